@@ -1,6 +1,6 @@
 #include "GUI/Application/CVN_NewProjectDlg.h"
 
-#include "GUI/ProjectDialogs/Wizard/NU_NewProjectWidget.h"
+#include "GUI/ProjectDialogs/Wizard/NU_NewProjectWidgetInterface.h"
 #include "GUI/Widgets/UI_OKCancelButtons.h"
 
 #include <QCoreApplication>
@@ -17,10 +17,9 @@ CVN_NewProjectDlg::CVN_NewProjectDlg(QWidget* parent)
     if (!dialog)
         return;
     if (auto* frame = dialog->findChild<QFrame*>(QStringLiteral("m_NewProjectFrame"))) {
-        m_widget = NU_NewProjectWidget::Load(frame);
+        m_widget = NU_NewProjectWidgetInterface::Load(frame);
         if (m_widget) {
             m_widget->FinishCreate(false, false);
-            m_widget->InitializeContents();
             auto* layout = new QVBoxLayout(frame);
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(m_widget, 0, Qt::AlignCenter);
@@ -32,15 +31,19 @@ CVN_NewProjectDlg::CVN_NewProjectDlg(QWidget* parent)
         m_buttons->getOKButton()->setText(QCoreApplication::translate("MainApplication", "Create"));
     dialog->setWindowTitle(QCoreApplication::translate("MainApplication", "New Project"));
     if (m_widget && m_buttons) {
-        connect(m_widget, &NU_NewProjectWidget::ValidityOfParameters, m_buttons, &UI_OKCancelButtons::EnableBtnOK);
+        connect(m_widget, &NU_NewProjectWidgetInterface::ValidityOfParameters, m_buttons,
+                &UI_OKCancelButtons::EnableBtnOK);
         if (QPushButton* ok = m_buttons->getOKButton())
-            connect(m_widget, &NU_NewProjectWidget::KeyEnterPress, ok, &QPushButton::click);
-        connect(m_buttons, &UI_OKCancelButtons::clickedOK, m_widget, &NU_NewProjectWidget::OnSavePresetSettings);
-        m_buttons->EnableBtnOK(m_widget->ParametersValid());
+            connect(m_widget, &NU_NewProjectWidgetInterface::KeyEnterPress, ok, &QPushButton::click);
+        connect(m_buttons, &UI_OKCancelButtons::clickedOK, m_widget,
+                [widget = m_widget] { if (widget) widget->SavePresetSettings(); });
     }
+    // Filled once the validity signal has somewhere to go.
+    if (m_widget)
+        m_widget->InitializeContents();
 }
 
-NU_NewProjectWidget* CVN_NewProjectDlg::GetNewProjectWidget() const
+NU_NewProjectWidgetInterface* CVN_NewProjectDlg::GetNewProjectWidget() const
 {
     return m_widget;
 }

@@ -9,7 +9,7 @@
 
 #include <QPointer>
 
-class NU_NewProjectWidget;
+class NU_NewProjectWidgetInterface;
 class UI_OKCancelButtons;
 
 class CVN_NewProjectDlgInterface
@@ -31,10 +31,10 @@ public:
     int Execute() override;
     void GetNewProjectParams(UT_String& name, int& frameRate, int& cameraWidth, int& cameraHeight) const override;
 
-    NU_NewProjectWidget* GetNewProjectWidget() const;
+    NU_NewProjectWidgetInterface* GetNewProjectWidget() const;
     UI_OKCancelButtons* GetButtons() const;
 
 private:
-    QPointer<NU_NewProjectWidget> m_widget;
+    QPointer<NU_NewProjectWidgetInterface> m_widget;
     QPointer<UI_OKCancelButtons> m_buttons;
 };

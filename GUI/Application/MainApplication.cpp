@@ -5,7 +5,7 @@
 #include "GUI/Application/CVNMacMenuTranslator.h"
 #include "GUI/Application/CVNStartup.h"
 #include "GUI/Application/CVN_AcceleratorHandler.h"
-#include "GUI/Application/CVN_RecentFileList.h"
+#include "GUI/Application/RecentFiles/CVN_RecentFileList.h"
 #include "GUI/Application/MainMainWindow.h"
 #include "GUI/ColorPanels/CUI_ColorBuilders.h"
 #include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
@@ -19,7 +19,9 @@
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNCanvasGL.h"
+#include "GUI/ProjectDialogs/FileLabel/NU_WebButtonWidget.h"
 #include "GUI/ProjectDialogs/Wizard/NU_ProjectWizard.h"
+#include "GUI/Widgets/UI_FileIconProvider.h"
 #include "GUI/WebMessage/WM_MessageProvider.h"
 #include "GUI/WebMessage/WM_SideWebMessageDlg.h"
 #include "GUI/Widgets/KLV_BuilderFactory.h"
@@ -153,6 +155,14 @@ MainApplication::MainApplication(int& argc, char** argv)
 
     QUI_AppServices::Install(this);
     CVNDocumentHost::Install(this);
+    // The start page's lines take the desktop's icons, and its picture
+    // buttons open addresses through the one desktop opener.
+    NU_Tutorial::SetIconSource([](const QString& path, bool webPage) {
+        UI_FileIconProvider icons(nullptr, nullptr);
+        const QPixmap* icon = webPage ? icons.webPagePixmap() : icons.pixmap(QFileInfo(path));
+        return icon ? *icon : QPixmap();
+    });
+    NU_WebButtonWidget::SetOpener([this](const QString& url) { return ShowURL(url, false); });
 }
 
 MainApplication::~MainApplication()
@@ -211,6 +221,8 @@ MainApplication::~MainApplication()
     m_mainWindow = nullptr;
     m_statusBar = nullptr;
     CVNDocumentHost::Install(nullptr);
+    NU_WebButtonWidget::SetOpener(nullptr);
+    NU_Tutorial::SetIconSource(nullptr);
     if (QUI_AppServices::Get() == this)
         QUI_AppServices::Install(nullptr);
     if (WM_MessageProvider::context() == this)

@@ -348,7 +348,7 @@ public:
 
 public slots:
     void OnFileOpen();
-    void OnFileOpenIndirect();
+    void OnFileOpenIndirect() override;
     void OpenRecent(int index);
     void OpenLastDocuement();
     bool OnOpenProjectFile();
@@ -362,7 +362,7 @@ public slots:
     void OnFileNewWizard();
     void OnStartingFileNewWizard();
     void OnFileNewIndirect();
-    void OnFileNewWizardIndirect();
+    void OnFileNewWizardIndirect() override;
     void restoreMainWinodowsFocus();
     void switchToDrawing(CScrollDrawView* frame);
     void switchToCamera(CScrollDrawView* frame);
@@ -658,6 +658,10 @@ public:
     ICG_LoadDlg* GetCloudDashboard() const { return m_cloudDashboard; }
     const PL_FileSpec& GetCloudStagingFile() const { return m_cloudStagingFile; }
     bool CloudDocumentsActive() const { return m_cloudDocumentsActive; }
+    bool IsCloudOnStartup() const override { return m_cloudDocumentsActive; }
+    void SetCloudOnStartup(bool on) override { m_cloudDocumentsActive = on; }
+    bool IsCloudActivationPending() const override { return m_cloudActivationPending; }
+    void SetCloudActivationPending(bool on) override { m_cloudActivationPending = on; }
     EX_WebExporter* GetPendingWebExporter() const { return m_webExporter; }
 
 protected:

@@ -2,7 +2,7 @@
 // the animation-properties command of the application object.
 
 #include "GUI/Application/CVNStartup.h"
-#include "GUI/Application/CVN_RecentFileList.h"
+#include "GUI/Application/RecentFiles/CVN_RecentFileList.h"
 #include "GUI/Application/MainApplication.h"
 #include "GUI/Documents/CVNDocument.h"
 #include "GUI/Resources/Dialogs/PR_AnimationSettingsUI.h"

@@ -1,7 +1,7 @@
 // The menu bar: the menus of the definition file in a fixed order, the
 // application entries and the menus filled while the program runs.
 
-#include "GUI/Application/CVN_RecentFileList.h"
+#include "GUI/Application/RecentFiles/CVN_RecentFileList.h"
 #include "GUI/Application/MainApplication.h"
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Windows/Commands/GUT_Action.h"

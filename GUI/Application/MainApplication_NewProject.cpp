@@ -3,10 +3,10 @@
 // (the wizard's Create, the New command's dialog, built-in defaults).
 
 #include "GUI/Application/CVN_NewProjectDlg.h"
-#include "GUI/Application/CVN_RecentFileList.h"
+#include "GUI/Application/RecentFiles/CVN_RecentFileList.h"
 #include "GUI/Application/MainApplication.h"
 #include "GUI/Documents/CVNDocument.h"
-#include "GUI/ProjectDialogs/Wizard/NU_NewProjectWidget.h"
+#include "GUI/ProjectDialogs/Wizard/NU_NewProjectWidgetInterface.h"
 #include "GUI/ProjectDialogs/Wizard/NU_ProjectWizard.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/RM_CoreResource.h"
@@ -19,6 +19,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QFile>
 #include <QMainWindow>
 #include <QVBoxLayout>
@@ -51,12 +52,8 @@ void MainApplication::OnOpenProjectWizard()
     if (!m_welcomeWidget)
         throw std::runtime_error("cannot load the form forms/NU_ProjectWizard.ui");
     m_welcomeWidget->hide();
-    if (m_recentFiles) {
-        std::vector<std::pair<PL_FileSpec, bool>> recent;
-        for (unsigned long i = 0; i < m_recentFiles->GetSize(); ++i)
-            recent.emplace_back(m_recentFiles->GetFileSpec(i), m_recentFiles->IsOnCloud(i));
-        m_welcomeWidget->InitializeContents(recent);
-    }
+    if (m_recentFiles)
+        m_welcomeWidget->InitializeContents(*m_recentFiles);
     const int context = 1;
     const bool shown = WM_MessageProvider::isSupportedContext(context);
     m_startScreen = new WM_SideWebMessageDlg(m_welcomeWidget, context, QPixmap(), QPixmap(), true, shown,
@@ -66,7 +63,7 @@ void MainApplication::OnOpenProjectWizard()
     m_welcomeWidget->show();
     m_startScreen->show();
     GUT_KeyPressValidator::GetInstance()->OnValidate();
-    if (NU_NewProjectWidget* project = m_welcomeWidget->GetProjectWidget())
+    if (NU_NewProjectWidgetInterface* project = m_welcomeWidget->GetProjectWidget())
         if (QWidget* name = project->GetProjectNameWidget())
             name->setFocus(Qt::OtherFocusReason);
     PostSlot("restoreMainWinodowsFocus()");

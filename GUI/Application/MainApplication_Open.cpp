@@ -2,7 +2,7 @@
 // entries and the registered document all end in fileOpen, which closes the
 // working project, loads the new one and sets the application up around it.
 
-#include "GUI/Application/CVN_RecentFileList.h"
+#include "GUI/Application/RecentFiles/CVN_RecentFileList.h"
 #include "GUI/Application/MainApplication.h"
 #include "GUI/Documents/CVNDocument.h"
 #include "GUI/ProjectDialogs/Wizard/NU_ProjectWizard.h"
@@ -138,7 +138,8 @@ bool MainApplication::OnOpenProjectFile()
     if (!m_welcomeWidget)
         return false;
     NU_Tutorial entry;
-    m_welcomeWidget->GetSelectedFile(entry);
+    if (!m_welcomeWidget->GetSelectedFile(entry))
+        return false;
     // The cloud library is not available on this platform: its entries
     // cannot be fetched.
     if (entry.isOnCloud())
@@ -173,7 +174,8 @@ void MainApplication::OnOpenExistingFile()
     if (!m_welcomeWidget)
         return;
     NU_Tutorial entry;
-    m_welcomeWidget->GetSelectedFile(entry);
+    if (!m_welcomeWidget->GetSelectedFile(entry))
+        return;
     const QString target = entry.target().ToQString();
     if (entry.isTargetURL()) {
         if (target.startsWith(QLatin1String("http")))

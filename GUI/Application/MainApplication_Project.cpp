@@ -2,7 +2,7 @@
 // again: the tool managers, the common controls, the panels, the window set,
 // the tool bars and the project's drop-down menus.
 
-#include "GUI/Application/CVN_RecentFileList.h"
+#include "GUI/Application/RecentFiles/CVN_RecentFileList.h"
 #include "GUI/Application/MainApplication.h"
 #include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/Documents/CVNDocument.h"

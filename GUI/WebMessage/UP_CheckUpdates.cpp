@@ -16,6 +16,12 @@
 
 namespace {
 
+UP_CheckUpdates::Check& Replacement()
+{
+    static UP_CheckUpdates::Check check;
+    return check;
+}
+
 bool IsWebAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
@@ -86,6 +92,10 @@ void DownloadPackage(QWidget* parent, const UP_Update& update)
 
 void UP_CheckUpdates::CheckForUpdates(QWidget* parent, bool startHidden, bool quiet)
 {
+    if (Replacement()) {
+        Replacement()(parent, startHidden, quiet);
+        return;
+    }
     // A build without an update server has nothing to ask: the automatic
     // check stays silent instead of reporting a cancel at every start.
     if (quiet && UP_UpdateLoader::RequestUrl().isEmpty())
@@ -121,4 +131,11 @@ void UP_CheckUpdates::CheckForUpdates(QWidget* parent, bool startHidden, bool qu
                            preferences->checkUpdateAutomatically);
     box.exec();
     preferences->checkUpdateAutomatically = box.checkBox()->isChecked();
+}
+
+UP_CheckUpdates::Check UP_CheckUpdates::SetCheckForTesting(Check check)
+{
+    Check previous = std::move(Replacement());
+    Replacement() = std::move(check);
+    return previous;
 }

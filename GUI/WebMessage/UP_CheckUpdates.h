@@ -5,6 +5,8 @@
 // its change log, and its package is saved where the user chooses (never
 // opened), or its page is opened in the browser.
 
+#include <functional>
+
 class QWidget;
 
 class UP_CheckUpdates
@@ -17,4 +19,9 @@ public:
     // check takes longer than 1.5 s; `quiet`: no message when nothing is
     // offered.
     static void CheckForUpdates(QWidget* parent, bool startHidden, bool quiet);
+
+    // Stands in for the check in tests; returns the one it replaces. An
+    // empty function restores the real one.
+    using Check = std::function<void(QWidget* parent, bool startHidden, bool quiet)>;
+    static Check SetCheckForTesting(Check check);
 };

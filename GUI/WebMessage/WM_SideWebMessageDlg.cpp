@@ -7,9 +7,31 @@
 #include <QLabel>
 #include <QToolButton>
 
-WM_NestedDialog::WM_NestedDialog(QWidget* parent)
+WM_NestedDialog::WM_NestedDialog(QWidget* parent, const char* name, bool, Qt::WindowFlags)
     : QWidget(parent)
-{}
+{
+    if (name)
+        setObjectName(QString::fromUtf8(name));
+}
+
+void WM_NestedDialog::accept()
+{
+    emit dlgDone();
+}
+
+void WM_NestedDialog::reject()
+{
+    emit dlgDone();
+}
+
+void WM_SideWebMessageDlg::reject()
+{
+    if (m_nested) {
+        m_nested->reject();
+        return;
+    }
+    QDialog::reject();
+}
 
 WM_SideWebMessageDlg::WM_SideWebMessageDlg(WM_NestedDialog* nested, const int& context, const QPixmap&,
                                            const QPixmap&, bool, bool shownAtFirst, QWidget* parent, const char* name)

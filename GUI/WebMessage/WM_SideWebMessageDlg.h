@@ -14,12 +14,24 @@
 class QLabel;
 class QToolButton;
 
+// The page the side dialog shows beside its message: it lives inside that
+// dialog, so it is a plain widget that decides what accepting and
+// rejecting the dialog mean (Escape rejects).
 class WM_NestedDialog : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit WM_NestedDialog(QWidget* parent = nullptr);
+    explicit WM_NestedDialog(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
+                             Qt::WindowFlags flags = Qt::WindowFlags());
+
+public slots:
+    // Both tell dlgDone.
+    virtual void accept();
+    virtual void reject();
+
+signals:
+    void dlgDone();
 };
 
 class WM_SideWebMessageDlg : public QDialog
@@ -34,6 +46,9 @@ public:
     int GetContext() const { return m_context; }
     // 1 while the message panel shows, 0 once the user folded it away.
     unsigned char shown = 0;
+
+    // Escape and the window's close ask the page beside the message.
+    void reject() override;
 
 public slots:
     void OnToggleMessage();

@@ -42,7 +42,7 @@ void GUT_TutorialsMenuHandler::PopulateDropDownMenu(eDropDownType type, QMenu* m
             target = sub;
         }
         for (int i = 0; i < list.count(); ++i) {
-            const NU_Tutorial tutorial = list.tutorial(i);
+            const NU_Tutorial& tutorial = *list.tutorial(i);
             m_tutorials.push_back(tutorial);
             GUT_MenuItemId::InsertItem(target, tutorial.caption().ToQString(), tutorial.tutorialID());
         }

@@ -50,6 +50,17 @@ public:
     // Opens a web address (with `localFile`, a local file path) in the
     // desktop's browser; whether it opened.
     virtual bool ShowURL(const QString&, bool) { return false; }
+    // The cloud option of the start page: whether projects go to cloud
+    // storage from start-up on, and whether that choice still waits to be
+    // applied to the next new project.
+    virtual bool IsCloudOnStartup() const { return false; }
+    virtual void SetCloudOnStartup(bool) {}
+    virtual bool IsCloudActivationPending() const { return false; }
+    virtual void SetCloudActivationPending(bool) {}
+    // The local open dialog, and a new project through the new-project
+    // dialog.
+    virtual void OnFileOpenIndirect() {}
+    virtual void OnFileNewWizardIndirect() {}
     // Opens a file in the application the desktop assigns to it.
     virtual void OpenExternFile(const UT_String&) {}
     // The status bar's two short fields (the drawing view's pointer

@@ -6,6 +6,7 @@
 #include "GUI/ProjectDialogs/Tutorials/NU_Tutorials.h"
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/widget_support/FuzzWidgets.h"
 
 #include <string>
 
@@ -20,18 +21,24 @@ std::string ListFile()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // The records carry icons, which need the GUI application.
+    CvnFuzz::EnsureWidgetApplication();
     if (size > 64 * 1024)
         return 0;
     CvnFuzz::WriteFile(ListFile(), data, size);
     const NU_Tutorials list{UT_String(ListFile())};
-    std::size_t seen = list.objectName().size();
+    std::size_t seen = std::size_t(list.objectName().size());
     for (int i = 0; i < list.count(); ++i) {
-        const NU_Tutorial tutorial = list.tutorial(i);
-        seen += tutorial.caption().size() + tutorial.target().size() + std::size_t(tutorial.isTargetURL());
-        if (tutorial.tutorialID() != list.tutorial(i).tutorialID())
-            CvnFuzz::Fail("a tutorial read twice differs");
+        const NU_Tutorial* tutorial = list.tutorial(i);
+        if (!tutorial || !tutorial->isValid())
+            CvnFuzz::Fail("the list holds a tutorial that is not valid");
+        seen += tutorial->caption().size() + tutorial->target().size() + tutorial->tooltip().size()
+              + std::size_t(tutorial->isTargetURL());
+        const NU_Tutorial copy(*tutorial);
+        if (copy.tutorialID() != tutorial->tutorialID())
+            CvnFuzz::Fail("a copied tutorial has another id");
     }
-    if (list.tutorial(list.count()).tutorialID() != 0 || list.tutorial(-1).tutorialID() != 0)
+    if (list.tutorial(list.count()) || list.tutorial(-1))
         CvnFuzz::Fail("an index outside the list gave a tutorial");
     [[maybe_unused]] static volatile std::size_t sink;
     sink = seen;

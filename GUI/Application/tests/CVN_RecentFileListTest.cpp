@@ -1,4 +1,4 @@
-#include "GUI/Application/CVN_RecentFileList.h"
+#include "GUI/Application/RecentFiles/CVN_RecentFileList.h"
 #include "GUI/Application/CVNCoreConfig.h"
 #include "GUI/Application/CVNGUIConfig.h"
 #include "GUI/Application/CVNStartup.h"

@@ -1,40 +1,64 @@
 #pragma once
 
-// NU_FileLabelWidget: a label showing a picture and a title, which reports
-// a click with its id.
+// NU_FileLabelWidget: one line of the start page's file lists, and a
+// clickable line with an icon elsewhere: a flat button without focus made
+// of an icon, a caption shortened with "..." to the line's maximum width
+// and, where the product shows location icons, a cloud-or-computer icon.
+// Hovering underlines the caption and shows the pointing hand; a click
+// tells Clicked with the line's index.
 
-#include <QWidget>
+#include <QAbstractButton>
 
+class NU_Tutorial;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QPixmap;
 class UT_String;
 
-class NU_FileLabelWidget : public QWidget
+class NU_FileLabelWidget : public QAbstractButton
 {
     Q_OBJECT
 
 public:
     explicit NU_FileLabelWidget(QWidget* parent);
 
-    // Shows the pixmap at its own size (hidden without one), the second
-    // pixmap when given, and the title cut with "..." to the widget's
-    // maximum width. The second and third texts become the tool tip and the
-    // status tip.
-    void Initialize(int id, const UT_String& title, const UT_String& second, const UT_String& third,
-                    const QPixmap* pixmap, const QPixmap* secondPixmap);
+    // May be called again; it rebuilds the line. The tooltip is shown as
+    // wrapped rich text, the status tip as given.
+    void Initialize(int index, const UT_String& caption, const UT_String& toolTip, const UT_String& statusTip,
+                    const QPixmap* icon, const QPixmap* cloudIcon);
+    // The record's id, caption, tooltip, target (as status tip), icon and
+    // location icon.
+    void Initialize(const NU_Tutorial& record);
 
-    int GetId() const { return m_id; }
+    int GetId() const { return m_index; }
+    // The caption as shown, shortened or whole.
     QString GetTitle() const;
+    QLabel* CaptionLabel() const { return m_captionLabel; }
+    QLabel* CloudLabel() const { return m_cloudLabel; }
 
 signals:
-    void Clicked(int id);
+    void Clicked(int index);
+
+public slots:
+    void OnLabelClicked(bool);
 
 protected:
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void enterEvent(QEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void paintEvent(QPaintEvent*) override {}
 
 private:
-    int m_id = 0;
-    QLabel* m_picture;
-    QLabel* m_secondPicture;
-    QLabel* m_title;
+    int m_index = 0;
+    QString m_caption;
+    QLabel* m_iconLabel;
+    QLabel* m_captionLabel;
+    QLabel* m_cloudLabel = nullptr;
+    QFont m_normalFont;
+    QFont m_hoverFont;
+    QFont m_pressedFont;
+    QHBoxLayout* m_row = nullptr;
+    QGridLayout* m_grid = nullptr;
 };

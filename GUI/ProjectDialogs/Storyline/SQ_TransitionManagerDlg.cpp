@@ -9,14 +9,3 @@ SQ_TransitionManagerDlg::SQ_TransitionManagerDlg(QWidget* parent)
 {
     setObjectName(QStringLiteral("SQ_TransitionManagerDlg"));
 }
-
-StandardHomeDlg::StandardHomeDlg(QWidget* parent)
-    : QDialog(parent)
-{
-    setObjectName(QStringLiteral("StandardHomeDlg"));
-    setWindowTitle(QCoreApplication::translate("StandardHomeDlg", "Home"));
-    auto* layout = new QVBoxLayout(this);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
-}

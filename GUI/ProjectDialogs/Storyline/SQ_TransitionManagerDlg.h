@@ -1,10 +1,10 @@
 #pragma once
 
 // SQ_TransitionManagerDlg: the storyline panel. So far the animation set it
-// shows. StandardHomeDlg: the home dialog (new project, open, save, quit),
-// shown modally.
+// shows.
 
-#include <QDialog>
+#include "GUI/ProjectDialogs/Storyline/StandardHomeDlg.h"
+
 #include <QWidget>
 
 class CAnimationSetObj;
@@ -22,13 +22,4 @@ public:
 
 private:
     CAnimationSetObj* m_set = nullptr;
-};
-
-class StandardHomeDlg : public QDialog
-{
-    Q_OBJECT
-
-public:
-    explicit StandardHomeDlg(QWidget* parent);
-    int Exec() { return exec() == QDialog::Accepted ? 1 : 0; }
 };

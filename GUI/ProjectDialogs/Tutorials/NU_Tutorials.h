@@ -1,60 +1,110 @@
 #pragma once
 
-// NU_Tutorials: the tutorials and other add-ons of one add-on list file, an
-// XML document of this form (every attribute optional):
+// NU_Tutorial: one openable line of the start page or the Goodies menu (a
+// tutorial, a recent project, a browsed file, the sample project): caption,
+// target (a web address, a help page or a file), tooltip, icon and cloud
+// flag, with an id unique within the run. Records are values; only making
+// one draws a new id, copies keep theirs.
 //
-//   <tutorials name="Tutorials">
-//     <tutorial id="101" caption="First steps" target="https://..."/>
-//     <tutorial id="102" caption="Sample scene" target="/path/to/file"/>
-//   </tutorials>
+// NU_Tutorials reads a list of them from an XML file whose root (of any
+// name; its "name" attribute titles a Goodies submenu) holds elements
 //
-// A file that cannot be read, or whose root is not "tutorials", gives an
-// empty list without a name. NU_Tutorial is one entry, a plain value.
+//   <tutorial lang="fr">            lang optional: "fr", "en" or none
+//     <caption>First steps</caption>
+//     <target>$TUTOFirst steps.qvp</target>   also $RESname, $HELP
+//     <icon>$RESicons/first.png</icon>          optional
+//     <tooltip>Your <b>first</b> animation</tooltip>   optional, markup kept
+//   </tutorial>
+//
+// An entry whose caption is empty, or whose target is no web address and
+// no existing file, is dropped. An unreadable file gives an empty list.
 
 #include "Service/UtilitiesSrv/UT_String.h"
 
-#include <QString>
+#include <QObject>
+#include <QPixmap>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
-class NU_Tutorial
+class QDomElement;
+class QStringList;
+
+class NU_Tutorial_Private
 {
 public:
-    NU_Tutorial() = default;
-    NU_Tutorial(int id, const UT_String& caption, const UT_String& target, bool onCloud = false);
+    static int idCounter;
+    // $TUTO, then $RES, then $HELP, as the list file uses them.
+    static UT_String resolveVariables(const UT_String& text);
 
-    int tutorialID() const { return m_id; }
-    const UT_String& caption() const { return m_caption; }
-    // A web address or an absolute file path.
-    const UT_String& target() const { return m_target; }
-    // The target begins with "http://" or "https://", or ends with "html"
-    // or "htm" (all case-sensitive).
-    bool isTargetURL() const;
-    // The target is a project this program opens: a project file or a
-    // project package, by its extension.
-    bool isTargetAppFile() const;
-    // The target is a document of the cloud library.
-    bool isOnCloud() const { return m_onCloud; }
-
-private:
-    int m_id = 0;
-    UT_String m_caption;
-    UT_String m_target;
-    bool m_onCloud = false;
+    int id = ++idCounter;
+    UT_String caption;
+    UT_String target;
+    UT_String tooltip;
+    UT_String application;
+    bool onCloud = false;
+    QPixmap icon;
 };
 
-class NU_Tutorials
+class NU_Tutorial : public QObject
 {
 public:
-    explicit NU_Tutorials(const UT_String& path);
+    NU_Tutorial();
+    NU_Tutorial(const UT_String& caption, const UT_String& target, const UT_String& tooltip,
+                const UT_String& application, const QPixmap& icon, const bool& onCloud);
+    explicit NU_Tutorial(const QDomElement& element);
+    NU_Tutorial(const NU_Tutorial& other);
+    NU_Tutorial& operator=(const NU_Tutorial& other);
+    ~NU_Tutorial() override;
 
-    int count() const { return int(m_tutorials.size()); }
-    // The tutorial at an index; an empty one outside 0 ... count - 1.
-    NU_Tutorial tutorial(int index) const;
-    // The list's name; may be empty.
-    const QString& objectName() const { return m_name; }
+    int tutorialID() const { return d->id; }
+    bool isOnCloud() const { return d->onCloud; }
+    UT_String caption() const { return d->caption; }
+    UT_String target() const { return d->target; }
+    UT_String tooltip() const { return d->tooltip; }
+    QPixmap icon() const { return d->icon; }
+    // The location icon (cloud or this computer) at 32 x 32 at most; empty
+    // while the product shows no location icons.
+    QPixmap iconOnIcloud() const;
+
+    // Begins with "http://" or "https://", or ends with "html" or "htm"
+    // (case-sensitive); help pages count.
+    bool isTargetURL() const;
+    // A document this program opens, by its extension.
+    bool isTargetAppFile() const;
+    // A caption, and a web address or an existing file.
+    bool isValid() const;
+
+    // The desktop's icons: of a file, or (webPage) of a web page. Installed
+    // by the program; without one, entries have no icon but their own.
+    using IconSource = std::function<QPixmap(const QString& path, bool webPage)>;
+    static void SetIconSource(IconSource source);
+    static bool HasIconSource();
 
 private:
-    QString m_name;
+    std::unique_ptr<NU_Tutorial_Private> d;
+};
+
+class NU_Tutorials : public QObject
+{
+public:
+    explicit NU_Tutorials(const UT_String& xmlPath);
+    ~NU_Tutorials() override;
+
+    int count() const { return int(m_tutorials.size()); }
+    // The record at the index, owned by the list; null outside 0 ... count - 1.
+    const NU_Tutorial* tutorial(int index) const;
+
+    // The language entries are matched against: "fr" when the first
+    // preferred language is French, "en" otherwise. Tests set the preferred
+    // languages; empty means the system's.
+    static UT_String LanguageCode();
+    static void SetPreferredLanguages(const QStringList& languages);
+
+private:
+    void parse(const QString& path);
+
     std::vector<NU_Tutorial> m_tutorials;
+    UT_String m_language;
 };

@@ -1,131 +1,362 @@
 #include "GUI/ProjectDialogs/Wizard/NU_NewProjectWidget.h"
 
+#include "GUI/ProjectDialogs/Wizard/NU_PageFormatDlg.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Widgets/UI_WidgetFactory.h"
+#include "GUI/Windows/Commands/GUT_LineEdit.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "Service/UtilitiesSrv/UT_XmlReader.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QIntValidator>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QSpinBox>
+#include <QRegularExpressionValidator>
+
+#include <stdexcept>
 
 namespace {
 
-const char* const kPresetSection = "NewProjectPreset";
-
-// Wide ranges: the validity signal, not the spin box, tells what is allowed.
-void PrepareSpinBox(QSpinBox* box)
+QString FormTr(const char* text)
 {
-    if (box)
-        box->setRange(0, 99999);
+    return QCoreApplication::translate("NU_NewProjectWidget", text);
 }
+
+UT_String Number(int value)
+{
+    return UT_String(QString::number(value));
+}
+
+// Text that is not a whole number reads as 0.
+int ToInt(const UT_String& text)
+{
+    bool ok = false;
+    const int value = text.ToQString().toInt(&ok);
+    return ok ? value : 0;
+}
+
+bool Within(const UT_String& text, int low, int high)
+{
+    const int value = ToInt(text);
+    return value >= low && value <= high;
+}
+
+QString FirstText(const QDomElement& preset, const char* tag, const UT_String& previous)
+{
+    const QDomNodeList found = preset.elementsByTagName(QString::fromLatin1(tag));
+    return found.isEmpty() ? previous.ToQString() : found.at(0).toElement().text();
+}
+
+// Keeps shorter text that can still grow into the range ("5" on the way to
+// 50) but refuses a number past the top, which Qt 5's own validator lets
+// through while it has no more digits than the top.
+class RangeValidator : public QIntValidator
+{
+public:
+    RangeValidator(int bottom, int top, QObject* parent)
+        : QIntValidator(bottom, top, parent)
+    {}
+    State validate(QString& input, int& position) const override
+    {
+        const State state = QIntValidator::validate(input, position);
+        bool ok = false;
+        const int value = input.toInt(&ok);
+        return state == Intermediate && ok && value > top() ? Invalid : state;
+    }
+};
 
 } // namespace
 
 NU_NewProjectWidget::NU_NewProjectWidget(QWidget* parent)
-    : QWidget(parent)
+    : NU_NewProjectWidgetInterface(parent)
 {}
 
-NU_NewProjectWidget* NU_NewProjectWidget::Load(QWidget* parent)
+QValidator* NU_NewProjectWidget::MakeNameValidator(QObject* parent)
 {
-    RegisterWidget();
-    const UT_String path = RM_CoreResource::RM_GetResourcePath(UT_String("forms/NU_NewProjectWidget.ui"), true);
-    if (path.empty())
-        return nullptr;
-    QFile file(path.ToQString());
-    UI_WidgetFactory factory;
-    QWidget* built = factory.load(&file, parent);
-    auto* widget = qobject_cast<NU_NewProjectWidget*>(built);
-    if (built && !widget)
-        delete built;
-    return widget;
+    // First and last character: no white space, no dot, none of * / \ < > :
+    // ? " |; in between white space may stand. The pattern's "{,}" reads
+    // differently across Qt's engines, so the same rule is written with "*";
+    // a name of one character is a whole name.
+    static const QRegularExpression pattern(
+        QStringLiteral("^[^\\s.*/\\\\<>:?\"|]([^.*/\\\\<>:?\"|]*[^\\s.*/\\\\<>:?\"|])?$"));
+    return new QRegularExpressionValidator(pattern, parent);
 }
 
-void NU_NewProjectWidget::RegisterWidget()
+void NU_NewProjectWidget::FinishCreate(bool create, bool)
+{
+    m_createMode = create;
+    m_presetList = findChild<QComboBox*>(QStringLiteral("m_cmbPreset"));
+    m_name = findChild<QLineEdit*>(QStringLiteral("m_projectName"));
+    m_frameRate = findChild<QLineEdit*>(QStringLiteral("m_frameRate"));
+    m_width = findChild<QLineEdit*>(QStringLiteral("m_width"));
+    m_height = findChild<QLineEdit*>(QStringLiteral("m_height"));
+    m_createButton = findChild<QAbstractButton*>(QStringLiteral("m_btnCreate"));
+
+    // Return typed in a field reaches the form, which tells its host.
+    for (QLineEdit* field : {m_name.data(), m_frameRate.data(), m_width.data(), m_height.data()})
+        if (auto* line = qobject_cast<GUT_LineEdit*>(field))
+            line->SetReturnPassThrough(true);
+    if (m_frameRate) {
+        m_frameRate->setValidator(new RangeValidator(10, 100, m_frameRate));
+        connect(m_frameRate, &QLineEdit::textEdited, this, &NU_NewProjectWidget::OnEditFrameRate);
+    }
+    if (m_width) {
+        m_width->setValidator(new RangeValidator(1, 2048, m_width));
+        connect(m_width, &QLineEdit::textEdited, this, &NU_NewProjectWidget::OnEditWidth);
+    }
+    if (m_height) {
+        m_height->setValidator(new RangeValidator(1, 2048, m_height));
+        connect(m_height, &QLineEdit::textEdited, this, &NU_NewProjectWidget::OnEditHeight);
+    }
+    if (m_name) {
+        m_name->setValidator(MakeNameValidator(m_name));
+        m_name->setMaxLength(90);
+        connect(m_name, &QLineEdit::textEdited, this, &NU_NewProjectWidget::OnEditProjectName);
+    }
+    if (m_presetList)
+        connect(m_presetList, QOverload<int>::of(&QComboBox::activated), this,
+                &NU_NewProjectWidget::OnPresetSelChanged);
+    if (m_createButton) {
+        connect(m_createButton, &QAbstractButton::clicked, this, &NU_NewProjectWidget::OnCreateClicked);
+        if (!m_createMode)
+            m_createButton->hide();
+    }
+}
+
+void NU_NewProjectWidget::ReadPresetFile(const QString& path, const SAniPreset& previous,
+                                         std::vector<SAniPreset>& presets)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot open animation preset definition file");
+    QDomDocument document;
+    if (!UT_XmlReader::Parse(file.readAll(), document))
+        throw std::runtime_error("error while parsing animation preset definition file");
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != QLatin1String("preset-def"))
+        throw std::runtime_error("error while parsing animation preset definition file, invalid root element");
+    SAniPreset last = previous;
+    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        const QDomElement element = node.toElement();
+        if (element.isNull() || element.tagName() != QLatin1String("preset"))
+            continue;
+        SAniPreset preset;
+        preset.id = UT_String(FirstText(element, "id", last.id));
+        const QDomNodeList texts = element.elementsByTagName(QStringLiteral("text"));
+        preset.text = texts.isEmpty()
+                          ? last.text
+                          : UT_String(QCoreApplication::translate(
+                                "Presets", texts.at(0).toElement().text().toUtf8().constData()));
+        preset.frameRate = UT_String(FirstText(element, "frameRate", last.frameRate));
+        preset.width = UT_String(FirstText(element, "width", last.width));
+        preset.height = UT_String(FirstText(element, "height", last.height));
+        preset.description = UT_String(FirstText(element, "description", last.description));
+        if (preset.id.empty() || preset.text.empty() || preset.width.empty() || preset.height.empty())
+            throw std::runtime_error("error while parsing animation preset definition file, invalid element");
+        presets.push_back(preset);
+        last = preset;
+    }
+}
+
+bool NU_NewProjectWidget::BuildPresets()
+{
+    m_presets.clear();
+    const PR_Preferences* preferences = PR_Preferences::GetInstance();
+    if (!preferences->lastUsedPresetName.empty()) {
+        SAniPreset recent{preferences->lastUsedPresetName,         UT_String(FormTr("Most Recent")),
+                          Number(preferences->lastUsedPresetFrameRate), Number(preferences->lastUsedPresetCamWidth),
+                          Number(preferences->lastUsedPresetCamHeight), preferences->lastUsedPresetDesc};
+        if (!Within(recent.frameRate, 1, 100))
+            recent.frameRate = UT_String("12");
+        if (!Within(recent.width, 1, 2048))
+            recent.width = UT_String("500");
+        if (!Within(recent.height, 1, 2048))
+            recent.height = UT_String("375");
+        m_presets.push_back(recent);
+    }
+    m_presets.push_back({UT_String("default"), UT_String(FormTr("Default")), Number(preferences->GetAnimFrameRate()),
+                         Number(preferences->GetAnimCameraWidth()), Number(preferences->GetAnimCameraHeight()),
+                         UT_String(FormTr("Default"))});
+    bool read = true;
+    try {
+        const UT_String path = RM_CoreResource::RM_GetResourcePath(UT_String("projects_presets.xml"), true);
+        ReadPresetFile(path.ToQString(), m_presets.back(), m_presets);
+    } catch (const std::runtime_error& error) {
+        // The built-in presets stay usable; the user hears once why the
+        // shipped ones are missing.
+        read = false;
+        if (!m_presetFileReported)
+            UT_WarningMessage(UT_String(QCoreApplication::translate("NU_NewProjectWidget", error.what())));
+        m_presetFileReported = true;
+    }
+    m_presets.push_back({UT_String("custom"), UT_String(FormTr("Custom")), UT_String("12"), UT_String("500"),
+                         UT_String("375"), UT_String(FormTr("Custom"))});
+    return read;
+}
+
+void NU_NewProjectWidget::InitializeContents()
+{
+    if (m_presetList) {
+        BuildPresets();
+        m_presetList->clear();
+        for (const SAniPreset& preset : m_presets)
+            m_presetList->addItem(preset.text.ToQString());
+        m_presetList->setCurrentIndex(0);
+        OnPresetSelChanged(0);
+    }
+    if (m_name) {
+        m_name->setText(FormTr("Untitled"));
+        m_name->setFocus(Qt::OtherFocusReason);
+        m_name->selectAll();
+        // The preset was checked against the name shown before; the new
+        // name can make the form valid, and the create button must say so.
+        ReportValidity();
+    }
+}
+
+void NU_NewProjectWidget::GetNewProjectParams(UT_String& name, int& frameRate, int& width, int& height) const
+{
+    const PR_Preferences* preferences = PR_Preferences::GetInstance();
+    name = m_name ? UT_String(m_name->text()) : UT_String(FormTr("Untitled"));
+    frameRate = m_frameRate ? ToInt(m_current.frameRate) : preferences->GetAnimFrameRate();
+    width = m_width ? ToInt(m_current.width) : preferences->GetAnimCameraWidth();
+    height = m_height ? ToInt(m_current.height) : preferences->GetAnimCameraHeight();
+}
+
+void NU_NewProjectWidget::SavePresetSettings() const
+{
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    preferences->lastUsedPresetName = m_current.id;
+    preferences->lastUsedPresetFrameRate = ToInt(m_current.frameRate);
+    preferences->lastUsedPresetCamWidth = ToInt(m_current.width);
+    preferences->lastUsedPresetCamHeight = ToInt(m_current.height);
+    preferences->lastUsedPresetDesc = m_current.description;
+}
+
+void NU_NewProjectWidget::OnSavePresetSettings()
+{
+    SavePresetSettings();
+}
+
+bool NU_NewProjectWidget::ParametersValid() const
+{
+    if (!m_name || m_name->text().isEmpty())
+        return false;
+    if (!m_frameRate || !m_width || !m_height)
+        return true;
+    return Within(m_current.frameRate, 1, 100) && Within(m_current.width, 1, 2048)
+        && Within(m_current.height, 1, 2048);
+}
+
+void NU_NewProjectWidget::ReportValidity()
+{
+    const bool valid = ParametersValid();
+    emit ValidityOfParameters(valid);
+    if (m_createMode && m_createButton)
+        m_createButton->setEnabled(valid);
+}
+
+void NU_NewProjectWidget::OnPresetSelChanged(int index)
+{
+    if (!m_presetList || index < 0 || index >= m_presetList->count() || index >= int(m_presets.size()))
+        return;
+    const SAniPreset& preset = m_presets[std::size_t(index)];
+    m_current.id = preset.id;
+    m_current.frameRate = preset.frameRate;
+    m_current.width = preset.width;
+    m_current.height = preset.height;
+    m_current.description = preset.description;
+    m_current.text = preset.text;
+    if (m_frameRate)
+        m_frameRate->setText(preset.frameRate.ToQString());
+    if (m_width)
+        m_width->setText(preset.width.ToQString());
+    if (m_height)
+        m_height->setText(preset.height.ToQString());
+    m_presetList->setToolTip(preset.description.ToQString());
+    ReportValidity();
+}
+
+void NU_NewProjectWidget::OnEditNumber(UT_String SAniPreset::*field, const QString& text)
+{
+    m_current.*field = UT_String(text);
+    ReportValidity();
+    if (m_presets.empty() || !m_presetList)
+        return;
+    SAniPreset& custom = m_presets.back();
+    custom.frameRate = m_current.frameRate;
+    custom.width = m_current.width;
+    custom.height = m_current.height;
+    const int last = int(m_presets.size()) - 1;
+    m_presetList->setCurrentIndex(last);
+    OnPresetSelChanged(last);
+}
+
+void NU_NewProjectWidget::OnEditFrameRate(const QString& text)
+{
+    OnEditNumber(&SAniPreset::frameRate, text);
+}
+
+void NU_NewProjectWidget::OnEditWidth(const QString& text)
+{
+    OnEditNumber(&SAniPreset::width, text);
+}
+
+void NU_NewProjectWidget::OnEditHeight(const QString& text)
+{
+    OnEditNumber(&SAniPreset::height, text);
+}
+
+void NU_NewProjectWidget::OnEditProjectName(const QString&)
+{
+    ReportValidity();
+}
+
+void NU_NewProjectWidget::OnCreateClicked(bool)
+{
+    if (m_createMode)
+        emit CreateClicked();
+}
+
+void NU_NewProjectWidget::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        emit KeyEnterPress();
+        e->accept();
+        return;
+    }
+    e->ignore();
+}
+
+void NU_NewProjectWidgetInterface::RegisterWidgets()
 {
     UI_WidgetFactory::RegisterCreator(QStringLiteral("NU_NewProjectWidget"), [](QWidget* parent, const QString& name) {
         auto* widget = new NU_NewProjectWidget(parent);
         widget->setObjectName(name);
         return widget;
     });
+    UI_WidgetFactory::RegisterCreator(QStringLiteral("NU_PageFormatDlg"), [](QWidget* parent, const QString& name) {
+        auto* widget = new NU_PageFormatDlg(parent);
+        widget->setObjectName(name);
+        return widget;
+    });
 }
 
-void NU_NewProjectWidget::FinishCreate(bool, bool)
+NU_NewProjectWidgetInterface* NU_NewProjectWidgetInterface::Load(QWidget* parent)
 {
-    m_name = findChild<QLineEdit*>(QStringLiteral("m_ProjectName"));
-    m_frameRate = findChild<QSpinBox*>(QStringLiteral("m_FrameRate"));
-    m_cameraWidth = findChild<QSpinBox*>(QStringLiteral("m_CameraWidth"));
-    m_cameraHeight = findChild<QSpinBox*>(QStringLiteral("m_CameraHeight"));
-    for (QSpinBox* box : {m_frameRate.data(), m_cameraWidth.data(), m_cameraHeight.data()}) {
-        PrepareSpinBox(box);
-        if (box) {
-            connect(box, QOverload<int>::of(&QSpinBox::valueChanged), this, &NU_NewProjectWidget::OnParametersChanged);
-        }
-    }
-    if (m_name) {
-        connect(m_name, &QLineEdit::textChanged, this, &NU_NewProjectWidget::OnParametersChanged);
-        connect(m_name, &QLineEdit::returnPressed, this, &NU_NewProjectWidget::KeyEnterPress);
-    }
-}
-
-void NU_NewProjectWidget::InitializeContents()
-{
-    PR_Preferences* preferences = PR_Preferences::GetInstance();
-    const UT_String section(kPresetSection);
-    SetNewProjectParams(UT_String(tr("Untitled")),
-                        preferences->LoadUserPref(section, UT_String("FrameRate"), preferences->GetAnimFrameRate()),
-                        preferences->LoadUserPref(section, UT_String("CameraWidth"), preferences->GetAnimCameraWidth()),
-                        preferences->LoadUserPref(section, UT_String("CameraHeight"), preferences->GetAnimCameraHeight()));
-}
-
-void NU_NewProjectWidget::SetNewProjectParams(const UT_String& name, int frameRate, int cameraWidth, int cameraHeight)
-{
-    if (m_name)
-        m_name->setText(name.ToQString());
-    if (m_frameRate)
-        m_frameRate->setValue(frameRate);
-    if (m_cameraWidth)
-        m_cameraWidth->setValue(cameraWidth);
-    if (m_cameraHeight)
-        m_cameraHeight->setValue(cameraHeight);
-    OnParametersChanged();
-}
-
-void NU_NewProjectWidget::GetNewProjectParams(UT_String& name, int& frameRate, int& cameraWidth,
-                                              int& cameraHeight) const
-{
-    name = UT_String(m_name ? m_name->text().trimmed() : QString());
-    frameRate = m_frameRate ? m_frameRate->value() : 0;
-    cameraWidth = m_cameraWidth ? m_cameraWidth->value() : 0;
-    cameraHeight = m_cameraHeight ? m_cameraHeight->value() : 0;
-}
-
-QWidget* NU_NewProjectWidget::GetProjectNameWidget() const
-{
-    return m_name;
-}
-
-bool NU_NewProjectWidget::ParametersValid() const
-{
-    UT_String name;
-    int frameRate = 0, width = 0, height = 0;
-    GetNewProjectParams(name, frameRate, width, height);
-    return !name.empty() && frameRate >= 1 && frameRate <= 100 && width >= 1 && width <= 2048 && height >= 1
-        && height <= 2048;
-}
-
-void NU_NewProjectWidget::OnParametersChanged()
-{
-    emit ValidityOfParameters(ParametersValid());
-}
-
-void NU_NewProjectWidget::OnSavePresetSettings()
-{
-    UT_String name;
-    int frameRate = 0, width = 0, height = 0;
-    GetNewProjectParams(name, frameRate, width, height);
-    PR_Preferences* preferences = PR_Preferences::GetInstance();
-    const UT_String section(kPresetSection);
-    preferences->StoreUserPref(section, UT_String("FrameRate"), frameRate);
-    preferences->StoreUserPref(section, UT_String("CameraWidth"), width);
-    preferences->StoreUserPref(section, UT_String("CameraHeight"), height);
+    RegisterWidgets();
+    const UT_String path = RM_CoreResource::RM_GetResourcePath(UT_String("forms/NU_NewProjectWidget.ui"), true);
+    if (path.empty())
+        return nullptr;
+    QFile file(path.ToQString());
+    UI_WidgetFactory factory;
+    QWidget* built = factory.load(&file, parent);
+    auto* widget = qobject_cast<NU_NewProjectWidgetInterface*>(built);
+    if (built && !widget)
+        delete built;
+    return widget;
 }

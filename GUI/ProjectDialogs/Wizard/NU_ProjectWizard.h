@@ -1,42 +1,56 @@
 #pragma once
 
-// NU_ProjectWizard: the start screen's contents, drawn as the form
-// "forms/NU_ProjectWizard.ui": the new-project form, the recent projects
-// and the tutorials and samples of the add-on list. Choosing a recent
-// project tells ProjectFileSelected, a tutorial or sample TutorialSelected,
-// the Create button CreateNewProject; the choice is then GetSelectedFile's.
+// NU_ProjectWizard: the start page, drawn as the form
+// "forms/NU_ProjectWizard.ui" over the banner "cvn_projectwizard.png": the
+// new-project form with its create button, the recent projects (with a
+// browse line) and the tutorials, two picture buttons (the sample project,
+// the getting-started guide), "don't show again" and the cloud option. It
+// decides nothing itself: a choice ends in one of its four signals, after
+// which the application asks for the new project's values
+// (GetNewProjectParams) or takes the chosen entry (GetSelectedFile).
 
+#include "GUI/ProjectDialogs/FileLabel/NU_WebButtonWidget.h"
 #include "GUI/ProjectDialogs/Tutorials/NU_Tutorials.h"
+#include "GUI/ProjectDialogs/Wizard/NU_FileListWidget.h"
+#include "GUI/ProjectDialogs/Wizard/NU_NewProjectWidgetInterface.h"
 #include "GUI/WebMessage/WM_SideWebMessageDlg.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 
+#include <QCheckBox>
 #include <QPointer>
+#include <QToolButton>
+#include <QUrl>
 
-#include <vector>
+#include <list>
+#include <memory>
 
-class NU_NewProjectWidget;
-class QListWidget;
-class QListWidgetItem;
+class CVN_RecentFileList;
 
 class NU_ProjectWizardInterface : public WM_NestedDialog
 {
     Q_OBJECT
 
 public:
-    using WM_NestedDialog::WM_NestedDialog;
+    explicit NU_ProjectWizardInterface(QWidget* parent)
+        : WM_NestedDialog(parent, nullptr, false, Qt::WindowFlags())
+    {}
 
-    virtual void FinishCreate() = 0;
-    // One recent project per entry, newest first, each with its cloud mark.
-    virtual void InitializeContents(const std::vector<std::pair<PL_FileSpec, bool>>& recentFiles) = 0;
-    virtual void GetNewProjectParams(UT_String& name, int& frameRate, int& cameraWidth, int& cameraHeight) const = 0;
-    virtual void GetSelectedFile(NU_Tutorial& entry) const = 0;
-    virtual NU_NewProjectWidget* GetProjectWidget() const = 0;
+    virtual void FinishCreate() {}
+    virtual void InitializeContents(const CVN_RecentFileList&) {}
+    virtual void GetNewProjectParams(UT_String& name, int& frameRate, int& width, int& height) const = 0;
+    // Hands the chosen entry over once: true with it, then false.
+    virtual bool GetSelectedFile(NU_Tutorial& out) = 0;
+    virtual NU_NewProjectWidgetInterface* GetProjectWidget() = 0;
 
 signals:
-    void ProjectFileSelected();
     void TutorialSelected();
+    void ProjectFileSelected();
     void CreateNewProject();
     void ActivateIcloudOnStartup(bool on);
+
+public slots:
+    // The start page cannot be dismissed: Escape leaves it open.
+    void reject() override {}
 };
 
 class NU_ProjectWizard : public NU_ProjectWizardInterface
@@ -45,28 +59,52 @@ class NU_ProjectWizard : public NU_ProjectWizardInterface
 
 public:
     explicit NU_ProjectWizard(QWidget* parent = nullptr);
+    ~NU_ProjectWizard() override;
 
-    // Makes the form's class known to the widget factory.
+    // Makes the form classes known to the widget factory.
     static void RegisterWidget();
 
     void FinishCreate() override;
-    void InitializeContents(const std::vector<std::pair<PL_FileSpec, bool>>& recentFiles) override;
-    void GetNewProjectParams(UT_String& name, int& frameRate, int& cameraWidth, int& cameraHeight) const override;
-    void GetSelectedFile(NU_Tutorial& entry) const override;
-    NU_NewProjectWidget* GetProjectWidget() const override;
+    void InitializeContents(const CVN_RecentFileList& recent) override;
+    void GetNewProjectParams(UT_String& name, int& frameRate, int& width, int& height) const override;
+    bool GetSelectedFile(NU_Tutorial& out) override;
+    NU_NewProjectWidgetInterface* GetProjectWidget() override { return m_projectWidget; }
+    // The banner's size; no minimum, so a smaller window shows less of the
+    // page instead of growing.
+    QSize sizeHint() const override { return QSize(1024, 768); }
 
-    // The entry a choice names (also how the lists report one).
-    void SetSelectedFile(const NU_Tutorial& entry) { m_selected = entry; }
-    int RecentFileCount() const { return int(m_recent.size()); }
+    NU_FileListWidget* RecentList() const { return m_recentList; }
+    NU_FileListWidget* TutorialList() const { return m_tutorialList; }
+    NU_WebButtonWidget* GuideButton() const { return m_guideButton; }
+    NU_WebButtonWidget* SampleButton() const { return m_sampleButton; }
+
+    // The tutorials of "cvn_tutorials.xml", and the tutorials folder.
+    void GetTutorialFileList(std::list<NU_Tutorial>& out, PL_FileSpec& folder) const;
+
+public slots:
+    void OnBtnCreateClicked();
+    void OnOpenProjectClicked();
+    void OnOpenSampleProject2();
+    void OnRecentFileSelected();
+    void OnTutorialFileSelected();
+    void OnHtmlAnchorClicked(const QUrl& url);
+    void OnDontShowChkBoxClicked(int state);
+    void OnActivateICloudOnStartupClicked(bool checked);
+    void OnBtnUserGuide();
+    // At most once a week, quietly.
+    void checkForUpdates();
 
 private:
-    void OnRecentActivated(QListWidgetItem* item);
-    void OnTutorialActivated(QListWidgetItem* item);
+    void BuildWebButtons();
+    void OpenSample(const UT_String& resource);
+    void TakeFrom(NU_FileListWidget* list, void (NU_ProjectWizardInterface::*announce)());
 
-    QPointer<NU_NewProjectWidget> m_projectWidget;
-    QPointer<QListWidget> m_recentList;
-    QPointer<QListWidget> m_tutorialList;
-    std::vector<NU_Tutorial> m_recent;
-    std::vector<NU_Tutorial> m_tutorials;
-    NU_Tutorial m_selected;
+    QPointer<NU_NewProjectWidgetInterface> m_projectWidget;
+    QPointer<NU_FileListWidget> m_recentList;
+    QPointer<NU_FileListWidget> m_tutorialList;
+    std::unique_ptr<NU_Tutorial> m_selected;
+    QPointer<QCheckBox> m_dontShowAgain;
+    QPointer<NU_WebButtonWidget> m_guideButton;
+    QPointer<NU_WebButtonWidget> m_sampleButton;
+    QPointer<QToolButton> m_cloudButton;
 };

@@ -80,6 +80,9 @@ public:
         eRemoveExposureCommand = 55,
         ePlayCommand = 56,
         eCanvasDropImportOptions = 57,
+        // The about box shows the copyright line; absent from the table, so
+        // it reads as true.
+        eAboutCopyright = 58,
         eBool59 = 59,
         eExposureSheetFocusRect = 60,
         eBool61 = 61,
@@ -110,11 +113,13 @@ public:
         eBool86 = 86,
         eBool87 = 87,
         eBool88 = 88,
-        eBool89 = 89,
+        // The start page's file lists in two columns.
+        eTwoColumnFileLists = 89,
     };
 
     enum IntConfig_t {
-        eInt3 = 3,
+        // The margin of the scrolling credits, in pixels.
+        eCreditsMargin = 3,
         eInt4 = 4,
         eInt5 = 5,
         // The sound track's geometry in pixels.
@@ -150,7 +155,8 @@ public:
         eInt35 = 35,
         eInt36 = 36,
         eInt37 = 37,
-        eInt38 = 38,
+        // Recent projects on the start page; twice the rows of a two-column list.
+        eRecentProjectsShown = 38,
     };
 
     enum StringConfig_t {

@@ -32,7 +32,11 @@ bool GUT_LineEdit::event(QEvent* e)
 void GUT_LineEdit::keyPressEvent(QKeyEvent* e)
 {
     QLineEdit::keyPressEvent(e);
-    if (GUT_IsReturnKey(e) && !QApplication::activeModalWidget())
+    if (!GUT_IsReturnKey(e))
+        return;
+    if (m_returnPassThrough)
+        e->ignore();
+    else if (!QApplication::activeModalWidget())
         e->accept();
 }
 

@@ -20,6 +20,11 @@ public:
     // Shows `contents` all selected, so the first key typed replaces it.
     GUT_LineEdit(const QString& contents, QWidget* parent, const char* name);
 
+    // While true, Return and Enter travel on to the parent like any ignored
+    // key instead of stopping in the field.
+    void SetReturnPassThrough(bool on) { m_returnPassThrough = on; }
+    bool ReturnPassThrough() const { return m_returnPassThrough; }
+
 signals:
     void lostFocus();
 
@@ -27,4 +32,7 @@ protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    bool m_returnPassThrough = false;
 };

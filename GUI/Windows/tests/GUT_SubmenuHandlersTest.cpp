@@ -129,19 +129,41 @@ TEST_F(SubmenuTest, goodies_without_lists_offer_only_the_online_entry)
     EXPECT_EQ(app.urls, QStringList{"https://www.celvane.org/goodies?sl=US"});
 }
 
+namespace {
+
+QByteArray Goodie(const char* caption, const QString& target)
+{
+    return QByteArray("<tutorial><caption>") + caption + "</caption><target>" + target.toUtf8()
+         + "</target></tutorial>";
+}
+
+// The menu text of the handler's tutorials, with their run-wide ids put
+// back to their places in the list (1, 2, ...).
+QStringList Numbered(const QStringList& texts, const GUT_TutorialsMenuHandler& handler)
+{
+    QStringList out = texts;
+    for (std::size_t i = 0; i < handler.Tutorials().size(); ++i)
+        out.replaceInStrings(QRegularExpression(QStringLiteral("=%1(?=\\D|$)").arg(handler.Tutorials()[i].tutorialID())),
+                             QStringLiteral("=#%1").arg(i + 1));
+    return out;
+}
+
+} // namespace
+
 TEST_F(SubmenuTest, goodies_lists_go_into_submenus_by_name)
 {
-    writeResource("add-ons/a.xml", R"(<tutorials>
-        <tutorial id="1" caption="One" target="https://example.org/one"/>
-        <tutorial id="2" caption="Two" target="https://example.org/two"/></tutorials>)");
-    writeResource("add-ons/b.xml", R"(<tutorials name="Samples"><tutorial id="3" caption="Three" target="/x"/></tutorials>)");
-    writeResource("add-ons/c.xml", R"(<tutorials name="Samples"><tutorial id="4" caption="Four" target="/y"/></tutorials>)");
+    writeFile(temp.file("x"), "x");
+    writeFile(temp.file("y"), "y");
+    writeResource("add-ons/a.xml", "<tutorials>" + Goodie("One", "https://example.org/one")
+                                       + Goodie("Two", "https://example.org/two") + "</tutorials>");
+    writeResource("add-ons/b.xml", "<tutorials name=\"Samples\">" + Goodie("Three", temp.file("x")) + "</tutorials>");
+    writeResource("add-ons/c.xml", "<tutorials name=\"Samples\">" + Goodie("Four", temp.file("y")) + "</tutorials>");
     GUT_TutorialsMenuHandler handler(nullptr);
     QMenu menu;
     handler.PopulateDropDownMenu(GUT_DropDownButtonHandler::eGoodiesMenu, &menu);
-    EXPECT_EQ(Texts(menu), (QStringList{"One=1", "Two=2", ">Samples(Three=3,-,Four=4)", "-",
-                                        "Get more Goodies online...=12345"}));
-    EXPECT_EQ(handler.Tutorials().size(), 4u);
+    ASSERT_EQ(handler.Tutorials().size(), 4u);
+    EXPECT_EQ(Numbered(Texts(menu), handler), (QStringList{"One=#1", "Two=#2", ">Samples(Three=#3,-,Four=#4)", "-",
+                                                          "Get more Goodies online...=12345"}));
 }
 
 TEST_F(SubmenuTest, a_chosen_goodie_opens_web_pages_and_plain_files_only)
@@ -151,25 +173,27 @@ TEST_F(SubmenuTest, a_chosen_goodie_opens_web_pages_and_plain_files_only)
     const QString program = temp.file("Resources/add-ons/run.sh");
     writeFile(program, "#!/bin/sh");
     QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
-    writeResource("add-ons/list.xml", QByteArray(R"(<tutorials name="Goodies">)") +
-                                          R"(<tutorial id="1" caption="Web" target="https://example.org/a"/>)" +
-                                          R"(<tutorial id="2" caption="Doc" target=")" + document.toUtf8() + R"(/"/>)" +
-                                          R"(<tutorial id="3" caption="Program" target=")" + program.toUtf8() + R"("/>)" +
-                                          R"(<tutorial id="4" caption="Script" target="javascript:x.html"/>)" +
-                                          R"(<tutorial id="5" caption="Relative" target="guide.pdf"/>)" +
-                                          "</tutorials>");
+    writeResource("add-ons/list.xml", QByteArray(R"(<tutorials name="Goodies">)") + Goodie("Web", "https://example.org/a")
+                                          + Goodie("Doc", document) + Goodie("Program", program)
+                                          + Goodie("Script", "javascript:x.html") + Goodie("Relative", "guide.pdf")
+                                          + "</tutorials>");
     GUT_TutorialsMenuHandler handler(nullptr);
     QMenu menu;
     handler.PopulateDropDownMenu(GUT_DropDownButtonHandler::eGoodiesMenu, &menu);
-    for (int id : {1, 2, 3, 4, 5})
+    // The relative path names no file and is not listed.
+    ASSERT_EQ(handler.Tutorials().size(), 4u);
+    std::vector<int> ids;
+    for (const NU_Tutorial& tutorial : handler.Tutorials())
+        ids.push_back(tutorial.tutorialID());
+    for (int id : ids)
         handler.OnDropDownMenuActivated(GUT_DropDownButtonHandler::eGoodiesMenu, id);
     EXPECT_EQ(app.urls, QStringList{"https://example.org/a"});
-    EXPECT_EQ(app.files, QStringList{document}) << "trailing slash removed; programs are not started";
+    EXPECT_EQ(app.files, QStringList{document}) << "programs are not started";
 
     // A choice in a submenu reaches the handler like a top-level one.
     QMenu* sub = menu.actions().front()->menu();
     ASSERT_NE(sub, nullptr);
-    GUT_MenuItemId::FindActionForId(sub, 1)->trigger();
+    GUT_MenuItemId::FindActionForId(sub, ids.front())->trigger();
     EXPECT_EQ(app.urls.size(), 2);
 }
 

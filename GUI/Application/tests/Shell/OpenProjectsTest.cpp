@@ -1,7 +1,13 @@
-#include "GUI/Application/CVN_RecentFileList.h"
+#include "GUI/Application/RecentFiles/CVN_RecentFileList.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/ProjectDialogs/FileLabel/NU_FileLabelWidget.h"
+#include "GUI/ProjectDialogs/FileLabel/NU_WebButtonWidget.h"
+#include "GUI/ProjectDialogs/Wizard/NU_AboutDlg.h"
+#include "GUI/Widgets/UI_Accelerators.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/ProjectDialogs/Wizard/NU_FileListWidget.h"
 #include "GUI/ProjectDialogs/Wizard/NU_NewProjectWidget.h"
 #include "GUI/ProjectDialogs/Wizard/NU_ProjectWizard.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
@@ -26,7 +32,14 @@
 #include "TestSupport/CvnModal.h"
 #include "TestSupport/CvnTestTemp.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
 #include <QDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
@@ -107,6 +120,8 @@ protected:
         GUT_FileDialog::SetSaveAsScript(nullptr);
         GUT_FileDialog::SetDialogScript(nullptr);
         UT_Config<GUT_ConfigGUI>::_boolConfigs.erase(GUT_ConfigGUI::eNewProjectWizard);
+        // The next start page lists no "Most Recent" made here.
+        PR_Preferences::GetInstance()->lastUsedPresetName = UT_String();
         DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
         DB_FileIO::setIdentityFile(UT_String());
     }
@@ -216,7 +231,8 @@ TEST_F(OpenProjectsTest, an_opened_project_is_set_up_and_its_close_returns_to_th
     RunPosted();
     ASSERT_NE(OpenApp()->GetStartScreen(), nullptr);
     EXPECT_TRUE(OpenApp()->GetStartScreen()->isVisible());
-    EXPECT_EQ(OpenApp()->GetWelcomeWidget()->RecentFileCount(), int(OpenApp()->GetRecentFileList()->GetSize()));
+    EXPECT_EQ(OpenApp()->GetWelcomeWidget()->RecentList()->Lines().size(),
+              std::min<std::size_t>(5, OpenApp()->GetRecentFileList()->GetSize()));
 }
 
 TEST_F(OpenProjectsTest, another_document_made_and_dropped_leaves_the_working_projects_editors_alone)
@@ -293,9 +309,9 @@ TEST_F(OpenProjectsTest, start_screen_entries_tell_pages_projects_and_other_file
     ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
     manual.write("%PDF");
     manual.close();
-    EXPECT_FALSE(OpenApp()->OnOpenProjectFile(NU_Tutorial(1, UT_String("Manual"), UT_String(temp.file("Manual.pdf")))));
+    EXPECT_FALSE(OpenApp()->OnOpenProjectFile(NU_Tutorial(UT_String("Manual"), UT_String(temp.file("Manual.pdf")), UT_String(), UT_String(), QPixmap(), false)));
     EXPECT_TRUE(boxes.Shows("File not compatible.\n[E1256]"));
-    EXPECT_FALSE(OpenApp()->OnOpenProjectFile(NU_Tutorial(2, UT_String("Gone"), UT_String(temp.file("Gone.qvp")))));
+    EXPECT_FALSE(OpenApp()->OnOpenProjectFile(NU_Tutorial(UT_String("Gone"), UT_String(temp.file("Gone.qvp")), UT_String(), UT_String(), QPixmap(), false)));
     EXPECT_TRUE(boxes.Shows("[E1118]"));
 
     OpenApp()->OnOpenProjectWizard();
@@ -315,18 +331,25 @@ TEST_F(OpenProjectsTest, start_screen_entries_tell_pages_projects_and_other_file
     QFile page(temp.file("guide.htm"));
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.close();
+    // Each entry as a line of the tutorials list, clicked.
+    NU_FileListWidget* tutorials = wizard->TutorialList();
+    ASSERT_NE(tutorials, nullptr);
+    auto click = [&](const QString& target) {
+        tutorials->InitializeContents({NU_Tutorial(UT_String("Entry"), UT_String(target), UT_String(), UT_String(),
+                                                   QPixmap(), false)},
+                                      UT_String(), PL_FileSpec(), 1);
+        tutorials->Lines().front()->click();
+    };
     for (const Entry& entry : entries) {
         SCOPED_TRACE(entry.name);
         opened.clear();
-        wizard->SetSelectedFile(NU_Tutorial(3, UT_String("Entry"), UT_String(entry.target)));
-        emit wizard->TutorialSelected();
+        click(entry.target);
         ASSERT_EQ(opened.size(), 1);
         EXPECT_EQ(opened.front(), entry.expected);
     }
     // A file that is not there goes nowhere.
     opened.clear();
-    wizard->SetSelectedFile(NU_Tutorial(4, UT_String("Gone"), UT_String(temp.file("Gone.pdf"))));
-    emit wizard->TutorialSelected();
+    click(temp.file("Gone.pdf"));
     EXPECT_TRUE(opened.isEmpty());
 }
 
@@ -347,10 +370,25 @@ TEST_F(OpenProjectsTest, the_start_screen_opened_twice_is_there_once)
 TEST_F(OpenProjectsTest, the_wizards_values_make_the_new_project)
 {
     OpenApp()->OnOpenProjectWizard();
-    NU_NewProjectWidget* form = OpenApp()->GetWelcomeWidget()->GetProjectWidget();
+    auto* form = qobject_cast<NU_NewProjectWidget*>(OpenApp()->GetWelcomeWidget()->GetProjectWidget());
     ASSERT_NE(form, nullptr);
-    form->SetNewProjectParams(UT_String("Jump"), 30, 640, 480);
-    emit OpenApp()->GetWelcomeWidget()->CreateNewProject();
+    // Typed as a user types: the name over the selected "Untitled", then
+    // numbers that make the choice "Custom", and Return in the last field.
+    QLineEdit* name = form->findChild<QLineEdit*>("m_projectName");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "Untitled");
+    name->selectAll();
+    QTest::keyClicks(name, "Jump");
+    const std::pair<const char*, const char*> fields[] = {{"m_frameRate", "30"}, {"m_width", "640"}, {"m_height", "480"}};
+    QLineEdit* last = nullptr;
+    for (const auto& [field, text] : fields) {
+        last = form->findChild<QLineEdit*>(field);
+        ASSERT_NE(last, nullptr) << field;
+        last->selectAll();
+        QTest::keyClicks(last, text);
+    }
+    EXPECT_EQ(form->findChild<QComboBox*>("m_cmbPreset")->currentText(), "Custom");
+    QTest::keyClick(last, Qt::Key_Return);
     CVNDocument* document = OpenApp()->GetWorkingDocument();
     ASSERT_NE(document, nullptr);
     const CAnimationSetObj* set = document->GetAnimationSet();
@@ -360,6 +398,54 @@ TEST_F(OpenProjectsTest, the_wizards_values_make_the_new_project)
     EXPECT_EQ(set->GetCameraHeight(), 480);
     EXPECT_FALSE(OpenApp()->GetStartScreen()->isVisible());
     EXPECT_EQ(OpenApp()->GetStartScreen()->parentWidget(), nullptr);
+    // The preset that made it is the next start page's "Most Recent".
+    const PR_Preferences* preferences = PR_Preferences::GetInstance();
+    EXPECT_EQ(preferences->lastUsedPresetName, UT_String("custom"));
+    EXPECT_EQ(preferences->lastUsedPresetFrameRate, 30);
+    EXPECT_EQ(preferences->lastUsedPresetCamWidth, 640);
+    EXPECT_EQ(preferences->lastUsedPresetCamHeight, 480);
+    CloseAll();
+    OpenApp()->OnOpenProjectWizard();
+    auto* next = qobject_cast<NU_NewProjectWidget*>(OpenApp()->GetWelcomeWidget()->GetProjectWidget());
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->findChild<QComboBox*>("m_cmbPreset")->itemText(0), "Most Recent");
+    EXPECT_EQ(next->findChild<QLineEdit*>("m_frameRate")->text(), "30");
+}
+
+TEST_F(OpenProjectsTest, the_new_command_dialog_makes_the_project_of_the_chosen_preset)
+{
+    // The dialog runs modally: the script picks the last file preset and
+    // presses Return in the name field.
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto* form = dialog->findChild<NU_NewProjectWidget*>();
+        QComboBox* presets = form ? form->findChild<QComboBox*>("m_cmbPreset") : nullptr;
+        QLineEdit* name = form ? form->findChild<QLineEdit*>("m_projectName") : nullptr;
+        if (!presets || !name) {
+            dialog->reject();
+            return;
+        }
+        const int hd = presets->findText("HD 720 (1280 x 720, 24 fps)");
+        presets->setCurrentIndex(hd);
+        emit presets->activated(hd);
+        name->selectAll();
+        QTest::keyClicks(name, "Walk cycle");
+        driven = true;
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    OpenApp()->OnFileNewWizardIndirect();
+    ASSERT_TRUE(driven);
+    CVNDocument* document = OpenApp()->GetWorkingDocument();
+    ASSERT_NE(document, nullptr);
+    const CAnimationSetObj* set = document->GetAnimationSet();
+    EXPECT_EQ(set->Get_AnimationSet_Name(), UT_String("Walk cycle"));
+    EXPECT_EQ(set->GetFrameRate(), 24);
+    EXPECT_EQ(set->GetCameraWidth(), 1280);
+    EXPECT_EQ(set->GetCameraHeight(), 720);
+    EXPECT_EQ(PR_Preferences::GetInstance()->lastUsedPresetName, UT_String("hd720"));
 }
 
 TEST_F(OpenProjectsTest, without_the_dialog_and_the_start_screen_new_makes_an_untitled_project_from_the_preferences)
@@ -550,4 +636,142 @@ TEST_F(OpenProjectsTest, a_damaged_template_library_is_kept_aside_with_a_word_an
     QFile kept(library + ".damaged");
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), cut);
+}
+
+TEST_F(OpenProjectsTest, the_start_page_opens_a_recent_project_with_one_click)
+{
+    const QString package = SavedProject("Walk");
+    // As a project opened before left it: in the stored list.
+    OpenApp()->GetRecentFileList()->Add(PL_FileSpec(UT_String(package + "/Walk.qvp")), false);
+    OpenApp()->GetRecentFileList()->WriteList();
+    OpenApp()->OnOpenProjectWizard();
+    NU_ProjectWizard* wizard = OpenApp()->GetWelcomeWidget();
+    ASSERT_NE(wizard, nullptr);
+    // The page as start-up shows it: the banner page with its two picture
+    // buttons, the recent projects with a browse line and the tutorials.
+    EXPECT_TRUE(wizard->isVisible());
+    ASSERT_NE(wizard->GuideButton(), nullptr);
+    EXPECT_EQ(wizard->GuideButton()->geometry().topLeft(), QPoint(35, 534));
+    EXPECT_EQ(wizard->SampleButton()->geometry().topLeft(), QPoint(289, 534));
+    ASSERT_NE(wizard->TutorialList(), nullptr);
+    EXPECT_FALSE(wizard->TutorialList()->Lines().empty());
+    NU_FileListWidget* recent = wizard->RecentList();
+    ASSERT_NE(recent, nullptr);
+    ASSERT_NE(recent->BrowseLine(), nullptr);
+    ASSERT_FALSE(recent->Lines().empty());
+    NU_FileLabelWidget* line = recent->Lines().front();
+    EXPECT_EQ(line->GetTitle(), "Walk");
+    // The focus waits in the name field.
+    EXPECT_EQ(wizard->window()->focusWidget(), wizard->GetProjectWidget()->GetProjectNameWidget());
+
+    line->click();
+    RunPosted();
+    CVNDocument* document = OpenApp()->GetWorkingDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(OpenApp()->GetMainWindow()->windowTitle().contains("Walk"))
+        << OpenApp()->GetMainWindow()->windowTitle().toStdString();
+    EXPECT_EQ(OpenApp()->GetRecentFileList()->GetFileSpec(0).GetFilePath().ToQString(), package + "/Walk.qvp");
+    EXPECT_FALSE(OpenApp()->GetStartScreen()->isVisible());
+
+    // A tutorial line goes to the desktop's browser.
+    CloseAll();
+    OpenApp()->OnOpenProjectWizard();
+    opened.clear();
+    OpenApp()->GetWelcomeWidget()->TutorialList()->Lines().front()->click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.front().scheme(), "https");
+    EXPECT_EQ(OpenApp()->GetWorkingDocument(), nullptr);
+}
+
+TEST_F(OpenProjectsTest, dont_show_again_makes_the_next_start_a_new_project)
+{
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    const int before = preferences->PreferredStartup();
+    preferences->SetPreferredStartup(0);
+    OpenApp()->OnOpenProjectWizard();
+    auto* box = OpenApp()->GetWelcomeWidget()->findChild<QCheckBox*>("m_dontShowAgain");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(preferences->PreferredStartup(), 0);
+    box->click();
+    EXPECT_EQ(preferences->PreferredStartup(), 4);
+    EXPECT_STREQ(MainApplication::StartupSlot(preferences->PreferredStartup(), false), "OnFileNew()");
+    box->click();
+    EXPECT_STREQ(MainApplication::StartupSlot(preferences->PreferredStartup(), false), "OnOpenProjectWizard()");
+    preferences->SetPreferredStartup(before);
+}
+
+TEST_F(OpenProjectsTest, the_home_dialog_switches_its_buttons_and_says_cloud_storage_is_missing)
+{
+    OpenApp()->OnFileNewIndirect();
+    CVNDocument* document = OpenApp()->GetWorkingDocument();
+    ASSERT_NE(document, nullptr);
+    saveTo = temp.file("Home");
+    auto home = [](const std::function<void(QDialog*)>& act) {
+        CvnAnswerNextModal([act](QWidget* modal) { act(static_cast<QDialog*>(modal)); });
+        QAction* action = OpenApp()->GetAccelerators().GetAction(QStringLiteral("fileHome"))->GetQAction();
+        action->trigger();
+    };
+    auto button = [](QDialog* dialog, const char* name) { return dialog->findChild<QToolButton*>(name); };
+    std::vector<bool> checked;
+    auto states = [&](QDialog* dialog) {
+        checked.clear();
+        for (const char* name : {"fileNew", "openLocal", "saveLocal", "m_OnBtnIcloud"})
+            checked.push_back(button(dialog, name)->isChecked());
+    };
+    home([&](QDialog* dialog) {
+        states(dialog);
+        EXPECT_EQ(checked, std::vector<bool>(4, false));
+        button(dialog, "m_OnBtnIcloud")->click();
+        states(dialog);
+        EXPECT_TRUE(dialog->isVisible()) << "the toggle keeps the dialog open";
+        dialog->reject();
+    });
+    EXPECT_EQ(checked, std::vector<bool>(4, true));
+    // Shown again it is as it was left; saving there names what is missing.
+    home([&](QDialog* dialog) {
+        states(dialog);
+        button(dialog, "saveLocal")->click();
+    });
+    EXPECT_EQ(checked, std::vector<bool>(4, true));
+    EXPECT_TRUE(boxes.Shows("Cloud storage is not available on this computer."));
+    EXPECT_FALSE(QFile::exists(temp.file("Home.qvpd")));
+    EXPECT_FALSE(document->IsCloudStorageEnabled());
+    // In local mode the project is saved.
+    home([&](QDialog* dialog) {
+        button(dialog, "m_OnBtnIcloud")->click();
+        button(dialog, "saveLocal")->click();
+    });
+    EXPECT_TRUE(QFile::exists(temp.file("Home.qvpd")));
+    // A new project from local mode keeps the cloud option for later ones.
+    UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::eNewProjectWizard] = false;
+    OpenApp()->SetCloudOnStartup(true);
+    home([&](QDialog* dialog) { button(dialog, "fileNew")->click(); });
+    EXPECT_TRUE(OpenApp()->IsCloudOnStartup());
+    ASSERT_NE(OpenApp()->GetWorkingDocument(), nullptr);
+    EXPECT_NE(OpenApp()->GetWorkingDocument(), document);
+    EXPECT_FALSE(OpenApp()->GetWorkingDocument()->IsCloudStorageEnabled());
+    OpenApp()->SetCloudOnStartup(false);
+    OpenApp()->SetCloudActivationPending(false);
+}
+
+TEST_F(OpenProjectsTest, the_about_command_shows_the_users_name_and_the_credits)
+{
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    const UT_String before = preferences->userName;
+    preferences->userName = UT_String("Ann <Lee>");
+    QString name;
+    bool credits = false;
+    CvnAnswerNextModal([&](QWidget* modal) {
+        auto* about = qobject_cast<NU_AboutDlg*>(modal);
+        if (!about)
+            return;
+        name = about->findChild<QLabel*>("nameLabel")->text();
+        about->findChild<QPushButton*>("creditsButton")->click();
+        credits = about->CreditsPopup() && about->CreditsPopup()->isVisible();
+        about->findChild<QPushButton*>("closeButton")->click();
+    });
+    OpenApp()->GetAccelerators().GetAction(QStringLiteral("appAbout"))->GetQAction()->trigger();
+    EXPECT_EQ(name, "<b>Ann &lt;Lee&gt;</b>");
+    EXPECT_TRUE(credits);
+    preferences->userName = before;
 }

@@ -143,7 +143,7 @@ TEST(AboutCommand, shows_the_about_box_with_its_window_flags)
                                    text = label->text();
                            }));
     EXPECT_EQ(int(flags), 0x2003003);
-    EXPECT_EQ(text, "Celvane 8.0");
+    EXPECT_EQ(text, "<b>Celvane 8.0</b>");
 }
 
 TEST(FileConverterMode, init_makes_one_drawing_editor_and_close_takes_it_down)

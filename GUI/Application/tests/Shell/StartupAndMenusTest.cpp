@@ -1,4 +1,4 @@
-#include "GUI/Application/CVN_RecentFileList.h"
+#include "GUI/Application/RecentFiles/CVN_RecentFileList.h"
 #include "GUI/Application/MainMainWindow.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/Views/CScrollDrawView.h"

@@ -52,6 +52,8 @@
 #include "Service/Compositing/CVNAppRenderInterface.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/Context/GR_RendererAdaptor.h"
+#include "GUI/ProjectDialogs/FileLabel/NU_WebButtonWidget.h"
+#include "GUI/ProjectDialogs/Tutorials/NU_Tutorials.h"
 #include "Service/DragDrop/Cells/DD_CellDragServices.h"
 #include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
 #include "Service/DragDrop/Cells/DD_TemplateUpdateDragAdapter.h"
@@ -164,6 +166,9 @@ std::map<std::string, Check> InstalledAtStartup()
         {"GUI/DrawingTools/FontManagerWrap.h InstallShared",
          [] { return GR_FontManagerIntrf::IsInstalled() && dynamic_cast<FontManagerWrap*>(&GR_FontManagerIntrf::Get()); }},
         {"GUI/Resources/RM_CursorManager.h m_instance", [] { return RM_CursorManagerInterface::m_instance != nullptr; }},
+        // The start page's desktop icons and its picture buttons' opener.
+        {"GUI/ProjectDialogs/Tutorials/NU_Tutorials.h SetIconSource", [] { return NU_Tutorial::HasIconSource(); }},
+        {"GUI/ProjectDialogs/FileLabel/NU_WebButtonWidget.h SetOpener", [] { return NU_WebButtonWidget::HasOpener(); }},
         // Each project's window, made with the project's tool managers.
         {"GUI/Windows/QUI_ToolsPropertiesDlg.h SetDrawingToolManager", [] { return ToolPropertiesFollow(false); }},
         {"GUI/Windows/QUI_ToolsPropertiesDlg.h SetSceneToolManager", [] { return ToolPropertiesFollow(true); }},
@@ -328,6 +333,7 @@ const char* const kNamedSeams[] = {
     "GUI/Windows/QUI_ToolsPropertiesDlg.h SetDrawingToolManager",
     "GUI/Windows/QUI_ToolsPropertiesDlg.h SetSceneToolManager",
     "GUI/ToolFramework/DT_SelectionCommandHooks.h Installed",
+    "GUI/ProjectDialogs/FileLabel/NU_WebButtonWidget.h SetOpener",
 };
 
 QString SourceRoot()

@@ -8,7 +8,7 @@
 // exposure sheet, Save As, close, and the project reopened from Open
 // Recent, checked on disk after each step.
 
-#include "GUI/Application/CVN_RecentFileList.h"
+#include "GUI/Application/RecentFiles/CVN_RecentFileList.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/Windows/Commands/GUT_Action.h"

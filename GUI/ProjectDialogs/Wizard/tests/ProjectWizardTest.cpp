@@ -1,108 +1,316 @@
+#include "GUI/Application/RecentFiles/CVN_RecentFileList.h"
+#include "GUI/ProjectDialogs/FileLabel/NU_FileLabelWidget.h"
+#include "GUI/ProjectDialogs/FileLabel/NU_WebButtonWidget.h"
+#include "GUI/ProjectDialogs/Wizard/NU_FileListWidget.h"
 #include "GUI/ProjectDialogs/Wizard/NU_NewProjectWidget.h"
 #include "GUI/ProjectDialogs/Wizard/NU_ProjectWizard.h"
+#include "GUI/WebMessage/UP_CheckUpdates.h"
+#include "GUI/Widgets/UI_WidgetFactory.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "GUI/Windows/GUT_FileDialog.h"
+#include "TestSupport/CvnTestFiles.h"
 #include "TestSupport/Resources/ShippedFormsTest.h"
 
-#include <QListWidget>
-#include <QPushButton>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
 
-// The forms of the shipped resources, with preferences of their own.
+// The shipped defaults with the web buttons on, as the product has them.
+struct WizardGuiConfig : GUT_ConfigGUI
+{
+    void Init(BoolMap& b, IntMap& i, StringMap& s) override
+    {
+        GUT_ConfigGUI::Init(b, i, s);
+        b[eWizardWebButtons] = true;
+    }
+    void GetWindowsMenuOrder(std::list<int>&) override {}
+    void GetToolBarsMenuOrder(std::list<UT_String>&) override {}
+};
+
+// The shipped start page with preferences of its own.
 class ProjectWizardTest : public ShippedFormsTest
 {
+protected:
+    void SetUp() override
+    {
+        ShippedFormsTest::SetUp();
+        UT_Config<GUT_ConfigGUI>::Reset();
+        UT_Config<GUT_ConfigGUI>::Install(std::make_unique<WizardGuiConfig>());
+        NU_ProjectWizard::RegisterWidget();
+        recent = std::make_unique<CVN_RecentFileList>(UT_String("Wizard Test Recent"), UT_String("File%d"), 10,
+                                                      nullptr);
+    }
+    void TearDown() override
+    {
+        wizard.reset();
+        recent.reset();
+        UT_Config<GUT_ConfigGUI>::_intConfigs.erase(GUT_ConfigGUI::eRecentProjectsShown);
+        GUT_FileDialog::SetDialogScript(nullptr);
+        UT_Config<GUT_ConfigGUI>::Reset();
+        ShippedFormsTest::TearDown();
+    }
+    NU_ProjectWizard* Open()
+    {
+        QFile file(QStringLiteral(CVN_SOURCE_ROOT "/Resources/forms/NU_ProjectWizard.ui"));
+        UI_WidgetFactory factory;
+        wizard.reset(qobject_cast<NU_ProjectWizard*>(factory.load(&file, nullptr)));
+        EXPECT_NE(wizard, nullptr);
+        if (!wizard)
+            return nullptr;
+        wizard->FinishCreate();
+        wizard->InitializeContents(*recent);
+        return wizard.get();
+    }
+    NU_NewProjectWidget* Form() const { return qobject_cast<NU_NewProjectWidget*>(wizard->GetProjectWidget()); }
+    QString Project(const QString& name)
+    {
+        const QString path = temp.file(name + ".qvp");
+        writeFile(path, "q");
+        return path;
+    }
+    std::unique_ptr<CVN_RecentFileList> recent;
+    std::unique_ptr<NU_ProjectWizard> wizard;
 };
 
 } // namespace
 
-TEST_F(ProjectWizardTest, the_form_reports_which_values_make_a_project)
+TEST_F(ProjectWizardTest, create_tells_the_application_only_for_values_that_make_a_project)
 {
-    std::unique_ptr<NU_NewProjectWidget> form(NU_NewProjectWidget::Load(nullptr));
+    ASSERT_NE(Open(), nullptr);
+    NU_NewProjectWidget* form = Form();
     ASSERT_NE(form, nullptr);
-    form->FinishCreate(false, false);
-    QSignalSpy validity(form.get(), &NU_NewProjectWidget::ValidityOfParameters);
+    EXPECT_EQ(form->parentWidget(), wizard->findChild<QFrame*>("m_NewProjectFrame"));
+    QSignalSpy creating(wizard.get(), &NU_ProjectWizardInterface::CreateNewProject);
     struct Case
     {
         const char* name;
-        int frameRate, width, height;
-        bool valid;
+        const char* rate;
+        const char* width;
+        const char* height;
+        bool creates;
     };
     const Case cases[] = {
-        {"Walk", 24, 1920, 1080, true}, {"", 24, 640, 480, false},  {"Walk", 0, 640, 480, false},
-        {"Walk", 100, 1, 1, true},      {"Walk", 101, 640, 480, false}, {"Walk", 24, 2049, 480, false},
-        {"Walk", 24, 640, 0, false},    {"Walk", 1, 2048, 2048, true},
+        {"Walk", "24", "640", "480", true},   {"", "24", "640", "480", false},   {"Walk", "0", "640", "480", false},
+        {"Walk", "101", "640", "480", false}, {"Walk", "24", "0", "480", false}, {"Walk", "24", "2049", "480", false},
+        {"Walk", "24", "640", "0", false},    {"Walk", "24", "640", "2049", false}, {"Walk", "100", "2048", "1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.rate << " " << c.width << " " << c.height);
+        creating.clear();
+        form->findChild<QLineEdit*>("m_projectName")->setText(c.name);
+        // Past the fields' validators, as a stored preset could be.
+        for (const auto& [field, text] : {std::pair{"m_frameRate", c.rate}, {"m_width", c.width}, {"m_height", c.height}}) {
+            auto* line = form->findChild<QLineEdit*>(field);
+            line->setText(text);
+            emit line->textEdited(text);
+        }
+        form->findChild<QAbstractButton*>("m_btnCreate")->click();
+        EXPECT_EQ(creating.count(), c.creates ? 1 : 0);
+    }
+    // Return in each field acts like Create and remembers the preset.
+    for (const char* field : {"m_projectName", "m_frameRate", "m_width", "m_height"}) {
+        SCOPED_TRACE(field);
+        creating.clear();
+        QTest::keyClick(form->findChild<QLineEdit*>(field), Qt::Key_Return);
+        EXPECT_EQ(creating.count(), 1);
+    }
+    EXPECT_EQ(PR_Preferences::GetInstance()->lastUsedPresetName, UT_String("custom"));
+    EXPECT_EQ(PR_Preferences::GetInstance()->lastUsedPresetCamHeight, 1);
+}
+
+TEST_F(ProjectWizardTest, escape_leaves_the_start_page_open)
+{
+    ASSERT_NE(Open(), nullptr);
+    WM_SideWebMessageDlg side(wizard.get(), 1, QPixmap(), QPixmap(), true, false, nullptr, nullptr);
+    side.show();
+    QTest::keyClick(&side, Qt::Key_Escape);
+    EXPECT_TRUE(side.isVisible());
+    EXPECT_TRUE(wizard->isVisible());
+    side.reject();
+    EXPECT_TRUE(side.isVisible());
+    wizard.release(); // the side dialog owns it now
+}
+
+TEST_F(ProjectWizardTest, the_recent_list_shows_the_configured_number_and_hands_one_choice_over)
+{
+    std::vector<QString> paths;
+    for (int i = 0; i < 7; ++i) {
+        paths.push_back(Project(QStringLiteral("Walk%1").arg(i)));
+        recent->Add(PL_FileSpec(UT_String(paths.back())), false);
+    }
+    UT_Config<GUT_ConfigGUI>::_intConfigs[GUT_ConfigGUI::eRecentProjectsShown] = 5;
+    ASSERT_NE(Open(), nullptr);
+    NU_FileListWidget* list = wizard->RecentList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Lines().size(), 5u);
+    EXPECT_EQ(list->Lines().front()->GetTitle(), "Walk6");
+    EXPECT_EQ(list->Lines().front()->statusTip(), paths.back());
+    EXPECT_EQ(list->Lines().front()->toolTip(), "<p>Walk6.qvp");
+    ASSERT_NE(list->BrowseLine(), nullptr);
+    EXPECT_EQ(list->BrowseLine()->GetTitle(), "Browse...");
+
+    QSignalSpy chosen(wizard.get(), &NU_ProjectWizardInterface::ProjectFileSelected);
+    (*std::next(list->Lines().begin()))->click();
+    EXPECT_EQ(chosen.count(), 1);
+    NU_Tutorial entry;
+    ASSERT_TRUE(wizard->GetSelectedFile(entry));
+    EXPECT_EQ(entry.target().ToQString(), paths[5]);
+    EXPECT_FALSE(wizard->GetSelectedFile(entry));
+
+    // The browse line starts at the newest project and hands its file over.
+    QString startedAt;
+    GUT_FileDialog::SetDialogScript([&](const GUT_FileDialog::DialogRequest& request) {
+        startedAt = request.start.ToQString();
+        return std::vector<UT_String>{UT_String(paths[2])};
+    });
+    list->BrowseLine()->click();
+    EXPECT_EQ(chosen.count(), 2);
+    EXPECT_TRUE(paths.back().startsWith(startedAt)) << startedAt.toStdString();
+    ASSERT_TRUE(wizard->GetSelectedFile(entry));
+    EXPECT_EQ(entry.target().ToQString(), paths[2]);
+}
+
+TEST_F(ProjectWizardTest, without_recent_projects_the_browse_line_starts_in_the_documents_folder)
+{
+    ASSERT_NE(Open(), nullptr);
+    NU_FileListWidget* list = wizard->RecentList();
+    ASSERT_EQ(list->Lines().size(), 1u);
+    EXPECT_EQ(list->Lines().front()->GetTitle(), "No file is available");
+    EXPECT_FALSE(list->Lines().front()->isEnabled());
+    ASSERT_NE(list->BrowseLine(), nullptr);
+    QString startedAt;
+    GUT_FileDialog::SetDialogScript([&](const GUT_FileDialog::DialogRequest& request) {
+        startedAt = request.start.ToQString();
+        return std::vector<UT_String>{};
+    });
+    QSignalSpy chosen(wizard.get(), &NU_ProjectWizardInterface::ProjectFileSelected);
+    list->BrowseLine()->click();
+    PL_FileSpec documents;
+    documents.IFileSpec(PL_FileSpec::SpecialFolderType(3));
+    EXPECT_TRUE(startedAt.startsWith(documents.GetFilePath().ToQString())) << startedAt.toStdString();
+    EXPECT_EQ(chosen.count(), 0);
+    NU_Tutorial entry;
+    EXPECT_FALSE(wizard->GetSelectedFile(entry));
+    // The shipped tutorials list shows every tutorial of this language.
+    ASSERT_NE(wizard->TutorialList(), nullptr);
+    EXPECT_EQ(wizard->TutorialList()->Lines().size(), 3u);
+    EXPECT_EQ(wizard->TutorialList()->BrowseLine(), nullptr);
+}
+
+TEST_F(ProjectWizardTest, dont_show_again_sets_the_start_up_behaviour_only_when_ticked)
+{
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    preferences->SetPreferredStartup(0);
+    ASSERT_NE(Open(), nullptr);
+    auto* box = wizard->findChild<QCheckBox*>("m_dontShowAgain");
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(preferences->PreferredStartup(), 0);
+    box->click();
+    EXPECT_EQ(preferences->PreferredStartup(), 4);
+    box->click();
+    EXPECT_EQ(preferences->PreferredStartup(), 0);
+    // Opened with behaviour 2 set elsewhere: ticked, and still 2.
+    preferences->SetPreferredStartup(2);
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_TRUE(wizard->findChild<QCheckBox*>("m_dontShowAgain")->isChecked());
+    EXPECT_EQ(preferences->PreferredStartup(), 2);
+}
+
+TEST_F(ProjectWizardTest, the_automatic_update_check_runs_at_most_weekly)
+{
+    ASSERT_NE(Open(), nullptr);
+    std::vector<std::pair<bool, bool>> checks;
+    const UP_CheckUpdates::Check previous = UP_CheckUpdates::SetCheckForTesting([&](QWidget*, bool silent, bool automatic) {
+        checks.emplace_back(silent, automatic);
+    });
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    struct Case
+    {
+        const char* name;
+        QString last;
+        bool runs;
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    const Case cases[] = {
+        {"six days ago", now.addDays(-6).toString(Qt::ISODate), false},
+        {"seven days ago", now.addDays(-7).toString(Qt::ISODate), true},
+        {"unreadable", "last tuesday", true},
+        {"never", "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SCOPED_TRACE(c.frameRate);
-        validity.clear();
-        form->SetNewProjectParams(UT_String(c.name), c.frameRate, c.width, c.height);
-        ASSERT_FALSE(validity.isEmpty());
-        EXPECT_EQ(validity.last().at(0).toBool(), c.valid);
-        UT_String name;
-        int frameRate = 0, width = 0, height = 0;
-        form->GetNewProjectParams(name, frameRate, width, height);
-        EXPECT_EQ(name, UT_String(c.name));
-        EXPECT_EQ(frameRate, c.frameRate);
-        EXPECT_EQ(width, c.width);
-        EXPECT_EQ(height, c.height);
+        checks.clear();
+        preferences->lastAutoUpdateCheck = UT_String(c.last);
+        wizard->checkForUpdates();
+        ASSERT_EQ(checks.size(), c.runs ? 1u : 0u);
+        if (c.runs) {
+            EXPECT_EQ(checks.front(), std::make_pair(true, true));
+            // Asked again at once: nothing more this week.
+            wizard->checkForUpdates();
+            EXPECT_EQ(checks.size(), 1u);
+        }
     }
+    UP_CheckUpdates::SetCheckForTesting(previous);
 }
 
-TEST_F(ProjectWizardTest, the_saved_preset_is_the_next_forms_start)
+TEST_F(ProjectWizardTest, a_sample_project_that_is_not_there_opens_nothing)
 {
-    {
-        std::unique_ptr<NU_NewProjectWidget> form(NU_NewProjectWidget::Load(nullptr));
-        ASSERT_NE(form, nullptr);
-        form->FinishCreate(false, false);
-        form->SetNewProjectParams(UT_String("Walk"), 12, 800, 600);
-        form->OnSavePresetSettings();
-    }
-    std::unique_ptr<NU_NewProjectWidget> next(NU_NewProjectWidget::Load(nullptr));
-    next->FinishCreate(false, false);
-    next->InitializeContents();
-    UT_String name;
-    int frameRate = 0, width = 0, height = 0;
-    next->GetNewProjectParams(name, frameRate, width, height);
-    EXPECT_EQ(name, UT_String("Untitled"));
-    EXPECT_EQ(frameRate, 12);
-    EXPECT_EQ(width, 800);
-    EXPECT_EQ(height, 600);
-}
-
-TEST_F(ProjectWizardTest, the_wizard_lists_recent_projects_and_reports_choices)
-{
-    NU_ProjectWizard::RegisterWidget();
-    NU_ProjectWizard wizard;
-    QFrame* frame = new QFrame(&wizard);
-    frame->setObjectName("m_NewProjectFrame");
-    auto* recent = new QListWidget(&wizard);
-    recent->setObjectName("m_RecentFilesList");
-    auto* create = new QPushButton(&wizard);
-    create->setObjectName("m_CreateButton");
-    wizard.FinishCreate();
-    ASSERT_NE(wizard.GetProjectWidget(), nullptr);
-
-    wizard.InitializeContents({{PL_FileSpec(UT_String("/p/Walk.qvpd/Walk.qvp")), false},
-                               {PL_FileSpec(UT_String("/p/Run.qvpd/Run.qvp")), true}});
-    ASSERT_EQ(recent->count(), 2);
-    EXPECT_EQ(recent->item(0)->text(), "Walk");
-    QSignalSpy chosen(&wizard, &NU_ProjectWizardInterface::ProjectFileSelected);
-    emit recent->itemActivated(recent->item(1));
-    EXPECT_EQ(chosen.count(), 1);
+    ASSERT_NE(Open(), nullptr);
+    QSignalSpy chosen(wizard.get(), &NU_ProjectWizardInterface::ProjectFileSelected);
     NU_Tutorial entry;
-    wizard.GetSelectedFile(entry);
-    EXPECT_EQ(entry.target(), UT_String("/p/Run.qvpd/Run.qvp"));
-    EXPECT_TRUE(entry.isOnCloud());
+    for (const char* resource : {"", "help/No such sample.qvp"}) {
+        UT_Config<GUT_ConfigGUI>::_stringConfigs[GUT_ConfigGUI::eSampleProject] = UT_String(resource);
+        wizard->OnOpenProjectClicked();
+        EXPECT_EQ(chosen.count(), 0) << resource;
+        EXPECT_FALSE(wizard->GetSelectedFile(entry));
+    }
+    // One that is there: the picture button opens it.
+    UT_Config<GUT_ConfigGUI>::_stringConfigs[GUT_ConfigGUI::eSampleProject] = UT_String("add-ons/tutorials.xml");
+    ASSERT_NE(wizard->SampleButton(), nullptr);
+    wizard->SampleButton()->click();
+    EXPECT_EQ(chosen.count(), 1);
+    ASSERT_TRUE(wizard->GetSelectedFile(entry));
+    EXPECT_EQ(entry.caption(), UT_String("Sample project"));
+    EXPECT_TRUE(entry.target().ToQString().endsWith("add-ons/tutorials.xml"));
+    UT_Config<GUT_ConfigGUI>::_stringConfigs.erase(GUT_ConfigGUI::eSampleProject);
+}
 
-    QSignalSpy creating(&wizard, &NU_ProjectWizardInterface::CreateNewProject);
-    wizard.GetProjectWidget()->SetNewProjectParams(UT_String(""), 24, 640, 480);
-    EXPECT_FALSE(create->isEnabled());
-    wizard.GetProjectWidget()->SetNewProjectParams(UT_String("Walk"), 24, 640, 480);
-    ASSERT_TRUE(create->isEnabled());
-    create->click();
-    EXPECT_EQ(creating.count(), 1);
+TEST_F(ProjectWizardTest, the_page_paints_its_banner_and_the_picture_buttons_stand_in_place)
+{
+    ASSERT_NE(Open(), nullptr);
+    wizard->setAutoFillBackground(true);
+    wizard->resize(1024, 768);
+    wizard->show();
+    ASSERT_NE(wizard->GuideButton(), nullptr);
+    ASSERT_NE(wizard->SampleButton(), nullptr);
+    EXPECT_EQ(wizard->GuideButton()->geometry(), QRect(35, 534, 242, 125));
+    EXPECT_EQ(wizard->SampleButton()->geometry(), QRect(289, 534, 242, 125));
+    EXPECT_EQ(wizard->GuideButton()->toolTip(), "Getting Started Guide");
+    EXPECT_EQ(wizard->SampleButton()->toolTip(), "Sample Project");
+    const QImage page = wizard->grab().toImage();
+    ASSERT_EQ(page.size(), QSize(1024, 768));
+    const QImage banner(QStringLiteral(CVN_SOURCE_ROOT "/Resources/cvn_projectwizard.png"));
+    const QImage guide(QStringLiteral(CVN_SOURCE_ROOT "/Resources/icons/forum_off_icon.png"));
+    const QImage sample(QStringLiteral(CVN_SOURCE_ROOT "/Resources/icons/elearning_off_icon.png"));
+    // The banner's title bar and its lower left corner, where nothing stands.
+    for (const QPoint& at : {QPoint(1000, 5), QPoint(5, 760), QPoint(545, 600)})
+        EXPECT_EQ(page.pixelColor(at), banner.pixelColor(at)) << at.x() << "," << at.y();
+    // The middle of each button shows its picture.
+    EXPECT_EQ(page.pixelColor(35 + 121, 534 + 100), guide.pixelColor(121, 100));
+    EXPECT_EQ(page.pixelColor(289 + 121, 534 + 100), sample.pixelColor(121, 100));
+    EXPECT_NE(guide.pixelColor(121, 100), banner.pixelColor(35 + 121, 534 + 100));
 }

@@ -1,4 +1,4 @@
-#include "GUI/Application/CVN_RecentFileList.h"
+#include "GUI/Application/RecentFiles/CVN_RecentFileList.h"
 
 #include "GUI/Resources/PR_Preferences.h"
 #include "Nimbrel/IC.h"

@@ -1,0 +1,86 @@
+#include "GUI/ProjectDialogs/FileLabel/NU_WebButtonWidget.h"
+
+#include "GUI/Resources/RM_CursorManager.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace {
+
+NU_WebButtonWidget::Opener& OpenerSlot()
+{
+    static NU_WebButtonWidget::Opener opener;
+    return opener;
+}
+
+} // namespace
+
+NU_WebButtonWidget::NU_WebButtonWidget(QWidget* parent)
+    : QAbstractButton(parent)
+    , m_picture(new QLabel(this))
+{
+    setFocusPolicy(Qt::NoFocus);
+    connect(this, &QAbstractButton::clicked, this, &NU_WebButtonWidget::OnButtonClicked);
+}
+
+void NU_WebButtonWidget::SetOpener(Opener opener)
+{
+    OpenerSlot() = std::move(opener);
+}
+
+bool NU_WebButtonWidget::HasOpener()
+{
+    return bool(OpenerSlot());
+}
+
+void NU_WebButtonWidget::Initialize(const QPixmap& normal, const QPixmap& hover, const UT_String& toolTip,
+                                    const UT_String& address)
+{
+    m_address = address;
+    m_normal = normal;
+    m_hover = hover;
+    m_picture->setPixmap(normal);
+    setToolTip(toolTip.ToQString());
+    setStatusTip(address.ToQString());
+    delete layout();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_picture, 0, Qt::AlignCenter);
+    show();
+}
+
+void NU_WebButtonWidget::OnButtonClicked(bool)
+{
+    if (!m_address || m_address->empty() || !OpenerSlot())
+        return;
+    OpenerSlot()(m_address->ToQString());
+}
+
+void NU_WebButtonWidget::mousePressEvent(QMouseEvent* e)
+{
+    QAbstractButton::mousePressEvent(e);
+}
+
+void NU_WebButtonWidget::mouseReleaseEvent(QMouseEvent* e)
+{
+    QAbstractButton::mouseReleaseEvent(e);
+}
+
+void NU_WebButtonWidget::enterEvent(QEvent* e)
+{
+    QAbstractButton::enterEvent(e);
+    if (m_hover)
+        m_picture->setPixmap(*m_hover);
+    m_picture->repaint();
+    if (RM_CursorManagerInterface* cursors = RM_CursorManagerInterface::m_instance)
+        cursors->ChangeCursor(RM_CursorManagerInterface::ePointingHand, this);
+}
+
+void NU_WebButtonWidget::leaveEvent(QEvent* e)
+{
+    QAbstractButton::leaveEvent(e);
+    if (m_normal)
+        m_picture->setPixmap(*m_normal);
+    m_picture->repaint();
+}

@@ -1,0 +1,131 @@
+#include "GUI/ProjectDialogs/Storyline/StandardHomeDlg.h"
+
+#include "GUI/Windows/QUI_AppServices.h"
+#include "Nimbrel/IC.h"
+#include "Service/Persistence/QUI_DocumentInterface.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+
+namespace {
+
+QString HomeTr(const char* text)
+{
+    return QCoreApplication::translate("StandardHomeDlg", text);
+}
+
+} // namespace
+
+StandardHomeDlg::StandardHomeDlg(QWidget* parent)
+    : UI_DialogController(parent, "ICloud Home Dlg")
+    , m_parent(parent)
+{
+    LoadDialog("forms/StandardHomeDlg.ui", parent, true);
+    QDialog* dialog = GetDialog();
+    if (!dialog)
+        return;
+    dialog->setWindowTitle(HomeTr("Home"));
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    auto find = [dialog](const char* name) { return dialog->findChild<QToolButton*>(QString::fromLatin1(name)); };
+    m_openButton = find("openLocal");
+    m_cloudButton = find("m_OnBtnIcloud");
+    m_saveButton = find("saveLocal");
+    m_newButton = find("fileNew");
+    if (m_openButton)
+        connect(m_openButton, &QToolButton::clicked, this, [this] { OnOpenLocal(); });
+    if (m_cloudButton) {
+        connect(m_cloudButton, &QToolButton::clicked, this, &StandardHomeDlg::OnActivateOnICloud);
+        if (!IC::isICloudSupported())
+            m_cloudButton->setToolTip(HomeTr("Cloud storage is not available on this computer."));
+    }
+    if (m_saveButton)
+        connect(m_saveButton, &QToolButton::clicked, this, [this] { OnSaveLocal(); });
+    if (m_newButton)
+        connect(m_newButton, &QToolButton::clicked, this, [this] { OnFileNew(); });
+    m_cloudMode = false;
+    ShowMode();
+}
+
+void StandardHomeDlg::ShowMode()
+{
+    for (QToolButton* button : {m_saveButton.data(), m_newButton.data(), m_openButton.data(), m_cloudButton.data()})
+        if (button) {
+            button->setCheckable(true);
+            button->setChecked(m_cloudMode);
+        }
+}
+
+int StandardHomeDlg::Exec()
+{
+    if (QUI_AppServices* app = QUI_AppServices::Get())
+        app->SetCloudActivationPending(false);
+    ShowMode();
+    return UI_DialogController::Exec();
+}
+
+void StandardHomeDlg::OnActivateOnICloud(bool checked)
+{
+    m_cloudMode = checked;
+    ShowMode();
+}
+
+void StandardHomeDlg::OnOpenLocal()
+{
+    Accept();
+    QUI_AppServices* app = QUI_AppServices::Get();
+    if (!app)
+        return;
+    if (m_cloudMode) {
+        if (auto* document = qobject_cast<QUI_ConsumerDocument*>(app->GetWorkingDoc()))
+            document->loadICloud();
+        return;
+    }
+    app->OnFileOpenIndirect();
+}
+
+void StandardHomeDlg::OnSaveLocal()
+{
+    Accept();
+    QUI_AppServices* app = QUI_AppServices::Get();
+    QUI_DocumentInterface* document = app ? app->GetWorkingDoc() : nullptr;
+    if (!document)
+        return;
+    if (document->IsCloudStorageEnabled() == m_cloudMode) {
+        document->save();
+        return;
+    }
+    // Handing a local project to the cloud needs a cloud service, which
+    // this platform lacks: say so, and leave the project as it is.
+    if (!IC::isICloudSupported()) {
+        UT_WarningMessage(UT_String(HomeTr("Cloud storage is not available on this computer.")));
+        return;
+    }
+    document->enableICloud(true);
+}
+
+void StandardHomeDlg::OnFileNew()
+{
+    Accept();
+    QUI_AppServices* app = QUI_AppServices::Get();
+    if (!app)
+        return;
+    if (m_cloudMode || !app->IsCloudOnStartup()) {
+        app->OnFileNewWizardIndirect();
+        return;
+    }
+    // A project made from local mode stays out of cloud storage.
+    app->SetCloudOnStartup(false);
+    app->OnFileNewWizardIndirect();
+    app->SetCloudOnStartup(true);
+}
+
+void StandardHomeDlg::OnCancelAndExit()
+{
+    Accept();
+}
+
+void StandardHomeDlg::OnQuit()
+{
+    Accept();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// StandardHomeDlg: the home dialog of the Home command, drawn as the form
+// "forms/StandardHomeDlg.ui": new project, open, save, and a toggle that
+// switches the other three between local files and cloud storage. This
+// platform has no cloud storage: saving in cloud mode says so and changes
+// nothing. The application keeps one dialog, so the mode survives between
+// showings.
+
+#include "GUI/Widgets/UI_DialogController.h"
+
+#include <QPointer>
+#include <QToolButton>
+
+class StandardHomeDlg : public UI_DialogController
+{
+    Q_OBJECT
+
+public:
+    explicit StandardHomeDlg(QWidget* parent);
+
+    // 1 accepted, 0 rejected.
+    int Exec() override;
+
+    bool CloudMode() const { return m_cloudMode; }
+    QToolButton* CloudButton() const { return m_cloudButton; }
+    QToolButton* SaveButton() const { return m_saveButton; }
+    QToolButton* OpenButton() const { return m_openButton; }
+    QToolButton* NewButton() const { return m_newButton; }
+
+public slots:
+    void OnCancelAndExit();
+    void OnQuit();
+    void OnActivateOnICloud(bool checked);
+    void OnOpenLocal();
+    void OnSaveLocal();
+    void OnFileNew();
+
+private:
+    void ShowMode();
+
+    QPointer<QToolButton> m_cloudButton;
+    QPointer<QToolButton> m_saveButton;
+    QPointer<QToolButton> m_openButton;
+    QPointer<QToolButton> m_newButton;
+    QWidget* m_parent;
+    bool m_cloudMode = false;
+};

@@ -1,0 +1,200 @@
+// The start page's readers and its first paint, each beside a peer on the
+// same data: a presets file of 200 presets read by the new-project form's
+// reader, and a tutorials list of 200 web entries read into records,
+// beside QDomDocument::setContent of the same bytes; the start page built
+// from its shipped form (new-project form, file lists, picture buttons),
+// filled and grabbed, beside plain QUiLoader building the same form and
+// grabbing it. Each pair prints its ratio at the end.
+
+#include "GUI/Application/RecentFiles/CVN_RecentFileList.h"
+#include "GUI/ProjectDialogs/Tutorials/NU_Tutorials.h"
+#include "GUI/ProjectDialogs/Wizard/NU_NewProjectWidget.h"
+#include "GUI/ProjectDialogs/Wizard/NU_ProjectWizard.h"
+#include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Widgets/UI_WidgetFactory.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "Platform/Bundle/PLT_Bundle.h"
+#include "Platform/Preferences/PLPR_Store.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "TestSupport/Utilities/TestProductConfig.h"
+
+#include "bench/BenchRatios.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QDomDocument>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUiLoader>
+
+#include <memory>
+
+namespace {
+
+struct PageGui : GUT_ConfigGUI
+{
+    void Init(BoolMap& b, IntMap& i, StringMap& s) override
+    {
+        GUT_ConfigGUI::Init(b, i, s);
+        b[eWizardWebButtons] = true;
+    }
+    void GetWindowsMenuOrder(std::list<int>&) override {}
+    void GetToolBarsMenuOrder(std::list<UT_String>&) override {}
+};
+
+struct Setting
+{
+    Setting()
+    {
+        PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
+        PLPR_Store::SetFoldersForTesting((folder.path() + QStringLiteral("/user")).toStdString(),
+                                         (folder.path() + QStringLiteral("/system")).toStdString());
+        UT_Config<UT_ConfigCore>::Reset();
+        UT_Config<UT_ConfigCore>::Install(std::make_unique<TestProductConfig>());
+        UT_Config<GUT_ConfigGUI>::Reset();
+        UT_Config<GUT_ConfigGUI>::Install(std::make_unique<PageGui>());
+        PR_Preferences::GetInstance()->LoadAllPreferences();
+        NU_ProjectWizard::RegisterWidget();
+
+        QByteArray presetBytes = "<preset-def>";
+        QByteArray tutorialBytes = "<tutorials>";
+        for (int i = 0; i < 200; ++i) {
+            presetBytes += QStringLiteral("<preset><id>p%1</id><text>Preset %1</text><frameRate>%2</frameRate>"
+                                          "<width>%3</width><height>%4</height><description>Preset number %1"
+                                          "</description></preset>")
+                               .arg(i)
+                               .arg(1 + i % 100)
+                               .arg(64 + i)
+                               .arg(48 + i)
+                               .toUtf8();
+            tutorialBytes += QStringLiteral("<tutorial><caption>Tutorial %1</caption><target>https://example.org/t%1"
+                                            "</target><tooltip>Lesson <b>%1</b></tooltip></tutorial>")
+                                 .arg(i)
+                                 .toUtf8();
+        }
+        presets = Write("presets.xml", presetBytes + "</preset-def>");
+        tutorials = Write("tutorials.xml", tutorialBytes + "</tutorials>");
+    }
+    ~Setting()
+    {
+        PR_Preferences::DeleteInstance();
+        UT_Config<GUT_ConfigGUI>::Reset();
+        UT_Config<UT_ConfigCore>::Reset();
+        PLPR_Store::SetFoldersForTesting("", "");
+    }
+    QString Write(const char* name, const QByteArray& bytes) const
+    {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+        return path;
+    }
+    QTemporaryDir folder;
+    QString presets;
+    QString tutorials;
+};
+
+Setting& TheSetting()
+{
+    static Setting setting;
+    return setting;
+}
+
+void DomOf(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QDomDocument document;
+    document.setContent(file.readAll());
+    benchmark::DoNotOptimize(document.documentElement().childNodes().count());
+}
+
+void BM_PresetFileRead(benchmark::State& state)
+{
+    const Setting& setting = TheSetting();
+    const SAniPreset first{UT_String("default"), UT_String("Default"), UT_String("24"),
+                           UT_String("640"),     UT_String("480"),     UT_String("Default")};
+    for (auto _ : state) {
+        std::vector<SAniPreset> presets;
+        NU_NewProjectWidget::ReadPresetFile(setting.presets, first, presets);
+        benchmark::DoNotOptimize(presets.data());
+    }
+}
+BENCHMARK(BM_PresetFileRead)->Unit(benchmark::kMicrosecond);
+
+void BM_PresetFileDomOnly(benchmark::State& state)
+{
+    const Setting& setting = TheSetting();
+    for (auto _ : state)
+        DomOf(setting.presets);
+}
+BENCHMARK(BM_PresetFileDomOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_TutorialListRead(benchmark::State& state)
+{
+    const Setting& setting = TheSetting();
+    for (auto _ : state) {
+        const NU_Tutorials list{UT_String(setting.tutorials)};
+        benchmark::DoNotOptimize(list.count());
+    }
+}
+BENCHMARK(BM_TutorialListRead)->Unit(benchmark::kMicrosecond);
+
+void BM_TutorialListDomOnly(benchmark::State& state)
+{
+    const Setting& setting = TheSetting();
+    for (auto _ : state)
+        DomOf(setting.tutorials);
+}
+BENCHMARK(BM_TutorialListDomOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_StartPageFirstPaint(benchmark::State& state)
+{
+    TheSetting();
+    CVN_RecentFileList recent(UT_String("Bench Recent"), UT_String("File%d"), 10, nullptr);
+    for (auto _ : state) {
+        QFile file(QStringLiteral(CVN_SOURCE_ROOT "/Resources/forms/NU_ProjectWizard.ui"));
+        UI_WidgetFactory factory;
+        std::unique_ptr<QWidget> built(factory.load(&file, nullptr));
+        auto* wizard = qobject_cast<NU_ProjectWizard*>(built.get());
+        if (!wizard) {
+            state.SkipWithError("the start page form did not load");
+            return;
+        }
+        wizard->FinishCreate();
+        wizard->InitializeContents(recent);
+        wizard->setAutoFillBackground(true);
+        benchmark::DoNotOptimize(wizard->grab().cacheKey());
+    }
+}
+BENCHMARK(BM_StartPageFirstPaint)->Unit(benchmark::kMillisecond);
+
+void BM_SameFormThroughPlainQUiLoader(benchmark::State& state)
+{
+    TheSetting();
+    // The page's classes are unknown to the plain loader: it builds the
+    // same widgets as plain ones.
+    QFile source(QStringLiteral(CVN_SOURCE_ROOT "/Resources/forms/NU_ProjectWizard.ui"));
+    source.open(QIODevice::ReadOnly);
+    QByteArray form = source.readAll();
+    form.replace("class=\"NU_ProjectWizard\"", "class=\"QWidget\"");
+    for (auto _ : state) {
+        QBuffer device(&form);
+        QUiLoader loader;
+        std::unique_ptr<QWidget> widget(loader.load(&device, nullptr));
+        benchmark::DoNotOptimize(widget->grab().cacheKey());
+    }
+}
+BENCHMARK(BM_SameFormThroughPlainQUiLoader)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return BenchMainWithRatios(argc, argv,
+                               {{"BM_PresetFileRead", "BM_PresetFileDomOnly"},
+                                {"BM_TutorialListRead", "BM_TutorialListDomOnly"},
+                                {"BM_StartPageFirstPaint", "BM_SameFormThroughPlainQUiLoader"}});
+}
