@@ -1,4 +1,5 @@
 #include "Service/Import/IM_FrameworkImpl.h"
+#include "Service/Import/IM_PaletteManagerImpl.h"
 
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Plugins/PLPG_SharedObject.h"
@@ -77,6 +78,9 @@ IM_FrameworkImpl* IM_FrameworkImpl::GetInstance()
 {
     static IM_MessageHandlerImpl messages;
     static IM_FrameworkImpl framework(&messages);
+    static IM_PaletteManagerImpl palettes(framework);
+    if (!framework.GetPaletteManager())
+        framework.SetPaletteManager(&palettes);
     framework.ScanPlugins();
     return &framework;
 }

@@ -11,6 +11,7 @@
 #include "Service/Commands/DC_SoundCommands.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Import/IM_BitmapFactoryImpl.h"
+#include "Service/Import/IM_DrawingFactoryImpl.h"
 #include "Service/Import/IM_FrameworkImpl.h"
 #include "Service/Media/MMX_Util.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -230,14 +231,16 @@ bool IM_GeneralFileImporter::AddAndInsertIllustratorFile(unsigned kind, const st
     return any;
 }
 
-bool IM_GeneralFileImporter::ImportIllustratorFile(const std::vector<PL_FileSpec>& files, AS_CellIterator&, bool,
-                                                   bool, UT_Progress* progress)
+bool IM_GeneralFileImporter::ImportIllustratorFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position,
+                                                   bool, bool keepLayers, UT_Progress* progress)
 {
-    // Vector drawings of the plug-ins have no drawing factory yet.
     ImporterStart(progress, "Import", files.size());
-    for (const PL_FileSpec& file : files)
-        AddError("Cannot import file %S.\n[E1213]", file);
-    return false;
+    UT_String report;
+    const bool done = IM_DrawingFactoryImpl::ImportDrawingsFromList(position, files, CAnimationSetObj::s_pAS, report,
+                                                                    keepLayers, progress);
+    if (!report.empty())
+        m_errors.push_back(report);
+    return done;
 }
 
 bool IM_GeneralFileImporter::ImportPhotoshopFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position,

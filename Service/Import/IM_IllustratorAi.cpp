@@ -13,7 +13,11 @@
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Geometry/GR_Matrix2x3.h"
 #include "Service/Import/IM_ColorPalette.h"
+#include "Service/Import/IM_DrawingFactoryImpl.h"
 #include "Service/Import/IM_FileToken.h"
+#include "Service/Import/IM_FrameworkImpl.h"
+#include "Service/Import/IM_ImportMessages.h"
+#include "Service/Import/IM_PaletteManagerImpl.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -82,6 +86,7 @@ IM_IllustratorAi::IM_IllustratorAi(const AS_CellIterator& cursor, const std::vec
     : m_files(&files)
     , m_undoLabel(AiTr("Illustrator Import"))
     , m_cursor(cursor)
+    , m_working(cursor)
     , m_project(project)
 {
     if (!project)
@@ -368,7 +373,8 @@ int IM_IllustratorAi::Import(bool withUndoMark, UT_Progress* progress, bool fact
     (void)factoryFlag;
     if (!m_valid)
         return 0;
-    AS_CellIterator cursor = m_cursor;
+    m_working = m_cursor;
+    AS_CellIterator& cursor = m_working;
     if (withUndoMark)
         m_undo->OpenUndoMark();
     int count = 0;
@@ -381,8 +387,8 @@ int IM_IllustratorAi::Import(bool withUndoMark, UT_Progress* progress, bool fact
     for (m_fileIndex = 0; m_fileIndex < m_files->size(); ++m_fileIndex) {
         m_file = (*m_files)[m_fileIndex];
         if (IsPdfFile()) {
-            // PDF-based files are a drawing importer's; none reads them here yet.
-            Warn("The file %S is of an unsupported file format.\n[E1213]");
+            if (ImportPdf(cursor, progress, factoryFlag))
+                ++count;
             if (next())
                 break;
             continue;
@@ -469,6 +475,35 @@ int IM_IllustratorAi::Import(bool withUndoMark, UT_Progress* progress, bool fact
         m_undo->CloseUndoMark(m_undoLabel);
     }
     return count;
+}
+
+bool IM_IllustratorAi::ImportPdf(AS_CellIterator& cursor, UT_Progress* progress, bool factoryFlag)
+{
+    IM_FrameworkImpl* framework = IM_FrameworkImpl::GetInstance();
+    SDK_DrawingImporter* importer = framework->GetDrawingImporterFor(m_file);
+    if (!importer) {
+        // Said, not passed over: the user asked for this file.
+        Warn("The file %S is of an unsupported file format.\n[E1213]");
+        return false;
+    }
+    IM_CancellationAdapter adapter(importer, progress);
+    framework->SetCurrentProject(m_project);
+    IM_DrawingFactoryImpl factory(factoryFlag, progress);
+    SDK_FileSpec spec;
+    IM_FrameworkImpl::ToFileSpec(m_file, spec);
+    int result = -1;
+    try {
+        result = importer->Import(spec, factory);
+    } catch (...) {
+        result = -1; // nothing a plug-in throws reaches the program
+    }
+    if (!factory.GetPages().empty()) {
+        IM_DrawingFactoryImpl::InsertDrawings(m_project, cursor, factory.GetPages());
+        factory.GetPages().clear();
+    }
+    if (auto* manager = dynamic_cast<IM_PaletteManagerImpl*>(framework->GetPaletteManager()))
+        manager->ResetUndoRedo();
+    return result >= 0;
 }
 
 // ---- drawings

@@ -55,6 +55,8 @@ public:
     virtual ~IM_IllustratorAi();
 
     bool IsValid() const { return m_valid; }
+    // Where the next drawing would go once Import has run.
+    const AS_CellIterator& GetCursorAfter() const { return m_working; }
 
     // Imports every file of the list; the number imported.
     int Import(bool withUndoMark, UT_Progress* progress, bool factoryFlag);
@@ -102,6 +104,8 @@ public:
     IM_ColorPalette* GetImportPalette() const { return m_palette.get(); }
 
 private:
+    // A PDF-based file through the drawing importer a plug-in offers.
+    bool ImportPdf(AS_CellIterator& cursor, UT_Progress* progress, bool factoryFlag);
     UT_String FileName() const;
     void Warn(const char* format);
 
@@ -121,6 +125,7 @@ private:
     std::size_t m_fileIndex = 0;
     UT_String m_undoLabel;
     AS_CellIterator m_cursor;
+    AS_CellIterator m_working;
     CAnimationSetObj* m_project;
     CM_PaletteList* m_paletteList = nullptr;
     bool m_valid = false;

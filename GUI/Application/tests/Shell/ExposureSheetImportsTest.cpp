@@ -12,6 +12,7 @@
 #include "GUI/Windows/GUT_PreviewCacheInterface.h"
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Bitmap/BM_Util.h"
+#include "Service/Color/CM_Palette.h"
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
@@ -682,4 +683,39 @@ TEST_F(ExposureSheetImportsTest, the_end_of_a_hold_dragged_three_rows_down_holds
     EXPECT_TRUE(CellName(level, 5).empty());
     EXPECT_TRUE(UndoOrRedo("editUndo").contains("Change Exposure"));
     EXPECT_TRUE(CellName(level, 2).empty());
+}
+
+TEST_F(ExposureSheetImportsTest, drawing_files_from_illustrator_become_vector_drawings_and_one_undo_takes_them_back)
+{
+    // Import > Drawing Files... with two Illustrator files: each a drawing in
+    // the next frame of the current vector element, layers by path; the
+    // text the second one holds is listed after the import.
+    Trigger("addVectorElement");
+    const int vector = CurrentColumn();
+    ClickCell(0, vector);
+    undo->ClearAll();
+    const QString data = QStringLiteral(CVN_SOURCE_ROOT "/Service/Import/tests/data/ai/");
+    Choose({data + "v6-compound.ai", data + "v7-colours.ai"});
+    ShellBoxes boxes;
+    Trigger("importImageFromPlugin");
+    auto* level = dynamic_cast<AS_DrawingLevelObj*>(ColumnLevel(vector));
+    ASSERT_NE(level, nullptr);
+    for (unsigned frame : {0u, 1u}) {
+        AS_DopeSheetDrawingObj* cell = level->GetDrawing(frame);
+        ASSERT_NE(cell, nullptr) << frame;
+        auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
+        ASSERT_NE(drawing, nullptr) << frame;
+        EXPECT_NE(drawing->GetBottomLayerNode(), nullptr) << frame;
+    }
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown.front().text.ToQString().contains(QStringLiteral("- Text"))) << boxes.shown.front().text.utf8();
+    bool palette = false;
+    const CM_PaletteList& list = *set->GetCurrentPaletteList();
+    for (unsigned i = 0; i < list.GetPaletteCount(); ++i)
+        palette = palette || list.GetPalette(i)->GetName().utf8() == "Illustrator";
+    EXPECT_TRUE(palette) << "the colours' palette is named after the reader";
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(level->GetDrawing(0u), nullptr);
+    EXPECT_EQ(level->GetDrawing(1u), nullptr);
 }
