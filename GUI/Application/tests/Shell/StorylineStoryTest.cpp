@@ -27,7 +27,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGraphicsView>
+#include <QContextMenuEvent>
 #include <QInputDialog>
+#include <QMenu>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -95,6 +98,22 @@ TEST_F(StorylineShellTest, window_storyline_adds_and_deletes_scenes_from_its_com
     EXPECT_EQ(set->GetDopeSheetCount(), 2u);
     EXPECT_EQ(Rows().count(), 2);
     EXPECT_EQ(Timeline().SceneBoxes().size(), 2u);
+
+    // A right click on a row offers the list's commands; its New Scene adds one.
+    ASSERT_NE(storyline->SceneList()->GetContextMenu(), nullptr);
+    QString offered;
+    CvnAnswerNextPopup([&](QWidget* popup) {
+        auto* menu = qobject_cast<QMenu*>(popup);
+        ASSERT_NE(menu, nullptr);
+        for (QAction* entry : menu->actions())
+            offered += entry->text().remove('&') + "|";
+        menu->close();
+    });
+    const QRect row = Rows().visualItemRect(Rows().item(1));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, row.center(), Rows().viewport()->mapToGlobal(row.center()));
+    QCoreApplication::sendEvent(Rows().viewport(), &click);
+    ASSERT_TRUE(RunUntil([&] { return !offered.isEmpty(); }));
+    EXPECT_TRUE(offered.startsWith("New Scene|Delete Scene|")) << offered.toStdString();
 }
 
 TEST_F(StorylineShellTest, a_click_on_a_scene_box_makes_it_current_and_shows_it_in_the_property_panel)
@@ -124,6 +143,9 @@ TEST_F(StorylineShellTest, playback_with_transitions_moves_the_playhead_and_stop
 {
     Trigger("playback30FPS");
     ASSERT_TRUE(Enabled("playbackPlayStopWithTransitions"));
+    auto* play = storyline->findChild<QToolButton*>(QStringLiteral("playButton"));
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->defaultAction(), Action("playbackPlayStopWithTransitions")->GetQAction());
     CInteractivePlaybackControl* control = App()->GetPlaybackControl();
     ASSERT_NE(control, nullptr);
     std::vector<int> heads;
