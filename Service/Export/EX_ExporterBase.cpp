@@ -51,6 +51,16 @@ bool EX_ExporterBase::DoExport(UT_Progress* progress, UT_String*, const int&, Vi
     return WriteExport();
 }
 
+bool EX_ExporterBase::DoExport(UT_Progress*, UT_String*, const int&, VideoType, UT_String, UT_String)
+{
+    return false;
+}
+
+bool EX_ExporterBase::CanUseFileNameFor(unsigned long, const UT_String&)
+{
+    return true;
+}
+
 bool EX_ExporterBase::WriteExport()
 {
     // Written whole or not at all: a cancelled or failed write leaves no file.

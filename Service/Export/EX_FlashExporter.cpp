@@ -1,6 +1,7 @@
 #include "Service/Export/EX_FlashExporter.h"
 
 #include "Service/Color/CM_PaletteList.h"
+#include "Service/Export/EX_HTMLExport.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -11,6 +12,7 @@
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -28,6 +30,18 @@ int Preference(const char* key, int fallback)
 
 EX_FlashExporter::EX_FlashExporter() = default;
 EX_FlashExporter::~EX_FlashExporter() = default;
+
+void EX_FlashExporter::GetFormatsInfo(std::vector<FormatInfo>& formats) const
+{
+    FormatInfo swf;
+    swf.formatId = 0;
+    swf.name = UT_String(QCoreApplication::translate("EX_FlashExporter", "Flash Movie"));
+    swf.extension = UT_String("swf");
+    swf.offeredInDialog = true;
+    swf.hasSettingsDialog = true;
+    swf.canLaunchPlayer = true;
+    formats.push_back(swf);
+}
 
 EX_FlashExporter::Options EX_FlashExporter::ReadOptions()
 {
@@ -86,6 +100,12 @@ bool EX_FlashExporter::DoExport(UT_Progress* progress, UT_String* text, const in
     }
     if (!written)
         return false;
+    if (Preference("exportHTML", 1) != 0) {
+        EX_HTMLExport page;
+        page.SetExportFormat(m_format);
+        page.SetSceneIterator(m_frames);
+        page.DoExport(m_file);
+    }
     if (text && m_warnings.empty() && !exporter.IsCompressed())
         *text = exporter.GetSizeReporter().DetailedReport();
     return true;

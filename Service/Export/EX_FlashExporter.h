@@ -30,6 +30,12 @@ public:
     // The six options as the preferences hold them.
     static Options ReadOptions();
 
+    // One format: 0, "Flash Movie", "swf".
+    void GetFormatsInfo(std::vector<FormatInfo>& formats) const override;
+    int GetSpportedPostExportOperations() const override { return 0; }
+    using EX_ExporterBase::DoExport;
+    // Writes the movie, then the web page beside it when "exportHTML" of
+    // "Export" is on (the default).
     bool DoExport(UT_Progress* progress, UT_String* text, const int& option, VideoType video) override;
 
     // The warnings of the last export, shown to the user as one message.

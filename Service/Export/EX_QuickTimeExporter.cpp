@@ -2,13 +2,22 @@
 
 #include "Platform/Files/PLF_Durable.h"
 #include "Platform/Movies/PLMV_MovieExport.h"
+#include "Platform/Scripting/PLS_Scripting.h"
+#include "Service/Export/EX_HTMLExport.h"
+#include "Service/Export/iTunesUtils.h"
 #include "Service/Media/Export/MMX_PanningVideoTrackSource.h"
 #include "Service/Media/Export/MMX_TrackSource.h"
 #include "Service/Media/QT_Exception.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Sound/Track/MMX_SoundTrackExporter.h"
+#include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "Service/UtilitiesSrv/UT_Diagnostics.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
+#include "Service/UtilitiesSrv/UT_Progress.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -49,6 +58,17 @@ void ApplySettings(PLMV_MovieExport& movie, EX_ExporterBase::Settings settings, 
     movie.SetSettingsFromAtomContainer(atoms);
 }
 
+bool ExportHtmlPreference()
+{
+    UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed();
+    return !preferences || preferences->LoadUserPref(UT_String("Export"), UT_String("exportHTML"), 1) != 0;
+}
+
+QString MovieTr(const char* text)
+{
+    return QCoreApplication::translate("EX_QuickTimeExporter", text);
+}
+
 } // namespace
 
 EX_QuickTimeExporter::EX_QuickTimeExporter() = default;
@@ -60,6 +80,33 @@ QByteArray EX_QuickTimeExporter::Encode() const
     return QByteArray();
 }
 
+void EX_QuickTimeExporter::GetFormatsInfo(std::vector<FormatInfo>& formats) const
+{
+    struct Row
+    {
+        unsigned long id;
+        const char* name;
+        const char* extension;
+        bool offered;
+    };
+    static const Row rows[] = {
+        {kMovieFormat, "QuickTime Movie", "mov", true},
+        {kMpeg4Format, "MPEG-4", "mp4", false},
+    };
+    for (const Row& row : rows) {
+        if (!PLMV_Formats::CanWriteContainer(row.extension))
+            continue;
+        FormatInfo info;
+        info.formatId = std::uint32_t(row.id);
+        info.name = UT_String(MovieTr(row.name));
+        info.extension = UT_String(row.extension);
+        info.offeredInDialog = row.offered;
+        info.hasSettingsDialog = false;
+        info.canLaunchPlayer = true;
+        formats.push_back(info);
+    }
+}
+
 bool EX_QuickTimeExporter::PrepareExport(unsigned long format, const PL_FileSpec& file,
                                          const AS_SceneExportIterator& frames, VL_DrawingView* view,
                                          Settings settings, UT_Dialog* dialog, int option, VideoType video)
@@ -67,6 +114,7 @@ bool EX_QuickTimeExporter::PrepareExport(unsigned long format, const PL_FileSpec
     m_view = view;
     m_settings = settings;
     m_video = video;
+    m_postExportOps = option;
     return EX_ExporterBase::PrepareExport(format, file, frames, view, settings, dialog, option, video);
 }
 
@@ -147,5 +195,32 @@ bool EX_QuickTimeExporter::DoExport(UT_Progress* progress, UT_String* text, cons
     }
     if (text && !m_report.empty())
         *text = UT_String(QString::fromStdString(m_report));
+    if (ExportHtmlPreference()) {
+        EX_HTMLExport page;
+        page.SetExportFormat(m_format);
+        page.SetSceneIterator(m_frames);
+        page.DoExport(m_file);
+    }
+    if (m_postExportOps == eMediaLibrary)
+        return HandToMediaLibrary(progress);
+    return true;
+}
+
+bool EX_QuickTimeExporter::HandToMediaLibrary(UT_Progress* progress)
+{
+    if (!iTunesUtils::ItunesInstalled()) {
+        UT_String text = UT_ConfigStrings::GetInstance()->GetTranslatedConfigString(UT_ConfigStrings::eMediaLibraryMissing);
+        text = UT_FormatMessage(text, UT_ConfigStrings::GetInstance()->GetTranslatedConfigString(UT_ConfigStrings::eProductName));
+        UT_MessageBox(UT_MessageHandler::MessageType(2), UT_String(MovieTr("Unable to locate iTunes")), text);
+        return false;
+    }
+    if (progress)
+        progress->Show();
+    iTunesUtils::SendToItunes(m_file);
+    // Without a scripting desktop nothing reached the library: say nothing
+    // rather than claim it did.
+    if (PLS_Scripting::IsAvailable())
+        UT_InfoMessage(UT_String(MovieTr("Your animation has been successfully saved to your iTunes library.  Use iTunes "
+                                    "to copy the animation to your iPod.")));
     return true;
 }

@@ -15,8 +15,11 @@
 class EX_QuickTimeExporter : public EX_ExporterBase
 {
 public:
-    // 'MooV', packed with the first character in the high byte.
+    // Formats by the four characters of their component, the first in the
+    // high byte: a QuickTime movie ('MooV') and an MPEG-4 movie for media
+    // players ('M4V ', not offered in the export dialog).
     static constexpr unsigned long kMovieFormat = 0x4D6F6F56;
+    static constexpr unsigned long kMpeg4Format = 0x4D345620;
     // Settings bits: lossless video and sound (QuickTime animation, 16-bit
     // PCM), and two passes of the H.264 encoder.
     static constexpr Settings kLossless = 1;
@@ -25,11 +28,20 @@ public:
     EX_QuickTimeExporter();
     ~EX_QuickTimeExporter() override;
 
+    // The formats FFmpeg can write here, in listing order.
+    void GetFormatsInfo(std::vector<FormatInfo>& formats) const override;
+    // The media-library hand-off and the video-sharing upload.
+    int GetSpportedPostExportOperations() const override { return eMediaLibrary | eVideoSharingUpload; }
+    using EX_ExporterBase::DoExport;
+
     bool PrepareExport(unsigned long format, const PL_FileSpec& file, const AS_SceneExportIterator& frames,
                        VL_DrawingView* view, Settings settings, UT_Dialog* dialog, int option,
                        VideoType video) override;
     // False on failure or cancel; LastResult() tells which (-128 cancelled)
-    // and Report() what went wrong or what the export had to choose.
+    // and Report() what went wrong or what the export had to choose. A
+    // written movie gets its web page beside it when "exportHTML" of
+    // "Export" is on (the default), and goes to the media library when the
+    // post-export operations are exactly eMediaLibrary.
     bool DoExport(UT_Progress* progress, UT_String* text, const int& option, VideoType video) override;
 
     // The seconds each exported frame rests in a panning video.
@@ -43,9 +55,13 @@ protected:
     QByteArray Encode() const override;
 
 private:
+    // The written movie to the media library; false when there is none.
+    bool HandToMediaLibrary(UT_Progress* progress);
+
     VL_DrawingView* m_view = nullptr;
     Settings m_settings = 0;
     VideoType m_video = eDefaultVideo;
+    int m_postExportOps = 0;
     std::vector<double> m_holdTimes;
     int m_lastResult = 0;
     std::string m_report;

@@ -6,6 +6,7 @@
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "Service/Commands/DC_SceneLevelImporter.h"
 #include "Service/Media/MMX_ImportOptionDlg.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "TestSupport/CvnModal.h"
 
 using namespace AdapterTests;
@@ -146,4 +147,39 @@ TEST_F(LayerAddTest, file_import_offers_the_options_of_the_chosen_kinds_and_a_ca
         EXPECT_EQ(Model(*project), before) << c.name;
     }
     DC_AbstractFileImporter::_instance = &importer;
+}
+
+namespace {
+
+class RecordingMessages : public UT_MessageHandler
+{
+public:
+    int HandleMessage(MessageType type, const UT_String&, const UT_String& text, const UT_String&, const UT_String&,
+                      const UT_String&) override
+    {
+        shown.push_back(std::to_string(int(type)) + ": " + text.utf8());
+        return 1;
+    }
+    std::vector<std::string> shown;
+};
+
+} // namespace
+
+TEST_F(LayerAddTest, a_media_element_is_refused_while_a_template_is_edited)
+{
+    Bind("scene Main\nvector Walk: A\n");
+    Rebuild();
+    RecordingMessages messages;
+    UT_MsgHandlerSetter installed(&messages);
+    project->SetCurrentDopeSheet(scene, CAnimationSetObj::eTemplateScene);
+    const int before = Levels();
+    list->AddMediaElement();
+    EXPECT_EQ(Levels(), before);
+    EXPECT_TRUE(project->GetUndoRedoManager()->IsUndoListEmpty());
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"1: Not allowed in template edit mode.\n[E1166]"});
+
+    project->SetCurrentDopeSheet(scene, CAnimationSetObj::eProjectScene);
+    list->AddMediaElement();
+    EXPECT_EQ(Levels(), before + 1) << "outside template edit";
+    EXPECT_EQ(messages.shown.size(), 1u);
 }

@@ -137,6 +137,7 @@ TEST_F(MovieExportTest, the_default_movie_is_h264_in_a_quicktime_container_with_
 {
     const QString movie = temp.file("scene.mov");
     ASSERT_TRUE(Export(movie, 0)) << exporter.Report();
+    EXPECT_TRUE(QFileInfo::exists(temp.file("scene.html"))) << "the web page beside the movie";
     const MovieTests::Probe probe = MovieTests::ProbeMovie(movie);
     EXPECT_TRUE(probe.container.contains(QLatin1String("mov"))) << probe.container.toStdString();
     EXPECT_NEAR(probe.duration, 2.0, 0.05);
@@ -210,9 +211,9 @@ TEST_F(MovieExportTest, a_multi_pass_export_asks_every_frame_twice_and_still_wri
     ASSERT_TRUE(Export(movie, EX_QuickTimeExporter::kMultiPass)) << exporter.Report();
     EXPECT_EQ(exporter.VideoRequests(), 2 * MovieTests::kFrames);
     EXPECT_EQ(MovieTests::ProbeMovie(movie).Of("video")->frames, MovieTests::kFrames);
-    // The pass statistics do not stay beside the movie.
+    // The pass statistics do not stay beside the movie (its web page does).
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList({QStringLiteral("tone.wav"), QStringLiteral("two-pass.mov")}));
+              QStringList({QStringLiteral("tone.wav"), QStringLiteral("two-pass.html"), QStringLiteral("two-pass.mov")}));
 }
 
 TEST_F(MovieExportTest, without_libx264_the_movie_is_mpeg4_and_the_report_says_so)

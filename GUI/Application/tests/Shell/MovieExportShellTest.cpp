@@ -87,8 +87,8 @@ TEST_F(MovieExportShellTest, export_writes_the_scene_as_a_movie_and_play_movie_p
     ASSERT_TRUE(QFileInfo::exists(movie));
     ExpectSceneMovie(movie);
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList({QStringLiteral("scene.mov"), QStringLiteral("tone.wav")}))
-        << "nothing is left beside the movie";
+              QStringList({QStringLiteral("scene.html"), QStringLiteral("scene.mov"), QStringLiteral("tone.wav")}))
+        << "nothing but its web page is left beside the movie";
 
     QString played;
     MMX_QuickTimePlaybackDlg::SetRunner([&](MMX_QuickTimePlaybackDlg& player) {

@@ -28,6 +28,8 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -359,4 +361,65 @@ TEST_F(TimelineDocumentShellTest, desktop_pictures_dropped_between_rows_arrive_a
     const QString undone = UndoOrRedo("editUndo");
     EXPECT_EQ(undo.GetUndoCount(), steps) << undone.toStdString();
     EXPECT_EQ(scene->GetSPCompositionOrder()->GetSize(), levels);
+}
+
+TEST_F(TimelineDocumentShellTest, desktop_pictures_dragged_over_a_track_show_their_ghost_until_the_drag_leaves)
+{
+    // A bitmap element first: pictures may go onto its track.
+    SceneTests::AddToProject(*set, "image Paint: A\n");
+    ShowBoundTimeline();
+    TL_LumwickLayerList& rows = *Bound().GetLayerList();
+    rows.MarkForUpdate(true);
+    rows.Update(true);
+    int paint = -1;
+    for (int v = 0; v < rows.GetNumberOfLayers(); ++v)
+        if (rows.GetLayer(v)->GetName().utf8() == "Paint")
+            paint = v;
+    ASSERT_GE(paint, 0);
+    QWidget* tracks = TracksPane();
+    ASSERT_NE(tracks, nullptr);
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    QList<QUrl> urls;
+    for (const char* name : {"walk1.png", "walk2.png", "walk3.png"}) {
+        QImage picture(32, 24, QImage::Format_ARGB32);
+        picture.fill(QColor(40, 160, 40));
+        ASSERT_TRUE(picture.save(temp.filePath(QLatin1String(name))));
+        urls << QUrl::fromLocalFile(temp.filePath(QLatin1String(name)));
+    }
+    const std::string before = SceneTests::Digest(*set);
+    const int cw = Bound().GetTracksView().GetRuler().GetCellWidth();
+    const int rowTop = TL_TracksView::kRulerHeight + paint * TL_Layer::TL_LAYER_HEIGHT;
+    // Cells of the bitmap row at frames 9 to 13, halfway down the ghost.
+    auto cellColours = [&](const QImage& image) {
+        std::vector<QRgb> colours;
+        for (int frame = 9; frame <= 13; ++frame)
+            colours.push_back(image.pixel(frame * cw + cw / 2, rowTop + 10));
+        return colours;
+    };
+    const std::vector<QRgb> still = cellColours(tracks->grab().toImage());
+
+    // A file manager's drag: entered over frame 8, moved on to frame 10.
+    QMimeData files;
+    files.setUrls(urls);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(QPoint(8 * cw + cw / 2, rowTop + 8), actions, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tracks, &enter);
+    QDragMoveEvent move(QPoint(10 * cw + cw / 2, rowTop + 8), actions, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tracks, &move);
+    EXPECT_TRUE(move.isAccepted()) << "three pictures may go onto a bitmap track";
+    QCoreApplication::processEvents();
+    const std::vector<QRgb> during = cellColours(tracks->grab().toImage());
+    const QRgb ghost = during[1];
+    EXPECT_NE(ghost, still[1]) << "the ghost covers frame 10";
+    EXPECT_EQ(during[2], ghost) << "frame 11";
+    EXPECT_EQ(during[3], ghost) << "frame 12";
+    EXPECT_EQ(during[0], still[0]) << "frame 9 stays as it was";
+    EXPECT_EQ(during[4], still[4]) << "frame 13 stays as it was";
+
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(tracks, &leave);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cellColours(tracks->grab().toImage()), still) << "the ghost goes with the drag";
+    EXPECT_EQ(SceneTests::Digest(*set), before) << "a drag that leaves changes nothing";
 }

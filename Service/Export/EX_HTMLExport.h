@@ -1,0 +1,58 @@
+#pragma once
+
+// EX_HTMLExport: the web page written beside an exported movie (".mov") or
+// SWF movie (".swf") that embeds it for a browser, 640 x 480 whatever the
+// movie's size, referring to it by name from the same folder.
+
+#include "Service/Scene/AS_SceneExportIterator.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
+
+#include <string>
+#include <vector>
+
+// The plug-in and home-page addresses the pages name (only their paths are
+// fixed by the players).
+struct EX_HTMLPageAddresses
+{
+    std::string quickTimeCabinet = "http://plugins.celvane.com/qtactivex/qtplugin.cab";
+    std::string quickTimeDownload = "http://plugins.celvane.com/quicktime/download/";
+    std::string flashCabinet =
+        "http://plugins.celvane.com/pub/shockwave/cabs/flash/swflash.cab#version=8,0,0,0";
+    std::string flashDownload = "http://plugins.celvane.com/go/getflashplayer";
+    std::string homePage = "http://www.celvane.com";
+};
+
+class EX_HTMLExport
+{
+public:
+    using Addresses = EX_HTMLPageAddresses;
+
+    EX_HTMLExport();
+
+    void SetExportFormat(unsigned long format) { m_format = format; }
+    void SetSceneIterator(AS_SceneExportIterator& frames) { m_frames = frames; }
+
+    // Writes <folder>/<name>.html for a "mov" or "swf" file (extension
+    // compared exactly); false for any other file. True once a page was
+    // built, even when it could not be written.
+    bool DoExport(PL_FileSpec& exported);
+    bool GenerateHTMLForMOV(PL_FileSpec& movie, PL_FileSpec& page);
+    bool GenerateHTMLForSWF(PL_FileSpec& movie, PL_FileSpec& page);
+    // Writes the lines in order, replacing the page whole; false (with a
+    // line on the standard output) when it cannot.
+    bool WriteHTMLFile(PL_FileSpec& page, std::vector<std::string> lines);
+
+    // The page's lines for `movie`, by kind.
+    static std::vector<std::string> MovieLines(const PL_FileSpec& movie, const Addresses& addresses = Addresses());
+    static std::vector<std::string> SwfLines(const PL_FileSpec& movie, const Addresses& addresses = Addresses());
+
+    // A name as page text (Latin-1; markup characters and characters beyond
+    // Latin-1 as character references) and as a link to the file
+    // (percent-encoded UTF-8).
+    static std::string PageText(const UT_String& text);
+    static std::string FileReference(const UT_String& name);
+
+private:
+    AS_SceneExportIterator m_frames;
+    unsigned long m_format = 0;
+};
