@@ -204,7 +204,7 @@ TEST_F(CVNDocumentTest, save_of_a_new_project_goes_through_save_as_and_cancellin
     EXPECT_EQ(shell.titles, 1);
     const auto files = Snapshot(temp.file("Walk.qvpd"));
     EXPECT_TRUE(files.count("Walk.qvp"));
-    EXPECT_TRUE(files.count("Templates/Local.qvx"));
+    EXPECT_TRUE(files.count("Templates/Local.qvc"));
     // The scene's folder and the sound folder are made with the project.
     EXPECT_EQ(files.size(), 5u) << files.size();
     ASSERT_EQ(shell.recent.size(), 1u);
@@ -358,7 +358,7 @@ TEST_F(CVNDocumentTest, save_as_copies_the_project_into_a_new_package_and_leaves
     EXPECT_TRUE(run.count("Run.qvp"));
     EXPECT_FALSE(run.count("Walk.qvp"));
     EXPECT_EQ(run.at("Scene-001/d.qvd"), "drawing");
-    EXPECT_TRUE(run.count("Templates/Local.qvx"));
+    EXPECT_TRUE(run.count("Templates/Local.qvc"));
     EXPECT_EQ(doc.GetProjectFolder(), Spec(temp.file("Run.qvpd")));
     EXPECT_EQ(doc.GetAnimationSet()->Get_AnimationSet_Name(), UT_String("Run"));
     EXPECT_TRUE(boxes.shown.empty());
@@ -455,7 +455,7 @@ TEST_F(CVNDocumentTest, the_close_question_asks_only_about_unsaved_changes)
     EXPECT_EQ(boxes.questions,
               (std::vector<UT_String>{UT_String("Walk"), UT_String("Save changes to global library ?")}));
     EXPECT_FALSE(QV_TemplateMgr::GetInstance()->AreGlobalsTemplateModified());
-    EXPECT_TRUE(QFile::exists(temp.file("global/Global.qvx")));
+    EXPECT_TRUE(QFile::exists(temp.file("global/Global.qvc")));
     EXPECT_TRUE(doc.IsDocumentDirty());
 
     boxes.questions.clear();
@@ -474,7 +474,7 @@ TEST_F(CVNDocumentTest, without_a_template_browser_save_as_still_lists_the_proje
     saveAsAnswers.push_back(Spec(temp.file("Walk")));
     ASSERT_TRUE(doc.saveAs());
     EXPECT_TRUE(QFile::exists(temp.file("Walk.qvpd/Walk.qvp")));
-    EXPECT_FALSE(QFile::exists(temp.file("Walk.qvpd/Templates/Local.qvx")));
+    EXPECT_FALSE(QFile::exists(temp.file("Walk.qvpd/Templates/Local.qvc")));
     ASSERT_EQ(shell.recent.size(), 1u);
     EXPECT_EQ(shell.recent[0], UT_String(temp.file("Walk.qvpd/Walk.qvp")));
     GUT_CmdUI saved;
@@ -489,7 +489,7 @@ TEST_F(CVNDocumentTest, without_a_template_browser_save_as_still_lists_the_proje
     EXPECT_FALSE(doc.CanCloseDocument(false));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.ToQString().contains("cannot be saved"));
-    EXPECT_FALSE(QFile::exists(temp.file("global/Global.qvx")));
+    EXPECT_FALSE(QFile::exists(temp.file("global/Global.qvc")));
     EXPECT_TRUE(QV_TemplateMgr::GetInstance()->AreGlobalsTemplateModified());
 }
 
@@ -600,7 +600,7 @@ TEST_F(CVNDocumentTest, the_global_libraries_are_saved_again_only_after_a_change
 {
     CVNDocument doc(nullptr);
     SavedWalk(doc);
-    const QString global = temp.file("global/Global.qvx");
+    const QString global = temp.file("global/Global.qvc");
     QV_TemplateMgr::GetInstance()->SetModified(false, true);
     EXPECT_TRUE(doc.DoFileSave(true, false, false));
     ASSERT_TRUE(QFile::exists(global));
@@ -628,7 +628,7 @@ TEST_F(CVNDocumentTest, save_as_onto_the_current_package_saves_in_place_after_th
     EXPECT_EQ(boxes.shown[0].type, UT_MessageHandler::eWarning);
     EXPECT_EQ(doc.GetProjectFolder(), Spec(walk));
     EXPECT_TRUE(QFile::exists(walk + "/Walk.qvp"));
-    EXPECT_TRUE(QFile::exists(walk + "/Templates/Local.qvx"));
+    EXPECT_TRUE(QFile::exists(walk + "/Templates/Local.qvc"));
 }
 
 TEST_F(CVNDocumentTest, save_as_refuses_the_applications_resources_and_asks_again)
