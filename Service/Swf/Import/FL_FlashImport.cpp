@@ -4,6 +4,7 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Swf/Import/FL_FlashImportPalette.h"
 #include "Service/Swf/Import/FL_ImportLevelDrawing.h"
+#include "Service/Swf/Import/FL_ImportLevelSound.h"
 #include "Service/Swf/Import/FL_ImportPeg.h"
 #include "Service/Swf/Model/FL_Movie.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
@@ -178,11 +179,14 @@ bool FL_FlashImport::BuildLevels(flaMovie& movie, std::vector<DopeSheetLevelId>&
     bool pegsComplete = true;
     {
         std::unique_ptr<FL_ImportLevelDrawing> drawings;
+        std::unique_ptr<FL_ImportLevelSound> sounds;
         try {
             drawings = std::make_unique<FL_ImportLevelDrawing>(m_scene, m_name, movie, palette, drawingMatrix);
+            sounds = std::make_unique<FL_ImportLevelSound>(m_scene, m_name, movie);
             for (unsigned i = 0; i < n; ++i) {
                 FL_ValueCompactor compactor;
                 drawings->ImportFrame(*movie.GetFrame(int(i)), i, n, compactor, frameMatrix, m_map);
+                sounds->ImportFrame(*movie.GetFrame(int(i)), i ? movie.GetFrame(int(i) - 1) : nullptr, i);
                 compactor.Compact();
                 if (m_progress) {
                     m_progress->SetPos(800 + unsigned(200.0f * float(i) / float(n)));
@@ -197,10 +201,13 @@ bool FL_FlashImport::BuildLevels(flaMovie& movie, std::vector<DopeSheetLevelId>&
             palette.FinalizeImport(newPalettes, addedColours);
             if (drawings)
                 drawings->GetCreatedLevels(levels);
+            if (sounds)
+                sounds->GetCreatedLevels(levels);
             throw;
         }
         palette.FinalizeImport(newPalettes, addedColours);
         drawings->GetCreatedLevels(levels);
+        sounds->GetCreatedLevels(levels);
         problem = drawings->GetProblem();
     }
     warnings = WarningText(kinds, pegsComplete);

@@ -57,8 +57,8 @@ void BuildLayer(GR_VectorDrawingObj* drawing, const flaSubGeometry& sub, FL_Flas
         }
         if (data.GetSegmentCount() == 0)
             continue;
-        data.SetFirstColor(palette.ConvertColor(style.m_fill0, matrix));
-        data.SetSecondColor(palette.ConvertColor(style.m_fill1, matrix));
+        data.SetFirstColor(palette.ConvertColor(style.m_fill1, matrix));
+        data.SetSecondColor(palette.ConvertColor(style.m_fill0, matrix));
         if (style.m_line) {
             const UT_SharedPtr<GR_Color> line = palette.ConvertColor(style.m_line, matrix);
             const CM_ColorId_t id = line ? line->GetColorID() : CM_ColorId_t(0);
