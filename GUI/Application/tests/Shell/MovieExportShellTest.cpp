@@ -1,9 +1,11 @@
-// File > Export... with a ".mov" name writes a real movie of the scene, Play
-// Movie plays one, and Cancel in the progress window leaves no file.
+// File > Export... with the QuickTime movie chosen in the export dialog
+// writes a real movie of the scene, Play Movie plays one, and Cancel in the
+// progress window leaves no file.
+#include "GUI/Application/tests/Shell/ShellExportDialog.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Export/EX_Export.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
-#include "Service/Export/EX_Export.h"
 #include "Service/Media/MMX_Playback.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "TestSupport/CvnTestTemp.h"
@@ -45,14 +47,13 @@ protected:
         ASSERT_NE(set, nullptr);
         MovieTests::FillProject(*set, kWidth, kHeight, temp.path(), true);
         movie = temp.file("scene.mov");
-        EX_Export::SetFileChooser([this](QWidget*, const QString&, const QString& filter) {
-            offered = filter;
-            return movie;
-        });
+        choice.path = movie;
+        choice.format = QStringLiteral("QuickTime Movie");
+        choice.type = "fullMovie";
+        choice.range = "all";
     }
     void TearDown() override
     {
-        EX_Export::SetFileChooser(nullptr);
         MMX_QuickTimePlaybackDlg::SetRunner(nullptr);
         if (MovieApp()->GetWorkingDocument())
             MovieApp()->CloseWorkingDoc(false);
@@ -77,13 +78,15 @@ protected:
     CvnTestTemp temp;
     CAnimationSetObj* set = nullptr;
     QString movie;
-    QString offered;
+    ShellExportChoice choice;
 };
 
 TEST_F(MovieExportShellTest, export_writes_the_scene_as_a_movie_and_play_movie_plays_one)
 {
+    choice.html = true;
+    ShellExportDialogAnswer answer(choice);
     Trigger("appExport");
-    EXPECT_TRUE(offered.contains(QLatin1String("*.mov")));
+    EXPECT_EQ(answer.Seen(), 1);
     ASSERT_TRUE(QFileInfo::exists(movie));
     ExpectSceneMovie(movie);
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden),
@@ -97,6 +100,28 @@ TEST_F(MovieExportShellTest, export_writes_the_scene_as_a_movie_and_play_movie_p
     });
     Trigger("playMovie");
     EXPECT_FALSE(played.isEmpty()) << "the player got the movie";
+}
+
+TEST_F(MovieExportShellTest, frames_two_to_nine_of_the_current_scene_play_when_written_with_their_page)
+{
+    choice.path = temp.file("clip.mov");
+    choice.type = "spCurrentScene";
+    choice.range = "frameRange";
+    choice.from = QStringLiteral("2");
+    choice.to = QStringLiteral("9");
+    choice.launch = true;
+    choice.html = true;
+    QString played;
+    MMX_QuickTimePlaybackDlg::SetRunner(
+        [&](MMX_QuickTimePlaybackDlg& player) { played = player.Movie().GetFilePath().ToQString(); });
+    ShellExportDialogAnswer answer(choice);
+    Trigger("appExport");
+    EXPECT_EQ(answer.Seen(), 1);
+    EXPECT_EQ(played, choice.path) << "the written movie plays";
+    const MovieTests::Probe probe = MovieTests::ProbeMovie(choice.path);
+    ASSERT_TRUE(probe.Of("video"));
+    EXPECT_EQ(probe.Of("video")->frames, 8);
+    EXPECT_TRUE(QFileInfo::exists(temp.file("clip.html")));
 }
 
 TEST_F(MovieExportShellTest, cancelling_in_the_progress_window_leaves_no_file)
@@ -115,10 +140,10 @@ TEST_F(MovieExportShellTest, cancelling_in_the_progress_window_leaves_no_file)
         });
         return window;
     });
+    ShellExportDialogAnswer answer(choice);
     Trigger("appExport");
-    EX_Export::SetProgressMaker([](QWidget* parent) -> std::unique_ptr<UT_Progress> {
-        return std::make_unique<GUT_ProgressWnd>(parent, "Exporting", true, Qt::WindowFlags());
-    });
+    EX_Export::SetProgressMaker(nullptr);
+    EXPECT_EQ(answer.Seen(), 1);
     EXPECT_EQ(made, 1);
     EXPECT_FALSE(QFileInfo::exists(movie));
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("tone.wav")}));
