@@ -519,11 +519,6 @@ void CDopeSheetView::OnAddClipFxElement()
     AddFxElement("Effect", FX_Factory::eClip);
 }
 
-void CDopeSheetView::OnAddDropShadowFxElement()
-{
-    AddFxElement("Drop Shadow", FX_Factory::eDropShadow);
-}
-
 void CDopeSheetView::OnAddBlurFxElement()
 {
     AddFxElement("Blur", FX_Factory::eBlur);

@@ -108,10 +108,9 @@ public slots:
     // Elements of a kind, named and counted in the add-element dialog.
     void OnDopeSheetAddElement();
     // One effect element of a kind before the first column, with its
-    // parameter groups.
+    // parameter groups. Drop shadows come from the timeline's command.
     void OnAddColorFxElement();
     void OnAddClipFxElement();
-    void OnAddDropShadowFxElement();
     void OnAddBlurFxElement();
     void OnAddShakeFxElement();
     void OnAddWeatherFxElement();

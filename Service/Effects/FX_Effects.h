@@ -5,6 +5,7 @@
 
 #include "Service/Effects/FX_Base.h"
 #include "Service/Effects/FX_BaseKeyframedEffect.h"
+#include "Service/Geometry/GR_Point2d.h"
 
 #include <cstdint>
 #include <memory>
@@ -109,12 +110,6 @@ public:
     void Store(CPersistentStore& store) const override;
     static constexpr unsigned kStoredSize = 58;
 
-    struct Vector2
-    {
-        double x = 0.0;
-        double y = 0.0;
-    };
-
     std::uint8_t Red() const { return std::uint8_t(m_colour & 0xFF); }
     std::uint8_t Green() const { return std::uint8_t(m_colour >> 8 & 0xFF); }
     std::uint8_t Blue() const { return std::uint8_t(m_colour >> 16 & 0xFF); }
@@ -128,10 +123,10 @@ public:
     float m_alpha = 0.5f;
     // Red in bits 0-7, green 8-15, blue 16-23.
     std::uint32_t m_colour = 0;
-    Vector2 m_xAxis{1.0, 0.0};
+    GR_Vector2d m_xAxis{1.0, 0.0};
     // The default shadow leans 45 degrees.
-    Vector2 m_yAxis{1.0, 1.0};
-    Vector2 m_origin{0.0, 0.0};
+    GR_Vector2d m_yAxis{1.0, 1.0};
+    GR_Point2d m_origin{0.0, 0.0};
 
 private:
     mutable VS_Matrix m_matrix;

@@ -34,8 +34,8 @@ void DC_InteractiveShadowCommand::Initialize(CAnimationSetObj* set, AS_DopeSheet
     m_interactive = true;
 }
 
-void DC_InteractiveShadowCommand::Transform(FX_DropShadow::Vector2 const& xAxis, FX_DropShadow::Vector2 const& yAxis,
-                                            FX_DropShadow::Vector2 const& origin)
+void DC_InteractiveShadowCommand::Transform(GR_Vector2d const& xAxis, GR_Vector2d const& yAxis,
+                                            GR_Point2d const& origin)
 {
     FX_DropShadow* shadow = GetShadow();
     if (!shadow)

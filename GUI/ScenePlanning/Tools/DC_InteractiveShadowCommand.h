@@ -19,8 +19,7 @@ public:
     void Initialize(CAnimationSetObj* set, AS_DopeSheetLevelObj* level) override;
     void Finalize(SP_ToolContext& context) override;
     void SetSelectedHandle(int handle) override { m_selectedHandle = handle; }
-    void Transform(FX_DropShadow::Vector2 const& xAxis, FX_DropShadow::Vector2 const& yAxis,
-                   FX_DropShadow::Vector2 const& origin);
+    void Transform(GR_Vector2d const& xAxis, GR_Vector2d const& yAxis, GR_Point2d const& origin);
 
     AS_EffectLevel* GetLevelObj() const { return m_level; }
     int GetSelectedHandle() const { return m_selectedHandle; }
@@ -30,7 +29,7 @@ public:
 private:
     int m_selectedHandle = -1;
     AS_EffectLevel* m_level = nullptr;
-    FX_DropShadow::Vector2 m_xAxis;
-    FX_DropShadow::Vector2 m_yAxis;
-    FX_DropShadow::Vector2 m_origin;
+    GR_Vector2d m_xAxis;
+    GR_Vector2d m_yAxis;
+    GR_Point2d m_origin;
 };

@@ -339,8 +339,7 @@ void SP_CanvasShadowTool::ConstraintPosition(VS_Vector& v) const
     }
 }
 
-void SP_CanvasShadowTool::SetTransformFactor(FX_DropShadow::Vector2& xa, FX_DropShadow::Vector2& ya,
-                                             FX_DropShadow::Vector2& o, VS_Vector const& v)
+void SP_CanvasShadowTool::SetTransformFactor(GR_Vector2d& xa, GR_Vector2d& ya, GR_Point2d& o, VS_Vector const& v)
 {
     if (FX_DropShadow* shadow = CurrentShadow()) {
         xa = shadow->m_xAxis;
@@ -445,7 +444,8 @@ void SP_CanvasShadowTool::OnMouseMove(SP_ToolContext& context, PL_Keyboard::Flag
         if (flags.IsShiftPressed())
             ConstraintPosition(v);
         ModelToWorldCoordinate(context.graphicOps, v, m_currentWorld);
-        FX_DropShadow::Vector2 xa, ya, o;
+        GR_Vector2d xa, ya;
+        GR_Point2d o;
         SetTransformFactor(xa, ya, o, v);
         m_previous[0] = v.x;
         m_previous[1] = v.y;

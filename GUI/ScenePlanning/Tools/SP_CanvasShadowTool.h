@@ -54,8 +54,7 @@ public:
     void ConstraintPosition(VS_Vector& point) const;
     void SetTransformMode(CGraphicOps& ops);
     // The placement a drag to the point gives, from the effect's present one.
-    void SetTransformFactor(FX_DropShadow::Vector2& xAxis, FX_DropShadow::Vector2& yAxis,
-                            FX_DropShadow::Vector2& origin, VS_Vector const& point);
+    void SetTransformFactor(GR_Vector2d& xAxis, GR_Vector2d& yAxis, GR_Point2d& origin, VS_Vector const& point);
     void DrawShadowFurnitures(CGraphicOps& ops);
     void DrawShadowFurnitures(CGraphicOps& ops, VS_Matrix& model, VS_Vector& origin, bool unused, CDRect& rect);
     void ModelToWorldCoordinate(CGraphicOps* ops, VS_Vector const& model, VS_Vector& world) const;

@@ -99,7 +99,7 @@ void flaCharacterMatrices::Add(flaCharacter* character, flaMatrix* matrix, int l
 {
     if (!character)
         return;
-    if (character->IsSprite() && find(character) == end()) {
+    if (character->IsSprite() && find(character) == end() && level < flaMovie::kMaxSpriteNesting) {
         (*this)[character];
         static_cast<flaSprite*>(character)->AssociateCharacterMatrices(*this, level + 1);
     }
@@ -158,9 +158,19 @@ void flaFrame::AssociateCharacterMatrices(flaCharacterMatrices& matrices, int le
 
 void flaFrame::GetAllSoundEvent(std::vector<const flaSoundInfo*>& out) const
 {
+    long budget = flaCharacterInfoIterator::kMaxVisits;
+    CollectSoundEvents(out, 0, budget);
+}
+
+void flaFrame::CollectSoundEvents(std::vector<const flaSoundInfo*>& out, int level, long& budget) const
+{
     for (const flaSoundInfo& info : m_sounds)
         out.push_back(&info);
+    if (level >= flaMovie::kMaxSpriteNesting)
+        return;
     for (const auto& [depth, info] : m_display) {
+        if (--budget < 0)
+            return;
         if (!info.GetCharacter() || !info.GetCharacter()->IsSprite())
             continue;
         const auto* sprite = static_cast<const flaSprite*>(info.GetCharacter());
@@ -168,7 +178,7 @@ void flaFrame::GetAllSoundEvent(std::vector<const flaSoundInfo*>& out) const
             continue;
         const int age = info.GetAge() < 0 ? 0 : info.GetAge();
         if (const flaFrame* frame = sprite->GetFrame(age % sprite->GetFrameCount()))
-            frame->GetAllSoundEvent(out);
+            frame->CollectSoundEvents(out, level + 1, budget);
     }
 }
 
@@ -319,6 +329,7 @@ void flaFrame::BuiltAndDumpDoAction(flaAction& action, int frame, const std::str
 flaCharacterInfoIterator::flaCharacterInfoIterator(const flaFrame::IterPair& range)
     : m_current(range.first)
     , m_end(range.second)
+    , m_outerEnd(range.second)
 {
     Settle();
 }
@@ -340,6 +351,11 @@ void flaCharacterInfoIterator::Next()
 void flaCharacterInfoIterator::Settle()
 {
     for (;;) {
+        if (++m_visits > kMaxVisits) {
+            m_stack.clear();
+            m_current = m_end = m_outerEnd;
+            return;
+        }
         if (m_current == m_end) {
             if (m_stack.empty())
                 return;
@@ -356,7 +372,7 @@ void flaCharacterInfoIterator::Settle()
             return;
         const auto* sprite = static_cast<const flaSprite*>(info.GetCharacter());
         // Nesting is bounded so a sprite that shows itself cannot loop.
-        if (sprite->GetFrameCount() == 0 || m_stack.size() >= 64) {
+        if (sprite->GetFrameCount() == 0 || m_stack.size() >= std::size_t(flaMovie::kMaxSpriteNesting)) {
             ++m_current;
             ++m_index;
             continue;

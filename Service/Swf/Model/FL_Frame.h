@@ -160,6 +160,8 @@ public:
     void PlaceNewCharacterInFrame(const flaCharacterInfo& info);
     void TransformAllPlaceObjects(const flaMatrix& m);
     void AssociateCharacterMatrices(flaCharacterMatrices& matrices, int level);
+    // Through nested sprites, as deep as flaMovie::kMaxSpriteNesting and
+    // over at most flaCharacterInfoIterator::kMaxVisits placements.
     void GetAllSoundEvent(std::vector<const flaSoundInfo*>& out) const;
     void DumpAllCharactersInFile(flaDump& writer) const;
     // True when an object of this frame needs PlaceObject3 (filters).
@@ -173,6 +175,8 @@ public:
     static void BuiltAndDumpDoAction(flaAction& action, int frame, const std::string& name);
 
 private:
+    void CollectSoundEvents(std::vector<const flaSoundInfo*>& out, int level, long& budget) const;
+
     Display m_display;
     std::unique_ptr<const flaBuffer> m_stream;
     std::vector<flaSoundInfo> m_sounds;
@@ -192,6 +196,10 @@ public:
         T value;
         const T& Get() const { return pointer ? *pointer : value; }
     };
+
+    // Placements one walk visits at most: sprites that each show the one
+    // before twice would otherwise double the walk at every level.
+    static constexpr long kMaxVisits = 100000;
 
     explicit flaCharacterInfoIterator(const flaFrame::IterPair& range);
     bool End() const;
@@ -214,4 +222,6 @@ private:
     flaFrame::Display::const_iterator m_end;
     std::vector<Level> m_stack;
     int m_index = 0;
+    flaFrame::Display::const_iterator m_outerEnd;
+    long m_visits = 0;
 };

@@ -18,6 +18,9 @@
 class PL_FileSpec;
 class flaDump;
 class flaGeometryBackground;
+class flaRead;
+class flaSprite;
+class ImportFont;
 
 // Kinds of content met while reading that the import cannot take, each once.
 class flaUnsupported
@@ -39,6 +42,31 @@ private:
 class flaMovie
 {
 public:
+    // Told how far reading has come; false asks it to stop.
+    class Progress
+    {
+    public:
+        virtual ~Progress() = default;
+        virtual bool Step(float fraction) = 0;
+    };
+
+    // Why the last read failed (or that it was cut short).
+    enum ReadResult
+    {
+        eReadOk = 0,
+        eReadUnreadable,   // the file could not be opened
+        eReadNotSwf,       // bad signature or a length field too short
+        eReadDecompress,   // a compressed body that does not inflate to its length
+        eReadCancelled,    // the progress asked to stop (the movie is partial)
+    };
+
+    // Bounds that keep hostile files from costing more than their size: the
+    // nesting of sprites walked, frames a StartSound may append past the
+    // header's count, and the placements every frame snapshot holds.
+    static constexpr int kMaxSpriteNesting = 64;
+    static constexpr int kMaxAppendedFrames = 1024;
+    static constexpr std::size_t kMaxPlacements = 1'000'000;
+
     // The SWF version written: PlaceObject3 and filters need 8.
     static constexpr unsigned char kVersionPlain = 6;
     static constexpr unsigned char kVersionFilters = 8;
@@ -112,6 +140,61 @@ public:
 
     void AssociateCharacterMatrices(flaCharacterMatrices& matrices, int level);
 
+    // Reading. Each answers false when the movie cannot be read; a read the
+    // progress cancelled answers true with GetReadResult() eReadCancelled.
+    bool ReadMovieFromFile(const PL_FileSpec& file, Progress* progress);
+    bool ReadMovieFromBuffer(const unsigned char* data, int length, Progress* progress);
+    bool ReadMovie(flaRead& reader, Progress* progress);
+    ReadResult GetReadResult() const { return m_readResult; }
+    void ParseTags(flaRead& reader, Progress* progress);
+    void ParseShowFrame(flaRead& reader);
+    void ParsePlaceObject(flaRead& reader);
+    void ParsePlaceObject2(flaRead& reader);
+    void ParseRemoveObject(flaRead& reader);
+    void ParseRemoveObject2(flaRead& reader);
+    void ParseDefineShape(flaRead& reader, bool alpha);
+    void ParseDefineText(flaRead& reader);
+    void ParseDefineSprite(flaRead& reader);
+    void ParseDefineSound(flaRead& reader);
+    void ReadSoundStartFromFile(flaRead& reader);
+    void ParseSoundStreamHead(flaRead& reader);
+    void ParseSoundStreamHead2(flaRead& reader);
+    void ParseSoundStreamBlock(flaRead& reader);
+    void ParseDefineBits(flaRead& reader);
+    void ParseDefineBitsJPEG2(flaRead& reader);
+    void ParseDefineBitsJPEG3(flaRead& reader);
+    void ParseDefineBitsLossless(flaRead& reader);
+    void ParseDefineBitsLossless2(flaRead& reader);
+    void ParseDefineFont(flaRead& reader);
+    void ParseDefineFont2(flaRead& reader);
+    void ParseDefineFontInfo(flaRead& reader);
+    void ParseDefineFontInfo2(flaRead& reader);
+    // Files a font record by its tag code (10, 13, 48, 62); takes it over.
+    void AddImportFont(ImportFont* record, int tagCode);
+    // Turns the font records read into fonts.
+    void buildBloatedFonts();
+    void AddToUnsupportedList(flaUnsupported::UnsupportedElement element) { GetUnsupported().AddUnsupportedElement(element); }
+    // Bakes the matrices that never change into their characters and moves
+    // the origin of the others to the frame's centre; false for a sprite.
+    virtual bool PreProsessStaticCharacters();
+
+    const std::vector<std::unique_ptr<flaSound>>& GetSounds() const { return m_sounds; }
+    const std::vector<std::unique_ptr<flaFont>>& GetBloatedFonts() const { return m_bloatedFonts; }
+    const std::vector<std::unique_ptr<flaBitsLossless>>& GetLossless() const { return m_lossless; }
+    const std::vector<std::unique_ptr<flaBitsLossless2>>& GetLossless2() const { return m_lossless2; }
+    // The streamed sound of a read movie (null when there is none).
+    flaSound* GetReadStream() const { return m_readStream; }
+    // The header's frame count of a read movie.
+    int GetHeaderFrameCount() const { return m_headerFrameCount; }
+    // True when a bound of reading dropped content (placements, frames).
+    bool IsReadBounded() const { return m_bounded; }
+    // The movie whose bounds a sprite shares while it is read.
+    virtual flaMovie* GetRootMovie() { return this; }
+    // What reading may still make (kept by the root movie).
+    std::size_t m_placementsLeft = kMaxPlacements;
+    std::size_t m_framesLeft = 0;
+    bool m_bounded = false;
+
     bool m_protect = false;
     bool m_preloader = false;
     bool m_paletteFlag = false;
@@ -123,8 +206,14 @@ protected:
     std::vector<std::unique_ptr<flaCharacter>> m_characters;
     flaStreamedSound m_streamed;
 
+    bool TakePlacements(std::size_t count);
+    int m_headerFrameCount = 0;
+
 private:
     int m_currentFrame = 0;
+    flaSound* m_readStream = nullptr;
+    ReadResult m_readResult = eReadOk;
+    std::vector<std::unique_ptr<ImportFont>> m_fontRecords[4];
     flaDisplayList m_displayList;
     std::map<fontInfo, flaFont> m_fonts;
     std::vector<std::unique_ptr<flaFont>> m_bloatedFonts;

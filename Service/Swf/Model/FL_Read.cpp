@@ -1,5 +1,7 @@
 #include "Service/Swf/Model/FL_Read.h"
 
+#include <zlib.h>
+
 #include <cstring>
 #include <iterator>
 
@@ -30,6 +32,34 @@ void flaRead::Init()
     m_limit = unsigned(m_data.size());
     m_tagEnd = m_limit;
     m_data.push_back(0);
+}
+
+void flaRead::Decompress()
+{
+    const unsigned size = GetDataSize();
+    if (size < 9 || m_data[0] != 'C')
+        return;
+    const std::uint32_t n = std::uint32_t(m_data[4]) | std::uint32_t(m_data[5]) << 8 |
+                            std::uint32_t(m_data[6]) << 16 | std::uint32_t(m_data[7]) << 24;
+    const unsigned long long body = size - 8;
+    if (n < 8 || n > kMaxInflatedSize || n - 8 > body * kMaxInflateRatio + 64)
+        throw dekompressError();
+    std::vector<unsigned char> inflated(std::size_t(n) + 1, 0);
+    inflated[0] = 'F';
+    inflated[1] = 'W';
+    inflated[2] = 'S';
+    std::memcpy(inflated.data() + 3, m_data.data() + 3, 5);
+    uLongf length = n - 8;
+    const int result = uncompress(inflated.data() + 8, &length, m_data.data() + 8, uLong(body));
+    // A body that goes on past the announced length still inflated to it.
+    if ((result != Z_OK && result != Z_BUF_ERROR) || length != n - 8)
+        throw dekompressError();
+    inflated.pop_back();
+    m_data = std::move(inflated);
+    m_position = 0;
+    m_bitsLeft = 0;
+    m_overrun = false;
+    Init();
 }
 
 void flaRead::SetPosition(unsigned position)

@@ -43,6 +43,16 @@ public:
     // The whole stream.
     explicit flaRead(std::istream& in);
 
+    // The largest file inflated: zlib cannot expand more than about 1032
+    // times, and nothing bigger is taken.
+    static constexpr std::uint32_t kMaxInflatedSize = 512u << 20;
+    static constexpr unsigned kMaxInflateRatio = 1032;
+
+    // A compressed file ("C" first) becomes its inflated copy, with the
+    // plain signature; other data stays. Throws dekompressError when the
+    // body does not inflate to the length field, or that length cannot be
+    // reached from the body's size or exceeds kMaxInflatedSize.
+    void Decompress();
     void GetHeader(unsigned char* out);
     unsigned GetByte();
     unsigned GetWord();

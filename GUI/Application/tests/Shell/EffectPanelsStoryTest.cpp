@@ -1,16 +1,21 @@
 // The effects as a user reaches them: an element added from the exposure
-// sheet's Element menu shows its panel in the Properties window; a value
+// sheet's Element menu (a drop shadow from the timeline's) shows its panel in the Properties window; a value
 // typed there changes what the renderer draws, and Edit > Undo and Redo
 // take the drawing and the panel back and forth. A project holding all
 // five effects is saved and opened again with the same effects.
 
 #include "GUI/Application/tests/Shell/ShellSaveAs.h"
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Application/tests/Shell/ShellTimeline.h"
 #include "GUI/EffectPanels/FXUI_Blur.h"
 #include "GUI/EffectPanels/FXUI_ColorTransform.h"
 #include "GUI/EffectPanels/FXUI_DropShadow.h"
 #include "GUI/EffectPanels/FXUI_Shake.h"
 #include "GUI/PropertyPanels/PropertyTabs/CPropertyBar.h"
+#include "GUI/Timeline/TL_LumwickTimeline.h"
+#include "GUI/Timeline/TL_TimelineCommandHandlerQT.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/Commands/GUT_NullTarget.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
@@ -81,13 +86,36 @@ protected:
         drawing = SceneTests::AddDrawnLevel(*scene, UT_String("Box"), box, 0.0, 30);
     }
 
-    // The newest effect level of the kind, made by the exposure sheet's
-    // Element menu, with the box put under it as a drag in the timeline
-    // does, and made current.
+    // The newest effect level of the kind, made by the Element menu with the
+    // focus in the exposure sheet (in a timeline pane for a drop shadow,
+    // which only the timeline adds), with the box put under it as a drag in
+    // the timeline does, and made current.
     AS_EffectLevel* AddEffect(const char* action)
     {
         ShellBoxes boxes;
-        Trigger(action);
+        if (std::string(action) == "addDropShadowFxElement") {
+            shell_timeline::Show(App(), [this](const char* id) { Trigger(id); });
+            QWidget* tracks = shell_timeline::Pane(App()->Timeline()->GetTracksView());
+            EXPECT_NE(tracks, nullptr);
+            if (!tracks)
+                return nullptr;
+            QApplication::setActiveWindow(tracks->window());
+            tracks->setFocus(Qt::OtherFocusReason);
+            QCoreApplication::processEvents();
+            if (FocusSniffer::GetFocusWidget() != tracks) {
+                QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+                QCoreApplication::sendEvent(tracks, &in);
+            }
+            GUT_Action* shadow = Action(action);
+            EXPECT_NE(shadow, nullptr);
+            QObject* receiver = shadow ? GUT_NullTarget::FindReceiver(nullptr, shadow->GetSlot().c_str()) : nullptr;
+            EXPECT_NE(qobject_cast<TL_TimelineCommandHandlerQT*>(receiver), nullptr) << "the timeline's handler";
+            Trigger(action);
+            QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(tracks, &out);
+        } else {
+            Trigger(action);
+        }
         AS_SPCompositionOrder& order = *scene->GetSPCompositionOrder();
         AS_EffectLevel* made = nullptr;
         for (int i = 0; i < order.GetSize(); ++i)

@@ -754,7 +754,7 @@ TEST_F(SceneToolsShellTest, the_shadow_tool_drags_a_drop_shadow_in_the_camera_vi
     const QPoint from(int(std::lround(disc.x)), int(std::lround(disc.y)));
     UT_UndoRedoManager* undo = project->GetUndoRedoManager();
     const std::size_t steps = undo->GetUndoCount();
-    const FX_DropShadow::Vector2 origin = shadow->m_origin;
+    const GR_Point2d origin = shadow->m_origin;
     shell_view::Mouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
     ASSERT_TRUE(tool->InInteractiveMode()) << "the press picks the disc";
     for (int step = 1; step <= 6; ++step)

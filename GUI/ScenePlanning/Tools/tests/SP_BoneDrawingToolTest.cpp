@@ -507,7 +507,7 @@ TEST_F(BoneDrawingToolTest, a_session_over_pegs_and_bones_undoes_to_the_start_an
     manager->OnStaticTransformTool();
     auto* shade = dynamic_cast<SP_CanvasShadowTool*>(manager->GetCurrentTool());
     ASSERT_NE(shade, nullptr);
-    const FX_DropShadow::Vector2 shadowStart = shadow->m_origin;
+    const GR_Point2d shadowStart = shadow->m_origin;
     for (int handle : {-1, int(SP_CanvasShadowTool::eScaleHandle)}) {
         const std::size_t before = Undo().GetUndoCount();
         if (handle < 0)

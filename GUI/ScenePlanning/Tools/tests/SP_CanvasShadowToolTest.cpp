@@ -190,13 +190,13 @@ TEST_F(ShadowToolTest, the_box_covers_the_drawings_below_and_keeps_whole_units)
 
 TEST_F(ShadowToolTest, dragging_the_shadow_moves_its_origin_and_shift_keeps_it_on_15_degree_lines)
 {
-    const FX_DropShadow::Vector2 start = shadow->m_origin;
+    const GR_Point2d start = shadow->m_origin;
     Drag(-1, Device(0, 0), Device(300, -200));
     EXPECT_NEAR(shadow->m_origin.x - start.x, 300.0, 20.0);
     EXPECT_NEAR(shadow->m_origin.y - start.y, -200.0, 20.0);
     EXPECT_DOUBLE_EQ(shadow->m_xAxis.x, 1.0) << "a move keeps the axes";
 
-    const FX_DropShadow::Vector2 before = shadow->m_origin;
+    const GR_Point2d before = shadow->m_origin;
     Drag(SP_CanvasShadowTool::eMoveHandle, Device(0, 0), Device(400, 130), PL_Keyboard::Flags(int(Qt::ShiftModifier)));
     const double degrees =
         std::atan2(shadow->m_origin.y - before.y, shadow->m_origin.x - before.x) * 180.0 / M_PI;
@@ -210,14 +210,15 @@ TEST_F(ShadowToolTest, the_axis_handles_stretch_and_the_corner_scales_both_axes)
     const int height = tool->GetShadowBoxHeight();
     ASSERT_GT(height, 100);
     // Half the box height down halves the y axis.
-    const FX_DropShadow::Vector2 y0 = shadow->m_yAxis;
+    const GR_Vector2d y0 = shadow->m_yAxis;
     Drag(SP_CanvasShadowTool::eYAxisHandle, Device(0, 0), Device(0, -0.5 * height));
     EXPECT_NEAR(shadow->m_yAxis.y, 0.5 * y0.y, 0.05);
     EXPECT_DOUBLE_EQ(shadow->m_xAxis.x, 1.0);
 
     // A corner drag back across the origin mirrors both axes.
     Undo().Undo();
-    const FX_DropShadow::Vector2 x0 = shadow->m_xAxis, o = shadow->m_origin;
+    const GR_Vector2d x0 = shadow->m_xAxis;
+    const GR_Point2d o = shadow->m_origin;
     Drag(SP_CanvasShadowTool::eScaleHandle, Device(o.x + 200, o.y + 100), Device(o.x - 200, o.y - 100));
     EXPECT_NEAR(shadow->m_xAxis.x, -x0.x, 0.05);
     EXPECT_NEAR(shadow->m_yAxis.y, -y0.y, 0.05);
@@ -244,7 +245,7 @@ TEST_F(ShadowToolTest, without_height_the_y_handle_changes_nothing_and_a_press_w
     ink->SetElementScaleNS(0.0);
     DrawTool();
     ASSERT_EQ(tool->GetShadowBoxHeight(), 0);
-    const FX_DropShadow::Vector2 y0 = shadow->m_yAxis;
+    const GR_Vector2d y0 = shadow->m_yAxis;
     Drag(SP_CanvasShadowTool::eYAxisHandle, Device(0, 0), Device(50, -120));
     EXPECT_DOUBLE_EQ(shadow->m_yAxis.x, y0.x);
     EXPECT_DOUBLE_EQ(shadow->m_yAxis.y, y0.y);

@@ -113,7 +113,7 @@ TEST_F(DropShadowCommandTest, the_alpha_goes_in_255ths_hide_elements_with_everyt
                       FX_UpdateDropShadowCommand::eXAxisY, FX_UpdateDropShadowCommand::eColor}) {
         SCOPED_TRACE(kind);
         shadow->m_hideElements = false;
-        const FX_DropShadow::Vector2 origin = shadow->m_origin;
+        const GR_Point2d origin = shadow->m_origin;
         FX_UpdateDropShadowCommand::DropShadowData d;
         d.hideElements = true;
         d.originX = origin.x + 5;

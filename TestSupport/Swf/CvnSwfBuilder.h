@@ -1,0 +1,317 @@
+#pragma once
+
+// SWF files assembled byte by byte for the reader's and the import's tests,
+// from the format's public description and apart from the program's own
+// writer: bit fields, RECT, MATRIX, CXFORM, tags, shape records and the
+// file around them (plain or zlib-compressed).
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace CvnSwf {
+
+using Bytes = std::vector<unsigned char>;
+
+// Most significant bit first, as SWF bit fields are.
+class Bits
+{
+public:
+    void U(std::uint32_t value, int n)
+    {
+        for (int i = n - 1; i >= 0; --i)
+            Bit((value >> i) & 1u);
+    }
+    void S(std::int32_t value, int n) { U(std::uint32_t(value), n); }
+    void Bit(unsigned bit)
+    {
+        if (m_used == 0)
+            m_bytes.push_back(0);
+        if (bit)
+            m_bytes.back() |= static_cast<unsigned char>(0x80u >> m_used);
+        m_used = (m_used + 1) % 8;
+    }
+    void Align() { m_used = 0; }
+    void U8(unsigned v)
+    {
+        Align();
+        m_bytes.push_back(static_cast<unsigned char>(v));
+    }
+    void U16(unsigned v)
+    {
+        U8(v & 0xFF);
+        U8((v >> 8) & 0xFF);
+    }
+    void U32(std::uint32_t v)
+    {
+        U16(v & 0xFFFF);
+        U16(v >> 16);
+    }
+    void Append(const Bytes& bytes)
+    {
+        Align();
+        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+    }
+    void Text(const std::string& text)
+    {
+        Align();
+        m_bytes.insert(m_bytes.end(), text.begin(), text.end());
+        m_bytes.push_back(0);
+    }
+    const Bytes& Get() const { return m_bytes; }
+
+private:
+    Bytes m_bytes;
+    int m_used = 0;
+};
+
+// Bits a signed value needs, sign included.
+inline int SignedBits(std::int32_t v)
+{
+    int n = 1;
+    while (v < -(1 << (n - 1)) || v >= (1 << (n - 1)))
+        ++n;
+    return n;
+}
+
+inline int SignedBits(std::initializer_list<std::int32_t> values)
+{
+    int n = 1;
+    for (std::int32_t v : values)
+        n = std::max(n, SignedBits(v));
+    return n;
+}
+
+inline void Rect(Bits& b, int xmin, int xmax, int ymin, int ymax)
+{
+    b.Align();
+    const int n = SignedBits({xmin, xmax, ymin, ymax});
+    b.U(std::uint32_t(n), 5);
+    b.S(xmin, n);
+    b.S(xmax, n);
+    b.S(ymin, n);
+    b.S(ymax, n);
+    b.Align();
+}
+
+// Scale and rotate terms in 16.16, translations in twips.
+struct Matrix
+{
+    bool scale = false;
+    std::int32_t sx = 65536, sy = 65536;
+    bool rotate = false;
+    std::int32_t r0 = 0, r1 = 0;
+    std::int32_t tx = 0, ty = 0;
+};
+
+inline Matrix Translate(int tx, int ty)
+{
+    Matrix m;
+    m.tx = tx;
+    m.ty = ty;
+    return m;
+}
+
+inline void WriteMatrix(Bits& b, const Matrix& m)
+{
+    b.Align();
+    b.Bit(m.scale);
+    if (m.scale) {
+        const int n = SignedBits({m.sx, m.sy});
+        b.U(std::uint32_t(n), 5);
+        b.S(m.sx, n);
+        b.S(m.sy, n);
+    }
+    b.Bit(m.rotate);
+    if (m.rotate) {
+        const int n = SignedBits({m.r0, m.r1});
+        b.U(std::uint32_t(n), 5);
+        b.S(m.r0, n);
+        b.S(m.r1, n);
+    }
+    const int n = (m.tx == 0 && m.ty == 0) ? 0 : SignedBits({m.tx, m.ty});
+    b.U(std::uint32_t(n), 5);
+    if (n) {
+        b.S(m.tx, n);
+        b.S(m.ty, n);
+    }
+    b.Align();
+}
+
+// Multipliers in 8.8 (256 is 1.0); with alpha the CXFORMWITHALPHA form.
+struct Cxform
+{
+    bool mult = false, add = false;
+    int mr = 256, mg = 256, mb = 256, ma = 256;
+    int ar = 0, ag = 0, ab = 0, aa = 0;
+};
+
+inline void WriteCxform(Bits& b, const Cxform& c, bool alpha)
+{
+    b.Align();
+    b.Bit(c.add);
+    b.Bit(c.mult);
+    const int n = SignedBits({c.mr, c.mg, c.mb, c.ma, c.ar, c.ag, c.ab, c.aa});
+    b.U(std::uint32_t(n), 4);
+    if (c.mult) {
+        b.S(c.mr, n);
+        b.S(c.mg, n);
+        b.S(c.mb, n);
+        if (alpha)
+            b.S(c.ma, n);
+    }
+    if (c.add) {
+        b.S(c.ar, n);
+        b.S(c.ag, n);
+        b.S(c.ab, n);
+        if (alpha)
+            b.S(c.aa, n);
+    }
+    b.Align();
+}
+
+// A tag: the short header below 63 bytes (unless `forceLong`), else the long.
+inline Bytes Tag(int code, const Bytes& body, bool forceLong = false)
+{
+    Bits b;
+    if (body.size() < 63 && !forceLong) {
+        b.U16(unsigned(code) << 6 | unsigned(body.size()));
+    } else {
+        b.U16(unsigned(code) << 6 | 0x3Fu);
+        b.U32(std::uint32_t(body.size()));
+    }
+    b.Append(body);
+    return b.Get();
+}
+
+inline Bytes ShowFrame() { return Tag(1, {}); }
+inline Bytes End() { return Tag(0, {}); }
+
+inline Bytes PlaceObject2(int depth, int id, const Matrix* m, const Cxform* cx = nullptr, bool move = false)
+{
+    Bits b;
+    unsigned flags = 0;
+    if (move)
+        flags |= 0x01;
+    if (id >= 0)
+        flags |= 0x02;
+    if (m)
+        flags |= 0x04;
+    if (cx)
+        flags |= 0x08;
+    b.U8(flags);
+    b.U16(unsigned(depth));
+    if (id >= 0)
+        b.U16(unsigned(id));
+    if (m)
+        WriteMatrix(b, *m);
+    if (cx)
+        WriteCxform(b, *cx, true);
+    return Tag(26, b.Get());
+}
+
+inline Bytes RemoveObject2(int depth)
+{
+    Bits b;
+    b.U16(unsigned(depth));
+    return Tag(28, b.Get());
+}
+
+inline Bytes SetBackgroundColor(unsigned r, unsigned g, unsigned bl)
+{
+    Bits b;
+    b.U8(r);
+    b.U8(g);
+    b.U8(bl);
+    return Tag(9, b.Get());
+}
+
+// DefineShape (1), DefineShape2 (2) or DefineShape3 (3, colours with alpha)
+// of one rectangle filled with a solid colour (RGBA), in twips.
+inline Bytes SolidRectShape(int id, int x0, int y0, int x1, int y1, std::uint32_t rgba, int version = 3)
+{
+    Bits b;
+    b.U16(unsigned(id));
+    Rect(b, x0, x1, y0, y1);
+    b.U8(1); // fill styles
+    b.U8(0x00);
+    b.U8(rgba >> 24);
+    b.U8((rgba >> 16) & 0xFF);
+    b.U8((rgba >> 8) & 0xFF);
+    if (version >= 3)
+        b.U8(rgba & 0xFF);
+    b.U8(0); // line styles
+    b.U(1, 4);
+    b.U(0, 4);
+    // Move to (x0, y0) with fill 0 set to style 1.
+    b.Bit(0);
+    b.U(0x01 | 0x02, 5);
+    const int n = SignedBits({x0, y0});
+    b.U(std::uint32_t(n), 5);
+    b.S(x0, n);
+    b.S(y0, n);
+    b.U(1, 1);
+    auto line = [&](int dx, int dy) {
+        b.Bit(1);
+        b.Bit(1);
+        const int k = std::max(2, SignedBits({dx, dy}));
+        b.U(std::uint32_t(k - 2), 4);
+        if (dx != 0 && dy != 0) {
+            b.Bit(1);
+            b.S(dx, k);
+            b.S(dy, k);
+        } else {
+            b.Bit(0);
+            b.Bit(dx == 0);
+            b.S(dx == 0 ? dy : dx, k);
+        }
+    };
+    line(x1 - x0, 0);
+    line(0, y1 - y0);
+    line(x0 - x1, 0);
+    line(0, y0 - y1);
+    b.Bit(0);
+    b.U(0, 5);
+    b.Align();
+    return Tag(version >= 3 ? 32 : version == 2 ? 22 : 2, b.Get());
+}
+
+struct Header
+{
+    unsigned version = 6;
+    int xmin = 0, xmax = 12800, ymin = 0, ymax = 9600;
+    unsigned rateLow = 0x00, rateHigh = 24; // 8.8 frame rate
+    unsigned frames = 1;
+};
+
+// The file: signature, version, length, RECT, rate, frame count, the tags.
+inline Bytes Movie(const Header& h, const std::vector<Bytes>& tags, bool compressed = false)
+{
+    Bits body;
+    Rect(body, h.xmin, h.xmax, h.ymin, h.ymax);
+    body.U8(h.rateLow);
+    body.U8(h.rateHigh);
+    body.U16(h.frames);
+    for (const Bytes& tag : tags)
+        body.Append(tag);
+    const Bytes& rest = body.Get();
+    Bytes file = {static_cast<unsigned char>(compressed ? 'C' : 'F'), 'W', 'S', static_cast<unsigned char>(h.version)};
+    const std::uint32_t length = std::uint32_t(8 + rest.size());
+    for (int i = 0; i < 4; ++i)
+        file.push_back(static_cast<unsigned char>(length >> (8 * i)));
+    if (!compressed) {
+        file.insert(file.end(), rest.begin(), rest.end());
+        return file;
+    }
+    uLongf size = compressBound(uLong(rest.size()));
+    Bytes packed(size);
+    compress(packed.data(), &size, rest.data(), uLong(rest.size()));
+    file.insert(file.end(), packed.begin(), packed.begin() + long(size));
+    return file;
+}
+
+} // namespace CvnSwf
