@@ -7,6 +7,7 @@
 #include "GUI/Documents/CVNDocument.h"
 #include "GUI/Export/EX_Export.h"
 #include "GUI/Export/EX_WebExporter.h"
+#include "GUI/MediaDialogs/MMX_QuickTimePlaybackDlg.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"

@@ -1,6 +1,13 @@
 #include "Service/Templates/QV_CatalogNode.h"
 
 #include "Platform/Audio/PLA_SoundFile.h"
+#include "Service/DragDrop/DD_DragData.h"
+#include "Service/DragDrop/DD_DragFileDescriptor.h"
+#include "Service/DragDrop/DD_DragObject.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/CTypeInfoRepository.h"
+#include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/DB_Messages.h"
 #include "Service/Bitmap/BM_System.h"
 #include "Service/DragDrop/DD_DragLevel.h"
 #include "Service/DragDrop/DD_DragUtil.h"
@@ -36,7 +43,62 @@ void UnregisterCatalogNode(const QV_Node& node)
         media->RemoveTemplateNode(node.GetId());
 }
 
+// The node's data file and a thumbnail inside the template folder go at the
+// root's next save.
+void LeaveFilesToRoot(const QV_Node& node, QV_CatalogRootNode* root)
+{
+    if (!root)
+        return;
+    PL_FileSpec folder;
+    const bool hasFolder = root->GetTemplateFolder(folder);
+    const PL_FileSpec file = node.GetFileName();
+    const QV_NodeFields* fields = QV_CatalogNode::FieldsOf(node);
+    if (file.IsValid() && fields && !fields->savePath.empty())
+        root->AddToDelList(file.GetName(true));
+    const PL_FileSpec thumbnail = node.GetThumbnailFile();
+    if (hasFolder && thumbnail.IsValid()) {
+        PL_FileSpec up = thumbnail;
+        if (up.Up() == 0 && up.GetFilePath() == folder.GetFilePath())
+            root->AddToDelList(thumbnail.GetName(true));
+    }
+}
+
+// A leaf about to change library: its data comes into memory and its files
+// are left to its present root, so that the next save writes new ones.
+void DetachFromFiles(QV_Node& node)
+{
+    auto* leaf = dynamic_cast<QV_FileNode*>(&node);
+    if (!leaf)
+        return;
+    leaf->AutoLoadFromFile();
+    leaf->SetModif(true);
+    LeaveFilesToRoot(node, leaf->GetRoot());
+    leaf->Fields().savePath.clear();
+    leaf->Fields().thumbnailPath.clear();
+}
+
 } // namespace
+
+CVN_REGISTER_STORED_CLASS(QV_CatalogNode, "QV_CatalogNode", QV_CatalogNode::kTypeId)
+
+bool QV_IsPlainFileName(const UT_String& name)
+{
+    if (name.empty() || name == UT_String(".") || name == UT_String(".."))
+        return false;
+    return name.find(u'/') == UT_String::npos && name.find(u'\\') == UT_String::npos &&
+           name.find(u'\0') == UT_String::npos;
+}
+
+QV_NodeFields::QV_NodeFields(QV_CatalogNode* parent_, const UT_String& name_, int nodeType_, bool modified_)
+    : modified(modified_)
+    , parent(parent_)
+    , name(name_)
+    , nodeType(nodeType_)
+{
+    const std::size_t dot = name.rfind(u'.');
+    if (dot != UT_String::npos)
+        extension = name.substr(dot + 1);
+}
 
 UT_String QV_NodeFields::FullDisplayName() const
 {
@@ -55,29 +117,248 @@ QV_CatalogRootNode* QV_NodeFields::Root() const
     return dynamic_cast<QV_CatalogRootNode*>(const_cast<QV_CatalogNode*>(top));
 }
 
-QV_CatalogNode::QV_CatalogNode(QV_CatalogNode* parent, const UT_String& name, bool modified)
+bool QV_NodeFields::Rename(const UT_String& newName)
 {
-    m_fields.name = name;
-    m_fields.parent = parent;
-    m_fields.modified = modified;
+    UT_String result = newName;
+    if (result.find(u'.') == UT_String::npos && nodeType != QV_Node::eCatalogNode && !extension.empty())
+        result += u"." + extension;
+    if (UT_CompareNoCase(name, result) == 0)
+        return false;
+    if (savedName.empty())
+        savedName = name;
+    name = result;
+    modified = true;
+    return true;
 }
 
-QV_CatalogNode::~QV_CatalogNode() = default;
+void QV_NodeFields::SaveWasSuccessfull()
+{
+    modified = false;
+    savedName = name;
+}
+
+PL_FileSpec QV_NodeFields::FileName() const
+{
+    const QV_CatalogRootNode* root = Root();
+    PL_FileSpec folder;
+    if (!root || !root->GetTemplateFolder(folder))
+        return PL_FileSpec();
+    // Only a plain name is ever joined to the folder.
+    if (!savePath.empty() && (!QV_IsPlainFileName(savePath) || folder.Add(savePath) != 0))
+        return PL_FileSpec();
+    return folder;
+}
+
+PL_FileSpec QV_NodeFields::ThumbnailFile() const
+{
+    if (nodeType != QV_Node::eTemplateNode || thumbnailPath.empty())
+        return PL_FileSpec();
+    return PL_FileSpec(thumbnailPath);
+}
+
+bool QV_NodeFields::IsUniqueSavePath(const UT_String& fileName) const
+{
+    return UT_CompareNoCase(savePath, fileName) != 0;
+}
+
+void QV_NodeFields::GetAllSavePath(std::set<UT_String>& paths) const
+{
+    if (savePath.empty())
+        return;
+    paths.insert(savePath);
+    if (!thumbnailPath.empty())
+        paths.insert(thumbnailPath);
+}
+
+void QV_NodeFields::RemoveFromOldPath(const PL_FileSpec& base, const UT_String& displayName) const
+{
+    if (displayName.empty())
+        return;
+    const std::size_t slash = displayName.find(u'/');
+    const UT_String rest = slash == UT_String::npos ? displayName : displayName.substr(slash + 1);
+    PL_FileSpec target = base;
+    std::size_t start = 0;
+    while (start <= rest.size()) {
+        std::size_t end = rest.find(u'/', start);
+        if (end == UT_String::npos)
+            end = rest.size();
+        // Names come from library files: nothing outside base is touched.
+        const UT_String part = rest.substr(start, end - start);
+        if (!QV_IsPlainFileName(part) || target.Add(part) != 0)
+            return;
+        start = end + 1;
+    }
+    target.Delete();
+}
+
+void QV_NodeFields::Store(CPersistentStore& store) const
+{
+    if (store.IsStream1File())
+        store << savedName;
+    store << name << id << extension << savePath << static_cast<std::uint32_t>(nodeType) << thumbnailPath;
+}
+
+void QV_NodeFields::Load(CPersistentStore& store)
+{
+    // Read whole before anything changes: a cut record leaves the node.
+    QV_NodeFields read;
+    if (store.IsStream1File())
+        store >> read.savedName;
+    std::uint32_t type = 0;
+    store >> read.name >> read.id >> read.extension >> read.savePath >> type;
+    if (store.GetFileVersion() >= kVersionThumbnail)
+        store >> read.thumbnailPath;
+    if (store.GetFileVersion() >= kVersionLinkSource)
+        store >> read.linkSrcId;
+    savedName = read.savedName;
+    name = read.name;
+    id = read.id;
+    extension = read.extension;
+    savePath = QV_IsPlainFileName(read.savePath) ? read.savePath : UT_String();
+    nodeType = static_cast<int>(type);
+    thumbnailPath = read.thumbnailPath;
+    if (store.GetFileVersion() >= kVersionLinkSource)
+        linkSrcId = read.linkSrcId;
+    // A node restored by undo counts as changed, one read from a catalogue
+    // file does not.
+    modified = store.IsStream1File();
+}
+
+QV_CatalogNode::QV_CatalogNode()
+    : m_fields(nullptr, UT_String(), eCatalogNode, false)
+{}
+
+QV_CatalogNode::QV_CatalogNode(QV_CatalogNode* parent, const UT_String& name, bool modified)
+    : m_fields(parent, name, eCatalogNode, modified)
+{}
+
+QV_CatalogNode::~QV_CatalogNode()
+{
+    // First to last, as the children were added.
+    for (auto& child : m_children)
+        child.reset();
+}
+
+namespace {
+
+// Catalogues being read, to bound the nesting of a library stream.
+int s_loadDepth = 0;
+
+class LoadDepth
+{
+public:
+    explicit LoadDepth(CPersistentStore& store)
+    {
+        if (s_loadDepth >= QV_CatalogNode::kMaxStoredDepth)
+            throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1025"));
+        ++s_loadDepth;
+    }
+    ~LoadDepth() { --s_loadDepth; }
+    LoadDepth(const LoadDepth&) = delete;
+    LoadDepth& operator=(const LoadDepth&) = delete;
+};
+
+} // namespace
+
+void QV_CatalogNode::Store(CPersistentStore& store) const
+{
+    store << static_cast<std::uint32_t>(m_children.size());
+    for (const auto& child : m_children)
+        store.StoreObject(child.get());
+    m_fields.Store(store);
+}
+
+void QV_CatalogNode::Load(CPersistentStore& store)
+{
+    std::int32_t count = 0;
+    store >> count;
+    LoadAfterCount(store, count);
+}
+
+void QV_CatalogNode::LoadAfterCount(CPersistentStore& store, std::int32_t count)
+{
+    const LoadDepth depth(store);
+    if (count < 0)
+        throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1025"));
+    // Each child is at least its type id.
+    store.CheckBytesLeft(static_cast<unsigned long long>(count) * 2);
+    std::vector<std::unique_ptr<QV_Node>> children;
+    children.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
+        auto* node = dynamic_cast<QV_Node*>(object.get());
+        if (!node || !FieldsOf(*node))
+            throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1025"));
+        object.release();
+        children.emplace_back(node);
+    }
+    m_fields.Load(store);
+    m_children = std::move(children);
+}
+
+DD_DragFileDescriptor* QV_CatalogNode::CreateDragFileDescriptor() const
+{
+    return new DD_DragCatalogFileDescriptor();
+}
+
+std::unique_ptr<DD_DragFile> QV_CatalogNode::ConvertToDragFile() const
+{
+    return std::make_unique<DD_DragFile>(GetId(), GetName());
+}
+
+std::unique_ptr<DD_DragObject> QV_CatalogNode::ConvertToDragObject() const
+{
+    return std::make_unique<DD_DragObject>(ConvertToDragFile().release(), CreateDragFileDescriptor(), nullptr,
+                                           nullptr, 0);
+}
+
+std::unique_ptr<QV_Node> QV_CatalogNode::DuplicateNode() const
+{
+    return std::make_unique<QV_CatalogNode>(GetParent(), GetName(), false);
+}
+
+void QV_CatalogNode::SaveWasSuccessfull()
+{
+    m_fields.SaveWasSuccessfull();
+    for (const auto& child : m_children)
+        child->SaveWasSuccessfull();
+}
+
+void QV_CatalogNode::SetParentNode(QV_CatalogNode* parent)
+{
+    for (const auto& child : m_children)
+        child->SetParentNode(this);
+    m_fields.parent = parent;
+}
+
+void QV_CatalogNode::RemoveFromOldPath(const PL_FileSpec& base)
+{
+    for (const auto& child : m_children)
+        child->RemoveFromOldPath(base);
+}
+
+bool QV_CatalogNode::IsUniqueSavePath(const UT_String& fileName) const
+{
+    return std::all_of(m_children.begin(), m_children.end(),
+                       [&](const auto& child) { return child->IsUniqueSavePath(fileName); });
+}
+
+void QV_CatalogNode::GetAllSavePath(std::set<UT_String>& paths) const
+{
+    for (const auto& child : m_children)
+        child->GetAllSavePath(paths);
+}
+
+bool QV_CatalogNode::HasChildren() const
+{
+    return std::any_of(m_children.begin(), m_children.end(),
+                       [](const auto& child) { return dynamic_cast<const QV_CatalogNode*>(child.get()) != nullptr; });
+}
 
 bool QV_CatalogNode::IsSomethingModified() const
 {
-    if (m_fields.modified)
-        return true;
-    for (const auto& child : m_children) {
-        if (auto* catalog = dynamic_cast<const QV_CatalogNode*>(child.get())) {
-            if (catalog->IsSomethingModified())
-                return true;
-        } else if (auto* file = dynamic_cast<const QV_FileNode*>(child.get())) {
-            if (file->IsSomethingModified())
-                return true;
-        }
-    }
-    return false;
+    return m_fields.modified || std::any_of(m_children.begin(), m_children.end(),
+                                            [](const auto& child) { return child->IsSomethingModified(); });
 }
 
 QV_NodeFields* QV_CatalogNode::FieldsOf(QV_Node& node)
@@ -87,6 +368,11 @@ QV_NodeFields* QV_CatalogNode::FieldsOf(QV_Node& node)
     if (auto* file = dynamic_cast<QV_FileNode*>(&node))
         return &file->Fields();
     return nullptr;
+}
+
+const QV_NodeFields* QV_CatalogNode::FieldsOf(const QV_Node& node)
+{
+    return FieldsOf(const_cast<QV_Node&>(node));
 }
 
 bool QV_CatalogNode::IsAParent(const QV_Node* node) const
@@ -197,8 +483,79 @@ void QV_CatalogNode::DeleteChild(QV_Node* child)
         while (!catalog->m_children.empty())
             catalog->DeleteChild(catalog->m_children.front().get());
     UnregisterCatalogNode(*child);
+    LeaveFilesToRoot(*child, GetRoot());
+    m_children.erase(std::find_if(m_children.begin(), m_children.end(),
+                                  [&](const auto& held) { return held.get() == child; }));
+    m_fields.modified = true;
+}
+
+std::unique_ptr<QV_Node> QV_CatalogNode::DetachChild(QV_Node* child)
+{
+    const auto it = std::find_if(m_children.begin(), m_children.end(),
+                                 [&](const auto& held) { return held.get() == child; });
+    if (it == m_children.end())
+        return nullptr;
+    std::unique_ptr<QV_Node> node = std::move(*it);
     m_children.erase(it);
     m_fields.modified = true;
+    return node;
+}
+
+bool QV_CatalogNode::Move(const UT_Id& childId, const UT_Id& targetId)
+{
+    const auto it = std::find_if(m_children.begin(), m_children.end(),
+                                 [&](const auto& held) { return held->GetId() == childId; });
+    AS_MediaManager* media = AS_MediaManager::GetInstance();
+    auto* target = media ? dynamic_cast<QV_CatalogNode*>(media->FindTemplateNode(targetId)) : nullptr;
+    if (it == m_children.end() || !target)
+        return false;
+    QV_Node* node = it->get();
+    // Into its own subtree it would own itself.
+    if (target == node || target->IsAParent(node))
+        return false;
+    if (target->GetRoot() != GetRoot()) {
+        if (auto* catalog = dynamic_cast<QV_CatalogNode*>(node))
+            catalog->LoadAllChild();
+        else
+            DetachFromFiles(*node);
+    }
+    std::unique_ptr<QV_Node> moved = DetachChild(node);
+    target->m_children.push_back(std::move(moved));
+    target->m_fields.modified = true;
+    node->SetParentNode(target);
+    return true;
+}
+
+void QV_CatalogNode::LoadAllChild()
+{
+    for (const auto& child : m_children) {
+        if (auto* catalog = dynamic_cast<QV_CatalogNode*>(child.get()))
+            catalog->LoadAllChild();
+        else
+            DetachFromFiles(*child);
+    }
+}
+
+void QV_CatalogNode::CopyChildren(QV_CatalogNode* target) const
+{
+    if (!target || m_children.empty())
+        return;
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
+        const QV_Node& child = **it;
+        std::unique_ptr<QV_Node> copy = child.DuplicateNode();
+        if (!copy)
+            continue;
+        QV_Node* kept = copy.get();
+        if (QV_NodeFields* fields = FieldsOf(*kept)) {
+            fields->parent = target;
+            fields->linkSrcId = child.GetId();
+        }
+        if (auto* leaf = dynamic_cast<QV_FileNode*>(kept))
+            leaf->SetVersionId(static_cast<const QV_TemplateNode&>(child).GetVersionId());
+        target->m_children.push_back(std::move(copy));
+        if (auto* catalog = dynamic_cast<const QV_CatalogNode*>(&child))
+            catalog->CopyChildren(static_cast<QV_CatalogNode*>(kept));
+    }
 }
 
 std::unique_ptr<QV_Node> QV_CatalogNode::CreateNodeFromFile(const PL_FileSpec& file, int kind, const UT_String& name)

@@ -7,50 +7,124 @@
 #include "Service/Templates/Nodes/QV_Node.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
+class CPersistentStore;
 class DD_DragObject;
 class DD_DropMode;
 class QV_CatalogNode;
 class QV_CatalogRootNode;
 
-// What every library node keeps besides its kind.
+// Whether a name read from a library file may be joined to a template
+// folder: one plain file name, not empty, "." or "..", without separator.
+bool QV_IsPlainFileName(const UT_String& name);
+
+// What every library node keeps besides its kind, and the node record of
+// library streams that goes with it.
 struct QV_NodeFields
 {
-    UT_String name;
-    UT_Id id;
-    QV_CatalogNode* parent = nullptr;
     bool modified = false;
+    QV_CatalogNode* parent = nullptr;
+    UT_String name;
+    // The name the node's file was last written under; empty before the
+    // first rename or save.
+    UT_String savedName;
+    // The data file's name inside the template folder (for a root, the
+    // catalogue file's); empty while the node has no file of its own.
+    UT_String savePath;
+    UT_String thumbnailPath;
+    UT_String extension;
+    UT_Id id;
+    UT_Id linkSrcId = UT_Id(0);
+    int nodeType = 0;
+
+    QV_NodeFields() = default;
+    QV_NodeFields(QV_CatalogNode* parent, const UT_String& name, int nodeType, bool modified);
 
     // The parent's display path, "/" and the name; a root's is its name.
     UT_String FullDisplayName() const;
     QV_CatalogRootNode* Root() const;
+
+    // A new name without "." keeps the extension (not for catalogues); a
+    // name equal but for letter case changes nothing and answers false.
+    bool Rename(const UT_String& newName);
+    bool IsRename() const { return !savedName.empty() && savedName != name; }
+    void SaveWasSuccessfull();
+    // The template folder with the save path, the folder alone without one,
+    // empty without a folder.
+    PL_FileSpec FileName() const;
+    PL_FileSpec ThumbnailFile() const;
+    bool IsUniqueSavePath(const UT_String& fileName) const;
+    void GetAllSavePath(std::set<UT_String>& paths) const;
+    void RemoveFromOldPath(const PL_FileSpec& base, const UT_String& displayName) const;
+
+    // Saved name (single-stream stores only), name, id, extension, save
+    // path, node type, thumbnail path. Loading clears a save path that is
+    // no plain file name, and marks the node modified in a single-stream
+    // store only.
+    void Store(CPersistentStore& store) const;
+    void Load(CPersistentStore& store);
+
+    // Thumbnail paths before this version have no field.
+    static constexpr int kVersionThumbnail = 61;
+    // Link source ids and version ids are in streams of this version on.
+    static constexpr int kVersionLinkSource = 10002;
 };
 
 class QV_CatalogNode : public QV_Node
 {
 public:
-    static constexpr int kNodeType = 59443;
+    static constexpr int kNodeType = eCatalogNode;
+    static constexpr unsigned short kTypeId = 101;
     // What BuildNode and CreateNodeFromFile make of a file.
     enum FileKind : int { eTemplateFile = 1, eImageFile = 2, eMovieFile = 3, eSoundFile = 4 };
+    // Catalogues deeper than this in a library stream are refused.
+    static constexpr int kMaxStoredDepth = 64;
 
+    QV_CatalogNode();
     QV_CatalogNode(QV_CatalogNode* parent, const UT_String& name, bool modified);
     ~QV_CatalogNode() override;
     QV_CatalogNode(const QV_CatalogNode&) = delete;
     QV_CatalogNode& operator=(const QV_CatalogNode&) = delete;
 
+    // Child count, the children as typed objects, the node record. Loading
+    // refuses what is no library node and an id held twice in the tree.
+    void Load(CPersistentStore& store) override;
+    void Store(CPersistentStore& store) const override;
+
+    DD_DragFileDescriptor* CreateDragFileDescriptor() const override;
+    std::unique_ptr<DD_DragFile> ConvertToDragFile() const override;
+    std::unique_ptr<QV_Node> DuplicateNode() const override;
+    QV_CatalogRootNode* GetRoot() const override { return m_fields.Root(); }
+    UT_String GetFullDisplayName() const override { return m_fields.FullDisplayName(); }
+    bool IsSomethingModified() const override;
+    void SaveWasSuccessfull() override;
+    // Children first, so that a whole tree read back points up again.
+    void SetParentNode(QV_CatalogNode* parent) override;
+    void RemoveFromOldPath(const PL_FileSpec& base) override;
+    PL_FileSpec GetFileName() const override { return m_fields.FileName(); }
+    std::unique_ptr<DD_DragObject> ConvertToDragObject() const override;
+    bool IsUniqueSavePath(const UT_String& fileName) const override;
+    void GetAllSavePath(std::set<UT_String>& paths) const override;
     UT_Id GetId() const override { return m_fields.id; }
     UT_String GetName() const override { return m_fields.name; }
+    int GetFileType() const override { return m_fields.nodeType; }
+
     void SetName(const UT_String& name) { m_fields.name = name; }
-    UT_String GetFullDisplayName() const override { return m_fields.FullDisplayName(); }
+    bool Rename(const UT_String& name) { return m_fields.Rename(name); }
     QV_CatalogNode* GetParent() const { return m_fields.parent; }
-    void SetParentNode(QV_CatalogNode* parent) { m_fields.parent = parent; }
-    virtual QV_CatalogRootNode* GetRoot() const { return m_fields.Root(); }
-    bool IsSomethingModified() const;
     void SetModif(bool modified) { m_fields.modified = modified; }
+    const UT_String& GetSavePath() const { return m_fields.savePath; }
+    void SetSavePath(const UT_String& path) { m_fields.savePath = path; }
+    QV_NodeFields& Fields() { return m_fields; }
+    const QV_NodeFields& Fields() const { return m_fields; }
 
     const std::vector<std::unique_ptr<QV_Node>>& GetChildren() const { return m_children; }
+    // Whether one child is a catalogue (leaves do not count).
+    bool HasChildren() const;
     // Whether one of the ancestors is node (the catalogue itself is not).
     bool IsAParent(const QV_Node* node) const;
     // The node whose display path is path: this catalogue, a child, or the
@@ -70,8 +144,21 @@ public:
     // Takes the node (a second node of a held id is dropped) and registers
     // it, with the subtree of a catalogue, with the media manager.
     QV_Node* AddChild(std::unique_ptr<QV_Node> node);
-    // Unregisters the child's subtree and destroys it.
+    // Unregisters the child's subtree, puts its files on the root's delete
+    // list and destroys it.
     void DeleteChild(QV_Node* child);
+    // Takes the child out without destroying it (nothing is unregistered);
+    // null when it is not a child.
+    std::unique_ptr<QV_Node> DetachChild(QV_Node* child);
+    // Moves the child to the catalogue of that id (of any open library); a
+    // move to another library loads the subtree's data and lets its files
+    // go. False when the child or the target is not found.
+    bool Move(const UT_Id& child, const UT_Id& target);
+    // Copies of the children, last to first, appended to target.
+    void CopyChildren(QV_CatalogNode* target) const;
+    // Every leaf below takes its data into memory and leaves its files to
+    // the delete list of its root.
+    void LoadAllChild();
 
     // A new leaf of that kind for the file, not yet a child; null (with a
     // warning) for another kind.
@@ -80,8 +167,13 @@ public:
     // extension a template, sound, movie or image; null for anything else.
     static std::unique_ptr<QV_Node> BuildNode(const PL_FileSpec& file, QV_CatalogNode* parent);
 
-    // The parent link of a library node (catalogue or file), or null.
+    // The fields of a library node (catalogue or file), or null.
     static QV_NodeFields* FieldsOf(QV_Node& node);
+    static const QV_NodeFields* FieldsOf(const QV_Node& node);
+
+protected:
+    // The rest of the record once its child count was read.
+    void LoadAfterCount(CPersistentStore& store, std::int32_t count);
 
 private:
     QV_NodeFields m_fields;

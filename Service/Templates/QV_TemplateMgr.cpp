@@ -20,13 +20,10 @@
 
 namespace {
 
+// The catalogue file of a library: its name with the catalogue extension.
 UT_String CatalogName(const char* base)
 {
-    UT_String name(base);
-    const UT_String extension = UT_Config<UT_ConfigCore>::GetString(UT_ConfigCore::eTemplateExtension);
-    if (!extension.empty())
-        name += UT_String(".") + extension;
-    return name;
+    return UT_String(base) + ".qvc";
 }
 
 // Renames the damaged library to "<name>.damaged" (numbered when taken) and
@@ -53,7 +50,7 @@ void SetAsideDamaged(const PL_FileSpec& file, const UT_String& reason)
 
 // Before the global library is read: a save of it that a crash cut short is
 // undone (or finished) where its record lies. Without one, only the
-// catalogue's own temporaries ("Global.qvx.new", "Global.qvx.2.new") of a
+// catalogue's own temporaries ("Global.qvc.new", "Global.qvc.2.new") of a
 // save killed before its record go: the folder is the user's, with
 // templates of any name.
 void RecoverGlobalSave(const PL_FileSpec& file)
@@ -125,6 +122,8 @@ void QV_TemplateMgr::SetRootNode(const UT_String& name, bool local)
         PL_FileSpec folder = file;
         if (folder.IsValid() && folder.Up() == 0)
             root->SetTemplateFolder(folder);
+        root->SetGlobal(false);
+        root->SetSavePath(file.GetName(true));
         InsertRoot(m_local, std::move(root));
         m_localModified = false;
     } else {
@@ -175,6 +174,7 @@ void QV_TemplateMgr::LoadGlobalRoot(const UT_String& name)
     RecoverGlobalSave(file);
     std::unique_ptr<QV_CatalogRootNode> root = ReadOrCreate(file, name);
     root->SetGlobal(true);
+    root->SetSavePath(file.GetName(true));
     PL_FileSpec folder = file;
     if (folder.Up() == 0)
         root->SetTemplateFolder(folder);
@@ -210,13 +210,17 @@ void QV_TemplateMgr::Save(QV_CatalogRootNode* root, const PL_FileSpec& file)
         log->AddErrorMessage(DB_Messages::Translate("Unable to save the file: ") + file.GetFilePath() + ".");
         return;
     }
+    // The library's data files go beside its catalogue file.
+    root->SetTemplateFolder(folder);
     SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
     // A journal of the global library alone keeps its record in the
     // library's folder, so that the next load undoes a save cut short.
     const bool alone = journal->IsEmpty();
     try {
         CDatabaseManager::StoreTemplateRoot(journal->AddNewFileEntry(file), root);
+        root->SetLibraryVersion(QV_CatalogRootNode::kCurrentLibraryVersion);
     } catch (const DB_Exception& e) {
+        journal->aborted = true;
         log->AddErrorMessage(e);
     }
     if (alone && root == m_global.get())
@@ -225,18 +229,23 @@ void QV_TemplateMgr::Save(QV_CatalogRootNode* root, const PL_FileSpec& file)
 
 void QV_TemplateMgr::SaveTemplates(bool globals, bool local, bool)
 {
-    if (globals && m_globalModified)
+    if (globals && AreGlobalsTemplateModified())
         Save(m_global.get(), GetGlobalCatalogFile());
-    if (local && m_localModified)
+    if (local && (m_localModified || (m_local && m_local->IsSomethingModified())))
         Save(m_local.get(), GetLocalCatalogFile());
 }
 
 void QV_TemplateMgr::SaveWasSuccessfull(bool globals, bool local)
 {
-    if (local)
+    if (local) {
         m_localModified = false;
+        if (m_local)
+            m_local->SaveWasSuccessfull();
+    }
     if (globals) {
         m_globalModified = false;
+        if (m_global)
+            m_global->SaveWasSuccessfull();
         if (CAnimationSetObj::s_pAS)
             CAnimationSetObj::s_pAS->GetUndoRedoManager()->SetGlobalTemplatesUnmodifiedMarker();
     }
@@ -333,4 +342,14 @@ QV_Node* QV_TemplateMgr::TryRecover(const UT_String& fullName, bool local) const
     }
     std::unique_ptr<QV_Node> leaf = QV_CatalogNode::BuildNode(file, catalog);
     return leaf ? catalog->AddChild(std::move(leaf)) : nullptr;
+}
+
+bool QV_TemplateMgr::IsSomethingModified() const
+{
+    return m_localModified || (m_local && m_local->IsSomethingModified()) || AreGlobalsTemplateModified();
+}
+
+bool QV_TemplateMgr::AreGlobalsTemplateModified() const
+{
+    return m_globalModified || (m_global && m_global->IsSomethingModified());
 }

@@ -37,8 +37,8 @@ public:
     void LoadPreferedGlobals();
     void LoadGlobals();
 
-    bool IsSomethingModified() const { return m_localModified || m_globalModified; }
-    bool AreGlobalsTemplateModified() const { return m_globalModified; }
+    bool IsSomethingModified() const;
+    bool AreGlobalsTemplateModified() const;
     // A library changed (the template browser reports edits here).
     void SetModified(bool local, bool modified);
 

@@ -8,49 +8,85 @@
 #include "Service/DragDrop/DD_DragUtil.h"
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/CTypeInfoRepository.h"
+#include "Service/Persistence/DB_ErrorLog.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "Service/Persistence/DB_SaveLog.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
 #include "Service/Templates/QV_QuorvaneTemplateFile.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
+CVN_REGISTER_STORED_CLASS(QV_MovieFileNode, "QV_MovieFileNode", QV_MovieFileNode::kTypeId)
+CVN_REGISTER_STORED_CLASS(QV_SoundFileNode, "QV_SoundFileNode", QV_SoundFileNode::kTypeId)
+CVN_REGISTER_STORED_CLASS(QV_QuorvaneTemplate, "QV_QuorvaneTemplate", QV_QuorvaneTemplate::kTypeId)
+CVN_REGISTER_STORED_CLASS(QV_ImageFileNode, "QV_ImageFileNode", QV_ImageFileNode::kTypeId)
+
+namespace {
+
+UT_String WithPath(const char* context, const char* text, const PL_FileSpec& file)
+{
+    UT_String message(QCoreApplication::translate(context, text));
+    const std::size_t at = message.find(u"%S");
+    if (at != UT_String::npos)
+        message.replace(at, 2, file.GetFilePath());
+    return message;
+}
+
+long Now()
+{
+    return static_cast<long>(std::time(nullptr));
+}
+
+} // namespace
+
+QV_FileNode::QV_FileNode(int nodeType)
+    : m_fields(nullptr, UT_String(), nodeType, false)
+    , m_modifTime(Now())
+{}
+
 QV_FileNode::QV_FileNode(QV_CatalogNode* parent, const UT_String& name, int nodeType, const PL_FileSpec& file,
                          bool modified)
-    : m_nodeType(nodeType)
+    : m_fields(parent, name, nodeType, modified)
+    , m_modifTime(Now())
 {
-    m_fields.name = name;
-    m_fields.parent = parent;
-    m_fields.modified = modified;
-    const std::size_t dot = name.rfind(u'.');
-    if (dot != UT_String::npos)
-        m_extension = name.substr(dot + 1);
-    if (LoadTemplateFromDisk(file))
+    if (QV_FileNode::LoadTemplateFromDisk(file))
         m_propertiesLoaded = true;
+}
+
+QV_FileNode::QV_FileNode(QV_CatalogNode* parent, const UT_String& name, int nodeType,
+                         std::vector<unsigned char> bytes, bool modified)
+    : m_fields(parent, name, nodeType, modified)
+    , m_buffer(std::make_unique<std::vector<unsigned char>>(std::move(bytes)))
+    , m_modifTime(Now())
+{
+    m_size = unsigned(m_buffer->size());
 }
 
 QV_FileNode::~QV_FileNode() = default;
 
-PL_FileSpec QV_FileNode::GetFileName() const
-{
-    const QV_CatalogRootNode* root = GetRoot();
-    PL_FileSpec folder;
-    if (!root || !root->GetTemplateFolder(folder))
-        return PL_FileSpec();
-    if (!m_savePath.empty() && folder.Add(m_savePath) != 0)
-        return PL_FileSpec();
-    return folder;
-}
-
 PL_FileSpec QV_FileNode::GetOrigFile() const
 {
-    return m_savePath.empty() ? m_origin : GetFileName();
+    return m_fields.savePath.empty() ? m_origin : GetFileName();
 }
 
 bool QV_FileNode::LoadTemplateFromDisk(const PL_FileSpec& file) const
+{
+    std::error_code ignored;
+    const unsigned long length =
+        file.IsFile() ? static_cast<unsigned long>(std::filesystem::file_size(file.GetUTF8Path(), ignored)) : 0;
+    return QV_FileNode::LoadTemplateFromDisk(file, length);
+}
+
+bool QV_FileNode::LoadTemplateFromDisk(const PL_FileSpec& file, unsigned long length) const
 {
     m_origin = file;
     m_buffer.reset();
@@ -60,12 +96,30 @@ bool QV_FileNode::LoadTemplateFromDisk(const PL_FileSpec& file) const
     std::ifstream in(file.GetUTF8Path(), std::ios::binary);
     if (!in)
         return false;
-    auto bytes = std::make_unique<std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),
-                                                              std::istreambuf_iterator<char>());
-    if (in.bad())
+    auto bytes = std::make_unique<std::vector<unsigned char>>(length);
+    if (length != 0 && !in.read(reinterpret_cast<char*>(bytes->data()), std::streamsize(length))) {
+        m_modifTime = -1;
         return false;
+    }
     m_size = unsigned(bytes->size());
     m_buffer = std::move(bytes);
+    long changed = 0;
+    long modifiedAt = 0;
+    if (file.GetFileTime(changed, modifiedAt) == 0)
+        m_modifTime = modifiedAt;
+    return true;
+}
+
+bool QV_FileNode::SaveTemplateToDisk(const PL_FileSpec& file) const
+{
+    std::ofstream out(file.GetUTF8Path(), std::ios::binary | std::ios::trunc);
+    if (out && m_buffer && !m_buffer->empty())
+        out.write(reinterpret_cast<const char*>(m_buffer->data()), std::streamsize(m_buffer->size()));
+    out.close();
+    if (!out) {
+        UT_WarningMessage(WithPath("QV_TemplateNode", "Unable to save template %S.\n[E1043]", file));
+        return false;
+    }
     return true;
 }
 
@@ -98,6 +152,16 @@ unsigned QV_FileNode::GetSize() const
     return m_size;
 }
 
+long QV_FileNode::GetModifTime() const
+{
+    if (!m_propertiesLoaded) {
+        long changed = 0;
+        long modifiedAt = 0;
+        m_modifTime = GetFileName().GetFileTime(changed, modifiedAt) == 0 ? modifiedAt : Now();
+    }
+    return m_modifTime;
+}
+
 void QV_FileNode::SetContent(std::vector<unsigned char> bytes)
 {
     m_size = unsigned(bytes.size());
@@ -108,12 +172,117 @@ void QV_FileNode::SetContent(std::vector<unsigned char> bytes)
     m_versionId = UT_Id();
 }
 
+void QV_FileNode::UpdateDataStore(std::vector<unsigned char> bytes)
+{
+    m_modifTime = Now();
+    SetContent(std::move(bytes));
+    m_propertiesLoaded = false;
+    m_versionIdSet = false;
+}
+
 std::vector<unsigned char> QV_FileNode::CloneFileBuffer() const
 {
     AutoLoadFromFile();
     std::vector<unsigned char> copy = m_buffer ? *m_buffer : std::vector<unsigned char>();
     ReleaseIfNotModified();
     return copy;
+}
+
+void QV_FileNode::SaveWasSuccessfull()
+{
+    m_fields.SaveWasSuccessfull();
+    m_buffer.reset();
+}
+
+void QV_FileNode::RemoveFromOldPath(const PL_FileSpec& base)
+{
+    m_fields.RemoveFromOldPath(base, GetFullDisplayName());
+}
+
+std::unique_ptr<DD_DragFile> QV_FileNode::ConvertToDragFile() const
+{
+    return std::make_unique<DD_DragFile>(GetId(), GetName());
+}
+
+std::unique_ptr<DD_DragObject> QV_FileNode::ConvertToDragObject() const
+{
+    return std::make_unique<DD_DragObject>(ConvertToDragFile().release(), CreateDragFileDescriptor(), nullptr,
+                                           nullptr, 0);
+}
+
+void QV_FileNode::Store(CPersistentStore& store) const
+{
+    SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
+    auto& fields = const_cast<QV_NodeFields&>(m_fields);
+    try {
+        if (store.IsStream1File()) {
+            if (!m_buffer) {
+                try {
+                    AutoLoadFromFile();
+                } catch (const DB_Exception&) {
+                    m_buffer.reset();
+                }
+            }
+            store << (m_buffer == nullptr);
+            if (m_buffer) {
+                DD_DragDataStore data;
+                data.GetStore().StoreBuffer(m_buffer->data(), static_cast<unsigned>(m_buffer->size()));
+                store.StoreObject(&data);
+            }
+        } else {
+            if (IsRename() && !m_buffer)
+                AutoLoadFromFile();
+            const QV_CatalogRootNode* root = GetRoot();
+            PL_FileSpec folder;
+            // Without a folder the root reports the library as not saved.
+            if (m_buffer && root && root->GetTemplateFolder(folder)) {
+                PL_FileSpec target = GetFileName();
+                if (fields.savePath.empty() || IsRename())
+                    target = root->GetSavePath(GetName());
+                SaveTemplateToDisk(journal->AddNewFileEntry(target));
+                fields.savePath = target.GetName(true);
+            }
+            long changed = 0;
+            long modifiedAt = 0;
+            if (GetFileName().GetFileTime(changed, modifiedAt) == 0)
+                m_modifTime = modifiedAt;
+        }
+        m_fields.Store(store);
+    } catch (const DB_Exception&) {
+        // The library's record is incomplete: nothing of this save may stay.
+        journal->aborted = true;
+        throw;
+    }
+    ReleaseIfNotModified();
+}
+
+void QV_FileNode::Load(CPersistentStore& store)
+{
+    if (store.IsStream1File()) {
+        bool noContent = true;
+        store >> noContent;
+        m_buffer.reset();
+        m_size = 0;
+        if (!noContent) {
+            std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
+            if (auto* data = dynamic_cast<DD_DragDataStore*>(object.get()))
+                m_buffer = std::make_unique<std::vector<unsigned char>>(data->GetBuffer(),
+                                                                        data->GetBuffer() + data->GetStoreSize());
+            m_size = m_buffer ? unsigned(m_buffer->size()) : 0;
+        }
+    }
+    if (store.GetFileVersion() >= QV_NodeFields::kVersionLinkSource) {
+        store >> m_versionId >> m_versionIdSet;
+    } else {
+        m_versionIdSet = false;
+    }
+    const int nodeType = m_fields.nodeType;
+    m_fields.Load(store);
+    // The class says what the node is, whatever the record claims.
+    m_fields.nodeType = nodeType;
+    if (!store.IsStream1File())
+        m_size = 0;
+    m_propertiesLoaded = store.IsStream1File() && m_buffer;
 }
 
 DD_DragFileDescriptor* QV_ImageFileNode::CreateDragFileDescriptor() const
@@ -134,6 +303,17 @@ DD_DragFileDescriptor* QV_MovieFileNode::CreateDragFileDescriptor() const
 int QV_MovieFileNode::GetType() const
 {
     return UT_CompareNoCase(GetFileExtension(), UT_String("swf")) == 0 ? 0 : 1;
+}
+
+QV_QuorvaneTemplate::QV_QuorvaneTemplate()
+    : QV_FileNode(kNodeType)
+{}
+
+QV_QuorvaneTemplate::QV_QuorvaneTemplate(QV_CatalogNode* parent, const UT_String& name, const PL_FileSpec& file,
+                                         bool modified)
+    : QV_FileNode(parent, name, kNodeType, file, modified)
+{
+    ExtractInfo();
 }
 
 DD_DragFileDescriptor* QV_QuorvaneTemplate::CreateDragFileDescriptor() const
@@ -164,6 +344,10 @@ QV_QuorvaneTemplate::QV_QuorvaneTemplate(QV_CatalogNode* parent, const UT_String
         QV_QuorvaneTemplateWriter(store, QV_Version::kSignature(), m_copyright, m_artist,
                                   QV_Version::kVersionCurrent(), descriptors, levels, bitmaps);
         SetContent(std::vector<unsigned char>(file.GetBuffer(), file.GetBuffer() + file.GetLength()));
+        m_version = QV_Version::kVersionCurrent();
+        m_storeVersion = CPersistentStore::kCurrentVersion;
+        if (bitmaps)
+            m_bitmapPaths = bitmaps->GetBitmapPathList();
     } catch (const DB_Exception& error) {
         log->AddErrorMessage(error);
         FailToLoad();
@@ -175,6 +359,107 @@ QV_QuorvaneTemplate::QV_QuorvaneTemplate(QV_CatalogNode* parent, const UT_String
     : QV_FileNode(parent, name, kNodeType, PL_FileSpec(), true)
 {
     SetContent(std::move(bytes));
+    ExtractInfo();
+}
+
+void QV_QuorvaneTemplate::Load(CPersistentStore& store)
+{
+    QV_FileNode::Load(store);
+    if (store.IsStream1File())
+        ExtractInfo();
+}
+
+bool QV_QuorvaneTemplate::ExtractInfo() const
+{
+    const std::vector<unsigned char>* buffer = Buffer();
+    if (buffer && !buffer->empty()) {
+        try {
+            DB_MemFile file;
+            file.Write(buffer->data(), static_cast<unsigned long>(buffer->size()));
+            file.Reset();
+            CPersistentStore store(&file, true);
+            QV_QuorvaneTemplateReader header(store, QV_QuorvaneTemplateReader::eHeader);
+            if (header.IsValid()) {
+                m_storeVersion = header.GetStoreVersion();
+                m_artist = header.GetArtistName();
+                m_copyright = header.GetCopyright();
+                m_version = header.GetFileVersion();
+                if (DD_DragBmpList* bitmaps = header.GetBmpList(false))
+                    m_bitmapPaths = bitmaps->GetBitmapPathList();
+                return true;
+            }
+        } catch (const DB_Exception&) {
+            // A header cut short is no template's.
+        }
+    }
+    m_storeVersion = 0;
+    return false;
+}
+
+bool QV_QuorvaneTemplate::LoadTemplateFromDisk(const PL_FileSpec& file) const
+{
+    try {
+        if (!QV_FileNode::LoadTemplateFromDisk(file))
+            return false;
+        const std::vector<unsigned char>& bytes = *Buffer();
+        DB_MemFile probe;
+        probe.Write(bytes.data(), static_cast<unsigned long>(bytes.size()));
+        probe.Reset();
+        CPersistentStore store(&probe, true);
+        const QV_QuorvaneTemplateReader header(store, QV_QuorvaneTemplateReader::eHeader);
+        // The bitmap trailer stays on disk.
+        if (header.IsValid() && header.GetStoreVersion() >= QV_Version::kVersionBodySize) {
+            const unsigned long long end = static_cast<unsigned long long>(probe.Pos()) + header.GetBodySize();
+            if (end < bytes.size())
+                QV_FileNode::LoadTemplateFromDisk(file, static_cast<unsigned long>(end));
+        }
+        if (ExtractInfo())
+            return true;
+    } catch (const DB_Exception&) {
+        UT_WarningMessage(WithPath("QV_QuorvaneTemplate", "Unable to save template %S.\n[E1044]", file));
+    }
+    DropBuffer();
+    return false;
+}
+
+void QV_QuorvaneTemplate::AutoLoadProperties() const
+{
+    if (!HasBuffer() && !HasFailToLoad() && m_storeVersion == 0) {
+        AutoLoadFromFile();
+        ReleaseIfNotModified();
+    }
+}
+
+const UT_String& QV_QuorvaneTemplate::GetCopyright() const
+{
+    AutoLoadProperties();
+    return m_copyright;
+}
+
+const UT_String& QV_QuorvaneTemplate::GetArtistName() const
+{
+    AutoLoadProperties();
+    return m_artist;
+}
+
+std::string QV_QuorvaneTemplate::GetVersion() const
+{
+    AutoLoadProperties();
+    return m_version;
+}
+
+std::unique_ptr<QV_Node> QV_QuorvaneTemplate::DuplicateNode() const
+{
+    AutoLoadFromFile();
+    std::unique_ptr<QV_QuorvaneTemplate> copy;
+    if (const std::vector<unsigned char>* buffer = Buffer()) {
+        copy = std::make_unique<QV_QuorvaneTemplate>(GetParent(), GetName(), *buffer);
+        copy->SetModif(false);
+        copy->SetVersionId(UT_Id(0));
+        copy->m_bitmapPaths.clear();
+    }
+    ReleaseIfNotModified();
+    return copy;
 }
 
 void QV_QuorvaneTemplate::GetDragLevelList(std::unique_ptr<DD_DragLevelList>& levels,

@@ -12,7 +12,10 @@
 #include "Service/Persistence/DB_File.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/DB_SaveLog.h"
+#include "Service/Effects/FX_Effects.h"
+#include "Service/Scene/AS_EffectLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Templates/QV_TemplateMgr.h"
 #include "Service/UtilitiesSrv/UT_Command.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -204,7 +207,7 @@ TEST_F(CVNDocumentTest, save_of_a_new_project_goes_through_save_as_and_cancellin
     EXPECT_EQ(shell.titles, 1);
     const auto files = Snapshot(temp.file("Walk.qvpd"));
     EXPECT_TRUE(files.count("Walk.qvp"));
-    EXPECT_TRUE(files.count("Templates/Local.qvx"));
+    EXPECT_TRUE(files.count("Templates/Local.qvc"));
     // The scene's folder and the sound folder are made with the project.
     EXPECT_EQ(files.size(), 5u) << files.size();
     ASSERT_EQ(shell.recent.size(), 1u);
@@ -302,6 +305,45 @@ TEST_F(CVNDocumentTest, a_damaged_project_file_opens_with_the_load_error_and_cha
     EXPECT_EQ(Snapshot(temp.path()), before);
 }
 
+TEST_F(CVNDocumentTest, a_project_whose_drop_shadow_is_damaged_opens_with_the_load_error)
+{
+    QString folder;
+    {
+        CVNDocument doc(nullptr);
+        doc.InitDocument();
+        CDopeSheetObj* scene = doc.GetAnimationSet()->GetCurrentDopeSheet();
+        scene->AddLevel(AS_EffectLevel::BuildLevel(UT_String("Shadow"), scene->GetNextLevelId(), new FX_DropShadow));
+        QV_TemplateMgr::GetInstance()->SetModified(true, true);
+        saveAsAnswers.push_back(Spec(temp.file("Walk")));
+        ASSERT_TRUE(doc.saveAs());
+        boxes.shown.clear();
+        folder = temp.file("Walk.qvpd");
+    }
+    // The shadow's body under the colour transform's id: its bytes are no
+    // curves.
+    QFile file(folder + "/Walk.qvp");
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const QByteArray shadow = QByteArray::fromHex("F6010100000000000000F03F");
+    const int at = bytes.indexOf(shadow);
+    ASSERT_GE(at, 0) << "the stored drop shadow";
+    ASSERT_EQ(bytes.indexOf(shadow, at + 1), -1);
+    bytes[at] = char(0xF4);
+    file.resize(0);
+    file.write(bytes);
+    file.close();
+    const auto before = Snapshot(temp.path());
+
+    CVNDocument doc(nullptr);
+    EXPECT_THROW(doc.InitDocument(Spec(folder + "/Walk.qvp"), false), std::runtime_error);
+    EXPECT_EQ(doc.GetAnimationSet(), nullptr);
+    EXPECT_EQ(CAnimationSetObj::s_pAS, nullptr);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].type, UT_MessageHandler::eError);
+    EXPECT_TRUE(boxes.shown[0].text.ToQString().contains("[E10")) << boxes.shown[0].text.utf8();
+    EXPECT_EQ(Snapshot(temp.path()), before) << "nothing on disk changes";
+}
+
 TEST_F(CVNDocumentTest, a_fault_at_any_file_operation_of_a_save_leaves_the_last_saved_project)
 {
     CVNDocument doc(nullptr);
@@ -358,7 +400,7 @@ TEST_F(CVNDocumentTest, save_as_copies_the_project_into_a_new_package_and_leaves
     EXPECT_TRUE(run.count("Run.qvp"));
     EXPECT_FALSE(run.count("Walk.qvp"));
     EXPECT_EQ(run.at("Scene-001/d.qvd"), "drawing");
-    EXPECT_TRUE(run.count("Templates/Local.qvx"));
+    EXPECT_TRUE(run.count("Templates/Local.qvc"));
     EXPECT_EQ(doc.GetProjectFolder(), Spec(temp.file("Run.qvpd")));
     EXPECT_EQ(doc.GetAnimationSet()->Get_AnimationSet_Name(), UT_String("Run"));
     EXPECT_TRUE(boxes.shown.empty());
@@ -455,7 +497,7 @@ TEST_F(CVNDocumentTest, the_close_question_asks_only_about_unsaved_changes)
     EXPECT_EQ(boxes.questions,
               (std::vector<UT_String>{UT_String("Walk"), UT_String("Save changes to global library ?")}));
     EXPECT_FALSE(QV_TemplateMgr::GetInstance()->AreGlobalsTemplateModified());
-    EXPECT_TRUE(QFile::exists(temp.file("global/Global.qvx")));
+    EXPECT_TRUE(QFile::exists(temp.file("global/Global.qvc")));
     EXPECT_TRUE(doc.IsDocumentDirty());
 
     boxes.questions.clear();
@@ -474,7 +516,7 @@ TEST_F(CVNDocumentTest, without_a_template_browser_save_as_still_lists_the_proje
     saveAsAnswers.push_back(Spec(temp.file("Walk")));
     ASSERT_TRUE(doc.saveAs());
     EXPECT_TRUE(QFile::exists(temp.file("Walk.qvpd/Walk.qvp")));
-    EXPECT_FALSE(QFile::exists(temp.file("Walk.qvpd/Templates/Local.qvx")));
+    EXPECT_FALSE(QFile::exists(temp.file("Walk.qvpd/Templates/Local.qvc")));
     ASSERT_EQ(shell.recent.size(), 1u);
     EXPECT_EQ(shell.recent[0], UT_String(temp.file("Walk.qvpd/Walk.qvp")));
     GUT_CmdUI saved;
@@ -489,7 +531,7 @@ TEST_F(CVNDocumentTest, without_a_template_browser_save_as_still_lists_the_proje
     EXPECT_FALSE(doc.CanCloseDocument(false));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.ToQString().contains("cannot be saved"));
-    EXPECT_FALSE(QFile::exists(temp.file("global/Global.qvx")));
+    EXPECT_FALSE(QFile::exists(temp.file("global/Global.qvc")));
     EXPECT_TRUE(QV_TemplateMgr::GetInstance()->AreGlobalsTemplateModified());
 }
 
@@ -600,7 +642,7 @@ TEST_F(CVNDocumentTest, the_global_libraries_are_saved_again_only_after_a_change
 {
     CVNDocument doc(nullptr);
     SavedWalk(doc);
-    const QString global = temp.file("global/Global.qvx");
+    const QString global = temp.file("global/Global.qvc");
     QV_TemplateMgr::GetInstance()->SetModified(false, true);
     EXPECT_TRUE(doc.DoFileSave(true, false, false));
     ASSERT_TRUE(QFile::exists(global));
@@ -628,7 +670,7 @@ TEST_F(CVNDocumentTest, save_as_onto_the_current_package_saves_in_place_after_th
     EXPECT_EQ(boxes.shown[0].type, UT_MessageHandler::eWarning);
     EXPECT_EQ(doc.GetProjectFolder(), Spec(walk));
     EXPECT_TRUE(QFile::exists(walk + "/Walk.qvp"));
-    EXPECT_TRUE(QFile::exists(walk + "/Templates/Local.qvx"));
+    EXPECT_TRUE(QFile::exists(walk + "/Templates/Local.qvc"));
 }
 
 TEST_F(CVNDocumentTest, save_as_refuses_the_applications_resources_and_asks_again)

@@ -182,7 +182,7 @@ struct RecordingHandler : UT_MessageHandler
 
 TEST_F(TemplateMgrTest, a_damaged_local_library_is_kept_aside_and_the_user_told)
 {
-    const QString path = folder.path() + "/Templates/Local.qvx";
+    const QString path = folder.path() + "/Templates/Local.qvc";
     QDir().mkpath(folder.path() + "/Templates");
     QV_CatalogRootNode saved(UT_String("Local"));
     CDatabaseManager::StoreTemplateRoot(PL_FileSpec(UT_String(path)), &saved);
@@ -195,8 +195,8 @@ TEST_F(TemplateMgrTest, a_damaged_local_library_is_kept_aside_and_the_user_told)
     const QByteArray cut = whole.left(whole.size() / 2);
     RecordingHandler handler;
     UT_MsgHandlerSetter installed(&handler);
-    for (const char* aside : {"Local.qvx.damaged", "Local.qvx.damaged-2"}) {
-        Write("Local.qvx", cut);
+    for (const char* aside : {"Local.qvc.damaged", "Local.qvc.damaged-2"}) {
+        Write("Local.qvc", cut);
         handler.messages.clear();
         QV_TemplateMgr::GetInstance()->SetRootNode(UT_String("Local"), true);
         ASSERT_EQ(handler.messages.size(), 1u) << aside;
@@ -253,7 +253,7 @@ TEST_F(TemplateMgrTest, a_global_library_save_that_dies_at_any_operation_loads_a
     };
     const auto leftOvers = [&] {
         QStringList found = QDir(global.file("Library")).entryList(QDir::Files | QDir::Hidden);
-        found.removeAll(QStringLiteral("Global.qvx"));
+        found.removeAll(QStringLiteral("Global.qvc"));
         return found.join(' ').toStdString();
     };
     templates->LoadGlobals();

@@ -16,6 +16,7 @@
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Templates/Frame/AA_AdvancedMotionDlg.h"
 #include "Service/Templates/QV_TemplateMgr.h"
+#include "GUI/MediaDialogs/MMX_QuickTimePlaybackDlg.h"
 #include "Service/Media/MMX_Playback.h"
 #include "Service/Scene/AS_SceneExportIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"

@@ -610,7 +610,7 @@ TEST_F(OpenProjectsTest, a_project_whose_save_was_killed_part_way_opens_as_last_
 TEST_F(OpenProjectsTest, a_damaged_template_library_is_kept_aside_with_a_word_and_survives_the_next_save)
 {
     const QString package = SavedProject("Walk");
-    const QString library = package + "/Templates/Local.qvx";
+    const QString library = package + "/Templates/Local.qvc";
     QDir().mkpath(package + "/Templates");
     {
         QV_CatalogRootNode root(UT_String("Local"));
