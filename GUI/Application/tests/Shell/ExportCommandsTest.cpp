@@ -251,7 +251,19 @@ TEST_F(ExportCommandsTest, the_export_in_progress_flag_blocks_a_second_start)
 
 TEST_F(ExportCommandsTest, a_dialog_export_first_deletes_the_pending_web_exporter)
 {
-    QPointer<EX_WebExporter> pending = new EX_WebExporter;
+    // An upload left from the previous export, doing nothing.
+    struct IdleUpload : EX_WebExporter
+    {
+        void OnReplyFinished(QNetworkReply*) override {}
+        QDialog* GetLoginDialog() override { return nullptr; }
+        void Authenticate() override {}
+        void UploadVideo() override {}
+        QByteArray BuildHeader() override { return {}; }
+        QByteArray BuildFooter() override { return {}; }
+        bool ValidateInfo() override { return false; }
+        void DisconnectAll() override {}
+    };
+    QPointer<EX_WebExporter> pending = new IdleUpload;
     ExportApp()->SetPendingWebExporter(pending);
     ShellExportChoice cancel;
     cancel.cancel = true;

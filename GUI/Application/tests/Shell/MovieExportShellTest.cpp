@@ -12,13 +12,23 @@
 #include "Service/Media/MMX_Playback.h"
 #include "Service/Sound/Engine/MMX_SoundPlayer.h"
 #include "Service/Sound/SE_SoundDataIterator.h"
+#include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Widgets/UI_OKCancelButtons.h"
+#include "Platform/Credentials/PLC_Credentials.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "TestSupport/CvnModal.h"
+#include "TestSupport/Http/CvnTestHttp.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Movies/MovieTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
+#include <QTextEdit>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -175,6 +185,66 @@ TEST_F(MovieExportShellTest, frames_two_to_nine_of_the_current_scene_play_when_w
     ASSERT_TRUE(probe.Of("video"));
     EXPECT_EQ(probe.Of("video")->frames, 8);
     EXPECT_TRUE(QFileInfo::exists(temp.file("clip.html")));
+}
+
+TEST_F(MovieExportShellTest, a_movie_for_the_video_sharing_service_goes_up_after_its_export)
+{
+    // Six seconds at 8 frames a second: long enough for the service.
+    set->SettingsChanged(8, kWidth, kHeight);
+    ShellBoxes boxes;
+    PLC_Credentials::MemoryStore store;
+    PLC_Credentials::Install(&store);
+    CvnTestHttpServer server;
+    server.setHandler([](const CvnTestHttpServer::Request& request) {
+        CvnTestHttpServer::Response response;
+        if (request.path == "/schemas/2007/categories.cat")
+            response.body = "<app:categories xmlns:app='http://www.w3.org/2007/app' "
+                            "xmlns:atom='http://www.w3.org/2005/Atom' xmlns:yt='http://gdata.youtube.com/schemas/2007'>"
+                            "<atom:category term='Film' label='Film'><yt:assignable/></atom:category></app:categories>";
+        else if (request.path == "/youtube/accounts/ClientLogin")
+            response.body = "Auth=TOKEN\nYouTubeUser=animator\n";
+        else if (request.path == "/feeds/api/users/animator/uploads")
+            response.status = "201 Created";
+        else
+            response.status = "404 Not Found";
+        return response;
+    });
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    for (const char* key : {"YTSignInAddress", "YTCategoryAddress", "YTUploadAddress"})
+        preferences->StoreUserPref(UT_String("Web"), UT_String(key), UT_String(server.base()));
+    CvnAnswerNextModalOf("YouTubeAuthentication", [](QWidget* modal) {
+        modal->findChild<QLineEdit*>("username")->setText("me@example.org");
+        modal->findChild<QLineEdit*>("password")->setText("pw");
+        modal->findChild<QLineEdit*>("title")->setText("Walk");
+        modal->findChild<QTextEdit*>("description")->setPlainText("A walk");
+        modal->findChild<QCheckBox*>("rememberLogin")->setChecked(false);
+        emit modal->findChild<UI_OKCancelButtons*>("m_OKCancelButtons")->clickedOK();
+    });
+    choice.path = temp.file("shared.mov");
+    choice.format = QStringLiteral("YouTube");
+    ShellExportDialogAnswer answer(choice);
+    Trigger("appExport");
+    EXPECT_EQ(answer.Seen(), 1);
+    ASSERT_NE(MovieApp()->GetPendingWebExporter(), nullptr) << "the upload object is the application's";
+    const CvnTestHttpServer::Request* upload = nullptr;
+    ASSERT_TRUE(CvnWaitUntil(
+        [&] {
+            for (const auto& request : server.requests)
+                if (request.path == "/feeds/api/users/animator/uploads")
+                    upload = &request;
+            return upload != nullptr;
+        },
+        20000));
+    QFile movie(choice.path);
+    ASSERT_TRUE(movie.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(upload->body.endsWith(movie.readAll() + "\n--99a3299--"));
+    EXPECT_TRUE(upload->body.contains("<media:title type=\"plain\">Walk</media:title>"));
+    EXPECT_EQ(MovieTests::ProbeMovie(choice.path).Of("video")->codec, QLatin1String("h264"));
+    ASSERT_TRUE(CvnWaitUntil([&] { return !boxes.shown.empty(); }, 10000));
+    EXPECT_EQ(boxes.shown.back().text, UT_String("Your animation has been uploaded to your YouTube account."));
+    delete MovieApp()->GetPendingWebExporter();
+    MovieApp()->SetPendingWebExporter(nullptr);
+    PLC_Credentials::Install(nullptr);
 }
 
 TEST_F(MovieExportShellTest, cancelling_in_the_progress_window_leaves_no_file)
