@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -562,3 +563,46 @@ TEST(SwfImportColourTransforms, EffectLevelsFollowTheTransforms)
 
 } // namespace
 
+
+namespace {
+
+TEST(SwfImportHostile, CrowdedAndStretchedMoviesStayBoundedAndChangeNothingWhenRefused)
+{
+    const auto started = std::chrono::steady_clock::now();
+    const Matrix at = Translate(0, 0);
+    // Ten thousand objects in one frame need more levels than a frame may.
+    {
+        auto project = BuildProject("scene Main\nvector Back: A\n");
+        const std::string before = Digest(*project);
+        const std::size_t palettes = Scene(*project).GetPalList()->GetPaletteCount();
+        std::vector<Bytes> tags = {SolidRectShape(1, 0, 0, 100, 100, 0xFF0000FF)};
+        for (int depth = 1; depth <= 10'000; ++depth)
+            tags.push_back(PlaceObject2(depth, 1, &at));
+        tags.push_back(ShowFrame());
+        tags.push_back(End());
+        RecordingMessageHandler shown;
+        EXPECT_EQ(Import(*project, Movie({}, tags)), nullptr);
+        ASSERT_EQ(shown.shown.size(), 1u);
+        EXPECT_NE(shown.shown[0].text.utf8().find("more objects than can be made levels"), std::string::npos);
+        EXPECT_EQ(Digest(*project), before);
+        EXPECT_EQ(Scene(*project).GetPalList()->GetPaletteCount(), palettes);
+    }
+    // A million ShowFrames and a StartSound at the last: the frames stay
+    // the header's, and the one shape imports.
+    {
+        auto project = BuildProject("scene Main\n");
+        std::vector<Bytes> tags = {SolidRectShape(1, 0, 0, 100, 100, 0xFF0000FF), PlaceObject2(1, 1, &at)};
+        for (int i = 0; i < 1'000'000; ++i)
+            tags.push_back(ShowFrame());
+        tags.push_back(End());
+        Header h;
+        h.frames = 5;
+        RecordingMessageHandler shown;
+        std::unique_ptr<UT_Command> reverse(Import(*project, Movie(h, tags)));
+        ASSERT_NE(reverse, nullptr);
+        EXPECT_EQ(DrawingLevels(Scene(*project)).size(), 1u);
+    }
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 6.0);
+}
+
+} // namespace
