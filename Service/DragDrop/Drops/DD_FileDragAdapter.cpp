@@ -119,10 +119,16 @@ UT_Command* DD_FileDragAdapter::DropLibraryFile(CDopeSheetObj& scene, AS_SPCompo
     const bool templateFile = dynamic_cast<const DD_DragTemplateFileDescriptor*>(descriptor) != nullptr;
 
     if (movie && newLevels && !link) {
-        const UT_ImportProviderAbstract* provider = UT_ImportProviderAbstract::_instance;
-        if (!provider || !provider->IsMovieFormatSupported(node->GetFileExtension()))
+        // The library's movie file imports as new levels at the cell cursor.
+        UT_ImportProviderAbstract* provider = UT_ImportProviderAbstract::_instance;
+        const auto* fileNode = dynamic_cast<const QV_FileNode*>(node);
+        const PL_FileSpec clip = fileNode ? fileNode->GetOrigFile() : PL_FileSpec();
+        if (!provider || clip.GetFilePath().empty() || !provider->IsMovieFormatSupported(node->GetFileExtension())) {
             UT_WarningMessage(FileDropText(kMoviesNotImported));
-        return nullptr;
+            return nullptr;
+        }
+        return provider->ExecuteMovieClipImportCmd(clip, clip.GetName(false), set->GetFrameRate(), 0.0f, scene, set,
+                                                   m_progress);
     }
     if (templateFile && newLevels && !link)
         return DropTemplateSequence(*node, scene, order, set, true, column, frame, options, record);

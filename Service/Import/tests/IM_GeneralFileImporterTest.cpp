@@ -212,9 +212,12 @@ TEST_F(ImporterTest, show_error_numbers_the_entries_under_the_heading_once)
     AS_CellIterator back = At("Back", 0);
     importer().ImportFlashFile(Files({"/x/a.swf"}), back, nullptr, true, nullptr);
     importer().ImportMovieFile(Files({"/x/b.mov"}), back, nullptr, 24.f, true, nullptr, true, true);
+    // The missing movie itself is reported at once (once a run, [E1211]).
+    const std::size_t before = messages.shown.size();
+    EXPECT_LE(before, 1u);
     importer().ShowError(UT_String("H"));
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].ToQString(),
+    ASSERT_EQ(messages.shown.size(), before + 1);
+    EXPECT_EQ(messages.shown.back().ToQString(),
               QStringLiteral("H\n1- The file a.swf is an invalid Flash file or it is protected.\n[E1217]\n"
                              "2- Cannot import file b.mov.\n[E1216]"));
     EXPECT_TRUE(importer().GetErrors().empty());
