@@ -732,8 +732,11 @@ TEST_F(ExposureSheetImportsTest, a_movie_imported_into_an_image_element_fills_it
         drawings.insert(pictures->GetCellDrawingId(frame));
     EXPECT_EQ(drawings.size(), 20u);
     EXPECT_EQ(undo->GetUndoCount(), 1u);
+    const std::string cells = SceneTests::CellsOf(*pictures);
     Trigger("editUndo");
     EXPECT_EQ(SceneTests::Digest(*set), before) << "Undo takes the whole import out";
+    Trigger("editRedo");
+    EXPECT_EQ(SceneTests::CellsOf(*pictures), cells) << "Redo puts the pictures back in their cells";
 }
 
 TEST_F(ExposureSheetImportsTest, import_files_asks_the_movie_and_image_options_and_makes_the_movie_levels_in_one_step)
