@@ -177,8 +177,11 @@ bool PLMV_VideoReader::Start(std::unique_ptr<Decoder> in)
         return false;
     }
     in->codec = avcodec_alloc_context3(codec);
-    if (!in->codec || avcodec_parameters_to_context(in->codec, par) < 0 ||
-        avcodec_open2(in->codec, codec, nullptr) < 0)
+    if (!in->codec || avcodec_parameters_to_context(in->codec, par) < 0)
+        return false;
+    // As many decoding threads as the machine has cores, as players use.
+    in->codec->thread_count = 0;
+    if (avcodec_open2(in->codec, codec, nullptr) < 0)
         return false;
     in->frame = av_frame_alloc();
     in->packet = av_packet_alloc();

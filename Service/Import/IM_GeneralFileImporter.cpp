@@ -499,7 +499,10 @@ void IM_GeneralFileImporter::BuildExtensionList()
     scratch.clear();
     if (MMX_Util::GetSoundFormats(scratch))
         m_main[eSound] = scratch;
-    // Movies (65536) and SWF (1) join here once their readers exist.
+    scratch.clear();
+    if (MMX_Util::GetMovieDefaultExtensionAndFilterForImport(scratch))
+        m_main[eMovie] = scratch;
+    // SWF (1) joins here once its reader exists.
     IM_FrameworkImpl* framework = IM_FrameworkImpl::GetInstance();
     scratch.clear();
     if (framework->GetAllDrawingImportersDialogFilter(scratch) && !scratch.empty())

@@ -188,12 +188,14 @@ TEST_F(ImporterTest, the_built_tables_hold_the_bitmap_system_the_sounds_and_the_
     EXPECT_TRUE(importer().IsFormatSupported(UT_String("wav"), 256));
     EXPECT_TRUE(importer().IsFormatSupported(UT_String("pdf"), 4096)) << "the drawing plug-in's";
     EXPECT_FALSE(importer().IsFormatSupported(UT_String("swf"), 1)) << "no SWF reader yet";
-    EXPECT_FALSE(importer().IsFormatSupported(UT_String("mov"), 65536)) << "no movie reader yet";
+    EXPECT_TRUE(importer().IsFormatSupported(UT_String("mov"), 65536)) << "the movie reader's";
+    EXPECT_FALSE(importer().IsFormatSupported(UT_String("mov"), 16 | 256)) << "a movie is neither image nor sound";
     UT_String filter;
     importer().GetAllFilterForImport(filter, 69905);
     EXPECT_TRUE(filter.ToQString().startsWith("All Supported Files (")) << filter.utf8();
     EXPECT_TRUE(filter.ToQString().contains("*.png ")) << filter.utf8();
     EXPECT_TRUE(filter.ToQString().contains("*.wav ")) << filter.utf8();
+    EXPECT_TRUE(filter.ToQString().contains("*.mov ")) << filter.utf8();
     EXPECT_TRUE(filter.ToQString().contains("PDF  (*.ai *.pdf )")) << filter.utf8();
 }
 

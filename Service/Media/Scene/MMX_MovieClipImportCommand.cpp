@@ -51,33 +51,32 @@ void ReportTooBig(const UT_String& name)
 }
 
 // The picture as a bitmap of the import: RGBA with the movie's alpha or the
-// override, or RGB for movies without alpha.
+// override, or RGB for movies without alpha. Rows are written in place.
 BM_Bitmap* BitmapOf(const QImage& picture, bool alpha, int override)
 {
     const auto w = unsigned(picture.width());
     const auto h = unsigned(picture.height());
-    if (alpha || override >= 0) {
-        auto* bitmap = new BM_PixelMap<BM_PixelRgba32>(w, h);
-        for (unsigned y = 0; y < h; ++y) {
-            const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(int(y)));
-            for (unsigned x = 0; x < w; ++x) {
-                BM_PixelRgba32& to = *bitmap->GetPixelAt(x, y);
-                to.r = std::uint8_t(qRed(from[x]));
-                to.g = std::uint8_t(qGreen(from[x]));
-                to.b = std::uint8_t(qBlue(from[x]));
-                to.a = std::uint8_t(override >= 0 ? override : (alpha ? qAlpha(from[x]) : 255));
-            }
-        }
-        return bitmap;
-    }
-    auto* bitmap = new BM_PixelMap<BM_PixelRgb24>(w, h);
+    const bool rgba = alpha || override >= 0;
+    BM_UncompressedBitmap* bitmap = rgba ? static_cast<BM_UncompressedBitmap*>(new BM_PixelMap<BM_PixelRgba32>(w, h))
+                                         : static_cast<BM_UncompressedBitmap*>(new BM_PixelMap<BM_PixelRgb24>(w, h));
+    BM_Bitmap::BufferRef held;
+    bitmap->GetPixelBuffer().GetRef(held, true);
     for (unsigned y = 0; y < h; ++y) {
         const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(int(y)));
-        for (unsigned x = 0; x < w; ++x) {
-            BM_PixelRgb24& to = *bitmap->GetPixelAt(x, y);
-            to.r = std::uint8_t(qRed(from[x]));
-            to.g = std::uint8_t(qGreen(from[x]));
-            to.b = std::uint8_t(qBlue(from[x]));
+        unsigned char* to = bitmap->GetRow(y);
+        if (rgba) {
+            for (unsigned x = 0; x < w; ++x, to += 4) {
+                to[0] = std::uint8_t(qRed(from[x]));
+                to[1] = std::uint8_t(qGreen(from[x]));
+                to[2] = std::uint8_t(qBlue(from[x]));
+                to[3] = std::uint8_t(override >= 0 ? override : (alpha ? qAlpha(from[x]) : 255));
+            }
+        } else {
+            for (unsigned x = 0; x < w; ++x, to += 3) {
+                to[0] = std::uint8_t(qRed(from[x]));
+                to[1] = std::uint8_t(qGreen(from[x]));
+                to[2] = std::uint8_t(qBlue(from[x]));
+            }
         }
     }
     return bitmap;

@@ -752,8 +752,53 @@ TEST_F(ExposureSheetImportsTest, a_movie_imported_into_an_image_element_fills_it
         drawings.insert(pictures->GetCellDrawingId(frame));
     EXPECT_EQ(drawings.size(), 20u);
     EXPECT_EQ(undo->GetUndoCount(), 1u);
+    const std::string cells = SceneTests::CellsOf(*pictures);
     Trigger("editUndo");
     EXPECT_EQ(SceneTests::Digest(*set), before) << "Undo takes the whole import out";
+    Trigger("editRedo");
+    EXPECT_EQ(SceneTests::CellsOf(*pictures), cells) << "Redo puts the pictures back in their cells";
+}
+
+TEST_F(ExposureSheetImportsTest, import_files_asks_the_movie_and_image_options_and_makes_the_movie_levels_in_one_step)
+{
+    const QString movie = MovieFixtures::WithTone(files.path());
+    if (movie.isEmpty())
+        GTEST_SKIP() << "ffmpeg is needed (tools/setup.sh installs it)";
+    set->SettingsChanged(24, set->GetCameraWidth(), set->GetCameraHeight());
+    Trigger("addImageElement");
+    ClickCell(0, CurrentColumn());
+    undo->ClearAll();
+    const std::string before = SceneTests::Digest(*set);
+    const int levels = scene->GetNumberOfLevel();
+
+    Choose({movie, Picture("red.png", qRgb(230, 20, 20))});
+    ASSERT_TRUE(Enabled("fileImport"));
+    std::vector<std::string> shown;
+    ASSERT_TRUE(AnsweringModal([&] { Trigger("fileImport"); }, [&](QDialog* dialog) {
+        for (const char* name : {"movieOptions", "groupBox", "gbPSDOptions", "gbImageOptions"})
+            if (auto* group = dialog->findChild<QWidget*>(QString::fromLatin1(name)); group && !group->isHidden())
+                shown.emplace_back(name);
+        dialog->reject();
+    }));
+    EXPECT_EQ(shown, (std::vector<std::string>{"movieOptions", "gbImageOptions"}));
+    EXPECT_EQ(SceneTests::Digest(*set), before) << "a cancelled dialog imports nothing";
+    EXPECT_EQ(undo->GetUndoCount(), 0u);
+
+    Choose({movie});
+    ShellBoxes boxes;
+    ASSERT_TRUE(AnsweringModal([&] { Trigger("fileImport"); }, [](QDialog* dialog) { dialog->accept(); }));
+    // (Without a sound device here the sound layer may say so; the import
+    // itself reports nothing.)
+    for (const ShellBoxes::Box& box : boxes.shown)
+        EXPECT_FALSE(box.text.ToQString().contains(QStringLiteral("[E1"))) << box.text.utf8();
+    EXPECT_EQ(scene->GetNumberOfLevel(), levels + 2) << "the pictures' level and the sound's";
+    auto* pictures = dynamic_cast<AS_BitmapLevelObj*>(SceneTests::LevelNamed(*scene, "tone"));
+    ASSERT_NE(pictures, nullptr);
+    EXPECT_EQ(pictures->LastFrame() + 1, 48);
+    EXPECT_NE(SceneTests::Digest(*set).find("kind=2"), std::string::npos) << "a sound level";
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    Trigger("editUndo");
+    EXPECT_EQ(SceneTests::Digest(*set), before) << "Undo takes both levels out";
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "Service/Sound/Engine/MMX_SoundEngine.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -84,6 +85,8 @@ struct MovieClipImportTest : BitmapCacheTest
         QT_Init::InitQTML();
         MMX_BitmapSystemQT::Install();
         MMX_SoundEngine::Install();
+        // Redone cells come back through the cell drops, as in the program.
+        DD_InstallCellDrops();
         project = SceneTests::BuildProject("scene Main\nvector Walk: A\nimage Pics: _ _\n");
         scene = SceneTests::SceneNamed(*project, "Main");
         // The sound files go to the current project.
@@ -279,11 +282,16 @@ TEST_F(MovieClipImportTest, undo_and_redo_give_the_models_before_and_after)
     EXPECT_EQ(Structure(*project), before);
 
     // Into an existing element (with its sound level made beside it): undo
-    // takes both out.
+    // takes both out, redo puts both back.
     UT_Command* into = Import(MovieFixtures::WithTone(Folder().path()), 0, false);
     ASSERT_NE(into, nullptr);
     EXPECT_NE(Structure(*project), before);
+    const std::string into_after = Structure(*project);
     undo.AddUndo(into, UT_String("Insert Files"));
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(Structure(*project), before);
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(Structure(*project), into_after);
     ASSERT_TRUE(undo.Undo());
     EXPECT_EQ(Structure(*project), before);
 }
