@@ -251,6 +251,19 @@ TEST_F(MovieClipImportTest, the_sound_becomes_a_sound_level_and_a_sound_only_fil
     EXPECT_EQ(scene->GetNumberOfLevelByType(eSoundLevel, false), 2);
 }
 
+TEST_F(MovieClipImportTest, a_sound_that_cannot_be_measured_leaves_its_level_and_says_so)
+{
+    const QString movie = MovieFixtures::UndecodableSound(MovieFixtures::WithTone(Folder().path()));
+    ASSERT_FALSE(movie.isEmpty());
+    RecordingMessageHandler messages;
+    std::unique_ptr<UT_Command> reverse(Import(movie));
+    EXPECT_NE(reverse, nullptr) << "the import succeeds";
+    ASSERT_NE(Clip(), nullptr);
+    EXPECT_EQ(Clip()->LastFrame() + 1, 48);
+    EXPECT_EQ(scene->GetNumberOfLevelByType(eSoundLevel, false), 1) << "the sound level stays";
+    EXPECT_EQ(message.ToQString(), QStringLiteral("The media sound could not been imported.\n[E1187]"));
+}
+
 TEST_F(MovieClipImportTest, undo_and_redo_give_the_models_before_and_after)
 {
     const std::string before = Structure(*project);
