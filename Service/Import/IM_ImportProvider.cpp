@@ -5,24 +5,28 @@
 #include "Service/Media/MMX_Util.h"
 #include "Service/Media/Scene/MMX_MovieClipImportCommand.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Swf/Import/FL_FlashImport.h"
+#include "Service/Swf/Import/FL_FlashImportCommand.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 bool IM_ImportProvider::IsMovieFormatSupported(const UT_String& extension) const
 {
-    return MMX_Util::IsMovieFormatSupported(extension);
+    // SWF movies, in any case of their extension, and every movie FFmpeg reads.
+    return UT_CompareNoCase(extension, UT_String("swf")) == 0 || MMX_Util::IsMovieFormatSupported(extension);
 }
 
-bool IM_ImportProvider::ImportFromBuffer(const UT_String&, CDopeSheetObj&, UT_Progress*, char*, unsigned)
+bool IM_ImportProvider::ImportFromBuffer(const UT_String& name, CDopeSheetObj& scene, UT_Progress* progress,
+                                         char* data, unsigned length)
 {
-    // The SWF reader connects here.
-    return false;
+    return FL_FlashImport(name, scene, progress).ImportFromBuffer(data, length);
 }
 
-UT_Command* IM_ImportProvider::ExecuteFlashImportCommand(char*, int, const UT_String&, CDopeSheetObj&,
-                                                         CAnimationSetObj&, UT_Progress&)
+UT_Command* IM_ImportProvider::ExecuteFlashImportCommand(char* data, int length, const UT_String& name,
+                                                         CDopeSheetObj& scene, CAnimationSetObj& project,
+                                                         UT_Progress& progress)
 {
-    // The SWF import command connects here.
-    return nullptr;
+    FL_FlashImportCommand command(data, length, name, scene, project, progress);
+    return command.Execute();
 }
 
 UT_Command* IM_ImportProvider::ExecuteMovieClipImportCmd(const PL_FileSpec& file, const UT_String& name,

@@ -27,6 +27,7 @@
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
 #include "Service/UtilitiesSrv/UT_ImportOptionDlg.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "Service/UtilitiesSrv/UT_Progress.h"
 
 #include <QCoreApplication>
 
@@ -119,11 +120,23 @@ UT_Command* DD_FileDragAdapter::DropLibraryFile(CDopeSheetObj& scene, AS_SPCompo
     const bool templateFile = dynamic_cast<const DD_DragTemplateFileDescriptor*>(descriptor) != nullptr;
 
     if (movie && newLevels && !link) {
-        // The library's movie file imports as new levels at the cell cursor.
         UT_ImportProviderAbstract* provider = UT_ImportProviderAbstract::_instance;
-        const auto* fileNode = dynamic_cast<const QV_FileNode*>(node);
-        const PL_FileSpec clip = fileNode ? fileNode->GetOrigFile() : PL_FileSpec();
-        if (!provider || clip.GetFilePath().empty() || !provider->IsMovieFormatSupported(node->GetFileExtension())) {
+        const auto* movieNode = dynamic_cast<const QV_MovieFileNode*>(node);
+        if (!provider || !movieNode || !provider->IsMovieFormatSupported(node->GetFileExtension())) {
+            UT_WarningMessage(FileDropText(kMoviesNotImported));
+            return nullptr;
+        }
+        if (movieNode->GetType() == 0) {
+            // A SWF movie of the library: imported as new levels, in one undo step.
+            std::vector<unsigned char> bytes = node->CloneFileBuffer();
+            UT_SilentProgress silent;
+            UT_Progress& progress = m_progress ? *m_progress : static_cast<UT_Progress&>(silent);
+            return provider->ExecuteFlashImportCommand(reinterpret_cast<char*>(bytes.data()), int(bytes.size()),
+                                                       node->GetName(), scene, *set, progress);
+        }
+        // Any other movie: its file imports as new levels at the cell cursor.
+        const PL_FileSpec clip = movieNode->GetOrigFile();
+        if (clip.GetFilePath().empty()) {
             UT_WarningMessage(FileDropText(kMoviesNotImported));
             return nullptr;
         }
