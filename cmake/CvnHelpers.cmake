@@ -86,13 +86,13 @@ function(cvn_library_unity target)
   endif()
 endfunction()
 
-# cvn_library(<target> [SHARED|MODULE] [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
+# cvn_library(<target> [SHARED|MODULE] [TEST_NAME <name>] [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
 #
 # Builds the sources of the calling folder (every *.cpp beside the
 # CMakeLists.txt) into one library, and the sources of its tests/ subfolder
 # into one GoogleTest executable labelled with the folder's name.
 function(cvn_library target)
-  cmake_parse_arguments(A "SHARED;MODULE" "" "DEPS;PRIVATE_DEPS;TEST_DEPS;EXTRA_SOURCES" ${ARGN})
+  cmake_parse_arguments(A "SHARED;MODULE" "TEST_NAME" "DEPS;PRIVATE_DEPS;TEST_DEPS;EXTRA_SOURCES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(cpps ${srcs})
@@ -126,6 +126,10 @@ function(cvn_library target)
     list(REMOVE_AT parts 0)
   endif()
   string(REPLACE ";" "" folder "${parts}")
+  # A GUI folder named like a Service one names its tests itself.
+  if(A_TEST_NAME)
+    set(folder ${A_TEST_NAME})
+  endif()
   file(GLOB test_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(test_srcs AND BUILD_TESTING)
     set(test_target ${folder}_tests)

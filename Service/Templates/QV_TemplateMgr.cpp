@@ -187,6 +187,31 @@ void QV_TemplateMgr::LoadPreferedGlobals()
     ++m_loadPrefered;
 }
 
+QV_CatalogRootNode* QV_TemplateMgr::OpenGlobalRootNode(const PL_FileSpec& file, bool lock, CatalogRootType type)
+{
+    if (!file.IsValid() || !CDatabaseManager::FileExists(file))
+        return nullptr;
+    std::unique_ptr<QV_CatalogRootNode> root;
+    try {
+        root.reset(CDatabaseManager::LoadTemplateRoot(file));
+    } catch (const DB_Exception&) {
+        return nullptr;
+    }
+    if (!root)
+        return nullptr;
+    root->SetGlobal(true);
+    root->SetSavePath(file.GetName(true));
+    PL_FileSpec folder = file;
+    if (folder.Up() == 0)
+        root->SetTemplateFolder(folder);
+    if (lock)
+        root->Lock(true);
+    std::unique_ptr<QV_CatalogRootNode> slot;
+    InsertRoot(slot, std::move(root));
+    m_others.emplace_back(type, std::move(slot));
+    return m_others.back().second.get();
+}
+
 void QV_TemplateMgr::LoadGlobals()
 {
     ++m_loadGlobals;
@@ -257,6 +282,9 @@ void QV_TemplateMgr::Clear()
     // the nodes that go.
     InsertRoot(m_local, nullptr);
     InsertRoot(m_global, nullptr);
+    for (auto& [type, root] : m_others)
+        InsertRoot(root, nullptr);
+    m_others.clear();
     m_localModified = false;
     m_globalModified = false;
 }
@@ -273,6 +301,9 @@ std::vector<QV_CatalogRootNode*> QV_TemplateMgr::GetRoots(CatalogRootType type) 
         for (QV_CatalogRootNode* root : {m_local.get(), m_global.get()})
             if (root)
                 roots.push_back(root);
+    for (const auto& [kind, root] : m_others)
+        if (kind == type)
+            roots.push_back(root.get());
     return roots;
 }
 

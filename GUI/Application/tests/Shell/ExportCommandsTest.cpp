@@ -12,7 +12,7 @@
 #include "Service/Color/CM_Palette.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Export/EX_Export.h"
-#include "Service/Templates/Frame/AA_AdvancedMotionDlg.h"
+#include "GUI/Templates/AA_AdvancedMotionDlg.h"
 #include "Service/Templates/QV_TemplateMgr.h"
 #include "Service/Export/EX_WebExporter.h"
 #include "Service/Media/MMX_Playback.h"
