@@ -12,11 +12,13 @@
 
 namespace {
 
+// The browser's own form comes with the browser: until then the frame lays
+// out its list alone, and a missing form is no fault.
 QWidget* LoadForm(const UT_String& formFile, QWidget* parent)
 {
     if (formFile.empty())
         return nullptr;
-    const UT_String path = RM_CoreResource::RM_GetResourcePath(formFile, true);
+    const UT_String path = RM_CoreResource::RM_GetResourcePath(formFile, false);
     QFile file(path.ToQString());
     if (path.empty() || !file.open(QIODevice::ReadOnly))
         return nullptr;
