@@ -10,6 +10,7 @@
 #include "GUI/ColorPanels/CUI_ColorBuilders.h"
 #include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/Documents/CVNDocument.h"
+#include "GUI/MediaDialogs/MMX_QuickTimeWnd.h"
 #include "Service/Persistence/QUI_DocumentInterface.h"
 #include "GUI/Resources/PR_PrefsGUI.h"
 #include "GUI/Resources/PR_PrefsRend.h"
@@ -123,6 +124,8 @@ MainApplication::MainApplication(int& argc, char** argv)
         UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eConverterProduct] = true;
     }
     UI_WidgetFactory::AddWidgetFactory();
+    // The movie window of the playback dialog's form.
+    MMX_QuickTimeWnd::RegisterWidget();
     QUI_ConsumerDocument::SetCloudOpener([this] { OnFileOpenICloud(); });
 
     const QStringList args = arguments();

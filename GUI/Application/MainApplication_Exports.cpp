@@ -5,6 +5,7 @@
 
 #include "GUI/Application/MainApplication.h"
 #include "GUI/Documents/CVNDocument.h"
+#include "GUI/MediaDialogs/MMX_QuickTimePlaybackDlg.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"

@@ -2,24 +2,13 @@
 
 #include "Platform/Bundle/PLT_Bundle.h"
 
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QStandardPaths>
-#include <QVBoxLayout>
-
-#include <stdexcept>
 
 namespace {
-
-MMX_QuickTimePlaybackDlg::Runner& PlaybackRunner()
-{
-    static MMX_QuickTimePlaybackDlg::Runner runner;
-    return runner;
-}
 
 bool CopyFolder(const QString& from, const QString& to)
 {
@@ -75,41 +64,6 @@ UT_String MMX_SwfPlaybackDlg::DoPlayback(const PL_FileSpec& movie, const UT_Stri
             return UT_String();
     }
     return UT_String(folder + QStringLiteral("/player.html"));
-}
-
-void MMX_QuickTimePlaybackDlg::SetRunner(Runner runner)
-{
-    PlaybackRunner() = std::move(runner);
-}
-
-MMX_QuickTimePlaybackDlg::MMX_QuickTimePlaybackDlg(const PL_FileSpec& movie, const UT_String* text,
-                                                   QWidget* parent)
-    : QDialog(parent)
-    , m_movie(movie)
-{
-    setObjectName(QStringLiteral("MMX_QuickTimePlaybackDlg"));
-    setWindowTitle(QFileInfo(movie.GetFilePath().ToQString()).fileName());
-    auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(text && !text->empty() ? text->ToQString() : windowTitle(), this);
-    layout->addWidget(label);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
-}
-
-void MMX_QuickTimePlaybackDlg::DoPlayBack(const PL_FileSpec& movie, bool, bool, const UT_String* text,
-                                          QWidget* parent)
-{
-    const QFileInfo info(movie.GetFilePath().ToQString());
-    QFile probe(info.absoluteFilePath());
-    if (!info.isFile() || info.size() == 0 || !probe.open(QIODevice::ReadOnly))
-        throw std::runtime_error("the movie cannot be opened");
-    probe.close();
-    MMX_QuickTimePlaybackDlg dialog(movie, text, parent);
-    if (PlaybackRunner())
-        PlaybackRunner()(dialog);
-    else
-        dialog.exec();
 }
 
 void ClearMoviesStickyError() {}

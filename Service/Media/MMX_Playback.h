@@ -1,16 +1,14 @@
 #pragma once
 
-// The players of exported movies. The SWF preview is a page of the
-// resource folder's "swfPlayer" player, opened in the web browser; every
-// other movie shows in a modal player dialog. Both keep their copies in the
-// playback folder of the program's private cache.
+// The preview of exported SWF movies: a page of the resource folder's
+// "swfPlayer" player beside a copy of the movie in the playback folder of
+// the program's private cache, opened in the web browser. Every other
+// movie plays in MMX_QuickTimePlaybackDlg (GUI/MediaDialogs).
 
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
-#include <QDialog>
-
-#include <functional>
+#include <QString>
 
 class QWidget;
 
@@ -26,26 +24,6 @@ public:
     static UT_String DoPlayback(const PL_FileSpec& movie, const UT_String* text, QWidget* parent);
     // The playback folder ($XDG_CACHE_HOME/Celvane/playback).
     static QString PlaybackFolder();
-};
-
-class MMX_QuickTimePlaybackDlg : public QDialog
-{
-    Q_OBJECT
-
-public:
-    // Shows the movie modally; raises std::runtime_error when it cannot be
-    // opened (missing, unreadable or empty).
-    static void DoPlayBack(const PL_FileSpec& movie, bool, bool, const UT_String* text, QWidget* parent);
-
-    // Runs in place of the modal loop when set (tests); it gets the dialog.
-    using Runner = std::function<void(MMX_QuickTimePlaybackDlg&)>;
-    static void SetRunner(Runner runner);
-
-    const PL_FileSpec& Movie() const { return m_movie; }
-
-private:
-    MMX_QuickTimePlaybackDlg(const PL_FileSpec& movie, const UT_String* text, QWidget* parent);
-    PL_FileSpec m_movie;
 };
 
 // The movie layer's sticky error; nothing is kept here, so nothing to clear.

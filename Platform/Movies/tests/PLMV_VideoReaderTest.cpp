@@ -1,5 +1,6 @@
 #include "Platform/Movies/PLMV_VideoReader.h"
 
+#include "TestSupport/MovieFiles/MovieFixtures.h"
 #include "TestSupport/Sound/CvnTestSoundFiles.h"
 
 #include <QFile>
@@ -82,4 +83,112 @@ TEST(PLMV_VideoReaderTest, a_file_without_pictures_is_refused)
     PLMV_VideoReader reader;
     EXPECT_FALSE(reader.Open(dir.filePath(QStringLiteral("missing.avi"))));
     EXPECT_FALSE(reader.Open(QString()));
+}
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Equal pictures, compared as ARGB.
+bool SamePixels(const QImage& a, const QImage& b)
+{
+    return a.size() == b.size() && a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+TEST(PLMV_VideoReaderTest, pictures_have_their_times_and_equal_ffmpegs_own_decode_from_a_file_or_from_memory)
+{
+    QTemporaryDir dir;
+    const QString movie = MovieFixtures::TestSource(dir.path());
+    if (movie.isEmpty())
+        GTEST_SKIP() << "ffmpeg is needed (tools/setup.sh installs it)";
+    const std::vector<QImage> reference = MovieFixtures::Reference(movie, {0.0, 0.45, 1.85});
+    PLMV_VideoReader fromFile;
+    PLMV_VideoReader fromMemory;
+    ASSERT_TRUE(fromFile.Open(movie));
+    ASSERT_TRUE(fromMemory.OpenMemory(ReadAll(movie)));
+    for (PLMV_VideoReader* reader : {&fromFile, &fromMemory}) {
+        EXPECT_DOUBLE_EQ(reader->Duration(), 2.0);
+        EXPECT_EQ(reader->Depth(), 24);
+        EXPECT_FALSE(reader->HasSound());
+        std::vector<QImage> pictures;
+        std::vector<double> times;
+        double t = -1;
+        for (QImage picture = reader->ReadFrame(&t); !picture.isNull(); picture = reader->ReadFrame(&t)) {
+            pictures.push_back(picture);
+            times.push_back(t);
+        }
+        ASSERT_EQ(pictures.size(), 20u);
+        for (std::size_t i = 0; i < times.size(); ++i)
+            EXPECT_NEAR(times[i], 0.1 * double(i), 1e-9) << i;
+        EXPECT_TRUE(SamePixels(pictures[0], reference[0]));
+        EXPECT_TRUE(SamePixels(pictures[5], reference[1]));
+        EXPECT_TRUE(SamePixels(pictures[19], reference[2]));
+
+        // Seeking shows the picture of that time; reading goes on after it.
+        const QImage at = reader->PictureAt(0.55, &t);
+        EXPECT_NEAR(t, 0.5, 1e-9);
+        EXPECT_TRUE(SamePixels(at, reference[1]));
+        reader->ReadFrame(&t);
+        EXPECT_NEAR(t, 0.6, 1e-9);
+        reader->PictureAt(0.0, &t);
+        EXPECT_NEAR(t, 0.0, 1e-9);
+        reader->PictureAt(5.0, &t);
+        EXPECT_NEAR(t, 1.9, 1e-9) << "beyond the end: the last picture";
+    }
+}
+
+TEST(PLMV_VideoReaderTest, depth_alpha_and_sound_are_reported)
+{
+    QTemporaryDir dir;
+    const QString alpha = MovieFixtures::Alpha(dir.path());
+    const QString tone = MovieFixtures::WithTone(dir.path());
+    if (alpha.isEmpty() || tone.isEmpty())
+        GTEST_SKIP() << "ffmpeg is needed (tools/setup.sh installs it)";
+    PLMV_VideoReader reader;
+    ASSERT_TRUE(reader.Open(alpha));
+    EXPECT_EQ(reader.Depth(), 32);
+    const QImage picture = reader.ReadFrame();
+    ASSERT_EQ(picture.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(picture.pixel(3, 3), 0x803366ccu) << "the movie's own alpha, not premultiplied";
+    EXPECT_FALSE(reader.HasSound());
+    ASSERT_TRUE(reader.Open(tone));
+    EXPECT_TRUE(reader.HasSound());
+    EXPECT_EQ(reader.Depth(), 24);
+}
+
+TEST(PLMV_VideoReaderTest, damaged_and_oversized_movies_are_refused_with_the_reason)
+{
+    QTemporaryDir dir;
+    const QString movie = MovieFixtures::TestSource(dir.path());
+    if (movie.isEmpty())
+        GTEST_SKIP() << "ffmpeg is needed (tools/setup.sh installs it)";
+    struct Case {
+        const char* name;
+        QString path;
+        PLMV_VideoReader::Failure failure;
+    } cases[] = {
+        {"truncated", MovieFixtures::Truncated(movie), PLMV_VideoReader::Failure::eInvalid},
+        {"zero bytes", WriteFile(dir, "zero.mov", QByteArray()), PLMV_VideoReader::Failure::eInvalid},
+        {"text", WriteFile(dir, "text.mp4", "just some words, not a movie\n"), PLMV_VideoReader::Failure::eInvalid},
+        {"60000 x 60000", MovieFixtures::Oversized(movie), PLMV_VideoReader::Failure::eTooBig},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.path.isEmpty()) << c.name;
+        PLMV_VideoReader reader;
+        EXPECT_FALSE(reader.Open(c.path)) << c.name;
+        EXPECT_EQ(reader.LastFailure(), c.failure) << c.name;
+        EXPECT_FALSE(reader.OpenMemory(ReadAll(c.path))) << c.name;
+        EXPECT_EQ(reader.LastFailure(), c.failure) << c.name;
+    }
+    // A limit below the picture refuses it too.
+    PLMV_VideoReader reader;
+    reader.SetMaxPictureBytes(MovieFixtures::kWidth * MovieFixtures::kHeight * 4 - 1);
+    EXPECT_FALSE(reader.Open(movie));
+    EXPECT_EQ(reader.LastFailure(), PLMV_VideoReader::Failure::eTooBig);
 }

@@ -15,6 +15,7 @@
 #include "GUI/Templates/AA_AdvancedMotionDlg.h"
 #include "Service/Templates/QV_TemplateMgr.h"
 #include "Service/Export/EX_WebExporter.h"
+#include "GUI/MediaDialogs/MMX_QuickTimePlaybackDlg.h"
 #include "Service/Media/MMX_Playback.h"
 #include "Service/Scene/AS_SceneExportIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"

@@ -1,18 +1,29 @@
 // File > Export... with a ".mov" name writes a real movie of the scene, Play
-// Movie plays one, and Cancel in the progress window leaves no file.
+// Movie plays one in the player dialog, and Cancel in the progress window
+// leaves no file.
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/MediaDialogs/MMX_Movie.h"
+#include "GUI/MediaDialogs/MMX_QuickTimePlaybackDlg.h"
+#include "GUI/MediaDialogs/MMX_QuickTimeWndInterf.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
 #include "Service/Export/EX_Export.h"
 #include "Service/Media/MMX_Playback.h"
+#include "Service/Sound/Engine/MMX_SoundPlayer.h"
+#include "Service/Sound/SE_SoundDataIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Movies/MovieTestSupport.h"
 
+#include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +42,24 @@ void Trigger(const char* id)
     ASSERT_NE(action, nullptr) << id;
     action->GetQAction()->trigger();
 }
+
+// The movie's sound plays nowhere; the player says whether it was started.
+class SilentPlayer final : public MMX_SoundPlayer
+{
+public:
+    explicit SilentPlayer(SE_SoundDataIteratorInterface* stream)
+        : MMX_SoundPlayer(stream)
+    {}
+    void Init_impl() override {}
+    void Play_impl() override { ++started; }
+    void Stop_impl() override {}
+    bool IsPlaying_impl() const override { return false; }
+    unsigned long GetCurrentSample_impl() const override { return 0; }
+    void StartFrameMode_impl() override {}
+    void StopFrameMode_impl() override {}
+    void DoFrameMode_impl(int, void*, unsigned long) override {}
+    static inline int started = 0;
+};
 
 class MovieExportShellTest : public ::testing::Test
 {
@@ -54,6 +83,7 @@ protected:
     {
         EX_Export::SetFileChooser(nullptr);
         MMX_QuickTimePlaybackDlg::SetRunner(nullptr);
+        MMX_Movie::SetSoundPlayerMaker(nullptr);
         if (MovieApp()->GetWorkingDocument())
             MovieApp()->CloseWorkingDoc(false);
         MovieApp()->ResetQuit();
@@ -91,12 +121,36 @@ TEST_F(MovieExportShellTest, export_writes_the_scene_as_a_movie_and_play_movie_p
         << "nothing but its web page is left beside the movie";
 
     QString played;
+    QStringList times;
+    MMX_Movie::SetSoundPlayerMaker([](SE_SoundDataIteratorInterface* stream) -> MMX_SoundPlayer* {
+        stream->Begin(MMX_SoundPlayer::kRate, 16, 2);
+        return new SilentPlayer(stream);
+    });
+    SilentPlayer::started = 0;
     MMX_QuickTimePlaybackDlg::SetRunner([&](MMX_QuickTimePlaybackDlg& player) {
         played = player.Movie().GetFilePath().ToQString();
         ExpectSceneMovie(played);
+        // The dialog as the user sees it: it plays by itself once shown.
+        QDialog* dialog = player.GetDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->show();
+        EXPECT_NEAR(player.MovieWindow()->GetPlayTime(), 2.0f, 0.05f);
+        auto* time = dialog->findChild<QLabel*>(QStringLiteral("timeLabel"));
+        ASSERT_NE(time, nullptr);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1000 && times.size() < 3) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            if (!time->text().isEmpty() && (times.isEmpty() || times.last() != time->text()))
+                times << time->text();
+        }
+        EXPECT_TRUE(dialog->findChild<QToolButton*>(QStringLiteral("m_btnPlayStop"))->isChecked());
+        dialog->hide();
     });
     Trigger("playMovie");
     EXPECT_FALSE(played.isEmpty()) << "the player got the movie";
+    EXPECT_GE(times.size(), 3) << "the time label advances while the movie plays: " << times.join(", ").toStdString();
+    EXPECT_EQ(SilentPlayer::started, 1) << "the movie's sound plays with it";
 }
 
 TEST_F(MovieExportShellTest, cancelling_in_the_progress_window_leaves_no_file)
