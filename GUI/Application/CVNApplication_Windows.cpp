@@ -6,6 +6,7 @@
 #include "GUI/ColorPanels/CUI_ColorDlg.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/ExposureSheet/DS_ElementInfoTabDlg.h"
+#include "GUI/ProjectDialogs/Layers/SQ_PageElementLayerListDlg.h"
 #include "GUI/ProjectDialogs/Storyline/SQ_TransitionManagerDlg.h"
 #include "GUI/PropertyPanels/PropertyTabs/CPropertyBar.h"
 #include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
@@ -78,6 +79,8 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
         QObject::connect(drawingTools.get(), SIGNAL(ToolSelected()), m_penWnd, SLOT(OnDrawingToolChanged()));
     }
     CreateTransitionManagerDlg(m_transitionManager);
+    if (drawingTools)
+        CreatePanelLayerListDlg(m_layerManager, *drawingTools);
     CreateImageAcquisitionDlg(m_imageAcquisition);
     CreateSoftPreviewWindow(m_softPreview);
     CreateMotionCaptureWindow(m_motionCapture, sceneTools);
@@ -108,6 +111,7 @@ void CVNApplication::DeleteApplicationCrtl()
     DeleteElementCellWnd(m_elementCellWnd);
     DeletePenWnd(m_penWnd);
     DeleteTransitionManagerDlg(m_transitionManager);
+    DeletePanelLayerListDlg(m_layerManager);
     DeleteImageAcquisitionDlg(m_imageAcquisition);
     DeleteSoftPrewiewWindow(m_softPreview);
     DeleteMotionCaptureWindow(m_motionCapture);
@@ -172,6 +176,7 @@ void CVNApplication::CreateWindows()
     AddWindow("FonctionEditorWindow", Tr("Function Editor"), m_fctEditor, CVN_Window::eFunctionEditor);
     AddWindow("TemplateBrowserWindow", Tr("Library"), m_templateBrowser, CVN_Window::eTemplateBrowser);
     AddWindow("TransitionManagerWindow", Tr("Storyline"), m_transitionManager, CVN_Window::eTransitionManager);
+    AddWindow("LayerManagerWindow", Tr("Layers"), m_layerManager, CVN_Window::eLayerManager);
 
     m_propertiesWindow = AddWindow("ElementPropertiesWindow", Tr("Properties"), m_propertiesWnd,
                                    CVN_Window::eElementProperties);
@@ -203,6 +208,7 @@ void CVNApplication::ClearWindows()
         {m_penWnd, CVN_Window::ePen},                      {m_propertyTabs, CVN_Window::eSceneElementProperties},
         {m_softPreview, CVN_Window::eSoftPreview},         {m_transitionManager, CVN_Window::eTransitionManager},
         {m_motionCapture, CVN_Window::eMotionCapture},     {m_lipSync, CVN_Window::eLipSync},
+        {m_layerManager, CVN_Window::eLayerManager},
     };
     for (const auto& [panel, id] : optional)
         if (panel)

@@ -31,6 +31,7 @@ public:
         eSoftPreview = 19,
         eMotionCapture = 20,
         eLipSync = 21,
+        eLayerManager = 22,
     };
 
     CVN_Window(const UT_String& internalName, const UT_String& title, QWidget* widget, QUI_Window::WindowType_t type,

@@ -65,6 +65,7 @@ class QUI_ToolsPropertiesDlg;
 class QUI_Window;
 class QV_CategoriesSelector;
 class QV_Frame;
+class SQ_PageElementLayerListDlg;
 class SQ_TransitionManagerDlg;
 class StandardHomeDlg;
 class TL_DockWindow;
@@ -260,6 +261,10 @@ public:
     void DeleteTimelineView(TL_TimelineCommandHandlerQT*& handler, TL_LumwickTimeline*& timeline, TL_DockWindow*& dock);
     virtual void CreateTransitionManagerDlg(SQ_TransitionManagerDlg*& dialog);
     void DeleteTransitionManagerDlg(SQ_TransitionManagerDlg*& dialog);
+    // The layer manager of page elements, made once with the drawing tools
+    // and attached to the current project on every call.
+    virtual void CreatePanelLayerListDlg(SQ_PageElementLayerListDlg*& panel, DT_DrawingToolManager& tools);
+    void DeletePanelLayerListDlg(SQ_PageElementLayerListDlg*& panel);
     virtual void CreatePropertyTabsWindow(QWidget*& window);
     void DeletePropertyTabsWindow(QWidget*& window);
     virtual void CreatePropertiesWnd(CPropertyBar*& panel);
@@ -729,6 +734,7 @@ protected:
     DS_ElementInfoTabDlg* m_elementCellWnd = nullptr;
     CPenStyleEditorDlg* m_penWnd = nullptr;
     SQ_TransitionManagerDlg* m_transitionManager = nullptr;
+    SQ_PageElementLayerListDlg* m_layerManager = nullptr;
     IA_ImageAcquisitionDialog* m_imageAcquisition = nullptr;
     QUI_SoftPreviewWindow* m_softPreview = nullptr;
     QUI_MotionCaptureToolDlg* m_motionCapture = nullptr;

@@ -11,6 +11,7 @@
 #include "GUI/DrawingTools/FUI_FontTabDlg.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/ExposureSheet/DS_ElementInfoTabDlg.h"
+#include "GUI/ProjectDialogs/Layers/SQ_PageElementLayerListDlg.h"
 #include "GUI/ProjectDialogs/Storyline/SQ_TransitionManagerDlg.h"
 #include "GUI/EffectPanels/FXUI_Blur.h"
 #include "GUI/EffectPanels/FXUI_ColorTransform.h"
@@ -307,6 +308,23 @@ void MainApplication::DeleteTransitionManagerDlg(SQ_TransitionManagerDlg*& dialo
     if (dialog)
         dialog->setAnimationSet(nullptr);
     DeleteAndNull(dialog);
+}
+
+void MainApplication::CreatePanelLayerListDlg(SQ_PageElementLayerListDlg*& panel, DT_DrawingToolManager& tools)
+{
+    if (!panel) {
+        panel = new SQ_PageElementLayerListDlg(m_mainWindow, tools);
+        panel->FinishCreate();
+    }
+    panel->SetAnimationSetObj(CurrentAnimationSet());
+    panel->UpdateList();
+}
+
+void MainApplication::DeletePanelLayerListDlg(SQ_PageElementLayerListDlg*& panel)
+{
+    if (panel)
+        panel->SetAnimationSetObj(nullptr);
+    DeleteAndNull(panel);
 }
 
 void MainApplication::CreateImageAcquisitionDlg(IA_ImageAcquisitionDialog*& dialog)

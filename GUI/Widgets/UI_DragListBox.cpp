@@ -1,7 +1,9 @@
 #include "GUI/Widgets/UI_DragListBox.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDragMoveEvent>
+#include <QMetaMethod>
 #include <QMimeData>
 #include <QPainter>
 
@@ -78,6 +80,18 @@ void UI_DragListBox::mouseReleaseEvent(QMouseEvent* e)
 {
     QListWidget::mouseReleaseEvent(e);
     m_mousePressed = false;
+    emit mouseButtonClicked(int(e->button()), itemAt(e->pos()), e->globalPos());
+}
+
+void UI_DragListBox::contextMenuEvent(QContextMenuEvent* e)
+{
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&UI_DragListBox::contextMenuRequested);
+    if (!isSignalConnected(signal)) {
+        QListWidget::contextMenuEvent(e);
+        return;
+    }
+    e->accept();
+    emit contextMenuRequested(itemAt(viewport()->mapFromGlobal(e->globalPos())), e->globalPos());
 }
 
 void UI_DragListBox::mouseMoveEvent(QMouseEvent* e)

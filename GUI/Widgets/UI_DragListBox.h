@@ -4,7 +4,10 @@
 // within the same box. It starts the drag, draws a drop-position bar while
 // its own drag is over it, and on a drop only reports the move (ItemMoved);
 // the receiver updates its data and then calls MoveItem. Drags from other
-// boxes or from elsewhere are refused.
+// boxes or from elsewhere are refused. Panels whose rows hold their own
+// hit areas (a check box painted in the row) hear every click with its
+// button and screen position (mouseButtonClicked), and right clicks as
+// contextMenuRequested; double clicks are QListWidget's itemDoubleClicked.
 
 #include <QDrag>
 #include <QListWidget>
@@ -37,6 +40,11 @@ public:
 
 signals:
     void ItemMoved(int i_src, int i_dest);
+    // On release: the button (1 left, 2 right, 4 middle), the row under
+    // the pointer (null outside the rows) and the screen position.
+    void mouseButtonClicked(int button, QListWidgetItem* item, const QPoint& globalPos);
+    // Only while connected; the event is then taken.
+    void contextMenuRequested(QListWidgetItem* item, const QPoint& globalPos);
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -47,6 +55,7 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
     // Where a drag comes from; tests stand in their own.
     virtual QObject* DragSource(const QDropEvent* e) const;

@@ -25,6 +25,7 @@
 #include "Service/Scene/AS_MetaData.h"
 #include "Service/Templates/Nodes/QV_Node.h"
 #include "Service/Scene/AS_SceneTransition.h"
+#include "Service/Scene/AS_SceneTransitionUtils.h"
 #include "Service/Scene/AS_SelectionManagerIntrf.h"
 #include "Service/Scene/AS_SoundFileManager.h"
 #include "Service/Scene/AS_SoundLevel.h"
@@ -422,6 +423,11 @@ void CAnimationSetObj::ReorderDopeSheet(unsigned from, unsigned to)
     CDopeSheetObj* scene = m_order[from];
     m_order.erase(m_order.begin() + from);
     m_order.insert(m_order.begin() + (to > from ? to - 1 : to), scene);
+}
+
+int CAnimationSetObj::getGlobalFrameCountIncludingTransitions() const
+{
+    return AS_SceneTransitionUtils::getDopesheetGlobalStartFrame(this, nullptr);
 }
 
 bool CAnimationSetObj::ValidateDopeSheetName(const UT_String& name) const

@@ -113,6 +113,8 @@ public:
     // Moves the scene at from just before the one at to (to = size: the end).
     void ReorderDopeSheet(unsigned from, unsigned to);
     bool ValidateDopeSheetName(const UT_String& name) const;
+    // The storyline's length: every visible scene with its transitions.
+    int getGlobalFrameCountIncludingTransitions() const;
 
     CDopeSheetObj* GetCurrentDopeSheet() const { return m_current; }
     void SetCurrentDopeSheet(CDopeSheetObj* scene, SceneType type = eProjectScene);

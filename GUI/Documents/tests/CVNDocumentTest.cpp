@@ -12,7 +12,10 @@
 #include "Service/Persistence/DB_File.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/DB_SaveLog.h"
+#include "Service/Effects/FX_Effects.h"
+#include "Service/Scene/AS_EffectLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Templates/QV_TemplateMgr.h"
 #include "Service/UtilitiesSrv/UT_Command.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -300,6 +303,45 @@ TEST_F(CVNDocumentTest, a_damaged_project_file_opens_with_the_load_error_and_cha
     EXPECT_EQ(boxes.shown[0].type, UT_MessageHandler::eError);
     EXPECT_TRUE(boxes.shown[0].text.ToQString().contains("[E10")) << boxes.shown[0].text.utf8();
     EXPECT_EQ(Snapshot(temp.path()), before);
+}
+
+TEST_F(CVNDocumentTest, a_project_whose_drop_shadow_is_damaged_opens_with_the_load_error)
+{
+    QString folder;
+    {
+        CVNDocument doc(nullptr);
+        doc.InitDocument();
+        CDopeSheetObj* scene = doc.GetAnimationSet()->GetCurrentDopeSheet();
+        scene->AddLevel(AS_EffectLevel::BuildLevel(UT_String("Shadow"), scene->GetNextLevelId(), new FX_DropShadow));
+        QV_TemplateMgr::GetInstance()->SetModified(true, true);
+        saveAsAnswers.push_back(Spec(temp.file("Walk")));
+        ASSERT_TRUE(doc.saveAs());
+        boxes.shown.clear();
+        folder = temp.file("Walk.qvpd");
+    }
+    // The shadow's body under the colour transform's id: its bytes are no
+    // curves.
+    QFile file(folder + "/Walk.qvp");
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const QByteArray shadow = QByteArray::fromHex("F6010100000000000000F03F");
+    const int at = bytes.indexOf(shadow);
+    ASSERT_GE(at, 0) << "the stored drop shadow";
+    ASSERT_EQ(bytes.indexOf(shadow, at + 1), -1);
+    bytes[at] = char(0xF4);
+    file.resize(0);
+    file.write(bytes);
+    file.close();
+    const auto before = Snapshot(temp.path());
+
+    CVNDocument doc(nullptr);
+    EXPECT_THROW(doc.InitDocument(Spec(folder + "/Walk.qvp"), false), std::runtime_error);
+    EXPECT_EQ(doc.GetAnimationSet(), nullptr);
+    EXPECT_EQ(CAnimationSetObj::s_pAS, nullptr);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].type, UT_MessageHandler::eError);
+    EXPECT_TRUE(boxes.shown[0].text.ToQString().contains("[E10")) << boxes.shown[0].text.utf8();
+    EXPECT_EQ(Snapshot(temp.path()), before) << "nothing on disk changes";
 }
 
 TEST_F(CVNDocumentTest, a_fault_at_any_file_operation_of_a_save_leaves_the_last_saved_project)

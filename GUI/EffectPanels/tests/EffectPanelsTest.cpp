@@ -507,3 +507,18 @@ TEST_F(EffectPanelTest, drop_shadow_origin_units_follow_the_preference)
     EXPECT_EQ(panel->OriginX().GetUnit(), UT_Coordinate::eWorldUnits);
     EXPECT_EQ(panel->OriginY().GetUnit(), UT_Coordinate::eWorldUnits);
 }
+
+TEST_F(EffectPanelTest, a_slider_without_a_range_stands_for_its_low_end)
+{
+    AddEffect(new FX_BlurEffect());
+    auto panel = Load<FXUI_Blur>("forms/FXUI_Blur.ui");
+    ASSERT_TRUE(panel);
+    auto* slider = Child<QAbstractSlider>(panel.get(), "radiusSlider");
+    auto* edit = Child<QLineEdit>(panel.get(), "radiusEdit");
+    ASSERT_TRUE(slider && edit);
+    slider->setRange(5, 5);
+    slider->setSliderDown(true);
+    emit slider->sliderMoved(5);
+    EXPECT_EQ(edit->text(), "0") << "the low end, not a division by zero";
+    slider->setSliderDown(false);
+}

@@ -5,6 +5,7 @@
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Sound/SE_SoundBuffer.h"
 #include "TestSupport/CvnModal.h"
 
 #include <QCheckBox>
@@ -220,4 +221,97 @@ TEST_F(LayerCellsTest, duplicate_drawing_on_an_empty_cell_records_nothing)
     list->DuplicateDrawing();
     EXPECT_TRUE(project->GetUndoRedoManager()->IsUndoListEmpty());
     EXPECT_EQ(Cells("Walk"), "_ A A");
+}
+
+TEST_F(LayerCellsTest, paste_special_asks_once_again_only_when_told_and_a_cancel_pastes_nothing)
+{
+    PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
+    SelectCells("Walk", 0, 1);
+    list->CopyCells();
+    int asked = 0;
+    auto answer = [&](bool ok) {
+        CvnAnswerNextModal([&asked, ok](QWidget* modal) {
+            ++asked;
+            auto* buttons = modal->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"));
+            ASSERT_NE(buttons, nullptr);
+            if (ok)
+                emit buttons->clickedOK();
+            else
+                emit buttons->clickedCancel();
+        });
+    };
+    UT_UndoRedoManager& undo = *project->GetUndoRedoManager();
+
+    SelectCells("Walk", 4, 4);
+    answer(true);
+    EXPECT_TRUE(list->PasteCells(true, false));
+    EXPECT_EQ(asked, 1) << "the first paste special asks";
+    EXPECT_EQ(Cells("Walk"), "A B C _ A B");
+    const std::size_t steps = undo.GetUndoCount();
+
+    SelectCells("Walk", 7, 7);
+    EXPECT_TRUE(list->PasteCells(true, false));
+    EXPECT_EQ(asked, 1) << "then the options stay";
+    EXPECT_EQ(Cells("Walk"), "A B C _ A B _ A B");
+
+    SelectCells("Run", 5, 5);
+    const std::string before = Model(*project);
+    answer(false);
+    EXPECT_FALSE(list->PasteCells(true, true));
+    EXPECT_EQ(asked, 2) << "asked again";
+    EXPECT_EQ(Model(*project), before) << "a cancel pastes nothing";
+    EXPECT_EQ(undo.GetUndoCount(), steps + 1);
+
+    EXPECT_TRUE(list->PasteCells(true, false));
+    EXPECT_EQ(asked, 2) << "the cancel kept the options chosen before";
+    EXPECT_EQ(Cells("Run"), "D D E _ _ A B");
+}
+
+namespace {
+
+// A registered sound that counts how often its waveform is made.
+class CountingSound : public SE_SoundBufferIntrf
+{
+public:
+    CountingSound() { SE_SoundBufferFactoryAbstract::Register(this); }
+    ~CountingSound() override { SE_SoundBufferFactoryAbstract::Unregister(this); }
+    UT_SharedPtr<SE_SoundData> GetSoundData() const override { return UT_SharedPtr<SE_SoundData>(); }
+    UT_String GetSoundName() const override { return UT_String("counting.wav"); }
+    int GetSoundFormat(SE_SoundData::SoundFormat&) const override { return 0; }
+    bool ComputeWaveForm(UT_Progress*) override
+    {
+        ++computed;
+        return true;
+    }
+    bool ComputeFormat() override { return true; }
+    bool IsDisplayable() const override { return false; }
+    bool GetWaveFormAmplitude(std::pair<WaveIter, WaveIter>&, float, float, float&, bool&) const override
+    {
+        return false;
+    }
+    unsigned long GetSize() const override { return 0; }
+    void SetProperties(const SE_SoundBufferDesc&) override {}
+    SE_SoundBufferDesc GetProperties() const override { return SE_SoundBufferDesc(); }
+
+    int computed = 0;
+};
+
+} // namespace
+
+TEST_F(LayerCellsTest, edits_on_a_sound_row_make_the_waveforms_again)
+{
+    Bind("scene Main\nsound Voice:\nvector Walk: A B C\n");
+    Rebuild();
+    ASSERT_TRUE(list->MustDrawSoundWaveforms());
+    CountingSound sound;
+    SelectCells("Walk", 0, 0);
+    list->DeleteCells();
+    EXPECT_EQ(sound.computed, 0) << "a drawing row's edit leaves the waveforms";
+    SelectCells("Voice", 0, 1);
+    list->DeleteCells();
+    EXPECT_EQ(sound.computed, 1) << "a sound row's edit makes them again";
+    list->ShowSoundWaveform();
+    ASSERT_FALSE(list->MustDrawSoundWaveforms());
+    list->DeleteCells();
+    EXPECT_EQ(sound.computed, 1) << "not while the waveforms are hidden";
 }

@@ -254,6 +254,18 @@ TEST(FX_BaseKeyframedEffect, a_key_frame_goes_on_every_curve_that_lacks_one)
     flat.SetAllFunctionDuration(40);
     EXPECT_EQ(Keys(*flat.GetFunctions().front()).size(), 2u) << "a flat curve only moves its end";
     EXPECT_EQ(blur.m_duration, 20) << "the level sets its own duration";
+
+    // The length is kept in 16 bits, and every curve stops making constant
+    // keys.
+    FX_ColorTransform wide;
+    wide.SetAllFunctionDuration(65536 + 40);
+    EXPECT_EQ(wide.Range(), 40);
+    for (CInterpolation* f : wide.GetFunctions())
+        EXPECT_FALSE(f->CanCreateConstantKeyFrame());
+    FX_BlurEffect plain;
+    plain.SetAllFunctionDuration(30);
+    for (CInterpolation* f : plain.GetFunctions())
+        EXPECT_FALSE(f->CanCreateConstantKeyFrame());
 }
 
 TEST(FX_ColorTransform, a_channel_takes_only_interpolation_curves)

@@ -132,6 +132,9 @@ public:
     }
     void PutTemplateBrowser(QV_Frame* frame) { m_templateBrowser = frame; }
     void ClearAllWindows() { ClearWindows(); }
+    SQ_TransitionManagerDlg* Storyline() const { return m_transitionManager; }
+    SQ_PageElementLayerListDlg* LayerManager() const { return m_layerManager; }
+    CPropertyBar* PropertyBar() const { return m_propertiesWnd; }
     SQ_TransitionManagerDlg* MakeTransitionManagerAgain()
     {
         CreateTransitionManagerDlg(m_transitionManager);

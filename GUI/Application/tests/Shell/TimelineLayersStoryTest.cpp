@@ -294,3 +294,85 @@ TEST_F(TimelineLayersStoryTest, the_timeline_scrolls_its_rows_to_the_current_lev
     EXPECT_EQ(layers.GetYScrollPosition(), Row("G") * kRow);
     EXPECT_EQ(tracks.GetYScrollPosition(), Row("G") * kRow);
 }
+
+TEST_F(TimelineLayersStoryTest, an_end_edge_pulled_a_rubber_band_and_a_row_dropped_onto_a_peg)
+{
+    MakePegAndDrawing();
+    SceneTests::AddToProject(*Project(), "vector Q: B B B\n");
+    Project()->GetDopeSheetNotifProxy()->NotifyCompositionOrder(
+        nullptr, AS_DopeSheetUpdateData::eCompositionOrderChanged, Scene());
+    Settle();
+    List().Update();
+    Settle();
+    const int cw = Cw();
+    UT_UndoRedoManager& undo = *Project()->GetUndoRedoManager();
+
+    // The peg's bar pulled by its end edge from frame 10 to frame 14: its
+    // keys stretch over 15 frames, in one step.
+    const int p = Row("P");
+    ASSERT_GE(p, 0);
+    QTest::mouseClick(Layers(), Qt::LeftButton, Qt::NoModifier, QPoint(150, LayersTop(p) + 9));
+    Settle();
+    ASSERT_EQ(Peg()->GetKeyframeDuration(), 11);
+    std::size_t steps = UndoCount();
+    const int y = TracksTop(p) + 9;
+    shell_view::Mouse(Tracks(), QEvent::MouseButtonPress, QPoint(11 * cw - 1, y), Qt::LeftButton);
+    shell_view::Mouse(Tracks(), QEvent::MouseMove, QPoint(13 * cw - 1, y), Qt::LeftButton);
+    shell_view::Mouse(Tracks(), QEvent::MouseMove, QPoint(15 * cw - 1, y), Qt::LeftButton);
+    shell_view::Mouse(Tracks(), QEvent::MouseButtonRelease, QPoint(15 * cw - 1, y), Qt::NoButton);
+    Settle();
+    EXPECT_EQ(Peg()->GetKeyframeDuration(), 15);
+    EXPECT_EQ(UndoCount(), steps + 1);
+    Trigger("editUndo");
+    Settle();
+    EXPECT_EQ(Peg()->GetKeyframeDuration(), 11) << "undone";
+
+    // A rubber band over frames 1-3 of E and Q: the scene's cells select
+    // that block, and the others hear a selection change, then a move.
+    List().Update();
+    Settle();
+    const int e = Row("E"), q = Row("Q");
+    ASSERT_GE(e, 0);
+    ASSERT_GT(q, e);
+    SceneTests::CellIteratorRecorder heard;
+    shell_view::Mouse(Tracks(), QEvent::MouseButtonPress, QPoint(1 * cw + cw / 2, TracksTop(e) + 9), Qt::LeftButton);
+    shell_view::Mouse(Tracks(), QEvent::MouseMove, QPoint(2 * cw + cw / 2, TracksTop(q) + 9), Qt::LeftButton);
+    shell_view::Mouse(Tracks(), QEvent::MouseMove, QPoint(3 * cw + cw / 2, TracksTop(q) + 9), Qt::LeftButton);
+    shell_view::Mouse(Tracks(), QEvent::MouseButtonRelease, QPoint(3 * cw + cw / 2, TracksTop(q) + 9),
+                      Qt::NoButton);
+    Settle();
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    EXPECT_EQ(cells.GetTopFrame(), 1);
+    EXPECT_EQ(cells.GetBottomFrame(), 3);
+    const AS_COVisIdx eColumn = Order().GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, Level("E")->GetLevelId());
+    const AS_COVisIdx qColumn = Order().GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, Level("Q")->GetLevelId());
+    EXPECT_TRUE(cells.IsLevelSelected(eColumn));
+    EXPECT_TRUE(cells.IsLevelSelected(qColumn));
+    ASSERT_GE(heard.Seen().size(), 2u);
+    EXPECT_EQ(heard.Seen()[heard.Seen().size() - 2].state, AS_CellIteratorObserverData::eSelectionChanged);
+    EXPECT_EQ(heard.Seen().back().state, AS_CellIteratorObserverData::ePositionMoved);
+
+    // Q's row dragged onto P's row in the layers view: Q goes under P, in
+    // one "Move" step.
+    QTest::mouseClick(Layers(), Qt::LeftButton, Qt::NoModifier, QPoint(150, LayersTop(q) + 9));
+    Settle();
+    steps = UndoCount();
+    {
+        CvnScriptedDrags drags(Layers(), {QPoint(150, LayersTop(q) + 5), QPoint(150, LayersTop(p) + 9),
+                                          QPoint(152, LayersTop(p) + 9)});
+        shell_view::Mouse(Layers(), QEvent::MouseButtonPress, QPoint(150, LayersTop(q) + 9), Qt::LeftButton);
+        shell_view::Mouse(Layers(), QEvent::MouseMove, QPoint(150, LayersTop(q) + 2), Qt::LeftButton);
+        shell_view::Mouse(Layers(), QEvent::MouseMove, QPoint(150, LayersTop(q) - 6), Qt::LeftButton);
+        ASSERT_EQ(drags.GetRecord().runs, 1) << "the press became a drag";
+        EXPECT_TRUE(drags.GetRecord().dropped);
+    }
+    Settle();
+    const int qNode = Order().GetIdxFromLevelId(Level("Q")->GetLevelId());
+    const int parent = Order().GetParentIdxOfLevel(Level("Q")->GetLevelId());
+    EXPECT_EQ(parent, Order().GetIdxFromLevelId(Level("P")->GetLevelId())) << "Q is under P (node " << qNode << ")";
+    EXPECT_EQ(UndoCount(), steps + 1) << "one step";
+    EXPECT_EQ(undo.GetUndoLabel().utf8(), "Move");
+    Trigger("editUndo");
+    Settle();
+    EXPECT_EQ(Order().GetParentIdxOfLevel(Level("Q")->GetLevelId()), -1) << "back at the top level";
+}
