@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 // The catalogue file of a library: its name with the catalogue extension.
@@ -210,6 +212,61 @@ QV_CatalogRootNode* QV_TemplateMgr::OpenGlobalRootNode(const PL_FileSpec& file, 
     InsertRoot(slot, std::move(root));
     m_others.emplace_back(type, std::move(slot));
     return m_others.back().second.get();
+}
+
+bool QV_TemplateMgr::DeleteRootNode(QV_CatalogRootNode* root)
+{
+    if (!root)
+        return false;
+    for (std::unique_ptr<QV_CatalogRootNode>* slot : {&m_local, &m_global})
+        if (slot->get() == root) {
+            InsertRoot(*slot, nullptr);
+            return true;
+        }
+    for (auto it = m_others.begin(); it != m_others.end(); ++it)
+        if (it->second.get() == root) {
+            InsertRoot(it->second, nullptr);
+            m_others.erase(it);
+            return true;
+        }
+    return false;
+}
+
+QV_CatalogRootNode* QV_TemplateMgr::ReloadRootNode(QV_CatalogRootNode* root)
+{
+    const auto held = std::find_if(m_others.begin(), m_others.end(),
+                                   [&](const auto& entry) { return entry.second.get() == root; });
+    PL_FileSpec folder;
+    if (held == m_others.end() || !root->GetTemplateFolder(folder) || !folder.IsFolder())
+        return nullptr;
+    // The library keeps its kind: a sound library reloaded stays one.
+    const CatalogRootType type = held->first;
+    const bool locked = root->IsLocked();
+    const PL_FileSpec file = root->GetFileName();
+    if (!file.IsValid() || !CDatabaseManager::FileExists(file))
+        return nullptr;
+    std::unique_ptr<QV_CatalogRootNode> read;
+    try {
+        read.reset(CDatabaseManager::LoadTemplateRoot(file));
+    } catch (const DB_Exception&) {
+        return nullptr;
+    }
+    if (!read)
+        return nullptr;
+    DeleteRootNode(root);
+    return OpenGlobalRootNode(file, locked, type);
+}
+
+UT_String QV_TemplateMgr::GetNextCatalogName(CatalogRootType type)
+{
+    static int templates = 0;
+    static int sounds = 0;
+    if (type == eSoundTemplates)
+        return UT_String(QCoreApplication::translate("QV_TemplateMgr", "Sound Catalog") + QString(" %1").arg(++sounds));
+    if (type == eGeneralTemplates)
+        return UT_String(QCoreApplication::translate("QV_TemplateMgr", "Normal Catalog") +
+                         QString(" %1").arg(++templates));
+    return UT_String();
 }
 
 void QV_TemplateMgr::LoadGlobals()

@@ -42,6 +42,16 @@ public:
     // kind, its nodes known to the project; null, holding nothing, when the
     // file cannot be read. With lock the library is locked against changes.
     QV_CatalogRootNode* OpenGlobalRootNode(const PL_FileSpec& file, bool lock, CatalogRootType type);
+    // Takes the library out of the project and deletes it; false when the
+    // manager does not hold it.
+    bool DeleteRootNode(QV_CatalogRootNode* root);
+    // The library read again from its catalogue file, of the same kind, in
+    // place of the one given (deleted); null, keeping it, when the file
+    // cannot be read.
+    QV_CatalogRootNode* ReloadRootNode(QV_CatalogRootNode* root);
+    // "Normal Catalog n" (general) or "Sound Catalog n" (sound), counted for
+    // the run from 1; empty for other kinds.
+    static UT_String GetNextCatalogName(CatalogRootType type);
     void LoadGlobals();
 
     bool IsSomethingModified() const;
