@@ -19,6 +19,7 @@
 #include "Service/Templates/QV_CatalogRootNode.h"
 #include "Service/Templates/QV_QuorvaneTemplateFile.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 
 #include <QCoreApplication>
 
@@ -340,6 +341,9 @@ QV_QuorvaneTemplate::QV_QuorvaneTemplate(QV_CatalogNode* parent, const UT_String
         FailToLoad();
         return;
     }
+    // The user's template settings sign a template made here.
+    m_copyright = UT_PreferenceAccess::TemplateCopyright();
+    m_artist = UT_PreferenceAccess::TemplateUserName();
     try {
         DB_MemFile file;
         CPersistentStore store(&file, true);

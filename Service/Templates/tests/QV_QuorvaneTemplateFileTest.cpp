@@ -11,6 +11,7 @@
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
 #include "Service/Templates/QV_TemplateNodes.h"
+#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 #include "TestSupport/CvnTestTemp.h"
 
 #include <gtest/gtest.h>
@@ -285,4 +286,23 @@ TEST_F(TemplateFileTest, the_signed_content_verifies_with_openssl_against_the_ce
                              temp.file("signature.bin"), temp.file("content.bin")});
     ASSERT_TRUE(refuse.waitForFinished(20000));
     EXPECT_NE(refuse.exitCode(), 0);
+}
+
+TEST_F(TemplateFileTest, a_dropped_selection_without_bitmaps_is_signed_with_the_template_settings)
+{
+    auto* descriptors = new DD_DragLevelDescriptorList;
+    descriptors->AddObjectDescriptor(new DD_DragVectorLevelDescriptor(1, true), true);
+    auto* levels = new DD_DragLevelList(UT_String("Walk"), AS_DopeSheetId(1));
+    levels->AddLevel(new DD_DragLevel, true);
+    const DD_DragObject drag(levels, descriptors, nullptr, nullptr, 0);
+    const QV_QuorvaneTemplate node(&root, UT_String("Walk.qvx"), drag);
+    EXPECT_EQ(node.GetStoreVersion(), 76);
+    EXPECT_EQ(node.GetVersion(), "v8.1");
+    EXPECT_EQ(node.GetCopyright(), UT_PreferenceAccess::TemplateCopyright());
+    EXPECT_EQ(node.GetArtistName(), UT_PreferenceAccess::TemplateUserName());
+    EXPECT_FALSE(node.GetCopyright().empty());
+    const auto header = Read(node.CloneFileBuffer(), QV_QuorvaneTemplateReader::eHeader);
+    ASSERT_TRUE(header->IsValid());
+    EXPECT_EQ(header->GetBmpList(false), nullptr);
+    EXPECT_EQ(header->GetCopyright(), UT_PreferenceAccess::TemplateCopyright());
 }
