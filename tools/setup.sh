@@ -48,6 +48,8 @@ packages=(
   # the browser it runs in (node and npm come with the machine); ffmpeg's
   # SWF demuxer checks the exported sound.
   chromium ffmpeg
+  # Scanning goes through SANE; its tools give the tests' expected pages.
+  libsane-dev sane-utils
 )
 
 as_root() {

@@ -114,6 +114,7 @@ MainApplication::MainApplication(int& argc, char** argv)
     // does, from the event loop; one that comes during start-up waits for
     // its end.
     PLD_QuitSignal::Install(this, [this] {
+        m_quitFromDesktop = true;
         if (m_quitSignalArmed)
             PostSlot("OnQuit()");
         else
@@ -387,6 +388,10 @@ bool MainApplication::ManageStartup()
     if (metaObject()->indexOfSlot("RefreshAllViewsFromRendererDelayed()") >= 0)
         connect(m_refreshViewsTimer, SIGNAL(timeout()), this, SLOT(RefreshAllViewsFromRendererDelayed()));
 
+    // Before the start screen is posted: showing the main window below can
+    // run the event loop (the splash waits for it), and the start screen
+    // asks the provider for its message.
+    WM_MessageProvider::init(this, preferences->ShowWebMessage());
     PostSlot("OnLoadSkinsManager()");
     if (const char* slot = StartupSlot(preferences->PreferredStartup(), m_registeredDoc.IsValid()))
         PostSlot(slot);
@@ -402,7 +407,6 @@ bool MainApplication::ManageStartup()
         delete m_splash;
         m_splash = nullptr;
     }
-    WM_MessageProvider::init(this, preferences->ShowWebMessage());
     if (auto* window = dynamic_cast<MainMainWindow*>(m_mainWindow))
         window->RestoreState();
     ArmQuitSignal();

@@ -790,6 +790,9 @@ protected:
     // one that came before waits for that.
     bool m_quitSignalArmed = false;
     bool m_quitRequestedEarly = false;
+    // A quit the desktop asked for (logout, kill) shows no quit message: a
+    // modal window would hold the session's end.
+    bool m_quitFromDesktop = false;
 
     // The application-menu entries, made by the first build that places a menu.
     bool m_applicationEntriesMade = false;

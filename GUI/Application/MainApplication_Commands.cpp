@@ -81,8 +81,10 @@ void MainApplication::OnQuit()
 {
     if (m_quitting || CommandModalOrPopupActive())
         return;
-    if (!CloseWorkingDoc(true))
+    if (!CloseWorkingDoc(true)) {
+        m_quitFromDesktop = false;
         return;
+    }
     m_quitting = true;
     if (m_layoutManager)
         m_layoutManager->SetFullScreen(false);
@@ -90,7 +92,7 @@ void MainApplication::OnQuit()
         disconnect(this, &QCoreApplication::aboutToQuit, this, &MainApplication::OnQuit);
         m_aboutToQuitConnected = false;
     }
-    if (WM_MessageProvider::isSupportedContext(WM_MessageProvider::eQuitContext)) {
+    if (!m_quitFromDesktop && WM_MessageProvider::isSupportedContext(WM_MessageProvider::eQuitContext)) {
         WM_WebMessageDlg message(WM_MessageProvider::eQuitContext, nullptr, "WM_WebMessageDlg");
         message.exec();
     }

@@ -56,6 +56,8 @@ void MainApplication::OnOpenProjectWizard()
         m_welcomeWidget->InitializeContents(*m_recentFiles);
     const int context = 1;
     const bool shown = WM_MessageProvider::isSupportedContext(context);
+    // The panel keeps the page at the size it has when taken in.
+    m_welcomeWidget->resize(m_welcomeWidget->sizeHint());
     m_startScreen = new WM_SideWebMessageDlg(m_welcomeWidget, context, QPixmap(), QPixmap(), true, shown,
                                              m_mainWindow, nullptr);
     ApplyStyleSheet(PR_Preferences::GetInstance()->CurrentStyleSheetFile());

@@ -59,7 +59,7 @@ void MainApplication::DismissStartScreen(bool detach)
 {
     if (!m_startScreen)
         return;
-    PR_Preferences::GetInstance()->SetShowWebMessage(m_startScreen->shown != 0);
+    PR_Preferences::GetInstance()->SetShowWebMessage(m_startScreen->isMessageShown());
     m_startScreen->hide();
     if (detach)
         m_startScreen->setParent(nullptr);

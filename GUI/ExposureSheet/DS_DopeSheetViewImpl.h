@@ -276,7 +276,6 @@ private:
     AS_COVisIdx m_pendingDrop{AS_COVisIdx::eGroup3, -1};
     long m_pendingDropFrame = -1;
     std::unique_ptr<PendingFileDrop> m_pendingFileDrop;
-    std::unique_ptr<UT_TWAIN> m_scanner;
     DS_StaticLightTableControl* m_lightTable = nullptr;
     int m_refreshListScene = -1;
 };

@@ -340,9 +340,7 @@ bool DS_DopeSheetViewImpl::DopeSheetVectorizeBitmapLevel()
 
 UT_TWAIN* DS_DopeSheetViewImpl::GetScannerSource()
 {
-    if (!m_scanner)
-        m_scanner = UT_TWAIN::CreateInstance();
-    return m_scanner.get();
+    return UT_TWAIN::CreateInstance();
 }
 
 void DS_DopeSheetViewImpl::DopeSheetTWAINAcquire(bool newElement)
@@ -353,17 +351,30 @@ void DS_DopeSheetViewImpl::DopeSheetTWAINAcquire(bool newElement)
     UT_TWAIN* scanner = project && scene ? GetScannerSource() : nullptr;
     if (!scanner)
         return;
-    if (newElement)
-        AddImportElement("Twain Acquisition", eBitmapLevel, "TWAIN Acquisition");
-    if (scanner->openDS() != 0)
+    // No scanner at all: nothing to scan, so nothing is made either.
+    QStringList devices;
+    scanner->getDevicesList(devices);
+    if (devices.isEmpty()) {
+        scanner->closeCurrentState();
         return;
-    AS_CellIterator target = AS_GlobalCellIteratorObservable::GetInstance();
-    DD_DropMode mode = DD_DropMode::GetClipBoardDefault();
-    mode.SetWriteMode(DD_DropMode::eInsert);
-    const AS_DopeSheetId id = scene->GetId();
-    DC_TWAINAcquireImageCommandCreator creator(project, true, target, mode, id);
-    scanner->enableDS(&creator);
+    }
+    // The new element and the pages scanned into it are one undo step.
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    if (newElement) {
+        undo->OpenUndoMark();
+        AddImportElement("Twain Acquisition", eBitmapLevel, "TWAIN Acquisition");
+    }
+    if (scanner->openDS() == 0) {
+        AS_CellIterator target = AS_GlobalCellIteratorObservable::GetInstance();
+        DD_DropMode mode = DD_DropMode::GetClipBoardDefault();
+        mode.SetWriteMode(DD_DropMode::eInsert);
+        const AS_DopeSheetId id = scene->GetId();
+        DC_TWAINAcquireImageCommandCreator creator(project, true, target, mode, id);
+        scanner->enableDS(&creator);
+    }
     scanner->closeCurrentState();
+    if (newElement)
+        undo->CloseUndoMark(ImportTr("TWAIN Acquisition"));
 }
 
 void DS_DopeSheetViewImpl::DopeSheetTWAINSelectSource()

@@ -153,6 +153,9 @@ public:
     // The scene's first sound element named as the configuration names
     // that kind of sound track; null when there is none.
     AS_SoundLevel* FindDefaultSoundTrackLevelName(UT_ConfigCore::DefaultLevelName_t kind) const;
+    // Where a recording goes: the recording sound element, else the effects
+    // one, else the current sound element; null without any.
+    AS_SoundLevel* RecordingLevel() const;
     // Records a voice into the scene's recording sound element (else its
     // effects element, else the current sound element) over a preview of
     // the project; a kept recording is one "Record Sound" step.

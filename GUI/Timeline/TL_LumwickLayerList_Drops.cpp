@@ -516,6 +516,29 @@ void TL_LumwickLayerList::ExternalMoveOnTrack(TL_DragObject& drag, DD_DropMode& 
             command.reset(DD_DragUtilCmd::DropObjectToDopeSheet(*native, local, m_animationSet, *scene, *order,
                                                                 range.front(), frame, false, false, true, columns,
                                                                 frames, allowed, nothing));
+    } else if (external || (file && fileDescriptor)) {
+        // Files go into the row's element at the frame, at once; the cell
+        // drop below knows levels only.
+        GUT_ProgressWnd progress(nullptr, "", true, Qt::WindowFlags());
+        MMX_ImportOptionDlg options(0, GUT_MessageHandler::GetMainWindow());
+        const AS_COVisIdx column(AS_COVisIdx::eGroup1, internalRow);
+        if (external) {
+            DD_FileDragAdapter adapter(new DD_DragObjectDataList,
+                                       new DD_DragExternalFileDescriptor(external->GetPaths(), false), &options,
+                                       &progress);
+            command.reset(
+                adapter.DropToDopsheetObject(*scene, *order, local, false, column, frame, false, m_animationSet, true));
+        } else {
+            DD_FileDragAdapter adapter(file, fileDescriptor, bitmaps, &options, &progress);
+            command.reset(
+                adapter.DropToDopsheetObject(*scene, *order, local, false, column, frame, false, m_animationSet, true));
+            // The parts go back to the drag object, which owns them.
+            adapter.ReleaseDragDataObject();
+            adapter.ReleaseDragObjectDescriptor();
+            adapter.ReleaseDragBmpList();
+        }
+        scene->UpdateCameraSettings(unsigned(m_animationSet->GetCameraWidth()),
+                                    unsigned(m_animationSet->GetCameraHeight()));
     } else {
         GUT_ProgressWnd progress(nullptr, "", true, Qt::WindowFlags());
         command.reset(DD_DragUtilCmd::DropObjectToDopeSheet(*native, local, m_animationSet, *scene, *order,

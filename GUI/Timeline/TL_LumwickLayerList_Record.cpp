@@ -48,6 +48,15 @@ AS_SoundLevel* TL_LumwickLayerList::FindDefaultSoundTrackLevelName(UT_ConfigCore
     return nullptr;
 }
 
+AS_SoundLevel* TL_LumwickLayerList::RecordingLevel() const
+{
+    if (AS_SoundLevel* level = FindDefaultSoundTrackLevelName(UT_ConfigCore::eSoundTrackRecord))
+        return level;
+    if (AS_SoundLevel* level = FindDefaultSoundTrackLevelName(UT_ConfigCore::eSoundTrackEffects))
+        return level;
+    return AS_GlobalCellIteratorObservable::GetInstance().GetCurrentSoundLevelPtr();
+}
+
 void TL_LumwickLayerList::RecordSound()
 {
     CAnimationSetObj* project = CAnimationSetObj::s_pAS;
@@ -55,11 +64,7 @@ void TL_LumwickLayerList::RecordSound()
     QUI_AppServices* app = QUI_AppServices::Get();
     if (!scene || !app || !project->GetUndoRedoManager())
         return;
-    AS_SoundLevel* level = FindDefaultSoundTrackLevelName(UT_ConfigCore::eSoundTrackRecord);
-    if (!level)
-        level = FindDefaultSoundTrackLevelName(UT_ConfigCore::eSoundTrackEffects);
-    if (!level)
-        level = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentSoundLevelPtr();
+    AS_SoundLevel* level = RecordingLevel();
     if (!level)
         return;
     const DopeSheetLevelId id = level->GetLevelId();

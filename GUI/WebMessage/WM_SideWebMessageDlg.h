@@ -1,23 +1,19 @@
 #pragma once
 
-// WM_NestedDialog: a widget that a web-message dialog takes in as its child
-// (the start screen's project wizard). WM_SideWebMessageDlg: the dialog that
-// hosts a nested dialog and shows the message of its context beside it;
-// the user may fold the message panel away, and that choice ("shown") is
-// what the application keeps as the show-web-messages preference.
+// WM_NestedDialog: a dialog that can live inside another window and says
+// when it is done. WM_SideWebMessageDlg: a panel that takes a nested dialog
+// in as its child and shows the web message of a context at its right; an
+// optional toggle button at the right edge shows and hides the message.
+// The panel closes with the nested dialog's result.
 
 #include <QDialog>
 #include <QPixmap>
 #include <QPointer>
-#include <QWidget>
 
-class QLabel;
 class QToolButton;
+class WM_WebMessageWidget;
 
-// The page the side dialog shows beside its message: it lives inside that
-// dialog, so it is a plain widget that decides what accepting and
-// rejecting the dialog mean (Escape rejects).
-class WM_NestedDialog : public QWidget
+class WM_NestedDialog : public QDialog
 {
     Q_OBJECT
 
@@ -26,9 +22,9 @@ public:
                              Qt::WindowFlags flags = Qt::WindowFlags());
 
 public slots:
-    // Both tell dlgDone.
-    virtual void accept();
-    virtual void reject();
+    // QDialog's, then dlgDone.
+    void accept() override;
+    void reject() override;
 
 signals:
     void dlgDone();
@@ -39,25 +35,38 @@ class WM_SideWebMessageDlg : public QDialog
     Q_OBJECT
 
 public:
-    WM_SideWebMessageDlg(WM_NestedDialog* nested, const int& context, const QPixmap& showPixmap,
-                         const QPixmap& hidePixmap, bool flag, bool shown, QWidget* parent, const char* name);
+    WM_SideWebMessageDlg(WM_NestedDialog* nestedDialog, const int& contextId, const QPixmap& leftPxm,
+                         const QPixmap& rightPxm, bool toggleHidden, bool messageShown, QWidget* parent,
+                         const char* name);
+    // Gives the nested dialog back as a window of its own; it outlives the panel.
+    ~WM_SideWebMessageDlg() override;
 
     WM_NestedDialog* GetNestedDialog() const { return m_nested; }
-    int GetContext() const { return m_context; }
-    // 1 while the message panel shows, 0 once the user folded it away.
-    unsigned char shown = 0;
+    WM_WebMessageWidget* messageWidget() const { return m_message; }
+    QToolButton* toggleButton() const { return m_toggle; }
+    bool isMessageShown() const { return m_messageShown; }
 
-    // Escape and the window's close ask the page beside the message.
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+protected slots:
+    virtual void polish();
+    void onShowHideWebMessage();
+    void updateLayout();
+    void adjustSize();
+    void onNestedDlgDone();
+    // Only a panel that is a window of its own can be rejected.
     void reject() override;
 
-public slots:
-    void OnToggleMessage();
-
 private:
-    void ApplyShown();
-
+    WM_WebMessageWidget* m_message = nullptr;
     QPointer<WM_NestedDialog> m_nested;
-    int m_context;
-    QLabel* m_message = nullptr;
+    // The nested dialog's own size, taken when it came in: the panel's
+    // layout stretches it, so its current size would feed back.
+    QSize m_nestedSize;
     QToolButton* m_toggle = nullptr;
+    bool m_messageShown;
+    bool m_toggleHidden;
+    QPixmap _leftPxm;
+    QPixmap _rightPxm;
 };

@@ -112,8 +112,13 @@ DC_TWAINAcquireImageCommandCreator::DC_TWAINAcquireImageCommandCreator(CAnimatio
 
 void DC_TWAINAcquireImageCommandCreator::Start()
 {
-    if (UT_UndoRedoManager* undo = m_set ? m_set->GetUndoRedoManager() : nullptr)
-        undo->OpenUndoMark();
+    // A mark the caller holds open (a new element made for the scan) takes
+    // the pages too; the caller closes it.
+    if (UT_UndoRedoManager* undo = m_set ? m_set->GetUndoRedoManager() : nullptr) {
+        m_ownMark = !undo->IsUndoMarkOpen();
+        if (m_ownMark)
+            undo->OpenUndoMark();
+    }
 }
 
 void DC_TWAINAcquireImageCommandCreator::AddImage(BM_UncompressedBitmap* image)
@@ -147,7 +152,7 @@ void DC_TWAINAcquireImageCommandCreator::AddImage(BM_UncompressedBitmap* image)
 void DC_TWAINAcquireImageCommandCreator::End()
 {
     UT_UndoRedoManager* undo = m_set ? m_set->GetUndoRedoManager() : nullptr;
-    if (!undo)
+    if (!undo || !m_ownMark)
         return;
     if (!m_imported)
         undo->CancelUndoMark();

@@ -56,4 +56,5 @@ private:
     DD_DropMode m_mode;
     const AS_DopeSheetId& m_scene;
     bool m_imported = false;
+    bool m_ownMark = false;
 };

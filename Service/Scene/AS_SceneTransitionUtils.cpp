@@ -79,6 +79,18 @@ Layout Walk(const CAnimationSetObj* constProject)
     return out;
 }
 
+// The length of the transition after slot i: a fade after the last scene
+// has no fade-in, a cut none at all.
+int TransitionLength(const Layout& layout, std::size_t i)
+{
+    const Data& t = layout.sceneSlots[i].after;
+    if (t.m_type == AS_SceneTransition::eNoTransition)
+        return 0;
+    if (IsFade(t))
+        return t.m_thisDuration + t.m_blankDuration + (i + 1 < layout.sceneSlots.size() ? t.m_thatDuration : 0);
+    return t.m_thisDuration;
+}
+
 // The blank scene a transition at an end of the storyline runs against.
 CDopeSheetObj* Placeholder()
 {
@@ -120,18 +132,36 @@ int AS_SceneTransitionUtils::getDopesheetTransitionToGlobalStartFrame(const CAni
         const Slot& slot = layout.sceneSlots[i];
         if (slot.scene != scene)
             continue;
-        const Data& t = slot.after;
-        if (length) {
-            if (t.m_type == AS_SceneTransition::eNoTransition)
-                *length = 0;
-            else if (IsFade(t))
-                *length = t.m_thisDuration + t.m_blankDuration + (i + 1 < layout.sceneSlots.size() ? t.m_thatDuration : 0);
-            else
-                *length = t.m_thisDuration;
-        }
-        return slot.End() - OutLength(t);
+        if (length)
+            *length = TransitionLength(layout, i);
+        return slot.End() - OutLength(slot.after);
     }
     return 0;
+}
+
+std::vector<AS_SceneTransitionUtils::SceneSlot> AS_SceneTransitionUtils::getStorylineLayout(
+    const CAnimationSetObj* project, int* total)
+{
+    if (total)
+        *total = 0;
+    std::vector<SceneSlot> out;
+    if (!project)
+        return out;
+    const Layout layout = Walk(project);
+    for (std::size_t i = 0; i < layout.sceneSlots.size(); ++i) {
+        const Slot& slot = layout.sceneSlots[i];
+        SceneSlot s;
+        s.scene = slot.scene;
+        s.start = slot.start;
+        s.length = slot.length;
+        s.frames = std::max(0, slot.scene->GetDSMaxRange() + 1);
+        s.transitionStart = slot.End() - OutLength(slot.after);
+        s.transitionLength = TransitionLength(layout, i);
+        out.push_back(s);
+    }
+    if (total)
+        *total = layout.total;
+    return out;
 }
 
 AS_SceneTransitionRenderingInfo::AS_SceneTransitionRenderingInfo(int g, const CAnimationSetObj* project,

@@ -6,6 +6,8 @@
 
 #include "Service/Scene/AS_SceneTransition.h"
 
+#include <vector>
+
 class CAnimationSetObj;
 class CDopeSheetObj;
 
@@ -20,6 +22,19 @@ public:
     // Where the transition after the scene starts, and its length.
     static int getDopesheetTransitionToGlobalStartFrame(const CAnimationSetObj* project, const CDopeSheetObj* scene,
                                                         int* length = nullptr);
+
+    // Every visible scene as the two calls above give it, from one walk of
+    // the storyline (they walk it on every call).
+    struct SceneSlot
+    {
+        CDopeSheetObj* scene = nullptr;
+        int start = 0;
+        int length = 0;
+        int frames = 0; // the scene's own frame count
+        int transitionStart = 0;
+        int transitionLength = 0;
+    };
+    static std::vector<SceneSlot> getStorylineLayout(const CAnimationSetObj* project, int* total = nullptr);
 };
 
 class AS_SceneTransitionRenderingInfo

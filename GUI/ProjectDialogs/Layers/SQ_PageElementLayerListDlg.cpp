@@ -43,10 +43,9 @@ GR_PageElementObj* CurrentElement()
 
 // Rows.
 
-SQ_PageElementLayerItem::SQ_PageElementLayerItem(UI_DragListBox* list, std::int32_t id, bool visible,
-                                                 const UT_String& name, GR_VectorDrawingObj* drawing)
-    : QListWidgetItem(list)
-    , m_id(id)
+SQ_PageElementLayerItem::SQ_PageElementLayerItem(std::int32_t id, bool visible, const UT_String& name,
+                                                 GR_VectorDrawingObj* drawing)
+    : m_id(id)
     , m_visible(visible)
     , m_name(name)
     , m_drawing(drawing)
@@ -113,6 +112,7 @@ void SQ_PageElementLayerListDlg::FinishCreate()
     layout->addWidget(m_form);
     if (m_list) {
         m_list->setItemDelegate(new UI_CheckRowDelegate(&m_marker, m_list));
+        m_list->setUniformItemSizes(true); // every row has the same height
         connect(m_list, &UI_DragListBox::mouseButtonClicked, this, &SQ_PageElementLayerListDlg::OnListClicked);
         connect(m_list, &QListWidget::itemDoubleClicked, this, &SQ_PageElementLayerListDlg::OnListDoubleClicked);
         connect(m_list, &UI_DragListBox::ItemMoved, this, &SQ_PageElementLayerListDlg::OnListItemMoved);
@@ -168,7 +168,7 @@ void SQ_PageElementLayerListDlg::UpdateList()
         return;
     const std::deque<GR_PageElementObj::Layers> layers = element->GetLayers();
     for (const GR_PageElementObj::Layers& layer : layers)
-        new SQ_PageElementLayerItem(m_list, layer.id, layer.visible, layer.name, layer.drawing);
+        m_list->addItem(new SQ_PageElementLayerItem(layer.id, layer.visible, layer.name, layer.drawing));
 }
 
 void SQ_PageElementLayerListDlg::OnUpdateCellIterator(const AS_CellIteratorObserverData& data)

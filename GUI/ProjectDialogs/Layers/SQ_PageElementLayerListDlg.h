@@ -33,8 +33,8 @@ class UT_Command;
 class SQ_PageElementLayerItem : public QListWidgetItem
 {
 public:
-    SQ_PageElementLayerItem(UI_DragListBox* list, std::int32_t id, bool visible, const UT_String& name,
-                            GR_VectorDrawingObj* drawing);
+    // Added to the list by the caller, its flags already set.
+    SQ_PageElementLayerItem(std::int32_t id, bool visible, const UT_String& name, GR_VectorDrawingObj* drawing);
     QVariant data(int role) const override;
     GR_VectorDrawingObj* Drawing() const { return m_drawing; }
     std::int32_t Id() const { return m_id; }

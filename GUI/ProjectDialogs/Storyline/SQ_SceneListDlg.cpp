@@ -38,9 +38,8 @@ UT_String SceneListTr(const char* text)
 
 // Rows.
 
-SQ_SceneListItem::SQ_SceneListItem(UI_DragListBox* list, CAnimationSetObj* project, CDopeSheetObj* scene)
-    : QListWidgetItem(list)
-    , m_project(project)
+SQ_SceneListItem::SQ_SceneListItem(CAnimationSetObj* project, CDopeSheetObj* scene)
+    : m_project(project)
     , m_scene(scene)
 {
     recreate(project, scene);
@@ -54,7 +53,8 @@ void SQ_SceneListItem::recreate(CAnimationSetObj* project, CDopeSheetObj* scene)
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
     if (scene && scene->IsVisible())
         flags |= Qt::ItemIsSelectable;
-    setFlags(flags);
+    if (flags != this->flags())
+        setFlags(flags);
 }
 
 QVariant SQ_SceneListItem::data(int role) const
@@ -145,6 +145,9 @@ void SQ_SceneListDlg::FinishCreateAsSubview()
     if (m_sceneList) {
         m_sceneList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_sceneList->setItemDelegate(new UI_CheckRowDelegate(&m_marker, m_sceneList));
+        // Every row has the same height and the list never scrolls sideways:
+        // the view need not measure each row.
+        m_sceneList->setUniformItemSizes(true);
         connect(m_sceneList, &UI_DragListBox::mouseButtonClicked, this, &SQ_SceneListDlg::OnSceneListClicked);
         connect(m_sceneList, &QListWidget::itemDoubleClicked, this, &SQ_SceneListDlg::OnSceneListDoubleClicked);
         connect(m_sceneList, &UI_DragListBox::contextMenuRequested, this, &SQ_SceneListDlg::OnContextMenuRequested);
@@ -190,7 +193,7 @@ void SQ_SceneListDlg::RefreshContent()
         if (i < m_sceneList->count())
             static_cast<SQ_SceneListItem*>(m_sceneList->item(i))->recreate(m_project, scene);
         else
-            new SQ_SceneListItem(m_sceneList, m_project, scene);
+            m_sceneList->addItem(new SQ_SceneListItem(m_project, scene));
     }
     m_sceneList->viewport()->update();
     setSelectedItem(remembered);

@@ -23,7 +23,9 @@ class UI_DragListBox;
 class SQ_SceneListItem : public QListWidgetItem
 {
 public:
-    SQ_SceneListItem(UI_DragListBox* list, CAnimationSetObj* project, CDopeSheetObj* scene);
+    // Added to the list by the caller: an item joining a list with its
+    // flags set costs the view one insertion, not an insertion and a change.
+    SQ_SceneListItem(CAnimationSetObj* project, CDopeSheetObj* scene);
     void recreate(CAnimationSetObj* project, CDopeSheetObj* scene);
     CDopeSheetObj* GetDopeSheet() const { return m_scene; }
     QVariant data(int role) const override;

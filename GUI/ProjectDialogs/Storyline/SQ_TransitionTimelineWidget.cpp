@@ -1,6 +1,5 @@
 #include "GUI/ProjectDialogs/Storyline/SQ_TransitionTimelineWidget.h"
 
-#include "GUI/ProjectDialogs/Storyline/SQ_SceneTransitionUICtrl.h"
 #include "GUI/Resources/PR_PreferenceColorNames.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "Service/Persistence/AS_StorylineSelectionData.h"
@@ -14,7 +13,9 @@
 #include <QCoreApplication>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QHash>
 #include <QPainter>
+#include <QStaticText>
 #include <QPolygon>
 #include <QScrollBar>
 
@@ -37,18 +38,34 @@ const AS_SceneTransition::Data& TransitionOf(const SQ_TransitionTimelineWidget::
     return box.scene ? box.scene->GetTransition().GetData() : box.project->GetStartTransition().GetData();
 }
 
-// Centred in the box when it fits.
+// Centred in the box when it fits. The texts are laid out once for each
+// font: a storyline repaints its names unchanged on every frame it scrubs.
 void WriteCentred(QPainter& painter, const QRect& box, const QString& text, int weight, int points)
 {
+    if (text.isEmpty())
+        return;
+    static QHash<QString, QStaticText> prepared;
+    if (prepared.size() > 4000)
+        prepared.clear();
     QFont font = painter.font();
     font.setWeight(weight);
     font.setPointSize(points);
-    painter.save();
+    const QString key = text + QChar(0x1f) + QString::number(points * 1000 + weight) + font.family();
+    QStaticText& laid = prepared[key];
+    if (laid.text().isEmpty()) {
+        laid.setTextFormat(Qt::PlainText);
+        laid.setText(text);
+        laid.prepare(QTransform(), font);
+    }
+    const QSizeF size = laid.size();
+    if (size.width() > box.width())
+        return;
+    const QFont before = painter.font();
     painter.setFont(font);
-    const QFontMetrics metrics(font);
-    if (metrics.horizontalAdvance(text) <= box.width())
-        painter.drawText(box, Qt::AlignCenter, text);
-    painter.restore();
+    painter.drawStaticText(QPointF(box.left() + (box.width() - size.width()) / 2.0,
+                                   box.top() + (box.height() - size.height()) / 2.0),
+                           laid);
+    painter.setFont(before);
 }
 
 QRect Box(int first, int length, float zoom, int top, int bottom)
@@ -75,9 +92,8 @@ void SQ_TransitionTimelineWidget::TimelineObject::draw(QPainter& painter, float 
         return;
     if (kind == 0) {
         if (!outline) {
-            const bool warn = SQ_SceneTransitionUICtrl::sceneHasWarnings(project, scene);
-            painter.fillRect(box, NamedColour(warn ? PR_PreferenceColorNames::storylineSceneWithWarning()
-                                                   : PR_PreferenceColorNames::storylineScene()));
+            painter.fillRect(box, NamedColour(warning ? PR_PreferenceColorNames::storylineSceneWithWarning()
+                                                      : PR_PreferenceColorNames::storylineScene()));
         } else {
             painter.save();
             if (selected)
@@ -176,28 +192,26 @@ void SQ_TransitionTimelineWidget::refreshContent(CAnimationSetObj* project)
     first.box = Box(0, openingLength, m_zoom, 5, 44);
     m_transitions.push_back(first);
 
-    for (std::size_t i = 0; i < project->GetDopeSheetCount(); ++i) {
-        CDopeSheetObj* scene = project->GetDopeSheetAt(i);
-        if (!scene || !scene->IsVisible())
-            continue;
+    // One walk of the storyline for every box: asking the project per scene
+    // walks it once a scene.
+    for (const AS_SceneTransitionUtils::SceneSlot& slot : AS_SceneTransitionUtils::getStorylineLayout(project)) {
         const QRect before = m_transitions.back().box;
         TimelineObject transition;
         transition.kind = 1;
         transition.project = project;
-        transition.scene = scene;
-        int length = 0;
-        transition.first = AS_SceneTransitionUtils::getDopesheetTransitionToGlobalStartFrame(project, scene, &length);
-        transition.end = transition.first + length;
-        transition.box = Box(transition.first, length, m_zoom, 5, 44);
+        transition.scene = slot.scene;
+        transition.first = slot.transitionStart;
+        transition.end = slot.transitionStart + slot.transitionLength;
+        transition.box = Box(transition.first, slot.transitionLength, m_zoom, 5, 44);
         m_transitions.push_back(transition);
 
         TimelineObject box;
         box.project = project;
-        box.scene = scene;
-        int sceneLength = 0;
-        box.first = AS_SceneTransitionUtils::getDopesheetGlobalStartFrame(project, scene, &sceneLength);
-        box.end = box.first + sceneLength;
-        box.box = Box(box.first, sceneLength, m_zoom, 0, 49);
+        box.scene = slot.scene;
+        box.first = slot.start;
+        box.end = slot.start + slot.length;
+        box.warning = slot.frames <= 0 || slot.frames < slot.length;
+        box.box = Box(box.first, slot.length, m_zoom, 0, 49);
         box.box.setLeft(std::max(box.box.left(), before.right() + 1));
         box.box.setRight(std::min(box.box.right(), transition.box.left() - 1));
         m_scenes.push_back(box);

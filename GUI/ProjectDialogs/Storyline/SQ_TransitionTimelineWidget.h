@@ -39,6 +39,8 @@ public:
         int end = 0;
         bool opening = false;
         bool closing = false;
+        // A scene without frames or shorter than its place (sceneHasWarnings).
+        bool warning = false;
 
         // The square drawn for a transition of no length.
         QRect Marker() const;

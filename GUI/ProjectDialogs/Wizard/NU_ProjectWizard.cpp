@@ -303,6 +303,13 @@ void NU_ProjectWizard::OnBtnUserGuide()
         ShowURL(path.ToQString(), true);
 }
 
+void NU_ProjectWizard::showEvent(QShowEvent* event)
+{
+    NU_ProjectWizardInterface::showEvent(event);
+    if (PR_Preferences::GetInstance()->checkUpdateAutomatically)
+        QMetaObject::invokeMethod(this, "checkForUpdates", Qt::QueuedConnection);
+}
+
 void NU_ProjectWizard::checkForUpdates()
 {
     PR_Preferences* preferences = PR_Preferences::GetInstance();

@@ -94,6 +94,11 @@ public slots:
     // At most once a week, quietly.
     void checkForUpdates();
 
+protected:
+    // With "checkUpdateAutomatically" on, each show runs the weekly check
+    // once the page stands.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void BuildWebButtons();
     void OpenSample(const UT_String& resource);

@@ -183,3 +183,24 @@ TEST_F(LayerAddTest, a_media_element_is_refused_while_a_template_is_edited)
     EXPECT_EQ(Levels(), before + 1) << "outside template edit";
     EXPECT_EQ(messages.shown.size(), 1u);
 }
+
+TEST_F(LayerAddTest, a_recording_goes_into_the_recording_element_else_the_effects_one_else_the_current_sound)
+{
+    struct Case {
+        const char* name;
+        const char* description;
+        const char* chosen;
+    } cases[] = {
+        {"all three", "sound Voice:\nsound Sound Track Effects:\nsound Sound Track Record:\n", "Sound Track Record"},
+        {"no recording element", "sound Voice:\nsound Sound Track Effects:\n", "Sound Track Effects"},
+        {"neither", "sound Voice:\nvector Walk: A\n", "Voice"},
+        {"no sound", "vector Walk: A\n", ""},
+    };
+    for (const Case& c : cases) {
+        Bind(std::string("scene Main\n") + c.description);
+        // The first element, a sound where there is one, is the current one.
+        Global().SetCurrentPos(0, AS_COVisIdx(AS_COVisIdx::eGroup1, 0));
+        AS_SoundLevel* level = list->RecordingLevel();
+        EXPECT_EQ(level ? level->GetLevelName().utf8() : std::string(), c.chosen) << c.name;
+    }
+}

@@ -350,3 +350,15 @@ TEST_F(TimelineHandlerTest, duplicate_drawing_needs_one_frame_of_a_drawing_that_
     EXPECT_EQ(cells.substr(0, 2), "A ") << cells;
     EXPECT_NE(cells.substr(2), "A") << cells;
 }
+
+TEST_F(TimelineHandlerTest, zoom_reaches_both_tracks_views)
+{
+    const int tracks = timeline->GetTracksView().GetRuler().GetCellWidth();
+    const int extra = timeline->GetExtraTracksView().GetRuler().GetCellWidth();
+    handler.OnZoomIn();
+    EXPECT_GT(timeline->GetTracksView().GetRuler().GetCellWidth(), tracks);
+    EXPECT_GT(timeline->GetExtraTracksView().GetRuler().GetCellWidth(), extra);
+    handler.OnZoomOut();
+    EXPECT_EQ(timeline->GetTracksView().GetRuler().GetCellWidth(), tracks);
+    EXPECT_EQ(timeline->GetExtraTracksView().GetRuler().GetCellWidth(), extra);
+}

@@ -2,6 +2,7 @@
 #include "GUI/WebMessage/WM_Config.h"
 #include "GUI/WebMessage/WM_MessageLoader.h"
 #include "GUI/WebMessage/WM_MessageProvider.h"
+#include "GUI/WebMessage/WM_SideWebMessageDlg.h"
 #include "GUI/WebMessage/WM_WebMessage.h"
 #include "GUI/WebMessage/WM_WebMessageWidget.h"
 #include "GUI/WebMessage/tests/WM_TestLines.h"
@@ -20,6 +21,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -483,4 +486,148 @@ TEST(WM_WebMessageDlg, a_frameless_dialog_whose_close_button_sits_at_the_bottom_
         });
         EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     }
+}
+
+namespace {
+
+// A nested dialog of a fixed size, as the start page is.
+WM_NestedDialog* Nested(QSize size)
+{
+    auto* nested = new WM_NestedDialog(nullptr, "nested", false, Qt::Dialog);
+    nested->setWindowTitle("Start");
+    nested->resize(size);
+    return nested;
+}
+
+QPixmap Icon(QColor colour)
+{
+    QPixmap icon(16, 16);
+    icon.fill(colour);
+    return icon;
+}
+
+void Settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST(WM_SideWebMessageDlg, the_panel_is_the_nested_dialog_plus_the_message_at_the_dialogs_height)
+{
+    Fixture app;
+    // A picture taller than the nested dialog does not make the panel taller.
+    Write(app.resources("start.png"), [] {
+        QPixmap picture(30, 500);
+        picture.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        return bytes;
+    }());
+    WM_MessageProvider::init(&app, false);
+    struct Case
+    {
+        const char* name;
+        bool shown;
+        QSize size;
+    };
+    for (const Case& c : {Case{"hidden", false, {200, 100}}, Case{"shown", true, {230, 100}}}) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<WM_NestedDialog> nested(Nested({200, 100}));
+        {
+            WM_SideWebMessageDlg panel(nested.get(), WM_MessageProvider::eStartContext, QPixmap(), QPixmap(), true,
+                                       c.shown, nullptr, nullptr);
+            EXPECT_EQ(panel.windowTitle(), "Start");
+            EXPECT_EQ(nested->parentWidget(), &panel);
+            EXPECT_FALSE(nested->isWindow());
+            panel.show();
+            Settle();
+            EXPECT_EQ(panel.size(), c.size);
+            EXPECT_EQ(panel.messageWidget()->isVisible(), c.shown);
+            EXPECT_FALSE(panel.toggleButton()->isVisible());
+        }
+        // The nested dialog outlives the panel, a window again.
+        EXPECT_EQ(nested->parentWidget(), nullptr);
+        EXPECT_EQ(nested->size(), QSize(200, 100));
+    }
+    EXPECT_TRUE(app.lines.lines.isEmpty()) << app.lines.lines.join('\n').toStdString();
+}
+
+TEST(WM_SideWebMessageDlg, the_toggle_shows_and_hides_the_message_at_the_right_edge)
+{
+    Fixture app;
+    WM_MessageProvider::init(&app, false);
+    std::unique_ptr<WM_NestedDialog> nested(Nested({200, 100}));
+    const QPixmap left = Icon(Qt::red), right = Icon(Qt::blue);
+    WM_SideWebMessageDlg panel(nested.get(), WM_MessageProvider::eStartContext, left, right, false, true, nullptr,
+                               nullptr);
+    panel.show();
+    Settle();
+    QToolButton* toggle = panel.toggleButton();
+    ASSERT_TRUE(toggle->isVisible());
+    EXPECT_EQ(toggle->size(), QSize(31, 31));
+    EXPECT_EQ(toggle->pos(), QPoint(panel.width() - 31, panel.height() / 2 - 31 / 2));
+    EXPECT_EQ(toggle->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    const QSize first = panel.size();
+    EXPECT_EQ(first, QSize(230, 100));
+    toggle->click();
+    Settle();
+    EXPECT_EQ(panel.size(), QSize(200, 100));
+    EXPECT_FALSE(panel.messageWidget()->isVisible());
+    EXPECT_EQ(toggle->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::blue));
+    EXPECT_EQ(toggle->pos(), QPoint(200 - 31, 100 / 2 - 31 / 2));
+    toggle->click();
+    Settle();
+    EXPECT_EQ(panel.size(), first);
+    EXPECT_EQ(toggle->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+}
+
+TEST(WM_SideWebMessageDlg, a_toggle_without_pictures_is_reported_and_hidden)
+{
+    Fixture app;
+    WM_MessageProvider::init(&app, false);
+    std::unique_ptr<WM_NestedDialog> nested(Nested({200, 100}));
+    WM_SideWebMessageDlg panel(nested.get(), WM_MessageProvider::eStartContext, QPixmap(), Icon(Qt::blue), false,
+                               true, nullptr, nullptr);
+    panel.show();
+    Settle();
+    EXPECT_FALSE(panel.toggleButton()->isVisible());
+    ASSERT_EQ(app.lines.lines.size(), 1);
+    EXPECT_TRUE(app.lines.lines[0].startsWith(
+        "WM_ASSERT: \"!_leftPxm.isNull() && !_rightPxm.isNull()\" in GUI/WebMessage/WM_SideWebMessageDlg ("));
+}
+
+TEST(WM_SideWebMessageDlg, the_panel_closes_with_the_nested_dialogs_result_and_only_a_window_rejects)
+{
+    Fixture app;
+    WM_MessageProvider::init(&app, false);
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept ? "accept" : "reject");
+        std::unique_ptr<WM_NestedDialog> nested(Nested({200, 100}));
+        WM_SideWebMessageDlg panel(nested.get(), WM_MessageProvider::eStartContext, QPixmap(), QPixmap(), true, true,
+                                   nullptr, nullptr);
+        int done = 0;
+        QObject::connect(nested.get(), &WM_NestedDialog::dlgDone, [&] { ++done; });
+        QTimer::singleShot(0, nested.get(), [&] { accept ? nested->accept() : nested->reject(); });
+        EXPECT_EQ(panel.exec(), accept ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(done, 1);
+    }
+    // Embedded as a plain child, Escape leaves the panel and its dialog alone.
+    QWidget host;
+    std::unique_ptr<WM_NestedDialog> nested(Nested({200, 100}));
+    auto* panel = new WM_SideWebMessageDlg(nested.get(), WM_MessageProvider::eStartContext, QPixmap(), QPixmap(),
+                                           true, false, nullptr, nullptr);
+    panel->setParent(&host); // as the program embeds it
+    host.show();
+    panel->show();
+    int rejected = 0;
+    QObject::connect(panel, &QDialog::rejected, [&] { ++rejected; });
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(panel, &escape);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(rejected, 0);
+    delete panel;
 }

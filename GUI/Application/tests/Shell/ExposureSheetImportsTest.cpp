@@ -28,6 +28,8 @@
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Acquisition/UT_TWAIN.h"
+#include "GUI/Windows/Commands/GUT_ActionTarget.h"
+#include "TestSupport/Scanner/CvnTestScanner.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Import/PsdBuilder.h"
 
@@ -81,6 +83,9 @@ protected:
         ASSERT_NE(scene, nullptr);
         undo = set->GetUndoRedoManager();
         undo->ClearAll();
+        // SANE sees no scanner unless a test gives it one.
+        CvnUseNoSaneDevices();
+        UT_TWAIN::UseMakerForTests(nullptr);
     }
     void TearDown() override
     {
@@ -147,12 +152,16 @@ struct ListedScanners : UT_TWAIN
     static inline QString current;
     static inline int chosen = -1;
     static std::unique_ptr<UT_TWAIN> Make() { return std::make_unique<ListedScanners>(); }
-    void getDevicesList(QStringList& names) override { names = devices; }
+    int getDevicesList(QStringList& names) override
+    {
+        names = devices;
+        return 0;
+    }
     QString getDSIdentityName() const override { return current; }
     void setCurrentDevice(unsigned int index) override { chosen = int(index); }
     int openDS() override { return 1; }
     int enableDS(UT_TWAINListener*) override { return 1; }
-    void closeCurrentState() override {}
+    int closeCurrentState() override { return 0; }
 };
 
 // Runs `answer` on the next modal dialog while `run` runs; whether one came.
@@ -219,10 +228,21 @@ TEST_F(ExposureSheetImportsTest, scanning_without_a_scanner_source_makes_nothing
     const int before = Columns();
     ShellBoxes boxes;
     Trigger("MenuAcquireTWAIN");
-    Trigger("SelectSourceTWAIN");
     EXPECT_EQ(Columns(), before) << "no new element for a scan that cannot happen";
     EXPECT_EQ(undo->GetUndoCount(), 0u);
     EXPECT_TRUE(boxes.shown.empty());
+    // Choosing a source says there is none.
+    QString told;
+    const bool asked = AnsweringModal([this] { Trigger("SelectSourceTWAIN"); }, [&](QDialog* dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(dialog))
+            told = box->text();
+        dialog->accept();
+    });
+    if (PLSC_HasSane()) {
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(told, "No device connected");
+    }
+    EXPECT_EQ(Columns(), before);
 }
 
 TEST_F(ExposureSheetImportsTest, two_pictures_imported_into_an_image_element_are_two_cells_of_one_step)
@@ -682,4 +702,70 @@ TEST_F(ExposureSheetImportsTest, the_end_of_a_hold_dragged_three_rows_down_holds
     EXPECT_TRUE(CellName(level, 5).empty());
     EXPECT_TRUE(UndoOrRedo("editUndo").contains("Change Exposure"));
     EXPECT_TRUE(CellName(level, 2).empty());
+}
+
+namespace {
+
+// The exposure sheet's own slot, reached by name as the command routing reaches it.
+void InvokeSheetSlot(const char* slot)
+{
+    GUT_ActionTarget target(std::string("DopeSheetView"));
+    ASSERT_TRUE(GUT_ActionTargetList::ResolveTarget(target));
+    ASSERT_TRUE(QMetaObject::invokeMethod(target.GetObject(), slot));
+}
+
+void ScanOnceAndClose(QDialog* dialog)
+{
+    dialog->findChild<QPushButton*>("scan")->click();
+    dialog->findChild<QPushButton*>("close")->click();
+}
+
+} // namespace
+
+TEST_F(ExposureSheetImportsTest, a_page_scanned_from_sane_becomes_a_new_element_in_one_undo_step)
+{
+    if (!PLSC_HasSane())
+        GTEST_SKIP() << "this build reads no scanner through SANE";
+    CvnUseSaneTestBackend();
+    UT_TWAIN::UseMakerForTests(nullptr);
+
+    // Select Source lists the test backend's two devices.
+    QStringList listed;
+    EXPECT_TRUE(AnsweringModal([] { InvokeSheetSlot("OnTWAINSelectSource"); }, [&](QDialog* dialog) {
+        auto* input = qobject_cast<QInputDialog*>(dialog);
+        ASSERT_NE(input, nullptr);
+        listed = input->comboBoxItems();
+        input->setTextValue(QStringLiteral("test:1"));
+        input->accept();
+    }));
+    EXPECT_EQ(listed, (QStringList{"test:0", "test:1"}));
+
+    const int before = Columns();
+    PLSC_UseDialogScriptForTests(&ScanOnceAndClose);
+    {
+        ShellBoxes boxes;
+        InvokeSheetSlot("OnMenuTWAINAcquire");
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+    PLSC_UseDialogScriptForTests(nullptr);
+    ASSERT_EQ(Columns(), before + 1) << "one new bitmap element";
+    auto* level = dynamic_cast<AS_DrawingLevelObj*>(ColumnLevel(CurrentColumn()));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->GetLevelType(), eBitmapLevel);
+    EXPECT_EQ(level->GetLevelName().ToQString().left(17), QStringLiteral("Twain Acquisition"));
+    AS_DopeSheetDrawingObj* drawing = level->GetDrawing(0u);
+    ASSERT_NE(drawing, nullptr);
+    auto* bitmap = dynamic_cast<GR_BitmapDrawingObj*>(drawing->GetDrawingObj());
+    ASSERT_TRUE(bitmap && bitmap->GetBitmap() && bitmap->GetBitmap()->GetBitmap());
+    QImage stored;
+    BM_Util::Convert(*bitmap->GetBitmap()->GetBitmap(), stored);
+    // The backend's default page: 80 x 100 mm at 50 dpi, solid black.
+    EXPECT_EQ(stored.size(), QSize(157, 196));
+    EXPECT_EQ(qGray(stored.pixel(80, 100)), 0);
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    EXPECT_EQ(undo->GetUndoLabel().ToQString(), QStringLiteral("TWAIN Acquisition"));
+
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("TWAIN Acquisition"));
+    EXPECT_EQ(Columns(), before) << "the undo takes the element away";
+    UT_TWAIN::UseMakerForTests(nullptr);
 }

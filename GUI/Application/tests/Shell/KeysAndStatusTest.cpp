@@ -311,6 +311,7 @@ TEST(MainWindow, closing_asks_the_project_and_an_accepted_close_quits)
 
     App()->ResetQuit();
     App()->posted.clear();
+    ShellTestApplication::AnswerQuitMessage();
     EXPECT_TRUE(window->close());
     EXPECT_EQ(App()->posted, QList<QByteArray>{"OnQuit()"});
     for (int i = 0; i < 50 && App()->quits == 0; ++i)

@@ -455,6 +455,7 @@ TEST_F(OpenProjectsTest, without_the_dialog_and_the_start_screen_new_makes_an_un
     OpenApp()->OnCreateNewProject();
     CloseAll();
     delete OpenApp()->GetStartScreen();
+    delete OpenApp()->GetWelcomeWidget(); // the start screen hands its page back
     ASSERT_EQ(OpenApp()->GetWelcomeWidget(), nullptr);
 
     OpenApp()->OnFileNewWizardIndirect();

@@ -18,6 +18,9 @@
 #include "GUI/ProjectDialogs/Storyline/SQ_TransitionManagerDlg.h"
 #include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
+#include "GUI/WebMessage/WM_MessageProvider.h"
+#include "GUI/WebMessage/WM_WebMessageWidget.h"
+#include "TestSupport/CvnModal.h"
 #include "GUI/Timeline/TL_TimelineCommandHandlerQT.h"
 #include "GUI/TimelineControls/TL_DockWindow.h"
 #include "GUI/Templates/QV_Frame.h"
@@ -170,6 +173,20 @@ public:
         m_quitting = false;
         m_closing = false;
         quits = 0;
+    }
+    // The shipped quit message comes up modally at the next Quit while the
+    // message provider is open: it is closed, and `seen` (when given) gets
+    // the dialog's picture size.
+    static void AnswerQuitMessage(QSize* seen = nullptr)
+    {
+        if (!WM_MessageProvider::isSupportedContext(WM_MessageProvider::eQuitContext))
+            return;
+        CvnAnswerNextModalOf("WM_WebMessageDlg", [seen](QWidget* modal) {
+            if (seen)
+                if (auto* dialog = qobject_cast<WM_WebMessageDlg*>(modal))
+                    *seen = dialog->messageWidget()->pixmap(Qt::ReturnByValue).size();
+            modal->close();
+        });
     }
 
     TL_LumwickTimeline* Timeline() const { return m_timeline; }

@@ -13,6 +13,7 @@
 #include "GUI/TimelineControls/TL_DockWindowQT.h"
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -36,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -422,4 +424,67 @@ TEST_F(TimelineDocumentShellTest, desktop_pictures_dragged_over_a_track_show_the
     QCoreApplication::processEvents();
     EXPECT_EQ(cellColours(tracks->grab().toImage()), still) << "the ghost goes with the drag";
     EXPECT_EQ(SceneTests::Digest(*set), before) << "a drag that leaves changes nothing";
+}
+
+TEST_F(TimelineDocumentShellTest, desktop_pictures_dropped_onto_a_track_are_inserted_at_once_in_one_step)
+{
+    SceneTests::AddToProject(*set, "image Paint: A\n");
+    ShowBoundTimeline();
+    TL_LumwickLayerList& rows = *Bound().GetLayerList();
+    rows.MarkForUpdate(true);
+    rows.Update(true);
+    int paint = -1;
+    for (int v = 0; v < rows.GetNumberOfLayers(); ++v)
+        if (rows.GetLayer(v)->GetName().utf8() == "Paint")
+            paint = v;
+    ASSERT_GE(paint, 0);
+    QWidget* tracks = TracksPane();
+    ASSERT_NE(tracks, nullptr);
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    std::vector<QString> pictures;
+    for (const char* name : {"walk1.png", "walk2.png", "walk3.png"}) {
+        QImage picture(32, 24, QImage::Format_ARGB32);
+        picture.fill(QColor(40, 40, 200));
+        pictures.push_back(temp.filePath(QLatin1String(name)));
+        ASSERT_TRUE(picture.save(pictures.back()));
+    }
+    CvnAnswerNextModal([](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->accept();
+    });
+    auto* level = dynamic_cast<AS_DrawingLevelObj*>(SceneTests::LevelNamed(*set->GetCurrentDopeSheet(), "Paint"));
+    ASSERT_NE(level, nullptr);
+    const std::string before = SceneTests::CellsOf(*level);
+    UT_UndoRedoManager& undo = *set->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+
+    const int cw = Bound().GetTracksView().GetRuler().GetCellWidth();
+    const int y = TL_TracksView::kRulerHeight + paint * TL_Layer::TL_LAYER_HEIGHT + 8;
+    const auto record = CvnDragFiles(tracks, pictures, {{8 * cw + cw / 2, y}, {10 * cw + cw / 2, y}});
+    ASSERT_TRUE(record.dropped);
+    EXPECT_TRUE(record.steps.back().accepted);
+    // No event-loop turn: the cells are there when the drop returns.
+    const std::string after = SceneTests::CellsOf(*level);
+    EXPECT_NE(after, before);
+    const std::vector<std::string> cells = [&] {
+        std::vector<std::string> names;
+        std::istringstream in(after);
+        for (std::string name; in >> name;)
+            names.push_back(name);
+        return names;
+    }();
+    ASSERT_GE(cells.size(), 13u) << after;
+    for (int frame = 10; frame <= 12; ++frame)
+        EXPECT_NE(cells[std::size_t(frame)], "_") << "frame " << frame << ": " << after;
+    EXPECT_FALSE(undo.IsUndoMarkOpen());
+    EXPECT_EQ(undo.GetUndoCount(), steps + 1) << "one step";
+    EXPECT_EQ(undo.GetUndoLabel().utf8(), "Insert Files");
+    UndoOrRedo("editUndo");
+    // The file drop's reverse leaves the cells it had added blank at the
+    // end of the element (the exposure sheet's file drop does the same).
+    std::string undone = SceneTests::CellsOf(*level);
+    while (undone.size() > 2 && undone.compare(undone.size() - 2, 2, " _") == 0)
+        undone.resize(undone.size() - 2);
+    EXPECT_EQ(undone, before);
 }

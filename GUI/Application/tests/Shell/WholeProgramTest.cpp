@@ -16,6 +16,8 @@
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "GUI/WebMessage/WM_SideWebMessageDlg.h"
+#include "GUI/ProjectDialogs/Wizard/NU_ProjectWizard.h"
 #include "Service/Commands/DC_RenameLevelCommand.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -195,10 +197,20 @@ TEST(Program, runs_a_project_from_the_start_screen_to_the_quit_command)
     window->resize(1024, 700);
     window->show();
 
-    // 1. The start screen.
+    // 1. The start screen, with the shipped message beside the page (no
+    // message server is configured).
+    WM_MessageProvider::close();
+    WM_MessageProvider::init(WholeApp(), false);
     WholeApp()->OnOpenProjectWizard();
     Settle();
     ASSERT_NE(WholeApp()->GetStartScreen(), nullptr);
+    WM_SideWebMessageDlg* startScreen = WholeApp()->GetStartScreen();
+    ASSERT_TRUE(startScreen->isMessageShown());
+    EXPECT_TRUE(startScreen->messageWidget()->isVisible());
+    EXPECT_EQ(startScreen->messageWidget()->pixmap(Qt::ReturnByValue).size(), QSize(220, 768));
+    EXPECT_EQ(startScreen->size(),
+              QSize(WholeApp()->GetWelcomeWidget()->width() + 220, WholeApp()->GetWelcomeWidget()->height()));
+    EXPECT_FALSE(startScreen->toggleButton()->isVisible());
     EXPECT_TRUE(ShotHasDetail("program_start_screen.png"));
 
     // 2. A new project, 3. saved with Save As.
@@ -245,10 +257,15 @@ TEST(Program, runs_a_project_from_the_start_screen_to_the_quit_command)
     EXPECT_FALSE(QV_TemplateMgr::GetInstance()->IsSomethingModified());
     EXPECT_TRUE(QFileInfo::exists(QV_TemplateMgr::GetInstance()->GetLocalCatalogFile().GetFilePath().ToQString()));
 
-    // 6. The Quit command ends the event loop once.
+    // 6. The Quit command shows the quit message, closes the message
+    // provider and ends the event loop once.
     WholeApp()->ResetQuit();
+    QSize quitMessage;
+    ShellTestApplication::AnswerQuitMessage(&quitMessage);
     WholeApp()->OnQuit();
     Settle();
+    EXPECT_EQ(quitMessage, QSize(480, 270));
+    EXPECT_FALSE(WM_MessageProvider::isSupportedContext(WM_MessageProvider::eQuitContext));
     EXPECT_EQ(WholeApp()->quits, 1);
     EXPECT_EQ(WholeApp()->GetWorkingDocument(), nullptr);
 
@@ -451,7 +468,27 @@ TEST(Program, a_users_session_runs_through_the_menus_and_keys_and_lands_on_disk)
     window->setFocus(Qt::MouseFocusReason);
 
     WholeApp()->ResetQuit();
+    ShellTestApplication::AnswerQuitMessage();
     WholeApp()->OnQuit();
     Settle();
     EXPECT_EQ(WholeApp()->GetWorkingDocument(), nullptr);
+}
+
+TEST(Program, accepting_the_start_page_accepts_the_start_screen_around_it)
+{
+    WM_MessageProvider::close();
+    WM_MessageProvider::init(WholeApp(), false);
+    WholeApp()->CloseWorkingDoc(false);
+    WholeApp()->OnOpenProjectWizard();
+    Settle();
+    WM_SideWebMessageDlg* startScreen = WholeApp()->GetStartScreen();
+    ASSERT_NE(startScreen, nullptr);
+    ASSERT_EQ(startScreen->GetNestedDialog(), WholeApp()->GetWelcomeWidget());
+    EXPECT_TRUE(startScreen->isVisible());
+    WholeApp()->GetWelcomeWidget()->accept();
+    EXPECT_EQ(startScreen->result(), QDialog::Accepted);
+    EXPECT_FALSE(startScreen->isVisible());
+    WholeApp()->OnOpenProjectWizard();
+    Settle();
+    EXPECT_TRUE(WholeApp()->GetStartScreen()->isVisible());
 }

@@ -134,14 +134,19 @@ TEST_F(ProjectWizardTest, create_tells_the_application_only_for_values_that_make
 TEST_F(ProjectWizardTest, escape_leaves_the_start_page_open)
 {
     ASSERT_NE(Open(), nullptr);
-    WM_SideWebMessageDlg side(wizard.get(), 1, QPixmap(), QPixmap(), true, false, nullptr, nullptr);
-    side.show();
-    QTest::keyClick(&side, Qt::Key_Escape);
-    EXPECT_TRUE(side.isVisible());
+    // As the program shows it: the panel embedded in the main window.
+    QWidget host;
+    auto* side = new WM_SideWebMessageDlg(wizard.get(), 1, QPixmap(), QPixmap(), true, false, nullptr, nullptr);
+    side->setParent(&host);
+    host.show();
+    wizard->show();
+    side->show();
+    QTest::keyClick(wizard.get(), Qt::Key_Escape);
+    QTest::keyClick(side, Qt::Key_Escape);
+    EXPECT_TRUE(side->isVisible());
     EXPECT_TRUE(wizard->isVisible());
-    side.reject();
-    EXPECT_TRUE(side.isVisible());
-    wizard.release(); // the side dialog owns it now
+    delete side;
+    EXPECT_EQ(wizard->parentWidget(), nullptr); // handed back
 }
 
 TEST_F(ProjectWizardTest, the_recent_list_shows_the_configured_number_and_hands_one_choice_over)
@@ -263,6 +268,19 @@ TEST_F(ProjectWizardTest, the_automatic_update_check_runs_at_most_weekly)
             wizard->checkForUpdates();
             EXPECT_EQ(checks.size(), 1u);
         }
+    }
+    // Showing the page runs it, from the event loop, only while
+    // "checkUpdateAutomatically" is on.
+    for (const bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic ? "on" : "off");
+        checks.clear();
+        preferences->lastAutoUpdateCheck = UT_String();
+        preferences->checkUpdateAutomatically = automatic;
+        wizard->hide();
+        wizard->show();
+        EXPECT_TRUE(checks.empty());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(checks.size(), automatic ? 1u : 0u);
     }
     UP_CheckUpdates::SetCheckForTesting(previous);
 }
