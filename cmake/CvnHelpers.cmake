@@ -86,11 +86,12 @@ function(cvn_library_unity target)
   endif()
 endfunction()
 
-# cvn_library(<target> [SHARED|MODULE] [TEST_NAME <name>] [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
+# cvn_library(<target> [SHARED|MODULE] [TEST_NAME name] [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
 #
 # Builds the sources of the calling folder (every *.cpp beside the
 # CMakeLists.txt) into one library, and the sources of its tests/ subfolder
-# into one GoogleTest executable labelled with the folder's name.
+# into one GoogleTest executable labelled with the folder's name (TEST_NAME
+# where two folders share a name, GUI/Export beside Service/Export).
 function(cvn_library target)
   cmake_parse_arguments(A "SHARED;MODULE" "TEST_NAME" "DEPS;PRIVATE_DEPS;TEST_DEPS;EXTRA_SOURCES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS
@@ -126,7 +127,6 @@ function(cvn_library target)
     list(REMOVE_AT parts 0)
   endif()
   string(REPLACE ";" "" folder "${parts}")
-  # A GUI folder named like a Service one names its tests itself.
   if(A_TEST_NAME)
     set(folder ${A_TEST_NAME})
   endif()

@@ -3,6 +3,8 @@
 #include "GUI/Documents/CVNDocument.h"
 
 #include "GUI/Application/CVN_Window.h"
+#include "GUI/Export/EX_Export.h"
+#include "GUI/Export/EX_ExportDialog.h"
 #include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
 #include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
 #include "GUI/Views/CScrollDrawView.h"
@@ -16,10 +18,23 @@
 
 CVNApplication::CVNApplication(int& argc, char** argv)
     : MainApplication(argc, argv)
-{}
+{
+    // File > Export... shows this application's export dialog.
+    EX_Export::SetDialogFactory([this](const EX_ExportDialogInterface::ExporterList& exporters, CAnimationSetObj* set,
+                                       QWidget* parent) -> EX_ExportDialogInterface* {
+        return CreateExportDialog(exporters, set, parent);
+    });
+}
+
+EX_ExportDialog* CVNApplication::CreateExportDialog(const std::vector<UT_SharedPtr<EX_ExporterBase>>& exporters,
+                                                    CAnimationSetObj* set, QWidget* parent)
+{
+    return new EX_ExportDialog(exporters, set, parent);
+}
 
 CVNApplication::~CVNApplication()
 {
+    EX_Export::SetDialogFactory(nullptr);
     // A project still open (the application ended otherwise than by its
     // Quit command) goes while this class's panels can still be taken down
     // with it.

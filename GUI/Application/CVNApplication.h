@@ -7,7 +7,14 @@
 #include "GUI/Application/MainApplication.h"
 #include "Service/Scene/SP_FunctionType.h"
 
+#include "Service/UtilitiesSrv/UT_SharedPtr.h"
+
+#include <vector>
+
+class CAnimationSetObj;
 class CVN_Window;
+class EX_ExportDialog;
+class EX_ExporterBase;
 
 class CVNApplication : public MainApplication
 {
@@ -21,6 +28,11 @@ public:
     // while playing, "Playing frames a to b" (frames counted from 1).
     static QString TimelineTitle(const QString& scene, bool playing, int frame, int firstFrame, int lastFrame);
     static QString ExposureSheetTitle(const QString& scene);
+
+    // The export dialog of File > Export... over the exporters; the caller
+    // owns it.
+    virtual EX_ExportDialog* CreateExportDialog(const std::vector<UT_SharedPtr<EX_ExporterBase>>& exporters,
+                                                CAnimationSetObj* set, QWidget* parent);
 
     void UpdateEditorWindowID() override;
     // Whether the drawing view is the active window showing the drawing

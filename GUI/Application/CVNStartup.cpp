@@ -39,7 +39,7 @@
 #include "Service/Effects/Particles/FX_WeatherEffect.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Import/IM_GeneralFileImporter.h"
-#include "Service/Export/EX_Export.h"
+#include "GUI/Export/EX_Export.h"
 #include "Service/Media/MMX_BitmapSystemQT.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
 #include "Service/Persistence/DB_FileIO.h"
@@ -184,10 +184,6 @@ void CVNInstallProgramServices()
     CUI_FavoriteColor::RegisterWithFormFactory();
     // Images decode and encode through the platform's codecs.
     MMX_BitmapSystemQT::Install();
-    // Movie exports show their progress, with a Cancel button.
-    EX_Export::SetProgressMaker([](QWidget* parent) -> std::unique_ptr<UT_Progress> {
-        return std::make_unique<GUT_ProgressWnd>(parent, "Exporting", true, Qt::WindowFlags());
-    });
     // Sounds keep their bytes in the engine's blocks.
     MMX_SoundEngine::Install();
     // Lip-sync is computed by the recogniser's converter.

@@ -16,6 +16,8 @@
 #include "GUI/WebMessage/WM_AppContext.h"
 #include "GUI/Widgets/UI_Accelerators.h"
 #include "GUI/Windows/QUI_AppServices.h"
+
+#include <QMainWindow>
 #include "Service/Persistence/AS_DopeSheetObserverInterface.h"
 #include "Service/Scene/AS_CellIteratorObserverInterface.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
@@ -89,7 +91,6 @@ class GUT_CmdUI;
 class QAction;
 class QMenu;
 class QLabel;
-class QMainWindow;
 class QMenuBar;
 class QProgressBar;
 class QSplashScreen;
@@ -326,7 +327,7 @@ public:
     QUI_DocumentInterface* GetWorkingDoc() const override;
     QUI_LayoutManagerInterface* GetLayoutManager() const override { return m_layoutManager; }
     CVN_RecentFileList* GetRecentFileList() const { return m_recentFiles; }
-    QMainWindow* GetMainWindow() const { return m_mainWindow; }
+    QMainWindow* GetMainWindow() const override { return m_mainWindow; }
     QMenuBar* GetMenuBar() const { return m_menuBar; }
     QStatusBar* GetStatusBar() const { return m_statusBar; }
     const RM_GuiResource::tMenuBarMap& GetMenuBarElements() const { return m_menuBarElements; }

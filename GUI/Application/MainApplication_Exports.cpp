@@ -5,16 +5,16 @@
 
 #include "GUI/Application/MainApplication.h"
 #include "GUI/Documents/CVNDocument.h"
+#include "GUI/Export/EX_Export.h"
+#include "GUI/Export/EX_WebExporter.h"
 #include "GUI/MediaDialogs/MMX_QuickTimePlaybackDlg.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
 #include "Service/Compositing/VL_View.h"
-#include "Service/Export/EX_Export.h"
 #include "Service/Export/EX_FlashExporter.h"
 #include "Service/Export/EX_QuickTimeExporter.h"
-#include "Service/Export/EX_WebExporter.h"
 #include "Service/Media/MMX_Playback.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_SceneExportIterator.h"
@@ -83,6 +83,8 @@ void MainApplication::DeletePendingWebExporter()
 
 void MainApplication::OnAppExport()
 {
+    if (m_exportInProgress)
+        return;
     if (InPlayback())
         StopPlayback();
     RunDialogExport(m_mainWindow);
@@ -100,20 +102,27 @@ void MainApplication::OnAppExportPrintComicStrip()
 void MainApplication::RunDialogExport(QWidget* parent)
 {
     CAnimationSetObj* set = CurrentAnimationSet();
-    if (!set)
+    if (!set || m_exportInProgress)
         return;
     const std::unique_ptr<VL_DrawingView> view = CopyOfDrawingView();
     PL_FileSpec file;
     bool launch = false;
     UT_String text;
     DeletePendingWebExporter();
-    EX_Export::DoUserExport(set, view.get(), file, launch, text, parent, m_webExporter);
+    {
+        // The export, print, snapshot and PDF commands wait while the
+        // dialog's loop runs.
+        ExportFlag busy(m_exportInProgress);
+        EX_Export::DoUserExport(set, view.get(), file, launch, text, parent, m_webExporter);
+    }
     if (launch && file.IsValid() && file.TestAccess(false) == 0)
         ShowPlayback(file, &text);
 }
 
 void MainApplication::OnPrinterExport()
 {
+    if (m_exportInProgress)
+        return;
     if (CAnimationSetObj* set = CurrentAnimationSet()) {
         UT_String text;
         EX_Export::DoPrinterExport(set, CopyOfDrawingView().get(), text, m_mainWindow);
@@ -127,6 +136,8 @@ void MainApplication::OnPrintCurrentFrame()
 
 void MainApplication::OnDefaultPrintCurrentFrame()
 {
+    if (m_exportInProgress)
+        return;
     if (CAnimationSetObj* set = CurrentAnimationSet()) {
         UT_String text;
         EX_Export::DoDefaultPrinterExport(set, CopyOfDrawingView().get(), text, m_mainWindow);
@@ -135,6 +146,8 @@ void MainApplication::OnDefaultPrintCurrentFrame()
 
 void MainApplication::OnPdfDrawingExport()
 {
+    if (m_exportInProgress)
+        return;
     if (CAnimationSetObj* set = CurrentAnimationSet()) {
         PL_FileSpec file;
         bool launch = false;
@@ -145,6 +158,8 @@ void MainApplication::OnPdfDrawingExport()
 
 void MainApplication::OnSnapshotExport()
 {
+    if (m_exportInProgress)
+        return;
     if (CAnimationSetObj* set = CurrentAnimationSet()) {
         PL_FileSpec file;
         UT_String text;
@@ -154,6 +169,8 @@ void MainApplication::OnSnapshotExport()
 
 void MainApplication::OnJpgExport()
 {
+    if (m_exportInProgress)
+        return;
     if (CAnimationSetObj* set = CurrentAnimationSet()) {
         PL_FileSpec file;
         EX_Export::DoJpgExport(set, CopyOfDrawingView().get(), file, m_mainWindow);

@@ -52,8 +52,8 @@ void MainApplication::OnUpdateAddSoundAnnotation(GUT_CmdUI* cmdUI) { EnableWhen(
 void MainApplication::OnUpdateAdvancedMotionDlg(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, true); }
 void MainApplication::OnUpdateIPADExport(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen()); }
 void MainApplication::OnUpdateShowAnimProperties(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen()); }
-void MainApplication::OnUpdatePrinterExport(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen()); }
-void MainApplication::OnUpdateSnapshotExport(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen()); }
+void MainApplication::OnUpdatePrinterExport(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen() && !m_exportInProgress); }
+void MainApplication::OnUpdateSnapshotExport(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen() && !m_exportInProgress); }
 void MainApplication::OnUpdateDMPlaySceneAll(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen()); }
 void MainApplication::OnUpdateSPPlayScene(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen()); }
 void MainApplication::OnUpdatePlayMovie(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen()); }
@@ -66,17 +66,26 @@ void MainApplication::OnUpdateMenuStartImageAcquisition(GUT_CmdUI* cmdUI)
 {
     EnableWhen(cmdUI, ProjectOpen() && ScenePresent());
 }
-void MainApplication::OnUpdatePdfDrawingExport(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen() && ScenePresent()); }
-void MainApplication::OnUpdateAppExport(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen() && ScenePresent()); }
+void MainApplication::OnUpdatePdfDrawingExport(GUT_CmdUI* cmdUI)
+{
+    EnableWhen(cmdUI, ProjectOpen() && ScenePresent() && !m_exportInProgress);
+}
+void MainApplication::OnUpdateAppExport(GUT_CmdUI* cmdUI)
+{
+    EnableWhen(cmdUI, ProjectOpen() && ScenePresent() && !m_exportInProgress);
+}
 void MainApplication::OnUpdateDefaultPrintCurrentFrame(GUT_CmdUI* cmdUI)
 {
-    EnableWhen(cmdUI, ProjectOpen() && ScenePresent());
+    EnableWhen(cmdUI, ProjectOpen() && ScenePresent() && !m_exportInProgress);
 }
-void MainApplication::OnUpdatePrintCurrentFrame(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen() && ScenePresent()); }
+void MainApplication::OnUpdatePrintCurrentFrame(GUT_CmdUI* cmdUI)
+{
+    EnableWhen(cmdUI, ProjectOpen() && ScenePresent() && !m_exportInProgress);
+}
 
 void MainApplication::OnUpdateQuickFlashExport(GUT_CmdUI* cmdUI)
 {
-    EnableWhen(cmdUI, ProjectOpen() && ScenePresent() && !DrawingToolInUse());
+    EnableWhen(cmdUI, ProjectOpen() && ScenePresent() && !DrawingToolInUse() && !m_exportInProgress);
 }
 
 void MainApplication::OnFlipLoopPlayStop()

@@ -453,6 +453,13 @@ void PR_Preferences::LoadPassword()
     m_ytPassword = UT_String::FromUTF8(LoadUserBinaryPref(kWeb, kPasswordKey));
 }
 
+void PR_Preferences::StoreWebAccount()
+{
+    WriteFlag(*this, kWeb, "RememberYTLogin", rememberYTLogin);
+    StoreUserPref(kWeb, S("YTLogin"), ytLogin);
+    StorePassword();
+}
+
 void PR_Preferences::StorePassword()
 {
     PLC_Credentials::Store& store = PLC_Credentials::Current();

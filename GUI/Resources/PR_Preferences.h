@@ -99,6 +99,9 @@ public:
     // store, never in the preference files.
     const UT_String& GetYTPassword() const { return m_ytPassword; }
     void SetYTPassword(const UT_String& password) { m_ytPassword = password; }
+    // Writes "RememberYTLogin", "YTLogin" and the password (credential
+    // store) at once, as an upload ends.
+    void StoreWebAccount();
 
     // Language, style sheet and the default-templates flag.
     static UT_String GetPreferredLanguage();

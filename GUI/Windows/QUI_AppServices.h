@@ -75,6 +75,9 @@ public:
     // The whole project as a movie of that container code and extension, in
     // a temporary file the caller removes; invalid when none was written.
     virtual PL_FileSpec ExportPreviewMovie(int, const QString&) { return PL_FileSpec(); }
+    // The main window, disabled around dialogs that must not meet its
+    // commands; null before it exists.
+    virtual QWidget* GetMainWindow() const { return nullptr; }
 
     // Installs the object as GUT_AppServices too. Not owned; null
     // uninstalls both.

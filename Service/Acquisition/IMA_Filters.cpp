@@ -260,3 +260,42 @@ void IMA_Filters::filterKeying(t_ColorSpace method, const QColor& key, int minim
     painter.end();
     output = result;
 }
+
+void IMA_Filters::fastBlur(const QImage& source, QImage& output, double passes)
+{
+    output = source;
+    if (source.isNull() || passes <= 0)
+        return;
+    const QImage alpha = source.convertToFormat(QImage::Format_ARGB32);
+    QImage previous = alpha;
+    const int w = previous.width();
+    const int h = previous.height();
+    for (int pass = 0; pass < passes; ++pass) {
+        QImage work(w, h, QImage::Format_ARGB32);
+        for (int y = 0; y < h; ++y) {
+            const QRgb* up = y > 0 ? reinterpret_cast<const QRgb*>(previous.constScanLine(y - 1)) : nullptr;
+            const QRgb* row = reinterpret_cast<const QRgb*>(previous.constScanLine(y));
+            const QRgb* down = y + 1 < h ? reinterpret_cast<const QRgb*>(previous.constScanLine(y + 1)) : nullptr;
+            const QRgb* a = reinterpret_cast<const QRgb*>(alpha.constScanLine(y));
+            QRgb* out = reinterpret_cast<QRgb*>(work.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                int r = 20 * qRed(row[x]), g = 20 * qGreen(row[x]), b = 20 * qBlue(row[x]), weight = 20;
+                auto add = [&](QRgb p) {
+                    r += qRed(p), g += qGreen(p), b += qBlue(p), ++weight;
+                };
+                if (x > 0)
+                    add(row[x - 1]);
+                if (x + 1 < w)
+                    add(row[x + 1]);
+                if (up)
+                    add(up[x]);
+                if (down)
+                    add(down[x]);
+                out[x] = qRgba(std::clamp(r / weight, 0, 255), std::clamp(g / weight, 0, 255),
+                               std::clamp(b / weight, 0, 255), qAlpha(a[x]));
+            }
+        }
+        previous = work;
+    }
+    output = previous;
+}

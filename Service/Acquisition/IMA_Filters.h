@@ -19,6 +19,11 @@ public:
     // The filters applied to the key mask.
     enum t_EffectFilter : int { eNoEffect = 0, eGaussian = 1, eMean = 2, eErode = 3, eDilate = 4, eDistance = 5 };
 
+    // `passes` rounds of a 3 x 3 cross (0 1 0 / 1 20 1 / 0 1 0) over the
+    // colours, neighbours outside the picture left out of the weights; the
+    // alpha stays the source's. Passes <= 0 leave the output the source.
+    static void fastBlur(const QImage& source, QImage& output, double passes);
+
     // A picture tiled with 4 x 4 squares, white at the top-left, then light
     // grey, in RGB32.
     static QImage CreateDamier(int width, int height);

@@ -10,6 +10,8 @@
 #include "Service/Media/QT_Exception.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Sound/Track/MMX_SoundTrackExporter.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
@@ -118,6 +120,34 @@ bool EX_QuickTimeExporter::PrepareExport(unsigned long format, const PL_FileSpec
     return EX_ExporterBase::PrepareExport(format, file, frames, view, settings, dialog, option, video);
 }
 
+bool EX_QuickTimeExporter::PrepareExport(unsigned long format, const PL_FileSpec& file,
+                                         const AS_SceneExportIterator& frames, VL_DrawingView* view,
+                                         Settings settings, int option, VideoType video, UT_Size size)
+{
+    m_requestedWidth = size.width;
+    m_requestedHeight = size.height;
+    return PrepareExport(format, file, frames, view, settings, nullptr, option, video);
+}
+
+int EX_QuickTimeExporter::GetTotalNbFrames(VideoType video) const
+{
+    const int n = GetFrameCount();
+    if (video != ePanningVideo)
+        return n;
+    if (UT_Config<UT_ConfigCore>::HasBool(UT_ConfigCore::eMovieExportFrames)
+        && !UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eMovieExportFrames, true))
+        return n;
+    const int rate = std::max(FrameRate(), 1);
+    const auto frames = [rate](int ms) { return int(double(ms) * rate / 1000.0 + 0.5); };
+    const int pause = frames(UT_Config<UT_ConfigCore>::GetInt(UT_ConfigCore::ePanningTransitionMs, 0));
+    const int hold = frames(UT_Config<UT_ConfigCore>::GetInt(UT_ConfigCore::ePanningPanelMs, 1250));
+    const int transition = frames(UT_Config<UT_ConfigCore>::GetInt(UT_ConfigCore::ePanningPanelExtraMs, 1000));
+    AS_SoundCol sounds;
+    MMX_SoundTrackExporter().DoExport(m_frames, sounds);
+    const int soundFrames = sounds.empty() ? n : sounds.GetLastFrame();
+    return std::max(n * (hold + transition) + pause * std::max(n - 1, 0), soundFrames);
+}
+
 bool EX_QuickTimeExporter::DoExport(UT_Progress* progress, UT_String* text, const int&, VideoType video)
 {
     m_report.clear();
@@ -153,8 +183,10 @@ bool EX_QuickTimeExporter::DoExport(UT_Progress* progress, UT_String* text, cons
                                                                         m_view, m_holdTimes);
             result = videoSource->AddTo(kVide, MMX_PanningVideoTrackSource::kTimeScale);
         } else {
-            videoSource =
-                std::make_unique<MMX_VideoTrackSource>(&movie, CameraWidth(), CameraHeight(), 24, frames, m_view);
+            const bool sized = m_requestedWidth > 0 && m_requestedHeight > 0;
+            videoSource = std::make_unique<MMX_VideoTrackSource>(&movie, sized ? m_requestedWidth : CameraWidth(),
+                                                                 sized ? m_requestedHeight : CameraHeight(), 24,
+                                                                 frames, m_view);
             result = videoSource->AddTo(kVide, rate * 100);
         }
         videoSource->SetProgress(progress);

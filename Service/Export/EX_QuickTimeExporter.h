@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Service/Export/EX_ExporterBase.h"
+#include "Service/UtilitiesSrv/UT_Size.h"
 
 #include <string>
 #include <vector>
@@ -37,6 +38,15 @@ public:
     bool PrepareExport(unsigned long format, const PL_FileSpec& file, const AS_SceneExportIterator& frames,
                        VL_DrawingView* view, Settings settings, UT_Dialog* dialog, int option,
                        VideoType video) override;
+    // The same at a movie size of its own (both sides non-zero, else the
+    // camera's), without a settings dialog.
+    bool PrepareExport(unsigned long format, const PL_FileSpec& file, const AS_SceneExportIterator& frames,
+                       VL_DrawingView* view, Settings settings, int option, VideoType video, UT_Size size);
+    // The frames the progress counts for the video type: the exported
+    // frames, or for a panning video each frame's hold and transition spans
+    // (core integers 30 and 31, with 29 between frames), unless the sound
+    // reaches further.
+    int GetTotalNbFrames(VideoType video) const;
     // False on failure or cancel; LastResult() tells which (-128 cancelled)
     // and Report() what went wrong or what the export had to choose. A
     // written movie gets its web page beside it when "exportHTML" of
@@ -62,6 +72,8 @@ private:
     Settings m_settings = 0;
     VideoType m_video = eDefaultVideo;
     int m_postExportOps = 0;
+    int m_requestedWidth = 0;
+    int m_requestedHeight = 0;
     std::vector<double> m_holdTimes;
     int m_lastResult = 0;
     std::string m_report;

@@ -1,5 +1,7 @@
 #include "Service/Import/IM_GeneralFileImporter.h"
 
+#include "Service/Swf/Import/FL_FlashImportCommand.h"
+
 #include "Service/Import/IM_ImportProvider.h"
 
 #include "Service/Bitmap/BM_Bitmap.h"
@@ -335,14 +337,31 @@ bool IM_GeneralFileImporter::ImportImageFromBuffer(BM_Bitmap* bitmap, AS_CellIte
     return reverse != nullptr;
 }
 
-bool IM_GeneralFileImporter::ImportFlashFile(const std::vector<PL_FileSpec>& files, AS_CellIterator&,
-                                             UT_ComplexCommand*, bool, UT_Progress* progress)
+bool IM_GeneralFileImporter::ImportFlashFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position,
+                                             UT_ComplexCommand* undo, bool, UT_Progress* progress)
 {
-    // The SWF reader joins here once it exists.
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    CDopeSheetObj* scene = ImporterScene(position);
     ImporterStart(progress, "Importing Flash Movie", files.size());
-    for (const PL_FileSpec& file : files)
-        AddError("The file %S is an invalid Flash file or it is protected.\n[E1217]", file);
-    return false;
+    bool any = false;
+    for (const PL_FileSpec& file : files) {
+        UT_Command* reverse = nullptr;
+        if (project && scene) {
+            // The command reads and reports nothing itself: a failure is
+            // this importer's E1217 entry.
+            UT_SilentProgress silent;
+            UT_Progress& shown = progress ? *progress : static_cast<UT_Progress&>(silent);
+            FL_FlashImportCommand command(file, file.GetName(false), *scene, *project, shown, false);
+            reverse = command.Execute();
+        }
+        if (!reverse) {
+            AddError("The file %S is an invalid Flash file or it is protected.\n[E1217]", file);
+            continue;
+        }
+        ImporterKeep(project, reverse, undo, ImporterTr("Import Flash Movie"));
+        any = true;
+    }
+    return any;
 }
 
 bool IM_GeneralFileImporter::ImportSoundFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& start,
@@ -479,7 +498,10 @@ void IM_GeneralFileImporter::BuildExtensionList()
     scratch.clear();
     if (MMX_Util::GetSoundFormats(scratch))
         m_main[eSound] = scratch;
-    // Movies (65536) and SWF (1) join here once their readers exist.
+    scratch.clear();
+    if (FL_FlashUtil::GetFlashFilter(scratch))
+        m_main[eSWF] = scratch;
+    // Movies (65536) join here once their reader exists.
     IM_FrameworkImpl* framework = IM_FrameworkImpl::GetInstance();
     scratch.clear();
     if (framework->GetAllDrawingImportersDialogFilter(scratch) && !scratch.empty())

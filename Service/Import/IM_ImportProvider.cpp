@@ -2,24 +2,28 @@
 
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Import/IM_BmpVectorize.h"
+#include "Service/Swf/Import/FL_FlashImport.h"
+#include "Service/Swf/Import/FL_FlashImportCommand.h"
 
-bool IM_ImportProvider::IsMovieFormatSupported(const UT_String&) const
+bool IM_ImportProvider::IsMovieFormatSupported(const UT_String& extension) const
 {
-    // The movie reader connects here.
-    return false;
+    // SWF movies, in any case of their extension; other movies join with
+    // the movie-clip import.
+    return UT_CompareNoCase(extension, UT_String("swf")) == 0;
 }
 
-bool IM_ImportProvider::ImportFromBuffer(const UT_String&, CDopeSheetObj&, UT_Progress*, char*, unsigned)
+bool IM_ImportProvider::ImportFromBuffer(const UT_String& name, CDopeSheetObj& scene, UT_Progress* progress,
+                                         char* data, unsigned length)
 {
-    // The SWF reader connects here.
-    return false;
+    return FL_FlashImport(name, scene, progress).ImportFromBuffer(data, length);
 }
 
-UT_Command* IM_ImportProvider::ExecuteFlashImportCommand(char*, int, const UT_String&, CDopeSheetObj&,
-                                                         CAnimationSetObj&, UT_Progress&)
+UT_Command* IM_ImportProvider::ExecuteFlashImportCommand(char* data, int length, const UT_String& name,
+                                                         CDopeSheetObj& scene, CAnimationSetObj& project,
+                                                         UT_Progress& progress)
 {
-    // The SWF import command connects here.
-    return nullptr;
+    FL_FlashImportCommand command(data, length, name, scene, project, progress);
+    return command.Execute();
 }
 
 UT_Command* IM_ImportProvider::ExecuteMovieClipImportCmd(const PL_FileSpec&, const UT_String&, int, float,

@@ -1,9 +1,9 @@
 #pragma once
 
 // IM_ImportProvider: the importer behind UT_ImportProviderAbstract. It
-// makes the vectorisers that drops ask for. SWF bytes and movie clips are
-// not imported by this build: those answer false or null, and no movie
-// extension is recognised.
+// makes the vectorisers that drops ask for and imports SWF bytes through
+// the SWF import command. Movie clips are not imported by this build: that
+// answers null, and of movies only SWF is recognised.
 
 #include "Service/Scene/UT_ImportProviderAbstract.h"
 

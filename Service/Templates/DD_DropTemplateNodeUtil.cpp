@@ -7,7 +7,9 @@
 #include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Scene/UT_ImportProviderAbstract.h"
 #include "Service/Templates/Nodes/QV_Node.h"
+#include "Service/Templates/QV_TemplateNodes.h"
 
 #include <algorithm>
 
@@ -17,8 +19,18 @@ bool DD_DropTemplateNodeUtil::DropTemplateToDopeSheet(const QV_TemplateNode& nod
                                                       const DD_DropMode& mode, AS_COVisIdx where, int frame,
                                                       bool asChild)
 {
-    if (dynamic_cast<const DD_DragMovieFileDescriptor*>(&descriptor)
-        || dynamic_cast<const DD_DragTemplateFileDescriptor*>(&descriptor))
+    if (dynamic_cast<const DD_DragMovieFileDescriptor*>(&descriptor)) {
+        // SWF movies are built into the scene (no undo here); other movies
+        // are not imported by this version.
+        UT_ImportProviderAbstract* provider = UT_ImportProviderAbstract::_instance;
+        const auto* movie = dynamic_cast<const QV_MovieFileNode*>(&node);
+        if (!provider || !movie || movie->GetType() != 0 || !provider->IsMovieFormatSupported(node.GetFileExtension()))
+            return false;
+        std::vector<unsigned char> bytes = node.CloneFileBuffer();
+        return provider->ImportFromBuffer(node.GetName(), scene, nullptr, reinterpret_cast<char*>(bytes.data()),
+                                          unsigned(bytes.size()));
+    }
+    if (dynamic_cast<const DD_DragTemplateFileDescriptor*>(&descriptor))
         return false;
     AS_DopeSheetLevelObj* level = CreateNewLevel(&node, scene, descriptor, mode.IsDrop(kLinkDrop));
     if (!level)

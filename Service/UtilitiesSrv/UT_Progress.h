@@ -35,3 +35,23 @@ public:
     virtual void Show() = 0;
     virtual void Hide() = 0;
 };
+
+// A progress nobody sees, for operations that want one when the caller has
+// none: it never cancels.
+class UT_SilentProgress : public UT_Progress
+{
+public:
+    void SetRange(unsigned, unsigned, unsigned) override {}
+    unsigned GetLower() const override { return 0; }
+    unsigned GetUpper() const override { return 0; }
+    unsigned GetStep() const override { return 0; }
+    void NextStep() override {}
+    bool Cancelled() const override { return false; }
+    void SetPos(unsigned) override {}
+    unsigned GetPos() const override { return 0; }
+    void PeekAndPump() override {}
+    void SetMsg(const UT_String&) override {}
+    void setCaption(const UT_String&) override {}
+    void Show() override {}
+    void Hide() override {}
+};

@@ -56,8 +56,18 @@ void CvnTestHttpServer::onData(QTcpSocket* socket)
         if (end < 0)
             break;
         const QList<QByteArray> lines = pending.left(end).split('\n');
-        pending.remove(0, end + 4);
         Request request;
+        long long length = 0;
+        for (const QByteArray& line : lines) {
+            const int colon = line.indexOf(':');
+            if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length")
+                length = line.mid(colon + 1).trimmed().toLongLong();
+        }
+        // A request is answered once its whole body is in.
+        if (pending.size() < end + 4 + length)
+            break;
+        request.body = pending.mid(end + 4, int(length));
+        pending.remove(0, end + 4 + int(length));
         const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
         request.method = first.value(0);
         request.target = first.value(1);
@@ -68,6 +78,7 @@ void CvnTestHttpServer::onData(QTcpSocket* socket)
             if (colon <= 0)
                 continue;
             const QByteArray name = line.left(colon).trimmed().toLower();
+            request.headers.append({name, line.mid(colon + 1).trimmed()});
             if (name == "authorization")
                 request.authorization = line.mid(colon + 1).trimmed();
             else if (name == "host")

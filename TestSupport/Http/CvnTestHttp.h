@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QObject>
 #include <QTcpServer>
 #include <QUrl>
@@ -26,6 +28,19 @@ public:
         QByteArray path;   // the target without its query
         QByteArray host;   // the Host header
         QByteArray authorization;
+        // Every header line as sent (names in lower case), and the body
+        // the Content-Length announced.
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+
+        // The first header of that name (lower case), or empty.
+        QByteArray header(const char* name) const
+        {
+            for (const auto& [key, value] : headers)
+                if (key == name)
+                    return value;
+            return QByteArray();
+        }
     };
 
     struct Response

@@ -68,6 +68,13 @@ void WriteCentred(QPainter& painter, const QRect& box, const QString& text, int 
     painter.setFont(before);
 }
 
+// A stroked rectangle grows by the pen: the outline of a box is drawn on
+// its own first and last rows and columns.
+QRect Inside(const QRect& box)
+{
+    return box.adjusted(0, 0, -1, -1);
+}
+
 QRect Box(int first, int length, float zoom, int top, int bottom)
 {
     const int left = int(float(first) * zoom);
@@ -99,7 +106,7 @@ void SQ_TransitionTimelineWidget::TimelineObject::draw(QPainter& painter, float 
             if (selected)
                 painter.setPen(kRed);
             painter.setBrush(Qt::NoBrush);
-            painter.drawRect(box);
+            painter.drawRect(Inside(box));
             painter.restore();
         }
         if (scene)
@@ -114,7 +121,7 @@ void SQ_TransitionTimelineWidget::TimelineObject::draw(QPainter& painter, float 
         painter.save();
         painter.setPen(kRed);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(empty ? Marker() : box);
+        painter.drawRect(Inside(empty ? Marker() : box));
         painter.restore();
         return;
     }
@@ -124,7 +131,7 @@ void SQ_TransitionTimelineWidget::TimelineObject::draw(QPainter& painter, float 
         painter.fillRect(square, colour);
         painter.save();
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(square);
+        painter.drawRect(Inside(square));
         painter.drawLine(square.topLeft(), square.bottomRight());
         painter.drawLine(QPoint(square.right() + 1, square.top()), QPoint(square.left(), square.bottom() + 1));
         painter.restore();

@@ -149,3 +149,23 @@ TEST(ImageFilters, no_method_a_null_source_or_a_cancel_decide_the_output)
                               KeyingPicture(), out, QImage(), true, &never);
     EXPECT_FALSE(out.isNull());
 }
+
+TEST(ImageFilters, the_fast_blur_weighs_only_neighbours_inside_the_picture)
+{
+    QImage source(3, 2, QImage::Format_ARGB32);
+    source.fill(qRgba(0, 0, 0, 200));
+    source.setPixel(0, 0, qRgba(240, 120, 24, 100));
+    QImage output;
+    IMA_Filters::fastBlur(source, output, 0);
+    EXPECT_EQ(output, source) << "no pass leaves the source";
+
+    IMA_Filters::fastBlur(source, output, 1);
+    // The corner has two neighbours inside: weights 20 + 1 + 1.
+    EXPECT_EQ(qRed(output.pixel(0, 0)), 240 * 20 / 22);
+    EXPECT_EQ(qGreen(output.pixel(0, 0)), 120 * 20 / 22);
+    EXPECT_EQ(qAlpha(output.pixel(0, 0)), 100) << "the alpha stays the source's";
+    // Its neighbour in row 0 has three neighbours inside: 20 + 3.
+    EXPECT_EQ(qRed(output.pixel(1, 0)), 240 / 23);
+    EXPECT_EQ(qRed(output.pixel(0, 1)), 240 / 22) << "column 0, row 1: two neighbours inside";
+    EXPECT_EQ(qRed(output.pixel(2, 1)), 0);
+}

@@ -27,6 +27,7 @@
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
 #include "Service/UtilitiesSrv/UT_ImportOptionDlg.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "Service/UtilitiesSrv/UT_Progress.h"
 
 #include <QCoreApplication>
 
@@ -119,10 +120,19 @@ UT_Command* DD_FileDragAdapter::DropLibraryFile(CDopeSheetObj& scene, AS_SPCompo
     const bool templateFile = dynamic_cast<const DD_DragTemplateFileDescriptor*>(descriptor) != nullptr;
 
     if (movie && newLevels && !link) {
-        const UT_ImportProviderAbstract* provider = UT_ImportProviderAbstract::_instance;
-        if (!provider || !provider->IsMovieFormatSupported(node->GetFileExtension()))
+        UT_ImportProviderAbstract* provider = UT_ImportProviderAbstract::_instance;
+        const auto* movieNode = dynamic_cast<const QV_MovieFileNode*>(node);
+        if (!provider || !movieNode || movieNode->GetType() != 0 ||
+            !provider->IsMovieFormatSupported(node->GetFileExtension())) {
             UT_WarningMessage(FileDropText(kMoviesNotImported));
-        return nullptr;
+            return nullptr;
+        }
+        // A SWF movie of the library: imported as new levels, in one undo step.
+        std::vector<unsigned char> bytes = node->CloneFileBuffer();
+        UT_SilentProgress silent;
+        UT_Progress& progress = m_progress ? *m_progress : static_cast<UT_Progress&>(silent);
+        return provider->ExecuteFlashImportCommand(reinterpret_cast<char*>(bytes.data()), int(bytes.size()),
+                                                   node->GetName(), scene, *set, progress);
     }
     if (templateFile && newLevels && !link)
         return DropTemplateSequence(*node, scene, order, set, true, column, frame, options, record);

@@ -1,4 +1,13 @@
 #include "Service/Import/IM_GeneralFileImporter.h"
+#include "Service/DragDrop/DD_DragData.h"
+#include "Service/DragDrop/DD_DropMode.h"
+#include "Service/DragDrop/Drops/DD_FileDragAdapter.h"
+#include "Service/Import/IM_ImportProvider.h"
+#include "Service/Scene/AS_MediaManager.h"
+#include "Service/Scene/UT_ImportProviderAbstract.h"
+#include "Service/Templates/QV_CatalogRootNode.h"
+#include "Service/Templates/QV_TemplateNodes.h"
+#include "TestSupport/Swf/CvnSwfBuilder.h"
 
 #include "Service/Bitmap/BM_PixelMap.h"
 #include "Service/Bitmap/BM_QVXBitmap.h"
@@ -187,7 +196,7 @@ TEST_F(ImporterTest, the_built_tables_hold_the_bitmap_system_the_sounds_and_the_
     EXPECT_TRUE(importer().IsFormatSupported(UT_String("png"), 16));
     EXPECT_TRUE(importer().IsFormatSupported(UT_String("wav"), 256));
     EXPECT_TRUE(importer().IsFormatSupported(UT_String("pdf"), 4096)) << "the drawing plug-in's";
-    EXPECT_FALSE(importer().IsFormatSupported(UT_String("swf"), 1)) << "no SWF reader yet";
+    EXPECT_TRUE(importer().IsFormatSupported(UT_String("swf"), 1)) << "the SWF import's filter";
     EXPECT_FALSE(importer().IsFormatSupported(UT_String("mov"), 65536)) << "no movie reader yet";
     UT_String filter;
     importer().GetAllFilterForImport(filter, 69905);
@@ -429,4 +438,81 @@ TEST_F(ImporterTest, sixteen_bit_and_cmyk_documents_are_imported_flat_or_reporte
             EXPECT_TRUE(importer().GetErrors().back().ToQString().contains("[E1215]"));
         }
     }
+}
+
+namespace {
+
+std::string SwfOfTwoSquares()
+{
+    using namespace CvnSwf;
+    const Matrix a = Translate(0, 0), b = Translate(4000, 0);
+    Header h;
+    h.frames = 2;
+    const Bytes file = Movie(h, {SolidRectShape(1, 0, 0, 1000, 1000, 0xFF0000FF),
+                                 SolidRectShape(2, 0, 0, 500, 500, 0x00FF00FF), PlaceObject2(1, 1, &a),
+                                 PlaceObject2(2, 2, &b), ShowFrame(), ShowFrame(), End()});
+    return std::string(file.begin(), file.end());
+}
+
+} // namespace
+
+TEST_F(ImporterTest, a_swf_file_becomes_levels_in_one_undo_step_and_a_bad_one_is_listed)
+{
+    const std::string before = Digest(*project);
+    const int levels = scene->GetNumberOfLevel();
+    UT_ComplexCommand group;
+    AS_CellIterator back = At("Back", 0);
+    ASSERT_TRUE(importer().ImportFlashFile(Files({Write("hop.swf", SwfOfTwoSquares())}), back, &group, true,
+                                           nullptr));
+    EXPECT_TRUE(importer().GetErrors().empty());
+    EXPECT_EQ(scene->GetNumberOfLevel(), levels + 2) << "a level and its clone";
+    EXPECT_NE(LevelNamed(*scene, "hop"), nullptr);
+    ASSERT_EQ(group.GetCommandCount(), 1u);
+    delete group.Execute();
+    EXPECT_EQ(Digest(*project), before);
+
+    std::string locked = SwfOfTwoSquares();
+    locked.insert(21, std::string("\x00\x06", 2)); // Protect, right after the header
+    AS_CellIterator again = At("Back", 0);
+    EXPECT_FALSE(importer().ImportFlashFile(Files({Write("locked.swf", locked)}), again, nullptr, true, nullptr));
+    ASSERT_EQ(importer().GetErrors().size(), 1u);
+    EXPECT_EQ(importer().GetErrors()[0].ToQString(),
+              QStringLiteral("The file locked.swf is an invalid Flash file or it is protected.\n[E1217]"));
+    EXPECT_EQ(Digest(*project), before);
+}
+
+TEST_F(ImporterTest, a_swf_movie_of_the_library_dropped_as_new_levels_imports_and_undoes)
+{
+    UT_ImportProviderAbstract* installed = UT_ImportProviderAbstract::_instance;
+    UT_ImportProviderAbstract::_instance = &IM_ImportProvider::GetInstance();
+    const QString path = Write("walk.swf", SwfOfTwoSquares());
+    QV_CatalogRootNode library{UT_String("Local")};
+    auto* node = dynamic_cast<QV_MovieFileNode*>(library.AddChild(std::make_unique<QV_MovieFileNode>(
+        &library, UT_String("walk.swf"), PL_FileSpec(UT_String(path.toStdString())), false)));
+    ASSERT_NE(node, nullptr);
+    // The library may have announced the node to the open project already.
+    project->GetMediaManager()->InsertTemplateNode(node);
+    const std::string before = Digest(*project);
+    const int levels = scene->GetNumberOfLevel();
+    ImporterMessages messages;
+    UT_MsgHandlerSetter install(&messages);
+    AS_SPCompositionOrder& order = *scene->GetSPCompositionOrder();
+    DD_DropMode mode;
+    mode.SetDrop(DD_DropMode::eCopy, true);
+    mode.SetDrop(DD_DropMode::eMove, false);
+    mode.SetDrop(DD_DropMode::eLink, false);
+    DD_FileDragAdapter drag(new DD_DragFile(node->GetId(), node->GetName()), node->CreateDragFileDescriptor(),
+                            nullptr, nullptr, nullptr);
+    std::unique_ptr<UT_Command> reverse(drag.DropToDopsheetObject(
+        *scene, order, mode, true, AS_COVisIdx(AS_COVisIdx::eGroup1, order.GetVisibleSize(AS_COVisIdx::eGroup1)), 0,
+        false, project.get(), true));
+    for (const UT_String& text : messages.shown)
+        ADD_FAILURE() << text.utf8();
+    ASSERT_NE(reverse, nullptr);
+    EXPECT_EQ(scene->GetNumberOfLevel(), levels + 2);
+    EXPECT_NE(LevelNamed(*scene, "walk 2"), nullptr);
+    delete reverse->Execute();
+    EXPECT_EQ(Digest(*project), before);
+    project->GetMediaManager()->RemoveTemplateNode(node->GetId());
+    UT_ImportProviderAbstract::_instance = installed;
 }

@@ -1,4 +1,7 @@
+#include "GUI/Application/tests/Shell/ShellExportDialog.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Export/EX_Export.h"
+#include "GUI/Export/EX_WebExporter.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
@@ -11,10 +14,8 @@
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
 #include "Service/Color/CM_Palette.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
-#include "Service/Export/EX_Export.h"
 #include "GUI/Templates/AA_AdvancedMotionDlg.h"
 #include "Service/Templates/QV_TemplateMgr.h"
-#include "Service/Export/EX_WebExporter.h"
 #include "GUI/MediaDialogs/MMX_QuickTimePlaybackDlg.h"
 #include "Service/Media/MMX_Playback.h"
 #include "Service/Scene/AS_SceneExportIterator.h"
@@ -39,6 +40,21 @@
 #include <vector>
 
 namespace {
+
+// Answers the program's save-file dialog with `path` (none: cancel),
+// counting the questions, while it lives.
+struct ShellSaveFile
+{
+    explicit ShellSaveFile(QString path)
+    {
+        GUT_FileDialog::SetDialogScript([this, path](const GUT_FileDialog::DialogRequest&) {
+            ++asked;
+            return path.isEmpty() ? std::vector<UT_String>() : std::vector<UT_String>{UT_String(path)};
+        });
+    }
+    ~ShellSaveFile() { GUT_FileDialog::SetDialogScript(nullptr); }
+    int asked = 0;
+};
 
 ShellTestApplication* ExportApp()
 {
@@ -195,16 +211,13 @@ TEST_F(ExportCommandsTest, a_preview_movie_is_private_and_deleted_after_the_play
 
 TEST_F(ExportCommandsTest, the_comic_strip_export_needs_a_focus_other_than_the_main_window)
 {
-    int asked = 0;
-    EX_Export::SetFileChooser([&](QWidget*, const QString&, const QString&) {
-        ++asked;
-        return QString();
-    });
+    ShellExportChoice cancel;
+    cancel.cancel = true;
+    ShellExportDialogAnswer answer(cancel);
     if (QWidget* focus = QApplication::focusWidget())
         focus->clearFocus();
     ExportApp()->OnAppExportPrintComicStrip();
-    EXPECT_EQ(asked, 0);
-    EX_Export::SetFileChooser(nullptr);
+    EXPECT_EQ(answer.Seen(), 0);
     EXPECT_EQ(ExportApp()->GetPendingWebExporter(), nullptr);
 }
 
@@ -238,11 +251,25 @@ TEST_F(ExportCommandsTest, the_export_in_progress_flag_blocks_a_second_start)
 
 TEST_F(ExportCommandsTest, a_dialog_export_first_deletes_the_pending_web_exporter)
 {
-    QPointer<EX_WebExporter> pending = new EX_WebExporter;
+    // An upload left from the previous export, doing nothing.
+    struct IdleUpload : EX_WebExporter
+    {
+        void OnReplyFinished(QNetworkReply*) override {}
+        QDialog* GetLoginDialog() override { return nullptr; }
+        void Authenticate() override {}
+        void UploadVideo() override {}
+        QByteArray BuildHeader() override { return {}; }
+        QByteArray BuildFooter() override { return {}; }
+        bool ValidateInfo() override { return false; }
+        void DisconnectAll() override {}
+    };
+    QPointer<EX_WebExporter> pending = new IdleUpload;
     ExportApp()->SetPendingWebExporter(pending);
-    EX_Export::SetFileChooser([](QWidget*, const QString&, const QString&) { return QString(); });
+    ShellExportChoice cancel;
+    cancel.cancel = true;
+    ShellExportDialogAnswer answer(cancel);
     ExportApp()->OnAppExport();
-    EX_Export::SetFileChooser(nullptr);
+    EXPECT_EQ(answer.Seen(), 1);
     EXPECT_TRUE(pending.isNull());
     EXPECT_EQ(ExportApp()->GetPendingWebExporter(), nullptr);
 }
@@ -366,15 +393,12 @@ TEST_F(ExportCommandsTest, snapshot_and_jpeg_write_the_current_frame_as_the_rend
         SCOPED_TRACE(c.action);
         CvnTestTemp temp;
         const QString path = temp.file(c.name);
-        int asked = 0;
-        EX_Export::SetFileChooser([&](QWidget*, const QString&, const QString&) {
-            ++asked;
-            return path;
-        });
         boxes.shown.clear();
-        TriggerShipped(c.action);
-        EX_Export::SetFileChooser(nullptr);
-        EXPECT_EQ(asked, 1);
+        {
+            ShellSaveFile save(path);
+            TriggerShipped(c.action);
+            EXPECT_EQ(save.asked, 1);
+        }
         EXPECT_TRUE(boxes.shown.empty());
         const QImage written = QImage(path).convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(written.size(), expected.size());
@@ -396,7 +420,7 @@ TEST_F(ExportCommandsTest, a_snapshot_past_the_scene_or_to_a_folder_that_is_gone
     TwoDrawings drawings(*set);
     CvnTestTemp temp;
     const QString gone = temp.file("gone/frame.png");
-    EX_Export::SetFileChooser([&](QWidget*, const QString&, const QString&) { return gone; });
+    ShellSaveFile save(gone);
     TriggerShipped("snapshotExport");
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, UT_String("Export failed, the file might be in use by another application."));
@@ -411,7 +435,6 @@ TEST_F(ExportCommandsTest, a_snapshot_past_the_scene_or_to_a_folder_that_is_gone
     boxes.shown.clear();
     AS_GlobalCellIteratorObservable::GetInstance().SetCurrentFrame(drawings.scene->GetNumberOfVisibleFrames() + 5);
     TriggerShipped("snapshotExport");
-    EX_Export::SetFileChooser(nullptr);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.ToQString().endsWith("[E1093]"));
 }
@@ -419,11 +442,7 @@ TEST_F(ExportCommandsTest, a_snapshot_past_the_scene_or_to_a_folder_that_is_gone
 TEST_F(ExportCommandsTest, pdf_export_and_print_say_they_are_not_available_and_write_nothing)
 {
     TwoDrawings drawings(*set);
-    int asked = 0;
-    EX_Export::SetFileChooser([&](QWidget*, const QString&, const QString&) {
-        ++asked;
-        return QString();
-    });
+    ShellSaveFile save{QString()};
     struct Case
     {
         const char* action;
@@ -437,8 +456,7 @@ TEST_F(ExportCommandsTest, pdf_export_and_print_say_they_are_not_available_and_w
         ASSERT_EQ(boxes.shown.size(), 1u) << c.action;
         EXPECT_EQ(boxes.shown[0].text, UT_String(c.text)) << c.action;
     }
-    EX_Export::SetFileChooser(nullptr);
-    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(save.asked, 0);
 }
 
 TEST_F(ExportCommandsTest, the_advanced_motion_preview_shows_the_foreground_drawn_by_the_software_renderer)
@@ -582,11 +600,20 @@ TEST_F(ExportCommandsTest, the_export_command_writes_the_frames_on_the_scene_bac
         preferences->StoreUserPref(UT_String("Export"), UT_String("FlashCompression"), c.compression);
         CvnTestTemp temp;
         const QString path = temp.file("out.swf");
-        EX_Export::SetFileChooser([&](QWidget*, const QString&, const QString&) { return path; });
         boxes.shown.clear();
-        TriggerShipped("appExport");
-        EX_Export::SetFileChooser(nullptr);
-        EXPECT_TRUE(boxes.shown.empty());
+        {
+            ShellExportChoice choice;
+            choice.path = path;
+            choice.format = QStringLiteral("Flash Movie");
+            choice.type = "fullMovie";
+            choice.range = "all";
+            ShellExportDialogAnswer answer(choice);
+            TriggerShipped("appExport");
+            EXPECT_EQ(answer.Seen(), 1);
+        }
+        // Not played: the completion box says where it is.
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].title, UT_String("Flash Export Complete"));
         const SwfSummary swf = Summarise(path);
         EXPECT_EQ(swf.signature, QByteArray(c.signature));
         EXPECT_EQ(swf.version, 6);
@@ -626,9 +653,16 @@ TEST_F(ExportCommandsTest, a_movie_that_cannot_be_stored_names_the_file_and_keep
     PLF_Durable::SetFaultForTesting([](PLF_Durable::Step step, const std::string&) {
         return step == PLF_Durable::Step::Rename ? EACCES : 0;
     });
-    EX_Export::SetFileChooser([&](QWidget*, const QString&, const QString&) { return path; });
-    TriggerShipped("appExport");
-    EX_Export::SetFileChooser(nullptr);
+    {
+        ShellExportChoice choice;
+        choice.path = path;
+        choice.format = QStringLiteral("Flash Movie");
+        choice.type = "fullMovie";
+        choice.range = "all";
+        ShellExportDialogAnswer answer(choice);
+        TriggerShipped("appExport");
+        EXPECT_EQ(answer.Seen(), 1);
+    }
     PLF_Durable::SetFaultForTesting({});
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[1].type, 0);

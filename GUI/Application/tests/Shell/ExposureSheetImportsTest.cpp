@@ -32,6 +32,7 @@
 #include "TestSupport/Scanner/CvnTestScanner.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Import/PsdBuilder.h"
+#include "TestSupport/Swf/CvnSwfBuilder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -702,6 +703,85 @@ TEST_F(ExposureSheetImportsTest, the_end_of_a_hold_dragged_three_rows_down_holds
     EXPECT_TRUE(CellName(level, 5).empty());
     EXPECT_TRUE(UndoOrRedo("editUndo").contains("Change Exposure"));
     EXPECT_TRUE(CellName(level, 2).empty());
+}
+
+TEST_F(ExposureSheetImportsTest, file_import_of_a_swf_movie_builds_its_levels_and_undoes_in_one_step)
+{
+    using namespace CvnSwf;
+    // Two squares: a red one that moves right over three frames, and a
+    // blue one that stays, half transparent in the second frame.
+    const Matrix at0 = Translate(0, 0), at1 = Translate(1000, 0), at2 = Translate(2000, 0);
+    const Matrix still = Translate(6000, 4000);
+    Cxform half;
+    half.mult = true;
+    half.ma = 128;
+    Header h;
+    h.frames = 3;
+    const Bytes movie = Movie(h, {SolidRectShape(1, 0, 0, 1000, 1000, 0xFF0000FF),
+                                  SolidRectShape(2, 0, 0, 800, 800, 0x0000FFFF), PlaceObject2(1, 1, &at0),
+                                  PlaceObject2(2, 2, &still), ShowFrame(), PlaceObject2(1, -1, &at1, nullptr, true),
+                                  PlaceObject2(2, -1, nullptr, &half, true), ShowFrame(),
+                                  PlaceObject2(1, -1, &at2, nullptr, true), ShowFrame(), End()});
+    const QString path = files.file(QStringLiteral("walk.swf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(movie.data()), qint64(movie.size()));
+    }
+    const int before = scene->GetSPCompositionOrder()->GetSize();
+    const std::size_t palettes = scene->GetPalList()->GetPaletteCount();
+    Choose({path});
+    ASSERT_TRUE(Enabled("fileImport"));
+    {
+        ShellBoxes boxes;
+        Trigger("fileImport");
+        QCoreApplication::processEvents();
+        for (const ShellBoxes::Box& box : boxes.shown)
+            ADD_FAILURE() << box.text.utf8();
+    }
+    // Two drawing levels, the moving one under a peg, the transparent one
+    // under a colour-transform effect; one new palette of two colours.
+    int drawings = 0, pegs = 0, effects = 0;
+    for (int i = 0; i < scene->GetNumberOfLevel(); ++i) {
+        AS_DopeSheetLevelObj* level = scene->GetLevelListElem(i).GetLevel();
+        const std::string name = level->GetLevelName().utf8();
+        if (name.rfind("walk", 0) != 0 && name.rfind("Prefix", 0) != 0)
+            continue;
+        drawings += level->GetLevelType() == eVectorDrawingLevel;
+        pegs += level->GetLevelType() == ePegLevel;
+        effects += level->GetLevelType() == eEffectLevel;
+    }
+    EXPECT_EQ(drawings, 2);
+    EXPECT_EQ(pegs, 1);
+    EXPECT_EQ(effects, 1);
+    EXPECT_EQ(scene->GetSPCompositionOrder()->GetSize(), before + 4);
+    EXPECT_EQ(scene->GetPalList()->GetPaletteCount(), palettes + 1);
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(scene->GetSPCompositionOrder()->GetSize(), before);
+    EXPECT_EQ(scene->GetPalList()->GetPaletteCount(), palettes);
+
+    // A protected movie is refused with the program's word, and nothing changes.
+    Header locked;
+    const Bytes lockedMovie =
+        Movie(locked, {Tag(24, {}), SolidRectShape(1, 0, 0, 1000, 1000, 0xFF0000FF), PlaceObject2(1, 1, &at0),
+                       ShowFrame(), End()});
+    const QString lockedPath = files.file(QStringLiteral("locked.swf"));
+    {
+        QFile file(lockedPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(lockedMovie.data()), qint64(lockedMovie.size()));
+    }
+    Choose({lockedPath});
+    ShellBoxes boxes;
+    Trigger("fileImport");
+    QCoreApplication::processEvents();
+    bool told = false;
+    for (const ShellBoxes::Box& box : boxes.shown)
+        told = told || box.text.utf8().find("[E1217]") != std::string::npos;
+    EXPECT_TRUE(told);
+    EXPECT_EQ(scene->GetSPCompositionOrder()->GetSize(), before);
+    EXPECT_EQ(scene->GetPalList()->GetPaletteCount(), palettes);
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include "GUI/WebMessage/WM_MessageProvider.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/ProjectDialogs/Wizard/NU_ProjectWizard.h"
+#include "Platform/Desktop/PLD_Opener.h"
 #include "TestSupport/CvnModal.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Http/CvnTestHttp.h"
@@ -383,3 +385,34 @@ TEST(CheckForUpdates, the_help_command_offers_the_update_and_saves_its_package_w
     EXPECT_EQ(server.requests.front().target, "/consumer/updates.php?p=Celvane&v=8.0.0&b=19051");
     PR_Preferences::GetInstance()->checkUpdateAutomatically = true;
 }
+
+TEST(Help, the_user_guide_getting_started_and_the_start_pages_guide_open_the_shipped_guide)
+{
+    QList<QUrl> opened;
+    const PLD_Opener::Handler previous = PLD_Opener::SetHandlerForTesting([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    for (const char* id : {"helpUserGuide", "gettingStarted"}) {
+        GUT_Action* action = App()->GetAccelerators().GetAction(id);
+        ASSERT_NE(action, nullptr) << id;
+        action->activateAction();
+    }
+    App()->CloseWorkingDoc(false);
+    App()->OnOpenProjectWizard();
+    ASSERT_NE(App()->GetWelcomeWidget(), nullptr);
+    ASSERT_NE(App()->GetWelcomeWidget()->GuideButton(), nullptr);
+    App()->GetWelcomeWidget()->GuideButton()->click();
+    PLD_Opener::SetHandlerForTesting(previous);
+
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_TRUE(opened[0].toLocalFile().endsWith("/English.lproj/help/Celvane_Getting_Started.pdf"));
+    EXPECT_TRUE(opened[1].toLocalFile().endsWith("/English.lproj/help/Celvane 8 Getting Started.pdf"));
+    EXPECT_EQ(opened[2], opened[0]);
+    for (const QUrl& url : opened) {
+        QFile guide(url.toLocalFile());
+        ASSERT_TRUE(guide.open(QIODevice::ReadOnly)) << url.toString().toStdString();
+        EXPECT_EQ(guide.read(5), "%PDF-");
+    }
+}
+

@@ -1,23 +1,34 @@
-// File > Export... with a ".mov" name writes a real movie of the scene, Play
-// Movie plays one in the player dialog, and Cancel in the progress window
-// leaves no file.
+// File > Export... with the QuickTime movie chosen in the export dialog
+// writes a real movie of the scene, Play Movie plays one in the player
+// dialog, and Cancel in the progress window leaves no file.
+#include "GUI/Application/tests/Shell/ShellExportDialog.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Export/EX_Export.h"
 #include "GUI/MediaDialogs/MMX_Movie.h"
 #include "GUI/MediaDialogs/MMX_QuickTimePlaybackDlg.h"
 #include "GUI/MediaDialogs/MMX_QuickTimeWndInterf.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
-#include "Service/Export/EX_Export.h"
 #include "Service/Media/MMX_Playback.h"
 #include "Service/Sound/Engine/MMX_SoundPlayer.h"
 #include "Service/Sound/SE_SoundDataIterator.h"
+#include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Widgets/UI_OKCancelButtons.h"
+#include "Platform/Credentials/PLC_Credentials.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "TestSupport/CvnModal.h"
+#include "TestSupport/Http/CvnTestHttp.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Movies/MovieTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
+#include <QTextEdit>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -74,14 +85,13 @@ protected:
         ASSERT_NE(set, nullptr);
         MovieTests::FillProject(*set, kWidth, kHeight, temp.path(), true);
         movie = temp.file("scene.mov");
-        EX_Export::SetFileChooser([this](QWidget*, const QString&, const QString& filter) {
-            offered = filter;
-            return movie;
-        });
+        choice.path = movie;
+        choice.format = QStringLiteral("QuickTime Movie");
+        choice.type = "fullMovie";
+        choice.range = "all";
     }
     void TearDown() override
     {
-        EX_Export::SetFileChooser(nullptr);
         MMX_QuickTimePlaybackDlg::SetRunner(nullptr);
         MMX_Movie::SetSoundPlayerMaker(nullptr);
         if (MovieApp()->GetWorkingDocument())
@@ -107,13 +117,15 @@ protected:
     CvnTestTemp temp;
     CAnimationSetObj* set = nullptr;
     QString movie;
-    QString offered;
+    ShellExportChoice choice;
 };
 
 TEST_F(MovieExportShellTest, export_writes_the_scene_as_a_movie_and_play_movie_plays_one)
 {
+    choice.html = true;
+    ShellExportDialogAnswer answer(choice);
     Trigger("appExport");
-    EXPECT_TRUE(offered.contains(QLatin1String("*.mov")));
+    EXPECT_EQ(answer.Seen(), 1);
     ASSERT_TRUE(QFileInfo::exists(movie));
     ExpectSceneMovie(movie);
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden),
@@ -153,6 +165,88 @@ TEST_F(MovieExportShellTest, export_writes_the_scene_as_a_movie_and_play_movie_p
     EXPECT_EQ(SilentPlayer::started, 1) << "the movie's sound plays with it";
 }
 
+TEST_F(MovieExportShellTest, frames_two_to_nine_of_the_current_scene_play_when_written_with_their_page)
+{
+    choice.path = temp.file("clip.mov");
+    choice.type = "spCurrentScene";
+    choice.range = "frameRange";
+    choice.from = QStringLiteral("2");
+    choice.to = QStringLiteral("9");
+    choice.launch = true;
+    choice.html = true;
+    QString played;
+    MMX_QuickTimePlaybackDlg::SetRunner(
+        [&](MMX_QuickTimePlaybackDlg& player) { played = player.Movie().GetFilePath().ToQString(); });
+    ShellExportDialogAnswer answer(choice);
+    Trigger("appExport");
+    EXPECT_EQ(answer.Seen(), 1);
+    EXPECT_EQ(played, choice.path) << "the written movie plays";
+    const MovieTests::Probe probe = MovieTests::ProbeMovie(choice.path);
+    ASSERT_TRUE(probe.Of("video"));
+    EXPECT_EQ(probe.Of("video")->frames, 8);
+    EXPECT_TRUE(QFileInfo::exists(temp.file("clip.html")));
+}
+
+TEST_F(MovieExportShellTest, a_movie_for_the_video_sharing_service_goes_up_after_its_export)
+{
+    // Six seconds at 8 frames a second: long enough for the service.
+    set->SettingsChanged(8, kWidth, kHeight);
+    ShellBoxes boxes;
+    PLC_Credentials::MemoryStore store;
+    PLC_Credentials::Install(&store);
+    CvnTestHttpServer server;
+    server.setHandler([](const CvnTestHttpServer::Request& request) {
+        CvnTestHttpServer::Response response;
+        if (request.path == "/schemas/2007/categories.cat")
+            response.body = "<app:categories xmlns:app='http://www.w3.org/2007/app' "
+                            "xmlns:atom='http://www.w3.org/2005/Atom' xmlns:yt='http://gdata.youtube.com/schemas/2007'>"
+                            "<atom:category term='Film' label='Film'><yt:assignable/></atom:category></app:categories>";
+        else if (request.path == "/youtube/accounts/ClientLogin")
+            response.body = "Auth=TOKEN\nYouTubeUser=animator\n";
+        else if (request.path == "/feeds/api/users/animator/uploads")
+            response.status = "201 Created";
+        else
+            response.status = "404 Not Found";
+        return response;
+    });
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    for (const char* key : {"YTSignInAddress", "YTCategoryAddress", "YTUploadAddress"})
+        preferences->StoreUserPref(UT_String("Web"), UT_String(key), UT_String(server.base()));
+    CvnAnswerNextModalOf("YouTubeAuthentication", [](QWidget* modal) {
+        modal->findChild<QLineEdit*>("username")->setText("me@example.org");
+        modal->findChild<QLineEdit*>("password")->setText("pw");
+        modal->findChild<QLineEdit*>("title")->setText("Walk");
+        modal->findChild<QTextEdit*>("description")->setPlainText("A walk");
+        modal->findChild<QCheckBox*>("rememberLogin")->setChecked(false);
+        emit modal->findChild<UI_OKCancelButtons*>("m_OKCancelButtons")->clickedOK();
+    });
+    choice.path = temp.file("shared.mov");
+    choice.format = QStringLiteral("YouTube");
+    ShellExportDialogAnswer answer(choice);
+    Trigger("appExport");
+    EXPECT_EQ(answer.Seen(), 1);
+    ASSERT_NE(MovieApp()->GetPendingWebExporter(), nullptr) << "the upload object is the application's";
+    const CvnTestHttpServer::Request* upload = nullptr;
+    ASSERT_TRUE(CvnWaitUntil(
+        [&] {
+            for (const auto& request : server.requests)
+                if (request.path == "/feeds/api/users/animator/uploads")
+                    upload = &request;
+            return upload != nullptr;
+        },
+        20000));
+    QFile movie(choice.path);
+    ASSERT_TRUE(movie.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(upload->body.endsWith(movie.readAll() + "\n--99a3299--"));
+    EXPECT_TRUE(upload->body.contains("<media:title type=\"plain\">Walk</media:title>"));
+    EXPECT_EQ(MovieTests::ProbeMovie(choice.path).Of("video")->codec, QLatin1String("h264"));
+    ASSERT_TRUE(CvnWaitUntil([&] { return !boxes.shown.empty(); }, 10000));
+    EXPECT_EQ(boxes.shown.back().text, UT_String("Your animation has been uploaded to your YouTube account."));
+    delete MovieApp()->GetPendingWebExporter();
+    MovieApp()->SetPendingWebExporter(nullptr);
+    PLC_Credentials::Install(nullptr);
+}
+
 TEST_F(MovieExportShellTest, cancelling_in_the_progress_window_leaves_no_file)
 {
     int made = 0;
@@ -169,10 +263,10 @@ TEST_F(MovieExportShellTest, cancelling_in_the_progress_window_leaves_no_file)
         });
         return window;
     });
+    ShellExportDialogAnswer answer(choice);
     Trigger("appExport");
-    EX_Export::SetProgressMaker([](QWidget* parent) -> std::unique_ptr<UT_Progress> {
-        return std::make_unique<GUT_ProgressWnd>(parent, "Exporting", true, Qt::WindowFlags());
-    });
+    EX_Export::SetProgressMaker(nullptr);
+    EXPECT_EQ(answer.Seen(), 1);
     EXPECT_EQ(made, 1);
     EXPECT_FALSE(QFileInfo::exists(movie));
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("tone.wav")}));

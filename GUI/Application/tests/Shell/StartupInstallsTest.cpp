@@ -8,6 +8,7 @@
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 
 #include "GUI/Documents/CVNDocumentHost.h"
+#include "GUI/Export/EX_Export.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/ColorPanels/CUI_ColorPanel.h"
 #include "GUI/DrawingTools/FontManagerWrap.h"
@@ -165,6 +166,8 @@ std::map<std::string, Check> InstalledAtStartup()
          }},
         {"GUI/DrawingTools/FontManagerWrap.h InstallShared",
          [] { return GR_FontManagerIntrf::IsInstalled() && dynamic_cast<FontManagerWrap*>(&GR_FontManagerIntrf::Get()); }},
+        // File > Export... shows the application's export dialog.
+        {"GUI/Export/EX_Export.h SetDialogFactory", [] { return EX_Export::HasDialogFactory(); }},
         {"GUI/Resources/RM_CursorManager.h m_instance", [] { return RM_CursorManagerInterface::m_instance != nullptr; }},
         // The start page's desktop icons and its picture buttons' opener.
         {"GUI/ProjectDialogs/Tutorials/NU_Tutorials.h SetIconSource", [] { return NU_Tutorial::HasIconSource(); }},

@@ -56,3 +56,14 @@ TEST_F(TimelineCommandsShellTest, the_timelines_commands_reach_its_handler_and_e
     EXPECT_EQ(playback->GetQAction()->text().remove(QLatin1Char('&')), QStringLiteral("Turn On Sound Playback"));
     Trigger("SoundPlaybackSP");
 }
+
+TEST_F(TimelineCommandsShellTest, a_closed_project_leaves_the_scene_tools_without_the_timelines_handler)
+{
+    // The tool manager may outlive the close; kept here to look at it after.
+    SmPtr<SP_ScenePlanningToolManager> tools = App()->GetSceneToolManagerPtr();
+    ASSERT_NE(tools.get(), nullptr);
+    ASSERT_NE(tools->GetTimelineCommandHandler(), nullptr);
+    App()->CloseWorkingDoc(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(tools->GetTimelineCommandHandler(), nullptr) << "no pointer to the deleted handler";
+}

@@ -26,9 +26,19 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+#include "TestSupport/Scene/ProjectHarness.h"
+#include "TestSupport/Scene/SceneTestSupport.h"
+#include "Service/Scene/AS_CommonDrawingLevel.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Color/CM_Palette.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
 
 #include <QClipboard>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -40,7 +50,11 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <QSet>
+
+#include <cmath>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -491,4 +505,160 @@ TEST(Program, accepting_the_start_page_accepts_the_start_screen_around_it)
     WholeApp()->OnOpenProjectWizard();
     Settle();
     EXPECT_TRUE(WholeApp()->GetStartScreen()->isVisible());
+}
+
+namespace {
+
+// The shipped sample: a ball bouncing across a floor, drawn frame by frame
+// (twelve drawings on twos, one bounce a second at 24 frames a second) and
+// squashed where it meets the floor.
+constexpr int kBallDrawings = 12;
+constexpr double kFloor = -800;
+constexpr double kRadius = 170;
+
+void FillSample(CAnimationSetObj& project)
+{
+    project.SettingsChanged(24, 1280, 720);
+    CDopeSheetObj* scene = project.GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    CM_Palette& palette = SceneTests::PaletteOf(project);
+    const CM_ColorId_t sky = SceneTests::AddColour(palette, 8201, CM_Rgba(205, 226, 245, 255), CM_Color::eLinearGradient,
+                                                   CM_Rgba(240, 246, 252, 255));
+    const CM_ColorId_t floor = SceneTests::AddColour(palette, 8202, CM_Rgba(120, 150, 90, 255));
+    const CM_ColorId_t ball = SceneTests::AddColour(palette, 8203, CM_Rgba(220, 60, 40, 255));
+    const CM_ColorId_t shine = SceneTests::AddColour(palette, 8204, CM_Rgba(255, 190, 170, 255));
+    const CM_ColorId_t shadow = SceneTests::AddColour(palette, 8205, CM_Rgba(70, 95, 55, 255));
+
+    GR_VectorDrawingObj* backdrop = SceneTests::NewDrawing();
+    const GR_Point2d top(0, 2500), bottom(0, kFloor);
+    const GR_Point2d backdropPoints[] = {{-3500, kFloor}, {3500, kFloor}, {3500, 2500}, {-3500, 2500}};
+    const GR_Point2d axis[] = {bottom, top};
+    SceneTests::AddFilledOutline(*backdrop, backdropPoints, 4, sky, axis);
+    SceneTests::AddFilledBox(*backdrop, GR_Box2d(GR_Point2d(-3500, -2500), GR_Point2d(3500, kFloor)), floor);
+    AS_VectorGraphicLevelObj* back = SceneTests::AddDrawnLevel(*scene, UT_String("Backdrop"), backdrop, -50, 2 * kBallDrawings);
+    back->GetCommon()->GetDrawing(1)->SetNameSuffix(UT_String("1"));
+
+    AS_VectorGraphicLevelObj* level = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Ball"), scene->GetNextLevelId());
+    const auto ellipse = [](double cx, double cy, double rx, double ry) {
+        std::vector<GR_Point2d> points;
+        for (int i = 0; i < 48; ++i) {
+            const double a = 2 * M_PI * i / 48;
+            points.emplace_back(cx + rx * std::cos(a), cy + ry * std::sin(a));
+        }
+        return points;
+    };
+    for (int i = 0; i < kBallDrawings; ++i) {
+        const double t = double(i) / kBallDrawings;
+        // Squashed on the floor, stretched just before and after.
+        const double squash = i == 0 ? 0.72 : (i == 1 || i == kBallDrawings - 1) ? 1.12 : 1.0;
+        const double rx = kRadius / std::sqrt(squash), ry = kRadius * squash;
+        const double cx = -1300 + 2600 * t;
+        const double cy = kFloor + ry + 1500 * 4 * t * (1 - t);
+        GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+        const double height = (cy - ry - kFloor) / 1500;
+        const std::vector<GR_Point2d> under = ellipse(cx, kFloor - 20, rx * (1 - 0.5 * height), 36 * (1 - 0.5 * height));
+        SceneTests::AddFilledOutline(*drawing, under.data(), int(under.size()), shadow);
+        const std::vector<GR_Point2d> body = ellipse(cx, cy, rx, ry);
+        SceneTests::AddFilledOutline(*drawing, body.data(), int(body.size()), ball);
+        const std::vector<GR_Point2d> spot = ellipse(cx - 0.35 * rx, cy + 0.4 * ry, 0.22 * rx, 0.16 * ry);
+        SceneTests::AddFilledOutline(*drawing, spot.data(), int(spot.size()), shine);
+        const DopeSheetDrawingId id = DopeSheetDrawingId(i + 1);
+        AS_DopeSheetDrawingObj* cell = level->GetCommon()->InsertDrawing(id);
+        cell->SetDrawingObj(drawing);
+        cell->SetNameSuffix(UT_String(std::to_string(i + 1)));
+        level->SetCellDrawingId(id, 2 * i, 2);
+    }
+    scene->AddLevel(level);
+}
+
+QString SampleFile()
+{
+    return QStringLiteral(CVN_SOURCE_ROOT "/Resources/help/Bouncing Ball/Bouncing Ball.qvp");
+}
+
+} // namespace
+
+// Writes the shipped sample through the program's own Save As; run by
+// tools/make_sample_project.sh only.
+TEST(SampleProject, DISABLED_writes_the_shipped_sample)
+{
+    CvnTestTemp temp;
+    DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+    GUT_AdvancedProgress::SetClosingDelay(0);
+    WholeApp()->CloseWorkingDoc(false);
+    WholeApp()->OnFileNewIndirect();
+    Settle();
+    CVNDocument* document = WholeApp()->GetWorkingDocument();
+    ASSERT_NE(document, nullptr);
+    CAnimationSetObj* set = document->GetAnimationSet();
+    set->Set_AnimationSet_Name(UT_String("Bouncing Ball"));
+    set->GetCurrentDopeSheet()->SetName(UT_String("Bounce"));
+    // Only the sample's own elements: the new project's empty drawing goes.
+    if (AS_DopeSheetLevelObj* empty = SceneTests::LevelNamed(*set->GetCurrentDopeSheet(), "Drawing"))
+        set->GetCurrentDopeSheet()->DeleteLevel(empty->GetLevelId(), false);
+    FillSample(*set);
+    const QString saveTo = temp.file("Bouncing Ball");
+    GUT_FileDialog::SetSaveAsScript(
+        [&](const PL_FileSpec&, const UT_String&, const UT_String&) { return PL_FileSpec(UT_String(saveTo)); });
+    ASSERT_TRUE(Choose("&File", "fileSaveAs"));
+    GUT_FileDialog::SetSaveAsScript(nullptr);
+    const QDir package(saveTo + ".qvpd");
+    ASSERT_TRUE(package.exists());
+    // The package's whole tree: the drawings are files of their own.
+    QDir shipped(QFileInfo(SampleFile()).path());
+    shipped.removeRecursively();
+    QDirIterator files(package.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString from = files.next();
+        const QString to = shipped.filePath(package.relativeFilePath(from));
+        QDir().mkpath(QFileInfo(to).path());
+        ASSERT_TRUE(QFile::copy(from, to)) << from.toStdString();
+    }
+    WholeApp()->CloseWorkingDoc(false);
+}
+
+TEST(SampleProject, the_start_pages_sample_button_opens_the_bouncing_ball)
+{
+    ASSERT_TRUE(QFileInfo(SampleFile()).isFile());
+    WholeApp()->CloseWorkingDoc(false);
+    WholeApp()->OnOpenProjectWizard();
+    Settle();
+    ASSERT_NE(WholeApp()->GetWelcomeWidget(), nullptr);
+    ASSERT_NE(WholeApp()->GetWelcomeWidget()->SampleButton(), nullptr);
+    WholeApp()->GetWelcomeWidget()->SampleButton()->click();
+    Settle();
+    CVNDocument* document = WholeApp()->GetWorkingDocument();
+    ASSERT_NE(document, nullptr);
+    CAnimationSetObj* set = document->GetAnimationSet();
+    EXPECT_EQ(set->GetFrameRate(), 24);
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    AS_DrawingLevelObj* ball = SceneTests::DrawingLevelNamed(*scene, "Ball");
+    ASSERT_NE(ball, nullptr);
+    // Twelve drawings on twos.
+    const QStringList cells = QString::fromStdString(SceneTests::CellsOf(*ball)).split(' ', Qt::SkipEmptyParts);
+    ASSERT_EQ(cells.size(), 2 * kBallDrawings);
+    EXPECT_EQ(QSet<QString>(cells.begin(), cells.end()).size(), kBallDrawings);
+    for (int i = 0; i < kBallDrawings; ++i)
+        EXPECT_EQ(cells[2 * i], cells[2 * i + 1]);
+    EXPECT_NE(SceneTests::DrawingLevelNamed(*scene, "Backdrop"), nullptr);
+    // The ball, chosen in the timeline, shows in the drawing view: squashed
+    // on the floor at frame 0.
+    AS_DopeSheetLevelObj* current = MakeFirstVectorLevelCurrent();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->GetLevelName(), UT_String("Ball"));
+    Settle();
+    CCanvasView* view = WholeApp()->GetDrawingEnvironment()->GetCanvasView();
+    ASSERT_NE(view, nullptr);
+    const QImage shown = view->GetCanvasWidget()->grab().toImage();
+    int ballPixels = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            ballPixels += std::abs(c.red() - 220) < 12 && std::abs(c.green() - 60) < 12 && std::abs(c.blue() - 40) < 12;
+        }
+    EXPECT_GT(ballPixels, 100);
+    EXPECT_TRUE(ShotHasDetail("program_sample_project.png"));
+    WholeApp()->CloseWorkingDoc(false);
 }

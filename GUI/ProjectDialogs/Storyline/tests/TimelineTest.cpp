@@ -121,6 +121,20 @@ TEST_F(TimelineTest, one_scene_between_the_default_fades_is_laid_out_on_frames_a
     EXPECT_EQ(QColor(image.pixel(10, 40 + 25)), QColor(175, 224, 136)) << "the opening fade's band";
     EXPECT_TRUE(IsWhite(image.pixel(45, 40 + 6))) << "above the band, outside the fade-in wedge";
     EXPECT_TRUE(IsWhite(image.pixel(300, 40 + 25)));
+
+    // The outlines at the table's rows: the scene box from 0 to 49, the
+    // selected closing box (red) from 5 to 44.
+    Click(QPointF(47 * 5, 24));
+    ASSERT_EQ(timeline->SelectedTransition(), 1);
+    const QImage outlined = Painted(*timeline);
+    const auto at = [&](int x, int y) { return QColor(outlined.pixel(x, 40 + y)); };
+    EXPECT_LT(qGray(at(120, 0).rgb()), 60) << "the scene's top edge";
+    EXPECT_LT(qGray(at(120, 49).rgb()), 60) << "its bottom edge";
+    EXPECT_TRUE(IsWhite(at(120, 50).rgb()));
+    EXPECT_EQ(at(160, 5), QColor(255, 0, 0)) << "the selected transition's top edge";
+    EXPECT_EQ(at(160, 44), QColor(255, 0, 0));
+    EXPECT_TRUE(IsWhite(at(160, 4).rgb()));
+    EXPECT_TRUE(IsWhite(at(160, 45).rgb()));
 }
 
 TEST_F(TimelineTest, a_cut_is_a_crossed_square_hit_within_five_pixels_or_by_the_playhead_on_its_frame)

@@ -1,0 +1,426 @@
+#include "GUI/Export/EX_Export.h"
+
+#include "GUI/Export/EX_ExportDialog.h"
+#include "GUI/Export/EX_WebExporter.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "GUI/Windows/GUT_FileDialog.h"
+#include "GUI/Windows/GUT_ProgressWnd.h"
+#include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
+#include "Service/Export/EX_FlashExporter.h"
+#include "Service/Export/EX_QuickTimeExporter.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_SceneExportIterator.h"
+#include "Service/Scene/AS_SceneTransition.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "Service/UtilitiesSrv/UT_Progress.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <memory>
+
+namespace {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("EX_Export", text);
+}
+
+EX_Export::ProgressMaker& Maker()
+{
+    static EX_Export::ProgressMaker maker;
+    return maker;
+}
+
+EX_Export::DialogFactory& Factory()
+{
+    static EX_Export::DialogFactory factory;
+    return factory;
+}
+
+bool& Running()
+{
+    static bool running = false;
+    return running;
+}
+
+// Marks the dialog export as running however it ends.
+struct RunningFlag
+{
+    RunningFlag() { Running() = true; }
+    ~RunningFlag() { Running() = false; }
+};
+
+std::unique_ptr<UT_Progress> MakeProgress(QWidget* parent)
+{
+    if (Maker())
+        return Maker()(parent);
+    return std::make_unique<GUT_ProgressWnd>(parent, "Exporting", true, Qt::WindowFlags());
+}
+
+void NoFrame(const char* code)
+{
+    UT_MessageBox(UT_MessageHandler::eInformation, UT_String(),
+                  UT_String(Tr("No frame to export.") + QStringLiteral("\n[") + QLatin1String(code) + QLatin1Char(']')));
+}
+
+// Whether the user lets an existing file be replaced.
+bool MayReplace(const QString& path)
+{
+    const UT_String question = UT_FormatMessage(UT_String(Tr("%1$S already exists.  Do you want to replace it?")),
+                                                UT_String(QFileInfo(path).fileName()));
+    return UT_MessageBox(UT_MessageHandler::eInformation, UT_String(Tr("Save As")), question, UT_String(Tr("Yes")),
+                         UT_String(Tr("No"))) == 1;
+}
+
+// The file for a snapshot or JPEG picture, after the replace question for
+// one that exists; empty when the user cancelled either.
+QString AskFile(QWidget* parent, const QString& caption)
+{
+    const QString path = GUT_FileDialog::GetSaveFileName(UT_String(), UT_String(caption), parent).ToQString();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return path;
+    return MayReplace(path) ? path : QString();
+}
+
+void ExportFailed(const char* code)
+{
+    QString text = Tr("Export failed, the file might be in use by another application.");
+    if (code)
+        text += QStringLiteral("\n[") + QLatin1String(code) + QLatin1Char(']');
+    UT_MessageBox(UT_MessageHandler::eError, UT_String(), UT_String(text));
+}
+
+void NotAvailable(const char* title, const char* text)
+{
+    UT_MessageBox(UT_MessageHandler::eError, UT_String(Tr(title)), UT_String(Tr(text)));
+}
+
+// The frame the user looks at: the global cell's, when it is in the scene.
+int CurrentFrameOf(const CDopeSheetObj* scene)
+{
+    const AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    if (cells.GetDopeSheet() != scene)
+        return 0;
+    return std::max(cells.GetCurrentFrame(), 0);
+}
+
+int TransitionFrames(const AS_SceneTransition::Data& transition)
+{
+    switch (transition.m_type) {
+    case AS_SceneTransition::eNoTransition:
+        return 0;
+    case AS_SceneTransition::eFade:
+        return transition.m_thisDuration + transition.m_blankDuration + transition.m_thatDuration;
+    default:
+        return 2 * transition.m_thisDuration;
+    }
+}
+
+// "%g" of a count, as the limits print them.
+QString General(double value)
+{
+    return QString::asprintf("%g", value);
+}
+
+} // namespace
+
+void EX_Export::SetProgressMaker(ProgressMaker maker)
+{
+    Maker() = std::move(maker);
+}
+
+void EX_Export::SetDialogFactory(DialogFactory factory)
+{
+    Factory() = std::move(factory);
+}
+
+bool EX_Export::HasDialogFactory()
+{
+    return bool(Factory());
+}
+
+bool EX_Export::IsRunning()
+{
+    return Running();
+}
+
+QImage EX_Export::RenderCurrentFrame(CAnimationSetObj* set)
+{
+    CDopeSheetObj* scene = set ? set->GetCurrentDopeSheet() : nullptr;
+    if (!scene)
+        return QImage();
+    const unsigned width = unsigned(std::clamp(set->GetCameraWidth(), 1, kLargestSide));
+    const unsigned height = unsigned(std::clamp(set->GetCameraHeight(), 1, kLargestSide));
+    return VS_FrameRenderer::RenderSceneFrame(scene, CurrentFrameOf(scene), width, height);
+}
+
+void EX_Export::DoUserExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, bool& launch,
+                             UT_String& text, QWidget* parent, EX_WebExporter*& webExporter)
+{
+    file = PL_FileSpec();
+    launch = false;
+    text.clear();
+    if (!set || Running())
+        return;
+    const RunningFlag running;
+    EX_ExportDialogInterface::ExporterList exporters;
+    if (GUT_ConfigGUI* config = GUT_ConfigGUI::GetInstance()) {
+        config->GetExporterList(exporters);
+    } else {
+        exporters.emplace_back(new EX_FlashExporter);
+        exporters.emplace_back(new EX_QuickTimeExporter);
+    }
+    std::unique_ptr<EX_ExportDialogInterface> dialog(
+        Factory() ? Factory()(exporters, set, parent) : new EX_ExportDialog(exporters, set, parent));
+    if (!dialog)
+        return;
+    dialog->Show();
+    dialog->SetResult(3);
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const int result = dialog->GetResult();
+        if (result == 1) {
+            dialog->GetFileSpec(file);
+            AS_SceneExportIterator frames;
+            dialog->GetIterator(frames);
+            if (frames.GetTotalNbOfFrames() == 0)
+                return NoFrame("E1081");
+            if (dialog->FileAccessChecked() || file.TestAccess(false) != 0
+                || MayReplace(file.GetFilePath().ToQString())) {
+                ExecuteExport(frames, dialog.get(), parent, set, view, file, launch, text, webExporter);
+                return;
+            }
+            dialog->Show();
+            dialog->SetResult(3);
+            continue;
+        }
+        if (result == 0 || dialog->IsHidden())
+            return;
+    }
+}
+
+int EX_Export::ProgressFrames(const AS_SceneExportIterator& frames, int exporterFrames)
+{
+    int total = exporterFrames;
+    CAnimationSetObj* set = frames.GetAnimationSet();
+    if (!frames.WithTransitions() || !set)
+        return total;
+    total += TransitionFrames(set->GetStartTransition().GetData());
+    for (std::size_t i = 0; i < set->GetDopeSheetCount(); ++i) {
+        CDopeSheetObj* scene = set->GetDopeSheetAt(i);
+        if (scene && scene->IsVisible())
+            total += TransitionFrames(scene->GetTransition().GetData());
+    }
+    return total;
+}
+
+UT_String EX_Export::VideoSharingLimit(unsigned long long bytes, double seconds)
+{
+    if (bytes > EX_ExporterBase::YouTubeMovieSize)
+        return UT_String(Tr("Your movie file is too large for YouTube. The limit is 1GB in size.  Your movie is "
+                            "currently %1 MB.\n[E1082]")
+                             .arg(bytes / 1000000ULL));
+    const int rounded = int(seconds + 0.5);
+    if (seconds > EX_ExporterBase::YouTubeMovieDuration)
+        return UT_String(Tr("Your movie is too long for YouTube. The limit is 10 minutes long.  Your movie is %1 min, "
+                            "%2 s long.\n[E1083]")
+                             .arg(rounded / 60)
+                             .arg(rounded % 60));
+    if (seconds < 5.0)
+        return UT_String(Tr("Your movie is too short for YouTube. The minimum is 5 seconds long.  Your movie is %1 "
+                            "seconds long.\n[E1084]")
+                             .arg(rounded));
+    return UT_String();
+}
+
+UT_String EX_Export::SocialVideoLimit(int frames, int frameRate)
+{
+    const int rate = std::max(frameRate, 1);
+    const double seconds = double(frames) / rate;
+    const int minimum = rate <= 5 ? 10 : rate <= 11 ? 6 : rate <= 23 ? 4 : 2;
+    if (seconds >= minimum)
+        return UT_String();
+    return UT_String(Tr("Your movie is too short. At this frame rate it has to be at least %1 frames long.  Your "
+                        "movie is %2 frames long.\n[E1085]")
+                         .arg(General(double(rate) * minimum), General(frames)));
+}
+
+void EX_Export::ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDialogInterface* dialog,
+                              QWidget* parent, CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file,
+                              bool& launch, UT_String& text, EX_WebExporter*& webExporter)
+{
+    launch = false;
+    UT_SharedPtr<EX_ExporterBase> exporter = dialog->GetExporter();
+    if (!exporter.get() || !set)
+        return;
+    auto* movie = dynamic_cast<EX_QuickTimeExporter*>(exporter.get());
+    const bool swf = dynamic_cast<EX_FlashExporter*>(exporter.get()) != nullptr;
+    const int ops = dialog->GetPostExportationOp();
+    const auto video = EX_ExporterBase::VideoType(dialog->GetVideoType());
+    const unsigned long format = dialog->GetFormat();
+    std::unique_ptr<UT_Progress> progress;
+    try {
+        bool prepared = false;
+        if (movie && UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eExportDialogSettings, true)) {
+            const int width = UT_Config<UT_ConfigCore>::GetInt(UT_ConfigCore::eExportWidth, 640);
+            const int height = UT_Config<UT_ConfigCore>::GetInt(UT_ConfigCore::eExportHeight, 480);
+            prepared = movie->PrepareExport(format, file, frames, view, dialog->GetExporterSettings(), ops, video,
+                                            UT_Size(width, height));
+        } else {
+            prepared = exporter->PrepareExport(format, file, frames, view, dialog->GetExporterSettings(), nullptr, ops,
+                                               video);
+        }
+        if (!prepared)
+            return;
+        UT_String* report = dialog->GetLaunchPlayer() ? &text : nullptr;
+        const int exported = movie ? movie->GetTotalNbFrames(video) : frames.GetTotalNbOfFrames();
+        progress = MakeProgress(parent);
+        if (progress) {
+            progress->setCaption(UT_String(Tr("Exporting")));
+            const unsigned height = unsigned(std::max(set->GetCameraHeight(), 1));
+            progress->SetRange(0, unsigned(ProgressFrames(frames, frames.GetTotalNbOfFrames())) * height, 1);
+            progress->SetPos(0);
+            progress->Show();
+            progress->PeekAndPump();
+        }
+        bool done = exporter->DoExport(progress.get(), report, ops, video, dialog->GetAuthor(), dialog->GetTitle());
+        if (!done)
+            done = exporter->DoExport(progress.get(), report, ops, video);
+        if (!done) {
+            if (progress)
+                progress->Hide();
+            // A cancel says nothing; a movie that could not be written says why.
+            if (movie && movie->LastResult() != -128) {
+                UT_String message = UT_FormatMessage(UT_String(Tr("%1$S could not be written.")),
+                                                     UT_String(QFileInfo(file.GetFilePath().ToQString()).fileName()));
+                if (!movie->Report().empty())
+                    message = UT_String(message.ToQString() + QLatin1Char('\n')
+                                        + QString::fromStdString(movie->Report()));
+                UT_MessageBox(UT_MessageHandler::eError, UT_String(), message);
+            } else if (swf && !(progress && progress->Cancelled())) {
+                UT_MessageBox(UT_MessageHandler::eError, UT_String(),
+                              UT_FormatMessage(UT_String(Tr("%1$S could not be written.")),
+                                               UT_String(QFileInfo(file.GetFilePath().ToQString()).fileName())));
+            }
+            return;
+        }
+        if (swf && (!report || report->empty())) {
+            if (progress)
+                progress->Hide();
+            UT_MessageBox(UT_MessageHandler::eInformation, UT_String(Tr("Flash Export Complete")),
+                          UT_String(Tr("Your export was successful.\nYou can now open the SWF file in a Flash player.")));
+            launch = false;
+        } else {
+            launch = dialog->GetLaunchPlayer();
+        }
+        const double seconds = double(exported) / std::max(set->GetFrameRate(), 1);
+        if (ops & EX_ExporterBase::eVideoSharingUpload) {
+            const UT_String limit = VideoSharingLimit(file.GetFileLength(), seconds);
+            if (!limit.empty()) {
+                UT_WarningMessage(limit);
+            } else {
+                if (progress)
+                    progress->Hide();
+                webExporter = EX_WebExporter::Create(EX_WebExporter::eVideoSharing, file, seconds);
+            }
+        }
+        if (ops & EX_ExporterBase::eSocialVideoUpload) {
+            if (progress)
+                progress->Hide();
+            const UT_String limit = SocialVideoLimit(exported, set->GetFrameRate());
+            if (!limit.empty())
+                UT_WarningMessage(limit);
+            else
+                webExporter = EX_WebExporter::Create(EX_WebExporter::eSocialVideo, file, seconds);
+        }
+    } catch (...) {
+        // Nothing an exporter throws may cross the event loop.
+        if (progress)
+            progress->Hide();
+        launch = false;
+        qCDebug(cvnDiagnostics) << "export: the exporter failed with an exception";
+        UT_WarningMessage(UT_String(Tr("Unknown error.\n[E1236]")));
+    }
+}
+
+void EX_Export::DoPrinterExport(CAnimationSetObj* set, VL_DrawingView*, UT_String&, QWidget*)
+{
+    if (!set)
+        return;
+    AS_SceneExportIterator frames;
+    frames.InitIterator(set, false, -1, -1);
+    if (frames.GetTotalNbOfFrames() == 0)
+        return NoFrame("E1094");
+    NotAvailable("Print", "Printing is not available yet.");
+}
+
+void EX_Export::DoDefaultPrinterExport(CAnimationSetObj* set, VL_DrawingView*, UT_String&, QWidget*)
+{
+    if (!set)
+        return;
+    AS_SceneExportIterator frames;
+    frames.InitIterator(set, false, 0, -1);
+    if (frames.GetTotalNbOfFrames() == 0)
+        return NoFrame("E1098");
+    UT_MessageBox(UT_MessageHandler::eError, UT_String(Tr("Error")), UT_String(Tr("Cannot print the current frame.")));
+}
+
+void EX_Export::DoPdfExport(CAnimationSetObj* set, VL_DrawingView*, PL_FileSpec&, bool& launch, UT_String&,
+                            QWidget*)
+{
+    launch = false;
+    if (!set)
+        return;
+    NotAvailable("Export PDF", "Export Drawing as PDF is not available yet.");
+}
+
+void EX_Export::DoSnapshotExport(CAnimationSetObj* set, VL_DrawingView*, PL_FileSpec& file, UT_String&,
+                                 QWidget* parent)
+{
+    if (!set)
+        return;
+    // The frame of the current cell, through the scene camera.
+    AS_SceneExportIterator frames;
+    const CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    const int frame = CurrentFrameOf(scene) + 1;
+    frames.InitIterator(set, true, frame, frame);
+    if (!scene || frames.GetTotalNbOfFrames() == 0)
+        return NoFrame("E1093");
+    const QString path = AskFile(parent, Tr("Snapshot"));
+    if (path.isEmpty())
+        return;
+    const QImage picture = RenderCurrentFrame(set);
+    if (picture.isNull() || !picture.save(path, "PNG"))
+        return ExportFailed(nullptr);
+    file = PL_FileSpec(UT_String(path));
+}
+
+void EX_Export::DoJpgExport(CAnimationSetObj* set, VL_DrawingView*, PL_FileSpec& file, QWidget* parent)
+{
+    file = PL_FileSpec();
+    if (!set)
+        return;
+    AS_SceneExportIterator frames;
+    frames.InitIterator(set, AS_SceneExportIterator::eAllFrames);
+    if (frames.GetTotalNbOfFrames() == 0)
+        return NoFrame("E1096");
+    const QString path = AskFile(parent, Tr("Export JPEG"));
+    if (path.isEmpty())
+        return;
+    const QImage picture = RenderCurrentFrame(set);
+    if (picture.isNull() || !picture.convertToFormat(QImage::Format_RGB32).save(path, "JPG"))
+        return ExportFailed("E1097");
+    file = PL_FileSpec(UT_String(path));
+}

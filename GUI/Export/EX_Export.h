@@ -1,0 +1,73 @@
+#pragma once
+
+// EX_Export: the export operations the shell's commands call. The dialog
+// export shows the export dialog without blocking, waits in a nested event
+// loop for the user's choice, asks before replacing a file, runs the chosen
+// exporter under a progress window and starts the follow-ups (playing the
+// result, a web upload). Snapshots and JPEG pictures are the current frame
+// drawn by the software renderer; printing and PDF drawings say they are not
+// available yet and write nothing.
+
+#include "GUI/Export/EX_ExportDialogInterface.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
+#include "Service/UtilitiesSrv/UT_String.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class AS_SceneExportIterator;
+class CAnimationSetObj;
+class EX_WebExporter;
+class QWidget;
+class UT_Progress;
+class VL_DrawingView;
+
+class EX_Export
+{
+public:
+    // Makes the progress window of an export; tests replace it, null puts
+    // back the modal GUT_ProgressWnd over the parent.
+    using ProgressMaker = std::function<std::unique_ptr<UT_Progress>(QWidget* parent)>;
+    static void SetProgressMaker(ProgressMaker maker);
+    // Makes the export dialog (the caller owns it); the application installs
+    // its CreateExportDialog, null puts back a plain EX_ExportDialog.
+    using DialogFactory = std::function<EX_ExportDialogInterface*(
+        const EX_ExportDialogInterface::ExporterList& exporters, CAnimationSetObj* set, QWidget* parent)>;
+    static void SetDialogFactory(DialogFactory factory);
+    static bool HasDialogFactory();
+    // Whether a dialog export is under way (its nested loop runs).
+    static bool IsRunning();
+
+    // The current frame of the current scene (the global cell's frame when
+    // the cell is in that scene, else the first) through the scene camera,
+    // at the camera's size in pixels (at most kLargestSide a side), drawn by
+    // the software renderer; null without a scene or when nothing renders.
+    static constexpr int kLargestSide = 8000;
+    static QImage RenderCurrentFrame(CAnimationSetObj* set);
+
+    static void DoUserExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, bool& launch,
+                             UT_String& text, QWidget* parent, EX_WebExporter*& webExporter);
+    static void ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDialogInterface* dialog, QWidget* parent,
+                              CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, bool& launch,
+                              UT_String& text, EX_WebExporter*& webExporter);
+    // The frames the progress counts: the iterator's, plus the transitions'
+    // when it exports them (a fade its three lengths, any other kind twice
+    // its first).
+    static int ProgressFrames(const AS_SceneExportIterator& frames, int exporterFrames);
+    // The upload limits of the two services; an empty text when the movie
+    // passes, else the warning.
+    static UT_String VideoSharingLimit(unsigned long long bytes, double seconds);
+    static UT_String SocialVideoLimit(int frames, int frameRate);
+
+    static void DoPrinterExport(CAnimationSetObj* set, VL_DrawingView* view, UT_String& text, QWidget* parent);
+    static void DoDefaultPrinterExport(CAnimationSetObj* set, VL_DrawingView* view, UT_String& text,
+                                       QWidget* parent);
+    static void DoPdfExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, bool& launch,
+                            UT_String& text, QWidget* parent);
+    static void DoSnapshotExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, UT_String& text,
+                                 QWidget* parent);
+    static void DoJpgExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, QWidget* parent);
+};

@@ -1,0 +1,314 @@
+// The video-sharing upload against a local server: the requests byte for
+// byte, the sign-in answers, the account kept or forgotten, the network
+// errors in the user's words, and no secret in the log.
+#include "GUI/Export/EX_YouTubeExporter.h"
+
+#include "GUI/Widgets/UI_OKCancelButtons.h"
+#include "Platform/Credentials/PLC_Credentials.h"
+#include "Service/Export/EX_YouTubeProtocol.h"
+#include "TestSupport/CvnDiagnostics.h"
+#include "TestSupport/CvnModal.h"
+#include "TestSupport/Http/CvnTestHttp.h"
+#include "TestSupport/Resources/ShippedFormsTest.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+const QByteArray kCategories =
+    "<?xml version='1.0' encoding='UTF-8'?>"
+    "<app:categories xmlns:app='http://www.w3.org/2007/app' xmlns:atom='http://www.w3.org/2005/Atom' "
+    "xmlns:yt='http://gdata.youtube.com/schemas/2007'>"
+    "<atom:category term='Film' label='Film &amp; Animation'><yt:assignable/></atom:category>"
+    "<atom:category term='Old' label='Old'/>"
+    "<atom:category term='Comedy' label='Comedy'><yt:assignable/></atom:category>"
+    "</app:categories>";
+
+// Message boxes recorded, each answered 1.
+struct Boxes : UT_MessageHandler
+{
+    int HandleMessage(MessageType, const UT_String&, const UT_String& text, const UT_String&, const UT_String&,
+                      const UT_String&) override
+    {
+        shown.push_back(text.ToQString());
+        return 1;
+    }
+    std::vector<QString> shown;
+    UT_MsgHandlerSetter setter{this};
+};
+
+struct Login
+{
+    QString account = QStringLiteral("me@example.org");
+    QString password = QStringLiteral("s3cret&pw");
+    QString title = QStringLiteral("My <walk> & run");
+    QString description = QStringLiteral("A walk cycle");
+    QString tags = QStringLiteral("walk, cycle");
+    bool remember = true;
+    bool cancel = false;
+};
+
+class YouTubeExporterTest : public ShippedFormsTest
+{
+protected:
+    void SetUp() override
+    {
+        ShippedFormsTest::SetUp();
+        PLC_Credentials::Install(&store);
+        PR_Preferences* preferences = PR_Preferences::GetInstance();
+        for (const char* key : {"YTSignInAddress", "YTCategoryAddress", "YTUploadAddress"})
+            preferences->StoreUserPref(UT_String("Web"), UT_String(key), UT_String(server.base()));
+        preferences->StoreUserPref(UT_String("Web"), UT_String("YTDeveloperKey"), UT_String("DEVKEY"));
+        movie = temp.file("clip.mov");
+        QFile file(movie);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(movieBytes);
+        file.close();
+        server.setHandler([this](const CvnTestHttpServer::Request& request) {
+            CvnTestHttpServer::Response response;
+            if (request.path == "/schemas/2007/categories.cat") {
+                response = categoriesAnswer;
+            } else if (request.path == "/youtube/accounts/ClientLogin") {
+                response.body = signInAnswers.empty() ? QByteArray("Auth=TOKEN123\nYouTubeUser=meuser\n")
+                                                      : signInAnswers.front();
+                if (!signInAnswers.empty())
+                    signInAnswers.pop_front();
+            } else if (request.path.startsWith("/feeds/api/users/")) {
+                response = uploadAnswer;
+            } else {
+                response.status = "404 Not Found";
+            }
+            return response;
+        });
+        categoriesAnswer.body = kCategories;
+        uploadAnswer.status = "201 Created";
+        uploadAnswer.body = "<entry><id>1</id></entry>";
+    }
+    void TearDown() override
+    {
+        PLC_Credentials::Install(nullptr);
+        ShippedFormsTest::TearDown();
+    }
+
+    // Answers the login dialogs, one entry each; a missing entry cancels.
+    void AnswerLogins()
+    {
+        CvnAnswerNextModalOf("YouTubeAuthentication", [this](QWidget* modal) {
+            ++dialogs;
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            offered.clear();
+            auto* combo = dialog->findChild<QComboBox*>("category");
+            for (int i = 0; i < combo->count(); ++i)
+                offered << combo->itemText(i);
+            auto* bar = dialog->findChild<UI_OKCancelButtons*>("m_OKCancelButtons");
+            if (logins.empty() || logins.front().cancel) {
+                if (!logins.empty())
+                    logins.pop_front();
+                emit bar->clickedCancel();
+                return;
+            }
+            const Login login = logins.front();
+            logins.pop_front();
+            dialog->findChild<QLineEdit*>("username")->setText(login.account);
+            dialog->findChild<QLineEdit*>("password")->setText(login.password);
+            dialog->findChild<QLineEdit*>("title")->setText(login.title);
+            dialog->findChild<QTextEdit*>("description")->setPlainText(login.description);
+            dialog->findChild<QLineEdit*>("tags")->setText(login.tags);
+            dialog->findChild<QCheckBox*>("rememberLogin")->setChecked(login.remember);
+            if (!logins.empty() || expectMoreDialogs)
+                AnswerLogins();
+            emit bar->clickedOK();
+        });
+    }
+    const CvnTestHttpServer::Request* RequestTo(const QByteArray& path) const
+    {
+        for (const auto& request : server.requests)
+            if (request.path == path)
+                return &request;
+        return nullptr;
+    }
+
+    PLC_Credentials::MemoryStore store;
+    CvnTestHttpServer server;
+    CvnTestHttpServer::Response categoriesAnswer;
+    CvnTestHttpServer::Response uploadAnswer;
+    std::deque<QByteArray> signInAnswers;
+    std::deque<Login> logins;
+    bool expectMoreDialogs = false;
+    int dialogs = 0;
+    QStringList offered;
+    QString movie;
+    const QByteArray movieBytes = QByteArray("MOVIE\r\n\0BYTES", 14);
+    Boxes boxes;
+};
+
+} // namespace
+
+TEST_F(YouTubeExporterTest, the_movie_goes_up_with_its_metadata_and_the_account_is_remembered)
+{
+    CvnDiagnosticsCapture log;
+    logins.push_back(Login());
+    AnswerLogins();
+    EX_YouTubeExporter upload{PL_FileSpec(UT_String(movie))};
+    ASSERT_TRUE(CvnWaitUntil([&] { return !boxes.shown.empty(); }, 10000));
+    EXPECT_EQ(boxes.shown.back(), QString("Your animation has been uploaded to your YouTube account."));
+    EXPECT_EQ(offered, QStringList({"Film & Animation", "Comedy"}));
+
+    const auto* categories = RequestTo("/schemas/2007/categories.cat");
+    ASSERT_TRUE(categories);
+    EXPECT_EQ(categories->method, QByteArray("GET"));
+    EXPECT_EQ(categories->target, QByteArray("/schemas/2007/categories.cat?hl=en-US"));
+
+    const auto* signIn = RequestTo("/youtube/accounts/ClientLogin");
+    ASSERT_TRUE(signIn);
+    EXPECT_EQ(signIn->method, QByteArray("POST"));
+    EXPECT_EQ(signIn->header("content-type"), QByteArray("application/x-www-form-urlencoded"));
+    const QByteArray source = QUrl::toPercentEncoding(UT_ConfigCore::GetInstance()->BuildProductNameTextForDisplay().ToQString());
+    EXPECT_EQ(signIn->body, "Email=me%40example.org&Passwd=s3cret%26pw&service=youtube&source=" + source);
+
+    const auto* posted = RequestTo("/feeds/api/users/meuser/uploads");
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->method, QByteArray("POST"));
+    EXPECT_EQ(posted->header("authorization"), QByteArray("GoogleLogin auth=TOKEN123"));
+    EXPECT_EQ(posted->header("gdata-version"), QByteArray("2"));
+    EXPECT_EQ(posted->header("x-gdata-key"), QByteArray("key=DEVKEY"));
+    EXPECT_EQ(posted->header("slug"), movie.toUtf8());
+    EXPECT_EQ(posted->header("content-type"), QByteArray("multipart/related; boundary=\"99a3299\""));
+    const QByteArray expected = EX_YouTubeProtocol::BuildHeader("My <walk> & run", "A walk cycle", "Film", "walk, cycle")
+                                + movieBytes + "\n--99a3299--";
+    EXPECT_EQ(posted->header("content-length"), QByteArray::number(expected.size()));
+    EXPECT_EQ(posted->body, expected);
+    EXPECT_TRUE(expected.contains("My &lt;walk&gt; &amp; run"));
+
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    EXPECT_TRUE(preferences->rememberYTLogin);
+    EXPECT_EQ(preferences->ytLogin, UT_String("me@example.org"));
+    std::string secret;
+    EXPECT_EQ(store.Lookup(u"Web", u"YTPasswd", secret), PLC_Credentials::Status::Ok);
+    for (const char* hidden : {"s3cret", "TOKEN123"})
+        EXPECT_EQ(log.text().find(hidden), std::string::npos) << hidden << " in the log";
+}
+
+TEST_F(YouTubeExporterTest, an_account_not_to_be_remembered_is_forgotten_at_the_end_of_the_upload)
+{
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    preferences->rememberYTLogin = true;
+    preferences->ytLogin = UT_String("old@example.org");
+    preferences->SetYTPassword(UT_String("old"));
+    preferences->StoreWebAccount();
+    Login login;
+    login.remember = false;
+    logins.push_back(login);
+    AnswerLogins();
+    EX_YouTubeExporter upload{PL_FileSpec(UT_String(movie))};
+    ASSERT_TRUE(CvnWaitUntil([&] { return !boxes.shown.empty(); }, 10000));
+    EXPECT_FALSE(preferences->rememberYTLogin);
+    EXPECT_TRUE(preferences->ytLogin.empty());
+    EXPECT_EQ(store.Size(), 0u);
+}
+
+TEST_F(YouTubeExporterTest, sign_in_answers)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray answer;
+        const char* code;
+        int dialogs;
+    } cases[] = {
+        {"bad password: told, then the dialog again", "Error=BadAuthentication\n", "[E1243]", 2},
+        {"errors", "<errors><error/></errors>", "[E1244]", 1},
+        {"one line only", "Auth=TOKEN123", "[E1244]", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.shown.clear();
+        server.requests.clear();
+        dialogs = 0;
+        signInAnswers = {c.answer};
+        logins = {Login()};
+        if (c.dialogs == 2)
+            logins.push_back(Login{.cancel = true});
+        AnswerLogins();
+        EX_YouTubeExporter upload{PL_FileSpec(UT_String(movie))};
+        ASSERT_TRUE(CvnWaitUntil([&] { return !boxes.shown.empty() && dialogs == c.dialogs; }, 10000));
+        EXPECT_TRUE(boxes.shown.front().endsWith(QLatin1String(c.code))) << boxes.shown.front().toStdString();
+        EXPECT_EQ(RequestTo("/feeds/api/users/meuser/uploads"), nullptr);
+    }
+}
+
+TEST_F(YouTubeExporterTest, missing_entries_are_named_in_one_box_and_the_dialog_comes_back)
+{
+    Login empty;
+    empty.account.clear();
+    empty.description.clear();
+    empty.title.clear();
+    logins = {empty, Login{.cancel = true}};
+    AnswerLogins();
+    EX_YouTubeExporter upload{PL_FileSpec(UT_String(movie))};
+    ASSERT_TRUE(CvnWaitUntil([&] { return dialogs == 2; }, 10000));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0],
+              QString("Please enter your login and password.\nPlease enter a description.\nPlease enter a title."));
+    EXPECT_EQ(RequestTo("/youtube/accounts/ClientLogin"), nullptr);
+}
+
+TEST_F(YouTubeExporterTest, network_errors_are_told_in_the_users_words)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray status;
+        int delayMs;
+        const char* code; // null: no box
+    } cases[] = {
+        {"404", "404 Not Found", 0, "[E1240]"},
+        {"405 (not permitted)", "405 Method Not Allowed", 0, nullptr},
+        {"422 (unknown content)", "422 Unprocessable Entity", 0, "[E1262]"},
+        {"500", "500 Internal Server Error", 0, "[E1242]"},
+        {"silent past the time-out", "200 OK", 3000, "[E1237]"},
+    };
+    PR_Preferences::GetInstance()->StoreUserPref(UT_String("Web"), UT_String("UploadTimeoutMs"), 300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.shown.clear();
+        dialogs = 0;
+        categoriesAnswer.status = c.status;
+        categoriesAnswer.body.clear();
+        categoriesAnswer.delayMs = c.delayMs;
+        logins = {Login{.cancel = true}};
+        AnswerLogins();
+        EX_YouTubeExporter upload{PL_FileSpec(UT_String(movie))};
+        if (c.code) {
+            ASSERT_TRUE(CvnWaitUntil([&] { return !boxes.shown.empty(); }, 10000));
+            EXPECT_TRUE(boxes.shown.front().endsWith(QLatin1String(c.code))) << boxes.shown.front().toStdString();
+        } else {
+            // The failed request brings the dialog back, without a word.
+            ASSERT_TRUE(CvnWaitUntil([&] { return dialogs == 1; }, 10000));
+            EXPECT_TRUE(boxes.shown.empty());
+        }
+        ASSERT_TRUE(CvnWaitUntil([&] { return dialogs == 1; }, 10000));
+        server.requests.clear();
+    }
+}
+
+TEST_F(YouTubeExporterTest, an_unknown_host_is_told_as_such)
+{
+    PR_Preferences::GetInstance()->StoreUserPref(UT_String("Web"), UT_String("YTCategoryAddress"),
+                                                 UT_String("http://nonexistent.invalid"));
+    logins = {Login{.cancel = true}};
+    AnswerLogins();
+    EX_YouTubeExporter upload{PL_FileSpec(UT_String(movie))};
+    ASSERT_TRUE(CvnWaitUntil([&] { return !boxes.shown.empty(); }, 15000));
+    EXPECT_TRUE(boxes.shown.front().endsWith(QLatin1String("[E1238]"))) << boxes.shown.front().toStdString();
+}

@@ -1,0 +1,97 @@
+#include "Service/Swf/Import/FL_FlashImportCharacter.h"
+
+#include "Service/Canvas/VS_Matrix.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_LineStyle.h"
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/Access/GR_VectorDrawingOperator.h"
+#include "Service/Geometry/GR_Bezier2d.h"
+#include "Service/Swf/Import/FL_FlashImportPalette.h"
+#include "Service/Swf/Model/FL_Geometry.h"
+#include "Service/Swf/Model/FL_Movie.h"
+#include "Service/UtilitiesSrv/UT_Node.h"
+
+namespace FL_FlashImportCharacter {
+
+GR_VectorDrawingObj* CreateDrawing(const flaGeometry& shape, FL_FlashImportPalette& palette, const VS_Matrix& matrix)
+{
+    auto* drawing = new GR_VectorDrawingObj;
+    GR_VectorDrawingObjFriend::SetImportedfileMergeFlag(drawing);
+    palette.ImportShape(shape);
+    for (const auto& sub : shape.GetSubGeometries())
+        BuildLayer(drawing, *sub, palette, matrix);
+    palette.ClearTemporaryMap();
+    return drawing;
+}
+
+void BuildLayer(GR_VectorDrawingObj* drawing, const flaSubGeometry& sub, FL_FlashImportPalette& palette,
+                const VS_Matrix& matrix)
+{
+    auto* layer = new GR_Layer(drawing, GR_Layer::eSwfImport);
+    UT_NodePosition at;
+    at.Append(0);
+    at.Append(int(drawing->GetLayerCount()));
+    GR_VectorDrawingObjFriend::InsertNodeInVectorDrawing(drawing, at, *new GR_LayerNode(layer));
+    const float scale = matrix.GetScaling().x;
+    for (const flaSubGeometry::StrokeStyle& entry : sub.GetStrokes()) {
+        if (!entry.m_stroke || !entry.m_style)
+            continue;
+        const flaStroke& points = *entry.m_stroke;
+        const flaStyle& style = *entry.m_style;
+        std::vector<GR_Point2d> mapped;
+        mapped.reserve(points.size());
+        for (const flaPoint& p : points) {
+            double x = 0, y = 0;
+            matrix.TransformVector2D(p.x, p.y, &x, &y);
+            mapped.emplace_back(x, y);
+        }
+        GR_StrokeData data;
+        if (style.m_straight) {
+            for (std::size_t k = 0; k + 1 < mapped.size(); ++k)
+                data.Append(GR_Segment2d(mapped[k], mapped[k + 1]));
+        } else {
+            // Triples (start, control, end); a stray tail is dropped.
+            for (std::size_t k = 0; k + 2 < mapped.size(); k += 3)
+                data.Append(GR_Bezier2d(mapped[k], mapped[k + 1], mapped[k + 2]));
+        }
+        if (data.GetSegmentCount() == 0)
+            continue;
+        data.SetFirstColor(palette.ConvertColor(style.m_fill1, matrix));
+        data.SetSecondColor(palette.ConvertColor(style.m_fill0, matrix));
+        if (style.m_line) {
+            const UT_SharedPtr<GR_Color> line = palette.ConvertColor(style.m_line, matrix);
+            const CM_ColorId_t id = line ? line->GetColorID() : CM_ColorId_t(0);
+            if (style.m_line->IsHairLine())
+                data.SetLineStyle(GR_LineStyle(GR_LineStyle::eHairline, id, 1.0f, true));
+            else
+                data.SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, id, scale * style.m_line->m_width * 0.5f, true));
+        } else {
+            data.SetLineStyle(GR_LineStyle(GR_LineStyle::eNone, CM_ColorId_t(0), 1.0f, true));
+        }
+        layer->Insert(data);
+    }
+}
+
+} // namespace FL_FlashImportCharacter
+
+FL_DrawingCharacterType::FL_DrawingCharacterType(const flaMovie& movie, FL_FlashImportPalette& palette,
+                                                 const VS_Matrix& matrix)
+    : m_palette(palette)
+    , m_matrix(matrix)
+{
+    for (int f = 0; f < movie.GetFrameCount(); ++f)
+        for (flaCharacterInfoIterator walk(movie.GetFrame(f)->CharacterBeginIter()); !walk.End(); walk.Next())
+            m_importable.insert(walk.Get().GetCharacter());
+}
+
+GR_VectorDrawingObj* FL_DrawingCharacterType::CreateDrawing(const flaGeometry& shape) const
+{
+    return FL_FlashImportCharacter::CreateDrawing(shape, m_palette, m_matrix);
+}
+
+DopeSheetDrawingId FL_GeometryToDrawing::Find(const flaCharacterBase* character) const
+{
+    const auto it = m_map.find(character);
+    return it == m_map.end() ? kNone : it->second;
+}

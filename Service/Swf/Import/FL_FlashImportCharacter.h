@@ -1,0 +1,59 @@
+#pragma once
+
+// SWF characters made into the program's drawings: a shape becomes a
+// vector drawing of one layer per sub-geometry and one stroke per SWF
+// stroke, coloured through the import palette and mapped by the import's
+// drawing matrix. The character type says which characters the drawing
+// levels take (those placed on the main timeline); the geometry map keeps
+// the drawing each character became, so it is made once.
+
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+
+#include <map>
+#include <set>
+
+class FL_FlashImportPalette;
+class GR_VectorDrawingObj;
+class VS_Matrix;
+class flaCharacter;
+class flaCharacterBase;
+class flaGeometry;
+class flaMovie;
+class flaSubGeometry;
+
+namespace FL_FlashImportCharacter {
+
+// A new drawing owned by the caller.
+GR_VectorDrawingObj* CreateDrawing(const flaGeometry& shape, FL_FlashImportPalette& palette, const VS_Matrix& matrix);
+void BuildLayer(GR_VectorDrawingObj* drawing, const flaSubGeometry& sub, FL_FlashImportPalette& palette,
+                const VS_Matrix& matrix);
+
+} // namespace FL_FlashImportCharacter
+
+class FL_DrawingCharacterType
+{
+public:
+    FL_DrawingCharacterType(const flaMovie& movie, FL_FlashImportPalette& palette, const VS_Matrix& matrix);
+    virtual ~FL_DrawingCharacterType() = default;
+
+    bool CanImport(const flaCharacter* character) const { return m_importable.count(character) != 0; }
+    GR_VectorDrawingObj* CreateDrawing(const flaGeometry& shape) const;
+
+private:
+    FL_FlashImportPalette& m_palette;
+    const VS_Matrix& m_matrix;
+    std::set<const flaCharacter*> m_importable;
+};
+
+class FL_GeometryToDrawing
+{
+public:
+    static constexpr DopeSheetDrawingId kNone = AS_NoDrawingId;
+
+    DopeSheetDrawingId Find(const flaCharacterBase* character) const;
+    // The first record of a character stays.
+    void Add(const flaCharacterBase* character, DopeSheetDrawingId id) { m_map.emplace(character, id); }
+
+private:
+    std::map<const flaCharacterBase*, DopeSheetDrawingId> m_map;
+};

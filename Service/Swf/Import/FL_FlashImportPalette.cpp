@@ -1,0 +1,202 @@
+#include "Service/Swf/Import/FL_FlashImportPalette.h"
+
+#include "Service/Canvas/VS_Matrix.h"
+#include "Service/Color/CM_Color.h"
+#include "Service/Color/CM_GradientData.h"
+#include "Service/Color/CM_Palette.h"
+#include "Service/Color/CM_PaletteList.h"
+#include "Service/Color/CM_StylizedColor.h"
+#include "Service/Geometry/GR_Matrix2x3.h"
+#include "Service/Swf/Model/FL_Geometry.h"
+#include "Service/Swf/Model/FL_Movie.h"
+#include "Service/UtilitiesSrv/UT_MakeUnique.h"
+
+#include <QCoreApplication>
+
+#include <string>
+
+namespace {
+
+CM_Rgba Rgba(const flaRGBA& c)
+{
+    return CM_Rgba(c.r, c.g, c.b, c.a);
+}
+
+} // namespace
+
+FL_FlashImportPalette::FL_FlashImportPalette(const flaMovie& movie, CM_PaletteList& list, const UT_String& name,
+                                             const AS_DopeSheetId& scene)
+    : m_list(&list)
+    , m_scene(scene)
+    , m_movie(&movie)
+    , m_name(name)
+{
+}
+
+FL_FlashImportPalette::~FL_FlashImportPalette() = default;
+
+const flaPalette::Colour* FL_FlashImportPalette::Record(const flaColor* style) const
+{
+    const flaPalette* info = m_movie->GetExistingPaletteInformation();
+    return info ? info->GetColourInformation(style->m_key) : nullptr;
+}
+
+UT_String FL_FlashImportPalette::GetNextName()
+{
+    return UT_String(std::to_string(m_counter++));
+}
+
+FL_FlashImportPalette::PaletteStatus FL_FlashImportPalette::GetPalette(const flaPalette::Colour* record)
+{
+    const void* key = record ? static_cast<const void*>(record->m_palette) : nullptr;
+    if (auto it = m_palettes.find(key); it != m_palettes.end())
+        return it->second;
+    PaletteStatus status;
+    const UT_String name = record && record->m_palette ? record->m_palette->m_name : m_name;
+    if (CM_Palette* found = m_list->GetPaletteByName(name)) {
+        status = {found, true};
+    } else {
+        status = {m_list->CreateNewPalette(name, UT_String(QCoreApplication::translate("QObject", "Normal"))),
+                  false};
+    }
+    m_palettes[key] = status;
+    return status;
+}
+
+void FL_FlashImportPalette::ImportShape(const flaGeometry& shape)
+{
+    if (m_palettes.find(nullptr) == m_palettes.end()) {
+        const UT_MakeUnique<CM_PaletteList> unique(m_list, &CM_PaletteList::DoesNameExist);
+        CM_Palette* palette = m_list->CreateNewPalette(unique.MakeUnique(m_name),
+                                                       UT_String(QCoreApplication::translate("QObject", "Normal")));
+        m_palettes[nullptr] = {palette, false};
+    }
+    for (const auto& sub : shape.GetSubGeometries()) {
+        for (const auto& style : sub->GetLineList())
+            AddOne(style.get());
+        for (const auto& style : sub->GetFillList())
+            AddOne(style.get());
+    }
+}
+
+void FL_FlashImportPalette::AddOne(const flaColor* style)
+{
+    if (!style)
+        return;
+    const flaPalette::Colour* record = Record(style);
+    if (record) {
+        if (m_list->GetRealColor(m_scene, CM_ColorId_t(record->m_colorId)).colorObj)
+            return;
+    } else if (m_merged.count(*style)) {
+        return;
+    }
+    if (style->m_kind < flaColor::eSolid || style->m_kind > flaColor::eBitmap)
+        return;
+    // The colour's first version is the palette's own style.
+    const PaletteStatus palette = GetPalette(record);
+    const CM_StyleId first = palette.m_palette->GetCurrentStyleId();
+    auto make = [&](CM_Color::enColorType type) {
+        return record ? new CM_Color(first, record->m_name, type, record->m_colorId, true)
+                      : new CM_Color(first, GetNextName(), type, -1, false);
+    };
+    CM_Color* colour = nullptr;
+    switch (style->m_kind) {
+    case flaColor::eLinearGradient:
+    case flaColor::eRadialGradient:
+        colour = make(style->m_kind == flaColor::eLinearGradient ? CM_Color::eLinearGradient
+                                                                 : CM_Color::eRadialGradient);
+        for (std::uint32_t i = 0; i < style->m_steps.m_count && i < flaGradientSteps::kMaxSteps; ++i)
+            colour->AddColorMarker(first, CM_GradientData(style->m_steps.m_ratios[i] / 255.0,
+                                                          Rgba(style->m_steps.m_colors[i])));
+        break;
+    case flaColor::eBitmap:
+        // Bitmap fills become the solid red that stands for a bitmap the
+        // import cannot take.
+        colour = make(CM_Color::eSolid);
+        colour->AddColorMarker(first, CM_GradientData(0.0, CM_Rgba(255, 0, 0, 255)));
+        break;
+    default:
+        colour = make(CM_Color::eSolid);
+        colour->AddColorMarker(first, CM_GradientData(0.0, Rgba(style->m_color)));
+        break;
+    }
+    palette.m_palette->AddColor(colour);
+    if (!record)
+        m_merged[*style] = colour;
+    if (palette.m_existed)
+        m_added.push_back(colour->GetColorId());
+}
+
+void FL_FlashImportPalette::MakeInvertible(GR_Matrix2x3& m)
+{
+    if (m.a * m.d - m.b * m.c != 0.0)
+        return;
+    if (m.a != 0.0 && m.b != 0.0) {
+        m.c = -m.b;
+        m.d = m.a;
+    } else if (m.c != 0.0 && m.d != 0.0) {
+        m.a = -m.d;
+        m.b = m.c;
+    } else {
+        m.a = 1;
+        m.b = 0;
+        m.c = 0;
+        m.d = 1;
+    }
+}
+
+UT_SharedPtr<GR_Color> FL_FlashImportPalette::ConvertColor(const flaColor* style, const VS_Matrix& matrix)
+{
+    if (!style)
+        return {};
+    const CM_BaseColorObj* colour = nullptr;
+    if (auto it = m_merged.find(*style); it != m_merged.end()) {
+        colour = it->second;
+    } else if (const flaPalette::Colour* record = Record(style)) {
+        colour = m_list->GetRealColor(m_scene, CM_ColorId_t(record->m_colorId)).colorObj;
+    }
+    if (!colour)
+        return {};
+    if (auto it = m_shapeColours.find(style); it != m_shapeColours.end())
+        return it->second;
+    UT_SharedPtr<GR_Color> reference;
+    const auto* plain = colour->GetKindOfColor() == CM_BaseColorObj::eColor ? static_cast<const CM_Color*>(colour)
+                                                                            : nullptr;
+    int w = 0, h = 0;
+    m_movie->GetFrameSize(w, h);
+    const double W = w > 0 ? w : 640;
+    if (plain && plain->GetColorType() != CM_Color::eSolid) {
+        const GR_Matrix2x3 base = plain->GetColorType() == CM_Color::eLinearGradient
+                                      ? GR_Matrix2x3(1638.4 / W, 0, 0, -1638.4 / W, -819.2 / W, -819.2 / W)
+                                      : GR_Matrix2x3(819.2 / W, 0, 0, -819.2 / W, 0, 0);
+        const flaMatrix& f = style->m_matrix;
+        const GR_Matrix2x3 F(f.a, f.b, f.c, f.d, f.tx, f.ty);
+        const GR_Matrix2x3 D(matrix.m[0], matrix.m[1], matrix.m[4], matrix.m[5], matrix.m[12], matrix.m[13]);
+        GR_Matrix2x3 M = base * F * D;
+        MakeInvertible(M);
+        reference = GR_Color::CreateWith(colour->GetColorId(), M);
+    } else {
+        reference = GR_Color::CreateWith(colour->GetColorId());
+    }
+    m_shapeColours[style] = reference;
+    return reference;
+}
+
+void FL_FlashImportPalette::FinalizeImport(std::vector<CM_ColorId_t>& newPalettes,
+                                           std::vector<CM_ColorId_t>& addedColours)
+{
+    for (auto& [key, status] : m_palettes) {
+        if (!status.m_palette)
+            continue;
+        if (status.m_palette->GetColorCount() == 0) {
+            m_list->RemovePalette(CM_ColorId_t(status.m_palette->GetId()));
+            status.m_palette = nullptr;
+        } else if (!status.m_existed) {
+            const CM_ColorId_t id(status.m_palette->GetId());
+            m_list->UpdateAllObserver(nullptr, CM_PaletteListData(CM_PaletteListData::ePaletteAdded, id));
+            newPalettes.push_back(id);
+        }
+    }
+    addedColours.reserve(addedColours.size() + m_added.size());
+    addedColours.insert(addedColours.end(), m_added.begin(), m_added.end());
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+// The shapes a SWF movie shows, made drawing levels of the scene: one main
+// level and as many clones as the busiest frame needs, each character made
+// one drawing the first time it shows, and each frame's cells set on the
+// level frame depth analysis gives the object.
+
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DopeSheetLevelType.h"
+#include "Service/Swf/Import/FL_FlashImportCharacter.h"
+#include "Service/Swf/Import/FL_FrameDepth.h"
+#include "Service/UtilitiesSrv/UT_String.h"
+
+#include <memory>
+#include <vector>
+
+class CDopeSheetObj;
+class FL_FlashImportPalette;
+class FL_ImportColourTrans;
+class FL_ImportPeg;
+class FL_ValueCompactor;
+class GR_DrawingObj;
+class VS_Matrix;
+class flaFrame;
+class flaMovie;
+
+class FL_ImportLevelDrawing
+{
+public:
+    // A frame needing more levels than this is refused.
+    static constexpr unsigned kMaxLevels = 1000;
+
+    FL_ImportLevelDrawing(CDopeSheetObj& scene, const UT_String& name, const flaMovie& movie,
+                          FL_FlashImportPalette& palette, const VS_Matrix& matrix);
+    ~FL_ImportLevelDrawing();
+
+    unsigned GetFrameDrawingCount(const flaFrame& frame) const;
+    void ImportFrame(const flaFrame& frame, unsigned index, unsigned frameCount, FL_ValueCompactor& compactor,
+                     const VS_Matrix& frameMatrix, FL_GeometryToDrawing& map);
+    // False when a peg the movie needs could not be made.
+    bool UpdatePegs();
+    void UpdateColourTransforms();
+    void GetCreatedLevels(std::vector<DopeSheetLevelId>& out) const;
+    // Why no drawing level was made though frames show shapes (empty when
+    // they were made or nothing needed them).
+    const UT_String& GetProblem() const { return m_problem; }
+
+    const FL_DrawingCharacterType& GetCharacterType() const { return *m_type; }
+    const std::vector<DopeSheetLevelId>& GetLevels() const { return m_levels; }
+
+private:
+    class Objects;
+    void CreateMainLevel(const UT_String& name, unsigned frameCount);
+    void CreateClonedLevels(unsigned count);
+    DopeSheetDrawingId AddDrawing(unsigned position, GR_DrawingObj* drawing, unsigned frame);
+    void ImportDrawing(const flaFrame& frame, unsigned index, FL_GeometryToDrawing& map);
+    void ImportPeg(const flaFrame& frame, unsigned index, FL_ValueCompactor& compactor, const VS_Matrix& frameMatrix);
+    void ImportColourTransform(const flaFrame& frame, unsigned index);
+    // The level the object at the position is on shows a drawing in the frame.
+    bool Shown(unsigned position, unsigned frame) const;
+
+    CDopeSheetObj& m_scene;
+    std::vector<DopeSheetLevelId> m_levels;
+    std::unique_ptr<FL_DrawingCharacterType> m_type;
+    std::unique_ptr<FL_FrameDepth> m_depth;
+    std::unique_ptr<Objects> m_objects;
+    std::unique_ptr<FL_ImportPeg> m_pegs;
+    std::unique_ptr<FL_ImportColourTrans> m_colours;
+    const flaMovie& m_movie;
+    UT_String m_problem;
+};

@@ -1,0 +1,184 @@
+#include "Service/Swf/Import/FL_ImportPeg.h"
+
+#include "Service/Canvas/VS_Matrix.h"
+#include "Service/Commands/DC_Level.h"
+#include "Service/Functions/C3DFunction.h"
+#include "Service/Functions/C3DPoint.h"
+#include "Service/Functions/CFunctionBase.h"
+#include "Service/Scene/AS_BaseLevelElement.h"
+#include "Service/Scene/AS_PegLevelBase.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Scene/SP_Utils.h"
+#include "Service/Swf/Import/FL_FrameDepth.h"
+#include "Service/Swf/Model/FL_Movie.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+void FL_ValueCompactor::Compact()
+{
+    std::stable_sort(m_values.begin(), m_values.end(), [](const double* a, const double* b) { return *a < *b; });
+    double step = 0;
+    for (double* value : m_values) {
+        *value = step;
+        step += 0.00390625;
+    }
+}
+
+FL_ImportPeg::FL_ImportPeg(CDopeSheetObj& scene, const UT_String& name, const flaMovie& movie,
+                           const std::vector<DopeSheetLevelId>& levels, const FL_FrameDepth& depth)
+    : m_scene(scene)
+    , m_depth(depth)
+    , m_levels(levels)
+    , m_name(name)
+    , m_frameCount(unsigned(movie.GetFrameCount()))
+{
+    m_pegs.reserve(levels.size());
+    for (auto& channel : m_channels)
+        channel.assign(levels.size(), ListValue(m_frameCount, 0.0));
+}
+
+void FL_ImportPeg::ImportFrame(const std::vector<ObjectTag>& tags, unsigned frame, FL_ValueCompactor& compactor,
+                               const VS_Matrix& frameMatrix)
+{
+    if (frame >= m_frameCount)
+        return;
+    if (frame > 0)
+        for (auto& channel : m_channels)
+            for (ListValue& values : channel)
+                values[frame] = values[frame - 1];
+    for (const ObjectTag& tag : tags)
+        ApplyMatrix(tag.m_matrix, tag.m_position, frame, frameMatrix);
+    compactor.ReserveMore(int(m_levels.size()));
+    for (ListValue& values : m_channels[eOffsetFB])
+        compactor.AddValue(&values[frame]);
+}
+
+void FL_ImportPeg::ApplyMatrix(const flaMatrix& m, int position, unsigned frame, const VS_Matrix& frameMatrix)
+{
+    const int k = m_depth.FindLevelIndex(unsigned(position));
+    if (k < 0 || std::size_t(k) >= m_levels.size() || frame >= m_frameCount)
+        return;
+    const VS_Vector t = frameMatrix.GetTranslation();
+    const VS_Vector s = frameMatrix.GetScaling();
+    m_channels[eOffsetEW][std::size_t(k)][frame] = float(m.tx * s.x + t.x);
+    m_channels[eOffsetNS][std::size_t(k)][frame] = float(m.ty * s.y + t.y);
+    m_channels[eOffsetFB][std::size_t(k)][frame] = position;
+    VS_Matrix part;
+    part.m[0] = m.a;
+    part.m[1] = m.b;
+    part.m[4] = m.c;
+    part.m[5] = m.d;
+    double angle1 = 0, angle2 = 0;
+    VS_Vector scale;
+    SP_Utils::ExtractComponents(part, false, false, angle1, angle2, scale);
+    m_channels[eScaleEW][std::size_t(k)][frame] = scale.x;
+    m_channels[eScaleNS][std::size_t(k)][frame] = scale.y;
+    m_channels[eRotation][std::size_t(k)][frame] = -angle1;
+    m_channels[eSkew][std::size_t(k)][frame] = -angle2;
+}
+
+bool FL_ImportPeg::ContainsMotion(int level) const
+{
+    for (const auto& channel : m_channels) {
+        const ListValue& values = channel[std::size_t(level)];
+        if (values.empty())
+            continue;
+        const float first = float(values.front());
+        for (double v : values) {
+            const float f = float(v);
+            if (f != first || f != f)
+                return true;
+        }
+    }
+    return false;
+}
+
+DopeSheetLevelId FL_ImportPeg::CreatePegLevels(int level)
+{
+    UT_String name = m_name;
+    name += UT_String(QCoreApplication::translate("QObject", "Peg"));
+    std::vector<DopeSheetLevelId> ids;
+    std::vector<AS_CommonLevelId> commons;
+    if (!DC_Level::DC_CreateLevel(&m_scene, 1, m_scene.UniqLevelName(name), ePegLevel,
+                                  int(std::max(m_frameCount, 2u)), ids, commons) ||
+        ids.size() != 1)
+        return AS_NoLevelId;
+    const DopeSheetLevelId peg = ids.front();
+    m_pegs.push_back(peg);
+    if (AS_SPCompositionOrder* order = m_scene.GetSPCompositionOrder()) {
+        const int pegIndex = order->GetIdxFromLevelId(peg);
+        const int child = order->GetIdxFromLevelId(m_levels[std::size_t(level)]);
+        if (pegIndex >= 0) {
+            order->SetSceneVisible(pegIndex, false);
+            order->SetCollapsed(pegIndex, true);
+            if (child >= 0)
+                order->ChangeParent(child, pegIndex);
+        }
+    }
+    return peg;
+}
+
+bool FL_ImportPeg::UpdatePegs()
+{
+    bool complete = true;
+    // Local, so that two imports never share it.
+    std::vector<C3DPoint> points;
+    for (std::size_t k = 0; k < m_levels.size(); ++k) {
+        if (ContainsMotion(int(k))) {
+            const DopeSheetLevelId id = CreatePegLevels(int(k));
+            auto* peg = id == AS_NoLevelId ? nullptr : dynamic_cast<AS_PegLevelBase*>(m_scene.GetLevelPtr(id));
+            if (!peg) {
+                complete = false;
+                continue;
+            }
+            if (CFunctionBase* velocity = peg->GetPegVelocity())
+                velocity->Reshape(0);
+            C3DFunction* path = peg->GetPegMotionPath();
+            if (path) {
+                path->SetFunctionResolution(1);
+                points.clear();
+                for (unsigned f = 0; f < m_frameCount; ++f)
+                    points.emplace_back(float(m_channels[eOffsetEW][k][f]), float(m_channels[eOffsetNS][k][f]),
+                                        float(m_channels[eOffsetFB][k][f]));
+                if (points.size() == 1)
+                    points.push_back(points.front());
+                path->MakeCopyFromPoints(points, 0, int(points.size()), peg->GetPegVelocityBox());
+            }
+            BuildSpline(peg->GetPegScaleNS(), m_channels[eScaleNS][k]);
+            BuildSpline(peg->GetPegScaleEW(), m_channels[eScaleEW][k]);
+            BuildSpline(peg->GetPegRotationAngle(), m_channels[eRotation][k]);
+            BuildSpline(peg->GetPegSkewingAngle(), m_channels[eSkew][k]);
+            continue;
+        }
+        auto* element = dynamic_cast<AS_BaseLevelElement*>(m_scene.GetLevelPtr(m_levels[k]));
+        if (!element || m_frameCount == 0)
+            continue;
+        element->SetElementOffsetEW(m_channels[eOffsetEW][k][0]);
+        element->SetElementOffsetNS(m_channels[eOffsetNS][k][0]);
+        element->SetElementOffsetFB(m_channels[eOffsetFB][k][0]);
+        element->SetElementScaleEW(m_channels[eScaleEW][k][0]);
+        element->SetElementScaleNS(m_channels[eScaleNS][k][0]);
+        element->SetElementRotationAngle(m_channels[eRotation][k][0]);
+        element->SetElementSkewAngle(m_channels[eSkew][k][0]);
+    }
+    return complete;
+}
+
+void FL_ImportPeg::GetCreatedLevels(std::vector<DopeSheetLevelId>& out) const
+{
+    out.insert(out.end(), m_pegs.begin(), m_pegs.end());
+}
+
+void BuildSpline(CFunctionBase* function, const FL_ImportPeg::ListValue& values)
+{
+    if (!function || values.empty())
+        return;
+    std::vector<double> copy = values;
+    if (copy.size() == 1)
+        copy.push_back(copy.front());
+    function->MakeCopyFromValues(copy, 0, int(copy.size()), true);
+    function->Reshape(0);
+}

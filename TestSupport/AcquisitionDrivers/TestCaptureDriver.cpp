@@ -1,0 +1,156 @@
+// A capture driver for the device manager's tests. Its devices are named by
+// CVN_TEST_DRIVER_DEVICES ("id:name:type,..."), reported inside start();
+// every deletion is written to a log the test reads through
+// CvnTestDriverLog, so the order of ownership shows.
+
+#include "Service/Acquisition/Interface/IMA_DeviceInterfaces.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string g_log;
+
+void Log(const std::string& line)
+{
+    g_log += line + ";";
+}
+
+struct Answering
+{
+    // Writes the properties asked for that `get` knows.
+    template <class Get>
+    static bool Answer(IMA_Parameters const* in, IMA_Parameters* out, Get get)
+    {
+        if (!in || !out)
+            return false;
+        const int n = in->getVectorSize("properties");
+        std::vector<std::string> names;
+        for (int i = 0; i < n; ++i)
+            if (const char* s = in->getString("properties", unsigned(i)))
+                names.emplace_back(s);
+        for (const std::string& name : names) {
+            const std::string value = get(name);
+            if (!value.empty())
+                out->setString(name.c_str(), value.c_str(), 0);
+        }
+        return true;
+    }
+};
+
+class TestSession : public IMA_SessionInterface
+{
+public:
+    explicit TestSession(std::string id)
+        : m_id(std::move(id))
+    {}
+    ~TestSession() override { Log("session~" + m_id); }
+    bool queryPropertyList(IMA_Parameters*) const override { return false; }
+    bool queryProperties(IMA_Parameters const*, IMA_Parameters*) const override { return false; }
+    void changeProperties(IMA_Parameters const*, IMA_Parameters*) override {}
+    unsigned long long const* supportedPixelFormats() const override
+    {
+        static const unsigned long long formats[] = {kIMA_FormatRGB32, 0};
+        return formats;
+    }
+    void preview(IMA_Parameters const*, IMA_Parameters*, IMA_PixelData*) override {}
+    void capture(IMA_Parameters const*, IMA_Parameters*, IMA_PixelData*) override {}
+    bool cancelCapture(IMA_Parameters const*, IMA_Parameters*) override { return false; }
+    void startPreviewing(IMA_Parameters const*, IMA_Parameters*, IMA_PixelData*) override {}
+    void stopPreviewing(IMA_Parameters const*, IMA_Parameters*) override {}
+    void close(IMA_Parameters*) override {}
+    void showProperties(void*) override {}
+    eMediaStatus mediaStarded() override { return eMediaUnknown; }
+    void setMediaStarted(eMediaStatus) override {}
+
+private:
+    std::string m_id;
+};
+
+class TestDevice : public IMA_DeviceInterface
+{
+public:
+    TestDevice(std::string id, std::string name, std::string type)
+        : m_id(std::move(id))
+        , m_name(std::move(name))
+        , m_type(std::move(type))
+    {}
+    ~TestDevice() override { Log("device~" + m_id); }
+    bool queryPropertyList(IMA_Parameters*) const override { return false; }
+    bool queryProperties(IMA_Parameters const* in, IMA_Parameters* out) const override
+    {
+        return Answering::Answer(in, out, [this](const std::string& name) {
+            return name == "deviceID" ? m_id : name == "deviceName" ? m_name : name == "deviceType" ? m_type : "";
+        });
+    }
+    void changeProperties(IMA_Parameters const*, IMA_Parameters*) override {}
+    IMA_SessionInterface* openSession(IMA_Parameters const*, IMA_Parameters*) override
+    {
+        return new TestSession(m_id);
+    }
+
+private:
+    std::string m_id, m_name, m_type;
+};
+
+class TestDriver : public IMA_DeviceDriverInterface
+{
+public:
+    ~TestDriver() override { Log("driver~"); }
+    bool queryPropertyList(IMA_Parameters*) const override { return false; }
+    bool queryProperties(IMA_Parameters const* in, IMA_Parameters* out) const override
+    {
+        return Answering::Answer(in, out, [](const std::string& name) {
+            return name == "driverName" ? std::string("Test driver") : std::string();
+        });
+    }
+    void changeProperties(IMA_Parameters const*, IMA_Parameters*) override {}
+    void init(IMA_DeviceSocket* socket) override { m_socket = socket; }
+    void start() override
+    {
+        const char* list = std::getenv("CVN_TEST_DRIVER_DEVICES");
+        std::string all = list ? list : "";
+        std::size_t at = 0;
+        while (at < all.size()) {
+            const std::size_t end = std::min(all.find(',', at), all.size());
+            const std::string item = all.substr(at, end - at);
+            const std::size_t a = item.find(':');
+            const std::size_t b = item.find(':', a + 1);
+            m_socket->deviceAdded(this, new TestDevice(item.substr(0, a), item.substr(a + 1, b - a - 1),
+                                                       item.substr(b + 1)));
+            at = end + 1;
+        }
+    }
+    void pool() override { Log("pool"); }
+    int loopType() const override { return 1; }
+    int threadType() const override { return 1; }
+    int poolType() const override { return 1; }
+    IMA_DeviceInterface* findDevice(char const*) const override { return nullptr; }
+
+private:
+    IMA_DeviceSocket* m_socket = nullptr;
+};
+
+} // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) const char* CvnTestDriverLog()
+{
+    return g_log.c_str();
+}
+
+#if !CVN_TEST_DRIVER_noentry
+__attribute__((visibility("default"))) IMA_DeviceDriverInterface* ImageAcquisitionDriverCreate()
+{
+#if CVN_TEST_DRIVER_null
+    return nullptr;
+#else
+    return new TestDriver;
+#endif
+}
+#endif
+}

@@ -1,0 +1,154 @@
+// Reading and importing SWF files: ReadMovie plus bloating every shape of
+// a 1,000-frame, 50-shape file beside zlib's uncompress of the same body
+// (the floor), and the full import of that file into an empty scene beside
+// the read, with the frame-depth scoring's share of it.
+
+#include "bench/BenchRatios.h"
+
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Swf/Import/FL_FlashImportCommand.h"
+#include "Service/Swf/Import/FL_FrameDepth.h"
+#include "Service/Swf/Model/FL_Geometry.h"
+#include "Service/Swf/Model/FL_Movie.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "Service/UtilitiesSrv/UT_Progress.h"
+#include "TestSupport/Scene/ProjectHarness.h"
+#include "TestSupport/Swf/CvnSwfBuilder.h"
+
+#include <zlib.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kFrames = 1000;
+constexpr int kShapes = 50;
+
+// Fifty squares of their own colours; every frame shows all of them, each
+// moving along its own line.
+const CvnSwf::Bytes& File()
+{
+    static const CvnSwf::Bytes file = [] {
+        using namespace CvnSwf;
+        std::vector<Bytes> tags;
+        for (int s = 1; s <= kShapes; ++s)
+            tags.push_back(SolidRectShape(s, 0, 0, 200 + 10 * s, 200 + 10 * s,
+                                          std::uint32_t(s * 4) << 24 | std::uint32_t(255 - s * 4) << 16 | 0x80FF));
+        for (int f = 0; f < kFrames; ++f) {
+            for (int s = 1; s <= kShapes; ++s) {
+                const Matrix at = Translate(200 * s + (f % 100) * 10, 100 * s);
+                tags.push_back(PlaceObject2(s, f == 0 ? s : -1, &at, nullptr, f != 0));
+            }
+            tags.push_back(ShowFrame());
+        }
+        tags.push_back(End());
+        Header h;
+        h.frames = kFrames;
+        return Movie(h, tags, true);
+    }();
+    return file;
+}
+
+std::uint32_t InflatedLength()
+{
+    const CvnSwf::Bytes& f = File();
+    return std::uint32_t(f[4]) | std::uint32_t(f[5]) << 8 | std::uint32_t(f[6]) << 16 | std::uint32_t(f[7]) << 24;
+}
+
+void BM_ZlibUncompress(benchmark::State& state)
+{
+    const CvnSwf::Bytes& file = File();
+    std::vector<unsigned char> out(InflatedLength());
+    for (auto _ : state) {
+        uLongf length = uLongf(out.size());
+        uncompress(out.data(), &length, file.data() + 8, uLong(file.size() - 8));
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+void BM_ReadAndBloat(benchmark::State& state)
+{
+    const CvnSwf::Bytes& file = File();
+    for (auto _ : state) {
+        flaMovie movie;
+        movie.ReadMovieFromBuffer(file.data(), int(file.size()), nullptr);
+        for (int i = 0; i < movie.GetCharacterCount(); ++i)
+            if (auto* shape = dynamic_cast<flaGeometry*>(movie.GetCharacterAt(i)))
+                shape->BuildBloated();
+        benchmark::DoNotOptimize(movie.GetFrameCount());
+    }
+}
+
+class Quiet : public UT_MessageHandler
+{
+public:
+    int HandleMessage(MessageType, const UT_String&, const UT_String&, const UT_String&, const UT_String&,
+                      const UT_String&) override
+    {
+        return 1;
+    }
+};
+
+void BM_Import(benchmark::State& state)
+{
+    const CvnSwf::Bytes& file = File();
+    Quiet quiet;
+    UT_MsgHandlerSetter install(&quiet);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<CAnimationSetObj> project = SceneTests::BuildProject("scene Main\n");
+        CDopeSheetObj* scene = SceneTests::SceneNamed(*project, "Main");
+        UT_SilentProgress progress;
+        state.ResumeTiming();
+        FL_FlashImportCommand command(reinterpret_cast<const char*>(file.data()), int(file.size()),
+                                      UT_String("bench.swf"), *scene, *project, progress);
+        std::unique_ptr<UT_Command> reverse(command.Execute());
+        benchmark::DoNotOptimize(reverse.get());
+        state.PauseTiming();
+        reverse.reset();
+        project.reset();
+        state.ResumeTiming();
+    }
+}
+
+// Every object of a frame, as the drawing levels list them.
+class AllObjects : public FL_FrameDepthObjects
+{
+public:
+    void ListObjects(std::vector<ObjectDepthTag>& out, const flaFrame& frame) const override
+    {
+        for (flaCharacterInfoIterator walk(frame.CharacterBeginIter()); !walk.End(); walk.Next())
+            out.push_back({unsigned(walk.Get().GetCharacter()->GetId()), walk.GetIndex()});
+    }
+    unsigned ObjectCount(const flaFrame& frame) const override { return unsigned(frame.GetCharacterCount()); }
+};
+
+void BM_DepthScoring(benchmark::State& state)
+{
+    const CvnSwf::Bytes& file = File();
+    flaMovie movie;
+    movie.ReadMovieFromBuffer(file.data(), int(file.size()), nullptr);
+    const std::vector<DopeSheetLevelId> levels(kShapes, 1);
+    AllObjects objects;
+    for (auto _ : state) {
+        FL_FrameDepth depth(levels);
+        depth.BuildMasterDepth(movie, &objects);
+        benchmark::DoNotOptimize(depth.GetMasterDepth().data());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::RegisterBenchmark("BM_ReadAndBloat_1000x50", BM_ReadAndBloat)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ZlibUncompress_1000x50", BM_ZlibUncompress)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Import_1000x50", BM_Import)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_DepthScoring_1000x50", BM_DepthScoring)->Unit(benchmark::kMillisecond);
+    return BenchMainWithRatios(argc, argv,
+                               {{"BM_ReadAndBloat_1000x50", "BM_ZlibUncompress_1000x50"},
+                                {"BM_Import_1000x50", "BM_ReadAndBloat_1000x50"},
+                                {"BM_DepthScoring_1000x50", "BM_Import_1000x50"}});
+}
