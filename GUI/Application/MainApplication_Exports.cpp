@@ -12,6 +12,7 @@
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
+#include "Platform/Desktop/PLD_PageServer.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Export/EX_FlashExporter.h"
 #include "Service/Export/EX_QuickTimeExporter.h"
@@ -23,6 +24,7 @@
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -214,7 +216,16 @@ void MainApplication::ShowPlayback(const PL_FileSpec& file, const UT_String* tex
 {
     if (file.GetExtension().compare_nocase(UT_String("swf")) == 0) {
         const UT_String page = MMX_SwfPlaybackDlg::DoPlayback(file, text, m_mainWindow);
-        if (!page.empty())
+        if (page.empty())
+            return;
+        // The bundled player runs only in a served page, never in a file: one.
+        PLD_PageServer& server = PLD_PageServer::Shared();
+        const QString folder = MMX_SwfPlaybackDlg::PlaybackFolder();
+        if (server.Serve(folder))
+            ShowURL(server.AddressOf(QDir(server.Folder()).relativeFilePath(QFileInfo(page.ToQString()).canonicalFilePath()))
+                        .toString(),
+                    false);
+        else
             ShowURL(page.ToQString(), true);
         return;
     }

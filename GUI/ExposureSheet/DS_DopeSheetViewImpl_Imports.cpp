@@ -22,6 +22,7 @@
 #include "Service/Commands/DC_LevelCommands.h"
 #include "Service/Import/DS_VectorizeBmpCmd.h"
 #include "Service/Import/IM_BmpVectorize.h"
+#include "Service/Media/MMX_ImportOptionDlg.h"
 #include "Service/Media/MMX_Util.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -190,16 +191,22 @@ bool DS_DopeSheetViewImpl::DopeSheetImportMovie()
     DC_AbstractFileImporter* importer = DC_AbstractFileImporter::_instance;
     if (!project || !importer || !MMX_Util::Initialize())
         return false;
-    const std::vector<PL_FileSpec> files =
-        GUT_FileDialog::GetOpenFileName(false, ImportFolder(PL_FileSpec::MoviesFolder),
-                                        ImportTr("Movie files (*.mov *.mp4 *.avi *.m4v);;All files (*)"),
-                                        ImportMainWindow(), "MovieImport", UT_String());
+    UT_String extension;
+    UT_String filter;
+    if (!MMX_Util::GetMovieDefaultExtensionAndFilterForImport(extension, filter, false))
+        return false;
+    const std::vector<PL_FileSpec> files = GUT_FileDialog::GetOpenFileName(
+        false, ImportFolder(PL_FileSpec::MoviesFolder), filter, ImportMainWindow(), "MovieImport", UT_String());
     if (files.empty())
+        return false;
+    // Only the movie's own options apply.
+    MMX_ImportOptionDlg options(UT_ImportOptionDlg::eMovie, ImportMainWindow());
+    if (!options.ExecOverriden())
         return false;
     auto group = std::make_unique<UT_ComplexCommand>();
     GUT_ProgressWnd progress(ImportMainWindow(), nullptr, true, Qt::WindowFlags());
     const bool done = importer->ImportMovieFile(files, AS_GlobalCellIteratorObservable::GetInstance(), group.get(),
-                                                1.0f, true, &progress, false, false);
+                                                options.GetAlphaScale(), true, &progress, false, false);
     if (done && !group->IsEmpty())
         project->GetUndoRedoManager()->AddUndo(group.release(), ImportTr("Insert Files"));
     importer->ShowError(ImportErrorHeading());

@@ -16,6 +16,7 @@ namespace {
 // No picture this wide or high is decoded, whatever the byte limit.
 constexpr int kMaxSide = 16384;
 constexpr int kIoBufferBytes = 32768;
+constexpr int kMaxBadPackets = 16;
 
 // The bytes of OpenMemory, read through the reader's own I/O context.
 struct MemorySource
@@ -85,6 +86,7 @@ struct PLMV_VideoReader::Decoder
     AVPacket* packet = nullptr;
     int stream = -1;
     bool drained = false;
+    int badPackets = 0;
     // Pictures decoded since the last seek, for streams without times.
     std::int64_t count = 0;
     double base = 0;
@@ -175,8 +177,11 @@ bool PLMV_VideoReader::Start(std::unique_ptr<Decoder> in)
         return false;
     }
     in->codec = avcodec_alloc_context3(codec);
-    if (!in->codec || avcodec_parameters_to_context(in->codec, par) < 0 ||
-        avcodec_open2(in->codec, codec, nullptr) < 0)
+    if (!in->codec || avcodec_parameters_to_context(in->codec, par) < 0)
+        return false;
+    // As many decoding threads as the machine has cores, as players use.
+    in->codec->thread_count = 0;
+    if (avcodec_open2(in->codec, codec, nullptr) < 0)
         return false;
     in->frame = av_frame_alloc();
     in->packet = av_packet_alloc();
@@ -201,6 +206,18 @@ bool PLMV_VideoReader::Start(std::unique_ptr<Decoder> in)
     m_failure = Failure::eNone;
     m_in = std::move(in);
     return true;
+}
+
+bool PLMV_VideoReader::HasSoundStream(const QString& path)
+{
+    AVFormatContext* format = nullptr;
+    const QByteArray name = path.toLocal8Bit();
+    if (name.isEmpty() || avformat_open_input(&format, name.constData(), nullptr, nullptr) < 0)
+        return false;
+    const bool sound = avformat_find_stream_info(format, nullptr) >= 0 &&
+                       av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
+    avformat_close_input(&format);
+    return sound;
 }
 
 bool PLMV_VideoReader::Rewind()
@@ -238,8 +255,11 @@ QImage PLMV_VideoReader::Decode(double* time)
         const int got = avcodec_receive_frame(in.codec, in.frame);
         if (got == 0)
             break;
-        if (got != AVERROR(EAGAIN))
+        if (got != AVERROR(EAGAIN)) {
+            if (got != AVERROR_EOF)
+                m_failure = Failure::eInvalid;
             return QImage();
+        }
         if (in.drained)
             return QImage();
         const int read = av_read_frame(in.format, in.packet);
@@ -249,9 +269,16 @@ QImage PLMV_VideoReader::Decode(double* time)
             avcodec_send_packet(in.codec, nullptr);
             continue;
         }
+        // A damaged packet is passed over, as players do; too many in a row
+        // end the stream as damaged.
         if (in.packet->stream_index == in.stream && avcodec_send_packet(in.codec, in.packet) < 0) {
-            av_packet_unref(in.packet);
-            return QImage();
+            if (++in.badPackets > kMaxBadPackets) {
+                av_packet_unref(in.packet);
+                m_failure = Failure::eInvalid;
+                return QImage();
+            }
+        } else if (in.packet->stream_index == in.stream) {
+            in.badPackets = 0;
         }
         av_packet_unref(in.packet);
     }

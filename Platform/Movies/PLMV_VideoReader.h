@@ -38,6 +38,9 @@ public:
     bool Open(const QString& path);
     // The same over bytes that the reader keeps (a shared copy).
     bool OpenMemory(const QByteArray& bytes);
+    // Whether the file holds a sound track FFmpeg finds (with or without
+    // pictures).
+    static bool HasSoundStream(const QString& path);
     void Close();
     bool IsOpen() const { return m_in != nullptr; }
     Failure LastFailure() const { return m_failure; }

@@ -15,6 +15,7 @@
 #include "Service/Import/IM_BitmapFactoryImpl.h"
 #include "Service/Import/IM_FrameworkImpl.h"
 #include "Service/Media/MMX_Util.h"
+#include "Service/Media/Scene/MMX_MovieClipImportCommand.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -405,14 +406,33 @@ bool IM_GeneralFileImporter::ImportSoundFile(const std::vector<PL_FileSpec>& fil
     return any;
 }
 
-bool IM_GeneralFileImporter::ImportMovieFile(const std::vector<PL_FileSpec>& files, AS_CellIterator&,
-                                             UT_ComplexCommand*, float, bool, UT_Progress* progress, bool, bool)
+bool IM_GeneralFileImporter::ImportMovieFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position,
+                                             UT_ComplexCommand* undo, float alphaScale, bool, UT_Progress* progress,
+                                             bool newLevel, bool importSound)
 {
-    // The movie-clip import joins here once it exists.
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    CDopeSheetObj* scene = ImporterScene(position);
     ImporterStart(progress, "Importing Movie", files.size());
-    for (const PL_FileSpec& file : files)
-        AddError("Cannot import file %S.\n[E1216]", file);
-    return false;
+    bool any = false;
+    for (const PL_FileSpec& file : files) {
+        UT_Command* reverse = nullptr;
+        if (project && scene) {
+            MMX_MovieClipImportCommand command(file, file.GetName(false), project->GetFrameRate(), alphaScale, *scene,
+                                               *project, progress, position, newLevel, importSound);
+            reverse = command.Execute();
+            if (reverse && !command.GetMessage().empty())
+                m_errors.push_back(command.GetMessage());
+        }
+        if (reverse) {
+            ImporterKeep(project, reverse, undo, ImporterTr("Insert Files"));
+            any = true;
+        } else {
+            AddError("Cannot import file %S.\n[E1216]", file);
+        }
+        if (progress && progress->Cancelled())
+            break;
+    }
+    return any;
 }
 
 double IM_GeneralFileImporter::GetSceneBitmapRatio(const AS_CellIterator& cursor, const AS_BitmapLevelObj* level,
@@ -499,9 +519,11 @@ void IM_GeneralFileImporter::BuildExtensionList()
     if (MMX_Util::GetSoundFormats(scratch))
         m_main[eSound] = scratch;
     scratch.clear();
+    if (MMX_Util::GetMovieDefaultExtensionAndFilterForImport(scratch))
+        m_main[eMovie] = scratch;
+    scratch.clear();
     if (FL_FlashUtil::GetFlashFilter(scratch))
         m_main[eSWF] = scratch;
-    // Movies (65536) join here once their reader exists.
     IM_FrameworkImpl* framework = IM_FrameworkImpl::GetInstance();
     scratch.clear();
     if (framework->GetAllDrawingImportersDialogFilter(scratch) && !scratch.empty())

@@ -59,8 +59,8 @@ public:
     bool ImportSoundFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position, UT_ComplexCommand* undo,
                          bool notify, UT_Progress* progress) override;
     bool ImportMovieFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position, UT_ComplexCommand* undo,
-                         float frameRate, bool notify, UT_Progress* progress, bool withSound,
-                         bool withPictures) override;
+                         float alphaScale, bool notify, UT_Progress* progress, bool newLevel,
+                         bool importSound) override;
     UT_Command* ScaleBitmapLevelToSceneRes(const AS_CellIterator& cursor, CAnimationSetObj* project) override;
     UT_Command* ScaleAndOffsetBitmapLevel(const AS_CellIterator& cursor, CAnimationSetObj* project, bool,
                                           double offsetX, double offsetY, double scaleX, double scaleY) override;

@@ -2,14 +2,17 @@
 
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Import/IM_BmpVectorize.h"
+#include "Service/Media/MMX_Util.h"
+#include "Service/Media/Scene/MMX_MovieClipImportCommand.h"
+#include "Service/Scene/AS_CellIterator.h"
 #include "Service/Swf/Import/FL_FlashImport.h"
 #include "Service/Swf/Import/FL_FlashImportCommand.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 bool IM_ImportProvider::IsMovieFormatSupported(const UT_String& extension) const
 {
-    // SWF movies, in any case of their extension; other movies join with
-    // the movie-clip import.
-    return UT_CompareNoCase(extension, UT_String("swf")) == 0;
+    // SWF movies, in any case of their extension, and every movie FFmpeg reads.
+    return UT_CompareNoCase(extension, UT_String("swf")) == 0 || MMX_Util::IsMovieFormatSupported(extension);
 }
 
 bool IM_ImportProvider::ImportFromBuffer(const UT_String& name, CDopeSheetObj& scene, UT_Progress* progress,
@@ -26,11 +29,20 @@ UT_Command* IM_ImportProvider::ExecuteFlashImportCommand(char* data, int length,
     return command.Execute();
 }
 
-UT_Command* IM_ImportProvider::ExecuteMovieClipImportCmd(const PL_FileSpec&, const UT_String&, int, float,
-                                                         CDopeSheetObj&, CAnimationSetObj*, UT_Progress*)
+UT_Command* IM_ImportProvider::ExecuteMovieClipImportCmd(const PL_FileSpec& file, const UT_String& name,
+                                                         int frameRate, float alphaScale, CDopeSheetObj& scene,
+                                                         CAnimationSetObj* project, UT_Progress* progress)
 {
-    // The movie-clip import command connects here.
-    return nullptr;
+    if (!project) {
+        MMX_MovieClipImportCommand command(file, name, frameRate, alphaScale, scene, progress);
+        return command.Execute();
+    }
+    MMX_MovieClipImportCommand command(file, name, frameRate, alphaScale, scene, *project, progress,
+                                       AS_GlobalCellIteratorObservable::GetInstance(), true, true);
+    UT_Command* reverse = command.Execute();
+    if (!command.GetMessage().empty())
+        UT_WarningMessage(command.GetMessage());
+    return reverse;
 }
 
 std::shared_ptr<BM_BmpVectorizeBase> IM_ImportProvider::GetBitmapVectorizer(const AS_CellIterator& cells,

@@ -1,9 +1,9 @@
 #pragma once
 
 // IM_ImportProvider: the importer behind UT_ImportProviderAbstract. It
-// makes the vectorisers that drops ask for and imports SWF bytes through
-// the SWF import command. Movie clips are not imported by this build: that
-// answers null, and of movies only SWF is recognised.
+// makes the vectorisers that drops ask for, imports SWF bytes through the
+// SWF import command and imports movie clips (new levels at the program's
+// cell cursor, with their sound).
 
 #include "Service/Scene/UT_ImportProviderAbstract.h"
 

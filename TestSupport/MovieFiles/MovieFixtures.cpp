@@ -124,6 +124,26 @@ QString Oversized(const QString& path)
     return big;
 }
 
+QString UndecodableSound(const QString& path)
+{
+    QFile in(path);
+    if (path.isEmpty() || !in.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray bytes = in.readAll();
+    // The sound's sample description: 16-bit little-endian PCM.
+    const int sound = bytes.indexOf("sowt");
+    if (sound < 0)
+        return QString();
+    bytes.replace(sound, 4, "zzzz");
+    const QFileInfo info(path);
+    const QString mute = info.dir().filePath(QStringLiteral("mute-") + info.fileName());
+    QFile out(mute);
+    if (!out.open(QIODevice::WriteOnly))
+        return QString();
+    out.write(bytes);
+    return mute;
+}
+
 QString Encoded(const QString& folder, const QString& name, int width, int height, int rate, double seconds)
 {
     if (!FfmpegPresent())

@@ -32,6 +32,9 @@ QString Truncated(const QString& path, double fraction = 0.4);
 // A copy of a QuickTime movie whose picture description claims 60,000 ×
 // 60,000 pixels, beside it as "big-" + name.
 QString Oversized(const QString& path);
+// A copy of WithTone whose sound track names a codec nobody decodes, beside
+// it as "mute-" + name: the pictures read, the sound cannot.
+QString UndecodableSound(const QString& path);
 // A movie of `seconds` at `rate` of `width` × `height` (H.264 when ffmpeg
 // has libx264, else MPEG-4), for benchmarks.
 QString Encoded(const QString& folder, const QString& name, int width, int height, int rate, double seconds);

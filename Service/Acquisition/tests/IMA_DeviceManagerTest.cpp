@@ -9,12 +9,15 @@
 #include "Service/Acquisition/IMA_Session.h"
 
 #include "Platform/Desktop/KAPP_Application.h"
+#include "TestSupport/CvnModal.h"
 #include "TestSupport/CvnTestTemp.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLibrary>
 #include <QPointer>
@@ -411,4 +414,48 @@ TEST(IMA_DeviceManagerSocket, a_device_for_an_unknown_driver_is_deleted)
     bool deleted = false;
     manager.socket()->deviceAdded(nullptr, new Device(&deleted));
     EXPECT_TRUE(deleted);
+}
+
+TEST(IMA_Session, a_result_arriving_while_the_first_ones_handler_runs_a_dialog_comes_after_it_in_order)
+{
+    SessionRig rig;
+    IMA_DeviceManagerSocket* socket = rig.manager.socket();
+    auto* first = new IMA_PixelData_QImage(rig.object);
+    auto* second = new IMA_PixelData_QImage(rig.object);
+    first->incRef();
+    second->incRef();
+    Fill(first, 0xFF000001);
+    Fill(second, 0xFF000002);
+    IMA_ParametersImpl result;
+    result.setInteger("type", 0, 0);
+    std::vector<QRgb> order;
+    QElapsedTimer clock;
+    qint64 firstDone = 0, secondAt = 0;
+    QObject::connect(rig.session.get(), qOverload<QImage>(&IMA_Session::captured), [&](QImage image) {
+        order.push_back(image.pixel(0, 0));
+        if (order.size() == 2) {
+            secondAt = clock.elapsed();
+            return;
+        }
+        // The first handler asks the user; meanwhile the second result comes.
+        QDialog dialog;
+        CvnAnswerNextModal([&](QWidget* modal) {
+            socket->sessionCapture(rig.object, &result, second, false);
+            static_cast<QDialog*>(modal)->accept();
+        });
+        dialog.exec();
+        firstDone = clock.elapsed();
+    });
+    clock.start();
+    socket->sessionCapture(rig.object, &result, first, false);
+    ASSERT_EQ(order.size(), 1u) << "the second waits while the first is delivered";
+    QElapsedTimer wait;
+    wait.start();
+    while (order.size() < 2 && wait.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(order, (std::vector<QRgb>{0xFF000001, 0xFF000002}));
+    EXPECT_GE(secondAt - firstDone, 50) << "55 ms after the first delivery ended";
+    EXPECT_EQ(std::count(rig.seen.begin(), rig.seen.end(), "end"), 2);
+    first->decRef();
+    second->decRef();
 }

@@ -122,17 +122,26 @@ UT_Command* DD_FileDragAdapter::DropLibraryFile(CDopeSheetObj& scene, AS_SPCompo
     if (movie && newLevels && !link) {
         UT_ImportProviderAbstract* provider = UT_ImportProviderAbstract::_instance;
         const auto* movieNode = dynamic_cast<const QV_MovieFileNode*>(node);
-        if (!provider || !movieNode || movieNode->GetType() != 0 ||
-            !provider->IsMovieFormatSupported(node->GetFileExtension())) {
+        if (!provider || !movieNode || !provider->IsMovieFormatSupported(node->GetFileExtension())) {
             UT_WarningMessage(FileDropText(kMoviesNotImported));
             return nullptr;
         }
-        // A SWF movie of the library: imported as new levels, in one undo step.
-        std::vector<unsigned char> bytes = node->CloneFileBuffer();
-        UT_SilentProgress silent;
-        UT_Progress& progress = m_progress ? *m_progress : static_cast<UT_Progress&>(silent);
-        return provider->ExecuteFlashImportCommand(reinterpret_cast<char*>(bytes.data()), int(bytes.size()),
-                                                   node->GetName(), scene, *set, progress);
+        if (movieNode->GetType() == 0) {
+            // A SWF movie of the library: imported as new levels, in one undo step.
+            std::vector<unsigned char> bytes = node->CloneFileBuffer();
+            UT_SilentProgress silent;
+            UT_Progress& progress = m_progress ? *m_progress : static_cast<UT_Progress&>(silent);
+            return provider->ExecuteFlashImportCommand(reinterpret_cast<char*>(bytes.data()), int(bytes.size()),
+                                                       node->GetName(), scene, *set, progress);
+        }
+        // Any other movie: its file imports as new levels at the cell cursor.
+        const PL_FileSpec clip = movieNode->GetOrigFile();
+        if (clip.GetFilePath().empty()) {
+            UT_WarningMessage(FileDropText(kMoviesNotImported));
+            return nullptr;
+        }
+        return provider->ExecuteMovieClipImportCmd(clip, clip.GetName(false), set->GetFrameRate(), 0.0f, scene, set,
+                                                   m_progress);
     }
     if (templateFile && newLevels && !link)
         return DropTemplateSequence(*node, scene, order, set, true, column, frame, options, record);

@@ -197,12 +197,14 @@ TEST_F(ImporterTest, the_built_tables_hold_the_bitmap_system_the_sounds_and_the_
     EXPECT_TRUE(importer().IsFormatSupported(UT_String("wav"), 256));
     EXPECT_TRUE(importer().IsFormatSupported(UT_String("pdf"), 4096)) << "the drawing plug-in's";
     EXPECT_TRUE(importer().IsFormatSupported(UT_String("swf"), 1)) << "the SWF import's filter";
-    EXPECT_FALSE(importer().IsFormatSupported(UT_String("mov"), 65536)) << "no movie reader yet";
+    EXPECT_TRUE(importer().IsFormatSupported(UT_String("mov"), 65536)) << "the movie reader's";
+    EXPECT_FALSE(importer().IsFormatSupported(UT_String("mov"), 16 | 256)) << "a movie is neither image nor sound";
     UT_String filter;
     importer().GetAllFilterForImport(filter, 69905);
     EXPECT_TRUE(filter.ToQString().startsWith("All Supported Files (")) << filter.utf8();
     EXPECT_TRUE(filter.ToQString().contains("*.png ")) << filter.utf8();
     EXPECT_TRUE(filter.ToQString().contains("*.wav ")) << filter.utf8();
+    EXPECT_TRUE(filter.ToQString().contains("*.mov ")) << filter.utf8();
     EXPECT_TRUE(filter.ToQString().contains("PDF  (*.ai *.pdf )")) << filter.utf8();
 }
 
@@ -221,9 +223,12 @@ TEST_F(ImporterTest, show_error_numbers_the_entries_under_the_heading_once)
     AS_CellIterator back = At("Back", 0);
     importer().ImportFlashFile(Files({"/x/a.swf"}), back, nullptr, true, nullptr);
     importer().ImportMovieFile(Files({"/x/b.mov"}), back, nullptr, 24.f, true, nullptr, true, true);
+    // The missing movie itself is reported at once (once a run, [E1211]).
+    const std::size_t before = messages.shown.size();
+    EXPECT_LE(before, 1u);
     importer().ShowError(UT_String("H"));
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].ToQString(),
+    ASSERT_EQ(messages.shown.size(), before + 1);
+    EXPECT_EQ(messages.shown.back().ToQString(),
               QStringLiteral("H\n1- The file a.swf is an invalid Flash file or it is protected.\n[E1217]\n"
                              "2- Cannot import file b.mov.\n[E1216]"));
     EXPECT_TRUE(importer().GetErrors().empty());

@@ -28,6 +28,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpSocket>
 #include <QPointer>
 #include <QUrl>
 #include <QFileInfo>
@@ -176,9 +179,13 @@ TEST_F(ExportCommandsTest, show_playback_goes_by_the_last_extension_and_reports_
     EXPECT_EQ(played, 1);
     EXPECT_TRUE(boxes.shown.empty());
 
-    // A SWF (any case) never reaches the movie player.
+    // A SWF (any case) never reaches the movie player; one that is missing
+    // cannot be copied beside the player page, which says so.
     ExportApp()->ShowPlayback(PL_FileSpec(UT_String(temp.file("clip.SWF"))), nullptr);
     EXPECT_EQ(played, 1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.ToQString().contains("clip.SWF")) << boxes.shown[0].text.utf8();
+    boxes.shown.clear();
 
     ExportApp()->ShowPlayback(PL_FileSpec(UT_String(temp.file("missing.mov"))), nullptr);
     EXPECT_EQ(played, 1);
@@ -286,6 +293,29 @@ TEST_F(ExportCommandsTest, saving_the_global_library_waits_for_a_change)
     QV_TemplateMgr::GetInstance()->SetModified(false, false);
 }
 
+// A GET of a page of the program's own loopback server, answered while
+// this thread's event loop runs.
+static QByteArray FetchLocal(const QUrl& url)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(url.port()));
+    QByteArray answer;
+    bool sent = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (!sent && socket.state() == QAbstractSocket::ConnectedState) {
+            socket.write("GET " + url.path(QUrl::FullyEncoded).toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+            sent = true;
+        }
+        answer += socket.readAll();
+        if (sent && socket.state() == QAbstractSocket::UnconnectedState)
+            break;
+    }
+    return answer + socket.readAll();
+}
+
 TEST_F(ExportCommandsTest, a_one_frame_quick_swf_is_written_and_shown_in_the_browser_page)
 {
     ExposeFirstVectorDrawing(set, 3);
@@ -314,7 +344,17 @@ TEST_F(ExportCommandsTest, a_one_frame_quick_swf_is_written_and_shown_in_the_bro
     ASSERT_GT(swf.size(), at + 1);
     EXPECT_EQ(static_cast<unsigned char>(swf[at]) | static_cast<unsigned char>(swf[at + 1]) << 8, 1);
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened[0].toLocalFile().endsWith("/player.html"));
+    // The page is served over loopback, and the movie beside it.
+    const QUrl page = opened[0];
+    EXPECT_EQ(page.scheme(), QStringLiteral("http"));
+    EXPECT_EQ(page.host(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(page.path(), QStringLiteral("/swfPlayer/player.html"));
+    const QByteArray served = FetchLocal(page);
+    EXPECT_TRUE(served.startsWith("HTTP/1.1 200")) << served.left(40).toStdString();
+    EXPECT_TRUE(served.contains("../movie.swf"));
+    const QByteArray movieServed = FetchLocal(page.resolved(QUrl(QStringLiteral("../movie.swf"))));
+    EXPECT_TRUE(movieServed.startsWith("HTTP/1.1 200"));
+    EXPECT_TRUE(movieServed.endsWith(swf)) << "the exported movie itself";
 }
 
 namespace {

@@ -32,6 +32,9 @@
 #include "TestSupport/Scanner/CvnTestScanner.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Import/PsdBuilder.h"
+#include "TestSupport/MovieFiles/MovieFixtures.h"
+#include "TestSupport/Scene/ProjectHarness.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "TestSupport/Swf/CvnSwfBuilder.h"
 
 #include <QCheckBox>
@@ -421,12 +424,20 @@ TEST_F(ExposureSheetImportsTest, a_movie_is_refused_in_the_error_report_and_leav
     }
     Choose({movie});
     ShellBoxes boxes;
-    Trigger("dopesheet_importMovie");
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    const QString text = boxes.shown.front().text.ToQString();
+    ASSERT_TRUE(AnsweringModal([&] { Trigger("dopesheet_importMovie"); }, [](QDialog* dialog) { dialog->accept(); }));
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown.front().text.ToQString(),
+              QStringLiteral("The format of (walk.mov) is invalid or unsupported.\n[E1212]"));
+    const QString text = boxes.shown.back().text.ToQString();
     EXPECT_TRUE(text.startsWith("Following errors occurred during insertion:")) << text.toStdString();
     EXPECT_TRUE(text.contains("\n1- ")) << text.toStdString();
     EXPECT_TRUE(text.contains("walk.mov")) << text.toStdString();
+    EXPECT_EQ(undo->GetUndoCount(), 0u);
+
+    // Cancelling the options imports nothing and says nothing.
+    boxes.shown.clear();
+    EXPECT_TRUE(AnsweringModal([&] { Trigger("dopesheet_importMovie"); }, [](QDialog* dialog) { dialog->reject(); }));
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(undo->GetUndoCount(), 0u);
 }
 
@@ -703,6 +714,92 @@ TEST_F(ExposureSheetImportsTest, the_end_of_a_hold_dragged_three_rows_down_holds
     EXPECT_TRUE(CellName(level, 5).empty());
     EXPECT_TRUE(UndoOrRedo("editUndo").contains("Change Exposure"));
     EXPECT_TRUE(CellName(level, 2).empty());
+}
+
+TEST_F(ExposureSheetImportsTest, a_movie_imported_into_an_image_element_fills_its_cells_with_the_pictures_in_one_step)
+{
+    const QString movie = MovieFixtures::TestSource(files.path());
+    if (movie.isEmpty())
+        GTEST_SKIP() << "ffmpeg is needed (tools/setup.sh installs it)";
+    set->SettingsChanged(24, set->GetCameraWidth(), set->GetCameraHeight());
+    Trigger("addImageElement");
+    const int image = CurrentColumn();
+    AS_DopeSheetLevelObj* level = ColumnLevel(image);
+    ASSERT_NE(level, nullptr);
+    ClickCell(0, image);
+    undo->ClearAll();
+    const std::string before = SceneTests::Digest(*set);
+
+    Choose({movie});
+    ASSERT_TRUE(Enabled("dopesheet_importMovie"));
+    ShellBoxes boxes;
+    int shownGroups = -1;
+    const bool asked = AnsweringModal([&] { Trigger("dopesheet_importMovie"); }, [&](QDialog* dialog) {
+        // Only the movie's options are asked.
+        shownGroups = 0;
+        for (const char* name : {"movieOptions", "groupBox", "gbPSDOptions", "gbImageOptions"})
+            if (auto* group = dialog->findChild<QWidget*>(QString::fromLatin1(name)); group && !group->isHidden())
+                shownGroups |= 1 << (name == std::string("movieOptions") ? 0 : 1);
+        dialog->accept();
+    });
+    ASSERT_TRUE(asked) << "the import options were asked";
+    EXPECT_EQ(shownGroups, 1) << "the movie group alone";
+    EXPECT_TRUE(boxes.shown.empty()) << (boxes.shown.empty() ? std::string() : boxes.shown[0].text.utf8());
+    auto* pictures = dynamic_cast<AS_BitmapLevelObj*>(level);
+    ASSERT_NE(pictures, nullptr);
+    EXPECT_EQ(pictures->LastFrame() + 1, 48);
+    std::set<int> drawings;
+    for (unsigned frame = 0; frame < 48; ++frame)
+        drawings.insert(pictures->GetCellDrawingId(frame));
+    EXPECT_EQ(drawings.size(), 20u);
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    const std::string cells = SceneTests::CellsOf(*pictures);
+    Trigger("editUndo");
+    EXPECT_EQ(SceneTests::Digest(*set), before) << "Undo takes the whole import out";
+    Trigger("editRedo");
+    EXPECT_EQ(SceneTests::CellsOf(*pictures), cells) << "Redo puts the pictures back in their cells";
+}
+
+TEST_F(ExposureSheetImportsTest, import_files_asks_the_movie_and_image_options_and_makes_the_movie_levels_in_one_step)
+{
+    const QString movie = MovieFixtures::WithTone(files.path());
+    if (movie.isEmpty())
+        GTEST_SKIP() << "ffmpeg is needed (tools/setup.sh installs it)";
+    set->SettingsChanged(24, set->GetCameraWidth(), set->GetCameraHeight());
+    Trigger("addImageElement");
+    ClickCell(0, CurrentColumn());
+    undo->ClearAll();
+    const std::string before = SceneTests::Digest(*set);
+    const int levels = scene->GetNumberOfLevel();
+
+    Choose({movie, Picture("red.png", qRgb(230, 20, 20))});
+    ASSERT_TRUE(Enabled("fileImport"));
+    std::vector<std::string> shown;
+    ASSERT_TRUE(AnsweringModal([&] { Trigger("fileImport"); }, [&](QDialog* dialog) {
+        for (const char* name : {"movieOptions", "groupBox", "gbPSDOptions", "gbImageOptions"})
+            if (auto* group = dialog->findChild<QWidget*>(QString::fromLatin1(name)); group && !group->isHidden())
+                shown.emplace_back(name);
+        dialog->reject();
+    }));
+    EXPECT_EQ(shown, (std::vector<std::string>{"movieOptions", "gbImageOptions"}));
+    EXPECT_EQ(SceneTests::Digest(*set), before) << "a cancelled dialog imports nothing";
+    EXPECT_EQ(undo->GetUndoCount(), 0u);
+
+    Choose({movie});
+    ShellBoxes boxes;
+    ASSERT_TRUE(AnsweringModal([&] { Trigger("fileImport"); }, [](QDialog* dialog) { dialog->accept(); }));
+    // (Without a sound device here the sound layer may say so; the import
+    // itself reports nothing.)
+    for (const ShellBoxes::Box& box : boxes.shown)
+        EXPECT_FALSE(box.text.ToQString().contains(QStringLiteral("[E1"))) << box.text.utf8();
+    EXPECT_EQ(scene->GetNumberOfLevel(), levels + 2) << "the pictures' level and the sound's";
+    auto* pictures = dynamic_cast<AS_BitmapLevelObj*>(SceneTests::LevelNamed(*scene, "tone"));
+    ASSERT_NE(pictures, nullptr);
+    EXPECT_EQ(pictures->LastFrame() + 1, 48);
+    EXPECT_NE(SceneTests::Digest(*set).find("kind=2"), std::string::npos) << "a sound level";
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    Trigger("editUndo");
+    EXPECT_EQ(SceneTests::Digest(*set), before) << "Undo takes both levels out";
 }
 
 TEST_F(ExposureSheetImportsTest, file_import_of_a_swf_movie_builds_its_levels_and_undoes_in_one_step)

@@ -14,6 +14,8 @@
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Scene/UT_ImportProviderAbstract.h"
+#include "Service/UtilitiesSrv/UT_ComplexCommand.h"
 #include "Service/UtilitiesSrv/UT_Command.h"
 #include "Service/UtilitiesSrv/UT_ImportOptionDlg.h"
 #include "Service/Templates/DD_DropTemplateNodeUtil.h"
@@ -441,4 +443,74 @@ TEST(DD_FileDragAdapter, a_library_template_drops_its_level_into_the_column_unde
     CAnimationSetObj::s_pAS = nullptr;
     DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
     DB_FileIO::setIdentityFile(UT_String());
+}
+
+namespace {
+
+// Imports nothing; records what the drop asked of it.
+class RecordingMovieProvider final : public UT_ImportProviderAbstract
+{
+public:
+    struct Asked
+    {
+        QString file;
+        UT_String name;
+        int frameRate;
+        CAnimationSetObj* project;
+    };
+    bool IsMovieFormatSupported(const UT_String& extension) const override { return extension == UT_String("mov"); }
+    bool ImportFromBuffer(const UT_String&, CDopeSheetObj&, UT_Progress*, char*, unsigned) override { return false; }
+    UT_Command* ExecuteFlashImportCommand(char*, int, const UT_String&, CDopeSheetObj&, CAnimationSetObj&,
+                                          UT_Progress&) override
+    {
+        return nullptr;
+    }
+    UT_Command* ExecuteMovieClipImportCmd(const PL_FileSpec& file, const UT_String& name, int frameRate, float,
+                                          CDopeSheetObj&, CAnimationSetObj* project, UT_Progress*) override
+    {
+        asked.push_back({file.GetFilePath().ToQString(), name, frameRate, project});
+        return new UT_ComplexCommand;
+    }
+    std::shared_ptr<BM_BmpVectorizeBase> GetBitmapVectorizer(const AS_CellIterator&, CAnimationSetObj*, int,
+                                                             bool) override
+    {
+        return nullptr;
+    }
+    GR_DrawingObj* VectorizeBitmapDrawingObj(BM_BmpVectorizeBase*, GR_BitmapDrawingObj*) override { return nullptr; }
+
+    std::vector<Asked> asked;
+};
+
+} // namespace
+
+TEST(DD_FileDragAdapter, a_library_movie_dropped_as_a_new_level_imports_its_file_through_the_provider)
+{
+    std::unique_ptr<CAnimationSetObj> project = SceneTests::BuildProject("scene Main\nvector Walk: A\n");
+    CAnimationSetObj::s_pAS = project.get();
+    CDopeSheetObj& scene = *project->GetCurrentDopeSheet();
+    AS_SPCompositionOrder& order = *scene.GetSPCompositionOrder();
+    order.UpdateVisibleLevels();
+    RecordingMovieProvider provider;
+    UT_ImportProviderAbstract* const previous = UT_ImportProviderAbstract::_instance;
+    UT_ImportProviderAbstract::_instance = &provider;
+
+    QV_CatalogRootNode library{UT_String("Local")};
+    QV_MovieFileNode movie(&library, UT_String("walk.mov"), PL_FileSpec(UT_String("/library/walk.mov")), false);
+    ASSERT_TRUE(project->GetMediaManager()->InsertTemplateNode(&movie));
+    RecordingMessageHandler messages;
+    std::unique_ptr<UT_Command> reverse(
+        LibraryDrag(movie, movie.GetId())
+            ->DropToDopsheetObject(scene, order, Kinds(true, false, false), true, AS_COVisIdx(AS_COVisIdx::eGroup1, 1),
+                                   0, false, project.get(), true));
+    EXPECT_NE(reverse, nullptr) << "the import's reverse is the drop's";
+    ASSERT_EQ(provider.asked.size(), 1u);
+    EXPECT_EQ(provider.asked[0].file, QStringLiteral("/library/walk.mov"));
+    EXPECT_EQ(provider.asked[0].name, UT_String("walk"));
+    EXPECT_EQ(provider.asked[0].frameRate, project->GetFrameRate());
+    EXPECT_EQ(provider.asked[0].project, project.get());
+    EXPECT_TRUE(messages.shown.empty());
+    project->GetMediaManager()->RemoveTemplateNode(movie.GetId());
+
+    UT_ImportProviderAbstract::_instance = previous;
+    CAnimationSetObj::s_pAS = nullptr;
 }

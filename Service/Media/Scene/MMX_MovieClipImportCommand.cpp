@@ -1,0 +1,344 @@
+#include "Service/Media/Scene/MMX_MovieClipImportCommand.h"
+
+#include "Platform/Movies/PLMV_VideoReader.h"
+#include "Service/Bitmap/BM_PixelMap.h"
+#include "Service/Bitmap/BM_PixelTypes.h"
+#include "Service/Bitmap/BM_QVXBitmap.h"
+#include "Service/Commands/DC_CellCommands.h"
+#include "Service/Commands/DC_DrawingSelection.h"
+#include "Service/Commands/DC_Level.h"
+#include "Service/Commands/DC_LevelCommands.h"
+#include "Service/DragDrop/DD_DropMode.h"
+#include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Media/MMX_Util.h"
+#include "Service/Media/QT_Init.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DopeSheetObservable.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/AS_SoundLevel.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_ComplexCommand.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
+#include "Service/UtilitiesSrv/UT_LoadString.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
+#include "Service/UtilitiesSrv/UT_Progress.h"
+
+#include <QCoreApplication>
+#include <QImage>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The movie layer older than this imports nothing.
+constexpr std::uint32_t kOldestMovieLayer = 0x040FFFFF;
+
+UT_String MovieTr(const char* text)
+{
+    return UT_String(QCoreApplication::translate("QObject", text));
+}
+
+void ReportTooBig(const UT_String& name)
+{
+    UT_MessageBox(UT_MessageHandler::eError, UT_String(),
+                  UT_FormatMessage(MovieTr("Maximum file size limit reached.\n%S is too big and cannot be "
+                                           "imported.\n[E1186]"),
+                                   name));
+}
+
+// The picture as a bitmap of the import: RGBA with the movie's alpha or the
+// override, or RGB for movies without alpha. Rows are written in place.
+BM_Bitmap* BitmapOf(const QImage& picture, bool alpha, int override)
+{
+    const auto w = unsigned(picture.width());
+    const auto h = unsigned(picture.height());
+    const bool rgba = alpha || override >= 0;
+    BM_UncompressedBitmap* bitmap = rgba ? static_cast<BM_UncompressedBitmap*>(new BM_PixelMap<BM_PixelRgba32>(w, h))
+                                         : static_cast<BM_UncompressedBitmap*>(new BM_PixelMap<BM_PixelRgb24>(w, h));
+    BM_Bitmap::BufferRef held;
+    bitmap->GetPixelBuffer().GetRef(held, true);
+    for (unsigned y = 0; y < h; ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(int(y)));
+        unsigned char* to = bitmap->GetRow(y);
+        if (rgba) {
+            for (unsigned x = 0; x < w; ++x, to += 4) {
+                to[0] = std::uint8_t(qRed(from[x]));
+                to[1] = std::uint8_t(qGreen(from[x]));
+                to[2] = std::uint8_t(qBlue(from[x]));
+                to[3] = std::uint8_t(override >= 0 ? override : (alpha ? qAlpha(from[x]) : 255));
+            }
+        } else {
+            for (unsigned x = 0; x < w; ++x, to += 3) {
+                to[0] = std::uint8_t(qRed(from[x]));
+                to[1] = std::uint8_t(qGreen(from[x]));
+                to[2] = std::uint8_t(qBlue(from[x]));
+            }
+        }
+    }
+    return bitmap;
+}
+
+// Takes inserted cells out again (time goes with them).
+DD_DropMode RemovalMode()
+{
+    DD_DropMode inserted;
+    inserted.SetWriteMode(DD_DropMode::eInsert);
+    inserted.SetDrop(DD_DropMode::eCopy, true);
+    DD_DropMode removal;
+    inserted.Reverse(removal);
+    return removal;
+}
+
+} // namespace
+
+MMX_MovieClipImportCommand::MMX_MovieClipImportCommand(const PL_FileSpec& file, const UT_String& levelName,
+                                                       int frameRate, float alphaScale, CDopeSheetObj& scene,
+                                                       CAnimationSetObj& project, UT_Progress* progress,
+                                                       const AS_CellIterator& cells, bool newLevel, bool importSound)
+    : m_levelName(levelName)
+    , m_progress(progress)
+    , m_project(&project)
+    , m_scene(scene)
+    , m_frameRate(frameRate > 0 ? frameRate : 1)
+    , m_importSound(importSound)
+    , m_newLevel(newLevel)
+    , m_cells(cells)
+    , m_file(file)
+    , m_alphaScale(alphaScale)
+{}
+
+MMX_MovieClipImportCommand::MMX_MovieClipImportCommand(const PL_FileSpec& file, const UT_String& levelName,
+                                                       int frameRate, float alphaScale, CDopeSheetObj& scene,
+                                                       UT_Progress* progress)
+    : m_levelName(levelName)
+    , m_progress(progress)
+    , m_project(nullptr)
+    , m_scene(scene)
+    , m_frameRate(frameRate > 0 ? frameRate : 1)
+    , m_importSound(true)
+    , m_newLevel(true)
+    , m_file(file)
+    , m_alphaScale(alphaScale)
+{}
+
+MMX_MovieClipImportCommand::~MMX_MovieClipImportCommand() = default;
+
+UT_Command* MMX_MovieClipImportCommand::Execute()
+{
+    if (QT_Init::GetQuickTimeVersion() <= kOldestMovieLayer)
+        return nullptr;
+    const QString path = m_file.GetFilePath().ToQString();
+    const UT_String name = m_file.GetName(true);
+    PLMV_VideoReader reader;
+    reader.SetMaxPictureBytes(UT_PreferenceAccess::MaximumSingleBitmapSize());
+    const bool visual = reader.Open(path);
+    const bool sound = visual ? reader.HasSound() : PLMV_VideoReader::HasSoundStream(path);
+    if (!visual && reader.LastFailure() == PLMV_VideoReader::Failure::eTooBig) {
+        ReportTooBig(name);
+        return nullptr;
+    }
+    if (!visual && !sound) {
+        MMX_Util::InvalidFormatError(name, m_file.TestAccess(false) == 0 ? 0 : -43);
+        return nullptr;
+    }
+    if (m_progress) {
+        const double seconds = std::floor(reader.Duration());
+        m_progress->SetRange(0, visual ? unsigned(seconds * m_frameRate * 2) : 0, 1);
+    }
+    if (visual) {
+        switch (ImportPictures(reader)) {
+        case Outcome::eDone:
+            break;
+        case Outcome::eFailed:
+            MMX_Util::InvalidFormatError(name, 0);
+            [[fallthrough]];
+        case Outcome::eCancelled:
+            RemoveMade();
+            return nullptr;
+        }
+    }
+    reader.Close();
+    if (sound && m_importSound)
+        ImportSound();
+    return Complete();
+}
+
+MMX_MovieClipImportCommand::Outcome MMX_MovieClipImportCommand::ImportPictures(PLMV_VideoReader& reader)
+{
+    const double frameTime = 1.0 / double(m_frameRate);
+    const double duration = reader.Duration();
+    // The frames of the import: one per frame time that starts inside the movie.
+    const int frames = std::max(1, int(std::ceil(duration * m_frameRate - 1e-6)));
+    const bool alpha = reader.Depth() == 32;
+    const int override =
+        m_alphaScale > 0 && m_alphaScale < 100 ? int(double(m_alphaScale) * 256.0 / 100.0) : -1;
+
+    double start = 0;
+    QImage picture = reader.ReadFrame(&start);
+    if (picture.isNull())
+        return Outcome::eFailed;
+
+    AS_BitmapLevelObj* level = nullptr;
+    if (m_newLevel) {
+        std::vector<AS_CommonLevelId> commons;
+        std::vector<DopeSheetLevelId> ids;
+        level = dynamic_cast<AS_BitmapLevelObj*>(
+            DC_Level::DC_CreateLevel(&m_scene, 1, m_levelName, eBitmapLevel, frames, ids, commons));
+        if (!level)
+            return Outcome::eFailed;
+        m_created.insert(m_created.end(), ids.begin(), ids.end());
+        m_first = 0;
+    } else {
+        level = m_cells.GetCurrentBitmapLevelPtr();
+        if (!level)
+            return Outcome::eFailed;
+        m_first = std::max(0, m_cells.GetCurrentFrame());
+    }
+    m_target = level->GetLevelId();
+    m_frames = frames;
+    level->CreateCells(m_first, !m_newLevel, frames);
+
+    // Cell n shows the picture on screen at n frame times: the last one that
+    // starts at or before it. Equal pictures in a row are one drawing.
+    QImage shown;
+    DopeSheetDrawingId drawing = 0;
+    int cell = 0;
+    while (!picture.isNull() && cell < frames) {
+        double next = 0;
+        QImage following = reader.ReadFrame(&next);
+        if (following.isNull() && reader.LastFailure() != PLMV_VideoReader::Failure::eNone)
+            return Outcome::eFailed;
+        const double until = following.isNull() ? duration : next;
+        // The cells this picture covers.
+        int last = cell;
+        while (last < frames && double(last) * frameTime < until - 1e-6)
+            ++last;
+        if (m_progress) {
+            m_progress->NextStep();
+            if (m_progress->Cancelled())
+                return Outcome::eCancelled;
+        }
+        if (last > cell || following.isNull()) {
+            if (shown.isNull() || picture != shown) {
+                drawing = level->CreateDrawing();
+                m_drawings.push_back(drawing);
+                if (AS_DopeSheetDrawingObj* record = level->GetDrawing(drawing)) {
+                    record->DeleteDrawing();
+                    record->SetDrawingObj(new GR_BitmapDrawingObj(new BM_QVXBitmap(BitmapOf(picture, alpha, override))));
+                }
+                shown = picture;
+            }
+            if (following.isNull())
+                last = frames;
+            for (int i = cell; i < last; ++i) {
+                if (m_progress) {
+                    m_progress->NextStep();
+                    if (m_progress->Cancelled())
+                        return Outcome::eCancelled;
+                }
+                level->SetCellDrawingId(drawing, unsigned(m_first + i), 1);
+                m_filled = i + 1;
+            }
+            cell = last;
+        }
+        picture = following;
+        start = next;
+    }
+    return Outcome::eDone;
+}
+
+void MMX_MovieClipImportCommand::ImportSound()
+{
+    std::vector<AS_CommonLevelId> commons;
+    std::vector<DopeSheetLevelId> ids;
+    auto* level =
+        dynamic_cast<AS_SoundLevel*>(DC_Level::DC_CreateLevel(&m_scene, 1, m_levelName, eSoundLevel, 1, ids, commons));
+    if (!level)
+        return;
+    m_created.insert(m_created.end(), ids.begin(), ids.end());
+    level->Import(m_file, 0);
+    if (level->ComputeMaxRange() <= 0)
+        m_message = MovieTr("The media sound could not been imported.\n[E1187]");
+}
+
+void MMX_MovieClipImportCommand::RemoveMade()
+{
+    if (m_newLevel) {
+        for (DopeSheetLevelId id : m_created)
+            m_scene.DeleteLevel(id, true);
+        m_created.clear();
+        return;
+    }
+    AS_BitmapLevelObj* level = m_target ? dynamic_cast<AS_BitmapLevelObj*>(m_scene.GetLevelPtr(m_target)) : nullptr;
+    if (!level || m_frames == 0)
+        return;
+    // The cells made go again, and the drawings with them.
+    AS_CellIterator cells = TargetCells(m_first, m_first + m_frames - 1);
+    DC_DrawingSelection drawings;
+    for (DopeSheetDrawingId id : m_drawings)
+        drawings.AddDrawing(cells, id);
+    std::unique_ptr<UT_Command> removal(DC_CreateRemoveCellsAndDrawingsCommand(m_project, false, cells, RemovalMode(),
+                                                                               drawings, m_scene.GetId()));
+    if (removal)
+        delete removal->Execute();
+    m_drawings.clear();
+}
+
+AS_CellIterator MMX_MovieClipImportCommand::TargetCells(int first, int last) const
+{
+    // The levels made since the cursor was taken moved its column.
+    AS_CellIterator cells(m_cells);
+    AS_COVisIdx column = cells.GetCurrentPos().visIdx;
+    if (m_target)
+        if (AS_SPCompositionOrder* order = m_scene.GetSPCompositionOrder()) {
+            const AS_COVisIdx found = order->GetVisIdxFromLevelId(column.group, m_target);
+            if (found.index >= 0)
+                column = found;
+        }
+    cells.SetCurrentPos(first, column);
+    cells.SetSelection(column.group, first, column.index, last, column.index);
+    return cells;
+}
+
+UT_Command* MMX_MovieClipImportCommand::Complete()
+{
+    if (!m_created.empty() && m_project) {
+        std::vector<AS_CommonLevelId> commons;
+        DC_Level::DC_BuildCommonLevelIds(m_scene, m_created, commons);
+        if (AS_DopeSheetNotifProxy* proxy = m_project->GetDopeSheetNotifProxy())
+            proxy->NotifyLevelList(nullptr, AS_DopeSheetUpdateData::eLevelsAdded, m_scene, m_created, commons);
+    } else if (m_created.empty() && !m_newLevel && m_project) {
+        if (AS_DopeSheetNotifProxy* proxy = m_project->GetDopeSheetNotifProxy())
+            proxy->NotifyTiming(nullptr, AS_DopeSheetUpdateData::eTimingChanged, AS_CellIterator(m_cells));
+    }
+    if (m_created.empty() && (m_newLevel || m_frames == 0))
+        return nullptr;
+    if (!m_project)
+        return nullptr;
+    const int last = m_frames > 0 ? m_first + m_frames - 1 : m_first;
+    AS_CellIterator cells = TargetCells(m_first, last);
+    if (m_newLevel)
+        return new DC_RemoveLevelCommand(m_project, true, m_scene.GetId(), m_created);
+    // Into an existing level: its new cells and drawings go, and the sound
+    // level made beside it.
+    // Members run last to first: the cells go while the columns are as they
+    // are now, then the sound level; redone, the sound level comes first.
+    auto reverse = std::make_unique<UT_ComplexCommand>();
+    if (!m_created.empty())
+        reverse->AddCommand(new DC_RemoveLevelCommand(m_project, true, m_scene.GetId(), m_created));
+    if (m_frames > 0) {
+        DC_DrawingSelection drawings;
+        for (DopeSheetDrawingId id : m_drawings)
+            drawings.AddDrawing(cells, id);
+        if (UT_Command* removal =
+                DC_CreateRemoveCellsAndDrawingsCommand(m_project, true, cells, RemovalMode(), drawings, m_scene.GetId()))
+            reverse->AddCommand(removal);
+    }
+    if (reverse->IsEmpty())
+        return nullptr;
+    return reverse.release();
+}
