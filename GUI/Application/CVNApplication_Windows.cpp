@@ -30,7 +30,7 @@
 #include "GUI/Windows/QUI_ToolsPropertiesDlg.h"
 #include "Service/Acquisition/IA_ImageAcquisitionDialog.h"
 #include "GUI/LipSync/LS_LipSyncView.h"
-#include "Service/Templates/Frame/QV_Frame.h"
+#include "GUI/Templates/QV_Frame.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 
 #include <QCoreApplication>

@@ -48,7 +48,7 @@
 #include "GUI/LipSync/LS_LipSyncView.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
-#include "Service/Templates/Frame/QV_Frame.h"
+#include "GUI/Templates/QV_Frame.h"
 
 #include <QFile>
 #include <QMainWindow>

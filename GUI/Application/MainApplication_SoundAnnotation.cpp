@@ -17,7 +17,7 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "GUI/SoundEditor/SE_SimpleSoundRecordDlg.h"
 #include "Service/Sound/SE_SoundBuffer.h"
-#include "Service/Templates/Frame/AA_AdvancedMotionDlg.h"
+#include "GUI/Templates/AA_AdvancedMotionDlg.h"
 #include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QDebug>

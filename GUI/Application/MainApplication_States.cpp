@@ -23,7 +23,7 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
-#include "Service/Templates/Frame/QV_Frame.h"
+#include "GUI/Templates/QV_Frame.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 #include <QCoreApplication>

@@ -4,8 +4,10 @@
 #include "GUI/LipSync/LS_LipSyncViewPrivate.h"
 #include "GUI/ProjectDialogs/FileLabel/NU_FileLabelWidget.h"
 #include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Resources/RM_GuiResource.h"
 #include "GUI/Resources/RM_RenderResource.h"
+#include "GUI/Templates/QV_TemplateSelectorDlg.h"
 #include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/GUT_MessageHandler.h"
@@ -573,8 +575,13 @@ void LS_LipSyncView::onImportSound()
 
 void LS_LipSyncView::onImportTemplate()
 {
-    // The mouth template library ships with the template library panel.
-    UT_WarningMessage(UT_String(LipTr("The mouth template library is not available.")));
+    const UT_String library = RM_CoreResource::RM_GetResourcePath(UT_String("TemplatesLipsync/Mouths.qvc"), true);
+    if (library.empty()) {
+        UT_WarningMessage(UT_String(LipTr("The mouth template library is not available.")));
+        return;
+    }
+    QV_TemplateSelectorDlg selector(window(), library.ToQString());
+    selector.Execute();
 }
 
 void LS_LipSyncView::onEditSound()

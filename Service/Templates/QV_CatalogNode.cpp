@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -550,12 +551,67 @@ void QV_CatalogNode::CopyChildren(QV_CatalogNode* target) const
             fields->parent = target;
             fields->linkSrcId = child.GetId();
         }
-        if (auto* leaf = dynamic_cast<QV_FileNode*>(kept))
+        if (auto* leaf = dynamic_cast<QV_FileNode*>(kept)) {
             leaf->SetVersionId(static_cast<const QV_TemplateNode&>(child).GetVersionId());
+            // The copy has no file of its own: its bytes stay until a save.
+            leaf->SetModif(true);
+        }
         target->m_children.push_back(std::move(copy));
         if (auto* catalog = dynamic_cast<const QV_CatalogNode*>(&child))
             catalog->CopyChildren(static_cast<QV_CatalogNode*>(kept));
     }
+}
+
+std::unique_ptr<QV_Node> QV_CatalogNode::CreateFileNode(const UT_String& name, DD_DragObject& object, QV_Node* source)
+{
+    DD_DragLevelDescriptorList* descriptors = nullptr;
+    DD_DragLevelList* levels = nullptr;
+    DD_DragExternalFileDescriptor* external = nullptr;
+    DD_DragFileDescriptor* fileDescriptor = nullptr;
+    DD_DragFile* file = nullptr;
+    DD_DragObjectDescriptorList* descriptorList = nullptr;
+    DD_DragObjectDataList* dataList = nullptr;
+    DD_DragBmpList* bitmaps = nullptr;
+    DD_DragUtil::GetDragInfo(object, descriptors, levels, external, fileDescriptor, file, descriptorList, dataList,
+                             bitmaps);
+    if (fileDescriptor) {
+        if (!file)
+            return nullptr;
+        AS_MediaManager* media = AS_MediaManager::GetInstance();
+        QV_Node* found = media ? media->FindTemplateNode(file->GetGuid()) : nullptr;
+        if (!found)
+            throw std::runtime_error("can't paste");
+        if (dynamic_cast<DD_DragCatalogFileDescriptor*>(fileDescriptor)) {
+            auto catalog = std::make_unique<QV_CatalogNode>(this, name, false);
+            catalog->m_fields.linkSrcId = file->GetGuid();
+            if (auto* from = dynamic_cast<QV_CatalogNode*>(source))
+                from->CopyChildren(catalog.get());
+            return catalog;
+        }
+        auto* leaf = dynamic_cast<QV_FileNode*>(found);
+        if (!leaf)
+            return nullptr;
+        // The copy has no file of its own yet: it keeps its bytes until the
+        // library is saved.
+        std::vector<unsigned char> bytes = leaf->CloneFileBuffer();
+        std::unique_ptr<QV_FileNode> made;
+        if (dynamic_cast<DD_DragMovieFileDescriptor*>(fileDescriptor))
+            made = std::make_unique<QV_MovieFileNode>(this, name, std::move(bytes), true);
+        else if (dynamic_cast<DD_DragSoundFileDescriptor*>(fileDescriptor))
+            made = std::make_unique<QV_SoundFileNode>(this, name, std::move(bytes), true);
+        else if (dynamic_cast<DD_DragImageFileDescriptor*>(fileDescriptor))
+            made = std::make_unique<QV_ImageFileNode>(this, name, std::move(bytes), true);
+        else if (dynamic_cast<DD_DragTemplateFileDescriptor*>(fileDescriptor))
+            made = std::make_unique<QV_QuorvaneTemplate>(this, name, std::move(bytes));
+        if (!made)
+            return nullptr;
+        made->Fields().linkSrcId = found->GetId();
+        made->SetVersionId(leaf->GetVersionId());
+        return made;
+    }
+    if (levels && descriptors)
+        return std::make_unique<QV_QuorvaneTemplate>(this, name, object);
+    return nullptr;
 }
 
 std::unique_ptr<QV_Node> QV_CatalogNode::CreateNodeFromFile(const PL_FileSpec& file, int kind, const UT_String& name)

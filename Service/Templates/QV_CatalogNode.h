@@ -160,6 +160,11 @@ public:
     // the delete list of its root.
     void LoadAllChild();
 
+    // A new node of the drag, not yet a child: a copy of a dragged library
+    // item (a catalogue with copies of source's children), or a template of
+    // dragged levels; null for anything else. A dragged item the project no
+    // longer holds raises std::runtime_error "can't paste".
+    std::unique_ptr<QV_Node> CreateFileNode(const UT_String& name, DD_DragObject& object, QV_Node* source);
     // A new leaf of that kind for the file, not yet a child; null (with a
     // warning) for another kind.
     std::unique_ptr<QV_Node> CreateNodeFromFile(const PL_FileSpec& file, int kind, const UT_String& name);

@@ -146,6 +146,16 @@ bool QV_CatalogRootNode::Lock(bool locked)
     return true;
 }
 
+PL_FileSpec QV_CatalogRootNode::GetFileName() const
+{
+    PL_FileSpec file = m_folder;
+    if (!m_folder.IsValid())
+        return PL_FileSpec();
+    if (!GetSavePath().empty() && (!QV_IsPlainFileName(GetSavePath()) || file.Add(GetSavePath()) != 0))
+        return PL_FileSpec();
+    return file;
+}
+
 bool QV_CatalogRootNode::GetTemplateFolder(PL_FileSpec& folder) const
 {
     if (!m_folder.IsValid())

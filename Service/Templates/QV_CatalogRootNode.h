@@ -30,6 +30,8 @@ public:
 
     QV_CatalogRootNode* GetRoot() const override { return const_cast<QV_CatalogRootNode*>(this); }
     UT_String GetFullDisplayName() const override { return GetName(); }
+    // The catalogue file: the template folder with the save path.
+    PL_FileSpec GetFileName() const override;
     std::unique_ptr<QV_Node> DuplicateNode() const override;
     void SaveWasSuccessfull() override;
 

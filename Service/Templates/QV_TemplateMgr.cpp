@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 // The catalogue file of a library: its name with the catalogue extension.
@@ -187,6 +189,86 @@ void QV_TemplateMgr::LoadPreferedGlobals()
     ++m_loadPrefered;
 }
 
+QV_CatalogRootNode* QV_TemplateMgr::OpenGlobalRootNode(const PL_FileSpec& file, bool lock, CatalogRootType type)
+{
+    if (!file.IsValid() || !CDatabaseManager::FileExists(file))
+        return nullptr;
+    std::unique_ptr<QV_CatalogRootNode> root;
+    try {
+        root.reset(CDatabaseManager::LoadTemplateRoot(file));
+    } catch (const DB_Exception&) {
+        return nullptr;
+    }
+    if (!root)
+        return nullptr;
+    root->SetGlobal(true);
+    root->SetSavePath(file.GetName(true));
+    PL_FileSpec folder = file;
+    if (folder.Up() == 0)
+        root->SetTemplateFolder(folder);
+    if (lock)
+        root->Lock(true);
+    std::unique_ptr<QV_CatalogRootNode> slot;
+    InsertRoot(slot, std::move(root));
+    m_others.emplace_back(type, std::move(slot));
+    return m_others.back().second.get();
+}
+
+bool QV_TemplateMgr::DeleteRootNode(QV_CatalogRootNode* root)
+{
+    if (!root)
+        return false;
+    for (std::unique_ptr<QV_CatalogRootNode>* slot : {&m_local, &m_global})
+        if (slot->get() == root) {
+            InsertRoot(*slot, nullptr);
+            return true;
+        }
+    for (auto it = m_others.begin(); it != m_others.end(); ++it)
+        if (it->second.get() == root) {
+            InsertRoot(it->second, nullptr);
+            m_others.erase(it);
+            return true;
+        }
+    return false;
+}
+
+QV_CatalogRootNode* QV_TemplateMgr::ReloadRootNode(QV_CatalogRootNode* root)
+{
+    const auto held = std::find_if(m_others.begin(), m_others.end(),
+                                   [&](const auto& entry) { return entry.second.get() == root; });
+    PL_FileSpec folder;
+    if (held == m_others.end() || !root->GetTemplateFolder(folder) || !folder.IsFolder())
+        return nullptr;
+    // The library keeps its kind: a sound library reloaded stays one.
+    const CatalogRootType type = held->first;
+    const bool locked = root->IsLocked();
+    const PL_FileSpec file = root->GetFileName();
+    if (!file.IsValid() || !CDatabaseManager::FileExists(file))
+        return nullptr;
+    std::unique_ptr<QV_CatalogRootNode> read;
+    try {
+        read.reset(CDatabaseManager::LoadTemplateRoot(file));
+    } catch (const DB_Exception&) {
+        return nullptr;
+    }
+    if (!read)
+        return nullptr;
+    DeleteRootNode(root);
+    return OpenGlobalRootNode(file, locked, type);
+}
+
+UT_String QV_TemplateMgr::GetNextCatalogName(CatalogRootType type)
+{
+    static int templates = 0;
+    static int sounds = 0;
+    if (type == eSoundTemplates)
+        return UT_String(QCoreApplication::translate("QV_TemplateMgr", "Sound Catalog") + QString(" %1").arg(++sounds));
+    if (type == eGeneralTemplates)
+        return UT_String(QCoreApplication::translate("QV_TemplateMgr", "Normal Catalog") +
+                         QString(" %1").arg(++templates));
+    return UT_String();
+}
+
 void QV_TemplateMgr::LoadGlobals()
 {
     ++m_loadGlobals;
@@ -257,6 +339,9 @@ void QV_TemplateMgr::Clear()
     // the nodes that go.
     InsertRoot(m_local, nullptr);
     InsertRoot(m_global, nullptr);
+    for (auto& [type, root] : m_others)
+        InsertRoot(root, nullptr);
+    m_others.clear();
     m_localModified = false;
     m_globalModified = false;
 }
@@ -273,6 +358,9 @@ std::vector<QV_CatalogRootNode*> QV_TemplateMgr::GetRoots(CatalogRootType type) 
         for (QV_CatalogRootNode* root : {m_local.get(), m_global.get()})
             if (root)
                 roots.push_back(root);
+    for (const auto& [kind, root] : m_others)
+        if (kind == type)
+            roots.push_back(root.get());
     return roots;
 }
 

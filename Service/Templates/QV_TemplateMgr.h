@@ -9,6 +9,7 @@
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QV_CatalogNode;
@@ -23,8 +24,10 @@ public:
     // motion); the manager builds its global catalogues from those lists.
     enum CatalogRootType : int {
         eGeneralTemplates = 1,
+        eUserTemplates = 2,
         eHiddenTemplates = 3,
         eSoundTemplates = 4,
+        eUserSoundTemplates = 5,
         eBasicMotionTemplates = 6,
         eAdvancedMotionTemplates = 7,
     };
@@ -35,6 +38,20 @@ public:
     // created empty in, the project's template folder) or the global one.
     void SetRootNode(const UT_String& name, bool local);
     void LoadPreferedGlobals();
+    // Reads the library of that catalogue file and holds it as one of that
+    // kind, its nodes known to the project; null, holding nothing, when the
+    // file cannot be read. With lock the library is locked against changes.
+    QV_CatalogRootNode* OpenGlobalRootNode(const PL_FileSpec& file, bool lock, CatalogRootType type);
+    // Takes the library out of the project and deletes it; false when the
+    // manager does not hold it.
+    bool DeleteRootNode(QV_CatalogRootNode* root);
+    // The library read again from its catalogue file, of the same kind, in
+    // place of the one given (deleted); null, keeping it, when the file
+    // cannot be read.
+    QV_CatalogRootNode* ReloadRootNode(QV_CatalogRootNode* root);
+    // "Normal Catalog n" (general) or "Sound Catalog n" (sound), counted for
+    // the run from 1; empty for other kinds.
+    static UT_String GetNextCatalogName(CatalogRootType type);
     void LoadGlobals();
 
     bool IsSomethingModified() const;
@@ -94,6 +111,8 @@ private:
 
     std::unique_ptr<QV_CatalogRootNode> m_local;
     std::unique_ptr<QV_CatalogRootNode> m_global;
+    // The libraries of the other kinds, in opening order.
+    std::vector<std::pair<CatalogRootType, std::unique_ptr<QV_CatalogRootNode>>> m_others;
     bool m_localModified = false;
     bool m_globalModified = false;
     PL_FileSpec m_globalFolder;

@@ -1,5 +1,6 @@
 #include "Service/Templates/QV_TemplateNodes.h"
 
+#include "Service/Bitmap/BM_System.h"
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DragDescriptor.h"
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
@@ -12,10 +13,13 @@
 #include "Service/Persistence/DB_ErrorLog.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "Service/Persistence/DB_Messages.h"
+#include "Service/Persistence/UT_Cache.h"
 #include "Service/Persistence/DB_SaveLog.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
 #include "Service/Templates/QV_QuorvaneTemplateFile.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 
 #include <QCoreApplication>
 
@@ -337,6 +341,9 @@ QV_QuorvaneTemplate::QV_QuorvaneTemplate(QV_CatalogNode* parent, const UT_String
         FailToLoad();
         return;
     }
+    // The user's template settings sign a template made here.
+    m_copyright = UT_PreferenceAccess::TemplateCopyright();
+    m_artist = UT_PreferenceAccess::TemplateUserName();
     try {
         DB_MemFile file;
         CPersistentStore store(&file, true);
@@ -422,6 +429,168 @@ bool QV_QuorvaneTemplate::LoadTemplateFromDisk(const PL_FileSpec& file) const
     return false;
 }
 
+namespace {
+
+void PutLE(std::string& out, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(char((value >> (8 * i)) & 0xff));
+}
+
+void PutName(std::string& out, const UT_String& name)
+{
+    PutLE(out, static_cast<std::uint32_t>(name.size()));
+    for (char16_t unit : name) {
+        out.push_back(char(unit & 0xff));
+        out.push_back(char(unit >> 8));
+    }
+}
+
+// A file the trailer may carry: a regular file of a picture format the
+// bitmap system reads. Anything else a template's list names (a text file,
+// a folder, a device) would leave the user's machine inside a shared
+// template.
+bool IsCarriedBitmap(const PL_FileSpec& file)
+{
+    if (!file.IsValid() || !file.IsFile() || file.TestAccess(false) != 0)
+        return false;
+    BM_System* bitmaps = BM_System::GetInstance();
+    return bitmaps && bitmaps->IsFormatSupported(file.GetExtension());
+}
+
+UT_String CacheFolder()
+{
+    UT_Cache* cache = UT_Cache::Instance();
+    return cache ? cache->GetPrivateCacheFolder() : UT_String();
+}
+
+} // namespace
+
+bool QV_QuorvaneTemplate::SaveTemplateToDisk(const PL_FileSpec& file) const
+{
+    const bool written = QV_FileNode::SaveTemplateToDisk(file);
+    if (written && file.TestAccess(false) == 0)
+        AppendBitmapsToTemplate(file, m_bitmapPaths);
+    return written;
+}
+
+void QV_QuorvaneTemplate::AppendBitmapsToTemplate(const PL_FileSpec& file,
+                                                  const std::map<UT_String, UT_String>& paths)
+{
+    if (file.TestAccess(false) != 0)
+        return;
+    std::string trailer;
+    PutLE(trailer, static_cast<std::uint32_t>(paths.size()));
+    const UT_String cache = CacheFolder();
+    for (const auto& [key, alternative] : paths) {
+        std::vector<PL_FileSpec> candidates{PL_FileSpec(key)};
+        if (!cache.empty())
+            candidates.emplace_back(cache + u"/" + PL_FileSpec(key).GetName(true));
+        candidates.emplace_back(alternative);
+        const PL_FileSpec* chosen = nullptr;
+        for (const PL_FileSpec& candidate : candidates)
+            if (IsCarriedBitmap(candidate)) {
+                chosen = &candidate;
+                break;
+            }
+        std::ifstream in;
+        if (chosen)
+            in.open(chosen->GetUTF8Path(), std::ios::binary);
+        if (!chosen || !in) {
+            PutName(trailer, UT_String());
+            PutLE(trailer, 0);
+            continue;
+        }
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        PutName(trailer, chosen->GetName(true));
+        PutLE(trailer, static_cast<std::uint32_t>(bytes.size()));
+        trailer += bytes;
+    }
+    std::ofstream out(file.GetUTF8Path(), std::ios::binary | std::ios::app);
+    out.write(trailer.data(), std::streamsize(trailer.size()));
+    out.close();
+    if (!out)
+        UT_WarningMessage(WithPath("QV_QuorvaneTemplate", "Unable to save template %S.\n[E1045]", file));
+}
+
+void QV_QuorvaneTemplate::ExtractBitmaps(const unsigned char* data, std::size_t size)
+{
+    DB_MemFile memory;
+    memory.Write(data, static_cast<unsigned long>(size));
+    memory.Reset();
+    CPersistentStore store(&memory, true);
+    const QV_QuorvaneTemplateReader header(store, QV_QuorvaneTemplateReader::eHeader);
+    if (!header.IsValid() || header.GetStoreVersion() < QV_Version::kVersionBodySize)
+        return;
+    // The trailer follows the body; every count is checked against the
+    // bytes left before it is used.
+    std::size_t at = memory.GetPos();
+    const auto need = [&](unsigned long long n) {
+        if (n > size - at)
+            DB_Messages::ThrowTruncated();
+    };
+    const auto word = [&]() {
+        need(4);
+        const std::uint32_t value = std::uint32_t(data[at]) | std::uint32_t(data[at + 1]) << 8 |
+                                    std::uint32_t(data[at + 2]) << 16 | std::uint32_t(data[at + 3]) << 24;
+        at += 4;
+        return value;
+    };
+    need(header.GetBodySize());
+    at += header.GetBodySize();
+    if (at >= size)
+        return;
+    const std::uint32_t count = word();
+    // An entry is at least its name's count and its length.
+    need(static_cast<unsigned long long>(count) * 8);
+    const UT_String cache = CacheFolder();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t units = word();
+        need(static_cast<unsigned long long>(units) * 2);
+        UT_String name(units, u' ');
+        for (std::uint32_t u = 0; u < units; ++u)
+            name[u] = char16_t(data[at + 2 * u] | (data[at + 2 * u + 1] << 8));
+        at += std::size_t(units) * 2;
+        const std::uint32_t length = word();
+        need(length);
+        const std::size_t start = at;
+        at += length;
+        // Only a plain file name lands in the cache folder.
+        if (!QV_IsPlainFileName(name) || cache.empty())
+            continue;
+        PL_FileSpec folder{cache};
+        if (!folder.IsFolder() && folder.CreateFolder() != 0)
+            throw DB_Exception(UT_String("Cannot create a folder ") + folder.GetName(true));
+        PL_FileSpec target = folder;
+        if (target.Add(name) != 0 || target.IsFile() || target.IsFolder())
+            continue;
+        std::ofstream out(target.GetUTF8Path(), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(data) + start, std::streamsize(length));
+        out.close();
+        if (!out)
+            throw DB_Exception(UT_String("Unable to write to file"));
+    }
+}
+
+void QV_QuorvaneTemplate::ExtractBitmapsFromTemplate(const PL_FileSpec& file)
+{
+    if (!file.IsFile() || file.TestAccess(false) != 0)
+        return;
+    try {
+        std::ifstream in(file.GetUTF8Path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ExtractBitmaps(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    } catch (const DB_Exception&) {
+        UT_WarningMessage(WithPath("QV_QuorvaneTemplate", "Unable to save template %S.\n[E1046]", file));
+    }
+}
+
+void QV_QuorvaneTemplate::ExtractBitmapsFromTemplate() const
+{
+    if (const std::vector<unsigned char>* buffer = Buffer())
+        ExtractBitmaps(buffer->data(), buffer->size());
+}
+
 void QV_QuorvaneTemplate::AutoLoadProperties() const
 {
     if (!HasBuffer() && !HasFailToLoad() && m_storeVersion == 0) {
@@ -493,6 +662,9 @@ std::unique_ptr<DD_DragObject> QV_QuorvaneTemplate::ConvertToDragObject() const
     GetDragLevelList(levels, descriptors, bitmaps, version);
     if (!levels || !descriptors)
         return nullptr;
+    // The drawings find their pictures in the cache folder.
+    if (!GetSavePath().empty())
+        ExtractBitmapsFromTemplate(GetFileName());
     return std::make_unique<DD_DragObject>(levels.release(), descriptors.release(), bitmaps.release(), nullptr,
                                            version);
 }

@@ -198,6 +198,19 @@ public:
     // the buffer; false (store version 0) when there is none to read.
     bool ExtractInfo() const;
 
+    // Writes the bytes, then appends the bitmap files of the template's list.
+    bool SaveTemplateToDisk(const PL_FileSpec& file) const override;
+    // The trailer after the body: a count, then per bitmap file its name,
+    // length and bytes. Only pictures the bitmap system reads are carried;
+    // an entry for anything else, or a file found nowhere, is empty.
+    static void AppendBitmapsToTemplate(const PL_FileSpec& file, const std::map<UT_String, UT_String>& paths);
+    // The trailer's pictures into the private cache folder (those there
+    // already stay, names that are no plain file name are skipped); a
+    // damaged trailer is a warning ([E1046]).
+    static void ExtractBitmapsFromTemplate(const PL_FileSpec& file);
+    // The same from the buffer; a damaged trailer throws DB_Exception.
+    void ExtractBitmapsFromTemplate() const;
+
     // The template's levels as lists the caller owns, and the version the
     // stream was read at. A file that is not a template's empties the lists;
     // a file that cannot be read leaves them and the version as they were.
@@ -216,6 +229,7 @@ public:
 
 private:
     void AutoLoadProperties() const;
+    static void ExtractBitmaps(const unsigned char* data, std::size_t size);
 
     mutable UT_String m_copyright;
     mutable UT_String m_artist;

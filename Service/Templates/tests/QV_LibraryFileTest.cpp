@@ -318,8 +318,11 @@ TEST_F(LibraryFileTest, a_library_of_three_levels_reopens_with_every_node_and_it
     Add(root, std::make_unique<QV_MovieFileNode>(&root, UT_String("clip.swf"), U("FWS"), true), 8);
     Save(root);
 
+    // The template's own file: its bytes and an empty bitmap trailer.
     const QByteArray stored = ReadAll(temp.file("Walk.qvx"));
-    EXPECT_EQ(std::vector<unsigned char>(stored.begin(), stored.end()), templateBytes);
+    std::vector<unsigned char> withTrailer = templateBytes;
+    withTrailer.insert(withTrailer.end(), 4, 0);
+    EXPECT_EQ(std::vector<unsigned char>(stored.begin(), stored.end()), withTrailer);
     EXPECT_TRUE(QFile::exists(temp.file("walk1.qvx")));
     EXPECT_FALSE(root.IsSomethingModified());
 

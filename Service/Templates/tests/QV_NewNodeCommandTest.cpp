@@ -62,7 +62,7 @@ TEST_F(NewNodeCommandTest, a_new_template_joins_its_catalogue_and_undo_and_redo_
     const QV_QuorvaneTemplate made(walks, UT_String("Walk.qvx"), *drag);
     const std::vector<unsigned char> bytes = made.CloneFileBuffer();
     ASSERT_FALSE(bytes.empty());
-    QV_NewNodeCommand create(&made, walks->GetId(), UT_String("Walk(2).qvx"), AS_DopeSheetId(1));
+    QV_NewNodeCommand create(&made, nullptr, nullptr, walks->GetId(), UT_String("Walk(2).qvx"), AS_DopeSheetId(1));
 
     std::unique_ptr<UT_Command> undo(create.Execute());
     ASSERT_NE(undo, nullptr);

@@ -11,8 +11,13 @@
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
 #include "Service/Templates/QV_TemplateNodes.h"
+#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
+#include "TestSupport/CvnTestTemp.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
 
 #include <memory>
 #include <string>
@@ -209,3 +214,95 @@ TEST_F(TemplateFileTest, without_a_signing_certificate_the_error_log_says_so_and
 }
 
 } // namespace
+
+namespace {
+
+std::uint32_t WordAt(const std::vector<unsigned char>& bytes, std::size_t at)
+{
+    return std::uint32_t(bytes.at(at)) | std::uint32_t(bytes.at(at + 1)) << 8 | std::uint32_t(bytes.at(at + 2)) << 16 |
+           std::uint32_t(bytes.at(at + 3)) << 24;
+}
+
+// A counted field of the file: its bytes, and the position after it.
+std::string Counted(const std::vector<unsigned char>& bytes, std::size_t& at)
+{
+    const std::uint32_t n = WordAt(bytes, at);
+    const std::string field(bytes.begin() + long(at + 4), bytes.begin() + long(at + 4 + n));
+    at += 4 + n;
+    return field;
+}
+
+} // namespace
+
+// The signature is checked by a tool of its own: what the writer signs, with
+// the key of the certificate it puts in the body, is exactly the signed
+// content.
+TEST_F(TemplateFileTest, the_signed_content_verifies_with_openssl_against_the_certificate_in_the_body)
+{
+    auto drag = TwoLevels();
+    const QV_QuorvaneTemplate node(&root, UT_String("Walk.qvx"), *drag);
+    const std::vector<unsigned char> bytes = node.CloneFileBuffer();
+    ASSERT_FALSE(bytes.empty());
+    // Header: signature and version with their NULs, copyright, artist (UTF-16
+    // counts), body size, has-bitmap-list, the typed bitmap list.
+    std::size_t at = QV_Version::kSignature().size() + 1 + QV_Version::kVersionCurrent().size() + 1;
+    for (int field = 0; field < 2; ++field)
+        at += 4 + 2 * std::size_t(WordAt(bytes, at));
+    const std::uint32_t bodySize = WordAt(bytes, at);
+    const std::size_t bodyStart = bytes.size() - bodySize;
+    at = bodyStart;
+    const std::string certificate = Counted(bytes, at);
+    const std::string content = Counted(bytes, at);
+    const std::string signature = Counted(bytes, at);
+    ASSERT_EQ(at, bytes.size());
+    ASSERT_EQ(certificate.rfind("-----BEGIN CERTIFICATE-----", 0), 0u);
+
+    CvnTestTemp temp;
+    const auto put = [&](const char* name, const std::string& data) {
+        QFile file(temp.file(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data.data(), qint64(data.size()));
+    };
+    put("cert.pem", certificate);
+    put("content.bin", content);
+    put("signature.bin", signature);
+    QProcess key;
+    key.start("openssl", {"x509", "-pubkey", "-noout", "-in", temp.file("cert.pem"), "-out", temp.file("key.pem")});
+    ASSERT_TRUE(key.waitForFinished(20000));
+    ASSERT_EQ(key.exitCode(), 0) << key.readAllStandardError().toStdString();
+    QProcess verify;
+    verify.start("openssl", {"dgst", "-sha1", "-verify", temp.file("key.pem"), "-signature",
+                             temp.file("signature.bin"), temp.file("content.bin")});
+    ASSERT_TRUE(verify.waitForFinished(20000));
+    EXPECT_EQ(verify.exitCode(), 0) << verify.readAllStandardError().toStdString();
+    EXPECT_TRUE(verify.readAllStandardOutput().contains("Verified OK"));
+
+    // The same bytes with one byte of the signed content changed do not.
+    std::string changed = content;
+    changed[changed.size() / 2] = char(changed[changed.size() / 2] ^ 1);
+    put("content.bin", changed);
+    QProcess refuse;
+    refuse.start("openssl", {"dgst", "-sha1", "-verify", temp.file("key.pem"), "-signature",
+                             temp.file("signature.bin"), temp.file("content.bin")});
+    ASSERT_TRUE(refuse.waitForFinished(20000));
+    EXPECT_NE(refuse.exitCode(), 0);
+}
+
+TEST_F(TemplateFileTest, a_dropped_selection_without_bitmaps_is_signed_with_the_template_settings)
+{
+    auto* descriptors = new DD_DragLevelDescriptorList;
+    descriptors->AddObjectDescriptor(new DD_DragVectorLevelDescriptor(1, true), true);
+    auto* levels = new DD_DragLevelList(UT_String("Walk"), AS_DopeSheetId(1));
+    levels->AddLevel(new DD_DragLevel, true);
+    const DD_DragObject drag(levels, descriptors, nullptr, nullptr, 0);
+    const QV_QuorvaneTemplate node(&root, UT_String("Walk.qvx"), drag);
+    EXPECT_EQ(node.GetStoreVersion(), 76);
+    EXPECT_EQ(node.GetVersion(), "v8.1");
+    EXPECT_EQ(node.GetCopyright(), UT_PreferenceAccess::TemplateCopyright());
+    EXPECT_EQ(node.GetArtistName(), UT_PreferenceAccess::TemplateUserName());
+    EXPECT_FALSE(node.GetCopyright().empty());
+    const auto header = Read(node.CloneFileBuffer(), QV_QuorvaneTemplateReader::eHeader);
+    ASSERT_TRUE(header->IsValid());
+    EXPECT_EQ(header->GetBmpList(false), nullptr);
+    EXPECT_EQ(header->GetCopyright(), UT_PreferenceAccess::TemplateCopyright());
+}

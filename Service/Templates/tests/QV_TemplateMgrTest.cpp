@@ -281,3 +281,33 @@ TEST_F(TemplateMgrTest, a_global_library_save_that_dies_at_any_operation_loads_a
     }
     templates->SetGlobalFolder(PL_FileSpec());
 }
+
+TEST_F(TemplateMgrTest, held_libraries_are_deleted_and_reloaded_of_their_own_kind)
+{
+    QV_TemplateMgr* templates = QV_TemplateMgr::GetInstance();
+    QDir().mkpath(folder.path() + "/Sounds");
+    const PL_FileSpec file(UT_String(folder.path() + "/Sounds/Voices.qvc"));
+    {
+        QV_CatalogRootNode voices(UT_String("Voices"));
+        CDatabaseManager::StoreTemplateRoot(file, &voices);
+    }
+    QV_CatalogRootNode* opened = templates->OpenGlobalRootNode(file, false, QV_TemplateMgr::eSoundTemplates);
+    ASSERT_NE(opened, nullptr);
+    QV_CatalogRootNode* reloaded = templates->ReloadRootNode(opened);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(templates->GetRoots(QV_TemplateMgr::eSoundTemplates), std::vector<QV_CatalogRootNode*>{reloaded});
+    EXPECT_TRUE(templates->GetRoots(QV_TemplateMgr::eHiddenTemplates).empty());
+
+    QV_CatalogRootNode foreign(UT_String("Foreign"));
+    EXPECT_FALSE(templates->DeleteRootNode(&foreign));
+    EXPECT_TRUE(templates->DeleteRootNode(reloaded));
+    EXPECT_TRUE(templates->GetRoots(QV_TemplateMgr::eSoundTemplates).empty());
+}
+
+TEST(QV_TemplateMgr, new_library_names_count_per_kind)
+{
+    EXPECT_EQ(QV_TemplateMgr::GetNextCatalogName(QV_TemplateMgr::eGeneralTemplates), UT_String("Normal Catalog 1"));
+    EXPECT_EQ(QV_TemplateMgr::GetNextCatalogName(QV_TemplateMgr::eHiddenTemplates), UT_String());
+    EXPECT_EQ(QV_TemplateMgr::GetNextCatalogName(QV_TemplateMgr::eGeneralTemplates), UT_String("Normal Catalog 2"));
+    EXPECT_EQ(QV_TemplateMgr::GetNextCatalogName(QV_TemplateMgr::eSoundTemplates), UT_String("Sound Catalog 1"));
+}

@@ -14,7 +14,7 @@
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
 #include "Service/Color/CM_Palette.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
-#include "Service/Templates/Frame/AA_AdvancedMotionDlg.h"
+#include "GUI/Templates/AA_AdvancedMotionDlg.h"
 #include "Service/Templates/QV_TemplateMgr.h"
 #include "GUI/MediaDialogs/MMX_QuickTimePlaybackDlg.h"
 #include "Service/Media/MMX_Playback.h"

@@ -23,7 +23,7 @@
 #include "TestSupport/CvnModal.h"
 #include "GUI/Timeline/TL_TimelineCommandHandlerQT.h"
 #include "GUI/TimelineControls/TL_DockWindow.h"
-#include "Service/Templates/Frame/QV_Frame.h"
+#include "GUI/Templates/QV_Frame.h"
 
 #include <functional>
 #include <QAction>

@@ -8,7 +8,7 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "GUI/SoundEditor/SE_SimpleSoundRecordDlg.h"
 #include "Service/Sound/SE_SoundPlayerManagerAbstract.h"
-#include "Service/Templates/Frame/AA_AdvancedMotionDlg.h"
+#include "GUI/Templates/AA_AdvancedMotionDlg.h"
 #include "TestSupport/Sound/CvnTestSoundDevice.h"
 
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "Service/Templates/Frame/AA_AdvancedMotionDlg.h"
+#include "GUI/Templates/AA_AdvancedMotionDlg.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

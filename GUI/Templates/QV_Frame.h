@@ -1,8 +1,11 @@
 #pragma once
 
-// QV_Frame: the library panel. So far: the animation set it shows, its
-// template reload, and the catalogue selector the Previous/Next Catalogue
-// commands step (both wrap around).
+// QV_Frame: the library panel. So far the least of the browser: the item
+// list of one catalogue (by default the open project's library), its
+// selection and drag, the animation set it works for, its template reload,
+// and the catalogue selector the Previous/Next Catalogue commands step (both
+// wrap around). The catalogue tree and the browser's editing come with the
+// browser itself.
 
 #include "Service/UtilitiesSrv/UT_String.h"
 
@@ -11,6 +14,8 @@
 #include <list>
 
 class CAnimationSetObj;
+class QV_Node;
+class QV_RightListCtrl;
 
 class QV_CategoriesSelector
 {
@@ -32,20 +37,34 @@ class QV_Frame : public QWidget
     Q_OBJECT
 
 public:
+    // The form (a resource name, may be empty) gives the panel's layout; its
+    // frame "itemListFrame" receives the item list, else the panel does.
     QV_Frame(QWidget* parent, const UT_String& name, const UT_String& formFile, int templatesType,
              const std::list<UT_String>& libraries, bool flag1, bool flag2, bool flag3);
+    ~QV_Frame() override;
 
     void setCaption(const UT_String& caption) { setWindowTitle(caption.ToQString()); }
-    // Null disconnects.
-    void ConnectToAnimationSet(CAnimationSetObj* set) { m_set = set; }
+    // Null disconnects. A frame that was given no catalogue of its own shows
+    // the project's library.
+    void ConnectToAnimationSet(CAnimationSetObj* set);
     CAnimationSetObj* GetAnimationSet() const { return m_set; }
-    void ClearItemListView() {}
+    void ClearItemListView();
     void ReloadCVNTemplates() { ++m_reloads; }
     int ReloadCount() const { return m_reloads; }
     QV_CategoriesSelector* GetCategoriesSelector() { return &m_selector; }
 
+    QV_RightListCtrl* GetItemList() const { return m_list; }
+    // The node of the selected item, or null.
+    QV_Node* GetNodeSelected() const;
+    // The project's library in the item list (nothing without one).
+    void ShowProjectLibrary();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     CAnimationSetObj* m_set = nullptr;
+    QV_RightListCtrl* m_list = nullptr;
     QV_CategoriesSelector m_selector{4};
     int m_reloads = 0;
 };

@@ -1,0 +1,148 @@
+// A template library from outside: the first byte picks the reader. Even:
+// the bytes are a catalogue file, read as the template manager reads one
+// (`CDatabaseManager::LoadTemplateRoot`), its tree walked and every leaf's
+// file name asked (nothing may name a file outside the library's folder).
+// Odd: the bytes are a template file, its header read alone and then with
+// the signed body, as a template node loads it.
+
+#include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/DB_FileIO.h"
+#include "Service/Persistence/DB_MemFile.h"
+#include "Service/DragDrop/DD_DragData.h"
+#include "Service/DragDrop/DD_DragDescriptor.h"
+#include "Service/DragDrop/DD_DragLevel.h"
+#include "Service/Templates/QV_CatalogRootNode.h"
+#include "Service/Templates/QV_QuorvaneTemplateFile.h"
+#include "Service/Templates/QV_TemplateNodes.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
+
+#include "fuzz/FuzzSupport.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+PL_FileSpec Spec(const std::string& path)
+{
+    return PL_FileSpec(UT_String::FromUTF8(path.c_str()));
+}
+
+std::string Folder()
+{
+    return CvnFuzz::Scratch() + "/library";
+}
+
+void Walk(const QV_CatalogNode& catalog, const std::string& folder)
+{
+    for (const auto& child : catalog.GetChildren()) {
+        const PL_FileSpec file = child->GetFileName();
+        const std::string path = file.GetUTF8Path();
+        if (file.IsValid() && path.rfind(folder, 0) != 0)
+            CvnFuzz::Fail("a library node names a file outside its folder: " + path);
+        (void)child->GetFullDisplayName();
+        if (auto* sub = dynamic_cast<const QV_CatalogNode*>(child.get()))
+            Walk(*sub, folder);
+    }
+}
+
+void ReadCatalogue(const std::uint8_t* data, std::size_t size)
+{
+    const std::string folder = Folder();
+    CvnFuzz::MakeFolder(folder);
+    const std::string path = folder + "/Lib.qvc";
+    CvnFuzz::WriteFile(path, data, size);
+    try {
+        std::unique_ptr<QV_CatalogRootNode> root(CDatabaseManager::LoadTemplateRoot(Spec(path)));
+        if (root) {
+            root->SetTemplateFolder(Spec(folder));
+            Walk(*root, folder);
+        }
+    } catch (const DB_Exception&) {
+    }
+}
+
+void ReadTemplate(const std::uint8_t* data, std::size_t size)
+{
+    for (const auto section : {QV_QuorvaneTemplateReader::eHeader, QV_QuorvaneTemplateReader::eHeaderAndBody}) {
+        try {
+            DB_MemFile file;
+            file.Write(data, static_cast<unsigned long>(size));
+            file.Reset();
+            CPersistentStore store(&file, true);
+            QV_QuorvaneTemplateReader reader(store, section);
+            (void)reader.GetLevelList(false);
+        } catch (const DB_Exception&) {
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    CvnFuzz::EnsureApplication();
+    DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    if (data[0] % 2 == 0)
+        ReadCatalogue(data + 1, size - 1);
+    else
+        ReadTemplate(data + 1, size - 1);
+    return 0;
+}
+
+extern "C" int CvnFuzzWriteSeeds(const char* folder)
+{
+    LLVMFuzzerInitialize(nullptr, nullptr);
+    const std::string dir = folder;
+    // A library of three levels with a leaf of each kind.
+    QV_CatalogRootNode root(UT_String("Lib"));
+    root.SetSavePath(UT_String("Lib.qvc"));
+    auto* moves = static_cast<QV_CatalogNode*>(
+        root.AddChild(std::make_unique<QV_CatalogNode>(&root, UT_String("Moves"), false)));
+    auto* fast = static_cast<QV_CatalogNode*>(
+        moves->AddChild(std::make_unique<QV_CatalogNode>(moves, UT_String("Fast"), false)));
+    const PL_FileSpec none;
+    auto add = [](QV_CatalogNode& parent, std::unique_ptr<QV_FileNode> leaf) {
+        leaf->SetSavePath(leaf->GetName());
+        parent.AddChild(std::move(leaf));
+    };
+    add(*fast, std::make_unique<QV_QuorvaneTemplate>(fast, UT_String("Walk.qvx"), none, false));
+    add(*moves, std::make_unique<QV_SoundFileNode>(moves, UT_String("step.wav"), none, false));
+    add(*moves, std::make_unique<QV_MovieFileNode>(moves, UT_String("clip.swf"), none, false));
+    add(root, std::make_unique<QV_ImageFileNode>(&root, UT_String("pose.png"), none, false));
+    const std::string catalogue = CvnFuzz::Scratch() + "/seed.qvc";
+    DB_FileIO().StoreDynamicFile(Spec(catalogue), &root, DB_FileIO::eTemplateCatalog);
+    CvnFuzz::WriteFile(dir + "/catalogue.bin", std::string(1, '\0') + CvnFuzz::ReadFile(catalogue));
+
+    // A signed template of one vector level with a bitmap list.
+    auto* descriptors = new DD_DragLevelDescriptorList;
+    auto* descriptor = new DD_DragVectorLevelDescriptor(1, true);
+    descriptor->AddSequence(0, 2);
+    descriptors->AddObjectDescriptor(descriptor, true);
+    auto* levels = new DD_DragLevelList(UT_String("Walk"), AS_DopeSheetId(4));
+    auto* level = new DD_DragLevel;
+    level->AddSequence(0, new DD_DragOffset(5), true);
+    levels->AddLevel(level, true);
+    DD_DragBmpList bitmaps;
+    bitmaps.AddBmpPath(UT_String("paper.png"), UT_String("/cache/paper.png"));
+    DB_MemFile file;
+    CPersistentStore store(&file, true);
+    QV_QuorvaneTemplateWriter(store, QV_Version::kSignature(), UT_String("(c)"), UT_String("Ann"),
+                              QV_Version::kVersionCurrent(), descriptors, levels, &bitmaps);
+    delete descriptors;
+    delete levels;
+    CvnFuzz::WriteFile(dir + "/template.bin",
+                       std::string(1, '\1') +
+                           std::string(reinterpret_cast<const char*>(file.GetBuffer()), file.GetLength()));
+    return 0;
+}
