@@ -19,6 +19,12 @@
 #include "Service/Templates/QV_TemplateNodes.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "TestSupport/Scene/ProjectHarness.h"
+#include "TestSupport/Scene/SceneTestSupport.h"
+#include "Service/Color/CM_Palette.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Scene/AS_CommonDrawingLevel.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +32,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 #include <memory>
 
 using namespace SceneTests;
@@ -66,6 +74,89 @@ protected:
         UT_CoreConfig::_stringConfigs.erase(UT_ConfigCore::eTemplateExtension);
     }
 
+    // The mouth chart drawn into the level's drawings A to G and X, in one of
+    // three styles (a round cartoon mouth, a narrow one, a wide one with an
+    // outline): A closed (M, B, P), B teeth showing (K, S, T, EE), C open
+    // (EH, AE), D wide open (AA), E rounded (AO, ER), F puckered (UW, OW, W),
+    // G upper teeth on the lower lip (F, V), X at rest.
+    static void DrawMouths(CAnimationSetObj& project, AS_DrawingLevelObj& level, int style)
+    {
+        CM_Palette& palette = SceneTests::PaletteOf(project);
+        const CM_ColorId_t lips = SceneTests::AddColour(palette, 8301 + 10 * style, CM_Rgba(196, 64, 72, 255));
+        const CM_ColorId_t inside = SceneTests::AddColour(palette, 8302 + 10 * style, CM_Rgba(70, 20, 30, 255));
+        const CM_ColorId_t teeth = SceneTests::AddColour(palette, 8303 + 10 * style, CM_Rgba(250, 250, 245, 255));
+        const CM_ColorId_t tongue = SceneTests::AddColour(palette, 8304 + 10 * style, CM_Rgba(230, 120, 130, 255));
+        const CM_ColorId_t line = SceneTests::AddColour(palette, 8305 + 10 * style, CM_Rgba(40, 20, 20, 255));
+        const double width = style == 1 ? 380 : style == 2 ? 600 : 480;
+        const auto ellipse = [](double cx, double cy, double rx, double ry) {
+            std::vector<GR_Point2d> points;
+            for (int i = 0; i < 40; ++i) {
+                const double a = 2 * M_PI * i / 40;
+                points.emplace_back(cx + rx * std::cos(a), cy + ry * std::sin(a));
+            }
+            return points;
+        };
+        const auto fill = [](GR_VectorDrawingObj& drawing, const std::vector<GR_Point2d>& points, CM_ColorId_t colour) {
+            SceneTests::AddFilledOutline(drawing, points.data(), int(points.size()), colour);
+        };
+        const char* const letters = "ABCDEFGX";
+        for (int i = 0; i < 8; ++i) {
+            GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+            const double w = width / 2;
+            switch (letters[i]) {
+            case 'A': // lips pressed together
+                fill(*drawing, ellipse(0, 0, w, 0.16 * w), lips);
+                break;
+            case 'X': // at rest: a soft closed line
+                fill(*drawing, ellipse(0, 0, 0.8 * w, 0.1 * w), lips);
+                break;
+            case 'B': // teeth showing
+                fill(*drawing, ellipse(0, 0, w, 0.3 * w), lips);
+                fill(*drawing, ellipse(0, 0, 0.85 * w, 0.18 * w), teeth);
+                break;
+            case 'C': // open
+                fill(*drawing, ellipse(0, 0, w, 0.5 * w), lips);
+                fill(*drawing, ellipse(0, 0, 0.85 * w, 0.38 * w), inside);
+                fill(*drawing, ellipse(0, 0.3 * w, 0.6 * w, 0.08 * w), teeth);
+                break;
+            case 'D': // wide open, the tongue showing
+                fill(*drawing, ellipse(0, 0, w, 0.8 * w), lips);
+                fill(*drawing, ellipse(0, 0, 0.86 * w, 0.68 * w), inside);
+                fill(*drawing, ellipse(0, 0.58 * w, 0.55 * w, 0.08 * w), teeth);
+                fill(*drawing, ellipse(0, -0.45 * w, 0.5 * w, 0.2 * w), tongue);
+                break;
+            case 'E': // rounded
+                fill(*drawing, ellipse(0, 0, 0.7 * w, 0.6 * w), lips);
+                fill(*drawing, ellipse(0, 0, 0.55 * w, 0.45 * w), inside);
+                break;
+            case 'F': // puckered
+                fill(*drawing, ellipse(0, 0, 0.4 * w, 0.4 * w), lips);
+                fill(*drawing, ellipse(0, 0, 0.22 * w, 0.22 * w), inside);
+                break;
+            case 'G': // upper teeth on the lower lip
+                fill(*drawing, ellipse(0, 0, w, 0.32 * w), lips);
+                fill(*drawing, ellipse(0, 0.05 * w, 0.85 * w, 0.2 * w), inside);
+                fill(*drawing, ellipse(0, 0.1 * w, 0.7 * w, 0.12 * w), teeth);
+                break;
+            }
+            if (style == 2) {
+                const GR_Point2d corners[] = {GR_Point2d(-w * 1.05, 0), GR_Point2d(-w * 0.95, 0)};
+                SceneTests::AddStroke(*drawing, corners, 2, line, 14);
+                const GR_Point2d other[] = {GR_Point2d(w * 0.95, 0), GR_Point2d(w * 1.05, 0)};
+                SceneTests::AddStroke(*drawing, other, 2, line, 14);
+            }
+            // The level's drawing for the letter (the harness names drawings by their letter).
+            for (const CDopeSheetCellObj& cell : level.GetCells())
+                if (AS_DopeSheetDrawingObj* held = level.GetCommon()->GetDrawing(cell.GetDrawingId()))
+                    if (held->GetNameSuffix() == UT_String(std::string(1, letters[i]))) {
+                        held->SetDrawingObj(drawing);
+                        drawing = nullptr;
+                        break;
+                    }
+            delete drawing;
+        }
+    }
+
     // Each mouth template is one drawing element of the mouth chart: the
     // shapes A to G and X, one frame each, named by their letter.
     static void WriteMouthLibrary()
@@ -77,10 +168,12 @@ protected:
         root.SetSavePath(UT_String("Mouths.qvc"));
         root.SetTemplateFolder(PL_FileSpec(UT_String(MouthsFolder())));
         std::vector<std::unique_ptr<CAnimationSetObj>> sources;
+        int style = 0;
         for (const char* name : kMouthTemplates) {
             const std::string element = std::string(name).substr(0, std::string(name).size() - 4);
             sources.push_back(BuildProject("scene Main\nvector " + element + ": A B C D E F G X\n"));
             CDopeSheetObj* scene = SceneNamed(*sources.back(), "Main");
+            DrawMouths(*sources.back(), *DrawingLevelNamed(*scene, element), style++);
             DD_CellItrDragAdapter cells(scene, scene->GetSPCompositionOrder(),
                                         {AS_COVisIdx(AS_COVisIdx::eGroup1, 0)}, 0, 7, DD_DragMode(false));
             root.AddChild(std::make_unique<QV_QuorvaneTemplate>(&root, UT_String(name), cells));

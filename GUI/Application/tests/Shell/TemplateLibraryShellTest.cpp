@@ -6,6 +6,8 @@
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/LipSync/LS_LipSyncView.h"
 #include "GUI/Templates/QV_Frame.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Templates/QV_RightListCtrl.h"
 #include "GUI/Widgets/UI_OKCancelButtons.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -19,10 +21,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -81,6 +86,20 @@ TEST_F(ShellProjectTest, the_lip_sync_windows_import_template_puts_the_chosen_mo
     EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Add Templates"));
     ASSERT_NE(SceneTests::LevelNamed(*scene, "Mouth A"), nullptr);
     EXPECT_EQ(SceneTests::CellsOf(*SceneTests::DrawingLevelNamed(*scene, "Mouth A")), "A B C D E F G X");
+    // The mouth shows in the drawing view, in the chart's lip colour.
+    AS_DopeSheetLevelObj* mouth = MakeFirstVectorLevelCurrent();
+    ASSERT_NE(mouth, nullptr);
+    EXPECT_EQ(mouth->GetLevelName(), UT_String("Mouth A"));
+    CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
+    ASSERT_NE(view, nullptr);
+    const QImage shown = view->GetCanvasWidget()->grab().toImage();
+    int lipPixels = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            lipPixels += std::abs(c.red() - 196) < 12 && std::abs(c.green() - 64) < 12 && std::abs(c.blue() - 72) < 12;
+        }
+    EXPECT_GT(lipPixels, 50);
 
     Trigger("editUndo");
     EXPECT_EQ(SceneTests::LevelNamed(*scene, "Mouth A"), nullptr);
