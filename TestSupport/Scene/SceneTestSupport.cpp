@@ -15,6 +15,8 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 
+#include <cmath>
+
 namespace SceneTests {
 
 CM_Palette& PaletteOf(CAnimationSetObj& project)
@@ -87,6 +89,17 @@ AS_VectorGraphicLevelObj* AddDrawnLevel(CDopeSheetObj& scene, UT_String const& n
     level->SetElementOffsetFB(z);
     scene.AddLevel(level);
     return level;
+}
+
+std::vector<GR_Point2d> EllipseOutline(double cx, double cy, double rx, double ry, int points)
+{
+    std::vector<GR_Point2d> outline;
+    outline.reserve(std::size_t(points));
+    for (int i = 0; i < points; ++i) {
+        const double a = 2 * M_PI * i / points;
+        outline.emplace_back(cx + rx * std::cos(a), cy + ry * std::sin(a));
+    }
+    return outline;
 }
 
 PageLevel AddPageLevel(CDopeSheetObj& scene, UT_String const& name)

@@ -11,6 +11,8 @@
 #include "Service/Geometry/GR_Box2d.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <vector>
+
 class AS_PageLevelObj;
 class AS_VectorGraphicLevelObj;
 class CAnimationSetObj;
@@ -37,6 +39,9 @@ void AddFilledBox(GR_VectorDrawingObj& drawing, GR_Box2d const& box, CM_ColorId_
 // colour runs from the first to the second.
 void AddFilledOutline(GR_VectorDrawingObj& drawing, GR_Point2d const* points, int count, CM_ColorId_t const& fill,
                       GR_Point2d const* gradientAxis = nullptr);
+// The points of an ellipse about (cx, cy), counter-clockwise from the
+// right, for AddFilledOutline.
+std::vector<GR_Point2d> EllipseOutline(double cx, double cy, double rx, double ry, int points = 40);
 // Adds an open stroke through the points, a thick line whose thickness is
 // half its width.
 void AddStroke(GR_VectorDrawingObj& drawing, GR_Point2d const* points, int count, CM_ColorId_t const& colour,

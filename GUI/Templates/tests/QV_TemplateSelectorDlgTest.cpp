@@ -32,7 +32,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <cmath>
 #include <cstdlib>
 #include <vector>
 #include <memory>
@@ -89,12 +88,7 @@ protected:
         const CM_ColorId_t line = SceneTests::AddColour(palette, 8305 + 10 * style, CM_Rgba(40, 20, 20, 255));
         const double width = style == 1 ? 380 : style == 2 ? 600 : 480;
         const auto ellipse = [](double cx, double cy, double rx, double ry) {
-            std::vector<GR_Point2d> points;
-            for (int i = 0; i < 40; ++i) {
-                const double a = 2 * M_PI * i / 40;
-                points.emplace_back(cx + rx * std::cos(a), cy + ry * std::sin(a));
-            }
-            return points;
+            return SceneTests::EllipseOutline(cx, cy, rx, ry);
         };
         const auto fill = [](GR_VectorDrawingObj& drawing, const std::vector<GR_Point2d>& points, CM_ColorId_t colour) {
             SceneTests::AddFilledOutline(drawing, points.data(), int(points.size()), colour);

@@ -21,10 +21,13 @@
 #include "Service/Scene/CAnimationSetObj.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QString>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 // The exposure sheet's view of the main window.
@@ -50,6 +53,20 @@ inline AS_DopeSheetLevelObj* MakeFirstVectorLevelCurrent()
     iterator.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
     AS_DopeSheetLevelObj* level = iterator.GetCurrentLevelPtr();
     return level && level->GetLevelType() == eVectorDrawingLevel ? level : nullptr;
+}
+
+// How many pixels of the picture lie within `tolerance` of the colour in
+// each channel.
+inline int PixelsNear(const QImage& picture, QColor colour, int tolerance = 12)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            count += std::abs(c.red() - colour.red()) < tolerance && std::abs(c.green() - colour.green()) < tolerance &&
+                     std::abs(c.blue() - colour.blue()) < tolerance;
+        }
+    return count;
 }
 
 // The vector drawing of the current cell, made there when the cell has none.

@@ -21,13 +21,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QImage>
 #include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -92,14 +89,7 @@ TEST_F(ShellProjectTest, the_lip_sync_windows_import_template_puts_the_chosen_mo
     EXPECT_EQ(mouth->GetLevelName(), UT_String("Mouth A"));
     CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
     ASSERT_NE(view, nullptr);
-    const QImage shown = view->GetCanvasWidget()->grab().toImage();
-    int lipPixels = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x) {
-            const QColor c = shown.pixelColor(x, y);
-            lipPixels += std::abs(c.red() - 196) < 12 && std::abs(c.green() - 64) < 12 && std::abs(c.blue() - 72) < 12;
-        }
-    EXPECT_GT(lipPixels, 50);
+    EXPECT_GT(PixelsNear(view->GetCanvasWidget()->grab().toImage(), QColor(196, 64, 72)), 50);
 
     Trigger("editUndo");
     EXPECT_EQ(SceneTests::LevelNamed(*scene, "Mouth A"), nullptr);

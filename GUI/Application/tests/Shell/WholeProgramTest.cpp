@@ -540,12 +540,7 @@ void FillSample(CAnimationSetObj& project)
 
     AS_VectorGraphicLevelObj* level = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Ball"), scene->GetNextLevelId());
     const auto ellipse = [](double cx, double cy, double rx, double ry) {
-        std::vector<GR_Point2d> points;
-        for (int i = 0; i < 48; ++i) {
-            const double a = 2 * M_PI * i / 48;
-            points.emplace_back(cx + rx * std::cos(a), cy + ry * std::sin(a));
-        }
-        return points;
+        return SceneTests::EllipseOutline(cx, cy, rx, ry, 48);
     };
     for (int i = 0; i < kBallDrawings; ++i) {
         const double t = double(i) / kBallDrawings;
@@ -651,14 +646,7 @@ TEST(SampleProject, the_start_pages_sample_button_opens_the_bouncing_ball)
     Settle();
     CCanvasView* view = WholeApp()->GetDrawingEnvironment()->GetCanvasView();
     ASSERT_NE(view, nullptr);
-    const QImage shown = view->GetCanvasWidget()->grab().toImage();
-    int ballPixels = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x) {
-            const QColor c = shown.pixelColor(x, y);
-            ballPixels += std::abs(c.red() - 220) < 12 && std::abs(c.green() - 60) < 12 && std::abs(c.blue() - 40) < 12;
-        }
-    EXPECT_GT(ballPixels, 100);
+    EXPECT_GT(PixelsNear(view->GetCanvasWidget()->grab().toImage(), QColor(220, 60, 40)), 100);
     EXPECT_TRUE(ShotHasDetail("program_sample_project.png"));
     WholeApp()->CloseWorkingDoc(false);
 }
