@@ -30,54 +30,12 @@ QStringList& PreferredLanguages()
     return languages;
 }
 
-// The first element below `element` with the tag, in document order (as
-// elementsByTagName finds it, without building its live list).
-QDomElement FirstBelow(const QDomElement& element, QLatin1String tag)
-{
-    QDomNode node = element.firstChild();
-    while (!node.isNull() && node != element) {
-        if (node.isElement() && node.nodeName() == tag)
-            return node.toElement();
-        if (node.hasChildNodes()) {
-            node = node.firstChild();
-            continue;
-        }
-        while (!node.isNull() && node != element && node.nextSibling().isNull())
-            node = node.parentNode();
-        if (node.isNull() || node == element)
-            break;
-        node = node.nextSibling();
-    }
-    return QDomElement();
-}
-
-// A text node as QDomNode::save writes it.
-QString SavedText(const QString& text)
-{
-    QString out;
-    out.reserve(text.size() + 8);
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('<'))
-            out += QLatin1String("&lt;");
-        else if (c == QLatin1Char('&'))
-            out += QLatin1String("&amp;");
-        else if (c == QLatin1Char('"'))
-            out += QLatin1String("&quot;");
-        else if (c == QLatin1Char('>') && out.endsWith(QLatin1String("]]")))
-            out += QLatin1String("&gt;");
-        else
-            out += c;
-    }
-    return out;
-}
-
 QString FirstText(const QDomElement& element, const char* tag, bool* found = nullptr)
 {
-    const QDomElement first = FirstBelow(element, QLatin1String(tag));
+    const QDomNodeList nodes = element.elementsByTagName(QString::fromLatin1(tag));
     if (found)
-        *found = !first.isNull();
-    return first.isNull() ? QString() : first.text();
+        *found = !nodes.isEmpty();
+    return nodes.isEmpty() ? QString() : nodes.at(0).toElement().text();
 }
 
 } // namespace
@@ -130,16 +88,13 @@ NU_Tutorial::NU_Tutorial(const QDomElement& element)
         if (!icon.isNull())
             d->icon = icon;
     }
-    const QDomElement tip = FirstBelow(element, QLatin1String("tooltip"));
-    if (tip.isNull()) {
+    const QDomNodeList tips = element.elementsByTagName(QStringLiteral("tooltip"));
+    if (tips.isEmpty()) {
         d->tooltip = d->target;
-    } else if (tip.firstChild().isText() && tip.firstChild().nextSibling().isNull()) {
-        // Plain text, as most tooltips are: the markup is its escaped text.
-        d->tooltip = UT_String(SavedText(tip.firstChild().nodeValue()).trimmed());
     } else {
         QString markup;
         QTextStream stream(&markup);
-        for (QDomNode child = tip.firstChild(); !child.isNull(); child = child.nextSibling())
+        for (QDomNode child = tips.at(0).firstChild(); !child.isNull(); child = child.nextSibling())
             child.save(stream, -1);
         stream.flush();
         d->tooltip = UT_String(markup.trimmed());
