@@ -275,10 +275,14 @@ TEST(Program, runs_a_project_from_the_start_screen_to_the_quit_command)
     // provider and ends the event loop once.
     WholeApp()->ResetQuit();
     QSize quitMessage;
+    // No server answered this run: closing the provider leaves its saved
+    // folder with the index alone, naming no message.
+    const QDir saved(WholeApp()->getPersistentPrefFolder() + QStringLiteral("/wmessage"));
     ShellTestApplication::AnswerQuitMessage(&quitMessage);
     WholeApp()->OnQuit();
     Settle();
     EXPECT_EQ(quitMessage, QSize(480, 270));
+    EXPECT_EQ(saved.entryList(QDir::Files, QDir::Name), QStringList{QStringLiteral("wmessagesinfo.xml")});
     EXPECT_FALSE(WM_MessageProvider::isSupportedContext(WM_MessageProvider::eQuitContext));
     EXPECT_EQ(WholeApp()->quits, 1);
     EXPECT_EQ(WholeApp()->GetWorkingDocument(), nullptr);
