@@ -759,7 +759,7 @@ int AS_DSComposeEffectLevel::ComposeWeather(unsigned index, int depth, DopeSheet
             particle.m_colorMul[3] = float(particle.m_colorMul[3] * p.opacity);
             particle.m_deformation = nullptr;
             particle.m_renderData = state.m_renderData;
-            state.m_renderData->GetRenderingList().insert(particle);
+            state.m_renderData->GetRenderingList().insert(std::move(particle));
         }
         if (!particleLevel) {
             VS_Matrix place;
