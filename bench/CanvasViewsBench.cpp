@@ -7,23 +7,33 @@
 //   and the onion skin on (goal: at least 10 repaints a second in
 //   software), beside a plain widget painting the same strokes as
 //   antialiased QPainter paths;
+// - under X11 (bench/canvasviews.sh starts Xvfb with Mesa), the same on
+//   the OpenGL canvas, shown and swapped (goal: at least 60 repaints a
+//   second);
 // - 10,000 tablet moves through the view's event filter into a counting
 //   tool manager, with the event queue idle and busy, beside a bare event
 //   filter that only counts them (goal: within 3x a move);
 // - the 16-field chart built at its four levels of detail and redrawn from
 //   the retained objects, beside QPainter drawing the same lines on a
 //   picture (goal: a redraw within 2x).
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_ToolManager.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CGridControl.h"
+#include "GUI/Views/CScrollDrawView.h"
+#include "GUI/Views/CVNCanvasGL.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
+#include "Service/Canvas/OpenGL/VS_CanvasGL.h"
+#include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
 #include "Service/Canvas/VS_Matrix.h"
 #include "Service/Color/CM_ColorId_t.h"
+#include "Service/Compositing/CCanvas.h"
 #include "Service/Compositing/CVNAppRenderInterface.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
+#include "Service/Compositing/GR_DefaultRenderer.h"
 #include "Service/Compositing/GR_GraphicOpsCanvas.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Drawing/CGraphicOps.h"
@@ -38,10 +48,13 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "TestSupport/Scene/ProjectHarness.h"
+#include "TestSupport/Scene/SceneTestSupport.h"
 #include "bench/BenchRatios.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -124,8 +137,9 @@ std::vector<Bezier> Strokes()
 // The drawing view over a project whose current drawing holds the strokes.
 struct OneDrawing
 {
-    explicit OneDrawing(int strokes = kStrokes)
+    explicit OneDrawing(int strokes = kStrokes, bool openGL = false)
     {
+        CScrollDrawView::s_useOpenGL = openGL;
         PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
         project = SceneTests::BuildProject("scene Main\nvector Walk: A\n");
         CAnimationSetObj::s_pAS = project.get();
@@ -136,18 +150,19 @@ struct OneDrawing
         AS_DrawingLevelObj* level = SceneTests::DrawingLevelNamed(*scene, "Walk");
         auto* vector = dynamic_cast<GR_VectorDrawingObj*>(level->GetDrawing(0u)->GetDrawingObj());
         GR_Layer* layer = vector ? vector->GetTopLayer() : nullptr;
+        const CM_ColorId_t ink = SceneTests::AddColour(SceneTests::PaletteOf(*project), 95001, CM_Rgba(20, 20, 20, 255));
         const std::vector<Bezier> all = Strokes();
         for (int i = 0; i < strokes && layer; ++i) {
             const Bezier& s = all[std::size_t(i)];
             GR_StrokeData data;
             data.Append(GR_Bezier2d(s.a, s.b, s.c, s.d));
-            data.SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(7), kStrokeWidth, true));
+            data.SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, ink, kStrokeWidth, true));
             layer->Insert(data);
         }
         AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
         global.SetCurrentPos(0, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
         view = new CDrawingView(nullptr, "DrawingView");
-        environment = std::make_unique<CVNEditorEnvironment>(UT_String("Drawing View"), SmPtr<DT_DrawingToolManager>(),
+        environment = std::make_unique<CVNEditorEnvironment>(UT_String("Drawing View"), SmPtr<DT_DrawingToolManager>(new DT_DrawingToolManager(project.get())),
                                                              new VL_DrawingView(), view);
         view->SetEnvironment(environment.get());
         view->GetCanvasWidget()->resize(kWidth, kHeight);
@@ -158,6 +173,7 @@ struct OneDrawing
     ~OneDrawing()
     {
         environment.reset();
+        CScrollDrawView::s_useOpenGL = false;
         AS_GlobalCellIteratorObservable::GetInstance().ResetCompOrder();
         CAnimationSetObj::s_pAS = nullptr;
     }
@@ -231,6 +247,62 @@ void BM_drawing_view_repaints_one_drawing_of_200_strokes(benchmark::State& state
     state.counters["repaints/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_drawing_view_repaints_one_drawing_of_200_strokes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The shared OpenGL context of the views, made once; false without X11 or
+// without a context.
+bool OpenGLViews()
+{
+    static const bool made = [] {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return false;
+        VS_FrameworkGL::Register();
+        VS_Framework::CreateOpenGLFramework();
+        VS_FrameworkGL::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources"));
+        // The adaptor start-up installs, through which OpenGL views draw.
+        GR_InstallDefaultRenderer();
+        return CVNCanvasGL::CommonContextGLCreate();
+    }();
+    return made;
+}
+
+void BM_drawing_view_repaints_one_drawing_of_200_strokes_on_opengl(benchmark::State& state)
+{
+    if (!OpenGLViews()) {
+        state.SkipWithError("needs X11 with OpenGL (bench/canvasviews.sh)");
+        return;
+    }
+    OneDrawing drawing(kStrokes, true);
+    auto* host = qobject_cast<CVNCanvasGL*>(drawing.view->GetCanvasWidget());
+    if (!host) {
+        state.SkipWithError("the view has no OpenGL canvas");
+        return;
+    }
+    host->show();
+    QElapsedTimer mapped;
+    mapped.start();
+    while (!host->testAttribute(Qt::WA_Mapped) && mapped.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    host->updateGL();
+    // The strokes show in what the last swap showed.
+    int inked = 0;
+    if (auto* canvas = dynamic_cast<VS_CanvasGL*>(drawing.view->GetCanvas()->GetCanvas())) {
+        const std::vector<std::uint8_t>& shown = canvas->ShownPixels();
+        for (std::size_t i = 0; i + 3 < shown.size(); i += 4)
+            inked += shown[i] < 100 && shown[i + 1] < 100 && shown[i + 2] < 100;
+    }
+    if (inked == 0) {
+        state.SkipWithError("the strokes do not show on OpenGL");
+        return;
+    }
+    state.counters["inked samples"] = inked;
+    for (auto _ : state)
+        host->updateGL();
+    state.counters["repaints/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    host->hide();
+}
+BENCHMARK(BM_drawing_view_repaints_one_drawing_of_200_strokes_on_opengl)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The same strokes, as wide and where the view shows them.
 class PathWidget : public QWidget
@@ -552,6 +624,7 @@ int main(int argc, char** argv)
         argc, argv,
         {{"BM_drawing_view_paint_with_the_field_chart", "BM_one_empty_software_compose_pass"},
          {"BM_drawing_view_repaints_one_drawing_of_200_strokes", "BM_qpainter_paints_the_same_200_strokes"},
+         {"BM_drawing_view_repaints_one_drawing_of_200_strokes_on_opengl", "BM_qpainter_paints_the_same_200_strokes"},
          {"BM_tablet_moves_into_the_tools_queue_idle", "BM_tablet_moves_into_a_bare_filter"},
          {"BM_tablet_moves_into_the_tools_queue_busy", "BM_tablet_moves_into_a_bare_filter"},
          {"BM_field_chart_redrawn_from_its_retained_objects", "BM_qpainter_draws_the_same_chart_lines"}});
