@@ -23,7 +23,7 @@
 #include "Service/Commands/DC_LevelCommands.h"
 #include "Service/Import/DS_VectorizeBmpCmd.h"
 #include "Service/Import/IM_BmpVectorize.h"
-#include "Service/Media/MMX_ImportOptionDlg.h"
+#include "GUI/MediaDialogs/MMX_ImportOptionDlg.h"
 #include "Service/Media/MMX_Util.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
