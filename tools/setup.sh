@@ -56,6 +56,10 @@ packages=(
   chromium ffmpeg
   # Scanning goes through SANE; its tools give the tests' expected pages.
   libsane-dev sane-utils
+  # The capture filters' benchmark peer (never linked into the program).
+  libopencv-dev
+  # Cameras go through V4L2; libv4lconvert decodes the compressed formats.
+  libv4l-dev
 )
 
 as_root() {
