@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -108,6 +109,7 @@ public:
 
 private:
     std::vector<flaCharacterInfo> m_list;
+    std::size_t m_next = 0;
 };
 
 // Placements of each character anywhere in a movie with their nesting level.
@@ -118,7 +120,7 @@ public:
     const flaMatrix& GetStaticMatrix() const;
 };
 
-class flaCharacterMatrices : public std::map<flaCharacter*, flaMatrices>
+class flaCharacterMatrices : public std::unordered_map<flaCharacter*, flaMatrices>
 {
 public:
     void Add(flaCharacter* character, flaMatrix* matrix, int level);
@@ -127,7 +129,9 @@ public:
 class flaFrame
 {
 public:
-    using Display = std::map<int, flaCharacterInfo>;
+    // Placements by depth, one a depth, in increasing depth: a sorted
+    // block, as frames are copied whole from the stage as a file is read.
+    using Display = std::vector<std::pair<int, flaCharacterInfo>>;
     using IterPair = std::pair<Display::const_iterator, Display::const_iterator>;
 
     flaFrame(int = 0, double = 0);
@@ -158,6 +162,9 @@ public:
 
     // Keeps an object already placed at the depth.
     void PlaceNewCharacterInFrame(const flaCharacterInfo& info);
+    // The whole stage at once (placement order), as PlaceNewCharacterInFrame
+    // of each in turn.
+    void PlaceCharactersInFrame(const std::vector<flaCharacterInfo>& placed);
     void TransformAllPlaceObjects(const flaMatrix& m);
     void AssociateCharacterMatrices(flaCharacterMatrices& matrices, int level);
     // Through nested sprites, as deep as flaMovie::kMaxSpriteNesting and

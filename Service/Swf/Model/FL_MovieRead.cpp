@@ -314,10 +314,9 @@ void flaMovie::ParseShowFrame(flaRead&)
     std::vector<flaCharacterInfo>& entries = m_displayList.Entries();
     if (flaFrame* frame = GetFrame(m_currentFrame)) {
         if (TakePlacements(entries.size())) {
-            for (flaCharacterInfo& info : entries) {
-                frame->PlaceNewCharacterInFrame(info);
+            frame->PlaceCharactersInFrame(entries);
+            for (flaCharacterInfo& info : entries)
                 info.SetAge(info.GetAge() + 1);
-            }
         }
     }
     ++m_currentFrame;
