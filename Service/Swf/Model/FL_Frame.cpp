@@ -49,17 +49,45 @@ void flaCharacter::DumpInFile(flaDump& writer) const
     m_written = true;
 }
 
+flaCharacterInfo::Extras& flaCharacterInfo::OwnExtras()
+{
+    if (!m_extras)
+        m_extras = std::make_shared<Extras>();
+    else if (m_extras.use_count() > 1)
+        m_extras = std::make_shared<Extras>(*m_extras);
+    return *m_extras;
+}
+
+const UT_String& flaCharacterInfo::GetName() const
+{
+    static const UT_String none;
+    return m_extras ? m_extras->name : none;
+}
+
+void flaCharacterInfo::SetName(const UT_String& name)
+{
+    OwnExtras().name = name;
+}
+
+const std::vector<flaFilter>& flaCharacterInfo::FilterList() const
+{
+    static const std::vector<flaFilter> none;
+    return m_extras ? m_extras->filters : none;
+}
+
 void flaCharacterInfo::SetFilterList(const std::vector<flaFilter>& filters)
 {
-    m_filters.insert(m_filters.end(), filters.begin(), filters.end());
+    std::vector<flaFilter>& list = OwnExtras().filters;
+    list.insert(list.end(), filters.begin(), filters.end());
 }
 
 void flaCharacterInfo::DumpfilterListInFile(flaDump& writer) const
 {
-    const std::size_t count = m_filters.size() > 255 ? 255 : m_filters.size();
+    const std::vector<flaFilter>& filters = FilterList();
+    const std::size_t count = filters.size() > 255 ? 255 : filters.size();
     writer.DataU8(static_cast<unsigned char>(count));
     for (std::size_t i = 0; i < count; ++i)
-        m_filters[i].DumpInFile(writer);
+        filters[i].DumpInFile(writer);
 }
 
 flaCharacterInfo* flaDisplayList::Get(int depth)

@@ -76,11 +76,11 @@ public:
     void SetClipDepth(int depth) { m_clipDepth = depth; }
     int GetAge() const { return m_age; }
     void SetAge(int age) { m_age = age; }
-    const UT_String& GetName() const { return m_name; }
-    void SetName(const UT_String& name) { m_name = name; }
+    const UT_String& GetName() const;
+    void SetName(const UT_String& name);
 
-    const std::vector<flaFilter>& FilterList() const { return m_filters; }
-    bool HasFilterList() const { return !m_filters.empty(); }
+    const std::vector<flaFilter>& FilterList() const;
+    bool HasFilterList() const { return m_extras && !m_extras->filters.empty(); }
     // Appends every filter of the list.
     void SetFilterList(const std::vector<flaFilter>& filters);
     // A count byte (at most 255) and that many filters.
@@ -94,8 +94,15 @@ private:
     int m_depth;
     int m_clipDepth = 0;
     int m_age = 0;
-    UT_String m_name;
-    std::vector<flaFilter> m_filters;
+    // Names and filters are rare, and a read copies every placement into
+    // every frame: copies share them until one changes.
+    struct Extras
+    {
+        UT_String name;
+        std::vector<flaFilter> filters;
+    };
+    Extras& OwnExtras();
+    std::shared_ptr<Extras> m_extras;
 };
 
 // The objects on stage while a file is read, in placement order.
