@@ -155,7 +155,7 @@ unsigned flaRead::ReadRestOfTagData(void* out)
     return count;
 }
 
-std::uint32_t flaRead::GetBits(long n)
+std::uint32_t flaRead::GetBitsNear(long n)
 {
     if (n <= 0)
         return 0;
@@ -188,14 +188,6 @@ std::uint32_t flaRead::GetBits(long n)
         value = value << 1 | ((m_bitBuffer >> m_bitsLeft) & 1u);
     }
     return value;
-}
-
-std::int32_t flaRead::GetSBits(long n)
-{
-    std::uint32_t value = GetBits(n);
-    if (n > 0 && n < 32 && (value & (1u << (n - 1))))
-        value |= ~0u << n;
-    return static_cast<std::int32_t>(value);
 }
 
 void flaRead::GetRect(SRECT* rect)
