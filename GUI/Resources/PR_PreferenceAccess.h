@@ -13,6 +13,8 @@ public:
     void StoreUserPref(const UT_String& section, const UT_String& key, const int& value) override;
     UT_String LoadUserPrefString(const UT_String& section, const UT_String& key,
                                  const UT_String& defaultValue) override;
+    std::string LoadUserBinaryPref(const UT_String& section, const UT_String& key) override;
+    void StoreUserBinaryPref(const UT_String& section, const UT_String& key, const std::string& bytes) override;
     void DeleteUserPref(const UT_String& section) override;
     long long GetMaximumSingleBitmapSize() override;
     int GetAnimFrameRate() override;

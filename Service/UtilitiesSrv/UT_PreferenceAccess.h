@@ -9,6 +9,8 @@
 
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <string>
+
 class UT_PreferenceAccess
 {
 public:
@@ -20,6 +22,10 @@ public:
     // The text stored under section/key, or the default; the base stores
     // no texts.
     virtual UT_String LoadUserPrefString(const UT_String& section, const UT_String& key, const UT_String& defaultValue);
+    // Raw bytes stored under section/key (empty when none are); the base
+    // stores none.
+    virtual std::string LoadUserBinaryPref(const UT_String& section, const UT_String& key);
+    virtual void StoreUserBinaryPref(const UT_String& section, const UT_String& key, const std::string& bytes);
     // Removes the whole section with all its keys.
     virtual void DeleteUserPref(const UT_String& section) = 0;
     // The largest number of bytes one decoded bitmap may take.

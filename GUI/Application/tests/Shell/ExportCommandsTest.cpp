@@ -9,6 +9,7 @@
 #include "GUI/Windows/GUT_PreviewCacheInterface.h"
 #include "Platform/Desktop/PLD_Opener.h"
 #include "Platform/Files/PLF_Durable.h"
+#include "Platform/Movies/PLMV_MovieExport.h"
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
@@ -34,6 +35,10 @@
 #include <QPointer>
 #include <QUrl>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QCheckBox>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -411,8 +416,81 @@ int LargestChannelDifference(QRgb a, QRgb b)
 
 } // namespace
 
-TEST_F(ExportCommandsTest, snapshot_and_jpeg_write_the_current_frame_as_the_renderer_draws_it)
+namespace {
+
+// The user at the snapshot dialog: the file through Browse, the all-frames
+// box, Customize (when asked), then OK; `keepOpen` notes whether the dialog
+// was still up after OK (a refused file), and then cancels it.
+struct SnapshotChoice
 {
+    QString path;
+    bool allFrames = false;
+    bool customize = false;
+    bool cancel = false;
+};
+
+void FillSnapshotDialog(QDialog* dialog, const SnapshotChoice& choice, bool* stayedOpen = nullptr)
+{
+    auto* bar = dialog->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"));
+    if (choice.cancel) {
+        emit bar->clickedCancel();
+        return;
+    }
+    if (!choice.path.isEmpty()) {
+        const QString path = choice.path;
+        GUT_FileDialog::SetDialogScript(
+            [path](const GUT_FileDialog::DialogRequest&) { return std::vector<UT_String>{UT_String(path)}; });
+        dialog->findChild<QPushButton*>(QStringLiteral("browse"))->click();
+        GUT_FileDialog::SetDialogScript(nullptr);
+    }
+    dialog->findChild<QCheckBox*>(QStringLiteral("allFrames_Checkbox"))->setChecked(choice.allFrames);
+    if (choice.customize)
+        dialog->findChild<QPushButton*>(QStringLiteral("customize"))->click();
+    bar->getOKButton()->click();
+    if (stayedOpen)
+        *stayedOpen = dialog->isVisible();
+    if (dialog->isVisible())
+        emit bar->clickedCancel();
+}
+
+QStringList FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// Makes the graphics exporter's settings dialog answer with the codec and
+// depth while it lives.
+struct ImageSettingsAnswer
+{
+    ImageSettingsAnswer(const char (&codec)[5], int depth)
+    {
+        const std::uint32_t type = PLMV_FourCC(codec);
+        PLMV_MovieExport::SetUserDialogRunner([this, type, depth](PLMV_AtomContainer& settings) {
+            ++asked;
+            std::uint8_t spatial[14] = {};
+            for (int i = 0; i < 4; ++i)
+                spatial[i] = std::uint8_t(type >> (24 - 8 * i));
+            spatial[9] = std::uint8_t(depth);
+            spatial[12] = 0x03;
+            settings.Set(PLMV_FourCC("vide"), PLMV_FourCC("sptl"), spatial, sizeof spatial);
+            return true;
+        });
+    }
+    ~ImageSettingsAnswer() { PLMV_MovieExport::SetUserDialogRunner(nullptr); }
+    int asked = 0;
+};
+
+void ForgetSnapshotPreferences()
+{
+    PR_Preferences::GetInstance()->DeleteUserPref(UT_String("ExportSnapshot"));
+    PR_Preferences::GetInstance()->StoreUserBinaryPref(UT_String("ExportQuickTime"), UT_String("xerg"), std::string());
+}
+
+} // namespace
+
+TEST_F(ExportCommandsTest, a_snapshot_writes_the_current_frame_as_the_renderer_draws_it_through_its_dialog)
+{
+    ForgetSnapshotPreferences();
     TwoDrawings drawings(*set);
     const QImage expected = drawings.Expected(*set);
     ASSERT_EQ(expected.size(), QSize(96, 54));
@@ -420,63 +498,143 @@ TEST_F(ExportCommandsTest, snapshot_and_jpeg_write_the_current_frame_as_the_rend
     EXPECT_LT(LargestChannelDifference(expected.pixel(2, 2), qRgb(210, 20, 20)), 3);
     EXPECT_LT(LargestChannelDifference(expected.pixel(48, 27), qRgb(20, 30, 190)), 3);
 
-    struct Case
+    CvnTestTemp temp;
     {
-        const char* action;
-        const char* name;
-        int meanTolerance;
-        int pointTolerance;
-    };
-    // JPEG is lossy: its pixels only come close, least so at the edges.
-    const Case cases[] = {{"snapshotExport", "frame.png", 0, 0}, {"jpgExport", "frame.jpg", 6, 12}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.action);
-        CvnTestTemp temp;
-        const QString path = temp.file(c.name);
-        boxes.shown.clear();
-        {
-            ShellSaveFile save(path);
-            TriggerShipped(c.action);
-            EXPECT_EQ(save.asked, 1);
-        }
-        EXPECT_TRUE(boxes.shown.empty());
-        const QImage written = QImage(path).convertToFormat(QImage::Format_ARGB32);
-        ASSERT_EQ(written.size(), expected.size());
-        long total = 0;
-        for (int y = 0; y < written.height(); ++y)
-            for (int x = 0; x < written.width(); ++x)
-                total += LargestChannelDifference(written.pixel(x, y), expected.pixel(x, y));
-        EXPECT_LE(total / (written.width() * written.height()), c.meanTolerance);
-        for (const QPoint at : {QPoint(2, 2), QPoint(48, 27)})
-            EXPECT_LE(LargestChannelDifference(written.pixel(at), expected.pixel(at)), c.pointTolerance) << at.x();
-        if (c.pointTolerance == 0) {
-            EXPECT_EQ(written, expected);
-        }
+        ShellDialogAnswer answer("EX_ExportSnapshotDlg",
+                                 [&](QDialog* dialog) { FillSnapshotDialog(dialog, {temp.file("frame.png")}); });
+        TriggerShipped("snapshotExport");
+        EXPECT_EQ(answer.Seen(), 1);
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_EQ(FilesIn(temp.path()), QStringList{QStringLiteral("frame.png")});
+    // PNG at automatic depth keeps the alpha channel.
+    const QImage written(temp.file("frame.png"));
+    EXPECT_TRUE(written.hasAlphaChannel());
+    EXPECT_EQ(written.convertToFormat(QImage::Format_ARGB32), expected);
+    EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(UT_String("ExportSnapshot"), UT_String("UserPath"),
+                                                          UT_String()),
+              UT_String(temp.file("frame.png")));
+    EXPECT_FALSE(ExportApp()->IsExportInProgress());
+}
+
+TEST_F(ExportCommandsTest, a_snapshot_of_all_frames_writes_one_numbered_picture_per_frame_of_the_visible_scenes)
+{
+    ForgetSnapshotPreferences();
+    TwoDrawings drawings(*set);
+    AS_SceneExportIterator all;
+    all.InitIterator(set, AS_SceneExportIterator::eAllFrames);
+    const int count = all.GetTotalNbOfFrames();
+    ASSERT_GT(count, 1);
+    CvnTestTemp temp;
+    ShellDialogAnswer answer("EX_ExportSnapshotDlg", [&](QDialog* dialog) {
+        FillSnapshotDialog(dialog, {temp.file("shot.png"), true});
+    });
+    TriggerShipped("snapshotExport");
+    QStringList names;
+    for (int i = 1; i <= count; ++i)
+        names << QStringLiteral("shot%1.png").arg(i, 4, 10, QLatin1Char('0'));
+    EXPECT_EQ(FilesIn(temp.path()), names);
+    // The second frame is the one the current cell shows.
+    EXPECT_EQ(QImage(temp.file("shot0002.png")).convertToFormat(QImage::Format_ARGB32), drawings.Expected(*set));
+    // The box is remembered for the next snapshot.
+    EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(UT_String("ExportSnapshot"), UT_String("AllFrames"), 0), 1);
+}
+
+TEST_F(ExportCommandsTest, the_settings_chosen_in_customize_serve_the_next_snapshots)
+{
+    ForgetSnapshotPreferences();
+    TwoDrawings drawings(*set);
+    const QImage expected = drawings.Expected(*set);
+    CvnTestTemp temp;
+    ImageSettingsAnswer jpeg("jpeg", 0);
+    {
+        ShellDialogAnswer answer("EX_ExportSnapshotDlg", [&](QDialog* dialog) {
+            FillSnapshotDialog(dialog, {temp.file("first.png"), false, true});
+        });
+        TriggerShipped("snapshotExport");
+    }
+    EXPECT_EQ(jpeg.asked, 1);
+    EXPECT_FALSE(PR_Preferences::GetInstance()
+                     ->LoadUserBinaryPref(UT_String("ExportQuickTime"), UT_String("xerg"))
+                     .empty());
+    // A second snapshot, without Customize, writes JPEG again.
+    {
+        ShellDialogAnswer answer("EX_ExportSnapshotDlg",
+                                 [&](QDialog* dialog) { FillSnapshotDialog(dialog, {temp.file("second.png")}); });
+        TriggerShipped("snapshotExport");
+    }
+    EXPECT_EQ(jpeg.asked, 1);
+    EXPECT_EQ(FilesIn(temp.path()), (QStringList{QStringLiteral("first.jpg"), QStringLiteral("second.jpg")}));
+    for (const char* name : {"first.jpg", "second.jpg"}) {
+        QImageReader reader(temp.file(name));
+        EXPECT_EQ(reader.format(), QByteArray("jpeg")) << name;
+        const QImage picture = reader.read();
+        // Automatic depth is 24 bits for JPEG: no alpha.
+        EXPECT_FALSE(picture.hasAlphaChannel()) << name;
+        ASSERT_EQ(picture.size(), expected.size()) << name;
+        EXPECT_LE(LargestChannelDifference(picture.pixel(48, 27), expected.pixel(48, 27)), 12) << name;
+        EXPECT_LE(LargestChannelDifference(picture.pixel(2, 2), expected.pixel(2, 2)), 12) << name;
     }
 }
 
-TEST_F(ExportCommandsTest, a_snapshot_past_the_scene_or_to_a_folder_that_is_gone_says_so_and_writes_nothing)
+TEST_F(ExportCommandsTest, a_snapshot_dialog_refuses_a_missing_folder_and_a_cell_past_the_scene_has_no_frame)
 {
+    ForgetSnapshotPreferences();
     TwoDrawings drawings(*set);
     CvnTestTemp temp;
-    const QString gone = temp.file("gone/frame.png");
-    ShellSaveFile save(gone);
-    TriggerShipped("snapshotExport");
+    bool stayedOpen = false;
+    {
+        ShellDialogAnswer answer("EX_ExportSnapshotDlg", [&](QDialog* dialog) {
+            FillSnapshotDialog(dialog, {temp.file("gone/frame.png")}, &stayedOpen);
+        });
+        TriggerShipped("snapshotExport");
+    }
+    EXPECT_TRUE(stayedOpen);
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, UT_String("Export failed, the file might be in use by another application."));
-    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_EQ(boxes.shown[0].text, UT_String("Invalid File Name parameter.\n[E1102]"));
+    EXPECT_FALSE(QFileInfo::exists(temp.file("gone")));
 
-    boxes.shown.clear();
-    TriggerShipped("jpgExport");
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_TRUE(boxes.shown[0].text.ToQString().endsWith("[E1097]"));
+    // A relative stored path is replaced by the Movies folder's "output".
+    PR_Preferences::GetInstance()->StoreUserPref(UT_String("ExportSnapshot"), UT_String("UserPath"),
+                                                 UT_String("relative/place.png"));
+    PL_FileSpec movies;
+    movies.IFileSpec(PL_FileSpec::MoviesFolder);
+    movies.Add(UT_String("output"));
+    QString shown;
+    {
+        ShellDialogAnswer answer("EX_ExportSnapshotDlg", [&](QDialog* dialog) {
+            shown = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->text();
+            FillSnapshotDialog(dialog, {QString(), false, false, true});
+        });
+        TriggerShipped("snapshotExport");
+    }
+    EXPECT_EQ(shown, movies.GetDisplayFilePath(true).ToQString());
 
     // A current cell past the scene's last frame has nothing to snap.
     boxes.shown.clear();
     AS_GlobalCellIteratorObservable::GetInstance().SetCurrentFrame(drawings.scene->GetNumberOfVisibleFrames() + 5);
-    TriggerShipped("snapshotExport");
+    {
+        ShellDialogAnswer answer("EX_ExportSnapshotDlg",
+                                 [&](QDialog* dialog) { FillSnapshotDialog(dialog, {temp.file("late.png")}); });
+        TriggerShipped("snapshotExport");
+    }
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_TRUE(boxes.shown[0].text.ToQString().endsWith("[E1093]"));
+    EXPECT_EQ(boxes.shown[0].text, UT_String("No frame to export.\n[E1093]"));
+    EXPECT_TRUE(FilesIn(temp.path()).isEmpty());
+}
+
+TEST_F(ExportCommandsTest, jpeg_export_ends_after_the_frame_check_without_a_comic_page_exporter)
+{
+    ShellSaveFile save(QStringLiteral("/nowhere/comic.jpg"));
+    // An empty project has no frame.
+    TriggerShipped("jpgExport");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, UT_String("No frame to export.\n[E1096]"));
+    boxes.shown.clear();
+    TwoDrawings drawings(*set);
+    TriggerShipped("jpgExport");
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(save.asked, 0);
 }
 
 TEST_F(ExportCommandsTest, pdf_export_and_print_say_they_are_not_available_and_write_nothing)
