@@ -52,6 +52,9 @@ packages=(
   chromium ffmpeg
   # Scanning goes through SANE; its tools give the tests' expected pages.
   libsane-dev sane-utils
+  # Printing: Qt's print support reaches CUPS queues through libcups; printed
+  # PDF files are read back by poppler's tools in the tests.
+  libcups2 poppler-utils
 )
 
 as_root() {

@@ -1,6 +1,7 @@
 #include "GUI/Export/EX_Export.h"
 
 #include "GUI/Export/EX_ExportDialog.h"
+#include "GUI/Export/EX_ExportPrinterDlg.h"
 #include "GUI/Export/EX_ExportSnapshotDlg.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Export/EX_WebExporter.h"
@@ -341,26 +342,130 @@ void EX_Export::ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDia
     }
 }
 
-void EX_Export::DoPrinterExport(CAnimationSetObj* set, VL_DrawingView*, UT_String&, QWidget*)
+namespace {
+
+EX_ExportDialogInterface::ExporterList SystemExporters()
 {
-    if (!set)
-        return;
-    AS_SceneExportIterator frames;
-    frames.InitIterator(set, false, -1, -1);
-    if (frames.GetTotalNbOfFrames() == 0)
-        return NoFrame("E1094");
-    NotAvailable("Print", "Printing is not available yet.");
+    EX_ExportDialogInterface::ExporterList exporters;
+    if (GUT_ConfigGUI* config = GUT_ConfigGUI::GetInstance()) {
+        config->GetExporterList(exporters);
+    } else {
+        exporters.emplace_back(new EX_FlashExporter);
+        exporters.emplace_back(new EX_QuickTimeExporter);
+    }
+    return exporters;
 }
 
-void EX_Export::DoDefaultPrinterExport(CAnimationSetObj* set, VL_DrawingView*, UT_String&, QWidget*)
+// The current scene's background, opaque white while a print runs (core
+// boolean 41, on when absent), put back however the print ends.
+class PrintBackground
+{
+public:
+    explicit PrintBackground(CAnimationSetObj* set)
+        : m_scene(set ? set->GetCurrentDopeSheet() : nullptr)
+    {
+        const bool white = !UT_Config<UT_ConfigCore>::HasBool(UT_ConfigCore::ePrintSceneBackground)
+                           || UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::ePrintSceneBackground, true);
+        if (!m_scene || !white) {
+            m_scene = nullptr;
+            return;
+        }
+        m_saved = m_scene->GetBackgroundColor();
+        VS_RGBA opaqueWhite = m_saved;
+        opaqueWhite.r = opaqueWhite.g = opaqueWhite.b = opaqueWhite.a = 255;
+        m_scene->SetBackgroundColor(opaqueWhite);
+    }
+    ~PrintBackground()
+    {
+        if (m_scene)
+            m_scene->SetBackgroundColor(m_saved);
+    }
+    PrintBackground(const PrintBackground&) = delete;
+    PrintBackground& operator=(const PrintBackground&) = delete;
+
+private:
+    CDopeSheetObj* m_scene;
+    VS_RGBA m_saved{};
+};
+
+std::unique_ptr<UT_Progress> PrintProgress(QWidget* parent, const AS_SceneExportIterator& frames,
+                                           const CAnimationSetObj* set)
+{
+    std::unique_ptr<UT_Progress> progress = MakeProgress(parent);
+    if (progress) {
+        progress->setCaption(UT_String(Tr("Print...")));
+        progress->SetRange(0, unsigned(std::max(frames.GetTotalNbOfFrames(), 0) * std::max(set->GetCameraHeight(), 0)),
+                           1);
+        progress->SetPos(0);
+        progress->Show();
+        progress->PeekAndPump();
+    }
+    return progress;
+}
+
+} // namespace
+
+void EX_Export::DoPrinterExport(CAnimationSetObj* set, VL_DrawingView* view, UT_String& text, QWidget* parent)
 {
     if (!set)
         return;
+    const EX_ExportDialogInterface::ExporterList exporters = SystemExporters();
+    EX_ExportPrinterDlg dialog(set, exporters, parent);
+    if (!dialog.GetDialog() || dialog.Exec() != 1)
+        return;
     AS_SceneExportIterator frames;
-    frames.InitIterator(set, false, 0, -1);
-    if (frames.GetTotalNbOfFrames() == 0)
-        return NoFrame("E1098");
-    UT_MessageBox(UT_MessageHandler::eError, UT_String(Tr("Error")), UT_String(Tr("Cannot print the current frame.")));
+    dialog.GetIterator(frames);
+    if (frames.GetTotalNbOfFrames() == 0) {
+        UT_InfoMessage(UT_String(Tr("No frame to export.\n[E1094]")));
+        return;
+    }
+    const PrintBackground background(set);
+    UT_SharedPtr<EX_ExporterBase> exporter = dialog.GetExporter();
+    bool prepared = false;
+    if (dialog.IsBookletExport()) {
+        // The program's exporter list has no comic-page exporter: nothing
+        // is printed.
+        if (exporter)
+            prepared = exporter->PrepareExport(dialog.GetComicStripExportFormatInfo(), dialog.GetFileSpec(), frames,
+                                               view, 0, nullptr, 0, EX_ExporterBase::eDefaultVideo);
+    } else if (exporter) {
+        prepared = exporter->PrepareExport(EX_SnapshotExporter::kGraphicsFormat, PL_FileSpec(), frames, view, 0,
+                                           nullptr, 0, EX_ExporterBase::eDefaultVideo);
+    }
+    if (!prepared)
+        return;
+    std::unique_ptr<UT_Progress> progress = PrintProgress(parent, frames, set);
+    exporter->DoExport(progress.get(), &text, 0, EX_ExporterBase::eDefaultVideo);
+}
+
+void EX_Export::DoDefaultPrinterExport(CAnimationSetObj* set, VL_DrawingView* view, UT_String& text,
+                                       QWidget* parent)
+{
+    if (!set)
+        return;
+    const EX_ExportDialogInterface::ExporterList exporters = SystemExporters();
+    AS_SceneExportIterator frames;
+    frames.InitIterator(set, false, AS_SceneExportIterator::eAllFrames, 0, -1);
+    if (frames.GetTotalNbOfFrames() == 0) {
+        UT_InfoMessage(UT_String(Tr("No frame to export.\n[E1098]")));
+        return;
+    }
+    if (UT_MessageBox(UT_MessageHandler::eInformation, UT_String(Tr("Print")),
+                      UT_String(Tr("Do you want to print the current page?")), UT_String(Tr("Yes")),
+                      UT_String(Tr("No")))
+        != 1)
+        return;
+    const PrintBackground background(set);
+    UT_SharedPtr<EX_ExporterBase> exporter = FindComicStripExporter(exporters, kCurrentPageFormat, nullptr);
+    if (!exporter) {
+        UT_MessageBox(UT_MessageHandler::eError, UT_String("Error"), UT_String("Cannot print the current frame."));
+        return;
+    }
+    if (!exporter->PrepareExport(kCurrentPageFormat, PL_FileSpec(), frames, view, 0, nullptr, 0,
+                                 EX_ExporterBase::eDefaultVideo))
+        return;
+    std::unique_ptr<UT_Progress> progress = PrintProgress(parent, frames, set);
+    exporter->DoExport(progress.get(), &text, 0, EX_ExporterBase::eDefaultVideo);
 }
 
 void EX_Export::DoPdfExport(CAnimationSetObj* set, VL_DrawingView*, PL_FileSpec&, bool& launch, UT_String&,
@@ -391,22 +496,6 @@ UT_SharedPtr<EX_ExporterBase> EX_Export::FindComicStripExporter(const EX_ExportD
     }
     return chosen;
 }
-
-namespace {
-
-EX_ExportDialogInterface::ExporterList SystemExporters()
-{
-    EX_ExportDialogInterface::ExporterList exporters;
-    if (GUT_ConfigGUI* config = GUT_ConfigGUI::GetInstance()) {
-        config->GetExporterList(exporters);
-    } else {
-        exporters.emplace_back(new EX_FlashExporter);
-        exporters.emplace_back(new EX_QuickTimeExporter);
-    }
-    return exporters;
-}
-
-} // namespace
 
 void EX_Export::DoSnapshotExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, UT_String& text,
                                  QWidget* parent)

@@ -5,8 +5,10 @@
 // loop for the user's choice, asks before replacing a file, runs the chosen
 // exporter under a progress window and starts the follow-ups (playing the
 // result, a web upload). The snapshot command writes the current frame (or
-// every frame) through the graphics exporter after its own dialog; printing
-// and PDF drawings say they are not available yet and write nothing.
+// every frame) through the graphics exporter after its own dialog; the
+// print command runs the print dialog and prints through the printer
+// exporter, with the scene on opaque white; PDF drawings say they are not
+// available yet and write nothing.
 
 #include "GUI/Export/EX_ExportDialogInterface.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
@@ -81,4 +83,5 @@ public:
                                                                 unsigned long format,
                                                                 EX_ExporterBase::FormatInfo* found);
     static constexpr unsigned long kJpegComicFormat = 516;
+    static constexpr unsigned long kCurrentPageFormat = 1028;
 };

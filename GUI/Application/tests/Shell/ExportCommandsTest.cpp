@@ -10,6 +10,8 @@
 #include "Platform/Desktop/PLD_Opener.h"
 #include "Platform/Files/PLF_Durable.h"
 #include "Platform/Movies/PLMV_MovieExport.h"
+#include "Service/Export/EX_PrinterExporter.h"
+#include "TestSupport/Printing/CvnTestPrinters.h"
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
@@ -36,6 +38,10 @@
 #include <QUrl>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QPrinter>
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QPushButton>
@@ -637,24 +643,148 @@ TEST_F(ExportCommandsTest, jpeg_export_ends_after_the_frame_check_without_a_comi
     EXPECT_EQ(save.asked, 0);
 }
 
-TEST_F(ExportCommandsTest, pdf_export_and_print_say_they_are_not_available_and_write_nothing)
+TEST_F(ExportCommandsTest, pdf_export_says_it_is_not_available_and_writes_nothing)
 {
     TwoDrawings drawings(*set);
     ShellSaveFile save{QString()};
-    struct Case
-    {
-        const char* action;
-        const char* text;
-    };
-    const Case cases[] = {{"pdfDrawingExport", "Export Drawing as PDF is not available yet."},
-                          {"printerExport", "Printing is not available yet."}};
-    for (const Case& c : cases) {
-        boxes.shown.clear();
-        TriggerShipped(c.action);
-        ASSERT_EQ(boxes.shown.size(), 1u) << c.action;
-        EXPECT_EQ(boxes.shown[0].text, UT_String(c.text)) << c.action;
-    }
+    TriggerShipped("pdfDrawingExport");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, UT_String("Export Drawing as PDF is not available yet."));
     EXPECT_EQ(save.asked, 0);
+}
+
+namespace {
+
+// The user at the print dialog: to a PDF file through Browse (or to the
+// printer of that name), the layout by its button's name, the grid, OK.
+struct PrintChoice
+{
+    QString file;
+    QString printer;
+    const char* layout = "singlePage";
+    int rows = 1;
+    int columns = 1;
+    const char* type = "fullMovie";
+};
+
+void FillPrintDialog(QDialog* dialog, const PrintChoice& choice)
+{
+    auto* toFile = dialog->findChild<QCheckBox*>(QStringLiteral("printToFile"));
+    toFile->setChecked(!choice.file.isEmpty());
+    if (!choice.file.isEmpty()) {
+        dialog->findChild<QCheckBox*>(QStringLiteral("asPdf"))->setChecked(true);
+        const QString path = choice.file;
+        GUT_FileDialog::SetDialogScript(
+            [path](const GUT_FileDialog::DialogRequest&) { return std::vector<UT_String>{UT_String(path)}; });
+        dialog->findChild<QPushButton*>(QStringLiteral("browse"))->click();
+        GUT_FileDialog::SetDialogScript(nullptr);
+    } else {
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printerList"));
+        printers->setCurrentIndex(printers->findText(choice.printer));
+    }
+    dialog->findChild<QRadioButton*>(QLatin1String(choice.type))->click();
+    dialog->findChild<QRadioButton*>(QLatin1String(choice.layout))->click();
+    dialog->findChild<QSpinBox*>(QStringLiteral("layoutRowNum"))->setValue(choice.rows);
+    dialog->findChild<QSpinBox*>(QStringLiteral("layoutColNum"))->setValue(choice.columns);
+    dialog->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"))->getOKButton()->click();
+}
+
+} // namespace
+
+TEST_F(ExportCommandsTest, print_to_a_pdf_file_lays_the_frames_out_in_a_two_by_two_grid_on_white)
+{
+    PR_Preferences::GetInstance()->DeleteUserPref(UT_String("ExportToPrinter"));
+    TwoDrawings drawings(*set);
+    const VS_RGBA background = drawings.scene->GetBackgroundColor();
+    CvnTestTemp temp;
+    CvnTestPrinters printers(temp.path());
+    AS_SceneExportIterator all;
+    all.InitIterator(set, AS_SceneExportIterator::eAllFrames);
+    const int frames = all.GetTotalNbOfFrames();
+    ASSERT_GT(frames, 0);
+    const QString pdf = temp.file("sheets.pdf");
+    {
+        ShellDialogAnswer answer("EX_ExportPrinterDlg", [&](QDialog* dialog) {
+            FillPrintDialog(dialog, {pdf, QString(), "multiDrawings", 2, 2, "spCurrentScene"});
+        });
+        TriggerShipped("printerExport");
+        EXPECT_EQ(answer.Seen(), 1);
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+    AS_SceneExportIterator scene;
+    scene.InitIterator(set, true, -1, -1);
+    const int count = scene.GetTotalNbOfFrames();
+    ASSERT_EQ(count, 3);
+    ASSERT_EQ(CvnPdf::PageCount(pdf), 1);
+    EXPECT_TRUE(printers.jobs.empty());
+    // The printer's own paper.
+    EXPECT_NEAR(CvnPdf::PageSize(pdf).width(), QPrinter().pageLayout().fullRect(QPageLayout::Point).width(), 1);
+    const QImage page = CvnPdf::RenderPage(pdf, 1, 30);
+    // Three frames in the grid's cells, the fourth cell empty white.
+    int red = 0, blue = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            red += LargestChannelDifference(page.pixel(x, y), qRgb(210, 20, 20)) < 12 ? 1 : 0;
+            blue += LargestChannelDifference(page.pixel(x, y), qRgb(20, 30, 190)) < 12 ? 1 : 0;
+        }
+    EXPECT_GT(red, 3 * 100);
+    EXPECT_GT(blue, 0);
+    const QPoint fourth(page.width() * 3 / 4 - 4, page.height() * 3 / 4 - 4);
+    EXPECT_EQ(page.pixel(fourth), qRgb(255, 255, 255));
+    EXPECT_EQ(drawings.scene->GetBackgroundColor().a, background.a) << "the background is put back";
+    EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(UT_String("ExportToPrinter"), UT_String("layoutColNum"), 0), 2);
+    EXPECT_FALSE(QFileInfo::exists(EX_PrinterExporter::WorkingFolder().GetFilePath().ToQString()));
+}
+
+TEST_F(ExportCommandsTest, a_flipbook_goes_to_the_chosen_printer_and_a_broken_one_says_so)
+{
+    PR_Preferences::GetInstance()->DeleteUserPref(UT_String("ExportToPrinter"));
+    TwoDrawings drawings(*set);
+    CvnTestTemp temp;
+    CvnTestPrinters printers(temp.path());
+    {
+        ShellDialogAnswer answer("EX_ExportPrinterDlg", [&](QDialog* dialog) {
+            FillPrintDialog(dialog, {QString(), QStringLiteral("Proof Printer"), "flipbook", 1, 1, "spCurrentScene"});
+        });
+        TriggerShipped("printerExport");
+    }
+    ASSERT_EQ(printers.jobs.size(), 1u);
+    EXPECT_EQ(printers.jobs[0].printer, QStringLiteral("Proof Printer"));
+    EXPECT_EQ(CvnPdf::PageCount(printers.jobs[0].file), 1);
+    EXPECT_EQ(CvnPdf::Text(printers.jobs[0].file).simplified(), QStringLiteral("1 2 3"));
+
+    boxes.shown.clear();
+    {
+        ShellDialogAnswer answer("EX_ExportPrinterDlg", [&](QDialog* dialog) {
+            FillPrintDialog(dialog, {QString(), QStringLiteral("Broken"), "singlePage", 1, 1, "spCurrentScene"});
+        });
+        TriggerShipped("printerExport");
+    }
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.ToQString().endsWith(QStringLiteral("(Broken) may be invalid or unsupported.\n[E1235]")));
+    EXPECT_FALSE(QFileInfo::exists(EX_PrinterExporter::WorkingFolder().GetFilePath().ToQString()));
+}
+
+TEST_F(ExportCommandsTest, print_current_page_asks_then_cannot_and_an_empty_project_has_nothing_to_print)
+{
+    TriggerShipped("defaultPrintCurrentFrame");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, UT_String("No frame to export.\n[E1098]"));
+
+    TwoDrawings drawings(*set);
+    const VS_RGBA before(10, 20, 30, 0);
+    drawings.scene->SetBackgroundColor(before);
+    AS_SPCompositionOrder* order = drawings.scene->GetSPCompositionOrder();
+    AS_GlobalCellIteratorObservable::GetInstance().SetCurrentPos(
+        0, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, order->GetLevelPtr(0)->GetLevelId()));
+    boxes.shown.clear();
+    TriggerShipped("defaultPrintCurrentFrame");
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].text, UT_String("Do you want to print the current page?"));
+    EXPECT_EQ(boxes.shown[1].title, UT_String("Error"));
+    EXPECT_EQ(boxes.shown[1].text, UT_String("Cannot print the current frame."));
+    const VS_RGBA after = drawings.scene->GetBackgroundColor();
+    EXPECT_EQ(std::vector<int>({after.r, after.g, after.b, after.a}), std::vector<int>({10, 20, 30, 0}));
 }
 
 TEST_F(ExportCommandsTest, the_advanced_motion_preview_shows_the_foreground_drawn_by_the_software_renderer)
