@@ -15,6 +15,11 @@ public:
                                  const UT_String& defaultValue) override;
     std::string LoadUserBinaryPref(const UT_String& section, const UT_String& key) override;
     void StoreUserBinaryPref(const UT_String& section, const UT_String& key, const std::string& bytes) override;
+    void StoreUserPrefString(const UT_String& section, const UT_String& key, const UT_String& value) override;
+    PL_FileSpec LoadUserPathPref(const UT_String& section, const UT_String& key,
+                                 const PL_FileSpec& defaultValue) override;
+    void StoreUserPathPref(const UT_String& section, const UT_String& key, const PL_FileSpec& file) override;
+    PL_FileSpec GetGlobalTemplatePath() override;
     void DeleteUserPref(const UT_String& section) override;
     long long GetMaximumSingleBitmapSize() override;
     int GetAnimFrameRate() override;

@@ -3,6 +3,8 @@
 // exporter, the refusals, and the remembered choices.
 #include "GUI/Export/EX_ExportPrinterDlg.h"
 
+#include "GUI/Export/EX_Export.h"
+
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/Widgets/UI_OKCancelButtons.h"
@@ -366,4 +368,58 @@ TEST_F(ExportPrinterDlgTest, the_frames_follow_the_type_and_range)
     dialog->GetIterator(frames);
     EXPECT_EQ(frames.GetTotalNbOfFrames(), 4);
     EXPECT_TRUE(frames.IsScenePlanning());
+}
+
+namespace {
+
+// A comic-page exporter of JPEG pages that refuses names holding "taken".
+class JpegPagesExporter : public EX_ComicPageExporter
+{
+public:
+    void GetFormatsInfo(std::vector<FormatInfo>& formats) const override
+    {
+        FormatInfo info;
+        info.formatId = 516;
+        info.extension = UT_String("jpg");
+        formats.push_back(info);
+    }
+    int GetSpportedPostExportOperations() const override { return 0; }
+    bool CanUseFileNameFor(unsigned long, const UT_String& path) override
+    {
+        asked.push_back(path.ToQString());
+        return !path.ToQString().contains(QLatin1String("taken"));
+    }
+    QStringList asked;
+
+protected:
+    QByteArray Encode() const override { return QByteArray(); }
+};
+
+} // namespace
+
+TEST_F(ExportPrinterDlgTest, the_jpeg_name_is_asked_again_at_a_refused_name_and_remembered)
+{
+    auto* pages = new JpegPagesExporter;
+    exporters.emplace_back(pages);
+    std::vector<UT_String> starts;
+    std::deque<QString> answers{temp.file("taken.png"), temp.file("comic")};
+    GUT_FileDialog::SetDialogScript([&](const GUT_FileDialog::DialogRequest& request) {
+        starts.push_back(request.start);
+        const QString answer = answers.front();
+        answers.pop_front();
+        return std::vector<UT_String>{UT_String(answer)};
+    });
+    PL_FileSpec file;
+    UT_SharedPtr<EX_ExporterBase> chosen = EX_Export::DoExportToJpg(exporters, file, nullptr);
+    EXPECT_EQ(chosen.get(), pages);
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[1], UT_String(temp.file("taken.jpg"))) << "asked again at the refused name";
+    EXPECT_EQ(file.GetFilePath(), UT_String(temp.file("comic.jpg")));
+    EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(UT_String("Export"), UT_String("UserPath"), UT_String()),
+              UT_String(temp.file("comic.jpg")));
+    // The program's list has no comic-page exporter: nothing is asked.
+    exporters.pop_back();
+    starts.clear();
+    EXPECT_FALSE(EX_Export::DoExportToJpg(exporters, file, nullptr));
+    EXPECT_TRUE(starts.empty());
 }

@@ -5,6 +5,7 @@
 // simulation state and caches the block keeps beside them (never stored).
 // GUI thread only.
 
+#include "Service/Canvas/VS_Matrix.h"
 #include "Service/Canvas/VS_Vector.h"
 
 #include <cstddef>
@@ -65,6 +66,17 @@ struct ParticleInfo
     int data = 0;
 };
 
+// One particle of one cached frame as it is drawn: its placement, sprite
+// number and opacity; not shown when its script leaves it out (then only the
+// opacity is answered).
+struct ParticlePlacement
+{
+    VS_Matrix placement;
+    double opacity = 1.0;
+    int sprite = 0;
+    bool shown = false;
+};
+
 class WeatherData : public FX_AnimatedWeatherEffectData
 {
 public:
@@ -109,6 +121,8 @@ public:
     // Frame's particles were just cached: counts them and keeps the budget.
     void noteCachedFrame(int frame);
     std::size_t cachedBytes() const { return cacheBytes; }
+    // Frame's placements were just made: counts them and keeps the budget.
+    void notePlacedFrame(int frame);
     // Frame was cached, then dropped under the budget.
     bool wasEvicted(int frame) const
     {
@@ -119,6 +133,21 @@ public:
     int group = 0;
     std::unique_ptr<PAPI::ParticleContext_t> context;
     std::map<int, std::vector<ParticleInfo>> particleCache;
+    // The placements of cached frames, made when first asked; they go with
+    // their frame.
+    std::map<int, std::vector<ParticlePlacement>> placementCache;
+    // The frame the last count query checked, with its particles and (once
+    // made) placements: the placement queries that follow it answer without
+    // a lookup. Forgotten whenever a cached frame goes.
+    int openFrame = -1;
+    std::vector<ParticleInfo>* openParticles = nullptr;
+    const std::vector<ParticlePlacement>* openPlacements = nullptr;
+    void forgetOpenFrame()
+    {
+        openFrame = -1;
+        openParticles = nullptr;
+        openPlacements = nullptr;
+    }
     int birthCounter = 0;
     int lastSimulatedFrame = 0;
     mutable std::map<int, AnimatableData> valueCache;
@@ -135,6 +164,11 @@ private:
     std::vector<std::size_t> cacheSizes;
 
     void initBlockbuster(int type, int preset);
+    // The bytes a cached frame holds: its particles and placements.
+    std::size_t frameBytes(int frame) const;
+    // Drops the frames asked least recently (never keep) until the cache
+    // fits its budget.
+    void keepBudget(std::size_t keep);
 };
 
 // The number of presets of a type (9 for snow, 8 for the others, 0 outside
