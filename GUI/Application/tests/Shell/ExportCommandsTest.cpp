@@ -42,6 +42,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QPrinter>
+#include <QProcess>
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QPushButton>
@@ -734,6 +735,51 @@ TEST_F(ExportCommandsTest, print_to_a_pdf_file_lays_the_frames_out_in_a_two_by_t
     EXPECT_EQ(drawings.scene->GetBackgroundColor().a, background.a) << "the background is put back";
     EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(UT_String("ExportToPrinter"), UT_String("layoutColNum"), 0), 2);
     EXPECT_FALSE(QFileInfo::exists(EX_PrinterExporter::WorkingFolder().GetFilePath().ToQString()));
+}
+
+TEST_F(ExportCommandsTest, print_to_a_postscript_file_writes_postscript_that_ghostscript_reads)
+{
+    PR_Preferences::GetInstance()->DeleteUserPref(UT_String("ExportToPrinter"));
+    TwoDrawings drawings(*set);
+    CvnTestTemp temp;
+    CvnTestPrinters printers(temp.path());
+    const QString ps = temp.file("sheets.ps");
+    QString shown;
+    {
+        ShellDialogAnswer answer("EX_ExportPrinterDlg", [&](QDialog* dialog) {
+            dialog->findChild<QCheckBox*>(QStringLiteral("printToFile"))->setChecked(true);
+            dialog->findChild<QCheckBox*>(QStringLiteral("asPdf"))->setChecked(false);
+            GUT_FileDialog::SetDialogScript(
+                [ps](const GUT_FileDialog::DialogRequest&) { return std::vector<UT_String>{UT_String(ps)}; });
+            dialog->findChild<QPushButton*>(QStringLiteral("browse"))->click();
+            GUT_FileDialog::SetDialogScript(nullptr);
+            dialog->findChild<QRadioButton*>(QStringLiteral("spCurrentScene"))->click();
+            shown = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->text();
+            dialog->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"))->getOKButton()->click();
+        });
+        TriggerShipped("printerExport");
+    }
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("sheets.ps")));
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_TRUE(QFileInfo::exists(ps));
+    QFile file(ps);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(4) == "%!PS");
+    file.close();
+    // Ghostscript reads it, and its three pages are the scene's frames.
+    const QString pages = temp.file("page-%d.png");
+    QProcess gs;
+    gs.start(QStringLiteral("gs"), {QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dSAFER"),
+                                    QStringLiteral("-q"), QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-r10"),
+                                    QStringLiteral("-sOutputFile=") + pages, ps});
+    ASSERT_TRUE(gs.waitForFinished(60000));
+    EXPECT_EQ(gs.exitCode(), 0);
+    EXPECT_TRUE(QFileInfo::exists(temp.file("page-3.png")));
+    EXPECT_FALSE(QFileInfo::exists(temp.file("page-4.png")));
+    const QImage first(temp.file("page-1.png"));
+    ASSERT_FALSE(first.isNull());
+    EXPECT_LT(LargestChannelDifference(first.pixel(first.width() / 3, first.height() / 2), qRgb(210, 20, 20)), 16);
+    EXPECT_FALSE(QFileInfo::exists(ps + QStringLiteral(".printing.pdf")));
 }
 
 TEST_F(ExportCommandsTest, a_flipbook_goes_to_the_chosen_printer_and_a_broken_one_says_so)
