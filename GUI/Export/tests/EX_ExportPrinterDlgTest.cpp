@@ -423,3 +423,24 @@ TEST_F(ExportPrinterDlgTest, the_jpeg_name_is_asked_again_at_a_refused_name_and_
     EXPECT_FALSE(EX_Export::DoExportToJpg(exporters, file, nullptr));
     EXPECT_TRUE(starts.empty());
 }
+
+TEST_F(ExportPrinterDlgTest, page_setup_runs_for_the_printer_and_the_new_page_reaches_the_exporter)
+{
+    int runs = 0;
+    PLPT_PageSetup::SetRunner([&runs](QPrinter& printer, QWidget*) {
+        ++runs;
+        printer.setPageOrientation(QPageLayout::Landscape);
+        return true;
+    });
+    std::unique_ptr<EX_ExportPrinterDlg> dialog = Open();
+    Find<QPushButton>(*dialog, "pageProps")->click();
+    PLPT_PageSetup::SetRunner(nullptr);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(dialog->Orientation(), QPrinter::Landscape);
+    Ok(*dialog);
+    EXPECT_EQ(Stored("orientation"), int(QPrinter::Landscape));
+    // The exporter's cells are laid on the landscape page.
+    const QRectF page =
+        dialog->Printer()->pageLayout().paintRectPixels(dialog->Printer()->resolution());
+    EXPECT_GT(page.width(), page.height());
+}
