@@ -2,6 +2,7 @@
 
 #include "Platform/Desktop/KAPP_Application.h"
 #include "Service/Acquisition/IMA_DeviceManager.h"
+#include "Service/Acquisition/IMA_Filters.h"
 #include "Service/Acquisition/IMA_DeviceManagerSocket.h"
 #include "Service/Acquisition/IMA_ParametersImpl.h"
 #include "Service/Acquisition/IMA_PixelData_QImage.h"
@@ -20,9 +21,15 @@
 #include <QSemaphore>
 
 #include <atomic>
+#include <random>
 #include <thread>
 #include <QProcessEnvironment>
 #include <QPushButton>
+
+#if CVN_WITH_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
 
 namespace {
 
@@ -229,6 +236,105 @@ void BM_QueuedInvokeFrames(benchmark::State& state)
     frame->decRef();
 }
 
+
+// A 640 x 360 preview frame: a green screen with a noisy red figure.
+const QImage& PreviewFrame()
+{
+    static const QImage frame = [] {
+        QImage image(640, 360, QImage::Format_ARGB32);
+        std::mt19937 noise(7);
+        std::uniform_int_distribution<int> jitter(-12, 12);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const bool figure = (x - 320) * (x - 320) + (y - 180) * (y - 180) * 4 < 150 * 150;
+                const int r = figure ? 200 : 30, g = figure ? 40 : 220, b = figure ? 50 : 40;
+                image.setPixel(x, y, qRgb(std::clamp(r + jitter(noise), 0, 255), std::clamp(g + jitter(noise), 0, 255),
+                                          std::clamp(b + jitter(noise), 0, 255)));
+            }
+        return image;
+    }();
+    return frame;
+}
+
+const QColor kKey(30, 220, 40);
+
+void KeyFrame(benchmark::State& state, IMA_Filters::t_ColorSpace method, IMA_Filters::t_EffectFilter effect)
+{
+    QImage out;
+    for (auto _ : state) {
+        IMA_Filters::filterKeying(method, kKey, 20, 60, effect, 1.0, true, true, PreviewFrame(), out, QImage(), false,
+                                  nullptr);
+        benchmark::DoNotOptimize(out.constBits());
+    }
+}
+
+#if CVN_WITH_OPENCV
+// The same job in OpenCV: the distance from the key (absdiff) cut to the
+// range (inRange), then the same effect on the mask.
+void OpenCvKeyFrame(benchmark::State& state, IMA_Filters::t_ColorSpace method, IMA_Filters::t_EffectFilter effect)
+{
+    // One thread, as the preview runs its filters.
+    cv::setNumThreads(1);
+    const QImage& frame = PreviewFrame();
+    const cv::Mat bgra(frame.height(), frame.width(), CV_8UC4, const_cast<uchar*>(frame.constBits()),
+                       std::size_t(frame.bytesPerLine()));
+    cv::Mat bgr, yuv, grey, diff, mask, filtered;
+    const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3));
+    for (auto _ : state) {
+        switch (method) {
+        case IMA_Filters::eChromaYUV:
+            cv::cvtColor(bgra, bgr, cv::COLOR_BGRA2BGR);
+            cv::cvtColor(bgr, yuv, cv::COLOR_BGR2YUV);
+            cv::absdiff(yuv, cv::Scalar(0, 128, 128), diff);
+            cv::inRange(diff, cv::Scalar(0, 0, 0), cv::Scalar(255, 20, 20), mask);
+            break;
+        case IMA_Filters::eLumaYUV:
+            cv::cvtColor(bgra, grey, cv::COLOR_BGRA2GRAY);
+            cv::absdiff(grey, cv::Scalar(255), diff);
+            cv::inRange(diff, cv::Scalar(20), cv::Scalar(60), mask);
+            break;
+        default:
+            cv::absdiff(bgra, cv::Scalar(kKey.blue(), kKey.green(), kKey.red(), 255), diff);
+            cv::inRange(diff, cv::Scalar(0, 0, 0, 0), cv::Scalar(60, 60, 60, 255), mask);
+        }
+        switch (effect) {
+        case IMA_Filters::eGaussian:
+            cv::GaussianBlur(mask, filtered, cv::Size(5, 5), 0);
+            break;
+        case IMA_Filters::eMean:
+            cv::blur(mask, filtered, cv::Size(3, 3));
+            break;
+        case IMA_Filters::eErode:
+            cv::erode(mask, filtered, kernel);
+            break;
+        case IMA_Filters::eDilate:
+            cv::dilate(mask, filtered, kernel);
+            break;
+        default:
+            filtered = mask;
+        }
+        benchmark::DoNotOptimize(filtered.data);
+    }
+}
+#endif
+
+struct FilterCase
+{
+    const char* name;
+    IMA_Filters::t_ColorSpace method;
+    IMA_Filters::t_EffectFilter effect;
+};
+
+constexpr FilterCase kFilterCases[] = {
+    {"ChromaYUV", IMA_Filters::eChromaYUV, IMA_Filters::eNoEffect},
+    {"ChromaRGB", IMA_Filters::eChromaRGB, IMA_Filters::eNoEffect},
+    {"Luma", IMA_Filters::eLumaYUV, IMA_Filters::eNoEffect},
+    {"Gaussian", IMA_Filters::eChromaRGB, IMA_Filters::eGaussian},
+    {"Mean", IMA_Filters::eChromaRGB, IMA_Filters::eMean},
+    {"Erode", IMA_Filters::eChromaRGB, IMA_Filters::eErode},
+    {"Dilate", IMA_Filters::eChromaRGB, IMA_Filters::eDilate},
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -239,8 +345,21 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_QueuedInvokeFrames_10000", BM_QueuedInvokeFrames)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ScanThroughTwain_600dpi", BM_ScanThroughTwain)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ScanImage_600dpi", BM_ScanImageRaw)->Unit(benchmark::kMillisecond);
-    return BenchMainWithRatios(argc, argv,
-                               {{"BM_RecordSaveLoad_200", "BM_QDataStreamMap_200"},
-                                {"BM_SocketPreviewFrames_10000", "BM_QueuedInvokeFrames_10000"},
-                                {"BM_ScanThroughTwain_600dpi", "BM_ScanImage_600dpi"}});
+    std::vector<std::pair<std::string, std::string>> ratios = {
+        {"BM_RecordSaveLoad_200", "BM_QDataStreamMap_200"},
+        {"BM_SocketPreviewFrames_10000", "BM_QueuedInvokeFrames_10000"},
+        {"BM_ScanThroughTwain_600dpi", "BM_ScanImage_600dpi"}};
+    for (const FilterCase& c : kFilterCases) {
+        const std::string mine = std::string("BM_Keying_") + c.name + "_640x360";
+        benchmark::RegisterBenchmark(mine.c_str(), [c](benchmark::State& state) { KeyFrame(state, c.method, c.effect); })
+            ->Unit(benchmark::kMicrosecond);
+#if CVN_WITH_OPENCV
+        const std::string peer = std::string("BM_OpenCv_") + c.name + "_640x360";
+        benchmark::RegisterBenchmark(peer.c_str(),
+                                     [c](benchmark::State& state) { OpenCvKeyFrame(state, c.method, c.effect); })
+            ->Unit(benchmark::kMicrosecond);
+        ratios.emplace_back(mine, peer);
+#endif
+    }
+    return BenchMainWithRatios(argc, argv, ratios);
 }

@@ -3,7 +3,8 @@
 // 3,000-particle snow block beside a plain loop doing the same emission,
 // moves, bounces and kills over a std::vector with the same generator and
 // the same draws; a cached scrub (count and placement of every particle of
-// every frame) beside reading a vector of the same matrices; loading every
+// every frame, as the compositor asks and one query a particle) beside
+// reading a vector of the same matrices; loading every
 // Nature sprite collection beside DB_FileIO::LoadTaggedFile of the same
 // files. The bytes a cached frame holds are printed beside the particle
 // count times sizeof(ParticleInfo).
@@ -176,22 +177,23 @@ void BM_SnowPlainLoop(benchmark::State& state)
     PlainPass(state, true, 3000);
 }
 
+// As the compositor asks: each frame's placements at once.
 void BM_CachedScrub(benchmark::State& state)
 {
     auto effect = Block(FX_WeatherEffect::eRain, 1000);
     for (int f = 0; f < kFrames; ++f)
         effect->getNumParticlesForFrame(nullptr, f, nullptr, 0);
     VS_Matrix placement;
-    int sprite = 0;
-    double opacity = 0;
     for (auto _ : state) {
         float sum = 0;
         for (int f = 0; f < kFrames; ++f) {
-            const int n = effect->getNumParticlesForFrame(nullptr, f, nullptr, 0);
-            for (int i = 0; i < n; ++i) {
-                effect->getParticleInfoForFrame(nullptr, f, VS_Matrix(), i, placement, sprite, opacity, nullptr, 0);
-                sum += placement.m[12];
-            }
+            const ParticlePlacements& placed = effect->getPlacementsForFrame(nullptr, f, nullptr, 0);
+            benchmark::DoNotOptimize(placed.size());
+            for (std::size_t k = 0; k < placed.size(); ++k)
+                if (placed.shown[k]) {
+                    placement = placed.placements[k];
+                    sum += placement.m[12];
+                }
         }
         benchmark::DoNotOptimize(sum);
     }
@@ -205,9 +207,37 @@ void BM_CachedScrub(benchmark::State& state)
             particles += list.size();
             bytes += list.capacity() * sizeof(ParticleInfo) + sizeof(list) + 4 * sizeof(void*);
         }
-        std::printf("cache: %zu frames, %zu bytes held, %zu particles x %zu = %zu (%.2f)\n", r.particleCache.size(),
-                    bytes, particles, sizeof(ParticleInfo), particles * sizeof(ParticleInfo),
-                    double(bytes) / double(particles * sizeof(ParticleInfo)));
+        std::size_t placed = 0;
+        for (const auto& [frame, list] : r.placementCache)
+            placed += list.bytes() + sizeof(list) + 4 * sizeof(void*);
+        std::printf("cache: %zu frames, %zu bytes held, %zu particles x %zu = %zu (%.2f); placements %zu bytes "
+                    "(%zu each), %.2f with them\n",
+                    r.particleCache.size(), bytes, particles, sizeof(ParticleInfo), particles * sizeof(ParticleInfo),
+                    double(bytes) / double(particles * sizeof(ParticleInfo)), placed, ParticlePlacements::kBytesEach,
+                    double(bytes + placed) / double(particles * sizeof(ParticleInfo)));
+    }
+}
+
+// The count, then one query a particle.
+void BM_CachedScrubOneByOne(benchmark::State& state)
+{
+    auto effect = Block(FX_WeatherEffect::eRain, 1000);
+    for (int f = 0; f < kFrames; ++f)
+        effect->getNumParticlesForFrame(nullptr, f, nullptr, 0);
+    const VS_Matrix view;
+    VS_Matrix placement;
+    int sprite = 0;
+    double opacity = 0;
+    for (auto _ : state) {
+        float sum = 0;
+        for (int f = 0; f < kFrames; ++f) {
+            const int n = effect->getNumParticlesForFrame(nullptr, f, nullptr, 0);
+            for (int i = 0; i < n; ++i) {
+                effect->getParticleInfoForFrame(nullptr, f, view, i, placement, sprite, opacity, nullptr, 0);
+                sum += placement.m[12];
+            }
+        }
+        benchmark::DoNotOptimize(sum);
     }
 }
 
@@ -288,6 +318,7 @@ BENCHMARK(BM_RainPlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnowFirstPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnowPlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CachedScrub)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CachedScrubOneByOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatrixVectorScrub)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadNatureSprites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTaggedFiles)->Unit(benchmark::kMillisecond);
@@ -298,5 +329,6 @@ int main(int argc, char** argv)
                                {{"BM_RainFirstPass", "BM_RainPlainLoop"},
                                 {"BM_SnowFirstPass", "BM_SnowPlainLoop"},
                                 {"BM_CachedScrub", "BM_MatrixVectorScrub"},
+                                {"BM_CachedScrubOneByOne", "BM_MatrixVectorScrub"},
                                 {"BM_LoadNatureSprites", "BM_LoadTaggedFiles"}});
 }

@@ -36,8 +36,12 @@ packages=(
   # Benchmark-only peers (never linked into the program).
   libpotrace-dev lib2geom-dev libgsl-dev libpixman-1-dev libcairo2-dev libgeos-dev
   libmagick++-6.q16-dev
-  # The Illustrator reader's page benchmark runs Ghostscript's bbox device beside it.
+  # The Illustrator reader's page benchmark runs Ghostscript's bbox device beside it;
+  # ps2pdf writes PDF fixtures.
   ghostscript
+  # The PDF import plug-in reads PDF files with qpdf; Poppler's pdftoppm draws
+  # the pages its tests compare against (tests and benchmarks only).
+  libqpdf-dev poppler-utils
   # Speech with known phonemes and sound fixtures for the lip-sync trainer and
   # tests (never linked into the program).
   espeak-ng libespeak-ng-dev sox
@@ -52,6 +56,10 @@ packages=(
   chromium ffmpeg
   # Scanning goes through SANE; its tools give the tests' expected pages.
   libsane-dev sane-utils
+  # The capture filters' benchmark peer (never linked into the program).
+  libopencv-dev
+  # Cameras go through V4L2; libv4lconvert decodes the compressed formats.
+  libv4l-dev
 )
 
 as_root() {

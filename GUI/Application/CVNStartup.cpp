@@ -138,6 +138,8 @@ void CVNInstallResourceServices()
         [](const UT_String& name) { return RM_CoreResource::RM_GetResourcePath(name, true); });
     // Media objects build their scenes by dropping library nodes.
     QV_InstallTemplateLibrary();
+    // The manager finds the shipped libraries among the resources.
+    RM_InstallTemplateResources();
     // The scene-planning selection follows every project's scenes; it must
     // be in place before the first project is made.
     SP_GlobalSelectionMgrObservable::Install();

@@ -499,8 +499,8 @@ public slots:
     void UpdateUI();
     void OnShowAnimProperties();
     void OnShowPreferences();
-    // Marks the global library that lay in the previous global folder for
-    // relocation, then refreshes the onion skin.
+    // The global libraries that lay in the previous global folder are no
+    // longer remembered among the user's; then refreshes the onion skin.
     virtual void OnPreferencesChanged(const PL_FileSpec& previousGlobalLibraryFolder);
     void OnAppAbout();
     void OnContextHelp();

@@ -61,10 +61,9 @@ void MainApplication::OnPreferencesChanged(const PL_FileSpec& previousGlobalLibr
             PL_FileSpec folder;
             if (!root->IsGlobal() || !root->GetTemplateFolder(folder) || folder.Up() != 0)
                 continue;
-            if (folder == previousGlobalLibraryFolder) {
-                root->MarkForRelocation(true);
-                break;
-            }
+            // Its place is no longer remembered as one of the user's.
+            if (folder == previousGlobalLibraryFolder)
+                root->SetSkipPreferencePath(true);
         }
     }
     UpdateOnionSkinSettings();

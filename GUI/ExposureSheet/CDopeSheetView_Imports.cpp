@@ -137,12 +137,14 @@ void CDopeSheetView::OnUpdateVectorizeBitmapLevel(GUT_CmdUI* ui)
 
 void CDopeSheetView::OnMenuTWAINAcquireAndVectorize()
 {
-    DopeSheetImportVectorize(true);
+    if (m_logic)
+        m_logic->DopeSheetTWAINAcquireVectorize(true);
 }
 
 void CDopeSheetView::OnTWAINAcquireAndVectorize()
 {
-    DopeSheetImportVectorize(false);
+    if (m_logic)
+        m_logic->DopeSheetTWAINAcquireVectorize(false);
 }
 
 void CDopeSheetView::OnUpdateTWAINAcquireAndVectorize(GUT_CmdUI* ui)

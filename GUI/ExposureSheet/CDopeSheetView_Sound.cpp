@@ -18,7 +18,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Sound/SE_SoundPlayerManagerAbstract.h"
-#include "Service/Sound/Track/MMX_MediaSoundPlayer.h"
+#include "Service/Media/Scene/MMX_MediaSoundPlayer.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QCoreApplication>

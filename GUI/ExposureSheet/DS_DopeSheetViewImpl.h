@@ -174,6 +174,7 @@ public:
     // Scanned images into the current image element, or into a new one;
     // without a scanner source nothing happens.
     void DopeSheetTWAINAcquire(bool newElement);
+    void DopeSheetTWAINAcquireVectorize(bool newElement);
     // The scanner source chosen from a list of the connected ones.
     void DopeSheetTWAINSelectSource();
     // The connection to the scanners, made at the first use; null when the

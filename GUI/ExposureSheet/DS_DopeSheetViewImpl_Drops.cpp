@@ -19,7 +19,7 @@
 #include "Service/DragDrop/DD_DragLevel.h"
 #include "Service/DragDrop/DD_DragUtil.h"
 #include "Service/DragDrop/Drops/DD_FileDragAdapter.h"
-#include "Service/Media/MMX_ImportOptionDlg.h"
+#include "GUI/MediaDialogs/MMX_ImportOptionDlg.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"

@@ -16,13 +16,14 @@
 #include "Service/Bitmap/BM_System.h"
 #include "Service/Bitmap/BM_Util.h"
 #include "Service/Commands/DC_AbstractFileImporter.h"
+#include "Service/Acquisition/UT_BitmapAccumulator.h"
 #include "Service/Acquisition/UT_TWAIN.h"
 #include "Service/Commands/DC_ImageImportCommands.h"
 #include "Service/Commands/DC_InsertFileCommand.h"
 #include "Service/Commands/DC_LevelCommands.h"
 #include "Service/Import/DS_VectorizeBmpCmd.h"
 #include "Service/Import/IM_BmpVectorize.h"
-#include "Service/Media/MMX_ImportOptionDlg.h"
+#include "GUI/MediaDialogs/MMX_ImportOptionDlg.h"
 #include "Service/Media/MMX_Util.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -382,6 +383,48 @@ void DS_DopeSheetViewImpl::DopeSheetTWAINAcquire(bool newElement)
     scanner->closeCurrentState();
     if (newElement)
         undo->CloseUndoMark(ImportTr("TWAIN Acquisition"));
+}
+
+void DS_DopeSheetViewImpl::DopeSheetTWAINAcquireVectorize(bool newElement)
+{
+    if (!IsVectorizationAvailable()) {
+        ReportVectorizationUnavailable();
+        return;
+    }
+    CAnimationSetObj* project = Project();
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    UT_TWAIN* scanner = project && scene ? GetScannerSource() : nullptr;
+    if (!scanner)
+        return;
+    // No scanner at all: nothing to scan, so no element is made either.
+    QStringList devices;
+    scanner->getDevicesList(devices);
+    if (devices.isEmpty()) {
+        scanner->closeCurrentState();
+        return;
+    }
+    if (newElement)
+        AddImportElement("Twain Acquisition", eVectorDrawingLevel, "TWAIN Acquisition");
+    if (scanner->openDS() != 0) {
+        scanner->closeCurrentState();
+        return;
+    }
+    // The pages are collected first; the vectoriser takes them all at once.
+    UT_BitmapAccumulator pages;
+    if (scanner->enableDS(&pages) != 0 || pages.Bitmaps().empty()) {
+        scanner->closeCurrentState();
+        return;
+    }
+    DS_ImportVectorizeDlg dialog(ImportMainWindow(), false, pages.Bitmaps().front());
+    if (dialog.Exec() == 1) {
+        const std::vector<BM_Bitmap*> bitmaps(pages.Bitmaps().begin(), pages.Bitmaps().end());
+        IM_BmpVectorize vectorizer(AS_GlobalCellIteratorObservable::GetInstance(), project, bitmaps,
+                                   dialog.GetThreshold(), dialog.GetFilter(),
+                                   BM_BmpVectorizeBase::eVectorizationType(dialog.GetVectorizeType()));
+        GUT_ProgressWnd progress(nullptr, nullptr, true, Qt::WindowFlags());
+        vectorizer.VectorizeBmp(&progress, false, 0, 0);
+    }
+    scanner->closeCurrentState();
 }
 
 void DS_DopeSheetViewImpl::DopeSheetTWAINSelectSource()

@@ -12,6 +12,27 @@ void PR_PreferenceAccess::StoreUserPref(const UT_String& section, const UT_Strin
     PR_Preferences::GetInstance()->StoreUserPref(section, key, value);
 }
 
+void PR_PreferenceAccess::StoreUserPrefString(const UT_String& section, const UT_String& key, const UT_String& value)
+{
+    PR_Preferences::GetInstance()->StoreUserPref(section, key, value);
+}
+
+PL_FileSpec PR_PreferenceAccess::LoadUserPathPref(const UT_String& section, const UT_String& key,
+                                                  const PL_FileSpec& defaultValue)
+{
+    return PR_Preferences::GetInstance()->LoadUserPathPref(section, key, defaultValue);
+}
+
+void PR_PreferenceAccess::StoreUserPathPref(const UT_String& section, const UT_String& key, const PL_FileSpec& file)
+{
+    PR_Preferences::GetInstance()->StoreUserPathPref(section, key, file);
+}
+
+PL_FileSpec PR_PreferenceAccess::GetGlobalTemplatePath()
+{
+    return PR_Preferences::GetInstance()->globalTemplatePath;
+}
+
 void PR_PreferenceAccess::DeleteUserPref(const UT_String& section)
 {
     // Never the empty section: that would remove every preference.

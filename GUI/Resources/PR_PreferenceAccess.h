@@ -13,6 +13,11 @@ public:
     void StoreUserPref(const UT_String& section, const UT_String& key, const int& value) override;
     UT_String LoadUserPrefString(const UT_String& section, const UT_String& key,
                                  const UT_String& defaultValue) override;
+    void StoreUserPrefString(const UT_String& section, const UT_String& key, const UT_String& value) override;
+    PL_FileSpec LoadUserPathPref(const UT_String& section, const UT_String& key,
+                                 const PL_FileSpec& defaultValue) override;
+    void StoreUserPathPref(const UT_String& section, const UT_String& key, const PL_FileSpec& file) override;
+    PL_FileSpec GetGlobalTemplatePath() override;
     void DeleteUserPref(const UT_String& section) override;
     long long GetMaximumSingleBitmapSize() override;
     int GetAnimFrameRate() override;

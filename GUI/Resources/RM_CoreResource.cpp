@@ -1,6 +1,7 @@
 #include "GUI/Resources/RM_CoreResource.h"
 
 #include "Platform/Bundle/PLT_Bundle.h"
+#include "Service/Templates/QV_TemplateResources.h"
 #include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_SkinsManager.h"
 
@@ -146,4 +147,21 @@ RM_CoreResource::StringList RM_CoreResource::SortList(const StringList& list)
     for (auto& entry : keyed)
         sorted.push_back(std::move(entry.second));
     return sorted;
+}
+
+namespace {
+
+class ProgramTemplateResources : public QV_TemplateResources
+{
+public:
+    UT_String TemplatePath() const override { return RM_CoreResource::RM_TemplatePath(); }
+    void CatalogFilesLists(CatalogLists& lists) const override { RM_CoreResource::RM_TemplateCatalogFilesLists(lists); }
+};
+
+} // namespace
+
+void RM_InstallTemplateResources()
+{
+    static ProgramTemplateResources resources;
+    QV_TemplateResources::Install(&resources);
 }

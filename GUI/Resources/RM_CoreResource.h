@@ -52,3 +52,7 @@ public:
     // file, compared by UTF-16 code unit.
     static StringList SortList(const StringList& list);
 };
+
+// Gives the template manager the program's template folder and shipped
+// catalogues. Start-up calls it once.
+void RM_InstallTemplateResources();

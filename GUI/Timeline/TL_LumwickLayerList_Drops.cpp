@@ -15,7 +15,7 @@
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/DragDrop/Drops/DD_FileDragAdapter.h"
 #include "Service/DragDrop/Qt/DD_DropReceiver.h"
-#include "Service/Media/MMX_ImportOptionDlg.h"
+#include "GUI/MediaDialogs/MMX_ImportOptionDlg.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
 #include "Service/Scene/AS_LevelKeyframeInterface.h"

@@ -10,7 +10,7 @@
 #include "GUI/Windows/GUT_ProgressWnd.h"
 #include "Service/Commands/DC_AbstractFileImporter.h"
 #include "Service/Commands/DC_InsertFileCommand.h"
-#include "Service/Media/MMX_ImportOptionDlg.h"
+#include "GUI/MediaDialogs/MMX_ImportOptionDlg.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/CAnimationSetObj.h"

@@ -17,7 +17,7 @@
 #include "Service/DragDrop/Qt/DD_QtComponent.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Import/IM_BmpVectorize.h"
-#include "Service/Media/MMX_ImportOptionDlg.h"
+#include "GUI/MediaDialogs/MMX_ImportOptionDlg.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"

@@ -4,12 +4,17 @@
 // cuts a picture out against a key colour (or against white, for luma
 // keying) with a soft edge between two distances, optionally filters the
 // mask, and puts the cut-out over a background; the checkerboard shows
-// transparency behind it. No state is kept between calls.
+// transparency behind it. The light table blends the live picture with
+// another; the paper filters make white paper transparent or replace it
+// with a background. No state is kept between calls.
 
 #include <QColor>
 #include <QImage>
 
 class UT_Progress;
+
+// A copy with an alpha channel: 32-bit pictures whole, others in ARGB32.
+QImage convertToAlpha(const QImage& source);
 
 class IMA_Filters
 {
@@ -41,4 +46,22 @@ public:
     static void filterKeying(t_ColorSpace method, const QColor& key, int minimum, int maximum, t_EffectFilter effect,
                              double intensity, bool matte, bool hideBackground, const QImage& source, QImage& output,
                              const QImage& background, bool lumaCorrection, UT_Progress* progress);
+
+    // The base (in ARGB32, `colour` where it has no pixel) mixed with the
+    // overlay centred over it, both put over white, `amount` of the
+    // overlay; outside the overlay `colour` is mixed in. Amount 0 gives the
+    // base as it is. A null image when either is not 8, 24 or 32 bits deep.
+    static QImage blend(double amount, const QImage& base, const QImage& overlay, const QColor& colour);
+
+    // The paper filters. Pixels brighter than `threshold` (0-1) become the
+    // background, tiled, or transparent without one. filterColor keeps the
+    // lines' colours (through a gamma) with an opacity that follows their
+    // darkness; filterGrey stretches the greys between low and high;
+    // filterBW makes them black below `level` and white above.
+    static void filterColor(double threshold, double gamma, const QImage& source, QImage& output,
+                            const QImage* background);
+    static void filterGrey(double threshold, double low, double high, const QImage& source, QImage& output,
+                           const QImage* background);
+    static void filterBW(double threshold, double level, const QImage& source, QImage& output,
+                         const QImage* background);
 };

@@ -738,7 +738,7 @@ int AS_DSComposeEffectLevel::ComposeWeather(unsigned index, int depth, DopeSheet
         int const start = m_effectLevel->GetStartFrame();
         int const localFrame = frame - start;
         CDopeSheetObj* scene = m_order->GetDopeSheet();
-        int const n = weather->getNumParticlesForFrame(scene, localFrame, particleLevel, start);
+        ParticlePlacements const& placed = weather->getPlacementsForFrame(scene, localFrame, particleLevel, start);
         int const keptOrder = entry.m_effectOrder;
         entry.m_effectOrder = particleLevel ? EffectOrderOfElementType(particleLevel->GetElementType())
                                             : int(LevelInfo::kPrimeOrderElement);
@@ -747,22 +747,18 @@ int AS_DSComposeEffectLevel::ComposeWeather(unsigned index, int depth, DopeSheet
         entry.m_group = 0;
         VS_Matrix stateMatrix;
         state.getMatrix(stateMatrix);
-        for (int i = 0; i < n; ++i) {
-            VS_Matrix place;
-            int order = 0;
-            double alpha = 1.0;
-            if (!weather->getParticleInfoForFrame(scene, localFrame, stateMatrix, i, place, order, alpha,
-                                                  particleLevel, start))
+        for (std::size_t k = 0; k < placed.size(); ++k) {
+            if (!placed.shown[k])
                 continue;
             LevelInfo particle = entry;
-            state.getCompoundMatrix(particle.m_matrix, place);
+            state.getCompoundMatrix(particle.m_matrix, placed.placements[k]);
             particle.m_index = std::int32_t(index);
             particle.m_particleLevel = particleLevel;
-            particle.m_subOrder = order;
-            particle.m_colorMul[3] = float(particle.m_colorMul[3] * alpha);
+            particle.m_subOrder = placed.sprites[k];
+            particle.m_colorMul[3] = float(particle.m_colorMul[3] * placed.opacities[k]);
             particle.m_deformation = nullptr;
             particle.m_renderData = state.m_renderData;
-            state.m_renderData->GetRenderingList().insert(particle);
+            state.m_renderData->GetRenderingList().insert(std::move(particle));
         }
         if (!particleLevel) {
             VS_Matrix place;

@@ -49,16 +49,14 @@ public:
     bool Lock(bool locked);
     int GetLibraryVersion() const { return m_libraryVersion; }
     void SetLibraryVersion(int version) { m_libraryVersion = version; }
+    // Set when the preferences moved the folder that holds the library's:
+    // its place is not remembered among the user's libraries any more.
     bool GetSkipPreferencePath() const { return m_skipPreferencePath; }
     void SetSkipPreferencePath(bool skip) { m_skipPreferencePath = skip; }
 
     // False when the root has no folder.
     bool GetTemplateFolder(PL_FileSpec& folder) const;
     void SetTemplateFolder(const PL_FileSpec& folder) { m_folder = folder; }
-    // The library is to move under the new global library folder when the
-    // manager next stores the library paths.
-    bool IsMarkedForRelocation() const { return m_relocate; }
-    void MarkForRelocation(bool on) { m_relocate = on; }
 
     // The data file for a leaf of that name: the name, with "1" put before
     // its last "." (at its end without one) until no node uses it.
@@ -87,5 +85,4 @@ private:
     int m_libraryVersion = kCurrentLibraryVersion;
     bool m_skipPreferencePath = false;
     UT_String m_thumbnailTemplateId;
-    bool m_relocate = false;
 };

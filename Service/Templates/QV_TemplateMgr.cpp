@@ -8,6 +8,9 @@
 #include "Service/Scene/AS_MediaManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
+#include "Service/Templates/QV_TemplateResources.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
@@ -93,11 +96,36 @@ PL_FileSpec QV_TemplateMgr::GetLocalCatalogFile() const
 
 PL_FileSpec QV_TemplateMgr::GetGlobalCatalogFile() const
 {
-    PL_FileSpec folder = m_globalFolder;
-    if (!folder.IsValid())
-        folder =
-            PL_FileSpec(UT_String(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/Templates"));
+    PL_FileSpec folder;
+    if (!GlobalFolder(folder))
+        return PL_FileSpec();
     return PL_FileSpec(folder.GetFilePath() + "/" + CatalogName("Global"));
+}
+
+bool QV_TemplateMgr::GlobalFolder(PL_FileSpec& folder) const
+{
+    if (m_globalFolder.IsValid()) {
+        folder = m_globalFolder;
+        return true;
+    }
+    UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed();
+    if (!preferences) {
+        folder = PL_FileSpec(UT_String(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/Templates"));
+        return true;
+    }
+    // The folder the user chose, with the product's own sub-folder.
+    PL_FileSpec chosen = preferences->GetGlobalTemplatePath();
+    if (!chosen.IsValid())
+        return false;
+    if (!chosen.IsFolder())
+        chosen.CreateFolder();
+    if (!chosen.IsFolder())
+        return false;
+    const UT_String sub = UT_CoreConfig::GetString(UT_ConfigCore::eGlobalLibrariesFolder);
+    if (!QV_IsPlainFileName(sub) || chosen.Add(sub) != 0)
+        return false;
+    folder = chosen;
+    return true;
 }
 
 std::unique_ptr<QV_CatalogRootNode> QV_TemplateMgr::ReadOrCreate(const PL_FileSpec& file, const UT_String& name)
@@ -184,9 +212,112 @@ void QV_TemplateMgr::LoadGlobalRoot(const UT_String& name)
     m_globalModified = false;
 }
 
+namespace {
+
+const UT_String kSection("Template");
+
+// The preference keys of the remembered user libraries of a kind; false
+// for the kinds that are not remembered.
+bool StoredLibraryKeys(QV_TemplateMgr::CatalogRootType type, UT_String& count, UT_String& path)
+{
+    if (type == QV_TemplateMgr::eGeneralTemplates) {
+        count = UT_String("GlobalTemplateCount");
+        path = UT_String("GlobalTemplatePath");
+        return true;
+    }
+    if (type == QV_TemplateMgr::eSoundTemplates) {
+        count = UT_String("GlobalSoundTemplateCount");
+        path = UT_String("GlobalSoundTemplatePath");
+        return true;
+    }
+    return false;
+}
+
+UT_String Numbered(const UT_String& key, int n)
+{
+    return key + UT_String(QString::number(n));
+}
+
+void CannotOpen(const char* code)
+{
+    UT_MessageBox(UT_MessageHandler::eWarning, UT_String(QCoreApplication::translate("QV_TemplateMgr", "Error")),
+                  UT_String(QCoreApplication::translate("QV_TemplateMgr", "Cannot open library.") + "\n[" + code + "]"));
+}
+
+// Kinds under which roots are held; the user kinds are only list keys.
+QV_TemplateMgr::CatalogRootType HeldKind(QV_TemplateMgr::CatalogRootType type)
+{
+    switch (type) {
+    case QV_TemplateMgr::eHiddenTemplates:
+    case QV_TemplateMgr::eSoundTemplates:
+    case QV_TemplateMgr::eBasicMotionTemplates:
+    case QV_TemplateMgr::eAdvancedMotionTemplates: return type;
+    default: return QV_TemplateMgr::eGeneralTemplates;
+    }
+}
+
+} // namespace
+
+std::list<UT_String> QV_TemplateMgr::StoredLibraryPaths(CatalogRootType type)
+{
+    std::list<UT_String> paths;
+    UT_String countKey, pathKey;
+    UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed();
+    if (!preferences || !StoredLibraryKeys(type, countKey, pathKey))
+        return paths;
+    const int count = preferences->LoadUserPref(kSection, countKey, 0);
+    // A count no list of libraries reaches is a damaged preference.
+    for (int n = 1; n <= std::min(count, 10000); ++n) {
+        const PL_FileSpec file = preferences->LoadUserPathPref(kSection, Numbered(pathKey, n), PL_FileSpec());
+        if (file.IsValid())
+            paths.push_back(file.GetFilePath());
+    }
+    return paths;
+}
+
 void QV_TemplateMgr::LoadPreferedGlobals()
 {
-    ++m_loadPrefered;
+    for (CatalogRootType type : {eGeneralTemplates, eSoundTemplates})
+        for (const UT_String& path : StoredLibraryPaths(type)) {
+            if (IsRootNodeLoaded(path))
+                continue;
+            if (!OpenGlobalRootNode(PL_FileSpec(path), false, type))
+                CannotOpen("E1038");
+        }
+}
+
+void QV_TemplateMgr::BuildCatalogList(std::map<CatalogRootType, std::list<UT_String>>& lists) const
+{
+    QV_TemplateResources::Get().CatalogFilesLists(lists);
+    if (!UT_CoreConfig::GetBool(UT_ConfigCore::eStoreLockedTemplatePaths, true))
+        return;
+    lists[eUserTemplates] = StoredLibraryPaths(eGeneralTemplates);
+    lists[eUserSoundTemplates] = StoredLibraryPaths(eSoundTemplates);
+}
+
+void QV_TemplateMgr::LoadGlobals()
+{
+    if (!m_global)
+        LoadGlobalRoot(UT_String(QCoreApplication::translate("QV_TemplateMgr", "Global")));
+    std::map<CatalogRootType, std::list<UT_String>> lists;
+    BuildCatalogList(lists);
+    static const struct
+    {
+        CatalogRootType list, type;
+        bool lock;
+    } order[] = {
+        {eGeneralTemplates, eGeneralTemplates, true},   {eUserTemplates, eGeneralTemplates, false},
+        {eHiddenTemplates, eHiddenTemplates, true},     {eSoundTemplates, eSoundTemplates, true},
+        {eUserSoundTemplates, eSoundTemplates, false},  {eBasicMotionTemplates, eBasicMotionTemplates, true},
+        {eAdvancedMotionTemplates, eAdvancedMotionTemplates, true},
+    };
+    for (const auto& entry : order)
+        for (const UT_String& path : lists[entry.list]) {
+            if (IsRootNodeLoaded(path))
+                continue;
+            if (!OpenGlobalRootNode(PL_FileSpec(path), entry.lock, entry.type))
+                CannotOpen("E1039");
+        }
 }
 
 QV_CatalogRootNode* QV_TemplateMgr::OpenGlobalRootNode(const PL_FileSpec& file, bool lock, CatalogRootType type)
@@ -206,12 +337,30 @@ QV_CatalogRootNode* QV_TemplateMgr::OpenGlobalRootNode(const PL_FileSpec& file, 
     PL_FileSpec folder = file;
     if (folder.Up() == 0)
         root->SetTemplateFolder(folder);
+    if (!lock) {
+        // The program's own libraries are never changed.
+        const UT_String own = QV_TemplateResources::Get().TemplatePath();
+        PL_FileSpec where = folder;
+        if (!UT_CoreConfig::GetBool(UT_ConfigCore::eGlobalRootFolderLevel, false))
+            where.Up();
+        lock = !own.empty() && QDir::cleanPath(where.GetFilePath().ToQString()) == QDir::cleanPath(own.ToQString());
+    }
     if (lock)
         root->Lock(true);
     std::unique_ptr<QV_CatalogRootNode> slot;
     InsertRoot(slot, std::move(root));
-    m_others.emplace_back(type, std::move(slot));
+    m_others.emplace_back(HeldKind(type), std::move(slot));
     return m_others.back().second.get();
+}
+
+bool QV_TemplateMgr::IsRootNodeLoaded(const UT_String& catalogFile) const
+{
+    for (CatalogRootType type : {eGeneralTemplates, eHiddenTemplates, eSoundTemplates, eBasicMotionTemplates,
+                                 eAdvancedMotionTemplates})
+        for (const QV_CatalogRootNode* root : GetRoots(type))
+            if (root->GetFileName().IsValid() && root->GetFileName().GetFilePath() == catalogFile)
+                return true;
+    return false;
 }
 
 bool QV_TemplateMgr::DeleteRootNode(QV_CatalogRootNode* root)
@@ -269,33 +418,20 @@ UT_String QV_TemplateMgr::GetNextCatalogName(CatalogRootType type)
     return UT_String();
 }
 
-void QV_TemplateMgr::LoadGlobals()
-{
-    ++m_loadGlobals;
-    if (!m_global)
-        LoadGlobalRoot(UT_String(QCoreApplication::translate("QV_TemplateMgr", "Global")));
-}
-
 void QV_TemplateMgr::SetModified(bool local, bool modified)
 {
     (local ? m_localModified : m_globalModified) = modified;
 }
 
-void QV_TemplateMgr::Save(QV_CatalogRootNode* root, const PL_FileSpec& file)
+bool QV_TemplateMgr::Save(QV_CatalogRootNode* root, const PL_FileSpec& file)
 {
-    if (!root || !file.IsValid())
-        return;
-    SmPtr<DB_ErrorLog> log = CDatabaseManager::GetErrorLog();
     PL_FileSpec folder = file;
-    folder.Up();
-    if (folder.CreateFolder() != 0) {
-        log->AddErrorMessage(DB_Messages::Translate("Unable to save the file: ") + file.GetFilePath() + ".");
-        return;
-    }
+    if (!file.IsValid() || folder.Up() != 0 || (!folder.IsFolder() && folder.CreateFolder() != 0))
+        return false;
     // The library's data files go beside its catalogue file.
     root->SetTemplateFolder(folder);
     SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
-    // A journal of the global library alone keeps its record in the
+    // A journal of a global library alone keeps its record in the
     // library's folder, so that the next load undoes a save cut short.
     const bool alone = journal->IsEmpty();
     try {
@@ -303,34 +439,149 @@ void QV_TemplateMgr::Save(QV_CatalogRootNode* root, const PL_FileSpec& file)
         root->SetLibraryVersion(QV_CatalogRootNode::kCurrentLibraryVersion);
     } catch (const DB_Exception& e) {
         journal->aborted = true;
-        log->AddErrorMessage(e);
+        CDatabaseManager::GetErrorLog()->AddErrorMessage(
+            UT_String(QCoreApplication::translate("QV_TemplateMgr", root->IsGlobal() ? "\nGlobal templates library: "
+                                                                                   : "\nProject templates: ")) +
+            UT_String(e.what()));
     }
-    if (alone && root == m_global.get())
+    if (alone && root->IsGlobal())
         journal->SetRecordFolder(folder);
+    return true;
 }
 
-void QV_TemplateMgr::SaveTemplates(bool globals, bool local, bool)
+bool QV_TemplateMgr::IsModified(const QV_CatalogRootNode* root) const
 {
-    if (globals && AreGlobalsTemplateModified())
-        Save(m_global.get(), GetGlobalCatalogFile());
-    if (local && (m_localModified || (m_local && m_local->IsSomethingModified())))
-        Save(m_local.get(), GetLocalCatalogFile());
+    if (root == m_local.get() && m_localModified)
+        return true;
+    if (root == m_global.get() && m_globalModified)
+        return true;
+    return root->IsSomethingModified();
+}
+
+void QV_TemplateMgr::SaveCatalogRoot(CatalogRootType type, bool globalsOnly, bool projectOnly, bool askUpgrade)
+{
+    SmPtr<DB_ErrorLog> log = CDatabaseManager::GetErrorLog();
+    PL_FileSpec defaultFolder;
+    const bool hasDefault = GlobalFolder(defaultFolder);
+    int counter = 0;
+    for (QV_CatalogRootNode* root : GetRoots(type)) {
+        const bool global = root->IsGlobal();
+        if ((globalsOnly && !global) || (projectOnly && global))
+            continue;
+        if (global && !root->IsLocked() && !root->UpgradeWantedOrNotNeeded(askUpgrade))
+            continue;
+        // The project's library and the global one live in the folders of
+        // the current project and preferences; the others where they are.
+        PL_FileSpec file, folder;
+        if (root == m_local.get() || root == m_global.get()) {
+            file = root == m_local.get() ? GetLocalCatalogFile() : GetGlobalCatalogFile();
+            folder = file;
+            if (!file.IsValid() || folder.Up() != 0)
+                folder = PL_FileSpec();
+            else
+                root->SetSavePath(file.GetName(true));
+        } else if (root->GetTemplateFolder(folder) || GetTemplateFolder(folder, !global)) {
+            root->SetTemplateFolder(folder);
+            file = folder;
+            if (!QV_IsPlainFileName(root->GetSavePath()) || file.Add(root->GetSavePath()) != 0)
+                file = PL_FileSpec();
+        }
+        const bool known = folder.IsValid();
+        const PL_FileSpec base = hasDefault ? defaultFolder : PL_FileSpec();
+        if (root->IsLocked()) {
+            StoreLibraryTemplatesPath(type, *root, known, base, folder, counter);
+            continue;
+        }
+        if (known && (!IsModified(root) || Save(root, file))) {
+            StoreLibraryTemplatesPath(type, *root, known, base, folder, counter);
+            continue;
+        }
+        const QString shown = folder.IsValid() ? folder.GetFilePath().ToQString() : QString();
+        UT_String text(
+            (global ? QCoreApplication::translate("QV_TemplateMgr", "The global library path doesn't exist %1")
+                    : QCoreApplication::translate("QV_TemplateMgr", "The local library path doesn't exist %1"))
+                .arg(shown));
+        if (global && !known)
+            text += UT_String(
+                "\n" + QCoreApplication::translate("QV_TemplateMgr",
+                                                   "(In this case, you can go change the global library path in the "
+                                                   "preferences\nand it will take effect immediately.)"));
+        log->AddErrorMessage(text);
+    }
+    UT_String countKey, pathKey;
+    UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed();
+    if (globalsOnly && preferences && StoredLibraryKeys(type, countKey, pathKey))
+        preferences->StoreUserPref(kSection, countKey, counter);
+}
+
+bool QV_TemplateMgr::StoreLibraryTemplatesPath(CatalogRootType type, const QV_CatalogRootNode& root, bool folderKnown,
+                                               const PL_FileSpec& defaultFolder, const PL_FileSpec& rootFolder,
+                                               int& counter) const
+{
+    UT_String countKey, pathKey;
+    UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed();
+    if (!preferences || !StoredLibraryKeys(type, countKey, pathKey))
+        return false;
+    if (!root.IsGlobal() || !folderKnown || rootFolder == defaultFolder || root.GetSkipPreferencePath())
+        return false;
+    if (root.IsLocked() && UT_CoreConfig::GetBool(UT_ConfigCore::eStoreLockedTemplatePaths, true))
+        return false;
+    PL_FileSpec file = rootFolder;
+    if (!QV_IsPlainFileName(root.GetSavePath()) || file.Add(root.GetSavePath()) != 0)
+        return false;
+    preferences->StoreUserPathPref(kSection, Numbered(pathKey, ++counter), file);
+    return true;
+}
+
+bool QV_TemplateMgr::IsGlobalTemplateListModified(CatalogRootType type) const
+{
+    UT_String countKey, pathKey;
+    UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed();
+    if (!preferences || !StoredLibraryKeys(type, countKey, pathKey))
+        return false;
+    PL_FileSpec defaultFolder;
+    const bool hasDefault = GlobalFolder(defaultFolder);
+    const bool skipLocked = UT_CoreConfig::GetBool(UT_ConfigCore::eStoreLockedTemplatePaths, true);
+    int matched = 0;
+    for (const QV_CatalogRootNode* root : GetRoots(type)) {
+        PL_FileSpec folder;
+        // Only the libraries a global save remembers.
+        if (!root->IsGlobal() || !root->GetTemplateFolder(folder) || (hasDefault && folder == defaultFolder) ||
+            root->GetSkipPreferencePath() || (skipLocked && root->IsLocked()))
+            continue;
+        PL_FileSpec file = folder;
+        if (!QV_IsPlainFileName(root->GetSavePath()) || file.Add(root->GetSavePath()) != 0)
+            continue;
+        const PL_FileSpec stored = preferences->LoadUserPathPref(kSection, Numbered(pathKey, ++matched), PL_FileSpec());
+        if (!(stored == file))
+            return true;
+    }
+    return preferences->LoadUserPref(kSection, countKey, 0) != matched;
+}
+
+void QV_TemplateMgr::SaveTemplates(bool globalsOnly, bool projectOnly, bool askUpgrade)
+{
+    SmPtr<DB_ErrorLog> log = CDatabaseManager::GetErrorLog();
+    if (!log->displayOnDestroy) {
+        log->header = UT_String(QCoreApplication::translate("QV_TemplateMgr", "Unable to save the templates.\n[E1042]"));
+        log->displayOnDestroy = true;
+    }
+    SaveCatalogRoot(eGeneralTemplates, globalsOnly, projectOnly, askUpgrade);
+    SaveCatalogRoot(eSoundTemplates, globalsOnly, projectOnly, askUpgrade);
 }
 
 void QV_TemplateMgr::SaveWasSuccessfull(bool globals, bool local)
 {
-    if (local) {
+    if (local)
         m_localModified = false;
-        if (m_local)
-            m_local->SaveWasSuccessfull();
-    }
-    if (globals) {
+    if (globals)
         m_globalModified = false;
-        if (m_global)
-            m_global->SaveWasSuccessfull();
-        if (CAnimationSetObj::s_pAS)
-            CAnimationSetObj::s_pAS->GetUndoRedoManager()->SetGlobalTemplatesUnmodifiedMarker();
-    }
+    for (CatalogRootType type : {eGeneralTemplates, eSoundTemplates})
+        for (QV_CatalogRootNode* root : GetRoots(type))
+            if (!root->IsLocked() && (root->IsGlobal() ? globals : local))
+                root->SaveWasSuccessfull();
+    if (globals && CAnimationSetObj::s_pAS)
+        CAnimationSetObj::s_pAS->GetUndoRedoManager()->SetGlobalTemplatesUnmodifiedMarker();
 }
 
 void QV_TemplateMgr::Clear()
@@ -434,10 +685,16 @@ QV_Node* QV_TemplateMgr::TryRecover(const UT_String& fullName, bool local) const
 
 bool QV_TemplateMgr::IsSomethingModified() const
 {
-    return m_localModified || (m_local && m_local->IsSomethingModified()) || AreGlobalsTemplateModified();
+    if (m_localModified || (m_local && m_local->IsSomethingModified()) || AreGlobalsTemplateModified())
+        return true;
+    return IsGlobalTemplateListModified(eGeneralTemplates) || IsGlobalTemplateListModified(eSoundTemplates);
 }
 
 bool QV_TemplateMgr::AreGlobalsTemplateModified() const
 {
-    return m_globalModified || (m_global && m_global->IsSomethingModified());
+    for (CatalogRootType type : {eGeneralTemplates, eSoundTemplates})
+        for (const QV_CatalogRootNode* root : GetRoots(type))
+            if (root->IsGlobal() && !root->IsLocked() && IsModified(root))
+                return true;
+    return IsGlobalTemplateListModified(eGeneralTemplates) || IsGlobalTemplateListModified(eSoundTemplates);
 }

@@ -8,6 +8,8 @@
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <list>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -37,10 +39,20 @@ public:
     // Installs a catalogue root: the project's library (read from, or
     // created empty in, the project's template folder) or the global one.
     void SetRootNode(const UT_String& name, bool local);
+    // Opens the user's libraries the preferences remember ("Template":
+    // "GlobalTemplatePath"n, "GlobalSoundTemplatePath"n), unlocked; one that
+    // does not open is reported (E1038) and the next one follows.
     void LoadPreferedGlobals();
+    // The shipped libraries of every kind and, unless core bool 51 is off,
+    // the remembered ones; one that does not open is reported (E1039).
+    void LoadGlobals();
+    // The catalogue files LoadGlobals opens, per list (types 1 to 7).
+    void BuildCatalogList(std::map<CatalogRootType, std::list<UT_String>>& lists) const;
     // Reads the library of that catalogue file and holds it as one of that
-    // kind, its nodes known to the project; null, holding nothing, when the
-    // file cannot be read. With lock the library is locked against changes.
+    // kind (user kinds go with the general ones), its nodes known to the
+    // project; null, holding nothing, when the file cannot be read. With
+    // lock the library is locked against changes; without, it is locked
+    // only when it lies in the program's own template folder.
     QV_CatalogRootNode* OpenGlobalRootNode(const PL_FileSpec& file, bool lock, CatalogRootType type);
     // Takes the library out of the project and deletes it; false when the
     // manager does not hold it.
@@ -49,20 +61,27 @@ public:
     // place of the one given (deleted); null, keeping it, when the file
     // cannot be read.
     QV_CatalogRootNode* ReloadRootNode(QV_CatalogRootNode* root);
+    // Whether a held library has exactly that catalogue file.
+    bool IsRootNodeLoaded(const UT_String& catalogFile) const;
     // "Normal Catalog n" (general) or "Sound Catalog n" (sound), counted for
     // the run from 1; empty for other kinds.
     static UT_String GetNextCatalogName(CatalogRootType type);
-    void LoadGlobals();
 
+    // Whether the remembered user libraries of the kind (general or sound)
+    // differ from the open ones.
+    bool IsGlobalTemplateListModified(CatalogRootType type) const;
     bool IsSomethingModified() const;
     bool AreGlobalsTemplateModified() const;
     // A library changed (the template browser reports edits here).
     void SetModified(bool local, bool modified);
 
-    // Writes the changed roots of the kinds asked for through the shared
-    // journal; failures go to the shared error log. The flag is the
-    // upgrade question's of the global libraries.
-    void SaveTemplates(bool globals, bool local, bool askUpgrade);
+    // Writes the changed unlocked libraries, general then sound, through
+    // the shared journal: only the global ones, only the project's, or
+    // (both flags off) all; failures go to the shared error log. The last
+    // flag allows the upgrade question of older global libraries. A save
+    // of the global ones alone remembers the user's libraries in the
+    // preferences.
+    void SaveTemplates(bool globalsOnly, bool projectOnly, bool askUpgrade);
     // The saved libraries count as unmodified again; with `globals` the
     // current project's undo history marks the point too.
     void SaveWasSuccessfull(bool globals, bool local);
@@ -95,9 +114,10 @@ public:
     // The folder of the global library (the user's data folder unless set).
     void SetGlobalFolder(const PL_FileSpec& folder) { m_globalFolder = folder; }
     PL_FileSpec GetGlobalCatalogFile() const;
-
-    int GetLoadGlobalsCount() const { return m_loadGlobals; }
-    int GetLoadPreferedGlobalsCount() const { return m_loadPrefered; }
+    // The global library's folder: the one set, else the user's global
+    // template folder of the preferences (made when missing) with the
+    // product's sub-folder (core string 20); false when there is none.
+    bool GlobalFolder(PL_FileSpec& folder) const;
 
 private:
     QV_TemplateMgr();
@@ -107,7 +127,16 @@ private:
     // the media manager.
     void InsertRoot(std::unique_ptr<QV_CatalogRootNode>& slot, std::unique_ptr<QV_CatalogRootNode> root);
     static std::unique_ptr<QV_CatalogRootNode> ReadOrCreate(const PL_FileSpec& file, const UT_String& name);
-    void Save(QV_CatalogRootNode* root, const PL_FileSpec& file);
+    // Writes the root into its folder; false when the folder cannot be made.
+    bool Save(QV_CatalogRootNode* root, const PL_FileSpec& folder);
+    void SaveCatalogRoot(CatalogRootType type, bool globalsOnly, bool projectOnly, bool askUpgrade);
+    // Remembers the global library in the preferences as the counter's next
+    // one; false when it is not one to remember.
+    bool StoreLibraryTemplatesPath(CatalogRootType type, const QV_CatalogRootNode& root, bool folderKnown,
+                                   const PL_FileSpec& defaultFolder, const PL_FileSpec& rootFolder, int& counter) const;
+    // The user's libraries of a kind that are remembered, in order.
+    static std::list<UT_String> StoredLibraryPaths(CatalogRootType type);
+    bool IsModified(const QV_CatalogRootNode* root) const;
 
     std::unique_ptr<QV_CatalogRootNode> m_local;
     std::unique_ptr<QV_CatalogRootNode> m_global;
@@ -116,6 +145,4 @@ private:
     bool m_localModified = false;
     bool m_globalModified = false;
     PL_FileSpec m_globalFolder;
-    int m_loadGlobals = 0;
-    int m_loadPrefered = 0;
 };

@@ -7,6 +7,7 @@
 // at start-up; without one, nothing is remembered and every read gives its
 // default.
 
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 class UT_PreferenceAccess
@@ -20,6 +21,18 @@ public:
     // The text stored under section/key, or the default; the base stores
     // no texts.
     virtual UT_String LoadUserPrefString(const UT_String& section, const UT_String& key, const UT_String& defaultValue);
+    virtual void StoreUserPrefString(const UT_String&, const UT_String&, const UT_String&) {}
+    // The path stored under section/key, or the default; the base stores
+    // no paths.
+    virtual PL_FileSpec LoadUserPathPref(const UT_String&, const UT_String&, const PL_FileSpec& defaultValue)
+    {
+        return defaultValue;
+    }
+    virtual void StoreUserPathPref(const UT_String&, const UT_String&, const PL_FileSpec&) {}
+    // The folder that holds the user's global template libraries
+    // ("Template"/"globaltemplatepath", as the preferences hold it now);
+    // the base knows none.
+    virtual PL_FileSpec GetGlobalTemplatePath() { return PL_FileSpec(); }
     // Removes the whole section with all its keys.
     virtual void DeleteUserPref(const UT_String& section) = 0;
     // The largest number of bytes one decoded bitmap may take.

@@ -230,32 +230,41 @@ inline Bytes SetBackgroundColor(unsigned r, unsigned g, unsigned bl)
     return Tag(9, b.Get());
 }
 
-// DefineShape (1), DefineShape2 (2) or DefineShape3 (3, colours with alpha)
-// of one rectangle filled with a solid colour (RGBA), in twips.
-inline Bytes SolidRectShape(int id, int x0, int y0, int x1, int y1, std::uint32_t rgba, int version = 3)
+// Bits a style index needs for a list of `count` styles.
+inline unsigned StyleBits(std::size_t count)
 {
-    Bits b;
-    b.U16(unsigned(id));
-    Rect(b, x0, x1, y0, y1);
-    b.U8(1); // fill styles
-    b.U8(0x00);
-    b.U8(rgba >> 24);
-    b.U8((rgba >> 16) & 0xFF);
-    b.U8((rgba >> 8) & 0xFF);
-    if (version >= 3)
-        b.U8(rgba & 0xFF);
-    b.U8(0); // line styles
-    b.U(1, 4);
-    b.U(0, 4);
-    // Move to (x0, y0) with fill 0 set to style 1.
+    unsigned n = 0;
+    while ((std::size_t(1) << n) <= count)
+        ++n;
+    return n;
+}
+
+// The shape records of a rectangle drawn from (x0, y0) clockwise, with the
+// style indices its edges use, and the end record.
+inline void RectRecords(Bits& b, int x0, int y0, int x1, int y1, unsigned fillBits, unsigned lineBits,
+                        unsigned fill0, unsigned fill1, unsigned line, unsigned laterFill0 = 0)
+{
+    // Move to (x0, y0), setting the styles the edges use.
     b.Bit(0);
-    b.U(0x01 | 0x02, 5);
+    unsigned flags = 0x01;
+    if (fill0)
+        flags |= 0x02;
+    if (fill1)
+        flags |= 0x04;
+    if (line)
+        flags |= 0x08;
+    b.U(flags, 5);
     const int n = SignedBits({x0, y0});
     b.U(std::uint32_t(n), 5);
     b.S(x0, n);
     b.S(y0, n);
-    b.U(1, 1);
-    auto line = [&](int dx, int dy) {
+    if (fill0)
+        b.U(fill0, int(fillBits));
+    if (fill1)
+        b.U(fill1, int(fillBits));
+    if (line)
+        b.U(line, int(lineBits));
+    auto edge = [&](int dx, int dy) {
         b.Bit(1);
         b.Bit(1);
         const int k = std::max(2, SignedBits({dx, dy}));
@@ -270,14 +279,238 @@ inline Bytes SolidRectShape(int id, int x0, int y0, int x1, int y1, std::uint32_
             b.S(dx == 0 ? dy : dx, k);
         }
     };
-    line(x1 - x0, 0);
-    line(0, y1 - y0);
-    line(x0 - x1, 0);
-    line(0, y0 - y1);
+    edge(x1 - x0, 0);
+    if (laterFill0) {
+        b.Bit(0);
+        b.U(0x02, 5);
+        b.U(laterFill0, int(fillBits));
+    }
+    edge(0, y1 - y0);
+    edge(x0 - x1, 0);
+    edge(0, y0 - y1);
     b.Bit(0);
     b.U(0, 5);
     b.Align();
+}
+
+// A fill style: solid (0x00), linear (0x10) or radial (0x12) gradient,
+// repeating (0x40) or clipped (0x41) bitmap.
+struct Fill
+{
+    unsigned type = 0x00;
+    std::uint32_t rgba = 0x000000FF;
+    Matrix matrix;
+    std::vector<std::pair<unsigned, std::uint32_t>> stops; // ratio, RGBA
+    unsigned bitmap = 0;
+};
+
+inline Fill Solid(std::uint32_t rgba)
+{
+    Fill f;
+    f.rgba = rgba;
+    return f;
+}
+
+inline Fill BitmapFill(unsigned bitmap, const Matrix& m, unsigned type = 0x41)
+{
+    Fill f;
+    f.type = type;
+    f.bitmap = bitmap;
+    f.matrix = m;
+    return f;
+}
+
+struct Line
+{
+    unsigned width = 20; // twips; 0 is a hairline
+    std::uint32_t rgba = 0x000000FF;
+};
+
+inline void WriteColour(Bits& b, std::uint32_t rgba, int version)
+{
+    b.U8(rgba >> 24);
+    b.U8((rgba >> 16) & 0xFF);
+    b.U8((rgba >> 8) & 0xFF);
+    if (version >= 3)
+        b.U8(rgba & 0xFF);
+}
+
+// DefineShape (1), DefineShape2 (2) or DefineShape3 (3, colours with alpha)
+// of one rectangle (twips) with the styles given; its edges use fill 0 =
+// `fill0`, fill 1 = `fill1` and `line` (1-based style indices, 0 for none);
+// a non-zero `laterFill0` becomes fill 0 after the first edge.
+inline Bytes RectShape(int id, int x0, int y0, int x1, int y1, const std::vector<Fill>& fills,
+                       const std::vector<Line>& lines, unsigned fill0, unsigned fill1 = 0, unsigned line = 0,
+                       int version = 3, unsigned laterFill0 = 0)
+{
+    Bits b;
+    b.U16(unsigned(id));
+    Rect(b, x0, x1, y0, y1);
+    b.U8(unsigned(fills.size()));
+    for (const Fill& f : fills) {
+        b.U8(f.type);
+        if (f.type == 0x00) {
+            WriteColour(b, f.rgba, version);
+        } else if (f.type == 0x10 || f.type == 0x12) {
+            WriteMatrix(b, f.matrix);
+            b.U8(unsigned(f.stops.size()));
+            for (const auto& [ratio, rgba] : f.stops) {
+                b.U8(ratio);
+                WriteColour(b, rgba, version);
+            }
+        } else {
+            b.U16(f.bitmap);
+            WriteMatrix(b, f.matrix);
+        }
+    }
+    b.U8(unsigned(lines.size()));
+    for (const Line& l : lines) {
+        b.U16(l.width);
+        WriteColour(b, l.rgba, version);
+    }
+    const unsigned fillBits = StyleBits(fills.size()), lineBits = StyleBits(lines.size());
+    b.U(fillBits, 4);
+    b.U(lineBits, 4);
+    RectRecords(b, x0, y0, x1, y1, fillBits, lineBits, fill0, fill1, line, laterFill0);
     return Tag(version >= 3 ? 32 : version == 2 ? 22 : 2, b.Get());
+}
+
+// One rectangle filled with a solid colour (RGBA).
+inline Bytes SolidRectShape(int id, int x0, int y0, int x1, int y1, std::uint32_t rgba, int version = 3)
+{
+    return RectShape(id, x0, y0, x1, y1, {Solid(rgba)}, {}, 1, 0, 0, version);
+}
+
+// A glyph: a filled rectangle of the EM square (1024 units, y down from
+// the baseline), as the SHAPE of a font.
+struct Glyph
+{
+    int x0 = 0, y0 = -768, x1 = 768, y1 = 0;
+    unsigned code = 'A';
+};
+
+inline Bytes GlyphShape(const Glyph& g)
+{
+    Bits b;
+    b.U(1, 4);
+    b.U(0, 4);
+    RectRecords(b, g.x0, g.y0, g.x1, g.y1, 1, 0, 1, 0, 0);
+    return b.Get();
+}
+
+// DefineFont2 (48): narrow offsets and codes, no layout.
+inline Bytes DefineFont2(unsigned id, const std::string& name, const std::vector<Glyph>& glyphs)
+{
+    std::vector<Bytes> shapes;
+    for (const Glyph& g : glyphs)
+        shapes.push_back(GlyphShape(g));
+    Bits b;
+    b.U16(id);
+    b.U8(0); // flags
+    b.U8(0); // language
+    b.U8(unsigned(name.size()));
+    for (char c : name)
+        b.U8(static_cast<unsigned char>(c));
+    b.U16(unsigned(glyphs.size()));
+    unsigned offset = 2 * unsigned(glyphs.size() + 1);
+    for (const Bytes& shape : shapes) {
+        b.U16(offset);
+        offset += unsigned(shape.size());
+    }
+    b.U16(offset); // the code table
+    for (const Bytes& shape : shapes)
+        b.Append(shape);
+    for (const Glyph& g : glyphs)
+        b.U8(g.code);
+    return Tag(48, b.Get(), true);
+}
+
+// DefineText (11) of one text record: the font at a height (twips), a
+// colour (RGB), a start and the glyph indices with their advances.
+struct TextRun
+{
+    unsigned font = 1;
+    unsigned height = 800;
+    std::uint32_t rgb = 0xFF0000;
+    int x = 0, y = 0;
+    std::vector<std::pair<unsigned, int>> glyphs; // index, advance
+};
+
+inline Bytes DefineText(unsigned id, int x0, int y0, int x1, int y1, const TextRun& run)
+{
+    Bits b;
+    b.U16(id);
+    Rect(b, x0, x1, y0, y1);
+    WriteMatrix(b, Matrix{});
+    unsigned indexBits = 1;
+    int advanceBits = 1;
+    for (const auto& [index, advance] : run.glyphs) {
+        while ((1u << indexBits) <= index)
+            ++indexBits;
+        advanceBits = std::max(advanceBits, SignedBits(advance));
+    }
+    b.U8(indexBits);
+    b.U8(unsigned(advanceBits));
+    b.U8(0x80 | 0x08 | 0x04 | 0x02 | 0x01); // font, colour, y and x
+    b.U16(run.font);
+    b.U8(run.rgb >> 16);
+    b.U8((run.rgb >> 8) & 0xFF);
+    b.U8(run.rgb & 0xFF);
+    b.U16(std::uint32_t(run.x) & 0xFFFF);
+    b.U16(std::uint32_t(run.y) & 0xFFFF);
+    b.U16(run.height);
+    b.U8(unsigned(run.glyphs.size()));
+    for (const auto& [index, advance] : run.glyphs) {
+        b.U(index, int(indexBits));
+        b.S(advance, advanceBits);
+    }
+    b.Align();
+    b.U8(0);
+    return Tag(11, b.Get(), true);
+}
+
+// DefineBitsJPEG2 (21) of a whole JPEG stream; DefineBitsJPEG3 (35) with an
+// alpha plane (one byte a pixel) that is deflated here.
+inline Bytes BitsJpeg2(unsigned id, const Bytes& jpeg)
+{
+    Bits b;
+    b.U16(id);
+    b.Append(jpeg);
+    return Tag(21, b.Get(), true);
+}
+
+inline Bytes BitsJpeg3(unsigned id, const Bytes& jpeg, const Bytes& alpha)
+{
+    Bits b;
+    b.U16(id);
+    b.U32(std::uint32_t(jpeg.size()));
+    b.Append(jpeg);
+    uLongf size = compressBound(uLong(alpha.size()));
+    Bytes packed(size);
+    compress(packed.data(), &size, alpha.data(), uLong(alpha.size()));
+    packed.resize(size);
+    b.Append(packed);
+    return Tag(35, b.Get(), true);
+}
+
+// DefineBitsLossless (20) of format 5: 32-bit pixels, deflated.
+inline Bytes BitsLossless(unsigned id, unsigned width, unsigned height, std::uint32_t argb)
+{
+    Bytes pixels;
+    for (unsigned i = 0; i < width * height; ++i)
+        for (int k = 3; k >= 0; --k)
+            pixels.push_back(static_cast<unsigned char>(argb >> (8 * k)));
+    uLongf size = compressBound(uLong(pixels.size()));
+    Bytes packed(size);
+    compress(packed.data(), &size, pixels.data(), uLong(pixels.size()));
+    packed.resize(size);
+    Bits b;
+    b.U16(id);
+    b.U8(5);
+    b.U16(width);
+    b.U16(height);
+    b.Append(packed);
+    return Tag(20, b.Get(), true);
 }
 
 struct Header

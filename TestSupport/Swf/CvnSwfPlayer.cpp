@@ -115,7 +115,7 @@ void CvnSwfPlayer::Stop()
     m_process = nullptr;
 }
 
-QString CvnSwfPlayer::ReadAnswer(int timeoutMs)
+QString CvnSwfPlayer::ReadAnswer(int timeoutMs, bool runEvents)
 {
     QElapsedTimer timer;
     timer.start();
@@ -125,7 +125,9 @@ QString CvnSwfPlayer::ReadAnswer(int timeoutMs)
         const int left = timeoutMs - int(timer.elapsed());
         if (left <= 0)
             return QString();
-        m_process->waitForReadyRead(std::min(left, 1000));
+        if (runEvents)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        m_process->waitForReadyRead(std::min(left, runEvents ? 20 : 1000));
     }
     return m_process ? QString::fromUtf8(m_process->readLine()).trimmed() : QString();
 }
@@ -133,24 +135,39 @@ QString CvnSwfPlayer::ReadAnswer(int timeoutMs)
 QImage CvnSwfPlayer::Draw(const QString& movie, QSize size, Renderer renderer, int frames, QString* error,
                           int settleMs)
 {
+    QJsonObject request;
+    request.insert(QStringLiteral("file"), QFileInfo(movie).absoluteFilePath());
+    request.insert(QStringLiteral("width"), size.width());
+    request.insert(QStringLiteral("height"), size.height());
+    request.insert(QStringLiteral("renderer"),
+                   renderer == Renderer::eWgpuWebGL ? QStringLiteral("wgpu-webgl") : QStringLiteral("canvas"));
+    request.insert(QStringLiteral("frames"), frames);
+    request.insert(QStringLiteral("settle"), settleMs);
+    return Shoot(request, error, false);
+}
+
+QImage CvnSwfPlayer::DrawPage(const QString& url, QSize size, int frames, QString* error)
+{
+    QJsonObject request;
+    request.insert(QStringLiteral("page"), url);
+    request.insert(QStringLiteral("width"), size.width());
+    request.insert(QStringLiteral("height"), size.height());
+    request.insert(QStringLiteral("frames"), frames);
+    return Shoot(request, error, true);
+}
+
+QImage CvnSwfPlayer::Shoot(QJsonObject request, QString* error, bool runEvents)
+{
     QString problem = Unavailable();
     if (problem.isEmpty() && (!m_process || m_process->state() != QProcess::Running))
         problem = QStringLiteral("the player stopped");
     static int shots = 0;
     const QString shot = ShotFolder().file(QStringLiteral("shot-%1.png").arg(++shots));
     if (problem.isEmpty()) {
-        QJsonObject request;
-        request.insert(QStringLiteral("file"), QFileInfo(movie).absoluteFilePath());
         request.insert(QStringLiteral("out"), shot);
-        request.insert(QStringLiteral("width"), size.width());
-        request.insert(QStringLiteral("height"), size.height());
-        request.insert(QStringLiteral("renderer"),
-                       renderer == Renderer::eWgpuWebGL ? QStringLiteral("wgpu-webgl") : QStringLiteral("canvas"));
-        request.insert(QStringLiteral("frames"), frames);
-        request.insert(QStringLiteral("settle"), settleMs);
         m_process->write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
         m_process->waitForBytesWritten(5000);
-        const QString answer = ReadAnswer(kDrawMs);
+        const QString answer = ReadAnswer(kDrawMs, runEvents);
         const QJsonObject result = QJsonDocument::fromJson(answer.toUtf8()).object();
         if (!result.value(QStringLiteral("ok")).toBool())
             problem = answer.isEmpty() ? QStringLiteral("the player did not answer in time")

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+class QJsonObject;
 class QProcess;
 
 class CvnSwfPlayer
@@ -34,13 +35,20 @@ public:
     QImage Draw(const QString& movie, QSize size, Renderer renderer = Renderer::eCanvas, int frames = 5,
                 QString* error = nullptr, int settleMs = 0);
 
+    // The viewport of a page served on 127.0.0.1 that embeds the player
+    // (the program's own preview page), once its player has loaded the
+    // movie and `frames` animation frames were drawn. The caller's event
+    // loop runs meanwhile, so a server of this process can answer.
+    QImage DrawPage(const QString& url, QSize size, int frames = 5, QString* error = nullptr);
+
     ~CvnSwfPlayer();
 
 private:
     CvnSwfPlayer() = default;
     bool Start();
     void Stop();
-    QString ReadAnswer(int timeoutMs);
+    QString ReadAnswer(int timeoutMs, bool runEvents = false);
+    QImage Shoot(QJsonObject request, QString* error, bool runEvents);
 
     QProcess* m_process = nullptr;
     QString m_problem;

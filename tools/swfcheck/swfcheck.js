@@ -5,7 +5,11 @@
 //    "height": 480, "renderer": "canvas" | "wgpu-webgl", "frames": 5,
 //    "settle": 0}
 // ("frames": animation frames drawn after the load; "settle": milliseconds
-// more, for movies slower than the display).
+// more, for movies slower than the display), or, for a page that embeds the
+// player itself (the program's own preview page, served by the program):
+//   {"page": "http://127.0.0.1:port/...", "out": "/abs/shot.png",
+//    "width": 640, "height": 480, "frames": 5}
+// where the shot is the whole viewport once the page's player has loaded.
 // with one line {"ok": true} or {"ok": false, "error": "..."}. The shot is a
 // PNG of the player's stage at one pixel per stage pixel. End of input ends
 // the browser and the server.
@@ -54,6 +58,37 @@ function startServer(movies) {
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
+// Only loopback pages: the driver is for the program's own preview.
+async function shootPage(page, request) {
+  const url = new URL(request.page);
+  if (url.protocol !== "http:" || url.hostname !== "127.0.0.1")
+    return { ok: false, error: "only pages served on 127.0.0.1 are drawn" };
+  const width = Math.max(1, Math.round(request.width || 640));
+  const height = Math.max(1, Math.round(request.height || 480));
+  await page.setViewport({ width, height, deviceScaleFactor: 1 });
+  await page.goto(url.href, { timeout: kTimeoutMs });
+  // Loaded (readyState 2), or the page's own message that there is no player.
+  const state = await page.waitForFunction(() => {
+    const missing = document.getElementById("missing");
+    if (missing && getComputedStyle(missing).display !== "none")
+      return "missing";
+    const element = document.querySelector("ruffle-player, ruffle-object, ruffle-embed");
+    if (!element)
+      return false;
+    const api = typeof element.ruffle === "function" ? element.ruffle() : element;
+    return api.readyState === 2 ? "loaded" : false;
+  }, { timeout: kTimeoutMs, polling: 50 });
+  if ((await state.jsonValue()) !== "loaded")
+    return { ok: false, error: "the page says no SWF player is installed" };
+  const frames = Math.max(1, request.frames || 5);
+  await page.evaluate(async (n) => {
+    for (let i = 0; i < n; ++i)
+      await new Promise((resolve) => requestAnimationFrame(() => resolve()));
+  }, frames);
+  await page.screenshot({ path: request.out, clip: { x: 0, y: 0, width, height } });
+  return { ok: true };
+}
+
 async function main() {
   let puppeteer;
   try {
@@ -90,6 +125,14 @@ async function main() {
     let page = null;
     try {
       const request = JSON.parse(line);
+      if (request.page) {
+        page = await browser.newPage();
+        answer = await shootPage(page, request);
+        await page.close().catch(() => {});
+        page = null;
+        process.stdout.write(JSON.stringify(answer) + "\n");
+        continue;
+      }
       const token = String(++counter) + ".swf";
       movies.set(token, path.resolve(request.file));
       const width = Math.max(1, Math.round(request.width || 640));

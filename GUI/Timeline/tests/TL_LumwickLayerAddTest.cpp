@@ -3,11 +3,14 @@
 // chosen.
 #include "GUI/Timeline/tests/AdapterFixture.h"
 
+#include "GUI/MediaDialogs/MMX_ImportOptionDlg.h"
 #include "GUI/Windows/GUT_FileDialog.h"
+#include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/Commands/DC_SceneLevelImporter.h"
-#include "Service/Media/MMX_ImportOptionDlg.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "TestSupport/CvnModal.h"
+
+#include <QDialog>
 
 using namespace AdapterTests;
 
@@ -112,6 +115,7 @@ public:
 
 TEST_F(LayerAddTest, file_import_offers_the_options_of_the_chosen_kinds_and_a_cancel_imports_nothing)
 {
+    PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
     KindsImporter kinds;
     DC_AbstractFileImporter::_instance = &kinds;
     Bind("scene Main\nvector Walk: A\n");
@@ -134,10 +138,19 @@ TEST_F(LayerAddTest, file_import_offers_the_options_of_the_chosen_kinds_and_a_ca
         GUT_FileDialog::SetDialogScript([&](const GUT_FileDialog::DialogRequest&) { return chosen; });
         int offered = -1;
         CvnAnswerNextModal([&](QWidget* modal) {
-            if (auto* options = dynamic_cast<MMX_ImportOptionDlg*>(modal)) {
-                offered = options->GetEnabled();
-                options->reject();
-            }
+            // The options dialog shows the groups of the kinds offered.
+            auto* options = qobject_cast<QDialog*>(modal);
+            if (!options || options->objectName() != QLatin1String("MMX_ImportOptionDlg"))
+                return;
+            offered = 0;
+            const std::pair<const char*, int> groups[] = {{"movieOptions", UT_ImportOptionDlg::eMovie},
+                                                          {"groupBox", UT_ImportOptionDlg::eIllustrator},
+                                                          {"gbPSDOptions", UT_ImportOptionDlg::ePsd},
+                                                          {"gbImageOptions", UT_ImportOptionDlg::eImage}};
+            for (const auto& [name, bit] : groups)
+                if (auto* group = options->findChild<QWidget*>(QLatin1String(name)); group && !group->isHidden())
+                    offered |= bit;
+            options->reject();
         });
         const std::string before = Model(*project);
         EXPECT_FALSE(TL_LumwickLayerList::FileImport()) << c.name;

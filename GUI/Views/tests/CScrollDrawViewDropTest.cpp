@@ -4,6 +4,7 @@
 #include "GUI/ToolFramework/DT_DropPreview.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/Bitmap/BM_System.h"
 #include "Service/Commands/DC_AbstractFileImporter.h"
 #include "Service/Commands/DC_LevelCommands.h"
@@ -138,6 +139,8 @@ struct DropScene
         , environment(UT_String("Drawing View"), tools, new VL_DrawingView(), view)
     {
         DropGui::_boolConfigs[GUT_ConfigGUI::eCanvasDropsIntoDrawing] = intoDrawings;
+        // The import options are a form.
+        PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
         CAnimationSetObj::s_pAS = project.get();
         scene = project->GetCurrentDopeSheet();
         AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();

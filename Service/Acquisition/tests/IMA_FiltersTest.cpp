@@ -169,3 +169,186 @@ TEST(ImageFilters, the_fast_blur_weighs_only_neighbours_inside_the_picture)
     EXPECT_EQ(qRed(output.pixel(0, 1)), 240 / 22) << "column 0, row 1: two neighbours inside";
     EXPECT_EQ(qRed(output.pixel(2, 1)), 0);
 }
+
+namespace {
+
+QImage Row(QImage::Format format, std::initializer_list<QRgb> pixels)
+{
+    QImage image(int(pixels.size()), 1, format);
+    int x = 0;
+    for (QRgb p : pixels)
+        image.setPixel(x++, 0, p);
+    return image;
+}
+
+QImage GreyRow(std::initializer_list<uchar> bytes)
+{
+    QImage image(int(bytes.size()), 1, QImage::Format_Grayscale8);
+    int x = 0;
+    for (uchar b : bytes)
+        image.scanLine(0)[x++] = b;
+    return image;
+}
+
+QImage KeyMatte(const QImage& picture, int minimum, int maximum, IMA_Filters::t_EffectFilter effect)
+{
+    QImage out;
+    IMA_Filters::filterKeying(IMA_Filters::eChromaRGB, QColor(0, 255, 0), minimum, maximum, effect, 1.0, true, true,
+                              picture, out, QImage(), false, nullptr);
+    return out;
+}
+
+} // namespace
+
+TEST(ImageFilters, equal_limits_key_by_the_raw_distance_past_the_minimum)
+{
+    // Distances from the key: 0, 5, 10 and 360.
+    const QImage out = KeyMatte(Row(QImage::Format_ARGB32, {qRgb(0, 255, 0), qRgb(0, 250, 0), qRgb(0, 245, 0),
+                                                            qRgb(255, 0, 0)}),
+                                5, 5, IMA_Filters::eNoEffect);
+    EXPECT_EQ(qAlpha(out.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(out.pixel(1, 0)), 0);
+    EXPECT_EQ(qAlpha(out.pixel(2, 0)), 5);
+    EXPECT_EQ(qAlpha(out.pixel(3, 0)), 255);
+}
+
+TEST(ImageFilters, erode_at_the_border_tests_only_the_cells_inside)
+{
+    // An opaque picture keeps its border opaque: the cells outside are not
+    // tested. A key pixel in the corner clears its neighbours only.
+    QImage far(5, 4, QImage::Format_ARGB32);
+    far.fill(qRgb(255, 0, 0));
+    const QImage kept = KeyMatte(far, 5, 20, IMA_Filters::eErode);
+    for (QPoint p : {QPoint(0, 0), QPoint(4, 0), QPoint(0, 3), QPoint(4, 3), QPoint(2, 1)})
+        EXPECT_EQ(qAlpha(kept.pixel(p)), 255) << p.x() << "," << p.y();
+    far.setPixel(0, 0, qRgb(0, 255, 0));
+    const QImage eroded = KeyMatte(far, 5, 20, IMA_Filters::eErode);
+    for (QPoint p : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)})
+        EXPECT_EQ(qAlpha(eroded.pixel(p)), 0) << p.x() << "," << p.y();
+    for (QPoint p : {QPoint(2, 0), QPoint(2, 2), QPoint(0, 2), QPoint(4, 3)})
+        EXPECT_EQ(qAlpha(eroded.pixel(p)), 255) << p.x() << "," << p.y();
+    // The mean at the corner divides by the weights inside: 3 of 4 opaque.
+    const QImage mean = KeyMatte(far, 5, 20, IMA_Filters::eMean);
+    EXPECT_EQ(qAlpha(mean.pixel(0, 0)), 3 * 255 / 4);
+    EXPECT_EQ(qAlpha(mean.pixel(4, 3)), 255);
+}
+
+TEST(ImageFilters, blend_mixes_the_centred_overlay_over_white)
+{
+    const QColor blue(0, 0, 255);
+    // Amount 0: the base in ARGB32 with its own alpha, whatever its depth.
+    struct Base
+    {
+        const char* name;
+        QImage image;
+        QRgb first;
+    } bases[] = {
+        {"32 bits", Row(QImage::Format_ARGB32, {qRgba(10, 20, 30, 128)}), qRgba(10, 20, 30, 128)},
+        {"24 bits", Row(QImage::Format_RGB888, {qRgb(1, 2, 3)}), qRgb(1, 2, 3)},
+        {"8 bits", GreyRow({77}), qRgb(77, 77, 77)},
+    };
+    for (const Base& b : bases) {
+        const QImage out = IMA_Filters::blend(0.0, b.image, b.image, blue);
+        EXPECT_EQ(out.format(), QImage::Format_ARGB32) << b.name;
+        EXPECT_EQ(out.pixel(0, 0), b.first) << b.name;
+    }
+
+    // A half blend of a red overlay centred on four black pixels: the blue
+    // colour outside it, and the base's half-transparent pixel over white.
+    const QImage base = Row(QImage::Format_ARGB32, {qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgba(0, 0, 0, 128)});
+    const QImage red = Row(QImage::Format_ARGB32, {qRgb(255, 0, 0), qRgb(255, 0, 0)});
+    const QImage half = IMA_Filters::blend(0.5, base, red, blue);
+    EXPECT_EQ(half.pixel(0, 0), qRgb(0, 0, 127));
+    EXPECT_EQ(half.pixel(1, 0), qRgb(127, 0, 0));
+    EXPECT_EQ(half.pixel(2, 0), qRgb(127, 0, 0));
+    EXPECT_EQ(half.pixel(3, 0), qRgb(63, 63, 191)) << "own 127 over white, blue mixed in";
+
+    // A larger overlay: its top-left part covers everything.
+    QImage big(4, 4, QImage::Format_ARGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            big.setPixel(x, y, qRgba(x * 60, y * 60, 0, 255));
+    big.setPixel(1, 1, qRgba(100, 0, 0, 0));
+    QImage small(2, 2, QImage::Format_ARGB32);
+    small.fill(qRgb(0, 0, 0));
+    const QImage covered = IMA_Filters::blend(1.0, small, big, blue);
+    EXPECT_EQ(covered.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(covered.pixel(1, 0), qRgb(60, 0, 0));
+    EXPECT_EQ(covered.pixel(0, 1), qRgb(0, 60, 0));
+    EXPECT_EQ(covered.pixel(1, 1), qRgb(255, 255, 255)) << "a transparent overlay pixel over white";
+
+    // 16 bits on either side: nothing.
+    QImage deep(2, 2, QImage::Format_RGB16);
+    deep.fill(Qt::red);
+    EXPECT_TRUE(IMA_Filters::blend(0.5, deep, small, blue).isNull());
+    EXPECT_TRUE(IMA_Filters::blend(0.5, small, deep, blue).isNull());
+}
+
+TEST(ImageFilters, the_colour_paper_filter_keeps_dark_lines_and_clears_the_paper)
+{
+    const QImage source = Row(QImage::Format_ARGB32, {qRgb(64, 128, 255), qRgb(40, 60, 80), qRgb(250, 250, 250)});
+    QImage out;
+    IMA_Filters::filterColor(1.0, 1.0, source, out, nullptr);
+    EXPECT_EQ(out.cacheKey(), source.cacheKey()) << "threshold 1, gamma 1: the source itself";
+
+    // Threshold 1 with another gamma: only the table, every pixel opaque.
+    IMA_Filters::filterColor(1.0, 2.0, source, out, nullptr);
+    EXPECT_EQ(out.pixel(0, 0), qRgb(127, 180, 255));
+    EXPECT_EQ(qAlpha(out.pixel(2, 0)), 255);
+
+    // Threshold 0.5: the line's darkness is its opacity and its colour
+    // loses the darkest part; paper goes transparent, or to the background.
+    IMA_Filters::filterColor(0.5, 1.0, source, out, nullptr);
+    EXPECT_EQ(out.pixel(1, 0), qRgba(0, 20, 40, 215));
+    EXPECT_EQ(qAlpha(out.pixel(2, 0)), 0);
+    const QImage green = Row(QImage::Format_ARGB32, {qRgb(0, 255, 0)});
+    IMA_Filters::filterColor(0.5, 1.0, source, out, &green);
+    EXPECT_EQ(out.pixel(1, 0), qRgba(40, 60, 80, 215)) << "with a background the colour stays";
+    EXPECT_EQ(out.pixel(2, 0), qRgb(0, 255, 0));
+}
+
+TEST(ImageFilters, the_grey_paper_filter_steps_hard_where_low_meets_high)
+{
+    // Pure greens: brightness 0.59 G gives 118, 127 and 128.
+    const QImage source = Row(QImage::Format_ARGB32, {qRgb(0, 200, 0), qRgb(0, 216, 0), qRgb(0, 217, 0)});
+    QImage out;
+    IMA_Filters::filterGrey(1.0, 0.5, 0.5, source, out, nullptr);
+    EXPECT_EQ(out.pixel(0, 0), qRgba(0, 0, 0, 255 - 118));
+    EXPECT_EQ(out.pixel(1, 0), qRgba(0, 0, 0, 255 - 127));
+    EXPECT_EQ(out.pixel(2, 0), qRgba(255, 255, 255, 255 - 128));
+    IMA_Filters::filterGrey(0.5, 0.5, 0.5, source, out, nullptr);
+    EXPECT_EQ(out.pixel(2, 0), qRgba(128, 128, 128, 0)) << "past the threshold: transparent";
+}
+
+TEST(ImageFilters, the_black_and_white_paper_filter_splits_at_the_level)
+{
+    QImage bits(9, 2, QImage::Format_Mono);
+    bits.fill(1);
+    QImage out;
+    IMA_Filters::filterBW(0.8, 0.4, bits, out, nullptr);
+    EXPECT_EQ(out.cacheKey(), bits.cacheKey()) << "a 1-bit source is left as it is";
+
+    IMA_Filters::filterBW(0.8, 0.4, Row(QImage::Format_ARGB32,
+                                        {qRgb(250, 0, 0), qRgba(50, 90, 90, 200), qRgba(150, 0, 0, 100)}),
+                          out, nullptr);
+    EXPECT_EQ(out.pixel(0, 0), QRgb(0x00FFFFFF));
+    EXPECT_EQ(out.pixel(1, 0), qRgba(0, 0, 0, 200));
+    EXPECT_EQ(out.pixel(2, 0), qRgba(255, 255, 255, 100));
+
+    // Eight bits with a background of the same depth: its bytes, tiled.
+    const QImage background = GreyRow({9});
+    IMA_Filters::filterBW(0.8, 0.4, GreyRow({250, 50, 150, 102}), out, &background);
+    ASSERT_EQ(out.depth(), 8);
+    const uchar* bytes = out.constScanLine(0);
+    EXPECT_EQ(std::vector<int>(bytes, bytes + 4), (std::vector<int>{9, 0, 255, 255}));
+}
+
+TEST(ImageFilters, convert_to_alpha_keeps_32_bit_pictures_and_gives_the_rest_an_alpha)
+{
+    const QImage argb = Row(QImage::Format_ARGB32, {qRgba(1, 2, 3, 4)});
+    EXPECT_EQ(convertToAlpha(argb), argb);
+    EXPECT_EQ(convertToAlpha(Row(QImage::Format_RGB32, {qRgb(1, 2, 3)})).format(), QImage::Format_ARGB32);
+    const QImage grey = convertToAlpha(GreyRow({7}));
+    EXPECT_EQ(grey.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(grey.pixel(0, 0), qRgb(7, 7, 7));
+}

@@ -714,6 +714,20 @@ bool FX_WeatherEffect::simulate(Impl& block, int start, int rel, CDopeSheetObj* 
     return false;
 }
 
+std::vector<ParticleInfo>& FX_WeatherEffect::checkFrame(Impl& block, int start, int rel, CDopeSheetObj* scene,
+                                                       AS_DrawingLevelObj* level, int levelStart) const
+{
+    simulate(block, start, rel, scene, level, levelStart);
+    WeatherData& r = block.current();
+    std::vector<ParticleInfo>& particles = r.particleCache[rel];
+    if (r.openFrame != rel || r.openParticles != &particles) {
+        r.forgetOpenFrame();
+        r.openFrame = rel;
+        r.openParticles = &particles;
+    }
+    return particles;
+}
+
 int FX_WeatherEffect::getNumParticlesForFrame(CDopeSheetObj* scene, int frame, AS_DrawingLevelObj* level,
                                               int levelStart) const
 {
@@ -721,9 +735,56 @@ int FX_WeatherEffect::getNumParticlesForFrame(CDopeSheetObj* scene, int frame, A
     Impl* block = implForFrame(start, false);
     if (!block)
         return 0;
+    return int(checkFrame(*block, start, frame - start, scene, level, levelStart).size());
+}
+
+const ParticlePlacements& FX_WeatherEffect::getPlacementsForFrame(CDopeSheetObj* scene, int frame,
+                                                                  AS_DrawingLevelObj* level, int levelStart) const
+{
+    static const ParticlePlacements none;
+    int start = frame;
+    Impl* block = implForFrame(start, false);
+    if (!block)
+        return none;
     const int rel = frame - start;
-    simulate(*block, start, rel, scene, level, levelStart);
-    return int(block->current().particleCache[rel].size());
+    checkFrame(*block, start, rel, scene, level, levelStart);
+    WeatherData& r = block->current();
+    if (r.openFrame == rel && r.openPlacements)
+        return *r.openPlacements;
+    const ParticlePlacements& placed = placementsOf(*block, rel);
+    // Making them may have dropped frames under the budget.
+    if (r.openFrame == rel)
+        r.openPlacements = &placed;
+    return placed;
+}
+
+const ParticlePlacements& FX_WeatherEffect::placementsOf(Impl& block, int rel) const
+{
+    static const ParticlePlacements none;
+    WeatherData& r = block.current();
+    const auto cached = r.particleCache.find(rel);
+    if (cached == r.particleCache.end())
+        return none;
+    const std::vector<ParticleInfo>& particles = cached->second;
+    ParticlePlacements& placed = r.placementCache[rel];
+    if (placed.size() == particles.size() && !placed.empty())
+        return placed;
+    placed.reset(particles.size());
+    // With a life of one frame half of it is 0: particles keep their opacity.
+    const int half = r.maxAge / 2;
+    const bool fade = r.maxAge >= 1 && r.fadeWithAge && half > 0;
+    FX_WeatherAnimatableData a;
+    r.getAnimatedValue(a, rel);
+    ParticleScript& script = block.script();
+    for (std::size_t i = 0; i < particles.size(); ++i) {
+        double& opacity = placed.opacities[i];
+        if (fade && particles[i].age > float(half))
+            opacity = 1.0 - double(int(particles[i].age) - half) / double(half);
+        placed.shown[i] = script.getParticleInfo(r, particles, int(i), placed.placements[i], placed.sprites[i],
+                                                 a.particleScale, opacity, rel);
+    }
+    r.notePlacedFrame(rel);
+    return placed;
 }
 
 bool FX_WeatherEffect::getParticleInfoForFrame(CDopeSheetObj* scene, int frame, const VS_Matrix&, int i,
@@ -735,20 +796,31 @@ bool FX_WeatherEffect::getParticleInfoForFrame(CDopeSheetObj* scene, int frame, 
     if (!block)
         return false;
     const int rel = frame - start;
-    simulate(*block, start, rel, scene, level, levelStart);
     WeatherData& r = block->current();
-    const std::vector<ParticleInfo>& particles = r.particleCache[rel];
-    opacity = 1.0;
-    // With a life of one frame half of it is 0: particles keep their opacity.
-    const int half = r.maxAge / 2;
-    if (r.maxAge >= 1 && r.fadeWithAge && half > 0 && i >= 0 && std::size_t(i) < particles.size()) {
-        const float age = particles[std::size_t(i)].age;
-        if (age > float(half))
-            opacity = 1.0 - double(int(age) - half) / double(half);
+    const ParticlePlacements* placed = nullptr;
+    if (r.openFrame == rel && r.openParticles) {
+        if (!r.openPlacements) {
+            placed = &placementsOf(*block, rel);
+            // Making them may have dropped frames under the budget.
+            if (r.openFrame == rel)
+                r.openPlacements = placed;
+        } else {
+            placed = r.openPlacements;
+        }
+    } else {
+        simulate(*block, start, rel, scene, level, levelStart);
+        placed = &placementsOf(*block, rel);
     }
-    FX_WeatherAnimatableData a;
-    r.getAnimatedValue(a, rel);
-    return block->script().getParticleInfo(r, particles, i, placement, spriteIndex, a.particleScale, opacity, rel);
+    opacity = 1.0;
+    if (i < 0 || std::size_t(i) >= placed->size())
+        return false;
+    const std::size_t k = std::size_t(i);
+    opacity = placed->opacities[k];
+    if (!placed->shown[k])
+        return false;
+    placement = placed->placements[k];
+    spriteIndex = placed->sprites[k];
+    return true;
 }
 
 bool FX_WeatherEffect::getBackgroundInfoForFrame(int frame, const VS_Matrix&, VS_Matrix& placement, int& background,
@@ -799,10 +871,14 @@ GR_DrawingObj* FX_WeatherEffect::getSpriteForParticleAtFrame(CGraphicOps&, AS_Dr
         count = int(collection->size());
     }
     // Looked up, not made: an empty entry would pass for a simulated frame.
-    const auto cached = r.particleCache.find(rel);
-    if (cached == r.particleCache.end())
-        return nullptr;
-    std::vector<ParticleInfo>& particles = cached->second;
+    std::vector<ParticleInfo>* found = r.openFrame == rel ? r.openParticles : nullptr;
+    if (!found) {
+        const auto cached = r.particleCache.find(rel);
+        if (cached == r.particleCache.end())
+            return nullptr;
+        found = &cached->second;
+    }
+    std::vector<ParticleInfo>& particles = *found;
     if (count == 0 || particle < 0 || std::size_t(particle) >= particles.size())
         return nullptr;
     return block->script().getSpriteDrawing(r, particles, count, particle, level, collection, levelStart, start);

@@ -160,10 +160,17 @@ public:
     // Per-frame output. Frames are local (0 is the effect level's first
     // frame); level is the effect's "Sprite-Drawings" level or null;
     // levelStart the effect level's start in the scene. An engine failure
-    // leaves the frame without particles.
+    // leaves the frame without particles. The count query checks the frame
+    // (its sprites and drawings may have changed); the placement queries
+    // after it answer from the frame's cached placements.
     int getNumParticlesForFrame(CDopeSheetObj* scene, int frame, AS_DrawingLevelObj* level, int levelStart) const;
     bool getParticleInfoForFrame(CDopeSheetObj* scene, int frame, const VS_Matrix& view, int i, VS_Matrix& placement,
                                  int& spriteIndex, double& opacity, AS_DrawingLevelObj* level, int levelStart) const;
+    // The count query and every placement query of the frame at once, one
+    // placement a particle (none without a block). Valid until the effect
+    // is asked or changed again.
+    const ParticlePlacements& getPlacementsForFrame(CDopeSheetObj* scene, int frame, AS_DrawingLevelObj* level,
+                                                    int levelStart) const;
     bool getBackgroundInfoForFrame(int frame, const VS_Matrix& view, VS_Matrix& placement, int& background,
                                    double& opacity) const;
     void getBoxForFrame(int frame, VS_Vector& low, VS_Vector& high) const;
@@ -190,6 +197,13 @@ private:
     // Runs the block's script up to rel; false when the engine failed.
     bool simulate(Impl& block, int start, int rel, CDopeSheetObj* scene, AS_DrawingLevelObj* level,
                   int levelStart) const;
+    // Simulates up to the relative frame and opens it for the placement
+    // queries; its particles.
+    std::vector<ParticleInfo>& checkFrame(Impl& block, int start, int rel, CDopeSheetObj* scene,
+                                         AS_DrawingLevelObj* level, int levelStart) const;
+    // The placements of a cached frame (relative) of the block's record,
+    // made when first asked; empty for a frame not cached.
+    const ParticlePlacements& placementsOf(Impl& block, int rel) const;
 
     std::map<int, std::unique_ptr<Impl>> m_blocks;
     int m_category = eNature;

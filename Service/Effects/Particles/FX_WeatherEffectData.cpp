@@ -360,10 +360,19 @@ void WeatherData::touchCachedFrame(int frame)
         cacheUse[std::size_t(frame)] = ++cacheClock;
 }
 
+std::size_t WeatherData::frameBytes(int frame) const
+{
+    std::size_t bytes = 0;
+    if (const auto particles = particleCache.find(frame); particles != particleCache.end())
+        bytes += particles->second.capacity() * sizeof(ParticleInfo);
+    if (const auto placed = placementCache.find(frame); placed != placementCache.end())
+        bytes += placed->second.bytes();
+    return bytes;
+}
+
 void WeatherData::noteCachedFrame(int frame)
 {
-    const auto entry = particleCache.find(frame);
-    if (frame < 0 || entry == particleCache.end())
+    if (frame < 0 || !particleCache.count(frame))
         return;
     const std::size_t at = std::size_t(frame);
     if (cacheUse.size() <= at) {
@@ -371,14 +380,30 @@ void WeatherData::noteCachedFrame(int frame)
         cacheSizes.resize(at + 1, 0);
     }
     cacheBytes -= cacheSizes[at];
-    cacheSizes[at] = entry->second.capacity() * sizeof(ParticleInfo);
+    cacheSizes[at] = frameBytes(frame);
     cacheBytes += cacheSizes[at];
     cacheUse[at] = ++cacheClock;
-    // The frame just cached is the newest and never goes itself.
+    keepBudget(at);
+}
+
+void WeatherData::notePlacedFrame(int frame)
+{
+    if (frame < 0 || std::size_t(frame) >= cacheUse.size() || cacheUse[std::size_t(frame)] == 0
+        || cacheUse[std::size_t(frame)] == kEvicted)
+        return;
+    const std::size_t at = std::size_t(frame);
+    cacheBytes -= cacheSizes[at];
+    cacheSizes[at] = frameBytes(frame);
+    cacheBytes += cacheSizes[at];
+    keepBudget(at);
+}
+
+void WeatherData::keepBudget(std::size_t keep)
+{
     while (cacheBytes > s_cacheBudget) {
         std::size_t oldest = cacheUse.size();
         for (std::size_t f = 0; f < cacheUse.size(); ++f)
-            if (cacheUse[f] != 0 && cacheUse[f] != kEvicted && f != at
+            if (cacheUse[f] != 0 && cacheUse[f] != kEvicted && f != keep
                 && (oldest == cacheUse.size() || cacheUse[f] < cacheUse[oldest]))
                 oldest = f;
         if (oldest == cacheUse.size())
@@ -387,12 +412,16 @@ void WeatherData::noteCachedFrame(int frame)
         cacheSizes[oldest] = 0;
         cacheUse[oldest] = kEvicted;
         particleCache.erase(int(oldest));
+        placementCache.erase(int(oldest));
+        forgetOpenFrame();
     }
 }
 
 void WeatherData::clearCache()
 {
     particleCache.clear();
+    placementCache.clear();
+    forgetOpenFrame();
     cacheBytes = 0;
     cacheUse.clear();
     cacheSizes.clear();

@@ -5,6 +5,7 @@
 // simulation state and caches the block keeps beside them (never stored).
 // GUI thread only.
 
+#include "Service/Canvas/VS_Matrix.h"
 #include "Service/Canvas/VS_Vector.h"
 
 #include <cstddef>
@@ -65,6 +66,37 @@ struct ParticleInfo
     int data = 0;
 };
 
+// The particles of one cached frame as they are drawn, element i of each
+// list for particle i: its placement, opacity and sprite number, and
+// whether it is shown (a particle its script leaves out answers only its
+// opacity). Lists, not one list of records: who reads the placements alone
+// reads them as densely as a list of matrices.
+struct ParticlePlacements
+{
+    std::vector<VS_Matrix> placements;
+    std::vector<double> opacities;
+    std::vector<int> sprites;
+    std::vector<unsigned char> shown;
+
+    std::size_t size() const { return placements.size(); }
+    bool empty() const { return placements.empty(); }
+    // For n particles, all at the identity, opaque, sprite 0, not shown.
+    void reset(std::size_t n)
+    {
+        placements.assign(n, VS_Matrix());
+        opacities.assign(n, 1.0);
+        sprites.assign(n, 0);
+        shown.assign(n, 0);
+    }
+    std::size_t bytes() const
+    {
+        return placements.capacity() * sizeof(VS_Matrix) + opacities.capacity() * sizeof(double)
+            + sprites.capacity() * sizeof(int) + shown.capacity();
+    }
+    // The bytes one particle takes.
+    static constexpr std::size_t kBytesEach = sizeof(VS_Matrix) + sizeof(double) + sizeof(int) + 1;
+};
+
 class WeatherData : public FX_AnimatedWeatherEffectData
 {
 public:
@@ -109,6 +141,8 @@ public:
     // Frame's particles were just cached: counts them and keeps the budget.
     void noteCachedFrame(int frame);
     std::size_t cachedBytes() const { return cacheBytes; }
+    // Frame's placements were just made: counts them and keeps the budget.
+    void notePlacedFrame(int frame);
     // Frame was cached, then dropped under the budget.
     bool wasEvicted(int frame) const
     {
@@ -119,6 +153,21 @@ public:
     int group = 0;
     std::unique_ptr<PAPI::ParticleContext_t> context;
     std::map<int, std::vector<ParticleInfo>> particleCache;
+    // The placements of cached frames, made when first asked; they go with
+    // their frame.
+    std::map<int, ParticlePlacements> placementCache;
+    // The frame the last count query checked, with its particles and (once
+    // made) placements: the placement queries that follow it answer without
+    // a lookup. Forgotten whenever a cached frame goes.
+    int openFrame = -1;
+    std::vector<ParticleInfo>* openParticles = nullptr;
+    const ParticlePlacements* openPlacements = nullptr;
+    void forgetOpenFrame()
+    {
+        openFrame = -1;
+        openParticles = nullptr;
+        openPlacements = nullptr;
+    }
     int birthCounter = 0;
     int lastSimulatedFrame = 0;
     mutable std::map<int, AnimatableData> valueCache;
@@ -135,6 +184,11 @@ private:
     std::vector<std::size_t> cacheSizes;
 
     void initBlockbuster(int type, int preset);
+    // The bytes a cached frame holds: its particles and placements.
+    std::size_t frameBytes(int frame) const;
+    // Drops the frames asked least recently (never keep) until the cache
+    // fits its budget.
+    void keepBudget(std::size_t keep);
 };
 
 // The number of presets of a type (9 for snow, 8 for the others, 0 outside

@@ -1,10 +1,12 @@
 #include "Service/Swf/Import/FL_FlashImportCharacter.h"
 
 #include "Service/Canvas/VS_Matrix.h"
+#include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Geometry/Access/GR_VectorDrawingOperator.h"
 #include "Service/Geometry/GR_Bezier2d.h"
 #include "Service/Swf/Import/FL_FlashImportPalette.h"
@@ -21,6 +23,14 @@ GR_VectorDrawingObj* CreateDrawing(const flaGeometry& shape, FL_FlashImportPalet
     palette.ImportShape(shape);
     for (const auto& sub : shape.GetSubGeometries())
         BuildLayer(drawing, *sub, palette, matrix);
+    // Sides that disagree (a region given two colours by its edges) are
+    // settled by the drawing model's merge, over the project's colours.
+    if (!GR_VectorDrawingObjFriend::IsDrawingColorCoherent(drawing)) {
+        CGraphicOps ops;
+        ops.AttachPalettes(&palette.GetPaletteList(), palette.GetScene());
+        GR_DrawingAccess access(&ops);
+        access.SetCurrentDrawing(drawing);
+    }
     palette.ClearTemporaryMap();
     return drawing;
 }

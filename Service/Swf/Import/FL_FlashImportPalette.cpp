@@ -1,5 +1,6 @@
 #include "Service/Swf/Import/FL_FlashImportPalette.h"
 
+#include "Service/Bitmap/BM_Bitmap.h"
 #include "Service/Canvas/VS_Matrix.h"
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_GradientData.h"
@@ -7,6 +8,8 @@
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Color/CM_StylizedColor.h"
 #include "Service/Geometry/GR_Matrix2x3.h"
+#include "Service/Color/CM_Texture.h"
+#include "Service/Swf/Import/FL_FlashImportBitmap.h"
 #include "Service/Swf/Model/FL_Geometry.h"
 #include "Service/Swf/Model/FL_Movie.h"
 #include "Service/UtilitiesSrv/UT_MakeUnique.h"
@@ -99,26 +102,35 @@ void FL_FlashImportPalette::AddOne(const flaColor* style)
         return record ? new CM_Color(first, record->m_name, type, record->m_colorId, true)
                       : new CM_Color(first, GetNextName(), type, -1, false);
     };
-    CM_Color* colour = nullptr;
-    switch (style->m_kind) {
-    case flaColor::eLinearGradient:
-    case flaColor::eRadialGradient:
-        colour = make(style->m_kind == flaColor::eLinearGradient ? CM_Color::eLinearGradient
-                                                                 : CM_Color::eRadialGradient);
-        for (std::uint32_t i = 0; i < style->m_steps.m_count && i < flaGradientSteps::kMaxSteps; ++i)
-            colour->AddColorMarker(first, CM_GradientData(style->m_steps.m_ratios[i] / 255.0,
-                                                          Rgba(style->m_steps.m_colors[i])));
-        break;
-    case flaColor::eBitmap:
-        // Bitmap fills become the solid red that stands for a bitmap the
-        // import cannot take.
-        colour = make(CM_Color::eSolid);
-        colour->AddColorMarker(first, CM_GradientData(0.0, CM_Rgba(255, 0, 0, 255)));
-        break;
-    default:
-        colour = make(CM_Color::eSolid);
-        colour->AddColorMarker(first, CM_GradientData(0.0, Rgba(style->m_color)));
-        break;
+    CM_BaseColorObj* colour = nullptr;
+    if (style->m_kind == flaColor::eBitmap && style->m_bitmapId >= 0) {
+        const unsigned bitmap = unsigned(style->m_bitmapId);
+        colour = record ? FL_FlashImportBitmap::ImportBitmap(*m_movie, bitmap, record->m_name, record->m_colorId)
+                        : FL_FlashImportBitmap::ImportBitmap(*m_movie, bitmap, GetNextName());
+    }
+    if (!colour) {
+        CM_Color* plain = nullptr;
+        switch (style->m_kind) {
+        case flaColor::eLinearGradient:
+        case flaColor::eRadialGradient:
+            plain = make(style->m_kind == flaColor::eLinearGradient ? CM_Color::eLinearGradient
+                                                                    : CM_Color::eRadialGradient);
+            for (std::uint32_t i = 0; i < style->m_steps.m_count && i < flaGradientSteps::kMaxSteps; ++i)
+                plain->AddColorMarker(first, CM_GradientData(style->m_steps.m_ratios[i] / 255.0,
+                                                             Rgba(style->m_steps.m_colors[i])));
+            break;
+        case flaColor::eBitmap:
+            // A bitmap the import cannot take (missing, lossless or not
+            // decodable) shows as solid red.
+            plain = make(CM_Color::eSolid);
+            plain->AddColorMarker(first, CM_GradientData(0.0, CM_Rgba(255, 0, 0, 255)));
+            break;
+        default:
+            plain = make(CM_Color::eSolid);
+            plain->AddColorMarker(first, CM_GradientData(0.0, Rgba(style->m_color)));
+            break;
+        }
+        colour = plain;
     }
     palette.m_palette->AddColor(colour);
     if (!record)
@@ -165,10 +177,22 @@ UT_SharedPtr<GR_Color> FL_FlashImportPalette::ConvertColor(const flaColor* style
     int w = 0, h = 0;
     m_movie->GetFrameSize(w, h);
     const double W = w > 0 ? w : 640;
-    if (plain && plain->GetColorType() != CM_Color::eSolid) {
-        const GR_Matrix2x3 base = plain->GetColorType() == CM_Color::eLinearGradient
-                                      ? GR_Matrix2x3(1638.4 / W, 0, 0, -1638.4 / W, -819.2 / W, -819.2 / W)
-                                      : GR_Matrix2x3(819.2 / W, 0, 0, -819.2 / W, 0, 0);
+    const auto* texture = colour->GetKindOfColor() == CM_BaseColorObj::eTexture
+                              ? static_cast<const CM_Texture*>(colour)
+                              : nullptr;
+    const BM_Bitmap* bitmap =
+        texture && !texture->GetVersions().empty() ? texture->GetBitmap(texture->GetVersions().begin()->first) : nullptr;
+    if (bitmap || (plain && plain->GetColorType() != CM_Color::eSolid)) {
+        GR_Matrix2x3 base;
+        if (bitmap) {
+            // One twip a pixel, in stage widths.
+            const double bw = bitmap->GetWidth() / (20.0 * W), bh = bitmap->GetHeight() / (20.0 * W);
+            base = GR_Matrix2x3(bw, 0, 0, -bh, 0, bh);
+        } else if (plain->GetColorType() == CM_Color::eLinearGradient) {
+            base = GR_Matrix2x3(1638.4 / W, 0, 0, -1638.4 / W, -819.2 / W, -819.2 / W);
+        } else {
+            base = GR_Matrix2x3(819.2 / W, 0, 0, -819.2 / W, 0, 0);
+        }
         const flaMatrix& f = style->m_matrix;
         const GR_Matrix2x3 F(f.a, f.b, f.c, f.d, f.tx, f.ty);
         const GR_Matrix2x3 D(matrix.m[0], matrix.m[1], matrix.m[4], matrix.m[5], matrix.m[12], matrix.m[13]);

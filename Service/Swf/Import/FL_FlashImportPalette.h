@@ -51,6 +51,9 @@ public:
     void ClearTemporaryMap() { m_shapeColours.clear(); }
     void FinalizeImport(std::vector<CM_ColorId_t>& newPalettes, std::vector<CM_ColorId_t>& addedColours);
 
+    CM_PaletteList& GetPaletteList() const { return *m_list; }
+    const AS_DopeSheetId& GetScene() const { return m_scene; }
+
     // The placement of a degenerate gradient made invertible, origin kept.
     static void MakeInvertible(GR_Matrix2x3& m);
 

@@ -679,6 +679,41 @@ TEST_F(ExportCommandsTest, the_export_command_writes_the_frames_on_the_scene_bac
     preferences->StoreUserPref(UT_String("Export"), UT_String("FlashCompression"), before);
 }
 
+TEST_F(ExportCommandsTest, the_independent_player_draws_a_red_quick_swf_from_the_page_the_program_serves)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    set->SettingsChanged(set->GetFrameRate(), 96, 54);
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    const CM_ColorId_t red =
+        SceneTests::AddColour(SceneTests::PaletteOf(*set), 94011, CM_Rgba(210, 20, 20, 255));
+    GR_VectorDrawingObj* whole = SceneTests::NewDrawing();
+    SceneTests::AddFilledBox(*whole, GR_Box2d(GR_Point2d(-40000, -40000), GR_Point2d(40000, 40000)), red);
+    SceneTests::AddDrawnLevel(*scene, UT_String("Red"), whole, 0.0, 3);
+    SPO_SettingsMgr* settings = ExportApp()->GetWorkingDocument()->GetSPOSettingMgr();
+    settings->SetPlaybackFreeRange(true);
+    settings->SetPlaybackStartFrame(1);
+    settings->SetPlaybackEndFrame(1);
+    QList<QUrl> opened;
+    const PLD_Opener::Handler previous = PLD_Opener::SetHandlerForTesting([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    ExportApp()->OnQuickFlashExport();
+    PLD_Opener::SetHandlerForTesting(previous);
+    settings->SetPlaybackFreeRange(false);
+    ASSERT_EQ(opened.size(), 1);
+    ASSERT_EQ(opened[0].host(), QStringLiteral("127.0.0.1"));
+
+    // A browser of its own loads the served page, which plays the served
+    // movie with the bundled player.
+    QString error;
+    const QImage shown = CvnSwfPlayer::Get().DrawPage(opened[0].toString(), QSize(192, 108), 5, &error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+    for (const QPoint at : {QPoint(96, 54), QPoint(60, 40), QPoint(130, 70)})
+        EXPECT_LE(CvnChannelDistance(shown.pixel(at), qRgb(210, 20, 20)), 3)
+            << at.x() << ", " << at.y() << ": " << std::hex << shown.pixel(at);
+}
+
 TEST_F(ExportCommandsTest, a_movie_that_cannot_be_stored_names_the_file_and_keeps_the_old_one)
 {
     TwoDrawings drawings(*set);

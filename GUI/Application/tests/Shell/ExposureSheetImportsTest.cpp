@@ -530,13 +530,15 @@ TEST_F(ExposureSheetImportsTest, file_import_keeps_a_documents_layers_as_element
     EXPECT_EQ(scene->GetSPCompositionOrder()->GetSize(), before);
 }
 
-TEST_F(ExposureSheetImportsTest, scanning_and_vectorizing_says_it_is_not_available_and_changes_nothing)
+TEST_F(ExposureSheetImportsTest, scanning_and_vectorizing_without_a_scanner_ends_silently_and_changes_nothing)
 {
-    // Without a scanner, each scan-and-vectorise command, from the menu and
-    // from a vector cell: one message, no new element, no drawing, no step.
+    // The fixture's SANE lists no device: each scan-and-vectorise command,
+    // from the menu and from a vector cell, ends with no message, no new
+    // element, no drawing and no step.
     Trigger("addVectorElement");
     const int vector = CurrentColumn();
     undo->ClearAll();
+    UT_TWAIN::UseMakerForTests(nullptr);
     struct Case
     {
         const char* action;
@@ -549,8 +551,7 @@ TEST_F(ExposureSheetImportsTest, scanning_and_vectorizing_says_it_is_not_availab
         ASSERT_TRUE(Enabled(c.action)) << c.action;
         ShellBoxes boxes;
         Trigger(c.action);
-        ASSERT_EQ(boxes.shown.size(), 1u) << c.action;
-        EXPECT_TRUE(boxes.shown.front().text.ToQString().contains("not available")) << c.action;
+        EXPECT_TRUE(boxes.shown.empty()) << c.action;
         EXPECT_EQ(Columns(), before) << c.action;
         EXPECT_EQ(undo->GetUndoCount(), 0u) << c.action;
         EXPECT_TRUE(CellName(ColumnLevel(vector), 0).empty()) << c.action;
@@ -980,5 +981,50 @@ TEST_F(ExposureSheetImportsTest, a_page_scanned_from_sane_becomes_a_new_element_
 
     EXPECT_TRUE(UndoOrRedo("editUndo").contains("TWAIN Acquisition"));
     EXPECT_EQ(Columns(), before) << "the undo takes the element away";
+    UT_TWAIN::UseMakerForTests(nullptr);
+}
+
+TEST_F(ExposureSheetImportsTest, a_scanned_page_is_vectorised_into_a_new_vector_element)
+{
+    if (!PLSC_HasSane())
+        GTEST_SKIP() << "this build reads no scanner through SANE";
+    CvnUseSaneTestBackend({{"test-picture", "Grid"}});
+    UT_TWAIN::UseMakerForTests(nullptr);
+    const int before = Columns();
+    PLSC_UseDialogScriptForTests(&ScanOnceAndClose);
+    // The vectorising dialog comes after the scanner's own: only it is answered.
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || !dialog->findChild<UI_OKCancelButtons*>("m_OKCancelButtons"))
+            return;
+        poll.stop();
+        shown = true;
+        dialog->findChild<UI_OKCancelButtons*>("m_OKCancelButtons")->getOKButton()->click();
+    });
+    poll.start();
+    {
+        ShellBoxes boxes;
+        Trigger("MenuAcquireAndVectorizeTWAIN");
+        for (const ShellBoxes::Box& box : boxes.shown)
+            ADD_FAILURE() << box.text.utf8();
+    }
+    poll.stop();
+    PLSC_UseDialogScriptForTests(nullptr);
+    EXPECT_TRUE(shown) << "the vectorising dialog shows the scanned page";
+    ASSERT_EQ(Columns(), before + 1) << "one new vector element";
+    auto* level = dynamic_cast<AS_DrawingLevelObj*>(ColumnLevel(CurrentColumn()));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->GetLevelType(), eVectorDrawingLevel);
+    EXPECT_EQ(level->GetLevelName().ToQString().left(17), QStringLiteral("Twain Acquisition"));
+    EXPECT_TRUE(HasStrokes(level->GetDrawing(0u))) << "the grid's lines become strokes";
+    // The element and the vectorised page are a step each.
+    EXPECT_EQ(undo->GetUndoCount(), 2u);
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Bitmap Vectorization Import"));
+    EXPECT_EQ(level->GetDrawing(0u), nullptr);
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("TWAIN Acquisition"));
+    EXPECT_EQ(Columns(), before);
     UT_TWAIN::UseMakerForTests(nullptr);
 }

@@ -119,13 +119,13 @@ TEST(PreferencesCommand, a_new_global_folder_marks_the_library_that_lay_in_the_o
 
     preferences->globalTemplatePath = old;
     PrefApp()->OnPreferencesChanged(old);
-    EXPECT_FALSE(global->IsMarkedForRelocation());
+    EXPECT_FALSE(global->GetSkipPreferencePath());
 
     preferences->globalTemplatePath = PL_FileSpec(UT_String(temp.file("new")));
     PrefApp()->OnPreferencesChanged(PL_FileSpec(UT_String(temp.file("elsewhere"))));
-    EXPECT_FALSE(global->IsMarkedForRelocation());
+    EXPECT_FALSE(global->GetSkipPreferencePath());
     PrefApp()->OnPreferencesChanged(old);
-    EXPECT_TRUE(global->IsMarkedForRelocation());
+    EXPECT_TRUE(global->GetSkipPreferencePath());
 
     templates->Clear();
     templates->SetGlobalFolder(PL_FileSpec());

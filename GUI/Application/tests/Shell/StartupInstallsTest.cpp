@@ -13,6 +13,7 @@
 #include "GUI/ColorPanels/CUI_ColorPanel.h"
 #include "GUI/DrawingTools/FontManagerWrap.h"
 #include "GUI/ExposureSheet/DS_PreviewManager.h"
+#include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Resources/RM_CursorManager.h"
 #include "GUI/ScenePlanning/SP_SelectionManager.h"
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
@@ -80,6 +81,7 @@
 #include "Service/Scene/AS_SelectionManagerIntrf.h"
 #include "Service/Scene/AS_SkeletonLevelObj.h"
 #include "Service/Scene/AS_TemplateLibraryIntrf.h"
+#include "Service/Templates/QV_TemplateResources.h"
 #include "Service/Scene/AS_UserColorSettingsIntrf.h"
 #include "Service/Scene/UT_ImportProviderAbstract.h"
 #include "Service/Sound/Engine/MMX_SoundDataImpl.h"
@@ -282,6 +284,12 @@ std::map<std::string, Check> InstalledAtStartup()
         {"Service/Scene/AS_SkeletonLevelObj.h InstallColorSource",
          [] { return Installed(&AS_SkeletonLevelObj::InstallColorSource); }},
         {"Service/Scene/AS_TemplateLibraryIntrf.h _instance", [] { return AS_TemplateLibraryIntrf::_instance != nullptr; }},
+        // The template manager finds the shipped libraries among the resources.
+        {"Service/Templates/QV_TemplateResources.h Install",
+         [] {
+             return !RM_CoreResource::RM_TemplatePath().empty() &&
+                    QV_TemplateResources::Get().TemplatePath() == RM_CoreResource::RM_TemplatePath();
+         }},
         {"Service/Scene/AS_UserColorSettingsIntrf.h InstallFactory",
          [] { return Installed(&AS_UserColorSettingsIntrf::InstallFactory); }},
         {"Service/LipSync/SE_SoundConverter.h _instance", [] { return SE_SoundConverterFactory::_instance != nullptr; }},

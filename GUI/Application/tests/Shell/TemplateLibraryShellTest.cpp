@@ -9,18 +9,24 @@
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Templates/QV_RightListCtrl.h"
+#include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Widgets/UI_OKCancelButtons.h"
+#include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
+#include "Service/Templates/QV_NewNodeCommand.h"
 #include "Service/Templates/QV_TemplateMgr.h"
 #include "Service/Templates/QV_TemplateNodes.h"
+#include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTimer>
 
@@ -110,4 +116,114 @@ TEST_F(ShellProjectTest, the_library_window_lists_the_project_library)
     frame->ShowProjectLibrary();
     ASSERT_NE(frame->GetItemList()->GetRow(0), nullptr);
     EXPECT_EQ(frame->GetItemList()->GetRow(0)->text(0), QStringLiteral("voice.wav"));
+}
+
+namespace {
+
+// The names of the general libraries the manager holds, "(locked)" marked.
+QStringList GeneralLibraries()
+{
+    QStringList names;
+    for (QV_CatalogRootNode* root : QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates))
+        names << root->GetName().ToQString() + (root->IsLocked() ? " (locked)" : "");
+    return names;
+}
+
+QV_CatalogRootNode* GeneralLibrary(const char* name)
+{
+    for (QV_CatalogRootNode* root : QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates))
+        if (root->GetName() == UT_String(name))
+            return root;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(ShellProjectTest, the_users_libraries_are_remembered_in_the_preferences_and_open_with_every_project)
+{
+    CvnTestTemp temp;
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    const UT_String section("Template");
+    struct Restore
+    {
+        ~Restore()
+        {
+            PR_Preferences* preferences = PR_Preferences::GetInstance();
+            for (const char* key : {"GlobalTemplateCount", "GlobalTemplatePath1", "GlobalTemplatePath2"})
+                preferences->DeleteUserPref(UT_String("Template"), UT_String(key));
+            QV_TemplateMgr::GetInstance()->SetGlobalFolder(PL_FileSpec());
+        }
+    } restore;
+    QV_TemplateMgr::GetInstance()->SetGlobalFolder(PL_FileSpec(UT_String(temp.file("Global"))));
+    // The user's library "Walks" elsewhere on the disk, and a file that is
+    // no longer a library.
+    const QString walks = temp.file("Mine/Walks.qvc");
+    QDir().mkpath(temp.file("Mine"));
+    {
+        QV_CatalogRootNode root{UT_String("Walks")};
+        CDatabaseManager::StoreTemplateRoot(PL_FileSpec(UT_String(walks)), &root);
+    }
+    const QString damaged = temp.file("Old/Old.qvc");
+    QDir().mkpath(temp.file("Old"));
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a library");
+    }
+    preferences->StoreUserPref(section, UT_String("GlobalTemplateCount"), 2);
+    preferences->StoreUserPathPref(section, UT_String("GlobalTemplatePath1"), PL_FileSpec(UT_String(damaged)));
+    preferences->StoreUserPathPref(section, UT_String("GlobalTemplatePath2"), PL_FileSpec(UT_String(walks)));
+
+    // File > New: the remembered library opens for changes; the damaged
+    // one is reported and left alone.
+    {
+        ShellBoxes boxes;
+        Trigger("fileNew");
+        QCoreApplication::processEvents();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].title, UT_String("Error"));
+        EXPECT_EQ(boxes.shown[0].text, UT_String("Cannot open library.\n[E1038]"));
+    }
+    set = App()->GetWorkingDocument()->GetAnimationSet();
+    EXPECT_EQ(GeneralLibraries(), (QStringList{"Local", "Global", "Walks"}));
+    QV_CatalogRootNode* library = GeneralLibrary("Walks");
+    ASSERT_NE(library, nullptr);
+
+    // A catalogue made in it as the library window makes one, then
+    // File > Save Global Library writes it and remembers only it.
+    QV_CatalogNode moves(nullptr, UT_String("Moves"), true);
+    {
+        std::unique_ptr<UT_Command> create(
+            new QV_NewNodeCommand(&moves, nullptr, nullptr, library->GetId(), UT_String(), AS_DopeSheetId()));
+        UT_Command* reverse = create->Execute();
+        ASSERT_NE(reverse, nullptr);
+        set->GetUndoRedoManager()->AddUndo(reverse, UT_String("New Catalog"));
+    }
+    ASSERT_TRUE(Enabled("saveGlobalTemplates"));
+    {
+        ShellBoxes boxes;
+        Trigger("saveGlobalTemplates");
+        EXPECT_TRUE(boxes.shown.empty()) << (boxes.shown.empty() ? "" : boxes.shown[0].text.utf8());
+    }
+    EXPECT_EQ(preferences->LoadUserPref(section, UT_String("GlobalTemplateCount"), -1), 1);
+    EXPECT_EQ(preferences->LoadUserPathPref(section, UT_String("GlobalTemplatePath1"), PL_FileSpec()).GetFilePath(),
+              UT_String(walks));
+    EXPECT_FALSE(Enabled("saveGlobalTemplates"));
+    QFile kept(damaged);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("not a library"));
+
+    // The next project opens it with its catalogue, and nothing to report.
+    {
+        ShellBoxes boxes;
+        Trigger("fileNew");
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+    set = App()->GetWorkingDocument()->GetAnimationSet();
+    library = GeneralLibrary("Walks");
+    ASSERT_NE(library, nullptr);
+    ASSERT_EQ(library->GetChildren().size(), 1u);
+    EXPECT_EQ(library->GetChildren()[0]->GetName(), UT_String("Moves"));
+    EXPECT_FALSE(library->IsLocked());
 }

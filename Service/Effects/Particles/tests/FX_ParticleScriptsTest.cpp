@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -510,6 +511,148 @@ TEST(FX_WeatherOutput, backgrounds_fading_and_frames_without_a_block)
     int sprite = -1;
     EXPECT_FALSE(effect.getParticleInfoForFrame(nullptr, 3, VS_Matrix(), 0, placement, sprite, opacity, nullptr, 0));
     EXPECT_FALSE(effect.getBackgroundInfoForFrame(3, VS_Matrix(), placement, background, opacity));
+}
+
+namespace {
+
+// A particle as its script places it from the record, without the effect's
+// placement cache.
+struct Placed
+{
+    bool shown = false;
+    VS_Matrix placement;
+    int sprite = -1;
+    double opacity = 0.0;
+};
+
+bool operator==(const Placed& a, const Placed& b)
+{
+    return a.shown == b.shown && a.opacity == b.opacity
+        && (!a.shown || (a.sprite == b.sprite && std::memcmp(&a.placement, &b.placement, sizeof(VS_Matrix)) == 0));
+}
+
+std::vector<Placed> PlacedByScript(const FX_WeatherEffect& effect, int frame)
+{
+    const FX_WeatherEffect::Impl& block = *effect.blocks().begin()->second;
+    WeatherData& r = const_cast<WeatherData&>(block.current());
+    const std::vector<ParticleInfo> particles = r.particleCache.at(frame);
+    AnimatableData a;
+    r.getAnimatedValue(a, frame);
+    std::vector<Placed> out(particles.size());
+    for (std::size_t i = 0; i < particles.size(); ++i) {
+        Placed& p = out[i];
+        p.opacity = 1.0;
+        const int half = r.maxAge / 2;
+        if (r.maxAge >= 1 && r.fadeWithAge && half > 0 && particles[i].age > float(half))
+            p.opacity = 1.0 - double(int(particles[i].age) - half) / double(half);
+        p.shown = block.script().getParticleInfo(r, particles, int(i), p.placement, p.sprite, a.particleScale,
+                                                 p.opacity, frame);
+    }
+    return out;
+}
+
+std::vector<Placed> PlacedAtOnce(const FX_WeatherEffect& effect, int frame)
+{
+    std::vector<Placed> out;
+    const ParticlePlacements& placed = effect.getPlacementsForFrame(nullptr, frame, nullptr, 0);
+    for (std::size_t k = 0; k < placed.size(); ++k)
+        out.push_back({placed.shown[k] != 0, placed.placements[k], placed.sprites[k], placed.opacities[k]});
+    return out;
+}
+
+// With counted: the count first, as the compositor asks; without, each
+// particle on its own.
+std::vector<Placed> PlacedOneByOne(const FX_WeatherEffect& effect, int frame, bool counted)
+{
+    const std::size_t n = counted ? std::size_t(effect.getNumParticlesForFrame(nullptr, frame, nullptr, 0))
+                                  : effect.blocks().begin()->second->current().particleCache.at(frame).size();
+    std::vector<Placed> out(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        Placed& p = out[i];
+        p.shown = effect.getParticleInfoForFrame(nullptr, frame, VS_Matrix(), int(i), p.placement, p.sprite,
+                                                 p.opacity, nullptr, 0);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(FX_WeatherOutput, placements_asked_at_once_or_one_by_one_in_any_order_are_the_scripts)
+{
+    struct Case
+    {
+        const char* name;
+        int category, type, preset;
+    };
+    const Case cases[] = {
+        {"rain", 0, FX_WeatherEffect::eRain, -1},
+        {"snow fading with age", 0, FX_WeatherEffect::eSnow, 5},
+        {"fireworks hiding burst rockets", 1, FX_WeatherEffect::eBlast, 5},
+        {"supernova light fading over the block", 1, FX_WeatherEffect::eSupernova, 2},
+    };
+    std::vector<int> shuffled = Upward(60);
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(80));
+    for (const Case& c : cases) {
+        std::unique_ptr<FX_WeatherEffect> effect(FX_WeatherEffect::createEffectForCategory(c.category));
+        effect->setWeatherType(0, c.type);
+        effect->setPrecookedValueforFrame(0, c.preset);
+        SetSettings(*effect, c.type, [](FX_WeatherEffectData& d) {
+            d.maxNumberOfParticles = std::min(d.maxNumberOfParticles, 300);
+            d.base.particleScale = 1.5;
+        });
+        std::vector<std::vector<Placed>> expected(60);
+        bool hidden = false, faded = false;
+        for (int f = 0; f < 60; ++f) {
+            const std::vector<Placed> got = PlacedAtOnce(*effect, f);
+            expected[std::size_t(f)] = PlacedByScript(*effect, f);
+            EXPECT_TRUE(got == expected[std::size_t(f)]) << c.name << " frame " << f;
+            for (const Placed& p : got) {
+                hidden = hidden || !p.shown;
+                faded = faded || p.opacity != 1.0;
+            }
+        }
+        if (c.type == FX_WeatherEffect::eBlast)
+            EXPECT_TRUE(hidden) << c.name;
+        if (c.type != FX_WeatherEffect::eRain && c.type != FX_WeatherEffect::eBlast)
+            EXPECT_TRUE(faded) << c.name;
+        EXPECT_TRUE(PlacedAtOnce(*effect, 30) == expected[30]) << c.name << ": asked twice";
+
+        effect->blocks().begin()->second->clearCaches();
+        for (int f = 59; f >= 0; --f) {
+            effect->getNumParticlesForFrame(nullptr, f, nullptr, 0);
+            EXPECT_TRUE(PlacedOneByOne(*effect, f, false) == expected[std::size_t(f)]) << c.name << " frame " << f;
+        }
+        {
+            // Room for about three frames: placements go with their frames
+            // and come back the same.
+            const CacheBudget budget(3 * 300 * (sizeof(ParticleInfo) + ParticlePlacements::kBytesEach));
+            effect->blocks().begin()->second->clearCaches();
+            for (int f : shuffled)
+                EXPECT_TRUE(PlacedOneByOne(*effect, f, true) == expected[std::size_t(f)]) << c.name << " frame " << f;
+            const WeatherData& r = effect->blocks().begin()->second->current();
+            EXPECT_LE(r.cachedBytes(), WeatherData::s_cacheBudget) << c.name;
+            for (const auto& [frame, placed] : r.placementCache)
+                EXPECT_EQ(r.particleCache.count(frame), 1u) << c.name << ": placements outlived frame " << frame;
+        }
+        int sprite = -7;
+        double opacity = 0.0;
+        VS_Matrix placement;
+        EXPECT_FALSE(effect->getParticleInfoForFrame(nullptr, 30, VS_Matrix(), int(expected[30].size()), placement,
+                                                     sprite, opacity, nullptr, 0))
+            << c.name;
+        EXPECT_EQ(sprite, -7) << c.name;
+        EXPECT_EQ(opacity, 1.0) << c.name;
+    }
+
+    // A changed setting places again.
+    FX_WeatherEffect rain;
+    SetSettings(rain, FX_WeatherEffect::eRain, [](FX_WeatherEffectData& d) { d.maxNumberOfParticles = 50; });
+    const std::vector<Placed> before = PlacedAtOnce(rain, 20);
+    ASSERT_FALSE(before.empty());
+    SetSettings(rain, FX_WeatherEffect::eRain, [](FX_WeatherEffectData& d) { d.base.particleScale = 3.0; });
+    const std::vector<Placed> after = PlacedAtOnce(rain, 20);
+    EXPECT_TRUE(after == PlacedByScript(rain, 20));
+    EXPECT_FALSE(after == before);
 }
 
 TEST(FX_WeatherOutput, the_box_is_the_scripts_region_in_drawing_units)

@@ -29,7 +29,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <regex>
@@ -367,4 +371,54 @@ TEST_F(MovieClipImportTest, damaged_movies_say_so_and_leave_nothing)
         EXPECT_TRUE(messages.shown[0].text.ToQString().endsWith(QLatin1String(c.code)))
             << c.name << ": " << messages.shown[0].text.utf8();
     }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CVN_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CVN_UNDER_ASAN 1
+#endif
+#endif
+
+namespace {
+
+// The process's address space now, from /proc/self/statm.
+rlim_t AddressSpaceBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    unsigned long pages = 0;
+    statm >> pages;
+    return rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+}
+
+} // namespace
+
+// A damaged movie that claims huge pictures must be refused before anything
+// of that size is asked for: under the bound such a request fails at once
+// instead of passing unnoticed on an overcommitting system.
+TEST_F(MovieClipImportTest, damaged_movies_are_refused_within_512_mb_more_address_space)
+{
+#ifdef CVN_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer's shadow memory counts against any limit";
+#endif
+    const QString movie = MovieFixtures::TestSource(Folder().path());
+    const QString damaged[] = {MovieFixtures::Truncated(movie),
+                               MovieFixtures::Truncated(MovieFixtures::WithTone(Folder().path())),
+                               MovieFixtures::Oversized(movie)};
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // In a child, so that the limit holds for the import alone.
+    const auto importWithinBound = [&] {
+        const rlim_t bound = AddressSpaceBytes() + rlim_t(512) * 1024 * 1024;
+        const rlimit limit{bound, bound};
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(3);
+        RecordingMessageHandler messages;
+        for (const QString& path : damaged)
+            for (bool newLevel : {true, false})
+                if (Import(path, 0, newLevel) != nullptr)
+                    _exit(2);
+        _exit(messages.shown.size() == 6 ? 0 : 4);
+    };
+    EXPECT_EXIT(importWithinBound(), ::testing::ExitedWithCode(0), "");
 }

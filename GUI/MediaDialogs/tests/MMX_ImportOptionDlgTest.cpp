@@ -1,9 +1,14 @@
-#include "Service/Media/MMX_ImportOptionDlg.h"
+#include "GUI/MediaDialogs/MMX_ImportOptionDlg.h"
+#include "GUI/Widgets/UI_OKCancelButtons.h"
+#include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
+#include "TestSupport/CvnModal.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -16,7 +21,9 @@ struct ImportPrefs : UT_PreferenceAccess
 {
     ImportPrefs()
         : m_previous(UT_PreferenceAccess::Install(this))
-    {}
+    {
+        PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
+    }
     ~ImportPrefs() override { UT_PreferenceAccess::Install(m_previous); }
     int LoadUserPref(const UT_String& section, const UT_String& key, int fallback) override
     {
@@ -33,9 +40,9 @@ struct ImportPrefs : UT_PreferenceAccess
 };
 
 template <class T>
-T* Child(QWidget& dialog, const char* name)
+T* Child(MMX_ImportOptionDlg& dialog, const char* name)
 {
-    return dialog.findChild<T*>(QLatin1String(name));
+    return dialog.GetDialog()->findChild<T*>(QLatin1String(name));
 }
 
 } // namespace
@@ -85,4 +92,51 @@ TEST(MMX_ImportOptionDlg, kinds_choose_the_groups_and_boxes_and_choices_not_offe
     Child<QCheckBox>(image, "scaleImageToPrgRes")->setChecked(false);
     EXPECT_TRUE(image.GetIfImageScaled());
     EXPECT_FLOAT_EQ(image.GetAlphaScale(), 100.f) << "no override offered";
+}
+
+TEST(MMX_ImportOptionDlg, the_forms_ok_button_remembers_the_choices_and_cancel_leaves_them)
+{
+    ImportPrefs prefs;
+    {
+        MMX_ImportOptionDlg dialog(UT_ImportOptionDlg::eMovie | UT_ImportOptionDlg::ePsd, nullptr);
+        ASSERT_NE(dialog.GetDialog(), nullptr) << "the form loads";
+        CvnAnswerNextModal([&](QWidget*) {
+            Child<QCheckBox>(dialog, "preservePSDLayers")->setChecked(true);
+            Child<QCheckBox>(dialog, "m_enableAlphaOverrideCheckBox")->setChecked(true);
+            Child<QLineEdit>(dialog, "m_alphaLineEdit")->setText("70");
+            auto* bar = dialog.GetDialog()->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"));
+            ASSERT_NE(bar, nullptr);
+            bar->getOKButton()->click();
+        });
+        EXPECT_TRUE(dialog.ExecOverriden());
+        EXPECT_TRUE(dialog.GetPsdLayerPreserve());
+        EXPECT_FLOAT_EQ(dialog.GetAlphaScale(), 70.f);
+        EXPECT_EQ(dialog.GetChecked(), 1 | 4 | 8);
+    }
+    EXPECT_EQ(prefs.values["Import/checkedItems"], 1 | 4 | 8);
+    EXPECT_EQ(prefs.values["Import/alphaScale"], 70);
+
+    const auto remembered = prefs.values;
+    MMX_ImportOptionDlg again(UT_ImportOptionDlg::eMovie | UT_ImportOptionDlg::ePsd, nullptr);
+    EXPECT_TRUE(Child<QCheckBox>(again, "preservePSDLayers")->isChecked()) << "the last answer is offered";
+    EXPECT_EQ(Child<QLineEdit>(again, "m_alphaLineEdit")->text(), "70");
+    CvnAnswerNextModal([&](QWidget*) {
+        Child<QCheckBox>(again, "preservePSDLayers")->setChecked(false);
+        Child<QLineEdit>(again, "m_alphaLineEdit")->setText("10");
+        again.GetDialog()->reject();
+    });
+    EXPECT_FALSE(again.ExecOverriden());
+    EXPECT_EQ(prefs.values, remembered) << "a cancel changes no preference";
+}
+
+TEST(MMX_ImportOptionDlg, the_dialog_shrinks_to_the_groups_it_shows)
+{
+    ImportPrefs prefs;
+    MMX_ImportOptionDlg dialog(15, nullptr);
+    dialog.GetDialog()->adjustSize();
+    const int all = dialog.GetDialog()->sizeHint().height();
+    dialog.SetEnabled(UT_ImportOptionDlg::eImage);
+    EXPECT_LT(dialog.GetDialog()->sizeHint().height(), all);
+    EXPECT_TRUE(Child<QGroupBox>(dialog, "movieOptions")->isHidden());
+    EXPECT_FALSE(Child<QGroupBox>(dialog, "gbImageOptions")->isHidden());
 }

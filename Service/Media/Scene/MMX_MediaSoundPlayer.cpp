@@ -1,4 +1,4 @@
-#include "Service/Sound/Track/MMX_MediaSoundPlayer.h"
+#include "Service/Media/Scene/MMX_MediaSoundPlayer.h"
 
 #include "Service/Scene/AS_MediaLinkLevelObj.h"
 #include "Service/Scene/AS_MediaObj.h"

@@ -1,7 +1,7 @@
 // The sound inside a media element heard from the sheet: where it starts,
 // where it stops, and that one player plays once.
 
-#include "Service/Sound/Track/MMX_MediaSoundPlayer.h"
+#include "Service/Media/Scene/MMX_MediaSoundPlayer.h"
 
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/Scene/AS_MediaLinkLevelObj.h"

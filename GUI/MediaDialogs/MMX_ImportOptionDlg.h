@@ -8,15 +8,13 @@
 // "Import" preferences ("checkedItems", "alphaScale") when accepted, the
 // choices of kinds not offered staying as they were.
 
+#include "GUI/Widgets/UI_DialogController.h"
 #include "Service/UtilitiesSrv/UT_ImportOptionDlg.h"
 
-#include <QDialog>
-
 class QCheckBox;
-class QGroupBox;
 class QLineEdit;
 
-class MMX_ImportOptionDlg : public QDialog, public UT_ImportOptionDlg
+class MMX_ImportOptionDlg : public UI_DialogController, public UT_ImportOptionDlg
 {
     Q_OBJECT
 
@@ -33,20 +31,18 @@ public:
     bool GetIfImageScaled() const override;
 
 public slots:
-    void Accept();
+    void Accept() override;
     void setAlphaEnabled(bool isEnabled);
     void setIllustrLayersEnabled(bool isEnabled);
     void setPsdLayersEnabled(bool isEnabled);
     void setScaleImageToPrgResEnabled(bool isEnabled);
 
 private:
-    QGroupBox* m_illustratorGroup;
-    QGroupBox* m_movieGroup;
-    QGroupBox* m_psdGroup;
-    QGroupBox* m_imageGroup;
-    QCheckBox* m_enableAlphaOverrideCheckBox;
-    QLineEdit* m_alphaLineEdit;
-    QCheckBox* m_preserveIllustratorLayers;
-    QCheckBox* m_preservePSDLayers;
-    QCheckBox* m_scaleImageToPrgRes;
+    // Null only when the form is missing; every box and the line edit
+    // are then null together.
+    QCheckBox* m_enableAlphaOverrideCheckBox = nullptr;
+    QLineEdit* m_alphaLineEdit = nullptr;
+    QCheckBox* m_preserveIllustratorLayers = nullptr;
+    QCheckBox* m_preservePSDLayers = nullptr;
+    QCheckBox* m_scaleImageToPrgRes = nullptr;
 };
