@@ -9,7 +9,8 @@
 //   extracted into the cache folder, beside `cp` of the same files;
 // - what the user waits for: a project's 5,000-node library opened by the
 //   template manager (catalogue file read and every node registered with
-//   the project).
+//   the project), and the first paint of the Library window's frame over a
+//   catalogue of 500 leaves beside a plain QListWidget of the same names.
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DragDescriptor.h"
 #include "Service/DragDrop/DD_DragLevel.h"
@@ -26,7 +27,10 @@
 #include "Service/Templates/QV_TemplateMgr.h"
 #include "Service/Templates/QV_TemplateNodes.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "GUI/Templates/QV_Frame.h"
 #include "bench/BenchRatios.h"
+
+#include <QListWidget>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -305,6 +309,41 @@ void BM_ProjectLibraryOpen_5000(benchmark::State& state)
     CAnimationSetObj::s_pAS = nullptr;
 }
 
+// The Library window's frame shown over the project library's 500 leaves
+// and painted once.
+void BM_LibraryFrameFirstPaint_500(benchmark::State& state)
+{
+    CAnimationSetObj project;
+    CAnimationSetObj::s_pAS = &project;
+    QV_TemplateMgr::GetInstance()->SetRootNode(UT_String("Local"), true);
+    QV_CatalogRootNode* root = QV_TemplateMgr::GetInstance()->GetRoot(true);
+    for (int l = 0; l < 500; ++l)
+        root->AddChild(std::make_unique<QV_SoundFileNode>(root, UT_String("step " + std::to_string(l) + ".wav"),
+                                                          PL_FileSpec(), false));
+    QV_TemplateMgr::InsertNodeToMap(root);
+    for (auto _ : state) {
+        QV_Frame frame(nullptr, UT_String("Library"), UT_String(), 1, {}, false, false, false);
+        frame.resize(400, 600);
+        frame.ConnectToAnimationSet(&project);
+        frame.show();
+        benchmark::DoNotOptimize(frame.grab());
+    }
+    QV_TemplateMgr::GetInstance()->Clear();
+    CAnimationSetObj::s_pAS = nullptr;
+}
+
+void BM_QListWidgetFirstPaint_500(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QListWidget list;
+        list.resize(400, 600);
+        for (int l = 0; l < 500; ++l)
+            list.addItem(QString("step %1.wav").arg(l));
+        list.show();
+        benchmark::DoNotOptimize(list.grab());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -325,8 +364,13 @@ int main(int argc, char** argv)
         ->UseRealTime()
         ->Iterations(3);
     benchmark::RegisterBenchmark("BM_ProjectLibraryOpen_5000", BM_ProjectLibraryOpen_5000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_LibraryFrameFirstPaint_500", BM_LibraryFrameFirstPaint_500)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_QListWidgetFirstPaint_500", BM_QListWidgetFirstPaint_500)
+        ->Unit(benchmark::kMillisecond);
     return BenchMainWithRatios(argc, argv,
                                {{"BM_CatalogueStoreLoad_5000", "BM_QDataStreamFields_5000"},
                                 {"BM_TemplateWriteRead_5MB", "BM_OpenSSLSignVerify_5MB"},
-                                {"BM_TrailerAppendExtract_200MB", "BM_CpSameFiles_200MB"}});
+                                {"BM_TrailerAppendExtract_200MB", "BM_CpSameFiles_200MB"},
+                                {"BM_LibraryFrameFirstPaint_500", "BM_QListWidgetFirstPaint_500"}});
 }
