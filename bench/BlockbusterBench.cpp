@@ -4,7 +4,8 @@
 // drawings; and the first pass of 300 frames of the supernova fire, the
 // fireworks and the inferno flames at their defaults beside a plain loop
 // over a std::vector that makes, moves and ages the same number of particles
-// each frame with the same generator and two draws a birth.
+// each frame and draws the generator as often as the script did that frame
+// (births and removals take theirs from them).
 
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Layer.h"
@@ -12,6 +13,7 @@
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Effects/NL_LFSR.h"
+#include "Service/Effects/PAPI_Particles.h"
 #include "Service/Effects/Particles/FX_WeatherEffect.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Geometry/Access/GR_VectorDrawingOperator.h"
@@ -124,14 +126,30 @@ std::unique_ptr<FX_WeatherEffect> Block(int type, int preset)
     return effect;
 }
 
-// The particles each frame of the first pass, for the peer.
-std::vector<int> Counts(int type, int preset)
+// The particles of each frame of the first pass and the generator draws the
+// simulation made for it, for the peer.
+struct PassShape
+{
+    std::vector<int> counts;
+    std::vector<long> draws;
+};
+
+PassShape ShapeOf(int type, int preset)
 {
     auto effect = Block(type, preset);
-    std::vector<int> counts;
-    for (int f = 0; f < kFrames; ++f)
-        counts.push_back(effect->getNumParticlesForFrame(nullptr, f, nullptr, 0));
-    return counts;
+    PassShape shape;
+    NL_LFSR walker(0);
+    for (int f = 0; f < kFrames; ++f) {
+        shape.counts.push_back(effect->getNumParticlesForFrame(nullptr, f, nullptr, 0));
+        const WeatherData& r = effect->blocks().begin()->second->current();
+        long n = 0;
+        if (r.context)
+            for (const std::uint32_t state = r.context->state().generator.GetState();
+                 walker.GetState() != state && n < 100000000L; ++n)
+                walker.get16Bits();
+        shape.draws.push_back(n);
+    }
+    return shape;
 }
 
 void FirstPass(benchmark::State& state, int type, int preset)
@@ -158,10 +176,11 @@ float U(NL_LFSR& g)
 }
 
 // Makes each frame's particle count by births and swap removals, moves and
-// ages them, and caches every frame, as a script's first pass does.
+// ages them, and caches every frame, as a script's first pass does, with
+// the script's draws of that frame.
 void PlainPass(benchmark::State& state, int type, int preset)
 {
-    const std::vector<int> counts = Counts(type, preset);
+    const PassShape shape = ShapeOf(type, preset);
     long particles = 0;
     for (auto _ : state) {
         NL_LFSR gen(0);
@@ -169,16 +188,22 @@ void PlainPass(benchmark::State& state, int type, int preset)
         std::vector<std::vector<Plain>> frames;
         frames.reserve(kFrames);
         int counter = 0;
+        float rest = 0;
         for (int f = 0; f < kFrames; ++f) {
-            const std::size_t want = std::size_t(counts[std::size_t(f)]);
+            long draws = shape.draws[std::size_t(f)];
+            const std::size_t want = std::size_t(shape.counts[std::size_t(f)]);
             while (list.size() > want) {
                 list[std::size_t(gen.get16Bits()) % list.size()] = list.back();
                 list.pop_back();
+                --draws;
             }
             while (list.size() < want) {
                 const float a = U(gen), b = U(gen);
                 list.push_back({a, b, 0, b - 0.5f, a - 0.5f, 0, 0, counter++});
+                draws -= 2;
             }
+            for (; draws > 0; --draws)
+                rest += U(gen);
             for (Plain& p : list) {
                 p.vy -= 0.02f;
                 p.px += p.vx;
@@ -190,8 +215,13 @@ void PlainPass(benchmark::State& state, int type, int preset)
             particles += long(list.size());
         }
         benchmark::DoNotOptimize(frames.data());
+        benchmark::DoNotOptimize(rest);
     }
     state.counters["particles/frame"] = double(particles) / double(state.iterations()) / kFrames;
+    long draws = 0;
+    for (long d : shape.draws)
+        draws += d;
+    state.counters["draws/frame"] = double(draws) / kFrames;
 }
 
 void BM_SupernovaFirstPass(benchmark::State& state)

@@ -198,7 +198,7 @@ PICTURE_WIDTH = 100
 # Folders whose libraries the picture shows; the shared libraries at the top
 # level sit among the services.
 PICTURE_LAYERS = {"Platform": "Platform", "Service": "Service", "Nimbrel": "Service", "Capturel": "Service",
-                  "GUI": "GUI"}
+                  "PlugIns": "Service", "GUI": "GUI"}
 PROGRAM = "celvane"
 
 

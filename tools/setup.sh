@@ -36,8 +36,12 @@ packages=(
   # Benchmark-only peers (never linked into the program).
   libpotrace-dev lib2geom-dev libgsl-dev libpixman-1-dev libcairo2-dev libgeos-dev
   libmagick++-6.q16-dev
-  # The Illustrator reader's page benchmark runs Ghostscript's bbox device beside it.
+  # The Illustrator reader's page benchmark runs Ghostscript's bbox device beside it;
+  # ps2pdf writes PDF fixtures.
   ghostscript
+  # The PDF import plug-in reads PDF files with qpdf; Poppler's pdftoppm draws
+  # the pages its tests compare against (tests and benchmarks only).
+  libqpdf-dev poppler-utils
   # Speech with known phonemes and sound fixtures for the lip-sync trainer and
   # tests (never linked into the program).
   espeak-ng libespeak-ng-dev sox

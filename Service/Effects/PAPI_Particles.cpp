@@ -408,7 +408,7 @@ void PASpeedLimit::Execute(ParticleGroup& group, std::size_t first, std::size_t 
 void PABounce::Execute(ParticleGroup& group, std::size_t first, std::size_t last)
 {
     // Only planes bounce.
-    const auto* plane = dynamic_cast<const PDPlane*>(position.get());
+    const auto* plane = dynamic_cast<const PDPlane*>(position);
     if (!plane)
         return;
     const pVec& nrm = plane->normal();
@@ -489,19 +489,28 @@ void applyRotationVelocity(const pVec& w, pVec& a, pVec& b)
 
 // Context views.
 
+namespace {
+// Scripts set the same kinds of domain every step: copied over in place.
+void Assign(std::unique_ptr<pDomain>& slot, const pDomain& domain)
+{
+    if (!slot || !domain.copyInto(*slot))
+        slot = domain.copy();
+}
+} // namespace
+
 void PContextSourceState_t::Velocity(const pDomain& domain)
 {
-    PS->SrcSt.Vel = domain.copy();
+    Assign(PS->SrcSt.Vel, domain);
 }
 
 void PContextSourceState_t::RotVelocity(const pDomain& domain)
 {
-    PS->SrcSt.RotVel = domain.copy();
+    Assign(PS->SrcSt.RotVel, domain);
 }
 
 void PContextSourceState_t::RotVelocity(const pVec& velocity)
 {
-    PS->SrcSt.RotVel = std::make_unique<PDPoint>(velocity);
+    Assign(PS->SrcSt.RotVel, PDPoint(velocity));
 }
 
 void PContextSourceState_t::StartingAge(float age, float sigma)
@@ -521,7 +530,7 @@ void PContextActions_t::Send(PActionBase& action)
 void PContextActions_t::Source(float particleRate, const pDomain& positions)
 {
     PASource a;
-    a.position = positions.copy();
+    a.position = &positions;
     a.particle_rate = particleRate;
     Send(a);
 }
@@ -561,7 +570,7 @@ void PContextActions_t::SpeedLimit(float minSpeed, float maxSpeed)
 void PContextActions_t::Bounce(float friction, float resilience, float cutoff, const pDomain& domain)
 {
     PABounce a;
-    a.position = domain.copy();
+    a.position = &domain;
     a.oneMinusFriction = 1.0f - friction;
     a.resilience = resilience;
     a.cutoffSqr = cutoff * cutoff;
@@ -572,7 +581,7 @@ void PContextActions_t::Sink(bool killInside, const pDomain& domain)
 {
     PASink a;
     a.kill_inside = killInside;
-    a.position = domain.copy();
+    a.position = &domain;
     Send(a);
 }
 

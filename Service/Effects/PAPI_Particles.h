@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace PAPI {
@@ -82,6 +83,18 @@ public:
     virtual bool Within(const pVec& q) const = 0;
     virtual pVec Generate(NL_LFSR& generator) const = 0;
     virtual std::unique_ptr<pDomain> copy() const = 0;
+    // Copies itself over to when to is of its own kind (no allocation).
+    virtual bool copyInto(pDomain& to) const = 0;
+
+protected:
+    template <class D>
+    static bool CopyOver(const D& from, pDomain& to)
+    {
+        if (typeid(to) != typeid(D))
+            return false;
+        static_cast<D&>(to) = from;
+        return true;
+    }
 };
 
 class PDPoint : public pDomain
@@ -93,6 +106,7 @@ public:
     bool Within(const pVec& q) const override { return q == m_p; }
     pVec Generate(NL_LFSR&) const override { return m_p; }
     std::unique_ptr<pDomain> copy() const override { return std::make_unique<PDPoint>(*this); }
+    bool copyInto(pDomain& to) const override { return CopyOver(*this, to); }
 
 private:
     pVec m_p;
@@ -106,6 +120,7 @@ public:
     bool Within(const pVec& q) const override;
     pVec Generate(NL_LFSR& generator) const override;
     std::unique_ptr<pDomain> copy() const override { return std::make_unique<PDLine>(*this); }
+    bool copyInto(pDomain& to) const override { return CopyOver(*this, to); }
 
 private:
     pVec m_p0, m_vec, m_dir;
@@ -120,6 +135,7 @@ public:
     bool Within(const pVec& q) const override;
     pVec Generate(NL_LFSR&) const override { return m_p; }
     std::unique_ptr<pDomain> copy() const override { return std::make_unique<PDPlane>(*this); }
+    bool copyInto(pDomain& to) const override { return CopyOver(*this, to); }
     const pVec& normal() const { return m_nrm; }
     float offset() const { return m_D; }
 
@@ -135,6 +151,7 @@ public:
     bool Within(const pVec& q) const override;
     pVec Generate(NL_LFSR& generator) const override;
     std::unique_ptr<pDomain> copy() const override { return std::make_unique<PDRectangle>(*this); }
+    bool copyInto(pDomain& to) const override { return CopyOver(*this, to); }
 
 private:
     pVec m_o, m_u, m_v, m_N, m_s1, m_s2;
@@ -148,6 +165,7 @@ public:
     bool Within(const pVec& q) const override;
     pVec Generate(NL_LFSR& generator) const override;
     std::unique_ptr<pDomain> copy() const override { return std::make_unique<PDDisc>(*this); }
+    bool copyInto(pDomain& to) const override { return CopyOver(*this, to); }
 
 private:
     pVec m_p, m_nrm, m_u, m_v;
@@ -161,6 +179,7 @@ public:
     bool Within(const pVec& q) const override;
     pVec Generate(NL_LFSR& generator) const override;
     std::unique_ptr<pDomain> copy() const override { return std::make_unique<PDBox>(*this); }
+    bool copyInto(pDomain& to) const override { return CopyOver(*this, to); }
     const pVec& low() const { return m_p0; }
     const pVec& high() const { return m_p1; }
 
@@ -175,6 +194,7 @@ public:
     bool Within(const pVec& q) const override;
     pVec Generate(NL_LFSR& generator) const override;
     std::unique_ptr<pDomain> copy() const override { return std::make_unique<PDCylinder>(*this); }
+    bool copyInto(pDomain& to) const override { return CopyOver(*this, to); }
 
 protected:
     pVec m_apex, m_axis, m_u, m_v;
@@ -190,6 +210,7 @@ public:
     bool Within(const pVec& q) const override;
     pVec Generate(NL_LFSR& generator) const override;
     std::unique_ptr<pDomain> copy() const override { return std::make_unique<PDCone>(*this); }
+    bool copyInto(pDomain& to) const override { return CopyOver(*this, to); }
 };
 
 class PDSphere : public pDomain
@@ -199,6 +220,7 @@ public:
     bool Within(const pVec& q) const override;
     pVec Generate(NL_LFSR& generator) const override;
     std::unique_ptr<pDomain> copy() const override { return std::make_unique<PDSphere>(*this); }
+    bool copyInto(pDomain& to) const override { return CopyOver(*this, to); }
 
 private:
     pVec m_ctr;
@@ -290,6 +312,8 @@ struct PInternalState_t
     ParticleGroup& current(const char* what);
 };
 
+// Actions run at once, inside the call that makes them: the domain they are
+// given is borrowed for that call.
 class PActionBase
 {
 public:
@@ -304,7 +328,7 @@ class PASource : public PActionBase
 {
 public:
     void Execute(ParticleGroup& group, std::size_t first, std::size_t last) override;
-    std::unique_ptr<pDomain> position;
+    const pDomain* position = nullptr;
     float particle_rate = 0.0f;
 };
 
@@ -342,7 +366,7 @@ class PABounce : public PActionBase
 {
 public:
     void Execute(ParticleGroup& group, std::size_t first, std::size_t last) override;
-    std::unique_ptr<pDomain> position;
+    const pDomain* position = nullptr;
     float oneMinusFriction = 1.0f, resilience = 0.0f, cutoffSqr = 0.0f;
 };
 
@@ -351,7 +375,7 @@ class PASink : public PActionBase
 public:
     void Execute(ParticleGroup& group, std::size_t first, std::size_t last) override;
     bool kill_inside = false;
-    std::unique_ptr<pDomain> position;
+    const pDomain* position = nullptr;
 };
 
 class PAKillOld : public PActionBase

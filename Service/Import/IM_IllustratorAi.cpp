@@ -503,6 +503,9 @@ bool IM_IllustratorAi::ImportPdf(AS_CellIterator& cursor, UT_Progress* progress,
     }
     if (auto* manager = dynamic_cast<IM_PaletteManagerImpl*>(framework->GetPaletteManager()))
         manager->ResetUndoRedo();
+    // A file the importer could not read is said so, not passed over.
+    if (result < 0)
+        Warn("The file %S could not be read: it is damaged or not a PDF file.\n[E1213]");
     return result >= 0;
 }
 

@@ -230,6 +230,69 @@ inline Bytes SetBackgroundColor(unsigned r, unsigned g, unsigned bl)
     return Tag(9, b.Get());
 }
 
+// Bits a style index needs for a list of `count` styles.
+inline unsigned StyleBits(std::size_t count)
+{
+    unsigned n = 0;
+    while ((std::size_t(1) << n) <= count)
+        ++n;
+    return n;
+}
+
+// The shape records of a rectangle drawn from (x0, y0) clockwise, with the
+// style indices its edges use, and the end record.
+inline void RectRecords(Bits& b, int x0, int y0, int x1, int y1, unsigned fillBits, unsigned lineBits,
+                        unsigned fill0, unsigned fill1, unsigned line, unsigned laterFill0 = 0)
+{
+    // Move to (x0, y0), setting the styles the edges use.
+    b.Bit(0);
+    unsigned flags = 0x01;
+    if (fill0)
+        flags |= 0x02;
+    if (fill1)
+        flags |= 0x04;
+    if (line)
+        flags |= 0x08;
+    b.U(flags, 5);
+    const int n = SignedBits({x0, y0});
+    b.U(std::uint32_t(n), 5);
+    b.S(x0, n);
+    b.S(y0, n);
+    if (fill0)
+        b.U(fill0, int(fillBits));
+    if (fill1)
+        b.U(fill1, int(fillBits));
+    if (line)
+        b.U(line, int(lineBits));
+    auto edge = [&](int dx, int dy) {
+        b.Bit(1);
+        b.Bit(1);
+        const int k = std::max(2, SignedBits({dx, dy}));
+        b.U(std::uint32_t(k - 2), 4);
+        if (dx != 0 && dy != 0) {
+            b.Bit(1);
+            b.S(dx, k);
+            b.S(dy, k);
+        } else {
+            b.Bit(0);
+            b.Bit(dx == 0);
+            b.S(dx == 0 ? dy : dx, k);
+        }
+    };
+    edge(x1 - x0, 0);
+    if (laterFill0) {
+        b.Bit(0);
+        b.U(0x02, 5);
+        b.U(laterFill0, int(fillBits));
+    }
+    edge(0, y1 - y0);
+    edge(x0 - x1, 0);
+    edge(0, y0 - y1);
+    b.Bit(0);
+    b.U(0, 5);
+    b.Align();
+}
+
 // A fill style: solid (0x00), linear (0x10) or radial (0x12) gradient,
 // repeating (0x40) or clipped (0x41) bitmap.
 struct Fill
@@ -305,62 +368,10 @@ inline Bytes RectShape(int id, int x0, int y0, int x1, int y1, const std::vector
         b.U16(l.width);
         WriteColour(b, l.rgba, version);
     }
-    auto bitsFor = [](std::size_t count) {
-        unsigned n = 0;
-        while ((std::size_t(1) << n) <= count)
-            ++n;
-        return n;
-    };
-    const unsigned fillBits = bitsFor(fills.size()), lineBits = bitsFor(lines.size());
+    const unsigned fillBits = StyleBits(fills.size()), lineBits = StyleBits(lines.size());
     b.U(fillBits, 4);
     b.U(lineBits, 4);
-    // Move to (x0, y0), setting the styles the edges use.
-    b.Bit(0);
-    unsigned flags = 0x01;
-    if (fill0)
-        flags |= 0x02;
-    if (fill1)
-        flags |= 0x04;
-    if (line)
-        flags |= 0x08;
-    b.U(flags, 5);
-    const int n = SignedBits({x0, y0});
-    b.U(std::uint32_t(n), 5);
-    b.S(x0, n);
-    b.S(y0, n);
-    if (fill0)
-        b.U(fill0, int(fillBits));
-    if (fill1)
-        b.U(fill1, int(fillBits));
-    if (line)
-        b.U(line, int(lineBits));
-    auto edge = [&](int dx, int dy) {
-        b.Bit(1);
-        b.Bit(1);
-        const int k = std::max(2, SignedBits({dx, dy}));
-        b.U(std::uint32_t(k - 2), 4);
-        if (dx != 0 && dy != 0) {
-            b.Bit(1);
-            b.S(dx, k);
-            b.S(dy, k);
-        } else {
-            b.Bit(0);
-            b.Bit(dx == 0);
-            b.S(dx == 0 ? dy : dx, k);
-        }
-    };
-    edge(x1 - x0, 0);
-    if (laterFill0) {
-        b.Bit(0);
-        b.U(0x02, 5);
-        b.U(laterFill0, int(fillBits));
-    }
-    edge(0, y1 - y0);
-    edge(x0 - x1, 0);
-    edge(0, y0 - y1);
-    b.Bit(0);
-    b.U(0, 5);
-    b.Align();
+    RectRecords(b, x0, y0, x1, y1, fillBits, lineBits, fill0, fill1, line, laterFill0);
     return Tag(version >= 3 ? 32 : version == 2 ? 22 : 2, b.Get());
 }
 
@@ -368,6 +379,94 @@ inline Bytes RectShape(int id, int x0, int y0, int x1, int y1, const std::vector
 inline Bytes SolidRectShape(int id, int x0, int y0, int x1, int y1, std::uint32_t rgba, int version = 3)
 {
     return RectShape(id, x0, y0, x1, y1, {Solid(rgba)}, {}, 1, 0, 0, version);
+}
+
+// A glyph: a filled rectangle of the EM square (1024 units, y down from
+// the baseline), as the SHAPE of a font.
+struct Glyph
+{
+    int x0 = 0, y0 = -768, x1 = 768, y1 = 0;
+    unsigned code = 'A';
+};
+
+inline Bytes GlyphShape(const Glyph& g)
+{
+    Bits b;
+    b.U(1, 4);
+    b.U(0, 4);
+    RectRecords(b, g.x0, g.y0, g.x1, g.y1, 1, 0, 1, 0, 0);
+    return b.Get();
+}
+
+// DefineFont2 (48): narrow offsets and codes, no layout.
+inline Bytes DefineFont2(unsigned id, const std::string& name, const std::vector<Glyph>& glyphs)
+{
+    std::vector<Bytes> shapes;
+    for (const Glyph& g : glyphs)
+        shapes.push_back(GlyphShape(g));
+    Bits b;
+    b.U16(id);
+    b.U8(0); // flags
+    b.U8(0); // language
+    b.U8(unsigned(name.size()));
+    for (char c : name)
+        b.U8(static_cast<unsigned char>(c));
+    b.U16(unsigned(glyphs.size()));
+    unsigned offset = 2 * unsigned(glyphs.size() + 1);
+    for (const Bytes& shape : shapes) {
+        b.U16(offset);
+        offset += unsigned(shape.size());
+    }
+    b.U16(offset); // the code table
+    for (const Bytes& shape : shapes)
+        b.Append(shape);
+    for (const Glyph& g : glyphs)
+        b.U8(g.code);
+    return Tag(48, b.Get(), true);
+}
+
+// DefineText (11) of one text record: the font at a height (twips), a
+// colour (RGB), a start and the glyph indices with their advances.
+struct TextRun
+{
+    unsigned font = 1;
+    unsigned height = 800;
+    std::uint32_t rgb = 0xFF0000;
+    int x = 0, y = 0;
+    std::vector<std::pair<unsigned, int>> glyphs; // index, advance
+};
+
+inline Bytes DefineText(unsigned id, int x0, int y0, int x1, int y1, const TextRun& run)
+{
+    Bits b;
+    b.U16(id);
+    Rect(b, x0, x1, y0, y1);
+    WriteMatrix(b, Matrix{});
+    unsigned indexBits = 1;
+    int advanceBits = 1;
+    for (const auto& [index, advance] : run.glyphs) {
+        while ((1u << indexBits) <= index)
+            ++indexBits;
+        advanceBits = std::max(advanceBits, SignedBits(advance));
+    }
+    b.U8(indexBits);
+    b.U8(unsigned(advanceBits));
+    b.U8(0x80 | 0x08 | 0x04 | 0x02 | 0x01); // font, colour, y and x
+    b.U16(run.font);
+    b.U8(run.rgb >> 16);
+    b.U8((run.rgb >> 8) & 0xFF);
+    b.U8(run.rgb & 0xFF);
+    b.U16(std::uint32_t(run.x) & 0xFFFF);
+    b.U16(std::uint32_t(run.y) & 0xFFFF);
+    b.U16(run.height);
+    b.U8(unsigned(run.glyphs.size()));
+    for (const auto& [index, advance] : run.glyphs) {
+        b.U(index, int(indexBits));
+        b.S(advance, advanceBits);
+    }
+    b.Align();
+    b.U8(0);
+    return Tag(11, b.Get(), true);
 }
 
 // DefineBitsJPEG2 (21) of a whole JPEG stream; DefineBitsJPEG3 (35) with an

@@ -1,10 +1,15 @@
 // A whole SWF file through the movie reader (header, decompression, the tag
 // walk, sprites), then what the import does with what was read: every font,
 // shape and text bloated, every ADPCM sound and stream block decoded, and
-// every frame walked through its sprites. Nothing may read past its data,
+// every frame walked through its sprites, every JPEG bitmap joined and
+// decoded with its alpha plane. Nothing may read past its data,
 // and no allocation may grow beyond a bound tied to the file's size.
 
+#include "Service/Bitmap/BM_Bitmap.h"
+#include "Service/Media/MMX_BitmapSystemQT.h"
+#include "Service/Swf/Import/FL_FlashImportBitmap.h"
 #include "Service/Swf/Model/FL_Adpcm.h"
+#include "Service/Swf/Model/FL_Bitmap.h"
 #include "Service/Swf/Model/FL_Dump.h"
 #include "Service/Swf/Model/FL_Geometry.h"
 #include "Service/Swf/Model/FL_Movie.h"
@@ -16,7 +21,11 @@
 
 #include "fuzz/FuzzSupport.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size > (1u << 24))
         return 0;
+    CvnFuzz::EnsureApplication();
+    MMX_BitmapSystemQT::Install();
     flaMovie movie;
     if (!movie.ReadMovieFromBuffer(data, int(size), nullptr))
         return 0;
@@ -55,6 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             text->BuildBloated(movie);
         else if (auto* shape = dynamic_cast<flaGeometry*>(character))
             shape->BuildBloated();
+    }
+    for (const auto& jpeg : movie.GetJPEGs()) {
+        flaBitsJpegBase::JPEGData joined;
+        if (!jpeg->InitJpegData(joined))
+            continue;
+        unsigned width = 0, height = 0;
+        FL_FlashImportBitmap::JpegFrameSize(joined.data, std::size_t(joined.length), width, height);
+        std::unique_ptr<BM_Bitmap> decoded(ImportJpeg(movie, unsigned(jpeg->m_id)));
+        if (decoded && std::uint64_t(decoded->GetWidth()) * decoded->GetHeight() * 4 > 81000001ull)
+            CvnFuzz::Fail("a bitmap larger than the largest one was decoded");
     }
     for (const auto& sound : movie.GetSounds())
         if (!sound->IsStreamed())
@@ -77,9 +98,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
 }
 
+// A small JPEG made by Qt's writer, for the bitmap seeds.
+static CvnSwf::Bytes SeedJpeg()
+{
+    QImage image(16, 8, QImage::Format_RGB32);
+    image.fill(qRgb(100, 50, 0));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 8; x < 16; ++x)
+            image.setPixel(x, y, qRgb(30, 30, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 90);
+    return CvnSwf::Bytes(bytes.begin(), bytes.end());
+}
+
 extern "C" int CvnFuzzWriteSeeds(const char* folder)
 {
     using namespace CvnSwf;
+    CvnFuzz::EnsureApplication();
     const std::string dir = folder;
     auto seed = [&](const char* name, const Bytes& bytes) {
         CvnFuzz::WriteFile(dir + "/" + name, bytes.data(), bytes.size());
@@ -160,5 +197,34 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
     flaDump dump(640);
     written.DumpMovie(dump);
     seed("own-writer-with-palette", dump.Buffer());
+
+    // Bitmaps of every kind, filling shapes.
+    const Bytes jpeg = SeedJpeg();
+    Matrix pixels;
+    pixels.scale = true;
+    pixels.sx = pixels.sy = 20 << 16;
+    Bytes tables = {0xFF, 0xD8}, image = {0xFF, 0xD8};
+    for (std::size_t pos = 2; pos + 4 <= jpeg.size() && jpeg[pos] == 0xFF;) {
+        const std::size_t length = std::size_t(jpeg[pos + 2]) << 8 | jpeg[pos + 3];
+        if (jpeg[pos + 1] == 0xDA) {
+            image.insert(image.end(), jpeg.begin() + long(pos), jpeg.end());
+            break;
+        }
+        Bytes& to = (jpeg[pos + 1] == 0xDB || jpeg[pos + 1] == 0xC4) ? tables : image;
+        to.insert(to.end(), jpeg.begin() + long(pos), jpeg.begin() + long(pos + 2 + length));
+        pos += 2 + length;
+    }
+    tables.insert(tables.end(), {0xFF, 0xD9});
+    Bits bits;
+    bits.U16(4);
+    bits.Append(image);
+    Header one;
+    seed("bitmaps", Movie(one, {BitsJpeg2(2, jpeg), BitsJpeg3(3, jpeg, Bytes(16 * 8, 127)), Tag(8, tables, true),
+                                Tag(6, bits.Get(), true), BitsLossless(5, 4, 4, 0xFF3366CC),
+                                RectShape(1, 0, 0, 320, 160,
+                                          {BitmapFill(2, pixels), BitmapFill(3, pixels, 0x40), BitmapFill(4, pixels),
+                                           BitmapFill(5, pixels)},
+                                          {}, 1, 2),
+                                PlaceObject2(1, 1, &at), ShowFrame(), End()}));
     return 0;
 }

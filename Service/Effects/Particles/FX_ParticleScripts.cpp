@@ -12,11 +12,17 @@
 #include "Service/Scene/CDopeSheetObj.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cmath>
 
 using PAPI::pVec;
+
+// The simulation's trace, off unless asked for (QT_LOGGING_RULES
+// "cvn.effects.particles.debug=true"): a block restarts its simulation on
+// every settings change.
+Q_LOGGING_CATEGORY(lcParticles, "cvn.effects.particles", QtInfoMsg)
 
 namespace {
 
@@ -1417,7 +1423,7 @@ void ParticleScript::initialize(WeatherData& r)
     r.lastSimulatedFrame = int(std::max<long>(long(r.startFrame) - 2, -long(kLongestPreRoll) - 2));
     r.context->BirthCallback(&ScriptBirthCallback, &r);
     r.birthCounter = 0;
-    qDebug("initialize: last %d", r.lastSimulatedFrame);
+    qCDebug(lcParticles, "initialize: last %d", r.lastSimulatedFrame);
 }
 
 void ParticleScript::simulateUpTo(CDopeSheetObj*, WeatherData& r, int frame, AS_DrawingLevelObj*, int)

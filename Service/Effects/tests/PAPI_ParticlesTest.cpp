@@ -132,11 +132,12 @@ TEST(PAPI_Errors, carry_the_engines_messages)
     EngineGroup g(10);
     g.Put(P000);
     g.Put(P111);
+    const PDPoint origin(P000);
     PASource source;
-    source.position = std::make_unique<PDPoint>(P000);
+    source.position = &origin;
     source.PS = const_cast<PInternalState_t*>(&g.c.state());
     PASink sink;
-    sink.position = std::make_unique<PDPoint>(P000);
+    sink.position = &origin;
     PAKillOld kill;
     for (PActionBase* action : std::initializer_list<PActionBase*>{&source, &sink, &kill}) {
         try {
@@ -181,6 +182,28 @@ TEST(PAPI_Actions, a_source_emits_its_rate_and_always_draws_once)
         nearlyFull.Put(P000);
     nearlyFull.c.Source(5.0f, PDPoint(P000));
     EXPECT_EQ(nearlyFull.c.GetGroupCount(), 10u);
+}
+
+TEST(PAPI_Actions, births_take_the_velocity_domain_set_last_of_whatever_kind)
+{
+    // A line over a line is copied in place, a sphere over it replaces it,
+    // a point over the sphere replaces it again.
+    EngineGroup g(10);
+    const pVec a(1, 2, 3), b(-4, 0, 5);
+    g.c.Velocity(PDLine(a, a));
+    g.c.Source(1.0f, PDPoint(P000));
+    g.c.Velocity(PDLine(b, b));
+    g.c.Source(1.0f, PDPoint(P000));
+    g.c.Velocity(PDSphere(P000, 2.0f, 2.0f));
+    g.c.Source(1.0f, PDPoint(P000));
+    g.c.Velocity(PDPoint(a));
+    g.c.Source(1.0f, PDPoint(P000));
+    const auto& born = g.c.CurrentGroupPtr()->particles();
+    ASSERT_EQ(born.size(), 4u);
+    EXPECT_EQ(born[0].vel, a);
+    EXPECT_EQ(born[1].vel, b);
+    EXPECT_NEAR(born[2].vel.length(), 2.0f, 1e-5f);
+    EXPECT_EQ(born[3].vel, a);
 }
 
 TEST(PAPI_Actions, a_bounce_without_resilience_rests_the_particle_on_the_plane)

@@ -68,8 +68,9 @@ private:
     SDK_RGBA_Base<T>* m_pixels;
 };
 
-// A gradient: its type (0 linear, otherwise radial) and up to eight stops,
-// of which the first `count` are used.
+// A gradient: its type (0 radial, otherwise linear) and up to eight stops,
+// of which the first `count` are used. Its matrix maps the unit segment
+// (linear: from 0 to 1 along x) or the unit circle (radial) into the model.
 struct SDK_Gradient
 {
     static constexpr int kMaxStops = 8;

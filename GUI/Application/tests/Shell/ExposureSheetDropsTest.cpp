@@ -11,6 +11,7 @@
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "Platform/Audio/PLA_SoundFile.h"
+#include "Service/Color/CM_PaletteList.h"
 #include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
@@ -27,6 +28,7 @@
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/DragDrop/CvnScriptedDragSource.h"
 #include "TestSupport/Scene/ProjectHarness.h"
+#include "TestSupport/Swf/CvnSwfBuilder.h"
 
 #include <QDialog>
 #include <QDockWidget>
@@ -41,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 
 namespace {
@@ -475,4 +478,76 @@ TEST_F(ExposureSheetDropsTest, a_template_and_a_picture_from_the_library_drop_on
 
     DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
     DB_FileIO::setIdentityFile(UT_String());
+}
+
+TEST_F(ExposureSheetDropsTest, a_swf_movie_from_the_library_dropped_past_the_columns_becomes_its_levels_in_one_step)
+{
+    using namespace CvnSwf;
+    // A red square moving right over three frames and a blue one that
+    // stays, half transparent in the second frame.
+    const Matrix at0 = Translate(0, 0), at1 = Translate(1000, 0), at2 = Translate(2000, 0);
+    const Matrix still = Translate(6000, 4000);
+    Cxform half;
+    half.mult = true;
+    half.ma = 128;
+    Header h;
+    h.frames = 3;
+    const Bytes movie = Movie(h, {SolidRectShape(1, 0, 0, 1000, 1000, 0xFF0000FF),
+                                  SolidRectShape(2, 0, 0, 800, 800, 0x0000FFFF), PlaceObject2(1, 1, &at0),
+                                  PlaceObject2(2, 2, &still), ShowFrame(), PlaceObject2(1, -1, &at1, nullptr, true),
+                                  PlaceObject2(2, -1, nullptr, &half, true), ShowFrame(),
+                                  PlaceObject2(1, -1, &at2, nullptr, true), ShowFrame(), End()});
+    const QString path = files.file(QStringLiteral("walk.swf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(movie.data()), qint64(movie.size()));
+    }
+    QV_CatalogRootNode library{UT_String("Local")};
+    auto* node = static_cast<QV_MovieFileNode*>(library.AddChild(std::make_unique<QV_MovieFileNode>(
+        &library, UT_String("walk.swf"), PL_FileSpec(UT_String(path.toStdU16String())), false)));
+    ASSERT_EQ(set->FindTemplateNode(node->GetId()), node);
+    undo->ClearAll();
+    const std::string before = SceneTests::Digest(*set);
+    const std::size_t palettes = scene->GetPalList()->GetPaletteCount();
+    // Drawing levels, pegs and effect levels of the scene.
+    auto kinds = [&] {
+        std::array<int, 3> n{};
+        for (int i = 0; i < scene->GetNumberOfLevel(); ++i) {
+            AS_DopeSheetLevelObj* level = scene->GetLevelListElem(i).GetLevel();
+            n[0] += level->GetLevelType() == eVectorDrawingLevel;
+            n[1] += level->GetLevelType() == ePegLevel;
+            n[2] += level->GetLevelType() == eEffectLevel;
+        }
+        return n;
+    };
+    const std::array<int, 3> had = kinds();
+    const int composed = scene->GetSPCompositionOrder()->GetSize();
+    const int columns = Columns();
+
+    std::unique_ptr<QMimeData> data(LibraryDragData(*node));
+    CvnScriptedDragSource::Record dropped;
+    EXPECT_EQ(CvnRunScriptedDrag(grid->viewport(), {PastTheColumns(0), PastTheColumns(0) + QPoint(3, 0)}, {}, true,
+                                 *data, Qt::CopyAction, dropped),
+              DD_DropMode::eCopy);
+    ASSERT_TRUE(dropped.dropped);
+    FinishPendingDrop();
+    for (const ShellBoxes::Box& box : boxes.shown)
+        ADD_FAILURE() << box.text.utf8();
+    // The levels of the file import: two drawing levels, the moving one
+    // under a peg, the transparent one under a colour-transform effect, and
+    // one new palette.
+    const std::array<int, 3> has = kinds();
+    EXPECT_EQ(has[0] - had[0], 2);
+    EXPECT_EQ(has[1] - had[1], 1);
+    EXPECT_EQ(has[2] - had[2], 1);
+    EXPECT_EQ(scene->GetSPCompositionOrder()->GetSize(), composed + 4);
+    EXPECT_GT(Columns(), columns) << "the sheet shows the new elements";
+    EXPECT_EQ(scene->GetPalList()->GetPaletteCount(), palettes + 1);
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(scene->GetSPCompositionOrder()->GetSize(), composed);
+    EXPECT_EQ(Columns(), columns);
+    EXPECT_EQ(scene->GetPalList()->GetPaletteCount(), palettes);
+    EXPECT_EQ(SceneTests::Digest(*set), before) << "undo takes the movie's levels and palette away";
 }

@@ -235,3 +235,47 @@ TEST(SwfImportShapes, EdgesWhoseSidesDisagreeAreMadeCoherent)
     const QRect box = Drawn(image);
     ASSERT_GT(box.width(), 4) << "the square is still drawn";
 }
+
+TEST(SwfImportShapes, ADefineTextBecomesADrawingOfItsGlyphsInItsColour)
+{
+    TextRun run;
+    run.x = 2000;
+    run.y = 3000;
+    // A square, a bar, an index past the font's glyphs (skipped), the square.
+    run.glyphs = {{0, 1000}, {1, 1000}, {5, 1000}, {0, 1000}};
+    Glyph bar;
+    bar.x1 = 256;
+    bar.code = 'I';
+    const Matrix at = Translate(0, 0);
+    const Bytes file = Movie(Header{}, {DefineFont2(1, "Block", {Glyph{}, bar}), DefineText(2, 0, 0, 8000, 4000, run),
+                                        PlaceObject2(1, 2, &at), ShowFrame(), End()});
+    ShapeScene s;
+    RecordingMessageHandler shown;
+    auto reverse = s.Import(file);
+    ASSERT_NE(reverse, nullptr);
+    GR_VectorDrawingObj* drawing = s.FirstDrawing();
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(drawing->GetLayerCount(), 3u) << "one layer a glyph shown";
+    const CM_Palette* palette = s.scene->GetPalList()->GetPaletteByName(UT_String("walk"));
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->GetColorCount(), 1u) << "the glyphs share the text's colour";
+
+    const QImage image = s.Render();
+    const QRect box = Drawn(image);
+    ASSERT_GT(box.width(), 8);
+    // Along the middle of the glyphs: three red runs, the second narrow.
+    std::vector<int> runs;
+    bool inside = false;
+    const int y = box.center().y();
+    for (int x = 0; x < image.width(); ++x) {
+        const bool red = Distance(image.pixel(x, y), qRgb(255, 0, 0)) <= 40;
+        if (red && !inside)
+            runs.push_back(0);
+        if (red)
+            ++runs.back();
+        inside = red;
+    }
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_GT(runs[0], 2 * runs[1]);
+    EXPECT_NEAR(double(runs[0]), double(runs[2]), 2.0);
+}
