@@ -6,6 +6,7 @@
 #include "GUI/Acquisition/IA_ImageAcquisitionWindow.h"
 
 #include "GUI/Acquisition/IA_PreviewWidget.h"
+#include "GUI/Widgets/UI_ColorLabel.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/Acquisition/IMA_DeviceManager.h"
 #include "Service/Acquisition/IMA_Session.h"
@@ -271,4 +272,51 @@ TEST_F(CaptureWindowTest, a_capture_in_mode_1_lands_in_a_new_bitmap_element_and_
     });
     EXPECT_FALSE(dialog->ShowDialog(IA_ImageAcquisitionControler::CurrentLevel));
     EXPECT_EQ(window->currentSession(), nullptr);
+}
+
+TEST_F(CaptureWindowTest, a_scanner_kind_device_shows_update_and_hides_the_noise_box)
+{
+    qputenv("CVN_TEST_DRIVER_DEVICES", "scan-1:Flatbed:scanner");
+    Open();
+    Choose("Flatbed");
+    ASSERT_NE(window->currentSession(), nullptr);
+    EXPECT_FALSE(Child<QPushButton>("_updatePreview")->isHidden());
+    EXPECT_TRUE(Child<QCheckBox>("_noiseReductionCheckBox")->isHidden());
+}
+
+TEST_F(CaptureWindowTest, one_click_on_the_picture_fixes_the_key_colour_and_ends_picking)
+{
+    Open();
+    dialog->resize(900, 600);
+    dialog->show();
+    Choose("Desk camera");
+    ASSERT_TRUE(WaitFor([&] { return Child<QPushButton>("_scanButton")->isEnabled(); }));
+    QComboBox* keying = Child<QComboBox>("_keyingTypeComboBox");
+    keying->setCurrentIndex(2);
+    emit keying->activated(2);
+    IA_PreviewWidget* preview = window->Preview();
+    preview->grab(); // the picture is drawn
+    QToolButton* pick = Child<QToolButton>("_pickColourToolButton");
+    pick->click();
+    ASSERT_TRUE(preview->m_pickingColor);
+    preview->grab();
+    const QPoint inside = preview->DisplayPosition() + QPoint(preview->DisplaySize().width() / 2,
+                                                              preview->DisplaySize().height() / 2);
+    QTest::mouseClick(preview, Qt::LeftButton, Qt::NoModifier, inside);
+    EXPECT_FALSE(pick->isChecked());
+    EXPECT_TRUE(WaitFor([&] { return !preview->m_pickingColor; })) << "picking ends";
+    EXPECT_EQ(Child<UI_ColorLabel>("_pickedColour")->GetColor().rgb(), qRgb(0x20, 0x40, 0xC0)) << "the camera's colour";
+}
+
+TEST_F(CaptureWindowTest, a_removed_onion_skin_reference_leaves_no_selection_then_disabled)
+{
+    Open();
+    QComboBox* onion = Child<QComboBox>("_onionSkinComboBox");
+    EXPECT_EQ(onion->itemText(1), QStringLiteral("Back")) << "the bitmap elements";
+    onion->addItem(QStringLiteral("Gone"));
+    onion->setCurrentIndex(onion->count() - 1);
+    QMetaObject::invokeMethod(window, "refDopeSheetChanged");
+    EXPECT_EQ(onion->currentIndex(), -1);
+    window->ReconnectDevice();
+    EXPECT_EQ(onion->currentText(), QStringLiteral("Disabled"));
 }
