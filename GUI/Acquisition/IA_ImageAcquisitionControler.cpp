@@ -65,6 +65,15 @@ IA_ImageAcquisitionControler::~IA_ImageAcquisitionControler()
 void IA_ImageAcquisitionControler::SetInsertMode(Mode mode)
 {
     m_mode = mode;
+    // Made at start-up, perhaps before any project: follow the one open now.
+    AS_DopeSheetNotifProxy* proxy = CAnimationSetObj::s_pAS ? CAnimationSetObj::s_pAS->GetDopeSheetNotifProxy() : nullptr;
+    if (proxy != m_proxy) {
+        if (m_proxy && AS_DopeSheetNotifProxy::IsAlive(m_proxy))
+            m_proxy->RemoveObserver(this);
+        m_proxy = proxy;
+        if (m_proxy)
+            m_proxy->AddObserver(this);
+    }
 }
 
 void IA_ImageAcquisitionControler::SetCurrentDecoratedLevelName(UT_String const& name)

@@ -29,7 +29,7 @@
 #include "GUI/Windows/QUI_MotionCaptureToolDlg.h"
 #include "GUI/Windows/QUI_SoftPreviewWindow.h"
 #include "GUI/Windows/QUI_ToolsPropertiesDlg.h"
-#include "Service/Acquisition/IA_ImageAcquisitionDialog.h"
+#include "GUI/Acquisition/IA_ImageAcquisitionWindow.h"
 #include "GUI/LipSync/LS_LipSyncView.h"
 #include "GUI/Templates/QV_Frame.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"

@@ -44,7 +44,7 @@
 #include "GUI/Windows/QUI_MotionCaptureToolDlg.h"
 #include "GUI/Windows/QUI_SoftPreviewWindow.h"
 #include "GUI/Windows/QUI_Window.h"
-#include "Service/Acquisition/IA_ImageAcquisitionDialog.h"
+#include "GUI/Acquisition/IA_ImageAcquisitionWindow.h"
 #include "GUI/LipSync/LS_LipSyncView.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -329,6 +329,7 @@ void MainApplication::DeletePanelLayerListDlg(SQ_PageElementLayerListDlg*& panel
 
 void MainApplication::CreateImageAcquisitionDlg(IA_ImageAcquisitionDialog*& dialog)
 {
+    IA_ImageAcquisitionWindow::RegisterWidget();
     if (!dialog)
         dialog = new IA_ImageAcquisitionDialog(QString(), m_mainWindow);
     dialog->hide();

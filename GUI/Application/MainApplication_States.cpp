@@ -16,7 +16,7 @@
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
-#include "Service/Acquisition/IA_ImageAcquisitionDialog.h"
+#include "GUI/Acquisition/IA_ImageAcquisitionWindow.h"
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/CPenStyle.h"
 #include "Service/Drawing/GR_PenStyleObservable.h"

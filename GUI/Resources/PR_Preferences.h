@@ -30,6 +30,9 @@ using PR_Color = std::uint32_t;
 class PR_Preferences
 {
 public:
+    // Scanner resolutions above this are not offered for capture.
+    static constexpr double MAXIMUM_DEVICE_DPI = 400;
+
     // Creates the instance on first use, with every default and the
     // animation group read from the store; never fails.
     static PR_Preferences* GetInstance();

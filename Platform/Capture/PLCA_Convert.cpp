@@ -62,12 +62,56 @@ inline void Put(unsigned char* to, int r, int g, int b, bool bigEndian)
     std::memcpy(to, &word, 4);
 }
 
-// BT.601, studio range, in 8.8 fixed point.
-inline void PutYuv(unsigned char* to, int y, int u, int v, bool bigEndian)
+// The studio-range terms of BT.601 by table, two pixels a step.
+struct YuvTables
 {
-    const int c = 298 * (y - 16), d = u - 128, e = v - 128;
-    Put(to, Clamp((c + 409 * e + 128) >> 8), Clamp((c - 100 * d - 208 * e + 128) >> 8), Clamp((c + 516 * d + 128) >> 8),
-        bigEndian);
+    int y[256], rv[256], gu[256], gv[256], bu[256];
+    unsigned char clamp[1024]; // index value + 384
+    YuvTables()
+    {
+        for (int i = 0; i < 256; ++i) {
+            y[i] = 298 * (i - 16) + 128;
+            rv[i] = 409 * (i - 128);
+            gu[i] = -100 * (i - 128);
+            gv[i] = -208 * (i - 128);
+            bu[i] = 516 * (i - 128);
+        }
+        for (int i = 0; i < 1024; ++i)
+            clamp[i] = Clamp(i - 384);
+    }
+};
+
+const YuvTables& Yuv()
+{
+    static const YuvTables tables;
+    return tables;
+}
+
+template <bool BigEndian>
+void ConvertYuyv(const unsigned char* bytes, std::size_t line, int width, int height, unsigned char* target,
+                 std::size_t stride)
+{
+    const YuvTables& t = Yuv();
+    // (298 * 239 + 128 + 516 * 127) >> 8 stays below 640; the least above -384.
+    const auto level = [&](int value) { return std::uint32_t(t.clamp[(value >> 8) + 384]); };
+    for (int row = 0; row < height; ++row) {
+        const unsigned char* from = bytes + line * row;
+        auto* to = reinterpret_cast<std::uint32_t*>(target + stride * row);
+        for (int x = 0; x < width; x += 2, from += 4, to += 2) {
+            const int r = t.rv[from[3]], g = t.gu[from[1]] + t.gv[from[3]], b = t.bu[from[1]];
+            for (int k = 0; k < 2; ++k) {
+                const int y = t.y[from[2 * k]];
+                const std::uint32_t word = 0xFF000000u | (level(y + r) << 16) | (level(y + g) << 8) | level(y + b);
+                if (BigEndian) {
+                    const unsigned char bytesOut[4] = {0xFF, (unsigned char)(word >> 16), (unsigned char)(word >> 8),
+                                                       (unsigned char)word};
+                    std::memcpy(to + k, bytesOut, 4);
+                } else {
+                    std::memcpy(to + k, &word, 4);
+                }
+            }
+        }
+    }
 }
 
 int BytesPerPixel(std::uint32_t fourcc)
@@ -124,16 +168,17 @@ bool PLCA_FrameConverter::Convert(const PLCA_Frame& frame, unsigned char* target
             Fail(error, "the frame is shorter than its size");
             return false;
         }
+        if (frame.fourcc == V4L2_PIX_FMT_YUYV) {
+            if (bigEndian)
+                ConvertYuyv<true>(frame.bytes.data(), line, width, height, target, stride);
+            else
+                ConvertYuyv<false>(frame.bytes.data(), line, width, height, target, stride);
+            return true;
+        }
         for (int y = 0; y < height; ++y) {
             const unsigned char* from = frame.bytes.data() + line * y;
             unsigned char* to = target + stride * y;
             switch (frame.fourcc) {
-            case V4L2_PIX_FMT_YUYV:
-                for (int x = 0; x < width; x += 2, from += 4, to += 8) {
-                    PutYuv(to, from[0], from[1], from[3], bigEndian);
-                    PutYuv(to + 4, from[2], from[1], from[3], bigEndian);
-                }
-                break;
             case V4L2_PIX_FMT_RGB24:
                 for (int x = 0; x < width; ++x, from += 3, to += 4)
                     Put(to, from[0], from[1], from[2], bigEndian);

@@ -2,6 +2,12 @@
 // CVN_TEST_DRIVER_DEVICES ("id:name:type,..."), reported inside start();
 // every deletion is written to a log the test reads through
 // CvnTestDriverLog, so the order of ownership shows.
+//
+// The "camera" build's motion cameras stream: their frames are solid
+// pictures of CVN_TEST_CAMERA_COLOR (0xRRGGBB) and CVN_TEST_CAMERA_SIZE
+// ("WxH"), delivered through the socket. CVN_TEST_CAMERA_MODE "refuse"
+// opens no session, "failed" reports a failed medium, "blank" delivers
+// without writing a picture.
 
 #include "Service/Acquisition/Interface/IMA_DeviceInterfaces.h"
 
@@ -70,13 +76,89 @@ private:
     std::string m_id;
 };
 
+#if CVN_TEST_DRIVER_camera
+std::string Env(const char* name, const char* fallback)
+{
+    const char* value = std::getenv(name);
+    return value ? value : fallback;
+}
+
+class CameraSession : public TestSession
+{
+public:
+    CameraSession(std::string id, IMA_DeviceSocket* socket)
+        : TestSession(std::move(id))
+        , m_socket(socket)
+    {}
+    void preview(IMA_Parameters const* in, IMA_Parameters* out, IMA_PixelData* pixels) override
+    {
+        Answer(in, out, pixels, 1);
+    }
+    void capture(IMA_Parameters const* in, IMA_Parameters* out, IMA_PixelData* pixels) override
+    {
+        Answer(in, out, pixels, 0);
+    }
+    void startPreviewing(IMA_Parameters const*, IMA_Parameters*, IMA_PixelData* pixels) override
+    {
+        // One frame at once: the window enables its controls with it.
+        Deliver(pixels, 1);
+    }
+    eMediaStatus mediaStarded() override { return Env("CVN_TEST_CAMERA_MODE", "") == "failed" ? eMediaFailed : m_status; }
+    void setMediaStarted(eMediaStatus status) override { m_status = status; }
+
+private:
+    void Fill(IMA_PixelData* pixels)
+    {
+        const std::string size = Env("CVN_TEST_CAMERA_SIZE", "64x48");
+        unsigned long long width = std::strtoull(size.c_str(), nullptr, 10);
+        unsigned long long height = std::strtoull(size.c_str() + size.find('x') + 1, nullptr, 10);
+        // A camera that sends nothing leaves the buffer as it was given.
+        if (Env("CVN_TEST_CAMERA_MODE", "") == "blank")
+            return;
+        const unsigned colour = unsigned(std::strtoul(Env("CVN_TEST_CAMERA_COLOR", "0x808080").c_str(), nullptr, 16));
+        pixels->lock();
+        pixels->setSize(width, height);
+        for (unsigned long long y = 0; y < height && width; ++y) {
+            auto* row = static_cast<unsigned*>(pixels->pixels(0)) + y * (pixels->bytesPerLine() / 4);
+            for (unsigned long long x = 0; x < width; ++x)
+                row[x] = 0xFF000000u | colour;
+        }
+        pixels->unlock();
+    }
+    void Deliver(IMA_PixelData* pixels, int type)
+    {
+        if (!pixels || !m_socket)
+            return;
+        Fill(pixels);
+        IMA_Parameters* record = m_socket->createParameters();
+        record->setUInteger("type", (unsigned long long)type, 0);
+        m_socket->sessionCapture(this, record, pixels, true);
+        delete record;
+    }
+    void Answer(IMA_Parameters const* in, IMA_Parameters* out, IMA_PixelData* pixels, int type)
+    {
+        if (in && in->getUInteger("async", 0) == 1) {
+            Deliver(pixels, type);
+            if (out)
+                out->setUInteger("async", 1, 0);
+        } else if (pixels) {
+            Fill(pixels);
+        }
+    }
+
+    IMA_DeviceSocket* m_socket;
+    eMediaStatus m_status = eMediaUnknown;
+};
+#endif
+
 class TestDevice : public IMA_DeviceInterface
 {
 public:
-    TestDevice(std::string id, std::string name, std::string type)
+    TestDevice(std::string id, std::string name, std::string type, IMA_DeviceSocket* socket = nullptr)
         : m_id(std::move(id))
         , m_name(std::move(name))
         , m_type(std::move(type))
+        , m_socket(socket)
     {}
     ~TestDevice() override { Log("device~" + m_id); }
     bool queryPropertyList(IMA_Parameters*) const override { return false; }
@@ -89,11 +171,18 @@ public:
     void changeProperties(IMA_Parameters const*, IMA_Parameters*) override {}
     IMA_SessionInterface* openSession(IMA_Parameters const*, IMA_Parameters*) override
     {
+#if CVN_TEST_DRIVER_camera
+        if (Env("CVN_TEST_CAMERA_MODE", "") == "refuse")
+            return nullptr;
+        if (m_type == "motionCamera")
+            return new CameraSession(m_id, m_socket);
+#endif
         return new TestSession(m_id);
     }
 
 private:
     std::string m_id, m_name, m_type;
+    IMA_DeviceSocket* m_socket;
 };
 
 class TestDriver : public IMA_DeviceDriverInterface
@@ -120,7 +209,7 @@ public:
             const std::size_t a = item.find(':');
             const std::size_t b = item.find(':', a + 1);
             m_socket->deviceAdded(this, new TestDevice(item.substr(0, a), item.substr(a + 1, b - a - 1),
-                                                       item.substr(b + 1)));
+                                                       item.substr(b + 1), m_socket));
             at = end + 1;
         }
     }
