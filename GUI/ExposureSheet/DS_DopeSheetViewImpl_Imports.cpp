@@ -91,11 +91,17 @@ bool DS_DopeSheetViewImpl::DopeSheetImportImages()
         true, ImportFolder(PL_FileSpec::PicturesFolder), filter, ImportMainWindow(), "ImageImport", UT_String());
     if (files.empty())
         return false;
-    // Drawing files of the layered family go in as drawings of their own.
+    // Drawing files of the layered family go in as drawings of their own,
+    // and so do vector drawing files (Illustrator, PDF): each into a new
+    // vector element, as the image element cannot hold them.
     std::vector<PL_FileSpec> layered;
+    std::vector<PL_FileSpec> drawings;
     for (auto it = files.begin(); it != files.end();) {
         if (importer->IsFormatSupported(it->GetExtension(), kIllustratorFamily)) {
             layered.push_back(*it);
+            it = files.erase(it);
+        } else if (importer->IsFormatSupported(it->GetExtension(), DC_AbstractFileImporter::eDrawing)) {
+            drawings.push_back(*it);
             it = files.erase(it);
         } else {
             ++it;
@@ -108,6 +114,12 @@ bool DS_DopeSheetViewImpl::DopeSheetImportImages()
         GUT_ProgressWnd progress(nullptr, nullptr, true, Qt::WindowFlags());
         layeredDone = importer->AddAndInsertIllustratorFile(kIllustratorFamily, layered, false, &progress, true,
                                                             false, false);
+    }
+    if (!drawings.empty()) {
+        GUT_ProgressWnd progress(nullptr, nullptr, true, Qt::WindowFlags());
+        layeredDone = importer->AddAndInsertIllustratorFile(DC_AbstractFileImporter::eDrawing, drawings, false,
+                                                            &progress, layered.empty(), true, false) &&
+                      layeredDone;
     }
     bool imagesDone = true;
     if (!files.empty()) {

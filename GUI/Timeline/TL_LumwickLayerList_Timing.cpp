@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -94,7 +95,19 @@ void TL_LumwickLayerList::UpdateDurationCommand(AS_DopeSheetLevelObj* level, int
                                                 DopeSheetLevelId id, const AS_DopeSheetId& scene,
                                                 UT_ComplexCommand& group)
 {
-    if (dynamic_cast<AS_BoneLevelObj*>(level)) {
+    // Pegs first: the common case, and no bone is a peg.
+    if (dynamic_cast<AS_PegLevelBase*>(level)) {
+        DC_UpdatePegCommand::stPegData_t data;
+        data.m_loopType = loopType;
+        data.m_value = total;
+        data.m_duration = keyframeDuration;
+        data.m_start = firstKeyframe;
+        data.m_flag1 = stretch;
+        data.m_flag2 = fromStart;
+        data.m_value2 = shift;
+        group.AddCommand(
+            new DC_UpdatePegCommand(set, id, DC_UpdatePegCommand::enPegDataType(kind), std::move(data), scene));
+    } else if (dynamic_cast<AS_BoneLevelObj*>(level)) {
         DC_UpdateBoneCommand::enBoneDataType boneKind = DC_UpdateBoneCommand::eChangeTiming;
         if (kind == DC_UpdatePegCommand::eStretchTiming)
             boneKind = DC_UpdateBoneCommand::eStretchTiming;
@@ -110,17 +123,6 @@ void TL_LumwickLayerList::UpdateDurationCommand(AS_DopeSheetLevelObj* level, int
         data.m_flag2 = fromStart;
         data.m_value2 = shift;
         group.AddCommand(new DC_UpdateBoneCommand(set, id, boneKind, data, scene));
-    } else if (dynamic_cast<AS_PegLevelBase*>(level)) {
-        DC_UpdatePegCommand::stPegData_t data;
-        data.m_loopType = loopType;
-        data.m_value = total;
-        data.m_duration = keyframeDuration;
-        data.m_start = firstKeyframe;
-        data.m_flag1 = stretch;
-        data.m_flag2 = fromStart;
-        data.m_value2 = shift;
-        group.AddCommand(
-            new DC_UpdatePegCommand(set, id, DC_UpdatePegCommand::enPegDataType(kind), data, scene));
     }
 }
 
@@ -450,15 +452,14 @@ void TL_LumwickLayerList::UpdateInternalBarDurationStretch(int row, bool stretch
         AS_DopeSheetLevelObj* L = node >= 0 ? order->GetLevelPtr(unsigned(node)) : nullptr;
         if (!L)
             continue;
-        AS_LevelKeyframeInterface* kf = KeyframedOf(L);
-        if (kf && kf->GetKeyframeDuration() <= 0)
-            kf = nullptr;
+        AS_LevelKeyframeInterface* const keyframes = KeyframedOf(L);
+        AS_LevelKeyframeInterface* kf = keyframes && keyframes->GetKeyframeDuration() > 0 ? keyframes : nullptr;
         auto* cells = L->Range() != 0 ? dynamic_cast<AS_NamedCellLevelInterface*>(L) : nullptr;
         const int first = kf ? kf->GetFirstKeyframe() : L->FirstFrame();
         const int last = kf ? kf->GetLastKeyframeWithLoops() : L->LastFrame();
         // The row's own level has its stretch already: a second would
         // stretch it twice.
-        if (KeyframedOf(L) && L != level)
+        if (keyframes && L != level)
             stretchUpdate(L);
         if (!cells)
             continue;

@@ -1301,6 +1301,33 @@ PDF_Reader::PDF_Reader(SDK_DrawingFactory& factory, const bool* cancelled)
     , m_cancelled(cancelled)
 {}
 
+namespace {
+
+class CountingCallbacks : public QPDFObjectHandle::ParserCallbacks
+{
+public:
+    void handleObject(QPDFObjectHandle, size_t, size_t) override { ++objects; }
+    void handleEOF() override {}
+    long objects = 0;
+};
+
+} // namespace
+
+long PDF_Reader::CountContentObjects(const std::string& path)
+{
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile(path.c_str());
+        CountingCallbacks callbacks;
+        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages())
+            page.parseContents(&callbacks);
+        return callbacks.objects;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
 int PDF_Reader::ReadFile(const std::string& path)
 {
     return Read([&path](QPDF& pdf) { pdf.processFile(path.c_str()); });
@@ -1369,8 +1396,13 @@ int PDF_Reader::Read(Open open)
             tell("page " + std::to_string(number) + ": " + e.what());
         }
         cancelled = interpreter->Cancelled();
-        if (ok || interpreter->Drew())
-            ++read;
+        // A page whose content failed before it drew anything is not delivered.
+        if (!ok && !interpreter->Drew()) {
+            if (cancelled)
+                break;
+            continue;
+        }
+        ++read;
         const std::string pageName = "Page " + std::to_string(number);
         m_factory.BeginDrawing();
         PageWriter writer(m_factory, palettes, palette, cx, cy);

@@ -40,6 +40,10 @@ public:
     int ReadFile(const std::string& path);
     int ReadMemory(const char* data, std::size_t size);
 
+    // qpdf's share of a read: the objects of every page's content, parsed
+    // and dropped (for the benchmark); -1 when the file does not open.
+    static long CountContentObjects(const std::string& path);
+
 private:
     template <typename Open>
     int Read(Open open);

@@ -1,5 +1,6 @@
 #include "Service/Import/IM_FileToken.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <locale.h>
@@ -40,6 +41,45 @@ std::size_t LineEnd(const char* data, std::size_t size)
     return end > limit ? limit : end;
 }
 
+// The start of the line (as GetLine cuts lines) that holds `data[at]`,
+// where `data[0]` starts a line: after the last line end before it, then
+// in steps of `cut` bytes along a longer line.
+std::size_t LineStartBefore(const char* data, std::size_t at, std::size_t cut)
+{
+    std::size_t after = 0;
+    if (at > 0) {
+        const void* lf = memrchr(data, '\n', at);
+        std::size_t limit = at;
+        // A CR ends a line unless an LF follows it (which then ends it).
+        while (limit > 0) {
+            const void* cr = memrchr(data, '\r', limit);
+            if (!cr)
+                break;
+            const std::size_t r = std::size_t(static_cast<const char*>(cr) - data);
+            if (r + 1 < at && data[r + 1] == '\n') {
+                limit = r;
+                break; // its LF is found by the LF search
+            }
+            if (r + 1 == at && data[r + 1] == '\n') {
+                limit = r;
+                continue;
+            }
+            after = r + 1;
+            break;
+        }
+        if (lf)
+            after = std::max(after, std::size_t(static_cast<const char*>(lf) - data) + 1);
+    }
+    return after + (at - after) / cut * cut;
+}
+
+// A line's text as GetLine reads it: up to its first NUL.
+std::string_view LineText(const char* line, std::size_t length)
+{
+    const void* nul = std::memchr(line, '\0', length);
+    return std::string_view(line, nul ? std::size_t(static_cast<const char*>(nul) - line) : length);
+}
+
 // Reads the file in large blocks for a pass over many lines.
 class Window
 {
@@ -54,6 +94,8 @@ public:
 
     // The bytes from `pos` on, at least a buffer's length unless the file
     // ends first.
+    bool AtEof() const { return m_eof; }
+
     std::string_view At(IM_FilePos pos)
     {
         if (pos < m_start || pos > m_start + IM_FilePos(m_size)) {
@@ -161,26 +203,57 @@ bool IM_FileToken::GetTokenPosition(const std::string& token, IM_FilePos* found,
 {
     if (!m_file)
         return false;
-    // One buffered pass over the lines GetLine would read one by one.
+    // One pass over the window with a block search; a candidate counts when
+    // it lies within the text of one of the lines GetLine would read (cut at
+    // 511 bytes, ended by a NUL), found from a known line start backwards.
     Window window(m_file, start ? *start : 0);
-    IM_FilePos pos = start ? *start : 0;
+    IM_FilePos pos = start ? *start : 0; // always the start of a line
+    const std::size_t cut = std::size_t(IM_FileToken::kBufferLength) - 1;
+    if (token.empty())
+        return false;
     for (;;) {
-        const std::string_view rest = window.At(pos);
-        if (rest.empty())
+        const std::string_view view = window.At(pos);
+        if (view.empty())
             return false;
-        const std::size_t end = LineEnd(rest.data(), rest.size());
-        std::string_view text = rest.substr(0, end);
-        const std::size_t nul = text.find('\0');
-        if (nul != std::string_view::npos)
-            text = text.substr(0, nul);
-        const std::size_t at = text.find(token);
-        const IM_FilePos next = pos + IM_FilePos(end);
-        if (at != std::string_view::npos) {
-            if (found)
-                *found = next - IM_FilePos(text.size()) + IM_FilePos(at);
-            return true;
+        const char* data = view.data();
+        const std::size_t size = view.size();
+        // Candidates start before `limit`, so their line lies inside the view.
+        const bool whole = window.AtEof();
+        const std::size_t limit = whole ? size : (size > 2 * kBufferLength ? size - kBufferLength : 0);
+        if (limit == 0) {
+            // Too little ahead to search in blocks: one line as GetLine reads it.
+            const std::size_t end = LineEnd(data, size);
+            const std::string_view text = LineText(data, end);
+            const std::size_t at = text.find(token);
+            if (at != std::string_view::npos) {
+                // As the line reader tells it: the line's end, back by its text, on by the offset.
+                if (found)
+                    *found = pos + IM_FilePos(end) - IM_FilePos(text.size()) + IM_FilePos(at);
+                return true;
+            }
+            pos += IM_FilePos(end);
+            continue;
         }
-        pos = next;
+        std::size_t from = 0;
+        while (from < limit) {
+            const void* hit = memmem(data + from, std::min(size - from, limit - from + token.size() - 1),
+                                     token.data(), token.size());
+            if (!hit)
+                break;
+            const std::size_t at = std::size_t(static_cast<const char*>(hit) - data);
+            const std::size_t line = LineStartBefore(data, at, cut);
+            const std::size_t end = line + LineEnd(data + line, size - line);
+            const std::size_t text = LineText(data + line, end - line).size();
+            if (at + token.size() <= line + text) {
+                if (found)
+                    *found = pos + IM_FilePos(end) - IM_FilePos(text) + IM_FilePos(at - line);
+                return true;
+            }
+            from = at + 1;
+        }
+        // Nothing before `limit`: on from the line that holds it.
+        const std::size_t next = LineStartBefore(data, limit, cut);
+        pos += IM_FilePos(next > 0 ? next : LineEnd(data, size));
     }
 }
 

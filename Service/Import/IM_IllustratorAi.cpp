@@ -23,6 +23,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
+#include "Service/UtilitiesSrv/UT_LoadString.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
 
@@ -37,6 +38,10 @@ char IM_IllustratorAi::g_cEOLtoken = '\n';
 namespace {
 
 UT_String AiTr(const char* text) { return UT_String(QCoreApplication::translate("QObject", text)); }
+
+// The reader's short-keyed messages, in the bundle's table of their texts.
+const char* const kMessageTable = "IllustratorImport";
+UT_String AiText(const char* key) { return UT_LoadString(UT_String(key), kMessageTable); }
 
 AS_DopeSheetId SceneOf(const AS_CellIterator& cursor, CAnimationSetObj* project)
 {
@@ -106,7 +111,14 @@ IM_IllustratorAi::~IM_IllustratorAi()
 
 UT_String IM_IllustratorAi::FileName() const { return m_file.GetName(true); }
 
-void IM_IllustratorAi::Warn(const char* format) { UT_WarningMessage(UT_FormatMessage(AiTr(format), FileName())); }
+void IM_IllustratorAi::Warn(const char* format)
+{
+    // "Illustrator" and "Error" are keys of the message table; the others
+    // are their own English texts.
+    const std::string key = format;
+    const UT_String text = key == "Illustrator" || key == "Error" ? AiText(format) : AiTr(format);
+    UT_WarningMessage(UT_FormatMessage(text, FileName()));
+}
 
 void IM_IllustratorAi::AddErrorMsg(const UT_String& text)
 {
@@ -457,10 +469,11 @@ int IM_IllustratorAi::Import(bool withUndoMark, UT_Progress* progress, bool fact
             cursor.SetCurrentPos(frame, column);
             ++count;
             if (!m_messages.empty()) {
-                UT_String text = AiTr("Illustrator");
+                UT_String text = AiText("Illustrator messages");
                 for (const UT_String& message : m_messages)
                     text += UT_String("- ") + message + UT_String("\r");
-                UT_MessageBox(UT_MessageHandler::eWarning, AiTr("Error"), text, UT_String(), UT_String(), UT_String());
+                UT_MessageBox(UT_MessageHandler::eWarning, AiText("Illustrator messages title"), text, UT_String(),
+                              UT_String(), UT_String());
             }
         }
         if (next())

@@ -7,7 +7,9 @@
 
 #include "Service/Import/SDK/SDK_Importer.h"
 
+#include <cstdint>
 #include <deque>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -184,12 +186,16 @@ public:
     SDK_Palette* AddPalette(const char* name) override { return FindOrAddPalette(name); }
     SDK_ColorID* FindOrAddColor(SDK_Palette*, const SDK_RGBA_Base<unsigned char>& color) override
     {
-        for (std::size_t i = 0; i < colours.size(); ++i)
-            if (!colours[i].gradient && Same(colours[i].rgba, color))
-                return reinterpret_cast<SDK_ColorID*>(&m_ids[i]);
+        const std::uint32_t key = std::uint32_t(color.r) | std::uint32_t(color.g) << 8 |
+                                  std::uint32_t(color.b) << 16 | std::uint32_t(color.a) << 24;
+        auto known = m_solid.find(key);
+        if (known != m_solid.end())
+            return reinterpret_cast<SDK_ColorID*>(&m_ids[std::size_t(known->second)]);
         Colour c;
         c.rgba = color;
-        return reinterpret_cast<SDK_ColorID*>(Add(c));
+        int* id = Add(c);
+        m_solid.emplace(key, *id);
+        return reinterpret_cast<SDK_ColorID*>(id);
     }
     SDK_ColorID* AddColor(SDK_Palette* palette, const SDK_RGBA_Base<unsigned char>& color) override
     {
@@ -216,10 +222,6 @@ public:
     void HandleUnsupportedFeatureWarning(UnsupportedFeature feature) override { features.insert(int(feature)); }
 
 private:
-    static bool Same(const SDK_RGBA_Base<unsigned char>& a, const SDK_RGBA_Base<unsigned char>& b)
-    {
-        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-    }
     static std::u16string Name(const unsigned short* name)
     {
         std::u16string out;
@@ -231,14 +233,13 @@ private:
     {
         colours.push_back(c);
         m_ids.push_back(int(colours.size() - 1));
+        m_index.emplace(&m_ids.back(), m_ids.back());
         return &m_ids.back();
     }
     int Index(const void* id) const
     {
-        for (const int& known : m_ids)
-            if (&known == id)
-                return known;
-        return -1;
+        auto known = m_index.find(id);
+        return known == m_index.end() ? -1 : known->second;
     }
     template <typename T>
     T* Handle()
@@ -254,5 +255,7 @@ private:
     SDK_Matrix2x3 m_matrix0;
     int m_cancelCalls = 0;
     std::deque<int> m_ids;
+    std::map<const void*, int> m_index;
+    std::map<std::uint32_t, int> m_solid;
     std::deque<int> m_handles;
 };

@@ -169,8 +169,8 @@ public:
     // The count query and every placement query of the frame at once, one
     // placement a particle (none without a block). Valid until the effect
     // is asked or changed again.
-    const std::vector<ParticlePlacement>& getPlacementsForFrame(CDopeSheetObj* scene, int frame,
-                                                                AS_DrawingLevelObj* level, int levelStart) const;
+    const ParticlePlacements& getPlacementsForFrame(CDopeSheetObj* scene, int frame, AS_DrawingLevelObj* level,
+                                                    int levelStart) const;
     bool getBackgroundInfoForFrame(int frame, const VS_Matrix& view, VS_Matrix& placement, int& background,
                                    double& opacity) const;
     void getBoxForFrame(int frame, VS_Vector& low, VS_Vector& high) const;
@@ -180,6 +180,25 @@ public:
                                                CM_PaletteList*& palettes, int levelStart) const;
     GR_DrawingObj* getSpriteForBackgroundAtFrame(CGraphicOps& ops, int background, int frame,
                                                  CM_PaletteList*& palettes) const;
+    // The sprites of one frame's particles, looked up once for them all (a
+    // frame draws thousands). Valid while the effect is not asked or
+    // changed.
+    struct FrameSprites
+    {
+        // Null for no such particle or no sprite.
+        GR_DrawingObj* spriteOf(int particle) const;
+        // The list to draw them with, or null when the scene's own apply.
+        CM_PaletteList* palettes = nullptr;
+        Impl* block = nullptr;
+        WeatherData* record = nullptr;
+        std::vector<GR_VectorDrawingObj*>* collection = nullptr;
+        std::vector<ParticleInfo>* particles = nullptr;
+        AS_DrawingLevelObj* level = nullptr;
+        int count = 0;
+        int levelStart = 0;
+        int blockStart = 0;
+    };
+    FrameSprites spritesForFrame(AS_DrawingLevelObj* level, int frame, int levelStart) const;
 
     // Process-wide sprite caches (GUI thread only).
     static std::vector<GR_VectorDrawingObj*>& getSpriteCollection(int type, int preset);
@@ -203,7 +222,7 @@ private:
                                          AS_DrawingLevelObj* level, int levelStart) const;
     // The placements of a cached frame (relative) of the block's record,
     // made when first asked; empty for a frame not cached.
-    const std::vector<ParticlePlacement>& placementsOf(Impl& block, int rel) const;
+    const ParticlePlacements& placementsOf(Impl& block, int rel) const;
 
     std::map<int, std::unique_ptr<Impl>> m_blocks;
     int m_category = eNature;

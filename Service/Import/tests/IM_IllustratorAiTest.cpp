@@ -1,5 +1,6 @@
 #include "Service/Import/IM_IllustratorAi.h"
 
+#include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/Color/CM_BaseColorObj.h"
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_Palette.h"
@@ -104,10 +105,30 @@ std::size_t LayerCount(const GR_VectorDrawingObj& drawing)
     return n;
 }
 
+// The texts the program ships for the reader's short-keyed messages, for
+// one test: the bundle reads the source tree's resources.
+class ShippedTexts
+{
+public:
+    ShippedTexts()
+        : m_before(PLT_Bundle::ResourceFolder())
+    {
+        PLT_Bundle::SetResourceFolder(u"" CVN_SOURCE_ROOT "/Resources");
+    }
+    ~ShippedTexts() { PLT_Bundle::SetResourceFolder(m_before); }
 
+private:
+    std::u16string m_before;
+};
+
+const char* const kVersionOrDamage = "The file f.ai could not be imported: it was written by an Illustrator version "
+                                     "other than 5 to 8, or its drawing is damaged.";
+const char* const kNoDrawing =
+    "The file f.ai could not be imported: it ends before its drawing begins (its setup or its first layer is missing).";
 
 TEST(IM_IllustratorAi, header_checks_accept_versions_5_to_8_and_FreeHand_and_refuse_the_rest_in_their_words)
 {
+    ShippedTexts shipped;
     struct Case
     {
         const char* name;
@@ -116,8 +137,8 @@ TEST(IM_IllustratorAi, header_checks_accept_versions_5_to_8_and_FreeHand_and_ref
     };
     const std::string body = "0 0 m 10 10 l S\n";
     const Case cases[] = {
-        {"version 9.0", Page("Adobe Illustrator(R) 9.0", body), "Illustrator"},
-        {"version 4.0", Page("Adobe Illustrator(TM) 4.0", body), "Illustrator"},
+        {"version 9.0", Page("Adobe Illustrator(R) 9.0", body), kVersionOrDamage},
+        {"version 4.0", Page("Adobe Illustrator(TM) 4.0", body), kVersionOrDamage},
         {"version 8.0", Page("Adobe Illustrator(R) 8.0", body), ""},
         {"version 5.0", Page("Adobe Illustrator(TM) 5.0", body), ""},
         {"FreeHand from the end of the setup",
@@ -129,10 +150,10 @@ TEST(IM_IllustratorAi, header_checks_accept_versions_5_to_8_and_FreeHand_and_ref
         {"another creator", Page("ps2ai.ps", body), "The file f.ai is not an Illustrator or Freehand file.\n[E1224]"},
         {"no version number", Page("Adobe Illustrator(R)", body),
          "Could not read Illustrator version for file f.ai.\n[E1225]"},
-        {"no end of setup", "%!PS-Adobe-3.0\n%%Creator: Adobe Illustrator(R) 8.0\n%AI5_BeginLayer\n", "Error"},
+        {"no end of setup", "%!PS-Adobe-3.0\n%%Creator: Adobe Illustrator(R) 8.0\n%AI5_BeginLayer\n", kNoDrawing},
         {"no first layer", "%!PS-Adobe-3.0\n%%Creator: Adobe Illustrator(R) 8.0\n%%EndSetup\n0 0 m 1 1 l S\n",
-         "Error"},
-        {"a syntax error", Page("Adobe Illustrator(R) 8.0", "0 0 m S S\n"), "Illustrator"},
+         kNoDrawing},
+        {"a syntax error", Page("Adobe Illustrator(R) 8.0", "0 0 m S S\n"), kVersionOrDamage},
     };
     for (const Case& c : cases) {
         Project p;
@@ -211,6 +232,7 @@ TEST(IM_IllustratorAi, ungrouped_paths_get_layers_of_their_own_and_a_compound_pa
 
 TEST(IM_IllustratorAi, colours_carry_into_the_next_file_and_each_file_lists_what_it_left_out)
 {
+    ShippedTexts shipped;
     Project p;
     CvnTestTemp temp;
     // The second file paints before it sets a colour of its own.
@@ -228,8 +250,9 @@ TEST(IM_IllustratorAi, colours_carry_into_the_next_file_and_each_file_lists_what
     // The box after each of the first two files: text once per box.
     const std::vector<std::string> texts = Texts(handler);
     ASSERT_GE(texts.size(), 2u);
-    EXPECT_EQ(texts[0], "Illustrator- Text\r");
-    EXPECT_EQ(texts[1], "Illustrator- Text\r");
+    const std::string listed = "Some of the drawing could not be reproduced and was left out:\r- Text\r";
+    EXPECT_EQ(texts[0], listed);
+    EXPECT_EQ(texts[1], listed);
 
     // 1.2 x 255 is held at 255: the red, the named black, the carried black
     // again (not added twice) and the gradient.

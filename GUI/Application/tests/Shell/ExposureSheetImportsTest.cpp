@@ -6,6 +6,8 @@
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Application/CVN_Window.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
@@ -1102,4 +1104,121 @@ TEST_F(ExposureSheetImportsTest, a_scanned_page_is_vectorised_into_a_new_vector_
     EXPECT_TRUE(UndoOrRedo("editUndo").contains("TWAIN Acquisition"));
     EXPECT_EQ(Columns(), before);
     UT_TWAIN::UseMakerForTests(nullptr);
+}
+
+namespace {
+
+// The PDF plug-in's committed fixture: a page of two layers, "Sky" (a blue
+// band) and "Ground" (a green band and a text).
+QString TwoLayerPdf() { return QStringLiteral(CVN_SOURCE_ROOT "/PlugIns/PdfImport/tests/data/two-layers.pdf"); }
+
+// Vector elements of the scene whose first cell holds a drawing with strokes.
+int ColumnsWithDrawings(CDopeSheetObj* scene)
+{
+    int count = 0;
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    for (int i = 0; i < order->GetVisibleSize(AS_COVisIdx::eGroup3); ++i) {
+        auto* level = dynamic_cast<AS_DrawingLevelObj*>(order->GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup3, i)));
+        AS_DopeSheetDrawingObj* cell = level ? level->GetDrawing(0u) : nullptr;
+        auto* drawing = cell ? dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj()) : nullptr;
+        count += drawing && drawing->GetBottomLayerNode() != nullptr;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST_F(ExposureSheetImportsTest, import_images_takes_an_illustrator_file_and_a_pdf_as_drawings_in_one_undo_step)
+{
+    // Import Images in an image element with a PostScript Illustrator file
+    // and a PDF: both go in as vector drawings through the drawing factory
+    // (the PDF through the PDF plug-in), the text neither can draw is
+    // listed, and one undo takes the whole import back.
+    Trigger("addImageElement");
+    const int image = CurrentColumn();
+    ClickCell(0, image);
+    undo->ClearAll();
+    const std::string before = SceneTests::Digest(*set);
+    const int drawingsBefore = ColumnsWithDrawings(scene);
+    Choose({QStringLiteral(CVN_SOURCE_ROOT "/Service/Import/tests/data/ai/v5-closing.ai"), TwoLayerPdf()});
+    ASSERT_TRUE(Enabled("dopesheetImportImages"));
+    ShellBoxes boxes;
+    Trigger("dopesheetImportImages");
+    EXPECT_GE(ColumnsWithDrawings(scene), drawingsBefore + 1) << "the drawings are in a vector element";
+    bool listed = false;
+    for (const ShellBoxes::Box& box : boxes.shown)
+        listed = listed || box.text.ToQString().contains(QStringLiteral("Text"));
+    EXPECT_TRUE(listed) << "the PDF's text is listed as not reproduced";
+    bool palette = false;
+    const CM_PaletteList& list = *set->GetCurrentPaletteList();
+    for (unsigned i = 0; i < list.GetPaletteCount(); ++i)
+        palette = palette || list.GetPalette(i)->GetName().utf8() == "PDF";
+    EXPECT_TRUE(palette) << "the PDF's colours are in a palette named after the reader";
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    Trigger("editUndo");
+    EXPECT_EQ(SceneTests::Digest(*set), before) << "one undo takes the whole import out";
+}
+
+TEST_F(ExposureSheetImportsTest, drawing_files_from_a_layered_pdf_show_in_the_drawing_view_and_undo_whole)
+{
+    // Import > Drawing Files... with the layered PDF into a vector cell: the
+    // page is one drawing there, the drawing view shows its blue band, and
+    // one undo takes it back.
+    Trigger("addVectorElement");
+    const int vector = CurrentColumn();
+    ClickCell(0, vector);
+    undo->ClearAll();
+    const std::string before = SceneTests::Digest(*set);
+    Choose({TwoLayerPdf()});
+    ShellBoxes boxes;
+    Trigger("importImageFromPlugin");
+    auto* level = dynamic_cast<AS_DrawingLevelObj*>(ColumnLevel(vector));
+    ASSERT_NE(level, nullptr);
+    AS_DopeSheetDrawingObj* cell = level->GetDrawing(0u);
+    ASSERT_NE(cell, nullptr);
+    auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(drawing->GetLayerCount(), 3u) << "a layer of the drawing for each of the three painted paths";
+    ClickCell(0, vector);
+    QCoreApplication::processEvents();
+    CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_GT(PixelsNear(view->GetCanvasWidget()->grab().toImage(), QColor(0, 0, 128)), 100) << "the blue band";
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    Trigger("editUndo");
+    EXPECT_EQ(SceneTests::Digest(*set), before);
+}
+
+TEST_F(ExposureSheetImportsTest, the_timeline_import_with_layers_kept_makes_one_element_per_pdf_layer)
+{
+    // File > Import Files... with the layered PDF, the options keeping the
+    // layers: an element named after the file takes the first layer and
+    // another the second; one undo takes both back.
+    Trigger("addVectorElement");
+    ClickCell(0, CurrentColumn());
+    undo->ClearAll();
+    const std::string before = SceneTests::Digest(*set);
+    const int columns = Columns();
+    Choose({TwoLayerPdf()});
+    ASSERT_TRUE(Enabled("fileImport"));
+    ShellBoxes boxes;
+    const bool asked = AnsweringModal([&] { Trigger("fileImport"); }, [](QDialog* dialog) {
+        auto* keep = dialog->findChild<QCheckBox*>(QStringLiteral("preserveIllustratorLayers"));
+        ASSERT_NE(keep, nullptr);
+        keep->setChecked(true);
+        dialog->accept();
+    });
+    ASSERT_TRUE(asked) << "the options were asked";
+    EXPECT_EQ(Columns(), columns + 2) << "an element per layer";
+    EXPECT_EQ(ColumnsWithDrawings(scene), 2);
+    std::set<std::string> names;
+    for (int i = 0; i < Columns(); ++i)
+        if (AS_DopeSheetLevelObj* level = ColumnLevel(i))
+            names.insert(level->GetLevelName().utf8());
+    EXPECT_EQ(names.count("two-layers (1)"), 1u);
+    EXPECT_EQ(names.count("two-layers (2)"), 1u);
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    Trigger("editUndo");
+    EXPECT_EQ(SceneTests::Digest(*set), before);
+    EXPECT_EQ(Columns(), columns);
 }
