@@ -131,17 +131,36 @@ const flaMatrix& flaMatrices::GetStaticMatrix() const
     return empty() ? identity : *front().first;
 }
 
+flaMatrices* flaCharacterMatrices::Insert(flaCharacter* character, int level)
+{
+    // A sprite's own placements go in when it is first met.
+    const auto [it, fresh] = try_emplace(character);
+    // Held by address: the sprite's own entries may rehash the table.
+    flaMatrices* placements = &it->second;
+    if (fresh && character->IsSprite() && level < flaMovie::kMaxSpriteNesting)
+        static_cast<flaSprite*>(character)->AssociateCharacterMatrices(*this, level + 1);
+    return placements;
+}
+
 void flaCharacterMatrices::Add(flaCharacter* character, flaMatrix* matrix, int level)
+{
+    if (character)
+        Insert(character, level)->emplace_back(matrix, level);
+}
+
+void flaCharacterMatrices::AddAt(std::size_t place, flaCharacter* character, flaMatrix* matrix)
 {
     if (!character)
         return;
-    // A sprite's own placements go in when it is first met.
-    const auto [it, fresh] = try_emplace(character);
-    // Held by reference: the sprite's own entries may rehash the table.
-    flaMatrices& placements = it->second;
-    if (fresh && character->IsSprite() && level < flaMovie::kMaxSpriteNesting)
-        static_cast<flaSprite*>(character)->AssociateCharacterMatrices(*this, level + 1);
-    placements.emplace_back(matrix, level);
+    if (place < m_places.size() && m_places[place].first == character) {
+        m_places[place].second->emplace_back(matrix, 0);
+        return;
+    }
+    flaMatrices* placements = Insert(character, 0);
+    placements->emplace_back(matrix, 0);
+    if (place >= m_places.size())
+        m_places.resize(place + 1, {nullptr, nullptr});
+    m_places[place] = {character, placements};
 }
 
 flaFrame::flaFrame(int, double)
@@ -228,8 +247,13 @@ void flaFrame::TransformAllPlaceObjects(const flaMatrix& m)
 
 void flaFrame::AssociateCharacterMatrices(flaCharacterMatrices& matrices, int level)
 {
-    for (auto& [depth, info] : m_display)
-        matrices.Add(info.GetCharacter(), &info.GetMatrix(), level);
+    std::size_t place = 0;
+    for (auto& [depth, info] : m_display) {
+        if (level == 0)
+            matrices.AddAt(place++, info.GetCharacter(), &info.GetMatrix());
+        else
+            matrices.Add(info.GetCharacter(), &info.GetMatrix(), level);
+    }
 }
 
 void flaFrame::GetAllSoundEvent(std::vector<const flaSoundInfo*>& out) const

@@ -131,6 +131,14 @@ class flaCharacterMatrices : public std::unordered_map<flaCharacter*, flaMatrice
 {
 public:
     void Add(flaCharacter* character, flaMatrix* matrix, int level);
+    // The same for the main timeline's frames, remembering which character
+    // each place of a frame held: the next frame mostly shows the same one
+    // there.
+    void AddAt(std::size_t place, flaCharacter* character, flaMatrix* matrix);
+
+private:
+    flaMatrices* Insert(flaCharacter* character, int level);
+    std::vector<std::pair<flaCharacter*, flaMatrices*>> m_places;
 };
 
 class flaFrame

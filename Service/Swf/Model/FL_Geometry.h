@@ -41,6 +41,10 @@ public:
         StrokeStyle() = default;
         StrokeStyle(const StrokeStyle& other) { *this = other; }
         StrokeStyle& operator=(const StrokeStyle& other);
+        // Moves keep the stroke and style objects: AddStroke's caller may
+        // still point at the style it handed over.
+        StrokeStyle(StrokeStyle&&) = default;
+        StrokeStyle& operator=(StrokeStyle&&) = default;
         std::unique_ptr<flaStroke> m_stroke;
         std::unique_ptr<flaStyle> m_style;
         std::uint32_t m_fill0 = 0;

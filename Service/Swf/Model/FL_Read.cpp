@@ -204,6 +204,53 @@ void flaRead::GetMatrix(MATRIX* matrix)
 {
     m_bitsLeft = 0;
     *matrix = MATRIX();
+    // Every placement carries one: the fields are cut from 40-bit windows.
+    // The largest MATRIX is 26 bytes and a window reads 5 bytes from where a
+    // field starts, so 30 bytes of data must follow; a matrix that would
+    // end past the tag is read again below, as its bits run out.
+    if (m_position <= m_limit && std::size_t(m_position) + 30 <= m_data.size()) {
+        const unsigned char* p = m_data.data() + m_position;
+        unsigned at = 0;
+        auto bits = [&](unsigned n) -> std::uint32_t {
+            if (n == 0)
+                return 0;
+            const unsigned char* q = p + (at >> 3);
+            const std::uint64_t w = std::uint64_t(q[0]) << 32 | std::uint64_t(q[1]) << 24 |
+                                    std::uint64_t(q[2]) << 16 | std::uint64_t(q[3]) << 8 | std::uint64_t(q[4]);
+            const std::uint32_t v = std::uint32_t(w >> (40 - (at & 7) - n)) & ((1u << n) - 1u);
+            at += n;
+            return v;
+        };
+        auto sbits = [&](unsigned n) -> int {
+            std::uint32_t v = bits(n);
+            if (n > 0 && (v & (1u << (n - 1))))
+                v |= ~0u << n;
+            return static_cast<int>(v);
+        };
+        MATRIX m;
+        if (bits(1)) {
+            const unsigned n = bits(5);
+            m.scaleX = sbits(n);
+            m.scaleY = sbits(n);
+        }
+        if (bits(1)) {
+            const unsigned n = bits(5);
+            m.rotateSkew0 = sbits(n);
+            m.rotateSkew1 = sbits(n);
+        }
+        const unsigned n = bits(5);
+        m.translateX = sbits(n);
+        m.translateY = sbits(n);
+        const unsigned used = (at + 7) >> 3;
+        if (used <= m_limit - m_position) {
+            *matrix = m;
+            m_position += used;
+            m_bitsLeft = int((8 - (at & 7)) & 7);
+            if (m_bitsLeft)
+                m_bitBuffer = p[used - 1];
+            return;
+        }
+    }
     if (GetBits(1)) {
         const long n = long(GetBits(5));
         matrix->scaleX = GetSBits(n);

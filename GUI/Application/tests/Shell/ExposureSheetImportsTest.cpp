@@ -3,6 +3,8 @@
 // column dragged in the header, and the end of a hold dragged down.
 
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Views/CCanvasView.h"
 #include "GUI/Application/CVN_Window.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
@@ -927,8 +929,8 @@ TEST_F(ExposureSheetImportsTest, file_import_of_a_swf_movie_builds_its_levels_an
 TEST_F(ExposureSheetImportsTest, file_import_of_a_swf_movie_with_a_jpeg_fill_gives_a_texture_with_its_alpha)
 {
     using namespace CvnSwf;
-    // A 16 x 16 JPEG filling a square, half transparent through its alpha
-    // plane (DefineBitsJPEG3).
+    // A 16 x 16 JPEG stretched over a square of 200 pixels, half
+    // transparent through its alpha plane (DefineBitsJPEG3).
     QImage picture(16, 16, QImage::Format_RGB32);
     picture.fill(qRgb(100, 50, 0));
     QByteArray encoded;
@@ -939,11 +941,11 @@ TEST_F(ExposureSheetImportsTest, file_import_of_a_swf_movie_with_a_jpeg_fill_giv
     }
     Matrix pixels;
     pixels.scale = true;
-    pixels.sx = pixels.sy = 20 << 16;
+    pixels.sx = pixels.sy = 250 << 16;
     const Matrix at = Translate(0, 0);
     const Bytes movie =
         Movie(Header{}, {BitsJpeg3(7, Bytes(encoded.begin(), encoded.end()), Bytes(16 * 16, 127)),
-                         RectShape(1, 0, 0, 320, 320, {BitmapFill(7, pixels)}, {}, 1), PlaceObject2(1, 1, &at),
+                         RectShape(1, 0, 0, 4000, 4000, {BitmapFill(7, pixels)}, {}, 1), PlaceObject2(1, 1, &at),
                          ShowFrame(), End()});
     const QString path = files.file(QStringLiteral("tile.swf"));
     {
@@ -975,6 +977,18 @@ TEST_F(ExposureSheetImportsTest, file_import_of_a_swf_movie_with_a_jpeg_fill_giv
     EXPECT_EQ(p.a, 127);
     EXPECT_NEAR(p.r, 200, 8);
     EXPECT_NEAR(p.g, 100, 8);
+    // Chosen in the sheet, the imported element shows the picture in the
+    // drawing view, half over the white paper.
+    AS_DopeSheetLevelObj* tile = SceneTests::LevelNamed(*scene, "tile");
+    ASSERT_NE(tile, nullptr);
+    AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
+    iterator.SetCurrentPos(0, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, tile->GetLevelId()));
+    iterator.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(iterator.GetCurrentLevelPtr(), tile);
+    CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_GT(PixelsNear(view->GetCanvasWidget()->grab().toImage(), QColor(227, 177, 127), 20), 100);
     EXPECT_EQ(undo->GetUndoCount(), 1u);
     UndoOrRedo("editUndo");
     EXPECT_EQ(scene->GetPalList()->GetPaletteByName(UT_String("tile")), nullptr);

@@ -430,3 +430,32 @@ TEST_F(SwfImportBitmap, FfmpegReadsTheBitmapFixturesAsWeDo)
     ASSERT_EQ(lossless.size(), 8 * 4 * 4);
     EXPECT_EQ(lossless.left(4), QByteArray("\x33\x66\xCC\xFF", 4));
 }
+
+TEST_F(SwfImportBitmap, CutsOfABitmapMovieImportOrAreRefusedAndUndoRestores)
+{
+    const Bytes jpeg = FfmpegJpeg(QStringLiteral("color=c=0x643200:s=8x8"));
+    REQUIRE_FFMPEG_JPEG(jpeg);
+    Matrix pixels;
+    pixels.scale = true;
+    pixels.sx = pixels.sy = 20 << 16;
+    const Matrix at = Translate(0, 0);
+    const Bytes good = Movie(Header{}, {BitsJpeg3(7, jpeg, Bytes(64, 127)), BitsJpeg2(8, jpeg),
+                                        RectShape(1, 0, 0, 160, 160, {BitmapFill(7, pixels), BitmapFill(8, pixels)}, {},
+                                                  1, 2),
+                                        PlaceObject2(1, 1, &at), ShowFrame(), End()});
+    auto project = SceneTests::BuildProject("scene Main\nvector Back: A\n");
+    CDopeSheetObj& scene = *SceneTests::SceneNamed(*project, "Main");
+    const std::string before = SceneTests::Digest(*project);
+    RecordingMessageHandler shown;
+    int imported = 0;
+    for (std::size_t n = 0; n <= good.size(); n += 5) {
+        const Bytes cut(good.begin(), good.begin() + long(std::min(n, good.size())));
+        std::unique_ptr<UT_Command> reverse(Import(*project, scene, cut));
+        if (reverse) {
+            ++imported;
+            delete reverse->Execute();
+        }
+        ASSERT_EQ(SceneTests::Digest(*project), before) << "cut at " << n;
+    }
+    EXPECT_GT(imported, 0);
+}

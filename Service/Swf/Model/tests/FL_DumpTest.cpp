@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <cerrno>
 #include <random>
 
@@ -220,4 +221,39 @@ TEST(SwfReader, signed_bits_extend_their_sign)
     flaRead reader(SwfBytes("E0 00"));
     EXPECT_EQ(reader.GetSBits(3), -1);
     EXPECT_EQ(reader.GetBits(5), 0u);
+}
+
+TEST(SwfReader, a_matrix_reads_the_same_with_data_after_it_and_at_the_end_of_the_data)
+{
+    // Pseudo-random bit streams: each matrix is read once from a reader with
+    // plenty of bytes after the limit and once from one whose data stop
+    // there; fields, position, the overrun and the bits after must agree.
+    std::uint32_t state = 12345;
+    auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<unsigned char>(state >> 16);
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::vector<unsigned char> bytes(64);
+        for (unsigned char& b : bytes)
+            b = next();
+        // Often small bit counts, so that whole matrices fit in a few bytes.
+        if (round % 2)
+            bytes[0] &= 0x47;
+        for (unsigned limit = 0; limit <= 32; ++limit) {
+            flaRead roomy(bytes);
+            roomy.SetLimit(limit);
+            flaRead tight(std::vector<unsigned char>(bytes.begin(), bytes.begin() + limit));
+            MATRIX a, b;
+            roomy.GetMatrix(&a);
+            tight.GetMatrix(&b);
+            SCOPED_TRACE(testing::Message() << "round " << round << ", limit " << limit);
+            EXPECT_EQ(std::tie(a.scaleX, a.scaleY, a.rotateSkew0, a.rotateSkew1, a.translateX, a.translateY),
+                      std::tie(b.scaleX, b.scaleY, b.rotateSkew0, b.rotateSkew1, b.translateX, b.translateY));
+            EXPECT_EQ(roomy.GetPosition(), tight.GetPosition());
+            EXPECT_EQ(roomy.Overrun(), tight.Overrun());
+            EXPECT_EQ(roomy.GetBits(5), tight.GetBits(5));
+            EXPECT_EQ(roomy.GetByte(), tight.GetByte());
+        }
+    }
 }
