@@ -1086,15 +1086,16 @@ TEST_F(ExposureSheetImportsTest, import_images_takes_an_illustrator_file_and_a_p
 
 TEST_F(ExposureSheetImportsTest, drawing_files_from_a_layered_pdf_show_in_the_drawing_view_and_undo_whole)
 {
-    // Import > Drawing Files... with the layered PDF into a vector cell: the
-    // page is one drawing there, the drawing view shows its blue band, and
-    // one undo takes it back.
+    // Import > Drawing Files... with the layered PDF and Inkscape's PDF into
+    // a vector cell: each page is one drawing in successive cells, the
+    // drawing view shows the first one's blue band, and one undo takes both
+    // back.
     Trigger("addVectorElement");
     const int vector = CurrentColumn();
     ClickCell(0, vector);
     undo->ClearAll();
     const std::string before = SceneTests::Digest(*set);
-    Choose({TwoLayerPdf()});
+    Choose({TwoLayerPdf(), QStringLiteral(CVN_SOURCE_ROOT "/PlugIns/PdfImport/tests/data/inkscape-two-layers.pdf")});
     ShellBoxes boxes;
     Trigger("importImageFromPlugin");
     auto* level = dynamic_cast<AS_DrawingLevelObj*>(ColumnLevel(vector));
@@ -1103,7 +1104,12 @@ TEST_F(ExposureSheetImportsTest, drawing_files_from_a_layered_pdf_show_in_the_dr
     ASSERT_NE(cell, nullptr);
     auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
     ASSERT_NE(drawing, nullptr);
-    EXPECT_EQ(drawing->GetLayerCount(), 3u) << "a layer of the drawing for each of the three painted paths";
+    AS_DopeSheetDrawingObj* next = level->GetDrawing(1u);
+    ASSERT_NE(next, nullptr) << "the other file's page in the next cell";
+    auto* other = dynamic_cast<GR_VectorDrawingObj*>(next->GetDrawingObj());
+    ASSERT_NE(other, nullptr);
+    // A layer of the drawing for each painted path: three in ours, four in Inkscape's.
+    EXPECT_EQ((std::set<unsigned>{drawing->GetLayerCount(), other->GetLayerCount()}), (std::set<unsigned>{3u, 4u}));
     ClickCell(0, vector);
     QCoreApplication::processEvents();
     CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
