@@ -1153,3 +1153,34 @@ TEST_F(ExposureSheetImportsTest, the_timeline_import_with_layers_kept_makes_one_
     EXPECT_EQ(SceneTests::Digest(*set), before);
     EXPECT_EQ(Columns(), columns);
 }
+
+TEST_F(ExposureSheetImportsTest, a_damaged_pdf_is_refused_in_our_words_and_leaves_nothing_undoable_behind)
+{
+    // Import Images with a PDF that ends before any object: the box names
+    // the file and says it could not be read; whatever element the import
+    // made for it, one undo (or none needed) leaves the scene as it was.
+    Trigger("addImageElement");
+    ClickCell(0, CurrentColumn());
+    undo->ClearAll();
+    const std::string before = SceneTests::Digest(*set);
+    const QString broken = files.file(QStringLiteral("broken.pdf"));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.7\nthis file ends before any object\n");
+    }
+    Choose({broken});
+    ShellBoxes boxes;
+    Trigger("dopesheetImportImages");
+    bool said = false;
+    for (const ShellBoxes::Box& box : boxes.shown)
+        said = said || (box.text.ToQString().contains(QStringLiteral("broken.pdf")) &&
+                        box.text.ToQString().contains(QStringLiteral("could not be read")));
+    EXPECT_TRUE(said) << (boxes.shown.empty() ? std::string("no box") : boxes.shown.front().text.utf8());
+    EXPECT_EQ(ColumnsWithDrawings(scene), 0);
+    if (SceneTests::Digest(*set) != before) {
+        EXPECT_EQ(undo->GetUndoCount(), 1u) << "the empty element is one undo step";
+        Trigger("editUndo");
+    }
+    EXPECT_EQ(SceneTests::Digest(*set), before);
+}
