@@ -11,6 +11,17 @@
 
 #include "bench/BenchRatios.h"
 #include "bench/SceneFrameLayers.h"
+#include "GUI/ScenePlanning/SPO_SettingsMgr.h"
+#include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CScrollDrawView.h"
+#include "GUI/Views/CVNCanvasGL.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+#include "Service/Compositing/VL_View.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 
 #include "Service/Canvas/OpenGL/VS_CanvasGL.h"
 #include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
@@ -676,6 +687,82 @@ void BM_GL_Scene_Frame_Cached(benchmark::State& state)
 }
 BENCHMARK(BM_GL_Scene_Frame_Cached)->Unit(benchmark::kMillisecond)->Iterations(kPlayedFrames);
 
+// The camera view of the program over the same scene at the frame's size
+// on its OpenGL canvas: each frame the current frame moves on, and the view
+// invalidates, paints and swaps, its canvas objects cached after a first
+// pass over the frames. Beside the cached replay: goal within 1.2x.
+void BM_GL_Camera_View_Repaint(benchmark::State& state)
+{
+    std::unique_ptr<QGLWidget> window = MakeGLWindow(state);
+    if (!window)
+        return;
+    GR_InstallDefaultRenderer();
+    SceneFrame::Project project;
+    SceneFrame::Build(project, SceneFrame::MakeLayers());
+    CAnimationSetObj::s_pAS = project.project.get();
+    project.project->SetCurrentDopeSheet(project.scene);
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_SPCompositionOrder* order = project.scene->GetSPCompositionOrder();
+    global.Initialize(project.scene, order);
+    const AS_COVisIdx first = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, project.levels.front()->GetLevelId());
+    global.SetCurrentPos(0, first);
+    CScrollDrawView::s_useOpenGL = true;
+    SPO_SettingsMgr settings(project.project.get());
+    SmPtr<SP_ScenePlanningToolManager> sceneTools(new SP_ScenePlanningToolManager(project.project.get(), &settings));
+    auto* view = new CMainSceneView(project.project.get(), &settings, true, "CameraView");
+    sceneTools->SetCameraView(view);
+    {
+        CVNEditorEnvironment environment(UT_String("Camera View"), SmPtr<DT_DrawingToolManager>(), sceneTools,
+                                         new VL_CameraView(), view);
+        view->SetEnvironment(&environment);
+        auto* host = qobject_cast<CVNCanvasGL*>(view->GetCanvasWidget());
+        if (!host) {
+            state.SkipWithError("the camera view has no OpenGL canvas");
+        } else {
+            host->resize(int(kW), int(kH));
+            host->show();
+            for (int wait = 0; wait < 60 && !host->testAttribute(Qt::WA_Mapped); ++wait)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            view->OnInitialUpdate();
+            const auto show = [&](int frame) {
+                global.SetCurrentPos(frame % SceneFrame::kFrames, first);
+                view->InvalidateCanvas();
+                host->updateGL();
+                glFinish();
+            };
+            for (int frame = 0; frame < SceneFrame::kFrames; ++frame)
+                show(frame);
+            // The scene shows: the view's picture is not the bare page.
+            auto* canvas = dynamic_cast<VS_CanvasGL*>(view->GetGLCanvas());
+            std::size_t inked = 0;
+            if (canvas) {
+                const std::vector<std::uint8_t>& shown = canvas->ShownPixels();
+                for (std::size_t i = 0; i + 3 < shown.size(); i += 4 * 97)
+                    inked += shown[i] != shown[0] || shown[i + 1] != shown[1] || shown[i + 2] != shown[2];
+            }
+            if (inked == 0) {
+                state.SkipWithError("the camera view shows nothing of the scene");
+            } else {
+                state.counters["inked_samples"] = double(inked);
+                int frame = 0;
+                FrameClock clock;
+                for (auto _ : state) {
+                    clock.Start();
+                    show(frame++);
+                    clock.Stop();
+                }
+                clock.Report(state);
+            }
+            host->hide();
+        }
+        sceneTools->SetCameraView(nullptr);
+    }
+    CScrollDrawView::s_useOpenGL = false;
+    global.ResetCompOrder();
+    CAnimationSetObj::s_pAS = nullptr;
+}
+BENCHMARK(BM_GL_Camera_View_Repaint)->Unit(benchmark::kMillisecond)->Iterations(kPlayedFrames);
+
 // The cached frame's triangles (in device coordinates) and where each
 // canvas object's begin.
 struct SceneTriangles
@@ -794,6 +881,7 @@ const std::vector<std::pair<std::string, std::string>> g_framePairs = {
     {"BM_GL_CachedVertexBuffers", "BM_GL_BareDrawArrays"},
     {"BM_GL_Scene_Frame_First_Build", "BM_GL_Scene_Frame_Cached/iterations:48"},
     {"BM_GL_Scene_Frame_Cached/iterations:48", "BM_GL_Scene_Frame_Floor/iterations:48"},
+    {"BM_GL_Camera_View_Repaint/iterations:48", "BM_GL_Scene_Frame_Cached/iterations:48"},
     {"BM_GL_Scene_Frame_Floor/iterations:48", "BM_GL_Scene_Frame_Bare_Floor/iterations:48"},
 };
 

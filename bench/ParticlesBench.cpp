@@ -187,11 +187,11 @@ void BM_CachedScrub(benchmark::State& state)
     for (auto _ : state) {
         float sum = 0;
         for (int f = 0; f < kFrames; ++f) {
-            const std::vector<ParticlePlacement>& placed = effect->getPlacementsForFrame(nullptr, f, nullptr, 0);
+            const ParticlePlacements& placed = effect->getPlacementsForFrame(nullptr, f, nullptr, 0);
             benchmark::DoNotOptimize(placed.size());
-            for (const ParticlePlacement& p : placed)
-                if (p.shown) {
-                    placement = p.placement;
+            for (std::size_t k = 0; k < placed.size(); ++k)
+                if (placed.shown[k]) {
+                    placement = placed.placements[k];
                     sum += placement.m[12];
                 }
         }
@@ -209,11 +209,11 @@ void BM_CachedScrub(benchmark::State& state)
         }
         std::size_t placed = 0;
         for (const auto& [frame, list] : r.placementCache)
-            placed += list.capacity() * sizeof(ParticlePlacement) + sizeof(list) + 4 * sizeof(void*);
+            placed += list.bytes() + sizeof(list) + 4 * sizeof(void*);
         std::printf("cache: %zu frames, %zu bytes held, %zu particles x %zu = %zu (%.2f); placements %zu bytes "
                     "(%zu each), %.2f with them\n",
                     r.particleCache.size(), bytes, particles, sizeof(ParticleInfo), particles * sizeof(ParticleInfo),
-                    double(bytes) / double(particles * sizeof(ParticleInfo)), placed, sizeof(ParticlePlacement),
+                    double(bytes) / double(particles * sizeof(ParticleInfo)), placed, ParticlePlacements::kBytesEach,
                     double(bytes + placed) / double(particles * sizeof(ParticleInfo)));
     }
 }

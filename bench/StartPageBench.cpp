@@ -1,10 +1,11 @@
 // The start page's readers and its first paint, each beside a peer on the
-// same data: a presets file of 200 presets read by the new-project form's
-// reader, and a tutorials list of 200 web entries read into records,
-// beside QDomDocument::setContent of the same bytes; the start page built
-// from its shipped form (new-project form, file lists, picture buttons),
-// filled and grabbed, beside plain QUiLoader building the same form and
-// grabbing it. Each pair prints its ratio at the end.
+// same data: the presets file and the tutorials list (the shipped ones, and
+// made ones of 200 and 1,000 entries) read by the new-project form's reader
+// and into records, beside QDomDocument::setContent of the same bytes; the
+// start page built from its shipped form (new-project form, file lists,
+// picture buttons), filled and grabbed, beside plain QUiLoader building the
+// same form and grabbing it, with the time of each step as counters. Each
+// pair prints its ratio at the end.
 
 #include "GUI/Application/RecentFiles/CVN_RecentFileList.h"
 #include "GUI/ProjectDialogs/Tutorials/NU_Tutorials.h"
@@ -23,12 +24,17 @@
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QDomDocument>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUiLoader>
 
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -57,24 +63,29 @@ struct Setting
         PR_Preferences::GetInstance()->LoadAllPreferences();
         NU_ProjectWizard::RegisterWidget();
 
-        QByteArray presetBytes = "<preset-def>";
-        QByteArray tutorialBytes = "<tutorials>";
-        for (int i = 0; i < 200; ++i) {
-            presetBytes += QStringLiteral("<preset><id>p%1</id><text>Preset %1</text><frameRate>%2</frameRate>"
-                                          "<width>%3</width><height>%4</height><description>Preset number %1"
-                                          "</description></preset>")
-                               .arg(i)
-                               .arg(1 + i % 100)
-                               .arg(64 + i)
-                               .arg(48 + i)
-                               .toUtf8();
-            tutorialBytes += QStringLiteral("<tutorial><caption>Tutorial %1</caption><target>https://example.org/t%1"
-                                            "</target><tooltip>Lesson <b>%1</b></tooltip></tutorial>")
-                                 .arg(i)
-                                 .toUtf8();
+        for (const int count : {200, 1000}) {
+            QByteArray presetBytes = "<preset-def>";
+            QByteArray tutorialBytes = "<tutorials>";
+            for (int i = 0; i < count; ++i) {
+                presetBytes += QStringLiteral("<preset><id>p%1</id><text>Preset %1</text><frameRate>%2</frameRate>"
+                                              "<width>%3</width><height>%4</height><description>Preset number %1"
+                                              "</description></preset>")
+                                   .arg(i)
+                                   .arg(1 + i % 100)
+                                   .arg(64 + i)
+                                   .arg(48 + i)
+                                   .toUtf8();
+                tutorialBytes += QStringLiteral("<tutorial><caption>Tutorial %1</caption>"
+                                                "<target>https://example.org/t%1</target>"
+                                                "<tooltip>Lesson <b>%1</b></tooltip></tutorial>")
+                                     .arg(i)
+                                     .toUtf8();
+            }
+            presets[count] = Write(QStringLiteral("presets%1.xml").arg(count), presetBytes + "</preset-def>");
+            tutorials[count] = Write(QStringLiteral("tutorials%1.xml").arg(count), tutorialBytes + "</tutorials>");
         }
-        presets = Write("presets.xml", presetBytes + "</preset-def>");
-        tutorials = Write("tutorials.xml", tutorialBytes + "</tutorials>");
+        presets[0] = QStringLiteral(CVN_SOURCE_ROOT "/Resources/projects_presets.xml");
+        tutorials[0] = QStringLiteral(CVN_SOURCE_ROOT "/Resources/cvn_tutorials.xml");
     }
     ~Setting()
     {
@@ -83,17 +94,18 @@ struct Setting
         UT_Config<UT_ConfigCore>::Reset();
         PLPR_Store::SetFoldersForTesting("", "");
     }
-    QString Write(const char* name, const QByteArray& bytes) const
+    QString Write(const QString& name, const QByteArray& bytes) const
     {
-        const QString path = folder.filePath(QString::fromLatin1(name));
+        const QString path = folder.filePath(name);
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write(bytes);
         return path;
     }
     QTemporaryDir folder;
-    QString presets;
-    QString tutorials;
+    // By entry count; 0 is the shipped file.
+    std::map<int, QString> presets;
+    std::map<int, QString> tutorials;
 };
 
 Setting& TheSetting()
@@ -118,43 +130,67 @@ void BM_PresetFileRead(benchmark::State& state)
                            UT_String("640"),     UT_String("480"),     UT_String("Default")};
     for (auto _ : state) {
         std::vector<SAniPreset> presets;
-        NU_NewProjectWidget::ReadPresetFile(setting.presets, first, presets);
+        NU_NewProjectWidget::ReadPresetFile(setting.presets.at(int(state.range(0))), first, presets);
         benchmark::DoNotOptimize(presets.data());
     }
 }
-BENCHMARK(BM_PresetFileRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresetFileRead)->Arg(0)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_PresetFileDomOnly(benchmark::State& state)
 {
     const Setting& setting = TheSetting();
     for (auto _ : state)
-        DomOf(setting.presets);
+        DomOf(setting.presets.at(int(state.range(0))));
 }
-BENCHMARK(BM_PresetFileDomOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresetFileDomOnly)->Arg(0)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_TutorialListRead(benchmark::State& state)
 {
     const Setting& setting = TheSetting();
     for (auto _ : state) {
-        const NU_Tutorials list{UT_String(setting.tutorials)};
+        const NU_Tutorials list{UT_String(setting.tutorials.at(int(state.range(0))))};
         benchmark::DoNotOptimize(list.count());
     }
 }
-BENCHMARK(BM_TutorialListRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TutorialListRead)->Arg(0)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_TutorialListDomOnly(benchmark::State& state)
 {
     const Setting& setting = TheSetting();
     for (auto _ : state)
-        DomOf(setting.tutorials);
+        DomOf(setting.tutorials.at(int(state.range(0))));
 }
-BENCHMARK(BM_TutorialListDomOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TutorialListDomOnly)->Arg(0)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Microseconds of each step, a mean over the iterations, as counters.
+class StepClock
+{
+public:
+    void Start() { m_clock.start(); }
+    // Ends the step begun by the last Start or Lap.
+    void Lap(const char* step)
+    {
+        m_sums[step] += double(m_clock.nsecsElapsed()) / 1e3;
+        m_clock.start();
+    }
+    void Report(benchmark::State& state) const
+    {
+        for (const auto& [step, sum] : m_sums)
+            state.counters[step] = sum / double(state.iterations());
+    }
+
+private:
+    QElapsedTimer m_clock;
+    std::map<std::string, double> m_sums;
+};
 
 void BM_StartPageFirstPaint(benchmark::State& state)
 {
     TheSetting();
     CVN_RecentFileList recent(UT_String("Bench Recent"), UT_String("File%d"), 10, nullptr);
+    StepClock steps;
     for (auto _ : state) {
+        steps.Start();
         QFile file(QStringLiteral(CVN_SOURCE_ROOT "/Resources/forms/NU_ProjectWizard.ui"));
         UI_WidgetFactory factory;
         std::unique_ptr<QWidget> built(factory.load(&file, nullptr));
@@ -163,11 +199,18 @@ void BM_StartPageFirstPaint(benchmark::State& state)
             state.SkipWithError("the start page form did not load");
             return;
         }
+        steps.Lap("load us");
         wizard->FinishCreate();
+        steps.Lap("finish us");
         wizard->InitializeContents(recent);
         wizard->setAutoFillBackground(true);
+        steps.Lap("fill us");
         benchmark::DoNotOptimize(wizard->grab().cacheKey());
+        steps.Lap("grab us");
+        built.reset();
+        steps.Lap("delete us");
     }
+    steps.Report(state);
 }
 BENCHMARK(BM_StartPageFirstPaint)->Unit(benchmark::kMillisecond);
 
@@ -180,12 +223,19 @@ void BM_SameFormThroughPlainQUiLoader(benchmark::State& state)
     source.open(QIODevice::ReadOnly);
     QByteArray form = source.readAll();
     form.replace("class=\"NU_ProjectWizard\"", "class=\"QWidget\"");
+    StepClock steps;
     for (auto _ : state) {
+        steps.Start();
         QBuffer device(&form);
         QUiLoader loader;
         std::unique_ptr<QWidget> widget(loader.load(&device, nullptr));
+        steps.Lap("load us");
         benchmark::DoNotOptimize(widget->grab().cacheKey());
+        steps.Lap("grab us");
+        widget.reset();
+        steps.Lap("delete us");
     }
+    steps.Report(state);
 }
 BENCHMARK(BM_SameFormThroughPlainQUiLoader)->Unit(benchmark::kMillisecond);
 
@@ -193,8 +243,11 @@ BENCHMARK(BM_SameFormThroughPlainQUiLoader)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return BenchMainWithRatios(argc, argv,
-                               {{"BM_PresetFileRead", "BM_PresetFileDomOnly"},
-                                {"BM_TutorialListRead", "BM_TutorialListDomOnly"},
-                                {"BM_StartPageFirstPaint", "BM_SameFormThroughPlainQUiLoader"}});
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const char* count : {"/0", "/200", "/1000"}) {
+        pairs.emplace_back(std::string("BM_PresetFileRead") + count, std::string("BM_PresetFileDomOnly") + count);
+        pairs.emplace_back(std::string("BM_TutorialListRead") + count, std::string("BM_TutorialListDomOnly") + count);
+    }
+    pairs.emplace_back("BM_StartPageFirstPaint", "BM_SameFormThroughPlainQUiLoader");
+    return BenchMainWithRatios(argc, argv, pairs);
 }

@@ -213,6 +213,19 @@ void BM_WeatherFrameIntoACanvas(benchmark::State& state)
     state.counters["vertices/frame"] = double(counted.canvas.vertices) / double(state.iterations());
 }
 
+// The compose pass alone: what of the frame above is the rendering list.
+void BM_WeatherFrameComposeOnly(benchmark::State& state)
+{
+    CountedFrame counted;
+    AS_DopeSheetCompositor compositor;
+    AS_DopeSheetRenderData data;
+    AS_SPCompositionOrder& order = *counted.frame.scene->GetSPCompositionOrder();
+    AS_CameraLevelObj* camera = counted.frame.scene->GetCurrentCamera();
+    for (auto _ : state)
+        compositor.Compose(data, order, kFrame, AS_NoLevelId, camera, false, false, false, VL_ViewType::eCamera);
+    state.counters["entries"] = double(data.GetRenderingList().size());
+}
+
 void BM_SameSpriteThroughTheDrawingRenderer(benchmark::State& state)
 {
     CountedFrame counted;
@@ -237,6 +250,7 @@ void BM_SameSpriteThroughTheDrawingRenderer(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_WeatherFrameIntoACanvas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WeatherFrameComposeOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SameSpriteThroughTheDrawingRenderer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WeatherFrameOf1000Sprites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SameSpriteDrawn1000Times)->Unit(benchmark::kMillisecond);
@@ -245,5 +259,6 @@ int main(int argc, char** argv)
 {
     return BenchMainWithRatios(argc, argv,
                                {{"BM_WeatherFrameIntoACanvas", "BM_SameSpriteThroughTheDrawingRenderer"},
+                                {"BM_WeatherFrameComposeOnly", "BM_SameSpriteThroughTheDrawingRenderer"},
                                 {"BM_WeatherFrameOf1000Sprites", "BM_SameSpriteDrawn1000Times"}});
 }

@@ -8,8 +8,10 @@
 # whose peer (Synfig over the same layers, placed frame by frame) runs in
 # frames.sh; the 20-layer frame drawn into the OpenGL canvas by the views'
 # adaptor, built anew or replayed from its canvas objects' vertex buffers
-# over 48 frames, beside one glDrawArrays a buffer over its triangles.
+# over 48 frames, beside one glDrawArrays a buffer over its triangles; the
+# program's camera view repainting the same scene frame by frame beside the
+# cached replay.
 # Run with frames.sh.
 cvn_benchmark(frames ${CMAKE_CURRENT_LIST_DIR}/FramesBench.cpp ${CMAKE_CURRENT_LIST_DIR}/SceneFrameLayers.cpp
-  DEPS cvn_canvas_offscreen cvn_canvas_gl cvn_test_scene cvn_bench_ratios)
+  DEPS cvn_canvas_offscreen cvn_canvas_gl cvn_views cvn_test_scene cvn_bench_ratios)
 target_compile_definitions(bench_frames PRIVATE CVN_SOURCE_ROOT="${CVN_ROOT}")

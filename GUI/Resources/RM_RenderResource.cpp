@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMutex>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QRunnable>
 #include <QSet>
 #include <QThreadPool>
@@ -115,7 +116,19 @@ void RM_RenderResource::RM_PrefetchImage(const UT_String& name)
 
 QPixmap RM_RenderResource::RM_LoadPixmap(const UT_String& name)
 {
-    return QPixmap::fromImage(ReadImage(RM_CoreResource::RM_GetResourcePath(name, true).ToQString()));
+    // Pictures shown again (the start page's banner and buttons at each
+    // showing) are converted for the screen once.
+    const QString path = RM_CoreResource::RM_GetResourcePath(name, true).ToQString();
+    if (path.isEmpty())
+        return QPixmap();
+    const QString key = QStringLiteral("RM_RenderResource|") + KeyOf(QFileInfo(path), path);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap::fromImage(ReadImage(path));
+    if (!pixmap.isNull())
+        QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }
 
 QImage RM_RenderResource::RM_LoadFadeWhiteImage(const UT_String& name, const RM_Fade&, const unsigned&)

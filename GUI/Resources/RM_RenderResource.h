@@ -17,6 +17,7 @@ public:
     {};
 
     static QImage RM_LoadImage(const UT_String& name, bool report);
+    // Kept in the pixmap cache while the file is unchanged (GUI thread only).
     static QPixmap RM_LoadPixmap(const UT_String& name);
     static QImage RM_LoadFadeWhiteImage(const UT_String& name, const RM_Fade& fade, const unsigned& amount);
     static QImage RM_LoadFadeToggleWhiteImage(const UT_String& name, const RM_Fade& fade, const unsigned& amount);

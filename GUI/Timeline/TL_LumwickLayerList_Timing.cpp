@@ -450,15 +450,14 @@ void TL_LumwickLayerList::UpdateInternalBarDurationStretch(int row, bool stretch
         AS_DopeSheetLevelObj* L = node >= 0 ? order->GetLevelPtr(unsigned(node)) : nullptr;
         if (!L)
             continue;
-        AS_LevelKeyframeInterface* kf = KeyframedOf(L);
-        if (kf && kf->GetKeyframeDuration() <= 0)
-            kf = nullptr;
+        AS_LevelKeyframeInterface* const keyframes = KeyframedOf(L);
+        AS_LevelKeyframeInterface* kf = keyframes && keyframes->GetKeyframeDuration() > 0 ? keyframes : nullptr;
         auto* cells = L->Range() != 0 ? dynamic_cast<AS_NamedCellLevelInterface*>(L) : nullptr;
         const int first = kf ? kf->GetFirstKeyframe() : L->FirstFrame();
         const int last = kf ? kf->GetLastKeyframeWithLoops() : L->LastFrame();
         // The row's own level has its stretch already: a second would
         // stretch it twice.
-        if (KeyframedOf(L) && L != level)
+        if (keyframes && L != level)
             stretchUpdate(L);
         if (!cells)
             continue;

@@ -50,6 +50,8 @@
 #include "Service/Scene/AS_DopeSheetObservable.h"
 
 #include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -620,6 +622,31 @@ bool TabletIgnored()
     return PR_Preferences::GetInstance()->LoadUserPref(UT_String("Tablet"), UT_String("Ignored"), 0) != 0;
 }
 
+// Whether events wait in the queue. Asking polls the dispatcher's sources,
+// which costs more than a move itself, so an answer holds until the event
+// loop runs again, for a millisecond at most: a tablet reports every few
+// milliseconds, so each report still asks, and a burst of moves delivered
+// in one go asks only a few times.
+bool EventsPending()
+{
+    static QPointer<QAbstractEventDispatcher> watched;
+    static QElapsedTimer asked;
+    static bool pending = false;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher)
+        return false;
+    if (watched != dispatcher) {
+        watched = dispatcher;
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [] { asked.invalidate(); });
+        asked.invalidate();
+    }
+    if (!asked.isValid() || asked.nsecsElapsed() >= 1000000) {
+        pending = dispatcher->hasPendingEvents();
+        asked.start();
+    }
+    return pending;
+}
+
 // Halves round upward: 2.5 gives 3, -2.5 gives -2.
 QPoint RoundedGlobal(QPointF const& p)
 {
@@ -713,7 +740,8 @@ bool CCanvasView::eventFilter(QObject* watched, QEvent* event)
             contextMenuEvent(&menu);
             return true;
         }
-        if (TabletIgnored())
+        m_tabletIgnored = TabletIgnored();
+        if (m_tabletIgnored)
             return QObject::eventFilter(watched, event);
         tabletEvent(tablet);
         // Left unaccepted, Qt follows it with the matching mouse event.
@@ -721,7 +749,7 @@ bool CCanvasView::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::TabletMove:
     case QEvent::TabletRelease:
-        if (TabletIgnored())
+        if (m_tabletIgnored)
             return QObject::eventFilter(watched, event);
         tabletEvent(static_cast<QTabletEvent*>(event));
         return false;
@@ -780,8 +808,7 @@ void CCanvasView::mouseMoveEvent(QMouseEvent* event)
         return;
     if (event->spontaneous()) {
         m_lastMouse = PointOf(event->pos());
-        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-        if (m_tabletStroke && !m_moveReposted && dispatcher && dispatcher->hasPendingEvents() && m_canvas) {
+        if (m_tabletStroke && !m_moveReposted && EventsPending() && m_canvas) {
             m_moveReposted = true;
             QCoreApplication::postEvent(m_canvas, new QMouseEvent(QEvent::MouseMove, event->localPos(),
                                                                   event->windowPos(), event->screenPos(),
@@ -907,6 +934,8 @@ void CCanvasView::OnTabletProximity(QTabletEvent const& event)
     if (!eraser && event.pointerType() != QTabletEvent::Pen)
         return;
     const bool entering = event.type() == QEvent::TabletEnterProximity;
+    if (entering)
+        m_tabletIgnored = TabletIgnored();
     m_eraserInProximity = entering && eraser;
     DT_ToolManager* tools = GetToolManager();
     if (!tools)

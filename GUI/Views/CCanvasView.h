@@ -271,6 +271,9 @@ private:
     std::vector<CCanvasListener*> m_listeners;
     bool m_buttonDown = false;
     bool m_tabletStroke = false;
+    // "Tablet"/"Ignored", read when the pen comes near or down: the store
+    // reads its file, which every move of a stroke cannot afford.
+    bool m_tabletIgnored = false;
     // A copy of a move waits in the queue; the tablet points collected
     // meanwhile reach the tool with it.
     bool m_moveReposted = false;

@@ -77,16 +77,44 @@ void CVNSoftwareCanvas::Draw(unsigned kind, unsigned count, unsigned const* orde
     ++m_directPrimitives;
     QPainter painter(image);
     painter.setRenderHint(QPainter::Antialiasing, GetSmoothing());
-    const auto pen = [this](VS_RGBA const& c) {
+    // Pens and brushes change only with the colour: runs of one colour go
+    // to the painter together, as drawing each alone would.
+    bool penSet = false, brushSet = false;
+    VS_RGBA penColour, brushColour;
+    const auto usePen = [&](VS_RGBA const& c) {
+        if (penSet && c == penColour)
+            return;
         QPen p(ToQColor(c), std::max(1.0f, m_lineWidth));
         p.setCapStyle(Qt::FlatCap);
-        return p;
+        painter.setPen(p);
+        penSet = true;
+        penColour = c;
     };
     const auto triangle = [&](unsigned a, unsigned b, unsigned c) {
         const QPointF corners[3] = {points[a], points[b], points[c]};
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ToQColor(ColorAt(order[a])));
+        const VS_RGBA colour = ColorAt(order[a]);
+        if (!brushSet) {
+            painter.setPen(Qt::NoPen);
+            brushSet = true;
+        } else if (colour == brushColour) {
+            painter.drawPolygon(corners, 3);
+            return;
+        }
+        painter.setBrush(ToQColor(colour));
+        brushColour = colour;
         painter.drawPolygon(corners, 3);
+    };
+    std::vector<QLineF> run;
+    // Segments of one colour in a row, stepping by `step`.
+    const auto lines = [&](unsigned step) {
+        for (unsigned i = 0; i + 1 < count;) {
+            const VS_RGBA colour = ColorAt(order[i]);
+            run.clear();
+            for (; i + 1 < count && ColorAt(order[i]) == colour; i += step)
+                run.emplace_back(points[i], points[i + 1]);
+            usePen(colour);
+            painter.drawLines(run.data(), int(run.size()));
+        }
     };
     switch (kind) {
     case kTriangleList:
@@ -105,19 +133,9 @@ void CVNSoftwareCanvas::Draw(unsigned kind, unsigned count, unsigned const* orde
             triangle(i, i + 1, i + 2);
         break;
     case kLineList:
-    case kIndexedLines:
-        for (unsigned i = 0; i + 1 < count; i += 2) {
-            painter.setPen(pen(ColorAt(order[i])));
-            painter.drawLine(points[i], points[i + 1]);
-        }
-        break;
+    case kIndexedLines: lines(2); break;
     case kPolyline:
-    case kIndexedLineStrip:
-        for (unsigned i = 0; i + 1 < count; ++i) {
-            painter.setPen(pen(ColorAt(order[i])));
-            painter.drawLine(points[i], points[i + 1]);
-        }
-        break;
+    case kIndexedLineStrip: lines(1); break;
     case kPointList:
         painter.setPen(Qt::NoPen);
         for (unsigned i = 0; i < count; ++i) {

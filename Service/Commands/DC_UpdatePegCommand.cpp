@@ -97,7 +97,7 @@ void PegDeleteAll(DC_UpdatePegCommand::stPegData_t& d)
 DC_UpdatePegCommand::DC_UpdatePegCommand(CAnimationSetObj* set, DopeSheetLevelId level, enPegDataType kind,
                                          stPegData_t data, const AS_DopeSheetId& scene)
     : m_kind(kind)
-    , m_data(data)
+    , m_data(std::move(data))
     , m_levelId(level)
     , m_animationSet(set)
     , m_context(scene)
@@ -128,6 +128,7 @@ int DC_UpdatePegCommand::GetSize()
     for (C3DFunction* f : {m_data.m_function3d, m_data.m_motionPath, m_data.m_pivot})
         if (f)
             size += f->GetSize();
+    size += static_cast<int>(m_data.m_keyTimes.size() * sizeof(double));
     return size;
 }
 
@@ -196,14 +197,21 @@ void DC_UpdatePegCommand::BackupAllFunctions(stPegData_t& data, AS_PegLevelBase*
 
 void DC_UpdatePegCommand::RestoreAllFunctions(AS_PegLevelBase* peg)
 {
-    // The setters keep the held function when given none.
-    peg->SetPegRotationAngle(PegTake(m_data.m_rotation));
-    peg->SetPegSkewingAngle(PegTake(m_data.m_skew));
-    peg->SetPegScaleEW(PegTake(m_data.m_scaleEW));
-    peg->SetPegScaleNS(PegTake(m_data.m_scaleNS));
-    peg->SetPegVelocity(PegTake(m_data.m_velocity));
-    peg->SetPegMotionPath(PegTake(m_data.m_motionPath));
-    peg->SetPegPivotPoint(PegTake(m_data.m_pivot));
+    // A function the record has none for stays.
+    if (m_data.m_rotation)
+        peg->SetPegRotationAngle(PegTake(m_data.m_rotation));
+    if (m_data.m_skew)
+        peg->SetPegSkewingAngle(PegTake(m_data.m_skew));
+    if (m_data.m_scaleEW)
+        peg->SetPegScaleEW(PegTake(m_data.m_scaleEW));
+    if (m_data.m_scaleNS)
+        peg->SetPegScaleNS(PegTake(m_data.m_scaleNS));
+    if (m_data.m_velocity)
+        peg->SetPegVelocity(PegTake(m_data.m_velocity));
+    if (m_data.m_motionPath)
+        peg->SetPegMotionPath(PegTake(m_data.m_motionPath));
+    if (m_data.m_pivot)
+        peg->SetPegPivotPoint(PegTake(m_data.m_pivot));
 }
 
 UT_Command* DC_UpdatePegCommand::Execute()
@@ -236,7 +244,7 @@ UT_Command* DC_UpdatePegCommand::Execute()
                 : m_kind == eMotionPath                                ? AS_DopeSheetUpdateData::eSplineChanged
                                                                        : AS_DopeSheetUpdateData::ePegChanged;
     m_animationSet->GetDopeSheetNotifProxy()->UpdateAllObserver(nullptr, data);
-    return new DC_UpdatePegCommand(m_animationSet, m_levelId, reverseKind, reverse, m_context.GetSceneId());
+    return new DC_UpdatePegCommand(m_animationSet, m_levelId, reverseKind, std::move(reverse), m_context.GetSceneId());
 }
 
 void DC_UpdatePegCommand::Apply(AS_PegLevelBase& peg, enPegDataType& rk, stPegData_t& r)
@@ -459,11 +467,19 @@ void DC_UpdatePegCommand::Apply(AS_PegLevelBase& peg, enPegDataType& rk, stPegDa
     case eRestoreTiming:
     case eRestoreStretchedTiming:
         rk = m_kind == eRestoreTiming ? eChangeTiming : eRestoreStretchedTiming;
-        if (m_kind == eRestoreStretchedTiming) {
+        if (m_kind == eRestoreStretchedTiming && !d.m_redoesStretch) {
             backups();
             r.m_flag3 = peg.GetLoopFlag();
         }
         recordTiming();
+        if (m_kind == eRestoreStretchedTiming && d.m_redoesStretch) {
+            // As a timing change's undo does: redo stretches the restored
+            // functions again, so no copy of the stretched ones is kept.
+            rk = eStretchTiming;
+            r.m_value = d.m_stretchFactor;
+            r.m_start = d.m_stretchPivot;
+            r.m_loopType = d.m_stretchLoopType;
+        }
         RestoreTiming(peg);
         break;
     case eStartAndDuration:
@@ -609,9 +625,13 @@ void DC_UpdatePegCommand::Apply(AS_PegLevelBase& peg, enPegDataType& rk, stPegDa
     }
     case eStretchTiming:
         rk = eRestoreStretchedTiming;
-        backups();
+        RecordStretch(peg, r);
         r.m_flag3 = peg.GetLoopFlag();
         recordTiming();
+        r.m_redoesStretch = true;
+        r.m_stretchFactor = d.m_value;
+        r.m_stretchPivot = d.m_start;
+        r.m_stretchLoopType = d.m_loopType;
         StretchTiming(peg);
         break;
     case eRotationOrientedToPath:
@@ -666,6 +686,7 @@ void DC_UpdatePegCommand::RestoreTiming(AS_PegLevelBase& peg)
     peg.SetFirstkeyframe(d.m_start);
     peg.SetKeyframeDuration(d.m_duration);
     RestoreAllFunctions(&peg);
+    RestoreKeyTimes(peg);
     peg.SetLoopType(d.m_loopType);
     if (int value = 0; FrameToInt(d.m_value, value))
         peg.SetLoopValue(value);
@@ -760,6 +781,72 @@ void DC_UpdatePegCommand::StretchTiming(AS_PegLevelBase& peg)
                 peg.SetLoopFlag(true);
         }
     }
+    PegMakeDirty(peg);
+}
+
+namespace {
+
+// The seven functions in the order of a stretch record, each with the slot
+// of the record that holds its copy when it has one.
+template <class Visit>
+void ForEachStretched(AS_PegLevelBase& peg, DC_UpdatePegCommand::stPegData_t& data, Visit&& visit)
+{
+    visit(peg.GetPegRotationAngle(), data.m_rotation);
+    visit(peg.GetPegSkewingAngle(), data.m_skew);
+    visit(peg.GetPegScaleEW(), data.m_scaleEW);
+    visit(peg.GetPegScaleNS(), data.m_scaleNS);
+    visit(peg.GetPegVelocity(), data.m_velocity);
+    visit(peg.GetPegMotionPath(), data.m_motionPath);
+    visit(peg.GetPegPivotPoint(), data.m_pivot);
+}
+
+} // namespace
+
+void DC_UpdatePegCommand::RecordStretch(AS_PegLevelBase& peg, stPegData_t& r) const
+{
+    // The factor and origin StretchTiming gives every keyed function.
+    const double factor = m_data.m_value;
+    const int origin = peg.GetFirstKeyframe() - m_data.m_start;
+    std::size_t room = 0;
+    ForEachStretched(peg, r, [&](auto* function, auto*&) {
+        // A key and its two handles at most.
+        room += 1 + (function ? 3 * function->GetPointList().size() : 0);
+    });
+    r.m_keyTimes.clear();
+    r.m_keyTimes.reserve(room);
+    ForEachStretched(peg, r, [&](auto* function, auto*& copy) {
+        const std::size_t at = r.m_keyTimes.size();
+        r.m_keyTimes.push_back(0.0);
+        if (!function || function->GetPointList().empty())
+            return;
+        if (!function->AppendStretchTimes(factor, origin, r.m_keyTimes)) {
+            copy = PegCopy(function);
+            return;
+        }
+        r.m_keyTimes[at] = double(r.m_keyTimes.size() - at - 1);
+    });
+    PegClearDiscretization(r.m_motionPath);
+    PegClearDiscretization(r.m_pivot);
+}
+
+void DC_UpdatePegCommand::RestoreKeyTimes(AS_PegLevelBase& peg) const
+{
+    const std::vector<double>& times = m_data.m_keyTimes;
+    if (times.empty())
+        return;
+    std::size_t at = 0;
+    stPegData_t none;
+    ForEachStretched(peg, none, [&](auto* function, auto*&) {
+        if (at >= times.size())
+            return;
+        const auto count = static_cast<std::size_t>(times[at]);
+        const double* first = times.data() + at + 1;
+        at += 1 + count;
+        if (function && count != 0 && at <= times.size())
+            function->RestoreKeyTimes(first, count);
+    });
+    if (AS_CommonPegLevel* common = peg.GetCommonPegLevel())
+        common->InvalidateBoundingCube();
     PegMakeDirty(peg);
 }
 

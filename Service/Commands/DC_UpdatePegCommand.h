@@ -17,6 +17,8 @@
 #include "Service/UtilitiesSrv/UT_Command.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <vector>
+
 class AS_PegLevelBase;
 class C3DFunction;
 class CAnimationSetObj;
@@ -107,6 +109,18 @@ public:
         CFunctionBase* m_scaleEW = nullptr;
         CFunctionBase* m_scaleNS = nullptr;
         CFunctionBase* m_velocity = nullptr;
+        // A restore made by a stretch (kind 44) keeps the stretch's factor,
+        // pivot and loop type, so that its redo stretches the restored
+        // functions again rather than holding copies of the stretched ones.
+        bool m_redoesStretch = false;
+        double m_stretchFactor = 0.0;
+        int m_stretchPivot = 0;
+        Keyframe::LoopTypes_t m_stretchLoopType = Keyframe::eLoopFixedLength;
+        // The times such a stretch moved, per function in the order rotation,
+        // skew, scale EW, scale NS, velocity, motion path, pivot: a count,
+        // then that many times. A function whose keys merged has a copy in
+        // the record instead and a count of 0.
+        std::vector<double> m_keyTimes;
     };
 
     DC_UpdatePegCommand(CAnimationSetObj* set, DopeSheetLevelId level, enPegDataType kind, stPegData_t data,
@@ -146,6 +160,11 @@ private:
     void RestoreTiming(AS_PegLevelBase& peg);
     void AddRemoveExposure(AS_PegLevelBase& peg);
     void StretchTiming(AS_PegLevelBase& peg);
+    // What the stretch of this command's record changes, into the reverse:
+    // the times of each keyed function, or a copy of one whose keys merge.
+    void RecordStretch(AS_PegLevelBase& peg, stPegData_t& reverse) const;
+    // Puts back the times of a stretch's record in place.
+    void RestoreKeyTimes(AS_PegLevelBase& peg) const;
     void ReleaseFunctions();
 
     bool m_executed = false;

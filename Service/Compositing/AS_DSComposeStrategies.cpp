@@ -738,8 +738,7 @@ int AS_DSComposeEffectLevel::ComposeWeather(unsigned index, int depth, DopeSheet
         int const start = m_effectLevel->GetStartFrame();
         int const localFrame = frame - start;
         CDopeSheetObj* scene = m_order->GetDopeSheet();
-        std::vector<ParticlePlacement> const& placed =
-            weather->getPlacementsForFrame(scene, localFrame, particleLevel, start);
+        ParticlePlacements const& placed = weather->getPlacementsForFrame(scene, localFrame, particleLevel, start);
         int const keptOrder = entry.m_effectOrder;
         entry.m_effectOrder = particleLevel ? EffectOrderOfElementType(particleLevel->GetElementType())
                                             : int(LevelInfo::kPrimeOrderElement);
@@ -748,18 +747,18 @@ int AS_DSComposeEffectLevel::ComposeWeather(unsigned index, int depth, DopeSheet
         entry.m_group = 0;
         VS_Matrix stateMatrix;
         state.getMatrix(stateMatrix);
-        for (ParticlePlacement const& p : placed) {
-            if (!p.shown)
+        for (std::size_t k = 0; k < placed.size(); ++k) {
+            if (!placed.shown[k])
                 continue;
             LevelInfo particle = entry;
-            state.getCompoundMatrix(particle.m_matrix, p.placement);
+            state.getCompoundMatrix(particle.m_matrix, placed.placements[k]);
             particle.m_index = std::int32_t(index);
             particle.m_particleLevel = particleLevel;
-            particle.m_subOrder = p.sprite;
-            particle.m_colorMul[3] = float(particle.m_colorMul[3] * p.opacity);
+            particle.m_subOrder = placed.sprites[k];
+            particle.m_colorMul[3] = float(particle.m_colorMul[3] * placed.opacities[k]);
             particle.m_deformation = nullptr;
             particle.m_renderData = state.m_renderData;
-            state.m_renderData->GetRenderingList().insert(particle);
+            state.m_renderData->GetRenderingList().insert(std::move(particle));
         }
         if (!particleLevel) {
             VS_Matrix place;

@@ -638,6 +638,92 @@ float AS_DSDrawEffectLevel::BackgroundStretch(GR_Box2d const& spriteBox, AS_Came
     return float(spriteAspect / cameraAspect);
 }
 
+namespace {
+AS_DSDrawEffectLevel::WeatherSprites& BuiltInWeatherSprites()
+{
+    static AS_DSDrawEffectLevel::WeatherSprites builtIn;
+    return builtIn;
+}
+} // namespace
+
+bool AS_DSDrawEffectLevel::MayBeParticle(LevelInfo const& entry)
+{
+    return entry.m_level && !entry.m_transitionHelper && entry.m_renderData
+        && (entry.m_particleLevel || entry.m_effectOrder != 0) && entry.m_level->GetLevelType() == eEffectLevel;
+}
+
+bool AS_DSDrawEffectLevel::DrawParticleRun(std::vector<LevelInfo const*> const& run)
+{
+    AS_DopeSheetRenderer& r = *m_renderer;
+    CGraphicOps& ops = *r.m_ops;
+    // Another sprite source may look at the state between particles.
+    if (run.empty() || m_weatherSprites || ops.GetPickMode() != 0 || r.m_shadowPass || r.m_inMediaLink)
+        return false;
+    AS_DopeSheetLevelObj* const owner = run.front()->m_level;
+    for (LevelInfo const* e : run)
+        if (e->m_level != owner || !MayBeParticle(*e) || e->m_deformation)
+            return false;
+    auto* level = dynamic_cast<AS_EffectLevel*>(owner);
+    FX_Base* effect = level ? level->GetEffect() : nullptr;
+    if (!effect || effect->GetEffectType() != FX_Base::eWeather)
+        return false;
+    auto const* weather = dynamic_cast<FX_WeatherEffect const*>(effect);
+    VS_Canvas* canvas = CanvasOf(ops);
+    if (!weather || !canvas)
+        return true;
+    m_onion = false;
+    WeatherSprites& sprites = BuiltInWeatherSprites();
+    const int start = level->GetStartFrame();
+    const VS_Matrix view = ops.GetViewMatrix();
+    const AS_DopeSheetId previousScene = ops.GetSceneId();
+    const int pass = ops.GetRenderPass();
+    const VS_Matrix model = ops.GetModelMatrix();
+    GR_GraphicOpsColorTransform* previousTransform = ops.GetColorTransform();
+    // The palettes the run's sprites are drawn with, attached while the
+    // sprites ask for the same list.
+    CM_PaletteList* attached = nullptr;
+    CM_PaletteList* previousPalettes = nullptr;
+    bool attaching = false;
+    ops.SetRenderPass(kDrawingPass);
+    for (LevelInfo const* e : run) {
+        CM_PaletteList* palettes = nullptr;
+        GR_DrawingObj* sprite = sprites.getSpriteForParticleAtFrame(*weather, ops, e->m_particleLevel, e->m_subOrder,
+                                                                    e->m_frame - start, palettes, start);
+        if (!sprite)
+            continue;
+        if (attaching && palettes != attached) {
+            ops.AttachPalettes(previousPalettes, previousScene);
+            attaching = false;
+        }
+        if (palettes && !attaching) {
+            palettes->AddNewScene(previousScene);
+            previousPalettes = ops.AttachPalettes(palettes, previousScene);
+            attached = palettes;
+            attaching = true;
+        }
+        float mul[4], add[4];
+        ColorInMediaLink(r, e->m_colorMul, e->m_colorAdd, mul, add);
+        LinearColorTransform spriteTransform(mul, add);
+        ops.SetColorTransform(&spriteTransform);
+        ops.SetModelMatrix(InMediaLink(r, e->m_matrix));
+        canvas->SaveGraphicState();
+        SetTransparencyOf(*canvas, r);
+        {
+            GR_DeformedData::SkeletonDeformationScope bent(ops, nullptr, nullptr);
+            AS_DopeSheetLevelDrawVisitor visitor(ops, e->m_frame, true);
+            visitor.Visit(sprite);
+        }
+        canvas->RestoreGraphicState();
+        ops.SetColorTransform(previousTransform);
+    }
+    ops.SetRenderPass(pass);
+    ops.SetModelMatrix(model);
+    ops.SetViewMatrix(view);
+    if (attaching)
+        ops.AttachPalettes(previousPalettes, previousScene);
+    return true;
+}
+
 void AS_DSDrawEffectLevel::DrawWeather(LevelInfo const& entry, VS_Matrix* outMatrix)
 {
     AS_DopeSheetRenderer& r = *m_renderer;
@@ -650,8 +736,7 @@ void AS_DSDrawEffectLevel::DrawWeather(LevelInfo const& entry, VS_Matrix* outMat
     VS_Canvas* canvas = CanvasOf(ops);
     if (!weather || !canvas)
         return;
-    static WeatherSprites builtInSprites;
-    WeatherSprites& sprites = m_weatherSprites ? *m_weatherSprites : builtInSprites;
+    WeatherSprites& sprites = m_weatherSprites ? *m_weatherSprites : BuiltInWeatherSprites();
     const int start = level->GetStartFrame();
     const int localFrame = entry.m_frame - start;
     const bool particle = entry.m_particleLevel || entry.m_effectOrder != 0;

@@ -9,6 +9,8 @@
 
 #include "Service/Compositing/AS_DSDrawLevelAbstract.h"
 
+#include <vector>
+
 class AS_CameraLevelObj;
 class AS_DrawingLevelObj;
 class AS_EffectLevel;
@@ -109,6 +111,14 @@ public:
     void DrawClipEffectLevel(AS_DopeSheetRenderData::LevelInfo const& entry, VS_Matrix* outMatrix);
     void DrawBlur(AS_DopeSheetRenderData::LevelInfo const& entry, VS_Matrix* outMatrix);
     void DrawWeather(AS_DopeSheetRenderData::LevelInfo const& entry, VS_Matrix* outMatrix);
+    // Whether the entry is a particle of an effect level (the weather
+    // effect itself is checked by DrawParticleRun).
+    static bool MayBeParticle(AS_DopeSheetRenderData::LevelInfo const& entry);
+    // Consecutive particle entries of one weather level outside picking,
+    // onion skins, shadows and media links, drawn as DrawWeather draws each
+    // but with the level, the sprite source, the palettes and the render
+    // pass set once. False, drawing nothing, when the run is not such.
+    bool DrawParticleRun(std::vector<AS_DopeSheetRenderData::LevelInfo const*> const& run);
 
     // Where weather sprites come from. The default (AS_WeatherSprites.cpp)
     // asks the effect: a particle shows a drawing of the effect's

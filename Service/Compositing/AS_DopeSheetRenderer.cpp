@@ -2,6 +2,7 @@
 
 #include "Service/Canvas/VS_Canvas.h"
 #include "Service/Compositing/AS_DSDrawLevelAbstract.h"
+#include "Service/Compositing/AS_DSDrawStrategies.h"
 #include "Service/Compositing/CCanvas.h"
 #include "Service/Compositing/COnionSkinControl.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -196,7 +198,37 @@ void AS_DopeSheetRenderer::Draw(CGraphicOps& ops, AS_DopeSheetRenderData& data, 
         return;
     BeginDepth();
     const bool picking = ops.GetPickMode() != 0;
-    for (AS_DopeSheetRenderData::LevelInfo const& entry : data.GetRenderingList()) {
+    auto const& list = data.GetRenderingList();
+    std::vector<AS_DopeSheetRenderData::LevelInfo const*> run;
+    // The end of a run that had to be drawn one by one.
+    auto oneByOne = list.begin();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        AS_DopeSheetRenderData::LevelInfo const& entry = *it;
+        if (it == oneByOne)
+            oneByOne = list.begin();
+        // A weather level's particles that follow each other draw as one
+        // run; the depth state is the same for each of them.
+        if (!picking && oneByOne == list.begin() && entry.m_level && entry.m_level != m_currentLevel
+            && !IsActiveCamera(entry) && AS_DSDrawEffectLevel::MayBeParticle(entry)) {
+            auto next = std::next(it);
+            while (next != list.end() && next->m_level == entry.m_level && AS_DSDrawEffectLevel::MayBeParticle(*next))
+                ++next;
+            if (std::distance(it, next) > 1) {
+                run.clear();
+                for (auto k = it; k != next; ++k)
+                    run.push_back(&*k);
+                auto* strategy = dynamic_cast<AS_DSDrawEffectLevel*>(
+                    UR_Factory::DrawStrategy(entry.m_level->GetLevelType(), this, UR_Factory::kNoContext));
+                for (auto const* e : run)
+                    UpdateDepth(*e);
+                if (strategy && strategy->DrawParticleRun(run)) {
+                    it = std::prev(next);
+                    continue;
+                }
+                // Drawn one by one; the depth state is already theirs.
+                oneByOne = next;
+            }
+        }
         if (outMatrix && entry.m_level && entry.m_level == m_currentLevel) {
             *outMatrix = entry.m_matrix;
             if (!m_drawCurrentLevel)

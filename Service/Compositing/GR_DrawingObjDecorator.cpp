@@ -215,12 +215,16 @@ void GR_VectorDrawingDecorator::Draw(CGraphicOps& ops)
             DrawLayersBottomUp(ops, *adaptor, *source, true);
         return;
     }
-    OptimizedDrawingRenderer renderer;
     SmPtr<VS_Shader> shader = m_drawing->getOptimizerShader();
     if (shader) {
-        renderer.drawShader(ops, m_drawing, shader);
+        // Replaying a built shader keeps nothing in the renderer: one
+        // serves every replay (a particle frame replays a sprite thousands
+        // of times).
+        static OptimizedDrawingRenderer replayer;
+        replayer.drawShader(ops, m_drawing, shader);
         return;
     }
+    OptimizedDrawingRenderer renderer;
     shader = renderer.draw(ops, m_drawing);
     m_drawing->setOptimizedShader(shader);
 }

@@ -94,6 +94,11 @@ public:
     int ClearPoints(int from, int count);
     void ExtendDuration(short duration, bool fromStart);
     void StretchDuration(double factor, int origin);
+    // As for scalar functions: the point frames that stretch would move,
+    // or false, appending nothing, when keys would merge.
+    bool AppendStretchTimes(double factor, int origin, std::vector<double>& times) const;
+    // False, changing nothing, when the count does not fit the points.
+    bool RestoreKeyTimes(const double* times, std::size_t count);
     void InsertFunctionRange(C3DFunction* source, int sourceFrom, int count, int destinationFrom, bool addEnds,
                              bool insert, float dx, float dy, float dz);
     // Locks the end points of a motion path in time and warns when it had to.

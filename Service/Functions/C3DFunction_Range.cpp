@@ -101,6 +101,40 @@ void C3DFunction::StretchDuration(double factor, int origin)
     }
 }
 
+bool C3DFunction::AppendStretchTimes(double factor, int origin, std::vector<double>& times) const
+{
+    const std::size_t start = times.size();
+    const bool moves = !(factor == 1.0 || factor <= 0.0);
+    // Only keys locked in time can land on the key before them.
+    const int baseKey = moves ? static_cast<int>(origin * factor + 0.5) : 0;
+    bool anyKey = false;
+    double latest = 0.0;
+    for (const auto& point : m_points) {
+        times.push_back(point->GetFrame());
+        if (!moves || !point->GetLockedInTime())
+            continue;
+        const double scaled = (static_cast<int>(point->GetFrame()) + origin) * factor;
+        const double frame = static_cast<int>(scaled + 0.5) - baseKey;
+        if (anyKey && latest == frame) {
+            times.resize(start);
+            return false;
+        }
+        anyKey = true;
+        latest = frame;
+    }
+    return true;
+}
+
+bool C3DFunction::RestoreKeyTimes(const double* times, std::size_t count)
+{
+    if (count != m_points.size())
+        return false;
+    for (const auto& point : m_points)
+        point->SetFrame(*times++);
+    ClearDiscretization();
+    return true;
+}
+
 void C3DFunction::RemoveAt(std::size_t index)
 {
     const std::size_t before = m_points.size();

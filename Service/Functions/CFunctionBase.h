@@ -96,6 +96,15 @@ public:
     void shiftAllKeyFrames(int delta);
     void StretchDuration(short duration);
     void StretchDuration(double factor, int origin);
+    // That stretch moves keys and handles in time only, unless keys land on
+    // one frame and merge. Appends the times it would move (each key's
+    // frame, then its left and right handle frames where it has them), so
+    // that a stretch that merges nothing can be put back in place; false,
+    // appending nothing, when keys would merge.
+    bool AppendStretchTimes(double factor, int origin, std::vector<double>& times) const;
+    // Puts such times back; false, changing nothing, when the count does not
+    // fit the keys.
+    bool RestoreKeyTimes(const double* times, std::size_t count);
     bool ExtendDuration(short duration, bool atStart);
     bool ExtendDurationAndScale(short duration, bool atStart);
     void OffsetPoints(int from, int delta);

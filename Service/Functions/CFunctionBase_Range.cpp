@@ -119,6 +119,50 @@ void CFunctionBase::StretchDuration(double factor, int origin)
     }
 }
 
+bool CFunctionBase::AppendStretchTimes(double factor, int origin, std::vector<double>& times) const
+{
+    const std::size_t start = times.size();
+    const bool moves = !(factor == 1.0 || factor <= 0.0);
+    // The frames StretchDuration gives, compared as it compares them.
+    const double c = moves ? RoundHalf(origin * factor) : 0.0;
+    double previous = 0.0;
+    for (std::size_t i = 0; i < m_points.size(); ++i) {
+        CFunctionPoint& key = *m_points[i];
+        const double f = key.GetFrame();
+        if (moves) {
+            const double F = RoundHalf(RoundHalf((f + origin) * factor) - c);
+            if (i > 0 && previous == F) {
+                times.resize(start);
+                return false;
+            }
+            previous = F;
+        }
+        times.push_back(f);
+        if (const CUIControlPoint* left = key.GetLeftControlPoint())
+            times.push_back(left->x);
+        if (const CUIControlPoint* right = key.GetRightControlPoint())
+            times.push_back(right->x);
+    }
+    return true;
+}
+
+bool CFunctionBase::RestoreKeyTimes(const double* times, std::size_t count)
+{
+    std::size_t needed = 0;
+    for (const auto& key : m_points)
+        needed += 1 + (key->GetLeftControlPoint() ? 1 : 0) + (key->GetRightControlPoint() ? 1 : 0);
+    if (needed != count)
+        return false;
+    for (const auto& key : m_points) {
+        key->SetFrame(*times++);
+        if (CUIControlPoint* left = key->GetLeftControlPoint())
+            left->x = *times++;
+        if (CUIControlPoint* right = key->GetRightControlPoint())
+            right->x = *times++;
+    }
+    return true;
+}
+
 void CFunctionBase::OffsetPoints(int from, int delta)
 {
     if (delta == 0)

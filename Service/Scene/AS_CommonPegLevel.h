@@ -182,6 +182,8 @@ public:
     void GetBoundingCube(SP_Cube& cube, const VS_Matrix& matrix);
     void RecalcBoundingCube(const VS_Matrix& matrix);
     bool IsBoundingCubeValid() const { return m_boundingCubeValid; }
+    // For functions changed in place rather than through the setters.
+    void InvalidateBoundingCube() { m_boundingCubeValid = false; }
 
 private:
     // The curve held before; the connections renewed.

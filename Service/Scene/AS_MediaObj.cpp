@@ -140,7 +140,7 @@ bool AS_MediaObj::Load() const
             m_node->FailToLoad();
         }
     }
-    return m_scene != nullptr;
+    return m_scene != nullptr && !m_building;
 }
 
 CM_PaletteList* AS_MediaObj::GetPaletteList() const
@@ -177,14 +177,17 @@ void AS_MediaObj::LoadMedia(const QV_TemplateNode& node) const
     mode.SetDrop(2, false);
     mode.SetWriteMode(DD_DropMode::eInsert);
     mode.SetTemplateSource(2);
+    // The drop's commands find the scene being built by its id through the
+    // project, as they find any scene.
+    m_scene = std::move(scene);
+    m_palettes = std::move(palettes);
     const bool dropped = descriptor
-                         && library->DropTemplateToDopeSheet(node, *scene, *scene->GetSPCompositionOrder(),
+                         && library->DropTemplateToDopeSheet(node, *m_scene, *m_scene->GetSPCompositionOrder(),
                                                              CAnimationSetObj::s_pAS, *descriptor, mode,
                                                              AS_COVisIdx(AS_COVisIdx::eGroup1, -1), 0, true);
-    if (dropped) {
-        m_scene = std::move(scene);
-        m_palettes = std::move(palettes);
-    } else {
+    if (!dropped) {
+        m_scene.reset();
+        m_palettes.reset();
         m_loadFailed = true;
     }
 }

@@ -47,7 +47,8 @@ public:
     const QV_TemplateNode* GetTemplateNode() const { return m_node; }
     void SetTemplateNode(const QV_TemplateNode* node) { m_node = node; }
     bool IsEdited() const { return m_edited; }
-    bool IsLoaded() const { return m_scene != nullptr; }
+    // Built: a scene being built is not loaded yet.
+    bool IsLoaded() const { return m_scene != nullptr && !m_building; }
     bool HasLoadFailed() const { return m_loadFailed; }
 
     // The node's name when there is a node (kept as the cached name).
@@ -58,7 +59,8 @@ public:
     void GetCompatibilityURL(UT_String& path, bool& local) const;
     bool IsLocalLibrary() const { return m_localLibrary; }
 
-    // Builds the private scene once; false when there is none.
+    // Builds the private scene once; false when there is none, and while it
+    // is being built (GetDopeSheet then gives the scene being built).
     bool Load() const;
     CDopeSheetObj* GetDopeSheet() const { return m_scene.get(); }
     CM_PaletteList* GetPaletteList() const;

@@ -344,8 +344,13 @@ CDopeSheetObj* CAnimationSetObj::GetDopeSheet(const AS_DopeSheetId& id) const
     const auto it = m_scenes.find(id);
     if (it != m_scenes.end())
         return it->second.pendingDelete ? nullptr : it->second.scene.get();
+    // A media scene being built is found too: the commands that build it
+    // look for it by its id.
     AS_MediaObj* media = m_mediaManager ? m_mediaManager->Find(id) : nullptr;
-    return media && media->Load() ? media->GetDopeSheet() : nullptr;
+    if (!media)
+        return nullptr;
+    media->Load();
+    return media->GetDopeSheet();
 }
 
 std::size_t CAnimationSetObj::GetDopeSheetPos(const AS_DopeSheetId& id) const

@@ -1,8 +1,12 @@
 #include "Service/Templates/DD_DropTemplateNodeUtil.h"
 
+#include "Service/DragDrop/Cells/DD_DragUtilCmd.h"
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
+#include "Service/DragDrop/DD_DragObject.h"
 #include "Service/DragDrop/DD_DropMode.h"
 #include "Service/DragDrop/DD_SharedCellsBank.h"
+#include "Service/Persistence/DB_Exception.h"
+#include "Service/UtilitiesSrv/UT_Command.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
@@ -14,7 +18,7 @@
 #include <algorithm>
 
 bool DD_DropTemplateNodeUtil::DropTemplateToDopeSheet(const QV_TemplateNode& node, CDopeSheetObj& scene,
-                                                      AS_SPCompositionOrder& order, CAnimationSetObj*,
+                                                      AS_SPCompositionOrder& order, CAnimationSetObj* project,
                                                       const DD_DragFileDescriptor& descriptor,
                                                       const DD_DropMode& mode, AS_COVisIdx where, int frame,
                                                       bool asChild)
@@ -31,7 +35,7 @@ bool DD_DropTemplateNodeUtil::DropTemplateToDopeSheet(const QV_TemplateNode& nod
                                           unsigned(bytes.size()));
     }
     if (dynamic_cast<const DD_DragTemplateFileDescriptor*>(&descriptor))
-        return false;
+        return DropTemplateSequence(node, scene, order, project, mode, where, frame);
     AS_DopeSheetLevelObj* level = CreateNewLevel(&node, scene, descriptor, mode.IsDrop(kLinkDrop));
     if (!level)
         return false;
@@ -89,4 +93,35 @@ void DD_DropTemplateNodeUtil::DropTemplateReorderLevel(AS_DopeSheetLevelObj* lev
         || order.GetLevelVisiblePtr(AS_COVisIdx(group, n - 1)) == level)
         return;
     order.ReorderVisibleLevel(self, n - 1, false);
+}
+
+bool DD_DropTemplateNodeUtil::DropTemplateSequence(const QV_TemplateNode& node, CDopeSheetObj& scene,
+                                                   AS_SPCompositionOrder& order, CAnimationSetObj* project,
+                                                   const DD_DropMode& mode, AS_COVisIdx where, int frame)
+{
+    const auto* content = dynamic_cast<const QV_QuorvaneTemplate*>(&node);
+    if (!content)
+        return false;
+    std::unique_ptr<DD_DragObject> dragged;
+    try {
+        dragged = content->ConvertToDragObject();
+    } catch (const DB_Exception&) {
+        // A damaged or tampered template builds no scene.
+        return false;
+    }
+    if (!dragged)
+        return false;
+    DD_DropMode options = mode;
+    options.SetDrop(DD_DropMode::eCopy, true);
+    options.SetDrop(DD_DropMode::eMove, false);
+    options.SetDrop(DD_DropMode::eLink, false);
+    options.SetWriteMode(DD_DropMode::eOverwrite);
+    unsigned columns = 0, frames = 0;
+    bool allowed = false, nothing = false;
+    // The scene is the template's own: nothing undoes its building, and
+    // the reverse only tells that levels were made.
+    const int before = order.GetSize();
+    std::unique_ptr<UT_Command> reverse(DD_DragUtilCmd::DropObjectToDopeSheet(
+        *dragged, options, project, scene, order, where, frame, true, false, false, columns, frames, allowed, nothing));
+    return order.GetSize() > before;
 }

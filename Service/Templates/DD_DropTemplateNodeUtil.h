@@ -19,9 +19,9 @@ public:
     // The drop kind that makes a drop a link.
     static constexpr int kLinkDrop = 2;
 
-    // Whether a frame was written. Movies and template files are not
-    // dropped here; any other file gets a new level, which goes again when
-    // nothing was written.
+    // Whether a frame was written. A template's levels become new levels;
+    // movies are not dropped here; any other file gets a new level, which
+    // goes again when nothing was written.
     static bool DropTemplateToDopeSheet(const QV_TemplateNode& node, CDopeSheetObj& scene,
                                         AS_SPCompositionOrder& order, CAnimationSetObj* project,
                                         const DD_DragFileDescriptor& descriptor, const DD_DropMode& mode,
@@ -33,6 +33,12 @@ public:
     // Moves a new level, which the scene put first, before the target
     // column (last for a column past the others, or for column -1 with
     // asChild). No parent is taken.
+    // The levels of a template as new levels at the column from the frame,
+    // with no undo (the scene being built is the template's own); false for
+    // a node that is no template or a template that gives no levels.
+    static bool DropTemplateSequence(const QV_TemplateNode& node, CDopeSheetObj& scene, AS_SPCompositionOrder& order,
+                                     CAnimationSetObj* project, const DD_DropMode& mode, AS_COVisIdx where,
+                                     int frame);
     static void DropTemplateReorderLevel(AS_DopeSheetLevelObj* level, AS_SPCompositionOrder& order,
                                          AS_COVisIdx where, bool asChild);
 };

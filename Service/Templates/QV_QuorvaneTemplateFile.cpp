@@ -84,7 +84,7 @@ QV_QuorvaneTemplateWriter::QV_QuorvaneTemplateWriter(CPersistentStore& store, co
 {
     DB_MemFile body;
     CPersistentStore bodyStore(&body, true);
-    bodyStore.SetFileVersion(CPersistentStore::kCurrentVersion);
+    bodyStore.SetFileVersion(store.GetFileVersion());
     SaveBody(bodyStore, descriptors, levels);
     SaveHeader(store, signature, version, copyright, artist, body.GetLength(), bitmaps);
     store.StoreBuffer(body.GetBuffer(), body.GetLength());
@@ -93,6 +93,13 @@ QV_QuorvaneTemplateWriter::QV_QuorvaneTemplateWriter(CPersistentStore& store, co
 void QV_QuorvaneTemplateWriter::SaveBody(CPersistentStore& store, const DD_DragLevelDescriptorList* descriptors,
                                          const DD_DragLevelList* levels)
 {
+    // Older versions (written for reading tests and conversions) carry
+    // their levels unsigned.
+    if (store.GetFileVersion() < QV_Version::kVersionSigned) {
+        store.StoreObject(descriptors);
+        store.StoreObject(levels);
+        return;
+    }
     DB_MemFile content;
     std::string signature;
     DB_Certificate* signer = DB_FileIO::installedCertificate();

@@ -35,8 +35,9 @@ class QV_QuorvaneTemplateWriter
 {
 public:
     // Writes header and body (no bitmap trailer) into the store before it
-    // returns. descriptors and levels are required. A failed signature
-    // throws DB_Exception.
+    // returns, in the format of the store's version (signed from
+    // kVersionSigned on). descriptors and levels are required. A failed
+    // signature throws DB_Exception.
     QV_QuorvaneTemplateWriter(CPersistentStore& store, const std::string& signature, const UT_String& copyright,
                               const UT_String& artist, const std::string& version,
                               const DD_DragLevelDescriptorList* descriptors, const DD_DragLevelList* levels,

@@ -16,6 +16,7 @@
 #include "Service/Persistence/DB_Messages.h"
 #include "Service/Persistence/UT_Cache.h"
 #include "Service/Persistence/DB_SaveLog.h"
+#include "Service/Scene/AS_MediaManager.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
 #include "Service/Templates/QV_QuorvaneTemplateFile.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
@@ -164,6 +165,14 @@ long QV_FileNode::GetModifTime() const
         m_modifTime = GetFileName().GetFileTime(changed, modifiedAt) == 0 ? modifiedAt : Now();
     }
     return m_modifTime;
+}
+
+void QV_FileNode::ReplaceBuffer(std::vector<unsigned char> bytes) const
+{
+    m_size = unsigned(bytes.size());
+    m_buffer = std::make_unique<std::vector<unsigned char>>(std::move(bytes));
+    m_propertiesLoaded = true;
+    m_failedToLoad = false;
 }
 
 void QV_FileNode::SetContent(std::vector<unsigned char> bytes)
@@ -345,12 +354,7 @@ QV_QuorvaneTemplate::QV_QuorvaneTemplate(QV_CatalogNode* parent, const UT_String
     m_copyright = UT_PreferenceAccess::TemplateCopyright();
     m_artist = UT_PreferenceAccess::TemplateUserName();
     try {
-        DB_MemFile file;
-        CPersistentStore store(&file, true);
-        store.SetFileVersion(CPersistentStore::kCurrentVersion);
-        QV_QuorvaneTemplateWriter(store, QV_Version::kSignature(), m_copyright, m_artist,
-                                  QV_Version::kVersionCurrent(), descriptors, levels, bitmaps);
-        SetContent(std::vector<unsigned char>(file.GetBuffer(), file.GetBuffer() + file.GetLength()));
+        SetContent(Encode(m_copyright, m_artist, descriptors, levels, bitmaps));
         m_version = QV_Version::kVersionCurrent();
         m_storeVersion = CPersistentStore::kCurrentVersion;
         if (bitmaps)
@@ -367,6 +371,86 @@ QV_QuorvaneTemplate::QV_QuorvaneTemplate(QV_CatalogNode* parent, const UT_String
 {
     SetContent(std::move(bytes));
     ExtractInfo();
+}
+
+QV_QuorvaneTemplate::~QV_QuorvaneTemplate() = default;
+
+std::vector<unsigned char> QV_QuorvaneTemplate::Encode(const UT_String& copyright, const UT_String& artist,
+                                                       const DD_DragLevelDescriptorList* descriptors,
+                                                       const DD_DragLevelList* levels, const DD_DragBmpList* bitmaps)
+{
+    DB_MemFile file;
+    CPersistentStore store(&file, true);
+    store.SetFileVersion(CPersistentStore::kCurrentVersion);
+    QV_QuorvaneTemplateWriter(store, QV_Version::kSignature(), copyright, artist, QV_Version::kVersionCurrent(),
+                              descriptors, levels, bitmaps);
+    return std::vector<unsigned char>(file.GetBuffer(), file.GetBuffer() + file.GetLength());
+}
+
+bool QV_QuorvaneTemplate::HasOpenScene() const
+{
+    return m_media && m_media->IsLoaded();
+}
+
+AS_MediaObj* QV_QuorvaneTemplate::GetMediaObj(bool create, bool load) const
+{
+    if (!m_media && create) {
+        AS_MediaManager* media = AS_MediaManager::GetInstance();
+        if (!media)
+            return nullptr;
+        m_media = media->FindOrAddTemplate(*this);
+    }
+    // The scene is the content now; bytes not saved yet stay until the
+    // scene has given them back.
+    if (m_media && load && m_media->Load() && !IsSomethingModified())
+        DropBuffer();
+    return m_media.get();
+}
+
+void QV_QuorvaneTemplate::RecreateTemplateStore() const
+{
+    if (!m_media)
+        return;
+    std::unique_ptr<DD_DragObject> drag(m_media->GetDragObject());
+    if (!drag)
+        return;
+    DD_DragLevelDescriptorList* descriptors = nullptr;
+    DD_DragLevelList* levels = nullptr;
+    DD_DragObjectDescriptorList* descriptorList = nullptr;
+    DD_DragBmpList* bitmaps = nullptr;
+    DD_DragUtil::GetDragInfo(*drag, descriptors, levels, descriptorList, bitmaps);
+    if (!descriptors || !levels)
+        return;
+    ReplaceBuffer(Encode(m_copyright, m_artist, descriptors, levels, bitmaps));
+    m_version = QV_Version::kVersionCurrent();
+    m_storeVersion = CPersistentStore::kCurrentVersion;
+    if (bitmaps)
+        m_bitmapPaths = bitmaps->GetBitmapPathList();
+}
+
+void QV_QuorvaneTemplate::AutoLoadFromFile() const
+{
+    if (HasOpenScene())
+        RecreateTemplateStore();
+    // A scene that gives no levels back leaves the file as the content.
+    if (!HasBuffer())
+        QV_FileNode::AutoLoadFromFile();
+}
+
+void QV_QuorvaneTemplate::Store(CPersistentStore& store) const
+{
+    if (!store.IsStream1File()) {
+        AutoLoadProperties();
+        // An older template is written anew from its scene.
+        if (m_storeVersion >= 1 && m_storeVersion < CPersistentStore::kCurrentVersion &&
+            GetMediaObj(true, true) && HasOpenScene())
+            RecreateTemplateStore();
+        else if (HasOpenScene())
+            RecreateTemplateStore();
+    } else if (HasOpenScene()) {
+        RecreateTemplateStore();
+    }
+    QV_FileNode::Store(store);
 }
 
 void QV_QuorvaneTemplate::Load(CPersistentStore& store)

@@ -5,7 +5,9 @@
 // file's bytes are read when someone needs them and let go again while the
 // node is not modified.
 
+#include "Service/Scene/AS_MediaObj.h"
 #include "Service/Templates/QV_CatalogNode.h"
+#include "Service/UtilitiesSrv/UT_SharedPtr.h"
 
 #include <map>
 #include <string>
@@ -103,6 +105,9 @@ protected:
     void SetContent(std::vector<unsigned char> bytes);
     const std::vector<unsigned char>* Buffer() const { return m_buffer.get(); }
     void DropBuffer() const { m_buffer.reset(); }
+    // The same content in other bytes: neither the modified flag nor the
+    // version change.
+    void ReplaceBuffer(std::vector<unsigned char> bytes) const;
     void SetPropertiesLoaded() const { m_propertiesLoaded = true; }
 
 private:
@@ -186,8 +191,23 @@ public:
     // A new, modified template over the bytes of a template file.
     QV_QuorvaneTemplate(QV_CatalogNode* parent, const UT_String& name, std::vector<unsigned char> bytes);
 
+    ~QV_QuorvaneTemplate() override;
+
     void Load(CPersistentStore& store) override;
+    // Into a library file an older template is opened and written anew in
+    // the current version; while its scene is open the scene is written.
+    void Store(CPersistentStore& store) const override;
+    // While the scene is open the buffer is made from it.
+    void AutoLoadFromFile() const override;
     DD_DragFileDescriptor* CreateDragFileDescriptor() const override;
+    // The template's scene as the project's media manager holds it: found
+    // or made when asked, built when asked (a scene that cannot be built
+    // marks the node failed to load). Once built the scene is the content
+    // and the buffer goes. Null without a project or when not made.
+    AS_MediaObj* GetMediaObj(bool create, bool load) const;
+    // The buffer written anew, in the current version, from the open scene;
+    // nothing without one. The version id stays.
+    void RecreateTemplateStore() const;
     // Null when the template could not be loaded.
     std::unique_ptr<QV_Node> DuplicateNode() const override;
     // Only header and body come into the buffer.
@@ -230,6 +250,14 @@ public:
 private:
     void AutoLoadProperties() const;
     static void ExtractBitmaps(const unsigned char* data, std::size_t size);
+    // A current-version template file of the levels, signed with the
+    // installed identity; throws DB_Exception when it cannot be signed.
+    static std::vector<unsigned char> Encode(const UT_String& copyright, const UT_String& artist,
+                                             const DD_DragLevelDescriptorList* descriptors,
+                                             const DD_DragLevelList* levels, const DD_DragBmpList* bitmaps);
+    bool HasOpenScene() const;
+
+    mutable UT_SharedPtr<AS_MediaObj> m_media;
 
     mutable UT_String m_copyright;
     mutable UT_String m_artist;

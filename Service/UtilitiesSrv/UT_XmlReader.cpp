@@ -2,52 +2,188 @@
 
 #include <QDomImplementation>
 #include <QFile>
-#include <QXmlStreamReader>
 
 namespace {
+
+// Text as the tree writes it inside an element.
+void AppendText(QString& out, const QString& text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('<'))
+            out += QLatin1String("&lt;");
+        else if (c == QLatin1Char('&'))
+            out += QLatin1String("&amp;");
+        else if (c == QLatin1Char('>') && i >= 2 && text.at(i - 1) == QLatin1Char(']')
+                 && text.at(i - 2) == QLatin1Char(']'))
+            out += QLatin1String("&gt;");
+        else if (c == QLatin1Char('\r'))
+            out += QLatin1String("&#xd;");
+        else
+            out += c;
+    }
+}
+
+// An attribute value as the tree writes it.
+void AppendAttributeValue(QString& out, QStringRef value)
+{
+    for (int i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == QLatin1Char('<'))
+            out += QLatin1String("&lt;");
+        else if (c == QLatin1Char('"'))
+            out += QLatin1String("&quot;");
+        else if (c == QLatin1Char('&'))
+            out += QLatin1String("&amp;");
+        else if (c == QLatin1Char('>') && i >= 2 && value.at(i - 1) == QLatin1Char(']')
+                 && value.at(i - 2) == QLatin1Char(']'))
+            out += QLatin1String("&gt;");
+        else if (c == QLatin1Char('\n'))
+            out += QLatin1String("&#xa;");
+        else if (c == QLatin1Char('\r'))
+            out += QLatin1String("&#xd;");
+        else if (c == QLatin1Char('\t'))
+            out += QLatin1String("&#x9;");
+        else
+            out += c;
+    }
+}
+
+// The content of one element written back as the tree writes its children
+// without indentation: runs of text merged, an empty element closed in its
+// start tag, a line end after a comment that no text follows and after an
+// instruction.
+class MarkupWriter
+{
+public:
+    void StartElement(const QXmlStreamReader& reader)
+    {
+        BeforeNode(false);
+        m_out += QLatin1Char('<');
+        m_out += reader.qualifiedName();
+        for (const QXmlStreamAttribute& attribute : reader.attributes()) {
+            m_out += QLatin1Char(' ');
+            m_out += attribute.qualifiedName();
+            m_out += QLatin1String("=\"");
+            AppendAttributeValue(m_out, attribute.value());
+            m_out += QLatin1Char('"');
+        }
+        m_openTag = true;
+    }
+    void EndElement(const QXmlStreamReader& reader)
+    {
+        Settle();
+        if (m_openTag) {
+            m_out += QLatin1String("/>");
+            m_openTag = false;
+            return;
+        }
+        m_out += QLatin1String("</");
+        m_out += reader.qualifiedName();
+        m_out += QLatin1Char('>');
+    }
+    void Characters(const QXmlStreamReader& reader)
+    {
+        if (reader.isCDATA()) {
+            BeforeNode(true);
+            m_out += QLatin1String("<![CDATA[");
+            m_out += reader.text().toString().replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
+            m_out += QLatin1String("]]>");
+            return;
+        }
+        if (!m_inRun) {
+            BeforeNode(true);
+            m_inRun = true;
+        }
+        m_run += reader.text();
+    }
+    void Comment(const QXmlStreamReader& reader)
+    {
+        BeforeNode(false);
+        m_out += QLatin1String("<!--");
+        m_out += reader.text();
+        if (reader.text().endsWith(QLatin1Char('-')))
+            m_out += QLatin1Char(' ');
+        m_out += QLatin1String("-->");
+        m_commentLine = true;
+    }
+    void Instruction(const QXmlStreamReader& reader)
+    {
+        BeforeNode(false);
+        m_out += QLatin1String("<?");
+        m_out += reader.processingInstructionTarget();
+        m_out += QLatin1Char(' ');
+        m_out += reader.processingInstructionData();
+        m_out += QLatin1String("?>\n");
+    }
+    QString Finish()
+    {
+        Settle();
+        return m_out;
+    }
+
+private:
+    void FlushRun()
+    {
+        if (!m_inRun)
+            return;
+        AppendText(m_out, m_run);
+        m_run.clear();
+        m_inRun = false;
+    }
+    // Before a node: the pending text, the parent's start tag closed, and
+    // the line end of a comment before anything but text.
+    void BeforeNode(bool text)
+    {
+        FlushRun();
+        if (m_openTag) {
+            m_out += QLatin1Char('>');
+            m_openTag = false;
+        }
+        if (m_commentLine && !text)
+            m_out += QLatin1Char('\n');
+        m_commentLine = false;
+    }
+    // At the end of an element: nothing follows within it.
+    void Settle()
+    {
+        FlushRun();
+        if (m_commentLine)
+            m_out += QLatin1Char('\n');
+        m_commentLine = false;
+    }
+
+    QString m_out;
+    QString m_run;
+    bool m_inRun = false;
+    bool m_openTag = false;
+    bool m_commentLine = false;
+};
 
 // Builds into `document` when given; only checks otherwise.
 bool Read(const QByteArray& bytes, QDomDocument* document, QString* error, const UT_XmlLimits& limits)
 {
-    auto refuse = [&](const QString& why, qint64 line) {
-        if (error)
-            *error = line > 0 ? QStringLiteral("%1 at line %2").arg(why).arg(line) : why;
-        if (document)
-            *document = QDomDocument();
-        return false;
-    };
-    if (bytes.size() > limits.maxBytes)
-        return refuse(QStringLiteral("the file is larger than %1 bytes").arg(limits.maxBytes), 0);
-    // Entity declarations are refused before the parser sees them, so no
-    // declaration, general or parameter, can expand into anything.
-    if (bytes.contains("<!ENTITY"))
-        return refuse(QStringLiteral("entity declarations are not accepted"), 0);
-
-    QXmlStreamReader reader(bytes);
-    reader.setNamespaceProcessing(false);
-
+    UT_XmlStream stream(bytes, limits);
+    const QXmlStreamReader& reader = stream.Reader();
     // Made from a (null) type so that the document is no null node.
     QDomDocument built{QDomDocumentType()};
     QDomNode current = built;
-    int depth = 0;
     bool rootSeen = false;
     QString declaration;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        switch (token) {
+    while (stream.Next()) {
+        if (!document)
+            continue;
+        switch (stream.Token()) {
         case QXmlStreamReader::StartDocument:
             if (!reader.documentVersion().isEmpty()) {
                 declaration = QStringLiteral("version='%1'").arg(reader.documentVersion().toString());
                 if (!reader.documentEncoding().isEmpty())
                     declaration += QStringLiteral(" encoding='%1'").arg(reader.documentEncoding().toString());
-                if (document)
-                    built.appendChild(built.createProcessingInstruction(QStringLiteral("xml"), declaration));
+                built.appendChild(built.createProcessingInstruction(QStringLiteral("xml"), declaration));
             }
             break;
         case QXmlStreamReader::DTD:
-            if (!reader.entityDeclarations().isEmpty() || reader.text().contains(QLatin1String("ENTITY")))
-                return refuse(QStringLiteral("entity declarations are not accepted"), reader.lineNumber());
-            if (document && !rootSeen && !reader.dtdName().isEmpty()) {
+            if (!rootSeen && !reader.dtdName().isEmpty()) {
                 QDomImplementation implementation;
                 built = QDomDocument(implementation.createDocumentType(
                     reader.dtdName().toString(), reader.dtdPublicId().toString(), reader.dtdSystemId().toString()));
@@ -56,39 +192,19 @@ bool Read(const QByteArray& bytes, QDomDocument* document, QString* error, const
                 current = built;
             }
             break;
-        case QXmlStreamReader::EntityReference:
-            return refuse(QStringLiteral("the entity \"%1\" is not accepted").arg(reader.name().toString()),
-                          reader.lineNumber());
         case QXmlStreamReader::StartElement: {
-            if (++depth > limits.maxDepth)
-                return refuse(QStringLiteral("elements are nested deeper than %1 levels").arg(limits.maxDepth),
-                              reader.lineNumber());
             rootSeen = true;
-            const QXmlStreamAttributes attributes = reader.attributes();
-            for (const QXmlStreamAttribute& attribute : attributes)
-                if (attribute.value().size() > limits.maxTextChars)
-                    return refuse(QStringLiteral("an attribute is longer than %1 characters").arg(limits.maxTextChars),
-                                  reader.lineNumber());
-            if (document) {
-                QDomElement element = built.createElement(reader.qualifiedName().toString());
-                for (const QXmlStreamAttribute& attribute : attributes)
-                    element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
-                current = current.appendChild(element);
-            }
+            QDomElement element = built.createElement(reader.qualifiedName().toString());
+            for (const QXmlStreamAttribute& attribute : reader.attributes())
+                element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+            current = current.appendChild(element);
             break;
         }
-        case QXmlStreamReader::EndElement:
-            --depth;
-            if (document)
-                current = current.parentNode();
-            break;
+        case QXmlStreamReader::EndElement: current = current.parentNode(); break;
         case QXmlStreamReader::Characters:
-            if (reader.text().size() > limits.maxTextChars)
-                return refuse(QStringLiteral("a text is longer than %1 characters").arg(limits.maxTextChars),
-                              reader.lineNumber());
             // Whitespace between elements is dropped, as the document
             // object model's own parser does.
-            if (document && depth > 0) {
+            if (stream.Depth() > 0) {
                 if (reader.isCDATA())
                     current.appendChild(built.createCDATASection(reader.text().toString()));
                 else if (!reader.isWhitespace()) {
@@ -101,32 +217,177 @@ bool Read(const QByteArray& bytes, QDomDocument* document, QString* error, const
                 }
             }
             break;
-        case QXmlStreamReader::Comment:
-            if (document)
-                current.appendChild(built.createComment(reader.text().toString()));
-            break;
+        case QXmlStreamReader::Comment: current.appendChild(built.createComment(reader.text().toString())); break;
         case QXmlStreamReader::ProcessingInstruction:
-            if (document)
-                current.appendChild(built.createProcessingInstruction(reader.processingInstructionTarget().toString(),
-                                                                      reader.processingInstructionData().toString()));
+            current.appendChild(built.createProcessingInstruction(reader.processingInstructionTarget().toString(),
+                                                                  reader.processingInstructionData().toString()));
             break;
-        default:
-            break;
+        default: break;
         }
     }
-    if (reader.hasError()) {
-        if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError)
-            return refuse(QStringLiteral("the file ends before its document does"), reader.lineNumber());
-        return refuse(reader.errorString(), reader.lineNumber());
+    if (!stream.Ok()) {
+        if (error)
+            *error = stream.Error();
+        if (document)
+            *document = QDomDocument();
+        return false;
     }
-    if (!rootSeen)
-        return refuse(QStringLiteral("the file holds no element"), 0);
     if (document)
         *document = built;
     return true;
 }
 
 } // namespace
+
+UT_XmlStream::UT_XmlStream(const QByteArray& bytes, const UT_XmlLimits& limits)
+    : m_reader(bytes)
+    , m_limits(limits)
+{
+    if (bytes.size() > limits.maxBytes) {
+        Refuse(QStringLiteral("the file is larger than %1 bytes").arg(limits.maxBytes), 0);
+        return;
+    }
+    // Entity declarations are refused before the parser sees them, so no
+    // declaration, general or parameter, can expand into anything.
+    if (bytes.contains("<!ENTITY")) {
+        Refuse(QStringLiteral("entity declarations are not accepted"), 0);
+        return;
+    }
+    m_reader.setNamespaceProcessing(false);
+    // No text or value holds more characters than the file has bytes (no
+    // entity expands): a smaller file needs no look at each length.
+    m_checkLengths = bytes.size() > limits.maxTextChars;
+}
+
+bool UT_XmlStream::Refuse(const QString& why, qint64 line)
+{
+    m_error = line > 0 ? QStringLiteral("%1 at line %2").arg(why).arg(line) : why;
+    m_state = State::Failed;
+    m_token = QXmlStreamReader::Invalid;
+    return false;
+}
+
+bool UT_XmlStream::Next()
+{
+    if (m_state != State::Reading)
+        return false;
+    if (m_token == QXmlStreamReader::EndElement)
+        --m_depth;
+    if (m_reader.atEnd()) {
+        m_token = QXmlStreamReader::NoToken;
+        if (m_reader.hasError()) {
+            if (m_reader.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+                return Refuse(QStringLiteral("the file ends before its document does"), m_reader.lineNumber());
+            return Refuse(m_reader.errorString(), m_reader.lineNumber());
+        }
+        if (!m_rootSeen)
+            return Refuse(QStringLiteral("the file holds no element"), 0);
+        m_state = State::Done;
+        return false;
+    }
+    m_token = m_reader.readNext();
+    switch (m_token) {
+    case QXmlStreamReader::Invalid:
+        // The reason is given at the end, which this is.
+        return Next();
+    case QXmlStreamReader::DTD:
+        if (!m_reader.entityDeclarations().isEmpty() || m_reader.text().contains(QLatin1String("ENTITY")))
+            return Refuse(QStringLiteral("entity declarations are not accepted"), m_reader.lineNumber());
+        break;
+    case QXmlStreamReader::EntityReference:
+        return Refuse(QStringLiteral("the entity \"%1\" is not accepted").arg(m_reader.name().toString()),
+                      m_reader.lineNumber());
+    case QXmlStreamReader::StartElement: {
+        if (++m_depth > m_limits.maxDepth)
+            return Refuse(QStringLiteral("elements are nested deeper than %1 levels").arg(m_limits.maxDepth),
+                          m_reader.lineNumber());
+        m_rootSeen = true;
+        if (!m_checkLengths)
+            break;
+        for (const QXmlStreamAttribute& attribute : m_reader.attributes())
+            if (attribute.value().size() > m_limits.maxTextChars)
+                return Refuse(QStringLiteral("an attribute is longer than %1 characters").arg(m_limits.maxTextChars),
+                              m_reader.lineNumber());
+        break;
+    }
+    case QXmlStreamReader::Characters:
+        if (m_checkLengths && m_reader.text().size() > m_limits.maxTextChars)
+            return Refuse(QStringLiteral("a text is longer than %1 characters").arg(m_limits.maxTextChars),
+                          m_reader.lineNumber());
+        break;
+    default: break;
+    }
+    return true;
+}
+
+bool UT_XmlStream::ReadFields(std::vector<UT_XmlField>& fields)
+{
+    if (m_token != QXmlStreamReader::StartElement)
+        return false;
+    const int record = m_depth;
+    struct Open
+    {
+        UT_XmlField* field;
+        int depth;
+        MarkupWriter markup;
+    };
+    std::vector<Open> open;
+    while (Next()) {
+        switch (m_token) {
+        case QXmlStreamReader::StartElement: {
+            for (Open& capture : open)
+                if (capture.field->markup)
+                    capture.markup.StartElement(m_reader);
+            const QStringRef name = m_reader.qualifiedName();
+            for (UT_XmlField& field : fields)
+                if (!field.found && name == field.tag) {
+                    field.found = true;
+                    field.text.clear();
+                    open.push_back({&field, m_depth, {}});
+                }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            // The depth is still the closing element's.
+            for (auto it = open.begin(); it != open.end();) {
+                if (it->depth == m_depth) {
+                    if (it->field->markup)
+                        it->field->text = it->markup.Finish();
+                    it = open.erase(it);
+                    continue;
+                }
+                if (it->field->markup)
+                    it->markup.EndElement(m_reader);
+                ++it;
+            }
+            if (m_depth == record)
+                return true;
+            break;
+        case QXmlStreamReader::Characters:
+            if (!IsKeptText())
+                break;
+            for (Open& capture : open) {
+                if (capture.field->markup)
+                    capture.markup.Characters(m_reader);
+                else
+                    capture.field->text += m_reader.text();
+            }
+            break;
+        case QXmlStreamReader::Comment:
+            for (Open& capture : open)
+                if (capture.field->markup)
+                    capture.markup.Comment(m_reader);
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            for (Open& capture : open)
+                if (capture.field->markup)
+                    capture.markup.Instruction(m_reader);
+            break;
+        default: break;
+        }
+    }
+    return false;
+}
 
 bool UT_XmlReader::Parse(const QByteArray& bytes, QDomDocument& document, QString* error, const UT_XmlLimits& limits)
 {
@@ -138,9 +399,8 @@ bool UT_XmlReader::Check(const QByteArray& bytes, QString* error, const UT_XmlLi
     return Read(bytes, nullptr, error, limits);
 }
 
-bool UT_XmlReader::ReadFile(const QString& path, QDomDocument& document, QString* error, const UT_XmlLimits& limits)
+bool UT_XmlReader::ReadBytes(const QString& path, QByteArray& bytes, QString* error, const UT_XmlLimits& limits)
 {
-    document = QDomDocument();
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         if (error)
@@ -148,7 +408,16 @@ bool UT_XmlReader::ReadFile(const QString& path, QDomDocument& document, QString
         return false;
     }
     // One byte past the cap tells an oversized file, whatever its kind.
-    const QByteArray bytes = file.read(limits.maxBytes + 1);
+    bytes = file.read(limits.maxBytes + 1);
+    return true;
+}
+
+bool UT_XmlReader::ReadFile(const QString& path, QDomDocument& document, QString* error, const UT_XmlLimits& limits)
+{
+    document = QDomDocument();
+    QByteArray bytes;
+    if (!ReadBytes(path, bytes, error, limits))
+        return false;
     QString why;
     if (!Read(bytes, &document, &why, limits)) {
         if (error)

@@ -6,16 +6,22 @@
 // exhaust the stack or the memory: the file's size, the depth of its
 // elements and the length of any one text are capped, and no entity but the
 // predefined ones and character references is accepted, so nothing expands.
+//
+// UT_XmlStream gives the same checks token by token, for readers that take
+// their fields straight from the stream instead of from a tree.
 
 #include <QByteArray>
 #include <QDomDocument>
 #include <QString>
+#include <QXmlStreamReader>
+
+#include <vector>
 
 struct UT_XmlLimits
 {
-    qint64 maxBytes = 8 * 1024 * 1024;  // whole file
-    int maxDepth = 256;                 // nested elements
-    qint64 maxTextChars = 1024 * 1024;  // one attribute value or text run
+    qint64 maxBytes = 8 * 1024 * 1024; // whole file
+    int maxDepth = 256;                // nested elements
+    qint64 maxTextChars = 1024 * 1024; // one attribute value or text run
 };
 
 class UT_XmlReader
@@ -33,7 +39,72 @@ public:
     static bool ReadFile(const QString& path, QDomDocument& document, QString* error = nullptr,
                          const UT_XmlLimits& limits = {});
 
+    // The bytes of the file at `path` as ReadFile reads them; false (with
+    // the same reason) when it cannot be opened.
+    static bool ReadBytes(const QString& path, QByteArray& bytes, QString* error = nullptr,
+                          const UT_XmlLimits& limits = {});
+
     // Whether `bytes` pass the same checks, without building anything: for
     // readers that parse the bytes themselves once they are known safe.
     static bool Check(const QByteArray& bytes, QString* error = nullptr, const UT_XmlLimits& limits = {});
+};
+
+// One field of an element read by UT_XmlStream::ReadFields: the first
+// descendant element named `tag`, as the tree would give it.
+struct UT_XmlField
+{
+    explicit UT_XmlField(QString name, bool asMarkup = false)
+        : tag(std::move(name))
+        , markup(asMarkup)
+    {}
+
+    QString tag;
+    // Its content written back as XML (the tree's own writing, unindented)
+    // instead of its text.
+    bool markup = false;
+    bool found = false;
+    QString text;
+};
+
+class UT_XmlStream
+{
+public:
+    explicit UT_XmlStream(const QByteArray& bytes, const UT_XmlLimits& limits = {});
+
+    // Moves to the next token that passed the checks; false at the end of
+    // the document, at a refusal or at a parse error (then Ok() tells which).
+    bool Next();
+    QXmlStreamReader::TokenType Token() const { return m_token; }
+    // The reader at the current token: names, attributes, text.
+    const QXmlStreamReader& Reader() const { return m_reader; }
+    // Elements open at the current token; a start or end tag counts its own.
+    int Depth() const { return m_depth; }
+    // Whether the current characters are kept in a tree: CDATA, or text
+    // that is not only whitespace.
+    bool IsKeptText() const { return m_reader.isCDATA() || !m_reader.isWhitespace(); }
+
+    // At a start tag: reads up to its end tag and fills each field from the
+    // first descendant element of its tag (in document order): its texts and
+    // CDATA sections, whitespace-only texts left out, as the tree's text()
+    // gives them; or its content as markup. False when the stream stopped
+    // before the end tag.
+    bool ReadFields(std::vector<UT_XmlField>& fields);
+
+    // After Next() gave false: whether the whole document passed. The reason
+    // otherwise, with the line where the reader stopped.
+    bool Ok() const { return m_state == State::Done; }
+    const QString& Error() const { return m_error; }
+
+private:
+    enum class State { Reading, Done, Failed };
+    bool Refuse(const QString& why, qint64 line);
+
+    QXmlStreamReader m_reader;
+    UT_XmlLimits m_limits;
+    QXmlStreamReader::TokenType m_token = QXmlStreamReader::NoToken;
+    State m_state = State::Reading;
+    QString m_error;
+    int m_depth = 0;
+    bool m_rootSeen = false;
+    bool m_checkLengths = true;
 };

@@ -175,8 +175,8 @@ int ScriptedIoctl(int fd, unsigned long request, void* argument)
             format->fmt.pix = open.format;
             return 0;
         }
-        if (open.streaming && request == VIDIOC_S_FMT)
-            return Fail(EBUSY);
+        if (request == VIDIOC_S_FMT && (open.streaming || camera.refuseFormat))
+            return Fail(open.streaming ? EBUSY : camera.refuseFormat);
         Negotiate(camera, format->fmt.pix);
         if (request == VIDIOC_S_FMT)
             open.format = format->fmt.pix;

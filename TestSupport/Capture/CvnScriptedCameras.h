@@ -20,7 +20,8 @@ struct CvnScriptedCamera
     std::uint32_t caps = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING;
     std::vector<std::uint32_t> formats{V4L2_PIX_FMT_YUYV};
     std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes{{640, 480}};
-    int refuseOpen = 0; // an errno for open, 0: opens
+    int refuseOpen = 0;   // an errno for open, 0: opens
+    int refuseFormat = 0; // an errno for setting the format (a camera in use)
     std::uint32_t intervalNumerator = 1, intervalDenominator = 30;
 };
 

@@ -2,14 +2,17 @@
 // the bytes are a catalogue file, read as the template manager reads one
 // (`CDatabaseManager::LoadTemplateRoot`), its tree walked and every leaf's
 // file name asked (nothing may name a file outside the library's folder).
-// Odd: the bytes are a template file, its header read alone and then with
-// the signed body, as a template node loads it.
+// 1 (mod 4): the bytes are a template file, its header read alone and then
+// with the signed body, as a template node loads it. 3: the bytes are a
+// template file whose bitmap trailer is extracted into a scratch cache
+// folder, as a drop does (nothing may be written outside that folder).
 
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "Service/Persistence/UT_Cache.h"
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DragDescriptor.h"
 #include "Service/DragDrop/DD_DragLevel.h"
@@ -20,6 +23,7 @@
 
 #include "fuzz/FuzzSupport.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -79,11 +83,41 @@ void ReadTemplate(const std::uint8_t* data, std::size_t size)
     }
 }
 
+std::size_t CountFiles(const std::string& folder)
+{
+    std::error_code error;
+    std::size_t count = 0;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        ++count;
+    return count;
+}
+
+void ExtractTrailer(const std::uint8_t* data, std::size_t size)
+{
+    const std::string folder = Folder();
+    CvnFuzz::MakeFolder(folder);
+    const std::string path = folder + "/Walk.qvx";
+    CvnFuzz::WriteFile(path, data, size);
+    const std::string cache = UT_Cache::Instance()->GetPrivateCacheFolder().utf8();
+    const std::size_t before = CountFiles(CvnFuzz::Scratch());
+    // Damage is a warning; the harness's message handler takes it.
+    QV_QuorvaneTemplate::ExtractBitmapsFromTemplate(Spec(path));
+    // Only the cache folder may have grown.
+    // The cache folder and its parent may be new too.
+    const std::size_t inCache = CountFiles(cache);
+    if (CountFiles(CvnFuzz::Scratch()) > before + inCache + 2)
+        CvnFuzz::Fail("the trailer wrote a file outside the cache folder");
+    std::error_code error;
+    std::filesystem::remove_all(cache, error);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     CvnFuzz::EnsureApplication();
+    UT_Cache::SetGeneralCacheFolderForTesting(UT_String::FromUTF8((CvnFuzz::Scratch() + "/cache/").c_str()));
     DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
     DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
     return 0;
@@ -95,8 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     if (data[0] % 2 == 0)
         ReadCatalogue(data + 1, size - 1);
-    else
+    else if (data[0] % 4 == 1)
         ReadTemplate(data + 1, size - 1);
+    else
+        ExtractTrailer(data + 1, size - 1);
     return 0;
 }
 
@@ -141,8 +177,31 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
                               QV_Version::kVersionCurrent(), descriptors, levels, &bitmaps);
     delete descriptors;
     delete levels;
-    CvnFuzz::WriteFile(dir + "/template.bin",
-                       std::string(1, '\1') +
-                           std::string(reinterpret_cast<const char*>(file.GetBuffer()), file.GetLength()));
+    const std::string written(reinterpret_cast<const char*>(file.GetBuffer()), file.GetLength());
+    CvnFuzz::WriteFile(dir + "/template.bin", std::string(1, '\1') + written);
+
+    // The same template with a trailer of two pictures (count, then per
+    // entry its UTF-16 name, length and bytes), as a library save appends
+    // it, and an empty entry for a picture found nowhere.
+    const auto word = [](std::string& out, std::uint32_t value) {
+        for (int k = 0; k < 4; ++k)
+            out.push_back(char((value >> (8 * k)) & 0xff));
+    };
+    const auto entry = [&](std::string& out, const std::string& name, const std::string& bytes) {
+        word(out, std::uint32_t(name.size()));
+        for (char c : name) {
+            out.push_back(c);
+            out.push_back('\0');
+        }
+        word(out, std::uint32_t(bytes.size()));
+        out += bytes;
+    };
+    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89", 33);
+    std::string trailer;
+    word(trailer, 3);
+    entry(trailer, "paper.png", png);
+    entry(trailer, "", "");
+    entry(trailer, "grain.png", png);
+    CvnFuzz::WriteFile(dir + "/trailer.bin", std::string(1, '\3') + written + trailer);
     return 0;
 }

@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -103,6 +104,8 @@ struct RecordingProgress : UT_Progress
     {
         this->lower = lower;
         this->upper = upper;
+        if (seenUpper)
+            *seenUpper = upper;
     }
     unsigned GetLower() const override { return lower; }
     unsigned GetUpper() const override { return upper; }
@@ -118,6 +121,8 @@ struct RecordingProgress : UT_Progress
     void Hide() override { ++hides; }
     unsigned lower = 0, upper = 0, pos = 0;
     int shows = 0, hides = 0;
+    // Outlives the progress, which the export deletes when it ends.
+    unsigned* seenUpper = nullptr;
 };
 
 class ExportDialogTest : public ShippedFormsTest
@@ -498,10 +503,12 @@ TEST_F(ExportDialogTest, the_driver_asks_before_replacing_and_no_brings_the_dial
         shown = new EX_ExportDialog(list, set, parent);
         return shown;
     });
-    RecordingProgress* progress = nullptr;
+    bool madeProgress = false;
+    unsigned progressUpper = 0;
     EX_Export::SetProgressMaker([&](QWidget*) {
         auto made = std::make_unique<RecordingProgress>();
-        progress = made.get();
+        made->seenUpper = &progressUpper;
+        madeProgress = true;
         return std::unique_ptr<UT_Progress>(std::move(made));
     });
     messages.answers = {2, 1};
@@ -544,8 +551,9 @@ TEST_F(ExportDialogTest, the_driver_asks_before_replacing_and_no_brings_the_dial
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.read(3) == "FWS" || written.read(3) == "CWS");
-    ASSERT_TRUE(progress);
-    EXPECT_EQ(progress->upper, 10u * unsigned(project->GetCameraHeight()));
+    ASSERT_TRUE(madeProgress);
+    // Ten frames, a row of the picture a step (this project has no camera height: one).
+    EXPECT_EQ(progressUpper, 10u * unsigned(std::max(project->GetCameraHeight(), 1)));
     EXPECT_TRUE(QFileInfo::exists(temp.file("clip.html"))) << "the web page beside the movie";
 }
 

@@ -6,12 +6,10 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_XmlReader.h"
 
-#include <QDomElement>
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
 #include <QStringList>
-#include <QTextStream>
 #include <QtDebug>
 
 int NU_Tutorial_Private::idCounter = 0;
@@ -28,14 +26,6 @@ QStringList& PreferredLanguages()
 {
     static QStringList languages;
     return languages;
-}
-
-QString FirstText(const QDomElement& element, const char* tag, bool* found = nullptr)
-{
-    const QDomNodeList nodes = element.elementsByTagName(QString::fromLatin1(tag));
-    if (found)
-        *found = !nodes.isEmpty();
-    return nodes.isEmpty() ? QString() : nodes.at(0).toElement().text();
 }
 
 } // namespace
@@ -70,16 +60,14 @@ NU_Tutorial::NU_Tutorial(const UT_String& caption, const UT_String& target, cons
     d->onCloud = onCloud;
 }
 
-NU_Tutorial::NU_Tutorial(const QDomElement& element)
+NU_Tutorial::NU_Tutorial(const NU_TutorialEntry& entry)
     : NU_Tutorial()
 {
-    d->caption = UT_String(FirstText(element, "caption"));
-    d->target = NU_Tutorial_Private::resolveVariables(UT_String(FirstText(element, "target")));
-    d->application = UT_String(FirstText(element, "application"));
-    bool hasIcon = false;
-    const QString iconText = FirstText(element, "icon", &hasIcon);
-    if (hasIcon) {
-        QImage image(NU_Tutorial_Private::resolveVariables(UT_String(iconText)).ToQString());
+    d->caption = UT_String(entry.caption);
+    d->target = NU_Tutorial_Private::resolveVariables(UT_String(entry.target));
+    d->application = UT_String(entry.application);
+    if (entry.hasIcon) {
+        QImage image(NU_Tutorial_Private::resolveVariables(UT_String(entry.icon)).ToQString());
         if (!image.isNull() && image.size() != QSize(16, 16))
             image = image.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         d->icon = QPixmap::fromImage(image);
@@ -88,17 +76,7 @@ NU_Tutorial::NU_Tutorial(const QDomElement& element)
         if (!icon.isNull())
             d->icon = icon;
     }
-    const QDomNodeList tips = element.elementsByTagName(QStringLiteral("tooltip"));
-    if (tips.isEmpty()) {
-        d->tooltip = d->target;
-    } else {
-        QString markup;
-        QTextStream stream(&markup);
-        for (QDomNode child = tips.at(0).firstChild(); !child.isNull(); child = child.nextSibling())
-            child.save(stream, -1);
-        stream.flush();
-        d->tooltip = UT_String(markup.trimmed());
-    }
+    d->tooltip = entry.hasTooltip ? UT_String(entry.tooltip.trimmed()) : d->target;
 }
 
 NU_Tutorial::NU_Tutorial(const NU_Tutorial& other)
@@ -138,7 +116,7 @@ bool NU_Tutorial::isTargetURL() const
 {
     const QString target = d->target.ToQString();
     return target.startsWith(QLatin1String("http://")) || target.startsWith(QLatin1String("https://"))
-        || target.endsWith(QLatin1String("html")) || target.endsWith(QLatin1String("htm"));
+           || target.endsWith(QLatin1String("html")) || target.endsWith(QLatin1String("htm"));
 }
 
 bool NU_Tutorial::isTargetAppFile() const
@@ -162,7 +140,7 @@ UT_String NU_Tutorials::LanguageCode()
         PreferredLanguages().isEmpty() ? QLocale::system().uiLanguages() : PreferredLanguages();
     const QString first = languages.value(0);
     const bool french = first == QLatin1String("French") || first == QLatin1String("fr")
-                     || first.startsWith(QLatin1String("fr-")) || first.startsWith(QLatin1String("fr_"));
+                        || first.startsWith(QLatin1String("fr-")) || first.startsWith(QLatin1String("fr_"));
     return UT_String(french ? "fr" : "en");
 }
 
@@ -181,23 +159,57 @@ NU_Tutorials::~NU_Tutorials() = default;
 
 void NU_Tutorials::parse(const QString& path)
 {
-    QDomDocument document;
+    // The entries are read straight from the stream; they count only once
+    // the whole file has parsed.
+    QByteArray bytes;
     QString why;
-    if (path.isEmpty() || !UT_XmlReader::ReadFile(path, document, &why)) {
+    QString name;
+    std::vector<NU_TutorialEntry> entries;
+    bool read = !path.isEmpty() && UT_XmlReader::ReadBytes(path, bytes, &why);
+    if (read) {
+        UT_XmlStream xml(bytes);
+        const QString language = m_language.ToQString();
+        while (xml.Next()) {
+            if (xml.Token() != QXmlStreamReader::StartElement)
+                continue;
+            const QXmlStreamReader& reader = xml.Reader();
+            if (xml.Depth() == 1)
+                name = reader.attributes().value(QLatin1String("name")).toString();
+            if (xml.Depth() != 2 || reader.qualifiedName() != QLatin1String("tutorial"))
+                continue;
+            const QStringRef lang = reader.attributes().value(QLatin1String("lang"));
+            const bool taken = lang.isEmpty() || lang == language;
+            std::vector<UT_XmlField> fields{
+                UT_XmlField(QStringLiteral("caption")), UT_XmlField(QStringLiteral("target")),
+                UT_XmlField(QStringLiteral("application")), UT_XmlField(QStringLiteral("icon")),
+                UT_XmlField(QStringLiteral("tooltip"), true)};
+            if (!xml.ReadFields(fields))
+                break;
+            if (!taken)
+                continue;
+            NU_TutorialEntry entry;
+            entry.caption = fields[0].text;
+            entry.target = fields[1].text;
+            entry.application = fields[2].text;
+            entry.icon = fields[3].text;
+            entry.hasIcon = fields[3].found;
+            entry.tooltip = fields[4].text;
+            entry.hasTooltip = fields[4].found;
+            entries.push_back(std::move(entry));
+        }
+        read = xml.Ok();
+        if (!read)
+            why = QStringLiteral("%1 in \"%2\"").arg(xml.Error(), path);
+    }
+    if (!read) {
         // The lists go on without this one; the log says which file failed.
         if (!path.isEmpty() && QFileInfo::exists(path))
             qWarning().noquote() << QStringLiteral("The add-on list cannot be read: %1").arg(why);
         return;
     }
-    const QDomElement root = document.documentElement();
-    setObjectName(root.attribute(QStringLiteral("name")));
-    const QString language = m_language.ToQString();
-    for (QDomElement entry = root.firstChildElement(); !entry.isNull(); entry = entry.nextSiblingElement()) {
-        if (entry.tagName() != QLatin1String("tutorial"))
-            continue;
-        const QString lang = entry.attribute(QStringLiteral("lang"));
-        if (!lang.isEmpty() && lang != language)
-            continue;
+    setObjectName(name);
+    m_tutorials.reserve(entries.size());
+    for (const NU_TutorialEntry& entry : entries) {
         m_tutorials.emplace_back(entry);
         if (!m_tutorials.back().isValid())
             m_tutorials.pop_back();

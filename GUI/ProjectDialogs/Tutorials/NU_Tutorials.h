@@ -28,8 +28,20 @@
 #include <memory>
 #include <vector>
 
-class QDomElement;
 class QStringList;
+
+// One entry of a list file as the file gives it: each field's text (the
+// tooltip's as markup), and whether the icon and the tooltip are there.
+struct NU_TutorialEntry
+{
+    QString caption;
+    QString target;
+    QString application;
+    QString icon;
+    QString tooltip;
+    bool hasIcon = false;
+    bool hasTooltip = false;
+};
 
 class NU_Tutorial_Private
 {
@@ -53,7 +65,7 @@ public:
     NU_Tutorial();
     NU_Tutorial(const UT_String& caption, const UT_String& target, const UT_String& tooltip,
                 const UT_String& application, const QPixmap& icon, const bool& onCloud);
-    explicit NU_Tutorial(const QDomElement& element);
+    explicit NU_Tutorial(const NU_TutorialEntry& entry);
     NU_Tutorial(const NU_Tutorial& other);
     NU_Tutorial& operator=(const NU_Tutorial& other);
     ~NU_Tutorial() override;

@@ -49,8 +49,11 @@ void NU_FileListWidget::MakeBrowseLine(const UT_String& caption, int index)
     if (caption.empty() || m_browseFolder.GetFilePath().empty())
         return;
     m_browse = new NU_FileLabelWidget(this);
-    const QPixmap folder = QFileIconProvider().icon(QFileIconProvider::Folder).pixmap(16, 16, QIcon::Normal, QIcon::Off);
-    m_browse->Initialize(index, caption, caption, caption, &folder, nullptr);
+    // The style reads every size of its folder icon to make one (and may
+    // have none): made once a run, never destroyed.
+    static const QPixmap* folder =
+        new QPixmap(QFileIconProvider().icon(QFileIconProvider::Folder).pixmap(16, 16, QIcon::Normal, QIcon::Off));
+    m_browse->Initialize(index, caption, caption, caption, folder, nullptr);
     connect(m_browse, &NU_FileLabelWidget::Clicked, this, &NU_FileListWidget::OpenBrowseDlg);
 }
 

@@ -45,10 +45,9 @@ bool Within(const UT_String& text, int low, int high)
     return value >= low && value <= high;
 }
 
-QString FirstText(const QDomElement& preset, const char* tag, const UT_String& previous)
+UT_String FieldOr(const UT_XmlField& field, const UT_String& previous)
 {
-    const QDomNodeList found = preset.elementsByTagName(QString::fromLatin1(tag));
-    return found.isEmpty() ? previous.ToQString() : found.at(0).toElement().text();
+    return field.found ? UT_String(field.text) : previous;
 }
 
 // Keeps shorter text that can still grow into the range ("5" on the way to
@@ -130,36 +129,54 @@ void NU_NewProjectWidget::FinishCreate(bool create, bool)
 void NU_NewProjectWidget::ReadPresetFile(const QString& path, const SAniPreset& previous,
                                          std::vector<SAniPreset>& presets)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!UT_XmlReader::ReadBytes(path, bytes))
         throw std::runtime_error("cannot open animation preset definition file");
-    QDomDocument document;
-    if (!UT_XmlReader::Parse(file.readAll(), document))
-        throw std::runtime_error("error while parsing animation preset definition file");
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String("preset-def"))
-        throw std::runtime_error("error while parsing animation preset definition file, invalid root element");
+    // Fields are read straight from the stream; what was read counts only
+    // once the whole file has parsed.
+    UT_XmlStream xml(bytes);
+    bool rootRight = false;
+    bool incomplete = false;
+    std::vector<SAniPreset> read;
     SAniPreset last = previous;
-    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        const QDomElement element = node.toElement();
-        if (element.isNull() || element.tagName() != QLatin1String("preset"))
+    while (xml.Next()) {
+        if (xml.Token() != QXmlStreamReader::StartElement)
             continue;
+        const QStringRef name = xml.Reader().qualifiedName();
+        if (xml.Depth() == 1)
+            rootRight = name == QLatin1String("preset-def");
+        if (xml.Depth() != 2 || !rootRight || incomplete || name != QLatin1String("preset"))
+            continue;
+        std::vector<UT_XmlField> fields{
+            UT_XmlField(QStringLiteral("id")),        UT_XmlField(QStringLiteral("text")),
+            UT_XmlField(QStringLiteral("frameRate")), UT_XmlField(QStringLiteral("width")),
+            UT_XmlField(QStringLiteral("height")),    UT_XmlField(QStringLiteral("description"))};
+        if (!xml.ReadFields(fields))
+            break;
         SAniPreset preset;
-        preset.id = UT_String(FirstText(element, "id", last.id));
-        const QDomNodeList texts = element.elementsByTagName(QStringLiteral("text"));
-        preset.text = texts.isEmpty()
-                          ? last.text
-                          : UT_String(QCoreApplication::translate(
-                                "Presets", texts.at(0).toElement().text().toUtf8().constData()));
-        preset.frameRate = UT_String(FirstText(element, "frameRate", last.frameRate));
-        preset.width = UT_String(FirstText(element, "width", last.width));
-        preset.height = UT_String(FirstText(element, "height", last.height));
-        preset.description = UT_String(FirstText(element, "description", last.description));
-        if (preset.id.empty() || preset.text.empty() || preset.width.empty() || preset.height.empty())
-            throw std::runtime_error("error while parsing animation preset definition file, invalid element");
-        presets.push_back(preset);
+        preset.id = FieldOr(fields[0], last.id);
+        preset.text = fields[1].found
+                          ? UT_String(QCoreApplication::translate("Presets", fields[1].text.toUtf8().constData()))
+                          : last.text;
+        preset.frameRate = FieldOr(fields[2], last.frameRate);
+        preset.width = FieldOr(fields[3], last.width);
+        preset.height = FieldOr(fields[4], last.height);
+        preset.description = FieldOr(fields[5], last.description);
+        if (preset.id.empty() || preset.text.empty() || preset.width.empty() || preset.height.empty()) {
+            incomplete = true;
+            continue;
+        }
+        read.push_back(preset);
         last = preset;
     }
+    if (!xml.Ok())
+        throw std::runtime_error("error while parsing animation preset definition file");
+    if (!rootRight)
+        throw std::runtime_error("error while parsing animation preset definition file, invalid root element");
+    // The presets before an incomplete one stay.
+    presets.insert(presets.end(), read.begin(), read.end());
+    if (incomplete)
+        throw std::runtime_error("error while parsing animation preset definition file, invalid element");
 }
 
 bool NU_NewProjectWidget::BuildPresets()
@@ -167,9 +184,12 @@ bool NU_NewProjectWidget::BuildPresets()
     m_presets.clear();
     const PR_Preferences* preferences = PR_Preferences::GetInstance();
     if (!preferences->lastUsedPresetName.empty()) {
-        SAniPreset recent{preferences->lastUsedPresetName,         UT_String(FormTr("Most Recent")),
-                          Number(preferences->lastUsedPresetFrameRate), Number(preferences->lastUsedPresetCamWidth),
-                          Number(preferences->lastUsedPresetCamHeight), preferences->lastUsedPresetDesc};
+        SAniPreset recent{preferences->lastUsedPresetName,
+                          UT_String(FormTr("Most Recent")),
+                          Number(preferences->lastUsedPresetFrameRate),
+                          Number(preferences->lastUsedPresetCamWidth),
+                          Number(preferences->lastUsedPresetCamHeight),
+                          preferences->lastUsedPresetDesc};
         if (!Within(recent.frameRate, 1, 100))
             recent.frameRate = UT_String("12");
         if (!Within(recent.width, 1, 2048))
@@ -248,8 +268,7 @@ bool NU_NewProjectWidget::ParametersValid() const
         return false;
     if (!m_frameRate || !m_width || !m_height)
         return true;
-    return Within(m_current.frameRate, 1, 100) && Within(m_current.width, 1, 2048)
-        && Within(m_current.height, 1, 2048);
+    return Within(m_current.frameRate, 1, 100) && Within(m_current.width, 1, 2048) && Within(m_current.height, 1, 2048);
 }
 
 void NU_NewProjectWidget::ReportValidity()

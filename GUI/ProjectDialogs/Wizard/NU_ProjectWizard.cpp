@@ -51,7 +51,8 @@ NU_FileListWidget* MakeList(QFrame* frame)
 NU_ProjectWizard::NU_ProjectWizard(QWidget* parent)
     : NU_ProjectWizardInterface(parent)
 {
-    const QImage banner = RM_RenderResource::RM_LoadImage(UT_String("cvn_projectwizard.png"), true);
+    // A pixmap brush: an image one would be converted at every paint.
+    const QPixmap banner = RM_RenderResource::RM_LoadPixmap(UT_String("cvn_projectwizard.png"));
     setBackgroundRole(QPalette::Light);
     QPalette palette = this->palette();
     palette.setBrush(QPalette::All, QPalette::Light, QBrush(banner));
@@ -145,7 +146,8 @@ void NU_ProjectWizard::BuildWebButtons()
         // No address: the tooltip is no web address, and the page's own
         // slot does the work of a click.
         button->Initialize(RM_RenderResource::RM_LoadPixmap(UT_String(b.normal)),
-                           RM_RenderResource::RM_LoadPixmap(UT_String(b.hover)), UT_String(WizardTr(b.tip)), UT_String());
+                           RM_RenderResource::RM_LoadPixmap(UT_String(b.hover)), UT_String(WizardTr(b.tip)),
+                           UT_String());
         button->setGeometry(QRect(b.at, QSize(242, 125)));
         return button;
     };

@@ -198,7 +198,6 @@ TEST_F(SoundRecordDlgTest, a_kept_recording_over_the_moving_preview_replaces_the
         EXPECT_TRUE(d.Button("playButton")->isEnabled()) << "the element has a sound to play";
         RecordFor(d, 300);
         ASSERT_TRUE(d.HasRecording());
-        recorded = d.GetRecordManager()->getRecording().samples.size();
         shown = d.GetPreview()->FramesShown();
         EXPECT_FALSE(d.GetPreview()->IsPlaying()) << "the preview stops with the recording";
         EXPECT_TRUE(d.Button("quitButton")->isEnabled());
@@ -209,6 +208,9 @@ TEST_F(SoundRecordDlgTest, a_kept_recording_over_the_moving_preview_replaces_the
         Pump([&] { return !d.IsPlaying(); });
         EXPECT_FALSE(d.IsPlaying()) << "the end of playback stops the dialog";
         EXPECT_FALSE(CvnWithoutLeadingSilence(device.Played()).empty());
+        // What OK commits: on a busy machine the device may still hand over
+        // a last block after the stop.
+        recorded = d.GetRecordManager()->getRecording().samples.size();
         d.onOK();
     });
     EXPECT_EQ(result, 1);

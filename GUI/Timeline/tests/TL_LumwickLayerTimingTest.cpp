@@ -5,6 +5,8 @@
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "Service/Effects/FX_Factory.h"
 #include "Service/Functions/CFunctionBase.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_MemFile.h"
 
 #include <optional>
 
@@ -355,6 +357,45 @@ TEST_F(LayerTimingTest, an_end_edge_stretches_keys_or_loops_them)
     list->DropStretchSelectionFromEnd(19, Keys(PL_Keyboard::Flags::kCommand), false);
     EXPECT_EQ(Span("Move"), "0+10 loop 20") << "with Command the keys loop";
     EXPECT_EQ(Peg("Move")->GetPegRotationAngle()->GetPointList().back()->GetFrame(), 9);
+}
+
+// The saved project, byte for byte, so that an undo is checked to the last
+// handle of every function.
+static std::vector<unsigned char> SavedBytes(const CAnimationSetObj& project)
+{
+    DB_MemFile mem;
+    {
+        CPersistentStore out(&mem, true);
+        project.Store(out);
+    }
+    return std::vector<unsigned char>(mem.GetBuffer(), mem.GetBuffer() + mem.GetLength());
+}
+
+TEST_F(LayerTimingTest, undoing_a_stretch_of_pegs_and_drawings_gives_back_the_saved_scene)
+{
+    Bind(kBar);
+    Select({Node("Move"), Node("Walk"), Node("Cycle")});
+    UT_UndoRedoManager& undo = *project->GetUndoRedoManager();
+    struct Case
+    {
+        const char* name;
+        int frame;
+    };
+    // Longer, then shorter.
+    for (const Case& c : {Case{"stretched", 35}, Case{"shrunk", 5}}) {
+        SCOPED_TRACE(c.name);
+        Rebuild();
+        const std::vector<unsigned char> before = SavedBytes(*project);
+        list->DropStretchSelectionFromEnd(c.frame, Keys(0), false);
+        const std::vector<unsigned char> after = SavedBytes(*project);
+        ASSERT_NE(after, before);
+        ASSERT_TRUE(undo.Undo());
+        EXPECT_EQ(SavedBytes(*project), before);
+        ASSERT_TRUE(undo.Redo());
+        EXPECT_EQ(SavedBytes(*project), after);
+        ASSERT_TRUE(undo.Undo());
+        EXPECT_EQ(SavedBytes(*project), before);
+    }
 }
 
 TEST_F(LayerTimingTest, stretch_tests_and_the_selection_span)

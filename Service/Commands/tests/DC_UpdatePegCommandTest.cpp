@@ -6,6 +6,8 @@
 #include "Service/Functions/CFunctionBase.h"
 #include "Service/Functions/CFunctionPoint.h"
 #include "Service/Functions/CSpline.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_PegLevelBase.h"
@@ -107,6 +109,17 @@ std::string PegState(const CAnimationSetObj& project, AS_PegLevelBase& peg)
 {
     return Digest(project) + "loop type " + std::to_string(int(peg.GetLoopType())) + " value "
            + std::to_string(peg.GetLoopValue());
+}
+
+// The project as it is saved, byte for byte.
+std::vector<unsigned char> SavedBytes(const CAnimationSetObj& project)
+{
+    DB_MemFile mem;
+    {
+        CPersistentStore out(&mem, true);
+        project.Store(out);
+    }
+    return std::vector<unsigned char>(mem.GetBuffer(), mem.GetBuffer() + mem.GetLength());
 }
 
 const PegCmd* AsPeg(const UT_Command* c)
@@ -352,7 +365,9 @@ TEST_F(UpdatePegTest, every_kind_changes_its_values_reverses_along_its_chain_and
         const std::string after = PegState(*project, *peg);
 
         std::unique_ptr<UT_Command> redo(undo->Execute());
-        EXPECT_EQ(int(AsPeg(redo.get())->GetKind()), PegReverseOf(row.reverse));
+        // A stretch's undo redoes by stretching again, as a timing change's does.
+        EXPECT_EQ(int(AsPeg(redo.get())->GetKind()),
+                  row.kind == PegCmd::eStretchTiming ? row.kind : PegReverseOf(row.reverse));
         const std::string undone = PegState(*project, *peg);
         if (row.undoesToBefore) {
             EXPECT_EQ(undone, before);
@@ -689,6 +704,53 @@ TEST_F(UpdatePegTest, stretching_by_one_changes_nothing_and_by_two_doubles_the_s
     EXPECT_EQ(KeyFrames(peg->GetPegRotationAngle()), (std::vector<double>{0, 6, 18}));
     std::unique_ptr<UT_Command> redo(undo->Execute());
     EXPECT_EQ(Digest(*project), before);
+}
+
+// Undo puts the times back in place (or a copy of a function whose keys
+// merged); redo stretches again.
+TEST_F(UpdatePegTest, undoing_a_stretch_gives_back_the_saved_bytes_and_redo_the_stretch)
+{
+    struct Case
+    {
+        const char* name;
+        double factor;
+        bool shift;
+    };
+    const Case cases[] = {
+        {"doubled", 2.0, false},
+        {"shrunk until rotation keys merge", 0.1, false},
+        {"stretched and shifted", 1.5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        peg->SetLoopFlag(true);
+        peg->SetLoopType(Keyframe::eLoopCycles);
+        peg->SetLoopValue(2);
+        const std::vector<unsigned char> before = SavedBytes(*project);
+        const std::string beforeState = PegState(*project, *peg);
+        PegData data;
+        data.m_value = c.factor;
+        data.m_start = 1;
+        data.m_flag2 = c.shift;
+        data.m_value2 = 3;
+        PegCmd stretch = Make(PegCmd::eStretchTiming, data);
+        std::unique_ptr<UT_Command> undo(stretch.Execute());
+        ASSERT_TRUE(AsPeg(undo.get()));
+        EXPECT_EQ(AsPeg(undo.get())->GetKind(), PegCmd::eRestoreStretchedTiming);
+        const std::vector<unsigned char> after = SavedBytes(*project);
+        const std::string afterState = PegState(*project, *peg);
+        ASSERT_NE(afterState, beforeState);
+        std::unique_ptr<UT_Command> redo(undo->Execute());
+        EXPECT_EQ(AsPeg(redo.get())->GetKind(), PegCmd::eStretchTiming);
+        EXPECT_EQ(PegState(*project, *peg), beforeState);
+        EXPECT_EQ(SavedBytes(*project), before);
+        std::unique_ptr<UT_Command> undoAgain(redo->Execute());
+        EXPECT_EQ(PegState(*project, *peg), afterState);
+        EXPECT_EQ(SavedBytes(*project), after);
+        std::unique_ptr<UT_Command> redoAgain(undoAgain->Execute());
+        EXPECT_EQ(SavedBytes(*project), before);
+    }
 }
 
 TEST_F(UpdatePegTest, change_timing_turns_the_loop_on_only_when_it_means_something)

@@ -1,3 +1,4 @@
+#include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/Compositing/AS_DSDrawStrategies.h"
 #include "Service/Compositing/AS_DopeSheetRenderer.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,4 +121,91 @@ TEST(AS_DSDrawEffectLevel, the_weather_background_stretches_by_its_aspect_over_t
         EXPECT_FLOAT_EQ(AS_DSDrawEffectLevel::BackgroundStretch(c.box, c.withCamera ? &camera : nullptr), c.stretch)
             << c.name;
     }
+}
+
+namespace {
+
+// The default sprites through a source of its own: the draw pass then
+// draws the particles one by one.
+class DefaultSpritesOneByOne : public AS_DSDrawEffectLevel::WeatherSprites
+{
+};
+
+// What reaches the surface: each primitive with the state in force (the
+// last of each kind of state call before it). State set and set back
+// between primitives changes nothing drawn.
+std::vector<std::string> DrawnWithState(std::vector<std::string> const& draws)
+{
+    std::map<std::string, std::string> state;
+    std::vector<std::string> out;
+    for (std::string const& line : draws) {
+        const std::string kind = line.substr(0, line.find(' '));
+        if (kind == "Render" || kind == "Points" || kind == "adaptor") {
+            std::string drawn;
+            for (auto const& [name, last] : state)
+                drawn += last + "; ";
+            out.push_back(drawn + line);
+        } else {
+            state[kind] = line;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(AS_DopeSheetRenderer, a_weather_levels_particles_drawn_as_runs_reach_the_canvas_as_drawn_one_by_one)
+{
+    PLT_Bundle::SetResourceFolder(UT_String::FromUTF8(CVN_SOURCE_ROOT "/Resources"));
+    std::unique_ptr<AS_EffectLevel> level(AS_EffectLevel::BuildLevel(UT_String("W"), 2001, new FX_WeatherEffect));
+    auto* weather = static_cast<FX_WeatherEffect*>(level->GetEffect());
+    // Six particles with data words 0 to 5 cached for frame 7.
+    weather->getNumParticlesForFrame(nullptr, 7, nullptr, 0);
+    int rel = 7;
+    WeatherData& r = weather->implForFrame(rel, true)->current();
+    r.particleCache[rel] = std::vector<ParticleInfo>(6);
+    for (int k = 0; k < 6; ++k)
+        r.particleCache[rel][std::size_t(k)].data = k;
+    std::unique_ptr<AS_VectorGraphicLevelObj> line = LineLevel(2002, 8);
+
+    // Particles at depths 0 to 0.5 fading out, a drawing between the third
+    // and the fourth: two runs around it.
+    AS_DopeSheetRenderData data;
+    for (int k = 0; k < 6; ++k) {
+        AS_DopeSheetRenderData::LevelInfo particle;
+        particle.m_level = level.get();
+        particle.m_matrix.TranslateMatrix(0.1f * float(k), 0.0f, 0.1f * float(k));
+        particle.m_colorMul[3] = 1.0f - 0.1f * float(k);
+        particle.m_subOrder = k;
+        particle.m_frame = 7;
+        particle.m_renderData = &data;
+        data.GetRenderingList().insert(particle);
+    }
+    AS_DopeSheetRenderData::LevelInfo drawing;
+    drawing.m_level = line.get();
+    drawing.m_matrix.TranslateMatrix(0.0f, 0.0f, 0.25f);
+    drawing.m_frame = 7;
+    drawing.m_renderData = &data;
+    data.GetRenderingList().insert(drawing);
+
+    auto draw = [&](AS_DSDrawEffectLevel::WeatherSprites* source) {
+        RecordingCanvas canvas{200, 200};
+        CGraphicOps ops;
+        // The drawing draws through the adaptor, in the canvas's log.
+        SceneLoggingAdaptor adaptor{canvas.draws, "adaptor"};
+        DrawInstall install{ops, adaptor, canvas};
+        AS_DSDrawEffectLevel::m_weatherSprites = source;
+        AS_DopeSheetRenderer().Draw(ops, data, nullptr);
+        AS_DSDrawEffectLevel::m_weatherSprites = nullptr;
+        EXPECT_EQ(ops.GetPalettes(), nullptr) << "the palettes are put back";
+        return DrawnWithState(canvas.draws);
+    };
+    const std::vector<std::string> runs = draw(nullptr);
+    DefaultSpritesOneByOne oneByOne;
+    const std::vector<std::string> single = draw(&oneByOne);
+    ASSERT_EQ(single.size(), 7u) << "six sprites and the drawing reached the canvas";
+    EXPECT_EQ(single[3].substr(single[3].rfind("; ") + 2, 7), "adaptor") << "the drawing between the runs";
+    EXPECT_EQ(runs, single);
+    FX_WeatherEffect::clearEverything();
+    PLT_Bundle::SetResourceFolder(std::u16string());
 }

@@ -738,11 +738,10 @@ int FX_WeatherEffect::getNumParticlesForFrame(CDopeSheetObj* scene, int frame, A
     return int(checkFrame(*block, start, frame - start, scene, level, levelStart).size());
 }
 
-const std::vector<ParticlePlacement>& FX_WeatherEffect::getPlacementsForFrame(CDopeSheetObj* scene, int frame,
-                                                                              AS_DrawingLevelObj* level,
-                                                                              int levelStart) const
+const ParticlePlacements& FX_WeatherEffect::getPlacementsForFrame(CDopeSheetObj* scene, int frame,
+                                                                  AS_DrawingLevelObj* level, int levelStart) const
 {
-    static const std::vector<ParticlePlacement> none;
+    static const ParticlePlacements none;
     int start = frame;
     Impl* block = implForFrame(start, false);
     if (!block)
@@ -752,25 +751,25 @@ const std::vector<ParticlePlacement>& FX_WeatherEffect::getPlacementsForFrame(CD
     WeatherData& r = block->current();
     if (r.openFrame == rel && r.openPlacements)
         return *r.openPlacements;
-    const std::vector<ParticlePlacement>& placed = placementsOf(*block, rel);
+    const ParticlePlacements& placed = placementsOf(*block, rel);
     // Making them may have dropped frames under the budget.
     if (r.openFrame == rel)
         r.openPlacements = &placed;
     return placed;
 }
 
-const std::vector<ParticlePlacement>& FX_WeatherEffect::placementsOf(Impl& block, int rel) const
+const ParticlePlacements& FX_WeatherEffect::placementsOf(Impl& block, int rel) const
 {
-    static const std::vector<ParticlePlacement> none;
+    static const ParticlePlacements none;
     WeatherData& r = block.current();
     const auto cached = r.particleCache.find(rel);
     if (cached == r.particleCache.end())
         return none;
     const std::vector<ParticleInfo>& particles = cached->second;
-    std::vector<ParticlePlacement>& placed = r.placementCache[rel];
+    ParticlePlacements& placed = r.placementCache[rel];
     if (placed.size() == particles.size() && !placed.empty())
         return placed;
-    placed.assign(particles.size(), ParticlePlacement());
+    placed.reset(particles.size());
     // With a life of one frame half of it is 0: particles keep their opacity.
     const int half = r.maxAge / 2;
     const bool fade = r.maxAge >= 1 && r.fadeWithAge && half > 0;
@@ -778,10 +777,11 @@ const std::vector<ParticlePlacement>& FX_WeatherEffect::placementsOf(Impl& block
     r.getAnimatedValue(a, rel);
     ParticleScript& script = block.script();
     for (std::size_t i = 0; i < particles.size(); ++i) {
-        ParticlePlacement& p = placed[i];
+        double& opacity = placed.opacities[i];
         if (fade && particles[i].age > float(half))
-            p.opacity = 1.0 - double(int(particles[i].age) - half) / double(half);
-        p.shown = script.getParticleInfo(r, particles, int(i), p.placement, p.sprite, a.particleScale, p.opacity, rel);
+            opacity = 1.0 - double(int(particles[i].age) - half) / double(half);
+        placed.shown[i] = script.getParticleInfo(r, particles, int(i), placed.placements[i], placed.sprites[i],
+                                                 a.particleScale, opacity, rel);
     }
     r.notePlacedFrame(rel);
     return placed;
@@ -797,7 +797,7 @@ bool FX_WeatherEffect::getParticleInfoForFrame(CDopeSheetObj* scene, int frame, 
         return false;
     const int rel = frame - start;
     WeatherData& r = block->current();
-    const std::vector<ParticlePlacement>* placed = nullptr;
+    const ParticlePlacements* placed = nullptr;
     if (r.openFrame == rel && r.openParticles) {
         if (!r.openPlacements) {
             placed = &placementsOf(*block, rel);
@@ -814,12 +814,12 @@ bool FX_WeatherEffect::getParticleInfoForFrame(CDopeSheetObj* scene, int frame, 
     opacity = 1.0;
     if (i < 0 || std::size_t(i) >= placed->size())
         return false;
-    const ParticlePlacement& p = (*placed)[std::size_t(i)];
-    opacity = p.opacity;
-    if (!p.shown)
+    const std::size_t k = std::size_t(i);
+    opacity = placed->opacities[k];
+    if (!placed->shown[k])
         return false;
-    placement = p.placement;
-    spriteIndex = p.sprite;
+    placement = placed->placements[k];
+    spriteIndex = placed->sprites[k];
     return true;
 }
 

@@ -169,8 +169,8 @@ public:
     // The count query and every placement query of the frame at once, one
     // placement a particle (none without a block). Valid until the effect
     // is asked or changed again.
-    const std::vector<ParticlePlacement>& getPlacementsForFrame(CDopeSheetObj* scene, int frame,
-                                                                AS_DrawingLevelObj* level, int levelStart) const;
+    const ParticlePlacements& getPlacementsForFrame(CDopeSheetObj* scene, int frame, AS_DrawingLevelObj* level,
+                                                    int levelStart) const;
     bool getBackgroundInfoForFrame(int frame, const VS_Matrix& view, VS_Matrix& placement, int& background,
                                    double& opacity) const;
     void getBoxForFrame(int frame, VS_Vector& low, VS_Vector& high) const;
@@ -203,7 +203,7 @@ private:
                                          AS_DrawingLevelObj* level, int levelStart) const;
     // The placements of a cached frame (relative) of the block's record,
     // made when first asked; empty for a frame not cached.
-    const std::vector<ParticlePlacement>& placementsOf(Impl& block, int rel) const;
+    const ParticlePlacements& placementsOf(Impl& block, int rel) const;
 
     std::map<int, std::unique_ptr<Impl>> m_blocks;
     int m_category = eNature;

@@ -366,7 +366,7 @@ std::size_t WeatherData::frameBytes(int frame) const
     if (const auto particles = particleCache.find(frame); particles != particleCache.end())
         bytes += particles->second.capacity() * sizeof(ParticleInfo);
     if (const auto placed = placementCache.find(frame); placed != placementCache.end())
-        bytes += placed->second.capacity() * sizeof(ParticlePlacement);
+        bytes += placed->second.bytes();
     return bytes;
 }
 

@@ -66,15 +66,35 @@ struct ParticleInfo
     int data = 0;
 };
 
-// One particle of one cached frame as it is drawn: its placement, sprite
-// number and opacity; not shown when its script leaves it out (then only the
-// opacity is answered).
-struct ParticlePlacement
+// The particles of one cached frame as they are drawn, element i of each
+// list for particle i: its placement, opacity and sprite number, and
+// whether it is shown (a particle its script leaves out answers only its
+// opacity). Lists, not one list of records: who reads the placements alone
+// reads them as densely as a list of matrices.
+struct ParticlePlacements
 {
-    VS_Matrix placement;
-    double opacity = 1.0;
-    int sprite = 0;
-    bool shown = false;
+    std::vector<VS_Matrix> placements;
+    std::vector<double> opacities;
+    std::vector<int> sprites;
+    std::vector<unsigned char> shown;
+
+    std::size_t size() const { return placements.size(); }
+    bool empty() const { return placements.empty(); }
+    // For n particles, all at the identity, opaque, sprite 0, not shown.
+    void reset(std::size_t n)
+    {
+        placements.assign(n, VS_Matrix());
+        opacities.assign(n, 1.0);
+        sprites.assign(n, 0);
+        shown.assign(n, 0);
+    }
+    std::size_t bytes() const
+    {
+        return placements.capacity() * sizeof(VS_Matrix) + opacities.capacity() * sizeof(double)
+            + sprites.capacity() * sizeof(int) + shown.capacity();
+    }
+    // The bytes one particle takes.
+    static constexpr std::size_t kBytesEach = sizeof(VS_Matrix) + sizeof(double) + sizeof(int) + 1;
 };
 
 class WeatherData : public FX_AnimatedWeatherEffectData
@@ -135,13 +155,13 @@ public:
     std::map<int, std::vector<ParticleInfo>> particleCache;
     // The placements of cached frames, made when first asked; they go with
     // their frame.
-    std::map<int, std::vector<ParticlePlacement>> placementCache;
+    std::map<int, ParticlePlacements> placementCache;
     // The frame the last count query checked, with its particles and (once
     // made) placements: the placement queries that follow it answer without
     // a lookup. Forgotten whenever a cached frame goes.
     int openFrame = -1;
     std::vector<ParticleInfo>* openParticles = nullptr;
-    const std::vector<ParticlePlacement>* openPlacements = nullptr;
+    const ParticlePlacements* openPlacements = nullptr;
     void forgetOpenFrame()
     {
         openFrame = -1;

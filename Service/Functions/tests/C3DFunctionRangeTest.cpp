@@ -1,6 +1,7 @@
 #include "Service/Functions/C3DInterpolation.h"
 #include "Service/Functions/CCatmullCurve.h"
 
+#include "FunctionTestSupport.h"
 #include "PathTestSupport.h"
 #include "TestSupport/Utilities/RecordingMessageHandler.h"
 
@@ -91,6 +92,45 @@ TEST(C3DFunctionRange, stretching_scales_key_frames_and_motion_points)
     one.ChangeDuration(short(20), true, false);
     EXPECT_EQ(Frames(one), (std::vector<double>{4}));
     EXPECT_TRUE(one.IsDirty());
+}
+
+TEST(C3DFunctionRange, the_times_a_stretch_moves_put_it_back_unless_keys_merge)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<double> keys;
+        double factor;
+        int origin;
+    };
+    const Case cases[] = {
+        {"doubled", {0, 3, 9}, 2.0, 0},
+        {"halved apart", {0, 4, 9}, 0.5, 3},
+        {"halved onto one frame", {0, 1, 2}, 0.5, 0},
+        {"keys meeting across a motion point", {0, 5, 6}, 0.1, 0},
+        {"by one", {0, 1}, 1.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCatmullCurve path(C3DPoint(), nullptr);
+        for (double frame : c.keys)
+            AddAt(path, {frame});
+        short number = -1;
+        path.AddPoint(false, C3DPoint(1, 1, 0), 1.6, number, false, false, 0.0);
+        const FunctionTest::Bytes before = FunctionTest::Written(path);
+        std::vector<double> times;
+        const bool keeps = path.AppendStretchTimes(c.factor, c.origin, times);
+        const std::size_t points = path.GetPointList().size();
+        path.StretchDuration(c.factor, c.origin);
+        EXPECT_EQ(keeps, path.GetPointList().size() == points);
+        if (!keeps) {
+            EXPECT_TRUE(times.empty());
+            continue;
+        }
+        ASSERT_TRUE(path.RestoreKeyTimes(times.data(), times.size()));
+        EXPECT_TRUE(path.IsDirty());
+        EXPECT_EQ(FunctionTest::Written(path), before);
+    }
 }
 
 TEST(C3DFunctionRange, a_stretch_over_a_last_frame_of_0_leaves_the_path_alone)

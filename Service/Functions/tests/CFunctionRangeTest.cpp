@@ -2,6 +2,8 @@
 #include "Service/Functions/CSpline.h"
 #include "Service/Functions/CVelocityBased.h"
 
+#include "FunctionTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -83,6 +85,55 @@ TEST(CFunctionRange, stretching_by_a_factor_drops_keys_landing_on_one_frame)
     f.StretchDuration(1.0, 0);
     f.StretchDuration(-2.0, 0);
     EXPECT_EQ(Frames(f), (std::vector<double>{0, 1}));
+}
+
+// The times a stretch moves, read before it, say whether it merges keys
+// exactly when it does, and put back the bytes of the function before it.
+TEST(CFunctionRange, the_times_a_stretch_moves_put_it_back_unless_keys_merge)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<double> frames;
+        double factor;
+        int origin;
+    };
+    const Case cases[] = {
+        {"doubled", {0, 3, 9}, 2.0, 0},
+        {"doubled about a later origin", {0, 3, 9}, 2.0, 5},
+        {"halved apart", {0, 4, 9}, 0.5, 0},
+        {"halved onto one frame", {0, 1, 2}, 0.5, 0},
+        {"shrunk onto one frame about an origin", {0, 2, 3, 10}, 0.3, 7},
+        {"a fraction of a frame", {0.25, 3.5, 9}, 1.7, 2},
+        {"by one", {0, 1}, 1.0, 0},
+        {"by a negative factor", {0, 1}, -2.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto spline = std::make_unique<CSpline>();
+        CInterpolation linear;
+        for (double frame : c.frames) {
+            spline->AddPoint(false, false, frame, frame * 3.0, false);
+            linear.AddPoint(false, false, frame, frame, false);
+        }
+        // Handles off the keys, so that their frames move too.
+        KeyOf(*spline, 0).GetRightControlPoint()->x += 0.75;
+        for (CFunctionBase* f : {static_cast<CFunctionBase*>(spline.get()), static_cast<CFunctionBase*>(&linear)}) {
+            const FunctionTest::Bytes before = FunctionTest::Written(*f);
+            std::vector<double> times{42.0};
+            const bool keeps = f->AppendStretchTimes(c.factor, c.origin, times);
+            const std::size_t keys = f->GetPointList().size();
+            f->StretchDuration(c.factor, c.origin);
+            EXPECT_EQ(keeps, f->GetPointList().size() == keys);
+            if (!keeps) {
+                EXPECT_EQ(times, std::vector<double>{42.0}) << "nothing appended";
+                continue;
+            }
+            EXPECT_FALSE(f->RestoreKeyTimes(times.data() + 1, times.size() - 2)) << "a short count is refused";
+            ASSERT_TRUE(f->RestoreKeyTimes(times.data() + 1, times.size() - 1));
+            EXPECT_EQ(FunctionTest::Written(*f), before);
+        }
+    }
 }
 
 TEST(CFunctionRange, offsetting_destroys_overrun_keys_and_pulls_handles_inside)

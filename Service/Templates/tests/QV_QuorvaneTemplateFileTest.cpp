@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -305,4 +307,125 @@ TEST_F(TemplateFileTest, a_dropped_selection_without_bitmaps_is_signed_with_the_
     ASSERT_TRUE(header->IsValid());
     EXPECT_EQ(header->GetBmpList(false), nullptr);
     EXPECT_EQ(header->GetCopyright(), UT_PreferenceAccess::TemplateCopyright());
+}
+
+namespace {
+
+// The golden files of the template format, written by our writer with the
+// program's own fixed identity (its RSA PKCS#1 v1.5 signatures are
+// deterministic, so the whole file is fixed). CVN_UPDATE_RESOURCES=1 writes
+// them again.
+QString GoldenFile(const char* name)
+{
+    return QStringLiteral(CVN_SOURCE_ROOT "/Service/Templates/tests/data/") + QString::fromLatin1(name);
+}
+
+std::vector<unsigned char> ReadGolden(const char* name)
+{
+    QFile file(GoldenFile(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+void WriteGolden(const char* name, const std::vector<unsigned char>& bytes)
+{
+    QFile file(GoldenFile(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+}
+
+std::vector<unsigned char> StoredAt(const CPersistentObjBase& a, const CPersistentObjBase& b, int version)
+{
+    DB_MemFile file;
+    CPersistentStore store(&file, true);
+    store.SetFileVersion(version);
+    store.StoreObject(&a);
+    store.StoreObject(&b);
+    return std::vector<unsigned char>(file.GetBuffer(), file.GetBuffer() + file.GetLength());
+}
+
+} // namespace
+
+TEST_F(TemplateFileTest, the_template_format_is_golden_for_each_version_we_write)
+{
+    struct Case
+    {
+        const char* file;
+        const char* version;
+        bool bitmaps;
+    };
+    const Case cases[] = {
+        {"walk_v8.1.qvx", "v8.1", false},
+        {"walk_v8.1_bitmaps.qvx", "v8.1", true},
+        {"walk_v4.5.1.qvx", "v4.5.1", true},
+        {"walk_v4.0.qvx", "v4.0", false},
+    };
+    auto drag = TwoLevels();
+    const auto* descriptors = static_cast<DD_DragLevelDescriptorList*>(drag->GetDragObjectDescriptor());
+    const auto* levels = static_cast<DD_DragLevelList*>(drag->GetDragDataObject());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const int storeVersion = QV_Version::StoreVersionOf(c.version);
+        DB_MemFile file;
+        CPersistentStore store(&file, true);
+        store.SetFileVersion(storeVersion);
+        QV_QuorvaneTemplateWriter(store, QV_Version::kSignature(), UT_String("(c) Studio"), UT_String("Ann"),
+                                  c.version, descriptors, levels, c.bitmaps ? drag->GetDragBmpList() : nullptr);
+        const std::vector<unsigned char> bytes(file.GetBuffer(), file.GetBuffer() + file.GetLength());
+        if (std::getenv("CVN_UPDATE_RESOURCES"))
+            WriteGolden(c.file, bytes);
+        EXPECT_EQ(bytes, ReadGolden(c.file)) << "run with CVN_UPDATE_RESOURCES=1 after a deliberate format change";
+
+        // The layout: signature and version with their NULs (41 bytes for
+        // the signature), copyright and artist.
+        ASSERT_GT(bytes.size(), 41u);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 41), QV_Version::kSignature() + '\0');
+        std::size_t at = 41;
+        EXPECT_EQ(std::string(bytes.begin() + long(at), bytes.begin() + long(at + std::strlen(c.version) + 1)),
+                  std::string(c.version) + '\0');
+        at += std::strlen(c.version) + 1;
+        for (int field = 0; field < 2; ++field)
+            at += 4 + 2 * std::size_t(WordAt(bytes, at));
+        if (storeVersion < QV_Version::kVersionBodySize) {
+            // The header ends with the artist; the two typed objects follow.
+            EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + long(at), bytes.end()),
+                      StoredAt(*descriptors, *levels, storeVersion));
+        } else {
+            const std::uint32_t bodySize = WordAt(bytes, at);
+            at += 4;
+            EXPECT_EQ(bytes.at(at), c.bitmaps ? 1 : 0);
+            if (storeVersion >= QV_Version::kVersionSigned && !c.bitmaps) {
+                // Body size, false, then the body: certificate, signed
+                // content and signature, to the end.
+                ++at;
+                EXPECT_EQ(bytes.size() - at, bodySize);
+                Counted(bytes, at);
+                Counted(bytes, at);
+                Counted(bytes, at);
+                EXPECT_EQ(at, bytes.size());
+            }
+        }
+        // And it reads back with its levels.
+        auto reader = Read(bytes, QV_QuorvaneTemplateReader::eHeaderAndBody);
+        ASSERT_TRUE(reader->IsValid());
+        EXPECT_EQ(reader->GetStoreVersion(), storeVersion);
+        EXPECT_EQ(reader->GetBmpList(false) != nullptr, c.bitmaps);
+        ASSERT_TRUE(reader->GetLevelList(false));
+        EXPECT_EQ(Bytes(*reader->GetLevelList(false)), Bytes(*levels));
+    }
+}
+
+TEST_F(TemplateFileTest, a_header_of_42_bytes_without_a_nul_reads_nothing_after_its_signature)
+{
+    std::vector<unsigned char> bytes(42, 'T');
+    bytes.insert(bytes.end(), {'v', '8', '.', '1', 0, 1, 2, 3});
+    DB_MemFile file;
+    file.Write(bytes.data(), static_cast<unsigned long>(bytes.size()));
+    file.Reset();
+    CPersistentStore store(&file, true);
+    const QV_QuorvaneTemplateReader reader(store, QV_QuorvaneTemplateReader::eHeaderAndBody);
+    EXPECT_FALSE(reader.IsValid());
+    EXPECT_LE(file.Pos(), 42);
 }

@@ -4,6 +4,7 @@
 #include "TestSupport/CvnTestTemp.h"
 
 #include <QTextCodec>
+#include <QTextStream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,6 +128,67 @@ TEST(UT_XmlReader, a_file_is_named_in_the_reason)
     writeFile(path, "<tutorials name='n'/>");
     ASSERT_TRUE(UT_XmlReader::ReadFile(path, document, &why));
     EXPECT_EQ(document.documentElement().attribute("name"), "n");
+}
+
+// Fields read from the stream are what the tree gives: the first descendant
+// of the tag in document order, its text() or its children written back.
+TEST(UT_XmlStream, fields_read_from_the_stream_match_the_tree)
+{
+    const QByteArray records[] = {
+        "<r><x>plain</x></r>",
+        "<r><x> spaced <b>bold</b> tail </x><x>second</x></r>",
+        "<r><o><x>nested <x>inner</x> more</x></o></r>",
+        "<r><x>a &lt; b &amp; c &gt; ]]&gt; \"q\" 'a'</x></r>",
+        "<r><x>a<!-- note -->b<![CDATA[ <raw> ]]]]><![CDATA[> ]]>c<?pi data?>d</x></r>",
+        "<r><x><br/><i></i><u>  </u><a href='x&quot;y&lt;&amp;]]&gt;&#9;&#10;&#13;z'>link</a></x></r>",
+        "<r><x>\xc3\xa9t\xc3\xa9 &#13; \xe4\xb8\xad</x></r>",
+        "<r><x><!--c--></x></r>",
+        "<r><x><b>x</b><!--c--><i/><!--d-->t<?p?></x></r>",
+        "<r><x><![CDATA[a]]>b<![CDATA[c]]></x></r>",
+        "<r><x/></r>",
+        "<r><y>no x here</y></r>",
+        "<r><x:x>prefixed</x:x><x>after</x></r>",
+    };
+    for (const QByteArray& bytes : records) {
+        QDomDocument document;
+        ASSERT_TRUE(UT_XmlReader::Parse(bytes, document)) << bytes.constData();
+        const QDomNodeList found = document.documentElement().elementsByTagName(QStringLiteral("x"));
+        QString markup;
+        if (!found.isEmpty()) {
+            QTextStream stream(&markup);
+            for (QDomNode child = found.at(0).firstChild(); !child.isNull(); child = child.nextSibling())
+                child.save(stream, -1);
+        }
+
+        UT_XmlStream xml(bytes);
+        ASSERT_TRUE(xml.Next() && xml.Next()) << bytes.constData();
+        ASSERT_EQ(xml.Token(), QXmlStreamReader::StartElement);
+        std::vector<UT_XmlField> fields{UT_XmlField(QStringLiteral("x")), UT_XmlField(QStringLiteral("x"), true)};
+        ASSERT_TRUE(xml.ReadFields(fields)) << bytes.constData();
+        EXPECT_EQ(fields[0].found, !found.isEmpty()) << bytes.constData();
+        EXPECT_EQ(fields[0].text.toStdString(), found.isEmpty() ? "" : found.at(0).toElement().text().toStdString())
+            << bytes.constData();
+        EXPECT_EQ(fields[1].text.toStdString(), markup.toStdString()) << bytes.constData();
+        while (xml.Next()) {}
+        EXPECT_TRUE(xml.Ok()) << xml.Error().toStdString();
+    }
+}
+
+TEST(UT_XmlStream, refuses_what_the_reader_refuses_with_the_same_reason)
+{
+    for (const HostileCase& hostile : kHostile) {
+        UT_XmlStream xml(hostile.bytes);
+        while (xml.Next()) {}
+        EXPECT_FALSE(xml.Ok()) << hostile.name;
+        EXPECT_EQ(xml.Error().toStdString(), hostile.why) << hostile.name;
+    }
+    // A record cut short ends the fields' reading.
+    UT_XmlStream cut("<r><p><x>a</x>");
+    ASSERT_TRUE(cut.Next() && cut.Next());
+    std::vector<UT_XmlField> fields{UT_XmlField(QStringLiteral("x"))};
+    EXPECT_FALSE(cut.ReadFields(fields));
+    EXPECT_FALSE(cut.Ok());
+    EXPECT_EQ(cut.Error().toStdString(), "the file ends before its document does at line 1");
 }
 
 } // namespace

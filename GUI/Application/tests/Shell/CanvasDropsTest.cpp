@@ -6,12 +6,16 @@
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "Service/DragDrop/DD_DragDescriptor.h"
+#include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/DragDrop/DD_DragObject.h"
+#include "Service/DragDrop/DD_DragPayload.h"
 #include "Service/DragDrop/Drops/DD_FileDragAdapter.h"
 #include "Service/DragDrop/Qt/DD_DragSource.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Templates/QV_CatalogRootNode.h"
+#include "Service/Templates/QV_TemplateNodes.h"
 #include "TestSupport/CvnModal.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/DragDrop/CvnScriptedDragSource.h"
@@ -20,6 +24,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
@@ -119,4 +124,48 @@ TEST_F(CanvasDropsShellTest, cells_dragged_from_the_sheet_over_the_drawing_view_
     EXPECT_FALSE(script->GetSteps().front().accepted) << "no drop is offered";
     EXPECT_FALSE(tools->GetDropPreview().shown) << "the preview went with the drag";
     EXPECT_EQ(CAnimationSetObj::s_pAS->GetUndoRedoManager()->GetUndoCount(), steps);
+}
+
+TEST_F(CanvasDropsShellTest, a_picture_dragged_from_the_library_onto_the_drawing_view_becomes_a_new_element_in_one_step)
+{
+    CvnTestTemp temp;
+    QImage sky(8, 8, QImage::Format_ARGB32);
+    sky.fill(qRgb(90, 160, 230));
+    ASSERT_TRUE(sky.save(temp.file("sky.png"), "PNG"));
+    QV_CatalogRootNode library{UT_String("Local")};
+    auto* picture = static_cast<QV_ImageFileNode*>(library.AddChild(std::make_unique<QV_ImageFileNode>(
+        &library, UT_String("sky.png"), PL_FileSpec(UT_String(temp.file("sky.png").toStdU16String())), false)));
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    ASSERT_NE(project, nullptr);
+    ASSERT_EQ(project->FindTemplateNode(picture->GetId()), picture);
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    const std::size_t steps = undo->GetUndoCount();
+    const int levels = project->GetCurrentDopeSheet()->GetSPCompositionOrder()->GetSize();
+
+    // What the library's list writes when the file is dragged out of it.
+    DD_DropMode copyOnly = DD_DropMode::GetClipBoardDefault();
+    copyOnly.SetDrop(DD_DropMode::eMove, false);
+    copyOnly.SetDrop(DD_DropMode::eLink, false);
+    const DD_DragObject dragged(new DD_DragFile(picture->GetId(), picture->GetName()),
+                                picture->CreateDragFileDescriptor(), nullptr, nullptr, 76);
+    const std::string bytes = DD_DragPayload::Write(dragged, copyOnly, {}, UT_Id::FromInt64(31));
+    QMimeData data;
+    data.setData(QStringLiteral("application/cvn.dd"), QByteArray(bytes.data(), int(bytes.size())));
+    CvnAnswerNextModal([](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->accept();
+    });
+    CvnScriptedDragSource::Record record;
+    EXPECT_EQ(CvnRunScriptedDrag(frame, {QPoint(40, 40), QPoint(44, 42)}, {}, true, data, Qt::CopyAction, record),
+              DD_DropMode::eCopy);
+    ASSERT_TRUE(record.dropped);
+    FinishPendingDrop();
+
+    EXPECT_TRUE(boxes.shown.empty()) << (boxes.shown.empty() ? std::string() : boxes.shown[0].text.utf8());
+    EXPECT_EQ(project->GetCurrentDopeSheet()->GetSPCompositionOrder()->GetSize(), levels + 1)
+        << "the library picture is a new element";
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_FALSE(undo->IsUndoMarkOpen());
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(project->GetCurrentDopeSheet()->GetSPCompositionOrder()->GetSize(), levels);
 }

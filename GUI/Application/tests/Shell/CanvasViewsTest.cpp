@@ -1,6 +1,7 @@
 // The canvas views as the user sees them: the drawing view paints the open
 // project's current drawing through the software renderer.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Application/tests/Shell/ShellViewInput.h"
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
 #include "GUI/ScenePlanning/Tools/SP_SceneCanvasAdapter.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
@@ -55,10 +56,11 @@ ShellTestApplication* ViewsApp()
     return ShellTestApplication::Get();
 }
 
-// What the widget shows now, painted afresh.
+// What the widget shows now, painted afresh: on OpenGL (under X11) what
+// its last swap showed, else a grab.
 QImage Shown(QWidget* widget)
 {
-    return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    return shell_view::Shown(widget);
 }
 
 int PixelsOtherThan(QImage const& image, QRgb colour)
@@ -83,6 +85,17 @@ protected:
         canvas = view->GetCanvasWidget();
         if (canvas->width() < 64 || canvas->height() < 64)
             canvas->resize(320, 240);
+        // An OpenGL view swaps only into a window on the screen.
+        if (view->DrawsWithOpenGL()) {
+            canvas->window()->show();
+            QElapsedTimer clock;
+            clock.start();
+            while (!canvas->isVisible() || !canvas->testAttribute(Qt::WA_Mapped)) {
+                if (clock.elapsed() > 3000)
+                    break;
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            }
+        }
     }
     void TearDown() override
     {

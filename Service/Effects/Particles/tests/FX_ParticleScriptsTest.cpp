@@ -554,8 +554,9 @@ std::vector<Placed> PlacedByScript(const FX_WeatherEffect& effect, int frame)
 std::vector<Placed> PlacedAtOnce(const FX_WeatherEffect& effect, int frame)
 {
     std::vector<Placed> out;
-    for (const ParticlePlacement& p : effect.getPlacementsForFrame(nullptr, frame, nullptr, 0))
-        out.push_back({p.shown, p.placement, p.sprite, p.opacity});
+    const ParticlePlacements& placed = effect.getPlacementsForFrame(nullptr, frame, nullptr, 0);
+    for (std::size_t k = 0; k < placed.size(); ++k)
+        out.push_back({placed.shown[k] != 0, placed.placements[k], placed.sprites[k], placed.opacities[k]});
     return out;
 }
 
@@ -624,7 +625,7 @@ TEST(FX_WeatherOutput, placements_asked_at_once_or_one_by_one_in_any_order_are_t
         {
             // Room for about three frames: placements go with their frames
             // and come back the same.
-            const CacheBudget budget(3 * 300 * (sizeof(ParticleInfo) + sizeof(ParticlePlacement)));
+            const CacheBudget budget(3 * 300 * (sizeof(ParticleInfo) + ParticlePlacements::kBytesEach));
             effect->blocks().begin()->second->clearCaches();
             for (int f : shuffled)
                 EXPECT_TRUE(PlacedOneByOne(*effect, f, true) == expected[std::size_t(f)]) << c.name << " frame " << f;

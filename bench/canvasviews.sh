@@ -1,0 +1,10 @@
+#!/bin/sh
+# The canvas-view benchmarks under Xvfb with Mesa's software renderer
+# (started here, so that the OpenGL view runs too; llvmpipe figures are CPU
+# figures, to be compared only with each other).
+#   canvasviews.sh BUILD_DIR [benchmark options]
+set -e
+build=${1:-build}
+[ $# -gt 0 ] && shift
+exec xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 \
+  "$build/bench/bench_canvasviews" "$@"
