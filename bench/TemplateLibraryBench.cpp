@@ -1,15 +1,48 @@
-// A library of 5,000 nodes (catalogues of 50 leaves, no leaf data) written
-// to and read from a catalogue stream, beside QDataStream writing and
-// reading the same fields.
+// The template library's files, each beside a peer on the same data:
+// - a library of 5,000 nodes (catalogues of 50 leaves, no leaf data) written
+//   to and read from a catalogue stream, beside QDataStream writing and
+//   reading the same fields;
+// - a template of a 5 MB level list (500 drawings of 10 kB) written (signed)
+//   and read (verified), beside OpenSSL's SHA-1 with RSA signing and
+//   verifying of the same content bytes;
+// - a bitmap trailer of 200 pictures of 1 MB appended to a template and
+//   extracted into the cache folder, beside `cp` of the same files;
+// - what the user waits for: a project's 5,000-node library opened by the
+//   template manager (catalogue file read and every node registered with
+//   the project), and the first paint of the Library window's frame over a
+//   catalogue of 500 leaves beside a plain QListWidget of the same names.
+#include "Service/DragDrop/DD_DragData.h"
+#include "Service/DragDrop/DD_DragDescriptor.h"
+#include "Service/DragDrop/DD_DragLevel.h"
+#include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_Certificate.h"
+#include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "Service/Persistence/UT_Cache.h"
+#include "Service/Media/MMX_BitmapSystemQT.h"
+#include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
+#include "Service/Templates/QV_QuorvaneTemplateFile.h"
+#include "Service/Templates/QV_TemplateMgr.h"
 #include "Service/Templates/QV_TemplateNodes.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "GUI/Templates/QV_Frame.h"
 #include "bench/BenchRatios.h"
 
-#include <QBuffer>
-#include <QDataStream>
+#include <QListWidget>
 
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <openssl/evp.h>
+
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,11 +122,255 @@ void BM_QDataStreamFields(benchmark::State& state)
     }
 }
 
+// 500 drawings of 10 kB in one level: a 5 MB level list.
+struct BigTemplate
+{
+    DD_DragLevelDescriptorList descriptors;
+    DD_DragLevelList levels{UT_String("Walk"), AS_DopeSheetId(1)};
+    std::vector<unsigned char> file;
+    std::string content;
+
+    BigTemplate()
+    {
+        DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+        auto* descriptor = new DD_DragVectorLevelDescriptor(1, true);
+        descriptor->AddSequence(0, 500);
+        descriptors.AddObjectDescriptor(descriptor, true);
+        auto* level = new DD_DragLevel;
+        auto* sequence = new DD_DragSequence;
+        const std::vector<unsigned char> drawing(10 * 1024, 0x5a);
+        for (int i = 0; i < 500; ++i) {
+            auto* data = new DD_DragDataStore;
+            data->GetStore().StoreBuffer(drawing.data(), unsigned(drawing.size()));
+            sequence->AddFrame(new DD_DragFrame(data, true, UT_String("D" + std::to_string(i)), UT_Id(), UT_Id(),
+                                                UT_Id(), UT_String()),
+                               true);
+        }
+        level->AddSequence(0, sequence, true);
+        levels.AddLevel(level, true);
+        file = Write();
+        DB_MemFile mem;
+        CPersistentStore store(&mem, true);
+        store.StoreObject(&descriptors);
+        store.StoreObject(&levels);
+        content.assign(reinterpret_cast<const char*>(mem.GetBuffer()), mem.GetLength());
+    }
+    std::vector<unsigned char> Write() const
+    {
+        DB_MemFile mem;
+        CPersistentStore store(&mem, true);
+        QV_QuorvaneTemplateWriter(store, QV_Version::kSignature(), UT_String("(c)"), UT_String("Ann"),
+                                  QV_Version::kVersionCurrent(), &descriptors, &levels, nullptr);
+        return std::vector<unsigned char>(mem.GetBuffer(), mem.GetBuffer() + mem.GetLength());
+    }
+};
+
+BigTemplate& Big()
+{
+    static BigTemplate big;
+    return big;
+}
+
+void BM_TemplateWriteRead_5MB(benchmark::State& state)
+{
+    BigTemplate& big = Big();
+    for (auto _ : state) {
+        const std::vector<unsigned char> bytes = big.Write();
+        DB_MemFile mem;
+        mem.Write(bytes.data(), static_cast<unsigned long>(bytes.size()));
+        mem.Reset();
+        CPersistentStore store(&mem, true);
+        QV_QuorvaneTemplateReader reader(store, QV_QuorvaneTemplateReader::eHeaderAndBody);
+        benchmark::DoNotOptimize(reader.GetLevelList(false));
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(big.file.size()));
+}
+
+// OpenSSL alone on the same content: SHA-1 with RSA signing, then
+// verifying, with the installation's key.
+void BM_OpenSSLSignVerify_5MB(benchmark::State& state)
+{
+    BigTemplate& big = Big();
+    DB_Certificate* signer = DB_FileIO::installedCertificate();
+    EVP_PKEY* key = signer ? signer->privateKey() : nullptr;
+    if (!key) {
+        state.SkipWithError("no key in the installation's identity");
+        return;
+    }
+    std::vector<unsigned char> signature(std::size_t(EVP_PKEY_get_size(key)));
+    for (auto _ : state) {
+        EVP_MD_CTX* sign = EVP_MD_CTX_new();
+        std::size_t length = signature.size();
+        EVP_DigestSignInit(sign, nullptr, EVP_sha1(), nullptr, key);
+        EVP_DigestSign(sign, signature.data(), &length, reinterpret_cast<const unsigned char*>(big.content.data()),
+                       big.content.size());
+        EVP_MD_CTX_free(sign);
+        EVP_MD_CTX* verify = EVP_MD_CTX_new();
+        EVP_DigestVerifyInit(verify, nullptr, EVP_sha1(), nullptr, key);
+        const int good = EVP_DigestVerify(verify, signature.data(), length,
+                                          reinterpret_cast<const unsigned char*>(big.content.data()),
+                                          big.content.size());
+        EVP_MD_CTX_free(verify);
+        benchmark::DoNotOptimize(good);
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(big.file.size()));
+}
+
+// 200 pictures of 1 MB in a folder of their own.
+struct Pictures
+{
+    QTemporaryDir dir;
+    std::map<UT_String, UT_String> paths;
+    QStringList files;
+    Pictures()
+    {
+        QDir().mkpath(dir.filePath("pictures"));
+        QFile png(QStringLiteral(CVN_SOURCE_ROOT "/Resources/icons/progress_save.png"));
+        png.open(QIODevice::ReadOnly);
+        QByteArray bytes = png.readAll();
+        bytes.append(QByteArray(1024 * 1024 - bytes.size(), '\0'));
+        for (int i = 0; i < 200; ++i) {
+            const QString path = dir.filePath(QStringLiteral("pictures/p%1.png").arg(i));
+            QFile out(path);
+            out.open(QIODevice::WriteOnly);
+            out.write(bytes);
+            files << path;
+            paths[UT_String(path)] = UT_String();
+        }
+        UT_Cache::SetGeneralCacheFolderForTesting(UT_String(dir.filePath("cache/")));
+    }
+};
+
+Pictures& Folder()
+{
+    static Pictures pictures;
+    return pictures;
+}
+
+void BM_TrailerAppendExtract_200MB(benchmark::State& state)
+{
+    Pictures& pictures = Folder();
+    const QString templ = pictures.dir.filePath("Walk.qvx");
+    const std::vector<unsigned char>& file = Big().file;
+    const QString cache = UT_Cache::Instance()->GetPrivateCacheFolder().ToQString();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(cache).removeRecursively();
+        {
+            QFile out(templ);
+            out.open(QIODevice::WriteOnly);
+            out.write(reinterpret_cast<const char*>(file.data()), qint64(file.size()));
+        }
+        state.ResumeTiming();
+        QV_QuorvaneTemplate::AppendBitmapsToTemplate(PL_FileSpec(UT_String(templ)), pictures.paths);
+        QV_QuorvaneTemplate::ExtractBitmapsFromTemplate(PL_FileSpec(UT_String(templ)));
+    }
+    if (QDir(cache).entryList(QDir::Files).size() != 200)
+        state.SkipWithError("the trailer did not carry the 200 pictures");
+}
+
+// cp of the same files, twice (into the template and out of it).
+void BM_CpSameFiles_200MB(benchmark::State& state)
+{
+    Pictures& pictures = Folder();
+    const QString target = pictures.dir.filePath("copies");
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(target).removeRecursively();
+        QDir().mkpath(target + "/a");
+        QDir().mkpath(target + "/b");
+        state.ResumeTiming();
+        for (const char* to : {"/a", "/b"}) {
+            QProcess cp;
+            cp.start(QStringLiteral("cp"), QStringList(pictures.files) << target + to);
+            cp.waitForFinished(-1);
+        }
+    }
+}
+
+// A project's library of 5,000 nodes opened as the manager opens it.
+void BM_ProjectLibraryOpen_5000(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("Templates"));
+    {
+        const std::unique_ptr<QV_CatalogRootNode> root = Library();
+        CDatabaseManager::StoreTemplateRoot(PL_FileSpec(UT_String(dir.filePath("Templates/Local.qvc"))), root.get());
+    }
+    CAnimationSetObj project;
+    project.SetRootDirectory(PL_FileSpec(UT_String(dir.path())));
+    CAnimationSetObj::s_pAS = &project;
+    for (auto _ : state) {
+        QV_TemplateMgr::GetInstance()->SetRootNode(UT_String("Local"), true);
+        benchmark::DoNotOptimize(QV_TemplateMgr::GetInstance()->GetRoot(true));
+    }
+    QV_TemplateMgr::GetInstance()->Clear();
+    CAnimationSetObj::s_pAS = nullptr;
+}
+
+// The Library window's frame shown over the project library's 500 leaves
+// and painted once.
+void BM_LibraryFrameFirstPaint_500(benchmark::State& state)
+{
+    CAnimationSetObj project;
+    CAnimationSetObj::s_pAS = &project;
+    QV_TemplateMgr::GetInstance()->SetRootNode(UT_String("Local"), true);
+    QV_CatalogRootNode* root = QV_TemplateMgr::GetInstance()->GetRoot(true);
+    for (int l = 0; l < 500; ++l)
+        root->AddChild(std::make_unique<QV_SoundFileNode>(root, UT_String("step " + std::to_string(l) + ".wav"),
+                                                          PL_FileSpec(), false));
+    QV_TemplateMgr::InsertNodeToMap(root);
+    for (auto _ : state) {
+        QV_Frame frame(nullptr, UT_String("Library"), UT_String(), 1, {}, false, false, false);
+        frame.resize(400, 600);
+        frame.ConnectToAnimationSet(&project);
+        frame.show();
+        benchmark::DoNotOptimize(frame.grab());
+    }
+    QV_TemplateMgr::GetInstance()->Clear();
+    CAnimationSetObj::s_pAS = nullptr;
+}
+
+void BM_QListWidgetFirstPaint_500(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QListWidget list;
+        list.resize(400, 600);
+        for (int l = 0; l < 500; ++l)
+            list.addItem(QString("step %1.wav").arg(l));
+        list.show();
+        benchmark::DoNotOptimize(list.grab());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    UT_Config<UT_ConfigCore>::_stringConfigs[UT_ConfigCore::eTemplateExtension] = UT_String("qvx");
+    // The trailer carries only pictures the bitmap system reads.
+    MMX_BitmapSystemQT::Install();
     benchmark::RegisterBenchmark("BM_CatalogueStoreLoad_5000", BM_CatalogueStoreLoad)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_QDataStreamFields_5000", BM_QDataStreamFields)->Unit(benchmark::kMillisecond);
-    return BenchMainWithRatios(argc, argv, {{"BM_CatalogueStoreLoad_5000", "BM_QDataStreamFields_5000"}});
+    benchmark::RegisterBenchmark("BM_TemplateWriteRead_5MB", BM_TemplateWriteRead_5MB)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_OpenSSLSignVerify_5MB", BM_OpenSSLSignVerify_5MB)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_TrailerAppendExtract_200MB", BM_TrailerAppendExtract_200MB)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("BM_CpSameFiles_200MB", BM_CpSameFiles_200MB)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("BM_ProjectLibraryOpen_5000", BM_ProjectLibraryOpen_5000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_LibraryFrameFirstPaint_500", BM_LibraryFrameFirstPaint_500)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_QListWidgetFirstPaint_500", BM_QListWidgetFirstPaint_500)
+        ->Unit(benchmark::kMillisecond);
+    return BenchMainWithRatios(argc, argv,
+                               {{"BM_CatalogueStoreLoad_5000", "BM_QDataStreamFields_5000"},
+                                {"BM_TemplateWriteRead_5MB", "BM_OpenSSLSignVerify_5MB"},
+                                {"BM_TrailerAppendExtract_200MB", "BM_CpSameFiles_200MB"},
+                                {"BM_LibraryFrameFirstPaint_500", "BM_QListWidgetFirstPaint_500"}});
 }

@@ -56,6 +56,9 @@ packages=(
   chromium ffmpeg
   # Scanning goes through SANE; its tools give the tests' expected pages.
   libsane-dev sane-utils
+  # Printing: Qt's print support reaches CUPS queues through libcups; printed
+  # PDF files are read back by poppler's tools in the tests.
+  libcups2 poppler-utils
   # The capture filters' benchmark peer (never linked into the program).
   libopencv-dev
   # Cameras go through V4L2; libv4lconvert decodes the compressed formats.

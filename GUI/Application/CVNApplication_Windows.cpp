@@ -24,6 +24,7 @@
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/GUT_BasePanelDlg.h"
+#include "GUI/Windows/GUT_DeferredPanel.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "GUI/Windows/QUI_MotionCaptureToolDlg.h"
 #include "GUI/Windows/QUI_SoftPreviewWindow.h"
@@ -84,7 +85,13 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
     CreateImageAcquisitionDlg(m_imageAcquisition);
     CreateSoftPreviewWindow(m_softPreview);
     CreateMotionCaptureWindow(m_motionCapture, sceneTools);
-    CreateLipSyncWindow(m_lipSync);
+    // Hidden in a new project: made when its window first shows.
+    DeleteLipSyncWindow(m_lipSync);
+    delete m_lipSyncHost;
+    m_lipSyncHost = new GUT_DeferredPanel([this]() -> QWidget* {
+        CreateLipSyncWindow(m_lipSync);
+        return m_lipSync;
+    });
     // It follows the current tool of either manager.
     CreateToolsPropertiesDlg(m_toolsProperties);
     m_toolsProperties->SetDrawingToolManager(drawingTools.get());
@@ -116,6 +123,8 @@ void CVNApplication::DeleteApplicationCrtl()
     DeleteSoftPrewiewWindow(m_softPreview);
     DeleteMotionCaptureWindow(m_motionCapture);
     DeleteLipSyncWindow(m_lipSync);
+    delete m_lipSyncHost;
+    m_lipSyncHost = nullptr;
     DeleteToolsPropertiesDlg(m_toolsProperties);
 }
 
@@ -188,7 +197,7 @@ void CVNApplication::CreateWindows()
     AddWindow("SoftPreviewWindow", Tr("Effect Preview"), m_softPreview, CVN_Window::eSoftPreview);
     m_motionCaptureWindow = AddWindow("MotionCaptureDlg", Tr("Instant Motion"), m_motionCapture,
                                       CVN_Window::eMotionCapture);
-    m_lipSyncWindow = AddWindow("LipSyncView", Tr("Lip-sync"), m_lipSync, CVN_Window::eLipSync);
+    m_lipSyncWindow = AddWindow("LipSyncView", Tr("Lip-sync"), m_lipSyncHost, CVN_Window::eLipSync);
     // The window set's free slot 8, docked right, already in the Window menu.
     AddWindow("ToolPropertiesWindow", Tr("Tool Properties"), m_toolsProperties, CVN_Window::eToolProperties);
 }
@@ -203,11 +212,16 @@ void CVNApplication::ClearWindows()
         RemoveWindow(CVN_Window::eTemplateBrowser, true);
     RemoveWindow(CVN_Window::eToolProperties, true);
     const std::pair<const void*, int> optional[] = {
-        {m_propertiesWnd, CVN_Window::eElementProperties}, {m_fontWnd, CVN_Window::eFont},
-        {m_colorWnd, CVN_Window::eColor},                  {m_elementCellWnd, CVN_Window::eCells},
-        {m_penWnd, CVN_Window::ePen},                      {m_propertyTabs, CVN_Window::eSceneElementProperties},
-        {m_softPreview, CVN_Window::eSoftPreview},         {m_transitionManager, CVN_Window::eTransitionManager},
-        {m_motionCapture, CVN_Window::eMotionCapture},     {m_lipSync, CVN_Window::eLipSync},
+        {m_propertiesWnd, CVN_Window::eElementProperties},
+        {m_fontWnd, CVN_Window::eFont},
+        {m_colorWnd, CVN_Window::eColor},
+        {m_elementCellWnd, CVN_Window::eCells},
+        {m_penWnd, CVN_Window::ePen},
+        {m_propertyTabs, CVN_Window::eSceneElementProperties},
+        {m_softPreview, CVN_Window::eSoftPreview},
+        {m_transitionManager, CVN_Window::eTransitionManager},
+        {m_motionCapture, CVN_Window::eMotionCapture},
+        {m_lipSyncHost, CVN_Window::eLipSync},
         {m_layerManager, CVN_Window::eLayerManager},
     };
     for (const auto& [panel, id] : optional)

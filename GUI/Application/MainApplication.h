@@ -42,6 +42,7 @@
 class AS_SceneExportIterator;
 class CCanvasView;
 class EX_WebExporter;
+class GUT_DeferredPanel;
 class IC_Connection;
 class ICG_LoadDlg;
 class VL_DrawingView;
@@ -740,6 +741,8 @@ protected:
     QUI_SoftPreviewWindow* m_softPreview = nullptr;
     QUI_MotionCaptureToolDlg* m_motionCapture = nullptr;
     LS_LipSyncView* m_lipSync = nullptr;
+    // Holds the lip-sync panel, made when its window first shows.
+    GUT_DeferredPanel* m_lipSyncHost = nullptr;
     QUI_ToolsPropertiesDlg* m_toolsProperties = nullptr;
     QPointer<QUI_Window> m_propertiesWindow;
     QPointer<QUI_Window> m_motionCaptureWindow;

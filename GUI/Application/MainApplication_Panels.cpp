@@ -416,7 +416,7 @@ void MainApplication::raiseMotionCaptureWindow()
 
 void MainApplication::raiseLipsyncWindow()
 {
-    RaiseRemembered(m_lipSync ? m_lipSyncWindow.data() : nullptr);
+    RaiseRemembered(m_lipSyncWindow.data());
 }
 
 void MainApplication::raisePropertyWindow()

@@ -20,7 +20,7 @@ QPixmap SkinPixmap(const QString& name)
 
 QImage SkinImage(const QString& name)
 {
-    return name.isEmpty() ? QImage() : QImage(UT_SkinsManager::GetInstance()->GetResource(name));
+    return name.isEmpty() ? QImage() : UT_SkinsManager::GetInstance()->LoadImage(name);
 }
 
 int IntAttribute(const QDomElement& element, const char* name, const char* fallback)

@@ -14,6 +14,7 @@
 #include "Service/Templates/QV_TemplateMgr.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
+#include "Service/UtilitiesSrv/UT_ImageFile.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Service/UtilitiesSrv/UT_ProgressLogger.h"
 #include "Service/UtilitiesSrv/UT_UnzipMgr.h"
@@ -92,8 +93,9 @@ void CVNDocument::InitDocument()
 void CVNDocument::InitDocument(const PL_FileSpec& file, bool)
 {
     GUT_AdvancedProgress progress(nullptr);
-    progress.Show(QPixmap(RM_CoreResource::RM_GetResourcePath(UT_String("icons/progress_load.png"), true).ToQString()),
-                  Tr("Opening Project"), Tr("Initializing the load process..."), Tr("Completed..."), false);
+    progress.Show(
+        UT_ReadPixmapFile(RM_CoreResource::RM_GetResourcePath(UT_String("icons/progress_load.png"), true).ToQString()),
+        Tr("Opening Project"), Tr("Initializing the load process..."), Tr("Completed..."), false);
     try {
         PL_FileSpec working = file;
         const UT_String givenExtension = file.GetExtension();

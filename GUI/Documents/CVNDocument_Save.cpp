@@ -17,6 +17,7 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
+#include "Service/UtilitiesSrv/UT_ImageFile.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Service/UtilitiesSrv/UT_ProgressLogger.h"
 
@@ -216,9 +217,10 @@ bool CVNDocument::DoFileSave(bool globals, bool project, bool force)
     SmPtr<DB_ErrorLog> log = CDatabaseManager::GetErrorLog();
     {
         GUT_AdvancedProgress progress(nullptr);
-        progress.Show(
-            QPixmap(RM_CoreResource::RM_GetResourcePath(UT_String("icons/progress_save.png"), true).ToQString()),
-            TrSave("Saving Project"), TrSave("Initializing the save process..."), TrSave("Completed..."), false);
+        progress.Show(UT_ReadPixmapFile(
+                          RM_CoreResource::RM_GetResourcePath(UT_String("icons/progress_save.png"), true).ToQString()),
+                      TrSave("Saving Project"), TrSave("Initializing the save process..."), TrSave("Completed..."),
+                      false);
         if (!log->displayOnDestroy) {
             log->header = TrSave("Error while saving.");
             log->displayOnDestroy = true;

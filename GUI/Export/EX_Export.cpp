@@ -1,12 +1,17 @@
 #include "GUI/Export/EX_Export.h"
 
 #include "GUI/Export/EX_ExportDialog.h"
+#include "GUI/Export/EX_ExportPrinterDlg.h"
+#include "GUI/Export/EX_ExportSnapshotDlg.h"
+#include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Export/EX_WebExporter.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
+#include "Service/Export/EX_ComicsExporter.h"
 #include "Service/Export/EX_FlashExporter.h"
+#include "Service/Export/EX_SnapshotExporter.h"
 #include "Service/Export/EX_QuickTimeExporter.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_SceneExportIterator.h"
@@ -82,24 +87,6 @@ bool MayReplace(const QString& path)
                                                 UT_String(QFileInfo(path).fileName()));
     return UT_MessageBox(UT_MessageHandler::eInformation, UT_String(Tr("Save As")), question, UT_String(Tr("Yes")),
                          UT_String(Tr("No"))) == 1;
-}
-
-// The file for a snapshot or JPEG picture, after the replace question for
-// one that exists; empty when the user cancelled either.
-QString AskFile(QWidget* parent, const QString& caption)
-{
-    const QString path = GUT_FileDialog::GetSaveFileName(UT_String(), UT_String(caption), parent).ToQString();
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return path;
-    return MayReplace(path) ? path : QString();
-}
-
-void ExportFailed(const char* code)
-{
-    QString text = Tr("Export failed, the file might be in use by another application.");
-    if (code)
-        text += QStringLiteral("\n[") + QLatin1String(code) + QLatin1Char(']');
-    UT_MessageBox(UT_MessageHandler::eError, UT_String(), UT_String(text));
 }
 
 void NotAvailable(const char* title, const char* text)
@@ -355,26 +342,130 @@ void EX_Export::ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDia
     }
 }
 
-void EX_Export::DoPrinterExport(CAnimationSetObj* set, VL_DrawingView*, UT_String&, QWidget*)
+namespace {
+
+EX_ExportDialogInterface::ExporterList SystemExporters()
 {
-    if (!set)
-        return;
-    AS_SceneExportIterator frames;
-    frames.InitIterator(set, false, -1, -1);
-    if (frames.GetTotalNbOfFrames() == 0)
-        return NoFrame("E1094");
-    NotAvailable("Print", "Printing is not available yet.");
+    EX_ExportDialogInterface::ExporterList exporters;
+    if (GUT_ConfigGUI* config = GUT_ConfigGUI::GetInstance()) {
+        config->GetExporterList(exporters);
+    } else {
+        exporters.emplace_back(new EX_FlashExporter);
+        exporters.emplace_back(new EX_QuickTimeExporter);
+    }
+    return exporters;
 }
 
-void EX_Export::DoDefaultPrinterExport(CAnimationSetObj* set, VL_DrawingView*, UT_String&, QWidget*)
+// The current scene's background, opaque white while a print runs (core
+// boolean 41, on when absent), put back however the print ends.
+class PrintBackground
+{
+public:
+    explicit PrintBackground(CAnimationSetObj* set)
+        : m_scene(set ? set->GetCurrentDopeSheet() : nullptr)
+    {
+        const bool white = !UT_Config<UT_ConfigCore>::HasBool(UT_ConfigCore::ePrintSceneBackground)
+                           || UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::ePrintSceneBackground, true);
+        if (!m_scene || !white) {
+            m_scene = nullptr;
+            return;
+        }
+        m_saved = m_scene->GetBackgroundColor();
+        VS_RGBA opaqueWhite = m_saved;
+        opaqueWhite.r = opaqueWhite.g = opaqueWhite.b = opaqueWhite.a = 255;
+        m_scene->SetBackgroundColor(opaqueWhite);
+    }
+    ~PrintBackground()
+    {
+        if (m_scene)
+            m_scene->SetBackgroundColor(m_saved);
+    }
+    PrintBackground(const PrintBackground&) = delete;
+    PrintBackground& operator=(const PrintBackground&) = delete;
+
+private:
+    CDopeSheetObj* m_scene;
+    VS_RGBA m_saved{};
+};
+
+std::unique_ptr<UT_Progress> PrintProgress(QWidget* parent, const AS_SceneExportIterator& frames,
+                                           const CAnimationSetObj* set)
+{
+    std::unique_ptr<UT_Progress> progress = MakeProgress(parent);
+    if (progress) {
+        progress->setCaption(UT_String(Tr("Print...")));
+        progress->SetRange(0, unsigned(std::max(frames.GetTotalNbOfFrames(), 0) * std::max(set->GetCameraHeight(), 0)),
+                           1);
+        progress->SetPos(0);
+        progress->Show();
+        progress->PeekAndPump();
+    }
+    return progress;
+}
+
+} // namespace
+
+void EX_Export::DoPrinterExport(CAnimationSetObj* set, VL_DrawingView* view, UT_String& text, QWidget* parent)
 {
     if (!set)
         return;
+    const EX_ExportDialogInterface::ExporterList exporters = SystemExporters();
+    EX_ExportPrinterDlg dialog(set, exporters, parent);
+    if (!dialog.GetDialog() || dialog.Exec() != 1)
+        return;
     AS_SceneExportIterator frames;
-    frames.InitIterator(set, false, 0, -1);
-    if (frames.GetTotalNbOfFrames() == 0)
-        return NoFrame("E1098");
-    UT_MessageBox(UT_MessageHandler::eError, UT_String(Tr("Error")), UT_String(Tr("Cannot print the current frame.")));
+    dialog.GetIterator(frames);
+    if (frames.GetTotalNbOfFrames() == 0) {
+        UT_InfoMessage(UT_String(Tr("No frame to export.\n[E1094]")));
+        return;
+    }
+    const PrintBackground background(set);
+    UT_SharedPtr<EX_ExporterBase> exporter = dialog.GetExporter();
+    bool prepared = false;
+    if (dialog.IsBookletExport()) {
+        // The program's exporter list has no comic-page exporter: nothing
+        // is printed.
+        if (exporter)
+            prepared = exporter->PrepareExport(dialog.GetComicStripExportFormatInfo(), dialog.GetFileSpec(), frames,
+                                               view, 0, nullptr, 0, EX_ExporterBase::eDefaultVideo);
+    } else if (exporter) {
+        prepared = exporter->PrepareExport(EX_SnapshotExporter::kGraphicsFormat, PL_FileSpec(), frames, view, 0,
+                                           nullptr, 0, EX_ExporterBase::eDefaultVideo);
+    }
+    if (!prepared)
+        return;
+    std::unique_ptr<UT_Progress> progress = PrintProgress(parent, frames, set);
+    exporter->DoExport(progress.get(), &text, 0, EX_ExporterBase::eDefaultVideo);
+}
+
+void EX_Export::DoDefaultPrinterExport(CAnimationSetObj* set, VL_DrawingView* view, UT_String& text,
+                                       QWidget* parent)
+{
+    if (!set)
+        return;
+    const EX_ExportDialogInterface::ExporterList exporters = SystemExporters();
+    AS_SceneExportIterator frames;
+    frames.InitIterator(set, false, AS_SceneExportIterator::eAllFrames, 0, -1);
+    if (frames.GetTotalNbOfFrames() == 0) {
+        UT_InfoMessage(UT_String(Tr("No frame to export.\n[E1098]")));
+        return;
+    }
+    if (UT_MessageBox(UT_MessageHandler::eInformation, UT_String(Tr("Print")),
+                      UT_String(Tr("Do you want to print the current page?")), UT_String(Tr("Yes")),
+                      UT_String(Tr("No")))
+        != 1)
+        return;
+    const PrintBackground background(set);
+    UT_SharedPtr<EX_ExporterBase> exporter = FindComicStripExporter(exporters, kCurrentPageFormat, nullptr);
+    if (!exporter) {
+        UT_MessageBox(UT_MessageHandler::eError, UT_String("Error"), UT_String("Cannot print the current frame."));
+        return;
+    }
+    if (!exporter->PrepareExport(kCurrentPageFormat, PL_FileSpec(), frames, view, 0, nullptr, 0,
+                                 EX_ExporterBase::eDefaultVideo))
+        return;
+    std::unique_ptr<UT_Progress> progress = PrintProgress(parent, frames, set);
+    exporter->DoExport(progress.get(), &text, 0, EX_ExporterBase::eDefaultVideo);
 }
 
 void EX_Export::DoPdfExport(CAnimationSetObj* set, VL_DrawingView*, PL_FileSpec&, bool& launch, UT_String&,
@@ -386,41 +477,125 @@ void EX_Export::DoPdfExport(CAnimationSetObj* set, VL_DrawingView*, PL_FileSpec&
     NotAvailable("Export PDF", "Export Drawing as PDF is not available yet.");
 }
 
-void EX_Export::DoSnapshotExport(CAnimationSetObj* set, VL_DrawingView*, PL_FileSpec& file, UT_String&,
+UT_SharedPtr<EX_ExporterBase> EX_Export::FindComicStripExporter(const EX_ExportDialogInterface::ExporterList& exporters,
+                                                                unsigned long format,
+                                                                EX_ExporterBase::FormatInfo* found)
+{
+    UT_SharedPtr<EX_ExporterBase> chosen;
+    for (const UT_SharedPtr<EX_ExporterBase>& exporter : exporters) {
+        if (!dynamic_cast<EX_ComicPageExporter*>(exporter.get()))
+            continue;
+        std::vector<EX_ExporterBase::FormatInfo> formats;
+        exporter->GetFormatsInfo(formats);
+        for (const EX_ExporterBase::FormatInfo& info : formats)
+            if (info.formatId == format) {
+                chosen = exporter;
+                if (found)
+                    *found = info;
+            }
+    }
+    return chosen;
+}
+
+void EX_Export::DoSnapshotExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, UT_String& text,
                                  QWidget* parent)
 {
     if (!set)
         return;
-    // The frame of the current cell, through the scene camera.
-    AS_SceneExportIterator frames;
-    const CDopeSheetObj* scene = set->GetCurrentDopeSheet();
-    const int frame = CurrentFrameOf(scene) + 1;
-    frames.InitIterator(set, true, frame, frame);
-    if (!scene || frames.GetTotalNbOfFrames() == 0)
-        return NoFrame("E1093");
-    const QString path = AskFile(parent, Tr("Snapshot"));
-    if (path.isEmpty())
+    UT_SharedPtr<EX_ExporterBase> shared(new EX_SnapshotExporter);
+    auto* exporter = static_cast<EX_SnapshotExporter*>(shared.get());
+    EX_ExportSnapshotDlg dialog(exporter, set, parent);
+    if (!dialog.GetDialog())
         return;
-    const QImage picture = RenderCurrentFrame(set);
-    if (picture.isNull() || !picture.save(path, "PNG"))
-        return ExportFailed(nullptr);
-    file = PL_FileSpec(UT_String(path));
+    dialog.Show();
+    dialog.SetResult(3);
+    while (dialog.Result() == 3) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // Closed without an answer counts as cancelled.
+        if (dialog.Result() == 3 && !dialog.IsVisible())
+            dialog.SetResult(0);
+    }
+    if (dialog.Result() != 1)
+        return;
+    AS_SceneExportIterator frames;
+    if (dialog.GetExportAllFrames())
+        frames.InitIterator(set, AS_SceneExportIterator::eAllFrames);
+    else
+        dialog.GetIterator(frames);
+    dialog.GetFileSpec(file);
+    if (frames.GetTotalNbOfFrames() == 0)
+        return NoFrame("E1093");
+    if (!exporter->PrepareExport(EX_SnapshotExporter::kGraphicsFormat, file, frames, view,
+                                 dialog.GetExporterSettings(), nullptr, 0, EX_ExporterBase::eDefaultVideo))
+        return;
+    std::unique_ptr<UT_Progress> progress = MakeProgress(parent);
+    if (progress) {
+        progress->setCaption(UT_String(Tr("Exporting")));
+        progress->SetRange(0, unsigned(std::max(set->GetCameraHeight(), 0)), 1);
+        progress->SetPos(0);
+        progress->Show();
+        progress->PeekAndPump();
+    }
+    exporter->DoExport(progress.get(), &text, 0, EX_ExporterBase::eDefaultVideo);
 }
 
-void EX_Export::DoJpgExport(CAnimationSetObj* set, VL_DrawingView*, PL_FileSpec& file, QWidget* parent)
+void EX_Export::DoJpgExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, QWidget* parent)
 {
     file = PL_FileSpec();
     if (!set)
         return;
+    const EX_ExportDialogInterface::ExporterList exporters = SystemExporters();
     AS_SceneExportIterator frames;
     frames.InitIterator(set, AS_SceneExportIterator::eAllFrames);
     if (frames.GetTotalNbOfFrames() == 0)
         return NoFrame("E1096");
-    const QString path = AskFile(parent, Tr("Export JPEG"));
-    if (path.isEmpty())
+    UT_SharedPtr<EX_ExporterBase> exporter = DoExportToJpg(exporters, file, parent);
+    if (!exporter)
         return;
-    const QImage picture = RenderCurrentFrame(set);
-    if (picture.isNull() || !picture.convertToFormat(QImage::Format_RGB32).save(path, "JPG"))
-        return ExportFailed("E1097");
-    file = PL_FileSpec(UT_String(path));
+    if (!exporter->PrepareExport(kJpegComicFormat, file, frames, view, 0, nullptr, 0, EX_ExporterBase::eDefaultVideo))
+        return;
+    std::unique_ptr<UT_Progress> progress = MakeProgress(parent);
+    if (progress) {
+        progress->setCaption(UT_String(Tr("Exporting")));
+        progress->SetRange(0, unsigned(std::max(set->GetCameraHeight(), 0) * frames.GetTotalNbOfFrames()), 1);
+        progress->SetPos(0);
+        progress->Show();
+        progress->PeekAndPump();
+    }
+    if (!exporter->DoExport(progress.get(), nullptr, 0, EX_ExporterBase::eDefaultVideo)) {
+        if (progress)
+            progress->Hide();
+        UT_MessageBox(UT_MessageHandler::eWarning, UT_String(),
+                      UT_String(Tr("Export failed, the file might be in use by another application.\n[E1097]")));
+    }
+}
+
+UT_SharedPtr<EX_ExporterBase> EX_Export::DoExportToJpg(const EX_ExportDialogInterface::ExporterList& exporters,
+                                                       PL_FileSpec& file, QWidget* parent)
+{
+    EX_ExporterBase::FormatInfo info;
+    UT_SharedPtr<EX_ExporterBase> exporter = FindComicStripExporter(exporters, kJpegComicFormat, &info);
+    if (!exporter)
+        return UT_SharedPtr<EX_ExporterBase>();
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    PL_FileSpec path(preferences->LoadUserPref(UT_String("Export"), UT_String("UserPath"), UT_String()));
+    if (!path.IsValid()) {
+        path.IFileSpec(PL_FileSpec::DocumentsFolder);
+        path.Add(UT_String(Tr("My comic")));
+    }
+    path.SetExtension(info.extension);
+    for (;;) {
+        UT_String answer = GUT_FileDialog::GetSaveFileName(path.GetFilePath(), UT_String(Tr("Save As")), parent);
+        if (answer.empty())
+            return UT_SharedPtr<EX_ExporterBase>();
+        PL_FileSpec chosen(answer);
+        chosen.SetExtension(info.extension);
+        if (exporter->CanUseFileNameFor(kJpegComicFormat, chosen.GetFilePath())) {
+            file = chosen;
+            break;
+        }
+        path = chosen;
+    }
+    preferences->StoreUserPref(UT_String("Export"), UT_String("UserPath"), file.GetFilePath());
+    return exporter;
 }

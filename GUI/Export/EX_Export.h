@@ -4,8 +4,10 @@
 // export shows the export dialog without blocking, waits in a nested event
 // loop for the user's choice, asks before replacing a file, runs the chosen
 // exporter under a progress window and starts the follow-ups (playing the
-// result, a web upload). Snapshots and JPEG pictures are the current frame
-// drawn by the software renderer; printing and PDF drawings say they are not
+// result, a web upload). The snapshot command writes the current frame (or
+// every frame) through the graphics exporter after its own dialog; the
+// print command runs the print dialog and prints through the printer
+// exporter, with the scene on opaque white; PDF drawings say they are not
 // available yet and write nothing.
 
 #include "GUI/Export/EX_ExportDialogInterface.h"
@@ -69,5 +71,17 @@ public:
                             UT_String& text, QWidget* parent);
     static void DoSnapshotExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, UT_String& text,
                                  QWidget* parent);
+    // The JPEG command: the comic-page exporter's format 516 over every
+    // visible scene, after asking for a name it accepts; without such an
+    // exporter (the program's list has none) it ends after the frame check.
     static void DoJpgExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, QWidget* parent);
+    static UT_SharedPtr<EX_ExporterBase> DoExportToJpg(const EX_ExportDialogInterface::ExporterList& exporters,
+                                                       PL_FileSpec& file, QWidget* parent);
+    // The last comic-page exporter of the list offering the format, with
+    // that format's entry; null when none does.
+    static UT_SharedPtr<EX_ExporterBase> FindComicStripExporter(const EX_ExportDialogInterface::ExporterList& exporters,
+                                                                unsigned long format,
+                                                                EX_ExporterBase::FormatInfo* found);
+    static constexpr unsigned long kJpegComicFormat = 516;
+    static constexpr unsigned long kCurrentPageFormat = 1028;
 };

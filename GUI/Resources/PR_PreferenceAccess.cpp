@@ -71,6 +71,16 @@ UT_String PR_PreferenceAccess::LoadUserPrefString(const UT_String& section, cons
     return PR_Preferences::GetInstance()->LoadUserPref(section, key, defaultValue);
 }
 
+std::string PR_PreferenceAccess::LoadUserBinaryPref(const UT_String& section, const UT_String& key)
+{
+    return PR_Preferences::GetInstance()->LoadUserBinaryPref(section, key);
+}
+
+void PR_PreferenceAccess::StoreUserBinaryPref(const UT_String& section, const UT_String& key, const std::string& bytes)
+{
+    PR_Preferences::GetInstance()->StoreUserBinaryPref(section, key, bytes);
+}
+
 int PR_PreferenceAccess::GetPageFormat()
 {
     return PR_Preferences::GetInstance()->pageFormat;

@@ -13,6 +13,8 @@ public:
     void StoreUserPref(const UT_String& section, const UT_String& key, const int& value) override;
     UT_String LoadUserPrefString(const UT_String& section, const UT_String& key,
                                  const UT_String& defaultValue) override;
+    std::string LoadUserBinaryPref(const UT_String& section, const UT_String& key) override;
+    void StoreUserBinaryPref(const UT_String& section, const UT_String& key, const std::string& bytes) override;
     void StoreUserPrefString(const UT_String& section, const UT_String& key, const UT_String& value) override;
     PL_FileSpec LoadUserPathPref(const UT_String& section, const UT_String& key,
                                  const PL_FileSpec& defaultValue) override;

@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -94,7 +95,19 @@ void TL_LumwickLayerList::UpdateDurationCommand(AS_DopeSheetLevelObj* level, int
                                                 DopeSheetLevelId id, const AS_DopeSheetId& scene,
                                                 UT_ComplexCommand& group)
 {
-    if (dynamic_cast<AS_BoneLevelObj*>(level)) {
+    // Pegs first: the common case, and no bone is a peg.
+    if (dynamic_cast<AS_PegLevelBase*>(level)) {
+        DC_UpdatePegCommand::stPegData_t data;
+        data.m_loopType = loopType;
+        data.m_value = total;
+        data.m_duration = keyframeDuration;
+        data.m_start = firstKeyframe;
+        data.m_flag1 = stretch;
+        data.m_flag2 = fromStart;
+        data.m_value2 = shift;
+        group.AddCommand(
+            new DC_UpdatePegCommand(set, id, DC_UpdatePegCommand::enPegDataType(kind), std::move(data), scene));
+    } else if (dynamic_cast<AS_BoneLevelObj*>(level)) {
         DC_UpdateBoneCommand::enBoneDataType boneKind = DC_UpdateBoneCommand::eChangeTiming;
         if (kind == DC_UpdatePegCommand::eStretchTiming)
             boneKind = DC_UpdateBoneCommand::eStretchTiming;
@@ -110,17 +123,6 @@ void TL_LumwickLayerList::UpdateDurationCommand(AS_DopeSheetLevelObj* level, int
         data.m_flag2 = fromStart;
         data.m_value2 = shift;
         group.AddCommand(new DC_UpdateBoneCommand(set, id, boneKind, data, scene));
-    } else if (dynamic_cast<AS_PegLevelBase*>(level)) {
-        DC_UpdatePegCommand::stPegData_t data;
-        data.m_loopType = loopType;
-        data.m_value = total;
-        data.m_duration = keyframeDuration;
-        data.m_start = firstKeyframe;
-        data.m_flag1 = stretch;
-        data.m_flag2 = fromStart;
-        data.m_value2 = shift;
-        group.AddCommand(
-            new DC_UpdatePegCommand(set, id, DC_UpdatePegCommand::enPegDataType(kind), data, scene));
     }
 }
 

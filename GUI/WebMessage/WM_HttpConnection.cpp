@@ -38,7 +38,6 @@ WM_HttpConnection::Error ErrorOf(QNetworkReply* reply)
 
 WM_HttpConnection::WM_HttpConnection(QObject* parent)
     : QObject(parent)
-    , m_network(new QNetworkAccessManager(this))
 {}
 
 WM_HttpConnection::~WM_HttpConnection()
@@ -104,6 +103,11 @@ void WM_HttpConnection::startNext()
             url.setQuery(step.target.mid(query + 1), QUrl::TolerantMode);
         QNetworkRequest request(url);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        // Made at the first request: making one starts the network
+        // configuration (plug-ins, the system bus), which a start that
+        // fetches nothing need not wait for.
+        if (!m_network)
+            m_network = new QNetworkAccessManager(this);
         m_reply = m_network->get(request);
         connect(m_reply, &QNetworkReply::finished, this, &WM_HttpConnection::onReplyFinished);
     });

@@ -57,7 +57,7 @@ private:
     void startNext();
     void onReplyFinished();
 
-    QNetworkAccessManager* m_network;
+    QNetworkAccessManager* m_network = nullptr;
     std::deque<Step> m_steps;
     QNetworkReply* m_reply = nullptr;
     QString m_host;

@@ -143,7 +143,13 @@ void QUI_Window::SetWindowMode(WindowMode_t mode)
     if (!m_internalWidget)
         return;
     if (mode == eDocked) {
-        m_internalWidget->setWindowFlags(Qt::WindowFlags());
+        // A panel never placed yet only needs its flags cleared: the dock
+        // takes it in at once, and each move between parents re-applies the
+        // style sheet to the whole panel.
+        if (!m_internalWidget->parentWidget() && !m_internalWidget->testAttribute(Qt::WA_WState_Created))
+            m_internalWidget->overrideWindowFlags(Qt::WindowFlags());
+        else
+            m_internalWidget->setWindowFlags(Qt::WindowFlags());
         auto* dock =
             new GUT_MainWindowDockWidget(UT_String(objectName()), m_title, m_parentWidget.data(), Qt::WindowFlags());
         m_topWidget = dock;

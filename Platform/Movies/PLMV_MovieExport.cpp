@@ -173,7 +173,11 @@ struct PLMV_MovieExport::Run
     std::string failure;
 };
 
-PLMV_MovieExport::PLMV_MovieExport() = default;
+PLMV_MovieExport::PLMV_MovieExport(std::uint32_t subtype)
+    : m_subtype(subtype)
+{
+}
+
 PLMV_MovieExport::~PLMV_MovieExport() = default;
 
 int PLMV_MovieExport::AddDataSource(std::uint32_t kind, std::int32_t timeScale, std::int32_t* trackID,
@@ -264,6 +268,8 @@ int PLMV_MovieExport::DoExport(const std::string& path)
         m_report = "The export has no video source.";
         return kParamErr;
     }
+    if (m_subtype == kGraphicsSubtype)
+        return ExportImages(path, *videoSource);
 
     // What the sources say of themselves.
     PLMV_TimeRecord duration;

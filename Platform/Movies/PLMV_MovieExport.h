@@ -36,6 +36,11 @@ constexpr std::uint32_t PLMV_FourCC(const char (&code)[5])
 class PLMV_AtomContainer
 {
 public:
+    // The atoms as bytes, for storing: per atom the parent and child types,
+    // the value's size (each 4 bytes big-endian) and the value, in key
+    // order. FromBytes is false for bytes that are not such a list.
+    std::string ToBytes() const;
+    static bool FromBytes(const std::string& bytes, PLMV_AtomContainer& out);
     using Key = std::pair<std::uint32_t, std::uint32_t>;
     // Null when missing.
     const std::vector<std::uint8_t>* Find(std::uint32_t parent, std::uint32_t child) const;
@@ -113,9 +118,18 @@ struct PLMV_GetDataParams
 using PLMV_PropertyProc = int (*)(void* ref, std::int32_t trackID, std::uint32_t selector, void* value);
 using PLMV_DataProc = int (*)(void* ref, PLMV_GetDataParams* params);
 
+// A component writes a movie (subtype 'MooV', any container FFmpeg writes)
+// or, for the graphics exporter ('grex'), an image sequence: one file a
+// frame, PNG or JPEG as the 'sptl' codec type says ('png ' or 'jpeg'; the
+// depth 32 keeps the alpha in PNG, 0 means 24 for JPEG and 32 for PNG;
+// the spatial quality sets the JPEG quality). One frame goes to the path
+// with the codec's extension; several to the path's base name followed by
+// the frame number from 1 (four digits at least) and the extension.
 class PLMV_MovieExport
 {
 public:
+    static constexpr std::uint32_t kMovieSubtype = 0x4D6F6F56;
+    static constexpr std::uint32_t kGraphicsSubtype = 0x67726578;
     static constexpr int kUserCanceled = -128;
     static constexpr int kEndOfData = -39;
     static constexpr int kParamErr = -50;
@@ -123,8 +137,9 @@ public:
     static constexpr int kNoCodec = -8961;
     static constexpr int kInvalidMovie = -2010;
 
-    PLMV_MovieExport();
+    explicit PLMV_MovieExport(std::uint32_t subtype = kMovieSubtype);
     ~PLMV_MovieExport();
+    std::uint32_t Subtype() const { return m_subtype; }
     PLMV_MovieExport(const PLMV_MovieExport&) = delete;
     PLMV_MovieExport& operator=(const PLMV_MovieExport&) = delete;
 
@@ -144,6 +159,17 @@ public:
     const std::string& Report() const { return m_report; }
     // Samples asked of the video source, all passes together.
     int VideoRequests() const { return m_videoRequests; }
+    // The image files the graphics exporter wrote in its last export.
+    const std::vector<std::string>& WrittenFiles() const { return m_written; }
+    // The name of frame `index` (from 0) of `count` for the graphics
+    // exporter's `path` and codec type.
+    static std::string ImageFileName(const std::string& path, std::uint32_t codecType, int index, int count);
+    // The component's settings dialog: false when cancelled. Tests install
+    // a runner that edits the settings in place of the dialog; null puts
+    // back the dialog.
+    using UserDialogRunner = std::function<bool(PLMV_AtomContainer& settings)>;
+    static void SetUserDialogRunner(UserDialogRunner runner);
+    bool DoUserDialog();
 
     // Whether FFmpeg has an encoder of that name ("libx264").
     static bool HasEncoder(const char* name);
@@ -161,8 +187,11 @@ private:
         void* ref = nullptr;
     };
     struct Run;
+    int ExportImages(const std::string& path, const Source& video);
 
+    std::uint32_t m_subtype;
     std::vector<Source> m_sources;
+    std::vector<std::string> m_written;
     PLMV_AtomContainer m_settings;
     std::string m_report;
     int m_videoRequests = 0;

@@ -47,12 +47,20 @@ BM_Bitmap::~BM_Bitmap()
 
 unsigned char* BM_Bitmap::AllocateArea(std::uint64_t rowBytes, std::uint64_t height, std::uint32_t& size)
 {
+    unsigned char* area = AllocateAreaForOverwrite(rowBytes, height, size);
+    if (area)
+        std::memset(area, 0, size);
+    return area;
+}
+
+unsigned char* BM_Bitmap::AllocateAreaForOverwrite(std::uint64_t rowBytes, std::uint64_t height, std::uint32_t& size)
+{
     // The area is addressed with 32-bit sizes: one that does not fit is
     // refused, never wrapped into a smaller one.
     if (height != 0 && rowBytes > std::numeric_limits<std::uint32_t>::max() / height)
         throw std::bad_alloc();
     size = static_cast<std::uint32_t>(rowBytes * height);
-    return size ? new unsigned char[size]() : nullptr;
+    return size ? new unsigned char[size] : nullptr;
 }
 
 void BM_Bitmap::TouchBuffer() const

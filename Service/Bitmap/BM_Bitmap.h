@@ -87,6 +87,10 @@ protected:
     // A new zero-filled area of rowBytes x height bytes (none when 0); throws
     // std::bad_alloc when it does not fit in 32 bits or cannot be had.
     static unsigned char* AllocateArea(std::uint64_t rowBytes, std::uint64_t height, std::uint32_t& size);
+    // The same without the fill, for an area every byte of which is written
+    // next.
+    static unsigned char* AllocateAreaForOverwrite(std::uint64_t rowBytes, std::uint64_t height,
+                                                   std::uint32_t& size);
 
 private:
     unsigned char* ValidBlockAt(unsigned char* start, std::uint32_t offset) const;

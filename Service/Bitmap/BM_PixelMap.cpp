@@ -116,6 +116,22 @@ void BM_PixelMap<T>::Reconstruct(unsigned width, unsigned height)
 }
 
 template <class T>
+void BM_PixelMap<T>::ReconstructForOverwrite(unsigned width, unsigned height)
+{
+    const unsigned rowBytes = RowBytesFor(width);
+    std::uint32_t size = 0;
+    std::unique_ptr<unsigned char[]> area(AllocateAreaForOverwrite(rowBytes, height, size));
+    const std::size_t pixelBytes = (std::size_t(width) * T::kBitsPerPixel + 7) / 8;
+    if (pixelBytes < rowBytes)
+        for (unsigned y = 0; y < height; ++y)
+            std::memset(area.get() + std::size_t(y) * rowBytes + pixelBytes, 0, rowBytes - pixelBytes);
+    Set(area.get(), size, width, height, true, GetPixelBuffer().IsPersistent());
+    area.release();
+    SetPixelSize(GetBufferSize());
+    SetRowBytes(rowBytes);
+}
+
+template <class T>
 void BM_PixelMap<T>::Reconstruct(unsigned char* pixels, unsigned width, unsigned height, unsigned rowBytes, bool owner,
                                  bool persistent)
 {

@@ -69,6 +69,9 @@ public:
 
     // A new zero-filled area for the size; old pixels and blocks are gone.
     void Reconstruct(unsigned width, unsigned height);
+    // The same for a caller that writes every pixel next: only the bytes
+    // that pad the rows are zeroed.
+    void ReconstructForOverwrite(unsigned width, unsigned height);
     // Takes the caller's area with its row bytes.
     void Reconstruct(unsigned char* pixels, unsigned width, unsigned height, unsigned rowBytes, bool owner,
                      bool persistent);

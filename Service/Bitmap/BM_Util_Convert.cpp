@@ -292,13 +292,23 @@ bool PrepareLoop(BM_PixelMap<D>& destination, const BM_PixelMap<S>& source, Buff
 {
     const unsigned width = source.GetWidth();
     const unsigned height = source.GetHeight();
-    if (destination.GetWidth() != width || destination.GetHeight() != height)
-        destination.Reconstruct(width, height);
+    // The loop writes every pixel of a new area, so it is not filled first.
+    const bool fresh = destination.GetWidth() != width || destination.GetHeight() != height;
+    if (fresh)
+        destination.ReconstructForOverwrite(width, height);
     if (width == 0 || height == 0)
         return false;
     destination.GetPixelBuffer().GetRef(destinationReference, true);
     source.GetPixelBuffer().GetRef(sourceReference, true);
-    return destination.GetBaseAddr() && source.GetBaseAddr();
+    if (!destination.GetBaseAddr())
+        return false;
+    if (!source.GetBaseAddr()) {
+        // No loop: the new area is black, as a filled one was.
+        if (fresh)
+            std::memset(destination.GetBaseAddr(), 0, destination.GetBufferSize());
+        return false;
+    }
+    return true;
 }
 
 // Calls f with the source seen as its own map type; false for a source that

@@ -174,12 +174,6 @@ UT_String DC_UpdatePegCommand::GetLabel() const
     return label ? UT_String(QCoreApplication::translate("QObject", label)) : UT_String();
 }
 
-AS_PegLevelBase* DC_UpdatePegCommand::FindPeg() const
-{
-    CDopeSheetObj* scene = m_animationSet ? m_animationSet->GetCurrentDopeSheet() : nullptr;
-    return scene ? dynamic_cast<AS_PegLevelBase*>(scene->GetLevelPtr(m_levelId)) : nullptr;
-}
-
 void DC_UpdatePegCommand::BackupAllFunctions(stPegData_t& data, AS_PegLevelBase* peg)
 {
     if (!peg)
@@ -224,8 +218,9 @@ UT_Command* DC_UpdatePegCommand::Execute()
     stPegData_t reverse;
     reverse.m_noSnap = m_data.m_noSnap;
     enPegDataType reverseKind = m_kind;
-    AS_PegLevelBase* peg = FindPeg();
     CDopeSheetObj* scene = m_animationSet ? m_animationSet->GetCurrentDopeSheet() : nullptr;
+    AS_DopeSheetLevelObj* level = scene ? scene->GetLevelPtr(m_levelId) : nullptr;
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(level);
     if (!peg) {
         // The level has gone: nothing changes, the functions stay ours and go.
         ReleaseFunctions();
@@ -238,7 +233,7 @@ UT_Command* DC_UpdatePegCommand::Execute()
     AS_DopeSheetUpdateData data;
     data.scene = scene;
     data.sceneId = scene->GetId();
-    data.level = scene->GetLevelPtr(m_levelId);
+    data.level = level;
     data.subject = AS_DopeSheetUpdateData::eSceneElementSubject;
     data.kind = (m_kind == ePivot || m_kind == ePivotAppliesToScaling) ? AS_DopeSheetUpdateData::ePegUpdated
                 : m_kind == eMotionPath                                ? AS_DopeSheetUpdateData::eSplineChanged

@@ -150,8 +150,6 @@ public:
     static UT_Command* fixPegStartNDuration(AS_PegLevelBase* peg, int frame, CAnimationSetObj* set);
 
 private:
-    // The peg of the level in the current scene, or null.
-    AS_PegLevelBase* FindPeg() const;
     // Applies the kind to the peg, filling the reverse's record.
     void Apply(AS_PegLevelBase& peg, enPegDataType& reverseKind, stPegData_t& reverse);
     // Installs the saved functions of the record in place of the peg's.

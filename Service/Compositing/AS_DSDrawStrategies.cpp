@@ -684,11 +684,25 @@ bool AS_DSDrawEffectLevel::DrawParticleRun(std::vector<LevelInfo const*> const& 
     CM_PaletteList* attached = nullptr;
     CM_PaletteList* previousPalettes = nullptr;
     bool attaching = false;
+    // Particles of one frame and one sprite level (a composed frame's)
+    // look their sprites up once.
+    bool oneFrame = true;
+    for (LevelInfo const* e : run)
+        oneFrame = oneFrame && e->m_frame == run.front()->m_frame && e->m_particleLevel == run.front()->m_particleLevel;
+    std::optional<FX_WeatherEffect::FrameSprites> frameSprites;
+    if (oneFrame)
+        frameSprites = weather->spritesForFrame(run.front()->m_particleLevel, run.front()->m_frame - start, start);
     ops.SetRenderPass(kDrawingPass);
     for (LevelInfo const* e : run) {
         CM_PaletteList* palettes = nullptr;
-        GR_DrawingObj* sprite = sprites.getSpriteForParticleAtFrame(*weather, ops, e->m_particleLevel, e->m_subOrder,
-                                                                    e->m_frame - start, palettes, start);
+        GR_DrawingObj* sprite = nullptr;
+        if (frameSprites) {
+            sprite = frameSprites->spriteOf(e->m_subOrder);
+            palettes = frameSprites->palettes;
+        } else {
+            sprite = sprites.getSpriteForParticleAtFrame(*weather, ops, e->m_particleLevel, e->m_subOrder,
+                                                         e->m_frame - start, palettes, start);
+        }
         if (!sprite)
             continue;
         if (attaching && palettes != attached) {

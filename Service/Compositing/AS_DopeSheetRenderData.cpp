@@ -4,6 +4,7 @@
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 
 #include <cmath>
+#include <cstdint>
 
 AS_DopeSheetRenderData::TransitionHelper::~TransitionHelper() = default;
 AS_DopeSheetRenderData::TransitionHelperFactory::~TransitionHelperFactory() = default;
@@ -25,7 +26,18 @@ unsigned PrimeOrderOfElementType(AS_DopeSheetLevelObj const* level)
 
 float AS_DopeSheetRenderData::LevelInfo::QuantisedDepth() const
 {
-    return static_cast<float>(std::floor(double(m_matrix.m[14]) * 1024.0 + 0.5) / 1024.0);
+    // Asked twice by every comparison of the order: the floor of ordinary
+    // depths without the library call (the same value).
+    const double x = double(m_matrix.m[14]) * 1024.0 + 0.5;
+    double whole = 0.0;
+    if (std::fabs(x) < 4503599627370496.0) {
+        whole = double(static_cast<std::int64_t>(x));
+        if (whole > x)
+            whole -= 1.0;
+    } else {
+        whole = std::floor(x);
+    }
+    return static_cast<float>(whole / 1024.0);
 }
 
 bool AS_DopeSheetRenderData::LevelInfo::operator<(LevelInfo const& other) const

@@ -148,6 +148,70 @@ int EX_QuickTimeExporter::GetTotalNbFrames(VideoType video) const
     return std::max(n * (hold + transition) + pause * std::max(n - 1, 0), soundFrames);
 }
 
+void EX_QuickTimeExporter::InitGraphicsExporter(PLMV_MovieExport& component)
+{
+    PLMV_AtomContainer atoms;
+    std::uint8_t spatial[14] = {};
+    const std::uint32_t codec = PLMV_FourCC("png ");
+    const std::uint32_t quality = 0x300;
+    for (int i = 0; i < 4; ++i) {
+        spatial[i] = std::uint8_t(codec >> (24 - 8 * i));
+        spatial[10 + i] = std::uint8_t(quality >> (24 - 8 * i));
+    }
+    atoms.Set(kVide, PLMV_FourCC("sptl"), spatial, sizeof spatial);
+    component.SetSettingsFromAtomContainer(atoms);
+}
+
+int EX_QuickTimeExporter::TryGetDepth(const PLMV_AtomContainer& settings, int fallback)
+{
+    const auto* spatial = settings.Find(kVide, PLMV_FourCC("sptl"));
+    if (!spatial || spatial->size() < 10)
+        return fallback;
+    return settings.U16(kVide, PLMV_FourCC("sptl"), 8, std::uint16_t(fallback));
+}
+
+int EX_QuickTimeExporter::GraphicsDepth(const PLMV_AtomContainer& settings)
+{
+    const int depth = TryGetDepth(settings, 24);
+    if (depth != 0)
+        return depth;
+    const std::uint32_t codec = settings.U32(kVide, PLMV_FourCC("sptl"), 0, 0);
+    return codec == PLMV_FourCC("jpeg") || codec == PLMV_FourCC("WRLE") ? 24 : 32;
+}
+
+bool EX_QuickTimeExporter::DoGraphicsExport(UT_Progress* progress)
+{
+    m_written.clear();
+    int result = 0;
+    try {
+        PLMV_MovieExport component(PLMV_MovieExport::kGraphicsSubtype);
+        InitGraphicsExporter(component);
+        PLMV_AtomContainer settings;
+        component.GetSettingsAsAtomContainer(settings);
+        const bool sized = m_requestedWidth > 0 && m_requestedHeight > 0;
+        AS_SceneExportIterator frames(m_frames);
+        MMX_VideoTrackSource source(&component, sized ? m_requestedWidth : CameraWidth(),
+                                    sized ? m_requestedHeight : CameraHeight(), GraphicsDepth(settings), frames,
+                                    m_view);
+        source.SetProgress(progress);
+        result = source.AddTo(kVide, 60000);
+        if (result == 0)
+            result = component.DoExport(QFile::encodeName(m_file.GetFilePath().ToQString()).toStdString());
+        m_report = component.Report();
+        m_written = component.WrittenFiles();
+    } catch (const QT_Exception& error) {
+        result = error.GetCode();
+        m_report = error.what();
+    } catch (const std::exception& error) {
+        result = PLMV_MovieExport::kParamErr;
+        m_report = error.what();
+    }
+    m_lastResult = result;
+    if (result != 0 && !m_report.empty())
+        qCDebug(cvnDiagnostics, "Image sequence export failed (%d): %s", result, m_report.c_str());
+    return result == 0;
+}
+
 bool EX_QuickTimeExporter::DoExport(UT_Progress* progress, UT_String* text, const int&, VideoType video)
 {
     m_report.clear();
@@ -155,6 +219,8 @@ bool EX_QuickTimeExporter::DoExport(UT_Progress* progress, UT_String* text, cons
     m_videoRequests = 0;
     if (!m_prepared)
         return false;
+    if (m_format == kGraphicsFormat)
+        return DoGraphicsExport(progress);
     const QString target = m_file.GetFilePath().ToQString();
     const QFileInfo info(target);
     // Written under a unique name beside the target, with its extension,

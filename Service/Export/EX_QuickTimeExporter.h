@@ -3,6 +3,9 @@
 #include "Service/Export/EX_ExporterBase.h"
 #include "Service/UtilitiesSrv/UT_Size.h"
 
+class PLMV_AtomContainer;
+class PLMV_MovieExport;
+
 #include <string>
 #include <vector>
 
@@ -21,6 +24,10 @@ public:
     // players ('M4V ', not offered in the export dialog).
     static constexpr unsigned long kMovieFormat = 0x4D6F6F56;
     static constexpr unsigned long kMpeg4Format = 0x4D345620;
+    // The graphics exporter: the frames as an image sequence (PNG by
+    // default), not offered in the export dialog; the snapshot and the
+    // printer exporters write their pictures with it.
+    static constexpr unsigned long kGraphicsFormat = 0x67726578;
     // Settings bits: lossless video and sound (QuickTime animation, 16-bit
     // PCM), and two passes of the H.264 encoder.
     static constexpr Settings kLossless = 1;
@@ -54,6 +61,16 @@ public:
     // post-export operations are exactly eMediaLibrary.
     bool DoExport(UT_Progress* progress, UT_String* text, const int& option, VideoType video) override;
 
+    // The graphics exporter's default settings: PNG, automatic depth.
+    static void InitGraphicsExporter(PLMV_MovieExport& component);
+    // The depth of the settings' 'sptl' atom, else the fallback.
+    static int TryGetDepth(const PLMV_AtomContainer& settings, int fallback);
+    // The depth frames are rendered at for a graphics exporter's settings:
+    // their depth, 0 meaning 24 for JPEG or run-length codecs and 32 else.
+    static int GraphicsDepth(const PLMV_AtomContainer& settings);
+    // The image files of the last graphics export, in frame order.
+    const std::vector<std::string>& WrittenFiles() const { return m_written; }
+
     // The seconds each exported frame rests in a panning video.
     void SetHoldTimes(std::vector<double> seconds) { m_holdTimes = std::move(seconds); }
     int LastResult() const { return m_lastResult; }
@@ -65,6 +82,7 @@ protected:
     QByteArray Encode() const override;
 
 private:
+    bool DoGraphicsExport(UT_Progress* progress);
     // The written movie to the media library; false when there is none.
     bool HandToMediaLibrary(UT_Progress* progress);
 
@@ -78,4 +96,5 @@ private:
     int m_lastResult = 0;
     std::string m_report;
     int m_videoRequests = 0;
+    std::vector<std::string> m_written;
 };

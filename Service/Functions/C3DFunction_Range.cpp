@@ -105,16 +105,18 @@ bool C3DFunction::AppendStretchTimes(double factor, int origin, std::vector<doub
 {
     const std::size_t start = times.size();
     const bool moves = !(factor == 1.0 || factor <= 0.0);
-    // Only keys locked in time can land on the key before them.
-    const int baseKey = moves ? static_cast<int>(origin * factor + 0.5) : 0;
+    // Only keys locked in time can land on the key before them. The frames
+    // of StretchDuration, truncated as its int casts do but in doubles, so
+    // that a factor no stretch would take cannot overflow here.
+    const double baseKey = moves ? std::trunc(origin * factor + 0.5) : 0.0;
     bool anyKey = false;
     double latest = 0.0;
     for (const auto& point : m_points) {
         times.push_back(point->GetFrame());
         if (!moves || !point->GetLockedInTime())
             continue;
-        const double scaled = (static_cast<int>(point->GetFrame()) + origin) * factor;
-        const double frame = static_cast<int>(scaled + 0.5) - baseKey;
+        const double scaled = (std::trunc(point->GetFrame()) + origin) * factor;
+        const double frame = std::trunc(scaled + 0.5) - baseKey;
         if (anyKey && latest == frame) {
             times.resize(start);
             return false;

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include <typeinfo>
+
 CVN_REGISTER_STORED_CLASS(AS_PegLevelObj, "AS_PegLevelObj", AS_PegLevelObj::kTypeId)
 
 AS_PegLevelObj* AS_PegLevelObj::BuildPeg(const UT_String& name, DopeSheetLevelId id, int duration)
@@ -32,7 +34,12 @@ AS_PegLevelObj::AS_PegLevelObj(DopeSheetLevelId id, AS_CommonPegLevel* shared, c
 
 AS_CommonPegLevel* AS_PegLevelObj::GetCommon() const
 {
-    return dynamic_cast<AS_CommonPegLevel*>(AS_ClonableLevel::GetCommon());
+    // Every function access passes here: the exact type answers without
+    // the walk of a cast.
+    AS_CommonLevel* common = AS_ClonableLevel::GetCommon();
+    if (common && typeid(*common) == typeid(AS_CommonPegLevel))
+        return static_cast<AS_CommonPegLevel*>(common);
+    return dynamic_cast<AS_CommonPegLevel*>(common);
 }
 
 // Stored forms

@@ -1,6 +1,7 @@
 #include "Service/Templates/QV_CatalogRootNode.h"
 
 #include "Service/Templates/CDatabaseManager_Templates_p.h"
+#include "Service/Templates/QV_CatalogSuppInfo.h"
 
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/CPersistentStore.h"
@@ -119,8 +120,42 @@ void QV_CatalogRootNode::Store(CPersistentStore& store) const
         GetAllSavePath(before);
     }
     QV_CatalogNode::Store(store);
-    if (!store.IsStream1File())
+    if (!store.IsStream1File()) {
         DeleteObsoleteFiles(before);
+        StoreSideFile();
+    }
+}
+
+void QV_CatalogRootNode::StoreSideFile() const
+{
+    PL_FileSpec file = m_folder;
+    if (!KeepThumbnails() || !m_folder.IsValid() || file.Add(UT_String(QV_CatalogSuppInfo::kFileName)) != 0)
+        return;
+    // Written with the catalogue through the journal: a failed save leaves
+    // the side file of before.
+    SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
+    if (m_thumbnailTemplateId.empty()) {
+        if (file.IsFile())
+            journal->AddDeleteFileEntry(file);
+        return;
+    }
+    QV_CatalogSuppInfo info;
+    info.thumbnailTemplateId = m_thumbnailTemplateId;
+    if (!info.store(journal->AddNewFileEntry(file).GetFilePath()))
+        CDatabaseManager::GetErrorLog()->AddErrorMessage(DB_Messages::Translate("Unable to save the file: ") +
+                                                         file.GetFilePath() + ".");
+}
+
+void QV_CatalogRootNode::SetTemplateFolder(const PL_FileSpec& folder)
+{
+    m_folder = folder;
+    PL_FileSpec file = folder;
+    if (!KeepThumbnails() || !folder.IsValid() || file.Add(UT_String(QV_CatalogSuppInfo::kFileName)) != 0)
+        return;
+    // A side file that is missing or cannot be read changes nothing.
+    QV_CatalogSuppInfo info;
+    if (info.load(file.GetFilePath()))
+        m_thumbnailTemplateId = info.thumbnailTemplateId;
 }
 
 bool QV_CatalogRootNode::Lock(bool locked)

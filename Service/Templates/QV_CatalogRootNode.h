@@ -56,7 +56,8 @@ public:
 
     // False when the root has no folder.
     bool GetTemplateFolder(PL_FileSpec& folder) const;
-    void SetTemplateFolder(const PL_FileSpec& folder) { m_folder = folder; }
+    // With core bool 53 on, the side file of the folder is read too.
+    void SetTemplateFolder(const PL_FileSpec& folder);
 
     // The data file for a leaf of that name: the name, with "1" put before
     // its last "." (at its end without one) until no node uses it.
@@ -73,10 +74,15 @@ public:
     bool UpgradeWantedOrNotNeeded(bool mayAsk) const;
 
     void SetThumbnailSource(const QV_Node* node);
+    const UT_String& GetThumbnailTemplateId() const { return m_thumbnailTemplateId; }
     // Among the direct children only.
     QV_Node* GetThumbnailSource() const;
 
 private:
+    // With core bool 53 on: the side file of the template folder, through
+    // the save journal (deleted when there is nothing to keep in it).
+    void StoreSideFile() const;
+
     std::set<UT_String> m_deleteList;
     PL_FileSpec m_folder;
     bool m_locked = false;

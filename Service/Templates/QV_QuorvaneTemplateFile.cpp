@@ -10,6 +10,7 @@
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/DB_MemFile.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 #include <utility>
@@ -189,9 +190,13 @@ void QV_QuorvaneTemplateReader::LoadBody(CPersistentStore& store)
     // good: the whole content passes through the digest first.
     {
         DB_DigestStream digest(&content);
-        std::vector<unsigned char> scratch(content.GetLength());
-        if (!scratch.empty())
-            digest.Read(scratch.data(), static_cast<unsigned long>(scratch.size()));
+        // Through the digest in small pieces: no second copy of the body.
+        std::vector<unsigned char> scratch(std::min<unsigned long>(content.GetLength(), 64 * 1024));
+        for (unsigned long left = content.GetLength(); left > 0;) {
+            const unsigned long n = std::min<unsigned long>(left, static_cast<unsigned long>(scratch.size()));
+            digest.Read(scratch.data(), n);
+            left -= n;
+        }
         if (!digest.verifySignature(&certificate, signature))
             throw DB_Exception("Unknown Error [E2600c]");
     }

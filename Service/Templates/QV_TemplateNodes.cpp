@@ -26,9 +26,12 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 CVN_REGISTER_STORED_CLASS(QV_MovieFileNode, "QV_MovieFileNode", QV_MovieFileNode::kTypeId)
 CVN_REGISTER_STORED_CLASS(QV_SoundFileNode, "QV_SoundFileNode", QV_SoundFileNode::kTypeId)
@@ -563,9 +566,13 @@ void QV_QuorvaneTemplate::AppendBitmapsToTemplate(const PL_FileSpec& file,
 {
     if (file.TestAccess(false) != 0)
         return;
-    std::string trailer;
-    PutLE(trailer, static_cast<std::uint32_t>(paths.size()));
+    std::ofstream out(file.GetUTF8Path(), std::ios::binary | std::ios::app);
+    std::string head;
+    PutLE(head, static_cast<std::uint32_t>(paths.size()));
+    out.write(head.data(), std::streamsize(head.size()));
     const UT_String cache = CacheFolder();
+    // One read buffer, grown to the largest picture.
+    std::vector<char> bytes;
     for (const auto& [key, alternative] : paths) {
         std::vector<PL_FileSpec> candidates{PL_FileSpec(key)};
         if (!cache.empty())
@@ -578,68 +585,121 @@ void QV_QuorvaneTemplate::AppendBitmapsToTemplate(const PL_FileSpec& file,
                 break;
             }
         std::ifstream in;
-        if (chosen)
-            in.open(chosen->GetUTF8Path(), std::ios::binary);
-        if (!chosen || !in) {
-            PutName(trailer, UT_String());
-            PutLE(trailer, 0);
+        std::streamoff length = -1;
+        if (chosen) {
+            in.open(chosen->GetUTF8Path(), std::ios::binary | std::ios::ate);
+            length = in ? std::streamoff(in.tellg()) : -1;
+        }
+        if (length >= 0 && length <= std::streamoff(std::numeric_limits<std::uint32_t>::max())) {
+            if (bytes.size() < std::size_t(length))
+                bytes.resize(std::size_t(length));
+            in.seekg(0);
+            if (length > 0 && !in.read(bytes.data(), std::streamsize(length)))
+                length = -1;
+        } else {
+            length = -1;
+        }
+        std::string entry;
+        if (length < 0) {
+            PutName(entry, UT_String());
+            PutLE(entry, 0);
+            out.write(entry.data(), std::streamsize(entry.size()));
             continue;
         }
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        PutName(trailer, chosen->GetName(true));
-        PutLE(trailer, static_cast<std::uint32_t>(bytes.size()));
-        trailer += bytes;
+        PutName(entry, chosen->GetName(true));
+        PutLE(entry, static_cast<std::uint32_t>(length));
+        out.write(entry.data(), std::streamsize(entry.size()));
+        out.write(bytes.data(), std::streamsize(length));
     }
-    std::ofstream out(file.GetUTF8Path(), std::ios::binary | std::ios::app);
-    out.write(trailer.data(), std::streamsize(trailer.size()));
     out.close();
     if (!out)
         UT_WarningMessage(WithPath("QV_QuorvaneTemplate", "Unable to save template %S.\n[E1045]", file));
 }
 
-void QV_QuorvaneTemplate::ExtractBitmaps(const unsigned char* data, std::size_t size)
+namespace {
+
+// The header of the template bytes and where it ends. It is read from a
+// copy of the first bytes (headers are small), from all of them only when
+// that copy was too short.
+std::unique_ptr<QV_QuorvaneTemplateReader> ReadHeader(const unsigned char* data, std::size_t size, std::size_t& end)
 {
-    DB_MemFile memory;
-    memory.Write(data, static_cast<unsigned long>(size));
-    memory.Reset();
-    CPersistentStore store(&memory, true);
-    const QV_QuorvaneTemplateReader header(store, QV_QuorvaneTemplateReader::eHeader);
-    if (!header.IsValid() || header.GetStoreVersion() < QV_Version::kVersionBodySize)
-        return;
-    // The trailer follows the body; every count is checked against the
-    // bytes left before it is used.
-    std::size_t at = memory.GetPos();
+    constexpr std::size_t kPrefix = 256 * 1024;
+    for (const std::size_t length : {std::min(size, kPrefix), size}) {
+        DB_MemFile memory;
+        memory.Write(data, static_cast<unsigned long>(length));
+        memory.Reset();
+        CPersistentStore store(&memory, true);
+        try {
+            auto header = std::make_unique<QV_QuorvaneTemplateReader>(store, QV_QuorvaneTemplateReader::eHeader);
+            end = std::size_t(memory.GetPos());
+            return header;
+        } catch (const DB_Exception&) {
+            if (length == size)
+                throw;
+        }
+    }
+    return nullptr;
+}
+
+// The whole file in one read; empty when it cannot be read.
+std::string ReadWholeFile(const PL_FileSpec& file)
+{
+    std::ifstream in(file.GetUTF8Path(), std::ios::binary | std::ios::ate);
+    if (!in)
+        return std::string();
+    const std::streamoff length = in.tellg();
+    std::string bytes(length > 0 ? std::size_t(length) : 0, '\0');
+    in.seekg(0);
+    if (!bytes.empty() && !in.read(bytes.data(), std::streamsize(bytes.size())))
+        return std::string();
+    return bytes;
+}
+
+} // namespace
+
+namespace {
+
+// Reads n bytes at a position of the template's bytes; false past the end.
+using ReadAt = std::function<bool(std::size_t at, char* out, std::size_t n)>;
+
+// The trailer after the body, from `at` on, into the cache folder: every
+// count is checked against the bytes left before it is used, and only a
+// plain file name lands in the cache folder.
+void ExtractTrailer(const ReadAt& read, std::size_t size, std::size_t at)
+{
     const auto need = [&](unsigned long long n) {
-        if (n > size - at)
+        if (at > size || n > size - at)
             DB_Messages::ThrowTruncated();
     };
     const auto word = [&]() {
         need(4);
-        const std::uint32_t value = std::uint32_t(data[at]) | std::uint32_t(data[at + 1]) << 8 |
-                                    std::uint32_t(data[at + 2]) << 16 | std::uint32_t(data[at + 3]) << 24;
+        unsigned char b[4];
+        if (!read(at, reinterpret_cast<char*>(b), 4))
+            DB_Messages::ThrowTruncated();
         at += 4;
-        return value;
+        return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
     };
-    need(header.GetBodySize());
-    at += header.GetBodySize();
     if (at >= size)
         return;
     const std::uint32_t count = word();
     // An entry is at least its name's count and its length.
     need(static_cast<unsigned long long>(count) * 8);
     const UT_String cache = CacheFolder();
+    std::vector<char> chunk;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint32_t units = word();
         need(static_cast<unsigned long long>(units) * 2);
+        std::vector<char> raw(std::size_t(units) * 2);
+        if (!raw.empty() && !read(at, raw.data(), raw.size()))
+            DB_Messages::ThrowTruncated();
         UT_String name(units, u' ');
         for (std::uint32_t u = 0; u < units; ++u)
-            name[u] = char16_t(data[at + 2 * u] | (data[at + 2 * u + 1] << 8));
-        at += std::size_t(units) * 2;
+            name[u] = char16_t(std::uint8_t(raw[2 * u]) | (std::uint8_t(raw[2 * u + 1]) << 8));
+        at += raw.size();
         const std::uint32_t length = word();
         need(length);
         const std::size_t start = at;
         at += length;
-        // Only a plain file name lands in the cache folder.
         if (!QV_IsPlainFileName(name) || cache.empty())
             continue;
         PL_FileSpec folder{cache};
@@ -649,11 +709,38 @@ void QV_QuorvaneTemplate::ExtractBitmaps(const unsigned char* data, std::size_t 
         if (target.Add(name) != 0 || target.IsFile() || target.IsFolder())
             continue;
         std::ofstream out(target.GetUTF8Path(), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(data) + start, std::streamsize(length));
+        constexpr std::size_t kChunk = 4 * 1024 * 1024;
+        chunk.resize(std::min<std::size_t>(kChunk, std::max<std::size_t>(length, 1)));
+        for (std::size_t done = 0; done < length && out;) {
+            const std::size_t n = std::min<std::size_t>(chunk.size(), length - done);
+            if (!read(start + done, chunk.data(), n))
+                DB_Messages::ThrowTruncated();
+            out.write(chunk.data(), std::streamsize(n));
+            done += n;
+        }
         out.close();
         if (!out)
             throw DB_Exception(UT_String("Unable to write to file"));
     }
+}
+
+} // namespace
+
+void QV_QuorvaneTemplate::ExtractBitmaps(const unsigned char* data, std::size_t size)
+{
+    std::size_t at = 0;
+    const std::unique_ptr<QV_QuorvaneTemplateReader> header = ReadHeader(data, size, at);
+    if (!header || !header->IsValid() || header->GetStoreVersion() < QV_Version::kVersionBodySize)
+        return;
+    if (header->GetBodySize() > size - at)
+        DB_Messages::ThrowTruncated();
+    const ReadAt read = [&](std::size_t from, char* out, std::size_t n) {
+        if (from > size || n > size - from)
+            return false;
+        std::memcpy(out, data + from, n);
+        return true;
+    };
+    ExtractTrailer(read, size, at + header->GetBodySize());
 }
 
 void QV_QuorvaneTemplate::ExtractBitmapsFromTemplate(const PL_FileSpec& file)
@@ -661,9 +748,38 @@ void QV_QuorvaneTemplate::ExtractBitmapsFromTemplate(const PL_FileSpec& file)
     if (!file.IsFile() || file.TestAccess(false) != 0)
         return;
     try {
-        std::ifstream in(file.GetUTF8Path(), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ExtractBitmaps(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        // The header from the first bytes; the pictures are read one at a
+        // time from the file, never the whole file at once.
+        std::ifstream in(file.GetUTF8Path(), std::ios::binary | std::ios::ate);
+        if (!in)
+            return;
+        const std::streamoff length = in.tellg();
+        const std::size_t size = length > 0 ? std::size_t(length) : 0;
+        std::string prefix(std::min<std::size_t>(size, 256 * 1024), '\0');
+        in.seekg(0);
+        if (!prefix.empty() && !in.read(prefix.data(), std::streamsize(prefix.size())))
+            return;
+        std::size_t at = 0;
+        std::unique_ptr<QV_QuorvaneTemplateReader> header;
+        try {
+            header = ReadHeader(reinterpret_cast<const unsigned char*>(prefix.data()), prefix.size(), at);
+        } catch (const DB_Exception&) {
+            if (prefix.size() == size)
+                throw;
+            // A header longer than the first bytes: all of them.
+            const std::string bytes = ReadWholeFile(file);
+            header = ReadHeader(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), at);
+        }
+        if (!header || !header->IsValid() || header->GetStoreVersion() < QV_Version::kVersionBodySize)
+            return;
+        if (header->GetBodySize() > size - at)
+            DB_Messages::ThrowTruncated();
+        const ReadAt read = [&](std::size_t from, char* out, std::size_t n) {
+            in.clear();
+            in.seekg(std::streamoff(from));
+            return bool(in.read(out, std::streamsize(n)));
+        };
+        ExtractTrailer(read, size, at + header->GetBodySize());
     } catch (const DB_Exception&) {
         UT_WarningMessage(WithPath("QV_QuorvaneTemplate", "Unable to save template %S.\n[E1046]", file));
     }

@@ -18,6 +18,13 @@ public:
 
     void AddObserver(Interface* observer) { m_observers.push_back(observer); }
 
+    // Attaches `observer` just before `before` (at the end when `before` is
+    // not attached), so that it hears of changes first.
+    void AddObserverBefore(Interface* observer, Interface* before)
+    {
+        m_observers.insert(std::find(m_observers.begin(), m_observers.end(), before), observer);
+    }
+
     // Removes the first occurrence; nothing when the observer is not attached.
     void RemoveObserver(Interface* observer)
     {

@@ -82,6 +82,13 @@ unsigned UT_PreferenceAccess::GetDrawingViewBackgroundColor()
     return 0xFFFFFF;
 }
 
+std::string UT_PreferenceAccess::LoadUserBinaryPref(const UT_String&, const UT_String&)
+{
+    return std::string();
+}
+
+void UT_PreferenceAccess::StoreUserBinaryPref(const UT_String&, const UT_String&, const std::string&) {}
+
 UT_String UT_PreferenceAccess::LoadUserPrefString(const UT_String&, const UT_String&, const UT_String& defaultValue)
 {
     return defaultValue;

@@ -10,6 +10,8 @@
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <string>
+
 class UT_PreferenceAccess
 {
 public:
@@ -21,6 +23,10 @@ public:
     // The text stored under section/key, or the default; the base stores
     // no texts.
     virtual UT_String LoadUserPrefString(const UT_String& section, const UT_String& key, const UT_String& defaultValue);
+    // Raw bytes stored under section/key (empty when none are); the base
+    // stores none.
+    virtual std::string LoadUserBinaryPref(const UT_String& section, const UT_String& key);
+    virtual void StoreUserBinaryPref(const UT_String& section, const UT_String& key, const std::string& bytes);
     virtual void StoreUserPrefString(const UT_String&, const UT_String&, const UT_String&) {}
     // The path stored under section/key, or the default; the base stores
     // no paths.

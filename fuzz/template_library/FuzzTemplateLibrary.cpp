@@ -1,8 +1,10 @@
-// A template library from outside: the first byte picks the reader. Even:
+// A template library from outside: the first byte picks the reader. 0 (mod 4):
 // the bytes are a catalogue file, read as the template manager reads one
 // (`CDatabaseManager::LoadTemplateRoot`), its tree walked and every leaf's
 // file name asked (nothing may name a file outside the library's folder).
-// 1 (mod 4): the bytes are a template file, its header read alone and then
+// 2: the bytes are a library's side file "addinf.cti", read as a library's
+// folder is set (core bool 53 on), then written and read back the same.
+// 1: the bytes are a template file, its header read alone and then
 // with the signed body, as a template node loads it. 3: the bytes are a
 // template file whose bitmap trailer is extracted into a scratch cache
 // folder, as a drop does (nothing may be written outside that folder).
@@ -17,6 +19,8 @@
 #include "Service/DragDrop/DD_DragDescriptor.h"
 #include "Service/DragDrop/DD_DragLevel.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
+#include "Service/Templates/QV_CatalogSuppInfo.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/Templates/QV_QuorvaneTemplateFile.h"
 #include "Service/Templates/QV_TemplateNodes.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
@@ -112,11 +116,31 @@ void ExtractTrailer(const std::uint8_t* data, std::size_t size)
     std::filesystem::remove_all(cache, error);
 }
 
+void ReadSideFile(const std::uint8_t* data, std::size_t size)
+{
+    const std::string folder = Folder();
+    CvnFuzz::MakeFolder(folder);
+    CvnFuzz::WriteFile(folder + "/addinf.cti", data, size);
+    QV_CatalogRootNode root(UT_String("Lib"));
+    root.SetTemplateFolder(Spec(folder));
+    (void)root.GetThumbnailSource();
+    const UT_String id = root.GetThumbnailTemplateId();
+    QV_CatalogSuppInfo written;
+    written.thumbnailTemplateId = id;
+    const std::string copy = CvnFuzz::Scratch() + "/again.cti";
+    if (!written.store(UT_String::FromUTF8(copy.c_str())))
+        CvnFuzz::Fail("a side file could not be written again");
+    QV_CatalogSuppInfo read;
+    if (!id.empty() && (!read.load(UT_String::FromUTF8(copy.c_str())) || read.thumbnailTemplateId != id))
+        CvnFuzz::Fail("a side file written again reads back another id");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     CvnFuzz::EnsureApplication();
+    UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eKeepTemplateThumbnails] = true;
     UT_Cache::SetGeneralCacheFolderForTesting(UT_String::FromUTF8((CvnFuzz::Scratch() + "/cache/").c_str()));
     DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
     DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
@@ -127,8 +151,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    if (data[0] % 2 == 0)
+    if (data[0] % 4 == 0)
         ReadCatalogue(data + 1, size - 1);
+    else if (data[0] % 4 == 2)
+        ReadSideFile(data + 1, size - 1);
     else if (data[0] % 4 == 1)
         ReadTemplate(data + 1, size - 1);
     else
@@ -202,6 +228,11 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
     entry(trailer, "paper.png", png);
     entry(trailer, "", "");
     entry(trailer, "grain.png", png);
+    QV_CatalogSuppInfo side;
+    side.thumbnailTemplateId = UT_String("00C0FFEE00C0FFEE");
+    const std::string sideFile = CvnFuzz::Scratch() + "/seed.cti";
+    side.store(UT_String::FromUTF8(sideFile.c_str()));
+    CvnFuzz::WriteFile(dir + "/side_file.bin", std::string(1, '\2') + CvnFuzz::ReadFile(sideFile));
     CvnFuzz::WriteFile(dir + "/trailer.bin", std::string(1, '\3') + written + trailer);
     return 0;
 }

@@ -268,3 +268,68 @@ TEST_F(CommandStatesTest, lock_drawing_locks_the_selected_drawing_and_its_text_t
     EXPECT_EQ(Ask("OnUpdateLockDrawing").GetText().ToQString(), QStringLiteral("L&ock Drawing"));
     EXPECT_TRUE(Ask("OnUpdateDopeSheetEmptyCell").IsEnabled());
 }
+
+namespace command_states {
+
+// What a command leaves in the scene: its undo step's label, and the cells
+// and column (-1 when hidden) of the elements it can touch.
+std::string Outcome(CAnimationSetObj& project, CDopeSheetObj& scene)
+{
+    std::string out = project.GetUndoRedoManager()->GetUndoCount() ? project.GetUndoRedoManager()->GetUndoLabel().utf8()
+                                                                   : std::string("(no step)");
+    AS_SPCompositionOrder* order = scene.GetSPCompositionOrder();
+    for (const char* name : {"Walk", "Run"}) {
+        auto* level = SceneTests::DrawingLevelNamed(scene, name);
+        out += std::string(" | ") + name + ":";
+        if (!level) {
+            out += " gone";
+            continue;
+        }
+        out += " " + SceneTests::CellsOf(*level);
+        out += " @" + std::to_string(order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, level->GetLevelId()).index);
+    }
+    return out;
+}
+
+} // namespace command_states
+
+// Each command's operation on each kind of selection, seen in the scene it
+// leaves: which elements and cells changed, and the step that undoes it.
+// (Commands that open a dialog first are covered by their dialogs' tests.)
+TEST_F(CommandStatesTest, each_command_runs_its_operation_on_the_selection)
+{
+    struct OperationRow
+    {
+        State state;
+        const char* command;
+        const char* outcome;
+    } const rows[] = {
+        {eOneCell, "OnInsertBlankFrame", "Insert Blank Cell | Walk: _ A A B C @0 | Run: R R @1"},
+        {eThreeFrames, "OnRemoveCellAndDrawing", "Remove Page | Walk: C @0 | Run: R R @1"},
+        {eThreeFrames, "OnSetExposureTo1", "Change Exposure | Walk: A B C @0 | Run: R R @1"},
+        {eOneCell, "OnSetExposureTo2", "Change Exposure | Walk: A A B C @0 | Run: R R @1"},
+        {eThreeFrames, "OnSetExposureTo3", "Change Exposure | Walk: A A A B B B C @0 | Run: R R @1"},
+        {eOneCell, "OnAddExposure", "Add Exposure | Walk: A A A B C @0 | Run: R R @1"},
+        {eThreeFrames, "OnRemoveExposure", "Remove Exposure | Walk: A B C @0 | Run: R R @1"},
+        {eOneCell, "OnDopeSheetEmptyCell", "Clear Drawing | Walk: A A B C @0 | Run: R R @1"},
+        {eOneCell, "OnInsertCellAndDrawing", "Create Page | Walk: A 1 A B C @0 | Run: R R @1"},
+        {eTwoElements, "OnInsertBlankFrame", "Insert Blank Cell | Walk: _ A A B C @0 | Run: _ R R @1"},
+        {eOneCell, "OnElementBringToFront", "Bring To Front | Walk: A A B C @3 | Run: R R @0"},
+        {eOneCell, "OnElementSendToBack", "(no step) | Walk: A A B C @0 | Run: R R @1"},
+        {eOneCell, "OnHideThisElement", "Hide Element | Walk: A A B C @-1 | Run: R R @0"},
+        {eOneCell, "OnHideAllOthers", "Hide All Others | Walk: A A B C @0 | Run: R R @-1"},
+        {eWholeElement, "OnClear", "&Delete Cell | Walk:  @0 | Run: R R @1"},
+        {eOneCell, "OnFrameDeepCopy", "Duplicate Frame | Walk: A 1 A B C @0 | Run: R R @1"},
+        {eEmptyScene, "OnInsertBlankFrame", "(no step) | Walk: A A B C @0 | Run: R R @1"},
+    };
+    for (const OperationRow& row : rows) {
+        SCOPED_TRACE(std::string(kStateNames[row.state]) + " " + row.command);
+        TearDown();
+        SetUp();
+        Enter(row.state);
+        project->GetUndoRedoManager()->ClearAll();
+        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), row.command, Qt::DirectConnection));
+        const std::string outcome = Outcome(*project, *main);
+        EXPECT_EQ(outcome, row.outcome);
+    }
+}

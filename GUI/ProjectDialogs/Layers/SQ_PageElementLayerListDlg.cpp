@@ -78,7 +78,9 @@ SQ_PageElementLayerListDlg::SQ_PageElementLayerListDlg(QWidget* parent, DT_Drawi
     setObjectName(QStringLiteral("Panel Layer Manager"));
     GUT_ActionTargetList::RegisterTarget(this);
     AS_GlobalCellIteratorObservable::GetInstance().AddObserver(this);
-    m_marker = QPixmap(UT_SkinsManager::GetInstance()->GetResource(QStringLiteral("sequenceUI/current.png")));
+    // Read by its format: a plain QPixmap load looks through every image
+    // plug-in first.
+    m_marker = UT_SkinsManager::GetInstance()->LoadPixmap(QStringLiteral("sequenceUI/current.png"));
 }
 
 SQ_PageElementLayerListDlg::~SQ_PageElementLayerListDlg()

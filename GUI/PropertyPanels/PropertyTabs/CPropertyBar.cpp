@@ -47,6 +47,27 @@ void Progress(const char* line)
     qCDebug(cvnDiagnostics, "%s", line);
 }
 
+const char* FormFile(CPropertyBar::PanelType type)
+{
+    using P = CPropertyBar;
+    switch (type) {
+    case P::ePanelWeather: return "forms/FXUI_Weather.ui";
+    case P::ePanelElement: return "forms/ElementTabDlgForm.ui";
+    case P::ePanelBone: return "forms/BoneTabDlgForm.ui";
+    case P::ePanelCamera: return "forms/CameraTabDlgForm.ui";
+    case P::ePanelPeg: return "forms/PegTabDlgForm.ui";
+    case P::ePanelSkeleton: return "forms/SkeletonTabDlgForm.ui";
+    case P::ePanelMotionPoint: return "forms/SplineTabDlgForm.ui";
+    case P::ePanelColorTransform: return "forms/ColorTransformForm.ui";
+    case P::ePanelDropShadow: return "forms/FXUI_DropShadow.ui";
+    case P::ePanelBlur: return "forms/FXUI_Blur.ui";
+    case P::ePanelShake: return "forms/FXUI_Shake.ui";
+    case P::ePanelSceneAndTransition: return "forms/SQ_SceneAndTransitionProperty.ui";
+    case P::ePanelSound: return "forms/SE_SoundTabDlg.ui";
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 CPropertyBar::CPropertyBar(QWidget* parent, const char* name)
@@ -65,22 +86,12 @@ CPropertyBar::CPropertyBar(QWidget* parent, const char* name)
     setPalette(look);
 
     m_stack = new QStackedWidget(this);
-    LoadForm(ePanelWeather, "forms/FXUI_Weather.ui");
     m_placeholder = new QWidget(m_stack);
     m_placeholder->setMinimumSize(128, 200);
     m_stack->addWidget(m_placeholder);
-    LoadForm(ePanelElement, "forms/ElementTabDlgForm.ui");
-    LoadForm(ePanelBone, "forms/BoneTabDlgForm.ui");
-    LoadForm(ePanelCamera, "forms/CameraTabDlgForm.ui");
-    LoadForm(ePanelPeg, "forms/PegTabDlgForm.ui");
-    LoadForm(ePanelSkeleton, "forms/SkeletonTabDlgForm.ui");
-    LoadForm(ePanelMotionPoint, "forms/SplineTabDlgForm.ui");
-    LoadForm(ePanelColorTransform, "forms/ColorTransformForm.ui");
-    LoadForm(ePanelDropShadow, "forms/FXUI_DropShadow.ui");
-    LoadForm(ePanelBlur, "forms/FXUI_Blur.ui");
-    LoadForm(ePanelShake, "forms/FXUI_Shake.ui");
-    LoadForm(ePanelSceneAndTransition, "forms/SQ_SceneAndTransitionProperty.ui");
-    LoadForm(ePanelSound, "forms/SE_SoundTabDlg.ui");
+    // The other forms wait until they are first shown: a new project shows
+    // one of thirteen.
+    LoadForm(ePanelElement);
 
     auto* column = new QVBoxLayout(this);
     column->addWidget(m_stack);
@@ -96,8 +107,14 @@ CPropertyBar::CPropertyBar(QWidget* parent, const char* name)
     DisplayPanel(ePanelElement);
 }
 
-GUT_PropertyPanel* CPropertyBar::LoadForm(PanelType type, const char* path)
+GUT_PropertyPanel* CPropertyBar::LoadForm(PanelType type) const
 {
+    if (type <= ePanelNone || type >= kPanelTypes || m_tried[type])
+        return type > ePanelNone && type < kPanelTypes ? m_forms[type] : nullptr;
+    m_tried[type] = true;
+    const char* path = FormFile(type);
+    if (!path)
+        return nullptr;
     const bool scene = type == ePanelSceneAndTransition;
     QFile file(RM_CoreResource::RM_GetResourcePath(UT_String(path), true).ToQString());
     if (scene)
@@ -125,12 +142,19 @@ GUT_PropertyPanel* CPropertyBar::LoadForm(PanelType type, const char* path)
     form->hide();
     m_stack->addWidget(form);
     m_forms[type] = form;
+    // The panel hears of a selection after its forms: a form it then shows
+    // refreshes once, as it shows, instead of a second time on the notice.
+    AS_GlobalCellIteratorObservable& cursor = PT::Cursor();
+    cursor.RemoveObserver(form);
+    cursor.AddObserverBefore(form, const_cast<CPropertyBar*>(this));
+    if (m_document)
+        form->Initialize(m_document);
     return form;
 }
 
 GUT_PropertyPanel* CPropertyBar::GetForm(PanelType type) const
 {
-    return type > ePanelNone && type < kPanelTypes ? m_forms[type] : nullptr;
+    return LoadForm(type);
 }
 
 QWidget* CPropertyBar::GetCurrentPage() const
@@ -151,8 +175,9 @@ void CPropertyBar::DisplayPanel(PanelType type)
             m_stack->setUpdatesEnabled(true);
             return;
         }
-        if (PanelOfEffect(CurrentEffect()) == type && m_forms[type])
-            page = m_forms[type];
+        if (PanelOfEffect(CurrentEffect()) == type)
+            if (GUT_PropertyPanel* form = GetForm(type))
+                page = form;
     } else if (GUT_PropertyPanel* form = GetForm(type)) {
         page = form;
     }
@@ -192,7 +217,7 @@ void CPropertyBar::onStorylineSelectionChanged(const AS_StorylineSelectionData& 
 {
     m_wanted = ePanelSceneAndTransition;
     DisplayPanel(ePanelSceneAndTransition);
-    if (auto* scene = dynamic_cast<SQ_SceneAndTransitionProperty*>(m_forms[ePanelSceneAndTransition]))
+    if (auto* scene = dynamic_cast<SQ_SceneAndTransitionProperty*>(GetForm(ePanelSceneAndTransition)))
         scene->onNewStorylineSelection(data);
 }
 
@@ -200,7 +225,8 @@ void CPropertyBar::SetWorkingDoc(QUI_DocumentInterface* doc)
 {
     // The order the forms have always been handed the document in; the
     // drop-shadow and scene-and-transition forms come last, so that they
-    // too follow the project.
+    // too follow the project. A form made later joins it as it is made.
+    m_document = doc;
     for (PanelType type : {ePanelElement, ePanelCamera, ePanelPeg, ePanelMotionPoint, ePanelColorTransform,
                            ePanelSkeleton, ePanelBone, ePanelBlur, ePanelShake, ePanelWeather, ePanelSound,
                            ePanelDropShadow, ePanelSceneAndTransition})

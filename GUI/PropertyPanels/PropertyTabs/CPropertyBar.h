@@ -5,7 +5,8 @@
 // the scene-and-transition form for a storyline selection. The forms are
 // made from their designer files by the widget factory, by class name, so
 // the panel needs none of their headers; a form that cannot be made shows
-// as the empty placeholder page.
+// as the empty placeholder page. A form is made when it is first shown or
+// asked for, and then joins the panel's document.
 
 #include "GUI/Windows/GUT_PropertyPanel.h"
 
@@ -52,15 +53,19 @@ public:
     // The page the stack shows.
     QWidget* GetCurrentPage() const;
     QWidget* GetPlaceholder() const { return m_placeholder; }
-    // The form of a type; null for none and for a form that could not be made.
+    // The form of a type, made now if it was not yet; null for none and for
+    // a form that could not be made.
     GUT_PropertyPanel* GetForm(PanelType type) const;
 
 private:
-    GUT_PropertyPanel* LoadForm(PanelType type, const char* path);
+    GUT_PropertyPanel* LoadForm(PanelType type) const;
 
     QStackedWidget* m_stack = nullptr;
     QWidget* m_placeholder = nullptr;
-    std::array<GUT_PropertyPanel*, kPanelTypes> m_forms{};
+    // Made on demand; a form tried and not made stays null.
+    mutable std::array<GUT_PropertyPanel*, kPanelTypes> m_forms{};
+    mutable std::array<bool, kPanelTypes> m_tried{};
+    QUI_DocumentInterface* m_document = nullptr;
     PanelType m_wanted = ePanelNone;
     PanelType m_displayed = ePanelNone;
 };

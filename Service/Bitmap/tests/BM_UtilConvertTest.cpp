@@ -231,6 +231,32 @@ TEST(BM_Util, a_destination_of_the_same_size_keeps_its_buffer_stride_and_padding
     EXPECT_EQ(destination.GetRowBytes(), 16u);
 }
 
+// A new destination area is not filled before the conversion writes it; the
+// bytes that pad its rows are still 0, so the area is what a filled one gave.
+TEST(BM_Util, a_new_destination_has_its_pixels_and_zero_row_padding)
+{
+    const unsigned width = 5, height = 3;
+    Bytes white(4 * width * height, 0xFF);
+    const BM_PixelMap<BM_PixelBgra32> source(white.data(), width, height, 4 * width, false);
+    for (int round = 0; round < 3; ++round) {
+        // Freed areas of the sizes below, full of other bytes, for the new ones to land on.
+        for (std::size_t size : {std::size_t(8 * height), std::size_t(16 * height)})
+            std::make_unique<Bytes>(size, 0xCD).reset();
+        BM_PixelMap<BM_PixelGray8> grey;
+        ASSERT_TRUE(BM_Util::Convert(grey, static_cast<const BM_Bitmap&>(source)));
+        ASSERT_EQ(grey.GetRowBytes(), 8u);
+        BM_PixelMap<BM_PixelRgb24> rgb;
+        ASSERT_TRUE(BM_Util::Convert(rgb, static_cast<const BM_Bitmap&>(source)));
+        ASSERT_EQ(rgb.GetRowBytes(), 16u);
+        for (unsigned y = 0; y < height; ++y) {
+            const Bytes greyRow(grey.GetBaseAddr() + y * 8, grey.GetBaseAddr() + (y + 1) * 8);
+            EXPECT_EQ(greyRow, (Bytes{255, 255, 255, 255, 255, 0, 0, 0}));
+            const Bytes rgbRow(rgb.GetBaseAddr() + y * 16, rgb.GetBaseAddr() + (y + 1) * 16);
+            EXPECT_EQ(rgbRow, (Bytes{255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 0}));
+        }
+    }
+}
+
 TEST(BM_Util, an_empty_source_gives_true_and_a_destination_without_bytes)
 {
     BM_PixelMap<BM_PixelRgba32> source(0, 5);

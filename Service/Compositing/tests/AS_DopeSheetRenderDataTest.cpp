@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -125,6 +127,22 @@ TEST(AS_DopeSheetRenderData, render_order_follows_its_keys_in_turn)
         EXPECT_EQ(aFirst, c.first == First::A) << c.name;
         EXPECT_EQ(bFirst, c.first == First::B) << c.name;
     }
+}
+
+TEST(AS_DopeSheetRenderData, depth_quantises_to_the_nearest_1024th_rounding_halves_up)
+{
+    const float depths[] = {0.0f,        -0.0f,      0.3f,      -0.3f,         1.0f / 2048.0f, -1.0f / 2048.0f,
+                            -3.0f / 2048.0f, 12.345f, -12.345f, 9326.0f,       -9326.0f,       1.0e12f,
+                            -1.0e12f,    3.0e38f,    -3.0e38f,  std::numeric_limits<float>::infinity()};
+    for (float z : depths) {
+        AS_DopeSheetRenderData::LevelInfo entry;
+        entry.m_matrix.m[14] = z;
+        const float expected = static_cast<float>(std::floor(double(z) * 1024.0 + 0.5) / 1024.0);
+        EXPECT_EQ(entry.QuantisedDepth(), expected) << z;
+    }
+    AS_DopeSheetRenderData::LevelInfo unknown;
+    unknown.m_matrix.m[14] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(std::isnan(unknown.QuantisedDepth()));
 }
 
 TEST(AS_DopeSheetRenderData, prime_order_and_depth_clipping_per_kind)

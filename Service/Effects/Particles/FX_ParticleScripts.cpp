@@ -1451,7 +1451,8 @@ void ParticleScript::simulateUpTo(CDopeSheetObj*, WeatherData& r, int frame, AS_
         performStep(r, i);
         ++g_stepsRun;
         if (i >= 0) {
-            std::vector<ParticleInfo>& entry = r.particleCache[i];
+            // A first pass adds each frame after the last: at the end.
+            std::vector<ParticleInfo>& entry = r.particleCache.try_emplace(r.particleCache.end(), i)->second;
             r.fetchData(entry);
             onNewSimulatedFrame(r, entry, i);
             r.noteCachedFrame(i);

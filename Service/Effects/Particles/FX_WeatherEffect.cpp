@@ -847,41 +847,56 @@ void FX_WeatherEffect::getBoxForFrame(int frame, VS_Vector& low, VS_Vector& high
     high = VS_Vector(float(high.x * k[0]), float(high.y * k[1]), float(high.z * k[2]));
 }
 
+FX_WeatherEffect::FrameSprites FX_WeatherEffect::spritesForFrame(AS_DrawingLevelObj* level, int frame,
+                                                                 int levelStart) const
+{
+    FrameSprites out;
+    int start = frame;
+    Impl* block = implForFrame(start, false);
+    if (!block)
+        return out;
+    const int rel = frame - start;
+    WeatherData& r = block->current();
+    out.block = block;
+    out.record = &r;
+    out.level = level;
+    out.levelStart = levelStart;
+    out.blockStart = start;
+    if (level) {
+        const long first = long(levelStart) + start;
+        const long end = std::max<long>(long(level->GetCells().size()), first + block->length);
+        while (first + out.count < end && first + out.count >= 0 && level->GetDrawing(unsigned(first + out.count)))
+            ++out.count;
+    } else {
+        out.palettes = getSpritePaletteList();
+        out.collection = &getSpriteCollection(block->type, r.weatherSubType);
+        out.count = int(out.collection->size());
+    }
+    // Looked up, not made: an empty entry would pass for a simulated frame.
+    out.particles = r.openFrame == rel ? r.openParticles : nullptr;
+    if (!out.particles) {
+        const auto cached = r.particleCache.find(rel);
+        if (cached != r.particleCache.end())
+            out.particles = &cached->second;
+    }
+    return out;
+}
+
+GR_DrawingObj* FX_WeatherEffect::FrameSprites::spriteOf(int particle) const
+{
+    if (!block || !particles || count == 0 || particle < 0 || std::size_t(particle) >= particles->size())
+        return nullptr;
+    return block->script().getSpriteDrawing(*record, *particles, count, particle, level, collection, levelStart,
+                                            blockStart);
+}
+
 GR_DrawingObj* FX_WeatherEffect::getSpriteForParticleAtFrame(CGraphicOps&, AS_DrawingLevelObj* level, int particle,
                                                              int frame, CM_PaletteList*& palettes,
                                                              int levelStart) const
 {
-    palettes = nullptr;
-    int start = frame;
-    Impl* block = implForFrame(start, false);
-    if (!block)
-        return nullptr;
-    const int rel = frame - start;
-    WeatherData& r = block->current();
-    std::vector<GR_VectorDrawingObj*>* collection = nullptr;
-    int count = 0;
-    if (level) {
-        const long first = long(levelStart) + start;
-        const long end = std::max<long>(long(level->GetCells().size()), first + block->length);
-        while (first + count < end && first + count >= 0 && level->GetDrawing(unsigned(first + count)))
-            ++count;
-    } else {
-        palettes = getSpritePaletteList();
-        collection = &getSpriteCollection(block->type, r.weatherSubType);
-        count = int(collection->size());
-    }
-    // Looked up, not made: an empty entry would pass for a simulated frame.
-    std::vector<ParticleInfo>* found = r.openFrame == rel ? r.openParticles : nullptr;
-    if (!found) {
-        const auto cached = r.particleCache.find(rel);
-        if (cached == r.particleCache.end())
-            return nullptr;
-        found = &cached->second;
-    }
-    std::vector<ParticleInfo>& particles = *found;
-    if (count == 0 || particle < 0 || std::size_t(particle) >= particles.size())
-        return nullptr;
-    return block->script().getSpriteDrawing(r, particles, count, particle, level, collection, levelStart, start);
+    const FrameSprites sprites = spritesForFrame(level, frame, levelStart);
+    palettes = sprites.palettes;
+    return sprites.spriteOf(particle);
 }
 
 GR_DrawingObj* FX_WeatherEffect::getSpriteForBackgroundAtFrame(CGraphicOps&, int background, int frame,

@@ -180,6 +180,25 @@ public:
                                                CM_PaletteList*& palettes, int levelStart) const;
     GR_DrawingObj* getSpriteForBackgroundAtFrame(CGraphicOps& ops, int background, int frame,
                                                  CM_PaletteList*& palettes) const;
+    // The sprites of one frame's particles, looked up once for them all (a
+    // frame draws thousands). Valid while the effect is not asked or
+    // changed.
+    struct FrameSprites
+    {
+        // Null for no such particle or no sprite.
+        GR_DrawingObj* spriteOf(int particle) const;
+        // The list to draw them with, or null when the scene's own apply.
+        CM_PaletteList* palettes = nullptr;
+        Impl* block = nullptr;
+        WeatherData* record = nullptr;
+        std::vector<GR_VectorDrawingObj*>* collection = nullptr;
+        std::vector<ParticleInfo>* particles = nullptr;
+        AS_DrawingLevelObj* level = nullptr;
+        int count = 0;
+        int levelStart = 0;
+        int blockStart = 0;
+    };
+    FrameSprites spritesForFrame(AS_DrawingLevelObj* level, int frame, int levelStart) const;
 
     // Process-wide sprite caches (GUI thread only).
     static std::vector<GR_VectorDrawingObj*>& getSpriteCollection(int type, int preset);

@@ -4,6 +4,7 @@
 #include "Service/Swf/Model/FL_Dump.h"
 #include "Service/Swf/Model/FL_Sprite.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -48,24 +49,59 @@ void flaCharacter::DumpInFile(flaDump& writer) const
     m_written = true;
 }
 
+flaCharacterInfo::Extras& flaCharacterInfo::OwnExtras()
+{
+    if (!m_extras)
+        m_extras = std::make_shared<Extras>();
+    else if (m_extras.use_count() > 1)
+        m_extras = std::make_shared<Extras>(*m_extras);
+    return *m_extras;
+}
+
+const UT_String& flaCharacterInfo::GetName() const
+{
+    static const UT_String none;
+    return m_extras ? m_extras->name : none;
+}
+
+void flaCharacterInfo::SetName(const UT_String& name)
+{
+    OwnExtras().name = name;
+}
+
+const std::vector<flaFilter>& flaCharacterInfo::FilterList() const
+{
+    static const std::vector<flaFilter> none;
+    return m_extras ? m_extras->filters : none;
+}
+
 void flaCharacterInfo::SetFilterList(const std::vector<flaFilter>& filters)
 {
-    m_filters.insert(m_filters.end(), filters.begin(), filters.end());
+    std::vector<flaFilter>& list = OwnExtras().filters;
+    list.insert(list.end(), filters.begin(), filters.end());
 }
 
 void flaCharacterInfo::DumpfilterListInFile(flaDump& writer) const
 {
-    const std::size_t count = m_filters.size() > 255 ? 255 : m_filters.size();
+    const std::vector<flaFilter>& filters = FilterList();
+    const std::size_t count = filters.size() > 255 ? 255 : filters.size();
     writer.DataU8(static_cast<unsigned char>(count));
     for (std::size_t i = 0; i < count; ++i)
-        m_filters[i].DumpInFile(writer);
+        filters[i].DumpInFile(writer);
 }
 
 flaCharacterInfo* flaDisplayList::Get(int depth)
 {
-    for (flaCharacterInfo& info : m_list)
-        if (info.GetDepth() == depth)
-            return &info;
+    // Files mostly update their objects in the order they were placed: the
+    // search starts after the last one found.
+    const std::size_t n = m_list.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = (m_next + k) % n;
+        if (m_list[i].GetDepth() == depth) {
+            m_next = i + 1;
+            return &m_list[i];
+        }
+    }
     return nullptr;
 }
 
@@ -99,11 +135,13 @@ void flaCharacterMatrices::Add(flaCharacter* character, flaMatrix* matrix, int l
 {
     if (!character)
         return;
-    if (character->IsSprite() && find(character) == end() && level < flaMovie::kMaxSpriteNesting) {
-        (*this)[character];
+    // A sprite's own placements go in when it is first met.
+    const auto [it, fresh] = try_emplace(character);
+    // Held by reference: the sprite's own entries may rehash the table.
+    flaMatrices& placements = it->second;
+    if (fresh && character->IsSprite() && level < flaMovie::kMaxSpriteNesting)
         static_cast<flaSprite*>(character)->AssociateCharacterMatrices(*this, level + 1);
-    }
-    (*this)[character].emplace_back(matrix, level);
+    placements.emplace_back(matrix, level);
 }
 
 flaFrame::flaFrame(int, double)
@@ -125,10 +163,19 @@ void flaFrame::PlaceStreamedSoundInFrame(const flaBuffer* block)
     m_stream.reset(block);
 }
 
+namespace {
+
+bool DepthLess(const std::pair<int, flaCharacterInfo>& entry, int depth)
+{
+    return entry.first < depth;
+}
+
+} // namespace
+
 const flaCharacterInfo* flaFrame::GetAt(int depth) const
 {
-    const auto it = m_display.find(depth);
-    return it == m_display.end() ? nullptr : &it->second;
+    const auto it = std::lower_bound(m_display.begin(), m_display.end(), depth, DepthLess);
+    return it == m_display.end() || it->first != depth ? nullptr : &it->second;
 }
 
 void flaFrame::DumpActionsToBuffer(flaDump& writer) const
@@ -139,7 +186,36 @@ void flaFrame::DumpActionsToBuffer(flaDump& writer) const
 
 void flaFrame::PlaceNewCharacterInFrame(const flaCharacterInfo& info)
 {
-    m_display.emplace(info.GetDepth(), info);
+    const int depth = info.GetDepth();
+    if (m_display.empty() || m_display.back().first < depth) {
+        m_display.emplace_back(depth, info);
+        return;
+    }
+    const auto it = std::lower_bound(m_display.begin(), m_display.end(), depth, DepthLess);
+    if (it == m_display.end() || it->first != depth)
+        m_display.emplace(it, depth, info);
+}
+
+void flaFrame::PlaceCharactersInFrame(const std::vector<flaCharacterInfo>& placed)
+{
+    if (!m_display.empty()) {
+        for (const flaCharacterInfo& info : placed)
+            PlaceNewCharacterInFrame(info);
+        return;
+    }
+    m_display.reserve(placed.size());
+    for (const flaCharacterInfo& info : placed)
+        m_display.emplace_back(info.GetDepth(), info);
+    auto less = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (std::adjacent_find(m_display.begin(), m_display.end(),
+                           [](const auto& a, const auto& b) { return a.first >= b.first; }) == m_display.end())
+        return;
+    // Out of depth order, or a depth placed twice: the first placement of
+    // each depth stays.
+    std::stable_sort(m_display.begin(), m_display.end(), less);
+    m_display.erase(std::unique(m_display.begin(), m_display.end(),
+                                [](const auto& a, const auto& b) { return a.first == b.first; }),
+                    m_display.end());
 }
 
 void flaFrame::TransformAllPlaceObjects(const flaMatrix& m)

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -75,11 +76,11 @@ public:
     void SetClipDepth(int depth) { m_clipDepth = depth; }
     int GetAge() const { return m_age; }
     void SetAge(int age) { m_age = age; }
-    const UT_String& GetName() const { return m_name; }
-    void SetName(const UT_String& name) { m_name = name; }
+    const UT_String& GetName() const;
+    void SetName(const UT_String& name);
 
-    const std::vector<flaFilter>& FilterList() const { return m_filters; }
-    bool HasFilterList() const { return !m_filters.empty(); }
+    const std::vector<flaFilter>& FilterList() const;
+    bool HasFilterList() const { return m_extras && !m_extras->filters.empty(); }
     // Appends every filter of the list.
     void SetFilterList(const std::vector<flaFilter>& filters);
     // A count byte (at most 255) and that many filters.
@@ -93,8 +94,15 @@ private:
     int m_depth;
     int m_clipDepth = 0;
     int m_age = 0;
-    UT_String m_name;
-    std::vector<flaFilter> m_filters;
+    // Names and filters are rare, and a read copies every placement into
+    // every frame: copies share them until one changes.
+    struct Extras
+    {
+        UT_String name;
+        std::vector<flaFilter> filters;
+    };
+    Extras& OwnExtras();
+    std::shared_ptr<Extras> m_extras;
 };
 
 // The objects on stage while a file is read, in placement order.
@@ -108,6 +116,7 @@ public:
 
 private:
     std::vector<flaCharacterInfo> m_list;
+    std::size_t m_next = 0;
 };
 
 // Placements of each character anywhere in a movie with their nesting level.
@@ -118,7 +127,7 @@ public:
     const flaMatrix& GetStaticMatrix() const;
 };
 
-class flaCharacterMatrices : public std::map<flaCharacter*, flaMatrices>
+class flaCharacterMatrices : public std::unordered_map<flaCharacter*, flaMatrices>
 {
 public:
     void Add(flaCharacter* character, flaMatrix* matrix, int level);
@@ -127,7 +136,9 @@ public:
 class flaFrame
 {
 public:
-    using Display = std::map<int, flaCharacterInfo>;
+    // Placements by depth, one a depth, in increasing depth: a sorted
+    // block, as frames are copied whole from the stage as a file is read.
+    using Display = std::vector<std::pair<int, flaCharacterInfo>>;
     using IterPair = std::pair<Display::const_iterator, Display::const_iterator>;
 
     flaFrame(int = 0, double = 0);
@@ -158,6 +169,9 @@ public:
 
     // Keeps an object already placed at the depth.
     void PlaceNewCharacterInFrame(const flaCharacterInfo& info);
+    // The whole stage at once (placement order), as PlaceNewCharacterInFrame
+    // of each in turn.
+    void PlaceCharactersInFrame(const std::vector<flaCharacterInfo>& placed);
     void TransformAllPlaceObjects(const flaMatrix& m);
     void AssociateCharacterMatrices(flaCharacterMatrices& matrices, int level);
     // Through nested sprites, as deep as flaMovie::kMaxSpriteNesting and

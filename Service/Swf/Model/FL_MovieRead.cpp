@@ -12,6 +12,7 @@
 #include <QtGlobal>
 
 #include <fstream>
+#include <unordered_set>
 #include <new>
 
 namespace {
@@ -314,10 +315,9 @@ void flaMovie::ParseShowFrame(flaRead&)
     std::vector<flaCharacterInfo>& entries = m_displayList.Entries();
     if (flaFrame* frame = GetFrame(m_currentFrame)) {
         if (TakePlacements(entries.size())) {
-            for (flaCharacterInfo& info : entries) {
-                frame->PlaceNewCharacterInFrame(info);
+            frame->PlaceCharactersInFrame(entries);
+            for (flaCharacterInfo& info : entries)
                 info.SetAge(info.GetAge() + 1);
-            }
         }
     }
     ++m_currentFrame;
@@ -597,21 +597,15 @@ bool flaMovie::PreProsessStaticCharacters()
     const flaMatrix U(1, 0, 0, 1, 0.5f, 0.5f / a);
     flaCharacterMatrices matrices;
     AssociateCharacterMatrices(matrices, 0);
-    auto moveOrigin = [&](flaMatrices& placements) {
-        for (auto& [matrix, level] : placements) {
-            if (level != 0)
-                continue;
-            const flaMatrix m = *matrix;
-            matrix->Multiply(m, T);
-        }
-    };
+    // Which characters stay put; those get their placement baked in.
+    std::unordered_set<const flaCharacter*> moving;
     for (const auto& character : m_characters) {
         auto it = matrices.find(character.get());
         if (it == matrices.end() || it->second.empty())
             continue;
         flaMatrices& placements = it->second;
         if (character->IsSprite() || !placements.Static()) {
-            moveOrigin(placements);
+            moving.insert(character.get());
             continue;
         }
         flaMatrix baked;
@@ -620,5 +614,13 @@ bool flaMovie::PreProsessStaticCharacters()
         for (auto& [matrix, level] : placements)
             *matrix = level == 0 ? flaMatrix() : U;
     }
+    // The main timeline's placements of the others move their origin, frame
+    // by frame as they lie in memory.
+    for (const auto& frame : m_frames)
+        for (auto& [depth, info] : frame->GetDisplay())
+            if (moving.count(info.GetCharacter())) {
+                const flaMatrix m = info.GetMatrix();
+                info.GetMatrix().Multiply(m, T);
+            }
     return true;
 }

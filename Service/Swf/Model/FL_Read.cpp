@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -154,8 +155,24 @@ unsigned flaRead::ReadRestOfTagData(void* out)
     return count;
 }
 
-std::uint32_t flaRead::GetBits(long n)
+std::uint32_t flaRead::GetBitsNear(long n)
 {
+    if (n <= 0)
+        return 0;
+    // Within the data, whole bytes at a time.
+    if (n <= 32 && std::uint64_t(m_bitsLeft) + 8ull * BytesLeft() >= std::uint64_t(n)) {
+        std::uint64_t bits = m_bitBuffer & ((1u << m_bitsLeft) - 1u);
+        int have = m_bitsLeft;
+        while (have < n) {
+            m_bitBuffer = m_data[m_position++];
+            bits = bits << 8 | m_bitBuffer;
+            have += 8;
+        }
+        m_bitsLeft = have - int(n);
+        return std::uint32_t(bits >> m_bitsLeft) & (n == 32 ? ~0u : (1u << n) - 1u);
+    }
+    // Past the end the missing bits are zeros; values wider than 32 bits
+    // keep their low bits.
     std::uint32_t value = 0;
     for (long i = 0; i < n; ++i) {
         if (m_bitsLeft == 0) {
@@ -171,14 +188,6 @@ std::uint32_t flaRead::GetBits(long n)
         value = value << 1 | ((m_bitBuffer >> m_bitsLeft) & 1u);
     }
     return value;
-}
-
-std::int32_t flaRead::GetSBits(long n)
-{
-    std::uint32_t value = GetBits(n);
-    if (n > 0 && n < 32 && (value & (1u << (n - 1))))
-        value |= ~0u << n;
-    return static_cast<std::int32_t>(value);
 }
 
 void flaRead::GetRect(SRECT* rect)

@@ -67,8 +67,30 @@ public:
     std::uint32_t GetColor(bool alpha);
     // Copies from the position to the limit and moves there; the count.
     unsigned ReadRestOfTagData(void* out);
-    std::uint32_t GetBits(long n);
-    std::int32_t GetSBits(long n);
+    // Inline: a read parses shapes and matrices bit field by bit field.
+    std::uint32_t GetBits(long n)
+    {
+        if (n > 0 && n <= 24 && m_position <= m_limit &&
+            std::uint64_t(m_bitsLeft) + 8ull * (m_limit - m_position) >= std::uint64_t(n)) {
+            std::uint32_t bits = m_bitBuffer & ((1u << m_bitsLeft) - 1u);
+            int have = m_bitsLeft;
+            while (have < n) {
+                m_bitBuffer = m_data[m_position++];
+                bits = bits << 8 | m_bitBuffer;
+                have += 8;
+            }
+            m_bitsLeft = have - int(n);
+            return (bits >> m_bitsLeft) & ((1u << n) - 1u);
+        }
+        return GetBitsNear(n);
+    }
+    std::int32_t GetSBits(long n)
+    {
+        std::uint32_t value = GetBits(n);
+        if (n > 0 && n < 32 && (value & (1u << (n - 1))))
+            value |= ~0u << n;
+        return static_cast<std::int32_t>(value);
+    }
     void GetRect(SRECT* rect);
     void GetMatrix(MATRIX* matrix);
     void GetCxform(CXFORM* cx, bool alpha, bool& hasMult, bool& hasAdd);
@@ -100,6 +122,8 @@ public:
 
 private:
     void Init();
+    // GetBits near the limit, or wider than 24 bits.
+    std::uint32_t GetBitsNear(long n);
 
     unsigned short m_version = 0;
     unsigned m_tagStart = 0;

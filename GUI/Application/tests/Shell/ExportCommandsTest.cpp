@@ -9,6 +9,9 @@
 #include "GUI/Windows/GUT_PreviewCacheInterface.h"
 #include "Platform/Desktop/PLD_Opener.h"
 #include "Platform/Files/PLF_Durable.h"
+#include "Platform/Movies/PLMV_MovieExport.h"
+#include "Service/Export/EX_PrinterExporter.h"
+#include "TestSupport/Printing/CvnTestPrinters.h"
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
@@ -34,6 +37,15 @@
 #include <QPointer>
 #include <QUrl>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QPrinter>
+#include <QProcess>
+#include <QLineEdit>
+#include <QCheckBox>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -411,8 +423,81 @@ int LargestChannelDifference(QRgb a, QRgb b)
 
 } // namespace
 
-TEST_F(ExportCommandsTest, snapshot_and_jpeg_write_the_current_frame_as_the_renderer_draws_it)
+namespace {
+
+// The user at the snapshot dialog: the file through Browse, the all-frames
+// box, Customize (when asked), then OK; `keepOpen` notes whether the dialog
+// was still up after OK (a refused file), and then cancels it.
+struct SnapshotChoice
 {
+    QString path;
+    bool allFrames = false;
+    bool customize = false;
+    bool cancel = false;
+};
+
+void FillSnapshotDialog(QDialog* dialog, const SnapshotChoice& choice, bool* stayedOpen = nullptr)
+{
+    auto* bar = dialog->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"));
+    if (choice.cancel) {
+        emit bar->clickedCancel();
+        return;
+    }
+    if (!choice.path.isEmpty()) {
+        const QString path = choice.path;
+        GUT_FileDialog::SetDialogScript(
+            [path](const GUT_FileDialog::DialogRequest&) { return std::vector<UT_String>{UT_String(path)}; });
+        dialog->findChild<QPushButton*>(QStringLiteral("browse"))->click();
+        GUT_FileDialog::SetDialogScript(nullptr);
+    }
+    dialog->findChild<QCheckBox*>(QStringLiteral("allFrames_Checkbox"))->setChecked(choice.allFrames);
+    if (choice.customize)
+        dialog->findChild<QPushButton*>(QStringLiteral("customize"))->click();
+    bar->getOKButton()->click();
+    if (stayedOpen)
+        *stayedOpen = dialog->isVisible();
+    if (dialog->isVisible())
+        emit bar->clickedCancel();
+}
+
+QStringList FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// Makes the graphics exporter's settings dialog answer with the codec and
+// depth while it lives.
+struct ImageSettingsAnswer
+{
+    ImageSettingsAnswer(const char (&codec)[5], int depth)
+    {
+        const std::uint32_t type = PLMV_FourCC(codec);
+        PLMV_MovieExport::SetUserDialogRunner([this, type, depth](PLMV_AtomContainer& settings) {
+            ++asked;
+            std::uint8_t spatial[14] = {};
+            for (int i = 0; i < 4; ++i)
+                spatial[i] = std::uint8_t(type >> (24 - 8 * i));
+            spatial[9] = std::uint8_t(depth);
+            spatial[12] = 0x03;
+            settings.Set(PLMV_FourCC("vide"), PLMV_FourCC("sptl"), spatial, sizeof spatial);
+            return true;
+        });
+    }
+    ~ImageSettingsAnswer() { PLMV_MovieExport::SetUserDialogRunner(nullptr); }
+    int asked = 0;
+};
+
+void ForgetSnapshotPreferences()
+{
+    PR_Preferences::GetInstance()->DeleteUserPref(UT_String("ExportSnapshot"));
+    PR_Preferences::GetInstance()->StoreUserBinaryPref(UT_String("ExportQuickTime"), UT_String("xerg"), std::string());
+}
+
+} // namespace
+
+TEST_F(ExportCommandsTest, a_snapshot_writes_the_current_frame_as_the_renderer_draws_it_through_its_dialog)
+{
+    ForgetSnapshotPreferences();
     TwoDrawings drawings(*set);
     const QImage expected = drawings.Expected(*set);
     ASSERT_EQ(expected.size(), QSize(96, 54));
@@ -420,83 +505,332 @@ TEST_F(ExportCommandsTest, snapshot_and_jpeg_write_the_current_frame_as_the_rend
     EXPECT_LT(LargestChannelDifference(expected.pixel(2, 2), qRgb(210, 20, 20)), 3);
     EXPECT_LT(LargestChannelDifference(expected.pixel(48, 27), qRgb(20, 30, 190)), 3);
 
-    struct Case
+    CvnTestTemp temp;
     {
-        const char* action;
-        const char* name;
-        int meanTolerance;
-        int pointTolerance;
-    };
-    // JPEG is lossy: its pixels only come close, least so at the edges.
-    const Case cases[] = {{"snapshotExport", "frame.png", 0, 0}, {"jpgExport", "frame.jpg", 6, 12}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.action);
-        CvnTestTemp temp;
-        const QString path = temp.file(c.name);
-        boxes.shown.clear();
-        {
-            ShellSaveFile save(path);
-            TriggerShipped(c.action);
-            EXPECT_EQ(save.asked, 1);
-        }
-        EXPECT_TRUE(boxes.shown.empty());
-        const QImage written = QImage(path).convertToFormat(QImage::Format_ARGB32);
-        ASSERT_EQ(written.size(), expected.size());
-        long total = 0;
-        for (int y = 0; y < written.height(); ++y)
-            for (int x = 0; x < written.width(); ++x)
-                total += LargestChannelDifference(written.pixel(x, y), expected.pixel(x, y));
-        EXPECT_LE(total / (written.width() * written.height()), c.meanTolerance);
-        for (const QPoint at : {QPoint(2, 2), QPoint(48, 27)})
-            EXPECT_LE(LargestChannelDifference(written.pixel(at), expected.pixel(at)), c.pointTolerance) << at.x();
-        if (c.pointTolerance == 0) {
-            EXPECT_EQ(written, expected);
-        }
+        ShellDialogAnswer answer("EX_ExportSnapshotDlg",
+                                 [&](QDialog* dialog) { FillSnapshotDialog(dialog, {temp.file("frame.png")}); });
+        TriggerShipped("snapshotExport");
+        EXPECT_EQ(answer.Seen(), 1);
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_EQ(FilesIn(temp.path()), QStringList{QStringLiteral("frame.png")});
+    // PNG at automatic depth keeps the alpha channel.
+    const QImage written(temp.file("frame.png"));
+    EXPECT_TRUE(written.hasAlphaChannel());
+    EXPECT_EQ(written.convertToFormat(QImage::Format_ARGB32), expected);
+    EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(UT_String("ExportSnapshot"), UT_String("UserPath"),
+                                                          UT_String()),
+              UT_String(temp.file("frame.png")));
+    EXPECT_FALSE(ExportApp()->IsExportInProgress());
+}
+
+TEST_F(ExportCommandsTest, a_snapshot_of_all_frames_writes_one_numbered_picture_per_frame_of_the_visible_scenes)
+{
+    ForgetSnapshotPreferences();
+    TwoDrawings drawings(*set);
+    AS_SceneExportIterator all;
+    all.InitIterator(set, AS_SceneExportIterator::eAllFrames);
+    const int count = all.GetTotalNbOfFrames();
+    ASSERT_GT(count, 1);
+    CvnTestTemp temp;
+    ShellDialogAnswer answer("EX_ExportSnapshotDlg", [&](QDialog* dialog) {
+        FillSnapshotDialog(dialog, {temp.file("shot.png"), true});
+    });
+    TriggerShipped("snapshotExport");
+    QStringList names;
+    for (int i = 1; i <= count; ++i)
+        names << QStringLiteral("shot%1.png").arg(i, 4, 10, QLatin1Char('0'));
+    EXPECT_EQ(FilesIn(temp.path()), names);
+    // The second frame is the one the current cell shows.
+    EXPECT_EQ(QImage(temp.file("shot0002.png")).convertToFormat(QImage::Format_ARGB32), drawings.Expected(*set));
+    // The box is remembered for the next snapshot.
+    EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(UT_String("ExportSnapshot"), UT_String("AllFrames"), 0), 1);
+}
+
+TEST_F(ExportCommandsTest, the_settings_chosen_in_customize_serve_the_next_snapshots)
+{
+    ForgetSnapshotPreferences();
+    TwoDrawings drawings(*set);
+    const QImage expected = drawings.Expected(*set);
+    CvnTestTemp temp;
+    ImageSettingsAnswer jpeg("jpeg", 0);
+    {
+        ShellDialogAnswer answer("EX_ExportSnapshotDlg", [&](QDialog* dialog) {
+            FillSnapshotDialog(dialog, {temp.file("first.png"), false, true});
+        });
+        TriggerShipped("snapshotExport");
+    }
+    EXPECT_EQ(jpeg.asked, 1);
+    EXPECT_FALSE(PR_Preferences::GetInstance()
+                     ->LoadUserBinaryPref(UT_String("ExportQuickTime"), UT_String("xerg"))
+                     .empty());
+    // A second snapshot, without Customize, writes JPEG again.
+    {
+        ShellDialogAnswer answer("EX_ExportSnapshotDlg",
+                                 [&](QDialog* dialog) { FillSnapshotDialog(dialog, {temp.file("second.png")}); });
+        TriggerShipped("snapshotExport");
+    }
+    EXPECT_EQ(jpeg.asked, 1);
+    EXPECT_EQ(FilesIn(temp.path()), (QStringList{QStringLiteral("first.jpg"), QStringLiteral("second.jpg")}));
+    for (const char* name : {"first.jpg", "second.jpg"}) {
+        QImageReader reader(temp.file(name));
+        EXPECT_EQ(reader.format(), QByteArray("jpeg")) << name;
+        const QImage picture = reader.read();
+        // Automatic depth is 24 bits for JPEG: no alpha.
+        EXPECT_FALSE(picture.hasAlphaChannel()) << name;
+        ASSERT_EQ(picture.size(), expected.size()) << name;
+        EXPECT_LE(LargestChannelDifference(picture.pixel(48, 27), expected.pixel(48, 27)), 12) << name;
+        EXPECT_LE(LargestChannelDifference(picture.pixel(2, 2), expected.pixel(2, 2)), 12) << name;
     }
 }
 
-TEST_F(ExportCommandsTest, a_snapshot_past_the_scene_or_to_a_folder_that_is_gone_says_so_and_writes_nothing)
+TEST_F(ExportCommandsTest, a_snapshot_dialog_refuses_a_missing_folder_and_a_cell_past_the_scene_has_no_frame)
 {
+    ForgetSnapshotPreferences();
     TwoDrawings drawings(*set);
     CvnTestTemp temp;
-    const QString gone = temp.file("gone/frame.png");
-    ShellSaveFile save(gone);
-    TriggerShipped("snapshotExport");
+    bool stayedOpen = false;
+    {
+        ShellDialogAnswer answer("EX_ExportSnapshotDlg", [&](QDialog* dialog) {
+            FillSnapshotDialog(dialog, {temp.file("gone/frame.png")}, &stayedOpen);
+        });
+        TriggerShipped("snapshotExport");
+    }
+    EXPECT_TRUE(stayedOpen);
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, UT_String("Export failed, the file might be in use by another application."));
-    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_EQ(boxes.shown[0].text, UT_String("Invalid File Name parameter.\n[E1102]"));
+    EXPECT_FALSE(QFileInfo::exists(temp.file("gone")));
 
-    boxes.shown.clear();
-    TriggerShipped("jpgExport");
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_TRUE(boxes.shown[0].text.ToQString().endsWith("[E1097]"));
+    // A relative stored path is replaced by the Movies folder's "output".
+    PR_Preferences::GetInstance()->StoreUserPref(UT_String("ExportSnapshot"), UT_String("UserPath"),
+                                                 UT_String("relative/place.png"));
+    PL_FileSpec movies;
+    movies.IFileSpec(PL_FileSpec::MoviesFolder);
+    movies.Add(UT_String("output"));
+    QString shown;
+    {
+        ShellDialogAnswer answer("EX_ExportSnapshotDlg", [&](QDialog* dialog) {
+            shown = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->text();
+            FillSnapshotDialog(dialog, {QString(), false, false, true});
+        });
+        TriggerShipped("snapshotExport");
+    }
+    EXPECT_EQ(shown, movies.GetDisplayFilePath(true).ToQString());
 
     // A current cell past the scene's last frame has nothing to snap.
     boxes.shown.clear();
     AS_GlobalCellIteratorObservable::GetInstance().SetCurrentFrame(drawings.scene->GetNumberOfVisibleFrames() + 5);
-    TriggerShipped("snapshotExport");
+    {
+        ShellDialogAnswer answer("EX_ExportSnapshotDlg",
+                                 [&](QDialog* dialog) { FillSnapshotDialog(dialog, {temp.file("late.png")}); });
+        TriggerShipped("snapshotExport");
+    }
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_TRUE(boxes.shown[0].text.ToQString().endsWith("[E1093]"));
+    EXPECT_EQ(boxes.shown[0].text, UT_String("No frame to export.\n[E1093]"));
+    EXPECT_TRUE(FilesIn(temp.path()).isEmpty());
 }
 
-TEST_F(ExportCommandsTest, pdf_export_and_print_say_they_are_not_available_and_write_nothing)
+TEST_F(ExportCommandsTest, jpeg_export_ends_after_the_frame_check_without_a_comic_page_exporter)
+{
+    ShellSaveFile save(QStringLiteral("/nowhere/comic.jpg"));
+    // An empty project has no frame.
+    TriggerShipped("jpgExport");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, UT_String("No frame to export.\n[E1096]"));
+    boxes.shown.clear();
+    TwoDrawings drawings(*set);
+    TriggerShipped("jpgExport");
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(save.asked, 0);
+}
+
+TEST_F(ExportCommandsTest, pdf_export_says_it_is_not_available_and_writes_nothing)
 {
     TwoDrawings drawings(*set);
     ShellSaveFile save{QString()};
-    struct Case
-    {
-        const char* action;
-        const char* text;
-    };
-    const Case cases[] = {{"pdfDrawingExport", "Export Drawing as PDF is not available yet."},
-                          {"printerExport", "Printing is not available yet."}};
-    for (const Case& c : cases) {
-        boxes.shown.clear();
-        TriggerShipped(c.action);
-        ASSERT_EQ(boxes.shown.size(), 1u) << c.action;
-        EXPECT_EQ(boxes.shown[0].text, UT_String(c.text)) << c.action;
-    }
+    TriggerShipped("pdfDrawingExport");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, UT_String("Export Drawing as PDF is not available yet."));
     EXPECT_EQ(save.asked, 0);
+}
+
+namespace {
+
+// The user at the print dialog: to a PDF file through Browse (or to the
+// printer of that name), the layout by its button's name, the grid, OK.
+struct PrintChoice
+{
+    QString file;
+    QString printer;
+    const char* layout = "singlePage";
+    int rows = 1;
+    int columns = 1;
+    const char* type = "fullMovie";
+};
+
+void FillPrintDialog(QDialog* dialog, const PrintChoice& choice)
+{
+    auto* toFile = dialog->findChild<QCheckBox*>(QStringLiteral("printToFile"));
+    toFile->setChecked(!choice.file.isEmpty());
+    if (!choice.file.isEmpty()) {
+        dialog->findChild<QCheckBox*>(QStringLiteral("asPdf"))->setChecked(true);
+        const QString path = choice.file;
+        GUT_FileDialog::SetDialogScript(
+            [path](const GUT_FileDialog::DialogRequest&) { return std::vector<UT_String>{UT_String(path)}; });
+        dialog->findChild<QPushButton*>(QStringLiteral("browse"))->click();
+        GUT_FileDialog::SetDialogScript(nullptr);
+    } else {
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printerList"));
+        printers->setCurrentIndex(printers->findText(choice.printer));
+    }
+    dialog->findChild<QRadioButton*>(QLatin1String(choice.type))->click();
+    dialog->findChild<QRadioButton*>(QLatin1String(choice.layout))->click();
+    dialog->findChild<QSpinBox*>(QStringLiteral("layoutRowNum"))->setValue(choice.rows);
+    dialog->findChild<QSpinBox*>(QStringLiteral("layoutColNum"))->setValue(choice.columns);
+    dialog->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"))->getOKButton()->click();
+}
+
+} // namespace
+
+TEST_F(ExportCommandsTest, print_to_a_pdf_file_lays_the_frames_out_in_a_two_by_two_grid_on_white)
+{
+    PR_Preferences::GetInstance()->DeleteUserPref(UT_String("ExportToPrinter"));
+    TwoDrawings drawings(*set);
+    const VS_RGBA background = drawings.scene->GetBackgroundColor();
+    CvnTestTemp temp;
+    CvnTestPrinters printers(temp.path());
+    AS_SceneExportIterator all;
+    all.InitIterator(set, AS_SceneExportIterator::eAllFrames);
+    const int frames = all.GetTotalNbOfFrames();
+    ASSERT_GT(frames, 0);
+    const QString pdf = temp.file("sheets.pdf");
+    {
+        ShellDialogAnswer answer("EX_ExportPrinterDlg", [&](QDialog* dialog) {
+            FillPrintDialog(dialog, {pdf, QString(), "multiDrawings", 2, 2, "spCurrentScene"});
+        });
+        TriggerShipped("printerExport");
+        EXPECT_EQ(answer.Seen(), 1);
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+    AS_SceneExportIterator scene;
+    scene.InitIterator(set, true, -1, -1);
+    const int count = scene.GetTotalNbOfFrames();
+    ASSERT_EQ(count, 3);
+    ASSERT_EQ(CvnPdf::PageCount(pdf), 1);
+    EXPECT_TRUE(printers.jobs.empty());
+    // The printer's own paper.
+    EXPECT_NEAR(CvnPdf::PageSize(pdf).width(), QPrinter().pageLayout().fullRect(QPageLayout::Point).width(), 1);
+    const QImage page = CvnPdf::RenderPage(pdf, 1, 30);
+    // Three frames in the grid's cells, the fourth cell empty white.
+    int red = 0, blue = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            red += LargestChannelDifference(page.pixel(x, y), qRgb(210, 20, 20)) < 12 ? 1 : 0;
+            blue += LargestChannelDifference(page.pixel(x, y), qRgb(20, 30, 190)) < 12 ? 1 : 0;
+        }
+    EXPECT_GT(red, 3 * 100);
+    EXPECT_GT(blue, 0);
+    const QPoint fourth(page.width() * 3 / 4 - 4, page.height() * 3 / 4 - 4);
+    EXPECT_EQ(page.pixel(fourth), qRgb(255, 255, 255));
+    EXPECT_EQ(drawings.scene->GetBackgroundColor().a, background.a) << "the background is put back";
+    EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(UT_String("ExportToPrinter"), UT_String("layoutColNum"), 0), 2);
+    EXPECT_FALSE(QFileInfo::exists(EX_PrinterExporter::WorkingFolder().GetFilePath().ToQString()));
+}
+
+TEST_F(ExportCommandsTest, print_to_a_postscript_file_writes_postscript_that_ghostscript_reads)
+{
+    PR_Preferences::GetInstance()->DeleteUserPref(UT_String("ExportToPrinter"));
+    TwoDrawings drawings(*set);
+    CvnTestTemp temp;
+    CvnTestPrinters printers(temp.path());
+    const QString ps = temp.file("sheets.ps");
+    QString shown;
+    {
+        ShellDialogAnswer answer("EX_ExportPrinterDlg", [&](QDialog* dialog) {
+            dialog->findChild<QCheckBox*>(QStringLiteral("printToFile"))->setChecked(true);
+            dialog->findChild<QCheckBox*>(QStringLiteral("asPdf"))->setChecked(false);
+            GUT_FileDialog::SetDialogScript(
+                [ps](const GUT_FileDialog::DialogRequest&) { return std::vector<UT_String>{UT_String(ps)}; });
+            dialog->findChild<QPushButton*>(QStringLiteral("browse"))->click();
+            GUT_FileDialog::SetDialogScript(nullptr);
+            dialog->findChild<QRadioButton*>(QStringLiteral("spCurrentScene"))->click();
+            shown = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->text();
+            dialog->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"))->getOKButton()->click();
+        });
+        TriggerShipped("printerExport");
+    }
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("sheets.ps")));
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_TRUE(QFileInfo::exists(ps));
+    QFile file(ps);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(4) == "%!PS");
+    file.close();
+    // Ghostscript reads it, and its three pages are the scene's frames.
+    const QString pages = temp.file("page-%d.png");
+    QProcess gs;
+    gs.start(QStringLiteral("gs"), {QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dSAFER"),
+                                    QStringLiteral("-q"), QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-r10"),
+                                    QStringLiteral("-sOutputFile=") + pages, ps});
+    ASSERT_TRUE(gs.waitForFinished(60000));
+    EXPECT_EQ(gs.exitCode(), 0);
+    EXPECT_TRUE(QFileInfo::exists(temp.file("page-3.png")));
+    EXPECT_FALSE(QFileInfo::exists(temp.file("page-4.png")));
+    const QImage first(temp.file("page-1.png"));
+    ASSERT_FALSE(first.isNull());
+    EXPECT_LT(LargestChannelDifference(first.pixel(first.width() / 3, first.height() / 2), qRgb(210, 20, 20)), 16);
+    EXPECT_FALSE(QFileInfo::exists(ps + QStringLiteral(".printing.pdf")));
+}
+
+TEST_F(ExportCommandsTest, a_flipbook_goes_to_the_chosen_printer_and_a_broken_one_says_so)
+{
+    PR_Preferences::GetInstance()->DeleteUserPref(UT_String("ExportToPrinter"));
+    TwoDrawings drawings(*set);
+    CvnTestTemp temp;
+    CvnTestPrinters printers(temp.path());
+    {
+        ShellDialogAnswer answer("EX_ExportPrinterDlg", [&](QDialog* dialog) {
+            FillPrintDialog(dialog, {QString(), QStringLiteral("Proof Printer"), "flipbook", 1, 1, "spCurrentScene"});
+        });
+        TriggerShipped("printerExport");
+    }
+    ASSERT_EQ(printers.jobs.size(), 1u);
+    EXPECT_EQ(printers.jobs[0].printer, QStringLiteral("Proof Printer"));
+    EXPECT_EQ(CvnPdf::PageCount(printers.jobs[0].file), 1);
+    EXPECT_EQ(CvnPdf::Text(printers.jobs[0].file).simplified(), QStringLiteral("1 2 3"));
+
+    boxes.shown.clear();
+    {
+        ShellDialogAnswer answer("EX_ExportPrinterDlg", [&](QDialog* dialog) {
+            FillPrintDialog(dialog, {QString(), QStringLiteral("Broken"), "singlePage", 1, 1, "spCurrentScene"});
+        });
+        TriggerShipped("printerExport");
+    }
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.ToQString().endsWith(QStringLiteral("(Broken) may be invalid or unsupported.\n[E1235]")));
+    EXPECT_FALSE(QFileInfo::exists(EX_PrinterExporter::WorkingFolder().GetFilePath().ToQString()));
+}
+
+TEST_F(ExportCommandsTest, print_current_page_asks_then_cannot_and_an_empty_project_has_nothing_to_print)
+{
+    TriggerShipped("defaultPrintCurrentFrame");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, UT_String("No frame to export.\n[E1098]"));
+
+    TwoDrawings drawings(*set);
+    const VS_RGBA before(10, 20, 30, 0);
+    drawings.scene->SetBackgroundColor(before);
+    AS_SPCompositionOrder* order = drawings.scene->GetSPCompositionOrder();
+    AS_GlobalCellIteratorObservable::GetInstance().SetCurrentPos(
+        0, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, order->GetLevelPtr(0)->GetLevelId()));
+    boxes.shown.clear();
+    TriggerShipped("defaultPrintCurrentFrame");
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].text, UT_String("Do you want to print the current page?"));
+    EXPECT_EQ(boxes.shown[1].title, UT_String("Error"));
+    EXPECT_EQ(boxes.shown[1].text, UT_String("Cannot print the current frame."));
+    const VS_RGBA after = drawings.scene->GetBackgroundColor();
+    EXPECT_EQ(std::vector<int>({after.r, after.g, after.b, after.a}), std::vector<int>({10, 20, 30, 0}));
 }
 
 TEST_F(ExportCommandsTest, the_advanced_motion_preview_shows_the_foreground_drawn_by_the_software_renderer)

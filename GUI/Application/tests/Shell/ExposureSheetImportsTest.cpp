@@ -14,6 +14,9 @@
 #include "GUI/Windows/GUT_PreviewCacheInterface.h"
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Bitmap/BM_Util.h"
+#include "Service/Color/CM_Texture.h"
+#include "Service/Bitmap/BM_PixelMap.h"
+#include "Service/Bitmap/BM_PixelTypes.h"
 #include "Service/Color/CM_Palette.h"
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/GR_Layer.h"
@@ -50,6 +53,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QHeaderView>
+#include <QBuffer>
 #include <QImage>
 #include <QInputDialog>
 #include <QListView>
@@ -918,6 +922,63 @@ TEST_F(ExposureSheetImportsTest, file_import_of_a_swf_movie_builds_its_levels_an
     EXPECT_TRUE(told);
     EXPECT_EQ(scene->GetSPCompositionOrder()->GetSize(), before);
     EXPECT_EQ(scene->GetPalList()->GetPaletteCount(), palettes);
+}
+
+TEST_F(ExposureSheetImportsTest, file_import_of_a_swf_movie_with_a_jpeg_fill_gives_a_texture_with_its_alpha)
+{
+    using namespace CvnSwf;
+    // A 16 x 16 JPEG filling a square, half transparent through its alpha
+    // plane (DefineBitsJPEG3).
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(qRgb(100, 50, 0));
+    QByteArray encoded;
+    {
+        QBuffer buffer(&encoded);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(picture.save(&buffer, "JPG", 95));
+    }
+    Matrix pixels;
+    pixels.scale = true;
+    pixels.sx = pixels.sy = 20 << 16;
+    const Matrix at = Translate(0, 0);
+    const Bytes movie =
+        Movie(Header{}, {BitsJpeg3(7, Bytes(encoded.begin(), encoded.end()), Bytes(16 * 16, 127)),
+                         RectShape(1, 0, 0, 320, 320, {BitmapFill(7, pixels)}, {}, 1), PlaceObject2(1, 1, &at),
+                         ShowFrame(), End()});
+    const QString path = files.file(QStringLiteral("tile.swf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(movie.data()), qint64(movie.size()));
+    }
+    const std::string before = SceneTests::Digest(*set);
+    Choose({path});
+    {
+        ShellBoxes boxes;
+        Trigger("fileImport");
+        QCoreApplication::processEvents();
+        for (const ShellBoxes::Box& box : boxes.shown)
+            ADD_FAILURE() << box.text.utf8();
+    }
+    // The program's own bitmap system decoded it: the fill is a texture of
+    // the picture's size, its colours straightened by the alpha.
+    const CM_Palette* palette = scene->GetPalList()->GetPaletteByName(UT_String("tile"));
+    ASSERT_NE(palette, nullptr);
+    ASSERT_EQ(palette->GetColorCount(), 1u);
+    ASSERT_EQ((*palette->begin())->GetKindOfColor(), CM_BaseColorObj::eTexture);
+    const auto* texture = static_cast<const CM_Texture*>(*palette->begin());
+    ASSERT_FALSE(texture->GetVersions().empty());
+    auto* bitmap = dynamic_cast<BM_PixelMap<BM_PixelRgba32>*>(texture->GetBitmap(texture->GetVersions().begin()->first));
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->GetWidth(), 16u);
+    const BM_PixelRgba32 p = *bitmap->GetPixelAt(8u, 8u);
+    EXPECT_EQ(p.a, 127);
+    EXPECT_NEAR(p.r, 200, 8);
+    EXPECT_NEAR(p.g, 100, 8);
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(scene->GetPalList()->GetPaletteByName(UT_String("tile")), nullptr);
+    EXPECT_EQ(SceneTests::Digest(*set), before);
 }
 
 namespace {

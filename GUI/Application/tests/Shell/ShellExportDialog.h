@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 struct ShellExportChoice
@@ -124,6 +125,47 @@ public:
     ~ShellExportDialogAnswer() { delete m_timer; }
     ShellExportDialogAnswer(const ShellExportDialogAnswer&) = delete;
     ShellExportDialogAnswer& operator=(const ShellExportDialogAnswer&) = delete;
+
+    int Seen() const { return m_seen; }
+
+private:
+    QPointer<QTimer> m_timer;
+    int m_seen = 0;
+};
+
+// Answers the next shown dialog of that object name with `fill` once it is
+// up (polling every millisecond, for five seconds at most).
+class ShellDialogAnswer
+{
+public:
+    ShellDialogAnswer(const char* objectName, std::function<void(QDialog*)> fill)
+        : m_timer(new QTimer(qApp))
+    {
+        m_timer->setInterval(1);
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        QTimer* timer = m_timer;
+        int* seen = &m_seen;
+        const QString name = QLatin1String(objectName);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, name, fill, seen, clock] {
+            QDialog* shown = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(top))
+                    if (dialog->objectName() == name && dialog->isVisible())
+                        shown = dialog;
+            if (!shown && clock->elapsed() < 5000)
+                return;
+            timer->stop();
+            if (!shown)
+                return;
+            ++*seen;
+            fill(shown);
+        });
+        m_timer->start();
+    }
+    ~ShellDialogAnswer() { delete m_timer; }
+    ShellDialogAnswer(const ShellDialogAnswer&) = delete;
+    ShellDialogAnswer& operator=(const ShellDialogAnswer&) = delete;
 
     int Seen() const { return m_seen; }
 

@@ -18,6 +18,7 @@
 
 #include <QTabWidget>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,6 +61,31 @@ TEST_F(PropertiesPanel, a_new_panel_shows_the_element_tab)
     EXPECT_EQ(fresh.GetDisplayedPanel(), P::ePanelElement);
     EXPECT_TRUE(qobject_cast<CElementTabDlg*>(fresh.GetCurrentPage()));
     EXPECT_EQ(fresh.windowTitle(), QString("Properties"));
+}
+
+// Only the shown form is made with the panel; another is made when it is
+// first shown, then follows the document and hears of a selection before
+// the panel does.
+TEST_F(PropertiesPanel, a_form_is_made_when_first_shown_and_joins_the_document)
+{
+    EXPECT_EQ(panel->findChildren<GUT_PropertyPanel*>().size(), 1);
+    auto* peg = static_cast<AS_PegLevelObj*>(Level("Free"));
+    Select(peg);
+    auto* form = qobject_cast<CPegTabDlg*>(panel->GetCurrentPage());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(panel->GetForm(P::ePanelPeg), form);
+    EXPECT_EQ(form->GetWorkingDoc(), document.get());
+    EXPECT_TRUE(form->isVisible());
+    const auto& observers = AS_GlobalCellIteratorObservable::GetInstance().GetObservers();
+    const auto at = [&](const void* observer) {
+        return std::find_if(observers.begin(), observers.end(), [&](auto* o) { return o == observer; })
+               - observers.begin();
+    };
+    EXPECT_LT(at(static_cast<AS_CellIteratorObserverInterface*>(form)),
+              at(static_cast<AS_CellIteratorObserverInterface*>(panel.get())));
+    EXPECT_EQ(panel->findChildren<GUT_PropertyPanel*>().size(), 2);
+    panel->Initialize(nullptr);
+    EXPECT_EQ(form->GetWorkingDoc(), nullptr);
 }
 
 TEST_F(PropertiesPanel, the_page_follows_the_kind_of_the_current_level)

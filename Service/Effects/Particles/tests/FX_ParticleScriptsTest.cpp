@@ -611,10 +611,12 @@ TEST(FX_WeatherOutput, placements_asked_at_once_or_one_by_one_in_any_order_are_t
                 faded = faded || p.opacity != 1.0;
             }
         }
-        if (c.type == FX_WeatherEffect::eBlast)
+        if (c.type == FX_WeatherEffect::eBlast) {
             EXPECT_TRUE(hidden) << c.name;
-        if (c.type != FX_WeatherEffect::eRain && c.type != FX_WeatherEffect::eBlast)
+        }
+        if (c.type != FX_WeatherEffect::eRain && c.type != FX_WeatherEffect::eBlast) {
             EXPECT_TRUE(faded) << c.name;
+        }
         EXPECT_TRUE(PlacedAtOnce(*effect, 30) == expected[30]) << c.name << ": asked twice";
 
         effect->blocks().begin()->second->clearCaches();

@@ -7,6 +7,7 @@
 
 #include "Service/Bitmap/BM_PixelMap.h"
 #include "Service/Bitmap/BM_PixelTypes.h"
+#include "Service/Bitmap/BM_Util.h"
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
@@ -19,10 +20,12 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Swf/Model/FL_Movie.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
+#include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Swf/CvnSwfBuilder.h"
 #include "TestSupport/Utilities/RecordingMessageHandler.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -372,4 +375,58 @@ TEST_F(SwfImportBitmap, ABitmapFillBecomesATextureDrawnInPlaceAndUndoRemovesIt)
     EXPECT_EQ(SceneTests::Digest(project), before);
     EXPECT_EQ(scene->GetPalList()->GetPaletteByName(UT_String("walk")), nullptr);
     CAnimationSetObj::s_pAS = nullptr;
+}
+
+namespace {
+
+// The first picture ffmpeg's SWF demuxer finds in the movie, as RGBA bytes;
+// empty when it reads none.
+QByteArray FfmpegFirstPicture(const QString& path)
+{
+    QProcess process;
+    process.start(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")),
+                  {"-v", "error", "-i", path, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
+}
+
+} // namespace
+
+TEST_F(SwfImportBitmap, FfmpegReadsTheBitmapFixturesAsWeDo)
+{
+    const Bytes jpeg = FfmpegJpeg(QString::fromLatin1(kQuarters));
+    REQUIRE_FFMPEG_JPEG(jpeg);
+    CvnTestTemp temp;
+    auto write = [&](const char* name, const Bytes& movie) {
+        const QString path = temp.file(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(movie.data()), qint64(movie.size()));
+        return path;
+    };
+    // A DefineBitsJPEG2: ffmpeg's picture and ours agree pixel by pixel.
+    const Bytes withJpeg = Movie(Header{}, {BitsJpeg2(7, jpeg), ShowFrame(), End()});
+    const QByteArray theirs = FfmpegFirstPicture(write("jpeg2.swf", withJpeg));
+    ASSERT_EQ(theirs.size(), 64 * 64 * 4) << "ffmpeg reads the DefineBitsJPEG2";
+    const auto movie = Read(withJpeg);
+    ASSERT_NE(movie, nullptr);
+    std::unique_ptr<BM_Bitmap> ours(ImportJpeg(*movie, 7));
+    ASSERT_NE(ours, nullptr);
+    std::unique_ptr<BM_PixelMap<BM_PixelRgba32>> rgba(new BM_PixelMap<BM_PixelRgba32>(64, 64));
+    BM_Util::Convert(*rgba, *ours);
+    int worst = 0;
+    for (unsigned y = 0; y < 64; y += 3)
+        for (unsigned x = 0; x < 64; x += 3) {
+            const auto* p = reinterpret_cast<const unsigned char*>(theirs.constData()) + (y * 64 + x) * 4;
+            worst = std::max(worst, Distance(PixelOf(*rgba, x, y), {p[0], p[1], p[2], p[3]}));
+        }
+    EXPECT_LE(worst, 8);
+
+    // A DefineBitsLossless of 32-bit pixels: the builder's bytes are what
+    // the format says (the import itself leaves lossless bitmaps red).
+    const QByteArray lossless =
+        FfmpegFirstPicture(write("lossless.swf", Movie(Header{}, {BitsLossless(7, 8, 4, 0xFF3366CC), ShowFrame(), End()})));
+    ASSERT_EQ(lossless.size(), 8 * 4 * 4);
+    EXPECT_EQ(lossless.left(4), QByteArray("\x33\x66\xCC\xFF", 4));
 }

@@ -1,0 +1,85 @@
+#pragma once
+
+// The print system: the printers it knows, its default, a job handed to a
+// printer by name, the page set-up dialog and print files. Printers are
+// CUPS queues through Qt Print Support (Qt's cups plugin); a machine
+// without any lists none. Tests install a print system of their own.
+//
+// A print file is PDF or PostScript by its extension: Qt writes PDF only,
+// so a PostScript file is written as PDF beside the target and converted
+// with Ghostscript (ps2write); without Ghostscript PostScript is not
+// available and the PDF is kept under the ".pdf" name.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+class PLPT_PrintSystem
+{
+public:
+    virtual ~PLPT_PrintSystem();
+
+    virtual QStringList PrinterNames() const;
+    // Empty when there is none.
+    virtual QString DefaultPrinterName() const;
+    // Points the printer at the named queue, and the name it is at.
+    virtual void SelectPrinter(QPrinter& printer, const QString& name);
+    virtual QString PrinterName(const QPrinter& printer) const;
+    // Readies the printer's job just before painting starts: a native job
+    // goes to the queue of the printer's name. Tests route it elsewhere.
+    virtual void OpenJob(QPrinter& printer);
+
+    // The installed print system, else the real one.
+    static PLPT_PrintSystem& Get();
+    // Tests replace the print system; null puts back the real one. Not
+    // owned.
+    static void SetForTesting(PLPT_PrintSystem* system);
+};
+
+namespace PLPT_PageSetup {
+// The page set-up dialog for the printer; true when accepted. Tests
+// install a runner that edits the printer in its place.
+using Runner = std::function<bool(QPrinter& printer, QWidget* parent)>;
+void SetRunner(Runner runner);
+bool Run(QPrinter& printer, QWidget* parent);
+} // namespace PLPT_PageSetup
+
+// A print file being written: Begin points the printer at the file (PDF,
+// or a PDF beside a PostScript target), Finish, after the painter ended,
+// converts it when PostScript was asked for.
+class PLPT_PrintFile
+{
+public:
+    enum Result
+    {
+        eWritten,
+        // Ghostscript is missing: the pages stay PDF, at PdfPath().
+        ePostScriptNotAvailable,
+        eConversionFailed,
+    };
+
+    explicit PLPT_PrintFile(const QString& target);
+    ~PLPT_PrintFile();
+    PLPT_PrintFile(const PLPT_PrintFile&) = delete;
+    PLPT_PrintFile& operator=(const PLPT_PrintFile&) = delete;
+
+    bool IsPostScript() const { return m_postScript; }
+    void Begin(QPrinter& printer);
+    Result Finish();
+    // Where the PDF was left when PostScript was not available.
+    const QString& PdfPath() const { return m_pdf; }
+
+    // Ghostscript's ps2write over the PDF; false on failure.
+    static bool ConvertToPostScript(const QString& pdf, const QString& postScript);
+    // Tests: treat Ghostscript as missing.
+    static void SetGhostscriptMissingForTesting(bool missing);
+
+private:
+    QString m_target;
+    QString m_pdf;
+    bool m_postScript = false;
+};

@@ -1,0 +1,384 @@
+#include "Service/Export/EX_PrinterExporter.h"
+
+#include "Platform/Printing/PLPT_PrintSystem.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_ConfigStrings.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "Service/UtilitiesSrv/UT_Progress.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+QString PrintTr(const char* text)
+{
+    return QCoreApplication::translate("EX_PrinterExporter", text);
+}
+
+// A picture larger than twice what the preparation writes is not a frame
+// of ours and is not loaded.
+constexpr int kLargestReadSide = 2 * EX_PrinterExporter::kLargestImageSide;
+
+QRectF Fit(const QSize& image, const QRectF& cell)
+{
+    const double scale = std::min(cell.width() / image.width(), cell.height() / image.height());
+    const QSizeF size(image.width() * scale * 0.99, image.height() * scale * 0.99);
+    return QRectF(cell.center().x() - size.width() / 2, cell.center().y() - size.height() / 2, size.width(),
+                  size.height());
+}
+
+} // namespace
+
+EX_PrinterExporter::EX_PrinterExporter()
+    : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    , m_workingFolder(WorkingFolder())
+{
+}
+
+EX_PrinterExporter::~EX_PrinterExporter() = default;
+
+PL_FileSpec EX_PrinterExporter::WorkingFolder()
+{
+    QString base = UT_Config<UT_ConfigCore>::GetString(UT_ConfigCore::eTemporaryFolder).ToQString();
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    // One folder a running program, so two never delete each other's frames.
+    return PL_FileSpec(UT_String(QDir(base).filePath(QStringLiteral("TempPrintingWorkingFolder/printOutput-%1")
+                                                          .arg(QCoreApplication::applicationPid()))));
+}
+
+void EX_PrinterExporter::InitLayout(Layout layout, int rows, int columns, Decoration decoration, bool toFile,
+                                    QRectF paperRect, QRectF pageRect, QPrinter::Orientation orientation)
+{
+    m_layout = layout;
+    m_rowCount = rows;
+    m_columnCount = columns;
+    m_decoration = decoration;
+    m_toFile = toFile;
+    m_paperRect = paperRect;
+    m_pageRect = pageRect;
+    m_orientation = orientation;
+}
+
+void EX_PrinterExporter::SetCopies(int copies, bool collate)
+{
+    m_copies = copies;
+    m_collate = collate;
+}
+
+void EX_PrinterExporter::GetFormatsInfo(std::vector<FormatInfo>& formats) const
+{
+    FormatInfo info;
+    info.formatId = kPrintFormat;
+    info.name = UT_String(PrintTr("Print..."));
+    info.offeredInDialog = false;
+    info.hasSettingsDialog = false;
+    info.canLaunchPlayer = false;
+    formats.push_back(info);
+}
+
+void EX_PrinterExporter::RemoveWorkingFolder()
+{
+    PL_FileSpec folder(m_workingFolder);
+    folder.Delete();
+}
+
+bool EX_PrinterExporter::PrepareExport(unsigned long, const PL_FileSpec&, const AS_SceneExportIterator& frames,
+                                       VL_DrawingView* view, Settings settings, UT_Dialog*, int, VideoType)
+{
+    m_printFrames = frames;
+    m_frames = frames;
+    m_prepared = false;
+    RemoveWorkingFolder();
+    if (!QDir().mkpath(m_workingFolder.GetFilePath().ToQString()))
+        return false;
+    PL_FileSpec base(m_workingFolder);
+    base.Add(UT_String("output"));
+    qCDebug(cvnDiagnostics) << "file passed to exporter: " << base.GetFilePath().ToQString();
+
+    const CAnimationSetObj* project = frames.GetAnimationSet();
+    const int cameraWidth = project ? project->GetCameraWidth() : 0;
+    const int cameraHeight = project ? project->GetCameraHeight() : 0;
+    if (cameraWidth <= 0 || cameraHeight <= 0)
+        return false;
+    float s = float(m_paperRect.width()) / float(cameraWidth);
+    switch (m_layout) {
+    case eSinglePage:
+        s /= 3;
+        break;
+    case eGrid:
+        s /= float(std::max(m_rowCount * m_columnCount, 1));
+        break;
+    case eFlipbook:
+        s *= 0.125f;
+        break;
+    default:
+        break;
+    }
+    int width = int(float(cameraWidth) * s);
+    int height = int(float(cameraHeight) * s);
+    if (width > kLargestImageSide || height > kLargestImageSide) {
+        const float r = float(height) / float(width);
+        if (width > height) {
+            width = kLargestImageSide;
+            height = int(r * 4000.0);
+        } else {
+            height = kLargestImageSide;
+            width = int(4000.0 / r);
+        }
+    }
+    m_imageSize = UT_Size(std::max(width, 1), std::max(height, 1));
+    m_prepared = m_imageExporter.PrepareExport(EX_QuickTimeExporter::kGraphicsFormat, base, m_printFrames, view,
+                                               settings, 0, eDefaultVideo, m_imageSize);
+    return m_prepared;
+}
+
+bool EX_PrinterExporter::DoExport(UT_Progress* progress, UT_String* text, const int& option, VideoType video)
+{
+    try {
+        if (!m_prepared || !m_imageExporter.DoExport(progress, text, option, video))
+            return false;
+        const bool printed = PrintFile(progress);
+        RemoveWorkingFolder();
+        return printed;
+    } catch (const std::exception&) {
+        return false;
+    } catch (...) {
+        UT_MessageBox(UT_MessageHandler::eWarning, UT_String(),
+                      UT_String(PrintTr("Adobe Flash playback must be enabled in the QuickTime preferences for the "
+                                        "preview to work. Please refer to the readme file for more "
+                                        "information.\n[E1234]")));
+        return false;
+    }
+}
+
+void EX_PrinterExporter::GetExportPrinter(QPrinter& target) const
+{
+    const QPrinter& source = *m_printer;
+    if (!m_toFile)
+        PLPT_PrintSystem::Get().SelectPrinter(target, PLPT_PrintSystem::Get().PrinterName(source));
+    target.setCollateCopies(source.collateCopies());
+    target.setOutputFormat(source.outputFormat());
+    target.setOutputFileName(source.outputFileName());
+    target.setColorMode(source.colorMode());
+    target.setDuplex(source.duplex());
+    target.setPageOrientation(source.pageLayout().orientation());
+    target.setPageOrder(source.pageOrder());
+    target.setPageSize(source.pageLayout().pageSize());
+    target.setPaperSource(source.paperSource());
+    target.setPrintRange(source.printRange());
+    target.setResolution(source.resolution());
+    target.setFromTo(source.fromPage(), source.toPage());
+    target.setFullPage(source.fullPage());
+    target.setCopyCount(m_copies);
+}
+
+bool EX_PrinterExporter::PrintFile(UT_Progress* progress)
+{
+    const double X = m_pageRect.left(), Y = m_pageRect.top();
+    double W = m_pageRect.width(), H = m_pageRect.height();
+    if (m_toFile) {
+        W *= 0.95;
+        H *= 0.95;
+    }
+    m_printer->setFullPage(true);
+    m_printer->setPageOrientation(m_orientation == QPrinter::Landscape ? QPageLayout::Landscape
+                                                                        : QPageLayout::Portrait);
+    QPrinter local(QPrinter::HighResolution);
+    GetExportPrinter(local);
+    const int copies = std::max(m_copies, 1);
+    int passes = 1;
+    // A print file has no copy count: each page is written that often.
+    int pageRepeats = 1;
+    if (m_collate) {
+        passes = copies;
+        local.setCopyCount(1);
+    } else if (m_toFile) {
+        pageRepeats = copies;
+        local.setCopyCount(1);
+    }
+    std::unique_ptr<PLPT_PrintFile> printFile;
+    if (m_toFile && !local.outputFileName().isEmpty()) {
+        printFile = std::make_unique<PLPT_PrintFile>(local.outputFileName());
+        printFile->Begin(local);
+    } else {
+        PLPT_PrintSystem::Get().OpenJob(local);
+    }
+    QPainter painter;
+    if (!painter.begin(&local)) {
+        UT_ConfigStrings* strings = UT_ConfigStrings::GetInstance();
+        const UT_String product =
+            strings ? strings->GetTranslatedConfigString(UT_ConfigStrings::eProductName) : UT_String();
+        UT_MessageBox(UT_MessageHandler::eError,
+                      UT_String(product.ToQString() + QStringLiteral(" - ") + PrintTr("Double-sided printing")),
+                      UT_FormatMessage(UT_String(PrintTr("Printing aborted! \nThere was an error. \nThe selected "
+                                                         "printing device (%S) may be invalid or "
+                                                         "unsupported.\n[E1235]")),
+                                       UT_String(PLPT_PrintSystem::Get().PrinterName(local))));
+        return false;
+    }
+    const QRectF paper = local.paperRect(QPrinter::DevicePixel);
+    qCDebug(cvnDiagnostics) << "EX_PrinterExporter::PrintFile(): page Width: " << W << ", page height: " << H
+                            << "; paper Width: " << paper.width() << ", paper height: " << paper.height();
+
+    double cellWidth = 0, cellHeight = 0;
+    int perPage = 1;
+    switch (m_layout) {
+    case eSinglePage:
+        cellWidth = W;
+        cellHeight = H;
+        break;
+    case eGrid:
+        cellWidth = W / std::max(m_columnCount, 1);
+        cellHeight = H / std::max(m_rowCount, 1);
+        perPage = std::max(m_rowCount, 1) * std::max(m_columnCount, 1);
+        break;
+    case eFlipbook:
+        cellWidth = 0.95 * W * 0.25;
+        cellHeight = 0.25 * H;
+        perPage = 8;
+        painter.setFont(QFont(QStringLiteral("Arial"), 10, QFont::Normal, false));
+        break;
+    default:
+        break;
+    }
+    QPen cutPen;
+    cutPen.setWidth(2);
+    cutPen.setDashPattern({60, 20, 20, 20, 20, 20});
+    const QPen outlinePen;
+    if (progress) {
+        progress->PeekAndPump();
+        progress->SetRange(0, unsigned(std::max(m_printFrames.GetTotalNbOfFrames(), 0)), 1);
+    }
+
+    // The frame images in folder order; what is not an image is skipped.
+    QStringList images;
+    const QDir folder(m_workingFolder.GetFilePath().ToQString());
+    qCDebug(cvnDiagnostics) << "temp folder: " << folder.path();
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name)) {
+        const QString path = entry.path() + QLatin1Char('/') + entry.completeBaseName() + QStringLiteral(".png");
+        if (PL_FileSpec(UT_String(path)).TestAccess(false) != 0)
+            continue;
+        QImageReader reader(path);
+        const QSize size = reader.size();
+        if (!reader.canRead() || !size.isValid() || size.isEmpty() || size.width() > kLargestReadSide
+            || size.height() > kLargestReadSide || images.contains(path))
+            continue;
+        images << path;
+    }
+
+    auto placeSlot = [&](const QImage& image, int slot, int number) {
+        QRectF target;
+        if (m_layout == eSinglePage) {
+            target = Fit(image.size(), QRectF(X, Y, W, H));
+        } else if (m_layout == eGrid) {
+            const int columns = std::max(m_columnCount, 1);
+            const int column = slot % columns, row = slot / columns;
+            target = Fit(image.size(), QRectF(X + column * cellWidth, Y + row * cellHeight, cellWidth, cellHeight));
+        } else if (m_layout == eFlipbook) {
+            const int column = slot % 2, row = slot / 2;
+            if (slot == 0) {
+                const QPen previous = painter.pen();
+                painter.setPen(cutPen);
+                painter.drawLine(int(X + W / 2), int(Y), int(X + W / 2), int(Y + H));
+                painter.drawRect(QRect(QPoint(int(X), int(Y)), QPoint(int(X) + int(W) - 1, int(Y) + int(H) - 1)));
+                painter.setPen(previous);
+            }
+            const double rowH = 0.25 * H;
+            const QRectF fitted = Fit(image.size(), QRectF(0, 0, cellWidth, cellHeight));
+            const QPointF centre(int(X + 1.5 * cellWidth + column * W / 2), int(Y + rowH / 2 + row * rowH));
+            const QSizeF size(fitted.width() - 2, fitted.height() - 2);
+            target = QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(),
+                            size.height());
+            painter.drawImage(target, image);
+            painter.drawText(QRectF(X + column * W / 2 + 0.03 * rowH, Y + row * rowH + 0.03 * rowH, W / 2, rowH),
+                             Qt::AlignLeft | Qt::AlignTop, QString::number(number));
+            if (column == 0 && row != 3) {
+                const QPen previous = painter.pen();
+                painter.setPen(cutPen);
+                const int y = int(Y + (row + 1) * H * 0.25);
+                painter.drawLine(int(X), y, int(X + W), y);
+                painter.setPen(previous);
+            }
+        } else {
+            return;
+        }
+        if (m_layout != eFlipbook)
+            painter.drawImage(target, image);
+        if (m_decoration & eFrameOutline) {
+            const QPen previous = painter.pen();
+            painter.setPen(outlinePen);
+            painter.drawRect(target);
+            painter.setPen(previous);
+        }
+    };
+
+    bool cancelled = false;
+    bool firstPage = true;
+    for (int pass = 0; pass < passes && !cancelled; ++pass) {
+        for (int start = 0; start < images.size() && !cancelled; start += perPage) {
+            const int end = std::min(start + perPage, int(images.size()));
+            for (int repeat = 0; repeat < pageRepeats && !cancelled; ++repeat) {
+                if (!firstPage)
+                    local.newPage();
+                firstPage = false;
+                for (int i = start; i < end; ++i) {
+                    // One frame image in memory at a time.
+                    const QImage image(images[i]);
+                    if (!image.isNull())
+                        placeSlot(image, i - start, i + 1);
+                    if (progress && repeat == 0) {
+                        progress->NextStep();
+                        if (progress->Cancelled()) {
+                            cancelled = true;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    if (progress)
+        progress->NextStep();
+    qCDebug(cvnDiagnostics) << "after printing: page Width: " << W << ", page height: " << H
+                            << "; paper Width: " << paper.width() << ", paper height: " << paper.height();
+    if (cancelled || (progress && progress->Cancelled())) {
+        painter.end();
+        local.abort();
+        if (printFile && !printFile->IsPostScript())
+            QFile::remove(local.outputFileName());
+        return false;
+    }
+    if (!painter.end())
+        return false;
+    if (printFile) {
+        switch (printFile->Finish()) {
+        case PLPT_PrintFile::eWritten:
+            break;
+        case PLPT_PrintFile::ePostScriptNotAvailable:
+            UT_WarningMessage(UT_FormatMessage(
+                UT_String(PrintTr("PostScript files cannot be written here: Ghostscript is not installed. The pages "
+                                  "were saved as PDF in %1$S.")),
+                UT_String(QFileInfo(printFile->PdfPath()).fileName())));
+            break;
+        case PLPT_PrintFile::eConversionFailed:
+            UT_WarningMessage(UT_String(PrintTr("The pages could not be converted to PostScript.")));
+            return false;
+        }
+    }
+    return true;
+}
