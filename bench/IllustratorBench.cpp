@@ -53,12 +53,16 @@ const std::string& BigFile()
 }
 
 // 50,000 paths of a few segments each, about 5 MB, a valid Illustrator 8 file.
+// Its prolog defines the operators the page uses, as an Illustrator file's
+// procedure sets do, so that a PostScript interpreter runs it too.
 const std::string& PageFile()
 {
     static const std::string path = [] {
         const std::string p = TempPath("cvn_bench_page.ai");
         std::ofstream out(p, std::ios::binary);
         out << "%!PS-Adobe-3.0\n%%Creator: Adobe Illustrator(R) 8.0\n%%BoundingBox: 0 0 612 792\n"
+               "%%BeginProlog\n/m {moveto} def /l {lineto} def /c {curveto} def /f {closepath fill} def\n"
+               "/k {setcmykcolor} def /Lb {10 {pop} repeat} def /LB {} def\n"
                "%%EndProlog\n%%BeginSetup\n%%EndSetup\n%AI5_BeginLayer\n0 1 1 1 0 0 0 79 128 255 Lb\n";
         for (int i = 0; i < 50000; ++i) {
             const int x = i % 600, y = (i / 600) % 780;

@@ -1,4 +1,5 @@
-// The PDF plug-in's reader on a 200-page cairo file of 1,000 paths a page,
+// The PDF plug-in's reader on a 200-page cairo file of 1,000 paths a page
+// (alone, with a recording factory, and into drawings through the real one),
 // beside Poppler's pdftocairo -svg on the same file (a full read and
 // rewrite of every page); qpdf's content parsing alone, for the share of
 // the library. And the drawing factory's insertion of 10,000 strokes
@@ -29,16 +30,14 @@ constexpr int kPages = 200;
 constexpr int kPathsPerPage = 1000;
 constexpr int kStrokes = 10000;
 
-const std::string& PdfFile()
+std::string WritePages(const std::string& p, int pages)
 {
-    static QTemporaryDir folder;
-    static const std::string path = [] {
-        const std::string p = folder.path().toStdString() + "/pages.pdf";
+    {
         cairo_surface_t* surface = cairo_pdf_surface_create(p.c_str(), 600, 800);
         cairo_t* cr = cairo_create(surface);
         unsigned seed = 7;
         auto next = [&seed](int range) { return double((seed = seed * 1103515245u + 12345u) >> 16) / 65536.0 * range; };
-        for (int page = 0; page < kPages; ++page) {
+        for (int page = 0; page < pages; ++page) {
             for (int i = 0; i < kPathsPerPage; ++i) {
                 // A palette of sixteen colours, as artwork has.
                 const int colour = i % 16;
@@ -58,10 +57,23 @@ const std::string& PdfFile()
         }
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
-        return p;
-    }();
+    }
+    return p;
+}
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+const std::string& PdfFile()
+{
+    static const std::string path = WritePages(Folder().path().toStdString() + "/pages.pdf", kPages);
     return path;
 }
+
+
 
 void ReaderOnly(benchmark::State& state)
 {
@@ -91,10 +103,10 @@ void QpdfParseOnly(benchmark::State& state)
         benchmark::DoNotOptimize(PDF_Reader::CountContentObjects(PdfFile()));
 }
 
-void PdftocairoSvg(benchmark::State& state)
+void PdftocairoSvg(benchmark::State& state, const std::string& file)
 {
-    const std::string out = PdfFile() + ".svg";
-    const std::string command = "pdftocairo -svg " + PdfFile() + " " + out + " >/dev/null 2>&1";
+    const std::string out = file + ".svg";
+    const std::string command = "pdftocairo -svg " + file + " " + out + " >/dev/null 2>&1";
     for (auto _ : state)
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("pdftocairo failed");
@@ -159,7 +171,10 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("pdf_200_pages/ours_into_drawings", ReaderIntoDrawings)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("pdf_200_pages/qpdf_parse_only", QpdfParseOnly)->Unit(benchmark::kMillisecond);
     if (poppler)
-        benchmark::RegisterBenchmark("pdf_200_pages/pdftocairo_svg", PdftocairoSvg)->Unit(benchmark::kMillisecond);
+    {
+        benchmark::RegisterBenchmark("pdf_200_pages/pdftocairo_svg", PdftocairoSvg, PdfFile())
+            ->Unit(benchmark::kMillisecond);
+    }
     else
         std::printf("pdftocairo (poppler-utils) not installed: the PDF benchmark has no peer in this run\n");
     benchmark::RegisterBenchmark("insert_10000_strokes/factory", FactoryInsert)->Unit(benchmark::kMillisecond);

@@ -131,10 +131,9 @@ bool DS_DopeSheetViewImpl::DopeSheetImportImages()
             undo->AddUndo(group.release(), ImportTr("Insert Files"));
     }
     const bool done = layeredDone && imagesDone;
-    if (done)
-        undo->CloseUndoMark(ImportTr("Insert Files"));
-    else
-        undo->CancelUndoMark();
+    // Closed even when a step failed: an element it made for a refused file
+    // stays empty, and one undo must take it away (nothing recorded: no step).
+    undo->CloseUndoMark(ImportTr("Insert Files"));
     importer->ShowError(ImportErrorHeading());
     return done;
 }

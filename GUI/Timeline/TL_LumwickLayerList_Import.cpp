@@ -113,9 +113,8 @@ bool TL_LumwickLayerList::FileImport()
         }
     }
     importer->ClearError();
-    if (inserted)
-        undo->CloseUndoMark(FileImportTr("Insert Files"));
-    else
-        undo->CancelUndoMark();
+    // Closed even when nothing was inserted: an element made for a refused
+    // file stays, and one undo takes it away (nothing recorded: no step).
+    undo->CloseUndoMark(FileImportTr("Insert Files"));
     return inserted;
 }

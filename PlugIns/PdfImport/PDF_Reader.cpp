@@ -1109,13 +1109,22 @@ std::vector<Point> Flatten(const Subpath& sub)
 class PageWriter
 {
 public:
-    PageWriter(SDK_DrawingFactory& factory, SDK_PaletteManager* palettes, SDK_Palette* palette, double cx, double cy)
+    // `turns`: the page's /Rotate in clockwise quarter turns, shown upright.
+    PageWriter(SDK_DrawingFactory& factory, SDK_PaletteManager* palettes, SDK_Palette* palette, double cx, double cy,
+               int turns)
         : m_factory(factory)
         , m_palettes(palettes)
         , m_palette(palette)
-        , m_cx(cx)
-        , m_cy(cy)
-    {}
+    {
+        static const double kCos[4] = {1, 0, -1, 0};
+        static const double kSin[4] = {0, 1, 0, -1};
+        const double k = PDF_Reader::kScale, cs = kCos[turns & 3], sn = kSin[turns & 3];
+        // About the page's centre, turned clockwise, then scaled.
+        const Matrix centre{1, 0, 0, 1, -cx, -cy};
+        const Matrix turn{cs, -sn, sn, cs, 0, 0};
+        const Matrix scale{k, 0, 0, k, 0, 0};
+        m_toModel = centre.Then(turn).Then(scale);
+    }
 
     // True when a fill had a hole, which the drawing fills.
     bool HadHoles() const { return m_holes; }
@@ -1131,15 +1140,15 @@ public:
 private:
     SDK_Point Model(const Point& p) const
     {
-        return {float((p.x - m_cx) * PDF_Reader::kScale), float((p.y - m_cy) * PDF_Reader::kScale)};
+        double x = 0, y = 0;
+        m_toModel.Apply(p.x, p.y, x, y);
+        return {float(x), float(y)};
     }
 
     // The model matrix of a gradient: its unit space to the model's.
     SDK_Matrix2x3 ModelMatrix(const Matrix& toPage) const
     {
-        const Matrix toModel{PDF_Reader::kScale,        0, 0, PDF_Reader::kScale, -m_cx * PDF_Reader::kScale,
-                             -m_cy * PDF_Reader::kScale};
-        const Matrix m = toPage.Then(toModel);
+        const Matrix m = toPage.Then(m_toModel);
         SDK_Matrix2x3 out;
         out.m[0] = m.a, out.m[1] = m.b, out.m[2] = m.c, out.m[3] = m.d, out.m[4] = m.e, out.m[5] = m.f;
         return out;
@@ -1261,7 +1270,7 @@ private:
     SDK_DrawingFactory& m_factory;
     SDK_PaletteManager* m_palettes;
     SDK_Palette* m_palette;
-    double m_cx, m_cy;
+    Matrix m_toModel;
     bool m_holes = false;
 };
 
@@ -1405,7 +1414,13 @@ int PDF_Reader::Read(Open open)
         ++read;
         const std::string pageName = "Page " + std::to_string(number);
         m_factory.BeginDrawing();
-        PageWriter writer(m_factory, palettes, palette, cx, cy);
+        int turns = 0;
+        try {
+            QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
+            if (rotate.isInteger())
+                turns = int(((rotate.getIntValue() % 360 + 360) % 360) / 90);
+        } catch (const std::exception&) {}
+        PageWriter writer(m_factory, palettes, palette, cx, cy, turns);
         std::vector<Layer>& found = interpreter->Layers();
         bool grouped = false;
         for (std::size_t i = 1; i < found.size(); ++i)

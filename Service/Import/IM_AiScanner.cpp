@@ -554,6 +554,19 @@ int IM_AiScanner::MatchAt(std::size_t lineEnd)
             }
             if (line.substr(f - p, 2) == " M")
                 offer(f - p + 2, 27, kSkipped);
+            // Rule 12 after a fractional number too ("1.0 i", as converters
+            // write the flatness): left as a number, it would end the page.
+            if (f != e && at(f) == ' ') {
+                static constexpr const char* kSkippedAfterFraction[] = {"Ap", "Ar", "BB", "XD", "A", "D",
+                                                                         "J",  "O",  "R",  "i",  "j"};
+                for (const char* op : kSkippedAfterFraction) {
+                    const std::size_t n = std::strlen(op);
+                    if (line.substr(f - p + 1, n) == op) {
+                        offer(f - p + 1 + n, 12, kSkipped);
+                        break;
+                    }
+                }
+            }
         }
         // Rules 24 to 26: a run of numbers before an operator.
         std::size_t runLength = 0;

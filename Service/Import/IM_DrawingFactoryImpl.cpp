@@ -98,6 +98,7 @@ void IM_DrawingFactoryImpl::StartDrawing()
         m_access.EndOperations(true);
     m_inBatch = false;
     m_handedStrokes.clear();
+    m_batchLayers.clear();
     m_access.SetCurrentDrawing(nullptr);
     m_drawing.reset();
     IM_FrameworkImpl* framework = IM_FrameworkImpl::GetInstance();
@@ -117,6 +118,7 @@ void IM_DrawingFactoryImpl::FinishDrawing(const unsigned short* name, bool whole
         m_access.EndOperations(true);
     m_inBatch = false;
     m_handedStrokes.clear();
+    m_batchLayers.clear();
     m_access.SetCurrentDrawing(nullptr);
     // Nothing drawn, or no page to put it on: no level either.
     if (m_drawing->GetBottomLayerNode() && !m_pages.empty())
@@ -152,8 +154,12 @@ GR_Layer* IM_DrawingFactoryImpl::LayerOf(SDK_LayerID* layer) const
     if (!layer || !m_drawing)
         return nullptr;
     auto* wanted = reinterpret_cast<GR_Layer*>(layer);
-    for (unsigned i = 0; i < m_drawing->GetLayerCount(); ++i)
-        if (m_drawing->GetLayerAt(i) == wanted)
+    // Layers made in the open batch stay until it ends (only its end erases
+    // empty layers); any other is looked for in the drawing, in one walk.
+    if (m_batchLayers.count(wanted))
+        return wanted;
+    for (GR_LayerNode* node = m_drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+        if (node->GetLayer() == wanted)
             return wanted;
     return nullptr;
 }
@@ -307,8 +313,10 @@ SDK_LayerID* IM_DrawingFactoryImpl::createLayerAbove(int type)
 {
     if (!m_drawing)
         return nullptr;
-    return reinterpret_cast<SDK_LayerID*>(
-        m_access.CreateLayerAbove(GR_Layer::LayerType(type), static_cast<const UT_Node*>(nullptr)));
+    GR_Layer* layer = m_access.CreateLayerAbove(GR_Layer::LayerType(type), static_cast<const UT_Node*>(nullptr));
+    if (layer && m_inBatch)
+        m_batchLayers.insert(layer);
+    return reinterpret_cast<SDK_LayerID*>(layer);
 }
 
 void IM_DrawingFactoryImpl::endOperations()
@@ -319,6 +327,7 @@ void IM_DrawingFactoryImpl::endOperations()
     m_inBatch = false;
     // The batch may have split or merged strokes: the handles are spent.
     m_handedStrokes.clear();
+    m_batchLayers.clear();
 }
 
 SDK_LayerID* IM_DrawingFactoryImpl::getDrawingLayer(int index)

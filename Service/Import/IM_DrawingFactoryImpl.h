@@ -145,4 +145,5 @@ private:
     std::vector<UT_SharedPtr<GR_Color>> m_shaders;
     std::set<const GR_Color*> m_shaderSet;
     std::set<const GR_VectorStroke*> m_handedStrokes; // valid until the batch ends
+    std::set<const GR_Layer*> m_batchLayers;          // made in the open batch
 };

@@ -220,6 +220,48 @@ TEST(PDF_Import, a_ghostscript_file_covers_what_poppler_draws)
     ExpectPagesMatchPoppler(p, pdf, 1, temp.stdPath());
 }
 
+TEST(PDF_Import, the_same_artwork_as_an_illustrator_file_and_as_a_pdf_lands_in_the_same_place)
+{
+    // A 617 x 789 page (the Illustrator reader's fixed centre is its centre).
+    CvnTestTemp temp;
+    const std::string ai = temp.stdPath() + "/square.ai";
+    std::ofstream(ai, std::ios::binary) << "%!PS-Adobe-3.0\n%%Creator: Adobe Illustrator(R) 8.0\n%%EndSetup\n"
+                                           "%AI5_BeginLayer\n0 1 1 1 0 0 0 79 128 255 Lb\n0 0 0 1 k\n"
+                                           "100 100 m\n300 100 l\n300 250 l\n100 250 l\n100 100 l\nf\n"
+                                           "LB\n%AI5_EndLayer--\n%%PageTrailer\n%%Trailer\n";
+    PdfFixtures::MiniPdf page;
+    page.AddPage("", "0 g 100 100 m 300 100 l 300 250 l 100 250 l h f", 617, 789);
+    const std::string pdf = temp.stdPath() + "/square.pdf";
+    ASSERT_TRUE(page.Write(pdf));
+    GR_Box2d boxes[2];
+    int i = 0;
+    for (const std::string& path : {ai, pdf}) {
+        Project p;
+        UT_String report;
+        ASSERT_TRUE(p.Import({path}, report)) << path;
+        ASSERT_NE(p.Drawing(0), nullptr) << path;
+        boxes[i++] = p.Drawing(0)->GetWorldBBox();
+    }
+    EXPECT_EQ(boxes[0].m_min, boxes[1].m_min);
+    EXPECT_EQ(boxes[0].m_max, boxes[1].m_max);
+    EXPECT_NEAR(boxes[1].m_min.x, (100 - 308.5) * 4.8, 1e-3);
+    EXPECT_NEAR(boxes[1].m_max.y, (250 - 394.5) * 4.8, 1e-3);
+}
+
+TEST(PDF_Import, an_inkscape_file_covers_what_poppler_draws_as_one_layer)
+{
+    // Inkscape 1.2 keeps its layers as plain groups in a PDF: with layers
+    // kept, the page is still one element.
+    const std::string pdf = CVN_TEST_DATA_DIR "/inkscape-two-layers.pdf";
+    CvnTestTemp temp;
+    Project p;
+    UT_String report;
+    ASSERT_TRUE(p.Import({pdf}, report, true));
+    EXPECT_TRUE(report.empty()) << report.utf8();
+    EXPECT_EQ(p.LevelNames(), "V;");
+    ExpectPagesMatchPoppler(p, pdf, 1, temp.stdPath());
+}
+
 TEST(PDF_Import, the_report_lists_exactly_the_features_the_file_uses)
 {
     CvnTestTemp temp;

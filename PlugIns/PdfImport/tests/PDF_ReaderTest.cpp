@@ -11,6 +11,7 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -69,6 +70,22 @@ TEST(PDF_Reader, paths_become_strokes_in_the_illustrator_mapping_about_the_page_
     EXPECT_EQ(factory.colours[std::size_t(curve.lineColour)].rgba.b, 255);
     EXPECT_TRUE(factory.features.empty());
     EXPECT_EQ(factory.pages[0].name, u"Page 1");
+}
+
+TEST(PDF_Reader, a_rotated_page_is_turned_upright_about_its_centre)
+{
+    // /Rotate 90 shows the page turned a quarter clockwise: its lower left
+    // corner comes to the upper left.
+    for (const auto& [rotate, x, y] : {std::tuple{0, -150, -100}, std::tuple{90, -100, 150}, std::tuple{-90, 100, -150},
+                                       std::tuple{180, 150, 100}}) {
+        MiniPdf pdf;
+        pdf.AddPage("", "0 0 m 10 0 l S", 300, 200, "/Rotate " + std::to_string(rotate));
+        PdfRecordingFactory factory;
+        ASSERT_EQ(ReadBytes(factory, pdf.Bytes()), 1) << rotate;
+        const auto& stroke = factory.pages.at(0).layers.at(0).strokes.at(0);
+        EXPECT_FLOAT_EQ(stroke.points[0].x, float(x * 4.8)) << rotate;
+        EXPECT_FLOAT_EQ(stroke.points[0].y, float(y * 4.8)) << rotate;
+    }
 }
 
 TEST(PDF_Reader, a_ring_by_the_non_zero_rule_keeps_the_ring_on_both_outlines_and_reports_the_hole)

@@ -137,12 +137,13 @@ int MiniPdf::AddStream(const std::string& dictionary, const std::string& data)
     return Add("<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream");
 }
 
-void MiniPdf::AddPage(const std::string& resources, const std::string& content, double width, double height)
+void MiniPdf::AddPage(const std::string& resources, const std::string& content, double width, double height,
+                      const std::string& extra)
 {
     const int contents = AddStream("", content);
     std::ostringstream page;
     page << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " << width << " " << height << "] /Resources "
-         << (resources.empty() ? "<< >>" : resources) << " /Contents " << contents << " 0 R >>";
+         << (resources.empty() ? "<< >>" : resources) << " /Contents " << contents << " 0 R " << extra << " >>";
     m_pages.push_back(Add(page.str()));
 }
 

@@ -30,7 +30,9 @@ public:
     // A stream object with the dictionary entries given (no /Length).
     int AddStream(const std::string& dictionary, const std::string& data);
     // A page of the media box with these resources and content.
-    void AddPage(const std::string& resources, const std::string& content, double width = 300, double height = 200);
+    // `extra`: more entries of the page dictionary.
+    void AddPage(const std::string& resources, const std::string& content, double width = 300, double height = 200,
+                 const std::string& extra = std::string());
     std::string Bytes() const;
     bool Write(const std::string& path) const;
 

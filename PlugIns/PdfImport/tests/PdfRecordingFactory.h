@@ -186,8 +186,8 @@ public:
     SDK_Palette* AddPalette(const char* name) override { return FindOrAddPalette(name); }
     SDK_ColorID* FindOrAddColor(SDK_Palette*, const SDK_RGBA_Base<unsigned char>& color) override
     {
-        const std::uint32_t key = std::uint32_t(color.r) | std::uint32_t(color.g) << 8 |
-                                  std::uint32_t(color.b) << 16 | std::uint32_t(color.a) << 24;
+        const std::uint32_t key = std::uint32_t(color.r) | std::uint32_t(color.g) << 8 | std::uint32_t(color.b) << 16
+                                  | std::uint32_t(color.a) << 24;
         auto known = m_solid.find(key);
         if (known != m_solid.end())
             return reinterpret_cast<SDK_ColorID*>(&m_ids[std::size_t(known->second)]);

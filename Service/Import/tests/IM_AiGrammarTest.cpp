@@ -168,6 +168,7 @@ TEST(IM_AiScanner, tokens_follow_the_longest_match_then_the_first_rule)
          "CONTOUR_COLOR NEW_PATH NEW_PATH CLOSE_PATH CLOSE_PATH CLOSE_PATH CLOSE_S CLOSE_S CURVE_TO_v CURVE_TO_v "
          "CURVE_TO_y CURVE_TO_y LINE_WIDTH"},
         {"joins, caps, miter and dash settings are skipped", "0 J 0 j 1 w 4 M []0 d\n", "FLOAT(1) LINE_WIDTH"},
+        {"and so after a fractional number, as converters write them", "1.0 i 0.0 J 1.0 w\n", "FLOAT(1) LINE_WIDTH"},
         {"text operators are recorded once each time they occur", "0 To\n1 0 0 1 10 20 Tp\n(abc) Tx\n",
          "PCHAR(abc) [Text] [Text] [Text]"},
         {"a raster object ends at its first end marker",

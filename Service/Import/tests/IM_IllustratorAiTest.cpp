@@ -20,9 +20,15 @@
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Utilities/RecordingMessageHandler.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -349,6 +355,95 @@ TEST(IM_IllustratorAi, ten_thousand_items_before_a_path_do_not_end_the_page_and_
     EXPECT_EQ(reader.GetCurves()[0].m_main.m_stroke->GetPointCount(), 65535u);
     EXPECT_EQ(reader.GetCurves()[1].m_main.m_stroke->GetPointCount(), 2u);
     EXPECT_EQ(reader.GetMessages(), std::vector<UT_String>{UT_String("Other")});
+}
+
+} // namespace IllustratorAiTests
+
+namespace IllustratorAiTests {
+
+TEST(IM_IllustratorAi, ghostscripts_converter_output_is_refused_and_its_body_under_a_version_8_header_parses)
+{
+    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+    QString converter;
+    for (const QString& lib : QDir(QStringLiteral("/usr/share/ghostscript")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (QFile::exists(QStringLiteral("/usr/share/ghostscript/") + lib + QStringLiteral("/lib/ps2ai.ps")))
+            converter = QStringLiteral("/usr/share/ghostscript/") + lib + QStringLiteral("/lib/ps2ai.ps");
+    if (gs.isEmpty() || converter.isEmpty())
+        GTEST_SKIP() << "Ghostscript and its ps2ai.ps (tools/setup.sh installs them) are needed";
+    CvnTestTemp temp;
+    const std::string source = temp.stdPath() + "/in.ps";
+    std::ofstream(source) << "%!PS\nnewpath 100 100 moveto 200 100 lineto 200 150 lineto 100 150 lineto closepath "
+                             "0 0 1 setrgbcolor fill\nnewpath 50 300 moveto 150 350 250 250 300 300 curveto "
+                             "0 setgray 3 setlinewidth stroke\nshowpage\n";
+    QProcess process;
+    process.start(gs, {QStringLiteral("-q"), QStringLiteral("-dNODISPLAY"), QStringLiteral("-dBATCH"),
+                       QStringLiteral("-dNOSAFER"), converter, QString::fromStdString(source)});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const std::string converted = process.readAllStandardOutput().toStdString();
+    ASSERT_NE(converted.find("%%EndSetup"), std::string::npos) << converted;
+
+    {
+        Project p;
+        const std::vector<PL_FileSpec> files{Write(temp, "f.ai", converted)};
+        RecordingMessageHandler handler;
+        IM_IllustratorAi reader(p.At(0), files, p.project.get());
+        EXPECT_EQ(reader.Import(true, nullptr, false), 0);
+        EXPECT_EQ(Texts(handler),
+                  std::vector<std::string>{"The file f.ai is not an Illustrator or Freehand file.\n[E1224]"});
+    }
+
+    // The body between the setup and the trailer, under a header of ours.
+    const std::size_t from = converted.find("%%EndSetup\n") + 11;
+    const std::size_t to = converted.find("%%Note:");
+    ASSERT_LT(from, to);
+    Project p;
+    IM_IllustratorAi reader(p.At(0), {}, p.project.get());
+    const std::string page = std::string("%!PS-Adobe-3.0\n%%Creator: Adobe Illustrator(R) 8.0\n%%EndSetup\n") +
+                             "%AI5_BeginLayer\n0 1 1 1 0 0 0 79 128 255 Lb\n" + converted.substr(from, to - from) +
+                             "LB\n%AI5_EndLayer--\n%%PageTrailer\n%%Trailer\n";
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(fmemopen(const_cast<char*>(page.data()), page.size(), "r"),
+                                                           &std::fclose);
+    ASSERT_TRUE(stream);
+    std::fseek(stream.get(), long(page.find("%AI5_BeginLayer")), SEEK_SET);
+    IM_AiScanner scanner(stream.get(), false, &reader);
+    ASSERT_EQ(IM_AiParse(scanner, reader), kAiAccepted);
+    const auto& curves = reader.GetCurves();
+    ASSERT_EQ(curves.size(), 2u);
+    const GR_StrokeData& square = *curves[0].m_main.m_stroke;
+    EXPECT_EQ(square.GetPoint(0), GR_Point2d(float((100 - 308.5) * 4.8), float((100 - 394.5) * 4.8)));
+    EXPECT_EQ(square.GetPoint(2), GR_Point2d(float((200 - 308.5) * 4.8), float((150 - 394.5) * 4.8)));
+    ASSERT_TRUE(square.GetFirstColor()) << "the filled square";
+    const GR_StrokeData& curve = *curves[1].m_main.m_stroke;
+    ASSERT_EQ(curve.GetPointCount(), 4u) << "one cubic";
+    EXPECT_EQ(curve.GetPoint(3), GR_Point2d(float((300 - 308.5) * 4.8), float((300 - 394.5) * 4.8)));
+}
+
+TEST(IM_IllustratorAi, every_truncation_of_two_fixtures_is_refused_whole_or_imported)
+{
+    for (const char* name : {"v7-colours.ai", "v8-gradient.ai"}) {
+        std::ifstream in(kData + name, std::ios::binary);
+        const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(whole.size(), 400u) << name;
+        CvnTestTemp temp;
+        Project p;
+        const std::string d0 = p.State();
+        UT_UndoRedoManager& undo = *p.project->GetUndoRedoManager();
+        for (std::size_t n = 0; n <= whole.size(); ++n) {
+            const std::vector<PL_FileSpec> files{Write(temp, "cut.ai", whole.substr(0, n))};
+            RecordingMessageHandler handler;
+            IM_IllustratorAi reader(p.At(0), files, p.project.get());
+            const int imported = reader.Import(true, nullptr, false);
+            if (imported == 0) {
+                ASSERT_EQ(p.State(), d0) << name << " cut at " << n << ": a refusal leaves nothing";
+                ASSERT_FALSE(handler.shown.empty()) << name << " cut at " << n << ": and says why";
+            } else {
+                ASSERT_NE(p.DrawingAt(0), nullptr) << name << " cut at " << n;
+                ASSERT_TRUE(undo.Undo());
+                ASSERT_EQ(p.State(), d0) << name << " cut at " << n << ": one undo takes it back";
+            }
+            undo.ClearAll();
+        }
+    }
 }
 
 } // namespace IllustratorAiTests

@@ -1161,15 +1161,16 @@ TEST_F(ExposureSheetImportsTest, import_images_takes_an_illustrator_file_and_a_p
 
 TEST_F(ExposureSheetImportsTest, drawing_files_from_a_layered_pdf_show_in_the_drawing_view_and_undo_whole)
 {
-    // Import > Drawing Files... with the layered PDF into a vector cell: the
-    // page is one drawing there, the drawing view shows its blue band, and
-    // one undo takes it back.
+    // Import > Drawing Files... with the layered PDF and Inkscape's PDF into
+    // a vector cell: each page is one drawing in successive cells, the
+    // drawing view shows the first one's blue band, and one undo takes both
+    // back.
     Trigger("addVectorElement");
     const int vector = CurrentColumn();
     ClickCell(0, vector);
     undo->ClearAll();
     const std::string before = SceneTests::Digest(*set);
-    Choose({TwoLayerPdf()});
+    Choose({TwoLayerPdf(), QStringLiteral(CVN_SOURCE_ROOT "/PlugIns/PdfImport/tests/data/inkscape-two-layers.pdf")});
     ShellBoxes boxes;
     Trigger("importImageFromPlugin");
     auto* level = dynamic_cast<AS_DrawingLevelObj*>(ColumnLevel(vector));
@@ -1178,7 +1179,12 @@ TEST_F(ExposureSheetImportsTest, drawing_files_from_a_layered_pdf_show_in_the_dr
     ASSERT_NE(cell, nullptr);
     auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
     ASSERT_NE(drawing, nullptr);
-    EXPECT_EQ(drawing->GetLayerCount(), 3u) << "a layer of the drawing for each of the three painted paths";
+    AS_DopeSheetDrawingObj* next = level->GetDrawing(1u);
+    ASSERT_NE(next, nullptr) << "the other file's page in the next cell";
+    auto* other = dynamic_cast<GR_VectorDrawingObj*>(next->GetDrawingObj());
+    ASSERT_NE(other, nullptr);
+    // A layer of the drawing for each painted path: three in ours, four in Inkscape's.
+    EXPECT_EQ((std::set<unsigned>{drawing->GetLayerCount(), other->GetLayerCount()}), (std::set<unsigned>{3u, 4u}));
     ClickCell(0, vector);
     QCoreApplication::processEvents();
     CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
@@ -1221,4 +1227,35 @@ TEST_F(ExposureSheetImportsTest, the_timeline_import_with_layers_kept_makes_one_
     Trigger("editUndo");
     EXPECT_EQ(SceneTests::Digest(*set), before);
     EXPECT_EQ(Columns(), columns);
+}
+
+TEST_F(ExposureSheetImportsTest, a_damaged_pdf_is_refused_in_our_words_and_leaves_nothing_undoable_behind)
+{
+    // Import Images with a PDF that ends before any object: the box names
+    // the file and says it could not be read; whatever element the import
+    // made for it, one undo (or none needed) leaves the scene as it was.
+    Trigger("addImageElement");
+    ClickCell(0, CurrentColumn());
+    undo->ClearAll();
+    const std::string before = SceneTests::Digest(*set);
+    const QString broken = files.file(QStringLiteral("broken.pdf"));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.7\nthis file ends before any object\n");
+    }
+    Choose({broken});
+    ShellBoxes boxes;
+    Trigger("dopesheetImportImages");
+    bool said = false;
+    for (const ShellBoxes::Box& box : boxes.shown)
+        said = said || (box.text.ToQString().contains(QStringLiteral("broken.pdf")) &&
+                        box.text.ToQString().contains(QStringLiteral("could not be read")));
+    EXPECT_TRUE(said) << (boxes.shown.empty() ? std::string("no box") : boxes.shown.front().text.utf8());
+    EXPECT_EQ(ColumnsWithDrawings(scene), 0);
+    if (SceneTests::Digest(*set) != before) {
+        EXPECT_EQ(undo->GetUndoCount(), 1u) << "the empty element is one undo step";
+        Trigger("editUndo");
+    }
+    EXPECT_EQ(SceneTests::Digest(*set), before);
 }
