@@ -328,9 +328,10 @@ static QByteArray FetchLocal(const QUrl& url)
     return answer + socket.readAll();
 }
 
-TEST_F(ExportCommandsTest, a_one_frame_quick_swf_is_written_and_shown_in_the_browser_page)
+// Quick SWF Preview of frame 1 alone; the addresses the program asked the
+// desktop to open.
+static QList<QUrl> QuickSwfPreviewOfFrameOne()
 {
-    ExposeFirstVectorDrawing(set, 3);
     SPO_SettingsMgr* settings = ExportApp()->GetWorkingDocument()->GetSPOSettingMgr();
     settings->SetPlaybackFreeRange(true);
     settings->SetPlaybackStartFrame(1);
@@ -343,6 +344,13 @@ TEST_F(ExportCommandsTest, a_one_frame_quick_swf_is_written_and_shown_in_the_bro
     ExportApp()->OnQuickFlashExport();
     PLD_Opener::SetHandlerForTesting(previous);
     settings->SetPlaybackFreeRange(false);
+    return opened;
+}
+
+TEST_F(ExportCommandsTest, a_one_frame_quick_swf_is_written_and_shown_in_the_browser_page)
+{
+    ExposeFirstVectorDrawing(set, 3);
+    const QList<QUrl> opened = QuickSwfPreviewOfFrameOne();
     EXPECT_FALSE(ExportApp()->IsExportInProgress());
 
     QFile movie(MMX_SwfPlaybackDlg::GetPreviewFileSpec().GetFilePath().ToQString());
@@ -1023,18 +1031,7 @@ TEST_F(ExportCommandsTest, the_independent_player_draws_a_red_quick_swf_from_the
     GR_VectorDrawingObj* whole = SceneTests::NewDrawing();
     SceneTests::AddFilledBox(*whole, GR_Box2d(GR_Point2d(-40000, -40000), GR_Point2d(40000, 40000)), red);
     SceneTests::AddDrawnLevel(*scene, UT_String("Red"), whole, 0.0, 3);
-    SPO_SettingsMgr* settings = ExportApp()->GetWorkingDocument()->GetSPOSettingMgr();
-    settings->SetPlaybackFreeRange(true);
-    settings->SetPlaybackStartFrame(1);
-    settings->SetPlaybackEndFrame(1);
-    QList<QUrl> opened;
-    const PLD_Opener::Handler previous = PLD_Opener::SetHandlerForTesting([&](const QUrl& url) {
-        opened << url;
-        return true;
-    });
-    ExportApp()->OnQuickFlashExport();
-    PLD_Opener::SetHandlerForTesting(previous);
-    settings->SetPlaybackFreeRange(false);
+    const QList<QUrl> opened = QuickSwfPreviewOfFrameOne();
     ASSERT_EQ(opened.size(), 1);
     ASSERT_EQ(opened[0].host(), QStringLiteral("127.0.0.1"));
 
