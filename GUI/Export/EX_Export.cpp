@@ -7,6 +7,7 @@
 #include "GUI/Export/EX_WebExporter.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/GUT_FileDialog.h"
+#include "GUI/Windows/QUI_AppServices.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Export/EX_ComicsExporter.h"
@@ -196,6 +197,18 @@ void EX_Export::DoUserExport(CAnimationSetObj* set, VL_DrawingView* view, PL_Fil
         if (result == 0 || dialog->IsHidden())
             return;
     }
+}
+
+UT_String EX_Export::AskSaveFileName(const PL_FileSpec& current, const UT_String& caption)
+{
+    QUI_AppServices* services = QUI_AppServices::Get();
+    QWidget* main = services ? services->GetMainWindow() : nullptr;
+    if (main)
+        main->setEnabled(false);
+    const UT_String chosen = GUT_FileDialog::GetSaveFileName(current.GetFilePath(), caption, nullptr);
+    if (main)
+        main->setEnabled(true);
+    return chosen;
 }
 
 int EX_Export::ProgressFrames(const AS_SceneExportIterator& frames, int exporterFrames)

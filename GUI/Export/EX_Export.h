@@ -59,6 +59,9 @@ public:
     // when it exports them (a fade its three lengths, any other kind twice
     // its first).
     static int ProgressFrames(const AS_SceneExportIterator& frames, int exporterFrames);
+    // The export dialogs' Browse: the save dialog with that caption over the
+    // current file, the main window disabled meanwhile; empty when cancelled.
+    static UT_String AskSaveFileName(const PL_FileSpec& current, const UT_String& caption);
     // The upload limits of the two services; an empty text when the movie
     // passes, else the warning.
     static UT_String VideoSharingLimit(unsigned long long bytes, double seconds);

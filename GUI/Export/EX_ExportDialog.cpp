@@ -2,7 +2,7 @@
 
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
-#include "GUI/Windows/GUT_FileDialog.h"
+#include "GUI/Export/EX_Export.h"
 #include "GUI/Windows/QUI_AppServices.h"
 #include "Service/Export/EX_FlashExporter.h"
 #include "Service/Export/EX_QuickTimeExporter.h"
@@ -423,13 +423,7 @@ void EX_ExportDialog::UpdateInterface()
 
 void EX_ExportDialog::OnBrowse()
 {
-    QUI_AppServices* services = QUI_AppServices::Get();
-    QWidget* main = services ? services->GetMainWindow() : nullptr;
-    if (main)
-        main->setEnabled(false);
-    const UT_String chosen = GUT_FileDialog::GetSaveFileName(fileSpec.GetFilePath(), UT_String(DialogTr("Save As")), nullptr);
-    if (main)
-        main->setEnabled(true);
+    const UT_String chosen = EX_Export::AskSaveFileName(fileSpec, UT_String(DialogTr("Save As")));
     if (chosen.empty())
         return;
     fileSpec = PL_FileSpec(chosen);

@@ -3,7 +3,7 @@
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
-#include "GUI/Windows/GUT_FileDialog.h"
+#include "GUI/Export/EX_Export.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/Windows/QUI_AppServices.h"
 #include "Platform/Printing/PLPT_PrintSystem.h"
@@ -438,14 +438,7 @@ void EX_ExportPrinterDlg::SetUserPath()
 
 void EX_ExportPrinterDlg::OnBrowse()
 {
-    QUI_AppServices* services = QUI_AppServices::Get();
-    QWidget* main = services ? services->GetMainWindow() : nullptr;
-    if (main)
-        main->setEnabled(false);
-    const UT_String chosen =
-        GUT_FileDialog::GetSaveFileName(m_outputFile.GetFilePath(), UT_String(PrintTr("Save As")), nullptr);
-    if (main)
-        main->setEnabled(true);
+    const UT_String chosen = EX_Export::AskSaveFileName(m_outputFile, UT_String(PrintTr("Save As")));
     if (chosen.empty())
         return;
     m_outputFile = PL_FileSpec(chosen);

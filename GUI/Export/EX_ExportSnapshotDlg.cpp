@@ -1,7 +1,7 @@
 #include "GUI/Export/EX_ExportSnapshotDlg.h"
 
 #include "GUI/Resources/PR_Preferences.h"
-#include "GUI/Windows/GUT_FileDialog.h"
+#include "GUI/Export/EX_Export.h"
 #include "GUI/Windows/QUI_AppServices.h"
 #include "Service/Export/EX_SnapshotExporter.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -89,14 +89,7 @@ void EX_ExportSnapshotDlg::filenameChanged()
 
 void EX_ExportSnapshotDlg::OnBrowse()
 {
-    QUI_AppServices* services = QUI_AppServices::Get();
-    QWidget* main = services ? services->GetMainWindow() : nullptr;
-    if (main)
-        main->setEnabled(false);
-    const UT_String chosen =
-        GUT_FileDialog::GetSaveFileName(m_outputFile.GetFilePath(), UT_String(SnapTr("Save As")), nullptr);
-    if (main)
-        main->setEnabled(true);
+    const UT_String chosen = EX_Export::AskSaveFileName(m_outputFile, UT_String(SnapTr("Save As")));
     if (chosen.empty())
         return;
     m_outputFile = PL_FileSpec(chosen);

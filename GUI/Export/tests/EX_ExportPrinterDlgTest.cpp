@@ -2,6 +2,7 @@
 // choices that fall back, the booklet and the layout handed to the printer
 // exporter, the refusals, and the remembered choices.
 #include "GUI/Export/EX_ExportPrinterDlg.h"
+#include "GUI/Export/tests/ExportTestSupport.h"
 
 #include "GUI/Export/EX_Export.h"
 
@@ -37,53 +38,9 @@
 
 namespace {
 
-struct PrintDocument : QUI_DocumentInterface
-{
-    explicit PrintDocument(CAnimationSetObj* set)
-        : QUI_DocumentInterface(nullptr)
-        , project(set)
-        , settings(set)
-    {}
-    void InitDocument() override {}
-    void InitDocument(const PL_FileSpec&, bool) override {}
-    void InitConverterNewProject(CAnimationSetObj*) override {}
-    CAnimationSetObj* GetAnimationSet() override { return project; }
-    const CAnimationSetObj* GetAnimationSet() const override { return project; }
-    SPO_SettingsMgr* GetSPOSettingMgr() override { return &settings; }
-    bool DoFileSave(bool, bool, bool) override { return false; }
-    UT_String CloneWorkingDir() override { return {}; }
-    bool CanCloseDocument(bool) override { return true; }
-    bool IsDocumentDirty() const override { return false; }
-    PL_FileSpec GetWorkingFolder() override { return {}; }
-
-    CAnimationSetObj* project;
-    SPO_SettingsMgr settings;
-};
-
-struct PrintServices : QUI_AppServices
-{
-    UI_Accelerators* GetAccelerators() const override { return nullptr; }
-    QUI_DocumentInterface* GetWorkingDoc() const override { return document; }
-    QUI_LayoutManagerInterface* GetLayoutManager() const override { return nullptr; }
-    QUI_DocumentInterface* document = nullptr;
-};
-
-struct PrintAnswers : UT_MessageHandler
-{
-    int HandleMessage(MessageType type, const UT_String& title, const UT_String& text, const UT_String& button1,
-                      const UT_String&, const UT_String&) override
-    {
-        shown.push_back({type, title, text, button1});
-        if (answers.empty())
-            return 1;
-        const int answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    std::vector<RecordingMessageHandler::Shown> shown;
-    std::deque<int> answers;
-    UT_MsgHandlerSetter setter{this};
-};
+using ExportTests::AnsweringMessages;
+using ExportTests::TestDocument;
+using ExportTests::TestServices;
 
 // A comic-page exporter offering the booklet formats.
 class BookletExporter : public EX_ComicPageExporter
@@ -131,7 +88,7 @@ protected:
         project = SceneTests::BuildProject("scene Main\n"
                                            "vector Walk: A A B B C C D D E E\n");
         CAnimationSetObj::s_pAS = project.get();
-        document = std::make_unique<PrintDocument>(project.get());
+        document = std::make_unique<TestDocument>(project.get());
         services.document = document.get();
         QUI_AppServices::Install(&services);
     }
@@ -177,8 +134,8 @@ protected:
 
     CvnTestPrinters printers{temp.path()};
     std::unique_ptr<CAnimationSetObj> project;
-    std::unique_ptr<PrintDocument> document;
-    PrintServices services;
+    std::unique_ptr<TestDocument> document;
+    TestServices services;
     EX_ExportPrinterDlg::ExporterList exporters;
 };
 
@@ -315,7 +272,7 @@ TEST_F(ExportPrinterDlgTest, the_booklet_disables_the_file_and_asks_for_format_1
 
 TEST_F(ExportPrinterDlgTest, a_print_file_must_be_in_a_folder_and_replacing_asks_first)
 {
-    PrintAnswers answers;
+    AnsweringMessages answers;
     std::unique_ptr<EX_ExportPrinterDlg> dialog = Open();
     Find<QCheckBox>(*dialog, "printToFile")->setChecked(true);
     Find<QCheckBox>(*dialog, "asPdf")->setChecked(true);
