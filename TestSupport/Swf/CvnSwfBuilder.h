@@ -547,4 +547,21 @@ inline Bytes Movie(const Header& h, const std::vector<Bytes>& tags, bool compres
     return file;
 }
 
+// Three frames: a red square moving right 1000 twips a frame, and a blue
+// one that stays, half transparent in the second frame.
+inline Bytes TwoSquaresMovie()
+{
+    const Matrix at0 = Translate(0, 0), at1 = Translate(1000, 0), at2 = Translate(2000, 0);
+    const Matrix still = Translate(6000, 4000);
+    Cxform half;
+    half.mult = true;
+    half.ma = 128;
+    Header h;
+    h.frames = 3;
+    return Movie(h, {SolidRectShape(1, 0, 0, 1000, 1000, 0xFF0000FF), SolidRectShape(2, 0, 0, 800, 800, 0x0000FFFF),
+                     PlaceObject2(1, 1, &at0), PlaceObject2(2, 2, &still), ShowFrame(),
+                     PlaceObject2(1, -1, &at1, nullptr, true), PlaceObject2(2, -1, nullptr, &half, true), ShowFrame(),
+                     PlaceObject2(1, -1, &at2, nullptr, true), ShowFrame(), End()});
+}
+
 } // namespace CvnSwf

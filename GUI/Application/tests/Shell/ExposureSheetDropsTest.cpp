@@ -482,21 +482,9 @@ TEST_F(ExposureSheetDropsTest, a_template_and_a_picture_from_the_library_drop_on
 
 TEST_F(ExposureSheetDropsTest, a_swf_movie_from_the_library_dropped_past_the_columns_becomes_its_levels_in_one_step)
 {
-    using namespace CvnSwf;
     // A red square moving right over three frames and a blue one that
     // stays, half transparent in the second frame.
-    const Matrix at0 = Translate(0, 0), at1 = Translate(1000, 0), at2 = Translate(2000, 0);
-    const Matrix still = Translate(6000, 4000);
-    Cxform half;
-    half.mult = true;
-    half.ma = 128;
-    Header h;
-    h.frames = 3;
-    const Bytes movie = Movie(h, {SolidRectShape(1, 0, 0, 1000, 1000, 0xFF0000FF),
-                                  SolidRectShape(2, 0, 0, 800, 800, 0x0000FFFF), PlaceObject2(1, 1, &at0),
-                                  PlaceObject2(2, 2, &still), ShowFrame(), PlaceObject2(1, -1, &at1, nullptr, true),
-                                  PlaceObject2(2, -1, nullptr, &half, true), ShowFrame(),
-                                  PlaceObject2(1, -1, &at2, nullptr, true), ShowFrame(), End()});
+    const CvnSwf::Bytes movie = CvnSwf::TwoSquaresMovie();
     const QString path = files.file(QStringLiteral("walk.swf"));
     {
         QFile file(path);

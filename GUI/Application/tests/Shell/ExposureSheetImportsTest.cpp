@@ -850,20 +850,9 @@ TEST_F(ExposureSheetImportsTest, import_files_asks_the_movie_and_image_options_a
 TEST_F(ExposureSheetImportsTest, file_import_of_a_swf_movie_builds_its_levels_and_undoes_in_one_step)
 {
     using namespace CvnSwf;
-    // Two squares: a red one that moves right over three frames, and a
-    // blue one that stays, half transparent in the second frame.
-    const Matrix at0 = Translate(0, 0), at1 = Translate(1000, 0), at2 = Translate(2000, 0);
-    const Matrix still = Translate(6000, 4000);
-    Cxform half;
-    half.mult = true;
-    half.ma = 128;
-    Header h;
-    h.frames = 3;
-    const Bytes movie = Movie(h, {SolidRectShape(1, 0, 0, 1000, 1000, 0xFF0000FF),
-                                  SolidRectShape(2, 0, 0, 800, 800, 0x0000FFFF), PlaceObject2(1, 1, &at0),
-                                  PlaceObject2(2, 2, &still), ShowFrame(), PlaceObject2(1, -1, &at1, nullptr, true),
-                                  PlaceObject2(2, -1, nullptr, &half, true), ShowFrame(),
-                                  PlaceObject2(1, -1, &at2, nullptr, true), ShowFrame(), End()});
+    // A red square moving right over three frames and a blue one that
+    // stays, half transparent in the second frame.
+    const Bytes movie = TwoSquaresMovie();
     const QString path = files.file(QStringLiteral("walk.swf"));
     {
         QFile file(path);
@@ -904,6 +893,7 @@ TEST_F(ExposureSheetImportsTest, file_import_of_a_swf_movie_builds_its_levels_an
     EXPECT_EQ(scene->GetPalList()->GetPaletteCount(), palettes);
 
     // A protected movie is refused with the program's word, and nothing changes.
+    const Matrix at0 = Translate(0, 0);
     Header locked;
     const Bytes lockedMovie =
         Movie(locked, {Tag(24, {}), SolidRectShape(1, 0, 0, 1000, 1000, 0xFF0000FF), PlaceObject2(1, 1, &at0),
