@@ -310,8 +310,12 @@ bool IC_ConnectionInternal::prepareQuery(int url)
     ubiquityURL = url == MobileUrl ? mobile : desktop;
     std::vector<PLC_Cloud::Entry> entries;
     QCoreApplication* application = QCoreApplication::instance();
-    if (desktop.empty() || mobile.empty() || !application ||
-        !PLC_Cloud::SearchContainers([this](const std::string& name) { return m_pattern.Matches(name); }, entries)) {
+    // One exact name needs no reading of the folders.
+    const std::string* whole = m_pattern.WholeName();
+    const bool searched =
+        whole ? PLC_Cloud::SearchContainers(*whole, entries)
+              : PLC_Cloud::SearchContainers([this](const std::string& name) { return m_pattern.Matches(name); }, entries);
+    if (desktop.empty() || mobile.empty() || !application || !searched) {
         Answer([](IC_ConnectionInterface* answer) { answer->ICloudDisable(); });
         return false;
     }
@@ -326,8 +330,14 @@ bool IC_ConnectionInternal::prepareQuery(int url)
 
 void IC_ConnectionInternal::prepareLocalQuery(const std::string& folder)
 {
-    std::vector<IC_Found> found = Found(
-        PLC_Cloud::ListFolder(folder, [this](const std::string& name) { return m_pattern.Matches(name); }));
+    std::vector<IC_Found> found;
+    if (const std::string* whole = m_pattern.WholeName()) {
+        PLC_Cloud::Entry entry;
+        if (PLC_Cloud::FindInFolder(folder, *whole, entry))
+            found.push_back({entry.name, entry.path, entry.modified, entry.hasModified});
+    } else {
+        found = Found(PLC_Cloud::ListFolder(folder, [this](const std::string& name) { return m_pattern.Matches(name); }));
+    }
     switch (nextAction) {
     case Save:
         return doSaveLocal(found);

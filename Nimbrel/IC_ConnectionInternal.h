@@ -27,6 +27,8 @@ public:
     static IC_NamePattern Endings(const std::string& types);
 
     bool Matches(const std::string& name) const;
+    // The one name a whole-name pattern matches; null for endings.
+    const std::string* WholeName() const { return m_whole && !m_texts.empty() ? &m_texts.front() : nullptr; }
 
 private:
     bool m_whole = true;

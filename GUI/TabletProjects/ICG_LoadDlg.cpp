@@ -76,6 +76,11 @@ ICG_LoadDlg::ICG_LoadDlg(QWidget* parent)
         m_model = qobject_cast<QStandardItemModel*>(m_listView->model());
         if (!m_model)
             m_model = new QStandardItemModel(0, 1, this);
+        const auto moved = [this] { m_rowsIndexed = false; };
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, moved);
+        connect(m_model, &QAbstractItemModel::rowsRemoved, this, moved);
+        connect(m_model, &QAbstractItemModel::layoutChanged, this, moved);
+        connect(m_model, &QAbstractItemModel::modelReset, this, moved);
     }
     UpdateButtonStates();
 }
@@ -114,8 +119,10 @@ void ICG_LoadDlg::ICloudDisable()
 
 QStandardItem* ICG_LoadDlg::NewItem(const QString& fileName, bool onCloud) const
 {
+    if (m_placeholder.isNull())
+        m_placeholder = QIcon(QPixmap::fromImage(RM_RenderResource::RM_LoadImage(UT_String("AppIconPng.png"), true)));
     auto* item = new QStandardItem(ICG_FileUtil::RemoveExtension(fileName));
-    item->setIcon(QIcon(QPixmap::fromImage(RM_RenderResource::RM_LoadImage(UT_String("AppIconPng.png"), true))));
+    item->setIcon(m_placeholder);
     item->setFont(ItemFont());
     item->setData(CreateItemData(fileName, onCloud), Qt::UserRole);
     return item;
@@ -126,6 +133,7 @@ void ICG_LoadDlg::SetList(const std::vector<std::string>& names, bool onCloud)
     if (!m_model || !m_listView)
         return;
     m_fileNames.insert(m_fileNames.end(), names.begin(), names.end());
+    IndexNames();
     for (const std::string& name : names) {
         const QString text = QString::fromStdString(name);
         if (ICG_FileUtil::IsFromMac(text) && HasConterpart(text))
@@ -208,15 +216,51 @@ QVariant ICG_LoadDlg::CreateItemData(QString fileName, bool onCloud)
 
 bool ICG_LoadDlg::HasConterpart(const QString& name) const
 {
-    const bool desktop = ICG_FileUtil::IsFromMac(name);
     const QString base = ICG_FileUtil::RemoveExtension(name);
+    return ICG_FileUtil::IsFromMac(name) ? m_tabletBases.contains(base) : m_desktopBases.contains(base);
+}
+
+void ICG_LoadDlg::IndexNames()
+{
+    m_desktopBases.clear();
+    m_tabletBases.clear();
     for (const std::string& listed : m_fileNames) {
-        const QString other = QString::fromStdString(listed);
-        const bool otherKind = desktop ? ICG_FileUtil::IsFromIpad(other) : ICG_FileUtil::IsFromMac(other);
-        if (otherKind && ICG_FileUtil::RemoveExtension(other) == base)
-            return true;
+        const QString name = QString::fromStdString(listed);
+        if (ICG_FileUtil::IsFromMac(name))
+            m_desktopBases.insert(ICG_FileUtil::RemoveExtension(name));
+        else if (ICG_FileUtil::IsFromIpad(name))
+            m_tabletBases.insert(ICG_FileUtil::RemoveExtension(name));
     }
-    return false;
+}
+
+void ICG_LoadDlg::IndexRows()
+{
+    m_rowByName.clear();
+    m_rowByBase.clear();
+    for (int row = 0; m_model && row < m_model->rowCount(); ++row) {
+        QStandardItem* item = m_model->item(row, 0);
+        const QString name = item->data(Qt::UserRole).toStringList().value(0);
+        if (!m_rowByName.contains(name))
+            m_rowByName.insert(name, item);
+        const QString base = ICG_FileUtil::RemoveExtension(name);
+        if (!m_rowByBase.contains(base))
+            m_rowByBase.insert(base, item);
+    }
+    m_rowsIndexed = true;
+}
+
+QStandardItem* ICG_LoadDlg::FirstWithName(const QString& name)
+{
+    if (!m_rowsIndexed)
+        IndexRows();
+    return m_rowByName.value(name);
+}
+
+QStandardItem* ICG_LoadDlg::FirstWithBase(const QString& base)
+{
+    if (!m_rowsIndexed)
+        IndexRows();
+    return m_rowByBase.value(base);
 }
 
 QString ICG_LoadDlg::Counterpart(const QString& name)
@@ -385,6 +429,7 @@ void ICG_LoadDlg::RefreshListItem(QStandardItem* item, const QString& newBase, c
     fresh->setFont(ItemFont());
     fresh->setData(CreateItemData(newName, onCloud), Qt::UserRole);
     m_model->setItem(row, 0, fresh);
+    m_rowsIndexed = false;
 }
 
 void ICG_LoadDlg::RenameFile(const QString& oldName, const QString& newName, bool onCloud)
@@ -392,11 +437,7 @@ void ICG_LoadDlg::RenameFile(const QString& oldName, const QString& newName, boo
     emit renameRequested(oldName, newName, onCloud);
     emit renameRequested(oldName + ICG_FileUtil::THUMB_EXT, newName + ICG_FileUtil::THUMB_EXT, onCloud);
     const QString oldBase = ICG_FileUtil::RemoveExtension(oldName);
-    bool desktopListed = false;
-    for (const std::string& listed : m_fileNames) {
-        const QString other = QString::fromStdString(listed);
-        desktopListed |= ICG_FileUtil::IsFromMac(other) && ICG_FileUtil::RemoveExtension(other) == oldBase;
-    }
+    const bool desktopListed = m_desktopBases.contains(oldBase);
     if (!desktopListed || ICG_FileUtil::IsFromMac(oldName))
         return;
     const QString newBase = ICG_FileUtil::RemoveExtension(newName);
@@ -418,6 +459,7 @@ void ICG_LoadDlg::RenameInList(const QString& oldName, const QString& newName)
         else if (listed == oldOther)
             listed = newOther;
     }
+    IndexNames();
 }
 
 void ICG_LoadDlg::LeaveRenaming()
@@ -480,25 +522,16 @@ void ICG_LoadDlg::SetStatus(const std::string& name, double time)
 
 void ICG_LoadDlg::UpdateItemIconFromStatus(const QString& name)
 {
-    if (!m_model)
-        return;
-    const QString base = ICG_FileUtil::RemoveExtension(name);
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        QStandardItem* item = m_model->item(row, 0);
-        if (ICG_FileUtil::RemoveExtension(item->data(Qt::UserRole).toStringList().value(0)) == base)
-            return UpdateItemIcon(item, nullptr);
-    }
+    if (QStandardItem* item = FirstWithBase(ICG_FileUtil::RemoveExtension(name)))
+        UpdateItemIcon(item, nullptr);
 }
 
 void ICG_LoadDlg::UpdateThumbnail(QPixmap thumbnail, const QString& name)
 {
-    if (!m_model || (ICG_FileUtil::IsFromMac(name) && HasConterpart(name)))
+    if (ICG_FileUtil::IsFromMac(name) && HasConterpart(name))
         return;
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        QStandardItem* item = m_model->item(row, 0);
-        if (item->data(Qt::UserRole).toStringList().value(0) == name)
-            return UpdateItemIcon(item, &thumbnail);
-    }
+    if (QStandardItem* item = FirstWithName(name))
+        UpdateItemIcon(item, &thumbnail);
 }
 
 void ICG_LoadDlg::UpdateItemIcon(QStandardItem* item, QPixmap* thumbnail)
@@ -507,8 +540,10 @@ void ICG_LoadDlg::UpdateItemIcon(QStandardItem* item, QPixmap* thumbnail)
         return;
     const QPixmap picture = thumbnail ? *thumbnail : item->icon().pixmap(200, 200);
     const bool onCloud = GetIsOnCloudFromItemData(item->data(Qt::UserRole));
-    const QPixmap frame =
-        QPixmap::fromImage(RM_RenderResource::RM_LoadImage(UT_String(onCloud ? kCloudFrame : kLocalFrame), true));
+    // Looked up once a dialog: finding a resource walks the skin folders.
+    QPixmap& frame = onCloud ? m_cloudFrame : m_localFrame;
+    if (frame.isNull())
+        frame = QPixmap::fromImage(RM_RenderResource::RM_LoadImage(UT_String(onCloud ? kCloudFrame : kLocalFrame), true));
     // A new icon is no edit of the name.
     m_settingIcon = true;
     item->setIcon(QIcon(CompositeStatusAndThumbnail(picture, frame)));

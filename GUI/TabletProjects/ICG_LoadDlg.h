@@ -14,6 +14,9 @@
 #include "GUI/Widgets/UI_DialogController.h"
 #include "Nimbrel/IC.h"
 
+#include <QHash>
+#include <QIcon>
+#include <QSet>
 #include <QPixmap>
 #include <QString>
 #include <QVariant>
@@ -101,6 +104,12 @@ private:
     static QString Counterpart(const QString& name);
     void LeaveRenaming();
     void ConnectItemChanged();
+    // The first row's item of that file name, or of a file name with that
+    // base (the part before the first '.'); null when none.
+    QStandardItem* FirstWithName(const QString& name);
+    QStandardItem* FirstWithBase(const QString& base);
+    void IndexRows();
+    void IndexNames();
 
     QListView* m_listView = nullptr;
     QStandardItemModel* m_model = nullptr;
@@ -115,6 +124,16 @@ private:
     std::vector<std::string> m_fileNames;
     std::unique_ptr<ICG_ThumbLoader> m_thumbLoader;
     std::map<std::string, double> m_status;
+    // Lookups rebuilt when the rows or the names change: with a thousand
+    // projects, each thumbnail answer would otherwise walk every row.
+    QHash<QString, QStandardItem*> m_rowByName;
+    QHash<QString, QStandardItem*> m_rowByBase;
+    bool m_rowsIndexed = false;
+    QSet<QString> m_desktopBases;
+    QSet<QString> m_tabletBases;
+    mutable QIcon m_placeholder;
+    QPixmap m_cloudFrame;
+    QPixmap m_localFrame;
     bool m_renaming = false;
     bool m_settingIcon = false;
     bool m_cloudWarned = false;

@@ -45,22 +45,16 @@ public:
             close(m_inotify);
     }
 
-    std::vector<PLC_Cloud::Entry> Of(const std::string& folder)
+    void Of(const std::string& folder, const PLC_Cloud::NameTest& keep, std::vector<PLC_Cloud::Entry>& found)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         ReadEvents();
-        auto kept = m_folders.find(folder);
-        if (kept != m_folders.end() && !kept->second.stale)
-            return kept->second.entries;
         Folder& entry = m_folders[folder];
-        if (entry.watch < 0 && m_inotify >= 0)
-            entry.watch = inotify_add_watch(m_inotify, folder.c_str(),
-                                            IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE |
-                                                IN_ATTRIB | IN_MODIFY | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
-        // Watched before reading, so a change made meanwhile marks it stale.
-        entry.entries = PLC_Cloud::ListFolder(folder, {});
-        entry.stale = entry.watch < 0;
-        return entry.entries;
+        if (entry.stale)
+            Read(folder, entry);
+        for (const PLC_Cloud::Entry& listed : entry.entries)
+            if (!keep || keep(listed.name))
+                found.push_back(listed);
     }
 
 private:
@@ -70,6 +64,17 @@ private:
         bool stale = true;
         std::vector<PLC_Cloud::Entry> entries;
     };
+
+    void Read(const std::string& folder, Folder& entry)
+    {
+        if (entry.watch < 0 && m_inotify >= 0)
+            entry.watch = inotify_add_watch(m_inotify, folder.c_str(),
+                                            IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE |
+                                                IN_ATTRIB | IN_MODIFY | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+        // Watched before reading, so a change made meanwhile marks it stale.
+        entry.entries = PLC_Cloud::ListFolder(folder, {});
+        entry.stale = entry.watch < 0;
+    }
 
     void ReadEvents()
     {
@@ -163,11 +168,38 @@ bool SearchContainers(const NameTest& keep, std::vector<Entry>& found)
     std::vector<std::string> folders{desktop};
     if (mobile != desktop)
         folders.push_back(mobile);
-    for (const std::string& folder : folders) {
-        for (Entry& entry : KeptListings().Of(folder))
-            if (!keep || keep(entry.name))
-                found.push_back(std::move(entry));
-    }
+    for (const std::string& folder : folders)
+        KeptListings().Of(folder, keep, found);
+    return true;
+}
+
+bool SearchContainers(const std::string& name, std::vector<Entry>& found)
+{
+    found.clear();
+    const std::string desktop = ContainerFolder(Container::Desktop);
+    const std::string mobile = ContainerFolder(Container::Mobile);
+    if (desktop.empty() || mobile.empty())
+        return false;
+    Entry entry;
+    if (FindInFolder(desktop, name, entry))
+        found.push_back(entry);
+    if (mobile != desktop && FindInFolder(mobile, name, entry))
+        found.push_back(entry);
+    return true;
+}
+
+bool FindInFolder(const std::string& folder, const std::string& name, Entry& found)
+{
+    if (name.empty() || Hidden(name.c_str()) || name.find('/') != std::string::npos)
+        return false;
+    const std::string path = folder + '/' + name;
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    found.name = name;
+    found.path = path;
+    found.modified = static_cast<double>(status.st_mtim.tv_sec) + status.st_mtim.tv_nsec / 1e9;
+    found.hasModified = true;
     return true;
 }
 

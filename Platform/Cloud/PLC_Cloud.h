@@ -41,10 +41,16 @@ using NameTest = std::function<bool(const std::string& name)>;
 // the folder gives them. A folder that cannot be listed gives nothing.
 std::vector<Entry> ListFolder(const std::string& folder, const NameTest& keep);
 
+// The file of that exact name in `folder`, as ListFolder would give it;
+// false when there is none (or the name is hidden or has a '/').
+bool FindInFolder(const std::string& folder, const std::string& name, Entry& found);
+
 // Both containers' files whose name passes `keep`, the desktop container's
 // first, through the kept listings. False, and nothing listed, when
 // either container does not resolve.
 bool SearchContainers(const NameTest& keep, std::vector<Entry>& found);
+// The same for one exact name, without reading the folders.
+bool SearchContainers(const std::string& name, std::vector<Entry>& found);
 
 // Whether `path` names an item inside one of the containers.
 bool IsCloudItem(const std::string& path);
