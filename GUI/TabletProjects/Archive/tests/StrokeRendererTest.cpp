@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+namespace stroke_renderer_test {
 namespace {
 
 constexpr M_RGBA kRed{255, 0, 0, 255};
@@ -211,3 +212,5 @@ TEST(StrokeRenderer, both_apps_write_the_same_strips)
 }
 
 } // namespace
+
+} // namespace stroke_renderer_test
