@@ -600,7 +600,7 @@ __attribute__((target("avx2"))) int RgbKeyRowAvx2(const RgbKeyTable& t, const QR
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + x));
         const __m256i d01 = _mm256_and_si256(_mm256_sub_epi16(_mm256_unpacklo_epi8(p, zero), key), colours);
         const __m256i d23 = _mm256_and_si256(_mm256_sub_epi16(_mm256_unpackhi_epi8(p, zero), key), colours);
-        // Per pixel b² + g² and r²; their pairwise sums come out in order.
+        // Per pixel b*b + g*g and r*r; their pairwise sums come out in order.
         const __m256i sums = _mm256_hadd_epi32(_mm256_madd_epi16(d01, d01), _mm256_madd_epi16(d23, d23));
         const __m256i index = _mm256_min_epi32(_mm256_max_epi32(sums, lo), hi);
         const __m256i alphas = _mm256_and_si256(_mm256_i32gather_epi32(table, index, 1), byteMask);
@@ -722,9 +722,9 @@ __attribute__((target("avx2,fma"))) int KeyRowAvx2(const QRgb* line, int x0, int
         else
             thousandths = _mm256_add_epi32(_mm256_abs_epi32(_mm256_sub_epi32(Weighted8(low, high, uTerms), keyUs)),
                                            _mm256_abs_epi32(_mm256_sub_epi32(Weighted8(low, high, vTerms), keyVs)));
-        const __m256i signed_ = _mm256_sign_epi32(thousandths, sign);
-        const __m256i opaque = _mm256_cmpgt_epi32(signed_, opaqueBelow);
-        const __m256i clear = _mm256_cmpgt_epi32(clearAbove, signed_);
+        const __m256i oriented = _mm256_sign_epi32(thousandths, sign);
+        const __m256i opaque = _mm256_cmpgt_epi32(oriented, opaqueBelow);
+        const __m256i clear = _mm256_cmpgt_epi32(clearAbove, oriented);
         __m128i words[2];
         if (_mm256_movemask_epi8(_mm256_or_si256(opaque, clear)) == -1) {
             // All certain: 255 where opaque (all bits set), 0 elsewhere.
