@@ -5,7 +5,10 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_SoundLevel.h"
+#include "Service/Swf/Export/FL_ExportBitmap.h"
 #include "Service/Swf/Export/FL_ExportDrawing.h"
+#include "Service/Swf/Export/FL_ExportSound.h"
 #include "Service/Swf/Export/FL_ExportMatrix.h"
 #include "Service/Swf/Model/FL_Matrix.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -27,6 +30,14 @@ namespace {
 UT_String DriverTr(const char* text)
 {
     return UT_String(QCoreApplication::translate("FL_FlashExport", text));
+}
+
+flaColorXForm ColourOf(const AS_DopeSheetRenderData::LevelInfo& entry)
+{
+    return flaColorXForm(short(entry.m_colorMul[0] * 256.0f), short(entry.m_colorMul[1] * 256.0f),
+                         short(entry.m_colorMul[2] * 256.0f), short(entry.m_colorMul[3] * 256.0f),
+                         short(entry.m_colorAdd[0]), short(entry.m_colorAdd[1]), short(entry.m_colorAdd[2]),
+                         short(entry.m_colorAdd[3]));
 }
 
 } // namespace
@@ -71,8 +82,10 @@ FL_FlashExport::FL_FlashExport(bool scenePlanning, unsigned frameRate, unsigned 
     VS_Matrix normaliser;
     normaliser.ScaleMatrix(0.0002f, -0.0002f, 1.0f);
     normaliser.Translate(0.5f, 0.5f / m_aspect, 0.0f);
+    m_bitmaps = std::make_unique<FL_ExportBitmap>(*m_movie, m_jpegQuality, normaliser, *m_sizes);
     m_drawings = std::make_unique<FL_ExportDrawing>(*m_movie, m_palettes, normaliser, *m_sizes, m_sceneId);
     m_drawings->SetFrameWidth(m_width);
+    m_sounds = std::make_unique<FL_ExportSound>(*this, *m_movie, *m_sizes);
 }
 
 FL_FlashExport::~FL_FlashExport() = default;
@@ -96,6 +109,8 @@ void FL_FlashExport::ExportPreloader()
 void FL_FlashExport::PrepareScene(const AS_CellIterator& scene)
 {
     m_loopEnd = &FL_FlashExport::PrepareLoopEndFrame;
+    if (m_sounds && !m_cancelled)
+        m_sounds->CollectStreamedSounds(scene, unsigned(m_totalFrames), !m_exportClip);
     SceneLoop(scene);
     if (m_progress)
         m_progress->SetRange(0, unsigned(std::max(m_totalFrames, 1)), 1);
@@ -103,6 +118,9 @@ void FL_FlashExport::PrepareScene(const AS_CellIterator& scene)
 
 void FL_FlashExport::BeginExport(int)
 {
+    // The preparing pass counted the frames the movie holds.
+    if (m_sounds && m_movie && !m_cancelled)
+        m_sounds->ExportAllStreams(m_totalFrames);
     m_totalFrames = FirstSceneFrame();
 }
 
@@ -191,6 +209,7 @@ bool FL_FlashExport::RenderLevels(flaFrame& frame, AS_CellIterator& it, unsigned
     data.SetSceneId(scene->GetId());
     data.SetFrame(frameNumber);
     AS_DopeSheetCompositor compositor;
+    compositor.m_includeSound = true;
     compositor.Compose(data, *order, frameNumber, -1, camera, false, false, false, VL_ViewType::eCamera, nullptr);
     const FL_ExportMatrix matrices(camera, order, double(m_aspect));
     const CM_PaletteList* palettes = scene->GetPalList() ? scene->GetPalList() : &m_palettes;
@@ -209,14 +228,39 @@ bool FL_FlashExport::RenderLevels(flaFrame& frame, AS_CellIterator& it, unsigned
                 ++depth;
                 break;
             }
-            const flaColorXForm colour(
-                short(entry.m_colorMul[0] * 256.0f), short(entry.m_colorMul[1] * 256.0f),
-                short(entry.m_colorMul[2] * 256.0f), short(entry.m_colorMul[3] * 256.0f), short(entry.m_colorAdd[0]),
-                short(entry.m_colorAdd[1]), short(entry.m_colorAdd[2]), short(entry.m_colorAdd[3]));
+            const flaColorXForm colour = ColourOf(entry);
             const unsigned cost = GetLevelCostCode(level, m_sceneSizeItem);
             if (!m_drawings->ExportLevel(frame, depth, unsigned(std::max(frameNumber, 0)), *placement,
                                          *drawingLevel, cost, colour, 0, none))
                 ++depth;
+            break;
+        }
+        case eBitmapLevel: {
+            auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
+            const std::unique_ptr<flaMatrix> placement =
+                matrices.BuildMatrix(entry.m_matrix, unsigned(std::max(frameNumber, 0)), data.GetBoundingCube());
+            // Behind the camera: nothing shows, the frame goes on.
+            if (drawingLevel && placement &&
+                !m_bitmaps->ExportLevel(frame, unsigned(std::max(frameNumber, 0)), *placement, *drawingLevel,
+                                        GetLevelCostCode(level, m_sceneSizeItem), int(depth), ColourOf(entry), 0,
+                                        none))
+                return false;
+            ++depth;
+            break;
+        }
+        case eSoundLevel: {
+            auto* sound = dynamic_cast<AS_SoundLevel*>(level);
+            if (!sound)
+                break;
+            if (sound->IsStreamed()) {
+                std::vector<SE_SoundBufferIntrf*> buffers;
+                sound->GetBuffers(buffers);
+                if (std::any_of(buffers.begin(), buffers.end(),
+                                [this](const SE_SoundBufferIntrf* b) { return m_sounds->AlreadyExportAsStream(b); }))
+                    break;
+            }
+            m_sounds->ExportLevel(frame, unsigned(std::max(frameNumber, 0)), sound,
+                                  GetLevelCostCode(level, m_sceneSizeItem));
             break;
         }
         case ePegLevel:
@@ -240,7 +284,9 @@ bool FL_FlashExport::EndExport(const PL_FileSpec& file)
         flaDump writer(int(m_width), m_sizes.get());
         written = m_movie->DumpMovieToFile(file, writer, m_compressed);
     } catch (const std::bad_alloc&) {
+        m_sounds.reset();
         m_drawings.reset();
+        m_bitmaps.reset();
         m_movie.reset();
         UT_WarningMessage(DriverTr("Unable to generate full movie: No enough memory.\n[E1181]"));
         return false;
@@ -251,7 +297,9 @@ bool FL_FlashExport::EndExport(const PL_FileSpec& file)
                                             file.GetFilePath(), int(m_sizes->GetTotalSize() >> 3), int(m_width),
                                             int(m_height), int(m_movie->GetFrameRate())));
     }
+    m_sounds.reset();
     m_drawings.reset();
+    m_bitmaps.reset();
     m_movie.reset();
     return written;
 }

@@ -4,10 +4,14 @@
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
+#include "Service/Bitmap/BM_PixelMap.h"
+#include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_Palette.h"
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Media/MMX_BitmapSystemQT.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -233,4 +237,50 @@ TEST(FL_LooksLikeTheProgram, linear_and_radial_gradient_fills)
         }
     EXPECT_GT(compared, 500);
     EXPECT_EQ(differing, 0) << "of " << compared;
+}
+
+TEST(FL_LooksLikeTheProgram, a_32_bit_bitmap_level_blends_its_half_transparent_region_over_the_scene)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    MMX_BitmapSystemQT::Install();
+    BoxesScene boxes;
+    // Left half opaque blue, right half red at half alpha, over the boxes.
+    auto* pixels = new BM_PixelMap<BM_PixelRgba32>(200, 100);
+    for (unsigned y = 0; y < 100; ++y)
+        for (unsigned x = 0; x < 200; ++x)
+            *pixels->GetPixelAt(x, y) = x < 100 ? BM_PixelRgba32{30, 150, 220, 255} : BM_PixelRgba32{220, 40, 40, 128};
+    AS_BitmapLevelObj* level = AS_BitmapLevelObj::BuildLevel(UT_String("Scan"), boxes.scene->GetNextLevelId());
+    level->GetCommon()->InsertDrawing(1)->SetDrawingObj(new GR_BitmapDrawingObj(new BM_QVXBitmap(pixels)));
+    level->SetCellDrawingId(1, 0, 3);
+    level->SetElementOffsetFB(40.0);
+    boxes.scene->AddLevel(level);
+    CvnTestTemp temp;
+    const QString path = temp.file(QStringLiteral("bitmap.swf"));
+    ASSERT_TRUE(Export(boxes.project, path, 0));
+    const QImage reference = boxes.Rendered(0);
+    // The renderer shows the blend: neither the red nor the pure box colours.
+    int blended = 0;
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = reference.width() / 2 + 4; x < reference.width(); ++x)
+            blended += CvnChannelDistance(reference.pixel(x, y), qRgb(30, 150, 220)) > 40 &&
+                       qRed(reference.pixel(x, y)) > 100 && qAlpha(reference.pixel(x, y)) == 255;
+    ASSERT_GT(blended, 1000);
+    // The player's canvas renderer takes premultiplied bitmap colours as
+    // straight ones; its GPU renderer blends them right.
+    QString error;
+    const QImage shown =
+        CvnSwfPlayer::Get().Draw(path, QSize(kWidth, kHeight), CvnSwfPlayer::Renderer::eWgpuWebGL, 5, &error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+    const std::vector<QPoint> probes = ProbePoints(reference, 4, 7);
+    ASSERT_GT(probes.size(), 100u);
+    int differing = 0;
+    int onBitmap = 0;
+    for (const QPoint& p : probes) {
+        onBitmap += std::abs(p.y() - kHeight / 2) < 70;
+        if (CvnChannelDistance(shown.pixel(p), reference.pixel(p)) > 3 && ++differing <= 5)
+            ADD_FAILURE() << "at (" << p.x() << ", " << p.y() << ") " << std::hex << shown.pixel(p) << " for "
+                          << reference.pixel(p);
+    }
+    EXPECT_GT(onBitmap, 50);
+    EXPECT_EQ(differing, 0) << "of " << probes.size();
 }
