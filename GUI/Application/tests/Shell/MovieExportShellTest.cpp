@@ -318,9 +318,20 @@ TEST_F(MovieExportShellTest, the_scene_goes_out_as_a_compressed_swf_with_its_bit
     EXPECT_EQ(swf.streamHeads, 1);
     EXPECT_GE(swf.streamBlocks, MovieTests::kFrames - 1);
 
-    // FFmpeg's SWF reader hears the tone for its length.
+    // FFmpeg's SWF reader hears the tone for its length. It is given the
+    // movie inflated: its own inflating of compressed movies drops tags at
+    // random (FFmpeg 5.1: "Packet corrupt"), while Summarise and the player
+    // read the compressed file whole.
+    QFile written(choice.path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString plain = temp.file("scene-plain.swf");
+    {
+        QFile out(plain);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(PlainSwf(written.readAll()));
+    }
     const QByteArray raw = MovieTests::Run(
-        QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), choice.path,
+        QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), plain,
                                    QStringLiteral("-vn"), QStringLiteral("-f"), QStringLiteral("s16le"),
                                    QStringLiteral("-")});
     const std::size_t frames = std::size_t(raw.size()) / 4;

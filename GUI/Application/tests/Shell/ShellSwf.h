@@ -26,6 +26,22 @@ struct SwfSummary
     int streamBlocks = 0;
 };
 
+// The plain (FWS) form of a movie's bytes; compressed ones inflated.
+inline QByteArray PlainSwf(const QByteArray& bytes)
+{
+    if (bytes.size() < 8 || !bytes.startsWith("CWS"))
+        return bytes;
+    const quint32 length = quint32(static_cast<unsigned char>(bytes[4])) |
+                           quint32(static_cast<unsigned char>(bytes[5])) << 8 |
+                           quint32(static_cast<unsigned char>(bytes[6])) << 16 |
+                           quint32(static_cast<unsigned char>(bytes[7])) << 24;
+    QByteArray packed;
+    const quint32 body = length - 8;
+    packed.append(char(body >> 24)).append(char(body >> 16)).append(char(body >> 8)).append(char(body));
+    packed.append(bytes.mid(8));
+    return QByteArray("FWS") + bytes.mid(3, 5) + qUncompress(packed);
+}
+
 inline SwfSummary Summarise(const QString& path)
 {
     SwfSummary summary;
@@ -41,13 +57,7 @@ inline SwfSummary Summarise(const QString& path)
                            quint32(static_cast<unsigned char>(bytes[5])) << 8 |
                            quint32(static_cast<unsigned char>(bytes[6])) << 16 |
                            quint32(static_cast<unsigned char>(bytes[7])) << 24;
-    if (summary.signature == "CWS") {
-        QByteArray packed;
-        const quint32 body = length - 8;
-        packed.append(char(body >> 24)).append(char(body >> 16)).append(char(body >> 8)).append(char(body));
-        packed.append(bytes.mid(8));
-        bytes = bytes.left(8) + qUncompress(packed);
-    }
+    bytes = PlainSwf(bytes);
     if (quint32(bytes.size()) != length)
         return summary;
     const auto byte = [&](int at) { return at < bytes.size() ? int(static_cast<unsigned char>(bytes[at])) : 0; };
