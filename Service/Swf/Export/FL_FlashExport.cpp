@@ -15,6 +15,7 @@
 #include "Service/Swf/Export/FL_SizeReporter.h"
 #include "Service/Swf/Model/FL_Dump.h"
 #include "Service/Swf/Model/FL_Movie.h"
+#include "Service/Swf/Model/FL_Records.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
@@ -100,15 +101,197 @@ bool FL_FlashExport::AddWarning(const UT_String& text)
 
 void FL_FlashExport::ExportPreloader()
 {
-    // The loading bar's frames come with the preloader itself; until then
-    // the two frames it holds stay empty ahead of the scenes.
-    if (m_movie && m_preloader && m_movie->GetFrameCount() < 2)
-        m_movie->CreateFrames(2 - m_movie->GetFrameCount());
+    if (!m_movie || !m_preloader || m_movie->GetFrameCount() > 0)
+        return;
+    flaMovie& movie = *m_movie;
+    movie.CreateFrames(1);
+    flaFrame& first = *movie.GetFrame(0);
+    auto* background = new flaActionSetBackgroundColor;
+    background->SetColor(255, 255, 255, 255);
+    first.PlaceNewActionInFrame(background);
+    m_preloaderBackground = background;
+
+    // LOADED = getBytesLoaded(); TOTAL = getBytesTotal(); PERCENT = LOADED /
+    // TOTAL; percentLoaded = "Loading " + Math.round(PERCENT * 100) + "%";
+    // loaderBar._width = PERCENT * 200; on to the animation once loaded.
+    auto* script = new flaActionDoAction;
+    script->DeclareDictionary({"LOADED", "getBytesLoaded", "TOTAL", "getBytesTotal", "PERCENT", "percentLoaded",
+                               "Loading ", "Math", "round", "%", "loaderBar", "_width"});
+    const auto push = [script](std::initializer_list<int> constants) {
+        auto* data = new flaActionPushData;
+        for (const int c : constants)
+            data->LookUp(c);
+        return data;
+    };
+    for (const int name : {0, 2}) {
+        auto* data = push({name});
+        data->PushDouble(0.0);
+        data->LookUp(name + 1);
+        script->AddActionRecord(data);
+        script->CallFunction();
+        script->SetVariable();
+    }
+    script->AddActionRecord(push({4, 0}));
+    script->GetVariable();
+    script->AddActionRecord(push({2}));
+    script->GetVariable();
+    script->Divide();
+    script->SetVariable();
+    script->AddActionRecord(push({5, 6, 4}));
+    script->GetVariable();
+    auto* hundred = new flaActionPushData;
+    hundred->PushInteger(100);
+    script->AddActionRecord(hundred);
+    script->Multiply();
+    auto* math = new flaActionPushData;
+    math->PushInteger(1);
+    math->LookUp(7);
+    script->AddActionRecord(math);
+    script->GetVariable();
+    script->AddActionRecord(push({8}));
+    script->CallMethod();
+    script->TypedAdd();
+    script->AddActionRecord(push({9}));
+    script->TypedAdd();
+    script->SetVariable();
+    script->AddActionRecord(push({10}));
+    script->GetVariable();
+    script->AddActionRecord(push({11, 4}));
+    script->GetVariable();
+    auto* width = new flaActionPushData;
+    width->PushInteger(200);
+    script->AddActionRecord(width);
+    script->Multiply();
+    script->SetAttribute();
+    script->AddActionRecord(push({0}));
+    script->GetVariable();
+    script->AddActionRecord(push({2}));
+    script->GetVariable();
+    script->TypedEquals();
+    script->Not();
+    // Over the jump and the play, 5 + 1 bytes.
+    script->BranchIfTrue(6);
+    script->GoToFrame(2);
+    script->Play();
+    script->End();
+    first.PlaceNewActionInFrame(script);
+
+    const auto rectangle = [](flaDefineShape& shape, float x, float y) {
+        shape.SetHasMove(true);
+        shape.SetMovePoint(x, y);
+        const float edges[4][2] = {{-200, 0}, {0, -8}, {200, 0}, {0, 8}};
+        for (const auto& edge : edges) {
+            flaLine& line = shape.AddLine();
+            line.SetPoint(edge[0], edge[1]);
+            line.SetHasY(edge[0] == 0);
+        }
+    };
+    auto* bar = new flaDefineShape(std::uint32_t(movie.GetNewCharacterId()));
+    bar->GetBoundingBox().SetBounds(0, 200, -4, 4);
+    bar->AddFillStyle(0).SetColor(204, 204, 204);
+    bar->SetHasAltFillStyle(true);
+    rectangle(*bar, 200, 4);
+    first.PlaceNewActionInFrame(bar);
+
+    auto* clip = new flaDefineMovieClip;
+    clip->SetId(std::uint32_t(movie.GetNewCharacterId()));
+    clip->SetFrameCount(1);
+    auto* barPlaced = new flaActionPlaceObject2;
+    barPlaced->SetLayer(1);
+    barPlaced->SetId(static_cast<std::uint16_t>(bar->GetId()));
+    barPlaced->SetHasId(true);
+    clip->AddActionRecord(barPlaced);
+    clip->AddActionRecord(new flaActionShowFrame);
+    first.PlaceNewActionInFrame(clip);
+    const auto place = [&first](unsigned char depth, std::uint32_t id, const char* name, std::int16_t x,
+                                std::int16_t y) {
+        auto* placed = new flaActionPlaceObject2;
+        placed->SetLayer(depth);
+        placed->SetId(static_cast<std::uint16_t>(id));
+        placed->SetHasId(true);
+        placed->SetHasCoordTransform(true);
+        if (name) {
+            placed->SetHasName(true);
+            placed->SetName(name);
+        }
+        if (x != 0 || y != 0) {
+            placed->GetCoordTransform().hasTranslate = true;
+            placed->GetCoordTransform().translateX = x;
+            placed->GetCoordTransform().translateY = y;
+        }
+        first.PlaceNewActionInFrame(placed);
+    };
+    // The script addresses the bar by this name.
+    place(1, clip->GetId(), "loaderBar", 199, 230);
+
+    auto* outline = new flaDefineShape(std::uint32_t(movie.GetNewCharacterId()));
+    outline->GetBoundingBox().SetBounds(199, 400, 225, 235);
+    flaLineStyle& wide = outline->AddLineStyle();
+    wide.SetWidth(2);
+    wide.SetColor(204, 204, 204);
+    flaLineStyle& thin = outline->AddLineStyle();
+    thin.SetWidth(1);
+    thin.SetColor(204, 204, 204);
+    outline->SetHasLineStyle(true);
+    rectangle(*outline, 399, 234);
+    first.PlaceNewActionInFrame(outline);
+    place(3, outline->GetId(), nullptr, 0, 0);
+
+    auto* font = new flaActionDefineFont2;
+    const int fontId = movie.GetNewCharacterId();
+    font->SetId(static_cast<std::uint16_t>(fontId));
+    font->SetHasWideCodes(true);
+    font->SetIsBold(true);
+    font->SetLanguage(1);
+    font->SetCodeOffset(2);
+    font->SetName("Verdana");
+    font->SetGlyphCount(0);
+    first.PlaceNewActionInFrame(font);
+
+    auto* text = new flaActionDefineEditText;
+    const int textId = movie.GetNewCharacterId();
+    text->SetId(static_cast<std::uint16_t>(textId));
+    text->GetBounds().SetBounds(-2, 107, -2, 19);
+    text->SetHasText(true);
+    text->SetIsReadOnly(true);
+    text->SetHasColor(true);
+    text->GetRGBAColor() = {204, 204, 204, 255};
+    text->SetHasFont(true);
+    text->SetFontId(static_cast<std::uint16_t>(fontId));
+    text->SetFontHeight(10);
+    text->SetHasLayout(true);
+    text->SetAlignment(2);
+    text->SetVarName("percentLoaded");
+    text->SetInitialText("Loading 0 %");
+    first.PlaceNewActionInFrame(text);
+    place(4, std::uint32_t(textId), nullptr, 244, 207);
+    first.PlaceNewActionInFrame(new flaActionShowFrame);
+    // The second frame of the file: the loading screen goes, and back.
+    for (const int depth : {1, 3, 4})
+        first.PlaceNewActionInFrame(new flaActionRemoveObject2(depth));
+
+    movie.CreateFrames(1);
+    flaFrame& second = *movie.GetFrame(1);
+    auto* loop = new flaActionDoAction;
+    loop->GoToFrame(0);
+    loop->Play();
+    loop->End();
+    second.PlaceNewActionInFrame(loop);
+    second.PlaceNewActionInFrame(new flaActionShowFrame);
 }
 
 void FL_FlashExport::PrepareScene(const AS_CellIterator& scene)
 {
     m_loopEnd = &FL_FlashExport::PrepareLoopEndFrame;
+    // The players keep the movie's first background: the loading screen
+    // shows on the first scene's, which the animation then keeps.
+    if (m_preloaderBackground) {
+        if (const CDopeSheetObj* sheet = scene.GetDopeSheet()) {
+            const VS_RGBA colour = sheet->GetBackgroundColor();
+            m_preloaderBackground->SetColor(colour.r, colour.g, colour.b, colour.a);
+        }
+        m_preloaderBackground = nullptr;
+    }
     if (m_sounds && !m_cancelled)
         m_sounds->CollectStreamedSounds(scene, unsigned(m_totalFrames), !m_exportClip);
     SceneLoop(scene);
@@ -297,6 +480,7 @@ bool FL_FlashExport::EndExport(const PL_FileSpec& file)
                                             file.GetFilePath(), int(m_sizes->GetTotalSize() >> 3), int(m_width),
                                             int(m_height), int(m_movie->GetFrameRate())));
     }
+    m_preloaderBackground = nullptr;
     m_sounds.reset();
     m_drawings.reset();
     m_bitmaps.reset();

@@ -28,6 +28,7 @@ class FL_SizeReporter;
 class PL_FileSpec;
 class UT_Progress;
 class VL_DrawingView;
+class flaActionSetBackgroundColor;
 class flaFrame;
 class flaMovie;
 
@@ -108,5 +109,7 @@ private:
     AS_DopeSheetId m_sceneId;
     const VL_DrawingView* m_view;
     int m_totalFrames = 0;
+    // The loading screen's background, the first scene's once known.
+    flaActionSetBackgroundColor* m_preloaderBackground = nullptr;
     bool m_cancelled = false;
 };

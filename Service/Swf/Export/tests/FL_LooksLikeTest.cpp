@@ -25,6 +25,8 @@
 #include "TestSupport/Scene/SceneTestSupport.h"
 #include "TestSupport/Swf/CvnSwfPlayer.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,7 +83,7 @@ struct BoxesScene
 };
 
 // One frame of the current scene (counted from 0) as a movie of its own.
-bool Export(CAnimationSetObj& project, const QString& path, int frame)
+bool Export(CAnimationSetObj& project, const QString& path, int frame, bool preloader = false)
 {
     AS_SceneExportIterator frames;
     frames.InitIterator(&project, true, frame + 1, frame + 1);
@@ -89,8 +91,9 @@ bool Export(CAnimationSetObj& project, const QString& path, int frame)
     const CM_PaletteList* palettes = project.GetMainPaletteList();
     static const CM_PaletteList none;
     FL_FlashExport exporter(frames.InScenePlanning(), unsigned(project.GetFrameRate()), kWidth, kHeight, false, false,
-                            false, 80, false, false, palettes ? *palettes : none,
+                            false, 80, false, preloader, palettes ? *palettes : none,
                             project.GetCurrentDopeSheet()->GetId(), nullptr, nullptr);
+    exporter.ExportPreloader();
     AS_SceneExportIterator scenes(frames);
     AS_CellIterator it;
     while (scenes.GetNextIterator(it))
@@ -283,4 +286,91 @@ TEST(FL_LooksLikeTheProgram, a_32_bit_bitmap_level_blends_its_half_transparent_r
     }
     EXPECT_GT(onBitmap, 50);
     EXPECT_EQ(differing, 0) << "of " << probes.size();
+}
+
+namespace {
+
+// The loading screen's two frames as the file holds them after its header:
+// the background, the script (its 12 constants), the bar and its clip
+// "loaderBar", the outline, the device font, the "Loading 0 %" field, their
+// placements, then the second frame's removals and its jump back.
+const char* const kPreloaderFrames =
+    "4302FFFFFF3F03FE0000008869000C004C4F414445440067657442797465734C6F6164656400544F54414C00676574427974"
+    "6573546F74616C0050455243454E540070657263656E744C6F61646564004C6F6164696E6720004D61746800726F756E6400"
+    "25006C6F61646572426172005F776964746800960D00080006000000000000000008013D1D960D0008020600000000000000"
+    "0008033D1D960400080408001C96020008021C0D1D9606000805080608041C96050007640000000C96070007010000000807"
+    "1C960200080852479602000809471D960200080A1C960400080B08041C96050007C80000000C4F96020008001C9602000802"
+    "1C49129D0200060081020002000600BF0020000000010068001F41FB0028000100CCCCCC001015AFA00287B20C1BB60EC7D0"
+    "6EA800FF091000000002000100860606010001000040000000940626010002001C7C623F006C6F6164657242617200BF0027"
+    "000000030071F18FA0232892E000022800CCCCCC1400CCCCCC0225CF96249176418376C1D8FA0DD500008606060300030000"
+    "3F0C11000000040005010856657264616E6100000002007F093700000005006FF610B9FD80BE008D200400C800CCCCCCFF02"
+    "000000000000000070657263656E744C6F61646564004C6F6164696E6720302025008A0606040005001C9882058040000207"
+    "010002070300020704003F0307000000810200000006004000";
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// After the signature, length, frame rectangle, rate and count.
+int HeaderLength(const QByteArray& swf)
+{
+    return 8 + (5 + 4 * (static_cast<unsigned char>(swf[8]) >> 3) + 7) / 8 + 4;
+}
+
+} // namespace
+
+TEST(FL_Preloader, the_loading_screen_is_written_ahead_of_the_scene_and_only_with_the_option)
+{
+    BoxesScene boxes;
+    CvnTestTemp temp;
+    const QString with = temp.file(QStringLiteral("with.swf"));
+    const QString without = temp.file(QStringLiteral("without.swf"));
+    ASSERT_TRUE(Export(boxes.project, with, 0, true));
+    ASSERT_TRUE(Export(boxes.project, without, 0, false));
+    const QByteArray loaded = FileBytes(with);
+    const QByteArray plain = FileBytes(without);
+    ASSERT_GT(loaded.size(), 40);
+    ASSERT_GT(plain.size(), 40);
+    const QByteArray golden = QByteArray::fromHex(kPreloaderFrames);
+    const int at = HeaderLength(loaded);
+    EXPECT_EQ(loaded.mid(at, golden.size()).toHex(' ').toUpper().toStdString(),
+              golden.toHex(' ').toUpper().toStdString());
+    const auto frames = [](const QByteArray& swf) {
+        const int count = HeaderLength(swf) - 2;
+        return static_cast<unsigned char>(swf[count]) | static_cast<unsigned char>(swf[count + 1]) << 8;
+    };
+    EXPECT_EQ(frames(loaded), 3) << "the loading screen's two frames, then the scene's";
+    EXPECT_EQ(frames(plain), 1);
+    for (const char* part : {"loaderBar", "Loading 0 %", "percentLoaded", "getBytesLoaded", "Verdana"}) {
+        EXPECT_TRUE(loaded.contains(part)) << part;
+        EXPECT_FALSE(plain.contains(part)) << part;
+    }
+}
+
+TEST(FL_LooksLikeTheProgram, a_red_scene_after_the_loading_screen)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    CAnimationSetObj project;
+    project.SettingsChanged(24, kWidth, kHeight);
+    CAnimationSetObj::s_pAS = &project;
+    CDopeSheetObj* scene = project.AddDopeSheet(UT_String("Red"));
+    project.SetCurrentDopeSheet(scene);
+    scene->SetBackgroundColor(VS_RGBA(220, 30, 30, 255));
+    SceneTests::AddDrawnLevel(*scene, UT_String("Empty"), SceneTests::NewDrawing(), 0.0, 1);
+    CvnTestTemp temp;
+    const QString path = temp.file(QStringLiteral("red.swf"));
+    const bool written = Export(project, path, 0, true);
+    CAnimationSetObj::s_pAS = nullptr;
+    ASSERT_TRUE(written);
+    QString error;
+    const QImage shown =
+        CvnSwfPlayer::Get().Draw(path, QSize(kWidth, kHeight), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+    // The centre, and where the full loading bar would be while it showed:
+    // the script went on to the scene.
+    for (const QPoint at : {QPoint(kWidth / 2, kHeight / 2), QPoint(250, 230)})
+        EXPECT_LE(CvnChannelDistance(shown.pixel(at), qRgb(220, 30, 30)), 3)
+            << at.x() << ", " << at.y() << ": " << std::hex << shown.pixel(at);
 }
