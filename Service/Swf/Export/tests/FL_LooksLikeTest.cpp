@@ -9,7 +9,12 @@
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_Palette.h"
 #include "Service/Color/CM_PaletteList.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_LineStyle.h"
+#include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/GR_Bezier2d.h"
+#include "Service/Geometry/GR_Color.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Media/MMX_BitmapSystemQT.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
@@ -373,4 +378,61 @@ TEST(FL_LooksLikeTheProgram, a_red_scene_after_the_loading_screen)
     for (const QPoint at : {QPoint(kWidth / 2, kHeight / 2), QPoint(250, 230)})
         EXPECT_LE(CvnChannelDistance(shown.pixel(at), qRgb(220, 30, 30)), 3)
             << at.x() << ", " << at.y() << ": " << std::hex << shown.pixel(at);
+}
+
+TEST(FL_LooksLikeTheProgram, curved_outlines_and_a_curved_line_keep_their_curves)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    BoxesScene boxes;
+    CM_Palette& palette = SceneTests::PaletteOf(boxes.project);
+    const CM_ColorId_t plum = SceneTests::AddColour(palette, 95030, CM_Rgba(140, 40, 150, 255));
+    const CM_ColorId_t ink = SceneTests::AddColour(palette, 95031, CM_Rgba(20, 20, 20, 255));
+    GR_VectorDrawingObj* curves = SceneTests::NewDrawing();
+    // A disc of four cubics and a lens of two quadratics.
+    GR_StrokeData disc;
+    const double r = 1100.0;
+    const double k = 0.5523 * r;
+    const GR_Point2d c(-900, 300);
+    disc.Append(GR_Bezier2d(c + GR_Vector2d(r, 0), c + GR_Vector2d(r, k), c + GR_Vector2d(k, r), c + GR_Vector2d(0, r)));
+    disc.Append(GR_Bezier2d(c + GR_Vector2d(0, r), c + GR_Vector2d(-k, r), c + GR_Vector2d(-r, k), c + GR_Vector2d(-r, 0)));
+    disc.Append(
+        GR_Bezier2d(c + GR_Vector2d(-r, 0), c + GR_Vector2d(-r, -k), c + GR_Vector2d(-k, -r), c + GR_Vector2d(0, -r)));
+    disc.Append(GR_Bezier2d(c + GR_Vector2d(0, -r), c + GR_Vector2d(k, -r), c + GR_Vector2d(r, -k), c + GR_Vector2d(r, 0)));
+    disc.SetFirstColor(GR_Color::CreateWith(plum));
+    disc.SetSecondColor(GR_Color::CreateWith(plum));
+    curves->GetLayerAt(0u)->Insert(disc);
+    GR_StrokeData lens;
+    lens.Append(GR_Bezier2d(GR_Point2d(400, -1200), GR_Point2d(1300, -200), GR_Point2d(2200, -1200)));
+    lens.Append(GR_Bezier2d(GR_Point2d(2200, -1200), GR_Point2d(1300, -1900), GR_Point2d(400, -1200)));
+    lens.SetFirstColor(GR_Color::CreateWith(plum));
+    lens.SetSecondColor(GR_Color::CreateWith(plum));
+    curves->GetLayerAt(0u)->Insert(lens);
+    GR_StrokeData arc;
+    arc.Append(GR_Bezier2d(GR_Point2d(-2200, -1400), GR_Point2d(-1200, 600), GR_Point2d(200, -1800),
+                           GR_Point2d(1600, 1400)));
+    arc.SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, ink, 120.0f, true));
+    curves->GetLayerAt(0u)->Insert(arc);
+    SceneTests::AddDrawnLevel(*boxes.scene, UT_String("Curves"), curves, 50.0, 3);
+    CvnTestTemp temp;
+    const QString path = temp.file(QStringLiteral("curves.swf"));
+    ASSERT_TRUE(Export(boxes.project, path, 0));
+    const QImage reference = boxes.Rendered(0);
+    QString error;
+    const QImage shown =
+        CvnSwfPlayer::Get().Draw(path, QSize(kWidth, kHeight), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+    const std::vector<QPoint> probes = ProbePoints(reference, 3, 3);
+    int differing = 0;
+    int plumPoints = 0;
+    int inkPoints = 0;
+    for (const QPoint& p : probes) {
+        plumPoints += CvnChannelDistance(reference.pixel(p), qRgb(140, 40, 150)) <= 3;
+        inkPoints += CvnChannelDistance(reference.pixel(p), qRgb(20, 20, 20)) <= 3;
+        if (CvnChannelDistance(shown.pixel(p), reference.pixel(p)) > 3 && ++differing <= 5)
+            ADD_FAILURE() << "at (" << p.x() << ", " << p.y() << ") " << std::hex << shown.pixel(p) << " for "
+                          << reference.pixel(p);
+    }
+    EXPECT_GT(plumPoints, 300);
+    EXPECT_GT(inkPoints, 10);
+    EXPECT_EQ(differing, 0) << "of " << probes.size();
 }
