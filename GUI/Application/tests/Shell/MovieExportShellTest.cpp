@@ -299,18 +299,27 @@ TEST_F(MovieExportShellTest, the_scene_goes_out_as_a_compressed_swf_with_its_bit
     PR_Preferences* preferences = PR_Preferences::GetInstance();
     const int compression = preferences->LoadUserPref(UT_String("Export"), UT_String("FlashCompression"), 0);
     const int preloader = preferences->LoadUserPref(UT_String("Export"), UT_String("IncludePreloader"), 0);
-    preferences->StoreUserPref(UT_String("Export"), UT_String("FlashCompression"), 1);
-    preferences->StoreUserPref(UT_String("Export"), UT_String("IncludePreloader"), 1);
+    const int index = preferences->LoadUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), 0);
     choice.path = temp.file("scene.swf");
     choice.format = QStringLiteral("Flash Movie");
+    // Compression and the preloader are chosen in the SWF settings behind
+    // Customize.
+    choice.settingsDialog = "EX_FlashSettingsDialog";
+    choice.customize = [](QDialog* settings) {
+        settings->findChild<QCheckBox*>(QStringLiteral("m_chCompress"))->setChecked(true);
+        settings->findChild<QCheckBox*>(QStringLiteral("m_chIncludePreloader"))->setChecked(true);
+        settings->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"))->getOKButton()->click();
+    };
     ShellBoxes boxes;
     {
         ShellExportDialogAnswer answer(choice);
         Trigger("appExport");
         EXPECT_EQ(answer.Seen(), 1);
     }
+    EXPECT_EQ(preferences->LoadUserPref(UT_String("Export"), UT_String("IncludePreloader"), -1), 1);
     preferences->StoreUserPref(UT_String("Export"), UT_String("FlashCompression"), compression);
     preferences->StoreUserPref(UT_String("Export"), UT_String("IncludePreloader"), preloader);
+    preferences->StoreUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), index);
     const SwfSummary swf = Summarise(choice.path);
     EXPECT_EQ(swf.signature, QByteArray("CWS"));
     EXPECT_EQ(swf.headerFrames, MovieTests::kFrames + 2) << "the preloader's two frames, then the scene's";
