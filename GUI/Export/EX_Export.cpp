@@ -309,7 +309,7 @@ void EX_Export::ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDia
             if (progress)
                 progress->Hide();
             // A cancel says nothing; a movie that could not be written says why.
-            if (movie && movie->LastResult() != -128) {
+            if (movie && movie->LastResult() != -128 && !movie->FailureShown()) {
                 UT_String message = UT_FormatMessage(UT_String(Tr("%1$S could not be written.")),
                                                      UT_String(QFileInfo(file.GetFilePath().ToQString()).fileName()));
                 if (!movie->Report().empty())

@@ -1,4 +1,5 @@
 #include "GUI/Application/tests/Shell/ShellExportDialog.h"
+#include "GUI/Application/tests/Shell/ShellSwf.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/Export/EX_Export.h"
 #include "GUI/Export/EX_WebExporter.h"
@@ -1155,75 +1156,6 @@ TEST_F(ExportCommandsTest, the_frame_previews_are_drawn_by_the_software_frame_re
     cache->clearCache();
 }
 
-namespace {
-
-// The tags of a written SWF file: the frame count of its header, the
-// ShowFrame count and each SetBackgroundColor's colour, after undoing the
-// compressed form.
-struct SwfSummary
-{
-    QByteArray signature;
-    int version = 0;
-    int rate = 0;
-    int headerFrames = -1;
-    int shownFrames = 0;
-    std::vector<QRgb> backgrounds;
-    bool endTag = false;
-};
-
-SwfSummary Summarise(const QString& path)
-{
-    SwfSummary summary;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return summary;
-    QByteArray bytes = file.readAll();
-    if (bytes.size() < 8)
-        return summary;
-    summary.signature = bytes.left(3);
-    summary.version = static_cast<unsigned char>(bytes[3]);
-    const quint32 length = quint32(static_cast<unsigned char>(bytes[4])) |
-                           quint32(static_cast<unsigned char>(bytes[5])) << 8 |
-                           quint32(static_cast<unsigned char>(bytes[6])) << 16 |
-                           quint32(static_cast<unsigned char>(bytes[7])) << 24;
-    if (summary.signature == "CWS") {
-        QByteArray packed;
-        const quint32 body = length - 8;
-        packed.append(char(body >> 24)).append(char(body >> 16)).append(char(body >> 8)).append(char(body));
-        packed.append(bytes.mid(8));
-        bytes = bytes.left(8) + qUncompress(packed);
-    }
-    if (quint32(bytes.size()) != length)
-        return summary;
-    const auto byte = [&](int at) { return at < bytes.size() ? int(static_cast<unsigned char>(bytes[at])) : 0; };
-    const int nbits = byte(8) >> 3;
-    int at = 8 + (5 + 4 * nbits + 7) / 8;
-    summary.rate = byte(at + 1);
-    summary.headerFrames = byte(at + 2) | byte(at + 3) << 8;
-    at += 4;
-    while (at + 2 <= bytes.size()) {
-        const int head = byte(at) | byte(at + 1) << 8;
-        at += 2;
-        int size = head & 0x3F;
-        if (size == 0x3F) {
-            size = byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16 | byte(at + 3) << 24;
-            at += 4;
-        }
-        const int code = head >> 6;
-        if (code == 0) {
-            summary.endTag = true;
-            break;
-        }
-        if (code == 1)
-            ++summary.shownFrames;
-        if (code == 9 && size == 3)
-            summary.backgrounds.push_back(qRgb(byte(at), byte(at + 1), byte(at + 2)));
-        at += size;
-    }
-    return summary;
-}
-
-} // namespace
 
 TEST_F(ExportCommandsTest, the_export_command_writes_the_frames_on_the_scene_background_plain_or_compressed)
 {
