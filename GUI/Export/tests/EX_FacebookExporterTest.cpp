@@ -5,6 +5,7 @@
 #include "GUI/Export/EX_FacebookExporter.h"
 
 #include "GUI/Widgets/UI_OKCancelButtons.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Platform/Desktop/PLD_Opener.h"
 #include "TestSupport/CvnDiagnostics.h"
 #include "TestSupport/CvnModal.h"
@@ -98,7 +99,7 @@ protected:
     // The login dialog, answered with the title and description.
     void AnswerLogin(const QString& title, const QString& description, bool thenCancel = false)
     {
-        CvnAnswerNextModalOf("FacebookAuthentication", [this, title, description, thenCancel](QWidget* modal) {
+        CvnAnswerNextModalOf("FacebookAuthentication", [title, description, thenCancel](QWidget* modal) {
             auto* dialog = qobject_cast<QDialog*>(modal);
             dialog->findChild<QLineEdit*>("title")->setText(title);
             dialog->findChild<QTextEdit*>("description")->setPlainText(description);

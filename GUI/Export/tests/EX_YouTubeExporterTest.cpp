@@ -4,6 +4,7 @@
 #include "GUI/Export/EX_YouTubeExporter.h"
 
 #include "GUI/Widgets/UI_OKCancelButtons.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Platform/Credentials/PLC_Credentials.h"
 #include "Service/Export/EX_YouTubeProtocol.h"
 #include "TestSupport/CvnDiagnostics.h"

@@ -4,6 +4,7 @@
 #include "GUI/Application/tests/Shell/ShellExportDialog.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/Export/EX_Export.h"
+#include "GUI/Export/EX_WebExporter.h"
 #include "GUI/MediaDialogs/MMX_Movie.h"
 #include "GUI/MediaDialogs/MMX_QuickTimePlaybackDlg.h"
 #include "GUI/MediaDialogs/MMX_QuickTimeWndInterf.h"
