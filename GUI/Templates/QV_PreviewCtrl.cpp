@@ -34,6 +34,8 @@ QV_PreviewCtrl::QV_PreviewCtrl(QV_ItemCol& items, QWidget* parent)
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(6);
+    // Below 75 by 60 the controls hide instead of holding the widget's size.
+    m_layout->setSizeConstraint(QLayout::SetNoConstraint);
     m_layout->addItem(new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Expanding));
     m_row = new QHBoxLayout();
     m_row->setContentsMargins(5, 5, 5, 5);
