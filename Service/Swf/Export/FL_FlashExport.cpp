@@ -86,6 +86,7 @@ FL_FlashExport::FL_FlashExport(bool scenePlanning, unsigned frameRate, unsigned 
     m_bitmaps = std::make_unique<FL_ExportBitmap>(*m_movie, m_jpegQuality, normaliser, *m_sizes);
     m_drawings = std::make_unique<FL_ExportDrawing>(*m_movie, m_palettes, normaliser, *m_sizes, m_sceneId);
     m_drawings->SetFrameWidth(m_width);
+    m_drawings->SetBitmapExporter(m_bitmaps.get());
     m_sounds = std::make_unique<FL_ExportSound>(*this, *m_movie, *m_sizes);
 }
 

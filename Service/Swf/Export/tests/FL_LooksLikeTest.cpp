@@ -9,12 +9,15 @@
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_Palette.h"
 #include "Service/Color/CM_PaletteList.h"
+#include "Service/Color/CM_Texture.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_Bezier2d.h"
 #include "Service/Geometry/GR_Color.h"
+#include "Service/Geometry/GR_Matrix2x3.h"
+#include "Service/Geometry/GR_Segment2d.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Media/MMX_BitmapSystemQT.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
@@ -434,5 +437,55 @@ TEST(FL_LooksLikeTheProgram, curved_outlines_and_a_curved_line_keep_their_curves
     }
     EXPECT_GT(plumPoints, 300);
     EXPECT_GT(inkPoints, 10);
+    EXPECT_EQ(differing, 0) << "of " << probes.size();
+}
+
+TEST(FL_LooksLikeTheProgram, a_texture_fill_shows_its_pixels)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    MMX_BitmapSystemQT::Install();
+    BoxesScene boxes;
+    // A checker of 16 x 16 pixel blocks in two colours, tiled over a box: one
+    // bitmap pixel is 31.25 model units, 2 pixels of the frame. The blocks
+    // fill whole JPEG blocks, so that the encoding keeps their colours.
+    auto* checker = new BM_PixelMap<BM_PixelRgba32>(32, 32);
+    for (unsigned y = 0; y < 32; ++y)
+        for (unsigned x = 0; x < 32; ++x)
+            *checker->GetPixelAt(x, y) = ((x / 16 + y / 16) % 2) ? BM_PixelRgba32{240, 200, 30, 255}
+                                                                 : BM_PixelRgba32{30, 90, 200, 255};
+    CM_Palette& palette = SceneTests::PaletteOf(boxes.project);
+    palette.AddColor(new CM_Texture(palette.GetCurrentStyleId(), UT_String("Checker"), checker, true, 95050));
+    GR_VectorDrawingObj* fills = SceneTests::NewDrawing();
+    GR_StrokeData box;
+    const GR_Point2d corners[] = {{-2000, -1400}, {1800, -1400}, {1800, 1300}, {-2000, 1300}};
+    for (int k = 0; k < 4; ++k)
+        box.Append(GR_Segment2d(corners[k], corners[(k + 1) % 4]));
+    GR_Matrix2x3 square = GR_Matrix2x3::CreateScale(GR_Vector2d(1000, 1000));
+    square.Translate(GR_Vector2d(-500, -500));
+    box.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(95050), square));
+    box.SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(95050), square));
+    fills->GetLayerAt(0u)->Insert(box);
+    SceneTests::AddDrawnLevel(*boxes.scene, UT_String("Texture"), fills, 60.0, 3);
+    CvnTestTemp temp;
+    const QString path = temp.file(QStringLiteral("texture.swf"));
+    ASSERT_TRUE(Export(boxes.project, path, 0));
+    const QImage reference = boxes.Rendered(0);
+    QString error;
+    const QImage shown =
+        CvnSwfPlayer::Get().Draw(path, QSize(kWidth, kHeight), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+    const std::vector<QPoint> probes = ProbePoints(reference, 4, 3);
+    int differing = 0;
+    int yellow = 0;
+    int blue = 0;
+    for (const QPoint& p : probes) {
+        yellow += CvnChannelDistance(reference.pixel(p), qRgb(240, 200, 30)) <= 3;
+        blue += CvnChannelDistance(reference.pixel(p), qRgb(30, 90, 200)) <= 3;
+        if (CvnChannelDistance(shown.pixel(p), reference.pixel(p)) > 3 && ++differing <= 5)
+            ADD_FAILURE() << "at (" << p.x() << ", " << p.y() << ") " << std::hex << shown.pixel(p) << " for "
+                          << reference.pixel(p);
+    }
+    EXPECT_GT(yellow, 100) << "the renderer shows both colours of the texture";
+    EXPECT_GT(blue, 100);
     EXPECT_EQ(differing, 0) << "of " << probes.size();
 }
