@@ -31,6 +31,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -116,7 +117,9 @@ protected:
         const MovieTests::Stream* video = probe.Of("video");
         const MovieTests::Stream* audio = probe.Of("audio");
         ASSERT_TRUE(video && audio) << path.toStdString();
-        EXPECT_EQ(video->codec, QLatin1String("h264"));
+        // The QuickTime movie's defaults: the animation codec, PCM sound.
+        EXPECT_EQ(video->codec, QLatin1String("qtrle"));
+        EXPECT_EQ(audio->codec, QLatin1String("pcm_s16be"));
         EXPECT_EQ(video->width, kWidth);
         EXPECT_EQ(video->height, kHeight);
         EXPECT_EQ(video->frames, MovieTests::kFrames);
@@ -196,6 +199,37 @@ TEST_F(MovieExportShellTest, frames_two_to_nine_of_the_current_scene_play_when_w
     ASSERT_TRUE(probe.Of("video"));
     EXPECT_EQ(probe.Of("video")->frames, 8);
     EXPECT_TRUE(QFileInfo::exists(temp.file("clip.html")));
+}
+
+TEST_F(MovieExportShellTest, the_movie_settings_chosen_behind_customize_make_the_movie_and_are_kept)
+{
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    const int index = preferences->LoadUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), 0);
+    // H.264 without sound, chosen in the QuickTime component's own dialog.
+    choice.settingsDialog = "PLMV_MovieSettings";
+    choice.customize = [](QDialog* settings) {
+        auto* codec = settings->findChild<QComboBox*>(QStringLiteral("codec"));
+        codec->setCurrentIndex(codec->findText(QStringLiteral("H.264")));
+        settings->findChild<QCheckBox*>(QStringLiteral("sound"))->setChecked(false);
+        settings->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    };
+    for (const char* name : {"custom.mov", "again.mov"}) {
+        SCOPED_TRACE(name);
+        choice.path = temp.file(name);
+        ShellExportDialogAnswer answer(choice);
+        Trigger("appExport");
+        EXPECT_EQ(answer.Seen(), 1);
+        const MovieTests::Probe probe = MovieTests::ProbeMovie(choice.path);
+        ASSERT_TRUE(probe.Of("video"));
+        EXPECT_EQ(probe.Of("video")->codec, QLatin1String("h264"));
+        EXPECT_EQ(probe.Of("video")->frames, MovieTests::kFrames);
+        EXPECT_EQ(probe.Of("audio"), nullptr);
+        // The next export starts from "Custom" and the saved settings.
+        choice.customize = nullptr;
+    }
+    EXPECT_FALSE(preferences->LoadUserBinaryPref(UT_String("ExportQuickTime"), UT_String("VooM")).empty());
+    preferences->StoreUserBinaryPref(UT_String("ExportQuickTime"), UT_String("VooM"), std::string());
+    preferences->StoreUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), index);
 }
 
 TEST_F(MovieExportShellTest, a_movie_for_the_video_sharing_service_goes_up_after_its_export)
