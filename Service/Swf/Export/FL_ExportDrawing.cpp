@@ -86,7 +86,16 @@ bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned& depth, const UT_
     flaGeometry* shape = found->second;
     if (!shape)
         return false;
-    flaCharacterInfo info(shape, int(depth), placement, -1);
+    flaMatrix placed = placement;
+    if (const auto scaled = m_scales.find(drawing); scaled != m_scales.end()) {
+        // Back to its size about the model origin, which the normaliser puts
+        // at its translation.
+        const double f = scaled->second;
+        const flaMatrix back(float(f), 0.0f, 0.0f, float(f), float((1.0 - f) * m_normaliser.m[12]),
+                             float((1.0 - f) * m_normaliser.m[13]));
+        placed.Multiply(back, placement);
+    }
+    flaCharacterInfo info(shape, int(depth), placed, -1);
     info.SetColorTransform(colour);
     if (maskCount > 0)
         info.SetClipDepth(int(depth) + maskCount - 1);
@@ -103,12 +112,18 @@ flaGeometry* FL_ExportDrawing::BuildShape(GR_VectorDrawingObj& drawing, const UT
     m_cost = m_sizes.AddItem(name, parentCost);
     shape->SetCostCode(int(m_cost));
     m_failed = false;
+    m_oversize = OversizeFactor(drawing);
+    if (m_oversize != 1.0)
+        m_scales[&drawing] = 1.0 / m_oversize;
     bool drawn = false;
     for (unsigned i = 0; i < drawing.GetLayerCount(); ++i)
         if (const GR_Layer* layer = drawing.GetLayerAt(i))
             drawn = ExportLayer(*shape, *layer) || drawn;
-    if (!drawn || m_failed)
+    m_oversize = 1.0;
+    if (!drawn || m_failed) {
+        m_scales.erase(&drawing);
         return nullptr;
+    }
     flaGeometry* kept = shape.release();
     m_movie.AddNewCharacter(kept);
     return kept;
@@ -180,7 +195,8 @@ const flaColor* FL_ExportDrawing::LineColor(flaSubGeometry& sub, const GR_LineSt
     // The line is drawn its thickness to each side of the stroke; a hairline
     // is one device pixel whatever the scale.
     const float width = style.GetLineType() == GR_LineStyle::eThick
-                            ? float(2.0 * double(style.GetThickness()) * std::abs(double(m_normaliser.m[0])))
+                            ? float(2.0 * double(style.GetThickness()) * m_oversize *
+                                    std::abs(double(m_normaliser.m[0])))
                             : 0.0f;
     const CM_StylizedColor found = m_palettes->GetColor(m_scene, style.GetColorID());
     const auto* paletteColour = dynamic_cast<const CM_Color*>(found.GetBaseColorObj());
@@ -225,7 +241,7 @@ bool FL_ExportDrawing::AddPath(flaSubGeometry& sub, const GR_BezierPath2d& path,
     const auto toShape = [this](const GR_Point2d& p) {
         double x = 0;
         double y = 0;
-        m_normaliser.TransformVector2D(p.x, p.y, &x, &y);
+        m_normaliser.TransformVector2D(p.x * m_oversize, p.y * m_oversize, &x, &y);
         return flaPoint{float(x), float(y)};
     };
     bool added = false;
@@ -412,4 +428,24 @@ void FL_ExportDrawing::AddColourToPaletteInformation(const flaColor* style) cons
         tag->AddColourIndex(style->m_key, style->m_colorId, colour->GetName(), palette->GetName());
         return;
     }
+}
+
+double FL_ExportDrawing::OversizeFactor(const GR_VectorDrawingObj& drawing) const
+{
+    if (const auto known = m_scales.find(&drawing); known != m_scales.end())
+        return 1.0 / known->second;
+    const GR_Box2d box = drawing.GetBox();
+    double xmin = 0;
+    double xmax = 0;
+    double ymin = 0;
+    double ymax = 0;
+    if (!box.IsEmpty()) {
+        xmin = std::min(box.m_min.x, 0.0);
+        xmax = std::max(box.m_max.x, 0.0);
+        ymin = std::min(box.m_min.y, 0.0);
+        ymax = std::max(box.m_max.y, 0.0);
+    }
+    // About the drawing's extent in twips; under 250 pixels wide, never.
+    const double s = double(m_frameWidth / 250) * std::max(xmax - xmin, ymax - ymin);
+    return s > 32000.0 ? 32000.0 / s : 1.0;
 }

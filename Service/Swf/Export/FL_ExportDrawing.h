@@ -73,6 +73,9 @@ public:
 
 private:
     flaGeometry* BuildShape(GR_VectorDrawingObj& drawing, const UT_String& name, unsigned parentCost);
+    // Over 32000 twips or so across, a drawing is built smaller: the factor
+    // of its coordinates (1 when it fits).
+    double OversizeFactor(const GR_VectorDrawingObj& drawing) const;
     bool ExportLayer(flaGeometry& shape, const GR_Layer& layer);
     void ExportRegion(flaSubGeometry& sub, const GR_Contour& region, const flaColor* fill);
     // A region's fill: its palette colour, a gradient with its stops placed
@@ -105,6 +108,11 @@ private:
     // Drawings already built, for the whole export (null: nothing to draw).
     std::map<const GR_VectorDrawingObj*, flaGeometry*> m_shapes;
     FL_ExportBitmap* m_bitmaps = nullptr;
+    // Drawings built smaller to keep their coordinates storable: the factor
+    // their placement scales them back by.
+    std::map<const GR_VectorDrawingObj*, double> m_scales;
+    // While a shape is built: the factor its model coordinates are scaled by.
+    double m_oversize = 1.0;
     unsigned m_cost = 0;
     mutable bool m_failed = false;
 };

@@ -11,6 +11,7 @@
 #include "Service/Swf/Export/FL_ExportBitmap.h"
 #include "Service/Swf/Export/FL_ExportDrawing.h"
 #include "Service/Swf/Export/FL_ExportSound.h"
+#include "Service/Swf/Export/FL_Info.h"
 #include "Service/Swf/Export/FL_ExportMatrix.h"
 #include "Service/Swf/Model/FL_Matrix.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -35,12 +36,17 @@ UT_String DriverTr(const char* text)
     return UT_String(QCoreApplication::translate("FL_FlashExport", text));
 }
 
+// The entry's placement and colour as the export keeps them.
+FL_Info InfoOf(const AS_DopeSheetRenderData::LevelInfo& entry)
+{
+    const AS_DopeSheetRenderData* data = entry.m_renderData;
+    return FL_Info(entry.m_colorAdd, entry.m_colorMul, entry.m_matrix, data ? data->GetPalettes() : nullptr,
+                   data ? data->GetSceneId() : AS_DopeSheetId(), entry.m_frame, 0);
+}
+
 flaColorXForm ColourOf(const AS_DopeSheetRenderData::LevelInfo& entry)
 {
-    return flaColorXForm(short(entry.m_colorMul[0] * 256.0f), short(entry.m_colorMul[1] * 256.0f),
-                         short(entry.m_colorMul[2] * 256.0f), short(entry.m_colorMul[3] * 256.0f),
-                         short(entry.m_colorAdd[0]), short(entry.m_colorAdd[1]), short(entry.m_colorAdd[2]),
-                         short(entry.m_colorAdd[3]));
+    return InfoOf(entry).GetFlaColorTransform();
 }
 
 } // namespace

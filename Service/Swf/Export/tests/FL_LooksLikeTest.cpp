@@ -732,3 +732,18 @@ TEST(FL_LevelExport, a_shadow_comes_before_its_content_and_a_blur_is_one_filter)
         }
     }
 }
+
+TEST(FL_LooksLikeTheProgram, an_oversized_drawing_shows_at_its_size)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    BoxesScene boxes;
+    CM_Palette& palette = SceneTests::PaletteOf(boxes.project);
+    const CM_ColorId_t olive = SceneTests::AddColour(palette, 95090, CM_Rgba(120, 130, 30, 255));
+    // 40000 units across: built at 0.8 and placed back.
+    GR_VectorDrawingObj* wide = SceneTests::NewDrawing();
+    SceneTests::AddFilledBox(*wide, GR_Box2d(GR_Point2d(-1000, -300), GR_Point2d(39000, 300)), olive);
+    SceneTests::AddDrawnLevel(*boxes.scene, UT_String("Wide"), wide, 90.0, 3);
+    const int olivePoints =
+        CompareWithPlayer(boxes, "wide.swf", CvnSwfPlayer::Renderer::eCanvas, qRgb(120, 130, 30));
+    EXPECT_GT(olivePoints, 100);
+}
