@@ -3,6 +3,7 @@
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/Export/EX_Export.h"
+#include "GUI/Export/EX_FlashSettingsDialog.h"
 #include "GUI/Windows/QUI_AppServices.h"
 #include "Service/Export/EX_FlashExporter.h"
 #include "Service/Export/EX_QuickTimeExporter.h"
@@ -326,9 +327,7 @@ void EX_ExportDialog::OnExportFormatChange(int)
     UT_SharedPtr<EX_ExporterBase> owner;
     const EX_ExporterBase::FormatInfo* info = FindFormat(&owner);
     // Only formats whose own settings dialog exists can be customised.
-    const bool customisable = !m_webTarget && info && info->hasSettingsDialog
-                              && dynamic_cast<EX_FlashExporter*>(owner.get()) == nullptr
-                              && dynamic_cast<EX_QuickTimeExporter*>(owner.get()) == nullptr;
+    const bool customisable = !m_webTarget && info && info->hasSettingsDialog;
     if (m_settings)
         m_settings->setEnabled(!m_webTarget);
     if (m_customize)
@@ -450,6 +449,34 @@ void EX_ExportDialog::OnCustomize()
     rangeKind = m_rangeGroup->checkedId();
     rangeFrom = Number(m_from);
     rangeTo = Number(m_to);
+    AS_SceneExportIterator frames;
+    GetIterator(frames);
+    if (auto* movie = dynamic_cast<EX_QuickTimeExporter*>(exporter.get())) {
+        QDialog* window = GetDialog();
+        if (window)
+            window->hide();
+        bool accepted = false;
+        try {
+            accepted = movie->configureExport(format, fileSpec, frames, nullptr, 2, 0);
+        } catch (...) {
+            UT_WarningMessage(UT_String(DialogTr("Unknown error.\n[E1236]")));
+        }
+        if (accepted && m_settings)
+            m_settings->setCurrentIndex(m_settings->findData(2));
+        if (window)
+            window->show();
+        return;
+    }
+    auto* swf = dynamic_cast<EX_FlashExporter*>(exporter.get());
+    if (!swf)
+        return;
+    EX_FlashSettingsDialog settingsDialog(GetDialog());
+    // Accepted options are saved; "Custom" then exports with them.
+    if (!swf->PrepareExport(format, fileSpec, frames, nullptr, 2, &settingsDialog, 0, EX_ExporterBase::eDefaultVideo))
+        return;
+    if (m_settings)
+        m_settings->setCurrentIndex(m_settings->findData(2));
+    updateLaunchPad();
 }
 
 void EX_ExportDialog::OnPostExportOpsClicked()

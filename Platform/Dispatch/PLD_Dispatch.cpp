@@ -86,8 +86,14 @@ namespace PLD_Dispatch {
 
 void Async(std::function<void()> work)
 {
-    if (work)
-        Queue().Async(std::move(work));
+    if (!work)
+        return;
+    // Drained while the application object still exists, so that no work
+    // outlives what it reports to.
+    static std::once_flag drainAtExit;
+    if (QCoreApplication::instance())
+        std::call_once(drainAtExit, [] { qAddPostRoutine(&PLD_Dispatch::Drain); });
+    Queue().Async(std::move(work));
 }
 
 void PostToMain(std::function<void()> work)

@@ -104,7 +104,10 @@ public:
 
     // Fills triangles and addedPointCount; may append crossing points to the
     // collection and rewires the path links of the points it touches.
-    void Triangulate();
+    void Triangulate() { Triangulate(true); }
+    // Without resolveIntersections the crossing pass is skipped: for paths
+    // known to meet only at vertices (or whose crossings may go unfilled).
+    void Triangulate(bool resolveIntersections);
 
     GR_TriangulationPointCollection points;
     std::vector<GR_Delaunay::Triangle> triangles;

@@ -10,22 +10,28 @@
 // The frames carry their scene's background and, in scene planning, the
 // vector levels the camera sees as shapes.
 
+#include "Service/Compositing/AS_DopeSheetRenderData.h"
 #include "Service/Persistence/AS_DopeSheetId.h"
+#include "Service/Swf/Model/FL_Matrix.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
 class AS_CellIterator;
 class AS_DopeSheetLevelObj;
 class CM_PaletteList;
+class FL_ExportBitmap;
 class FL_ExportDrawing;
+class FL_ExportSound;
 class FL_ExportMatrix;
 class FL_SizeReporter;
 class PL_FileSpec;
 class UT_Progress;
 class VL_DrawingView;
+class flaActionSetBackgroundColor;
 class flaFrame;
 class flaMovie;
 
@@ -68,6 +74,7 @@ public:
     // Whether the progress asked to stop.
     bool Cancelled() const { return m_cancelled; }
     flaMovie* GetMovie() const { return m_movie.get(); }
+    FL_ExportSound* GetSoundExporter() const { return m_sounds.get(); }
     // The movie frame the scenes start at: after the preloader's two.
     int FirstSceneFrame() const { return m_preloader ? 2 : 0; }
 
@@ -78,6 +85,27 @@ private:
     // The frame's render entries into the frame from `depth` on; false stops
     // the scene.
     bool RenderLevels(flaFrame& frame, AS_CellIterator& it, unsigned& depth);
+    struct RenderPass
+    {
+        flaFrame& frame;
+        const FL_ExportMatrix& matrices;
+        const SP_Cube& cube;
+        unsigned frameNumber;
+        unsigned& depth;
+    };
+    // How a drop shadow's copy of its content is drawn.
+    struct ShadowLook
+    {
+        VS_Matrix matrix;
+        flaColorXForm colour;
+    };
+    // The entries and the groups they hold: clips as masks over the depths
+    // of their content, blurs as filters, drop shadows as a copy before the
+    // content, media links and other groups as their content.
+    bool RenderEntries(RenderPass& pass, const std::set<AS_DopeSheetRenderData::LevelInfo>& list,
+                       const std::vector<flaFilter>& filters, const ShadowLook* shadow);
+    bool RenderEffect(RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry,
+                      const std::vector<flaFilter>& filters, const ShadowLook* shadow);
     // The size-report item of a level, made at its first use.
     unsigned GetLevelCostCode(const AS_DopeSheetLevelObj* level, unsigned parent);
     bool PrepareLoopEndFrame(AS_CellIterator* it, flaFrame& frame, unsigned index);
@@ -88,7 +116,9 @@ private:
     std::map<const AS_DopeSheetLevelObj*, unsigned> m_levelCostCodes;
     std::vector<UT_String> m_warnings;
     std::unique_ptr<flaMovie> m_movie;
+    std::unique_ptr<FL_ExportBitmap> m_bitmaps;
     std::unique_ptr<FL_ExportDrawing> m_drawings;
+    std::unique_ptr<FL_ExportSound> m_sounds;
     unsigned m_width;
     unsigned m_height;
     float m_aspect;
@@ -103,5 +133,7 @@ private:
     AS_DopeSheetId m_sceneId;
     const VL_DrawingView* m_view;
     int m_totalFrames = 0;
+    // The loading screen's background, the first scene's once known.
+    flaActionSetBackgroundColor* m_preloaderBackground = nullptr;
     bool m_cancelled = false;
 };

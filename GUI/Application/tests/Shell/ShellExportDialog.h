@@ -34,6 +34,10 @@ struct ShellExportChoice
     // Whether to tick the web page in the follow-ups (a movie format).
     bool html = false;
     bool cancel = false;
+    // Plays the user at the format's settings dialog behind Customize
+    // (window found by object name), when set.
+    const char* settingsDialog = nullptr;
+    std::function<void(QDialog*)> customize;
 };
 
 // The export dialog's window once it is shown, else null.
@@ -60,6 +64,19 @@ inline void ShellFillExportDialog(QDialog* dialog, const ShellExportChoice& choi
             emit combo->activated(index);
         }
     }
+    if (choice.customize) {
+        const QString name = QLatin1String(choice.settingsDialog);
+        const std::function<void(QDialog*)> fill = choice.customize;
+        QTimer::singleShot(0, [name, fill] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* settings = qobject_cast<QDialog*>(top))
+                    if (settings->objectName() == name && settings->isVisible()) {
+                        fill(settings);
+                        return;
+                    }
+        });
+        dialog->findChild<QPushButton*>(QStringLiteral("customize"))->click();
+    }
     const QString path = choice.path;
     GUT_FileDialog::SetDialogScript(
         [path](const GUT_FileDialog::DialogRequest&) { return std::vector<UT_String>{UT_String(path)}; });
@@ -69,7 +86,8 @@ inline void ShellFillExportDialog(QDialog* dialog, const ShellExportChoice& choi
         if (name)
             if (auto* button = dialog->findChild<QAbstractButton*>(QLatin1String(name)))
                 button->click();
-    const std::pair<const char*, QString> edits[] = {{"from", choice.from}, {"to", choice.to}};
+    // The end first: a start past a stale end would be pulled back to it.
+    const std::pair<const char*, QString> edits[] = {{"to", choice.to}, {"from", choice.from}};
     for (const auto& [name, text] : edits)
         if (!text.isEmpty())
             if (auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(name))) {
