@@ -421,8 +421,8 @@ bool FL_FlashExport::RenderEntries(RenderPass& pass, const std::set<AS_DopeSheet
         if (!level)
             continue;
         // A drop shadow's copy of the content: its colour and its offset.
-        const VS_Matrix placed = shadow ? entry.m_matrix * shadow->matrix : entry.m_matrix;
-        const flaColorXForm colour = shadow ? shadow->colour : ColourOf(entry);
+        const VS_Matrix placed = shadow ? PlacementOf(pass, entry) * shadow->matrix : PlacementOf(pass, entry);
+        const flaColorXForm colour = shadow ? shadow->colour : ColourIn(pass, entry);
         switch (level->GetLevelType()) {
         case eVectorDrawingLevel: {
             auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
@@ -470,17 +470,60 @@ bool FL_FlashExport::RenderEntries(RenderPass& pass, const std::set<AS_DopeSheet
             if (!RenderEffect(pass, entry, filters, shadow))
                 return false;
             break;
-        case eMediaLinkLevel:
-            // Flattened into what it shows.
-            if (entry.m_renderData && &entry.m_renderData->GetRenderingList() != &list &&
-                !RenderEntries(pass, entry.m_renderData->GetRenderingList(), filters, shadow))
+        case eMediaLinkLevel: {
+            // Flattened into what it shows, placed and coloured by the link,
+            // in the colours of the media's own scene.
+            const AS_DopeSheetRenderData* nested = entry.m_renderData;
+            if (!nested || &nested->GetRenderingList() == &list)
+                break;
+            ParentLook look;
+            look.matrix = PlacementOf(pass, entry);
+            const float* parentMul = pass.parent ? pass.parent->mul : look.mul;
+            const float* parentAdd = pass.parent ? pass.parent->add : look.add;
+            float mul[4];
+            float add[4];
+            for (int c = 0; c < 4; ++c) {
+                add[c] = entry.m_colorAdd[c] * parentMul[c] + parentAdd[c];
+                mul[c] = parentMul[c] * entry.m_colorMul[c];
+            }
+            std::copy(mul, mul + 4, look.mul);
+            std::copy(add, add + 4, look.add);
+            const CM_PaletteList* palettes = m_drawings->GetPalette();
+            const AS_DopeSheetId scene = m_drawings->GetDopeSheetId();
+            if (nested->GetPalettes())
+                m_drawings->SetColorContext(*nested->GetPalettes(), nested->GetSceneId());
+            RenderPass inside{pass.frame, pass.matrices, pass.cube, pass.frameNumber, pass.depth, &look};
+            const bool rendered = RenderEntries(inside, nested->GetRenderingList(), filters, shadow);
+            if (palettes)
+                m_drawings->SetColorContext(*palettes, scene);
+            if (!rendered)
                 return false;
             break;
+        }
         default:
             break;
         }
     }
     return true;
+}
+
+VS_Matrix FL_FlashExport::PlacementOf(const RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry) const
+{
+    return pass.parent ? entry.m_matrix * pass.parent->matrix : entry.m_matrix;
+}
+
+flaColorXForm FL_FlashExport::ColourIn(const RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry) const
+{
+    if (!pass.parent)
+        return ColourOf(entry);
+    float mul[4];
+    float add[4];
+    for (int c = 0; c < 4; ++c) {
+        add[c] = entry.m_colorAdd[c] * pass.parent->mul[c] + pass.parent->add[c];
+        mul[c] = pass.parent->mul[c] * entry.m_colorMul[c];
+    }
+    return FL_Info(add, mul, PlacementOf(pass, entry), nullptr, AS_DopeSheetId(), entry.m_frame, 0)
+        .GetFlaColorTransform();
 }
 
 bool FL_FlashExport::RenderEffect(RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry,
@@ -513,7 +556,7 @@ bool FL_FlashExport::RenderEffect(RenderPass& pass, const AS_DopeSheetRenderData
             return false;
         const int clipped = int(pass.depth - maskDepth - 1);
         auto* maskLevel = dynamic_cast<AS_DrawingLevelObj*>(mask->m_level);
-        const VS_Matrix placed = shadow ? mask->m_matrix * shadow->matrix : mask->m_matrix;
+        const VS_Matrix placed = shadow ? PlacementOf(pass, *mask) * shadow->matrix : PlacementOf(pass, *mask);
         const std::unique_ptr<flaMatrix> placement = pass.matrices.BuildMatrix(placed, pass.frameNumber, pass.cube);
         if (clipped > 0 && maskLevel && placement) {
             unsigned at = maskDepth;

@@ -85,6 +85,13 @@ private:
     // The frame's render entries into the frame from `depth` on; false stops
     // the scene.
     bool RenderLevels(flaFrame& frame, AS_CellIterator& it, unsigned& depth);
+    // The placement and colour a media link gives the entries it shows.
+    struct ParentLook
+    {
+        VS_Matrix matrix;
+        float mul[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        float add[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    };
     struct RenderPass
     {
         flaFrame& frame;
@@ -92,7 +99,12 @@ private:
         const SP_Cube& cube;
         unsigned frameNumber;
         unsigned& depth;
+        // Null at the scene's own level.
+        const ParentLook* parent = nullptr;
     };
+    // The entry's placement and colour under the pass's media link.
+    VS_Matrix PlacementOf(const RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry) const;
+    flaColorXForm ColourIn(const RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry) const;
     // How a drop shadow's copy of its content is drawn.
     struct ShadowLook
     {

@@ -26,7 +26,13 @@
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
 #include "Service/Scene/AS_EffectLevel.h"
+#include "Service/Scene/AS_MediaLinkLevelObj.h"
+#include "Service/Scene/AS_MediaObj.h"
+#include "Service/Scene/AS_MediaSequence.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/AS_TemplateLibraryIntrf.h"
+#include "Service/DragDrop/DD_DragFileDescriptor.h"
+#include "Service/Templates/Nodes/QV_Node.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_SceneExportIterator.h"
@@ -746,4 +752,60 @@ TEST(FL_LooksLikeTheProgram, an_oversized_drawing_shows_at_its_size)
     const int olivePoints =
         CompareWithPlayer(boxes, "wide.swf", CvnSwfPlayer::Renderer::eCanvas, qRgb(120, 130, 30));
     EXPECT_GT(olivePoints, 100);
+}
+
+namespace {
+
+class BoxTemplateNode : public QV_TemplateNode
+{
+public:
+    UT_Id GetId() const override { return UT_Id::FromInt64(95101); }
+    UT_String GetName() const override { return UT_String("box"); }
+    UT_String GetFullDisplayName() const override { return UT_String("Global/box"); }
+    void FailToLoad() const override {}
+    DD_DragFileDescriptor* CreateDragFileDescriptor() const override { return new DD_DragFileDescriptor(); }
+    std::vector<unsigned char> CloneFileBuffer() const override { return {}; }
+    UT_String GetFileExtension() const override { return UT_String(); }
+};
+
+// The template's scene: one level of an orange box in a palette of its own.
+class BoxTemplateLibrary : public AS_TemplateLibraryIntrf
+{
+public:
+    BoxTemplateLibrary() { _instance = this; }
+    ~BoxTemplateLibrary() override { _instance = nullptr; }
+    QV_Node* TryRecover(const UT_String&, bool) const override { return nullptr; }
+    bool DropTemplateToDopeSheet(const QV_TemplateNode&, CDopeSheetObj& scene, AS_SPCompositionOrder&,
+                                 CAnimationSetObj*, const DD_DragFileDescriptor&, const DD_DropMode&, AS_COVisIdx, int,
+                                 bool) override
+    {
+        CM_PaletteList* palettes = scene.GetPalList();
+        if (!palettes)
+            return false;
+        CM_Palette* palette = palettes->CreateNewPalette(UT_String("Media"), UT_String("Normal"));
+        const CM_ColorId_t orange = SceneTests::AddColour(*palette, 95100, CM_Rgba(240, 130, 20, 255));
+        GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+        SceneTests::AddFilledBox(*drawing, GR_Box2d(GR_Point2d(-400, -300), GR_Point2d(400, 300)), orange);
+        SceneTests::AddDrawnLevel(scene, UT_String("Box"), drawing, 0.0, 24);
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(FL_LooksLikeTheProgram, a_media_link_shows_its_media_in_its_colours)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    BoxTemplateLibrary library;
+    BoxTemplateNode node;
+    BoxesScene boxes;
+    UT_SharedPtr<AS_MediaObj> media(new AS_MediaObj(node, 2147483000));
+    // Exposed twice: flattened at each exposure while export clip is off.
+    auto* link = AS_MediaLinkLevelObj::BuildLevel(UT_String("Link"), boxes.scene->GetNextLevelId());
+    link->InsertSequence(AS_MediaSequence(media.get(), 0, 3, 0));
+    link->SetElementOffsetFB(95.0);
+    link->SetOffsetEW(1200.0);
+    boxes.scene->AddLevel(link);
+    const int orange = CompareWithPlayer(boxes, "media.swf", CvnSwfPlayer::Renderer::eCanvas, qRgb(240, 130, 20));
+    EXPECT_GT(orange, 100) << "the renderer shows the media";
 }
