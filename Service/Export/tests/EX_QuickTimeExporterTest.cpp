@@ -684,3 +684,22 @@ TEST_F(SilentMovieTest, a_panning_video_counts_each_frames_spans_at_the_project_
     EXPECT_EQ(panning.GetTotalNbFrames(EX_ExporterBase::ePanningVideo), 270);
     EXPECT_EQ(panning.GetTotalNbFrames(EX_ExporterBase::eDefaultVideo), 10);
 }
+
+TEST_F(SilentMovieTest, an_image_sequence_is_one_png_a_frame_and_keeps_its_settings_under_xerg)
+{
+    const QString first = temp.file("walk.png");
+    EX_QuickTimeExporter sequence;
+    ASSERT_TRUE(sequence.PrepareExport(EX_QuickTimeExporter::kGraphicsFormat, PL_FileSpec(UT_String(first)), frames,
+                                       nullptr, 1, nullptr, 0, EX_ExporterBase::eDefaultVideo));
+    ASSERT_EQ(prefs.bytes.count({"ExportQuickTime", "xerg"}), 1u) << "saved under the format's reversed code";
+    const int option = 0;
+    ASSERT_TRUE(sequence.DoExport(nullptr, nullptr, option, EX_ExporterBase::eDefaultVideo)) << sequence.Report();
+    ASSERT_EQ(sequence.WrittenFiles().size(), 100u);
+    for (int f : {0, 57, 99}) {
+        const std::string expected =
+            PLMV_MovieExport::ImageFileName(QFile::encodeName(first).toStdString(), PLMV_FourCC("png "), f, 100);
+        EXPECT_EQ(sequence.WrittenFiles()[std::size_t(f)], expected);
+        const QImage image(QFile::decodeName(expected.c_str()));
+        EXPECT_EQ(image.size(), QSize(64, 48)) << expected;
+    }
+}
