@@ -23,7 +23,9 @@
 //   'soun' 'ssrt'  4 bytes: rate (16.16); 'sscc' 2 bytes: channels
 //   'soun' 'ssss'  2 bytes: bits a sample; 'sbrt' 4 bytes: bit rate
 // Codec types: 'avc1' H.264, 'mp4v' MPEG-4 part 2, 'rle ' QuickTime
-// animation, 'cvid' Cinepak, 'png ', 'jpeg' motion JPEG, 'apcn' ProRes.
+// animation, 'cvid' Cinepak, 'dvcp' PAL DV (720 x 576 at 25 frames a
+// second, 48 kHz sound, whatever the source's size and rate), 'png ',
+// 'jpeg' motion JPEG, 'apcn' ProRes.
 
 #include <cstdint>
 #include <functional>
@@ -150,6 +152,7 @@ public:
     static constexpr std::uint32_t kMovieSubtype = 0x4D6F6F56;
     static constexpr std::uint32_t kMpeg4Subtype = 0x4D345620;
     static constexpr std::uint32_t kAviSubtype = 0x56665720;
+    static constexpr std::uint32_t kDvSubtype = 0x64766321;
     static constexpr std::uint32_t kGraphicsSubtype = 0x67726578;
     static constexpr std::uint32_t kCanExportFromProcedures = 0x8000;
     static constexpr std::uint32_t kHasSettingsDialog = 0x20;

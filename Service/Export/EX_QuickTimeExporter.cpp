@@ -128,6 +128,7 @@ void EX_QuickTimeExporter::GetFormatsInfo(std::vector<FormatInfo>& formats) cons
         {kMovieFormat, true, true},
         {kMpeg4Format, false, true},
         {kAviFormat, true, true},
+        {kDvFormat, true, true},
         {kGraphicsFormat, true, false},
     };
     for (const PLMV_ComponentInfo& component : PLMV_MovieExport::FindComponents()) {
@@ -242,9 +243,12 @@ void EX_QuickTimeExporter::SetDefaultSettings()
     if (settings.Has(kVide, kSptl)) {
         const bool upload = (m_postExportOps & (eVideoSharingUpload | eSocialVideoUpload)) != 0;
         std::uint32_t codec = m_format == kAviFormat ? kCinepak : upload ? PLMV_FourCC("avc1") : PLMV_FourCC("rle ");
-        // An MPEG-4 file cannot hold the animation codec.
+        // An MPEG-4 file cannot hold the animation codec, nor a DV stream
+        // anything but DV.
         if (m_format == kMpeg4Format)
             codec = PLMV_FourCC("avc1");
+        if (m_format == kDvFormat)
+            codec = TryGetCodecType(settings);
         std::uint8_t spatial[14] = {};
         for (int i = 0; i < 4; ++i) {
             spatial[i] = std::uint8_t(codec >> (24 - 8 * i));
