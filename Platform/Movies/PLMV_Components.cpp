@@ -14,6 +14,8 @@ extern "C" {
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
+#include <QPixmap>
 #include <QObject>
 #include <QSpinBox>
 
@@ -202,6 +204,13 @@ bool PLMV_MovieExport::DoMovieDialog()
     sound->setObjectName(QStringLiteral("sound"));
     const auto* enso = m_settings.Find(PLMV_AtomContainer::kRoot, PLMV_FourCC("enso"));
     sound->setChecked(enso && !enso->empty() && (*enso)[0] != 0);
+    if (!m_preview.isNull()) {
+        auto* preview = new QLabel(&dialog);
+        preview->setObjectName(QStringLiteral("preview"));
+        preview->setPixmap(QPixmap::fromImage(m_preview.scaled(240, 180, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        preview->setAlignment(Qt::AlignCenter);
+        layout->addRow(preview);
+    }
     layout->addRow(QObject::tr("Compression type:"), codec);
     layout->addRow(QObject::tr("Depth:"), depth);
     layout->addRow(QObject::tr("Quality:"), quality);

@@ -27,6 +27,8 @@
 // second, 48 kHz sound, whatever the source's size and rate), 'png ',
 // 'jpeg' motion JPEG, 'apcn' ProRes.
 
+#include <QImage>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -209,6 +211,9 @@ public:
     using UserDialogRunner = std::function<bool(PLMV_AtomContainer& settings)>;
     static void SetUserDialogRunner(UserDialogRunner runner);
     bool DoUserDialog();
+    // The picture the movie components' dialog shows as the export's
+    // preview ("preview"); none when null.
+    void SetPreviewPicture(const QImage& picture) { m_preview = picture; }
 
     // Whether FFmpeg has an encoder of that name ("libx264").
     static bool HasEncoder(const char* name);
@@ -235,6 +240,7 @@ private:
     PLMV_AtomContainer m_settings;
     std::string m_report;
     int m_videoRequests = 0;
+    QImage m_preview;
 };
 
 namespace PLMV_Formats {

@@ -3,6 +3,7 @@
 #include "Platform/Files/PLF_Durable.h"
 #include "Platform/Movies/PLMV_MovieExport.h"
 #include "Platform/Scripting/PLS_Scripting.h"
+#include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Export/EX_HTMLExport.h"
 #include "Service/Export/iTunesUtils.h"
 #include "Service/Media/Export/MMX_PanningVideoTrackSource.h"
@@ -293,6 +294,15 @@ void EX_QuickTimeExporter::DisableSounds()
 
 bool EX_QuickTimeExporter::RunCustomizationDialog(bool& video, bool& sound)
 {
+    // The first frame of the current scene as the preview; the dialog runs
+    // without one when it cannot be drawn.
+    CAnimationSetObj* project = m_frames.GetAnimationSet();
+    if (project && project->GetCurrentDopeSheet()) {
+        const bool sized = m_requestedWidth > 0 && m_requestedHeight > 0;
+        m_component->SetPreviewPicture(VS_FrameRenderer::RenderSceneFrame(
+            project->GetCurrentDopeSheet(), 0, unsigned(std::max(sized ? m_requestedWidth : CameraWidth(), 1)),
+            unsigned(std::max(sized ? m_requestedHeight : CameraHeight(), 1))));
+    }
     if (!m_component->DoUserDialog())
         return false;
     PLMV_AtomContainer settings;
