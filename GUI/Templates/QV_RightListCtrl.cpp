@@ -747,9 +747,11 @@ void QV_RightListCtrl::RecreateThumbnailCanvas()
 
 bool QV_RightListCtrl::ThumbnailFiles(QV_TemplateNode* node, PL_FileSpec& templateFile, PL_FileSpec& pngFile) const
 {
-    templateFile = node->GetFileName();
     auto* file = dynamic_cast<QV_FileNode*>(node);
-    if (templateFile.IsFolder() || (file && file->IsRename())) {
+    // Without a file name the node's file is its library's folder.
+    const bool unnamed = file && file->GetSavePath().empty();
+    templateFile = node->GetFileName();
+    if (unnamed || (file && file->IsRename()) || (!file && templateFile.IsFolder())) {
         QV_CatalogRootNode* root = node->GetRoot();
         if (!root)
             return false;
@@ -786,9 +788,11 @@ QPixmap QV_RightListCtrl::GetItemPixmaps(QV_TemplateNode* node, bool cacheOnly)
         return QPixmap();
     const QString key = pngFile.GetFilePath().ToQString();
     auto* file = dynamic_cast<QV_FileNode*>(node);
-    if (UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eTemplateItemPictures2, true)) {
+    // A node without save path ignores a file beside it: not read at all.
+    if (UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eTemplateItemPictures2, true) && file &&
+        !file->GetSavePath().empty()) {
         QPixmap loaded = LoadThumbnailFile(key);
-        if (!loaded.isNull() && file && !file->GetSavePath().empty()) {
+        if (!loaded.isNull()) {
             long changed = 0;
             long modified = 0;
             QV_CatalogRootNode* root = node->GetRoot();
