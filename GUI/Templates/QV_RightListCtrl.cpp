@@ -4,6 +4,7 @@
 #include "GUI/Windows/Commands/GUT_PopupMenu.h"
 #include "GUI/Resources/RM_RenderResource.h"
 #include "GUI/Templates/QV_PreviewCtrl.h"
+#include "GUI/Templates/QV_PropertyDialog.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_AppServices.h"
@@ -118,7 +119,6 @@ QV_RightListCtrl::QV_RightListCtrl(const int& instanceNumber, QV_ItemCol& itemCo
     , m_previewOption(previewOption)
     , m_companionWidget(companionWidget)
 {
-    (void)withPropertyDialog; // the properties dialog comes with the list's import and edit commands
     setObjectName(ListName(instanceNumber));
     setMode(ListMode);
     LoadStockPictures();
@@ -139,6 +139,8 @@ QV_RightListCtrl::QV_RightListCtrl(const int& instanceNumber, QV_ItemCol& itemCo
         const int index = addColumn(Tr(column.title), column.width);
         setColumnAlignment(index, column.alignment);
     }
+    if (withPropertyDialog)
+        m_propertyDialog = std::make_unique<QV_PropertyDialog>(this);
     GUT_ActionTargetList::RegisterTarget(this);
     CreateMenus();
     connect(this, &QV_RightListCtrl::GenerateThumbnails, this, &QV_RightListCtrl::OnGenerateThumbnails);
