@@ -21,7 +21,12 @@
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CommonDrawingLevel.h"
+#include "Service/Scene/AS_DopeSheetSoundCell.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_SoundLevel.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Sound/SE_SoundBuffer.h"
+#include "Service/Sound/SE_SoundPlayerManagerAbstract.h"
 #include "Service/Scene/AS_MediaManager.h"
 #include "Service/Scene/AS_MediaObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -161,6 +166,7 @@ QV_RightListCtrl::QV_RightListCtrl(const int& instanceNumber, QV_ItemCol& itemCo
 
 QV_RightListCtrl::~QV_RightListCtrl()
 {
+    StopPlayingSoundFromTemplate();
     m_thumbnailTimer.stop();
     ClearList();
 }
@@ -976,6 +982,63 @@ void QV_RightListCtrl::CleanCatalogPixmapCache()
     for (int i = 0; i < count(); ++i)
         if (QV_Node* node = NodeOf(GetRow(std::size_t(i))); node && node->GetRoot())
             RemoveFromPixmapCache(node);
+}
+
+// The sound preview.
+
+void QV_RightListCtrl::PlaySoundFromTemplate(QV_TemplateNode* node)
+{
+    StopPlayingSoundFromTemplate();
+    SE_SoundPlayerManagerAbstract* players = SE_SoundPlayerManagerAbstract::m_impl;
+    SE_SoundBufferFactoryAbstract* factory = SE_SoundBufferFactoryAbstract::m_impl;
+    if (!node || !players || !factory)
+        return;
+    AS_MediaObj* media = nullptr;
+    std::unique_ptr<AS_MediaObj> temporary;
+    if (auto* content = dynamic_cast<QV_QuorvaneTemplate*>(node))
+        media = content->GetMediaObj(false, false);
+    if (!media) {
+        if (!m_animationSet)
+            return;
+        temporary.reset(AS_MediaManager::CreateMediaObjPtr(*node, 0));
+        media = temporary.get();
+    }
+    AS_CellIterator cells;
+    if (!media->GetCellIterator(cells) || !cells.GetCompositionOrder())
+        return;
+    AS_SPCompositionOrder* order = cells.GetCompositionOrder();
+    if (order->GetVisibleSize(AS_COVisIdx::eGroup1) != 1)
+        return;
+    auto* level = dynamic_cast<AS_SoundLevel*>(order->GetLevelPtr(0u));
+    const int top = cells.GetTopFrame();
+    AS_DopeSheetSoundCell* cell = level ? level->GetSoundCellAt(top) : nullptr;
+    SE_SoundBufferIntrf* buffer = cell ? cell->GetSoundBuffer() : nullptr;
+    SE_SoundBufferDesc description;
+    if (!buffer || !cell->GetProperties(&description))
+        return;
+    m_previewSound.reset(factory->Create(cell->GetSoundData(), description));
+    if (!m_previewSound)
+        return;
+    const int rate = AS_SoundLevel::GetFrameRate();
+    const long start = cell->GetStartFrame();
+    const int bottom = cells.GetBottomFrame();
+    const int end = bottom == top ? -1 : int(bottom - start);
+    players->PlayerStart(m_previewSound.get(), end, rate, float(top - start) / float(rate));
+}
+
+void QV_RightListCtrl::StopPlayingSoundFromTemplate()
+{
+    if (!m_previewSound)
+        return;
+    if (SE_SoundPlayerManagerAbstract::m_impl)
+        SE_SoundPlayerManagerAbstract::m_impl->PlayerStopAll();
+    m_previewSound.reset();
+}
+
+bool QV_RightListCtrl::IsSoundFromTemplatePlaying() const
+{
+    return m_previewSound && SE_SoundPlayerManagerAbstract::m_impl &&
+           SE_SoundPlayerManagerAbstract::m_impl->PlayerIsPlaying(m_previewSound.get());
 }
 
 void QV_RightListCtrl::startDrag(Qt::DropActions)

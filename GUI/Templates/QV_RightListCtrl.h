@@ -123,6 +123,12 @@ public:
                                      bool overwrite);
     void RemoveFromPixmapCache(QV_Node* node);
     void CleanCatalogPixmapCache();
+    // The sound of a one-level sound template (or sound file) from its
+    // first cell; all sound players stop first. Nothing plays for anything
+    // else.
+    void PlaySoundFromTemplate(QV_TemplateNode* node);
+    void StopPlayingSoundFromTemplate();
+    bool IsSoundFromTemplatePlaying() const;
     bool IsGeneratingThumbnails() const { return m_generatingThumbnails; }
     int GetThumbnailTotal() const { return m_thumbnailTotal; }
     int GetThumbnailPosition() const { return m_thumbnailPosition; }
@@ -209,4 +215,6 @@ private:
     int m_thumbnailPosition = 0;
     QWidget* m_companionWidget;
     bool m_followsProject = false;
+    // The copy of the sound being previewed; owned.
+    std::unique_ptr<SE_SoundBufferIntrf> m_previewSound;
 };
