@@ -1,6 +1,8 @@
 // The library panel, each beside a peer on the same data:
 // - the item list's refresh (list mode) of a catalogue of 1,000 templates,
 //   beside a QListWidget filled with the same 1,000 names and stock icons;
+// - the thumbnail pass over 200 templates (timer ticks left out) beside
+//   VS_RenderUtil rendering the same 200 frames at 80 x 80 (the floor);
 // - the matrices of a motion template of 49 frames (48 matrices), its scene
 //   open, beside 48 GetMatrix calls on its element alone (the floor).
 #include "GUI/Templates/AA_ImportUtility.h"
@@ -20,6 +22,11 @@
 #include "Service/Templates/QV_TemplateNodes.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "TestSupport/Scene/ProjectHarness.h"
+#include "TestSupport/Scene/SceneTestSupport.h"
+#include "Service/Canvas/Offscreen/VS_RenderUtil.h"
+#include "Service/Color/CM_Palette.h"
+#include <QPixmapCache>
+#include <QTemporaryDir>
 #include "bench/BenchRatios.h"
 
 #include <QListWidget>
@@ -93,6 +100,80 @@ void BM_QListWidgetFill_1000(benchmark::State& state)
     }
 }
 
+// A catalogue of 200 templates of a green box, their thumbnails rendered
+// one after another as the pass does (timer ticks left out), the picture
+// cache emptied before each run.
+struct Thumbnails
+{
+    Thumbnails()
+    {
+        static Setup setup;
+        project = SceneTests::BuildProject("scene A\n");
+        CAnimationSetObj::s_pAS = project.get();
+        project->GetMediaManager()->InsertTemplateNode(&root);
+        root.SetTemplateFolder(PL_FileSpec(UT_String(folder.path())));
+        CDopeSheetObj* scene = SceneTests::SceneNamed(*project, "A");
+        CM_Palette& palette = SceneTests::PaletteOf(*project);
+        const CM_ColorId_t green = SceneTests::AddColour(palette, 94401, CM_Rgba(20, 170, 40, 255));
+        GR_VectorDrawingObj* box = SceneTests::NewDrawing();
+        SceneTests::AddFilledBox(*box, GR_Box2d(GR_Point2d(-800, -800), GR_Point2d(800, 800)), green);
+        SceneTests::AddDrawnLevel(*scene, UT_String("Box"), box, 0.0, 1);
+        for (int i = 0; i < 200; ++i) {
+            auto node = Template(&root, scene, "box " + std::to_string(i) + ".qvx", 1);
+            node->SetSavePath(node->GetName());
+            root.AddChild(std::move(node));
+        }
+    }
+    ~Thumbnails()
+    {
+        project->GetMediaManager()->RemoveTemplateNode(root.GetId());
+        CAnimationSetObj::s_pAS = nullptr;
+    }
+    QTemporaryDir folder;
+    std::unique_ptr<CAnimationSetObj> project;
+    QV_CatalogRootNode root{UT_String("Lib")};
+};
+
+void BM_ThumbnailPass_200(benchmark::State& state)
+{
+    Thumbnails data;
+    QV_ItemCol items;
+    QV_RightListCtrl list(1, items, nullptr, nullptr, nullptr, false, false);
+    list.ConnectToAnimationSet(data.project.get());
+    list.Update(items.Add(QV_ItemElem(&data.root)));
+    list.setMode(UI_MultipleListView::LargeIconMode);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QPixmapCache::clear();
+        for (std::size_t i = 0; list.GetRow(i); ++i)
+            list.GetRow(i)->m_thumbnailDone = false;
+        state.ResumeTiming();
+        while (true) {
+            list.OnGenerateThumbnails();
+            if (!list.IsGeneratingThumbnails())
+                break;
+        }
+    }
+    list.ClearListCtrl();
+}
+
+void BM_RenderUtil_200(benchmark::State& state)
+{
+    Thumbnails data;
+    SR_BitMapCanvasQImage canvas;
+    SR_BitMapRenderer renderer(true, true, false, false, true, true, false);
+    VS_FrameRenderer frames;
+    frames.Setup(true, 80, 80, &canvas, nullptr, &renderer, 32);
+    for (auto _ : state)
+        for (const auto& child : data.root.GetChildren()) {
+            std::unique_ptr<AS_MediaObj> media(
+                AS_MediaManager::CreateMediaObjPtr(*static_cast<QV_TemplateNode*>(child.get()), 0));
+            renderer.FreeTextureMemory();
+            benchmark::DoNotOptimize(VS_RenderUtil::RenderMediaAsSceneOrDrawing(
+                &canvas, VS_RGBA(255, 255, 255, 255), &renderer, frames, media.get(), 0, true, true));
+        }
+}
+
 struct Motion
 {
     Motion()
@@ -143,9 +224,12 @@ int main(int argc, char** argv)
 {
     benchmark::RegisterBenchmark("BM_ListRefresh_1000", BM_ListRefresh_1000)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_QListWidgetFill_1000", BM_QListWidgetFill_1000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ThumbnailPass_200", BM_ThumbnailPass_200)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_RenderUtil_200", BM_RenderUtil_200)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_MotionMatrices_48", BM_MotionMatrices_48)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_GetMatrix_48", BM_GetMatrix_48)->Unit(benchmark::kMicrosecond);
     return BenchMainWithRatios(argc, argv,
                                {{"BM_ListRefresh_1000", "BM_QListWidgetFill_1000"},
-                                {"BM_MotionMatrices_48", "BM_GetMatrix_48"}});
+                                {"BM_ThumbnailPass_200", "BM_RenderUtil_200"},
+                               {"BM_MotionMatrices_48", "BM_GetMatrix_48"}});
 }
