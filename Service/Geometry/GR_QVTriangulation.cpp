@@ -304,7 +304,7 @@ void GR_QVTriangulation::TriangulateAndReleasePolygon(MonotonePolygon* p)
 
 // --- the sweep -------------------------------------------------------------
 
-void GR_QVTriangulation::Triangulate()
+void GR_QVTriangulation::Triangulate(bool resolveIntersections)
 {
     addedPointCount = 0;
     triangles.clear();
@@ -324,7 +324,8 @@ void GR_QVTriangulation::Triangulate()
         return;
     }
 
-    ResolveIntersections();
+    if (resolveIntersections)
+        ResolveIntersections();
 
     const int count = points.size();
     int v = points.sweepFirst;

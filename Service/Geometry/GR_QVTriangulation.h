@@ -104,7 +104,11 @@ public:
 
     // Fills triangles and addedPointCount; may append crossing points to the
     // collection and rewires the path links of the points it touches.
-    void Triangulate();
+    void Triangulate() { Triangulate(true); }
+    // Without resolving intersections, paths that cross are swept as they
+    // are: for callers whose outlines never cross (their holes run against
+    // the outline), which saves the intersection pass.
+    void Triangulate(bool resolveIntersections);
 
     GR_TriangulationPointCollection points;
     std::vector<GR_Delaunay::Triangle> triangles;
