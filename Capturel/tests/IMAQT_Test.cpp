@@ -19,10 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -157,7 +159,7 @@ public:
 
     std::vector<unsigned char> bytes;
     void* object = nullptr;
-    int refs = 1;
+    std::atomic<int> refs{1}; // the session's threads give references back
 
 private:
     unsigned long long m_format, m_padding, m_width = 0, m_height = 0;
@@ -418,6 +420,60 @@ TEST(CapturelSession, the_preview_stream_starts_at_once_then_keeps_its_period)
     EXPECT_EQ(open.socket.Deliveries().size(), stopped);
     open.session.reset(); // it holds the stream's buffer
     EXPECT_EQ(pixels.refs, 1);
+}
+
+TEST(CapturelSession, synchronous_captures_racing_the_stream_get_whole_frames)
+{
+    // Frames alternate between two greys while the stream converts each and
+    // the host captures the newest: a capture mixing two frames, or the two
+    // threads sharing the converter's buffers, would show as a torn picture
+    // (or, under ThreadSanitizer, as a race).
+    CvnScriptedCamera camera = Camera("video0", "Cam", "usb-1");
+    camera.sizes = {{64, 32}};
+    OpenSession open(camera);
+    const auto solid = [](unsigned char y) {
+        std::vector<unsigned char> frame(64 * 32 * 2, 128);
+        for (std::size_t i = 0; i < frame.size(); i += 2)
+            frame[i] = y;
+        return frame;
+    };
+    open.cameras.Push("video0", solid(40));
+    ASSERT_TRUE(WaitFor([&] { return open.cameras.Pending("video0") == 0; }));
+    TestPixels stream(kIMA_FormatRGB32);
+    IMA_ParametersImpl rate;
+    rate.setDouble(IMA_Key::frequence, 45.0, 0);
+    open.session->startPreviewing(&rate, nullptr, &stream);
+    std::atomic<bool> done{false};
+    std::thread pusher([&] {
+        for (int i = 0; !done; ++i) {
+            if (open.cameras.Pending("video0") < 2)
+                open.cameras.Push("video0", solid(i % 2 ? 40 : 200));
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    });
+    TestPixels mine(kIMA_FormatRGB32);
+    int torn = 0;
+    std::set<std::uint32_t> seen;
+    for (int i = 0; i < 300; ++i) {
+        open.session->capture(nullptr, nullptr, &mine);
+        ASSERT_EQ(mine.bytes.size(), 64u * 32u * 4u);
+        std::uint32_t first = 0;
+        std::memcpy(&first, mine.bytes.data(), 4);
+        for (std::size_t at = 4; at < mine.bytes.size(); at += 4)
+            if (std::memcmp(&first, mine.bytes.data() + at, 4) != 0) {
+                ++torn;
+                break;
+            }
+        seen.insert(first);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    done = true;
+    pusher.join();
+    open.session->stopPreviewing(nullptr, nullptr);
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(seen.size(), 2u) << "both greys were captured";
+    EXPECT_GT(open.socket.Deliveries().size(), 1u) << "the stream ran meanwhile";
+    open.session.reset();
 }
 
 TEST(CapturelSession, a_first_frame_of_no_duration_gives_an_infinite_rate_and_destruction_drops_the_queue)

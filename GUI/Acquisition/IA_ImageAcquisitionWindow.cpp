@@ -13,6 +13,7 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "Service/UtilitiesSrv/UT_ImageFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -167,7 +168,7 @@ void IA_ImageAcquisitionWindow::FinishCreate()
 
     m_showTabButton = Child<QToolButton>(this, "_showTabToolButton");
     if (m_showTabButton) {
-        const QPixmap arrow(ResourcePath("icons/rightArrow.png"));
+        const QPixmap arrow = UT_ReadPixmapFile(ResourcePath("icons/rightArrow.png"));
         m_showTabButton->setIcon(QIcon(arrow));
         m_showTabButton->setIconSize(arrow.size());
         m_showTabButton->setAutoRaise(true);

@@ -82,7 +82,6 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
     CreateTransitionManagerDlg(m_transitionManager);
     if (drawingTools)
         CreatePanelLayerListDlg(m_layerManager, *drawingTools);
-    CreateImageAcquisitionDlg(m_imageAcquisition);
     CreateSoftPreviewWindow(m_softPreview);
     CreateMotionCaptureWindow(m_motionCapture, sceneTools);
     // Hidden in a new project: made when its window first shows.

@@ -186,6 +186,9 @@ void MainApplication::OnHomeButton()
 
 void MainApplication::ShowImageAcquisition(int mode)
 {
+    // Made at its first use: a new project should not pay for its form.
+    if (!m_imageAcquisition && m_mainWindow)
+        CreateImageAcquisitionDlg(m_imageAcquisition);
     if (m_imageAcquisition)
         m_imageAcquisition->ShowDialog(mode);
 }

@@ -8,24 +8,6 @@
 #include "Service/Scene/AS_MediaManager.h"
 #include "Service/Templates/QV_CatalogNode.h"
 
-QV_ItemElem::QV_ItemElem(QV_Node* node)
-    : m_node(node)
-    , m_id(node ? node->GetId() : UT_Id(0))
-{}
-
-int QV_ItemCol::Add(const QV_ItemElem& element)
-{
-    const int id = m_next++;
-    m_elements.emplace(id, element);
-    return id;
-}
-
-const QV_ItemElem* QV_ItemCol::Find(int id) const
-{
-    const auto it = m_elements.find(id);
-    return it == m_elements.end() ? nullptr : &it->second;
-}
-
 QV_RightListCtrlItem::QV_RightListCtrlItem(UI_MultipleListView* view, const QV_Node& node)
     : UI_MultipleListViewItem(view)
     , m_id(node.GetId())
@@ -57,7 +39,7 @@ QV_RightListCtrl::~QV_RightListCtrl()
     m_rows.clear();
 }
 
-void QV_RightListCtrl::Update(int id)
+void QV_RightListCtrl::Update(QV_ItemId id)
 {
     m_followsProject = false;
     Show(id);
@@ -69,7 +51,7 @@ void QV_RightListCtrl::FollowProject(QV_CatalogNode* root)
     m_followsProject = true;
 }
 
-void QV_RightListCtrl::Show(int id)
+void QV_RightListCtrl::Show(QV_ItemId id)
 {
     m_shown = id;
     Rebuild();
@@ -83,14 +65,14 @@ void QV_RightListCtrl::ClearShown()
 
 QV_CatalogNode* QV_RightListCtrl::GetShownCatalog() const
 {
-    const QV_ItemElem* element = m_items.Find(m_shown);
-    return element ? dynamic_cast<QV_CatalogNode*>(FindNode(element->GetNodeId())) : nullptr;
+    const QV_ItemElem& element = m_items.At(m_shown);
+    return element.GetNode() ? dynamic_cast<QV_CatalogNode*>(FindNode(element.GetGuid())) : nullptr;
 }
 
 bool QV_RightListCtrl::IsShown(const UT_Id& catalog) const
 {
-    const QV_ItemElem* element = m_items.Find(m_shown);
-    return element && element->GetNodeId() == catalog;
+    const QV_ItemElem& element = m_items.At(m_shown);
+    return element.GetNode() && element.GetGuid() == catalog;
 }
 
 void QV_RightListCtrl::Rebuild()

@@ -7,7 +7,8 @@
 // an empty list, never a dangling row.
 
 #include "GUI/Widgets/UI_MultipleListView.h"
-#include "Service/Templates/QV_BrowserViews.h"
+#include "Service/Templates/QV_ItemCol.h"
+#include "Service/Templates/QV_RightListCtrlIntr.h"
 
 #include <map>
 #include <memory>
@@ -15,32 +16,6 @@
 
 class QV_CatalogNode;
 class QV_Node;
-
-// What the item collection keeps of a node: the node when it was added
-// (borrowed) and its id.
-class QV_ItemElem
-{
-public:
-    explicit QV_ItemElem(QV_Node* node);
-    QV_Node* GetNode() const { return m_node; }
-    const UT_Id& GetNodeId() const { return m_id; }
-
-private:
-    QV_Node* m_node;
-    UT_Id m_id;
-};
-
-class QV_ItemCol
-{
-public:
-    // The element's id in the collection (from 1).
-    int Add(const QV_ItemElem& element);
-    const QV_ItemElem* Find(int id) const;
-
-private:
-    std::map<int, QV_ItemElem> m_elements;
-    int m_next = 1;
-};
 
 class QV_RightListCtrlItem : public UI_MultipleListViewItem
 {
@@ -63,7 +38,7 @@ public:
 
     QV_ItemCol& GetItemCol() { return m_items; }
     // Shows the content of the element's catalogue.
-    void Update(int id);
+    void Update(QV_ItemId id);
     // Shows the project's library and keeps following it.
     void FollowProject(QV_CatalogNode* root);
     bool FollowsProject() const { return m_followsProject; }
@@ -92,11 +67,11 @@ public:
     void startDrag(Qt::DropActions actions) override;
 
 private:
-    void Show(int id);
+    void Show(QV_ItemId id);
     bool IsShown(const UT_Id& catalog) const;
 
     QV_ItemCol m_items;
-    int m_shown = 0;
+    QV_ItemId m_shown = 0;
     bool m_followsProject = true;
     bool m_contextMenu = true;
     std::vector<std::unique_ptr<QV_RightListCtrlItem>> m_rows;

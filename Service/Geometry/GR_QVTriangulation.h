@@ -105,9 +105,8 @@ public:
     // Fills triangles and addedPointCount; may append crossing points to the
     // collection and rewires the path links of the points it touches.
     void Triangulate() { Triangulate(true); }
-    // Without resolving intersections, paths that cross are swept as they
-    // are: for callers whose outlines never cross (their holes run against
-    // the outline), which saves the intersection pass.
+    // Without resolveIntersections the crossing pass is skipped: for paths
+    // known to meet only at vertices (or whose crossings may go unfilled).
     void Triangulate(bool resolveIntersections);
 
     GR_TriangulationPointCollection points;

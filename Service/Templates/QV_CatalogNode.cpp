@@ -118,6 +118,12 @@ QV_CatalogRootNode* QV_NodeFields::Root() const
     return dynamic_cast<QV_CatalogRootNode*>(const_cast<QV_CatalogNode*>(top));
 }
 
+bool QV_CatalogNode::IsLocked() const
+{
+    const QV_CatalogRootNode* root = GetRoot();
+    return root && root->IsLocked();
+}
+
 bool QV_NodeFields::Rename(const UT_String& newName)
 {
     UT_String result = newName;

@@ -99,6 +99,7 @@ public:
     std::unique_ptr<DD_DragFile> ConvertToDragFile() const override;
     std::unique_ptr<QV_Node> DuplicateNode() const override;
     QV_CatalogRootNode* GetRoot() const override { return m_fields.Root(); }
+    bool IsLocked() const override;
     UT_String GetFullDisplayName() const override { return m_fields.FullDisplayName(); }
     bool IsSomethingModified() const override;
     void SaveWasSuccessfull() override;

@@ -43,7 +43,7 @@ public:
 
     bool IsGlobal() const { return m_global; }
     void SetGlobal(bool global) { m_global = global; }
-    bool IsLocked() const { return m_locked; }
+    bool IsLocked() const override { return m_locked; }
     // Opening a global library for changes (false) takes its lock file
     // "<folder>/<name>.lock"; false when another copy holds it.
     bool Lock(bool locked);

@@ -5,7 +5,8 @@
 #include "Service/Scene/AS_MediaManager.h"
 #include "Service/Scene/AS_MediaObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
-#include "Service/Templates/QV_BrowserViews.h"
+#include "Service/Templates/QV_LeftTreeCtrlIntr.h"
+#include "Service/Templates/QV_RightListCtrlIntr.h"
 #include "Service/Templates/QV_CatalogNode.h"
 #include "Service/Templates/QV_TemplateNodes.h"
 
@@ -99,7 +100,7 @@ UT_Command* QV_NewNodeCommand::Execute()
     node->SetParentNode(catalog);
     auto* reverse = new QV_DeleteNodeCommand(node.get(), m_list, m_tree, m_context.GetSceneId());
     QV_Node* added = catalog->AddChild(std::move(node));
-    if (m_tree && dynamic_cast<QV_CatalogNode*>(added) && m_tree->InsertTBItem(added, m_parent))
+    if (m_tree && dynamic_cast<QV_CatalogNode*>(added) && m_tree->InsertQVItem(added, m_parent))
         m_tree->triggerUpdate();
     if (m_list)
         m_list->RefreshForAdd(m_parent, added);
@@ -122,7 +123,7 @@ UT_Command* QV_DeleteNodeCommand::Execute()
         return nullptr;
     auto* reverse = new QV_NewNodeCommand(node, m_list, m_tree, m_parent, node->GetName(), m_context.GetSceneId());
     if (dynamic_cast<QV_CatalogNode*>(node)) {
-        if (m_tree && m_tree->RemoveTBItem(node, m_node))
+        if (m_tree && m_tree->RemoveQVItem(node, m_node))
             m_tree->triggerUpdate();
     } else if (m_list) {
         m_list->RefreshForRemove(m_parent, m_node, node);
@@ -147,12 +148,12 @@ UT_Command* QV_MoveNodeCommand::Execute()
     if (!node || !from || from->GetId() != m_parent || !dynamic_cast<QV_CatalogNode*>(FindLibraryNode(m_target)))
         return nullptr;
     const bool catalog = dynamic_cast<QV_CatalogNode*>(node) != nullptr;
-    if (catalog && m_tree && !m_tree->RemoveTBItem(node, m_node))
+    if (catalog && m_tree && m_tree->RemoveQVItem(node, m_node))
         m_tree->triggerUpdate();
     if (!from->Move(m_node, m_target))
         return nullptr;
-    if (catalog && m_tree)
-        m_tree->InsertTBItem(node, m_target);
+    if (catalog && m_tree && m_tree->InsertQVItem(node, m_target))
+        m_tree->triggerUpdate();
     if (m_list)
         m_list->RefreshForRemove(m_parent, m_node, node);
     if (m_tree)

@@ -79,6 +79,12 @@ QV_FileNode::QV_FileNode(QV_CatalogNode* parent, const UT_String& name, int node
     m_size = unsigned(m_buffer->size());
 }
 
+bool QV_FileNode::IsLocked() const
+{
+    const QV_CatalogRootNode* root = GetRoot();
+    return root && root->IsLocked();
+}
+
 QV_FileNode::~QV_FileNode() = default;
 
 PL_FileSpec QV_FileNode::GetOrigFile() const

@@ -36,6 +36,7 @@ public:
     int GetFileType() const override { return m_fields.nodeType; }
     UT_String GetFullDisplayName() const override { return m_fields.FullDisplayName(); }
     QV_CatalogRootNode* GetRoot() const override { return m_fields.Root(); }
+    bool IsLocked() const override;
     bool IsSomethingModified() const override { return m_fields.modified; }
     void SaveWasSuccessfull() override;
     void SetParentNode(QV_CatalogNode* parent) override { m_fields.parent = parent; }

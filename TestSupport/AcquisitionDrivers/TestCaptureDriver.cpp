@@ -7,13 +7,20 @@
 // pictures of CVN_TEST_CAMERA_COLOR (0xRRGGBB) and CVN_TEST_CAMERA_SIZE
 // ("WxH"), delivered through the socket. CVN_TEST_CAMERA_MODE "refuse"
 // opens no session, "failed" reports a failed medium, "blank" delivers
-// without writing a picture.
+// without writing a picture. CVN_TEST_CAMERA_RESOLUTIONS ("150,300,...")
+// and CVN_TEST_CAMERA_SCALE give the sessions' resolutions and their scale;
+// CVN_TEST_CAMERA_DELAY_MS delays queued captures, delivered then from a
+// thread of the session as a camera's frame thread does.
+// CvnTestDriverUnplug(id) reports a device gone from a thread of its own,
+// as a device watcher does.
 
 #include "Service/Acquisition/Interface/IMA_DeviceInterfaces.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -23,6 +30,12 @@ std::string g_log;
 void Log(const std::string& line)
 {
     g_log += line + ";";
+}
+
+std::string Env(const char* name, const char* fallback)
+{
+    const char* value = std::getenv(name);
+    return value ? value : fallback;
 }
 
 struct Answering
@@ -55,7 +68,29 @@ public:
     {}
     ~TestSession() override { Log("session~" + m_id); }
     bool queryPropertyList(IMA_Parameters*) const override { return false; }
-    bool queryProperties(IMA_Parameters const*, IMA_Parameters*) const override { return false; }
+    bool queryProperties(IMA_Parameters const* in, IMA_Parameters* out) const override
+    {
+        const std::string list = Env("CVN_TEST_CAMERA_RESOLUTIONS", "");
+        if (list.empty() || !in || !out)
+            return false;
+        const int n = in->getVectorSize("properties");
+        for (int i = 0; i < n; ++i) {
+            const char* name = in->getString("properties", unsigned(i));
+            const std::string asked = name ? name : "";
+            if (asked == "resolutions") {
+                for (std::size_t at = 0; at < list.size();) {
+                    const std::size_t end = std::min(list.find(',', at), list.size());
+                    out->setDouble("resolutions", std::strtod(list.substr(at, end - at).c_str(), nullptr), kIMA_Append);
+                    at = end + 1;
+                }
+            } else if (asked == "resolution") {
+                out->setDouble("resolution", std::strtod(list.c_str(), nullptr), 0);
+            } else if (asked == "resolution_scale") {
+                out->setString("resolution_scale", Env("CVN_TEST_CAMERA_SCALE", "dpi").c_str(), 0);
+            }
+        }
+        return true;
+    }
     void changeProperties(IMA_Parameters const*, IMA_Parameters*) override {}
     unsigned long long const* supportedPixelFormats() const override
     {
@@ -72,17 +107,11 @@ public:
     eMediaStatus mediaStarded() override { return eMediaUnknown; }
     void setMediaStarted(eMediaStatus) override {}
 
-private:
+protected:
     std::string m_id;
 };
 
 #if CVN_TEST_DRIVER_camera
-std::string Env(const char* name, const char* fallback)
-{
-    const char* value = std::getenv(name);
-    return value ? value : fallback;
-}
-
 class CameraSession : public TestSession
 {
 public:
@@ -90,6 +119,11 @@ public:
         : TestSession(std::move(id))
         , m_socket(socket)
     {}
+    ~CameraSession() override
+    {
+        if (m_later.joinable())
+            m_later.join();
+    }
     void preview(IMA_Parameters const* in, IMA_Parameters* out, IMA_PixelData* pixels) override
     {
         Answer(in, out, pixels, 1);
@@ -101,8 +135,10 @@ public:
     void startPreviewing(IMA_Parameters const*, IMA_Parameters*, IMA_PixelData* pixels) override
     {
         // One frame at once: the window enables its controls with it.
+        Log("preview+" + m_id);
         Deliver(pixels, 1);
     }
+    void stopPreviewing(IMA_Parameters const*, IMA_Parameters*) override { Log("preview-" + m_id); }
     eMediaStatus mediaStarded() override { return Env("CVN_TEST_CAMERA_MODE", "") == "failed" ? eMediaFailed : m_status; }
     void setMediaStarted(eMediaStatus status) override { m_status = status; }
 
@@ -137,7 +173,19 @@ private:
     }
     void Answer(IMA_Parameters const* in, IMA_Parameters* out, IMA_PixelData* pixels, int type)
     {
-        if (in && in->getUInteger("async", 0) == 1) {
+        const int delay = std::atoi(Env("CVN_TEST_CAMERA_DELAY_MS", "0").c_str());
+        if (in && in->getUInteger("async", 0) == 1 && type == 0 && delay > 0 && pixels) {
+            if (m_later.joinable())
+                m_later.join();
+            pixels->incRef();
+            m_later = std::thread([this, pixels, delay] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+                Deliver(pixels, 0);
+                pixels->decRef();
+            });
+            if (out)
+                out->setUInteger("async", 1, 0);
+        } else if (in && in->getUInteger("async", 0) == 1) {
             Deliver(pixels, type);
             if (out)
                 out->setUInteger("async", 1, 0);
@@ -148,6 +196,7 @@ private:
 
     IMA_DeviceSocket* m_socket;
     eMediaStatus m_status = eMediaUnknown;
+    std::thread m_later;
 };
 #endif
 
@@ -185,10 +234,33 @@ private:
     IMA_DeviceSocket* m_socket;
 };
 
+class TestDriver;
+TestDriver* g_driver = nullptr;
+
 class TestDriver : public IMA_DeviceDriverInterface
 {
 public:
-    ~TestDriver() override { Log("driver~"); }
+    TestDriver() { g_driver = this; }
+    ~TestDriver() override
+    {
+        Log("driver~");
+        if (g_driver == this)
+            g_driver = nullptr;
+    }
+    // Reports the device of this id gone, from another thread.
+    bool Unplug(const std::string& id)
+    {
+        for (std::size_t i = 0; i < m_devices.size(); ++i) {
+            if (m_devices[i].first != id)
+                continue;
+            IMA_DeviceInterface* device = m_devices[i].second;
+            m_devices.erase(m_devices.begin() + std::ptrdiff_t(i));
+            std::thread watcher([this, device] { m_socket->deviceDisconnected(this, device); });
+            watcher.join();
+            return true;
+        }
+        return false;
+    }
     bool queryPropertyList(IMA_Parameters*) const override { return false; }
     bool queryProperties(IMA_Parameters const* in, IMA_Parameters* out) const override
     {
@@ -208,8 +280,9 @@ public:
             const std::string item = all.substr(at, end - at);
             const std::size_t a = item.find(':');
             const std::size_t b = item.find(':', a + 1);
-            m_socket->deviceAdded(this, new TestDevice(item.substr(0, a), item.substr(a + 1, b - a - 1),
-                                                       item.substr(b + 1), m_socket));
+            auto* device = new TestDevice(item.substr(0, a), item.substr(a + 1, b - a - 1), item.substr(b + 1), m_socket);
+            m_devices.emplace_back(item.substr(0, a), device);
+            m_socket->deviceAdded(this, device);
             at = end + 1;
         }
     }
@@ -221,6 +294,7 @@ public:
 
 private:
     IMA_DeviceSocket* m_socket = nullptr;
+    std::vector<std::pair<std::string, IMA_DeviceInterface*>> m_devices;
 };
 
 } // namespace
@@ -230,6 +304,11 @@ extern "C" {
 __attribute__((visibility("default"))) const char* CvnTestDriverLog()
 {
     return g_log.c_str();
+}
+
+__attribute__((visibility("default"))) bool CvnTestDriverUnplug(const char* id)
+{
+    return g_driver && id && g_driver->Unplug(id);
 }
 
 #if !CVN_TEST_DRIVER_noentry

@@ -1,7 +1,8 @@
 // The capture window loaded from the shipped form through the widget
 // factory, its device manager loading a scripted-camera module: the device
 // list, the controls each keying type enables, the slider pair, the
-// auto-capture interval, the error boxes and a capture into the scene.
+// auto-capture interval, the error boxes, captures into the scene, the
+// locked mouse, playback, unplugging and cancelling.
 
 #include "GUI/Acquisition/IA_ImageAcquisitionWindow.h"
 
@@ -29,9 +30,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLibrary>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -63,6 +67,9 @@ protected:
         QDir().mkpath(temp.file("Resources/forms"));
         QFile::copy(QStringLiteral(CVN_SOURCE_ROOT "/Resources/forms/IA_ImageAcquisitionWindow.ui"),
                     temp.file("Resources/forms/IA_ImageAcquisitionWindow.ui"));
+        QDir().mkpath(temp.file("Resources/cursors/macos"));
+        QFile::copy(QStringLiteral(CVN_SOURCE_ROOT "/Resources/cursors/macos/cc_cursor.png"),
+                    temp.file("Resources/cursors/macos/cc_cursor.png"));
         resources = PLT_Bundle::ResourceFolder();
         PLT_Bundle::SetResourceFolder(temp.file("Resources").toStdU16String());
         QDir().mkpath(temp.file("app"));
@@ -319,4 +326,207 @@ TEST_F(CaptureWindowTest, a_removed_onion_skin_reference_leaves_no_selection_the
     EXPECT_EQ(onion->currentIndex(), -1);
     window->ReconnectDevice();
     EXPECT_EQ(onion->currentText(), QStringLiteral("Disabled"));
+}
+
+namespace {
+
+// What the scripted module has logged so far: sessions deleted, previews
+// started and stopped.
+std::string ModuleLog(const QString& module)
+{
+    QLibrary library(module);
+    auto log = reinterpret_cast<const char* (*)()>(library.resolve("CvnTestDriverLog"));
+    return log ? std::string(log()) : std::string("<no module>");
+}
+
+bool Unplug(const QString& module, const char* id)
+{
+    QLibrary library(module);
+    auto unplug = reinterpret_cast<bool (*)(const char*)>(library.resolve("CvnTestDriverUnplug"));
+    return unplug && unplug(id);
+}
+
+int Count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+int Elements(CDopeSheetObj* scene)
+{
+    return int(scene->GetSPCompositionOrder()->GetSize());
+}
+
+} // namespace
+
+TEST_F(CaptureWindowTest, unplugging_the_current_camera_empties_the_preview_and_closes_its_session)
+{
+    qputenv("CVN_TEST_DRIVER_DEVICES", "cam-1:Desk camera:motionCamera,cam-2:Side camera:motionCamera");
+    Open();
+    const QString module = temp.file("Frameworks/libCapturel.so");
+    Choose("Desk camera");
+    ASSERT_TRUE(WaitFor([&] { return !window->Preview()->Frame().isNull(); })) << "first frame";
+
+    // Another camera goes: only the list changes.
+    ASSERT_TRUE(Unplug(module, "cam-2"));
+    ASSERT_TRUE(WaitFor([&] { return Devices() == QStringList({"None", "Desk camera"}); }));
+    EXPECT_NE(window->currentSession(), nullptr);
+
+    ASSERT_TRUE(Unplug(module, "cam-1"));
+    ASSERT_TRUE(WaitFor([&] { return Devices() == QStringList{"None"}; })) << "reported from the watcher's thread";
+    EXPECT_EQ(window->currentSession(), nullptr);
+    EXPECT_TRUE(window->Preview()->Frame().isNull());
+    EXPECT_EQ(Count(ModuleLog(module), "session~cam-1"), 1) << ModuleLog(module);
+    EXPECT_FALSE(Child<QPushButton>("_scanButton")->isEnabled());
+}
+
+TEST_F(CaptureWindowTest, resolutions_above_the_device_limit_are_left_out_only_for_dots_per_inch)
+{
+    // A scanner-kind device lists its resolutions.
+    qputenv("CVN_TEST_DRIVER_DEVICES", "scan-1:Flatbed:scanner");
+    qputenv("CVN_TEST_CAMERA_RESOLUTIONS", "150,300,600");
+    struct Case
+    {
+        const char* scale;
+        QStringList listed;
+    } cases[] = {
+        {"dpi", {"150 dpi", "300 dpi"}},
+        {"DPI", {"150 DPI", "300 DPI"}},
+        {"Dpi", {"150 Dpi", "300 Dpi"}},
+        {"px/mm", {"150 px/mm", "300 px/mm", "600 px/mm"}},
+    };
+    for (const Case& c : cases) {
+        qputenv("CVN_TEST_CAMERA_SCALE", c.scale);
+        Open();
+        Choose("Flatbed");
+        ASSERT_NE(window->currentSession(), nullptr) << c.scale;
+        QComboBox* list = Child<QComboBox>("_resolution");
+        QStringList listed;
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->itemText(i);
+        EXPECT_EQ(listed, c.listed) << c.scale;
+        EXPECT_EQ(list->currentText(), c.listed.front()) << "the session's resolution: " << c.scale;
+        EXPECT_TRUE(list->isEnabled()) << c.scale;
+        dialog.reset();
+    }
+    qunsetenv("CVN_TEST_CAMERA_RESOLUTIONS");
+    qunsetenv("CVN_TEST_CAMERA_SCALE");
+}
+
+TEST_F(CaptureWindowTest, playback_pauses_the_live_picture_and_it_resumes_after_playback)
+{
+    Open();
+    const QString module = temp.file("Frameworks/libCapturel.so");
+    Choose("Desk camera");
+    ASSERT_TRUE(WaitFor([&] { return Child<QPushButton>("_scanButton")->isEnabled(); }));
+    ASSERT_EQ(Count(ModuleLog(module), "preview+cam-1"), 1);
+
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::ePlaybackFrameAdvanced));
+    EXPECT_GE(Count(ModuleLog(module), "preview-cam-1"), 1) << "paused at once";
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::ePlaybackStopped));
+    EXPECT_EQ(Count(ModuleLog(module), "preview+cam-1"), 1) << "not in the same turn";
+    EXPECT_TRUE(WaitFor([&] { return Count(ModuleLog(module), "preview+cam-1") == 2; }, 1000)) << "resumed";
+}
+
+TEST_F(CaptureWindowTest, with_the_mouse_locked_a_click_anywhere_captures_and_a_key_unlocks)
+{
+    Open();
+    dialog->resize(900, 600);
+    dialog->show();
+    window->Controler()->SetInsertMode(IA_ImageAcquisitionControler::NewBitmapLevel);
+    Choose("Desk camera");
+    ASSERT_TRUE(WaitFor([&] { return Child<QPushButton>("_scanButton")->isEnabled(); }));
+    const int before = Elements(scene);
+
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::qWait(50);
+    EXPECT_EQ(Elements(scene), before) << "unlocked, a click on the window does nothing";
+
+    QToolButton* lock = Child<QToolButton>("_lockCaptureToolButton");
+    ASSERT_TRUE(lock->isEnabled());
+    lock->click();
+    ASSERT_TRUE(lock->isChecked());
+    EXPECT_TRUE(window->testAttribute(Qt::WA_SetCursor)) << "the capture cursor";
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_TRUE(WaitFor([&] { return Elements(scene) == before + 1; })) << "captured into a new element";
+
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_FALSE(lock->isChecked());
+    EXPECT_FALSE(window->testAttribute(Qt::WA_SetCursor));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::qWait(50);
+    EXPECT_EQ(Elements(scene), before + 1) << "unlocked again";
+}
+
+TEST_F(CaptureWindowTest, auto_capture_repeats_on_its_timer_onto_the_next_frames_until_stopped)
+{
+    Open();
+    window->Controler()->SetInsertMode(IA_ImageAcquisitionControler::NewBitmapLevel);
+    Choose("Desk camera");
+    ASSERT_TRUE(WaitFor([&] { return Child<QPushButton>("_scanButton")->isEnabled(); }));
+    Child<QSpinBox>("_captureInterval")->setValue(60);
+    Child<QComboBox>("_intervalUnit")->setCurrentText("msec");
+    QPushButton* start = Child<QPushButton>("_autoScanButton");
+    start->click();
+    EXPECT_EQ(window->AutoCaptureInterval(), 60);
+    EXPECT_EQ(start->text(), QStringLiteral("Stop"));
+    EXPECT_FALSE(Child<QPushButton>("_scanButton")->isEnabled()) << "no single captures meanwhile";
+
+    AS_DrawingLevelObj* made = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        made = dynamic_cast<AS_DrawingLevelObj*>(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr());
+        return made && made->GetLevelType() == eBitmapLevel && CellsOf(*made).substr(0, 5) == "1 2 3";
+    })) << "three captures, each on the next frame";
+    start->click();
+    EXPECT_EQ(start->text(), QStringLiteral("Start"));
+    EXPECT_TRUE(Child<QPushButton>("_scanButton")->isEnabled());
+    const std::string cells = CellsOf(*made);
+    QTest::qWait(200);
+    EXPECT_EQ(CellsOf(*made), cells) << "stopped";
+}
+
+TEST_F(CaptureWindowTest, cancelling_while_the_filters_run_imports_nothing)
+{
+    // The camera answers a capture later, from its own thread, so the
+    // progress box is on screen when the picture comes.
+    qputenv("CVN_TEST_CAMERA_DELAY_MS", "100");
+    Open();
+    window->Controler()->SetInsertMode(IA_ImageAcquisitionControler::NewBitmapLevel);
+    Choose("Desk camera");
+    ASSERT_TRUE(WaitFor([&] { return Child<QPushButton>("_scanButton")->isEnabled(); }));
+    const int before = Elements(scene);
+
+    // The progress box is painted as each phase begins: press its Cancel
+    // button when it says the filters run.
+    struct CancelAtFilters : QObject
+    {
+        bool pressed = false;
+        bool eventFilter(QObject* object, QEvent* event) override
+        {
+            auto* box = qobject_cast<QProgressDialog*>(object);
+            if (box && !pressed && event->type() == QEvent::Paint && box->labelText() == "Applying filters...") {
+                if (QPushButton* cancel = box->findChild<QPushButton*>()) {
+                    pressed = true;
+                    cancel->click();
+                }
+            }
+            return false;
+        }
+    } canceller;
+    qApp->installEventFilter(&canceller);
+    Child<QPushButton>("_scanButton")->click();
+    WaitFor([&] { return canceller.pressed && !window->findChild<QProgressDialog*>(); }, 2000);
+    QTest::qWait(50);
+    qApp->removeEventFilter(&canceller);
+    EXPECT_TRUE(canceller.pressed);
+    EXPECT_EQ(Elements(scene), before) << "nothing imported";
+    EXPECT_EQ(window->findChild<QProgressDialog*>(), nullptr) << "the progress box is gone";
+
+    // The next capture goes through.
+    Child<QPushButton>("_scanButton")->click();
+    EXPECT_TRUE(WaitFor([&] { return Elements(scene) == before + 1; }));
+    qunsetenv("CVN_TEST_CAMERA_DELAY_MS");
 }

@@ -82,9 +82,9 @@ void HWPI_M_Drawing::flushBackImageData()
 
 void HWPI_M_Drawing::flushOptimizedRepresentation()
 {
-    _all.flush();
-    _stroke.flush();
-    _paint.flush();
+    _cache.flush();
+    _strokeCache.flush();
+    _paintCache.flush();
 }
 
 namespace {

@@ -96,8 +96,8 @@ public:
 
     // Caches.
     void flushOptimizedRepresentation();
-    void flushStrokeOptimizedRepresentation() { _stroke.flush(); }
-    void flushPaintOptimizedRepresentation() { _paint.flush(); }
+    void flushStrokeOptimizedRepresentation() { _strokeCache.flush(); }
+    void flushPaintOptimizedRepresentation() { _paintCache.flush(); }
 
     // Drawing through a renderer (the drawing's geometry).
     void oglDrawInContext(HWPI_ObjContext* context);
@@ -132,10 +132,10 @@ public:
 
     std::vector<HWPI_GraphicPtr> _col;
     std::vector<bool> _pushOrder;
-    HWPI_VertexCache _all;
+    HWPI_VertexCache _cache;
     std::vector<HWPI_GraphicPtr> _paintCol;
-    HWPI_VertexCache _stroke;
-    HWPI_VertexCache _paint;
+    HWPI_VertexCache _strokeCache;
+    HWPI_VertexCache _paintCache;
     std::int32_t _lastEraserStrokeId = -1;
     std::shared_ptr<UI_BackgroundImageLayer> _bkgImageLayer;
     std::uint32_t _drawingId = 0;

@@ -46,7 +46,7 @@ public:
     // Vertex generation (two floats a vertex, four colour bytes a vertex),
     // from the start of the arrays; each returns the vertices written.
     std::uint32_t getNumPointsAndColors(bool openGl2) const;
-    std::uint32_t genTriangles(float* vertices, std::uint8_t* colors, bool openGl2) const;
+    std::uint32_t genTrianglesAsOpenGl2(float* vertices, std::uint8_t* colors, bool openGl2) const;
     std::uint32_t genTrianglesWithColor(float* vertices, std::uint8_t* colors, M_RGBA color) const;
     std::uint32_t genTrianglesWithId(float* vertices, std::uint8_t* colors, M_RGBA id) const;
 };

@@ -25,7 +25,7 @@ public:
     ~M_Graphic() override;
     // Vertex generation of the stroke (the drawing's geometry).
     std::uint32_t getNumPointsAndColors(bool openGl2) const;
-    std::uint32_t genTriangles(float* vertices, std::uint8_t* colors, bool openGl2) const;
+    std::uint32_t genTrianglesAsOpenGl2(float* vertices, std::uint8_t* colors, bool openGl2) const;
     std::uint32_t genTrianglesWithColor(float* vertices, std::uint8_t* colors, M_RGBA color) const;
 };
 

@@ -8,13 +8,12 @@
 
 M_RGB M_RGBExtend::decodeRgbForKey(PLAR_Decoder& coder, std::string_view key)
 {
-    return fromInt(std::uint32_t(coder.decodeInt32ForKey(key)));
+    return M_RgbFromInt32(coder.decodeInt32ForKey(key));
 }
 
 M_RGBA M_RGBExtend::decodeRgbaForKey(PLAR_Decoder& coder, std::string_view key)
 {
-    const std::uint32_t v = std::uint32_t(coder.decodeInt32ForKey(key));
-    return M_RGBA{std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+    return M_RgbaFromInt32(coder.decodeInt32ForKey(key));
 }
 
 void M_StrokeBase::set_num(std::uint32_t n)

@@ -274,6 +274,21 @@ TEST(GR_QVTriangulation, a_figure_eight_gets_its_crossing_in_both_segments)
     EXPECT_EQ(CoverageErrors(f.t, paths, -1, 11, 48), 0);
 }
 
+TEST(GR_QVTriangulation, without_resolving_a_figure_eight_keeps_its_points_and_a_ring_its_hole)
+{
+    Fixture f;
+    Feed(f.t.points, {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}});
+    f.t.Triangulate(false);
+    EXPECT_EQ(f.t.addedPointCount, 0);
+    EXPECT_EQ(f.t.points.size(), 4);
+
+    const std::vector<Path> ring = {Rect(0, 0, 30, 30), Rect(10, 10, 20, 20, false)};
+    Feed(f.t.points, ring);
+    f.t.Triangulate(false);
+    EXPECT_NEAR(Area(f.t), 800.0, 1e-9);
+    EXPECT_EQ(CoverageErrors(f.t, ring, -1, 31, 64), 0);
+}
+
 TEST(GR_QVTriangulation, a_segment_crossed_several_times_is_broken_in_order)
 {
     // One long edge crossed by the three teeth of a comb.

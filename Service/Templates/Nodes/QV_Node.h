@@ -65,6 +65,28 @@ public:
     virtual UT_Id GetId() const = 0;
     virtual UT_String GetName() const = 0;
     virtual int GetFileType() const { return 0; }
+    // The library the node belongs to cannot be changed.
+    virtual bool IsLocked() const { return false; }
+
+    // "Image File", "Sound File", "Template File", "Movie File", "Catalog";
+    // empty for any other kind.
+    UT_String GetFileTypeAsString() const
+    {
+        switch (GetFileType()) {
+        case eImageFileNode:
+            return UT_String("Image File");
+        case eSoundFileNode:
+            return UT_String("Sound File");
+        case eTemplateNode:
+            return UT_String("Template File");
+        case eMovieFileNode:
+            return UT_String("Movie File");
+        case eCatalogNode:
+            return UT_String("Catalog");
+        default:
+            return UT_String();
+        }
+    }
 
     // Nodes outside a library are not stored.
     void Load(CPersistentStore&) override {}

@@ -9,7 +9,8 @@
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_MediaManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
-#include "Service/Templates/QV_BrowserViews.h"
+#include "Service/Templates/QV_LeftTreeCtrlIntr.h"
+#include "Service/Templates/QV_RightListCtrlIntr.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
 #include "Service/Templates/QV_NewNodeCommand.h"
 #include "Service/Templates/QV_TemplateNodes.h"
@@ -31,9 +32,18 @@ std::vector<unsigned char> Data(const char* text)
 // Every call the commands make on the two views, in order.
 struct RecordingViews : QV_LeftTreeCtrlIntr, QV_RightListCtrlIntr
 {
-    bool RemoveTBItem(QV_Node*, const UT_Id&) override { return Note("tree remove"), true; }
-    bool InsertTBItem(QV_Node*, const UT_Id&) override { return Note("tree insert"), true; }
-    void SetParentNameAndSort(QV_Node*, const UT_Id&) override { Note("tree rename"); }
+    bool RemoveQVItem(QV_Node*, const UT_Id&) override { return Note("tree remove"), true; }
+    bool InsertQVItem(QV_Node*, const UT_Id&) override { return Note("tree insert"), true; }
+    bool SetParentNameAndSort(QV_Node*, const UT_Id&) override { return Note("tree rename"), true; }
+    void SetRightPane(QV_RightListCtrl*) override {}
+    void ConnectToAnimationSet(CAnimationSetObj*) override {}
+    void CrtlSyncToSpecificRootNodes(const std::list<UT_String>&) override {}
+    void CrtlSyncToRootNodes(bool) override {}
+    void CrtlSyncToSoundTemplatesRootNodes() override {}
+    void CreateCatalog(const QV_TemplateMgr::CatalogRootType&) override {}
+    void OpenTemplateLibrary() override {}
+    QV_ItemId GetSelectedItemId() const override { return 0; }
+    void ReloadRoot() override {}
     void RefreshForRemove(const UT_Id&, const UT_Id&) override { Note("tree removed"); }
     void RefreshForAdd(const UT_Id&, QV_Node*) override { Note("added"); }
     void RefreshForRemove(const UT_Id&, const UT_Id&, QV_Node*) override { Note("list removed"); }
