@@ -357,6 +357,56 @@ bool DS_DopeSheetViewImpl::DopeSheetVectorizeBitmapLevel()
     return true;
 }
 
+bool DS_DopeSheetViewImpl::DopeSheetImportCompanionProject()
+{
+    CAnimationSetObj* project = Project();
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    if (!project || !scene)
+        return false;
+    const std::vector<PL_FileSpec> files = GUT_FileDialog::GetOpenFileName(
+        false, ImportFolder(PL_FileSpec::DocumentsFolder),
+        ImportTr("Wendrel Draw and tablet projects (*.wdk *.hwpi);;All files (*)"), ImportMainWindow(),
+        "CompanionProjectImport", UT_String());
+    if (files.empty())
+        return false;
+    const int width = project->GetCameraWidth() > 0 ? project->GetCameraWidth() : 1280;
+    const int height = project->GetCameraHeight() > 0 ? project->GetCameraHeight() : 720;
+    // At scale 2 one unit of the apps' drawings is one pixel of the camera.
+    constexpr float kScale = 2.0f;
+    std::vector<BM_Bitmap*> rendered;
+    BM_System* system = BM_System::GetInstance();
+    // Each reader takes only an archive whose root is its own app's project.
+    bool read = system->LoadForWDK(files.front(), rendered, width, height, kScale);
+    if (!read) {
+        std::vector<HWPI_DrawingInfo> infos;
+        read = system->LoadForHWPI(files.front(), rendered, infos, width, height, kScale);
+    }
+    std::vector<std::unique_ptr<BM_Bitmap>> owned;
+    for (BM_Bitmap* bitmap : rendered)
+        owned.emplace_back(bitmap);
+    if (owned.empty()) {
+        UT_WarningMessage(read ? ImportTr("The project could not be drawn: this computer offers no OpenGL context "
+                                          "to draw it with.")
+                               : ImportTr("The project could not be read: the file is no Wendrel Draw or tablet "
+                                          "project, or it is damaged."));
+        return false;
+    }
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    // The drawings keep the pictures as textures, as a capture into a vector
+    // element does.
+    IM_BmpVectorize vectorizer(global, project, rendered, 0, 0, BM_BmpVectorizeBase::eTextured);
+    DS_VectorizeBmpCmd command(project, true, scene->GetId(), global, &vectorizer, nullptr);
+    std::unique_ptr<UT_ComplexCommand> reverse(command.Execute());
+    if (!reverse || reverse->IsEmpty()) {
+        UT_WarningMessage(ImportTr("The project's drawings could not be imported here."));
+        return false;
+    }
+    project->GetUndoRedoManager()->AddUndo(reverse.release(), ImportTr("Import Companion App Project"));
+    global.SetSelectionToCurrentPos();
+    global.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::ePositionMoved));
+    return true;
+}
+
 UT_TWAIN* DS_DopeSheetViewImpl::GetScannerSource()
 {
     return UT_TWAIN::CreateInstance();
