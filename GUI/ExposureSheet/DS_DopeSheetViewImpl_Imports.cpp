@@ -37,6 +37,8 @@
 
 #include <QCoreApplication>
 #include <QInputDialog>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -45,6 +47,16 @@
 #include <memory>
 
 namespace {
+
+// Whether an off-screen OpenGL context can be made, as the companion-app
+// renderers need.
+bool CanDrawOffscreen()
+{
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    return surface.isValid() && context.create() && context.makeCurrent(&surface);
+}
 
 UT_String ImportTr(const char* text)
 {
@@ -369,26 +381,46 @@ bool DS_DopeSheetViewImpl::DopeSheetImportCompanionProject()
         "CompanionProjectImport", UT_String());
     if (files.empty())
         return false;
+    BM_System* system = BM_System::GetInstance();
+    const PL_FileSpec& file = files.front();
+    // Which app's project it is: each reader reads only its own app's
+    // archives (and needs no OpenGL to do so); the images are not kept.
+    std::vector<WDK_BkgImageInfo> wendrelImages;
+    const bool wendrel = system->GetBkgImagesForWDK(file, wendrelImages) > 0;
+    for (WDK_BkgImageInfo& image : wendrelImages)
+        delete[] image.data;
+    bool tablet = false;
+    if (!wendrel) {
+        std::vector<HWPI_TextInfo> texts;
+        std::vector<HWPI_BkgImageInfo> images;
+        tablet = system->GetTextAndBkgImagesForHWPI(file, texts, images, 640, 480) > 0;
+        for (HWPI_BkgImageInfo& image : images)
+            delete[] image.data;
+    }
+    if (!wendrel && !tablet) {
+        UT_WarningMessage(ImportTr("The project could not be read: the file is no Wendrel Draw or tablet project, "
+                                   "or it is damaged."));
+        return false;
+    }
+    if (!CanDrawOffscreen()) {
+        UT_WarningMessage(ImportTr("The project cannot be drawn: this computer offers no OpenGL to draw it with."));
+        return false;
+    }
     const int width = project->GetCameraWidth() > 0 ? project->GetCameraWidth() : 1280;
     const int height = project->GetCameraHeight() > 0 ? project->GetCameraHeight() : 720;
     // At scale 2 one unit of the apps' drawings is one pixel of the camera.
     constexpr float kScale = 2.0f;
     std::vector<BM_Bitmap*> rendered;
-    BM_System* system = BM_System::GetInstance();
-    // Each reader takes only an archive whose root is its own app's project.
-    bool read = system->LoadForWDK(files.front(), rendered, width, height, kScale);
-    if (!read) {
-        std::vector<HWPI_DrawingInfo> infos;
-        read = system->LoadForHWPI(files.front(), rendered, infos, width, height, kScale);
-    }
+    std::vector<HWPI_DrawingInfo> infos;
+    if (wendrel)
+        system->LoadForWDK(file, rendered, width, height, kScale);
+    else
+        system->LoadForHWPI(file, rendered, infos, width, height, kScale);
     std::vector<std::unique_ptr<BM_Bitmap>> owned;
     for (BM_Bitmap* bitmap : rendered)
         owned.emplace_back(bitmap);
     if (owned.empty()) {
-        UT_WarningMessage(read ? ImportTr("The project could not be drawn: this computer offers no OpenGL context "
-                                          "to draw it with.")
-                               : ImportTr("The project could not be read: the file is no Wendrel Draw or tablet "
-                                          "project, or it is damaged."));
+        UT_WarningMessage(ImportTr("The project's drawings could not be drawn."));
         return false;
     }
     AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
