@@ -2,6 +2,7 @@
 
 #include "GUI/Export/EX_ExportDialog.h"
 #include "GUI/Export/EX_ExportPrinterDlg.h"
+#include "GUI/Export/EX_FlashSettingsDialog.h"
 #include "GUI/Export/EX_ExportSnapshotDlg.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Export/EX_WebExporter.h"
@@ -279,8 +280,10 @@ void EX_Export::ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDia
             prepared = movie->PrepareExport(format, file, frames, view, dialog->GetExporterSettings(), ops, video,
                                             UT_Size(width, height));
         } else {
-            prepared = exporter->PrepareExport(format, file, frames, view, dialog->GetExporterSettings(), nullptr, ops,
-                                               video);
+            // The format's settings dialog lives for the preparation only.
+            EX_FlashSettingsDialog settingsDialog(parent);
+            prepared = exporter->PrepareExport(format, file, frames, view, dialog->GetExporterSettings(),
+                                               &settingsDialog, ops, video);
         }
         if (!prepared)
             return;

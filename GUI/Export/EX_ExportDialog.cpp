@@ -3,6 +3,7 @@
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/Export/EX_Export.h"
+#include "GUI/Export/EX_FlashSettingsDialog.h"
 #include "GUI/Windows/QUI_AppServices.h"
 #include "Service/Export/EX_FlashExporter.h"
 #include "Service/Export/EX_QuickTimeExporter.h"
@@ -327,7 +328,6 @@ void EX_ExportDialog::OnExportFormatChange(int)
     const EX_ExporterBase::FormatInfo* info = FindFormat(&owner);
     // Only formats whose own settings dialog exists can be customised.
     const bool customisable = !m_webTarget && info && info->hasSettingsDialog
-                              && dynamic_cast<EX_FlashExporter*>(owner.get()) == nullptr
                               && dynamic_cast<EX_QuickTimeExporter*>(owner.get()) == nullptr;
     if (m_settings)
         m_settings->setEnabled(!m_webTarget);
@@ -450,6 +450,18 @@ void EX_ExportDialog::OnCustomize()
     rangeKind = m_rangeGroup->checkedId();
     rangeFrom = Number(m_from);
     rangeTo = Number(m_to);
+    AS_SceneExportIterator frames;
+    GetIterator(frames);
+    auto* swf = dynamic_cast<EX_FlashExporter*>(exporter.get());
+    if (!swf)
+        return;
+    EX_FlashSettingsDialog settingsDialog(GetDialog());
+    // Accepted options are saved; "Custom" then exports with them.
+    if (!swf->PrepareExport(format, fileSpec, frames, nullptr, 2, &settingsDialog, 0, EX_ExporterBase::eDefaultVideo))
+        return;
+    if (m_settings)
+        m_settings->setCurrentIndex(m_settings->findData(2));
+    updateLaunchPad();
 }
 
 void EX_ExportDialog::OnPostExportOpsClicked()

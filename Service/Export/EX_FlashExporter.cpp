@@ -1,6 +1,7 @@
 #include "Service/Export/EX_FlashExporter.h"
 
 #include "Service/Color/CM_PaletteList.h"
+#include "Service/Export/EX_FlashSettingsDialogIntrf.h"
 #include "Service/Export/EX_HTMLExport.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -55,13 +56,78 @@ EX_FlashExporter::Options EX_FlashExporter::ReadOptions()
     return options;
 }
 
+bool EX_FlashExporter::PrepareExport(unsigned long format, const PL_FileSpec& file,
+                                     const AS_SceneExportIterator& frames, VL_DrawingView* view, Settings settings,
+                                     UT_Dialog* dialog, int option, VideoType video)
+{
+    LoadSettings();
+    if (settings == 0)
+        m_options = Options();
+    else if (settings == 2 && !RunCustomizationDialog(dialog))
+        return false;
+    EX_ExporterBase::PrepareExport(format, file, frames, view, settings, dialog, option, video);
+    // The movie holds the scenes one after the other: transitions are not
+    // drawn in SWF.
+    if (m_frames.WithTransitions() && m_frames.GetAnimationSet()) {
+        AS_SceneExportIterator whole;
+        whole.InitIterator(m_frames.GetAnimationSet(), AS_SceneExportIterator::eWholeProject);
+        m_frames = whole;
+        m_prepared = m_prepared && m_frames.GetTotalNbOfFrames() > 0;
+    }
+    m_view = view;
+    if (settings != 1)
+        SaveSettings();
+    // Only a cancelled dialog stops the export here; a missing file or
+    // frame fails the export itself.
+    return true;
+}
+
+bool EX_FlashExporter::RunCustomizationDialog(UT_Dialog* dialog)
+{
+    auto* settings = dynamic_cast<EX_FlashSettingsDialogIntrf*>(dialog);
+    if (!settings)
+        return false;
+    settings->SetJpegQuality(int(m_options.jpegQuality));
+    settings->SetProtectMovie(m_options.protect);
+    settings->SetExportClip(m_options.exportClip);
+    settings->SetExportPalette(m_options.exportPalette);
+    settings->SetKompress(m_options.compress);
+    settings->SetIncludePreloader(m_options.preloader);
+    if (settings->Exec() != 1)
+        return false;
+    m_options.jpegQuality = unsigned(std::clamp(settings->GetJpegQuality(), 0, 100));
+    m_options.protect = settings->GetProtectMovie();
+    m_options.exportClip = settings->GetExportClip();
+    m_options.exportPalette = settings->GetExportPalette();
+    m_options.compress = settings->GetKompress();
+    m_options.preloader = settings->GetIncludePreloader();
+    return true;
+}
+
+void EX_FlashExporter::SaveSettings() const
+{
+    UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed();
+    if (!preferences)
+        return;
+    const std::pair<const char*, int> values[] = {
+        {"FlashJpegQuality", int(m_options.jpegQuality)},
+        {"FlashProtectMovie", m_options.protect ? 1 : 0},
+        {"FlashClip", m_options.exportClip ? 1 : 0},
+        {"FlashPalette", m_options.exportPalette ? 1 : 0},
+        {"FlashCompression", m_options.compress ? 1 : 0},
+        {"IncludePreloader", m_options.preloader ? 1 : 0},
+    };
+    for (const auto& [key, value] : values)
+        preferences->StoreUserPref(UT_String("Export"), UT_String(key), value);
+}
+
 bool EX_FlashExporter::DoExport(UT_Progress* progress, UT_String* text, const int&, VideoType)
 {
     m_warnings.clear();
     CAnimationSetObj* project = m_frames.GetAnimationSet();
     if (!m_prepared || !project)
         return false;
-    const Options options = ReadOptions();
+    const Options& options = m_options;
     CDopeSheetObj* current = project->GetCurrentDopeSheet();
     const CM_PaletteList* palettes = m_frames.ExportFullAnimation() || !current ? project->GetMainPaletteList()
                                                                                 : project->GetCurrentPaletteList();
@@ -75,7 +141,7 @@ bool EX_FlashExporter::DoExport(UT_Progress* progress, UT_String* text, const in
     FL_FlashExport exporter(m_frames.InScenePlanning(), unsigned(std::max(FrameRate(), 0)),
                             unsigned(std::clamp(CameraWidth(), 1, 8192)), unsigned(std::clamp(CameraHeight(), 1, 8192)),
                             options.protect, options.exportClip, options.exportPalette, options.jpegQuality,
-                            options.compress, options.preloader, *palettes, scene, nullptr, progress);
+                            options.compress, options.preloader, *palettes, scene, m_view, progress);
     if (options.preloader)
         exporter.ExportPreloader();
     AS_SceneExportIterator scenes(m_frames);
@@ -119,6 +185,8 @@ QByteArray EX_FlashExporter::Encode() const
         return QByteArray();
     EX_FlashExporter copy;
     copy.m_frames = m_frames;
+    copy.m_options = m_options;
+    copy.m_view = m_view;
     copy.m_prepared = m_prepared;
     copy.m_file = PL_FileSpec(UT_String(folder.filePath(QStringLiteral("movie.swf"))));
     const int option = 0;

@@ -191,11 +191,18 @@ TEST_F(ExportDialogTest, the_whole_movie_allows_only_all_frames_with_or_without_
 {
     PR_Preferences::GetInstance()->StoreUserPref(UT_String("Export"), UT_String("type"), 1);
     PR_Preferences::GetInstance()->StoreUserPref(UT_String("Export"), UT_String("range"), 1);
+    PR_Preferences::GetInstance()->StoreUserPref(UT_String("Export"), UT_String("Format"),
+                                                 UT_String("QuickTime Movie"));
     EX_ExportDialog dialog(exporters, project.get(), nullptr);
     EXPECT_TRUE(Find<QRadioButton>(dialog, "frameRange")->isChecked());
     EXPECT_TRUE(Find<QLineEdit>(dialog, "from")->isEnabled());
     Click(dialog, "fullMovie");
     EXPECT_TRUE(Find<QRadioButton>(dialog, "allWithTransitions")->isChecked());
+    // SWF has no transitions: its whole movie is all frames.
+    ChooseFormat(dialog, "Flash Movie");
+    EXPECT_TRUE(Find<QRadioButton>(dialog, "all")->isChecked());
+    EXPECT_FALSE(Find<QRadioButton>(dialog, "allWithTransitions")->isEnabled());
+    ChooseFormat(dialog, "QuickTime Movie");
     EXPECT_FALSE(Find<QRadioButton>(dialog, "frameRange")->isEnabled());
     EXPECT_FALSE(Find<QRadioButton>(dialog, "selection")->isEnabled());
     EXPECT_FALSE(Find<QRadioButton>(dialog, "freeRange")->isEnabled());

@@ -963,6 +963,7 @@ TEST_F(ExportCommandsTest, the_export_command_writes_the_frames_on_the_scene_bac
     set->SettingsChanged(12, 96, 54);
     PR_Preferences* preferences = PR_Preferences::GetInstance();
     const int before = preferences->LoadUserPref(UT_String("Export"), UT_String("FlashCompression"), 0);
+    const int index = preferences->LoadUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), 0);
     struct Case
     {
         int frames;
@@ -979,7 +980,6 @@ TEST_F(ExportCommandsTest, the_export_command_writes_the_frames_on_the_scene_bac
         AS_SceneExportIterator frames;
         frames.InitIterator(set, AS_SceneExportIterator::eWholeProject);
         ASSERT_EQ(frames.GetTotalNbOfFrames(), c.frames);
-        preferences->StoreUserPref(UT_String("Export"), UT_String("FlashCompression"), c.compression);
         CvnTestTemp temp;
         const QString path = temp.file("out.swf");
         boxes.shown.clear();
@@ -989,10 +989,18 @@ TEST_F(ExportCommandsTest, the_export_command_writes_the_frames_on_the_scene_bac
             choice.format = QStringLiteral("Flash Movie");
             choice.type = "fullMovie";
             choice.range = "all";
+            // Compression is chosen in the SWF settings behind Customize.
+            choice.settingsDialog = "EX_FlashSettingsDialog";
+            const bool compress = c.compression != 0;
+            choice.customize = [compress](QDialog* settings) {
+                settings->findChild<QCheckBox*>(QStringLiteral("m_chCompress"))->setChecked(compress);
+                settings->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"))->getOKButton()->click();
+            };
             ShellExportDialogAnswer answer(choice);
             TriggerShipped("appExport");
             EXPECT_EQ(answer.Seen(), 1);
         }
+        EXPECT_EQ(preferences->LoadUserPref(UT_String("Export"), UT_String("FlashCompression"), -1), c.compression);
         // Not played: the completion box says where it is.
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].title, UT_String("Flash Export Complete"));
@@ -1019,6 +1027,7 @@ TEST_F(ExportCommandsTest, the_export_command_writes_the_frames_on_the_scene_bac
         }
     }
     preferences->StoreUserPref(UT_String("Export"), UT_String("FlashCompression"), before);
+    preferences->StoreUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), index);
 }
 
 TEST_F(ExportCommandsTest, the_independent_player_draws_a_red_quick_swf_from_the_page_the_program_serves)

@@ -34,6 +34,10 @@ struct ShellExportChoice
     // Whether to tick the web page in the follow-ups (a movie format).
     bool html = false;
     bool cancel = false;
+    // Plays the user at the format's settings dialog behind Customize
+    // (window found by object name), when set.
+    const char* settingsDialog = nullptr;
+    std::function<void(QDialog*)> customize;
 };
 
 // The export dialog's window once it is shown, else null.
@@ -59,6 +63,19 @@ inline void ShellFillExportDialog(QDialog* dialog, const ShellExportChoice& choi
             combo->setCurrentIndex(index);
             emit combo->activated(index);
         }
+    }
+    if (choice.customize) {
+        const QString name = QLatin1String(choice.settingsDialog);
+        const std::function<void(QDialog*)> fill = choice.customize;
+        QTimer::singleShot(0, [name, fill] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* settings = qobject_cast<QDialog*>(top))
+                    if (settings->objectName() == name && settings->isVisible()) {
+                        fill(settings);
+                        return;
+                    }
+        });
+        dialog->findChild<QPushButton*>(QStringLiteral("customize"))->click();
     }
     const QString path = choice.path;
     GUT_FileDialog::SetDialogScript(
