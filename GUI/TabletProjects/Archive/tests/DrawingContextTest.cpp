@@ -1,8 +1,16 @@
 #include "GUI/TabletProjects/Archive/DT_Context.h"
+#include "GUI/TabletProjects/Archive/HWPI_M_Project.h"
 #include "GUI/TabletProjects/Archive/HWPI_M_Text.h"
 #include "GUI/TabletProjects/Archive/UI_TextLayerManager.h"
 
+#include "Platform/Archives/PLAR_KeyedArchive.h"
+
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 #include <cmath>
 #include <numbers>
@@ -160,6 +168,113 @@ TEST_F(TextFixture, the_light_table_dims_other_layers_only_while_on)
     manager.lightTableEnabled(1, false);
     EXPECT_FLOAT_EQ(mine->opacity(), 1.0f);
     EXPECT_FLOAT_EQ(other->opacity(), 1.0f);
+}
+
+// A text record's keys as the keyed reader hands them over.
+struct TextRecord : PLAR_Decoder
+{
+    std::map<std::string, double, std::less<>> numbers;
+    std::map<std::string, std::string, std::less<>> strings;
+    std::map<std::string, PLAR_Point, std::less<>> points;
+    std::map<std::string, PLAR_Rect, std::less<>> rects;
+    bool broken = false;
+
+    bool containsValueForKey(std::string_view k) const override
+    {
+        return numbers.count(k) || strings.count(k) || points.count(k) || rects.count(k);
+    }
+    double Number(std::string_view k) const
+    {
+        auto it = numbers.find(k);
+        return it == numbers.end() ? 0.0 : it->second;
+    }
+    std::int32_t decodeInt32ForKey(std::string_view k) override { return std::int32_t(Number(k)); }
+    std::int64_t decodeInt64ForKey(std::string_view k) override { return std::int64_t(Number(k)); }
+    float decodeFloatForKey(std::string_view k) override { return float(Number(k)); }
+    double decodeDoubleForKey(std::string_view k) override { return Number(k); }
+    bool decodeBoolForKey(std::string_view k) override { return Number(k) != 0; }
+    std::shared_ptr<PLAR_Object> decodeObjectForKey(std::string_view k) override
+    {
+        auto it = strings.find(k);
+        return it == strings.end() ? nullptr : std::make_shared<PLAR_StringObject>(it->second);
+    }
+    const std::uint8_t* decodeBytesForKey(std::string_view, std::size_t& length) override
+    {
+        length = 0;
+        return nullptr;
+    }
+    PLAR_Point decodePointForKey(std::string_view k) override
+    {
+        auto it = points.find(k);
+        return it == points.end() ? PLAR_Point{} : it->second;
+    }
+    PLAR_Rect decodeRectForKey(std::string_view k) override
+    {
+        auto it = rects.find(k);
+        return it == rects.end() ? PLAR_Rect{} : it->second;
+    }
+    std::shared_ptr<PLAR_DataObject> decodeDataObject() override { return nullptr; }
+    void fail(std::string) override { broken = true; }
+    bool failed() const override { return broken; }
+};
+
+TEST_F(TextFixture, a_read_text_keeps_its_stored_corners_and_registers_by_its_class_name)
+{
+    TextRecord record;
+    record.strings = {{"textString", "Bonjour"}, {"fontName", "DejaVu Sans"}};
+    record.numbers = {{"color", 0x030201}, {"fontSize", 18}, {"layerId", 4}, {"align", 2}};
+    record.rects = {{"frame", PLAR_Rect{{10, 20}, 30, 40}}};
+    record.points = {{"lowerLeft", {-7, 3}}, {"topRight", {50, 25}}};
+    PLAR_ClassRegistry registry;
+    HWPI_M_Text::Register(registry);
+    ASSERT_TRUE(registry.Knows("HWPI_M_Text"));
+    auto text = std::dynamic_pointer_cast<HWPI_M_Text>((*registry.Find("HWPI_M_Text"))(record));
+    ASSERT_TRUE(text);
+    EXPECT_FALSE(record.failed());
+    EXPECT_EQ(text->_textStringValue(), "Bonjour");
+    EXPECT_EQ(text->getColour(), (M_RGB{1, 2, 3}));
+    EXPECT_EQ(text->getLayerId(), 4);
+    EXPECT_EQ(text->getAlignment(), 2);
+    EXPECT_EQ(text->alignmentMode(), HWPI_M_Text::eRight);
+    ExpectPoint(text->getPosition(), -7, 3, "the stored lower left, not the laid-out one");
+    ExpectPoint(text->getTopRight(), 50, 25, "the stored top right");
+    EXPECT_EQ(text->getStoredFrame(), (M_Rect{{10, 20}, {30, 40}}));
+    EXPECT_EQ(text->layerFrame().origin, context.convertModelToOGL({-7, 3}));
+    EXPECT_EQ(text->_contextValue(), &context);
+    EXPECT_EQ(text->getId(), 0u);
+    text->setId(9);
+    EXPECT_EQ(text->getId(), 0u) << "texts have no graphic id";
+    auto copy = std::dynamic_pointer_cast<HWPI_M_Text>(text->copy());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->getLayerId(), 4);
+    ExpectPoint(copy->getPosition(), -7, 3, "the copy keeps the placement");
+}
+
+TEST_F(TextFixture, the_text_layer_shows_the_texts_of_the_current_position)
+{
+    auto project = std::make_shared<HWPI_M_Project>();
+    auto withText = std::make_shared<HWPI_M_Drawing>();
+    withText->_col.push_back(HWPI_M_Text::initWithTextAtPosition("Hi", {500, 380}, 20, "DejaVu Sans", {200, 0, 0}, 0));
+    project->_drawings = {{std::make_shared<HWPI_M_Drawing>(), withText}, {std::make_shared<HWPI_M_Drawing>()}};
+    context.setProject(project);
+    EXPECT_TRUE(context.updateCurrentTextLayer());
+    EXPECT_EQ(context.textMgr()->shown().size(), 1u);
+    QImage image(1024, 768, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        context.renderTextLayer(&painter);
+    }
+    int reddish = 0;
+    for (int y = 370; y < 440; ++y)
+        for (int x = 490; x < 560; ++x)
+            reddish += qRed(image.pixel(x, y)) > 150 && qGreen(image.pixel(x, y)) < 150;
+    EXPECT_GT(reddish, 10) << "the text is drawn in its colour at its place";
+    context.setCurrentDrawingPosition(1);
+    EXPECT_FALSE(context.updateCurrentTextLayer());
+    EXPECT_TRUE(context.textMgr()->isEmpty());
+    context.setCurrentDrawingPosition(7);
+    EXPECT_FALSE(context.updateCurrentTextLayer()) << "a position beyond the project has no texts";
 }
 
 TEST(HWPI_M_Text, a_text_outliving_its_context_uses_the_current_one_or_none)
