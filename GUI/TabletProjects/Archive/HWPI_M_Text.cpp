@@ -122,10 +122,11 @@ QFont HWPI_M_Text::newFontWithAttributes(QString const& family, float size) cons
 
 M_Size HWPI_M_Text::suggestSize(QString const& text, QFont const& font, M_Size constraint)
 {
-    const double width = std::clamp(double(constraint.width), 0.0, kLayoutLimit);
-    const double height = std::clamp(double(constraint.height), 0.0, kLayoutLimit);
-    if (width <= 0 || height <= 0 || text.isEmpty())
+    // A box without room (or not a number, from a damaged file) holds nothing.
+    if (!(constraint.width > 0) || !(constraint.height > 0) || text.isEmpty())
         return M_Size{};
+    const double width = std::min(double(constraint.width), kLayoutLimit);
+    const double height = std::min(double(constraint.height), kLayoutLimit);
     QString lines = text;
     lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(lines, font);

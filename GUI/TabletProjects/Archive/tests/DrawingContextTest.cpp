@@ -277,6 +277,25 @@ TEST_F(TextFixture, the_text_layer_shows_the_texts_of_the_current_position)
     EXPECT_FALSE(context.updateCurrentTextLayer()) << "a position beyond the project has no texts";
 }
 
+TEST_F(TextFixture, a_damaged_text_record_reads_without_harm)
+{
+    const double nan = std::nan("");
+    for (double size : {1e30, -5.0, nan, 0.0}) {
+        TextRecord record;
+        record.strings = {{"textString", std::string(2000, 'w')}, {"fontName", ""}};
+        record.numbers = {{"fontSize", size}, {"align", -3}};
+        record.rects = {{"frame", PLAR_Rect{{nan, 1e300}, -1, nan}}};
+        record.points = {{"lowerLeft", {nan, 1e300}}, {"topRight", {-1e300, nan}}};
+        auto text = std::dynamic_pointer_cast<HWPI_M_Text>(HWPI_M_Text::decode(record));
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->alignmentMode(), HWPI_M_Text::eLeft);
+        text->getBoundingBox();
+        text->intersectRectangle(M_Rect{{0, 0}, {10, 10}});
+        text->applyTransformToGraphic({1, 1}, {0, 0}, 0, 2);
+        EXPECT_GE(text->layoutFont().pixelSize(), 1);
+    }
+}
+
 TEST(HWPI_M_Text, a_text_outliving_its_context_uses_the_current_one_or_none)
 {
     std::shared_ptr<HWPI_M_Text> text;
