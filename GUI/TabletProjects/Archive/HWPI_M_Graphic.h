@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class HWPI_M_Graphic : public PLAR_Object
 {
@@ -51,9 +52,16 @@ public:
     std::uint32_t genTrianglesWithId(float* vertices, std::uint8_t* colors, M_RGBA id) const;
 };
 
-// Text graphics add nothing to the graphic interface.
+// Text graphics: what the readers of the bitmap system take from them.
 class HWPI_M_TextGraphic : public HWPI_M_Graphic
 {
 public:
     bool isTextObject() const override { return true; }
+    // The stored lower-left corner, drawing coordinates.
+    virtual M_Point getPosition() const = 0;
+    virtual float getSize() const = 0;
+    virtual M_RGB getColour() const = 0;
+    virtual std::int32_t getAlignment() const = 0;
+    virtual const std::string& fontName() const = 0;
+    virtual const std::string& textString() const = 0;
 };

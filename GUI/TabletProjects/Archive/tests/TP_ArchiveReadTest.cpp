@@ -10,13 +10,13 @@
 
 #include "Platform/Archives/PLAR_KeyedArchive.h"
 
+#include "GUI/TabletProjects/Archive/tests/TP_TestData.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::string Data(const char* name) { return std::string(CVN_TEST_DATA_DIR) + "/" + name; }
 
 class TP_ArchiveRead : public ::testing::Test
 {
@@ -30,7 +30,7 @@ protected:
     static std::shared_ptr<HWPI_M_Project> Read(const char* name)
     {
         std::string error;
-        auto p = HWPI_UnarchiveProject(Data(name), &error);
+        auto p = HWPI_UnarchiveProject(TP_Data(name), &error);
         EXPECT_TRUE(p) << name << ": " << error;
         return p;
     }
@@ -203,20 +203,20 @@ TEST_F(TP_ArchiveRead, damaged_or_foreign_files_are_no_project)
                              "unknown-class.hwpi", "not-a-project.hwpi", "empty-position.hwpi",
                              "not-an-archive.hwpi", "wendrel-three.wdk", "no-such-file.hwpi"}) {
         std::string error;
-        EXPECT_FALSE(HWPI_UnarchiveProject(Data(name), &error)) << name;
+        EXPECT_FALSE(HWPI_UnarchiveProject(TP_Data(name), &error)) << name;
         EXPECT_FALSE(error.empty()) << name;
     }
-    EXPECT_FALSE(WDK_UnarchiveProject(Data("kinds.hwpi")));
-    EXPECT_FALSE(WDK_UnarchiveProject(Data("truncated.wdk")));
-    EXPECT_EQ(TP_ArchiveKindOfFile(Data("kinds.hwpi")), TP_ArchiveKind::Tablet);
-    EXPECT_EQ(TP_ArchiveKindOfFile(Data("wendrel-three.wdk")), TP_ArchiveKind::Wendrel);
-    EXPECT_EQ(TP_ArchiveKindOfFile(Data("not-an-archive.hwpi")), TP_ArchiveKind::None);
+    EXPECT_FALSE(WDK_UnarchiveProject(TP_Data("kinds.hwpi")));
+    EXPECT_FALSE(WDK_UnarchiveProject(TP_Data("truncated.wdk")));
+    EXPECT_EQ(TP_ArchiveKindOfFile(TP_Data("kinds.hwpi")), TP_ArchiveKind::Tablet);
+    EXPECT_EQ(TP_ArchiveKindOfFile(TP_Data("wendrel-three.wdk")), TP_ArchiveKind::Wendrel);
+    EXPECT_EQ(TP_ArchiveKindOfFile(TP_Data("not-an-archive.hwpi")), TP_ArchiveKind::None);
 }
 
 TEST_F(TP_ArchiveRead, a_wendrel_project_reads_its_drawings_strokes_and_background)
 {
     std::string error;
-    const auto p = WDK_UnarchiveProject(Data("wendrel-three.wdk"), &error);
+    const auto p = WDK_UnarchiveProject(TP_Data("wendrel-three.wdk"), &error);
     ASSERT_TRUE(p) << error;
     EXPECT_EQ(p->projectName(), "Wendrel three");
     EXPECT_EQ(p->current(), 1u);
