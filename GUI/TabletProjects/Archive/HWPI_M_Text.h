@@ -49,14 +49,15 @@ public:
     // "topRight" as stored and places the layer.
     static std::shared_ptr<PLAR_Object> decode(PLAR_Decoder& coder);
 
-    M_Point getPosition() const { return _lowerLeft; }
+    M_Point getPosition() const override { return _lowerLeft; }
     M_Point getTopRight() const { return _topRight; }
-    float getSize() const { return _fontSize; }
-    M_RGB getColour() const { return _color; }
-    int32_t getAlignment() const { return _align; }
+    float getSize() const override { return _fontSize; }
+    M_RGB getColour() const override { return _color; }
+    // As read: a value outside 0-2 stays, and lays out left.
+    int32_t getAlignment() const override { return _align; }
     int32_t getLayerId() const { return _layerId; }
-    std::string const& _fontNameValue() const { return _fontName; }
-    std::string const& _textStringValue() const { return _textString; }
+    std::string const& fontName() const override { return _fontName; }
+    std::string const& textString() const override { return _textString; }
     M_Rect getStoredFrame() const { return _frame; }
     DT_Context* _contextValue() const;
     uint32_t getId() const override { return 0; }

@@ -231,7 +231,7 @@ TEST_F(TextFixture, a_read_text_keeps_its_stored_corners_and_registers_by_its_cl
     auto text = std::dynamic_pointer_cast<HWPI_M_Text>((*registry.Find("HWPI_M_Text"))(record));
     ASSERT_TRUE(text);
     EXPECT_FALSE(record.failed());
-    EXPECT_EQ(text->_textStringValue(), "Bonjour");
+    EXPECT_EQ(text->textString(), "Bonjour");
     EXPECT_EQ(text->getColour(), (M_RGB{1, 2, 3}));
     EXPECT_EQ(text->getLayerId(), 4);
     EXPECT_EQ(text->getAlignment(), 2);
