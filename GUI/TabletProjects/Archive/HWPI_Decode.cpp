@@ -5,6 +5,7 @@
 #include "GUI/TabletProjects/Archive/HWPI_M_PaintBucket.h"
 #include "GUI/TabletProjects/Archive/HWPI_M_Palette.h"
 #include "GUI/TabletProjects/Archive/HWPI_M_Project.h"
+#include "GUI/TabletProjects/Archive/HWPI_M_Text.h"
 #include "GUI/TabletProjects/Archive/M_Project.h"
 #include "GUI/TabletProjects/Archive/UI_BackgroundImageLayer.h"
 
@@ -31,6 +32,7 @@ void HWPI_RegisterModelClasses(PLAR_ClassRegistry& r)
     r.Register("HWPI_CGPoint", &HWPI_CGPoint::decode);
     r.Register("HWPI_M_Palette", &HWPI_M_Palette::decode);
     r.Register("UI_BackgroundImageLayer", &UI_BackgroundImageLayer::decode);
+    HWPI_M_Text::Register(r);
 }
 
 void WDK_RegisterModelClasses(PLAR_ClassRegistry& r)

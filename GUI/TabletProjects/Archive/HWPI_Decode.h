@@ -11,7 +11,7 @@ class PLAR_ClassRegistry;
 class HWPI_M_Project;
 class M_Project;
 
-// The tablet app's classes but its text graphic, which registers itself.
+// The tablet app's classes, its text graphic among them.
 void HWPI_RegisterModelClasses(PLAR_ClassRegistry& registry);
 // Wendrel's eight classes.
 void WDK_RegisterModelClasses(PLAR_ClassRegistry& registry);

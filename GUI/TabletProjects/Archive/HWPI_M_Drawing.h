@@ -8,6 +8,7 @@
 // change of the graphic list.
 
 #include "GUI/TabletProjects/Archive/HWPI_M_Graphic.h"
+#include "GUI/TabletProjects/Archive/HWPI_ObjContext.h"
 #include "GUI/TabletProjects/Archive/UI_BackgroundImageLayer.h"
 
 #include <cstdint>
@@ -15,7 +16,6 @@
 #include <vector>
 
 class HWPI_M_Project;
-class HWPI_ObjContext;
 
 class HWPI_M_ModifCount : public PLAR_Object
 {
@@ -45,7 +45,7 @@ struct HWPI_VertexCache
 
 class HWPI_M_TextGraphic;
 
-class HWPI_M_Drawing : public PLAR_Object
+class HWPI_M_Drawing : public PLAR_Object, public HWPI_Obj
 {
 public:
     // Empty, no background, eraser boundary -1, id 0, counted once.
@@ -100,7 +100,7 @@ public:
     void flushPaintOptimizedRepresentation() { _paintCache.flush(); }
 
     // Drawing through a renderer (the drawing's geometry).
-    void oglDrawInContext(HWPI_ObjContext* context);
+    void oglDrawInContext(HWPI_ObjContext* context) override;
     void oglDrawTwoPass(HWPI_ObjContext* context);
     void oglDraw(HWPI_ObjContext* context);
     void oglDrawPaintInContext(HWPI_ObjContext* context);

@@ -6,6 +6,7 @@
 
 #include "GUI/TabletProjects/Archive/M_StrokeBase.h"
 #include "GUI/TabletProjects/Archive/UI_BackgroundImageLayer.h"
+#include "GUI/TabletProjects/Archive/WDK_ObjContext.h"
 
 #include "Platform/Archives/PLAR_KeyedArchive.h"
 
@@ -17,7 +18,6 @@
 
 
 class M_Project;
-class WDK_ObjContext;
 
 class M_Graphic : public PLAR_Object
 {
@@ -89,7 +89,7 @@ struct M_VertexCache
     void flush();
 };
 
-class M_Drawing : public PLAR_Object
+class M_Drawing : public PLAR_Object, public WDK_Obj
 {
 public:
     M_Drawing() = default;
@@ -123,7 +123,7 @@ public:
 
     void flushOptimizedRepresentation() { _cache.flush(); }
     // Drawing through a renderer (the drawing's geometry).
-    void oglDrawInContext(WDK_ObjContext* context);
+    void oglDrawInContext(WDK_ObjContext* context) override;
     void oglDraw(bool openGl2);
     void generateOptimizedRepresentation(bool openGl2);
 
