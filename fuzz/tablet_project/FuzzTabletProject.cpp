@@ -14,13 +14,23 @@
 
 #include "fuzz/FuzzSupport.h"
 
+#include <QGuiApplication>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    CvnFuzz::EnsureApplication();
+    // Texts lay themselves out with the platform's fonts, which need a GUI
+    // application.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz_tablet_project";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
     TP_InstallCompanionProjects();
     return 0;
 }
