@@ -32,7 +32,9 @@ script lays out keyed archives the way the platform's keyed archiver does:
     encodeBytes:length:forKey:  bytes, inline
     encodeCGPoint:forKey:       the string "{x, y}", inline
     encodeCGRect:forKey:        the string "{{x, y}, {w, h}}", inline
-    encodeDataObject:           bytes under the key "NS.data", inline
+    encodeDataObject:           the data as an object (a UID to its bytes) under the
+                                key "NS.data" (our reader also takes inline bytes there,
+                                or under "$0")
   Colours (M_RGB, M_RGBA) are encodeInt32 integers r + 256 g + 65536 b
   (+ 16777216 a).
 
@@ -192,7 +194,7 @@ def png(w, h, rgba):
 
 
 def background(cls, w, h, data):
-    return Rec(cls, [("width", w), ("height", h), ("NS.data", data)])
+    return Rec(cls, [("width", w), ("height", h), ("NS.data", Obj(data))])
 
 
 def drawing(graphics, background_layer=None, push=None, eraser=None, drawing_id=None, modif=None, paint=None):
