@@ -1,15 +1,20 @@
 #include "GUI/Templates/QV_LeftTreeCtrl.h"
 
+#include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Resources/RM_GuiResource.h"
 #include "GUI/Resources/RM_RenderResource.h"
 #include "GUI/Templates/QV_PreviewCtrl.h"
 #include "GUI/Windows/Commands/GUT_PopupMenu.h"
+#include "GUI/Windows/GUT_FileDialog.h"
+#include "GUI/Windows/QUI_AppServices.h"
 #include "GUI/Templates/QV_RightListCtrl.h"
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
@@ -20,15 +25,20 @@
 #include "Service/Templates/QV_CatalogRootNode.h"
 #include "Service/Templates/QV_NewNodeCommand.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -962,7 +972,6 @@ void QV_LeftTreeCtrl::DeleteCatalog()
     UpdateRightPane();
 }
 
-void QV_LeftTreeCtrl::CreateCatalog(const QV_TemplateMgr::CatalogRootType&) {}
 
 // --- menu and keys ---------------------------------------------------------------------
 
@@ -991,4 +1000,355 @@ bool QV_LeftTreeCtrl::event(QEvent* event)
         return true;
     }
     return QTreeWidget::event(event);
+}
+
+// --- whole libraries ---------------------------------------------------------------------
+
+namespace {
+
+bool AskYes(const char* text)
+{
+    return UT_MessageBox(UT_MessageHandler::eInformation, UT_String(), UT_String(TreeTr(text)),
+                         UT_String(TreeTr("Yes")), UT_String(TreeTr("No")))
+           == 1;
+}
+
+QWidget* MainWindow()
+{
+    QUI_AppServices* services = QUI_AppServices::Get();
+    return services ? services->GetMainWindow() : nullptr;
+}
+
+} // namespace
+
+QV_CatalogRootNode* QV_LeftTreeCtrl::SelectedGlobalRoot()
+{
+    auto* root = dynamic_cast<QV_CatalogRootNode*>(NodeOf(m_items.At(SelectedForCommand())));
+    return root && root->IsGlobal() ? root : nullptr;
+}
+
+void QV_LeftTreeCtrl::LeaveTemplateScene()
+{
+    if (!m_project || !m_project->GetCurrentDopeSheet() || m_project->GetDopeSheetCount() == 0)
+        return;
+    AS_MediaManager* media = m_project->GetMediaManager();
+    if (!media || !media->Find(m_project->GetCurrentDopeSheet()->GetId()))
+        return;
+    m_project->SetCurrentDopeSheet(m_project->GetDopeSheetAt(0));
+    if (AS_DopeSheetNotifProxy* proxy = m_project->GetDopeSheetNotifProxy()) {
+        AS_DopeSheetUpdateData data;
+        data.kind = AS_DopeSheetUpdateData::eCurrentSceneChanged;
+        data.subject = AS_DopeSheetUpdateData::eSceneSubject;
+        data.scene = m_project->GetCurrentDopeSheet();
+        proxy->UpdateAllObserver(nullptr, data);
+    }
+}
+
+void QV_LeftTreeCtrl::ClearUndo()
+{
+    CAnimationSetObj* project = m_project ? m_project : CAnimationSetObj::s_pAS;
+    if (project && project->GetUndoRedoManager())
+        project->GetUndoRedoManager()->ClearAll();
+}
+
+void QV_LeftTreeCtrl::RemoveRootItem(QV_CatalogRootNode* root)
+{
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        auto* item = static_cast<QV_LeftTreeCtrlItem*>(topLevelItem(i));
+        if (m_items.At(item->GetItemId()).GetNode() == root) {
+            DeleteItem(item);
+            break;
+        }
+    }
+    m_shownRoots.erase(std::remove(m_shownRoots.begin(), m_shownRoots.end(), root), m_shownRoots.end());
+}
+
+void QV_LeftTreeCtrl::InsertRootItem(QV_CatalogRootNode* root, QV_LeftTreeCtrlItem* after)
+{
+    m_shownRoots.push_back(root);
+    InsertQVItem(QV_ItemElem(root), nullptr, after, false);
+}
+
+bool QV_LeftTreeCtrl::OpenLibraryFiles(const std::vector<PL_FileSpec>& files)
+{
+    if (files.empty())
+        return true;
+    const PL_FileSpec& file = files.front();
+    PL_FileSpec folder = file;
+    if (folder.Up() == 0 && QV_TemplateMgr::GetInstance()->IsTemplateLoaded(folder)) {
+        UT_WarningMessage(UT_String(TreeTr(
+            "A template library in this folder is already opened. Choose a different template library.\n[E1152]")));
+        return false;
+    }
+    if (QV_CatalogRootNode* root =
+            QV_TemplateMgr::GetInstance()->OpenGlobalRootNode(file, false, QV_TemplateMgr::eGeneralTemplates)) {
+        InsertRootItem(root, nullptr);
+        return true;
+    }
+    UT_WarningMessage(UT_FormatMessage(UT_String(TreeTr("Cannot open following library:\nPath:\"%S\".\n[E1153]")),
+                                       file.GetFilePath()));
+    return false;
+}
+
+void QV_LeftTreeCtrl::OnOpenLibrary()
+{
+    PL_FileSpec documents;
+    documents.IFileSpec(PL_FileSpec::DocumentsFolder);
+    while (!OpenLibraryFiles(GUT_FileDialog::GetOpenFileName(false, documents, UT_String("Template Library(*.qvc)"),
+                                                             MainWindow(), "OpenLibrary", UT_String()))) {
+    }
+}
+
+void QV_LeftTreeCtrl::OpenTemplateLibrary()
+{
+    const UT_String path = RM_CoreResource::RM_GetResourcePath(UT_String("Templates/Quorvane Templates.qvc"), true);
+    QV_TemplateMgr* manager = QV_TemplateMgr::GetInstance();
+    if (path.empty() || manager->IsRootNodeLoaded(path))
+        return;
+    if (QV_CatalogRootNode* root = manager->OpenGlobalRootNode(PL_FileSpec(path), false, QV_TemplateMgr::eGeneralTemplates)) {
+        root->Lock(true);
+        InsertRootItem(root, nullptr);
+    }
+    manager->SaveTemplates(true, false, true);
+}
+
+void QV_LeftTreeCtrl::OnNewLibrary()
+{
+    CreateCatalog(QV_TemplateMgr::eGeneralTemplates);
+}
+
+void QV_LeftTreeCtrl::CreateCatalog(const QV_TemplateMgr::CatalogRootType& type)
+{
+    if (type != QV_TemplateMgr::eGeneralTemplates)
+        return;
+    QV_TemplateMgr* manager = QV_TemplateMgr::GetInstance();
+    PL_FileSpec start = PR_Preferences::GetInstance()->LoadUserPathPref(UT_String("Template"), UT_String("ExportDir"),
+                                                                         PL_FileSpec());
+    if (auto* root = dynamic_cast<QV_CatalogRootNode*>(NodeOf(m_items.At(SelectedForCommand())))) {
+        PL_FileSpec folder;
+        if (!root->IsLocked() && root->GetTemplateFolder(folder) && folder.IsValid() && folder.Up() == 0
+            && folder.IsFolder())
+            start = folder;
+    }
+    const UT_String title(TreeTr("Create Library"));
+    for (;;) {
+        const UT_String chosen = GUT_FileDialog::GetExistingFolder(start.GetFilePath(), title, MainWindow());
+        const PL_FileSpec folder(chosen);
+        if (chosen.empty() || !folder.IsFolder())
+            break;
+        const UT_String name(QFileInfo(chosen.ToQString()).fileName());
+        if (name.empty())
+            continue;
+        PL_FileSpec file = folder;
+        file.Add(name);
+        file.AddExtension(UT_String("qvc"));
+        if (manager->IsTemplateLoaded(folder)) {
+            UT_WarningMessage(UT_String(TreeTr("A template library was already found in the specified folder. Choose "
+                                               "a different folder for your new template library.\n[E1151]")));
+            continue;
+        }
+        if (CDatabaseManager::FileExists(file)) {
+            OpenLibraryFiles({file});
+            break;
+        }
+        QV_CatalogRootNode* library = manager->NewGlobalRootNode(file, name, type);
+        if (!library)
+            continue;
+        InsertRootItem(library, nullptr);
+        library->Lock(false);
+        library->SetModif(true);
+        {
+            SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
+            SmPtr<DB_ErrorLog> errors = CDatabaseManager::GetErrorLog();
+            try {
+                CDatabaseManager::StoreTemplateRoot(file, library);
+            } catch (const DB_Exception& exception) {
+                errors->AddErrorMessage(exception);
+            }
+        }
+        library->SetLibraryVersion(76);
+        break;
+    }
+    if (topLevelItemCount() > 0)
+        setCurrentItem(topLevelItem(topLevelItemCount() - 1));
+}
+
+void QV_LeftTreeCtrl::OnUpdateCloseLibrary(GUT_CmdUI* cmdUI)
+{
+    cmdUI->SetEnabled(SelectedGlobalRoot() != nullptr);
+}
+
+void QV_LeftTreeCtrl::OnCloseLibrary()
+{
+    QV_CatalogRootNode* root = SelectedGlobalRoot();
+    if (!root)
+        return;
+    if (root->IsSomethingModified()
+        && !AskYes("Closing a modified library. Changes done to this library will not be saved.\nDo you want to "
+                   "close this library?"))
+        return;
+    LeaveTemplateScene();
+    if (m_rightPane)
+        m_rightPane->CleanCatalogPixmapCache();
+    ClearUndo();
+    RemoveRootItem(root);
+    QV_TemplateMgr::GetInstance()->DeleteRootNode(root);
+    if (m_rightPane)
+        m_rightPane->ClearListCtrl();
+}
+
+void QV_LeftTreeCtrl::OnUpdateDeleteLibrary(GUT_CmdUI* cmdUI)
+{
+    auto* root = dynamic_cast<QV_CatalogRootNode*>(NodeOf(m_items.At(SelectedForCommand())));
+    cmdUI->SetEnabled(root && !root->IsLocked() && isVisible());
+}
+
+void QV_LeftTreeCtrl::OnDeleteLibrary()
+{
+    QV_CatalogRootNode* root = SelectedGlobalRoot();
+    if (!root || !AskYes("Are you sure you want to remove the collection?"))
+        return;
+    LeaveTemplateScene();
+    PL_FileSpec folder;
+    const bool hasFolder = root->GetTemplateFolder(folder);
+    ClearUndo();
+    if (hasFolder)
+        DeleteLibraryFiles(*root, folder);
+    RemoveRootItem(root);
+    QV_TemplateMgr::GetInstance()->DeleteRootNode(root);
+    if (m_rightPane) {
+        m_rightPane->ClearListCtrl();
+        QTimer::singleShot(0, this, [this] {
+            if (m_rightPane)
+                m_rightPane->Update(GetSelectedItemId());
+        });
+    }
+}
+
+void QV_LeftTreeCtrl::DeleteLibraryFiles(const QV_CatalogRootNode& root, const PL_FileSpec& folder)
+{
+    // The paths come from the catalogue file: only regular files inside the
+    // library's folder go, never a folder and never through a link.
+    const QString base = QFileInfo(folder.GetFilePath().ToQString()).canonicalFilePath();
+    if (base.isEmpty())
+        return;
+    auto remove = [&](const QString& path) {
+        const QFileInfo info(path);
+        if (info.isSymLink() || !info.isFile())
+            return;
+        const QString canonical = info.canonicalFilePath();
+        if (canonical.startsWith(base + QLatin1Char('/')))
+            QFile::remove(canonical);
+    };
+    std::set<UT_String> paths;
+    root.GetAllSavePath(paths);
+    for (const UT_String& path : paths) {
+        if (path.empty())
+            continue;
+        const QString text = path.ToQString();
+        if (QFileInfo(text).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0
+            && QFileInfo(text).isAbsolute())
+            remove(text);
+        else
+            remove(base + QLatin1Char('/') + text);
+    }
+    remove(base + QLatin1Char('/') + root.GetSavePath().ToQString());
+    QDir dir(base);
+    if (dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        dir.rmdir(base);
+}
+
+void QV_LeftTreeCtrl::OnUpdateLock(GUT_CmdUI* cmdUI)
+{
+    QV_CatalogRootNode* root = SelectedGlobalRoot();
+    cmdUI->SetEnabled(root != nullptr);
+    cmdUI->SetCheck(root && !root->IsLocked(), true);
+}
+
+void QV_LeftTreeCtrl::OnLock()
+{
+    auto* root = dynamic_cast<QV_CatalogRootNode*>(NodeOf(m_items.At(SelectedForCommand())));
+    if (!root)
+        return;
+    const bool wasLocked = root->IsLocked();
+    const bool wasModified = root->IsSomethingModified();
+    if (!wasLocked) {
+        if (wasModified
+            && !AskYes("Any changes done to this library will not be saved. The original version will be reloaded "
+                       "from the disk.\nDo you want to release all rights to modify this library?"))
+            return;
+        if (CAnimationSetObj::s_pAS && CAnimationSetObj::s_pAS->GetUndoRedoManager())
+            CAnimationSetObj::s_pAS->GetUndoRedoManager()->ClearAll();
+    }
+    if (!root->Lock(!wasLocked)) {
+        UT_WarningMessage(UT_String(TreeTr("Cannot obtain write access on this library.\n[E1149]")));
+        return;
+    }
+    QV_CatalogRootNode* reloaded = ReloadLibrary();
+    // The copy read back is open without holding the lock file; it takes
+    // the lock itself, else a second program could change it too.
+    if (reloaded && wasLocked && !reloaded->IsLocked())
+        reloaded->Lock(true);
+    if ((wasLocked || wasModified) && reloaded && !reloaded->Lock(!wasLocked))
+        UT_WarningMessage(UT_String(TreeTr("Cannot obtain write access on this library.\n[E1150]")));
+}
+
+QV_CatalogRootNode* QV_LeftTreeCtrl::ReloadLibrary()
+{
+    QV_Node* node = NodeOf(m_items.At(SelectedForCommand()));
+    if (!node)
+        return nullptr;
+    const UT_String path = node->GetFullDisplayName();
+    QV_CatalogRootNode* root = node->GetRoot();
+    if (!root || !root->IsGlobal())
+        return nullptr;
+    LeaveTemplateScene();
+    if (root->IsSomethingModified())
+        ClearUndo();
+    QV_LeftTreeCtrlItem* item = nullptr;
+    for (int i = 0; i < topLevelItemCount() && !item; ++i) {
+        auto* top = static_cast<QV_LeftTreeCtrlItem*>(topLevelItem(i));
+        if (m_items.At(top->GetItemId()).GetNode() == root)
+            item = top;
+    }
+    QV_LeftTreeCtrlItem* after = nullptr;
+    if (item && TreeGuiBool(GUT_ConfigGUI::eBool51))
+        after = dynamic_cast<QV_LeftTreeCtrlItem*>(item->PreviousSibling());
+    RemoveRootItem(root);
+    if (m_rightPane)
+        m_rightPane->ClearListCtrl();
+    QV_CatalogRootNode* reloaded = QV_TemplateMgr::GetInstance()->ReloadRootNode(root);
+    if (!reloaded)
+        reloaded = root;
+    // Without an item before it (or flag 51 off) the library goes last.
+    InsertRootItem(reloaded, after);
+    QV_Node* found = reloaded;
+    for (int depth = 0; depth < QV_CatalogNode::kMaxStoredDepth; ++depth) {
+        auto* catalog = dynamic_cast<QV_CatalogNode*>(found);
+        QV_Node* next = catalog ? catalog->Find(path) : nullptr;
+        if (!next || next == found)
+            break;
+        found = next;
+    }
+    if (found->GetFullDisplayName() != path)
+        found = reloaded;
+    SelectNode(found, false);
+    return reloaded;
+}
+
+void QV_LeftTreeCtrl::OnUpdateProperty(GUT_CmdUI* cmdUI)
+{
+    cmdUI->SetEnabled(NodeOf(m_items.At(SelectedForCommand())) != nullptr);
+}
+
+void QV_LeftTreeCtrl::OnProperty()
+{
+    QV_Node* node = NodeOf(m_items.At(SelectedForCommand()));
+    QV_CatalogRootNode* root = node ? node->GetRoot() : nullptr;
+    if (!root)
+        return;
+    const PL_FileSpec file = root->GetFileName();
+    const UT_String path = file.IsValid() ? file.GetFilePath() : UT_String(TreeTr("Unknown "));
+    UT_MessageBox(UT_MessageHandler::eInformation, UT_String(),
+                  UT_FormatMessage(UT_String(TreeTr("Library: %1$S \nPath: %2$S ")), root->GetName(), path));
 }

@@ -17,6 +17,8 @@
 #include <QPixmap>
 #include <QTreeWidget>
 
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
+
 #include <vector>
 
 class AS_DopeSheetNotifProxy;
@@ -68,9 +70,16 @@ public:
     bool RemoveQVItem(QV_Node* node, const UT_Id& nodeId) override;
     bool InsertQVItem(QV_Node* node, const UT_Id& parentId) override;
     bool SetParentNameAndSort(QV_Node* node, const UT_Id& nodeId) override;
-    void OpenTemplateLibrary() override {}
+    void OpenTemplateLibrary() override;
     QV_ItemId GetSelectedItemId() const override;
-    void ReloadRoot() override {}
+    void ReloadRoot() override { ReloadLibrary(); }
+    // The selected node's library read again from disk, the selection kept
+    // where it can be; null when nothing was reloaded.
+    QV_CatalogRootNode* ReloadLibrary();
+    // Opens the first file; true when there is none or it opened.
+    bool OpenLibraryFiles(const std::vector<PL_FileSpec>& files);
+    // The library's files inside its folder, then the folder when emptied.
+    static void DeleteLibraryFiles(const QV_CatalogRootNode& root, const PL_FileSpec& folder);
     void triggerUpdate() override { viewport()->update(); }
 
     // The scene model's notifications.
@@ -112,6 +121,16 @@ public slots:
     void OnQvLeftContextDelete();
     void OnUpdateQvLeftContextNewCatalog(GUT_CmdUI* cmdUI);
     void OnQvLeftContextNewCatalog();
+    void OnUpdateLock(GUT_CmdUI* cmdUI);
+    void OnLock();
+    void OnNewLibrary();
+    void OnOpenLibrary();
+    void OnUpdateCloseLibrary(GUT_CmdUI* cmdUI);
+    void OnCloseLibrary();
+    void OnDeleteLibrary();
+    void OnUpdateDeleteLibrary(GUT_CmdUI* cmdUI);
+    void OnUpdateProperty(GUT_CmdUI* cmdUI);
+    void OnProperty();
 
 protected:
     bool event(QEvent* event) override;
@@ -145,6 +164,11 @@ private:
     AS_DopeSheetId CurrentSceneId() const;
     void CreateMenus();
     void LoadIcons();
+    QV_CatalogRootNode* SelectedGlobalRoot();
+    void LeaveTemplateScene();
+    void RemoveRootItem(QV_CatalogRootNode* root);
+    void InsertRootItem(QV_CatalogRootNode* root, QV_LeftTreeCtrlItem* after);
+    void ClearUndo();
 
     CAnimationSetObj* m_project = nullptr;
     AS_DopeSheetNotifProxy* m_observedProxy = nullptr;

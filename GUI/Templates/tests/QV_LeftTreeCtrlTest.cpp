@@ -6,6 +6,8 @@
 #include "GUI/Templates/QV_LeftTreeCtrl.h"
 #include "GUI/Templates/QV_RightListCtrl.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/Windows/GUT_FileDialog.h"
+#include "Service/Templates/QV_NewNodeCommand.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -26,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -344,3 +348,287 @@ TEST_F(LeftTreeCtrlTest, return_while_renaming_ends_the_edit_and_is_no_shortcut)
 }
 
 } // namespace
+
+namespace {
+
+// Answers every box with the given button (1 the first) and records it.
+struct AnsweringHandler : UT_MessageHandler
+{
+    explicit AnsweringHandler(int answer)
+        : answer(answer)
+    {}
+    int HandleMessage(MessageType, const UT_String&, const UT_String& text, const UT_String&, const UT_String&,
+                      const UT_String&) override
+    {
+        shown.push_back(text.ToQString().toStdString());
+        return answer;
+    }
+    int answer;
+    std::vector<std::string> shown;
+    UT_MsgHandlerSetter setter{this};
+};
+
+// The dialogs answer from a list, one entry per dialog shown; an empty
+// entry (or the end of the list) cancels.
+struct ScriptedDialogs
+{
+    explicit ScriptedDialogs(std::vector<QString> answers)
+        : answers(std::move(answers))
+    {
+        GUT_FileDialog::SetDialogScript([this](const GUT_FileDialog::DialogRequest& request) {
+            requests.push_back(request);
+            std::vector<UT_String> chosen;
+            if (next < this->answers.size() && !this->answers[next].isEmpty())
+                chosen.emplace_back(this->answers[next]);
+            ++next;
+            return chosen;
+        });
+    }
+    ~ScriptedDialogs() { GUT_FileDialog::SetDialogScript({}); }
+    std::vector<QString> answers;
+    std::size_t next = 0;
+    std::vector<GUT_FileDialog::DialogRequest> requests;
+};
+
+std::vector<std::string> TopNames(QTreeWidget* tree)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        names.push_back(tree->topLevelItem(i)->text(0).toStdString());
+    return names;
+}
+
+} // namespace
+
+TEST_F(LeftTreeCtrlTest, opening_a_library_file_refuses_one_already_open_and_names_an_unreadable_one)
+{
+    MakeTree();
+    QDir().mkpath(temp.file(QStringLiteral("Other")));
+    const QString other = temp.file(QStringLiteral("Other/Other.qvc"));
+    {
+        QV_CatalogRootNode library{UT_String("Other")};
+        CDatabaseManager::StoreTemplateRoot(PL_FileSpec(UT_String(other)), &library);
+    }
+    QDir().mkpath(temp.file(QStringLiteral("Bad")));
+    const QString bad = temp.file(QStringLiteral("Bad/Bad.qvc"));
+    {
+        QFile damaged(bad);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("not a library");
+    }
+    {
+        // Cancelled: quietly nothing.
+        RecordingMessageHandler messages;
+        ScriptedDialogs dialogs({});
+        tree->OnOpenLibrary();
+        EXPECT_TRUE(messages.shown.empty());
+        ASSERT_EQ(dialogs.requests.size(), 1u);
+        EXPECT_EQ(dialogs.requests[0].filter.ToQString(), QStringLiteral("Template Library(*.qvc)"));
+    }
+    {
+        // The open library's own file, then a damaged one, then one that opens.
+        AnsweringHandler messages(1);
+        ScriptedDialogs dialogs({temp.file(QStringLiteral("Lib.qvc")), bad, other});
+        tree->OnOpenLibrary();
+        ASSERT_EQ(messages.shown.size(), 2u);
+        EXPECT_EQ(messages.shown[0], "A template library in this folder is already opened. Choose a different "
+                                     "template library.\n[E1152]");
+        EXPECT_EQ(messages.shown[1],
+                  "Cannot open following library:\nPath:\"" + bad.toStdString() + "\".\n[E1153]");
+        EXPECT_EQ(dialogs.requests.size(), 3u);
+    }
+    EXPECT_EQ(TopNames(tree.get()), (std::vector<std::string>{"Animation", "Lib", "Other"}));
+    EXPECT_EQ(QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates).size(), 2u)
+        << "nothing of the damaged file is held";
+}
+
+TEST_F(LeftTreeCtrlTest, a_new_library_is_made_in_the_chosen_folder_and_written_at_once)
+{
+    MakeTree();
+    QDir().mkpath(temp.file(QStringLiteral("Walk")));
+    {
+        // The library's own folder first (E1151), then Walk.
+        AnsweringHandler messages(1);
+        ScriptedDialogs dialogs({temp.path(), temp.file(QStringLiteral("Walk"))});
+        tree->OnNewLibrary();
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_NE(messages.shown[0].find("[E1151]"), std::string::npos);
+        ASSERT_EQ(dialogs.requests.size(), 2u);
+        EXPECT_TRUE(dialogs.requests[0].folder);
+    }
+    EXPECT_EQ(TopNames(tree.get()), (std::vector<std::string>{"Animation", "Lib", "Walk"}));
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(2));
+    const PL_FileSpec walkFile(UT_String(temp.file(QStringLiteral("Walk/Walk.qvc"))));
+    std::unique_ptr<QV_CatalogRootNode> back(CDatabaseManager::LoadTemplateRoot(walkFile));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetName().ToQString(), QStringLiteral("Walk"));
+    QV_CatalogRootNode* made = QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates).back();
+    EXPECT_FALSE(made->IsLocked());
+    EXPECT_EQ(made->GetLibraryVersion(), 76);
+
+    // Closed, then made again in the same folder: the file there is opened.
+    tree->setCurrentItem(tree->topLevelItem(2));
+    {
+        AnsweringHandler messages(1);
+        made->SetModif(false);
+        tree->OnCloseLibrary();
+        EXPECT_TRUE(messages.shown.empty()) << "an unmodified library closes without asking";
+    }
+    EXPECT_EQ(TopNames(tree.get()), (std::vector<std::string>{"Animation", "Lib"}));
+    {
+        ScriptedDialogs dialogs({temp.file(QStringLiteral("Walk"))});
+        tree->OnNewLibrary();
+    }
+    EXPECT_EQ(TopNames(tree.get()), (std::vector<std::string>{"Animation", "Lib", "Walk"}));
+    {
+        // Cancelling still selects the last item.
+        tree->setCurrentItem(tree->topLevelItem(0));
+        ScriptedDialogs dialogs({});
+        tree->OnNewLibrary();
+        EXPECT_EQ(tree->currentItem(), tree->topLevelItem(2));
+    }
+}
+
+TEST_F(LeftTreeCtrlTest, closing_a_modified_library_asks_and_no_keeps_it)
+{
+    MakeTree();
+    Select(walk);
+    GUT_CmdUI ui;
+    tree->OnUpdateCloseLibrary(&ui);
+    EXPECT_FALSE(ui.IsEnabled()) << "a catalogue is no library";
+    Select(root);
+    ASSERT_TRUE(Enabled(&QV_LeftTreeCtrl::OnUpdateCloseLibrary));
+    {
+        AnsweringHandler no(2);
+        tree->OnCloseLibrary();
+        ASSERT_EQ(no.shown.size(), 1u);
+    }
+    EXPECT_EQ(TopNames(tree.get()), (std::vector<std::string>{"Animation", "Lib"}));
+    {
+        AnsweringHandler yes(1);
+        tree->OnCloseLibrary();
+    }
+    EXPECT_EQ(TopNames(tree.get()), (std::vector<std::string>{"Animation"}));
+    EXPECT_TRUE(QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates).empty());
+}
+
+TEST_F(LeftTreeCtrlTest, deleting_a_library_removes_only_its_own_files_inside_its_folder)
+{
+    MakeTree();
+    // The library names a file inside its folder; another file lies beside.
+    for (const QString& path : {temp.file(QStringLiteral("inside.qvx")), temp.file(QStringLiteral("keep.txt"))}) {
+        QFile made(path);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        made.write("x");
+    }
+    auto* inside = static_cast<QV_FileNode*>(walk->AddChild(
+        std::make_unique<QV_QuorvaneTemplate>(walk, UT_String("inside.qvx"), std::vector<unsigned char>{})));
+    inside->Fields().savePath = UT_String("inside.qvx");
+    Select(root);
+    ASSERT_TRUE(Enabled(&QV_LeftTreeCtrl::OnUpdateDeleteLibrary) || !tree->isVisible());
+    {
+        AnsweringHandler yes(1);
+        tree->OnDeleteLibrary();
+        ASSERT_EQ(yes.shown.size(), 1u);
+        EXPECT_EQ(yes.shown[0], "Are you sure you want to remove the collection?");
+    }
+    EXPECT_FALSE(QFile::exists(temp.file(QStringLiteral("inside.qvx"))));
+    EXPECT_FALSE(QFile::exists(temp.file(QStringLiteral("Lib.qvc"))));
+    EXPECT_TRUE(QFile::exists(temp.file(QStringLiteral("keep.txt")))) << "other files stay, and so does the folder";
+    EXPECT_EQ(TopNames(tree.get()), (std::vector<std::string>{"Animation"}));
+}
+
+TEST_F(LeftTreeCtrlTest, an_emptied_library_folder_goes_and_a_path_outside_it_is_left_alone)
+{
+    // A library in a folder of its own that names a file beside the folder.
+    const QString folder = temp.file(QStringLiteral("Solo"));
+    QDir().mkpath(folder);
+    const QString beside = temp.file(QStringLiteral("beside.qvx"));
+    {
+        QFile made(beside);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    QV_CatalogRootNode solo{UT_String("Solo")};
+    solo.SetSavePath(UT_String("Solo.qvc"));
+    auto* escape = static_cast<QV_FileNode*>(solo.AddChild(
+        std::make_unique<QV_QuorvaneTemplate>(&solo, UT_String("escape.qvx"), std::vector<unsigned char>{})));
+    escape->Fields().savePath = UT_String("../beside.qvx");
+    CDatabaseManager::StoreTemplateRoot(PL_FileSpec(UT_String(folder + "/Solo.qvc")), &solo);
+    QV_LeftTreeCtrl::DeleteLibraryFiles(solo, PL_FileSpec(UT_String(folder)));
+    EXPECT_TRUE(QFile::exists(beside));
+    EXPECT_FALSE(QDir(folder).exists());
+}
+
+TEST_F(LeftTreeCtrlTest, locking_a_modified_library_asks_then_reloads_it_from_disk_without_its_changes)
+{
+    MakeTree();
+    EXPECT_EQ(OnDisk(), "Lib(Walk(Cycles(Fast)) Run)");
+    AddCatalog(root, "Unsaved");
+    root->SetModif(true);
+    project->GetUndoRedoManager()->AddUndo(new QV_RenameNodeCommand(walk->GetId(), UT_String("Walk"), nullptr,
+                                                                    nullptr, -1),
+                                           UT_String("Rename"));
+    Select(root);
+    GUT_CmdUI ui;
+    tree->OnUpdateLock(&ui);
+    EXPECT_TRUE(ui.IsEnabled());
+    EXPECT_TRUE(ui.IsChecked()) << "open for changes";
+    {
+        AnsweringHandler no(2);
+        tree->OnLock();
+        ASSERT_EQ(no.shown.size(), 1u);
+    }
+    EXPECT_FALSE(root->IsLocked());
+    EXPECT_EQ(project->GetUndoRedoManager()->GetUndoCount(), 1u);
+    {
+        AnsweringHandler yes(1);
+        tree->OnLock();
+    }
+    EXPECT_EQ(project->GetUndoRedoManager()->GetUndoCount(), 0u);
+    QV_CatalogRootNode* reloaded = QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates).back();
+    EXPECT_TRUE(reloaded->IsLocked());
+    EXPECT_EQ(TreeShape(tree->topLevelItem(1)), "Lib(Walk(Cycles(Fast)) Run)") << "the unsaved catalogue is gone";
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(1));
+}
+
+TEST_F(LeftTreeCtrlTest, reloading_keeps_the_selected_catalogue_and_puts_a_first_library_last)
+{
+    MakeTree();
+    OnDisk();
+    // A second library before Lib in the tree? Lib is the only one: with
+    // nothing before it, it goes last (after the project item it follows).
+    Select(cycles);
+    QV_CatalogRootNode* reloaded = tree->ReloadLibrary();
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_NE(tree->currentItem(), nullptr);
+    EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("Cycles"));
+    EXPECT_EQ(caption, "Library - Lib\\Walk\\Cycles");
+
+    // The first top-level item with flag 51 absent: the project part off
+    // makes Lib the first, and a reload puts it after the others.
+    UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::eBool73] = false;
+    QDir().mkpath(temp.file(QStringLiteral("Other")));
+    const QString other = temp.file(QStringLiteral("Other/Other.qvc"));
+    {
+        QV_CatalogRootNode library{UT_String("Other")};
+        CDatabaseManager::StoreTemplateRoot(PL_FileSpec(UT_String(other)), &library);
+    }
+    QV_TemplateMgr::GetInstance()->OpenGlobalRootNode(PL_FileSpec(UT_String(other)), false,
+                                                      QV_TemplateMgr::eGeneralTemplates);
+    tree->ClearTree();
+    tree->CrtlSyncToRootNodes(false);
+    ASSERT_EQ(TopNames(tree.get()), (std::vector<std::string>{"Lib", "Other"}));
+    tree->setCurrentItem(tree->topLevelItem(0));
+    ASSERT_NE(tree->ReloadLibrary(), nullptr);
+    EXPECT_EQ(TopNames(tree.get()), (std::vector<std::string>{"Other", "Lib"}));
+}
+
+TEST_F(LeftTreeCtrlTest, properties_name_the_library_and_its_file)
+{
+    MakeTree();
+    Select(cycles);
+    AnsweringHandler messages(1);
+    tree->OnProperty();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], "Library: Lib \nPath: " + file.GetFilePath().ToQString().toStdString() + " ");
+}

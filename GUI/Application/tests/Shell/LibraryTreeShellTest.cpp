@@ -1,12 +1,16 @@
 // The library tree of the Library window as an animator uses it: the
 // project and its library side by side, a catalogue made from the tree's
 // menu command and named in place, selected (the list fills, the caption
-// names it), deleted, and every step undone and redone from the Edit menu.
+// names it), deleted, and every step undone and redone from the Edit menu;
+// a library file opened, locked, unlocked, reloaded and closed.
 
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Templates/QV_Frame.h"
 #include "GUI/Templates/QV_LeftTreeCtrl.h"
 #include "GUI/Templates/QV_RightListCtrl.h"
+#include "GUI/Windows/GUT_FileDialog.h"
+#include "Service/Persistence/CDatabaseManager.h"
+#include "TestSupport/CvnTestTemp.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
@@ -14,6 +18,8 @@
 #include "Service/Templates/QV_TemplateNodes.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -117,5 +123,78 @@ TEST_F(ShellProjectTest, the_library_tree_makes_names_selects_deletes_and_undoes
     EXPECT_TRUE(local->GetChildren().empty());
     EXPECT_EQ(UndoOrRedo("editUndo").remove('&'), QStringLiteral("Undo Delete"));
     EXPECT_EQ(Children(library), QStringList{QStringLiteral("Moves")});
+    frame->hide();
+}
+
+TEST_F(ShellProjectTest, a_library_file_is_opened_locked_unlocked_and_reloaded_from_the_library_tree)
+{
+    QV_Frame* frame = TreePanel(set);
+    ASSERT_NE(frame, nullptr);
+    QV_LeftTreeCtrl* tree = frame->GetTree();
+    frame->show();
+    QCoreApplication::processEvents();
+    CvnTestTemp temp;
+    QDir().mkpath(temp.file("Walks"));
+    const QString path = temp.file("Walks/Walks.qvc");
+    {
+        QV_CatalogRootNode library{UT_String("Walks")};
+        library.AddChild(std::make_unique<QV_CatalogNode>(&library, UT_String("Cycles"), true));
+        CDatabaseManager::StoreTemplateRoot(PL_FileSpec(UT_String(path)), &library);
+    }
+    // File chosen in the open dialog.
+    GUT_FileDialog::SetDialogScript([&](const GUT_FileDialog::DialogRequest&) { return std::vector<UT_String>{UT_String(path)}; });
+    ASSERT_TRUE(Enabled("qvLeftContextOpenLibrary"));
+    Trigger("qvLeftContextOpenLibrary");
+    GUT_FileDialog::SetDialogScript({});
+    QTreeWidgetItem* walks = TopItem(tree, QStringLiteral("Walks"));
+    ASSERT_NE(walks, nullptr);
+    EXPECT_EQ(tree->indexOfTopLevelItem(walks), tree->topLevelItemCount() - 1) << "shown last";
+    EXPECT_EQ(Children(walks), QStringList{QStringLiteral("Cycles")});
+    QV_CatalogRootNode* library = nullptr;
+    for (QV_CatalogRootNode* root : QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates))
+        if (root->GetName() == UT_String("Walks"))
+            library = root;
+    ASSERT_NE(library, nullptr);
+    EXPECT_FALSE(library->IsLocked());
+
+    // Modify Library off: locked (nothing was changed, nothing asked).
+    tree->setCurrentItem(walks);
+    ASSERT_TRUE(Enabled("qvLeftContextLock"));
+    EXPECT_TRUE(Action("qvLeftContextLock")->GetQAction()->isChecked());
+    {
+        ShellBoxes boxes;
+        Trigger("qvLeftContextLock");
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+    library = QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates).back();
+    EXPECT_TRUE(library->IsLocked());
+    walks = TopItem(tree, QStringLiteral("Walks"));
+    ASSERT_NE(walks, nullptr);
+    tree->setCurrentItem(walks);
+    EXPECT_FALSE(Enabled("qvLeftContextNewCatalog")) << "a locked library takes no catalogue";
+    EXPECT_FALSE(Enabled("qvLeftContextDeleteLibrary"));
+
+    // And on again: open for changes, its lock file taken.
+    Trigger("qvLeftContextLock");
+    library = QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates).back();
+    EXPECT_FALSE(library->IsLocked());
+    EXPECT_TRUE(QFile::exists(temp.file("Walks/Walks.lock")));
+
+    // A catalogue selected, the list's Refresh reloads the library from disk
+    // and selects it again.
+    walks = TopItem(tree, QStringLiteral("Walks"));
+    ASSERT_NE(walks, nullptr);
+    tree->setCurrentItem(walks->child(0));
+    Trigger("qvRightRefresh");
+    walks = TopItem(tree, QStringLiteral("Walks"));
+    ASSERT_NE(walks, nullptr);
+    ASSERT_NE(tree->currentItem(), nullptr);
+    EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("Cycles"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Library - Walks\\Cycles"));
+
+    // Closed: gone from the tree and the manager.
+    tree->setCurrentItem(walks);
+    Trigger("qvLeftContextCloseLibrary");
+    EXPECT_EQ(TopItem(tree, QStringLiteral("Walks")), nullptr);
     frame->hide();
 }
