@@ -13,6 +13,12 @@
 #include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "Service/Commands/DC_ClipBoardInfo.h"
+#include "Service/DragDrop/Cells/DD_DragUtilCmd.h"
+#include "Service/DragDrop/Cells/DD_DrawingDragAdapter.h"
+#include "Service/DragDrop/DD_DragData.h"
+#include "Service/DragDrop/DD_DragObject.h"
+#include "Service/DragDrop/DD_DragUtil.h"
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -36,6 +42,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <set>
@@ -433,6 +440,8 @@ void QV_LeftTreeCtrl::DeleteAllChildren(QV_LeftTreeCtrlItem* item)
 
 void QV_LeftTreeCtrl::DeleteItem(QV_LeftTreeCtrlItem* item)
 {
+    // Qt moves the selection off a dying item: that is no user's choice.
+    ++m_removing;
     DeleteAllChildren(item);
     if (item == m_currentItem)
         m_currentItem = nullptr;
@@ -442,6 +451,7 @@ void QV_LeftTreeCtrl::DeleteItem(QV_LeftTreeCtrlItem* item)
         m_renaming = nullptr;
     m_items.RemoveItem(item->GetItemId());
     delete item;
+    --m_removing;
 }
 
 bool QV_LeftTreeCtrl::RemoveQVItem(QV_Node*, const UT_Id& nodeId)
@@ -634,7 +644,7 @@ void QV_LeftTreeCtrl::UpdateRightPane()
 void QV_LeftTreeCtrl::OnSelectionChanged(QTreeWidgetItem* item)
 {
     auto* treeItem = dynamic_cast<QV_LeftTreeCtrlItem*>(item);
-    if (!treeItem)
+    if (!treeItem || m_removing > 0)
         return;
     const QV_ItemElem& entry = EntryOf(treeItem);
     if (!entry.GetNode() && !entry.GetAnimationSet())
@@ -1351,4 +1361,188 @@ void QV_LeftTreeCtrl::OnProperty()
     const UT_String path = file.IsValid() ? file.GetFilePath() : UT_String(TreeTr("Unknown "));
     UT_MessageBox(UT_MessageHandler::eInformation, UT_String(),
                   UT_FormatMessage(UT_String(TreeTr("Library: %1$S \nPath: %2$S ")), root->GetName(), path));
+}
+
+// --- clipboard and drops --------------------------------------------------------------------
+
+DD_DragObject* QV_LeftTreeCtrl::GetDragObject(const QV_ItemElem& entry, DD_DropMode& options)
+{
+    if (entry.GetNode()) {
+        QV_Node* node = NodeOf(entry);
+        if (!node || dynamic_cast<QV_CatalogRootNode*>(node))
+            return nullptr;
+        options.SetDrop(DD_DropMode::eCopy, true);
+        options.SetDrop(DD_DropMode::eMove, !node->IsLocked());
+        options.SetDrop(DD_DropMode::eLink, false);
+        try {
+            return node->ConvertToDragObject().release();
+        } catch (const DB_Exception&) {
+            UT_MessageBox(UT_MessageHandler::eWarning, UT_String(TreeTr("Error")),
+                          UT_FormatMessage(UT_String(TreeTr("File %S is corrupted.\n[E1148]")), node->GetName()));
+            return nullptr;
+        }
+    }
+    if (entry.GetAnimationSet() && entry.GetLevelId() != -1 && entry.GetDrawingId() == -1) {
+        AS_DrawingLevelObj* level = entry.GetDrawingLevel();
+        CDopeSheetObj* scene = entry.GetDopeSheet();
+        if (!level || !scene)
+            return nullptr;
+        options.SetDrop(DD_DropMode::eCopy, true);
+        options.SetDrop(DD_DropMode::eMove, false);
+        options.SetDrop(DD_DropMode::eLink, false);
+        options.SetDeleteKind(0);
+        return new DD_DrawingDragAdapter(scene, level);
+    }
+    return nullptr;
+}
+
+bool QV_LeftTreeCtrl::CopyToClipboard(const QV_ItemElem& element)
+{
+    DD_DropMode options;
+    std::unique_ptr<DD_DragObject> object(GetDragObject(element, options));
+    return object && DC_ClipBoardInfo::SetDragObjectToClipboard(*object, options);
+}
+
+void QV_LeftTreeCtrl::copy()
+{
+    CopyToClipboard(m_items.At(SelectedForCommand()));
+}
+
+void QV_LeftTreeCtrl::updateCopy(GUT_CmdUI* cmdUI)
+{
+    cmdUI->SetEnabled(true);
+}
+
+void QV_LeftTreeCtrl::updatePaste(GUT_CmdUI* cmdUI)
+{
+    const bool data = DC_ClipBoardInfo::IsClipboardDataAvailable();
+    const QV_ItemElem& entry = m_items.At(SelectedForCommand());
+    QV_Node* node = NodeOf(entry);
+    // Pasting into a scene of the project is not offered until its drop
+    // into new levels is proven here.
+    const bool target = node && !node->IsLocked();
+    cmdUI->SetEnabled(data && target);
+    if (data)
+        cmdUI->SetText(UT_String(TreeTr("Paste Template")));
+}
+
+void QV_LeftTreeCtrl::paste()
+{
+    const QV_ItemElem target = m_items.At(SelectedForCommand());
+    DD_DropMode options;
+    std::unique_ptr<DD_DragObject> object(DC_ClipBoardInfo::GetDragObjectFromClipboard(options, true));
+    if (!object)
+        return;
+    DD_DropMode copy;
+    copy.SetDrop(DD_DropMode::eCopy, true);
+    copy.SetDrop(DD_DropMode::eMove, false);
+    copy.SetDrop(DD_DropMode::eLink, false);
+    // A copied library item pastes with what it holds: its node is the
+    // source when the project still has it.
+    DD_DragLevelDescriptorList* descriptors = nullptr;
+    DD_DragLevelList* levels = nullptr;
+    DD_DragExternalFileDescriptor* external = nullptr;
+    DD_DragFileDescriptor* fileDescriptor = nullptr;
+    DD_DragFile* file = nullptr;
+    DD_DragObjectDescriptorList* descriptorList = nullptr;
+    DD_DragObjectDataList* dataList = nullptr;
+    DD_DragBmpList* bitmaps = nullptr;
+    DD_DragUtil::GetDragInfo(*object, descriptors, levels, external, fileDescriptor, file, descriptorList, dataList,
+                             bitmaps);
+    AS_MediaManager* media = m_project ? m_project->GetMediaManager() : nullptr;
+    QV_Node* source = file && media ? media->FindTemplateNode(file->GetGuid()) : nullptr;
+    DropObject(target, source ? QV_ItemElem(source) : QV_ItemElem(), copy, *object);
+}
+
+bool QV_LeftTreeCtrl::DropObject(const QV_ItemElem& target, const QV_ItemElem& source, const DD_DropMode& options,
+                                 DD_DragObject& object)
+{
+    if (target.GetNode()) {
+        auto* catalog = dynamic_cast<QV_CatalogNode*>(NodeOf(target));
+        if (!catalog || catalog->IsLocked())
+            return false;
+        QV_Node* dragged = NodeOf(source);
+        bool renamed = false;
+        // A library item keeps its name unless the catalogue holds it.
+        UT_String name = dragged ? dragged->GetName() : UT_String();
+        const UT_String extension = catalog->DetermineFileName(name, object, options, dragged, renamed);
+        if (!extension.empty())
+            name += UT_String(".") + extension;
+        const UT_String unique = catalog->GetUniqName(name);
+        renamed = renamed || unique != name;
+        UT_UndoRedoManager* undo = m_project ? m_project->GetUndoRedoManager() : nullptr;
+        bool result = true;
+        if (options.IsMove()) {
+            if (renamed || !dragged) {
+                UT_WarningMessage(UT_String(TreeTr("A template with this name already exist.\n[E1144]")));
+            } else if (undo) {
+                QV_MoveNodeCommand command(dragged, catalog->GetId(), m_rightPane, this, CurrentSceneId());
+                undo->ExecuteCommand(&command, UT_String(TreeTr("Move")));
+            }
+        } else {
+            try {
+                SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
+                SmPtr<DB_ErrorLog> errors = CDatabaseManager::GetErrorLog();
+                QV_NewNodeCommand command(object, m_rightPane, this, catalog->GetId(), unique, CurrentSceneId(),
+                                          dragged);
+                if (errors->IsEmpty() && undo) {
+                    undo->ExecuteCommand(&command, UT_String(TreeTr("Move to Catalog")));
+                } else {
+                    errors->Clear();
+                    UT_MessageBox(UT_MessageHandler::eError, UT_String(TreeTr("Error")),
+                                  UT_String(TreeTr("Cannot move to Catalog.\n[E1145]")));
+                    result = false;
+                }
+            } catch (const std::exception&) {
+                UT_WarningMessage(UT_String(TreeTr("Paste now allowed here.\n[E1146]")));
+            }
+        }
+        if (renamed && dragged)
+            if (auto* item = dynamic_cast<QV_LeftTreeCtrlItem*>(target.GetTreeItem())) {
+                item->setOpen(true);
+                for (QTreeWidgetItemIterator it(item); *it; ++it) {
+                    auto* below = dynamic_cast<QV_LeftTreeCtrlItem*>(*it);
+                    QV_Node* node = below ? NodeOf(EntryOf(below)) : nullptr;
+                    if (node && node->GetName() == unique) {
+                        StartRename(below);
+                        break;
+                    }
+                }
+            }
+        return result;
+    }
+    if (!target.GetAnimationSet())
+        return false;
+    CDopeSheetObj* scene = target.GetDopeSheet();
+    if (!scene)
+        return false;
+    if (target.GetLevelId() != -1 && target.GetDrawingId() == -1)
+        return false; // updating a level from a template comes with the template drops
+    if (target.IsDopeSheet() || target.IsMedia())
+        return DropToDopeSheet(scene, object, options);
+    return false;
+}
+
+bool QV_LeftTreeCtrl::DropToDopeSheet(CDopeSheetObj* scene, DD_DragObject& object, const DD_DropMode& options)
+{
+    DD_DropMode mode = options;
+    // New levels take the dropped cells as they are.
+    mode.SetWriteMode(DD_DropMode::eOverwrite);
+    if (mode.IsCopy() && (QApplication::keyboardModifiers() & Qt::ShiftModifier)) {
+        mode.SetWriteMode(DD_DropMode::eDrawingsOnly);
+        mode.SetDeleteKind(2);
+    }
+    AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    if (!order || !project || !project->GetUndoRedoManager())
+        return false;
+    unsigned columns = 0, frames = 0;
+    bool allowed = false, nothing = false;
+    const AS_COVisIdx after(AS_COVisIdx::eGroup3, order->GetVisibleSize(AS_COVisIdx::eGroup3));
+    UT_Command* reverse = DD_DragUtilCmd::DropObjectToDopeSheet(object, mode, project, *scene, *order, after, 0, true,
+                                                                false, true, columns, frames, allowed, nothing);
+    if (!reverse)
+        return false;
+    project->GetUndoRedoManager()->AddUndo(reverse, UT_String("internal drop to dopesheet from library"));
+    return true;
 }

@@ -22,6 +22,9 @@
 #include <vector>
 
 class AS_DopeSheetNotifProxy;
+class CDopeSheetObj;
+class DD_DragObject;
+class DD_DropMode;
 class GUT_CmdUI;
 class QMenu;
 class QV_LeftTreeCtrl;
@@ -72,6 +75,16 @@ public:
     bool SetParentNameAndSort(QV_Node* node, const UT_Id& nodeId) override;
     void OpenTemplateLibrary() override;
     QV_ItemId GetSelectedItemId() const override;
+    bool CopyToClipboard(const QV_ItemElem& element) override;
+    void Paste() override { paste(); }
+    // The entry's drag object (the caller owns it) and the drop kinds it
+    // allows; null when the entry cannot be dragged.
+    DD_DragObject* GetDragObject(const QV_ItemElem& entry, DD_DropMode& options);
+    // Drops onto the entry: into a catalogue as a copy or a move, onto a
+    // scene as new levels.
+    bool DropObject(const QV_ItemElem& target, const QV_ItemElem& source, const DD_DropMode& options,
+                    DD_DragObject& object);
+    bool DropToDopeSheet(CDopeSheetObj* scene, DD_DragObject& object, const DD_DropMode& options);
     void ReloadRoot() override { ReloadLibrary(); }
     // The selected node's library read again from disk, the selection kept
     // where it can be; null when nothing was reloaded.
@@ -112,6 +125,10 @@ signals:
     void ChangeParentName(const QString& caption);
 
 public slots:
+    void paste();
+    void updatePaste(GUT_CmdUI* cmdUI);
+    void copy();
+    void updateCopy(GUT_CmdUI* cmdUI);
     void OnSelectionChanged(QTreeWidgetItem* item);
     void OnItemRenamed(QTreeWidgetItem* item, int column, const QString& text);
     void OnContextMenuRequested(QTreeWidgetItem* item, const QPoint& point, int column);
@@ -174,6 +191,7 @@ private:
     AS_DopeSheetNotifProxy* m_observedProxy = nullptr;
     AS_MediaManager* m_observedMedia = nullptr;
     int m_populating = 0;
+    int m_removing = 0;
     QV_RightListCtrl* m_rightPane = nullptr;
     QV_LeftTreeCtrlItem* m_currentItem = nullptr;
     QV_LeftTreeCtrlItem* m_projectItem = nullptr;

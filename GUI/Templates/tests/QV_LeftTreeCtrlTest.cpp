@@ -7,6 +7,8 @@
 #include "GUI/Templates/QV_RightListCtrl.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/GUT_FileDialog.h"
+#include "Service/Commands/DC_ClipBoardInfo.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Templates/QV_NewNodeCommand.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/Persistence/CDatabaseManager.h"
@@ -106,6 +108,10 @@ protected:
     QTreeWidgetItem* ItemOf(QV_Node* node) const { return tree->GetItemFromGuid(node->GetId()); }
 
     void Select(QV_Node* node) { tree->setCurrentItem(ItemOf(node)); }
+    const QV_ItemElem& EntryOfItem(QTreeWidgetItem* item) const
+    {
+        return tree->EntryOf(static_cast<QV_LeftTreeCtrlItem*>(item));
+    }
 
     // The library as written by the manager and read back.
     std::string OnDisk()
@@ -631,4 +637,38 @@ TEST_F(LeftTreeCtrlTest, properties_name_the_library_and_its_file)
     tree->OnProperty();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0], "Library: Lib \nPath: " + file.GetFilePath().ToQString().toStdString() + " ");
+}
+
+TEST_F(LeftTreeCtrlTest, a_copied_catalogue_pastes_with_its_sub_catalogues_into_another_as_one_step)
+{
+    MakeTree();
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    // Copying a library root puts nothing on the clipboard.
+    Select(root);
+    EXPECT_FALSE(tree->CopyToClipboard(EntryOfItem(ItemOf(root))));
+    Select(cycles);
+    tree->copy();
+    ASSERT_TRUE(DC_ClipBoardInfo::IsClipboardDataAvailable());
+    tree->setCurrentItem(tree->topLevelItem(0));
+    EXPECT_FALSE(Enabled(&QV_LeftTreeCtrl::updatePaste)) << "not onto the project item";
+    Select(root);
+    std::string text;
+    ASSERT_TRUE(Enabled(&QV_LeftTreeCtrl::updatePaste, &text));
+    EXPECT_EQ(text, "Paste Template");
+    {
+        RecordingMessageHandler messages;
+        tree->paste();
+        EXPECT_TRUE(messages.shown.empty()) << (messages.shown.empty() ? "" : messages.shown[0].text.utf8());
+    }
+    EXPECT_EQ(TreeShape(LibItem()), "Lib(Walk(Cycles(Fast)) Run Cycles(Fast))");
+    EXPECT_EQ(undo->GetUndoLabel().ToQString(), QStringLiteral("Move to Catalog"));
+    EXPECT_EQ(OnDisk(), "Lib(Walk(Cycles(Fast)) Run Cycles(Fast))");
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(TreeShape(LibItem()), "Lib(Walk(Cycles(Fast)) Run)");
+
+    ASSERT_TRUE(undo->Redo());
+    EXPECT_EQ(TreeShape(LibItem()), "Lib(Walk(Cycles(Fast)) Run Cycles(Fast))");
+    // Nor onto a scene yet: levels from the library come in by the list's drags.
+    tree->setCurrentItem(tree->topLevelItem(0)->child(1));
+    EXPECT_FALSE(Enabled(&QV_LeftTreeCtrl::updatePaste));
 }
