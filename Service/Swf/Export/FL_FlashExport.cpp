@@ -132,7 +132,7 @@ void FL_FlashExport::ExportPreloader()
     auto* script = new flaActionDoAction;
     script->DeclareDictionary({"LOADED", "getBytesLoaded", "TOTAL", "getBytesTotal", "PERCENT", "percentLoaded",
                                "Loading ", "Math", "round", "%", "loaderBar", "_width"});
-    const auto push = [script](std::initializer_list<int> constants) {
+    const auto push = [](std::initializer_list<int> constants) {
         auto* data = new flaActionPushData;
         for (const int c : constants)
             data->LookUp(c);
