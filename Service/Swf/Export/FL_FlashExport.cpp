@@ -406,10 +406,29 @@ bool FL_FlashExport::RenderLevels(flaFrame& frame, AS_CellIterator& it, unsigned
 {
     CDopeSheetObj* scene = it.GetDopeSheet();
     AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
-    // The drawing view's levels join with their own placement.
-    if (!m_scenePlanning || !order)
-        return true;
     const int frameNumber = it.GetCurrentFrame();
+    if (!m_scenePlanning) {
+        // The drawing view's levels, each where the view shows the field.
+        if (!m_view || !scene)
+            return true;
+        AS_DopeSheetRenderData data;
+        data.SetPalettes(scene->GetPalList());
+        data.SetSceneId(scene->GetId());
+        data.SetFrame(frameNumber);
+        AS_CellIterator levels(it);
+        AS_DopeSheetCompositor compositor;
+        compositor.ComposeDM(&data, &levels, frameNumber);
+        const FL_ExportMatrix matrices(nullptr, nullptr, double(m_aspect));
+        const CM_PaletteList* palettes = scene->GetPalList() ? scene->GetPalList() : &m_palettes;
+        m_drawings->SetColorContext(*palettes, scene->GetId());
+        RenderPass pass{frame, matrices, data.GetBoundingCube(), unsigned(std::max(frameNumber, 0)), depth};
+        pass.view = m_view;
+        const bool rendered = RenderEntries(pass, data.GetRenderingList(), {}, nullptr);
+        m_drawings->SetColorContext(m_palettes, m_sceneId);
+        return rendered;
+    }
+    if (!order)
+        return true;
     AS_CameraLevelObj* camera = scene->GetCurrentCamera();
     AS_DopeSheetRenderData data;
     data.SetPalettes(scene->GetPalList());
@@ -532,6 +551,8 @@ std::unique_ptr<flaMatrix> FL_FlashExport::Place(const RenderPass& pass, const V
 {
     if (pass.inSprite)
         return std::make_unique<flaMatrix>(InnerMatrix(placed));
+    if (pass.view)
+        return pass.matrices.BuildMatrix(placed, *pass.view);
     return pass.matrices.BuildMatrix(placed, pass.frameNumber, pass.cube);
 }
 

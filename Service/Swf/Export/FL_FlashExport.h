@@ -107,6 +107,8 @@ private:
         const ParentLook* parent = nullptr;
         // Inside a media sprite: placed in the sprite's own space.
         bool inSprite = false;
+        // Outside scene planning: placed as the drawing view shows the field.
+        const VL_DrawingView* view = nullptr;
     };
     // The placement of an entry of the pass; null when it does not show.
     std::unique_ptr<flaMatrix> Place(const RenderPass& pass, const VS_Matrix& placed) const;
