@@ -501,7 +501,7 @@ bool FL_FlashExport::RenderEntries(RenderPass& pass, const std::set<AS_DopeSheet
             ++depth;
             break;
         case eEffectLevel:
-            if (!RenderEffect(pass, entry, filters, shadow))
+            if (!RenderEffect(pass, entry, filters, shadow, &list))
                 return false;
             break;
         case eMediaLinkLevel: {
@@ -666,12 +666,14 @@ flaColorXForm FL_FlashExport::ColourIn(const RenderPass& pass, const AS_DopeShee
 }
 
 bool FL_FlashExport::RenderEffect(RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry,
-                                  const std::vector<flaFilter>& filters, const ShadowLook* shadow)
+                                  const std::vector<flaFilter>& filters, const ShadowLook* shadow,
+                                  const std::set<AS_DopeSheetRenderData::LevelInfo>* current)
 {
     const auto* effectLevel = dynamic_cast<const AS_EffectLevel*>(entry.m_level);
     const FX_Base* effect = effectLevel ? effectLevel->GetEffect() : nullptr;
-    // Only a group the compose pass made holds content of its own.
-    if (!effect || !entry.m_renderData)
+    // Only a group the compose pass made holds content of its own; weather
+    // particles, for one, point at the list they are in.
+    if (!effect || !entry.m_renderData || &entry.m_renderData->GetRenderingList() == current)
         return true;
     const auto& nested = entry.m_renderData->GetRenderingList();
     switch (effect->GetEffectType()) {

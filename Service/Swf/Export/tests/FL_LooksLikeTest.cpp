@@ -21,6 +21,7 @@
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Media/MMX_BitmapSystemQT.h"
 #include "Service/Effects/FX_Effects.h"
+#include "Service/Effects/Particles/FX_WeatherEffect.h"
 #include "Service/Functions/CInterpolation.h"
 #include "Service/Scene/AS_CommonDrawingLevel.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
@@ -929,4 +930,26 @@ TEST(FL_LooksLikeTheProgram, outside_scene_planning_the_levels_show_where_the_dr
     EXPECT_LE(CvnChannelDistance(shown.pixel(kWidth / 2, kHeight / 2), qRgb(210, 20, 20)), 3)
         << std::hex << shown.pixel(kWidth / 2, kHeight / 2);
     EXPECT_LE(CvnChannelDistance(shown.pixel(3, 3), qRgb(255, 255, 255)), 3) << std::hex << shown.pixel(3, 3);
+}
+
+TEST(FL_LevelExport, weather_particles_are_left_out_without_walking_their_own_list_again)
+{
+    BoxesScene boxes;
+    const std::size_t plain = FirstFrame(boxes).size();
+    CDopeSheetObj& scene = *boxes.scene;
+    auto* weather = new FX_WeatherEffect;
+    FX_WeatherEffectData settings;
+    int type = 0;
+    weather->dataForFrame(0, type, settings);
+    settings.maxNumberOfParticles = 6;
+    weather->setDataForFrame(0, type, settings);
+    CM_Palette& palette = SceneTests::PaletteOf(boxes.project);
+    const CM_ColorId_t white = SceneTests::AddColour(palette, 95120, CM_Rgba(250, 250, 250, 255));
+    AS_DopeSheetLevelObj* snow = AS_EffectLevel::BuildLevel(UT_String("Snow"), scene.GetNextLevelId(), weather);
+    AS_DopeSheetLevelObj* flake =
+        BoxLevel(scene, "Flake", GR_Box2d(GR_Point2d(-20, -20), GR_Point2d(20, 20)), white, 70.0);
+    AddTree(scene, {{snow, 1}, {flake, 1}});
+    // The particles point at the frame's own list: the export neither walks
+    // it again nor places them (weather sprites are not exported).
+    EXPECT_EQ(FirstFrame(boxes).size(), plain);
 }
