@@ -933,6 +933,20 @@ TEST_F(ExportCommandsTest, pdf_drawing_export_without_the_writer_says_so_on_the_
     EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPathPref(UT_String("PDF_Export"), UT_String("UserFilePath"),
                                                               PL_FileSpec()),
               PL_FileSpec(UT_String(temp.file("cel.pdf"))));
+    // A new file is not there to be named: its folder is kept.
+    boxes.shown.clear();
+    {
+        ShellSaveFiles again({temp.file("fresh.pdf")});
+        oswUtil::setLibraryFolderForTesting(temp.path());
+        testing::internal::CaptureStdout();
+        TriggerShipped("pdfDrawingExport");
+        testing::internal::GetCapturedStdout();
+        oswUtil::setLibraryFolderForTesting(QString());
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPathPref(UT_String("PDF_Export"), UT_String("UserFilePath"),
+                                                              PL_FileSpec()),
+              PL_FileSpec(UT_String(temp.path())));
 }
 
 namespace {

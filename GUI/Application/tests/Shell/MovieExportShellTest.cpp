@@ -213,7 +213,11 @@ TEST_F(MovieExportShellTest, the_movie_settings_chosen_behind_customize_make_the
     const int index = preferences->LoadUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), 0);
     // H.264 without sound, chosen in the QuickTime component's own dialog.
     choice.settingsDialog = "PLMV_MovieSettings";
-    choice.customize = [](QDialog* settings) {
+    bool previewed = false;
+    choice.customize = [&previewed](QDialog* settings) {
+        // The scene's first frame is shown as the preview.
+        if (auto* preview = settings->findChild<QLabel*>(QStringLiteral("preview")))
+            previewed = preview->pixmap() && !preview->pixmap()->isNull();
         auto* codec = settings->findChild<QComboBox*>(QStringLiteral("codec"));
         codec->setCurrentIndex(codec->findText(QStringLiteral("H.264")));
         settings->findChild<QCheckBox*>(QStringLiteral("sound"))->setChecked(false);
@@ -233,6 +237,7 @@ TEST_F(MovieExportShellTest, the_movie_settings_chosen_behind_customize_make_the
         // The next export starts from "Custom" and the saved settings.
         choice.customize = nullptr;
     }
+    EXPECT_TRUE(previewed);
     EXPECT_FALSE(preferences->LoadUserBinaryPref(UT_String("ExportQuickTime"), UT_String("VooM")).empty());
     preferences->StoreUserBinaryPref(UT_String("ExportQuickTime"), UT_String("VooM"), std::string());
     preferences->StoreUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), index);
