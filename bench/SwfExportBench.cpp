@@ -2,7 +2,8 @@
 // levels exported, beside rendering the same frames at 640 x 480 with the
 // frame renderer in the same run; and the shape cache: a level whose 20
 // drawings are each held for ten frames, beside a level of 200 distinct
-// drawings of the same kind.
+// drawings of the same kind. The optimiser's share is its work on the
+// export's drawings beside the whole export.
 
 #include "bench/BenchRatios.h"
 
@@ -19,6 +20,9 @@
 #include "Service/Scene/AS_SceneExportIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_VectorStroke.h"
+#include "Service/Swf/Export/FL_DrawingOptimizer.h"
 #include "Service/Swf/Export/FL_FlashExport.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
@@ -110,6 +114,23 @@ void BM_RenderFrames(benchmark::State& state)
             benchmark::DoNotOptimize(renderer.Render(f, nullptr, nullptr));
 }
 
+// The optimiser's share of the export: every edge of the export's 200
+// distinct drawings (20 per level) simplified as the export does.
+void BM_OptimiseDrawings(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<GR_VectorDrawingObj>> drawings;
+    for (int l = 0; l < 10; ++l)
+        for (int f = 0; f < kFrames; f += 10)
+            drawings.emplace_back(Boxes(CM_ColorId_t(96000 + l), f));
+    FL_DrawingOptimizer optimizer;
+    optimizer.SetFrameSize(640, 640);
+    for (auto _ : state)
+        for (const auto& drawing : drawings)
+            for (unsigned i = 0; i < drawing->GetLayerCount(); ++i)
+                for (const GR_VectorStroke* stroke : drawing->GetLayerAt(i)->GetStrokes())
+                    benchmark::DoNotOptimize(optimizer.Simplify(stroke->GetPath()));
+}
+
 void BM_ShapeCacheHeld(benchmark::State& state)
 {
     Project p(1, 10);
@@ -132,9 +153,11 @@ int main(int argc, char** argv)
 {
     benchmark::RegisterBenchmark("BM_SceneToSwf_200x10", BM_SceneToSwf)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_RenderFrames_200x10", BM_RenderFrames)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_OptimiseDrawings_200x10", BM_OptimiseDrawings)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ShapeCacheHeld_20", BM_ShapeCacheHeld)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ShapeCacheDistinct_200", BM_ShapeCacheDistinct)->Unit(benchmark::kMillisecond);
     return BenchMainWithRatios(argc, argv,
                                {{"BM_SceneToSwf_200x10", "BM_RenderFrames_200x10"},
+                                {"BM_OptimiseDrawings_200x10", "BM_SceneToSwf_200x10"},
                                 {"BM_ShapeCacheHeld_20", "BM_ShapeCacheDistinct_200"}});
 }

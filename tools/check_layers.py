@@ -12,7 +12,9 @@ The graph comes from cvn_targets.json, which the CMake configure step writes
 links. The check fails, naming the edge, on
   - a cycle among the project's targets;
   - a Service/ or Platform/ target that links a GUI/ one;
-  - a Platform/ library that links any other project library;
+  - a Platform/ library that links any other project library (but the
+    header-only interface of its own folder, which a module loaded by name
+    shares with its loader);
   - a source file that includes a project header of a library that its own
     target neither is nor links, directly or through its dependencies;
   - a layer picture in ARCHITECTURE.md that differs from the one the graph
@@ -59,6 +61,14 @@ class Graph:
 
     def rel(self, path):
         return os.path.relpath(path, self.root)
+
+    def own_interface(self, name, dep):
+        """dep is a header-only library in name's folder or below it."""
+        if self.targets[dep]["kind"] != "INTERFACE_LIBRARY":
+            return False
+        top = os.path.realpath(self.targets[name]["dir"])
+        below = os.path.realpath(self.targets[dep]["dir"])
+        return below == top or below.startswith(top + os.sep)
 
     def target_layer(self, name):
         return layer_of(self.rel(os.path.realpath(self.targets[name]["dir"])))
@@ -159,7 +169,7 @@ def check(data):
             if layer in ("Service", "Platform") and dep_layer == "GUI":
                 problems.append(f"{layer} links GUI: {name} -> {dep}")
             if (layer == "Platform" and graph.targets[name]["kind"] in LIBRARY_KINDS
-                    and graph.targets[dep]["kind"] in LIBRARY_KINDS):
+                    and graph.targets[dep]["kind"] in LIBRARY_KINDS and not graph.own_interface(name, dep)):
                 problems.append(f"Platform links project code: {name} -> {dep}")
 
     closures = {}
@@ -306,6 +316,15 @@ def self_test():
         expect("a service library linking the GUI", service_gui, "Service links GUI: other -> app")
         platform_up = [t if t[0] != "plat" else t[:4] + (["other"],) for t in clean]
         expect("a platform library linking project code", platform_up, "Platform links project code: plat -> other")
+        own_api = clean + [("plat_api", "INTERFACE_LIBRARY", "Platform/Text/Api", ["Platform/Text/Api/A.h"], [])]
+        own_api = [t if t[0] != "plat" else t[:4] + (["plat_api"],) for t in own_api]
+        got = check(graph_of(root, own_api))
+        if got:
+            failures.append(f"a platform library linking its own folder's interface was refused: {got}")
+        far_api = [t if t[0] != "plat_api" else (t[0], t[1], "Platform/Other", ["Platform/Other/A.h"], [])
+                   for t in own_api]
+        expect("a platform library linking another folder's interface", far_api,
+               "Platform links project code: plat -> plat_api")
         with open(os.path.join(root, "Service/Low/L.cpp"), "a") as f:
             f.write('#include "Service/Other/O.h"\n')
         expect("an include of a library not linked", clean,

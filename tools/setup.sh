@@ -59,6 +59,8 @@ packages=(
   # Printing: Qt's print support reaches CUPS queues through libcups; printed
   # PDF files are read back by poppler's tools in the tests.
   libcups2 poppler-utils
+  # The PDF drawing writer (Platform/Pdf's libpanda module) is built over libharu.
+  libhpdf-dev
   # The capture filters' benchmark peer (never linked into the program).
   libopencv-dev
   # Cameras go through V4L2; libv4lconvert decodes the compressed formats.

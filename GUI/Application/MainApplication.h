@@ -60,6 +60,7 @@ class DS_ElementInfoTabDlg;
 class DT_ToolManager;
 class GUT_BasePanelDlg;
 class IA_ImageAcquisitionDialog;
+class AA_MenuManager;
 class LS_LipSyncView;
 class NUI_FunctionEditorWnd;
 class QUI_MotionCaptureToolDlg;
@@ -449,6 +450,7 @@ public slots:
 
     void OnUpdateAddSoundAnnotation(GUT_CmdUI* cmdUI);
     void OnUpdateAdvancedMotionDlg(GUT_CmdUI* cmdUI);
+    void OnUpdateRandomAutoAnimate(GUT_CmdUI* cmdUI);
     void OnUpdateIPADExport(GUT_CmdUI* cmdUI);
     void OnUpdateShowAnimProperties(GUT_CmdUI* cmdUI);
     void OnUpdatePrinterExport(GUT_CmdUI* cmdUI);
@@ -533,6 +535,9 @@ public slots:
     void OnUpdateSaveGlobalTemplates(GUT_CmdUI* cmdUI);
     void OnAddSoundAnnotation();
     void OnAdvancedMotionDlg();
+    // Three motions of the basic motion library on the "Foreground"
+    // element; the library is read at the first use.
+    void OnRandomAutoAnimate();
     // Cloud documents.
     void OnFileOpenICloud();
     void OnOpenDashBoard();
@@ -722,6 +727,8 @@ protected:
     // The project's panels.
     QV_Frame* m_templateBrowser = nullptr;
     QV_Frame* m_catalogBrowsers[2] = {nullptr, nullptr};
+    // Made at the first random auto-animate; a child of the application.
+    AA_MenuManager* m_autoAnimate = nullptr;
     NUI_FunctionEditorWnd* m_fctEditor = nullptr;
     TL_TimelineCommandHandlerQT* m_timelineHandler = nullptr;
     TL_LumwickTimeline* m_timeline = nullptr;

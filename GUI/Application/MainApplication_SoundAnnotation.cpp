@@ -18,6 +18,7 @@
 #include "GUI/SoundEditor/SE_SimpleSoundRecordDlg.h"
 #include "Service/Sound/SE_SoundBuffer.h"
 #include "GUI/Templates/AA_AdvancedMotionDlg.h"
+#include "GUI/Templates/AA_MenuManager.h"
 #include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QDebug>
@@ -140,4 +141,11 @@ void MainApplication::OnAdvancedMotionDlg()
     }
     AA_AdvancedMotionDlg dialog(m_mainWindow, QPixmap::fromImage(picture), box, level, backgrounds);
     dialog.Exec();
+}
+
+void MainApplication::OnRandomAutoAnimate()
+{
+    if (!m_autoAnimate)
+        m_autoAnimate = new AA_MenuManager(this);
+    m_autoAnimate->ApplyRandomAutoAnimate();
 }

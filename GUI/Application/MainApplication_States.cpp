@@ -50,6 +50,10 @@ void MainApplication::EnableWhen(GUT_CmdUI* cmdUI, bool enabled)
 
 void MainApplication::OnUpdateAddSoundAnnotation(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, true); }
 void MainApplication::OnUpdateAdvancedMotionDlg(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, true); }
+void MainApplication::OnUpdateRandomAutoAnimate(GUT_CmdUI* cmdUI)
+{
+    EnableWhen(cmdUI, CurrentAnimationSet() && CurrentAnimationSet()->GetCurrentDopeSheet());
+}
 void MainApplication::OnUpdateIPADExport(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen()); }
 void MainApplication::OnUpdateShowAnimProperties(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen()); }
 void MainApplication::OnUpdatePrinterExport(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen() && !m_exportInProgress); }

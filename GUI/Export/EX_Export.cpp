@@ -15,6 +15,11 @@
 #include "Service/Export/EX_FlashExporter.h"
 #include "Service/Export/EX_SnapshotExporter.h"
 #include "Service/Export/EX_QuickTimeExporter.h"
+#include "Service/Export/PDFExport.h"
+#include "Service/Export/PDF_Framework.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_SceneExportIterator.h"
 #include "Service/Scene/AS_SceneTransition.h"
@@ -26,7 +31,9 @@
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
+#include "Service/UtilitiesSrv/oswUtil.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -34,6 +41,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -83,17 +91,13 @@ void NoFrame(const char* code)
 }
 
 // Whether the user lets an existing file be replaced.
-bool MayReplace(const QString& path)
+bool MayReplace(const QString& path,
+                UT_MessageHandler::MessageType kind = UT_MessageHandler::eInformation)
 {
     const UT_String question = UT_FormatMessage(UT_String(Tr("%1$S already exists.  Do you want to replace it?")),
                                                 UT_String(QFileInfo(path).fileName()));
-    return UT_MessageBox(UT_MessageHandler::eInformation, UT_String(Tr("Save As")), question, UT_String(Tr("Yes")),
+    return UT_MessageBox(kind, UT_String(Tr("Save As")), question, UT_String(Tr("Yes")),
                          UT_String(Tr("No"))) == 1;
-}
-
-void NotAvailable(const char* title, const char* text)
-{
-    UT_MessageBox(UT_MessageHandler::eError, UT_String(Tr(title)), UT_String(Tr(text)));
 }
 
 // The frame the user looks at: the global cell's, when it is in the scene.
@@ -305,7 +309,7 @@ void EX_Export::ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDia
             if (progress)
                 progress->Hide();
             // A cancel says nothing; a movie that could not be written says why.
-            if (movie && movie->LastResult() != -128) {
+            if (movie && movie->LastResult() != -128 && !movie->FailureShown()) {
                 UT_String message = UT_FormatMessage(UT_String(Tr("%1$S could not be written.")),
                                                      UT_String(QFileInfo(file.GetFilePath().ToQString()).fileName()));
                 if (!movie->Report().empty())
@@ -484,13 +488,73 @@ void EX_Export::DoDefaultPrinterExport(CAnimationSetObj* set, VL_DrawingView* vi
     exporter->DoExport(progress.get(), &text, 0, EX_ExporterBase::eDefaultVideo);
 }
 
-void EX_Export::DoPdfExport(CAnimationSetObj* set, VL_DrawingView*, PL_FileSpec&, bool& launch, UT_String&,
+bool EX_Export::openFrameWork()
+{
+    const QString library = DllBuildFrameworkName("libpanda");
+    if (PDF_Framework::initFramework(library.toUtf8().constData()))
+        return true;
+    std::printf("PDF export failed.... could not initialize pdf exporter (%s) %s\n", library.toUtf8().constData(),
+                DllError());
+    std::fflush(stdout);
+    return false;
+}
+
+void EX_Export::DoPdfExport(CAnimationSetObj* set, VL_DrawingView*, PL_FileSpec& file, bool& launch, UT_String&,
                             QWidget*)
 {
     launch = false;
-    if (!set)
+    const AS_CellIterator cells = AS_GlobalCellIteratorObservable::GetInstance();
+    if (!cells.GetCurrentBaseLevelElementPtr()) {
+        QApplication::beep();
+        UT_InfoMessage(UT_String(Tr("You must first select a drawing column in the timeline or the XSheet.\n[E1089]")));
         return;
-    NotAvailable("Export PDF", "Export Drawing as PDF is not available yet.");
+    }
+    auto* level = dynamic_cast<AS_VectorGraphicLevelObj*>(cells.GetCurrentLevelPtr());
+    if (!level) {
+        QApplication::beep();
+        UT_InfoMessage(UT_String(Tr("The selected column must be a vector drawing column.\n[E1090]")));
+        return;
+    }
+    AS_DopeSheetDrawingObj* cell = cells.GetDrawing();
+    if (!cell) {
+        QApplication::beep();
+        UT_InfoMessage(UT_String(Tr("Cell is empty, nothing to export.\n[E1091]")));
+        return;
+    }
+    auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
+    CM_PaletteList* palettes = level->GetCommon() ? level->GetCommon()->GetPalettes() : nullptr;
+
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    PL_FileSpec documents;
+    documents.IFileSpec(PL_FileSpec::DocumentsFolder);
+    const PL_FileSpec start =
+        preferences->LoadUserPathPref(UT_String("PDF_Export"), UT_String("UserFilePath"), documents);
+    file = start;
+    for (;;) {
+        const UT_String answer = GUT_FileDialog::GetSaveFileName(file.GetFilePath(), UT_String(Tr("Save As")),
+                                                                 nullptr, UT_String(Tr("Adobe PDF files (*.pdf)")));
+        if (answer.empty())
+            return;
+        file = PL_FileSpec(answer);
+        if (!file.HasExtension(UT_String("pdf")))
+            file.SetExtension(UT_String("pdf"));
+        if (file.TestAccess(false) != 0 || MayReplace(file.GetFilePath().ToQString(), UT_MessageHandler::eWarning))
+            break;
+    }
+    preferences->StoreUserPathPref(UT_String("PDF_Export"), UT_String("UserFilePath"), file);
+    if (!openFrameWork())
+        return;
+    PDFExport exporter;
+    exporter.setPaletteList(palettes);
+    if (set && set->GetCurrentDopeSheet())
+        exporter.setSceneId(set->GetCurrentDopeSheet()->GetId());
+    const QString path = file.GetFilePath().ToQString();
+    if (exporter.ExportPXD(drawing, path, 12.0)) {
+        // A path preference names an existing file: now there is one.
+        preferences->StoreUserPathPref(UT_String("PDF_Export"), UT_String("UserFilePath"), file);
+        UT_InfoMessage(UT_String(Tr("Drawing exported to: ") + path));
+    } else
+        UT_InfoMessage(UT_String(Tr("Export failed, the file might be in use by another application.\n[E1092]")));
 }
 
 UT_SharedPtr<EX_ExporterBase> EX_Export::FindComicStripExporter(const EX_ExportDialogInterface::ExporterList& exporters,

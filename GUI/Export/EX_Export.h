@@ -7,8 +7,9 @@
 // result, a web upload). The snapshot command writes the current frame (or
 // every frame) through the graphics exporter after its own dialog; the
 // print command runs the print dialog and prints through the printer
-// exporter, with the scene on opaque white; PDF drawings say they are not
-// available yet and write nothing.
+// exporter, with the scene on opaque white; the PDF command writes the
+// current cell's vector drawing as a one-page PDF through the PDF writer it
+// loads at first use.
 
 #include "GUI/Export/EX_ExportDialogInterface.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
@@ -70,6 +71,11 @@ public:
     static void DoPrinterExport(CAnimationSetObj* set, VL_DrawingView* view, UT_String& text, QWidget* parent);
     static void DoDefaultPrinterExport(CAnimationSetObj* set, VL_DrawingView* view, UT_String& text,
                                        QWidget* parent);
+    // Loads the PDF writer ("libpanda" in the private library folder);
+    // false, with a console line, when it cannot.
+    static bool openFrameWork();
+    // The current cell's vector drawing into the PDF file the user names;
+    // file receives the chosen file. The other arguments are not used.
     static void DoPdfExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, bool& launch,
                             UT_String& text, QWidget* parent);
     static void DoSnapshotExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, UT_String& text,

@@ -327,8 +327,7 @@ void EX_ExportDialog::OnExportFormatChange(int)
     UT_SharedPtr<EX_ExporterBase> owner;
     const EX_ExporterBase::FormatInfo* info = FindFormat(&owner);
     // Only formats whose own settings dialog exists can be customised.
-    const bool customisable = !m_webTarget && info && info->hasSettingsDialog
-                              && dynamic_cast<EX_QuickTimeExporter*>(owner.get()) == nullptr;
+    const bool customisable = !m_webTarget && info && info->hasSettingsDialog;
     if (m_settings)
         m_settings->setEnabled(!m_webTarget);
     if (m_customize)
@@ -452,6 +451,22 @@ void EX_ExportDialog::OnCustomize()
     rangeTo = Number(m_to);
     AS_SceneExportIterator frames;
     GetIterator(frames);
+    if (auto* movie = dynamic_cast<EX_QuickTimeExporter*>(exporter.get())) {
+        QDialog* window = GetDialog();
+        if (window)
+            window->hide();
+        bool accepted = false;
+        try {
+            accepted = movie->configureExport(format, fileSpec, frames, nullptr, 2, 0);
+        } catch (...) {
+            UT_WarningMessage(UT_String(DialogTr("Unknown error.\n[E1236]")));
+        }
+        if (accepted && m_settings)
+            m_settings->setCurrentIndex(m_settings->findData(2));
+        if (window)
+            window->show();
+        return;
+    }
     auto* swf = dynamic_cast<EX_FlashExporter*>(exporter.get());
     if (!swf)
         return;

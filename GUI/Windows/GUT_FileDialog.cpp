@@ -236,12 +236,14 @@ PL_FileSpec GUT_FileDialog::GetSaveAsFileName(const PL_FileSpec& defaultFolder, 
     return PL_FileSpec();
 }
 
-UT_String GUT_FileDialog::GetSaveFileName(const UT_String& start, const UT_String& caption, QWidget* parent)
+UT_String GUT_FileDialog::GetSaveFileName(const UT_String& start, const UT_String& caption, QWidget* parent,
+                                          const UT_String& filter)
 {
     DialogRequest request;
     request.save = true;
     request.caption = caption;
     request.start = start;
+    request.filter = filter;
     request.parent = parent;
     const std::vector<UT_String> answer = RunDialog(request);
     return answer.empty() ? UT_String() : answer.front();

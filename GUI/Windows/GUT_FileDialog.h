@@ -33,9 +33,11 @@ public:
                                          const UT_String& filter, const UT_String& extension, QWidget* parent,
                                          const char* key, const UT_String& caption);
 
-    // A plain save dialog opened on `start` (a folder and a name), with no
-    // filter and no extension forced; empty when the user cancelled.
-    static UT_String GetSaveFileName(const UT_String& start, const UT_String& caption, QWidget* parent);
+    // A plain save dialog opened on `start` (a folder and a name), showing
+    // the filter when one is given, no extension forced; empty when the user
+    // cancelled.
+    static UT_String GetSaveFileName(const UT_String& start, const UT_String& caption, QWidget* parent,
+                                     const UT_String& filter = UT_String());
 
     static void GUT_SetUserFilePath(const char* key, const PL_FileSpec& folder);
     static PL_FileSpec GUT_GetUserFilePath(const char* key, const PL_FileSpec& defaultFolder);

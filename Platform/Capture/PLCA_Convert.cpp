@@ -11,6 +11,10 @@
 #include <cerrno>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 #if CVN_HAVE_V4LCONVERT
@@ -87,30 +91,90 @@ const YuvTables& Yuv()
     return tables;
 }
 
+// Two pixels of a row by the tables: the scalar path and the rows' ends.
+template <bool BigEndian>
+inline void YuyvPair(const YuvTables& t, const unsigned char* from, std::uint32_t* to)
+{
+    // (298 * 239 + 128 + 516 * 127) >> 8 stays below 640; the least above -384.
+    const auto level = [&](int value) { return std::uint32_t(t.clamp[(value >> 8) + 384]); };
+    const int r = t.rv[from[3]], g = t.gu[from[1]] + t.gv[from[3]], b = t.bu[from[1]];
+    for (int k = 0; k < 2; ++k) {
+        const int y = t.y[from[2 * k]];
+        const std::uint32_t word = 0xFF000000u | (level(y + r) << 16) | (level(y + g) << 8) | level(y + b);
+        if (BigEndian) {
+            const unsigned char bytesOut[4] = {0xFF, (unsigned char)(word >> 16), (unsigned char)(word >> 8),
+                                               (unsigned char)word};
+            std::memcpy(to + k, bytesOut, 4);
+        } else {
+            std::memcpy(to + k, &word, 4);
+        }
+    }
+}
+
+#if defined(__SSE2__)
+// Eight pixels a step with the same integer terms as the tables: 32-bit
+// sums from 16-bit products, the same floor shift, and the packs' saturation
+// as the clamp, so both paths give the same bytes.
+template <bool BigEndian>
+inline int YuyvRowSse2(const unsigned char* from, std::uint32_t* to, int width)
+{
+    const __m128i lowByte = _mm_set1_epi16(0x00FF);
+    const __m128i yOffset = _mm_set1_epi16(16);
+    const __m128i cOffset = _mm_set1_epi16(128);
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i yTerms = _mm_set_epi16(128, 298, 128, 298, 128, 298, 128, 298);
+    const __m128i rTerms = _mm_set_epi16(409, 0, 409, 0, 409, 0, 409, 0);
+    const __m128i gTerms = _mm_set_epi16(-208, -100, -208, -100, -208, -100, -208, -100);
+    const __m128i bTerms = _mm_set_epi16(0, 516, 0, 516, 0, 516, 0, 516);
+    const __m128i opaque = _mm_set1_epi8(char(0xFF));
+    int x = 0;
+    for (; x + 8 <= width; x += 8, from += 16, to += 8) {
+        const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i y = _mm_sub_epi16(_mm_and_si128(raw, lowByte), yOffset);   // Y0..Y7
+        const __m128i c = _mm_sub_epi16(_mm_srli_epi16(raw, 8), cOffset);        // U0 V0 .. U3 V3
+        const __m128i yLow = _mm_madd_epi16(_mm_unpacklo_epi16(y, one), yTerms); // 298 y + 128
+        const __m128i yHigh = _mm_madd_epi16(_mm_unpackhi_epi16(y, one), yTerms);
+        const __m128i rc = _mm_madd_epi16(c, rTerms); // one per pair of pixels
+        const __m128i gc = _mm_madd_epi16(c, gTerms);
+        const __m128i bc = _mm_madd_epi16(c, bTerms);
+        const auto channel = [&](__m128i pairs) {
+            const __m128i low = _mm_srai_epi32(_mm_add_epi32(yLow, _mm_unpacklo_epi32(pairs, pairs)), 8);
+            const __m128i high = _mm_srai_epi32(_mm_add_epi32(yHigh, _mm_unpackhi_epi32(pairs, pairs)), 8);
+            const __m128i words = _mm_packs_epi32(low, high);
+            return _mm_packus_epi16(words, words); // eight bytes, clamped
+        };
+        const __m128i r = channel(rc), g = channel(gc), b = channel(bc);
+        __m128i first, second;
+        if (BigEndian) {
+            const __m128i ar = _mm_unpacklo_epi8(opaque, r), gb = _mm_unpacklo_epi8(g, b);
+            first = _mm_unpacklo_epi16(ar, gb);
+            second = _mm_unpackhi_epi16(ar, gb);
+        } else {
+            const __m128i bg = _mm_unpacklo_epi8(b, g), ra = _mm_unpacklo_epi8(r, opaque);
+            first = _mm_unpacklo_epi16(bg, ra);
+            second = _mm_unpackhi_epi16(bg, ra);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), first);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4), second);
+    }
+    return x;
+}
+#endif
+
 template <bool BigEndian>
 void ConvertYuyv(const unsigned char* bytes, std::size_t line, int width, int height, unsigned char* target,
                  std::size_t stride)
 {
     const YuvTables& t = Yuv();
-    // (298 * 239 + 128 + 516 * 127) >> 8 stays below 640; the least above -384.
-    const auto level = [&](int value) { return std::uint32_t(t.clamp[(value >> 8) + 384]); };
     for (int row = 0; row < height; ++row) {
         const unsigned char* from = bytes + line * row;
         auto* to = reinterpret_cast<std::uint32_t*>(target + stride * row);
-        for (int x = 0; x < width; x += 2, from += 4, to += 2) {
-            const int r = t.rv[from[3]], g = t.gu[from[1]] + t.gv[from[3]], b = t.bu[from[1]];
-            for (int k = 0; k < 2; ++k) {
-                const int y = t.y[from[2 * k]];
-                const std::uint32_t word = 0xFF000000u | (level(y + r) << 16) | (level(y + g) << 8) | level(y + b);
-                if (BigEndian) {
-                    const unsigned char bytesOut[4] = {0xFF, (unsigned char)(word >> 16), (unsigned char)(word >> 8),
-                                                       (unsigned char)word};
-                    std::memcpy(to + k, bytesOut, 4);
-                } else {
-                    std::memcpy(to + k, &word, 4);
-                }
-            }
-        }
+        int x = 0;
+#if defined(__SSE2__)
+        x = YuyvRowSse2<BigEndian>(from, to, width);
+#endif
+        for (; x < width; x += 2)
+            YuyvPair<BigEndian>(t, from + 2 * x, to + x);
     }
 }
 

@@ -191,6 +191,8 @@ bool PLMV_MovieExport::DoUserDialog()
 {
     if (ImageDialogRunner())
         return ImageDialogRunner()(m_settings);
+    if (m_subtype != kGraphicsSubtype)
+        return DoMovieDialog();
     // The graphics exporter's choices: the image type, the colours and the
     // JPEG quality.
     QDialog dialog;

@@ -74,6 +74,8 @@ struct Encoding
     const char* encoder = "libx264";
     const char* fallback = nullptr;
     bool yuv420 = true;
+    // The coded sides are multiples of this.
+    int align = 1;
 };
 
 Encoding EncodingOf(std::uint32_t codecType)
@@ -81,6 +83,7 @@ Encoding EncodingOf(std::uint32_t codecType)
     switch (codecType) {
     case PLMV_FourCC("mp4v"): return {"mpeg4", nullptr, true};
     case PLMV_FourCC("rle "): return {"qtrle", nullptr, false};
+    case PLMV_FourCC("cvid"): return {"cinepak", nullptr, false, 4};
     case PLMV_FourCC("png "): return {"png", nullptr, false};
     case PLMV_FourCC("jpeg"): return {"mjpeg", nullptr, false};
     case PLMV_FourCC("apcn"): return {"prores_ks", "prores", false};
@@ -300,6 +303,11 @@ int PLMV_MovieExport::DoExport(const std::string& path)
     const int depth = m_settings.U16(kVide, PLMV_FourCC("sptl"), 8, 24) == 32 ? 32 : 24;
     const std::uint32_t quality = m_settings.U32(kVide, PLMV_FourCC("sptl"), 10, 0x3FF);
     const std::uint32_t dataRate = m_settings.U32(kVide, PLMV_FourCC("drat"), 0, 0);
+    const std::uint32_t keyRate = m_settings.U32(kVide, PLMV_FourCC("tprl"), 8, 0);
+    // A sound track switched off leaves the sound source unasked.
+    if (const auto* enso = m_settings.Find(PLMV_AtomContainer::kRoot, PLMV_FourCC("enso"));
+        enso && !enso->empty() && (*enso)[0] == 0)
+        soundSource = nullptr;
     const auto* multiPassAtom = m_settings.Find(kVide, PLMV_FourCC("mpss"));
     const bool multiPass = multiPassAtom && !multiPassAtom->empty() && (*multiPassAtom)[0] != 0;
     const std::uint32_t soundCodec = m_settings.U32(kSoun, PLMV_FourCC("ssct"), 0, PLMV_FourCC("aac "));
@@ -359,11 +367,17 @@ int PLMV_MovieExport::DoExport(const std::string& path)
         } else if (videoCodec->pix_fmts) {
             codedFormat = avcodec_find_best_pix_fmt_of_list(videoCodec->pix_fmts, sourceFormat, depth == 32, nullptr);
         }
+        if (encoding.align > 1) {
+            codedWidth = std::max(encoding.align, width / encoding.align * encoding.align);
+            codedHeight = std::max(encoding.align, height / encoding.align * encoding.align);
+        }
         run.video->width = codedWidth;
         run.video->height = codedHeight;
         run.video->pix_fmt = codedFormat;
         run.video->time_base = av_inv_q(frameRate);
         run.video->framerate = frameRate;
+        if (keyRate > 0)
+            run.video->gop_size = int(std::min<std::uint32_t>(keyRate, 100000));
         if (x264) {
             if (pass == 1)
                 av_opt_set_int(run.video->priv_data, "crf", CrfOf(quality), 0);

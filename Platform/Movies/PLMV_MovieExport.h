@@ -8,21 +8,27 @@
 // (libavformat) that the file's extension names.
 //
 // The settings are atoms keyed by four-character codes under 'vide' and
-// 'soun', their values big-endian as the movie layer stores them:
+// 'soun' (and at the root, parent 0), their values big-endian as the movie
+// layer stores them:
 //   'vide' 'sptl' 14 bytes: codec type, codec component, depth (16 bits),
 //                 spatial quality (0x400 lossless .. 0 least)
-//   'vide' 'tprl' 12 bytes: frame rate (16.16), temporal quality, key rate
+//   'vide' 'tprl' 12 bytes: temporal quality, frame rate (16.16; written
+//                 at the source's own rate), key-frame rate (0 the
+//                 encoder's choice)
+//   'vide' 'wdth', 'hegt' 4 bytes each: the movie's size (16.16)
+//   root 'envi', 'enso' 1 byte each: video and sound tracks enabled
 //   'vide' 'drat' 16 bytes: data rate (bytes a second; 0 none), three more
 //   'vide' 'mpss'  1 byte:  multi-pass (two passes of libx264)
 //   'soun' 'ssct'  4 bytes: sound codec ('aac ', 'sowt', 'twos')
 //   'soun' 'ssrt'  4 bytes: rate (16.16); 'sscc' 2 bytes: channels
 //   'soun' 'ssss'  2 bytes: bits a sample; 'sbrt' 4 bytes: bit rate
 // Codec types: 'avc1' H.264, 'mp4v' MPEG-4 part 2, 'rle ' QuickTime
-// animation, 'png ', 'jpeg' motion JPEG, 'apcn' ProRes.
+// animation, 'cvid' Cinepak, 'png ', 'jpeg' motion JPEG, 'apcn' ProRes.
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +42,8 @@ constexpr std::uint32_t PLMV_FourCC(const char (&code)[5])
 class PLMV_AtomContainer
 {
 public:
+    // The parent of the atoms at the root.
+    static constexpr std::uint32_t kRoot = 0;
     // The atoms as bytes, for storing: per atom the parent and child types,
     // the value's size (each 4 bytes big-endian) and the value, in key
     // order. FromBytes is false for bytes that are not such a list.
@@ -125,11 +133,36 @@ using PLMV_DataProc = int (*)(void* ref, PLMV_GetDataParams* params);
 // the spatial quality sets the JPEG quality). One frame goes to the path
 // with the codec's extension; several to the path's base name followed by
 // the frame number from 1 (four digits at least) and the extension.
+// One movie-export component the layer offers.
+struct PLMV_ComponentInfo
+{
+    std::uint32_t subtype = 0;
+    std::string name;
+    // 0x8000 exports from procedures; 0x20 has a settings dialog.
+    std::uint32_t flags = 0;
+    // The media the component takes ('vide', 'soun').
+    std::vector<std::uint32_t> mediaTypes;
+};
+
 class PLMV_MovieExport
 {
 public:
     static constexpr std::uint32_t kMovieSubtype = 0x4D6F6F56;
+    static constexpr std::uint32_t kMpeg4Subtype = 0x4D345620;
+    static constexpr std::uint32_t kAviSubtype = 0x56665720;
     static constexpr std::uint32_t kGraphicsSubtype = 0x67726578;
+    static constexpr std::uint32_t kCanExportFromProcedures = 0x8000;
+    static constexpr std::uint32_t kHasSettingsDialog = 0x20;
+
+    // The components whose container and encoders FFmpeg has here, in
+    // listing order.
+    static std::vector<PLMV_ComponentInfo> FindComponents();
+    // The component of that subtype with its own starting settings; null
+    // when there is none.
+    static std::unique_ptr<PLMV_MovieExport> Open(std::uint32_t subtype);
+    // The file-name extension the component writes ("mov"); empty when
+    // unknown.
+    static std::string FileNameExtension(std::uint32_t subtype);
     static constexpr int kUserCanceled = -128;
     static constexpr int kEndOfData = -39;
     static constexpr int kParamErr = -50;
@@ -166,7 +199,10 @@ public:
     static std::string ImageFileName(const std::string& path, std::uint32_t codecType, int index, int count);
     // The component's settings dialog: false when cancelled. Tests install
     // a runner that edits the settings in place of the dialog; null puts
-    // back the dialog.
+    // back the dialog. Movie components show codec, colours, quality, frame
+    // rate, key frames and the sound switch (object names "codec", "depth",
+    // "quality", "frameRate", "keyFrames", "sound"); the graphics exporter
+    // its image type, colours and quality.
     using UserDialogRunner = std::function<bool(PLMV_AtomContainer& settings)>;
     static void SetUserDialogRunner(UserDialogRunner runner);
     bool DoUserDialog();
@@ -188,6 +224,7 @@ private:
     };
     struct Run;
     int ExportImages(const std::string& path, const Source& video);
+    bool DoMovieDialog();
 
     std::uint32_t m_subtype;
     std::vector<Source> m_sources;

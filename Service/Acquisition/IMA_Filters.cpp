@@ -8,7 +8,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <type_traits>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define CVN_FILTERS_X86 1
+#else
+#define CVN_FILTERS_X86 0
+#endif
 
 namespace {
 
@@ -61,6 +71,15 @@ void KeyYuv(QRgb pixel, double& y, double& u, double& v)
 // once per column, while the pixels of a band are read row by row.
 constexpr int kBand = 64;
 
+#if CVN_FILTERS_X86
+// Whether the wider paths (AVX2 with fused multiply-add) may run here.
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return has;
+}
+#endif
+
 // Steps the progress over the columns [x0, x1); false when cancelled.
 bool FilterBand(UT_Progress* progress, int x0, int x1)
 {
@@ -70,15 +89,39 @@ bool FilterBand(UT_Progress* progress, int x0, int x1)
     return true;
 }
 
+// Runs cells(y, x0, x1) over the picture in bands of columns. With a
+// progress, band by band, its columns stepped first, so that a cancel stops
+// before the band's pixels; false then. Without one, row by row, which
+// reads and writes memory in order.
+template <typename Cells>
+bool ForBands(UT_Progress* progress, int width, int height, const Cells& cells)
+{
+    if (!progress) {
+        for (int y = 0; y < height; ++y)
+            for (int x0 = 0; x0 < width; x0 += kBand)
+                cells(y, x0, std::min(width, x0 + kBand));
+        return true;
+    }
+    for (int x0 = 0; x0 < width; x0 += kBand) {
+        const int x1 = std::min(width, x0 + kBand);
+        if (!FilterBand(progress, x0, x1))
+            return false;
+        for (int y = 0; y < height; ++y)
+            cells(y, x0, x1);
+    }
+    return true;
+}
+
 // The weight of the cells of `kernel` that fall inside the picture.
 int InsideWeight(const int* kernel, int x, int y, int width, int height)
 {
+    // Cell (c, r) lies at (x + c - 2, y + r - 2).
+    const int c0 = std::max(0, 2 - x), c1 = std::min(4, width + 1 - x);
+    const int r0 = std::max(0, 2 - y), r1 = std::min(4, height + 1 - y);
     int weights = 0;
-    for (int cell = 0; cell < 25; ++cell) {
-        const int px = x + cell % 5 - 2, py = y + cell / 5 - 2;
-        if (px >= 0 && py >= 0 && px < width && py < height)
-            weights += kernel[cell];
-    }
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            weights += kernel[r * 5 + c];
     return weights;
 }
 
@@ -105,16 +148,98 @@ struct AlphaPlane
 
 // A weighted mean of the 5 x 5 cells over the columns [x0, x1) of row y;
 // the zero border adds nothing, and the weight sum counts only the cells
-// inside (the full sum away from the edges).
-void WeightedRow(const AlphaPlane& in, int y, int x0, int x1, const int* kernel, int fullWeight, unsigned char* out)
+// inside (the full sum away from the edges). The kernel and its weight are
+// constants, so the sums vectorise and the division is a multiplication.
+// Along the edges fewer cells count: the sums there are divided by the
+// weight of the cells inside.
+void FixEdges(const int* kernel, const AlphaPlane& in, int y, int x0, int x1, const unsigned* sums, unsigned char* out)
+{
+    const auto fix = [&](int x) {
+        out[x] = (unsigned char)std::min(int(sums[x - x0]) / InsideWeight(kernel, x, y, in.width, in.height), 255);
+    };
+    if (y < 2 || y + 2 >= in.height) {
+        // Away from the sides the row's cut is the same for every column.
+        const int across = InsideWeight(kernel, 2, y, in.width, in.height);
+        for (int x = x0; x < x1; ++x) {
+            if (x < 2 || x + 2 >= in.width)
+                fix(x);
+            else
+                out[x] = (unsigned char)std::min(int(sums[x - x0]) / across, 255);
+        }
+        return;
+    }
+    for (int x = x0; x < std::min(x1, 2); ++x)
+        fix(x);
+    for (int x = std::max(x0, in.width - 2); x < x1; ++x)
+        fix(x);
+}
+
+#if CVN_FILTERS_X86
+// One cell of a kernel row over eight columns, its weight a constant.
+template <int Weight>
+inline __m128i AddCells(__m128i sum, const unsigned char* cells)
+{
+    if constexpr (Weight == 0) {
+        return sum;
+    } else {
+        const __m128i wide = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cells)), _mm_setzero_si128());
+        return _mm_add_epi16(sum, Weight == 1 ? wide : _mm_mullo_epi16(wide, _mm_set1_epi16(short(Weight))));
+    }
+}
+
+// The products of kernel row R over eight columns, in 16 bits.
+template <const int (&Kernel)[25], int R>
+inline __m128i KernelRow(const unsigned char* row)
+{
+    __m128i sum = _mm_setzero_si128();
+    sum = AddCells<Kernel[R * 5 + 0]>(sum, row - 2);
+    sum = AddCells<Kernel[R * 5 + 1]>(sum, row - 1);
+    sum = AddCells<Kernel[R * 5 + 2]>(sum, row);
+    sum = AddCells<Kernel[R * 5 + 3]>(sum, row + 1);
+    sum = AddCells<Kernel[R * 5 + 4]>(sum, row + 2);
+    return sum;
+}
+#endif
+
+template <const int (&Kernel)[25], int FullWeight>
+void WeightedRow(const AlphaPlane& in, int y, int x0, int x1, unsigned char* out)
 {
     // Whole bands are summed (the plane's rows are long enough), so that
     // the loops have a fixed length.
-    int sums[kBand] = {};
+    alignas(16) unsigned sums[kBand];
+#if CVN_FILTERS_X86
+    // Eight cells a step: each kernel row's products in 16 bits (a row's
+    // weights times 255 stay below 32768), the rows added in 32 bits. The
+    // quotient by the weight in single precision is exact: the sums are
+    // integers below 2^24 and a remainder keeps them 1/273 away from the
+    // next integer, far more than the rounding.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 weight = _mm_set1_ps(float(FullWeight));
+    for (int i = 0; i < kBand; i += 8) {
+        __m128i low = zero, high = zero;
+        const auto addRow = [&](auto r) {
+            const __m128i rowSum = KernelRow<Kernel, decltype(r)::value>(in.Row(y + r - 2) + x0 + i);
+            low = _mm_add_epi32(low, _mm_unpacklo_epi16(rowSum, zero));
+            high = _mm_add_epi32(high, _mm_unpackhi_epi16(rowSum, zero));
+        };
+        addRow(std::integral_constant<int, 0>());
+        addRow(std::integral_constant<int, 1>());
+        addRow(std::integral_constant<int, 2>());
+        addRow(std::integral_constant<int, 3>());
+        addRow(std::integral_constant<int, 4>());
+        _mm_store_si128(reinterpret_cast<__m128i*>(sums + i), low);
+        _mm_store_si128(reinterpret_cast<__m128i*>(sums + i + 4), high);
+        const __m128i qLow = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(low), weight));
+        const __m128i qHigh = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(high), weight));
+        const __m128i words = _mm_packs_epi32(qLow, qHigh);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x0 + i), _mm_packus_epi16(words, words));
+    }
+#else
+    std::fill(sums, sums + kBand, 0u);
     for (int r = 0; r < 5; ++r) {
         const unsigned char* row = in.Row(y + r - 2) + x0;
         for (int c = 0; c < 5; ++c) {
-            const int k = kernel[r * 5 + c];
+            const unsigned k = unsigned(Kernel[r * 5 + c]);
             if (k == 0)
                 continue;
             const unsigned char* from = row + c - 2;
@@ -123,20 +248,88 @@ void WeightedRow(const AlphaPlane& in, int y, int x0, int x1, const int* kernel,
         }
     }
     for (int i = 0; i < kBand; ++i)
-        out[x0 + i] = (unsigned char)(sums[i] / fullWeight);
-    // Along the edges fewer cells count.
-    const auto fix = [&](int x) {
-        out[x] = (unsigned char)std::min(sums[x - x0] / InsideWeight(kernel, x, y, in.width, in.height), 255);
-    };
-    if (y < 2 || y + 2 >= in.height) {
-        for (int x = x0; x < x1; ++x)
-            fix(x);
+        out[x0 + i] = (unsigned char)(sums[i] / unsigned(FullWeight));
+#endif
+    FixEdges(Kernel, in, y, x0, x1, sums, out);
+}
+
+#if CVN_FILTERS_X86
+// The AVX2 form of WeightedRow, sixteen cells a step: kernel rows 0-1 and
+// 2-4 summed in 16 bits (their weights times 255 stay below 65536), then
+// added in 32 bits; the same sums and quotients.
+template <int Weight>
+__attribute__((target("avx2"))) inline __m256i AddCells16(__m256i sum, const unsigned char* cells)
+{
+    if constexpr (Weight == 0) {
+        return sum;
+    } else {
+        const __m256i wide = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells)));
+        return _mm256_add_epi16(sum, Weight == 1 ? wide : _mm256_mullo_epi16(wide, _mm256_set1_epi16(short(Weight))));
+    }
+}
+
+template <const int (&Kernel)[25], int R>
+__attribute__((target("avx2"))) inline __m256i KernelRow16(__m256i sum, const unsigned char* row)
+{
+    sum = AddCells16<Kernel[R * 5 + 0]>(sum, row - 2);
+    sum = AddCells16<Kernel[R * 5 + 1]>(sum, row - 1);
+    sum = AddCells16<Kernel[R * 5 + 2]>(sum, row);
+    sum = AddCells16<Kernel[R * 5 + 3]>(sum, row + 1);
+    return AddCells16<Kernel[R * 5 + 4]>(sum, row + 2);
+}
+
+constexpr int KernelWeight(const int (&kernel)[25], int r0, int r1)
+{
+    int weight = 0;
+    for (int cell = r0 * 5; cell < r1 * 5; ++cell)
+        weight += kernel[cell];
+    return weight;
+}
+
+template <const int (&Kernel)[25], int FullWeight>
+__attribute__((target("avx2"))) void WeightedRowAvx2(const AlphaPlane& in, int y, int x0, int x1, unsigned char* out)
+{
+    static_assert(KernelWeight(Kernel, 0, 2) * 255 < 65536 && KernelWeight(Kernel, 2, 5) * 255 < 65536);
+    alignas(32) unsigned sums[kBand];
+    const __m256 weight = _mm256_set1_ps(float(FullWeight));
+    const unsigned char* rows[5];
+    for (int r = 0; r < 5; ++r)
+        rows[r] = in.Row(y + r - 2) + x0;
+    for (int i = 0; i < kBand; i += 16) {
+        __m256i top = _mm256_setzero_si256(), bottom = _mm256_setzero_si256();
+        top = KernelRow16<Kernel, 0>(top, rows[0] + i);
+        top = KernelRow16<Kernel, 1>(top, rows[1] + i);
+        bottom = KernelRow16<Kernel, 2>(bottom, rows[2] + i);
+        bottom = KernelRow16<Kernel, 3>(bottom, rows[3] + i);
+        bottom = KernelRow16<Kernel, 4>(bottom, rows[4] + i);
+        const __m256i low = _mm256_add_epi32(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(top)),
+                                             _mm256_cvtepu16_epi32(_mm256_castsi256_si128(bottom)));
+        const __m256i high = _mm256_add_epi32(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(top, 1)),
+                                              _mm256_cvtepu16_epi32(_mm256_extracti128_si256(bottom, 1)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(sums + i), low);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(sums + i + 8), high);
+        // Exact, as in WeightedRow.
+        const __m256i qLow = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(low), weight));
+        const __m256i qHigh = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(high), weight));
+        const __m128i wordsLow = _mm_packs_epi32(_mm256_castsi256_si128(qLow), _mm256_extracti128_si256(qLow, 1));
+        const __m128i wordsHigh = _mm_packs_epi32(_mm256_castsi256_si128(qHigh), _mm256_extracti128_si256(qHigh, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x0 + i), _mm_packus_epi16(wordsLow, wordsHigh));
+    }
+    FixEdges(Kernel, in, y, x0, x1, sums, out);
+}
+
+#endif
+
+template <const int (&Kernel)[25], int FullWeight>
+void WeightedRowBest(const AlphaPlane& in, int y, int x0, int x1, unsigned char* out)
+{
+#if CVN_FILTERS_X86
+    if (HasAvx2()) {
+        WeightedRowAvx2<Kernel, FullWeight>(in, y, x0, x1, out);
         return;
     }
-    for (int x = x0; x < std::min(x1, 2); ++x)
-        fix(x);
-    for (int x = std::max(x0, in.width - 2); x < x1; ++x)
-        fix(x);
+#endif
+    WeightedRow<Kernel, FullWeight>(in, y, x0, x1, out);
 }
 
 // Erode and dilate look at the 3 x 3 cells: the least and the greatest of
@@ -147,9 +340,58 @@ void MinMaxRows(const AlphaPlane& in, bool erode, std::vector<unsigned char>& ac
     for (int y = -1; y <= in.height; ++y) {
         const unsigned char* row = in.Row(y);
         unsigned char* to = across.data() + std::size_t(y + 1) * in.width;
-        for (int x = 0; x < in.width; ++x)
+        int x = 0;
+#if CVN_FILTERS_X86
+        // The border of two cells on either side keeps the loads inside.
+        for (; x + 16 <= in.width; x += 16) {
+            const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x - 1));
+            const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 1));
+            const __m128i result = erode ? _mm_min_epu8(_mm_min_epu8(left, own), right)
+                                         : _mm_max_epu8(_mm_max_epu8(left, own), right);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), result);
+        }
+#endif
+        for (; x < in.width; ++x)
             to[x] = erode ? std::min(std::min(row[x - 1], row[x]), row[x + 1])
                           : std::max(std::max(row[x - 1], row[x]), row[x + 1]);
+    }
+}
+
+// The columns [x0, x1) of one row of an erode (a cell whose neighbourhood
+// holds a transparent cell becomes transparent) or a dilate (one whose
+// neighbourhood holds any alpha becomes opaque).
+void MorphologyRow(bool erode, const unsigned char* own, const unsigned char* up, const unsigned char* mid,
+                   const unsigned char* down, int x0, int x1, unsigned char* out)
+{
+    int x = x0;
+#if CVN_FILTERS_X86
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 16 <= x1; x += 16) {
+        const auto load = [x](const unsigned char* from) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        };
+        __m128i result;
+        if (erode) {
+            const __m128i low = _mm_min_epu8(_mm_min_epu8(load(up), load(mid)), load(down));
+            result = _mm_andnot_si128(_mm_cmpeq_epi8(low, zero), load(own));
+        } else {
+            const __m128i high = _mm_max_epu8(_mm_max_epu8(load(up), load(mid)), load(down));
+            result = _mm_or_si128(load(own), _mm_andnot_si128(_mm_cmpeq_epi8(high, zero), _mm_set1_epi8(char(0xFF))));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), result);
+    }
+#endif
+    if (erode) {
+        for (; x < x1; ++x) {
+            const unsigned char low = std::min(std::min(up[x], mid[x]), down[x]);
+            out[x] = low != 0 ? own[x] : 0;
+        }
+    } else {
+        for (; x < x1; ++x) {
+            const unsigned char high = std::max(std::max(up[x], mid[x]), down[x]);
+            out[x] = high != 0 ? 255 : own[x];
+        }
     }
 }
 
@@ -164,37 +406,21 @@ bool FilterMaskPass(IMA_Filters::t_EffectFilter effect, AlphaPlane& plane, Alpha
     std::vector<unsigned char> across;
     if (morphology)
         MinMaxRows(plane, erode, across);
-    const int* kernel = effect == IMA_Filters::eGaussian ? kGaussianKernel
-                        : effect == IMA_Filters::eDistance ? kDistanceKernel
-                                                           : kBoxKernel;
-    const int fullWeight = effect == IMA_Filters::eGaussian ? 273 : effect == IMA_Filters::eDistance ? 35 : 9;
-    for (int x0 = 0; x0 < width; x0 += kBand) {
-        const int x1 = std::min(width, x0 + kBand);
-        if (!FilterBand(progress, x0, x1))
-            return false;
-        for (int y = 0; y < height; ++y) {
-            unsigned char* out = work.Row(y);
-            if (!morphology) {
-                WeightedRow(plane, y, x0, x1, kernel, fullWeight, out);
-                continue;
-            }
-            const unsigned char* own = plane.Row(y);
+    const bool done = ForBands(progress, width, height, [&](int y, int x0, int x1) {
+        unsigned char* out = work.Row(y);
+        if (morphology) {
             const unsigned char* up = across.data() + std::size_t(y) * width;
-            const unsigned char* mid = up + width;
-            const unsigned char* down = mid + width;
-            if (erode) {
-                for (int x = x0; x < x1; ++x) {
-                    const unsigned char low = std::min(std::min(up[x], mid[x]), down[x]);
-                    out[x] = low != 0 ? own[x] : 0;
-                }
-            } else {
-                for (int x = x0; x < x1; ++x) {
-                    const unsigned char high = std::max(std::max(up[x], mid[x]), down[x]);
-                    out[x] = high != 0 ? 255 : own[x];
-                }
-            }
+            MorphologyRow(erode, plane.Row(y), up, up + width, up + 2 * width, x0, x1, out);
+        } else if (effect == IMA_Filters::eGaussian) {
+            WeightedRowBest<kGaussianKernel, 273>(plane, y, x0, x1, out);
+        } else if (effect == IMA_Filters::eDistance) {
+            WeightedRowBest<kDistanceKernel, 35>(plane, y, x0, x1, out);
+        } else {
+            WeightedRowBest<kBoxKernel, 9>(plane, y, x0, x1, out);
         }
-    }
+    });
+    if (!done)
+        return false;
     std::swap(plane.bytes, work.bytes);
     return true;
 }
@@ -277,6 +503,213 @@ QRgb BlendPixel(const QImage& image, int x, int y)
 int OverWhite(int channel, int alpha)
 {
     return channel * alpha / 255 + 255 - alpha;
+}
+
+// The alpha of a keyed pixel from its distance to the key.
+struct KeyScale
+{
+    double minimum, divisor;
+    unsigned char operator()(double distance) const
+    {
+        return (unsigned char)std::clamp((distance - minimum) / divisor, 0.0, 255.0);
+    }
+};
+
+// Fills table[lo..hi] with a monotone function known at both ends: a span
+// whose ends agree holds that value throughout, so only the level changes
+// are looked for.
+template <typename F>
+void FillMonotone(unsigned char* table, int lo, int hi, unsigned char atLo, unsigned char atHi, const F& f)
+{
+    while (atLo != atHi && hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        const unsigned char atMid = f(mid);
+        FillMonotone(table, lo, mid, atLo, atMid, f);
+        lo = mid;
+        atLo = atMid;
+    }
+    if (atLo == atHi) {
+        std::memset(table + lo, atLo, std::size_t(hi - lo + 1));
+    } else {
+        table[lo] = atLo;
+        table[hi] = atHi;
+    }
+}
+
+// RGB keying: the squared distance of two 8-bit colours is an integer, and
+// the alpha a monotone function of it, so each row is three squares looked
+// up, added, and the alpha of the sum looked up in a table made once a
+// call from the same arithmetic.
+struct RgbKeyTable
+{
+    int squares[3][256];
+    std::vector<unsigned char> alphas;
+
+    RgbKeyTable(QRgb colour, const KeyScale& scale)
+        : key(colour)
+    {
+        const int channels[3] = {qRed(colour), qGreen(colour), qBlue(colour)};
+        int largest = 0;
+        for (int c = 0; c < 3; ++c) {
+            int most = 0;
+            for (int i = 0; i < 256; ++i) {
+                squares[c][i] = (i - channels[c]) * (i - channels[c]);
+                most = std::max(most, squares[c][i]);
+            }
+            largest += most;
+        }
+        // Three bytes more: the vector path reads each alpha as a word.
+        alphas.assign(std::size_t(largest) + 4, 0);
+        const auto alphaOf = [&scale](int sum) { return scale(std::sqrt(double(sum))); };
+        FillMonotone(alphas.data(), 0, largest, alphaOf(0), alphaOf(largest), alphaOf);
+        // Only the sums between the first and the last change of level need
+        // the table; the rest take its ends. Usually a few thousand bytes,
+        // which stay in the first-level cache.
+        first = 0;
+        while (first < largest && alphas[std::size_t(first)] == alphas[0])
+            ++first;
+        last = largest;
+        while (last > first && alphas[std::size_t(last)] == alphas[std::size_t(largest)])
+            --last;
+        first = std::max(first - 1, 0);
+        last = std::min(last + 1, largest);
+    }
+    void Row(const QRgb* line, int x0, int x1, unsigned char* out) const;
+    int first = 0, last = 0;
+    QRgb key;
+};
+
+#if CVN_FILTERS_X86
+// Eight pixels a step: the squared distance by 16-bit multiply-adds, cut
+// to the table's span and looked up all at once. Returns the first column
+// left.
+__attribute__((target("avx2"))) int RgbKeyRowAvx2(const RgbKeyTable& t, const QRgb* line, int x0, int x1,
+                                                  unsigned char* out)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    // B, G, R, A of two pixels per half; the alpha's term is masked out.
+    const __m256i key = _mm256_set_epi16(0, qRed(t.key), qGreen(t.key), qBlue(t.key), 0, qRed(t.key), qGreen(t.key),
+                                         qBlue(t.key), 0, qRed(t.key), qGreen(t.key), qBlue(t.key), 0, qRed(t.key),
+                                         qGreen(t.key), qBlue(t.key));
+    const __m256i colours = _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
+    const __m256i lo = _mm256_set1_epi32(t.first), hi = _mm256_set1_epi32(t.last);
+    const __m256i byteMask = _mm256_set1_epi32(0xFF);
+    const int* table = reinterpret_cast<const int*>(t.alphas.data());
+    int x = x0;
+    for (; x + 8 <= x1; x += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + x));
+        const __m256i d01 = _mm256_and_si256(_mm256_sub_epi16(_mm256_unpacklo_epi8(p, zero), key), colours);
+        const __m256i d23 = _mm256_and_si256(_mm256_sub_epi16(_mm256_unpackhi_epi8(p, zero), key), colours);
+        // Per pixel b² + g² and r²; their pairwise sums come out in order.
+        const __m256i sums = _mm256_hadd_epi32(_mm256_madd_epi16(d01, d01), _mm256_madd_epi16(d23, d23));
+        const __m256i index = _mm256_min_epi32(_mm256_max_epi32(sums, lo), hi);
+        const __m256i alphas = _mm256_and_si256(_mm256_i32gather_epi32(table, index, 1), byteMask);
+        const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(alphas), _mm256_extracti128_si256(alphas, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
+    }
+    return x;
+}
+#endif
+
+void RgbKeyTable::Row(const QRgb* line, int x0, int x1, unsigned char* out) const
+{
+    int x = x0;
+#if CVN_FILTERS_X86
+    if (HasAvx2())
+        x = RgbKeyRowAvx2(*this, line, x0, x1, out);
+#endif
+    // Locals: the bytes written could alias the members otherwise.
+    const unsigned char* const table = alphas.data();
+    const int *const reds = squares[0], *const greens = squares[1], *const blues = squares[2];
+    const int lo = first, hi = last;
+    for (; x < x1; ++x) {
+        const QRgb p = line[x];
+        const int sum = reds[qRed(p)] + greens[qGreen(p)] + blues[qBlue(p)];
+        out[x] = table[std::min(std::max(sum, lo), hi)];
+    }
+}
+
+#if CVN_FILTERS_X86
+// The distances of four pixels from the key, in doubles.
+template <bool Luma>
+__attribute__((target("avx2,fma"))) inline __m256d KeyDistance4(__m128i p, __m256d keyU, __m256d keyV)
+{
+    // Each channel's bytes into the low byte of a 32-bit lane.
+    const __m256d r = _mm256_cvtepi32_pd(_mm_shuffle_epi8(p, _mm_set_epi8(-1, -1, -1, 14, -1, -1, -1, 10, -1, -1, -1, 6, -1, -1, -1, 2)));
+    const __m256d g = _mm256_cvtepi32_pd(_mm_shuffle_epi8(p, _mm_set_epi8(-1, -1, -1, 13, -1, -1, -1, 9, -1, -1, -1, 5, -1, -1, -1, 1)));
+    const __m256d b = _mm256_cvtepi32_pd(_mm_shuffle_epi8(p, _mm_set_epi8(-1, -1, -1, 12, -1, -1, -1, 8, -1, -1, -1, 4, -1, -1, -1, 0)));
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    if constexpr (Luma) {
+        const __m256d y = _mm256_add_pd(
+            _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(0.299), r), _mm256_mul_pd(_mm256_set1_pd(0.587), g)),
+            _mm256_mul_pd(_mm256_set1_pd(0.114), b));
+        return _mm256_andnot_pd(sign, _mm256_sub_pd(y, _mm256_set1_pd(255.0)));
+    } else {
+        const __m256d u = _mm256_add_pd(
+            _mm256_sub_pd(_mm256_mul_pd(_mm256_set1_pd(-0.147), r), _mm256_mul_pd(_mm256_set1_pd(0.289), g)),
+            _mm256_mul_pd(_mm256_set1_pd(0.436), b));
+        const __m256d v = _mm256_sub_pd(
+            _mm256_sub_pd(_mm256_mul_pd(_mm256_set1_pd(0.615), r), _mm256_mul_pd(_mm256_set1_pd(0.515), g)),
+            _mm256_mul_pd(_mm256_set1_pd(0.100), b));
+        return _mm256_add_pd(_mm256_andnot_pd(sign, _mm256_sub_pd(u, keyU)), _mm256_andnot_pd(sign, _mm256_sub_pd(v, keyV)));
+    }
+}
+
+// YUV chroma and luma keying sixteen pixels a step: the distances by the
+// same double operations in the same order as one pixel at a time (this
+// file is built without contracting them into fused multiply-adds), so the
+// alphas are the same. Returns the first column left.
+template <bool Luma>
+__attribute__((target("avx2,fma"))) int KeyRowAvx2(const QRgb* line, int x0, int x1, double keyU, double keyV,
+                                               const KeyScale& scale, unsigned char* out)
+{
+    const __m256d minimum = _mm256_set1_pd(scale.minimum), divisor = _mm256_set1_pd(scale.divisor);
+    const __m256d inverse = _mm256_set1_pd(1.0 / scale.divisor);
+    const __m256d top = _mm256_set1_pd(255.0);
+    const __m256d u = _mm256_set1_pd(keyU), v = _mm256_set1_pd(keyV);
+    int x = x0;
+    for (; x + 16 <= x1; x += 16) {
+        __m128i words[4];
+        for (int k = 0; k < 4; ++k) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x + 4 * k));
+            // The quotient from the rounded reciprocal, corrected once by its
+            // exact remainder (fused multiply-adds): the correctly rounded
+            // quotient, the same as the division gives, at a fraction of
+            // the divider's cost.
+            const __m256d n = _mm256_sub_pd(KeyDistance4<Luma>(p, u, v), minimum);
+            const __m256d q = _mm256_mul_pd(n, inverse);
+            const __m256d e = _mm256_fmadd_pd(_mm256_fnmadd_pd(q, divisor, n), inverse, q);
+            // Cut at 255 here; below 0 the packs' saturation gives 0, as
+            // the truncation of a clamped value does.
+            words[k] = _mm256_cvttpd_epi32(_mm256_min_pd(e, top));
+        }
+        const __m128i bytes =
+            _mm_packus_epi16(_mm_packs_epi32(words[0], words[1]), _mm_packs_epi32(words[2], words[3]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), bytes);
+    }
+    return x;
+}
+
+#endif
+
+// The keyed mask's alphas as the alpha of premultiplied black words.
+void MaskRow(const unsigned char* alphas, int width, QRgb* line)
+{
+    int x = 0;
+#if CVN_FILTERS_X86
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 16 <= width; x += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alphas + x));
+        const __m128i low = _mm_unpacklo_epi8(zero, a), high = _mm_unpackhi_epi8(zero, a); // alpha << 8
+        auto* to = reinterpret_cast<__m128i*>(line + x);
+        _mm_storeu_si128(to, _mm_unpacklo_epi16(zero, low));
+        _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(zero, low));
+        _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(zero, high));
+        _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(zero, high));
+    }
+#endif
+    for (; x < width; ++x)
+        line[x] = QRgb(alphas[x]) << 24;
 }
 
 } // namespace
@@ -379,39 +812,41 @@ void IMA_Filters::filterKeying(t_ColorSpace method, const QColor& key, int minim
     double keyY = 0, keyU = 0, keyV = 0;
     KeyYuv(key.rgb(), keyY, keyU, keyV);
     const double divisor = maximum != minimum ? (maximum - minimum) / 255.0 : 1.0;
-    const double keyR = key.red(), keyG = key.green(), keyB = key.blue();
-    // The distance of each pixel from the key, for one method.
-    const auto keyBand = [&](int x0, int x1, auto distance) {
-        for (int y = 0; y < height; ++y) {
-            const QRgb* line = reinterpret_cast<const QRgb*>(input.constScanLine(y));
-            unsigned char* alphas = plane.Row(y);
-            for (int x = x0; x < x1; ++x) {
-                const QRgb p = line[x];
-                const double e = (distance(double(qRed(p)), double(qGreen(p)), double(qBlue(p))) - minimum) / divisor;
-                alphas[x] = (unsigned char)std::clamp(e, 0.0, 255.0);
-            }
-        }
-    };
-    for (int x0 = 0; x0 < width; x0 += kBand) {
-        const int x1 = std::min(width, x0 + kBand);
-        if (!FilterBand(progress, x0, x1)) {
-            output = QImage();
+    const KeyScale scale{double(minimum), divisor};
+    std::unique_ptr<RgbKeyTable> rgbTable;
+    if (method == eChromaRGB)
+        rgbTable = std::make_unique<RgbKeyTable>(key.rgb(), scale);
+#if CVN_FILTERS_X86
+    const bool avx2 = method != eChromaRGB && HasAvx2();
+#endif
+    const bool keyed = ForBands(progress, width, height, [&](int y, int x0, int x1) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(input.constScanLine(y));
+        unsigned char* alphas = plane.Row(y);
+        if (rgbTable) {
+            rgbTable->Row(line, x0, x1, alphas);
             return;
         }
-        if (method == eChromaYUV) {
-            keyBand(x0, x1, [&](double r, double g, double b) {
+        int x = x0;
+#if CVN_FILTERS_X86
+        if (avx2)
+            x = method == eLumaYUV ? KeyRowAvx2<true>(line, x0, x1, keyU, keyV, scale, alphas)
+                                   : KeyRowAvx2<false>(line, x0, x1, keyU, keyV, scale, alphas);
+#endif
+        for (; x < x1; ++x) {
+            const QRgb p = line[x];
+            const double r = qRed(p), g = qGreen(p), b = qBlue(p);
+            if (method == eChromaYUV) {
                 const double u = -0.147 * r - 0.289 * g + 0.436 * b;
                 const double v = 0.615 * r - 0.515 * g - 0.100 * b;
-                return std::abs(u - keyU) + std::abs(v - keyV);
-            });
-        } else if (method == eChromaRGB) {
-            keyBand(x0, x1, [&](double r, double g, double b) {
-                const double dr = r - keyR, dg = g - keyG, db = b - keyB;
-                return std::sqrt(dr * dr + dg * dg + db * db);
-            });
-        } else {
-            keyBand(x0, x1, [](double r, double g, double b) { return std::abs(0.299 * r + 0.587 * g + 0.114 * b - 255.0); });
+                alphas[x] = scale(std::abs(u - keyU) + std::abs(v - keyV));
+            } else {
+                alphas[x] = scale(std::abs(0.299 * r + 0.587 * g + 0.114 * b - 255.0));
+            }
         }
+    });
+    if (!keyed) {
+        output = QImage();
+        return;
     }
 
     if (effect != eNoEffect) {
@@ -429,12 +864,8 @@ void IMA_Filters::filterKeying(t_ColorSpace method, const QColor& key, int minim
     }
 
     QImage mask(width, height, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(mask.scanLine(y));
-        const unsigned char* alphas = plane.Row(y);
-        for (int x = 0; x < width; ++x)
-            line[x] = QRgb(alphas[x]) << 24;
-    }
+    for (int y = 0; y < height; ++y)
+        MaskRow(plane.Row(y), width, reinterpret_cast<QRgb*>(mask.scanLine(y)));
 
     if (matte) {
         output = mask;

@@ -24,41 +24,27 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <memory>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <exception>
 
 namespace {
 
 constexpr std::uint32_t kVide = PLMV_FourCC("vide");
 constexpr std::uint32_t kSoun = PLMV_FourCC("soun");
-
-void ApplySettings(PLMV_MovieExport& movie, EX_ExporterBase::Settings settings, int frameRate)
-{
-    PLMV_AtomContainer atoms;
-    const bool lossless = (settings & EX_QuickTimeExporter::kLossless) != 0;
-    // Codec type, codec component (any), depth, spatial quality.
-    std::uint8_t spatial[14] = {};
-    const std::uint32_t codec = lossless ? PLMV_FourCC("rle ") : PLMV_FourCC("avc1");
-    const std::uint32_t quality = lossless ? 0x400 : 0x3FF;
-    for (int i = 0; i < 4; ++i) {
-        spatial[i] = std::uint8_t(codec >> (24 - 8 * i));
-        spatial[10 + i] = std::uint8_t(quality >> (24 - 8 * i));
-    }
-    spatial[9] = 24;
-    atoms.Set(kVide, PLMV_FourCC("sptl"), spatial, sizeof spatial);
-    std::uint8_t temporal[12] = {};
-    const std::uint32_t rate = std::uint32_t(frameRate) << 16;
-    for (int i = 0; i < 4; ++i)
-        temporal[i] = std::uint8_t(rate >> (24 - 8 * i));
-    atoms.Set(kVide, PLMV_FourCC("tprl"), temporal, sizeof temporal);
-    const std::uint8_t multiPass = (settings & EX_QuickTimeExporter::kMultiPass) ? 1 : 0;
-    atoms.Set(kVide, PLMV_FourCC("mpss"), &multiPass, 1);
-    atoms.SetU32(kSoun, PLMV_FourCC("ssct"), lossless ? PLMV_FourCC("sowt") : PLMV_FourCC("aac "));
-    atoms.SetU32(kSoun, PLMV_FourCC("ssrt"), 0xAC440000u);
-    atoms.SetU16(kSoun, PLMV_FourCC("sscc"), 2);
-    atoms.SetU16(kSoun, PLMV_FourCC("ssss"), 16);
-    atoms.SetU32(kSoun, PLMV_FourCC("sbrt"), 192000);
-    movie.SetSettingsFromAtomContainer(atoms);
-}
+constexpr std::uint32_t kSptl = PLMV_FourCC("sptl");
+constexpr std::uint32_t kTprl = PLMV_FourCC("tprl");
+constexpr std::uint32_t kWdth = PLMV_FourCC("wdth");
+constexpr std::uint32_t kHegt = PLMV_FourCC("hegt");
+constexpr std::uint32_t kEnvi = PLMV_FourCC("envi");
+constexpr std::uint32_t kEnso = PLMV_FourCC("enso");
+constexpr std::uint32_t kCinepak = PLMV_FourCC("cvid");
+// 'fBsy': the target is in use.
+constexpr int kFileBusy = -47;
 
 bool ExportHtmlPreference()
 {
@@ -71,10 +57,50 @@ QString MovieTr(const char* text)
     return QCoreApplication::translate("EX_QuickTimeExporter", text);
 }
 
+// Core entry 74: the sound track carries the voice notes (on when absent).
+bool SoundAnnotations()
+{
+    return !UT_Config<UT_ConfigCore>::HasBool(UT_ConfigCore::eMovieExportFrames)
+           || UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eMovieExportFrames, true);
+}
+
+void SetU32At(PLMV_AtomContainer& settings, std::uint32_t parent, std::uint32_t child, std::size_t at,
+              std::uint32_t value)
+{
+    const auto* old = settings.Find(parent, child);
+    if (!old || old->size() < at + 4)
+        return;
+    std::vector<std::uint8_t> bytes = *old;
+    for (int i = 0; i < 4; ++i)
+        bytes[at + std::size_t(i)] = std::uint8_t(value >> (24 - 8 * i));
+    settings.Set(parent, child, bytes.data(), bytes.size());
+}
+
+// A root flag: -1 when missing.
+int RootFlag(const PLMV_AtomContainer& settings, std::uint32_t type)
+{
+    const auto* atom = settings.Find(PLMV_AtomContainer::kRoot, type);
+    if (!atom || atom->empty())
+        return -1;
+    return (*atom)[0] != 0 ? 1 : 0;
+}
+
 } // namespace
 
 EX_QuickTimeExporter::EX_QuickTimeExporter() = default;
-EX_QuickTimeExporter::~EX_QuickTimeExporter() = default;
+
+EX_QuickTimeExporter::~EX_QuickTimeExporter()
+{
+    CloseComponent();
+}
+
+void EX_QuickTimeExporter::CloseComponent()
+{
+    // The component goes before the sources it calls back.
+    m_component.reset();
+    m_audioSource.reset();
+    m_videoSource.reset();
+}
 
 QByteArray EX_QuickTimeExporter::Encode() const
 {
@@ -82,30 +108,293 @@ QByteArray EX_QuickTimeExporter::Encode() const
     return QByteArray();
 }
 
+std::string EX_QuickTimeExporter::SettingsKey(unsigned long format)
+{
+    std::string key;
+    for (int shift = 0; shift < 32; shift += 8)
+        key.push_back(char((format >> shift) & 0xFF));
+    return key;
+}
+
 void EX_QuickTimeExporter::GetFormatsInfo(std::vector<FormatInfo>& formats) const
 {
     struct Row
     {
-        unsigned long id;
-        const char* name;
-        const char* extension;
+        unsigned long subtype;
         bool offered;
+        bool canLaunchPlayer;
     };
     static const Row rows[] = {
-        {kMovieFormat, "QuickTime Movie", "mov", true},
-        {kMpeg4Format, "MPEG-4", "mp4", false},
+        {kMovieFormat, true, true},
+        {kMpeg4Format, false, true},
+        {kAviFormat, true, true},
+        {kGraphicsFormat, true, false},
     };
-    for (const Row& row : rows) {
-        if (!PLMV_Formats::CanWriteContainer(row.extension))
+    for (const PLMV_ComponentInfo& component : PLMV_MovieExport::FindComponents()) {
+        if (!(component.flags & PLMV_MovieExport::kCanExportFromProcedures))
+            continue;
+        if (std::find(component.mediaTypes.begin(), component.mediaTypes.end(), kVide) == component.mediaTypes.end())
+            continue;
+        const Row* row = std::find_if(std::begin(rows), std::end(rows),
+                                      [&](const Row& r) { return r.subtype == component.subtype; });
+        if (row == std::end(rows))
             continue;
         FormatInfo info;
-        info.formatId = std::uint32_t(row.id);
-        info.name = UT_String(MovieTr(row.name));
-        info.extension = UT_String(row.extension);
-        info.offeredInDialog = row.offered;
-        info.hasSettingsDialog = false;
-        info.canLaunchPlayer = true;
+        info.formatId = component.subtype;
+        info.name = UT_String(MovieTr(component.name.c_str()));
+        info.extension = UT_String(QString::fromStdString(PLMV_MovieExport::FileNameExtension(component.subtype)).trimmed());
+        info.offeredInDialog = row->offered;
+        info.hasSettingsDialog = (component.flags & PLMV_MovieExport::kHasSettingsDialog) != 0;
+        info.canLaunchPlayer = row->canLaunchPlayer;
         formats.push_back(info);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Settings
+
+void EX_QuickTimeExporter::InitGraphicsExporter(PLMV_MovieExport& component)
+{
+    PLMV_AtomContainer atoms;
+    component.GetSettingsAsAtomContainer(atoms);
+    if (atoms.Has(kVide, kSptl))
+        return;
+    std::uint8_t spatial[14] = {};
+    const std::uint32_t codec = PLMV_FourCC("png ");
+    for (int i = 0; i < 4; ++i)
+        spatial[i] = std::uint8_t(codec >> (24 - 8 * i));
+    atoms.Set(kVide, kSptl, spatial, sizeof spatial);
+    component.SetSettingsFromAtomContainer(atoms);
+}
+
+int EX_QuickTimeExporter::TryGetDepth(const PLMV_AtomContainer& settings, int fallback)
+{
+    const auto* spatial = settings.Find(kVide, kSptl);
+    if (!spatial || spatial->size() < 10)
+        return fallback;
+    return settings.U16(kVide, kSptl, 8, std::uint16_t(fallback));
+}
+
+void EX_QuickTimeExporter::TrySetDepth(PLMV_AtomContainer& settings, int depth)
+{
+    const auto* old = settings.Find(kVide, kSptl);
+    if (!old || old->size() < 10)
+        return;
+    std::vector<std::uint8_t> bytes = *old;
+    bytes[8] = std::uint8_t(depth >> 8);
+    bytes[9] = std::uint8_t(depth);
+    settings.Set(kVide, kSptl, bytes.data(), bytes.size());
+}
+
+std::uint32_t EX_QuickTimeExporter::TryGetCodecType(const PLMV_AtomContainer& settings)
+{
+    return settings.U32(kVide, kSptl, 0, 0);
+}
+
+void EX_QuickTimeExporter::TrySetVideoSize(PLMV_AtomContainer& settings, UT_Size size)
+{
+    if (settings.Has(kVide, kWdth))
+        settings.SetU32(kVide, kWdth, std::uint32_t(std::max(size.width, 0)) << 16);
+    if (settings.Has(kVide, kHegt))
+        settings.SetU32(kVide, kHegt, std::uint32_t(std::max(size.height, 0)) << 16);
+}
+
+void EX_QuickTimeExporter::TrySetFrameRate(PLMV_AtomContainer& settings, int rate)
+{
+    const auto* temporal = settings.Find(kVide, kTprl);
+    if (!temporal || temporal->size() < 12)
+        return;
+    const bool cinepak = TryGetCodecType(settings) == kCinepak;
+    SetU32At(settings, kVide, kTprl, 4, std::uint32_t(std::max(rate, 0)) << 16);
+    if (cinepak || settings.U32(kVide, kTprl, 0, 0) != 0)
+        SetU32At(settings, kVide, kTprl, 0, 0x200);
+    if (cinepak || settings.U32(kVide, kTprl, 8, 0) != 0)
+        SetU32At(settings, kVide, kTprl, 8, std::uint32_t(2 * std::max(rate, 0)));
+}
+
+int EX_QuickTimeExporter::FrameDepth(const PLMV_AtomContainer& settings)
+{
+    if (!settings.Has(kVide, kSptl))
+        return 24;
+    const int depth = TryGetDepth(settings, 24);
+    if (depth != 0)
+        return depth;
+    const std::uint32_t codec = TryGetCodecType(settings);
+    return codec == PLMV_FourCC("jpeg") || codec == PLMV_FourCC("WRLE") ? 24 : 32;
+}
+
+bool EX_QuickTimeExporter::GetComponentSettings(PLMV_AtomContainer& out) const
+{
+    return m_component && m_component->GetSettingsAsAtomContainer(out) == 0;
+}
+
+void EX_QuickTimeExporter::SetDefaultSettings()
+{
+    if (m_format == kGraphicsFormat) {
+        InitGraphicsExporter(*m_component);
+        return;
+    }
+    PLMV_AtomContainer settings;
+    m_component->GetSettingsAsAtomContainer(settings);
+    TrySetFrameRate(settings, 24);
+    const bool sized = m_requestedWidth > 0 && m_requestedHeight > 0;
+    TrySetVideoSize(settings, sized ? UT_Size(m_requestedWidth, m_requestedHeight) : UT_Size(CameraWidth(), CameraHeight()));
+    if (settings.Has(kVide, kSptl)) {
+        const bool upload = (m_postExportOps & (eVideoSharingUpload | eSocialVideoUpload)) != 0;
+        std::uint32_t codec = m_format == kAviFormat ? kCinepak : upload ? PLMV_FourCC("avc1") : PLMV_FourCC("rle ");
+        // An MPEG-4 file cannot hold the animation codec.
+        if (m_format == kMpeg4Format)
+            codec = PLMV_FourCC("avc1");
+        std::uint8_t spatial[14] = {};
+        for (int i = 0; i < 4; ++i) {
+            spatial[i] = std::uint8_t(codec >> (24 - 8 * i));
+            spatial[10 + i] = std::uint8_t(0x400u >> (24 - 8 * i));
+        }
+        spatial[9] = 24;
+        settings.Set(kVide, kSptl, spatial, sizeof spatial);
+    }
+    m_component->SetSettingsFromAtomContainer(settings);
+}
+
+bool EX_QuickTimeExporter::LoadSettings(unsigned long format)
+{
+    UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed();
+    const std::string bytes = preferences ? preferences->LoadUserBinaryPref(UT_String("ExportQuickTime"),
+                                                                           UT_String(SettingsKey(format).c_str()))
+                                          : std::string();
+    PLMV_AtomContainer settings;
+    return !bytes.empty() && PLMV_AtomContainer::FromBytes(bytes, settings)
+           && m_component->SetSettingsFromAtomContainer(settings) == 0;
+}
+
+void EX_QuickTimeExporter::SaveSettings(unsigned long format)
+{
+    UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed();
+    PLMV_AtomContainer settings;
+    if (!m_component || !preferences || m_component->GetSettingsAsAtomContainer(settings) != 0)
+        return;
+    preferences->StoreUserBinaryPref(UT_String("ExportQuickTime"), UT_String(SettingsKey(format).c_str()),
+                                     settings.ToBytes());
+}
+
+void EX_QuickTimeExporter::DisableSounds()
+{
+    PLMV_AtomContainer settings;
+    if (m_component->GetSettingsAsAtomContainer(settings) != 0 || !settings.Has(PLMV_AtomContainer::kRoot, kEnso))
+        return;
+    const std::uint8_t off = 0;
+    settings.Set(PLMV_AtomContainer::kRoot, kEnso, &off, 1);
+    m_component->SetSettingsFromAtomContainer(settings);
+}
+
+bool EX_QuickTimeExporter::RunCustomizationDialog(bool& video, bool& sound)
+{
+    if (!m_component->DoUserDialog())
+        return false;
+    PLMV_AtomContainer settings;
+    if (m_component->GetSettingsAsAtomContainer(settings) != 0)
+        return true;
+    const int videoOn = RootFlag(settings, kEnvi);
+    const int soundOn = RootFlag(settings, kEnso);
+    if (videoOn < 0 && soundOn < 0) {
+        video = true;
+        sound = !m_sounds.empty();
+    } else {
+        video = videoOn == 1;
+        sound = soundOn == 1 && !m_sounds.empty();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Preparing
+
+void EX_QuickTimeExporter::preparePlainExport(unsigned long format, VL_DrawingView* view, bool& video, bool& sound)
+{
+    CloseComponent();
+    const std::vector<PLMV_ComponentInfo> components = PLMV_MovieExport::FindComponents();
+    const auto found = std::find_if(components.begin(), components.end(),
+                                    [format](const PLMV_ComponentInfo& c) { return c.subtype == format; });
+    if (found == components.end() || found->mediaTypes.empty())
+        throw QT_Exception(-2003);
+    m_component = PLMV_MovieExport::Open(std::uint32_t(format));
+    if (!m_component)
+        throw QT_Exception(-2003);
+    const auto takes = [&](std::uint32_t media) {
+        return std::find(found->mediaTypes.begin(), found->mediaTypes.end(), media) != found->mediaTypes.end();
+    };
+    video = takes(kVide);
+    sound = takes(kSoun);
+    m_sourceFrames = m_frames;
+    m_view = view;
+    m_soundExporter = std::make_unique<MMX_SoundTrackExporter>();
+    const bool annotations = SoundAnnotations();
+    m_soundExporter->DoExport(m_sourceFrames, m_sounds, annotations);
+    if (annotations && !m_soundExporter->Durations().empty())
+        m_holdTimes = m_soundExporter->Durations();
+    if (m_sounds.empty()) {
+        DisableSounds();
+        sound = false;
+    }
+}
+
+bool EX_QuickTimeExporter::configureExport(unsigned long format, Settings settings, bool& video, bool& sound)
+{
+    switch (settings) {
+    case 0: SetDefaultSettings(); break;
+    case 1:
+    case 2:
+        if (!LoadSettings(format))
+            SetDefaultSettings();
+        // Settings saved with a sound track do not give this export one.
+        if (m_sounds.empty())
+            DisableSounds();
+        if (settings == 2 && !RunCustomizationDialog(video, sound))
+            return false;
+        break;
+    default: break;
+    }
+    return true;
+}
+
+void EX_QuickTimeExporter::AddSources(bool video, bool sound)
+{
+    PLMV_AtomContainer settings;
+    m_component->GetSettingsAsAtomContainer(settings);
+    const int rate = std::max(FrameRate(), 1);
+    m_depth = FrameDepth(settings);
+    if (video && m_format != kGraphicsFormat) {
+        const bool sized = m_requestedWidth > 0 && m_requestedHeight > 0;
+        int width = sized ? m_requestedWidth : CameraWidth();
+        int height = sized ? m_requestedHeight : CameraHeight();
+        const int storedWidth = int(settings.U32(kVide, kWdth, 0, 0) >> 16);
+        const int storedHeight = int(settings.U32(kVide, kHegt, 0, 0) >> 16);
+        if (storedWidth > 0 && storedHeight > 0) {
+            width = storedWidth;
+            height = storedHeight;
+        }
+        int result = 0;
+        if (m_video == ePanningVideo) {
+            m_videoSource = std::make_unique<MMX_PanningVideoTrackSource>(
+                m_component.get(), CameraWidth(), CameraHeight(), width, height, m_depth, m_sourceFrames, m_view,
+                m_holdTimes);
+            result = m_videoSource->AddTo(kVide, MMX_PanningVideoTrackSource::kTimeScale);
+        } else if (m_video == eDefaultVideo) {
+            m_videoSource = std::make_unique<MMX_VideoTrackSource>(m_component.get(), width, height, m_depth,
+                                                                   m_sourceFrames, m_view);
+            result = m_videoSource->AddTo(kVide, rate * 100);
+        }
+        if (result != 0)
+            throw QT_Exception(result);
+    }
+    if (sound) {
+        int last = m_sourceFrames.GetTotalNbOfFrames() - 1;
+        if (m_video == ePanningVideo && SoundAnnotations() && !m_sounds.empty())
+            last = m_sounds.GetLastFrame();
+        m_audioSource = std::make_unique<MMX_AudioTrackSource>(m_component.get(), m_sounds, last, rate);
+        const int result = m_audioSource->AddTo(kSoun, 44100);
+        if (result != 0)
+            throw QT_Exception(result);
     }
 }
 
@@ -113,11 +402,27 @@ bool EX_QuickTimeExporter::PrepareExport(unsigned long format, const PL_FileSpec
                                          const AS_SceneExportIterator& frames, VL_DrawingView* view,
                                          Settings settings, UT_Dialog* dialog, int option, VideoType video)
 {
-    m_view = view;
-    m_settings = settings;
-    m_video = video;
     m_postExportOps = option;
-    return EX_ExporterBase::PrepareExport(format, file, frames, view, settings, dialog, option, video);
+    m_video = video;
+    EX_ExporterBase::PrepareExport(format, file, frames, view, settings, dialog, option, video);
+    try {
+        bool withVideo = false, withSound = false;
+        preparePlainExport(format, view, withVideo, withSound);
+        if (!configureExport(format, settings, withVideo, withSound)) {
+            CloseComponent();
+            m_prepared = false;
+            return false;
+        }
+        AddSources(withVideo, withSound);
+        if (settings != 0)
+            SaveSettings(format);
+    } catch (...) {
+        CloseComponent();
+        m_prepared = false;
+        UT_WarningMessage(UT_String(MovieTr("Unknown error.\n[E1236]")));
+        return false;
+    }
+    return m_prepared;
 }
 
 bool EX_QuickTimeExporter::PrepareExport(unsigned long format, const PL_FileSpec& file,
@@ -127,6 +432,22 @@ bool EX_QuickTimeExporter::PrepareExport(unsigned long format, const PL_FileSpec
     m_requestedWidth = size.width;
     m_requestedHeight = size.height;
     return PrepareExport(format, file, frames, view, settings, nullptr, option, video);
+}
+
+bool EX_QuickTimeExporter::configureExport(unsigned long format, const PL_FileSpec& file,
+                                           const AS_SceneExportIterator& frames, VL_DrawingView* view,
+                                           Settings settings, int option)
+{
+    m_postExportOps = option;
+    EX_ExporterBase::PrepareExport(format, file, frames, view, settings, nullptr, option, eDefaultVideo);
+    m_prepared = false;
+    bool withVideo = false, withSound = false;
+    preparePlainExport(format, view, withVideo, withSound);
+    const bool accepted = configureExport(format, settings, withVideo, withSound);
+    if (accepted && settings != 0)
+        SaveSettings(format);
+    CloseComponent();
+    return accepted;
 }
 
 int EX_QuickTimeExporter::GetTotalNbFrames(VideoType video) const
@@ -142,42 +463,19 @@ int EX_QuickTimeExporter::GetTotalNbFrames(VideoType video) const
     const int pause = frames(UT_Config<UT_ConfigCore>::GetInt(UT_ConfigCore::ePanningTransitionMs, 0));
     const int hold = frames(UT_Config<UT_ConfigCore>::GetInt(UT_ConfigCore::ePanningPanelMs, 1250));
     const int transition = frames(UT_Config<UT_ConfigCore>::GetInt(UT_ConfigCore::ePanningPanelExtraMs, 1000));
-    AS_SoundCol sounds;
-    MMX_SoundTrackExporter().DoExport(m_frames, sounds);
-    const int soundFrames = sounds.empty() ? n : sounds.GetLastFrame();
+    AS_SoundCol collected;
+    const AS_SoundCol* sounds = &m_sounds;
+    MMX_SoundTrackExporter collector;
+    if (!m_component) {
+        collector.DoExport(m_frames, collected, SoundAnnotations());
+        sounds = &collected;
+    }
+    const int soundFrames = sounds->empty() ? n : sounds->GetLastFrame();
     return std::max(n * (hold + transition) + pause * std::max(n - 1, 0), soundFrames);
 }
 
-void EX_QuickTimeExporter::InitGraphicsExporter(PLMV_MovieExport& component)
-{
-    PLMV_AtomContainer atoms;
-    std::uint8_t spatial[14] = {};
-    const std::uint32_t codec = PLMV_FourCC("png ");
-    const std::uint32_t quality = 0x300;
-    for (int i = 0; i < 4; ++i) {
-        spatial[i] = std::uint8_t(codec >> (24 - 8 * i));
-        spatial[10 + i] = std::uint8_t(quality >> (24 - 8 * i));
-    }
-    atoms.Set(kVide, PLMV_FourCC("sptl"), spatial, sizeof spatial);
-    component.SetSettingsFromAtomContainer(atoms);
-}
-
-int EX_QuickTimeExporter::TryGetDepth(const PLMV_AtomContainer& settings, int fallback)
-{
-    const auto* spatial = settings.Find(kVide, PLMV_FourCC("sptl"));
-    if (!spatial || spatial->size() < 10)
-        return fallback;
-    return settings.U16(kVide, PLMV_FourCC("sptl"), 8, std::uint16_t(fallback));
-}
-
-int EX_QuickTimeExporter::GraphicsDepth(const PLMV_AtomContainer& settings)
-{
-    const int depth = TryGetDepth(settings, 24);
-    if (depth != 0)
-        return depth;
-    const std::uint32_t codec = settings.U32(kVide, PLMV_FourCC("sptl"), 0, 0);
-    return codec == PLMV_FourCC("jpeg") || codec == PLMV_FourCC("WRLE") ? 24 : 32;
-}
+// ---------------------------------------------------------------------------
+// Writing
 
 bool EX_QuickTimeExporter::DoGraphicsExport(UT_Progress* progress)
 {
@@ -185,13 +483,15 @@ bool EX_QuickTimeExporter::DoGraphicsExport(UT_Progress* progress)
     int result = 0;
     try {
         PLMV_MovieExport component(PLMV_MovieExport::kGraphicsSubtype);
-        InitGraphicsExporter(component);
         PLMV_AtomContainer settings;
+        if (m_component && m_component->GetSettingsAsAtomContainer(settings) == 0)
+            component.SetSettingsFromAtomContainer(settings);
+        InitGraphicsExporter(component);
         component.GetSettingsAsAtomContainer(settings);
         const bool sized = m_requestedWidth > 0 && m_requestedHeight > 0;
         AS_SceneExportIterator frames(m_frames);
         MMX_VideoTrackSource source(&component, sized ? m_requestedWidth : CameraWidth(),
-                                    sized ? m_requestedHeight : CameraHeight(), GraphicsDepth(settings), frames,
+                                    sized ? m_requestedHeight : CameraHeight(), FrameDepth(settings), frames,
                                     m_view);
         source.SetProgress(progress);
         result = source.AddTo(kVide, 60000);
@@ -212,15 +512,46 @@ bool EX_QuickTimeExporter::DoGraphicsExport(UT_Progress* progress)
     return result == 0;
 }
 
-bool EX_QuickTimeExporter::DoExport(UT_Progress* progress, UT_String* text, const int&, VideoType video)
+bool EX_QuickTimeExporter::CanReplaceTarget()
+{
+    const QString target = m_file.GetFilePath().ToQString();
+    const QFileInfo info(target);
+    const QFileInfo folder(info.absolutePath());
+    bool replaceable = folder.isDir() && folder.isWritable();
+    if (replaceable && info.exists()) {
+        replaceable = info.isFile() && info.isWritable();
+        // Another program holding a lock on the file keeps it.
+        const int fd = replaceable ? ::open(QFile::encodeName(target).constData(), O_RDONLY | O_CLOEXEC) : -1;
+        if (fd >= 0) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+                replaceable = false;
+            else
+                ::flock(fd, LOCK_UN);
+            ::close(fd);
+        }
+    }
+    if (replaceable)
+        return true;
+    m_lastResult = kFileBusy;
+    m_report = "The movie cannot replace " + target.toStdString() + ".";
+    m_failureShown = true;
+    UT_WarningMessage(
+        UT_String(MovieTr("Export failed, the file might be in use by another application.\n[E1088]")));
+    return false;
+}
+
+bool EX_QuickTimeExporter::DoExport(UT_Progress* progress, UT_String* text, const int&, VideoType)
 {
     m_report.clear();
     m_lastResult = 0;
     m_videoRequests = 0;
-    if (!m_prepared)
+    m_failureShown = false;
+    if (!m_prepared || !m_component)
         return false;
     if (m_format == kGraphicsFormat)
         return DoGraphicsExport(progress);
+    if (!CanReplaceTarget())
+        return false;
     const QString target = m_file.GetFilePath().ToQString();
     const QFileInfo info(target);
     // Written under a unique name beside the target, with its extension,
@@ -238,44 +569,20 @@ bool EX_QuickTimeExporter::DoExport(UT_Progress* progress, UT_String* text, cons
 
     int result = 0;
     try {
-        PLMV_MovieExport movie;
-        const int rate = std::max(FrameRate(), 1);
-        ApplySettings(movie, m_settings, video == ePanningVideo ? MMX_PanningVideoTrackSource::kFramesPerSecond : rate);
-        AS_SceneExportIterator frames(m_frames);
-        std::unique_ptr<MMX_TrackSource> videoSource;
-        if (video == ePanningVideo) {
-            videoSource = std::make_unique<MMX_PanningVideoTrackSource>(&movie, CameraWidth(), CameraHeight(),
-                                                                        CameraWidth(), CameraHeight(), 24, frames,
-                                                                        m_view, m_holdTimes);
-            result = videoSource->AddTo(kVide, MMX_PanningVideoTrackSource::kTimeScale);
-        } else {
-            const bool sized = m_requestedWidth > 0 && m_requestedHeight > 0;
-            videoSource = std::make_unique<MMX_VideoTrackSource>(&movie, sized ? m_requestedWidth : CameraWidth(),
-                                                                 sized ? m_requestedHeight : CameraHeight(), 24,
-                                                                 frames, m_view);
-            result = videoSource->AddTo(kVide, rate * 100);
-        }
-        videoSource->SetProgress(progress);
-        AS_SoundCol sounds;
-        MMX_SoundTrackExporter soundExporter;
-        std::unique_ptr<MMX_AudioTrackSource> soundSource;
-        if (result == 0 && video != ePanningVideo) {
-            soundExporter.DoExport(m_frames, sounds);
-            if (!sounds.empty()) {
-                soundSource = std::make_unique<MMX_AudioTrackSource>(&movie, sounds, GetFrameCount() - 1, rate);
-                result = soundSource->AddTo(kSoun, 44100);
-            }
-        }
-        if (result == 0)
-            result = movie.DoExport(partial);
-        m_report = movie.Report();
-        m_videoRequests = movie.VideoRequests();
-    } catch (const QT_Exception& error) {
-        result = error.GetCode();
-        m_report = error.what();
+        if (m_videoSource)
+            m_videoSource->SetProgress(progress);
+        result = m_component->DoExport(partial);
+        m_report = m_component->Report();
+        m_videoRequests = m_component->VideoRequests();
     } catch (const std::exception& error) {
         result = PLMV_MovieExport::kParamErr;
         m_report = error.what();
+    } catch (...) {
+        result = PLMV_MovieExport::kParamErr;
+        m_failureShown = true;
+        UT_WarningMessage(UT_String(MovieTr("Adobe Flash playback must be enabled in the QuickTime preferences for "
+                                            "the preview to work. Please refer to the readme file for more "
+                                            "information.")));
     }
     m_lastResult = result;
     if (result == 0) {

@@ -6,6 +6,7 @@
 #include "Service/Geometry/GR_PathAccess_p.h"
 
 #include <cassert>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -131,9 +132,9 @@ void GR_BezierPath2dOperator::DegreeReducer::SetMaxDegree(GR_Bezier2d const& seg
         dy += c * segment.m_points[i].y;
     }
     double d = std::sqrt(dx * dx + dy * dy);
-    int k = int(std::floor(std::pow(d * (n - m) / m_tolerance, 1.0 / n)));
-    if (k < 0)
-        k = 0;
+    // Huge or non-finite coordinates would ask pieces without end.
+    const double pieces = std::floor(std::pow(d * (n - m) / m_tolerance, 1.0 / n));
+    int k = std::isfinite(pieces) ? int(std::clamp(pieces, 0.0, double(kMaxPieces - 1))) : 0;
     for (int i = 0; i <= k; ++i) {
         GR_Bezier2d part = segment;
         part.Truncate(double(i) / (k + 1), double(i + 1) / (k + 1));

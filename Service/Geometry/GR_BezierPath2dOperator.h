@@ -34,6 +34,9 @@ public:
     class DegreeReducer
     {
     public:
+        // The most pieces one segment is cut into.
+        static constexpr int kMaxPieces = 256;
+
         DegreeReducer(int maxDegree, double tolerance)
             : m_maxDegree(maxDegree)
             , m_tolerance(tolerance)

@@ -127,13 +127,40 @@ void AS_MediaObj::GetCompatibilityURL(UT_String& path, bool& local) const
     local = m_localLibrary;
 }
 
+namespace {
+
+// Media objects building their scene, innermost last.
+std::vector<const AS_MediaObj*>& BeingBuilt()
+{
+    static std::vector<const AS_MediaObj*> building;
+    return building;
+}
+
+} // namespace
+
+CDopeSheetObj* AS_MediaObj::FindSceneBeingBuilt(const AS_DopeSheetId& id)
+{
+    const auto& building = BeingBuilt();
+    for (auto it = building.rbegin(); it != building.rend(); ++it)
+        if ((*it)->GetDopeSheetId() == id)
+            return (*it)->GetDopeSheet();
+    return nullptr;
+}
+
 bool AS_MediaObj::Load() const
 {
     // A scene that links to its own media while it is built would build it
     // again without end: that inner link finds no scene.
     if (!m_scene && !m_loadFailed && m_node && !m_building) {
         m_building = true;
-        LoadMedia(*m_node);
+        {
+            struct Building
+            {
+                explicit Building(const AS_MediaObj* media) { BeingBuilt().push_back(media); }
+                ~Building() { BeingBuilt().pop_back(); }
+            } building(this);
+            LoadMedia(*m_node);
+        }
         m_building = false;
         if (!m_scene) {
             m_loadFailed = true;
@@ -176,6 +203,8 @@ void AS_MediaObj::LoadMedia(const QV_TemplateNode& node) const
     mode.SetDrop(1, false);
     mode.SetDrop(2, false);
     mode.SetWriteMode(DD_DropMode::eInsert);
+    // A template's scene plays as it was made: its elements' motion too.
+    mode.SetAllPegFunctions(true);
     mode.SetTemplateSource(2);
     // The drop's commands find the scene being built by its id through the
     // project, as they find any scene.

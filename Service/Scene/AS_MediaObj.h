@@ -63,6 +63,9 @@ public:
     // is being built (GetDopeSheet then gives the scene being built).
     bool Load() const;
     CDopeSheetObj* GetDopeSheet() const { return m_scene.get(); }
+    // The scene of that id being built by a media object that no media
+    // manager keeps (a preview's or a motion template's), or null.
+    static CDopeSheetObj* FindSceneBeingBuilt(const AS_DopeSheetId& id);
     CM_PaletteList* GetPaletteList() const;
     bool GetCellIterator(AS_CellIterator& iterator) const;
 

@@ -348,7 +348,7 @@ CDopeSheetObj* CAnimationSetObj::GetDopeSheet(const AS_DopeSheetId& id) const
     // look for it by its id.
     AS_MediaObj* media = m_mediaManager ? m_mediaManager->Find(id) : nullptr;
     if (!media)
-        return nullptr;
+        return AS_MediaObj::FindSceneBeingBuilt(id);
     media->Load();
     return media->GetDopeSheet();
 }

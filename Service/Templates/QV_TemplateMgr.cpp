@@ -284,6 +284,14 @@ void QV_TemplateMgr::LoadPreferedGlobals()
             if (!OpenGlobalRootNode(PL_FileSpec(path), false, type))
                 CannotOpen("E1038");
         }
+    // The motion commands read the program's own motion libraries, which no
+    // preference names.
+    QV_TemplateResources::CatalogLists shipped;
+    QV_TemplateResources::Get().CatalogFilesLists(shipped);
+    for (CatalogRootType type : {eBasicMotionTemplates, eAdvancedMotionTemplates})
+        for (const UT_String& path : shipped[type])
+            if (!IsRootNodeLoaded(path) && !OpenGlobalRootNode(PL_FileSpec(path), true, type))
+                CannotOpen("E1039");
 }
 
 void QV_TemplateMgr::BuildCatalogList(std::map<CatalogRootType, std::list<UT_String>>& lists) const

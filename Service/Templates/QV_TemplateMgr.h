@@ -41,7 +41,8 @@ public:
     void SetRootNode(const UT_String& name, bool local);
     // Opens the user's libraries the preferences remember ("Template":
     // "GlobalTemplatePath"n, "GlobalSoundTemplatePath"n), unlocked; one that
-    // does not open is reported (E1038) and the next one follows.
+    // does not open is reported (E1038) and the next one follows. The
+    // program's shipped motion libraries open too, locked.
     void LoadPreferedGlobals();
     // The shipped libraries of every kind and, unless core bool 51 is off,
     // the remembered ones; one that does not open is reported (E1039).

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 CvnTestPrinters::CvnTestPrinters(const QString& folder)
     : m_folder(folder)
 {
@@ -63,9 +65,12 @@ QByteArray Run(const QString& program, const QStringList& arguments)
     return process.readAllStandardOutput();
 }
 
-QString Info(const QString& pdf, const char* field)
+QString Info(const QString& pdf, const char* field, bool boxes = false)
 {
-    const QString text = QString::fromUtf8(Run(QStringLiteral("pdfinfo"), {pdf}));
+    QStringList arguments{pdf};
+    if (boxes)
+        arguments.prepend(QStringLiteral("-box"));
+    const QString text = QString::fromUtf8(Run(QStringLiteral("pdfinfo"), arguments));
     const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(QLatin1String(field)),
                                   QRegularExpression::MultilineOption);
     return line.match(text).captured(1).trimmed();
@@ -98,4 +103,44 @@ QImage CvnPdf::RenderPage(const QString& pdf, int page, int dpi)
 QString CvnPdf::Text(const QString& pdf)
 {
     return QString::fromUtf8(Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
+}
+
+QRectF CvnPdf::Box(const QString& pdf, const char* name)
+{
+    const QStringList values = Info(pdf, name, true).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (values.size() != 4)
+        return QRectF();
+    return QRectF(QPointF(values[0].toDouble(), values[1].toDouble()),
+                  QPointF(values[2].toDouble(), values[3].toDouble()));
+}
+
+QImage CvnPdf::RenderWithGhostscript(const QString& pdf, int dpi)
+{
+    QTemporaryDir folder;
+    const QString out = folder.filePath(QStringLiteral("page.png"));
+    Run(QStringLiteral("gs"), {QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+                               QStringLiteral("-dQUIET"), QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-dGraphicsAlphaBits=4"),
+                               QStringLiteral("-dFirstPage=1"), QStringLiteral("-dLastPage=1"),
+                               QStringLiteral("-r%1").arg(dpi), QStringLiteral("-sOutputFile=") + out, pdf});
+    return QImage(out).convertToFormat(QImage::Format_RGB32);
+}
+
+double CvnPdf::Psnr(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 0.0;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0.0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            const int d[3] = {qRed(p[col]) - qRed(q[col]), qGreen(p[col]) - qGreen(q[col]),
+                              qBlue(p[col]) - qBlue(q[col])};
+            sum += d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        }
+    }
+    const double mse = sum / (3.0 * x.width() * x.height());
+    return mse <= 0.0 ? 1000.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }

@@ -8,6 +8,7 @@
 #include "Platform/Printing/PLPT_PrintSystem.h"
 
 #include <QImage>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -50,4 +51,12 @@ QSizeF PageSize(const QString& pdf);
 QImage RenderPage(const QString& pdf, int page, int dpi);
 // The file's text (pdftotext, layout kept).
 QString Text(const QString& pdf);
+// A box of the first page ("MediaBox", "ArtBox"...) as pdfinfo gives it:
+// x0, y0 in the rectangle's corner, x1, y1 as its far corner.
+QRectF Box(const QString& pdf, const char* name);
+// The first page rendered by Ghostscript (png16m); null on failure.
+QImage RenderWithGhostscript(const QString& pdf, int dpi);
+// The peak signal-to-noise ratio of two pictures of one size over their
+// colour channels, in dB (1000 for equal ones, 0 for different sizes).
+double Psnr(const QImage& a, const QImage& b);
 } // namespace CvnPdf

@@ -513,6 +513,17 @@ inline Bytes BitsLossless(unsigned id, unsigned width, unsigned height, std::uin
     return Tag(20, b.Get(), true);
 }
 
+// DefineSprite (39): a movie clip of `frames` frames and its own tags.
+inline Bytes Sprite(int id, unsigned frames, const std::vector<Bytes>& tags)
+{
+    Bits b;
+    b.U16(unsigned(id));
+    b.U16(frames);
+    for (const Bytes& tag : tags)
+        b.Append(tag);
+    return Tag(39, b.Get(), true);
+}
+
 struct Header
 {
     unsigned version = 6;

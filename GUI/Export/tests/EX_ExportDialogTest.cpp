@@ -4,6 +4,8 @@
 #include "GUI/Export/EX_ExportDialog.h"
 #include "GUI/Export/tests/ExportTestSupport.h"
 #include "GUI/Export/EX_WebExporter.h"
+#include "GUI/Resources/PR_PreferenceAccess.h"
+#include "Platform/Movies/PLMV_MovieExport.h"
 
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/Widgets/UI_OKCancelButtons.h"
@@ -160,7 +162,7 @@ TEST_F(ExportDialogTest, the_formats_are_the_exporters_offered_ones_then_the_two
     QStringList texts;
     for (int i = 0; i < combo->count(); ++i)
         texts << combo->itemText(i);
-    EXPECT_EQ(texts, QStringList({"Flash Movie", "QuickTime Movie", "YouTube", "Facebook"}));
+    EXPECT_EQ(texts, QStringList({"Flash Movie", "QuickTime Movie", "AVI", "Image Sequence", "YouTube", "Facebook"}));
 }
 
 TEST_F(ExportDialogTest, a_web_target_takes_the_quicktime_movie_with_default_settings_and_no_player)
@@ -568,4 +570,56 @@ TEST_F(ExportDialogTest, cancelling_the_dialog_exports_nothing)
     EXPECT_FALSE(launch);
     EXPECT_FALSE(file.IsValid());
     EXPECT_FALSE(EX_Export::IsRunning());
+}
+
+TEST_F(ExportDialogTest, customize_opens_the_formats_own_settings_and_an_accepted_one_selects_custom)
+{
+    PR_PreferenceAccess access;
+    UT_PreferenceAccess* previous = UT_PreferenceAccess::Install(&access);
+    EX_ExportDialog dialog(exporters, project.get(), nullptr);
+    QComboBox* settings = Find<QComboBox>(dialog, "exportSettings");
+    settings->setCurrentIndex(0);
+    ChooseFormat(dialog, "QuickTime Movie");
+    ASSERT_TRUE(Find<QPushButton>(dialog, "customize")->isEnabled());
+    // The movie component's own dialog, played by the test: first cancelled.
+    bool accept = false;
+    int runs = 0;
+    PLMV_MovieExport::SetUserDialogRunner([&](PLMV_AtomContainer& atoms) {
+        ++runs;
+        const std::uint8_t off = 0;
+        atoms.Set(PLMV_AtomContainer::kRoot, PLMV_FourCC("enso"), &off, 1);
+        return accept;
+    });
+    Click(dialog, "customize");
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(settings->currentData().toInt(), 0);
+    EXPECT_TRUE(PR_Preferences::GetInstance()->LoadUserBinaryPref(UT_String("ExportQuickTime"), UT_String("VooM")).empty());
+    accept = true;
+    Click(dialog, "customize");
+    PLMV_MovieExport::SetUserDialogRunner(nullptr);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(settings->currentData().toInt(), 2);
+    PLMV_AtomContainer saved;
+    ASSERT_TRUE(PLMV_AtomContainer::FromBytes(
+        PR_Preferences::GetInstance()->LoadUserBinaryPref(UT_String("ExportQuickTime"), UT_String("VooM")), saved));
+    const auto* enso = saved.Find(PLMV_AtomContainer::kRoot, PLMV_FourCC("enso"));
+    ASSERT_TRUE(enso && enso->size() == 1);
+    EXPECT_EQ((*enso)[0], 0);
+
+    // The SWF options in their dialog, accepted.
+    settings->setCurrentIndex(0);
+    ChooseFormat(dialog, "Flash Movie");
+    ASSERT_TRUE(Find<QPushButton>(dialog, "customize")->isEnabled());
+    QTimer::singleShot(0, [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* options = qobject_cast<QDialog*>(top))
+                if (options->objectName() == QLatin1String("EX_FlashSettingsDialog") && options->isVisible()) {
+                    options->findChild<QCheckBox*>(QStringLiteral("m_chIncludePreloader"))->setChecked(true);
+                    options->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"))->getOKButton()->click();
+                }
+    });
+    Click(dialog, "customize");
+    EXPECT_EQ(settings->currentData().toInt(), 2);
+    EXPECT_EQ(StoredInt("IncludePreloader"), 1);
+    UT_PreferenceAccess::Install(previous);
 }

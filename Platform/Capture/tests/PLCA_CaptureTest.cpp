@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -227,6 +228,52 @@ TEST(CameraLayer, short_or_sizeless_frames_are_refused)
         EXPECT_FALSE(converter.Convert(frame, reinterpret_cast<unsigned char*>(words.data()), 16, false, &error));
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(CameraLayer, yuyv_gives_the_bt601_integer_terms_for_every_luma_across_the_chroma_plane)
+{
+    // Each row one chroma pair (a grid of U and V with both ends), every
+    // luma along it; 262 pixels, so each row also has a tail of 6 after
+    // the whole groups of 8, and rows padded by 6 bytes.
+    std::vector<int> levels;
+    for (int c = 0; c < 256; c += 5)
+        levels.push_back(c);
+    levels.push_back(255);
+    const int width = 262, line = width * 2 + 6;
+    const int height = int(levels.size() * levels.size());
+    std::vector<unsigned char> yuyv(std::size_t(line) * height, 0xEE);
+    for (int row = 0; row < height; ++row) {
+        const int u = levels[std::size_t(row) / levels.size()], v = levels[std::size_t(row) % levels.size()];
+        for (int x = 0; x < width; ++x) {
+            yuyv[std::size_t(line) * row + 2 * x] = (unsigned char)((x * 7 + row) % 256);
+            yuyv[std::size_t(line) * row + 2 * x + 1] = (unsigned char)(x % 2 ? v : u);
+        }
+    }
+    const PLCA_Frame frame = Frame(V4L2_PIX_FMT_YUYV, width, height, yuyv, line);
+    PLCA_FrameConverter converter;
+    const std::vector<std::uint32_t> little = Words(converter, frame, false);
+    const std::vector<std::uint32_t> big = Words(converter, frame, true);
+    const auto clamp = [](int value) { return std::uint32_t(std::clamp(value >> 8, 0, 255)); };
+    int wrong = 0;
+    for (int row = 0; row < height && wrong < 5; ++row)
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* pair = yuyv.data() + std::size_t(line) * row + 4 * (x / 2);
+            const int y = 298 * (yuyv[std::size_t(line) * row + 2 * x] - 16) + 128;
+            const int u = pair[1] - 128, v = pair[3] - 128;
+            const std::uint32_t expected = 0xFF000000u | clamp(y + 409 * v) << 16 |
+                                           clamp(y - 100 * u - 208 * v) << 8 | clamp(y + 516 * u);
+            const std::size_t at = std::size_t(row) * width + x;
+            unsigned char bytes[4];
+            std::memcpy(bytes, &big[at], 4);
+            const std::uint32_t asRead = std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 |
+                                         std::uint32_t(bytes[2]) << 8 | bytes[3];
+            if (little[at] != expected || asRead != expected) {
+                ADD_FAILURE() << "row " << row << " x " << x << std::hex << ": " << little[at] << " / " << asRead
+                              << " for " << expected;
+                if (++wrong >= 5)
+                    break;
+            }
+        }
 }
 
 #if CVN_WITH_SWSCALE

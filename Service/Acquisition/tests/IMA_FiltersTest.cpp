@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace {
 
 // Cancels at the Nth poll (0: never).
@@ -351,4 +355,138 @@ TEST(ImageFilters, convert_to_alpha_keeps_32_bit_pictures_and_gives_the_rest_an_
     const QImage grey = convertToAlpha(GreyRow({7}));
     EXPECT_EQ(grey.format(), QImage::Format_ARGB32);
     EXPECT_EQ(grey.pixel(0, 0), qRgb(7, 7, 7));
+}
+
+namespace {
+
+// Pictures whose columns reach past whole bands and whole vector steps,
+// with random colours, exact greys and the key itself.
+QImage MixedPicture(int width, int height, const QColor& key, unsigned seed)
+{
+    QImage picture(width, height, QImage::Format_ARGB32);
+    unsigned state = seed;
+    const auto next = [&state] { return (state = state * 1664525u + 1013904223u) >> 8; };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned kind = next() % 4, grey = next() % 256;
+            picture.setPixel(x, y, kind == 0   ? qRgb(int(grey), int(grey), int(grey))
+                                   : kind == 1 ? key.rgb()
+                                               : QRgb(0xFF000000u | next()));
+        }
+    return picture;
+}
+
+std::vector<int> Alphas(const QImage& matte)
+{
+    std::vector<int> alphas;
+    for (int y = 0; y < matte.height(); ++y)
+        for (int x = 0; x < matte.width(); ++x)
+            alphas.push_back(qAlpha(matte.pixel(x, y)));
+    return alphas;
+}
+
+} // namespace
+
+TEST(ImageFilters, every_keyed_alpha_is_the_distance_formula_at_every_column)
+{
+    const QColor key(30, 220, 40);
+    const QImage picture = MixedPicture(147, 5, key, 3);
+    struct Limits
+    {
+        int minimum, maximum;
+    } limits[] = {{20, 60}, {0, 255}, {40, 40}, {60, 20}, {100, 101}, {0, 1}, {5, 250}};
+    const double keyU = -0.147 * key.red() - 0.289 * key.green() + 0.436 * key.blue();
+    const double keyV = 0.615 * key.red() - 0.515 * key.green() - 0.100 * key.blue();
+    for (const IMA_Filters::t_ColorSpace method : {IMA_Filters::eChromaYUV, IMA_Filters::eChromaRGB, IMA_Filters::eLumaYUV})
+        for (const Limits& l : limits) {
+            QImage matte;
+            IMA_Filters::filterKeying(method, key, l.minimum, l.maximum, IMA_Filters::eNoEffect, 1.0, true, true,
+                                      picture, matte, QImage(), false, nullptr);
+            const std::vector<int> alphas = Alphas(matte);
+            const double divisor = l.maximum != l.minimum ? (l.maximum - l.minimum) / 255.0 : 1.0;
+            int wrong = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width() && wrong < 3; ++x) {
+                    const QRgb p = picture.pixel(x, y);
+                    const double r = qRed(p), g = qGreen(p), b = qBlue(p);
+                    double distance = 0;
+                    if (method == IMA_Filters::eChromaYUV) {
+                        const double u = -0.147 * r - 0.289 * g + 0.436 * b, v = 0.615 * r - 0.515 * g - 0.100 * b;
+                        distance = std::abs(u - keyU) + std::abs(v - keyV);
+                    } else if (method == IMA_Filters::eChromaRGB) {
+                        distance = std::sqrt((r - key.red()) * (r - key.red()) + (g - key.green()) * (g - key.green()) +
+                                             (b - key.blue()) * (b - key.blue()));
+                    } else {
+                        distance = std::abs(0.299 * r + 0.587 * g + 0.114 * b - 255.0);
+                    }
+                    const int expected = int((unsigned char)std::clamp((distance - l.minimum) / divisor, 0.0, 255.0));
+                    const int got = alphas[std::size_t(y) * picture.width() + x];
+                    if (got != expected) {
+                        ++wrong;
+                        ADD_FAILURE() << "method " << method << " limits " << l.minimum << "-" << l.maximum << " at " << x
+                                      << "," << y << ": " << got << " for " << expected;
+                    }
+                }
+        }
+}
+
+TEST(ImageFilters, every_effect_cell_is_its_neighbourhood_inside_the_picture)
+{
+    // The mask of a keyed picture, then each effect once over it, against
+    // the cells' definitions: weighted means over the cells inside, a cell
+    // cleared by any clear neighbour (erode) or filled by any set one
+    // (dilate).
+    struct Effect
+    {
+        IMA_Filters::t_EffectFilter effect;
+        int weights[25];
+    } effects[] = {
+        {IMA_Filters::eGaussian, {1, 4, 7, 4, 1, 4, 16, 26, 16, 4, 7, 26, 41, 26, 7, 4, 16, 26, 16, 4, 1, 4, 7, 4, 1}},
+        {IMA_Filters::eMean, {0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0}},
+        {IMA_Filters::eDistance, {1, 1, 1, 1, 1, 1, 2, 2, 2, 1, 1, 2, 3, 2, 1, 1, 2, 2, 2, 1, 1, 1, 1, 1, 1}},
+        {IMA_Filters::eErode, {}},
+        {IMA_Filters::eDilate, {}},
+    };
+    const QColor key(30, 220, 40);
+    for (const QSize size : {QSize(147, 6), QSize(3, 4), QSize(70, 1)}) {
+        const QImage picture = MixedPicture(size.width(), size.height(), key, 9);
+        QImage plain;
+        IMA_Filters::filterKeying(IMA_Filters::eChromaRGB, key, 5, 200, IMA_Filters::eNoEffect, 1.0, true, true, picture,
+                                  plain, QImage(), false, nullptr);
+        const std::vector<int> mask = Alphas(plain);
+        const int w = size.width(), h = size.height();
+        const auto at = [&](int x, int y) { return mask[std::size_t(y) * w + x]; };
+        for (const Effect& e : effects) {
+            QImage matte;
+            IMA_Filters::filterKeying(IMA_Filters::eChromaRGB, key, 5, 200, e.effect, 1.0, true, true, picture, matte,
+                                      QImage(), false, nullptr);
+            const std::vector<int> alphas = Alphas(matte);
+            int wrong = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w && wrong < 3; ++x) {
+                    int expected = 0;
+                    if (e.effect == IMA_Filters::eErode || e.effect == IMA_Filters::eDilate) {
+                        bool anyClear = false, anySet = false;
+                        for (int dy = -1; dy <= 1; ++dy)
+                            for (int dx = -1; dx <= 1; ++dx)
+                                if (x + dx >= 0 && y + dy >= 0 && x + dx < w && y + dy < h)
+                                    (at(x + dx, y + dy) == 0 ? anyClear : anySet) = true;
+                        expected = e.effect == IMA_Filters::eErode ? (anyClear ? 0 : at(x, y)) : (anySet ? 255 : at(x, y));
+                    } else {
+                        int sum = 0, weight = 0;
+                        for (int cell = 0; cell < 25; ++cell) {
+                            const int px = x + cell % 5 - 2, py = y + cell / 5 - 2;
+                            if (px >= 0 && py >= 0 && px < w && py < h)
+                                sum += e.weights[cell] * at(px, py), weight += e.weights[cell];
+                        }
+                        expected = std::min(sum / weight, 255);
+                    }
+                    if (alphas[std::size_t(y) * w + x] != expected) {
+                        ++wrong;
+                        ADD_FAILURE() << "effect " << e.effect << " " << w << "x" << h << " at " << x << "," << y << ": "
+                                      << alphas[std::size_t(y) * w + x] << " for " << expected;
+                    }
+                }
+        }
+    }
 }

@@ -10,6 +10,9 @@
 #include "Service/DragDrop/DD_SharedCellsBank.h"
 #include "Service/DragDrop/Drops/DD_TemplateDrops.h"
 #include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_Exception.h"
+#include "Service/Scene/AS_CommonPegLevel.h"
+#include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Persistence/DB_RegisterObjList.h"
 #include "Service/Scene/AS_BaseLevelElement.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
@@ -82,6 +85,35 @@ UT_String DraggedName(const DD_DragLevel& level)
 
 } // namespace
 
+namespace {
+
+// A level made for a dragged one starts as its copy: annotation, lock,
+// pivots and the element's own motion (the cells' drop leaves the element
+// peg alone). Properties that do not read leave the new level as made.
+void AdoptDraggedProperties(AS_DopeSheetLevelObj& level, CPersistentObjBase* properties)
+{
+    auto* record = dynamic_cast<DD_DragDataStore*>(properties);
+    if (!record || record->GetStoreSize() == 0)
+        return;
+    record->Rewind();
+    try {
+        CPersistentStore& store = record->GetStore();
+        DopeSheetLevelId id = AS_NoLevelId;
+        UT_String name;
+        AS_CommonLevelId common = AS_NoLevelId;
+        store >> id >> name;
+        if (store.GetFileVersion() > 40)
+            store >> common;
+        level.DropProperties(record, true);
+        if (auto* element = dynamic_cast<AS_BaseLevelElement*>(&level))
+            if (AS_CommonPegLevel* peg = element->GetCommonPegLevel())
+                peg->CopyDroppedPeg();
+    } catch (const DB_Exception&) {
+    }
+}
+
+} // namespace
+
 UT_Command* DD_CellDrops::DropToNewLevels(const DD_CellItrDragAdapter& dragged, CAnimationSetObj* set,
                                           CDopeSheetObj& scene, AS_SPCompositionOrder& order, const DD_DropMode& mode,
                                           AS_COVisIdx column, int frame, bool record)
@@ -115,6 +147,8 @@ UT_Command* DD_CellDrops::DropToNewLevels(const DD_CellItrDragAdapter& dragged, 
             continue;
         const DopeSheetLevelId id = create.GetCreatedIds().front();
         made.push_back(id);
+        if (AS_DopeSheetLevelObj* level = scene.GetLevelPtr(id))
+            AdoptDraggedProperties(*level, levels->GetLevel(i)->GetProperties());
         targets.push_back(order.GetVisIdxFromLevelId(column.group, id));
         columns->AddLevel(levels->GetLevel(i), false);
         runs->AddObjectDescriptor(descriptor, false);

@@ -15,23 +15,93 @@
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
+#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Movies/MovieTestSupport.h"
+#include "TestSupport/Scene/ProjectHarness.h"
+#include "TestSupport/Utilities/RecordingMessageHandler.h"
+#include "TestSupport/Utilities/TestProductConfig.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
+#include <functional>
+#include <map>
 
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
+constexpr std::uint32_t kVide = PLMV_FourCC("vide");
+
+// The binary preferences the exporter keeps its settings in.
+class MovieBinaryPrefs : public UT_PreferenceAccess
+{
+public:
+    MovieBinaryPrefs()
+        : m_previous(Install(this))
+    {}
+    ~MovieBinaryPrefs() override { Install(m_previous); }
+    int LoadUserPref(const UT_String&, const UT_String&, int defaultValue) override { return defaultValue; }
+    void StoreUserPref(const UT_String&, const UT_String&, const int&) override {}
+    void DeleteUserPref(const UT_String&) override {}
+    std::string LoadUserBinaryPref(const UT_String& section, const UT_String& key) override
+    {
+        auto found = bytes.find({section.ToQString().toStdString(), key.ToQString().toStdString()});
+        return found == bytes.end() ? std::string() : found->second;
+    }
+    void StoreUserBinaryPref(const UT_String& section, const UT_String& key, const std::string& value) override
+    {
+        bytes[{section.ToQString().toStdString(), key.ToQString().toStdString()}] = value;
+    }
+    std::map<std::pair<std::string, std::string>, std::string> bytes;
+
+private:
+    UT_PreferenceAccess* m_previous;
+};
+
+// The component's settings dialog played by the test: it records what it
+// was shown and answers with `edit` applied.
+struct DialogAnswer
+{
+    explicit DialogAnswer(std::function<bool(PLMV_AtomContainer&)> edit)
+    {
+        PLMV_MovieExport::SetUserDialogRunner([this, edit](PLMV_AtomContainer& settings) {
+            shown = settings;
+            ++runs;
+            return edit(settings);
+        });
+    }
+    ~DialogAnswer() { PLMV_MovieExport::SetUserDialogRunner(nullptr); }
+    PLMV_AtomContainer shown;
+    int runs = 0;
+};
+
+std::vector<std::uint8_t> Spatial(std::uint32_t codec, int depth, std::uint32_t quality)
+{
+    std::vector<std::uint8_t> bytes(14, 0);
+    for (int i = 0; i < 4; ++i) {
+        bytes[std::size_t(i)] = std::uint8_t(codec >> (24 - 8 * i));
+        bytes[std::size_t(10 + i)] = std::uint8_t(quality >> (24 - 8 * i));
+    }
+    bytes[8] = std::uint8_t(depth >> 8);
+    bytes[9] = std::uint8_t(depth);
+    return bytes;
+}
+
+QByteArray Hex(const std::string& bytes)
+{
+    return QByteArray::fromStdString(bytes).toHex();
+}
 
 // A progress that says the user cancelled once it has been pumped `after`
 // times.
@@ -78,21 +148,40 @@ protected:
         if (!MovieTests::ToolsPresent())
             GTEST_SKIP() << "ffmpeg, ffprobe and sox are needed (tools/setup.sh installs them)";
         MMX_SoundEngine::Install();
+        // The product's table: the sound track is the scenes' own (entry 74 off).
+        UT_Config<UT_ConfigCore>::Reset();
+        UT_Config<UT_ConfigCore>::Install(std::make_unique<TestProductConfig>());
         CAnimationSetObj::s_pAS = &project;
         MovieTests::FillProject(project, kWidth, kHeight, temp.path(), true);
         frames.InitIterator(&project, AS_SceneExportIterator::eWholeProject);
         ASSERT_EQ(frames.GetTotalNbOfFrames(), MovieTests::kFrames);
     }
-    void TearDown() override { CAnimationSetObj::s_pAS = nullptr; }
+    void TearDown() override
+    {
+        CAnimationSetObj::s_pAS = nullptr;
+        UT_Config<UT_ConfigCore>::Reset();
+    }
 
     bool Export(const QString& path, EX_ExporterBase::Settings settings,
-                EX_ExporterBase::VideoType video = EX_ExporterBase::eDefaultVideo, UT_Progress* progress = nullptr)
+                EX_ExporterBase::VideoType video = EX_ExporterBase::eDefaultVideo, UT_Progress* progress = nullptr,
+                unsigned long format = EX_QuickTimeExporter::kMovieFormat, int option = 0)
     {
         exporter.SetHoldTimes(holdTimes);
-        if (!exporter.PrepareExport(EX_QuickTimeExporter::kMovieFormat, PL_FileSpec(UT_String(path)), frames,
-                                    nullptr, settings, nullptr, 0, video))
+        if (!exporter.PrepareExport(format, PL_FileSpec(UT_String(path)), frames, nullptr, settings, nullptr,
+                                    option, video))
             return false;
-        return exporter.DoExport(progress, &text, 0, video);
+        return exporter.DoExport(progress, &text, option, video);
+    }
+    // Saved settings for the QuickTime movie: the defaults with `edit` applied.
+    void SaveMovieSettings(const std::function<void(PLMV_AtomContainer&)>& edit)
+    {
+        EX_QuickTimeExporter defaults;
+        ASSERT_TRUE(defaults.PrepareExport(EX_QuickTimeExporter::kMovieFormat, PL_FileSpec(UT_String(temp.file("d.mov"))),
+                                           frames, nullptr, 0, nullptr, 0, EX_ExporterBase::eDefaultVideo));
+        PLMV_AtomContainer settings;
+        ASSERT_TRUE(defaults.GetComponentSettings(settings));
+        edit(settings);
+        prefs.bytes[{"ExportQuickTime", "VooM"}] = settings.ToBytes();
     }
     // The frame renderer's picture of each frame.
     std::vector<QImage> Rendered() const
@@ -124,6 +213,7 @@ protected:
     }
 
     CvnTestTemp temp;
+    MovieBinaryPrefs prefs;
     CAnimationSetObj project;
     AS_SceneExportIterator frames;
     EX_QuickTimeExporter exporter;
@@ -133,13 +223,14 @@ protected:
 
 } // namespace
 
-TEST_F(MovieExportTest, the_default_movie_is_h264_in_a_quicktime_container_with_aac_sound)
+TEST_F(MovieExportTest, an_mpeg4_movie_is_h264_with_aac_sound)
 {
-    const QString movie = temp.file("scene.mov");
-    ASSERT_TRUE(Export(movie, 0)) << exporter.Report();
-    EXPECT_TRUE(QFileInfo::exists(temp.file("scene.html"))) << "the web page beside the movie";
+    const QString movie = temp.file("scene.mp4");
+    ASSERT_TRUE(Export(movie, 0, EX_ExporterBase::eDefaultVideo, nullptr, EX_QuickTimeExporter::kMpeg4Format))
+        << exporter.Report();
+    EXPECT_FALSE(QFileInfo::exists(temp.file("scene.html"))) << "a page is for QuickTime movies";
     const MovieTests::Probe probe = MovieTests::ProbeMovie(movie);
-    EXPECT_TRUE(probe.container.contains(QLatin1String("mov"))) << probe.container.toStdString();
+    EXPECT_TRUE(probe.container.contains(QLatin1String("mp4"))) << probe.container.toStdString();
     EXPECT_NEAR(probe.duration, 2.0, 0.05);
     const MovieTests::Stream* video = probe.Of("video");
     const MovieTests::Stream* audio = probe.Of("audio");
@@ -179,14 +270,23 @@ TEST_F(MovieExportTest, the_default_movie_is_h264_in_a_quicktime_container_with_
     EXPECT_GT(best, 0.99);
 }
 
-TEST_F(MovieExportTest, a_lossless_movie_gives_back_the_rendered_pictures_and_the_mixed_samples_exactly)
+TEST_F(MovieExportTest, the_default_movie_is_lossless_animation_with_big_endian_pcm_sound)
 {
     const QString movie = temp.file("lossless.mov");
-    ASSERT_TRUE(Export(movie, EX_QuickTimeExporter::kLossless)) << exporter.Report();
+    ASSERT_TRUE(Export(movie, 0)) << exporter.Report();
+    EXPECT_TRUE(QFileInfo::exists(temp.file("lossless.html"))) << "the web page beside the movie";
+    EXPECT_EQ(exporter.RenderDepth(), 24);
     const MovieTests::Probe probe = MovieTests::ProbeMovie(movie);
+    EXPECT_TRUE(probe.container.contains(QLatin1String("mov"))) << probe.container.toStdString();
     ASSERT_TRUE(probe.Of("video") && probe.Of("audio"));
     EXPECT_EQ(probe.Of("video")->codec, QLatin1String("qtrle"));
-    EXPECT_EQ(probe.Of("audio")->codec, QLatin1String("pcm_s16le"));
+    EXPECT_EQ(probe.Of("video")->frameRate, QLatin1String("24/1"));
+    EXPECT_EQ(probe.Of("video")->width, kWidth);
+    EXPECT_EQ(probe.Of("video")->height, kHeight);
+    EXPECT_EQ(probe.Of("video")->frames, MovieTests::kFrames);
+    EXPECT_EQ(probe.Of("audio")->codec, QLatin1String("pcm_s16be"));
+    EXPECT_EQ(probe.Of("audio")->sampleRate, 44100);
+    EXPECT_EQ(probe.Of("audio")->channels, 2);
 
     const std::vector<QImage> decoded = MovieTests::DecodeFrames(movie, kWidth, kHeight);
     const std::vector<QImage> rendered = Rendered();
@@ -207,8 +307,15 @@ TEST_F(MovieExportTest, a_lossless_movie_gives_back_the_rendered_pictures_and_th
 
 TEST_F(MovieExportTest, a_multi_pass_export_asks_every_frame_twice_and_still_writes_every_frame)
 {
+    // Two passes of H.264, chosen in the saved settings.
+    SaveMovieSettings([](PLMV_AtomContainer& settings) {
+        const std::vector<std::uint8_t> spatial = Spatial(PLMV_FourCC("avc1"), 24, 0x3FF);
+        settings.Set(kVide, PLMV_FourCC("sptl"), spatial.data(), spatial.size());
+        const std::uint8_t on = 1;
+        settings.Set(kVide, PLMV_FourCC("mpss"), &on, 1);
+    });
     const QString movie = temp.file("two-pass.mov");
-    ASSERT_TRUE(Export(movie, EX_QuickTimeExporter::kMultiPass)) << exporter.Report();
+    ASSERT_TRUE(Export(movie, 1)) << exporter.Report();
     EXPECT_EQ(exporter.VideoRequests(), 2 * MovieTests::kFrames);
     EXPECT_EQ(MovieTests::ProbeMovie(movie).Of("video")->frames, MovieTests::kFrames);
     // The pass statistics do not stay beside the movie (its web page does).
@@ -220,7 +327,9 @@ TEST_F(MovieExportTest, without_libx264_the_movie_is_mpeg4_and_the_report_says_s
 {
     PLMV_MovieExport::SetMissingEncodersForTesting({"libx264"});
     const QString movie = temp.file("fallback.mov");
-    const bool done = Export(movie, 0);
+    // A movie for the video-sharing service is H.264 when it can be.
+    const bool done = Export(movie, 0, EX_ExporterBase::eDefaultVideo, nullptr, EX_QuickTimeExporter::kMovieFormat,
+                             EX_ExporterBase::eVideoSharingUpload);
     PLMV_MovieExport::SetMissingEncodersForTesting({});
     ASSERT_TRUE(done) << exporter.Report();
     EXPECT_EQ(MovieTests::ProbeMovie(movie).Of("video")->codec, QLatin1String("mpeg4"));
@@ -283,11 +392,12 @@ TEST_F(MovieExportTest, a_panning_video_runs_at_24_frames_a_second_for_its_timin
     frames.InitIterator(&project, true, 1, 2);
     ASSERT_EQ(frames.GetTotalNbOfFrames(), 2);
     const QString movie = temp.file("panning.mov");
-    ASSERT_TRUE(Export(movie, EX_QuickTimeExporter::kLossless, EX_ExporterBase::ePanningVideo))
+    ASSERT_TRUE(Export(movie, 0, EX_ExporterBase::ePanningVideo))
         << exporter.Report();
     const MovieTests::Probe probe = MovieTests::ProbeMovie(movie);
     ASSERT_TRUE(probe.Of("video"));
-    EXPECT_EQ(probe.Of("audio"), nullptr);
+    // The sound of the two exported frames (no voice notes: entry 74 is off).
+    EXPECT_NE(probe.Of("audio"), nullptr);
     EXPECT_EQ(probe.Of("video")->frameRate, QLatin1String("24/1"));
     const int count = 79 + 79 + 30;
     EXPECT_EQ(probe.Of("video")->frames, count);
@@ -308,4 +418,269 @@ TEST_F(MovieExportTest, a_panning_video_runs_at_24_frames_a_second_for_its_timin
                   6)
             << "frame " << frame;
     }
+}
+
+TEST_F(MovieExportTest, the_default_settings_of_the_movie_and_avi_components_are_stored_byte_for_byte)
+{
+    struct Case
+    {
+        unsigned long format;
+        const char* key;
+        const char* hex;
+    };
+    const Case cases[] = {
+        {EX_QuickTimeExporter::kMovieFormat, "VooM",
+         "00000000656e736f0000000101"
+         "00000000656e76690000000101"
+         "736f756e73736363000000020002"
+         "736f756e737363740000000474776f73"
+         "736f756e7373727400000004ac440000"
+         "736f756e73737373000000020010"
+         "766964656865677400000004" "01e00000"
+         "766964657370746c0000000e" "726c6520" "00000000" "0018" "00000400"
+         "766964657470726c0000000c" "00000000" "00180000" "00000000"
+         "766964657764746800000004" "02800000"},
+        {EX_QuickTimeExporter::kAviFormat, " WfV",
+         "00000000656e736f0000000101"
+         "00000000656e76690000000101"
+         "736f756e73736363000000020002"
+         "736f756e73736374000000047" "36f7774"
+         "736f756e7373727400000004ac440000"
+         "736f756e73737373000000020010"
+         "766964656865677400000004" "01e00000"
+         "766964657370746c0000000e" "63766964" "00000000" "0018" "00000400"
+         "766964657470726c0000000c" "00000200" "00180000" "00000030"
+         "766964657764746800000004" "02800000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        // Settings 1 with nothing saved takes the defaults and saves them.
+        prefs.bytes.clear();
+        EX_QuickTimeExporter movie;
+        ASSERT_TRUE(movie.PrepareExport(c.format, PL_FileSpec(UT_String(temp.file("a.mov"))), frames, nullptr, 1,
+                                        nullptr, 0, EX_ExporterBase::eDefaultVideo));
+        ASSERT_EQ(prefs.bytes.size(), 1u);
+        const auto saved = prefs.bytes.find({"ExportQuickTime", c.key});
+        ASSERT_NE(saved, prefs.bytes.end());
+        EXPECT_EQ(Hex(saved->second), QByteArray(c.hex));
+        // The stored bytes read back to the same settings.
+        PLMV_AtomContainer restored;
+        ASSERT_TRUE(PLMV_AtomContainer::FromBytes(saved->second, restored));
+        EXPECT_EQ(restored.ToBytes(), saved->second);
+    }
+}
+
+TEST_F(MovieExportTest, settings_0_leave_the_saved_settings_and_the_dialog_can_refuse_or_change_them)
+{
+    SaveMovieSettings([](PLMV_AtomContainer& settings) {
+        const std::vector<std::uint8_t> spatial = Spatial(PLMV_FourCC("png "), 0, 0x400);
+        settings.Set(kVide, PLMV_FourCC("sptl"), spatial.data(), spatial.size());
+    });
+    const std::string saved = prefs.bytes[{"ExportQuickTime", "VooM"}];
+    const PL_FileSpec file(UT_String(temp.file("a.mov")));
+    PLMV_AtomContainer used;
+    {
+        EX_QuickTimeExporter movie;
+        ASSERT_TRUE(movie.PrepareExport(EX_QuickTimeExporter::kMovieFormat, file, frames, nullptr, 0, nullptr, 0,
+                                        EX_ExporterBase::eDefaultVideo));
+        ASSERT_TRUE(movie.GetComponentSettings(used));
+        EXPECT_EQ(EX_QuickTimeExporter::TryGetCodecType(used), PLMV_FourCC("rle "));
+        EXPECT_EQ((prefs.bytes[{"ExportQuickTime", "VooM"}]), saved);
+    }
+    {
+        // The saved PNG at depth 0 renders 32-bit frames.
+        EX_QuickTimeExporter movie;
+        ASSERT_TRUE(movie.PrepareExport(EX_QuickTimeExporter::kMovieFormat, file, frames, nullptr, 1, nullptr, 0,
+                                        EX_ExporterBase::eDefaultVideo));
+        EXPECT_EQ(movie.RenderDepth(), 32);
+    }
+    {
+        // The dialog starts from the saved settings; a cancel saves nothing.
+        DialogAnswer cancel([](PLMV_AtomContainer&) { return false; });
+        EX_QuickTimeExporter movie;
+        EXPECT_FALSE(movie.configureExport(EX_QuickTimeExporter::kMovieFormat, file, frames, nullptr, 2, 0));
+        EXPECT_EQ(cancel.runs, 1);
+        EXPECT_EQ(EX_QuickTimeExporter::TryGetCodecType(cancel.shown), PLMV_FourCC("png "));
+        EXPECT_EQ((prefs.bytes[{"ExportQuickTime", "VooM"}]), saved);
+    }
+    {
+        DialogAnswer jpeg([](PLMV_AtomContainer& settings) {
+            const std::vector<std::uint8_t> spatial = Spatial(PLMV_FourCC("jpeg"), 0, 0x300);
+            settings.Set(kVide, PLMV_FourCC("sptl"), spatial.data(), spatial.size());
+            return true;
+        });
+        EX_QuickTimeExporter movie;
+        EXPECT_TRUE(movie.configureExport(EX_QuickTimeExporter::kMovieFormat, file, frames, nullptr, 2, 0));
+        PLMV_AtomContainer stored;
+        ASSERT_TRUE(PLMV_AtomContainer::FromBytes(prefs.bytes[{"ExportQuickTime", "VooM"}], stored));
+        EXPECT_EQ(EX_QuickTimeExporter::TryGetCodecType(stored), PLMV_FourCC("jpeg"));
+        EXPECT_EQ(EX_QuickTimeExporter::FrameDepth(stored), 24) << "JPEG at depth 0 is 24-bit";
+    }
+}
+
+TEST(EX_QuickTimeExporterSettings, the_depth_frames_are_rendered_at)
+{
+    struct Case
+    {
+        const char* codec;
+        int depth;
+        int frameDepth;
+    };
+    const Case cases[] = {{"rle ", 0, 32}, {"png ", 0, 32}, {"WRLE", 0, 24}, {"jpeg", 0, 24},
+                          {"rle ", 24, 24}, {"jpeg", 32, 32}};
+    for (const Case& c : cases) {
+        PLMV_AtomContainer settings;
+        const std::uint32_t codec = std::uint32_t(std::uint8_t(c.codec[0])) << 24
+                                    | std::uint32_t(std::uint8_t(c.codec[1])) << 16
+                                    | std::uint32_t(std::uint8_t(c.codec[2])) << 8 | std::uint8_t(c.codec[3]);
+        const std::vector<std::uint8_t> spatial = Spatial(codec, c.depth, 0);
+        settings.Set(kVide, PLMV_FourCC("sptl"), spatial.data(), spatial.size());
+        EXPECT_EQ(EX_QuickTimeExporter::FrameDepth(settings), c.frameDepth) << c.codec << " " << c.depth;
+    }
+    EXPECT_EQ(EX_QuickTimeExporter::FrameDepth(PLMV_AtomContainer()), 24) << "no spatial settings";
+}
+
+TEST_F(MovieExportTest, a_movie_for_a_web_upload_is_h264_and_a_half_size_request_takes_the_camera)
+{
+    const QString movie = temp.file("upload.mov");
+    EX_QuickTimeExporter upload;
+    ASSERT_TRUE(upload.PrepareExport(EX_QuickTimeExporter::kMovieFormat, PL_FileSpec(UT_String(movie)), frames,
+                                     nullptr, 0, EX_ExporterBase::eVideoSharingUpload, EX_ExporterBase::eDefaultVideo,
+                                     UT_Size(0, 300)));
+    PLMV_AtomContainer settings;
+    ASSERT_TRUE(upload.GetComponentSettings(settings));
+    EXPECT_EQ(EX_QuickTimeExporter::TryGetCodecType(settings), PLMV_FourCC("avc1"));
+    EXPECT_EQ(settings.U32(kVide, PLMV_FourCC("wdth"), 0, 0), std::uint32_t(kWidth) << 16);
+    EXPECT_EQ(settings.U32(kVide, PLMV_FourCC("hegt"), 0, 0), std::uint32_t(kHeight) << 16);
+    const int option = EX_ExporterBase::eVideoSharingUpload;
+    ASSERT_TRUE(upload.DoExport(nullptr, nullptr, option, EX_ExporterBase::eDefaultVideo)) << upload.Report();
+    const MovieTests::Probe probe = MovieTests::ProbeMovie(movie);
+    ASSERT_TRUE(probe.Of("video"));
+    EXPECT_EQ(probe.Of("video")->codec, QLatin1String("h264"));
+    EXPECT_EQ(probe.Of("video")->width, kWidth);
+    EXPECT_EQ(probe.Of("video")->height, kHeight);
+    const std::vector<QImage> decoded = MovieTests::DecodeFrames(movie, kWidth, kHeight);
+    const std::vector<QImage> rendered = Rendered();
+    ASSERT_EQ(decoded.size(), rendered.size());
+    for (std::size_t f = 0; f < decoded.size(); f += 7)
+        EXPECT_GE(MovieTests::Psnr(decoded[f], rendered[f]), 30.0) << "frame " << f;
+}
+
+TEST_F(MovieExportTest, a_target_another_program_holds_locked_is_left_alone_with_e1088)
+{
+    const QString movie = temp.file("held.mov");
+    {
+        QFile file(movie);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the other program's movie");
+    }
+    const int holder = ::open(QFile::encodeName(movie).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    RecordingMessageHandler boxes;
+    EXPECT_FALSE(Export(movie, 0));
+    ::close(holder);
+    EXPECT_TRUE(exporter.FailureShown());
+    EXPECT_EQ(exporter.VideoRequests(), 0) << "decided before anything is made";
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.ToQString().endsWith(QLatin1String("[E1088]")));
+    QFile kept(movie);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the other program's movie"));
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("held.mov"), QStringLiteral("tone.wav")}));
+}
+
+// The AVI and no-sound cases on a small project of their own: 100 frames
+// at 64 x 48, no sound level.
+class SilentMovieTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!MovieTests::ToolsPresent())
+            GTEST_SKIP() << "ffmpeg, ffprobe and sox are needed (tools/setup.sh installs them)";
+        std::string cells;
+        for (int f = 0; f < 100; ++f)
+            cells += f % 2 ? " B" : " A";
+        project = SceneTests::BuildProject("scene Main\nvector Walk:" + cells + "\n");
+        project->SettingsChanged(24, 64, 48);
+        frames.InitIterator(project.get(), AS_SceneExportIterator::eWholeProject);
+        ASSERT_EQ(frames.GetTotalNbOfFrames(), 100);
+    }
+    CvnTestTemp temp;
+    MovieBinaryPrefs prefs;
+    std::unique_ptr<CAnimationSetObj> project;
+    AS_SceneExportIterator frames;
+};
+
+TEST_F(SilentMovieTest, an_avi_is_cinepak_with_a_key_frame_every_two_seconds)
+{
+    const QString movie = temp.file("walk.avi");
+    EX_QuickTimeExporter avi;
+    ASSERT_TRUE(avi.PrepareExport(EX_QuickTimeExporter::kAviFormat, PL_FileSpec(UT_String(movie)), frames, nullptr,
+                                  0, nullptr, 0, EX_ExporterBase::eDefaultVideo));
+    const int option = 0;
+    ASSERT_TRUE(avi.DoExport(nullptr, nullptr, option, EX_ExporterBase::eDefaultVideo)) << avi.Report();
+    const MovieTests::Probe probe = MovieTests::ProbeMovie(movie);
+    ASSERT_TRUE(probe.Of("video"));
+    EXPECT_EQ(probe.Of("video")->codec, QLatin1String("cinepak"));
+    EXPECT_EQ(probe.Of("video")->frames, 100);
+    EXPECT_EQ(probe.Of("audio"), nullptr);
+    const QByteArray keys = MovieTests::Run(QStringLiteral("ffprobe"),
+                                            {"-v", "error", "-select_streams", "v", "-show_entries",
+                                             "frame=key_frame", "-of", "csv=p=0", movie});
+    const QList<QByteArray> flags = keys.trimmed().split('\n');
+    ASSERT_EQ(flags.size(), 100);
+    std::vector<int> keyFrames;
+    for (int f = 0; f < flags.size(); ++f)
+        if (flags[f].trimmed() == "1")
+            keyFrames.push_back(f);
+    EXPECT_EQ(keyFrames, (std::vector<int>{0, 48, 96}));
+}
+
+TEST_F(SilentMovieTest, a_scene_without_sound_switches_the_sound_off_and_the_dialog_shows_it_off)
+{
+    // Saved settings with the sound on do not bring a sound track back.
+    EX_QuickTimeExporter first;
+    ASSERT_TRUE(first.PrepareExport(EX_QuickTimeExporter::kMovieFormat, PL_FileSpec(UT_String(temp.file("a.mov"))),
+                                    frames, nullptr, 0, nullptr, 0, EX_ExporterBase::eDefaultVideo));
+    PLMV_AtomContainer settings;
+    ASSERT_TRUE(first.GetComponentSettings(settings));
+    const std::uint8_t on = 1;
+    settings.Set(PLMV_AtomContainer::kRoot, PLMV_FourCC("enso"), &on, 1);
+    prefs.bytes[{"ExportQuickTime", "VooM"}] = settings.ToBytes();
+
+    DialogAnswer accept([](PLMV_AtomContainer&) { return true; });
+    const QString movie = temp.file("silent.mov");
+    EX_QuickTimeExporter silent;
+    ASSERT_TRUE(silent.PrepareExport(EX_QuickTimeExporter::kMovieFormat, PL_FileSpec(UT_String(movie)), frames,
+                                     nullptr, 2, nullptr, 0, EX_ExporterBase::eDefaultVideo));
+    EXPECT_EQ(accept.runs, 1);
+    const auto* enso = accept.shown.Find(PLMV_AtomContainer::kRoot, PLMV_FourCC("enso"));
+    ASSERT_TRUE(enso && enso->size() == 1);
+    EXPECT_EQ((*enso)[0], 0) << "the dialog shows the sound off";
+    EXPECT_TRUE(silent.HasVideoSource());
+    EXPECT_FALSE(silent.HasSoundSource());
+    const int option = 0;
+    ASSERT_TRUE(silent.DoExport(nullptr, nullptr, option, EX_ExporterBase::eDefaultVideo)) << silent.Report();
+    const MovieTests::Probe probe = MovieTests::ProbeMovie(movie);
+    EXPECT_TRUE(probe.Of("video"));
+    EXPECT_EQ(probe.Of("audio"), nullptr);
+}
+
+TEST_F(SilentMovieTest, a_panning_video_counts_each_frames_spans_at_the_project_rate)
+{
+    project->SettingsChanged(12, 64, 48);
+    AS_SceneExportIterator ten;
+    ten.InitIterator(project.get(), false, 1, 10);
+    ASSERT_EQ(ten.GetTotalNbOfFrames(), 10);
+    // No configuration: every entry absent.
+    UT_Config<UT_ConfigCore>::Reset();
+    EX_QuickTimeExporter panning;
+    ASSERT_TRUE(panning.PrepareExport(EX_QuickTimeExporter::kMovieFormat, PL_FileSpec(UT_String(temp.file("p.mov"))),
+                                      ten, nullptr, 0, nullptr, 0, EX_ExporterBase::ePanningVideo));
+    // 1250 ms and 1000 ms at 12 frames a second: 15 + 12 frames for each.
+    EXPECT_EQ(panning.GetTotalNbFrames(EX_ExporterBase::ePanningVideo), 270);
+    EXPECT_EQ(panning.GetTotalNbFrames(EX_ExporterBase::eDefaultVideo), 10);
 }

@@ -9,7 +9,9 @@
 #include "Service/Drawing/GR_StrokeAccess.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Drawing/GR_VectorStroke.h"
+#include "Service/Geometry/GR_Bezier2d.h"
 #include "Service/Geometry/GR_BezierDiscretizer.h"
+#include "Service/Geometry/GR_BezierPath2d.h"
 #include "Service/Geometry/GR_Box2d.h"
 #include "Service/Geometry/GR_Color.h"
 #include "Service/Geometry/GR_Matrix2x3.h"
@@ -47,6 +49,10 @@ void FL_ExportDrawing::SetFrameWidth(unsigned pixels)
     // pixel of their curves.
     m_steps = 2.0 * double(std::max(pixels, 1u)) / 5000.0;
     m_frameWidth = std::max(pixels, 1u);
+    // The frame is 5000 model units across: pixels are units x width x 0.0002
+    // on both axes.
+    m_optimizer.SetFrameSize(int(m_frameWidth), int(m_frameWidth));
+    m_optimizer.SetScale(std::abs(double(m_normaliser.m[0])), std::abs(double(m_normaliser.m[0])));
 }
 
 bool FL_ExportDrawing::ExportLevel(flaFrame& frame, unsigned& depth, unsigned frameNumber,
@@ -123,7 +129,6 @@ bool FL_ExportDrawing::ExportLayer(flaGeometry& shape, const GR_Layer& layer)
     }
     // The lines over the regions of their layer, as the renderer draws them.
     flaSubGeometry* lines = nullptr;
-    const GR_BezierPathDiscretizer discretizer(m_steps);
     for (const GR_VectorStroke* stroke : layer.GetStrokes()) {
         const GR_LineStyle& style = stroke->GetLineStyle();
         if (style.GetLineType() != GR_LineStyle::eThick && style.GetLineType() != GR_LineStyle::eHairline)
@@ -133,15 +138,9 @@ bool FL_ExportDrawing::ExportLayer(flaGeometry& shape, const GR_Layer& layer)
         const flaColor* line = LineColor(*lines, style);
         if (!line)
             continue;
-        std::vector<GR_Point2d> points;
-        discretizer.Discretize(stroke->GetPath(), points);
-        auto* run = ToShapeSpace(points);
-        if (!run)
-            continue;
-        auto* runStyle = new flaStyle;
-        runStyle->m_line = line;
-        lines->AddStroke(run, runStyle);
-        drawn = true;
+        flaStyle runStyle;
+        runStyle.m_line = line;
+        drawn = AddPath(*lines, stroke->GetPath(), runStyle) || drawn;
     }
     return drawn;
 }
@@ -180,23 +179,21 @@ const flaColor* FL_ExportDrawing::LineColor(flaSubGeometry& sub, const GR_LineSt
 
 void FL_ExportDrawing::ExportRegion(flaSubGeometry& sub, const GR_Contour& region, const flaColor* fill)
 {
-    const GR_BezierPathDiscretizer discretizer(m_steps);
+    flaStyle style;
+    style.m_fill0 = fill;
     const auto addWalk = [&](const GR_Contour& contour) {
         contour.ForEachAccess([&](const GR_StrokeAccess& access) {
             const GR_VectorStroke* stroke = access.GetStroke();
             if (!stroke)
                 return;
-            std::vector<GR_Point2d> points;
-            discretizer.Discretize(stroke->GetPath(), points);
             // An access names the end the walk arrives at.
-            if (access.GetExtremity() == GR_StrokeAccess::eStart)
-                std::reverse(points.begin(), points.end());
-            flaStroke* run = ToShapeSpace(points);
-            if (!run)
-                return;
-            auto* style = new flaStyle;
-            style->m_fill0 = fill;
-            sub.AddStroke(run, style);
+            if (access.GetExtremity() == GR_StrokeAccess::eStart) {
+                GR_BezierPath2d reversed;
+                stroke->GetPath().GetReverse(reversed);
+                AddPath(sub, reversed, style);
+            } else {
+                AddPath(sub, stroke->GetPath(), style);
+            }
         });
     };
     addWalk(region);
@@ -204,6 +201,64 @@ void FL_ExportDrawing::ExportRegion(flaSubGeometry& sub, const GR_Contour& regio
     for (const GR_Contour* child = region.GetFirstChild().get(); child; child = child->GetNextSibling().get())
         if (child->IsOutlineContour())
             addWalk(*child);
+}
+
+bool FL_ExportDrawing::AddPath(flaSubGeometry& sub, const GR_BezierPath2d& path, const flaStyle& style) const
+{
+    const GR_BezierPath2d simple = m_optimizer.Simplify(path);
+    const auto toShape = [this](const GR_Point2d& p) {
+        double x = 0;
+        double y = 0;
+        m_normaliser.TransformVector2D(p.x, p.y, &x, &y);
+        return flaPoint{float(x), float(y)};
+    };
+    bool added = false;
+    flaStroke* run = nullptr;
+    bool curved = false;
+    const auto flush = [&] {
+        if (!run)
+            return;
+        const std::size_t least = curved ? 3 : 2;
+        if (run->size() >= least) {
+            auto* runStyle = new flaStyle(style);
+            runStyle->m_straight = curved ? 0 : 1;
+            sub.AddStroke(run, runStyle);
+            added = true;
+        } else {
+            delete run;
+        }
+        run = nullptr;
+    };
+    for (unsigned i = 0; i < simple.GetSegmentCount(); ++i) {
+        const GR_Bezier2d segment = simple.GetSegmentBezier(i);
+        const flaPoint from = toShape(segment.m_points[0]);
+        const flaPoint to = toShape(segment.m_points[segment.m_degree]);
+        if (segment.m_degree == 2) {
+            if (run && !curved)
+                flush();
+            if (!run) {
+                run = new flaStroke;
+                curved = true;
+            }
+            run->push_back(from);
+            run->push_back(toShape(segment.m_points[1]));
+            run->push_back(to);
+        } else if (segment.m_degree == 1) {
+            // A flattened curve repeats its start: nothing to draw.
+            if (from == to)
+                continue;
+            if (run && curved)
+                flush();
+            if (!run) {
+                run = new flaStroke;
+                curved = false;
+                run->push_back(from);
+            }
+            run->push_back(to);
+        }
+    }
+    flush();
+    return added;
 }
 
 bool FL_ExportDrawing::PaletteRgba(const CM_ColorId_t& id, flaRGBA& out) const

@@ -8,6 +8,7 @@
 // scene.
 
 #include "Service/Canvas/VS_Matrix.h"
+#include "Service/Swf/Export/FL_DrawingOptimizer.h"
 #include "Service/Persistence/AS_DopeSheetId.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
@@ -17,7 +18,9 @@
 class AS_DrawingLevelObj;
 class CM_ColorId_t;
 class GR_LineStyle;
+class GR_BezierPath2d;
 class GR_Point2d;
+struct flaStyle;
 struct flaRGBA;
 class flaStroke;
 class CM_PaletteList;
@@ -74,6 +77,10 @@ private:
     bool PaletteRgba(const CM_ColorId_t& id, flaRGBA& out) const;
     // The points through the normaliser; null for fewer than two finite ones.
     flaStroke* ToShapeSpace(const std::vector<GR_Point2d>& points) const;
+    // The path simplified, as runs of straight edges and of quadratic curves
+    // in shape space, each with a copy of the style; false when nothing was
+    // added.
+    bool AddPath(flaSubGeometry& sub, const GR_BezierPath2d& path, const flaStyle& style) const;
 
     flaMovie& m_movie;
     const CM_PaletteList* m_palettes;
@@ -81,6 +88,7 @@ private:
     FL_SizeReporter& m_sizes;
     AS_DopeSheetId m_scene;
     double m_steps = 0.256;
+    FL_DrawingOptimizer m_optimizer;
     unsigned m_frameWidth = 640;
     // Drawings already built, for the whole export (null: nothing to draw).
     std::map<const GR_VectorDrawingObj*, flaGeometry*> m_shapes;

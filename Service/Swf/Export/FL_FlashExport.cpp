@@ -5,13 +5,17 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_SoundLevel.h"
+#include "Service/Swf/Export/FL_ExportBitmap.h"
 #include "Service/Swf/Export/FL_ExportDrawing.h"
+#include "Service/Swf/Export/FL_ExportSound.h"
 #include "Service/Swf/Export/FL_ExportMatrix.h"
 #include "Service/Swf/Model/FL_Matrix.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Swf/Export/FL_SizeReporter.h"
 #include "Service/Swf/Model/FL_Dump.h"
 #include "Service/Swf/Model/FL_Movie.h"
+#include "Service/Swf/Model/FL_Records.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
@@ -27,6 +31,14 @@ namespace {
 UT_String DriverTr(const char* text)
 {
     return UT_String(QCoreApplication::translate("FL_FlashExport", text));
+}
+
+flaColorXForm ColourOf(const AS_DopeSheetRenderData::LevelInfo& entry)
+{
+    return flaColorXForm(short(entry.m_colorMul[0] * 256.0f), short(entry.m_colorMul[1] * 256.0f),
+                         short(entry.m_colorMul[2] * 256.0f), short(entry.m_colorMul[3] * 256.0f),
+                         short(entry.m_colorAdd[0]), short(entry.m_colorAdd[1]), short(entry.m_colorAdd[2]),
+                         short(entry.m_colorAdd[3]));
 }
 
 } // namespace
@@ -71,8 +83,10 @@ FL_FlashExport::FL_FlashExport(bool scenePlanning, unsigned frameRate, unsigned 
     VS_Matrix normaliser;
     normaliser.ScaleMatrix(0.0002f, -0.0002f, 1.0f);
     normaliser.Translate(0.5f, 0.5f / m_aspect, 0.0f);
+    m_bitmaps = std::make_unique<FL_ExportBitmap>(*m_movie, m_jpegQuality, normaliser, *m_sizes);
     m_drawings = std::make_unique<FL_ExportDrawing>(*m_movie, m_palettes, normaliser, *m_sizes, m_sceneId);
     m_drawings->SetFrameWidth(m_width);
+    m_sounds = std::make_unique<FL_ExportSound>(*this, *m_movie, *m_sizes);
 }
 
 FL_FlashExport::~FL_FlashExport() = default;
@@ -87,15 +101,199 @@ bool FL_FlashExport::AddWarning(const UT_String& text)
 
 void FL_FlashExport::ExportPreloader()
 {
-    // The loading bar's frames come with the preloader itself; until then
-    // the two frames it holds stay empty ahead of the scenes.
-    if (m_movie && m_preloader && m_movie->GetFrameCount() < 2)
-        m_movie->CreateFrames(2 - m_movie->GetFrameCount());
+    if (!m_movie || !m_preloader || m_movie->GetFrameCount() > 0)
+        return;
+    flaMovie& movie = *m_movie;
+    movie.CreateFrames(1);
+    flaFrame& first = *movie.GetFrame(0);
+    auto* background = new flaActionSetBackgroundColor;
+    background->SetColor(255, 255, 255, 255);
+    first.PlaceNewActionInFrame(background);
+    m_preloaderBackground = background;
+
+    // LOADED = getBytesLoaded(); TOTAL = getBytesTotal(); PERCENT = LOADED /
+    // TOTAL; percentLoaded = "Loading " + Math.round(PERCENT * 100) + "%";
+    // loaderBar._width = PERCENT * 200; on to the animation once loaded.
+    auto* script = new flaActionDoAction;
+    script->DeclareDictionary({"LOADED", "getBytesLoaded", "TOTAL", "getBytesTotal", "PERCENT", "percentLoaded",
+                               "Loading ", "Math", "round", "%", "loaderBar", "_width"});
+    const auto push = [script](std::initializer_list<int> constants) {
+        auto* data = new flaActionPushData;
+        for (const int c : constants)
+            data->LookUp(c);
+        return data;
+    };
+    for (const int name : {0, 2}) {
+        auto* data = push({name});
+        data->PushDouble(0.0);
+        data->LookUp(name + 1);
+        script->AddActionRecord(data);
+        script->CallFunction();
+        script->SetVariable();
+    }
+    script->AddActionRecord(push({4, 0}));
+    script->GetVariable();
+    script->AddActionRecord(push({2}));
+    script->GetVariable();
+    script->Divide();
+    script->SetVariable();
+    script->AddActionRecord(push({5, 6, 4}));
+    script->GetVariable();
+    auto* hundred = new flaActionPushData;
+    hundred->PushInteger(100);
+    script->AddActionRecord(hundred);
+    script->Multiply();
+    auto* math = new flaActionPushData;
+    math->PushInteger(1);
+    math->LookUp(7);
+    script->AddActionRecord(math);
+    script->GetVariable();
+    script->AddActionRecord(push({8}));
+    script->CallMethod();
+    script->TypedAdd();
+    script->AddActionRecord(push({9}));
+    script->TypedAdd();
+    script->SetVariable();
+    script->AddActionRecord(push({10}));
+    script->GetVariable();
+    script->AddActionRecord(push({11, 4}));
+    script->GetVariable();
+    auto* width = new flaActionPushData;
+    width->PushInteger(200);
+    script->AddActionRecord(width);
+    script->Multiply();
+    script->SetAttribute();
+    script->AddActionRecord(push({0}));
+    script->GetVariable();
+    script->AddActionRecord(push({2}));
+    script->GetVariable();
+    script->TypedEquals();
+    script->Not();
+    // Over the jump and the play, 5 + 1 bytes.
+    script->BranchIfTrue(6);
+    script->GoToFrame(2);
+    script->Play();
+    script->End();
+    first.PlaceNewActionInFrame(script);
+
+    const auto rectangle = [](flaDefineShape& shape, float x, float y) {
+        shape.SetHasMove(true);
+        shape.SetMovePoint(x, y);
+        const float edges[4][2] = {{-200, 0}, {0, -8}, {200, 0}, {0, 8}};
+        for (const auto& edge : edges) {
+            flaLine& line = shape.AddLine();
+            line.SetPoint(edge[0], edge[1]);
+            line.SetHasY(edge[0] == 0);
+        }
+    };
+    auto* bar = new flaDefineShape(std::uint32_t(movie.GetNewCharacterId()));
+    bar->GetBoundingBox().SetBounds(0, 200, -4, 4);
+    bar->AddFillStyle(0).SetColor(204, 204, 204);
+    bar->SetHasAltFillStyle(true);
+    rectangle(*bar, 200, 4);
+    first.PlaceNewActionInFrame(bar);
+
+    auto* clip = new flaDefineMovieClip;
+    clip->SetId(std::uint32_t(movie.GetNewCharacterId()));
+    clip->SetFrameCount(1);
+    auto* barPlaced = new flaActionPlaceObject2;
+    barPlaced->SetLayer(1);
+    barPlaced->SetId(static_cast<std::uint16_t>(bar->GetId()));
+    barPlaced->SetHasId(true);
+    clip->AddActionRecord(barPlaced);
+    clip->AddActionRecord(new flaActionShowFrame);
+    first.PlaceNewActionInFrame(clip);
+    const auto place = [&first](unsigned char depth, std::uint32_t id, const char* name, std::int16_t x,
+                                std::int16_t y) {
+        auto* placed = new flaActionPlaceObject2;
+        placed->SetLayer(depth);
+        placed->SetId(static_cast<std::uint16_t>(id));
+        placed->SetHasId(true);
+        placed->SetHasCoordTransform(true);
+        if (name) {
+            placed->SetHasName(true);
+            placed->SetName(name);
+        }
+        if (x != 0 || y != 0) {
+            placed->GetCoordTransform().hasTranslate = true;
+            placed->GetCoordTransform().translateX = x;
+            placed->GetCoordTransform().translateY = y;
+        }
+        first.PlaceNewActionInFrame(placed);
+    };
+    // The script addresses the bar by this name.
+    place(1, clip->GetId(), "loaderBar", 199, 230);
+
+    auto* outline = new flaDefineShape(std::uint32_t(movie.GetNewCharacterId()));
+    outline->GetBoundingBox().SetBounds(199, 400, 225, 235);
+    flaLineStyle& wide = outline->AddLineStyle();
+    wide.SetWidth(2);
+    wide.SetColor(204, 204, 204);
+    flaLineStyle& thin = outline->AddLineStyle();
+    thin.SetWidth(1);
+    thin.SetColor(204, 204, 204);
+    outline->SetHasLineStyle(true);
+    rectangle(*outline, 399, 234);
+    first.PlaceNewActionInFrame(outline);
+    place(3, outline->GetId(), nullptr, 0, 0);
+
+    auto* font = new flaActionDefineFont2;
+    const int fontId = movie.GetNewCharacterId();
+    font->SetId(static_cast<std::uint16_t>(fontId));
+    font->SetHasWideCodes(true);
+    font->SetIsBold(true);
+    font->SetLanguage(1);
+    font->SetCodeOffset(2);
+    font->SetName("Verdana");
+    font->SetGlyphCount(0);
+    first.PlaceNewActionInFrame(font);
+
+    auto* text = new flaActionDefineEditText;
+    const int textId = movie.GetNewCharacterId();
+    text->SetId(static_cast<std::uint16_t>(textId));
+    text->GetBounds().SetBounds(-2, 107, -2, 19);
+    text->SetHasText(true);
+    text->SetIsReadOnly(true);
+    text->SetHasColor(true);
+    text->GetRGBAColor() = {204, 204, 204, 255};
+    text->SetHasFont(true);
+    text->SetFontId(static_cast<std::uint16_t>(fontId));
+    text->SetFontHeight(10);
+    text->SetHasLayout(true);
+    text->SetAlignment(2);
+    text->SetVarName("percentLoaded");
+    text->SetInitialText("Loading 0 %");
+    first.PlaceNewActionInFrame(text);
+    place(4, std::uint32_t(textId), nullptr, 244, 207);
+    first.PlaceNewActionInFrame(new flaActionShowFrame);
+    // The second frame of the file: the loading screen goes, and back.
+    for (const int depth : {1, 3, 4})
+        first.PlaceNewActionInFrame(new flaActionRemoveObject2(depth));
+
+    movie.CreateFrames(1);
+    flaFrame& second = *movie.GetFrame(1);
+    auto* loop = new flaActionDoAction;
+    loop->GoToFrame(0);
+    loop->Play();
+    loop->End();
+    second.PlaceNewActionInFrame(loop);
+    second.PlaceNewActionInFrame(new flaActionShowFrame);
 }
 
 void FL_FlashExport::PrepareScene(const AS_CellIterator& scene)
 {
     m_loopEnd = &FL_FlashExport::PrepareLoopEndFrame;
+    // The players keep the movie's first background: the loading screen
+    // shows on the first scene's, which the animation then keeps.
+    if (m_preloaderBackground) {
+        if (const CDopeSheetObj* sheet = scene.GetDopeSheet()) {
+            const VS_RGBA colour = sheet->GetBackgroundColor();
+            m_preloaderBackground->SetColor(colour.r, colour.g, colour.b, colour.a);
+        }
+        m_preloaderBackground = nullptr;
+    }
+    if (m_sounds && !m_cancelled)
+        m_sounds->CollectStreamedSounds(scene, unsigned(m_totalFrames), !m_exportClip);
     SceneLoop(scene);
     if (m_progress)
         m_progress->SetRange(0, unsigned(std::max(m_totalFrames, 1)), 1);
@@ -103,6 +301,9 @@ void FL_FlashExport::PrepareScene(const AS_CellIterator& scene)
 
 void FL_FlashExport::BeginExport(int)
 {
+    // The preparing pass counted the frames the movie holds.
+    if (m_sounds && m_movie && !m_cancelled)
+        m_sounds->ExportAllStreams(m_totalFrames);
     m_totalFrames = FirstSceneFrame();
 }
 
@@ -191,6 +392,7 @@ bool FL_FlashExport::RenderLevels(flaFrame& frame, AS_CellIterator& it, unsigned
     data.SetSceneId(scene->GetId());
     data.SetFrame(frameNumber);
     AS_DopeSheetCompositor compositor;
+    compositor.m_includeSound = true;
     compositor.Compose(data, *order, frameNumber, -1, camera, false, false, false, VL_ViewType::eCamera, nullptr);
     const FL_ExportMatrix matrices(camera, order, double(m_aspect));
     const CM_PaletteList* palettes = scene->GetPalList() ? scene->GetPalList() : &m_palettes;
@@ -209,14 +411,39 @@ bool FL_FlashExport::RenderLevels(flaFrame& frame, AS_CellIterator& it, unsigned
                 ++depth;
                 break;
             }
-            const flaColorXForm colour(
-                short(entry.m_colorMul[0] * 256.0f), short(entry.m_colorMul[1] * 256.0f),
-                short(entry.m_colorMul[2] * 256.0f), short(entry.m_colorMul[3] * 256.0f), short(entry.m_colorAdd[0]),
-                short(entry.m_colorAdd[1]), short(entry.m_colorAdd[2]), short(entry.m_colorAdd[3]));
+            const flaColorXForm colour = ColourOf(entry);
             const unsigned cost = GetLevelCostCode(level, m_sceneSizeItem);
             if (!m_drawings->ExportLevel(frame, depth, unsigned(std::max(frameNumber, 0)), *placement,
                                          *drawingLevel, cost, colour, 0, none))
                 ++depth;
+            break;
+        }
+        case eBitmapLevel: {
+            auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
+            const std::unique_ptr<flaMatrix> placement =
+                matrices.BuildMatrix(entry.m_matrix, unsigned(std::max(frameNumber, 0)), data.GetBoundingCube());
+            // Behind the camera: nothing shows, the frame goes on.
+            if (drawingLevel && placement &&
+                !m_bitmaps->ExportLevel(frame, unsigned(std::max(frameNumber, 0)), *placement, *drawingLevel,
+                                        GetLevelCostCode(level, m_sceneSizeItem), int(depth), ColourOf(entry), 0,
+                                        none))
+                return false;
+            ++depth;
+            break;
+        }
+        case eSoundLevel: {
+            auto* sound = dynamic_cast<AS_SoundLevel*>(level);
+            if (!sound)
+                break;
+            if (sound->IsStreamed()) {
+                std::vector<SE_SoundBufferIntrf*> buffers;
+                sound->GetBuffers(buffers);
+                if (std::any_of(buffers.begin(), buffers.end(),
+                                [this](const SE_SoundBufferIntrf* b) { return m_sounds->AlreadyExportAsStream(b); }))
+                    break;
+            }
+            m_sounds->ExportLevel(frame, unsigned(std::max(frameNumber, 0)), sound,
+                                  GetLevelCostCode(level, m_sceneSizeItem));
             break;
         }
         case ePegLevel:
@@ -240,7 +467,9 @@ bool FL_FlashExport::EndExport(const PL_FileSpec& file)
         flaDump writer(int(m_width), m_sizes.get());
         written = m_movie->DumpMovieToFile(file, writer, m_compressed);
     } catch (const std::bad_alloc&) {
+        m_sounds.reset();
         m_drawings.reset();
+        m_bitmaps.reset();
         m_movie.reset();
         UT_WarningMessage(DriverTr("Unable to generate full movie: No enough memory.\n[E1181]"));
         return false;
@@ -251,7 +480,10 @@ bool FL_FlashExport::EndExport(const PL_FileSpec& file)
                                             file.GetFilePath(), int(m_sizes->GetTotalSize() >> 3), int(m_width),
                                             int(m_height), int(m_movie->GetFrameRate())));
     }
+    m_preloaderBackground = nullptr;
+    m_sounds.reset();
     m_drawings.reset();
+    m_bitmaps.reset();
     m_movie.reset();
     return written;
 }

@@ -20,12 +20,15 @@
 class AS_CellIterator;
 class AS_DopeSheetLevelObj;
 class CM_PaletteList;
+class FL_ExportBitmap;
 class FL_ExportDrawing;
+class FL_ExportSound;
 class FL_ExportMatrix;
 class FL_SizeReporter;
 class PL_FileSpec;
 class UT_Progress;
 class VL_DrawingView;
+class flaActionSetBackgroundColor;
 class flaFrame;
 class flaMovie;
 
@@ -68,6 +71,7 @@ public:
     // Whether the progress asked to stop.
     bool Cancelled() const { return m_cancelled; }
     flaMovie* GetMovie() const { return m_movie.get(); }
+    FL_ExportSound* GetSoundExporter() const { return m_sounds.get(); }
     // The movie frame the scenes start at: after the preloader's two.
     int FirstSceneFrame() const { return m_preloader ? 2 : 0; }
 
@@ -88,7 +92,9 @@ private:
     std::map<const AS_DopeSheetLevelObj*, unsigned> m_levelCostCodes;
     std::vector<UT_String> m_warnings;
     std::unique_ptr<flaMovie> m_movie;
+    std::unique_ptr<FL_ExportBitmap> m_bitmaps;
     std::unique_ptr<FL_ExportDrawing> m_drawings;
+    std::unique_ptr<FL_ExportSound> m_sounds;
     unsigned m_width;
     unsigned m_height;
     float m_aspect;
@@ -103,5 +109,7 @@ private:
     AS_DopeSheetId m_sceneId;
     const VL_DrawingView* m_view;
     int m_totalFrames = 0;
+    // The loading screen's background, the first scene's once known.
+    flaActionSetBackgroundColor* m_preloaderBackground = nullptr;
     bool m_cancelled = false;
 };

@@ -199,7 +199,7 @@ const flaCharacterInfo* flaFrame::GetAt(int depth) const
 
 void flaFrame::DumpActionsToBuffer(flaDump& writer) const
 {
-    for (const flaActionRecord* record : m_actions)
+    for (const auto& record : m_actions)
         record->DumpActionRecordInFile(writer);
 }
 

@@ -7,6 +7,7 @@
 // for objects that leave or change identity, the background colour, the
 // sprite control actions and ShowFrame.
 
+#include "Service/Swf/Model/FL_Action.h"
 #include "Service/Swf/Model/FL_Matrix.h"
 #include "Service/Swf/Model/FL_Sound.h"
 #include "Service/UtilitiesSrv/UT_String.h"
@@ -17,8 +18,6 @@
 #include <utility>
 #include <vector>
 
-class flaAction;
-class flaActionRecord;
 class flaDump;
 
 class flaCharacter
@@ -172,7 +171,9 @@ public:
     unsigned GetCostCode() const { return m_costCode; }
 
     // Preloader frames: records not owned.
-    void PlaceNewActionInFrame(flaActionRecord* record) { m_actions.push_back(record); }
+    // Takes the record: the preloader's tags, written ahead of the frames.
+    void PlaceNewActionInFrame(flaActionRecord* record) { m_actions.emplace_back(record); }
+    int GetActionCount() const { return int(m_actions.size()); }
     void DumpActionsToBuffer(flaDump& writer) const;
 
     // Keeps an object already placed at the depth.
@@ -204,7 +205,7 @@ private:
     std::vector<flaSoundInfo> m_sounds;
     unsigned char m_background[4] = {0, 0, 0, 0};
     unsigned m_costCode = 0;
-    std::vector<flaActionRecord*> m_actions;
+    std::vector<std::unique_ptr<flaActionRecord>> m_actions;
 };
 
 // The objects of a frame with nested sprites expanded.

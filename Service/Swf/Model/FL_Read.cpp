@@ -79,22 +79,6 @@ void flaRead::GetHeader(unsigned char* out)
     GetNBytes(8, out);
 }
 
-unsigned flaRead::GetByte()
-{
-    m_bitsLeft = 0;
-    if (m_position >= m_limit) {
-        m_overrun = true;
-        return 0;
-    }
-    return m_data[m_position++];
-}
-
-unsigned flaRead::GetWord()
-{
-    const unsigned lo = GetByte();
-    return lo | GetByte() << 8;
-}
-
 short flaRead::GetSWord()
 {
     return static_cast<short>(GetWord());

@@ -54,8 +54,26 @@ public:
     // reached from the body's size or exceeds kMaxInflatedSize.
     void Decompress();
     void GetHeader(unsigned char* out);
-    unsigned GetByte();
-    unsigned GetWord();
+    unsigned GetByte()
+    {
+        m_bitsLeft = 0;
+        if (m_position >= m_limit) {
+            m_overrun = true;
+            return 0;
+        }
+        return m_data[m_position++];
+    }
+    unsigned GetWord()
+    {
+        m_bitsLeft = 0;
+        if (m_position + 2 <= m_limit) {
+            const unsigned value = unsigned(m_data[m_position]) | unsigned(m_data[m_position + 1]) << 8;
+            m_position += 2;
+            return value;
+        }
+        const unsigned lo = GetByte();
+        return lo | GetByte() << 8;
+    }
     short GetSWord();
     std::uint32_t GetDWord();
     // Copies n bytes; the part past the limit reads as zeros.

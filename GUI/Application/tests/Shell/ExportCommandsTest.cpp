@@ -1,4 +1,5 @@
 #include "GUI/Application/tests/Shell/ShellExportDialog.h"
+#include "GUI/Application/tests/Shell/ShellSwf.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/Export/EX_Export.h"
 #include "GUI/Export/EX_WebExporter.h"
@@ -11,6 +12,14 @@
 #include "Platform/Files/PLF_Durable.h"
 #include "Platform/Movies/PLMV_MovieExport.h"
 #include "Service/Export/EX_PrinterExporter.h"
+#include "Service/Export/PDF_Framework.h"
+#include "Service/Compositing/VL_View.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_LineStyle.h"
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_PageLevelObj.h"
+#include "Service/UtilitiesSrv/oswUtil.h"
 #include "TestSupport/Printing/CvnTestPrinters.h"
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
@@ -46,6 +55,7 @@
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -652,14 +662,274 @@ TEST_F(ExportCommandsTest, jpeg_export_ends_after_the_frame_check_without_a_comi
     EXPECT_EQ(save.asked, 0);
 }
 
-TEST_F(ExportCommandsTest, pdf_export_says_it_is_not_available_and_writes_nothing)
+namespace {
+
+// Answers each question with the next scripted button (1 the first, 2 the
+// second), Yes once the script runs out, recording what was shown.
+struct ScriptedBoxes : UT_MessageHandler
 {
-    TwoDrawings drawings(*set);
-    ShellSaveFile save{QString()};
+    explicit ScriptedBoxes(std::vector<int> answers)
+        : script(std::move(answers))
+    {}
+    int HandleMessage(MessageType type, const UT_String& title, const UT_String& text, const UT_String&,
+                      const UT_String&, const UT_String&) override
+    {
+        shown.push_back({int(type), title, text});
+        if (next < script.size())
+            return script[next++];
+        return 1;
+    }
+    int AskSaveChange(bool, const UT_String&, const UT_String&) override { return 2; }
+    std::vector<int> script;
+    std::size_t next = 0;
+    std::vector<ShellBoxes::Box> shown;
+    UT_MsgHandlerSetter setter{this};
+};
+
+// The answers of the save dialog in turn (the last one repeats), and the
+// start of each question.
+struct ShellSaveFiles
+{
+    explicit ShellSaveFiles(std::vector<QString> paths)
+    {
+        GUT_FileDialog::SetDialogScript([this, paths](const GUT_FileDialog::DialogRequest& request) {
+            starts.push_back(request.start.ToQString());
+            filters.push_back(request.filter.ToQString());
+            const QString path = paths[std::min(starts.size() - 1, paths.size() - 1)];
+            return path.isEmpty() ? std::vector<UT_String>() : std::vector<UT_String>{UT_String(path)};
+        });
+    }
+    ~ShellSaveFiles() { GUT_FileDialog::SetDialogScript(nullptr); }
+    std::vector<QString> starts;
+    std::vector<QString> filters;
+};
+
+// A cell of its own showing a drawing with a radial gradient region around
+// an unpainted island, a solid region beside it and a thick line, the
+// current cell at frame 0.
+struct PdfFixture
+{
+    explicit PdfFixture(CAnimationSetObj& set)
+    {
+        scene = set.GetCurrentDopeSheet();
+        CM_Palette& palette = SceneTests::PaletteOf(set);
+        const CM_ColorId_t glow = SceneTests::AddColour(palette, 95001, CM_Rgba(250, 220, 60, 255),
+                                                        CM_Color::eRadialGradient, CM_Rgba(180, 30, 90, 255));
+        const CM_ColorId_t teal = SceneTests::AddColour(palette, 95002, CM_Rgba(20, 140, 150, 255));
+        const CM_ColorId_t ink = SceneTests::AddColour(palette, 95003, CM_Rgba(30, 30, 40, 255));
+        drawing = SceneTests::NewDrawing();
+        const std::vector<GR_Point2d> ring = SceneTests::EllipseOutline(-900, 200, 1100, 900, 48);
+        const GR_Point2d axis[] = {{-900, 200}, {200, 200}};
+        SceneTests::AddFilledOutline(*drawing, ring.data(), int(ring.size()), glow, axis);
+        const std::vector<GR_Point2d> island = SceneTests::EllipseOutline(-900, 200, 350, 300, 32);
+        GR_StrokeData hole;
+        for (std::size_t k = 0; k < island.size(); ++k)
+            hole.Append(GR_Segment2d(island[k], island[(k + 1) % island.size()]));
+        drawing->GetLayerAt(0u)->Insert(hole);
+        SceneTests::AddFilledBox(*drawing, GR_Box2d(GR_Point2d(700, -1200), GR_Point2d(2000, 900)), teal);
+        // A hairline: the thick lines' width in the file follows its own
+        // rule, checked by the exporter's tests.
+        GR_StrokeData line;
+        line.Append(GR_Segment2d(GR_Point2d(-2000, -1500), GR_Point2d(0, -1000)));
+        line.Append(GR_Segment2d(GR_Point2d(0, -1000), GR_Point2d(1800, -1500)));
+        line.SetLineStyle(GR_LineStyle(GR_LineStyle::eHairline, ink, 0.0f, true));
+        drawing->GetLayerAt(0u)->Insert(line);
+        AS_DopeSheetLevelObj* level = SceneTests::AddDrawnLevel(*scene, UT_String("Pdf"), drawing, 5.0, 2);
+        AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+        AS_GlobalCellIteratorObservable::GetInstance().SetCurrentPos(
+            0, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
+    }
+    // The drawing alone as the software renderer draws it in drawing mode
+    // over white: the field-12 frame (5,000 x 3,750 units) at 150 dpi.
+    QImage Expected() const
+    {
+        const int w = 1800, h = 1350;
+        SR_BitMapCanvasQImage canvas;
+        SR_BitMapRenderer adaptor(true, true, false, false, true, true, false);
+        VL_DrawingView view(1.0f);
+        view.SetDrawingExtent(3750);
+        view.SetDrawingCentre(0, 0);
+        VS_FrameRenderer renderer;
+        renderer.Setup(false, unsigned(w), unsigned(h), &canvas, &view, &adaptor, 32);
+        renderer.SetRenderScene(scene);
+        EXPECT_TRUE(renderer.Render(0, nullptr, nullptr));
+        renderer.SetRenderScene(nullptr);
+        QImage page(w, h, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        if (canvas.GetImage())
+            painter.drawImage(0, 0, *canvas.GetImage());
+        painter.end();
+        return page;
+    }
+    CDopeSheetObj* scene = nullptr;
+    GR_VectorDrawingObj* drawing = nullptr;
+};
+
+void ForgetPdfPreferences()
+{
+    PR_Preferences::GetInstance()->DeleteUserPref(UT_String("PDF_Export"));
+}
+
+} // namespace
+
+TEST_F(ExportCommandsTest, pdf_drawing_export_writes_the_current_cell_as_the_software_renderer_draws_it)
+{
+    ForgetPdfPreferences();
+    PdfFixture fixture(*set);
+    CvnTestTemp temp;
+    // A name without the extension gets it.
+    ShellSaveFiles save({temp.file("cel")});
     TriggerShipped("pdfDrawingExport");
+    const QString pdf = temp.file("cel.pdf");
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, UT_String("Export Drawing as PDF is not available yet."));
-    EXPECT_EQ(save.asked, 0);
+    EXPECT_EQ(boxes.shown[0].text, UT_String(QStringLiteral("Drawing exported to: ") + pdf));
+    ASSERT_EQ(save.starts.size(), 1u);
+    EXPECT_EQ(save.starts[0], QDir::homePath() + QStringLiteral("/Documents"));
+    EXPECT_EQ(save.filters[0], QStringLiteral("Adobe PDF files (*.pdf)"));
+    EXPECT_EQ(CvnPdf::PageCount(pdf), 1);
+    EXPECT_EQ(CvnPdf::Box(pdf, "MediaBox"), QRectF(QPointF(0, 0), QPointF(864, 648)));
+    EXPECT_EQ(CvnPdf::Box(pdf, "ArtBox"), QRectF(QPointF(0, 0), QPointF(864, 648)));
+    const QImage expected = fixture.Expected();
+    const QImage poppler = CvnPdf::RenderPage(pdf, 1, 150);
+    const QImage gs = CvnPdf::RenderWithGhostscript(pdf, 150);
+    ASSERT_EQ(poppler.size(), expected.size());
+    EXPECT_GE(CvnPdf::Psnr(poppler, expected), 30.0);
+    EXPECT_GE(CvnPdf::Psnr(gs, expected), 30.0);
+    // The island is a hole; the gradient runs from its warm centre out.
+    const QPoint centre(int((2500 - 900) * 0.36), int((1875 - 200) * 0.36));
+    EXPECT_EQ(poppler.pixel(centre), qRgb(255, 255, 255));
+    EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPathPref(UT_String("PDF_Export"), UT_String("UserFilePath"),
+                                                              PL_FileSpec()),
+              PL_FileSpec(UT_String(pdf)));
+}
+
+TEST_F(ExportCommandsTest, pdf_drawing_export_asks_before_replacing_and_reports_a_folder_it_cannot_write)
+{
+    ForgetPdfPreferences();
+    PdfFixture fixture(*set);
+    CvnTestTemp temp;
+    const QString old = temp.file("old.pdf");
+    {
+        QFile file(old);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    {
+        // No to the replace question: the dialog again, at the refused name.
+        ScriptedBoxes answers({2});
+        ShellSaveFiles save({old, temp.file("new.pdf")});
+        TriggerShipped("pdfDrawingExport");
+        ASSERT_EQ(save.starts.size(), 2u);
+        EXPECT_EQ(save.starts[1], old);
+        ASSERT_EQ(answers.shown.size(), 2u);
+        EXPECT_EQ(answers.shown[0].type, int(UT_MessageHandler::eWarning));
+        EXPECT_EQ(answers.shown[0].text, UT_String("old.pdf already exists.  Do you want to replace it?"));
+        EXPECT_EQ(answers.shown[1].text,
+                  UT_String(QStringLiteral("Drawing exported to: ") + temp.file("new.pdf")));
+    }
+    {
+        // The next export starts where the last one went.
+        ShellSaveFiles save({old});
+        TriggerShipped("pdfDrawingExport");
+        EXPECT_EQ(save.starts[0], temp.file("new.pdf"));
+    }
+    EXPECT_EQ(CvnPdf::PageCount(old), 1) << "Yes replaced it";
+    boxes.shown.clear();
+    // A folder that cannot be written: nothing written, E1092.
+    const QString locked = temp.file("locked");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool refuses = !QFile(locked + QStringLiteral("/probe")).open(QIODevice::WriteOnly);
+    {
+        ShellSaveFiles save({locked + QStringLiteral("/cel.pdf")});
+        TriggerShipped("pdfDrawingExport");
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (refuses) {
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text,
+                  UT_String("Export failed, the file might be in use by another application.\n[E1092]"));
+    }
+    boxes.shown.clear();
+    {
+        ShellSaveFiles save({temp.file("gone/cel.pdf")});
+        TriggerShipped("pdfDrawingExport");
+    }
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text,
+              UT_String("Export failed, the file might be in use by another application.\n[E1092]"));
+}
+
+TEST_F(ExportCommandsTest, pdf_drawing_export_needs_a_vector_cell_and_asks_nothing_without_one)
+{
+    ForgetPdfPreferences();
+    TwoDrawings drawings(*set);
+    AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_DopeSheetLevelObj* drawn = cells.GetCurrentLevelPtr();
+    ASSERT_NE(drawn, nullptr);
+    ShellSaveFiles save({QString()});
+    // No level at the cursor.
+    cells.SetCurrentPos(0, AS_COVisIdx(AS_COVisIdx::eGroup1, 999));
+    TriggerShipped("pdfDrawingExport");
+    // A page level.
+    const SceneTests::PageLevel page = SceneTests::AddPageLevel(*drawings.scene, UT_String("Page"));
+    cells.SetCurrentPos(0, drawings.scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(
+                               AS_COVisIdx::eGroup1, page.level->GetLevelId()));
+    TriggerShipped("pdfDrawingExport");
+    // A frame past the drawing's cells.
+    const AS_COVisIdx small =
+        drawings.scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, drawn->GetLevelId());
+    cells.SetCurrentPos(40, small);
+    TriggerShipped("pdfDrawingExport");
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    EXPECT_EQ(boxes.shown[0].text,
+              UT_String("You must first select a drawing column in the timeline or the XSheet.\n[E1089]"));
+    EXPECT_EQ(boxes.shown[1].text, UT_String("The selected column must be a vector drawing column.\n[E1090]"));
+    EXPECT_EQ(boxes.shown[2].text, UT_String("Cell is empty, nothing to export.\n[E1091]"));
+    EXPECT_TRUE(save.starts.empty());
+    // Cancelling the file dialog writes and stores nothing.
+    cells.SetCurrentPos(1, small);
+    boxes.shown.clear();
+    TriggerShipped("pdfDrawingExport");
+    EXPECT_EQ(save.starts.size(), 1u);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(PR_Preferences::GetInstance()
+                     ->LoadUserPathPref(UT_String("PDF_Export"), UT_String("UserFilePath"), PL_FileSpec())
+                     .IsValid());
+}
+
+TEST_F(ExportCommandsTest, pdf_drawing_export_without_the_writer_says_so_on_the_console_and_keeps_the_path)
+{
+    ForgetPdfPreferences();
+    PdfFixture fixture(*set);
+    CvnTestTemp temp;
+    // An existing file (which it would have replaced): a path preference
+    // names a file that exists.
+    {
+        QFile file(temp.file("cel.pdf"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    PDF_Framework::ResetForTesting();
+    oswUtil::setLibraryFolderForTesting(temp.path());
+    ShellSaveFiles save({temp.file("cel.pdf")});
+    testing::internal::CaptureStdout();
+    TriggerShipped("pdfDrawingExport");
+    const std::string console = testing::internal::GetCapturedStdout();
+    oswUtil::setLibraryFolderForTesting(QString());
+    EXPECT_NE(console.find("PDF export failed.... could not initialize pdf exporter (" + temp.path().toStdString() +
+                           "/libpanda) "),
+              std::string::npos)
+        << console;
+    ASSERT_EQ(boxes.shown.size(), 1u) << "only the replace question";
+    EXPECT_EQ(boxes.shown[0].text, UT_String("cel.pdf already exists.  Do you want to replace it?"));
+    QFile kept(temp.file("cel.pdf"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old"));
+    EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPathPref(UT_String("PDF_Export"), UT_String("UserFilePath"),
+                                                              PL_FileSpec()),
+              PL_FileSpec(UT_String(temp.file("cel.pdf"))));
 }
 
 namespace {
@@ -886,75 +1156,6 @@ TEST_F(ExportCommandsTest, the_frame_previews_are_drawn_by_the_software_frame_re
     cache->clearCache();
 }
 
-namespace {
-
-// The tags of a written SWF file: the frame count of its header, the
-// ShowFrame count and each SetBackgroundColor's colour, after undoing the
-// compressed form.
-struct SwfSummary
-{
-    QByteArray signature;
-    int version = 0;
-    int rate = 0;
-    int headerFrames = -1;
-    int shownFrames = 0;
-    std::vector<QRgb> backgrounds;
-    bool endTag = false;
-};
-
-SwfSummary Summarise(const QString& path)
-{
-    SwfSummary summary;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return summary;
-    QByteArray bytes = file.readAll();
-    if (bytes.size() < 8)
-        return summary;
-    summary.signature = bytes.left(3);
-    summary.version = static_cast<unsigned char>(bytes[3]);
-    const quint32 length = quint32(static_cast<unsigned char>(bytes[4])) |
-                           quint32(static_cast<unsigned char>(bytes[5])) << 8 |
-                           quint32(static_cast<unsigned char>(bytes[6])) << 16 |
-                           quint32(static_cast<unsigned char>(bytes[7])) << 24;
-    if (summary.signature == "CWS") {
-        QByteArray packed;
-        const quint32 body = length - 8;
-        packed.append(char(body >> 24)).append(char(body >> 16)).append(char(body >> 8)).append(char(body));
-        packed.append(bytes.mid(8));
-        bytes = bytes.left(8) + qUncompress(packed);
-    }
-    if (quint32(bytes.size()) != length)
-        return summary;
-    const auto byte = [&](int at) { return at < bytes.size() ? int(static_cast<unsigned char>(bytes[at])) : 0; };
-    const int nbits = byte(8) >> 3;
-    int at = 8 + (5 + 4 * nbits + 7) / 8;
-    summary.rate = byte(at + 1);
-    summary.headerFrames = byte(at + 2) | byte(at + 3) << 8;
-    at += 4;
-    while (at + 2 <= bytes.size()) {
-        const int head = byte(at) | byte(at + 1) << 8;
-        at += 2;
-        int size = head & 0x3F;
-        if (size == 0x3F) {
-            size = byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16 | byte(at + 3) << 24;
-            at += 4;
-        }
-        const int code = head >> 6;
-        if (code == 0) {
-            summary.endTag = true;
-            break;
-        }
-        if (code == 1)
-            ++summary.shownFrames;
-        if (code == 9 && size == 3)
-            summary.backgrounds.push_back(qRgb(byte(at), byte(at + 1), byte(at + 2)));
-        at += size;
-    }
-    return summary;
-}
-
-} // namespace
 
 TEST_F(ExportCommandsTest, the_export_command_writes_the_frames_on_the_scene_background_plain_or_compressed)
 {

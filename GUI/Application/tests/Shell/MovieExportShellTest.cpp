@@ -2,8 +2,10 @@
 // writes a real movie of the scene, Play Movie plays one in the player
 // dialog, and Cancel in the progress window leaves no file.
 #include "GUI/Application/tests/Shell/ShellExportDialog.h"
+#include "GUI/Application/tests/Shell/ShellSwf.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/Export/EX_Export.h"
+#include "GUI/Export/EX_WebExporter.h"
 #include "GUI/MediaDialogs/MMX_Movie.h"
 #include "GUI/MediaDialogs/MMX_QuickTimePlaybackDlg.h"
 #include "GUI/MediaDialogs/MMX_QuickTimeWndInterf.h"
@@ -15,7 +17,13 @@
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Widgets/UI_OKCancelButtons.h"
 #include "Platform/Credentials/PLC_Credentials.h"
+#include "Service/Bitmap/BM_PixelMap.h"
+#include "Service/Bitmap/BM_QVXBitmap.h"
+#include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "TestSupport/Swf/CvnSwfPlayer.h"
 #include "TestSupport/CvnModal.h"
 #include "TestSupport/Http/CvnTestHttp.h"
 #include "TestSupport/CvnTestTemp.h"
@@ -23,6 +31,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -37,6 +46,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
 
 namespace movie_export_shell {
 
@@ -105,7 +117,9 @@ protected:
         const MovieTests::Stream* video = probe.Of("video");
         const MovieTests::Stream* audio = probe.Of("audio");
         ASSERT_TRUE(video && audio) << path.toStdString();
-        EXPECT_EQ(video->codec, QLatin1String("h264"));
+        // The QuickTime movie's defaults: the animation codec, PCM sound.
+        EXPECT_EQ(video->codec, QLatin1String("qtrle"));
+        EXPECT_EQ(audio->codec, QLatin1String("pcm_s16be"));
         EXPECT_EQ(video->width, kWidth);
         EXPECT_EQ(video->height, kHeight);
         EXPECT_EQ(video->frames, MovieTests::kFrames);
@@ -185,6 +199,37 @@ TEST_F(MovieExportShellTest, frames_two_to_nine_of_the_current_scene_play_when_w
     ASSERT_TRUE(probe.Of("video"));
     EXPECT_EQ(probe.Of("video")->frames, 8);
     EXPECT_TRUE(QFileInfo::exists(temp.file("clip.html")));
+}
+
+TEST_F(MovieExportShellTest, the_movie_settings_chosen_behind_customize_make_the_movie_and_are_kept)
+{
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    const int index = preferences->LoadUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), 0);
+    // H.264 without sound, chosen in the QuickTime component's own dialog.
+    choice.settingsDialog = "PLMV_MovieSettings";
+    choice.customize = [](QDialog* settings) {
+        auto* codec = settings->findChild<QComboBox*>(QStringLiteral("codec"));
+        codec->setCurrentIndex(codec->findText(QStringLiteral("H.264")));
+        settings->findChild<QCheckBox*>(QStringLiteral("sound"))->setChecked(false);
+        settings->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    };
+    for (const char* name : {"custom.mov", "again.mov"}) {
+        SCOPED_TRACE(name);
+        choice.path = temp.file(name);
+        ShellExportDialogAnswer answer(choice);
+        Trigger("appExport");
+        EXPECT_EQ(answer.Seen(), 1);
+        const MovieTests::Probe probe = MovieTests::ProbeMovie(choice.path);
+        ASSERT_TRUE(probe.Of("video"));
+        EXPECT_EQ(probe.Of("video")->codec, QLatin1String("h264"));
+        EXPECT_EQ(probe.Of("video")->frames, MovieTests::kFrames);
+        EXPECT_EQ(probe.Of("audio"), nullptr);
+        // The next export starts from "Custom" and the saved settings.
+        choice.customize = nullptr;
+    }
+    EXPECT_FALSE(preferences->LoadUserBinaryPref(UT_String("ExportQuickTime"), UT_String("VooM")).empty());
+    preferences->StoreUserBinaryPref(UT_String("ExportQuickTime"), UT_String("VooM"), std::string());
+    preferences->StoreUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), index);
 }
 
 TEST_F(MovieExportShellTest, a_movie_for_the_video_sharing_service_goes_up_after_its_export)
@@ -270,6 +315,89 @@ TEST_F(MovieExportShellTest, cancelling_in_the_progress_window_leaves_no_file)
     EXPECT_EQ(made, 1);
     EXPECT_FALSE(QFileInfo::exists(movie));
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("tone.wav")}));
+}
+
+TEST_F(MovieExportShellTest, the_scene_goes_out_as_a_compressed_swf_with_its_bitmap_level_and_streamed_sound)
+{
+    // An opaque green bitmap over the left of the frame, above the sky.
+    auto* pixels = new BM_PixelMap<BM_PixelRgba32>(100, 50);
+    for (unsigned y = 0; y < 50; ++y)
+        for (unsigned x = 0; x < 100; ++x)
+            *pixels->GetPixelAt(x, y) = BM_PixelRgba32{40, 200, 70, 255};
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    AS_BitmapLevelObj* scan = AS_BitmapLevelObj::BuildLevel(UT_String("Scan"), scene->GetNextLevelId());
+    scan->GetCommon()->InsertDrawing(1)->SetDrawingObj(new GR_BitmapDrawingObj(new BM_QVXBitmap(pixels)));
+    scan->SetCellDrawingId(1, 0, MovieTests::kFrames);
+    scan->SetElementOffsetFB(80.0);
+    scene->AddLevel(scan);
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    const int compression = preferences->LoadUserPref(UT_String("Export"), UT_String("FlashCompression"), 0);
+    const int preloader = preferences->LoadUserPref(UT_String("Export"), UT_String("IncludePreloader"), 0);
+    const int index = preferences->LoadUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), 0);
+    choice.path = temp.file("scene.swf");
+    choice.format = QStringLiteral("Flash Movie");
+    // Compression and the preloader are chosen in the SWF settings behind
+    // Customize.
+    choice.settingsDialog = "EX_FlashSettingsDialog";
+    choice.customize = [](QDialog* settings) {
+        settings->findChild<QCheckBox*>(QStringLiteral("m_chCompress"))->setChecked(true);
+        settings->findChild<QCheckBox*>(QStringLiteral("m_chIncludePreloader"))->setChecked(true);
+        settings->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"))->getOKButton()->click();
+    };
+    ShellBoxes boxes;
+    {
+        ShellExportDialogAnswer answer(choice);
+        Trigger("appExport");
+        EXPECT_EQ(answer.Seen(), 1);
+    }
+    EXPECT_EQ(preferences->LoadUserPref(UT_String("Export"), UT_String("IncludePreloader"), -1), 1);
+    preferences->StoreUserPref(UT_String("Export"), UT_String("FlashCompression"), compression);
+    preferences->StoreUserPref(UT_String("Export"), UT_String("IncludePreloader"), preloader);
+    preferences->StoreUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), index);
+    const SwfSummary swf = Summarise(choice.path);
+    EXPECT_EQ(swf.signature, QByteArray("CWS"));
+    EXPECT_EQ(swf.headerFrames, MovieTests::kFrames + 2) << "the preloader's two frames, then the scene's";
+    EXPECT_TRUE(swf.endTag);
+    EXPECT_EQ(swf.streamHeads, 1);
+    EXPECT_GE(swf.streamBlocks, MovieTests::kFrames - 1);
+
+    // FFmpeg's SWF reader hears the tone for its length. It is given the
+    // movie inflated: its own inflating of compressed movies drops tags at
+    // random (FFmpeg 5.1: "Packet corrupt"), while Summarise and the player
+    // read the compressed file whole.
+    QFile written(choice.path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString plain = temp.file("scene-plain.swf");
+    {
+        QFile out(plain);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(PlainSwf(written.readAll()));
+    }
+    const QByteArray raw = MovieTests::Run(
+        QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), plain,
+                                   QStringLiteral("-vn"), QStringLiteral("-f"), QStringLiteral("s16le"),
+                                   QStringLiteral("-")});
+    const std::size_t frames = std::size_t(raw.size()) / 4;
+    EXPECT_NEAR(double(frames) / 22050.0, 1.98, 0.05);
+    double energy = 0;
+    for (std::size_t i = 0; i + 1 < std::size_t(raw.size()); i += 2) {
+        const auto v = double(std::int16_t(quint16(quint8(raw[int(i)])) | quint16(quint8(raw[int(i + 1)])) << 8));
+        energy += v * v;
+    }
+    // vol 0.5: a sine of amplitude 16384 has an RMS near 11585.
+    EXPECT_NEAR(std::sqrt(energy / double(std::max<std::size_t>(frames * 2, 1))), 11585.0, 1200.0);
+
+    CvnSwfPlayer& player = CvnSwfPlayer::Get();
+    if (!player.Unavailable().isEmpty() && !qEnvironmentVariableIsSet("CI"))
+        return;
+    QString error;
+    const QImage shown = player.Draw(choice.path, QSize(kWidth, kHeight), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+    // The bitmap fills the frame's width in a band at the middle; the sky
+    // above and below it.
+    for (const QPoint at : {QPoint(10, kHeight / 2 - 20), QPoint(kWidth - 10, kHeight / 2 + 20)})
+        EXPECT_LE(CvnChannelDistance(shown.pixel(at), qRgb(40, 200, 70)), 3) << at.x() << ", " << at.y();
+    EXPECT_LE(CvnChannelDistance(shown.pixel(QPoint(10, 10)), qRgb(40, 90, 200)), 3);
 }
 
 } // namespace movie_export_shell

@@ -86,7 +86,8 @@ inline void ShellFillExportDialog(QDialog* dialog, const ShellExportChoice& choi
         if (name)
             if (auto* button = dialog->findChild<QAbstractButton*>(QLatin1String(name)))
                 button->click();
-    const std::pair<const char*, QString> edits[] = {{"from", choice.from}, {"to", choice.to}};
+    // The end first: a start past a stale end would be pulled back to it.
+    const std::pair<const char*, QString> edits[] = {{"to", choice.to}, {"from", choice.from}};
     for (const auto& [name, text] : edits)
         if (!text.isEmpty())
             if (auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(name))) {

@@ -4,10 +4,19 @@
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
+#include "Service/Bitmap/BM_PixelMap.h"
+#include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_Palette.h"
 #include "Service/Color/CM_PaletteList.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_LineStyle.h"
+#include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/GR_Bezier2d.h"
+#include "Service/Geometry/GR_Color.h"
+#include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Media/MMX_BitmapSystemQT.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -20,6 +29,8 @@
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
 #include "TestSupport/Swf/CvnSwfPlayer.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -77,7 +88,7 @@ struct BoxesScene
 };
 
 // One frame of the current scene (counted from 0) as a movie of its own.
-bool Export(CAnimationSetObj& project, const QString& path, int frame)
+bool Export(CAnimationSetObj& project, const QString& path, int frame, bool preloader = false)
 {
     AS_SceneExportIterator frames;
     frames.InitIterator(&project, true, frame + 1, frame + 1);
@@ -85,8 +96,9 @@ bool Export(CAnimationSetObj& project, const QString& path, int frame)
     const CM_PaletteList* palettes = project.GetMainPaletteList();
     static const CM_PaletteList none;
     FL_FlashExport exporter(frames.InScenePlanning(), unsigned(project.GetFrameRate()), kWidth, kHeight, false, false,
-                            false, 80, false, false, palettes ? *palettes : none,
+                            false, 80, false, preloader, palettes ? *palettes : none,
                             project.GetCurrentDopeSheet()->GetId(), nullptr, nullptr);
+    exporter.ExportPreloader();
     AS_SceneExportIterator scenes(frames);
     AS_CellIterator it;
     while (scenes.GetNextIterator(it))
@@ -233,4 +245,194 @@ TEST(FL_LooksLikeTheProgram, linear_and_radial_gradient_fills)
         }
     EXPECT_GT(compared, 500);
     EXPECT_EQ(differing, 0) << "of " << compared;
+}
+
+TEST(FL_LooksLikeTheProgram, a_32_bit_bitmap_level_blends_its_half_transparent_region_over_the_scene)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    MMX_BitmapSystemQT::Install();
+    BoxesScene boxes;
+    // Left half opaque blue, right half red at half alpha, over the boxes.
+    auto* pixels = new BM_PixelMap<BM_PixelRgba32>(200, 100);
+    for (unsigned y = 0; y < 100; ++y)
+        for (unsigned x = 0; x < 200; ++x)
+            *pixels->GetPixelAt(x, y) = x < 100 ? BM_PixelRgba32{30, 150, 220, 255} : BM_PixelRgba32{220, 40, 40, 128};
+    AS_BitmapLevelObj* level = AS_BitmapLevelObj::BuildLevel(UT_String("Scan"), boxes.scene->GetNextLevelId());
+    level->GetCommon()->InsertDrawing(1)->SetDrawingObj(new GR_BitmapDrawingObj(new BM_QVXBitmap(pixels)));
+    level->SetCellDrawingId(1, 0, 3);
+    level->SetElementOffsetFB(40.0);
+    boxes.scene->AddLevel(level);
+    CvnTestTemp temp;
+    const QString path = temp.file(QStringLiteral("bitmap.swf"));
+    ASSERT_TRUE(Export(boxes.project, path, 0));
+    const QImage reference = boxes.Rendered(0);
+    // The renderer shows the blend: neither the red nor the pure box colours.
+    int blended = 0;
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = reference.width() / 2 + 4; x < reference.width(); ++x)
+            blended += CvnChannelDistance(reference.pixel(x, y), qRgb(30, 150, 220)) > 40 &&
+                       qRed(reference.pixel(x, y)) > 100 && qAlpha(reference.pixel(x, y)) == 255;
+    ASSERT_GT(blended, 1000);
+    // The player's canvas renderer takes premultiplied bitmap colours as
+    // straight ones; its GPU renderer blends them right.
+    QString error;
+    const QImage shown =
+        CvnSwfPlayer::Get().Draw(path, QSize(kWidth, kHeight), CvnSwfPlayer::Renderer::eWgpuWebGL, 5, &error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+    const std::vector<QPoint> probes = ProbePoints(reference, 4, 7);
+    ASSERT_GT(probes.size(), 100u);
+    int differing = 0;
+    int onBitmap = 0;
+    for (const QPoint& p : probes) {
+        onBitmap += std::abs(p.y() - kHeight / 2) < 70;
+        if (CvnChannelDistance(shown.pixel(p), reference.pixel(p)) > 3 && ++differing <= 5)
+            ADD_FAILURE() << "at (" << p.x() << ", " << p.y() << ") " << std::hex << shown.pixel(p) << " for "
+                          << reference.pixel(p);
+    }
+    EXPECT_GT(onBitmap, 50);
+    EXPECT_EQ(differing, 0) << "of " << probes.size();
+}
+
+namespace {
+
+// The loading screen's two frames as the file holds them after its header:
+// the background, the script (its 12 constants), the bar and its clip
+// "loaderBar", the outline, the device font, the "Loading 0 %" field, their
+// placements, then the second frame's removals and its jump back.
+const char* const kPreloaderFrames =
+    "4302FFFFFF3F03FE0000008869000C004C4F414445440067657442797465734C6F6164656400544F54414C00676574427974"
+    "6573546F74616C0050455243454E540070657263656E744C6F61646564004C6F6164696E6720004D61746800726F756E6400"
+    "25006C6F61646572426172005F776964746800960D00080006000000000000000008013D1D960D0008020600000000000000"
+    "0008033D1D960400080408001C96020008021C0D1D9606000805080608041C96050007640000000C96070007010000000807"
+    "1C960200080852479602000809471D960200080A1C960400080B08041C96050007C80000000C4F96020008001C9602000802"
+    "1C49129D0200060081020002000600BF0020000000010068001F41FB0028000100CCCCCC001015AFA00287B20C1BB60EC7D0"
+    "6EA800FF091000000002000100860606010001000040000000940626010002001C7C623F006C6F6164657242617200BF0027"
+    "000000030071F18FA0232892E000022800CCCCCC1400CCCCCC0225CF96249176418376C1D8FA0DD500008606060300030000"
+    "3F0C11000000040005010856657264616E6100000002007F093700000005006FF610B9FD80BE008D200400C800CCCCCCFF02"
+    "000000000000000070657263656E744C6F61646564004C6F6164696E6720302025008A0606040005001C9882058040000207"
+    "010002070300020704003F0307000000810200000006004000";
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// After the signature, length, frame rectangle, rate and count.
+int HeaderLength(const QByteArray& swf)
+{
+    return 8 + (5 + 4 * (static_cast<unsigned char>(swf[8]) >> 3) + 7) / 8 + 4;
+}
+
+} // namespace
+
+TEST(FL_Preloader, the_loading_screen_is_written_ahead_of_the_scene_and_only_with_the_option)
+{
+    BoxesScene boxes;
+    CvnTestTemp temp;
+    const QString with = temp.file(QStringLiteral("with.swf"));
+    const QString without = temp.file(QStringLiteral("without.swf"));
+    ASSERT_TRUE(Export(boxes.project, with, 0, true));
+    ASSERT_TRUE(Export(boxes.project, without, 0, false));
+    const QByteArray loaded = FileBytes(with);
+    const QByteArray plain = FileBytes(without);
+    ASSERT_GT(loaded.size(), 40);
+    ASSERT_GT(plain.size(), 40);
+    const QByteArray golden = QByteArray::fromHex(kPreloaderFrames);
+    const int at = HeaderLength(loaded);
+    EXPECT_EQ(loaded.mid(at, golden.size()).toHex(' ').toUpper().toStdString(),
+              golden.toHex(' ').toUpper().toStdString());
+    const auto frames = [](const QByteArray& swf) {
+        const int count = HeaderLength(swf) - 2;
+        return static_cast<unsigned char>(swf[count]) | static_cast<unsigned char>(swf[count + 1]) << 8;
+    };
+    EXPECT_EQ(frames(loaded), 3) << "the loading screen's two frames, then the scene's";
+    EXPECT_EQ(frames(plain), 1);
+    for (const char* part : {"loaderBar", "Loading 0 %", "percentLoaded", "getBytesLoaded", "Verdana"}) {
+        EXPECT_TRUE(loaded.contains(part)) << part;
+        EXPECT_FALSE(plain.contains(part)) << part;
+    }
+}
+
+TEST(FL_LooksLikeTheProgram, a_red_scene_after_the_loading_screen)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    CAnimationSetObj project;
+    project.SettingsChanged(24, kWidth, kHeight);
+    CAnimationSetObj::s_pAS = &project;
+    CDopeSheetObj* scene = project.AddDopeSheet(UT_String("Red"));
+    project.SetCurrentDopeSheet(scene);
+    scene->SetBackgroundColor(VS_RGBA(220, 30, 30, 255));
+    SceneTests::AddDrawnLevel(*scene, UT_String("Empty"), SceneTests::NewDrawing(), 0.0, 1);
+    CvnTestTemp temp;
+    const QString path = temp.file(QStringLiteral("red.swf"));
+    const bool written = Export(project, path, 0, true);
+    CAnimationSetObj::s_pAS = nullptr;
+    ASSERT_TRUE(written);
+    QString error;
+    const QImage shown =
+        CvnSwfPlayer::Get().Draw(path, QSize(kWidth, kHeight), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+    // The centre, and where the full loading bar would be while it showed:
+    // the script went on to the scene.
+    for (const QPoint at : {QPoint(kWidth / 2, kHeight / 2), QPoint(250, 230)})
+        EXPECT_LE(CvnChannelDistance(shown.pixel(at), qRgb(220, 30, 30)), 3)
+            << at.x() << ", " << at.y() << ": " << std::hex << shown.pixel(at);
+}
+
+TEST(FL_LooksLikeTheProgram, curved_outlines_and_a_curved_line_keep_their_curves)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    BoxesScene boxes;
+    CM_Palette& palette = SceneTests::PaletteOf(boxes.project);
+    const CM_ColorId_t plum = SceneTests::AddColour(palette, 95030, CM_Rgba(140, 40, 150, 255));
+    const CM_ColorId_t ink = SceneTests::AddColour(palette, 95031, CM_Rgba(20, 20, 20, 255));
+    GR_VectorDrawingObj* curves = SceneTests::NewDrawing();
+    // A disc of four cubics and a lens of two quadratics.
+    GR_StrokeData disc;
+    const double r = 1100.0;
+    const double k = 0.5523 * r;
+    const GR_Point2d c(-900, 300);
+    disc.Append(GR_Bezier2d(c + GR_Vector2d(r, 0), c + GR_Vector2d(r, k), c + GR_Vector2d(k, r), c + GR_Vector2d(0, r)));
+    disc.Append(GR_Bezier2d(c + GR_Vector2d(0, r), c + GR_Vector2d(-k, r), c + GR_Vector2d(-r, k), c + GR_Vector2d(-r, 0)));
+    disc.Append(
+        GR_Bezier2d(c + GR_Vector2d(-r, 0), c + GR_Vector2d(-r, -k), c + GR_Vector2d(-k, -r), c + GR_Vector2d(0, -r)));
+    disc.Append(GR_Bezier2d(c + GR_Vector2d(0, -r), c + GR_Vector2d(k, -r), c + GR_Vector2d(r, -k), c + GR_Vector2d(r, 0)));
+    disc.SetFirstColor(GR_Color::CreateWith(plum));
+    disc.SetSecondColor(GR_Color::CreateWith(plum));
+    curves->GetLayerAt(0u)->Insert(disc);
+    GR_StrokeData lens;
+    lens.Append(GR_Bezier2d(GR_Point2d(400, -1200), GR_Point2d(1300, -200), GR_Point2d(2200, -1200)));
+    lens.Append(GR_Bezier2d(GR_Point2d(2200, -1200), GR_Point2d(1300, -1900), GR_Point2d(400, -1200)));
+    lens.SetFirstColor(GR_Color::CreateWith(plum));
+    lens.SetSecondColor(GR_Color::CreateWith(plum));
+    curves->GetLayerAt(0u)->Insert(lens);
+    GR_StrokeData arc;
+    arc.Append(GR_Bezier2d(GR_Point2d(-2200, -1400), GR_Point2d(-1200, 600), GR_Point2d(200, -1800),
+                           GR_Point2d(1600, 1400)));
+    arc.SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, ink, 120.0f, true));
+    curves->GetLayerAt(0u)->Insert(arc);
+    SceneTests::AddDrawnLevel(*boxes.scene, UT_String("Curves"), curves, 50.0, 3);
+    CvnTestTemp temp;
+    const QString path = temp.file(QStringLiteral("curves.swf"));
+    ASSERT_TRUE(Export(boxes.project, path, 0));
+    const QImage reference = boxes.Rendered(0);
+    QString error;
+    const QImage shown =
+        CvnSwfPlayer::Get().Draw(path, QSize(kWidth, kHeight), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+    const std::vector<QPoint> probes = ProbePoints(reference, 3, 3);
+    int differing = 0;
+    int plumPoints = 0;
+    int inkPoints = 0;
+    for (const QPoint& p : probes) {
+        plumPoints += CvnChannelDistance(reference.pixel(p), qRgb(140, 40, 150)) <= 3;
+        inkPoints += CvnChannelDistance(reference.pixel(p), qRgb(20, 20, 20)) <= 3;
+        if (CvnChannelDistance(shown.pixel(p), reference.pixel(p)) > 3 && ++differing <= 5)
+            ADD_FAILURE() << "at (" << p.x() << ", " << p.y() << ") " << std::hex << shown.pixel(p) << " for "
+                          << reference.pixel(p);
+    }
+    EXPECT_GT(plumPoints, 300);
+    EXPECT_GT(inkPoints, 10);
+    EXPECT_EQ(differing, 0) << "of " << probes.size();
 }

@@ -253,16 +253,6 @@ TEST(SwfReadMovie, UnsupportedKindsOncePerKind)
     }
 }
 
-Bytes Sprite(int id, unsigned frames, const std::vector<Bytes>& tags)
-{
-    Bits b;
-    b.U16(unsigned(id));
-    b.U16(frames);
-    for (const Bytes& tag : tags)
-        b.Append(tag);
-    return Tag(39, b.Get(), true);
-}
-
 TEST(SwfReadMovie, SpritesReadTheirFramesAndReportActionsOnce)
 {
     const Matrix at = Translate(0, 0);

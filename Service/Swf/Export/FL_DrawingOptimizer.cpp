@@ -1,0 +1,188 @@
+#include "Service/Swf/Export/FL_DrawingOptimizer.h"
+
+#include "Service/Drawing/GR_LineStyle.h"
+#include "Service/Geometry/GR_Bezier2d.h"
+#include "Service/Geometry/GR_BezierDiscretizer.h"
+#include "Service/Geometry/GR_BezierPath2dOperator.h"
+
+#include <cmath>
+
+namespace {
+
+bool Finite(const GR_Bezier2d& b)
+{
+    for (unsigned i = 0; i <= b.m_degree && i < 4; ++i)
+        if (!std::isfinite(b.m_points[i].x) || !std::isfinite(b.m_points[i].y))
+            return false;
+    return true;
+}
+
+double Distance(const GR_Point2d& a, const GR_Point2d& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// The distance of p from the line through a and b.
+double LineDistance(const GR_Point2d& p, const GR_Point2d& a, const GR_Point2d& b)
+{
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double l = std::hypot(dx, dy);
+    return l == 0.0 ? Distance(p, a) : std::abs((p.x - a.x) * dy - (p.y - a.y) * dx) / l;
+}
+
+} // namespace
+
+bool FL_DrawingOptimizer::LineStyleComp::operator()(const GR_LineStyle& a, const GR_LineStyle& b) const
+{
+    const std::int64_t ia = a.GetColorID().GetValue();
+    const std::int64_t ib = b.GetColorID().GetValue();
+    if (ia != ib)
+        return ia < ib;
+    if (a.GetLineType() != b.GetLineType())
+        return a.GetLineType() < b.GetLineType();
+    return a.GetThickness() < b.GetThickness();
+}
+
+double FL_DrawingOptimizer::ReductionTolerance() const
+{
+    return m_levelScale > 10.0 ? 100.0 / std::log(m_levelScale) : 100.0;
+}
+
+void FL_DrawingOptimizer::ReduceDegree(const GR_BezierPath2d& in, GR_BezierPath2d& out) const
+{
+    const GR_BezierPath2dOperator::DegreeReducer reducer(2, ReductionTolerance());
+    for (unsigned i = 0; i < in.GetSegmentCount(); ++i) {
+        const GR_Bezier2d segment = in.GetSegmentBezier(i);
+        if (!Finite(segment))
+            continue;
+        reducer.SetMaxDegree(segment, out);
+    }
+}
+
+void FL_DrawingOptimizer::FilterLinearBeziers(const GR_BezierPath2d& in, GR_BezierPath2d& out, bool flatten) const
+{
+    const double area = double(m_frameWidth) * m_frameHeight * m_scaleX * m_scaleY;
+    for (unsigned i = 0; i < in.GetSegmentCount(); ++i) {
+        const GR_Bezier2d segment = in.GetSegmentBezier(i);
+        if (segment.m_degree <= 1) {
+            out.Append(segment);
+            continue;
+        }
+        if (segment.m_degree != 2)
+            continue;
+        const GR_Point2d& p0 = segment.m_points[0];
+        const GR_Point2d& p1 = segment.m_points[1];
+        const GR_Point2d& p2 = segment.m_points[2];
+        const auto grid = [this](const GR_Point2d& p) {
+            const GR_Point2d q = Pix(p);
+            return GR_Point2d(std::floor(q.x + 0.5), std::floor(q.y + 0.5));
+        };
+        const GR_Point2d g0 = grid(p0);
+        const GR_Point2d g1 = grid(p1);
+        const GR_Point2d g2 = grid(p2);
+        const double o = ((p0.x - p1.x) * (p0.x - p1.x) + (p0.y - p1.y) * (p0.y - p1.y)) * area;
+        const double v = ((p1.x - p2.x) * (p1.x - p2.x) + (p1.y - p2.y) * (p1.y - p2.y)) * area;
+        const double cx = g2.x - g0.x;
+        const double cy = g2.y - g0.y;
+        const double l = cx * cx + cy * cy;
+        const double t = l == 0.0 ? 0.0 : ((g1.x - g0.x) * cx + (g1.y - g0.y) * cy) / l;
+        bool straight = false;
+        if (t >= 0.0 && t <= 1.0)
+            straight = Distance(g1, GR_Point2d(g0.x + t * cx, g0.y + t * cy)) < 0.3;
+        if (!straight)
+            straight = o < 1.0 || v < 1.0;
+        if (straight) {
+            out.Append(GR_Bezier2d(p0, p2));
+            continue;
+        }
+        const double ratio = v > 0.0 ? o / v : 8.0;
+        if (flatten && (ratio < 1.0 / 7.0 || ratio > 7.0)) {
+            const GR_BezierDiscretizer discretizer(std::sqrt(double(m_frameWidth) * m_frameHeight / 5000.0) *
+                                                   m_levelScale);
+            std::vector<GR_Point2d> points;
+            discretizer.Discretize(segment, points);
+            GR_Point2d from = p0;
+            for (const GR_Point2d& p : points) {
+                out.Append(GR_Bezier2d(from, p));
+                from = p;
+            }
+            continue;
+        }
+        out.Append(segment);
+    }
+}
+
+void FL_DrawingOptimizer::FilterPolyline(const std::vector<GR_Point2d>& q, std::vector<GR_Point2d>& out) const
+{
+    if (q.size() <= 2) {
+        out = q;
+        return;
+    }
+    out.push_back(q[0]);
+    GR_Point2d a = Pix(q[0]);
+    GR_Point2d b = q[1];
+    GR_Point2d bp = Pix(q[1]);
+    for (std::size_t i = 2; i < q.size(); ++i) {
+        const GR_Point2d c = q[i];
+        const GR_Point2d cp = Pix(c);
+        const double dx = bp.x - a.x;
+        const double dy = bp.y - a.y;
+        const double l = dx * dx + dy * dy;
+        bool keep = true;
+        if (l != 0.0) {
+            const double t = ((cp.x - a.x) * dx + (cp.y - a.y) * dy) / l;
+            // On past B and near the line through A and B: B adds nothing.
+            // The reference stays the first direction, so that a long, slowly
+            // turning chain is not lost.
+            if (t >= 0.99 && LineDistance(cp, a, bp) < 0.1)
+                keep = false;
+        }
+        if (keep) {
+            out.push_back(b);
+            a = Pix(b);
+            bp = cp;
+        }
+        b = c;
+    }
+    out.push_back(b);
+}
+
+void FL_DrawingOptimizer::FilterColinearities(const GR_BezierPath2d& in, GR_BezierPath2d& out) const
+{
+    std::vector<GR_Point2d> run;
+    const auto flush = [&] {
+        if (run.size() >= 3) {
+            std::vector<GR_Point2d> kept;
+            FilterPolyline(run, kept);
+            for (std::size_t k = 1; k < kept.size(); ++k)
+                out.Append(GR_Bezier2d(kept[k - 1], kept[k]));
+        } else if (run.size() == 2) {
+            out.Append(GR_Bezier2d(run[0], run[1]));
+        }
+        run.clear();
+    };
+    for (unsigned i = 0; i < in.GetSegmentCount(); ++i) {
+        const GR_Bezier2d segment = in.GetSegmentBezier(i);
+        if (segment.m_degree == 1) {
+            if (run.empty())
+                run.push_back(segment.m_points[0]);
+            run.push_back(segment.m_points[1]);
+            continue;
+        }
+        flush();
+        out.Append(segment);
+    }
+    flush();
+}
+
+GR_BezierPath2d FL_DrawingOptimizer::Simplify(const GR_BezierPath2d& in) const
+{
+    GR_BezierPath2d reduced;
+    ReduceDegree(in, reduced);
+    GR_BezierPath2d linear;
+    FilterLinearBeziers(reduced, linear, true);
+    GR_BezierPath2d out;
+    FilterColinearities(linear, out);
+    return out;
+}
