@@ -32,7 +32,9 @@ script lays out keyed archives the way the platform's keyed archiver does:
     encodeBytes:length:forKey:  bytes, inline
     encodeCGPoint:forKey:       the string "{x, y}", inline
     encodeCGRect:forKey:        the string "{{x, y}, {w, h}}", inline
-    encodeDataObject:           bytes under the key "NS.data", inline
+    encodeDataObject:           the data as an object (a UID to its bytes) under the
+                                key "NS.data" (our reader also takes inline bytes there,
+                                or under "$0")
   Colours (M_RGB, M_RGBA) are encodeInt32 integers r + 256 g + 65536 b
   (+ 16777216 a).
 
@@ -192,7 +194,7 @@ def png(w, h, rgba):
 
 
 def background(cls, w, h, data):
-    return Rec(cls, [("width", w), ("height", h), ("NS.data", data)])
+    return Rec(cls, [("width", w), ("height", h), ("NS.data", Obj(data))])
 
 
 def drawing(graphics, background_layer=None, push=None, eraser=None, drawing_id=None, modif=None, paint=None):
@@ -298,6 +300,26 @@ def bad_indexes():
     return project([[drawing([bucket([tri], RED, parent=-1), bucket([tri], RED, parent=3),
                               stroke("HWPI_M_BrushStroke", [(0.0, 0.0), (5.0, 5.0)], RED, 1.0)], eraser=99)]],
                    layer=7)
+
+
+def text(string, font, size, lower_left, top_right, align=0, colour=BLUE, layer=0):
+    return Rec("HWPI_M_Text", [("textString", Obj(string)), ("color", colour), ("fontSize", float(size)),
+                               ("fontName", Obj(font)), ("layerId", layer), ("align", align),
+                               ("frame", Rc(100, 100, 200, 50)), ("lowerLeft", Pt(*lower_left)),
+                               ("topRight", Pt(*top_right))])
+
+
+def texts():
+    """Position 0: a text on each layer (one aligned 5), a background on the
+    first; position 1: a stroke and no text."""
+    red = png(4, 2, (255, 0, 0, 255))
+    return project([
+        [drawing([text("Hello", "Fake Sans", 40, (-50.0, 20.0), (50.0, 60.0), align=1)],
+                 background_layer=background("UI_BackgroundImageLayer", 4, 2, red)),
+         drawing([stroke("HWPI_M_BrushStroke", [(0.0, 0.0), (5.0, 5.0)], RED, 1.0),
+                  text("Caf\u00e9", "No Such Family", 400, (10.0, -30.0), (90.0, 10.0), align=5, layer=1)])],
+        [drawing([stroke("HWPI_M_BrushStroke", [(0.0, 0.0), (5.0, 5.0)], RED, 1.0)]), drawing([])],
+    ])
 
 
 # ---- Wendrel ----------------------------------------------------------------
@@ -429,6 +451,7 @@ def main():
         "contours-points.hwpi": archive(contours_forms(False)),
         "backgrounds.hwpi": archive(backgrounds()),
         "bad-indexes.hwpi": archive(bad_indexes()),
+        "texts.hwpi": archive(texts()),
         "wendrel-three.wdk": archive(wendrel_three()),
     }
     damaged = {

@@ -1,13 +1,16 @@
 #include "GUI/TabletProjects/Archive/HWPI_EntryPoints.h"
 
+#include "GUI/TabletProjects/Archive/DT_Context.h"
 #include "GUI/TabletProjects/Archive/HWPI_Decode.h"
 #include "GUI/TabletProjects/Archive/HWPI_M_Project.h"
 #include "GUI/TabletProjects/Archive/M_Project.h"
 
 #include "Service/Drawing/GR_FontManagerIntrf.h"
+#include "Service/UtilitiesSrv/PL_DeviceContext.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -54,6 +57,33 @@ bool AppendBackground(std::uint32_t position, std::int32_t w, std::int32_t h, co
     return true;
 }
 
+void SetContextPosition(std::uint32_t position)
+{
+    if (DT_Context* context = DT_Context::instance())
+        context->setCurrentDrawingPosition(position);
+}
+
+// One reading of a tablet-app file: the drawing context the texts lay
+// themselves out in while they are decoded (the view size), made current
+// for the call, and the project; none for a file that is no project or
+// has no positions.
+struct TabletRead
+{
+    TabletRead(const PL_FileSpec& file, int width, int height)
+    {
+        context.setViewSize(M_Size{float(unsigned(std::max(width, 0))), float(unsigned(std::max(height, 0)))});
+        project = HWPI_UnarchiveProject(file.GetUTF8Path());
+        if (project && project->nDrawings() == 0)
+            project.reset();
+        if (project)
+            context.setProject(project);
+    }
+
+    [[maybe_unused]] AutoReleasePool pool;
+    DT_Context context;
+    std::shared_ptr<HWPI_M_Project> project;
+};
+
 } // namespace
 
 HWPI_TextInfo HWPI_MakeTextInfo(std::uint32_t position, const HWPI_M_TextGraphic& text)
@@ -97,7 +127,7 @@ int HWPI_GetBkgImages(HWPI_M_Project* project, std::vector<HWPI_BkgImageInfo>& i
         return 0;
     const std::uint32_t n = project->nDrawings();
     for (std::uint32_t i = 0; i < n; ++i) {
-        project->setCurrentPosition(i);
+        SetContextPosition(i);
         for (const HWPI_DrawingPtr& layer : *project->drawingAtAllLayer(i)) {
             if (!layer->hasBackgroundImage())
                 continue;
@@ -115,7 +145,7 @@ int HWPI_GetText(HWPI_M_Project* project, std::vector<HWPI_TextInfo>& texts)
         return 0;
     const std::uint32_t n = project->nDrawings();
     for (std::uint32_t i = 0; i < n; ++i) {
-        project->setCurrentPosition(i);
+        SetContextPosition(i);
         std::vector<std::shared_ptr<HWPI_M_TextGraphic>> found;
         for (const HWPI_DrawingPtr& layer : *project->drawingAtAllLayer(i))
             layer->addTextLayers(found);
@@ -144,4 +174,25 @@ int WDK_GetBkgImages(const PL_FileSpec& file, std::vector<WDK_BkgImageInfo>& ima
 {
     const std::shared_ptr<M_Project> project = WDK_UnarchiveProject(file.GetUTF8Path());
     return WDK_GetBkgImages(project.get(), images);
+}
+
+int HWPI_GetBkgImages(const PL_FileSpec& file, std::vector<HWPI_BkgImageInfo>& images, int width, int height)
+{
+    TabletRead read(file, width, height);
+    return HWPI_GetBkgImages(read.project.get(), images);
+}
+
+int HWPI_GetText(const PL_FileSpec& file, std::vector<HWPI_TextInfo>& texts, int width, int height)
+{
+    TabletRead read(file, width, height);
+    return HWPI_GetText(read.project.get(), texts);
+}
+
+int HWPI_GetTextAndBkgImages(const PL_FileSpec& file, std::vector<HWPI_TextInfo>& texts,
+                             std::vector<HWPI_BkgImageInfo>& images, int width, int height)
+{
+    TabletRead read(file, width, height);
+    const int n = HWPI_GetText(read.project.get(), texts);
+    HWPI_GetBkgImages(read.project.get(), images);
+    return n;
 }

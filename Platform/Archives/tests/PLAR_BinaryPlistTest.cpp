@@ -163,4 +163,86 @@ TEST(PLAR_KeyedArchive, parses_the_archivers_point_and_rectangle_strings)
     EXPECT_FALSE(PLAR_ParseRect("{1, 2}", rc));
 }
 
+Bytes Ascii(const std::string& text)
+{
+    Bytes out;
+    if (text.size() < 15) {
+        out.push_back(std::uint8_t(0x50 | text.size()));
+    } else {
+        out = {0x5F, 0x10, std::uint8_t(text.size())};
+    }
+    out.insert(out.end(), text.begin(), text.end());
+    return out;
+}
+
+// A keyed archive whose root is one record of the class "Blob" with an
+// unkeyed data object held inline, a real and a point string.
+Bytes BlobArchive()
+{
+    return Container({
+        {0xD4, 1, 2, 3, 4, 5, 6, 7, 8},
+        Ascii("$archiver"),
+        Ascii("$version"),
+        Ascii("$top"),
+        Ascii("$objects"),
+        Ascii("NSKeyedArchiver"),
+        {0x12, 0x00, 0x01, 0x86, 0xA0},
+        {0xD1, 9, 10},
+        {0xA3, 11, 12, 13},
+        Ascii("root"),
+        {0x80, 0x01},
+        Ascii("$null"),
+        {0xD4, 14, 16, 18, 20, 15, 17, 19, 21},
+        {0xD1, 22, 23},
+        Ascii("$class"),
+        {0x80, 0x02},
+        Ascii("NS.data"),
+        {0x43, 'x', 'y', 'z'},
+        Ascii("w"),
+        {0x23, 0x40, 0x04, 0, 0, 0, 0, 0, 0},
+        Ascii("pt"),
+        Ascii("{1, 2}"),
+        Ascii("$classname"),
+        Ascii("Blob"),
+    });
+}
+
+struct Blob : PLAR_Object
+{
+    std::vector<std::uint8_t> data;
+    float w = 0;
+    std::int32_t wInt = 0;
+    PLAR_Point pt;
+    bool hasNope = true;
+};
+
+TEST(PLAR_KeyedArchive, a_records_inline_data_object_numbers_and_point_read_through_the_decoder)
+{
+    PLAR_ClassRegistry r;
+    r.Register("Blob", [](PLAR_Decoder& c) {
+        auto b = std::make_shared<Blob>();
+        if (auto d = c.decodeDataObject())
+            b->data = d->bytes;
+        b->w = c.decodeFloatForKey("w");
+        b->wInt = c.decodeInt32ForKey("w");
+        b->pt = c.decodePointForKey("pt");
+        b->hasNope = c.containsValueForKey("nope");
+        return b;
+    });
+    const Bytes archive = BlobArchive();
+    std::string error;
+    const auto root = PLAR_KeyedUnarchiver::UnarchiveData(archive.data(), archive.size(), r, &error);
+    const auto* blob = dynamic_cast<const Blob*>(root.get());
+    ASSERT_TRUE(blob) << error;
+    EXPECT_EQ(blob->data, (std::vector<std::uint8_t>{'x', 'y', 'z'}));
+    EXPECT_FLOAT_EQ(blob->w, 2.5f);
+    EXPECT_EQ(blob->wInt, 2);
+    EXPECT_DOUBLE_EQ(blob->pt.y, 2.0);
+    EXPECT_FALSE(blob->hasNope);
+    EXPECT_EQ(PLAR_KeyedUnarchiver::RootClassName(archive.data(), archive.size()), "Blob");
+    // Without the class in the registry the whole read fails.
+    EXPECT_FALSE(PLAR_KeyedUnarchiver::UnarchiveData(archive.data(), archive.size(), PLAR_ClassRegistry(), &error));
+    EXPECT_EQ(error, "an archive of the unknown class Blob");
+}
+
 } // namespace

@@ -135,3 +135,39 @@ TEST_F(TP_Backgrounds, a_wendrel_file_gives_its_one_background_and_a_damaged_one
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TP_Backgrounds, a_tablet_file_gives_its_texts_in_layer_order_with_their_stored_corners)
+{
+    FakeFonts fonts;
+    std::vector<HWPI_TextInfo> texts;
+    std::vector<HWPI_BkgImageInfo> images;
+    ASSERT_EQ(HWPI_GetTextAndBkgImages(PL_FileSpec(TP_Data("texts.hwpi").c_str()), texts, images, 640, 480), 2);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "Hello");
+    EXPECT_EQ(texts[0].position, 0u);
+    EXPECT_EQ(texts[0].fontIndex, 0u) << "Fake Sans is the fake manager's font 0";
+    EXPECT_EQ(texts[0].align, 1);
+    EXPECT_EQ(texts[0].color.b, 255);
+    EXPECT_FLOAT_EQ(texts[0].x, float(-50.0 * 3.26)) << "from the stored lower-left corner";
+    EXPECT_FLOAT_EQ(texts[0].size, float(int(40.0f * 1.37f)));
+    EXPECT_FLOAT_EQ(texts[0].y, float(double(20.0f * 3.749f) - 5.472992787489951 * double(texts[0].size)));
+    EXPECT_EQ(texts[1].text, "Caf\xC3\xA9");
+    EXPECT_EQ(texts[1].fontIndex, 33u);
+    EXPECT_EQ(texts[1].align, 0) << "align 5 becomes left";
+    EXPECT_FLOAT_EQ(texts[1].size, 512.0f);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].position, 0u);
+    delete[] images[0].data;
+
+    std::vector<HWPI_TextInfo> only;
+    EXPECT_EQ(HWPI_GetText(PL_FileSpec(TP_Data("texts.hwpi").c_str()), only, 640, 480), 2);
+    EXPECT_EQ(only.size(), 2u);
+    std::vector<HWPI_BkgImageInfo> none;
+    EXPECT_EQ(HWPI_GetBkgImages(PL_FileSpec(TP_Data("not-an-archive.hwpi").c_str()), none, 640, 480), 0);
+    EXPECT_EQ(HWPI_GetText(PL_FileSpec(TP_Data("empty-position.hwpi").c_str()), only, 640, 480), 0);
+    EXPECT_EQ(only.size(), 2u) << "nothing appended";
+}
+
+} // namespace
