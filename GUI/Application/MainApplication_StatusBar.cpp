@@ -1,5 +1,7 @@
 // The status bar's fields and the titles of the main window.
 
+#include "GUI/Templates/QV_Frame.h"
+#include "GUI/Templates/QV_RightListCtrl.h"
 #include "GUI/Application/MainApplication.h"
 #include "GUI/Views/CInteractivePlaybackControl.h"
 #include "GUI/Documents/CVNDocument.h"
@@ -85,6 +87,11 @@ MainApplication::StatusBarState MainApplication::GetStatusBarState() const
     StatusBarState state;
     state.playing = InPlayback();
     state.frameRate = m_playback && state.playing ? m_playback->GetFrameRate() : 0.0;
+    if (QV_RightListCtrl* list = m_templateBrowser ? m_templateBrowser->GetItemList() : nullptr) {
+        state.generatingThumbnails = list->IsGeneratingThumbnails();
+        state.thumbnailCount = list->GetThumbnailTotal();
+        state.thumbnailDone = list->GetThumbnailPosition();
+    }
     return state;
 }
 

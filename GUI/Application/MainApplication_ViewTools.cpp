@@ -64,6 +64,11 @@ public:
         if (MainApplication* app = MainApplication::Instance())
             app->RefreshAllEditors(except ? except->GetCanvasView() : nullptr);
     }
+    void RefreshStatusBar() override
+    {
+        if (MainApplication* app = MainApplication::Instance())
+            app->RefreshStatusBar();
+    }
     DT_ToolManager* GetCurrentToolManager() override
     {
         return MainApplication::Instance() ? MainApplication::Instance()->GetCurrentToolManager() : nullptr;

@@ -1,5 +1,6 @@
 #include "GUI/Export/EX_WebExporter.h"
 
+#include "GUI/Export/EX_FacebookExporter.h"
 #include "GUI/Export/EX_YouTubeExporter.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
@@ -41,12 +42,11 @@ EX_WebExporter::~EX_WebExporter()
     m_token.clear();
 }
 
-EX_WebExporter* EX_WebExporter::Create(Service service, const PL_FileSpec& movie, double)
+EX_WebExporter* EX_WebExporter::Create(Service service, const PL_FileSpec& movie, double seconds)
 {
     if (service == eVideoSharing)
         return new EX_YouTubeExporter(movie);
-    UT_InfoMessage(UT_String(WebTr("Uploading to Facebook is not available yet.")));
-    return nullptr;
+    return new EX_FacebookExporter(movie, seconds);
 }
 
 int EX_WebExporter::TimeoutMs()

@@ -294,6 +294,11 @@ void EX_YouTubeExporter::UploadVideo()
     m_uploadProgress = std::make_unique<GUT_ProgressWnd>(nullptr, "Uploading", false, Qt::WindowFlags());
     m_uploadProgress->setCaption(UT_String(YouTubeTr("Please wait while file is uploaded to YouTube servers...")));
     m_uploadProgress->SetRange(0, unsigned(body->size()), 1);
+    // Cancel stops the upload at once, even while the network is stalled.
+    connect(m_uploadProgress.get(), &QProgressDialog::canceled, this, [this] {
+        if (m_reply)
+            m_reply->abort();
+    });
     m_uploadProgress->Show();
     const QByteArray user = QUrl::toPercentEncoding(QString::fromUtf8(m_serviceUser));
     QNetworkRequest request(QUrl(Address("YTUploadAddress", "https://uploads.gdata.youtube.com")

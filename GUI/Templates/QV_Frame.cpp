@@ -1,6 +1,7 @@
 #include "GUI/Templates/QV_Frame.h"
 
 #include "GUI/Resources/RM_CoreResource.h"
+#include "GUI/Templates/QV_PreviewCtrl.h"
 #include "GUI/Templates/QV_RightListCtrl.h"
 #include "GUI/Widgets/UI_WidgetFactory.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
@@ -28,33 +29,62 @@ QWidget* LoadForm(const UT_String& formFile, QWidget* parent)
 
 } // namespace
 
+namespace {
+
+int s_liveFrames = 0;
+
+// The form's place of that name, given a layout of its own.
+QFrame* Place(QWidget* form, const char* name)
+{
+    auto* frame = form ? form->findChild<QFrame*>(QString::fromLatin1(name)) : nullptr;
+    if (frame && !frame->layout()) {
+        auto* inner = new QVBoxLayout(frame);
+        inner->setContentsMargins(0, 0, 0, 0);
+    }
+    return frame;
+}
+
+} // namespace
+
 QV_Frame::QV_Frame(QWidget* parent, const UT_String& name, const UT_String& formFile, int,
-                   const std::list<UT_String>&, bool, bool, bool)
+                   const std::list<UT_String>&, bool flag1, bool flag2, bool)
     : QWidget(parent)
+    , m_instance(++s_liveFrames)
 {
     setObjectName(name.empty() ? QStringLiteral("QV_Frame") : name.ToQString());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    QWidget* place = this;
-    if (QWidget* form = LoadForm(formFile, this)) {
+    QWidget* form = LoadForm(formFile, this);
+    if (form)
         layout->addWidget(form);
-        if (auto* frame = form->findChild<QFrame*>(QStringLiteral("itemListFrame"))) {
-            place = frame;
-            if (!frame->layout()) {
-                auto* inner = new QVBoxLayout(frame);
-                inner->setContentsMargins(0, 0, 0, 0);
-            }
-        }
+    if (QFrame* place = Place(form, "previewCtrl")) {
+        m_preview = new QV_PreviewCtrl(m_items, place);
+        place->layout()->addWidget(m_preview);
     }
-    m_list = new QV_RightListCtrl(place, "QV_RightListCtrl");
-    (place == this ? layout : place->layout())->addWidget(m_list);
+    QFrame* listPlace = Place(form, "rightCtrl");
+    if (!listPlace)
+        listPlace = Place(form, "itemListFrame");
+    QWidget* host = listPlace ? static_cast<QWidget*>(listPlace) : this;
+    m_list = new QV_RightListCtrl(m_instance, m_items, m_preview, host, nullptr, flag1, flag2);
+    (listPlace ? listPlace->layout() : layout)->addWidget(m_list);
 }
 
-QV_Frame::~QV_Frame() = default;
+QV_Frame::~QV_Frame()
+{
+    // The panes go before the collection they refer to.
+    delete m_list;
+    delete m_preview;
+    --s_liveFrames;
+}
 
 void QV_Frame::ConnectToAnimationSet(CAnimationSetObj* set)
 {
     m_set = set;
+    m_list->ConnectToAnimationSet(set);
+    if (m_preview) {
+        m_preview->ClearSelection();
+        m_preview->SetAnimationSet(set);
+    }
     if (!set)
         ClearItemListView();
     else if (m_list->FollowsProject())

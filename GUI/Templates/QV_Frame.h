@@ -1,12 +1,14 @@
 #pragma once
 
 // QV_Frame: the library panel. So far the least of the browser: the item
-// list of one catalogue (by default the open project's library), its
+// list of one catalogue (by default the open project's library) with the
+// preview beside it, sharing the browser's item collection, the list's
 // selection and drag, the animation set it works for, its template reload,
 // and the catalogue selector the Previous/Next Catalogue commands step (both
 // wrap around). The catalogue tree and the browser's editing come with the
 // browser itself.
 
+#include "Service/Templates/QV_ItemCol.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <QWidget>
@@ -15,6 +17,7 @@
 
 class CAnimationSetObj;
 class QV_Node;
+class QV_PreviewCtrl;
 class QV_RightListCtrl;
 
 class QV_CategoriesSelector
@@ -54,6 +57,11 @@ public:
     QV_CategoriesSelector* GetCategoriesSelector() { return &m_selector; }
 
     QV_RightListCtrl* GetItemList() const { return m_list; }
+    // Null when the form has no "previewCtrl" place.
+    QV_PreviewCtrl* GetPreview() const { return m_preview; }
+    QV_ItemCol& GetItemCol() { return m_items; }
+    // 1 for the first browser alive, 2 for the next.
+    int GetTargetCtrlNum() const { return m_instance; }
     // The node of the selected item, or null.
     QV_Node* GetNodeSelected() const;
     // The project's library in the item list (nothing without one).
@@ -64,6 +72,10 @@ protected:
 
 private:
     CAnimationSetObj* m_set = nullptr;
+    // The entries all panes share; declared before the panes that use it.
+    QV_ItemCol m_items;
+    int m_instance = 1;
+    QV_PreviewCtrl* m_preview = nullptr;
     QV_RightListCtrl* m_list = nullptr;
     QV_CategoriesSelector m_selector{4};
     int m_reloads = 0;

@@ -1,31 +1,58 @@
 #pragma once
 
-// The library browser's item list: the leaves and sub-catalogues of one
-// catalogue, one row each, rebuilt from the library whenever it may have
-// changed. Items name their nodes by id and find them again through the
-// project's media manager, so a library that went (a project closed) leaves
-// an empty list, never a dangling row.
+// The library browser's item list: what the left pane's selection holds —
+// the templates, images, sounds and movies of a catalogue, or the drawings
+// of a drawing level of the project — in large icons (with thumbnails),
+// list or details mode. Entries hold keys into the browser's shared item
+// collection; every refresh makes new entries with new keys. Nodes are
+// checked against the project's media manager before use, so a library
+// that went (a project closed) leaves an empty list, never a dangling row.
 
 #include "GUI/Widgets/UI_MultipleListView.h"
+#include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
+#include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
+#include "Service/Canvas/Software/SR_BitMapCanvas.h"
+#include "Service/Persistence/AS_DopeSheetId.h"
 #include "Service/Templates/QV_ItemCol.h"
 #include "Service/Templates/QV_RightListCtrlIntr.h"
 
-#include <map>
-#include <memory>
-#include <vector>
+#include <QPixmap>
+#include <QTimer>
 
+#include <memory>
+
+class AS_DopeSheetDrawingObj;
+class CAnimationSetObj;
+class CDopeSheetObj;
+class GUT_CmdUI;
+class PL_FileSpec;
+class QMenu;
 class QV_CatalogNode;
+class QV_LeftTreeCtrlIntr;
 class QV_Node;
+class QV_PreviewCtrl;
+class QV_RightListCtrl;
+class QV_TemplateNode;
+class SE_SoundBufferIntrf;
 
 class QV_RightListCtrlItem : public UI_MultipleListViewItem
 {
 public:
-    QV_RightListCtrlItem(UI_MultipleListView* view, const QV_Node& node);
+    // Inserted into the list with its texts, first pictures and rename
+    // permission.
+    QV_RightListCtrlItem(QV_ItemId id, QV_RightListCtrl* list);
     ~QV_RightListCtrlItem() override;
-    const UT_Id& GetNodeId() const { return m_id; }
+    int compare(const UI_MultipleListViewItem* other, int column, bool ascending) const override;
+    QV_ItemId GetItemId() const { return m_itemId; }
+    // The id of the node when the entry was made (0 for a drawing).
+    const UT_Id& GetNodeId() const { return m_nodeId; }
+
+    bool m_thumbnailDone = false;
 
 private:
-    UT_Id m_id;
+    QV_ItemId m_itemId;
+    UT_Id m_nodeId;
+    QV_RightListCtrl* m_list;
 };
 
 class QV_RightListCtrl : public UI_MultipleListView, public QV_RightListCtrlIntr
@@ -33,46 +60,149 @@ class QV_RightListCtrl : public UI_MultipleListView, public QV_RightListCtrlIntr
     Q_OBJECT
 
 public:
-    QV_RightListCtrl(QWidget* parent, const char* name);
+    // The instance number names the widget (the second browser's list ends
+    // in 2); the collection is the browser's, shared with its other panes.
+    QV_RightListCtrl(const int& instanceNumber, QV_ItemCol& itemCol, QV_PreviewCtrl* previewCtrl, QWidget* parent,
+                     QWidget* companionWidget, bool previewOption, bool withPropertyDialog);
     ~QV_RightListCtrl() override;
 
-    QV_ItemCol& GetItemCol() { return m_items; }
-    // Shows the content of the element's catalogue.
-    void Update(QV_ItemId id);
-    // Shows the project's library and keeps following it.
+    void SetLeftPane(QV_LeftTreeCtrlIntr* pane);
+    void ConnectToAnimationSet(CAnimationSetObj* set) { m_animationSet = set; }
+    QV_ItemCol& GetItemCol() { return m_itemCol; }
+    QV_ItemId GetSelectedItemId() const;
+    // The first selected entry, or null.
+    QV_RightListCtrlItem* SelectedEntry() const;
+    QV_ItemId GetParentItemId() const { return m_parentItemId; }
+
+    // Shows what the element holds; the first entry becomes current.
+    void Update(QV_ItemId parentId);
+    // Shows what the element holds, the previewed entry selected again.
+    void SetParentSelectedItemId(const QV_ItemId& parentId);
+    void RefreshAllItem(bool selectPreviewed);
+    // Removes every entry with its element.
+    void ClearListCtrl();
+    void AddItem(const QV_ItemElem& level, DopeSheetDrawingId drawing);
+    void AddItem(QV_Node* node);
+    UT_String GetItemText(QV_RightListCtrlItem* item) const;
+    void SetItemText(QV_RightListCtrlItem* item);
+    void SetItemRenameEnabled(QV_RightListCtrlItem* item);
+    int Compare(const QV_RightListCtrlItem* a, const QV_RightListCtrlItem* b, int column) const;
+
+    // The project's library, followed until another element is shown.
     void FollowProject(QV_CatalogNode* root);
     bool FollowsProject() const { return m_followsProject; }
-    void ClearShown();
-    // The rows again from the library.
-    void Rebuild();
+    void ClearShown() { Update(0); }
+    void Rebuild() { RefreshAllItem(true); }
     // The catalogue shown, or null when it is gone.
     QV_CatalogNode* GetShownCatalog() const;
+    // The library node of the selected entry, checked to be still there.
     QV_Node* GetNodeSelected() const;
-    // The rows in the catalogue's order; null past the last.
-    QV_RightListCtrlItem* GetRow(std::size_t index) const
-    {
-        return index < m_rows.size() ? m_rows[index].get() : nullptr;
-    }
+    // The node of an entry, or null when it has none or it went.
+    QV_Node* NodeOf(const QV_RightListCtrlItem* item) const;
+    // The entries in the list's order; null past the last.
+    QV_RightListCtrlItem* GetRow(std::size_t index) const;
 
-    void SetContextMenuEnabled(bool enabled) { m_contextMenu = enabled; }
-    bool IsContextMenuEnabled() const { return m_contextMenu; }
+    void SetContextMenuEnabled(bool enabled) { m_noContextMenu = !enabled; }
+    bool IsContextMenuEnabled() const { return !m_noContextMenu; }
+    QMenu* GetContextMenu() const { return m_contextMenu; }
 
-    void RefreshForRemove(const UT_Id& parent, const UT_Id& node, QV_Node* removed) override;
-    void RefreshForAdd(const UT_Id& parent, QV_Node* node) override;
-    void RefreshForRename(const UT_Id& parent, const UT_Id& node) override;
+    void RefreshForRemove(const UT_Id& parentId, const UT_Id& nodeId, QV_Node* node) override;
+    void RefreshForAdd(const UT_Id& parentId, QV_Node* node) override;
+    void RefreshForRename(const UT_Id& parentId, const UT_Id& nodeId) override;
     void triggerUpdate() override { UI_MultipleListView::triggerUpdate(); }
+
+    // Thumbnails and the sound preview.
+    void SetItemPixmaps(QV_RightListCtrlItem* item, bool firstPass);
+    QPixmap GetItemPixmaps(QV_TemplateNode* node, bool cacheOnly);
+    bool RenderTemplateThumbnail(QV_TemplateNode* node, bool force);
+    bool RenderDrawingThumbnail(AS_DopeSheetDrawingObj* drawing, CDopeSheetObj* scene, bool force);
+    bool SaveTemplateThumbnailOndisk(QV_TemplateNode* node, const PL_FileSpec& pngFile, const QPixmap& picture,
+                                     bool overwrite);
+    void RemoveFromPixmapCache(QV_Node* node);
+    void CleanCatalogPixmapCache();
+    bool IsGeneratingThumbnails() const { return m_generatingThumbnails; }
+    int GetThumbnailTotal() const { return m_thumbnailTotal; }
+    int GetThumbnailPosition() const { return m_thumbnailPosition; }
+    const QTimer& GetThumbnailTimer() const { return m_thumbnailTimer; }
+    // A thumbnail file beside a template is read only up to this size.
+    static constexpr qint64 kThumbnailFileLimit = 4 * 1024 * 1024;
+    // The picture of a thumbnail file, null when it is missing, too large or
+    // damaged, or not of a thumbnail's size.
+    static QPixmap LoadThumbnailFile(const QString& path);
 
     // A library item dragged out: the node's file descriptor and its id,
     // which the receivers look up in the project.
     void startDrag(Qt::DropActions actions) override;
 
-private:
-    void Show(QV_ItemId id);
-    bool IsShown(const UT_Id& catalog) const;
+    // Set by the builder right after construction.
+    bool m_noCopy = false;
+    bool m_noPaste = false;
+    bool m_allowDuplicateNames = false;
+    bool m_noClear = false;
+    bool m_noContextMenu = false;
 
-    QV_ItemCol m_items;
-    QV_ItemId m_shown = 0;
-    bool m_followsProject = true;
-    bool m_contextMenu = true;
-    std::vector<std::unique_ptr<QV_RightListCtrlItem>> m_rows;
+signals:
+    void GenerateThumbnails();
+
+public slots:
+    void OnSelectionChanged(UI_MultipleListViewItem* io_item);
+    void OnDoubleClicked(UI_MultipleListViewItem* io_item);
+    void OnContextMenuRequested(UI_MultipleListViewItem* io_item, const QPoint& i_point, int i_col);
+    void OnItemRenamed(UI_MultipleListViewItem* io_item, int i_column, const QString& i_text);
+    void OnModeChanged();
+    void OnViewLargeIcon();
+    void OnUpdateViewLargeIcon(GUT_CmdUI* pCmdUI);
+    void OnViewDetails();
+    void OnUpdateViewDetails(GUT_CmdUI* pCmdUI);
+    void OnViewList();
+    void OnUpdateViewList(GUT_CmdUI* pCmdUI);
+    void OnRefresh();
+    void OnUpdateRefresh(GUT_CmdUI* pCmdUI);
+    void OnContextRename();
+    void OnUpdateContextRename(GUT_CmdUI* pCmdUI);
+    void OnGenerateThumbnails();
+    bool IsThumbnailGenerationNeeded(QV_RightListCtrlItem* pItem, bool bResetModifiedItem);
+    bool IsThumbnailGenerationNeeded(QV_RightListCtrlItem* pItem);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateMenus();
+    // The element whose contents the commands act on: the left pane's
+    // selection, else the element shown.
+    const QV_ItemElem& CurrentElement() const;
+    QV_ItemId SelectedKey() const;
+    // The entry whose element has that key, or null.
+    QV_RightListCtrlItem* EntryOf(QV_ItemId id) const;
+    // The key of the first element whose node has that id (checked).
+    QV_ItemId FindNodeKey(const UT_Id& id) const;
+    // The list's page comes forward in the widget stack it sits in.
+    void BringPageForward();
+    void RecreateThumbnailCanvas();
+    QColor Background() const;
+    void LoadStockPictures();
+    void SortByName();
+    // The template file and its thumbnail file.
+    bool ThumbnailFiles(QV_TemplateNode* node, PL_FileSpec& templateFile, PL_FileSpec& pngFile) const;
+
+    QV_LeftTreeCtrlIntr* m_leftPane = nullptr;
+    QV_ItemId m_parentItemId = 0;
+    UT_Id m_parentGuid = UT_Id(0);
+    CAnimationSetObj* m_animationSet = nullptr;
+    QV_ItemCol& m_itemCol;
+    QV_PreviewCtrl* m_previewCtrl;
+    SR_BitMapCanvasQImage m_thumbnailCanvas;
+    SR_BitMapRenderer m_thumbnailRenderer;
+    VS_FrameRenderer m_frameRenderer;
+    QTimer m_thumbnailTimer;
+    QMenu* m_contextMenu = nullptr;
+    QPixmap m_smallBitmapIcon, m_smallDrawingIcon, m_smallErrorIcon, m_smallMovieIcon, m_smallSoundIcon,
+        m_smallTemplateIcon, m_largeErrorIcon, m_largeMovieIcon, m_largeSoundIcon;
+    bool m_previewOption;
+    bool m_generatingThumbnails = false;
+    int m_thumbnailTotal = 0;
+    int m_thumbnailPosition = 0;
+    QWidget* m_companionWidget;
+    bool m_followsProject = false;
 };

@@ -22,6 +22,9 @@ public:
     virtual void EnableTabletContext(bool enable) = 0;
     // Null refreshes every shown editor.
     virtual void RefreshAllEditors(CCanvasViewInterface* except) = 0;
+    // The status bar shows the program's state again (the library list's
+    // thumbnail pass among it).
+    virtual void RefreshStatusBar() {}
     virtual DT_ToolManager* GetCurrentToolManager() = 0;
     virtual DT_DrawingToolManager* GetDrawingToolManager() = 0;
     // Asks for the soften-edges settings; the progress window to work under

@@ -571,6 +571,11 @@ PANDA_EXPORT panda_page* panda_newpage(panda_pdf* document, const char* pageBox,
     if (!document || flags != 0 || !ReadBox(pageBox, media) || !ReadBox(frameBox, frame) || media[0] != 0.0 ||
         media[1] != 0.0)
         return nullptr;
+    // The sizes libharu takes, checked first so that a refused page is not
+    // left in the document.
+    if (media[2] < HPDF_MIN_PAGE_SIZE || media[2] > HPDF_MAX_PAGE_SIZE || media[3] < HPDF_MIN_PAGE_SIZE ||
+        media[3] > HPDF_MAX_PAGE_SIZE)
+        return nullptr;
     auto p = std::make_unique<panda_page>();
     p->document = document;
     p->width = media[2];

@@ -600,7 +600,7 @@ __attribute__((target("avx2"))) int RgbKeyRowAvx2(const RgbKeyTable& t, const QR
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + x));
         const __m256i d01 = _mm256_and_si256(_mm256_sub_epi16(_mm256_unpacklo_epi8(p, zero), key), colours);
         const __m256i d23 = _mm256_and_si256(_mm256_sub_epi16(_mm256_unpackhi_epi8(p, zero), key), colours);
-        // Per pixel b² + g² and r²; their pairwise sums come out in order.
+        // Per pixel b*b + g*g and r*r; their pairwise sums come out in order.
         const __m256i sums = _mm256_hadd_epi32(_mm256_madd_epi16(d01, d01), _mm256_madd_epi16(d23, d23));
         const __m256i index = _mm256_min_epi32(_mm256_max_epi32(sums, lo), hi);
         const __m256i alphas = _mm256_and_si256(_mm256_i32gather_epi32(table, index, 1), byteMask);
@@ -655,37 +655,100 @@ __attribute__((target("avx2,fma"))) inline __m256d KeyDistance4(__m128i p, __m25
     }
 }
 
-// YUV chroma and luma keying sixteen pixels a step: the distances by the
-// same double operations in the same order as one pixel at a time (this
-// file is built without contracting them into fused multiply-adds), so the
-// alphas are the same. Returns the first column left.
+// Pixels whose alpha is certain without the double formula. The distances
+// in thousandths are integers (the formula's coefficients have three
+// decimals, the channels and the key are whole), within 1e-12 of a
+// thousand times the double distance; past a margin of a hundredth of an
+// alpha level either side, and a thousandth of distance more, a pixel is
+// surely opaque (255) or surely clear (0).
+struct SureAlphas
+{
+    int keyU = 0, keyV = 0; // the key's U and V in thousandths
+    int sign = 1;           // -1 when the alpha falls as the distance grows
+    int opaque = 0, clear = 0; // sign * distance above opaque: 255; below clear: 0
+
+    SureAlphas(QRgb key, const KeyScale& scale)
+    {
+        keyU = -147 * qRed(key) - 289 * qGreen(key) + 436 * qBlue(key);
+        keyV = 615 * qRed(key) - 515 * qGreen(key) - 100 * qBlue(key);
+        const double atOpaque = 1000.0 * (scale.minimum + 255.01 * scale.divisor);
+        const double atClear = 1000.0 * (scale.minimum + 0.99 * scale.divisor);
+        sign = scale.divisor > 0 ? 1 : -1;
+        // With the sign folded in, opaque from sign*distance >= opaque and
+        // clear from sign*distance <= clear.
+        opaque = sign > 0 ? int(std::ceil(atOpaque)) + 1 : -(int(std::floor(atOpaque)) - 1);
+        clear = sign > 0 ? int(std::floor(atClear)) - 1 : -(int(std::ceil(atClear)) + 1);
+    }
+};
+
+// The channels of eight pixels (two per half of each of low and high, as
+// 16-bit B, G, R, A) weighted and summed per pixel, in pixel order.
+__attribute__((target("avx2"))) inline __m256i Weighted8(__m256i low, __m256i high, __m256i terms)
+{
+    return _mm256_hadd_epi32(_mm256_madd_epi16(low, terms), _mm256_madd_epi16(high, terms));
+}
+
+// YUV chroma and luma keying eight pixels a step: when every alpha of the
+// eight is certain from the integer distances, those; otherwise the
+// distances by the same double operations in the same order as one pixel
+// at a time (this file is built without contracting them into fused
+// multiply-adds), so the alphas are the same. Returns the first column left.
 template <bool Luma>
 __attribute__((target("avx2,fma"))) int KeyRowAvx2(const QRgb* line, int x0, int x1, double keyU, double keyV,
-                                               const KeyScale& scale, unsigned char* out)
+                                                    const KeyScale& scale, const SureAlphas& sure, unsigned char* out)
 {
     const __m256d minimum = _mm256_set1_pd(scale.minimum), divisor = _mm256_set1_pd(scale.divisor);
     const __m256d inverse = _mm256_set1_pd(1.0 / scale.divisor);
     const __m256d top = _mm256_set1_pd(255.0);
     const __m256d u = _mm256_set1_pd(keyU), v = _mm256_set1_pd(keyV);
+    const __m256i zero = _mm256_setzero_si256();
+    // B, G, R, A coefficients in thousandths, two pixels per half.
+    const __m256i lumaTerms = _mm256_set_epi16(0, 299, 587, 114, 0, 299, 587, 114, 0, 299, 587, 114, 0, 299, 587, 114);
+    const __m256i uTerms =
+        _mm256_set_epi16(0, -147, -289, 436, 0, -147, -289, 436, 0, -147, -289, 436, 0, -147, -289, 436);
+    const __m256i vTerms =
+        _mm256_set_epi16(0, 615, -515, -100, 0, 615, -515, -100, 0, 615, -515, -100, 0, 615, -515, -100);
+    const __m256i sign = _mm256_set1_epi32(sure.sign);
+    const __m256i opaqueBelow = _mm256_set1_epi32(sure.opaque - 1), clearAbove = _mm256_set1_epi32(sure.clear + 1);
+    const __m256i keyUs = _mm256_set1_epi32(sure.keyU), keyVs = _mm256_set1_epi32(sure.keyV);
     int x = x0;
-    for (; x + 16 <= x1; x += 16) {
-        __m128i words[4];
-        for (int k = 0; k < 4; ++k) {
-            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x + 4 * k));
+    for (; x + 8 <= x1; x += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + x));
+        const __m256i low = _mm256_unpacklo_epi8(p, zero), high = _mm256_unpackhi_epi8(p, zero);
+        __m256i thousandths;
+        if constexpr (Luma)
+            thousandths =
+                _mm256_abs_epi32(_mm256_sub_epi32(Weighted8(low, high, lumaTerms), _mm256_set1_epi32(255000)));
+        else
+            thousandths = _mm256_add_epi32(_mm256_abs_epi32(_mm256_sub_epi32(Weighted8(low, high, uTerms), keyUs)),
+                                           _mm256_abs_epi32(_mm256_sub_epi32(Weighted8(low, high, vTerms), keyVs)));
+        const __m256i oriented = _mm256_sign_epi32(thousandths, sign);
+        const __m256i opaque = _mm256_cmpgt_epi32(oriented, opaqueBelow);
+        const __m256i clear = _mm256_cmpgt_epi32(clearAbove, oriented);
+        __m128i words[2];
+        if (_mm256_movemask_epi8(_mm256_or_si256(opaque, clear)) == -1) {
+            // All certain: 255 where opaque (all bits set), 0 elsewhere.
+            words[0] = _mm256_castsi256_si128(opaque);
+            words[1] = _mm256_extracti128_si256(opaque, 1);
+            const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(words[0], words[1]), _mm_setzero_si128());
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), bytes);
+            continue;
+        }
+        for (int k = 0; k < 2; ++k) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x + 4 * k));
             // The quotient from the rounded reciprocal, corrected once by its
             // exact remainder (fused multiply-adds): the correctly rounded
             // quotient, the same as the division gives, at a fraction of
             // the divider's cost.
-            const __m256d n = _mm256_sub_pd(KeyDistance4<Luma>(p, u, v), minimum);
+            const __m256d n = _mm256_sub_pd(KeyDistance4<Luma>(four, u, v), minimum);
             const __m256d q = _mm256_mul_pd(n, inverse);
             const __m256d e = _mm256_fmadd_pd(_mm256_fnmadd_pd(q, divisor, n), inverse, q);
             // Cut at 255 here; below 0 the packs' saturation gives 0, as
             // the truncation of a clamped value does.
             words[k] = _mm256_cvttpd_epi32(_mm256_min_pd(e, top));
         }
-        const __m128i bytes =
-            _mm_packus_epi16(_mm_packs_epi32(words[0], words[1]), _mm_packs_epi32(words[2], words[3]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), bytes);
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(words[0], words[1]), _mm_setzero_si128());
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), bytes);
     }
     return x;
 }
@@ -818,6 +881,7 @@ void IMA_Filters::filterKeying(t_ColorSpace method, const QColor& key, int minim
         rgbTable = std::make_unique<RgbKeyTable>(key.rgb(), scale);
 #if CVN_FILTERS_X86
     const bool avx2 = method != eChromaRGB && HasAvx2();
+    const SureAlphas sure(key.rgb(), scale);
 #endif
     const bool keyed = ForBands(progress, width, height, [&](int y, int x0, int x1) {
         const QRgb* line = reinterpret_cast<const QRgb*>(input.constScanLine(y));
@@ -829,8 +893,8 @@ void IMA_Filters::filterKeying(t_ColorSpace method, const QColor& key, int minim
         int x = x0;
 #if CVN_FILTERS_X86
         if (avx2)
-            x = method == eLumaYUV ? KeyRowAvx2<true>(line, x0, x1, keyU, keyV, scale, alphas)
-                                   : KeyRowAvx2<false>(line, x0, x1, keyU, keyV, scale, alphas);
+            x = method == eLumaYUV ? KeyRowAvx2<true>(line, x0, x1, keyU, keyV, scale, sure, alphas)
+                                   : KeyRowAvx2<false>(line, x0, x1, keyU, keyV, scale, sure, alphas);
 #endif
         for (; x < x1; ++x) {
             const QRgb p = line[x];

@@ -18,6 +18,8 @@ BM_CompanionProjectReader& BM_CompanionProjectReader::Installed()
     return g_installed ? *g_installed : none;
 }
 
+bool BM_CompanionProjectReader::IsInstalled() { return g_installed != nullptr; }
+
 void BM_CompanionProjectReader::Install(BM_CompanionProjectReader* reader) { g_installed = reader; }
 
 bool BM_CompanionProjectReader::LoadForHWPI(const PL_FileSpec&, std::vector<BM_Bitmap*>&,

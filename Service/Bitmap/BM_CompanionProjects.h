@@ -66,6 +66,7 @@ public:
 
     // The installed reader, else one that answers false and 0.
     static BM_CompanionProjectReader& Installed();
+    static bool IsInstalled();
     // Once at start-up (and in test mains); null puts the default back.
     static void Install(BM_CompanionProjectReader* reader);
 

@@ -10,7 +10,8 @@
 // without writing a picture. CVN_TEST_CAMERA_RESOLUTIONS ("150,300,...")
 // and CVN_TEST_CAMERA_SCALE give the sessions' resolutions and their scale;
 // CVN_TEST_CAMERA_DELAY_MS delays queued captures, delivered then from a
-// thread of the session as a camera's frame thread does.
+// thread of the session as a camera's frame thread does. Single previews
+// of the other devices are logged ("preview=id").
 // CvnTestDriverUnplug(id) reports a device gone from a thread of its own,
 // as a device watcher does.
 
@@ -97,7 +98,7 @@ public:
         static const unsigned long long formats[] = {kIMA_FormatRGB32, 0};
         return formats;
     }
-    void preview(IMA_Parameters const*, IMA_Parameters*, IMA_PixelData*) override {}
+    void preview(IMA_Parameters const*, IMA_Parameters*, IMA_PixelData*) override { Log("preview=" + m_id); }
     void capture(IMA_Parameters const*, IMA_Parameters*, IMA_PixelData*) override {}
     bool cancelCapture(IMA_Parameters const*, IMA_Parameters*) override { return false; }
     void startPreviewing(IMA_Parameters const*, IMA_Parameters*, IMA_PixelData*) override {}

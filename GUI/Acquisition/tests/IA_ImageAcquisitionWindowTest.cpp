@@ -143,6 +143,39 @@ protected:
 
 } // namespace
 
+namespace {
+
+// What the scripted module has logged so far: sessions deleted, previews
+// started and stopped.
+std::string ModuleLog(const QString& module)
+{
+    QLibrary library(module);
+    auto log = reinterpret_cast<const char* (*)()>(library.resolve("CvnTestDriverLog"));
+    return log ? std::string(log()) : std::string("<no module>");
+}
+
+bool Unplug(const QString& module, const char* id)
+{
+    QLibrary library(module);
+    auto unplug = reinterpret_cast<bool (*)(const char*)>(library.resolve("CvnTestDriverUnplug"));
+    return unplug && unplug(id);
+}
+
+int Count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+int Elements(CDopeSheetObj* scene)
+{
+    return int(scene->GetSPCompositionOrder()->GetSize());
+}
+
+} // namespace
+
 TEST_F(CaptureWindowTest, without_devices_the_list_holds_only_none_and_nothing_can_be_captured)
 {
     qputenv("CVN_TEST_DRIVER_DEVICES", "");
@@ -285,10 +318,14 @@ TEST_F(CaptureWindowTest, a_scanner_kind_device_shows_update_and_hides_the_noise
 {
     qputenv("CVN_TEST_DRIVER_DEVICES", "scan-1:Flatbed:scanner");
     Open();
+    const int before = Count(ModuleLog(temp.file("Frameworks/libCapturel.so")), "preview=scan-1");
     Choose("Flatbed");
     ASSERT_NE(window->currentSession(), nullptr);
     EXPECT_FALSE(Child<QPushButton>("_updatePreview")->isHidden());
     EXPECT_TRUE(Child<QCheckBox>("_noiseReductionCheckBox")->isHidden());
+    QTest::qWait(20);
+    EXPECT_EQ(Count(ModuleLog(temp.file("Frameworks/libCapturel.so")), "preview=scan-1"), before + 1)
+        << "previewed once, not streamed";
 }
 
 TEST_F(CaptureWindowTest, one_click_on_the_picture_fixes_the_key_colour_and_ends_picking)
@@ -327,39 +364,6 @@ TEST_F(CaptureWindowTest, a_removed_onion_skin_reference_leaves_no_selection_the
     window->ReconnectDevice();
     EXPECT_EQ(onion->currentText(), QStringLiteral("Disabled"));
 }
-
-namespace {
-
-// What the scripted module has logged so far: sessions deleted, previews
-// started and stopped.
-std::string ModuleLog(const QString& module)
-{
-    QLibrary library(module);
-    auto log = reinterpret_cast<const char* (*)()>(library.resolve("CvnTestDriverLog"));
-    return log ? std::string(log()) : std::string("<no module>");
-}
-
-bool Unplug(const QString& module, const char* id)
-{
-    QLibrary library(module);
-    auto unplug = reinterpret_cast<bool (*)(const char*)>(library.resolve("CvnTestDriverUnplug"));
-    return unplug && unplug(id);
-}
-
-int Count(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
-int Elements(CDopeSheetObj* scene)
-{
-    return int(scene->GetSPCompositionOrder()->GetSize());
-}
-
-} // namespace
 
 TEST_F(CaptureWindowTest, unplugging_the_current_camera_empties_the_preview_and_closes_its_session)
 {

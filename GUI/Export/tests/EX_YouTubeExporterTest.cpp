@@ -4,6 +4,7 @@
 #include "GUI/Export/EX_YouTubeExporter.h"
 
 #include "GUI/Widgets/UI_OKCancelButtons.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Platform/Credentials/PLC_Credentials.h"
 #include "Service/Export/EX_YouTubeProtocol.h"
 #include "TestSupport/CvnDiagnostics.h"
@@ -18,6 +19,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -311,4 +318,96 @@ TEST_F(YouTubeExporterTest, an_unknown_host_is_told_as_such)
     EX_YouTubeExporter upload{PL_FileSpec(UT_String(movie))};
     ASSERT_TRUE(CvnWaitUntil([&] { return !boxes.shown.empty(); }, 15000));
     EXPECT_TRUE(boxes.shown.front().endsWith(QLatin1String("[E1238]"))) << boxes.shown.front().toStdString();
+}
+
+namespace {
+
+// A TLS server whose certificate nobody signed: made by openssl for the test.
+class SelfSignedServer : public QTcpServer
+{
+public:
+    bool Start(const QString& folder)
+    {
+        const QString key = folder + QStringLiteral("/key.pem"), cert = folder + QStringLiteral("/cert.pem");
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
+                                                  "-out", cert, "-days", "1", "-subj", "/CN=127.0.0.1"});
+        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+            return false;
+        QFile keyFile(key), certFile(cert);
+        if (!keyFile.open(QIODevice::ReadOnly) || !certFile.open(QIODevice::ReadOnly))
+            return false;
+        m_key = QSslKey(keyFile.readAll(), QSsl::Rsa);
+        m_certificate = QSslCertificate(certFile.readAll());
+        return !m_key.isNull() && !m_certificate.isNull() && listen(QHostAddress::LocalHost, 0);
+    }
+
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(handle)) {
+            delete socket;
+            return;
+        }
+        socket->setPrivateKey(m_key);
+        socket->setLocalCertificate(m_certificate);
+        socket->startServerEncryption();
+    }
+
+private:
+    QSslKey m_key;
+    QSslCertificate m_certificate;
+};
+
+} // namespace
+
+TEST_F(YouTubeExporterTest, a_server_whose_certificate_nobody_signed_is_refused)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS here";
+    SelfSignedServer tls;
+    ASSERT_TRUE(tls.Start(temp.path())) << "openssl makes the key and certificate";
+    PR_Preferences::GetInstance()->StoreUserPref(UT_String("Web"), UT_String("YTCategoryAddress"),
+                                                 UT_String(QStringLiteral("https://127.0.0.1:%1").arg(tls.serverPort())));
+    logins = {Login{.cancel = true}};
+    AnswerLogins();
+    EX_YouTubeExporter upload{PL_FileSpec(UT_String(movie))};
+    ASSERT_TRUE(CvnWaitUntil([&] { return !boxes.shown.empty(); }, 15000));
+    EXPECT_TRUE(boxes.shown.front().endsWith(QLatin1String("[E1239]"))) << boxes.shown.front().toStdString();
+    EXPECT_TRUE(server.requests.empty() || RequestTo("/schemas/2007/categories.cat") == nullptr);
+}
+
+TEST_F(YouTubeExporterTest, cancel_in_the_upload_progress_stops_a_stalled_upload)
+{
+    // A server that takes the connection and reads nothing: the upload
+    // stalls once the network's buffers are full.
+    QTcpServer stalled;
+    ASSERT_TRUE(stalled.listen(QHostAddress::LocalHost, 0));
+    PR_Preferences::GetInstance()->StoreUserPref(UT_String("Web"), UT_String("YTUploadAddress"),
+                                                 UT_String(QStringLiteral("http://127.0.0.1:%1").arg(stalled.serverPort())));
+    {
+        QFile file(movie);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(48 * 1024 * 1024, 'm'));
+    }
+    // After the stopped upload the login dialog comes back; the user leaves.
+    logins = {Login{}, Login{.cancel = true}};
+    AnswerLogins();
+    EX_YouTubeExporter upload{PL_FileSpec(UT_String(movie))};
+    QProgressDialog* progress = nullptr;
+    ASSERT_TRUE(CvnWaitUntil(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* window = qobject_cast<QProgressDialog*>(top))
+                    if (window->objectName() == QLatin1String("Uploading") && window->isVisible())
+                        progress = window;
+            return progress != nullptr && stalled.hasPendingConnections();
+        },
+        10000));
+    progress->cancel();
+    ASSERT_TRUE(CvnWaitUntil([&] { return !boxes.shown.empty(); }, 10000));
+    EXPECT_TRUE(boxes.shown.front().endsWith(QLatin1String("[E1241]"))) << boxes.shown.front().toStdString();
+    ASSERT_TRUE(CvnWaitUntil([&] { return dialogs == 2; }, 10000));
+    EXPECT_EQ(boxes.shown.size(), 1u);
 }

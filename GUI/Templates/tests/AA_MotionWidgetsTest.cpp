@@ -41,17 +41,16 @@ TEST(AA_AdvancedMotionDlg, its_index_goes_with_it_and_the_library_nodes_stay)
     CAnimationSetObj project;
     CAnimationSetObj::s_pAS = &project;
     CvnTestTemp temp;
-    const PL_FileSpec file(UT_String(temp.file("Motions.qvc")));
-    {
-        QV_CatalogRootNode empty(UT_String("Motions"));
-        CDatabaseManager::StoreTemplateRoot(file, &empty);
-    }
     QV_TemplateMgr* templates = QV_TemplateMgr::GetInstance();
-    QV_CatalogRootNode* root = templates->OpenGlobalRootNode(file, true, QV_TemplateMgr::eAdvancedMotionTemplates);
-    ASSERT_NE(root, nullptr);
+    // Each catalogue of the advanced motion library is a library of kind 7.
     for (const char* name : {"Jumps", "Bounces"}) {
-        auto* catalogue =
-            static_cast<QV_CatalogNode*>(root->AddChild(std::make_unique<QV_CatalogNode>(root, UT_String(name), false)));
+        const PL_FileSpec file(UT_String(temp.file(QString::fromLatin1(name) + ".qvc")));
+        {
+            QV_CatalogRootNode empty{UT_String(name)};
+            CDatabaseManager::StoreTemplateRoot(file, &empty);
+        }
+        QV_CatalogRootNode* catalogue = templates->OpenGlobalRootNode(file, true, QV_TemplateMgr::eAdvancedMotionTemplates);
+        ASSERT_NE(catalogue, nullptr);
         catalogue->AddChild(std::make_unique<CountedTemplate>(catalogue, "high.qvx"));
         catalogue->AddChild(std::make_unique<CountedTemplate>(catalogue, "low.qvx"));
     }

@@ -115,6 +115,8 @@ TEST(PandaModule, the_page_and_frame_boxes_become_the_media_and_art_boxes)
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(PANDA(panda_newpage)(document, "[0 0 864]", "[0 0 864 648]", 0), nullptr);
     EXPECT_EQ(PANDA(panda_newpage)(document, "[0 0 864 648]", "[0 0 864 648] x", 0), nullptr);
+    // Larger than a PDF page may be: refused, and no page is left behind.
+    EXPECT_EQ(PANDA(panda_newpage)(document, "[0 0 20000 648]", "[0 0 864 648]", 0), nullptr);
     ASSERT_NE(PANDA(panda_newpage)(document, "[0 0 1036 648]", "[172 0 1036 648]", 0), nullptr);
     ASSERT_EQ(PANDA(panda_close)(document), 0);
     EXPECT_EQ(CvnPdf::PageCount(file), 1);

@@ -3,6 +3,9 @@
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Color/CM_StylizedColor.h"
+#include "Service/Color/CM_Texture.h"
+#include "Service/Bitmap/BM_Bitmap.h"
+#include "Service/Swf/Export/FL_ExportBitmap.h"
 #include "Service/Drawing/GR_Contour.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_LineStyle.h"
@@ -23,6 +26,8 @@
 #include "Service/Swf/Model/FL_Geometry.h"
 #include "Service/Swf/Model/FL_Matrix.h"
 #include "Service/Swf/Model/FL_Movie.h"
+#include "Service/Swf/Model/FL_Palette.h"
+#include "Service/Color/CM_Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,7 +86,16 @@ bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned& depth, const UT_
     flaGeometry* shape = found->second;
     if (!shape)
         return false;
-    flaCharacterInfo info(shape, int(depth), placement, -1);
+    flaMatrix placed = placement;
+    if (const auto scaled = m_scales.find(drawing); scaled != m_scales.end()) {
+        // Back to its size about the model origin, which the normaliser puts
+        // at its translation.
+        const double f = scaled->second;
+        const flaMatrix back(float(f), 0.0f, 0.0f, float(f), float((1.0 - f) * m_normaliser.m[12]),
+                             float((1.0 - f) * m_normaliser.m[13]));
+        placed.Multiply(back, placement);
+    }
+    flaCharacterInfo info(shape, int(depth), placed, -1);
     info.SetColorTransform(colour);
     if (maskCount > 0)
         info.SetClipDepth(int(depth) + maskCount - 1);
@@ -95,13 +109,21 @@ bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned& depth, const UT_
 flaGeometry* FL_ExportDrawing::BuildShape(GR_VectorDrawingObj& drawing, const UT_String& name, unsigned parentCost)
 {
     auto shape = std::make_unique<flaGeometry>(m_movie.GetNewCharacterId());
-    shape->SetCostCode(int(m_sizes.AddItem(name, parentCost)));
+    m_cost = m_sizes.AddItem(name, parentCost);
+    shape->SetCostCode(int(m_cost));
+    m_failed = false;
+    m_oversize = OversizeFactor(drawing);
+    if (m_oversize != 1.0)
+        m_scales[&drawing] = 1.0 / m_oversize;
     bool drawn = false;
     for (unsigned i = 0; i < drawing.GetLayerCount(); ++i)
         if (const GR_Layer* layer = drawing.GetLayerAt(i))
             drawn = ExportLayer(*shape, *layer) || drawn;
-    if (!drawn)
+    m_oversize = 1.0;
+    if (!drawn || m_failed) {
+        m_scales.erase(&drawing);
         return nullptr;
+    }
     flaGeometry* kept = shape.release();
     m_movie.AddNewCharacter(kept);
     return kept;
@@ -124,6 +146,7 @@ bool FL_ExportDrawing::ExportLayer(flaGeometry& shape, const GR_Layer& layer)
         const flaColor* fill = ConvertColor(*sub, *colour, c->GetBox());
         if (!fill)
             continue;
+        AddColourToPaletteInformation(fill);
         ExportRegion(*sub, *c, fill);
         drawn = true;
     }
@@ -172,9 +195,18 @@ const flaColor* FL_ExportDrawing::LineColor(flaSubGeometry& sub, const GR_LineSt
     // The line is drawn its thickness to each side of the stroke; a hairline
     // is one device pixel whatever the scale.
     const float width = style.GetLineType() == GR_LineStyle::eThick
-                            ? float(2.0 * double(style.GetThickness()) * std::abs(double(m_normaliser.m[0])))
+                            ? float(2.0 * double(style.GetThickness()) * m_oversize *
+                                    std::abs(double(m_normaliser.m[0])))
                             : 0.0f;
-    return sub.CreateLineColour(width, value, style.GetColorID().GetValue());
+    const CM_StylizedColor found = m_palettes->GetColor(m_scene, style.GetColorID());
+    const auto* paletteColour = dynamic_cast<const CM_Color*>(found.GetBaseColorObj());
+    // A texture line is black and belongs to no palette colour.
+    const flaColor* line =
+        sub.CreateLineColour(width, value, paletteColour ? style.GetColorID().GetValue() : std::int64_t(0));
+    // Only solid lines are registered: a gradient line is its first stop.
+    if (paletteColour && paletteColour->GetColorType() == CM_Color::eSolid)
+        AddColourToPaletteInformation(line);
+    return line;
 }
 
 void FL_ExportDrawing::ExportRegion(flaSubGeometry& sub, const GR_Contour& region, const flaColor* fill)
@@ -209,7 +241,7 @@ bool FL_ExportDrawing::AddPath(flaSubGeometry& sub, const GR_BezierPath2d& path,
     const auto toShape = [this](const GR_Point2d& p) {
         double x = 0;
         double y = 0;
-        m_normaliser.TransformVector2D(p.x, p.y, &x, &y);
+        m_normaliser.TransformVector2D(p.x * m_oversize, p.y * m_oversize, &x, &y);
         return flaPoint{float(x), float(y)};
     };
     bool added = false;
@@ -290,8 +322,34 @@ bool FL_ExportDrawing::PaletteRgba(const CM_ColorId_t& id, flaRGBA& out) const
 const flaColor* FL_ExportDrawing::ConvertColor(flaSubGeometry& sub, const GR_Color& colour,
                                                const GR_Box2d& box) const
 {
+    // Without a matrix of its own, a gradient or texture spans 5000 x 3500
+    // units from the region's lower corner, as the renderer lays it.
+    const auto placement = [&colour, &box] {
+        GR_Matrix2x3 placed;
+        if (colour.IsMatrixInitialized()) {
+            placed = colour.GetMatrix();
+        } else {
+            placed.Identity();
+            placed.Scale(GR_Vector2d(5000.0, 3500.0));
+            placed.Translate(GR_Vector2d(box.m_min.x, box.m_min.y));
+        }
+        return placed;
+    };
     if (m_palettes) {
         const CM_StylizedColor found = m_palettes->GetColor(m_scene, colour.GetColorID());
+        if (const auto* texture = dynamic_cast<const CM_Texture*>(found.GetBaseColorObj())) {
+            const BM_Bitmap* bitmap = texture->GetBitmap(found.GetStyleId());
+            const int id = bitmap && m_bitmaps ? m_bitmaps->AddBitmapToMovie(*bitmap, m_cost) : -1;
+            // A texture without pixels has no style (and divides nothing).
+            if (!bitmap || bitmap->GetWidth() == 0 || bitmap->GetHeight() == 0)
+                return nullptr;
+            if (id < 0) {
+                m_failed = true;
+                return nullptr;
+            }
+            return sub.CreateBitmapColour(true, id, TextureMatrix(placement(), bitmap->GetWidth(), bitmap->GetHeight()),
+                                          colour.GetColorID().GetValue());
+        }
         const auto* gradient = dynamic_cast<const CM_Color*>(found.GetBaseColorObj());
         if (gradient && gradient->GetColorType() != CM_Color::eSolid &&
             gradient->Size(found.GetStyleId()) > 0) {
@@ -307,20 +365,11 @@ const flaColor* FL_ExportDrawing::ConvertColor(flaSubGeometry& sub, const GR_Col
                 stop.g = marker.m_color.Green();
                 stop.b = marker.m_color.Blue();
                 stop.a = marker.m_color.Alpha();
-                steps.Add(static_cast<unsigned char>(std::clamp(marker.m_position, 0.0, 1.0) * 255.0), stop);
-            }
-            // Without a matrix of its own, a gradient spans 5000 x 3500 units
-            // from the region's lower corner, as the renderer lays it.
-            GR_Matrix2x3 placed;
-            if (colour.IsMatrixInitialized()) {
-                placed = colour.GetMatrix();
-            } else {
-                placed.Identity();
-                placed.Scale(GR_Vector2d(5000.0, 3500.0));
-                placed.Translate(GR_Vector2d(box.m_min.x, box.m_min.y));
+                steps.Add(static_cast<unsigned char>(std::clamp(marker.m_position, 0.0, 1.0) * 255.9999), stop);
             }
             return sub.CreateGradientColour(radial ? flaColor::eRadialGradient : flaColor::eLinearGradient,
-                                            GradientMatrix(placed, radial), steps, colour.GetColorID().GetValue());
+                                            GradientMatrix(placement(), radial), steps,
+                                            colour.GetColorID().GetValue());
         }
     }
     flaRGBA value;
@@ -344,4 +393,59 @@ flaMatrix FL_ExportDrawing::GradientMatrix(const GR_Matrix2x3& placed, bool radi
                      float(nx * placed.c * k * twips), float(ny * placed.d * k * twips),
                      float(nx * (placed.a * offset + placed.tx) + m_normaliser.m[12]),
                      float(ny * (placed.b * offset + placed.ty) + m_normaliser.m[13]));
+}
+
+flaMatrix FL_ExportDrawing::TextureMatrix(const GR_Matrix2x3& placed, unsigned width, unsigned height) const
+{
+    // (x, y) bitmap pixels -> (x / w, 1 - y / h) on the unit square -> the
+    // colour's matrix into the drawing -> the normaliser into the frame.
+    const double nx = m_normaliser.m[0];
+    const double ny = m_normaliser.m[5];
+    const double twips = 20.0 * double(m_frameWidth);
+    const double w = double(width);
+    const double h = double(height);
+    return flaMatrix(float(nx * placed.a / w * twips), float(ny * placed.b / w * twips),
+                     float(-nx * placed.c / h * twips), float(-ny * placed.d / h * twips),
+                     float(nx * (placed.c + placed.tx) + m_normaliser.m[12]),
+                     float(ny * (placed.d + placed.ty) + m_normaliser.m[13]));
+}
+
+void FL_ExportDrawing::AddColourToPaletteInformation(const flaColor* style) const
+{
+    if (!style || style->m_colorId == 0 || !m_palettes)
+        return;
+    flaPalette* tag = m_movie.GetPaletteInformation();
+    if (!tag || tag->IsColourPresent(style->m_key))
+        return;
+    const CM_ColorId_t id(style->m_colorId);
+    for (std::size_t i = 0; i < m_palettes->GetPaletteCount(); ++i) {
+        const CM_Palette* palette = m_palettes->GetPalette(unsigned(i));
+        if (!palette)
+            continue;
+        const CM_BaseColorObj* colour = palette->GetColor(id);
+        if (!colour)
+            continue;
+        tag->AddColourIndex(style->m_key, style->m_colorId, colour->GetName(), palette->GetName());
+        return;
+    }
+}
+
+double FL_ExportDrawing::OversizeFactor(const GR_VectorDrawingObj& drawing) const
+{
+    if (const auto known = m_scales.find(&drawing); known != m_scales.end())
+        return 1.0 / known->second;
+    const GR_Box2d box = drawing.GetBox();
+    double xmin = 0;
+    double xmax = 0;
+    double ymin = 0;
+    double ymax = 0;
+    if (!box.IsEmpty()) {
+        xmin = std::min(box.m_min.x, 0.0);
+        xmax = std::max(box.m_max.x, 0.0);
+        ymin = std::min(box.m_min.y, 0.0);
+        ymax = std::max(box.m_max.y, 0.0);
+    }
+    // About the drawing's extent in twips; under 250 pixels wide, never.
+    const double s = double(m_frameWidth / 250) * std::max(xmax - xmin, ymax - ymin);
+    return s > 32000.0 ? 32000.0 / s : 1.0;
 }

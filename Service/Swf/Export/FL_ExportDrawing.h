@@ -24,6 +24,7 @@ struct flaStyle;
 struct flaRGBA;
 class flaStroke;
 class CM_PaletteList;
+class FL_ExportBitmap;
 class FL_SizeReporter;
 class GR_Box2d;
 class GR_Color;
@@ -64,17 +65,31 @@ public:
 
     // Discretisation steps per model unit of the edges.
     void SetFrameWidth(unsigned pixels);
+    // The bitmap characters of textures.
+    void SetBitmapExporter(FL_ExportBitmap* bitmaps) { m_bitmaps = bitmaps; }
+    // Set when a texture's bitmap could not be added: the drawing is not
+    // exported.
+    bool Failed() const { return m_failed; }
 
 private:
     flaGeometry* BuildShape(GR_VectorDrawingObj& drawing, const UT_String& name, unsigned parentCost);
+    // Over 32000 twips or so across, a drawing is built smaller: the factor
+    // of its coordinates (1 when it fits).
+    double OversizeFactor(const GR_VectorDrawingObj& drawing) const;
     bool ExportLayer(flaGeometry& shape, const GR_Layer& layer);
     void ExportRegion(flaSubGeometry& sub, const GR_Contour& region, const flaColor* fill);
     // A region's fill: its palette colour, a gradient with its stops placed
     // as the colour's matrix places them (from the region's box without one).
     const flaColor* ConvertColor(flaSubGeometry& sub, const GR_Color& colour, const GR_Box2d& box) const;
     flaMatrix GradientMatrix(const GR_Matrix2x3& placed, bool radial) const;
+    // Bitmap pixels (one a twip) onto the texture's unit square, its first row
+    // at the top, through the colour's matrix into the frame.
+    flaMatrix TextureMatrix(const GR_Matrix2x3& placed, unsigned width, unsigned height) const;
     const flaColor* LineColor(flaSubGeometry& sub, const GR_LineStyle& style) const;
     bool PaletteRgba(const CM_ColorId_t& id, flaRGBA& out) const;
+    // The style under its key in the movie's palette tag, when the movie
+    // carries one.
+    void AddColourToPaletteInformation(const flaColor* style) const;
     // The points through the normaliser; null for fewer than two finite ones.
     flaStroke* ToShapeSpace(const std::vector<GR_Point2d>& points) const;
     // The path simplified, as runs of straight edges and of quadratic curves
@@ -92,4 +107,12 @@ private:
     unsigned m_frameWidth = 640;
     // Drawings already built, for the whole export (null: nothing to draw).
     std::map<const GR_VectorDrawingObj*, flaGeometry*> m_shapes;
+    FL_ExportBitmap* m_bitmaps = nullptr;
+    // Drawings built smaller to keep their coordinates storable: the factor
+    // their placement scales them back by.
+    std::map<const GR_VectorDrawingObj*, double> m_scales;
+    // While a shape is built: the factor its model coordinates are scaled by.
+    double m_oversize = 1.0;
+    unsigned m_cost = 0;
+    mutable bool m_failed = false;
 };

@@ -5,10 +5,13 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Effects/FX_Effects.h"
+#include "Service/Scene/AS_EffectLevel.h"
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Swf/Export/FL_ExportBitmap.h"
 #include "Service/Swf/Export/FL_ExportDrawing.h"
 #include "Service/Swf/Export/FL_ExportSound.h"
+#include "Service/Swf/Export/FL_Info.h"
 #include "Service/Swf/Export/FL_ExportMatrix.h"
 #include "Service/Swf/Model/FL_Matrix.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -33,12 +36,17 @@ UT_String DriverTr(const char* text)
     return UT_String(QCoreApplication::translate("FL_FlashExport", text));
 }
 
+// The entry's placement and colour as the export keeps them.
+FL_Info InfoOf(const AS_DopeSheetRenderData::LevelInfo& entry)
+{
+    const AS_DopeSheetRenderData* data = entry.m_renderData;
+    return FL_Info(entry.m_colorAdd, entry.m_colorMul, entry.m_matrix, data ? data->GetPalettes() : nullptr,
+                   data ? data->GetSceneId() : AS_DopeSheetId(), entry.m_frame, 0);
+}
+
 flaColorXForm ColourOf(const AS_DopeSheetRenderData::LevelInfo& entry)
 {
-    return flaColorXForm(short(entry.m_colorMul[0] * 256.0f), short(entry.m_colorMul[1] * 256.0f),
-                         short(entry.m_colorMul[2] * 256.0f), short(entry.m_colorMul[3] * 256.0f),
-                         short(entry.m_colorAdd[0]), short(entry.m_colorAdd[1]), short(entry.m_colorAdd[2]),
-                         short(entry.m_colorAdd[3]));
+    return InfoOf(entry).GetFlaColorTransform();
 }
 
 } // namespace
@@ -86,6 +94,7 @@ FL_FlashExport::FL_FlashExport(bool scenePlanning, unsigned frameRate, unsigned 
     m_bitmaps = std::make_unique<FL_ExportBitmap>(*m_movie, m_jpegQuality, normaliser, *m_sizes);
     m_drawings = std::make_unique<FL_ExportDrawing>(*m_movie, m_palettes, normaliser, *m_sizes, m_sceneId);
     m_drawings->SetFrameWidth(m_width);
+    m_drawings->SetBitmapExporter(m_bitmaps.get());
     m_sounds = std::make_unique<FL_ExportSound>(*this, *m_movie, *m_sizes);
 }
 
@@ -397,43 +406,51 @@ bool FL_FlashExport::RenderLevels(flaFrame& frame, AS_CellIterator& it, unsigned
     const FL_ExportMatrix matrices(camera, order, double(m_aspect));
     const CM_PaletteList* palettes = scene->GetPalList() ? scene->GetPalList() : &m_palettes;
     m_drawings->SetColorContext(*palettes, scene->GetId());
-    const std::vector<flaFilter> none;
-    for (const AS_DopeSheetRenderData::LevelInfo& entry : data.GetRenderingList()) {
+    RenderPass pass{frame, matrices, data.GetBoundingCube(), unsigned(std::max(frameNumber, 0)), depth};
+    const bool rendered = RenderEntries(pass, data.GetRenderingList(), {}, nullptr);
+    m_drawings->SetColorContext(m_palettes, m_sceneId);
+    return rendered;
+}
+
+bool FL_FlashExport::RenderEntries(RenderPass& pass, const std::set<AS_DopeSheetRenderData::LevelInfo>& list,
+                                   const std::vector<flaFilter>& filters, const ShadowLook* shadow)
+{
+    unsigned& depth = pass.depth;
+    for (const AS_DopeSheetRenderData::LevelInfo& entry : list) {
         AS_DopeSheetLevelObj* level = entry.m_level;
         if (!level)
             continue;
+        // A drop shadow's copy of the content: its colour and its offset.
+        const VS_Matrix placed = shadow ? entry.m_matrix * shadow->matrix : entry.m_matrix;
+        const flaColorXForm colour = shadow ? shadow->colour : ColourOf(entry);
         switch (level->GetLevelType()) {
         case eVectorDrawingLevel: {
             auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
-            const std::unique_ptr<flaMatrix> placement =
-                matrices.BuildMatrix(entry.m_matrix, unsigned(std::max(frameNumber, 0)), data.GetBoundingCube());
+            const std::unique_ptr<flaMatrix> placement = pass.matrices.BuildMatrix(placed, pass.frameNumber, pass.cube);
             if (!drawingLevel || !placement) {
                 ++depth;
                 break;
             }
-            const flaColorXForm colour = ColourOf(entry);
             const unsigned cost = GetLevelCostCode(level, m_sceneSizeItem);
-            if (!m_drawings->ExportLevel(frame, depth, unsigned(std::max(frameNumber, 0)), *placement,
-                                         *drawingLevel, cost, colour, 0, none))
+            if (!m_drawings->ExportLevel(pass.frame, depth, pass.frameNumber, *placement, *drawingLevel, cost, colour,
+                                         0, filters))
                 ++depth;
             break;
         }
         case eBitmapLevel: {
             auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
-            const std::unique_ptr<flaMatrix> placement =
-                matrices.BuildMatrix(entry.m_matrix, unsigned(std::max(frameNumber, 0)), data.GetBoundingCube());
+            const std::unique_ptr<flaMatrix> placement = pass.matrices.BuildMatrix(placed, pass.frameNumber, pass.cube);
             // Behind the camera: nothing shows, the frame goes on.
             if (drawingLevel && placement &&
-                !m_bitmaps->ExportLevel(frame, unsigned(std::max(frameNumber, 0)), *placement, *drawingLevel,
-                                        GetLevelCostCode(level, m_sceneSizeItem), int(depth), ColourOf(entry), 0,
-                                        none))
+                !m_bitmaps->ExportLevel(pass.frame, pass.frameNumber, *placement, *drawingLevel,
+                                        GetLevelCostCode(level, m_sceneSizeItem), int(depth), colour, 0, filters))
                 return false;
             ++depth;
             break;
         }
         case eSoundLevel: {
             auto* sound = dynamic_cast<AS_SoundLevel*>(level);
-            if (!sound)
+            if (!sound || shadow)
                 break;
             if (sound->IsStreamed()) {
                 std::vector<SE_SoundBufferIntrf*> buffers;
@@ -442,20 +459,104 @@ bool FL_FlashExport::RenderLevels(flaFrame& frame, AS_CellIterator& it, unsigned
                                 [this](const SE_SoundBufferIntrf* b) { return m_sounds->AlreadyExportAsStream(b); }))
                     break;
             }
-            m_sounds->ExportLevel(frame, unsigned(std::max(frameNumber, 0)), sound,
-                                  GetLevelCostCode(level, m_sceneSizeItem));
+            m_sounds->ExportLevel(pass.frame, pass.frameNumber, sound, GetLevelCostCode(level, m_sceneSizeItem));
             break;
         }
         case ePegLevel:
         case eCameraLevel:
             ++depth;
             break;
+        case eEffectLevel:
+            if (!RenderEffect(pass, entry, filters, shadow))
+                return false;
+            break;
+        case eMediaLinkLevel:
+            // Flattened into what it shows.
+            if (entry.m_renderData && &entry.m_renderData->GetRenderingList() != &list &&
+                !RenderEntries(pass, entry.m_renderData->GetRenderingList(), filters, shadow))
+                return false;
+            break;
         default:
             break;
         }
     }
-    m_drawings->SetColorContext(m_palettes, m_sceneId);
     return true;
+}
+
+bool FL_FlashExport::RenderEffect(RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry,
+                                  const std::vector<flaFilter>& filters, const ShadowLook* shadow)
+{
+    const auto* effectLevel = dynamic_cast<const AS_EffectLevel*>(entry.m_level);
+    const FX_Base* effect = effectLevel ? effectLevel->GetEffect() : nullptr;
+    // Only a group the compose pass made holds content of its own.
+    if (!effect || !entry.m_renderData)
+        return true;
+    const auto& nested = entry.m_renderData->GetRenderingList();
+    switch (effect->GetEffectType()) {
+    case FX_Base::eClip: {
+        // The leading entries of the mask side: its first vector entry
+        // clips what follows it, up to the last depth the content takes.
+        const AS_DopeSheetRenderData::LevelInfo* mask = nullptr;
+        std::set<AS_DopeSheetRenderData::LevelInfo> content;
+        for (const AS_DopeSheetRenderData::LevelInfo& child : nested) {
+            if (child.m_group != 0) {
+                if (!mask && child.m_level && child.m_level->GetLevelType() == eVectorDrawingLevel)
+                    mask = &child;
+                continue;
+            }
+            content.insert(child);
+        }
+        if (!mask)
+            return RenderEntries(pass, content, filters, shadow);
+        const unsigned maskDepth = pass.depth++;
+        if (!RenderEntries(pass, content, filters, shadow))
+            return false;
+        const int clipped = int(pass.depth - maskDepth - 1);
+        auto* maskLevel = dynamic_cast<AS_DrawingLevelObj*>(mask->m_level);
+        const VS_Matrix placed = shadow ? mask->m_matrix * shadow->matrix : mask->m_matrix;
+        const std::unique_ptr<flaMatrix> placement = pass.matrices.BuildMatrix(placed, pass.frameNumber, pass.cube);
+        if (clipped > 0 && maskLevel && placement) {
+            unsigned at = maskDepth;
+            m_drawings->ExportLevel(pass.frame, at, pass.frameNumber, *placement, *maskLevel,
+                                    GetLevelCostCode(maskLevel, m_sceneSizeItem), flaColorXForm(), clipped + 1, {});
+        }
+        return true;
+    }
+    case FX_Base::eBlur: {
+        const auto* blur = dynamic_cast<const FX_BlurEffect*>(effect);
+        std::vector<flaFilter> blurred = filters;
+        const int local = entry.m_frame - effectLevel->GetStartFrame();
+        const double radius = blur ? double(blur->GetRadius(local)) : 0.0;
+        if (radius != 0.0) {
+            flaFilter filter;
+            if (blur->m_mode == FX_BlurEffect::eDirectional)
+                filter.CreateDirectionalBlur(double(blur->GetAngle(local)), radius);
+            else
+                filter.CreateFilter_Blur(radius, radius, 3);
+            blurred.push_back(filter);
+        }
+        return RenderEntries(pass, nested, blurred, shadow);
+    }
+    case FX_Base::eDropShadow: {
+        const auto* dropShadow = dynamic_cast<const FX_DropShadow*>(effect);
+        if (dropShadow && !shadow) {
+            float mul[4];
+            float add[4];
+            dropShadow->GetColorTransform(mul, add, 0);
+            ShadowLook look{entry.m_shadowMatrix,
+                            flaColorXForm(short(mul[0] * 256.0f), short(mul[1] * 256.0f), short(mul[2] * 256.0f),
+                                          short(mul[3] * 256.0f), short(add[0]), short(add[1]), short(add[2]),
+                                          short(add[3]))};
+            if (!RenderEntries(pass, nested, filters, &look))
+                return false;
+            if (dropShadow->m_hideElements)
+                return true;
+        }
+        return RenderEntries(pass, nested, filters, shadow);
+    }
+    default:
+        return RenderEntries(pass, nested, filters, shadow);
+    }
 }
 
 bool FL_FlashExport::EndExport(const PL_FileSpec& file)

@@ -10,10 +10,13 @@
 // The frames carry their scene's background and, in scene planning, the
 // vector levels the camera sees as shapes.
 
+#include "Service/Compositing/AS_DopeSheetRenderData.h"
 #include "Service/Persistence/AS_DopeSheetId.h"
+#include "Service/Swf/Model/FL_Matrix.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -82,6 +85,27 @@ private:
     // The frame's render entries into the frame from `depth` on; false stops
     // the scene.
     bool RenderLevels(flaFrame& frame, AS_CellIterator& it, unsigned& depth);
+    struct RenderPass
+    {
+        flaFrame& frame;
+        const FL_ExportMatrix& matrices;
+        const SP_Cube& cube;
+        unsigned frameNumber;
+        unsigned& depth;
+    };
+    // How a drop shadow's copy of its content is drawn.
+    struct ShadowLook
+    {
+        VS_Matrix matrix;
+        flaColorXForm colour;
+    };
+    // The entries and the groups they hold: clips as masks over the depths
+    // of their content, blurs as filters, drop shadows as a copy before the
+    // content, media links and other groups as their content.
+    bool RenderEntries(RenderPass& pass, const std::set<AS_DopeSheetRenderData::LevelInfo>& list,
+                       const std::vector<flaFilter>& filters, const ShadowLook* shadow);
+    bool RenderEffect(RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry,
+                      const std::vector<flaFilter>& filters, const ShadowLook* shadow);
     // The size-report item of a level, made at its first use.
     unsigned GetLevelCostCode(const AS_DopeSheetLevelObj* level, unsigned parent);
     bool PrepareLoopEndFrame(AS_CellIterator* it, flaFrame& frame, unsigned index);

@@ -17,6 +17,7 @@
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Widgets/UI_OKCancelButtons.h"
 #include "Platform/Credentials/PLC_Credentials.h"
+#include "Platform/Desktop/PLD_Opener.h"
 #include "Service/Bitmap/BM_PixelMap.h"
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
@@ -42,7 +43,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
+#include <QUrlQuery>
+#include <QApplication>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -290,6 +295,83 @@ TEST_F(MovieExportShellTest, a_movie_for_the_video_sharing_service_goes_up_after
     delete MovieApp()->GetPendingWebExporter();
     MovieApp()->SetPendingWebExporter(nullptr);
     PLC_Credentials::Install(nullptr);
+}
+
+TEST_F(MovieExportShellTest, a_movie_for_the_social_video_service_goes_up_after_the_browser_signs_in)
+{
+    ShellBoxes boxes;
+    CvnTestHttpServer server;
+    server.setHandler([](const CvnTestHttpServer::Request& request) {
+        CvnTestHttpServer::Response response;
+        if (request.path == "/oauth/access_token")
+            response.body = "access_token=SOCIALTOKEN&expires=5";
+        else if (request.path == "/me/videos")
+            response.body = "{\"id\":\"77\"}";
+        else
+            response.status = "404 Not Found";
+        return response;
+    });
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    preferences->StoreUserPref(UT_String("Web"), UT_String("FBGraphAddress"), UT_String(server.base()));
+    preferences->StoreUserPref(UT_String("Web"), UT_String("FBRedirectPort"), int(port));
+    CvnAnswerNextModalOf("FacebookAuthentication", [](QWidget* modal) {
+        modal->findChild<QLineEdit*>("title")->setText("Walk");
+        modal->findChild<QTextEdit*>("description")->setPlainText("A walk");
+        emit modal->findChild<UI_OKCancelButtons*>("m_OKCancelButtons")->clickedOK();
+    });
+    // The user's browser: it signs in and comes back to the address it was given.
+    std::vector<QUrl> opened;
+    auto browser = std::make_unique<QTcpSocket>();
+    const PLD_Opener::Handler previous = PLD_Opener::SetHandlerForTesting([&](const QUrl& url) {
+        opened.push_back(url);
+        const QUrl back(QUrlQuery(url).queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+        QTcpSocket* socket = browser.get();
+        QObject::connect(socket, &QTcpSocket::connected, socket,
+                         [socket] { socket->write("GET /?code=SOCIALCODE HTTP/1.1\r\nHost: localhost\r\n\r\n"); });
+        socket->connectToHost(QHostAddress::LocalHost, quint16(back.port()));
+        return true;
+    });
+    choice.path = temp.file("social.mov");
+    choice.format = QStringLiteral("Facebook");
+    ShellExportDialogAnswer answer(choice);
+    Trigger("appExport");
+    EXPECT_EQ(answer.Seen(), 1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].path(), QStringLiteral("/dialog/oauth/"));
+    ASSERT_NE(MovieApp()->GetPendingWebExporter(), nullptr) << "the upload object is the application's";
+    const CvnTestHttpServer::Request* upload = nullptr;
+    ASSERT_TRUE(CvnWaitUntil(
+        [&] {
+            for (const auto& request : server.requests)
+                if (request.path == "/me/videos")
+                    upload = &request;
+            return upload != nullptr;
+        },
+        20000));
+    QFile movie(choice.path);
+    ASSERT_TRUE(movie.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(upload->body.contains(movie.readAll()));
+    EXPECT_TRUE(upload->target.startsWith("/me/videos?access_token=SOCIALTOKEN&title=Walk"));
+    EXPECT_EQ(MovieTests::ProbeMovie(choice.path).Of("video")->codec, QLatin1String("h264"));
+    ASSERT_TRUE(CvnWaitUntil(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == QLatin1String("FacebookWizard") && top->isVisible())
+                    if (auto* ok = top->findChild<QPushButton*>("okPushButton"); ok && ok->isEnabled())
+                        return true;
+            return false;
+        },
+        10000));
+    EXPECT_TRUE(boxes.shown.empty());
+    PLD_Opener::SetHandlerForTesting(previous);
+    delete MovieApp()->GetPendingWebExporter();
+    MovieApp()->SetPendingWebExporter(nullptr);
 }
 
 TEST_F(MovieExportShellTest, cancelling_in_the_progress_window_leaves_no_file)

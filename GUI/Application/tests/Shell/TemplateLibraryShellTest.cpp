@@ -11,7 +11,10 @@
 #include "GUI/Templates/QV_RightListCtrl.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Widgets/UI_OKCancelButtons.h"
+#include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
 #include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "GUI/Templates/QV_PreviewCtrl.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -22,7 +25,13 @@
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 
+#include "GUI/Widgets/IconView.h"
+
 #include <QAbstractButton>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTest>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -226,4 +235,72 @@ TEST_F(ShellProjectTest, the_users_libraries_are_remembered_in_the_preferences_a
     ASSERT_EQ(library->GetChildren().size(), 1u);
     EXPECT_EQ(library->GetChildren()[0]->GetName(), UT_String("Moves"));
     EXPECT_FALSE(library->IsLocked());
+}
+
+namespace {
+
+QV_Frame* LibraryPanel(CAnimationSetObj* set)
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* found = qobject_cast<QV_Frame*>(w); found && found->GetAnimationSet() == set &&
+                                                      found->objectName() != QLatin1String("QV_Frame"))
+            return found;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* found = qobject_cast<QV_Frame*>(w); found && found->GetAnimationSet() == set)
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(ShellProjectTest, the_library_panel_renders_thumbnails_in_large_icons_with_the_progress_in_the_status_bar)
+{
+    SceneTests::AddToProject(*set, "vector Walk: A B\n");
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    QV_CatalogRootNode* local = QV_TemplateMgr::GetInstance()->GetRoot(true);
+    ASSERT_NE(local, nullptr);
+    const int column = scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(
+                                                          AS_COVisIdx::eGroup1,
+                                                          SceneTests::LevelNamed(*scene, "Walk")->GetLevelId())
+                           .index;
+    for (const char* name : {"walk.qvx", "stride.qvx"}) {
+        DD_CellItrDragAdapter cells(scene, scene->GetSPCompositionOrder(), {AS_COVisIdx(AS_COVisIdx::eGroup1, column)},
+                                    0, 1, DD_DragMode(false));
+        local->AddChild(std::make_unique<QV_QuorvaneTemplate>(local, UT_String(name), cells));
+    }
+    QV_Frame* frame = LibraryPanel(set);
+    ASSERT_NE(frame, nullptr);
+    frame->ShowProjectLibrary();
+    QV_RightListCtrl* list = frame->GetItemList();
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_NE(frame->GetPreview(), nullptr) << "the preview sits beside the list";
+    ASSERT_NE(list->GetContextMenu(), nullptr);
+    QStringList offered;
+    for (QAction* action : list->GetContextMenu()->actions())
+        if (!action->isSeparator())
+            offered << action->text().remove('&');
+    EXPECT_TRUE(offered.contains("Large Icons")) << offered.join(", ").toStdString();
+
+    Trigger("qvRightViewLargeIcon");
+    EXPECT_EQ(list->mode(), UI_MultipleListView::LargeIconMode);
+    ASSERT_TRUE(list->IsGeneratingThumbnails());
+    auto* progress = App()->GetMainWindow()->findChild<QProgressBar*>();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisibleTo(progress->parentWidget()));
+    EXPECT_EQ(progress->maximum(), 2);
+    auto* message = App()->GetMainWindow()->findChild<QLabel*>(QStringLiteral("long message"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), QStringLiteral("Generating Thumbnails    "));
+
+    // One entry per 100 ms tick.
+    for (int i = 0; i < 40 && list->IsGeneratingThumbnails(); ++i)
+        QTest::qWait(50);
+    EXPECT_FALSE(list->IsGeneratingThumbnails());
+    EXPECT_FALSE(progress->isVisibleTo(progress->parentWidget()));
+    for (std::size_t i = 0; i < 2; ++i) {
+        ASSERT_NE(list->GetRow(i), nullptr);
+        EXPECT_TRUE(list->GetRow(i)->m_thumbnailDone);
+        const QImage shown = list->GetRow(i)->GetIconItem()->icon().pixmap(80, 80).toImage();
+        EXPECT_EQ(shown.size(), QSize(80, 80));
+    }
 }

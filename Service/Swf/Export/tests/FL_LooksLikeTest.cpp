@@ -9,21 +9,32 @@
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_Palette.h"
 #include "Service/Color/CM_PaletteList.h"
+#include "Service/Color/CM_Texture.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_Bezier2d.h"
 #include "Service/Geometry/GR_Color.h"
+#include "Service/Geometry/GR_Matrix2x3.h"
+#include "Service/Geometry/GR_Segment2d.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Media/MMX_BitmapSystemQT.h"
+#include "Service/Effects/FX_Effects.h"
+#include "Service/Functions/CInterpolation.h"
+#include "Service/Scene/AS_CommonDrawingLevel.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
+#include "Service/Scene/AS_EffectLevel.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_SceneExportIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Swf/Export/FL_FlashExport.h"
+#include "Service/Swf/Model/FL_Frame.h"
+#include "Service/Swf/Model/FL_Movie.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Scene/ProjectHarness.h"
@@ -435,4 +446,304 @@ TEST(FL_LooksLikeTheProgram, curved_outlines_and_a_curved_line_keep_their_curves
     EXPECT_GT(plumPoints, 300);
     EXPECT_GT(inkPoints, 10);
     EXPECT_EQ(differing, 0) << "of " << probes.size();
+}
+
+TEST(FL_LooksLikeTheProgram, a_texture_fill_shows_its_pixels)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    MMX_BitmapSystemQT::Install();
+    BoxesScene boxes;
+    // A checker of 16 x 16 pixel blocks in two colours, tiled over a box: one
+    // bitmap pixel is 31.25 model units, 2 pixels of the frame. The blocks
+    // fill whole JPEG blocks, so that the encoding keeps their colours.
+    auto* checker = new BM_PixelMap<BM_PixelRgba32>(32, 32);
+    for (unsigned y = 0; y < 32; ++y)
+        for (unsigned x = 0; x < 32; ++x)
+            *checker->GetPixelAt(x, y) = ((x / 16 + y / 16) % 2) ? BM_PixelRgba32{240, 200, 30, 255}
+                                                                 : BM_PixelRgba32{30, 90, 200, 255};
+    CM_Palette& palette = SceneTests::PaletteOf(boxes.project);
+    palette.AddColor(new CM_Texture(palette.GetCurrentStyleId(), UT_String("Checker"), checker, true, 95050));
+    GR_VectorDrawingObj* fills = SceneTests::NewDrawing();
+    GR_StrokeData box;
+    const GR_Point2d corners[] = {{-2000, -1400}, {1800, -1400}, {1800, 1300}, {-2000, 1300}};
+    for (int k = 0; k < 4; ++k)
+        box.Append(GR_Segment2d(corners[k], corners[(k + 1) % 4]));
+    GR_Matrix2x3 square = GR_Matrix2x3::CreateScale(GR_Vector2d(1000, 1000));
+    square.Translate(GR_Vector2d(-500, -500));
+    box.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(95050), square));
+    box.SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(95050), square));
+    fills->GetLayerAt(0u)->Insert(box);
+    SceneTests::AddDrawnLevel(*boxes.scene, UT_String("Texture"), fills, 60.0, 3);
+    CvnTestTemp temp;
+    const QString path = temp.file(QStringLiteral("texture.swf"));
+    ASSERT_TRUE(Export(boxes.project, path, 0));
+    const QImage reference = boxes.Rendered(0);
+    QString error;
+    const QImage shown =
+        CvnSwfPlayer::Get().Draw(path, QSize(kWidth, kHeight), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+    const std::vector<QPoint> probes = ProbePoints(reference, 4, 3);
+    int differing = 0;
+    int yellow = 0;
+    int blue = 0;
+    for (const QPoint& p : probes) {
+        yellow += CvnChannelDistance(reference.pixel(p), qRgb(240, 200, 30)) <= 3;
+        blue += CvnChannelDistance(reference.pixel(p), qRgb(30, 90, 200)) <= 3;
+        if (CvnChannelDistance(shown.pixel(p), reference.pixel(p)) > 3 && ++differing <= 5)
+            ADD_FAILURE() << "at (" << p.x() << ", " << p.y() << ") " << std::hex << shown.pixel(p) << " for "
+                          << reference.pixel(p);
+    }
+    EXPECT_GT(yellow, 100) << "the renderer shows both colours of the texture";
+    EXPECT_GT(blue, 100);
+    EXPECT_EQ(differing, 0) << "of " << probes.size();
+}
+
+namespace {
+
+// Levels added as a tree under the scene: each with its depth (1 at the
+// top), the tree built as the composition order's parents.
+void AddTree(CDopeSheetObj& scene, const std::vector<std::pair<AS_DopeSheetLevelObj*, int>>& levels)
+{
+    for (auto it = levels.rbegin(); it != levels.rend(); ++it)
+        scene.AddLevel(it->first);
+    AS_SPCompositionOrder& order = *scene.GetSPCompositionOrder();
+    std::vector<AS_DopeSheetLevelObj*> parents;
+    for (const auto& [level, depth] : levels) {
+        parents.resize(std::size_t(depth));
+        parents.back() = level;
+        if (depth > 1)
+            order.ChangeParent(order.GetIdxFromLevelId(level->GetLevelId()),
+                               order.GetIdxFromLevelId(parents[parents.size() - 2]->GetLevelId()));
+    }
+}
+
+AS_DopeSheetLevelObj* BoxLevel(CDopeSheetObj& scene, const char* name, const GR_Box2d& box, const CM_ColorId_t& colour,
+                               double z)
+{
+    AS_VectorGraphicLevelObj* level = AS_VectorGraphicLevelObj::BuildLevel(UT_String(name), scene.GetNextLevelId());
+    GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+    SceneTests::AddFilledBox(*drawing, box, colour);
+    level->GetCommon()->InsertDrawing(1)->SetDrawingObj(drawing);
+    level->SetCellDrawingId(1, 0, 3);
+    level->SetElementOffsetFB(z);
+    return level;
+}
+
+// The player's picture of frame 0 beside the renderer's, compared at every
+// uniform probe; the count of probes of the colour in the reference.
+int CompareWithPlayer(BoxesScene& boxes, const char* name, CvnSwfPlayer::Renderer renderer, QRgb counted,
+                      int margin = 3)
+{
+    CvnTestTemp temp;
+    const QString path = temp.file(QString::fromLatin1(name));
+    EXPECT_TRUE(Export(boxes.project, path, 0));
+    const QImage reference = boxes.Rendered(0);
+    QString error;
+    const QImage shown = CvnSwfPlayer::Get().Draw(path, QSize(kWidth, kHeight), renderer, 5, &error);
+    EXPECT_FALSE(shown.isNull()) << error.toStdString();
+    if (shown.isNull())
+        return 0;
+    int differing = 0;
+    int found = 0;
+    const std::vector<QPoint> probes = ProbePoints(reference, margin, 3);
+    for (const QPoint& p : probes) {
+        found += CvnChannelDistance(reference.pixel(p), counted) <= 3;
+        if (CvnChannelDistance(shown.pixel(p), reference.pixel(p)) > 3 && ++differing <= 5)
+            ADD_FAILURE() << name << " at (" << p.x() << ", " << p.y() << ") " << std::hex << shown.pixel(p)
+                          << " for " << reference.pixel(p);
+    }
+    EXPECT_EQ(differing, 0) << "of " << probes.size();
+    return found;
+}
+
+} // namespace
+
+TEST(FL_LooksLikeTheProgram, a_clip_effect_masks_its_content)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    BoxesScene boxes;
+    CM_Palette& palette = SceneTests::PaletteOf(boxes.project);
+    const CM_ColorId_t purple = SceneTests::AddColour(palette, 95060, CM_Rgba(120, 30, 160, 255));
+    const CM_ColorId_t grey = SceneTests::AddColour(palette, 95061, CM_Rgba(90, 90, 90, 255));
+    CDopeSheetObj& scene = *boxes.scene;
+    AS_DopeSheetLevelObj* clip = AS_EffectLevel::BuildLevel(UT_String("Clip"), scene.GetNextLevelId(), new FX_ClipEffect);
+    AS_DopeSheetLevelObj* inside =
+        BoxLevel(scene, "Inside", GR_Box2d(GR_Point2d(-2300, -1600), GR_Point2d(2300, 1600)), purple, 70.0);
+    AS_DopeSheetLevelObj* side = AS_DopeSheetLevelObjFactory::_instance.CreateLevel(
+        eParameterGroupLevel, UT_String("Mask side"), scene.GetNextLevelId(), 3);
+    AS_DopeSheetLevelObj* mask =
+        BoxLevel(scene, "Mask", GR_Box2d(GR_Point2d(-900, -700), GR_Point2d(700, 500)), grey, 80.0);
+    AddTree(scene, {{clip, 1}, {inside, 2}, {side, 2}, {mask, 3}});
+    // Purple inside the mask only; the boxes around it as they are.
+    const int purplePoints = CompareWithPlayer(boxes, "clip.swf", CvnSwfPlayer::Renderer::eCanvas, qRgb(120, 30, 160));
+    EXPECT_GT(purplePoints, 300);
+}
+
+namespace {
+
+// A blur of the same radius over its first 20 frames.
+FX_BlurEffect* BlurOf(double radius)
+{
+    auto* blur = new FX_BlurEffect;
+    for (short k = 0; k < 2; ++k) {
+        double value = radius;
+        double frame = k == 0 ? 0.0 : 19.0;
+        blur->GetRadiusFunction()->MovePoint(k, value, frame);
+    }
+    return blur;
+}
+
+} // namespace
+
+TEST(FL_LooksLikeTheProgram, blur_and_drop_shadow_filters)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    BoxesScene boxes;
+    CM_Palette& palette = SceneTests::PaletteOf(boxes.project);
+    const CM_ColorId_t teal = SceneTests::AddColour(palette, 95070, CM_Rgba(20, 160, 150, 255));
+    CDopeSheetObj& scene = *boxes.scene;
+    auto* shadow = new FX_DropShadow;
+    shadow->m_yAxis = {0.0, 1.0};
+    shadow->m_origin = {300.0, -300.0};
+    shadow->m_colour = 0x202020;
+    AS_DopeSheetLevelObj* cast = AS_EffectLevel::BuildLevel(UT_String("Shadow"), scene.GetNextLevelId(), shadow);
+    AS_DopeSheetLevelObj* caster =
+        BoxLevel(scene, "Caster", GR_Box2d(GR_Point2d(-2300, 600), GR_Point2d(-1200, 1500)), teal, 70.0);
+    AS_DopeSheetLevelObj* soft = AS_EffectLevel::BuildLevel(UT_String("Soft"), scene.GetNextLevelId(), BlurOf(3.0));
+    AS_DopeSheetLevelObj* blurred =
+        BoxLevel(scene, "Blurred", GR_Box2d(GR_Point2d(1200, -1600), GR_Point2d(2300, -700)), teal, 75.0);
+    AddTree(scene, {{cast, 1}, {caster, 2}, {soft, 1}, {blurred, 2}});
+    // The shadow falls on the red box below and right of the caster.
+    const QImage reference = boxes.Rendered(0);
+    ASSERT_GT(CvnChannelDistance(reference.pixel(92, 90), qRgb(210, 20, 20)), 40) << "the renderer casts it";
+    const int tealPoints =
+        CompareWithPlayer(boxes, "filters.swf", CvnSwfPlayer::Renderer::eWgpuWebGL, qRgb(20, 160, 150), 8);
+    EXPECT_GT(tealPoints, 100);
+    // The blurred box: its middle keeps its colour, its edge is partly
+    // coloured on both sides.
+    CvnTestTemp temp;
+    const QString path = temp.file(QStringLiteral("blur.swf"));
+    ASSERT_TRUE(Export(boxes.project, path, 0));
+    QString error;
+    const QImage shown =
+        CvnSwfPlayer::Get().Draw(path, QSize(kWidth, kHeight), CvnSwfPlayer::Renderer::eWgpuWebGL, 5, &error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+    // x 236.8 to 307.2, y 164.8 to 222.4 on the frame.
+    EXPECT_LE(CvnChannelDistance(shown.pixel(272, 194), qRgb(20, 160, 150)), 3) << std::hex << shown.pixel(272, 194);
+    for (const QPoint at : {QPoint(272, 163), QPoint(272, 166), QPoint(309, 194), QPoint(305, 194)}) {
+        const QRgb c = shown.pixel(at);
+        EXPECT_GT(CvnChannelDistance(c, qRgb(20, 160, 150)), 8) << at.x() << ", " << at.y() << std::hex << " " << c;
+        EXPECT_GT(CvnChannelDistance(c, qRgb(255, 255, 255)), 8) << at.x() << ", " << at.y() << std::hex << " " << c;
+    }
+}
+
+namespace {
+
+// Frame 0 of the boxes scene with the tree added, before it is written: the
+// placements of its first frame.
+std::vector<flaCharacterInfo> FirstFrame(BoxesScene& boxes)
+{
+    AS_SceneExportIterator frames;
+    frames.InitIterator(&boxes.project, true, 1, 1);
+    static const CM_PaletteList none;
+    const CM_PaletteList* palettes = boxes.project.GetMainPaletteList();
+    FL_FlashExport exporter(true, 24, kWidth, kHeight, false, false, false, 80, false, false,
+                            palettes ? *palettes : none, boxes.scene->GetId(), nullptr, nullptr);
+    AS_SceneExportIterator scenes(frames);
+    AS_CellIterator it;
+    while (scenes.GetNextIterator(it))
+        exporter.PrepareScene(it);
+    exporter.BeginExport(1);
+    AS_SceneExportIterator again(frames);
+    while (again.GetNextIterator(it))
+        exporter.ExportScene(it);
+    std::vector<flaCharacterInfo> placed;
+    if (flaFrame* frame = exporter.GetMovie()->GetFrame(0))
+        for (const auto& [depth, info] : frame->GetDisplay())
+            placed.push_back(info);
+    return placed;
+}
+
+} // namespace
+
+TEST(FL_LevelExport, a_shadow_comes_before_its_content_and_a_blur_is_one_filter)
+{
+    struct Case
+    {
+        const char* what;
+        bool shadowOnly;
+        double radius;
+        std::size_t extra; // placements beyond the scene's own
+    };
+    for (const Case c : {Case{"shadow and content", false, 0, 2}, Case{"shadow only", true, 0, 1},
+                         Case{"blur of 4", false, 4, 2}}) {
+        SCOPED_TRACE(c.what);
+        BoxesScene boxes;
+        const std::size_t plain = FirstFrame(boxes).size();
+        CM_Palette& palette = SceneTests::PaletteOf(boxes.project);
+        const CM_ColorId_t teal = SceneTests::AddColour(palette, 95080, CM_Rgba(20, 160, 150, 255));
+        CDopeSheetObj& scene = *boxes.scene;
+        std::vector<std::pair<AS_DopeSheetLevelObj*, int>> tree;
+        FX_Base* effect = nullptr;
+        if (c.radius > 0) {
+            effect = BlurOf(c.radius);
+            // A blur of radius 0 beside it adds no filter.
+            tree.push_back({AS_EffectLevel::BuildLevel(UT_String("Sharp"), scene.GetNextLevelId(), BlurOf(0.0)), 1});
+            tree.push_back({BoxLevel(scene, "Sharp box", GR_Box2d(GR_Point2d(0, 0), GR_Point2d(200, 200)), teal, 60.0), 2});
+        } else {
+            auto* shadow = new FX_DropShadow;
+            shadow->m_hideElements = c.shadowOnly;
+            effect = shadow;
+        }
+        tree.insert(tree.begin(), {BoxLevel(scene, "Box", GR_Box2d(GR_Point2d(-500, -500), GR_Point2d(500, 500)), teal, 70.0), 2});
+        tree.insert(tree.begin(), {AS_EffectLevel::BuildLevel(UT_String("Effect"), scene.GetNextLevelId(), effect), 1});
+        AddTree(scene, tree);
+        const std::vector<flaCharacterInfo> placed = FirstFrame(boxes);
+        ASSERT_EQ(placed.size(), plain + c.extra);
+        if (c.radius > 0) {
+            int filtered = 0;
+            for (const flaCharacterInfo& info : placed) {
+                if (!info.HasFilterList())
+                    continue;
+                ++filtered;
+                ASSERT_EQ(info.FilterList().size(), 1u);
+                const flaFilter& filter = info.FilterList().front();
+                EXPECT_EQ(filter.m_kind, flaFilter::eBlur);
+                EXPECT_EQ(filter.m_blurX, 4.0);
+                EXPECT_EQ(filter.m_blurY, 4.0);
+                EXPECT_EQ(filter.m_passes, 3);
+            }
+            EXPECT_EQ(filtered, 1) << "only the blurred box";
+            continue;
+        }
+        // The shadow's copy: the content's shape in the shadow's colour,
+        // at the lower depth.
+        std::vector<const flaCharacterInfo*> copies;
+        for (const flaCharacterInfo& info : placed)
+            if (!info.GetColorTransform().Equal(flaColorXForm()) || copies.size() == 1)
+                copies.push_back(&info);
+        ASSERT_GE(copies.size(), 1u);
+        const flaCharacterInfo& first = *copies.front();
+        EXPECT_FALSE(first.GetColorTransform().Equal(flaColorXForm())) << "the shadow first";
+        if (!c.shadowOnly) {
+            ASSERT_EQ(copies.size(), 2u);
+            EXPECT_EQ(copies[1]->GetCharacter(), first.GetCharacter()) << "the same shape, once defined";
+            EXPECT_GT(copies[1]->GetDepth(), first.GetDepth());
+        }
+    }
+}
+
+TEST(FL_LooksLikeTheProgram, an_oversized_drawing_shows_at_its_size)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    BoxesScene boxes;
+    CM_Palette& palette = SceneTests::PaletteOf(boxes.project);
+    const CM_ColorId_t olive = SceneTests::AddColour(palette, 95090, CM_Rgba(120, 130, 30, 255));
+    // 40000 units across: built at 0.8 and placed back.
+    GR_VectorDrawingObj* wide = SceneTests::NewDrawing();
+    SceneTests::AddFilledBox(*wide, GR_Box2d(GR_Point2d(-1000, -300), GR_Point2d(39000, 300)), olive);
+    SceneTests::AddDrawnLevel(*boxes.scene, UT_String("Wide"), wide, 90.0, 3);
+    const int olivePoints =
+        CompareWithPlayer(boxes, "wide.swf", CvnSwfPlayer::Renderer::eCanvas, qRgb(120, 130, 30));
+    EXPECT_GT(olivePoints, 100);
 }

@@ -1,0 +1,184 @@
+// The library's preview: what it shows of each kind of entry, playback at
+// the project's frame rate, its layout and its frame cache.
+
+#include "GUI/Templates/QV_PreviewCtrl.h"
+#include "Service/Canvas/Offscreen/VS_RenderUtil.h"
+#include "Service/Color/CM_Palette.h"
+#include "Service/DragDrop/Cells/DD_CellDragServices.h"
+#include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
+#include "Service/DragDrop/Drops/DD_CellDrops.h"
+#include "Service/Persistence/DB_FileIO.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_MediaManager.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Templates/QV_CatalogRootNode.h"
+#include "Service/Templates/QV_TemplateLibrary.h"
+#include "Service/Templates/QV_TemplateNodes.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "TestSupport/Scene/ProjectHarness.h"
+#include "TestSupport/Scene/SceneTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QSlider>
+#include <QToolButton>
+
+using namespace SceneTests;
+
+namespace {
+
+class PreviewCtrlTest : public ::testing::Test
+{
+protected:
+    PreviewCtrlTest()
+    {
+        UT_CoreConfig::_stringConfigs[UT_ConfigCore::eTemplateExtension] = UT_String("qvx");
+        DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+        QV_InstallTemplateLibrary();
+        DD_InstallCellDragServices();
+        DD_InstallCellDrops();
+        project = BuildProject("scene A\n");
+        project->SettingsChanged(24, 640, 480);
+        CAnimationSetObj::s_pAS = project.get();
+        scene = SceneNamed(*project, "A");
+        CM_Palette& palette = PaletteOf(*project);
+        const CM_ColorId_t green = AddColour(palette, 94301, CM_Rgba(20, 170, 40, 255));
+        GR_VectorDrawingObj* box = NewDrawing();
+        AddFilledBox(*box, GR_Box2d(GR_Point2d(-800, -800), GR_Point2d(800, 800)), green);
+        level = AddDrawnLevel(*scene, UT_String("Box"), box, 0.0, 10);
+        project->GetMediaManager()->InsertTemplateNode(&root);
+        preview.SetAnimationSet(project.get());
+        preview.resize(200, 200);
+        preview.show();
+    }
+    ~PreviewCtrlTest() override
+    {
+        preview.ClearSelection();
+        project->GetMediaManager()->RemoveTemplateNode(root.GetId());
+        CAnimationSetObj::s_pAS = nullptr;
+        DB_FileIO::setCertificate(nullptr);
+        DB_FileIO::setIdentityFile(UT_String());
+        UT_CoreConfig::_stringConfigs.erase(UT_ConfigCore::eTemplateExtension);
+    }
+
+    QV_ItemId Template(int frames)
+    {
+        const AS_COVisIdx column =
+            scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId());
+        DD_CellItrDragAdapter cells(scene, scene->GetSPCompositionOrder(), {column}, 0, frames - 1, DD_DragMode(false));
+        QV_Node* node = root.AddChild(
+            std::make_unique<QV_QuorvaneTemplate>(&root, UT_String(std::to_string(frames) + ".qvx"), cells));
+        return items.Add(QV_ItemElem(node));
+    }
+    QV_ItemId Drawing()
+    {
+        const QV_ItemElem entry(project.get(), scene->GetId(), level->GetCommonLevelId());
+        return items.Add(QV_ItemElem(entry, level->GetDrawing(0u)->GetDrawingId()));
+    }
+    bool ControlsUsable() const { return preview.GetSlider()->isEnabled() && preview.GetPlayButton()->isEnabled(); }
+
+    std::unique_ptr<CAnimationSetObj> project;
+    CDopeSheetObj* scene = nullptr;
+    AS_VectorGraphicLevelObj* level = nullptr;
+    QV_CatalogRootNode root{UT_String("Lib")};
+    QV_ItemCol items;
+    QV_PreviewCtrl preview{items, nullptr};
+};
+
+TEST_F(PreviewCtrlTest, a_drawing_shows_one_frame_without_playback)
+{
+    const QV_ItemId drawing = Drawing();
+    preview.SelectItem(drawing);
+    EXPECT_EQ(preview.GetSelectedItemId(), drawing);
+    EXPECT_EQ(preview.GetFrameCount(), 1);
+    EXPECT_FALSE(ControlsUsable());
+    EXPECT_FALSE(preview.GetPictureLabel()->pixmap()->isNull());
+}
+
+TEST_F(PreviewCtrlTest, a_sound_file_is_never_shown)
+{
+    QV_Node* sound = root.AddChild(
+        std::make_unique<QV_SoundFileNode>(&root, UT_String("voice.wav"), std::vector<unsigned char>{'R'}, true));
+    preview.SelectItem(items.Add(QV_ItemElem(sound)));
+    EXPECT_EQ(preview.GetSelectedItemId(), 0);
+    EXPECT_FALSE(ControlsUsable());
+}
+
+TEST_F(PreviewCtrlTest, with_the_box_unchecked_the_key_is_kept_and_nothing_shown)
+{
+    const QV_ItemId walk = Template(10);
+    preview.GetEnableBox()->setChecked(false);
+    preview.SelectItem(walk);
+    EXPECT_EQ(preview.GetSelectedItemId(), walk);
+    EXPECT_EQ(preview.GetFrameCount(), 0);
+    EXPECT_TRUE(!preview.GetPictureLabel()->pixmap() || preview.GetPictureLabel()->pixmap()->isNull());
+    preview.GetEnableBox()->setChecked(true);
+    EXPECT_EQ(preview.GetFrameCount(), 10) << "checking it again loads the entry";
+}
+
+TEST_F(PreviewCtrlTest, playback_runs_at_the_frame_rate_and_stops_on_the_last_frame)
+{
+    preview.SelectItem(Template(10));
+    ASSERT_EQ(preview.GetFrameCount(), 10);
+    EXPECT_TRUE(ControlsUsable());
+    preview.GetSlider()->setValue(9);
+    preview.GetPlayButton()->setChecked(true);
+    EXPECT_EQ(preview.GetTimer().interval(), 41);
+    EXPECT_EQ(preview.GetCurrentFrame(), 0) << "playing from the last frame starts again";
+    for (int i = 0; i < 9; ++i)
+        preview.OnTimeout();
+    EXPECT_EQ(preview.GetCurrentFrame(), 9);
+    EXPECT_TRUE(preview.GetTimer().isActive());
+    preview.OnTimeout();
+    EXPECT_FALSE(preview.GetTimer().isActive());
+    EXPECT_FALSE(preview.GetPlayButton()->isChecked());
+}
+
+TEST_F(PreviewCtrlTest, the_frames_shown_are_the_renderers_pictures_and_a_resize_renders_anew)
+{
+    preview.SelectItem(Template(10));
+    preview.GetSlider()->setValue(3);
+    const QImage shown = preview.GetPictureLabel()->pixmap()->toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(shown.size(), preview.GetPictureSize());
+    EXPECT_GE(preview.CachedFrames(), 2u);
+
+    SR_BitMapCanvasQImage canvas;
+    SR_BitMapRenderer renderer(true, true, false, false, true, true, false);
+    VS_FrameRenderer frames;
+    frames.Setup(true, unsigned(shown.width()), unsigned(shown.height()), &canvas, nullptr, &renderer, 32);
+    std::unique_ptr<AS_MediaObj> media(AS_MediaManager::CreateMediaObjPtr(
+        *static_cast<QV_TemplateNode*>(root.GetChildren().front().get()), 0));
+    ASSERT_TRUE(VS_RenderUtil::RenderMedia(frames, media.get(), 3));
+    EXPECT_EQ(shown, canvas.GetImage()->convertToFormat(QImage::Format_ARGB32));
+
+    preview.resize(240, 200);
+    EXPECT_LE(preview.CachedFrames(), 1u) << "the cache was emptied";
+}
+
+TEST_F(PreviewCtrlTest, a_small_preview_hides_its_controls)
+{
+    preview.SelectItem(Template(10));
+    for (QSize size : {QSize(74, 200), QSize(200, 59)}) {
+        preview.resize(size);
+        EXPECT_FALSE(preview.GetSlider()->isVisible()) << size.width() << "x" << size.height();
+        EXPECT_FALSE(preview.GetPictureLabel()->isVisible());
+    }
+    preview.resize(75, 60);
+    EXPECT_TRUE(preview.GetSlider()->isVisible());
+}
+
+TEST_F(PreviewCtrlTest, a_template_whose_scene_does_not_load_is_not_shown)
+{
+    QV_Node* broken = root.AddChild(std::make_unique<QV_QuorvaneTemplate>(
+        &root, UT_String("broken.qvx"), std::vector<unsigned char>{'n', 'o'}));
+    preview.SelectItem(items.Add(QV_ItemElem(broken)));
+    EXPECT_EQ(preview.GetSelectedItemId(), 0);
+    EXPECT_FALSE(ControlsUsable());
+}
+
+} // namespace
