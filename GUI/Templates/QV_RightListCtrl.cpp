@@ -4,6 +4,7 @@
 #include "GUI/Windows/Commands/GUT_PopupMenu.h"
 #include "GUI/Resources/RM_RenderResource.h"
 #include "GUI/Templates/QV_PreviewCtrl.h"
+#include "GUI/Templates/QV_PropertyDialog.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_AppServices.h"
@@ -20,7 +21,12 @@
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CommonDrawingLevel.h"
+#include "Service/Scene/AS_DopeSheetSoundCell.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_SoundLevel.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Sound/SE_SoundBuffer.h"
+#include "Service/Sound/SE_SoundPlayerManagerAbstract.h"
 #include "Service/Scene/AS_MediaManager.h"
 #include "Service/Scene/AS_MediaObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -118,7 +124,6 @@ QV_RightListCtrl::QV_RightListCtrl(const int& instanceNumber, QV_ItemCol& itemCo
     , m_previewOption(previewOption)
     , m_companionWidget(companionWidget)
 {
-    (void)withPropertyDialog; // the properties dialog comes with the list's import and edit commands
     setObjectName(ListName(instanceNumber));
     setMode(ListMode);
     LoadStockPictures();
@@ -139,6 +144,8 @@ QV_RightListCtrl::QV_RightListCtrl(const int& instanceNumber, QV_ItemCol& itemCo
         const int index = addColumn(Tr(column.title), column.width);
         setColumnAlignment(index, column.alignment);
     }
+    if (withPropertyDialog)
+        m_propertyDialog = std::make_unique<QV_PropertyDialog>(this);
     GUT_ActionTargetList::RegisterTarget(this);
     CreateMenus();
     connect(this, &QV_RightListCtrl::GenerateThumbnails, this, &QV_RightListCtrl::OnGenerateThumbnails);
@@ -159,6 +166,7 @@ QV_RightListCtrl::QV_RightListCtrl(const int& instanceNumber, QV_ItemCol& itemCo
 
 QV_RightListCtrl::~QV_RightListCtrl()
 {
+    StopPlayingSoundFromTemplate();
     m_thumbnailTimer.stop();
     ClearList();
 }
@@ -747,9 +755,11 @@ void QV_RightListCtrl::RecreateThumbnailCanvas()
 
 bool QV_RightListCtrl::ThumbnailFiles(QV_TemplateNode* node, PL_FileSpec& templateFile, PL_FileSpec& pngFile) const
 {
-    templateFile = node->GetFileName();
     auto* file = dynamic_cast<QV_FileNode*>(node);
-    if (templateFile.IsFolder() || (file && file->IsRename())) {
+    // Without a file name the node's file is its library's folder.
+    const bool unnamed = file && file->GetSavePath().empty();
+    templateFile = node->GetFileName();
+    if (unnamed || (file && file->IsRename()) || (!file && templateFile.IsFolder())) {
         QV_CatalogRootNode* root = node->GetRoot();
         if (!root)
             return false;
@@ -786,9 +796,11 @@ QPixmap QV_RightListCtrl::GetItemPixmaps(QV_TemplateNode* node, bool cacheOnly)
         return QPixmap();
     const QString key = pngFile.GetFilePath().ToQString();
     auto* file = dynamic_cast<QV_FileNode*>(node);
-    if (UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eTemplateItemPictures2, true)) {
+    // A node without save path ignores a file beside it: not read at all.
+    if (UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eTemplateItemPictures2, true) && file &&
+        !file->GetSavePath().empty()) {
         QPixmap loaded = LoadThumbnailFile(key);
-        if (!loaded.isNull() && file && !file->GetSavePath().empty()) {
+        if (!loaded.isNull()) {
             long changed = 0;
             long modified = 0;
             QV_CatalogRootNode* root = node->GetRoot();
@@ -970,6 +982,63 @@ void QV_RightListCtrl::CleanCatalogPixmapCache()
     for (int i = 0; i < count(); ++i)
         if (QV_Node* node = NodeOf(GetRow(std::size_t(i))); node && node->GetRoot())
             RemoveFromPixmapCache(node);
+}
+
+// The sound preview.
+
+void QV_RightListCtrl::PlaySoundFromTemplate(QV_TemplateNode* node)
+{
+    StopPlayingSoundFromTemplate();
+    SE_SoundPlayerManagerAbstract* players = SE_SoundPlayerManagerAbstract::m_impl;
+    SE_SoundBufferFactoryAbstract* factory = SE_SoundBufferFactoryAbstract::m_impl;
+    if (!node || !players || !factory)
+        return;
+    AS_MediaObj* media = nullptr;
+    std::unique_ptr<AS_MediaObj> temporary;
+    if (auto* content = dynamic_cast<QV_QuorvaneTemplate*>(node))
+        media = content->GetMediaObj(false, false);
+    if (!media) {
+        if (!m_animationSet)
+            return;
+        temporary.reset(AS_MediaManager::CreateMediaObjPtr(*node, 0));
+        media = temporary.get();
+    }
+    AS_CellIterator cells;
+    if (!media->GetCellIterator(cells) || !cells.GetCompositionOrder())
+        return;
+    AS_SPCompositionOrder* order = cells.GetCompositionOrder();
+    if (order->GetVisibleSize(AS_COVisIdx::eGroup1) != 1)
+        return;
+    auto* level = dynamic_cast<AS_SoundLevel*>(order->GetLevelPtr(0u));
+    const int top = cells.GetTopFrame();
+    AS_DopeSheetSoundCell* cell = level ? level->GetSoundCellAt(top) : nullptr;
+    SE_SoundBufferIntrf* buffer = cell ? cell->GetSoundBuffer() : nullptr;
+    SE_SoundBufferDesc description;
+    if (!buffer || !cell->GetProperties(&description))
+        return;
+    m_previewSound.reset(factory->Create(cell->GetSoundData(), description));
+    if (!m_previewSound)
+        return;
+    const int rate = AS_SoundLevel::GetFrameRate();
+    const long start = cell->GetStartFrame();
+    const int bottom = cells.GetBottomFrame();
+    const int end = bottom == top ? -1 : int(bottom - start);
+    players->PlayerStart(m_previewSound.get(), end, rate, float(top - start) / float(rate));
+}
+
+void QV_RightListCtrl::StopPlayingSoundFromTemplate()
+{
+    if (!m_previewSound)
+        return;
+    if (SE_SoundPlayerManagerAbstract::m_impl)
+        SE_SoundPlayerManagerAbstract::m_impl->PlayerStopAll();
+    m_previewSound.reset();
+}
+
+bool QV_RightListCtrl::IsSoundFromTemplatePlaying() const
+{
+    return m_previewSound && SE_SoundPlayerManagerAbstract::m_impl &&
+           SE_SoundPlayerManagerAbstract::m_impl->PlayerIsPlaying(m_previewSound.get());
 }
 
 void QV_RightListCtrl::startDrag(Qt::DropActions)

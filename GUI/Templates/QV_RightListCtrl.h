@@ -31,6 +31,7 @@ class QV_CatalogNode;
 class QV_LeftTreeCtrlIntr;
 class QV_Node;
 class QV_PreviewCtrl;
+class QV_PropertyDialog;
 class QV_RightListCtrl;
 class QV_TemplateNode;
 class SE_SoundBufferIntrf;
@@ -105,6 +106,8 @@ public:
     void SetContextMenuEnabled(bool enabled) { m_noContextMenu = !enabled; }
     bool IsContextMenuEnabled() const { return !m_noContextMenu; }
     QMenu* GetContextMenu() const { return m_contextMenu; }
+    // Null unless asked for at construction.
+    QV_PropertyDialog* GetPropertyDialog() const { return m_propertyDialog.get(); }
 
     void RefreshForRemove(const UT_Id& parentId, const UT_Id& nodeId, QV_Node* node) override;
     void RefreshForAdd(const UT_Id& parentId, QV_Node* node) override;
@@ -120,6 +123,12 @@ public:
                                      bool overwrite);
     void RemoveFromPixmapCache(QV_Node* node);
     void CleanCatalogPixmapCache();
+    // The sound of a one-level sound template (or sound file) from its
+    // first cell; all sound players stop first. Nothing plays for anything
+    // else.
+    void PlaySoundFromTemplate(QV_TemplateNode* node);
+    void StopPlayingSoundFromTemplate();
+    bool IsSoundFromTemplatePlaying() const;
     bool IsGeneratingThumbnails() const { return m_generatingThumbnails; }
     int GetThumbnailTotal() const { return m_thumbnailTotal; }
     int GetThumbnailPosition() const { return m_thumbnailPosition; }
@@ -187,6 +196,7 @@ private:
     bool ThumbnailFiles(QV_TemplateNode* node, PL_FileSpec& templateFile, PL_FileSpec& pngFile) const;
 
     QV_LeftTreeCtrlIntr* m_leftPane = nullptr;
+    std::unique_ptr<QV_PropertyDialog> m_propertyDialog;
     QV_ItemId m_parentItemId = 0;
     UT_Id m_parentGuid = UT_Id(0);
     CAnimationSetObj* m_animationSet = nullptr;
@@ -205,4 +215,6 @@ private:
     int m_thumbnailPosition = 0;
     QWidget* m_companionWidget;
     bool m_followsProject = false;
+    // The copy of the sound being previewed; owned.
+    std::unique_ptr<SE_SoundBufferIntrf> m_previewSound;
 };

@@ -182,3 +182,42 @@ TEST_F(PreviewCtrlTest, a_template_whose_scene_does_not_load_is_not_shown)
 }
 
 } // namespace
+
+#include "GUI/Templates/QV_PropertyDialog.h"
+#include "Platform/Bundle/PLT_Bundle.h"
+
+#include <QDialog>
+#include <QTableWidget>
+
+TEST(QV_PropertyDialog, its_labels_and_table_show_what_it_is_given)
+{
+    PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
+    {
+        QV_PropertyDialog dialog(nullptr);
+        ASSERT_NE(dialog.GetDialog(), nullptr);
+        dialog.SetFilename(QStringLiteral("walk.qvx"));
+        dialog.SetType(QStringLiteral("Template File"));
+        dialog.SetVersion(QStringLiteral("v8.1"));
+        dialog.SetArtistName(QStringLiteral("Ann"));
+        dialog.SetCopyright(QStringLiteral("(c) Studio"));
+        dialog.SetSize(1234);
+        auto text = [&](const char* name) { return dialog.GetDialog()->findChild<QLabel*>(name)->text(); };
+        EXPECT_EQ(text("m_filenameLabel"), QStringLiteral("walk.qvx"));
+        EXPECT_EQ(text("m_typeLabel"), QStringLiteral("Template File"));
+        EXPECT_EQ(text("m_versionLabel"), QStringLiteral("v8.1"));
+        EXPECT_EQ(text("m_artistNameLabel"), QStringLiteral("Ann"));
+        EXPECT_EQ(text("m_copyrightLabel"), QStringLiteral("(c) Studio"));
+        EXPECT_EQ(text("m_sizeLabel"), QStringLiteral("1234"));
+        QTableWidget* table = dialog.GetDetailsTable();
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->columnCount(), 2);
+        EXPECT_EQ(table->horizontalHeaderItem(0)->text(), QStringLiteral("Element Type"));
+        dialog.AddDetailElement(QStringLiteral("Drawing"), 12);
+        dialog.AddDetailElement(QStringLiteral("Sound"), 3);
+        ASSERT_EQ(table->rowCount(), 2);
+        EXPECT_EQ(table->item(1, 1)->text(), QStringLiteral("3"));
+        dialog.ClearDetailsTable();
+        EXPECT_EQ(table->rowCount(), 0);
+    }
+    PLT_Bundle::SetResourceFolder(u"");
+}

@@ -373,3 +373,88 @@ TEST_F(RightListCtrlTest, the_thumbnail_pass_renders_one_template_per_tick_in_la
 }
 
 } // namespace
+
+#include "Platform/Audio/PLA_SoundFile.h"
+#include "Service/Scene/AS_DopeSheetSoundCell.h"
+#include "Service/Scene/AS_SoundFileManager.h"
+#include "Service/Scene/AS_SoundLevel.h"
+#include "Service/Sound/SE_SoundBuffer.h"
+#include "Service/Sound/SE_SoundPlayerManagerAbstract.h"
+
+namespace {
+
+// Records what the list asks of the sound players.
+struct RecordingPlayers : SE_SoundPlayerManagerAbstract
+{
+    RecordingPlayers()
+        : previous(m_impl)
+    {
+        m_impl = this;
+    }
+    ~RecordingPlayers() override { m_impl = previous; }
+    void PlayerStart(SE_SoundBufferIntrf* clip, float) override { started.push_back({clip, -2}); }
+    void PlayerStart(SE_SoundBufferIntrf* clip, int stopOffset, int, float) override
+    {
+        started.push_back({clip, stopOffset});
+        playing = clip;
+    }
+    void PlayerStop(SE_SoundBufferIntrf*) override {}
+    float PlayerGetCurrentTime(SE_SoundBufferIntrf*) override { return -1; }
+    bool PlayerIsPlaying(SE_SoundBufferIntrf* clip) override { return clip && clip == playing; }
+    void PlayerStopAll() override
+    {
+        ++stops;
+        playing = nullptr;
+    }
+    void NotifSoundStopped(SE_SoundPlayerIntrf*) override {}
+    bool IsFormatSupported(const UT_String&) override { return true; }
+
+    SE_SoundPlayerManagerAbstract* previous;
+    std::vector<std::pair<SE_SoundBufferIntrf*, int>> started;
+    SE_SoundBufferIntrf* playing = nullptr;
+    int stops = 0;
+};
+
+} // namespace
+
+TEST_F(RightListCtrlTest, a_sound_template_plays_to_its_end_and_two_levels_play_nothing)
+{
+    RecordingPlayers players;
+    project->SettingsChanged(24, 640, 480);
+    AddToProject(*project, "scene S\nsound Voice:\nvector Lips: A\n");
+    CDopeSheetObj* s = SceneNamed(*project, "S");
+    auto* voice = dynamic_cast<AS_SoundLevel*>(LevelNamed(*s, "Voice"));
+    ASSERT_NE(voice, nullptr);
+    const std::vector<unsigned char> wav = PLA_EncodeWav(8000, 1, std::vector<float>(8000, 0.25f));
+    UT_SharedPtr<SE_SoundData> sound = project->GetSoundFileManager()->CreateWithPtr(
+        UT_String("tone.wav"), wav.data(), static_cast<unsigned long>(wav.size()), false);
+    SE_SoundBufferDesc d;
+    d.m_startFrame = 0;
+    d.m_stopFrame = 24;
+    d.m_startTime = 0;
+    d.m_stopTime = 1;
+    d.m_loopCount = 1;
+    voice->SetSoundCellList({AS_DopeSheetSoundCell(SE_SoundBufferFactoryAbstract::m_impl->Create(sound, d))});
+    DD_CellItrDragAdapter cells(s, s->GetSPCompositionOrder(), {AS_COVisIdx(AS_COVisIdx::eGroup1, 0)}, 0, 0,
+                                DD_DragMode(false));
+    auto* node = static_cast<QV_QuorvaneTemplate*>(
+        root.AddChild(std::make_unique<QV_QuorvaneTemplate>(&root, UT_String("tone.qvx"), cells)));
+
+    list.PlaySoundFromTemplate(node);
+    ASSERT_EQ(players.started.size(), 1u) << "the one-frame sound template plays";
+    EXPECT_EQ(players.started[0].second, -1) << "to the end of its sound";
+    EXPECT_TRUE(list.IsSoundFromTemplatePlaying());
+    list.StopPlayingSoundFromTemplate();
+    EXPECT_FALSE(list.IsSoundFromTemplatePlaying());
+    EXPECT_EQ(players.stops, 1);
+
+    DD_CellItrDragAdapter both(s, s->GetSPCompositionOrder(),
+                               {AS_COVisIdx(AS_COVisIdx::eGroup1, 0), AS_COVisIdx(AS_COVisIdx::eGroup1, 1)}, 0, 0,
+                               DD_DragMode(false));
+    auto* two = static_cast<QV_QuorvaneTemplate*>(
+        root.AddChild(std::make_unique<QV_QuorvaneTemplate>(&root, UT_String("lips.qvx"), both)));
+    list.PlaySoundFromTemplate(two);
+    EXPECT_EQ(players.started.size(), 1u) << "two visible levels play nothing";
+    list.PlaySoundFromTemplate(AddTemplate("walk.qvx"));
+    EXPECT_EQ(players.started.size(), 1u) << "a drawing template plays nothing";
+}
