@@ -1,13 +1,10 @@
 #include "Nimbrel/IC.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QStandardPaths>
-#include <QTimer>
+#include "Nimbrel/IC_ConnectionInternal.h"
+#include "Nimbrel/IC_Log_p.h"
+#include "Platform/Cloud/PLC_Cloud.h"
 
-#include <functional>
+#include <cstdio>
 
 IC_ConnectionInterface::IC_ConnectionInterface()
     : m_alive(std::make_shared<int>(0))
@@ -17,175 +14,196 @@ IC_ConnectionInterface::~IC_ConnectionInterface() = default;
 
 namespace {
 
-QString Root()
+using Url = IC_ConnectionInternal::Url;
+
+std::string Text(const char* text)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Celvane/Cloud");
+    return text ? std::string(text) : std::string();
 }
 
-QString Made(const QString& folder)
+std::shared_ptr<IC_ConnectionInternal> Request(IC_ConnectionInterface* answer)
 {
-    QDir().mkpath(folder);
-    return folder;
+    return IC_ConnectionInternal::Make(answer);
 }
 
-QString Documents()
+// Cloud loads, and every save, rename and move to the Documents folder,
+// name a file on this machine, which only an absolute path does safely.
+bool Absolute(const std::string& path)
 {
-    return Made(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (!path.empty() && path.front() == '/')
+        return true;
+    qCWarning(lcNimbrel, "Error ICloud, path not absolute");
+    return false;
 }
 
-// Runs the answer from the event loop, when the connection still exists.
-void Answer(IC_ConnectionInterface* connection, std::function<void(IC_ConnectionInterface*)> answer)
+void List(IC_ConnectionInterface* answer, const char* types, bool onCloud, int url)
 {
-    if (!connection)
-        return;
-    std::weak_ptr<int> alive = connection->Liveness();
-    QObject* context = QCoreApplication::instance();
-    if (!context)
-        return;
-    QTimer::singleShot(0, context, [connection, alive, answer = std::move(answer)] {
-        if (!alive.expired())
-            answer(connection);
-    });
-}
-
-// The file name a container keeps a document under: the last component of
-// the path, never a path of its own.
-QString NameOf(const char* path)
-{
-    return QFileInfo(QString::fromUtf8(path ? path : "")).fileName();
-}
-
-bool IsPlainName(const QString& name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..");
-}
-
-void Load(IC_ConnectionInterface* connection, const char* path, bool onCloud, bool mobile)
-{
-    const std::string target(path ? path : "");
-    const QString local = QString::fromStdString(target);
-    if (!onCloud) {
-        const bool there = QFileInfo(local).isFile();
-        Answer(connection, [target, there](IC_ConnectionInterface* c) {
-            there ? c->ICloudLoadOk(target) : c->ICloudLoadFileDoesntExist(target);
-        });
-        return;
-    }
-    const QString name = NameOf(path);
-    const QString source = QString::fromStdString(IC::ContainerFolder(mobile)) + QLatin1Char('/') + name;
-    if (!IsPlainName(name) || !QFileInfo(source).isFile()) {
-        Answer(connection, [target](IC_ConnectionInterface* c) { c->ICloudLoadFileDoesntExist(target); });
-        return;
-    }
-    QDir().mkpath(QFileInfo(local).absolutePath());
-    QFile::remove(local);
-    const bool copied = QFile::copy(source, local);
-    Answer(connection, [target, copied](IC_ConnectionInterface* c) {
-        copied ? c->ICloudLoadOk(target) : c->ICloudLoadError(target);
-    });
-}
-
-void Rename(const char* oldPath, const char* newPath, bool onCloud, bool mobile)
-{
-    const QString from = NameOf(oldPath);
-    const QString to = NameOf(newPath);
-    if (!IsPlainName(from) || !IsPlainName(to))
-        return;
-    const QString folder = onCloud ? QString::fromStdString(IC::ContainerFolder(mobile)) : Documents();
-    QFile::rename(folder + QLatin1Char('/') + from, folder + QLatin1Char('/') + to);
-}
-
-void Delete(IC_ConnectionInterface* connection, const char* path, bool onCloud, bool mobile)
-{
-    const std::string answered(path ? path : "");
-    const QString name = NameOf(path);
-    const QString folder = onCloud ? QString::fromStdString(IC::ContainerFolder(mobile)) : Documents();
-    const QString file = folder + QLatin1Char('/') + name;
-    if (!IsPlainName(name) || !QFileInfo(file).isFile()) {
-        Answer(connection, [answered](IC_ConnectionInterface* c) { c->ICloudDeleteFileDoesntExist(answered); });
-        return;
-    }
-    const bool removed = QFile::remove(file);
     if (onCloud)
-        QFile::remove(QString::fromStdString(IC::StagingFolder()) + QLatin1Char('/') + name);
-    Answer(connection, [answered, removed](IC_ConnectionInterface* c) {
-        removed ? c->ICloudDeleteOk(answered) : c->ICloudDeleteError(answered);
-    });
+        Request(answer)->ListFiles(Text(types), url);
+    else
+        Request(answer)->ListLocalFiles(Text(types), IC::LocalDir());
+}
+
+void Query(IC_ConnectionInterface* answer, const char* name, bool onCloud, int url)
+{
+    if (onCloud)
+        Request(answer)->QueryFile(Text(name), url);
+    else
+        Request(answer)->QueryFileLocal(Text(name), IC::LocalDir());
+}
+
+void Load(IC_ConnectionInterface* answer, const char* path, bool onCloud, int url)
+{
+    const std::string target = Text(path);
+    if (!onCloud)
+        return Request(answer)->LoadFileLocal(target, IC::LocalDir());
+    if (Absolute(target))
+        Request(answer)->LoadFile(target, url);
+}
+
+void Delete(IC_ConnectionInterface* answer, const char* path, bool onCloud, int url)
+{
+    if (onCloud)
+        Request(answer)->DeleteFile(Text(path), url);
+    else
+        Request(answer)->DeleteFileLocal(Text(path), IC::LocalDir());
+}
+
+void Rename(IC_ConnectionInterface* answer, const char* oldPath, const char* newPath, bool onCloud, int url)
+{
+    const std::string from = Text(oldPath);
+    if (!Absolute(from))
+        return;
+    if (onCloud)
+        Request(answer)->RenameFile(from, Text(newPath), url);
+    else
+        Request(answer)->RenameFileLocal(from, Text(newPath), IC::LocalDir());
+}
+
+void Save(IC_ConnectionInterface* answer, const char* inputPath, const char* path, bool force, bool onCloud, int url)
+{
+    const std::string input = Text(inputPath);
+    const std::string local = Text(path);
+    std::printf("Save To ICloud %s %s\n", input.c_str(), local.c_str());
+    std::fflush(stdout);
+    if (!Absolute(local))
+        return;
+    if (onCloud)
+        Request(answer)->SaveFile(input, local, force, url);
+    else
+        Request(answer)->SaveFileLocal(input, local, IC::LocalDir());
+}
+
+void MoveOut(IC_ConnectionInterface* answer, const char* localPath, int url)
+{
+    const std::string destination = Text(localPath);
+    if (Absolute(destination))
+        Request(answer)->MoveToLocal(destination, url);
 }
 
 } // namespace
 
 namespace IC {
 
+void ListFilesOnICloudAll(IC_ConnectionInterface* answer, const char* types, bool onCloud)
+{
+    List(answer, types, onCloud, Url::AllUrl);
+}
+
+void ListFilesOnICloudMac(IC_ConnectionInterface* answer, const char* types, bool onCloud)
+{
+    List(answer, types, onCloud, Url::DesktopUrl);
+}
+
+void ListFilesOnICloudMobile(IC_ConnectionInterface* answer, const char* types, bool onCloud)
+{
+    List(answer, types, onCloud, Url::MobileUrl);
+}
+
+void QueryFileOnICloudMac(IC_ConnectionInterface* answer, const char* name, bool onCloud)
+{
+    Query(answer, name, onCloud, Url::DesktopUrl);
+}
+
+void QueryFileOnICloudMobile(IC_ConnectionInterface* answer, const char* name, bool onCloud)
+{
+    Query(answer, name, onCloud, Url::MobileUrl);
+}
+
+void LoadFromICloudMac(IC_ConnectionInterface* answer, const char* path, bool onCloud)
+{
+    Load(answer, path, onCloud, Url::DesktopUrl);
+}
+
+void LoadFromICloudMobile(IC_ConnectionInterface* answer, const char* path, bool onCloud)
+{
+    Load(answer, path, onCloud, Url::MobileUrl);
+}
+
+void DeleteFileOnICloudMac(IC_ConnectionInterface* answer, const char* path, bool onCloud)
+{
+    Delete(answer, path, onCloud, Url::DesktopUrl);
+}
+
+void DeleteFileOnICloudMobile(IC_ConnectionInterface* answer, const char* path, bool onCloud)
+{
+    Delete(answer, path, onCloud, Url::MobileUrl);
+}
+
+void RenameOnICloudMac(IC_ConnectionInterface* answer, const char* oldPath, const char* newPath, bool onCloud)
+{
+    Rename(answer, oldPath, newPath, onCloud, Url::DesktopUrl);
+}
+
+void RenameOnICloudMobile(IC_ConnectionInterface* answer, const char* oldPath, const char* newPath, bool onCloud)
+{
+    Rename(answer, oldPath, newPath, onCloud, Url::MobileUrl);
+}
+
+void SaveToICloudMac(IC_ConnectionInterface* answer, const char* inputPath, const char* path, bool force, bool onCloud)
+{
+    Save(answer, inputPath, path, force, onCloud, Url::DesktopUrl);
+}
+
+void SaveToICloudMobile(IC_ConnectionInterface* answer, const char* inputPath, const char* path, bool force,
+                        bool onCloud)
+{
+    Save(answer, inputPath, path, force, onCloud, Url::MobileUrl);
+}
+
+void MoveToLocalMac(IC_ConnectionInterface* answer, const char* localPath)
+{
+    MoveOut(answer, localPath, Url::DesktopUrl);
+}
+
+void MoveToLocalMobile(IC_ConnectionInterface* answer, const char* localPath)
+{
+    MoveOut(answer, localPath, Url::MobileUrl);
+}
+
+void DuplicateMac(IC_ConnectionInterface* answer, const char* name)
+{
+    Request(answer)->DuplicateCloudFile(Text(name), Url::DesktopUrl);
+}
+
+void DuplicateMobile(IC_ConnectionInterface* answer, const char* name)
+{
+    Request(answer)->DuplicateCloudFile(Text(name), Url::MobileUrl);
+}
+
+void DuplicateLocal(IC_ConnectionInterface* answer, const char* name)
+{
+    Request(answer)->DuplicateLocalFile(Text(name), LocalDir());
+}
+
 bool isICloudSupported()
 {
-    // No cloud service on this platform; the containers are local folders.
-    return false;
+    return IC_ConnectionInternal::IsiCloudAvailable();
 }
 
-std::string ContainerFolder(bool mobile)
+bool isOnICloud(const char* path)
 {
-    return Made(Root() + (mobile ? QStringLiteral("/Mobile") : QStringLiteral("/Mac"))).toStdString();
-}
-
-std::string StagingFolder()
-{
-    return Made(Root() + QStringLiteral("/Staging")).toStdString();
-}
-
-std::string GetProperPath(const std::string& name, bool onCloud)
-{
-    const QString folder = onCloud ? QString::fromStdString(StagingFolder()) : Documents();
-    return (folder + QLatin1Char('/') + QString::fromStdString(name)).toStdString();
-}
-
-void ListFilesOnICloudAll(IC_ConnectionInterface* connection, const char* types, bool onCloud)
-{
-    QStringList filters;
-    for (const QString& suffix : QString::fromUtf8(types ? types : "").split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        filters << QLatin1Char('*') + suffix;
-    QStringList folders;
-    if (onCloud)
-        folders << QString::fromStdString(ContainerFolder(false)) << QString::fromStdString(ContainerFolder(true));
-    else
-        folders << Documents();
-    std::vector<std::string> names;
-    for (const QString& folder : folders)
-        for (const QString& name : QDir(folder).entryList(filters, QDir::Files, QDir::Name))
-            names.push_back(name.toStdString());
-    Answer(connection, [names, onCloud](IC_ConnectionInterface* c) {
-        names.empty() ? c->ICloudListEmpty(onCloud) : c->ICloudListOk(names, onCloud);
-    });
-}
-
-void LoadFromICloudMac(IC_ConnectionInterface* connection, const char* path, bool onCloud)
-{
-    Load(connection, path, onCloud, false);
-}
-
-void LoadFromICloudMobile(IC_ConnectionInterface* connection, const char* path, bool onCloud)
-{
-    Load(connection, path, onCloud, true);
-}
-
-void RenameOnICloudMac(IC_ConnectionInterface*, const char* oldPath, const char* newPath, bool onCloud)
-{
-    Rename(oldPath, newPath, onCloud, false);
-}
-
-void RenameOnICloudMobile(IC_ConnectionInterface*, const char* oldPath, const char* newPath, bool onCloud)
-{
-    Rename(oldPath, newPath, onCloud, true);
-}
-
-void DeleteFileOnICloudMac(IC_ConnectionInterface* connection, const char* path, bool onCloud)
-{
-    Delete(connection, path, onCloud, false);
-}
-
-void DeleteFileOnICloudMobile(IC_ConnectionInterface* connection, const char* path, bool onCloud)
-{
-    Delete(connection, path, onCloud, true);
+    return isICloudSupported() && path && PLC_Cloud::IsCloudItem(path);
 }
 
 } // namespace IC

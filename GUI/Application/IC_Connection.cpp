@@ -23,6 +23,9 @@ void IC_Connection::Load(const std::string& path, bool merge, bool onCloud)
     }
 }
 
+// Renames are not counted: one whose name is missing from the Documents
+// folder gets no answer, and a late answer finds a released connection
+// gone (the library checks).
 void IC_Connection::Rename(const std::string& oldPath, const std::string& newPath, bool onCloud)
 {
     if (ICG_FileUtil::IsFromIpad(QString::fromStdString(oldPath)))
@@ -45,6 +48,16 @@ void IC_Connection::Answered()
 {
     if (m_outstanding > 0)
         --m_outstanding;
+}
+
+void IC_Connection::ICloudSaveError(const std::string&)
+{
+    m_application->ReleaseCloudConnectionIfDiscarded(this);
+}
+
+void IC_Connection::ICloudSaveOk(const std::string&)
+{
+    m_application->ReleaseCloudConnectionIfDiscarded(this);
 }
 
 void IC_Connection::ICloudLoadFileDoesntExist(const std::string&)

@@ -33,6 +33,7 @@ ICG_LoadDlg* MainApplication::NewDashboard()
             });
     connect(m_cloudDashboard, &ICG_LoadDlg::deleteRequested, this,
             [this](const QString& name, bool onCloud) { DeleteFromICloud(name.toStdString(), onCloud); });
+    connect(m_cloudDashboard, &ICG_LoadDlg::cloudDisabled, this, [this] { OnActivateIcloudOnStartup(false); });
     return m_cloudDashboard;
 }
 
@@ -82,7 +83,9 @@ void MainApplication::RenameFileFromICloud(const std::string& oldName, const std
 {
     if (!IsBareName(oldName) || !IsBareName(newName))
         return;
-    CloudConnection()->Rename(IC::GetProperPath(oldName, onCloud), IC::GetProperPath(newName, onCloud), onCloud);
+    const std::string renamed = IC::GetProperPath(newName, onCloud);
+    m_cloudStagingFile = PL_FileSpec(UT_String(renamed.c_str()));
+    CloudConnection()->Rename(IC::GetProperPath(oldName, onCloud), renamed, onCloud);
 }
 
 void MainApplication::DeleteFromICloud(const std::string& name, bool onCloud)

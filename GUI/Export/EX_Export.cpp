@@ -541,7 +541,12 @@ void EX_Export::DoPdfExport(CAnimationSetObj* set, VL_DrawingView*, PL_FileSpec&
         if (file.TestAccess(false) != 0 || MayReplace(file.GetFilePath().ToQString(), UT_MessageHandler::eWarning))
             break;
     }
-    preferences->StoreUserPathPref(UT_String("PDF_Export"), UT_String("UserFilePath"), file);
+    // A path preference names an existing item: the file when it is there
+    // already, else its folder, and the file once it is written.
+    PL_FileSpec remembered = file;
+    if (remembered.TestAccess(false) != 0)
+        remembered.Up();
+    preferences->StoreUserPathPref(UT_String("PDF_Export"), UT_String("UserFilePath"), remembered);
     if (!openFrameWork())
         return;
     PDFExport exporter;
@@ -550,7 +555,6 @@ void EX_Export::DoPdfExport(CAnimationSetObj* set, VL_DrawingView*, PL_FileSpec&
         exporter.setSceneId(set->GetCurrentDopeSheet()->GetId());
     const QString path = file.GetFilePath().ToQString();
     if (exporter.ExportPXD(drawing, path, 12.0)) {
-        // A path preference names an existing file: now there is one.
         preferences->StoreUserPathPref(UT_String("PDF_Export"), UT_String("UserFilePath"), file);
         UT_InfoMessage(UT_String(Tr("Drawing exported to: ") + path));
     } else

@@ -14,6 +14,8 @@ extern "C" {
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
+#include <QPixmap>
 #include <QObject>
 #include <QSpinBox>
 
@@ -44,6 +46,8 @@ const std::vector<ComponentRow>& Rows()
         {PLMV_MovieExport::kMpeg4Subtype, "MPEG-4", "mp4", {"libx264", "mpeg4"}, PLMV_FourCC("avc1"), 0x3FF,
          PLMV_FourCC("aac ")},
         {PLMV_MovieExport::kAviSubtype, "AVI", "avi", {"cinepak"}, PLMV_FourCC("cvid"), 0x200, PLMV_FourCC("sowt")},
+        // PAL DV: 720 x 576 at 25 frames a second, 48 kHz sound.
+        {PLMV_MovieExport::kDvSubtype, "DV Stream", "dv", {"dvvideo"}, PLMV_FourCC("dvcp"), 0x400, PLMV_FourCC("sowt")},
         {PLMV_MovieExport::kGraphicsSubtype, "Image Sequence", "png", {}, 0, 0, 0},
     };
     return rows;
@@ -92,6 +96,7 @@ std::vector<CodecChoice> CodecsOf(std::uint32_t subtype)
                 {"PNG", PLMV_FourCC("png "), "png"}};
     case PLMV_MovieExport::kMpeg4Subtype:
         return {{"H.264", PLMV_FourCC("avc1"), "libx264"}, {"MPEG-4 Video", PLMV_FourCC("mp4v"), "mpeg4"}};
+    case PLMV_MovieExport::kDvSubtype: return {{"DV - PAL", PLMV_FourCC("dvcp"), "dvvideo"}};
     case PLMV_MovieExport::kAviSubtype:
         return {{"Cinepak", PLMV_FourCC("cvid"), "cinepak"},
                 {"Motion JPEG", PLMV_FourCC("jpeg"), "mjpeg"},
@@ -142,8 +147,11 @@ std::unique_ptr<PLMV_MovieExport> PLMV_MovieExport::Open(std::uint32_t subtype)
     settings.Set(kComponentVide, PLMV_FourCC("sptl"), spatial, sizeof spatial);
     const std::uint8_t temporal[12] = {};
     settings.Set(kComponentVide, PLMV_FourCC("tprl"), temporal, sizeof temporal);
-    settings.SetU32(kComponentVide, PLMV_FourCC("wdth"), 0);
-    settings.SetU32(kComponentVide, PLMV_FourCC("hegt"), 0);
+    // DV's size is the format's own.
+    if (subtype != kDvSubtype) {
+        settings.SetU32(kComponentVide, PLMV_FourCC("wdth"), 0);
+        settings.SetU32(kComponentVide, PLMV_FourCC("hegt"), 0);
+    }
     const std::uint8_t on = 1;
     settings.Set(PLMV_AtomContainer::kRoot, PLMV_FourCC("envi"), &on, 1);
     settings.Set(PLMV_AtomContainer::kRoot, PLMV_FourCC("enso"), &on, 1);
@@ -196,6 +204,13 @@ bool PLMV_MovieExport::DoMovieDialog()
     sound->setObjectName(QStringLiteral("sound"));
     const auto* enso = m_settings.Find(PLMV_AtomContainer::kRoot, PLMV_FourCC("enso"));
     sound->setChecked(enso && !enso->empty() && (*enso)[0] != 0);
+    if (!m_preview.isNull()) {
+        auto* preview = new QLabel(&dialog);
+        preview->setObjectName(QStringLiteral("preview"));
+        preview->setPixmap(QPixmap::fromImage(m_preview.scaled(240, 180, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        preview->setAlignment(Qt::AlignCenter);
+        layout->addRow(preview);
+    }
     layout->addRow(QObject::tr("Compression type:"), codec);
     layout->addRow(QObject::tr("Depth:"), depth);
     layout->addRow(QObject::tr("Quality:"), quality);

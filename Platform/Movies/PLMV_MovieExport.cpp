@@ -76,6 +76,12 @@ struct Encoding
     bool yuv420 = true;
     // The coded sides are multiples of this.
     int align = 1;
+    // A format of fixed size, rate, pixels and sound rate (DV), when set.
+    int fixedWidth = 0;
+    int fixedHeight = 0;
+    AVRational fixedRate{0, 1};
+    AVPixelFormat fixedFormat = AV_PIX_FMT_NONE;
+    int soundRate = kSoundRate;
 };
 
 Encoding EncodingOf(std::uint32_t codecType)
@@ -84,6 +90,7 @@ Encoding EncodingOf(std::uint32_t codecType)
     case PLMV_FourCC("mp4v"): return {"mpeg4", nullptr, true};
     case PLMV_FourCC("rle "): return {"qtrle", nullptr, false};
     case PLMV_FourCC("cvid"): return {"cinepak", nullptr, false, 4};
+    case PLMV_FourCC("dvcp"): return {"dvvideo", nullptr, false, 1, 720, 576, {25, 1}, AV_PIX_FMT_YUV420P, 48000};
     case PLMV_FourCC("png "): return {"png", nullptr, false};
     case PLMV_FourCC("jpeg"): return {"mjpeg", nullptr, false};
     case PLMV_FourCC("apcn"): return {"prores_ks", "prores", false};
@@ -326,7 +333,13 @@ int PLMV_MovieExport::DoExport(const std::string& path)
         return kNoCodec;
     }
     const bool x264 = std::strcmp(videoCodec->name, "libx264") == 0;
-    const AVRational frameRate{videoSource->timeScale, 100};
+    const AVRational sourceRate{videoSource->timeScale, 100};
+    // A format of its own rate takes the source's frames at its times.
+    const AVRational frameRate = encoding.fixedRate.num > 0 ? encoding.fixedRate : sourceRate;
+    const std::int64_t outFrames =
+        av_rescale_rnd(frames, std::int64_t(frameRate.num) * sourceRate.den, std::int64_t(frameRate.den) * sourceRate.num,
+                       AV_ROUND_UP);
+    const int soundRate = encoding.soundRate;
     const int passes = multiPass && x264 ? 2 : 1;
     const std::string statsPath = path + ".pass";
 
@@ -370,6 +383,11 @@ int PLMV_MovieExport::DoExport(const std::string& path)
         if (encoding.align > 1) {
             codedWidth = std::max(encoding.align, width / encoding.align * encoding.align);
             codedHeight = std::max(encoding.align, height / encoding.align * encoding.align);
+        }
+        if (encoding.fixedWidth > 0) {
+            codedWidth = encoding.fixedWidth;
+            codedHeight = encoding.fixedHeight;
+            codedFormat = encoding.fixedFormat;
         }
         run.video->width = codedWidth;
         run.video->height = codedHeight;
@@ -432,10 +450,10 @@ int PLMV_MovieExport::DoExport(const std::string& path)
             run.sound = avcodec_alloc_context3(codec);
             if (!run.sound)
                 return -108;
-            run.sound->sample_rate = kSoundRate;
+            run.sound->sample_rate = soundRate;
             av_channel_layout_default(&run.sound->ch_layout, kSoundChannels);
             run.sound->sample_fmt = pcm ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLTP;
-            run.sound->time_base = AVRational{1, kSoundRate};
+            run.sound->time_base = AVRational{1, soundRate};
             if (!pcm)
                 run.sound->bit_rate = soundBitRate;
             if (run.format->oformat->flags & AVFMT_GLOBALHEADER)
@@ -449,7 +467,7 @@ int PLMV_MovieExport::DoExport(const std::string& path)
                 return -108;
             run.soundStream->time_base = run.sound->time_base;
             avcodec_parameters_from_context(run.soundStream->codecpar, run.sound);
-            if (swr_alloc_set_opts2(&run.resampler, &run.sound->ch_layout, run.sound->sample_fmt, kSoundRate,
+            if (swr_alloc_set_opts2(&run.resampler, &run.sound->ch_layout, run.sound->sample_fmt, soundRate,
                                     &run.sound->ch_layout, AV_SAMPLE_FMT_S16, kSoundRate, 0, nullptr)
                     < 0
                 || swr_init(run.resampler) < 0)
@@ -487,7 +505,7 @@ int PLMV_MovieExport::DoExport(const std::string& path)
                 av_frame_unref(run.samples);
                 run.samples->nb_samples = n;
                 run.samples->format = run.sound->sample_fmt;
-                run.samples->sample_rate = kSoundRate;
+                run.samples->sample_rate = soundRate;
                 av_channel_layout_copy(&run.samples->ch_layout, &run.sound->ch_layout);
                 if (av_frame_get_buffer(run.samples, 0) < 0)
                     return -108;
@@ -498,6 +516,27 @@ int PLMV_MovieExport::DoExport(const std::string& path)
                 if (r < 0)
                     return r;
             }
+            return 0;
+        };
+        // Converts (and at a rate of the format's own, resamples) sound
+        // into the queue; null input drains the resampler.
+        auto resample = [&](const std::uint8_t** in, int count) -> int {
+            const int room = swr_get_out_samples(run.resampler, count) + 16;
+            if (room <= 0)
+                return 0;
+            std::vector<std::uint8_t*> planes(kSoundChannels);
+            std::vector<std::vector<std::uint8_t>> storage(kSoundChannels);
+            const int bytes = av_get_bytes_per_sample(run.sound->sample_fmt);
+            const bool planar = av_sample_fmt_is_planar(run.sound->sample_fmt);
+            for (int c = 0; c < (planar ? kSoundChannels : 1); ++c) {
+                storage[c].resize(std::size_t(room) * bytes * (planar ? 1 : kSoundChannels));
+                planes[c] = storage[c].data();
+            }
+            const int got = swr_convert(run.resampler, planes.data(), room, in, in ? count : 0);
+            if (got < 0)
+                return -108;
+            if (got > 0 && av_audio_fifo_write(run.fifo, reinterpret_cast<void**>(planes.data()), got) < got)
+                return -108;
             return 0;
         };
         // Pulls sound up to the sample frame `until`.
@@ -517,19 +556,9 @@ int PLMV_MovieExport::DoExport(const std::string& path)
                 if (!description || description->numChannels != kSoundChannels || description->sampleSize != 16)
                     return kParamErr;
                 const int count = params.actualSampleCount;
-                std::vector<std::uint8_t*> planes(kSoundChannels);
-                std::vector<std::vector<std::uint8_t>> storage(kSoundChannels);
-                const int bytes = av_get_bytes_per_sample(run.sound->sample_fmt);
-                const bool planar = av_sample_fmt_is_planar(run.sound->sample_fmt);
-                for (int c = 0; c < (planar ? kSoundChannels : 1); ++c) {
-                    storage[c].resize(std::size_t(count) * bytes * (planar ? 1 : kSoundChannels));
-                    planes[c] = storage[c].data();
-                }
                 const auto* in = static_cast<const std::uint8_t*>(params.dataPtr);
-                if (swr_convert(run.resampler, planes.data(), count, &in, count) < 0)
-                    return -108;
-                if (av_audio_fifo_write(run.fifo, reinterpret_cast<void**>(planes.data()), count) < count)
-                    return -108;
+                if ((r = resample(&in, count)) != 0)
+                    return r;
                 soundAt = std::int64_t(params.actualTime) + count;
                 if ((r = sendSound(false)) < 0)
                     return r;
@@ -540,9 +569,12 @@ int PLMV_MovieExport::DoExport(const std::string& path)
         int failed = 0;
         std::int64_t written = 0;
         std::int64_t codedBytes = 0;
-        for (std::int64_t frame = 0; frame < frames && failed == 0; ++frame) {
+        for (std::int64_t frame = 0; frame < outFrames && failed == 0; ++frame) {
             PLMV_GetDataParams params;
-            params.requestedTime = std::int32_t(frame * 100);
+            const std::int64_t sourceFrame = std::min(
+                frames - 1, av_rescale(frame, std::int64_t(sourceRate.num) * frameRate.den,
+                                       std::int64_t(sourceRate.den) * frameRate.num));
+            params.requestedTime = std::int32_t(sourceFrame * 100);
             params.sourceTimeScale = videoSource->timeScale;
             ++m_videoRequests;
             result = videoSource->data(videoSource->ref, &params);
@@ -578,7 +610,7 @@ int PLMV_MovieExport::DoExport(const std::string& path)
             }
             ++written;
             if (withSound) {
-                const std::int64_t until = (frame + 1) * kSoundRate * 100 / videoSource->timeScale;
+                const std::int64_t until = (frame + 1) * kSoundRate * frameRate.den / frameRate.num;
                 if ((result = pullSound(until)) != 0)
                     failed = result;
             }
@@ -589,6 +621,28 @@ int PLMV_MovieExport::DoExport(const std::string& path)
         }
         if (failed == 0 && withSound && (result = pullSound(soundFrames)) != 0)
             failed = result;
+        if (failed == 0 && withSound && soundRate != kSoundRate && (result = resample(nullptr, 0)) != 0)
+            failed = result;
+        // A format of fixed rate carries sound with every frame: silence
+        // fills up to the last one (else the muxer drops it).
+        if (failed == 0 && withSound && encoding.fixedRate.num > 0) {
+            const std::int64_t wanted = av_rescale_rnd(written, std::int64_t(soundRate) * frameRate.den, frameRate.num,
+                                                       AV_ROUND_UP);
+            const std::int64_t have = run.soundPts + av_audio_fifo_size(run.fifo);
+            if (have < wanted) {
+                const int missing = int(wanted - have);
+                std::vector<std::vector<std::uint8_t>> storage(kSoundChannels);
+                std::vector<std::uint8_t*> planes(kSoundChannels);
+                const int bytes = av_get_bytes_per_sample(run.sound->sample_fmt);
+                const bool planar = av_sample_fmt_is_planar(run.sound->sample_fmt);
+                for (int c = 0; c < (planar ? kSoundChannels : 1); ++c) {
+                    storage[c].assign(std::size_t(missing) * bytes * (planar ? 1 : kSoundChannels), 0);
+                    planes[c] = storage[c].data();
+                }
+                if (av_audio_fifo_write(run.fifo, reinterpret_cast<void**>(planes.data()), missing) < missing)
+                    failed = -108;
+            }
+        }
         if (failed == 0
             && (result = Drain(run.video, nullptr, run.packet, run.format, run.videoStream, &codedBytes)) < 0) {
             m_report = "Encoding failed: " + ErrorText(result);

@@ -23,7 +23,11 @@
 //   'soun' 'ssrt'  4 bytes: rate (16.16); 'sscc' 2 bytes: channels
 //   'soun' 'ssss'  2 bytes: bits a sample; 'sbrt' 4 bytes: bit rate
 // Codec types: 'avc1' H.264, 'mp4v' MPEG-4 part 2, 'rle ' QuickTime
-// animation, 'cvid' Cinepak, 'png ', 'jpeg' motion JPEG, 'apcn' ProRes.
+// animation, 'cvid' Cinepak, 'dvcp' PAL DV (720 x 576 at 25 frames a
+// second, 48 kHz sound, whatever the source's size and rate), 'png ',
+// 'jpeg' motion JPEG, 'apcn' ProRes.
+
+#include <QImage>
 
 #include <cstdint>
 #include <functional>
@@ -150,6 +154,7 @@ public:
     static constexpr std::uint32_t kMovieSubtype = 0x4D6F6F56;
     static constexpr std::uint32_t kMpeg4Subtype = 0x4D345620;
     static constexpr std::uint32_t kAviSubtype = 0x56665720;
+    static constexpr std::uint32_t kDvSubtype = 0x64766321;
     static constexpr std::uint32_t kGraphicsSubtype = 0x67726578;
     static constexpr std::uint32_t kCanExportFromProcedures = 0x8000;
     static constexpr std::uint32_t kHasSettingsDialog = 0x20;
@@ -206,6 +211,9 @@ public:
     using UserDialogRunner = std::function<bool(PLMV_AtomContainer& settings)>;
     static void SetUserDialogRunner(UserDialogRunner runner);
     bool DoUserDialog();
+    // The picture the movie components' dialog shows as the export's
+    // preview ("preview"); none when null.
+    void SetPreviewPicture(const QImage& picture) { m_preview = picture; }
 
     // Whether FFmpeg has an encoder of that name ("libx264").
     static bool HasEncoder(const char* name);
@@ -232,6 +240,7 @@ private:
     PLMV_AtomContainer m_settings;
     std::string m_report;
     int m_videoRequests = 0;
+    QImage m_preview;
 };
 
 namespace PLMV_Formats {

@@ -192,7 +192,8 @@ void Add(panda_page* p, PathOp::Kind kind, std::initializer_list<double> values)
     PathOp op{kind, {0, 0, 0, 0, 0, 0}};
     int i = 0;
     for (double v : values)
-        op.v[i++] = std::isfinite(v) ? v : 0.0;
+        // Far beyond any page, but within what a float and a reader take.
+        op.v[i++] = std::isfinite(v) ? std::clamp(v, -1.0e6, 1.0e6) : 0.0;
     // A segment without a current point starts a sub-path there instead.
     if ((kind == PathOp::eLine || kind == PathOp::eCurve) && !p->open) {
         p->path.push_back(PathOp{PathOp::eMove, {op.v[0], op.v[1], 0, 0, 0, 0}});

@@ -3,6 +3,7 @@
 #include "Platform/Files/PLF_Durable.h"
 #include "Platform/Movies/PLMV_MovieExport.h"
 #include "Platform/Scripting/PLS_Scripting.h"
+#include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Export/EX_HTMLExport.h"
 #include "Service/Export/iTunesUtils.h"
 #include "Service/Media/Export/MMX_PanningVideoTrackSource.h"
@@ -128,6 +129,7 @@ void EX_QuickTimeExporter::GetFormatsInfo(std::vector<FormatInfo>& formats) cons
         {kMovieFormat, true, true},
         {kMpeg4Format, false, true},
         {kAviFormat, true, true},
+        {kDvFormat, true, true},
         {kGraphicsFormat, true, false},
     };
     for (const PLMV_ComponentInfo& component : PLMV_MovieExport::FindComponents()) {
@@ -242,9 +244,12 @@ void EX_QuickTimeExporter::SetDefaultSettings()
     if (settings.Has(kVide, kSptl)) {
         const bool upload = (m_postExportOps & (eVideoSharingUpload | eSocialVideoUpload)) != 0;
         std::uint32_t codec = m_format == kAviFormat ? kCinepak : upload ? PLMV_FourCC("avc1") : PLMV_FourCC("rle ");
-        // An MPEG-4 file cannot hold the animation codec.
+        // An MPEG-4 file cannot hold the animation codec, nor a DV stream
+        // anything but DV.
         if (m_format == kMpeg4Format)
             codec = PLMV_FourCC("avc1");
+        if (m_format == kDvFormat)
+            codec = TryGetCodecType(settings);
         std::uint8_t spatial[14] = {};
         for (int i = 0; i < 4; ++i) {
             spatial[i] = std::uint8_t(codec >> (24 - 8 * i));
@@ -289,6 +294,15 @@ void EX_QuickTimeExporter::DisableSounds()
 
 bool EX_QuickTimeExporter::RunCustomizationDialog(bool& video, bool& sound)
 {
+    // The first frame of the current scene as the preview; the dialog runs
+    // without one when it cannot be drawn.
+    CAnimationSetObj* project = m_frames.GetAnimationSet();
+    if (project && project->GetCurrentDopeSheet()) {
+        const bool sized = m_requestedWidth > 0 && m_requestedHeight > 0;
+        m_component->SetPreviewPicture(VS_FrameRenderer::RenderSceneFrame(
+            project->GetCurrentDopeSheet(), 0, unsigned(std::max(sized ? m_requestedWidth : CameraWidth(), 1)),
+            unsigned(std::max(sized ? m_requestedHeight : CameraHeight(), 1))));
+    }
     if (!m_component->DoUserDialog())
         return false;
     PLMV_AtomContainer settings;

@@ -16,7 +16,8 @@ class PLMV_MovieExport;
 
 // Exports the prepared frames as a movie through the movie layer's export
 // components, one a format: QuickTime movie ('MooV'), MPEG-4 ('M4V ', not
-// offered in the export dialog), AVI ('VfW ') and image sequence ('grex').
+// offered in the export dialog), AVI ('VfW '), DV stream ('dvc!') and image
+// sequence ('grex').
 // The component's settings (an atom container) are the defaults, the ones
 // saved for the format (binary preference "ExportQuickTime", the format's
 // four characters lowest byte first: "VooM") or those the component's own
@@ -32,6 +33,7 @@ public:
     static constexpr unsigned long kMovieFormat = 0x4D6F6F56;
     static constexpr unsigned long kMpeg4Format = 0x4D345620;
     static constexpr unsigned long kAviFormat = 0x56665720;
+    static constexpr unsigned long kDvFormat = 0x64766321;
     // The frames as image files (PNG by default); the snapshot and the
     // printer exporters write their pictures with it.
     static constexpr unsigned long kGraphicsFormat = 0x67726578;

@@ -165,9 +165,19 @@ TEST_F(RecentFilesTest, read_list_drops_vanished_files_unknown_marks_and_unusabl
     prefs->StoreUserBinaryPref(kSection, UT_String("File5"), project("F").GetFilePath().utf8() + "0");
     prefs->StoreUserBinaryPref(kSection, UT_String("File6"), "0");
     list->Add(project("Stale"), false);
+    // No tablet container: the cloud cannot be used.
+    setenv("CVN_CLOUD_MOBILE_FOLDER", "", 1);
     list->ReadList();
     EXPECT_EQ(names(), (std::vector<UT_String>{UT_String("A"), UT_String("F")}));
     EXPECT_FALSE(list->IsOnCloud(0));
+    // Both containers there: the cloud document stays, marked.
+    setenv("CVN_CLOUD_DESKTOP_FOLDER", m_tmp.file("cloud/Mac").toLocal8Bit().constData(), 1);
+    setenv("CVN_CLOUD_MOBILE_FOLDER", m_tmp.file("cloud/Mobile").toLocal8Bit().constData(), 1);
+    list->ReadList();
+    unsetenv("CVN_CLOUD_DESKTOP_FOLDER");
+    unsetenv("CVN_CLOUD_MOBILE_FOLDER");
+    EXPECT_EQ(names(), (std::vector<UT_String>{UT_String("A"), UT_String("C"), UT_String("F")}));
+    EXPECT_TRUE(list->IsOnCloud(1));
 }
 
 TEST_F(RecentFilesTest, the_menu_names_projects_by_folder_drops_vanished_files_and_clears)

@@ -162,7 +162,7 @@ TEST_F(ExportDialogTest, the_formats_are_the_exporters_offered_ones_then_the_two
     QStringList texts;
     for (int i = 0; i < combo->count(); ++i)
         texts << combo->itemText(i);
-    EXPECT_EQ(texts, QStringList({"Flash Movie", "QuickTime Movie", "AVI", "Image Sequence", "YouTube", "Facebook"}));
+    EXPECT_EQ(texts, QStringList({"Flash Movie", "QuickTime Movie", "AVI", "DV Stream", "Image Sequence", "YouTube", "Facebook"}));
 }
 
 TEST_F(ExportDialogTest, a_web_target_takes_the_quicktime_movie_with_default_settings_and_no_player)

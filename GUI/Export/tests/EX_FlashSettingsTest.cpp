@@ -328,3 +328,22 @@ TEST_F(FlashSettingsTest, a_cancel_during_the_export_writes_neither_movie_nor_pa
         EXPECT_FALSE(QFile::exists(temp.file("cancelled.html")));
     }
 }
+
+TEST_F(FlashSettingsTest, writer_warnings_show_in_one_box_after_writing_and_leave_out_the_size_report)
+{
+    // 120 frames a second cannot be stored in SWF: the writer warns.
+    project->SettingsChanged(120, 64, 48);
+    Store({80, 0, 0, 0, 0, 0});
+    const PL_FileSpec file = File("fast.swf");
+    EX_FlashExporter exporter;
+    ASSERT_TRUE(exporter.PrepareExport(0, file, frames, nullptr, 1, nullptr, 0, EX_ExporterBase::eDefaultVideo));
+    RecordingMessageHandler boxes;
+    UT_String report;
+    const int option = 0;
+    ASSERT_TRUE(exporter.DoExport(nullptr, &report, option, EX_ExporterBase::eDefaultVideo));
+    EXPECT_TRUE(QFile::exists(file.GetFilePath().ToQString())) << "written before the box";
+    ASSERT_EQ(exporter.GetWarnings().size(), 1u);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, UT_String(exporter.GetWarnings()[0].ToQString() + QLatin1Char('\n')));
+    EXPECT_TRUE(report.empty()) << "a warning leaves out the size report";
+}

@@ -684,3 +684,50 @@ TEST_F(SilentMovieTest, a_panning_video_counts_each_frames_spans_at_the_project_
     EXPECT_EQ(panning.GetTotalNbFrames(EX_ExporterBase::ePanningVideo), 270);
     EXPECT_EQ(panning.GetTotalNbFrames(EX_ExporterBase::eDefaultVideo), 10);
 }
+
+TEST_F(SilentMovieTest, an_image_sequence_is_one_png_a_frame_and_keeps_its_settings_under_xerg)
+{
+    const QString first = temp.file("walk.png");
+    EX_QuickTimeExporter sequence;
+    ASSERT_TRUE(sequence.PrepareExport(EX_QuickTimeExporter::kGraphicsFormat, PL_FileSpec(UT_String(first)), frames,
+                                       nullptr, 1, nullptr, 0, EX_ExporterBase::eDefaultVideo));
+    ASSERT_EQ(prefs.bytes.count({"ExportQuickTime", "xerg"}), 1u) << "saved under the format's reversed code";
+    const int option = 0;
+    ASSERT_TRUE(sequence.DoExport(nullptr, nullptr, option, EX_ExporterBase::eDefaultVideo)) << sequence.Report();
+    ASSERT_EQ(sequence.WrittenFiles().size(), 100u);
+    for (int f : {0, 57, 99}) {
+        const std::string expected =
+            PLMV_MovieExport::ImageFileName(QFile::encodeName(first).toStdString(), PLMV_FourCC("png "), f, 100);
+        EXPECT_EQ(sequence.WrittenFiles()[std::size_t(f)], expected);
+        const QImage image(QFile::decodeName(expected.c_str()));
+        EXPECT_EQ(image.size(), QSize(64, 48)) << expected;
+    }
+}
+
+TEST_F(MovieExportTest, a_dv_stream_is_pal_dv_with_48_khz_sound_whatever_the_camera)
+{
+    const QString movie = temp.file("scene.dv");
+    ASSERT_TRUE(Export(movie, 0, EX_ExporterBase::eDefaultVideo, nullptr, EX_QuickTimeExporter::kDvFormat))
+        << exporter.Report();
+    const MovieTests::Probe probe = MovieTests::ProbeMovie(movie);
+    EXPECT_TRUE(probe.container.contains(QLatin1String("dv"))) << probe.container.toStdString();
+    ASSERT_TRUE(probe.Of("video") && probe.Of("audio"));
+    EXPECT_EQ(probe.Of("video")->codec, QLatin1String("dvvideo"));
+    EXPECT_EQ(probe.Of("video")->width, 720);
+    EXPECT_EQ(probe.Of("video")->height, 576);
+    EXPECT_EQ(probe.Of("video")->frameRate, QLatin1String("25/1"));
+    // Two seconds at 25 frames a second.
+    EXPECT_EQ(probe.Of("video")->frames, 50);
+    EXPECT_EQ(probe.Of("audio")->sampleRate, 48000);
+    EXPECT_EQ(probe.Of("audio")->channels, 2);
+    EXPECT_NEAR(probe.duration, 2.0, 0.05);
+    // The picture is the scene's, stretched to the DV frame.
+    const std::vector<QImage> decoded = MovieTests::DecodeFrames(movie, 720, 576);
+    ASSERT_EQ(decoded.size(), 50u);
+    const std::vector<QImage> rendered = Rendered();
+    for (const auto& [shown, drawn] : {std::pair{0, 0}, std::pair{25, 24}, std::pair{49, 47}}) {
+        const QImage back = decoded[std::size_t(shown)].scaled(kWidth, kHeight, Qt::IgnoreAspectRatio,
+                                                               Qt::SmoothTransformation);
+        EXPECT_GE(MovieTests::Psnr(back, rendered[std::size_t(drawn)]), 25.0) << "frame " << shown;
+    }
+}

@@ -10,6 +10,7 @@
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_StrokeAccess.h"
+#include "Service/Drawing/GR_TextLayer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Geometry/GR_Bezier2d.h"
@@ -78,7 +79,7 @@ bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned& depth, const UT_
                                      const flaColorXForm& colour, int maskCount,
                                      const std::vector<flaFilter>& filters)
 {
-    if (!drawing || (drawing->GetLayerCount() == 0))
+    if (!drawing || (drawing->GetLayerCount() == 0 && !drawing->GetBottomTextNode()))
         return false;
     auto found = m_shapes.find(drawing);
     if (found == m_shapes.end())
@@ -119,6 +120,18 @@ flaGeometry* FL_ExportDrawing::BuildShape(GR_VectorDrawingObj& drawing, const UT
     for (unsigned i = 0; i < drawing.GetLayerCount(); ++i)
         if (const GR_Layer* layer = drawing.GetLayerAt(i))
             drawn = ExportLayer(*shape, *layer) || drawn;
+    // The texts over the layers, their glyphs as the renderer draws them:
+    // the outlines of the layout, through the text layer's transform.
+    for (const GR_TextNode* node = drawing.GetBottomTextNode(); node; node = node->GetNextTextNode()) {
+        const GR_TextLayer* text = node->GetTextLayer();
+        GR_VectorDrawingObj* glyphs = text ? text->getDrawing(nullptr) : nullptr;
+        const GR_Layer* top = glyphs ? glyphs->GetTopLayer() : nullptr;
+        if (!top)
+            continue;
+        m_layerTransform = &text->getTransform();
+        drawn = ExportLayer(*shape, *top) || drawn;
+        m_layerTransform = nullptr;
+    }
     m_oversize = 1.0;
     if (!drawn || m_failed) {
         m_scales.erase(&drawing);
@@ -241,7 +254,8 @@ bool FL_ExportDrawing::AddPath(flaSubGeometry& sub, const GR_BezierPath2d& path,
     const auto toShape = [this](const GR_Point2d& p) {
         double x = 0;
         double y = 0;
-        m_normaliser.TransformVector2D(p.x * m_oversize, p.y * m_oversize, &x, &y);
+        const GR_Point2d q = m_layerTransform ? m_layerTransform->Transform(p) : p;
+        m_normaliser.TransformVector2D(q.x * m_oversize, q.y * m_oversize, &x, &y);
         return flaPoint{float(x), float(y)};
     };
     bool added = false;

@@ -8,6 +8,7 @@
 // scene.
 
 #include "Service/Canvas/VS_Matrix.h"
+#include "Service/Geometry/GR_Matrix2x3.h"
 #include "Service/Swf/Export/FL_DrawingOptimizer.h"
 #include "Service/Persistence/AS_DopeSheetId.h"
 #include "Service/UtilitiesSrv/UT_String.h"
@@ -28,7 +29,6 @@ class FL_ExportBitmap;
 class FL_SizeReporter;
 class GR_Box2d;
 class GR_Color;
-class GR_Matrix2x3;
 class GR_Contour;
 class GR_Layer;
 class GR_VectorDrawingObj;
@@ -113,6 +113,8 @@ private:
     std::map<const GR_VectorDrawingObj*, double> m_scales;
     // While a shape is built: the factor its model coordinates are scaled by.
     double m_oversize = 1.0;
+    // While a text layer's glyphs are built: its transform into the drawing.
+    const GR_Matrix2x3* m_layerTransform = nullptr;
     unsigned m_cost = 0;
     mutable bool m_failed = false;
 };

@@ -10,7 +10,12 @@
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Swf/Export/FL_ExportBitmap.h"
 #include "Service/Swf/Export/FL_ExportDrawing.h"
+#include "Service/Swf/Export/FL_ExportMedia.h"
 #include "Service/Swf/Export/FL_ExportSound.h"
+#include "Service/Scene/AS_MediaLinkLevelObj.h"
+#include "Service/Scene/AS_MediaObj.h"
+#include "Service/Scene/AS_MediaSequence.h"
+#include "Service/Swf/Model/FL_Sprite.h"
 #include "Service/Swf/Export/FL_Info.h"
 #include "Service/Swf/Export/FL_ExportMatrix.h"
 #include "Service/Swf/Model/FL_Matrix.h"
@@ -96,6 +101,7 @@ FL_FlashExport::FL_FlashExport(bool scenePlanning, unsigned frameRate, unsigned 
     m_drawings->SetFrameWidth(m_width);
     m_drawings->SetBitmapExporter(m_bitmaps.get());
     m_sounds = std::make_unique<FL_ExportSound>(*this, *m_movie, *m_sizes);
+    m_media = std::make_unique<FL_ExportMedia>(*this, *m_sizes);
 }
 
 FL_FlashExport::~FL_FlashExport() = default;
@@ -353,9 +359,18 @@ void FL_FlashExport::SceneLoop(const AS_CellIterator& scene)
     m_totalFrames += int(i);
 }
 
-bool FL_FlashExport::PrepareLoopEndFrame(AS_CellIterator*, flaFrame&, unsigned index)
+bool FL_FlashExport::PrepareLoopEndFrame(AS_CellIterator* it, flaFrame&, unsigned index)
 {
     m_movie->ForceBackgroundColour(m_totalFrames + int(index));
+    // The media links' exposures: a media shown more than once becomes a
+    // sprite.
+    if (m_exportClip && it && it->GetCompositionOrder()) {
+        AS_SPCompositionOrder& order = *it->GetCompositionOrder();
+        for (int i = 0; i < int(order.GetNodes().size()); ++i)
+            if (order.IsSceneVisible(i))
+                if (const auto* link = dynamic_cast<const AS_MediaLinkLevelObj*>(order.GetLevelPtr(unsigned(i))))
+                    m_media->AddToSeenMediaLinkLevels(link, unsigned(std::max(it->GetCurrentFrame(), 0)));
+    }
     if (!m_progress)
         return true;
     m_progress->PeekAndPump();
@@ -421,12 +436,12 @@ bool FL_FlashExport::RenderEntries(RenderPass& pass, const std::set<AS_DopeSheet
         if (!level)
             continue;
         // A drop shadow's copy of the content: its colour and its offset.
-        const VS_Matrix placed = shadow ? entry.m_matrix * shadow->matrix : entry.m_matrix;
-        const flaColorXForm colour = shadow ? shadow->colour : ColourOf(entry);
+        const VS_Matrix placed = shadow ? PlacementOf(pass, entry) * shadow->matrix : PlacementOf(pass, entry);
+        const flaColorXForm colour = shadow ? shadow->colour : ColourIn(pass, entry);
         switch (level->GetLevelType()) {
         case eVectorDrawingLevel: {
             auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
-            const std::unique_ptr<flaMatrix> placement = pass.matrices.BuildMatrix(placed, pass.frameNumber, pass.cube);
+            const std::unique_ptr<flaMatrix> placement = Place(pass, placed);
             if (!drawingLevel || !placement) {
                 ++depth;
                 break;
@@ -439,7 +454,7 @@ bool FL_FlashExport::RenderEntries(RenderPass& pass, const std::set<AS_DopeSheet
         }
         case eBitmapLevel: {
             auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
-            const std::unique_ptr<flaMatrix> placement = pass.matrices.BuildMatrix(placed, pass.frameNumber, pass.cube);
+            const std::unique_ptr<flaMatrix> placement = Place(pass, placed);
             // Behind the camera: nothing shows, the frame goes on.
             if (drawingLevel && placement &&
                 !m_bitmaps->ExportLevel(pass.frame, pass.frameNumber, *placement, *drawingLevel,
@@ -470,17 +485,163 @@ bool FL_FlashExport::RenderEntries(RenderPass& pass, const std::set<AS_DopeSheet
             if (!RenderEffect(pass, entry, filters, shadow))
                 return false;
             break;
-        case eMediaLinkLevel:
-            // Flattened into what it shows.
-            if (entry.m_renderData && &entry.m_renderData->GetRenderingList() != &list &&
-                !RenderEntries(pass, entry.m_renderData->GetRenderingList(), filters, shadow))
+        case eMediaLinkLevel: {
+            if (m_exportClip && !pass.inSprite && !shadow &&
+                m_media->CanBeExportedAsSprite(dynamic_cast<const AS_MediaLinkLevelObj*>(level), pass.frameNumber) &&
+                ExportMediaLevelAsSprite(pass, entry, filters)) {
+                ++depth;
+                break;
+            }
+            // Flattened into what it shows, placed and coloured by the link,
+            // in the colours of the media's own scene.
+            const AS_DopeSheetRenderData* nested = entry.m_renderData;
+            if (!nested || &nested->GetRenderingList() == &list)
+                break;
+            ParentLook look;
+            look.matrix = PlacementOf(pass, entry);
+            const float* parentMul = pass.parent ? pass.parent->mul : look.mul;
+            const float* parentAdd = pass.parent ? pass.parent->add : look.add;
+            float mul[4];
+            float add[4];
+            for (int c = 0; c < 4; ++c) {
+                add[c] = entry.m_colorAdd[c] * parentMul[c] + parentAdd[c];
+                mul[c] = parentMul[c] * entry.m_colorMul[c];
+            }
+            std::copy(mul, mul + 4, look.mul);
+            std::copy(add, add + 4, look.add);
+            const CM_PaletteList* palettes = m_drawings->GetPalette();
+            const AS_DopeSheetId scene = m_drawings->GetDopeSheetId();
+            if (nested->GetPalettes())
+                m_drawings->SetColorContext(*nested->GetPalettes(), nested->GetSceneId());
+            RenderPass inside{pass.frame, pass.matrices, pass.cube, pass.frameNumber, pass.depth, &look};
+            const bool rendered = RenderEntries(inside, nested->GetRenderingList(), filters, shadow);
+            if (palettes)
+                m_drawings->SetColorContext(*palettes, scene);
+            if (!rendered)
                 return false;
             break;
+        }
         default:
             break;
         }
     }
     return true;
+}
+
+std::unique_ptr<flaMatrix> FL_FlashExport::Place(const RenderPass& pass, const VS_Matrix& placed) const
+{
+    if (pass.inSprite)
+        return std::make_unique<flaMatrix>(InnerMatrix(placed));
+    return pass.matrices.BuildMatrix(placed, pass.frameNumber, pass.cube);
+}
+
+flaMatrix FL_FlashExport::InnerMatrix(const VS_Matrix& placed) const
+{
+    // N K N^-1 with N the normaliser (0.0002, -0.0002, then the frame's
+    // middle) and K the entry's plane matrix: the sprite's content lies in
+    // the shape space of the link that places it.
+    const double w = placed.m[15] != 0.0f ? double(placed.m[15]) : 1.0;
+    const double a = placed.m[0] / w;
+    const double b = placed.m[1] / w;
+    const double c = placed.m[4] / w;
+    const double d = placed.m[5] / w;
+    const double e = placed.m[12] / w;
+    const double f = placed.m[13] / w;
+    const double sx = 0.0002;
+    const double sy = -0.0002;
+    const double tx = 0.5;
+    const double ty = 0.5 / double(m_aspect);
+    return flaMatrix(float(a), float(-b), float(-c), float(d), float(-a * tx + c * ty + sx * e + tx),
+                     float(b * tx - d * ty + sy * f + ty));
+}
+
+bool FL_FlashExport::ExportMediaLevelAsSprite(RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry,
+                                              const std::vector<flaFilter>& filters)
+{
+    const auto* link = dynamic_cast<const AS_MediaLinkLevelObj*>(entry.m_level);
+    const AS_MediaSequence* sequence = link ? link->GetMediaSequenceUnderSeq(int(pass.frameNumber), 1) : nullptr;
+    const AS_MediaObj* media = sequence ? sequence->GetMediaObj() : nullptr;
+    // A media reached inside its own sprite is flattened there.
+    if (!media || m_media->IsBuilding(media))
+        return false;
+    if (!m_media->HasSprite(media))
+        BuildSprite(media, *sequence, GetLevelCostCode(entry.m_level, m_sceneSizeItem), pass.matrices);
+    flaSprite* sprite = m_media->GetSprite(media);
+    if (!sprite)
+        return false;
+    const std::unique_ptr<flaMatrix> placement = Place(pass, PlacementOf(pass, entry));
+    if (!placement)
+        return true;
+    int linkFrame = 0;
+    sequence->ConvertLevelIndexToLinkIndex(int(pass.frameNumber), linkFrame);
+    flaCharacterInfo info(sprite, int(pass.depth), *placement, linkFrame);
+    info.SetColorTransform(ColourIn(pass, entry));
+    if (!filters.empty())
+        info.SetFilterList(filters);
+    pass.frame.PlaceNewCharacterInFrame(info);
+    return true;
+}
+
+void FL_FlashExport::BuildSprite(const AS_MediaObj* media, const AS_MediaSequence& sequence, unsigned cost,
+                                 const FL_ExportMatrix& matrices)
+{
+    CM_PaletteList* palettes = media->GetPaletteList();
+    AS_CellIterator iterator;
+    if (!palettes || !media->GetCellIterator(iterator) || !iterator.GetCompositionOrder()) {
+        m_media->SetSprite(media, nullptr);
+        return;
+    }
+    m_media->SetBuilding(media, true);
+    const unsigned item = m_sizes->AddItem(sequence.GetName(), cost);
+    auto* sprite = new flaSprite(m_movie->GetNewCharacterId(), m_movie.get());
+    sprite->SetCostCode(int(item));
+    // Everything the content would report goes to the sprite's item.
+    m_sizes->SetCostCodeOverride(item);
+    const CM_PaletteList* previous = m_drawings->GetPalette();
+    const AS_DopeSheetId previousScene = m_drawings->GetDopeSheetId();
+    m_drawings->SetColorContext(*palettes, media->GetDopeSheetId());
+    const int length = std::max(media->GetLength(), 1);
+    for (int i = 0; i < length; ++i) {
+        sprite->CreateFrames(1);
+        flaFrame& frame = *sprite->GetFrame(i);
+        frame.SetCostCode(item);
+        AS_DopeSheetRenderData data;
+        data.SetPalettes(palettes);
+        data.SetSceneId(media->GetDopeSheetId());
+        data.SetFrame(i);
+        AS_DopeSheetCompositor compositor;
+        compositor.Compose(data, *iterator.GetCompositionOrder(), i, -1, nullptr, false, false, false,
+                           VL_ViewType::eCamera, nullptr);
+        compositor.FlattenAndClipMediaList(data);
+        unsigned depth = 1;
+        RenderPass inner{frame, matrices, data.GetBoundingCube(), unsigned(i), depth, nullptr, true};
+        RenderEntries(inner, data.GetRenderingList(), {}, nullptr);
+    }
+    m_sizes->ClearCostCodeOverride();
+    if (previous)
+        m_drawings->SetColorContext(*previous, previousScene);
+    m_media->SetBuilding(media, false);
+    m_movie->AddNewCharacter(sprite);
+    m_media->SetSprite(media, sprite);
+}
+
+VS_Matrix FL_FlashExport::PlacementOf(const RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry) const
+{
+    return pass.parent ? entry.m_matrix * pass.parent->matrix : entry.m_matrix;
+}
+
+flaColorXForm FL_FlashExport::ColourIn(const RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry) const
+{
+    if (!pass.parent)
+        return ColourOf(entry);
+    float mul[4];
+    float add[4];
+    for (int c = 0; c < 4; ++c) {
+        add[c] = entry.m_colorAdd[c] * pass.parent->mul[c] + pass.parent->add[c];
+        mul[c] = pass.parent->mul[c] * entry.m_colorMul[c];
+    }
+    return FL_Info(add, mul, PlacementOf(pass, entry), nullptr, AS_DopeSheetId(), entry.m_frame, 0)
+        .GetFlaColorTransform();
 }
 
 bool FL_FlashExport::RenderEffect(RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry,
@@ -513,8 +674,8 @@ bool FL_FlashExport::RenderEffect(RenderPass& pass, const AS_DopeSheetRenderData
             return false;
         const int clipped = int(pass.depth - maskDepth - 1);
         auto* maskLevel = dynamic_cast<AS_DrawingLevelObj*>(mask->m_level);
-        const VS_Matrix placed = shadow ? mask->m_matrix * shadow->matrix : mask->m_matrix;
-        const std::unique_ptr<flaMatrix> placement = pass.matrices.BuildMatrix(placed, pass.frameNumber, pass.cube);
+        const VS_Matrix placed = shadow ? PlacementOf(pass, *mask) * shadow->matrix : PlacementOf(pass, *mask);
+        const std::unique_ptr<flaMatrix> placement = Place(pass, placed);
         if (clipped > 0 && maskLevel && placement) {
             unsigned at = maskDepth;
             m_drawings->ExportLevel(pass.frame, at, pass.frameNumber, *placement, *maskLevel,
@@ -568,6 +729,7 @@ bool FL_FlashExport::EndExport(const PL_FileSpec& file)
         flaDump writer(int(m_width), m_sizes.get());
         written = m_movie->DumpMovieToFile(file, writer, m_compressed);
     } catch (const std::bad_alloc&) {
+        m_media.reset();
         m_sounds.reset();
         m_drawings.reset();
         m_bitmaps.reset();
@@ -582,6 +744,7 @@ bool FL_FlashExport::EndExport(const PL_FileSpec& file)
                                             int(m_height), int(m_movie->GetFrameRate())));
     }
     m_preloaderBackground = nullptr;
+    m_media.reset();
     m_sounds.reset();
     m_drawings.reset();
     m_bitmaps.reset();

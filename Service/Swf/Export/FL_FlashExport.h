@@ -27,6 +27,9 @@ class FL_ExportBitmap;
 class FL_ExportDrawing;
 class FL_ExportSound;
 class FL_ExportMatrix;
+class FL_ExportMedia;
+class AS_MediaObj;
+class AS_MediaSequence;
 class FL_SizeReporter;
 class PL_FileSpec;
 class UT_Progress;
@@ -75,6 +78,7 @@ public:
     bool Cancelled() const { return m_cancelled; }
     flaMovie* GetMovie() const { return m_movie.get(); }
     FL_ExportSound* GetSoundExporter() const { return m_sounds.get(); }
+    FL_ExportMedia* GetMediaExporter() const { return m_media.get(); }
     // The movie frame the scenes start at: after the preloader's two.
     int FirstSceneFrame() const { return m_preloader ? 2 : 0; }
 
@@ -85,6 +89,13 @@ private:
     // The frame's render entries into the frame from `depth` on; false stops
     // the scene.
     bool RenderLevels(flaFrame& frame, AS_CellIterator& it, unsigned& depth);
+    // The placement and colour a media link gives the entries it shows.
+    struct ParentLook
+    {
+        VS_Matrix matrix;
+        float mul[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        float add[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    };
     struct RenderPass
     {
         flaFrame& frame;
@@ -92,7 +103,23 @@ private:
         const SP_Cube& cube;
         unsigned frameNumber;
         unsigned& depth;
+        // Null at the scene's own level.
+        const ParentLook* parent = nullptr;
+        // Inside a media sprite: placed in the sprite's own space.
+        bool inSprite = false;
     };
+    // The placement of an entry of the pass; null when it does not show.
+    std::unique_ptr<flaMatrix> Place(const RenderPass& pass, const VS_Matrix& placed) const;
+    // A media entry's 2-D matrix in the shape space of its sprite.
+    flaMatrix InnerMatrix(const VS_Matrix& placed) const;
+    // False when the media goes out flattened instead.
+    bool ExportMediaLevelAsSprite(RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry,
+                                  const std::vector<flaFilter>& filters);
+    void BuildSprite(const AS_MediaObj* media, const AS_MediaSequence& sequence, unsigned cost,
+                     const FL_ExportMatrix& matrices);
+    // The entry's placement and colour under the pass's media link.
+    VS_Matrix PlacementOf(const RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry) const;
+    flaColorXForm ColourIn(const RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry) const;
     // How a drop shadow's copy of its content is drawn.
     struct ShadowLook
     {
@@ -119,6 +146,7 @@ private:
     std::unique_ptr<FL_ExportBitmap> m_bitmaps;
     std::unique_ptr<FL_ExportDrawing> m_drawings;
     std::unique_ptr<FL_ExportSound> m_sounds;
+    std::unique_ptr<FL_ExportMedia> m_media;
     unsigned m_width;
     unsigned m_height;
     float m_aspect;

@@ -2,15 +2,29 @@
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/TabletProjects/ICG_LoadDlg.h"
 #include "Nimbrel/IC.h"
+#include "Platform/Cloud/PLC_Cloud.h"
+#include "Platform/Dispatch/PLD_Dispatch.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "TestSupport/CvnModal.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "TestSupport/CvnTestTemp.h"
 
+#include <QApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
+#include <QListView>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QStandardItemModel>
+#include <QToolButton>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -22,14 +36,14 @@ ShellTestApplication* CloudApp()
 
 void PutInContainer(bool mobile, const char* name)
 {
-    QFile file(QString::fromStdString(IC::ContainerFolder(mobile)) + "/" + name);
+    QFile file(QString::fromStdString(PLC_Cloud::ContainerFolder(mobile ? PLC_Cloud::Container::Mobile : PLC_Cloud::Container::Desktop)) + "/" + name);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("document");
 }
 
 bool InContainer(bool mobile, const char* name)
 {
-    return QFileInfo::exists(QString::fromStdString(IC::ContainerFolder(mobile)) + "/" + name);
+    return QFileInfo::exists(QString::fromStdString(PLC_Cloud::ContainerFolder(mobile ? PLC_Cloud::Container::Mobile : PLC_Cloud::Container::Desktop)) + "/" + name);
 }
 
 // Lets the library's answers arrive.
@@ -115,4 +129,234 @@ TEST(CloudDocuments, a_staging_copy_of_an_unsupported_kind_shows_the_converters_
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.ToQString().endsWith("[E1256]"));
     EXPECT_FALSE(CloudApp()->posted.contains("OnFileOpenRegistered()"));
+}
+
+namespace {
+
+// Both containers in a folder of the test's own, and the names it puts in
+// the run's Documents folder, removed afterwards.
+struct CloudFolders
+{
+    CloudFolders()
+    {
+        setenv("CVN_CLOUD_DESKTOP_FOLDER", Desktop().toLocal8Bit().constData(), 1);
+        setenv("CVN_CLOUD_MOBILE_FOLDER", Mobile().toLocal8Bit().constData(), 1);
+        QDir().mkpath(Desktop());
+        QDir().mkpath(Mobile());
+    }
+    ~CloudFolders()
+    {
+        PLD_Dispatch::Drain();
+        QCoreApplication::processEvents();
+        unsetenv("CVN_CLOUD_DESKTOP_FOLDER");
+        unsetenv("CVN_CLOUD_MOBILE_FOLDER");
+        for (const QString& name : QDir(Documents()).entryList(QDir::Files))
+            if (!before.contains(name))
+                QFile::remove(Documents() + "/" + name);
+    }
+    QString Desktop() const { return temp.file("Mac"); }
+    QString Mobile() const { return temp.file("Mobile"); }
+    static QString Documents() { return QString::fromStdString(IC::LocalDir()); }
+    static void Put(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QByteArray Thumbnail(QColor color)
+    {
+        QImage image(8, 8, QImage::Format_ARGB32);
+        image.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+    static QByteArray Bytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    CvnTestTemp temp;
+    QStringList before = QDir(Documents()).entryList(QDir::Files);
+};
+
+QStringList Shown(ICG_LoadDlg* dashboard)
+{
+    QStringList shown;
+    for (int row = 0; dashboard && row < dashboard->Count(); ++row)
+        shown << QStringLiteral("%1 %2 %3")
+                     .arg(dashboard->Model()->item(row)->text(), dashboard->NameAt(row),
+                          dashboard->OnCloudAt(row) ? "cloud" : "local");
+    return shown;
+}
+
+int RowOf(ICG_LoadDlg* dashboard, const QString& base)
+{
+    for (int row = 0; row < dashboard->Count(); ++row)
+        if (dashboard->Model()->item(row)->text() == base)
+            return row;
+    return -1;
+}
+
+// The colour in the middle of a row's icon, where its thumbnail shows.
+QColor ThumbnailColour(ICG_LoadDlg* dashboard, int row)
+{
+    return dashboard->Model()->item(row)->icon().pixmap(163, 143).toImage().pixelColor(80, 70);
+}
+
+void WaitUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 5000) {
+        PLD_Dispatch::Drain();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+// Whatever a scripted modal dashboard checks, it ends hidden.
+struct HideDashboardAtEnd
+{
+    ~HideDashboardAtEnd()
+    {
+        if (ICG_LoadDlg* dashboard = CloudApp()->GetCloudDashboard())
+            dashboard->Hide();
+    }
+};
+
+GUT_Action* OpenFromProjects()
+{
+    return CloudApp()->GetAccelerators().GetAction(QStringLiteral("openDashBoard"));
+}
+
+} // namespace
+
+TEST(CloudDocuments, open_from_projects_shows_framed_thumbnails_and_opens_the_pairs_desktop_file)
+{
+    CloudFolders folders;
+    folders.Put(folders.Desktop() + "/pair.wdp", "desktop pair");
+    folders.Put(folders.Mobile() + "/pair.wdpi", "tablet pair");
+    folders.Put(folders.Desktop() + "/pair.wdp.thumb", CloudFolders::Thumbnail(Qt::red));
+    folders.Put(folders.Mobile() + "/pair.wdpi.thumb", CloudFolders::Thumbnail(Qt::blue));
+    folders.Put(folders.Documents() + "/lone.wdpi", "lone");
+    folders.Put(folders.Documents() + "/lone.wdpi.thumb", CloudFolders::Thumbnail(Qt::green));
+    GUT_Action* action = OpenFromProjects();
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->GetQAction()->text(), "Open from Projects...");
+
+    QStringList shown;
+    QColor pairColour, loneColour, cloudBadge, localBadge;
+    CvnAnswerNextModalOf("DashBoardDlg", [&](QWidget*) {
+        HideDashboardAtEnd hide;
+        ICG_LoadDlg* dashboard = CloudApp()->GetCloudDashboard();
+        WaitUntil([&] {
+            const int pair = RowOf(dashboard, "pair");
+            return pair >= 0 && ThumbnailColour(dashboard, pair) == QColor(Qt::blue);
+        });
+        shown = Shown(dashboard);
+        const int pair = RowOf(dashboard, "pair");
+        const int lone = RowOf(dashboard, "lone");
+        ASSERT_GE(pair, 0);
+        ASSERT_GE(lone, 0);
+        pairColour = ThumbnailColour(dashboard, pair);
+        loneColour = ThumbnailColour(dashboard, lone);
+        cloudBadge = dashboard->Model()->item(pair)->icon().pixmap(163, 143).toImage().pixelColor(10, 124);
+        localBadge = dashboard->Model()->item(lone)->icon().pixmap(163, 143).toImage().pixelColor(10, 124);
+        // A double click on the middle of the pair's picture.
+        dashboard->Select(pair);
+        const QRect rect = dashboard->ListView()->visualRect(dashboard->Model()->index(pair, 0));
+        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(rect.center().x(), rect.top() + 40), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(dashboard->ListView()->viewport(), &click);
+    });
+    CloudApp()->posted.clear();
+    CloudApp()->holdPosts = true;
+    action->GetQAction()->trigger();
+    WaitUntil([] { return CloudApp()->posted.contains("OnFileOpenRegistered()"); });
+    CloudApp()->holdPosts = false;
+
+    EXPECT_EQ(shown, (QStringList{"lone lone.wdpi local", "pair pair.wdpi cloud"}));
+    EXPECT_EQ(pairColour, QColor(Qt::blue)) << "the tablet thumbnail of the pair";
+    EXPECT_EQ(loneColour, QColor(Qt::green));
+    EXPECT_EQ(cloudBadge, QColor(70, 150, 230)) << "framed as cloud";
+    EXPECT_EQ(localBadge, QColor(140, 200, 140)) << "framed as local";
+    ASSERT_NE(CloudApp()->GetCloudDashboard(), nullptr);
+    EXPECT_FALSE(CloudApp()->GetCloudDashboard()->IsVisible());
+    const QString staged = QString::fromStdString(IC::GetProperPath("pair.wdp", true));
+    EXPECT_EQ(CloudApp()->GetCloudStagingFile().GetFilePath().ToQString(), staged);
+    EXPECT_EQ(CloudFolders::Bytes(staged), "desktop pair");
+    EXPECT_TRUE(CloudApp()->posted.contains("OnFileOpenRegistered()"));
+    QFile::remove(staged);
+}
+
+TEST(CloudDocuments, the_dashboard_renames_duplicates_moves_and_deletes_projects)
+{
+    CloudFolders folders;
+    folders.Put(folders.Documents() + "/mine.wdpi", "mine");
+    folders.Put(folders.Documents() + "/mine.wdpi.thumb", CloudFolders::Thumbnail(Qt::green));
+    folders.Put(folders.Desktop() + "/shared.wdp", "shared");
+    QString asked;
+    CvnAnswerNextModalOf("DashBoardDlg", [&](QWidget*) {
+        HideDashboardAtEnd hide;
+        ICG_LoadDlg* dashboard = CloudApp()->GetCloudDashboard();
+        WaitUntil([&] { return RowOf(dashboard, "shared") >= 0; });
+        ASSERT_GE(RowOf(dashboard, "mine"), 0);
+        dashboard->Model()->item(RowOf(dashboard, "mine"))->setText("ours");
+        dashboard->Select(RowOf(dashboard, "ours"));
+        dashboard->Button("AdvancedOptionsBtn")->click();
+        dashboard->Button("duplicateBtn")->click();
+        dashboard->Button("moveToCloudBtn")->click();
+        dashboard->Select(RowOf(dashboard, "shared"));
+        CvnAnswerNextModalOf("QMessageBox", [&asked](QWidget* box) {
+            asked = static_cast<QMessageBox*>(box)->text();
+            static_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click();
+        });
+        dashboard->Button("deleteBtn")->click();
+        WaitUntil([&] { return !QFile::exists(folders.Desktop() + "/shared.wdp"); });
+        dashboard->Button("cancelBtn")->click();
+    });
+    OpenFromProjects()->GetQAction()->trigger();
+    WaitUntil([&] { return QFile::exists(folders.Mobile() + "/ours.wdpi.thumb"); });
+
+    EXPECT_EQ(asked, "Do you really want to remove shared from the iCloud ?");
+    EXPECT_EQ(QDir(folders.Desktop()).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(QDir(folders.Mobile()).entryList(QDir::Files), (QStringList{"ours.wdpi", "ours.wdpi.thumb"}));
+    EXPECT_EQ(CloudFolders::Bytes(folders.Mobile() + "/ours.wdpi"), "mine");
+    EXPECT_EQ(CloudFolders::Bytes(folders.Documents() + "/ours_(1).wdpi"), "mine");
+    EXPECT_TRUE(QFile::exists(folders.Documents() + "/ours_(1).wdpi.thumb"));
+    EXPECT_FALSE(QFile::exists(folders.Documents() + "/mine.wdpi"));
+    EXPECT_FALSE(QFile::exists(folders.Documents() + "/ours.wdpi")) << "moved, not copied";
+    EXPECT_EQ(Shown(CloudApp()->GetCloudDashboard()), QStringList{"ours ours.wdpi local"})
+        << "moves leave the list as it was";
+}
+
+TEST(CloudDocuments, an_unusable_container_warns_once_turns_the_cloud_off_and_still_lists_local_projects)
+{
+    CloudFolders folders;
+    folders.Put(folders.Documents() + "/lone.wdpi", "lone");
+    setenv("CVN_CLOUD_MOBILE_FOLDER", "", 1);
+    CloudApp()->OnActivateIcloudOnStartup(true);
+    QStringList warnings;
+    QStringList shown;
+    CvnAnswerNextModalOf("QMessageBox", [&](QWidget* modal) {
+        auto* box = static_cast<QMessageBox*>(modal);
+        warnings << box->windowTitle() + ": " + box->text();
+        CvnAnswerNextModalOf("DashBoardDlg", [&](QWidget*) {
+            HideDashboardAtEnd hide;
+            ICG_LoadDlg* dashboard = CloudApp()->GetCloudDashboard();
+            LetAnswersCome();
+            shown = Shown(dashboard);
+            dashboard->Button("cancelBtn")->click();
+        });
+        box->button(QMessageBox::Ok)->click();
+    });
+    OpenFromProjects()->GetQAction()->trigger();
+    EXPECT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.value(0).startsWith("iCloud: iCloud is not enable on your machine."));
+    EXPECT_FALSE(CloudApp()->CloudDocumentsActive());
+    EXPECT_FALSE(CloudApp()->IsCloudActivationPending());
+    EXPECT_EQ(shown, QStringList{"lone lone.wdpi local"});
 }

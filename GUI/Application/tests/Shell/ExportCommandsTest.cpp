@@ -14,7 +14,10 @@
 #include "Service/Export/EX_PrinterExporter.h"
 #include "Service/Export/PDF_Framework.h"
 #include "Service/Compositing/VL_View.h"
+#include "Service/Drawing/GR_FontManagerIntrf.h"
 #include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_TextLayer.h"
+#include "Service/Geometry/GR_Matrix2x3.h"
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -930,6 +933,20 @@ TEST_F(ExportCommandsTest, pdf_drawing_export_without_the_writer_says_so_on_the_
     EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPathPref(UT_String("PDF_Export"), UT_String("UserFilePath"),
                                                               PL_FileSpec()),
               PL_FileSpec(UT_String(temp.file("cel.pdf"))));
+    // A new file is not there to be named: its folder is kept.
+    boxes.shown.clear();
+    {
+        ShellSaveFiles again({temp.file("fresh.pdf")});
+        oswUtil::setLibraryFolderForTesting(temp.path());
+        testing::internal::CaptureStdout();
+        TriggerShipped("pdfDrawingExport");
+        testing::internal::GetCapturedStdout();
+        oswUtil::setLibraryFolderForTesting(QString());
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPathPref(UT_String("PDF_Export"), UT_String("UserFilePath"),
+                                                              PL_FileSpec()),
+              PL_FileSpec(UT_String(temp.path())));
 }
 
 namespace {
@@ -1286,4 +1303,79 @@ TEST_F(ExportCommandsTest, a_movie_that_cannot_be_stored_names_the_file_and_keep
     QFile old(path);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("previous movie"));
+}
+
+TEST_F(ExportCommandsTest, a_text_goes_out_in_its_glyphs_as_the_renderer_draws_them)
+{
+    unsigned dejaVu = 0;
+    if (GR_FontManagerIntrf::Get().getDicoIndex(UT_String("DejaVu Sans"), dejaVu, true) != 0)
+        GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+    set->SettingsChanged(24, 320, 240);
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    scene->SetBackgroundColor(VS_RGBA(255, 255, 255, 255));
+    CM_Palette& palette = SceneTests::PaletteOf(*set);
+    const CM_ColorId_t ink = SceneTests::AddColour(palette, 94101, CM_Rgba(30, 60, 170, 255));
+    GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+    auto* text = new GR_TextLayer;
+    text->setFont(dejaVu);
+    text->setSize(400);
+    text->setFillColor(ink.GetValue());
+    for (const char c : std::string("HIM"))
+        text->insertCharacter(static_cast<unsigned short>(c));
+    text->setTransform(GR_Matrix2x3::CreateTranslate(GR_Vector2d(-2400, -900)));
+    UT_NodePosition at;
+    at.Append(0);
+    at.Append(0);
+    drawing->InsertTextNodeAt(at, *new GR_TextNode(text));
+    SceneTests::AddDrawnLevel(*scene, UT_String("Title"), drawing, 0.0, 3);
+
+    SR_BitMapCanvasQImage canvas;
+    SR_BitMapRenderer adaptor(true, true, false, false, true, true, false);
+    VS_FrameRenderer renderer;
+    renderer.Setup(true, 320u, 240u, &canvas, nullptr, &adaptor, 32);
+    renderer.SetRenderScene(scene);
+    ASSERT_TRUE(renderer.Render(0, nullptr, nullptr));
+    ASSERT_NE(canvas.GetImage(), nullptr);
+    const QImage reference = canvas.GetImage()->convertToFormat(QImage::Format_ARGB32);
+    CvnTestTemp temp;
+    const QString path = temp.file("text.swf");
+    {
+        ShellExportChoice choice;
+        choice.path = path;
+        choice.format = QStringLiteral("Flash Movie");
+        choice.type = "fullMovie";
+        choice.range = "all";
+        ShellExportDialogAnswer answer(choice);
+        TriggerShipped("appExport");
+        EXPECT_EQ(answer.Seen(), 1);
+    }
+    CvnSwfPlayer& player = CvnSwfPlayer::Get();
+    if (!player.Unavailable().isEmpty() && !qEnvironmentVariableIsSet("CI"))
+        GTEST_SKIP() << player.Unavailable().toStdString();
+    QString error;
+    const QImage shown = player.Draw(path, QSize(320, 240), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+    // Inside the glyphs and between them: every point 3 pixels inside one
+    // colour of the reference.
+    int inked = 0;
+    int gaps = 0;
+    int differing = 0;
+    for (int y = 3; y < 237; y += 2)
+        for (int x = 3; x < 317; x += 2) {
+            const QRgb c = reference.pixel(x, y);
+            bool uniform = true;
+            for (int d = -3; d <= 3 && uniform; ++d)
+                for (int e = -3; e <= 3 && uniform; ++e)
+                    uniform = LargestChannelDifference(reference.pixel(x + d, y + e), c) <= 1;
+            if (!uniform)
+                continue;
+            inked += LargestChannelDifference(c, qRgb(30, 60, 170)) <= 3;
+            gaps += LargestChannelDifference(c, qRgb(255, 255, 255)) <= 3;
+            if (LargestChannelDifference(shown.pixel(x, y), c) > 3 && ++differing <= 5)
+                ADD_FAILURE() << "at (" << x << ", " << y << ") " << std::hex << shown.pixel(x, y) << " for " << c;
+        }
+    EXPECT_GT(inked, 50) << "the renderer draws the glyphs";
+    EXPECT_GT(gaps, 1000);
+    EXPECT_EQ(differing, 0);
 }

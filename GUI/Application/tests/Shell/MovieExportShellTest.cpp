@@ -29,6 +29,7 @@
 #include "TestSupport/Http/CvnTestHttp.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Movies/MovieTestSupport.h"
+#include "TestSupport/Scene/SceneTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -212,7 +213,11 @@ TEST_F(MovieExportShellTest, the_movie_settings_chosen_behind_customize_make_the
     const int index = preferences->LoadUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), 0);
     // H.264 without sound, chosen in the QuickTime component's own dialog.
     choice.settingsDialog = "PLMV_MovieSettings";
-    choice.customize = [](QDialog* settings) {
+    bool previewed = false;
+    choice.customize = [&previewed](QDialog* settings) {
+        // The scene's first frame is shown as the preview.
+        if (auto* preview = settings->findChild<QLabel*>(QStringLiteral("preview")))
+            previewed = preview->pixmap() && !preview->pixmap()->isNull();
         auto* codec = settings->findChild<QComboBox*>(QStringLiteral("codec"));
         codec->setCurrentIndex(codec->findText(QStringLiteral("H.264")));
         settings->findChild<QCheckBox*>(QStringLiteral("sound"))->setChecked(false);
@@ -232,6 +237,7 @@ TEST_F(MovieExportShellTest, the_movie_settings_chosen_behind_customize_make_the
         // The next export starts from "Custom" and the saved settings.
         choice.customize = nullptr;
     }
+    EXPECT_TRUE(previewed);
     EXPECT_FALSE(preferences->LoadUserBinaryPref(UT_String("ExportQuickTime"), UT_String("VooM")).empty());
     preferences->StoreUserBinaryPref(UT_String("ExportQuickTime"), UT_String("VooM"), std::string());
     preferences->StoreUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), index);
@@ -399,7 +405,7 @@ TEST_F(MovieExportShellTest, cancelling_in_the_progress_window_leaves_no_file)
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("tone.wav")}));
 }
 
-TEST_F(MovieExportShellTest, the_scene_goes_out_as_a_compressed_swf_with_its_bitmap_level_and_streamed_sound)
+TEST_F(MovieExportShellTest, two_scenes_go_out_as_a_compressed_swf_with_the_loading_screen_a_bitmap_level_and_streamed_sound)
 {
     // An opaque green bitmap over the left of the frame, above the sky.
     auto* pixels = new BM_PixelMap<BM_PixelRgba32>(100, 50);
@@ -416,8 +422,15 @@ TEST_F(MovieExportShellTest, the_scene_goes_out_as_a_compressed_swf_with_its_bit
     const int compression = preferences->LoadUserPref(UT_String("Export"), UT_String("FlashCompression"), 0);
     const int preloader = preferences->LoadUserPref(UT_String("Export"), UT_String("IncludePreloader"), 0);
     const int index = preferences->LoadUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), 0);
+    // A second scene of five frames follows the first in the movie.
+    CDopeSheetObj* second = set->AddDopeSheet(UT_String("Second"));
+    ASSERT_NE(second, nullptr);
+    second->AddDefaultCamera(kWidth, kHeight);
+    SceneTests::AddDrawnLevel(*second, UT_String("Still"), SceneTests::NewDrawing(), 0.0, 5);
     choice.path = temp.file("scene.swf");
     choice.format = QStringLiteral("Flash Movie");
+    choice.type = "fullMovie";
+    choice.range = "all";
     // Compression and the preloader are chosen in the SWF settings behind
     // Customize.
     choice.settingsDialog = "EX_FlashSettingsDialog";
@@ -438,7 +451,7 @@ TEST_F(MovieExportShellTest, the_scene_goes_out_as_a_compressed_swf_with_its_bit
     preferences->StoreUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), index);
     const SwfSummary swf = Summarise(choice.path);
     EXPECT_EQ(swf.signature, QByteArray("CWS"));
-    EXPECT_EQ(swf.headerFrames, MovieTests::kFrames + 2) << "the preloader's two frames, then the scene's";
+    EXPECT_EQ(swf.headerFrames, MovieTests::kFrames + 5 + 2) << "the preloader's two frames, then the scenes'";
     EXPECT_TRUE(swf.endTag);
     EXPECT_EQ(swf.streamHeads, 1);
     EXPECT_GE(swf.streamBlocks, MovieTests::kFrames - 1);

@@ -46,6 +46,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <deque>
 
 namespace {
@@ -703,6 +705,12 @@ TEST_F(OpenProjectsTest, dont_show_again_makes_the_next_start_a_new_project)
 
 TEST_F(OpenProjectsTest, the_home_dialog_switches_its_buttons_and_says_cloud_storage_is_missing)
 {
+    // No tablet container: the cloud cannot be used.
+    struct NoCloud
+    {
+        NoCloud() { setenv("CVN_CLOUD_MOBILE_FOLDER", "", 1); }
+        ~NoCloud() { unsetenv("CVN_CLOUD_MOBILE_FOLDER"); }
+    } noCloud;
     OpenApp()->OnFileNewIndirect();
     CVNDocument* document = OpenApp()->GetWorkingDocument();
     ASSERT_NE(document, nullptr);

@@ -26,15 +26,23 @@
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
 #include "Service/Scene/AS_EffectLevel.h"
+#include "Service/Scene/AS_MediaLinkLevelObj.h"
+#include "Service/Scene/AS_MediaObj.h"
+#include "Service/Scene/AS_MediaSequence.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/AS_TemplateLibraryIntrf.h"
+#include "Service/DragDrop/DD_DragFileDescriptor.h"
+#include "Service/Templates/Nodes/QV_Node.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_SceneExportIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Swf/Export/FL_ExportMedia.h"
 #include "Service/Swf/Export/FL_FlashExport.h"
 #include "Service/Swf/Model/FL_Frame.h"
 #include "Service/Swf/Model/FL_Movie.h"
+#include "Service/Swf/Model/FL_Sprite.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Scene/ProjectHarness.h"
@@ -99,15 +107,17 @@ struct BoxesScene
 };
 
 // One frame of the current scene (counted from 0) as a movie of its own.
-bool Export(CAnimationSetObj& project, const QString& path, int frame, bool preloader = false)
+bool Export(CAnimationSetObj& project, const QString& path, int frame, bool preloader = false, bool exportClip = false,
+            int lastFrame = -1, int* sprites = nullptr)
 {
     AS_SceneExportIterator frames;
-    frames.InitIterator(&project, true, frame + 1, frame + 1);
-    EXPECT_EQ(frames.GetTotalNbOfFrames(), 1);
+    const int last = lastFrame < 0 ? frame : lastFrame;
+    frames.InitIterator(&project, true, frame + 1, last + 1);
+    EXPECT_EQ(frames.GetTotalNbOfFrames(), last - frame + 1);
     const CM_PaletteList* palettes = project.GetMainPaletteList();
     static const CM_PaletteList none;
-    FL_FlashExport exporter(frames.InScenePlanning(), unsigned(project.GetFrameRate()), kWidth, kHeight, false, false,
-                            false, 80, false, preloader, palettes ? *palettes : none,
+    FL_FlashExport exporter(frames.InScenePlanning(), unsigned(project.GetFrameRate()), kWidth, kHeight, false,
+                            exportClip, false, 80, false, preloader, palettes ? *palettes : none,
                             project.GetCurrentDopeSheet()->GetId(), nullptr, nullptr);
     exporter.ExportPreloader();
     AS_SceneExportIterator scenes(frames);
@@ -118,6 +128,14 @@ bool Export(CAnimationSetObj& project, const QString& path, int frame, bool prel
     AS_SceneExportIterator again(frames);
     while (again.GetNextIterator(it))
         exporter.ExportScene(it);
+    if (sprites) {
+        *sprites = 0;
+        for (int i = 0; i < exporter.GetMovie()->GetCharacterCount(); ++i)
+            if (const auto* sprite = dynamic_cast<const flaSprite*>(exporter.GetMovie()->GetCharacterAt(i))) {
+                ++*sprites;
+                EXPECT_EQ(sprite->GetFrameCount(), 24) << "the media's length";
+            }
+    }
     return exporter.EndExport(PL_FileSpec(UT_String(path)));
 }
 
@@ -746,4 +764,122 @@ TEST(FL_LooksLikeTheProgram, an_oversized_drawing_shows_at_its_size)
     const int olivePoints =
         CompareWithPlayer(boxes, "wide.swf", CvnSwfPlayer::Renderer::eCanvas, qRgb(120, 130, 30));
     EXPECT_GT(olivePoints, 100);
+}
+
+namespace {
+
+class BoxTemplateNode : public QV_TemplateNode
+{
+public:
+    UT_Id GetId() const override { return UT_Id::FromInt64(95101); }
+    UT_String GetName() const override { return UT_String("box"); }
+    UT_String GetFullDisplayName() const override { return UT_String("Global/box"); }
+    void FailToLoad() const override {}
+    DD_DragFileDescriptor* CreateDragFileDescriptor() const override { return new DD_DragFileDescriptor(); }
+    std::vector<unsigned char> CloneFileBuffer() const override { return {}; }
+    UT_String GetFileExtension() const override { return UT_String(); }
+};
+
+// The template's scene: one level of an orange box in a palette of its own.
+class BoxTemplateLibrary : public AS_TemplateLibraryIntrf
+{
+public:
+    BoxTemplateLibrary() { _instance = this; }
+    ~BoxTemplateLibrary() override { _instance = nullptr; }
+    QV_Node* TryRecover(const UT_String&, bool) const override { return nullptr; }
+    bool DropTemplateToDopeSheet(const QV_TemplateNode&, CDopeSheetObj& scene, AS_SPCompositionOrder&,
+                                 CAnimationSetObj*, const DD_DragFileDescriptor&, const DD_DropMode&, AS_COVisIdx, int,
+                                 bool) override
+    {
+        CM_PaletteList* palettes = scene.GetPalList();
+        if (!palettes)
+            return false;
+        CM_Palette* palette = palettes->CreateNewPalette(UT_String("Media"), UT_String("Normal"));
+        const CM_ColorId_t orange = SceneTests::AddColour(*palette, 95100, CM_Rgba(240, 130, 20, 255));
+        GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+        SceneTests::AddFilledBox(*drawing, GR_Box2d(GR_Point2d(-400, -300), GR_Point2d(400, 300)), orange);
+        SceneTests::AddDrawnLevel(scene, UT_String("Box"), drawing, 0.0, 24);
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(FL_LooksLikeTheProgram, a_media_link_shows_its_media_in_its_colours)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    BoxTemplateLibrary library;
+    BoxTemplateNode node;
+    BoxesScene boxes;
+    UT_SharedPtr<AS_MediaObj> media(new AS_MediaObj(node, 2147483000));
+    // Exposed twice: flattened at each exposure while export clip is off.
+    auto* link = AS_MediaLinkLevelObj::BuildLevel(UT_String("Link"), boxes.scene->GetNextLevelId());
+    link->InsertSequence(AS_MediaSequence(media.get(), 0, 3, 0));
+    link->SetElementOffsetFB(95.0);
+    link->SetOffsetEW(1200.0);
+    boxes.scene->AddLevel(link);
+    const int orange = CompareWithPlayer(boxes, "media.swf", CvnSwfPlayer::Renderer::eCanvas, qRgb(240, 130, 20));
+    EXPECT_GT(orange, 100) << "the renderer shows the media";
+}
+
+TEST(FL_LooksLikeTheProgram, a_media_exposed_twice_is_one_sprite_shown_at_both_exposures)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    BoxTemplateLibrary library;
+    BoxTemplateNode node;
+    BoxesScene boxes;
+    UT_SharedPtr<AS_MediaObj> media(new AS_MediaObj(node, 2147483001));
+    auto* link = AS_MediaLinkLevelObj::BuildLevel(UT_String("Link"), boxes.scene->GetNextLevelId());
+    // Two exposures of the same media: frame 0, then frames 1 and 2 from its
+    // start again. The media's box stands still, so every frame shows it in
+    // the same place.
+    link->InsertSequence(AS_MediaSequence(media.get(), 0, 1, 0));
+    link->InsertSequence(AS_MediaSequence(media.get(), 1, 3, 0));
+    link->SetElementOffsetFB(95.0);
+    link->SetOffsetEW(1200.0);
+    boxes.scene->AddLevel(link);
+    CvnTestTemp temp;
+    const QString path = temp.file(QStringLiteral("sprite.swf"));
+    int sprites = -1;
+    ASSERT_TRUE(Export(boxes.project, path, 0, false, true, 2, &sprites));
+    EXPECT_EQ(sprites, 1) << "built once for both exposures";
+    const QImage reference = boxes.Rendered(1);
+    QString error;
+    const QImage shown =
+        CvnSwfPlayer::Get().Draw(path, QSize(kWidth, kHeight), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+    int orange = 0;
+    int differing = 0;
+    for (const QPoint& p : ProbePoints(reference, 3, 3)) {
+        orange += CvnChannelDistance(reference.pixel(p), qRgb(240, 130, 20)) <= 3;
+        if (CvnChannelDistance(reference.pixel(p), qRgb(240, 130, 20)) <= 3 &&
+            CvnChannelDistance(shown.pixel(p), reference.pixel(p)) > 3 && ++differing <= 5)
+            ADD_FAILURE() << "at (" << p.x() << ", " << p.y() << ") " << std::hex << shown.pixel(p) << " for "
+                          << reference.pixel(p);
+    }
+    EXPECT_GT(orange, 100) << "the renderer shows the media";
+    EXPECT_EQ(differing, 0);
+}
+
+TEST(FL_ExportMedia, consecutive_frames_of_a_sequence_are_one_exposure)
+{
+    BoxTemplateNode node;
+    UT_SharedPtr<AS_MediaObj> media(new AS_MediaObj(node, 2147483002));
+    std::unique_ptr<AS_MediaLinkLevelObj> link(AS_MediaLinkLevelObj::BuildLevel(UT_String("Link"), 42));
+    link->InsertSequence(AS_MediaSequence(media.get(), 0, 10, 0));
+    link->InsertSequence(AS_MediaSequence(media.get(), 14, 20, 0));
+    CM_PaletteList palettes;
+    FL_FlashExport driver(true, 24, 320, 240, false, true, false, 80, false, false, palettes, AS_DopeSheetId(), nullptr,
+                          nullptr);
+    FL_ExportMedia& exposures = *driver.GetMediaExporter();
+    for (unsigned f = 0; f < 10; ++f)
+        exposures.AddToSeenMediaLinkLevels(link.get(), f);
+    EXPECT_EQ(exposures.GetExposureCount(media.get()), 1u);
+    EXPECT_FALSE(exposures.CanBeExportedAsSprite(link.get(), 3)) << "shown once: flattened";
+    for (unsigned f = 10; f < 20; ++f)
+        exposures.AddToSeenMediaLinkLevels(link.get(), f);
+    EXPECT_EQ(exposures.GetExposureCount(media.get()), 2u);
+    EXPECT_TRUE(exposures.CanBeExportedAsSprite(link.get(), 3));
+    EXPECT_TRUE(exposures.CanBeExportedAsSprite(link.get(), 15));
+    EXPECT_FALSE(exposures.CanBeExportedAsSprite(link.get(), 12)) << "nothing exposed in the gap";
 }

@@ -1,0 +1,294 @@
+// The cloud library and the project dashboard measured beside their peers
+// on the same files.
+
+#include "GUI/TabletProjects/ICG_LoadDlg.h"
+#include "Nimbrel/IC.h"
+#include "Platform/Bundle/PLT_Bundle.h"
+#include "Platform/Dispatch/PLD_Dispatch.h"
+#include "bench/BenchRatios.h"
+
+#include <QBuffer>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QListView>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Containers and a Documents folder of the run's own.
+struct Folders
+{
+    Folders()
+    {
+        setenv("HOME", temp.filePath("home").toLocal8Bit().constData(), 1);
+        setenv("CVN_CLOUD_DESKTOP_FOLDER", temp.filePath("Mac").toLocal8Bit().constData(), 1);
+        setenv("CVN_CLOUD_MOBILE_FOLDER", temp.filePath("Mobile").toLocal8Bit().constData(), 1);
+        for (const QString& folder : {Documents(), Desktop(), Mobile()})
+            QDir().mkpath(folder);
+    }
+    QString Documents() const { return temp.filePath("home/Documents"); }
+    QString Desktop() const { return temp.filePath("Mac"); }
+    QString Mobile() const { return temp.filePath("Mobile"); }
+    QTemporaryDir temp;
+};
+
+Folders& Bench()
+{
+    static Folders folders;
+    return folders;
+}
+
+void Put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+struct Answer : IC_ConnectionInterface
+{
+    void ICloudListOk(const std::vector<std::string>& names, bool) override { count = names.size(), done = true; }
+    void ICloudListEmpty() override { done = true; }
+    void ICloudSaveOk(const std::string&) override { done = true; }
+    void ICloudSaveError(const std::string&) override { done = true, failed = true; }
+    void Wait()
+    {
+        while (!done) {
+            PLD_Dispatch::Drain();
+            QCoreApplication::processEvents();
+        }
+    }
+    std::size_t count = 0;
+    bool done = false;
+    bool failed = false;
+};
+
+void FillListingFolder(const QString& folder)
+{
+    if (QDir(folder).count() > 10000)
+        return;
+    const char* endings[] = {".wdp", ".wdpi", ".wdp.thumb", ".txt"};
+    for (int i = 0; i < 10000; ++i)
+        Put(folder + QStringLiteral("/project%1").arg(i) + endings[i % 4], "x");
+}
+
+void BM_CloudListing(benchmark::State& state)
+{
+    FillListingFolder(Bench().Desktop());
+    for (auto _ : state) {
+        Answer answer;
+        IC::ListFilesOnICloudMac(&answer, ".wdp .wdpi", true);
+        answer.Wait();
+        benchmark::DoNotOptimize(answer.count);
+    }
+}
+
+void BM_LocalListing(benchmark::State& state)
+{
+    FillListingFolder(Bench().Documents());
+    for (auto _ : state) {
+        Answer answer;
+        IC::ListFilesOnICloudMac(&answer, ".wdp .wdpi", false);
+        benchmark::DoNotOptimize(answer.count);
+    }
+}
+
+void BM_QDirEntryList(benchmark::State& state)
+{
+    FillListingFolder(Bench().Desktop());
+    for (auto _ : state) {
+        const QStringList names =
+            QDir(Bench().Desktop()).entryList({QStringLiteral("*.wdp"), QStringLiteral("*.wdpi")}, QDir::Files);
+        benchmark::DoNotOptimize(names.size());
+    }
+}
+
+const qint64 kBigFile = 200ll * 1024 * 1024;
+
+void MakeBigFile(const QString& path)
+{
+    if (QFileInfo(path).size() == kBigFile)
+        return;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    const QByteArray block(1 << 20, 'p');
+    for (qint64 written = 0; written < kBigFile; written += block.size())
+        file.write(block);
+}
+
+// Into the container and back out, each a request.
+void BM_SaveToCloudAndBack(benchmark::State& state)
+{
+    const QString local = Bench().Documents() + "/big.wdp";
+    MakeBigFile(local);
+    const QByteArray path = local.toLocal8Bit();
+    for (auto _ : state) {
+        Answer in;
+        IC::SaveToICloudMac(&in, "", path.constData(), true, true);
+        in.Wait();
+        Answer out;
+        IC::MoveToLocalMac(&out, path.constData());
+        out.Wait();
+        if (in.failed || out.failed)
+            state.SkipWithError("a move failed");
+    }
+}
+
+void BM_RenameThereAndBack(benchmark::State& state)
+{
+    const QString local = Bench().Documents() + "/big.wdp";
+    MakeBigFile(local);
+    const QByteArray from = local.toLocal8Bit(), to = (Bench().Desktop() + "/big.wdp").toLocal8Bit();
+    for (auto _ : state) {
+        rename(from.constData(), to.constData());
+        rename(to.constData(), from.constData());
+    }
+}
+
+void BM_DuplicateLocal(benchmark::State& state)
+{
+    const QString local = Bench().Documents() + "/big.wdp";
+    MakeBigFile(local);
+    for (auto _ : state) {
+        Answer answer;
+        IC::DuplicateLocal(&answer, "big.wdp");
+        state.PauseTiming();
+        QFile::remove(Bench().Documents() + "/big_(1).wdp");
+        state.ResumeTiming();
+    }
+}
+
+void BM_QFileCopy(benchmark::State& state)
+{
+    const QString local = Bench().Documents() + "/big.wdp";
+    MakeBigFile(local);
+    for (auto _ : state) {
+        QFile::copy(local, Bench().Documents() + "/big_copy.wdp");
+        state.PauseTiming();
+        QFile::remove(Bench().Documents() + "/big_copy.wdp");
+        state.ResumeTiming();
+    }
+}
+
+QByteArray Thumbnail(int i)
+{
+    QImage image(160, 140, QImage::Format_ARGB32);
+    image.fill(QColor::fromHsv(i % 360, 160, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// 1,000 projects with thumbnails, in the Documents folder or a container.
+void FillProjects(const QString& folder)
+{
+    if (QFile::exists(folder + "/p999.wdpi.thumb"))
+        return;
+    for (int i = 0; i < 1000; ++i) {
+        Put(folder + QStringLiteral("/p%1.wdpi").arg(i), "project");
+        Put(folder + QStringLiteral("/p%1.wdpi.thumb").arg(i), Thumbnail(i));
+    }
+}
+
+void UseResources()
+{
+    PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
+}
+
+void BM_Dashboard(benchmark::State& state)
+{
+    UseResources();
+    FillProjects(Bench().Documents());
+    for (auto _ : state) {
+        ICG_LoadDlg dashboard(nullptr);
+        IC::ListFilesOnICloudAll(&dashboard, ".wdp .wdpi", false);
+        dashboard.GetDialog()->show();
+        QCoreApplication::processEvents();
+        dashboard.ListView()->viewport()->repaint();
+        benchmark::DoNotOptimize(dashboard.Count());
+    }
+}
+
+// The cloud dashboard's icons arrive one answer at a time: the time until
+// the first composed one shows.
+void BM_DashboardFirstCloudIcon(benchmark::State& state)
+{
+    UseResources();
+    FillProjects(Bench().Mobile());
+    for (auto _ : state) {
+        ICG_LoadDlg dashboard(nullptr);
+        dashboard.GetDialog()->show();
+        IC::ListFilesOnICloudAll(&dashboard, ".wdp .wdpi", true);
+        // The placeholder icon goes once a thumbnail has been composed in.
+        while (dashboard.Status().empty()) {
+            PLD_Dispatch::Drain();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        dashboard.ListView()->viewport()->repaint();
+        state.PauseTiming();
+        while (dashboard.Status().size() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        state.ResumeTiming();
+    }
+}
+
+void BM_ReadyIconsView(benchmark::State& state)
+{
+    UseResources();
+    FillProjects(Bench().Documents());
+    std::vector<QIcon> icons;
+    for (int i = 0; i < 1000; ++i)
+        icons.emplace_back(QPixmap::fromImage(
+            QImage::fromData(Thumbnail(i)).scaled(163, 143, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    for (auto _ : state) {
+        QDialog dialog;
+        auto* view = new QListView(&dialog);
+        view->resize(820, 460);
+        auto* model = new QStandardItemModel(0, 1, &dialog);
+        for (int i = 0; i < 1000; ++i)
+            model->appendRow(new QStandardItem(icons[std::size_t(i)], QStringLiteral("p%1").arg(i)));
+        view->setViewMode(QListView::IconMode);
+        view->setIconSize(QSize(160, 140));
+        view->setModel(model);
+        model->sort(0);
+        dialog.show();
+        QCoreApplication::processEvents();
+        view->viewport()->repaint();
+        benchmark::DoNotOptimize(model->rowCount());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::RegisterBenchmark("BM_CloudListing_10000", BM_CloudListing)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_LocalListing_10000", BM_LocalListing)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_QDirEntryList_10000", BM_QDirEntryList)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_SaveToCloudAndBack_200MB", BM_SaveToCloudAndBack)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_RenameThereAndBack_200MB", BM_RenameThereAndBack)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_DuplicateLocal_200MB", BM_DuplicateLocal)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("BM_QFileCopy_200MB", BM_QFileCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("BM_Dashboard_1000", BM_Dashboard)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("BM_ReadyIconsView_1000", BM_ReadyIconsView)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("BM_DashboardFirstCloudIcon_1000", BM_DashboardFirstCloudIcon)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    return BenchMainWithRatios(argc, argv,
+                               {{"BM_CloudListing_10000", "BM_QDirEntryList_10000"},
+                                {"BM_LocalListing_10000", "BM_QDirEntryList_10000"},
+                                {"BM_SaveToCloudAndBack_200MB", "BM_RenameThereAndBack_200MB"},
+                                {"BM_DuplicateLocal_200MB", "BM_QFileCopy_200MB"},
+                                {"BM_Dashboard_1000", "BM_ReadyIconsView_1000"}});
+}
