@@ -35,7 +35,8 @@ namespace {
 
 constexpr int kFrames = 200;
 
-// A drawing of a few boxes, shifted by `k`.
+// A drawing of a few boxes and round blobs, shifted by `k`: what a
+// character's drawing holds, so that building its shape costs what it would.
 GR_VectorDrawingObj* Boxes(const CM_ColorId_t& colour, int k)
 {
     GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
@@ -43,6 +44,8 @@ GR_VectorDrawingObj* Boxes(const CM_ColorId_t& colour, int k)
         const double x = -2000 + 900 * b + 7 * k;
         SceneTests::AddFilledBox(*drawing, GR_Box2d(GR_Point2d(x, -300 - 40 * b), GR_Point2d(x + 600, 300 + 20 * b)),
                                  colour);
+        const std::vector<GR_Point2d> blob = SceneTests::EllipseOutline(x + 300, 900 + 30 * b, 280, 200, 120);
+        SceneTests::AddFilledOutline(*drawing, blob.data(), int(blob.size()), colour);
     }
     return drawing;
 }

@@ -63,6 +63,8 @@ packages=(
   libhpdf-dev
   # The capture filters' benchmark peer (never linked into the program).
   libopencv-dev
+  # The keyed-archive reader's benchmark peer (never linked into the program).
+  libplist-dev
   # Cameras go through V4L2; libv4lconvert decodes the compressed formats.
   libv4l-dev
 )

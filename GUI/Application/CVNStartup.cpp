@@ -7,6 +7,7 @@
 #include "GUI/ColorPanels/CUI_FavoriteColor.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/DrawingTools/FontManagerWrap.h"
+#include "GUI/TabletProjects/Archive/TP_CompanionProjects.h"
 #include "GUI/ToolFramework/DT_DSLevelModifier.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_PickTool.h"
@@ -186,6 +187,9 @@ void CVNInstallProgramServices()
     CUI_FavoriteColor::RegisterWithFormFactory();
     // Images decode and encode through the platform's codecs.
     MMX_BitmapSystemQT::Install();
+    // The companion apps' projects, which the bitmap system reads through
+    // an interface: their archive classes and the reader behind it.
+    TP_InstallCompanionProjects();
     // Sounds keep their bytes in the engine's blocks.
     MMX_SoundEngine::Install();
     // Lip-sync is computed by the recogniser's converter.

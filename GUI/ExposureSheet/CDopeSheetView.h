@@ -362,7 +362,7 @@ public slots:
     void OnTWAINSelectSource();
     void OnUpdateTWAINSelectSource(GUT_CmdUI* ui);
     // Commands of other capture modes, kept for their menus; they do nothing.
-    void OnImportFromWendrelDraw() {}
+    void OnImportFromWendrelDraw();
     void OnUpdateImportFromWendrelDraw(GUT_CmdUI* ui);
     void OnGrabberSelectDevice() {}
     void OnUpdateGrabberSelectDevice(GUT_CmdUI*) {}

@@ -200,9 +200,18 @@ void CDopeSheetView::OnUpdateImportAndVectorizeToPanel(GUT_CmdUI* ui)
     ImportEnable(ui, ImportCurrentKind() == ePageLevel);
 }
 
+void CDopeSheetView::OnImportFromWendrelDraw()
+{
+    if (m_logic)
+        m_logic->DopeSheetImportCompanionProject();
+}
+
 void CDopeSheetView::OnUpdateImportFromWendrelDraw(GUT_CmdUI* ui)
 {
-    ImportEnable(ui, ImportOneCell() && ImportCurrentKind() == ePageLevel);
+    // The timeline offers the import on vector elements, so it is enabled
+    // there as on page elements.
+    const int kind = ImportCurrentKind();
+    ImportEnable(ui, ImportOneCell() && (kind == ePageLevel || kind == eVectorDrawingLevel));
 }
 
 void CDopeSheetView::OnImportSound()

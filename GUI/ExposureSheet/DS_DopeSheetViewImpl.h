@@ -192,6 +192,11 @@ public:
     // with the same placement and timing, one undo step; false, with the
     // user told, when the level holds none.
     bool DopeSheetVectorizeBitmapLevel();
+    // A companion app's project (Wendrel or the tablet app; the archive
+    // tells which) rendered at the camera's size, one drawing per cell from
+    // the current one, as one undo step. A file that yields nothing says
+    // so and changes nothing.
+    bool DopeSheetImportCompanionProject();
 
     CThumbnailDrawingMgr* GetThumbnailManager() const { return m_thumbnails.get(); }
     DS_RefreshThumbSys* GetRefreshList() const { return m_refreshList.get(); }

@@ -37,6 +37,8 @@
 
 #include <QCoreApplication>
 #include <QInputDialog>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -45,6 +47,16 @@
 #include <memory>
 
 namespace {
+
+// Whether an off-screen OpenGL context can be made, as the companion-app
+// renderers need.
+bool CanDrawOffscreen()
+{
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    return surface.isValid() && context.create() && context.makeCurrent(&surface);
+}
 
 UT_String ImportTr(const char* text)
 {
@@ -354,6 +366,76 @@ bool DS_DopeSheetViewImpl::DopeSheetVectorizeBitmapLevel()
         return false;
     }
     project->GetUndoRedoManager()->AddUndo(reverse, ImportTr("Bitmap Vectorization Import"));
+    return true;
+}
+
+bool DS_DopeSheetViewImpl::DopeSheetImportCompanionProject()
+{
+    CAnimationSetObj* project = Project();
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    if (!project || !scene)
+        return false;
+    const std::vector<PL_FileSpec> files = GUT_FileDialog::GetOpenFileName(
+        false, ImportFolder(PL_FileSpec::DocumentsFolder),
+        ImportTr("Wendrel Draw and tablet projects (*.wdk *.hwpi);;All files (*)"), ImportMainWindow(),
+        "CompanionProjectImport", UT_String());
+    if (files.empty())
+        return false;
+    BM_System* system = BM_System::GetInstance();
+    const PL_FileSpec& file = files.front();
+    // Which app's project it is: each reader reads only its own app's
+    // archives (and needs no OpenGL to do so); the images are not kept.
+    std::vector<WDK_BkgImageInfo> wendrelImages;
+    const bool wendrel = system->GetBkgImagesForWDK(file, wendrelImages) > 0;
+    for (WDK_BkgImageInfo& image : wendrelImages)
+        delete[] image.data;
+    bool tablet = false;
+    if (!wendrel) {
+        std::vector<HWPI_TextInfo> texts;
+        std::vector<HWPI_BkgImageInfo> images;
+        tablet = system->GetTextAndBkgImagesForHWPI(file, texts, images, 640, 480) > 0;
+        for (HWPI_BkgImageInfo& image : images)
+            delete[] image.data;
+    }
+    if (!wendrel && !tablet) {
+        UT_WarningMessage(ImportTr("The project could not be read: the file is no Wendrel Draw or tablet project, "
+                                   "or it is damaged."));
+        return false;
+    }
+    if (!CanDrawOffscreen()) {
+        UT_WarningMessage(ImportTr("The project cannot be drawn: this computer offers no OpenGL to draw it with."));
+        return false;
+    }
+    const int width = project->GetCameraWidth() > 0 ? project->GetCameraWidth() : 1280;
+    const int height = project->GetCameraHeight() > 0 ? project->GetCameraHeight() : 720;
+    // At scale 2 one unit of the apps' drawings is one pixel of the camera.
+    constexpr float kScale = 2.0f;
+    std::vector<BM_Bitmap*> rendered;
+    std::vector<HWPI_DrawingInfo> infos;
+    if (wendrel)
+        system->LoadForWDK(file, rendered, width, height, kScale);
+    else
+        system->LoadForHWPI(file, rendered, infos, width, height, kScale);
+    std::vector<std::unique_ptr<BM_Bitmap>> owned;
+    for (BM_Bitmap* bitmap : rendered)
+        owned.emplace_back(bitmap);
+    if (owned.empty()) {
+        UT_WarningMessage(ImportTr("The project's drawings could not be drawn."));
+        return false;
+    }
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    // The drawings keep the pictures as textures, as a capture into a vector
+    // element does.
+    IM_BmpVectorize vectorizer(global, project, rendered, 0, 0, BM_BmpVectorizeBase::eTextured);
+    DS_VectorizeBmpCmd command(project, true, scene->GetId(), global, &vectorizer, nullptr);
+    std::unique_ptr<UT_ComplexCommand> reverse(command.Execute());
+    if (!reverse || reverse->IsEmpty()) {
+        UT_WarningMessage(ImportTr("The project's drawings could not be imported here."));
+        return false;
+    }
+    project->GetUndoRedoManager()->AddUndo(reverse.release(), ImportTr("Import Companion App Project"));
+    global.SetSelectionToCurrentPos();
+    global.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::ePositionMoved));
     return true;
 }
 

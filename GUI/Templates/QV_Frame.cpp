@@ -1,6 +1,7 @@
 #include "GUI/Templates/QV_Frame.h"
 
 #include "GUI/Resources/RM_CoreResource.h"
+#include "GUI/Templates/QV_LeftTreeCtrl.h"
 #include "GUI/Templates/QV_PreviewCtrl.h"
 #include "GUI/Templates/QV_RightListCtrl.h"
 #include "GUI/Widgets/UI_WidgetFactory.h"
@@ -67,11 +68,20 @@ QV_Frame::QV_Frame(QWidget* parent, const UT_String& name, const UT_String& form
     QWidget* host = listPlace ? static_cast<QWidget*>(listPlace) : this;
     m_list = new QV_RightListCtrl(m_instance, m_items, m_preview, host, nullptr, flag1, flag2);
     (listPlace ? listPlace->layout() : layout)->addWidget(m_list);
+    if (QFrame* treePlace = Place(form, "leftTreeCtrl")) {
+        m_tree = new QV_LeftTreeCtrl(m_instance, m_items, m_preview, treePlace);
+        treePlace->layout()->addWidget(m_tree);
+        connect(m_tree, &QV_LeftTreeCtrl::ChangeParentName, this,
+                qOverload<const QString&>(&QV_Frame::setCaption));
+        m_tree->SetRightPane(m_list);
+        m_list->SetLeftPane(m_tree);
+    }
 }
 
 QV_Frame::~QV_Frame()
 {
     // The panes go before the collection they refer to.
+    delete m_tree;
     delete m_list;
     delete m_preview;
     --s_liveFrames;
@@ -85,7 +95,11 @@ void QV_Frame::ConnectToAnimationSet(CAnimationSetObj* set)
         m_preview->ClearSelection();
         m_preview->SetAnimationSet(set);
     }
-    if (!set)
+    if (m_tree) {
+        // The tree follows this project only; it is filled anew for it.
+        m_tree->ConnectToAnimationSet(set);
+        SyncTree();
+    } else if (!set)
         ClearItemListView();
     else if (m_list->FollowsProject())
         ShowProjectLibrary();
@@ -114,8 +128,19 @@ void QV_Frame::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // The project's library may have been opened since.
-    if (m_list->FollowsProject())
+    if (m_tree) {
+        if (m_tree->RootsChanged())
+            SyncTree();
+    } else if (m_list->FollowsProject())
         ShowProjectLibrary();
     else
         m_list->Rebuild();
+}
+
+void QV_Frame::SyncTree()
+{
+    m_list->ClearShown();
+    m_tree->ClearTree();
+    if (m_set)
+        m_tree->CrtlSyncToRootNodes(false);
 }

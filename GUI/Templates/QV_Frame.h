@@ -16,6 +16,7 @@
 #include <list>
 
 class CAnimationSetObj;
+class QV_LeftTreeCtrl;
 class QV_Node;
 class QV_PreviewCtrl;
 class QV_RightListCtrl;
@@ -47,6 +48,7 @@ public:
     ~QV_Frame() override;
 
     void setCaption(const UT_String& caption) { setWindowTitle(caption.ToQString()); }
+    void setCaption(const QString& caption) { setWindowTitle(caption); }
     // Null disconnects. A frame that was given no catalogue of its own shows
     // the project's library.
     void ConnectToAnimationSet(CAnimationSetObj* set);
@@ -57,6 +59,8 @@ public:
     QV_CategoriesSelector* GetCategoriesSelector() { return &m_selector; }
 
     QV_RightListCtrl* GetItemList() const { return m_list; }
+    // Null when the form has no "leftTreeCtrl" place.
+    QV_LeftTreeCtrl* GetTree() const { return m_tree; }
     // Null when the form has no "previewCtrl" place.
     QV_PreviewCtrl* GetPreview() const { return m_preview; }
     QV_ItemCol& GetItemCol() { return m_items; }
@@ -66,6 +70,9 @@ public:
     QV_Node* GetNodeSelected() const;
     // The project's library in the item list (nothing without one).
     void ShowProjectLibrary();
+
+    // The tree again from the project and the open libraries.
+    void SyncTree();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -77,6 +84,7 @@ private:
     int m_instance = 1;
     QV_PreviewCtrl* m_preview = nullptr;
     QV_RightListCtrl* m_list = nullptr;
+    QV_LeftTreeCtrl* m_tree = nullptr;
     QV_CategoriesSelector m_selector{4};
     int m_reloads = 0;
 };

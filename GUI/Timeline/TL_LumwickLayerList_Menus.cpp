@@ -133,6 +133,7 @@ void TL_LumwickLayerList::FillMenuForTrackSelection(TL_Menu& menu)
                 menu.AddItem(m.importImages);
                 m.Fill(menu, {"dopesheet_importMovie", "dopesheet_vectorizeBitmapLevel"});
             } else {
+                m.Fill(menu, {"importProjectFromWendrelDraw"});
                 menu.AddItem(m.importVectorize);
             }
         }

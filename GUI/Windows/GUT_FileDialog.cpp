@@ -71,7 +71,12 @@ std::vector<UT_String> RunDialog(const GUT_FileDialog::DialogRequest& request)
         return DialogScriptHolder()(request);
     std::vector<UT_String> chosen;
     QString selectedFilter;
-    if (request.save) {
+    if (request.folder) {
+        const QString path = QFileDialog::getExistingDirectory(request.parent, request.caption.ToQString(),
+                                                               request.start.ToQString(), QFileDialog::ShowDirsOnly);
+        if (!path.isEmpty())
+            chosen.emplace_back(path);
+    } else if (request.save) {
         const QString path =
             QFileDialog::getSaveFileName(request.parent, request.caption.ToQString(), request.start.ToQString(),
                                          request.filter.ToQString(), nullptr, QFileDialog::DontConfirmOverwrite);
@@ -121,6 +126,17 @@ PL_FileSpec FolderOf(const PL_FileSpec& file)
 void GUT_FileDialog::SetSaveAsScript(SaveAsScript script)
 {
     SaveScript() = std::move(script);
+}
+
+UT_String GUT_FileDialog::GetExistingFolder(const UT_String& start, const UT_String& caption, QWidget* parent)
+{
+    DialogRequest request;
+    request.folder = true;
+    request.caption = caption;
+    request.start = start;
+    request.parent = parent;
+    const std::vector<UT_String> chosen = RunDialog(request);
+    return chosen.empty() ? UT_String() : chosen.front();
 }
 
 void GUT_FileDialog::SetDialogScript(DialogScript script)

@@ -39,6 +39,9 @@ public:
     static UT_String GetSaveFileName(const UT_String& start, const UT_String& caption, QWidget* parent,
                                      const UT_String& filter = UT_String());
 
+    // A folder the user picks (folders only); empty when cancelled.
+    static UT_String GetExistingFolder(const UT_String& start, const UT_String& caption, QWidget* parent);
+
     static void GUT_SetUserFilePath(const char* key, const PL_FileSpec& folder);
     static PL_FileSpec GUT_GetUserFilePath(const char* key, const PL_FileSpec& defaultFolder);
 
@@ -55,6 +58,8 @@ public:
     {
         bool save = false;
         bool multiple = false;
+        // A folder, not a file (the filter is unused).
+        bool folder = false;
         UT_String caption;
         UT_String start;
         UT_String filter;

@@ -9,6 +9,7 @@
 // the two TGA writers. The movie-media service installs the implementation
 // (m_impl) at start-up.
 
+#include "Service/Bitmap/BM_CompanionProjects.h"
 #include "Service/Bitmap/BitmapFwd.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
@@ -21,10 +22,6 @@
 
 class BM_StoredBitmap;
 class PL_FileSpec;
-struct WDK_BkgImageInfo;
-struct HWPI_DrawingInfo;
-struct HWPI_TextInfo;
-struct HWPI_BkgImageInfo;
 
 class BM_System
 {

@@ -242,3 +242,38 @@ BM_System::FormatTable& MMX_BitmapSystemQT::Sg_FindGraphicsImporterFormat()
     }();
     return table;
 }
+
+bool MMX_BitmapSystemQT::LoadForWDK(const PL_FileSpec& file, std::vector<BM_Bitmap*>& drawings, int width, int height,
+                                    float scale)
+{
+    return BM_CompanionProjectReader::Installed().LoadForWDK(file, drawings, width, height, scale);
+}
+
+int MMX_BitmapSystemQT::GetBkgImagesForWDK(const PL_FileSpec& file, std::vector<WDK_BkgImageInfo>& images)
+{
+    return BM_CompanionProjectReader::Installed().GetBkgImagesForWDK(file, images);
+}
+
+bool MMX_BitmapSystemQT::LoadForHWPI(const PL_FileSpec& file, std::vector<BM_Bitmap*>& drawings,
+                                     std::vector<HWPI_DrawingInfo>& infos, int width, int height, float scale)
+{
+    return BM_CompanionProjectReader::Installed().LoadForHWPI(file, drawings, infos, width, height, scale);
+}
+
+int MMX_BitmapSystemQT::GetTextForHWPI(const PL_FileSpec& file, std::vector<HWPI_TextInfo>& texts, int width,
+                                       int height)
+{
+    return BM_CompanionProjectReader::Installed().GetTextForHWPI(file, texts, width, height);
+}
+
+int MMX_BitmapSystemQT::GetBkgImagesForHWPI(const PL_FileSpec& file, std::vector<HWPI_BkgImageInfo>& images,
+                                            int width, int height)
+{
+    return BM_CompanionProjectReader::Installed().GetBkgImagesForHWPI(file, images, width, height);
+}
+
+int MMX_BitmapSystemQT::GetTextAndBkgImagesForHWPI(const PL_FileSpec& file, std::vector<HWPI_TextInfo>& texts,
+                                                   std::vector<HWPI_BkgImageInfo>& images, int width, int height)
+{
+    return BM_CompanionProjectReader::Installed().GetTextAndBkgImagesForHWPI(file, texts, images, width, height);
+}

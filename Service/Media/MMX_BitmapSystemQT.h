@@ -21,6 +21,17 @@ public:
     BM_Bitmap* Load(const PL_FileSpec& file, unsigned int depth, bool persistent) override;
     BM_Bitmap* Load(const BM_StoredBitmap& stored, unsigned int depth) override;
     BM_Bitmap* LoadForTWAIN(void* picture) override;
+    // The companion apps' projects, through the installed reader.
+    bool LoadForWDK(const PL_FileSpec& file, std::vector<BM_Bitmap*>& drawings, int width, int height,
+                    float scale) override;
+    int GetBkgImagesForWDK(const PL_FileSpec& file, std::vector<WDK_BkgImageInfo>& images) override;
+    bool LoadForHWPI(const PL_FileSpec& file, std::vector<BM_Bitmap*>& drawings, std::vector<HWPI_DrawingInfo>& infos,
+                     int width, int height, float scale) override;
+    int GetTextForHWPI(const PL_FileSpec& file, std::vector<HWPI_TextInfo>& texts, int width, int height) override;
+    int GetBkgImagesForHWPI(const PL_FileSpec& file, std::vector<HWPI_BkgImageInfo>& images, int width,
+                            int height) override;
+    int GetTextAndBkgImagesForHWPI(const PL_FileSpec& file, std::vector<HWPI_TextInfo>& texts,
+                                   std::vector<HWPI_BkgImageInfo>& images, int width, int height) override;
     bool Save(const PL_FileSpec& file, const BM_Bitmap& bitmap, const char* extension, unsigned long type) override;
     bool Store(const BM_Bitmap& bitmap, unsigned int quality, BM_StoredBitmap& stored) override;
     bool GetMimeTypeFromExtension(const std::string& extension, std::string& mimeType) override;

@@ -371,6 +371,34 @@ bool QV_TemplateMgr::IsRootNodeLoaded(const UT_String& catalogFile) const
     return false;
 }
 
+QV_CatalogRootNode* QV_TemplateMgr::NewGlobalRootNode(const PL_FileSpec& file, const UT_String& name,
+                                                      CatalogRootType type)
+{
+    PL_FileSpec folder = file;
+    if (!file.IsValid() || name.empty() || folder.Up() != 0 || !folder.IsFolder())
+        return nullptr;
+    auto root = std::make_unique<QV_CatalogRootNode>(name);
+    root->SetGlobal(true);
+    root->SetSavePath(file.GetName(true));
+    root->SetTemplateFolder(folder);
+    std::unique_ptr<QV_CatalogRootNode> slot;
+    InsertRoot(slot, std::move(root));
+    m_others.emplace_back(HeldKind(type), std::move(slot));
+    return m_others.back().second.get();
+}
+
+bool QV_TemplateMgr::IsTemplateLoaded(const PL_FileSpec& folder) const
+{
+    const QString wanted = QDir::cleanPath(folder.GetFilePath().ToQString());
+    for (int type = eGeneralTemplates; type <= eAdvancedMotionTemplates; ++type)
+        for (const QV_CatalogRootNode* root : GetRoots(CatalogRootType(type))) {
+            PL_FileSpec held;
+            if (root->GetTemplateFolder(held) && QDir::cleanPath(held.GetFilePath().ToQString()) == wanted)
+                return true;
+        }
+    return false;
+}
+
 bool QV_TemplateMgr::DeleteRootNode(QV_CatalogRootNode* root)
 {
     if (!root)

@@ -62,6 +62,12 @@ public:
     // place of the one given (deleted); null, keeping it, when the file
     // cannot be read.
     QV_CatalogRootNode* ReloadRootNode(QV_CatalogRootNode* root);
+    // A new, empty library of that kind whose catalogue file will be file
+    // (its folder is the library's template folder); null when the folder
+    // does not exist.
+    QV_CatalogRootNode* NewGlobalRootNode(const PL_FileSpec& file, const UT_String& name, CatalogRootType type);
+    // Whether a held library has its template folder in that folder.
+    bool IsTemplateLoaded(const PL_FileSpec& folder) const;
     // Whether a held library has exactly that catalogue file.
     bool IsRootNodeLoaded(const UT_String& catalogFile) const;
     // "Normal Catalog n" (general) or "Sound Catalog n" (sound), counted for

@@ -27,6 +27,11 @@ struct CP_StrokeShape
     bool Feathered() const { return kind == eFeather || kind == eEllipticalFeather; }
 };
 
+class M_StrokeBase;
+// A stroke of either model as the walk sees it (never more points than it holds).
+CP_StrokeShape CP_ShapeOf(M_StrokeBase const& stroke);
+void CP_FillColours(uint8_t* rgba, uint32_t count, M_RGBA colour);
+
 namespace cp_stroke_vertices {
 
 // Calls visit(kind of run, first point, segment count, thin width, full

@@ -85,7 +85,7 @@ TEST_F(LayerMenusTest, each_kind_of_row_has_its_track_menu)
         std::vector<const char*> rows;
         std::string menu;
     } cases[] = {
-        {"vector", {"Walk"}, drawingHead + "[Import and &Vectorize: importFromFile - dopesheetCaptureDevice - "
+        {"vector", {"Walk"}, drawingHead + "importProjectFromWendrelDraw [Import and &Vectorize: importFromFile - dopesheetCaptureDevice - "
                                            "MenuAcquireAndVectorizeTWAIN SelectSourceTWAIN] " + keysAndEdits},
         {"bitmap", {"Back"}, drawingHead + "[I&mport Images: dopesheetImportImages dopesheetImportImagesWithKeying - "
                                            "dopesheetCaptureDevice - MenuAcquireTWAIN SelectSourceTWAIN] "

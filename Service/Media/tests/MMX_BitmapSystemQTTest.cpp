@@ -285,3 +285,63 @@ TEST_F(Installed, a_huge_header_over_a_small_body_and_truncated_files_give_no_bi
     }
     EXPECT_TRUE(log->GetMessageList().empty()) << "a damaged file is not a size refusal";
 }
+
+namespace {
+
+// A reader that answers with the arguments it was handed.
+class EchoReader : public BM_CompanionProjectReader
+{
+public:
+    bool LoadForHWPI(const PL_FileSpec&, std::vector<BM_Bitmap*>&, std::vector<HWPI_DrawingInfo>& infos, int width,
+                     int height, float scale) override
+    {
+        infos.push_back({std::uint32_t(width), std::uint32_t(height), std::uint32_t(scale)});
+        return true;
+    }
+    int GetTextForHWPI(const PL_FileSpec&, std::vector<HWPI_TextInfo>&, int width, int) override { return width; }
+    int GetBkgImagesForHWPI(const PL_FileSpec&, std::vector<HWPI_BkgImageInfo>&, int, int height) override
+    {
+        return height;
+    }
+    int GetTextAndBkgImagesForHWPI(const PL_FileSpec&, std::vector<HWPI_TextInfo>&, std::vector<HWPI_BkgImageInfo>&,
+                                   int width, int height) override
+    {
+        return width + height;
+    }
+    bool LoadForWDK(const PL_FileSpec&, std::vector<BM_Bitmap*>&, int width, int, float) override
+    {
+        return width == 7;
+    }
+    int GetBkgImagesForWDK(const PL_FileSpec&, std::vector<WDK_BkgImageInfo>&) override { return 9; }
+};
+
+TEST(MMX_BitmapSystemQTCompanion, the_six_project_operations_answer_nothing_until_a_reader_is_installed)
+{
+    MMX_BitmapSystemQT system;
+    const PL_FileSpec file("/nowhere/project.hwpi");
+    std::vector<BM_Bitmap*> bitmaps;
+    std::vector<HWPI_DrawingInfo> infos;
+    std::vector<HWPI_TextInfo> texts;
+    std::vector<HWPI_BkgImageInfo> images;
+    std::vector<WDK_BkgImageInfo> wImages;
+    EXPECT_FALSE(system.LoadForHWPI(file, bitmaps, infos, 640, 480, 2.0f));
+    EXPECT_EQ(system.GetTextAndBkgImagesForHWPI(file, texts, images, 640, 480), 0);
+    EXPECT_EQ(system.GetBkgImagesForWDK(file, wImages), 0);
+    {
+        EchoReader reader;
+        BM_CompanionProjectReader::Install(&reader);
+        EXPECT_TRUE(system.LoadForHWPI(file, bitmaps, infos, 640, 480, 2.0f));
+        ASSERT_EQ(infos.size(), 1u);
+        EXPECT_EQ(infos[0].position, 640u);
+        EXPECT_EQ(infos[0].modifCount, 2u);
+        EXPECT_EQ(system.GetTextForHWPI(file, texts, 11, 12), 11);
+        EXPECT_EQ(system.GetBkgImagesForHWPI(file, images, 11, 12), 12);
+        EXPECT_EQ(system.GetTextAndBkgImagesForHWPI(file, texts, images, 11, 12), 23);
+        EXPECT_TRUE(system.LoadForWDK(file, bitmaps, 7, 1, 1.0f));
+        EXPECT_EQ(system.GetBkgImagesForWDK(file, wImages), 9);
+    }
+    // A reader that goes away uninstalls itself.
+    EXPECT_EQ(system.GetBkgImagesForWDK(file, wImages), 0);
+}
+
+} // namespace

@@ -148,14 +148,18 @@ bool FL_ExportDrawing::ExportLayer(flaGeometry& shape, const GR_Layer& layer)
     // The regions are built on demand.
     if (!layer.IsTopologyValid())
         layer.UpdateTopology();
-    // Parents before their children, as the renderer paints them.
+    // Parents before their children, as the renderer paints them; the
+    // regions of a layer do not overlap (an island is a hole in its parent),
+    // so they share one set of styles.
+    flaSubGeometry* sub = nullptr;
     for (const GR_Contour* c = layer.GetFirstContour().get(); c; c = GR_Layer::NextInPreOrder(c)) {
         if (c->IsOutlineContour() || c->IsDead())
             continue;
         const UT_SharedPtr<GR_Color> colour = c->GetInsideColor();
         if (!colour)
             continue;
-        flaSubGeometry* sub = shape.AddChildGeometry();
+        if (!sub)
+            sub = shape.AddChildGeometry();
         const flaColor* fill = ConvertColor(*sub, *colour, c->GetBox());
         if (!fill)
             continue;

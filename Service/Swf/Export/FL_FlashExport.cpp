@@ -132,7 +132,7 @@ void FL_FlashExport::ExportPreloader()
     auto* script = new flaActionDoAction;
     script->DeclareDictionary({"LOADED", "getBytesLoaded", "TOTAL", "getBytesTotal", "PERCENT", "percentLoaded",
                                "Loading ", "Math", "round", "%", "loaderBar", "_width"});
-    const auto push = [script](std::initializer_list<int> constants) {
+    const auto push = [](std::initializer_list<int> constants) {
         auto* data = new flaActionPushData;
         for (const int c : constants)
             data->LookUp(c);
@@ -406,10 +406,29 @@ bool FL_FlashExport::RenderLevels(flaFrame& frame, AS_CellIterator& it, unsigned
 {
     CDopeSheetObj* scene = it.GetDopeSheet();
     AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
-    // The drawing view's levels join with their own placement.
-    if (!m_scenePlanning || !order)
-        return true;
     const int frameNumber = it.GetCurrentFrame();
+    if (!m_scenePlanning) {
+        // The drawing view's levels, each where the view shows the field.
+        if (!m_view || !scene)
+            return true;
+        AS_DopeSheetRenderData data;
+        data.SetPalettes(scene->GetPalList());
+        data.SetSceneId(scene->GetId());
+        data.SetFrame(frameNumber);
+        AS_CellIterator levels(it);
+        AS_DopeSheetCompositor compositor;
+        compositor.ComposeDM(&data, &levels, frameNumber);
+        const FL_ExportMatrix matrices(nullptr, nullptr, double(m_aspect));
+        const CM_PaletteList* palettes = scene->GetPalList() ? scene->GetPalList() : &m_palettes;
+        m_drawings->SetColorContext(*palettes, scene->GetId());
+        RenderPass pass{frame, matrices, data.GetBoundingCube(), unsigned(std::max(frameNumber, 0)), depth};
+        pass.view = m_view;
+        const bool rendered = RenderEntries(pass, data.GetRenderingList(), {}, nullptr);
+        m_drawings->SetColorContext(m_palettes, m_sceneId);
+        return rendered;
+    }
+    if (!order)
+        return true;
     AS_CameraLevelObj* camera = scene->GetCurrentCamera();
     AS_DopeSheetRenderData data;
     data.SetPalettes(scene->GetPalList());
@@ -482,7 +501,7 @@ bool FL_FlashExport::RenderEntries(RenderPass& pass, const std::set<AS_DopeSheet
             ++depth;
             break;
         case eEffectLevel:
-            if (!RenderEffect(pass, entry, filters, shadow))
+            if (!RenderEffect(pass, entry, filters, shadow, &list))
                 return false;
             break;
         case eMediaLinkLevel: {
@@ -532,6 +551,8 @@ std::unique_ptr<flaMatrix> FL_FlashExport::Place(const RenderPass& pass, const V
 {
     if (pass.inSprite)
         return std::make_unique<flaMatrix>(InnerMatrix(placed));
+    if (pass.view)
+        return pass.matrices.BuildMatrix(placed, *pass.view);
     return pass.matrices.BuildMatrix(placed, pass.frameNumber, pass.cube);
 }
 
@@ -645,12 +666,14 @@ flaColorXForm FL_FlashExport::ColourIn(const RenderPass& pass, const AS_DopeShee
 }
 
 bool FL_FlashExport::RenderEffect(RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry,
-                                  const std::vector<flaFilter>& filters, const ShadowLook* shadow)
+                                  const std::vector<flaFilter>& filters, const ShadowLook* shadow,
+                                  const std::set<AS_DopeSheetRenderData::LevelInfo>* current)
 {
     const auto* effectLevel = dynamic_cast<const AS_EffectLevel*>(entry.m_level);
     const FX_Base* effect = effectLevel ? effectLevel->GetEffect() : nullptr;
-    // Only a group the compose pass made holds content of its own.
-    if (!effect || !entry.m_renderData)
+    // Only a group the compose pass made holds content of its own; weather
+    // particles, for one, point at the list they are in.
+    if (!effect || !entry.m_renderData || &entry.m_renderData->GetRenderingList() == current)
         return true;
     const auto& nested = entry.m_renderData->GetRenderingList();
     switch (effect->GetEffectType()) {

@@ -107,6 +107,8 @@ private:
         const ParentLook* parent = nullptr;
         // Inside a media sprite: placed in the sprite's own space.
         bool inSprite = false;
+        // Outside scene planning: placed as the drawing view shows the field.
+        const VL_DrawingView* view = nullptr;
     };
     // The placement of an entry of the pass; null when it does not show.
     std::unique_ptr<flaMatrix> Place(const RenderPass& pass, const VS_Matrix& placed) const;
@@ -131,8 +133,10 @@ private:
     // content, media links and other groups as their content.
     bool RenderEntries(RenderPass& pass, const std::set<AS_DopeSheetRenderData::LevelInfo>& list,
                        const std::vector<flaFilter>& filters, const ShadowLook* shadow);
+    // `current`: the list the entry is in, which a group never holds.
     bool RenderEffect(RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry,
-                      const std::vector<flaFilter>& filters, const ShadowLook* shadow);
+                      const std::vector<flaFilter>& filters, const ShadowLook* shadow,
+                      const std::set<AS_DopeSheetRenderData::LevelInfo>* current);
     // The size-report item of a level, made at its first use.
     unsigned GetLevelCostCode(const AS_DopeSheetLevelObj* level, unsigned parent);
     bool PrepareLoopEndFrame(AS_CellIterator* it, flaFrame& frame, unsigned index);

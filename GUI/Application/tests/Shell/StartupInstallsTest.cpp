@@ -216,6 +216,7 @@ std::map<std::string, Check> InstalledAtStartup()
         // Linux has no interactive whiteboard: the kit's own "none" answers.
         {"Platform/Whiteboard/CSBSDK2.h SetFactory", [] { return CSBSDK2::Create(false) != nullptr; }},
         {"Service/Bitmap/BM_System.h m_impl", [] { return BM_System::m_impl != nullptr; }},
+        {"Service/Bitmap/BM_CompanionProjects.h Install", [] { return BM_CompanionProjectReader::IsInstalled(); }},
         {"Service/Media/MMX_BitmapSystemQT.h Install",
          [] { return dynamic_cast<MMX_BitmapSystemQT*>(BM_System::m_impl) != nullptr; }},
         {"Service/Canvas/OpenGL/VS_FrameworkGL.h InstallShaderSources",

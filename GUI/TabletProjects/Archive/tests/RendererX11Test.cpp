@@ -2,6 +2,10 @@
 // run on X11 (the CTest entry TabletProjectsArchive_tests_X11 starts them
 // under Xvfb with Mesa's software renderer) and skip themselves elsewhere.
 #include "GUI/TabletProjects/Archive/HWPI2_Renderer.h"
+#include "GUI/TabletProjects/Archive/HWPI_M_BrushStroke.h"
+#include "GUI/TabletProjects/Archive/HWPI_M_Drawing.h"
+#include "GUI/TabletProjects/Archive/HWPI_M_PaintBucket.h"
+#include "GUI/TabletProjects/Archive/M_Project.h"
 #include "GUI/TabletProjects/Archive/WDK2_Renderer.h"
 
 #include <QGuiApplication>
@@ -314,6 +318,59 @@ TEST_F(RenderersX11, wendrel_frames_share_nothing_and_both_paths_agree)
                 differing += shader[i].pixel(x, y) != plain[i].pixel(x, y);
         EXPECT_EQ(differing, 0) << "frame " << i;
     }
+}
+
+TEST_F(RenderersX11, a_tablet_drawing_cuts_its_strokes_and_fills_with_its_erasers_on_both_paths)
+{
+    const M_Point across[2] = {{-80, 0}, {80, 0}};
+    const M_Point down[2] = {{0, -80}, {0, 80}};
+    HWPI_M_Drawing drawing;
+    drawing._col = {std::make_shared<HWPI_M_PaintBucket>(
+                        std::vector<HWPI_Contour>{{{-60, -60}, {60, -60}, {60, 60}, {-60, 60}}}, 0, M_RGB{0, 255, 0}),
+                    std::make_shared<HWPI_M_BrushStroke>(across, 2, M_RGB{255, 0, 0}, 8.0f),
+                    std::make_shared<HWPI_M_EraserStroke>(down, 2, M_RGB{0, 0, 0}, 8.0f)};
+    for (const char* version : {"", "1.5"}) {
+        if (*version)
+            CP_OffscreenBuffer::SetVersionForTests(std::string(version));
+        auto renderer = HWPI2_Renderer::initWithWidth(200, 200, 1);
+        ASSERT_TRUE(renderer);
+        drawing.flushOptimizedRepresentation();
+        renderer->startRenderForDrawing(&kView);
+        renderer->render(&drawing);
+        QImage image;
+        ASSERT_TRUE(renderer->imageFromRenderBuffer(image));
+        EXPECT_TRUE(Near(At(image, -40, 0), kRed)) << version;
+        EXPECT_TRUE(Near(At(image, -40, 40), kGreen)) << version << ": the fill shows its own colour";
+        EXPECT_TRUE(Near(At(image, 0, 0), {255, 255, 255, 255})) << version;
+        EXPECT_TRUE(Near(At(image, 0, 40), {255, 255, 255, 255})) << version;
+        EXPECT_TRUE(Near(At(image, 90, 90), {255, 255, 255, 255})) << version;
+    }
+}
+
+TEST_F(RenderersX11, a_wendrel_eraser_whitens_what_lies_before_it_and_is_covered_by_what_follows)
+{
+    auto stroke = [](std::shared_ptr<M_BrushStroke> s, M_Point a, M_Point b, M_RGB c) {
+        const M_Point p[2] = {a, b};
+        s->setPoints(p, 2);
+        s->set_width(8);
+        s->set_color(c);
+        return s;
+    };
+    M_Drawing drawing({stroke(std::make_shared<M_BrushStroke>(), {-80, 0}, {80, 0}, {0, 0, 0}),
+                       stroke(std::make_shared<M_EraserStroke>(), {0, -80}, {0, 80}, {0, 0, 0}),
+                       stroke(std::make_shared<M_BrushStroke>(), {-80, 40}, {80, 40}, {255, 0, 0})},
+                      {});
+    auto renderer = WDK2_Renderer::initWithWidth(200, 200, 1);
+    ASSERT_TRUE(renderer);
+    renderer->setBackgroundColor(kBlue);
+    renderer->render(&drawing, &kView);
+    QImage image;
+    ASSERT_TRUE(renderer->imageFromRenderBuffer(image));
+    EXPECT_TRUE(Near(At(image, -40, 0), kBlack));
+    EXPECT_TRUE(Near(At(image, 0, 0), {255, 255, 255, 255}));
+    EXPECT_TRUE(Near(At(image, 0, 40), kRed));
+    EXPECT_TRUE(Near(At(image, 0, -60), {255, 255, 255, 255})) << "white over the background too";
+    EXPECT_TRUE(Near(At(image, 60, -60), kBlue));
 }
 
 } // namespace

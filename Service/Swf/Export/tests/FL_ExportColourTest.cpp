@@ -158,15 +158,15 @@ TEST(FL_ExportColour, each_fill_is_registered_once_and_only_with_the_palette_tag
     const std::unique_ptr<FL_FlashExport> tagged = s.Run(true);
     const flaPalette* tag = tagged->GetMovie()->GetPaletteInformation();
     ASSERT_NE(tag, nullptr);
-    // Each region is a sub-geometry of its own: one style, and one key, each.
+    // The regions of a layer share their styles: the two red regions one.
     std::size_t styles = 0;
     for (const auto& sub : OnlyShape(*tagged)->GetSubGeometries())
         for (const auto& fill : sub->GetFillList()) {
             ++styles;
             EXPECT_TRUE(tag->IsColourPresent(fill->m_key));
         }
-    EXPECT_EQ(styles, 3u);
-    EXPECT_EQ(tag->GetKeyCount(), styles);
+    EXPECT_EQ(styles, 2u);
+    EXPECT_EQ(tag->GetKeyCount(), 2u) << "each style registered once";
     std::set<std::int64_t> ids;
     for (const auto& [key, colour] : tag->Keys())
         ids.insert(colour->m_colorId);

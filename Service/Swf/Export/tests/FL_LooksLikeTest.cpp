@@ -21,6 +21,7 @@
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Media/MMX_BitmapSystemQT.h"
 #include "Service/Effects/FX_Effects.h"
+#include "Service/Effects/Particles/FX_WeatherEffect.h"
 #include "Service/Functions/CInterpolation.h"
 #include "Service/Scene/AS_CommonDrawingLevel.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
@@ -38,6 +39,7 @@
 #include "Service/Scene/AS_SceneExportIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+
 #include "Service/Swf/Export/FL_ExportMedia.h"
 #include "Service/Swf/Export/FL_FlashExport.h"
 #include "Service/Swf/Model/FL_Frame.h"
@@ -882,4 +884,72 @@ TEST(FL_ExportMedia, consecutive_frames_of_a_sequence_are_one_exposure)
     EXPECT_TRUE(exposures.CanBeExportedAsSprite(link.get(), 3));
     EXPECT_TRUE(exposures.CanBeExportedAsSprite(link.get(), 15));
     EXPECT_FALSE(exposures.CanBeExportedAsSprite(link.get(), 12)) << "nothing exposed in the gap";
+}
+
+TEST(FL_LooksLikeTheProgram, outside_scene_planning_the_levels_show_where_the_drawing_view_puts_them)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    CAnimationSetObj project;
+    project.SettingsChanged(24, kWidth, kHeight);
+    CAnimationSetObj::s_pAS = &project;
+    CDopeSheetObj* scene = project.AddDopeSheet(UT_String("View"));
+    project.SetCurrentDopeSheet(scene);
+    scene->SetBackgroundColor(VS_RGBA(255, 255, 255, 255));
+    CM_Palette& palette = SceneTests::PaletteOf(project);
+    const CM_ColorId_t red = SceneTests::AddColour(palette, 95110, CM_Rgba(210, 20, 20, 255));
+    GR_VectorDrawingObj* box = SceneTests::NewDrawing();
+    SceneTests::AddFilledBox(*box, GR_Box2d(GR_Point2d(-600, -400), GR_Point2d(600, 400)), red);
+    SceneTests::AddDrawnLevel(*scene, UT_String("Box"), box, 0.0, 1);
+    AS_SceneExportIterator frames;
+    frames.InitIterator(&project, AS_SceneExportIterator::eWholeProject);
+    const CM_PaletteList* palettes = project.GetMainPaletteList();
+    static const CM_PaletteList none;
+    const VL_DrawingView view;
+    CvnTestTemp temp;
+    const QString path = temp.file(QStringLiteral("view.swf"));
+    {
+        FL_FlashExport exporter(false, 24, kWidth, kHeight, false, false, false, 80, false, false,
+                                palettes ? *palettes : none, scene->GetId(), &view, nullptr);
+        AS_SceneExportIterator scenes(frames);
+        AS_CellIterator it;
+        while (scenes.GetNextIterator(it))
+            exporter.PrepareScene(it);
+        exporter.BeginExport(frames.GetTotalNbOfFrames());
+        AS_SceneExportIterator again(frames);
+        while (again.GetNextIterator(it))
+            exporter.ExportScene(it);
+        ASSERT_EQ(exporter.GetMovie()->GetFrame(0)->GetCharacterCount(), 1) << "the level is placed";
+        ASSERT_TRUE(exporter.EndExport(PL_FileSpec(UT_String(path))));
+    }
+    CAnimationSetObj::s_pAS = nullptr;
+    QString error;
+    const QImage shown =
+        CvnSwfPlayer::Get().Draw(path, QSize(kWidth, kHeight), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+    // The field's centre at the frame's centre.
+    EXPECT_LE(CvnChannelDistance(shown.pixel(kWidth / 2, kHeight / 2), qRgb(210, 20, 20)), 3)
+        << std::hex << shown.pixel(kWidth / 2, kHeight / 2);
+    EXPECT_LE(CvnChannelDistance(shown.pixel(3, 3), qRgb(255, 255, 255)), 3) << std::hex << shown.pixel(3, 3);
+}
+
+TEST(FL_LevelExport, weather_particles_are_left_out_without_walking_their_own_list_again)
+{
+    BoxesScene boxes;
+    const std::size_t plain = FirstFrame(boxes).size();
+    CDopeSheetObj& scene = *boxes.scene;
+    auto* weather = new FX_WeatherEffect;
+    FX_WeatherEffectData settings;
+    int type = 0;
+    weather->dataForFrame(0, type, settings);
+    settings.maxNumberOfParticles = 6;
+    weather->setDataForFrame(0, type, settings);
+    CM_Palette& palette = SceneTests::PaletteOf(boxes.project);
+    const CM_ColorId_t white = SceneTests::AddColour(palette, 95120, CM_Rgba(250, 250, 250, 255));
+    AS_DopeSheetLevelObj* snow = AS_EffectLevel::BuildLevel(UT_String("Snow"), scene.GetNextLevelId(), weather);
+    AS_DopeSheetLevelObj* flake =
+        BoxLevel(scene, "Flake", GR_Box2d(GR_Point2d(-20, -20), GR_Point2d(20, 20)), white, 70.0);
+    AddTree(scene, {{snow, 1}, {flake, 1}});
+    // The particles point at the frame's own list: the export neither walks
+    // it again nor places them (weather sprites are not exported).
+    EXPECT_EQ(FirstFrame(boxes).size(), plain);
 }
