@@ -6,7 +6,10 @@
 // - the matrices of a motion template of 49 frames (48 matrices), its scene
 //   open, beside 48 GetMatrix calls on its element alone (the floor).
 #include "GUI/Templates/AA_ImportUtility.h"
+#include "GUI/Templates/QV_PreviewCtrl.h"
 #include "GUI/Templates/QV_RightListCtrl.h"
+#include <QSlider>
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Canvas/VS_Matrix.h"
 #include "Service/DragDrop/Cells/DD_CellDragServices.h"
 #include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
@@ -174,6 +177,74 @@ void BM_RenderUtil_200(benchmark::State& state)
         }
 }
 
+// A 240-frame template of a box moving across, played in a preview whose
+// picture is 320 x 240: each tick draws the next frame (the cache emptied
+// before each run), beside VS_FrameRenderer rendering the same frames at
+// that size. A tick at 24 fps lasts 41 ms; the mean per frame must stay
+// under it for no tick to be missed.
+struct Playback
+{
+    Playback()
+    {
+        static Setup setup;
+        project = SceneTests::BuildProject("scene A\n");
+        project->SettingsChanged(24, 640, 480);
+        CAnimationSetObj::s_pAS = project.get();
+        CDopeSheetObj* scene = SceneTests::SceneNamed(*project, "A");
+        CM_Palette& palette = SceneTests::PaletteOf(*project);
+        const CM_ColorId_t green = SceneTests::AddColour(palette, 94402, CM_Rgba(20, 170, 40, 255));
+        GR_VectorDrawingObj* box = SceneTests::NewDrawing();
+        SceneTests::AddFilledBox(*box, GR_Box2d(GR_Point2d(-800, -800), GR_Point2d(800, 800)), green);
+        auto* level = SceneTests::AddDrawnLevel(*scene, UT_String("Box"), box, 0.0, 240);
+        level->SetPegStaticRotation(10);
+        project->GetMediaManager()->InsertTemplateNode(&root);
+        node = static_cast<QV_QuorvaneTemplate*>(root.AddChild(Template(&root, scene, "box.qvx", 240)));
+    }
+    ~Playback()
+    {
+        project->GetMediaManager()->RemoveTemplateNode(root.GetId());
+        CAnimationSetObj::s_pAS = nullptr;
+    }
+    std::unique_ptr<CAnimationSetObj> project;
+    QV_CatalogRootNode root{UT_String("Lib")};
+    QV_QuorvaneTemplate* node = nullptr;
+};
+
+void BM_PreviewPlayback_240(benchmark::State& state)
+{
+    Playback data;
+    QV_ItemCol items;
+    QV_PreviewCtrl preview(items, nullptr);
+    preview.SetAnimationSet(data.project.get());
+    preview.resize(331, 300);
+    preview.show();
+    preview.SelectItem(items.Add(QV_ItemElem(data.node)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        preview.GetSlider()->setValue(0);
+        preview.resize(331, 301 + int(state.iterations() % 2)); // empties the cache
+        state.ResumeTiming();
+        for (int frame = 1; frame < 240; ++frame)
+            preview.OnTimeout();
+    }
+    state.counters["picture_w"] = preview.GetPictureSize().width();
+    state.counters["ms_per_frame"] =
+        benchmark::Counter(double(state.iterations()) * 239, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_FrameRenderer_240(benchmark::State& state)
+{
+    Playback data;
+    SR_BitMapCanvasQImage canvas;
+    SR_BitMapRenderer renderer(true, true, false, false, true, true, false);
+    VS_FrameRenderer frames;
+    frames.Setup(true, 320, 240, &canvas, nullptr, &renderer, 32);
+    AS_MediaObj* media = data.node->GetMediaObj(true, true);
+    for (auto _ : state)
+        for (unsigned frame = 1; frame < 240; ++frame)
+            benchmark::DoNotOptimize(VS_RenderUtil::RenderMedia(frames, media, frame));
+}
+
 struct Motion
 {
     Motion()
@@ -226,10 +297,13 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_QListWidgetFill_1000", BM_QListWidgetFill_1000)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ThumbnailPass_200", BM_ThumbnailPass_200)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_RenderUtil_200", BM_RenderUtil_200)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PreviewPlayback_240", BM_PreviewPlayback_240)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FrameRenderer_240", BM_FrameRenderer_240)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_MotionMatrices_48", BM_MotionMatrices_48)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_GetMatrix_48", BM_GetMatrix_48)->Unit(benchmark::kMicrosecond);
     return BenchMainWithRatios(argc, argv,
                                {{"BM_ListRefresh_1000", "BM_QListWidgetFill_1000"},
                                 {"BM_ThumbnailPass_200", "BM_RenderUtil_200"},
+                               {"BM_PreviewPlayback_240", "BM_FrameRenderer_240"},
                                {"BM_MotionMatrices_48", "BM_GetMatrix_48"}});
 }

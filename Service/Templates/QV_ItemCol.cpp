@@ -11,6 +11,7 @@
 
 QV_ItemElem::QV_ItemElem(QV_Node* node)
     : m_node(node)
+    , m_nodeId(node ? node->GetId() : UT_Id(0))
 {}
 
 QV_ItemElem::QV_ItemElem(CAnimationSetObj* set, AS_DopeSheetId scene, AS_CommonLevelId level)
@@ -77,7 +78,7 @@ AS_DopeSheetDrawingObj* QV_ItemElem::GetDrawingObj() const
 
 UT_Id QV_ItemElem::GetGuid() const
 {
-    return m_node ? m_node->GetId() : UT_Id();
+    return m_node ? m_nodeId : UT_Id();
 }
 
 namespace {
@@ -111,8 +112,12 @@ QV_ItemId QV_ItemCol::Add(const QV_ItemElem& element)
 
 QV_ItemId QV_ItemCol::Find(const UT_Id& id) const
 {
-    const auto it = std::find_if(m_items.begin(), m_items.end(), QV_EqualGUID(id));
-    return it == m_items.end() ? 0 : it->first;
+    AS_MediaManager* media = AS_MediaManager::GetInstance();
+    QV_Node* live = media ? media->FindTemplateNode(id) : nullptr;
+    for (const auto& entry : m_items)
+        if (QV_EqualGUID(id)(entry) && (!live || entry.second.GetNode() == live))
+            return entry.first;
+    return 0;
 }
 
 bool QV_EqualAllId::operator()(const QV_ItemCol::Map::value_type& entry) const

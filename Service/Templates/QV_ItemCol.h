@@ -58,13 +58,15 @@ public:
     AS_DopeSheetLevelObj* GetLevel() const;
     AS_DrawingLevelObj* GetDrawingLevel() const;
     AS_DopeSheetDrawingObj* GetDrawingObj() const;
-    // The node's id; for any other entry a new id at every call, equal to
-    // nothing.
+    // The node's id (kept from construction, so an entry whose node went
+    // still answers without touching it); for any other entry a new id at
+    // every call, equal to nothing.
     UT_Id GetGuid() const;
     void SetTreeItem(QV_LeftTreeCtrlItemIntr* item) { m_treeItem = item; }
 
 private:
     QV_Node* m_node = nullptr;
+    UT_Id m_nodeId = UT_Id(0);
     CAnimationSetObj* m_animationSet = nullptr;
     AS_DopeSheetId m_scene = -1;
     UT_Id m_media = UT_Id(0);
@@ -93,6 +95,8 @@ public:
     QV_ItemId Add(const QV_ItemElem& element);
     void RemoveItem(const QV_ItemId& id) { m_items.erase(id); }
     // The first entry, in key order, whose GetGuid() is the id; 0 when none.
+    // Entries whose node the project's media manager no longer holds under
+    // that id (deleted, or made again by an undo) are passed over.
     QV_ItemId Find(const UT_Id& id) const;
 
 private:

@@ -144,3 +144,32 @@ TEST_F(ItemColTest, the_predicates_tell_scenes_levels_and_drawings_apart)
 }
 
 } // namespace
+
+#include "Service/Scene/AS_MediaManager.h"
+
+namespace {
+
+TEST_F(ItemColTest, an_entry_whose_node_went_is_passed_over_by_find)
+{
+    CAnimationSetObj::s_pAS = project.get();
+    auto root = std::make_unique<QV_CatalogRootNode>(UT_String("Lib"));
+    const UT_Id id = root->GetId();
+    project->GetMediaManager()->InsertTemplateNode(root.get());
+    const QV_ItemId stale = items.Add(QV_ItemElem(root.get()));
+    project->GetMediaManager()->RemoveTemplateNode(id);
+    root.reset();
+    EXPECT_EQ(items.At(stale).GetGuid(), id) << "answered without touching the node";
+    EXPECT_EQ(items.Find(id), stale) << "a node no manager holds is not checked";
+
+    // The same library made again (an undo): its new entry is found, the
+    // old one passed over.
+    QV_CatalogRootNode again(UT_String("Lib"));
+    QV_CatalogNode::FieldsOf(again)->id = id;
+    project->GetMediaManager()->InsertTemplateNode(&again);
+    const QV_ItemId renewed = items.Add(QV_ItemElem(&again));
+    EXPECT_EQ(items.Find(id), renewed);
+    project->GetMediaManager()->RemoveTemplateNode(id);
+    CAnimationSetObj::s_pAS = nullptr;
+}
+
+} // namespace
