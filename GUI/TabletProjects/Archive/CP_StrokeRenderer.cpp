@@ -1,10 +1,11 @@
-#include "GUI/TabletProjects/Archive/M_StrokeRenderer.h"
+#include "GUI/TabletProjects/Archive/CP_StrokeRenderer.h"
 
 #include "GUI/TabletProjects/Archive/StrokeTessellation_p.h"
 
 namespace st = stroke_tessellation;
 
-M_StrokeRenderer::AngleTable16 const& M_StrokeRenderer::global_circle()
+template <class App>
+typename CP_StrokeRenderer<App>::AngleTable16 const& CP_StrokeRenderer<App>::global_circle()
 {
     static AngleTable16 const table = [] {
         AngleTable16 t{};
@@ -14,7 +15,8 @@ M_StrokeRenderer::AngleTable16 const& M_StrokeRenderer::global_circle()
     return table;
 }
 
-M_StrokeRenderer::AngleTable32 const& M_StrokeRenderer::global_ellipse()
+template <class App>
+typename CP_StrokeRenderer<App>::AngleTable32 const& CP_StrokeRenderer<App>::global_ellipse()
 {
     static AngleTable32 const table = [] {
         AngleTable32 t{};
@@ -24,23 +26,28 @@ M_StrokeRenderer::AngleTable32 const& M_StrokeRenderer::global_ellipse()
     return table;
 }
 
-uint32_t M_StrokeRenderer::computeNumPointsForSegment(M_Point a, M_Point b) { return st::CircleCount(a, b); }
+template <class App>
+uint32_t CP_StrokeRenderer<App>::computeNumPointsForSegment(M_Point a, M_Point b) { return st::CircleCount(a, b); }
 
-uint32_t M_StrokeRenderer::computeEllipticalNumPointsForSegment(M_Point a, M_Point b) { return st::EllipseCount(a, b); }
+template <class App>
+uint32_t CP_StrokeRenderer<App>::computeEllipticalNumPointsForSegment(M_Point a, M_Point b) { return st::EllipseCount(a, b); }
 
-uint32_t M_StrokeRenderer::computePointsForSegment(float* vertices, uint8_t* colors, M_Point a, M_Point b, float widthA,
+template <class App>
+uint32_t CP_StrokeRenderer<App>::computePointsForSegment(float* vertices, uint8_t* colors, M_Point a, M_Point b, float widthA,
                                          float widthB, M_RGBA colour)
 {
     return st::Circle(global_circle(), vertices, colors, a, b, widthA, widthB, colour);
 }
 
-uint32_t M_StrokeRenderer::computePointsForSegment(float* vertices, uint8_t* colors, M_Point a, M_Point b, float width,
+template <class App>
+uint32_t CP_StrokeRenderer<App>::computePointsForSegment(float* vertices, uint8_t* colors, M_Point a, M_Point b, float width,
                                          M_RGBA colour)
 {
     return computePointsForSegment(vertices, colors, a, b, width, width, colour);
 }
 
-uint32_t M_StrokeRenderer::computeStartPointsForSegment(float* vertices, uint8_t* colors, M_Point const* points,
+template <class App>
+uint32_t CP_StrokeRenderer<App>::computeStartPointsForSegment(float* vertices, uint8_t* colors, M_Point const* points,
                                               int32_t count, float thinWidth, float fullWidth, M_RGBA colour)
 {
     return st::Run(points, count, thinWidth, fullWidth, true, [&](int32_t i, uint32_t at, float wa, float wb) {
@@ -48,7 +55,8 @@ uint32_t M_StrokeRenderer::computeStartPointsForSegment(float* vertices, uint8_t
     });
 }
 
-uint32_t M_StrokeRenderer::computeEndPointsForSegment(float* vertices, uint8_t* colors, M_Point const* points, int32_t count,
+template <class App>
+uint32_t CP_StrokeRenderer<App>::computeEndPointsForSegment(float* vertices, uint8_t* colors, M_Point const* points, int32_t count,
                                             float thinWidth, float fullWidth, M_RGBA colour)
 {
     return st::Run(points, count, thinWidth, fullWidth, false, [&](int32_t i, uint32_t at, float wa, float wb) {
@@ -56,20 +64,23 @@ uint32_t M_StrokeRenderer::computeEndPointsForSegment(float* vertices, uint8_t* 
     });
 }
 
-uint32_t M_StrokeRenderer::computeEllipticalPointsForSegment(float* vertices, uint8_t* colors, M_Point a, M_Point b,
+template <class App>
+uint32_t CP_StrokeRenderer<App>::computeEllipticalPointsForSegment(float* vertices, uint8_t* colors, M_Point a, M_Point b,
                                                    float widthA, float widthB, M_RGBA colour, float ratio,
                                                    float angle)
 {
     return st::Elliptical(global_ellipse(), vertices, colors, a, b, widthA, widthB, colour, ratio, angle);
 }
 
-uint32_t M_StrokeRenderer::computeEllipticalPointsForSegment(float* vertices, uint8_t* colors, M_Point a, M_Point b,
+template <class App>
+uint32_t CP_StrokeRenderer<App>::computeEllipticalPointsForSegment(float* vertices, uint8_t* colors, M_Point a, M_Point b,
                                                    float width, M_RGBA colour, float ratio, float angle)
 {
     return computeEllipticalPointsForSegment(vertices, colors, a, b, width, width, colour, ratio, angle);
 }
 
-uint32_t M_StrokeRenderer::computeEllipticalStartPointsForSegment(float* vertices, uint8_t* colors, M_Point const* points,
+template <class App>
+uint32_t CP_StrokeRenderer<App>::computeEllipticalStartPointsForSegment(float* vertices, uint8_t* colors, M_Point const* points,
                                                         int32_t count, float thinWidth, float fullWidth,
                                                         M_RGBA colour, float ratio, float angle)
 {
@@ -79,7 +90,8 @@ uint32_t M_StrokeRenderer::computeEllipticalStartPointsForSegment(float* vertice
     });
 }
 
-uint32_t M_StrokeRenderer::computeEllipticalEndPointsForSegment(float* vertices, uint8_t* colors, M_Point const* points,
+template <class App>
+uint32_t CP_StrokeRenderer<App>::computeEllipticalEndPointsForSegment(float* vertices, uint8_t* colors, M_Point const* points,
                                                       int32_t count, float thinWidth, float fullWidth,
                                                       M_RGBA colour, float ratio, float angle)
 {
@@ -88,3 +100,6 @@ uint32_t M_StrokeRenderer::computeEllipticalEndPointsForSegment(float* vertices,
                                                  wb, colour, ratio, angle);
     });
 }
+
+template class CP_StrokeRenderer<CP_TabletApp>;
+template class CP_StrokeRenderer<CP_WendrelApp>;
