@@ -212,6 +212,27 @@ void BM_QFileCopy(benchmark::State& state)
     }
 }
 
+// QFile::copy with the flushes a durable copy makes: the copy's data and
+// the folder that gained its name.
+void BM_QFileCopySynced(benchmark::State& state)
+{
+    const QString local = Bench().Documents() + "/big.wdp";
+    MakeBigFile(local);
+    const QString copy = Bench().Documents() + "/big_copy.wdp";
+    for (auto _ : state) {
+        QFile::copy(local, copy);
+        const int file = open(copy.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+        fsync(file);
+        close(file);
+        const int folder = open(Bench().Documents().toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fsync(folder);
+        close(folder);
+        state.PauseTiming();
+        QFile::remove(copy);
+        state.ResumeTiming();
+    }
+}
+
 QByteArray Thumbnail(int i)
 {
     QImage image(160, 140, QImage::Format_ARGB32);
@@ -315,16 +336,20 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_DuplicateLocal_200MB", BM_DuplicateLocal)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("BM_QFileCopy_200MB", BM_QFileCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("BM_QFileCopySynced_200MB", BM_QFileCopySynced)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("BM_Dashboard_1000", BM_Dashboard)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("BM_ReadyIconsView_1000", BM_ReadyIconsView)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("BM_DashboardFirstCloudIcon_1000", BM_DashboardFirstCloudIcon)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
-    return BenchMainWithRatios(argc, argv,
-                               {{"BM_CloudListing_10000", "BM_QDirEntryList_10000"},
-                                {"BM_LocalListing_10000", "BM_QDirEntryList_10000"},
-                                {"BM_SaveToCloudAndBack_200MB", "BM_RenameThereAndBack_200MB"},
-                                {"BM_SaveToCloudAndBack_200MB", "BM_LockedRenameThereAndBack_200MB"},
-                                {"BM_DuplicateLocal_200MB", "BM_QFileCopy_200MB"},
-                                {"BM_Dashboard_1000", "BM_ReadyIconsView_1000"}});
+    // Run names of fixed iteration counts carry them.
+    return BenchMainWithRatios(
+        argc, argv,
+        {{"BM_CloudListing_10000", "BM_QDirEntryList_10000"},
+         {"BM_LocalListing_10000", "BM_QDirEntryList_10000"},
+         {"BM_SaveToCloudAndBack_200MB", "BM_RenameThereAndBack_200MB"},
+         {"BM_SaveToCloudAndBack_200MB", "BM_LockedRenameThereAndBack_200MB"},
+         {"BM_DuplicateLocal_200MB/iterations:3", "BM_QFileCopy_200MB/iterations:3"},
+         {"BM_DuplicateLocal_200MB/iterations:3", "BM_QFileCopySynced_200MB/iterations:3"},
+         {"BM_Dashboard_1000/iterations:3", "BM_ReadyIconsView_1000/iterations:3"}});
 }
