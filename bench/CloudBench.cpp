@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QListView>
+#include <QPainter>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
@@ -260,6 +261,7 @@ void UseResources()
     PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
 }
 
+// Until the first paint, which shows every visible row's framed thumbnail.
 void BM_Dashboard(benchmark::State& state)
 {
     UseResources();
@@ -270,6 +272,23 @@ void BM_Dashboard(benchmark::State& state)
         dashboard.GetDialog()->show();
         QCoreApplication::processEvents();
         dashboard.ListView()->viewport()->repaint();
+        benchmark::DoNotOptimize(dashboard.Count());
+    }
+}
+
+// Until every icon is made, the ones out of sight too.
+void BM_DashboardAllIcons(benchmark::State& state)
+{
+    UseResources();
+    FillProjects(Bench().Documents());
+    for (auto _ : state) {
+        ICG_LoadDlg dashboard(nullptr);
+        IC::ListFilesOnICloudAll(&dashboard, ".wdp .wdpi", false);
+        dashboard.GetDialog()->show();
+        QCoreApplication::processEvents();
+        dashboard.ListView()->viewport()->repaint();
+        while (dashboard.IconsToMake() > 0)
+            QCoreApplication::processEvents();
         benchmark::DoNotOptimize(dashboard.Count());
     }
 }
@@ -297,6 +316,49 @@ void BM_DashboardFirstCloudIcon(benchmark::State& state)
     }
 }
 
+QDialog* ShowIconsView(const std::vector<QIcon>& icons)
+{
+    auto* dialog = new QDialog;
+    auto* view = new QListView(dialog);
+    view->resize(820, 460);
+    auto* model = new QStandardItemModel(0, 1, dialog);
+    for (std::size_t i = 0; i < icons.size(); ++i)
+        model->appendRow(new QStandardItem(icons[i], QStringLiteral("p%1").arg(i)));
+    view->setViewMode(QListView::IconMode);
+    view->setIconSize(QSize(160, 140));
+    view->setModel(model);
+    model->sort(0);
+    dialog->show();
+    QCoreApplication::processEvents();
+    view->viewport()->repaint();
+    return dialog;
+}
+
+// The same view with the dashboard's work on the icons: each thumbnail
+// file found, read and decoded, and framed, before the view shows.
+void BM_DecodedIconsView(benchmark::State& state)
+{
+    UseResources();
+    FillProjects(Bench().Documents());
+    const QImage frame(QStringLiteral(CVN_SOURCE_ROOT "/Resources/Styles/Classic.skin/dashboard/localframe.png"));
+    for (auto _ : state) {
+        std::vector<QIcon> icons;
+        const QStringList names =
+            QDir(Bench().Documents()).entryList({QStringLiteral("*.wdpi.thumb")}, QDir::Files, QDir::Name);
+        for (const QString& name : names) {
+            QImage canvas(163, 143, QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(Qt::transparent);
+            QPainter painter(&canvas);
+            painter.drawImage(20, 5, QImage(Bench().Documents() + '/' + name).scaled(140, 130));
+            painter.drawImage(0, 0, frame);
+            painter.end();
+            icons.emplace_back(QPixmap::fromImage(canvas));
+        }
+        delete ShowIconsView(icons);
+        benchmark::DoNotOptimize(icons.size());
+    }
+}
+
 void BM_ReadyIconsView(benchmark::State& state)
 {
     UseResources();
@@ -306,20 +368,8 @@ void BM_ReadyIconsView(benchmark::State& state)
         icons.emplace_back(QPixmap::fromImage(
             QImage::fromData(Thumbnail(i)).scaled(163, 143, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
     for (auto _ : state) {
-        QDialog dialog;
-        auto* view = new QListView(&dialog);
-        view->resize(820, 460);
-        auto* model = new QStandardItemModel(0, 1, &dialog);
-        for (int i = 0; i < 1000; ++i)
-            model->appendRow(new QStandardItem(icons[std::size_t(i)], QStringLiteral("p%1").arg(i)));
-        view->setViewMode(QListView::IconMode);
-        view->setIconSize(QSize(160, 140));
-        view->setModel(model);
-        model->sort(0);
-        dialog.show();
-        QCoreApplication::processEvents();
-        view->viewport()->repaint();
-        benchmark::DoNotOptimize(model->rowCount());
+        delete ShowIconsView(icons);
+        benchmark::DoNotOptimize(icons.size());
     }
 }
 
@@ -338,7 +388,13 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_QFileCopy_200MB", BM_QFileCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("BM_QFileCopySynced_200MB", BM_QFileCopySynced)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("BM_Dashboard_1000", BM_Dashboard)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("BM_DashboardAllIcons_1000", BM_DashboardAllIcons)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     benchmark::RegisterBenchmark("BM_ReadyIconsView_1000", BM_ReadyIconsView)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("BM_DecodedIconsView_1000", BM_DecodedIconsView)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     benchmark::RegisterBenchmark("BM_DashboardFirstCloudIcon_1000", BM_DashboardFirstCloudIcon)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
@@ -351,5 +407,7 @@ int main(int argc, char** argv)
          {"BM_SaveToCloudAndBack_200MB", "BM_LockedRenameThereAndBack_200MB"},
          {"BM_DuplicateLocal_200MB/iterations:3", "BM_QFileCopy_200MB/iterations:3"},
          {"BM_DuplicateLocal_200MB/iterations:3", "BM_QFileCopySynced_200MB/iterations:3"},
-         {"BM_Dashboard_1000/iterations:3", "BM_ReadyIconsView_1000/iterations:3"}});
+         {"BM_Dashboard_1000/iterations:3", "BM_ReadyIconsView_1000/iterations:3"},
+         {"BM_Dashboard_1000/iterations:3", "BM_DecodedIconsView_1000/iterations:3"},
+         {"BM_DashboardAllIcons_1000/iterations:3", "BM_DecodedIconsView_1000/iterations:3"}});
 }
