@@ -14,6 +14,7 @@
 #include "GUI/ToolFramework/DT_DSLevelModifier.h"
 #include "Service/Commands/DC_CycleCommands.h"
 #include "Service/Commands/DC_ImageImportCommands.h"
+#include "Service/Persistence/UT_Cache.h"
 #include "Service/Commands/DC_SoundCommands.h"
 #include "Service/DragDrop/DD_DropMode.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
@@ -227,6 +228,9 @@ void BM_ImportImages(benchmark::State& state)
     CAnimationSetObj::s_pAS = project.get();
     CDopeSheetObj* scene = SceneTests::SceneNamed(*project, "Main");
     AS_GlobalCellIteratorObservable::GetInstance().Initialize(scene, scene->GetSPCompositionOrder());
+    // The program makes its cache at start-up, clearing what an earlier run
+    // left; that is not part of an import.
+    UT_Cache::Instance();
     const AS_COVisIdx column(AS_COVisIdx::eGroup1, 0);
     for (auto _ : state) {
         std::vector<std::unique_ptr<UT_Command>> reverses;
