@@ -242,6 +242,10 @@ GR_Matrix2x3 IM_BmpVectorize::BuildGRMatrix(unsigned width, unsigned height)
 {
     const double w = double(std::max(width, 1u)), h = double(std::max(height, 1u));
     GR_PageElementObj* element = m_cells.GetCurrentPageElement();
+    // An element without a frame has no box to fit into: scaled to nothing,
+    // the picture would vanish, so it is placed as without an element.
+    if (element && element->GetWorldBBox().IsEmpty())
+        element = nullptr;
     if (!element) {
         m_scaleX = m_scaleY = kModelWidth / w;
         if (m_sourceDrawing) {
