@@ -421,6 +421,34 @@ TEST(IM_BmpVectorize, files_become_cells_on_consecutive_frames_in_one_undo_step)
     EXPECT_EQ(DS_VectorizeBmpCmd(p.project.get(), true, p.scene->GetId(), cells, &empty, nullptr).Execute(), nullptr);
 }
 
+TEST(IM_BmpVectorize, a_square_source_against_the_wide_reference_is_scaled_by_0_5625)
+{
+    FakeBitmapSystem system;
+    CvnTestTemp temp;
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    for (int y = 4; y < 12; ++y)
+        for (int x = 2; x < 14; ++x)
+            image.setPixel(x, y, qRgb(0, 0, 0));
+    ASSERT_TRUE(QImageWriter(temp.file("a.png"), "png").write(image));
+    Project p("scene Main\nvector V: _ _");
+    const auto boxAt = [&](unsigned frame) {
+        AS_DopeSheetDrawingObj* cell = DrawingLevelNamed(*p.scene, "V")->GetDrawing(frame);
+        return cell && cell->GetDrawingObj() ? cell->GetDrawingObj()->GetWorldBBox() : GR_Box2d();
+    };
+    IM_BmpVectorize plain(p.At(0, 0), p.project.get(), {Spec(temp.file("a.png"))}, 127, 0,
+                          BM_BmpVectorizeBase::eDefault);
+    ASSERT_TRUE(plain.VectorizeBmp(nullptr, false, 0, 0));
+    IM_BmpVectorize corrected(p.At(2, 0), p.project.get(), {Spec(temp.file("a.png"))}, 127, 0,
+                              BM_BmpVectorizeBase::eDefault);
+    ASSERT_TRUE(corrected.VectorizeBmp(nullptr, false, 1000, 1000));
+    const GR_Box2d before = boxAt(0), after = boxAt(2);
+    ASSERT_FALSE(before.IsEmpty());
+    ASSERT_FALSE(after.IsEmpty());
+    EXPECT_NEAR(after.GetWidth() / before.GetWidth(), 0.5625, 1e-3);
+    EXPECT_NEAR(after.GetHeight() / before.GetHeight(), 0.5625, 1e-3);
+}
+
 TEST(IM_BmpVectorize, into_a_page_the_strokes_join_the_cells_drawing_under_its_layers_in_one_undo_step)
 {
     Project p("scene Main\nvector V: A _");
