@@ -10,6 +10,7 @@
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Commands/DC_CellCommands.h"
 #include "Service/Commands/DC_CycleCommands.h"
+#include "Service/Commands/DC_ReplaceCellsCommands.h"
 #include "Service/Commands/DT_VectorDrawingCommand.h"
 #include "Service/DragDrop/DD_DropMode.h"
 #include "Service/Drawing/CGraphicOps.h"
@@ -26,7 +27,10 @@
 #include "Service/Import/IM_ColorPalette.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellLevelInterface.h"
+#include "Service/Scene/AS_CommonDrawingLevel.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
@@ -566,9 +570,39 @@ GR_VectorDrawingObj* IM_BmpVectorize::VectorizeBitmapDrawingObj(GR_BitmapDrawing
 
 // ---- the run
 
+GR_VectorDrawingObj* IM_BmpVectorize::NewBackgroundDrawing(UT_ComplexCommand& command)
+{
+    CDopeSheetObj* scene = m_cells.GetDopeSheet();
+    AS_DrawingLevelObj* background = scene ? scene->GetBackGroundLevel() : nullptr;
+    AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    if (!background || !order)
+        return nullptr;
+    const int frame = m_cells.GetCurrentFrame();
+    AS_CellIterator at(m_cells);
+    at.SetCurrentPos(frame, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, background->GetLevelId()));
+    at.SetSelectionToCurrentPos();
+    AS_CommonDrawingLevel* common = background->GetCommon();
+    if (!common)
+        return nullptr;
+    // A new drawing over whatever the background showed at that frame; the
+    // run's undo puts the old cell back and deletes the drawing.
+    DC_ReLabelCellCommand label(m_project, false, at, common->GetNextDrawingName(), scene->GetId(), false);
+    UT_Command* reverse = label.Execute();
+    if (!reverse)
+        return nullptr;
+    command.AddCommand(reverse);
+    AS_DopeSheetDrawingObj* cell = background->GetDrawing(unsigned(frame));
+    if (!cell)
+        return nullptr;
+    if (auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj()))
+        return drawing;
+    auto* drawing = new GR_VectorDrawingObj;
+    cell->SetDrawingObj(drawing);
+    return drawing;
+}
+
 GR_VectorDrawingObj* IM_BmpVectorize::IntoPageTarget(bool& above, UT_ComplexCommand& command)
 {
-    (void)command;
     above = false;
     GR_VectorDrawingObj* subLayer = nullptr;
     if (GR_PageElementObj* element = m_cells.GetCurrentPageElement()) {
@@ -584,8 +618,11 @@ GR_VectorDrawingObj* IM_BmpVectorize::IntoPageTarget(bool& above, UT_ComplexComm
     }
     if (subLayer)
         return subLayer;
-    // The scene's background level is not written by this build; the
-    // current cell's own vector drawing is the last place, else none.
+    if (GR_VectorDrawingObj* background = NewBackgroundDrawing(command)) {
+        above = true;
+        return background;
+    }
+    // The current cell's own vector drawing is the last place, else none.
     AS_DopeSheetDrawingObj* cell = m_cells.GetDrawing();
     return cell ? dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj()) : nullptr;
 }

@@ -421,6 +421,43 @@ TEST(IM_BmpVectorize, files_become_cells_on_consecutive_frames_in_one_undo_step)
     EXPECT_EQ(DS_VectorizeBmpCmd(p.project.get(), true, p.scene->GetId(), cells, &empty, nullptr).Execute(), nullptr);
 }
 
+TEST(IM_BmpVectorize, into_a_page_without_panels_a_scene_with_a_background_gets_a_new_background_drawing)
+{
+    Project p("scene Main\nvector V: _ _\nvector Back: X X\n");
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    global.Initialize(p.scene, p.scene->GetSPCompositionOrder());
+    global.SetCurrentPos(1, AS_COVisIdx(AS_COVisIdx::eGroup1, 0));
+    global.SetSelectionToCurrentPos();
+    AS_DrawingLevelObj* background = p.scene->GetBackGroundLevel();
+    ASSERT_NE(background, nullptr);
+    ASSERT_EQ(background, DrawingLevelNamed(*p.scene, "Back")) << "the bottom-most of two vector elements";
+    const std::string before = p.State();
+    const std::string cellsBefore = CellsOf(*background);
+
+    Grey picture = GreyFilled(40, 20, 255);
+    GreyBlock(picture, 5, 5, 15, 15, 0);
+    std::vector<BM_Bitmap*> bitmaps{&picture};
+    IM_BmpVectorize vectorizer(p.At(1, 0), p.project.get(), bitmaps, 127, 0, BM_BmpVectorizeBase::eDefault);
+    EXPECT_TRUE(vectorizer.VectorizeBmp(nullptr, true, 0, 0));
+    EXPECT_EQ(vectorizer.GetVectorizedCount(), 1);
+    EXPECT_NE(CellsOf(*background), cellsBefore) << "frame 1 shows a new drawing";
+    EXPECT_EQ(background->GetDrawing(0u)->GetDrawingObj(), DrawingLevelNamed(*p.scene, "Back")->GetDrawing(0u)->GetDrawingObj());
+    auto* made = dynamic_cast<GR_VectorDrawingObj*>(background->GetDrawing(1u)->GetDrawingObj());
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made->GetBottomLayerNode(), nullptr);
+    EXPECT_EQ(made->GetBottomLayerNode()->GetLayer()->GetLayerType(), GR_Layer::eVectorisation);
+    EXPECT_EQ(DrawingLevelNamed(*p.scene, "V")->GetDrawing(1u), nullptr) << "the page cell is left alone";
+    UT_UndoRedoManager& undo = *p.project->GetUndoRedoManager();
+    EXPECT_EQ(undo.GetUndoCount(), 1u);
+    const std::string after = p.State();
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(p.State(), before);
+    EXPECT_EQ(CellsOf(*background), cellsBefore);
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(p.State(), after);
+    global.Initialize(nullptr, nullptr);
+}
+
 TEST(IM_BmpVectorize, a_square_source_against_the_wide_reference_is_scaled_by_0_5625)
 {
     FakeBitmapSystem system;
