@@ -16,11 +16,13 @@
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_TextLayer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Geometry/Access/GR_Bitmap2Vector.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Geometry/Access/GR_PageElementObj.h"
+#include "Service/Geometry/Access/GR_PageObj.h"
 #include "Service/Geometry/GR_BezierPath2dFitter.h"
 #include "Service/Geometry/GR_BezierPath2dOperator.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
@@ -570,6 +572,16 @@ GR_VectorDrawingObj* IM_BmpVectorize::VectorizeBitmapDrawingObj(GR_BitmapDrawing
 
 // ---- the run
 
+namespace {
+
+// The product's conversion type: comic pages get their pictures as pages.
+bool IsComic()
+{
+    return UT_Config<UT_ConfigCore>::GetString(UT_ConfigCore::StringConfig_t(26)) == UT_String("Comic");
+}
+
+} // namespace
+
 GR_VectorDrawingObj* IM_BmpVectorize::NewBackgroundDrawing(UT_ComplexCommand& command)
 {
     CDopeSheetObj* scene = m_cells.GetDopeSheet();
@@ -612,7 +624,7 @@ GR_VectorDrawingObj* IM_BmpVectorize::IntoPageTarget(bool& above, UT_ComplexComm
     }
     // Comic pages take the strokes on top of the current sub-layer; without
     // a page element they have nowhere to go.
-    if (UT_Config<UT_ConfigCore>::GetString(UT_ConfigCore::StringConfig_t(26)) == UT_String("Comic")) {
+    if (IsComic()) {
         above = true;
         return subLayer;
     }
@@ -702,13 +714,18 @@ UT_ComplexCommand* IM_BmpVectorize::VectorizeBmpCommand(UT_Progress* progress, b
                         break;
                     }
                     cell->DeleteDrawing();
-                    if (corrected) {
+                    if (IsComic()) {
+                        PasteDrawing(m_cells.GetDopeSheet(), cell, result);
+                        delete result;
+                    } else if (corrected) {
                         auto* fitted = new GR_VectorDrawingObj;
                         FitDrawingIntoCanvas(*result, *fitted, correction);
                         delete result;
                         result = fitted;
+                        cell->SetDrawingObj(result);
+                    } else {
+                        cell->SetDrawingObj(result);
                     }
-                    cell->SetDrawingObj(result);
                     if (entry.m_drawingId != AS_NoDrawingId)
                         m_drawingIds[entry.m_drawingId] = cell->GetDrawingId();
                 } else if (AS_NamedCellLevelInterface* level = m_cells.GetNamedCellLevel()) {
@@ -749,7 +766,33 @@ void IM_BmpVectorize::FitDrawingIntoCanvas(GR_VectorDrawingObj const& source, GR
     access.Paste(&source, matrix);
 }
 
-void IM_BmpVectorize::PasteDrawing(CDopeSheetObj*, AS_DopeSheetDrawingObj*, GR_VectorDrawingObj*) {}
+void IM_BmpVectorize::PasteDrawing(CDopeSheetObj* scene, AS_DopeSheetDrawingObj* cell, GR_VectorDrawingObj* drawing)
+{
+    if (!cell)
+        return;
+    auto* page = new GR_PageObj;
+    cell->SetDrawingObj(page);
+    GR_PageElementObj* element = page->GetPageElementByID(page->GetCurrentPageElementID());
+    const int subLayer = UT_Config<UT_ConfigCore>::GetInt(UT_ConfigCore::IntConfig_t(27), 1);
+    if (!element || !drawing || subLayer < 0 || subLayer >= element->GetLayerCount())
+        return;
+    GR_VectorDrawingObj* target = element->GetLayers()[std::size_t(subLayer)].drawing;
+    if (!target)
+        return;
+    CGraphicOps ops;
+    ops.AttachPalettes(m_paletteList, scene ? scene->GetId() : SceneIdOf(m_cells, m_project));
+    GR_DrawingAccess access(&ops);
+    access.SetCurrentDrawing(target);
+    access.Paste(drawing, GR_Matrix2x3());
+    access.SetCurrentDrawing(nullptr);
+    // The layers remember which sub-layer of the page they belong to.
+    for (GR_LayerNode* node = target->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+        if (GR_Layer* layer = node->GetLayer())
+            layer->SetLayerTag(subLayer + 1);
+    for (GR_TextNode* node = target->GetBottomTextNode(); node; node = node->GetNextTextNode())
+        if (GR_TextLayer* text = node->GetTextLayer())
+            text->setPageSubLayerId(subLayer + 1);
+}
 
 // ---- preview
 

@@ -29,6 +29,14 @@
 #include <QPixmap>
 #include <QRect>
 
+#include "Service/Geometry/Access/GR_PageObj.h"
+
+#include "Service/Geometry/Access/GR_PageElementObj.h"
+
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/Geometry/GR_PageElementStyleRepository.h"
+#include "Service/Geometry/GR_PageStyle.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -456,6 +464,54 @@ TEST(IM_BmpVectorize, into_a_page_without_panels_a_scene_with_a_background_gets_
     ASSERT_TRUE(undo.Redo());
     EXPECT_EQ(p.State(), after);
     global.Initialize(nullptr, nullptr);
+}
+
+TEST(IM_BmpVectorize, comic_cells_get_a_page_with_the_strokes_in_the_configured_sub_layer)
+{
+    using Config = UT_Config<UT_ConfigCore>;
+    // The comic product's settings, for this test only.
+    struct Settings
+    {
+        Config::StringMap strings = Config::_stringConfigs;
+        Config::IntMap ints = Config::_intConfigs;
+        ~Settings()
+        {
+            Config::_stringConfigs = strings;
+            Config::_intConfigs = ints;
+            GR_PageElementStyleRepository::Instance().ResetForTesting();
+        }
+    } restore;
+    Config::_stringConfigs[UT_ConfigCore::StringConfig_t(26)] = UT_String("Comic");
+    Config::_intConfigs[UT_ConfigCore::ePageElementDefaultLayers] = 2;
+    Config::_intConfigs[UT_ConfigCore::IntConfig_t(27)] = 1;
+    Config::_intConfigs[UT_ConfigCore::ePageFormatDefault] = UT_PageFormat::eLetter;
+    Config::_intConfigs[UT_ConfigCore::ePageOrientationDefault] = UT_PageFormat::ePortrait;
+    // New pages take the Letter style and get their default panel.
+    GR_PageElementStyleRepository::Instance().AddStyle(
+        new GR_PageStyle(UT_String("Letter"), UT_PageFormat::eLetter, UT_PageFormat::ePortrait));
+    {
+        Project p("scene Main\nvector V: _");
+        Grey picture = GreyFilled(40, 20, 255);
+        GreyBlock(picture, 5, 5, 15, 15, 0);
+        std::vector<BM_Bitmap*> bitmaps{&picture};
+        IM_BmpVectorize vectorizer(p.At(0, 0), p.project.get(), bitmaps, 127, 0, BM_BmpVectorizeBase::eDefault);
+        EXPECT_TRUE(vectorizer.VectorizeBmp(nullptr, false, 0, 0));
+        AS_DopeSheetDrawingObj* cell = DrawingLevelNamed(*p.scene, "V")->GetDrawing(0u);
+        ASSERT_NE(cell, nullptr);
+        auto* page = dynamic_cast<GR_PageObj*>(cell->GetDrawingObj());
+        ASSERT_NE(page, nullptr) << "the cell holds a page";
+        GR_PageElementObj* element = page->GetPageElementByID(page->GetCurrentPageElementID());
+        ASSERT_NE(element, nullptr);
+        ASSERT_GE(element->GetLayerCount(), 2);
+        GR_VectorDrawingObj* first = element->GetLayers()[0].drawing;
+        GR_VectorDrawingObj* second = element->GetLayers()[1].drawing;
+        EXPECT_EQ(first->GetBottomLayerNode(), nullptr) << "sub-layer 0 stays empty";
+        ASSERT_NE(second->GetBottomLayerNode(), nullptr);
+        for (GR_LayerNode* node = second->GetBottomLayerNode(); node; node = node->GetNextLayerNode()) {
+            EXPECT_GT(node->GetLayer()->GetStrokeCount(), 0u);
+            EXPECT_EQ(node->GetLayer()->GetLayerTag(), 2);
+        }
+    }
 }
 
 TEST(IM_BmpVectorize, a_square_source_against_the_wide_reference_is_scaled_by_0_5625)
