@@ -67,7 +67,7 @@ void FL_ExportDrawing::SetFrameWidth(unsigned pixels)
 
 bool FL_ExportDrawing::ExportLevel(flaFrame& frame, unsigned& depth, unsigned frameNumber, const flaMatrix& placement,
                                    AS_DrawingLevelObj& level, unsigned parentCost, const flaColorXForm& colour,
-                                   int maskCount, const std::vector<flaFilter>& filters)
+                                   int maskCount, const std::vector<flaFilter>& filters, float levelScale)
 {
     AS_DopeSheetDrawingObj* cell = level.GetDrawing(frameNumber);
     if (!cell)
@@ -75,18 +75,20 @@ bool FL_ExportDrawing::ExportLevel(flaFrame& frame, unsigned& depth, unsigned fr
     auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
     if (!drawing)
         return false;
-    return ExportDrawing(frame, depth, cell->GetName(), drawing, placement, parentCost, colour, maskCount, filters);
+    return ExportDrawing(frame, depth, cell->GetName(), drawing, placement, parentCost, colour, maskCount, filters,
+                         levelScale);
 }
 
 bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned& depth, const UT_String& name,
                                      GR_VectorDrawingObj* drawing, const flaMatrix& placement, unsigned parentCost,
-                                     const flaColorXForm& colour, int maskCount, const std::vector<flaFilter>& filters)
+                                     const flaColorXForm& colour, int maskCount, const std::vector<flaFilter>& filters,
+                                     float levelScale)
 {
     if (!drawing || (drawing->GetLayerCount() == 0 && !drawing->GetBottomTextNode()))
         return false;
     auto found = m_shapes.find(drawing);
     if (found == m_shapes.end())
-        found = m_shapes.emplace(drawing, BuildShape(*drawing, name, parentCost)).first;
+        found = m_shapes.emplace(drawing, BuildShape(*drawing, name, parentCost, levelScale)).first;
     flaGeometry* shape = found->second;
     if (!shape)
         return false;
@@ -110,7 +112,8 @@ bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned& depth, const UT_
     return true;
 }
 
-flaGeometry* FL_ExportDrawing::BuildShape(GR_VectorDrawingObj& drawing, const UT_String& name, unsigned parentCost)
+flaGeometry* FL_ExportDrawing::BuildShape(GR_VectorDrawingObj& drawing, const UT_String& name, unsigned parentCost,
+                                          float levelScale)
 {
     auto shape = std::make_unique<flaGeometry>(m_movie.GetNewCharacterId());
     m_cost = m_sizes.AddItem(name, parentCost);
@@ -125,7 +128,11 @@ flaGeometry* FL_ExportDrawing::BuildShape(GR_VectorDrawingObj& drawing, const UT
     if (drawing.GetLayerCount() > 0)
         DB_CopyObject<GR_VectorDrawingObj>(&drawing, copy, nullptr, AS_DopeSheetId(-1));
     if (copy) {
-        m_optimizer.SetCurrentDrawing(copy, 1.0);
+        // The thresholds follow the level's size on screen.
+        const double scale = levelScale > 0.0f && std::isfinite(levelScale) ? double(levelScale) : 1.0;
+        const double unit = std::abs(double(m_normaliser.m[0]));
+        m_optimizer.SetCurrentDrawing(copy, scale);
+        m_optimizer.SetScale(unit * scale, unit * scale);
         m_optimizer.CleanUpInvisibleStrokes();
         m_optimizer.ReduceDegreeAndCopyToSimplifiedMap(2, false);
         m_optimizer.FilterLinearBeziers();
@@ -137,6 +144,7 @@ flaGeometry* FL_ExportDrawing::BuildShape(GR_VectorDrawingObj& drawing, const UT
             if (const GR_Layer* layer = copy->GetLayerAt(i))
                 drawn = ExportLayer(*shape, *layer, true) || drawn;
         m_optimizer.SetCurrentDrawing(nullptr, 1.0);
+        m_optimizer.SetScale(unit, unit);
         delete copy;
     }
     // The texts over the layers, their glyphs as the renderer draws them:

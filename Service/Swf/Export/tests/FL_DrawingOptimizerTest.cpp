@@ -12,16 +12,20 @@
 #include "Service/Geometry/GR_Segment2d.h"
 #include "Service/Geometry/GR_Color.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_SceneExportIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Swf/Export/FL_FlashExport.h"
 #include "Service/Swf/Model/FL_Geometry.h"
 #include "Service/Swf/Model/FL_Movie.h"
+#include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -259,7 +263,8 @@ struct OneShape
     ~OneShape() { CAnimationSetObj::s_pAS = nullptr; }
     void Export(GR_VectorDrawingObj* drawing)
     {
-        SceneTests::AddDrawnLevel(*scene, UT_String("Shape"), drawing, 0.0, 1);
+        if (drawing)
+            SceneTests::AddDrawnLevel(*scene, UT_String("Shape"), drawing, 0.0, 1);
         AS_SceneExportIterator frames;
         frames.InitIterator(&project, AS_SceneExportIterator::eWholeProject);
         const CM_PaletteList* palettes = project.GetMainPaletteList();
@@ -276,13 +281,43 @@ struct OneShape
             exporter->ExportScene(it);
         if (exporter->GetMovie()->GetCharacterCount() == 1)
             shape = dynamic_cast<const flaGeometry*>(exporter->GetMovie()->GetCharacterAt(0));
+        for (int i = 0; i < exporter->GetMovie()->GetCharacterCount(); ++i)
+            if (const auto* g = dynamic_cast<const flaGeometry*>(exporter->GetMovie()->GetCharacterAt(i)))
+                shapes.push_back(g);
     }
     CAnimationSetObj project;
     CDopeSheetObj* scene = nullptr;
     const CM_PaletteList none;
     std::unique_ptr<FL_FlashExport> exporter;
     const flaGeometry* shape = nullptr;
+    std::vector<const flaGeometry*> shapes;
 };
+
+// Quadratic edges of a shape.
+std::size_t Curves(const flaGeometry& shape)
+{
+    std::size_t curves = 0;
+    for (const auto& sub : shape.GetSubGeometries())
+        for (const auto& run : sub->GetStrokes())
+            if (!run.m_style->m_straight)
+                curves += run.m_stroke->size() / 3;
+    return curves;
+}
+
+// A painted disc of four cubic quarters.
+GR_VectorDrawingObj* Disc(double r, const CM_ColorId_t& colour)
+{
+    GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+    GR_StrokeData disc;
+    const double k = 0.5523 * r;
+    disc.Append(GR_Bezier2d(GR_Point2d(r, 0), GR_Point2d(r, k), GR_Point2d(k, r), GR_Point2d(0, r)));
+    disc.Append(GR_Bezier2d(GR_Point2d(0, r), GR_Point2d(-k, r), GR_Point2d(-r, k), GR_Point2d(-r, 0)));
+    disc.Append(GR_Bezier2d(GR_Point2d(-r, 0), GR_Point2d(-r, -k), GR_Point2d(-k, -r), GR_Point2d(0, -r)));
+    disc.Append(GR_Bezier2d(GR_Point2d(0, -r), GR_Point2d(k, -r), GR_Point2d(r, -k), GR_Point2d(r, 0)));
+    disc.SetFirstColor(GR_Color::CreateWith(colour));
+    drawing->GetLayerAt(0u)->Insert(disc);
+    return drawing;
+}
 
 } // namespace
 
@@ -450,4 +485,25 @@ TEST(FL_DrawingOptimizer, lines_of_types_1_and_2_go_out_without_a_line)
     EXPECT_EQ(lined, 1u) << "only the hairline";
     // The drawing itself keeps its lines: the optimiser edits a copy.
     EXPECT_EQ(type1->GetLineStyle().GetLineType(), GR_LineStyle::eType1);
+}
+
+TEST(FL_DrawingOptimizer, a_level_shown_larger_keeps_finer_curves)
+{
+    OneShape one;
+    const CM_ColorId_t plum =
+        SceneTests::AddColour(SceneTests::PaletteOf(one.project), 95131, CM_Rgba(140, 40, 150, 255));
+    SceneTests::AddDrawnLevel(*one.scene, UT_String("Plain"), Disc(100.0, plum), 0.0, 1);
+    // The same disc twelve times larger under a peg: each quarter's third
+    // difference of about 49 units stays one quadratic at t = 100, and is
+    // cut in two at t = 100 / ln 12.
+    SceneTests::AddToScene(*one.scene, "peg Zoom: sns 0=12 sew 0=12\nvector Big < Zoom: A\n");
+    AS_DrawingLevelObj* big = SceneTests::DrawingLevelNamed(*one.scene, "Big");
+    ASSERT_NE(big, nullptr);
+    GR_VectorDrawingObj* disc = Disc(100.0, plum);
+    big->GetDrawing(0u)->SetDrawingObj(disc);
+    one.Export(nullptr);
+    ASSERT_EQ(one.shapes.size(), 2u);
+    std::vector<std::size_t> curves{Curves(*one.shapes[0]), Curves(*one.shapes[1])};
+    std::sort(curves.begin(), curves.end());
+    EXPECT_EQ(curves, (std::vector<std::size_t>{4, 8}));
 }
