@@ -1120,5 +1120,8 @@ void QV_RightListCtrl::startDrag(Qt::DropActions)
     DD_DropMode offered = DD_DropReceiver::Nothing();
     offered.SetDrop(DD_DropMode::eCopy, true);
     offered.SetDrop(DD_DropMode::eLink, true);
+    // The tree reads which entry is dragged while it takes the drop.
+    m_dragItemId = SelectedEntry() ? SelectedEntry()->GetItemId() : 0;
     source.DoDragAndDrop(offered, object);
+    m_dragItemId = 0;
 }

@@ -147,6 +147,8 @@ public:
     // A library item dragged out: the node's file descriptor and its id,
     // which the receivers look up in the project.
     void startDrag(Qt::DropActions actions) override;
+    // The key of the entry being dragged out of this list, 0 otherwise.
+    QV_ItemId GetDragItemId() const { return m_dragItemId; }
 
     // Set by the builder right after construction.
     bool m_noCopy = false;
@@ -201,6 +203,7 @@ private:
     bool ThumbnailFiles(QV_TemplateNode* node, PL_FileSpec& templateFile, PL_FileSpec& pngFile) const;
 
     QV_LeftTreeCtrlIntr* m_leftPane = nullptr;
+    QV_ItemId m_dragItemId = 0;
     std::unique_ptr<QV_PropertyDialog> m_propertyDialog;
     QV_ItemId m_parentItemId = 0;
     UT_Id m_parentGuid = UT_Id(0);
