@@ -35,39 +35,39 @@ namespace {
 
 const QV_LibraryCommands::Codes kSelectorCodes{"E1139", "E1140", "E1137", "E1138"};
 
-QString Tr(const char* text)
+QString SelectorTr(const char* text)
 {
     return QCoreApplication::translate("QObject", text);
 }
 
-bool GuiBool(GUT_ConfigGUI::BoolConfig_t key)
+bool SelectorBool(GUT_ConfigGUI::BoolConfig_t key)
 {
     return UT_Config<GUT_ConfigGUI>::GetBool(key, true);
 }
 
-int GuiInt(int key)
+int SelectorInt(int key)
 {
     return UT_Config<GUT_ConfigGUI>::GetInt(GUT_ConfigGUI::IntConfig_t(key), 0);
 }
 
-QString GuiString(GUT_ConfigGUI::StringConfig_t key)
+QString SelectorString(GUT_ConfigGUI::StringConfig_t key)
 {
     return UT_Config<GUT_ConfigGUI>::GetString(key).ToQString();
 }
 
-bool Framed()
+bool SelectorFramed()
 {
-    return GuiBool(GUT_ConfigGUI::eBool41);
+    return SelectorBool(GUT_ConfigGUI::eBool41);
 }
 
-QPixmap Skin(const char* name)
+QPixmap SelectorSkin(const char* name)
 {
     return QPixmap::fromImage(UT_SkinsManager::GetInstance()->LoadImage(QString::fromLatin1(name)));
 }
 
 // The node of an entry while the library it belongs to is open: a root by
 // address among the manager's roots, anything else by its id.
-QV_Node* LiveNode(const QV_ItemElem& entry, CAnimationSetObj* project)
+QV_Node* SelectorLiveNode(const QV_ItemElem& entry, CAnimationSetObj* project)
 {
     QV_Node* node = entry.GetNode();
     if (!node)
@@ -92,7 +92,7 @@ QV_CategoriesSelectorItem::QV_CategoriesSelectorItem(QV_ItemId id, const QV_Temp
     , m_selector(selector)
     , m_rootType(type)
 {
-    if (Framed()) {
+    if (SelectorFramed()) {
         m_pixmap = Placeholder(type);
         if (!m_pixmap.isNull())
             resize(m_pixmap.size());
@@ -105,9 +105,9 @@ QV_CategoriesSelectorItem::~QV_CategoriesSelectorItem() = default;
 
 QPixmap QV_CategoriesSelectorItem::Placeholder(QV_TemplateMgr::CatalogRootType type)
 {
-    if (!Framed())
+    if (!SelectorFramed())
         return QPixmap();
-    return Skin(type == QV_TemplateMgr::eSoundTemplates ? "templateBrowser/emptySoundCatalog.png"
+    return SelectorSkin(type == QV_TemplateMgr::eSoundTemplates ? "templateBrowser/emptySoundCatalog.png"
                                                         : "templateBrowser/emptyCatalog.png");
 }
 
@@ -123,7 +123,7 @@ void QV_CategoriesSelectorItem::setPixmap(const QPixmap& picture)
 
 void QV_CategoriesSelectorItem::ResetThumbnail()
 {
-    if (Framed()) {
+    if (SelectorFramed()) {
         m_pixmap = Placeholder(m_rootType);
         if (!m_pixmap.isNull())
             resize(m_pixmap.size());
@@ -223,14 +223,14 @@ QV_CategoriesSelector::QV_CategoriesSelector(const int& targetCtrlNum, QV_ItemCo
     , m_roleName(std::move(roleName))
 {
     QString name = QStringLiteral("Template Browser Left Tree Ctrl");
-    if (GuiBool(GUT_ConfigGUI::eTemplateCategories) && targetCtrlNum >= 2)
+    if (SelectorBool(GUT_ConfigGUI::eTemplateCategories) && targetCtrlNum >= 2)
         name += QString::number(targetCtrlNum);
     setObjectName(name);
-    if (Framed()) {
-        if (m_roleName == GuiString(GUT_ConfigGUI::eSoundsCatalogueTitle))
-            m_framePicture = Skin("templateBrowser/emptySoundCatalog.png");
+    if (SelectorFramed()) {
+        if (m_roleName == SelectorString(GUT_ConfigGUI::eSoundsCatalogueTitle))
+            m_framePicture = SelectorSkin("templateBrowser/emptySoundCatalog.png");
         if (m_framePicture.isNull())
-            m_framePicture = Skin("templateBrowser/emptyCatalog.png");
+            m_framePicture = SelectorSkin("templateBrowser/emptyCatalog.png");
         setFixedHeight(m_framePicture.height() + 10);
     } else {
         setFixedHeight(15);
@@ -379,7 +379,7 @@ void QV_CategoriesSelector::AddRootCatalog(QV_CatalogRootNode* root, const QV_Te
 {
     if (!root)
         return;
-    if (m_roleName == GuiString(GUT_ConfigGUI::eLipSyncCatalogueTitle)
+    if (m_roleName == SelectorString(GUT_ConfigGUI::eLipSyncCatalogueTitle)
         && !root->GetFullDisplayName().ToQString().contains(QLatin1String("Normal Catalog")))
         return;
     InsertQVItem(QV_ItemElem(root), type, after);
@@ -467,7 +467,7 @@ const QV_ItemElem& QV_CategoriesSelector::SelectedEntry() const
 
 QV_Node* QV_CategoriesSelector::SelectedNode() const
 {
-    return LiveNode(SelectedEntry(), m_animationSet);
+    return SelectorLiveNode(SelectedEntry(), m_animationSet);
 }
 
 QV_CatalogRootNode* QV_CategoriesSelector::SelectedRoot() const
@@ -541,8 +541,8 @@ void QV_CategoriesSelector::SelectNode(QV_Node* node)
 void QV_CategoriesSelector::SetParentName(QV_ItemId id)
 {
     const QV_ItemElem& entry = m_collection.At(id);
-    QString caption = Tr("Library - ");
-    if (QV_Node* node = LiveNode(entry, m_animationSet)) {
+    QString caption = SelectorTr("Library - ");
+    if (QV_Node* node = SelectorLiveNode(entry, m_animationSet)) {
         QString path = node->GetName().ToQString();
         QV_CatalogNode* parent = nullptr;
         if (auto* catalog = dynamic_cast<QV_CatalogNode*>(node))
@@ -553,7 +553,7 @@ void QV_CategoriesSelector::SetParentName(QV_ItemId id)
             path = parent->GetName().ToQString() + QLatin1Char('\\') + path;
         caption += path;
     } else {
-        caption += Tr("Animation");
+        caption += SelectorTr("Animation");
         const bool levelEntry = entry.GetLevelId() != -1 && entry.GetDrawingId() == -1;
         if ((levelEntry || entry.IsDopeSheet() || entry.IsMedia()) && entry.GetDopeSheet()) {
             caption += QStringLiteral(" : ") + entry.GetDopeSheet()->GetName().ToQString();
@@ -644,7 +644,7 @@ void QV_CategoriesSelector::OnUpdateDeleteLibrary(GUT_CmdUI* cmdUI)
 void QV_CategoriesSelector::OnUpdateQvLeftContextDelete(GUT_CmdUI* cmdUI)
 {
     QV_Node* node = SelectedNode();
-    cmdUI->SetText(UT_String(Tr("&Delete")));
+    cmdUI->SetText(UT_String(SelectorTr("&Delete")));
     cmdUI->SetEnabled(node && !node->IsLocked() && !dynamic_cast<QV_CatalogRootNode*>(node));
 }
 
@@ -820,7 +820,7 @@ void QV_CategoriesSelector::DeleteCatalog()
     QV_DeleteNodeCommand command(node, m_rightPane, this, scene);
     UT_Command* reverse = command.Execute();
     if (reverse && m_animationSet && m_animationSet->GetUndoRedoManager())
-        m_animationSet->GetUndoRedoManager()->AddUndo(reverse, UT_String(Tr("&Delete")));
+        m_animationSet->GetUndoRedoManager()->AddUndo(reverse, UT_String(SelectorTr("&Delete")));
     else
         delete reverse;
     UpdateRight();
@@ -841,7 +841,7 @@ QPixmap QV_CategoriesSelector::ScaleThumbnail(const QPixmap& picture)
 {
     if (picture.isNull())
         return picture;
-    return picture.scaledToHeight(GuiInt(GUT_ConfigGUI::eInt15), Qt::FastTransformation);
+    return picture.scaledToHeight(SelectorInt(GUT_ConfigGUI::eInt15), Qt::FastTransformation);
 }
 
 QPixmap QV_CategoriesSelector::MergeThumbnail(const QPixmap& background, const QPixmap& picture,
@@ -849,10 +849,10 @@ QPixmap QV_CategoriesSelector::MergeThumbnail(const QPixmap& background, const Q
 {
     QPixmap result = background.copy();
     QRect frame;
-    if (roleName == GuiString(GUT_ConfigGUI::eLibraryTitle) || roleName == GuiString(GUT_ConfigGUI::eLipSyncCatalogueTitle))
-        frame = QRect(GuiInt(16), GuiInt(17), GuiInt(18), GuiInt(19));
-    else if (roleName == GuiString(GUT_ConfigGUI::eSoundsCatalogueTitle))
-        frame = QRect(GuiInt(20), GuiInt(21), GuiInt(22), GuiInt(23));
+    if (roleName == SelectorString(GUT_ConfigGUI::eLibraryTitle) || roleName == SelectorString(GUT_ConfigGUI::eLipSyncCatalogueTitle))
+        frame = QRect(SelectorInt(16), SelectorInt(17), SelectorInt(18), SelectorInt(19));
+    else if (roleName == SelectorString(GUT_ConfigGUI::eSoundsCatalogueTitle))
+        frame = QRect(SelectorInt(20), SelectorInt(21), SelectorInt(22), SelectorInt(23));
     // No frame of its own (the art library): the background unchanged.
     if (result.isNull() || picture.isNull() || frame.width() <= 0 || frame.height() <= 0)
         return result;
@@ -869,7 +869,7 @@ QPixmap QV_CategoriesSelector::MergeThumbnail(const QPixmap& background, const Q
     QPainter painter(&result);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawPixmap(frame, picture, part);
-    if (GuiBool(GUT_ConfigGUI::eBool87))
+    if (SelectorBool(GUT_ConfigGUI::eBool87))
         painter.drawRect(frame);
     return result;
 }
@@ -887,7 +887,7 @@ QPixmap QV_CategoriesSelector::SearchForCatalogThumb(QV_CatalogRootNode* root) c
 
 QPixmap QV_CategoriesSelector::BuildCatalogPixamp(const QV_ItemElem& entry) const
 {
-    auto* root = dynamic_cast<QV_CatalogRootNode*>(LiveNode(entry, m_animationSet));
+    auto* root = dynamic_cast<QV_CatalogRootNode*>(SelectorLiveNode(entry, m_animationSet));
     if (!root)
         return QPixmap();
     QPixmap background = m_framePicture;
@@ -913,7 +913,7 @@ QPixmap QV_CategoriesSelector::BuildCatalogPixamp(const QV_ItemElem& entry) cons
     }
     if (cover.isNull())
         return QPixmap();
-    return Framed() ? MergeThumbnail(background, cover, m_roleName) : ScaleThumbnail(cover);
+    return SelectorFramed() ? MergeThumbnail(background, cover, m_roleName) : ScaleThumbnail(cover);
 }
 
 void QV_CategoriesSelector::UpdateThumbnailof(QV_CategoriesSelectorItem* item)
@@ -927,12 +927,12 @@ void QV_CategoriesSelector::UpdateThumbnailof(QV_CategoriesSelectorItem* item)
 
 bool QV_CategoriesSelector::UpdateThumbnailWith(QV_CategoriesSelectorItem* item, const UT_Id& templateId)
 {
-    auto* root = item ? dynamic_cast<QV_CatalogRootNode*>(LiveNode(m_collection.At(item->GetItemId()), m_animationSet))
+    auto* root = item ? dynamic_cast<QV_CatalogRootNode*>(SelectorLiveNode(m_collection.At(item->GetItemId()), m_animationSet))
                       : nullptr;
     if (!root || root->IsLocked())
         return false;
     QPixmap background;
-    if (Framed()) {
+    if (SelectorFramed()) {
         background = LibraryPicture(root, "book.png");
         if (background.isNull())
             background = m_framePicture;
@@ -946,7 +946,7 @@ bool QV_CategoriesSelector::UpdateThumbnailWith(QV_CategoriesSelectorItem* item,
     if (!leaf || !m_rightPane)
         return false;
     const QPixmap picture = m_rightPane->GetItemPixmaps(leaf, false);
-    const QPixmap shown = Framed() ? MergeThumbnail(background, picture, m_roleName) : ScaleThumbnail(picture);
+    const QPixmap shown = SelectorFramed() ? MergeThumbnail(background, picture, m_roleName) : ScaleThumbnail(picture);
     if (picture.isNull() || shown.isNull())
         return false;
     item->setPixmap(shown);
@@ -955,7 +955,7 @@ bool QV_CategoriesSelector::UpdateThumbnailWith(QV_CategoriesSelectorItem* item,
 
 bool QV_CategoriesSelector::ResetThumbnailWith(QV_CategoriesSelectorItem* item, const UT_Id& templateId)
 {
-    auto* root = item ? dynamic_cast<QV_CatalogRootNode*>(LiveNode(m_collection.At(item->GetItemId()), m_animationSet))
+    auto* root = item ? dynamic_cast<QV_CatalogRootNode*>(SelectorLiveNode(m_collection.At(item->GetItemId()), m_animationSet))
                       : nullptr;
     if (!root || root->IsLocked())
         return false;
@@ -977,8 +977,8 @@ void QV_CategoriesSelector::ScrollTo(int position)
     if (count == 0)
         return;
     const int width = this->width();
-    const int frame = Framed() && !m_framePicture.isNull() ? m_framePicture.width() : 15;
-    const int ring = GuiInt(GUT_ConfigGUI::eInt11);
+    const int frame = SelectorFramed() && !m_framePicture.isNull() ? m_framePicture.width() : 15;
+    const int ring = SelectorInt(GUT_ConfigGUI::eInt11);
     const int left = count > ring ? count / 2 : position;
     const auto leftCount = static_cast<unsigned>(left);
     auto at = [&](int index) { return m_items[std::size_t(((index % count) + count) % count)]; };

@@ -1045,11 +1045,6 @@ namespace {
 
 const QV_LibraryCommands::Codes kTreeCodes{"E1152", "E1153", "E1149", "E1150"};
 
-QWidget* MainWindow()
-{
-    return QV_LibraryCommands::MainWindow();
-}
-
 } // namespace
 
 QV_CatalogRootNode* QV_LeftTreeCtrl::SelectedGlobalRoot()
@@ -1121,7 +1116,8 @@ void QV_LeftTreeCtrl::CreateCatalog(const QV_TemplateMgr::CatalogRootType& type)
     }
     const UT_String title(TreeTr("Create Library"));
     for (;;) {
-        const UT_String chosen = GUT_FileDialog::GetExistingFolder(start.GetFilePath(), title, MainWindow());
+        const UT_String chosen = GUT_FileDialog::GetExistingFolder(start.GetFilePath(), title,
+                                                                     QV_LibraryCommands::MainWindow());
         const PL_FileSpec folder(chosen);
         if (chosen.empty() || !folder.IsFolder())
             break;
