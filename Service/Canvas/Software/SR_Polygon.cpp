@@ -281,6 +281,10 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s) const
         if (s.Hidden(x))
             continue;
         SR_SamplingMask& m = line[x];
+        if (wide.SetsAll(x)) {
+            m.SetFull();
+            continue;
+        }
         wide.Combine(x, m);
         if (m.AllBitsSet())
             m.SetFull();
