@@ -14,12 +14,15 @@
 #include <QFile>
 #include <QImage>
 #include <QListView>
+#include <QPainter>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -60,12 +63,13 @@ struct Answer : IC_ConnectionInterface
     void ICloudListEmpty() override { done = true; }
     void ICloudSaveOk(const std::string&) override { done = true; }
     void ICloudSaveError(const std::string&) override { done = true, failed = true; }
+    // Answers come from the event loop, some posted by the worker thread.
+    // The worker is left running, as in the program: draining it would
+    // start and join a thread for every request.
     void Wait()
     {
-        while (!done) {
-            PLD_Dispatch::Drain();
+        while (!done)
             QCoreApplication::processEvents();
-        }
     }
     std::size_t count = 0;
     bool done = false;
@@ -154,6 +158,36 @@ void BM_RenameThereAndBack(benchmark::State& state)
     }
 }
 
+// The same two renames with the work every move of the library must do
+// besides: the destination looked up in both containers (is there one to
+// replace?) and the item lock of the other copies of the program, a lock
+// file beside the item made, locked and removed.
+void LockedRename(const char* from, const char* to, const char* lock, const char* desktop, const char* mobile)
+{
+    struct stat status {};
+    benchmark::DoNotOptimize(stat(desktop, &status));
+    benchmark::DoNotOptimize(stat(mobile, &status));
+    const int fd = open(lock, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    flock(fd, LOCK_EX);
+    rename(from, to);
+    unlink(lock);
+    close(fd);
+}
+
+void BM_LockedRenameThereAndBack(benchmark::State& state)
+{
+    const QString local = Bench().Documents() + "/big.wdp";
+    MakeBigFile(local);
+    const QByteArray from = local.toLocal8Bit(), to = (Bench().Desktop() + "/big.wdp").toLocal8Bit();
+    const QByteArray lockThere = (Bench().Desktop() + "/.big.wdp.lock").toLocal8Bit();
+    const QByteArray lockHere = (Bench().Documents() + "/.big.wdp.lock").toLocal8Bit();
+    const QByteArray mobile = (Bench().Mobile() + "/big.wdp").toLocal8Bit();
+    for (auto _ : state) {
+        LockedRename(from.constData(), to.constData(), lockThere.constData(), to.constData(), mobile.constData());
+        LockedRename(to.constData(), from.constData(), lockHere.constData(), to.constData(), mobile.constData());
+    }
+}
+
 void BM_DuplicateLocal(benchmark::State& state)
 {
     const QString local = Bench().Documents() + "/big.wdp";
@@ -175,6 +209,27 @@ void BM_QFileCopy(benchmark::State& state)
         QFile::copy(local, Bench().Documents() + "/big_copy.wdp");
         state.PauseTiming();
         QFile::remove(Bench().Documents() + "/big_copy.wdp");
+        state.ResumeTiming();
+    }
+}
+
+// QFile::copy with the flushes a durable copy makes: the copy's data and
+// the folder that gained its name.
+void BM_QFileCopySynced(benchmark::State& state)
+{
+    const QString local = Bench().Documents() + "/big.wdp";
+    MakeBigFile(local);
+    const QString copy = Bench().Documents() + "/big_copy.wdp";
+    for (auto _ : state) {
+        QFile::copy(local, copy);
+        const int file = open(copy.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+        fsync(file);
+        close(file);
+        const int folder = open(Bench().Documents().toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fsync(folder);
+        close(folder);
+        state.PauseTiming();
+        QFile::remove(copy);
         state.ResumeTiming();
     }
 }
@@ -206,6 +261,7 @@ void UseResources()
     PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
 }
 
+// Until the first paint, which shows every visible row's framed thumbnail.
 void BM_Dashboard(benchmark::State& state)
 {
     UseResources();
@@ -216,6 +272,23 @@ void BM_Dashboard(benchmark::State& state)
         dashboard.GetDialog()->show();
         QCoreApplication::processEvents();
         dashboard.ListView()->viewport()->repaint();
+        benchmark::DoNotOptimize(dashboard.Count());
+    }
+}
+
+// Until every icon is made, the ones out of sight too.
+void BM_DashboardAllIcons(benchmark::State& state)
+{
+    UseResources();
+    FillProjects(Bench().Documents());
+    for (auto _ : state) {
+        ICG_LoadDlg dashboard(nullptr);
+        IC::ListFilesOnICloudAll(&dashboard, ".wdp .wdpi", false);
+        dashboard.GetDialog()->show();
+        QCoreApplication::processEvents();
+        dashboard.ListView()->viewport()->repaint();
+        while (dashboard.IconsToMake() > 0)
+            QCoreApplication::processEvents();
         benchmark::DoNotOptimize(dashboard.Count());
     }
 }
@@ -243,6 +316,49 @@ void BM_DashboardFirstCloudIcon(benchmark::State& state)
     }
 }
 
+QDialog* ShowIconsView(const std::vector<QIcon>& icons)
+{
+    auto* dialog = new QDialog;
+    auto* view = new QListView(dialog);
+    view->resize(820, 460);
+    auto* model = new QStandardItemModel(0, 1, dialog);
+    for (std::size_t i = 0; i < icons.size(); ++i)
+        model->appendRow(new QStandardItem(icons[i], QStringLiteral("p%1").arg(i)));
+    view->setViewMode(QListView::IconMode);
+    view->setIconSize(QSize(160, 140));
+    view->setModel(model);
+    model->sort(0);
+    dialog->show();
+    QCoreApplication::processEvents();
+    view->viewport()->repaint();
+    return dialog;
+}
+
+// The same view with the dashboard's work on the icons: each thumbnail
+// file found, read and decoded, and framed, before the view shows.
+void BM_DecodedIconsView(benchmark::State& state)
+{
+    UseResources();
+    FillProjects(Bench().Documents());
+    const QImage frame(QStringLiteral(CVN_SOURCE_ROOT "/Resources/Styles/Classic.skin/dashboard/localframe.png"));
+    for (auto _ : state) {
+        std::vector<QIcon> icons;
+        const QStringList names =
+            QDir(Bench().Documents()).entryList({QStringLiteral("*.wdpi.thumb")}, QDir::Files, QDir::Name);
+        for (const QString& name : names) {
+            QImage canvas(163, 143, QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(Qt::transparent);
+            QPainter painter(&canvas);
+            painter.drawImage(20, 5, QImage(Bench().Documents() + '/' + name).scaled(140, 130));
+            painter.drawImage(0, 0, frame);
+            painter.end();
+            icons.emplace_back(QPixmap::fromImage(canvas));
+        }
+        delete ShowIconsView(icons);
+        benchmark::DoNotOptimize(icons.size());
+    }
+}
+
 void BM_ReadyIconsView(benchmark::State& state)
 {
     UseResources();
@@ -252,20 +368,8 @@ void BM_ReadyIconsView(benchmark::State& state)
         icons.emplace_back(QPixmap::fromImage(
             QImage::fromData(Thumbnail(i)).scaled(163, 143, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
     for (auto _ : state) {
-        QDialog dialog;
-        auto* view = new QListView(&dialog);
-        view->resize(820, 460);
-        auto* model = new QStandardItemModel(0, 1, &dialog);
-        for (int i = 0; i < 1000; ++i)
-            model->appendRow(new QStandardItem(icons[std::size_t(i)], QStringLiteral("p%1").arg(i)));
-        view->setViewMode(QListView::IconMode);
-        view->setIconSize(QSize(160, 140));
-        view->setModel(model);
-        model->sort(0);
-        dialog.show();
-        QCoreApplication::processEvents();
-        view->viewport()->repaint();
-        benchmark::DoNotOptimize(model->rowCount());
+        delete ShowIconsView(icons);
+        benchmark::DoNotOptimize(icons.size());
     }
 }
 
@@ -278,17 +382,32 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_QDirEntryList_10000", BM_QDirEntryList)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_SaveToCloudAndBack_200MB", BM_SaveToCloudAndBack)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_RenameThereAndBack_200MB", BM_RenameThereAndBack)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_LockedRenameThereAndBack_200MB", BM_LockedRenameThereAndBack)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_DuplicateLocal_200MB", BM_DuplicateLocal)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("BM_QFileCopy_200MB", BM_QFileCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("BM_QFileCopySynced_200MB", BM_QFileCopySynced)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("BM_Dashboard_1000", BM_Dashboard)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("BM_DashboardAllIcons_1000", BM_DashboardAllIcons)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     benchmark::RegisterBenchmark("BM_ReadyIconsView_1000", BM_ReadyIconsView)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("BM_DecodedIconsView_1000", BM_DecodedIconsView)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     benchmark::RegisterBenchmark("BM_DashboardFirstCloudIcon_1000", BM_DashboardFirstCloudIcon)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
-    return BenchMainWithRatios(argc, argv,
-                               {{"BM_CloudListing_10000", "BM_QDirEntryList_10000"},
-                                {"BM_LocalListing_10000", "BM_QDirEntryList_10000"},
-                                {"BM_SaveToCloudAndBack_200MB", "BM_RenameThereAndBack_200MB"},
-                                {"BM_DuplicateLocal_200MB", "BM_QFileCopy_200MB"},
-                                {"BM_Dashboard_1000", "BM_ReadyIconsView_1000"}});
+    // Run names of fixed iteration counts carry them.
+    return BenchMainWithRatios(
+        argc, argv,
+        {{"BM_CloudListing_10000", "BM_QDirEntryList_10000"},
+         {"BM_LocalListing_10000", "BM_QDirEntryList_10000"},
+         {"BM_SaveToCloudAndBack_200MB", "BM_RenameThereAndBack_200MB"},
+         {"BM_SaveToCloudAndBack_200MB", "BM_LockedRenameThereAndBack_200MB"},
+         {"BM_DuplicateLocal_200MB/iterations:3", "BM_QFileCopy_200MB/iterations:3"},
+         {"BM_DuplicateLocal_200MB/iterations:3", "BM_QFileCopySynced_200MB/iterations:3"},
+         {"BM_Dashboard_1000/iterations:3", "BM_ReadyIconsView_1000/iterations:3"},
+         {"BM_Dashboard_1000/iterations:3", "BM_DecodedIconsView_1000/iterations:3"},
+         {"BM_DashboardAllIcons_1000/iterations:3", "BM_DecodedIconsView_1000/iterations:3"}});
 }

@@ -18,7 +18,20 @@
 #include "Service/DragDrop/Cells/DD_DrawingDragAdapter.h"
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DragObject.h"
+#include "Service/DragDrop/Cells/DD_TemplateUpdateDragAdapter.h"
+#include "Service/DragDrop/DD_DragDescriptor.h"
+#include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/DragDrop/DD_DragUtil.h"
+#include "Service/DragDrop/DD_DrawingUpdateInfo.h"
+#include "Service/DragDrop/Drops/DD_FileDragAdapter.h"
+#include "Service/DragDrop/Qt/DD_DragSource.h"
+#include "Service/DragDrop/Qt/DD_QtComponent.h"
+#include "Service/DragDrop/Qt/DD_QtDragSource.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/AS_MediaManager.h"
+#include "Service/Templates/QV_TemplateNodes.h"
+#include "Service/UtilitiesSrv/PL_Keyboard.h"
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -164,6 +177,19 @@ QV_LeftTreeCtrl::QV_LeftTreeCtrl(const int& targetNumber, QV_ItemCol& items, QV_
         LoadIcons();
     GUT_ActionTargetList::RegisterTarget(this);
     CreateMenus();
+    // Drags start here (startDrag); drops arrive through the receiver.
+    setDragDropMode(DragOnly);
+    for (const DD_DragObjectType* type :
+         {DD_DragVectorLevelDescriptor::s_pObjectType, DD_DragBitmapLevelDescriptor::s_pObjectType,
+          DD_DragSoundLevelDescriptor::s_pObjectType, DD_DragPegLevelDescriptor::s_pObjectType,
+          DD_DragSkeletonLevelDescriptor::s_pObjectType, DD_DragBoneLevelDescriptor::s_pObjectType,
+          DD_DragEffectLevelDescriptor::s_pObjectType, DD_DragParamGroupLevelDescriptor::s_pObjectType,
+          DD_DragCameraLevelDescriptor::s_pObjectType, DD_DragLevelDescriptorList::s_pObjectType,
+          DD_DragTemplateFileDescriptor::s_pObjectType, DD_DragSoundFileDescriptor::s_pObjectType,
+          DD_DragImageFileDescriptor::s_pObjectType, DD_DragMovieFileDescriptor::s_pObjectType,
+          DD_DragCatalogFileDescriptor::s_pObjectType})
+        AddSupportedObject(*type);
+    ConnectTo(DD_QtComponent(viewport()));
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
         const QList<QTreeWidgetItem*> chosen = selectedItems();
         OnSelectionChanged(chosen.isEmpty() ? nullptr : chosen.front());
@@ -1390,7 +1416,7 @@ DD_DragObject* QV_LeftTreeCtrl::GetDragObject(const QV_ItemElem& entry, DD_DropM
         options.SetDrop(DD_DropMode::eCopy, true);
         options.SetDrop(DD_DropMode::eMove, false);
         options.SetDrop(DD_DropMode::eLink, false);
-        options.SetDeleteKind(0);
+        options.SetNameConflictMode(0);
         return new DD_DrawingDragAdapter(scene, level);
     }
     return nullptr;
@@ -1418,9 +1444,9 @@ void QV_LeftTreeCtrl::updatePaste(GUT_CmdUI* cmdUI)
     const bool data = DC_ClipBoardInfo::IsClipboardDataAvailable();
     const QV_ItemElem& entry = m_items.At(SelectedForCommand());
     QV_Node* node = NodeOf(entry);
-    // Pasting into a scene of the project is not offered until its drop
-    // into new levels is proven here.
-    const bool target = node && !node->IsLocked();
+    const bool level = entry.GetLevelId() != -1 && entry.GetDrawingId() == -1;
+    const bool target = entry.GetNode() ? node && !node->IsLocked()
+                                        : entry.GetAnimationSet() && (level || entry.IsDopeSheet());
     cmdUI->SetEnabled(data && target);
     if (data)
         cmdUI->SetText(UT_String(TreeTr("Paste Template")));
@@ -1516,8 +1542,10 @@ bool QV_LeftTreeCtrl::DropObject(const QV_ItemElem& target, const QV_ItemElem& s
     CDopeSheetObj* scene = target.GetDopeSheet();
     if (!scene)
         return false;
-    if (target.GetLevelId() != -1 && target.GetDrawingId() == -1)
-        return false; // updating a level from a template comes with the template drops
+    if (target.GetLevelId() != -1 && target.GetDrawingId() == -1) {
+        AS_DopeSheetLevelObj* level = target.GetLevel();
+        return level && DropToLevel(level, *scene, object, options);
+    }
     if (target.IsDopeSheet() || target.IsMedia())
         return DropToDopeSheet(scene, object, options);
     return false;
@@ -1526,9 +1554,7 @@ bool QV_LeftTreeCtrl::DropObject(const QV_ItemElem& target, const QV_ItemElem& s
 bool QV_LeftTreeCtrl::DropToDopeSheet(CDopeSheetObj* scene, DD_DragObject& object, const DD_DropMode& options)
 {
     DD_DropMode mode = options;
-    // New levels take the dropped cells as they are.
-    mode.SetWriteMode(DD_DropMode::eOverwrite);
-    if (mode.IsCopy() && (QApplication::keyboardModifiers() & Qt::ShiftModifier)) {
+    if (mode.IsCopy() && (m_dropShift || PL_Keyboard::Flags(true).IsShiftPressed())) {
         mode.SetWriteMode(DD_DropMode::eDrawingsOnly);
         mode.SetDeleteKind(2);
     }
@@ -1539,10 +1565,228 @@ bool QV_LeftTreeCtrl::DropToDopeSheet(CDopeSheetObj* scene, DD_DragObject& objec
     unsigned columns = 0, frames = 0;
     bool allowed = false, nothing = false;
     const AS_COVisIdx after(AS_COVisIdx::eGroup3, order->GetVisibleSize(AS_COVisIdx::eGroup3));
-    UT_Command* reverse = DD_DragUtilCmd::DropObjectToDopeSheet(object, mode, project, *scene, *order, after, 0, true,
-                                                                false, true, columns, frames, allowed, nothing);
+    UT_Command* reverse = nullptr;
+    DD_DragLevelDescriptorList* descriptors = nullptr;
+    DD_DragLevelList* levels = nullptr;
+    DD_DragExternalFileDescriptor* external = nullptr;
+    DD_DragFileDescriptor* fileDescriptor = nullptr;
+    DD_DragFile* file = nullptr;
+    DD_DragObjectDescriptorList* descriptorList = nullptr;
+    DD_DragObjectDataList* dataList = nullptr;
+    DD_DragBmpList* bitmaps = nullptr;
+    DD_DragUtil::GetDragInfo(object, descriptors, levels, external, fileDescriptor, file, descriptorList, dataList,
+                             bitmaps);
+    if (!levels && file && fileDescriptor) {
+        // A library file (a template, a sound, a picture, a movie) comes in
+        // through the project's copy of its node; the parts stay with the
+        // drag object.
+        struct Borrowed : DD_FileDragAdapter
+        {
+            using DD_FileDragAdapter::DD_FileDragAdapter;
+            ~Borrowed() override
+            {
+                ReleaseDragDataObject();
+                ReleaseDragObjectDescriptor();
+                ReleaseDragBmpList();
+            }
+        };
+        const Borrowed dragged(file, fileDescriptor, bitmaps, nullptr, nullptr);
+        reverse = dragged.DropToDopsheetObject(*scene, *order, mode, true, after, 0, false, project, true);
+    } else {
+        reverse = DD_DragUtilCmd::DropObjectToDopeSheet(object, mode, project, *scene, *order, after, 0, true, false,
+                                                        true, columns, frames, allowed, nothing);
+    }
     if (!reverse)
         return false;
     project->GetUndoRedoManager()->AddUndo(reverse, UT_String("internal drop to dopesheet from library"));
     return true;
+}
+
+bool QV_LeftTreeCtrl::DropToLevel(AS_DopeSheetLevelObj* level, CDopeSheetObj& scene, DD_DragObject& object,
+                                  const DD_DropMode& options)
+{
+    DD_DropMode mode = options;
+    if (mode.IsCopy()) {
+        mode.SetWriteMode(DD_DropMode::eDrawingsOnly);
+        mode.SetDeleteKind(2);
+    }
+    DD_DragLevelDescriptorList* descriptors = nullptr;
+    DD_DragLevelList* levels = nullptr;
+    DD_DragExternalFileDescriptor* external = nullptr;
+    DD_DragFileDescriptor* fileDescriptor = nullptr;
+    DD_DragFile* file = nullptr;
+    DD_DragObjectDescriptorList* descriptorList = nullptr;
+    DD_DragObjectDataList* dataList = nullptr;
+    DD_DragBmpList* bitmaps = nullptr;
+    DD_DragUtil::GetDragInfo(object, descriptors, levels, external, fileDescriptor, file, descriptorList, dataList,
+                             bitmaps);
+    if (file && m_project && m_project->GetMediaManager())
+        if (auto* node = dynamic_cast<QV_TemplateNode*>(m_project->GetMediaManager()->FindTemplateNode(file->GetGuid())))
+            mode.SetTemplateSource(node->GetId(), node->GetVersionId());
+    if (!levels || !descriptors || !m_project || !m_project->GetUndoRedoManager())
+        return false;
+    // The lists stay with the drag object.
+    struct Borrowed : DD_TemplateUpdateDragAdapter
+    {
+        using DD_TemplateUpdateDragAdapter::DD_TemplateUpdateDragAdapter;
+        ~Borrowed() override
+        {
+            ReleaseDragDataObject();
+            ReleaseDragObjectDescriptor();
+            ReleaseDragBmpList();
+        }
+    };
+    const Borrowed dragged(levels, descriptors, bitmaps);
+    DD_DrawingUpdateInfoCol changes(UT_String(), DD_DrawingUpdateInfoCol::eByName);
+    dragged.QueryUpdateDrawings(mode, level, changes);
+    UT_Command* reverse = dragged.DropToLevel(m_project, scene, AS_GlobalCellIteratorObservable::GetInstance(), mode,
+                                              level, changes);
+    if (reverse)
+        m_project->GetUndoRedoManager()->AddUndo(reverse, UT_String("internal"));
+    return true;
+}
+
+namespace {
+
+// The catalogue holding the node; null for a library root.
+QV_CatalogNode* ParentOf(QV_Node* node)
+{
+    if (auto* catalog = dynamic_cast<QV_CatalogNode*>(node))
+        return catalog->GetParent();
+    if (auto* file = dynamic_cast<QV_FileNode*>(node))
+        return file->GetParent();
+    return nullptr;
+}
+
+} // namespace
+
+QV_ItemId QV_LeftTreeCtrl::DragSourceKey() const
+{
+    if (m_draggedItem)
+        return m_draggedItem;
+    return m_rightPane ? m_rightPane->GetDragItemId() : 0;
+}
+
+DD_DropMode QV_LeftTreeCtrl::DragEnter(const DD_DragMessage& message, const DD_DragObjectDescriptor& descriptor)
+{
+    return DragOver(message, descriptor);
+}
+
+DD_DropMode QV_LeftTreeCtrl::DragOver(const DD_DragMessage& message, const DD_DragObjectDescriptor& descriptor)
+{
+    DD_DropMode answer = DD_DropReceiver::Nothing();
+    m_lastMessage = message;
+    auto* item = dynamic_cast<QV_LeftTreeCtrlItem*>(itemAt(QPoint(message.x, message.y)));
+    if (!item)
+        return answer;
+    const QV_ItemElem& target = EntryOf(item);
+    const QV_ItemId sourceKey = DragSourceKey();
+    const DD_DragLevelDescriptorList* levels = nullptr;
+    const DD_DragExternalFileDescriptor* external = nullptr;
+    const DD_DragFileDescriptor* file = nullptr;
+    const DD_DragObjectDescriptorList* list = nullptr;
+    DD_DragUtil::GetDragDescriptorInfo(descriptor, levels, external, file, list);
+    const bool copyKey = message.copyKey;
+    if (target.GetNode()) {
+        auto* catalog = dynamic_cast<QV_CatalogNode*>(NodeOf(target));
+        if (!catalog || catalog->IsLocked())
+            return answer;
+        if (!sourceKey) {
+            answer.SetDrop(DD_DropMode::eCopy, copyKey || levels);
+            return answer;
+        }
+        const QV_ItemElem& source = m_items.At(sourceKey);
+        if (source.GetNode()) {
+            QV_Node* dragged = NodeOf(source);
+            if (!dragged)
+                return answer;
+            const bool above = dragged == catalog || catalog->IsAParent(dragged);
+            QV_Node* parent = ParentOf(dragged);
+            if (above || !parent || (parent == catalog && !copyKey))
+                return answer;
+            const bool copy = copyKey || dragged->IsLocked();
+            answer.SetDrop(copy ? DD_DropMode::eCopy : DD_DropMode::eMove, true);
+            return answer;
+        }
+        answer.SetDrop(DD_DropMode::eCopy, source.GetAnimationSet() != nullptr);
+        return answer;
+    }
+    if (!target.GetAnimationSet())
+        return answer;
+    // A catalogue goes into catalogues only.
+    if (file && dynamic_cast<const DD_DragCatalogFileDescriptor*>(file))
+        return answer;
+    if (target.GetLevelId() != -1 && target.GetDrawingId() == -1) {
+        answer.SetDrop(DD_DropMode::eCopy, levels != nullptr);
+        return answer;
+    }
+    if (target.IsDopeSheet() || target.IsMedia())
+        answer.SetDrop(message.linkKey ? DD_DropMode::eLink : DD_DropMode::eCopy, true);
+    return answer;
+}
+
+int QV_LeftTreeCtrl::CanRenderWith(const DD_DragObjectDescriptor& descriptor) const
+{
+    const DD_DragLevelDescriptorList* levels = nullptr;
+    const DD_DragExternalFileDescriptor* external = nullptr;
+    const DD_DragFileDescriptor* file = nullptr;
+    const DD_DragObjectDescriptorList* list = nullptr;
+    DD_DragUtil::GetDragDescriptorInfo(descriptor, levels, external, file, list);
+    const DD_DragObjectDescriptor* shown = levels ? static_cast<const DD_DragObjectDescriptor*>(levels)
+                                                  : file ? static_cast<const DD_DragObjectDescriptor*>(file)
+                                                         : &descriptor;
+    return DD_DropReceiver::CanRenderWith(*shown) == 1 ? 1 : 0;
+}
+
+bool QV_LeftTreeCtrl::DropObject(const DD_DropMode& options, DD_DragObject& object)
+{
+    auto* item = dynamic_cast<QV_LeftTreeCtrlItem*>(itemAt(QPoint(m_lastMessage.x, m_lastMessage.y)));
+    if (!item)
+        return false;
+    // Copies: the tree may change while the drop runs.
+    const QV_ItemElem target = EntryOf(item);
+    const QV_ItemId sourceKey = DragSourceKey();
+    const QV_ItemElem source = sourceKey ? m_items.At(sourceKey) : QV_ItemElem();
+    m_dropShift = m_lastMessage.shift;
+    const bool result = DropObject(target, source, options, object);
+    m_dropShift = false;
+    return result;
+}
+
+void QV_LeftTreeCtrl::startDrag(Qt::DropActions)
+{
+    dragObject();
+}
+
+void QV_LeftTreeCtrl::dragObject()
+{
+    DD_DropMode options;
+    auto* item = dynamic_cast<QV_LeftTreeCtrlItem*>(currentItem());
+    if (!item || !item->isSelected())
+        return;
+    m_draggedItem = item->GetItemId();
+    std::unique_ptr<DD_DragObject> object(GetDragObject(EntryOf(item), options));
+    if (!object) {
+        m_draggedItem = 0;
+        return;
+    }
+    UT_UndoRedoManager* undo = m_project ? m_project->GetUndoRedoManager() : nullptr;
+    if (undo)
+        undo->OpenUndoMark();
+    DD_DragSource source;
+    source.SetNativeDragSource(DD_QtDragSource::ForWidget(source, this));
+    m_dragging = true;
+    const DD_DropMode done = source.DoDragAndDrop(options, *object);
+    if (undo) {
+        if (done.IsCopy())
+            undo->CloseUndoMark(UT_String(TreeTr("Copy")));
+        else if (done.IsMove())
+            undo->CloseUndoMark(UT_String(TreeTr("Move")));
+        else if (done.IsLink())
+            undo->CloseUndoMark(UT_String(TreeTr("Link")));
+        else
+            undo->CancelUndoMark();
+    }
+    m_draggedItem = 0;
+    m_dragging = false;
 }

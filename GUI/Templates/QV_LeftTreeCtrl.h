@@ -9,6 +9,8 @@
 // are checked against the project's media manager before each use, so a
 // library that went never leaves a dangling item in use.
 
+#include "Service/DragDrop/DD_DragMessage.h"
+#include "Service/DragDrop/Qt/DD_DropReceiver.h"
 #include "Service/Persistence/AS_DopeSheetObserverInterface.h"
 #include "Service/Scene/AS_MediaManager.h"
 #include "Service/Templates/QV_ItemCol.h"
@@ -21,6 +23,7 @@
 
 #include <vector>
 
+class AS_DopeSheetLevelObj;
 class AS_DopeSheetNotifProxy;
 class CDopeSheetObj;
 class DD_DragObject;
@@ -54,6 +57,7 @@ private:
 
 class QV_LeftTreeCtrl : public QTreeWidget,
                         public QV_LeftTreeCtrlIntr,
+                        public DD_DropReceiver,
                         public AS_DopeSheetObserverInterface,
                         public AS_MediaManagerObserverInterface
 {
@@ -85,6 +89,21 @@ public:
     bool DropObject(const QV_ItemElem& target, const QV_ItemElem& source, const DD_DropMode& options,
                     DD_DragObject& object);
     bool DropToDopeSheet(CDopeSheetObj* scene, DD_DragObject& object, const DD_DropMode& options);
+    // A template dropped onto a level updates the drawings it gave it.
+    bool DropToLevel(AS_DopeSheetLevelObj* level, CDopeSheetObj& scene, DD_DragObject& object,
+                     const DD_DropMode& options);
+
+    // Drops from drags over the tree: the item under the pointer decides.
+    DD_DropMode DragEnter(const DD_DragMessage& message, const DD_DragObjectDescriptor& descriptor) override;
+    DD_DropMode DragOver(const DD_DragMessage& message, const DD_DragObjectDescriptor& descriptor) override;
+    void DragLeave() override {}
+    bool DropObject(const DD_DropMode& options, DD_DragObject& object) override;
+    int CanRenderWith(const DD_DragObjectDescriptor& descriptor) const override;
+    // Drags the selected item to its end; whatever the drop changed is one
+    // undo step named after the kind of drop, none when nothing dropped.
+    void dragObject();
+    bool IsDragging() const { return m_dragging; }
+    QV_ItemId GetDraggedItem() const { return m_draggedItem; }
     void ReloadRoot() override { ReloadLibrary(); }
     // The selected node's library read again from disk, the selection kept
     // where it can be; null when nothing was reloaded.
@@ -152,6 +171,7 @@ public slots:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void startDrag(Qt::DropActions actions) override;
 
 private:
     void InsertQVItem(const QV_ItemElem& entry, QV_LeftTreeCtrlItem* parent, QV_LeftTreeCtrlItem* after,
@@ -186,6 +206,7 @@ private:
     void RemoveRootItem(QV_CatalogRootNode* root);
     void InsertRootItem(QV_CatalogRootNode* root, QV_LeftTreeCtrlItem* after);
     void ClearUndo();
+    QV_ItemId DragSourceKey() const;
 
     CAnimationSetObj* m_project = nullptr;
     AS_DopeSheetNotifProxy* m_observedProxy = nullptr;
@@ -204,6 +225,12 @@ private:
     // itself sets item texts.
     QTreeWidgetItem* m_renaming = nullptr;
     bool m_settingText = false;
+    // A drag started here, and the drag message last seen over the tree.
+    bool m_dragging = false;
+    QV_ItemId m_draggedItem = 0;
+    DD_DragMessage m_lastMessage;
+    // Shift as held at the drop under way (the live keyboard otherwise).
+    bool m_dropShift = false;
     // The roots the tree was filled with, to see when they change.
     std::vector<QV_CatalogRootNode*> m_shownRoots;
 };

@@ -130,6 +130,11 @@ void QV_PreviewCtrl::SelectItem(const QV_ItemId& id)
             UT_SharedPtr<AS_MediaObj> media(manager->FindOrAddTemplate(*leaf));
             AS_CellIterator cells;
             if (media.get() && media->GetCellIterator(cells)) {
+                // A template is seen as it would be in a new scene of this
+                // project: the default levels (its camera the project's).
+                if (CDopeSheetObj* templateScene = media->GetDopeSheet())
+                    templateScene->AddDefaultLevels(m_animationSet->GetCameraWidth(),
+                                                    m_animationSet->GetCameraHeight());
                 m_frameCount = FramesOf(media->GetDopeSheet());
                 ReleaseMedia();
                 m_media = media;

@@ -16,6 +16,8 @@
 #include "Service/Templates/QV_ItemCol.h"
 #include "Service/Templates/QV_RightListCtrlIntr.h"
 
+#include <QHash>
+#include <QSet>
 #include <QPixmap>
 #include <QTimer>
 
@@ -51,8 +53,11 @@ public:
     bool m_thumbnailDone = false;
 
 private:
+    friend class QV_RightListCtrl;
     QV_ItemId m_itemId;
     UT_Id m_nodeId;
+    // The name last shown in column 0: sorting by name looks nothing up.
+    UT_String m_shownName;
     QV_RightListCtrl* m_list;
 };
 
@@ -142,6 +147,8 @@ public:
     // A library item dragged out: the node's file descriptor and its id,
     // which the receivers look up in the project.
     void startDrag(Qt::DropActions actions) override;
+    // The key of the entry being dragged out of this list, 0 otherwise.
+    QV_ItemId GetDragItemId() const { return m_dragItemId; }
 
     // Set by the builder right after construction.
     bool m_noCopy = false;
@@ -196,6 +203,7 @@ private:
     bool ThumbnailFiles(QV_TemplateNode* node, PL_FileSpec& templateFile, PL_FileSpec& pngFile) const;
 
     QV_LeftTreeCtrlIntr* m_leftPane = nullptr;
+    QV_ItemId m_dragItemId = 0;
     std::unique_ptr<QV_PropertyDialog> m_propertyDialog;
     QV_ItemId m_parentItemId = 0;
     UT_Id m_parentGuid = UT_Id(0);
@@ -215,6 +223,13 @@ private:
     int m_thumbnailPosition = 0;
     QWidget* m_companionWidget;
     bool m_followsProject = false;
+    // The date texts of one refresh by day.
+    QHash<qint64, QString> m_dateTexts;
+    // During a refresh: the files of each folder a thumbnail file was looked
+    // for in, listed once, so an entry without one costs no file check.
+    bool m_listingFolders = false;
+    QHash<QString, QSet<QString>> m_folderFiles;
+    bool MayBeFile(const QString& path);
     // The copy of the sound being previewed; owned.
     std::unique_ptr<SE_SoundBufferIntrf> m_previewSound;
 };

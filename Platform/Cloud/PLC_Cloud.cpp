@@ -115,6 +115,10 @@ Listings& KeptListings()
 
 namespace PLC_Cloud {
 
+namespace {
+const off_t kWriteBackPiece = 8 << 20;
+}
+
 std::string ContainerFolder(Container container)
 {
     const char* variable = container == Container::Desktop ? "CVN_CLOUD_DESKTOP_FOLDER" : "CVN_CLOUD_MOBILE_FOLDER";
@@ -122,9 +126,12 @@ std::string ContainerFolder(Container container)
     const std::string folder = configured ? std::string(configured) : DefaultContainer(container);
     if (folder.empty() || folder[0] != '/')
         return {};
+    // Every request resolves its containers: one stat when they are there.
+    struct stat status {};
+    if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        return folder;
     if (!QDir().mkpath(QFile::decodeName(folder.c_str())))
         return {};
-    struct stat status {};
     if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         return {};
     return folder;
@@ -225,7 +232,7 @@ bool IsCloudItem(const std::string& path)
     return false;
 }
 
-ItemLock::ItemLock(const std::string& itemPath)
+ItemLock::ItemLock(const std::string& itemPath, Wait wait)
 {
     const std::size_t slash = itemPath.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : itemPath.substr(0, slash);
@@ -241,7 +248,7 @@ ItemLock::ItemLock(const std::string& itemPath)
         }
         int locked;
         do
-            locked = flock(m_fd, LOCK_EX);
+            locked = flock(m_fd, wait == Wait::Yes ? LOCK_EX : LOCK_EX | LOCK_NB);
         while (locked != 0 && errno == EINTR);
         if (locked != 0) {
             m_error = errno;
@@ -293,8 +300,21 @@ int CopyInto(const std::string& from, int to)
         return errno;
     int error = 0;
     bool plain = false;
+    // Every copy is flushed to the disk once whole. Writing each piece
+    // back as soon as it is copied lets the disk work while the rest is
+    // copied, so the closing flush has little left to wait for.
+    off_t written = 0, flushed = 0;
+    const auto writeBack = [&](ssize_t more) {
+        written += more;
+        if (written - flushed >= kWriteBackPiece) {
+            sync_file_range(to, flushed, written - flushed, SYNC_FILE_RANGE_WRITE);
+            flushed = written;
+        }
+    };
     for (;;) {
-        const ssize_t copied = copy_file_range(source, nullptr, to, nullptr, 1 << 30, 0);
+        const ssize_t copied = copy_file_range(source, nullptr, to, nullptr, kWriteBackPiece, 0);
+        if (copied > 0)
+            writeBack(copied);
         if (copied == 0)
             break;
         if (copied < 0) {
@@ -329,6 +349,7 @@ int CopyInto(const std::string& from, int to)
                 }
                 done += put;
             }
+            writeBack(got);
             if (error)
                 break;
         }

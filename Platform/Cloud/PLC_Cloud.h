@@ -59,10 +59,12 @@ bool IsCloudItem(const std::string& path);
 // hidden file ".<name>.lock" beside it, held for the object's life. Every
 // process of the program takes it before it deletes or moves the item, so
 // none sees another's half-done change. The lock file goes with the lock.
+// Without waiting, a lock another holder has fails with EWOULDBLOCK.
 class ItemLock
 {
 public:
-    explicit ItemLock(const std::string& itemPath);
+    enum class Wait { Yes, No };
+    explicit ItemLock(const std::string& itemPath, Wait wait = Wait::Yes);
     ~ItemLock();
     ItemLock(const ItemLock&) = delete;
     ItemLock& operator=(const ItemLock&) = delete;
@@ -82,7 +84,8 @@ private:
 // then copies.
 int MoveItem(const std::string& from, const std::string& to, bool replace);
 bool Exists(const std::string& path);
-// Copies the bytes of the file at `from` into the open descriptor `to`.
+// Copies the bytes of the file at `from` into the open descriptor `to`,
+// starting their write-back to the disk as it goes (the callers flush it).
 int CopyInto(const std::string& from, int to);
 int RemoveFile(const std::string& path);
 

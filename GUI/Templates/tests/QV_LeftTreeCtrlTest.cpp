@@ -8,10 +8,16 @@
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "Service/Commands/DC_ClipBoardInfo.h"
+#include "Service/DragDrop/DD_DragData.h"
+#include "Service/DragDrop/DD_DragFileDescriptor.h"
+#include "Service/DragDrop/DD_DragObject.h"
+#include "Service/DragDrop/DD_DropMode.h"
+#include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Templates/QV_NewNodeCommand.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/AS_MediaManager.h"
@@ -24,6 +30,7 @@
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/DragDrop/CvnScriptedDragSource.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Utilities/RecordingMessageHandler.h"
 
@@ -34,6 +41,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTreeWidgetItemIterator>
 
 #include <functional>
 
@@ -60,10 +68,17 @@ protected:
     {
         UT_CoreConfig::_stringConfigs[UT_ConfigCore::eTemplateExtension] = UT_String("qvx");
         QV_InstallTemplateLibrary();
+        DD_InstallCellDrops();
         project = BuildProject("scene A\nvector Walk: A B C\nsound Voice:\npeg Move: rot 0=0 3=30\n"
                                "vector Arm < Move: A\nscene B\nvector Run: A\n");
         CAnimationSetObj::s_pAS = project.get();
         file = PL_FileSpec(UT_String(temp.file(QStringLiteral("Lib.qvc"))));
+        BuildLibrary();
+    }
+
+    // Lib(Walk(Cycles(Fast) step.qvx) Run), open and not locked.
+    void BuildLibrary()
+    {
         {
             QV_CatalogRootNode empty{UT_String("Lib")};
             CDatabaseManager::StoreTemplateRoot(file, &empty);
@@ -129,6 +144,16 @@ protected:
             return inner.empty() ? text : text + "(" + inner + ")";
         };
         return shape(*back);
+    }
+
+    // The model digest without the current-scene mark: undoing a change
+    // brings the changed scene forward.
+    std::string Content() const
+    {
+        std::string text = Digest(*project);
+        for (std::size_t at; (at = text.find(" current\n")) != std::string::npos;)
+            text.erase(at, 8);
+        return text;
     }
 
     bool Enabled(void (QV_LeftTreeCtrl::*update)(GUT_CmdUI*), std::string* text = nullptr)
@@ -668,7 +693,223 @@ TEST_F(LeftTreeCtrlTest, a_copied_catalogue_pastes_with_its_sub_catalogues_into_
 
     ASSERT_TRUE(undo->Redo());
     EXPECT_EQ(TreeShape(LibItem()), "Lib(Walk(Cycles(Fast)) Run Cycles(Fast))");
-    // Nor onto a scene yet: levels from the library come in by the list's drags.
+    // A scene of the project takes pastes as new levels.
     tree->setCurrentItem(tree->topLevelItem(0)->child(1));
-    EXPECT_FALSE(Enabled(&QV_LeftTreeCtrl::updatePaste));
+    EXPECT_TRUE(Enabled(&QV_LeftTreeCtrl::updatePaste));
+}
+
+TEST_F(LeftTreeCtrlTest, a_level_dragged_from_the_tree_drops_onto_another_scene_as_a_new_level_in_one_step)
+{
+    MakeTree();
+    QTreeWidgetItem* sceneA = tree->topLevelItem(0)->child(0);
+    QTreeWidgetItem* sceneB = tree->topLevelItem(0)->child(1);
+    ASSERT_EQ(sceneA->text(0).toStdString(), "A");
+    QTreeWidgetItem* walkLevel = sceneA->child(0);
+    ASSERT_EQ(walkLevel->text(0).toStdString(), "Walk");
+    DD_DropMode offered;
+    std::unique_ptr<DD_DragObject> object(tree->GetDragObject(EntryOfItem(walkLevel), offered));
+    ASSERT_TRUE(object);
+    EXPECT_TRUE(offered.IsCopy());
+    EXPECT_FALSE(offered.IsMove());
+    EXPECT_FALSE(offered.IsLink());
+
+    CDopeSheetObj* target = SceneNamed(*project, "B");
+    ASSERT_TRUE(target);
+    const std::string before = Content();
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    {
+        RecordingMessageHandler messages;
+        ASSERT_TRUE(tree->DropObject(EntryOfItem(sceneB), QV_ItemElem(), offered, *object));
+        EXPECT_TRUE(messages.shown.empty()) << (messages.shown.empty() ? "" : messages.shown[0].text.utf8());
+    }
+    AS_DrawingLevelObj* dropped = DrawingLevelNamed(*target, "Walk");
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(CellsOf(*dropped), CellsOf(*DrawingLevelNamed(*SceneNamed(*project, "A"), "Walk")));
+    EXPECT_EQ(undo->GetUndoLabel().ToQString(), QStringLiteral("internal drop to dopesheet from library"));
+    const std::string after = Content();
+    EXPECT_NE(after, before);
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Content(), before);
+    ASSERT_TRUE(undo->Redo());
+    EXPECT_EQ(Content(), after);
+}
+
+namespace {
+
+struct TreeDragCase
+{
+    const char* name;
+    const char* source;   // catalogue dragged
+    const char* target;   // catalogue or "scene B"
+    Qt::KeyboardModifiers keys;
+    bool drop;            // false: the drag ends nowhere
+    Qt::DropAction performed; // the answer at the last point
+    const char* shape;    // the library afterwards
+    const char* label;    // the undo step, "" for none
+};
+
+} // namespace
+
+TEST_F(LeftTreeCtrlTest, catalogues_dragged_in_the_tree_move_or_copy_by_the_drop_rules_as_one_undo_step)
+{
+    const TreeDragCase cases[] = {
+        {"onto its sub-catalogue", "Cycles", "Fast", {}, true, Qt::IgnoreAction, "Lib(Walk(Cycles(Fast)) Run)", ""},
+        {"onto itself", "Cycles", "Cycles", {}, true, Qt::IgnoreAction, "Lib(Walk(Cycles(Fast)) Run)", ""},
+        {"onto its parent", "Cycles", "Walk", {}, true, Qt::IgnoreAction, "Lib(Walk(Cycles(Fast)) Run)", ""},
+        {"onto its parent, copy key", "Cycles", "Walk", Qt::AltModifier, true, Qt::CopyAction,
+         "Lib(Walk(Cycles(Fast) Cycles(2)(Fast)) Run)", "Copy"},
+        {"onto another", "Cycles", "Run", {}, true, Qt::MoveAction, "Lib(Walk Run(Cycles(Fast)))", "Move"},
+        {"onto another, copy key", "Cycles", "Run", Qt::AltModifier, true, Qt::CopyAction,
+         "Lib(Walk(Cycles(Fast)) Run(Cycles(Fast)))", "Copy"},
+        {"ending nowhere", "Cycles", "Run", {}, false, Qt::MoveAction, "Lib(Walk(Cycles(Fast)) Run)", ""},
+        {"a catalogue onto a scene", "Cycles", "scene B", {}, true, Qt::IgnoreAction, "Lib(Walk(Cycles(Fast)) Run)",
+         ""},
+    };
+    for (const TreeDragCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeTree();
+        tree->resize(300, 600);
+        tree->expandAll();
+        tree->show();
+        UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+        undo->ClearAll();
+        const std::string before = OnDisk();
+        auto find = [&](const char* name) -> QTreeWidgetItem* {
+            if (std::string(name) == "scene B")
+                return tree->topLevelItem(0)->child(1);
+            for (QTreeWidgetItemIterator it(LibItem()); *it; ++it)
+                if ((*it)->text(0) == QString::fromUtf8(name))
+                    return *it;
+            return nullptr;
+        };
+        QTreeWidgetItem* source = find(c.source);
+        QTreeWidgetItem* target = find(c.target);
+        ASSERT_TRUE(source && target);
+        tree->setCurrentItem(source);
+        const QPoint at = tree->visualItemRect(target).center();
+        int steps = 0;
+        {
+            RecordingMessageHandler messages;
+            CvnScriptedDrags drags(tree->viewport(), {at, at}, c.keys, c.drop);
+            tree->dragObject();
+            EXPECT_TRUE(messages.shown.empty()) << (messages.shown.empty() ? "" : messages.shown[0].text.utf8());
+            const CvnScriptedDragSource::Record& record = drags.GetRecord();
+            ASSERT_FALSE(record.steps.empty());
+            EXPECT_EQ(record.steps.back().action, c.performed);
+            steps = int(record.steps.size());
+        }
+        EXPECT_GT(steps, 0);
+        EXPECT_FALSE(tree->IsDragging());
+        EXPECT_EQ(tree->GetDraggedItem(), 0);
+        EXPECT_EQ(TreeShape(LibItem()), c.shape);
+        EXPECT_EQ(undo->GetUndoLabel().ToQString().toStdString(), c.label);
+        if (*c.label) {
+            const std::string after = OnDisk();
+            EXPECT_EQ(after, c.shape);
+            ASSERT_TRUE(undo->Undo());
+            EXPECT_EQ(TreeShape(LibItem()), "Lib(Walk(Cycles(Fast)) Run)");
+            EXPECT_EQ(OnDisk(), before);
+            ASSERT_TRUE(undo->Redo());
+            EXPECT_EQ(OnDisk(), after);
+        } else {
+            EXPECT_TRUE(undo->IsUndoListEmpty());
+            EXPECT_FALSE(undo->IsUndoMarkOpen());
+        }
+        tree.reset();
+        list.reset();
+        // The fixture's library again, as it was.
+        undo->ClearAll();
+        QV_TemplateMgr::GetInstance()->Clear();
+        BuildLibrary();
+    }
+}
+
+TEST_F(LeftTreeCtrlTest, the_drop_answer_follows_the_target_the_keys_and_what_is_dragged)
+{
+    MakeTree();
+    tree->resize(300, 600);
+    tree->expandAll();
+    tree->show();
+    QTreeWidgetItem* walkLevel = tree->topLevelItem(0)->child(0)->child(0);
+    DD_DropMode offered;
+    std::unique_ptr<DD_DragObject> levelDrag(tree->GetDragObject(EntryOfItem(walkLevel), offered));
+    ASSERT_TRUE(levelDrag && levelDrag->GetDragObjectDescriptor());
+    const DD_DragObjectDescriptor& levels = *levelDrag->GetDragObjectDescriptor();
+    std::unique_ptr<DD_DragObject> catalogDrag(tree->GetDragObject(EntryOfItem(ItemOf(cycles)), offered));
+    ASSERT_TRUE(catalogDrag && catalogDrag->GetDragObjectDescriptor());
+    const DD_DragObjectDescriptor& catalogue = *catalogDrag->GetDragObjectDescriptor();
+    auto answer = [&](QTreeWidgetItem* item, const DD_DragObjectDescriptor& what, bool copyKey, bool linkKey) {
+        DD_DragMessage message;
+        const QPoint at = tree->visualItemRect(item).center();
+        message.x = at.x();
+        message.y = at.y();
+        message.copyKey = copyKey;
+        message.linkKey = linkKey;
+        const DD_DropMode mode = tree->DragOver(message, what);
+        return std::string(mode.IsCopy() ? "c" : "") + (mode.IsMove() ? "m" : "") + (mode.IsLink() ? "l" : "");
+    };
+    QTreeWidgetItem* sceneB = tree->topLevelItem(0)->child(1);
+    QTreeWidgetItem* runLevel = sceneB->child(0);
+    EXPECT_EQ(answer(ItemOf(walk), levels, false, false), "c") << "levels from outside into a catalogue";
+    EXPECT_EQ(answer(ItemOf(walk), catalogue, false, false), "") << "a file from outside needs the copy key";
+    EXPECT_EQ(answer(ItemOf(walk), catalogue, true, false), "c");
+    EXPECT_EQ(answer(sceneB, levels, false, false), "c");
+    EXPECT_EQ(answer(sceneB, levels, false, true), "l");
+    EXPECT_EQ(answer(sceneB, catalogue, false, false), "") << "a catalogue file is refused by scenes";
+    EXPECT_EQ(answer(runLevel, levels, false, false), "c");
+    EXPECT_EQ(answer(runLevel, catalogue, true, false), "");
+    EXPECT_EQ(answer(tree->topLevelItem(0), levels, true, false), "") << "the project item";
+    EXPECT_EQ(tree->CanRenderWith(levels), 1);
+    EXPECT_EQ(tree->CanRenderWith(catalogue), 1);
+}
+
+TEST_F(LeftTreeCtrlTest, levels_dropped_onto_a_catalogue_make_a_template_that_drops_onto_a_scene_as_new_levels)
+{
+    DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+    MakeTree();
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    QTreeWidgetItem* walkLevel = tree->topLevelItem(0)->child(0)->child(0);
+    DD_DropMode offered;
+    std::unique_ptr<DD_DragObject> levels(tree->GetDragObject(EntryOfItem(walkLevel), offered));
+    ASSERT_TRUE(levels);
+    const std::size_t before = walk->GetChildren().size();
+    {
+        RecordingMessageHandler messages;
+        ASSERT_TRUE(tree->DropObject(EntryOfItem(ItemOf(walk)), QV_ItemElem(), offered, *levels));
+        EXPECT_TRUE(messages.shown.empty()) << (messages.shown.empty() ? "" : messages.shown[0].text.utf8());
+    }
+    ASSERT_EQ(walk->GetChildren().size(), before + 1);
+    QV_QuorvaneTemplate* made = nullptr;
+    for (const auto& child : walk->GetChildren())
+        if (auto* found = dynamic_cast<QV_QuorvaneTemplate*>(child.get()); found && found->GetName() != UT_String("step.qvx"))
+            made = found;
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(undo->GetUndoLabel().ToQString(), QStringLiteral("Move to Catalog"));
+
+    // The template as the list drags it: its library file.
+    DD_DragObject file(made->ConvertToDragFile().release(), made->CreateDragFileDescriptor(), nullptr, nullptr, 0);
+    DD_DropMode copy;
+    copy.SetDrop(DD_DropMode::eMove, false);
+    copy.SetDrop(DD_DropMode::eLink, false);
+    const std::string start = Content();
+    {
+        RecordingMessageHandler messages;
+        ASSERT_TRUE(tree->DropObject(EntryOfItem(tree->topLevelItem(0)->child(1)), QV_ItemElem(), copy, file));
+        EXPECT_TRUE(messages.shown.empty()) << (messages.shown.empty() ? "" : messages.shown[0].text.utf8());
+    }
+    CDopeSheetObj* sceneB = SceneNamed(*project, "B");
+    ASSERT_EQ(sceneB->GetSPCompositionOrder()->GetVisibleSize(AS_COVisIdx::eGroup3), 2);
+    auto* dropped = dynamic_cast<AS_DrawingLevelObj*>(
+        sceneB->GetSPCompositionOrder()->GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup3, 1)));
+    ASSERT_NE(dropped, nullptr) << "a new level after the scene's last column";
+    EXPECT_EQ(CellsOf(*dropped), "A B C");
+    EXPECT_EQ(undo->GetUndoLabel().ToQString(), QStringLiteral("internal drop to dopesheet from library"));
+    const std::string after = Content();
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Content(), start);
+    ASSERT_TRUE(undo->Redo());
+    EXPECT_EQ(Content(), after);
+    DB_FileIO::setCertificate(nullptr);
+    DB_FileIO::setIdentityFile(UT_String());
 }
