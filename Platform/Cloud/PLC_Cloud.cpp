@@ -115,6 +115,10 @@ Listings& KeptListings()
 
 namespace PLC_Cloud {
 
+namespace {
+const off_t kWriteBackPiece = 8 << 20;
+}
+
 std::string ContainerFolder(Container container)
 {
     const char* variable = container == Container::Desktop ? "CVN_CLOUD_DESKTOP_FOLDER" : "CVN_CLOUD_MOBILE_FOLDER";
@@ -296,8 +300,21 @@ int CopyInto(const std::string& from, int to)
         return errno;
     int error = 0;
     bool plain = false;
+    // Every copy is flushed to the disk once whole. Writing each piece
+    // back as soon as it is copied lets the disk work while the rest is
+    // copied, so the closing flush has little left to wait for.
+    off_t written = 0, flushed = 0;
+    const auto writeBack = [&](ssize_t more) {
+        written += more;
+        if (written - flushed >= kWriteBackPiece) {
+            sync_file_range(to, flushed, written - flushed, SYNC_FILE_RANGE_WRITE);
+            flushed = written;
+        }
+    };
     for (;;) {
-        const ssize_t copied = copy_file_range(source, nullptr, to, nullptr, 1 << 30, 0);
+        const ssize_t copied = copy_file_range(source, nullptr, to, nullptr, kWriteBackPiece, 0);
+        if (copied > 0)
+            writeBack(copied);
         if (copied == 0)
             break;
         if (copied < 0) {
@@ -332,6 +349,7 @@ int CopyInto(const std::string& from, int to)
                 }
                 done += put;
             }
+            writeBack(got);
             if (error)
                 break;
         }

@@ -84,7 +84,8 @@ private:
 // then copies.
 int MoveItem(const std::string& from, const std::string& to, bool replace);
 bool Exists(const std::string& path);
-// Copies the bytes of the file at `from` into the open descriptor `to`.
+// Copies the bytes of the file at `from` into the open descriptor `to`,
+// starting their write-back to the disk as it goes (the callers flush it).
 int CopyInto(const std::string& from, int to);
 int RemoveFile(const std::string& path);
 

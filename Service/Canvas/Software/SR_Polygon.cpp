@@ -191,11 +191,10 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
                 column = end;
                 continue;
             }
-            std::int8_t* counters = wide.Counters(pixel);
             const int from = column & 15, to = from + (end - column);
-            for (int c = from; c < to; ++c)
-                SR_WideMaskLine::StepColumn(counters + c * 16, int(n), up);
-            wide.MarkStepped(pixel, std::uint16_t(((1u << to) - 1u) & ~((1u << from) - 1u)));
+            alignas(16) std::int8_t heights[16] = {};
+            std::memset(heights + from, int(n), std::size_t(to - from));
+            wide.StepPixel(pixel, heights, std::uint16_t(((1u << to) - 1u) & ~((1u << from) - 1u)), up);
             column = end;
         }
         return;
@@ -214,7 +213,7 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
             }
             continue;
         }
-        std::int8_t* counters = wide.Counters(pixel);
+        alignas(16) std::int8_t heights[16] = {};
         unsigned stepped = 0;
         for (; column < end; ++column, h += slope) {
             if (!(16.0f - h > -1.0f))
@@ -226,11 +225,11 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
             const float n = 16.0f - h;
             if (!(n < 17.0f))
                 continue;
-            SR_WideMaskLine::StepColumn(counters + (column & 15) * 16, int(n), up);
+            heights[column & 15] = std::int8_t(int(n));
             stepped |= 1u << (column & 15);
         }
         if (stepped)
-            wide.MarkStepped(pixel, std::uint16_t(stepped));
+            wide.StepPixel(pixel, heights, std::uint16_t(stepped), up);
     }
 }
 
@@ -245,15 +244,22 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s) const
     if (wide.lowest() > wide.highest())
         return;
     line.Touch(wide.lowest(), wide.highest());
-    // Unstepped counters are all zero: combining them only expands the mask.
-    // Pixels already hidden take nothing more, whatever their mask.
+    // Unstepped counters are all zero: combining them only expands the mask,
+    // and a full mask covers as its expansion with every sample set does (so
+    // it stays full, and may fill an empty pixel at once). Pixels already
+    // hidden take nothing more, whatever their mask.
     for (int x = wide.lowest(); x <= wide.highest(); ++x) {
+        SR_SamplingMask& m = line[x];
+        if (m.IsEmpty() && !wide.Stepped(x) && !s.Pixel(x).coverage.IsFull())
+            m.Expand();
+    }
+    for (const int x : wide.SteppedPixels()) {
         if (s.Pixel(x).coverage.IsFull())
             continue;
-        if (wide.Stepped(x))
-            wide.Pixel(x).CombineWithMask(line[x]);
-        else
-            line[x].Expand();
+        SR_SamplingMask& m = line[x];
+        wide.Combine(x, m);
+        if (m.AllBitsSet())
+            m.SetFull();
     }
 }
 
