@@ -1,5 +1,7 @@
 #include "GUI/Templates/QV_PreviewCtrl.h"
 
+#include "Service/Scene/AS_CellIterator.h"
+
 #include "GUI/Resources/RM_GuiResource.h"
 #include "Service/Canvas/Offscreen/VS_RenderUtil.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -152,13 +153,21 @@ void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
 SR_WideMaskLine::SR_WideMaskLine(int count, int y0)
     : y(y0)
     , m_count(std::max(count, 0))
-    , m_counters(new std::int8_t[std::size_t(m_count) * 256]())
+    , m_counters(ZeroCounters(std::size_t(m_count) * 256))
     , m_steppedPixels(new int[std::size_t(m_count)])
     , m_state(new State[std::size_t(m_count)]())
     , m_heights(new std::int8_t[std::size_t(m_count) * 16]())
     , m_steps(new Noted[std::size_t(m_count)]())
     , m_stepped(new std::uint16_t[std::size_t(m_count)]())
 {}
+
+std::int8_t* SR_WideMaskLine::ZeroCounters(std::size_t n)
+{
+    auto* p = static_cast<std::int8_t*>(std::calloc(std::max<std::size_t>(n, 1), 1));
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
 
 void SR_WideMaskLine::Count(int x)
 {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -285,6 +286,18 @@ public:
     // The signs of pixel x's counters into m (CombineWithMask); m is
     // partial afterwards.
     void Combine(int x, SR_SamplingMask& m) const;
+    // Pixel x was stepped by one edge only, up through every row of every
+    // column: combining sets all its samples.
+    bool SetsAll(int x) const
+    {
+        if (m_state[x] != eNoted || !m_steps[std::size_t(x)].up || m_steps[std::size_t(x)].columns != 0xffffu)
+            return false;
+        const std::int8_t* heights = m_heights.get() + std::size_t(x) * 16;
+        for (int c = 0; c < 16; ++c)
+            if (heights[c] < 16)
+                return false;
+        return true;
+    }
 
     int y = 0;
     int count() const { return m_count; }
@@ -318,8 +331,16 @@ private:
     // The noted edge of pixel x written into its counters.
     void Count(int x);
 
+    struct FreeCounters
+    {
+        void operator()(std::int8_t* p) const { std::free(p); }
+    };
+    static std::int8_t* ZeroCounters(std::size_t n);
+
     int m_count;
-    std::unique_ptr<std::int8_t[]> m_counters;
+    // Zeroed by the system as its pages are first touched: most of a line's
+    // counters are never used.
+    std::unique_ptr<std::int8_t[], FreeCounters> m_counters;
     // The pixel stepped for the first time since the last reset.
     void Stepping(int x)
     {
