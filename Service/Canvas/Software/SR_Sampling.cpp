@@ -143,7 +143,7 @@ void SR_TransparencySubPixel::ClipAndAdd(SR_SamplingMask& m, const SR_Colour& c,
     last->next = tail;
 }
 
-SR_TransparencySubPixel* SR_TSP_MemoryPool::Allocate(SR_SamplingMask& m, const SR_Colour& c)
+void SR_TSP_MemoryPool::NextBlock()
 {
     while (current->count >= std::uint32_t(nodesPerBlock)) {
         if (!current->next) {
@@ -153,11 +153,6 @@ SR_TransparencySubPixel* SR_TSP_MemoryPool::Allocate(SR_SamplingMask& m, const S
         }
         current = current->next;
     }
-    SR_TransparencySubPixel* node = &current->nodes[current->count++];
-    node->mask = m;
-    node->next = nullptr;
-    node->colour = c;
-    return node;
 }
 
 void SR_TSP_MemoryPool::Rewind()
