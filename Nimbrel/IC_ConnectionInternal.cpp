@@ -360,7 +360,9 @@ void IC_ConnectionInternal::prepareLocalQuery(const std::string& folder)
         if (PLC_Cloud::FindInFolder(folder, *whole, entry))
             found.push_back({entry.name, entry.path, entry.modified, entry.hasModified});
     } else {
-        found = Found(PLC_Cloud::ListFolder(folder, [this](const std::string& name) { return m_pattern.Matches(name); }));
+        // Only listings match endings, and they answer names.
+        found = Found(PLC_Cloud::ListFolder(
+            folder, [this](const std::string& name) { return m_pattern.Matches(name); }, PLC_Cloud::Times::No));
     }
     switch (nextAction) {
     case Save:

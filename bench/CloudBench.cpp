@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QIconEngine>
 #include <QImage>
 #include <QListView>
 #include <QPainter>
@@ -359,6 +361,68 @@ void BM_DecodedIconsView(benchmark::State& state)
     }
 }
 
+// A thumbnail file's framed icon, read and framed when first painted.
+class LazyFramedIcon : public QIconEngine
+{
+public:
+    LazyFramedIcon(QString path, QImage frame) : m_path(std::move(path)), m_frame(std::move(frame)) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Made().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Made().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        return QSize(163, 143).boundedTo(size);
+    }
+    QIconEngine* clone() const override { return new LazyFramedIcon(*this); }
+
+private:
+    const QIcon& Made()
+    {
+        if (m_made.isNull()) {
+            QImage canvas(163, 143, QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(Qt::transparent);
+            QPainter painter(&canvas);
+            painter.drawImage(20, 5, QImage(m_path).scaled(140, 130));
+            painter.drawImage(0, 0, m_frame);
+            painter.end();
+            m_made = QIcon(QPixmap::fromImage(canvas));
+        }
+        return m_made;
+    }
+    QString m_path;
+    QImage m_frame;
+    QIcon m_made;
+};
+
+// The same view with the work the dashboard must do before its first
+// paint: both listings, each thumbnail looked up twice (its query and its
+// load), and icons read and framed when first painted.
+void BM_FirstPaintWorkView(benchmark::State& state)
+{
+    UseResources();
+    FillProjects(Bench().Documents());
+    const QDir folder(Bench().Documents());
+    const QImage frame(QStringLiteral(CVN_SOURCE_ROOT "/Resources/Styles/Classic.skin/dashboard/localframe.png"));
+    for (auto _ : state) {
+        const QStringList projects =
+            folder.entryList({QStringLiteral("*.wdp"), QStringLiteral("*.wdpi")}, QDir::Files);
+        const QStringList thumbnails = folder.entryList({QStringLiteral("*.thumb")}, QDir::Files);
+        std::vector<QIcon> icons;
+        for (const QString& name : thumbnails) {
+            const QString path = folder.filePath(name);
+            if (QFileInfo::exists(path) && QFileInfo::exists(path))
+                icons.emplace_back(new LazyFramedIcon(path, frame));
+        }
+        delete ShowIconsView(icons);
+        benchmark::DoNotOptimize(projects.size());
+    }
+}
+
 void BM_ReadyIconsView(benchmark::State& state)
 {
     UseResources();
@@ -392,6 +456,7 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
     benchmark::RegisterBenchmark("BM_ReadyIconsView_1000", BM_ReadyIconsView)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("BM_FirstPaintWorkView_1000", BM_FirstPaintWorkView)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("BM_DecodedIconsView_1000", BM_DecodedIconsView)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
@@ -408,6 +473,7 @@ int main(int argc, char** argv)
          {"BM_DuplicateLocal_200MB/iterations:3", "BM_QFileCopy_200MB/iterations:3"},
          {"BM_DuplicateLocal_200MB/iterations:3", "BM_QFileCopySynced_200MB/iterations:3"},
          {"BM_Dashboard_1000/iterations:3", "BM_ReadyIconsView_1000/iterations:3"},
+         {"BM_Dashboard_1000/iterations:3", "BM_FirstPaintWorkView_1000/iterations:3"},
          {"BM_Dashboard_1000/iterations:3", "BM_DecodedIconsView_1000/iterations:3"},
          {"BM_DashboardAllIcons_1000/iterations:3", "BM_DecodedIconsView_1000/iterations:3"}});
 }

@@ -137,7 +137,7 @@ std::string ContainerFolder(Container container)
     return folder;
 }
 
-std::vector<Entry> ListFolder(const std::string& folder, const NameTest& keep)
+std::vector<Entry> ListFolder(const std::string& folder, const NameTest& keep, Times times)
 {
     std::vector<Entry> entries;
     DIR* dir = opendir(folder.c_str());
@@ -151,14 +151,20 @@ std::vector<Entry> ListFolder(const std::string& folder, const NameTest& keep)
             continue;
         if (keep && !keep(item->d_name))
             continue;
-        struct stat status {};
-        if (fstatat(fd, item->d_name, &status, 0) != 0 || !S_ISREG(status.st_mode))
-            continue;
         Entry entry;
+        // The folder tells a plain file by itself; a link or an unknown
+        // kind needs a look at what it is.
+        if (times == Times::Yes || item->d_type != DT_REG) {
+            struct stat status {};
+            if (fstatat(fd, item->d_name, &status, 0) != 0 || !S_ISREG(status.st_mode))
+                continue;
+            if (times == Times::Yes) {
+                entry.modified = static_cast<double>(status.st_mtim.tv_sec) + status.st_mtim.tv_nsec / 1e9;
+                entry.hasModified = true;
+            }
+        }
         entry.name = item->d_name;
         entry.path = folder + '/' + entry.name;
-        entry.modified = static_cast<double>(status.st_mtim.tv_sec) + status.st_mtim.tv_nsec / 1e9;
-        entry.hasModified = true;
         entries.push_back(std::move(entry));
     }
     closedir(dir);
