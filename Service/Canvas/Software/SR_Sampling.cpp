@@ -383,13 +383,8 @@ void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char chann
 #if defined(__SSE2__)
         if constexpr (std::is_same_v<T, unsigned char>) {
             if (fours) {
-                auto fullFour = [this](int at) {
-                    std::uint32_t drawn;
-                    std::memcpy(&drawn, &m_drawn[at], sizeof drawn);
-                    return drawn == 0x01010101u && m_pixels[at].coverage.IsFull()
-                           && m_pixels[at + 1].coverage.IsFull() && m_pixels[at + 2].coverage.IsFull()
-                           && m_pixels[at + 3].coverage.IsFull();
-                };
+                // A full pixel is a drawn one.
+                auto fullFour = [this](int at) { return Hidden(at) && Hidden(at + 1) && Hidden(at + 2) && Hidden(at + 3); };
                 while (x + 3 <= m_highest && fullFour(x)) {
                     storeOpaqueFour(&m_pixels[x], row + std::size_t(x) * 4, rOff == 0);
                     x += 4;
