@@ -7,6 +7,7 @@
 
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_Contour.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/Merge/GR_Merge.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
@@ -458,6 +459,42 @@ void FL_DrawingOptimizer::ScaleSimplified(double k)
     }
 }
 
+void FL_DrawingOptimizer::PaintOutlinesAsShown(GR_VectorDrawingObj& drawing)
+{
+    // The side of a stroke that faces an outline shows the region the
+    // component lies in (nothing at the top): the renderer paints no
+    // outline. The merge's tidying erases every unlined stroke whose sides
+    // look the same, so a colour left there would take a region's boundary
+    // away.
+    for (unsigned i = 0; i < drawing.GetLayerCount(); ++i) {
+        GR_Layer* layer = drawing.GetLayerAt(i);
+        if (!layer)
+            continue;
+        layer->UpdateTopology();
+        for (GR_VectorStroke* stroke : layer->GetStrokes())
+            for (const auto end : {GR_StrokeAccess::eStart, GR_StrokeAccess::eEnd}) {
+                // The start's inside is side 0, the end's side 1.
+                const GR_StrokeAccess access(stroke, end);
+                const GR_Contour* contour = access.GetInsideContour().get();
+                if (!contour || !contour->IsOutlineContour())
+                    continue;
+                const GR_Contour* parent = contour->GetParent().get();
+                UT_SharedPtr<GR_Color> shown;
+                if (parent && !parent->IsOutlineContour() && !parent->IsDead())
+                    shown = parent->GetInsideColor();
+                if (access.GetInsideColor() == shown)
+                    continue;
+                access.SetInsideColor(shown);
+                if (const auto found = m_simplified.find(stroke); found != m_simplified.end()) {
+                    if (end == GR_StrokeAccess::eStart)
+                        found->second.SetFirstColor(shown);
+                    else
+                        found->second.SetSecondColor(shown);
+                }
+            }
+    }
+}
+
 void FL_DrawingOptimizer::Merge(bool singleLayer)
 {
     GR_VectorDrawingObj* drawing = m_access->GetCurrentDrawing();
@@ -467,6 +504,7 @@ void FL_DrawingOptimizer::Merge(bool singleLayer)
     // the simplified copies are read from the map.
     if (drawing->GetLayerCount() < 2)
         return;
+    PaintOutlinesAsShown(*drawing);
     SimplifiedStrokeMap map(m_simplified);
     if (!singleLayer) {
         GR_Merge(*m_access).Merge(&map);

@@ -110,6 +110,7 @@ private:
     {
         return GR_Point2d(p.x * m_frameWidth * m_scaleX, p.y * m_frameHeight * m_scaleY);
     }
+    void PaintOutlinesAsShown(GR_VectorDrawingObj& drawing);
     void FilterPolyline(const std::vector<GR_Point2d>& in, std::vector<GR_Point2d>& out) const;
 
     int m_frameWidth = 500;

@@ -507,3 +507,38 @@ TEST(FL_DrawingOptimizer, a_level_shown_larger_keeps_finer_curves)
     std::sort(curves.begin(), curves.end());
     EXPECT_EQ(curves, (std::vector<std::size_t>{4, 8}));
 }
+
+TEST(FL_DrawingOptimizer, merged_layers_keep_shapes_whose_outside_carries_their_colour)
+{
+    OneShape one;
+    CM_Palette& palette = SceneTests::PaletteOf(one.project);
+    const CM_ColorId_t red = SceneTests::AddColour(palette, 95141, CM_Rgba(200, 0, 0, 255));
+    const CM_ColorId_t blue = SceneTests::AddColour(palette, 95142, CM_Rgba(0, 0, 200, 255));
+    // Both sides of each outline painted, as some drawings come: the
+    // renderer shows the inside only, and so must the merged shape.
+    GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+    SceneTests::AddFilledBox(*drawing, GR_Box2d(GR_Point2d(-2000, -1000), GR_Point2d(-500, 1000)), red);
+    UT_NodePosition second;
+    second.Append(0);
+    second.Append(1);
+    ASSERT_TRUE(drawing->InsertNodeAt(second, *new GR_LayerNode(new GR_Layer(drawing))));
+    GR_StrokeData box;
+    const GR_Point2d corners[] = {{500, -1000}, {2000, -1000}, {2000, 1000}, {500, 1000}, {500, -1000}};
+    for (int k = 0; k < 4; ++k)
+        box.Append(GR_Bezier2d(corners[k], corners[k + 1]));
+    const UT_SharedPtr<GR_Color> colour = GR_Color::CreateWith(blue);
+    box.SetFirstColor(colour);
+    box.SetSecondColor(colour);
+    ASSERT_TRUE(drawing->GetLayerAt(1u)->Insert(box));
+    one.Export(drawing);
+    ASSERT_NE(one.shape, nullptr);
+    ASSERT_EQ(one.shape->GetSubGeometries().size(), 1u) << "merged";
+    const auto& sub = *one.shape->GetSubGeometries().front();
+    EXPECT_EQ(sub.GetFillList().size(), 2u);
+    std::size_t edges = 0;
+    for (const auto& run : sub.GetStrokes()) {
+        EXPECT_NE(run.m_style->m_fill0 == nullptr, run.m_style->m_fill1 == nullptr) << "one side painted";
+        edges += run.m_stroke->size() - 1;
+    }
+    EXPECT_EQ(edges, 8u);
+}
