@@ -12,6 +12,10 @@
 #include "Service/Drawing/Merge/GR_Merge.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "Service/Canvas/VS_Matrix.h"
+#include "Service/Persistence/DB_CopyObject.h"
+#include "Service/Swf/Export/FL_PencilToBrushHook.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/Drawing/GR_VectorStroke.h"
 
 #include <algorithm>
@@ -459,7 +463,8 @@ void FL_DrawingOptimizer::ScaleSimplified(double k)
     }
 }
 
-void FL_DrawingOptimizer::PaintOutlinesAsShown(GR_VectorDrawingObj& drawing)
+void FL_DrawingOptimizer::PaintOutlinesAsShown(GR_VectorDrawingObj& drawing,
+                                               std::map<GR_VectorStroke*, GR_StrokeData>* map)
 {
     // The side of a stroke that faces an outline shows the region the
     // component lies in (nothing at the top): the renderer paints no
@@ -485,7 +490,9 @@ void FL_DrawingOptimizer::PaintOutlinesAsShown(GR_VectorDrawingObj& drawing)
                 if (access.GetInsideColor() == shown)
                     continue;
                 access.SetInsideColor(shown);
-                if (const auto found = m_simplified.find(stroke); found != m_simplified.end()) {
+                if (!map)
+                    continue;
+                if (const auto found = map->find(stroke); found != map->end()) {
                     if (end == GR_StrokeAccess::eStart)
                         found->second.SetFirstColor(shown);
                     else
@@ -504,7 +511,7 @@ void FL_DrawingOptimizer::Merge(bool singleLayer)
     // the simplified copies are read from the map.
     if (drawing->GetLayerCount() < 2)
         return;
-    PaintOutlinesAsShown(*drawing);
+    PaintOutlinesAsShown(*drawing, &m_simplified);
     SimplifiedStrokeMap map(m_simplified);
     if (!singleLayer) {
         GR_Merge(*m_access).Merge(&map);
@@ -533,4 +540,47 @@ const GR_StrokeData* FL_DrawingOptimizer::GetSimplified(const GR_VectorStroke* s
 {
     const auto found = m_simplified.find(const_cast<GR_VectorStroke*>(stroke));
     return found == m_simplified.end() ? nullptr : &found->second;
+}
+
+void FL_DrawingOptimizer::MergeDrawings(const GR_VectorDrawingObj* source, GR_VectorDrawingObj* target,
+                                        const VS_Matrix& matrix)
+{
+    GR_VectorDrawingObj* current = m_access->GetCurrentDrawing();
+    MergeDrawingsIntoSingleOne(source, target, matrix, *m_ops, *m_access);
+    m_access->SetCurrentDrawing(current);
+}
+
+void FL_DrawingOptimizer::MergeDrawingsIntoSingleOne(const GR_VectorDrawingObj* source, GR_VectorDrawingObj* target,
+                                                     const VS_Matrix& matrix, CGraphicOps& ops,
+                                                     GR_DrawingAccess& access)
+{
+    if (!source || !target)
+        return;
+    const double w = matrix.m[15];
+    if (w == 0.0 || !std::isfinite(w))
+        return;
+    const GR_Matrix2x3 k(matrix.m[0] / w, matrix.m[1] / w, matrix.m[4] / w, matrix.m[5] / w, matrix.m[12] / w,
+                         matrix.m[13] / w);
+    GR_VectorDrawingObj* copy = nullptr;
+    DB_CopyObject<GR_VectorDrawingObj>(source, copy, nullptr, AS_DopeSheetId(-1));
+    if (!copy)
+        return;
+    access.SetCurrentDrawing(copy);
+    if (copy->GetLayerCount() > 0) {
+        if (const FL_PencilToBrushFunction toBrush = FL_PencilToBrushHook()) {
+            toBrush(copy, &ops, &access);
+        } else {
+            static bool told = false;
+            if (!told) {
+                told = true;
+                qCDebug(cvnDiagnostics, "SWF export: no pencil-to-brush conversion installed; pencil lines of "
+                                        "flattened levels stay lines");
+            }
+        }
+    }
+    PaintOutlinesAsShown(*copy, nullptr);
+    access.SetCurrentDrawing(target);
+    access.Paste(copy, k);
+    access.SetCurrentDrawing(nullptr);
+    delete copy;
 }

@@ -82,13 +82,13 @@ bool FL_ExportDrawing::ExportLevel(flaFrame& frame, unsigned& depth, unsigned fr
 bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned& depth, const UT_String& name,
                                      GR_VectorDrawingObj* drawing, const flaMatrix& placement, unsigned parentCost,
                                      const flaColorXForm& colour, int maskCount, const std::vector<flaFilter>& filters,
-                                     float levelScale)
+                                     float levelScale, bool singleLayerMerge)
 {
     if (!drawing || (drawing->GetLayerCount() == 0 && !drawing->GetBottomTextNode()))
         return false;
     auto found = m_shapes.find(drawing);
     if (found == m_shapes.end())
-        found = m_shapes.emplace(drawing, BuildShape(*drawing, name, parentCost, levelScale)).first;
+        found = m_shapes.emplace(drawing, BuildShape(*drawing, name, parentCost, levelScale, singleLayerMerge)).first;
     flaGeometry* shape = found->second;
     if (!shape)
         return false;
@@ -113,7 +113,7 @@ bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned& depth, const UT_
 }
 
 flaGeometry* FL_ExportDrawing::BuildShape(GR_VectorDrawingObj& drawing, const UT_String& name, unsigned parentCost,
-                                          float levelScale)
+                                          float levelScale, bool singleLayerMerge)
 {
     auto shape = std::make_unique<flaGeometry>(m_movie.GetNewCharacterId());
     m_cost = m_sizes.AddItem(name, parentCost);
@@ -139,7 +139,7 @@ flaGeometry* FL_ExportDrawing::BuildShape(GR_VectorDrawingObj& drawing, const UT
         m_optimizer.FilterColinearities();
         if (oversize != 1.0)
             m_optimizer.ScaleSimplified(oversize);
-        m_optimizer.Merge(false);
+        m_optimizer.Merge(singleLayerMerge);
         for (unsigned i = 0; i < copy->GetLayerCount() && !m_failed; ++i)
             if (const GR_Layer* layer = copy->GetLayerAt(i))
                 drawn = ExportLayer(*shape, *layer, true) || drawn;

@@ -762,6 +762,12 @@ bool FL_FlashExport::RenderEffect(RenderPass& pass, const AS_DopeSheetRenderData
         }
         return true;
     }
+    case FX_Base::eColorTransform: {
+        const auto* transform = dynamic_cast<const FX_ColorTransform*>(effect);
+        if (transform && transform->m_flatten)
+            return ExportFlattenedDrawingLevels(pass, entry, filters, shadow);
+        return RenderEntries(pass, nested, filters, shadow);
+    }
     case FX_Base::eBlur: {
         const auto* blur = dynamic_cast<const FX_BlurEffect*>(effect);
         std::vector<flaFilter> blurred = filters;
@@ -799,6 +805,57 @@ bool FL_FlashExport::RenderEffect(RenderPass& pass, const AS_DopeSheetRenderData
     }
 }
 
+bool FL_FlashExport::ExportFlattenedDrawingLevels(RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry,
+                                                  const std::vector<flaFilter>& filters, const ShadowLook* shadow)
+{
+    const auto& nested = entry.m_renderData->GetRenderingList();
+    struct Part
+    {
+        const AS_DopeSheetRenderData::LevelInfo* entry;
+        GR_VectorDrawingObj* drawing;
+    };
+    std::vector<Part> parts;
+    for (const AS_DopeSheetRenderData::LevelInfo& child : nested) {
+        if (!child.m_level || child.m_level->GetLevelType() == ePegLevel)
+            continue;
+        if (child.m_level->GetLevelType() != eVectorDrawingLevel || child.m_deformation)
+            return RenderEntries(pass, nested, filters, shadow);
+        auto* level = dynamic_cast<AS_DrawingLevelObj*>(child.m_level);
+        AS_DopeSheetDrawingObj* cell = level ? level->GetDrawing(pass.frameNumber) : nullptr;
+        auto* drawing = cell ? dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj()) : nullptr;
+        if (!drawing)
+            continue;
+        if (drawing->GetBottomTextNode())
+            return RenderEntries(pass, nested, filters, shadow);
+        parts.push_back({&child, drawing});
+    }
+    if (parts.empty())
+        return RenderEntries(pass, nested, filters, shadow);
+    // The drawings in the world's units, one above the other in their
+    // order, placed at the depth of the last.
+    auto flat = std::make_unique<GR_VectorDrawingObj>();
+    float scale = 0.0f;
+    float z = 0.0f;
+    for (const Part& part : parts) {
+        const VS_Matrix placed =
+            shadow ? PlacementOf(pass, *part.entry) * shadow->matrix : PlacementOf(pass, *part.entry);
+        m_drawings->MergeDrawings(part.drawing, flat.get(), placed);
+        scale = std::max(scale, LevelScale(part.entry->m_level));
+        z = placed.m[14];
+    }
+    VS_Matrix at;
+    at.TranslateMatrix(0.0f, 0.0f, z);
+    const std::unique_ptr<flaMatrix> placement = Place(pass, at);
+    if (placement && flat->GetLayerCount() > 0) {
+        // The group's transform reaches its content: the content's colour.
+        const flaColorXForm colour = shadow ? shadow->colour : ColourIn(pass, *parts.front().entry);
+        m_drawings->ExportDrawing(pass.frame, pass.depth, entry.m_level->GetLevelName(), flat.get(), *placement,
+                                  GetLevelCostCode(entry.m_level, m_sceneSizeItem), colour, 0, filters, scale, true);
+    }
+    m_flattened.push_back(std::move(flat));
+    return !m_drawings->Failed();
+}
+
 bool FL_FlashExport::EndExport(const PL_FileSpec& file)
 {
     if (!m_movie)
@@ -811,6 +868,7 @@ bool FL_FlashExport::EndExport(const PL_FileSpec& file)
         m_media.reset();
         m_sounds.reset();
         m_drawings.reset();
+        m_flattened.clear();
         m_bitmaps.reset();
         m_movie.reset();
         UT_WarningMessage(DriverTr("Unable to generate full movie: No enough memory.\n[E1181]"));
@@ -826,6 +884,7 @@ bool FL_FlashExport::EndExport(const PL_FileSpec& file)
     m_media.reset();
     m_sounds.reset();
     m_drawings.reset();
+    m_flattened.clear();
     m_bitmaps.reset();
     m_movie.reset();
     return written;

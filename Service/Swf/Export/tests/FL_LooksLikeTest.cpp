@@ -752,6 +752,26 @@ std::vector<flaCharacterInfo> FirstFrame(BoxesScene& boxes)
 
 } // namespace
 
+TEST(FL_LooksLikeTheProgram, a_see_through_group_shows_its_overlapping_content_once)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    BoxesScene boxes;
+    CM_Palette& palette = SceneTests::PaletteOf(boxes.project);
+    const CM_ColorId_t teal = SceneTests::AddColour(palette, 95075, CM_Rgba(20, 160, 150, 255));
+    const CM_ColorId_t gold = SceneTests::AddColour(palette, 95076, CM_Rgba(240, 190, 20, 255));
+    CDopeSheetObj& scene = *boxes.scene;
+    auto* transform = new FX_ColorTransform;
+    transform->UpdateAlphaMultiplicative(new CInterpolation(1.0f, 0, 0.5, 19, 0.5));
+    transform->m_flatten = true;
+    AS_DopeSheetLevelObj* group = AS_EffectLevel::BuildLevel(UT_String("Faded"), scene.GetNextLevelId(), transform);
+    AS_DopeSheetLevelObj* under =
+        BoxLevel(scene, "Under", GR_Box2d(GR_Point2d(-2000, -1200), GR_Point2d(500, 800)), teal, 70.0);
+    AS_DopeSheetLevelObj* over =
+        BoxLevel(scene, "Over", GR_Box2d(GR_Point2d(-500, -600), GR_Point2d(2000, 1400)), gold, 75.0);
+    AddTree(scene, {{group, 1}, {under, 2}, {over, 2}});
+    CompareWithPlayer(boxes, "faded.swf", CvnSwfPlayer::Renderer::eCanvas, qRgb(0, 0, 0));
+}
+
 TEST(FL_LevelExport, a_shadow_comes_before_its_content_and_a_blur_is_one_filter)
 {
     struct Case
