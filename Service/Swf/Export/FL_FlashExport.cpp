@@ -793,7 +793,9 @@ bool FL_FlashExport::RenderEffect(RenderPass& pass, const AS_DopeSheetRenderData
                             flaColorXForm(short(mul[0] * 256.0f), short(mul[1] * 256.0f), short(mul[2] * 256.0f),
                                           short(mul[3] * 256.0f), short(add[0]), short(add[1]), short(add[2]),
                                           short(add[3]))};
-            if (!RenderEntries(pass, nested, filters, &look))
+            // The shadow is one silhouette of the content, as the renderer
+            // casts it.
+            if (!ExportFlattenedDrawingLevels(pass, entry, filters, &look))
                 return false;
             if (dropShadow->m_hideElements)
                 return true;
@@ -829,7 +831,9 @@ bool FL_FlashExport::ExportFlattenedDrawingLevels(RenderPass& pass, const AS_Dop
             return RenderEntries(pass, nested, filters, shadow);
         parts.push_back({&child, drawing});
     }
-    if (parts.empty())
+    // A single drawing covers nothing of its own group: it keeps its shape,
+    // defined once for the export.
+    if (parts.size() < 2)
         return RenderEntries(pass, nested, filters, shadow);
     // The drawings in the world's units, one above the other in their
     // order, placed at the depth of the last.

@@ -772,6 +772,29 @@ TEST(FL_LooksLikeTheProgram, a_see_through_group_shows_its_overlapping_content_o
     CompareWithPlayer(boxes, "faded.swf", CvnSwfPlayer::Renderer::eCanvas, qRgb(0, 0, 0));
 }
 
+TEST(FL_LooksLikeTheProgram, a_drop_shadow_of_overlapping_content_is_one_silhouette)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    BoxesScene boxes;
+    CM_Palette& palette = SceneTests::PaletteOf(boxes.project);
+    const CM_ColorId_t teal = SceneTests::AddColour(palette, 95077, CM_Rgba(20, 160, 150, 255));
+    CDopeSheetObj& scene = *boxes.scene;
+    // A half-transparent shadow well to the right of two overlapping boxes:
+    // where the boxes overlap, the shadow is no darker.
+    auto* shadow = new FX_DropShadow;
+    shadow->m_yAxis = {0.0, 1.0};
+    shadow->m_origin = {1200.0, -900.0};
+    shadow->m_colour = 0x202020;
+    shadow->m_alpha = 0.5f;
+    AS_DopeSheetLevelObj* cast = AS_EffectLevel::BuildLevel(UT_String("Shadow"), scene.GetNextLevelId(), shadow);
+    AS_DopeSheetLevelObj* left =
+        BoxLevel(scene, "Left", GR_Box2d(GR_Point2d(-2300, -200), GR_Point2d(-500, 1500)), teal, 70.0);
+    AS_DopeSheetLevelObj* right =
+        BoxLevel(scene, "Right", GR_Box2d(GR_Point2d(-1200, 300), GR_Point2d(300, 1700)), teal, 72.0);
+    AddTree(scene, {{cast, 1}, {left, 2}, {right, 2}});
+    CompareWithPlayer(boxes, "silhouette.swf", CvnSwfPlayer::Renderer::eCanvas, qRgb(0, 0, 0));
+}
+
 TEST(FL_LevelExport, a_shadow_comes_before_its_content_and_a_blur_is_one_filter)
 {
     struct Case
