@@ -137,6 +137,10 @@ private:
     // merged into one shape, so that what it covers does not show through.
     // Content that cannot be merged (other kinds, texts, bones) goes out
     // level by level.
+    // A weather effect's particle or background: its sprite, a drawing or a
+    // bitmap, placed as the renderer draws it (scene planning only).
+    bool ExportWeatherLevel(RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry,
+                            const std::vector<flaFilter>& filters, const ShadowLook* shadow);
     bool ExportFlattenedDrawingLevels(RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry,
                                       const std::vector<flaFilter>& filters, const ShadowLook* shadow);
     // The entries and the groups they hold: clips as masks over the depths

@@ -21,6 +21,7 @@
 #include "Service/Geometry/GR_Segment2d.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Media/MMX_BitmapSystemQT.h"
+#include "Service/Compositing/AS_DSDrawStrategies.h"
 #include "Service/Effects/FX_Effects.h"
 #include "Service/Effects/Particles/FX_WeatherEffect.h"
 #include "Service/Functions/CInterpolation.h"
@@ -1058,7 +1059,62 @@ TEST(FL_LevelExport, weather_particles_are_left_out_without_walking_their_own_li
     AS_DopeSheetLevelObj* flake =
         BoxLevel(scene, "Flake", GR_Box2d(GR_Point2d(-20, -20), GR_Point2d(20, 20)), white, 70.0);
     AddTree(scene, {{snow, 1}, {flake, 1}});
-    // The particles point at the frame's own list: the export neither walks
-    // it again nor places them (weather sprites are not exported).
+    // The particles point at the frame's own list: the export does not walk
+    // it again, and without a sprite (no sprite collections here) places
+    // nothing for them.
     EXPECT_EQ(FirstFrame(boxes).size(), plain);
+}
+
+namespace {
+
+// Every particle is one small box drawing; there is no sky.
+class BoxSprites : public AS_DSDrawEffectLevel::WeatherSprites
+{
+public:
+    explicit BoxSprites(const CM_ColorId_t& colour)
+        : m_drawing(SceneTests::NewDrawing())
+    {
+        SceneTests::AddFilledBox(*m_drawing, GR_Box2d(GR_Point2d(-150, -150), GR_Point2d(150, 150)), colour);
+    }
+    GR_DrawingObj* getSpriteForParticleAtFrame(FX_WeatherEffect const&, CGraphicOps&, AS_DrawingLevelObj*, int, int,
+                                               CM_PaletteList*& palettes, int) override
+    {
+        palettes = nullptr;
+        return m_drawing.get();
+    }
+    GR_DrawingObj* getSpriteForBackgroundAtFrame(FX_WeatherEffect const&, CGraphicOps&, int, int,
+                                                 CM_PaletteList*& palettes) override
+    {
+        palettes = nullptr;
+        return nullptr;
+    }
+
+private:
+    std::unique_ptr<GR_VectorDrawingObj> m_drawing;
+};
+
+} // namespace
+
+TEST(FL_LooksLikeTheProgram, weather_particles_show_their_sprites_where_the_renderer_draws_them)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    BoxesScene boxes;
+    CDopeSheetObj& scene = *boxes.scene;
+    CM_Palette& palette = SceneTests::PaletteOf(boxes.project);
+    const CM_ColorId_t snow = SceneTests::AddColour(palette, 95121, CM_Rgba(40, 40, 220, 255));
+    BoxSprites sprites(snow);
+    AS_DSDrawEffectLevel::m_weatherSprites = &sprites;
+    auto* weather = new FX_WeatherEffect;
+    FX_WeatherEffectData settings;
+    int type = 0;
+    weather->dataForFrame(0, type, settings);
+    settings.maxNumberOfParticles = 6;
+    weather->setDataForFrame(0, type, settings);
+    AS_DopeSheetLevelObj* effect = AS_EffectLevel::BuildLevel(UT_String("Snow"), scene.GetNextLevelId(), weather);
+    AddTree(scene, {{effect, 1}});
+    const std::size_t placed = FirstFrame(boxes).size();
+    const int blue = CompareWithPlayer(boxes, "snow.swf", CvnSwfPlayer::Renderer::eCanvas, qRgb(40, 40, 220));
+    AS_DSDrawEffectLevel::m_weatherSprites = nullptr;
+    EXPECT_GT(placed, 4u + 3u) << "the boxes and the particles";
+    EXPECT_GT(blue, 10) << "the renderer draws particles";
 }
