@@ -533,6 +533,9 @@ bool FL_FlashExport::RenderEntries(RenderPass& pass, const std::set<AS_DopeSheet
         }
         case eBitmapLevel: {
             auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
+            // The bitmap goes out as it rests, unbent.
+            if (m_scenePlanning && entry.m_deformation && drawingLevel && drawingLevel->GetDrawing(pass.frameNumber))
+                AddWarning(DriverTr("Deformed bitmaps cannot be exported to SWF."));
             const std::unique_ptr<flaMatrix> placement = Place(pass, placed);
             // Behind the camera: nothing shows, the frame goes on.
             if (drawingLevel && placement &&

@@ -1118,3 +1118,44 @@ TEST(FL_LooksLikeTheProgram, weather_particles_show_their_sprites_where_the_rend
     EXPECT_GT(placed, 4u + 3u) << "the boxes and the particles";
     EXPECT_GT(blue, 10) << "the renderer draws particles";
 }
+
+TEST(FL_LevelExport, a_bitmap_bent_by_bones_goes_out_unbent_with_a_warning)
+{
+    MMX_BitmapSystemQT::Install();
+    BoxesScene boxes;
+    CDopeSheetObj& scene = *boxes.scene;
+    auto* pixels = new BM_PixelMap<BM_PixelRgba32>(40, 40);
+    for (unsigned y = 0; y < 40; ++y)
+        for (unsigned x = 0; x < 40; ++x)
+            *pixels->GetPixelAt(x, y) = BM_PixelRgba32{30, 150, 220, 255};
+    AS_BitmapLevelObj* skin = AS_BitmapLevelObj::BuildLevel(UT_String("Skin"), scene.GetNextLevelId());
+    skin->GetCommon()->InsertDrawing(1)->SetDrawingObj(new GR_BitmapDrawingObj(new BM_QVXBitmap(pixels)));
+    skin->SetCellDrawingId(1, 0, 3);
+    const auto make = [&scene](AS_DopeSheetLevelType kind, const char* name) {
+        return AS_DopeSheetLevelObjFactory::_instance.CreateLevel(kind, UT_String(name), scene.GetNextLevelId(), 10);
+    };
+    // A skeleton whose bone group holds a bone and whose skin group the
+    // bitmap: the compose pass bends the skin.
+    AddTree(scene, {{make(eSkeletonLevel, "Rig"), 1},
+                    {make(eParameterGroupLevel, "Bones"), 2},
+                    {make(eBoneLevel, "Arm"), 3},
+                    {make(eParameterGroupLevel, "Skins"), 2},
+                    {skin, 3}});
+    AS_SceneExportIterator frames;
+    frames.InitIterator(&boxes.project, true, 1, 1);
+    static const CM_PaletteList none;
+    const CM_PaletteList* palettes = boxes.project.GetMainPaletteList();
+    FL_FlashExport exporter(true, 24, kWidth, kHeight, false, false, false, 80, false, false,
+                            palettes ? *palettes : none, boxes.scene->GetId(), nullptr, nullptr);
+    AS_SceneExportIterator scenes(frames);
+    AS_CellIterator it;
+    while (scenes.GetNextIterator(it))
+        exporter.PrepareScene(it);
+    exporter.BeginExport(1);
+    AS_SceneExportIterator again(frames);
+    while (again.GetNextIterator(it))
+        exporter.ExportScene(it);
+    const std::vector<UT_String>& warnings = exporter.GetWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings.front().ToQString(), QStringLiteral("Deformed bitmaps cannot be exported to SWF."));
+}
