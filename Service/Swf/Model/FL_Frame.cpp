@@ -115,14 +115,6 @@ void flaDisplayList::Remove(int depth)
     }
 }
 
-void flaCharacterMatrices::Note(Placements& placements, const flaMatrix* matrix)
-{
-    if (!placements.first)
-        placements.first = matrix;
-    else if (placements.same && *matrix != *placements.first)
-        placements.same = false;
-}
-
 flaCharacterMatrices::Placements* flaCharacterMatrices::Insert(flaCharacter* character, int level)
 {
     // A sprite's own placements go in when it is first met.
@@ -143,34 +135,15 @@ void flaCharacterMatrices::Add(flaCharacter* character, const flaMatrix* matrix,
         Note(*Insert(character, level), matrix);
 }
 
-void flaCharacterMatrices::AddAt(std::size_t place, flaCharacter* character, const flaMatrix* matrix)
-{
-    if (!character)
-        return;
-    if (place < m_places.size() && m_places[place].first == character) {
-        Note(*m_places[place].second, matrix);
-        return;
-    }
-    Placements* placements = Insert(character, 0);
-    Note(*placements, matrix);
-    if (place >= m_places.size())
-        m_places.resize(place + 1, {nullptr, nullptr});
-    m_places[place] = {character, placements};
-}
-
 flaCharacterMatrices::Placements* flaCharacterMatrices::Find(const flaCharacter* character)
 {
     const auto it = m_placements.find(character);
     return it == m_placements.end() ? nullptr : &it->second;
 }
 
-flaCharacterMatrices::Placements* flaCharacterMatrices::FindAt(std::size_t place, const flaCharacter* character)
+flaCharacterMatrices::Placements* flaCharacterMatrices::Remember(std::size_t place, const flaCharacter* character,
+                                                                Placements* placements)
 {
-    if (!character)
-        return nullptr;
-    if (place < m_places.size() && m_places[place].first == character)
-        return m_places[place].second;
-    Placements* placements = Find(character);
     if (place >= m_places.size())
         m_places.resize(place + 1, {nullptr, nullptr});
     m_places[place] = {character, placements};
