@@ -95,13 +95,19 @@ flaCharacterInfo* flaDisplayList::Get(int depth)
     // Files mostly update their objects in the order they were placed: the
     // search starts after the last one found.
     const std::size_t n = m_list.size();
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t i = (m_next + k) % n;
+    if (n == 0)
+        return nullptr;
+    const std::size_t from = m_next < n ? m_next : m_next % n;
+    for (std::size_t i = from; i < n; ++i)
         if (m_list[i].GetDepth() == depth) {
             m_next = i + 1;
             return &m_list[i];
         }
-    }
+    for (std::size_t i = 0; i < from; ++i)
+        if (m_list[i].GetDepth() == depth) {
+            m_next = i + 1;
+            return &m_list[i];
+        }
     return nullptr;
 }
 

@@ -176,7 +176,6 @@ void flaRead::GetRect(SRECT* rect)
 void flaRead::GetMatrix(MATRIX* matrix)
 {
     m_bitsLeft = 0;
-    *matrix = MATRIX();
     // Every placement carries one: the fields are cut from 64-bit windows.
     // The largest MATRIX is 26 bytes and a window reads 8 bytes from where a
     // field starts, so 34 bytes of data must follow; a matrix that would end
@@ -224,6 +223,7 @@ void flaRead::GetMatrix(MATRIX* matrix)
             return;
         }
     }
+    *matrix = MATRIX();
     if (GetBits(1)) {
         const long n = long(GetBits(5));
         matrix->scaleX = GetSBits(n);
