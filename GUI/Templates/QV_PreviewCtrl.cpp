@@ -1,5 +1,7 @@
 #include "GUI/Templates/QV_PreviewCtrl.h"
 
+#include "Service/Scene/AS_CellIterator.h"
+
 #include "GUI/Resources/RM_GuiResource.h"
 #include "Service/Canvas/Offscreen/VS_RenderUtil.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
@@ -24,6 +26,7 @@ QV_PreviewCtrl::QV_PreviewCtrl(QV_ItemCol& items, QWidget* parent)
     , m_renderer(true, true, false, false, true, true, false)
 {
     setObjectName(QStringLiteral("Template Browser Preview Ctrl"));
+    m_canvas.SetBackground(Background());
     SetupRenderer();
 
     m_picture = new QLabel(this);
