@@ -4,6 +4,8 @@
 #include "GUI/Templates/QV_Frame.h"
 #include "GUI/Templates/QV_RightListCtrl.h"
 #include "GUI/Templates/QV_TemplateMerge.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "Service/Templates/QV_CatalogRootNode.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
@@ -92,4 +94,19 @@ void QV_ArtLibrary::UpdateImportTemplate(GUT_CmdUI* cmdUI)
             enabled = false;
     }
     cmdUI->SetEnabled(enabled);
+}
+
+void QV_ArtLibrary::ExportTemplate()
+{
+    QV_Node* root = m_selector->SelectedNode();
+    const UT_String name = QV_TemplateMerge::NewTemplateFromSelection(dynamic_cast<QV_CatalogRootNode*>(root), m_tools,
+                                                                      m_set, m_list, m_selector);
+    QV_TemplateMerge::ShowNewTemplate(m_list, name, "E1136");
+}
+
+void QV_ArtLibrary::UpdateExportTemplate(GUT_CmdUI* cmdUI)
+{
+    auto* root = dynamic_cast<QV_CatalogRootNode*>(m_selector->SelectedNode());
+    cmdUI->SetEnabled(root && !root->IsLocked() && m_tools && !m_tools->IsSelectionEmpty() && isVisible()
+                      && m_list->count() < QV_TemplateMerge::kMaxTemplates);
 }

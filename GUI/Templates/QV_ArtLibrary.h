@@ -37,6 +37,8 @@ public slots:
     void UpdateFavProjects() {}
     // The selected template merged into the drawing of the panel's tools as
     // one "Import Template" step.
+    void ExportTemplate();
+    void UpdateExportTemplate(GUT_CmdUI* cmdUI);
     void ImportTemplate();
     void UpdateImportTemplate(GUT_CmdUI* cmdUI);
 

@@ -4,6 +4,7 @@
 #include "GUI/Resources/RM_RenderResource.h"
 #include "GUI/Templates/QV_LibraryCommands.h"
 #include "GUI/Templates/QV_TemplateMerge.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
@@ -199,6 +200,9 @@ void QV_Frame::SetUpButtons()
                 QV_LibraryCommands::BoundAction(this, this, "importSoundTemplate", SLOT(ImportSoundTemplate())))
             action->addTo(import);
     }
+    if (auto* exportButton = findChild<QToolButton*>(QStringLiteral("exportTemplate")))
+        if (GUT_Action* action = QV_LibraryCommands::BoundAction(this, this, "exportTemplate", SLOT(ExportTemplate())))
+            action->addTo(exportButton);
     if (auto* play = findChild<QToolButton*>(QStringLiteral("playStopSound")))
         if (GUT_Action* action = QV_LibraryCommands::BoundAction(this, this, "libraryPlayStop",
                                                                  SLOT(OnLibraryPlayStopButtonPressed())))
@@ -482,4 +486,30 @@ void QV_Frame::OnUpdateLibraryPlayStopButtonPressed(GUT_CmdUI* cmdUI)
 {
     cmdUI->SetEnabled(true);
     cmdUI->SetCheck(m_list->IsSoundFromTemplatePlaying(), true);
+}
+
+QV_Node* QV_Frame::LeftSelectedRoot() const
+{
+    QV_Node* node = m_leftPane ? m_items.At(m_leftPane->GetSelectedItemId()).GetNode() : nullptr;
+    // Only a library root that the manager still holds.
+    for (int type = QV_TemplateMgr::eGeneralTemplates; node && type <= QV_TemplateMgr::eAdvancedMotionTemplates; ++type)
+        for (QV_CatalogRootNode* root : QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::CatalogRootType(type)))
+            if (root == node)
+                return node;
+    return nullptr;
+}
+
+void QV_Frame::ExportTemplate()
+{
+    const UT_String name = QV_TemplateMerge::NewTemplateFromSelection(
+        LeftSelectedRoot(), QV_TemplateMerge::CurrentDrawingTools(), m_set, m_list, m_leftPane);
+    QV_TemplateMerge::ShowNewTemplate(m_list, name, "E1141");
+}
+
+void QV_Frame::UpdateExportTemplate(GUT_CmdUI* cmdUI)
+{
+    auto* root = dynamic_cast<QV_CatalogRootNode*>(LeftSelectedRoot());
+    DT_DrawingToolManager* tools = QV_TemplateMerge::CurrentDrawingTools();
+    cmdUI->SetEnabled(root && !root->IsLocked() && tools && !tools->IsSelectionEmpty() && isVisible()
+                      && m_list->count() < QV_TemplateMerge::kMaxTemplates && !InPlayback());
 }

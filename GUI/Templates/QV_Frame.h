@@ -91,6 +91,8 @@ public slots:
     void UpdateImportTemplate(GUT_CmdUI* cmdUI);
     void ImportSoundTemplate();
     void UpdateImportSoundTemplate(GUT_CmdUI* cmdUI);
+    void ExportTemplate();
+    void UpdateExportTemplate(GUT_CmdUI* cmdUI);
     void OnLibraryPlayStopButtonPressed();
     void OnUpdateLibraryPlayStopButtonPressed(GUT_CmdUI* cmdUI);
 
@@ -103,6 +105,8 @@ private:
     void ShowSingleCatalogue();
     void InsertItem_priv(const QV_ItemElem& entry);
 
+    // The left pane's selected library root while it is open, or null.
+    QV_Node* LeftSelectedRoot() const;
     // Merges the template into the drawing being edited as one step.
     bool MergeTemplate(QV_Node* node);
 

@@ -6,8 +6,12 @@
 // scene-planning twin.
 
 #include "Service/Commands/DC_TemplateImportCommands.h"
+#include "Service/UtilitiesSrv/UT_String.h"
 
 class CAnimationSetObj;
+class GR_VectorDrawingObj;
+class QV_LeftTreeCtrlIntr;
+class QV_RightListCtrl;
 class DT_DrawingToolManager;
 class DT_ToolManager;
 class QV_Node;
@@ -30,5 +34,21 @@ UT_Command* Merge(QV_Node* node, DT_DrawingToolManager* tools, CAnimationSetObj*
 // Merge as one undo step "Import Template" of the project; false (the
 // history unchanged) when nothing merged.
 bool MergeAsStep(QV_Node* node, DT_DrawingToolManager* tools, CAnimationSetObj* set, bool vector);
+
+// A new drawing of copies of the tools' selected strokes (the selection
+// written and read back in the selection tool's context); null without a
+// selection or a selection tool. The caller owns it.
+GR_VectorDrawingObj* SelectionDrawing(DT_DrawingToolManager* tools);
+// A new template of the library made from the tools' selection as one step
+// ("Export Template"); its name, empty when none was made.
+UT_String NewTemplateFromSelection(QV_Node* library, DT_DrawingToolManager* tools, CAnimationSetObj* set,
+                                   QV_RightListCtrl* list, QV_LeftTreeCtrlIntr* pane);
+// After a new template: the list's entry of that name chosen and its
+// window raised; when the list then holds the most a catalogue takes, the
+// information message with the code.
+void ShowNewTemplate(QV_RightListCtrl* list, const UT_String& name, const char* limitCode);
+// The largest number of entries a catalogue takes from the browsers' new
+// template commands.
+constexpr int kMaxTemplates = 96;
 
 } // namespace QV_TemplateMerge
