@@ -26,6 +26,7 @@ QV_PreviewCtrl::QV_PreviewCtrl(QV_ItemCol& items, QWidget* parent)
     , m_renderer(true, true, false, false, true, true, false)
 {
     setObjectName(QStringLiteral("Template Browser Preview Ctrl"));
+    m_canvas.SetBackground(Background());
     SetupRenderer();
 
     m_picture = new QLabel(this);

@@ -138,6 +138,7 @@ QV_RightListCtrl::QV_RightListCtrl(const int& instanceNumber, QV_ItemCol& itemCo
     , m_companionWidget(companionWidget)
 {
     setObjectName(ListName(instanceNumber));
+    m_thumbnailCanvas.SetBackground(VS_RGBA(255, 255, 255, 255));
     setMode(ListMode);
     LoadStockPictures();
     m_frameRenderer.Setup(true, unsigned(GuiInt(GUT_ConfigGUI::eInt12, 80)),
@@ -367,34 +368,41 @@ void QV_RightListCtrl::RefreshAllItem(bool selectPreviewed)
     std::vector<UT_String> unreadable;
     tzset(); // the dates below in the zone of the moment
     m_dateTexts.clear();
-    m_folderFiles.clear();
-    m_listingFolders = true;
     // The entries go into the view all at once, in order.
     BeginFill();
-    if (shown.GetNode()) {
-        // A library that went (its project closed) lists nothing.
-        if (QV_CatalogNode* catalog = GetShownCatalog()) {
-            for (const auto& child : catalog->GetChildren()) {
-                if (!child || dynamic_cast<QV_CatalogNode*>(child.get()))
-                    continue;
-                AddItem(child.get());
-                if (auto* file = dynamic_cast<QV_FileNode*>(child.get()); file && file->HasFailToLoad())
-                    unreadable.push_back(file->GetName());
+    bool listed = true;
+    {
+        // One pass over the library: each folder is checked and listed once.
+        const QV_FolderCheckScope folders;
+        m_folderFiles.clear();
+        m_listingFolders = true;
+        if (shown.GetNode()) {
+            // A library that went (its project closed) lists nothing.
+            if (QV_CatalogNode* catalog = GetShownCatalog()) {
+                for (const auto& child : catalog->GetChildren()) {
+                    if (!child || dynamic_cast<QV_CatalogNode*>(child.get()))
+                        continue;
+                    AddItem(child.get());
+                    if (auto* file = dynamic_cast<QV_FileNode*>(child.get()); file && file->HasFailToLoad())
+                        unreadable.push_back(file->GetName());
+                }
             }
+        } else if (shown.GetAnimationSet()) {
+            if (shown.GetLevelId() != -1 && shown.GetDrawingId() == -1)
+                if (AS_DrawingLevelObj* level = shown.GetDrawingLevel())
+                    if (AS_CommonDrawingLevel* common = level->GetCommon())
+                        for (auto it = common->BeginDrawing(); it != common->EndDrawing(); ++it)
+                            AddItem(shown, it->first);
+        } else {
+            listed = false;
         }
-    } else if (shown.GetAnimationSet()) {
-        if (shown.GetLevelId() != -1 && shown.GetDrawingId() == -1)
-            if (AS_DrawingLevelObj* level = shown.GetDrawingLevel())
-                if (AS_CommonDrawingLevel* common = level->GetCommon())
-                    for (auto it = common->BeginDrawing(); it != common->EndDrawing(); ++it)
-                        AddItem(shown, it->first);
-    } else {
         m_listingFolders = false;
+        m_folderFiles.clear();
+    }
+    if (!listed) {
         EndFill();
         return;
     }
-    m_listingFolders = false;
-    m_folderFiles.clear();
     SortByName();
     EndFill();
     if (selectPreviewed && m_previewCtrl) {
