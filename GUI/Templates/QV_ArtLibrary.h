@@ -28,10 +28,19 @@ public:
     QV_RightListCtrl* GetItemList() const { return m_list; }
     QV_CategoriesSelector* GetCategoriesSelector() const { return m_selector; }
     QV_ItemCol& GetItemCol() { return m_items; }
+    // Whether the entry's template merges as vector drawing; asked once per
+    // key for the whole run.
+    bool ItsVectorDrawingObjTemplate(const QV_ItemId& key);
 
 public slots:
     void UpdateAll() {}
     void UpdateFavProjects() {}
+    // The selected template merged into the drawing of the panel's tools as
+    // one "Import Template" step.
+    void ExportTemplate();
+    void UpdateExportTemplate(GUT_CmdUI* cmdUI);
+    void ImportTemplate();
+    void UpdateImportTemplate(GUT_CmdUI* cmdUI);
 
 private:
     CAnimationSetObj* m_set = nullptr;

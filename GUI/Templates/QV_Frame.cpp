@@ -3,7 +3,23 @@
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Resources/RM_RenderResource.h"
 #include "GUI/Templates/QV_LibraryCommands.h"
+#include "GUI/Templates/QV_TemplateMerge.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/CVNAppCommandInterface.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/Commands/GUT_ActionTarget.h"
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/Resources/PR_Preferences.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Templates/QV_TemplateNodes.h"
+#include "Service/UtilitiesSrv/UT_ConfigStrings.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/DragDrop/DD_DragObject.h"
+#include <QImage>
+#include <memory>
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_LoadString.h"
@@ -19,6 +35,8 @@
 #include <set>
 #include <QFile>
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QSplitter>
 #include <QIcon>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -82,11 +100,16 @@ QV_Frame::QV_Frame(QWidget* parent, const UT_String& name, const UT_String& form
     , m_hidden(hidden)
 {
     setObjectName(name.empty() ? QStringLiteral("QV_Frame") : name.ToQString());
-    auto* layout = new QVBoxLayout(this);
+    GUT_ActionTargetList::RegisterTarget(this);
+    setFocusPolicy(Qt::StrongFocus);
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     QWidget* form = LoadForm(formFile, this);
-    if (form)
+    if (form) {
         layout->addWidget(form);
+        m_horizontalSplitter = form->findChild<QSplitter*>(QStringLiteral("horizontalSplitter"));
+        m_verticalSplitter = form->findChild<QSplitter*>(QStringLiteral("verticalSplitter"));
+    }
     if (QFrame* place = Place(form, "previewCtrl")) {
         m_preview = new QV_PreviewCtrl(m_items, place);
         place->layout()->addWidget(m_preview);
@@ -108,6 +131,20 @@ QV_Frame::QV_Frame(QWidget* parent, const UT_String& name, const UT_String& form
         selectorPlace->layout()->addWidget(m_selector);
         m_leftPane = m_selector;
     }
+    // A resized browser gives the room to the list: the inner splitter and
+    // the preview keep their sizes.
+    if (m_horizontalSplitter && m_verticalSplitter && m_horizontalSplitter->indexOf(m_verticalSplitter) >= 0)
+        for (int i = 0; i < m_horizontalSplitter->count(); ++i)
+            m_horizontalSplitter->setStretchFactor(i, m_horizontalSplitter->widget(i) == m_verticalSplitter ? 0 : 1);
+    if (m_verticalSplitter && m_preview)
+        for (int i = 0; i < m_verticalSplitter->count(); ++i)
+            m_verticalSplitter->setStretchFactor(
+                i, m_verticalSplitter->widget(i)->isAncestorOf(m_preview) ? 0 : 1);
+    // Without the tree a double click imports; the Lip-sync browser's
+    // dialog takes its double clicks itself.
+    if (!m_tree && listPlace && objectName() != QLatin1String("Lip-sync"))
+        connect(m_list, SIGNAL(doubleClicked(UI_MultipleListViewItem*, QPoint, int)), this,
+                SLOT(OnRightDoubleClicked(UI_MultipleListViewItem*)));
     if (m_leftPane) {
         m_leftPane->SetRightPane(m_list);
         m_list->SetLeftPane(m_leftPane);
@@ -148,6 +185,28 @@ void QV_Frame::SetUpButtons()
             QIcon(RM_RenderResource::RM_LoadPixmap(UT_String("icons/TemplateBrowserLib/previous_catalogue.png"))));
         previous->setToolTip(UT_LoadString(UT_String("IDS_LDESC_PREV_CATALOGUE"), table.c_str()).ToQString());
     }
+    // The import button: templates merged in the "Library" browser, sounds
+    // dropped in the "Sounds Catalogue" one.
+    auto* import = findChild<QToolButton*>(QStringLiteral("importTemplate"));
+    // The program's own library panel has no role name; it is the Library.
+    const QString role = objectName() == QLatin1String("QV_Frame")
+                             ? UT_Config<GUT_ConfigGUI>::GetString(GUT_ConfigGUI::eLibraryTitle).ToQString()
+                             : objectName();
+    if (import && role == UT_Config<GUT_ConfigGUI>::GetString(GUT_ConfigGUI::eLibraryTitle).ToQString()) {
+        if (GUT_Action* action = QV_LibraryCommands::BoundAction(this, this, "importTemplate", SLOT(ImportTemplate())))
+            action->addTo(import);
+    } else if (import && role == UT_Config<GUT_ConfigGUI>::GetString(GUT_ConfigGUI::eSoundsCatalogueTitle).ToQString()) {
+        if (GUT_Action* action =
+                QV_LibraryCommands::BoundAction(this, this, "importSoundTemplate", SLOT(ImportSoundTemplate())))
+            action->addTo(import);
+    }
+    if (auto* exportButton = findChild<QToolButton*>(QStringLiteral("exportTemplate")))
+        if (GUT_Action* action = QV_LibraryCommands::BoundAction(this, this, "exportTemplate", SLOT(ExportTemplate())))
+            action->addTo(exportButton);
+    if (auto* play = findChild<QToolButton*>(QStringLiteral("playStopSound")))
+        if (GUT_Action* action = QV_LibraryCommands::BoundAction(this, this, "libraryPlayStop",
+                                                                 SLOT(OnLibraryPlayStopButtonPressed())))
+            action->addTo(play);
     auto* newLibrary = findChild<QToolButton*>(QStringLiteral("newLibrary"));
     auto* delLibrary = findChild<QToolButton*>(QStringLiteral("delLibrary"));
     auto* pane = dynamic_cast<QObject*>(m_leftPane);
@@ -164,6 +223,7 @@ void QV_Frame::SetUpButtons()
 
 QV_Frame::~QV_Frame()
 {
+    GUT_ActionTargetList::UnregisterTarget(this);
     // The panes go before the collection they refer to.
     delete m_tree;
     delete m_selector;
@@ -282,4 +342,174 @@ void QV_Frame::SyncTree()
         else
             m_leftPane->CrtlSyncToSpecificRootNodes(m_libraryNames);
     }
+}
+
+// --- commands ------------------------------------------------------------------------------
+
+namespace {
+
+QString FrameTr(const char* text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
+
+bool InPlayback()
+{
+    CVNAppCommandInterface* app = CVNAppCommandInterface::_instance;
+    return app && app->InPlayback();
+}
+
+} // namespace
+
+bool QV_Frame::ItsVectorDrawingObjTemplate(const QV_ItemId& key)
+{
+    // Only the list's selected entry is known to be alive.
+    return QV_TemplateMerge::IsVectorDrawingTemplate(key == m_list->GetSelectedItemId() ? m_list->GetNodeSelected()
+                                                                                         : nullptr);
+}
+
+bool QV_Frame::MergeTemplate(QV_Node* node)
+{
+    return QV_TemplateMerge::MergeAsStep(node, QV_TemplateMerge::CurrentDrawingTools(), m_set,
+                                         QV_TemplateMerge::IsVectorDrawingTemplate(node));
+}
+
+void QV_Frame::ImportTemplate()
+{
+    MergeTemplate(m_list->GetNodeSelected());
+}
+
+void QV_Frame::OnRightDoubleClicked(UI_MultipleListViewItem* item)
+{
+    auto* entry = dynamic_cast<QV_RightListCtrlItem*>(item);
+    auto* leaf = dynamic_cast<QV_QuorvaneTemplate*>(entry ? m_list->NodeOf(entry) : nullptr);
+    if (!leaf)
+        return;
+    if (objectName() == UT_Config<GUT_ConfigGUI>::GetString(GUT_ConfigGUI::eSoundsCatalogueTitle).ToQString())
+        ImportSoundTemplateFromTemplateNode(leaf);
+    else
+        MergeTemplate(leaf);
+}
+
+QV_Node* QV_Frame::GetPreferedNode() const
+{
+    if (!m_selector)
+        return nullptr;
+    const UT_String path =
+        PR_Preferences::GetInstance()->LoadUserPref(UT_String("UserFilePath"), UT_String("Signature"), UT_String());
+    return path.empty() ? nullptr : m_selector->FindNodeInSelector(m_items, path);
+}
+
+UT_Command* QV_Frame::ImportSignatureTemplate()
+{
+    QV_Node* node = GetPreferedNode();
+    if (!dynamic_cast<QV_QuorvaneTemplate*>(node))
+        return nullptr;
+    AS_GlobalCellIteratorObservable::GetInstance().LastDrawableFrame();
+    return QV_TemplateMerge::Merge(node, QV_TemplateMerge::CurrentDrawingTools(), m_set,
+                                   QV_TemplateMerge::IsVectorDrawingTemplate(node),
+                                   DC_ImportAndMergeTemplateCommand::eSignature);
+}
+
+void QV_Frame::UpdateImportTemplate(GUT_CmdUI* cmdUI)
+{
+    cmdUI->SetText(UT_ConfigStrings::GetInstance()->GetTranslatedConfigString(UT_ConfigStrings::eImportTemplate));
+    QV_Node* node = m_list->GetNodeSelected();
+    bool enabled = dynamic_cast<QV_TemplateNode*>(node) && !InPlayback() && isVisible();
+    if (enabled && QV_TemplateMerge::IsVectorDrawingTemplate(node)) {
+        // A page level takes a vector template only into one of its elements.
+        AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+        AS_DopeSheetLevelObj* level = cells.GetCurrentLevelPtr();
+        if (level && level->GetLevelType() == ePageLevel && !cells.GetCurrentPageElement())
+            enabled = false;
+    }
+    cmdUI->SetEnabled(enabled);
+}
+
+void QV_Frame::ImportSoundTemplate()
+{
+    ImportSoundTemplateFromTemplateNode(dynamic_cast<QV_QuorvaneTemplate*>(m_list->GetNodeSelected()));
+}
+
+void QV_Frame::UpdateImportSoundTemplate(GUT_CmdUI* cmdUI)
+{
+    cmdUI->SetEnabled(!InPlayback());
+}
+
+void QV_Frame::ImportSoundTemplateFromTemplateNode(QV_QuorvaneTemplate* node)
+{
+    CDopeSheetObj* scene = m_set ? m_set->GetCurrentDopeSheet() : nullptr;
+    UT_UndoRedoManager* undo = m_set ? m_set->GetUndoRedoManager() : nullptr;
+    if (!node || !scene || !undo)
+        return;
+    const bool opened = !undo->IsUndoMarkOpen();
+    if (opened)
+        undo->OpenUndoMark();
+    // The picture beside the template travels with the sound (off in this
+    // product: GUI bool 50).
+    std::unique_ptr<DD_DragObject::TemplateImageBufferStruct> picture;
+    QImage image;
+    if (UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eBool50, true)) {
+        PL_FileSpec png = node->GetFileName();
+        png.SetExtension(UT_String("png"));
+        if (png.TestAccess(false) == 0 && image.load(png.GetFilePath().ToQString()))
+            image = image.convertToFormat(QImage::Format_ARGB32);
+        picture = image.isNull()
+                      ? std::make_unique<DD_DragObject::TemplateImageBufferStruct>()
+                      : std::make_unique<DD_DragObject::TemplateImageBufferStruct>(
+                            image.width(), image.height(), image.depth(), int(image.sizeInBytes()), image.constBits());
+    }
+    CVNAppCommandInterface* app = CVNAppCommandInterface::_instance;
+    const int level = app ? app->TimelineGraphicsViewDropTemplateSoundLevelId() : -1;
+    DC_ImportSoundTemplateCommand command(node, level, m_set, scene->GetId(), picture.get(), true);
+    if (UT_Command* reverse = command.Execute()) {
+        undo->AddUndo(reverse, UT_String("External timeline sound drop"));
+        if (opened)
+            undo->CloseUndoMark(UT_String(FrameTr("Insert Files")));
+    } else if (opened) {
+        undo->CancelUndoMark();
+    }
+}
+
+void QV_Frame::OnLibraryPlayStopButtonPressed()
+{
+    if (m_list->IsSoundFromTemplatePlaying()) {
+        m_list->StopPlayingSoundFromTemplate();
+        return;
+    }
+    QV_Node* node = m_list->GetNodeSelected();
+    if (node && (node->GetFileType() == QV_Node::eTemplateNode || node->GetFileType() == QV_Node::eSoundFileNode))
+        m_list->PlaySoundFromTemplate(dynamic_cast<QV_TemplateNode*>(node));
+}
+
+void QV_Frame::OnUpdateLibraryPlayStopButtonPressed(GUT_CmdUI* cmdUI)
+{
+    cmdUI->SetEnabled(true);
+    cmdUI->SetCheck(m_list->IsSoundFromTemplatePlaying(), true);
+}
+
+QV_Node* QV_Frame::LeftSelectedRoot() const
+{
+    QV_Node* node = m_leftPane ? m_items.At(m_leftPane->GetSelectedItemId()).GetNode() : nullptr;
+    // Only a library root that the manager still holds.
+    for (int type = QV_TemplateMgr::eGeneralTemplates; node && type <= QV_TemplateMgr::eAdvancedMotionTemplates; ++type)
+        for (QV_CatalogRootNode* root : QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::CatalogRootType(type)))
+            if (root == node)
+                return node;
+    return nullptr;
+}
+
+void QV_Frame::ExportTemplate()
+{
+    const UT_String name = QV_TemplateMerge::NewTemplateFromSelection(
+        LeftSelectedRoot(), QV_TemplateMerge::CurrentDrawingTools(), m_set, m_list, m_leftPane);
+    QV_TemplateMerge::ShowNewTemplate(m_list, name, "E1141");
+}
+
+void QV_Frame::UpdateExportTemplate(GUT_CmdUI* cmdUI)
+{
+    auto* root = dynamic_cast<QV_CatalogRootNode*>(LeftSelectedRoot());
+    DT_DrawingToolManager* tools = QV_TemplateMerge::CurrentDrawingTools();
+    cmdUI->SetEnabled(root && !root->IsLocked() && tools && !tools->IsSelectionEmpty() && isVisible()
+                      && m_list->count() < QV_TemplateMerge::kMaxTemplates && !InPlayback());
 }

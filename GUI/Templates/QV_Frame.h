@@ -13,6 +13,11 @@
 #include <list>
 
 class CAnimationSetObj;
+class GUT_CmdUI;
+class QSplitter;
+class QV_QuorvaneTemplate;
+class UI_MultipleListViewItem;
+class UT_Command;
 class QV_CategoriesSelector;
 class QV_LeftTreeCtrl;
 class QV_LeftTreeCtrlIntr;
@@ -67,6 +72,30 @@ public:
     // The left pane again from the project and the open libraries.
     void SyncTree();
 
+    // Whether the entry's template merges as vector drawing (anything that
+    // is no template does).
+    bool ItsVectorDrawingObjTemplate(const QV_ItemId& key);
+    // The template's sound dropped into the scene as one step.
+    void ImportSoundTemplateFromTemplateNode(QV_QuorvaneTemplate* node);
+    // The signature template the user's preferences name, found among the
+    // selector's libraries; null without a selector.
+    QV_Node* GetPreferedNode() const;
+    QSplitter* GetHorizontalSplitter() const { return m_horizontalSplitter; }
+    QSplitter* GetVerticalSplitter() const { return m_verticalSplitter; }
+
+public slots:
+    void OnRightDoubleClicked(UI_MultipleListViewItem* item);
+    // The signature merged into the current drawing; its reverse, or null.
+    UT_Command* ImportSignatureTemplate();
+    void ImportTemplate();
+    void UpdateImportTemplate(GUT_CmdUI* cmdUI);
+    void ImportSoundTemplate();
+    void UpdateImportSoundTemplate(GUT_CmdUI* cmdUI);
+    void ExportTemplate();
+    void UpdateExportTemplate(GUT_CmdUI* cmdUI);
+    void OnLibraryPlayStopButtonPressed();
+    void OnUpdateLibraryPlayStopButtonPressed(GUT_CmdUI* cmdUI);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -76,6 +105,13 @@ private:
     void ShowSingleCatalogue();
     void InsertItem_priv(const QV_ItemElem& entry);
 
+    // The left pane's selected library root while it is open, or null.
+    QV_Node* LeftSelectedRoot() const;
+    // Merges the template into the drawing being edited as one step.
+    bool MergeTemplate(QV_Node* node);
+
+    QSplitter* m_verticalSplitter = nullptr;
+    QSplitter* m_horizontalSplitter = nullptr;
     CAnimationSetObj* m_set = nullptr;
     // The entries all panes share; declared before the panes that use it.
     QV_ItemCol m_items;

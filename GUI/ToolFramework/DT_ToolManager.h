@@ -64,6 +64,9 @@ public:
     void SetCurrentToolManager(bool current);
     // The canvas view of the focused widget, as the application reports it.
     CCanvasViewInterface* GetCanvasViewWithFocus() const;
+    // The view this manager chiefly works in (the scene-planning manager's
+    // camera view); null when it has none.
+    virtual CCanvasViewInterface* GetMainCanvasView() const { return nullptr; }
 
     QObject* GetToolManagerObject() override { return this; }
 

@@ -1,4 +1,9 @@
 #include "Service/Commands/DC_TemplateImportCommands.h"
+#include "Service/Geometry/GR_DrawingObj.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Templates/QV_CatalogNode.h"
+#include "Service/Templates/QV_NewNodeCommand.h"
+#include "Service/DragDrop/Cells/DD_DrawingDragAdapter.h"
 
 #include "Service/Commands/DC_DrawingToolsInterface.h"
 #include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
@@ -305,5 +310,47 @@ UT_Command* DC_ImportAndMergeTemplateCommand::Execute()
     if (m_notify)
         if (DC_DrawingToolsInterface* tools = DC_DrawingToolsInterface::Get())
             tools->ResetCurrentDrawingTool();
+    return reverse;
+}
+
+DC_NewTemplateFromSelectionCommand::DC_NewTemplateFromSelectionCommand(
+    CAnimationSetObj* set, const AS_DopeSheetId& scene, bool notify, QV_CatalogNode* catalog, GR_DrawingObj* selection,
+    const AS_CellIterator& it, const UT_String& levelName, QV_RightListCtrlIntr* list, QV_LeftTreeCtrlIntr* tree)
+    : DC_Command(set, notify, scene)
+    , m_catalog(catalog)
+    , m_selection(selection)
+    , m_it(it)
+    , m_levelName(levelName)
+    , m_list(list)
+    , m_tree(tree)
+{}
+
+DC_NewTemplateFromSelectionCommand::~DC_NewTemplateFromSelectionCommand() = default;
+
+UT_Command* DC_NewTemplateFromSelectionCommand::Execute()
+{
+    CDopeSheetObj* scene = m_it.GetDopeSheet();
+    auto* level = dynamic_cast<AS_DrawingLevelObj*>(m_it.GetCurrentLevelPtr());
+    if (!m_catalog || !m_selection || !scene || !level)
+        return nullptr;
+    // A drawing of the level's kind that no cell shows: the drag carries it
+    // with the level's properties.
+    AS_DopeSheetDrawingObj record;
+    record.SetDrawingObj(m_selection.release());
+    const DD_DrawingDragAdapter dragged(scene, level, &record);
+    UT_String name = m_levelName.empty() ? level->GetLevelName() : m_levelName;
+    const UT_String extension = UT_CoreConfig::GetString(UT_ConfigCore::eTemplateExtension);
+    name = m_catalog->GetUniqName(name + UT_String(".") + (extension.empty() ? UT_String("qvx") : extension));
+    QV_NewNodeCommand make(const_cast<DD_DrawingDragAdapter&>(dragged), m_list, m_tree, m_catalog->GetId(), name,
+                           GetSceneId(), nullptr);
+    UT_Command* reverse = nullptr;
+    try {
+        reverse = make.Execute();
+    } catch (const DB_Exception& error) {
+        UT_WarningMessage(error.GetMessage());
+        return nullptr;
+    }
+    if (reverse)
+        m_name = name;
     return reverse;
 }

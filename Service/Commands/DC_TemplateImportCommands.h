@@ -19,7 +19,11 @@
 #include <utility>
 
 class CGraphicOps;
+class GR_DrawingObj;
+class QV_CatalogNode;
+class QV_LeftTreeCtrlIntr;
 class QV_QuorvaneTemplate;
+class QV_RightListCtrlIntr;
 class QV_TemplateNode;
 class UT_Progress;
 
@@ -100,4 +104,32 @@ private:
     ImportType m_type;
 
     static std::map<OffsetKey, GR_Vector2d> m_offsetMap;
+};
+
+// A new library template of the drawing level the iterator is on, made of
+// the given drawing (the selected strokes, taken over by the command), in
+// the catalogue; the browser's panes are told through the library
+// commands. Named after the level, made unique in the catalogue.
+class DC_NewTemplateFromSelectionCommand : public DC_Command
+{
+public:
+    DC_NewTemplateFromSelectionCommand(CAnimationSetObj* set, const AS_DopeSheetId& scene, bool notify,
+                                       QV_CatalogNode* catalog, GR_DrawingObj* selection, const AS_CellIterator& it,
+                                       const UT_String& levelName, QV_RightListCtrlIntr* list,
+                                       QV_LeftTreeCtrlIntr* tree);
+    ~DC_NewTemplateFromSelectionCommand() override;
+
+    // The reverse (the template's removal); null when nothing was made.
+    UT_Command* Execute() override;
+    // The name the new template got.
+    const UT_String& GetTemplateName() const { return m_name; }
+
+private:
+    QV_CatalogNode* m_catalog;
+    std::unique_ptr<GR_DrawingObj> m_selection;
+    AS_CellIterator m_it;
+    UT_String m_levelName;
+    QV_RightListCtrlIntr* m_list;
+    QV_LeftTreeCtrlIntr* m_tree;
+    UT_String m_name;
 };

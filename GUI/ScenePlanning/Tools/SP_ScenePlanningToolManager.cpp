@@ -296,6 +296,11 @@ CSceneViewInterface* SP_ScenePlanningToolManager::GetViewWithFocus() const
     return dynamic_cast<CSceneViewInterface*>(GetCanvasViewWithFocus());
 }
 
+CCanvasViewInterface* SP_ScenePlanningToolManager::GetMainCanvasView() const
+{
+    return m_cameraView;
+}
+
 void SP_ScenePlanningToolManager::SetCurrentView(CSceneViewInterface* view)
 {
     if (view == m_currentView)

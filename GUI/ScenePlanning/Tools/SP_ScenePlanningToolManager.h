@@ -104,6 +104,7 @@ public:
     int GetCurrentViewType() const { return m_currentViewType; }
     CSceneViewInterface* GetViewWithFocus() const;
     CSceneViewInterface* GetCameraView() const { return m_cameraView; }
+    CCanvasViewInterface* GetMainCanvasView() const override;
     CSceneViewInterface* GetTopView() const { return m_topView; }
     CSceneViewInterface* GetSideView() const { return m_sideView; }
     void SetCameraView(CSceneViewInterface* view) { m_cameraView = view; }

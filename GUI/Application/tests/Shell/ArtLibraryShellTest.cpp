@@ -151,3 +151,73 @@ TEST_F(ShellProjectTest, the_art_library_steps_through_its_libraries_and_opens_m
             QV_TemplateMgr::GetInstance()->DeleteRootNode(held);
         }
 }
+
+#include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Templates/QV_RightListCtrl.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "TestSupport/Scene/ProjectHarness.h"
+
+#include <QFile>
+
+TEST_F(ShellProjectTest, the_art_library_merges_its_template_into_the_drawing_being_edited)
+{
+    QV_ArtLibrary* library = ArtLibrary();
+    ASSERT_NE(library, nullptr);
+    Trigger("ArtLibraryWindowShowHide");
+    QCoreApplication::processEvents();
+    QV_CategoriesSelector* selector = library->GetCategoriesSelector();
+    // A copy of the shipped mouth library, opened from the strip.
+    CvnTestTemp temp;
+    QDir().mkpath(temp.file("Mouths"));
+    const QString shipped = QStringLiteral(CVN_SOURCE_ROOT "/Resources/TemplatesLipsync/");
+    for (const QString& name : QDir(shipped).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(shipped + name, temp.file("Mouths/" + name)));
+    GUT_FileDialog::SetDialogScript([&](const GUT_FileDialog::DialogRequest&) {
+        return std::vector<UT_String>{UT_String(temp.file("Mouths/Mouths.qvc"))};
+    });
+    OpenMenu(selector);
+    QAction* open = StripCommand(selector, "qvLeftContextOpenLibrary");
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    GUT_FileDialog::SetDialogScript({});
+    selector->setSelectedItemNdx(int(selector->Items().size()) - 1);
+    ASSERT_EQ(Shown(library), QStringLiteral("Mouths"));
+    QV_RightListCtrl* list = library->GetItemList();
+    bool chosen = false;
+    for (std::size_t i = 0; QV_RightListCtrlItem* row = list->GetRow(i); ++i)
+        if (QV_Node* node = list->NodeOf(row); node && node->GetName() == UT_String("Mouth B.qvx")) {
+            row->setSelected(true);
+            chosen = true;
+        }
+    ASSERT_TRUE(chosen);
+
+    // The drawing being edited: the project's first drawing, empty.
+    AS_DrawingLevelObj* level = ExposeFirstVectorDrawing(set, 1);
+    ASSERT_NE(level, nullptr);
+    AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(
+        nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    ASSERT_NE(CurrentVectorDrawing(), nullptr);
+    const std::string before = SceneTests::Digest(*set);
+    // The command reaches the art library from its own list.
+    list->activateWindow();
+    list->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Enabled("importTemplate"));
+    Trigger("importTemplate");
+    auto* merged = dynamic_cast<GR_VectorDrawingObj*>(level->GetDrawing(0u)->GetDrawingObj());
+    ASSERT_NE(merged, nullptr);
+    EXPECT_GE(merged->GetLayerCount(), 1u) << "the mouth's shapes in the drawing";
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains(QStringLiteral("Import Template")));
+    EXPECT_EQ(SceneTests::Digest(*set), before) << "one step";
+
+    for (QV_CatalogRootNode* held : QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates))
+        if (held->GetFileName().GetFilePath().ToQString().startsWith(temp.path())) {
+            selector->RemoveLibraryEntry(held);
+            QV_TemplateMgr::GetInstance()->DeleteRootNode(held);
+        }
+    Trigger("ArtLibraryWindowShowHide");
+}

@@ -1,0 +1,229 @@
+// The Library window's browser commands as an animator uses them: a
+// template of the library merged into the drawing being edited as one
+// "Import Template" step and taken back with Edit > Undo, and a sound entry
+// played and stopped from the browser's play button.
+
+#include "GUI/Application/MainApplication.h"
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Templates/QV_Frame.h"
+#include "GUI/Templates/QV_LeftTreeCtrl.h"
+#include "GUI/Templates/QV_RightListCtrl.h"
+#include "Service/DragDrop/DD_DragDescriptor.h"
+#include "Service/DragDrop/DD_DragLevel.h"
+#include "Service/DragDrop/DD_DragData.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Templates/QV_CatalogRootNode.h"
+#include "Service/Templates/QV_TemplateMgr.h"
+#include "Service/Templates/QV_TemplateNodes.h"
+#include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Scene/ProjectHarness.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QV_Frame* LibraryPanel(CAnimationSetObj* set)
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* found = qobject_cast<QV_Frame*>(w); found && found->GetAnimationSet() == set && found->GetTree())
+            return found;
+    return nullptr;
+}
+
+// The list's entry of that name selected, as a click does.
+bool SelectEntry(QV_RightListCtrl* list, const QString& name)
+{
+    for (std::size_t i = 0; QV_RightListCtrlItem* row = list->GetRow(i); ++i) {
+        QV_Node* node = list->NodeOf(row);
+        if (node && node->GetName().ToQString() == name) {
+            list->clearSelection();
+            row->setSelected(true);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(ShellProjectTest, a_library_template_merges_into_the_drawing_as_one_import_template_step)
+{
+    QV_Frame* frame = LibraryPanel(set);
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    QCoreApplication::processEvents();
+    // The project's drawing level, its first cell current.
+    AS_DrawingLevelObj* level = ExposeFirstVectorDrawing(set, 1);
+    ASSERT_NE(level, nullptr);
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    const AS_COVisIdx column = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId());
+    // A copy of the shipped mouth library, opened in the tree.
+    CvnTestTemp temp;
+    QDir().mkpath(temp.file("Mouths"));
+    const QString shipped = QStringLiteral(CVN_SOURCE_ROOT "/Resources/TemplatesLipsync/");
+    for (const QString& name : QDir(shipped).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(shipped + name, temp.file("Mouths/" + name)));
+    const PL_FileSpec file(UT_String(temp.file("Mouths/Mouths.qvc")));
+    QV_LeftTreeCtrl* tree = frame->GetTree();
+    ASSERT_TRUE(tree->OpenLibraryFiles({file}));
+    QV_CatalogRootNode* library = nullptr;
+    for (QV_CatalogRootNode* root : QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates))
+        if (root->GetName() == UT_String("Mouths"))
+            library = root;
+    ASSERT_NE(library, nullptr);
+    tree->SelectNode(library, false);
+    QV_RightListCtrl* list = frame->GetItemList();
+    ASSERT_TRUE(SelectEntry(list, QStringLiteral("Mouth A.qvx")));
+
+    // The current cell: the level's first drawing, still empty.
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetCurrentPos(0, column);
+    ASSERT_NE(CurrentVectorDrawing(), nullptr);
+    ASSERT_EQ(CurrentVectorDrawing()->GetLayerCount(), 0u);
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    const std::string before = SceneTests::Digest(*set);
+    ASSERT_TRUE(Enabled("importTemplate"));
+    Trigger("importTemplate");
+    ASSERT_NE(level->GetDrawing(0u), nullptr);
+    auto* merged = dynamic_cast<GR_VectorDrawingObj*>(level->GetDrawing(0u)->GetDrawingObj());
+    ASSERT_NE(merged, nullptr);
+    EXPECT_GE(merged->GetLayerCount(), 1u) << "the template's shapes in the drawing";
+    const std::string after = SceneTests::Digest(*set);
+    EXPECT_NE(after, before);
+
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains(QStringLiteral("Import Template")));
+    EXPECT_EQ(SceneTests::Digest(*set), before) << "one step takes it all back";
+    UndoOrRedo("editRedo");
+    EXPECT_EQ(SceneTests::Digest(*set), after);
+
+    tree->SelectNode(library, false);
+    tree->OnCloseLibrary();
+    frame->hide();
+}
+
+#include "Platform/Audio/PLA_SoundFile.h"
+#include "Service/Scene/AS_DopeSheetSoundCell.h"
+#include "Service/Scene/AS_SoundFileManager.h"
+#include "Service/Scene/AS_SoundLevel.h"
+#include "Service/Sound/SE_SoundBuffer.h"
+#include "Service/Sound/SE_SoundPlayerManagerAbstract.h"
+
+namespace {
+
+// What the browser asks of the sound players.
+struct BrowserRecordingPlayers : SE_SoundPlayerManagerAbstract
+{
+    BrowserRecordingPlayers()
+        : previous(m_impl)
+    {
+        m_impl = this;
+    }
+    ~BrowserRecordingPlayers() override { m_impl = previous; }
+    void PlayerStart(SE_SoundBufferIntrf* clip, float) override { PlayerStart(clip, -1, 0, 0.f); }
+    void PlayerStart(SE_SoundBufferIntrf* clip, int, int, float) override
+    {
+        ++starts;
+        playing = clip;
+    }
+    void PlayerStop(SE_SoundBufferIntrf* clip) override
+    {
+        if (clip == playing)
+            playing = nullptr;
+    }
+    float PlayerGetCurrentTime(SE_SoundBufferIntrf*) override { return -1.f; }
+    bool PlayerIsPlaying(SE_SoundBufferIntrf* clip) override { return clip && clip == playing; }
+    void PlayerStopAll() override
+    {
+        ++stops;
+        playing = nullptr;
+    }
+    void NotifSoundStopped(SE_SoundPlayerIntrf*) override {}
+    bool IsFormatSupported(const UT_String&) override { return true; }
+
+    SE_SoundPlayerManagerAbstract* previous;
+    SE_SoundBufferIntrf* playing = nullptr;
+    int starts = 0;
+    int stops = 0;
+};
+
+} // namespace
+
+TEST_F(ShellProjectTest, a_sound_entry_of_the_library_plays_and_stops_from_the_browser)
+{
+    QV_Frame* frame = LibraryPanel(set);
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    QCoreApplication::processEvents();
+    auto* play = frame->findChild<QToolButton*>(QStringLiteral("playStopSound"));
+    ASSERT_NE(play, nullptr) << "the browser's play button";
+    ASSERT_NE(play->defaultAction(), nullptr);
+
+    // A one-second tone as the sound template "Tone" of a library.
+    std::unique_ptr<CAnimationSetObj> source = SceneTests::BuildProject("scene S\nsound Voice:\n");
+    CDopeSheetObj* from = SceneTests::SceneNamed(*source, "S");
+    auto* voice = dynamic_cast<AS_SoundLevel*>(SceneTests::LevelNamed(*from, "Voice"));
+    ASSERT_NE(voice, nullptr);
+    const std::vector<unsigned char> wav = PLA_EncodeWav(8000, 1, std::vector<float>(8000, 0.25f));
+    UT_SharedPtr<SE_SoundData> sound = source->GetSoundFileManager()->CreateWithPtr(
+        UT_String("tone.wav"), wav.data(), static_cast<unsigned long>(wav.size()), false);
+    SE_SoundBufferDesc d;
+    d.m_startFrame = 0;
+    d.m_stopFrame = 12;
+    d.m_startTime = 0;
+    d.m_stopTime = 1;
+    d.m_loopCount = 1;
+    voice->SetSoundCellList({AS_DopeSheetSoundCell(SE_SoundBufferFactoryAbstract::m_impl->Create(sound, d))});
+    CvnTestTemp temp;
+    QDir().mkpath(temp.file("Sounds"));
+    const PL_FileSpec file(UT_String(temp.file("Sounds/Sounds.qvc")));
+    {
+        QV_CatalogRootNode empty{UT_String("Sounds")};
+        CDatabaseManager::StoreTemplateRoot(file, &empty);
+    }
+    QV_LeftTreeCtrl* tree = frame->GetTree();
+    ASSERT_TRUE(tree->OpenLibraryFiles({file}));
+    QV_CatalogRootNode* library = QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates).back();
+    ASSERT_EQ(library->GetName(), UT_String("Sounds"));
+    {
+        DD_CellItrDragAdapter cells(from, from->GetSPCompositionOrder(), {AS_COVisIdx(AS_COVisIdx::eGroup1, 0)}, 0, 0,
+                                    DD_DragMode(false));
+        library->AddChild(std::make_unique<QV_QuorvaneTemplate>(library, UT_String("Tone.qvx"), cells));
+    }
+    tree->SelectNode(library, false);
+    QV_RightListCtrl* list = frame->GetItemList();
+    ASSERT_TRUE(SelectEntry(list, QStringLiteral("Tone.qvx")));
+
+    BrowserRecordingPlayers players;
+    ASSERT_TRUE(Enabled("libraryPlayStop"));
+    play->defaultAction()->trigger();
+    EXPECT_EQ(players.starts, 1) << "the tone plays";
+    EXPECT_TRUE(list->IsSoundFromTemplatePlaying());
+    Action("libraryPlayStop")->validateAction();
+    EXPECT_TRUE(Action("libraryPlayStop")->GetQAction()->isChecked()) << "shown pressed while it plays";
+
+    // Pressed again while it plays: it only stops, whatever is selected.
+    list->clearSelection();
+    Trigger("libraryPlayStop");
+    EXPECT_FALSE(list->IsSoundFromTemplatePlaying());
+    EXPECT_EQ(players.starts, 1);
+    EXPECT_GE(players.stops, 1);
+
+    tree->SelectNode(library, false);
+    tree->OnCloseLibrary();
+    frame->hide();
+}

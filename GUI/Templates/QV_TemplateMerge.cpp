@@ -1,0 +1,203 @@
+#include "GUI/Templates/QV_TemplateMerge.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "Service/UtilitiesSrv/UT_ConfigStrings.h"
+#include "Service/Templates/QV_CatalogRootNode.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Persistence/DB_MemFile.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "GUI/Templates/QV_RightListCtrl.h"
+#include "GUI/ToolFramework/DT_DrawingSelection.h"
+#include "GUI/ToolFramework/DT_SelectionManipulator.h"
+#include "GUI/ToolFramework/DT_Selection.h"
+#include "GUI/ToolFramework/CDrawTool.h"
+
+#include "GUI/ToolFramework/CCanvasViewInterface.h"
+#include "GUI/ToolFramework/CVNAppCommandInterface.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "Service/DragDrop/DD_DragDescriptor.h"
+#include "Service/DragDrop/DD_DragLevel.h"
+#include "Service/DragDrop/DD_DragData.h"
+#include "Service/Geometry/GR_DrawingObj.h"
+#include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Templates/QV_TemplateNodes.h"
+#include "Service/UtilitiesSrv/PL_Window.h"
+
+#include <QCoreApplication>
+
+#include <exception>
+#include <memory>
+
+namespace QV_TemplateMerge {
+
+DT_DrawingToolManager* DrawingTools(DT_ToolManager* current)
+{
+    if (auto* tools = dynamic_cast<DT_DrawingToolManager*>(current))
+        return tools;
+    return current ? dynamic_cast<DT_DrawingToolManager*>(current->GetTwinToolManager()) : nullptr;
+}
+
+DT_DrawingToolManager* CurrentDrawingTools()
+{
+    CVNAppCommandInterface* app = CVNAppCommandInterface::_instance;
+    return app ? DrawingTools(app->GetCurrentToolManager()) : nullptr;
+}
+
+bool IsVectorDrawingTemplate(QV_Node* node)
+{
+    auto* leaf = dynamic_cast<QV_QuorvaneTemplate*>(node);
+    if (!leaf)
+        return true;
+    std::unique_ptr<DD_DragLevelList> levels;
+    std::unique_ptr<DD_DragLevelDescriptorList> descriptors;
+    std::unique_ptr<DD_DragBmpList> bitmaps;
+    int version = 0;
+    try {
+        leaf->GetDragLevelList(levels, descriptors, bitmaps, version);
+    } catch (const DB_Exception&) {
+        return true;
+    }
+    for (unsigned i = 0; descriptors && i < descriptors->CountObjectDescriptor(); ++i)
+        if (dynamic_cast<DD_DragPageLevelDescriptor*>(descriptors->GetObjectDescriptor(i)))
+            return false;
+    return true;
+}
+
+UT_Command* Merge(QV_Node* node, DT_DrawingToolManager* tools, CAnimationSetObj* set, bool vector,
+                  DC_ImportAndMergeTemplateCommand::ImportType type)
+{
+    auto* leaf = dynamic_cast<QV_QuorvaneTemplate*>(node);
+    DT_ToolManager* twin = tools ? tools->GetTwinToolManager() : nullptr;
+    CDopeSheetObj* scene = set ? set->GetCurrentDopeSheet() : nullptr;
+    // The placement is the camera view's, which the scene-planning twin has.
+    if (!leaf || !twin || dynamic_cast<DT_DrawingToolManager*>(twin) || !scene)
+        return nullptr;
+    UT_Rect target;
+    if (CCanvasViewInterface* camera = twin->GetMainCanvasView())
+        camera->GetWindow().GetClientRect(target);
+    bool existed = false;
+    tools->LoadDrawingObj(&existed);
+    AS_CellIterator cells(AS_GlobalCellIteratorObservable::GetInstance());
+    // The template's own drawings are merged (no drag preview stands in for
+    // them: the level's dropped drawing stays unset).
+    GR_DrawingObj* drawing = tools->GetDrawingObj();
+    const GR_Box2d box = drawing ? drawing->GetWorldBBox() : GR_Box2d();
+    CGraphicOps* ops = tools->GetDrawingView() ? tools->GetDrawingView()->GetGrOps() : nullptr;
+    DC_ImportAndMergeTemplateCommand command(leaf, set, scene->GetId(), cells, true, target, box, ops, vector, nullptr,
+                                             type);
+    return command.Execute();
+}
+
+bool MergeAsStep(QV_Node* node, DT_DrawingToolManager* tools, CAnimationSetObj* set, bool vector)
+{
+    UT_UndoRedoManager* undo = set ? set->GetUndoRedoManager() : nullptr;
+    if (!undo || !dynamic_cast<QV_QuorvaneTemplate*>(node))
+        return false;
+    const UT_String label(QCoreApplication::translate("QObject", "Import Template"));
+    undo->OpenUndoMark();
+    if (UT_Command* reverse = Merge(node, tools, set, vector, DC_ImportAndMergeTemplateCommand::eTemplate)) {
+        // Recorded also when the drawing had to be made for the merge: the
+        // merge is undone with the drawing made for it.
+        undo->AddUndo(reverse, label);
+        undo->CloseUndoMark(label);
+        return true;
+    }
+    undo->CancelUndoMark();
+    return false;
+}
+
+GR_VectorDrawingObj* SelectionDrawing(DT_DrawingToolManager* tools)
+{
+    CDrawTool* tool = tools && !tools->IsSelectionEmpty() ? tools->GetCurrentSelectionTool() : nullptr;
+    DT_ToolContext* context = tool ? tool->GetCurrentToolContext() : nullptr;
+    if (!context)
+        return nullptr;
+    DB_MemFile file;
+    {
+        CPersistentStore out(&file, true);
+        tools->StoreSelection(out);
+    }
+    file.Reset();
+    DT_Selection selection;
+    try {
+        CPersistentStore in(&file, true);
+        if (!selection.Restore(*context, in))
+            return nullptr;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    DT_DrawingSelection::StrokeMap copies;
+    DT_SelectionManipulator().GetOriginalStrokes(selection.GetPaintedZoneSelection(), copies);
+    auto drawing = std::make_unique<GR_VectorDrawingObj>();
+    CGraphicOps* ops = tools->GetDrawingView() ? tools->GetDrawingView()->GetGrOps() : nullptr;
+    GR_DrawingAccess access(ops);
+    access.SetCurrentDrawing(drawing.get());
+    access.BeginOperations(GR_DrawingAccess::FillType(1));
+    unsigned index = 0;
+    for (auto& [position, container] : copies) {
+        UT_NodePosition at;
+        at.Append(0);
+        at.Append(index);
+        GR_LayerNode* node = access.CreateLayerNodeAt(GR_Layer::eOrdinary, at);
+        if (!node || !node->GetLayer())
+            continue;
+        access.Insert(container.strokes, node->GetLayer());
+        ++index;
+    }
+    access.EndOperations(false);
+    DT_SelectionManipulator::ClearContainer(copies);
+    return index ? drawing.release() : nullptr;
+}
+
+UT_String NewTemplateFromSelection(QV_Node* library, DT_DrawingToolManager* tools, CAnimationSetObj* set,
+                                   QV_RightListCtrl* list, QV_LeftTreeCtrlIntr* pane)
+{
+    auto* root = dynamic_cast<QV_CatalogRootNode*>(library);
+    CDopeSheetObj* scene = set ? set->GetCurrentDopeSheet() : nullptr;
+    UT_UndoRedoManager* undo = set ? set->GetUndoRedoManager() : nullptr;
+    if (!root || root->IsLocked() || !scene || !undo)
+        return UT_String();
+    GR_VectorDrawingObj* content = SelectionDrawing(tools);
+    if (!content)
+        return UT_String();
+    AS_CellIterator cells(AS_GlobalCellIteratorObservable::GetInstance());
+    AS_DopeSheetLevelObj* level = cells.GetCurrentLevelPtr();
+    DC_NewTemplateFromSelectionCommand command(set, scene->GetId(), true, root, content, cells,
+                                               level ? level->GetLevelName() : UT_String(), list, pane);
+    UT_Command* reverse = command.Execute();
+    if (!reverse)
+        return UT_String();
+    undo->AddUndo(reverse, UT_ConfigStrings::GetInstance()->GetTranslatedConfigString(UT_ConfigStrings::eExportTemplate));
+    return command.GetTemplateName();
+}
+
+void ShowNewTemplate(QV_RightListCtrl* list, const UT_String& name, const char* limitCode)
+{
+    if (!list || name.empty())
+        return;
+    const QString wanted = name.ToQString();
+    for (std::size_t i = 0; QV_RightListCtrlItem* row = list->GetRow(i); ++i)
+        if (wanted.startsWith(list->GetItemText(row).ToQString(), Qt::CaseInsensitive)
+            || list->GetItemText(row).ToQString().startsWith(wanted, Qt::CaseInsensitive)) {
+            list->clearSelection();
+            list->setCurrentItem(row);
+            row->setSelected(true);
+            break;
+        }
+    list->activateWindow();
+    if (list->count() >= kMaxTemplates)
+        UT_MessageBox(UT_MessageHandler::eInformation,
+                      UT_String(QCoreApplication::translate("QObject", "Maximum Number of Template Reached")),
+                      UT_String(QCoreApplication::translate(
+                                    "QObject", "You have reached the maximum number of Template. Please delete some "
+                                               "one or create a new collection.")
+                                + QStringLiteral("\n[%1]").arg(QString::fromLatin1(limitCode))));
+}
+
+} // namespace QV_TemplateMerge

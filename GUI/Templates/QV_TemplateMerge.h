@@ -1,0 +1,54 @@
+#pragma once
+
+// Merging a library template into the drawing being edited, as the library
+// browser and the art library do it: into the drawing tool manager's
+// current drawing (made in an empty cell), placed for the camera view of its
+// scene-planning twin.
+
+#include "Service/Commands/DC_TemplateImportCommands.h"
+#include "Service/UtilitiesSrv/UT_String.h"
+
+class CAnimationSetObj;
+class GR_VectorDrawingObj;
+class QV_LeftTreeCtrlIntr;
+class QV_RightListCtrl;
+class DT_DrawingToolManager;
+class DT_ToolManager;
+class QV_Node;
+class UT_Command;
+
+namespace QV_TemplateMerge {
+
+// The current manager when it draws, else its twin when that draws; null
+// when neither does.
+DT_DrawingToolManager* DrawingTools(DT_ToolManager* current);
+// The application's current drawing tool manager (see DrawingTools).
+DT_DrawingToolManager* CurrentDrawingTools();
+// Whether the template merges as vector drawing: true unless its levels
+// hold a page drawing (and for anything that is no template).
+bool IsVectorDrawingTemplate(QV_Node* node);
+// The merge's reverse, or null when nothing merged (no template, no
+// scene-planning twin, no project or scene).
+UT_Command* Merge(QV_Node* node, DT_DrawingToolManager* tools, CAnimationSetObj* set, bool vector,
+                  DC_ImportAndMergeTemplateCommand::ImportType type);
+// Merge as one undo step "Import Template" of the project; false (the
+// history unchanged) when nothing merged.
+bool MergeAsStep(QV_Node* node, DT_DrawingToolManager* tools, CAnimationSetObj* set, bool vector);
+
+// A new drawing of copies of the tools' selected strokes (the selection
+// written and read back in the selection tool's context); null without a
+// selection or a selection tool. The caller owns it.
+GR_VectorDrawingObj* SelectionDrawing(DT_DrawingToolManager* tools);
+// A new template of the library made from the tools' selection as one step
+// ("Export Template"); its name, empty when none was made.
+UT_String NewTemplateFromSelection(QV_Node* library, DT_DrawingToolManager* tools, CAnimationSetObj* set,
+                                   QV_RightListCtrl* list, QV_LeftTreeCtrlIntr* pane);
+// After a new template: the list's entry of that name chosen and its
+// window raised; when the list then holds the most a catalogue takes, the
+// information message with the code.
+void ShowNewTemplate(QV_RightListCtrl* list, const UT_String& name, const char* limitCode);
+// The largest number of entries a catalogue takes from the browsers' new
+// template commands.
+constexpr int kMaxTemplates = 96;
+
+} // namespace QV_TemplateMerge

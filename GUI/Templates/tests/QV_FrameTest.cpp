@@ -1,0 +1,179 @@
+// The library browser frame: which panes its form gives it, what it shows
+// for its library names and hidden flag, its double clicks, and a merge that
+// cannot happen leaving the undo history alone.
+
+#include "GUI/Templates/QV_CategoriesSelector.h"
+#include "GUI/Templates/QV_Frame.h"
+#include "GUI/Templates/QV_RightListCtrl.h"
+#include "GUI/Templates/QV_TemplateMerge.h"
+#include "GUI/Widgets/UI_MultipleListView.h"
+#include "Platform/Bundle/PLT_Bundle.h"
+#include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Templates/QV_CatalogRootNode.h"
+#include "Service/Templates/QV_TemplateLibrary.h"
+#include "Service/Templates/QV_TemplateMgr.h"
+#include "Service/Templates/QV_TemplateNodes.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Scene/ProjectHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QMetaMethod>
+#include <QSplitter>
+#include <QToolButton>
+
+using namespace SceneTests;
+
+namespace {
+
+class FrameTest : public ::testing::Test
+{
+protected:
+    FrameTest()
+    {
+        UT_CoreConfig::_stringConfigs[UT_ConfigCore::eTemplateExtension] = UT_String("qvx");
+        PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
+        QV_InstallTemplateLibrary();
+        project = BuildProject("scene A\nvector Walk: A\n");
+        CAnimationSetObj::s_pAS = project.get();
+    }
+    ~FrameTest() override
+    {
+        project->GetUndoRedoManager()->ClearAll();
+        QV_TemplateMgr::GetInstance()->Clear();
+        CAnimationSetObj::s_pAS = nullptr;
+        PLT_Bundle::SetResourceFolder(u"");
+        UT_CoreConfig::_stringConfigs.erase(UT_ConfigCore::eTemplateExtension);
+    }
+
+    QV_CatalogRootNode* Hidden(const char* name)
+    {
+        const QString folder = temp.file(QString::fromLatin1(name));
+        QDir().mkpath(folder);
+        const PL_FileSpec file(UT_String(folder + "/" + name + ".qvc"));
+        {
+            QV_CatalogRootNode empty{UT_String(name)};
+            empty.AddChild(std::make_unique<QV_CatalogNode>(&empty, UT_String("Inner"), true));
+            CDatabaseManager::StoreTemplateRoot(file, &empty);
+        }
+        return QV_TemplateMgr::GetInstance()->OpenGlobalRootNode(file, false, QV_TemplateMgr::eHiddenTemplates);
+    }
+
+    static std::vector<std::string> Strip(const QV_Frame& frame)
+    {
+        std::vector<std::string> names;
+        QV_CategoriesSelector* selector = frame.GetCategoriesSelector();
+        for (QV_CategoriesSelectorItem* item : selector->Items())
+            names.push_back(selector->ItemCol().At(item->GetItemId()).GetNode()->GetName().ToQString().toStdString());
+        return names;
+    }
+
+    static std::string Listed(QV_Frame& frame)
+    {
+        QV_Node* node = frame.GetItemCol().At(frame.GetItemList()->GetParentItemId()).GetNode();
+        return node ? node->GetName().ToQString().toStdString() : "";
+    }
+
+    // Whether the list's double clicks reach the frame (asked once: the
+    // answer takes the connection away).
+    static bool ReactsToDoubleClicks(QV_Frame& frame)
+    {
+        return QObject::disconnect(frame.GetItemList(), SIGNAL(doubleClicked(UI_MultipleListViewItem*, QPoint, int)),
+                                   &frame, SLOT(OnRightDoubleClicked(UI_MultipleListViewItem*)));
+    }
+
+    CvnTestTemp temp;
+    std::unique_ptr<CAnimationSetObj> project;
+};
+
+} // namespace
+
+TEST_F(FrameTest, the_form_gives_the_panes_and_a_missing_form_an_empty_frame)
+{
+    QV_Frame browser(nullptr, UT_String(), UT_String("forms/TemplateBrowser.ui"), 0, {}, false, false, true);
+    EXPECT_NE(browser.GetTree(), nullptr);
+    EXPECT_EQ(browser.GetCategoriesSelector(), nullptr);
+    EXPECT_NE(browser.GetPreview(), nullptr);
+    EXPECT_NE(browser.GetItemList()->GetPropertyDialog(), nullptr) << "the third flag";
+    ASSERT_NE(browser.GetHorizontalSplitter(), nullptr);
+    ASSERT_NE(browser.GetVerticalSplitter(), nullptr);
+    EXPECT_FALSE(ReactsToDoubleClicks(browser)) << "the tree's browser";
+    EXPECT_NE(browser.findChild<QToolButton*>(QStringLiteral("importTemplate")), nullptr);
+
+    QV_Frame selector(nullptr, UT_String("Sounds Catalogue"), UT_String("forms/QV_TemplateBrowserForSelector.ui"), 1,
+                      {}, false, false, false);
+    EXPECT_EQ(selector.GetTree(), nullptr);
+    ASSERT_NE(selector.GetCategoriesSelector(), nullptr);
+    EXPECT_EQ(selector.GetPreview(), nullptr) << "no place for it";
+    EXPECT_EQ(selector.TargetCtrlNum(), 2) << "built while another lives";
+    EXPECT_EQ(selector.GetCategoriesSelector()->objectName(), QStringLiteral("Template Browser Left Tree Ctrl2"));
+    EXPECT_TRUE(ReactsToDoubleClicks(selector));
+    for (const char* name : {"newLibrary", "delLibrary"})
+        EXPECT_NE(selector.findChild<QToolButton*>(QString::fromLatin1(name)), nullptr) << name;
+    // The strip's own arrows say what they do.
+    for (const char* name : {"btnNextCatalogue", "btnPreviousCatalogue"}) {
+        auto* button = selector.findChild<QToolButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->toolTip().isEmpty()) << name;
+    }
+
+    QV_Frame lipSync(nullptr, UT_String("Lip-sync"), UT_String("forms/QV_TemplateBrowserForSelector.ui"), 0, {}, false,
+                     false, false);
+    EXPECT_FALSE(ReactsToDoubleClicks(lipSync)) << "its dialog takes them";
+
+    QV_Frame broken(nullptr, UT_String(), UT_String("forms/NoSuchForm.ui"), 0, {}, false, false, false);
+    EXPECT_EQ(broken.GetTree(), nullptr);
+    EXPECT_EQ(broken.GetCategoriesSelector(), nullptr);
+    EXPECT_EQ(broken.GetPreview(), nullptr);
+}
+
+TEST_F(FrameTest, library_names_and_the_hidden_flag_choose_what_the_browser_shows)
+{
+    Hidden("Mouths");
+    Hidden("Hands");
+    Hidden("Eyes");
+    const UT_String form("forms/QV_TemplateBrowserForSelector.ui");
+    {
+        // One name: that hidden catalogue in the list, the strip left alone.
+        QV_Frame frame(nullptr, UT_String("Library"), form, 0, {UT_String("Hands")}, false, false, false);
+        frame.ConnectToAnimationSet(project.get());
+        EXPECT_EQ(Listed(frame), "Hands");
+        EXPECT_TRUE(Strip(frame).empty());
+    }
+    {
+        QV_Frame frame(nullptr, UT_String("Library"), form, 0, {UT_String("Feet")}, false, false, false);
+        frame.ConnectToAnimationSet(project.get());
+        EXPECT_EQ(frame.GetItemList()->GetParentItemId(), 0) << "a name that matches nothing";
+    }
+    {
+        QV_Frame frame(nullptr, UT_String("Library"), form, 0, {UT_String("Eyes"), UT_String("Mouths")}, false, false,
+                       false);
+        frame.ConnectToAnimationSet(project.get());
+        EXPECT_EQ(Strip(frame), (std::vector<std::string>{"Mouths", "Eyes"})) << "the manager's order";
+        EXPECT_EQ(Listed(frame), "Mouths");
+    }
+    {
+        QV_Frame frame(nullptr, UT_String("Library"), form, 0, {UT_String("Eyes")}, true, false, false);
+        frame.ConnectToAnimationSet(project.get());
+        EXPECT_EQ(Strip(frame), (std::vector<std::string>{"Mouths", "Hands", "Eyes"})) << "hidden: all of them";
+    }
+}
+
+TEST_F(FrameTest, a_merge_that_cannot_happen_leaves_the_history_alone)
+{
+    QV_CatalogRootNode* root = Hidden("Shapes");
+    auto* leaf = static_cast<QV_QuorvaneTemplate*>(
+        root->AddChild(std::make_unique<QV_QuorvaneTemplate>(root, UT_String("Blank.qvx"), std::vector<unsigned char>{})));
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    // No drawing tools at all, and a folder instead of a template.
+    EXPECT_FALSE(QV_TemplateMerge::MergeAsStep(leaf, nullptr, project.get(), true));
+    EXPECT_FALSE(QV_TemplateMerge::MergeAsStep(root->GetChildren().front().get(), nullptr, project.get(), true));
+    EXPECT_TRUE(undo->IsUndoListEmpty());
+    EXPECT_FALSE(undo->IsUndoMarkOpen());
+    EXPECT_TRUE(QV_TemplateMerge::IsVectorDrawingTemplate(leaf)) << "no page level in it";
+    EXPECT_TRUE(QV_TemplateMerge::IsVectorDrawingTemplate(nullptr));
+}
