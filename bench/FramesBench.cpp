@@ -807,10 +807,10 @@ struct PlaybackFrames : AS_CellIteratorObserverInterface
 // The playback control plays the scene's frames at 24 fps in the camera
 // view, skip-frame off (argument 0) or on (1): frames shown per second of
 // wall time beside the control's own measured rate, frames dropped, and CPU
-// beside wall time (the idle step keeps a core busy). Its peer is the
-// camera view's repaint above: with skip on the goal is at least
-// 0.9 x min(24, 1000 / repaint ms), with skip off a pass within
-// 1.1 x frames x repaint ms.
+// beside wall time (the idle step keeps a core busy), and the view's paints
+// a pass. Its peer is the camera view's repaint above: with skip on the
+// goal is at least 0.9 x min(24, 1000 / repaint ms), with skip off a pass
+// within 1.1 x frames x repaint ms.
 void BM_GL_Camera_View_Playback(benchmark::State& state)
 {
     CameraViewRig rig(state);
@@ -823,6 +823,17 @@ void BM_GL_Camera_View_Playback(benchmark::State& state)
         control.OnSkipFrame();
     PlaybackFrames frames;
     rig.global.AddObserver(&frames);
+    // One paint a frame shown: more is drawing the same picture again.
+    struct PaintCount : QObject
+    {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            n += event->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    rig.host->installEventFilter(&paints);
     double wallSeconds = 0, cpuSeconds = 0, measured = 0;
     int shown = 0, passes = 0;
     for (auto _ : state) {
@@ -847,6 +858,7 @@ void BM_GL_Camera_View_Playback(benchmark::State& state)
     state.counters["dropped"] = double(passes * SceneFrame::kFrames - shown) / passes;
     state.counters["pass_ms"] = 1000.0 * wallSeconds / passes;
     state.counters["cpu_per_wall"] = cpuSeconds / wallSeconds;
+    state.counters["paints"] = paints.n / double(passes);
 }
 BENCHMARK(BM_GL_Camera_View_Playback)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
