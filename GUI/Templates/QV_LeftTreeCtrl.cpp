@@ -20,6 +20,7 @@
 #include "Service/DragDrop/DD_DragObject.h"
 #include "Service/DragDrop/Cells/DD_TemplateUpdateDragAdapter.h"
 #include "Service/DragDrop/DD_DragDescriptor.h"
+#include "Service/DragDrop/DD_DragLevel.h"
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/DragDrop/DD_DragUtil.h"
 #include "Service/DragDrop/DD_DrawingUpdateInfo.h"
@@ -583,7 +584,10 @@ QV_Node* QV_LeftTreeCtrl::NodeOf(const QV_ItemElem& entry) const
                     live = live || root == rootNode;
             return live && media->FindTemplateNode(node->GetId()) == node ? node : nullptr;
         }
-    return nullptr;
+    // A leaf the list shows has no item here: the project finds it by the
+    // id its entry kept.
+    QV_Node* found = media->FindTemplateNode(entry.GetGuid());
+    return found == node ? node : nullptr;
 }
 
 UT_String QV_LeftTreeCtrl::GetItemText(const QV_LeftTreeCtrlItem* item) const
@@ -1401,6 +1405,20 @@ DD_DragObject* QV_LeftTreeCtrl::GetDragObject(const QV_ItemElem& entry, DD_DropM
         options.SetDrop(DD_DropMode::eMove, !node->IsLocked());
         options.SetDrop(DD_DropMode::eLink, false);
         try {
+            // A library file travels as itself (its id and descriptor),
+            // which a paste or a drop finds again; a template must be
+            // readable to be dragged.
+            if (auto* content = dynamic_cast<QV_QuorvaneTemplate*>(node)) {
+                std::unique_ptr<DD_DragLevelList> levels;
+                std::unique_ptr<DD_DragLevelDescriptorList> descriptors;
+                std::unique_ptr<DD_DragBmpList> bitmaps;
+                int version = 0;
+                content->GetDragLevelList(levels, descriptors, bitmaps, version);
+                if (!levels || !descriptors)
+                    throw DB_Exception(UT_String("unreadable template"));
+            }
+            if (std::unique_ptr<DD_DragFile> file = node->ConvertToDragFile())
+                return new DD_DragObject(file.release(), node->CreateDragFileDescriptor(), nullptr, nullptr, 0);
             return node->ConvertToDragObject().release();
         } catch (const DB_Exception&) {
             UT_MessageBox(UT_MessageHandler::eWarning, UT_String(TreeTr("Error")),
