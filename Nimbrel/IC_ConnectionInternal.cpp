@@ -72,6 +72,8 @@ std::vector<IC_Found> Found(std::vector<PLC_Cloud::Entry> entries)
 
 } // namespace
 
+std::atomic<int> IC_ConnectionInternal::s_onWorker{0};
+
 IC_NamePattern IC_NamePattern::Whole(const std::string& name)
 {
     IC_NamePattern pattern;
@@ -275,13 +277,13 @@ void IC_ConnectionInternal::MoveToLocal(const std::string& destination, int url)
     localPath = destination;
     m_pattern = IC_NamePattern::Whole(IC_LastComponent(destination));
     activeURL = url;
-    if (!IsiCloudAvailable()) {
+    const std::string desktop = PLC_Cloud::ContainerFolder(PLC_Cloud::Container::Desktop);
+    const std::string mobile = PLC_Cloud::ContainerFolder(PLC_Cloud::Container::Mobile);
+    if (desktop.empty() || mobile.empty()) {
         Answer([](IC_ConnectionInterface* answer) { answer->ICloudDisable(); });
         return;
     }
-    const PLC_Cloud::Container container =
-        url == MobileUrl ? PLC_Cloud::Container::Mobile : PLC_Cloud::Container::Desktop;
-    prepareLocalQuery(PLC_Cloud::ContainerFolder(container));
+    prepareLocalQuery(url == MobileUrl ? mobile : desktop);
 }
 
 bool IC_ConnectionInternal::DuplicateCloudFile(const std::string& name, int url)
@@ -310,12 +312,19 @@ bool IC_ConnectionInternal::prepareQuery(int url)
     ubiquityURL = url == MobileUrl ? mobile : desktop;
     std::vector<PLC_Cloud::Entry> entries;
     QCoreApplication* application = QCoreApplication::instance();
-    // One exact name needs no reading of the folders.
-    const std::string* whole = m_pattern.WholeName();
-    const bool searched =
-        whole ? PLC_Cloud::SearchContainers(*whole, entries)
-              : PLC_Cloud::SearchContainers([this](const std::string& name) { return m_pattern.Matches(name); }, entries);
-    if (desktop.empty() || mobile.empty() || !application || !searched) {
+    bool searched = !desktop.empty() && !mobile.empty();
+    // One exact name needs no reading of the folders, only a look in each
+    // container just resolved.
+    if (const std::string* whole = m_pattern.WholeName(); whole && searched) {
+        PLC_Cloud::Entry entry;
+        for (const std::string* folder : {&desktop, &mobile})
+            if ((folder == &desktop || mobile != desktop) && PLC_Cloud::FindInFolder(*folder, *whole, entry))
+                entries.push_back(entry);
+    } else if (searched) {
+        searched =
+            PLC_Cloud::SearchContainers([this](const std::string& name) { return m_pattern.Matches(name); }, entries);
+    }
+    if (!application || !searched) {
         Answer([](IC_ConnectionInterface* answer) { answer->ICloudDisable(); });
         return false;
     }
@@ -564,16 +573,16 @@ int IC_ConnectionInternal::RenameFileWithUrls(const std::string& oldLocation, co
 }
 
 // Into or out of a container alike: a container item is a file in its
-// folder, so both are one move.
+// folder, so both are one move. Nearly every move is one rename of an item
+// nobody else holds, done here: the hop to the worker and back would cost
+// more than the move. An item another copy of the program holds, a copy
+// across file systems, or an earlier step still on the worker (steps keep
+// their order) leaves the move to the worker, so that the main thread
+// never waits.
 void IC_ConnectionInternal::moveFileTo(bool, const std::string& source, const std::string& destination, bool replace)
 {
     std::shared_ptr<IC_ConnectionInternal> self = shared_from_this();
-    PLD_Dispatch::Async([self, source, destination, replace] {
-        int error = 0;
-        {
-            PLC_Cloud::ItemLock lock(destination);
-            error = lock.Error() ? lock.Error() : Move(source, destination, replace);
-        }
+    const auto answer = [self](int error) {
         if (error)
             qCWarning(lcNimbrel, "moveFileTo Error : %s", std::strerror(error));
         PLD_Dispatch::PostToMain([self, error] {
@@ -582,18 +591,39 @@ void IC_ConnectionInternal::moveFileTo(bool, const std::string& source, const st
                 error ? answer->ICloudSaveError(path) : answer->ICloudSaveOk(path);
             });
         });
+    };
+    if (s_onWorker.load() == 0) {
+        int error = 0;
+        {
+            PLC_Cloud::ItemLock lock(destination, PLC_Cloud::ItemLock::Wait::No);
+            error = lock.Error() ? lock.Error() : PLC_Cloud::MoveItem(source, destination, replace);
+        }
+        if (error != EWOULDBLOCK && error != EXDEV)
+            return answer(error);
+    }
+    ++s_onWorker;
+    PLD_Dispatch::Async([source, destination, replace, answer] {
+        int error = 0;
+        {
+            PLC_Cloud::ItemLock lock(destination);
+            error = lock.Error() ? lock.Error() : Move(source, destination, replace);
+        }
+        --s_onWorker;
+        answer(error);
     });
 }
 
 void IC_ConnectionInternal::removeFileFromiCloud(const std::string& target)
 {
     std::shared_ptr<IC_ConnectionInternal> self = shared_from_this();
+    ++s_onWorker;
     PLD_Dispatch::Async([self, target] {
         int error = 0;
         {
             PLC_Cloud::ItemLock lock(target);
             error = lock.Error() ? lock.Error() : PLC_Cloud::RemoveFile(target);
         }
+        --s_onWorker;
         PLD_Dispatch::PostToMain([self, error] {
             const std::string path = self->localPath;
             self->Answer([path, error](IC_ConnectionInterface* answer) {

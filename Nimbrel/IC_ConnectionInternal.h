@@ -4,12 +4,13 @@
 // function makes it, starts it and lets go; the request finds its document
 // (a search over the containers, answered from the event loop, or a
 // listing of the Documents folder inside the call), does the file work
-// (moves and cloud deletes on the background queue), answers once on the
-// main thread and goes. Fields are written before a background step and
-// read after it.
+// (cloud deletes, and moves that may wait or copy, on the background
+// queue), answers once on the main thread and goes. Fields are written
+// before a background step and read after it.
 
 #include "Nimbrel/IC.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -104,8 +105,8 @@ private:
     void doMoveLocal(const std::vector<IC_Found>& results);
     void doDuplicate(const std::vector<IC_Found>& results, bool local);
 
-    // Moves into (replacing only when `replace`) or out of a container on
-    // the background queue; the answer follows on the main thread.
+    // Moves into (replacing only when `replace`) or out of a container; the
+    // answer follows from the main thread's event loop.
     void moveFileTo(bool toCloud, const std::string& source, const std::string& destination, bool replace);
     void removeFileFromiCloud(const std::string& target);
     // 0 or the system error; never replaces a document at `newLocation`.
@@ -125,4 +126,6 @@ private:
     std::string ubiquityURL;
     IC_NamePattern m_pattern;
     std::shared_ptr<IC_ConnectionInternal> m_self; // the request's own reference until it has answered
+    // Steps queued on or running on the worker, of every request.
+    static std::atomic<int> s_onWorker;
 };

@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -60,12 +62,13 @@ struct Answer : IC_ConnectionInterface
     void ICloudListEmpty() override { done = true; }
     void ICloudSaveOk(const std::string&) override { done = true; }
     void ICloudSaveError(const std::string&) override { done = true, failed = true; }
+    // Answers come from the event loop, some posted by the worker thread.
+    // The worker is left running, as in the program: draining it would
+    // start and join a thread for every request.
     void Wait()
     {
-        while (!done) {
-            PLD_Dispatch::Drain();
+        while (!done)
             QCoreApplication::processEvents();
-        }
     }
     std::size_t count = 0;
     bool done = false;
@@ -151,6 +154,36 @@ void BM_RenameThereAndBack(benchmark::State& state)
     for (auto _ : state) {
         rename(from.constData(), to.constData());
         rename(to.constData(), from.constData());
+    }
+}
+
+// The same two renames with the work every move of the library must do
+// besides: the destination looked up in both containers (is there one to
+// replace?) and the item lock of the other copies of the program, a lock
+// file beside the item made, locked and removed.
+void LockedRename(const char* from, const char* to, const char* lock, const char* desktop, const char* mobile)
+{
+    struct stat status {};
+    benchmark::DoNotOptimize(stat(desktop, &status));
+    benchmark::DoNotOptimize(stat(mobile, &status));
+    const int fd = open(lock, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    flock(fd, LOCK_EX);
+    rename(from, to);
+    unlink(lock);
+    close(fd);
+}
+
+void BM_LockedRenameThereAndBack(benchmark::State& state)
+{
+    const QString local = Bench().Documents() + "/big.wdp";
+    MakeBigFile(local);
+    const QByteArray from = local.toLocal8Bit(), to = (Bench().Desktop() + "/big.wdp").toLocal8Bit();
+    const QByteArray lockThere = (Bench().Desktop() + "/.big.wdp.lock").toLocal8Bit();
+    const QByteArray lockHere = (Bench().Documents() + "/.big.wdp.lock").toLocal8Bit();
+    const QByteArray mobile = (Bench().Mobile() + "/big.wdp").toLocal8Bit();
+    for (auto _ : state) {
+        LockedRename(from.constData(), to.constData(), lockThere.constData(), to.constData(), mobile.constData());
+        LockedRename(to.constData(), from.constData(), lockHere.constData(), to.constData(), mobile.constData());
     }
 }
 
@@ -278,6 +311,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_QDirEntryList_10000", BM_QDirEntryList)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_SaveToCloudAndBack_200MB", BM_SaveToCloudAndBack)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_RenameThereAndBack_200MB", BM_RenameThereAndBack)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_LockedRenameThereAndBack_200MB", BM_LockedRenameThereAndBack)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_DuplicateLocal_200MB", BM_DuplicateLocal)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("BM_QFileCopy_200MB", BM_QFileCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("BM_Dashboard_1000", BM_Dashboard)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -289,6 +324,7 @@ int main(int argc, char** argv)
                                {{"BM_CloudListing_10000", "BM_QDirEntryList_10000"},
                                 {"BM_LocalListing_10000", "BM_QDirEntryList_10000"},
                                 {"BM_SaveToCloudAndBack_200MB", "BM_RenameThereAndBack_200MB"},
+                                {"BM_SaveToCloudAndBack_200MB", "BM_LockedRenameThereAndBack_200MB"},
                                 {"BM_DuplicateLocal_200MB", "BM_QFileCopy_200MB"},
                                 {"BM_Dashboard_1000", "BM_ReadyIconsView_1000"}});
 }

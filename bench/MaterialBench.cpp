@@ -6,17 +6,23 @@
 // - 100 small PNG files imported into a bitmap element through the
 //   program's bitmap loader beside QImage reading the same files;
 // - a 5,000-stroke drawing dropped to merge onto 100 frames beside copying
-//   it 100 times.
+//   it 100 times;
+// - a 2,000-stroke drawing auto-animated over 24 matrices beside pasting it
+//   with the same matrices alone.
 
 #include "bench/BenchRatios.h"
 
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "GUI/ToolFramework/DT_DSLevelModifier.h"
+#include "Service/Commands/DC_AutoAnimationCommand.h"
 #include "Service/Commands/DC_CycleCommands.h"
 #include "Service/Commands/DC_ImageImportCommands.h"
+#include "Service/Persistence/UT_Cache.h"
 #include "Service/Commands/DC_SoundCommands.h"
 #include "Service/DragDrop/DD_DropMode.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_StrokeData.h"
@@ -227,6 +233,9 @@ void BM_ImportImages(benchmark::State& state)
     CAnimationSetObj::s_pAS = project.get();
     CDopeSheetObj* scene = SceneTests::SceneNamed(*project, "Main");
     AS_GlobalCellIteratorObservable::GetInstance().Initialize(scene, scene->GetSPCompositionOrder());
+    // The program makes its cache at start-up, clearing what an earlier run
+    // left; that is not part of an import.
+    UT_Cache::Instance();
     const AS_COVisIdx column(AS_COVisIdx::eGroup1, 0);
     for (auto _ : state) {
         std::vector<std::unique_ptr<UT_Command>> reverses;
@@ -336,6 +345,70 @@ void BM_CopyMergedDrawing(benchmark::State& state)
         }
 }
 
+constexpr int kAnimationStrokes = 2000;
+constexpr int kMatrices = 24;
+
+std::vector<GR_Matrix2x3> AnimationMatrices()
+{
+    std::vector<GR_Matrix2x3> matrices;
+    for (int i = 1; i <= kMatrices; ++i)
+        matrices.push_back(GR_Matrix2x3::CreateTranslate(GR_Vector2d(10.0 * i, 5.0 * i)));
+    return matrices;
+}
+
+// One drawing spread over 24 new frames, each moved by its matrix, with the
+// undo step the command files; a fresh project for each run.
+void BM_AutoAnimation(benchmark::State& state)
+{
+    DD_InstallCellDrops();
+    std::vector<GR_Matrix2x3> matrices = AnimationMatrices();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<CAnimationSetObj> project = SceneTests::BuildProject("scene Main\nvector Walk: A\n");
+        CAnimationSetObj::s_pAS = project.get();
+        CDopeSheetObj* scene = SceneTests::SceneNamed(*project, "Main");
+        AS_DrawingLevelObj* walk = SceneTests::DrawingLevelNamed(*scene, "Walk");
+        walk->GetDrawing(0u)->SetDrawingObj(ManyStrokes(0, kAnimationStrokes));
+        AS_CellIterator it(scene, scene->GetSPCompositionOrder());
+        const AS_COVisIdx column(AS_COVisIdx::eGroup1, 0);
+        it.SetCurrentPos(0, column);
+        it.SetSelection(0, column, 0, column);
+        state.ResumeTiming();
+        DC_AutoAnimationCommand animate(project.get(), false, scene->GetId(), it, walk->GetLevelId(), {}, &matrices);
+        std::unique_ptr<UT_Command> reverse(animate.Execute());
+        state.PauseTiming();
+        const bool spread = reverse && walk->GetCells().size() == std::size_t(kMatrices + 1);
+        reverse.reset();
+        project.reset();
+        CAnimationSetObj::s_pAS = nullptr;
+        if (!spread) {
+            state.SkipWithError("the drawing was not spread over the frames");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+
+void BM_PasteWithMatrices(benchmark::State& state)
+{
+    std::unique_ptr<GR_VectorDrawingObj> drawing(ManyStrokes(0, kAnimationStrokes));
+    const std::vector<GR_Matrix2x3> matrices = AnimationMatrices();
+    CGraphicOps ops;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<GR_VectorDrawingObj>> made;
+        GR_DrawingAccess access(&ops);
+        for (const GR_Matrix2x3& matrix : matrices) {
+            made.emplace_back(new GR_VectorDrawingObj);
+            access.SetCurrentDrawing(made.back().get());
+            access.Paste(drawing.get(), matrix);
+        }
+        access.SetCurrentDrawing(nullptr);
+        state.PauseTiming();
+        made.clear();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -349,6 +422,8 @@ int main(int argc, char** argv)
         ->Iterations(2)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_MergeDrop", BM_MergeDrop)->Iterations(2)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_AutoAnimation", BM_AutoAnimation)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PasteWithMatrices", BM_PasteWithMatrices)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_CopyMergedDrawing", BM_CopyMergedDrawing)
         ->Iterations(2)
         ->Unit(benchmark::kMillisecond);
@@ -359,6 +434,7 @@ int main(int argc, char** argv)
                                {{"BM_ShiftSoundCommand", "BM_ShiftClipVector"},
                                 {"BM_DuplicateFrames/iterations:2", "BM_CopyEachDrawing/iterations:2"},
                                 {"BM_MergeDrop/iterations:2", "BM_CopyMergedDrawing/iterations:2"},
+                                {"BM_AutoAnimation", "BM_PasteWithMatrices"},
                                 {"BM_ImportImages", "BM_QImageLoad"},
                                 {"BM_ImportImages", "BM_QImageLoadAndWrite"}});
 }

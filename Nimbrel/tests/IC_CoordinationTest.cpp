@@ -1,12 +1,14 @@
 // What other processes see of the containers and do to them: a failed move
-// keeps what was there, a held item lock delays a delete, and a file
+// keeps what was there, a held item lock delays a delete or a move, and a file
 // another process dropped shows up in the next listing.
 
 #include "Nimbrel/tests/IC_TestSupport.h"
 #include "Platform/Cloud/PLC_Cloud.h"
 #include "Platform/Files/PLF_Durable.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -42,12 +44,11 @@ TEST(IC_CoordinationChild, holds_the_lock_of_an_item)
     std::exit(0);
 }
 
-TEST(IC_Coordination, a_held_item_lock_delays_a_delete_until_it_is_let_go)
+namespace {
+
+// Starts the second process and waits until it holds the lock of `item`.
+void HoldLockInAnotherProcess(QProcess& child, const QString& item)
 {
-    ICBench bench;
-    const QString item = bench.Desktop() + "/held.wdp";
-    ICBench::Put(item);
-    QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(kLockChild, item);
     child.setProcessEnvironment(environment);
@@ -56,6 +57,19 @@ TEST(IC_Coordination, a_held_item_lock_delays_a_delete_until_it_is_let_go)
     ASSERT_TRUE(child.waitForStarted(10000));
     while (!child.readAllStandardOutput().contains("locked"))
         ASSERT_TRUE(child.waitForReadyRead(10000));
+}
+
+} // namespace
+
+TEST(IC_Coordination, a_held_item_lock_delays_a_delete_until_it_is_let_go)
+{
+    ICBench bench;
+    const QString item = bench.Desktop() + "/held.wdp";
+    ICBench::Put(item);
+    QProcess child;
+    HoldLockInAnotherProcess(child, item);
+    if (HasFatalFailure())
+        return;
     ICRecorder recorder;
     recorder.Start([&] { IC::DeleteFileOnICloudMac(&recorder, "held.wdp", true); });
     recorder.WaitFor(1);
@@ -69,6 +83,39 @@ TEST(IC_Coordination, a_held_item_lock_delays_a_delete_until_it_is_let_go)
     EXPECT_EQ(child.exitCode(), 0);
     EXPECT_EQ(QDir(bench.Desktop()).entryList(QDir::Hidden | QDir::Files), QStringList{"held.wdp.released"})
         << "no lock file is left behind";
+}
+
+// A move the main thread could do at once waits, off it, for the holder.
+TEST(IC_Coordination, a_held_item_lock_delays_a_move_into_the_container_until_it_is_let_go)
+{
+    ICBench bench;
+    const QString item = bench.Desktop() + "/held.wdp";
+    const QString local = bench.Documents() + "/held.wdp";
+    ICBench::Put(local, "moved");
+    QProcess child;
+    HoldLockInAnotherProcess(child, item);
+    if (HasFatalFailure())
+        return;
+    ICRecorder recorder;
+    recorder.Start([&] { IC::SaveToICloudMac(&recorder, "", local.toLocal8Bit().constData(), true, true); });
+    // The event loop keeps turning meanwhile: a main thread waiting on the
+    // lock would come back only after the other process let go.
+    QElapsedTimer turning;
+    turning.start();
+    while (turning.elapsed() < 50)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(recorder.answers.empty());
+    EXPECT_FALSE(QFileInfo::exists(item + ".released")) << "the main thread waited for the lock";
+    recorder.WaitFor(1);
+    ASSERT_EQ(recorder.answers.size(), 1u);
+    EXPECT_EQ(recorder.answers[0].text, "ICloudSaveOk(" + local.toStdString() + ")");
+    EXPECT_TRUE(recorder.answers[0].onMainThread);
+    EXPECT_EQ(ICBench::Bytes(item + ".released"), "whole") << "the move waited for the other process";
+    EXPECT_EQ(ICBench::Bytes(item), "moved");
+    EXPECT_FALSE(QFileInfo::exists(local));
+    if (child.state() != QProcess::NotRunning)
+        child.waitForFinished(10000);
+    EXPECT_EQ(child.exitCode(), 0);
 }
 
 namespace {

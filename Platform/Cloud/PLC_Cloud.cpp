@@ -122,9 +122,12 @@ std::string ContainerFolder(Container container)
     const std::string folder = configured ? std::string(configured) : DefaultContainer(container);
     if (folder.empty() || folder[0] != '/')
         return {};
+    // Every request resolves its containers: one stat when they are there.
+    struct stat status {};
+    if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        return folder;
     if (!QDir().mkpath(QFile::decodeName(folder.c_str())))
         return {};
-    struct stat status {};
     if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         return {};
     return folder;
@@ -225,7 +228,7 @@ bool IsCloudItem(const std::string& path)
     return false;
 }
 
-ItemLock::ItemLock(const std::string& itemPath)
+ItemLock::ItemLock(const std::string& itemPath, Wait wait)
 {
     const std::size_t slash = itemPath.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : itemPath.substr(0, slash);
@@ -241,7 +244,7 @@ ItemLock::ItemLock(const std::string& itemPath)
         }
         int locked;
         do
-            locked = flock(m_fd, LOCK_EX);
+            locked = flock(m_fd, wait == Wait::Yes ? LOCK_EX : LOCK_EX | LOCK_NB);
         while (locked != 0 && errno == EINTR);
         if (locked != 0) {
             m_error = errno;

@@ -59,10 +59,12 @@ bool IsCloudItem(const std::string& path);
 // hidden file ".<name>.lock" beside it, held for the object's life. Every
 // process of the program takes it before it deletes or moves the item, so
 // none sees another's half-done change. The lock file goes with the lock.
+// Without waiting, a lock another holder has fails with EWOULDBLOCK.
 class ItemLock
 {
 public:
-    explicit ItemLock(const std::string& itemPath);
+    enum class Wait { Yes, No };
+    explicit ItemLock(const std::string& itemPath, Wait wait = Wait::Yes);
     ~ItemLock();
     ItemLock(const ItemLock&) = delete;
     ItemLock& operator=(const ItemLock&) = delete;

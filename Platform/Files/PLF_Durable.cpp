@@ -138,6 +138,21 @@ int TempFile::Open(const std::string& target, unsigned mode)
     return EEXIST;
 }
 
+int TempFile::OpenScratch(const std::string& target, unsigned mode)
+{
+    Discard();
+    if (target.empty())
+        return ENOENT;
+    const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode & 07777));
+    if (fd < 0)
+        return errno == EEXIST ? Open(target, mode) : errno;
+    m_fd = fd;
+    m_temporary = target;
+    m_target = target;
+    m_inPlace = true;
+    return 0;
+}
+
 int TempFile::Write(const void* data, std::size_t size)
 {
     if (m_fd < 0)
@@ -167,13 +182,14 @@ int TempFile::Commit()
     if (close(m_fd) != 0 && !err)
         err = errno;
     m_fd = -1;
-    if (!err)
+    if (!err && !m_inPlace)
         err = RenameStep(m_temporary, m_target);
     if (err) {
         Discard();
         return err;
     }
     m_temporary.clear();
+    m_inPlace = false;
     // The file is in place; the folder flush makes the rename stay.
     return SyncFoldersAfterRename(m_target, m_target);
 }
@@ -184,13 +200,14 @@ int TempFile::CommitUnflushed()
         return EBADF;
     int err = close(m_fd) != 0 ? errno : 0;
     m_fd = -1;
-    if (!err)
+    if (!err && !m_inPlace)
         err = RenameStep(m_temporary, m_target);
     if (err) {
         Discard();
         return err;
     }
     m_temporary.clear();
+    m_inPlace = false;
     return 0;
 }
 
@@ -204,6 +221,7 @@ void TempFile::Discard()
         unlink(m_temporary.c_str());
         m_temporary.clear();
     }
+    m_inPlace = false;
 }
 
 int WriteFile(const std::string& target, const void* data, std::size_t size, unsigned mode)
@@ -219,7 +237,7 @@ int WriteFile(const std::string& target, const void* data, std::size_t size, uns
 int WriteScratchFile(const std::string& target, const void* data, std::size_t size, unsigned mode)
 {
     TempFile file;
-    if (const int err = file.Open(target, mode))
+    if (const int err = file.OpenScratch(target, mode))
         return err;
     if (const int err = file.Write(data, size))
         return err;

@@ -45,6 +45,10 @@ public:
     // Creates ".<name>.<unique>" in the target's folder. `mode` is the
     // permission the file gets, narrowed by the creation mask.
     int Open(const std::string& target, unsigned mode = 0666);
+    // For scratch files: a target that does not exist yet is written in
+    // place (nothing reads a name before it is handed out, and a failure
+    // removes it); an existing one goes through a temporary file as Open.
+    int OpenScratch(const std::string& target, unsigned mode = 0666);
     // The open descriptor, -1 when not open.
     int Descriptor() const { return m_fd; }
     const std::string& TemporaryPath() const { return m_temporary; }
@@ -63,13 +67,14 @@ private:
     int m_fd = -1;
     std::string m_temporary;
     std::string m_target;
+    bool m_inPlace = false;
 };
 
 // Replaces (or creates) `target` with `size` bytes, durably.
 int WriteFile(const std::string& target, const void* data, std::size_t size, unsigned mode = 0666);
 // The same for a scratch file that nothing needs after the program ends
-// (caches): whole once in place, but never flushed, which on a large file
-// costs more than writing it.
+// (caches): never flushed, which on a large file costs more than writing it.
+// A new file is written in place, an existing one is replaced whole.
 int WriteScratchFile(const std::string& target, const void* data, std::size_t size, unsigned mode = 0666);
 
 // Tests make any step fail: the function runs before each step with the

@@ -142,7 +142,7 @@ bool BM_System::WriteTgaFile(const PL_FileSpec& file, const BM_Bitmap& bitmap, i
         }
     }
     PLF_Durable::TempFile out;
-    if (out.Open(path) != 0)
+    if ((t_scratchWrites ? out.OpenScratch(path) : out.Open(path)) != 0)
         return false;
     const std::size_t rowBytes = std::size_t(width) * 4;
     const std::size_t rowsPerPiece = rowBytes ? std::max<std::size_t>(1, kTgaPieceBytes / rowBytes) : 1;

@@ -118,11 +118,14 @@ UT_String UT_Cache::GetPrivateCacheFolder() const
 
 UT_String UT_Cache::GetNextCacheFileName()
 {
-    if (!MakeFolder(GetGeneralCacheFolder(), false))
-        return UT_String();
-    if (!MakeFolder(GetPrivateCacheFolder(), true))
-        return UT_String();
-    return GetPrivateCacheFolder() + NewUuidText() + ".cc";
+    const UT_String folder = GetPrivateCacheFolder();
+    // Made once, not for every file; one removed behind our back is made again.
+    if (folder != m_madeFolder || !CachePathExists(folder)) {
+        if (!MakeFolder(GetGeneralCacheFolder(), false) || !MakeFolder(folder, true))
+            return UT_String();
+        m_madeFolder = folder;
+    }
+    return folder + NewUuidText() + ".cc";
 }
 
 UT_String UT_Cache::NewCacheFile(UT_CacheablePtrInterface* object)

@@ -83,6 +83,7 @@ private:
     UT_String NewCacheFile(UT_CacheablePtrInterface* object);
 
     UT_String m_instanceId;
+    UT_String m_madeFolder; // the private folder last made
     std::map<eType, UT_SingleFileObj> m_singleFiles;
     std::map<std::int64_t, UT_CachedObjInfo> m_records;
     std::map<UT_String, UT_String> m_deletedEntries;

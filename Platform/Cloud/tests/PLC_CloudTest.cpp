@@ -105,6 +105,16 @@ TEST(PLC_Cloud, a_move_without_replace_keeps_what_is_there_and_a_lock_takes_its_
         PLC_Cloud::ItemLock lock(S(folder + "/b"));
         EXPECT_EQ(lock.Error(), 0);
         EXPECT_TRUE(QFile::exists(folder + "/.b.lock"));
+        {
+            PLC_Cloud::ItemLock busy(S(folder + "/b"), PLC_Cloud::ItemLock::Wait::No);
+            EXPECT_EQ(busy.Error(), EWOULDBLOCK) << "held: no waiting";
+        }
+        EXPECT_TRUE(QFile::exists(folder + "/.b.lock")) << "the one that did not get it leaves the holder's file";
+    }
+    EXPECT_FALSE(QFile::exists(folder + "/.b.lock"));
+    {
+        PLC_Cloud::ItemLock free(S(folder + "/b"), PLC_Cloud::ItemLock::Wait::No);
+        EXPECT_EQ(free.Error(), 0);
     }
     EXPECT_FALSE(QFile::exists(folder + "/.b.lock"));
     PLC_Cloud::ItemLock nowhere(S(folder + "/missing/item"));

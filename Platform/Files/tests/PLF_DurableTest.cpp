@@ -105,6 +105,26 @@ TEST(PLF_Durable, a_scratch_write_is_renamed_into_place_without_a_flush)
     EXPECT_EQ(Entries(tmp.path()), QStringList{"target"});
 }
 
+TEST(PLF_Durable, a_new_scratch_file_is_written_in_place_and_removed_when_it_is_not_committed)
+{
+    CvnTestTemp tmp;
+    const std::string target = tmp.file("fresh").toStdString();
+    {
+        RecordedSteps recorded;
+        ASSERT_EQ(PLF_Durable::WriteScratchFile(target, "pixels", 6), 0);
+        EXPECT_TRUE(recorded.steps.empty());
+    }
+    EXPECT_EQ(Read(tmp.file("fresh")), "pixels");
+
+    const std::string other = tmp.file("unfinished").toStdString();
+    {
+        PLF_Durable::TempFile file;
+        ASSERT_EQ(file.OpenScratch(other), 0);
+        ASSERT_EQ(file.Write("half", 4), 0);
+    }
+    EXPECT_EQ(Entries(tmp.path()), QStringList{"fresh"});
+}
+
 TEST(PLF_Durable, a_failing_folder_sync_is_reported_although_the_file_is_in_place)
 {
     CvnTestTemp tmp;

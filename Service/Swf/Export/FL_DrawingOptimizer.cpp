@@ -5,7 +5,12 @@
 #include "Service/Geometry/GR_BezierDiscretizer.h"
 #include "Service/Geometry/GR_BezierPath2dOperator.h"
 
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_VectorStroke.h"
+
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -98,8 +103,8 @@ void FL_DrawingOptimizer::FilterLinearBeziers(const GR_BezierPath2d& in, GR_Bezi
         }
         const double ratio = v > 0.0 ? o / v : 8.0;
         if (flatten && (ratio < 1.0 / 7.0 || ratio > 7.0)) {
-            const GR_BezierDiscretizer discretizer(std::sqrt(double(m_frameWidth) * m_frameHeight / 5000.0) *
-                                                   m_levelScale);
+            const GR_BezierDiscretizer discretizer(std::sqrt(double(m_frameWidth) * m_frameHeight / 5000.0)
+                                                   * m_levelScale);
             std::vector<GR_Point2d> points;
             discretizer.Discretize(segment, points);
             GR_Point2d from = p0;
@@ -185,4 +190,129 @@ GR_BezierPath2d FL_DrawingOptimizer::Simplify(const GR_BezierPath2d& in) const
     GR_BezierPath2d out;
     FilterColinearities(linear, out);
     return out;
+}
+
+namespace {
+
+int Bits(long long v)
+{
+    int n = 0;
+    for (; v > 0; v >>= 1)
+        ++n;
+    return n;
+}
+
+} // namespace
+
+int FL_DrawingOptimizer::Cost(const GR_StrokeAccess& a, const GR_StrokeAccess& b) const
+{
+    const int base = a.GetStroke()->GetLineStyle() == b.GetStroke()->GetLineStyle() ? 0 : m_lineBits;
+    const GR_Point2d pa = a.GetJointPosition();
+    const GR_Point2d pb = b.GetJointPosition();
+    if (pa.x == pb.x && pa.y == pb.y)
+        return base;
+    // The pen move of a style change record, in twips; both axes use the x
+    // scale, as the frame is square in model units.
+    const auto twips = [this](double frame, double d) {
+        const double v = std::trunc(frame * d * 20.0 * m_scaleX + 0.5);
+        return std::isfinite(v) ? std::llabs(static_cast<long long>(std::clamp(v, -1e15, 1e15))) : (1LL << 50);
+    };
+    const long long dx = twips(m_frameWidth, pa.x - pb.x);
+    const long long dy = twips(m_frameHeight, pa.y - pb.y);
+    return base + 5 + std::max(Bits(dx), Bits(dy));
+}
+
+GR_StrokeAccess FL_DrawingOptimizer::GetBestNextStrokeAccess(const GR_Layer& layer, const GR_StrokeAccess& current)
+{
+    GR_StrokeAccess best;
+    int bestCost = 0;
+    // Round the joint the walk stands at: a stroke leaving it costs at most
+    // a line style change.
+    std::size_t guard = 0;
+    for (GR_StrokeAccess c = current.GetRightTurn();
+         !c.IsEmpty() && c != current && guard <= layer.GetStrokeCount() * 2; c = c.GetRightTurn(), ++guard) {
+        if (m_visited.count(c.GetStroke()))
+            continue;
+        const int cost = Cost(current, c);
+        if (best.IsEmpty() || cost < bestCost) {
+            best = c;
+            bestCost = cost;
+            if (cost == 0)
+                return best.GetOpposite();
+        }
+    }
+    if (!best.IsEmpty())
+        return best.GetOpposite();
+    // Else the cheapest jump; ties go to the lowest, then leftmost, start and
+    // then the smallest leaving angle, so that the order does not depend on
+    // the addresses.
+    GR_Point2d bestAt;
+    for (GR_VectorStroke* stroke : layer.GetStrokes()) {
+        if (m_visited.count(stroke))
+            continue;
+        for (const auto end : {GR_StrokeAccess::eEnd, GR_StrokeAccess::eStart}) {
+            const GR_StrokeAccess c(stroke, end);
+            const int cost = Cost(current, c);
+            const GR_Point2d at = c.GetJointPosition();
+            bool better = best.IsEmpty() || cost < bestCost;
+            if (!better && cost == bestCost) {
+                if (at.y != bestAt.y)
+                    better = at.y < bestAt.y;
+                else if (at.x != bestAt.x)
+                    better = at.x < bestAt.x;
+                else
+                    better = GR_Vector2d::VectorLessSignedAngle()(c.GetTangent(), best.GetTangent());
+            }
+            if (better) {
+                best = c;
+                bestCost = cost;
+                bestAt = at;
+            }
+        }
+    }
+    return best.IsEmpty() ? current : best.GetOpposite();
+}
+
+void FL_DrawingOptimizer::FindOptimalTraversalOrder(const GR_Layer& layer, std::vector<GR_StrokeAccess>& order)
+{
+    m_visited.clear();
+    order.clear();
+    if (layer.GetStrokes().IsEmpty())
+        return;
+    std::set<GR_LineStyle, LineStyleComp> styles;
+    for (const GR_VectorStroke* stroke : layer.GetStrokes())
+        styles.insert(stroke->GetLineStyle());
+    m_lineBits = styles.size() <= 1 ? 1 : Bits(static_cast<long long>(styles.size()));
+    // Start at a free end when there is one, else at the last odd joint:
+    // a chain is then one run.
+    GR_StrokeAccess start;
+    GR_StrokeAccess lastOdd;
+    for (const auto& [position, joint] : layer.GetJoints()) {
+        const GR_StrokeAccess& a = joint.GetFirstAccess();
+        if (a.IsEmpty())
+            continue;
+        const int degree = a.GetJointDegree();
+        if (degree == 1) {
+            start = a.GetOpposite();
+            break;
+        }
+        if (degree % 2 == 1)
+            lastOdd = a;
+    }
+    if (start.IsEmpty() && !lastOdd.IsEmpty())
+        start = lastOdd.GetOpposite();
+    if (start.IsEmpty() && !layer.GetJoints().empty())
+        start = layer.GetJoints().begin()->second.GetFirstAccess();
+    if (start.IsEmpty())
+        start = GR_StrokeAccess(layer.GetStrokes().Front(), GR_StrokeAccess::eEnd);
+    GR_StrokeAccess current = start;
+    m_visited.insert(current.GetStroke());
+    order.push_back(current);
+    while (m_visited.size() < layer.GetStrokeCount()) {
+        const GR_StrokeAccess next = GetBestNextStrokeAccess(layer, current);
+        if (next.IsEmpty() || !m_visited.insert(next.GetStroke()).second)
+            break;
+        order.push_back(next);
+        current = next;
+    }
 }

@@ -7,8 +7,13 @@
 // colinear points of polylines go. The thresholds are measured in frame
 // pixels: a model length times the frame size times the scale.
 
+#include "Service/Drawing/GR_StrokeAccess.h"
 #include "Service/Geometry/GR_BezierPath2d.h"
 
+#include <unordered_set>
+#include <vector>
+
+class GR_Layer;
 class GR_LineStyle;
 
 class FL_DrawingOptimizer
@@ -46,6 +51,18 @@ public:
     // The three in the export's order.
     GR_BezierPath2d Simplify(const GR_BezierPath2d& in) const;
 
+    // The strokes of the layer in an order in which consecutive ones join
+    // and share line styles, each access naming the end its walk arrives at
+    // (a stroke whose access is its start goes backwards). Greedy: from a
+    // free end, or the last odd joint, the cheapest next stroke each time.
+    void FindOptimalTraversalOrder(const GR_Layer& layer, std::vector<GR_StrokeAccess>& order);
+    GR_StrokeAccess GetBestNextStrokeAccess(const GR_Layer& layer, const GR_StrokeAccess& current);
+    // Bits of going from the end of a to the start of b: a line style
+    // change and a pen move.
+    int Cost(const GR_StrokeAccess& a, const GR_StrokeAccess& b) const;
+    // Bits of a line style index in the layer last ordered.
+    int LineBits() const { return m_lineBits; }
+
 private:
     GR_Point2d Pix(const GR_Point2d& p) const
     {
@@ -58,4 +75,6 @@ private:
     double m_scaleX = 0.0002;
     double m_scaleY = 0.0002;
     double m_levelScale = 1.0;
+    int m_lineBits = 4;
+    std::unordered_set<const GR_VectorStroke*> m_visited;
 };

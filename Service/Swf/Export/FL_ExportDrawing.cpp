@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 FL_ExportDrawing::FL_ExportDrawing(flaMovie& movie, const CM_PaletteList& palettes, const VS_Matrix& normaliser,
                                    FL_SizeReporter& sizes, const AS_DopeSheetId& scene)
@@ -40,8 +41,7 @@ FL_ExportDrawing::FL_ExportDrawing(flaMovie& movie, const CM_PaletteList& palett
     , m_normaliser(normaliser)
     , m_sizes(sizes)
     , m_scene(scene)
-{
-}
+{}
 
 void FL_ExportDrawing::SetColorContext(const CM_PaletteList& palettes, const AS_DopeSheetId& scene)
 {
@@ -61,9 +61,9 @@ void FL_ExportDrawing::SetFrameWidth(unsigned pixels)
     m_optimizer.SetScale(std::abs(double(m_normaliser.m[0])), std::abs(double(m_normaliser.m[0])));
 }
 
-bool FL_ExportDrawing::ExportLevel(flaFrame& frame, unsigned& depth, unsigned frameNumber,
-                                   const flaMatrix& placement, AS_DrawingLevelObj& level, unsigned parentCost,
-                                   const flaColorXForm& colour, int maskCount, const std::vector<flaFilter>& filters)
+bool FL_ExportDrawing::ExportLevel(flaFrame& frame, unsigned& depth, unsigned frameNumber, const flaMatrix& placement,
+                                   AS_DrawingLevelObj& level, unsigned parentCost, const flaColorXForm& colour,
+                                   int maskCount, const std::vector<flaFilter>& filters)
 {
     AS_DopeSheetDrawingObj* cell = level.GetDrawing(frameNumber);
     if (!cell)
@@ -76,8 +76,7 @@ bool FL_ExportDrawing::ExportLevel(flaFrame& frame, unsigned& depth, unsigned fr
 
 bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned& depth, const UT_String& name,
                                      GR_VectorDrawingObj* drawing, const flaMatrix& placement, unsigned parentCost,
-                                     const flaColorXForm& colour, int maskCount,
-                                     const std::vector<flaFilter>& filters)
+                                     const flaColorXForm& colour, int maskCount, const std::vector<flaFilter>& filters)
 {
     if (!drawing || (drawing->GetLayerCount() == 0 && !drawing->GetBottomTextNode()))
         return false;
@@ -119,7 +118,7 @@ flaGeometry* FL_ExportDrawing::BuildShape(GR_VectorDrawingObj& drawing, const UT
     bool drawn = false;
     for (unsigned i = 0; i < drawing.GetLayerCount(); ++i)
         if (const GR_Layer* layer = drawing.GetLayerAt(i))
-            drawn = ExportLayer(*shape, *layer) || drawn;
+            drawn = ExportLayer(*shape, *layer, true) || drawn;
     // The texts over the layers, their glyphs as the renderer draws them:
     // the outlines of the layout, through the text layer's transform.
     for (const GR_TextNode* node = drawing.GetBottomTextNode(); node; node = node->GetNextTextNode()) {
@@ -129,7 +128,7 @@ flaGeometry* FL_ExportDrawing::BuildShape(GR_VectorDrawingObj& drawing, const UT
         if (!top)
             continue;
         m_layerTransform = &text->getTransform();
-        drawn = ExportLayer(*shape, *top) || drawn;
+        drawn = ExportLayer(*shape, *top, false) || drawn;
         m_layerTransform = nullptr;
     }
     m_oversize = 1.0;
@@ -142,12 +141,135 @@ flaGeometry* FL_ExportDrawing::BuildShape(GR_VectorDrawingObj& drawing, const UT
     return kept;
 }
 
-bool FL_ExportDrawing::ExportLayer(flaGeometry& shape, const GR_Layer& layer)
+bool FL_ExportDrawing::ExportLayer(flaGeometry& shape, const GR_Layer& layer, bool strokesPass)
 {
-    bool drawn = false;
     // The regions are built on demand.
     if (!layer.IsTopologyValid())
         layer.UpdateTopology();
+    bool drawn = false;
+    if (strokesPass) {
+        std::vector<GR_StrokeAccess> order;
+        m_optimizer.FindOptimalTraversalOrder(layer, order);
+        if (!order.empty()) {
+            flaSubGeometry* sub = shape.AddChildGeometry();
+            drawn = ExportOrderOptimizedStrokes(*sub, order);
+        }
+    } else {
+        drawn = ExportRegions(shape, layer);
+    }
+    m_fillCache.clear();
+    m_lineCache.clear();
+    return drawn;
+}
+
+const flaColor* FL_ExportDrawing::SideFill(flaSubGeometry& sub, const GR_StrokeAccess& access, bool inside)
+{
+    // The region on that side as the renderer paints it: an island's outer
+    // side shows the region the island lies in.
+    const GR_Contour* contour = (inside ? access.GetInsideContour() : access.GetOutsideContour()).get();
+    if (contour && contour->IsOutlineContour())
+        contour = contour->GetParent().get();
+    if (!contour || contour->IsOutlineContour() || contour->IsDead())
+        return nullptr;
+    if (const auto known = m_fillCache.find(contour); known != m_fillCache.end())
+        return known->second;
+    const UT_SharedPtr<GR_Color> colour = contour->GetInsideColor();
+    const flaColor* fill = colour ? ConvertColor(sub, *colour, contour->GetBox()) : nullptr;
+    if (m_failed)
+        return nullptr;
+    AddColourToPaletteInformation(fill);
+    m_fillCache.emplace(contour, fill);
+    return fill;
+}
+
+const flaColor* FL_ExportDrawing::StrokeLine(flaSubGeometry& sub, const GR_LineStyle& style)
+{
+    // Only thick lines and hairlines are drawn: the thinner kinds leave the
+    // export without a line.
+    if (style.GetLineType() != GR_LineStyle::eThick && style.GetLineType() != GR_LineStyle::eHairline)
+        return nullptr;
+    const auto key = std::make_tuple(style.GetColorID().GetValue(), int(style.GetLineType()), style.GetThickness());
+    if (const auto known = m_lineCache.find(key); known != m_lineCache.end())
+        return known->second;
+    const flaColor* line = LineColor(sub, style);
+    m_lineCache.emplace(key, line);
+    return line;
+}
+
+bool FL_ExportDrawing::ExportOrderOptimizedStrokes(flaSubGeometry& sub, const std::vector<GR_StrokeAccess>& order)
+{
+    flaStroke* run = nullptr;
+    flaStyle runStyle;
+    bool added = false;
+    const auto flush = [&] {
+        if (!run)
+            return;
+        if (run->size() >= (runStyle.m_straight ? 2u : 3u)) {
+            sub.AddStroke(run, new flaStyle(runStyle));
+            added = true;
+        } else {
+            delete run;
+        }
+        run = nullptr;
+    };
+    for (const GR_StrokeAccess& access : order) {
+        const GR_VectorStroke* stroke = access.GetStroke();
+        if (!stroke)
+            continue;
+        GR_BezierPath2d path = m_optimizer.Simplify(stroke->GetPath());
+        if (path.GetSegmentCount() == 0)
+            continue;
+        // The access names the end the walk arrives at.
+        if (access.GetExtremity() == GR_StrokeAccess::eStart) {
+            GR_BezierPath2d reversed;
+            path.GetReverse(reversed);
+            path = reversed;
+        }
+        flaStyle style;
+        style.m_fill0 = SideFill(sub, access, false);
+        if (!m_failed)
+            style.m_fill1 = SideFill(sub, access, true);
+        if (!m_failed)
+            style.m_line = StrokeLine(sub, stroke->GetLineStyle());
+        if (m_failed) {
+            delete run;
+            return false;
+        }
+        // A stroke starting where the run ends continues it.
+        bool fresh = !run || run->empty() || !(run->back() == ToShape(path.GetSegmentBezier(0).m_points[0]));
+        for (unsigned i = 0; i < path.GetSegmentCount(); ++i) {
+            const GR_Bezier2d segment = path.GetSegmentBezier(i);
+            if (segment.m_degree != 1 && segment.m_degree != 2)
+                continue;
+            const flaPoint from = ToShape(segment.m_points[0]);
+            const flaPoint to = ToShape(segment.m_points[segment.m_degree]);
+            // A flattened curve repeats its start: nothing to draw.
+            if (segment.m_degree == 1 && from == to)
+                continue;
+            style.m_straight = segment.m_degree == 1 ? 1 : 0;
+            if (fresh || style.m_straight != runStyle.m_straight || style.m_fill0 != runStyle.m_fill0
+                || style.m_fill1 != runStyle.m_fill1 || style.m_line != runStyle.m_line) {
+                flush();
+                run = new flaStroke;
+                runStyle = style;
+                if (style.m_straight)
+                    run->push_back(from);
+            }
+            fresh = false;
+            if (segment.m_degree == 2) {
+                run->push_back(from);
+                run->push_back(ToShape(segment.m_points[1]));
+            }
+            run->push_back(to);
+        }
+    }
+    flush();
+    return added;
+}
+
+bool FL_ExportDrawing::ExportRegions(flaGeometry& shape, const GR_Layer& layer)
+{
+    bool drawn = false;
     // Parents before their children, as the renderer paints them; the
     // regions of a layer do not overlap (an island is a hole in its parent),
     // so they share one set of styles.
@@ -166,21 +288,6 @@ bool FL_ExportDrawing::ExportLayer(flaGeometry& shape, const GR_Layer& layer)
         AddColourToPaletteInformation(fill);
         ExportRegion(*sub, *c, fill);
         drawn = true;
-    }
-    // The lines over the regions of their layer, as the renderer draws them.
-    flaSubGeometry* lines = nullptr;
-    for (const GR_VectorStroke* stroke : layer.GetStrokes()) {
-        const GR_LineStyle& style = stroke->GetLineStyle();
-        if (style.GetLineType() != GR_LineStyle::eThick && style.GetLineType() != GR_LineStyle::eHairline)
-            continue;
-        if (!lines)
-            lines = shape.AddChildGeometry();
-        const flaColor* line = LineColor(*lines, style);
-        if (!line)
-            continue;
-        flaStyle runStyle;
-        runStyle.m_line = line;
-        drawn = AddPath(*lines, stroke->GetPath(), runStyle) || drawn;
     }
     return drawn;
 }
@@ -211,10 +318,10 @@ const flaColor* FL_ExportDrawing::LineColor(flaSubGeometry& sub, const GR_LineSt
         return nullptr;
     // The line is drawn its thickness to each side of the stroke; a hairline
     // is one device pixel whatever the scale.
-    const float width = style.GetLineType() == GR_LineStyle::eThick
-                            ? float(2.0 * double(style.GetThickness()) * m_oversize *
-                                    std::abs(double(m_normaliser.m[0])))
-                            : 0.0f;
+    const float width =
+        style.GetLineType() == GR_LineStyle::eThick
+            ? float(2.0 * double(style.GetThickness()) * m_oversize * std::abs(double(m_normaliser.m[0])))
+            : 0.0f;
     const CM_StylizedColor found = m_palettes->GetColor(m_scene, style.GetColorID());
     const auto* paletteColour = dynamic_cast<const CM_Color*>(found.GetBaseColorObj());
     // A texture line is black and belongs to no palette colour.
@@ -255,13 +362,7 @@ void FL_ExportDrawing::ExportRegion(flaSubGeometry& sub, const GR_Contour& regio
 bool FL_ExportDrawing::AddPath(flaSubGeometry& sub, const GR_BezierPath2d& path, const flaStyle& style) const
 {
     const GR_BezierPath2d simple = m_optimizer.Simplify(path);
-    const auto toShape = [this](const GR_Point2d& p) {
-        double x = 0;
-        double y = 0;
-        const GR_Point2d q = m_layerTransform ? m_layerTransform->Transform(p) : p;
-        m_normaliser.TransformVector2D(q.x * m_oversize, q.y * m_oversize, &x, &y);
-        return flaPoint{float(x), float(y)};
-    };
+    const auto toShape = [this](const GR_Point2d& p) { return ToShape(p); };
     bool added = false;
     flaStroke* run = nullptr;
     bool curved = false;
@@ -311,6 +412,15 @@ bool FL_ExportDrawing::AddPath(flaSubGeometry& sub, const GR_BezierPath2d& path,
     return added;
 }
 
+flaPoint FL_ExportDrawing::ToShape(const GR_Point2d& p) const
+{
+    double x = 0;
+    double y = 0;
+    const GR_Point2d q = m_layerTransform ? m_layerTransform->Transform(p) : p;
+    m_normaliser.TransformVector2D(q.x * m_oversize, q.y * m_oversize, &x, &y);
+    return flaPoint{float(x), float(y)};
+}
+
 bool FL_ExportDrawing::PaletteRgba(const CM_ColorId_t& id, flaRGBA& out) const
 {
     if (!m_palettes)
@@ -337,8 +447,7 @@ bool FL_ExportDrawing::PaletteRgba(const CM_ColorId_t& id, flaRGBA& out) const
     return true;
 }
 
-const flaColor* FL_ExportDrawing::ConvertColor(flaSubGeometry& sub, const GR_Color& colour,
-                                               const GR_Box2d& box) const
+const flaColor* FL_ExportDrawing::ConvertColor(flaSubGeometry& sub, const GR_Color& colour, const GR_Box2d& box) const
 {
     // Without a matrix of its own, a gradient or texture spans 5000 x 3500
     // units from the region's lower corner, as the renderer lays it.
@@ -369,14 +478,13 @@ const flaColor* FL_ExportDrawing::ConvertColor(flaSubGeometry& sub, const GR_Col
                                           colour.GetColorID().GetValue());
         }
         const auto* gradient = dynamic_cast<const CM_Color*>(found.GetBaseColorObj());
-        if (gradient && gradient->GetColorType() != CM_Color::eSolid &&
-            gradient->Size(found.GetStyleId()) > 0) {
+        if (gradient && gradient->GetColorType() != CM_Color::eSolid && gradient->Size(found.GetStyleId()) > 0) {
             const bool radial = gradient->GetColorType() == CM_Color::eRadialGradient;
             // At most eight stops go into a SWF gradient.
             flaGradientSteps steps;
             int count = 0;
-            for (auto it = gradient->Begin(found.GetStyleId());
-                 it != gradient->End(found.GetStyleId()) && count < 8; ++it, ++count) {
+            for (auto it = gradient->Begin(found.GetStyleId()); it != gradient->End(found.GetStyleId()) && count < 8;
+                 ++it, ++count) {
                 const CM_GradientData marker = *it;
                 flaRGBA stop;
                 stop.r = marker.m_color.Red();
@@ -386,8 +494,7 @@ const flaColor* FL_ExportDrawing::ConvertColor(flaSubGeometry& sub, const GR_Col
                 steps.Add(static_cast<unsigned char>(std::clamp(marker.m_position, 0.0, 1.0) * 255.9999), stop);
             }
             return sub.CreateGradientColour(radial ? flaColor::eRadialGradient : flaColor::eLinearGradient,
-                                            GradientMatrix(placement(), radial), steps,
-                                            colour.GetColorID().GetValue());
+                                            GradientMatrix(placement(), radial), steps, colour.GetColorID().GetValue());
         }
     }
     flaRGBA value;

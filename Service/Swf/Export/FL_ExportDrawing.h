@@ -13,7 +13,12 @@
 #include "Service/Persistence/AS_DopeSheetId.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include "Service/Drawing/GR_StrokeAccess.h"
+#include "Service/Swf/Model/FL_Geometry.h"
+
+#include <cstdint>
 #include <map>
+#include <tuple>
 #include <vector>
 
 class AS_DrawingLevelObj;
@@ -76,7 +81,17 @@ private:
     // Over 32000 twips or so across, a drawing is built smaller: the factor
     // of its coordinates (1 when it fits).
     double OversizeFactor(const GR_VectorDrawingObj& drawing) const;
-    bool ExportLayer(flaGeometry& shape, const GR_Layer& layer);
+    // One sub-geometry of the layer. The strokes pass writes every stroke
+    // once, in the optimiser's order, with the regions of its two sides as
+    // its fills and its line; the other pass (text glyphs) writes each
+    // painted region's boundary with its fill.
+    bool ExportLayer(flaGeometry& shape, const GR_Layer& layer, bool strokesPass);
+    bool ExportOrderOptimizedStrokes(flaSubGeometry& sub, const std::vector<GR_StrokeAccess>& order);
+    bool ExportRegions(flaGeometry& shape, const GR_Layer& layer);
+    // The fill of the region on one side of the access (null: none).
+    const flaColor* SideFill(flaSubGeometry& sub, const GR_StrokeAccess& access, bool inside);
+    const flaColor* StrokeLine(flaSubGeometry& sub, const GR_LineStyle& style);
+    flaPoint ToShape(const GR_Point2d& p) const;
     void ExportRegion(flaSubGeometry& sub, const GR_Contour& region, const flaColor* fill);
     // A region's fill: its palette colour, a gradient with its stops placed
     // as the colour's matrix places them (from the region's box without one).
@@ -117,4 +132,7 @@ private:
     const GR_Matrix2x3* m_layerTransform = nullptr;
     unsigned m_cost = 0;
     mutable bool m_failed = false;
+    // The styles of the sub-geometry being built, by region and by line.
+    std::map<const GR_Contour*, const flaColor*> m_fillCache;
+    std::map<std::tuple<std::int64_t, int, float>, const flaColor*> m_lineCache;
 };

@@ -1,7 +1,10 @@
 #include "Service/Swf/Export/FL_DrawingOptimizer.h"
 
 #include "Service/Color/CM_PaletteList.h"
+#include "Service/Drawing/GR_Contour.h"
 #include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_VectorStroke.h"
+#include "Service/Color/CM_Palette.h"
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
@@ -209,4 +212,190 @@ TEST(FL_DrawingOptimizer, an_exported_disc_is_made_of_quadratic_curves)
     // A quarter circle's third difference is about 535 units: two pieces.
     EXPECT_EQ(curves, 8u);
     EXPECT_EQ(straight, 0u);
+}
+
+namespace {
+
+// A layer of strokes through the given points; each stroke a polyline.
+GR_VectorStroke* AddPolyline(GR_Layer& layer, std::initializer_list<GR_Point2d> points,
+                             const GR_LineStyle& style = GR_LineStyle())
+{
+    GR_StrokeData data;
+    const std::vector<GR_Point2d> p(points);
+    for (std::size_t k = 0; k + 1 < p.size(); ++k)
+        data.Append(GR_Bezier2d(p[k], p[k + 1]));
+    data.SetLineStyle(style);
+    EXPECT_TRUE(layer.Insert(data));
+    GR_VectorStroke* inserted = nullptr;
+    for (GR_VectorStroke* s : layer.GetStrokes())
+        inserted = s;
+    return inserted;
+}
+
+// The walk of an order as the points it passes: each stroke's start, then
+// the last end.
+std::vector<GR_Point2d> Walk(const std::vector<GR_StrokeAccess>& order)
+{
+    std::vector<GR_Point2d> points;
+    for (const GR_StrokeAccess& a : order)
+        points.push_back(a.GetOpposite().GetJointPosition());
+    if (!order.empty())
+        points.push_back(order.back().GetJointPosition());
+    return points;
+}
+
+// The one shape a one-frame scene of the drawing exports to.
+struct OneShape
+{
+    OneShape()
+    {
+        project.SettingsChanged(24, 320, 240);
+        CAnimationSetObj::s_pAS = &project;
+        scene = project.AddDopeSheet(UT_String("Shape"));
+        project.SetCurrentDopeSheet(scene);
+        scene->AddDefaultCamera(320, 240);
+    }
+    ~OneShape() { CAnimationSetObj::s_pAS = nullptr; }
+    void Export(GR_VectorDrawingObj* drawing)
+    {
+        SceneTests::AddDrawnLevel(*scene, UT_String("Shape"), drawing, 0.0, 1);
+        AS_SceneExportIterator frames;
+        frames.InitIterator(&project, AS_SceneExportIterator::eWholeProject);
+        const CM_PaletteList* palettes = project.GetMainPaletteList();
+        exporter =
+            std::make_unique<FL_FlashExport>(frames.InScenePlanning(), 24, 320, 240, false, false, false, 80, false,
+                                             false, palettes ? *palettes : none, scene->GetId(), nullptr, nullptr);
+        AS_SceneExportIterator scenes(frames);
+        AS_CellIterator it;
+        while (scenes.GetNextIterator(it))
+            exporter->PrepareScene(it);
+        exporter->BeginExport(frames.GetTotalNbOfFrames());
+        AS_SceneExportIterator again(frames);
+        while (again.GetNextIterator(it))
+            exporter->ExportScene(it);
+        if (exporter->GetMovie()->GetCharacterCount() == 1)
+            shape = dynamic_cast<const flaGeometry*>(exporter->GetMovie()->GetCharacterAt(0));
+    }
+    CAnimationSetObj project;
+    CDopeSheetObj* scene = nullptr;
+    const CM_PaletteList none;
+    std::unique_ptr<FL_FlashExport> exporter;
+    const flaGeometry* shape = nullptr;
+};
+
+} // namespace
+
+TEST(FL_DrawingOptimizer, an_open_chain_is_walked_from_a_free_end_in_one_direction)
+{
+    GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+    GR_Layer& layer = *drawing->GetLayerAt(0u);
+    // Inserted out of order, the middle one backwards.
+    AddPolyline(layer, {{100, 0}, {200, 50}});
+    AddPolyline(layer, {{300, 0}, {200, 50}});
+    AddPolyline(layer, {{0, 0}, {100, 0}});
+    FL_DrawingOptimizer optimizer;
+    std::vector<GR_StrokeAccess> order;
+    optimizer.FindOptimalTraversalOrder(layer, order);
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(Walk(order), (std::vector<GR_Point2d>{{0, 0}, {100, 0}, {200, 50}, {300, 0}}));
+    EXPECT_EQ(order[2].GetExtremity(), GR_StrokeAccess::eStart) << "the backward stroke is walked backwards";
+    EXPECT_EQ(optimizer.LineBits(), 1);
+    delete drawing;
+}
+
+TEST(FL_DrawingOptimizer, a_closed_stroke_starts_at_its_joint_and_jumps_go_to_the_nearest_end)
+{
+    GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+    GR_Layer& layer = *drawing->GetLayerAt(0u);
+    AddPolyline(layer, {{0, 0}, {100, 0}, {100, 100}, {0, 0}});
+    FL_DrawingOptimizer optimizer;
+    std::vector<GR_StrokeAccess> order;
+    optimizer.FindOptimalTraversalOrder(layer, order);
+    ASSERT_EQ(order.size(), 1u);
+    EXPECT_EQ(order[0], layer.GetJoints().begin()->second.GetFirstAccess());
+
+    // Three separate strokes: the walk leaves the first for the end nearest
+    // to where it stopped, whatever the insertion order.
+    GR_VectorDrawingObj* apart = SceneTests::NewDrawing();
+    GR_Layer& three = *apart->GetLayerAt(0u);
+    AddPolyline(three, {{-1000, -1000}, {-900, -1000}});
+    AddPolyline(three, {{4000, -1000}, {4100, -1000}});
+    AddPolyline(three, {{-880, -1000}, {-800, -1000}});
+    optimizer.FindOptimalTraversalOrder(three, order);
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(Walk(order).front(), GR_Point2d(-1000, -1000));
+    EXPECT_EQ(order[1].GetOpposite().GetJointPosition(), GR_Point2d(-880, -1000));
+    EXPECT_EQ(order[2].GetOpposite().GetJointPosition(), GR_Point2d(4000, -1000));
+    delete drawing;
+    delete apart;
+}
+
+TEST(FL_DrawingOptimizer, cost_is_the_style_change_and_the_pen_move_in_bits)
+{
+    GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+    GR_Layer& layer = *drawing->GetLayerAt(0u);
+    const GR_LineStyle thick(GR_LineStyle::eThick, CM_ColorId_t(7), 20.0f, true);
+    GR_VectorStroke* a = AddPolyline(layer, {{0, 0}, {1000, 0}});
+    GR_VectorStroke* b = AddPolyline(layer, {{1000, 0}, {1000, 500}}, thick);
+    GR_VectorStroke* c = AddPolyline(layer, {{2000, 0}, {2000, 500}});
+    FL_DrawingOptimizer optimizer;
+    std::vector<GR_StrokeAccess> order;
+    optimizer.FindOptimalTraversalOrder(layer, order);
+    EXPECT_EQ(optimizer.LineBits(), 2) << "two styles";
+    const GR_StrokeAccess atEnd(a, GR_StrokeAccess::eEnd);
+    EXPECT_EQ(optimizer.Cost(atEnd, GR_StrokeAccess(b, GR_StrokeAccess::eStart)), 2) << "same joint, new style";
+    // 1000 units on a 500-pixel frame are 2000 twips: 11 bits and 5 of the
+    // move's size.
+    EXPECT_EQ(optimizer.Cost(atEnd, GR_StrokeAccess(c, GR_StrokeAccess::eStart)), 16);
+    EXPECT_EQ(optimizer.Cost(atEnd, GR_StrokeAccess(a, GR_StrokeAccess::eEnd)), 0);
+    delete drawing;
+}
+
+TEST(FL_DrawingOptimizer, a_joined_line_is_one_run_and_a_shared_edge_carries_both_fills)
+{
+    OneShape one;
+    GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+    GR_Layer& layer = *drawing->GetLayerAt(0u);
+    CM_Palette& palette = SceneTests::PaletteOf(one.project);
+    const CM_ColorId_t ink = SceneTests::AddColour(palette, 95101, CM_Rgba(10, 10, 10, 255));
+    const GR_LineStyle line(GR_LineStyle::eThick, ink, 20.0f, true);
+    // A zigzag line of three strokes, the middle one backwards.
+    AddPolyline(layer, {{-1000, 1000}, {-500, 1500}}, line);
+    AddPolyline(layer, {{0, 1000}, {-500, 1500}}, line);
+    AddPolyline(layer, {{0, 1000}, {500, 1500}}, line);
+    // Two painted halves of a box meeting on a middle stroke.
+    UT_NodePosition second;
+    second.Append(0);
+    second.Append(1);
+    ASSERT_TRUE(drawing->InsertNodeAt(second, *new GR_LayerNode(new GR_Layer(drawing))));
+    GR_Layer& halves = *drawing->GetLayerAt(1u);
+    AddPolyline(halves, {{0, -1000}, {-1000, -1000}, {-1000, 0}, {0, 0}});
+    GR_VectorStroke* middle = AddPolyline(halves, {{0, 0}, {0, -1000}});
+    AddPolyline(halves, {{0, -1000}, {1000, -1000}, {1000, 0}, {0, 0}});
+    halves.UpdateTopology();
+    const CM_ColorId_t west = SceneTests::AddColour(palette, 95102, CM_Rgba(200, 0, 0, 255));
+    const CM_ColorId_t east = SceneTests::AddColour(palette, 95103, CM_Rgba(0, 0, 200, 255));
+    halves.FindContainingContour(GR_Point2d(-500, -500))->SetContourColor(GR_Color::CreateWith(west));
+    halves.FindContainingContour(GR_Point2d(500, -500))->SetContourColor(GR_Color::CreateWith(east));
+    one.Export(drawing);
+    ASSERT_NE(one.shape, nullptr);
+    ASSERT_EQ(one.shape->GetSubGeometries().size(), 2u) << "one sub-geometry a layer";
+    const auto& runs = one.shape->GetSubGeometries().front()->GetStrokes();
+    ASSERT_EQ(runs.size(), 1u) << "no style change between the strokes";
+    EXPECT_EQ(runs.front().m_stroke->size(), 4u);
+    // Each stroke once: the halves' outer strokes with one fill each, the
+    // middle one with both.
+    std::size_t edges = 0;
+    int both = 0;
+    for (const auto& run : one.shape->GetSubGeometries().back()->GetStrokes()) {
+        edges += run.m_stroke->size() - 1;
+        if (run.m_style->m_fill0 && run.m_style->m_fill1) {
+            ++both;
+            EXPECT_NE(run.m_style->m_fill0, run.m_style->m_fill1);
+        }
+    }
+    EXPECT_EQ(edges, 7u);
+    EXPECT_EQ(both, 1);
+    EXPECT_EQ(one.shape->GetSubGeometries().back()->GetFillList().size(), 2u);
+    (void)middle;
 }

@@ -10,6 +10,7 @@
 #include "Service/Color/CM_Palette.h"
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Color/CM_Texture.h"
+#include "Service/Drawing/GR_Contour.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_StrokeData.h"
@@ -234,6 +235,71 @@ TEST(FL_LooksLikeTheProgram, thick_lines_over_a_filled_region)
     }
     EXPECT_GT(onLine, 10) << "probes inside the line";
     EXPECT_EQ(differing, 0) << "of " << probes.size();
+}
+
+TEST(FL_LooksLikeTheProgram, neighbouring_regions_islands_and_a_shared_line_are_drawn_once_each)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    BoxesScene boxes;
+    CM_Palette& palette = SceneTests::PaletteOf(boxes.project);
+    const CM_ColorId_t left = SceneTests::AddColour(palette, 95011, CM_Rgba(200, 90, 20, 255));
+    const CM_ColorId_t right = SceneTests::AddColour(palette, 95012, CM_Rgba(60, 150, 200, 255));
+    const CM_ColorId_t island = SceneTests::AddColour(palette, 95013, CM_Rgba(240, 230, 60, 255));
+    const CM_ColorId_t ink = SceneTests::AddColour(palette, 95014, CM_Rgba(30, 30, 30, 255));
+    GR_VectorDrawingObj* map = SceneTests::NewDrawing();
+    GR_Layer* layer = map->GetLayerAt(0u);
+    // Two halves meeting on a middle stroke that carries a line, and an
+    // island in each half: one painted, one left unpainted.
+    const auto add = [layer](std::initializer_list<GR_Point2d> points, const GR_LineStyle* line = nullptr) {
+        GR_StrokeData data;
+        const std::vector<GR_Point2d> p(points);
+        for (std::size_t k = 0; k + 1 < p.size(); ++k)
+            data.Append(GR_Segment2d(p[k], p[k + 1]));
+        if (line)
+            data.SetLineStyle(*line);
+        ASSERT_TRUE(layer->Insert(data));
+    };
+    const GR_LineStyle middleLine(GR_LineStyle::eThick, ink, 100.0f, true);
+    add({{0, -1200}, {-2000, -1200}, {-2000, 1200}, {0, 1200}});
+    add({{0, 1200}, {0, -1200}}, &middleLine);
+    add({{0, -1200}, {2000, -1200}, {2000, 1200}, {0, 1200}});
+    add({{-1500, -500}, {-500, -500}, {-500, 500}, {-1500, 500}, {-1500, -500}});
+    add({{500, -500}, {1500, -500}, {1500, 500}, {500, 500}, {500, -500}});
+    layer->UpdateTopology();
+    const auto paint = [layer](GR_Point2d at, const CM_ColorId_t& id) {
+        GR_Contour* region = layer->FindContainingContour(at);
+        ASSERT_NE(region, nullptr);
+        region->SetContourColor(GR_Color::CreateWith(id));
+    };
+    paint(GR_Point2d(-1800, 0), left);
+    paint(GR_Point2d(1800, 0), right);
+    paint(GR_Point2d(-1000, 0), island);
+    SceneTests::AddDrawnLevel(*boxes.scene, UT_String("Map"), map, 20.0, 3);
+    CvnTestTemp temp;
+    const QString path = temp.file(QStringLiteral("map.swf"));
+    ASSERT_TRUE(Export(boxes.project, path, 0));
+    const QImage reference = boxes.Rendered(0);
+    QString error;
+    const QImage shown =
+        CvnSwfPlayer::Get().Draw(path, QSize(kWidth, kHeight), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+    const std::vector<QPoint> probes = ProbePoints(reference, 3, 3);
+    int differing = 0;
+    int seen[4] = {0, 0, 0, 0};
+    const QRgb colours[4] = {qRgb(200, 90, 20), qRgb(60, 150, 200), qRgb(240, 230, 60), qRgb(30, 30, 30)};
+    for (const QPoint& p : probes) {
+        for (int k = 0; k < 4; ++k)
+            seen[k] += CvnChannelDistance(reference.pixel(p), colours[k]) <= 3;
+        if (CvnChannelDistance(shown.pixel(p), reference.pixel(p)) > 3 && ++differing <= 5)
+            ADD_FAILURE() << "at (" << p.x() << ", " << p.y() << ") " << std::hex << shown.pixel(p) << " for "
+                          << reference.pixel(p);
+    }
+    for (int k = 0; k < 4; ++k)
+        EXPECT_GT(seen[k], 5) << "colour " << k << " is probed";
+    EXPECT_EQ(differing, 0) << "of " << probes.size();
+    // The unpainted island is a hole: the red box of the level below shows.
+    EXPECT_LE(CvnChannelDistance(reference.pixel(kWidth / 2 + 64, kHeight / 2), qRgb(210, 20, 20)), 3);
+    EXPECT_LE(CvnChannelDistance(shown.pixel(kWidth / 2 + 64, kHeight / 2), qRgb(210, 20, 20)), 3);
 }
 
 TEST(FL_LooksLikeTheProgram, linear_and_radial_gradient_fills)
