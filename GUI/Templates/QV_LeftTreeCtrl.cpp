@@ -786,6 +786,30 @@ void QV_LeftTreeCtrl::OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& data)
         return;
     case AS_DopeSheetUpdateData::eDrawingSubject:
     case AS_DopeSheetUpdateData::eTimingSubject:
+        if (data.kind == AS_DopeSheetUpdateData::eLevelsAdded && data.cells && data.cells->GetDopeSheet()) {
+            // Levels a drop made: the scene's item lists those it lacks.
+            CDopeSheetObj* scene = data.cells->GetDopeSheet();
+            const auto it = std::find_if(m_items.Begin(), m_items.End(), QV_EqualSceneId(scene->GetId()));
+            auto* item = it == m_items.End() ? nullptr : dynamic_cast<QV_LeftTreeCtrlItem*>(it->second.GetTreeItem());
+            const AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+            if (!item || !order)
+                return;
+            std::vector<AS_CommonLevelId> missing;
+            for (int i = 0; i < order->GetSize(); ++i) {
+                AS_DopeSheetLevelObj* level = scene->GetLevelPtr(order->GetLevelId(i));
+                if (!level)
+                    continue;
+                const AS_CommonLevelId id = level->GetCommonLevelId();
+                const auto shown = std::find_if(m_items.Begin(), m_items.End(), [&](const auto& entry) {
+                    return entry.second.GetSceneId() == scene->GetId() && entry.second.GetLevelId() == id
+                           && entry.second.GetDrawingId() == -1 && entry.second.GetTreeItem();
+                });
+                if (shown == m_items.End() && std::find(missing.begin(), missing.end(), id) == missing.end())
+                    missing.push_back(id);
+            }
+            InsertIfValid(item, scene->GetId(), missing);
+            return;
+        }
         if (data.kind == AS_DopeSheetUpdateData::eDrawingNameChanged
             || data.kind == AS_DopeSheetUpdateData::eDrawingsRemoved
             || data.kind == AS_DopeSheetUpdateData::eDrawingAdded) {

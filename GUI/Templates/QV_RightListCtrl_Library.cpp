@@ -212,9 +212,9 @@ QMimeData* QV_RightListCtrl::dragObject()
                 UT_MessageBox(UT_MessageHandler::eWarning, UT_String(LibTr("Error")), error.GetMessage());
                 object.reset();
             } catch (const std::exception&) {
-                UT_MessageBox(UT_MessageHandler::eWarning, UT_String(LibTr("Error")),
-                              UT_FormatMessage(UT_String(LibTr("The file %S is corrupted.\n[E1162]")),
-                                               templateNode->GetName()));
+                UT_MessageBox(
+                    UT_MessageHandler::eWarning, UT_String(LibTr("Error")),
+                    UT_FormatMessage(UT_String(LibTr("The file %S is corrupted.\n[E1162]")), templateNode->GetName()));
                 object.reset();
             }
         } else {
@@ -229,8 +229,7 @@ QMimeData* QV_RightListCtrl::dragObject()
         if (auto* content = dynamic_cast<QV_QuorvaneTemplate*>(node); content && object->GetDragBmpList()) {
             try {
                 content->ExtractBitmapsFromTemplate();
-            } catch (const DB_Exception&) {
-            }
+            } catch (const DB_Exception&) {}
         }
         UT_UndoRedoManager* undo = m_animationSet ? m_animationSet->GetUndoRedoManager() : nullptr;
         if (undo)
@@ -667,9 +666,9 @@ void QV_RightListCtrl::OnQvContextProperties()
         dialog.SetType(node->GetFileTypeAsString().ToQString());
         auto* fileNode = dynamic_cast<QV_FileNode*>(node);
         const long modified = fileNode ? fileNode->GetModifTime() : -1;
-        dialog.SetModified(modified == -1 ? QString()
-                                          : QDateTime::fromSecsSinceEpoch(modified).toString(
-                                                QStringLiteral("dd/MM/yyyy")));
+        dialog.SetModified(modified == -1
+                               ? QString()
+                               : QDateTime::fromSecsSinceEpoch(modified).toString(QStringLiteral("dd/MM/yyyy")));
         auto* content = dynamic_cast<QV_QuorvaneTemplate*>(node);
         dialog.SetVersion(content ? QString::fromStdString(content->GetVersion()) : QString());
         UT_Id source(0);
@@ -718,8 +717,9 @@ void QV_RightListCtrl::OnQvContextProperties()
         }
         if (type == 59426 || type == 59430 || type == 59429) {
             auto* picture = dynamic_cast<QV_TemplateNode*>(node);
-            dialog.SetPixmap(picture && RenderTemplateThumbnail(picture, true) ? QPixmap::fromImage(m_thumbnailCanvas.GetImage()->copy())
-                                                                               : QPixmap());
+            dialog.SetPixmap(picture && RenderTemplateThumbnail(picture, true)
+                                 ? QPixmap::fromImage(m_thumbnailCanvas.GetImage()->copy())
+                                 : QPixmap());
         }
         return;
     }

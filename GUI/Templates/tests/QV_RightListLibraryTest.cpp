@@ -54,8 +54,8 @@ struct OfferRecorder : DD_NativeDragSource
     {}
     DD_DropMode Run(const DD_DropMode& offered, DD_DragObject&) override
     {
-        *m_seen = std::string(offered.IsCopy() ? "c" : "") + (offered.IsMove() ? "m" : "")
-                  + (offered.IsLink() ? "l" : "");
+        *m_seen =
+            std::string(offered.IsCopy() ? "c" : "") + (offered.IsMove() ? "m" : "") + (offered.IsLink() ? "l" : "");
         return DD_DropReceiver::Nothing();
     }
     std::string* m_seen;
@@ -305,7 +305,8 @@ TEST_F(RightListLibraryTest, levels_dropped_from_a_scene_become_a_template_and_a
     message.y = 5;
     QTreeWidgetItem* walkLevel = tree->topLevelItem(0)->child(0)->child(0);
     DD_DropMode offered;
-    std::unique_ptr<DD_DragObject> levels(tree->GetDragObject(tree->EntryOf(static_cast<QV_LeftTreeCtrlItem*>(walkLevel)), offered));
+    std::unique_ptr<DD_DragObject> levels(
+        tree->GetDragObject(tree->EntryOf(static_cast<QV_LeftTreeCtrlItem*>(walkLevel)), offered));
     ASSERT_TRUE(levels && levels->GetDragObjectDescriptor());
     EXPECT_TRUE(list->DragOver(message, *levels->GetDragObjectDescriptor()).IsCopy()) << "levels need no copy key";
     {
@@ -377,9 +378,8 @@ TEST_F(RightListLibraryTest, the_import_command_asks_for_files_and_adds_them_as_
     ASSERT_TRUE(step->SaveTemplateToDisk(PL_FileSpec(UT_String(temp.file("jump.qvx")))));
     Show(run);
     ASSERT_TRUE(Enabled(&QV_RightListCtrl::OnUpdateQvContextImportTemplate));
-    GUT_FileDialog::SetDialogScript([&](const GUT_FileDialog::DialogRequest&) {
-        return std::vector<UT_String>{UT_String(temp.file("jump.qvx"))};
-    });
+    GUT_FileDialog::SetDialogScript(
+        [&](const GUT_FileDialog::DialogRequest&) { return std::vector<UT_String>{UT_String(temp.file("jump.qvx"))}; });
     list->OnQvContextImportTemplate();
     GUT_FileDialog::SetDialogScript({});
     EXPECT_EQ(Names(), QStringList{QStringLiteral("jump.qvx")});
