@@ -92,21 +92,26 @@ void TreeRenameError(const char* text)
 
 } // namespace
 
+// Flags are set before the item joins its parent (no change to report),
+// and appending needs no search for the item before.
 QV_LeftTreeCtrlItem::QV_LeftTreeCtrlItem(QV_ItemId id, QTreeWidgetItem* parent, QV_LeftTreeCtrlItem* after)
-    : QTreeWidgetItem(parent, after ? static_cast<QTreeWidgetItem*>(after)
-                                    : (parent->childCount() ? parent->child(parent->childCount() - 1) : nullptr))
-    , m_id(id)
+    : m_id(id)
 {
     setFlags(flags() | Qt::ItemIsDragEnabled);
+    if (after && after->parent() == parent)
+        parent->insertChild(parent->indexOfChild(after) + 1, this);
+    else
+        parent->addChild(this);
 }
 
 QV_LeftTreeCtrlItem::QV_LeftTreeCtrlItem(QV_ItemId id, QTreeWidget* tree, QV_LeftTreeCtrlItem* after)
-    : QTreeWidgetItem(tree, after ? static_cast<QTreeWidgetItem*>(after)
-                                  : (tree->topLevelItemCount() ? tree->topLevelItem(tree->topLevelItemCount() - 1)
-                                                               : nullptr))
-    , m_id(id)
+    : m_id(id)
 {
     setFlags(flags() | Qt::ItemIsDragEnabled);
+    if (after && after->treeWidget() == tree && !after->parent())
+        tree->insertTopLevelItem(tree->indexOfTopLevelItem(after) + 1, this);
+    else
+        tree->addTopLevelItem(this);
 }
 
 QV_LeftTreeCtrlItem::~QV_LeftTreeCtrlItem() = default;
@@ -152,10 +157,11 @@ void QV_LeftTreeCtrlItem::setup()
     setText(0, tree->GetItemText(this).ToQString());
     setChildIndicatorPolicy(tree->IsItemExpandable(this) ? ShowIndicator : DontShowIndicator);
     QV_Node* node = tree->NodeOf(tree->EntryOf(this));
-    if (node && !node->IsLocked())
-        setFlags(flags() | Qt::ItemIsEditable);
-    else
-        setFlags(flags() & ~Qt::ItemIsEditable);
+    // Every flag change tells the model; most calls change nothing.
+    const Qt::ItemFlags wanted =
+        node && !node->IsLocked() ? flags() | Qt::ItemIsEditable : flags() & ~Qt::ItemIsEditable;
+    if (wanted != flags())
+        setFlags(wanted);
 }
 
 QV_LeftTreeCtrl::QV_LeftTreeCtrl(const int& targetNumber, QV_ItemCol& items, QV_PreviewCtrl* preview,
@@ -342,8 +348,12 @@ void QV_LeftTreeCtrl::ClearTree()
 {
     const bool wasSetting = m_settingText;
     m_settingText = true;
-    while (topLevelItemCount() > 0)
-        DeleteItem(static_cast<QV_LeftTreeCtrlItem*>(topLevelItem(0)));
+    // Every entry goes with its item; the items go at once.
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        m_items.RemoveItem(static_cast<QV_LeftTreeCtrlItem*>(*it)->GetItemId());
+    ++m_removing;
+    clear();
+    --m_removing;
     m_settingText = wasSetting;
     m_projectItem = nullptr;
     m_currentItem = nullptr;
@@ -365,7 +375,8 @@ void QV_LeftTreeCtrl::InsertQVItem(const QV_ItemElem& entry, QV_LeftTreeCtrlItem
     PopulateItem(item);
     // Children known now: expandability may have changed.
     m_settingText = true;
-    item->setup();
+    item->setChildIndicatorPolicy(IsItemExpandable(item) ? QTreeWidgetItem::ShowIndicator
+                                                          : QTreeWidgetItem::DontShowIndicator);
     m_settingText = false;
 }
 
@@ -561,29 +572,25 @@ QV_Node* QV_LeftTreeCtrl::NodeOf(const QV_ItemElem& entry) const
     // A root is compared by address with the open libraries; any other node
     // is found again by the id the tree can read from its still open root.
     QV_TemplateMgr* manager = QV_TemplateMgr::GetInstance();
-    for (int type = QV_TemplateMgr::eGeneralTemplates; type <= QV_TemplateMgr::eAdvancedMotionTemplates; ++type)
-        for (QV_CatalogRootNode* root : manager->GetRoots(QV_TemplateMgr::CatalogRootType(type)))
-            if (root == node)
-                return node;
+    if (manager->IsOpenRoot(node))
+        return node;
     AS_MediaManager* media = m_project ? m_project->GetMediaManager() : AS_MediaManager::GetInstance();
     if (!media)
         return nullptr;
+    // The item's parent chain ends in a live root.
+    auto liveUnder = [&](const QV_LeftTreeCtrlItemIntr* shown) {
+        const QTreeWidgetItem* top = dynamic_cast<const QV_LeftTreeCtrlItem*>(shown);
+        while (top && top->parent())
+            top = top->parent();
+        const auto* topItem = dynamic_cast<const QV_LeftTreeCtrlItem*>(top);
+        return topItem && manager->IsOpenRoot(m_items.At(topItem->GetItemId()).GetNode())
+               && media->FindTemplateNode(node->GetId()) == node;
+    };
+    if (entry.GetTreeItem())
+        return liveUnder(entry.GetTreeItem()) ? node : nullptr;
     for (auto it = m_items.Begin(); it != m_items.End(); ++it)
-        if (it->second.GetNode() == node && it->second.GetTreeItem()) {
-            // The item's parent chain ends in a live root.
-            const auto* item = dynamic_cast<const QV_LeftTreeCtrlItem*>(it->second.GetTreeItem());
-            const QTreeWidgetItem* top = item;
-            while (top && top->parent())
-                top = top->parent();
-            const auto* topItem = dynamic_cast<const QV_LeftTreeCtrlItem*>(top);
-            QV_Node* rootNode = topItem ? m_items.At(topItem->GetItemId()).GetNode() : nullptr;
-            bool live = false;
-            for (int type = QV_TemplateMgr::eGeneralTemplates; type <= QV_TemplateMgr::eAdvancedMotionTemplates && !live;
-                 ++type)
-                for (QV_CatalogRootNode* root : manager->GetRoots(QV_TemplateMgr::CatalogRootType(type)))
-                    live = live || root == rootNode;
-            return live && media->FindTemplateNode(node->GetId()) == node ? node : nullptr;
-        }
+        if (it->second.GetNode() == node && it->second.GetTreeItem())
+            return liveUnder(it->second.GetTreeItem()) ? node : nullptr;
     // A leaf the list shows has no item here: the project finds it by the
     // id its entry kept.
     QV_Node* found = media->FindTemplateNode(entry.GetGuid());

@@ -503,9 +503,10 @@ void QV_CatalogNode::DeleteChild(QV_Node* child)
                                  [&](const auto& held) { return held.get() == child; });
     if (it == m_children.end())
         return;
+    // From the last child: each erase then moves nothing.
     if (auto* catalog = dynamic_cast<QV_CatalogNode*>(child))
         while (!catalog->m_children.empty())
-            catalog->DeleteChild(catalog->m_children.front().get());
+            catalog->DeleteChild(catalog->m_children.back().get());
     UnregisterCatalogNode(*child);
     LeaveFilesToRoot(*child, GetRoot());
     m_children.erase(std::find_if(m_children.begin(), m_children.end(),

@@ -39,11 +39,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTreeWidgetItemIterator>
 
+#include <cstdlib>
 #include <functional>
+#include <iostream>
+#include <string>
 
 using namespace SceneTests;
 
@@ -912,4 +918,126 @@ TEST_F(LeftTreeCtrlTest, levels_dropped_onto_a_catalogue_make_a_template_that_dr
     EXPECT_EQ(Content(), after);
     DB_FileIO::setCertificate(nullptr);
     DB_FileIO::setIdentityFile(UT_String());
+}
+
+namespace {
+
+const char* const kLockHolderFolder = "CVN_TREE_LOCK_HOLDER";
+
+} // namespace
+
+// Only run as a second copy of this program: takes the lock of the library
+// "Lib" in the folder, says so, and keeps it until its input closes.
+TEST(LeftTreeLockHolder, holds_the_library_lock_until_told)
+{
+    const char* folder = std::getenv(kLockHolderFolder);
+    if (!folder)
+        GTEST_SKIP() << "run by the tree's lock test as a second copy";
+    QV_CatalogRootNode root{UT_String("Lib")};
+    root.SetGlobal(true);
+    root.SetTemplateFolder(PL_FileSpec(UT_String(QString::fromLocal8Bit(folder))));
+    root.Lock(true);
+    const bool held = root.Lock(false);
+    std::cout << (held ? "held" : "refused") << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    root.Lock(true);
+    std::exit(held ? 0 : 1);
+}
+
+TEST_F(LeftTreeCtrlTest, unlocking_a_library_another_program_holds_is_refused_with_E1149)
+{
+    MakeTree();
+    ASSERT_TRUE(root->Lock(true));
+    QProcess holder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kLockHolderFolder, temp.path());
+    holder.setProcessEnvironment(environment);
+    holder.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                 {QStringLiteral("--gtest_filter=LeftTreeLockHolder.*")});
+    ASSERT_TRUE(holder.waitForStarted(30000));
+    QByteArray said;
+    while (!said.contains("held") && !said.contains("refused") && holder.waitForReadyRead(30000))
+        said += holder.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("held")) << said.toStdString();
+
+    root = QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates).back();
+    tree->setCurrentItem(LibItem());
+    {
+        RecordingMessageHandler messages;
+        tree->OnLock();
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_NE(messages.shown[0].text.ToQString().indexOf(QStringLiteral("[E1149]")), -1);
+    }
+    EXPECT_TRUE(QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates).back()->IsLocked());
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(30000));
+    EXPECT_EQ(holder.exitCode(), 0);
+
+    // Once the other program lets go, unlocking works.
+    tree->setCurrentItem(LibItem());
+    {
+        RecordingMessageHandler messages;
+        tree->OnLock();
+        EXPECT_TRUE(messages.shown.empty()) << (messages.shown.empty() ? "" : messages.shown[0].text.utf8());
+    }
+    EXPECT_FALSE(QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates).back()->IsLocked());
+}
+
+TEST_F(LeftTreeCtrlTest, a_damaged_catalogue_file_is_named_with_E1153_and_nothing_of_it_is_held)
+{
+    MakeTree();
+    // Our own writer's bytes of a library with one catalogue, and of an
+    // empty one: where they first differ is the root's child count.
+    auto written = [&](bool withChild) {
+        QV_CatalogRootNode library{UT_String("Broken")};
+        if (withChild)
+            library.AddChild(std::make_unique<QV_CatalogNode>(&library, UT_String("Walk"), true));
+        const QString path = temp.file(QStringLiteral("scratch.qvc"));
+        CDatabaseManager::StoreTemplateRoot(PL_FileSpec(UT_String(path)), &library);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QByteArray good = written(true);
+    const QByteArray empty = written(false);
+    int count = 0;
+    while (count < good.size() && count < empty.size() && good[count] == empty[count])
+        ++count;
+    ASSERT_LT(count + 4, good.size());
+    QByteArray huge = good;
+    // The count's bytes, whichever order they are in, claim far more children.
+    const int first = std::max(0, count - 3);
+    for (int i = first; i < first + 4 && i < huge.size(); ++i)
+        huge[i] = char(0x7f);
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"cut in half", good.left(good.size() / 2)},
+        {"cut by one byte", good.left(good.size() - 1)},
+        {"a child count larger than the bytes left", huge},
+        {"the body missing", good.left(count)},
+    };
+    const std::size_t roots = QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates).size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = temp.file(QStringLiteral("Broken"));
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/Broken.qvc");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.bytes);
+        }
+        RecordingMessageHandler messages;
+        EXPECT_FALSE(tree->OpenLibraryFiles({PL_FileSpec(UT_String(path))}));
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_NE(messages.shown[0].text.ToQString().indexOf(QStringLiteral("[E1153]")), -1);
+        EXPECT_EQ(QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates).size(), roots);
+        EXPECT_EQ(TopNames(tree.get()), (std::vector<std::string>{"Animation", "Lib"}));
+        EXPECT_FALSE(QV_TemplateMgr::GetInstance()->IsRootNodeLoaded(UT_String(path)));
+    }
 }
