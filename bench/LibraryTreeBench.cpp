@@ -65,7 +65,6 @@ void WriteTemplateFiles(const QString& folder, int templates)
             PL_FileSpec(UT_String(folder + "/" + QString::fromStdString(Name("walk ", i)) + ".qvx")));
 }
 
-
 // A library file of the given catalogues, or of templates in one catalogue.
 PL_FileSpec WriteLibrary(const QString& folder, const std::string& name, int catalogues, int templates)
 {
@@ -73,8 +72,8 @@ PL_FileSpec WriteLibrary(const QString& folder, const std::string& name, int cat
     root.SetSavePath(UT_String(name + ".qvc"));
     for (int i = 0; i < catalogues; ++i)
         root.AddChild(std::make_unique<QV_CatalogNode>(&root, UT_String(Name("Catalog ", i)), false));
-    auto* holder = templates ? static_cast<QV_CatalogNode*>(root.AddChild(
-                                   std::make_unique<QV_CatalogNode>(&root, UT_String("Walks"), false)))
+    auto* holder = templates ? static_cast<QV_CatalogNode*>(
+                       root.AddChild(std::make_unique<QV_CatalogNode>(&root, UT_String("Walks"), false)))
                              : nullptr;
     for (int i = 0; i < templates; ++i) {
         auto leaf = std::make_unique<QV_QuorvaneTemplate>(holder, UT_String(Name("walk ", i) + ".qvx"),
@@ -223,8 +222,7 @@ void BM_StreamCatalog_500(benchmark::State& state)
 int main(int argc, char** argv)
 {
     benchmark::RegisterBenchmark("BM_TreeSync_20x200", BM_TreeSync_20x200)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_QTreeWidgetFill_20x200", BM_QTreeWidgetFill_20x200)
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_QTreeWidgetFill_20x200", BM_QTreeWidgetFill_20x200)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_OpenLibrary_2000", BM_OpenLibrary_2000)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_LoadCatalogueStore_2000", BM_LoadCatalogueStore_2000)
         ->Unit(benchmark::kMillisecond);

@@ -226,6 +226,12 @@ QMimeData* QV_RightListCtrl::dragObject()
         source.SetNativeDragSource(DD_QtDragSource::ForWidget(source, this));
         if (dynamic_cast<QV_TemplateNode*>(node) && source.GetNativeDragSource())
             source.GetNativeDragSource()->SetGUID(node->GetId());
+        // A library file dropped on the desktop is copied there.
+        if (auto* fileNode = dynamic_cast<QV_FileNode*>(node); fileNode && source.GetNativeDragSource()) {
+            const PL_FileSpec file = fileNode->GetFileName();
+            if (file.IsValid() && QFileInfo(file.GetFilePath().ToQString()).isFile())
+                source.GetNativeDragSource()->SetFilePaths({file.GetFilePath()});
+        }
         if (auto* content = dynamic_cast<QV_QuorvaneTemplate*>(node); content && object->GetDragBmpList()) {
             try {
                 content->ExtractBitmapsFromTemplate();

@@ -15,6 +15,7 @@
 #include "Service/DragDrop/DD_DragMessage.h"
 #include "Service/DragDrop/DD_DragObject.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
+#include "Service/DragDrop/Qt/DD_QtDragPayload.h"
 #include "Service/DragDrop/Qt/DD_QtDragSource.h"
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/DB_FileIO.h"
@@ -40,6 +41,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <QTreeWidgetItemIterator>
 
 using namespace SceneTests;
@@ -59,6 +62,22 @@ struct OfferRecorder : DD_NativeDragSource
         return DD_DropReceiver::Nothing();
     }
     std::string* m_seen;
+};
+
+// A platform source that records the files the drag's payload carries for
+// other programs.
+struct PayloadRecorder : DD_NativeDragSource
+{
+    explicit PayloadRecorder(QList<QUrl>* urls)
+        : m_urls(urls)
+    {}
+    DD_DropMode Run(const DD_DropMode& offered, DD_DragObject& object) override
+    {
+        const DD_QtDragPayload payload(object, offered, *this);
+        *m_urls = payload.urls();
+        return DD_DropReceiver::Nothing();
+    }
+    QList<QUrl>* m_urls;
 };
 
 // Answers every box with the given button, recording what was shown.
@@ -522,4 +541,20 @@ TEST_F(RightListLibraryTest, a_drawing_copies_into_the_current_cell_and_a_wrong_
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].text.ToQString().indexOf("[E1155]"), -1);
     cursor = AS_CellIterator();
+}
+
+TEST_F(RightListLibraryTest, a_saved_library_file_dragged_out_carries_its_path_for_the_desktop)
+{
+    QV_TemplateMgr::GetInstance()->SaveTemplates(true, false, false);
+    const QString path = step->GetFileName().GetFilePath().ToQString();
+    ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+    Show(walk);
+    SelectRow(0);
+    QList<QUrl> urls;
+    DD_QtDragSource::UseFactoryForTests(
+        [&urls](DD_DragSource&, QWidget*) -> DD_NativeDragSource* { return new PayloadRecorder(&urls); });
+    list->dragObject();
+    DD_QtDragSource::UseFactoryForTests({});
+    ASSERT_EQ(urls.size(), 1);
+    EXPECT_EQ(urls[0].toLocalFile(), path);
 }
