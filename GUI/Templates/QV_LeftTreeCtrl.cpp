@@ -1669,9 +1669,23 @@ bool QV_LeftTreeCtrl::DropToLevel(AS_DopeSheetLevelObj* level, CDopeSheetObj& sc
     DD_DragBmpList* bitmaps = nullptr;
     DD_DragUtil::GetDragInfo(object, descriptors, levels, external, fileDescriptor, file, descriptorList, dataList,
                              bitmaps);
+    std::unique_ptr<DD_DragObject> resolved;
     if (file && m_project && m_project->GetMediaManager())
-        if (auto* node = dynamic_cast<QV_TemplateNode*>(m_project->GetMediaManager()->FindTemplateNode(file->GetGuid())))
+        if (auto* node = dynamic_cast<QV_TemplateNode*>(m_project->GetMediaManager()->FindTemplateNode(file->GetGuid()))) {
             mode.SetTemplateSource(node->GetId(), node->GetVersionId());
+            // A template dragged as its library file brings its levels.
+            auto* content = dynamic_cast<QV_QuorvaneTemplate*>(node);
+            if (!levels && content) {
+                try {
+                    resolved = content->ConvertToDragObject();
+                } catch (const DB_Exception&) {
+                    resolved.reset();
+                }
+                DD_DragObjectDescriptorList* list = nullptr;
+                if (resolved)
+                    DD_DragUtil::GetDragInfo(*resolved, descriptors, levels, list, bitmaps);
+            }
+        }
     if (!levels || !descriptors || !m_project || !m_project->GetUndoRedoManager())
         return false;
     // The lists stay with the drag object.

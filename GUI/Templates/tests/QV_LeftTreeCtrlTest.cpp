@@ -107,6 +107,14 @@ protected:
         UT_Config<GUT_ConfigGUI>::_boolConfigs.erase(GUT_ConfigGUI::eTemplateCategories);
     }
 
+    QV_CatalogNode* run() const
+    {
+        for (const auto& child : root->GetChildren())
+            if (child->GetName() == UT_String("Run"))
+                return static_cast<QV_CatalogNode*>(child.get());
+        return nullptr;
+    }
+
     static QV_CatalogNode* AddCatalog(QV_CatalogNode* parent, const char* name)
     {
         return static_cast<QV_CatalogNode*>(
@@ -1040,4 +1048,46 @@ TEST_F(LeftTreeCtrlTest, a_damaged_catalogue_file_is_named_with_E1153_and_nothin
         EXPECT_EQ(TopNames(tree.get()), (std::vector<std::string>{"Animation", "Lib"}));
         EXPECT_FALSE(QV_TemplateMgr::GetInstance()->IsRootNodeLoaded(UT_String(path)));
     }
+}
+
+TEST_F(LeftTreeCtrlTest, a_template_dropped_onto_a_level_updates_its_drawings_as_one_undo_step)
+{
+    DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+    MakeTree();
+    // A template of scene A's Walk, then dropped onto scene B's level Run.
+    QTreeWidgetItem* walkLevel = tree->topLevelItem(0)->child(0)->child(0);
+    DD_DropMode offered;
+    std::unique_ptr<DD_DragObject> levels(tree->GetDragObject(EntryOfItem(walkLevel), offered));
+    ASSERT_TRUE(levels);
+    ASSERT_TRUE(tree->DropObject(EntryOfItem(ItemOf(run())), QV_ItemElem(), offered, *levels));
+    QV_QuorvaneTemplate* made = nullptr;
+    for (const auto& child : run()->GetChildren())
+        made = dynamic_cast<QV_QuorvaneTemplate*>(child.get());
+    ASSERT_NE(made, nullptr);
+    DD_DragObject file(made->ConvertToDragFile().release(), made->CreateDragFileDescriptor(), nullptr, nullptr, 0);
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    undo->ClearAll();
+    const std::string before = Content();
+    QTreeWidgetItem* runLevel = tree->topLevelItem(0)->child(1)->child(0);
+    ASSERT_EQ(runLevel->text(0).toStdString(), "Run");
+    DD_DropMode copy;
+    copy.SetDrop(DD_DropMode::eMove, false);
+    copy.SetDrop(DD_DropMode::eLink, false);
+    {
+        RecordingMessageHandler messages;
+        // As the list drags it: the library file, which brings its levels.
+        ASSERT_TRUE(tree->DropObject(EntryOfItem(runLevel), QV_ItemElem(), copy, file));
+        EXPECT_TRUE(messages.shown.empty()) << (messages.shown.empty() ? "" : messages.shown[0].text.utf8());
+    }
+    ASSERT_FALSE(undo->IsUndoListEmpty());
+    EXPECT_EQ(undo->GetUndoLabel().ToQString(), QStringLiteral("internal"));
+    const std::string after = Content();
+    EXPECT_NE(after, before) << "Run's drawing is now the template's";
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Content(), before);
+    ASSERT_TRUE(undo->Redo());
+    EXPECT_EQ(Content(), after);
+    DB_FileIO::setCertificate(nullptr);
+    DB_FileIO::setIdentityFile(UT_String());
 }
