@@ -395,7 +395,7 @@ void QV_RightListCtrl::Import(const UT_String& filter, const UT_String& label)
 {
     if (!m_leftPane)
         return;
-    const PL_FileSpec home(UT_String(QDir::homePath()));
+    const PL_FileSpec home{UT_String(QDir::homePath())};
     ImportFiles(GUT_FileDialog::GetOpenFileName(true, home, filter, MainWindowOf(), "LibraryImport", UT_String()),
                 label);
 }
