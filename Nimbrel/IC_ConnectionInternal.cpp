@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -163,11 +164,25 @@ void IC_ConnectionInternal::Answer(const std::function<void(IC_ConnectionInterfa
 void IC_ConnectionInternal::destroyMyself()
 {
     // The reference goes at the end of this turn of the event loop; the
-    // starting call and any pending step hold their own until then.
+    // starting call and any pending step hold their own until then. The
+    // requests answered in one turn go together: a dashboard's thousand
+    // thumbnails would otherwise post a thousand events.
+    static std::mutex releaseMutex;
+    static std::vector<std::shared_ptr<IC_ConnectionInternal>> toRelease;
     std::shared_ptr<IC_ConnectionInternal> self = std::move(m_self);
     QCoreApplication* application = QCoreApplication::instance();
-    if (self && application)
-        QTimer::singleShot(0, application, [self]() mutable { self.reset(); });
+    if (!self || !application)
+        return;
+    std::lock_guard<std::mutex> lock(releaseMutex);
+    toRelease.push_back(std::move(self));
+    if (toRelease.size() == 1)
+        QTimer::singleShot(0, application, [] {
+            std::vector<std::shared_ptr<IC_ConnectionInternal>> released;
+            {
+                std::lock_guard<std::mutex> lock(releaseMutex);
+                released.swap(toRelease);
+            }
+        });
 }
 
 // Start operations.
@@ -345,7 +360,9 @@ void IC_ConnectionInternal::prepareLocalQuery(const std::string& folder)
         if (PLC_Cloud::FindInFolder(folder, *whole, entry))
             found.push_back({entry.name, entry.path, entry.modified, entry.hasModified});
     } else {
-        found = Found(PLC_Cloud::ListFolder(folder, [this](const std::string& name) { return m_pattern.Matches(name); }));
+        // Only listings match endings, and they answer names.
+        found = Found(PLC_Cloud::ListFolder(
+            folder, [this](const std::string& name) { return m_pattern.Matches(name); }, PLC_Cloud::Times::No));
     }
     switch (nextAction) {
     case Save:

@@ -11,6 +11,8 @@
 #include <QMutex>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 Q_LOGGING_CATEGORY(lcNimbrel, "cvn.nimbrel", QtInfoMsg)
 
 namespace {
@@ -28,7 +30,12 @@ QString FindOrCreateDirectory(const QString& base, const QString& subFolder, QSt
         return {};
     }
     const QString folder = subFolder.isEmpty() ? base : base + QLatin1Char('/') + subFolder;
-    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
+    // Asked for by every request: made only when it is not there.
+    const auto isFolder = [](const QString& path) {
+        struct stat status {};
+        return stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+    };
+    if (!isFolder(folder) && (!QDir().mkpath(folder) || !isFolder(folder))) {
         if (error)
             *error = QStringLiteral("cannot create %1").arg(folder);
         return {};
@@ -82,9 +89,51 @@ std::string ICloudTempPath(const char* name)
 
 std::string LocalDir()
 {
+    // Every local request asks for it, and the platform's answer reads the
+    // user's folder settings each time: it is kept while what it comes from
+    // (the home and configuration folders, the settings file) stays as it
+    // was.
+    struct Kept
+    {
+        QByteArray home, configHome;
+        bool testMode = false;
+        bool settingsExist = false;
+        struct stat settings {};
+        QString documents;
+    };
+    static QMutex keptMutex;
+    static Kept kept;
+    Kept now;
+    now.home = qgetenv("HOME");
+    now.configHome = qgetenv("XDG_CONFIG_HOME");
+    now.testMode = QStandardPaths::isTestModeEnabled();
+    const QByteArray settingsFile =
+        (now.configHome.isEmpty() ? now.home + "/.config" : now.configHome) + "/user-dirs.dirs";
+    now.settingsExist = stat(settingsFile.constData(), &now.settings) == 0;
+    const auto same = [](const Kept& a, const Kept& b) {
+        if (a.home != b.home || a.configHome != b.configHome || a.testMode != b.testMode ||
+            a.settingsExist != b.settingsExist)
+            return false;
+        const struct stat &x = a.settings, &y = b.settings;
+        return !a.settingsExist ||
+               (x.st_ino == y.st_ino && x.st_dev == y.st_dev && x.st_size == y.st_size &&
+                x.st_mtim.tv_sec == y.st_mtim.tv_sec && x.st_mtim.tv_nsec == y.st_mtim.tv_nsec &&
+                x.st_ctim.tv_sec == y.st_ctim.tv_sec && x.st_ctim.tv_nsec == y.st_ctim.tv_nsec);
+    };
+    QString documents;
+    {
+        QMutexLocker lock(&keptMutex);
+        if (!kept.documents.isNull() && same(kept, now))
+            documents = kept.documents;
+    }
+    if (documents.isNull()) {
+        documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        now.documents = documents.isNull() ? QString(QLatin1String("")) : documents;
+        QMutexLocker lock(&keptMutex);
+        kept = now;
+    }
     QString error;
-    return FindOrCreateDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), {}, &error)
-        .toStdString();
+    return FindOrCreateDirectory(documents, {}, &error).toStdString();
 }
 
 std::string GetProperPath(std::string name, bool onCloud)

@@ -389,6 +389,35 @@ void RegisterAll()
         // The peer copies the larger side, the bytes read.
         Register("bgra_to_gray/memcpy" + at, [=](benchmark::State& s) { Memcpy(s, bytes32); });
     }
+    // The other conversions the program makes, each beside a memcpy of the
+    // larger of its bytes read and written.
+    const Size frame{1920, 1080};
+    const std::string at = "/" + frame.Name();
+    const std::size_t pixels = std::size_t(frame.width) * frame.height;
+    Register("gray8_to_bgra/ours" + at,
+             [=](benchmark::State& s) { OursConvert<BM_PixelBgra32, BM_PixelGray8>(s, frame); });
+    Register("gray8_to_bgra/memcpy" + at, [=](benchmark::State& s) { Memcpy(s, pixels * 4); });
+    Register("bgra_to_rgb24/ours" + at,
+             [=](benchmark::State& s) { OursConvert<BM_PixelRgb24, BM_PixelBgra32>(s, frame); });
+    Register("bgra_to_rgb24/memcpy" + at, [=](benchmark::State& s) { Memcpy(s, pixels * 4); });
+    Register("bgr24_to_bgra/ours" + at,
+             [=](benchmark::State& s) { OursConvert<BM_PixelBgra32, BM_PixelBgr24>(s, frame); });
+    Register("bgr24_to_bgra/memcpy" + at, [=](benchmark::State& s) { Memcpy(s, pixels * 4); });
+    Register("argb16_to_bgra/ours" + at,
+             [=](benchmark::State& s) { OursConvert<BM_PixelBgra32, BM_PixelArgb16>(s, frame); });
+    Register("argb16_to_bgra/memcpy" + at, [=](benchmark::State& s) { Memcpy(s, pixels * 4); });
+    Register("bgra_to_argb16/ours" + at,
+             [=](benchmark::State& s) { OursConvert<BM_PixelArgb16, BM_PixelBgra32>(s, frame); });
+    Register("bgra_to_argb16/memcpy" + at, [=](benchmark::State& s) { Memcpy(s, pixels * 4); });
+    Register("pixel8_to_bgra/ours" + at,
+             [=](benchmark::State& s) { OursConvert<BM_PixelBgra32, BM_Pixel8>(s, frame); });
+    Register("pixel8_to_bgra/memcpy" + at, [=](benchmark::State& s) { Memcpy(s, pixels * 4); });
+    Register("bgra_to_pixel8/ours" + at,
+             [=](benchmark::State& s) { OursConvert<BM_Pixel8, BM_PixelBgra32>(s, frame); });
+    Register("bgra_to_pixel8/memcpy" + at, [=](benchmark::State& s) { Memcpy(s, pixels * 4); });
+    Register("pixel2_to_bgra/ours" + at,
+             [=](benchmark::State& s) { OursConvert<BM_PixelBgra32, BM_Pixel2>(s, frame); });
+    Register("pixel2_to_bgra/memcpy" + at, [=](benchmark::State& s) { Memcpy(s, pixels * 4); });
     const Size scan{2480, 3508};
     Register("pixel1_to_bgra/ours/" + scan.Name(),
              [=](benchmark::State& s) { OursConvert<BM_PixelBgra32, BM_Pixel1>(s, scan); });
@@ -415,7 +444,7 @@ void RegisterAll()
         Register(name + "qt_1thread" + at,
                  [=](benchmark::State& s) { QtScaled(s, from, to, Qt::SmoothTransformation, 1, true); });
     }
-    const Size frame{1920, 1080}, thumbnail{160, 90};
+    const Size thumbnail{160, 90};
     Register("fast_resize_200_frames/ours/" + frame.Name(),
              [=](benchmark::State& s) { OursFastResize(s, frame, thumbnail, 200); });
     Register("fast_resize_200_frames/qt/" + frame.Name(),

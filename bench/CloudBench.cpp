@@ -12,8 +12,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QIconEngine>
 #include <QImage>
 #include <QListView>
+#include <QPainter>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
@@ -212,6 +215,27 @@ void BM_QFileCopy(benchmark::State& state)
     }
 }
 
+// QFile::copy with the flushes a durable copy makes: the copy's data and
+// the folder that gained its name.
+void BM_QFileCopySynced(benchmark::State& state)
+{
+    const QString local = Bench().Documents() + "/big.wdp";
+    MakeBigFile(local);
+    const QString copy = Bench().Documents() + "/big_copy.wdp";
+    for (auto _ : state) {
+        QFile::copy(local, copy);
+        const int file = open(copy.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+        fsync(file);
+        close(file);
+        const int folder = open(Bench().Documents().toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fsync(folder);
+        close(folder);
+        state.PauseTiming();
+        QFile::remove(copy);
+        state.ResumeTiming();
+    }
+}
+
 QByteArray Thumbnail(int i)
 {
     QImage image(160, 140, QImage::Format_ARGB32);
@@ -239,6 +263,7 @@ void UseResources()
     PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
 }
 
+// Until the first paint, which shows every visible row's framed thumbnail.
 void BM_Dashboard(benchmark::State& state)
 {
     UseResources();
@@ -249,6 +274,23 @@ void BM_Dashboard(benchmark::State& state)
         dashboard.GetDialog()->show();
         QCoreApplication::processEvents();
         dashboard.ListView()->viewport()->repaint();
+        benchmark::DoNotOptimize(dashboard.Count());
+    }
+}
+
+// Until every icon is made, the ones out of sight too.
+void BM_DashboardAllIcons(benchmark::State& state)
+{
+    UseResources();
+    FillProjects(Bench().Documents());
+    for (auto _ : state) {
+        ICG_LoadDlg dashboard(nullptr);
+        IC::ListFilesOnICloudAll(&dashboard, ".wdp .wdpi", false);
+        dashboard.GetDialog()->show();
+        QCoreApplication::processEvents();
+        dashboard.ListView()->viewport()->repaint();
+        while (dashboard.IconsToMake() > 0)
+            QCoreApplication::processEvents();
         benchmark::DoNotOptimize(dashboard.Count());
     }
 }
@@ -276,6 +318,111 @@ void BM_DashboardFirstCloudIcon(benchmark::State& state)
     }
 }
 
+QDialog* ShowIconsView(const std::vector<QIcon>& icons)
+{
+    auto* dialog = new QDialog;
+    auto* view = new QListView(dialog);
+    view->resize(820, 460);
+    auto* model = new QStandardItemModel(0, 1, dialog);
+    for (std::size_t i = 0; i < icons.size(); ++i)
+        model->appendRow(new QStandardItem(icons[i], QStringLiteral("p%1").arg(i)));
+    view->setViewMode(QListView::IconMode);
+    view->setIconSize(QSize(160, 140));
+    view->setModel(model);
+    model->sort(0);
+    dialog->show();
+    QCoreApplication::processEvents();
+    view->viewport()->repaint();
+    return dialog;
+}
+
+// The same view with the dashboard's work on the icons: each thumbnail
+// file found, read and decoded, and framed, before the view shows.
+void BM_DecodedIconsView(benchmark::State& state)
+{
+    UseResources();
+    FillProjects(Bench().Documents());
+    const QImage frame(QStringLiteral(CVN_SOURCE_ROOT "/Resources/Styles/Classic.skin/dashboard/localframe.png"));
+    for (auto _ : state) {
+        std::vector<QIcon> icons;
+        const QStringList names =
+            QDir(Bench().Documents()).entryList({QStringLiteral("*.wdpi.thumb")}, QDir::Files, QDir::Name);
+        for (const QString& name : names) {
+            QImage canvas(163, 143, QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(Qt::transparent);
+            QPainter painter(&canvas);
+            painter.drawImage(20, 5, QImage(Bench().Documents() + '/' + name).scaled(140, 130));
+            painter.drawImage(0, 0, frame);
+            painter.end();
+            icons.emplace_back(QPixmap::fromImage(canvas));
+        }
+        delete ShowIconsView(icons);
+        benchmark::DoNotOptimize(icons.size());
+    }
+}
+
+// A thumbnail file's framed icon, read and framed when first painted.
+class LazyFramedIcon : public QIconEngine
+{
+public:
+    LazyFramedIcon(QString path, QImage frame) : m_path(std::move(path)), m_frame(std::move(frame)) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Made().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Made().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        return QSize(163, 143).boundedTo(size);
+    }
+    QIconEngine* clone() const override { return new LazyFramedIcon(*this); }
+
+private:
+    const QIcon& Made()
+    {
+        if (m_made.isNull()) {
+            QImage canvas(163, 143, QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(Qt::transparent);
+            QPainter painter(&canvas);
+            painter.drawImage(20, 5, QImage(m_path).scaled(140, 130));
+            painter.drawImage(0, 0, m_frame);
+            painter.end();
+            m_made = QIcon(QPixmap::fromImage(canvas));
+        }
+        return m_made;
+    }
+    QString m_path;
+    QImage m_frame;
+    QIcon m_made;
+};
+
+// The same view with the work the dashboard must do before its first
+// paint: both listings, each thumbnail looked up twice (its query and its
+// load), and icons read and framed when first painted.
+void BM_FirstPaintWorkView(benchmark::State& state)
+{
+    UseResources();
+    FillProjects(Bench().Documents());
+    const QDir folder(Bench().Documents());
+    const QImage frame(QStringLiteral(CVN_SOURCE_ROOT "/Resources/Styles/Classic.skin/dashboard/localframe.png"));
+    for (auto _ : state) {
+        const QStringList projects =
+            folder.entryList({QStringLiteral("*.wdp"), QStringLiteral("*.wdpi")}, QDir::Files);
+        const QStringList thumbnails = folder.entryList({QStringLiteral("*.thumb")}, QDir::Files);
+        std::vector<QIcon> icons;
+        for (const QString& name : thumbnails) {
+            const QString path = folder.filePath(name);
+            if (QFileInfo::exists(path) && QFileInfo::exists(path))
+                icons.emplace_back(new LazyFramedIcon(path, frame));
+        }
+        delete ShowIconsView(icons);
+        benchmark::DoNotOptimize(projects.size());
+    }
+}
+
 void BM_ReadyIconsView(benchmark::State& state)
 {
     UseResources();
@@ -285,20 +432,8 @@ void BM_ReadyIconsView(benchmark::State& state)
         icons.emplace_back(QPixmap::fromImage(
             QImage::fromData(Thumbnail(i)).scaled(163, 143, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
     for (auto _ : state) {
-        QDialog dialog;
-        auto* view = new QListView(&dialog);
-        view->resize(820, 460);
-        auto* model = new QStandardItemModel(0, 1, &dialog);
-        for (int i = 0; i < 1000; ++i)
-            model->appendRow(new QStandardItem(icons[std::size_t(i)], QStringLiteral("p%1").arg(i)));
-        view->setViewMode(QListView::IconMode);
-        view->setIconSize(QSize(160, 140));
-        view->setModel(model);
-        model->sort(0);
-        dialog.show();
-        QCoreApplication::processEvents();
-        view->viewport()->repaint();
-        benchmark::DoNotOptimize(model->rowCount());
+        delete ShowIconsView(icons);
+        benchmark::DoNotOptimize(icons.size());
     }
 }
 
@@ -315,16 +450,30 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_DuplicateLocal_200MB", BM_DuplicateLocal)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("BM_QFileCopy_200MB", BM_QFileCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("BM_QFileCopySynced_200MB", BM_QFileCopySynced)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("BM_Dashboard_1000", BM_Dashboard)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("BM_DashboardAllIcons_1000", BM_DashboardAllIcons)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     benchmark::RegisterBenchmark("BM_ReadyIconsView_1000", BM_ReadyIconsView)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("BM_FirstPaintWorkView_1000", BM_FirstPaintWorkView)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("BM_DecodedIconsView_1000", BM_DecodedIconsView)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     benchmark::RegisterBenchmark("BM_DashboardFirstCloudIcon_1000", BM_DashboardFirstCloudIcon)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
-    return BenchMainWithRatios(argc, argv,
-                               {{"BM_CloudListing_10000", "BM_QDirEntryList_10000"},
-                                {"BM_LocalListing_10000", "BM_QDirEntryList_10000"},
-                                {"BM_SaveToCloudAndBack_200MB", "BM_RenameThereAndBack_200MB"},
-                                {"BM_SaveToCloudAndBack_200MB", "BM_LockedRenameThereAndBack_200MB"},
-                                {"BM_DuplicateLocal_200MB", "BM_QFileCopy_200MB"},
-                                {"BM_Dashboard_1000", "BM_ReadyIconsView_1000"}});
+    // Run names of fixed iteration counts carry them.
+    return BenchMainWithRatios(
+        argc, argv,
+        {{"BM_CloudListing_10000", "BM_QDirEntryList_10000"},
+         {"BM_LocalListing_10000", "BM_QDirEntryList_10000"},
+         {"BM_SaveToCloudAndBack_200MB", "BM_RenameThereAndBack_200MB"},
+         {"BM_SaveToCloudAndBack_200MB", "BM_LockedRenameThereAndBack_200MB"},
+         {"BM_DuplicateLocal_200MB/iterations:3", "BM_QFileCopy_200MB/iterations:3"},
+         {"BM_DuplicateLocal_200MB/iterations:3", "BM_QFileCopySynced_200MB/iterations:3"},
+         {"BM_Dashboard_1000/iterations:3", "BM_ReadyIconsView_1000/iterations:3"},
+         {"BM_Dashboard_1000/iterations:3", "BM_FirstPaintWorkView_1000/iterations:3"},
+         {"BM_Dashboard_1000/iterations:3", "BM_DecodedIconsView_1000/iterations:3"},
+         {"BM_DashboardAllIcons_1000/iterations:3", "BM_DecodedIconsView_1000/iterations:3"}});
 }

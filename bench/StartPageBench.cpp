@@ -4,8 +4,10 @@
 // and into records, beside QDomDocument::setContent of the same bytes; the
 // start page built from its shipped form (new-project form, file lists,
 // picture buttons), filled and grabbed, beside plain QUiLoader building the
-// same form and grabbing it, with the time of each step as counters. Each
-// pair prints its ratio at the end.
+// same form and grabbing it, and beside plain Qt making the same widgets
+// (both forms, the lists' lines, the picture buttons) and grabbing them,
+// with the time of each step as counters. Each pair prints its ratio at
+// the end.
 
 #include "GUI/Application/RecentFiles/CVN_RecentFileList.h"
 #include "GUI/ProjectDialogs/Tutorials/NU_Tutorials.h"
@@ -23,7 +25,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QElapsedTimer>
 #include <QDomDocument>
 #include <QFile>
@@ -239,6 +248,90 @@ void BM_SameFormThroughPlainQUiLoader(benchmark::State& state)
 }
 BENCHMARK(BM_SameFormThroughPlainQUiLoader)->Unit(benchmark::kMillisecond);
 
+// The same widgets as the start page, made by plain Qt: the page form and
+// the new-project form through QUiLoader (the second in the first's frame),
+// the presets in the combo box and the numbers in the fields, the two file
+// lists as a column of flat buttons each (the shipped tutorials; no recent
+// project: the "none" line and the browse line), the two picture buttons;
+// then grabbed and deleted. What ours adds is its own logic, not widgets.
+void BM_SameWidgetsThroughPlainQt(benchmark::State& state)
+{
+    TheSetting();
+    auto formOf = [](const char* name, const char* ownClass) {
+        QFile source(QStringLiteral(CVN_SOURCE_ROOT "/Resources/forms/") + QLatin1String(name));
+        source.open(QIODevice::ReadOnly);
+        QByteArray form = source.readAll();
+        form.replace(QByteArray("class=\"") + ownClass + "\"", "class=\"QWidget\"");
+        return form;
+    };
+    QByteArray page = formOf("NU_ProjectWizard.ui", "NU_ProjectWizard");
+    QByteArray project = formOf("NU_NewProjectWidget.ui", "NU_NewProjectWidget");
+    const QPixmap pictures[] = {QPixmap(QStringLiteral(CVN_SOURCE_ROOT "/Resources/icons/elearning_off_icon.png")),
+                                QPixmap(QStringLiteral(CVN_SOURCE_ROOT "/Resources/icons/forum_off_icon.png"))};
+    const QIcon folder = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    const QStringList presets{"Default", "Web", "Video", "HD", "Film", "Square", "Custom"};
+    const QStringList tutorials{"Getting started", "Drawing and painting", "Animating a scene"};
+    StepClock steps;
+    for (auto _ : state) {
+        steps.Start();
+        QBuffer pageDevice(&page);
+        QBuffer projectDevice(&project);
+        QUiLoader loader;
+        std::unique_ptr<QWidget> widget(loader.load(&pageDevice, nullptr));
+        steps.Lap("load us");
+        auto* frame = widget->findChild<QFrame*>(QStringLiteral("m_NewProjectFrame"));
+        QWidget* form = loader.load(&projectDevice, frame);
+        auto* layout = new QVBoxLayout(frame);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(form, 0, Qt::AlignHCenter | Qt::AlignVCenter);
+        for (int i = 0; i < 2; ++i) {
+            auto* button = new QToolButton(widget.get());
+            button->setIcon(pictures[i]);
+            button->setIconSize(QSize(242, 125));
+            button->setGeometry(QRect(QPoint(i == 0 ? 289 : 35, 534), QSize(242, 125)));
+            button->show();
+        }
+        steps.Lap("finish us");
+        if (auto* combo = form->findChild<QComboBox*>(QStringLiteral("m_cmbPreset")))
+            combo->addItems(presets);
+        for (const char* field : {"m_frameRate", "m_width", "m_height"})
+            if (auto* edit = form->findChild<QLineEdit*>(QLatin1String(field)))
+                edit->setText(QStringLiteral("24"));
+        auto column = [&folder](QFrame* list, const QStringList& captions, bool browse) {
+            if (!list)
+                return;
+            auto* lines = new QVBoxLayout(list);
+            lines->setSpacing(3);
+            lines->setContentsMargins(0, 0, 0, 0);
+            for (const QString& caption : captions) {
+                auto* line = new QToolButton(list);
+                line->setText(caption);
+                line->setAutoRaise(true);
+                line->setToolTip(caption);
+                lines->addWidget(line, 0, Qt::AlignLeft);
+            }
+            if (browse) {
+                auto* line = new QToolButton(list);
+                line->setText(QStringLiteral("Browse..."));
+                line->setIcon(folder);
+                line->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+                lines->addWidget(line, 0, Qt::AlignLeft);
+            }
+            lines->addStretch();
+        };
+        column(widget->findChild<QFrame*>(QStringLiteral("m_RecentFileFrame")), {QStringLiteral("No file is available")},
+               true);
+        column(widget->findChild<QFrame*>(QStringLiteral("m_TutorialFileFrame")), tutorials, false);
+        steps.Lap("fill us");
+        benchmark::DoNotOptimize(widget->grab().cacheKey());
+        steps.Lap("grab us");
+        widget.reset();
+        steps.Lap("delete us");
+    }
+    steps.Report(state);
+}
+BENCHMARK(BM_SameWidgetsThroughPlainQt)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -249,5 +342,6 @@ int main(int argc, char** argv)
         pairs.emplace_back(std::string("BM_TutorialListRead") + count, std::string("BM_TutorialListDomOnly") + count);
     }
     pairs.emplace_back("BM_StartPageFirstPaint", "BM_SameFormThroughPlainQUiLoader");
+    pairs.emplace_back("BM_StartPageFirstPaint", "BM_SameWidgetsThroughPlainQt");
     return BenchMainWithRatios(argc, argv, pairs);
 }

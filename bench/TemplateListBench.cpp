@@ -1,6 +1,8 @@
 // The library panel, each beside a peer on the same data:
 // - the item list's refresh (list mode) of a catalogue of 1,000 templates,
-//   beside a QListWidget filled with the same 1,000 names and stock icons;
+//   beside a QListWidget filled with the same 1,000 names and stock icons,
+//   and beside that list widget with a seven-column table of the same
+//   entries (the two views the list fills);
 // - the thumbnail pass over 200 templates (timer ticks left out) beside
 //   VS_RenderUtil rendering the same 200 frames at 80 x 80 (the floor);
 // - the matrices of a motion template of 49 frames (48 matrices), its scene
@@ -32,7 +34,9 @@
 #include <QTemporaryDir>
 #include "bench/BenchRatios.h"
 
+#include <QDate>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QPixmap>
 
 #include <memory>
@@ -68,6 +72,10 @@ void BM_ListRefresh_1000(benchmark::State& state)
     CAnimationSetObj::s_pAS = project.get();
     QV_CatalogRootNode root(UT_String("Lib"));
     project->GetMediaManager()->InsertTemplateNode(&root);
+    // A library on disk: each entry's thumbnail file is looked for there
+    // (the product writes none, so none is found).
+    QTemporaryDir folder;
+    root.SetTemplateFolder(PL_FileSpec(UT_String(folder.path())));
     CDopeSheetObj* scene = SceneTests::SceneNamed(*project, "A");
     // As a library read from its catalogue file: every template has its file name.
     for (int i = 0; i < 1000; ++i) {
@@ -100,6 +108,36 @@ void BM_QListWidgetFill_1000(benchmark::State& state)
             list.addItem(new QListWidgetItem(icon, QString("walk %1.qvx").arg(i)));
         list.sortItems();
         benchmark::DoNotOptimize(list.count());
+    }
+}
+
+// The same work as the list without the library: the 1,000 entries in a
+// list widget and in a details table of seven texts each, both sorted.
+void BM_ListAndTreeWidgetFill_1000(benchmark::State& state)
+{
+    QPixmap small(16, 16);
+    small.fill(Qt::gray);
+    const QIcon icon(small);
+    QListWidget list;
+    QTreeWidget table;
+    table.setColumnCount(7);
+    const QString day = QDate(2026, 12, 20).toString(QStringLiteral("dd/MM/yyyy"));
+    for (auto _ : state) {
+        list.clear();
+        table.clear();
+        QList<QTreeWidgetItem*> rows;
+        for (int i = 0; i < 1000; ++i) {
+            const QString name = QString("walk %1.qvx").arg(i);
+            list.addItem(new QListWidgetItem(icon, name));
+            auto* row = new QTreeWidgetItem(QStringList{name, QStringLiteral("Template File"), QString::number(4000 + i),
+                                                        day, QStringLiteral("1"), QString(), QString()});
+            row->setIcon(0, icon);
+            rows.append(row);
+        }
+        table.addTopLevelItems(rows);
+        list.sortItems();
+        table.sortItems(0, Qt::AscendingOrder);
+        benchmark::DoNotOptimize(list.count() + table.topLevelItemCount());
     }
 }
 
@@ -295,6 +333,8 @@ int main(int argc, char** argv)
 {
     benchmark::RegisterBenchmark("BM_ListRefresh_1000", BM_ListRefresh_1000)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_QListWidgetFill_1000", BM_QListWidgetFill_1000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ListAndTreeWidgetFill_1000", BM_ListAndTreeWidgetFill_1000)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ThumbnailPass_200", BM_ThumbnailPass_200)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_RenderUtil_200", BM_RenderUtil_200)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_PreviewPlayback_240", BM_PreviewPlayback_240)->Unit(benchmark::kMillisecond);
@@ -303,6 +343,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_GetMatrix_48", BM_GetMatrix_48)->Unit(benchmark::kMicrosecond);
     return BenchMainWithRatios(argc, argv,
                                {{"BM_ListRefresh_1000", "BM_QListWidgetFill_1000"},
+                                {"BM_ListRefresh_1000", "BM_ListAndTreeWidgetFill_1000"},
                                 {"BM_ThumbnailPass_200", "BM_RenderUtil_200"},
                                {"BM_PreviewPlayback_240", "BM_FrameRenderer_240"},
                                {"BM_MotionMatrices_48", "BM_GetMatrix_48"}});

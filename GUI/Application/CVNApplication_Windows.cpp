@@ -31,6 +31,7 @@
 #include "GUI/Windows/QUI_ToolsPropertiesDlg.h"
 #include "GUI/Acquisition/IA_ImageAcquisitionWindow.h"
 #include "GUI/LipSync/LS_LipSyncView.h"
+#include "GUI/Templates/QV_ArtLibrary.h"
 #include "GUI/Templates/QV_Frame.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 
@@ -52,6 +53,7 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
                                           SmPtr<SP_ScenePlanningToolManager>& sceneTools)
 {
     CreateTemplateBrowser(0, m_templateBrowser, UT_String(), UT_String("forms/TemplateBrowser.ui"), false, false, true);
+    CreateArtLibrary(m_artLibrary, drawingTools.get());
     CreateFctEditor(m_fctEditor);
     m_fctEditor->editor()->AddObservers();
     // A sound track left from an earlier project sits in the frame that
@@ -102,6 +104,7 @@ void CVNApplication::DeleteApplicationCrtl()
 {
     DeleteFctEditor(m_fctEditor);
     DeleteTemplateBrowser(m_templateBrowser);
+    DeleteArtLibrary(m_artLibrary);
     // The scene tools outlive the handler until the document's end.
     if (m_sceneToolManager)
         m_sceneToolManager->SetTimelineCommandHandler(nullptr);
@@ -183,6 +186,7 @@ void CVNApplication::CreateWindows()
               m_dopeSheetView, CVN_Window::eDopeSheet);
     AddWindow("FonctionEditorWindow", Tr("Function Editor"), m_fctEditor, CVN_Window::eFunctionEditor);
     AddWindow("TemplateBrowserWindow", Tr("Library"), m_templateBrowser, CVN_Window::eTemplateBrowser);
+    AddWindow("ArtLibraryWindow", Tr("Art Library"), m_artLibrary, CVN_Window::eArtLibrary);
     AddWindow("TransitionManagerWindow", Tr("Storyline"), m_transitionManager, CVN_Window::eTransitionManager);
     AddWindow("LayerManagerWindow", Tr("Layers"), m_layerManager, CVN_Window::eLayerManager);
 
@@ -222,6 +226,7 @@ void CVNApplication::ClearWindows()
         {m_motionCapture, CVN_Window::eMotionCapture},
         {m_lipSyncHost, CVN_Window::eLipSync},
         {m_layerManager, CVN_Window::eLayerManager},
+        {m_artLibrary, CVN_Window::eArtLibrary},
     };
     for (const auto& [panel, id] : optional)
         if (panel)

@@ -40,7 +40,7 @@ void CVNGUIConfig::Init(BoolMap& b, IntMap& i, StringMap& s)
 
 void CVNGUIConfig::GetWindowsMenuOrder(std::list<int>& order)
 {
-    static const int ids[] = {2, 3, 5, 4, -1, 10, 6, 9, 19, -1, 14, 15, 12, 13, 11, 16, 20, -1, 7, 8, 18, 21};
+    static const int ids[] = {2, 3, 5, 4, -1, 10, 6, 9, 19, -1, 14, 15, 12, 13, 11, 16, 20, -1, 7, 23, 8, 18, 21};
     order.insert(order.end(), std::begin(ids), std::end(ids));
 }
 

@@ -32,6 +32,7 @@ public:
         eMotionCapture = 20,
         eLipSync = 21,
         eLayerManager = 22,
+        eArtLibrary = 23,
     };
 
     CVN_Window(const UT_String& internalName, const UT_String& title, QWidget* widget, QUI_Window::WindowType_t type,

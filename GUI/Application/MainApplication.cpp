@@ -10,6 +10,7 @@
 #include "GUI/ColorPanels/CUI_ColorBuilders.h"
 #include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/Documents/CVNDocument.h"
+#include "GUI/MediaDialogs/MMX_MoviePreview.h"
 #include "GUI/MediaDialogs/MMX_QuickTimeWnd.h"
 #include "Service/Persistence/QUI_DocumentInterface.h"
 #include "GUI/Resources/PR_PrefsGUI.h"
@@ -127,6 +128,8 @@ MainApplication::MainApplication(int& argc, char** argv)
     UI_WidgetFactory::AddWidgetFactory();
     // The movie window of the playback dialog's form.
     MMX_QuickTimeWnd::RegisterWidget();
+    // The movie-export dialogs play their preview movie in our player.
+    MMX_MoviePreview::Install();
     QUI_ConsumerDocument::SetCloudOpener([this] { OnFileOpenICloud(); });
 
     const QStringList args = arguments();

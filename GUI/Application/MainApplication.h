@@ -68,6 +68,7 @@ class QUI_SoftPreviewWindow;
 class QUI_ToolsPropertiesDlg;
 class QUI_Window;
 class QV_CategoriesSelector;
+class QV_ArtLibrary;
 class QV_Frame;
 class SQ_PageElementLayerListDlg;
 class SQ_TransitionManagerDlg;
@@ -255,6 +256,10 @@ public:
     void CreateTemplateBrowser(int templatesType, QV_Frame*& frame, const UT_String& name, const UT_String& formFile,
                                const std::list<UT_String>& libraries, bool flag1, bool flag2, bool flag3);
     void DeleteTemplateBrowser(QV_Frame*& frame);
+    // The art library bound to the drawing tools, attached to the project.
+    void CreateArtLibrary(QV_ArtLibrary*& library, DT_DrawingToolManager* tools);
+    void DeleteArtLibrary(QV_ArtLibrary*& library);
+    QV_ArtLibrary* GetArtLibrary() const { return m_artLibrary; }
     virtual void CreateDopeSheetView(CDopeSheetView*& view);
     virtual void CreateTimelineGraphicsView(TL_TimelineGraphicsView*& view);
     virtual void CreateFctEditor(NUI_FunctionEditorWnd*& editor);
@@ -727,6 +732,7 @@ protected:
     // The project's panels.
     QV_Frame* m_templateBrowser = nullptr;
     QV_Frame* m_catalogBrowsers[2] = {nullptr, nullptr};
+    QV_ArtLibrary* m_artLibrary = nullptr;
     // Made at the first random auto-animate; a child of the application.
     AA_MenuManager* m_autoAnimate = nullptr;
     NUI_FunctionEditorWnd* m_fctEditor = nullptr;

@@ -48,6 +48,7 @@
 #include "GUI/LipSync/LS_LipSyncView.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "GUI/Templates/QV_ArtLibrary.h"
 #include "GUI/Templates/QV_Frame.h"
 
 #include <QFile>
@@ -123,6 +124,21 @@ void MainApplication::DeleteTemplateBrowser(QV_Frame*& frame)
     frame->ClearItemListView();
     frame->ConnectToAnimationSet(nullptr);
     DeleteAndNull(frame);
+}
+
+void MainApplication::CreateArtLibrary(QV_ArtLibrary*& library, DT_DrawingToolManager* tools)
+{
+    DeleteArtLibrary(library);
+    library = new QV_ArtLibrary(tools, nullptr);
+    library->ConnectToAnimationSet(CurrentAnimationSet());
+}
+
+void MainApplication::DeleteArtLibrary(QV_ArtLibrary*& library)
+{
+    if (!library)
+        return;
+    library->ConnectToAnimationSet(nullptr);
+    DeleteAndNull(library);
 }
 
 void MainApplication::CreateFctEditor(NUI_FunctionEditorWnd*& editor)

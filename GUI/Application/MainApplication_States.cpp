@@ -23,6 +23,8 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "GUI/Templates/QV_ArtLibrary.h"
+#include "GUI/Templates/QV_CategoriesSelector.h"
 #include "GUI/Templates/QV_Frame.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
@@ -110,10 +112,14 @@ void MainApplication::OnUpdateFlipLoopPlayStop(GUT_CmdUI* cmdUI)
 
 QV_CategoriesSelector* MainApplication::VisibleCatalogSelector() const
 {
-    if (m_templateBrowser && m_templateBrowser->isVisible())
+    // The shown browser that has a strip of libraries.
+    if (m_templateBrowser && m_templateBrowser->isVisible() && m_templateBrowser->GetCategoriesSelector())
         return m_templateBrowser->GetCategoriesSelector();
-    if (m_catalogBrowsers[0])
-        return m_catalogBrowsers[0]->GetCategoriesSelector();
+    if (m_artLibrary && m_artLibrary->isVisible())
+        return m_artLibrary->GetCategoriesSelector();
+    for (QV_Frame* browser : m_catalogBrowsers)
+        if (browser && browser->isVisible() && browser->GetCategoriesSelector())
+            return browser->GetCategoriesSelector();
     return nullptr;
 }
 
@@ -131,8 +137,7 @@ void MainApplication::OnSelectNextCatalog()
 
 void MainApplication::OnUpdateSelectPrevCatalog(GUT_CmdUI* cmdUI)
 {
-    EnableWhen(cmdUI, (m_templateBrowser && m_templateBrowser->isVisible())
-                          || (m_catalogBrowsers[0] && m_catalogBrowsers[0]->isVisible()));
+    EnableWhen(cmdUI, VisibleCatalogSelector() != nullptr);
 }
 
 void MainApplication::OnUpdateSelectNextCatalog(GUT_CmdUI* cmdUI)

@@ -83,6 +83,16 @@ public:
         return app ? app->GetSoftenEdgesPars(count, width, accepted) : nullptr;
     }
     bool InPlayback() override { return MainApplication::Instance() && MainApplication::Instance()->InPlayback(); }
+    void StopPlayback() override
+    {
+        if (MainApplication* app = MainApplication::Instance())
+            app->StopPlayback();
+    }
+    int TimelineGraphicsViewDropTemplateSoundLevelId() override
+    {
+        MainApplication* app = MainApplication::Instance();
+        return app ? app->TimelineGraphicsViewDropTemplateSoundLevelId() : -1;
+    }
     bool LibraryIsVisible() override
     {
         return MainApplication::Instance() && MainApplication::Instance()->LibraryIsVisible();

@@ -53,8 +53,8 @@ EX_FacebookExporter::EX_FacebookExporter(const PL_FileSpec& movie, double durati
 {
     m_wait->setSingleShot(true);
     connect(m_wait, &QTimer::timeout, this, [this] {
-        // The browser did not come back in time: what came, if anything,
-        // is the service's answer.
+        // The browser connected but sent no request line in time: what
+        // came, if anything, is the service's answer.
         const QByteArray received = m_request;
         manageError(QString::fromUtf8(received), true);
     });
@@ -215,7 +215,8 @@ void EX_FacebookExporter::Authenticate()
     m_redirect = QStringLiteral("http://localhost:%1/").arg(m_listener->serverPort());
     query.addQueryItem(QStringLiteral("redirect_uri"), m_redirect);
     address.setQuery(query);
-    m_wait->start(PR_Preferences::GetInstance()->LoadUserPref(UT_String("Web"), UT_String("FBRedirectWaitMs"), 30000));
+    // The user signs in at their own pace; the wait starts once the
+    // browser connects.
     PLD_Opener::Open(address);
 }
 

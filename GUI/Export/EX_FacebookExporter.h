@@ -9,7 +9,8 @@
 //
 // Settings ("Web"): FBAuthAddress, FBGraphAddress (the token exchange and
 // the upload), FBHomePage, FBAppId, FBClientSecret, FBRedirectPort (45854)
-// and FBRedirectWaitMs (30000), how long the browser has to come back.
+// and FBRedirectWaitMs (30000), how long a connected browser has to send
+// its request.
 
 #include "GUI/Export/EX_WebExporter.h"
 

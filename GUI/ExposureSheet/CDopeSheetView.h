@@ -401,7 +401,6 @@ protected:
 
 private:
     void MoveToLevel(bool next);
-    void DopeSheetImportVectorize(bool newElement);
     void AddElement(const char* name, int kind, int factoryValue);
     // `count` elements of a kind under `name`, made unique by the caller,
     // before the current one.

@@ -152,19 +152,6 @@ void CDopeSheetView::OnUpdateTWAINAcquireAndVectorize(GUT_CmdUI* ui)
     ImportEnable(ui, ImportOneCell() && ImportCurrentKind() == eVectorDrawingLevel);
 }
 
-void CDopeSheetView::DopeSheetImportVectorize(bool)
-{
-    // Scanned pictures and pictures into a page are not vectorised by this
-    // build: the user is told, and neither an element nor an undo step is
-    // made.
-    if (!DS_DopeSheetViewImpl::IsVectorizationAvailable()) {
-        DS_DopeSheetViewImpl::ReportVectorizationUnavailable();
-        return;
-    }
-    UT_WarningMessage(UT_String(QCoreApplication::translate(
-        "CDopeSheetView", "Vectorizing scanned pictures or pictures into a page is not available in this version.")));
-}
-
 void CDopeSheetView::OnTWAINAcquire()
 {
     if (m_logic)
@@ -192,12 +179,13 @@ void CDopeSheetView::OnUpdateTWAINSelectSource(GUT_CmdUI*) {}
 
 void CDopeSheetView::OnImportAndVectorizeToPanel()
 {
-    DopeSheetImportVectorize(false);
+    if (m_logic)
+        m_logic->DopeSheetImportVectorizeWithTexture(true);
 }
 
 void CDopeSheetView::OnUpdateImportAndVectorizeToPanel(GUT_CmdUI* ui)
 {
-    ImportEnable(ui, ImportCurrentKind() == ePageLevel);
+    ImportEnable(ui, AS_GlobalCellIteratorObservable::GetInstance().GetCurrentPageElement() != nullptr);
 }
 
 void CDopeSheetView::OnImportFromWendrelDraw()

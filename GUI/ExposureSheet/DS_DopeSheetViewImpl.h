@@ -188,6 +188,9 @@ public:
     // at the current cell (into a new vector element first when asked);
     // without a vectoriser it says so and changes nothing.
     void DopeSheetImportVectorize(bool newElement);
+    // One picture vectorised as a texture at the current cell; into the
+    // current page element when asked.
+    void DopeSheetImportVectorizeWithTexture(bool intoPage);
     // Every bitmap drawing of the current level into a new vector element
     // with the same placement and timing, one undo step; false, with the
     // user told, when the level holds none.

@@ -347,6 +347,35 @@ void DS_DopeSheetViewImpl::DopeSheetImportVectorize(bool newElement)
     vectorizer.VectorizeBmp(&progress, false, 0, 0);
 }
 
+void DS_DopeSheetViewImpl::DopeSheetImportVectorizeWithTexture(bool intoPage)
+{
+    if (!IsVectorizationAvailable()) {
+        ReportVectorizationUnavailable();
+        return;
+    }
+    CAnimationSetObj* project = Project();
+    BM_System* bitmaps = BM_System::GetInstance();
+    if (!project || !GetCurrentDopeSheet() || !bitmaps || !bitmaps->Initialize())
+        return;
+    UT_String extension;
+    UT_String filter;
+    bitmaps->GetExtensionAndFilterForImport(extension, filter);
+    const std::vector<PL_FileSpec> files =
+        GUT_FileDialog::GetOpenFileName(false, ImportFolder(PL_FileSpec::PicturesFolder), filter, ImportMainWindow(),
+                                        "ImageImport", ImportTr("Import"));
+    if (files.empty())
+        return;
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_CellIterator at(global);
+    at.SetCurrentPos(global.GetCurrentFrame(), global.GetCurrentLevelIdx(AS_COVisIdx::eGroup3));
+    at.SetSelectionToCurrentPos();
+    IM_BmpVectorize vectorizer(at, project, files, 0, 0, BM_BmpVectorizeBase::eTextured);
+    GUT_ProgressWnd progress(nullptr, nullptr, true, Qt::WindowFlags());
+    // A file that does not load has been reported by the vectoriser.
+    if (vectorizer.IsLoaded())
+        vectorizer.VectorizeBmp(&progress, intoPage, 0, 0);
+}
+
 bool DS_DopeSheetViewImpl::DopeSheetVectorizeBitmapLevel()
 {
     CAnimationSetObj* project = Project();

@@ -97,6 +97,19 @@ std::unique_ptr<MMX_Movie> MMX_Movie::Open(const QString& path)
     return movie;
 }
 
+std::unique_ptr<MMX_Movie> MMX_Movie::OpenMemory(const QByteArray& bytes)
+{
+    std::unique_ptr<MMX_Movie> movie(new MMX_Movie);
+    if (bytes.isEmpty() || !movie->m_reader.OpenMemory(bytes))
+        return nullptr;
+    movie->m_bytes = bytes;
+    const QImage first = movie->m_reader.ReadFrame();
+    if (first.isNull())
+        return nullptr;
+    movie->Show(first, 0);
+    return movie;
+}
+
 MMX_Movie::~MMX_Movie()
 {
     if (m_player) {
@@ -224,11 +237,15 @@ void MMX_Movie::StartSound()
     if (m_soundTried || !HasSound())
         return;
     m_soundTried = true;
-    QFile file(m_path);
-    if (QFileInfo(m_path).size() > kMaxSoundFileBytes || !file.open(QIODevice::ReadOnly))
-        return;
+    QByteArray bytes = m_bytes;
+    if (bytes.isEmpty()) {
+        QFile file(m_path);
+        if (QFileInfo(m_path).size() > kMaxSoundFileBytes || !file.open(QIODevice::ReadOnly))
+            return;
+        bytes = file.readAll();
+    }
     auto sound = std::make_unique<Sound>();
-    if (!sound->Open(file.readAll()))
+    if (!sound->Open(bytes))
         return;
     sound->SetGain(m_volume);
     m_sound = sound.get();

@@ -8,6 +8,7 @@
 
 #include "Platform/Movies/PLMV_VideoReader.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QSize>
@@ -29,6 +30,8 @@ public:
 
     // Null when the file holds no picture the movie layer reads.
     static std::unique_ptr<MMX_Movie> Open(const QString& path);
+    // The same over a movie held in memory (a shared copy is kept).
+    static std::unique_ptr<MMX_Movie> OpenMemory(const QByteArray& bytes);
     ~MMX_Movie();
     MMX_Movie(const MMX_Movie&) = delete;
     MMX_Movie& operator=(const MMX_Movie&) = delete;
@@ -69,6 +72,8 @@ private:
     void StartSound();
 
     QString m_path;
+    // The movie's bytes when it came from memory.
+    QByteArray m_bytes;
     PLMV_VideoReader m_reader;
     QImage m_picture;
     double m_pictureTime = 0;

@@ -8,7 +8,9 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QFile>
 #include <QFont>
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMessageBox>
@@ -33,6 +35,66 @@ QString EndingOf(const QString& name)
     const int dot = name.indexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot);
 }
+
+// A project's icon whose thumbnail is read and framed the first time it is
+// drawn or asked for: a dashboard of a thousand projects shows its first
+// rows without decoding the rest. The dashboard makes the others a few at
+// a time once it has been painted.
+class FramedThumbnailEngine : public QIconEngine
+{
+public:
+    FramedThumbnailEngine(QString path, QPixmap frame)
+        : m_path(std::move(path))
+        , m_frame(std::move(frame))
+    {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Made().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Made().pixmap(size, mode, state);
+    }
+    // Known without making it: the framed picture's fixed size, fitted.
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        if (m_made)
+            return m_icon.actualSize(size);
+        QSize actual(kIconWidth, kIconHeight);
+        if (actual.width() > size.width() || actual.height() > size.height())
+            actual.scale(size, Qt::KeepAspectRatio);
+        return actual;
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) const override
+    {
+        return const_cast<FramedThumbnailEngine*>(this)->Made().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new FramedThumbnailEngine(*this); }
+
+    const QIcon& Made()
+    {
+        if (!m_made) {
+            m_made = true;
+            const QPixmap picture = QPixmap::fromImage(ConvertIpadThumbImage(QFile::encodeName(m_path).constData()));
+            m_icon = QIcon(ICG_LoadDlg::CompositeStatusAndThumbnail(picture, m_frame));
+            m_frame = QPixmap();
+        }
+        return m_icon;
+    }
+
+    static const int kIconWidth = 163;
+    static const int kIconHeight = 143;
+
+private:
+    QString m_path;
+    QPixmap m_frame;
+    QIcon m_icon;
+    bool m_made = false;
+};
+
+// Icons made per turn of the event loop after the first paint.
+const int kIconsPerTurn = 8;
 
 } // namespace
 
@@ -82,6 +144,8 @@ ICG_LoadDlg::ICG_LoadDlg(QWidget* parent)
         connect(m_model, &QAbstractItemModel::layoutChanged, this, moved);
         connect(m_model, &QAbstractItemModel::modelReset, this, moved);
     }
+    m_makeIcons.setInterval(0);
+    connect(&m_makeIcons, &QTimer::timeout, this, &ICG_LoadDlg::MakeSomeIcons);
     UpdateButtonStates();
 }
 
@@ -503,6 +567,14 @@ bool ICG_LoadDlg::eventFilter(QObject* watched, QEvent* event)
                 button->setEnabled(false);
         return false;
     }
+    case QEvent::Paint:
+        // The rest of the icons once the first rows show.
+        if (!m_painted && m_listView && watched == m_listView->viewport()) {
+            m_painted = true;
+            if (!m_iconsToMake.empty())
+                m_makeIcons.start();
+        }
+        return UI_DialogController::eventFilter(watched, event);
     case QEvent::KeyPress:
         if (!m_renaming)
             return true;
@@ -532,6 +604,37 @@ void ICG_LoadDlg::UpdateThumbnail(QPixmap thumbnail, const QString& name)
         return;
     if (QStandardItem* item = FirstWithName(name))
         UpdateItemIcon(item, &thumbnail);
+}
+
+void ICG_LoadDlg::UpdateThumbnailFromFile(const QString& path, const QString& name)
+{
+    if (ICG_FileUtil::IsFromMac(name) && HasConterpart(name))
+        return;
+    QStandardItem* item = FirstWithName(name);
+    if (!item)
+        return;
+    const bool onCloud = GetIsOnCloudFromItemData(item->data(Qt::UserRole));
+    QPixmap& frame = onCloud ? m_cloudFrame : m_localFrame;
+    if (frame.isNull())
+        frame = QPixmap::fromImage(RM_RenderResource::RM_LoadImage(UT_String(onCloud ? kCloudFrame : kLocalFrame), true));
+    const QIcon icon(new FramedThumbnailEngine(path, frame));
+    m_settingIcon = true;
+    item->setIcon(icon);
+    m_settingIcon = false;
+    m_iconsToMake.push_back(icon);
+    if (m_painted)
+        m_makeIcons.start();
+}
+
+void ICG_LoadDlg::MakeSomeIcons()
+{
+    for (int made = 0; made < kIconsPerTurn && !m_iconsToMake.empty(); ++made) {
+        // Through the icon's pixmap, which makes it once for every copy.
+        m_iconsToMake.front().pixmap(FramedThumbnailEngine::kIconWidth, FramedThumbnailEngine::kIconHeight);
+        m_iconsToMake.pop_front();
+    }
+    if (m_iconsToMake.empty())
+        m_makeIcons.stop();
 }
 
 void ICG_LoadDlg::UpdateItemIcon(QStandardItem* item, QPixmap* thumbnail)

@@ -19,7 +19,10 @@
 #include <QSet>
 #include <QPixmap>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
+
+#include <deque>
 
 #include <map>
 #include <memory>
@@ -59,6 +62,11 @@ public:
     void SetStatus(const std::string& name, double time);
     void UpdateItemIconFromStatus(const QString& name);
     void UpdateThumbnail(QPixmap thumbnail, const QString& name);
+    // The same for the thumbnail file at `path`, read and framed when first
+    // shown, or a few at a time once the dashboard has been painted.
+    void UpdateThumbnailFromFile(const QString& path, const QString& name);
+    // Icons whose thumbnail is not read yet.
+    int IconsToMake() const { return int(m_iconsToMake.size()); }
     void UpdateItemIcon(QStandardItem* item, QPixmap* thumbnail);
     static QPixmap CompositeStatusAndThumbnail(QPixmap picture, QPixmap frame);
 
@@ -92,6 +100,9 @@ public slots:
     void OnDuplicateProject();
     void OnCreateNewProject() {}
     void OnShowAdvancedOptions();
+
+private slots:
+    void MakeSomeIcons();
 
 private:
     void SetList(const std::vector<std::string>& names, bool onCloud);
@@ -134,6 +145,9 @@ private:
     mutable QIcon m_placeholder;
     QPixmap m_cloudFrame;
     QPixmap m_localFrame;
+    std::deque<QIcon> m_iconsToMake;
+    QTimer m_makeIcons;
+    bool m_painted = false;
     bool m_renaming = false;
     bool m_settingIcon = false;
     bool m_cloudWarned = false;

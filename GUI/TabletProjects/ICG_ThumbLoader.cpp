@@ -3,8 +3,7 @@
 #include "GUI/TabletProjects/ICG_FileUtil.h"
 #include "GUI/TabletProjects/ICG_LoadDlg.h"
 
-#include <QImage>
-#include <QPixmap>
+#include <QFile>
 
 ICG_ThumbLoader::ICG_ThumbLoader(ICG_LoadDlg* dashboard)
     : m_dashboard(dashboard)
@@ -35,6 +34,6 @@ void ICG_ThumbLoader::ICloudQueryOk(const std::string& path, double time, bool o
 
 void ICG_ThumbLoader::ICloudLoadOk(const std::string& path)
 {
-    const QPixmap thumbnail = QPixmap::fromImage(ConvertIpadThumbImage(path.c_str()));
-    m_dashboard->UpdateThumbnail(thumbnail, ICG_FileUtil::GetProjectNameFromPath(QString::fromStdString(path)));
+    const QString file = QFile::decodeName(path.c_str());
+    m_dashboard->UpdateThumbnailFromFile(file, ICG_FileUtil::GetProjectNameFromPath(QString::fromStdString(path)));
 }

@@ -3,7 +3,7 @@
 // ICG_ThumbLoader: fetches the dashboard's thumbnails through the cloud
 // library. For each listed thumbnail of a project kind it queries the file,
 // on an answer tells the dashboard the time and loads it (a cloud thumbnail
-// is copied to the staging folder first), and on load hands the picture to
+// is copied to the staging folder first), and on load hands the file to
 // the dashboard to compose into the project's icon.
 
 #include "Nimbrel/IC.h"

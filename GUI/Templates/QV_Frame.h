@@ -1,12 +1,9 @@
 #pragma once
 
-// QV_Frame: the library panel. So far the least of the browser: the item
-// list of one catalogue (by default the open project's library) with the
-// preview beside it, sharing the browser's item collection, the list's
-// selection and drag, the animation set it works for, its template reload,
-// and the catalogue selector the Previous/Next Catalogue commands step (both
-// wrap around). The catalogue tree and the browser's editing come with the
-// browser itself.
+// QV_Frame: one library browser. Its form gives it a left pane (the library
+// tree, or the catalogue selector's strip of libraries), the item list of
+// the chosen catalogue and the template preview; they share the frame's item
+// collection. Without a left pane the list shows the project's library.
 
 #include "Service/Templates/QV_ItemCol.h"
 #include "Service/UtilitiesSrv/UT_String.h"
@@ -16,25 +13,12 @@
 #include <list>
 
 class CAnimationSetObj;
+class QV_CategoriesSelector;
 class QV_LeftTreeCtrl;
+class QV_LeftTreeCtrlIntr;
 class QV_Node;
 class QV_PreviewCtrl;
 class QV_RightListCtrl;
-
-class QV_CategoriesSelector
-{
-public:
-    explicit QV_CategoriesSelector(int count)
-        : m_count(count)
-    {}
-    int Current() const { return m_current; }
-    void OnSelectPrev() { m_current = m_count ? (m_current + m_count - 1) % m_count : 0; }
-    void OnSelectNext() { m_current = m_count ? (m_current + 1) % m_count : 0; }
-
-private:
-    int m_count;
-    int m_current = 0;
-};
 
 class QV_Frame : public QWidget
 {
@@ -42,9 +26,11 @@ class QV_Frame : public QWidget
 
 public:
     // The form (a resource name, may be empty) gives the panel's layout; its
-    // frame "itemListFrame" receives the item list, else the panel does.
+    // frame "rightCtrl" (or "itemListFrame") receives the item list, else the
+    // panel does. Templates type 1 shows the sound libraries; one library
+    // name (hidden false) shows that hidden catalogue alone.
     QV_Frame(QWidget* parent, const UT_String& name, const UT_String& formFile, int templatesType,
-             const std::list<UT_String>& libraries, bool flag1, bool flag2, bool flag3);
+             const std::list<UT_String>& libraries, bool hidden, bool previewOption, bool withPropertyDialog);
     ~QV_Frame() override;
 
     void setCaption(const UT_String& caption) { setWindowTitle(caption.ToQString()); }
@@ -54,9 +40,11 @@ public:
     void ConnectToAnimationSet(CAnimationSetObj* set);
     CAnimationSetObj* GetAnimationSet() const { return m_set; }
     void ClearItemListView();
-    void ReloadCVNTemplates() { ++m_reloads; }
-    int ReloadCount() const { return m_reloads; }
-    QV_CategoriesSelector* GetCategoriesSelector() { return &m_selector; }
+    // The program's default library, through the left pane.
+    void ReloadCVNTemplates();
+    // Null unless the form has a "categoriesSelector" place and no tree.
+    QV_CategoriesSelector* GetCategoriesSelector() const { return m_selector; }
+    QV_LeftTreeCtrlIntr* GetLeftPane() const { return m_leftPane; }
 
     QV_RightListCtrl* GetItemList() const { return m_list; }
     // Null when the form has no "leftTreeCtrl" place.
@@ -64,20 +52,30 @@ public:
     // Null when the form has no "previewCtrl" place.
     QV_PreviewCtrl* GetPreview() const { return m_preview; }
     QV_ItemCol& GetItemCol() { return m_items; }
-    // 1 for the first browser alive, 2 for the next.
-    int GetTargetCtrlNum() const { return m_instance; }
+    // The number this browser gave its panes: 1 for the first alive, 2 for
+    // the next.
+    int TargetCtrlNum() const { return m_instance; }
+    // A number for the panes of another browser (the art library), the
+    // lowest no live browser uses; given back when that browser goes.
+    static int GetTargetCtrlNum();
+    static void ReleaseTargetCtrlNum(int number);
     // The node of the selected item, or null.
     QV_Node* GetNodeSelected() const;
     // The project's library in the item list (nothing without one).
     void ShowProjectLibrary();
 
-    // The tree again from the project and the open libraries.
+    // The left pane again from the project and the open libraries.
     void SyncTree();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void SetUpButtons();
+    // The hidden catalogue of the one library name in the list.
+    void ShowSingleCatalogue();
+    void InsertItem_priv(const QV_ItemElem& entry);
+
     CAnimationSetObj* m_set = nullptr;
     // The entries all panes share; declared before the panes that use it.
     QV_ItemCol m_items;
@@ -85,6 +83,9 @@ private:
     QV_PreviewCtrl* m_preview = nullptr;
     QV_RightListCtrl* m_list = nullptr;
     QV_LeftTreeCtrl* m_tree = nullptr;
-    QV_CategoriesSelector m_selector{4};
-    int m_reloads = 0;
+    QV_CategoriesSelector* m_selector = nullptr;
+    QV_LeftTreeCtrlIntr* m_leftPane = nullptr;
+    std::list<UT_String> m_libraryNames;
+    int m_templatesType = 0;
+    bool m_hidden = false;
 };

@@ -4,6 +4,7 @@
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Resources/RM_GuiResource.h"
 #include "GUI/Resources/RM_RenderResource.h"
+#include "GUI/Templates/QV_LibraryCommands.h"
 #include "GUI/Templates/QV_PreviewCtrl.h"
 #include "GUI/Windows/Commands/GUT_PopupMenu.h"
 #include "GUI/Windows/GUT_FileDialog.h"
@@ -1077,18 +1078,7 @@ bool QV_LeftTreeCtrl::event(QEvent* event)
 
 namespace {
 
-bool AskYes(const char* text)
-{
-    return UT_MessageBox(UT_MessageHandler::eInformation, UT_String(), UT_String(TreeTr(text)),
-                         UT_String(TreeTr("Yes")), UT_String(TreeTr("No")))
-           == 1;
-}
-
-QWidget* MainWindow()
-{
-    QUI_AppServices* services = QUI_AppServices::Get();
-    return services ? services->GetMainWindow() : nullptr;
-}
+const QV_LibraryCommands::Codes kTreeCodes{"E1152", "E1153", "E1149", "E1150"};
 
 } // namespace
 
@@ -1100,26 +1090,12 @@ QV_CatalogRootNode* QV_LeftTreeCtrl::SelectedGlobalRoot()
 
 void QV_LeftTreeCtrl::LeaveTemplateScene()
 {
-    if (!m_project || !m_project->GetCurrentDopeSheet() || m_project->GetDopeSheetCount() == 0)
-        return;
-    AS_MediaManager* media = m_project->GetMediaManager();
-    if (!media || !media->Find(m_project->GetCurrentDopeSheet()->GetId()))
-        return;
-    m_project->SetCurrentDopeSheet(m_project->GetDopeSheetAt(0));
-    if (AS_DopeSheetNotifProxy* proxy = m_project->GetDopeSheetNotifProxy()) {
-        AS_DopeSheetUpdateData data;
-        data.kind = AS_DopeSheetUpdateData::eCurrentSceneChanged;
-        data.subject = AS_DopeSheetUpdateData::eSceneSubject;
-        data.scene = m_project->GetCurrentDopeSheet();
-        proxy->UpdateAllObserver(nullptr, data);
-    }
+    QV_LibraryCommands::LeaveTemplateScene(m_project);
 }
 
 void QV_LeftTreeCtrl::ClearUndo()
 {
-    CAnimationSetObj* project = m_project ? m_project : CAnimationSetObj::s_pAS;
-    if (project && project->GetUndoRedoManager())
-        project->GetUndoRedoManager()->ClearAll();
+    QV_LibraryCommands::ClearUndo(m_project);
 }
 
 void QV_LeftTreeCtrl::RemoveRootItem(QV_CatalogRootNode* root)
@@ -1142,45 +1118,17 @@ void QV_LeftTreeCtrl::InsertRootItem(QV_CatalogRootNode* root, QV_LeftTreeCtrlIt
 
 bool QV_LeftTreeCtrl::OpenLibraryFiles(const std::vector<PL_FileSpec>& files)
 {
-    if (files.empty())
-        return true;
-    const PL_FileSpec& file = files.front();
-    PL_FileSpec folder = file;
-    if (folder.Up() == 0 && QV_TemplateMgr::GetInstance()->IsTemplateLoaded(folder)) {
-        UT_WarningMessage(UT_String(TreeTr(
-            "A template library in this folder is already opened. Choose a different template library.\n[E1152]")));
-        return false;
-    }
-    if (QV_CatalogRootNode* root =
-            QV_TemplateMgr::GetInstance()->OpenGlobalRootNode(file, false, QV_TemplateMgr::eGeneralTemplates)) {
-        InsertRootItem(root, nullptr);
-        return true;
-    }
-    UT_WarningMessage(UT_FormatMessage(UT_String(TreeTr("Cannot open following library:\nPath:\"%S\".\n[E1153]")),
-                                       file.GetFilePath()));
-    return false;
+    return QV_LibraryCommands::OpenLibraryFiles(*this, files, kTreeCodes);
 }
 
 void QV_LeftTreeCtrl::OnOpenLibrary()
 {
-    PL_FileSpec documents;
-    documents.IFileSpec(PL_FileSpec::DocumentsFolder);
-    while (!OpenLibraryFiles(GUT_FileDialog::GetOpenFileName(false, documents, UT_String("Template Library(*.qvc)"),
-                                                             MainWindow(), "OpenLibrary", UT_String()))) {
-    }
+    QV_LibraryCommands::OpenLibrary(*this, kTreeCodes);
 }
 
 void QV_LeftTreeCtrl::OpenTemplateLibrary()
 {
-    const UT_String path = RM_CoreResource::RM_GetResourcePath(UT_String("Templates/Quorvane Templates.qvc"), true);
-    QV_TemplateMgr* manager = QV_TemplateMgr::GetInstance();
-    if (path.empty() || manager->IsRootNodeLoaded(path))
-        return;
-    if (QV_CatalogRootNode* root = manager->OpenGlobalRootNode(PL_FileSpec(path), false, QV_TemplateMgr::eGeneralTemplates)) {
-        root->Lock(true);
-        InsertRootItem(root, nullptr);
-    }
-    manager->SaveTemplates(true, false, true);
+    QV_LibraryCommands::OpenDefaultLibrary(*this);
 }
 
 void QV_LeftTreeCtrl::OnNewLibrary()
@@ -1203,7 +1151,8 @@ void QV_LeftTreeCtrl::CreateCatalog(const QV_TemplateMgr::CatalogRootType& type)
     }
     const UT_String title(TreeTr("Create Library"));
     for (;;) {
-        const UT_String chosen = GUT_FileDialog::GetExistingFolder(start.GetFilePath(), title, MainWindow());
+        const UT_String chosen = GUT_FileDialog::GetExistingFolder(start.GetFilePath(), title,
+                                                                     QV_LibraryCommands::MainWindow());
         const PL_FileSpec folder(chosen);
         if (chosen.empty() || !folder.IsFolder())
             break;
@@ -1251,21 +1200,7 @@ void QV_LeftTreeCtrl::OnUpdateCloseLibrary(GUT_CmdUI* cmdUI)
 
 void QV_LeftTreeCtrl::OnCloseLibrary()
 {
-    QV_CatalogRootNode* root = SelectedGlobalRoot();
-    if (!root)
-        return;
-    if (root->IsSomethingModified()
-        && !AskYes("Closing a modified library. Changes done to this library will not be saved.\nDo you want to "
-                   "close this library?"))
-        return;
-    LeaveTemplateScene();
-    if (m_rightPane)
-        m_rightPane->CleanCatalogPixmapCache();
-    ClearUndo();
-    RemoveRootItem(root);
-    QV_TemplateMgr::GetInstance()->DeleteRootNode(root);
-    if (m_rightPane)
-        m_rightPane->ClearListCtrl();
+    QV_LibraryCommands::CloseLibrary(*this, SelectedGlobalRoot());
 }
 
 void QV_LeftTreeCtrl::OnUpdateDeleteLibrary(GUT_CmdUI* cmdUI)
@@ -1276,57 +1211,17 @@ void QV_LeftTreeCtrl::OnUpdateDeleteLibrary(GUT_CmdUI* cmdUI)
 
 void QV_LeftTreeCtrl::OnDeleteLibrary()
 {
-    QV_CatalogRootNode* root = SelectedGlobalRoot();
-    if (!root || !AskYes("Are you sure you want to remove the collection?"))
+    if (!QV_LibraryCommands::DeleteLibrary(*this, SelectedGlobalRoot()) || !m_rightPane)
         return;
-    LeaveTemplateScene();
-    PL_FileSpec folder;
-    const bool hasFolder = root->GetTemplateFolder(folder);
-    ClearUndo();
-    if (hasFolder)
-        DeleteLibraryFiles(*root, folder);
-    RemoveRootItem(root);
-    QV_TemplateMgr::GetInstance()->DeleteRootNode(root);
-    if (m_rightPane) {
-        m_rightPane->ClearListCtrl();
-        QTimer::singleShot(0, this, [this] {
-            if (m_rightPane)
-                m_rightPane->Update(GetSelectedItemId());
-        });
-    }
+    QTimer::singleShot(0, this, [this] {
+        if (m_rightPane)
+            m_rightPane->Update(GetSelectedItemId());
+    });
 }
 
 void QV_LeftTreeCtrl::DeleteLibraryFiles(const QV_CatalogRootNode& root, const PL_FileSpec& folder)
 {
-    // The paths come from the catalogue file: only regular files inside the
-    // library's folder go, never a folder and never through a link.
-    const QString base = QFileInfo(folder.GetFilePath().ToQString()).canonicalFilePath();
-    if (base.isEmpty())
-        return;
-    auto remove = [&](const QString& path) {
-        const QFileInfo info(path);
-        if (info.isSymLink() || !info.isFile())
-            return;
-        const QString canonical = info.canonicalFilePath();
-        if (canonical.startsWith(base + QLatin1Char('/')))
-            QFile::remove(canonical);
-    };
-    std::set<UT_String> paths;
-    root.GetAllSavePath(paths);
-    for (const UT_String& path : paths) {
-        if (path.empty())
-            continue;
-        const QString text = path.ToQString();
-        if (QFileInfo(text).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0
-            && QFileInfo(text).isAbsolute())
-            remove(text);
-        else
-            remove(base + QLatin1Char('/') + text);
-    }
-    remove(base + QLatin1Char('/') + root.GetSavePath().ToQString());
-    QDir dir(base);
-    if (dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        dir.rmdir(base);
+    QV_LibraryCommands::DeleteLibraryFiles(root, folder);
 }
 
 void QV_LeftTreeCtrl::OnUpdateLock(GUT_CmdUI* cmdUI)
@@ -1338,30 +1233,8 @@ void QV_LeftTreeCtrl::OnUpdateLock(GUT_CmdUI* cmdUI)
 
 void QV_LeftTreeCtrl::OnLock()
 {
-    auto* root = dynamic_cast<QV_CatalogRootNode*>(NodeOf(m_items.At(SelectedForCommand())));
-    if (!root)
-        return;
-    const bool wasLocked = root->IsLocked();
-    const bool wasModified = root->IsSomethingModified();
-    if (!wasLocked) {
-        if (wasModified
-            && !AskYes("Any changes done to this library will not be saved. The original version will be reloaded "
-                       "from the disk.\nDo you want to release all rights to modify this library?"))
-            return;
-        if (CAnimationSetObj::s_pAS && CAnimationSetObj::s_pAS->GetUndoRedoManager())
-            CAnimationSetObj::s_pAS->GetUndoRedoManager()->ClearAll();
-    }
-    if (!root->Lock(!wasLocked)) {
-        UT_WarningMessage(UT_String(TreeTr("Cannot obtain write access on this library.\n[E1149]")));
-        return;
-    }
-    QV_CatalogRootNode* reloaded = ReloadLibrary();
-    // The copy read back is open without holding the lock file; it takes
-    // the lock itself, else a second program could change it too.
-    if (reloaded && wasLocked && !reloaded->IsLocked())
-        reloaded->Lock(true);
-    if ((wasLocked || wasModified) && reloaded && !reloaded->Lock(!wasLocked))
-        UT_WarningMessage(UT_String(TreeTr("Cannot obtain write access on this library.\n[E1150]")));
+    QV_LibraryCommands::ToggleLock(*this, dynamic_cast<QV_CatalogRootNode*>(NodeOf(m_items.At(SelectedForCommand()))),
+                                   kTreeCodes);
 }
 
 QV_CatalogRootNode* QV_LeftTreeCtrl::ReloadLibrary()

@@ -9,6 +9,7 @@
 // are checked against the project's media manager before each use, so a
 // library that went never leaves a dangling item in use.
 
+#include "GUI/Templates/QV_LibraryCommands.h"
 #include "Service/DragDrop/DD_DragMessage.h"
 #include "Service/DragDrop/Qt/DD_DropReceiver.h"
 #include "Service/Persistence/AS_DopeSheetObserverInterface.h"
@@ -59,7 +60,8 @@ class QV_LeftTreeCtrl : public QTreeWidget,
                         public QV_LeftTreeCtrlIntr,
                         public DD_DropReceiver,
                         public AS_DopeSheetObserverInterface,
-                        public AS_MediaManagerObserverInterface
+                        public AS_MediaManagerObserverInterface,
+                        public QV_LibraryPane
 {
     Q_OBJECT
 
@@ -113,6 +115,13 @@ public:
     // The library's files inside its folder, then the folder when emptied.
     static void DeleteLibraryFiles(const QV_CatalogRootNode& root, const PL_FileSpec& folder);
     void triggerUpdate() override { viewport()->update(); }
+
+    // How the shared library commands see the tree.
+    CAnimationSetObj* LibraryProject() const override { return m_project; }
+    QV_RightListCtrl* LibraryList() const override { return m_rightPane; }
+    void AddLibraryEntry(QV_CatalogRootNode* root) override { InsertRootItem(root, nullptr); }
+    void RemoveLibraryEntry(QV_CatalogRootNode* root) override { RemoveRootItem(root); }
+    QV_CatalogRootNode* ReloadSelectedLibrary() override { return ReloadLibrary(); }
 
     // The scene model's notifications.
     void OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& data) override;

@@ -1,5 +1,7 @@
 #include "GUI/Templates/QV_PreviewCtrl.h"
 
+#include "Service/Scene/AS_CellIterator.h"
+
 #include "GUI/Resources/RM_GuiResource.h"
 #include "Service/Canvas/Offscreen/VS_RenderUtil.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
@@ -24,6 +26,7 @@ QV_PreviewCtrl::QV_PreviewCtrl(QV_ItemCol& items, QWidget* parent)
     , m_renderer(true, true, false, false, true, true, false)
 {
     setObjectName(QStringLiteral("Template Browser Preview Ctrl"));
+    m_canvas.SetBackground(Background());
     SetupRenderer();
 
     m_picture = new QLabel(this);
@@ -130,6 +133,11 @@ void QV_PreviewCtrl::SelectItem(const QV_ItemId& id)
             UT_SharedPtr<AS_MediaObj> media(manager->FindOrAddTemplate(*leaf));
             AS_CellIterator cells;
             if (media.get() && media->GetCellIterator(cells)) {
+                // A template is seen as it would be in a new scene of this
+                // project: the default levels (its camera the project's).
+                if (CDopeSheetObj* templateScene = media->GetDopeSheet())
+                    templateScene->AddDefaultLevels(m_animationSet->GetCameraWidth(),
+                                                    m_animationSet->GetCameraHeight());
                 m_frameCount = FramesOf(media->GetDopeSheet());
                 ReleaseMedia();
                 m_media = media;

@@ -46,6 +46,8 @@ public:
     void Enable();
 
     int GetFrameCount() const { return m_frameCount; }
+    // The shown template's media object, null for anything else.
+    AS_MediaObj* GetMediaObj() const { return m_media.get(); }
     int GetCurrentFrame() const { return m_currentFrame; }
     const QTimer& GetTimer() const { return m_timer; }
     QSlider* GetSlider() const { return m_slider; }

@@ -43,6 +43,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -51,6 +52,7 @@
 #include <QResizeEvent>
 #include <QStackedWidget>
 
+#include <ctime>
 #include <stdexcept>
 
 namespace {
@@ -82,6 +84,17 @@ QString ListName(int instance)
     if (GuiBool(GUT_ConfigGUI::eTemplateCategories) && instance >= 2)
         name += QString::number(instance);
     return name;
+}
+
+// The local date of a file time. Qt looks the zone up again for every local
+// conversion (a file check each time); the C library once per tzset().
+QDate LocalDate(long seconds)
+{
+    const std::time_t time = std::time_t(seconds);
+    std::tm local{};
+    if (!localtime_r(&time, &local))
+        return QDate();
+    return QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 void RenameError(const char* text)
@@ -126,6 +139,7 @@ QV_RightListCtrl::QV_RightListCtrl(const int& instanceNumber, QV_ItemCol& itemCo
     , m_companionWidget(companionWidget)
 {
     setObjectName(ListName(instanceNumber));
+    m_thumbnailCanvas.SetBackground(VS_RGBA(255, 255, 255, 255));
     setMode(ListMode);
     LoadStockPictures();
     m_frameRenderer.Setup(true, unsigned(GuiInt(GUT_ConfigGUI::eInt12, 80)),
@@ -365,27 +379,45 @@ void QV_RightListCtrl::RefreshAllItem(bool selectPreviewed)
     ClearListCtrl();
     const QV_ItemElem& shown = m_itemCol.At(m_parentItemId);
     std::vector<UT_String> unreadable;
-    if (shown.GetNode()) {
-        // A library that went (its project closed) lists nothing.
-        if (QV_CatalogNode* catalog = GetShownCatalog()) {
-            for (const auto& child : catalog->GetChildren()) {
-                if (!child || dynamic_cast<QV_CatalogNode*>(child.get()))
-                    continue;
-                AddItem(child.get());
-                if (auto* file = dynamic_cast<QV_FileNode*>(child.get()); file && file->HasFailToLoad())
-                    unreadable.push_back(file->GetName());
+    tzset(); // the dates below in the zone of the moment
+    m_dateTexts.clear();
+    // The entries go into the view all at once, in order.
+    BeginFill();
+    bool listed = true;
+    {
+        // One pass over the library: each folder is checked and listed once.
+        const QV_FolderCheckScope folders;
+        m_folderFiles.clear();
+        m_listingFolders = true;
+        if (shown.GetNode()) {
+            // A library that went (its project closed) lists nothing.
+            if (QV_CatalogNode* catalog = GetShownCatalog()) {
+                for (const auto& child : catalog->GetChildren()) {
+                    if (!child || dynamic_cast<QV_CatalogNode*>(child.get()))
+                        continue;
+                    AddItem(child.get());
+                    if (auto* file = dynamic_cast<QV_FileNode*>(child.get()); file && file->HasFailToLoad())
+                        unreadable.push_back(file->GetName());
+                }
             }
+        } else if (shown.GetAnimationSet()) {
+            if (shown.GetLevelId() != -1 && shown.GetDrawingId() == -1)
+                if (AS_DrawingLevelObj* level = shown.GetDrawingLevel())
+                    if (AS_CommonDrawingLevel* common = level->GetCommon())
+                        for (auto it = common->BeginDrawing(); it != common->EndDrawing(); ++it)
+                            AddItem(shown, it->first);
+        } else {
+            listed = false;
         }
-    } else if (shown.GetAnimationSet()) {
-        if (shown.GetLevelId() != -1 && shown.GetDrawingId() == -1)
-            if (AS_DrawingLevelObj* level = shown.GetDrawingLevel())
-                if (AS_CommonDrawingLevel* common = level->GetCommon())
-                    for (auto it = common->BeginDrawing(); it != common->EndDrawing(); ++it)
-                        AddItem(shown, it->first);
-    } else {
+        m_listingFolders = false;
+        m_folderFiles.clear();
+    }
+    if (!listed) {
+        EndFill();
         return;
     }
     SortByName();
+    EndFill();
     if (selectPreviewed && m_previewCtrl) {
         const auto found = std::find_if(m_itemCol.Begin(), m_itemCol.End(), QV_EqualAllId(previewed));
         m_previewCtrl->ClearSelection();
@@ -420,13 +452,19 @@ void QV_RightListCtrl::SetItemText(QV_RightListCtrlItem* item)
     if (!item)
         return;
     if (QV_Node* node = NodeOf(item)) {
-        item->setText(0, node->GetName().ToQString());
+        item->m_shownName = node->GetName();
+        item->setText(0, item->m_shownName.ToQString());
         item->setText(1, node->GetFileTypeAsString().ToQString());
         item->setText(2, QString::number(qulonglong(node->GetSize())));
         if (auto* file = dynamic_cast<QV_FileNode*>(node)) {
             const long modified = file->GetModifTime();
-            if (modified != -1)
-                item->setText(3, QDateTime::fromSecsSinceEpoch(modified).toString(Tr("dd/MM/yyyy")));
+            if (modified != -1) {
+                const QDate day = LocalDate(modified);
+                auto known = m_dateTexts.find(day.toJulianDay());
+                if (known == m_dateTexts.end())
+                    known = m_dateTexts.insert(day.toJulianDay(), day.toString(Tr("dd/MM/yyyy")));
+                item->setText(3, *known);
+            }
         }
         if (auto* content = dynamic_cast<QV_QuorvaneTemplate*>(node))
             item->setText(4, QString::fromLocal8Bit(content->GetVersion().c_str()));
@@ -434,7 +472,8 @@ void QV_RightListCtrl::SetItemText(QV_RightListCtrlItem* item)
         item->setText(6, node->GetCopyright().ToQString());
         return;
     }
-    item->setText(0, GetItemText(item).ToQString());
+    item->m_shownName = GetItemText(item);
+    item->setText(0, item->m_shownName.ToQString());
 }
 
 void QV_RightListCtrl::SetItemRenameEnabled(QV_RightListCtrlItem* item)
@@ -449,6 +488,16 @@ void QV_RightListCtrl::SetItemRenameEnabled(QV_RightListCtrlItem* item)
 
 int QV_RightListCtrl::Compare(const QV_RightListCtrlItem* a, const QV_RightListCtrlItem* b, int column) const
 {
+    if (column == 0 && a && b) {
+        // By the names the entries show: a sort compares each entry many
+        // times, and the name is all column 0 needs.
+        const bool nodeA = a->GetNodeId() != UT_Id(0);
+        const bool nodeB = b->GetNodeId() != UT_Id(0);
+        if (nodeA && nodeB)
+            return UT_CompareNoCase(a->m_shownName, b->m_shownName);
+        if (nodeA || nodeB)
+            return 0;
+    }
     QV_Node* na = NodeOf(a);
     QV_Node* nb = NodeOf(b);
     auto sign = [](auto x, auto y) { return x < y ? -1 : (x == y ? 0 : 1); };
@@ -804,6 +853,22 @@ QPixmap QV_RightListCtrl::LoadThumbnailFile(const QString& path)
     return QPixmap::fromImage(image);
 }
 
+bool QV_RightListCtrl::MayBeFile(const QString& path)
+{
+    if (!m_listingFolders)
+        return true;
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return true;
+    const QString folder = path.left(slash);
+    auto files = m_folderFiles.find(folder);
+    if (files == m_folderFiles.end()) {
+        const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        files = m_folderFiles.insert(folder, QSet<QString>(names.begin(), names.end()));
+    }
+    return files->contains(path.mid(slash + 1));
+}
+
 QPixmap QV_RightListCtrl::GetItemPixmaps(QV_TemplateNode* node, bool cacheOnly)
 {
     PL_FileSpec templateFile;
@@ -815,7 +880,7 @@ QPixmap QV_RightListCtrl::GetItemPixmaps(QV_TemplateNode* node, bool cacheOnly)
     // A node without save path ignores a file beside it: not read at all.
     if (UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eTemplateItemPictures2, true) && file &&
         !file->GetSavePath().empty()) {
-        QPixmap loaded = LoadThumbnailFile(key);
+        QPixmap loaded = MayBeFile(key) ? LoadThumbnailFile(key) : QPixmap();
         if (!loaded.isNull()) {
             long changed = 0;
             long modified = 0;

@@ -17,6 +17,8 @@
 #include "Service/Templates/QV_ItemCol.h"
 #include "Service/Templates/QV_RightListCtrlIntr.h"
 
+#include <QHash>
+#include <QSet>
 #include <QPixmap>
 #include <QTimer>
 
@@ -55,8 +57,11 @@ public:
     bool m_thumbnailDone = false;
 
 private:
+    friend class QV_RightListCtrl;
     QV_ItemId m_itemId;
     UT_Id m_nodeId;
+    // The name last shown in column 0: sorting by name looks nothing up.
+    UT_String m_shownName;
     QV_RightListCtrl* m_list;
 };
 
@@ -277,6 +282,13 @@ private:
     int m_thumbnailPosition = 0;
     QWidget* m_companionWidget;
     bool m_followsProject = false;
+    // The date texts of one refresh by day.
+    QHash<qint64, QString> m_dateTexts;
+    // During a refresh: the files of each folder a thumbnail file was looked
+    // for in, listed once, so an entry without one costs no file check.
+    bool m_listingFolders = false;
+    QHash<QString, QSet<QString>> m_folderFiles;
+    bool MayBeFile(const QString& path);
     // The copy of the sound being previewed; owned.
     std::unique_ptr<SE_SoundBufferIntrf> m_previewSound;
 };

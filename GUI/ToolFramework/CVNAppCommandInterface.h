@@ -31,6 +31,10 @@ public:
     // (the caller's) when the user accepted, else null.
     virtual UT_Progress* GetSoftenEdgesPars(int& count, int& width, bool& accepted) = 0;
     virtual bool InPlayback() = 0;
+    virtual void StopPlayback() {}
+    // The sound level the timeline last took a dropped template for; -1
+    // when none.
+    virtual int TimelineGraphicsViewDropTemplateSoundLevelId() { return -1; }
     virtual bool LibraryIsVisible() = 0;
     virtual void DynamicToolProperties(bool show, int tool) = 0;
 

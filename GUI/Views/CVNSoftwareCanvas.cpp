@@ -50,17 +50,11 @@ VS_RGBA CVNSoftwareCanvas::ColorAt(unsigned index) const
     return m_colors ? m_colors[index] : m_drawColor;
 }
 
-bool CVNSoftwareCanvas::ToPixel(VS_Vector const& v, QPointF& out) const
+bool CVNSoftwareCanvas::ToPixel(VS_Matrix const& m, double w, double h, VS_Vector const& v, QPointF& out)
 {
-    VS_Matrix model, projection;
-    GetModelMatrix(model);
-    GetProjectionMatrix(projection);
-    const VS_Matrix m = model * projection;
     if (m.TransformVectorWouldFail(v))
         return false;
     const VS_Vector p = m.TransformVector(v);
-    QImage const* image = GetImage();
-    const double w = image ? image->width() : 0, h = image ? image->height() : 0;
     out = QPointF((p.x + 1.0) * 0.5 * w, (1.0 - p.y) * 0.5 * h);
     return true;
 }
@@ -70,9 +64,15 @@ void CVNSoftwareCanvas::Draw(unsigned kind, unsigned count, unsigned const* orde
     QImage* image = GetImage();
     if (!image || image->isNull() || !m_vertices || count == 0)
         return;
+    // One transform for the whole primitive.
+    VS_Matrix model, projection;
+    GetModelMatrix(model);
+    GetProjectionMatrix(projection);
+    const VS_Matrix m = model * projection;
+    const double w = image->width(), h = image->height();
     std::vector<QPointF> points(count);
     for (unsigned i = 0; i < count; ++i)
-        if (!ToPixel(m_vertices[order[i]], points[i]))
+        if (!ToPixel(m, w, h, m_vertices[order[i]], points[i]))
             return;
     ++m_directPrimitives;
     QPainter painter(image);

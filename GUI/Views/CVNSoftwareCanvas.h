@@ -32,9 +32,9 @@ public:
     int DirectPrimitiveCount() const { return m_directPrimitives; }
 
 private:
-    // The vertex through the model and projection matrices, in pixels of
-    // the image; false when it cannot be projected.
-    bool ToPixel(VS_Vector const& v, QPointF& out) const;
+    // The vertex through the model and projection matrices m, in pixels of
+    // an image of that size; false when it cannot be projected.
+    static bool ToPixel(VS_Matrix const& m, double width, double height, VS_Vector const& v, QPointF& out);
     VS_RGBA ColorAt(unsigned index) const;
     // The vertices of one primitive, by position in the arrays.
     void Draw(unsigned kind, unsigned count, unsigned const* order);

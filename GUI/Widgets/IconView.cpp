@@ -185,6 +185,15 @@ IconViewItem::~IconViewItem()
         m_owner->EntryGone(this);
 }
 
+bool IconViewItem::operator<(const QListWidgetItem& other) const
+{
+    const auto* entry = dynamic_cast<const IconViewItem*>(&other);
+    const UI_MultipleListViewItem* theirs = entry ? entry->m_owner : nullptr;
+    if (m_owner && theirs && m_owner->m_view && m_owner->m_view->m_ranked)
+        return m_owner->m_iconRank < theirs->m_iconRank;
+    return QListWidgetItem::operator<(other);
+}
+
 IconViewItemDelegate::IconViewItemDelegate(QObject* parent)
     : QItemDelegate(parent)
 {}

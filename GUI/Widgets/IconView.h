@@ -82,6 +82,7 @@ public:
     ~IconViewItem() override;
 
     UI_MultipleListViewItem* GetOwner() const { return m_owner; }
+    bool operator<(const QListWidgetItem& other) const override;
 
 private:
     friend class UI_MultipleListViewItem;

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -177,16 +178,106 @@ void UI_MultipleListView::setColumnAlignment(int column, int alignment)
 
 void UI_MultipleListView::sort(int column, bool ascending)
 {
-    const Qt::SortOrder order = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
-    if (column != -1)
-        m_iconView->sortItems(order);
+    if (m_filling) {
+        m_sortAsked = true;
+        m_askedColumn = column;
+        m_askedAscending = ascending;
+        return;
+    }
     if (column < 0) {
+        if (column != -1)
+            ApplyOrder(column, ascending, false, true);
         m_listView->setSortingEnabled(false);
         return;
     }
-    m_listView->header()->setSortIndicator(column, order);
-    m_listView->setSortingEnabled(true);
-    m_listView->sortItems(column, order);
+    ApplyOrder(column, ascending, true, true);
+}
+
+void UI_MultipleListView::ApplyOrder(int column, bool ascending, bool details, bool icons)
+{
+    std::vector<UI_MultipleListViewItem*> owners;
+    owners.reserve(std::size_t(m_iconView->count()));
+    for (int row = 0; row < m_iconView->count(); ++row)
+        if (UI_MultipleListViewItem* owner = OwnerOf(m_iconView->item(row)))
+            owners.push_back(owner);
+    // Qt sorts equal items stably in their present order, in both senses.
+    auto order = [&owners, ascending](int byColumn, int UI_MultipleListViewItem::*rank) {
+        std::vector<UI_MultipleListViewItem*> sorted = owners;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [byColumn, ascending](const UI_MultipleListViewItem* a, const UI_MultipleListViewItem* b) {
+                             const int c = a->compare(b, byColumn, true);
+                             return ascending ? c < 0 : c > 0;
+                         });
+        const int n = int(sorted.size());
+        for (int i = 0; i < n; ++i)
+            sorted[std::size_t(i)]->*rank = ascending ? i : n - i;
+    };
+    const Qt::SortOrder qtOrder = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+    const bool same = column == 0 && details && icons;
+    if (icons)
+        order(0, &UI_MultipleListViewItem::m_iconRank);
+    if (details) {
+        if (same)
+            for (UI_MultipleListViewItem* owner : owners)
+                owner->m_detailsRank = owner->m_iconRank;
+        else
+            order(column, &UI_MultipleListViewItem::m_detailsRank);
+    }
+    m_ranked = true;
+    if (icons)
+        m_iconView->sortItems(qtOrder);
+    if (details) {
+        m_listView->header()->setSortIndicator(column, qtOrder);
+        if (m_listView->isSortingEnabled())
+            m_listView->sortItems(column, qtOrder);
+        else
+            m_listView->setSortingEnabled(true); // sorts by the indicator
+    }
+    m_ranked = false;
+}
+
+void UI_MultipleListView::BeginFill()
+{
+    if (m_filling)
+        return;
+    m_filling = true;
+    m_sortAsked = false;
+}
+
+void UI_MultipleListView::EndFill()
+{
+    if (!m_filling)
+        return;
+    m_filling = false;
+    std::vector<UI_MultipleListViewItem*> pending;
+    pending.swap(m_pending);
+    const bool sorted = m_listView->isSortingEnabled();
+    // Inserting into a sorting table would sort it again on the next pass
+    // of the event loop.
+    if (sorted)
+        m_listView->setSortingEnabled(false);
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(int(pending.size()));
+    for (UI_MultipleListViewItem* item : pending) {
+        if (item->m_listItem)
+            rows.append(item->m_listItem);
+        if (item->m_iconItem)
+            m_iconView->addItem(item->m_iconItem);
+    }
+    m_listView->addTopLevelItems(rows);
+    if (m_sortAsked)
+        sort(m_askedColumn, m_askedAscending);
+    else if (sorted)
+        sort(m_listView->header()->sortIndicatorSection(),
+             m_listView->header()->sortIndicatorOrder() == Qt::AscendingOrder);
+    m_sortAsked = false;
+}
+
+void UI_MultipleListView::Forget(UI_MultipleListViewItem* item)
+{
+    const auto at = std::find(m_pending.begin(), m_pending.end(), item);
+    if (at != m_pending.end())
+        m_pending.erase(at);
 }
 
 void UI_MultipleListView::setSelectionMode(SelectionMode mode)
@@ -273,13 +364,19 @@ int UI_MultipleListView::index(const UI_MultipleListViewItem* item) const
 
 void UI_MultipleListView::ClearList()
 {
-    while (m_iconView->count() > 0) {
-        QListWidgetItem* first = m_iconView->item(0);
-        if (UI_MultipleListViewItem* owner = OwnerOf(first))
-            delete owner;
-        else
-            delete first;
-    }
+    // Both children are emptied at once (one removal each, not one per
+    // row); the items learn their entries went, then go themselves.
+    std::vector<UI_MultipleListViewItem*> owners;
+    owners.reserve(std::size_t(m_iconView->count()));
+    for (int row = 0; row < m_iconView->count(); ++row)
+        if (UI_MultipleListViewItem* owner = OwnerOf(m_iconView->item(row)))
+            owners.push_back(owner);
+    clear();
+    for (UI_MultipleListViewItem* owner : owners)
+        delete owner;
+    const std::vector<UI_MultipleListViewItem*> pending = m_pending;
+    for (UI_MultipleListViewItem* owner : pending)
+        delete owner;
 }
 
 void UI_MultipleListView::clear()
@@ -447,8 +544,7 @@ void ListView::SetColumnAlignment(int column, int alignment)
         m_alignments.resize(column + 1, int(Qt::AlignLeft));
     m_alignments[column] = alignment;
     headerItem()->setTextAlignment(column, alignment);
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        topLevelItem(i)->setTextAlignment(column, alignment);
+    viewport()->update();
 }
 
 bool ListView::event(QEvent* e)
@@ -526,12 +622,17 @@ void ListView::startDrag(Qt::DropActions supportedActions)
 UI_MultipleListViewItem::UI_MultipleListViewItem(UI_MultipleListView* view)
     : m_view(view)
 {
-    m_iconItem = new IconViewItem(view ? view->GetIconView() : nullptr, this);
-    m_listItem = new ListViewItem(view ? view->GetListView() : nullptr, this);
+    const bool now = view && !view->m_filling;
+    m_iconItem = new IconViewItem(now ? view->GetIconView() : nullptr, this);
+    m_listItem = new ListViewItem(now ? view->GetListView() : nullptr, this);
+    if (view && view->m_filling)
+        view->m_pending.push_back(this);
 }
 
 UI_MultipleListViewItem::~UI_MultipleListViewItem()
 {
+    if (m_view && m_view->m_filling)
+        m_view->Forget(this);
     if (m_iconItem) {
         m_iconItem->m_owner = nullptr;
         delete m_iconItem;
@@ -593,8 +694,8 @@ void UI_MultipleListViewItem::setDragEnabled(bool enable)
 
 void UI_MultipleListViewItem::setPixmaps(const QPixmap& small, const QPixmap& large)
 {
-    m_smallPixmap = small.copy();
-    m_largePixmap = large.copy();
+    m_smallPixmap = small;
+    m_largePixmap = large;
     updateIconViewIcon();
     if (m_listItem)
         m_listItem->setIcon(0, QIcon(m_smallPixmap));
@@ -653,10 +754,15 @@ int UI_MultipleListViewItem::compare(const UI_MultipleListViewItem* other, int c
 ListViewItem::ListViewItem(ListView* view, UI_MultipleListViewItem* owner)
     : QTreeWidgetItem(view)
     , m_owner(owner)
+{}
+
+QVariant ListViewItem::data(int column, int role) const
 {
-    if (view)
-        for (int column = 0; column < view->columnCount(); ++column)
-            setTextAlignment(column, view->GetColumnAlignment(column));
+    QVariant value = QTreeWidgetItem::data(column, role);
+    if (role == Qt::TextAlignmentRole && !value.isValid())
+        if (const auto* table = qobject_cast<const ListView*>(treeWidget()))
+            return table->GetColumnAlignment(column);
+    return value;
 }
 
 ListViewItem::~ListViewItem()
@@ -682,5 +788,7 @@ bool ListViewItem::operator<(const QTreeWidgetItem& other) const
     const UI_MultipleListViewItem* otherOwner = entry && entry->m_marker == kMarker ? entry->m_owner : nullptr;
     if (!m_owner)
         return QTreeWidgetItem::operator<(other);
+    if (otherOwner && m_owner->m_view && m_owner->m_view->m_ranked)
+        return m_owner->m_detailsRank < otherOwner->m_detailsRank;
     return m_owner->compare(otherOwner, column, true) < 0;
 }

@@ -47,9 +47,16 @@ public:
     // Adds a column to the details table; returns its index.
     int addColumn(const QString& label, int width = -1);
     void setColumnAlignment(int column, int alignment);
-    // Sorts the icon view by display text (unless column is -1) and the
-    // details table by the column (-1 turns its sorting off).
+    // Sorts the icon view by the items' compare of column 0 (unless column
+    // is -1) and the details table by the column (-1 turns its sorting off).
+    // The order is worked out once and both children take it.
     void sort(int column, bool ascending);
+    // Items made between BeginFill and EndFill join both children at
+    // EndFill, all at once, in the order made and with the sort asked for
+    // meanwhile (or the table's standing sort); until then count() and
+    // itemAt() do not see them.
+    void BeginFill();
+    void EndFill();
     void setSelectionMode(SelectionMode mode);
     void setSelected(UI_MultipleListViewItem* item, bool selected);
     void setCurrentItem(UI_MultipleListViewItem* item);
@@ -121,13 +128,27 @@ protected slots:
     void onItemRenamed(QTreeWidgetItem* item, int column);
 
 private:
+    friend class UI_MultipleListViewItem;
+    friend class IconViewItem;
+    friend class ListViewItem;
     void Connect();
+    // Puts the items in order in both children: `details` orders the
+    // table by `column`, `icons` the icon view by column 0.
+    void ApplyOrder(int column, bool ascending, bool details, bool icons);
+    void Forget(UI_MultipleListViewItem* item);
 
     IconView* m_iconView;
     ListView* m_listView;
     Mode m_mode;
     bool m_hasMode = false;
     Mode m_lastIconMode = LargeIconMode;
+    bool m_filling = false;
+    std::vector<UI_MultipleListViewItem*> m_pending;
+    bool m_sortAsked = false;
+    int m_askedColumn = 0;
+    bool m_askedAscending = true;
+    // While true the children's items compare by their owners' ranks.
+    bool m_ranked = false;
 };
 
 // ListView: the details table (the successor of a Qt 3 multi-column list).
@@ -199,12 +220,16 @@ public:
 private:
     friend class IconViewItem;
     friend class ListViewItem;
+    friend class UI_MultipleListView;
     void EntryGone(const IconViewItem* entry);
     void EntryGone(const ListViewItem* entry);
     UI_MultipleListView::Mode ViewMode() const;
 
     QPixmap m_smallPixmap;
     QPixmap m_largePixmap;
+    // Positions in the order being applied to the icon view and the table.
+    int m_iconRank = 0;
+    int m_detailsRank = 0;
     IconViewItem* m_iconItem;
     ListViewItem* m_listItem;
     UI_MultipleListView* m_view;
@@ -222,6 +247,8 @@ public:
     bool IsRenameEnabled(int column) const { return m_renameColumns.count(column) != 0; }
     void SetRenameEnabled(int column, bool enable);
     bool operator<(const QTreeWidgetItem& other) const override;
+    // The column's alignment is the table's unless the entry has its own.
+    QVariant data(int column, int role) const override;
 
 private:
     friend class UI_MultipleListViewItem;

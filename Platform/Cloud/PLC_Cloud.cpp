@@ -115,6 +115,10 @@ Listings& KeptListings()
 
 namespace PLC_Cloud {
 
+namespace {
+const off_t kWriteBackPiece = 8 << 20;
+}
+
 std::string ContainerFolder(Container container)
 {
     const char* variable = container == Container::Desktop ? "CVN_CLOUD_DESKTOP_FOLDER" : "CVN_CLOUD_MOBILE_FOLDER";
@@ -133,7 +137,7 @@ std::string ContainerFolder(Container container)
     return folder;
 }
 
-std::vector<Entry> ListFolder(const std::string& folder, const NameTest& keep)
+std::vector<Entry> ListFolder(const std::string& folder, const NameTest& keep, Times times)
 {
     std::vector<Entry> entries;
     DIR* dir = opendir(folder.c_str());
@@ -147,14 +151,20 @@ std::vector<Entry> ListFolder(const std::string& folder, const NameTest& keep)
             continue;
         if (keep && !keep(item->d_name))
             continue;
-        struct stat status {};
-        if (fstatat(fd, item->d_name, &status, 0) != 0 || !S_ISREG(status.st_mode))
-            continue;
         Entry entry;
+        // The folder tells a plain file by itself; a link or an unknown
+        // kind needs a look at what it is.
+        if (times == Times::Yes || item->d_type != DT_REG) {
+            struct stat status {};
+            if (fstatat(fd, item->d_name, &status, 0) != 0 || !S_ISREG(status.st_mode))
+                continue;
+            if (times == Times::Yes) {
+                entry.modified = static_cast<double>(status.st_mtim.tv_sec) + status.st_mtim.tv_nsec / 1e9;
+                entry.hasModified = true;
+            }
+        }
         entry.name = item->d_name;
         entry.path = folder + '/' + entry.name;
-        entry.modified = static_cast<double>(status.st_mtim.tv_sec) + status.st_mtim.tv_nsec / 1e9;
-        entry.hasModified = true;
         entries.push_back(std::move(entry));
     }
     closedir(dir);
@@ -296,8 +306,21 @@ int CopyInto(const std::string& from, int to)
         return errno;
     int error = 0;
     bool plain = false;
+    // Every copy is flushed to the disk once whole. Writing each piece
+    // back as soon as it is copied lets the disk work while the rest is
+    // copied, so the closing flush has little left to wait for.
+    off_t written = 0, flushed = 0;
+    const auto writeBack = [&](ssize_t more) {
+        written += more;
+        if (written - flushed >= kWriteBackPiece) {
+            sync_file_range(to, flushed, written - flushed, SYNC_FILE_RANGE_WRITE);
+            flushed = written;
+        }
+    };
     for (;;) {
-        const ssize_t copied = copy_file_range(source, nullptr, to, nullptr, 1 << 30, 0);
+        const ssize_t copied = copy_file_range(source, nullptr, to, nullptr, kWriteBackPiece, 0);
+        if (copied > 0)
+            writeBack(copied);
         if (copied == 0)
             break;
         if (copied < 0) {
@@ -332,6 +355,7 @@ int CopyInto(const std::string& from, int to)
                 }
                 done += put;
             }
+            writeBack(got);
             if (error)
                 break;
         }

@@ -39,7 +39,10 @@ using NameTest = std::function<bool(const std::string& name)>;
 
 // The files directly in `folder` whose name passes `keep`, in the order
 // the folder gives them. A folder that cannot be listed gives nothing.
-std::vector<Entry> ListFolder(const std::string& folder, const NameTest& keep);
+// Without times the entries have no modification time, and plain files
+// cost no stat.
+enum class Times { Yes, No };
+std::vector<Entry> ListFolder(const std::string& folder, const NameTest& keep, Times times = Times::Yes);
 
 // The file of that exact name in `folder`, as ListFolder would give it;
 // false when there is none (or the name is hidden or has a '/').
@@ -84,7 +87,8 @@ private:
 // then copies.
 int MoveItem(const std::string& from, const std::string& to, bool replace);
 bool Exists(const std::string& path);
-// Copies the bytes of the file at `from` into the open descriptor `to`.
+// Copies the bytes of the file at `from` into the open descriptor `to`,
+// starting their write-back to the disk as it goes (the callers flush it).
 int CopyInto(const std::string& from, int to);
 int RemoveFile(const std::string& path);
 

@@ -3,6 +3,7 @@
 // dialog of the movie components.
 
 #include "Platform/Movies/PLMV_MovieExport.h"
+#include "Platform/Movies/PLMV_VideoReader.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -105,7 +106,42 @@ std::vector<CodecChoice> CodecsOf(std::uint32_t subtype)
     }
 }
 
+PLMV_MovieExport::PreviewPlayerMaker& PreviewMaker()
+{
+    static PLMV_MovieExport::PreviewPlayerMaker maker;
+    return maker;
+}
+
+// The preview movie in the dialog: played when a player is installed, else
+// its first picture; null when there is nothing to show.
+QWidget* MakePreview(const QByteArray& movie, QWidget* parent)
+{
+    if (movie.isEmpty())
+        return nullptr;
+    if (PreviewMaker())
+        if (QWidget* player = PreviewMaker()(movie, parent))
+            return player;
+    PLMV_VideoReader reader;
+    const QImage first = reader.OpenMemory(movie) ? reader.ReadFrame() : QImage();
+    if (first.isNull())
+        return nullptr;
+    auto* still = new QLabel(parent);
+    still->setPixmap(QPixmap::fromImage(first.scaled(240, 180, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    still->setAlignment(Qt::AlignCenter);
+    return still;
+}
+
 } // namespace
+
+void PLMV_MovieExport::SetPreviewPlayerMaker(PreviewPlayerMaker maker)
+{
+    PreviewMaker() = std::move(maker);
+}
+
+bool PLMV_MovieExport::HasPreviewPlayerMaker()
+{
+    return static_cast<bool>(PreviewMaker());
+}
 
 std::vector<PLMV_ComponentInfo> PLMV_MovieExport::FindComponents()
 {
@@ -204,11 +240,8 @@ bool PLMV_MovieExport::DoMovieDialog()
     sound->setObjectName(QStringLiteral("sound"));
     const auto* enso = m_settings.Find(PLMV_AtomContainer::kRoot, PLMV_FourCC("enso"));
     sound->setChecked(enso && !enso->empty() && (*enso)[0] != 0);
-    if (!m_preview.isNull()) {
-        auto* preview = new QLabel(&dialog);
+    if (QWidget* preview = MakePreview(m_preview, &dialog)) {
         preview->setObjectName(QStringLiteral("preview"));
-        preview->setPixmap(QPixmap::fromImage(m_preview.scaled(240, 180, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-        preview->setAlignment(Qt::AlignCenter);
         layout->addRow(preview);
     }
     layout->addRow(QObject::tr("Compression type:"), codec);

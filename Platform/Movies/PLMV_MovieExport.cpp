@@ -157,8 +157,7 @@ struct PLMV_MovieExport::Run
     {
         avcodec_free_context(&video);
         avcodec_free_context(&sound);
-        if (format && !(format->oformat->flags & AVFMT_NOFILE) && format->pb)
-            avio_closep(&format->pb);
+        CloseOutput();
         avformat_free_context(format);
         sws_freeContext(scaler);
         swr_free(&resampler);
@@ -181,7 +180,66 @@ struct PLMV_MovieExport::Run
     AVPacket* packet = nullptr;
     std::int64_t soundPts = 0;
     std::string failure;
+    // The output is our own memory, not a file.
+    bool customOutput = false;
+
+    // Flushes and closes the output; false when that failed.
+    bool CloseOutput()
+    {
+        if (!format || !format->pb)
+            return true;
+        if (customOutput) {
+            avio_flush(format->pb);
+            const bool written = format->pb->error >= 0;
+            av_freep(&format->pb->buffer);
+            avio_context_free(&format->pb);
+            return written;
+        }
+        if (format->oformat->flags & AVFMT_NOFILE)
+            return true;
+        return avio_closep(&format->pb) >= 0;
+    }
 };
+
+namespace {
+
+// A movie written into memory: the muxer seeks back to finish its header,
+// so the bytes grow where it writes.
+struct MemoryOutput
+{
+    static constexpr std::int64_t kLimit = std::int64_t(1) << 30;
+    std::string* bytes = nullptr;
+    std::int64_t at = 0;
+
+    static int Write(void* opaque, std::uint8_t* data, int size)
+    {
+        auto* out = static_cast<MemoryOutput*>(opaque);
+        if (size <= 0)
+            return 0;
+        if (out->at + size > kLimit)
+            return AVERROR(ENOMEM);
+        if (std::size_t(out->at + size) > out->bytes->size())
+            out->bytes->resize(std::size_t(out->at + size));
+        std::memcpy(out->bytes->data() + out->at, data, std::size_t(size));
+        out->at += size;
+        return size;
+    }
+    static std::int64_t Seek(void* opaque, std::int64_t offset, int whence)
+    {
+        auto* out = static_cast<MemoryOutput*>(opaque);
+        whence &= ~AVSEEK_FORCE;
+        const auto size = std::int64_t(out->bytes->size());
+        if (whence == AVSEEK_SIZE)
+            return size;
+        const std::int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? out->at : whence == SEEK_END ? size : -1;
+        if (base < 0 || base + offset < 0 || base + offset > kLimit)
+            return AVERROR(EINVAL);
+        out->at = base + offset;
+        return out->at;
+    }
+};
+
+} // namespace
 
 PLMV_MovieExport::PLMV_MovieExport(std::uint32_t subtype)
     : m_subtype(subtype)
@@ -265,6 +323,24 @@ void RemoveFile(const std::string& path)
 
 int PLMV_MovieExport::DoExport(const std::string& path)
 {
+    return Export(path, nullptr);
+}
+
+int PLMV_MovieExport::DoExportToMemory(const std::string& extension, std::string& out)
+{
+    out.clear();
+    if (m_subtype == kGraphicsSubtype || extension.empty()) {
+        m_report = "Only a movie container is written into memory.";
+        return kParamErr;
+    }
+    const int result = Export("memory." + extension, &out);
+    if (result != 0)
+        out.clear();
+    return result;
+}
+
+int PLMV_MovieExport::Export(const std::string& path, std::string* memory)
+{
     // The encoders' own chatter stays out of the program's output.
     if (av_log_get_level() > AV_LOG_ERROR)
         av_log_set_level(AV_LOG_ERROR);
@@ -334,13 +410,29 @@ int PLMV_MovieExport::DoExport(const std::string& path)
     }
     const bool x264 = std::strcmp(videoCodec->name, "libx264") == 0;
     const AVRational sourceRate{videoSource->timeScale, 100};
-    // A format of its own rate takes the source's frames at its times.
-    const AVRational frameRate = encoding.fixedRate.num > 0 ? encoding.fixedRate : sourceRate;
+    // The movie runs at the format's own rate, else at the rate the
+    // settings ask (0: the source's); it takes the source's frames at its
+    // times.
+    AVRational frameRate = sourceRate;
+    if (encoding.fixedRate.num > 0) {
+        frameRate = encoding.fixedRate;
+    } else if (const std::uint32_t asked = m_settings.U32(kVide, PLMV_FourCC("tprl"), 4, 0); asked >= 0x10000) {
+        av_reduce(&frameRate.num, &frameRate.den, std::min<std::uint32_t>(asked, 1000u << 16), 65536, INT32_MAX);
+    }
     const std::int64_t outFrames =
         av_rescale_rnd(frames, std::int64_t(frameRate.num) * sourceRate.den, std::int64_t(frameRate.den) * sourceRate.num,
                        AV_ROUND_UP);
     const int soundRate = encoding.soundRate;
-    const int passes = multiPass && x264 ? 2 : 1;
+    // Two passes keep their statistics beside a file.
+    const int passes = multiPass && x264 && !memory ? 2 : 1;
+    MemoryOutput memoryOutput{memory, 0};
+    // A failed export leaves nothing behind.
+    auto discard = [&] {
+        if (memory)
+            memory->clear();
+        else
+            RemoveFile(path);
+    };
     const std::string statsPath = path + ".pass";
 
     auto cleanStats = [&] {
@@ -479,16 +571,28 @@ int PLMV_MovieExport::DoExport(const std::string& path)
         }
 
         if (writing) {
-            if (!(run.format->oformat->flags & AVFMT_NOFILE)
-                && (result = avio_open(&run.format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) {
+            if (memory) {
+                constexpr int kBlock = 1 << 16;
+                auto* block = static_cast<unsigned char*>(av_malloc(kBlock));
+                run.format->pb = block ? avio_alloc_context(block, kBlock, 1, &memoryOutput, nullptr,
+                                                            &MemoryOutput::Write, &MemoryOutput::Seek)
+                                       : nullptr;
+                if (!run.format->pb) {
+                    av_free(block);
+                    return -108;
+                }
+                run.customOutput = true;
+                run.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+            } else if (!(run.format->oformat->flags & AVFMT_NOFILE)
+                       && (result = avio_open(&run.format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) {
                 m_report = "The movie file cannot be written: " + ErrorText(result);
                 cleanStats();
                 return kWriteErr;
             }
             if ((result = avformat_write_header(run.format, nullptr)) < 0) {
                 m_report = "The movie cannot be started: " + ErrorText(result);
-                avio_closep(&run.format->pb);
-                RemoveFile(path);
+                run.CloseOutput();
+                discard();
                 cleanStats();
                 return kWriteErr;
             }
@@ -571,9 +675,10 @@ int PLMV_MovieExport::DoExport(const std::string& path)
         std::int64_t codedBytes = 0;
         for (std::int64_t frame = 0; frame < outFrames && failed == 0; ++frame) {
             PLMV_GetDataParams params;
+            // The source's frame showing at the movie frame's time.
             const std::int64_t sourceFrame = std::min(
-                frames - 1, av_rescale(frame, std::int64_t(sourceRate.num) * frameRate.den,
-                                       std::int64_t(sourceRate.den) * frameRate.num));
+                frames - 1, av_rescale_rnd(frame, std::int64_t(sourceRate.num) * frameRate.den,
+                                           std::int64_t(sourceRate.den) * frameRate.num, AV_ROUND_DOWN));
             params.requestedTime = std::int32_t(sourceFrame * 100);
             params.sourceTimeScale = videoSource->timeScale;
             ++m_videoRequests;
@@ -664,23 +769,23 @@ int PLMV_MovieExport::DoExport(const std::string& path)
                 m_report = "The movie file cannot be written: " + ErrorText(run.format->pb->error);
                 failed = kWriteErr;
             }
-            if (avio_closep(&run.format->pb) < 0 && failed == 0) {
+            if (!run.CloseOutput() && failed == 0) {
                 m_report = "The movie file cannot be closed.";
                 failed = kWriteErr;
             }
         }
         if (failed != 0) {
-            if (writing && run.format && run.format->pb)
-                avio_closep(&run.format->pb);
             if (writing)
-                RemoveFile(path);
+                run.CloseOutput();
+            if (writing)
+                discard();
             cleanStats();
             if (m_report.empty() && failed != kUserCanceled)
                 m_report = "A data source failed with " + std::to_string(failed) + ".";
             return failed;
         }
         if (pass == 1 && written > 0)
-            firstPassRate = codedBytes * 8 * videoSource->timeScale / (100 * written);
+            firstPassRate = codedBytes * 8 * frameRate.num / (std::int64_t(frameRate.den) * written);
     }
     cleanStats();
     return 0;

@@ -12,8 +12,9 @@
 // layer stores them:
 //   'vide' 'sptl' 14 bytes: codec type, codec component, depth (16 bits),
 //                 spatial quality (0x400 lossless .. 0 least)
-//   'vide' 'tprl' 12 bytes: temporal quality, frame rate (16.16; written
-//                 at the source's own rate), key-frame rate (0 the
+//   'vide' 'tprl' 12 bytes: temporal quality, frame rate (16.16; the
+//                 movie's rate, the source's frames taken at their times;
+//                 below 1 the source's own rate), key-frame rate (0 the
 //                 encoder's choice)
 //   'vide' 'wdth', 'hegt' 4 bytes each: the movie's size (16.16)
 //   root 'envi', 'enso' 1 byte each: video and sound tracks enabled
@@ -27,6 +28,7 @@
 // second, 48 kHz sound, whatever the source's size and rate), 'png ',
 // 'jpeg' motion JPEG, 'apcn' ProRes.
 
+#include <QByteArray>
 #include <QImage>
 
 #include <cstdint>
@@ -35,6 +37,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class QWidget;
 
 constexpr std::uint32_t PLMV_FourCC(const char (&code)[5])
 {
@@ -191,6 +195,9 @@ public:
     // replacing what is there; a failed or cancelled export removes the
     // file. 0, kUserCanceled, or the failure's code.
     int DoExport(const std::string& path);
+    // The same into memory: the bytes of the container the extension names
+    // ("mov"); empty after a failure. Two passes of libx264 become one.
+    int DoExportToMemory(const std::string& extension, std::string& out);
 
     // What the export chose that the caller should say (a codec fallen back
     // to); the failure's text after a failed DoExport.
@@ -211,9 +218,15 @@ public:
     using UserDialogRunner = std::function<bool(PLMV_AtomContainer& settings)>;
     static void SetUserDialogRunner(UserDialogRunner runner);
     bool DoUserDialog();
-    // The picture the movie components' dialog shows as the export's
-    // preview ("preview"); none when null.
-    void SetPreviewPicture(const QImage& picture) { m_preview = picture; }
+    // The export's preview movie (a container's bytes) that the movie
+    // components' dialog shows ("preview"): played by the installed preview
+    // player, else as its first picture; none when empty.
+    void SetPreviewMovie(const QByteArray& movie) { m_preview = movie; }
+    // Makes the widget that plays a preview movie in a dialog; null when
+    // it cannot. The program installs its movie player at start-up.
+    using PreviewPlayerMaker = std::function<QWidget*(const QByteArray& movie, QWidget* parent)>;
+    static void SetPreviewPlayerMaker(PreviewPlayerMaker maker);
+    static bool HasPreviewPlayerMaker();
 
     // Whether FFmpeg has an encoder of that name ("libx264").
     static bool HasEncoder(const char* name);
@@ -231,6 +244,7 @@ private:
         void* ref = nullptr;
     };
     struct Run;
+    int Export(const std::string& path, std::string* memory);
     int ExportImages(const std::string& path, const Source& video);
     bool DoMovieDialog();
 
@@ -240,7 +254,7 @@ private:
     PLMV_AtomContainer m_settings;
     std::string m_report;
     int m_videoRequests = 0;
-    QImage m_preview;
+    QByteArray m_preview;
 };
 
 namespace PLMV_Formats {

@@ -99,57 +99,81 @@ void BM_RLECompressedGray8Bitmap::Sg_RleEncode(const unsigned char* row, unsigne
     }
 }
 
+namespace {
+
+// Reads a run's length; false when the data ends first or the length passes
+// count.
+[[gnu::always_inline]] inline bool ReadLength(const unsigned char*& input, const unsigned char* inputEnd,
+                                              unsigned count, std::uint64_t& length)
+{
+    if (input < inputEnd && *input < kLengthStep) [[likely]] {
+        length = *input++;
+        return true;
+    }
+    length = 0;
+    for (;;) {
+        if (input >= inputEnd)
+            return false;
+        const unsigned byte = *input++;
+        if (byte < kLengthStep) {
+            length += byte;
+            return true;
+        }
+        length += std::uint64_t(byte - kLengthStep) * kLengthStep;
+        if (length > count)
+            return false;
+    }
+}
+
+// A short literal run, where the row and the data leave room, is one copy of
+// a fixed size with no loop to mispredict. The bytes it writes past the run
+// lie in the runs that follow, which write over them: a zero run writes its
+// zeros, or, when the output already holds zeros and zero runs are skipped,
+// a second fixed store puts them back. Each turn takes a zero run and the
+// literal run after it.
+template <bool Zeroed>
+const unsigned char* Decode(unsigned count, unsigned char* output, const unsigned char* input,
+                            const unsigned char* inputEnd)
+{
+    unsigned produced = 0;
+    while (produced < count) {
+        std::uint64_t length = 0;
+        if (!ReadLength(input, inputEnd, count, length) || length > count - produced)
+            return nullptr;
+        if constexpr (!Zeroed)
+            std::memset(output + produced, 0, static_cast<unsigned>(length));
+        produced += static_cast<unsigned>(length);
+        if (produced >= count)
+            break;
+        if (!ReadLength(input, inputEnd, count, length) || length > count - produced)
+            return nullptr;
+        const auto run = static_cast<unsigned>(length);
+        const auto left = std::uint64_t(inputEnd - input);
+        if (left < run)
+            return nullptr;
+        const unsigned room = Zeroed ? run + kBlock : kBlock;
+        if (run <= kBlock && room <= count - produced && kBlock <= left) {
+            std::memcpy(output + produced, input, kBlock);
+            if constexpr (Zeroed) {
+                static constexpr unsigned char kZeros[kBlock] = {};
+                std::memcpy(output + produced + run, kZeros, kBlock);
+            }
+        } else {
+            std::memcpy(output + produced, input, run);
+        }
+        input += run;
+        produced += run;
+    }
+    return input;
+}
+
+} // namespace
+
 const unsigned char* BM_RLECompressedGray8Bitmap::Sg_RleDecode(unsigned count, unsigned char* output,
                                                                const unsigned char* input,
                                                                const unsigned char* inputEnd, bool outputZeroed)
 {
-    unsigned produced = 0;
-    bool zeroRun = true;
-    // A short literal run, where the row and the data leave room, is one copy
-    // of a fixed size with no loop to mispredict. The bytes it writes past
-    // the run lie in the runs that follow, which write over them: a zero run
-    // writes its zeros, or, when the output already holds zeros and zero runs
-    // are skipped, a second fixed store puts them back.
-    while (produced < count) {
-        std::uint64_t length = 0;
-        for (;;) {
-            if (input >= inputEnd)
-                return nullptr;
-            const unsigned byte = *input++;
-            if (byte < kLengthStep) {
-                length += byte;
-                break;
-            }
-            length += std::uint64_t(byte - kLengthStep) * kLengthStep;
-            if (length > count)
-                return nullptr;
-        }
-        if (length > count - produced)
-            return nullptr;
-        const auto run = static_cast<unsigned>(length);
-        if (zeroRun) {
-            if (!outputZeroed)
-                std::memset(output + produced, 0, run);
-        } else {
-            const auto left = std::uint64_t(inputEnd - input);
-            if (left < run)
-                return nullptr;
-            const unsigned room = outputZeroed ? run + kBlock : kBlock;
-            if (run <= kBlock && room <= count - produced && kBlock <= left) {
-                std::memcpy(output + produced, input, kBlock);
-                if (outputZeroed) {
-                    static constexpr unsigned char kZeros[kBlock] = {};
-                    std::memcpy(output + produced + run, kZeros, kBlock);
-                }
-            } else {
-                std::memcpy(output + produced, input, run);
-            }
-            input += run;
-        }
-        produced += run;
-        zeroRun = !zeroRun;
-    }
-    return input;
+    return outputZeroed ? Decode<true>(count, output, input, inputEnd) : Decode<false>(count, output, input, inputEnd);
 }
 
 bool BM_RLECompressedGray8Bitmap::Convert(BM_PixelMap<BM_PixelGray8>& destination,
@@ -190,15 +214,19 @@ bool BM_RLECompressedGray8Bitmap::Convert(BM_PixelMap<BM_PixelGray8>& destinatio
     const std::uint32_t encodedSize = source.GetPixelSize();
     // Rows as long as the image decode in place (into the zeros a new area
     // starts with); longer ones go through a scratch row so that the
-    // destination's padding stays 0.
+    // destination's padding stays 0. A row that holds older pixels is
+    // cleared in one go first: the decoder then skips the zero runs, which
+    // costs less than clearing each run on its own.
     std::vector<unsigned char> scratch(rowBytes == width ? 0 : rowBytes, 0);
     const unsigned padding = destination.GetRowBytes() - width;
     for (unsigned y = 0; y < height; ++y) {
         const std::uint32_t offset = source.m_rowOffsets[y];
         unsigned char* const row = destination.GetRow(y);
         unsigned char* const target = scratch.empty() ? row : scratch.data();
+        if (target != row || reuse)
+            std::memset(target, 0, rowBytes);
         if (!encoded || offset >= encodedSize
-            || !Sg_RleDecode(rowBytes, target, encoded + offset, encoded + encodedSize, target == row && !reuse)) {
+            || !Sg_RleDecode(rowBytes, target, encoded + offset, encoded + encodedSize, true)) {
             qCDebug(cvnDiagnostics, "BM_RLECompressedGray8Bitmap: row %u is damaged", y);
             for (unsigned rest = y; rest < height; ++rest)
                 std::memset(destination.GetRow(rest), 0, destination.GetRowBytes());

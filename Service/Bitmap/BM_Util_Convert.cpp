@@ -28,7 +28,7 @@ struct Rgba
 };
 
 template <class S>
-inline Rgba Read(const S& p)
+constexpr Rgba Read(const S& p)
 {
     const BM_PixelBgra32 c = BM_PixelToBgra(p);
     return {c.r, c.g, c.b, c.a};
@@ -37,7 +37,7 @@ inline Rgba Read(const S& p)
 // ---- writing R, G, B, A into a destination pixel
 
 template <class D>
-inline void Write(D& p, Rgba c)
+constexpr void Write(D& p, Rgba c)
 {
     if constexpr (std::is_same_v<
                       D, BM_PixelBgra32> || std::is_same_v<D, BM_PixelRgba32> || std::is_same_v<D, BM_PixelArgb32>) {
@@ -102,6 +102,81 @@ constexpr bool kIs32 =
     std::is_same_v<T, BM_PixelRgba32> || std::is_same_v<T, BM_PixelBgra32> || std::is_same_v<T, BM_PixelArgb32>;
 template <class T>
 constexpr bool kIs24 = std::is_same_v<T, BM_PixelRgb24> || std::is_same_v<T, BM_PixelBgr24>;
+
+// The destination pixel of each value of an 8-bit source, made by the
+// compiler: a row then costs one look-up per pixel.
+template <class D, class S>
+struct Table8
+{
+    D pixels[256];
+};
+
+template <class D, class S>
+constexpr Table8<D, S> MakeTable8()
+{
+    Table8<D, S> table{};
+    for (unsigned v = 0; v < 256; ++v)
+        Write(table.pixels[v], Read(S{std::uint8_t(v)}));
+    return table;
+}
+
+template <class D, class S>
+inline constexpr Table8<D, S> kTable8 = MakeTable8<D, S>();
+
+// 16-bit A1R5G5B5 words to 32-bit pixels as shifts of whole words, which
+// vectorise.
+template <class D>
+inline void Expand16To32(D* __restrict d, const BM_PixelArgb16* __restrict s, unsigned x, unsigned width)
+{
+    using LD = Layout32<D>;
+    for (; x < width; ++x) {
+        const std::uint32_t w = s[x].w;
+        const std::uint32_t b = ((w >> 11) & 31u) << 3;
+        const std::uint32_t g = ((w >> 6) & 31u) << 3;
+        const std::uint32_t r = ((w >> 1) & 31u) << 3;
+        const std::uint32_t a = (0u - (w & 1u)) & 0xFFu;
+        const std::uint32_t out = (r << (8 * LD::r)) | (g << (8 * LD::g)) | (b << (8 * LD::b)) | (a << (8 * LD::a));
+        std::memcpy(d + x, &out, 4);
+    }
+}
+
+// 32-bit pixels to A1R5G5B5 words, from whole words.
+template <class S>
+inline void Pack32To16(BM_PixelArgb16* __restrict d, const S* __restrict s, unsigned x, unsigned width)
+{
+    using LS = Layout32<S>;
+    for (; x < width; ++x) {
+        std::uint32_t v;
+        std::memcpy(&v, s + x, 4);
+        const std::uint32_t r = (v >> (8 * LS::r)) & 0xFFu;
+        const std::uint32_t g = (v >> (8 * LS::g)) & 0xFFu;
+        const std::uint32_t b = (v >> (8 * LS::b)) & 0xFFu;
+        const std::uint32_t a = (v >> (8 * LS::a)) & 0xFFu;
+        d[x].w = std::uint16_t(((b >> 3) << 11) | ((g >> 3) << 6) | ((r >> 3) << 1) | (a >= 16 ? 1u : 0u));
+    }
+}
+
+// 8-bit grey levels or 3-3-2 colours to 32-bit pixels as shifts of whole
+// words, which vectorise (a table look-up per pixel would store four bytes
+// at a time).
+template <class D, class S>
+inline void Expand8To32(D* __restrict d, const S* __restrict s, unsigned x, unsigned width)
+{
+    using LD = Layout32<D>;
+    for (; x < width; ++x) {
+        const std::uint32_t v = s[x].v;
+        std::uint32_t r, g, b;
+        if constexpr (std::is_same_v<S, BM_PixelGray8>) {
+            r = g = b = v;
+        } else {
+            b = (v >> 5) << 5;
+            g = ((v >> 2) & 7u) << 5;
+            r = (v & 3u) << 6;
+        }
+        const std::uint32_t out = (r << (8 * LD::r)) | (g << (8 * LD::g)) | (b << (8 * LD::b)) | (0xFFu << (8 * LD::a));
+        std::memcpy(d + x, &out, 4);
+    }
+}
 
 #if defined(__x86_64__)
 // 24-bit to 32-bit pixels, four at a time with one byte shuffle; returns the
@@ -235,6 +310,16 @@ template <bool Wide, class D, class S>
                   || (std::is_same_v<D, BM_Pixel8> && std::is_same_v<S, BM_PixelGray8>)) {
         // Callers keep 8-bit levels in packed maps: the byte passes unchanged.
         std::memcpy(d, s, width);
+    } else if constexpr (kIs32<D> && (std::is_same_v<S, BM_PixelGray8> || std::is_same_v<S, BM_Pixel8>)) {
+        Expand8To32(d, s, x, width);
+    } else if constexpr (std::is_same_v<S, BM_PixelGray8> || std::is_same_v<S, BM_Pixel8>) {
+        const D* const table = kTable8<D, S>.pixels;
+        for (; x < width; ++x)
+            d[x] = table[s[x].v];
+    } else if constexpr (std::is_same_v<D, BM_PixelArgb16> && kIs32<S>) {
+        Pack32To16(d, s, x, width);
+    } else if constexpr (kIs32<D> && std::is_same_v<S, BM_PixelArgb16>) {
+        Expand16To32(d, s, x, width);
     } else if constexpr (kIs32<D> && kIs32<S>) {
         // A channel shuffle inside each 32-bit word, which vectorises.
         using LD = Layout32<D>;

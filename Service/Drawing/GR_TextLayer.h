@@ -260,6 +260,7 @@ public:
     std::int32_t getLineSpacing() const { return m_lineSpacing; }
     GR_Matrix2x3 const& getTransform() const { return m_transform; }
     std::int32_t getPageSubLayerId() const { return m_pageSubLayerId; }
+    void setPageSubLayerId(std::int32_t id) { m_pageSubLayerId = id; }
     bool isDrawingDirty() const { return m_drawingDirty; }
     void clearDrawingDirty() { m_drawingDirty = false; }
 

@@ -3,13 +3,16 @@
 #include "Platform/Files/PLF_Durable.h"
 #include "Platform/Movies/PLMV_MovieExport.h"
 #include "Platform/Scripting/PLS_Scripting.h"
-#include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Export/EX_HTMLExport.h"
 #include "Service/Export/iTunesUtils.h"
+#include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
+#include "Service/Media/Export/MMX_BitmapExporter.h"
 #include "Service/Media/Export/MMX_PanningVideoTrackSource.h"
+#include "Service/Media/Export/MMX_QuickTimeCanvas.h"
 #include "Service/Media/Export/MMX_TrackSource.h"
 #include "Service/Media/QT_Exception.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Sound/Engine/MMX_SoundBufferDataIterator.h"
 #include "Service/Sound/Track/MMX_SoundTrackExporter.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -85,6 +88,70 @@ int RootFlag(const PLMV_AtomContainer& settings, std::uint32_t type)
         return -1;
     return (*atom)[0] != 0 ? 1 : 0;
 }
+
+// The preview movie's sources: one picture lasting a second (time scale
+// 100) and a second of 44.1 kHz 16-bit stereo sound.
+struct PreviewSources
+{
+    static constexpr int kRate = 44100;
+    int width = 0;
+    int height = 0;
+    const void* pixels = nullptr;
+    std::unique_ptr<PLMV_ImageDescription> picture;
+    std::vector<std::int16_t> sound;
+    PLMV_SoundDescription soundDescription;
+
+    static int VideoProperty(void* ref, std::int32_t, std::uint32_t selector, void* value)
+    {
+        const auto* self = static_cast<const PreviewSources*>(ref);
+        switch (selector) {
+        case PLMV_FourCC("dura"): *static_cast<PLMV_TimeRecord*>(value) = PLMV_TimeRecord{99, 100, nullptr}; return 0;
+        case PLMV_FourCC("wdth"): *static_cast<std::int32_t*>(value) = std::int32_t(self->width) << 16; return 0;
+        case PLMV_FourCC("hegt"): *static_cast<std::int32_t*>(value) = std::int32_t(self->height) << 16; return 0;
+        default: return PLMV_MovieExport::kParamErr;
+        }
+    }
+    static int VideoData(void* ref, PLMV_GetDataParams* params)
+    {
+        const auto* self = static_cast<const PreviewSources*>(ref);
+        if (params->requestedTime >= 100)
+            return PLMV_MovieExport::kEndOfData;
+        params->actualTime = 0;
+        params->dataPtr = self->pixels;
+        params->dataSize = self->picture->dataSize;
+        params->desc = self->picture.get();
+        params->descType = kVide;
+        params->descSeed = 1;
+        params->actualSampleCount = 1;
+        params->durationPerSample = 100;
+        return 0;
+    }
+    static int SoundProperty(void*, std::int32_t, std::uint32_t selector, void* value)
+    {
+        if (selector != PLMV_FourCC("dura"))
+            return PLMV_MovieExport::kParamErr;
+        *static_cast<PLMV_TimeRecord*>(value) = PLMV_TimeRecord{kRate, kRate, nullptr};
+        return 0;
+    }
+    static int SoundData(void* ref, PLMV_GetDataParams* params)
+    {
+        const auto* self = static_cast<const PreviewSources*>(ref);
+        const std::int64_t frames = std::int64_t(self->sound.size() / 2);
+        const std::int64_t at = params->requestedTime;
+        if (at < 0 || at >= frames)
+            return PLMV_MovieExport::kEndOfData;
+        const int count = int(std::min<std::int64_t>(4096, frames - at));
+        params->actualTime = std::int32_t(at);
+        params->dataPtr = self->sound.data() + at * 2;
+        params->dataSize = count * 4;
+        params->desc = &self->soundDescription;
+        params->descType = kSoun;
+        params->descSeed = 1;
+        params->actualSampleCount = count;
+        params->durationPerSample = 1;
+        return 0;
+    }
+};
 
 } // namespace
 
@@ -292,18 +359,83 @@ void EX_QuickTimeExporter::DisableSounds()
     m_component->SetSettingsFromAtomContainer(settings);
 }
 
+bool EX_QuickTimeExporter::CreatePreviewMovie(QByteArray& movie) const
+{
+    movie.clear();
+    try {
+        CAnimationSetObj* project = m_frames.GetAnimationSet();
+        if (!project || !project->GetCurrentDopeSheet())
+            return false;
+        const bool sized = m_requestedWidth > 0 && m_requestedHeight > 0;
+        PreviewSources sources;
+        sources.width = sized ? m_requestedWidth : CameraWidth();
+        sources.height = sized ? m_requestedHeight : CameraHeight();
+        MMX_QuickTimeCanvas canvas;
+        if (sources.width <= 0 || sources.height <= 0
+            || !canvas.Create(unsigned(sources.width), unsigned(sources.height), 32))
+            return false;
+        SR_BitMapRenderer renderer(true, true, true, true, true, true, false);
+        MMX_BitmapExporter::GetSampleImage(m_frames, &renderer, &canvas);
+        sources.picture = MMX_MakeImageDescription(canvas);
+        sources.pixels = canvas.GetPixMap()->baseAddr;
+
+        // The first sound's first second; silence after its end.
+        if (!m_sounds.empty() && m_sounds.front().m_buffer) {
+            sources.sound.assign(std::size_t(PreviewSources::kRate) * 2, 0);
+            MMX_SoundBufferDataIterator clip(m_sounds.front().m_buffer, std::max(FrameRate(), 1));
+            clip.Begin(PreviewSources::kRate, 16, 2);
+            unsigned long got = 0;
+            while (got < static_cast<unsigned long>(PreviewSources::kRate)) {
+                unsigned long count = std::min<unsigned long>(4096, PreviewSources::kRate - got);
+                if (!clip.FillNextBuffer(sources.sound.data() + got * 2, count) || count == 0)
+                    break;
+                got += count;
+            }
+            clip.End();
+            sources.soundDescription.dataFormat = PLMV_FourCC("sowt");
+            sources.soundDescription.numChannels = 2;
+            sources.soundDescription.sampleSize = 16;
+            sources.soundDescription.sampleRate = 0xAC440000u;
+        }
+
+        std::unique_ptr<PLMV_MovieExport> component = PLMV_MovieExport::Open(PLMV_MovieExport::kMovieSubtype);
+        if (!component)
+            return false;
+        PLMV_AtomContainer settings;
+        component->GetSettingsAsAtomContainer(settings);
+        TrySetDepth(settings, 32);
+        const std::uint8_t withSound = sources.sound.empty() ? 0 : 1;
+        settings.Set(PLMV_AtomContainer::kRoot, kEnso, &withSound, 1);
+        component->SetSettingsFromAtomContainer(settings);
+        std::int32_t track = 0;
+        if (component->AddDataSource(kVide, 100, &track, &PreviewSources::VideoProperty, &PreviewSources::VideoData,
+                                     &sources)
+                != 0
+            || (withSound
+                && component->AddDataSource(kSoun, PreviewSources::kRate, &track, &PreviewSources::SoundProperty,
+                                            &PreviewSources::SoundData, &sources)
+                       != 0))
+            return false;
+        std::string bytes;
+        if (component->DoExportToMemory("mov", bytes) != 0)
+            return false;
+        movie = QByteArray::fromStdString(bytes);
+        return !movie.isEmpty();
+    } catch (...) {
+        movie.clear();
+        return false;
+    }
+}
+
 bool EX_QuickTimeExporter::RunCustomizationDialog(bool& video, bool& sound)
 {
-    // The first frame of the current scene as the preview; the dialog runs
-    // without one when it cannot be drawn.
-    CAnimationSetObj* project = m_frames.GetAnimationSet();
-    if (project && project->GetCurrentDopeSheet()) {
-        const bool sized = m_requestedWidth > 0 && m_requestedHeight > 0;
-        m_component->SetPreviewPicture(VS_FrameRenderer::RenderSceneFrame(
-            project->GetCurrentDopeSheet(), 0, unsigned(std::max(sized ? m_requestedWidth : CameraWidth(), 1)),
-            unsigned(std::max(sized ? m_requestedHeight : CameraHeight(), 1))));
-    }
-    if (!m_component->DoUserDialog())
+    // The dialog runs without a preview when none can be made.
+    QByteArray preview;
+    CreatePreviewMovie(preview);
+    m_component->SetPreviewMovie(preview);
+    const bool accepted = m_component->DoUserDialog();
+    m_component->SetPreviewMovie(QByteArray());
+    if (!accepted)
         return false;
     PLMV_AtomContainer settings;
     if (m_component->GetSettingsAsAtomContainer(settings) != 0)

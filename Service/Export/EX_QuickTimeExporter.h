@@ -112,6 +112,11 @@ public:
     bool HasVideoSource() const { return m_videoSource != nullptr; }
     bool HasSoundSource() const { return m_audioSource != nullptr; }
     int RenderDepth() const { return m_depth; }
+    // The settings dialog's preview: a movie of one second in memory, the
+    // current scene's first frame at the movie size and, when the export
+    // has sound, the first second of its first sound. False when it cannot
+    // be made (the dialog then runs without one).
+    bool CreatePreviewMovie(QByteArray& movie) const;
 
 protected:
     QByteArray Encode() const override;

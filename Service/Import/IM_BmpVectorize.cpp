@@ -10,23 +10,29 @@
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Commands/DC_CellCommands.h"
 #include "Service/Commands/DC_CycleCommands.h"
+#include "Service/Commands/DC_ReplaceCellsCommands.h"
 #include "Service/Commands/DT_VectorDrawingCommand.h"
 #include "Service/DragDrop/DD_DropMode.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_TextLayer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Geometry/Access/GR_Bitmap2Vector.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Geometry/Access/GR_PageElementObj.h"
+#include "Service/Geometry/Access/GR_PageObj.h"
 #include "Service/Geometry/GR_BezierPath2dFitter.h"
 #include "Service/Geometry/GR_BezierPath2dOperator.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Import/IM_ColorPalette.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellLevelInterface.h"
+#include "Service/Scene/AS_CommonDrawingLevel.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
@@ -242,6 +248,10 @@ GR_Matrix2x3 IM_BmpVectorize::BuildGRMatrix(unsigned width, unsigned height)
 {
     const double w = double(std::max(width, 1u)), h = double(std::max(height, 1u));
     GR_PageElementObj* element = m_cells.GetCurrentPageElement();
+    // An element without a frame has no box to fit into: scaled to nothing,
+    // the picture would vanish, so it is placed as without an element.
+    if (element && element->GetWorldBBox().IsEmpty())
+        element = nullptr;
     if (!element) {
         m_scaleX = m_scaleY = kModelWidth / w;
         if (m_sourceDrawing) {
@@ -562,9 +572,49 @@ GR_VectorDrawingObj* IM_BmpVectorize::VectorizeBitmapDrawingObj(GR_BitmapDrawing
 
 // ---- the run
 
+namespace {
+
+// The product's conversion type: comic pages get their pictures as pages.
+bool IsComic()
+{
+    return UT_Config<UT_ConfigCore>::GetString(UT_ConfigCore::StringConfig_t(26)) == UT_String("Comic");
+}
+
+} // namespace
+
+GR_VectorDrawingObj* IM_BmpVectorize::NewBackgroundDrawing(UT_ComplexCommand& command)
+{
+    CDopeSheetObj* scene = m_cells.GetDopeSheet();
+    AS_DrawingLevelObj* background = scene ? scene->GetBackGroundLevel() : nullptr;
+    AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    if (!background || !order)
+        return nullptr;
+    const int frame = m_cells.GetCurrentFrame();
+    AS_CellIterator at(m_cells);
+    at.SetCurrentPos(frame, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, background->GetLevelId()));
+    at.SetSelectionToCurrentPos();
+    AS_CommonDrawingLevel* common = background->GetCommon();
+    if (!common)
+        return nullptr;
+    // A new drawing over whatever the background showed at that frame; the
+    // run's undo puts the old cell back and deletes the drawing.
+    DC_ReLabelCellCommand label(m_project, false, at, common->GetNextDrawingName(), scene->GetId(), false);
+    UT_Command* reverse = label.Execute();
+    if (!reverse)
+        return nullptr;
+    command.AddCommand(reverse);
+    AS_DopeSheetDrawingObj* cell = background->GetDrawing(unsigned(frame));
+    if (!cell)
+        return nullptr;
+    if (auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj()))
+        return drawing;
+    auto* drawing = new GR_VectorDrawingObj;
+    cell->SetDrawingObj(drawing);
+    return drawing;
+}
+
 GR_VectorDrawingObj* IM_BmpVectorize::IntoPageTarget(bool& above, UT_ComplexCommand& command)
 {
-    (void)command;
     above = false;
     GR_VectorDrawingObj* subLayer = nullptr;
     if (GR_PageElementObj* element = m_cells.GetCurrentPageElement()) {
@@ -574,14 +624,17 @@ GR_VectorDrawingObj* IM_BmpVectorize::IntoPageTarget(bool& above, UT_ComplexComm
     }
     // Comic pages take the strokes on top of the current sub-layer; without
     // a page element they have nowhere to go.
-    if (UT_Config<UT_ConfigCore>::GetString(UT_ConfigCore::StringConfig_t(26)) == UT_String("Comic")) {
+    if (IsComic()) {
         above = true;
         return subLayer;
     }
     if (subLayer)
         return subLayer;
-    // The scene's background level is not written by this build; the
-    // current cell's own vector drawing is the last place, else none.
+    if (GR_VectorDrawingObj* background = NewBackgroundDrawing(command)) {
+        above = true;
+        return background;
+    }
+    // The current cell's own vector drawing is the last place, else none.
     AS_DopeSheetDrawingObj* cell = m_cells.GetDrawing();
     return cell ? dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj()) : nullptr;
 }
@@ -661,13 +714,18 @@ UT_ComplexCommand* IM_BmpVectorize::VectorizeBmpCommand(UT_Progress* progress, b
                         break;
                     }
                     cell->DeleteDrawing();
-                    if (corrected) {
+                    if (IsComic()) {
+                        PasteDrawing(m_cells.GetDopeSheet(), cell, result);
+                        delete result;
+                    } else if (corrected) {
                         auto* fitted = new GR_VectorDrawingObj;
                         FitDrawingIntoCanvas(*result, *fitted, correction);
                         delete result;
                         result = fitted;
+                        cell->SetDrawingObj(result);
+                    } else {
+                        cell->SetDrawingObj(result);
                     }
-                    cell->SetDrawingObj(result);
                     if (entry.m_drawingId != AS_NoDrawingId)
                         m_drawingIds[entry.m_drawingId] = cell->GetDrawingId();
                 } else if (AS_NamedCellLevelInterface* level = m_cells.GetNamedCellLevel()) {
@@ -708,7 +766,33 @@ void IM_BmpVectorize::FitDrawingIntoCanvas(GR_VectorDrawingObj const& source, GR
     access.Paste(&source, matrix);
 }
 
-void IM_BmpVectorize::PasteDrawing(CDopeSheetObj*, AS_DopeSheetDrawingObj*, GR_VectorDrawingObj*) {}
+void IM_BmpVectorize::PasteDrawing(CDopeSheetObj* scene, AS_DopeSheetDrawingObj* cell, GR_VectorDrawingObj* drawing)
+{
+    if (!cell)
+        return;
+    auto* page = new GR_PageObj;
+    cell->SetDrawingObj(page);
+    GR_PageElementObj* element = page->GetPageElementByID(page->GetCurrentPageElementID());
+    const int subLayer = UT_Config<UT_ConfigCore>::GetInt(UT_ConfigCore::IntConfig_t(27), 1);
+    if (!element || !drawing || subLayer < 0 || subLayer >= element->GetLayerCount())
+        return;
+    GR_VectorDrawingObj* target = element->GetLayers()[std::size_t(subLayer)].drawing;
+    if (!target)
+        return;
+    CGraphicOps ops;
+    ops.AttachPalettes(m_paletteList, scene ? scene->GetId() : SceneIdOf(m_cells, m_project));
+    GR_DrawingAccess access(&ops);
+    access.SetCurrentDrawing(target);
+    access.Paste(drawing, GR_Matrix2x3());
+    access.SetCurrentDrawing(nullptr);
+    // The layers remember which sub-layer of the page they belong to.
+    for (GR_LayerNode* node = target->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+        if (GR_Layer* layer = node->GetLayer())
+            layer->SetLayerTag(subLayer + 1);
+    for (GR_TextNode* node = target->GetBottomTextNode(); node; node = node->GetNextTextNode())
+        if (GR_TextLayer* text = node->GetTextLayer())
+            text->setPageSubLayerId(subLayer + 1);
+}
 
 // ---- preview
 

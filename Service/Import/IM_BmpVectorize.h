@@ -97,6 +97,8 @@ private:
     GR_VectorDrawingObj* InsertIntoDrawing(GR_VectorDrawingObj* drawing, bool above, UT_ComplexCommand* command);
     bool BuildPreview(QPixmap& preview, QRect const& area, unsigned char threshold, unsigned int filter,
                       eVectorizationType type, UT_Progress* progress);
+    // Into the scene's background level: a new drawing at the current frame.
+    GR_VectorDrawingObj* NewBackgroundDrawing(UT_ComplexCommand& command);
     GR_VectorDrawingObj* IntoPageTarget(bool& above, UT_ComplexCommand& command);
     void FitDrawingIntoCanvas(GR_VectorDrawingObj const& source, GR_VectorDrawingObj& target,
                               GR_Matrix2x3 const& matrix);

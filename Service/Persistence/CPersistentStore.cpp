@@ -66,7 +66,7 @@ void CPersistentStore::CheckBytesLeft(unsigned long long count)
 CPersistentStore& CPersistentStore::operator<<(const UT_String& v)
 {
     const std::int32_t n = static_cast<std::int32_t>(v.size());
-    Put(&n, sizeof n);
+    m_stream->PutValue(n);
     if (n)
         Put(v.data(), static_cast<unsigned long>(n) * 2);
     return *this;
@@ -161,19 +161,37 @@ void CPersistentStore::LoadBuffer(unsigned char* data, unsigned int n)
         Get(data, n);
 }
 
+bool CPersistentStore::TypeIdOf(const CPersistentObjBase* object, unsigned short& id)
+{
+    // A pass mostly stores runs of one class; a class keeps its id once found.
+    const std::type_info* type = &typeid(*object);
+    if (type != m_lastType) {
+        if (!CTypeInfoRepository::FindTypeId(object, m_lastId))
+            return false;
+        m_lastType = type;
+    }
+    id = m_lastId;
+    return true;
+}
+
 void CPersistentStore::StoreObject(const CPersistentObjBase* object)
 {
     // An unregistered class cannot be read back; writing nothing would lose
     // its data without a word.
-    if (!CTypeInfoRepository::MarkInstance(*this, object))
+    unsigned short id = 0;
+    if (!TypeIdOf(object, id))
         throw DB_Exception(DB_Messages::Translate("Unable to save data of an unregistered kind.") + " ("
                            + UT_String(typeid(*object).name()) + ")");
+    *this << id;
     object->Store(*this);
 }
 
 void CPersistentStore::LoadObject(CPersistentObjBase* object)
 {
-    if (!CTypeInfoRepository::VerifyInstance(*this, object))
+    unsigned short read = 0;
+    *this >> read;
+    unsigned short own = 0;
+    if (!TypeIdOf(object, own) || own != read)
         throw DB_Exception(DB_Messages::UnexpectedData(GetStreamName(), "E1025"));
     object->Load(*this);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <typeinfo>
 
 class CM_PaletteList;
 class CPersistentObjBase;
@@ -132,6 +133,8 @@ public:
 private:
     CPersistentObjBase* LoadRegisteredObj(bool* made);
     void DropLastRegistered(CPersistentObjBase* object);
+    // The id of the object's dynamic class, false when it is not registered.
+    bool TypeIdOf(const CPersistentObjBase* object, unsigned short& id);
     void Put(const void* data, unsigned long n) { m_stream->PutBytes(data, n); }
     void Get(void* data, unsigned long n) { m_stream->GetBytes(data, n); }
     // Fixed-width values, inline down to a copy through the stream's window.
@@ -140,7 +143,10 @@ private:
     CPersistentStore& PutAs(T v)
     {
         const Wire w = static_cast<Wire>(v);
-        Put(&w, sizeof w);
+        if constexpr (sizeof w == 1)
+            Put(&w, sizeof w);
+        else
+            m_stream->PutValue(w);
         return *this;
     }
     template <class Wire, class T>
@@ -161,6 +167,8 @@ private:
     std::map<UT_String, UT_String> m_bitmapRefs;
     std::set<UT_String> m_loadWarnings;
     bool m_system = false;
+    const std::type_info* m_lastType = nullptr; // the class of m_lastId
+    unsigned short m_lastId = 0;
 };
 
 // An identifier is one signed 64-bit integer.

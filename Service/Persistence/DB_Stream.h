@@ -2,7 +2,26 @@
 
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <cstdint>
 #include <cstring>
+
+// The fixed-width values of the object stream as types without alignment.
+template <class T>
+struct DB_StreamWire;
+#define CVN_DB_STREAM_WIRE(T)                                                                                          \
+    template <>                                                                                                        \
+    struct DB_StreamWire<T>                                                                                            \
+    {                                                                                                                  \
+        typedef T Unaligned __attribute__((aligned(1)));                                                               \
+    };
+CVN_DB_STREAM_WIRE(std::int16_t)
+CVN_DB_STREAM_WIRE(std::uint16_t)
+CVN_DB_STREAM_WIRE(std::int32_t)
+CVN_DB_STREAM_WIRE(std::uint32_t)
+CVN_DB_STREAM_WIRE(std::int64_t)
+CVN_DB_STREAM_WIRE(float)
+CVN_DB_STREAM_WIRE(double)
+#undef CVN_DB_STREAM_WIRE
 
 // A byte stream under the object stream. Streams carry no format of their
 // own; short reads and failed writes raise DB_Exception.
@@ -36,6 +55,21 @@ public:
             m_putNext += count;
         } else {
             Write(source, count);
+        }
+    }
+    // One fixed-width value. The value is stored with its own type (no
+    // alignment assumed) rather than as bytes: a byte store could alias the
+    // window's own pointers, so the compiler would reload them from memory
+    // after each value, and a record of values would wait on that chain.
+    template <class T>
+    void PutValue(T value)
+    {
+        static_assert(sizeof(T) > 1, "single bytes go through PutBytes");
+        if (sizeof(T) <= static_cast<std::size_t>(m_putEnd - m_putNext)) {
+            *reinterpret_cast<typename DB_StreamWire<T>::Unaligned*>(m_putNext) = value;
+            m_putNext += sizeof(T);
+        } else {
+            Write(&value, sizeof value);
         }
     }
     void GetBytes(void* destination, unsigned long count)

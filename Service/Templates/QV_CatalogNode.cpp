@@ -151,9 +151,35 @@ PL_FileSpec QV_NodeFields::FileName() const
     if (!root || !root->GetTemplateFolder(folder))
         return PL_FileSpec();
     // Only a plain name is ever joined to the folder.
-    if (!savePath.empty() && (!QV_IsPlainFileName(savePath) || folder.Add(savePath) != 0))
+    if (!savePath.empty() && (!QV_IsPlainFileName(savePath) || QV_FolderCheckScope::Add(folder, savePath) != 0))
         return PL_FileSpec();
     return folder;
+}
+
+namespace {
+thread_local QV_FolderCheckScope* t_folderScope = nullptr;
+}
+
+QV_FolderCheckScope::QV_FolderCheckScope()
+    : m_outer(t_folderScope)
+{
+    t_folderScope = this;
+}
+
+QV_FolderCheckScope::~QV_FolderCheckScope()
+{
+    t_folderScope = m_outer;
+}
+
+int QV_FolderCheckScope::Add(PL_FileSpec& folder, const UT_String& name)
+{
+    QV_FolderCheckScope* scope = t_folderScope;
+    if (!scope)
+        return folder.Add(name);
+    auto known = scope->m_folders.find(folder.GetFilePath());
+    if (known == scope->m_folders.end())
+        known = scope->m_folders.emplace(folder.GetFilePath(), folder.IsFolder()).first;
+    return known->second ? folder.AddToFolder(name) : -1;
 }
 
 PL_FileSpec QV_NodeFields::ThumbnailFile() const

@@ -8,6 +8,7 @@
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -21,6 +22,26 @@ class QV_CatalogRootNode;
 // Whether a name read from a library file may be joined to a template
 // folder: one plain file name, not empty, "." or "..", without separator.
 bool QV_IsPlainFileName(const UT_String& name);
+
+// While one lives (on this thread), each template folder is looked for on
+// disk once: the nodes' file names of a list of a thousand templates cost
+// one folder check, not a thousand. For one pass over a library, not across
+// changes on disk.
+class QV_FolderCheckScope
+{
+public:
+    QV_FolderCheckScope();
+    ~QV_FolderCheckScope();
+    QV_FolderCheckScope(const QV_FolderCheckScope&) = delete;
+    QV_FolderCheckScope& operator=(const QV_FolderCheckScope&) = delete;
+    // PL_FileSpec::Add, with the folder's check remembered by the innermost
+    // scope when there is one.
+    static int Add(PL_FileSpec& folder, const UT_String& name);
+
+private:
+    QV_FolderCheckScope* m_outer;
+    std::map<UT_String, bool> m_folders;
+};
 
 // What every library node keeps besides its kind, and the node record of
 // library streams that goes with it.

@@ -579,7 +579,15 @@ int PL_FileSpec::Up()
 int PL_FileSpec::Add(const UT_String& name)
 {
     m_info.Clear();
-    if (name.empty() || name.size() > kMaxNameUnits || HoldsPathBreaker(name) || !IsFolder())
+    if (!IsFolder())
+        return -1;
+    return AddToFolder(name);
+}
+
+int PL_FileSpec::AddToFolder(const UT_String& name)
+{
+    m_info.Clear();
+    if (name.empty() || name.size() > kMaxNameUnits || HoldsPathBreaker(name))
         return -1;
     m_path += u'/';
     m_path += name;

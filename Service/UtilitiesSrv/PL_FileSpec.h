@@ -114,6 +114,9 @@ public:
 
     int Up();
     int Add(const UT_String& name);
+    // Add for a spec the caller has just found to be a folder: the name is
+    // checked, the file system is not asked again.
+    int AddToFolder(const UT_String& name);
     void AddExtension(const UT_String& ext);
     void SetExtension(const UT_String& ext);
 

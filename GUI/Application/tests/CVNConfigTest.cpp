@@ -165,7 +165,7 @@ TEST_F(ProductConfigTest, menu_orders_append_after_what_the_list_holds)
     std::list<int> windows{99};
     gui.GetWindowsMenuOrder(windows);
     EXPECT_EQ(windows,
-              (std::list<int>{99, 2, 3, 5, 4, -1, 10, 6, 9, 19, -1, 14, 15, 12, 13, 11, 16, 20, -1, 7, 8, 18, 21}));
+              (std::list<int>{99, 2, 3, 5, 4, -1, 10, 6, 9, 19, -1, 14, 15, 12, 13, 11, 16, 20, -1, 7, 23, 8, 18, 21}));
     std::list<UT_String> bars;
     gui.GetToolBarsMenuOrder(bars);
     ASSERT_EQ(bars.size(), 11u);

@@ -237,7 +237,7 @@ TEST_F(FacebookExporterTest, answers_that_stop_the_upload_say_why)
     }
 }
 
-TEST_F(FacebookExporterTest, a_taken_port_and_a_browser_that_never_comes_back_end_the_upload)
+TEST_F(FacebookExporterTest, a_taken_port_and_a_browser_that_connects_but_never_asks_end_the_upload)
 {
     {
         QTcpServer taken;
@@ -250,16 +250,40 @@ TEST_F(FacebookExporterTest, a_taken_port_and_a_browser_that_never_comes_back_en
         EXPECT_TRUE(opened.empty()) << "no browser without a listener";
     }
     PR_Preferences::GetInstance()->StoreUserPref(UT_String("Web"), UT_String("FBRedirectWaitMs"), 300);
+    {
+        // Signing in may take longer than the wait: it has not started yet.
+        FacebookBoxes boxes;
+        auto exporter = Start();
+        QElapsedTimer signingIn;
+        signingIn.start();
+        CvnWaitUntil([&] { return !boxes.shown.empty() || signingIn.elapsed() > 900; }, 2000);
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_TRUE(exporter->Wizard()->isVisible());
+        EXPECT_EQ(exporter->StatusText(), QStringLiteral("Please login to your Facebook account..."));
+        const QByteArray answer = Redirect(QByteArray("GET /?code=") + kCode + " HTTP/1.1\r\nHost: localhost\r\n\r\n");
+        EXPECT_TRUE(answer.startsWith("HTTP/1.0 200 OK\r\n")) << answer.toStdString();
+        ASSERT_TRUE(CvnWaitUntil([&] { return exporter->StatusText().startsWith(QLatin1String("Your animation")); }));
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+    // Once connected, the browser has the wait to send its request line.
     FacebookBoxes boxes;
     auto exporter = Start();
+    QTcpSocket silent;
+    silent.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(CvnWaitUntil([&] { return silent.state() == QAbstractSocket::ConnectedState; }));
+    silent.write("GET /?co");
+    ASSERT_TRUE(CvnWaitUntil([&] { return exporter->StatusText() == QStringLiteral("Acquiring authentication..."); }));
     // The program keeps working while it waits.
     int ticks = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
     tick.start(20);
+    QElapsedTimer waited;
+    waited.start();
     ASSERT_TRUE(CvnWaitUntil([&] { return !boxes.shown.empty(); }, 3000));
+    EXPECT_GE(waited.elapsed(), 250);
     EXPECT_GE(ticks, 5);
-    EXPECT_EQ(boxes.shown[0], QStringLiteral("Facebook error: \n"));
+    EXPECT_EQ(boxes.shown[0], QStringLiteral("Facebook error: \nGET /?co"));
     EXPECT_FALSE(exporter->Wizard()->isVisible());
     // The listener is gone: a late browser finds no one.
     QTcpSocket late;

@@ -317,6 +317,32 @@ TEST_F(Dashboard, thumbnails_frame_their_own_project_only_once_loaded)
     EXPECT_EQ(dashboard.Status().count("sky.wdpi.thumb"), 1u);
 }
 
+TEST_F(Dashboard, thumbnails_are_read_when_shown_and_the_rest_after_the_first_paint)
+{
+    for (int i = 0; i < 40; ++i) {
+        Put(Documents() + QStringLiteral("/p%1.wdpi").arg(i, 2, 10, QLatin1Char('0')));
+        Put(Documents() + QStringLiteral("/p%1.wdpi.thumb").arg(i, 2, 10, QLatin1Char('0')),
+            Png(QColor::fromHsv(i * 9, 200, 200)));
+    }
+    ICG_LoadDlg dashboard(nullptr);
+    IC::ListFilesOnICloudAll(&dashboard, ".wdp .wdpi", false);
+    Settle();
+    EXPECT_EQ(dashboard.IconsToMake(), 40) << "nothing read while nothing was painted";
+
+    dashboard.GetDialog()->show();
+    QElapsedTimer waited;
+    waited.start();
+    while (dashboard.IconsToMake() > 0 && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(dashboard.IconsToMake(), 0);
+    ASSERT_EQ(dashboard.Count(), 40);
+    const QImage last = dashboard.Model()->item(39)->icon().pixmap(163, 143).toImage();
+    EXPECT_EQ(last.size(), QSize(163, 143));
+    EXPECT_EQ(last.pixelColor(80, 70).rgba(), QColor::fromHsv(39 * 9, 200, 200).rgba());
+    EXPECT_EQ(last.pixelColor(17, 70).rgba(), QColor(90, 96, 110).rgba()) << "framed";
+    dashboard.Hide();
+}
+
 TEST_F(Dashboard, a_double_click_just_above_the_labels_bottom_renames_and_elsewhere_opens)
 {
     Put(Documents() + "/only.wdpi");

@@ -8,8 +8,11 @@
 #include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "Service/Persistence/DB_FileIO.h"
+#include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_MediaManager.h"
+#include "Service/Scene/AS_MediaObj.h"
+#include "Service/Scene/AS_PageLevelObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -158,6 +161,26 @@ TEST_F(PreviewCtrlTest, the_frames_shown_are_the_renderers_pictures_and_a_resize
 
     preview.resize(240, 200);
     EXPECT_LE(preview.CachedFrames(), 1u) << "the cache was emptied";
+}
+
+TEST_F(PreviewCtrlTest, a_template_gets_the_default_levels_for_the_projects_camera_before_its_frames_are_counted)
+{
+    preview.hide(); // nothing drawn: only the selection works on the scene
+    UT_CoreConfig::_intConfigs[UT_ConfigCore::eStartPageLevels] = 1;
+    preview.SelectItem(Template(10));
+    UT_CoreConfig::_intConfigs.erase(UT_ConfigCore::eStartPageLevels);
+    ASSERT_NE(preview.GetMediaObj(), nullptr);
+    CDopeSheetObj* shown = preview.GetMediaObj()->GetDopeSheet();
+    ASSERT_NE(shown, nullptr);
+    AS_CameraLevelObj* camera = shown->GetDefaultCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetWidth(), 640.0);
+    EXPECT_EQ(camera->GetHeight(), 480.0);
+    int pages = 0;
+    for (unsigned i = 0; i < unsigned(shown->GetSPCompositionOrder()->GetSize()); ++i)
+        pages += dynamic_cast<AS_PageLevelObj*>(shown->GetSPCompositionOrder()->GetLevelPtr(i)) != nullptr;
+    EXPECT_EQ(pages, 1) << "the configured default levels";
+    EXPECT_EQ(preview.GetFrameCount(), 10);
 }
 
 TEST_F(PreviewCtrlTest, a_small_preview_hides_its_controls)

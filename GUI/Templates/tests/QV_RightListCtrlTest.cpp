@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QImage>
 #include <QPixmapCache>
@@ -232,6 +233,35 @@ TEST_F(RightListCtrlTest, sorting_by_version_puts_what_is_no_template_first)
     EXPECT_EQ(list.Compare(Row("b.wav"), Row("a.qvx"), 4), -1);
     EXPECT_EQ(list.Compare(Row("a.qvx"), Row("d.png"), 4), 1);
     EXPECT_EQ(list.Compare(Row("b.wav"), Row("d.png"), 4), 0);
+}
+
+TEST_F(RightListCtrlTest, a_refresh_orders_both_views_by_name_without_case_and_uses_thumbnail_files_beside_templates)
+{
+    for (const char* name : {"beta.qvx", "Alpha.qvx", "charlie.qvx", "Delta.qvx"}) {
+        QV_QuorvaneTemplate* node = AddTemplate(name);
+        node->SetSavePath(node->GetName());
+    }
+    QImage red(80, 80, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(temp.file("beta.png"), "PNG"));
+    ShowRoot();
+    const QStringList expected{"Alpha.qvx", "beta.qvx", "charlie.qvx", "Delta.qvx"};
+    EXPECT_EQ(Names(), expected);
+    QStringList details;
+    for (int i = 0; i < list.GetListView()->topLevelItemCount(); ++i)
+        details << list.GetListView()->topLevelItem(i)->text(0);
+    EXPECT_EQ(details, expected);
+
+    EXPECT_TRUE(Row("beta.qvx")->m_thumbnailDone) << "its file is as new as the template";
+    EXPECT_FALSE(Row("Alpha.qvx")->m_thumbnailDone);
+    const auto* beta = static_cast<QV_FileNode*>(list.NodeOf(Row("beta.qvx")));
+    EXPECT_EQ(Row("beta.qvx")->text(3),
+              QDateTime::fromSecsSinceEpoch(beta->GetModifTime()).toString(QStringLiteral("dd/MM/yyyy")));
+
+    // A file that appears after a refresh is seen by the next one.
+    ASSERT_TRUE(red.save(temp.file("Delta.png"), "PNG"));
+    list.RefreshAllItem(false);
+    EXPECT_TRUE(Row("Delta.qvx")->m_thumbnailDone);
 }
 
 struct RenameCase

@@ -193,6 +193,55 @@ TEST_F(MultipleListViewTest, sorting_follows_the_mode_of_the_moment)
     EXPECT_FALSE(view->GetListView()->isSortingEnabled());
 }
 
+// Items ordered by a number in column 2, whatever their texts say.
+struct NumberedItem : UI_MultipleListViewItem
+{
+    using UI_MultipleListViewItem::UI_MultipleListViewItem;
+    int compare(const UI_MultipleListViewItem* other, int, bool) const override
+    {
+        return text(2).toInt() - other->text(2).toInt();
+    }
+};
+
+TEST_F(MultipleListViewTest, a_fill_joins_both_children_at_its_end_in_the_order_asked_meanwhile)
+{
+    items.clear();
+    view->BeginFill();
+    const struct
+    {
+        const char* name;
+        const char* number;
+    } rows[] = {{"x", "3"}, {"y", "1"}, {"z", "2"}, {"w", "4"}};
+    for (const auto& row : rows) {
+        auto item = std::make_unique<NumberedItem>(view.get());
+        item->setText(0, QString::fromUtf8(row.name));
+        item->setText(2, QString::fromUtf8(row.number));
+        items.push_back(std::move(item));
+    }
+    items.pop_back(); // an item gone before the end of the fill is not put in
+    view->sort(0, true);
+    EXPECT_EQ(view->count(), 0);
+    EXPECT_EQ(view->GetListView()->topLevelItemCount(), 0);
+    view->EndFill();
+    // Both children by the items' own order, the icon view included.
+    EXPECT_EQ(IconOrder(), (std::vector<std::string>{"y", "z", "x"}));
+    EXPECT_EQ(DetailsOrder(), (std::vector<std::string>{"y", "z", "x"}));
+    EXPECT_EQ(view->itemAt(0), items[1].get());
+
+    // The table's standing sort holds for the next fill.
+    view->sort(0, false);
+    view->BeginFill();
+    auto item = std::make_unique<NumberedItem>(view.get());
+    item->setText(0, QStringLiteral("v"));
+    item->setText(2, QStringLiteral("5"));
+    items.push_back(std::move(item));
+    view->EndFill();
+    EXPECT_EQ(DetailsOrder(), (std::vector<std::string>{"v", "x", "z", "y"}));
+    EXPECT_EQ(IconOrder(), (std::vector<std::string>{"v", "x", "z", "y"}));
+    view->setColumnAlignment(2, Qt::AlignRight);
+    EXPECT_EQ(items[3]->GetListItem()->data(2, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight));
+}
+
 TEST_F(MultipleListViewTest, rows_and_items_outside_the_view_answer_none)
 {
     EXPECT_EQ(view->itemAt(-1), nullptr);

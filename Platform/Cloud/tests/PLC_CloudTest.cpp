@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -75,10 +77,17 @@ TEST(PLC_Cloud, listings_and_lookups_leave_hidden_files_and_folders_out)
     Put(folder + "/.p.wdpi.lock");
     Put(folder + "/.p.wdpi.AbC123");
     QDir().mkpath(folder + "/sub.wdpi");
-    std::vector<std::string> names;
-    for (const PLC_Cloud::Entry& entry : PLC_Cloud::ListFolder(S(folder), {}))
-        names.push_back(entry.name);
-    EXPECT_EQ(names, std::vector<std::string>{"p.wdpi"});
+    QFile::link(folder + "/sub.wdpi", folder + "/link.wdpi");
+    QFile::link(folder + "/p.wdpi", folder + "/q.wdpi");
+    for (const PLC_Cloud::Times times : {PLC_Cloud::Times::Yes, PLC_Cloud::Times::No}) {
+        std::vector<std::string> names;
+        for (const PLC_Cloud::Entry& entry : PLC_Cloud::ListFolder(S(folder), {}, times)) {
+            names.push_back(entry.name);
+            EXPECT_EQ(entry.hasModified, times == PLC_Cloud::Times::Yes);
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"p.wdpi", "q.wdpi"})) << "a link to a file is one, to a folder not";
+    }
     PLC_Cloud::Entry entry;
     EXPECT_TRUE(PLC_Cloud::FindInFolder(S(folder), "p.wdpi", entry));
     EXPECT_EQ(entry.path, S(folder + "/p.wdpi"));

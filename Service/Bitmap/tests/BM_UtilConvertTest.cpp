@@ -447,3 +447,33 @@ TEST(BM_Util, rows_of_24_bit_pixels_of_every_short_width_convert_like_single_pix
                 EXPECT_EQ(Row(*converted, 4 * width), expected) << Name(from) << " to " << Name(to) << " width " << width;
             }
 }
+
+// Every pair between whole-byte formats, over a row wide enough for the
+// vector loops and their tails, and through every value of the 8-bit
+// formats: each pixel comes out as it does on its own.
+TEST(BM_Util, wide_rows_of_every_pair_convert_like_single_pixels)
+{
+    const std::vector<std::pair<F, unsigned>> formats = {{F::Bgra32, 4}, {F::Rgba32, 4}, {F::Argb32, 4},
+                                                         {F::Bgr24, 3},  {F::Rgb24, 3},  {F::Argb16, 2},
+                                                         {F::Pixel8, 1}, {F::Gray8, 1}};
+    const unsigned width = 256 + 45;
+    for (const auto& [from, fromBytes] : formats) {
+        Bytes pixels(fromBytes * width);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = fromBytes == 1 ? std::uint8_t(i) : std::uint8_t(i * 151 + (i >> 3) * 7);
+        const auto source = Make(from, width, pixels);
+        for (const auto& [to, toBytes] : formats) {
+            auto converted = Make(to);
+            ASSERT_TRUE(BM_Util::Convert(*converted, *source));
+            Bytes expected;
+            for (unsigned x = 0; x < width; ++x) {
+                auto one = Make(to);
+                const auto first = pixels.begin() + std::ptrdiff_t(fromBytes * x);
+                BM_Util::Convert(*one, *Make(from, 1, Bytes(first, first + fromBytes)));
+                const Bytes pixel = Row(*one, toBytes);
+                expected.insert(expected.end(), pixel.begin(), pixel.end());
+            }
+            EXPECT_EQ(Row(*converted, toBytes * width), expected) << Name(from) << " to " << Name(to);
+        }
+    }
+}

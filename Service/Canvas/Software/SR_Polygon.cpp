@@ -110,23 +110,28 @@ bool SR_ScanLine::SameSpansAs(SR_ScanLine const& other) const
            && (m_topCount == 0 || std::memcmp(m_top, other.m_top, m_topCount * sizeof(float)) == 0);
 }
 
+bool SR_ScanLine::PairPixels(std::size_t k, int width, int& first, int& last) const
+{
+    const float x0 = m_top[k], x1 = m_top[k + 1];
+    if (x1 <= 0.0f || x0 >= float(width))
+        return false;
+    first = int(std::max(x0, 0.0f));
+    last = std::min(int(std::min(x1, float(width))), width - 1);
+    return first <= last;
+}
+
 void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const& s) const
 {
     if (m_topCount % 2 != 0)
         return;
     const int width = line.count();
     for (std::size_t k = 0; k + 1 < m_topCount; k += 2) {
-        float x0 = m_top[k], x1 = m_top[k + 1];
-        if (x1 <= 0.0f || x0 >= float(width))
+        int i, last;
+        if (!PairPixels(k, width, i, last))
             continue;
-        x1 = std::min(x1, float(width));
-        x0 = std::max(x0, 0.0f);
-        const int i = int(x0);
-        const int last = std::min(int(x1), width - 1);
-        if (i > last)
-            continue;
+        const float x0 = std::max(m_top[k], 0.0f), x1 = std::min(m_top[k + 1], float(width));
         line.Touch(i, last);
-        auto hidden = [&s](int x) { return s.Pixel(x).coverage.IsFull(); };
+        auto hidden = [&s](int x) { return s.Hidden(x); };
         const int w = int((x0 - float(i)) * 16.0f);
         if (i == last) {
             if (hidden(i))
@@ -138,9 +143,10 @@ void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const& s) const
         }
         if (!hidden(i))
             line[i].AddColumnsFrom(w);
-        for (int x = i + 1; x < last; ++x)
-            if (!hidden(x))
+        s.ForVisible(i + 1, last - 1, [&line](int a, int b) {
+            for (int x = a; x <= b; ++x)
                 line[x].SetFull();
+        });
         if (!hidden(last)) {
             const int k16 = int((x1 - float(last)) * 16.0f);
             SR_SamplingMask& m = line[last];
@@ -187,15 +193,14 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
         for (int column = start; column < stop;) {
             const int pixel = column >> 4;
             const int end = std::min(stop, (pixel + 1) * 16);
-            if (s && s->Pixel(pixel).coverage.IsFull()) {
+            if (s && s->Hidden(pixel)) {
                 column = end;
                 continue;
             }
-            std::int8_t* counters = wide.Counters(pixel);
             const int from = column & 15, to = from + (end - column);
-            for (int c = from; c < to; ++c)
-                SR_WideMaskLine::StepColumn(counters + c * 16, int(n), up);
-            wide.MarkStepped(pixel, std::uint16_t(((1u << to) - 1u) & ~((1u << from) - 1u)));
+            alignas(16) std::int8_t heights[16] = {};
+            std::memset(heights + from, int(n), std::size_t(to - from));
+            wide.StepPixel(pixel, heights, std::uint16_t(((1u << to) - 1u) & ~((1u << from) - 1u)), up);
             column = end;
         }
         return;
@@ -205,7 +210,10 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
     for (int column = start; column < stop;) {
         const int pixel = column >> 4;
         const int end = std::min(stop, (pixel + 1) * 16);
-        if (s && s->Pixel(pixel).coverage.IsFull()) {
+        if (s && s->Hidden(pixel)) {
+            // With nothing visible ahead, h has no more use.
+            if (!s->AnyVisible(pixel + 1, (stop - 1) >> 4))
+                return;
             for (; column < end; ++column, h += slope) {
                 if (!(16.0f - h > -1.0f))
                     continue;
@@ -214,7 +222,7 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
             }
             continue;
         }
-        std::int8_t* counters = wide.Counters(pixel);
+        alignas(16) std::int8_t heights[16] = {};
         unsigned stepped = 0;
         for (; column < end; ++column, h += slope) {
             if (!(16.0f - h > -1.0f))
@@ -226,11 +234,11 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
             const float n = 16.0f - h;
             if (!(n < 17.0f))
                 continue;
-            SR_WideMaskLine::StepColumn(counters + (column & 15) * 16, int(n), up);
+            heights[column & 15] = std::int8_t(int(n));
             stepped |= 1u << (column & 15);
         }
         if (stepped)
-            wide.MarkStepped(pixel, std::uint16_t(stepped));
+            wide.StepPixel(pixel, heights, std::uint16_t(stepped), up);
     }
 }
 
@@ -245,15 +253,41 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s) const
     if (wide.lowest() > wide.highest())
         return;
     line.Touch(wide.lowest(), wide.highest());
-    // Unstepped counters are all zero: combining them only expands the mask.
-    // Pixels already hidden take nothing more, whatever their mask.
-    for (int x = wide.lowest(); x <= wide.highest(); ++x) {
-        if (s.Pixel(x).coverage.IsFull())
+    // Unstepped counters are all zero: combining them only expands the mask,
+    // and a full mask covers as its expansion with every sample set does (so
+    // it stays full, and may fill an empty pixel at once). Pixels already
+    // hidden take nothing more, whatever their mask.
+    // The top line leaves no pixel strictly inside one of its pairs empty
+    // unless it is hidden, so only the pixels outside those are looked at.
+    int x = wide.lowest();
+    const int to = wide.highest();
+    auto expandUpTo = [&](int last) {
+        for (last = std::min(last, to); x <= last; ++x) {
+            SR_SamplingMask& m = line[x];
+            if (m.IsEmpty() && !wide.Stepped(x) && !s.Hidden(x))
+                m.Expand();
+        }
+    };
+    if (m_topCount % 2 == 0)
+        for (std::size_t k = 0; k + 1 < m_topCount; k += 2) {
+            int first, last;
+            if (PairPixels(k, line.count(), first, last) && last - first >= 2) {
+                expandUpTo(first);
+                x = std::max(x, last);
+            }
+        }
+    expandUpTo(to);
+    for (const int x : wide.SteppedPixels()) {
+        if (s.Hidden(x))
             continue;
-        if (wide.Stepped(x))
-            wide.Pixel(x).CombineWithMask(line[x]);
-        else
-            line[x].Expand();
+        SR_SamplingMask& m = line[x];
+        if (wide.SetsAll(x)) {
+            m.SetFull();
+            continue;
+        }
+        wide.Combine(x, m);
+        if (m.AllBitsSet())
+            m.SetFull();
     }
 }
 
@@ -280,19 +314,22 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
         shader.Lock();
         shader.Shade(GR_Point2d(0, 0), colour);
         shader.Unlock();
-        for (int x = line.lowest(); x <= line.highest(); ++x) {
-            SR_SamplingMask& m = line[x];
-            if (m.IsEmpty())
-                continue;
-            if (colour.a >= 1.0f) {
-                if (m.IsFull() && s.FillEmpty(x, colour))
-                    filled = true;
-                else
-                    s.AddNoAlpha(x, m, colour);
-            } else {
-                s.AddWithAlpha(x, m, colour);
+        // Hidden pixels take nothing, whatever their mask.
+        s.ForVisible(line.lowest(), line.highest(), [&](int a, int b) {
+            for (int x = a; x <= b; ++x) {
+                SR_SamplingMask& m = line[x];
+                if (m.IsEmpty())
+                    continue;
+                if (colour.a >= 1.0f) {
+                    if (m.IsFull() && s.FillEmpty(x, colour))
+                        filled = true;
+                    else
+                        s.AddNoAlpha(x, m, colour);
+                } else {
+                    s.AddWithAlpha(x, m, colour);
+                }
             }
-        }
+        });
         if (filled)
             s.Widen(line.lowest(), line.highest());
         return;

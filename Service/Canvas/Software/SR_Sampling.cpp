@@ -170,6 +170,7 @@ SR_Sampling::SR_Sampling(int width, int y0, bool exactTransparency, bool antiAli
     , m_counterLine(m_width, y0)
     , m_pool(pool)
     , m_drawn(new std::uint8_t[std::size_t(m_width)]())
+    , m_hidden(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 1]())
     , m_flatten(new SR_SamplingMask[std::size_t(m_width)])
     , m_rowColours(new SR_Colour[std::size_t(m_width)])
 {}
@@ -185,6 +186,8 @@ void SR_Sampling::Reset(int y0)
             m_pixels[x].colour = SR_Colour();
             m_drawn[x] = 0;
         }
+    if (m_lowest <= m_highest)
+        std::fill(m_hidden.get() + (m_lowest >> 6), m_hidden.get() + (m_highest >> 6) + 1, std::uint64_t(0));
     m_lowest = m_width;
     m_highest = -1;
     m_listsInUse = false;
@@ -212,6 +215,7 @@ bool SR_Sampling::Full() const
             continue;
         if (c.IsPartial() && c.AllBitsSet()) {
             c.SetFull();
+            m_hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
             continue;
         }
         return false;

@@ -13,6 +13,7 @@
 #include "Service/Canvas/Software/SR_Colour.h"
 #include "Service/Canvas/Software/SR_SamplingMask.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -125,7 +126,27 @@ public:
         pixel.colour = c;
         pixel.coverage.SetFull();
         m_drawn[x] = 1;
+        m_hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
         return true;
+    }
+    // Whether pixel x's coverage is full: nothing added later shows there.
+    bool Hidden(int x) const { return m_hidden[std::size_t(x) >> 6] >> (x & 63) & 1u; }
+    // Whether any pixel of from .. to is not hidden.
+    bool AnyVisible(int from, int to) const { return NextOf(from, to, true) <= to; }
+    // The runs of pixels from .. to whose coverage is not full, in order:
+    // visit(first, last) for each.
+    template <class Visit>
+    void ForVisible(int from, int to, Visit visit) const
+    {
+        int x = from;
+        while (x <= to) {
+            x = NextOf(x, to, true);
+            if (x > to)
+                return;
+            const int end = NextOf(x, to, false);
+            visit(x, end - 1);
+            x = end;
+        }
     }
     // Pixels first .. last may have been drawn.
     void Widen(int first, int last)
@@ -187,12 +208,27 @@ private:
         SR_SamplingMask& coverage = m_pixels[x].coverage;
         if (coverage.IsPartial() && coverage.AllBitsSet())
             coverage.SetFull();
+        if (coverage.IsFull())
+            m_hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
         m_nothingDrawn = false;
         m_drawn[x] = 1;
         m_lowest = x < m_lowest ? x : m_lowest;
         m_highest = x > m_highest ? x : m_highest;
         if (m_flattenActive)
             m_flatten[x].Union(m);
+    }
+    // The first pixel from x on, at most to + 1, that is visible (or, with
+    // visible false, hidden).
+    int NextOf(int x, int to, bool visible) const
+    {
+        while (x <= to) {
+            const std::uint64_t word = visible ? ~m_hidden[std::size_t(x) >> 6] : m_hidden[std::size_t(x) >> 6];
+            const std::uint64_t ahead = word >> (x & 63);
+            if (ahead)
+                return std::min(x + __builtin_ctzll(ahead), to + 1);
+            x = (x | 63) + 1;
+        }
+        return to + 1;
     }
     // AddNoAlpha past the pixel's own coverage, with a flatten group or
     // transparency lists.
@@ -214,6 +250,8 @@ private:
     // The pixels drawn since the last reset are marked and lie in
     // [m_lowest, m_highest]; the others are as a reset leaves them.
     std::unique_ptr<std::uint8_t[]> m_drawn;
+    // Bit x % 64 of word x / 64: pixel x's coverage is full.
+    std::unique_ptr<std::uint64_t[]> m_hidden;
     int m_lowest = 0;
     int m_highest = -1;
     bool m_flattenActive = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -152,17 +153,45 @@ void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
 SR_WideMaskLine::SR_WideMaskLine(int count, int y0)
     : y(y0)
     , m_count(std::max(count, 0))
-    , m_counters(new std::int8_t[std::size_t(m_count) * 256]())
+    , m_counters(ZeroCounters(std::size_t(m_count) * 256))
+    , m_steppedPixels(new int[std::size_t(m_count)])
+    , m_state(new State[std::size_t(m_count)]())
+    , m_heights(new std::int8_t[std::size_t(m_count) * 16]())
+    , m_steps(new Noted[std::size_t(m_count)]())
     , m_stepped(new std::uint16_t[std::size_t(m_count)]())
 {}
 
+std::int8_t* SR_WideMaskLine::ZeroCounters(std::size_t n)
+{
+    auto* p = static_cast<std::int8_t*>(std::calloc(std::max<std::size_t>(n, 1), 1));
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+
+void SR_WideMaskLine::Count(int x)
+{
+    const Noted noted = m_steps[std::size_t(x)];
+    const std::int8_t* heights = m_heights.get() + std::size_t(x) * 16;
+    std::int8_t* counters = Counters(x);
+    for (unsigned c = noted.columns; c; c &= c - 1) {
+        const int column = __builtin_ctz(c);
+        StepColumn(counters + column * 16, heights[column], noted.up);
+    }
+    m_stepped[x] |= noted.columns;
+    m_state[x] = eCounted;
+}
+
 void SR_WideMaskLine::Reset(int y0)
 {
-    // Only the stepped columns hold anything but zeros.
-    for (int x = m_lowest; x <= m_highest; ++x) {
-        unsigned columns = m_stepped[x];
-        if (!columns)
+    // Only the counted columns of stepped pixels hold anything but zeros.
+    for (int k = 0; k < m_steppedCount; ++k) {
+        const int x = m_steppedPixels[k];
+        const State state = m_state[x];
+        m_state[x] = eUntouched;
+        if (state != eCounted)
             continue;
+        unsigned columns = m_stepped[x];
         std::int8_t* counters = m_counters.get() + std::size_t(x) * 256;
         if (columns == 0xffffu) {
             std::memset(counters, 0, 256);
@@ -172,6 +201,7 @@ void SR_WideMaskLine::Reset(int y0)
         }
         m_stepped[x] = 0;
     }
+    m_steppedCount = 0;
     m_lowest = SR_MaskLine::kNoLowest;
     m_highest = SR_MaskLine::kNoHighest;
     y = y0;

@@ -12,7 +12,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <span>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -273,30 +276,85 @@ public:
     // Counters of sample rows 0 .. n - 1 of absolute sample column column
     // moved by one up or down; they saturate rather than wrap.
     void Step(int column, int n, bool up);
-    // Step's parts: the counters of a pixel, one column of them stepped, and
-    // the pixel marked as stepped.
-    std::int8_t* Counters(int x) { return m_counters.get() + std::size_t(x) * 256; }
+    // Steps of one edge through pixel x: column c (bit c of columns) moves
+    // its rows 0 .. heights[c] - 1 (heights 0 to 16), all up or all down.
+    // The first edge through a pixel is only noted; its counters are written
+    // when a second one steps the pixel, so that a pixel crossed by one edge
+    // never touches them.
+    void StepPixel(int x, const std::int8_t* heights, std::uint16_t columns, bool up);
     static void StepColumn(std::int8_t* column, int n, bool up);
-    // Marks sample columns of pixel x (bit c for column c) as stepped.
-    void MarkStepped(int x, std::uint16_t columns) { m_stepped[x] |= columns; }
+    // The signs of pixel x's counters into m (CombineWithMask); m is
+    // partial afterwards.
+    void Combine(int x, SR_SamplingMask& m) const;
+    // Pixel x was stepped by one edge only, up through every row of every
+    // column: combining sets all its samples.
+    bool SetsAll(int x) const
+    {
+        if (m_state[x] != eNoted || !m_steps[std::size_t(x)].up || m_steps[std::size_t(x)].columns != 0xffffu)
+            return false;
+        const std::int8_t* heights = m_heights.get() + std::size_t(x) * 16;
+        for (int c = 0; c < 16; ++c)
+            if (heights[c] < 16)
+                return false;
+        return true;
+    }
 
     int y = 0;
     int count() const { return m_count; }
     int lowest() const { return m_lowest; }
     int highest() const { return m_highest; }
+    // The pixels stepped since the last reset.
+    std::span<const int> SteppedPixels() const { return {m_steppedPixels.get(), std::size_t(m_steppedCount)}; }
+    // The counters of a pixel; those of a pixel stepped once through
+    // StepPixel are still zero.
     SR_WideSamplingMask Pixel(int x) const { return SR_WideSamplingMask{m_counters.get() + std::size_t(x) * 256}; }
     // Whether any counter of the pixel was stepped since the last reset; the
     // others are all zero.
-    bool Stepped(int x) const { return m_stepped[x] != 0; }
+    bool Stepped(int x) const { return m_state[x] != eUntouched; }
     std::int8_t Counter(int x, int column, int row) const
     {
+        if (m_state[x] == eNoted)
+            return (m_steps[std::size_t(x)].columns >> column & 1u) && row < m_heights[std::size_t(x) * 16 + column]
+                       ? std::int8_t(m_steps[std::size_t(x)].up ? 1 : -1)
+                       : std::int8_t(0);
         return m_counters[std::size_t(x) * 256 + column * 16 + row];
     }
 
 private:
+    enum State : std::uint8_t { eUntouched = 0, eNoted = 1, eCounted = 2 };
+    struct Noted
+    {
+        std::uint16_t columns;
+        bool up;
+    };
+    std::int8_t* Counters(int x) { return m_counters.get() + std::size_t(x) * 256; }
+    // The noted edge of pixel x written into its counters.
+    void Count(int x);
+
+    struct FreeCounters
+    {
+        void operator()(std::int8_t* p) const { std::free(p); }
+    };
+    static std::int8_t* ZeroCounters(std::size_t n);
+
     int m_count;
-    std::unique_ptr<std::int8_t[]> m_counters;
-    // Per pixel, the sample columns stepped since the last reset.
+    // Zeroed by the system as its pages are first touched: most of a line's
+    // counters are never used.
+    std::unique_ptr<std::int8_t[], FreeCounters> m_counters;
+    // The pixel stepped for the first time since the last reset.
+    void Stepping(int x)
+    {
+        m_steppedPixels[m_steppedCount++] = x;
+    }
+
+    // Per pixel: untouched, one edge noted, or counted; the noted edge's
+    // column heights and columns; the columns counted since the last reset.
+    // The pixels stepped since the last reset, in the order they were.
+    std::unique_ptr<int[]> m_steppedPixels;
+    int m_steppedCount = 0;
+    std::unique_ptr<State[]> m_state;
+    std::unique_ptr<std::int8_t[]> m_heights;
+    std::unique_ptr<Noted[]> m_steps;
     std::unique_ptr<std::uint16_t[]> m_stepped;
     int m_lowest = SR_MaskLine::kNoLowest;
     int m_highest = SR_MaskLine::kNoHighest;
@@ -344,6 +402,62 @@ inline void SR_WideMaskLine::StepColumn(std::int8_t* c, int n, bool up)
 
 inline void SR_WideMaskLine::Step(int column, int n, bool up)
 {
-    MarkStepped(column >> 4, std::uint16_t(1u << (column & 15)));
-    StepColumn(Counters(column >> 4) + (column & 15) * 16, n, up);
+    const int x = column >> 4;
+    if (m_state[x] == eNoted)
+        Count(x);
+    else if (m_state[x] == eUntouched)
+        Stepping(x);
+    m_state[x] = eCounted;
+    m_stepped[x] |= std::uint16_t(1u << (column & 15));
+    StepColumn(Counters(x) + (column & 15) * 16, n, up);
+}
+
+inline void SR_WideMaskLine::StepPixel(int x, const std::int8_t* heights, std::uint16_t columns, bool up)
+{
+    if (m_state[x] == eUntouched) {
+        Stepping(x);
+        std::memcpy(m_heights.get() + std::size_t(x) * 16, heights, 16);
+        m_steps[std::size_t(x)] = Noted{columns, up};
+        m_state[x] = eNoted;
+        return;
+    }
+    if (m_state[x] == eNoted)
+        Count(x);
+    m_stepped[x] |= columns;
+    std::int8_t* counters = Counters(x);
+    for (unsigned c = columns; c; c &= c - 1) {
+        const int column = __builtin_ctz(c);
+        StepColumn(counters + column * 16, heights[column], up);
+    }
+}
+
+inline void SR_WideMaskLine::Combine(int x, SR_SamplingMask& m) const
+{
+    if (m_state[x] != eNoted) {
+        Pixel(x).CombineWithMask(m);
+        return;
+    }
+    // One edge: its columns' lowest heights[c] rows are all set, or all
+    // cleared, and the other samples keep what m had.
+    m.Expand();
+    const std::int8_t* heights = m_heights.get() + std::size_t(x) * 16;
+    std::uint32_t bits[8];
+#if defined(__SSE2__)
+    const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(heights));
+    for (int k = 0; k < 8; ++k)
+        bits[k] = std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(h, _mm_set1_epi8(char(2 * k)))))
+                  | std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(h, _mm_set1_epi8(char(2 * k + 1))))) << 16;
+#else
+    for (int k = 0; k < 8; ++k) {
+        bits[k] = 0;
+        for (int c = 0; c < 16; ++c)
+            bits[k] |= (heights[c] > 2 * k ? 1u << c : 0u) | (heights[c] > 2 * k + 1 ? 1u << (c + 16) : 0u);
+    }
+#endif
+    if (m_steps[std::size_t(x)].up)
+        for (int k = 0; k < 8; ++k)
+            m.rows[k] |= bits[k];
+    else
+        for (int k = 0; k < 8; ++k)
+            m.rows[k] &= ~bits[k];
 }

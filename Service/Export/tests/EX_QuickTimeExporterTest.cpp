@@ -16,13 +16,16 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
+#include "TestSupport/CvnModal.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Movies/MovieTestSupport.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Utilities/RecordingMessageHandler.h"
 #include "TestSupport/Utilities/TestProductConfig.h"
 
+#include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QDir>
 #include <QFileInfo>
 
@@ -303,6 +306,115 @@ TEST_F(MovieExportTest, the_default_movie_is_lossless_animation_with_big_endian_
     const std::vector<std::int16_t> mixed = Mixed();
     ASSERT_EQ(sound.size(), mixed.size());
     EXPECT_TRUE(sound == mixed);
+}
+
+TEST_F(MovieExportTest, every_movie_runs_at_the_rate_of_its_settings_showing_the_scenes_frames_at_their_times)
+{
+    // The 48 frames at 12 a second, on a small camera: four seconds.
+    constexpr int w = 160, h = 120;
+    project.SettingsChanged(12, w, h);
+    frames.InitIterator(&project, AS_SceneExportIterator::eWholeProject);
+    std::vector<QImage> rendered;
+    for (int f = 0; f < MovieTests::kFrames; ++f)
+        rendered.push_back(VS_FrameRenderer::RenderSceneFrame(project.GetCurrentDopeSheet(), f, w, h));
+    ASSERT_NE(rendered.front(), rendered.back()) << "the frames must differ for the timing to show";
+
+    struct Case
+    {
+        const char* name;
+        unsigned long format;
+        // The rate saved in the settings; -1 for the defaults.
+        int saved;
+        const char* rate;
+        int frames;
+    };
+    const Case cases[] = {
+        {"QuickTime defaults", EX_QuickTimeExporter::kMovieFormat, -1, "24/1", 96},
+        {"AVI defaults", EX_QuickTimeExporter::kAviFormat, -1, "24/1", 96},
+        {"MPEG-4 defaults", EX_QuickTimeExporter::kMpeg4Format, -1, "24/1", 96},
+        {"QuickTime at 5", EX_QuickTimeExporter::kMovieFormat, 5, "5/1", 20},
+        {"QuickTime at 30", EX_QuickTimeExporter::kMovieFormat, 30, "30/1", 120},
+        {"QuickTime at the project's rate", EX_QuickTimeExporter::kMovieFormat, 0, "12/1", 48},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.saved >= 0)
+            SaveMovieSettings([&c](PLMV_AtomContainer& settings) {
+                std::vector<std::uint8_t> temporal = *settings.Find(kVide, PLMV_FourCC("tprl"));
+                temporal[4] = std::uint8_t(c.saved >> 8);
+                temporal[5] = std::uint8_t(c.saved);
+                settings.Set(kVide, PLMV_FourCC("tprl"), temporal.data(), temporal.size());
+            });
+        const QString extension = c.format == EX_QuickTimeExporter::kAviFormat    ? QStringLiteral("avi")
+                                  : c.format == EX_QuickTimeExporter::kMpeg4Format ? QStringLiteral("mp4")
+                                                                                   : QStringLiteral("mov");
+        const QString movie = temp.file(QStringLiteral("rate.") + extension);
+        EX_QuickTimeExporter writer;
+        ASSERT_TRUE(writer.PrepareExport(c.format, PL_FileSpec(UT_String(movie)), frames, nullptr, c.saved >= 0 ? 1 : 0,
+                                         nullptr, 0, EX_ExporterBase::eDefaultVideo));
+        const int option = 0;
+        ASSERT_TRUE(writer.DoExport(nullptr, nullptr, option, EX_ExporterBase::eDefaultVideo)) << writer.Report();
+        const MovieTests::Probe probe = MovieTests::ProbeMovie(movie);
+        ASSERT_TRUE(probe.Of("video") && probe.Of("audio"));
+        EXPECT_EQ(probe.Of("video")->frameRate, QLatin1String(c.rate));
+        EXPECT_EQ(probe.Of("video")->frames, c.frames);
+        EXPECT_NEAR(probe.duration, 4.0, 0.05);
+        if (c.format != EX_QuickTimeExporter::kMovieFormat)
+            continue;
+        // Lossless: frame k of the movie is the scene's frame at its time.
+        const std::vector<QImage> decoded = MovieTests::DecodeFrames(movie, w, h);
+        ASSERT_EQ(int(decoded.size()), c.frames);
+        for (int k = 0; k < c.frames; ++k) {
+            const QImage expected =
+                rendered[std::size_t(k * MovieTests::kFrames / c.frames)].convertToFormat(QImage::Format_RGBX8888);
+            EXPECT_EQ(decoded[std::size_t(k)].convertToFormat(QImage::Format_RGBX8888), expected) << "frame " << k;
+        }
+    }
+}
+
+TEST_F(MovieExportTest, the_settings_preview_is_a_second_of_the_first_frame_with_the_first_second_of_sound)
+{
+    struct Case
+    {
+        const char* name;
+        UT_Size requested;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"camera size", UT_Size(0, 0), kWidth, kHeight},
+        {"requested size", UT_Size(320, 240), 320, 240},
+    };
+    const std::vector<std::int16_t> mixed = Mixed();
+    ASSERT_GE(mixed.size(), std::size_t(44100 * 2));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EX_QuickTimeExporter movie;
+        ASSERT_TRUE(movie.PrepareExport(EX_QuickTimeExporter::kMovieFormat, PL_FileSpec(UT_String(temp.file("a.mov"))),
+                                        frames, nullptr, 0, 0, EX_ExporterBase::eDefaultVideo, c.requested));
+        QByteArray preview;
+        ASSERT_TRUE(movie.CreatePreviewMovie(preview));
+        const QString path = temp.file("preview.mov");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(preview);
+        file.close();
+        const MovieTests::Probe probe = MovieTests::ProbeMovie(path);
+        ASSERT_TRUE(probe.Of("video") && probe.Of("audio"));
+        EXPECT_NEAR(probe.duration, 1.0, 0.02);
+        EXPECT_EQ(probe.Of("video")->frames, 1);
+        EXPECT_EQ(probe.Of("video")->width, c.width);
+        EXPECT_EQ(probe.Of("video")->height, c.height);
+        EXPECT_EQ(probe.Of("audio")->sampleRate, 44100);
+        EXPECT_EQ(probe.Of("audio")->channels, 2);
+        const std::vector<QImage> decoded = MovieTests::DecodeFrames(path, c.width, c.height);
+        ASSERT_EQ(decoded.size(), 1u);
+        const QImage first = VS_FrameRenderer::RenderSceneFrame(project.GetCurrentDopeSheet(), 0, c.width, c.height);
+        EXPECT_GE(MovieTests::Psnr(decoded[0], first), 40.0);
+        // The scene's only sound starts at frame 0 and lasts longer than the second.
+        const std::vector<std::int16_t> sound = MovieTests::DecodeSound(path);
+        ASSERT_EQ(sound.size(), std::size_t(44100 * 2));
+        EXPECT_TRUE(std::equal(sound.begin(), sound.end(), mixed.begin()));
+    }
 }
 
 TEST_F(MovieExportTest, a_multi_pass_export_asks_every_frame_twice_and_still_writes_every_frame)
@@ -667,6 +779,39 @@ TEST_F(SilentMovieTest, a_scene_without_sound_switches_the_sound_off_and_the_dia
     const MovieTests::Probe probe = MovieTests::ProbeMovie(movie);
     EXPECT_TRUE(probe.Of("video"));
     EXPECT_EQ(probe.Of("audio"), nullptr);
+}
+
+TEST_F(SilentMovieTest, the_settings_preview_of_a_scene_without_sound_is_silent_and_shown_in_the_dialog)
+{
+    EX_QuickTimeExporter movie;
+    ASSERT_TRUE(movie.PrepareExport(EX_QuickTimeExporter::kMovieFormat, PL_FileSpec(UT_String(temp.file("a.mov"))),
+                                    frames, nullptr, 0, nullptr, 0, EX_ExporterBase::eDefaultVideo));
+    QByteArray preview;
+    ASSERT_TRUE(movie.CreatePreviewMovie(preview));
+    const QString path = temp.file("preview.mov");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(preview);
+    file.close();
+    const MovieTests::Probe probe = MovieTests::ProbeMovie(path);
+    ASSERT_TRUE(probe.Of("video"));
+    EXPECT_EQ(probe.Of("video")->width, 64);
+    EXPECT_EQ(probe.Of("audio"), nullptr);
+    EXPECT_NEAR(probe.duration, 1.0, 0.02);
+
+    // Without the program's player the real dialog shows the preview's
+    // first picture.
+    ASSERT_FALSE(PLMV_MovieExport::HasPreviewPlayerMaker());
+    bool shown = false;
+    CvnAnswerNextModalOf("PLMV_MovieSettings", [&shown](QWidget* dialog) {
+        auto* still = dialog->findChild<QLabel*>(QStringLiteral("preview"));
+        shown = still && !still->pixmap(Qt::ReturnByValue).isNull();
+        qobject_cast<QDialog*>(dialog)->reject();
+    });
+    EX_QuickTimeExporter dialog;
+    EXPECT_FALSE(dialog.configureExport(EX_QuickTimeExporter::kMovieFormat, PL_FileSpec(UT_String(temp.file("b.mov"))),
+                                        frames, nullptr, 2, 0));
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(SilentMovieTest, a_panning_video_counts_each_frames_spans_at_the_project_rate)

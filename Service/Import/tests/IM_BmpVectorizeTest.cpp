@@ -29,6 +29,14 @@
 #include <QPixmap>
 #include <QRect>
 
+#include "Service/Geometry/Access/GR_PageObj.h"
+
+#include "Service/Geometry/Access/GR_PageElementObj.h"
+
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/Geometry/GR_PageElementStyleRepository.h"
+#include "Service/Geometry/GR_PageStyle.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -419,6 +427,119 @@ TEST(IM_BmpVectorize, files_become_cells_on_consecutive_frames_in_one_undo_step)
     AS_CellIterator cells = p.At(0, 0);
     empty.Init(nullptr);
     EXPECT_EQ(DS_VectorizeBmpCmd(p.project.get(), true, p.scene->GetId(), cells, &empty, nullptr).Execute(), nullptr);
+}
+
+TEST(IM_BmpVectorize, into_a_page_without_panels_a_scene_with_a_background_gets_a_new_background_drawing)
+{
+    Project p("scene Main\nvector V: _ _\nvector Back: X X\n");
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    global.Initialize(p.scene, p.scene->GetSPCompositionOrder());
+    global.SetCurrentPos(1, AS_COVisIdx(AS_COVisIdx::eGroup1, 0));
+    global.SetSelectionToCurrentPos();
+    AS_DrawingLevelObj* background = p.scene->GetBackGroundLevel();
+    ASSERT_NE(background, nullptr);
+    ASSERT_EQ(background, DrawingLevelNamed(*p.scene, "Back")) << "the bottom-most of two vector elements";
+    const std::string before = p.State();
+    const std::string cellsBefore = CellsOf(*background);
+
+    Grey picture = GreyFilled(40, 20, 255);
+    GreyBlock(picture, 5, 5, 15, 15, 0);
+    std::vector<BM_Bitmap*> bitmaps{&picture};
+    IM_BmpVectorize vectorizer(p.At(1, 0), p.project.get(), bitmaps, 127, 0, BM_BmpVectorizeBase::eDefault);
+    EXPECT_TRUE(vectorizer.VectorizeBmp(nullptr, true, 0, 0));
+    EXPECT_EQ(vectorizer.GetVectorizedCount(), 1);
+    EXPECT_NE(CellsOf(*background), cellsBefore) << "frame 1 shows a new drawing";
+    EXPECT_EQ(background->GetDrawing(0u)->GetDrawingObj(), DrawingLevelNamed(*p.scene, "Back")->GetDrawing(0u)->GetDrawingObj());
+    auto* made = dynamic_cast<GR_VectorDrawingObj*>(background->GetDrawing(1u)->GetDrawingObj());
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made->GetBottomLayerNode(), nullptr);
+    EXPECT_EQ(made->GetBottomLayerNode()->GetLayer()->GetLayerType(), GR_Layer::eVectorisation);
+    EXPECT_EQ(DrawingLevelNamed(*p.scene, "V")->GetDrawing(1u), nullptr) << "the page cell is left alone";
+    UT_UndoRedoManager& undo = *p.project->GetUndoRedoManager();
+    EXPECT_EQ(undo.GetUndoCount(), 1u);
+    const std::string after = p.State();
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(p.State(), before);
+    EXPECT_EQ(CellsOf(*background), cellsBefore);
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(p.State(), after);
+    global.Initialize(nullptr, nullptr);
+}
+
+TEST(IM_BmpVectorize, comic_cells_get_a_page_with_the_strokes_in_the_configured_sub_layer)
+{
+    using Config = UT_Config<UT_ConfigCore>;
+    // The comic product's settings, for this test only.
+    struct Settings
+    {
+        Config::StringMap strings = Config::_stringConfigs;
+        Config::IntMap ints = Config::_intConfigs;
+        ~Settings()
+        {
+            Config::_stringConfigs = strings;
+            Config::_intConfigs = ints;
+            GR_PageElementStyleRepository::Instance().ResetForTesting();
+        }
+    } restore;
+    Config::_stringConfigs[UT_ConfigCore::StringConfig_t(26)] = UT_String("Comic");
+    Config::_intConfigs[UT_ConfigCore::ePageElementDefaultLayers] = 2;
+    Config::_intConfigs[UT_ConfigCore::IntConfig_t(27)] = 1;
+    Config::_intConfigs[UT_ConfigCore::ePageFormatDefault] = UT_PageFormat::eLetter;
+    Config::_intConfigs[UT_ConfigCore::ePageOrientationDefault] = UT_PageFormat::ePortrait;
+    // New pages take the Letter style and get their default panel.
+    GR_PageElementStyleRepository::Instance().AddStyle(
+        new GR_PageStyle(UT_String("Letter"), UT_PageFormat::eLetter, UT_PageFormat::ePortrait));
+    {
+        Project p("scene Main\nvector V: _");
+        Grey picture = GreyFilled(40, 20, 255);
+        GreyBlock(picture, 5, 5, 15, 15, 0);
+        std::vector<BM_Bitmap*> bitmaps{&picture};
+        IM_BmpVectorize vectorizer(p.At(0, 0), p.project.get(), bitmaps, 127, 0, BM_BmpVectorizeBase::eDefault);
+        EXPECT_TRUE(vectorizer.VectorizeBmp(nullptr, false, 0, 0));
+        AS_DopeSheetDrawingObj* cell = DrawingLevelNamed(*p.scene, "V")->GetDrawing(0u);
+        ASSERT_NE(cell, nullptr);
+        auto* page = dynamic_cast<GR_PageObj*>(cell->GetDrawingObj());
+        ASSERT_NE(page, nullptr) << "the cell holds a page";
+        GR_PageElementObj* element = page->GetPageElementByID(page->GetCurrentPageElementID());
+        ASSERT_NE(element, nullptr);
+        ASSERT_GE(element->GetLayerCount(), 2);
+        GR_VectorDrawingObj* first = element->GetLayers()[0].drawing;
+        GR_VectorDrawingObj* second = element->GetLayers()[1].drawing;
+        EXPECT_EQ(first->GetBottomLayerNode(), nullptr) << "sub-layer 0 stays empty";
+        ASSERT_NE(second->GetBottomLayerNode(), nullptr);
+        for (GR_LayerNode* node = second->GetBottomLayerNode(); node; node = node->GetNextLayerNode()) {
+            EXPECT_GT(node->GetLayer()->GetStrokeCount(), 0u);
+            EXPECT_EQ(node->GetLayer()->GetLayerTag(), 2);
+        }
+    }
+}
+
+TEST(IM_BmpVectorize, a_square_source_against_the_wide_reference_is_scaled_by_0_5625)
+{
+    FakeBitmapSystem system;
+    CvnTestTemp temp;
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    for (int y = 4; y < 12; ++y)
+        for (int x = 2; x < 14; ++x)
+            image.setPixel(x, y, qRgb(0, 0, 0));
+    ASSERT_TRUE(QImageWriter(temp.file("a.png"), "png").write(image));
+    Project p("scene Main\nvector V: _ _");
+    const auto boxAt = [&](unsigned frame) {
+        AS_DopeSheetDrawingObj* cell = DrawingLevelNamed(*p.scene, "V")->GetDrawing(frame);
+        return cell && cell->GetDrawingObj() ? cell->GetDrawingObj()->GetWorldBBox() : GR_Box2d();
+    };
+    IM_BmpVectorize plain(p.At(0, 0), p.project.get(), {Spec(temp.file("a.png"))}, 127, 0,
+                          BM_BmpVectorizeBase::eDefault);
+    ASSERT_TRUE(plain.VectorizeBmp(nullptr, false, 0, 0));
+    IM_BmpVectorize corrected(p.At(2, 0), p.project.get(), {Spec(temp.file("a.png"))}, 127, 0,
+                              BM_BmpVectorizeBase::eDefault);
+    ASSERT_TRUE(corrected.VectorizeBmp(nullptr, false, 1000, 1000));
+    const GR_Box2d before = boxAt(0), after = boxAt(2);
+    ASSERT_FALSE(before.IsEmpty());
+    ASSERT_FALSE(after.IsEmpty());
+    EXPECT_NEAR(after.GetWidth() / before.GetWidth(), 0.5625, 1e-3);
+    EXPECT_NEAR(after.GetHeight() / before.GetHeight(), 0.5625, 1e-3);
 }
 
 TEST(IM_BmpVectorize, into_a_page_the_strokes_join_the_cells_drawing_under_its_layers_in_one_undo_step)

@@ -5,7 +5,12 @@
 #include "Service/Geometry/GR_BezierDiscretizer.h"
 #include "Service/Geometry/GR_BezierPath2dOperator.h"
 
+#include "Service/Color/CM_PaletteList.h"
+#include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/Merge/GR_Merge.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Drawing/GR_VectorStroke.h"
 
 #include <algorithm>
@@ -315,4 +320,179 @@ void FL_DrawingOptimizer::FindOptimalTraversalOrder(const GR_Layer& layer, std::
         order.push_back(next);
         current = next;
     }
+}
+
+namespace {
+
+// The simplified copies in place of the strokes; a stroke without one keeps
+// its own geometry.
+class SimplifiedStrokeMap : public GR_Merge::StrokeMap
+{
+public:
+    explicit SimplifiedStrokeMap(std::map<GR_VectorStroke*, GR_StrokeData>& simplified)
+        : m_simplified(simplified)
+    {}
+    GR_StrokeData Convert(GR_VectorStroke* stroke) override
+    {
+        const auto found = m_simplified.find(stroke);
+        if (found != m_simplified.end() && found->second.GetSegmentCount() > 0)
+            return found->second;
+        GR_StrokeData own;
+        stroke->CopyAttributes(own);
+        own.GetPath() = stroke->GetPath();
+        return own;
+    }
+
+private:
+    std::map<GR_VectorStroke*, GR_StrokeData>& m_simplified;
+};
+
+template <class F>
+void ForEachStroke(GR_VectorDrawingObj& drawing, F f)
+{
+    for (unsigned i = 0; i < drawing.GetLayerCount(); ++i)
+        if (GR_Layer* layer = drawing.GetLayerAt(i)) {
+            std::vector<GR_VectorStroke*> strokes;
+            for (GR_VectorStroke* stroke : layer->GetStrokes())
+                strokes.push_back(stroke);
+            for (GR_VectorStroke* stroke : strokes)
+                f(*layer, stroke);
+        }
+}
+
+} // namespace
+
+FL_DrawingOptimizer::FL_DrawingOptimizer()
+    : m_ops(std::make_unique<CGraphicOps>())
+    , m_access(std::make_unique<GR_DrawingAccess>(m_ops.get()))
+{}
+
+FL_DrawingOptimizer::FL_DrawingOptimizer(const CM_PaletteList& palettes, const AS_DopeSheetId& scene)
+    : FL_DrawingOptimizer()
+{
+    SetPaletteList(palettes, scene);
+}
+
+FL_DrawingOptimizer::~FL_DrawingOptimizer()
+{
+    m_access->SetCurrentDrawing(nullptr);
+}
+
+void FL_DrawingOptimizer::SetPaletteList(const CM_PaletteList& palettes, const AS_DopeSheetId& scene)
+{
+    // The graphic ops only read the list.
+    m_ops->AttachPalettes(const_cast<CM_PaletteList*>(&palettes), scene);
+}
+
+void FL_DrawingOptimizer::SetCurrentDrawing(GR_VectorDrawingObj* drawing, double levelScale)
+{
+    m_access->SetCurrentDrawing(drawing);
+    m_simplified.clear();
+    m_levelScale = levelScale;
+}
+
+GR_VectorDrawingObj* FL_DrawingOptimizer::GetCurrentDrawing() const
+{
+    return m_access->GetCurrentDrawing();
+}
+
+void FL_DrawingOptimizer::CleanUpInvisibleStrokes()
+{
+    GR_VectorDrawingObj* drawing = m_access->GetCurrentDrawing();
+    if (!drawing)
+        return;
+    std::vector<GR_VectorStroke*> invisible;
+    ForEachStroke(*drawing, [&invisible](GR_Layer&, GR_VectorStroke* stroke) {
+        const auto type = stroke->GetLineStyle().GetLineType();
+        if (type == GR_LineStyle::eType1 || type == GR_LineStyle::eColored)
+            invisible.push_back(stroke);
+    });
+    // The line style plays no part in the topology: set on the private copy
+    // directly, without a batch that would also tidy its colours.
+    const GR_LineStyle none(GR_LineStyle::eNone, CM_ColorId_t(0), 1.0f, true);
+    for (GR_VectorStroke* stroke : invisible)
+        stroke->SetLineStyle(none);
+}
+
+void FL_DrawingOptimizer::ReduceDegreeAndCopyToSimplifiedMap(int mode, bool)
+{
+    m_simplified.clear();
+    GR_VectorDrawingObj* drawing = m_access->GetCurrentDrawing();
+    if (!drawing || mode != 2)
+        return;
+    ForEachStroke(*drawing, [this](GR_Layer&, GR_VectorStroke* stroke) {
+        GR_StrokeData& entry = m_simplified[stroke];
+        stroke->CopyAttributes(entry);
+        ReduceDegree(stroke->GetPath(), entry.GetPath());
+    });
+}
+
+void FL_DrawingOptimizer::FilterLinearBeziers()
+{
+    for (auto& [stroke, entry] : m_simplified) {
+        GR_BezierPath2d out;
+        FilterLinearBeziers(entry.GetPath(), out, true);
+        entry.GetPath() = out;
+    }
+}
+
+void FL_DrawingOptimizer::FilterColinearities()
+{
+    for (auto& [stroke, entry] : m_simplified) {
+        GR_BezierPath2d out;
+        FilterColinearities(entry.GetPath(), out);
+        entry.GetPath() = out;
+    }
+}
+
+void FL_DrawingOptimizer::ScaleSimplified(double k)
+{
+    GR_Matrix2x3 scale;
+    scale.Identity();
+    scale.Scale(GR_Vector2d(k, k));
+    for (auto& [stroke, entry] : m_simplified) {
+        entry.GetPath() *= scale;
+        GR_LineStyle line = entry.GetLineStyle();
+        line.SetThickness(float(double(line.GetThickness()) * k));
+        entry.SetLineStyle(line);
+    }
+}
+
+void FL_DrawingOptimizer::Merge(bool singleLayer)
+{
+    GR_VectorDrawingObj* drawing = m_access->GetCurrentDrawing();
+    if (!drawing)
+        return;
+    // One layer has nothing to merge with: its strokes keep their place and
+    // the simplified copies are read from the map.
+    if (drawing->GetLayerCount() < 2)
+        return;
+    SimplifiedStrokeMap map(m_simplified);
+    if (!singleLayer) {
+        GR_Merge(*m_access).Merge(&map);
+        // The strokes the map names are gone.
+        m_simplified.clear();
+        return;
+    }
+    // Masks and flattened levels: everything in one layer, in the order of
+    // the layers and their strokes.
+    std::vector<std::pair<GR_Layer*, GR_VectorStroke*>> strokes;
+    ForEachStroke(*drawing,
+                  [&strokes](GR_Layer& layer, GR_VectorStroke* stroke) { strokes.emplace_back(&layer, stroke); });
+    m_access->BeginOperations(1);
+    GR_Layer* target = m_access->CreateLayerAbove(GR_Layer::eOrdinary, static_cast<const UT_Node*>(nullptr));
+    if (target)
+        for (auto& [layer, stroke] : strokes) {
+            GR_VectorStroke* copy = m_access->Insert(map.Convert(stroke), layer);
+            m_access->Move(copy, target);
+            m_access->Erase(stroke);
+        }
+    m_access->EndOperations(true);
+    m_simplified.clear();
+}
+
+const GR_StrokeData* FL_DrawingOptimizer::GetSimplified(const GR_VectorStroke* stroke) const
+{
+    const auto found = m_simplified.find(const_cast<GR_VectorStroke*>(stroke));
+    return found == m_simplified.end() ? nullptr : &found->second;
 }

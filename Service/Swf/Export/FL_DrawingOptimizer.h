@@ -6,15 +6,28 @@
 // quadratics become lines, strongly unbalanced ones are flattened, and
 // colinear points of polylines go. The thresholds are measured in frame
 // pixels: a model length times the frame size times the scale.
+//
+// On a drawing (a private copy: it is edited without undo) it also takes
+// the lines that are not drawn away, and merges the layers into as few as
+// the look allows, each stroke replaced by its simplified copy.
 
 #include "Service/Drawing/GR_StrokeAccess.h"
+#include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Geometry/GR_BezierPath2d.h"
+#include "Service/Persistence/AS_DopeSheetId.h"
 
+#include <map>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
+class CGraphicOps;
+class CM_PaletteList;
+class GR_DrawingAccess;
 class GR_Layer;
 class GR_LineStyle;
+class GR_VectorDrawingObj;
+class VS_Matrix;
 
 class FL_DrawingOptimizer
 {
@@ -24,6 +37,35 @@ public:
     {
         bool operator()(const GR_LineStyle& a, const GR_LineStyle& b) const;
     };
+
+    FL_DrawingOptimizer();
+    FL_DrawingOptimizer(const CM_PaletteList& palettes, const AS_DopeSheetId& scene);
+    FL_DrawingOptimizer(const FL_DrawingOptimizer&) = delete;
+    FL_DrawingOptimizer& operator=(const FL_DrawingOptimizer&) = delete;
+    ~FL_DrawingOptimizer();
+
+    // The colours the merge weighs (see-through fills stay apart).
+    void SetPaletteList(const CM_PaletteList& palettes, const AS_DopeSheetId& scene);
+    // The drawing edited from now on; empties the simplified strokes.
+    void SetCurrentDrawing(GR_VectorDrawingObj* drawing, double levelScale);
+    GR_VectorDrawingObj* GetCurrentDrawing() const;
+    // Lines of types 1 and 2 are not drawn: they lose their line.
+    void CleanUpInvisibleStrokes();
+    // Mode 2: a simplified copy of every stroke, at most quadratic (other
+    // modes do nothing).
+    void ReduceDegreeAndCopyToSimplifiedMap(int mode, bool unused);
+    // Both filters over every simplified stroke.
+    void FilterLinearBeziers();
+    void FilterColinearities();
+    // Every simplified stroke scaled about the origin, lines included.
+    void ScaleSimplified(double k);
+    // The stroke's simplified copy while it has one, else null.
+    const GR_StrokeData* GetSimplified(const GR_VectorStroke* stroke) const;
+    // With two layers or more: the strokes replaced by their simplified
+    // copies, the layers merged as the look allows (or all into one new top
+    // layer), and the map emptied. A single layer stays as it is, its
+    // simplified copies in the map.
+    void Merge(bool singleLayer);
 
     void SetFrameSize(int width, int height)
     {
@@ -77,4 +119,7 @@ private:
     double m_levelScale = 1.0;
     int m_lineBits = 4;
     std::unordered_set<const GR_VectorStroke*> m_visited;
+    std::unique_ptr<CGraphicOps> m_ops;
+    std::unique_ptr<GR_DrawingAccess> m_access;
+    std::map<GR_VectorStroke*, GR_StrokeData> m_simplified;
 };

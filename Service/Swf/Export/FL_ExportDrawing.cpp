@@ -19,6 +19,7 @@
 #include "Service/Geometry/GR_Box2d.h"
 #include "Service/Geometry/GR_Color.h"
 #include "Service/Geometry/GR_Matrix2x3.h"
+#include "Service/Persistence/DB_CopyObject.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Swf/Export/FL_SizeReporter.h"
@@ -41,12 +42,15 @@ FL_ExportDrawing::FL_ExportDrawing(flaMovie& movie, const CM_PaletteList& palett
     , m_normaliser(normaliser)
     , m_sizes(sizes)
     , m_scene(scene)
-{}
+{
+    m_optimizer.SetPaletteList(palettes, scene);
+}
 
 void FL_ExportDrawing::SetColorContext(const CM_PaletteList& palettes, const AS_DopeSheetId& scene)
 {
     m_palettes = &palettes;
     m_scene = scene;
+    m_optimizer.SetPaletteList(palettes, scene);
 }
 
 void FL_ExportDrawing::SetFrameWidth(unsigned pixels)
@@ -63,7 +67,7 @@ void FL_ExportDrawing::SetFrameWidth(unsigned pixels)
 
 bool FL_ExportDrawing::ExportLevel(flaFrame& frame, unsigned& depth, unsigned frameNumber, const flaMatrix& placement,
                                    AS_DrawingLevelObj& level, unsigned parentCost, const flaColorXForm& colour,
-                                   int maskCount, const std::vector<flaFilter>& filters)
+                                   int maskCount, const std::vector<flaFilter>& filters, float levelScale)
 {
     AS_DopeSheetDrawingObj* cell = level.GetDrawing(frameNumber);
     if (!cell)
@@ -71,18 +75,20 @@ bool FL_ExportDrawing::ExportLevel(flaFrame& frame, unsigned& depth, unsigned fr
     auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
     if (!drawing)
         return false;
-    return ExportDrawing(frame, depth, cell->GetName(), drawing, placement, parentCost, colour, maskCount, filters);
+    return ExportDrawing(frame, depth, cell->GetName(), drawing, placement, parentCost, colour, maskCount, filters,
+                         levelScale);
 }
 
 bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned& depth, const UT_String& name,
                                      GR_VectorDrawingObj* drawing, const flaMatrix& placement, unsigned parentCost,
-                                     const flaColorXForm& colour, int maskCount, const std::vector<flaFilter>& filters)
+                                     const flaColorXForm& colour, int maskCount, const std::vector<flaFilter>& filters,
+                                     float levelScale)
 {
     if (!drawing || (drawing->GetLayerCount() == 0 && !drawing->GetBottomTextNode()))
         return false;
     auto found = m_shapes.find(drawing);
     if (found == m_shapes.end())
-        found = m_shapes.emplace(drawing, BuildShape(*drawing, name, parentCost)).first;
+        found = m_shapes.emplace(drawing, BuildShape(*drawing, name, parentCost, levelScale)).first;
     flaGeometry* shape = found->second;
     if (!shape)
         return false;
@@ -106,22 +112,45 @@ bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned& depth, const UT_
     return true;
 }
 
-flaGeometry* FL_ExportDrawing::BuildShape(GR_VectorDrawingObj& drawing, const UT_String& name, unsigned parentCost)
+flaGeometry* FL_ExportDrawing::BuildShape(GR_VectorDrawingObj& drawing, const UT_String& name, unsigned parentCost,
+                                          float levelScale)
 {
     auto shape = std::make_unique<flaGeometry>(m_movie.GetNewCharacterId());
     m_cost = m_sizes.AddItem(name, parentCost);
     shape->SetCostCode(int(m_cost));
     m_failed = false;
-    m_oversize = OversizeFactor(drawing);
-    if (m_oversize != 1.0)
-        m_scales[&drawing] = 1.0 / m_oversize;
+    const double oversize = OversizeFactor(drawing);
+    if (oversize != 1.0)
+        m_scales[&drawing] = 1.0 / oversize;
     bool drawn = false;
-    for (unsigned i = 0; i < drawing.GetLayerCount(); ++i)
-        if (const GR_Layer* layer = drawing.GetLayerAt(i))
-            drawn = ExportLayer(*shape, *layer, true) || drawn;
+    // The optimiser edits a private copy: the drawing itself stays as it is.
+    GR_VectorDrawingObj* copy = nullptr;
+    if (drawing.GetLayerCount() > 0)
+        DB_CopyObject<GR_VectorDrawingObj>(&drawing, copy, nullptr, AS_DopeSheetId(-1));
+    if (copy) {
+        // The thresholds follow the level's size on screen.
+        const double scale = levelScale > 0.0f && std::isfinite(levelScale) ? double(levelScale) : 1.0;
+        const double unit = std::abs(double(m_normaliser.m[0]));
+        m_optimizer.SetCurrentDrawing(copy, scale);
+        m_optimizer.SetScale(unit * scale, unit * scale);
+        m_optimizer.CleanUpInvisibleStrokes();
+        m_optimizer.ReduceDegreeAndCopyToSimplifiedMap(2, false);
+        m_optimizer.FilterLinearBeziers();
+        m_optimizer.FilterColinearities();
+        if (oversize != 1.0)
+            m_optimizer.ScaleSimplified(oversize);
+        m_optimizer.Merge(false);
+        for (unsigned i = 0; i < copy->GetLayerCount() && !m_failed; ++i)
+            if (const GR_Layer* layer = copy->GetLayerAt(i))
+                drawn = ExportLayer(*shape, *layer, true) || drawn;
+        m_optimizer.SetCurrentDrawing(nullptr, 1.0);
+        m_optimizer.SetScale(unit, unit);
+        delete copy;
+    }
     // The texts over the layers, their glyphs as the renderer draws them:
     // the outlines of the layout, through the text layer's transform.
-    for (const GR_TextNode* node = drawing.GetBottomTextNode(); node; node = node->GetNextTextNode()) {
+    m_oversize = oversize;
+    for (const GR_TextNode* node = drawing.GetBottomTextNode(); node && !m_failed; node = node->GetNextTextNode()) {
         const GR_TextLayer* text = node->GetTextLayer();
         GR_VectorDrawingObj* glyphs = text ? text->getDrawing(nullptr) : nullptr;
         const GR_Layer* top = glyphs ? glyphs->GetTopLayer() : nullptr;
@@ -216,7 +245,9 @@ bool FL_ExportDrawing::ExportOrderOptimizedStrokes(flaSubGeometry& sub, const st
         const GR_VectorStroke* stroke = access.GetStroke();
         if (!stroke)
             continue;
-        GR_BezierPath2d path = m_optimizer.Simplify(stroke->GetPath());
+        // The optimiser's copy, or the merged stroke that replaced it.
+        const GR_StrokeData* simplified = m_optimizer.GetSimplified(stroke);
+        GR_BezierPath2d path = simplified ? simplified->GetPath() : stroke->GetPath();
         if (path.GetSegmentCount() == 0)
             continue;
         // The access names the end the walk arrives at.
@@ -230,7 +261,7 @@ bool FL_ExportDrawing::ExportOrderOptimizedStrokes(flaSubGeometry& sub, const st
         if (!m_failed)
             style.m_fill1 = SideFill(sub, access, true);
         if (!m_failed)
-            style.m_line = StrokeLine(sub, stroke->GetLineStyle());
+            style.m_line = StrokeLine(sub, simplified ? simplified->GetLineStyle() : stroke->GetLineStyle());
         if (m_failed) {
             delete run;
             return false;
@@ -318,10 +349,9 @@ const flaColor* FL_ExportDrawing::LineColor(flaSubGeometry& sub, const GR_LineSt
         return nullptr;
     // The line is drawn its thickness to each side of the stroke; a hairline
     // is one device pixel whatever the scale.
-    const float width =
-        style.GetLineType() == GR_LineStyle::eThick
-            ? float(2.0 * double(style.GetThickness()) * m_oversize * std::abs(double(m_normaliser.m[0])))
-            : 0.0f;
+    const float width = style.GetLineType() == GR_LineStyle::eThick
+                            ? float(2.0 * double(style.GetThickness()) * std::abs(double(m_normaliser.m[0])))
+                            : 0.0f;
     const CM_StylizedColor found = m_palettes->GetColor(m_scene, style.GetColorID());
     const auto* paletteColour = dynamic_cast<const CM_Color*>(found.GetBaseColorObj());
     // A texture line is black and belongs to no palette colour.

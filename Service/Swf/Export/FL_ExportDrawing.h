@@ -62,11 +62,11 @@ public:
     // character placed); false when nothing was placed.
     bool ExportLevel(flaFrame& frame, unsigned& depth, unsigned frameNumber, const flaMatrix& placement,
                      AS_DrawingLevelObj& level, unsigned parentCost, const flaColorXForm& colour, int maskCount,
-                     const std::vector<flaFilter>& filters);
+                     const std::vector<flaFilter>& filters, float levelScale = 0.0f);
     // The same for one drawing under a name for the size report.
     bool ExportDrawing(flaFrame& frame, unsigned& depth, const UT_String& name, GR_VectorDrawingObj* drawing,
                        const flaMatrix& placement, unsigned parentCost, const flaColorXForm& colour, int maskCount,
-                       const std::vector<flaFilter>& filters);
+                       const std::vector<flaFilter>& filters, float levelScale = 0.0f);
 
     // Discretisation steps per model unit of the edges.
     void SetFrameWidth(unsigned pixels);
@@ -77,7 +77,9 @@ public:
     bool Failed() const { return m_failed; }
 
 private:
-    flaGeometry* BuildShape(GR_VectorDrawingObj& drawing, const UT_String& name, unsigned parentCost);
+    // `levelScale`: the largest scale the level shows at (0: unknown, as 1);
+    // a level shown larger keeps finer curves.
+    flaGeometry* BuildShape(GR_VectorDrawingObj& drawing, const UT_String& name, unsigned parentCost, float levelScale);
     // Over 32000 twips or so across, a drawing is built smaller: the factor
     // of its coordinates (1 when it fits).
     double OversizeFactor(const GR_VectorDrawingObj& drawing) const;

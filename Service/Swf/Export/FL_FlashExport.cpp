@@ -362,6 +362,8 @@ void FL_FlashExport::SceneLoop(const AS_CellIterator& scene)
 bool FL_FlashExport::PrepareLoopEndFrame(AS_CellIterator* it, flaFrame&, unsigned index)
 {
     m_movie->ForceBackgroundColour(m_totalFrames + int(index));
+    if (it)
+        MeasureLevelScales(*it);
     // The media links' exposures: a media shown more than once becomes a
     // sprite.
     if (m_exportClip && it && it->GetCompositionOrder()) {
@@ -400,6 +402,59 @@ unsigned FL_FlashExport::GetLevelCostCode(const AS_DopeSheetLevelObj* level, uns
     if (found == m_levelCostCodes.end())
         found = m_levelCostCodes.emplace(level, m_sizes->AddItem(level ? level->GetLevelName() : UT_String(), parent)).first;
     return found->second;
+}
+
+void FL_FlashExport::MeasureLevelScales(AS_CellIterator& it)
+{
+    CDopeSheetObj* scene = it.GetDopeSheet();
+    if (!scene)
+        return;
+    const int frameNumber = it.GetCurrentFrame();
+    AS_DopeSheetRenderData data;
+    data.SetPalettes(scene->GetPalList());
+    data.SetSceneId(scene->GetId());
+    data.SetFrame(frameNumber);
+    AS_DopeSheetCompositor compositor;
+    if (m_scenePlanning) {
+        AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+        if (!order)
+            return;
+        compositor.Compose(data, *order, frameNumber, -1, scene->GetCurrentCamera(), false, false, false,
+                           VL_ViewType::eCamera, nullptr);
+    } else {
+        AS_CellIterator levels(it);
+        compositor.ComposeDM(&data, &levels, frameNumber);
+    }
+    MeasureEntries(data.GetRenderingList(), 0);
+}
+
+void FL_FlashExport::MeasureEntries(const std::set<AS_DopeSheetRenderData::LevelInfo>& list, int depth)
+{
+    // Nested groups are the compose pass's own; a list that names itself
+    // (weather particles) or an absurd nesting ends the walk.
+    if (depth > 64)
+        return;
+    for (const AS_DopeSheetRenderData::LevelInfo& entry : list) {
+        if (!entry.m_level)
+            continue;
+        if (entry.m_level->GetLevelType() == eVectorDrawingLevel) {
+            const VS_Vector v = entry.m_matrix.TransformFloatingVector(VS_Vector(1.0f, 1.0f, 0.0f));
+            const float scale = float(std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z) /
+                                      1.4142135623730951);
+            if (std::isfinite(scale)) {
+                float& known = m_levelScales[entry.m_level];
+                known = std::max(known, scale);
+            }
+        }
+        if (entry.m_renderData && &entry.m_renderData->GetRenderingList() != &list)
+            MeasureEntries(entry.m_renderData->GetRenderingList(), depth + 1);
+    }
+}
+
+float FL_FlashExport::LevelScale(const AS_DopeSheetLevelObj* level) const
+{
+    const auto found = m_levelScales.find(level);
+    return found == m_levelScales.end() ? 0.0f : found->second;
 }
 
 bool FL_FlashExport::RenderLevels(flaFrame& frame, AS_CellIterator& it, unsigned& depth)
@@ -467,7 +522,7 @@ bool FL_FlashExport::RenderEntries(RenderPass& pass, const std::set<AS_DopeSheet
             }
             const unsigned cost = GetLevelCostCode(level, m_sceneSizeItem);
             if (!m_drawings->ExportLevel(pass.frame, depth, pass.frameNumber, *placement, *drawingLevel, cost, colour,
-                                         0, filters))
+                                         0, filters, LevelScale(level)))
                 ++depth;
             break;
         }
@@ -702,7 +757,8 @@ bool FL_FlashExport::RenderEffect(RenderPass& pass, const AS_DopeSheetRenderData
         if (clipped > 0 && maskLevel && placement) {
             unsigned at = maskDepth;
             m_drawings->ExportLevel(pass.frame, at, pass.frameNumber, *placement, *maskLevel,
-                                    GetLevelCostCode(maskLevel, m_sceneSizeItem), flaColorXForm(), clipped + 1, {});
+                                    GetLevelCostCode(maskLevel, m_sceneSizeItem), flaColorXForm(), clipped + 1, {},
+                                    LevelScale(maskLevel));
         }
         return true;
     }

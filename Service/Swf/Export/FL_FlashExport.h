@@ -89,6 +89,10 @@ private:
     // The frame's render entries into the frame from `depth` on; false stops
     // the scene.
     bool RenderLevels(flaFrame& frame, AS_CellIterator& it, unsigned& depth);
+    // The preparing pass: the largest scale each vector level shows at.
+    void MeasureLevelScales(AS_CellIterator& it);
+    void MeasureEntries(const std::set<AS_DopeSheetRenderData::LevelInfo>& list, int depth);
+    float LevelScale(const AS_DopeSheetLevelObj* level) const;
     // The placement and colour a media link gives the entries it shows.
     struct ParentLook
     {
@@ -145,6 +149,7 @@ private:
     LoopEnd m_loopEnd = nullptr;
     std::unique_ptr<FL_SizeReporter> m_sizes;
     std::map<const AS_DopeSheetLevelObj*, unsigned> m_levelCostCodes;
+    std::map<const AS_DopeSheetLevelObj*, float> m_levelScales;
     std::vector<UT_String> m_warnings;
     std::unique_ptr<flaMovie> m_movie;
     std::unique_ptr<FL_ExportBitmap> m_bitmaps;

@@ -115,52 +115,66 @@ void flaDisplayList::Remove(int depth)
     }
 }
 
-bool flaMatrices::Static() const
+void flaCharacterMatrices::Note(Placements& placements, const flaMatrix* matrix)
 {
-    if (size() < 2)
-        return true;
-    for (const auto& entry : *this)
-        if (*entry.first != *front().first)
-            return false;
-    return true;
+    if (!placements.first)
+        placements.first = matrix;
+    else if (placements.same && *matrix != *placements.first)
+        placements.same = false;
 }
 
-const flaMatrix& flaMatrices::GetStaticMatrix() const
-{
-    static const flaMatrix identity;
-    return empty() ? identity : *front().first;
-}
-
-flaMatrices* flaCharacterMatrices::Insert(flaCharacter* character, int level)
+flaCharacterMatrices::Placements* flaCharacterMatrices::Insert(flaCharacter* character, int level)
 {
     // A sprite's own placements go in when it is first met.
-    const auto [it, fresh] = try_emplace(character);
+    const auto [it, fresh] = m_placements.try_emplace(character);
     // Held by address: the sprite's own entries may rehash the table.
-    flaMatrices* placements = &it->second;
-    if (fresh && character->IsSprite() && level < flaMovie::kMaxSpriteNesting)
-        static_cast<flaSprite*>(character)->AssociateCharacterMatrices(*this, level + 1);
+    Placements* placements = &it->second;
+    if (fresh && character->IsSprite() && level < flaMovie::kMaxSpriteNesting) {
+        auto* sprite = static_cast<flaSprite*>(character);
+        m_walked.push_back(sprite);
+        sprite->AssociateCharacterMatrices(*this, level + 1);
+    }
     return placements;
 }
 
-void flaCharacterMatrices::Add(flaCharacter* character, flaMatrix* matrix, int level)
+void flaCharacterMatrices::Add(flaCharacter* character, const flaMatrix* matrix, int level)
 {
     if (character)
-        Insert(character, level)->emplace_back(matrix, level);
+        Note(*Insert(character, level), matrix);
 }
 
-void flaCharacterMatrices::AddAt(std::size_t place, flaCharacter* character, flaMatrix* matrix)
+void flaCharacterMatrices::AddAt(std::size_t place, flaCharacter* character, const flaMatrix* matrix)
 {
     if (!character)
         return;
     if (place < m_places.size() && m_places[place].first == character) {
-        m_places[place].second->emplace_back(matrix, 0);
+        Note(*m_places[place].second, matrix);
         return;
     }
-    flaMatrices* placements = Insert(character, 0);
-    placements->emplace_back(matrix, 0);
+    Placements* placements = Insert(character, 0);
+    Note(*placements, matrix);
     if (place >= m_places.size())
         m_places.resize(place + 1, {nullptr, nullptr});
     m_places[place] = {character, placements};
+}
+
+flaCharacterMatrices::Placements* flaCharacterMatrices::Find(const flaCharacter* character)
+{
+    const auto it = m_placements.find(character);
+    return it == m_placements.end() ? nullptr : &it->second;
+}
+
+flaCharacterMatrices::Placements* flaCharacterMatrices::FindAt(std::size_t place, const flaCharacter* character)
+{
+    if (!character)
+        return nullptr;
+    if (place < m_places.size() && m_places[place].first == character)
+        return m_places[place].second;
+    Placements* placements = Find(character);
+    if (place >= m_places.size())
+        m_places.resize(place + 1, {nullptr, nullptr});
+    m_places[place] = {character, placements};
+    return placements;
 }
 
 flaFrame::flaFrame(int, double)

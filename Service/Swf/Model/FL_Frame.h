@@ -118,26 +118,51 @@ private:
     std::size_t m_next = 0;
 };
 
-// Placements of each character anywhere in a movie with their nesting level.
-class flaMatrices : public std::vector<std::pair<flaMatrix*, int>>
-{
-public:
-    bool Static() const;
-    const flaMatrix& GetStaticMatrix() const;
-};
+class flaSprite;
 
-class flaCharacterMatrices : public std::unordered_map<flaCharacter*, flaMatrices>
+// What a read learns of each character's placements anywhere in a movie
+// (the main timeline and, once each, the frames of the sprites placed in
+// it, as deep as flaMovie::kMaxSpriteNesting): the first placement's matrix
+// and whether every other one equals it.
+class flaCharacterMatrices
 {
 public:
-    void Add(flaCharacter* character, flaMatrix* matrix, int level);
+    enum class Kind
+    {
+        // Not decided (or not one of the movie's characters): left alone.
+        eUntouched,
+        // Baked into the character: its placements become plain.
+        eStatic,
+        // Moves its origin on the main timeline.
+        eMoving,
+    };
+    struct Placements
+    {
+        const flaMatrix* first = nullptr;
+        bool same = true;
+        Kind kind = Kind::eUntouched;
+    };
+
+    void Add(flaCharacter* character, const flaMatrix* matrix, int level);
     // The same for the main timeline's frames, remembering which character
     // each place of a frame held: the next frame mostly shows the same one
     // there.
-    void AddAt(std::size_t place, flaCharacter* character, flaMatrix* matrix);
+    void AddAt(std::size_t place, flaCharacter* character, const flaMatrix* matrix);
+    // Null when the character was never placed.
+    Placements* Find(const flaCharacter* character);
+    // Find through the place cache of AddAt, for a second walk over the
+    // main timeline.
+    Placements* FindAt(std::size_t place, const flaCharacter* character);
+    // The sprites whose frames were walked, in the order met.
+    const std::vector<flaSprite*>& WalkedSprites() const { return m_walked; }
 
 private:
-    flaMatrices* Insert(flaCharacter* character, int level);
-    std::vector<std::pair<flaCharacter*, flaMatrices*>> m_places;
+    Placements* Insert(flaCharacter* character, int level);
+    static void Note(Placements& placements, const flaMatrix* matrix);
+
+    std::unordered_map<const flaCharacter*, Placements> m_placements;
+    std::vector<std::pair<const flaCharacter*, Placements*>> m_places;
+    std::vector<flaSprite*> m_walked;
 };
 
 class flaFrame

@@ -12,7 +12,6 @@
 #include <QtGlobal>
 
 #include <fstream>
-#include <unordered_set>
 #include <new>
 
 namespace {
@@ -592,35 +591,51 @@ void flaMovie::buildBloatedFonts()
 
 bool flaMovie::PreProsessStaticCharacters()
 {
+    using Kind = flaCharacterMatrices::Kind;
     const float a = float(m_aspect);
     const flaMatrix T(1, 0, 0, 1, -0.5f, -0.5f / a);
     const flaMatrix U(1, 0, 0, 1, 0.5f, 0.5f / a);
     flaCharacterMatrices matrices;
     AssociateCharacterMatrices(matrices, 0);
     // Which characters stay put; those get their placement baked in.
-    std::unordered_set<const flaCharacter*> moving;
     for (const auto& character : m_characters) {
-        auto it = matrices.find(character.get());
-        if (it == matrices.end() || it->second.empty())
+        flaCharacterMatrices::Placements* placements = matrices.Find(character.get());
+        if (!placements || !placements->first)
             continue;
-        flaMatrices& placements = it->second;
-        if (character->IsSprite() || !placements.Static()) {
-            moving.insert(character.get());
+        if (character->IsSprite() || !placements->same) {
+            placements->kind = Kind::eMoving;
             continue;
         }
         flaMatrix baked;
-        baked.Multiply(placements.GetStaticMatrix(), T);
+        baked.Multiply(*placements->first, T);
         character->SetTransformation(baked);
-        for (auto& [matrix, level] : placements)
-            *matrix = level == 0 ? flaMatrix() : U;
+        placements->kind = Kind::eStatic;
     }
     // The main timeline's placements of the others move their origin, frame
-    // by frame as they lie in memory.
-    for (const auto& frame : m_frames)
-        for (auto& [depth, info] : frame->GetDisplay())
-            if (moving.count(info.GetCharacter())) {
+    // by frame as they lie in memory; a baked character's placements become
+    // plain (inside sprites, the half-stage shift).
+    const flaMatrix plain;
+    for (const auto& frame : m_frames) {
+        std::size_t place = 0;
+        for (auto& [depth, info] : frame->GetDisplay()) {
+            const flaCharacterMatrices::Placements* placements = matrices.FindAt(place++, info.GetCharacter());
+            if (!placements)
+                continue;
+            if (placements->kind == Kind::eStatic) {
+                info.SetMatrix(plain);
+            } else if (placements->kind == Kind::eMoving) {
                 const flaMatrix m = info.GetMatrix();
                 info.GetMatrix().Multiply(m, T);
+            }
+        }
+    }
+    for (flaSprite* sprite : matrices.WalkedSprites())
+        for (const auto& frame : static_cast<flaMovie*>(sprite)->m_frames)
+            for (auto& [depth, info] : frame->GetDisplay()) {
+                const flaCharacterMatrices::Placements* placements =
+                    info.GetCharacter() ? matrices.Find(info.GetCharacter()) : nullptr;
+                if (placements && placements->kind == Kind::eStatic)
+                    info.SetMatrix(U);
             }
     return true;
 }

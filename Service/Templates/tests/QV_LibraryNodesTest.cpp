@@ -176,6 +176,28 @@ TEST_F(LibraryNodesTest, a_saved_node_reads_its_own_file_in_the_template_folder)
     EXPECT_EQ(sound.CloneFileBuffer(), (std::vector<unsigned char>{'a', 'b', 'c'}));
 }
 
+TEST_F(LibraryNodesTest, within_a_folder_check_scope_the_template_folder_is_looked_for_once)
+{
+    const QString folder = temp.file("later");
+    root.SetTemplateFolder(PL_FileSpec(UT_String(folder)));
+    QV_SoundFileNode sound(&root, UT_String("a.wav"), PL_FileSpec(), false);
+    sound.SetSavePath(UT_String("a.wav"));
+    QV_SoundFileNode odd(&root, UT_String("b.wav"), PL_FileSpec(), false);
+    odd.SetSavePath(UT_String("b:c.wav"));
+    {
+        const QV_FolderCheckScope scope;
+        EXPECT_FALSE(sound.GetFileName().IsValid()) << "no such folder yet";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        EXPECT_FALSE(sound.GetFileName().IsValid()) << "the scope's answer holds";
+    }
+    const QV_FolderCheckScope scope;
+    EXPECT_EQ(sound.GetFileName(), PL_FileSpec(UT_String(folder + "/a.wav")));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    EXPECT_EQ(sound.GetFileName(), PL_FileSpec(UT_String(folder + "/a.wav")));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_FALSE(odd.GetFileName().IsValid()) << "the name is checked all the same";
+}
+
 TEST_F(LibraryNodesTest, each_kind_of_file_node_makes_its_own_descriptor)
 {
     const PL_FileSpec none;

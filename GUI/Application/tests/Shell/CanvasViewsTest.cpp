@@ -39,6 +39,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QToolButton>
@@ -63,6 +64,22 @@ QImage Shown(QWidget* widget)
     return shell_view::Shown(widget);
 }
 
+// An OpenGL view swaps only into a window on the screen: its dock is shown
+// and raised as the Window menu would, and X given time to map it.
+void PutOnScreen(QWidget* canvas)
+{
+    for (QWidget* w = canvas; w; w = w->parentWidget())
+        if (auto* dock = qobject_cast<QDockWidget*>(w)) {
+            dock->show();
+            dock->raise();
+        }
+    canvas->window()->show();
+    QElapsedTimer clock;
+    clock.start();
+    while ((!canvas->isVisible() || !canvas->testAttribute(Qt::WA_Mapped)) && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 int PixelsOtherThan(QImage const& image, QRgb colour)
 {
     int count = 0;
@@ -85,17 +102,8 @@ protected:
         canvas = view->GetCanvasWidget();
         if (canvas->width() < 64 || canvas->height() < 64)
             canvas->resize(320, 240);
-        // An OpenGL view swaps only into a window on the screen.
-        if (view->DrawsWithOpenGL()) {
-            canvas->window()->show();
-            QElapsedTimer clock;
-            clock.start();
-            while (!canvas->isVisible() || !canvas->testAttribute(Qt::WA_Mapped)) {
-                if (clock.elapsed() > 3000)
-                    break;
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            }
-        }
+        if (view->DrawsWithOpenGL())
+            PutOnScreen(canvas);
     }
     void TearDown() override
     {
@@ -485,7 +493,9 @@ TEST_F(CanvasViewsShellTest, a_control_click_on_the_drawing_view_opens_its_menu_
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
             for (QAction* action : menu->actions())
                 if (!action->isSeparator())
-                    shown << action->text().remove(QLatin1Char('&'));
+                    // With the focus in the view the texts name what they
+                    // act on ("Cut Drawing Object"): the verb is compared.
+                    shown << action->text().remove(QLatin1Char('&')).section(QLatin1Char(' '), 0, 0);
             menu->close();
             watch.stop();
         }
@@ -512,9 +522,12 @@ TEST_F(CanvasViewsShellTest, the_camera_view_shows_the_scene_with_its_drawing_an
     auto* top = dynamic_cast<CSceneView*>(ViewsApp()->GetTopEnvironment()->GetCanvasView());
     ASSERT_NE(camera, nullptr);
     ASSERT_NE(top, nullptr);
-    for (CSceneView* scene : {camera, top})
+    for (CSceneView* scene : {camera, top}) {
         if (scene->GetCanvasWidget()->width() < 64 || scene->GetCanvasWidget()->height() < 64)
             scene->GetCanvasWidget()->resize(320, 240);
+        if (scene->DrawsWithOpenGL())
+            PutOnScreen(scene->GetCanvasWidget());
+    }
 
     // The camera view looks at the drawing through the scene camera: the
     // square's red shows; the top view sees the scene from above, not it.
@@ -646,6 +659,8 @@ TEST_F(CanvasViewsShellTest, picking_in_the_top_view_finds_the_current_level_whe
     QWidget* topCanvas = top->GetCanvasWidget();
     if (topCanvas->width() < 64 || topCanvas->height() < 64)
         topCanvas->resize(320, 240);
+    if (top->DrawsWithOpenGL())
+        PutOnScreen(topCanvas);
     const QImage shown = Shown(topCanvas);
     // Every point of the view is tried; a level is found somewhere, and
     // nowhere far from where the view shows marks.
@@ -705,6 +720,8 @@ TEST_F(CanvasViewsShellTest, the_camera_views_draw_their_scene_with_draw_target_
         SCOPED_TRACE(scene == camera ? "camera view" : "top view");
         if (scene->GetCanvasWidget()->width() < 64 || scene->GetCanvasWidget()->height() < 64)
             scene->GetCanvasWidget()->resize(320, 240);
+        if (scene->DrawsWithOpenGL())
+            PutOnScreen(scene->GetCanvasWidget());
         Shown(scene->GetCanvasWidget());
         // The view's canvas owns the recorder from here on.
         auto* recorder = new PassRecorder();

@@ -44,6 +44,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -54,6 +55,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <cstdint>
 
 namespace movie_export_shell {
@@ -211,15 +213,42 @@ TEST_F(MovieExportShellTest, the_movie_settings_chosen_behind_customize_make_the
 {
     PR_Preferences* preferences = PR_Preferences::GetInstance();
     const int index = preferences->LoadUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), 0);
-    // H.264 without sound, chosen in the QuickTime component's own dialog.
+    MMX_Movie::SetSoundPlayerMaker([](SE_SoundDataIteratorInterface* stream) -> MMX_SoundPlayer* {
+        stream->Begin(MMX_SoundPlayer::kRate, 16, 2);
+        return new SilentPlayer(stream);
+    });
+    SilentPlayer::started = 0;
+    // H.264 at 12 frames a second without sound, chosen in the QuickTime
+    // component's own dialog, after its preview played.
     choice.settingsDialog = "PLMV_MovieSettings";
-    bool previewed = false;
-    choice.customize = [&previewed](QDialog* settings) {
-        // The scene's first frame is shown as the preview.
-        if (auto* preview = settings->findChild<QLabel*>(QStringLiteral("preview")))
-            previewed = preview->pixmap() && !preview->pixmap()->isNull();
+    float previewed = 0;
+    float previewLength = 0;
+    int previewColours = 0;
+    choice.customize = [&](QDialog* settings) {
+        // A second of the scene's first frame with its sound, in the program's player.
+        auto* preview = settings->findChild<QWidget*>(QStringLiteral("preview"));
+        auto* play = settings->findChild<QToolButton*>(QStringLiteral("previewPlay"));
+        auto* window = settings->findChild<MMX_QuickTimeWndInterf*>(QStringLiteral("previewMovie"));
+        if (preview && play && window) {
+            previewLength = window->GetPlayTime();
+            play->click();
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < 2000 && play->isChecked())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            previewed = window->GetTimePointer();
+            // The first frame is on screen: more than the window's background.
+            const QImage shown = window->grab().toImage();
+            previewColours = 0;
+            std::set<QRgb> colours;
+            for (int y = 0; y < shown.height(); y += 4)
+                for (int x = 0; x < shown.width(); x += 4)
+                    colours.insert(shown.pixel(x, y));
+            previewColours = int(colours.size());
+        }
         auto* codec = settings->findChild<QComboBox*>(QStringLiteral("codec"));
         codec->setCurrentIndex(codec->findText(QStringLiteral("H.264")));
+        settings->findChild<QSpinBox*>(QStringLiteral("frameRate"))->setValue(12);
         settings->findChild<QCheckBox*>(QStringLiteral("sound"))->setChecked(false);
         settings->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     };
@@ -232,12 +261,17 @@ TEST_F(MovieExportShellTest, the_movie_settings_chosen_behind_customize_make_the
         const MovieTests::Probe probe = MovieTests::ProbeMovie(choice.path);
         ASSERT_TRUE(probe.Of("video"));
         EXPECT_EQ(probe.Of("video")->codec, QLatin1String("h264"));
-        EXPECT_EQ(probe.Of("video")->frames, MovieTests::kFrames);
+        // Two seconds of the scene at the rate chosen.
+        EXPECT_EQ(probe.Of("video")->frameRate, QLatin1String("12/1"));
+        EXPECT_EQ(probe.Of("video")->frames, MovieTests::kFrames / 2);
         EXPECT_EQ(probe.Of("audio"), nullptr);
         // The next export starts from "Custom" and the saved settings.
         choice.customize = nullptr;
     }
-    EXPECT_TRUE(previewed);
+    EXPECT_NEAR(previewLength, 1.0f, 0.02f);
+    EXPECT_NEAR(previewed, 1.0f, 0.02f) << "the preview played to its end";
+    EXPECT_EQ(SilentPlayer::started, 1) << "with its sound";
+    EXPECT_GE(previewColours, 3) << "the scene's first frame is drawn in the preview";
     EXPECT_FALSE(preferences->LoadUserBinaryPref(UT_String("ExportQuickTime"), UT_String("VooM")).empty());
     preferences->StoreUserBinaryPref(UT_String("ExportQuickTime"), UT_String("VooM"), std::string());
     preferences->StoreUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), index);
@@ -331,7 +365,11 @@ TEST_F(MovieExportShellTest, a_movie_for_the_social_video_service_goes_up_after_
         modal->findChild<QTextEdit*>("description")->setPlainText("A walk");
         emit modal->findChild<UI_OKCancelButtons*>("m_OKCancelButtons")->clickedOK();
     });
-    // The user's browser: it signs in and comes back to the address it was given.
+    // The user's browser: signing in takes longer than the wait for its
+    // request, which starts only once it connects; then it comes back to
+    // the address it was given.
+    const int wait = preferences->LoadUserPref(UT_String("Web"), UT_String("FBRedirectWaitMs"), 30000);
+    preferences->StoreUserPref(UT_String("Web"), UT_String("FBRedirectWaitMs"), 200);
     std::vector<QUrl> opened;
     auto browser = std::make_unique<QTcpSocket>();
     const PLD_Opener::Handler previous = PLD_Opener::SetHandlerForTesting([&](const QUrl& url) {
@@ -340,7 +378,8 @@ TEST_F(MovieExportShellTest, a_movie_for_the_social_video_service_goes_up_after_
         QTcpSocket* socket = browser.get();
         QObject::connect(socket, &QTcpSocket::connected, socket,
                          [socket] { socket->write("GET /?code=SOCIALCODE HTTP/1.1\r\nHost: localhost\r\n\r\n"); });
-        socket->connectToHost(QHostAddress::LocalHost, quint16(back.port()));
+        const quint16 to = quint16(back.port());
+        QTimer::singleShot(600, socket, [socket, to] { socket->connectToHost(QHostAddress::LocalHost, to); });
         return true;
     });
     choice.path = temp.file("social.mov");
@@ -375,6 +414,7 @@ TEST_F(MovieExportShellTest, a_movie_for_the_social_video_service_goes_up_after_
         },
         10000));
     EXPECT_TRUE(boxes.shown.empty());
+    preferences->StoreUserPref(UT_String("Web"), UT_String("FBRedirectWaitMs"), wait);
     PLD_Opener::SetHandlerForTesting(previous);
     delete MovieApp()->GetPendingWebExporter();
     MovieApp()->SetPendingWebExporter(nullptr);

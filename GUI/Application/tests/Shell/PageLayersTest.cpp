@@ -11,6 +11,8 @@
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Geometry/Access/GR_PageElementObj.h"
 #include "Service/Geometry/Access/GR_PageObj.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CompositionOrder.h"
@@ -25,6 +27,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -214,6 +217,70 @@ TEST_F(PageLayersShellTest, panels_and_their_layers_from_the_pages_menu_are_undo
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(PageDigest(*reopened), digest);
     EXPECT_EQ(IdsOf(*reopened), ids);
+}
+
+// A vector drawing that holds at least one stroke.
+bool HasStrokes(GR_VectorDrawingObj* drawing)
+{
+    if (!drawing)
+        return false;
+    for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+        if (GR_Layer* layer = node->GetLayer(); layer && layer->GetStrokeCount() > 0)
+            return true;
+    return false;
+}
+
+TEST_F(PageLayersShellTest, a_picture_imported_into_a_panel_becomes_its_texture_in_one_undo_step)
+{
+    App()->OnFileNewIndirect();
+    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
+    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    AS_PageLevelObj* pages = AS_PageLevelObj::BuildLevel(UT_String("Book"), scene->GetNextLevelId());
+    scene->AddLevel(pages);
+    const DopeSheetDrawingId id = pages->CreateDrawing();
+    pages->InitDrawing(id);
+    pages->SetCellDrawingId(id, 0);
+    auto* page = dynamic_cast<GR_PageObj*>(pages->GetDrawing(id)->GetDrawingObj());
+    ASSERT_NE(page, nullptr);
+    page->clearPageElements();
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetCurrentPos(
+        0, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, pages->GetLevelId()));
+    cells.SetSelectionToCurrentPos();
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    EXPECT_FALSE(Enabled("dopesheetImportAndVectorizeToPanel")) << "no panel on the page yet";
+    Trigger("createPanel");
+    GR_PageElementObj* panel = cells.GetCurrentPageElement();
+    ASSERT_NE(panel, nullptr);
+    const int layer = panel->GetCurrentLayerIndex();
+    ASSERT_GE(layer, 0);
+    GR_VectorDrawingObj* drawing = panel->GetLayers()[std::size_t(layer)].drawing;
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_FALSE(HasStrokes(drawing));
+
+    QImage picture(80, 60, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    for (int y = 10; y < 50; ++y)
+        for (int x = 10; x < 70; ++x)
+            picture.setPixel(x, y, qRgba(200, 40, 40, 255));
+    const QString path = temp.file("texture.png");
+    ASSERT_TRUE(picture.save(path));
+    GUT_FileDialog::SetDialogScript(
+        [path](const GUT_FileDialog::DialogRequest&) { return std::vector<UT_String>{UT_String(path)}; });
+    UT_UndoRedoManager& undo = *project->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    ASSERT_TRUE(Enabled("dopesheetImportAndVectorizeToPanel"));
+    Trigger("dopesheetImportAndVectorizeToPanel");
+    GUT_FileDialog::SetDialogScript(nullptr);
+    // The new panel has no frame: the picture is placed as on a page without
+    // panels rather than shrunk to nothing.
+    EXPECT_TRUE(HasStrokes(drawing)) << "the picture's outline filled with its texture";
+    EXPECT_EQ(undo.GetUndoCount(), steps + 1);
+    Trigger("editUndo");
+    EXPECT_FALSE(HasStrokes(drawing));
+    Trigger("editRedo");
+    EXPECT_TRUE(HasStrokes(drawing));
 }
 
 } // namespace page_layers_shell

@@ -35,6 +35,7 @@
 #include "GUI/Windows/QUI_AppServices.h"
 #include "GUI/Windows/QUI_Localizer.h"
 #include "GUI/Windows/QUI_ToolsPropertiesDlg.h"
+#include "Platform/Movies/PLMV_MovieExport.h"
 #include "Platform/Whiteboard/CSBSDK2.h"
 #include "Service/Bitmap/BM_System.h"
 #include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
@@ -170,6 +171,10 @@ std::map<std::string, Check> InstalledAtStartup()
          [] { return GR_FontManagerIntrf::IsInstalled() && dynamic_cast<FontManagerWrap*>(&GR_FontManagerIntrf::Get()); }},
         // File > Export... shows the application's export dialog.
         {"GUI/Export/EX_Export.h SetDialogFactory", [] { return EX_Export::HasDialogFactory(); }},
+        // The movie settings dialogs play their preview movie in the program's player.
+        {"GUI/MediaDialogs/MMX_MoviePreview.h Install", [] { return PLMV_MovieExport::HasPreviewPlayerMaker(); }},
+        {"Platform/Movies/PLMV_MovieExport.h SetPreviewPlayerMaker",
+         [] { return PLMV_MovieExport::HasPreviewPlayerMaker(); }},
         {"GUI/Resources/RM_CursorManager.h m_instance", [] { return RM_CursorManagerInterface::m_instance != nullptr; }},
         // The start page's desktop icons and its picture buttons' opener.
         {"GUI/ProjectDialogs/Tutorials/NU_Tutorials.h SetIconSource", [] { return NU_Tutorial::HasIconSource(); }},
@@ -346,6 +351,7 @@ const char* const kNamedSeams[] = {
     "GUI/Windows/QUI_ToolsPropertiesDlg.h SetSceneToolManager",
     "GUI/ToolFramework/DT_SelectionCommandHooks.h Installed",
     "GUI/ProjectDialogs/FileLabel/NU_WebButtonWidget.h SetOpener",
+    "Platform/Movies/PLMV_MovieExport.h SetPreviewPlayerMaker",
 };
 
 QString SourceRoot()

@@ -120,6 +120,7 @@ TEST_F(WindowSetTest, a_project_gets_its_windows_under_the_fixed_ids)
         {20, "MotionCaptureDlg", "Instant Motion", 0},
         {21, "LipSyncView", "Lip-sync", 0},
         {22, "LayerManagerWindow", "Layers", 0},
+        {23, "ArtLibraryWindow", "Art Library", 0},
     };
     std::vector<int> ids;
     for (const Expected& e : expected) {
@@ -332,7 +333,8 @@ TEST_F(WindowSetTest, a_new_project_opens_on_the_drawing_workspace_with_the_next
     EXPECT_EQ(hidden, (std::set<int>{CVN_Window::eCameraView, CVN_Window::eTopView, CVN_Window::eSideView,
                                      CVN_Window::eFunctionEditor, CVN_Window::eTransitionManager,
                                      CVN_Window::eSoftPreview, CVN_Window::eMotionCapture, CVN_Window::eLipSync,
-                                     CVN_Window::eToolProperties, CVN_Window::eLayerManager}));
+                                     CVN_Window::eToolProperties, CVN_Window::eLayerManager,
+                                     CVN_Window::eArtLibrary}));
     for (int id : behind) {
         SCOPED_TRACE(id);
         QDockWidget* dock = qobject_cast<QDockWidget*>(Layout()->GetWindow(id)->window());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <vector>
 
 namespace {
 // A partial mask with the first n of its 256 samples set (row-major).
@@ -133,6 +134,56 @@ TEST(SR_WideSamplingMask, CombineSignsIntoMask)
     wide.Pixel(1).CombineWithMask(e);
     EXPECT_EQ(e.Area(), 2);
     EXPECT_EQ(e.rows[0], (1u << 3) | (1u << 19));
+}
+
+// Edges stepped a pixel at a time give the masks that stepping their
+// columns one by one gives: one edge alone, and a second one over it.
+TEST(SR_WideMaskLine, PixelStepsCombineAsColumnSteps)
+{
+    struct Edge
+    {
+        std::uint16_t columns;
+        bool up;
+        int base;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Edge> edges;
+        SR_SamplingMask start;
+    } cases[] = {
+        {"one edge up over empty", {{0xfff0, true, 3}}, SR_SamplingMask()},
+        {"one edge down over full", {{0x0ff0, false, 0}}, SR_SamplingMask::Full()},
+        {"one edge up to every sample", {{0xffff, true, 16}}, SR_SamplingMask()},
+        {"two edges up and down", {{0xffff, true, 2}, {0x00ff, false, 5}}, MaskOfSamples(40)},
+        {"three edges", {{0x0f0f, true, 1}, {0xf0f0, true, 9}, {0xffff, false, 12}}, SR_SamplingMask()},
+    };
+    for (const auto& c : cases) {
+        SR_WideMaskLine byPixel(3, 0), byColumn(3, 0);
+        byPixel.Touch(0, 2);
+        byColumn.Touch(0, 2);
+        for (const Edge& e : c.edges) {
+            std::int8_t heights[16] = {};
+            for (int k = 0; k < 16; ++k)
+                if (e.columns >> k & 1u) {
+                    heights[k] = std::int8_t(std::min(16, e.base + k / 3));
+                    byColumn.Step(16 + k, heights[k], e.up);
+                }
+            byPixel.StepPixel(1, heights, e.columns, e.up);
+        }
+        SR_SamplingMask a = c.start, b = c.start;
+        byPixel.Combine(1, a);
+        byColumn.Combine(1, b);
+        EXPECT_TRUE(a.IsPartial()) << c.name;
+        EXPECT_TRUE(std::equal(std::begin(a.rows), std::end(a.rows), std::begin(b.rows))) << c.name;
+        for (int k = 0; k < 16; ++k)
+            EXPECT_EQ(byPixel.Counter(1, k, 4), byColumn.Counter(1, k, 4)) << c.name << " column " << k;
+        // After a reset the pixel holds nothing, whichever way it was stepped.
+        byPixel.Reset(1);
+        SR_SamplingMask none;
+        byPixel.Combine(1, none);
+        EXPECT_EQ(none.Area(), 0) << c.name;
+    }
 }
 
 TEST(SR_WideMaskLine, CountersSaturate)

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 // Sample columns first .. last - 1 of every row.
@@ -198,4 +200,32 @@ TEST(SR_Sampling, CanvasWiderThanSixteenBitCounts)
     EXPECT_EQ(row[row.size() - 4], 255);
     EXPECT_EQ(row[row.size() - 1], 127);
     EXPECT_EQ(row[4 * 65536 + 3], 127);
+}
+
+// Hidden(x) tells a full coverage, whichever add made it full, and its
+// visible runs skip exactly the hidden pixels; a reset shows them again.
+TEST(SR_Sampling, HiddenFollowsFullCoverage)
+{
+    std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> pool(SR_Sampling::CreatePool(130));
+    SR_Sampling s(130, 0, true, true, pool.get());
+    SR_SamplingMask full = SR_SamplingMask::Full();
+    EXPECT_TRUE(s.FillEmpty(3, kRed));
+    s.Widen(3, 3);
+    s.AddNoAlpha(64, full, kRed);
+    SR_SamplingMask left = Columns(0, 8), right = Columns(8, 16), half = Columns(0, 8);
+    s.AddNoAlpha(65, left, kRed);
+    s.AddNoAlpha(65, right, kBlue);
+    s.AddNoAlpha(100, half, kBlue);
+    SR_SamplingMask clear = SR_SamplingMask::Full();
+    s.AddWithAlpha(129, clear, SR_Colour(0, 0, 127, 0.5f));
+    for (int x = 0; x < 130; ++x)
+        EXPECT_EQ(s.Hidden(x), s.Pixel(x).coverage.IsFull()) << "pixel " << x;
+    std::vector<std::pair<int, int>> runs;
+    s.ForVisible(0, 129, [&](int a, int b) { runs.emplace_back(a, b); });
+    EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{{0, 2}, {4, 63}, {66, 129}}));
+    EXPECT_FALSE(s.AnyVisible(64, 65));
+    EXPECT_TRUE(s.AnyVisible(64, 66));
+    s.Reset(1);
+    for (int x : {3, 64, 65})
+        EXPECT_FALSE(s.Hidden(x)) << "pixel " << x;
 }

@@ -9,18 +9,23 @@
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_Bezier2d.h"
+#include "Service/Geometry/GR_Segment2d.h"
 #include "Service/Geometry/GR_Color.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_SceneExportIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Swf/Export/FL_FlashExport.h"
 #include "Service/Swf/Model/FL_Geometry.h"
 #include "Service/Swf/Model/FL_Movie.h"
+#include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -258,7 +263,8 @@ struct OneShape
     ~OneShape() { CAnimationSetObj::s_pAS = nullptr; }
     void Export(GR_VectorDrawingObj* drawing)
     {
-        SceneTests::AddDrawnLevel(*scene, UT_String("Shape"), drawing, 0.0, 1);
+        if (drawing)
+            SceneTests::AddDrawnLevel(*scene, UT_String("Shape"), drawing, 0.0, 1);
         AS_SceneExportIterator frames;
         frames.InitIterator(&project, AS_SceneExportIterator::eWholeProject);
         const CM_PaletteList* palettes = project.GetMainPaletteList();
@@ -275,13 +281,43 @@ struct OneShape
             exporter->ExportScene(it);
         if (exporter->GetMovie()->GetCharacterCount() == 1)
             shape = dynamic_cast<const flaGeometry*>(exporter->GetMovie()->GetCharacterAt(0));
+        for (int i = 0; i < exporter->GetMovie()->GetCharacterCount(); ++i)
+            if (const auto* g = dynamic_cast<const flaGeometry*>(exporter->GetMovie()->GetCharacterAt(i)))
+                shapes.push_back(g);
     }
     CAnimationSetObj project;
     CDopeSheetObj* scene = nullptr;
     const CM_PaletteList none;
     std::unique_ptr<FL_FlashExport> exporter;
     const flaGeometry* shape = nullptr;
+    std::vector<const flaGeometry*> shapes;
 };
+
+// Quadratic edges of a shape.
+std::size_t Curves(const flaGeometry& shape)
+{
+    std::size_t curves = 0;
+    for (const auto& sub : shape.GetSubGeometries())
+        for (const auto& run : sub->GetStrokes())
+            if (!run.m_style->m_straight)
+                curves += run.m_stroke->size() / 3;
+    return curves;
+}
+
+// A painted disc of four cubic quarters.
+GR_VectorDrawingObj* Disc(double r, const CM_ColorId_t& colour)
+{
+    GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+    GR_StrokeData disc;
+    const double k = 0.5523 * r;
+    disc.Append(GR_Bezier2d(GR_Point2d(r, 0), GR_Point2d(r, k), GR_Point2d(k, r), GR_Point2d(0, r)));
+    disc.Append(GR_Bezier2d(GR_Point2d(0, r), GR_Point2d(-k, r), GR_Point2d(-r, k), GR_Point2d(-r, 0)));
+    disc.Append(GR_Bezier2d(GR_Point2d(-r, 0), GR_Point2d(-r, -k), GR_Point2d(-k, -r), GR_Point2d(0, -r)));
+    disc.Append(GR_Bezier2d(GR_Point2d(0, -r), GR_Point2d(k, -r), GR_Point2d(r, -k), GR_Point2d(r, 0)));
+    disc.SetFirstColor(GR_Color::CreateWith(colour));
+    drawing->GetLayerAt(0u)->Insert(disc);
+    return drawing;
+}
 
 } // namespace
 
@@ -370,7 +406,7 @@ TEST(FL_DrawingOptimizer, a_joined_line_is_one_run_and_a_shared_edge_carries_bot
     ASSERT_TRUE(drawing->InsertNodeAt(second, *new GR_LayerNode(new GR_Layer(drawing))));
     GR_Layer& halves = *drawing->GetLayerAt(1u);
     AddPolyline(halves, {{0, -1000}, {-1000, -1000}, {-1000, 0}, {0, 0}});
-    GR_VectorStroke* middle = AddPolyline(halves, {{0, 0}, {0, -1000}});
+    AddPolyline(halves, {{0, 0}, {0, -1000}});
     AddPolyline(halves, {{0, -1000}, {1000, -1000}, {1000, 0}, {0, 0}});
     halves.UpdateTopology();
     const CM_ColorId_t west = SceneTests::AddColour(palette, 95102, CM_Rgba(200, 0, 0, 255));
@@ -379,23 +415,95 @@ TEST(FL_DrawingOptimizer, a_joined_line_is_one_run_and_a_shared_edge_carries_bot
     halves.FindContainingContour(GR_Point2d(500, -500))->SetContourColor(GR_Color::CreateWith(east));
     one.Export(drawing);
     ASSERT_NE(one.shape, nullptr);
-    ASSERT_EQ(one.shape->GetSubGeometries().size(), 2u) << "one sub-geometry a layer";
+    // The layers do not overlap: merged into one.
+    ASSERT_EQ(one.shape->GetSubGeometries().size(), 1u);
     const auto& runs = one.shape->GetSubGeometries().front()->GetStrokes();
-    ASSERT_EQ(runs.size(), 1u) << "no style change between the strokes";
-    EXPECT_EQ(runs.front().m_stroke->size(), 4u);
-    // Each stroke once: the halves' outer strokes with one fill each, the
-    // middle one with both.
+    std::size_t lines = 0;
     std::size_t edges = 0;
     int both = 0;
-    for (const auto& run : one.shape->GetSubGeometries().back()->GetStrokes()) {
+    for (const auto& run : runs) {
+        if (run.m_style->m_line) {
+            ++lines;
+            EXPECT_EQ(run.m_stroke->size(), 4u) << "no style change between the line's strokes";
+            continue;
+        }
         edges += run.m_stroke->size() - 1;
         if (run.m_style->m_fill0 && run.m_style->m_fill1) {
             ++both;
             EXPECT_NE(run.m_style->m_fill0, run.m_style->m_fill1);
         }
     }
+    EXPECT_EQ(lines, 1u);
+    // Each stroke once: the halves' outer strokes with one fill each, the
+    // middle one with both.
     EXPECT_EQ(edges, 7u);
     EXPECT_EQ(both, 1);
-    EXPECT_EQ(one.shape->GetSubGeometries().back()->GetFillList().size(), 2u);
-    (void)middle;
+    EXPECT_EQ(one.shape->GetSubGeometries().front()->GetFillList().size(), 2u);
+}
+
+TEST(FL_DrawingOptimizer, layers_stay_apart_where_a_fill_covers_a_line_below)
+{
+    OneShape one;
+    CM_Palette& palette = SceneTests::PaletteOf(one.project);
+    const CM_ColorId_t ink = SceneTests::AddColour(palette, 95111, CM_Rgba(10, 10, 10, 255));
+    const CM_ColorId_t paper = SceneTests::AddColour(palette, 95112, CM_Rgba(250, 250, 200, 255));
+    GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+    AddPolyline(*drawing->GetLayerAt(0u), {{-2000, 0}, {2000, 0}},
+                GR_LineStyle(GR_LineStyle::eThick, ink, 30.0f, true));
+    UT_NodePosition second;
+    second.Append(0);
+    second.Append(1);
+    ASSERT_TRUE(drawing->InsertNodeAt(second, *new GR_LayerNode(new GR_Layer(drawing))));
+    GR_Layer& card = *drawing->GetLayerAt(1u);
+    AddPolyline(card, {{-500, -500}, {500, -500}, {500, 500}, {-500, 500}, {-500, -500}});
+    card.UpdateTopology();
+    card.FindContainingContour(GR_Point2d(0, 0))->SetContourColor(GR_Color::CreateWith(paper));
+    one.Export(drawing);
+    ASSERT_NE(one.shape, nullptr);
+    ASSERT_EQ(one.shape->GetSubGeometries().size(), 2u) << "the card hides part of the line";
+    EXPECT_EQ(one.shape->GetSubGeometries().front()->GetLineList().size(), 1u);
+    EXPECT_EQ(one.shape->GetSubGeometries().back()->GetFillList().size(), 1u);
+}
+
+TEST(FL_DrawingOptimizer, lines_of_types_1_and_2_go_out_without_a_line)
+{
+    OneShape one;
+    CM_Palette& palette = SceneTests::PaletteOf(one.project);
+    const CM_ColorId_t ink = SceneTests::AddColour(palette, 95121, CM_Rgba(10, 10, 10, 255));
+    GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+    GR_Layer& layer = *drawing->GetLayerAt(0u);
+    GR_VectorStroke* type1 =
+        AddPolyline(layer, {{-1000, 0}, {0, 0}}, GR_LineStyle(GR_LineStyle::eType1, ink, 1.0f, true));
+    AddPolyline(layer, {{0, 0}, {1000, 0}}, GR_LineStyle(GR_LineStyle::eColored, ink, 0.4f, true));
+    AddPolyline(layer, {{1000, 0}, {1000, 1000}}, GR_LineStyle(GR_LineStyle::eHairline, ink, 1.0f, true));
+    one.Export(drawing);
+    ASSERT_NE(one.shape, nullptr);
+    std::size_t lined = 0;
+    for (const auto& run : one.shape->GetSubGeometries().front()->GetStrokes())
+        if (run.m_style->m_line)
+            lined += run.m_stroke->size() - 1;
+    EXPECT_EQ(lined, 1u) << "only the hairline";
+    // The drawing itself keeps its lines: the optimiser edits a copy.
+    EXPECT_EQ(type1->GetLineStyle().GetLineType(), GR_LineStyle::eType1);
+}
+
+TEST(FL_DrawingOptimizer, a_level_shown_larger_keeps_finer_curves)
+{
+    OneShape one;
+    const CM_ColorId_t plum =
+        SceneTests::AddColour(SceneTests::PaletteOf(one.project), 95131, CM_Rgba(140, 40, 150, 255));
+    SceneTests::AddDrawnLevel(*one.scene, UT_String("Plain"), Disc(100.0, plum), 0.0, 1);
+    // The same disc twelve times larger under a peg: each quarter's third
+    // difference of about 49 units stays one quadratic at t = 100, and is
+    // cut in two at t = 100 / ln 12.
+    SceneTests::AddToScene(*one.scene, "peg Zoom: sns 0=12 sew 0=12\nvector Big < Zoom: A\n");
+    AS_DrawingLevelObj* big = SceneTests::DrawingLevelNamed(*one.scene, "Big");
+    ASSERT_NE(big, nullptr);
+    GR_VectorDrawingObj* disc = Disc(100.0, plum);
+    big->GetDrawing(0u)->SetDrawingObj(disc);
+    one.Export(nullptr);
+    ASSERT_EQ(one.shapes.size(), 2u);
+    std::vector<std::size_t> curves{Curves(*one.shapes[0]), Curves(*one.shapes[1])};
+    std::sort(curves.begin(), curves.end());
+    EXPECT_EQ(curves, (std::vector<std::size_t>{4, 8}));
 }
