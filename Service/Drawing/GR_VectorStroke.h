@@ -33,6 +33,8 @@ public:
         kGapStroke = 0x20,
         // Set only while its layer builds topology: still to be walked.
         kTopologyPending = 0x40,
+        // Set only while the drawing access searches crossings: not yet searched.
+        kCrossingPending = 0x80,
     };
 
     // Registers the data's geometry (snapped to 1/1024, straightened,

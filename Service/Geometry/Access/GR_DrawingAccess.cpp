@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <unordered_set>
 
 namespace {
 
@@ -391,12 +390,19 @@ bool GR_DrawingAccess::FindIntersections()
     // whole, so the runs they were met in are not kept.
     std::vector<std::pair<std::uint32_t, GR_VectorStroke*>> candidates;
     std::vector<GR_Segment2d::Intersection> hits;
-    // Which strokes are still pending, asked for every candidate: a hash of
-    // the addresses beside the map, kept in step with it below.
-    std::unordered_set<GR_VectorStroke const*> stillPending;
-    stillPending.reserve(m_pending.size());
+    // Which strokes are still pending, asked for every candidate: a flag on
+    // each, kept in step with the map below and cleared on every way out.
     for (auto const& [stroke, op] : m_pending)
-        stillPending.insert(stroke);
+        stroke->SetFlag(GR_VectorStroke::kCrossingPending, true);
+    struct ClearPending
+    {
+        PendingMap& pending;
+        ~ClearPending()
+        {
+            for (auto const& [stroke, op] : pending)
+                stroke->SetFlag(GR_VectorStroke::kCrossingPending, false);
+        }
+    } clearPending{m_pending};
     std::size_t n = 0;
     while (!m_pending.empty()) {
         if (++n % kPollEvery == 0 && Cancelled())
@@ -433,15 +439,18 @@ bool GR_DrawingAccess::FindIntersections()
 
         candidates.clear();
         if (m_hash && !layers.empty()) {
-            GR_Layer* const onlyLayer = layers.size() == 1 ? *layers.begin() : nullptr;
-            for (GR_GeometricHashTable::IndexStrokeSegment const& e : cells)
-                for (auto const* x = m_hash->GetCellHead(e.m_cell); x; x = x->m_nextInCell) {
-                    GR_Layer* const target = x->m_stroke->GetTargetLayer();
-                    if (onlyLayer ? target == onlyLayer : layers.count(target) != 0)
-                        candidates.emplace_back(x->m_strokeId, x->m_stroke);
-                }
+            // Each stroke's layer is asked once, after the repeats are gone.
+            for (GR_GeometricHashTable::IndexStrokeSegment const& e : cells) {
+                GR_GeometricHashTable::CellStrokes const& listed = m_hash->GetCellStrokes(e.m_cell);
+                candidates.insert(candidates.end(), listed.begin(), listed.end());
+            }
             std::sort(candidates.begin(), candidates.end());
             candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+            GR_Layer* const onlyLayer = layers.size() == 1 ? *layers.begin() : nullptr;
+            std::erase_if(candidates, [&](auto const& c) {
+                GR_Layer* const target = c.second->GetTargetLayer();
+                return onlyLayer ? target != onlyLayer : layers.count(target) == 0;
+            });
         }
         for (auto const& c : candidates)
             c.second->SetFlag(GR_VectorStroke::kVisited, false);
@@ -452,7 +461,7 @@ bool GR_DrawingAccess::FindIntersections()
             bool pending = false;
             for (GR_VectorStroke* x : other->GetSharedPath()->m_strokes) {
                 x->SetFlag(GR_VectorStroke::kVisited, true);
-                pending = pending || stillPending.count(x) != 0;
+                pending = pending || x->HasFlag(GR_VectorStroke::kCrossingPending);
             }
             if (pending || other->GetSharedPath() == entry)
                 continue;
@@ -475,7 +484,7 @@ bool GR_DrawingAccess::FindIntersections()
                 continue;
             HashInsert(w);
             m_pending.erase(it);
-            stillPending.erase(w);
+            w->SetFlag(GR_VectorStroke::kCrossingPending, false);
         }
     }
     return true;

@@ -54,6 +54,8 @@ public:
 
     using Cells = std::vector<IndexStrokeSegment>;
     using LayerSet = std::set<GR_Layer*>;
+    // A cell's strokes (id first), one per entry listed in the cell.
+    using CellStrokes = std::vector<std::pair<std::uint32_t, GR_VectorStroke*>>;
 
     // The drawing access uses the drawing's box, 256 cells a side of 16.
     GR_GeometricHashTable(GR_Box2d const& box, int cellsPerSide, double cellSize);
@@ -81,6 +83,8 @@ public:
     double GetSplitThreshold() const { return m_splitThreshold; }
     // The entries listed in a cell, head first.
     IndexStrokeSegment const* GetCellHead(int cell) const { return m_grid[std::size_t(cell)]; }
+    // The same strokes as the cell's entries, in one block.
+    CellStrokes const& GetCellStrokes(int cell) const { return m_cellStrokes[std::size_t(cell)]; }
 
     // Rasterising queries; each appends the cells it records, index being
     // the segment index recorded (the path forms use each segment's own).
@@ -122,9 +126,8 @@ private:
     double m_cellWidth = 0.0;
     double m_cellHeight = 0.0;
     double m_splitThreshold = 0.0;
-    // Beside each cell's list, its strokes (id first) in one block, which the
+    // Beside each cell's list, its strokes in one block, which the
     // stroke-set queries read without walking the list.
-    using CellStrokes = std::vector<std::pair<std::uint32_t, GR_VectorStroke*>>;
     std::vector<CellStrokes> m_cellStrokes;
     mutable CellStrokes m_scratch;
 };

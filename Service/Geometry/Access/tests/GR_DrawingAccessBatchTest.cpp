@@ -282,6 +282,24 @@ TEST(GR_DrawingAccess, a_cancelled_batch_skips_its_closing_steps)
     EXPECT_FALSE(layer->IsTopologyValid()) << "no topology step ran";
 }
 
+TEST(GR_DrawingAccess, a_batch_cancelled_while_searching_crossings_leaves_no_stroke_marked)
+{
+    AccessFixture f;
+    GR_Layer* layer = f.NewLayer();
+    f.access.BeginOperations(1);
+    for (int i = 0; i < 1500; ++i)
+        f.access.Insert(Line({0, double(i)}, {10, double(i) + 0.5}), layer);
+    int polls = 0;
+    // The first poll comes while executing, the second at the 1000th stroke searched.
+    UT_ProgressLogger::SetImpl(new CancellingLogger(2, &polls));
+    f.access.EndOperations(true);
+    UT_ProgressLogger::SetImpl(nullptr);
+    EXPECT_EQ(polls, 2);
+    ASSERT_EQ(layer->GetStrokeCount(), 1500u);
+    for (GR_VectorStroke* s : layer->GetStrokes())
+        ASSERT_FALSE(s->HasFlag(GR_VectorStroke::kCrossingPending)) << s->GetPath().GetPoint(0).y;
+}
+
 namespace {
 
 // Paths the drawing registers that no stroke in a layer uses: a stroke

@@ -243,3 +243,37 @@ TEST(GR_GeometricHashTable, a_region_far_from_the_origin_grows_past_the_coordina
     table.RangeQuery(far->GetPath(), 2.0, found);
     EXPECT_TRUE(found.count(far));
 }
+
+// The crossing search reads a cell's block of strokes in place of its entry
+// list: through inserts, erases and growth both must list the same strokes.
+TEST(GR_GeometricHashTable, each_cells_block_lists_the_strokes_of_its_entries)
+{
+    Strokes s;
+    GR_GeometricHashTable table(GR_Box2d(GR_Point2d(0, 0), GR_Point2d(40, 40)), 8, 10);
+    auto check = [&](const char* when) {
+        for (int cell = 0; cell < table.GetRows() * table.GetColumns(); ++cell) {
+            std::vector<std::pair<std::uint32_t, GR_VectorStroke*>> listed;
+            for (auto const* e = table.GetCellHead(cell); e; e = e->m_nextInCell)
+                listed.emplace_back(e->m_strokeId, e->m_stroke);
+            auto block = table.GetCellStrokes(cell);
+            std::sort(listed.begin(), listed.end());
+            std::sort(block.begin(), block.end());
+            ASSERT_EQ(block, listed) << when << ", cell " << cell;
+        }
+    };
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> coordinate(0, 40);
+    std::vector<GR_VectorStroke*> strokes;
+    for (int i = 0; i < 60; ++i) {
+        const GR_Point2d p(coordinate(rng), coordinate(rng));
+        // Lattice points put many ends and corners exactly on cell sides.
+        strokes.push_back(s.Line({p, {p.x + 10, p.y}, {p.x + 10, p.y + 10}, {double(coordinate(rng)), p.y}}));
+        table.Insert(strokes.back());
+    }
+    check("inserted");
+    for (std::size_t i = 0; i < strokes.size(); i += 3)
+        table.Erase(strokes[i]);
+    check("erased");
+    table.Insert(s.Line({{500, 500}, {520, 510}}));
+    check("grown");
+}
