@@ -17,6 +17,7 @@
 
 #include "bench/BenchRatios.h"
 
+#include "GUI/Application/CVNGUIConfig.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/ExposureSheet/CThumbnailDrawingMgr.h"
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
@@ -86,7 +87,9 @@ void ProductConfig(bool thumbnails)
     ints[UT_ConfigCore::eGridCellPictureSize] = 60;
     ints[UT_ConfigCore::eEmptyFramesAfterLast] = 100;
     ints[UT_ConfigCore::eMaxSceneFrames] = 100000;
-    UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::eExposureSheetRowHeight] = false;
+    // The program's own interface settings: no grid lines, the cell texts
+    // and colour stripes it shows, its row heights.
+    UT_Config<GUT_ConfigGUI>::Install(std::make_unique<CVNGUIConfig>());
 }
 
 // The sheet of 200 elements, each exposing new drawings for 1 to 4 frames

@@ -15,6 +15,7 @@
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CInteractivePlaybackControl.h"
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNCanvasGL.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
@@ -59,6 +60,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -687,81 +689,178 @@ void BM_GL_Scene_Frame_Cached(benchmark::State& state)
 }
 BENCHMARK(BM_GL_Scene_Frame_Cached)->Unit(benchmark::kMillisecond)->Iterations(kPlayedFrames);
 
-// The camera view of the program over the same scene at the frame's size
-// on its OpenGL canvas: each frame the current frame moves on, and the view
-// invalidates, paints and swaps, its canvas objects cached after a first
-// pass over the frames. Beside the cached replay: goal within 1.2x.
-void BM_GL_Camera_View_Repaint(benchmark::State& state)
+// The program's camera view over the scene at the frame's size on its
+// OpenGL canvas, shown on the screen, with the scene-planning tool manager
+// whose camera view it is.
+struct CameraViewRig
 {
-    std::unique_ptr<QGLWidget> window = MakeGLWindow(state);
-    if (!window)
-        return;
-    GR_InstallDefaultRenderer();
-    SceneFrame::Project project;
-    SceneFrame::Build(project, SceneFrame::MakeLayers());
-    CAnimationSetObj::s_pAS = project.project.get();
-    project.project->SetCurrentDopeSheet(project.scene);
-    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
-    AS_SPCompositionOrder* order = project.scene->GetSPCompositionOrder();
-    global.Initialize(project.scene, order);
-    const AS_COVisIdx first = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, project.levels.front()->GetLevelId());
-    global.SetCurrentPos(0, first);
-    CScrollDrawView::s_useOpenGL = true;
-    SPO_SettingsMgr settings(project.project.get());
-    SmPtr<SP_ScenePlanningToolManager> sceneTools(new SP_ScenePlanningToolManager(project.project.get(), &settings));
-    auto* view = new CMainSceneView(project.project.get(), &settings, true, "CameraView");
-    sceneTools->SetCameraView(view);
+    explicit CameraViewRig(benchmark::State& state)
+        : window(MakeGLWindow(state))
     {
-        CVNEditorEnvironment environment(UT_String("Camera View"), SmPtr<DT_DrawingToolManager>(), sceneTools,
-                                         new VL_CameraView(), view);
-        view->SetEnvironment(&environment);
-        auto* host = qobject_cast<CVNCanvasGL*>(view->GetCanvasWidget());
+        if (!window)
+            return;
+        GR_InstallDefaultRenderer();
+        SceneFrame::Build(project, SceneFrame::MakeLayers());
+        CAnimationSetObj::s_pAS = project.project.get();
+        project.project->SetCurrentDopeSheet(project.scene);
+        AS_SPCompositionOrder* order = project.scene->GetSPCompositionOrder();
+        global.Initialize(project.scene, order);
+        first = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, project.levels.front()->GetLevelId());
+        global.SetCurrentPos(0, first);
+        CScrollDrawView::s_useOpenGL = true;
+        settings = std::make_unique<SPO_SettingsMgr>(project.project.get());
+        sceneTools = SmPtr<SP_ScenePlanningToolManager>(
+            new SP_ScenePlanningToolManager(project.project.get(), settings.get()));
+        view = new CMainSceneView(project.project.get(), settings.get(), true, "CameraView");
+        sceneTools->SetCameraView(view);
+        environment = std::make_unique<CVNEditorEnvironment>(UT_String("Camera View"), SmPtr<DT_DrawingToolManager>(),
+                                                             sceneTools, new VL_CameraView(), view);
+        view->SetEnvironment(environment.get());
+        host = qobject_cast<CVNCanvasGL*>(view->GetCanvasWidget());
         if (!host) {
             state.SkipWithError("the camera view has no OpenGL canvas");
-        } else {
-            host->resize(int(kW), int(kH));
-            host->show();
-            for (int wait = 0; wait < 60 && !host->testAttribute(Qt::WA_Mapped); ++wait)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            view->OnInitialUpdate();
-            const auto show = [&](int frame) {
-                global.SetCurrentPos(frame % SceneFrame::kFrames, first);
-                view->InvalidateCanvas();
-                host->updateGL();
-                glFinish();
-            };
-            for (int frame = 0; frame < SceneFrame::kFrames; ++frame)
-                show(frame);
-            // The scene shows: the view's picture is not the bare page.
-            auto* canvas = dynamic_cast<VS_CanvasGL*>(view->GetGLCanvas());
-            std::size_t inked = 0;
-            if (canvas) {
-                const std::vector<std::uint8_t>& shown = canvas->ShownPixels();
-                for (std::size_t i = 0; i + 3 < shown.size(); i += 4 * 97)
-                    inked += shown[i] != shown[0] || shown[i + 1] != shown[1] || shown[i + 2] != shown[2];
-            }
-            if (inked == 0) {
-                state.SkipWithError("the camera view shows nothing of the scene");
-            } else {
-                state.counters["inked_samples"] = double(inked);
-                int frame = 0;
-                FrameClock clock;
-                for (auto _ : state) {
-                    clock.Start();
-                    show(frame++);
-                    clock.Stop();
-                }
-                clock.Report(state);
-            }
-            host->hide();
+            return;
         }
-        sceneTools->SetCameraView(nullptr);
+        host->resize(int(kW), int(kH));
+        host->show();
+        for (int wait = 0; wait < 60 && !host->testAttribute(Qt::WA_Mapped); ++wait)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        view->OnInitialUpdate();
+        // Every frame once, so that the canvas objects are cached.
+        for (int frame = 0; frame < SceneFrame::kFrames; ++frame)
+            Show(frame);
+        // The scene shows: the view's picture is not the bare page.
+        auto* canvas = dynamic_cast<VS_CanvasGL*>(view->GetGLCanvas());
+        if (canvas) {
+            const std::vector<std::uint8_t>& shown = canvas->ShownPixels();
+            for (std::size_t i = 0; i + 3 < shown.size(); i += 4 * 97)
+                inked += shown[i] != shown[0] || shown[i + 1] != shown[1] || shown[i + 2] != shown[2];
+        }
+        if (inked == 0)
+            state.SkipWithError("the camera view shows nothing of the scene");
+        else
+            state.counters["inked_samples"] = double(inked);
     }
-    CScrollDrawView::s_useOpenGL = false;
-    global.ResetCompOrder();
-    CAnimationSetObj::s_pAS = nullptr;
+    ~CameraViewRig()
+    {
+        if (host)
+            host->hide();
+        if (sceneTools)
+            sceneTools->SetCameraView(nullptr);
+        environment.reset();
+        CScrollDrawView::s_useOpenGL = false;
+        global.ResetCompOrder();
+        CAnimationSetObj::s_pAS = nullptr;
+    }
+    bool Ready() const { return host && inked > 0; }
+    // The current frame moves; the view invalidates, paints and swaps.
+    void Show(int frame)
+    {
+        global.SetCurrentPos(frame % SceneFrame::kFrames, first);
+        view->InvalidateCanvas();
+        host->updateGL();
+        glFinish();
+    }
+
+    std::unique_ptr<QGLWidget> window;
+    SceneFrame::Project project;
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_COVisIdx first;
+    std::unique_ptr<SPO_SettingsMgr> settings;
+    SmPtr<SP_ScenePlanningToolManager> sceneTools;
+    CMainSceneView* view = nullptr;
+    std::unique_ptr<CVNEditorEnvironment> environment;
+    CVNCanvasGL* host = nullptr;
+    std::size_t inked = 0;
+};
+
+// Each frame the current frame moves on, and the camera view invalidates,
+// paints and swaps, its canvas objects cached. Beside the cached replay:
+// goal within 1.2x.
+void BM_GL_Camera_View_Repaint(benchmark::State& state)
+{
+    CameraViewRig rig(state);
+    if (!rig.Ready())
+        return;
+    int frame = 0;
+    FrameClock clock;
+    for (auto _ : state) {
+        clock.Start();
+        rig.Show(frame++);
+        clock.Stop();
+    }
+    clock.Report(state);
 }
 BENCHMARK(BM_GL_Camera_View_Repaint)->Unit(benchmark::kMillisecond)->Iterations(kPlayedFrames);
+
+// Counts the frames playback moves on to, and when.
+struct PlaybackFrames : AS_CellIteratorObserverInterface
+{
+    void OnUpdateCellIterator(const AS_CellIteratorObserverData& data) override
+    {
+        if (data.state == AS_CellIteratorObserverData::ePlaybackFrameAdvanced)
+            ++shown;
+    }
+    int shown = 0;
+};
+
+// The playback control plays the scene's frames at 24 fps in the camera
+// view, skip-frame off (argument 0) or on (1): frames shown per second of
+// wall time beside the control's own measured rate, frames dropped, and CPU
+// beside wall time (the idle step keeps a core busy), and the view's paints
+// a pass. Its peer is the camera view's repaint above: with skip on the
+// goal is at least 0.9 x min(24, 1000 / repaint ms), with skip off a pass
+// within 1.1 x frames x repaint ms.
+void BM_GL_Camera_View_Playback(benchmark::State& state)
+{
+    CameraViewRig rig(state);
+    if (!rig.Ready())
+        return;
+    const bool skip = state.range(0) != 0;
+    CInteractivePlaybackControl control(nullptr, rig.settings.get());
+    control.On24FPS();
+    if (control.IsSkippingFrames() != skip)
+        control.OnSkipFrame();
+    PlaybackFrames frames;
+    rig.global.AddObserver(&frames);
+    // One paint a frame shown: more is drawing the same picture again.
+    struct PaintCount : QObject
+    {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            n += event->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    rig.host->installEventFilter(&paints);
+    double wallSeconds = 0, cpuSeconds = 0, measured = 0;
+    int shown = 0, passes = 0;
+    for (auto _ : state) {
+        frames.shown = 0;
+        rig.global.SetCurrentPos(0, rig.first);
+        const auto wall = std::chrono::steady_clock::now();
+        const std::clock_t cpu = std::clock();
+        control.OnPlay();
+        while (control.IsPlaying())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+        cpuSeconds += double(std::clock() - cpu) / CLOCKS_PER_SEC;
+        measured += control.GetFrameRate();
+        shown += frames.shown;
+        ++passes;
+    }
+    rig.global.RemoveObserver(&frames);
+    if (passes == 0)
+        return;
+    state.counters["shown_fps"] = shown / wallSeconds;
+    state.counters["control_fps"] = measured / passes;
+    state.counters["dropped"] = double(passes * SceneFrame::kFrames - shown) / passes;
+    state.counters["pass_ms"] = 1000.0 * wallSeconds / passes;
+    state.counters["cpu_per_wall"] = cpuSeconds / wallSeconds;
+    state.counters["paints"] = paints.n / double(passes);
+}
+BENCHMARK(BM_GL_Camera_View_Playback)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The cached frame's triangles (in device coordinates) and where each
 // canvas object's begin.

@@ -6,6 +6,7 @@
 #include "GUI/ColorPanels/CUI_ColorPanel.h"
 #include "GUI/ColorPanels/CUI_FavoriteColor.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
+#include "GUI/DrawingTools/DT_PencilToBrush.h"
 #include "GUI/DrawingTools/FontManagerWrap.h"
 #include "GUI/TabletProjects/Archive/TP_CompanionProjects.h"
 #include "GUI/ToolFramework/DT_DSLevelModifier.h"
@@ -52,6 +53,7 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/LipSync/Compute/LipSyncAlgorithm.h"
 #include "Service/Sound/Engine/MMX_SoundEngine.h"
+#include "Service/Swf/Export/FL_PencilToBrushHook.h"
 #include "Service/Templates/QV_TemplateLibrary.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
@@ -162,6 +164,9 @@ void CVNInstallResourceServices()
     CM_ColorCanvasObjRegisterImplementation::Install();
     // Drawings loaded before the first drawing access are merged too.
     GR_DrawingAccess::InstallSelfMerge();
+    // Levels the SWF export flattens into one drawing have their pencil
+    // lines turned into brush shapes, which the drawings above can cover.
+    FL_InstallPencilToBrushHook(&DT_PencilToBrush::ConvertAllPencilsToBrushNoUndo);
     // The effect factory makes particle effects (Nature, Blockbuster).
     FX_InstallParticleEffects();
     // The exposure sheet's frame previews are drawn by the software frame

@@ -21,6 +21,7 @@
 #include "Service/DragDrop/DD_DragObject.h"
 #include "Service/DragDrop/Cells/DD_TemplateUpdateDragAdapter.h"
 #include "Service/DragDrop/DD_DragDescriptor.h"
+#include "Service/DragDrop/DD_DragLevel.h"
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/DragDrop/DD_DragUtil.h"
 #include "Service/DragDrop/DD_DrawingUpdateInfo.h"
@@ -92,21 +93,26 @@ void TreeRenameError(const char* text)
 
 } // namespace
 
+// Flags are set before the item joins its parent (no change to report),
+// and appending needs no search for the item before.
 QV_LeftTreeCtrlItem::QV_LeftTreeCtrlItem(QV_ItemId id, QTreeWidgetItem* parent, QV_LeftTreeCtrlItem* after)
-    : QTreeWidgetItem(parent, after ? static_cast<QTreeWidgetItem*>(after)
-                                    : (parent->childCount() ? parent->child(parent->childCount() - 1) : nullptr))
-    , m_id(id)
+    : m_id(id)
 {
     setFlags(flags() | Qt::ItemIsDragEnabled);
+    if (after && after->parent() == parent)
+        parent->insertChild(parent->indexOfChild(after) + 1, this);
+    else
+        parent->addChild(this);
 }
 
 QV_LeftTreeCtrlItem::QV_LeftTreeCtrlItem(QV_ItemId id, QTreeWidget* tree, QV_LeftTreeCtrlItem* after)
-    : QTreeWidgetItem(tree, after ? static_cast<QTreeWidgetItem*>(after)
-                                  : (tree->topLevelItemCount() ? tree->topLevelItem(tree->topLevelItemCount() - 1)
-                                                               : nullptr))
-    , m_id(id)
+    : m_id(id)
 {
     setFlags(flags() | Qt::ItemIsDragEnabled);
+    if (after && after->treeWidget() == tree && !after->parent())
+        tree->insertTopLevelItem(tree->indexOfTopLevelItem(after) + 1, this);
+    else
+        tree->addTopLevelItem(this);
 }
 
 QV_LeftTreeCtrlItem::~QV_LeftTreeCtrlItem() = default;
@@ -152,10 +158,11 @@ void QV_LeftTreeCtrlItem::setup()
     setText(0, tree->GetItemText(this).ToQString());
     setChildIndicatorPolicy(tree->IsItemExpandable(this) ? ShowIndicator : DontShowIndicator);
     QV_Node* node = tree->NodeOf(tree->EntryOf(this));
-    if (node && !node->IsLocked())
-        setFlags(flags() | Qt::ItemIsEditable);
-    else
-        setFlags(flags() & ~Qt::ItemIsEditable);
+    // Every flag change tells the model; most calls change nothing.
+    const Qt::ItemFlags wanted =
+        node && !node->IsLocked() ? flags() | Qt::ItemIsEditable : flags() & ~Qt::ItemIsEditable;
+    if (wanted != flags())
+        setFlags(wanted);
 }
 
 QV_LeftTreeCtrl::QV_LeftTreeCtrl(const int& targetNumber, QV_ItemCol& items, QV_PreviewCtrl* preview,
@@ -342,8 +349,12 @@ void QV_LeftTreeCtrl::ClearTree()
 {
     const bool wasSetting = m_settingText;
     m_settingText = true;
-    while (topLevelItemCount() > 0)
-        DeleteItem(static_cast<QV_LeftTreeCtrlItem*>(topLevelItem(0)));
+    // Every entry goes with its item; the items go at once.
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        m_items.RemoveItem(static_cast<QV_LeftTreeCtrlItem*>(*it)->GetItemId());
+    ++m_removing;
+    clear();
+    --m_removing;
     m_settingText = wasSetting;
     m_projectItem = nullptr;
     m_currentItem = nullptr;
@@ -365,7 +376,8 @@ void QV_LeftTreeCtrl::InsertQVItem(const QV_ItemElem& entry, QV_LeftTreeCtrlItem
     PopulateItem(item);
     // Children known now: expandability may have changed.
     m_settingText = true;
-    item->setup();
+    item->setChildIndicatorPolicy(IsItemExpandable(item) ? QTreeWidgetItem::ShowIndicator
+                                                          : QTreeWidgetItem::DontShowIndicator);
     m_settingText = false;
 }
 
@@ -561,30 +573,29 @@ QV_Node* QV_LeftTreeCtrl::NodeOf(const QV_ItemElem& entry) const
     // A root is compared by address with the open libraries; any other node
     // is found again by the id the tree can read from its still open root.
     QV_TemplateMgr* manager = QV_TemplateMgr::GetInstance();
-    for (int type = QV_TemplateMgr::eGeneralTemplates; type <= QV_TemplateMgr::eAdvancedMotionTemplates; ++type)
-        for (QV_CatalogRootNode* root : manager->GetRoots(QV_TemplateMgr::CatalogRootType(type)))
-            if (root == node)
-                return node;
+    if (manager->IsOpenRoot(node))
+        return node;
     AS_MediaManager* media = m_project ? m_project->GetMediaManager() : AS_MediaManager::GetInstance();
     if (!media)
         return nullptr;
+    // The item's parent chain ends in a live root.
+    auto liveUnder = [&](const QV_LeftTreeCtrlItemIntr* shown) {
+        const QTreeWidgetItem* top = dynamic_cast<const QV_LeftTreeCtrlItem*>(shown);
+        while (top && top->parent())
+            top = top->parent();
+        const auto* topItem = dynamic_cast<const QV_LeftTreeCtrlItem*>(top);
+        return topItem && manager->IsOpenRoot(m_items.At(topItem->GetItemId()).GetNode())
+               && media->FindTemplateNode(node->GetId()) == node;
+    };
+    if (entry.GetTreeItem())
+        return liveUnder(entry.GetTreeItem()) ? node : nullptr;
     for (auto it = m_items.Begin(); it != m_items.End(); ++it)
-        if (it->second.GetNode() == node && it->second.GetTreeItem()) {
-            // The item's parent chain ends in a live root.
-            const auto* item = dynamic_cast<const QV_LeftTreeCtrlItem*>(it->second.GetTreeItem());
-            const QTreeWidgetItem* top = item;
-            while (top && top->parent())
-                top = top->parent();
-            const auto* topItem = dynamic_cast<const QV_LeftTreeCtrlItem*>(top);
-            QV_Node* rootNode = topItem ? m_items.At(topItem->GetItemId()).GetNode() : nullptr;
-            bool live = false;
-            for (int type = QV_TemplateMgr::eGeneralTemplates; type <= QV_TemplateMgr::eAdvancedMotionTemplates && !live;
-                 ++type)
-                for (QV_CatalogRootNode* root : manager->GetRoots(QV_TemplateMgr::CatalogRootType(type)))
-                    live = live || root == rootNode;
-            return live && media->FindTemplateNode(node->GetId()) == node ? node : nullptr;
-        }
-    return nullptr;
+        if (it->second.GetNode() == node && it->second.GetTreeItem())
+            return liveUnder(it->second.GetTreeItem()) ? node : nullptr;
+    // A leaf the list shows has no item here: the project finds it by the
+    // id its entry kept.
+    QV_Node* found = media->FindTemplateNode(entry.GetGuid());
+    return found == node ? node : nullptr;
 }
 
 UT_String QV_LeftTreeCtrl::GetItemText(const QV_LeftTreeCtrlItem* item) const
@@ -783,6 +794,30 @@ void QV_LeftTreeCtrl::OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& data)
         return;
     case AS_DopeSheetUpdateData::eDrawingSubject:
     case AS_DopeSheetUpdateData::eTimingSubject:
+        if (data.kind == AS_DopeSheetUpdateData::eLevelsAdded && data.cells && data.cells->GetDopeSheet()) {
+            // Levels a drop made: the scene's item lists those it lacks.
+            CDopeSheetObj* scene = data.cells->GetDopeSheet();
+            const auto it = std::find_if(m_items.Begin(), m_items.End(), QV_EqualSceneId(scene->GetId()));
+            auto* item = it == m_items.End() ? nullptr : dynamic_cast<QV_LeftTreeCtrlItem*>(it->second.GetTreeItem());
+            const AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+            if (!item || !order)
+                return;
+            std::vector<AS_CommonLevelId> missing;
+            for (int i = 0; i < order->GetSize(); ++i) {
+                AS_DopeSheetLevelObj* level = scene->GetLevelPtr(order->GetLevelId(i));
+                if (!level)
+                    continue;
+                const AS_CommonLevelId id = level->GetCommonLevelId();
+                const auto shown = std::find_if(m_items.Begin(), m_items.End(), [&](const auto& entry) {
+                    return entry.second.GetSceneId() == scene->GetId() && entry.second.GetLevelId() == id
+                           && entry.second.GetDrawingId() == -1 && entry.second.GetTreeItem();
+                });
+                if (shown == m_items.End() && std::find(missing.begin(), missing.end(), id) == missing.end())
+                    missing.push_back(id);
+            }
+            InsertIfValid(item, scene->GetId(), missing);
+            return;
+        }
         if (data.kind == AS_DopeSheetUpdateData::eDrawingNameChanged
             || data.kind == AS_DopeSheetUpdateData::eDrawingsRemoved
             || data.kind == AS_DopeSheetUpdateData::eDrawingAdded) {
@@ -1274,6 +1309,20 @@ DD_DragObject* QV_LeftTreeCtrl::GetDragObject(const QV_ItemElem& entry, DD_DropM
         options.SetDrop(DD_DropMode::eMove, !node->IsLocked());
         options.SetDrop(DD_DropMode::eLink, false);
         try {
+            // A library file travels as itself (its id and descriptor),
+            // which a paste or a drop finds again; a template must be
+            // readable to be dragged.
+            if (auto* content = dynamic_cast<QV_QuorvaneTemplate*>(node)) {
+                std::unique_ptr<DD_DragLevelList> levels;
+                std::unique_ptr<DD_DragLevelDescriptorList> descriptors;
+                std::unique_ptr<DD_DragBmpList> bitmaps;
+                int version = 0;
+                content->GetDragLevelList(levels, descriptors, bitmaps, version);
+                if (!levels || !descriptors)
+                    throw DB_Exception(UT_String("unreadable template"));
+            }
+            if (std::unique_ptr<DD_DragFile> file = node->ConvertToDragFile())
+                return new DD_DragObject(file.release(), node->CreateDragFileDescriptor(), nullptr, nullptr, 0);
             return node->ConvertToDragObject().release();
         } catch (const DB_Exception&) {
             UT_MessageBox(UT_MessageHandler::eWarning, UT_String(TreeTr("Error")),
@@ -1493,9 +1542,23 @@ bool QV_LeftTreeCtrl::DropToLevel(AS_DopeSheetLevelObj* level, CDopeSheetObj& sc
     DD_DragBmpList* bitmaps = nullptr;
     DD_DragUtil::GetDragInfo(object, descriptors, levels, external, fileDescriptor, file, descriptorList, dataList,
                              bitmaps);
+    std::unique_ptr<DD_DragObject> resolved;
     if (file && m_project && m_project->GetMediaManager())
-        if (auto* node = dynamic_cast<QV_TemplateNode*>(m_project->GetMediaManager()->FindTemplateNode(file->GetGuid())))
+        if (auto* node = dynamic_cast<QV_TemplateNode*>(m_project->GetMediaManager()->FindTemplateNode(file->GetGuid()))) {
             mode.SetTemplateSource(node->GetId(), node->GetVersionId());
+            // A template dragged as its library file brings its levels.
+            auto* content = dynamic_cast<QV_QuorvaneTemplate*>(node);
+            if (!levels && content) {
+                try {
+                    resolved = content->ConvertToDragObject();
+                } catch (const DB_Exception&) {
+                    resolved.reset();
+                }
+                DD_DragObjectDescriptorList* list = nullptr;
+                if (resolved)
+                    DD_DragUtil::GetDragInfo(*resolved, descriptors, levels, list, bitmaps);
+            }
+        }
     if (!levels || !descriptors || !m_project || !m_project->GetUndoRedoManager())
         return false;
     // The lists stay with the drag object.

@@ -13,6 +13,7 @@
 #include "Service/Canvas/Offscreen/VS_RenderUtil.h"
 #include "Service/Canvas/VS_RGBA.h"
 #include "Service/Commands/DC_DrawingNameCommands.h"
+#include "Service/DragDrop/DD_DragDescriptor.h"
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/DragDrop/DD_DragObject.h"
 #include "Service/DragDrop/Qt/DD_DragSource.h"
@@ -160,6 +161,18 @@ QV_RightListCtrl::QV_RightListCtrl(const int& instanceNumber, QV_ItemCol& itemCo
     }
     if (withPropertyDialog)
         m_propertyDialog = std::make_unique<QV_PropertyDialog>(this);
+    for (const DD_DragObjectType* type :
+         {DD_DragVectorLevelDescriptor::s_pObjectType, DD_DragBitmapLevelDescriptor::s_pObjectType,
+          DD_DragSoundLevelDescriptor::s_pObjectType, DD_DragPegLevelDescriptor::s_pObjectType,
+          DD_DragSkeletonLevelDescriptor::s_pObjectType, DD_DragBoneLevelDescriptor::s_pObjectType,
+          DD_DragEffectLevelDescriptor::s_pObjectType, DD_DragParamGroupLevelDescriptor::s_pObjectType,
+          DD_DragCameraLevelDescriptor::s_pObjectType, DD_DragLevelDescriptorList::s_pObjectType,
+          DD_DragTemplateFileDescriptor::s_pObjectType, DD_DragSoundFileDescriptor::s_pObjectType,
+          DD_DragImageFileDescriptor::s_pObjectType, DD_DragMovieFileDescriptor::s_pObjectType,
+          DD_DragFileDescriptor::s_pObjectType})
+        AddSupportedObject(*type);
+    if (GuiBool(GUT_ConfigGUI::eBool45))
+        ConnectDropReceiver();
     GUT_ActionTargetList::RegisterTarget(this);
     CreateMenus();
     connect(this, &QV_RightListCtrl::GenerateThumbnails, this, &QV_RightListCtrl::OnGenerateThumbnails);
@@ -693,6 +706,8 @@ void QV_RightListCtrl::OnSelectionChanged(UI_MultipleListViewItem* io_item)
 {
     if (!io_item && m_previewCtrl)
         m_previewCtrl->ClearSelection();
+    if (io_item && m_propertyDialog && m_propertyDialog->IsVisible())
+        OnQvContextProperties();
 }
 
 void QV_RightListCtrl::OnDoubleClicked(UI_MultipleListViewItem* io_item)
@@ -711,6 +726,7 @@ void QV_RightListCtrl::OnContextMenuRequested(UI_MultipleListViewItem*, const QP
 
 void QV_RightListCtrl::OnModeChanged()
 {
+    ConnectDropReceiver();
     if (mode() == LargeIconMode)
         emit GenerateThumbnails();
     else
@@ -1104,24 +1120,4 @@ bool QV_RightListCtrl::IsSoundFromTemplatePlaying() const
 {
     return m_previewSound && SE_SoundPlayerManagerAbstract::m_impl &&
            SE_SoundPlayerManagerAbstract::m_impl->PlayerIsPlaying(m_previewSound.get());
-}
-
-void QV_RightListCtrl::startDrag(Qt::DropActions)
-{
-    const QV_Node* node = GetNodeSelected();
-    if (!node)
-        return;
-    std::unique_ptr<DD_DragFile> file = node->ConvertToDragFile();
-    if (!file)
-        return;
-    const DD_DragObject object(file.release(), node->CreateDragFileDescriptor(), nullptr, nullptr, 0);
-    DD_DragSource source;
-    source.SetNativeDragSource(DD_QtDragSource::ForWidget(source, this));
-    DD_DropMode offered = DD_DropReceiver::Nothing();
-    offered.SetDrop(DD_DropMode::eCopy, true);
-    offered.SetDrop(DD_DropMode::eLink, true);
-    // The tree reads which entry is dragged while it takes the drop.
-    m_dragItemId = SelectedEntry() ? SelectedEntry()->GetItemId() : 0;
-    source.DoDragAndDrop(offered, object);
-    m_dragItemId = 0;
 }

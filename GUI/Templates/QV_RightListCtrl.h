@@ -12,6 +12,7 @@
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
+#include "Service/DragDrop/Qt/DD_DropReceiver.h"
 #include "Service/Persistence/AS_DopeSheetId.h"
 #include "Service/Templates/QV_ItemCol.h"
 #include "Service/Templates/QV_RightListCtrlIntr.h"
@@ -24,6 +25,9 @@
 #include <memory>
 
 class AS_DopeSheetDrawingObj;
+class DD_DragObject;
+class DD_DragObjectDescriptor;
+struct DD_DragMessage;
 class CAnimationSetObj;
 class CDopeSheetObj;
 class GUT_CmdUI;
@@ -61,7 +65,7 @@ private:
     QV_RightListCtrl* m_list;
 };
 
-class QV_RightListCtrl : public UI_MultipleListView, public QV_RightListCtrlIntr
+class QV_RightListCtrl : public UI_MultipleListView, public QV_RightListCtrlIntr, public DD_DropReceiver
 {
     Q_OBJECT
 
@@ -144,11 +148,38 @@ public:
     // damaged, or not of a thumbnail's size.
     static QPixmap LoadThumbnailFile(const QString& path);
 
-    // A library item dragged out: the node's file descriptor and its id,
-    // which the receivers look up in the project.
+    // The selected entry dragged to its end (a template as its library
+    // file, which the receivers look up in the project; a drawing as its
+    // cells): whatever the drop did is one undo step. No drag object is
+    // returned.
+    QMimeData* dragObject() override;
     void startDrag(Qt::DropActions actions) override;
     // The key of the entry being dragged out of this list, 0 otherwise.
     QV_ItemId GetDragItemId() const { return m_dragItemId; }
+    bool IsDragging() const { return m_isDragging; }
+    // The drawing of a drawing entry as a drag object the caller owns; null
+    // for any other entry.
+    DD_DragObject* CreateDrawingDragObject(const QV_ItemElem& element);
+
+    // Drops into the shown catalogue.
+    DD_DropMode DragEnter(const DD_DragMessage& message, const DD_DragObjectDescriptor& descriptor) override;
+    DD_DropMode DragOver(const DD_DragMessage& message, const DD_DragObjectDescriptor& descriptor) override;
+    void DragLeave() override {}
+    int CanRenderWith(const DD_DragObjectDescriptor& descriptor) const override;
+    bool DropObject(const DD_DropMode& options, DD_DragObject& object) override;
+    // The receiver follows the shown child's viewport.
+    void ConnectDropReceiver();
+
+    // The files into the shown catalogue as one undo step under the label;
+    // the first that cannot be added ends the import.
+    void ImportFiles(const std::vector<PL_FileSpec>& files, const UT_String& label);
+    // False for a template whose levels cannot be read.
+    static bool IsReadableTemplate(const QV_Node& node);
+    void Import(const UT_String& filter, const UT_String& label);
+    void DeleteSelection();
+    // Opens a template's scene for editing.
+    void EditMediaNode(QV_ItemId key);
+    QV_ItemId GetEditedItemId() const { return m_editedItemId; }
 
     // Set by the builder right after construction.
     bool m_noCopy = false;
@@ -176,6 +207,28 @@ public slots:
     void OnUpdateRefresh(GUT_CmdUI* pCmdUI);
     void OnContextRename();
     void OnUpdateContextRename(GUT_CmdUI* pCmdUI);
+    void OnQvContextImportImage();
+    void OnUpdateQvContextImportImage(GUT_CmdUI* pCmdUI);
+    void OnQvContextImportMovie();
+    void OnUpdateQvContextImportMovie(GUT_CmdUI* pCmdUI);
+    void OnQvContextImportSound();
+    void OnUpdateQvContextImportSound(GUT_CmdUI* pCmdUI);
+    void OnQvContextImportTemplate();
+    void OnUpdateQvContextImportTemplate(GUT_CmdUI* pCmdUI);
+    void OnContextEdit();
+    void OnUpdateContextEdit(GUT_CmdUI* pCmdUI);
+    void OnQvReturnToScene();
+    void OnUpdateQvReturnToScene(GUT_CmdUI* pCmdUI);
+    void OnQvContextProperties();
+    void OnUpdateQvContextProperties(GUT_CmdUI* pCmdUI);
+    void OnQvCopyDrawingToScene();
+    void OnUpdateQvCopyDrawingToScene(GUT_CmdUI* pCmdUI);
+    void paste();
+    void updatePaste(GUT_CmdUI* pCmdUI);
+    void copy();
+    void updateCopy(GUT_CmdUI* pCmdUI);
+    void OnClear();
+    void OnUpdateClear(GUT_CmdUI* pCmdUI);
     void OnGenerateThumbnails();
     bool IsThumbnailGenerationNeeded(QV_RightListCtrlItem* pItem, bool bResetModifiedItem);
     bool IsThumbnailGenerationNeeded(QV_RightListCtrlItem* pItem);
@@ -185,6 +238,9 @@ protected:
 
 private:
     void CreateMenus();
+    void OnUpdateImport(GUT_CmdUI* cmdUI);
+    // The scene "Return to Scene" goes back to.
+    CDopeSheetObj* ReturnScene() const;
     // The element whose contents the commands act on: the left pane's
     // selection, else the element shown.
     const QV_ItemElem& CurrentElement() const;
@@ -204,6 +260,9 @@ private:
 
     QV_LeftTreeCtrlIntr* m_leftPane = nullptr;
     QV_ItemId m_dragItemId = 0;
+    bool m_isDragging = false;
+    QV_ItemId m_editedItemId = 0;
+    AS_DopeSheetId m_returnSceneId = -1;
     std::unique_ptr<QV_PropertyDialog> m_propertyDialog;
     QV_ItemId m_parentItemId = 0;
     UT_Id m_parentGuid = UT_Id(0);

@@ -343,6 +343,19 @@ void CCanvasView::InvalidateCanvas()
         m_canvas->update();
 }
 
+void CCanvasView::RedrawCanvasNow()
+{
+    if (!m_canvas || !m_canvas->isVisible()) {
+        InvalidateCanvas();
+        return;
+    }
+    if (m_overlay)
+        m_overlay->Clear();
+    ++m_invalidations;
+    // An update scheduled as well would draw the same picture a second time.
+    m_canvas->repaint();
+}
+
 namespace {
 // The current drawing: the drawing of the current level at the current
 // frame, washed out while the strokes are shown over it, or what the
@@ -396,11 +409,11 @@ QVX_BaseDrawingView::~QVX_BaseDrawingView()
 
 void QVX_BaseDrawingView::OnUpdateCellIterator(AS_CellIteratorObserverData const& data)
 {
-    InvalidateCanvas();
     // Playback waits for each frame to be shown before it asks for the next.
-    QWidget* canvas = GetCanvasWidget();
-    if (data.state == AS_CellIteratorObserverData::ePlaybackFrameAdvanced && canvas && canvas->isVisible())
-        canvas->repaint();
+    if (data.state == AS_CellIteratorObserverData::ePlaybackFrameAdvanced)
+        RedrawCanvasNow();
+    else
+        InvalidateCanvas();
 }
 
 CCanvasObj* QVX_BaseDrawingView::CreateCellIteratorCanvasAdapter()

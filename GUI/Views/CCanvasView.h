@@ -184,6 +184,9 @@ public slots:
 public:
     // Schedules a redraw of the canvas.
     void InvalidateCanvas() override;
+    // Redraws the canvas now, when it shows, with nothing left scheduled;
+    // else schedules the redraw.
+    void RedrawCanvasNow();
     int InvalidationCount() const { return m_invalidations; }
     // Grows with every draw of the canvas and every new picking canvas.
     int GetDrawCount() const { return m_draws; }

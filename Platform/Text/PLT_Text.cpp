@@ -65,7 +65,8 @@ int CompareNoCase(const char16_t* a, std::size_t na, const char16_t* b, std::siz
 
 int CompareNoCaseLocalized(const char16_t* a, std::size_t na, const char16_t* b, std::size_t nb)
 {
-    return sign(noCaseCollator().compare(view(a, na), view(b, nb)));
+    // Views, not strings: a sort compares many names, each copy a heap block.
+    return sign(noCaseCollator().compare(QStringView(a, qsizetype(na)), QStringView(b, qsizetype(nb))));
 }
 
 std::string ToSystem8Bit(const char16_t* units, std::size_t count)

@@ -496,6 +496,22 @@ GR_Box2d GR_BezierPath2d::GetControlBox() const
     return box;
 }
 
+bool GR_BezierPath2d::IsApartFrom(const GR_Box2d& box) const
+{
+    if (box.IsEmpty() || m_points.empty())
+        return false;
+    GR_Point2d lo = m_points.front().ToPoint2d();
+    GR_Point2d hi = lo;
+    for (const Point& point : m_points) {
+        const GR_Point2d p = point.ToPoint2d();
+        lo.x = std::min(lo.x, p.x);
+        lo.y = std::min(lo.y, p.y);
+        hi.x = std::max(hi.x, p.x);
+        hi.y = std::max(hi.y, p.y);
+    }
+    return lo.x > box.m_max.x || lo.y > box.m_max.y || hi.x < box.m_min.x || hi.y < box.m_min.y;
+}
+
 GR_BezierPath2d::Interval GR_BezierPath2d::GetWholeInterval() const
 {
     Interval r;

@@ -155,6 +155,12 @@ public:
     GR_Box2d GetBox(const Interval& interval) const;
     // Box of all control points, all sides closed.
     GR_Box2d GetControlBox() const;
+    // Whether the control points lie strictly beyond one side of the box (its
+    // kinds aside): no search against a path whose points lie in the box then
+    // finds anything. False for an empty box or path. A path with a
+    // coordinate that is not finite takes part in no search, so either
+    // answer holds for it.
+    bool IsApartFrom(const GR_Box2d& box) const;
     Interval GetWholeInterval() const;
     double GetPolygonArea() const;
     double GetPolygonLength() const;

@@ -463,15 +463,32 @@ void QV_CatalogNode::GetNewName(UT_String& name)
     name = dot != UT_String::npos ? stem + u"." + name.substr(dot + 1) : stem;
 }
 
-UT_String QV_CatalogNode::DetermineFileName(UT_String& name, const DD_DragObject& object, const DD_DropMode&,
-                                            const QV_Node*, bool& fromLevels) const
+UT_String QV_CatalogNode::DetermineFileName(UT_String& name, const DD_DragObject& object, const DD_DropMode& mode,
+                                            const QV_Node* node, bool& fromLevels) const
 {
     fromLevels = false;
     DD_DragLevelDescriptorList* descriptors = nullptr;
     DD_DragLevelList* levels = nullptr;
+    DD_DragExternalFileDescriptor* external = nullptr;
+    DD_DragFileDescriptor* fileDescriptor = nullptr;
+    DD_DragFile* file = nullptr;
     DD_DragObjectDescriptorList* list = nullptr;
+    DD_DragObjectDataList* data = nullptr;
     DD_DragBmpList* bitmaps = nullptr;
-    DD_DragUtil::GetDragInfo(object, descriptors, levels, list, bitmaps);
+    DD_DragUtil::GetDragInfo(object, descriptors, levels, external, fileDescriptor, file, list, data, bitmaps);
+    if (fileDescriptor && file) {
+        // A library item keeps its name: the node's when known, else the
+        // one the drag carries. A copy may want another.
+        const UT_String base = node ? node->GetName() : file->GetName();
+        const auto dot = base.rfind(u'.');
+        fromLevels = !mode.IsMove();
+        if (dot == UT_String::npos) {
+            name = base;
+            return UT_String();
+        }
+        name = base.substr(0, dot);
+        return base.substr(dot + 1);
+    }
     if (!levels)
         return UT_String();
     // Level names may hold what a path gives meaning to.
@@ -512,9 +529,10 @@ void QV_CatalogNode::DeleteChild(QV_Node* child)
                                  [&](const auto& held) { return held.get() == child; });
     if (it == m_children.end())
         return;
+    // From the last child: each erase then moves nothing.
     if (auto* catalog = dynamic_cast<QV_CatalogNode*>(child))
         while (!catalog->m_children.empty())
-            catalog->DeleteChild(catalog->m_children.front().get());
+            catalog->DeleteChild(catalog->m_children.back().get());
     UnregisterCatalogNode(*child);
     LeaveFilesToRoot(*child, GetRoot());
     m_children.erase(std::find_if(m_children.begin(), m_children.end(),

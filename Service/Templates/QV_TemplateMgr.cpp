@@ -651,6 +651,18 @@ std::vector<QV_CatalogRootNode*> QV_TemplateMgr::GetRoots(CatalogRootType type) 
     return roots;
 }
 
+bool QV_TemplateMgr::IsOpenRoot(const QV_Node* node) const
+{
+    if (!node)
+        return false;
+    if (node == m_local.get() || node == m_global.get())
+        return true;
+    for (const auto& other : m_others)
+        if (other.second.get() == node)
+            return true;
+    return false;
+}
+
 bool QV_TemplateMgr::GetTemplateFolder(PL_FileSpec& folder, bool local) const
 {
     const QV_CatalogRootNode* root = GetRoot(local);

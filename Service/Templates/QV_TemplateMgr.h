@@ -115,6 +115,8 @@ public:
     // The roots of a kind that exist; the project's and the global library
     // are general templates.
     std::vector<QV_CatalogRootNode*> GetRoots(CatalogRootType type) const;
+    // Whether the node is one of the open roots, of any kind.
+    bool IsOpenRoot(const QV_Node* node) const;
     // The catalogue file of the project's library: the current project's
     // folder, "Templates", "Local" with the template extension.
     PL_FileSpec GetLocalCatalogFile() const;

@@ -7,6 +7,7 @@
 #include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DragDescriptor.h"
+#include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/DragDrop/DD_DragLevel.h"
 #include "Service/DragDrop/DD_DragObject.h"
 #include "Service/DragDrop/DD_DragPayload.h"
@@ -121,5 +122,17 @@ peg Move: rot 0=0 3=30
                                                         {1.f, 2.f, 0.f, 3.f, 4.f, 0.f}, UT_Id::FromInt64(7));
         CvnFuzz::WriteFile(dir + "/" + seed.name, bytes);
     }
+    // What the library tree and list drag: a template and a catalogue as
+    // their library file (its id and name) with the file's descriptor.
+    const DD_DragObject templateFile(new DD_DragFile(UT_Id::FromInt64(11), UT_String("Walk cycle.qvx")),
+                                     new DD_DragTemplateFileDescriptor, nullptr, nullptr, 0);
+    CvnFuzz::WriteFile(dir + "/library-template-file",
+                       DD_DragPayload::Write(templateFile, DD_DropMode::GetClipBoardDefault(),
+                                             {0.f, 0.f, 0.f, 0.f, 0.f, 0.f}, UT_Id::FromInt64(11)));
+    const DD_DragObject catalogue(new DD_DragFile(UT_Id::FromInt64(12), UT_String("Cycles")),
+                                  new DD_DragCatalogFileDescriptor, nullptr, nullptr, 0);
+    CvnFuzz::WriteFile(dir + "/library-catalogue",
+                       DD_DragPayload::Write(catalogue, DD_DropMode::GetClipBoardDefault(),
+                                             {0.f, 0.f, 0.f, 0.f, 0.f, 0.f}, UT_Id::FromInt64(0)));
     return 0;
 }

@@ -185,6 +185,11 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
     const std::string catalogue = CvnFuzz::Scratch() + "/seed.qvc";
     DB_FileIO().StoreDynamicFile(Spec(catalogue), &root, DB_FileIO::eTemplateCatalog);
     CvnFuzz::WriteFile(dir + "/catalogue.bin", std::string(1, '\0') + CvnFuzz::ReadFile(catalogue));
+    // A library without catalogues (the cover lives in the side file).
+    QV_CatalogRootNode empty(UT_String("Empty"));
+    empty.SetSavePath(UT_String("Empty.qvc"));
+    DB_FileIO().StoreDynamicFile(Spec(catalogue), &empty, DB_FileIO::eTemplateCatalog);
+    CvnFuzz::WriteFile(dir + "/catalogue_empty.bin", std::string(1, '\0') + CvnFuzz::ReadFile(catalogue));
 
     // A signed template of one vector level with a bitmap list.
     auto* descriptors = new DD_DragLevelDescriptorList;

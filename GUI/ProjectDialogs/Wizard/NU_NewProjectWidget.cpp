@@ -15,7 +15,8 @@
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
+#include <QRegularExpression>
+#include <QValidator>
 
 #include <stdexcept>
 
@@ -68,6 +69,33 @@ public:
     }
 };
 
+// First and last character: no white space, no dot, none of * / \ < > : ?
+// " |; in between white space may stand. The pattern's "{,}" reads
+// differently across Qt's engines, so the same rule is written with "*"; a
+// name of one character is a whole name. Judged as QRegularExpressionValidator
+// judges, but on one pattern compiled once a run: that validator compiles its
+// own anchored copy for every form.
+class NameValidator : public QValidator
+{
+public:
+    explicit NameValidator(QObject* parent)
+        : QValidator(parent)
+    {}
+    State validate(QString& input, int& position) const override
+    {
+        static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+            QStringLiteral("^[^\\s.*/\\\\<>:?\"|]([^.*/\\\\<>:?\"|]*[^\\s.*/\\\\<>:?\"|])?$")));
+        const QRegularExpressionMatch match =
+            pattern.match(input, 0, QRegularExpression::PartialPreferCompleteMatch);
+        if (match.hasMatch())
+            return Acceptable;
+        if (input.isEmpty() || match.hasPartialMatch())
+            return Intermediate;
+        position = int(input.size());
+        return Invalid;
+    }
+};
+
 } // namespace
 
 NU_NewProjectWidget::NU_NewProjectWidget(QWidget* parent)
@@ -76,13 +104,7 @@ NU_NewProjectWidget::NU_NewProjectWidget(QWidget* parent)
 
 QValidator* NU_NewProjectWidget::MakeNameValidator(QObject* parent)
 {
-    // First and last character: no white space, no dot, none of * / \ < > :
-    // ? " |; in between white space may stand. The pattern's "{,}" reads
-    // differently across Qt's engines, so the same rule is written with "*";
-    // a name of one character is a whole name.
-    static const QRegularExpression pattern(
-        QStringLiteral("^[^\\s.*/\\\\<>:?\"|]([^.*/\\\\<>:?\"|]*[^\\s.*/\\\\<>:?\"|])?$"));
-    return new QRegularExpressionValidator(pattern, parent);
+    return new NameValidator(parent);
 }
 
 void NU_NewProjectWidget::FinishCreate(bool create, bool)

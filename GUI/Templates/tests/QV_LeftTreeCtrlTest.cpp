@@ -39,11 +39,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTreeWidgetItemIterator>
 
+#include <cstdlib>
 #include <functional>
+#include <iostream>
+#include <string>
 
 using namespace SceneTests;
 
@@ -99,6 +105,14 @@ protected:
         UT_CoreConfig::_stringConfigs.erase(UT_ConfigCore::eTemplateExtension);
         UT_Config<GUT_ConfigGUI>::_boolConfigs.erase(GUT_ConfigGUI::eBool73);
         UT_Config<GUT_ConfigGUI>::_boolConfigs.erase(GUT_ConfigGUI::eTemplateCategories);
+    }
+
+    QV_CatalogNode* run() const
+    {
+        for (const auto& child : root->GetChildren())
+            if (child->GetName() == UT_String("Run"))
+                return static_cast<QV_CatalogNode*>(child.get());
+        return nullptr;
     }
 
     static QV_CatalogNode* AddCatalog(QV_CatalogNode* parent, const char* name)
@@ -908,6 +922,170 @@ TEST_F(LeftTreeCtrlTest, levels_dropped_onto_a_catalogue_make_a_template_that_dr
     const std::string after = Content();
     ASSERT_TRUE(undo->Undo());
     EXPECT_EQ(Content(), start);
+    ASSERT_TRUE(undo->Redo());
+    EXPECT_EQ(Content(), after);
+    DB_FileIO::setCertificate(nullptr);
+    DB_FileIO::setIdentityFile(UT_String());
+}
+
+namespace {
+
+const char* const kLockHolderFolder = "CVN_TREE_LOCK_HOLDER";
+
+} // namespace
+
+// Only run as a second copy of this program: takes the lock of the library
+// "Lib" in the folder, says so, and keeps it until its input closes.
+TEST(LeftTreeLockHolder, holds_the_library_lock_until_told)
+{
+    const char* folder = std::getenv(kLockHolderFolder);
+    if (!folder)
+        GTEST_SKIP() << "run by the tree's lock test as a second copy";
+    QV_CatalogRootNode root{UT_String("Lib")};
+    root.SetGlobal(true);
+    root.SetTemplateFolder(PL_FileSpec(UT_String(QString::fromLocal8Bit(folder))));
+    root.Lock(true);
+    const bool held = root.Lock(false);
+    std::cout << (held ? "held" : "refused") << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    root.Lock(true);
+    std::exit(held ? 0 : 1);
+}
+
+TEST_F(LeftTreeCtrlTest, unlocking_a_library_another_program_holds_is_refused_with_E1149)
+{
+    MakeTree();
+    ASSERT_TRUE(root->Lock(true));
+    QProcess holder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kLockHolderFolder, temp.path());
+    holder.setProcessEnvironment(environment);
+    holder.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                 {QStringLiteral("--gtest_filter=LeftTreeLockHolder.*")});
+    ASSERT_TRUE(holder.waitForStarted(30000));
+    QByteArray said;
+    while (!said.contains("held") && !said.contains("refused") && holder.waitForReadyRead(30000))
+        said += holder.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("held")) << said.toStdString();
+
+    root = QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates).back();
+    tree->setCurrentItem(LibItem());
+    {
+        RecordingMessageHandler messages;
+        tree->OnLock();
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_NE(messages.shown[0].text.ToQString().indexOf(QStringLiteral("[E1149]")), -1);
+    }
+    EXPECT_TRUE(QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates).back()->IsLocked());
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(30000));
+    EXPECT_EQ(holder.exitCode(), 0);
+
+    // Once the other program lets go, unlocking works.
+    tree->setCurrentItem(LibItem());
+    {
+        RecordingMessageHandler messages;
+        tree->OnLock();
+        EXPECT_TRUE(messages.shown.empty()) << (messages.shown.empty() ? "" : messages.shown[0].text.utf8());
+    }
+    EXPECT_FALSE(QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates).back()->IsLocked());
+}
+
+TEST_F(LeftTreeCtrlTest, a_damaged_catalogue_file_is_named_with_E1153_and_nothing_of_it_is_held)
+{
+    MakeTree();
+    // Our own writer's bytes of a library with one catalogue, and of an
+    // empty one: where they first differ is the root's child count.
+    auto written = [&](bool withChild) {
+        QV_CatalogRootNode library{UT_String("Broken")};
+        if (withChild)
+            library.AddChild(std::make_unique<QV_CatalogNode>(&library, UT_String("Walk"), true));
+        const QString path = temp.file(QStringLiteral("scratch.qvc"));
+        CDatabaseManager::StoreTemplateRoot(PL_FileSpec(UT_String(path)), &library);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QByteArray good = written(true);
+    const QByteArray empty = written(false);
+    int count = 0;
+    while (count < good.size() && count < empty.size() && good[count] == empty[count])
+        ++count;
+    ASSERT_LT(count + 4, good.size());
+    QByteArray huge = good;
+    // The count's bytes, whichever order they are in, claim far more children.
+    const int first = std::max(0, count - 3);
+    for (int i = first; i < first + 4 && i < huge.size(); ++i)
+        huge[i] = char(0x7f);
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"cut in half", good.left(good.size() / 2)},
+        {"cut by one byte", good.left(good.size() - 1)},
+        {"a child count larger than the bytes left", huge},
+        {"the body missing", good.left(count)},
+    };
+    const std::size_t roots = QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates).size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = temp.file(QStringLiteral("Broken"));
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/Broken.qvc");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.bytes);
+        }
+        RecordingMessageHandler messages;
+        EXPECT_FALSE(tree->OpenLibraryFiles({PL_FileSpec(UT_String(path))}));
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_NE(messages.shown[0].text.ToQString().indexOf(QStringLiteral("[E1153]")), -1);
+        EXPECT_EQ(QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates).size(), roots);
+        EXPECT_EQ(TopNames(tree.get()), (std::vector<std::string>{"Animation", "Lib"}));
+        EXPECT_FALSE(QV_TemplateMgr::GetInstance()->IsRootNodeLoaded(UT_String(path)));
+    }
+}
+
+TEST_F(LeftTreeCtrlTest, a_template_dropped_onto_a_level_updates_its_drawings_as_one_undo_step)
+{
+    DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+    MakeTree();
+    // A template of scene A's Walk, then dropped onto scene B's level Run.
+    QTreeWidgetItem* walkLevel = tree->topLevelItem(0)->child(0)->child(0);
+    DD_DropMode offered;
+    std::unique_ptr<DD_DragObject> levels(tree->GetDragObject(EntryOfItem(walkLevel), offered));
+    ASSERT_TRUE(levels);
+    ASSERT_TRUE(tree->DropObject(EntryOfItem(ItemOf(run())), QV_ItemElem(), offered, *levels));
+    QV_QuorvaneTemplate* made = nullptr;
+    for (const auto& child : run()->GetChildren())
+        made = dynamic_cast<QV_QuorvaneTemplate*>(child.get());
+    ASSERT_NE(made, nullptr);
+    DD_DragObject file(made->ConvertToDragFile().release(), made->CreateDragFileDescriptor(), nullptr, nullptr, 0);
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    undo->ClearAll();
+    const std::string before = Content();
+    QTreeWidgetItem* runLevel = tree->topLevelItem(0)->child(1)->child(0);
+    ASSERT_EQ(runLevel->text(0).toStdString(), "Run");
+    DD_DropMode copy;
+    copy.SetDrop(DD_DropMode::eMove, false);
+    copy.SetDrop(DD_DropMode::eLink, false);
+    {
+        RecordingMessageHandler messages;
+        // As the list drags it: the library file, which brings its levels.
+        ASSERT_TRUE(tree->DropObject(EntryOfItem(runLevel), QV_ItemElem(), copy, file));
+        EXPECT_TRUE(messages.shown.empty()) << (messages.shown.empty() ? "" : messages.shown[0].text.utf8());
+    }
+    ASSERT_FALSE(undo->IsUndoListEmpty());
+    EXPECT_EQ(undo->GetUndoLabel().ToQString(), QStringLiteral("internal"));
+    const std::string after = Content();
+    EXPECT_NE(after, before) << "Run's drawing is now the template's";
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Content(), before);
     ASSERT_TRUE(undo->Redo());
     EXPECT_EQ(Content(), after);
     DB_FileIO::setCertificate(nullptr);

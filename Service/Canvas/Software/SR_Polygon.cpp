@@ -110,16 +110,6 @@ bool SR_ScanLine::SameSpansAs(SR_ScanLine const& other) const
            && (m_topCount == 0 || std::memcmp(m_top, other.m_top, m_topCount * sizeof(float)) == 0);
 }
 
-bool SR_ScanLine::PairPixels(std::size_t k, int width, int& first, int& last) const
-{
-    const float x0 = m_top[k], x1 = m_top[k + 1];
-    if (x1 <= 0.0f || x0 >= float(width))
-        return false;
-    first = int(std::max(x0, 0.0f));
-    last = std::min(int(std::min(x1, float(width))), width - 1);
-    return first <= last;
-}
-
 void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const& s) const
 {
     if (m_topCount % 2 != 0)

@@ -13,6 +13,7 @@
 
 #include "Service/Canvas/Software/SR_Colour.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -150,6 +151,16 @@ private:
     std::uint32_t m_partialCount = 0;
     std::unique_ptr<Own> m_own;
 };
+
+inline bool SR_ScanLine::PairPixels(std::size_t k, int width, int& first, int& last) const
+{
+    const float x0 = m_top[k], x1 = m_top[k + 1];
+    if (x1 <= 0.0f || x0 >= float(width))
+        return false;
+    first = int(std::max(x0, 0.0f));
+    last = std::min(int(std::min(x1, float(width))), width - 1);
+    return first <= last;
+}
 
 struct SR_ScanLineContainer
 {

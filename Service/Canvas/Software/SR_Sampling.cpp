@@ -49,6 +49,36 @@ void storeOpaque(const SR_Colour& colour, T* pixel, unsigned char rOff, unsigned
     pixel[bOff] = SR_ChannelScale<T>::FromUnit(colour.b / 255.0f);
 }
 
+// SR_Colour::Compose over the pixel, for 8-bit channels in one vector: the
+// same multiply, add and divide per lane, then clamped (a NaN to 0) and
+// truncated as FromUnit does.
+template <class T>
+void composeOver(const SR_Colour& colour, T* pixel, unsigned char rOff, unsigned char gOff, unsigned char bOff)
+{
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<T, unsigned char>) {
+        if (colour.a <= 0.0f)
+            return;
+        if (colour.a >= 1.0f) {
+            storeOpaque(colour, pixel, rOff, gOff, bOff);
+            return;
+        }
+        const __m128 scale = _mm_set1_ps(255.0f);
+        const __m128 under = _mm_set_ps(0.0f, float(pixel[rOff]), float(pixel[gOff]), float(pixel[bOff]));
+        const __m128 v =
+            _mm_div_ps(_mm_add_ps(_mm_mul_ps(under, _mm_set1_ps(1.0f - colour.a)), _mm_loadu_ps(&colour.b)), scale);
+        const __m128 t = _mm_min_ps(_mm_max_ps(_mm_mul_ps(v, scale), _mm_setzero_ps()), scale);
+        const __m128i i = _mm_cvttps_epi32(t);
+        const std::uint32_t bgr = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(i, i), i)));
+        pixel[bOff] = T(bgr & 0xff);
+        pixel[gOff] = T((bgr >> 8) & 0xff);
+        pixel[rOff] = T((bgr >> 16) & 0xff);
+        return;
+    }
+#endif
+    colour.Compose(pixel, rOff, gOff, bOff);
+}
+
 #if defined(__SSE2__)
 // storeOpaque of four pixels in a row, into 4-byte pixels of blue, green,
 // red (or red, green, blue) and alpha, the alpha made opaque: the same lanes
@@ -113,7 +143,7 @@ void SR_TransparencySubPixel::ClipAndAdd(SR_SamplingMask& m, const SR_Colour& c,
     last->next = tail;
 }
 
-SR_TransparencySubPixel* SR_TSP_MemoryPool::Allocate(SR_SamplingMask& m, const SR_Colour& c)
+void SR_TSP_MemoryPool::NextBlock()
 {
     while (current->count >= std::uint32_t(nodesPerBlock)) {
         if (!current->next) {
@@ -123,11 +153,6 @@ SR_TransparencySubPixel* SR_TSP_MemoryPool::Allocate(SR_SamplingMask& m, const S
         }
         current = current->next;
     }
-    SR_TransparencySubPixel* node = &current->nodes[current->count++];
-    node->mask = m;
-    node->next = nullptr;
-    node->colour = c;
-    return node;
 }
 
 void SR_TSP_MemoryPool::Rewind()
@@ -358,13 +383,8 @@ void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char chann
 #if defined(__SSE2__)
         if constexpr (std::is_same_v<T, unsigned char>) {
             if (fours) {
-                auto fullFour = [this](int at) {
-                    std::uint32_t drawn;
-                    std::memcpy(&drawn, &m_drawn[at], sizeof drawn);
-                    return drawn == 0x01010101u && m_pixels[at].coverage.IsFull()
-                           && m_pixels[at + 1].coverage.IsFull() && m_pixels[at + 2].coverage.IsFull()
-                           && m_pixels[at + 3].coverage.IsFull();
-                };
+                // A full pixel is a drawn one.
+                auto fullFour = [this](int at) { return Hidden(at) && Hidden(at + 1) && Hidden(at + 2) && Hidden(at + 3); };
                 while (x + 3 <= m_highest && fullFour(x)) {
                     storeOpaqueFour(&m_pixels[x], row + std::size_t(x) * 4, rOff == 0);
                     x += 4;
@@ -402,7 +422,7 @@ void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char chann
         }
         if (!full) {
             alone = false;
-            colour.Compose(pixel, rOff, gOff, bOff);
+            composeOver(colour, pixel, rOff, gOff, bOff);
         } else {
             storeOpaque(colour, pixel, rOff, gOff, bOff);
         }

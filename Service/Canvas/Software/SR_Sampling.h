@@ -70,7 +70,18 @@ struct SR_TSP_MemoryPool
     Block* current = nullptr;
     Block* first = nullptr;
 
-    SR_TransparencySubPixel* Allocate(SR_SamplingMask& m, const SR_Colour& c);
+    SR_TransparencySubPixel* Allocate(SR_SamplingMask& m, const SR_Colour& c)
+    {
+        if (current->count >= std::uint32_t(nodesPerBlock))
+            NextBlock();
+        SR_TransparencySubPixel* node = &current->nodes[current->count++];
+        node->mask = m;
+        node->next = nullptr;
+        node->colour = c;
+        return node;
+    }
+    // Moves on to a block with room, made when there is none.
+    void NextBlock();
     // Gives back the node allocated last.
     void GiveBack() { --current->count; }
     void Rewind();

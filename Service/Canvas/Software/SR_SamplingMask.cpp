@@ -31,18 +31,31 @@ void SR_SamplingMask::SetTransparancy(float a)
     int level = int(double(a) * 256.0);
     level = std::clamp(level, 0, 256);
     ++s_order;
-    const std::uint8_t* order = kOrders[s_order];
-    const std::uint16_t* patterns = kLevels[level];
-    std::uint32_t keep[8];
-    for (int k = 0; k < 8; ++k) {
-        const std::uint32_t low = patterns[order[2 * k]];
-        const std::uint32_t high = patterns[order[2 * k + 1]];
-        keep[k] = low | (high << 16);
+    // The words of a level's patterns in each order, made as they are first
+    // asked for; a shape's samples are thinned at one level, order after
+    // order.
+    static int cachedLevel = -1;
+    static std::uint32_t cached[256][8];
+    static bool made[256];
+    if (level != cachedLevel) {
+        std::fill(std::begin(made), std::end(made), false);
+        cachedLevel = level;
+    }
+    std::uint32_t* keep = cached[s_order];
+    if (!made[s_order]) {
+        const std::uint8_t* order = kOrders[s_order];
+        const std::uint16_t* patterns = kLevels[level];
+        for (int k = 0; k < 8; ++k) {
+            const std::uint32_t low = patterns[order[2 * k]];
+            const std::uint32_t high = patterns[order[2 * k + 1]];
+            keep[k] = low | (high << 16);
+        }
+        made[s_order] = true;
     }
 #if defined(__SSE2__)
     // Four words at a time, as the mask operations read them.
     for (int k = 0; k < 8; k += 4) {
-        const __m128i k4 = _mm_set_epi32(int(keep[k + 3]), int(keep[k + 2]), int(keep[k + 1]), int(keep[k]));
+        const __m128i k4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + k));
         __m128i* at = reinterpret_cast<__m128i*>(rows + k);
         _mm_storeu_si128(at, _mm_and_si128(_mm_loadu_si128(at), k4));
     }

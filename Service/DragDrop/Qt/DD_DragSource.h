@@ -7,9 +7,11 @@
 
 #include "Service/DragDrop/DD_DropMode.h"
 #include "Service/UtilitiesSrv/UT_Id.h"
+#include "Service/UtilitiesSrv/UT_String.h"
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class DD_DragObject;
 
@@ -27,10 +29,15 @@ public:
     const std::array<float, 6>& GetPreviewBox() const { return m_box; }
     void SetGUID(const UT_Id& id) { m_id = id; }
     const UT_Id& GetGUID() const { return m_id; }
+    // Files the drag also carries for other programs (a desktop, a file
+    // manager): absolute paths.
+    void SetFilePaths(std::vector<UT_String> paths) { m_files = std::move(paths); }
+    const std::vector<UT_String>& GetFilePaths() const { return m_files; }
 
 private:
     std::array<float, 6> m_box{};
     UT_Id m_id;
+    std::vector<UT_String> m_files;
 };
 
 class DD_DragSource

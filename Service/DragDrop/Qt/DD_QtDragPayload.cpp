@@ -1,5 +1,7 @@
 #include "Service/DragDrop/Qt/DD_QtDragPayload.h"
 
+#include <QUrl>
+
 #include "Service/DragDrop/DD_DragPayload.h"
 #include "Service/DragDrop/Qt/DD_DragSource.h"
 #include "Service/Persistence/DB_Exception.h"
@@ -20,6 +22,11 @@ DD_QtDragPayload::DD_QtDragPayload(DD_DragObject& object, const DD_DropMode& off
     , m_id(source.GetGUID())
 {
     WriteBytes();
+    QList<QUrl> files;
+    for (const UT_String& path : source.GetFilePaths())
+        files << QUrl::fromLocalFile(path.ToQString());
+    if (!files.isEmpty())
+        setUrls(files);
 }
 
 QString DD_QtDragPayload::Format()

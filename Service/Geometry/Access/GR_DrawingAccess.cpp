@@ -416,6 +416,7 @@ bool GR_DrawingAccess::FindIntersections()
             w->SetFlag(GR_VectorStroke::kGeometryChanged, false);
 
         GR_BezierPath2d const& path = s->GetPath();
+        const GR_Box2d pathBox = path.GetControlBox();
         const bool sLine = s->GetLineStyle().GetLineType() == GR_LineStyle::eType1;
         cells.clear();
         if (m_hash)
@@ -454,6 +455,9 @@ bool GR_DrawingAccess::FindIntersections()
                 pending = pending || stillPending.count(x) != 0;
             }
             if (pending || other->GetSharedPath() == entry)
+                continue;
+            // Most neighbours in a cell are apart: skip the path test's setup.
+            if (other->GetPath().IsApartFrom(pathBox))
                 continue;
             const bool withEnds = HasZeroTangentComponent(s) || HasZeroTangentComponent(other);
             const bool otherLine = other->GetLineStyle().GetLineType() == GR_LineStyle::eType1;

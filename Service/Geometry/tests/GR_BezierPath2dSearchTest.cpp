@@ -384,3 +384,54 @@ TEST(GR_BezierPath2d_Search, a_crossing_on_a_straight_cubic_follows_its_speed)
     EXPECT_NEAR(fast.Evaluate(out[0].m_first.m_param).x, 150.0, 1.0 / 1024);
     EXPECT_LT(out[0].m_first.m_param, 0.4);
 }
+
+// The drawing access skips the search of paths whose control points are
+// apart: on a small lattice (corners, collinear runs, shared ends, lines and
+// curves touching box sides) no pair with a hit may be called apart.
+TEST(GR_BezierPath2d_Search, paths_apart_from_a_box_never_meet_a_path_inside_it)
+{
+    const Path touchingCorner = Polyline({P(0, 0), P(1, 1)});
+    const Path fromCorner = Polyline({P(1, 1), P(2, 0)});
+    const Path beyondCorner = Polyline({P(1.5, 1.5), P(3, 3)});
+    EXPECT_FALSE(fromCorner.IsApartFrom(touchingCorner.GetControlBox()));
+    EXPECT_TRUE(beyondCorner.IsApartFrom(touchingCorner.GetControlBox()));
+    EXPECT_FALSE(beyondCorner.IsApartFrom(GR_Box2d()));
+    EXPECT_FALSE(Path().IsApartFrom(touchingCorner.GetControlBox()));
+
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> lattice(0, 4);
+    std::uniform_int_distribution<int> shape(0, 2);
+    auto point = [&] { return P(lattice(rng), lattice(rng)); };
+    auto randomPath = [&] {
+        Path path;
+        switch (shape(rng)) {
+        case 0:
+            return Polyline({point(), point()});
+        case 1:
+            return Polyline({point(), point(), point()});
+        default: {
+            const P start = point();
+            path.Append(GR_Bezier2d(start, point(), point(), point()));
+            return path;
+        }
+        }
+    };
+    int apart = 0;
+    int meeting = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const Path a = randomPath();
+        const Path b = randomPath();
+        const bool aApart = a.IsApartFrom(b.GetControlBox());
+        EXPECT_EQ(aApart, b.IsApartFrom(a.GetControlBox())) << round;
+        apart += aApart;
+        for (bool withEnds : {false, true}) {
+            std::vector<I> out;
+            if (a.GetIntersections(b, withEnds, out) > 0) {
+                ++meeting;
+                EXPECT_FALSE(aApart) << round;
+            }
+        }
+    }
+    EXPECT_GT(apart, 100);
+    EXPECT_GT(meeting, 1000);
+}

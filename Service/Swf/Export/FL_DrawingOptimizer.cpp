@@ -7,10 +7,15 @@
 
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_Contour.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/Merge/GR_Merge.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "Service/Canvas/VS_Matrix.h"
+#include "Service/Persistence/DB_CopyObject.h"
+#include "Service/Swf/Export/FL_PencilToBrushHook.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/Drawing/GR_VectorStroke.h"
 
 #include <algorithm>
@@ -458,6 +463,45 @@ void FL_DrawingOptimizer::ScaleSimplified(double k)
     }
 }
 
+void FL_DrawingOptimizer::PaintOutlinesAsShown(GR_VectorDrawingObj& drawing,
+                                               std::map<GR_VectorStroke*, GR_StrokeData>* map)
+{
+    // The side of a stroke that faces an outline shows the region the
+    // component lies in (nothing at the top): the renderer paints no
+    // outline. The merge's tidying erases every unlined stroke whose sides
+    // look the same, so a colour left there would take a region's boundary
+    // away.
+    for (unsigned i = 0; i < drawing.GetLayerCount(); ++i) {
+        GR_Layer* layer = drawing.GetLayerAt(i);
+        if (!layer)
+            continue;
+        layer->UpdateTopology();
+        for (GR_VectorStroke* stroke : layer->GetStrokes())
+            for (const auto end : {GR_StrokeAccess::eStart, GR_StrokeAccess::eEnd}) {
+                // The start's inside is side 0, the end's side 1.
+                const GR_StrokeAccess access(stroke, end);
+                const GR_Contour* contour = access.GetInsideContour().get();
+                if (!contour || !contour->IsOutlineContour())
+                    continue;
+                const GR_Contour* parent = contour->GetParent().get();
+                UT_SharedPtr<GR_Color> shown;
+                if (parent && !parent->IsOutlineContour() && !parent->IsDead())
+                    shown = parent->GetInsideColor();
+                if (access.GetInsideColor() == shown)
+                    continue;
+                access.SetInsideColor(shown);
+                if (!map)
+                    continue;
+                if (const auto found = map->find(stroke); found != map->end()) {
+                    if (end == GR_StrokeAccess::eStart)
+                        found->second.SetFirstColor(shown);
+                    else
+                        found->second.SetSecondColor(shown);
+                }
+            }
+    }
+}
+
 void FL_DrawingOptimizer::Merge(bool singleLayer)
 {
     GR_VectorDrawingObj* drawing = m_access->GetCurrentDrawing();
@@ -467,6 +511,7 @@ void FL_DrawingOptimizer::Merge(bool singleLayer)
     // the simplified copies are read from the map.
     if (drawing->GetLayerCount() < 2)
         return;
+    PaintOutlinesAsShown(*drawing, &m_simplified);
     SimplifiedStrokeMap map(m_simplified);
     if (!singleLayer) {
         GR_Merge(*m_access).Merge(&map);
@@ -495,4 +540,47 @@ const GR_StrokeData* FL_DrawingOptimizer::GetSimplified(const GR_VectorStroke* s
 {
     const auto found = m_simplified.find(const_cast<GR_VectorStroke*>(stroke));
     return found == m_simplified.end() ? nullptr : &found->second;
+}
+
+void FL_DrawingOptimizer::MergeDrawings(const GR_VectorDrawingObj* source, GR_VectorDrawingObj* target,
+                                        const VS_Matrix& matrix)
+{
+    GR_VectorDrawingObj* current = m_access->GetCurrentDrawing();
+    MergeDrawingsIntoSingleOne(source, target, matrix, *m_ops, *m_access);
+    m_access->SetCurrentDrawing(current);
+}
+
+void FL_DrawingOptimizer::MergeDrawingsIntoSingleOne(const GR_VectorDrawingObj* source, GR_VectorDrawingObj* target,
+                                                     const VS_Matrix& matrix, CGraphicOps& ops,
+                                                     GR_DrawingAccess& access)
+{
+    if (!source || !target)
+        return;
+    const double w = matrix.m[15];
+    if (w == 0.0 || !std::isfinite(w))
+        return;
+    const GR_Matrix2x3 k(matrix.m[0] / w, matrix.m[1] / w, matrix.m[4] / w, matrix.m[5] / w, matrix.m[12] / w,
+                         matrix.m[13] / w);
+    GR_VectorDrawingObj* copy = nullptr;
+    DB_CopyObject<GR_VectorDrawingObj>(source, copy, nullptr, AS_DopeSheetId(-1));
+    if (!copy)
+        return;
+    access.SetCurrentDrawing(copy);
+    if (copy->GetLayerCount() > 0) {
+        if (const FL_PencilToBrushFunction toBrush = FL_PencilToBrushHook()) {
+            toBrush(copy, &ops, &access);
+        } else {
+            static bool told = false;
+            if (!told) {
+                told = true;
+                qCDebug(cvnDiagnostics, "SWF export: no pencil-to-brush conversion installed; pencil lines of "
+                                        "flattened levels stay lines");
+            }
+        }
+    }
+    PaintOutlinesAsShown(*copy, nullptr);
+    access.SetCurrentDrawing(target);
+    access.Paste(copy, k);
+    access.SetCurrentDrawing(nullptr);
+    delete copy;
 }

@@ -59,6 +59,13 @@ public:
     void FilterColinearities();
     // Every simplified stroke scaled about the origin, lines included.
     void ScaleSimplified(double k);
+    // The source's strokes, through the matrix (its 2-D part over its w), added
+    // to the target as layers above its own; pencil lines become brush
+    // shapes first when the hook is installed. The source is not changed.
+    void MergeDrawings(const GR_VectorDrawingObj* source, GR_VectorDrawingObj* target, const VS_Matrix& matrix);
+    static void MergeDrawingsIntoSingleOne(const GR_VectorDrawingObj* source, GR_VectorDrawingObj* target,
+                                           const VS_Matrix& matrix, CGraphicOps& ops, GR_DrawingAccess& access);
+
     // The stroke's simplified copy while it has one, else null.
     const GR_StrokeData* GetSimplified(const GR_VectorStroke* stroke) const;
     // With two layers or more: the strokes replaced by their simplified
@@ -110,6 +117,8 @@ private:
     {
         return GR_Point2d(p.x * m_frameWidth * m_scaleX, p.y * m_frameHeight * m_scaleY);
     }
+    // The sides facing an outline take the colour the renderer shows there.
+    static void PaintOutlinesAsShown(GR_VectorDrawingObj& drawing, std::map<GR_VectorStroke*, GR_StrokeData>* map);
     void FilterPolyline(const std::vector<GR_Point2d>& in, std::vector<GR_Point2d>& out) const;
 
     int m_frameWidth = 500;

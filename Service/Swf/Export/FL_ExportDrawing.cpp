@@ -82,13 +82,13 @@ bool FL_ExportDrawing::ExportLevel(flaFrame& frame, unsigned& depth, unsigned fr
 bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned& depth, const UT_String& name,
                                      GR_VectorDrawingObj* drawing, const flaMatrix& placement, unsigned parentCost,
                                      const flaColorXForm& colour, int maskCount, const std::vector<flaFilter>& filters,
-                                     float levelScale)
+                                     float levelScale, bool singleLayerMerge)
 {
     if (!drawing || (drawing->GetLayerCount() == 0 && !drawing->GetBottomTextNode()))
         return false;
     auto found = m_shapes.find(drawing);
     if (found == m_shapes.end())
-        found = m_shapes.emplace(drawing, BuildShape(*drawing, name, parentCost, levelScale)).first;
+        found = m_shapes.emplace(drawing, BuildShape(*drawing, name, parentCost, levelScale, singleLayerMerge)).first;
     flaGeometry* shape = found->second;
     if (!shape)
         return false;
@@ -113,7 +113,7 @@ bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned& depth, const UT_
 }
 
 flaGeometry* FL_ExportDrawing::BuildShape(GR_VectorDrawingObj& drawing, const UT_String& name, unsigned parentCost,
-                                          float levelScale)
+                                          float levelScale, bool singleLayerMerge)
 {
     auto shape = std::make_unique<flaGeometry>(m_movie.GetNewCharacterId());
     m_cost = m_sizes.AddItem(name, parentCost);
@@ -123,25 +123,30 @@ flaGeometry* FL_ExportDrawing::BuildShape(GR_VectorDrawingObj& drawing, const UT
     if (oversize != 1.0)
         m_scales[&drawing] = 1.0 / oversize;
     bool drawn = false;
-    // The optimiser edits a private copy: the drawing itself stays as it is.
+    // The optimiser edits a private copy when it merges layers: the drawing
+    // itself stays as it is. A single layer is only read (its lines of types
+    // 1 and 2 are not written either way).
     GR_VectorDrawingObj* copy = nullptr;
-    if (drawing.GetLayerCount() > 0)
+    if (drawing.GetLayerCount() > 1)
         DB_CopyObject<GR_VectorDrawingObj>(&drawing, copy, nullptr, AS_DopeSheetId(-1));
-    if (copy) {
+    GR_VectorDrawingObj* optimised = copy ? copy : (drawing.GetLayerCount() == 1 ? &drawing : nullptr);
+    if (optimised) {
         // The thresholds follow the level's size on screen.
         const double scale = levelScale > 0.0f && std::isfinite(levelScale) ? double(levelScale) : 1.0;
         const double unit = std::abs(double(m_normaliser.m[0]));
-        m_optimizer.SetCurrentDrawing(copy, scale);
+        m_optimizer.SetCurrentDrawing(optimised, scale);
         m_optimizer.SetScale(unit * scale, unit * scale);
-        m_optimizer.CleanUpInvisibleStrokes();
+        if (copy)
+            m_optimizer.CleanUpInvisibleStrokes();
         m_optimizer.ReduceDegreeAndCopyToSimplifiedMap(2, false);
         m_optimizer.FilterLinearBeziers();
         m_optimizer.FilterColinearities();
         if (oversize != 1.0)
             m_optimizer.ScaleSimplified(oversize);
-        m_optimizer.Merge(false);
-        for (unsigned i = 0; i < copy->GetLayerCount() && !m_failed; ++i)
-            if (const GR_Layer* layer = copy->GetLayerAt(i))
+        if (copy)
+            m_optimizer.Merge(singleLayerMerge);
+        for (unsigned i = 0; i < optimised->GetLayerCount() && !m_failed; ++i)
+            if (const GR_Layer* layer = optimised->GetLayerAt(i))
                 drawn = ExportLayer(*shape, *layer, true) || drawn;
         m_optimizer.SetCurrentDrawing(nullptr, 1.0);
         m_optimizer.SetScale(unit, unit);

@@ -66,7 +66,13 @@ public:
     // The same for one drawing under a name for the size report.
     bool ExportDrawing(flaFrame& frame, unsigned& depth, const UT_String& name, GR_VectorDrawingObj* drawing,
                        const flaMatrix& placement, unsigned parentCost, const flaColorXForm& colour, int maskCount,
-                       const std::vector<flaFilter>& filters, float levelScale = 0.0f);
+                       const std::vector<flaFilter>& filters, float levelScale = 0.0f, bool singleLayerMerge = false);
+    // The source's strokes through the matrix added to the target (levels
+    // flattened into one drawing).
+    void MergeDrawings(const GR_VectorDrawingObj* source, GR_VectorDrawingObj* target, const VS_Matrix& matrix)
+    {
+        m_optimizer.MergeDrawings(source, target, matrix);
+    }
 
     // Discretisation steps per model unit of the edges.
     void SetFrameWidth(unsigned pixels);
@@ -79,7 +85,8 @@ public:
 private:
     // `levelScale`: the largest scale the level shows at (0: unknown, as 1);
     // a level shown larger keeps finer curves.
-    flaGeometry* BuildShape(GR_VectorDrawingObj& drawing, const UT_String& name, unsigned parentCost, float levelScale);
+    flaGeometry* BuildShape(GR_VectorDrawingObj& drawing, const UT_String& name, unsigned parentCost, float levelScale,
+                            bool singleLayerMerge);
     // Over 32000 twips or so across, a drawing is built smaller: the factor
     // of its coordinates (1 when it fits).
     double OversizeFactor(const GR_VectorDrawingObj& drawing) const;

@@ -6,6 +6,11 @@
 #include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Effects/FX_Effects.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Effects/Particles/FX_WeatherEffect.h"
+#include "Service/Compositing/AS_DSDrawStrategies.h"
 #include "Service/Scene/AS_EffectLevel.h"
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Swf/Export/FL_ExportBitmap.h"
@@ -528,6 +533,9 @@ bool FL_FlashExport::RenderEntries(RenderPass& pass, const std::set<AS_DopeSheet
         }
         case eBitmapLevel: {
             auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
+            // The bitmap goes out as it rests, unbent.
+            if (m_scenePlanning && entry.m_deformation && drawingLevel && drawingLevel->GetDrawing(pass.frameNumber))
+                AddWarning(DriverTr("Deformed bitmaps cannot be exported to SWF."));
             const std::unique_ptr<flaMatrix> placement = Place(pass, placed);
             // Behind the camera: nothing shows, the frame goes on.
             if (drawingLevel && placement &&
@@ -726,8 +734,10 @@ bool FL_FlashExport::RenderEffect(RenderPass& pass, const AS_DopeSheetRenderData
 {
     const auto* effectLevel = dynamic_cast<const AS_EffectLevel*>(entry.m_level);
     const FX_Base* effect = effectLevel ? effectLevel->GetEffect() : nullptr;
-    // Only a group the compose pass made holds content of its own; weather
-    // particles, for one, point at the list they are in.
+    // Weather particles point at the list they are in: they are sprites.
+    if (effect && effect->GetEffectType() == FX_Base::eWeather)
+        return ExportWeatherLevel(pass, entry, filters, shadow);
+    // Only a group the compose pass made holds content of its own.
     if (!effect || !entry.m_renderData || &entry.m_renderData->GetRenderingList() == current)
         return true;
     const auto& nested = entry.m_renderData->GetRenderingList();
@@ -762,6 +772,12 @@ bool FL_FlashExport::RenderEffect(RenderPass& pass, const AS_DopeSheetRenderData
         }
         return true;
     }
+    case FX_Base::eColorTransform: {
+        const auto* transform = dynamic_cast<const FX_ColorTransform*>(effect);
+        if (transform && transform->m_flatten)
+            return ExportFlattenedDrawingLevels(pass, entry, filters, shadow);
+        return RenderEntries(pass, nested, filters, shadow);
+    }
     case FX_Base::eBlur: {
         const auto* blur = dynamic_cast<const FX_BlurEffect*>(effect);
         std::vector<flaFilter> blurred = filters;
@@ -787,7 +803,9 @@ bool FL_FlashExport::RenderEffect(RenderPass& pass, const AS_DopeSheetRenderData
                             flaColorXForm(short(mul[0] * 256.0f), short(mul[1] * 256.0f), short(mul[2] * 256.0f),
                                           short(mul[3] * 256.0f), short(add[0]), short(add[1]), short(add[2]),
                                           short(add[3]))};
-            if (!RenderEntries(pass, nested, filters, &look))
+            // The shadow is one silhouette of the content, as the renderer
+            // casts it.
+            if (!ExportFlattenedDrawingLevels(pass, entry, filters, &look))
                 return false;
             if (dropShadow->m_hideElements)
                 return true;
@@ -797,6 +815,134 @@ bool FL_FlashExport::RenderEffect(RenderPass& pass, const AS_DopeSheetRenderData
     default:
         return RenderEntries(pass, nested, filters, shadow);
     }
+}
+
+bool FL_FlashExport::ExportWeatherLevel(RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry,
+                                        const std::vector<flaFilter>& filters, const ShadowLook* shadow)
+{
+    const auto* level = dynamic_cast<const AS_EffectLevel*>(entry.m_level);
+    const auto* weather = level ? dynamic_cast<const FX_WeatherEffect*>(level->GetEffect()) : nullptr;
+    if (!weather || !m_scenePlanning || pass.view)
+        return true;
+    const int start = level->GetStartFrame();
+    const int local = entry.m_frame - start;
+    const bool particle = entry.m_particleLevel || entry.m_effectOrder != 0;
+    // A background casts no shadow.
+    if (!particle && shadow)
+        return true;
+    static AS_DSDrawEffectLevel::WeatherSprites builtIn;
+    AS_DSDrawEffectLevel::WeatherSprites& sprites =
+        AS_DSDrawEffectLevel::m_weatherSprites ? *AS_DSDrawEffectLevel::m_weatherSprites : builtIn;
+    const CM_PaletteList* scenePalettes = m_drawings->GetPalette();
+    const AS_DopeSheetId scene = m_drawings->GetDopeSheetId();
+    CGraphicOps ops;
+    ops.AttachPalettes(const_cast<CM_PaletteList*>(scenePalettes), scene);
+    CM_PaletteList* palettes = nullptr;
+    GR_DrawingObj* sprite = particle ? sprites.getSpriteForParticleAtFrame(*weather, ops, entry.m_particleLevel,
+                                                                          entry.m_subOrder, local, palettes, start)
+                                     : sprites.getSpriteForBackgroundAtFrame(*weather, ops, entry.m_subOrder, local,
+                                                                             palettes);
+    if (!sprite)
+        return true;
+    std::unique_ptr<flaMatrix> placement;
+    if (particle) {
+        placement = Place(pass, shadow ? PlacementOf(pass, entry) * shadow->matrix : PlacementOf(pass, entry));
+    } else {
+        // The sky is seen through a fixed view down the z axis, stretched to
+        // the camera's shape, whatever the camera does.
+        VS_Matrix view;
+        view.ViewMatrix(VS_Vector(0.0f, 0.0f, 9326.0f), VS_Vector(0.0f, 0.0f, 9325.0f), VS_Vector(0.0f, 1.0f, 0.0f),
+                        0.0f);
+        const CDopeSheetObj* sheet = AS_GlobalCellIteratorObservable::GetInstance().GetDopeSheet();
+        const float stretch =
+            AS_DSDrawEffectLevel::BackgroundStretch(sprite->GetWorldBBox(), sheet ? sheet->GetCurrentCamera() : nullptr);
+        if (stretch != 1.0f) {
+            VS_Matrix scale;
+            scale.ScaleMatrix(1.0f, stretch, 1.0f);
+            VS_Matrix stretched;
+            stretched.MatrixMult(scale, view);
+            view = stretched;
+        }
+        VS_Matrix camera;
+        if (!camera.MatrixInverse(pass.matrices.GetViewMatrix(pass.frameNumber, pass.cube)))
+            return true;
+        placement = Place(pass, PlacementOf(pass, entry) * view * camera);
+    }
+    if (!placement)
+        return true;
+    const flaColorXForm colour = shadow ? shadow->colour : ColourIn(pass, entry);
+    const unsigned cost = GetLevelCostCode(entry.m_level, m_sceneSizeItem);
+    if (palettes) {
+        palettes->AddNewScene(scene);
+        m_drawings->SetColorContext(*palettes, scene);
+    }
+    bool exported = true;
+    if (auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(sprite)) {
+        m_drawings->ExportDrawing(pass.frame, pass.depth, UT_String("WeatherDrawing"), drawing, *placement, cost,
+                                  colour, 0, filters, 3.0f);
+        exported = !m_drawings->Failed();
+    } else if (const auto* bitmap = dynamic_cast<const GR_BitmapDrawingObj*>(sprite)) {
+        exported = m_bitmaps->ExportBitmap(pass.frame, int(pass.depth), UT_String("WeatherBitmap"), bitmap,
+                                           *placement, cost, colour, 0, filters);
+        if (exported)
+            ++pass.depth;
+    }
+    if (palettes && scenePalettes)
+        m_drawings->SetColorContext(*scenePalettes, scene);
+    return exported;
+}
+
+bool FL_FlashExport::ExportFlattenedDrawingLevels(RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry,
+                                                  const std::vector<flaFilter>& filters, const ShadowLook* shadow)
+{
+    const auto& nested = entry.m_renderData->GetRenderingList();
+    struct Part
+    {
+        const AS_DopeSheetRenderData::LevelInfo* entry;
+        GR_VectorDrawingObj* drawing;
+    };
+    std::vector<Part> parts;
+    for (const AS_DopeSheetRenderData::LevelInfo& child : nested) {
+        if (!child.m_level || child.m_level->GetLevelType() == ePegLevel)
+            continue;
+        if (child.m_level->GetLevelType() != eVectorDrawingLevel || child.m_deformation)
+            return RenderEntries(pass, nested, filters, shadow);
+        auto* level = dynamic_cast<AS_DrawingLevelObj*>(child.m_level);
+        AS_DopeSheetDrawingObj* cell = level ? level->GetDrawing(pass.frameNumber) : nullptr;
+        auto* drawing = cell ? dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj()) : nullptr;
+        if (!drawing)
+            continue;
+        if (drawing->GetBottomTextNode())
+            return RenderEntries(pass, nested, filters, shadow);
+        parts.push_back({&child, drawing});
+    }
+    // A single drawing covers nothing of its own group: it keeps its shape,
+    // defined once for the export.
+    if (parts.size() < 2)
+        return RenderEntries(pass, nested, filters, shadow);
+    // The drawings in the world's units, one above the other in their
+    // order, placed at the depth of the last.
+    auto flat = std::make_unique<GR_VectorDrawingObj>();
+    float scale = 0.0f;
+    float z = 0.0f;
+    for (const Part& part : parts) {
+        const VS_Matrix placed =
+            shadow ? PlacementOf(pass, *part.entry) * shadow->matrix : PlacementOf(pass, *part.entry);
+        m_drawings->MergeDrawings(part.drawing, flat.get(), placed);
+        scale = std::max(scale, LevelScale(part.entry->m_level));
+        z = placed.m[14];
+    }
+    VS_Matrix at;
+    at.TranslateMatrix(0.0f, 0.0f, z);
+    const std::unique_ptr<flaMatrix> placement = Place(pass, at);
+    if (placement && flat->GetLayerCount() > 0) {
+        // The group's transform reaches its content: the content's colour.
+        const flaColorXForm colour = shadow ? shadow->colour : ColourIn(pass, *parts.front().entry);
+        m_drawings->ExportDrawing(pass.frame, pass.depth, entry.m_level->GetLevelName(), flat.get(), *placement,
+                                  GetLevelCostCode(entry.m_level, m_sceneSizeItem), colour, 0, filters, scale, true);
+    }
+    m_flattened.push_back(std::move(flat));
+    return !m_drawings->Failed();
 }
 
 bool FL_FlashExport::EndExport(const PL_FileSpec& file)
@@ -811,6 +957,7 @@ bool FL_FlashExport::EndExport(const PL_FileSpec& file)
         m_media.reset();
         m_sounds.reset();
         m_drawings.reset();
+        m_flattened.clear();
         m_bitmaps.reset();
         m_movie.reset();
         UT_WarningMessage(DriverTr("Unable to generate full movie: No enough memory.\n[E1181]"));
@@ -826,6 +973,7 @@ bool FL_FlashExport::EndExport(const PL_FileSpec& file)
     m_media.reset();
     m_sounds.reset();
     m_drawings.reset();
+    m_flattened.clear();
     m_bitmaps.reset();
     m_movie.reset();
     return written;

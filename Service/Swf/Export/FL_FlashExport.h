@@ -25,6 +25,7 @@ class AS_DopeSheetLevelObj;
 class CM_PaletteList;
 class FL_ExportBitmap;
 class FL_ExportDrawing;
+class GR_VectorDrawingObj;
 class FL_ExportSound;
 class FL_ExportMatrix;
 class FL_ExportMedia;
@@ -132,6 +133,16 @@ private:
         VS_Matrix matrix;
         flaColorXForm colour;
     };
+    // A group drawn as one (a see-through colour transform): its drawings
+    // merged into one shape, so that what it covers does not show through.
+    // Content that cannot be merged (other kinds, texts, bones) goes out
+    // level by level.
+    // A weather effect's particle or background: its sprite, a drawing or a
+    // bitmap, placed as the renderer draws it (scene planning only).
+    bool ExportWeatherLevel(RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry,
+                            const std::vector<flaFilter>& filters, const ShadowLook* shadow);
+    bool ExportFlattenedDrawingLevels(RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry,
+                                      const std::vector<flaFilter>& filters, const ShadowLook* shadow);
     // The entries and the groups they hold: clips as masks over the depths
     // of their content, blurs as filters, drop shadows as a copy before the
     // content, media links and other groups as their content.
@@ -153,6 +164,9 @@ private:
     std::vector<UT_String> m_warnings;
     std::unique_ptr<flaMovie> m_movie;
     std::unique_ptr<FL_ExportBitmap> m_bitmaps;
+    // The drawings flattened groups made, kept to the end: the shape cache
+    // knows drawings by address.
+    std::vector<std::unique_ptr<GR_VectorDrawingObj>> m_flattened;
     std::unique_ptr<FL_ExportDrawing> m_drawings;
     std::unique_ptr<FL_ExportSound> m_sounds;
     std::unique_ptr<FL_ExportMedia> m_media;

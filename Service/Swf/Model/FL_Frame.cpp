@@ -95,13 +95,19 @@ flaCharacterInfo* flaDisplayList::Get(int depth)
     // Files mostly update their objects in the order they were placed: the
     // search starts after the last one found.
     const std::size_t n = m_list.size();
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t i = (m_next + k) % n;
+    if (n == 0)
+        return nullptr;
+    const std::size_t from = m_next < n ? m_next : m_next % n;
+    for (std::size_t i = from; i < n; ++i)
         if (m_list[i].GetDepth() == depth) {
             m_next = i + 1;
             return &m_list[i];
         }
-    }
+    for (std::size_t i = 0; i < from; ++i)
+        if (m_list[i].GetDepth() == depth) {
+            m_next = i + 1;
+            return &m_list[i];
+        }
     return nullptr;
 }
 
@@ -113,14 +119,6 @@ void flaDisplayList::Remove(int depth)
             return;
         }
     }
-}
-
-void flaCharacterMatrices::Note(Placements& placements, const flaMatrix* matrix)
-{
-    if (!placements.first)
-        placements.first = matrix;
-    else if (placements.same && *matrix != *placements.first)
-        placements.same = false;
 }
 
 flaCharacterMatrices::Placements* flaCharacterMatrices::Insert(flaCharacter* character, int level)
@@ -143,34 +141,15 @@ void flaCharacterMatrices::Add(flaCharacter* character, const flaMatrix* matrix,
         Note(*Insert(character, level), matrix);
 }
 
-void flaCharacterMatrices::AddAt(std::size_t place, flaCharacter* character, const flaMatrix* matrix)
-{
-    if (!character)
-        return;
-    if (place < m_places.size() && m_places[place].first == character) {
-        Note(*m_places[place].second, matrix);
-        return;
-    }
-    Placements* placements = Insert(character, 0);
-    Note(*placements, matrix);
-    if (place >= m_places.size())
-        m_places.resize(place + 1, {nullptr, nullptr});
-    m_places[place] = {character, placements};
-}
-
 flaCharacterMatrices::Placements* flaCharacterMatrices::Find(const flaCharacter* character)
 {
     const auto it = m_placements.find(character);
     return it == m_placements.end() ? nullptr : &it->second;
 }
 
-flaCharacterMatrices::Placements* flaCharacterMatrices::FindAt(std::size_t place, const flaCharacter* character)
+flaCharacterMatrices::Placements* flaCharacterMatrices::Remember(std::size_t place, const flaCharacter* character,
+                                                                Placements* placements)
 {
-    if (!character)
-        return nullptr;
-    if (place < m_places.size() && m_places[place].first == character)
-        return m_places[place].second;
-    Placements* placements = Find(character);
     if (place >= m_places.size())
         m_places.resize(place + 1, {nullptr, nullptr});
     m_places[place] = {character, placements};

@@ -147,18 +147,40 @@ public:
     // The same for the main timeline's frames, remembering which character
     // each place of a frame held: the next frame mostly shows the same one
     // there.
-    void AddAt(std::size_t place, flaCharacter* character, const flaMatrix* matrix);
+    void AddAt(std::size_t place, flaCharacter* character, const flaMatrix* matrix)
+    {
+        if (!character)
+            return;
+        if (place < m_places.size() && m_places[place].first == character)
+            Note(*m_places[place].second, matrix);
+        else
+            Note(*Remember(place, character, Insert(character, 0)), matrix);
+    }
     // Null when the character was never placed.
     Placements* Find(const flaCharacter* character);
     // Find through the place cache of AddAt, for a second walk over the
     // main timeline.
-    Placements* FindAt(std::size_t place, const flaCharacter* character);
+    Placements* FindAt(std::size_t place, const flaCharacter* character)
+    {
+        if (!character)
+            return nullptr;
+        if (place < m_places.size() && m_places[place].first == character)
+            return m_places[place].second;
+        return Remember(place, character, Find(character));
+    }
     // The sprites whose frames were walked, in the order met.
     const std::vector<flaSprite*>& WalkedSprites() const { return m_walked; }
 
 private:
     Placements* Insert(flaCharacter* character, int level);
-    static void Note(Placements& placements, const flaMatrix* matrix);
+    Placements* Remember(std::size_t place, const flaCharacter* character, Placements* placements);
+    static void Note(Placements& placements, const flaMatrix* matrix)
+    {
+        if (!placements.first)
+            placements.first = matrix;
+        else if (placements.same && *matrix != *placements.first)
+            placements.same = false;
+    }
 
     std::unordered_map<const flaCharacter*, Placements> m_placements;
     std::vector<std::pair<const flaCharacter*, Placements*>> m_places;

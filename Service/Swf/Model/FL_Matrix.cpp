@@ -53,23 +53,6 @@ void PutFloat32(flaDump& writer, float value)
 
 } // namespace
 
-void flaMatrix::Multiply(const flaMatrix& A, const flaMatrix& B)
-{
-    a = A.a * B.a + A.b * B.c;
-    b = A.a * B.b + A.b * B.d;
-    c = A.c * B.a + A.d * B.c;
-    d = A.c * B.b + A.d * B.d;
-    tx = A.tx * B.a + A.ty * B.c + B.tx;
-    ty = A.tx * B.b + A.ty * B.d + B.ty;
-}
-
-bool flaMatrix::operator==(const flaMatrix& other) const
-{
-    const float mine[6] = {a, b, c, d, tx, ty};
-    const float theirs[6] = {other.a, other.b, other.c, other.d, other.tx, other.ty};
-    return std::memcmp(mine, theirs, sizeof mine) == 0;
-}
-
 int flaMatrix::DumpInFile(flaDump& writer) const
 {
     const int sx = MatrixField(double(a) * 65536.0);

@@ -4,6 +4,7 @@
 // the colour transform, the placement filter and the box, each with its SWF
 // record (MATRIX, CXFORMWITHALPHA, BLURFILTER, CONVOLUTIONFILTER).
 
+#include <cstring>
 #include <vector>
 
 class flaDump;
@@ -21,9 +22,22 @@ public:
     }
 
     // this = A x B: A applied first, then B. The result must not be an operand.
-    void Multiply(const flaMatrix& A, const flaMatrix& B);
+    void Multiply(const flaMatrix& A, const flaMatrix& B)
+    {
+        a = A.a * B.a + A.b * B.c;
+        b = A.a * B.b + A.b * B.d;
+        c = A.c * B.a + A.d * B.c;
+        d = A.c * B.b + A.d * B.d;
+        tx = A.tx * B.a + A.ty * B.c + B.tx;
+        ty = A.tx * B.b + A.ty * B.d + B.ty;
+    }
     // Bytewise comparison of the six floats.
-    bool operator==(const flaMatrix& other) const;
+    bool operator==(const flaMatrix& other) const
+    {
+        const float mine[6] = {a, b, c, d, tx, ty};
+        const float theirs[6] = {other.a, other.b, other.c, other.d, other.tx, other.ty};
+        return std::memcmp(mine, theirs, sizeof mine) == 0;
+    }
     bool operator!=(const flaMatrix& other) const { return !(*this == other); }
 
     // Values beyond the record's 5-bit width field are clamped, values that

@@ -63,17 +63,6 @@ void flaRead::Decompress()
     Init();
 }
 
-void flaRead::SetPosition(unsigned position)
-{
-    m_position = position > GetDataSize() ? GetDataSize() : position;
-    m_bitsLeft = 0;
-}
-
-void flaRead::SetLimit(unsigned limit)
-{
-    m_limit = limit > GetDataSize() ? GetDataSize() : limit;
-}
-
 void flaRead::GetHeader(unsigned char* out)
 {
     GetNBytes(8, out);
@@ -187,29 +176,28 @@ void flaRead::GetRect(SRECT* rect)
 void flaRead::GetMatrix(MATRIX* matrix)
 {
     m_bitsLeft = 0;
-    *matrix = MATRIX();
-    // Every placement carries one: the fields are cut from 40-bit windows.
-    // The largest MATRIX is 26 bytes and a window reads 5 bytes from where a
-    // field starts, so 30 bytes of data must follow; a matrix that would
-    // end past the tag is read again below, as its bits run out.
-    if (m_position <= m_limit && std::size_t(m_position) + 30 <= m_data.size()) {
+    // Every placement carries one: the fields are cut from 64-bit windows.
+    // The largest MATRIX is 26 bytes and a window reads 8 bytes from where a
+    // field starts, so 34 bytes of data must follow; a matrix that would end
+    // past the tag is read again below, as its bits run out.
+    if (m_position <= m_limit && std::size_t(m_position) + 34 <= m_data.size()) {
         const unsigned char* p = m_data.data() + m_position;
         unsigned at = 0;
         auto bits = [&](unsigned n) -> std::uint32_t {
-            if (n == 0)
-                return 0;
-            const unsigned char* q = p + (at >> 3);
-            const std::uint64_t w = std::uint64_t(q[0]) << 32 | std::uint64_t(q[1]) << 24 |
-                                    std::uint64_t(q[2]) << 16 | std::uint64_t(q[3]) << 8 | std::uint64_t(q[4]);
-            const std::uint32_t v = std::uint32_t(w >> (40 - (at & 7) - n)) & ((1u << n) - 1u);
+            std::uint64_t w;
+            std::memcpy(&w, p + (at >> 3), sizeof w);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            w = __builtin_bswap64(w);
+#endif
+            w <<= at & 7;
             at += n;
-            return v;
+            // Two shifts, so that a width of 0 gives 0.
+            return std::uint32_t(w >> 1 >> (63 - n));
         };
         auto sbits = [&](unsigned n) -> int {
-            std::uint32_t v = bits(n);
-            if (n > 0 && (v & (1u << (n - 1))))
-                v |= ~0u << n;
-            return static_cast<int>(v);
+            const std::uint32_t v = bits(n);
+            const std::uint32_t sign = (1u << n) >> 1;
+            return static_cast<int>((v ^ sign) - sign);
         };
         MATRIX m;
         if (bits(1)) {
@@ -235,6 +223,7 @@ void flaRead::GetMatrix(MATRIX* matrix)
             return;
         }
     }
+    *matrix = MATRIX();
     if (GetBits(1)) {
         const long n = long(GetBits(5));
         matrix->scaleX = GetSBits(n);
@@ -274,18 +263,3 @@ void flaRead::GetCxform(CXFORM* cx, bool alpha, bool& hasMult, bool& hasAdd)
     }
 }
 
-int flaRead::GetTag()
-{
-    const unsigned outer = GetDataSize();
-    m_limit = outer;
-    m_tagStart = m_position;
-    const unsigned value = GetWord();
-    unsigned length = value & 0x3Fu;
-    if (length == 0x3F)
-        length = GetDWord();
-    m_tagLength = length;
-    const unsigned long long end = (unsigned long long)m_position + length;
-    m_tagEnd = end > outer ? outer : unsigned(end);
-    m_limit = m_tagEnd;
-    return int(value >> 6);
-}

@@ -114,18 +114,36 @@ public:
     void GetCxform(CXFORM* cx, bool alpha, bool& hasMult, bool& hasAdd);
     // Reads a tag header; the tag code. The tag's end, clipped to the data's
     // end, becomes the limit of the reads that follow.
-    int GetTag();
+    int GetTag()
+    {
+        const unsigned outer = GetDataSize();
+        m_limit = outer;
+        m_tagStart = m_position;
+        const unsigned value = GetWord();
+        unsigned length = value & 0x3Fu;
+        if (length == 0x3F)
+            length = GetDWord();
+        m_tagLength = length;
+        const unsigned long long end = (unsigned long long)m_position + length;
+        m_tagEnd = end > outer ? outer : unsigned(end);
+        m_limit = m_tagEnd;
+        return int(value >> 6);
+    }
 
     // Drops the bits left of the current byte.
     void Align() { m_bitsLeft = 0; }
     unsigned GetPosition() const { return m_position; }
-    void SetPosition(unsigned position);
+    void SetPosition(unsigned position)
+    {
+        m_position = position > GetDataSize() ? GetDataSize() : position;
+        m_bitsLeft = 0;
+    }
     unsigned GetTagStart() const { return m_tagStart; }
     unsigned GetTagEnd() const { return m_tagEnd; }
     unsigned GetTagLength() const { return m_tagLength; }
     // Makes the tag end the limit of every read (the record readers of one
     // tag), or lifts it again.
-    void SetLimit(unsigned limit);
+    void SetLimit(unsigned limit) { m_limit = limit > GetDataSize() ? GetDataSize() : limit; }
     unsigned GetLimit() const { return m_limit; }
     unsigned BytesLeft() const { return m_position < m_limit ? m_limit - m_position : 0; }
     unsigned GetDataSize() const { return unsigned(m_data.size()) - 1; }

@@ -2,6 +2,7 @@
 
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DragDescriptor.h"
+#include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/DragDrop/DD_DragLevel.h"
 #include "Service/DragDrop/DD_DragObject.h"
 #include "Service/DragDrop/DD_DropMode.h"
@@ -111,4 +112,40 @@ TEST_F(NewNodeCommandTest, a_template_of_levels_is_named_after_them_with_no_path
     EXPECT_TRUE(walks->DetermineFileName(name, nothing, DD_DropMode(), nullptr, fromLevels).empty());
     EXPECT_FALSE(fromLevels);
     EXPECT_EQ(name, UT_String("Kept"));
+}
+
+TEST_F(NewNodeCommandTest, a_dragged_library_file_keeps_its_name_and_asks_for_another_only_when_copied)
+{
+    struct Row
+    {
+        const char* dragged;   // the name the drag carries
+        const char* node;      // the known source node's name, or null
+        bool move;
+        const char* name;
+        const char* extension;
+        bool rename;
+    };
+    const Row rows[] = {
+        {"walk.qvx", nullptr, false, "walk", "qvx", true},
+        {"walk.qvx", nullptr, true, "walk", "qvx", false},
+        {"old.qvx", "step.v2.qvx", false, "step.v2", "qvx", true},
+        {"Cycles", nullptr, true, "Cycles", "", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.dragged);
+        const DD_DragObject object(new DD_DragFile(UT_Id(), UT_String(row.dragged)), new DD_DragTemplateFileDescriptor,
+                                   nullptr, nullptr, 0);
+        DD_DropMode mode;
+        mode.SetDrop(DD_DropMode::eCopy, !row.move);
+        mode.SetDrop(DD_DropMode::eMove, row.move);
+        std::unique_ptr<QV_CatalogNode> node;
+        if (row.node)
+            node = std::make_unique<QV_CatalogNode>(walks, UT_String(row.node), true);
+        UT_String name("ignored");
+        bool rename = !row.rename;
+        const UT_String extension = walks->DetermineFileName(name, object, mode, node.get(), rename);
+        EXPECT_EQ(name, UT_String(row.name));
+        EXPECT_EQ(extension, UT_String(row.extension));
+        EXPECT_EQ(rename, row.rename);
+    }
 }

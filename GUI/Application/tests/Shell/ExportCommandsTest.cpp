@@ -21,6 +21,13 @@
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Effects/FX_Effects.h"
+#include "Service/Functions/CInterpolation.h"
+#include "Service/Scene/AS_CommonDrawingLevel.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_EffectLevel.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/AS_PageLevelObj.h"
 #include "Service/UtilitiesSrv/oswUtil.h"
 #include "TestSupport/Printing/CvnTestPrinters.h"
@@ -1377,5 +1384,88 @@ TEST_F(ExportCommandsTest, a_text_goes_out_in_its_glyphs_as_the_renderer_draws_t
         }
     EXPECT_GT(inked, 50) << "the renderer draws the glyphs";
     EXPECT_GT(gaps, 1000);
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(ExportCommandsTest, a_see_through_group_goes_out_as_one_shape_that_hides_what_it_covers)
+{
+    set->SettingsChanged(24, 320, 240);
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    scene->SetBackgroundColor(VS_RGBA(255, 255, 255, 255));
+    CM_Palette& palette = SceneTests::PaletteOf(*set);
+    const CM_ColorId_t teal = SceneTests::AddColour(palette, 94111, CM_Rgba(20, 160, 150, 255));
+    const CM_ColorId_t gold = SceneTests::AddColour(palette, 94112, CM_Rgba(240, 190, 20, 255));
+    // A group at half opacity drawn as one: the gold box hides the teal one,
+    // as the renderer shows them.
+    auto* transform = new FX_ColorTransform;
+    transform->UpdateAlphaMultiplicative(new CInterpolation(1.0f, 0, 0.5, 47, 0.5));
+    transform->m_flatten = true;
+    AS_DopeSheetLevelObj* group = AS_EffectLevel::BuildLevel(UT_String("Faded"), scene->GetNextLevelId(), transform);
+    const auto boxLevel = [&](const char* name, const GR_Box2d& box, const CM_ColorId_t& colour, double z) {
+        AS_VectorGraphicLevelObj* level = AS_VectorGraphicLevelObj::BuildLevel(UT_String(name), scene->GetNextLevelId());
+        GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+        SceneTests::AddFilledBox(*drawing, box, colour);
+        level->GetCommon()->InsertDrawing(1)->SetDrawingObj(drawing);
+        level->SetCellDrawingId(1, 0, 1);
+        level->SetElementOffsetFB(z);
+        return level;
+    };
+    AS_DopeSheetLevelObj* under =
+        boxLevel("Under", GR_Box2d(GR_Point2d(-2000, -1200), GR_Point2d(500, 800)), teal, 70.0);
+    AS_DopeSheetLevelObj* over =
+        boxLevel("Over", GR_Box2d(GR_Point2d(-500, -600), GR_Point2d(2000, 1400)), gold, 75.0);
+    scene->AddLevel(over);
+    scene->AddLevel(under);
+    scene->AddLevel(group);
+    AS_SPCompositionOrder& order = *scene->GetSPCompositionOrder();
+    const int groupAt = order.GetIdxFromLevelId(group->GetLevelId());
+    order.ChangeParent(order.GetIdxFromLevelId(under->GetLevelId()), groupAt);
+    order.ChangeParent(order.GetIdxFromLevelId(over->GetLevelId()), order.GetIdxFromLevelId(group->GetLevelId()));
+
+    SR_BitMapCanvasQImage canvas;
+    SR_BitMapRenderer adaptor(true, true, false, false, true, true, false);
+    VS_FrameRenderer renderer;
+    renderer.Setup(true, 320u, 240u, &canvas, nullptr, &adaptor, 32);
+    renderer.SetRenderScene(scene);
+    ASSERT_TRUE(renderer.Render(0, nullptr, nullptr));
+    ASSERT_NE(canvas.GetImage(), nullptr);
+    const QImage reference = canvas.GetImage()->convertToFormat(QImage::Format_ARGB32);
+    CvnTestTemp temp;
+    const QString path = temp.file("faded.swf");
+    {
+        ShellExportChoice choice;
+        choice.path = path;
+        choice.format = QStringLiteral("Flash Movie");
+        choice.type = "fullMovie";
+        choice.range = "all";
+        ShellExportDialogAnswer answer(choice);
+        TriggerShipped("appExport");
+        EXPECT_EQ(answer.Seen(), 1);
+    }
+    CvnSwfPlayer& player = CvnSwfPlayer::Get();
+    if (!player.Unavailable().isEmpty() && !qEnvironmentVariableIsSet("CI"))
+        GTEST_SKIP() << player.Unavailable().toStdString();
+    QString error;
+    const QImage shown = player.Draw(path, QSize(320, 240), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+    // Half gold over white where the boxes overlap: no teal shows through.
+    const QRgb overlap = qRgb(247, 222, 137);
+    int overlapping = 0;
+    int differing = 0;
+    for (int y = 4; y < 236; y += 3)
+        for (int x = 4; x < 316; x += 3) {
+            const QRgb c = reference.pixel(x, y);
+            bool uniform = true;
+            for (int d = -4; d <= 4 && uniform; ++d)
+                for (int e = -4; e <= 4 && uniform; ++e)
+                    uniform = LargestChannelDifference(reference.pixel(x + d, y + e), c) <= 1;
+            if (!uniform)
+                continue;
+            overlapping += LargestChannelDifference(c, overlap) <= 3;
+            if (LargestChannelDifference(shown.pixel(x, y), c) > 3 && ++differing <= 5)
+                ADD_FAILURE() << "at (" << x << ", " << y << ") " << std::hex << shown.pixel(x, y) << " for " << c;
+        }
+    EXPECT_GT(overlapping, 200) << "the renderer shows the gold box alone where they overlap";
     EXPECT_EQ(differing, 0);
 }

@@ -22,7 +22,10 @@
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "GUI/Templates/QV_Frame.h"
+#include "GUI/Templates/QV_RightListCtrl.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
+#include "Service/Templates/QV_TemplateMgr.h"
 #include "Service/Templates/QV_TemplateNodes.h"
 #include "TestSupport/CvnModal.h"
 #include "TestSupport/CvnTestTemp.h"
@@ -538,4 +541,46 @@ TEST_F(ExposureSheetDropsTest, a_swf_movie_from_the_library_dropped_past_the_col
     EXPECT_EQ(Columns(), columns);
     EXPECT_EQ(scene->GetPalList()->GetPaletteCount(), palettes);
     EXPECT_EQ(SceneTests::Digest(*set), before) << "undo takes the movie's levels and palette away";
+}
+
+TEST_F(ExposureSheetDropsTest, a_template_dragged_out_of_the_library_list_lands_past_the_columns_as_one_copy)
+{
+    SceneTests::AddToProject(*set, "vector Walk: A B\n");
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    order->UpdateVisibleLevels();
+    set->GetDopeSheetNotifProxy()->NotifyCompositionOrder(nullptr, AS_DopeSheetUpdateData::eCompositionOrderChanged,
+                                                          *scene);
+    // Shown on the timeline too, as the elements a user makes are.
+    order->SetTimelineVisible(order->GetIdxFromLevelId(SceneTests::LevelNamed(*scene, "Walk")->GetLevelId()), true);
+    sheet->GetLogic()->InternalUpdate();
+    QV_CatalogRootNode* local = QV_TemplateMgr::GetInstance()->GetRoot(true);
+    ASSERT_NE(local, nullptr);
+    AS_DrawingLevelObj* walk = SceneTests::DrawingLevelNamed(*scene, "Walk");
+    const DD_CellItrDragAdapter cells(scene, order, {order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, walk->GetLevelId())},
+                                      0, 1, DD_DragMode(false));
+    local->AddChild(std::make_unique<QV_QuorvaneTemplate>(local, UT_String("walk.qvx"), cells));
+    QV_Frame* frame = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* found = qobject_cast<QV_Frame*>(w); found && found->GetAnimationSet() == set && found->GetTree())
+            frame = found;
+    ASSERT_NE(frame, nullptr);
+    frame->ShowProjectLibrary();
+    QV_RightListCtrl* list = frame->GetItemList();
+    ASSERT_NE(list->GetRow(0), nullptr);
+    list->setCurrentItem(list->GetRow(0));
+    list->setSelected(list->GetRow(0), true);
+    undo->ClearAll();
+    const std::string before = SceneTests::Digest(*set);
+    const int columns = Columns();
+    {
+        CvnScriptedDrags drags(grid->viewport(), {PastTheColumns(1), PastTheColumns(1) + QPoint(3, 0)});
+        list->dragObject();
+        ASSERT_TRUE(drags.GetRecord().dropped);
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_EQ(Columns(), columns + 1);
+    EXPECT_EQ(UndoLabel(), "Copy") << "the drag is one step";
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(SceneTests::Digest(*set), before);
 }

@@ -16,6 +16,14 @@
 #include "Service/Templates/QV_CatalogRootNode.h"
 #include "Service/Templates/QV_TemplateMgr.h"
 #include "Service/Templates/QV_TemplateNodes.h"
+#include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Scene/AS_DopeSheetObservable.h"
+#include "TestSupport/DragDrop/CvnScriptedDragSource.h"
+#include "TestSupport/Scene/ProjectHarness.h"
 
 #include <QApplication>
 #include <QDir>
@@ -196,5 +204,206 @@ TEST_F(ShellProjectTest, a_library_file_is_opened_locked_unlocked_and_reloaded_f
     tree->setCurrentItem(walks);
     Trigger("qvLeftContextCloseLibrary");
     EXPECT_EQ(TopItem(tree, QStringLiteral("Walks")), nullptr);
+    frame->hide();
+}
+
+namespace {
+
+// The item of a level of the project's first scene.
+QTreeWidgetItem* LevelItem(QTreeWidget* tree, const QString& name)
+{
+    QTreeWidgetItem* animation = TopItem(tree, QStringLiteral("Animation"));
+    QTreeWidgetItem* scene = animation ? animation->child(0) : nullptr;
+    if (scene)
+        scene->setExpanded(true);
+    for (int i = 0; scene && i < scene->childCount(); ++i)
+        if (scene->child(i)->text(0) == name)
+            return scene->child(i);
+    return nullptr;
+}
+
+// The model digest without the timeline marks: putting removed levels back
+// (issue 52's level commands) does not restore their timeline row.
+std::string Content(const CAnimationSetObj& set)
+{
+    std::string text = SceneTests::Digest(set);
+    for (std::size_t at = 0; (at = text.find(" timeline=", at)) != std::string::npos;)
+        text.erase(at, 11);
+    return text;
+}
+
+} // namespace
+
+class LibraryDragShellTest : public ShellProjectTest
+{
+protected:
+    // New Catalog on the item, its name left as offered.
+    void NewCatalogUnder(QV_LeftTreeCtrl* tree, QTreeWidgetItem* item)
+    {
+        tree->setCurrentItem(item);
+        Trigger("qvLeftContextNewCatalog");
+        if (auto* editor = tree->findChild<QLineEdit*>()) {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(editor, &enter);
+            QCoreApplication::processEvents();
+        }
+    }
+};
+
+TEST_F(LibraryDragShellTest, levels_become_a_template_that_drops_onto_a_scene_and_catalogues_move_each_as_one_step)
+{
+    SceneTests::AddToProject(*set, "vector Walk: A B\n");
+    // The level is announced as the program's own commands do.
+    AS_DopeSheetLevelObj* added = SceneTests::LevelNamed(*set->GetCurrentDopeSheet(), "Walk");
+    set->GetDopeSheetNotifProxy()->NotifyLevelList(nullptr, AS_DopeSheetUpdateData::eLevelsAdded,
+                                                   *set->GetCurrentDopeSheet(), {added->GetLevelId()},
+                                                   {added->GetCommonLevelId()});
+    QV_Frame* frame = TreePanel(set);
+    ASSERT_NE(frame, nullptr);
+    QV_LeftTreeCtrl* tree = frame->GetTree();
+    QV_RightListCtrl* list = frame->GetItemList();
+    frame->resize(700, 600);
+    frame->show();
+    QCoreApplication::processEvents();
+    QV_CatalogRootNode* local = QV_TemplateMgr::GetInstance()->GetRoot(true);
+    ASSERT_NE(local, nullptr);
+    QTreeWidgetItem* library = TopItem(tree, local->GetName().ToQString());
+    ASSERT_NE(library, nullptr);
+    NewCatalogUnder(tree, library);
+    library = TopItem(tree, local->GetName().ToQString());
+    NewCatalogUnder(tree, library);
+    library = TopItem(tree, local->GetName().ToQString());
+    ASSERT_EQ(Children(library), (QStringList{QStringLiteral("NewCatalog"), QStringLiteral("NewCatalog(2)")}));
+    tree->expandAll();
+    QCoreApplication::processEvents();
+
+    // The scene's level dragged onto the first catalogue: a template of it.
+    QTreeWidgetItem* walk = LevelItem(tree, QStringLiteral("Walk"));
+    ASSERT_NE(walk, nullptr) << Children(TopItem(tree, QStringLiteral("Animation"))->child(0)).join(", ").toStdString();
+    tree->setCurrentItem(walk);
+    {
+        ShellBoxes boxes;
+        CvnScriptedDrags drags(tree->viewport(), {tree->visualItemRect(library->child(0)).center()});
+        tree->dragObject();
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+    auto* moves = dynamic_cast<QV_CatalogNode*>(local->GetChildren()[0].get());
+    ASSERT_NE(moves, nullptr);
+    ASSERT_EQ(moves->GetChildren().size(), 1u);
+    EXPECT_NE(dynamic_cast<QV_QuorvaneTemplate*>(moves->GetChildren()[0].get()), nullptr);
+    {
+        GUT_Action* undo = Action("editUndo");
+        undo->validateAction();
+        EXPECT_EQ(undo->GetQAction()->text().remove('&'), QStringLiteral("Undo Copy"));
+    }
+
+    // The template dragged from the list onto the scene: a new level after
+    // the last, one step.
+    library = TopItem(tree, local->GetName().ToQString());
+    tree->setCurrentItem(library->child(0));
+    ASSERT_NE(list->GetRow(0), nullptr);
+    list->setCurrentItem(list->GetRow(0));
+    list->setSelected(list->GetRow(0), true);
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    const int columns = scene->GetSPCompositionOrder()->GetVisibleSize(AS_COVisIdx::eGroup3);
+    const std::string before = Content(*set);
+    QTreeWidgetItem* sceneItem = TopItem(tree, QStringLiteral("Animation"))->child(0);
+    {
+        ShellBoxes boxes;
+        CvnScriptedDrags drags(tree->viewport(), {tree->visualItemRect(sceneItem).center()});
+        list->dragObject();
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+    ASSERT_EQ(scene->GetSPCompositionOrder()->GetVisibleSize(AS_COVisIdx::eGroup3), columns + 1);
+    auto* dropped = dynamic_cast<AS_DrawingLevelObj*>(
+        scene->GetSPCompositionOrder()->GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup3, columns)));
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(SceneTests::CellsOf(*dropped), "A B");
+    EXPECT_NE(LevelItem(tree, dropped->GetLevelName().ToQString()), nullptr) << "the tree lists the new level";
+    const std::string after = Content(*set);
+    EXPECT_EQ(UndoOrRedo("editUndo").remove('&'), QStringLiteral("Undo Copy"));
+    EXPECT_EQ(Content(*set), before);
+    UndoOrRedo("editRedo");
+    EXPECT_EQ(Content(*set), after);
+
+    // A catalogue dragged onto the other moves there; Undo puts it back.
+    library = TopItem(tree, local->GetName().ToQString());
+    tree->expandAll();
+    tree->setCurrentItem(library->child(0));
+    {
+        ShellBoxes boxes;
+        CvnScriptedDrags drags(tree->viewport(), {tree->visualItemRect(library->child(1)).center()});
+        tree->dragObject();
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+    ASSERT_EQ(local->GetChildren().size(), 1u);
+    library = TopItem(tree, local->GetName().ToQString());
+    EXPECT_EQ(Children(library), QStringList{QStringLiteral("NewCatalog(2)")});
+    EXPECT_EQ(Children(library->child(0)), QStringList{QStringLiteral("NewCatalog")});
+    EXPECT_EQ(UndoOrRedo("editUndo").remove('&'), QStringLiteral("Undo Move"));
+    library = TopItem(tree, local->GetName().ToQString());
+    QStringList back = Children(library);
+    back.sort();
+    EXPECT_EQ(back, (QStringList{QStringLiteral("NewCatalog"), QStringLiteral("NewCatalog(2)")}));
+    frame->hide();
+}
+
+TEST_F(LibraryDragShellTest, a_template_file_is_imported_from_the_list_menu_edited_in_place_and_left_by_return_to_scene)
+{
+    SceneTests::AddToProject(*set, "vector Walk: A B\n");
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    QV_Frame* frame = TreePanel(set);
+    ASSERT_NE(frame, nullptr);
+    QV_LeftTreeCtrl* tree = frame->GetTree();
+    QV_RightListCtrl* list = frame->GetItemList();
+    frame->show();
+    QCoreApplication::processEvents();
+    QV_CatalogRootNode* local = QV_TemplateMgr::GetInstance()->GetRoot(true);
+    ASSERT_NE(local, nullptr);
+    // A template file on disk, written by the library's own writer.
+    CvnTestTemp temp;
+    const int column = scene->GetSPCompositionOrder()
+                           ->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1,
+                                                  SceneTests::LevelNamed(*scene, "Walk")->GetLevelId())
+                           .index;
+    {
+        QV_CatalogRootNode scratch{UT_String("Scratch")};
+        DD_CellItrDragAdapter cells(scene, scene->GetSPCompositionOrder(), {AS_COVisIdx(AS_COVisIdx::eGroup1, column)},
+                                    0, 1, DD_DragMode(false));
+        QV_QuorvaneTemplate made(&scratch, UT_String("hop.qvx"), cells);
+        ASSERT_TRUE(made.SaveTemplateToDisk(PL_FileSpec(UT_String(temp.file("hop.qvx")))));
+    }
+    QTreeWidgetItem* library = TopItem(tree, local->GetName().ToQString());
+    ASSERT_NE(library, nullptr);
+    tree->setCurrentItem(library);
+    ASSERT_TRUE(Enabled("qvRightContextImportTemplate"));
+    GUT_FileDialog::SetDialogScript(
+        [&](const GUT_FileDialog::DialogRequest&) { return std::vector<UT_String>{UT_String(temp.file("hop.qvx"))}; });
+    Trigger("qvRightContextImportTemplate");
+    GUT_FileDialog::SetDialogScript({});
+    ASSERT_NE(list->GetRow(0), nullptr);
+    EXPECT_EQ(list->GetRow(0)->text(0), QStringLiteral("hop.qvx"));
+    ASSERT_EQ(local->GetChildren().size(), 1u);
+    EXPECT_EQ(UndoOrRedo("editUndo").remove('&'), QStringLiteral("Undo Import Quorvane Template..."));
+    EXPECT_TRUE(local->GetChildren().empty());
+    UndoOrRedo("editRedo");
+    ASSERT_EQ(local->GetChildren().size(), 1u);
+
+    // Edit Template opens its scene; Return to Scene names the scene and
+    // goes back to it.
+    tree->setCurrentItem(library);
+    list->setCurrentItem(list->GetRow(0));
+    list->setSelected(list->GetRow(0), true);
+    EXPECT_FALSE(Enabled("qvRightReturnToScene"));
+    ASSERT_TRUE(Enabled("qvRightContextEdit"));
+    Trigger("qvRightContextEdit");
+    ASSERT_TRUE(set->IsCurrDSaTemplate());
+    EXPECT_NE(set->GetCurrentDopeSheet(), scene);
+    ASSERT_TRUE(Enabled("qvRightReturnToScene"));
+    EXPECT_EQ(Action("qvRightReturnToScene")->GetQAction()->text().remove('&'),
+              QStringLiteral("Return to Scene: ") + scene->GetName().ToQString());
+    Trigger("qvRightReturnToScene");
+    EXPECT_TRUE(set->IsCurrDSaScene());
+    EXPECT_EQ(set->GetCurrentDopeSheet(), scene);
     frame->hide();
 }

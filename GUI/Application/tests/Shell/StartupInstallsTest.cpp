@@ -11,6 +11,7 @@
 #include "GUI/Export/EX_Export.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/ColorPanels/CUI_ColorPanel.h"
+#include "GUI/DrawingTools/DT_PencilToBrush.h"
 #include "GUI/DrawingTools/FontManagerWrap.h"
 #include "GUI/ExposureSheet/DS_PreviewManager.h"
 #include "GUI/Resources/RM_CoreResource.h"
@@ -88,6 +89,7 @@
 #include "Service/Sound/Engine/MMX_SoundDataImpl.h"
 #include "Service/Sound/Engine/MMX_SoundPlayerManager.h"
 #include "Service/Sound/SE_SoundBuffer.h"
+#include "Service/Swf/Export/FL_PencilToBrushHook.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "Service/UtilitiesSrv/UT_LocaleManager.h"
@@ -194,6 +196,10 @@ std::map<std::string, Check> InstalledAtStartup()
              DT_SelectionCommandHooks const& hooks = DT_SelectionCommandHooks::Installed();
              return hooks.pencilToBrush && hooks.pencilToBrushWouldWork;
          }},
+        // Levels the SWF export flattens turn their pencil lines into brush
+        // shapes.
+        {"Service/Swf/Export/FL_PencilToBrushHook.h FL_InstallPencilToBrushHook",
+         [] { return FL_PencilToBrushHook() == &DT_PencilToBrush::ConvertAllPencilsToBrushNoUndo; }},
         {"GUI/Widgets/KLV_Localizer.h _instance",
          [] { return dynamic_cast<QUI_Localizer*>(KLV_Localizer::Instance()) != nullptr; }},
         {"GUI/ScenePlanning/SP_SelectionManager.h Install",
@@ -352,6 +358,7 @@ const char* const kNamedSeams[] = {
     "GUI/ToolFramework/DT_SelectionCommandHooks.h Installed",
     "GUI/ProjectDialogs/FileLabel/NU_WebButtonWidget.h SetOpener",
     "Platform/Movies/PLMV_MovieExport.h SetPreviewPlayerMaker",
+    "Service/Swf/Export/FL_PencilToBrushHook.h FL_InstallPencilToBrushHook",
 };
 
 QString SourceRoot()

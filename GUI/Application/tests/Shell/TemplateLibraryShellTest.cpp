@@ -14,6 +14,8 @@
 #include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/AS_MediaObj.h"
 #include "GUI/Templates/QV_PreviewCtrl.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -38,6 +40,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -303,4 +306,50 @@ TEST_F(ShellProjectTest, the_library_panel_renders_thumbnails_in_large_icons_wit
         const QImage shown = list->GetRow(i)->GetIconItem()->icon().pixmap(80, 80).toImage();
         EXPECT_EQ(shown.size(), QSize(80, 80));
     }
+}
+
+TEST_F(ShellProjectTest, a_template_double_clicked_in_the_library_panel_plays_in_its_preview_as_a_new_scene_would_show_it)
+{
+    SceneTests::AddToProject(*set, "vector Walk: A B C D\n");
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    QV_CatalogRootNode* local = QV_TemplateMgr::GetInstance()->GetRoot(true);
+    ASSERT_NE(local, nullptr);
+    const int column = scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(
+                                                          AS_COVisIdx::eGroup1,
+                                                          SceneTests::LevelNamed(*scene, "Walk")->GetLevelId())
+                           .index;
+    DD_CellItrDragAdapter cells(scene, scene->GetSPCompositionOrder(), {AS_COVisIdx(AS_COVisIdx::eGroup1, column)}, 0,
+                                3, DD_DragMode(false));
+    local->AddChild(std::make_unique<QV_QuorvaneTemplate>(local, UT_String("Walk cycle.qvx"), cells));
+    local->AddChild(std::make_unique<QV_QuorvaneTemplate>(local, UT_String("bounce.qvx"), cells));
+    QV_Frame* frame = LibraryPanel(set);
+    ASSERT_NE(frame, nullptr);
+    frame->ShowProjectLibrary();
+    QV_RightListCtrl* list = frame->GetItemList();
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->GetRow(0)->text(0), QStringLiteral("bounce.qvx")) << "by name, whatever the case";
+
+    // The user double-clicks the walk in the list.
+    QV_RightListCtrlItem* walk = list->GetRow(1);
+    IconView* icons = list->GetIconView();
+    const QRect at = icons->visualItemRect(walk->GetIconItem());
+    ASSERT_FALSE(at.isEmpty());
+    // A double click as the system sends it: a click, then the second press.
+    QTest::mouseClick(icons->viewport(), Qt::LeftButton, Qt::NoModifier, at.center());
+    QTest::mouseDClick(icons->viewport(), Qt::LeftButton, Qt::NoModifier, at.center());
+    QV_PreviewCtrl* preview = frame->GetPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetSelectedItemId(), walk->GetItemId());
+    EXPECT_EQ(preview->GetFrameCount(), 4);
+    ASSERT_NE(preview->GetMediaObj(), nullptr);
+    AS_CameraLevelObj* camera = preview->GetMediaObj()->GetDopeSheet()->GetDefaultCamera();
+    ASSERT_NE(camera, nullptr) << "the template has the default levels of a new scene";
+    EXPECT_EQ(camera->GetWidth(), double(set->GetCameraWidth()));
+    EXPECT_EQ(camera->GetHeight(), double(set->GetCameraHeight()));
+
+    // Play runs at the project's frame rate.
+    preview->GetPlayButton()->setChecked(true);
+    EXPECT_EQ(preview->GetTimer().interval(), 1000 / set->GetFrameRate());
+    preview->GetPlayButton()->setChecked(false);
+    EXPECT_FALSE(preview->GetTimer().isActive());
 }

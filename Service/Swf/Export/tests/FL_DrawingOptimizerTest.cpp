@@ -17,7 +17,10 @@
 #include "Service/Scene/AS_SceneExportIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Canvas/VS_Matrix.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Swf/Export/FL_FlashExport.h"
+#include "Service/Swf/Export/FL_PencilToBrushHook.h"
 #include "Service/Swf/Model/FL_Geometry.h"
 #include "Service/Swf/Model/FL_Movie.h"
 #include "TestSupport/Scene/ProjectHarness.h"
@@ -506,4 +509,84 @@ TEST(FL_DrawingOptimizer, a_level_shown_larger_keeps_finer_curves)
     std::vector<std::size_t> curves{Curves(*one.shapes[0]), Curves(*one.shapes[1])};
     std::sort(curves.begin(), curves.end());
     EXPECT_EQ(curves, (std::vector<std::size_t>{4, 8}));
+}
+
+TEST(FL_DrawingOptimizer, merged_layers_keep_shapes_whose_outside_carries_their_colour)
+{
+    OneShape one;
+    CM_Palette& palette = SceneTests::PaletteOf(one.project);
+    const CM_ColorId_t red = SceneTests::AddColour(palette, 95141, CM_Rgba(200, 0, 0, 255));
+    const CM_ColorId_t blue = SceneTests::AddColour(palette, 95142, CM_Rgba(0, 0, 200, 255));
+    // Both sides of each outline painted, as some drawings come: the
+    // renderer shows the inside only, and so must the merged shape.
+    GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+    SceneTests::AddFilledBox(*drawing, GR_Box2d(GR_Point2d(-2000, -1000), GR_Point2d(-500, 1000)), red);
+    UT_NodePosition second;
+    second.Append(0);
+    second.Append(1);
+    ASSERT_TRUE(drawing->InsertNodeAt(second, *new GR_LayerNode(new GR_Layer(drawing))));
+    GR_StrokeData box;
+    const GR_Point2d corners[] = {{500, -1000}, {2000, -1000}, {2000, 1000}, {500, 1000}, {500, -1000}};
+    for (int k = 0; k < 4; ++k)
+        box.Append(GR_Bezier2d(corners[k], corners[k + 1]));
+    const UT_SharedPtr<GR_Color> colour = GR_Color::CreateWith(blue);
+    box.SetFirstColor(colour);
+    box.SetSecondColor(colour);
+    ASSERT_TRUE(drawing->GetLayerAt(1u)->Insert(box));
+    one.Export(drawing);
+    ASSERT_NE(one.shape, nullptr);
+    ASSERT_EQ(one.shape->GetSubGeometries().size(), 1u) << "merged";
+    const auto& sub = *one.shape->GetSubGeometries().front();
+    EXPECT_EQ(sub.GetFillList().size(), 2u);
+    std::size_t edges = 0;
+    for (const auto& run : sub.GetStrokes()) {
+        EXPECT_NE(run.m_style->m_fill0 == nullptr, run.m_style->m_fill1 == nullptr) << "one side painted";
+        edges += run.m_stroke->size() - 1;
+    }
+    EXPECT_EQ(edges, 8u);
+}
+
+namespace {
+
+int g_brushCalls = 0;
+const GR_VectorDrawingObj* g_brushSource = nullptr;
+bool g_brushOnCopy = false;
+
+void CountingPencilToBrush(GR_VectorDrawingObj* drawing, CGraphicOps* ops, GR_DrawingAccess* access)
+{
+    ++g_brushCalls;
+    g_brushOnCopy = drawing != g_brushSource && ops && access && access->GetCurrentDrawing() == drawing;
+}
+
+} // namespace
+
+TEST(FL_DrawingOptimizer, merged_drawings_go_through_the_matrix_and_the_pencil_to_brush_hook_on_a_copy)
+{
+    CAnimationSetObj project;
+    CM_Palette& palette = SceneTests::PaletteOf(project);
+    const CM_ColorId_t red = SceneTests::AddColour(palette, 95151, CM_Rgba(200, 0, 0, 255));
+    GR_VectorDrawingObj* source = SceneTests::NewDrawing();
+    SceneTests::AddFilledBox(*source, GR_Box2d(GR_Point2d(0, 0), GR_Point2d(100, 50)), red);
+    GR_VectorDrawingObj target;
+    VS_Matrix moved;
+    moved.ScaleMatrix(2.0f, 2.0f, 1.0f);
+    moved.Translate(1000.0f, -500.0f, 0.0f);
+    g_brushCalls = 0;
+    g_brushSource = source;
+    FL_InstallPencilToBrushHook(&CountingPencilToBrush);
+    FL_DrawingOptimizer optimizer;
+    optimizer.MergeDrawings(source, &target, moved);
+    optimizer.MergeDrawings(source, &target, VS_Matrix());
+    FL_InstallPencilToBrushHook(nullptr);
+    EXPECT_EQ(g_brushCalls, 2);
+    EXPECT_TRUE(g_brushOnCopy);
+    ASSERT_EQ(target.GetLayerCount(), 2u);
+    const GR_Box2d first = target.GetLayerAt(0u)->GetBox();
+    EXPECT_NEAR(first.m_min.x, 1000.0, 1e-3);
+    EXPECT_NEAR(first.m_min.y, -500.0, 1e-3);
+    EXPECT_NEAR(first.m_max.x, 1200.0, 1e-3);
+    EXPECT_NEAR(first.m_max.y, -400.0, 1e-3);
+    EXPECT_NEAR(target.GetLayerAt(1u)->GetBox().m_max.x, 100.0, 1e-3);
+    EXPECT_NEAR(source->GetBox().m_max.x, 100.0, 1e-3) << "the source stays as it is";
+    delete source;
 }

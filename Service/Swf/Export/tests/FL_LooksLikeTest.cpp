@@ -21,6 +21,7 @@
 #include "Service/Geometry/GR_Segment2d.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Media/MMX_BitmapSystemQT.h"
+#include "Service/Compositing/AS_DSDrawStrategies.h"
 #include "Service/Effects/FX_Effects.h"
 #include "Service/Effects/Particles/FX_WeatherEffect.h"
 #include "Service/Functions/CInterpolation.h"
@@ -752,6 +753,49 @@ std::vector<flaCharacterInfo> FirstFrame(BoxesScene& boxes)
 
 } // namespace
 
+TEST(FL_LooksLikeTheProgram, a_see_through_group_shows_its_overlapping_content_once)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    BoxesScene boxes;
+    CM_Palette& palette = SceneTests::PaletteOf(boxes.project);
+    const CM_ColorId_t teal = SceneTests::AddColour(palette, 95075, CM_Rgba(20, 160, 150, 255));
+    const CM_ColorId_t gold = SceneTests::AddColour(palette, 95076, CM_Rgba(240, 190, 20, 255));
+    CDopeSheetObj& scene = *boxes.scene;
+    auto* transform = new FX_ColorTransform;
+    transform->UpdateAlphaMultiplicative(new CInterpolation(1.0f, 0, 0.5, 19, 0.5));
+    transform->m_flatten = true;
+    AS_DopeSheetLevelObj* group = AS_EffectLevel::BuildLevel(UT_String("Faded"), scene.GetNextLevelId(), transform);
+    AS_DopeSheetLevelObj* under =
+        BoxLevel(scene, "Under", GR_Box2d(GR_Point2d(-2000, -1200), GR_Point2d(500, 800)), teal, 70.0);
+    AS_DopeSheetLevelObj* over =
+        BoxLevel(scene, "Over", GR_Box2d(GR_Point2d(-500, -600), GR_Point2d(2000, 1400)), gold, 75.0);
+    AddTree(scene, {{group, 1}, {under, 2}, {over, 2}});
+    CompareWithPlayer(boxes, "faded.swf", CvnSwfPlayer::Renderer::eCanvas, qRgb(0, 0, 0));
+}
+
+TEST(FL_LooksLikeTheProgram, a_drop_shadow_of_overlapping_content_is_one_silhouette)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    BoxesScene boxes;
+    CM_Palette& palette = SceneTests::PaletteOf(boxes.project);
+    const CM_ColorId_t teal = SceneTests::AddColour(palette, 95077, CM_Rgba(20, 160, 150, 255));
+    CDopeSheetObj& scene = *boxes.scene;
+    // A half-transparent shadow well to the right of two overlapping boxes:
+    // where the boxes overlap, the shadow is no darker.
+    auto* shadow = new FX_DropShadow;
+    shadow->m_yAxis = {0.0, 1.0};
+    shadow->m_origin = {1200.0, -900.0};
+    shadow->m_colour = 0x202020;
+    shadow->m_alpha = 0.5f;
+    AS_DopeSheetLevelObj* cast = AS_EffectLevel::BuildLevel(UT_String("Shadow"), scene.GetNextLevelId(), shadow);
+    AS_DopeSheetLevelObj* left =
+        BoxLevel(scene, "Left", GR_Box2d(GR_Point2d(-2300, -200), GR_Point2d(-500, 1500)), teal, 70.0);
+    AS_DopeSheetLevelObj* right =
+        BoxLevel(scene, "Right", GR_Box2d(GR_Point2d(-1200, 300), GR_Point2d(300, 1700)), teal, 72.0);
+    AddTree(scene, {{cast, 1}, {left, 2}, {right, 2}});
+    CompareWithPlayer(boxes, "silhouette.swf", CvnSwfPlayer::Renderer::eCanvas, qRgb(0, 0, 0));
+}
+
 TEST(FL_LevelExport, a_shadow_comes_before_its_content_and_a_blur_is_one_filter)
 {
     struct Case
@@ -1015,7 +1059,103 @@ TEST(FL_LevelExport, weather_particles_are_left_out_without_walking_their_own_li
     AS_DopeSheetLevelObj* flake =
         BoxLevel(scene, "Flake", GR_Box2d(GR_Point2d(-20, -20), GR_Point2d(20, 20)), white, 70.0);
     AddTree(scene, {{snow, 1}, {flake, 1}});
-    // The particles point at the frame's own list: the export neither walks
-    // it again nor places them (weather sprites are not exported).
+    // The particles point at the frame's own list: the export does not walk
+    // it again, and without a sprite (no sprite collections here) places
+    // nothing for them.
     EXPECT_EQ(FirstFrame(boxes).size(), plain);
+}
+
+namespace {
+
+// Every particle is one small box drawing; there is no sky.
+class BoxSprites : public AS_DSDrawEffectLevel::WeatherSprites
+{
+public:
+    explicit BoxSprites(const CM_ColorId_t& colour)
+        : m_drawing(SceneTests::NewDrawing())
+    {
+        SceneTests::AddFilledBox(*m_drawing, GR_Box2d(GR_Point2d(-150, -150), GR_Point2d(150, 150)), colour);
+    }
+    GR_DrawingObj* getSpriteForParticleAtFrame(FX_WeatherEffect const&, CGraphicOps&, AS_DrawingLevelObj*, int, int,
+                                               CM_PaletteList*& palettes, int) override
+    {
+        palettes = nullptr;
+        return m_drawing.get();
+    }
+    GR_DrawingObj* getSpriteForBackgroundAtFrame(FX_WeatherEffect const&, CGraphicOps&, int, int,
+                                                 CM_PaletteList*& palettes) override
+    {
+        palettes = nullptr;
+        return nullptr;
+    }
+
+private:
+    std::unique_ptr<GR_VectorDrawingObj> m_drawing;
+};
+
+} // namespace
+
+TEST(FL_LooksLikeTheProgram, weather_particles_show_their_sprites_where_the_renderer_draws_them)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    BoxesScene boxes;
+    CDopeSheetObj& scene = *boxes.scene;
+    CM_Palette& palette = SceneTests::PaletteOf(boxes.project);
+    const CM_ColorId_t snow = SceneTests::AddColour(palette, 95121, CM_Rgba(40, 40, 220, 255));
+    BoxSprites sprites(snow);
+    AS_DSDrawEffectLevel::m_weatherSprites = &sprites;
+    auto* weather = new FX_WeatherEffect;
+    FX_WeatherEffectData settings;
+    int type = 0;
+    weather->dataForFrame(0, type, settings);
+    settings.maxNumberOfParticles = 6;
+    weather->setDataForFrame(0, type, settings);
+    AS_DopeSheetLevelObj* effect = AS_EffectLevel::BuildLevel(UT_String("Snow"), scene.GetNextLevelId(), weather);
+    AddTree(scene, {{effect, 1}});
+    const std::size_t placed = FirstFrame(boxes).size();
+    const int blue = CompareWithPlayer(boxes, "snow.swf", CvnSwfPlayer::Renderer::eCanvas, qRgb(40, 40, 220));
+    AS_DSDrawEffectLevel::m_weatherSprites = nullptr;
+    EXPECT_GT(placed, 4u + 3u) << "the boxes and the particles";
+    EXPECT_GT(blue, 10) << "the renderer draws particles";
+}
+
+TEST(FL_LevelExport, a_bitmap_bent_by_bones_goes_out_unbent_with_a_warning)
+{
+    MMX_BitmapSystemQT::Install();
+    BoxesScene boxes;
+    CDopeSheetObj& scene = *boxes.scene;
+    auto* pixels = new BM_PixelMap<BM_PixelRgba32>(40, 40);
+    for (unsigned y = 0; y < 40; ++y)
+        for (unsigned x = 0; x < 40; ++x)
+            *pixels->GetPixelAt(x, y) = BM_PixelRgba32{30, 150, 220, 255};
+    AS_BitmapLevelObj* skin = AS_BitmapLevelObj::BuildLevel(UT_String("Skin"), scene.GetNextLevelId());
+    skin->GetCommon()->InsertDrawing(1)->SetDrawingObj(new GR_BitmapDrawingObj(new BM_QVXBitmap(pixels)));
+    skin->SetCellDrawingId(1, 0, 3);
+    const auto make = [&scene](AS_DopeSheetLevelType kind, const char* name) {
+        return AS_DopeSheetLevelObjFactory::_instance.CreateLevel(kind, UT_String(name), scene.GetNextLevelId(), 10);
+    };
+    // A skeleton whose bone group holds a bone and whose skin group the
+    // bitmap: the compose pass bends the skin.
+    AddTree(scene, {{make(eSkeletonLevel, "Rig"), 1},
+                    {make(eParameterGroupLevel, "Bones"), 2},
+                    {make(eBoneLevel, "Arm"), 3},
+                    {make(eParameterGroupLevel, "Skins"), 2},
+                    {skin, 3}});
+    AS_SceneExportIterator frames;
+    frames.InitIterator(&boxes.project, true, 1, 1);
+    static const CM_PaletteList none;
+    const CM_PaletteList* palettes = boxes.project.GetMainPaletteList();
+    FL_FlashExport exporter(true, 24, kWidth, kHeight, false, false, false, 80, false, false,
+                            palettes ? *palettes : none, boxes.scene->GetId(), nullptr, nullptr);
+    AS_SceneExportIterator scenes(frames);
+    AS_CellIterator it;
+    while (scenes.GetNextIterator(it))
+        exporter.PrepareScene(it);
+    exporter.BeginExport(1);
+    AS_SceneExportIterator again(frames);
+    while (again.GetNextIterator(it))
+        exporter.ExportScene(it);
+    const std::vector<UT_String>& warnings = exporter.GetWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings.front().ToQString(), QStringLiteral("Deformed bitmaps cannot be exported to SWF."));
 }

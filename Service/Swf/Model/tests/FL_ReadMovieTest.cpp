@@ -409,3 +409,40 @@ TEST(SwfReadMovie, TheProgramsOwnMovieReadsBack)
 }
 
 } // namespace
+
+TEST(SwfReadMovie, a_shape_that_never_moves_is_baked_in_and_shifted_inside_sprites_while_moving_ones_shift_their_origin)
+{
+    // Stage 12800 x 9600 twips: the half-stage shift is (0.5, 0.375) of a frame width.
+    const Matrix at = Translate(1280, 640);
+    const Matrix spriteAt = Translate(2560, 0);
+    const Matrix first = Translate(0, 960), second = Translate(640, 960);
+    Header two;
+    two.frames = 2;
+    flaMovie movie;
+    ASSERT_TRUE(Read(movie, Movie(two, {SolidRectShape(1, 0, 0, 10, 10, 0xFF), SolidRectShape(3, 0, 0, 10, 10, 0xFF00),
+                                        Sprite(2, 1, {PlaceObject2(1, 1, &at), ShowFrame(), End()}),
+                                        PlaceObject2(1, 1, &at), PlaceObject2(2, 2, &spriteAt),
+                                        PlaceObject2(3, 3, &first), ShowFrame(),
+                                        PlaceObject2(3, -1, &second, nullptr, true), ShowFrame(), End()})));
+    ASSERT_EQ(movie.GetFrameCount(), 2);
+    auto* still = static_cast<flaGeometry*>(movie.GetCharacterAt(0));
+    auto* moving = static_cast<flaGeometry*>(movie.GetCharacterAt(1));
+    auto* sprite = static_cast<flaSprite*>(movie.GetCharacterAt(2));
+    ASSERT_TRUE(sprite->IsSprite());
+    EXPECT_TRUE(still->HasTransformation());
+    EXPECT_FLOAT_EQ(still->GetTransformation().tx, 0.1f - 0.5f);
+    EXPECT_FLOAT_EQ(still->GetTransformation().ty, 0.05f - 0.375f);
+    EXPECT_FALSE(moving->HasTransformation());
+    for (int f = 0; f < 2; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_TRUE(movie.GetFrame(f)->GetAt(1)->GetMatrix() == flaMatrix()) << "the baked shape's placement is plain";
+        EXPECT_FLOAT_EQ(movie.GetFrame(f)->GetAt(2)->GetMatrix().tx, 0.2f - 0.5f) << "a sprite always moves";
+        EXPECT_FLOAT_EQ(movie.GetFrame(f)->GetAt(3)->GetMatrix().tx, (f == 0 ? 0.0f : 0.05f) - 0.5f);
+        EXPECT_FLOAT_EQ(movie.GetFrame(f)->GetAt(3)->GetMatrix().ty, 0.075f - 0.375f);
+    }
+    // Inside the sprite the baked shape sits half a stage on.
+    const flaMatrix& inside = sprite->GetFrame(0)->GetAt(1)->GetMatrix();
+    EXPECT_FLOAT_EQ(inside.a, 1.0f);
+    EXPECT_FLOAT_EQ(inside.tx, 0.5f);
+    EXPECT_FLOAT_EQ(inside.ty, 0.375f);
+}
