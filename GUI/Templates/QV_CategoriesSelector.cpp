@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -60,9 +61,19 @@ bool SelectorFramed()
     return SelectorBool(GUT_ConfigGUI::eBool41);
 }
 
+// Read once per skin file: every button reset asks for its placeholder.
 QPixmap SelectorSkin(const char* name)
 {
-    return QPixmap::fromImage(UT_SkinsManager::GetInstance()->LoadImage(QString::fromLatin1(name)));
+    static std::map<QString, QPixmap> s_read;
+    UT_SkinsManager* skins = UT_SkinsManager::GetInstance();
+    const QString path = skins->GetResource(QString::fromLatin1(name));
+    const auto known = s_read.find(path);
+    if (known != s_read.end())
+        return known->second;
+    const QPixmap picture = QPixmap::fromImage(skins->LoadImage(QString::fromLatin1(name)));
+    if (!picture.isNull())
+        s_read.emplace(path, picture);
+    return picture;
 }
 
 // The node of an entry while the library it belongs to is open: a root by

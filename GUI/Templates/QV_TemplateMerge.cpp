@@ -181,10 +181,12 @@ void ShowNewTemplate(QV_RightListCtrl* list, const UT_String& name, const char* 
 {
     if (!list || name.empty())
         return;
+    // The list may show names without their extension.
     const QString wanted = name.ToQString();
+    const QString base = wanted.contains(QLatin1Char('.')) ? wanted.left(wanted.lastIndexOf(QLatin1Char('.'))) : wanted;
     for (std::size_t i = 0; QV_RightListCtrlItem* row = list->GetRow(i); ++i)
-        if (wanted.startsWith(list->GetItemText(row).ToQString(), Qt::CaseInsensitive)
-            || list->GetItemText(row).ToQString().startsWith(wanted, Qt::CaseInsensitive)) {
+        if (const QString text = list->GetItemText(row).ToQString();
+            text.startsWith(wanted, Qt::CaseInsensitive) || text.compare(base, Qt::CaseInsensitive) == 0) {
             list->clearSelection();
             list->setCurrentItem(row);
             row->setSelected(true);

@@ -177,3 +177,37 @@ TEST_F(FrameTest, a_merge_that_cannot_happen_leaves_the_history_alone)
     EXPECT_TRUE(QV_TemplateMerge::IsVectorDrawingTemplate(leaf)) << "no page level in it";
     EXPECT_TRUE(QV_TemplateMerge::IsVectorDrawingTemplate(nullptr));
 }
+
+#include "TestSupport/Utilities/RecordingMessageHandler.h"
+
+TEST_F(FrameTest, the_ninety_sixth_template_is_chosen_and_then_the_limit_is_told)
+{
+    QV_CatalogRootNode* root = Hidden("Many");
+    root->DeleteChild(root->GetChildren().front().get());
+    QV_Frame frame(nullptr, UT_String("Library"), UT_String("forms/QV_TemplateBrowserForSelector.ui"), 0, {}, false,
+                   false, false);
+    frame.ConnectToAnimationSet(project.get());
+    QV_RightListCtrl* list = frame.GetItemList();
+    const QV_ItemId key = frame.GetItemCol().Add(QV_ItemElem(root));
+    for (int count : {95, 96}) {
+        SCOPED_TRACE(count);
+        while (int(root->GetChildren().size()) < count)
+            root->AddChild(std::make_unique<QV_QuorvaneTemplate>(
+                root, UT_String(QStringLiteral("T%1.qvx").arg(root->GetChildren().size(), 2, 10, QLatin1Char('0'))),
+                std::vector<unsigned char>{}));
+        list->Update(key);
+        ASSERT_EQ(list->count(), count);
+        RecordingMessageHandler messages;
+        QV_TemplateMerge::ShowNewTemplate(list, UT_String("T42.qvx"), "E1141");
+        ASSERT_NE(list->GetNodeSelected(), nullptr);
+        EXPECT_EQ(list->GetNodeSelected()->GetName(), UT_String("T42.qvx")) << "the new one chosen";
+        if (count < QV_TemplateMerge::kMaxTemplates) {
+            EXPECT_TRUE(messages.shown.empty());
+            continue;
+        }
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].title, UT_String("Maximum Number of Template Reached"));
+        EXPECT_EQ(messages.shown[0].text, UT_String("You have reached the maximum number of Template. Please delete "
+                                                    "some one or create a new collection.\n[E1141]"));
+    }
+}

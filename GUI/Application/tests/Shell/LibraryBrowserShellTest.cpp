@@ -11,7 +11,9 @@
 #include "Service/DragDrop/DD_DragDescriptor.h"
 #include "Service/DragDrop/DD_DragLevel.h"
 #include "Service/DragDrop/DD_DragData.h"
+#include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "TestSupport/Tools/ToolRig.h"
 #include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
@@ -223,6 +225,91 @@ TEST_F(ShellProjectTest, a_sound_entry_of_the_library_plays_and_stops_from_the_b
     EXPECT_EQ(players.starts, 1);
     EXPECT_GE(players.stops, 1);
 
+    tree->SelectNode(library, false);
+    tree->OnCloseLibrary();
+    frame->hide();
+}
+TEST_F(ShellProjectTest, a_drawing_selection_becomes_a_new_template_of_the_chosen_library)
+{
+    // The program's own drawing tools (the shell installs recording ones),
+    // in a project made with them.
+    ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
+    DT_InstallDrawingTools();
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eSelectTool, {});
+    struct RecordingToolsAgain
+    {
+        ~RecordingToolsAgain()
+        {
+            ToolTests::RecordingToolSet* tools = ToolTests::RecordingToolSet::Instance();
+            ToolTests::InstallRecordingCreators(tools->specs, tools->created, tools->log);
+        }
+    } again;
+    App()->CloseWorkingDoc(false);
+    App()->OnFileNewIndirect();
+    QCoreApplication::processEvents();
+    set = App()->GetWorkingDocument()->GetAnimationSet();
+    QV_Frame* frame = LibraryPanel(set);
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    QCoreApplication::processEvents();
+    auto* app = dynamic_cast<MainApplication*>(QCoreApplication::instance());
+    DT_DrawingToolManager* tools = app->GetDrawingToolManager();
+    ASSERT_NE(tools, nullptr);
+    // Two strokes in the drawing being edited, all of them selected.
+    AS_DrawingLevelObj* level = ExposeFirstVectorDrawing(set, 1);
+    ASSERT_NE(level, nullptr);
+    AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(
+        nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    GR_VectorDrawingObj* drawing = CurrentVectorDrawing();
+    ASSERT_NE(drawing, nullptr);
+    CGraphicOps ops;
+    ops.SetWindowCoord(UT_Rect(0, 0, 640, 480));
+    ASSERT_TRUE(AddStrokeLayer(ops, drawing, {GR_Segment2d(GR_Point2d(-500, 0), GR_Point2d(500, 0))}, 20.0f));
+    ASSERT_TRUE(AddStrokeLayer(ops, drawing, {GR_Segment2d(GR_Point2d(0, -300), GR_Point2d(0, 300))}, 20.0f));
+    Trigger("selectTool");
+    bool existed = false;
+    tools->LoadDrawingObj(&existed);
+    ASSERT_TRUE(existed);
+    tools->selectAll();
+    ASSERT_FALSE(tools->IsSelectionEmpty());
+
+    // The library chosen in the tree: a new one, open for changes.
+    CvnTestTemp temp;
+    QDir().mkpath(temp.file("Mine"));
+    const PL_FileSpec file(UT_String(temp.file("Mine/Mine.qvc")));
+    {
+        QV_CatalogRootNode empty{UT_String("Mine")};
+        CDatabaseManager::StoreTemplateRoot(file, &empty);
+    }
+    QV_LeftTreeCtrl* tree = frame->GetTree();
+    ASSERT_TRUE(tree->OpenLibraryFiles({file}));
+    QV_CatalogRootNode* library = QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates).back();
+    ASSERT_EQ(library->GetName(), UT_String("Mine"));
+    library->Lock(false);
+    tree->SelectNode(library, false);
+
+    ASSERT_TRUE(Enabled("exportTemplate"));
+    Trigger("exportTemplate");
+    ASSERT_EQ(library->GetChildren().size(), 1u) << "one new template";
+    auto* made = dynamic_cast<QV_QuorvaneTemplate*>(library->GetChildren().front().get());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetName().ToQString(), level->GetLevelName().ToQString() + QStringLiteral(".qvx"));
+    QV_RightListCtrl* list = frame->GetItemList();
+    EXPECT_EQ(list->GetNodeSelected(), made) << "chosen in the list";
+    // The template holds the two strokes: merged into an empty drawing they
+    // come back.
+    std::unique_ptr<DD_DragLevelList> levels;
+    std::unique_ptr<DD_DragLevelDescriptorList> descriptors;
+    std::unique_ptr<DD_DragBmpList> bitmaps;
+    int version = 0;
+    made->GetDragLevelList(levels, descriptors, bitmaps, version);
+    ASSERT_NE(levels, nullptr);
+    EXPECT_EQ(levels->CountLevel(), 1u);
+
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains(QStringLiteral("Export Template")));
+    EXPECT_TRUE(library->GetChildren().empty()) << "undone";
+
+    library->Lock(true);
     tree->SelectNode(library, false);
     tree->OnCloseLibrary();
     frame->hide();

@@ -1,0 +1,164 @@
+// The catalogue selector, each beside a peer on the same data:
+// - a selection in a strip of 50 libraries (ring layout, repaint of every
+//   button) beside a QGraphicsView moving 50 pixmap items to the same
+//   positions, scales and opacities and painting them;
+// - the covers of 20 libraries (the first template's picture framed into
+//   the frame picture) beside QPainter composing the same frame and scaled
+//   picture (the floor).
+#include "GUI/Templates/QV_CategoriesSelector.h"
+#include "GUI/Templates/QV_RightListCtrl.h"
+#include "Platform/Bundle/PLT_Bundle.h"
+#include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Templates/QV_CatalogRootNode.h"
+#include "Service/Templates/QV_TemplateLibrary.h"
+#include "Service/Templates/QV_TemplateMgr.h"
+#include "Service/Templates/QV_TemplateNodes.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "bench/BenchRatios.h"
+
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QImage>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Libraries in a temporary folder, each with one template whose picture
+// the list finds in its cache.
+struct Libraries
+{
+    explicit Libraries(int count)
+    {
+        UT_CoreConfig::_stringConfigs[UT_ConfigCore::eTemplateExtension] = UT_String("qvx");
+        PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
+        QV_InstallTemplateLibrary();
+        QPixmap picture(80, 80);
+        picture.fill(Qt::darkGreen);
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("L%1").arg(i);
+            QDir(folder.path()).mkpath(name);
+            const PL_FileSpec file(UT_String(folder.path() + "/" + name + "/" + name + ".qvc"));
+            {
+                QV_CatalogRootNode empty{UT_String(name)};
+                CDatabaseManager::StoreTemplateRoot(file, &empty);
+            }
+            QV_CatalogRootNode* root =
+                QV_TemplateMgr::GetInstance()->OpenGlobalRootNode(file, false, QV_TemplateMgr::eGeneralTemplates);
+            auto* leaf = static_cast<QV_QuorvaneTemplate*>(root->AddChild(
+                std::make_unique<QV_QuorvaneTemplate>(root, UT_String("T.qvx"), std::vector<unsigned char>{})));
+            PL_FileSpec png = root->GetSavePath(leaf->GetName());
+            png.SetExtension(UT_String("png"));
+            QPixmapCache::insert(png.GetFilePath().ToQString(), picture);
+        }
+    }
+    ~Libraries() { QV_TemplateMgr::GetInstance()->Clear(); }
+    QTemporaryDir folder;
+};
+
+void BM_SelectorSelection_50(benchmark::State& state)
+{
+    Libraries libraries(50);
+    QV_ItemCol items;
+    QV_RightListCtrl list(1, items, nullptr, nullptr, nullptr, false, false);
+    QV_CategoriesSelector selector(1, items, nullptr, QStringLiteral("Library"));
+    selector.SetRightPane(&list);
+    selector.CrtlSyncToRootNodes(false);
+    selector.SetRightPane(nullptr); // the list's refresh is not the strip's cost
+    selector.resize(900, selector.height());
+    QImage screen(selector.size(), QImage::Format_ARGB32_Premultiplied);
+    int at = 0;
+    for (auto _ : state) {
+        selector.setSelectedItemNdx(at = (at + 7) % 50);
+        selector.render(&screen);
+    }
+}
+
+void BM_GraphicsViewMove_50(benchmark::State& state)
+{
+    QGraphicsScene scene(0, 0, 900, 100);
+    QGraphicsView view(&scene);
+    view.resize(900, 100);
+    QPixmap picture(72, 84);
+    picture.fill(Qt::darkGreen);
+    std::vector<QGraphicsPixmapItem*> items;
+    for (int i = 0; i < 50; ++i)
+        items.push_back(scene.addPixmap(picture));
+    QImage screen(view.size(), QImage::Format_ARGB32_Premultiplied);
+    int at = 0;
+    for (auto _ : state) {
+        at = (at + 7) % 50;
+        // The same ring: half to each side, 0.85 and 0.55 per step.
+        int right = 450 - 36;
+        int left = right;
+        for (int k = 0; k < 25; ++k) {
+            QGraphicsPixmapItem* item = items[std::size_t((at + k) % 50)];
+            item->setScale(std::pow(0.85, k));
+            item->setOpacity(std::pow(0.55, k));
+            item->setPos(right, 5);
+            right += int(72 * item->scale());
+        }
+        for (int k = 1; k <= 25; ++k) {
+            QGraphicsPixmapItem* item = items[std::size_t((at - k + 50) % 50)];
+            item->setScale(std::pow(0.85, k));
+            item->setOpacity(std::pow(0.55, k));
+            left -= int(72 * item->scale() + 5);
+            item->setPos(left, 5);
+        }
+        QPainter painter(&screen);
+        scene.render(&painter);
+    }
+}
+
+void BM_SelectorCovers_20(benchmark::State& state)
+{
+    Libraries libraries(20);
+    QV_ItemCol items;
+    QV_RightListCtrl list(1, items, nullptr, nullptr, nullptr, false, false);
+    QV_CategoriesSelector selector(1, items, nullptr, QStringLiteral("Library"));
+    selector.SetRightPane(&list);
+    selector.CrtlSyncToRootNodes(false);
+    for (auto _ : state)
+        for (QV_CategoriesSelectorItem* item : selector.Items()) {
+            item->ResetThumbnail();
+            selector.UpdateThumbnailof(item);
+        }
+}
+
+void BM_PainterCovers_20(benchmark::State& state)
+{
+    QPixmap frame(72, 84);
+    frame.fill(Qt::white);
+    QPixmap picture(80, 80);
+    picture.fill(Qt::darkGreen);
+    const QRect rect(16, 22, 44, 53);
+    for (auto _ : state)
+        for (int i = 0; i < 20; ++i) {
+            QPixmap result = frame.copy();
+            QPainter painter(&result);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            const int w = picture.height() * rect.width() / rect.height();
+            painter.drawPixmap(rect, picture, QRect((picture.width() - w) / 2, 0, w, picture.height()));
+            painter.drawRect(rect);
+            benchmark::DoNotOptimize(result.cacheKey());
+        }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::RegisterBenchmark("BM_SelectorSelection_50", BM_SelectorSelection_50)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_GraphicsViewMove_50", BM_GraphicsViewMove_50)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_SelectorCovers_20", BM_SelectorCovers_20)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PainterCovers_20", BM_PainterCovers_20)->Unit(benchmark::kMillisecond);
+    return BenchMainWithRatios(argc, argv,
+                               {{"BM_SelectorSelection_50", "BM_GraphicsViewMove_50"},
+                                {"BM_SelectorCovers_20", "BM_PainterCovers_20"}});
+}
