@@ -566,16 +566,10 @@ TEST_F(ExposureSheetImportsTest, scanning_and_vectorizing_without_a_scanner_ends
     }
 }
 
-// A vector drawing that holds at least one stroke.
+// A cell whose vector drawing holds at least one stroke.
 bool HasStrokes(AS_DopeSheetDrawingObj* cell)
 {
-    auto* drawing = cell ? dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj()) : nullptr;
-    if (!drawing)
-        return false;
-    for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
-        if (GR_Layer* layer = node->GetLayer(); layer && layer->GetStrokeCount() > 0)
-            return true;
-    return false;
+    return cell && HasStrokes(dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj()));
 }
 
 TEST_F(ExposureSheetImportsTest, pictures_become_vector_drawings_with_their_own_palette_and_each_is_one_undo_step)

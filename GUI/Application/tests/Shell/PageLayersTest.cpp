@@ -103,6 +103,25 @@ GR_PageObj* BookPage()
     return drawing ? dynamic_cast<GR_PageObj*>(drawing->GetDrawingObj()) : nullptr;
 }
 
+// A page element "Book" whose frame 0 shows a page without panels, made
+// the current cell.
+void AddBookOfOneEmptyPage(CDopeSheetObj& scene, AS_PageLevelObj*& pages, GR_PageObj*& page)
+{
+    pages = AS_PageLevelObj::BuildLevel(UT_String("Book"), scene.GetNextLevelId());
+    scene.AddLevel(pages);
+    const DopeSheetDrawingId id = pages->CreateDrawing();
+    pages->InitDrawing(id);
+    pages->SetCellDrawingId(id, 0);
+    page = dynamic_cast<GR_PageObj*>(pages->GetDrawing(id)->GetDrawingObj());
+    ASSERT_NE(page, nullptr);
+    page->clearPageElements();
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetCurrentPos(
+        0, scene.GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, pages->GetLevelId()));
+    cells.SetSelectionToCurrentPos();
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+}
+
 class PageLayersShellTest : public ::testing::Test
 {
 protected:
@@ -141,19 +160,10 @@ TEST_F(PageLayersShellTest, panels_and_their_layers_from_the_pages_menu_are_undo
     ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
     EXPECT_FALSE(Enabled("createPanel")) << "a vector level takes no panel";
     EXPECT_FALSE(Enabled("createBubble"));
-    AS_PageLevelObj* pages = AS_PageLevelObj::BuildLevel(UT_String("Book"), scene->GetNextLevelId());
-    scene->AddLevel(pages);
-    const DopeSheetDrawingId id = pages->CreateDrawing();
-    pages->InitDrawing(id);
-    pages->SetCellDrawingId(id, 0);
-    auto* page = dynamic_cast<GR_PageObj*>(pages->GetDrawing(id)->GetDrawingObj());
-    ASSERT_NE(page, nullptr);
-    page->clearPageElements();
+    AS_PageLevelObj* pages = nullptr;
+    GR_PageObj* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AddBookOfOneEmptyPage(*scene, pages, page));
     AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
-    cells.SetCurrentPos(
-        0, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, pages->GetLevelId()));
-    cells.SetSelectionToCurrentPos();
-    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
     ASSERT_EQ(cells.GetCurrentLevelPtr(), pages);
     UT_UndoRedoManager& undo = *project->GetUndoRedoManager();
     while (!undo.IsUndoListEmpty())
@@ -219,36 +229,16 @@ TEST_F(PageLayersShellTest, panels_and_their_layers_from_the_pages_menu_are_undo
     EXPECT_EQ(IdsOf(*reopened), ids);
 }
 
-// A vector drawing that holds at least one stroke.
-bool HasStrokes(GR_VectorDrawingObj* drawing)
-{
-    if (!drawing)
-        return false;
-    for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
-        if (GR_Layer* layer = node->GetLayer(); layer && layer->GetStrokeCount() > 0)
-            return true;
-    return false;
-}
-
 TEST_F(PageLayersShellTest, a_picture_imported_into_a_panel_becomes_its_texture_in_one_undo_step)
 {
     App()->OnFileNewIndirect();
     CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
     CDopeSheetObj* scene = project->GetCurrentDopeSheet();
     ASSERT_NE(scene, nullptr);
-    AS_PageLevelObj* pages = AS_PageLevelObj::BuildLevel(UT_String("Book"), scene->GetNextLevelId());
-    scene->AddLevel(pages);
-    const DopeSheetDrawingId id = pages->CreateDrawing();
-    pages->InitDrawing(id);
-    pages->SetCellDrawingId(id, 0);
-    auto* page = dynamic_cast<GR_PageObj*>(pages->GetDrawing(id)->GetDrawingObj());
-    ASSERT_NE(page, nullptr);
-    page->clearPageElements();
+    AS_PageLevelObj* pages = nullptr;
+    GR_PageObj* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AddBookOfOneEmptyPage(*scene, pages, page));
     AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
-    cells.SetCurrentPos(
-        0, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, pages->GetLevelId()));
-    cells.SetSelectionToCurrentPos();
-    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
     EXPECT_FALSE(Enabled("dopesheetImportAndVectorizeToPanel")) << "no panel on the page yet";
     Trigger("createPanel");
     GR_PageElementObj* panel = cells.GetCurrentPageElement();

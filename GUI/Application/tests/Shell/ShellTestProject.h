@@ -83,6 +83,17 @@ inline GR_VectorDrawingObj* CurrentVectorDrawing()
     return dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
 }
 
+// Whether a vector drawing holds at least one stroke.
+inline bool HasStrokes(GR_VectorDrawingObj const* drawing)
+{
+    if (!drawing)
+        return false;
+    for (GR_LayerNode const* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+        if (GR_Layer const* layer = node->GetLayer(); layer && layer->GetStrokeCount() > 0)
+            return true;
+    return false;
+}
+
 // Adds, as a layer above the drawing's current one, a thick stroke along the
 // segments in colour 7; whether the layer was made.
 inline bool AddStrokeLayer(CGraphicOps& ops, GR_VectorDrawingObj* drawing, std::vector<GR_Segment2d> const& segments,
