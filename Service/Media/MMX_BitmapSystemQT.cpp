@@ -85,19 +85,17 @@ BM_Bitmap* MMX_BitmapSystemQT::LoadBitmapFromHandle(const char* bytes, std::size
     if (image.isNull() || image.width() != header.width || image.height() != header.height)
         return nullptr;
     try {
-        if (effective == 24 && image.hasAlphaChannel()) {
-            // Without alpha the image is seen as drawn over black.
-            QImage opaque(image.size(), QImage::Format_RGB32);
-            opaque.fill(Qt::black);
-            QPainter(&opaque).drawImage(0, 0, image);
+        if (effective == 24) {
+            // Without alpha the image is seen as drawn over black; an opaque
+            // one already is.
+            QImage opaque = image;
+            if (image.hasAlphaChannel()) {
+                opaque = QImage(image.size(), QImage::Format_RGB32);
+                opaque.fill(Qt::black);
+                QPainter(&opaque).drawImage(0, 0, image);
+            }
             auto* map = new BM_PixelMap<BM_PixelRgb24>(BM_OwnerPersData{true, persistent});
             BM_Util::Convert(opaque, *map);
-            return map;
-        }
-        if (effective == 24) {
-            // Already opaque: drawing it over black would change nothing.
-            auto* map = new BM_PixelMap<BM_PixelRgb24>(BM_OwnerPersData{true, persistent});
-            BM_Util::Convert(image, *map);
             return map;
         }
         auto* map = new BM_PixelMap<BM_PixelRgba32>(BM_OwnerPersData{true, persistent});
