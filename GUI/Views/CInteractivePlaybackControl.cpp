@@ -305,6 +305,10 @@ void CInteractivePlaybackControl::OnIdle()
     const int next = m_skipFrame ? int(double(Elapsed()) / 1000.0 * m_speed + 0.5) + m_baseFrame : shown + 1;
     const int start = StartFrame();
     const int end = EndFrame();
+    // Skipping, the time base has not reached another frame yet: the next
+    // idle step looks again, and no tick draws the same picture twice.
+    if (m_skipFrame && next == shown && start < end && next <= end)
+        return;
     if (next > end && !m_loop && !m_autoLoop) {
         OnStop();
     } else if (start >= end) {

@@ -326,8 +326,8 @@ TEST_F(PlaybackTest, skipping_frames_takes_the_frame_from_the_elapsed_time)
 
 // The idle step shows the frame it chose when that frame's time has come
 // (the drawing took longer than the clock's interval), or when skipping
-// chose a frame other than the one shown; otherwise the tick does. Frames 10 to 20 at 24 fps: frame n is due 41.67 ms x (n - 10) after
-// the start.
+// chose a frame other than the one shown; otherwise the tick does. Frames
+// 10 to 40 at 24 fps: frame n is due 41.67 ms x (n - 10) after the start.
 TEST_F(PlaybackTest, a_chosen_frame_whose_time_has_come_is_shown_without_waiting_for_the_tick)
 {
     settings.SetPlaybackEndFrame(40);
@@ -335,17 +335,18 @@ TEST_F(PlaybackTest, a_chosen_frame_whose_time_has_come_is_shown_without_waiting
     {
         const char* name;
         bool skip;
-        qint64 idleAt;     // ms after the start when the idle step runs
-        int chosen;        // the frame it chooses
-        bool shownAtOnce;  // shown by the idle step itself
+        qint64 idleAt;    // ms after the start when the idle step runs
+        int chosen;       // the frame it chooses
+        bool shownAtOnce; // by the idle step itself
+        bool tickShows;   // else the tick after it is dropped
     } cases[] = {
-        {"in step, early", false, 20, 11, false},
-        {"in step, due", false, 42, 11, true},
-        {"in step, late", false, 300, 11, true},
-        {"in step, a millisecond early", false, 41, 11, false},
-        {"skipping, late", true, 300, 17, true},
-        {"skipping, the shown frame again", true, 10, 10, false},
-        {"skipping, the next frame, nearest the time", true, 30, 11, true},
+        {"in step, early", false, 20, 11, false, true},
+        {"in step, a millisecond early", false, 41, 11, false, true},
+        {"in step, due", false, 42, 11, true, false},
+        {"in step, late", false, 300, 11, true, false},
+        {"skipping, late", true, 300, 17, true, false},
+        {"skipping, the next frame, nearest the time", true, 30, 11, true, false},
+        {"skipping, still the frame shown", true, 10, 10, false, false},
     };
     for (auto const& c : cases) {
         CInteractivePlaybackControl control(&application, &settings);
@@ -360,10 +361,34 @@ TEST_F(PlaybackTest, a_chosen_frame_whose_time_has_come_is_shown_without_waiting
         EXPECT_EQ(control.GetPlaybackFrame(), c.chosen) << c.name;
         EXPECT_EQ(views.Kinds().size(), c.shownAtOnce ? 1u : 0u) << c.name;
         control.OnTimeOut();
-        ASSERT_EQ(views.Kinds().size(), 1u) << c.name << ": shown once, by the idle step or by the tick";
-        EXPECT_EQ(views.heard[0].frame, c.chosen) << c.name;
+        EXPECT_EQ(views.Kinds().size(), c.shownAtOnce || c.tickShows ? 1u : 0u) << c.name;
+        if (!views.heard.empty()) {
+            EXPECT_EQ(views.heard[0].frame, c.chosen) << c.name;
+        }
         control.OnStop();
     }
+}
+
+// Skipping with a drawing faster than the clock: each frame once, when the
+// time base reaches it.
+TEST_F(PlaybackTest, skipping_never_shows_the_same_frame_twice)
+{
+    CInteractivePlaybackControl control(&application, &settings);
+    Script(control);
+    control.OnSkipFrame();
+    Cells().SetCurrentFrame(10);
+    control.OnPlay();
+    RecordingObserver views;
+    for (int ms = 0; ms <= 200; ms += 5) {
+        now += 5;
+        control.OnIdle();
+        control.OnTimeOut();
+    }
+    std::vector<int> frames;
+    for (Heard const& h : views.heard)
+        frames.push_back(h.frame);
+    EXPECT_EQ(frames, (std::vector<int>{11, 12, 13, 14, 15})) << "205 ms at 24 fps, from frame 10";
+    control.OnStop();
 }
 
 TEST_F(PlaybackTest, the_jump_commands_stay_in_the_range_and_wait_while_playing)
