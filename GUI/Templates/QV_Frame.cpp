@@ -3,6 +3,8 @@
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Resources/RM_RenderResource.h"
 #include "GUI/Templates/QV_LibraryCommands.h"
+#include "GUI/SoundEditor/SE_SimpleSoundRecordDlg.h"
+#include "GUI/Windows/QUI_AppServices.h"
 #include "GUI/Templates/QV_TemplateMerge.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
@@ -203,6 +205,10 @@ void QV_Frame::SetUpButtons()
     if (auto* exportButton = findChild<QToolButton*>(QStringLiteral("exportTemplate")))
         if (GUT_Action* action = QV_LibraryCommands::BoundAction(this, this, "exportTemplate", SLOT(ExportTemplate())))
             action->addTo(exportButton);
+    if (auto* record = findChild<QToolButton*>(QStringLiteral("recordSoundTemplate")))
+        if (GUT_Action* action =
+                QV_LibraryCommands::BoundAction(this, this, "recordSoundTemplate", SLOT(OnRecordSoundTemplate())))
+            action->addTo(record);
     if (auto* play = findChild<QToolButton*>(QStringLiteral("playStopSound")))
         if (GUT_Action* action = QV_LibraryCommands::BoundAction(this, this, "libraryPlayStop",
                                                                  SLOT(OnLibraryPlayStopButtonPressed())))
@@ -469,6 +475,36 @@ void QV_Frame::ImportSoundTemplateFromTemplateNode(QV_QuorvaneTemplate* node)
     } else if (opened) {
         undo->CancelUndoMark();
     }
+}
+
+void QV_Frame::OnRecordSoundTemplate()
+{
+    if (CVNAppCommandInterface* app = CVNAppCommandInterface::_instance)
+        app->StopPlayback();
+    QUI_AppServices* services = QUI_AppServices::Get();
+    // The dialog removes its recording when it goes: the import comes first.
+    SE_SimpleSoundRecordDlg dialog(services ? services->GetMainWindow() : nullptr, nullptr);
+    if (dialog.Exec() != 1)
+        return;
+    PL_FileSpec recorded = dialog.GetRecordedFile();
+    if (!recorded.IsValid() || recorded.TestAccess(false) != 0 || !m_leftPane)
+        return;
+    QV_Node* node = m_items.At(m_leftPane->GetSelectedItemId()).GetNode();
+    if (!node)
+        return;
+    if (node->IsLocked())
+        m_leftPane->CreateCatalog(QV_TemplateMgr::eSoundTemplates);
+    // A pane that makes no sound library (the tree) leaves the locked one
+    // shown: it takes nothing.
+    QV_Node* shown = m_items.At(m_leftPane->GetSelectedItemId()).GetNode();
+    if (!shown || shown->IsLocked())
+        return;
+    m_list->ImportFiles({recorded}, UT_String(FrameTr("Import Sound...")));
+}
+
+void QV_Frame::OnUpdateRecordSoundTemplate(GUT_CmdUI* cmdUI)
+{
+    cmdUI->SetEnabled(isVisible());
 }
 
 void QV_Frame::OnLibraryPlayStopButtonPressed()
