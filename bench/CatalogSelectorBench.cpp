@@ -7,6 +7,8 @@
 //   picture (the floor).
 #include "GUI/Templates/QV_CategoriesSelector.h"
 #include "GUI/Templates/QV_RightListCtrl.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
@@ -14,6 +16,7 @@
 #include "Service/Templates/QV_TemplateMgr.h"
 #include "Service/Templates/QV_TemplateNodes.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_SkinsManager.h"
 #include "bench/BenchRatios.h"
 
 #include <QGraphicsPixmapItem>
@@ -30,6 +33,13 @@
 
 namespace {
 
+// The shipped GUI table: frame rectangles, framed pictures.
+struct ProductGui : GUT_ConfigGUI
+{
+    void GetWindowsMenuOrder(std::list<int>&) override {}
+    void GetToolBarsMenuOrder(std::list<UT_String>&) override {}
+};
+
 // Libraries in a temporary folder, each with one template whose picture
 // the list finds in its cache.
 struct Libraries
@@ -38,6 +48,11 @@ struct Libraries
     {
         UT_CoreConfig::_stringConfigs[UT_ConfigCore::eTemplateExtension] = UT_String("qvx");
         PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
+        if (UT_CoreConfig::GetString(UT_ConfigCore::eDefaultSkin).empty())
+            UT_CoreConfig::_stringConfigs[UT_ConfigCore::eDefaultSkin] = UT_String("Default_mac");
+        UT_SkinsManager::GetInstance()->Initialize();
+        if (!UT_Config<GUT_ConfigGUI>::GetInstance())
+            UT_Config<GUT_ConfigGUI>::Install(std::make_unique<ProductGui>());
         QV_InstallTemplateLibrary();
         QPixmap picture(80, 80);
         picture.fill(Qt::darkGreen);
@@ -129,12 +144,23 @@ void BM_SelectorCovers_20(benchmark::State& state)
             item->ResetThumbnail();
             selector.UpdateThumbnailof(item);
         }
+    // Measured only when every library got its framed cover.
+    const QImage frame = selector.FramePicture().toImage();
+    for (QV_CategoriesSelectorItem* item : selector.Items()) {
+        const QImage cover = item->GetPixmap().toImage();
+        if (!item->HasThumbnail() || cover.size() != frame.size() || cover.pixel(38, 48) == frame.pixel(38, 48))
+            state.SkipWithError("a library has no cover");
+    }
 }
 
 void BM_PainterCovers_20(benchmark::State& state)
 {
-    QPixmap frame(72, 84);
-    frame.fill(Qt::white);
+    // The same frame picture the selector uses.
+    Libraries skin(0);
+    const QPixmap frame =
+        QPixmap::fromImage(UT_SkinsManager::GetInstance()->LoadImage(QStringLiteral("templateBrowser/emptyCatalog.png")));
+    if (frame.isNull())
+        state.SkipWithError("no frame picture");
     QPixmap picture(80, 80);
     picture.fill(Qt::darkGreen);
     const QRect rect(16, 22, 44, 53);
