@@ -4,9 +4,16 @@
 //   positions, scales and opacities and painting them;
 // - the covers of 20 libraries (the first template's picture framed into
 //   the frame picture) beside QPainter composing the same frame and scaled
-//   picture (the floor).
+//   picture (the floor);
+// - the library panel built from its form and attached to a project with 20
+//   libraries, beside loading the same form through the widget factory
+//   alone (the floor).
 #include "GUI/Templates/QV_CategoriesSelector.h"
 #include "GUI/Templates/QV_RightListCtrl.h"
+#include "GUI/Templates/QV_Frame.h"
+#include "GUI/Templates/QV_LeftTreeCtrl.h"
+#include "GUI/Widgets/UI_WidgetFactory.h"
+#include "Service/Scene/CAnimationSetObj.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Platform/Bundle/PLT_Bundle.h"
@@ -22,6 +29,7 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
@@ -176,6 +184,43 @@ void BM_PainterCovers_20(benchmark::State& state)
         }
 }
 
+const char* const kBrowserForm = "forms/TemplateBrowser.ui";
+
+void BM_FrameBuild_20(benchmark::State& state)
+{
+    Libraries libraries(20);
+    CAnimationSetObj project;
+    CAnimationSetObj::s_pAS = &project;
+    int shown = 0;
+    for (auto _ : state) {
+        QV_Frame frame(nullptr, UT_String(), UT_String(kBrowserForm), 0, {}, false, false, true);
+        frame.ConnectToAnimationSet(&project);
+        shown = frame.GetTree() ? frame.GetTree()->topLevelItemCount() : 0;
+        frame.ClearItemListView();
+        frame.ConnectToAnimationSet(nullptr);
+    }
+    CAnimationSetObj::s_pAS = nullptr;
+    // The project's item and one per library.
+    if (shown < 20)
+        state.SkipWithError("the tree does not hold the libraries");
+}
+
+void BM_FormLoad(benchmark::State& state)
+{
+    Libraries skin(0);
+    const QString path = QStringLiteral(CVN_SOURCE_ROOT "/Resources/") + QLatin1String(kBrowserForm);
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("no form");
+            break;
+        }
+        UI_WidgetFactory factory;
+        std::unique_ptr<QWidget> form(factory.load(&file, nullptr));
+        benchmark::DoNotOptimize(form.get());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -184,7 +229,10 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_GraphicsViewMove_50", BM_GraphicsViewMove_50)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_SelectorCovers_20", BM_SelectorCovers_20)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_PainterCovers_20", BM_PainterCovers_20)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FrameBuild_20", BM_FrameBuild_20)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FormLoad", BM_FormLoad)->Unit(benchmark::kMillisecond);
     return BenchMainWithRatios(argc, argv,
                                {{"BM_SelectorSelection_50", "BM_GraphicsViewMove_50"},
-                                {"BM_SelectorCovers_20", "BM_PainterCovers_20"}});
+                                {"BM_SelectorCovers_20", "BM_PainterCovers_20"},
+                                {"BM_FrameBuild_20", "BM_FormLoad"}});
 }
