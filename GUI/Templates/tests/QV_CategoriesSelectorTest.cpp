@@ -755,6 +755,31 @@ TEST_F(CategoriesSelectorTest, locking_asks_for_a_modified_library_and_reloads_a
     EXPECT_EQ(messages.shown[0], "Cannot obtain write access on this library.\n[E1137]");
 }
 
+TEST_F(CategoriesSelectorTest, a_reloaded_library_whose_lock_another_copy_holds_reports_E1138)
+{
+    // On disk the library was renamed by another copy, which holds the lock
+    // of its new name: the copy read back cannot be opened for changes.
+    MakeWith(1);
+    libraries[0]->Lock(true);
+    {
+        QV_CatalogRootNode renamed{UT_String("Other")};
+        CDatabaseManager::StoreTemplateRoot(PL_FileSpec(UT_String(temp.file(QStringLiteral("L1/L1.qvc")))), &renamed);
+    }
+    QFile lock(temp.file(QStringLiteral("L1/Other.lock")));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    selector->setSelectedItemNdx(0);
+    SelectorAnswers messages(1);
+    selector->OnLock();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], "Cannot obtain write access on this library.\n[E1138]");
+    auto* reloaded = dynamic_cast<QV_CatalogRootNode*>(items.At(selector->GetSelectedItemId()).GetNode());
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->GetName(), UT_String("Other"));
+    EXPECT_TRUE(reloaded->IsLocked()) << "left as loading gave it";
+    EXPECT_FALSE(QFile::exists(temp.file(QStringLiteral("L1/L1.lock")))) << "no lock of the old copy left behind";
+}
+
 TEST_F(CategoriesSelectorTest, closing_asks_only_for_a_modified_library)
 {
     MakeWith(3);

@@ -447,3 +447,90 @@ TEST_F(ShellProjectTest, recording_into_a_locked_sound_catalogue_makes_a_new_sou
     QV_TemplateMgr::GetInstance()->DeleteRootNode(locked);
     QDir(folder.GetFilePath().ToQString()).removeRecursively();
 }
+
+#include "GUI/Templates/QV_ArtLibrary.h"
+#include "TestSupport/Utilities/RecordingMessageHandler.h"
+
+TEST_F(ShellProjectTest, the_art_library_makes_the_ninety_sixth_template_of_a_library_and_then_tells_the_limit)
+{
+    // The program's own drawing tools, in a project made with them.
+    DT_InstallDrawingTools();
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eSelectTool, {});
+    struct RecordingToolsAgain
+    {
+        ~RecordingToolsAgain()
+        {
+            ToolTests::RecordingToolSet* tools = ToolTests::RecordingToolSet::Instance();
+            ToolTests::InstallRecordingCreators(tools->specs, tools->created, tools->log);
+        }
+    } again;
+    App()->CloseWorkingDoc(false);
+    App()->OnFileNewIndirect();
+    QCoreApplication::processEvents();
+    set = App()->GetWorkingDocument()->GetAnimationSet();
+    auto* app = dynamic_cast<MainApplication*>(QCoreApplication::instance());
+    QV_ArtLibrary* art = app->GetArtLibrary();
+    ASSERT_NE(art, nullptr);
+    Trigger("ArtLibraryWindowShowHide");
+    QCoreApplication::processEvents();
+    DT_DrawingToolManager* tools = app->GetDrawingToolManager();
+    AS_DrawingLevelObj* level = ExposeFirstVectorDrawing(set, 1);
+    ASSERT_NE(level, nullptr);
+    AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(
+        nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    GR_VectorDrawingObj* drawing = CurrentVectorDrawing();
+    ASSERT_NE(drawing, nullptr);
+    CGraphicOps ops;
+    ops.SetWindowCoord(UT_Rect(0, 0, 640, 480));
+    ASSERT_TRUE(AddStrokeLayer(ops, drawing, {GR_Segment2d(GR_Point2d(-500, 0), GR_Point2d(500, 0))}, 20.0f));
+    Trigger("selectTool");
+    bool existed = false;
+    tools->LoadDrawingObj(&existed);
+    tools->selectAll();
+    ASSERT_FALSE(tools->IsSelectionEmpty());
+
+    // A library of 95 templates, open for changes, chosen in the strip.
+    CvnTestTemp temp;
+    QDir().mkpath(temp.file("Many"));
+    const PL_FileSpec file(UT_String(temp.file("Many/Many.qvc")));
+    {
+        QV_CatalogRootNode empty{UT_String("Many")};
+        CDatabaseManager::StoreTemplateRoot(file, &empty);
+    }
+    QV_CatalogRootNode* library =
+        QV_TemplateMgr::GetInstance()->OpenGlobalRootNode(file, false, QV_TemplateMgr::eGeneralTemplates);
+    ASSERT_NE(library, nullptr);
+    ASSERT_TRUE(library->Lock(false));
+    for (int i = 0; i < 95; ++i)
+        library->AddChild(std::make_unique<QV_QuorvaneTemplate>(
+            library, UT_String(QStringLiteral("T%1.qvx").arg(i, 2, 10, QLatin1Char('0'))), std::vector<unsigned char>{}));
+    art->ConnectToAnimationSet(set);
+    QV_CategoriesSelector* selector = art->GetCategoriesSelector();
+    selector->SelectNode(library);
+    QV_RightListCtrl* list = art->GetItemList();
+    ASSERT_EQ(list->count(), 95);
+    list->activateWindow();
+    list->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(Enabled("exportTemplate")) << "95 entries take one more";
+    {
+        RecordingMessageHandler messages;
+        Trigger("exportTemplate");
+        EXPECT_EQ(list->count(), 96);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].title, UT_String("Maximum Number of Template Reached"));
+        EXPECT_TRUE(messages.shown[0].text.ToQString().endsWith(QStringLiteral("[E1136]")));
+    }
+    ASSERT_NE(list->GetNodeSelected(), nullptr);
+    EXPECT_EQ(list->GetNodeSelected()->GetName().ToQString(), level->GetLevelName().ToQString() + ".qvx");
+    EXPECT_FALSE(Enabled("exportTemplate")) << "disabled from then on";
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains(QStringLiteral("Export Template")));
+    EXPECT_EQ(library->GetChildren().size(), 95u);
+
+    set->GetUndoRedoManager()->ClearAll();
+    library->Lock(true);
+    selector->RemoveLibraryEntry(library);
+    QV_TemplateMgr::GetInstance()->DeleteRootNode(library);
+    Trigger("ArtLibraryWindowShowHide");
+}
