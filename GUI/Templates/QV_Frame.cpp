@@ -3,8 +3,6 @@
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Resources/RM_RenderResource.h"
 #include "GUI/Templates/QV_LibraryCommands.h"
-#include "GUI/SoundEditor/SE_SimpleSoundRecordDlg.h"
-#include "GUI/Windows/QUI_AppServices.h"
 #include "GUI/Templates/QV_TemplateMerge.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
@@ -479,27 +477,23 @@ void QV_Frame::ImportSoundTemplateFromTemplateNode(QV_QuorvaneTemplate* node)
 
 void QV_Frame::OnRecordSoundTemplate()
 {
-    if (CVNAppCommandInterface* app = CVNAppCommandInterface::_instance)
-        app->StopPlayback();
-    QUI_AppServices* services = QUI_AppServices::Get();
-    // The dialog removes its recording when it goes: the import comes first.
-    SE_SimpleSoundRecordDlg dialog(services ? services->GetMainWindow() : nullptr, nullptr);
-    if (dialog.Exec() != 1)
+    CVNAppCommandInterface* app = CVNAppCommandInterface::_instance;
+    if (!app)
         return;
-    PL_FileSpec recorded = dialog.GetRecordedFile();
-    if (!recorded.IsValid() || recorded.TestAccess(false) != 0 || !m_leftPane)
-        return;
-    QV_Node* node = m_items.At(m_leftPane->GetSelectedItemId()).GetNode();
-    if (!node)
-        return;
-    if (node->IsLocked())
-        m_leftPane->CreateCatalog(QV_TemplateMgr::eSoundTemplates);
-    // A pane that makes no sound library (the tree) leaves the locked one
-    // shown: it takes nothing.
-    QV_Node* shown = m_items.At(m_leftPane->GetSelectedItemId()).GetNode();
-    if (!shown || shown->IsLocked())
-        return;
-    m_list->ImportFiles({recorded}, UT_String(FrameTr("Import Sound...")));
+    app->StopPlayback();
+    app->RecordSound([this](const PL_FileSpec& recorded) {
+        QV_Node* node = m_leftPane ? m_items.At(m_leftPane->GetSelectedItemId()).GetNode() : nullptr;
+        if (!node)
+            return;
+        if (node->IsLocked())
+            m_leftPane->CreateCatalog(QV_TemplateMgr::eSoundTemplates);
+        // A pane that makes no sound library (the tree) leaves the locked one
+        // shown: it takes nothing.
+        QV_Node* shown = m_items.At(m_leftPane->GetSelectedItemId()).GetNode();
+        if (!shown || shown->IsLocked())
+            return;
+        m_list->ImportFiles({recorded}, UT_String(FrameTr("Import Sound...")));
+    });
 }
 
 void QV_Frame::OnUpdateRecordSoundTemplate(GUT_CmdUI* cmdUI)
