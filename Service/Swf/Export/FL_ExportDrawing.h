@@ -4,8 +4,9 @@
 // drawing becomes one shape character (each painted region a run of edges
 // with its fill, the islands inside it as holes), defined once for the
 // whole export and placed wherever the drawing shows, its lines over the
-// regions of their layer. Colours come from the palettes of the level's
-// scene.
+// regions of their layer; each run of its texts becomes a static text over
+// the shape, drawn with the glyphs it needs in the movie's fonts. Colours
+// come from the palettes of the level's scene.
 
 #include "Service/Canvas/VS_Matrix.h"
 #include "Service/Geometry/GR_Matrix2x3.h"
@@ -15,9 +16,11 @@
 
 #include "Service/Drawing/GR_StrokeAccess.h"
 #include "Service/Swf/Model/FL_Geometry.h"
+#include "Service/Swf/Model/FL_Matrix.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -45,6 +48,9 @@ class flaGeometry;
 class flaMatrix;
 class flaMovie;
 class flaSubGeometry;
+class flaGlyphGeometry;
+class flaTextGeometry;
+class GR_TextLayer;
 
 class FL_ExportDrawing
 {
@@ -101,6 +107,22 @@ private:
     const flaColor* SideFill(flaSubGeometry& sub, const GR_StrokeAccess& access, bool inside);
     const flaColor* StrokeLine(flaSubGeometry& sub, const GR_LineStyle& style);
     flaPoint ToShape(const GR_Point2d& p) const;
+    struct PlacedText
+    {
+        flaTextGeometry* text;
+        // Text space into the drawing's shape space.
+        flaMatrix matrix;
+    };
+    // The static texts of the drawing's text layers, one a run, with their
+    // matrices; false when a glyph could not be made.
+    bool ExportTexts(const GR_VectorDrawingObj& drawing, const UT_String& name, unsigned parentCost,
+                     std::vector<PlacedText>& texts);
+    struct TextRunFormat;
+    flaTextGeometry* BuildText(const GR_TextLayer& layer, const UT_String& run, unsigned first,
+                               const TextRunFormat& format, const UT_String& name, unsigned parentCost);
+    // The glyph of one character of the font, 1024 units to the em of the
+    // text's height as the text writer scales it.
+    std::shared_ptr<flaGlyphGeometry> CreateGlyph(unsigned short code, unsigned font, int style);
     void ExportRegion(flaSubGeometry& sub, const GR_Contour& region, const flaColor* fill);
     // A region's fill: its palette colour, a gradient with its stops placed
     // as the colour's matrix places them (from the region's box without one).
@@ -135,12 +157,13 @@ private:
     // Drawings built smaller to keep their coordinates storable: the factor
     // their placement scales them back by.
     std::map<const GR_VectorDrawingObj*, double> m_scales;
-    // While a shape is built: the factor its model coordinates are scaled by.
-    double m_oversize = 1.0;
-    // While a text layer's glyphs are built: its transform into the drawing.
-    const GR_Matrix2x3* m_layerTransform = nullptr;
     unsigned m_cost = 0;
     mutable bool m_failed = false;
+    // Texts already built, by text layer and first character of the run.
+    std::map<std::pair<const GR_TextLayer*, unsigned>, flaTextGeometry*> m_texts;
+    // While glyphs are built: one plain fill, the cubics flattened, nothing
+    // simplified (the outline is the font's).
+    bool m_glyph = false;
     // The styles of the sub-geometry being built, by region and by line.
     std::map<const GR_Contour*, const flaColor*> m_fillCache;
     std::map<std::tuple<std::int64_t, int, float>, const flaColor*> m_lineCache;
