@@ -71,7 +71,8 @@ void FL_ExportDrawing::SetFrameWidth(unsigned pixels)
 
 bool FL_ExportDrawing::ExportLevel(flaFrame& frame, unsigned& depth, unsigned frameNumber, const flaMatrix& placement,
                                    AS_DrawingLevelObj& level, unsigned parentCost, const flaColorXForm& colour,
-                                   int maskCount, const std::vector<flaFilter>& filters, float levelScale)
+                                   int maskCount, const std::vector<flaFilter>& filters, float levelScale,
+                                   std::unique_ptr<FL_ExportDrawingInterface> deformation)
 {
     AS_DopeSheetDrawingObj* cell = level.GetDrawing(frameNumber);
     if (!cell)
@@ -79,8 +80,11 @@ bool FL_ExportDrawing::ExportLevel(flaFrame& frame, unsigned& depth, unsigned fr
     auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
     if (!drawing)
         return false;
-    return ExportDrawing(frame, depth, cell->GetName(), drawing, placement, parentCost, colour, maskCount, filters,
-                         levelScale);
+    m_interface = deformation.get();
+    const bool placed = ExportDrawing(frame, depth, cell->GetName(), drawing, placement, parentCost, colour,
+                                      maskCount, filters, levelScale);
+    m_interface = nullptr;
+    return placed;
 }
 
 bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned& depth, const UT_String& name,
@@ -90,9 +94,11 @@ bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned& depth, const UT_
 {
     if (!drawing || (drawing->GetLayerCount() == 0 && !drawing->GetBottomTextNode()))
         return false;
-    auto found = m_shapes.find(drawing);
+    // Each pose of a bent drawing is a shape of its own.
+    const FL_ExportDrawingKey key(drawing, m_interface ? m_interface->buildKey() : nullptr);
+    auto found = m_shapes.find(key);
     if (found == m_shapes.end())
-        found = m_shapes.emplace(drawing, BuildShape(*drawing, name, parentCost, levelScale, singleLayerMerge)).first;
+        found = m_shapes.emplace(key, BuildShape(*drawing, name, parentCost, levelScale, singleLayerMerge)).first;
     if (m_failed)
         return false;
     flaGeometry* shape = found->second;
@@ -143,6 +149,31 @@ flaGeometry* FL_ExportDrawing::BuildShape(GR_VectorDrawingObj& drawing, const UT
     if (oversize != 1.0)
         m_scales[&drawing] = 1.0 / oversize;
     bool drawn = false;
+    if (m_interface) {
+        // Bent by bones: the deformation cuts a copy along the bones'
+        // influences and moves its points; the strokes go out as it moved
+        // them, unsimplified.
+        std::unique_ptr<GR_VectorDrawingObj> copy;
+        GR_VectorDrawingObj* raw = nullptr;
+        DB_CopyObject<GR_VectorDrawingObj>(&drawing, raw, nullptr, AS_DopeSheetId(-1));
+        copy.reset(raw);
+        GR_Matrix2x3 unit;
+        m_interface->initWithDrawing(copy.get(), unit);
+        GR_VectorDrawingObj* bent = m_interface->getSoftRenderVectorDrawing();
+        GR_VectorDrawingObj* exported = bent ? bent : copy.get();
+        m_oversize = oversize;
+        for (unsigned i = 0; exported && i < exported->GetLayerCount() && !m_failed; ++i)
+            if (const GR_Layer* layer = exported->GetLayerAt(i))
+                drawn = ExportLayer(*shape, *layer, true) || drawn;
+        m_oversize = 1.0;
+        if (!drawn || m_failed) {
+            m_scales.erase(&drawing);
+            return nullptr;
+        }
+        flaGeometry* kept = shape.release();
+        m_movie.AddNewCharacter(kept);
+        return kept;
+    }
     // The optimiser edits a private copy when it merges layers: the drawing
     // itself stays as it is. A single layer is only read (its lines of types
     // 1 and 2 are not written either way).
@@ -256,9 +287,17 @@ bool FL_ExportDrawing::ExportOrderOptimizedStrokes(flaSubGeometry& sub, const st
         const GR_VectorStroke* stroke = access.GetStroke();
         if (!stroke)
             continue;
-        // The optimiser's copy, or the merged stroke that replaced it.
-        const GR_StrokeData* simplified = m_optimizer.GetSimplified(stroke);
-        GR_BezierPath2d path = simplified ? simplified->GetPath() : stroke->GetPath();
+        // The bent stroke, the optimiser's copy, or the merged stroke that
+        // replaced it.
+        const GR_StrokeData* simplified = m_interface ? nullptr : m_optimizer.GetSimplified(stroke);
+        GR_BezierPath2d path;
+        if (m_interface) {
+            m_interface->getTransformedStroke(stroke, path);
+            if (m_oversize != 1.0)
+                path *= GR_Matrix2x3::CreateScale(GR_Vector2d(m_oversize, m_oversize));
+        } else {
+            path = simplified ? simplified->GetPath() : stroke->GetPath();
+        }
         if (path.GetSegmentCount() == 0)
             continue;
         // The access names the end the walk arrives at.
@@ -536,12 +575,17 @@ const flaColor* FL_ExportDrawing::ConvertColor(flaSubGeometry& sub, const GR_Col
                 m_failed = true;
                 return nullptr;
             }
+            // The texture is not bent with the drawing.
+            if (m_interface)
+                m_deformedFill = true;
             return sub.CreateBitmapColour(true, id, TextureMatrix(placement(), bitmap->GetWidth(), bitmap->GetHeight()),
                                           colour.GetColorID().GetValue());
         }
         const auto* gradient = dynamic_cast<const CM_Color*>(found.GetBaseColorObj());
         if (gradient && gradient->GetColorType() != CM_Color::eSolid && gradient->Size(found.GetStyleId()) > 0) {
             const bool radial = gradient->GetColorType() == CM_Color::eRadialGradient;
+            if (m_interface)
+                m_deformedFill = true;
             // At most eight stops go into a SWF gradient.
             flaGradientSteps steps;
             int count = 0;

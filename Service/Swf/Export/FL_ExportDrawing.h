@@ -11,6 +11,7 @@
 #include "Service/Canvas/VS_Matrix.h"
 #include "Service/Geometry/GR_Matrix2x3.h"
 #include "Service/Swf/Export/FL_DrawingOptimizer.h"
+#include "Service/Swf/Export/FL_ExportDrawingKey.h"
 #include "Service/Persistence/AS_DopeSheetId.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
@@ -22,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 class AS_DrawingLevelObj;
@@ -65,10 +67,12 @@ public:
     AS_DopeSheetId GetDopeSheetId() const { return m_scene; }
 
     // Places the level's drawing at the frame at `depth` (advanced for each
-    // character placed); false when nothing was placed.
+    // character placed); false when nothing was placed. `deformation`: the
+    // bones' bending of the drawing, for this call only.
     bool ExportLevel(flaFrame& frame, unsigned& depth, unsigned frameNumber, const flaMatrix& placement,
                      AS_DrawingLevelObj& level, unsigned parentCost, const flaColorXForm& colour, int maskCount,
-                     const std::vector<flaFilter>& filters, float levelScale = 0.0f);
+                     const std::vector<flaFilter>& filters, float levelScale = 0.0f,
+                     std::unique_ptr<FL_ExportDrawingInterface> deformation = {});
     // The same for one drawing under a name for the size report.
     bool ExportDrawing(flaFrame& frame, unsigned& depth, const UT_String& name, GR_VectorDrawingObj* drawing,
                        const flaMatrix& placement, unsigned parentCost, const flaColorXForm& colour, int maskCount,
@@ -87,6 +91,9 @@ public:
     // Set when a texture's bitmap could not be added: the drawing is not
     // exported.
     bool Failed() const { return m_failed; }
+    // Set when a gradient or a texture went out under a deformation (it is
+    // not bent); cleared by the reader.
+    bool TakeDeformedFill() { return std::exchange(m_deformedFill, false); }
 
 private:
     // `levelScale`: the largest scale the level shows at (0: unknown, as 1);
@@ -152,7 +159,12 @@ private:
     FL_DrawingOptimizer m_optimizer;
     unsigned m_frameWidth = 640;
     // Drawings already built, for the whole export (null: nothing to draw).
-    std::map<const GR_VectorDrawingObj*, flaGeometry*> m_shapes;
+    std::map<FL_ExportDrawingKey, flaGeometry*> m_shapes;
+    // The deformation of the level being exported (not owned), or null.
+    FL_ExportDrawingInterface* m_interface = nullptr;
+    mutable bool m_deformedFill = false;
+    // While a bent shape is built: the factor of its coordinates.
+    double m_oversize = 1.0;
     FL_ExportBitmap* m_bitmaps = nullptr;
     // Drawings built smaller to keep their coordinates storable: the factor
     // their placement scales them back by.

@@ -8,7 +8,9 @@
 #include "Service/Effects/FX_Effects.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Compositing/GR_DrawingObjDecorator.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Swf/Export/FL_FlashDrawingInterface.h"
 #include "Service/Effects/Particles/FX_WeatherEffect.h"
 #include "Service/Compositing/AS_DSDrawStrategies.h"
 #include "Service/Scene/AS_EffectLevel.h"
@@ -526,9 +528,23 @@ bool FL_FlashExport::RenderEntries(RenderPass& pass, const std::set<AS_DopeSheet
                 break;
             }
             const unsigned cost = GetLevelCostCode(level, m_sceneSizeItem);
+            // Bent by bones: the drawing goes out in its pose, as the
+            // renderer bends it under the entry's matrix and the camera.
+            std::unique_ptr<FL_ExportDrawingInterface> bent;
+            if (m_scenePlanning && entry.m_deformation) {
+                CGraphicOps ops;
+                ops.AttachPalettes(const_cast<CM_PaletteList*>(m_drawings->GetPalette()), m_drawings->GetDopeSheetId());
+                ops.SetModelMatrix(placed);
+                ops.SetViewMatrix(pass.matrices.GetViewMatrix(pass.frameNumber, pass.cube));
+                GR_Deform::Deformation converted;
+                GR_DrawingObjDecoratorFactory::convertDeformationReferential(ops, entry.m_deformation, converted);
+                bent = std::make_unique<FlashDrawingInterface>(ops, converted);
+            }
             if (!m_drawings->ExportLevel(pass.frame, depth, pass.frameNumber, *placement, *drawingLevel, cost, colour,
-                                         0, filters, LevelScale(level)))
+                                         0, filters, LevelScale(level), std::move(bent)))
                 ++depth;
+            if (m_drawings->TakeDeformedFill())
+                AddWarning(DriverTr("Deformed bitmap textures are not deformed when exported to SWF."));
             break;
         }
         case eBitmapLevel: {
