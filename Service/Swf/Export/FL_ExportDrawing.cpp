@@ -72,7 +72,7 @@ void FL_ExportDrawing::SetFrameWidth(unsigned pixels)
 bool FL_ExportDrawing::ExportLevel(flaFrame& frame, unsigned& depth, unsigned frameNumber, const flaMatrix& placement,
                                    AS_DrawingLevelObj& level, unsigned parentCost, const flaColorXForm& colour,
                                    int maskCount, const std::vector<flaFilter>& filters, float levelScale,
-                                   std::unique_ptr<FL_ExportDrawingInterface> deformation)
+                                   bool singleLayerMerge, std::unique_ptr<FL_ExportDrawingInterface> deformation)
 {
     AS_DopeSheetDrawingObj* cell = level.GetDrawing(frameNumber);
     if (!cell)
@@ -82,7 +82,7 @@ bool FL_ExportDrawing::ExportLevel(flaFrame& frame, unsigned& depth, unsigned fr
         return false;
     m_interface = deformation.get();
     const bool placed = ExportDrawing(frame, depth, cell->GetName(), drawing, placement, parentCost, colour,
-                                      maskCount, filters, levelScale);
+                                      maskCount, filters, levelScale, singleLayerMerge);
     m_interface = nullptr;
     return placed;
 }

@@ -71,7 +71,7 @@ public:
     // bones' bending of the drawing, for this call only.
     bool ExportLevel(flaFrame& frame, unsigned& depth, unsigned frameNumber, const flaMatrix& placement,
                      AS_DrawingLevelObj& level, unsigned parentCost, const flaColorXForm& colour, int maskCount,
-                     const std::vector<flaFilter>& filters, float levelScale = 0.0f,
+                     const std::vector<flaFilter>& filters, float levelScale = 0.0f, bool singleLayerMerge = false,
                      std::unique_ptr<FL_ExportDrawingInterface> deformation = {});
     // The same for one drawing under a name for the size report.
     bool ExportDrawing(flaFrame& frame, unsigned& depth, const UT_String& name, GR_VectorDrawingObj* drawing,

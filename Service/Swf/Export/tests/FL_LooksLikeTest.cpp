@@ -1259,3 +1259,94 @@ TEST(FL_LevelExport, each_pose_of_a_bent_drawing_is_one_shape)
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings.front().ToQString(), QStringLiteral("Deformed bitmap textures are not deformed when exported to SWF."));
 }
+
+namespace {
+
+// A line on the lower layer and a card over it on the upper one: the card
+// hides part of the line, so the layers go out apart unless merged as one.
+GR_VectorDrawingObj* CardOverLine(CAnimationSetObj& project)
+{
+    CM_Palette& palette = SceneTests::PaletteOf(project);
+    const CM_ColorId_t ink = SceneTests::AddColour(palette, 95141, CM_Rgba(10, 10, 10, 255));
+    const CM_ColorId_t paper = SceneTests::AddColour(palette, 95142, CM_Rgba(250, 250, 200, 255));
+    GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+    const GR_Point2d line[] = {{-2000, 0}, {2000, 0}};
+    SceneTests::AddStroke(*drawing, line, 2, ink, 30.0);
+    UT_NodePosition second;
+    second.Append(0);
+    second.Append(1);
+    drawing->InsertNodeAt(second, *new GR_LayerNode(new GR_Layer(drawing)));
+    const GR_Point2d corners[] = {{-500, -500}, {500, -500}, {500, 500}, {-500, 500}};
+    GR_StrokeData data;
+    for (int k = 0; k < 4; ++k)
+        data.Append(GR_Segment2d(corners[k], corners[(k + 1) % 4]));
+    data.SetFirstColor(GR_Color::CreateWith(paper));
+    drawing->GetLayerAt(1u)->Insert(data);
+    return drawing;
+}
+
+// The first frame exported; the exporter holds the characters.
+std::unique_ptr<FL_FlashExport> ExportFirstFrame(BoxesScene& boxes)
+{
+    AS_SceneExportIterator frames;
+    frames.InitIterator(&boxes.project, true, 1, 1);
+    static const CM_PaletteList none;
+    const CM_PaletteList* palettes = boxes.project.GetMainPaletteList();
+    auto exporter = std::make_unique<FL_FlashExport>(true, 24, kWidth, kHeight, false, false, false, 80, false, false,
+                                                     palettes ? *palettes : none, boxes.scene->GetId(), nullptr,
+                                                     nullptr);
+    AS_SceneExportIterator scenes(frames);
+    AS_CellIterator it;
+    while (scenes.GetNextIterator(it))
+        exporter->PrepareScene(it);
+    exporter->BeginExport(1);
+    AS_SceneExportIterator again(frames);
+    while (again.GetNextIterator(it))
+        exporter->ExportScene(it);
+    return exporter;
+}
+
+AS_DopeSheetLevelObj* LevelOf(CDopeSheetObj& scene, const char* name, GR_VectorDrawingObj* drawing, double z)
+{
+    AS_VectorGraphicLevelObj* level = AS_VectorGraphicLevelObj::BuildLevel(UT_String(name), scene.GetNextLevelId());
+    level->GetCommon()->InsertDrawing(1)->SetDrawingObj(drawing);
+    level->SetCellDrawingId(1, 0, 3);
+    level->SetElementOffsetFB(z);
+    return level;
+}
+
+} // namespace
+
+TEST(FL_LevelExport, a_matte_goes_out_as_one_layer)
+{
+    BoxesScene plain;
+    AddTree(*plain.scene, {{LevelOf(*plain.scene, "Card", CardOverLine(plain.project), 60.0), 1}});
+    int layered = 0;
+    const std::unique_ptr<FL_FlashExport> first = ExportFirstFrame(plain);
+    for (const auto& [depth, info] : first->GetMovie()->GetFrame(0)->GetDisplay())
+        if (const auto* shape = dynamic_cast<const flaGeometry*>(info.GetCharacter()))
+            layered += shape->GetSubGeometries().size() == 2;
+    EXPECT_EQ(layered, 1) << "an ordinary level keeps its two layers";
+
+    BoxesScene clipped;
+    CDopeSheetObj& scene = *clipped.scene;
+    const CM_ColorId_t purple = SceneTests::AddColour(SceneTests::PaletteOf(clipped.project), 95143,
+                                                      CM_Rgba(120, 30, 160, 255));
+    AS_DopeSheetLevelObj* clip = AS_EffectLevel::BuildLevel(UT_String("Clip"), scene.GetNextLevelId(), new FX_ClipEffect);
+    AS_DopeSheetLevelObj* inside =
+        BoxLevel(scene, "Inside", GR_Box2d(GR_Point2d(-2300, -1600), GR_Point2d(2300, 1600)), purple, 70.0);
+    AS_DopeSheetLevelObj* side = AS_DopeSheetLevelObjFactory::_instance.CreateLevel(
+        eParameterGroupLevel, UT_String("Mask side"), scene.GetNextLevelId(), 3);
+    AddTree(scene, {{clip, 1}, {inside, 2}, {side, 2}, {LevelOf(scene, "Matte", CardOverLine(clipped.project), 80.0), 3}});
+    int mattes = 0;
+    const std::unique_ptr<FL_FlashExport> second = ExportFirstFrame(clipped);
+    for (const auto& [depth, info] : second->GetMovie()->GetFrame(0)->GetDisplay()) {
+        if (info.GetClipDepth() <= 0)
+            continue;
+        ++mattes;
+        const auto* shape = dynamic_cast<const flaGeometry*>(info.GetCharacter());
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(shape->GetSubGeometries().size(), 1u) << "the matte's layers merged into one";
+    }
+    EXPECT_EQ(mattes, 1);
+}
