@@ -47,6 +47,7 @@
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
@@ -160,6 +161,10 @@ struct OneDrawing
         auto* vector = dynamic_cast<GR_VectorDrawingObj*>(level->GetDrawing(0u)->GetDrawingObj());
         GR_Layer* layer = vector ? vector->GetTopLayer() : nullptr;
         const CM_ColorId_t ink = SceneTests::AddColour(SceneTests::PaletteOf(*project), 95001, CM_Rgba(20, 20, 20, 255));
+        // The project's drawing comes with a stroke of its own.
+        if (layer)
+            for (GR_VectorStroke* own : std::vector<GR_VectorStroke*>(layer->GetStrokes().begin(), layer->GetStrokes().end()))
+                layer->Erase(own);
         const std::vector<Bezier> all = Strokes();
         for (int i = 0; i < strokes && layer; ++i) {
             const Bezier& s = all[std::size_t(i)];
