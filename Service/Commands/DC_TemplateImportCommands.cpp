@@ -466,7 +466,9 @@ UT_Command* DC_NewTemplateFromSelectionCommand::Execute()
     const UT_String extension =
         m_catalog->DetermineFileName(levelName, dragged, DD_DropMode(), nullptr, fromLevels);
     // Without the setting a template still gets its usual extension.
-    UT_String name = m_catalog->GetUniqName(m_name + UT_String(".") + (extension.empty() ? UT_String("qvx") : extension));
+    const UT_String requested = m_name.empty() ? level->GetLevelName() : m_name;
+    UT_String name =
+        m_catalog->GetUniqName(requested + UT_String(".") + (extension.empty() ? UT_String("qvx") : extension));
     UT_Command* reverse = nullptr;
     {
         SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
