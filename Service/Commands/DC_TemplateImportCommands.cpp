@@ -409,9 +409,14 @@ UT_Command* DC_NewTemplateFromSelectionCommand::Execute()
     AS_DopeSheetDrawingObj* entry = nullptr;
     // The page elements lent to the template's page, with their own pages.
     std::vector<std::pair<GR_PageElementObj*, GR_PageObj*>> lent;
+    GR_PageObj* lentTo = nullptr;
     auto removeEntry = [&] {
-        for (auto& [element, owner] : lent)
-            element->SetOwner(owner, true);
+        // Quietly back: their own pages never saw them go (a notified move
+        // would put each in front of its page and forget the current one).
+        for (auto& [element, owner] : lent) {
+            lentTo->RemovePageElement(element);
+            element->SetOwner(owner, false);
+        }
         if (entry)
             level->DeleteDrawing(entry->GetDrawingId());
     };
@@ -424,9 +429,11 @@ UT_Command* DC_NewTemplateFromSelectionCommand::Execute()
             removeEntry();
             return nullptr;
         }
-        for (GR_PageElementObj* element : elements) {
-            lent.emplace_back(element, element->GetOwner());
-            element->SetOwner(page, true);
+        lentTo = page;
+        for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+            lent.emplace_back(*it, (*it)->GetOwner());
+            (*it)->SetOwner(page, false);
+            page->AddPageElement(*it, true);
         }
     } else {
         GR_VectorDrawingObj* source = nullptr;

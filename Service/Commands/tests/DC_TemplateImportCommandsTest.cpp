@@ -324,7 +324,7 @@ namespace {
 class FakeSelection : public DC_TemplateSelection
 {
 public:
-    bool IsEmpty() const override { return layers.empty() && texts.empty(); }
+    bool IsEmpty() const override { return layers.empty() && texts.empty() && elements.empty(); }
     GR_Box2d GetBoundingBox() const override { return box; }
     void GetStrokeCopies(std::map<UT_NodePosition, std::vector<GR_StrokeData*>>& out) const override
     {
@@ -343,8 +343,9 @@ public:
             out.push_back(text.get());
         return out;
     }
-    std::vector<GR_PageElementObj*> GetPageElements() const override { return {}; }
+    std::vector<GR_PageElementObj*> GetPageElements() const override { return elements; }
 
+    std::vector<GR_PageElementObj*> elements;
     std::vector<UT_NodePosition> layers;
     std::vector<std::unique_ptr<GR_TextLayer>> texts;
     GR_Box2d box;
@@ -525,4 +526,40 @@ TEST_F(TemplateImportTest, a_template_that_cannot_be_made_says_E1177_and_leaves_
     EXPECT_EQ(messages.shown[0].text, UT_String("Cannot create template.\n[E1177]"));
     EXPECT_TRUE(root->GetChildren().empty());
     EXPECT_EQ(Digest(*project), before);
+}
+
+#include "Service/Geometry/Access/GR_PageElementObj.h"
+#include "Service/Geometry/Access/GR_PageObj.h"
+
+TEST_F(TemplateImportTest, selected_page_elements_make_a_page_template_and_stay_where_they_were_on_their_page)
+{
+    Reset("scene Main\npage Comic: A\n");
+    Registered known(*project, *root);
+    MoveApplicationTo(0, 0);
+    AS_DrawingLevelObj* comic = DrawingLevelNamed(*scene, "Comic");
+    ASSERT_NE(comic, nullptr);
+    AS_DopeSheetDrawingObj* shown = comic->GetDrawing(0u);
+    if (shown && !shown->GetDrawingObj())
+        shown->CreateDrawing();
+    auto* page = shown ? dynamic_cast<GR_PageObj*>(shown->GetDrawingObj()) : nullptr;
+    ASSERT_NE(page, nullptr);
+    GR_PageElementObj* back = page->CreatePageElement(new GR_VectorDrawingObj);
+    GR_PageElementObj* front = page->CreatePageElement(new GR_VectorDrawingObj);
+    const GR_PageObj::ZOrder order = page->GetZOrder();
+    const unsigned drawings = comic->GetCommon()->GetDrawingCount();
+    FakeSelection selection;
+    selection.elements = {front, back};
+    CGraphicOps ops;
+
+    DC_NewTemplateFromSelectionCommand command(project.get(), scene->GetId(), true, root.get(), selection, &ops,
+                                               AS_GlobalCellIteratorObservable::GetInstance(), UT_String("Comic"),
+                                               nullptr, nullptr);
+    std::unique_ptr<UT_Command> reverse(command.Execute());
+    ASSERT_NE(reverse, nullptr);
+    EXPECT_EQ(root->GetChildren().size(), 1u);
+    EXPECT_EQ(back->GetOwner(), page);
+    EXPECT_EQ(front->GetOwner(), page);
+    EXPECT_EQ(page->GetZOrder(), order) << "their page keeps its order";
+    EXPECT_EQ(page->GetPageElementByID(back->GetID()), back);
+    EXPECT_EQ(comic->GetCommon()->GetDrawingCount(), drawings);
 }
