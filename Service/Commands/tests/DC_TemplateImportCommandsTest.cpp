@@ -563,3 +563,39 @@ TEST_F(TemplateImportTest, selected_page_elements_make_a_page_template_and_stay_
     EXPECT_EQ(page->GetPageElementByID(back->GetID()), back);
     EXPECT_EQ(comic->GetCommon()->GetDrawingCount(), drawings);
 }
+
+TEST_F(TemplateImportTest, strokes_selected_on_a_page_become_a_template_taken_from_the_current_element)
+{
+    Reset("scene Main\npage Comic: A\n");
+    Registered known(*project, *root);
+    MoveApplicationTo(0, 0);
+    AS_DrawingLevelObj* comic = DrawingLevelNamed(*scene, "Comic");
+    AS_DopeSheetDrawingObj* shown = comic->GetDrawing(0u);
+    if (shown && !shown->GetDrawingObj())
+        shown->CreateDrawing();
+    auto* page = shown ? dynamic_cast<GR_PageObj*>(shown->GetDrawingObj()) : nullptr;
+    ASSERT_NE(page, nullptr);
+    FakeSelection selection;
+    selection.box.m_max = GR_Point2d(10, 10);
+    selection.layers = {At(0, 0)};
+    CGraphicOps ops;
+    const unsigned drawings = comic->GetCommon()->GetDrawingCount();
+    {
+        // No current element: nothing to take the strokes from.
+        DC_NewTemplateFromSelectionCommand none(project.get(), scene->GetId(), true, root.get(), selection, &ops,
+                                                AS_GlobalCellIteratorObservable::GetInstance(), UT_String("Comic"),
+                                                nullptr, nullptr);
+        EXPECT_EQ(none.Execute(), nullptr);
+        EXPECT_EQ(comic->GetCommon()->GetDrawingCount(), drawings) << "the entry made for it is gone";
+    }
+    GR_PageElementObj* element = page->CreatePageElement(new GR_VectorDrawingObj);
+    ASSERT_TRUE(page->SetCurrentPageElement(element));
+    DC_NewTemplateFromSelectionCommand command(project.get(), scene->GetId(), true, root.get(), selection, &ops,
+                                               AS_GlobalCellIteratorObservable::GetInstance(), UT_String("Comic"),
+                                               nullptr, nullptr);
+    std::unique_ptr<UT_Command> reverse(command.Execute());
+    ASSERT_NE(reverse, nullptr);
+    EXPECT_EQ(command.GetTemplateName(), UT_String("Comic.qvx"));
+    EXPECT_EQ(root->GetChildren().size(), 1u);
+    EXPECT_EQ(comic->GetCommon()->GetDrawingCount(), drawings);
+}
