@@ -618,8 +618,10 @@ void SR_Polygon::Shade(SR_Sampling& s)
         return;
     GR_ShaderBackProjector* previous = s.BackProjector();
     s.SetBackProjector(m_backProjector);
-    m_rows->rows[std::size_t(s.y - m_rows->first)].Shade(s, *m_shader);
+    const std::size_t r = std::size_t(s.y - m_rows->first);
+    m_rows->rows[r].Shade(s, *m_shader);
     s.SetBackProjector(previous);
+    PrefetchAfter(r);
 }
 
 void SR_Polygon::Shade(SR_MaskLine& out, SR_Sampling* s) const
@@ -628,6 +630,8 @@ void SR_Polygon::Shade(SR_MaskLine& out, SR_Sampling* s) const
         return;
     GR_ShaderBackProjector* previous = s->BackProjector();
     s->SetBackProjector(m_backProjector);
-    m_rows->rows[std::size_t(out.y - m_rows->first)].Shade(out, s);
+    const std::size_t r = std::size_t(out.y - m_rows->first);
+    m_rows->rows[r].Shade(out, s);
     s->SetBackProjector(previous);
+    PrefetchAfter(r);
 }
