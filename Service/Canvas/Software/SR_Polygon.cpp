@@ -386,6 +386,11 @@ void SR_Polygon::OpenOutline()
     m_outlines.emplace_back();
 }
 
+void SR_Polygon::OpenOutline(std::size_t points)
+{
+    m_outlines.emplace_back().reserve(points);
+}
+
 void SR_Polygon::CloseOutline()
 {
     if (m_outlines.empty())

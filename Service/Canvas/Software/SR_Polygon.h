@@ -194,6 +194,8 @@ public:
     // Appends to the last outline; non-finite points are dropped.
     void Add(float x, float y);
     void OpenOutline();
+    // An outline with room for the given number of points.
+    void OpenOutline(std::size_t points);
     // Drops a duplicate closing point; an outline of fewer than three
     // distinct points is removed.
     void CloseOutline();
