@@ -121,9 +121,19 @@ void SR_TransparencySubPixel::ClipAndAdd(SR_SamplingMask& m, const SR_Colour& c,
             region = following;
             continue;
         }
+        last = region;
+        if (m.IsFull()) {
+            // All of the region is shared: the general case below would
+            // find the intersection to be the region's own mask.
+            region->colour = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
+            m.Difference(region->mask);
+            if (nothingLeft(m))
+                return;
+            region = following;
+            continue;
+        }
         SR_SamplingMask shared = m;
         shared.Intersection(region->mask);
-        last = region;
         if (!nothingLeft(shared)) {
             const SR_Colour composite = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
             SR_SamplingMask rest = region->mask;
