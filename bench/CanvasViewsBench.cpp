@@ -832,8 +832,6 @@ int main(int argc, char** argv)
         {{"BM_drawing_view_paint_with_the_field_chart", "BM_one_empty_software_compose_pass"},
          {"BM_drawing_view_repaints_one_drawing_of_200_strokes", "BM_qpainter_paints_the_same_200_strokes"},
          {"BM_drawing_view_repaints_one_drawing_of_200_strokes_on_opengl", "BM_qpainter_paints_the_same_200_strokes"},
-         {"BM_stroke_to_the_screen_through_the_brush_on_opengl/iterations:5/real_time",
-          "BM_stroke_to_the_screen_through_a_qpainter_path/iterations:5/real_time"},
          {"BM_tablet_moves_into_the_tools_queue_idle", "BM_tablet_moves_into_a_bare_filter"},
          {"BM_tablet_moves_into_the_tools_queue_busy", "BM_tablet_moves_into_a_bare_filter"},
          {"BM_field_chart_redrawn_from_its_retained_objects", "BM_qpainter_draws_the_same_chart_lines"}});
