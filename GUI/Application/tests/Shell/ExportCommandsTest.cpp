@@ -20,12 +20,17 @@
 #include "Service/Geometry/GR_Matrix2x3.h"
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Geometry/GR_Color.h"
+#include "Service/Geometry/GR_Segment2d.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Effects/FX_Effects.h"
 #include "Service/Functions/CInterpolation.h"
 #include "Service/Scene/AS_CommonDrawingLevel.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
+#include "Service/Scene/AS_BoneLevelObj.h"
+#include "Service/Scene/AS_CommonBoneLevel.h"
+#include "Service/Compositing/GR_QueuedCanvasOperationManager.h"
 #include "Service/Scene/AS_EffectLevel.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
@@ -1527,6 +1532,94 @@ TEST_F(ExportCommandsTest, a_title_inside_a_matte_goes_out_clipped_as_static_tex
     EXPECT_GT(inked, 20) << "the title shows through the matte";
     EXPECT_GT(carded, 200);
     EXPECT_GT(outside, 1000) << "the card is cut by the matte";
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(ExportCommandsTest, an_arm_bent_by_its_bone_goes_out_in_its_pose)
+{
+    set->SettingsChanged(24, 320, 240);
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    scene->SetBackgroundColor(VS_RGBA(255, 255, 255, 255));
+    const CM_ColorId_t purple = SceneTests::AddColour(SceneTests::PaletteOf(*set), 94141, CM_Rgba(120, 30, 160, 255));
+    const auto make = [&](AS_DopeSheetLevelType kind, const char* name) {
+        return AS_DopeSheetLevelObjFactory::_instance.CreateLevel(kind, UT_String(name), scene->GetNextLevelId(), 1);
+    };
+    // A bone turned 40 degrees from its resting place along x, and an arm
+    // along it in the skin group, painted on its inside.
+    AS_DopeSheetLevelObj* bone = make(eBoneLevel, "Bone");
+    auto* rigged = dynamic_cast<AS_BoneLevelObj*>(bone);
+    ASSERT_NE(rigged, nullptr);
+    rigged->GetCommon()->SetRotationAngle(new CInterpolation(0.0f, 0, 40.0, 47, 40.0));
+    AS_VectorGraphicLevelObj* arm = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Arm"), scene->GetNextLevelId());
+    GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+    const GR_Point2d corners[] = {{-300, -120}, {2000, -120}, {2000, 120}, {-300, 120}};
+    GR_StrokeData data;
+    for (int k = 0; k < 4; ++k)
+        data.Append(GR_Segment2d(corners[k], corners[(k + 1) % 4]));
+    data.SetFirstColor(GR_Color::CreateWith(purple));
+    drawing->GetLayerAt(0u)->Insert(data);
+    arm->GetCommon()->InsertDrawing(1)->SetDrawingObj(drawing);
+    arm->SetCellDrawingId(1, 0, 1);
+    AS_DopeSheetLevelObj* rig = make(eSkeletonLevel, "Rig");
+    AS_DopeSheetLevelObj* bones = make(eParameterGroupLevel, "Bones");
+    AS_DopeSheetLevelObj* skins = make(eParameterGroupLevel, "Skins");
+    for (AS_DopeSheetLevelObj* l : {static_cast<AS_DopeSheetLevelObj*>(arm), skins, bone, bones, rig})
+        scene->AddLevel(l);
+    AS_SPCompositionOrder& order = *scene->GetSPCompositionOrder();
+    const auto parent = [&order](AS_DopeSheetLevelObj* child, AS_DopeSheetLevelObj* group) {
+        order.ChangeParent(order.GetIdxFromLevelId(child->GetLevelId()), order.GetIdxFromLevelId(group->GetLevelId()));
+    };
+    parent(bones, rig);
+    parent(bone, bones);
+    parent(skins, rig);
+    parent(arm, skins);
+
+    SR_BitMapCanvasQImage canvas;
+    SR_BitMapRenderer adaptor(true, true, false, false, true, true, false);
+    VS_FrameRenderer renderer;
+    renderer.Setup(true, 320u, 240u, &canvas, nullptr, &adaptor, 32);
+    renderer.SetRenderScene(scene);
+    // The renderer bends a drawing once its build comes off the queue.
+    ASSERT_TRUE(renderer.Render(0, nullptr, nullptr));
+    GR_QueuedCanvasOperationManager::GetInstance()->OnProcessQueuedCanvasOperations();
+    ASSERT_TRUE(renderer.Render(0, nullptr, nullptr));
+    ASSERT_NE(canvas.GetImage(), nullptr);
+    const QImage reference = canvas.GetImage()->convertToFormat(QImage::Format_ARGB32);
+    CvnTestTemp temp;
+    const QString path = temp.file("bent.swf");
+    {
+        ShellExportChoice choice;
+        choice.path = path;
+        choice.format = QStringLiteral("Flash Movie");
+        choice.type = "fullMovie";
+        choice.range = "all";
+        ShellExportDialogAnswer answer(choice);
+        TriggerShipped("appExport");
+        EXPECT_EQ(answer.Seen(), 1);
+    }
+    CvnSwfPlayer& player = CvnSwfPlayer::Get();
+    if (!player.Unavailable().isEmpty() && !qEnvironmentVariableIsSet("CI"))
+        GTEST_SKIP() << player.Unavailable().toStdString();
+    QString error;
+    const QImage shown = player.Draw(path, QSize(320, 240), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+    int inked = 0;
+    int differing = 0;
+    for (int y = 4; y < 236; y += 3)
+        for (int x = 4; x < 316; x += 3) {
+            const QRgb c = reference.pixel(x, y);
+            bool uniform = true;
+            for (int d = -3; d <= 3 && uniform; ++d)
+                for (int e = -3; e <= 3 && uniform; ++e)
+                    uniform = LargestChannelDifference(reference.pixel(x + d, y + e), c) <= 1;
+            if (!uniform)
+                continue;
+            inked += LargestChannelDifference(c, qRgb(120, 30, 160)) <= 3;
+            if (LargestChannelDifference(shown.pixel(x, y), c) > 3 && ++differing <= 5)
+                ADD_FAILURE() << "at (" << x << ", " << y << ") " << std::hex << shown.pixel(x, y) << " for " << c;
+        }
+    EXPECT_GT(inked, 50) << "the renderer draws the arm in its pose";
     EXPECT_EQ(differing, 0);
 }
 
