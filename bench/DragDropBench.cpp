@@ -191,11 +191,7 @@ void BM_QDataStreamSameValues(benchmark::State& state)
     ClipboardScene& clip = TheScene();
     const AS_CellIterator it = clip.Selection();
     const DD_CellItrDragAdapter dragged(it, DD_DragMode());
-    DD_DragLevelDescriptorList* descriptors = nullptr;
-    DD_DragLevelList* levels = nullptr;
-    DD_DragObjectDescriptorList* list = nullptr;
-    DD_DragBmpList* bitmaps = nullptr;
-    DD_DragUtil::GetDragInfo(dragged, descriptors, levels, list, bitmaps);
+    DD_DragInfo parts = DD_DragUtil::GetDragInfo(dragged);
     struct Cell
     {
         QString label, annotation;
@@ -203,9 +199,9 @@ void BM_QDataStreamSameValues(benchmark::State& state)
         QByteArray content;
     };
     std::vector<std::pair<QString, std::vector<Cell>>> values;
-    for (unsigned l = 0; levels && l < levels->CountLevel(); ++l) {
+    for (unsigned l = 0; parts.levels && l < parts.levels->CountLevel(); ++l) {
         values.emplace_back(QStringLiteral("L%1").arg(l), std::vector<Cell>());
-        DD_DragLevel* level = levels->GetLevel(l);
+        DD_DragLevel* level = parts.levels->GetLevel(l);
         for (unsigned s = 0; level && s < level->CountSequences(); ++s)
             if (auto* sequence = dynamic_cast<DD_DragSequence*>(level->GetSequence(s)))
                 for (int f = 0; f < sequence->GetFrameCount(); ++f)

@@ -77,20 +77,11 @@ void DS_DopeSheetViewImpl::DropDrag(const DS_LumwickGridUpdateData& data)
         m_deferDrop = false;
         return;
     }
-    DD_DragLevelDescriptorList* levels = nullptr;
-    DD_DragLevelList* levelList = nullptr;
-    DD_DragExternalFileDescriptor* external = nullptr;
-    DD_DragFileDescriptor* fileDescriptor = nullptr;
-    DD_DragFile* file = nullptr;
-    DD_DragObjectDescriptorList* list = nullptr;
-    DD_DragObjectDataList* dataList = nullptr;
-    DD_DragBmpList* bitmaps = nullptr;
-    DD_DragUtil::GetDragInfo(*data.dragObject, levels, levelList, external, fileDescriptor, file, list, dataList,
-                             bitmaps);
+    DD_DragInfo parts = DD_DragUtil::GetDragInfo(*data.dragObject);
     long frame = data.targetFrame;
     const DD_DropMode& mode = data.dropMode;
 
-    if (file || levelList || external) {
+    if (parts.file || parts.levels || parts.externalFiles) {
         m_sourceDeleted = false;
         m_dragDropOptions = mode;
         if (m_dragInProgress && mode.IsMove() && m_dragSource) {
@@ -110,19 +101,19 @@ void DS_DopeSheetViewImpl::DropDrag(const DS_LumwickGridUpdateData& data)
 
     std::unique_ptr<UT_Command> command;
     std::unique_ptr<GUT_AdvancedProgress> pasting;
-    if (fileDescriptor && file) {
+    if (parts.fileDescriptor && parts.file) {
         GUT_ProgressWnd progress(nullptr, "", true, Qt::WindowFlags());
         std::unique_ptr<MMX_ImportOptionDlg> options;
         if (UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eBool21, true))
             options = std::make_unique<MMX_ImportOptionDlg>(0, GUT_MessageHandler::GetMainWindow());
-        DD_FileDragAdapter adapter(file, fileDescriptor, bitmaps, options.get(), &progress);
+        DD_FileDragAdapter adapter(parts.file, parts.fileDescriptor, parts.bitmaps, options.get(), &progress);
         command.reset(adapter.DropToDopsheetObject(*scene, *order, mode, data.insertElements, data.target, int(frame),
                                                    false, project, true));
         // The parts go back to the drag object, which owns them.
         adapter.ReleaseDragDataObject();
         adapter.ReleaseDragObjectDescriptor();
         adapter.ReleaseDragBmpList();
-    } else if (external) {
+    } else if (parts.externalFiles) {
         if (m_pendingFileDrop) {
             // One import of desktop files waits at a time.
             if (openedMark)
@@ -131,7 +122,7 @@ void DS_DopeSheetViewImpl::DropDrag(const DS_LumwickGridUpdateData& data)
             return;
         }
         auto pending = std::make_unique<PendingFileDrop>();
-        pending->files = external->GetPaths();
+        pending->files = parts.externalFiles->GetPaths();
         pending->project = project;
         pending->order = order;
         pending->mode = mode;
@@ -143,8 +134,8 @@ void DS_DopeSheetViewImpl::DropDrag(const DS_LumwickGridUpdateData& data)
         // The drag ends before the import and its dialogs begin.
         QTimer::singleShot(1, this, &DS_DopeSheetViewImpl::DropExtFile);
         return;
-    } else if (levelList && levels && !mode.IsLink()) {
-        DD_CellItrDragAdapter adapter(levelList, levels, bitmaps);
+    } else if (parts.levels && parts.descriptors && !mode.IsLink()) {
+        DD_CellItrDragAdapter adapter(parts.levels, parts.descriptors, parts.bitmaps);
         DD_DropMode cells = mode;
         cells.SetNameConflictMode(2);
         pasting = std::make_unique<GUT_AdvancedProgress>(nullptr);

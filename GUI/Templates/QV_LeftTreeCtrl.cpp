@@ -1387,18 +1387,9 @@ void QV_LeftTreeCtrl::paste()
     copy.SetDrop(DD_DropMode::eLink, false);
     // A copied library item pastes with what it holds: its node is the
     // source when the project still has it.
-    DD_DragLevelDescriptorList* descriptors = nullptr;
-    DD_DragLevelList* levels = nullptr;
-    DD_DragExternalFileDescriptor* external = nullptr;
-    DD_DragFileDescriptor* fileDescriptor = nullptr;
-    DD_DragFile* file = nullptr;
-    DD_DragObjectDescriptorList* descriptorList = nullptr;
-    DD_DragObjectDataList* dataList = nullptr;
-    DD_DragBmpList* bitmaps = nullptr;
-    DD_DragUtil::GetDragInfo(*object, descriptors, levels, external, fileDescriptor, file, descriptorList, dataList,
-                             bitmaps);
+    DD_DragInfo parts = DD_DragUtil::GetDragInfo(*object);
     AS_MediaManager* media = m_project ? m_project->GetMediaManager() : nullptr;
-    QV_Node* source = file && media ? media->FindTemplateNode(file->GetGuid()) : nullptr;
+    QV_Node* source = parts.file && media ? media->FindTemplateNode(parts.file->GetGuid()) : nullptr;
     DropObject(target, source ? QV_ItemElem(source) : QV_ItemElem(), copy, *object);
 }
 
@@ -1488,17 +1479,8 @@ bool QV_LeftTreeCtrl::DropToDopeSheet(CDopeSheetObj* scene, DD_DragObject& objec
     bool allowed = false, nothing = false;
     const AS_COVisIdx after(AS_COVisIdx::eGroup3, order->GetVisibleSize(AS_COVisIdx::eGroup3));
     UT_Command* reverse = nullptr;
-    DD_DragLevelDescriptorList* descriptors = nullptr;
-    DD_DragLevelList* levels = nullptr;
-    DD_DragExternalFileDescriptor* external = nullptr;
-    DD_DragFileDescriptor* fileDescriptor = nullptr;
-    DD_DragFile* file = nullptr;
-    DD_DragObjectDescriptorList* descriptorList = nullptr;
-    DD_DragObjectDataList* dataList = nullptr;
-    DD_DragBmpList* bitmaps = nullptr;
-    DD_DragUtil::GetDragInfo(object, descriptors, levels, external, fileDescriptor, file, descriptorList, dataList,
-                             bitmaps);
-    if (!levels && file && fileDescriptor) {
+    DD_DragInfo parts = DD_DragUtil::GetDragInfo(object);
+    if (!parts.levels && parts.file && parts.fileDescriptor) {
         // A library file (a template, a sound, a picture, a movie) comes in
         // through the project's copy of its node; the parts stay with the
         // drag object.
@@ -1512,7 +1494,7 @@ bool QV_LeftTreeCtrl::DropToDopeSheet(CDopeSheetObj* scene, DD_DragObject& objec
                 ReleaseDragBmpList();
             }
         };
-        const Borrowed dragged(file, fileDescriptor, bitmaps, nullptr, nullptr);
+        const Borrowed dragged(parts.file, parts.fileDescriptor, parts.bitmaps, nullptr, nullptr);
         reverse = dragged.DropToDopsheetObject(*scene, *order, mode, true, after, 0, false, project, true);
     } else {
         reverse = DD_DragUtilCmd::DropObjectToDopeSheet(object, mode, project, *scene, *order, after, 0, true, false,
@@ -1532,34 +1514,25 @@ bool QV_LeftTreeCtrl::DropToLevel(AS_DopeSheetLevelObj* level, CDopeSheetObj& sc
         mode.SetWriteMode(DD_DropMode::eDrawingsOnly);
         mode.SetDeleteKind(2);
     }
-    DD_DragLevelDescriptorList* descriptors = nullptr;
-    DD_DragLevelList* levels = nullptr;
-    DD_DragExternalFileDescriptor* external = nullptr;
-    DD_DragFileDescriptor* fileDescriptor = nullptr;
-    DD_DragFile* file = nullptr;
-    DD_DragObjectDescriptorList* descriptorList = nullptr;
-    DD_DragObjectDataList* dataList = nullptr;
-    DD_DragBmpList* bitmaps = nullptr;
-    DD_DragUtil::GetDragInfo(object, descriptors, levels, external, fileDescriptor, file, descriptorList, dataList,
-                             bitmaps);
+    DD_DragInfo parts = DD_DragUtil::GetDragInfo(object);
     std::unique_ptr<DD_DragObject> resolved;
-    if (file && m_project && m_project->GetMediaManager())
-        if (auto* node = dynamic_cast<QV_TemplateNode*>(m_project->GetMediaManager()->FindTemplateNode(file->GetGuid()))) {
+    if (parts.file && m_project && m_project->GetMediaManager())
+        if (auto* node =
+                dynamic_cast<QV_TemplateNode*>(m_project->GetMediaManager()->FindTemplateNode(parts.file->GetGuid()))) {
             mode.SetTemplateSource(node->GetId(), node->GetVersionId());
             // A template dragged as its library file brings its levels.
             auto* content = dynamic_cast<QV_QuorvaneTemplate*>(node);
-            if (!levels && content) {
+            if (!parts.levels && content) {
                 try {
                     resolved = content->ConvertToDragObject();
                 } catch (const DB_Exception&) {
                     resolved.reset();
                 }
-                DD_DragObjectDescriptorList* list = nullptr;
                 if (resolved)
-                    DD_DragUtil::GetDragInfo(*resolved, descriptors, levels, list, bitmaps);
+                    parts = DD_DragUtil::GetDragInfo(*resolved);
             }
         }
-    if (!levels || !descriptors || !m_project || !m_project->GetUndoRedoManager())
+    if (!parts.levels || !parts.descriptors || !m_project || !m_project->GetUndoRedoManager())
         return false;
     // The lists stay with the drag object.
     struct Borrowed : DD_TemplateUpdateDragAdapter
@@ -1572,7 +1545,7 @@ bool QV_LeftTreeCtrl::DropToLevel(AS_DopeSheetLevelObj* level, CDopeSheetObj& sc
             ReleaseDragBmpList();
         }
     };
-    const Borrowed dragged(levels, descriptors, bitmaps);
+    const Borrowed dragged(parts.levels, parts.descriptors, parts.bitmaps);
     DD_DrawingUpdateInfoCol changes(UT_String(), DD_DrawingUpdateInfoCol::eByName);
     dragged.QueryUpdateDrawings(mode, level, changes);
     UT_Command* reverse = dragged.DropToLevel(m_project, scene, AS_GlobalCellIteratorObservable::GetInstance(), mode,

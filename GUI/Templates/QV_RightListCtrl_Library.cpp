@@ -756,13 +756,9 @@ void QV_RightListCtrl::OnQvCopyDrawingToScene()
     std::unique_ptr<DD_DragObject> object(entry ? CreateDrawingDragObject(m_itemCol.At(entry->GetItemId())) : nullptr);
     bool done = false;
     if (object && m_animationSet && m_animationSet->GetUndoRedoManager()) {
-        DD_DragLevelDescriptorList* descriptors = nullptr;
-        DD_DragLevelList* levels = nullptr;
-        DD_DragObjectDescriptorList* descriptorList = nullptr;
-        DD_DragBmpList* bitmaps = nullptr;
-        DD_DragUtil::GetDragInfo(*object, descriptors, levels, descriptorList, bitmaps);
+        DD_DragInfo parts = DD_DragUtil::GetDragInfo(*object);
         AS_GlobalCellIteratorObservable& cursor = AS_GlobalCellIteratorObservable::GetInstance();
-        if (descriptors && levels && cursor.GetDopeSheet() && cursor.GetCompositionOrder()) {
+        if (parts.descriptors && parts.levels && cursor.GetDopeSheet() && cursor.GetCompositionOrder()) {
             DD_DropMode mode;
             mode.SetDrop(DD_DropMode::eCopy, true);
             mode.SetDrop(DD_DropMode::eMove, false);
@@ -774,7 +770,7 @@ void QV_RightListCtrl::OnQvCopyDrawingToScene()
             for (int i = 0; i < cursor.GetCompositionOrder()->GetVisibleSize(at.group); ++i)
                 all.emplace_back(at.group, i);
             const DD_DropMode effective = DD_CellItrDragAdapter::CanDrop(
-                mode, descriptors->GetDragCompareInfo(),
+                mode, parts.descriptors->GetDragCompareInfo(),
                 DD_CellItrDragAdapter::CreateCompareInfo(*cursor.GetCompositionOrder(), all), at);
             if (effective.IsCopy()) {
                 struct Borrowed : DD_CellItrDragAdapter
@@ -787,7 +783,7 @@ void QV_RightListCtrl::OnQvCopyDrawingToScene()
                         ReleaseDragBmpList();
                     }
                 };
-                const Borrowed dragged(levels, descriptors, bitmaps);
+                const Borrowed dragged(parts.levels, parts.descriptors, parts.bitmaps);
                 if (UT_Command* reverse =
                         dragged.DropToDopsheetObject(m_animationSet, cursor, effective, false, true, false)) {
                     m_animationSet->GetUndoRedoManager()->AddUndo(reverse, UT_String(LibTr("Copy Drawing")));

@@ -198,16 +198,7 @@ void TL_LumwickLayerList::ExternalMoveOnLayer(TL_DragObject& drag, DD_DropMode& 
     AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
     if (!native || !scene || !order || !m_animationSet)
         return;
-    DD_DragLevelDescriptorList* levels = nullptr;
-    DD_DragLevelList* levelData = nullptr;
-    DD_DragExternalFileDescriptor* external = nullptr;
-    DD_DragFileDescriptor* fileDescriptor = nullptr;
-    DD_DragFile* file = nullptr;
-    DD_DragObjectDescriptorList* descriptorList = nullptr;
-    DD_DragObjectDataList* dataList = nullptr;
-    DD_DragBmpList* bitmaps = nullptr;
-    DD_DragUtil::GetDragInfo(*native, levels, levelData, external, fileDescriptor, file, descriptorList, dataList,
-                             bitmaps);
+    DD_DragInfo parts = DD_DragUtil::GetDragInfo(*native);
 
     UT_UndoRedoManager* undo = m_animationSet->GetUndoRedoManager();
     const bool openedMark = !undo->IsUndoMarkOpen();
@@ -218,14 +209,14 @@ void TL_LumwickLayerList::ExternalMoveOnLayer(TL_DragObject& drag, DD_DropMode& 
                                 : -1;
 
     std::unique_ptr<UT_Command> command;
-    if ((file && fileDescriptor) || external) {
+    if ((parts.file && parts.fileDescriptor) || parts.externalFiles) {
         const int target = internalRow < 0 ? -1 : internalRow + (after ? 1 : 0);
-        if (external) {
+        if (parts.externalFiles) {
             // The drag ends before the import and its dialogs begin.
             m_dropMode = mode;
             m_dropOption = ontoRow;
             m_dropRow = target;
-            m_dropFiles = external->GetPaths();
+            m_dropFiles = parts.externalFiles->GetPaths();
             m_dropFlag = openedMark;
             m_dropProject = m_animationSet;
             m_dropScene = scene->GetId();
@@ -234,7 +225,7 @@ void TL_LumwickLayerList::ExternalMoveOnLayer(TL_DragObject& drag, DD_DropMode& 
         }
         GUT_ProgressWnd progress(nullptr, "", true, Qt::WindowFlags());
         MMX_ImportOptionDlg options(0, GUT_MessageHandler::GetMainWindow());
-        DD_FileDragAdapter adapter(file, fileDescriptor, bitmaps, &options, &progress);
+        DD_FileDragAdapter adapter(parts.file, parts.fileDescriptor, parts.bitmaps, &options, &progress);
         DD_DropMode local = mode;
         local.SetWriteMode(DD_DropMode::eInsert);
         command.reset(adapter.DropToDopsheetObject(*scene, *order, local, true, AS_COVisIdx(AS_COVisIdx::eGroup1, target),
@@ -244,8 +235,8 @@ void TL_LumwickLayerList::ExternalMoveOnLayer(TL_DragObject& drag, DD_DropMode& 
         adapter.ReleaseDragBmpList();
         scene->UpdateCameraSettings(unsigned(m_animationSet->GetCameraWidth()),
                                     unsigned(m_animationSet->GetCameraHeight()));
-    } else if (levels && levelData && !mode.IsLink()) {
-        DD_CellItrDragAdapter adapter(levelData, levels, bitmaps);
+    } else if (parts.descriptors && parts.levels && !mode.IsLink()) {
+        DD_CellItrDragAdapter adapter(parts.levels, parts.descriptors, parts.bitmaps);
         DD_DropMode local = mode;
         local.SetWriteMode(DD_DropMode::eInsert);
         unsigned int columns = 0, frames = 0;
@@ -463,16 +454,7 @@ void TL_LumwickLayerList::ExternalMoveOnTrack(TL_DragObject& drag, DD_DropMode& 
     const int firstKey = keyed ? keyed->GetFirstKeyframe() : 0;
 
     DD_DropMode local = m_defaultDropMode;
-    DD_DragLevelDescriptorList* levels = nullptr;
-    DD_DragLevelList* levelData = nullptr;
-    DD_DragExternalFileDescriptor* external = nullptr;
-    DD_DragFileDescriptor* fileDescriptor = nullptr;
-    DD_DragFile* file = nullptr;
-    DD_DragObjectDescriptorList* descriptorList = nullptr;
-    DD_DragObjectDataList* dataList = nullptr;
-    DD_DragBmpList* bitmaps = nullptr;
-    DD_DragUtil::GetDragInfo(*native, levels, levelData, external, fileDescriptor, file, descriptorList, dataList,
-                             bitmaps);
+    DD_DragInfo parts = DD_DragUtil::GetDragInfo(*native);
     if (flags.IsShiftPressed()) {
         local.SetWriteMode(DD_DropMode::eInsert);
         local.SetNameConflictMode(0);
@@ -497,9 +479,9 @@ void TL_LumwickLayerList::ExternalMoveOnTrack(TL_DragObject& drag, DD_DropMode& 
         removal.reset(remove.Execute());
     }
 
-    if (file) {
-        const QV_TemplateNode* node = m_animationSet->FindTemplateNode(file->GetGuid());
-        local.SetTemplateSource(file->GetGuid(), node ? node->GetVersionId() : UT_Id(0));
+    if (parts.file) {
+        const QV_TemplateNode* node = m_animationSet->FindTemplateNode(parts.file->GetGuid());
+        local.SetTemplateSource(parts.file->GetGuid(), node ? node->GetVersionId() : UT_Id(0));
         local.SetFunction(DD_DropMode::eCreateKeyframe, false);
     }
     for (int kind : {DD_DropMode::eCopy, DD_DropMode::eMove, DD_DropMode::eLink})
@@ -516,20 +498,20 @@ void TL_LumwickLayerList::ExternalMoveOnTrack(TL_DragObject& drag, DD_DropMode& 
             command.reset(DD_DragUtilCmd::DropObjectToDopeSheet(*native, local, m_animationSet, *scene, *order,
                                                                 range.front(), frame, false, false, true, columns,
                                                                 frames, allowed, nothing));
-    } else if (external || (file && fileDescriptor)) {
+    } else if (parts.externalFiles || (parts.file && parts.fileDescriptor)) {
         // Files go into the row's element at the frame, at once; the cell
         // drop below knows levels only.
         GUT_ProgressWnd progress(nullptr, "", true, Qt::WindowFlags());
         MMX_ImportOptionDlg options(0, GUT_MessageHandler::GetMainWindow());
         const AS_COVisIdx column(AS_COVisIdx::eGroup1, internalRow);
-        if (external) {
+        if (parts.externalFiles) {
             DD_FileDragAdapter adapter(new DD_DragObjectDataList,
-                                       new DD_DragExternalFileDescriptor(external->GetPaths(), false), &options,
-                                       &progress);
+                                       new DD_DragExternalFileDescriptor(parts.externalFiles->GetPaths(), false),
+                                       &options, &progress);
             command.reset(
                 adapter.DropToDopsheetObject(*scene, *order, local, false, column, frame, false, m_animationSet, true));
         } else {
-            DD_FileDragAdapter adapter(file, fileDescriptor, bitmaps, &options, &progress);
+            DD_FileDragAdapter adapter(parts.file, parts.fileDescriptor, parts.bitmaps, &options, &progress);
             command.reset(
                 adapter.DropToDopsheetObject(*scene, *order, local, false, column, frame, false, m_animationSet, true));
             // The parts go back to the drag object, which owns them.

@@ -280,16 +280,7 @@ void TL_TimelineGraphicsView::DropObjectInTrack(const DD_DropMode& mode, TL_Drag
     if (!native || !scene || !undo || !m_dropTrack)
         return;
     (void)mode;
-    DD_DragLevelDescriptorList* descriptors = nullptr;
-    DD_DragLevelList* levels = nullptr;
-    DD_DragExternalFileDescriptor* external = nullptr;
-    DD_DragFileDescriptor* fileDescriptor = nullptr;
-    DD_DragFile* file = nullptr;
-    DD_DragObjectDescriptorList* descriptorList = nullptr;
-    DD_DragObjectDataList* dataList = nullptr;
-    DD_DragBmpList* bitmaps = nullptr;
-    DD_DragUtil::GetDragInfo(*native, descriptors, levels, external, fileDescriptor, file, descriptorList, dataList,
-                             bitmaps);
+    DD_DragInfo parts = DD_DragUtil::GetDragInfo(*native);
 
     DD_DropMode local = m_dropMode;
     local.SetWriteMode(DD_DropMode::eOverwrite);
@@ -335,9 +326,9 @@ void TL_TimelineGraphicsView::DropObjectInTrack(const DD_DropMode& mode, TL_Drag
             undo->AddUndo(reverse, UT_String("Fit and Resize Sound"));
     }
 
-    if (file) {
-        const QV_TemplateNode* node = project->FindTemplateNode(file->GetGuid());
-        local.SetTemplateSource(file->GetGuid(), node ? node->GetVersionId() : UT_Id(0));
+    if (parts.file) {
+        const QV_TemplateNode* node = project->FindTemplateNode(parts.file->GetGuid());
+        local.SetTemplateSource(parts.file->GetGuid(), node ? node->GetVersionId() : UT_Id(0));
         local.SetFunction(DD_DropMode::eCreateKeyframe, false);
     }
 

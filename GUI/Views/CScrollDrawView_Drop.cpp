@@ -193,18 +193,10 @@ bool CScrollDrawView::DropObject(const DD_DropMode& dropped, DD_DragObject& drag
                                         : AS_COVisIdx(AS_COVisIdx::eGroup1, -1);
     const int frame = iterator.GetCurrentFrame();
 
-    DD_DragLevelDescriptorList* levels = nullptr;
-    DD_DragLevelList* levelList = nullptr;
-    DD_DragExternalFileDescriptor* external = nullptr;
-    DD_DragFileDescriptor* fileDescriptor = nullptr;
-    DD_DragFile* file = nullptr;
-    DD_DragObjectDescriptorList* list = nullptr;
-    DD_DragObjectDataList* data = nullptr;
-    DD_DragBmpList* bitmaps = nullptr;
-    DD_DragUtil::GetDragInfo(drag, levels, levelList, external, fileDescriptor, file, list, data, bitmaps);
+    DD_DragInfo parts = DD_DragUtil::GetDragInfo(drag);
 
     DT_DrawingToolManager* tools = m_environment ? m_environment->GetDrawingToolManager().get() : nullptr;
-    if (intoDrawing && !(tools && tools->GetDropPreview().draggedDrawing) && !external) {
+    if (intoDrawing && !(tools && tools->GetDropPreview().draggedDrawing) && !parts.externalFiles) {
         DragLeave();
         return false;
     }
@@ -225,14 +217,14 @@ bool CScrollDrawView::DropObject(const DD_DropMode& dropped, DD_DragObject& drag
 
     bool vectorized = false;
     if (intoDrawing) {
-        if (external && !external->GetPaths().empty()) {
+        if (parts.externalFiles && !parts.externalFiles->GetPaths().empty()) {
             if (!tools || !tools->PickCurrentPageElement(UT_Point(m_dragMessage.x, m_dragMessage.y), true, true)) {
                 cancel();
                 DragLeave();
                 return false;
             }
             GUT_ProgressWnd progress(nullptr, "", true, {});
-            IM_BmpVectorize vectorizer(global, project, {PL_FileSpec(external->GetPaths().front())}, 0, 0,
+            IM_BmpVectorize vectorizer(global, project, {PL_FileSpec(parts.externalFiles->GetPaths().front())}, 0, 0,
                                        BM_BmpVectorizeBase::eTextured);
             vectorizer.VectorizeBmp(&progress, true, 0, 0);
             vectorized = vectorizer.HasVectorized();
@@ -263,21 +255,21 @@ bool CScrollDrawView::DropObject(const DD_DropMode& dropped, DD_DragObject& drag
     }
 
     std::unique_ptr<UT_Command> command;
-    if (fileDescriptor && file) {
+    if (parts.fileDescriptor && parts.file) {
         GUT_ProgressWnd progress(nullptr, "", true, {});
         std::unique_ptr<MMX_ImportOptionDlg> options;
         if (DropGuiConfig::GetBool(GUT_ConfigGUI::eCanvasDropImportOptions, true))
             options = std::make_unique<MMX_ImportOptionDlg>(0, window());
-        DD_FileDragAdapter adapter(file, fileDescriptor, bitmaps, options.get(), &progress);
+        DD_FileDragAdapter adapter(parts.file, parts.fileDescriptor, parts.bitmaps, options.get(), &progress);
         command.reset(adapter.DropToDopsheetObject(*scene, *order, mode, !intoDrawing, position, frame, false,
                                                    project, true));
         // The parts go back to the drag object, which owns them.
         adapter.ReleaseDragDataObject();
         adapter.ReleaseDragObjectDescriptor();
         adapter.ReleaseDragBmpList();
-    } else if (external && !intoDrawing) {
+    } else if (parts.externalFiles && !intoDrawing) {
         auto pending = std::make_unique<PendingFiles>();
-        pending->files = external->GetPaths();
+        pending->files = parts.externalFiles->GetPaths();
         pending->project = project;
         pending->mode = mode;
         pending->position = position;
@@ -288,8 +280,8 @@ bool CScrollDrawView::DropObject(const DD_DropMode& dropped, DD_DragObject& drag
         // The drag ends before the import and its dialogs begin.
         QTimer::singleShot(1, this, &CScrollDrawView::DropExtFile);
         return true;
-    } else if (levelList && levels && !mode.IsLink()) {
-        DD_CellItrDragAdapter adapter(levelList, levels, bitmaps);
+    } else if (parts.levels && parts.descriptors && !mode.IsLink()) {
+        DD_CellItrDragAdapter adapter(parts.levels, parts.descriptors, parts.bitmaps);
         DD_DropMode cells = mode;
         cells.SetNameConflictMode(2);
         command.reset(adapter.DropToDopsheetObject(project, scene, order, cells, AS_COVisIdxCol{position}, frame,

@@ -92,24 +92,21 @@ bool DC_ClipBoardInfo::PasteFromClipboard(CAnimationSetObj* set, CDopeSheetObj* 
     std::unique_ptr<DD_DragObject> object(GetDragObjectFromClipboard(copy, keepFlags));
     if (!object)
         return false;
-    DD_DragLevelDescriptorList* descriptors = nullptr;
-    DD_DragLevelList* dragged = nullptr;
-    DD_DragObjectDescriptorList* descriptorList = nullptr;
-    DD_DragBmpList* bitmaps = nullptr;
-    DD_DragUtil::GetDragInfo(*object, descriptors, dragged, descriptorList, bitmaps);
+    DD_DragInfo parts = DD_DragUtil::GetDragInfo(*object);
     UT_UndoRedoManager& undo = *set->GetUndoRedoManager();
     const bool wasOpen = undo.IsUndoMarkOpen();
     if (!wasOpen)
         undo.OpenUndoMark();
 
     UT_Command* reverse = nullptr;
-    if (descriptors && dragged) {
+    if (parts.descriptors && parts.levels) {
         AS_COVisIdxCol all;
         const AS_COVisIdx::eVisGroup group = levels.empty() ? AS_COVisIdx::eGroup1 : levels.front().group;
         for (int i = 0; i < order->GetVisibleSize(group); ++i)
             all.emplace_back(group, i);
-        const DD_DropMode effective = DD_CellItrDragAdapter::CanDrop(
-            copy, descriptors->GetDragCompareInfo(), DD_CellItrDragAdapter::CreateCompareInfo(*order, all), levels);
+        const DD_DropMode effective =
+            DD_CellItrDragAdapter::CanDrop(copy, parts.descriptors->GetDragCompareInfo(),
+                                           DD_CellItrDragAdapter::CreateCompareInfo(*order, all), levels);
         if (effective.IsDrop()) {
             const DD_CellItrDragAdapter cells(
                 static_cast<DD_DragLevelList*>(object->ReleaseDragDataObject()),

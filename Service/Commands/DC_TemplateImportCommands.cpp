@@ -62,15 +62,11 @@ std::unique_ptr<DD_DragObject> TemplateDragObject(const QV_QuorvaneTemplate* nod
 // Whether the drag holds a level of the wanted descriptor class.
 bool HoldsLevelOf(const DD_DragObject& object, const std::string& className)
 {
-    DD_DragLevelDescriptorList* descriptors = nullptr;
-    DD_DragLevelList* levels = nullptr;
-    DD_DragObjectDescriptorList* list = nullptr;
-    DD_DragBmpList* bitmaps = nullptr;
-    DD_DragUtil::GetDragInfo(object, descriptors, levels, list, bitmaps);
-    if (!descriptors || !levels)
+    DD_DragInfo parts = DD_DragUtil::GetDragInfo(object);
+    if (!parts.descriptors || !parts.levels)
         return false;
-    for (unsigned i = 0; i < descriptors->CountObjectDescriptor(); ++i)
-        if (const DD_DragLevelDescriptor* level = descriptors->GetLevelDescriptor(i))
+    for (unsigned i = 0; i < parts.descriptors->CountObjectDescriptor(); ++i)
+        if (const DD_DragLevelDescriptor* level = parts.descriptors->GetLevelDescriptor(i))
             if (level->GetClassName() == className)
                 return true;
     return false;

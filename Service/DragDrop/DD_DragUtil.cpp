@@ -110,47 +110,35 @@ DD_DragObject* DD_DragUtil::GetDragObjectFromStore(CPersistentStore& store, DD_D
     return new DD_DragObject(data.release(), descriptor.release(), bitmaps.release(), nullptr, version);
 }
 
-void DD_DragUtil::GetDragInfo(const DD_DragObject& object, DD_DragLevelDescriptorList*& descriptors,
-                              DD_DragLevelList*& levels, DD_DragObjectDescriptorList*& descriptorList,
-                              DD_DragBmpList*& bitmaps)
+DD_DragInfo DD_DragUtil::GetDragInfo(const DD_DragObject& object)
 {
-    descriptors = dynamic_cast<DD_DragLevelDescriptorList*>(object.GetDragObjectDescriptor());
-    descriptorList = dynamic_cast<DD_DragObjectDescriptorList*>(object.GetDragObjectDescriptor());
-    levels = dynamic_cast<DD_DragLevelList*>(object.GetDragDataObject());
-    bitmaps = object.GetDragBmpList();
-}
-
-void DD_DragUtil::GetDragInfo(const DD_DragObject& object, DD_DragLevelDescriptorList*& descriptors,
-                              DD_DragLevelList*& levels, DD_DragExternalFileDescriptor*& externalFiles,
-                              DD_DragFileDescriptor*& fileDescriptor, DD_DragFile*& file,
-                              DD_DragObjectDescriptorList*& descriptorList, DD_DragObjectDataList*& dataList,
-                              DD_DragBmpList*& bitmaps)
-{
+    DD_DragInfo info;
     DD_DragObjectDescriptor* descriptor = object.GetDragObjectDescriptor();
     CPersistentObjBase* data = object.GetDragDataObject();
-    descriptors = dynamic_cast<DD_DragLevelDescriptorList*>(descriptor);
-    levels = dynamic_cast<DD_DragLevelList*>(data);
-    externalFiles = dynamic_cast<DD_DragExternalFileDescriptor*>(descriptor);
-    fileDescriptor = dynamic_cast<DD_DragFileDescriptor*>(descriptor);
-    file = dynamic_cast<DD_DragFile*>(data);
-    descriptorList = dynamic_cast<DD_DragObjectDescriptorList*>(descriptor);
-    dataList = dynamic_cast<DD_DragObjectDataList*>(data);
-    bitmaps = object.GetDragBmpList();
-    if (!descriptorList || !dataList || descriptors)
-        return;
-    const unsigned count = std::min(descriptorList->CountObjectDescriptor(), dataList->CountData());
+    info.descriptors = dynamic_cast<DD_DragLevelDescriptorList*>(descriptor);
+    info.levels = dynamic_cast<DD_DragLevelList*>(data);
+    info.externalFiles = dynamic_cast<DD_DragExternalFileDescriptor*>(descriptor);
+    info.fileDescriptor = dynamic_cast<DD_DragFileDescriptor*>(descriptor);
+    info.file = dynamic_cast<DD_DragFile*>(data);
+    info.descriptorList = dynamic_cast<DD_DragObjectDescriptorList*>(descriptor);
+    info.dataList = dynamic_cast<DD_DragObjectDataList*>(data);
+    info.bitmaps = object.GetDragBmpList();
+    if (!info.descriptorList || !info.dataList || info.descriptors)
+        return info;
+    const unsigned count = std::min(info.descriptorList->CountObjectDescriptor(), info.dataList->CountData());
     for (unsigned i = 0; i < count; ++i) {
-        DD_DragObjectDescriptor* member = descriptorList->GetObjectDescriptor(i);
-        CPersistentObjBase* memberData = dataList->GetData(i);
-        if (!descriptors && !levels) {
-            descriptors = dynamic_cast<DD_DragLevelDescriptorList*>(member);
-            levels = dynamic_cast<DD_DragLevelList*>(memberData);
+        DD_DragObjectDescriptor* member = info.descriptorList->GetObjectDescriptor(i);
+        CPersistentObjBase* memberData = info.dataList->GetData(i);
+        if (!info.descriptors && !info.levels) {
+            info.descriptors = dynamic_cast<DD_DragLevelDescriptorList*>(member);
+            info.levels = dynamic_cast<DD_DragLevelList*>(memberData);
         }
-        if (!fileDescriptor && !file) {
-            fileDescriptor = dynamic_cast<DD_DragFileDescriptor*>(member);
-            file = dynamic_cast<DD_DragFile*>(memberData);
+        if (!info.fileDescriptor && !info.file) {
+            info.fileDescriptor = dynamic_cast<DD_DragFileDescriptor*>(member);
+            info.file = dynamic_cast<DD_DragFile*>(memberData);
         }
     }
+    return info;
 }
 
 void DD_DragUtil::GetDragDescriptorInfo(const DD_DragObjectDescriptor& descriptor,

@@ -16,6 +16,19 @@ class DD_DragObjectDescriptor;
 class DD_DragObjectDescriptorList;
 class DD_DropMode;
 
+// The parts of a drag object, by type; none is owned.
+struct DD_DragInfo
+{
+    DD_DragLevelDescriptorList* descriptors = nullptr;
+    DD_DragLevelList* levels = nullptr;
+    DD_DragExternalFileDescriptor* externalFiles = nullptr;
+    DD_DragFileDescriptor* fileDescriptor = nullptr;
+    DD_DragFile* file = nullptr;
+    DD_DragObjectDescriptorList* descriptorList = nullptr;
+    DD_DragObjectDataList* dataList = nullptr;
+    DD_DragBmpList* bitmaps = nullptr;
+};
+
 class DD_DragUtil
 {
 public:
@@ -35,18 +48,10 @@ public:
     // leaves mode as it was.
     static DD_DragObject* GetDragObjectFromStore(CPersistentStore& store, DD_DropMode& mode, bool keepFlags);
 
-    // The parts of a drag of levels; each is null when the object has none.
-    static void GetDragInfo(const DD_DragObject& object, DD_DragLevelDescriptorList*& descriptors,
-                            DD_DragLevelList*& levels, DD_DragObjectDescriptorList*& descriptorList,
-                            DD_DragBmpList*& bitmaps);
     // Every part a drop reads, each null when absent. A descriptor list
     // over a data list that is no level drag itself gives the first member
     // drag of levels and the first member drag of a file.
-    static void GetDragInfo(const DD_DragObject& object, DD_DragLevelDescriptorList*& descriptors,
-                            DD_DragLevelList*& levels, DD_DragExternalFileDescriptor*& externalFiles,
-                            DD_DragFileDescriptor*& fileDescriptor, DD_DragFile*& file,
-                            DD_DragObjectDescriptorList*& descriptorList, DD_DragObjectDataList*& dataList,
-                            DD_DragBmpList*& bitmaps);
+    static DD_DragInfo GetDragInfo(const DD_DragObject& object);
     // The same for a descriptor alone.
     static void GetDragDescriptorInfo(const DD_DragObjectDescriptor& descriptor,
                                       const DD_DragLevelDescriptorList*& descriptors,

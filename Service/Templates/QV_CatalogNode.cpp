@@ -467,19 +467,11 @@ UT_String QV_CatalogNode::DetermineFileName(UT_String& name, const DD_DragObject
                                             const QV_Node* node, bool& fromLevels) const
 {
     fromLevels = false;
-    DD_DragLevelDescriptorList* descriptors = nullptr;
-    DD_DragLevelList* levels = nullptr;
-    DD_DragExternalFileDescriptor* external = nullptr;
-    DD_DragFileDescriptor* fileDescriptor = nullptr;
-    DD_DragFile* file = nullptr;
-    DD_DragObjectDescriptorList* list = nullptr;
-    DD_DragObjectDataList* data = nullptr;
-    DD_DragBmpList* bitmaps = nullptr;
-    DD_DragUtil::GetDragInfo(object, descriptors, levels, external, fileDescriptor, file, list, data, bitmaps);
-    if (fileDescriptor && file) {
+    DD_DragInfo parts = DD_DragUtil::GetDragInfo(object);
+    if (parts.fileDescriptor && parts.file) {
         // A library item keeps its name: the node's when known, else the
         // one the drag carries. A copy may want another.
-        const UT_String base = node ? node->GetName() : file->GetName();
+        const UT_String base = node ? node->GetName() : parts.file->GetName();
         const auto dot = base.rfind(u'.');
         fromLevels = !mode.IsMove();
         if (dot == UT_String::npos) {
@@ -489,10 +481,10 @@ UT_String QV_CatalogNode::DetermineFileName(UT_String& name, const DD_DragObject
         name = base.substr(0, dot);
         return base.substr(dot + 1);
     }
-    if (!levels)
+    if (!parts.levels)
         return UT_String();
     // Level names may hold what a path gives meaning to.
-    UT_String safe = levels->GetName();
+    UT_String safe = parts.levels->GetName();
     for (char16_t& c : safe)
         if (c == u'/' || c == u'\\')
             c = u'_';
@@ -614,26 +606,17 @@ void QV_CatalogNode::CopyChildren(QV_CatalogNode* target) const
 
 std::unique_ptr<QV_Node> QV_CatalogNode::CreateFileNode(const UT_String& name, DD_DragObject& object, QV_Node* source)
 {
-    DD_DragLevelDescriptorList* descriptors = nullptr;
-    DD_DragLevelList* levels = nullptr;
-    DD_DragExternalFileDescriptor* external = nullptr;
-    DD_DragFileDescriptor* fileDescriptor = nullptr;
-    DD_DragFile* file = nullptr;
-    DD_DragObjectDescriptorList* descriptorList = nullptr;
-    DD_DragObjectDataList* dataList = nullptr;
-    DD_DragBmpList* bitmaps = nullptr;
-    DD_DragUtil::GetDragInfo(object, descriptors, levels, external, fileDescriptor, file, descriptorList, dataList,
-                             bitmaps);
-    if (fileDescriptor) {
-        if (!file)
+    DD_DragInfo parts = DD_DragUtil::GetDragInfo(object);
+    if (parts.fileDescriptor) {
+        if (!parts.file)
             return nullptr;
         AS_MediaManager* media = AS_MediaManager::GetInstance();
-        QV_Node* found = media ? media->FindTemplateNode(file->GetGuid()) : nullptr;
+        QV_Node* found = media ? media->FindTemplateNode(parts.file->GetGuid()) : nullptr;
         if (!found)
             throw std::runtime_error("can't paste");
-        if (dynamic_cast<DD_DragCatalogFileDescriptor*>(fileDescriptor)) {
+        if (dynamic_cast<DD_DragCatalogFileDescriptor*>(parts.fileDescriptor)) {
             auto catalog = std::make_unique<QV_CatalogNode>(this, name, false);
-            catalog->m_fields.linkSrcId = file->GetGuid();
+            catalog->m_fields.linkSrcId = parts.file->GetGuid();
             if (auto* from = dynamic_cast<QV_CatalogNode*>(source))
                 from->CopyChildren(catalog.get());
             return catalog;
@@ -645,13 +628,13 @@ std::unique_ptr<QV_Node> QV_CatalogNode::CreateFileNode(const UT_String& name, D
         // library is saved.
         std::vector<unsigned char> bytes = leaf->CloneFileBuffer();
         std::unique_ptr<QV_FileNode> made;
-        if (dynamic_cast<DD_DragMovieFileDescriptor*>(fileDescriptor))
+        if (dynamic_cast<DD_DragMovieFileDescriptor*>(parts.fileDescriptor))
             made = std::make_unique<QV_MovieFileNode>(this, name, std::move(bytes), true);
-        else if (dynamic_cast<DD_DragSoundFileDescriptor*>(fileDescriptor))
+        else if (dynamic_cast<DD_DragSoundFileDescriptor*>(parts.fileDescriptor))
             made = std::make_unique<QV_SoundFileNode>(this, name, std::move(bytes), true);
-        else if (dynamic_cast<DD_DragImageFileDescriptor*>(fileDescriptor))
+        else if (dynamic_cast<DD_DragImageFileDescriptor*>(parts.fileDescriptor))
             made = std::make_unique<QV_ImageFileNode>(this, name, std::move(bytes), true);
-        else if (dynamic_cast<DD_DragTemplateFileDescriptor*>(fileDescriptor))
+        else if (dynamic_cast<DD_DragTemplateFileDescriptor*>(parts.fileDescriptor))
             made = std::make_unique<QV_QuorvaneTemplate>(this, name, std::move(bytes));
         if (!made)
             return nullptr;
@@ -659,7 +642,7 @@ std::unique_ptr<QV_Node> QV_CatalogNode::CreateFileNode(const UT_String& name, D
         made->SetVersionId(leaf->GetVersionId());
         return made;
     }
-    if (levels && descriptors)
+    if (parts.levels && parts.descriptors)
         return std::make_unique<QV_QuorvaneTemplate>(this, name, object);
     return nullptr;
 }

@@ -10,6 +10,7 @@
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
+#include "Service/Persistence/DB_BufferFile.h"
 #include "Service/Persistence/DB_ErrorLog.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_MemFile.h"
@@ -346,14 +347,10 @@ DD_DragFileDescriptor* QV_QuorvaneTemplate::CreateDragFileDescriptor() const
 QV_QuorvaneTemplate::QV_QuorvaneTemplate(QV_CatalogNode* parent, const UT_String& name, const DD_DragObject& object)
     : QV_FileNode(parent, name, kNodeType, PL_FileSpec(), true)
 {
-    DD_DragLevelDescriptorList* descriptors = nullptr;
-    DD_DragLevelList* levels = nullptr;
-    DD_DragObjectDescriptorList* descriptorList = nullptr;
-    DD_DragBmpList* bitmaps = nullptr;
-    DD_DragUtil::GetDragInfo(object, descriptors, levels, descriptorList, bitmaps);
+    DD_DragInfo parts = DD_DragUtil::GetDragInfo(object);
     SmPtr<DB_ErrorLog> log = CDatabaseManager::GetErrorLog();
-    if (!descriptors || !levels) {
-        UT_String text(QCoreApplication::translate("QV_QuorvaneTemplate", "The template %S holds no levels."));
+    if (!parts.descriptors || !parts.levels) {
+        UT_String text(QCoreApplication::translate("QV_QuorvaneTemplate", "The template %S holds no parts.levels."));
         text.replace(text.find(u"%S"), 2, name);
         log->AddErrorMessage(text);
         FailToLoad();
@@ -363,11 +360,11 @@ QV_QuorvaneTemplate::QV_QuorvaneTemplate(QV_CatalogNode* parent, const UT_String
     m_copyright = UT_PreferenceAccess::TemplateCopyright();
     m_artist = UT_PreferenceAccess::TemplateUserName();
     try {
-        SetContent(Encode(m_copyright, m_artist, descriptors, levels, bitmaps));
+        SetContent(Encode(m_copyright, m_artist, parts.descriptors, parts.levels, parts.bitmaps));
         m_version = QV_Version::kVersionCurrent();
         m_storeVersion = CPersistentStore::kCurrentVersion;
-        if (bitmaps)
-            m_bitmapPaths = bitmaps->GetBitmapPathList();
+        if (parts.bitmaps)
+            m_bitmapPaths = parts.bitmaps->GetBitmapPathList();
     } catch (const DB_Exception& error) {
         log->AddErrorMessage(error);
         FailToLoad();
@@ -423,18 +420,14 @@ void QV_QuorvaneTemplate::RecreateTemplateStore() const
     std::unique_ptr<DD_DragObject> drag(m_media->GetDragObject());
     if (!drag)
         return;
-    DD_DragLevelDescriptorList* descriptors = nullptr;
-    DD_DragLevelList* levels = nullptr;
-    DD_DragObjectDescriptorList* descriptorList = nullptr;
-    DD_DragBmpList* bitmaps = nullptr;
-    DD_DragUtil::GetDragInfo(*drag, descriptors, levels, descriptorList, bitmaps);
-    if (!descriptors || !levels)
+    DD_DragInfo parts = DD_DragUtil::GetDragInfo(*drag);
+    if (!parts.descriptors || !parts.levels)
         return;
-    ReplaceBuffer(Encode(m_copyright, m_artist, descriptors, levels, bitmaps));
+    ReplaceBuffer(Encode(m_copyright, m_artist, parts.descriptors, parts.levels, parts.bitmaps));
     m_version = QV_Version::kVersionCurrent();
     m_storeVersion = CPersistentStore::kCurrentVersion;
-    if (bitmaps)
-        m_bitmapPaths = bitmaps->GetBitmapPathList();
+    if (parts.bitmaps)
+        m_bitmapPaths = parts.bitmaps->GetBitmapPathList();
 }
 
 void QV_QuorvaneTemplate::AutoLoadFromFile() const
@@ -841,12 +834,20 @@ void QV_QuorvaneTemplate::GetDragLevelList(std::unique_ptr<DD_DragLevelList>& le
                                            std::unique_ptr<DD_DragLevelDescriptorList>& descriptors,
                                            std::unique_ptr<DD_DragBmpList>& bitmaps, int& version) const
 {
-    const std::vector<unsigned char> bytes = CloneFileBuffer();
-    if (bytes.empty())
+    AutoLoadFromFile();
+    // The levels are read from the node's own buffer, which stays while
+    // they are read (a copy of a large template would cost as much as the
+    // read itself).
+    struct ReleaseAfterRead
+    {
+        const QV_QuorvaneTemplate* node;
+        ~ReleaseAfterRead() { node->ReleaseIfNotModified(); }
+    } releaseAfterRead{this};
+    const std::vector<unsigned char>* bytes = Buffer();
+    if (!bytes || bytes->empty())
         return;
-    DB_MemFile file;
-    file.Write(bytes.data(), static_cast<unsigned long>(bytes.size()));
-    file.Reset();
+    DB_BufferFile file;
+    file.SetView(bytes->data(), static_cast<unsigned int>(bytes->size()));
     CPersistentStore store(&file, true);
     QV_QuorvaneTemplateReader reader(store, QV_QuorvaneTemplateReader::eHeaderAndBody);
     version = store.GetFileVersion();

@@ -37,25 +37,21 @@ constexpr int kVersions[] = {76, 75, 57, 51, 58, 56};
 // Every part the drop would look at.
 void Walk(const DD_DragObject& object)
 {
-    DD_DragLevelDescriptorList* descriptors = nullptr;
-    DD_DragLevelList* levels = nullptr;
-    DD_DragObjectDescriptorList* list = nullptr;
-    DD_DragBmpList* bitmaps = nullptr;
-    DD_DragUtil::GetDragInfo(object, descriptors, levels, list, bitmaps);
-    if (descriptors) {
+    DD_DragInfo parts = DD_DragUtil::GetDragInfo(object);
+    if (parts.descriptors) {
         long l = 0, t = 0, r = 0, b = 0;
-        descriptors->GetDragRectangle(l, t, r, b);
-        (void)descriptors->GetDragCompareInfo();
-        for (unsigned i = 0; i < descriptors->CountObjectDescriptor(); ++i)
-            if (DD_DragLevelDescriptor* level = descriptors->GetLevelDescriptor(i))
+        parts.descriptors->GetDragRectangle(l, t, r, b);
+        (void)parts.descriptors->GetDragCompareInfo();
+        for (unsigned i = 0; i < parts.descriptors->CountObjectDescriptor(); ++i)
+            if (DD_DragLevelDescriptor* level = parts.descriptors->GetLevelDescriptor(i))
                 for (unsigned j = 0; j < level->CountSequences(); ++j) {
                     long start = 0, length = 0;
                     level->GetSequence(j, start, length);
                 }
     }
-    if (levels)
-        for (unsigned i = 0; i < levels->CountLevel(); ++i)
-            if (DD_DragLevel* level = levels->GetLevel(i))
+    if (parts.levels)
+        for (unsigned i = 0; i < parts.levels->CountLevel(); ++i)
+            if (DD_DragLevel* level = parts.levels->GetLevel(i))
                 for (unsigned j = 0; j < level->CountSequences(); ++j)
                     if (auto* sequence = dynamic_cast<DD_DragSequence*>(level->GetSequence(j)))
                         for (int f = 0; f < sequence->GetFrameCount(); ++f)

@@ -69,16 +69,12 @@ protected:
         CDopeSheetObj* scene = SceneNamed(*source, "Main");
         DD_CellItrDragAdapter cells(scene, scene->GetSPCompositionOrder(), {AS_COVisIdx(AS_COVisIdx::eGroup1, 0)}, 0,
                                     2, DD_DragMode(false));
-        DD_DragLevelDescriptorList* descriptors = nullptr;
-        DD_DragLevelList* levels = nullptr;
-        DD_DragObjectDescriptorList* list = nullptr;
-        DD_DragBmpList* bitmaps = nullptr;
-        DD_DragUtil::GetDragInfo(cells, descriptors, levels, list, bitmaps);
+        DD_DragInfo parts = DD_DragUtil::GetDragInfo(cells);
         DB_MemFile file;
         CPersistentStore store(&file, true);
         store.SetFileVersion(QV_Version::StoreVersionOf(version));
         QV_QuorvaneTemplateWriter(store, QV_Version::kSignature(), UT_String("(c) Old Studio"), UT_String("Bob"),
-                                  version, descriptors, levels, bitmaps);
+                                  version, parts.descriptors, parts.levels, parts.bitmaps);
         return std::vector<unsigned char>(file.GetBuffer(), file.GetBuffer() + file.GetLength());
     }
     QV_QuorvaneTemplate* SavedTemplate(const std::vector<unsigned char>& bytes)

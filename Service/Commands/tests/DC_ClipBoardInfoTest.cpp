@@ -230,14 +230,10 @@ TEST_F(ClipBoardTest, a_stored_selection_reads_back_with_its_levels_and_merged_o
     std::unique_ptr<DD_DragObject> object(DD_DragUtil::GetDragObjectFromStore(store, mode, false));
     ASSERT_NE(object, nullptr);
     EXPECT_FALSE(mode.IsFunction(DD_DropMode::eAutoColorUpdate)) << "flags 6 to 16 come from the stream";
-    DD_DragLevelDescriptorList* descriptors = nullptr;
-    DD_DragLevelList* levels = nullptr;
-    DD_DragObjectDescriptorList* list = nullptr;
-    DD_DragBmpList* bitmaps = nullptr;
-    DD_DragUtil::GetDragInfo(*object, descriptors, levels, list, bitmaps);
-    ASSERT_NE(descriptors, nullptr);
-    ASSERT_NE(levels, nullptr);
-    EXPECT_EQ(descriptors->GetDragCompareInfo(), "VECVEC");
-    EXPECT_EQ(levels->CountLevel(), 2u);
-    EXPECT_EQ(levels->GetSceneId(), main->GetId());
+    DD_DragInfo parts = DD_DragUtil::GetDragInfo(*object);
+    ASSERT_NE(parts.descriptors, nullptr);
+    ASSERT_NE(parts.levels, nullptr);
+    EXPECT_EQ(parts.descriptors->GetDragCompareInfo(), "VECVEC");
+    EXPECT_EQ(parts.levels->CountLevel(), 2u);
+    EXPECT_EQ(parts.levels->GetSceneId(), main->GetId());
 }

@@ -43,14 +43,10 @@ UT_Command* DD_DragUtilCmd::DropObjectToDopeSheet(const DD_DragObject& object, c
     frames = 1;
     allowed = true;
     nothing = true;
-    DD_DragLevelDescriptorList* descriptors = nullptr;
-    DD_DragLevelList* levels = nullptr;
-    DD_DragObjectDescriptorList* descriptorList = nullptr;
-    DD_DragBmpList* bitmaps = nullptr;
-    GetDragInfo(object, descriptors, levels, descriptorList, bitmaps);
-    if (!descriptors || !levels || mode.IsLink() || frame < 0)
+    DD_DragInfo parts = DD_DragUtil::GetDragInfo(object);
+    if (!parts.descriptors || !parts.levels || mode.IsLink() || frame < 0)
         return nullptr;
-    const BorrowedCellDrag dragged(levels, descriptors, bitmaps);
+    const BorrowedCellDrag dragged(parts.levels, parts.descriptors, parts.bitmaps);
     UT_Command* reverse = nullptr;
     if (newLevels) {
         if (DD_CellDropHandler* handler = DD_CellDropHandler::Get())
@@ -61,19 +57,19 @@ UT_Command* DD_DragUtilCmd::DropObjectToDopeSheet(const DD_DragObject& object, c
             all.emplace_back(column.group, i);
         const std::string target = DD_CellItrDragAdapter::CreateCompareInfo(order, all);
         const DD_DropMode effective =
-            DD_CellItrDragAdapter::CanDrop(mode, descriptors->GetDragCompareInfo(), target, column);
+            DD_CellItrDragAdapter::CanDrop(mode, parts.descriptors->GetDragCompareInfo(), target, column);
         if (!effective.IsDrop()) {
             allowed = false;
             return nullptr;
         }
         AS_COVisIdxCol targets;
-        for (unsigned i = 0; i < levels->CountLevel(); ++i)
+        for (unsigned i = 0; i < parts.levels->CountLevel(); ++i)
             targets.emplace_back(column.group, column.index + int(i));
         reverse = dragged.DropToDopsheetObject(set, &scene, &order, effective, targets, frame, passThrough, record,
                                                false);
     }
     long left = 0, top = 0, right = 0, bottom = 0;
-    descriptors->GetDragRectangle(left, top, right, bottom);
+    parts.descriptors->GetDragRectangle(left, top, right, bottom);
     columns = unsigned(right - left + 1);
     frames = unsigned(bottom - top);
     nothing = reverse == nullptr;
@@ -116,21 +112,17 @@ UT_Command* DD_DragUtilCmd::LoadSelection(bool atCells, CAnimationSetObj* set, A
     frames = 0;
     DD_DropMode dropMode = DD_CellItrDragAdapter::AsCellDrop(mode);
     std::unique_ptr<DD_DragObject> object(GetDragObjectFromStore(store, dropMode, keepFlags));
-    DD_DragLevelDescriptorList* descriptors = nullptr;
-    DD_DragLevelList* levelList = nullptr;
-    DD_DragObjectDescriptorList* descriptorList = nullptr;
-    DD_DragBmpList* bitmaps = nullptr;
-    GetDragInfo(*object, descriptors, levelList, descriptorList, bitmaps);
-    if (!descriptors || !levelList || !it.GetCompositionOrder() || !it.GetDopeSheet() || it.IsEmptySelection())
+    DD_DragInfo parts = DD_DragUtil::GetDragInfo(*object);
+    if (!parts.descriptors || !parts.levels || !it.GetCompositionOrder() || !it.GetDopeSheet() || it.IsEmptySelection())
         return nullptr;
 
     AS_COVisIdxCol columns;
     const AS_COVisIdx left = it.GetLeftIdx();
     if (atCells) {
         columns = DD_SelectedColumns(it);
-        columns.resize(std::min<std::size_t>(columns.size(), levelList->CountLevel()));
+        columns.resize(std::min<std::size_t>(columns.size(), parts.levels->CountLevel()));
     }
-    for (unsigned i = unsigned(columns.size()); i < levelList->CountLevel(); ++i)
+    for (unsigned i = unsigned(columns.size()); i < parts.levels->CountLevel(); ++i)
         columns.emplace_back(left.group, left.index + int(i));
     const std::string target = DD_CellItrDragAdapter::CreateCompareInfo(
         *it.GetCompositionOrder(), [&] {
@@ -141,13 +133,13 @@ UT_Command* DD_DragUtilCmd::LoadSelection(bool atCells, CAnimationSetObj* set, A
             return all;
         }());
     const DD_DropMode effective =
-        DD_CellItrDragAdapter::CanDrop(dropMode, descriptors->GetDragCompareInfo(), target, columns);
+        DD_CellItrDragAdapter::CanDrop(dropMode, parts.descriptors->GetDragCompareInfo(), target, columns);
     if (!effective.IsDrop())
         return nullptr;
 
     long l = 0, t = 0, r = 0, b = 0;
-    descriptors->GetDragRectangle(l, t, r, b);
-    levels = unsigned(levelList->CountLevel());
+    parts.descriptors->GetDragRectangle(l, t, r, b);
+    levels = unsigned(parts.levels->CountLevel());
     frames = unsigned(b - t);
 
     // The adapter owns the parts from here.

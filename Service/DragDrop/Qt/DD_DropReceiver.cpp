@@ -39,14 +39,27 @@ DD_DropMode DD_DropReceiver::Nothing()
     return mode;
 }
 
+namespace {
+
+// What a receiver that does not decide takes: copy or move, never a link.
+DD_DropMode CopyOrMove()
+{
+    DD_DropMode mode = DD_DropReceiver::Nothing();
+    mode.SetDrop(DD_DropMode::eCopy, true);
+    mode.SetDrop(DD_DropMode::eMove, true);
+    return mode;
+}
+
+} // namespace
+
 DD_DropMode DD_DropReceiver::DragEnter(const DD_DragMessage&, const DD_DragObjectDescriptor&)
 {
-    return Nothing();
+    return CopyOrMove();
 }
 
 DD_DropMode DD_DropReceiver::DragOver(const DD_DragMessage&, const DD_DragObjectDescriptor&)
 {
-    return Nothing();
+    return CopyOrMove();
 }
 
 void DD_DropReceiver::DragLeave() {}

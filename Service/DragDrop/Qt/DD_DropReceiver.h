@@ -41,7 +41,8 @@ public:
     void ConnectTo(const DD_Component& component);
     DD_QtDropReceiver* GetNativeImp() const { return m_native.get(); }
 
-    // The default answers allow nothing and take no drop.
+    // The default answers allow copy and move, never a link; no drop is
+    // taken.
     virtual DD_DropMode DragEnter(const DD_DragMessage& message, const DD_DragObjectDescriptor& descriptor);
     virtual DD_DropMode DragOver(const DD_DragMessage& message, const DD_DragObjectDescriptor& descriptor);
     virtual void DragLeave();

@@ -112,21 +112,13 @@ TEST(DD_DragUtil, the_parts_of_a_drag_by_type_and_through_a_descriptor_list)
     {
         DD_DragObject object(new DD_DragFile(UT_Id(7), UT_String("walk")), new DD_DragImageFileDescriptor, nullptr,
                              nullptr, 0);
-        DD_DragLevelDescriptorList* descriptors = nullptr;
-        DD_DragLevelList* levels = nullptr;
-        DD_DragExternalFileDescriptor* external = nullptr;
-        DD_DragFileDescriptor* fileDescriptor = nullptr;
-        DD_DragFile* file = nullptr;
-        DD_DragObjectDescriptorList* list = nullptr;
-        DD_DragObjectDataList* data = nullptr;
-        DD_DragBmpList* bitmaps = nullptr;
-        DD_DragUtil::GetDragInfo(object, descriptors, levels, external, fileDescriptor, file, list, data, bitmaps);
-        EXPECT_EQ(fileDescriptor, object.GetDragObjectDescriptor());
-        ASSERT_NE(file, nullptr);
-        EXPECT_EQ(file->GetName().utf8(), "walk");
-        EXPECT_EQ(descriptors, nullptr);
-        EXPECT_EQ(external, nullptr);
-        EXPECT_EQ(data, nullptr);
+        const DD_DragInfo parts = DD_DragUtil::GetDragInfo(object);
+        EXPECT_EQ(parts.fileDescriptor, object.GetDragObjectDescriptor());
+        ASSERT_NE(parts.file, nullptr);
+        EXPECT_EQ(parts.file->GetName().utf8(), "walk");
+        EXPECT_EQ(parts.descriptors, nullptr);
+        EXPECT_EQ(parts.externalFiles, nullptr);
+        EXPECT_EQ(parts.dataList, nullptr);
     }
     // A list of a file and a drag of levels: the first of each.
     {
@@ -139,21 +131,13 @@ TEST(DD_DragUtil, the_parts_of_a_drag_by_type_and_through_a_descriptor_list)
         auto* levelList = new DD_DragLevelList;
         data->AddData(levelList, true);
         DD_DragObject object(data, list, nullptr, nullptr, 0);
-        DD_DragLevelDescriptorList* descriptors = nullptr;
-        DD_DragLevelList* levels = nullptr;
-        DD_DragExternalFileDescriptor* external = nullptr;
-        DD_DragFileDescriptor* fileDescriptor = nullptr;
-        DD_DragFile* file = nullptr;
-        DD_DragObjectDescriptorList* descriptorList = nullptr;
-        DD_DragObjectDataList* dataList = nullptr;
-        DD_DragBmpList* bitmaps = nullptr;
-        DD_DragUtil::GetDragInfo(object, descriptors, levels, external, fileDescriptor, file, descriptorList,
-                                 dataList, bitmaps);
-        EXPECT_EQ(descriptors, levelDescriptors);
-        EXPECT_EQ(levels, levelList);
-        EXPECT_EQ(fileDescriptor, list->GetObjectDescriptor(0));
-        EXPECT_EQ(descriptorList, list);
-        EXPECT_EQ(dataList, data);
+        const DD_DragInfo parts = DD_DragUtil::GetDragInfo(object);
+        EXPECT_EQ(parts.descriptors, levelDescriptors);
+        EXPECT_EQ(parts.levels, levelList);
+        EXPECT_EQ(parts.fileDescriptor, list->GetObjectDescriptor(0));
+        EXPECT_EQ(parts.file, data->GetData(0));
+        EXPECT_EQ(parts.descriptorList, list);
+        EXPECT_EQ(parts.dataList, data);
 
         const DD_DragLevelDescriptorList* d = nullptr;
         const DD_DragExternalFileDescriptor* e = nullptr;

@@ -521,3 +521,13 @@ TEST(DD_QtDropReceiver, a_drag_written_by_another_process_drops_here)
     EXPECT_LT(CvnRunScriptedDrag(&g.widget, {{5, 5}}, {}, true, damaged, Qt::CopyAction, refused), 0);
     EXPECT_TRUE(g.receiver.calls.empty());
 }
+
+TEST(DD_DropReceiver, a_receiver_that_does_not_decide_answers_copy_and_move_and_takes_no_drop)
+{
+    DD_DropReceiver plain;
+    const DD_DragVectorLevelDescriptor descriptor(1, true);
+    EXPECT_EQ(plain.DragEnter(DD_DragMessage(), descriptor), Allowing(true, true, false));
+    EXPECT_EQ(plain.DragOver(DD_DragMessage(), descriptor), Allowing(true, true, false));
+    DD_DragObject object;
+    EXPECT_FALSE(plain.DropObject(Allowing(true, false, false), object));
+}
