@@ -150,7 +150,7 @@ DD_DropMode QV_CategoriesSelectorItem::DragEnter(const DD_DragMessage& message, 
         m_dragTemplateId = message.id;
         m_previewShown = m_selector->UpdateThumbnailWith(this, message.id);
     }
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     mode.SetDrop(DD_DropMode::eCopy, m_previewShown);
     mode.SetDrop(DD_DropMode::eMove, false);
     return mode;

@@ -433,7 +433,7 @@ bool AS_DrawingLevelObj::DropCells(long start, long count, DD_DragSequence& sequ
             if (write == DD_DropMode::eInsert)
                 CreateCells(int(f), true, 1);
             if (write != DD_DropMode::eDrawingsOnly && ExistingDrawingAt(f))
-                DeleteCells(int(f), 1, DD_DropMode(), false);
+                DeleteCells(int(f), 1, DD_DropMode::DrawingTimingOnly(), false);
             if (notedBlank && write != DD_DropMode::eDrawingsOnly && long(i) < count)
                 SetCellAnnotation(int(f), frame->GetAnnotation());
             changed = true;

@@ -11,28 +11,65 @@
 
 #include <cstring>
 
-TEST(DD_DropMode, defaults_and_the_function_groups)
+TEST(DD_DropMode, the_default_record_streams_byte_for_byte_and_reads_back_into_a_target)
 {
-    DD_DropMode mode;
+    const DD_DropMode mode;
+    EXPECT_FALSE(mode.IsDrop());
     EXPECT_EQ(mode.GetWriteMode(), DD_DropMode::eInsert);
-    EXPECT_EQ(mode.GetDeleteKind(), 1);
-    EXPECT_EQ(mode.GetNameConflictMode(), 2);
-    EXPECT_EQ(mode.GetTemplateSource(), 0);
-    EXPECT_TRUE(mode.IsFunction(DD_DropMode::eCells));
-    EXPECT_FALSE(mode.IsAnyPegFunction());
+    EXPECT_TRUE(mode.IsAllPegFunctions());
+    EXPECT_TRUE(mode.IsAllBoneFunctions());
     EXPECT_FALSE(mode.IsWholeRange());
 
-    mode.SetFunction(DD_DropMode::ePegVelocity, true);
-    EXPECT_TRUE(mode.IsAnyPegFunction());
+    Bytes golden;
+    for (int i = 0; i < 3; ++i)
+        appendLE(golden, 0, 1);
+    for (int value : {1, 1, 2, 0})
+        appendLE(golden, std::uint32_t(value), 4);
+    appendLE(golden, 0, 8);
+    appendLE(golden, 0, 8);
+    for (int flag : {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 0, 0})
+        appendLE(golden, std::uint32_t(flag), 1);
+    DB_MemFile mem;
+    CPersistentStore out(&mem, false);
+    out << mode;
+    ASSERT_EQ(BytesOf(mem), golden);
+    ASSERT_EQ(golden.size(), 51u);
+
+    DD_DropMode read = DD_DropMode::DrawingTimingOnly();
+    read.SetDrop(DD_DropMode::eLink, true);
+    read.SetPegToVec(true);
+    mem.Reset();
+    CPersistentStore in(&mem, false);
+    in >> read;
+    EXPECT_TRUE(read.IsPegToVec()) << "the peg-to-vector flag never leaves memory";
+    read.SetPegToVec(false);
+    EXPECT_EQ(read, mode);
+}
+
+TEST(DD_DropMode, named_defaults_and_the_function_groups)
+{
+    const DD_DropMode clipboard = DD_DropMode::GetClipBoardDefault();
+    EXPECT_TRUE(clipboard.IsCopy());
+    EXPECT_FALSE(clipboard.IsMove() || clipboard.IsLink());
+    EXPECT_EQ(clipboard.GetWriteMode(), DD_DropMode::eOverwrite);
+    EXPECT_EQ(DD_DropMode(DD_DropMode::eMergeDrawings).GetWriteMode(), DD_DropMode::eMergeDrawings);
+
+    const DD_DropMode timing = DD_DropMode::DrawingTimingOnly();
+    EXPECT_FALSE(timing.IsAnyPegFunction());
+    EXPECT_FALSE(timing.IsAnyBoneFunction());
+    EXPECT_FALSE(timing.IsFunction(DD_DropMode::eReservedFunction));
+    EXPECT_TRUE(timing.IsFunction(DD_DropMode::eCells));
+
+    DD_DropMode mode;
+    mode.SetFunction(DD_DropMode::ePegVelocity, false);
+    mode.SetFunction(DD_DropMode::ePegPivot, false);
+    EXPECT_TRUE(mode.IsAllPegFunctions()) << "velocity and the pivot path are not asked";
+    mode.SetFunction(DD_DropMode::ePegMotionPath, false);
     EXPECT_FALSE(mode.IsAllPegFunctions());
-    for (auto f : {DD_DropMode::ePegRotation, DD_DropMode::ePegScale, DD_DropMode::ePegSkew})
-        mode.SetFunction(f, true);
-    EXPECT_FALSE(mode.IsAllPegFunctions()) << "the motion path is still off";
-    mode.SetFunction(DD_DropMode::ePegMotionPath, true);
-    EXPECT_TRUE(mode.IsAllPegFunctions());
-    EXPECT_FALSE(mode.IsAnyBoneFunction());
-    mode.SetAllBoneFunctions(true);
-    EXPECT_TRUE(mode.IsAllBoneFunctions());
+    EXPECT_TRUE(mode.IsAnyPegFunction());
+    mode.SetFunction(DD_DropMode::eBoneLength, false);
+    EXPECT_FALSE(mode.IsAllBoneFunctions());
+    EXPECT_TRUE(mode.IsAnyBoneFunction());
 
     mode.SetTemplateSource(UT_Id(5), UT_Id(6));
     EXPECT_EQ(mode.GetTemplateSource(), 1);
@@ -216,4 +253,39 @@ TEST(DD_DragBmpList, a_path_met_twice_keeps_the_later_alternative_and_the_pairs_
     EXPECT_EQ(back.GetBitmapPathList(), list.GetBitmapPathList()) << "what was there before is gone";
     EXPECT_EQ(back.GetSourcePath(), UT_String("/lib/walk.qvx"));
     EXPECT_EQ(back.GetSourceTemplateId(), UT_Id(-1)) << "the template's identifier is not stored";
+}
+
+TEST(DD_DropMode, reverse_and_reflect_pair_the_write_and_delete_modes)
+{
+    struct Case
+    {
+        const char* name;
+        int write, remove;
+        bool extend, keyframes;
+        int reversedWrite, reversedDelete, reflectedWrite, reflectedDelete;
+    };
+    const Case cases[] = {
+        {"the defaults", 1, 1, false, false, 2, 0, 3, 0},
+        {"insert with extension only", 1, 0, true, false, 1, 0, 3, 0},
+        {"insert with extension and key frames", 1, 0, true, true, 1, 0, 2, 0},
+        {"overwrite", 2, 1, false, false, 2, 1, 2, 1},
+        {"drawings only", 3, 2, false, false, 3, 2, 1, 2},
+        {"a merge already paired", 4, 3, false, false, 4, 3, 4, 3},
+        {"an unknown write mode", 7, 0, false, false, 1, 0, 7, 0},
+    };
+    for (const Case& c : cases) {
+        DD_DropMode mode;
+        mode.SetWriteMode(c.write);
+        mode.SetDeleteKind(c.remove);
+        mode.SetFunction(DD_DropMode::eExposureExtension, c.extend);
+        mode.SetFunction(DD_DropMode::eExposureRemainder, c.keyframes);
+        DD_DropMode reversed, reflected;
+        mode.Reverse(reversed);
+        mode.ReflectWrite(reflected);
+        EXPECT_EQ(reversed.GetWriteMode(), c.reversedWrite) << c.name;
+        EXPECT_EQ(reversed.GetDeleteKind(), c.reversedDelete) << c.name;
+        EXPECT_EQ(reflected.GetWriteMode(), c.reflectedWrite) << c.name;
+        EXPECT_EQ(reflected.GetDeleteKind(), c.reflectedDelete) << c.name;
+        EXPECT_EQ(reversed.IsAllPegFunctions(), mode.IsAllPegFunctions()) << c.name << ": the rest is copied";
+    }
 }
