@@ -427,7 +427,7 @@ bool AS_DrawingLevelObj::DropCells(long start, long count, DD_DragSequence& sequ
         const long f = start + long(i);
         DD_DragFrame* frame = frames[i].frame;
         GR_DrawingObj* content = frames[i].content;
-        const bool notedBlank = frame && !mergeOnce && !frame->GetDataFrame() && !frame->HasContent()
+        const bool notedBlank = frame && !mergeOnce && !frame->GetDataFrame() && !frame->OwnsData()
                                 && frame->GetLabel().empty() && !frame->GetAnnotation().empty();
         if ((!frame || notedBlank) && !mergeOnce) {
             if (write == DD_DropMode::eInsert)

@@ -86,6 +86,7 @@ QV_QuorvaneTemplateWriter::QV_QuorvaneTemplateWriter(CPersistentStore& store, co
     DB_MemFile body;
     CPersistentStore bodyStore(&body, true);
     bodyStore.SetFileVersion(store.GetFileVersion());
+    bodyStore.gatedDragRecords = store.gatedDragRecords;
     SaveBody(bodyStore, descriptors, levels);
     SaveHeader(store, signature, version, copyright, artist, body.GetLength(), bitmaps);
     store.StoreBuffer(body.GetBuffer(), body.GetLength());
@@ -108,6 +109,7 @@ void QV_QuorvaneTemplateWriter::SaveBody(CPersistentStore& store, const DD_DragL
         DB_DigestStream digest(&content);
         CPersistentStore contentStore(&digest, true);
         contentStore.SetFileVersion(store.GetFileVersion());
+        contentStore.gatedDragRecords = store.gatedDragRecords;
         contentStore.StoreObject(descriptors);
         contentStore.StoreObject(levels);
         if (!signer || !digest.sign(signer, signature))
@@ -200,10 +202,24 @@ void QV_QuorvaneTemplateReader::LoadBody(CPersistentStore& store)
         if (!digest.verifySignature(&certificate, signature))
             throw DB_Exception("Unknown Error [E2600c]");
     }
-    content.Reset();
-    CPersistentStore contentStore(&content, true);
-    contentStore.SetFileVersion(store.GetFileVersion());
-    LoadLevels(contentStore);
+    // Other writers' templates carry the same versions with their frames in
+    // another record: a body that does not read whole in this program's
+    // records is read in theirs.
+    for (bool gated : {false, true}) {
+        content.Reset();
+        CPersistentStore contentStore(&content, true);
+        contentStore.SetFileVersion(store.GetFileVersion());
+        contentStore.gatedDragRecords = gated;
+        try {
+            LoadLevels(contentStore);
+        } catch (const DB_Exception&) {
+            if (gated)
+                throw;
+            continue;
+        }
+        if (gated || (m_descriptors && m_levels && content.BytesLeft() == 0))
+            return;
+    }
 }
 
 DD_DragLevelDescriptorList* QV_QuorvaneTemplateReader::GetLevelDescriptorList(bool take)

@@ -124,55 +124,136 @@ TEST(DD_DragData, a_data_store_reads_back_what_was_written_and_stores_its_bytes)
     EXPECT_FALSE(TruncationsAccepted(golden, [](CPersistentStore& s) { DD_DragDataStore d; d.Load(s); }).size() > 0);
 }
 
-TEST(DD_DragData, a_dragged_frame_stores_its_content_and_identity_byte_for_byte)
-{
-    auto* data = new DD_DragDataStore;
-    data->GetStore() << 7;
-    const DD_DragFrame frame(data, true, UT_String("3"), UT_Id(11), UT_Id(12), UT_Id(13), UT_String("hi"));
+namespace {
 
+// A frame with a data store holding the int 7, in our record (first) or in
+// other writers'.
+Bytes FrameGolden(bool first, int version)
+{
     Bytes golden;
-    appendLE(golden, 1, 1); // data follows
+    if (first) {
+        appendLE(golden, 1, 1); // data follows
+        appendLE(golden, 4, 4);
+        appendLE(golden, 7, 4);
+        appendLE(golden, 1, 1); // content flag
+        appendString(golden, u"3");
+        appendLE(golden, 11, 8);
+        appendLE(golden, 12, 8);
+        appendLE(golden, 13, 8);
+        appendString(golden, u"hi");
+        return golden;
+    }
+    appendLE(golden, 0, 1); // not null
+    appendLE(golden, DD_DragDataStore::kTypeId, 2);
     appendLE(golden, 4, 4);
     appendLE(golden, 7, 4);
-    appendLE(golden, 1, 1); // content flag
+    if (version >= DD_DragDataStore::kVersionOffset)
+        appendLE(golden, 0, 1);
     appendString(golden, u"3");
-    appendLE(golden, 11, 8);
-    appendLE(golden, 12, 8);
-    appendLE(golden, 13, 8);
     appendString(golden, u"hi");
+    if (version >= DD_DragFrame::kVersionDrawingId)
+        appendLE(golden, 11, 8);
+    if (version >= DD_DragFrame::kVersionTemplateIds) {
+        appendLE(golden, 12, 8);
+        appendLE(golden, 13, 8);
+    }
+    return golden;
+}
 
-    DB_MemFile mem;
-    CPersistentStore out(&mem, false);
-    frame.Store(out);
-    ASSERT_EQ(BytesOf(mem), golden);
+} // namespace
 
-    DD_DragFrame read;
-    mem.Reset();
-    CPersistentStore in(&mem, false);
-    read.Load(in);
-    EXPECT_EQ(read.GetLabel(), UT_String("3"));
-    EXPECT_EQ(read.GetAnnotation(), UT_String("hi"));
-    EXPECT_TRUE(read.HasContent());
-    EXPECT_EQ(read.GetDrawingId(), UT_Id(11));
-    EXPECT_EQ(read.GetTemplateId(), UT_Id(12));
-    EXPECT_EQ(read.GetTemplateVersionId(), UT_Id(13));
-    ASSERT_NE(read.GetDataFrame(), nullptr);
-    int value = 0;
-    read.GetDataFrame()->GetStore() >> value;
-    EXPECT_EQ(value, 7);
+TEST(DD_DragData, a_dragged_frame_round_trips_byte_for_byte_in_each_form_and_version)
+{
+    struct Case
+    {
+        const char* name;
+        bool first;
+        int version;
+        bool idsKept;
+    };
+    const Case cases[] = {
+        {"other writers' record at 76: no ids", false, 76, false},
+        {"other writers' record at 53: no offset part", false, 53, false},
+        {"other writers' record at 10004: every id", false, 10004, true},
+        {"our record at 76: every id", true, 76, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* data = new DD_DragDataStore;
+        data->GetStore() << 7;
+        const DD_DragFrame frame(data, true, UT_String("3"), UT_Id(11), UT_Id(12), UT_Id(13), UT_String("hi"));
+        const Bytes golden = FrameGolden(c.first, c.version);
 
-    DB_MemFile again;
-    CPersistentStore rewritten(&again, false);
-    read.Store(rewritten);
-    EXPECT_EQ(BytesOf(again), golden);
-    EXPECT_TRUE(TruncationsAccepted(golden, [](CPersistentStore& s) { DD_DragFrame f; f.Load(s); }).empty());
+        DB_MemFile mem;
+        CPersistentStore out(&mem, false);
+        out.SetFileVersion(c.version);
+        out.gatedDragRecords = !c.first;
+        frame.Store(out);
+        ASSERT_EQ(BytesOf(mem), golden);
 
-    // Without content the frame is the flag, the fields and no data.
-    const DD_DragFrame empty(nullptr, false, UT_String(), UT_Id(0), UT_Id(0), UT_Id(0), UT_String());
+        DD_DragFrame read;
+        const UT_Id fresh = read.GetDrawingId();
+        mem.Reset();
+        CPersistentStore in(&mem, false);
+        in.SetFileVersion(c.version);
+        in.gatedDragRecords = !c.first;
+        read.Load(in);
+        EXPECT_EQ(read.GetLabel(), UT_String("3"));
+        EXPECT_EQ(read.GetAnnotation(), UT_String("hi"));
+        EXPECT_TRUE(read.OwnsData());
+        EXPECT_EQ(read.GetDrawingId(), c.idsKept ? UT_Id(11) : fresh);
+        EXPECT_EQ(read.GetTemplateId(), c.idsKept ? UT_Id(12) : UT_Id(0));
+        EXPECT_EQ(read.GetTemplateVersionId(), c.idsKept ? UT_Id(13) : UT_Id(0));
+        ASSERT_NE(read.GetDataFrame(), nullptr);
+        int value = 0;
+        read.GetDataFrame()->GetStore() >> value;
+        EXPECT_EQ(value, 7);
+
+        DB_MemFile again;
+        CPersistentStore rewritten(&again, false);
+        rewritten.SetFileVersion(c.version);
+        rewritten.gatedDragRecords = !c.first;
+        read.Store(rewritten);
+        if (c.idsKept)
+            EXPECT_EQ(BytesOf(again), golden);
+        EXPECT_TRUE(TruncationsAccepted(golden, [&](CPersistentStore& s) {
+                        s.SetFileVersion(c.version);
+                        s.gatedDragRecords = !c.first;
+                        DD_DragFrame f;
+                        f.Load(s);
+                    }).empty());
+    }
+    EXPECT_NE(DD_DragFrame().GetDrawingId(), DD_DragFrame().GetDrawingId()) << "each frame made empty has its own id";
+
+    // Without content the frame is the marker and its two names.
+    const DD_DragFrame empty(nullptr, true, UT_String(), UT_Id(0), UT_Id(0), UT_Id(0), UT_String());
+    EXPECT_FALSE(empty.OwnsData());
     DB_MemFile bare;
     CPersistentStore bareOut(&bare, false);
+    bareOut.gatedDragRecords = true;
     empty.Store(bareOut);
-    EXPECT_EQ(BytesOf(bare).size(), 1u + 1u + 4u + 3 * 8u + 4u);
+    Bytes marker;
+    appendLE(marker, 1, 1);
+    appendString(marker, u"");
+    appendString(marker, u"");
+    EXPECT_EQ(BytesOf(bare), marker);
+}
+
+TEST(DD_DragData, a_frame_whose_data_slot_holds_no_data_store_is_refused)
+{
+    DB_MemFile mem;
+    CPersistentStore out(&mem, false);
+    out.gatedDragRecords = true;
+    const DD_DragOffset notData(3);
+    out << false;
+    out.StoreObject(&notData);
+    out << UT_String("3") << UT_String();
+    mem.Reset();
+    CPersistentStore in(&mem, false);
+    in.gatedDragRecords = true;
+    DD_DragFrame frame(nullptr, false, UT_String("kept"), UT_Id(1), UT_Id(0), UT_Id(0), UT_String());
+    EXPECT_THROW(frame.Load(in), DB_Exception);
+    EXPECT_EQ(frame.GetLabel(), UT_String("kept"));
 }
 
 TEST(DD_SharedCellsBank, records_placements_per_common_level_and_keeps_what_went_nowhere)
