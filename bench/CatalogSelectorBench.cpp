@@ -4,9 +4,18 @@
 //   positions, scales and opacities and painting them;
 // - the covers of 20 libraries (the first template's picture framed into
 //   the frame picture) beside QPainter composing the same frame and scaled
-//   picture (the floor).
+//   picture (the floor);
+// - the library panel built from its form and attached to a project with 20
+//   libraries, beside loading the same form through the widget factory
+//   alone (the floor).
 #include "GUI/Templates/QV_CategoriesSelector.h"
 #include "GUI/Templates/QV_RightListCtrl.h"
+#include "GUI/Templates/QV_Frame.h"
+#include "GUI/Templates/QV_LeftTreeCtrl.h"
+#include "GUI/Widgets/UI_WidgetFactory.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
@@ -14,11 +23,13 @@
 #include "Service/Templates/QV_TemplateMgr.h"
 #include "Service/Templates/QV_TemplateNodes.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_SkinsManager.h"
 #include "bench/BenchRatios.h"
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
@@ -30,6 +41,13 @@
 
 namespace {
 
+// The shipped GUI table: frame rectangles, framed pictures.
+struct ProductGui : GUT_ConfigGUI
+{
+    void GetWindowsMenuOrder(std::list<int>&) override {}
+    void GetToolBarsMenuOrder(std::list<UT_String>&) override {}
+};
+
 // Libraries in a temporary folder, each with one template whose picture
 // the list finds in its cache.
 struct Libraries
@@ -38,6 +56,11 @@ struct Libraries
     {
         UT_CoreConfig::_stringConfigs[UT_ConfigCore::eTemplateExtension] = UT_String("qvx");
         PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
+        if (UT_CoreConfig::GetString(UT_ConfigCore::eDefaultSkin).empty())
+            UT_CoreConfig::_stringConfigs[UT_ConfigCore::eDefaultSkin] = UT_String("Default_mac");
+        UT_SkinsManager::GetInstance()->Initialize();
+        if (!UT_Config<GUT_ConfigGUI>::GetInstance())
+            UT_Config<GUT_ConfigGUI>::Install(std::make_unique<ProductGui>());
         QV_InstallTemplateLibrary();
         QPixmap picture(80, 80);
         picture.fill(Qt::darkGreen);
@@ -129,12 +152,23 @@ void BM_SelectorCovers_20(benchmark::State& state)
             item->ResetThumbnail();
             selector.UpdateThumbnailof(item);
         }
+    // Measured only when every library got its framed cover.
+    const QImage frame = selector.FramePicture().toImage();
+    for (QV_CategoriesSelectorItem* item : selector.Items()) {
+        const QImage cover = item->GetPixmap().toImage();
+        if (!item->HasThumbnail() || cover.size() != frame.size() || cover.pixel(38, 48) == frame.pixel(38, 48))
+            state.SkipWithError("a library has no cover");
+    }
 }
 
 void BM_PainterCovers_20(benchmark::State& state)
 {
-    QPixmap frame(72, 84);
-    frame.fill(Qt::white);
+    // The same frame picture the selector uses.
+    Libraries skin(0);
+    const QPixmap frame = QPixmap::fromImage(
+        UT_SkinsManager::GetInstance()->LoadImage(QStringLiteral("templateBrowser/emptyCatalog.png")));
+    if (frame.isNull())
+        state.SkipWithError("no frame picture");
     QPixmap picture(80, 80);
     picture.fill(Qt::darkGreen);
     const QRect rect(16, 22, 44, 53);
@@ -150,6 +184,43 @@ void BM_PainterCovers_20(benchmark::State& state)
         }
 }
 
+const char* const kBrowserForm = "forms/TemplateBrowser.ui";
+
+void BM_FrameBuild_20(benchmark::State& state)
+{
+    Libraries libraries(20);
+    CAnimationSetObj project;
+    CAnimationSetObj::s_pAS = &project;
+    int shown = 0;
+    for (auto _ : state) {
+        QV_Frame frame(nullptr, UT_String(), UT_String(kBrowserForm), 0, {}, false, false, true);
+        frame.ConnectToAnimationSet(&project);
+        shown = frame.GetTree() ? frame.GetTree()->topLevelItemCount() : 0;
+        frame.ClearItemListView();
+        frame.ConnectToAnimationSet(nullptr);
+    }
+    CAnimationSetObj::s_pAS = nullptr;
+    // The project's item and one per library.
+    if (shown < 20)
+        state.SkipWithError("the tree does not hold the libraries");
+}
+
+void BM_FormLoad(benchmark::State& state)
+{
+    Libraries skin(0);
+    const QString path = QStringLiteral(CVN_SOURCE_ROOT "/Resources/") + QLatin1String(kBrowserForm);
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("no form");
+            break;
+        }
+        UI_WidgetFactory factory;
+        std::unique_ptr<QWidget> form(factory.load(&file, nullptr));
+        benchmark::DoNotOptimize(form.get());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -158,7 +229,10 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_GraphicsViewMove_50", BM_GraphicsViewMove_50)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_SelectorCovers_20", BM_SelectorCovers_20)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_PainterCovers_20", BM_PainterCovers_20)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FrameBuild_20", BM_FrameBuild_20)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FormLoad", BM_FormLoad)->Unit(benchmark::kMillisecond);
     return BenchMainWithRatios(argc, argv,
                                {{"BM_SelectorSelection_50", "BM_GraphicsViewMove_50"},
-                                {"BM_SelectorCovers_20", "BM_PainterCovers_20"}});
+                                {"BM_SelectorCovers_20", "BM_PainterCovers_20"},
+                                {"BM_FrameBuild_20", "BM_FormLoad"}});
 }

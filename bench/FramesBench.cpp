@@ -64,6 +64,7 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -378,9 +379,9 @@ struct SceneFrameRender
     CountingBitMapRenderer adaptor{true, true, true, true, true, true, false};
     VS_FrameRenderer renderer;
 
-    explicit SceneFrameRender(SceneFrame::Shape shape = SceneFrame::Shape())
+    explicit SceneFrameRender(SceneFrame::Shape shape = SceneFrame::Shape(), int frames = SceneFrame::kFrames)
     {
-        SceneFrame::Build(project, SceneFrame::MakeLayers(shape));
+        SceneFrame::Build(project, SceneFrame::MakeLayers(shape), frames);
         CAnimationSetObj::s_pAS = project.project.get();
         renderer.Setup(true, SceneFrame::kWidth, SceneFrame::kHeight, &canvas, nullptr, &adaptor, 32);
         renderer.SetRenderScene(project.scene);
@@ -694,13 +695,15 @@ BENCHMARK(BM_GL_Scene_Frame_Cached)->Unit(benchmark::kMillisecond)->Iterations(k
 // whose camera view it is.
 struct CameraViewRig
 {
-    explicit CameraViewRig(benchmark::State& state)
+    explicit CameraViewRig(benchmark::State& state, SceneFrame::Shape shape = SceneFrame::Shape(),
+                           int frameCount = SceneFrame::kFrames)
         : window(MakeGLWindow(state))
+        , frames(frameCount)
     {
         if (!window)
             return;
         GR_InstallDefaultRenderer();
-        SceneFrame::Build(project, SceneFrame::MakeLayers());
+        SceneFrame::Build(project, SceneFrame::MakeLayers(shape), frames);
         CAnimationSetObj::s_pAS = project.project.get();
         project.project->SetCurrentDopeSheet(project.scene);
         AS_SPCompositionOrder* order = project.scene->GetSPCompositionOrder();
@@ -727,7 +730,7 @@ struct CameraViewRig
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         view->OnInitialUpdate();
         // Every frame once, so that the canvas objects are cached.
-        for (int frame = 0; frame < SceneFrame::kFrames; ++frame)
+        for (int frame = 0; frame < frames; ++frame)
             Show(frame);
         // The scene shows: the view's picture is not the bare page.
         auto* canvas = dynamic_cast<VS_CanvasGL*>(view->GetGLCanvas());
@@ -756,13 +759,14 @@ struct CameraViewRig
     // The current frame moves; the view invalidates, paints and swaps.
     void Show(int frame)
     {
-        global.SetCurrentPos(frame % SceneFrame::kFrames, first);
+        global.SetCurrentPos(frame % frames, first);
         view->InvalidateCanvas();
         host->updateGL();
         glFinish();
     }
 
     std::unique_ptr<QGLWidget> window;
+    int frames;
     SceneFrame::Project project;
     AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
     AS_COVisIdx first;
@@ -793,35 +797,96 @@ void BM_GL_Camera_View_Repaint(benchmark::State& state)
 }
 BENCHMARK(BM_GL_Camera_View_Repaint)->Unit(benchmark::kMillisecond)->Iterations(kPlayedFrames);
 
-// Counts the frames playback moves on to, and when.
-struct PlaybackFrames : AS_CellIteratorObserverInterface
+// The shot playback plays: twice the scene's frames.
+constexpr int kPlaybackFrames = 96;
+
+// The playback control, with the moment each step that may show a frame
+// began: the clock's tick, the idle step or the start.
+class SteppedPlayback : public CInteractivePlaybackControl
 {
-    void OnUpdateCellIterator(const AS_CellIteratorObserverData& data) override
+public:
+    using CInteractivePlaybackControl::CInteractivePlaybackControl;
+    void OnPlay() override
     {
-        if (data.state == AS_CellIteratorObserverData::ePlaybackFrameAdvanced)
-            ++shown;
+        step = std::chrono::steady_clock::now();
+        CInteractivePlaybackControl::OnPlay();
     }
-    int shown = 0;
+    void OnTimeOut() override
+    {
+        step = std::chrono::steady_clock::now();
+        CInteractivePlaybackControl::OnTimeOut();
+    }
+    void OnIdle() override
+    {
+        step = std::chrono::steady_clock::now();
+        CInteractivePlaybackControl::OnIdle();
+    }
+    std::chrono::steady_clock::time_point step;
 };
 
-// The playback control plays the scene's frames at 24 fps in the camera
-// view, skip-frame off (argument 0) or on (1): frames shown per second of
-// wall time beside the control's own measured rate, frames dropped, and CPU
-// beside wall time (the idle step keeps a core busy), and the view's paints
-// a pass. Its peer is the camera view's repaint above: with skip on the
-// goal is at least 0.9 x min(24, 1000 / repaint ms), with skip off a pass
-// within 1.1 x frames x repaint ms.
+// Hears each frame playback shows after the camera view has painted and
+// swapped it (the view hears first: it observed first), and how long after
+// the step that showed it.
+struct PlaybackFrames : AS_CellIteratorObserverInterface
+{
+    explicit PlaybackFrames(SteppedPlayback const& c)
+        : control(c)
+    {}
+    void OnUpdateCellIterator(const AS_CellIteratorObserverData& data) override
+    {
+        if (data.state != AS_CellIteratorObserverData::ePlaybackFrameAdvanced)
+            return;
+        ++shown;
+        frames.insert(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentFrame());
+        latencies.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - control.step).count());
+    }
+    double Percentile(double p) const
+    {
+        if (latencies.empty())
+            return 0;
+        std::vector<double> sorted = latencies;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[std::min(sorted.size() - 1, std::size_t(p * double(sorted.size() - 1) + 0.5))];
+    }
+    SteppedPlayback const& control;
+    int shown = 0;
+    std::set<int> frames;
+    std::vector<double> latencies;
+};
+
+// The playback control plays the scene, 96 frames, at 24 fps in the camera
+// view, skip-frame off or on, with all 20 layers or a cut of the first 3.
+// Reported: frames shown per second of wall time (kind-4 notifications, and
+// distinct frames) beside the control's own measured rate, frames dropped,
+// the median and 95th percentile from the step that shows a frame to the
+// swap, CPU beside wall time (the idle step keeps a core busy), and the
+// view's paints a pass. Its peer in the same run is the same frames drawn
+// into the view in a plain loop first: the goals are, skipping, at least
+// 0.9 x min(24, 1000 / repaint ms) frames a second; not skipping, a pass
+// within 1.1 x frames x repaint ms; and the 3-layer cut at 24 fps with no
+// frame dropped. goal_met is 1 when the run met its goal.
 void BM_GL_Camera_View_Playback(benchmark::State& state)
 {
-    CameraViewRig rig(state);
+    const bool skip = state.range(0) != 0;
+    SceneFrame::Shape shape;
+    shape.layers = int(state.range(1));
+    CameraViewRig rig(state, shape, kPlaybackFrames);
     if (!rig.Ready())
         return;
-    const bool skip = state.range(0) != 0;
-    CInteractivePlaybackControl control(nullptr, rig.settings.get());
+    // The peer: every frame drawn in a loop, as fast as the view can.
+    const auto plainStart = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < kPlaybackFrames; ++frame)
+        rig.Show(frame);
+    const double repaintMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - plainStart).count()
+        / kPlaybackFrames;
+
+    SteppedPlayback control(nullptr, rig.settings.get());
     control.On24FPS();
     if (control.IsSkippingFrames() != skip)
         control.OnSkipFrame();
-    PlaybackFrames frames;
+    PlaybackFrames frames(control);
     rig.global.AddObserver(&frames);
     // One paint a frame shown: more is drawing the same picture again.
     struct PaintCount : QObject
@@ -835,9 +900,10 @@ void BM_GL_Camera_View_Playback(benchmark::State& state)
     } paints;
     rig.host->installEventFilter(&paints);
     double wallSeconds = 0, cpuSeconds = 0, measured = 0;
-    int shown = 0, passes = 0;
+    int shown = 0, distinct = 0, passes = 0;
     for (auto _ : state) {
         frames.shown = 0;
+        frames.frames.clear();
         rig.global.SetCurrentPos(0, rig.first);
         const auto wall = std::chrono::steady_clock::now();
         const std::clock_t cpu = std::clock();
@@ -848,19 +914,65 @@ void BM_GL_Camera_View_Playback(benchmark::State& state)
         cpuSeconds += double(std::clock() - cpu) / CLOCKS_PER_SEC;
         measured += control.GetFrameRate();
         shown += frames.shown;
+        distinct += int(frames.frames.size());
         ++passes;
     }
+    rig.host->removeEventFilter(&paints);
     rig.global.RemoveObserver(&frames);
-    if (passes == 0)
+    if (passes == 0 || wallSeconds <= 0)
         return;
+    const double passMs = 1000.0 * wallSeconds / passes;
+    const double dropped = double(passes * kPlaybackFrames - distinct) / passes;
+    const double newFps = distinct / wallSeconds;
+    const double goalFps = 0.9 * std::min(24.0, 1000.0 / repaintMs);
+    const double goalPassMs = 1.1 * kPlaybackFrames * repaintMs;
+    bool met = skip ? newFps >= goalFps : passMs <= goalPassMs;
+    // 24 frames a second with none dropped; the clock's 41 ms tick is a
+    // little faster than 1000 / 24.
+    if (shape.layers <= 3)
+        met = met && dropped == 0 && newFps >= 0.97 * 24.0;
     state.counters["shown_fps"] = shown / wallSeconds;
+    state.counters["new_frames_fps"] = newFps;
     state.counters["control_fps"] = measured / passes;
-    state.counters["dropped"] = double(passes * SceneFrame::kFrames - shown) / passes;
-    state.counters["pass_ms"] = 1000.0 * wallSeconds / passes;
+    state.counters["dropped"] = dropped;
+    state.counters["pass_ms"] = passMs;
+    state.counters["repaint_ms"] = repaintMs;
+    state.counters[skip ? "goal_fps" : "goal_pass_ms"] = skip ? goalFps : goalPassMs;
+    state.counters["goal_met"] = met ? 1 : 0;
+    state.counters["swap_median_ms"] = frames.Percentile(0.5);
+    state.counters["swap_p95_ms"] = frames.Percentile(0.95);
     state.counters["cpu_per_wall"] = cpuSeconds / wallSeconds;
     state.counters["paints"] = paints.n / double(passes);
 }
-BENCHMARK(BM_GL_Camera_View_Playback)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_GL_Camera_View_Playback)
+    ->ArgNames({"skip", "layers"})
+    ->Args({0, SceneFrame::kLayers})
+    ->Args({1, SceneFrame::kLayers})
+    ->Args({0, 3})
+    ->Args({1, 3})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// The frame renderer's peer of playback: the same 96 frames of the 20-layer
+// scene rendered into a software canvas, one pass an iteration.
+void BM_Scene_Playback_Frames_Rendered(benchmark::State& state)
+{
+    SceneFrameRender render(SceneFrame::Shape(), kPlaybackFrames);
+    double seconds = 0;
+    int rendered = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < kPlaybackFrames; ++frame, ++rendered)
+            if (!render.renderer.Render(frame, nullptr, nullptr)) {
+                state.SkipWithError("the frame did not render");
+                return;
+            }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    if (rendered > 0)
+        state.counters["frame_ms"] = 1000.0 * seconds / rendered;
+}
+BENCHMARK(BM_Scene_Playback_Frames_Rendered)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The cached frame's triangles (in device coordinates) and where each
 // canvas object's begin.
@@ -981,6 +1093,7 @@ const std::vector<std::pair<std::string, std::string>> g_framePairs = {
     {"BM_GL_Scene_Frame_First_Build", "BM_GL_Scene_Frame_Cached/iterations:48"},
     {"BM_GL_Scene_Frame_Cached/iterations:48", "BM_GL_Scene_Frame_Floor/iterations:48"},
     {"BM_GL_Camera_View_Repaint/iterations:48", "BM_GL_Scene_Frame_Cached/iterations:48"},
+    {"BM_GL_Camera_View_Playback/skip:0/layers:20/iterations:2", "BM_Scene_Playback_Frames_Rendered/iterations:1"},
     {"BM_GL_Scene_Frame_Floor/iterations:48", "BM_GL_Scene_Frame_Bare_Floor/iterations:48"},
 };
 

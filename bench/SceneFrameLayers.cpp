@@ -142,10 +142,10 @@ Motion MotionOf(int n)
                   ((n % 4) - 1.5) * 60.0};
 }
 
-void Animate(AS_VectorGraphicLevelObj& level, int n)
+void Animate(AS_VectorGraphicLevelObj& level, int n, int frames)
 {
     const Motion m = MotionOf(n);
-    const short last = kFrames - 1;
+    const short last = short(frames - 1);
     AS_CommonPegLevel* peg = level.GetCommonPegLevel();
     peg->SetPivotAppliesToScaling(false);
     peg->SetPegMotionPath(std::make_unique<C3DInterpolation>(
@@ -173,7 +173,7 @@ Project::Project()
 
 Project::~Project() = default;
 
-void Build(Project& into, std::vector<Layer> const& layers)
+void Build(Project& into, std::vector<Layer> const& layers, int frames)
 {
     CM_Palette& palette = SceneTests::PaletteOf(*into.project);
     long long nextId = 9000;
@@ -201,8 +201,8 @@ void Build(Project& into, std::vector<Layer> const& layers)
         into.drawings.push_back(drawing);
         // Later layers lie a little nearer the camera.
         AS_VectorGraphicLevelObj* level = SceneTests::AddDrawnLevel(*into.scene, UT_String("L" + std::to_string(index)),
-                                                                    drawing, 0.01 * index, kFrames);
-        Animate(*level, index);
+                                                                    drawing, 0.01 * index, frames);
+        Animate(*level, index, frames);
         into.levels.push_back(level);
         ++index;
     }

@@ -80,7 +80,9 @@ struct Project
     Project();
     ~Project();
 };
-void Build(Project& into, std::vector<Layer> const& layers);
+// `frames` stands for kFrames where a longer shot is wanted (the .sif file
+// is always written over kFrames).
+void Build(Project& into, std::vector<Layer> const& layers, int frames = kFrames);
 // How many of a level's placing parameters change over the frames.
 constexpr int kAnimatedParameters = 7;
 

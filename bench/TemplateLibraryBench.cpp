@@ -176,9 +176,14 @@ void BM_TemplateWriteRead_5MB(benchmark::State& state)
 {
     BigTemplate& big = Big();
     for (auto _ : state) {
-        const std::vector<unsigned char> bytes = big.Write();
+        // Written into memory and read back from it, as a library save and
+        // open do through their files.
         DB_MemFile mem;
-        mem.Write(bytes.data(), static_cast<unsigned long>(bytes.size()));
+        {
+            CPersistentStore out(&mem, true);
+            QV_QuorvaneTemplateWriter(out, QV_Version::kSignature(), UT_String("(c)"), UT_String("Ann"),
+                                      QV_Version::kVersionCurrent(), &big.descriptors, &big.levels, nullptr);
+        }
         mem.Reset();
         CPersistentStore store(&mem, true);
         QV_QuorvaneTemplateReader reader(store, QV_QuorvaneTemplateReader::eHeaderAndBody);
@@ -368,9 +373,10 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_QListWidgetFirstPaint_500", BM_QListWidgetFirstPaint_500)
         ->Unit(benchmark::kMillisecond);
-    return BenchMainWithRatios(argc, argv,
-                               {{"BM_CatalogueStoreLoad_5000", "BM_QDataStreamFields_5000"},
-                                {"BM_TemplateWriteRead_5MB", "BM_OpenSSLSignVerify_5MB"},
-                                {"BM_TrailerAppendExtract_200MB", "BM_CpSameFiles_200MB"},
-                                {"BM_LibraryFrameFirstPaint_500", "BM_QListWidgetFirstPaint_500"}});
+    return BenchMainWithRatios(
+        argc, argv,
+        {{"BM_CatalogueStoreLoad_5000", "BM_QDataStreamFields_5000"},
+         {"BM_TemplateWriteRead_5MB", "BM_OpenSSLSignVerify_5MB"},
+         {"BM_TrailerAppendExtract_200MB/iterations:3/real_time", "BM_CpSameFiles_200MB/iterations:3/real_time"},
+         {"BM_LibraryFrameFirstPaint_500", "BM_QListWidgetFirstPaint_500"}});
 }

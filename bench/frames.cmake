@@ -10,7 +10,9 @@
 # adaptor, built anew or replayed from its canvas objects' vertex buffers
 # over 48 frames, beside one glDrawArrays a buffer over its triangles; the
 # program's camera view repainting the same scene frame by frame beside the
-# cached replay.
+# cached replay; the playback control playing 96 frames of the scene (and
+# of a 3-layer cut) in the camera view, skip-frame off and on, beside the
+# same frames drawn in a plain loop and rendered by the frame renderer.
 # Run with frames.sh.
 cvn_benchmark(frames ${CMAKE_CURRENT_LIST_DIR}/FramesBench.cpp ${CMAKE_CURRENT_LIST_DIR}/SceneFrameLayers.cpp
   DEPS cvn_canvas_offscreen cvn_canvas_gl cvn_views cvn_test_scene cvn_bench_ratios)

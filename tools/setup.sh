@@ -18,6 +18,8 @@ packages=(
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev zlib1g-dev unzip zip
+  # The still-image layer reads the common PNGs through libpng itself.
+  libpng-dev
   libsecret-1-dev
   xvfb xauth fonts-dejavu-core
   # The font layer names the files and faces of the installed fonts.

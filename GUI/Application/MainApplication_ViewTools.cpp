@@ -7,6 +7,7 @@
 #include "GUI/Resources/PR_PrefsRend.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
+#include "GUI/SoundEditor/SE_SimpleSoundRecordDlg.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
 #include "GUI/ToolFramework/DT_DrawingToolsService.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
@@ -92,6 +93,18 @@ public:
     {
         MainApplication* app = MainApplication::Instance();
         return app ? app->TimelineGraphicsViewDropTemplateSoundLevelId() : -1;
+    }
+    bool RecordSound(const std::function<void(const PL_FileSpec&)>& use) override
+    {
+        MainApplication* app = MainApplication::Instance();
+        SE_SimpleSoundRecordDlg dialog(app ? app->GetMainWindow() : nullptr, nullptr);
+        if (dialog.Exec() != 1)
+            return false;
+        PL_FileSpec recorded = dialog.GetRecordedFile();
+        if (!recorded.IsValid() || recorded.TestAccess(false) != 0)
+            return false;
+        use(recorded);
+        return true;
     }
     bool LibraryIsVisible() override
     {

@@ -209,7 +209,7 @@ void SE_SoundLevelEditorDlg::Init()
         &SE_SoundLevelEditorDlg::OnLipsyncMouthG, &SE_SoundLevelEditorDlg::OnLipsyncMouthX};
     m_preview = Widget<QLabel>("lipsyncPreview");
     for (int k = 0; k < 8; ++k) {
-        const QString letter(QChar(kMouthLetters[k]));
+        const QString letter = QChar(kMouthLetters[k]);
         m_mouths[std::size_t(k)] = Widget<QAbstractButton>(("lipSync" + letter).toLatin1().constData());
         if (QAbstractButton* button = m_mouths[std::size_t(k)]) {
             const QPixmap icon =

@@ -92,10 +92,11 @@ void SE_SoundRecordDlg::Init()
     QDialog* dialog = GetDialog();
     if (!dialog)
         return;
-    if (auto* holder = dialog->findChild<QWidget*>(QStringLiteral("videoPlayer"))) {
-        auto* layout = new QVBoxLayout(holder);
+    // Not named "holder": clang's QStringLiteral declares one in the same scope.
+    if (auto* player = dialog->findChild<QWidget*>(QStringLiteral("videoPlayer"))) {
+        auto* layout = new QVBoxLayout(player);
         layout->setContentsMargins(0, 0, 0, 0);
-        m_preview = new SE_MoviePreview(holder);
+        m_preview = new SE_MoviePreview(player);
         layout->addWidget(m_preview);
     }
     const QString path = m_movie.IsValid() ? m_movie.GetFilePath().ToQString() : QString();

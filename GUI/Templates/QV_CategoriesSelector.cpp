@@ -16,6 +16,7 @@
 #include "Service/Templates/QV_NewNodeCommand.h"
 #include "Service/Templates/QV_TemplateNodes.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_SkinsManager.h"
 
@@ -46,6 +47,12 @@ bool SelectorBool(GUT_ConfigGUI::BoolConfig_t key)
     return UT_Config<GUT_ConfigGUI>::GetBool(key, true);
 }
 
+// GUI entry 53 also switches the libraries' recorded covers.
+bool CoversKept()
+{
+    return UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eDeepFrameCopy, false);
+}
+
 int SelectorInt(int key)
 {
     return UT_Config<GUT_ConfigGUI>::GetInt(GUT_ConfigGUI::IntConfig_t(key), 0);
@@ -64,16 +71,19 @@ bool SelectorFramed()
 // Read once per skin file: every button reset asks for its placeholder.
 QPixmap SelectorSkin(const char* name)
 {
+    // Keyed by what the skin lookup depends on, so that no file is probed
+    // once a picture is known.
     static std::map<QString, QPixmap> s_read;
     UT_SkinsManager* skins = UT_SkinsManager::GetInstance();
-    const QString path = skins->GetResource(QString::fromLatin1(name));
-    const auto known = s_read.find(path);
+    const QString key = UT_SkinsManager::StylesFolder() + QLatin1Char('|') + skins->CurrentSkin().name
+                        + QLatin1Char('|') + skins->CurrentLang() + QLatin1Char('|')
+                        + UT_Config<UT_ConfigCore>::GetString(UT_ConfigCore::eDefaultSkin).ToQString()
+                        + QLatin1Char('|') + QLatin1String(name);
+    const auto known = s_read.find(key);
     if (known != s_read.end())
         return known->second;
-    const QPixmap picture = QPixmap::fromImage(skins->LoadImage(QString::fromLatin1(name)));
-    if (!picture.isNull())
-        s_read.emplace(path, picture);
-    return picture;
+    // A missing picture is remembered too: it stays missing for this skin.
+    return s_read.emplace(key, QPixmap::fromImage(skins->LoadImage(QString::fromLatin1(name)))).first->second;
 }
 
 // The node of an entry while the library it belongs to is open: a root by
@@ -311,6 +321,7 @@ void QV_CategoriesSelector::contextMenuEvent(QContextMenuEvent* event)
 void QV_CategoriesSelector::Clear()
 {
     m_selectedItem = nullptr;
+    m_libraryFiles.clear();
     for (QV_CategoriesSelectorItem* item : m_items) {
         m_collection.RemoveItem(item->GetItemId());
         item->disconnect();
@@ -393,6 +404,7 @@ void QV_CategoriesSelector::AddRootCatalog(QV_CatalogRootNode* root, const QV_Te
     if (m_roleName == SelectorString(GUT_ConfigGUI::eLipSyncCatalogueTitle)
         && !root->GetFullDisplayName().ToQString().contains(QLatin1String("Normal Catalog")))
         return;
+    m_libraryFiles.erase(root);
     InsertQVItem(QV_ItemElem(root), type, after);
 }
 
@@ -400,6 +412,7 @@ void QV_CategoriesSelector::RemoveQVItem(const QV_ItemElem& entry, const QV_Item
 {
     const int noted = SelectedPosition();
     auto* item = dynamic_cast<QV_CategoriesSelectorItem*>(entry.GetTreeItem());
+    m_libraryFiles.erase(dynamic_cast<const QV_CatalogRootNode*>(entry.GetNode()));
     const auto at = std::find(m_items.begin(), m_items.end(), item);
     if (at != m_items.end()) {
         m_items.erase(at);
@@ -848,6 +861,27 @@ QPixmap QV_CategoriesSelector::LibraryPicture(QV_CatalogRootNode* root, const ch
     return QV_RightListCtrl::LoadThumbnailFile(path);
 }
 
+const QV_CategoriesSelector::LibraryFiles& QV_CategoriesSelector::FilesOf(QV_CatalogRootNode* root) const
+{
+    auto known = m_libraryFiles.find(root);
+    if (known == m_libraryFiles.end())
+        known =
+            m_libraryFiles
+                .emplace(root, LibraryFiles{LibraryPicture(root, "book.png"), LibraryPicture(root, "thumbnail.png")})
+                .first;
+    return known->second;
+}
+
+const QPixmap& QV_CategoriesSelector::LibraryBook(QV_CatalogRootNode* root) const
+{
+    return FilesOf(root).book;
+}
+
+const QPixmap& QV_CategoriesSelector::LibraryThumbnail(QV_CatalogRootNode* root) const
+{
+    return FilesOf(root).thumbnail;
+}
+
 QPixmap QV_CategoriesSelector::ScaleThumbnail(const QPixmap& picture)
 {
     if (picture.isNull())
@@ -889,11 +923,12 @@ QPixmap QV_CategoriesSelector::SearchForCatalogThumb(QV_CatalogRootNode* root) c
 {
     if (!root)
         return QPixmap();
-    if (QV_Node* cover = root->GetThumbnailSource(); cover && cover->GetFileType() == QV_Node::eTemplateNode) {
+    if (QV_Node* cover = CoversKept() ? root->GetThumbnailSource() : nullptr;
+        cover && cover->GetFileType() == QV_Node::eTemplateNode) {
         auto* leaf = dynamic_cast<QV_TemplateNode*>(cover);
         return m_rightPane && leaf ? m_rightPane->GetItemPixmaps(leaf, false) : QPixmap();
     }
-    return LibraryPicture(root, "thumbnail.png");
+    return LibraryThumbnail(root);
 }
 
 QPixmap QV_CategoriesSelector::BuildCatalogPixamp(const QV_ItemElem& entry) const
@@ -902,7 +937,7 @@ QPixmap QV_CategoriesSelector::BuildCatalogPixamp(const QV_ItemElem& entry) cons
     if (!root)
         return QPixmap();
     QPixmap background = m_framePicture;
-    if (QPixmap book = LibraryPicture(root, "book.png"); !book.isNull())
+    if (const QPixmap& book = LibraryBook(root); !book.isNull())
         background = book;
     QPixmap cover = SearchForCatalogThumb(root);
     if (cover.isNull()) {
@@ -944,7 +979,7 @@ bool QV_CategoriesSelector::UpdateThumbnailWith(QV_CategoriesSelectorItem* item,
         return false;
     QPixmap background;
     if (SelectorFramed()) {
-        background = LibraryPicture(root, "book.png");
+        background = LibraryBook(root);
         if (background.isNull())
             background = m_framePicture;
     }
@@ -972,8 +1007,8 @@ bool QV_CategoriesSelector::ResetThumbnailWith(QV_CategoriesSelectorItem* item, 
         return false;
     for (const auto& child : root->GetChildren())
         if (child->GetId() == templateId) {
-            root->SetThumbnailSource(child.get());
-            root->SetModif(true);
+            if (CoversKept())
+                root->SetThumbnailSource(child.get());
             UpdateThumbnailof(item);
             return true;
         }

@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QString>
 
+#include <map>
 #include <vector>
 
 class GUT_CmdUI;
@@ -145,6 +146,10 @@ public:
     void ScrollTo(int position);
     // A library's "book.png" or "thumbnail.png", when it is a picture.
     static QPixmap LibraryPicture(QV_CatalogRootNode* root, const char* fileName);
+    // The same, read from disk once per library while it has its button (a
+    // library opened, reloaded or closed reads them afresh).
+    const QPixmap& LibraryBook(QV_CatalogRootNode* root) const;
+    const QPixmap& LibraryThumbnail(QV_CatalogRootNode* root) const;
 
 signals:
     void ChangeParentName(const QString& i_newName);
@@ -212,4 +217,11 @@ private:
     std::vector<QV_CategoriesSelectorItem*> m_items;
     QLabel* m_selectionLabel = nullptr;
     QMenu* m_contextMenu = nullptr;
+    struct LibraryFiles
+    {
+        QPixmap book;
+        QPixmap thumbnail;
+    };
+    const LibraryFiles& FilesOf(QV_CatalogRootNode* root) const;
+    mutable std::map<const QV_CatalogRootNode*, LibraryFiles> m_libraryFiles;
 };

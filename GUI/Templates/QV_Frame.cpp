@@ -203,6 +203,10 @@ void QV_Frame::SetUpButtons()
     if (auto* exportButton = findChild<QToolButton*>(QStringLiteral("exportTemplate")))
         if (GUT_Action* action = QV_LibraryCommands::BoundAction(this, this, "exportTemplate", SLOT(ExportTemplate())))
             action->addTo(exportButton);
+    if (auto* record = findChild<QToolButton*>(QStringLiteral("recordSoundTemplate")))
+        if (GUT_Action* action =
+                QV_LibraryCommands::BoundAction(this, this, "recordSoundTemplate", SLOT(OnRecordSoundTemplate())))
+            action->addTo(record);
     if (auto* play = findChild<QToolButton*>(QStringLiteral("playStopSound")))
         if (GUT_Action* action = QV_LibraryCommands::BoundAction(this, this, "libraryPlayStop",
                                                                  SLOT(OnLibraryPlayStopButtonPressed())))
@@ -469,6 +473,32 @@ void QV_Frame::ImportSoundTemplateFromTemplateNode(QV_QuorvaneTemplate* node)
     } else if (opened) {
         undo->CancelUndoMark();
     }
+}
+
+void QV_Frame::OnRecordSoundTemplate()
+{
+    CVNAppCommandInterface* app = CVNAppCommandInterface::_instance;
+    if (!app)
+        return;
+    app->StopPlayback();
+    app->RecordSound([this](const PL_FileSpec& recorded) {
+        QV_Node* node = m_leftPane ? m_items.At(m_leftPane->GetSelectedItemId()).GetNode() : nullptr;
+        if (!node)
+            return;
+        if (node->IsLocked())
+            m_leftPane->CreateCatalog(QV_TemplateMgr::eSoundTemplates);
+        // A pane that makes no sound library (the tree) leaves the locked one
+        // shown: it takes nothing.
+        QV_Node* shown = m_items.At(m_leftPane->GetSelectedItemId()).GetNode();
+        if (!shown || shown->IsLocked())
+            return;
+        m_list->ImportFiles({recorded}, UT_String(FrameTr("Import Sound...")));
+    });
+}
+
+void QV_Frame::OnUpdateRecordSoundTemplate(GUT_CmdUI* cmdUI)
+{
+    cmdUI->SetEnabled(isVisible());
 }
 
 void QV_Frame::OnLibraryPlayStopButtonPressed()

@@ -91,6 +91,10 @@ public slots:
     void UpdateImportTemplate(GUT_CmdUI* cmdUI);
     void ImportSoundTemplate();
     void UpdateImportSoundTemplate(GUT_CmdUI* cmdUI);
+    // A new recording imported into the list's catalogue (into a new sound
+    // library when the selected one is locked).
+    void OnRecordSoundTemplate();
+    void OnUpdateRecordSoundTemplate(GUT_CmdUI* cmdUI);
     void ExportTemplate();
     void UpdateExportTemplate(GUT_CmdUI* cmdUI);
     void OnLibraryPlayStopButtonPressed();

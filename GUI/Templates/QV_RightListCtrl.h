@@ -78,6 +78,7 @@ public:
 
     void SetLeftPane(QV_LeftTreeCtrlIntr* pane);
     void ConnectToAnimationSet(CAnimationSetObj* set) { m_animationSet = set; }
+    CAnimationSetObj* GetAnimationSet() const { return m_animationSet; }
     QV_ItemCol& GetItemCol() { return m_itemCol; }
     QV_ItemId GetSelectedItemId() const;
     // The first selected entry, or null.

@@ -5,8 +5,11 @@
 // before main runs; the answers need the running application and are asked
 // for only once it exists.
 
+#include <functional>
+
 class CCanvasViewInterface;
 class DT_DrawingToolManager;
+class PL_FileSpec;
 class DT_ToolManager;
 class UT_Progress;
 
@@ -35,6 +38,10 @@ public:
     // The sound level the timeline last took a dropped template for; -1
     // when none.
     virtual int TimelineGraphicsViewDropTemplateSoundLevelId() { return -1; }
+    // Runs the sound recorder; when the user accepted a readable recording,
+    // `use` gets its file while the file still exists (the recorder removes
+    // it when it goes). False when nothing was handed over.
+    virtual bool RecordSound(const std::function<void(const PL_FileSpec&)>&) { return false; }
     virtual bool LibraryIsVisible() = 0;
     virtual void DynamicToolProperties(bool show, int tool) = 0;
 

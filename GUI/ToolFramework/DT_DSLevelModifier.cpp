@@ -215,8 +215,10 @@ UT_ComplexCommand* DT_DSLevelModifier::PrepareDroppedDrawingForMerge(GR_VectorDr
     for (const UT_NodePosition& position : made)
         if (const UT_Node* node = target->GetNodeAt(position))
             fresh.AddToSelection(*node);
+    // The new layers hold what was inserted, whole: they move into the
+    // group rather than being copied there (a second crossing search).
     UT_Node* group = nullptr;
-    DT_SelectionUtil::Group(access, fresh, group);
+    DT_SelectionUtil::GroupWholeLayers(access, fresh, group);
 
     if (record) {
         access.RemoveListener(&listener);

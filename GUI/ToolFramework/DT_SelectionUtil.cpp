@@ -572,6 +572,17 @@ void DT_SelectionUtil::SendToFront(DT_VectorToolContext& context, DT_Selection& 
 
 bool DT_SelectionUtil::Group(GR_DrawingAccess& access, DT_DrawingSelection& selection, UT_Node*& group)
 {
+    return GroupLayers(access, selection, group, false);
+}
+
+bool DT_SelectionUtil::GroupWholeLayers(GR_DrawingAccess& access, DT_DrawingSelection& selection, UT_Node*& group)
+{
+    return GroupLayers(access, selection, group, true);
+}
+
+bool DT_SelectionUtil::GroupLayers(GR_DrawingAccess& access, DT_DrawingSelection& selection, UT_Node*& group,
+                                   bool moveLayers)
+{
     group = nullptr;
     GR_VectorDrawingObj* drawing = access.GetCurrentDrawing();
     if (!drawing || selection.CountPrimaryObjects() < 2)
@@ -592,8 +603,11 @@ bool DT_SelectionUtil::Group(GR_DrawingAccess& access, DT_DrawingSelection& sele
         UT_NodePosition slot(group);
         slot.Append(0);
         if (auto* layerNode = dynamic_cast<GR_LayerNode*>(node)) {
-            if (layerNode->GetLayer() &&
-                DT_SelectionManipulator::CreateLayerNodeAt(slot, *layerNode->GetLayer(), selection, access))
+            if (!layerNode->GetLayer())
+                continue;
+            if (moveLayers)
+                access.MoveNode(slot, *at);
+            else if (DT_SelectionManipulator::CreateLayerNodeAt(slot, *layerNode->GetLayer(), selection, access))
                 copied.push_back(layerNode->GetLayer());
         } else {
             access.MoveNode(slot, *at);

@@ -42,6 +42,10 @@ public:
     static bool Group(DT_VectorToolContext& context, DT_Selection& selection);
     // The grouping alone, in one edit batch of the caller's access.
     static bool Group(GR_DrawingAccess& access, DT_DrawingSelection& selection, UT_Node*& group);
+    // The same for a selection of whole layers: their nodes move into the
+    // group, strokes and all. Copies would hold the same strokes, in the
+    // pointer order of the selection's sets, after a second crossing search.
+    static bool GroupWholeLayers(GR_DrawingAccess& access, DT_DrawingSelection& selection, UT_Node*& group);
     // The groups holding selected layers dissolved by one level; false when
     // none was.
     static bool Ungroup(DT_VectorToolContext& context, DT_Selection& selection);
@@ -54,6 +58,9 @@ public:
     static void MergeSelectionIntoNLayer(DT_VectorToolContext& context, DT_Selection& selection);
     // The layers and text layers of every part added to the target.
     static void MergeLayersInSelection(DT_DrawingSelection& target, std::vector<DT_DrawingSelection> const& parts);
+
+private:
+    static bool GroupLayers(GR_DrawingAccess& access, DT_DrawingSelection& selection, UT_Node*& group, bool moveLayers);
 };
 
 // The stacking order of the selected page elements, one undo step; false

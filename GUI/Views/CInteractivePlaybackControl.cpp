@@ -22,6 +22,8 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 const char* const kSection = "InteractivePlayback";
@@ -152,11 +154,28 @@ void CInteractivePlaybackControl::SetDrawingViewCursor(int cursor)
                                                             view->GetWindow());
 }
 
+void CInteractivePlaybackControl::SetTimeSource(std::function<qint64()> source)
+{
+    m_timeSource = std::move(source);
+    RestartTimeBase();
+}
+
 void CInteractivePlaybackControl::RestartTimeBase()
 {
     m_timeBase.restart();
-    m_lastMeasure = m_timeBase.elapsed();
+    m_sourceStart = m_timeSource ? m_timeSource() : 0;
+    m_lastMeasure = Elapsed();
     m_baseFrame = Cells().GetCurrentFrame();
+}
+
+qint64 CInteractivePlaybackControl::Elapsed() const
+{
+    return m_timeSource ? m_timeSource() - m_sourceStart : m_timeBase.elapsed();
+}
+
+bool CInteractivePlaybackControl::IsDue(int frame) const
+{
+    return Elapsed() * ValidRate(m_speed) >= qint64(frame - m_baseFrame) * 1000;
 }
 
 void CInteractivePlaybackControl::MeasureRate(int frame)
@@ -165,7 +184,7 @@ void CInteractivePlaybackControl::MeasureRate(int frame)
     const int step = project && project->GetFrameRate() < 13 ? 4 : 10;
     if (frame % step != 0)
         return;
-    const qint64 now = m_timeBase.elapsed();
+    const qint64 now = Elapsed();
     const float seconds = float(now - m_lastMeasure) / 1000.0f;
     m_measuredRate = seconds > 0.0f ? float(step) / seconds : 0.0f;
     m_lastMeasure = now;
@@ -252,6 +271,11 @@ void CInteractivePlaybackControl::OnTimeOut()
         TransitionsTick();
         return;
     }
+    ShowChosenFrame();
+}
+
+void CInteractivePlaybackControl::ShowChosenFrame()
+{
     m_frameState = eShowing;
     MeasureRate(m_playbackFrame);
     EmptyCaches();
@@ -277,10 +301,14 @@ void CInteractivePlaybackControl::OnIdle()
         TransitionsIdle();
         return;
     }
-    const int next =
-        m_skipFrame ? int(double(m_timeBase.elapsed()) / 1000.0 * m_speed + 0.5) + m_baseFrame : m_playbackFrame + 1;
+    const int shown = m_playbackFrame;
+    const int next = m_skipFrame ? int(double(Elapsed()) / 1000.0 * m_speed + 0.5) + m_baseFrame : shown + 1;
     const int start = StartFrame();
     const int end = EndFrame();
+    // Skipping, the time base has not reached another frame yet: the next
+    // idle step looks again, and no tick draws the same picture twice.
+    if (m_skipFrame && next == shown && start < end && next <= end)
+        return;
     if (next > end && !m_loop && !m_autoLoop) {
         OnStop();
     } else if (start >= end) {
@@ -294,6 +322,11 @@ void CInteractivePlaybackControl::OnIdle()
         m_playbackFrame = next;
     }
     m_frameState = eReady;
+    // A drawing slower than the clock would otherwise wait out the rest of
+    // an interval after every frame. Skipping, the chosen frame is the one
+    // nearest the time base, so its time has come.
+    if (m_playing && next != shown && (m_skipFrame || IsDue(next)))
+        ShowChosenFrame();
 }
 
 void CInteractivePlaybackControl::TransitionsIdle()

@@ -5,7 +5,9 @@
 // moves the application's current frame on a clock and tells the other
 // observers of the global cell iterator, which redraw. A tick only shows a
 // frame once the idle step after the previous one has chosen it, so
-// playback paces itself to the drawing.
+// playback paces itself to the drawing; a chosen frame whose time has
+// already come is shown by the idle step itself, without waiting for the
+// next tick.
 //
 // One exists while a document is open; it is the named command target
 // "InteractivePlaybackControl".
@@ -14,6 +16,8 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+
+#include <functional>
 
 class CAnimationSetObj;
 class GUT_CmdUI;
@@ -56,6 +60,9 @@ public:
     virtual void OnUpdateCellIterator(AS_CellIteratorObserverData const& data) override;
     // The clock runs at the rate from now on; the time base restarts.
     virtual void ChangeSpeed(int rate);
+    // Milliseconds of a monotonic clock the time base reads in place of
+    // its own; none gives it back its own.
+    void SetTimeSource(std::function<qint64()> source);
 
 public slots:
     virtual void OnPlayWithTransitions();
@@ -114,6 +121,12 @@ private:
     void TellApplication(const char* method);
     void SetDrawingViewCursor(int cursor);
     void RestartTimeBase();
+    // Milliseconds since the time base restarted.
+    qint64 Elapsed() const;
+    // The frame's time since the time base restarted has come.
+    bool IsDue(int frame) const;
+    // The chosen frame becomes the current one and the views hear of it.
+    void ShowChosenFrame();
     void MeasureRate(int frame);
     void PlayWithTransitions();
     void TransitionsTick();
@@ -137,6 +150,8 @@ private:
     float m_measuredRate = 0;
     qint64 m_lastMeasure = 0;
     QElapsedTimer m_timeBase;
+    std::function<qint64()> m_timeSource;
+    qint64 m_sourceStart = 0;
     int m_speed = 24;
     int m_baseFrame = 0;
     bool m_transitions = false;

@@ -6,7 +6,11 @@
 #include <QMimeDatabase>
 #include <QSysInfo>
 
+#include <png.h>
+
+#include <csetjmp>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -196,7 +200,102 @@ bool HeaderOf(QImageReader& reader, PLMV_ImageHeader& header)
     return true;
 }
 
+// libpng reports errors by a long jump, so the steps that may fail run in
+// functions without C++ objects of their own.
+struct PngRead
+{
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+    std::size_t at = 0;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~PngRead() { png_destroy_read_struct(&png, &info, nullptr); }
+};
+
+void PngError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp)
+{}
+
+void PngReadBytes(png_structp png, png_bytep to, png_size_t count)
+{
+    auto* read = static_cast<PngRead*>(png_get_io_ptr(png));
+    if (read->size - read->at < count)
+        png_error(png, "Read Error");
+    std::memcpy(to, read->data + read->at, count);
+    read->at += count;
+}
+
+bool PngReadInfo(PngRead& read)
+{
+    if (setjmp(png_jmpbuf(read.png)))
+        return false;
+    png_set_read_fn(read.png, &read, PngReadBytes);
+#if defined(PNG_SET_OPTION_SUPPORTED) && defined(PNG_MAXIMUM_INFLATE_WINDOW)
+    png_set_option(read.png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
+#endif
+    png_read_info(read.png, read.info);
+    return true;
+}
+
+bool PngReadRows(PngRead& read, png_bytepp rows, bool filler)
+{
+    if (setjmp(png_jmpbuf(read.png)))
+        return false;
+    if (filler)
+        png_set_filler(read.png, 0xFF, PNG_FILLER_AFTER);
+    png_read_image(read.png, rows);
+    // A file cut after its pixels fails as it does in Qt's reader.
+    png_read_end(read.png, nullptr);
+    return true;
+}
+
 } // namespace
+
+PLMV_DirectDecode
+PLMV_Stills::DecodePngInto(const QByteArray& bytes, PLMV_ImageHeader& header,
+                           const std::function<bool(const PLMV_ImageHeader&, PLMV_PixelTarget&)>& prepare)
+{
+    header = PLMV_ImageHeader();
+    constexpr std::size_t kSignature = 8;
+    if (std::size_t(bytes.size()) < kSignature
+        || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.constData()), 0, kSignature) != 0)
+        return PLMV_DirectDecode::Unhandled;
+    PngRead read;
+    read.data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    read.size = std::size_t(bytes.size());
+    read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (!read.png)
+        return PLMV_DirectDecode::Unhandled;
+    read.info = png_create_info_struct(read.png);
+    if (!read.info || !PngReadInfo(read))
+        return PLMV_DirectDecode::Unhandled;
+    const int depth = png_get_bit_depth(read.png, read.info);
+    const int colour = png_get_color_type(read.png, read.info);
+    const bool alpha = colour == PNG_COLOR_TYPE_RGB_ALPHA;
+    if (depth != 8 || (colour != PNG_COLOR_TYPE_RGB && !alpha)
+        || png_get_interlace_type(read.png, read.info) != PNG_INTERLACE_NONE
+        || png_get_valid(read.png, read.info, PNG_INFO_tRNS))
+        return PLMV_DirectDecode::Unhandled;
+    header.width = int(png_get_image_width(read.png, read.info));
+    header.height = int(png_get_image_height(read.png, read.info));
+    header.bitsPerPixel = alpha ? 32 : 24;
+    if (header.width <= 0 || header.height <= 0)
+        return PLMV_DirectDecode::Unhandled;
+    PLMV_PixelTarget target;
+    if (!prepare(header, target))
+        return PLMV_DirectDecode::Refused;
+    if (!target.base || (target.channels != 3 && target.channels != 4) || (alpha && target.channels != 4))
+        return PLMV_DirectDecode::Unhandled;
+    std::vector<png_bytep> rows(std::size_t(header.height));
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        rows[y] = target.base + y * target.rowBytes;
+    const bool filler = !alpha && target.channels == 4;
+    return PngReadRows(read, rows.data(), filler) ? PLMV_DirectDecode::Decoded : PLMV_DirectDecode::Unhandled;
+}
 
 bool PLMV_Stills::ReadHeader(const QByteArray& bytes, const QByteArray& format, PLMV_ImageHeader& header)
 {

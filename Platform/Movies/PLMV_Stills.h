@@ -1,16 +1,18 @@
 #pragma once
 
 // Still-image codecs over plain buffers: Qt's image readers and writers
-// (with the image-format plug-ins), and our own reader of uncompressed and
+// (with the image-format plug-ins), our own reader of uncompressed and
 // run-length TGA files, which keeps the alpha of 32-bit pixels even when
-// the file's descriptor declares no alpha bits. Formats are named by their
-// lower-case file extension without the dot.
+// the file's descriptor declares no alpha bits, and libpng straight into the
+// caller's memory for the common PNGs. Formats are named by their lower-case
+// file extension without the dot.
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -21,6 +23,24 @@ struct PLMV_ImageHeader
     // 32 when the image carries alpha (or its file says 32 bits per pixel),
     // else 24.
     int bitsPerPixel = 24;
+};
+
+// Memory for decoded rows: `channels` bytes a pixel (3: R, G, B; 4: R, G,
+// B, A), each row `rowBytes` after the one before.
+struct PLMV_PixelTarget
+{
+    unsigned char* base = nullptr;
+    std::size_t rowBytes = 0;
+    int channels = 0;
+};
+
+enum class PLMV_DirectDecode {
+    Decoded,
+    // `prepare` refused the header.
+    Refused,
+    // Not a PNG this path reads, or the bytes failed to decode: nothing is
+    // reported, the caller reads the picture the general way.
+    Unhandled,
 };
 
 // One readable format as the platform describes it.
@@ -51,6 +71,15 @@ QImage Decode(const QByteArray& bytes, const QByteArray& format);
 // `accept` refuses, or the pixels cannot be decoded.
 QImage DecodeAccepted(const QByteArray& bytes, const QByteArray& format, PLMV_ImageHeader& header,
                       const std::function<bool(const PLMV_ImageHeader&)>& accept);
+// A non-interlaced PNG of 8-bit RGB or RGBA samples without a transparency
+// chunk, decoded by libpng straight into the caller's rows with the samples
+// Qt's reader gives (making a Qt reader asks every image plug-in, and its
+// picture would be one more copy). `prepare` sees the header (32 bits for
+// RGBA) and either refuses it (false) or gives the memory: 3 channels for an
+// RGB file, 4 for either kind (an RGB file's alpha is 255); leaving `base`
+// null hands the picture back. After a failure the rows hold garbage.
+PLMV_DirectDecode DecodePngInto(const QByteArray& bytes, PLMV_ImageHeader& header,
+                                const std::function<bool(const PLMV_ImageHeader&, PLMV_PixelTarget&)>& prepare);
 // False when no writer has the format or writing fails.
 bool Encode(const QImage& image, const QByteArray& format, QByteArray& out);
 

@@ -17,6 +17,7 @@
 #include <QPainter>
 
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -70,14 +71,57 @@ BM_Bitmap* MMX_BitmapSystemQT::LoadBitmapFromHandle(const char* bytes, std::size
     PLMV_ImageHeader header;
     unsigned effective = 0;
     bool tooBig = false;
-    const QImage image = PLMV_Stills::DecodeAccepted(encoded, type, header, [&](const PLMV_ImageHeader& read) {
+    const auto accept = [&](const PLMV_ImageHeader& read) {
         const unsigned natural = read.bitsPerPixel == 32 ? 32 : 24;
         effective = depth == 0 ? natural : (depth == 24 ? 24 : 32);
         // From the header, in 64 bits: nothing this large is decoded.
         const std::uint64_t needed = std::uint64_t(read.width) * std::uint64_t(read.height) * (effective / 8);
         tooBig = needed >= std::uint64_t(UT_PreferenceAccess::MaximumSingleBitmapSize());
         return !tooBig;
-    });
+    };
+    if (type == "png") {
+        // The common PNGs are decoded into the map's own rows; the others, and
+        // any the direct reader fails on, go through Qt's reader below.
+        std::unique_ptr<BM_UncompressedBitmap> direct;
+        BM_Bitmap::BufferRef pin;
+        bool noMemory = false;
+        const PLMV_DirectDecode result =
+            PLMV_Stills::DecodePngInto(encoded, header, [&](const PLMV_ImageHeader& read, PLMV_PixelTarget& target) {
+                if (!accept(read))
+                    return false;
+                // Alpha dropped is alpha drawn over black: the general path.
+                if (read.bitsPerPixel == 32 && effective == 24)
+                    return true;
+                try {
+                    if (effective == 24) {
+                        auto map = std::make_unique<BM_PixelMap<BM_PixelRgb24>>(BM_OwnerPersData{true, persistent});
+                        map->ReconstructForOverwrite(unsigned(read.width), unsigned(read.height));
+                        direct = std::move(map);
+                    } else {
+                        auto map = std::make_unique<BM_PixelMap<BM_PixelRgba32>>(BM_OwnerPersData{true, persistent});
+                        map->ReconstructForOverwrite(unsigned(read.width), unsigned(read.height));
+                        direct = std::move(map);
+                    }
+                } catch (const std::bad_alloc&) {
+                    noMemory = true;
+                    return false;
+                }
+                direct->GetPixelBuffer().GetRef(pin, true);
+                target.base = direct->GetBaseAddr();
+                target.rowBytes = direct->GetRowBytes();
+                target.channels = effective == 24 ? 3 : 4;
+                return target.base != nullptr;
+            });
+        if (result == PLMV_DirectDecode::Decoded)
+            return direct.release();
+        if (tooBig) {
+            ReportTooBig(name);
+            return nullptr;
+        }
+        if (result == PLMV_DirectDecode::Refused || noMemory)
+            return nullptr;
+    }
+    const QImage image = PLMV_Stills::DecodeAccepted(encoded, type, header, accept);
     if (tooBig) {
         ReportTooBig(name);
         return nullptr;

@@ -16,6 +16,12 @@ public:
     // Frees the previous block when it was owned (allocated with new[]) and
     // adopts the new one; the position is kept.
     void SetBuffer(unsigned char* data, unsigned int size, bool owns);
+    // Reads a block that someone else owns and keeps in place meanwhile.
+    void SetView(const unsigned char* data, unsigned int size)
+    {
+        // Never written through: Write does nothing.
+        SetBuffer(const_cast<unsigned char*>(data), size, false);
+    }
 
     unsigned long Read(void* destination, unsigned long count) override;
     // Read-only: writing does nothing.

@@ -35,6 +35,13 @@ void DB_Signature::add(const unsigned char* data, unsigned long long count)
     }
 }
 
+unsigned DB_Signature::SignatureLength(DB_Certificate* certificate)
+{
+    if (!certificate || !certificate->privateKey())
+        return 0;
+    return static_cast<unsigned>(EVP_PKEY_get_size(certificate->privateKey()));
+}
+
 bool DB_Signature::sign(DB_Certificate* certificate, std::string& signature)
 {
     if (!certificate || !certificate->privateKey())

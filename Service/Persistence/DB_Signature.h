@@ -21,6 +21,9 @@ public:
     // Replaces the string's content by the signature bytes; false when the
     // certificate is null, has no private key or signing fails.
     bool sign(DB_Certificate* certificate, std::string& signature);
+    // The length of the signatures that sign() makes with this certificate's
+    // private key (RSA: the modulus length); 0 without a private key.
+    static unsigned SignatureLength(DB_Certificate* certificate);
     // True only when the signature matches the digest under the public key.
     bool verifySignature(DB_Certificate* certificate, const std::string& signature);
 

@@ -82,6 +82,18 @@ public:
         }
     }
 
+    // The next count bytes where they lie, when the read window holds them
+    // all: they count as read and stay in place as long as the window's
+    // memory does. Null when they are not all there; nothing is read then.
+    const unsigned char* Lend(unsigned long count)
+    {
+        if (count == 0 || count > static_cast<unsigned long>(m_getEnd - m_getNext))
+            return nullptr;
+        const unsigned char* lent = m_getNext;
+        m_getNext += count;
+        return lent;
+    }
+
 protected:
     // A stream may lend its own memory as a window: room that the next
     // written bytes fill, [m_putNext, m_putEnd), and bytes that the next

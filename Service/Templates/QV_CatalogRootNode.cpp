@@ -134,13 +134,13 @@ void QV_CatalogRootNode::StoreSideFile() const
     // Written with the catalogue through the journal: a failed save leaves
     // the side file of before.
     SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
-    if (m_thumbnailTemplateId.empty()) {
+    if (GetThumbnailTemplateId().empty()) {
         if (file.IsFile())
             journal->AddDeleteFileEntry(file);
         return;
     }
     QV_CatalogSuppInfo info;
-    info.thumbnailTemplateId = m_thumbnailTemplateId;
+    info.thumbnailTemplateId = GetThumbnailTemplateId();
     if (!info.store(journal->AddNewFileEntry(file).GetFilePath()))
         CDatabaseManager::GetErrorLog()->AddErrorMessage(DB_Messages::Translate("Unable to save the file: ") +
                                                          file.GetFilePath() + ".");
@@ -155,7 +155,7 @@ void QV_CatalogRootNode::SetTemplateFolder(const PL_FileSpec& folder)
     // A side file that is missing or cannot be read changes nothing.
     QV_CatalogSuppInfo info;
     if (info.load(file.GetFilePath()))
-        m_thumbnailTemplateId = info.thumbnailTemplateId;
+        Fields().thumbnailPath = info.thumbnailTemplateId;
 }
 
 bool QV_CatalogRootNode::Lock(bool locked)
@@ -254,16 +254,20 @@ bool QV_CatalogRootNode::UpgradeWantedOrNotNeeded(bool mayAsk) const
 
 void QV_CatalogRootNode::SetThumbnailSource(const QV_Node* node)
 {
-    if (KeepThumbnails() && node)
-        m_thumbnailTemplateId = node->GetId().AsString();
+    if (!node || node->GetId().AsString() == GetThumbnailTemplateId())
+        return;
+    // Kept in the catalogue file: the library must be written again.
+    Fields().thumbnailPath = node->GetId().AsString();
+    SetModif(true);
 }
 
 QV_Node* QV_CatalogRootNode::GetThumbnailSource() const
 {
-    if (!KeepThumbnails() || m_thumbnailTemplateId.empty())
+    const UT_String& id = GetThumbnailTemplateId();
+    if (id.empty())
         return nullptr;
     for (const auto& child : GetChildren())
-        if (child->GetId().AsString() == m_thumbnailTemplateId)
+        if (child->GetId().AsString() == id)
             return child.get();
     return nullptr;
 }

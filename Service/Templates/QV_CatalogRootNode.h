@@ -73,14 +73,19 @@ public:
     // user (when allowed) before converting an older one.
     bool UpgradeWantedOrNotNeeded(bool mayAsk) const;
 
+    // The library's cover: the id of a direct child, kept in the thumbnail
+    // field of the root's own record in the catalogue file (a field no root
+    // used before, so older files read as having no cover). Recording a new
+    // one marks the library modified.
     void SetThumbnailSource(const QV_Node* node);
-    const UT_String& GetThumbnailTemplateId() const { return m_thumbnailTemplateId; }
+    const UT_String& GetThumbnailTemplateId() const { return Fields().thumbnailPath; }
     // Among the direct children only.
     QV_Node* GetThumbnailSource() const;
 
 private:
-    // With core bool 53 on: the side file of the template folder, through
-    // the save journal (deleted when there is nothing to keep in it).
+    // With core bool 53 on, the cover is also written to the side file of
+    // the template folder, through the save journal (deleted when there is
+    // nothing to keep in it).
     void StoreSideFile() const;
 
     std::set<UT_String> m_deleteList;
@@ -90,5 +95,4 @@ private:
     bool m_global = true;
     int m_libraryVersion = kCurrentLibraryVersion;
     bool m_skipPreferencePath = false;
-    UT_String m_thumbnailTemplateId;
 };

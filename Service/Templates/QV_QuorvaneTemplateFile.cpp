@@ -4,15 +4,16 @@
 #include "Service/DragDrop/DD_DragDescriptor.h"
 #include "Service/DragDrop/DD_DragLevel.h"
 #include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_BufferFile.h"
 #include "Service/Persistence/DB_Certificate.h"
 #include "Service/Persistence/DB_DigestStream.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "Service/Persistence/DB_Signature.h"
 
-#include <algorithm>
 #include <array>
-#include <vector>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -77,12 +78,132 @@ bool QV_Version::IsAccepted(int storeVersion)
            || (storeVersion >= 64 && storeVersion <= 76);
 }
 
+namespace {
+
+// Counts the bytes written through it; nothing is kept.
+class DB_CountingStream final : public DB_Stream
+{
+public:
+    unsigned long Read(void*, unsigned long) override { throw DB_Exception("Read paste end of file"); }
+    unsigned long Write(const void*, unsigned long count) override
+    {
+        m_count += count;
+        return count;
+    }
+    long Pos() override { return static_cast<long>(m_count); }
+    long Size() override { return static_cast<long>(m_count); }
+    UT_String GetStreamName() const override { return UT_String("<count>"); }
+    bool IsEOF() override { return true; }
+    void Reset() override { m_count = 0; }
+    unsigned long long Count() const { return m_count; }
+
+private:
+    unsigned long long m_count = 0;
+};
+
+void StoreContent(CPersistentStore& store, const DD_DragLevelDescriptorList* descriptors,
+                  const DD_DragLevelList* levels)
+{
+    store.StoreObject(descriptors);
+    store.StoreObject(levels);
+}
+
+// A signed body: the certificate, the content's length, the content, the
+// signature of the content. The content is the bulk of a template: it is
+// counted first, so that its bytes go once, through the digest, straight
+// into the store (a body in a buffer of its own cost as much again).
+class SignedBody
+{
+public:
+    SignedBody(int fileVersion, bool gatedDragRecords, const DD_DragLevelDescriptorList* descriptors,
+               const DD_DragLevelList* levels)
+        : m_fileVersion(fileVersion)
+        , m_gatedDragRecords(gatedDragRecords)
+        , m_descriptors(descriptors)
+        , m_levels(levels)
+        , m_signer(DB_FileIO::installedCertificate())
+    {
+        // Fails before the store is written.
+        if (!m_signer || !m_signer->privateKey())
+            throw DB_Exception("Unknown Error [E2600b]");
+        DB_CountingStream counting;
+        {
+            CPersistentStore count(&counting, true);
+            count.SetFileVersion(fileVersion);
+            count.gatedDragRecords = gatedDragRecords;
+            StoreContent(count, descriptors, levels);
+        }
+        m_contentLength = counting.Count();
+        if (m_contentLength > 0xFFFFFFFFull)
+            throw DB_Exception("Unknown Error [E2600b]");
+        CPersistentStore head(&m_head, true);
+        head.SetFileVersion(fileVersion);
+        head << m_signer->certificate(false) << static_cast<unsigned int>(m_contentLength);
+    }
+
+    // The certificate, the length and the content: what comes before the
+    // signature.
+    unsigned long long SizeBeforeSignature() const { return m_head.GetLength() + m_contentLength; }
+
+    // Writes the body.
+    void StoreTo(CPersistentStore& store) const
+    {
+        store.StoreBuffer(m_head.GetBuffer(), m_head.GetLength());
+        std::string signature;
+        {
+            DB_DigestStream digest(store.GetStream());
+            CPersistentStore contentStore(&digest, true);
+            contentStore.SetFileVersion(m_fileVersion);
+            contentStore.gatedDragRecords = m_gatedDragRecords;
+            StoreContent(contentStore, m_descriptors, m_levels);
+            if (!digest.sign(m_signer, signature))
+                throw DB_Exception("Unknown Error [E2600b]");
+        }
+        DB_MemFile tail;
+        CPersistentStore tailStore(&tail, true);
+        tailStore.SetFileVersion(m_fileVersion);
+        tailStore << signature;
+        // The header announced a signature of the key's length.
+        if (signature.size() != DB_Signature::SignatureLength(m_signer))
+            throw DB_Exception("Unknown Error [E2600b]");
+        store.StoreBuffer(tail.GetBuffer(), tail.GetLength());
+    }
+
+    // The stored size of a signature under this certificate's key.
+    unsigned long long SignatureSize() const
+    {
+        DB_MemFile tail;
+        CPersistentStore tailStore(&tail, true);
+        tailStore.SetFileVersion(m_fileVersion);
+        tailStore << std::string(DB_Signature::SignatureLength(m_signer), '\0');
+        return tail.GetLength();
+    }
+
+private:
+    int m_fileVersion;
+    bool m_gatedDragRecords;
+    const DD_DragLevelDescriptorList* m_descriptors;
+    const DD_DragLevelList* m_levels;
+    DB_Certificate* m_signer;
+    unsigned long long m_contentLength = 0;
+    DB_MemFile m_head;
+};
+
+} // namespace
+
 QV_QuorvaneTemplateWriter::QV_QuorvaneTemplateWriter(CPersistentStore& store, const std::string& signature,
                                                      const UT_String& copyright, const UT_String& artist,
                                                      const std::string& version,
                                                      const DD_DragLevelDescriptorList* descriptors,
                                                      const DD_DragLevelList* levels, const DD_DragBmpList* bitmaps)
 {
+    if (store.GetFileVersion() >= QV_Version::kVersionSigned) {
+        const SignedBody body(store.GetFileVersion(), store.gatedDragRecords, descriptors, levels);
+        const unsigned long long size = body.SizeBeforeSignature() + body.SignatureSize();
+        SaveHeader(store, signature, version, copyright, artist, static_cast<unsigned long>(size), bitmaps);
+        body.StoreTo(store);
+        return;
+    }
     DB_MemFile body;
     CPersistentStore bodyStore(&body, true);
     bodyStore.SetFileVersion(store.GetFileVersion());
@@ -98,26 +219,10 @@ void QV_QuorvaneTemplateWriter::SaveBody(CPersistentStore& store, const DD_DragL
     // Older versions (written for reading tests and conversions) carry
     // their levels unsigned.
     if (store.GetFileVersion() < QV_Version::kVersionSigned) {
-        store.StoreObject(descriptors);
-        store.StoreObject(levels);
+        StoreContent(store, descriptors, levels);
         return;
     }
-    DB_MemFile content;
-    std::string signature;
-    DB_Certificate* signer = DB_FileIO::installedCertificate();
-    {
-        DB_DigestStream digest(&content);
-        CPersistentStore contentStore(&digest, true);
-        contentStore.SetFileVersion(store.GetFileVersion());
-        contentStore.gatedDragRecords = store.gatedDragRecords;
-        contentStore.StoreObject(descriptors);
-        contentStore.StoreObject(levels);
-        if (!signer || !digest.sign(signer, signature))
-            throw DB_Exception("Unknown Error [E2600b]");
-    }
-    store << signer->certificate(false);
-    content.Store(store);
-    store << signature;
+    SignedBody(store.GetFileVersion(), store.gatedDragRecords, descriptors, levels).StoreTo(store);
 }
 
 void QV_QuorvaneTemplateWriter::SaveHeader(CPersistentStore& store, const std::string& signature,
@@ -184,24 +289,29 @@ void QV_QuorvaneTemplateReader::LoadBody(CPersistentStore& store)
     std::string certificateText;
     store >> certificateText;
     DB_Certificate certificate(certificateText);
-    DB_MemFile content;
-    content.Load(store);
+    unsigned int length = 0;
+    store >> length;
+    store.CheckBytesLeft(length);
+    // A template is read from its buffer in memory: the content is verified
+    // and parsed where it lies. Other streams read it into a block first.
+    std::unique_ptr<unsigned char[]> block;
+    const unsigned char* bytes = store.GetStream()->Lend(length);
+    if (!bytes && length) {
+        block = std::make_unique_for_overwrite<unsigned char[]>(length);
+        store.LoadBuffer(block.get(), length);
+        bytes = block.get();
+    }
     std::string signature;
     store >> signature;
     // Nothing of the content is parsed before its signature is known to be
-    // good: the whole content passes through the digest first.
-    {
-        DB_DigestStream digest(&content);
-        // Through the digest in small pieces: no second copy of the body.
-        std::vector<unsigned char> scratch(std::min<unsigned long>(content.GetLength(), 64 * 1024));
-        for (unsigned long left = content.GetLength(); left > 0;) {
-            const unsigned long n = std::min<unsigned long>(left, static_cast<unsigned long>(scratch.size()));
-            digest.Read(scratch.data(), n);
-            left -= n;
-        }
-        if (!digest.verifySignature(&certificate, signature))
-            throw DB_Exception("Unknown Error [E2600c]");
-    }
+    // good.
+    DB_Signature digest;
+    digest.begin();
+    digest.add(bytes, length);
+    if (!digest.verifySignature(&certificate, signature))
+        throw DB_Exception("Unknown Error [E2600c]");
+    DB_BufferFile content;
+    content.SetView(bytes, length);
     // Other writers' templates carry the same versions with their frames in
     // another record: a body that does not read whole in this program's
     // records is read in theirs.

@@ -10,6 +10,7 @@
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
+#include "Service/Persistence/DB_BufferFile.h"
 #include "Service/Persistence/DB_ErrorLog.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_MemFile.h"
@@ -833,12 +834,20 @@ void QV_QuorvaneTemplate::GetDragLevelList(std::unique_ptr<DD_DragLevelList>& le
                                            std::unique_ptr<DD_DragLevelDescriptorList>& descriptors,
                                            std::unique_ptr<DD_DragBmpList>& bitmaps, int& version) const
 {
-    const std::vector<unsigned char> bytes = CloneFileBuffer();
-    if (bytes.empty())
+    AutoLoadFromFile();
+    // The levels are read from the node's own buffer, which stays while
+    // they are read (a copy of a large template would cost as much as the
+    // read itself).
+    struct ReleaseAfterRead
+    {
+        const QV_QuorvaneTemplate* node;
+        ~ReleaseAfterRead() { node->ReleaseIfNotModified(); }
+    } releaseAfterRead{this};
+    const std::vector<unsigned char>* bytes = Buffer();
+    if (!bytes || bytes->empty())
         return;
-    DB_MemFile file;
-    file.Write(bytes.data(), static_cast<unsigned long>(bytes.size()));
-    file.Reset();
+    DB_BufferFile file;
+    file.SetView(bytes->data(), static_cast<unsigned int>(bytes->size()));
     CPersistentStore store(&file, true);
     QV_QuorvaneTemplateReader reader(store, QV_QuorvaneTemplateReader::eHeaderAndBody);
     version = store.GetFileVersion();

@@ -16,6 +16,7 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CDatabaseManager::GetErrorLog()->Clear();
     if (bitmap && (bitmap->GetWidth() == 0 || bitmap->GetHeight() == 0))
         CvnFuzz::Fail("an empty bitmap was decoded");
+    if (bitmap && format == "png") {
+        // PNGs libpng reads straight into the map must come out as Qt's
+        // reader gives them (an empty format: Qt decides from the content).
+        const std::unique_ptr<BM_Bitmap> general(system.LoadBitmapFromHandle(
+            reinterpret_cast<const char*>(data + 1), size - 1, "", UT_String("fuzz"), depth, false));
+        CDatabaseManager::GetErrorLog()->Clear();
+        if (!general || general->GetPixelFormat() != bitmap->GetPixelFormat()
+            || general->GetBufferSize() != bitmap->GetBufferSize())
+            CvnFuzz::Fail("a PNG decoded otherwise than Qt's reader decodes it");
+        BM_Bitmap::BufferRef one, two;
+        bitmap->GetPixelBuffer().GetRef(one, false);
+        general->GetPixelBuffer().GetRef(two, false);
+        if (std::memcmp(bitmap->GetBaseAddr(), general->GetBaseAddr(), bitmap->GetBufferSize()) != 0)
+            CvnFuzz::Fail("a PNG's pixels differ from Qt's reader's");
+    }
     if (bitmap && depth == 24 && !dynamic_cast<BM_PixelMap<BM_PixelRgb24>*>(bitmap.get()))
         CvnFuzz::Fail("depth 24 was asked and another came back");
     return 0;

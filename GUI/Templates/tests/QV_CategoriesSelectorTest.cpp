@@ -111,7 +111,6 @@ protected:
     CategoriesSelectorTest()
     {
         UT_CoreConfig::_stringConfigs[UT_ConfigCore::eTemplateExtension] = UT_String("qvx");
-        UT_CoreConfig::_boolConfigs[UT_ConfigCore::eKeepTemplateThumbnails] = true;
         SelectorGui::Reset();
         SelectorGui::Install(std::make_unique<SelectorGuiTable>());
         PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
@@ -136,7 +135,6 @@ protected:
         CAnimationSetObj::s_pAS = nullptr;
         PLT_Bundle::SetResourceFolder(u"");
         UT_CoreConfig::_stringConfigs.erase(UT_ConfigCore::eTemplateExtension);
-        UT_CoreConfig::_boolConfigs.erase(UT_ConfigCore::eKeepTemplateThumbnails);
         if (setSkin)
             UT_CoreConfig::_stringConfigs.erase(UT_ConfigCore::eDefaultSkin);
         SelectorGui::Reset();
@@ -546,6 +544,31 @@ TEST_F(CategoriesSelectorTest, without_framed_pictures_covers_are_scaled_to_fift
     EXPECT_EQ(b[0]->GetPixmap().size(), QSize(100, 50)) << "the picture stays";
 }
 
+TEST_F(CategoriesSelectorTest, library_files_are_read_once_per_button_and_afresh_when_the_library_is_reloaded)
+{
+    QV_CatalogRootNode* filed = Library(QStringLiteral("Filed"));
+    Plain(40, 40, Qt::blue).save(temp.file("Filed/thumbnail.png"), "PNG");
+    Make();
+    selector->CrtlSyncToRootNodes(false);
+    ASSERT_EQ(selector->Items().size(), 1u);
+    const QImage plain = PixelsOf(QV_CategoriesSelector::MergeThumbnail(
+        selector->FramePicture(), Plain(40, 40, Qt::blue), QStringLiteral("Library")));
+    EXPECT_EQ(PixelsOf(selector->Items()[0]->GetPixmap()), plain);
+
+    // A book put there later: the button keeps what it read...
+    Plain(72, 84, Qt::yellow).save(temp.file("Filed/book.png"), "PNG");
+    selector->Items()[0]->ResetThumbnail();
+    selector->UpdateThumbnailof(selector->Items()[0]);
+    EXPECT_EQ(PixelsOf(selector->Items()[0]->GetPixmap()), plain);
+    // ...until the library is read again.
+    selector->SelectNode(filed);
+    selector->ReloadRoot();
+    ASSERT_EQ(selector->Items().size(), 1u);
+    EXPECT_EQ(PixelsOf(selector->Items().back()->GetPixmap()),
+              PixelsOf(QV_CategoriesSelector::MergeThumbnail(Plain(72, 84, Qt::yellow), Plain(40, 40, Qt::blue),
+                                                             QStringLiteral("Library"))));
+}
+
 TEST_F(CategoriesSelectorTest, a_template_dropped_on_its_own_library_becomes_its_cover)
 {
     QV_CatalogRootNode* a = Library(QStringLiteral("A"));
@@ -590,12 +613,14 @@ TEST_F(CategoriesSelectorTest, a_template_dropped_on_its_own_library_becomes_its
     EXPECT_EQ(PixelsOf(buttonA->GetPixmap()),
               PixelsOf(QV_CategoriesSelector::MergeThumbnail(selector->FramePicture(), Plain(80, 80, Qt::red),
                                                           QStringLiteral("Library"))));
+    EXPECT_TRUE(a->IsSomethingModified()) << "the library is to be saved";
     QV_TemplateMgr::GetInstance()->SaveTemplates(true, false, false);
     const UT_Id secondId = second->GetId();
     QV_CatalogRootNode* back = QV_TemplateMgr::GetInstance()->ReloadRootNode(a);
     ASSERT_NE(back, nullptr);
-    ASSERT_NE(back->GetThumbnailSource(), nullptr);
+    ASSERT_NE(back->GetThumbnailSource(), nullptr) << "read back from the catalogue file";
     EXPECT_EQ(back->GetThumbnailSource()->GetId(), secondId);
+    EXPECT_FALSE(QFileInfo::exists(temp.file(QStringLiteral("A/addinf.cti")))) << "no side file in this product";
 
     // A locked library neither previews nor takes a cover.
     buttonB = selector->Items()[1];
@@ -728,6 +753,31 @@ TEST_F(CategoriesSelectorTest, locking_asks_for_a_modified_library_and_reloads_a
     selector->OnLock();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0], "Cannot obtain write access on this library.\n[E1137]");
+}
+
+TEST_F(CategoriesSelectorTest, a_reloaded_library_whose_lock_another_copy_holds_reports_E1138)
+{
+    // On disk the library was renamed by another copy, which holds the lock
+    // of its new name: the copy read back cannot be opened for changes.
+    MakeWith(1);
+    libraries[0]->Lock(true);
+    {
+        QV_CatalogRootNode renamed{UT_String("Other")};
+        CDatabaseManager::StoreTemplateRoot(PL_FileSpec(UT_String(temp.file(QStringLiteral("L1/L1.qvc")))), &renamed);
+    }
+    QFile lock(temp.file(QStringLiteral("L1/Other.lock")));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    selector->setSelectedItemNdx(0);
+    SelectorAnswers messages(1);
+    selector->OnLock();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], "Cannot obtain write access on this library.\n[E1138]");
+    auto* reloaded = dynamic_cast<QV_CatalogRootNode*>(items.At(selector->GetSelectedItemId()).GetNode());
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->GetName(), UT_String("Other"));
+    EXPECT_TRUE(reloaded->IsLocked()) << "left as loading gave it";
+    EXPECT_FALSE(QFile::exists(temp.file(QStringLiteral("L1/L1.lock")))) << "no lock of the old copy left behind";
 }
 
 TEST_F(CategoriesSelectorTest, closing_asks_only_for_a_modified_library)

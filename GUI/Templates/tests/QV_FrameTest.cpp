@@ -211,3 +211,112 @@ TEST_F(FrameTest, the_ninety_sixth_template_is_chosen_and_then_the_limit_is_told
                                                     "some one or create a new collection.\n[E1141]"));
     }
 }
+
+#include "GUI/Templates/QV_ArtLibrary.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+
+namespace {
+
+// The product's GUI table while it lives (role names, frame pictures).
+struct ProductGui
+{
+    struct Table : GUT_ConfigGUI
+    {
+        void GetWindowsMenuOrder(std::list<int>&) override {}
+        void GetToolBarsMenuOrder(std::list<UT_String>&) override {}
+    };
+    ProductGui()
+    {
+        UT_Config<GUT_ConfigGUI>::Reset();
+        UT_Config<GUT_ConfigGUI>::Install(std::make_unique<Table>());
+    }
+    ~ProductGui() { UT_Config<GUT_ConfigGUI>::Reset(); }
+};
+
+QV_CatalogRootNode* OpenLibrary(CvnTestTemp& temp, const char* name)
+{
+    const QString folder = temp.file(QString::fromLatin1(name));
+    QDir().mkpath(folder);
+    const PL_FileSpec file(UT_String(folder + "/" + name + ".qvc"));
+    {
+        QV_CatalogRootNode empty{UT_String(name)};
+        CDatabaseManager::StoreTemplateRoot(file, &empty);
+    }
+    return QV_TemplateMgr::GetInstance()->OpenGlobalRootNode(file, false, QV_TemplateMgr::eGeneralTemplates);
+}
+
+} // namespace
+
+TEST_F(FrameTest, the_art_library_detached_keeps_its_strip_and_shows_icons)
+{
+    ProductGui gui;
+    OpenLibrary(temp, "One");
+    OpenLibrary(temp, "Two");
+    QV_ArtLibrary art(nullptr, nullptr);
+    art.ConnectToAnimationSet(project.get());
+    QV_CategoriesSelector* selector = art.GetCategoriesSelector();
+    const std::vector<QV_CategoriesSelectorItem*> before = selector->Items();
+    ASSERT_EQ(before.size(), 2u);
+    art.GetItemList()->setMode(UI_MultipleListView::DetailsMode);
+    OpenLibrary(temp, "Three");
+
+    art.ConnectToAnimationSet(nullptr);
+    EXPECT_EQ(art.GetAnimationSet(), nullptr);
+    EXPECT_EQ(art.GetItemList()->GetAnimationSet(), nullptr);
+    EXPECT_EQ(selector->LibraryProject(), nullptr);
+    EXPECT_EQ(art.GetItemList()->mode(), UI_MultipleListView::LargeIconMode);
+    EXPECT_EQ(selector->Items(), before) << "the strip is not built again";
+}
+
+TEST_F(FrameTest, a_name_already_in_the_catalogue_is_taken_on_rename_only_in_the_art_library)
+{
+    ProductGui gui;
+    struct Case
+    {
+        const char* name;
+        bool art;
+        bool renamed;
+    };
+    for (const Case& c : {Case{"art library", true, true}, Case{"library panel", false, false}}) {
+        SCOPED_TRACE(c.name);
+        QV_CatalogRootNode* root = OpenLibrary(temp, c.art ? "Art" : "Panel");
+        ASSERT_TRUE(root->Lock(false));
+        for (const char* name : {"Walk.qvx", "Run.qvx"})
+            root->AddChild(std::make_unique<QV_QuorvaneTemplate>(root, UT_String(name), std::vector<unsigned char>{}));
+        std::unique_ptr<QV_ArtLibrary> art;
+        std::unique_ptr<QV_Frame> frame;
+        QV_RightListCtrl* list = nullptr;
+        if (c.art) {
+            art = std::make_unique<QV_ArtLibrary>(nullptr, nullptr);
+            art->ConnectToAnimationSet(project.get());
+            art->GetCategoriesSelector()->SelectNode(root);
+            list = art->GetItemList();
+        } else {
+            frame = std::make_unique<QV_Frame>(nullptr, UT_String("Library"),
+                                               UT_String("forms/QV_TemplateBrowserForSelector.ui"), 0,
+                                               std::list<UT_String>{}, false, false, false);
+            frame->ConnectToAnimationSet(project.get());
+            frame->GetCategoriesSelector()->SelectNode(root);
+            list = frame->GetItemList();
+        }
+        QV_RightListCtrlItem* run = nullptr;
+        for (std::size_t i = 0; QV_RightListCtrlItem* row = list->GetRow(i); ++i)
+            if (QV_Node* node = list->NodeOf(row); node && node->GetName() == UT_String("Run.qvx"))
+                run = row;
+        ASSERT_NE(run, nullptr);
+        RecordingMessageHandler messages;
+        list->OnItemRenamed(run, 0, QStringLiteral("Walk"));
+        int walks = 0;
+        for (const auto& child : root->GetChildren())
+            walks += child->GetName() == UT_String("Walk.qvx");
+        EXPECT_EQ(walks, c.renamed ? 2 : 1);
+        EXPECT_EQ(messages.shown.empty(), c.renamed);
+        if (!c.renamed && !messages.shown.empty())
+            EXPECT_TRUE(messages.shown[0].text.ToQString().endsWith(QStringLiteral("[E1157]")));
+        art.reset();
+        frame.reset();
+        project->GetUndoRedoManager()->ClearAll();
+        root->Lock(true);
+    }
+}

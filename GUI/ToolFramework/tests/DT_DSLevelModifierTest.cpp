@@ -1,15 +1,22 @@
 #include "GUI/ToolFramework/DT_DSLevelModifier.h"
 
+#include "GUI/ToolFramework/DT_DrawingSelection.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_SelectionUtil.h"
 #include "Service/Commands/DC_CellCommands.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_TextLayer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Drawing/GR_VectorStroke.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Geometry/Access/GR_PageElementObj.h"
 #include "Service/Geometry/Access/GR_PageObj.h"
+#include "Service/Geometry/GR_Color.h"
 #include "Service/Geometry/GR_Matrix2x3.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_MemFile.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_PageLevelObj.h"
@@ -21,11 +28,14 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "TestSupport/Drawing/CanonicalDrawing.h"
 #include "TestSupport/Drawing/DrawingShapes.h"
+#include "TestSupport/Persistence/CvnTestBytes.h"
 #include "TestSupport/Tools/ToolRig.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -225,4 +235,163 @@ TEST_F(LevelModifierTest, start_up_installs_the_one_modifier)
     DT_DSLevelModifier::Install();
     EXPECT_EQ(AS_DSLevelModifierAbstract::_instance, &DT_DSLevelModifier::Instance());
     AS_DSLevelModifierAbstract::_instance = before;
+}
+
+namespace {
+
+Bytes Stored(const GR_VectorDrawingObj& drawing)
+{
+    DB_MemFile mem;
+    CPersistentStore store(&mem, false);
+    store.SetFileVersion(76);
+    drawing.Store(store);
+    return BytesOf(mem);
+}
+
+Bytes Stored(const GR_VectorStroke& stroke)
+{
+    DB_MemFile mem;
+    CPersistentStore store(&mem, false);
+    store.SetFileVersion(76);
+    stroke.Store(store);
+    return BytesOf(mem);
+}
+
+// The node tree with each layer's type and the stored bytes of its strokes,
+// sorted: copies come in the pointer order of the selection's sets.
+void DescribeStored(const UT_Node& node, std::string& out)
+{
+    if (auto const* layerNode = dynamic_cast<const GR_LayerNode*>(&node)) {
+        std::vector<Bytes> strokes;
+        for (GR_VectorStroke* stroke : layerNode->GetLayer()->GetStrokes())
+            strokes.push_back(Stored(*stroke));
+        std::sort(strokes.begin(), strokes.end());
+        out += "L" + std::to_string(layerNode->GetLayer()->GetLayerType()) + "[";
+        for (const Bytes& bytes : strokes)
+            out += std::string(bytes.begin(), bytes.end()) + ";";
+        out += "]";
+    }
+    out += "(";
+    for (const UT_Node* child = node.GetFirstChild(); child; child = child->GetNextSibling())
+        DescribeStored(*child, out);
+    out += ")";
+}
+
+std::string DescribeStored(const GR_VectorDrawingObj& drawing)
+{
+    std::string out;
+    if (drawing.GetConstRootnode())
+        DescribeStored(*drawing.GetConstRootnode(), out);
+    return out;
+}
+
+GR_StrokeData Styled(GR_StrokeData data, int line, int fill = 0)
+{
+    data.SetLineStyle(
+        GR_LineStyle(line ? GR_LineStyle::eHairline : GR_LineStyle::eNone, CM_ColorId_t(line), 1.0f, true));
+    if (fill)
+        data.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(fill)));
+    return data;
+}
+
+// Three layers on top of a layer already there, inserted in one batch as the
+// merge inserts its copies.
+std::unique_ptr<GR_VectorDrawingObj> Inserted(CGraphicOps& ops, const std::vector<std::vector<GR_StrokeData>>& layers)
+{
+    auto drawing = Drawing({500});
+    GR_DrawingAccess access(&ops);
+    access.SetCurrentDrawing(drawing.get());
+    access.BeginOperations(GR_DrawingAccess::FillType(1));
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        UT_NodePosition at;
+        at.Append(0);
+        at.Append(unsigned(i + 1));
+        GR_LayerNode* node = access.CreateLayerNodeAt(GR_Layer::eOrdinary, at);
+        std::vector<GR_StrokeData*> strokes;
+        for (const GR_StrokeData& data : layers[i])
+            strokes.push_back(new GR_StrokeData(data));
+        access.Insert(strokes, node->GetLayer());
+    }
+    access.EndOperations(true);
+    access.SetCurrentDrawing(nullptr);
+    return drawing;
+}
+
+} // namespace
+
+TEST(GroupWholeLayers, moving_whole_layers_into_a_group_stores_what_copying_them_there_stores)
+{
+    using drawing_test::Polyline;
+    using drawing_test::Square;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<GR_StrokeData>> layers;
+    };
+    const std::vector<Case> cases = {
+        {"lines crossing in a grid",
+         {{Styled(Polyline({{0, 0}, {40, 40}}), 1), Styled(Polyline({{0, 40}, {40, 0}}), 2),
+           Styled(Polyline({{20, -5}, {20, 45}}), 1)},
+          {Styled(Polyline({{-5, 10}, {45, 10}}), 3)}}},
+        {"filled squares crossed by a line",
+         {{Styled(Square(0, 0, 10), 1, 11), Styled(Square(5, 5, 10), 2, 12), Styled(Polyline({{-5, 7}, {30, 7}}), 3)},
+          {Styled(Square(50, 0, 10), 0, 13)},
+          {Styled(Polyline({{0, 0}, {10, 3}, {20, 0}}), 1)}}},
+        {"a fill bounded by invisible strokes around a hole",
+         {{Styled(Square(0, 0, 30), 0, 11), Styled(Square(10, 10, 5), 0), Styled(Polyline({{-3, 20}, {33, 20}}), 2)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGraphicOps ops;
+        std::unique_ptr<GR_VectorDrawingObj> drawings[2] = {Inserted(ops, c.layers), Inserted(ops, c.layers)};
+        std::vector<Bytes> layersBefore;
+        for (const GR_LayerNode* node = drawings[1]->GetBottomLayerNode(); node; node = node->GetNextLayerNode()) {
+            DB_MemFile mem;
+            CPersistentStore store(&mem, false);
+            store.SetFileVersion(76);
+            node->GetLayer()->Store(store);
+            layersBefore.push_back(BytesOf(mem));
+        }
+        for (int moving = 0; moving < 2; ++moving) {
+            GR_VectorDrawingObj& drawing = *drawings[moving];
+            DT_DrawingSelection layers;
+            for (unsigned i = 1; i <= c.layers.size(); ++i)
+                layers.AddToSelection(*drawing.GetLayerAt(i));
+            GR_DrawingAccess access(&ops);
+            access.SetCurrentDrawing(&drawing);
+            UT_Node* group = nullptr;
+            ASSERT_TRUE(moving ? DT_SelectionUtil::GroupWholeLayers(access, layers, group)
+                               : DT_SelectionUtil::Group(access, layers, group));
+            access.SetCurrentDrawing(nullptr);
+            EXPECT_EQ(TopLevel(drawing), 2u) << "the layer below and the group";
+        }
+        EXPECT_EQ(DescribeStored(*drawings[1]), DescribeStored(*drawings[0]));
+        std::vector<Bytes> layersAfter;
+        for (const GR_LayerNode* node = drawings[1]->GetBottomLayerNode(); node; node = node->GetNextLayerNode()) {
+            DB_MemFile mem;
+            CPersistentStore store(&mem, false);
+            store.SetFileVersion(76);
+            node->GetLayer()->Store(store);
+            layersAfter.push_back(BytesOf(mem));
+        }
+        EXPECT_EQ(layersAfter, layersBefore) << "moved layers keep their strokes in their order";
+    }
+}
+
+TEST_F(LevelModifierTest, undo_then_redo_of_a_merge_stores_the_same_bytes)
+{
+    const Bytes before = Stored(TargetDrawing());
+    auto dropped = Drawing({0, 50, 70}, {7});
+    Merge(target, dropped.get(), 0);
+    const Bytes merged = Stored(TargetDrawing());
+    ASSERT_NE(merged, before);
+
+    std::unique_ptr<UT_Command> redo(command.Execute());
+    EXPECT_EQ(Stored(TargetDrawing()), before);
+    ASSERT_NE(redo, nullptr);
+    std::unique_ptr<UT_Command> undo(redo->Execute());
+    EXPECT_EQ(Stored(TargetDrawing()), merged);
+    ASSERT_NE(undo, nullptr);
+    delete undo->Execute();
+    EXPECT_EQ(Stored(TargetDrawing()), before);
 }

@@ -1,6 +1,6 @@
 // Interactive playback driven tick by tick: the clock and idle steps are
-// called directly, so the tests follow the frame state without waiting on
-// real time.
+// called directly and the time base reads a scripted clock, so the tests
+// follow the frame state without waiting on real time.
 #include "GUI/Views/CInteractivePlaybackControl.h"
 
 #include "GUI/Resources/PR_Preferences.h"
@@ -11,7 +11,6 @@
 #include "Service/Scene/AS_CellIterator.h"
 
 #include <QObject>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -96,8 +95,15 @@ protected:
         control.OnTimeOut();
     }
 
+    // The time base reads `now`, in milliseconds.
+    void Script(CInteractivePlaybackControl& control)
+    {
+        control.SetTimeSource([this] { return now; });
+    }
+
     SPO_SettingsMgr settings{nullptr};
     RecordingApplication application;
+    qint64 now = 0;
 };
 
 } // namespace
@@ -113,6 +119,7 @@ TEST_F(PlaybackTest, play_starts_at_the_current_frame_inside_the_range_else_at_i
         {"inside", 15, 15}, {"at the start", 10, 10}, {"at the end", 20, 10}, {"before", 3, 10}, {"after", 25, 10}};
     for (auto const& c : cases) {
         CInteractivePlaybackControl control(&application, &settings);
+        Script(control);
         Cells().SetCurrentFrame(c.current);
         RecordingObserver views;
         control.OnPlay();
@@ -129,6 +136,7 @@ TEST_F(PlaybackTest, play_starts_at_the_current_frame_inside_the_range_else_at_i
 TEST_F(PlaybackTest, each_idle_step_and_tick_shows_the_next_frame_until_the_end_stops_playback)
 {
     CInteractivePlaybackControl control(&application, &settings);
+    Script(control);
     EXPECT_EQ(control.objectName(), "InteractivePlaybackControl");
     GUT_ActionTarget target("InteractivePlaybackControl");
     ASSERT_TRUE(GUT_ActionTargetList::ResolveTarget(target)) << "the play commands find it by name";
@@ -159,6 +167,7 @@ TEST_F(PlaybackTest, each_idle_step_and_tick_shows_the_next_frame_until_the_end_
 TEST_F(PlaybackTest, a_loop_stops_at_the_end_pauses_and_plays_again_from_the_start)
 {
     CInteractivePlaybackControl control(&application, &settings);
+    Script(control);
     control.OnLoop();
     Cells().SetCurrentFrame(19);
     control.OnPlay();
@@ -186,6 +195,7 @@ TEST_F(PlaybackTest, a_loop_stops_at_the_end_pauses_and_plays_again_from_the_sta
 TEST_F(PlaybackTest, play_stop_during_the_pause_between_passes_only_cancels_the_replay)
 {
     CInteractivePlaybackControl control(&application, &settings);
+    Script(control);
     control.OnLoop();
     Cells().SetCurrentFrame(19);
     control.OnPlay();
@@ -202,6 +212,7 @@ TEST_F(PlaybackTest, play_stop_during_the_pause_between_passes_only_cancels_the_
 TEST_F(PlaybackTest, auto_looping_shows_stop_throughout_and_an_outside_change_ends_it)
 {
     CInteractivePlaybackControl control(&application, &settings);
+    Script(control);
     const CommandState idle = StateOf(control, &CInteractivePlaybackControl::OnUpdateAutoLoopingPlay);
     EXPECT_TRUE(idle.enabled);
     EXPECT_FALSE(idle.checked);
@@ -242,6 +253,7 @@ TEST_F(PlaybackTest, auto_looping_shows_stop_throughout_and_an_outside_change_en
 TEST_F(PlaybackTest, the_rate_commands_restart_only_a_running_clock_and_check_one_item)
 {
     CInteractivePlaybackControl control(&application, &settings);
+    Script(control);
     EXPECT_TRUE(control.UsesProjectRate()) << "a missing \"useASFPS\" means the project's rate";
     control.On12FPS();
     EXPECT_FALSE(control.IsClockRunning());
@@ -271,6 +283,7 @@ TEST_F(PlaybackTest, the_rate_preferences_are_read_at_start_and_written_at_the_e
     preferences->StoreUserPref(UT_String("InteractivePlayback"), UT_String("frameRate"), 6);
     {
         CInteractivePlaybackControl control(&application, &settings);
+        Script(control);
         EXPECT_FALSE(control.UsesProjectRate()) << "a stored 0 is honoured";
         EXPECT_EQ(control.GetChosenRate(), 6);
         EXPECT_TRUE(StateOf(control, &CInteractivePlaybackControl::OnUpdate6FPS).checked);
@@ -289,14 +302,15 @@ TEST_F(PlaybackTest, skipping_frames_takes_the_frame_from_the_elapsed_time)
     settings.SetPlaybackStartFrame(0);
     settings.SetPlaybackEndFrame(1000);
     CInteractivePlaybackControl control(&application, &settings);
+    Script(control);
     control.OnSkipFrame();
     EXPECT_TRUE(StateOf(control, &CInteractivePlaybackControl::OnUpdateSkipFrame).checked);
     Cells().SetCurrentFrame(0);
     control.OnPlay();
     // A frame that took a quarter of a second to show.
-    QThread::msleep(250);
+    now += 250;
     control.OnIdle();
-    EXPECT_GE(control.GetPlaybackFrame(), 6) << "24 fps over 250 ms";
+    EXPECT_EQ(control.GetPlaybackFrame(), 6) << "24 fps over 250 ms";
     control.OnTimeOut();
     EXPECT_EQ(Cells().GetCurrentFrame(), control.GetPlaybackFrame());
     control.OnStop();
@@ -304,15 +318,83 @@ TEST_F(PlaybackTest, skipping_frames_takes_the_frame_from_the_elapsed_time)
     control.OnSkipFrame();
     Cells().SetCurrentFrame(0);
     control.OnPlay();
-    QThread::msleep(100);
+    now += 100;
     control.OnIdle();
     EXPECT_EQ(control.GetPlaybackFrame(), 1) << "without skipping every frame is shown";
+    control.OnStop();
+}
+
+// The idle step shows the frame it chose when that frame's time has come
+// (the drawing took longer than the clock's interval), or when skipping
+// chose a frame other than the one shown; otherwise the tick does. Frames
+// 10 to 40 at 24 fps: frame n is due 41.67 ms x (n - 10) after the start.
+TEST_F(PlaybackTest, a_chosen_frame_whose_time_has_come_is_shown_without_waiting_for_the_tick)
+{
+    settings.SetPlaybackEndFrame(40);
+    const struct
+    {
+        const char* name;
+        bool skip;
+        qint64 idleAt;    // ms after the start when the idle step runs
+        int chosen;       // the frame it chooses
+        bool shownAtOnce; // by the idle step itself
+        bool tickShows;   // else the tick after it is dropped
+    } cases[] = {
+        {"in step, early", false, 20, 11, false, true},
+        {"in step, a millisecond early", false, 41, 11, false, true},
+        {"in step, due", false, 42, 11, true, false},
+        {"in step, late", false, 300, 11, true, false},
+        {"skipping, late", true, 300, 17, true, false},
+        {"skipping, the next frame, nearest the time", true, 30, 11, true, false},
+        {"skipping, still the frame shown", true, 10, 10, false, false},
+    };
+    for (auto const& c : cases) {
+        CInteractivePlaybackControl control(&application, &settings);
+        Script(control);
+        if (c.skip)
+            control.OnSkipFrame();
+        Cells().SetCurrentFrame(10);
+        control.OnPlay();
+        RecordingObserver views;
+        now += c.idleAt;
+        control.OnIdle();
+        EXPECT_EQ(control.GetPlaybackFrame(), c.chosen) << c.name;
+        EXPECT_EQ(views.Kinds().size(), c.shownAtOnce ? 1u : 0u) << c.name;
+        control.OnTimeOut();
+        EXPECT_EQ(views.Kinds().size(), c.shownAtOnce || c.tickShows ? 1u : 0u) << c.name;
+        if (!views.heard.empty()) {
+            EXPECT_EQ(views.heard[0].frame, c.chosen) << c.name;
+        }
+        control.OnStop();
+    }
+}
+
+// Skipping with a drawing faster than the clock: each frame once, when the
+// time base reaches it.
+TEST_F(PlaybackTest, skipping_never_shows_the_same_frame_twice)
+{
+    CInteractivePlaybackControl control(&application, &settings);
+    Script(control);
+    control.OnSkipFrame();
+    Cells().SetCurrentFrame(10);
+    control.OnPlay();
+    RecordingObserver views;
+    for (int ms = 0; ms <= 200; ms += 5) {
+        now += 5;
+        control.OnIdle();
+        control.OnTimeOut();
+    }
+    std::vector<int> frames;
+    for (Heard const& h : views.heard)
+        frames.push_back(h.frame);
+    EXPECT_EQ(frames, (std::vector<int>{11, 12, 13, 14, 15})) << "205 ms at 24 fps, from frame 10";
     control.OnStop();
 }
 
 TEST_F(PlaybackTest, the_jump_commands_stay_in_the_range_and_wait_while_playing)
 {
     CInteractivePlaybackControl control(&application, &settings);
+    Script(control);
     const struct
     {
         const char* name;
@@ -346,6 +428,7 @@ TEST_F(PlaybackTest, the_jump_commands_stay_in_the_range_and_wait_while_playing)
 TEST_F(PlaybackTest, play_is_disabled_for_an_empty_range_or_by_the_configuration)
 {
     CInteractivePlaybackControl control(&application, &settings);
+    Script(control);
     const CommandState ready = StateOf(control, &CInteractivePlaybackControl::OnUpdatePlayStop);
     EXPECT_TRUE(ready.enabled);
     EXPECT_FALSE(ready.checked);

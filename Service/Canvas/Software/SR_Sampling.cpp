@@ -121,18 +121,27 @@ void SR_TransparencySubPixel::ClipAndAdd(SR_SamplingMask& m, const SR_Colour& c,
             region = following;
             continue;
         }
-        SR_TransparencySubPixel* node = pool.Allocate(m, region->colour);
-        node->mask.Intersection(region->mask);
+        SR_SamplingMask shared = m;
+        shared.Intersection(region->mask);
         last = region;
-        if (nothingLeft(node->mask)) {
-            pool.GiveBack();
-        } else {
-            region->mask.Difference(node->mask);
-            m.Difference(node->mask);
-            node->colour = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
-            node->next = following;
-            region->next = node;
-            last = node;
+        if (!nothingLeft(shared)) {
+            const SR_Colour composite = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
+            SR_SamplingMask rest = region->mask;
+            rest.Difference(shared);
+            m.Difference(shared);
+            if (nothingLeft(rest)) {
+                // All of the region is shared: it takes the composite colour
+                // in place of an emptied region followed by a new one, which
+                // would add and compose the same.
+                region->mask = shared;
+                region->colour = composite;
+            } else {
+                region->mask = rest;
+                SR_TransparencySubPixel* node = pool.Allocate(shared, composite);
+                node->next = following;
+                region->next = node;
+                last = node;
+            }
         }
         if (nothingLeft(m))
             return;

@@ -9,12 +9,16 @@
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 #include "TestSupport/Bitmap/BitmapTestSupport.h"
 
+#include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QImage>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -164,6 +168,55 @@ TEST_F(Installed, depth_0_takes_the_images_own_depth_and_24_or_other_depths_choo
     auto flat = LoadFile(temp.file("alpha.png"), 24);
     const auto* rgb = static_cast<const BM_PixelMap<BM_PixelRgb24>*>(flat.get());
     EXPECT_NEAR(rgb->GetPixelAt(2, 1)->r, 80 * 70 / 255.0, 1) << "without alpha: drawn over black";
+}
+
+// The common PNGs are read by libpng into the map itself, the others by Qt;
+// either way the map is what Qt's reader gives (a stored bitmap without a
+// format is decoded by Qt from its content).
+TEST_F(Installed, every_kind_of_png_gives_the_map_qts_reader_gives)
+{
+    const auto encoded = [](const QImage& image) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(image.save(&buffer, "PNG"));
+        return bytes;
+    };
+    QImage profiled = Picture(6, 4, true);
+    profiled.setColorSpace(QColorSpace::SRgbLinear);
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        {"rgb, rows padded", encoded(Picture(5, 3, false))},
+        {"rgba", encoded(Picture(7, 5, true))},
+        {"rgba with a colour profile", encoded(profiled)},
+        {"grey", encoded(Picture(5, 3, false).convertToFormat(QImage::Format_Grayscale8))},
+        {"palette", encoded(Picture(5, 3, true).convertToFormat(QImage::Format_Indexed8))},
+        {"16 bits", encoded(Picture(5, 3, true).convertToFormat(QImage::Format_RGBA64))},
+        {"cut after the pixels", encoded(Picture(5, 3, false)).chopped(12)},
+    };
+    for (const Case& c : cases)
+        for (const unsigned depth : {0u, 24u, 32u}) {
+            BM_StoredBitmap png("png", 0);
+            BM_StoredBitmap content("", 0);
+            for (BM_StoredBitmap* stored : {&png, &content}) {
+                stored->Allocate(std::uint32_t(c.bytes.size()));
+                std::memcpy(stored->GetBuffer(), c.bytes.constData(), std::size_t(c.bytes.size()));
+            }
+            std::unique_ptr<BM_Bitmap> direct(System()->Load(png, depth));
+            std::unique_ptr<BM_Bitmap> general(System()->Load(content, depth));
+            ASSERT_EQ(direct == nullptr, general == nullptr) << c.name << " at depth " << depth;
+            if (!direct)
+                continue;
+            EXPECT_EQ(direct->GetPixelFormat(), general->GetPixelFormat()) << c.name << " at depth " << depth;
+            EXPECT_EQ(dynamic_cast<BM_UncompressedBitmap&>(*direct).GetRowBytes(),
+                      dynamic_cast<BM_UncompressedBitmap&>(*general).GetRowBytes())
+                << c.name << " at depth " << depth;
+            EXPECT_EQ(AreaOf(*direct), AreaOf(*general)) << c.name << " at depth " << depth;
+        }
 }
 
 TEST_F(Installed, images_at_or_above_the_size_limit_are_not_decoded)

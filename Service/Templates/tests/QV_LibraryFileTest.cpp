@@ -300,8 +300,54 @@ TEST_F(LibraryFileTest, the_catalogue_file_holds_the_typed_tree_and_the_root_rec
     EXPECT_EQ(back->GetSavePath(), UT_String("Lib.qvc"));
     EXPECT_FALSE(back->IsSomethingModified());
     ExpectSameTree(root, *back, "Lib");
+    EXPECT_EQ(back->GetThumbnailSource(), nullptr) << "a file of before has no cover";
     CDatabaseManager::StoreTemplateRoot(Catalogue(), back.get());
     EXPECT_EQ(ReadAll(temp.file("Lib.qvc")), written);
+}
+
+TEST_F(LibraryFileTest, the_cover_is_the_thumbnail_field_of_the_root_record_and_reads_back_byte_for_byte)
+{
+    auto* walk =
+        Add(root, std::make_unique<QV_QuorvaneTemplate>(&root, UT_String("Walk.qvx"), PL_FileSpec(), false), 0x2a);
+    walk->SetSavePath(walk->GetName());
+    root.SetModif(false);
+    root.SetThumbnailSource(walk);
+    EXPECT_TRUE(root.IsSomethingModified()) << "a new cover is a change to save";
+    EXPECT_EQ(root.GetThumbnailTemplateId(), UT_String("000000000000002a"));
+
+    CDatabaseManager::StoreTemplateRoot(Catalogue(), &root);
+    Bytes expected;
+    for (const char* text : {"QuorvaneTechnologiesInc ", "76"})
+        expected.insert(expected.end(), text, text + std::strlen(text) + 1);
+    appendLE(expected, 3, 4);
+    expected.push_back(1);
+    appendLE(expected, QV_CatalogRootNode::kTypeId, 2);
+    appendLE(expected, 1, 4);
+    appendLE(expected, 105, 2);
+    AppendRecord(expected, u"Walk.qvx", 0x2a, u"qvx", u"Walk.qvx", QV_Node::eTemplateNode);
+    appendString(expected, u"Lib");
+    appendLE(expected, 1, 8);
+    appendString(expected, u"");
+    appendString(expected, u"Lib.qvc");
+    appendLE(expected, std::uint32_t(QV_Node::eCatalogNode), 4);
+    appendString(expected, u"000000000000002a");
+    const QByteArray written = ReadAll(temp.file("Lib.qvc"));
+    EXPECT_EQ(Bytes(written.begin(), written.end()), expected);
+    EXPECT_FALSE(QFile::exists(temp.file("addinf.cti"))) << "no side file without core bool 53";
+
+    std::unique_ptr<QV_CatalogRootNode> back(CDatabaseManager::LoadTemplateRoot(Catalogue()));
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->GetThumbnailSource(), nullptr);
+    EXPECT_EQ(back->GetThumbnailSource()->GetId(), walk->GetId());
+    CDatabaseManager::StoreTemplateRoot(Catalogue(), back.get());
+    EXPECT_EQ(ReadAll(temp.file("Lib.qvc")), written);
+
+    // The same cover again changes nothing; a cover that is gone is none.
+    back->SetModif(false);
+    back->SetThumbnailSource(back->GetThumbnailSource());
+    EXPECT_FALSE(back->IsSomethingModified());
+    back->DeleteChild(back->GetChildren().front().get());
+    EXPECT_EQ(back->GetThumbnailSource(), nullptr);
 }
 
 TEST_F(LibraryFileTest, a_library_of_three_levels_reopens_with_every_node_and_its_data)

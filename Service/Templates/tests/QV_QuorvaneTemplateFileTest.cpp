@@ -7,8 +7,10 @@
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/DB_File.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "Service/Persistence/DB_Signature.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
 #include "Service/Templates/QV_TemplateNodes.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
@@ -174,6 +176,78 @@ TEST_F(TemplateFileTest, the_header_reads_alone_and_a_changed_body_byte_breaks_t
     ASSERT_TRUE(read->IsValid());
     EXPECT_EQ(read->GetCopyright(), UT_String("Xc) Studio"));
     EXPECT_TRUE(read->GetLevelList(false));
+}
+
+// Memory lends the reader its bytes; a file does not. Both must give the
+// same levels, written either way with the same bytes, and both refuse a
+// changed byte of the content.
+TEST_F(TemplateFileTest, a_template_written_to_and_read_from_a_file_is_the_one_in_memory)
+{
+    auto drag = TwoLevels();
+    const auto* descriptors = static_cast<DD_DragLevelDescriptorList*>(drag->GetDragObjectDescriptor());
+    const auto* levels = static_cast<DD_DragLevelList*>(drag->GetDragDataObject());
+    DB_MemFile memory;
+    {
+        CPersistentStore store(&memory, true);
+        QV_QuorvaneTemplateWriter(store, QV_Version::kSignature(), UT_String("(c) Studio"), UT_String("Ann"),
+                                  QV_Version::kVersionCurrent(), descriptors, levels, nullptr);
+    }
+    const std::vector<unsigned char> bytes(memory.GetBuffer(), memory.GetBuffer() + memory.GetLength());
+
+    CvnTestTemp temp;
+    const PL_FileSpec path(UT_String(temp.file("Walk.qvx")));
+    {
+        DB_File file;
+        ASSERT_TRUE(file.CreateForOutput(path));
+        CPersistentStore store(&file, true);
+        QV_QuorvaneTemplateWriter(store, QV_Version::kSignature(), UT_String("(c) Studio"), UT_String("Ann"),
+                                  QV_Version::kVersionCurrent(), descriptors, levels, nullptr);
+        ASSERT_EQ(file.Close(), 0);
+    }
+    QFile written(temp.file("Walk.qvx"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray onDisk = written.readAll();
+    ASSERT_EQ(std::vector<unsigned char>(onDisk.begin(), onDisk.end()), bytes);
+
+    const auto readFromFile = [&](const std::vector<unsigned char>& content) {
+        {
+            QFile out(temp.file("Read.qvx"));
+            EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(reinterpret_cast<const char*>(content.data()), qint64(content.size()));
+        }
+        DB_File file;
+        EXPECT_TRUE(file.OpenForInput(PL_FileSpec(UT_String(temp.file("Read.qvx")))));
+        CPersistentStore store(&file, true);
+        QV_QuorvaneTemplateReader reader(store, QV_QuorvaneTemplateReader::eHeaderAndBody);
+        EXPECT_TRUE(reader.IsValid());
+        return reader.GetLevelList(false) ? Bytes(*reader.GetLevelList(false)) : std::vector<unsigned char>();
+    };
+    EXPECT_EQ(readFromFile(bytes), Bytes(*levels));
+    auto fromMemory = Read(bytes, QV_QuorvaneTemplateReader::eHeaderAndBody);
+    ASSERT_TRUE(fromMemory->GetLevelList(false));
+    EXPECT_EQ(Bytes(*fromMemory->GetLevelList(false)), Bytes(*levels));
+
+    // The last content byte sits just before the signature and its length.
+    std::vector<unsigned char> tampered = bytes;
+    tampered[tampered.size() - 4 - DB_Signature::SignatureLength(DB_FileIO::installedCertificate()) - 1] ^= 0x01;
+    EXPECT_THROW(readFromFile(tampered), DB_Exception);
+    EXPECT_THROW(Read(tampered, QV_QuorvaneTemplateReader::eHeaderAndBody), DB_Exception);
+}
+
+// Without a key to sign with nothing reaches the store.
+TEST_F(TemplateFileTest, a_template_that_cannot_be_signed_writes_nothing)
+{
+    DB_FileIO::setCertificate(nullptr);
+    DB_FileIO::setIdentityFile(UT_String());
+    auto drag = TwoLevels();
+    DB_MemFile file;
+    CPersistentStore store(&file, true);
+    EXPECT_THROW(QV_QuorvaneTemplateWriter(store, QV_Version::kSignature(), UT_String("(c) Studio"), UT_String("Ann"),
+                                           QV_Version::kVersionCurrent(),
+                                           static_cast<DD_DragLevelDescriptorList*>(drag->GetDragObjectDescriptor()),
+                                           static_cast<DD_DragLevelList*>(drag->GetDragDataObject()), nullptr),
+                 DB_Exception);
+    EXPECT_EQ(file.GetLength(), 0u);
 }
 
 TEST_F(TemplateFileTest, headers_that_are_no_template_s_leave_the_reader_not_valid)

@@ -314,3 +314,226 @@ TEST_F(ShellProjectTest, a_drawing_selection_becomes_a_new_template_of_the_chose
     tree->OnCloseLibrary();
     frame->hide();
 }
+
+#include "GUI/SoundEditor/SE_SimpleSoundRecordDlg.h"
+#include "GUI/Templates/QV_CategoriesSelector.h"
+#include "TestSupport/Sound/CvnTestSoundDevice.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+// A recorder script: Record, a tenth of a second of the input, Record again,
+// Quit.
+int RecordAndQuit(SE_SimpleSoundRecordDlg& d)
+{
+    d.OnRecord();
+    QElapsedTimer clock;
+    clock.start();
+    while (d.IsRecording() && d.GetRecordManager().getRecording().samples.size() < 2205 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (d.IsRecording())
+        d.OnRecord();
+    d.OnQuit();
+    return 1;
+}
+
+std::vector<std::int16_t> Tone()
+{
+    std::vector<std::int16_t> s(22050);
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] = std::int16_t(3000 + (i % 50) * 60);
+    return s;
+}
+
+struct RecorderScript
+{
+    explicit RecorderScript(SE_SimpleSoundRecordDlg::Runner runner) { SE_SimpleSoundRecordDlg::SetRunner(runner); }
+    ~RecorderScript() { SE_SimpleSoundRecordDlg::SetRunner(nullptr); }
+};
+
+std::size_t SoundFiles(const QV_CatalogNode& catalog)
+{
+    std::size_t count = 0;
+    for (const auto& child : catalog.GetChildren())
+        count += child->GetFileType() == QV_Node::eSoundFileNode;
+    return count;
+}
+
+} // namespace
+
+TEST_F(ShellProjectTest, a_recorded_sound_becomes_an_entry_of_the_chosen_library_as_one_step)
+{
+    QV_Frame* frame = LibraryPanel(set);
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    QCoreApplication::processEvents();
+    auto* record = frame->findChild<QToolButton*>(QStringLiteral("recordSoundTemplate"));
+    ASSERT_NE(record, nullptr) << "the browser's record button";
+    ASSERT_NE(record->defaultAction(), nullptr);
+    CvnTestSoundDevice device(Tone());
+    RecorderScript script(RecordAndQuit);
+
+    CvnTestTemp temp;
+    QDir().mkpath(temp.file("Voices"));
+    const PL_FileSpec file(UT_String(temp.file("Voices/Voices.qvc")));
+    {
+        QV_CatalogRootNode empty{UT_String("Voices")};
+        CDatabaseManager::StoreTemplateRoot(file, &empty);
+    }
+    QV_LeftTreeCtrl* tree = frame->GetTree();
+    ASSERT_TRUE(tree->OpenLibraryFiles({file}));
+    QV_CatalogRootNode* library = QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates).back();
+    ASSERT_EQ(library->GetName(), UT_String("Voices"));
+
+    // Locked: the tree makes no sound library, so nothing goes into it.
+    ASSERT_TRUE(library->Lock(true));
+    tree->SelectNode(library, false);
+    ASSERT_TRUE(Enabled("recordSoundTemplate"));
+    record->defaultAction()->trigger();
+    EXPECT_EQ(SoundFiles(*library), 0u) << "a locked library takes no recording";
+
+    library->Lock(false);
+    tree->SelectNode(library, false);
+    const std::string before = SceneTests::Digest(*set);
+    record->defaultAction()->trigger();
+    ASSERT_EQ(SoundFiles(*library), 1u) << "the recording, imported";
+    EXPECT_TRUE(frame->GetItemList()->count() >= 1);
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains(QStringLiteral("Import Sound")));
+    EXPECT_EQ(SoundFiles(*library), 0u) << "one step takes it back";
+    UndoOrRedo("editRedo");
+    EXPECT_EQ(SoundFiles(*library), 1u);
+
+    library->Lock(true);
+    tree->SelectNode(library, false);
+    tree->OnCloseLibrary();
+    frame->hide();
+}
+
+TEST_F(ShellProjectTest, recording_into_a_locked_sound_catalogue_makes_a_new_sound_catalogue_first)
+{
+    // The sound catalogue browser, as the program builds its browsers.
+    QV_Frame sounds(nullptr, UT_String("Sounds Catalogue"), UT_String("forms/QV_TemplateBrowserForSelector.ui"), 1, {},
+                    false, false, true);
+    CvnTestTemp temp;
+    QDir().mkpath(temp.file("Shipped"));
+    QV_CatalogRootNode* locked =
+        QV_TemplateMgr::GetInstance()->NewGlobalRootNode(PL_FileSpec(UT_String(temp.file("Shipped/Shipped.qvc"))),
+                                                         UT_String("Shipped"), QV_TemplateMgr::eSoundTemplates);
+    ASSERT_NE(locked, nullptr);
+    locked->Lock(true);
+    sounds.ConnectToAnimationSet(set);
+    sounds.show();
+    QCoreApplication::processEvents();
+    QV_CategoriesSelector* selector = sounds.GetCategoriesSelector();
+    ASSERT_NE(selector, nullptr);
+    ASSERT_EQ(selector->Items().size(), 1u);
+    CvnTestSoundDevice device(Tone());
+    RecorderScript script(RecordAndQuit);
+
+    sounds.OnRecordSoundTemplate();
+    const std::vector<QV_CatalogRootNode*> roots =
+        QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eSoundTemplates);
+    ASSERT_EQ(roots.size(), 2u) << "a new sound catalogue";
+    QV_CatalogRootNode* made = roots.back();
+    EXPECT_EQ(made->GetName().ToQString().left(13), QStringLiteral("Sound Catalog"));
+    EXPECT_FALSE(made->IsLocked());
+    EXPECT_EQ(SoundFiles(*made), 1u) << "holding the recording";
+    EXPECT_EQ(SoundFiles(*locked), 0u);
+
+    PL_FileSpec folder;
+    ASSERT_TRUE(made->GetTemplateFolder(folder));
+    sounds.ConnectToAnimationSet(nullptr);
+    set->GetUndoRedoManager()->ClearAll();
+    QV_TemplateMgr::GetInstance()->DeleteRootNode(made);
+    QV_TemplateMgr::GetInstance()->DeleteRootNode(locked);
+    QDir(folder.GetFilePath().ToQString()).removeRecursively();
+}
+
+#include "GUI/Templates/QV_ArtLibrary.h"
+#include "TestSupport/Utilities/RecordingMessageHandler.h"
+
+TEST_F(ShellProjectTest, the_art_library_makes_the_ninety_sixth_template_of_a_library_and_then_tells_the_limit)
+{
+    // The program's own drawing tools, in a project made with them.
+    DT_InstallDrawingTools();
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eSelectTool, {});
+    struct RecordingToolsAgain
+    {
+        ~RecordingToolsAgain()
+        {
+            ToolTests::RecordingToolSet* tools = ToolTests::RecordingToolSet::Instance();
+            ToolTests::InstallRecordingCreators(tools->specs, tools->created, tools->log);
+        }
+    } again;
+    App()->CloseWorkingDoc(false);
+    App()->OnFileNewIndirect();
+    QCoreApplication::processEvents();
+    set = App()->GetWorkingDocument()->GetAnimationSet();
+    auto* app = dynamic_cast<MainApplication*>(QCoreApplication::instance());
+    QV_ArtLibrary* art = app->GetArtLibrary();
+    ASSERT_NE(art, nullptr);
+    Trigger("ArtLibraryWindowShowHide");
+    QCoreApplication::processEvents();
+    DT_DrawingToolManager* tools = app->GetDrawingToolManager();
+    AS_DrawingLevelObj* level = ExposeFirstVectorDrawing(set, 1);
+    ASSERT_NE(level, nullptr);
+    AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(
+        nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    GR_VectorDrawingObj* drawing = CurrentVectorDrawing();
+    ASSERT_NE(drawing, nullptr);
+    CGraphicOps ops;
+    ops.SetWindowCoord(UT_Rect(0, 0, 640, 480));
+    ASSERT_TRUE(AddStrokeLayer(ops, drawing, {GR_Segment2d(GR_Point2d(-500, 0), GR_Point2d(500, 0))}, 20.0f));
+    Trigger("selectTool");
+    bool existed = false;
+    tools->LoadDrawingObj(&existed);
+    tools->selectAll();
+    ASSERT_FALSE(tools->IsSelectionEmpty());
+
+    // A library of 95 templates, open for changes, chosen in the strip.
+    CvnTestTemp temp;
+    QDir().mkpath(temp.file("Many"));
+    const PL_FileSpec file(UT_String(temp.file("Many/Many.qvc")));
+    {
+        QV_CatalogRootNode empty{UT_String("Many")};
+        CDatabaseManager::StoreTemplateRoot(file, &empty);
+    }
+    QV_CatalogRootNode* library =
+        QV_TemplateMgr::GetInstance()->OpenGlobalRootNode(file, false, QV_TemplateMgr::eGeneralTemplates);
+    ASSERT_NE(library, nullptr);
+    ASSERT_TRUE(library->Lock(false));
+    for (int i = 0; i < 95; ++i)
+        library->AddChild(std::make_unique<QV_QuorvaneTemplate>(
+            library, UT_String(QStringLiteral("T%1.qvx").arg(i, 2, 10, QLatin1Char('0'))),
+            std::vector<unsigned char>{}));
+    art->ConnectToAnimationSet(set);
+    QV_CategoriesSelector* selector = art->GetCategoriesSelector();
+    selector->SelectNode(library);
+    QV_RightListCtrl* list = art->GetItemList();
+    ASSERT_EQ(list->count(), 95);
+    list->activateWindow();
+    list->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(Enabled("exportTemplate")) << "95 entries take one more";
+    {
+        RecordingMessageHandler messages;
+        Trigger("exportTemplate");
+        EXPECT_EQ(list->count(), 96);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].title, UT_String("Maximum Number of Template Reached"));
+        EXPECT_TRUE(messages.shown[0].text.ToQString().endsWith(QStringLiteral("[E1136]")));
+    }
+    ASSERT_NE(list->GetNodeSelected(), nullptr);
+    EXPECT_EQ(list->GetNodeSelected()->GetName().ToQString(), level->GetLevelName().ToQString() + ".qvx");
+    EXPECT_FALSE(Enabled("exportTemplate")) << "disabled from then on";
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains(QStringLiteral("Export Template")));
+    EXPECT_EQ(library->GetChildren().size(), 95u);
+
+    set->GetUndoRedoManager()->ClearAll();
+    library->Lock(true);
+    selector->RemoveLibraryEntry(library);
+    QV_TemplateMgr::GetInstance()->DeleteRootNode(library);
+    Trigger("ArtLibraryWindowShowHide");
+}

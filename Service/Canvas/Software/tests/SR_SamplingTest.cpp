@@ -229,3 +229,65 @@ TEST(SR_Sampling, HiddenFollowsFullCoverage)
     for (int x : {3, 64, 65})
         EXPECT_FALSE(s.Hidden(x)) << "pixel " << x;
 }
+
+// Exact transparency keeps, per sample, the colours of every add in front
+// composed over one another: the pixel is the mean of its samples so
+// composed, whether a later add covers earlier regions wholly, partly, not
+// at all, or meets regions a previous add emptied.
+TEST(SR_Sampling, ExactTransparencyComposesEverySampleAlone)
+{
+    struct Add
+    {
+        SR_SamplingMask mask;
+        SR_Colour colour;
+    };
+    const SR_Colour red(0, 0, 127.5f, 0.5f), green(0, 63.75f, 0, 0.25f), blue(191.25f, 0, 0, 0.75f);
+    const SR_Colour opaque(40, 80, 120, 1);
+    const SR_SamplingMask full = SR_SamplingMask::Full();
+    struct Case
+    {
+        const char* name;
+        std::vector<Add> adds;
+    };
+    const std::vector<Case> cases = {
+        {"later add covers the first wholly", {{Columns(0, 8), red}, {full, green}}},
+        {"later add inside the first", {{full, red}, {Columns(4, 12), green}}},
+        {"three crossing adds", {{Columns(0, 10), red}, {Columns(6, 16), green}, {Columns(2, 8), blue}}},
+        {"regions emptied, then covered", {{Columns(0, 8), red}, {Columns(0, 8), green}, {full, blue}}},
+        {"disjoint, then all, then opaque behind",
+         {{Columns(0, 5), red}, {Columns(5, 16), green}, {full, blue}, {full, opaque}}},
+        {"wholly covered twice, opaque behind part", {{full, red}, {full, green}, {Columns(3, 9), opaque}}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> pool(SR_Sampling::CreatePool(2));
+        SR_Sampling s(1, 0, true, true, pool.get());
+        for (const Add& add : c.adds) {
+            SR_SamplingMask m = add.mask;
+            if (add.colour.a < 1.0f)
+                s.AddWithAlpha(0, m, add.colour);
+            else
+                s.AddNoAlpha(0, m, add.colour);
+        }
+        // Each sample alone, front to back, then their mean over the pixel.
+        SR_Colour mean;
+        for (int row = 0; row < 16; ++row)
+            for (int column = 0; column < 16; ++column) {
+                SR_Colour front;
+                for (const Add& add : c.adds) {
+                    SR_SamplingMask m = add.mask;
+                    m.Expand();
+                    if (!(m.rows[row / 2] >> (column + 16 * (row % 2)) & 1u) || front.a >= 1.0f)
+                        continue;
+                    const float keep = 1.0f - front.a;
+                    front = SR_Colour(front.b + keep * add.colour.b, front.g + keep * add.colour.g,
+                                      front.r + keep * add.colour.r, front.a + keep * add.colour.a);
+                }
+                mean += front * (1.0f / 256.0f);
+            }
+        std::array<unsigned char, 4> expected = {1, 2, 3, 4};
+        mean.Compose(expected.data(), 0, 1, 2);
+        const std::array<unsigned char, 4> got = ComposeOne(s, false);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(int(got[std::size_t(k)]), int(expected[std::size_t(k)]), 1) << c.name << ", channel " << k;
+    }
+}
