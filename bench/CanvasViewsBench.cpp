@@ -166,7 +166,8 @@ struct OneDrawing
         const CM_ColorId_t ink = SceneTests::AddColour(SceneTests::PaletteOf(*project), 95001, CM_Rgba(20, 20, 20, 255));
         // The project's drawing comes with a stroke of its own.
         if (layer)
-            for (GR_VectorStroke* own : std::vector<GR_VectorStroke*>(layer->GetStrokes().begin(), layer->GetStrokes().end()))
+            for (GR_VectorStroke* own :
+                 std::vector<GR_VectorStroke*>(layer->GetStrokes().begin(), layer->GetStrokes().end()))
                 layer->Erase(own);
         const std::vector<Bezier> all = Strokes();
         for (int i = 0; i < strokes && layer; ++i) {
@@ -590,7 +591,9 @@ public:
             return;
         std::vector<double> sorted = m_delays;
         std::sort(sorted.begin(), sorted.end());
-        auto at = [&](double p) { return sorted[std::min(sorted.size() - 1, std::size_t(p * double(sorted.size() - 1) + 0.5))]; };
+        auto at = [&](double p) {
+            return sorted[std::min(sorted.size() - 1, std::size_t(p * double(sorted.size() - 1) + 0.5))];
+        };
         state.counters["median_ms"] = at(0.5);
         state.counters["p95_ms"] = at(0.95);
         state.counters["worst_ms"] = sorted.back();
@@ -707,14 +710,10 @@ void BM_stroke_to_the_screen_through_a_qpainter_path(benchmark::State& state)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     MoveDelays delays;
     for (auto _ : state)
-        delays.Stroke([&](QEvent::Type type, QPointF at) { widget.Input(type, at); },
-                      [&] { return widget.paints; });
+        delays.Stroke([&](QEvent::Type type, QPointF at) { widget.Input(type, at); }, [&] { return widget.paints; });
     delays.Report(state);
 }
-BENCHMARK(BM_stroke_to_the_screen_through_a_qpainter_path)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(5);
+BENCHMARK(BM_stroke_to_the_screen_through_a_qpainter_path)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // --- The 16-field chart ----------------------------------------------------
 

@@ -831,8 +831,7 @@ struct PlaybackFrames : AS_CellIteratorObserverInterface
 {
     explicit PlaybackFrames(SteppedPlayback const& c)
         : control(c)
-    {
-    }
+    {}
     void OnUpdateCellIterator(const AS_CellIteratorObserverData& data) override
     {
         if (data.state != AS_CellIteratorObserverData::ePlaybackFrameAdvanced)

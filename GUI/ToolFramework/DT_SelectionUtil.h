@@ -60,8 +60,7 @@ public:
     static void MergeLayersInSelection(DT_DrawingSelection& target, std::vector<DT_DrawingSelection> const& parts);
 
 private:
-    static bool GroupLayers(GR_DrawingAccess& access, DT_DrawingSelection& selection, UT_Node*& group,
-                            bool moveLayers);
+    static bool GroupLayers(GR_DrawingAccess& access, DT_DrawingSelection& selection, UT_Node*& group, bool moveLayers);
 };
 
 // The stacking order of the selected page elements, one undo step; false
