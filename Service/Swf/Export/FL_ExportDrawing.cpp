@@ -10,6 +10,8 @@
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_StrokeAccess.h"
+#include "Service/Drawing/GR_FontManagerIntrf.h"
+#include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_TextLayer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Drawing/GR_VectorStroke.h"
@@ -29,6 +31,8 @@
 #include "Service/Swf/Model/FL_Matrix.h"
 #include "Service/Swf/Model/FL_Movie.h"
 #include "Service/Swf/Model/FL_Palette.h"
+#include "Service/Swf/Model/FL_Text.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/Color/CM_Palette.h"
 
 #include <algorithm>
@@ -67,7 +71,8 @@ void FL_ExportDrawing::SetFrameWidth(unsigned pixels)
 
 bool FL_ExportDrawing::ExportLevel(flaFrame& frame, unsigned& depth, unsigned frameNumber, const flaMatrix& placement,
                                    AS_DrawingLevelObj& level, unsigned parentCost, const flaColorXForm& colour,
-                                   int maskCount, const std::vector<flaFilter>& filters, float levelScale)
+                                   int maskCount, const std::vector<flaFilter>& filters, float levelScale,
+                                   bool singleLayerMerge, std::unique_ptr<FL_ExportDrawingInterface> deformation)
 {
     AS_DopeSheetDrawingObj* cell = level.GetDrawing(frameNumber);
     if (!cell)
@@ -75,8 +80,11 @@ bool FL_ExportDrawing::ExportLevel(flaFrame& frame, unsigned& depth, unsigned fr
     auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
     if (!drawing)
         return false;
-    return ExportDrawing(frame, depth, cell->GetName(), drawing, placement, parentCost, colour, maskCount, filters,
-                         levelScale);
+    m_interface = deformation.get();
+    const bool placed = ExportDrawing(frame, depth, cell->GetName(), drawing, placement, parentCost, colour,
+                                      maskCount, filters, levelScale, singleLayerMerge);
+    m_interface = nullptr;
+    return placed;
 }
 
 bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned& depth, const UT_String& name,
@@ -86,29 +94,47 @@ bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned& depth, const UT_
 {
     if (!drawing || (drawing->GetLayerCount() == 0 && !drawing->GetBottomTextNode()))
         return false;
-    auto found = m_shapes.find(drawing);
+    // Each pose of a bent drawing is a shape of its own.
+    const FL_ExportDrawingKey key(drawing, m_interface ? m_interface->buildKey() : nullptr);
+    auto found = m_shapes.find(key);
     if (found == m_shapes.end())
-        found = m_shapes.emplace(drawing, BuildShape(*drawing, name, parentCost, levelScale, singleLayerMerge)).first;
-    flaGeometry* shape = found->second;
-    if (!shape)
+        found = m_shapes.emplace(key, BuildShape(*drawing, name, parentCost, levelScale, singleLayerMerge)).first;
+    if (m_failed)
         return false;
-    flaMatrix placed = placement;
-    if (const auto scaled = m_scales.find(drawing); scaled != m_scales.end()) {
-        // Back to its size about the model origin, which the normaliser puts
-        // at its translation.
-        const double f = scaled->second;
-        const flaMatrix back(float(f), 0.0f, 0.0f, float(f), float((1.0 - f) * m_normaliser.m[12]),
-                             float((1.0 - f) * m_normaliser.m[13]));
-        placed.Multiply(back, placement);
+    flaGeometry* shape = found->second;
+    std::vector<PlacedText> texts;
+    if (!ExportTexts(*drawing, name, parentCost, texts))
+        return false;
+    if (!shape && texts.empty())
+        return false;
+    const auto place = [&](flaCharacter* character, const flaMatrix& matrix) {
+        flaCharacterInfo info(character, int(depth), matrix, -1);
+        info.SetColorTransform(colour);
+        if (maskCount > 0)
+            info.SetClipDepth(int(depth) + maskCount - 1);
+        if (!filters.empty())
+            info.SetFilterList(filters);
+        frame.PlaceNewCharacterInFrame(info);
+        ++depth;
+    };
+    if (shape) {
+        flaMatrix placed = placement;
+        if (const auto scaled = m_scales.find(drawing); scaled != m_scales.end()) {
+            // Back to its size about the model origin, which the normaliser
+            // puts at its translation.
+            const double f = scaled->second;
+            const flaMatrix back(float(f), 0.0f, 0.0f, float(f), float((1.0 - f) * m_normaliser.m[12]),
+                                 float((1.0 - f) * m_normaliser.m[13]));
+            placed.Multiply(back, placement);
+        }
+        place(shape, placed);
     }
-    flaCharacterInfo info(shape, int(depth), placed, -1);
-    info.SetColorTransform(colour);
-    if (maskCount > 0)
-        info.SetClipDepth(int(depth) + maskCount - 1);
-    if (!filters.empty())
-        info.SetFilterList(filters);
-    frame.PlaceNewCharacterInFrame(info);
-    ++depth;
+    // The texts were not built smaller: they take the placement alone.
+    for (const PlacedText& text : texts) {
+        flaMatrix placed;
+        placed.Multiply(text.matrix, placement);
+        place(text.text, placed);
+    }
     return true;
 }
 
@@ -123,6 +149,31 @@ flaGeometry* FL_ExportDrawing::BuildShape(GR_VectorDrawingObj& drawing, const UT
     if (oversize != 1.0)
         m_scales[&drawing] = 1.0 / oversize;
     bool drawn = false;
+    if (m_interface) {
+        // Bent by bones: the deformation cuts a copy along the bones'
+        // influences and moves its points; the strokes go out as it moved
+        // them, unsimplified.
+        std::unique_ptr<GR_VectorDrawingObj> copy;
+        GR_VectorDrawingObj* raw = nullptr;
+        DB_CopyObject<GR_VectorDrawingObj>(&drawing, raw, nullptr, AS_DopeSheetId(-1));
+        copy.reset(raw);
+        GR_Matrix2x3 unit;
+        m_interface->initWithDrawing(copy.get(), unit);
+        GR_VectorDrawingObj* bent = m_interface->getSoftRenderVectorDrawing();
+        GR_VectorDrawingObj* exported = bent ? bent : copy.get();
+        m_oversize = oversize;
+        for (unsigned i = 0; exported && i < exported->GetLayerCount() && !m_failed; ++i)
+            if (const GR_Layer* layer = exported->GetLayerAt(i))
+                drawn = ExportLayer(*shape, *layer, true) || drawn;
+        m_oversize = 1.0;
+        if (!drawn || m_failed) {
+            m_scales.erase(&drawing);
+            return nullptr;
+        }
+        flaGeometry* kept = shape.release();
+        m_movie.AddNewCharacter(kept);
+        return kept;
+    }
     // The optimiser edits a private copy when it merges layers: the drawing
     // itself stays as it is. A single layer is only read (its lines of types
     // 1 and 2 are not written either way).
@@ -152,20 +203,6 @@ flaGeometry* FL_ExportDrawing::BuildShape(GR_VectorDrawingObj& drawing, const UT
         m_optimizer.SetScale(unit, unit);
         delete copy;
     }
-    // The texts over the layers, their glyphs as the renderer draws them:
-    // the outlines of the layout, through the text layer's transform.
-    m_oversize = oversize;
-    for (const GR_TextNode* node = drawing.GetBottomTextNode(); node && !m_failed; node = node->GetNextTextNode()) {
-        const GR_TextLayer* text = node->GetTextLayer();
-        GR_VectorDrawingObj* glyphs = text ? text->getDrawing(nullptr) : nullptr;
-        const GR_Layer* top = glyphs ? glyphs->GetTopLayer() : nullptr;
-        if (!top)
-            continue;
-        m_layerTransform = &text->getTransform();
-        drawn = ExportLayer(*shape, *top, false) || drawn;
-        m_layerTransform = nullptr;
-    }
-    m_oversize = 1.0;
     if (!drawn || m_failed) {
         m_scales.erase(&drawing);
         return nullptr;
@@ -250,9 +287,17 @@ bool FL_ExportDrawing::ExportOrderOptimizedStrokes(flaSubGeometry& sub, const st
         const GR_VectorStroke* stroke = access.GetStroke();
         if (!stroke)
             continue;
-        // The optimiser's copy, or the merged stroke that replaced it.
-        const GR_StrokeData* simplified = m_optimizer.GetSimplified(stroke);
-        GR_BezierPath2d path = simplified ? simplified->GetPath() : stroke->GetPath();
+        // The bent stroke, the optimiser's copy, or the merged stroke that
+        // replaced it.
+        const GR_StrokeData* simplified = m_interface ? nullptr : m_optimizer.GetSimplified(stroke);
+        GR_BezierPath2d path;
+        if (m_interface) {
+            m_interface->getTransformedStroke(stroke, path);
+            if (m_oversize != 1.0)
+                path *= GR_Matrix2x3::CreateScale(GR_Vector2d(m_oversize, m_oversize));
+        } else {
+            path = simplified ? simplified->GetPath() : stroke->GetPath();
+        }
         if (path.GetSegmentCount() == 0)
             continue;
         // The access names the end the walk arrives at.
@@ -318,10 +363,13 @@ bool FL_ExportDrawing::ExportRegions(flaGeometry& shape, const GR_Layer& layer)
             continue;
         if (!sub)
             sub = shape.AddChildGeometry();
-        const flaColor* fill = ConvertColor(*sub, *colour, c->GetBox());
+        // A glyph's fill only marks its inside: the text has the colour.
+        const flaColor* fill = m_glyph ? sub->CreateSolidColour(flaRGBA{0, 0, 0, 255}, 0)
+                                       : ConvertColor(*sub, *colour, c->GetBox());
         if (!fill)
             continue;
-        AddColourToPaletteInformation(fill);
+        if (!m_glyph)
+            AddColourToPaletteInformation(fill);
         ExportRegion(*sub, *c, fill);
         drawn = true;
     }
@@ -396,7 +444,26 @@ void FL_ExportDrawing::ExportRegion(flaSubGeometry& sub, const GR_Contour& regio
 
 bool FL_ExportDrawing::AddPath(flaSubGeometry& sub, const GR_BezierPath2d& path, const flaStyle& style) const
 {
-    const GR_BezierPath2d simple = m_optimizer.Simplify(path);
+    GR_BezierPath2d simple;
+    if (m_glyph) {
+        // The font's outline as it is: quadratics stay, cubics become edges.
+        const double d = std::sqrt(double(m_frameWidth) * double(m_frameWidth)
+                                   * std::abs(double(m_normaliser.m[0]) * double(m_normaliser.m[5])));
+        const GR_BezierDiscretizer discretizer(d);
+        for (unsigned i = 0; i < path.GetSegmentCount(); ++i) {
+            const GR_Bezier2d segment = path.GetSegmentBezier(i);
+            if (segment.m_degree != 3) {
+                simple.Append(segment);
+                continue;
+            }
+            std::vector<GR_Point2d> points;
+            discretizer.Discretize(segment, points);
+            for (std::size_t k = 1; k < points.size(); ++k)
+                simple.Append(GR_Bezier2d(points[k - 1], points[k]));
+        }
+    } else {
+        simple = m_optimizer.Simplify(path);
+    }
     const auto toShape = [this](const GR_Point2d& p) { return ToShape(p); };
     bool added = false;
     flaStroke* run = nullptr;
@@ -451,8 +518,7 @@ flaPoint FL_ExportDrawing::ToShape(const GR_Point2d& p) const
 {
     double x = 0;
     double y = 0;
-    const GR_Point2d q = m_layerTransform ? m_layerTransform->Transform(p) : p;
-    m_normaliser.TransformVector2D(q.x * m_oversize, q.y * m_oversize, &x, &y);
+    m_normaliser.TransformVector2D(p.x, p.y, &x, &y);
     return flaPoint{float(x), float(y)};
 }
 
@@ -509,12 +575,17 @@ const flaColor* FL_ExportDrawing::ConvertColor(flaSubGeometry& sub, const GR_Col
                 m_failed = true;
                 return nullptr;
             }
+            // The texture is not bent with the drawing.
+            if (m_interface)
+                m_deformedFill = true;
             return sub.CreateBitmapColour(true, id, TextureMatrix(placement(), bitmap->GetWidth(), bitmap->GetHeight()),
                                           colour.GetColorID().GetValue());
         }
         const auto* gradient = dynamic_cast<const CM_Color*>(found.GetBaseColorObj());
         if (gradient && gradient->GetColorType() != CM_Color::eSolid && gradient->Size(found.GetStyleId()) > 0) {
             const bool radial = gradient->GetColorType() == CM_Color::eRadialGradient;
+            if (m_interface)
+                m_deformedFill = true;
             // At most eight stops go into a SWF gradient.
             flaGradientSteps steps;
             int count = 0;
@@ -608,4 +679,224 @@ double FL_ExportDrawing::OversizeFactor(const GR_VectorDrawingObj& drawing) cons
     // About the drawing's extent in twips; under 250 pixels wide, never.
     const double s = double(m_frameWidth / 250) * std::max(xmax - xmin, ymax - ymin);
     return s > 32000.0 ? 32000.0 / s : 1.0;
+}
+
+struct FL_ExportDrawing::TextRunFormat
+{
+    GR_TextLayer::TextCursor::TextCursorState state;
+};
+
+namespace {
+
+using FM = GR_FontManagerIntrf;
+
+// The face the layout draws a run in: the style asked, or the one the font
+// has instead.
+FM::FontStyle_ RunStyle(unsigned font, bool bold, bool italic, const UT_String& name)
+{
+    static constexpr FM::FontStyle_ kStyles[4] = {FM::PLAIN, FM::BOLD, FM::ITALIC, FM::BOLD_ITALIC};
+    const FM::FontStyle_ wanted = kStyles[(bold ? 1 : 0) + (italic ? 2 : 0)];
+    FM::FontStyle_ style = wanted;
+    if (FM::Get().fixFontStyle(font, style) == FM::kOk && style != wanted)
+        qCDebug(cvnDiagnostics, "Font %s, style %d not available", name.utf8().c_str(), int(style));
+    return style;
+}
+
+} // namespace
+
+bool FL_ExportDrawing::ExportTexts(const GR_VectorDrawingObj& drawing, const UT_String& name, unsigned parentCost,
+                                   std::vector<PlacedText>& texts)
+{
+    for (const GR_TextNode* node = drawing.GetBottomTextNode(); node; node = node->GetNextTextNode()) {
+        const GR_TextLayer* layer = node->GetTextLayer();
+        if (!layer)
+            continue;
+        const GR_Matrix2x3& t = layer->getTransform();
+        const flaMatrix L(float(t.a), float(t.b), float(t.c), float(t.d), float(t.tx), float(t.ty));
+        GR_TextLayer::TextCursor cursor = layer->getTraversalCursor();
+        UT_String run;
+        TextRunFormat format;
+        unsigned first = 0;
+        while (layer->getData(cursor, run, format.state, first)) {
+            if (run.empty())
+                continue;
+            flaTextGeometry*& text = m_texts[{layer, first}];
+            if (!text)
+                text = BuildText(*layer, run, first, format, name, parentCost);
+            if (!text)
+                return false;
+            // The text's top on the layer's baseline origin, then the layer's
+            // transform, then into shape space (y down).
+            flaMatrix O;
+            O.ty = float(text->getBBox().ymax * 5000.0);
+            flaMatrix T;
+            T.Multiply(O, L);
+            flaMatrix Q = T;
+            Q.tx = float(double(m_normaliser.m[0]) * double(T.tx) + double(m_normaliser.m[12]));
+            Q.ty = float(double(m_normaliser.m[5]) * double(T.ty) + double(m_normaliser.m[13]));
+            Q.b = -T.b;
+            Q.c = -T.c;
+            texts.push_back({text, Q});
+        }
+    }
+    return true;
+}
+
+flaTextGeometry* FL_ExportDrawing::BuildText(const GR_TextLayer& layer, const UT_String& run, unsigned first,
+                                             const TextRunFormat& format, const UT_String& name, unsigned parentCost)
+{
+    const auto& state = format.state;
+    FM& fonts = FM::Get();
+    UT_String fontName;
+    if (fonts.getFontName(state.fontId, fontName) != FM::kOk) {
+        qCDebug(cvnDiagnostics, "Houston, we have a problem");
+        fontName = UT_String("arial");
+    }
+    fontInfo key;
+    key.m_name = fontName;
+    key.m_bold = state.bold;
+    key.m_italic = state.italic;
+    flaFont& font = m_movie.getFont(key);
+    const FM::FontStyle_ style = RunStyle(state.fontId, state.bold, state.italic, fontName);
+    for (const char16_t unit : run) {
+        const auto code = static_cast<unsigned short>(unit);
+        if (font.getGlyph(code))
+            continue;
+        FM::GlyphInfo info;
+        const float advance = fonts.getGlyphInfo(state.fontId, style, code, info) == FM::kOk
+                                  ? float(info.advance) * 0.0025130208f
+                                  : 0.0f;
+        font.addCode(code, CreateGlyph(code, state.fontId, int(style)), advance);
+    }
+
+    flaRGBA rgba{0, 0, 0, 255};
+    if (!PaletteRgba(CM_ColorId_t(state.fillColor), rgba))
+        rgba = flaRGBA{0, 0, 0, 255};
+    auto text = std::make_unique<flaTextGeometry>(m_movie.GetNewCharacterId());
+    text->setText(run);
+    text->setFontId(font.getId());
+    text->setFontSize(state.size);
+    text->setColor(rgba.r, rgba.g, rgba.b, rgba.a);
+    text->SetCostCode(int(m_sizes.AddItem(name + UT_String("Text"), parentCost)));
+
+    // Bounds and offsets in shape space without its translation.
+    VS_Matrix V = m_normaliser;
+    V.m[12] = V.m[13] = V.m[14] = 0;
+    const GR_Box2d box = layer.getPlainBox();
+    for (const GR_Point2d& corner : {box.m_max, box.m_min}) {
+        double x = 0;
+        double y = 0;
+        V.TransformVector2D(corner.x, corner.y, &x, &y);
+        text->UpdateBBox(x, -y);
+    }
+    std::vector<GR_Point2d> positions;
+    if (!layer.compCharPos(&positions)) {
+        qCDebug(cvnDiagnostics, "oups");
+    } else if (first < positions.size()) {
+        const GR_Point2d p = positions[first];
+        double x = 0;
+        double y = 0;
+        V.TransformVector2D(p.x, p.y, &x, &y);
+        text->setRecordOffset(flaPoint{float(x), float(y)}, flaPoint{float(p.x), float(p.y)});
+    }
+    // Letter spacing and kerning between each character and the one before.
+    const double scale = double(state.size) * GR_TextLayer::dFontScaleFactor;
+    unsigned short previous = 0;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const auto code = static_cast<unsigned short>(run[i]);
+        float a = float(double(state.kerning) * GR_TextLayer::dWorldUnitsPerFontPoint);
+        int kx = 0;
+        int ky = 0;
+        if (state.kerningOn && fonts.getKerning(state.fontId, style, previous, code, float(state.size), kx, ky) == FM::kOk)
+            a += float(scale * double(kx));
+        text->setKerning(i, int(2.0f * a));
+        previous = code;
+    }
+    flaTextGeometry* kept = text.release();
+    m_movie.AddNewCharacter(kept);
+    return kept;
+}
+
+std::shared_ptr<flaGlyphGeometry> FL_ExportDrawing::CreateGlyph(unsigned short code, unsigned font, int style)
+{
+    FM& fonts = FM::Get();
+    auto glyph = std::make_shared<flaGlyphGeometry>();
+    FM_const_StrokeIterator begin;
+    FM_const_StrokeIterator end;
+    if (fonts.getChar(font, FM::FontStyle_(style), code, begin, end) != FM::kOk)
+        return glyph;
+    // Glyph units (at 72 points) to 1024 to the em.
+    GR_Matrix2x3 T;
+    T.Scale(GR_Vector2d(0.5, 0.5));
+    const FM::SizeMetrics* size = nullptr;
+    const FM::GenMetrix* gen = nullptr;
+    if (fonts.getFontInfo(font, FM::FontStyle_(style), size, gen) == FM::kOk) {
+        if (!size || !gen) {
+            qCDebug(cvnDiagnostics, "Oh shit!");
+        } else {
+            const double mx = double(size->xScale) / 65536.0;
+            const double my = double(size->yScale) / 65536.0;
+            if (mx > 0 && my > 0) {
+                T.Scale(GR_Vector2d(1.0 / mx, 1.0 / my));
+                if (gen->unitsPerEm != 0 && gen->unitsPerEm != flaFont::uiSwfEmSize)
+                    T.Scale(GR_Vector2d(double(flaFont::uiSwfEmSize) / gen->unitsPerEm,
+                                        double(flaFont::uiSwfEmSize) / gen->unitsPerEm));
+            } else {
+                qCDebug(cvnDiagnostics, "No kidding");
+            }
+        }
+    }
+    // The outline's contours as closed strokes painted on their side 1, as
+    // the layout draws them.
+    GR_VectorDrawingObj scratch;
+    auto* layer = new GR_Layer(&scratch);
+    UT_NodePosition at;
+    at.Append(0);
+    at.Append(0);
+    if (!scratch.InsertNodeAt(at, *new GR_LayerNode(layer)))
+        return glyph;
+    const UT_SharedPtr<GR_Color> colour(new GR_Color(CM_ColorId_t(1)));
+    GR_StrokeData data;
+    data.SetFirstColor(colour);
+    const auto flush = [&] {
+        if (data.GetSegmentCount() == 0)
+            return;
+        layer->Insert(data);
+        data.GetPath().Clear();
+    };
+    GR_Point2d current;
+    for (FM_const_StrokeIterator it = begin; it != end; ++it) {
+        const FM_OutlineElement e = *it;
+        GR_Point2d p[3];
+        for (int i = 0; i < FM_const_StrokeIterator::PointCount(e.kind); ++i)
+            p[i] = T.Transform(GR_Point2d(e.x[i], e.y[i]));
+        switch (e.kind) {
+        case 0:
+            flush();
+            current = p[0];
+            break;
+        case 1:
+            data.Append(GR_Bezier2d(current, p[0]));
+            current = p[0];
+            break;
+        case 2:
+            data.Append(GR_Bezier2d(current, p[0], p[1]));
+            current = p[1];
+            break;
+        case 3:
+            data.Append(GR_Bezier2d(current, p[0], p[1], p[2]));
+            current = p[2];
+            break;
+        default: qCDebug(cvnDiagnostics, "FM_const_StrokeIterator::operator ++: BAD StrokeType"); break;
+        }
+    }
+    flush();
+    // The glyph sits at the text's origin: no translation into the frame.
+    const VS_Matrix normaliser = m_normaliser;
+    m_normaliser.m[12] = m_normaliser.m[13] = m_normaliser.m[14] = 0;
+    m_glyph = true;
+    ExportLayer(*glyph, *layer, false);
+    m_glyph = false;
+    m_normaliser = normaliser;
+    return glyph;
 }

@@ -4,21 +4,26 @@
 // drawing becomes one shape character (each painted region a run of edges
 // with its fill, the islands inside it as holes), defined once for the
 // whole export and placed wherever the drawing shows, its lines over the
-// regions of their layer. Colours come from the palettes of the level's
-// scene.
+// regions of their layer; each run of its texts becomes a static text over
+// the shape, drawn with the glyphs it needs in the movie's fonts. Colours
+// come from the palettes of the level's scene.
 
 #include "Service/Canvas/VS_Matrix.h"
 #include "Service/Geometry/GR_Matrix2x3.h"
 #include "Service/Swf/Export/FL_DrawingOptimizer.h"
+#include "Service/Swf/Export/FL_ExportDrawingKey.h"
 #include "Service/Persistence/AS_DopeSheetId.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include "Service/Drawing/GR_StrokeAccess.h"
 #include "Service/Swf/Model/FL_Geometry.h"
+#include "Service/Swf/Model/FL_Matrix.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 class AS_DrawingLevelObj;
@@ -45,6 +50,9 @@ class flaGeometry;
 class flaMatrix;
 class flaMovie;
 class flaSubGeometry;
+class flaGlyphGeometry;
+class flaTextGeometry;
+class GR_TextLayer;
 
 class FL_ExportDrawing
 {
@@ -59,10 +67,12 @@ public:
     AS_DopeSheetId GetDopeSheetId() const { return m_scene; }
 
     // Places the level's drawing at the frame at `depth` (advanced for each
-    // character placed); false when nothing was placed.
+    // character placed); false when nothing was placed. `deformation`: the
+    // bones' bending of the drawing, for this call only.
     bool ExportLevel(flaFrame& frame, unsigned& depth, unsigned frameNumber, const flaMatrix& placement,
                      AS_DrawingLevelObj& level, unsigned parentCost, const flaColorXForm& colour, int maskCount,
-                     const std::vector<flaFilter>& filters, float levelScale = 0.0f);
+                     const std::vector<flaFilter>& filters, float levelScale = 0.0f, bool singleLayerMerge = false,
+                     std::unique_ptr<FL_ExportDrawingInterface> deformation = {});
     // The same for one drawing under a name for the size report.
     bool ExportDrawing(flaFrame& frame, unsigned& depth, const UT_String& name, GR_VectorDrawingObj* drawing,
                        const flaMatrix& placement, unsigned parentCost, const flaColorXForm& colour, int maskCount,
@@ -81,6 +91,9 @@ public:
     // Set when a texture's bitmap could not be added: the drawing is not
     // exported.
     bool Failed() const { return m_failed; }
+    // Set when a gradient or a texture went out under a deformation (it is
+    // not bent); cleared by the reader.
+    bool TakeDeformedFill() { return std::exchange(m_deformedFill, false); }
 
 private:
     // `levelScale`: the largest scale the level shows at (0: unknown, as 1);
@@ -101,6 +114,22 @@ private:
     const flaColor* SideFill(flaSubGeometry& sub, const GR_StrokeAccess& access, bool inside);
     const flaColor* StrokeLine(flaSubGeometry& sub, const GR_LineStyle& style);
     flaPoint ToShape(const GR_Point2d& p) const;
+    struct PlacedText
+    {
+        flaTextGeometry* text;
+        // Text space into the drawing's shape space.
+        flaMatrix matrix;
+    };
+    // The static texts of the drawing's text layers, one a run, with their
+    // matrices; false when a glyph could not be made.
+    bool ExportTexts(const GR_VectorDrawingObj& drawing, const UT_String& name, unsigned parentCost,
+                     std::vector<PlacedText>& texts);
+    struct TextRunFormat;
+    flaTextGeometry* BuildText(const GR_TextLayer& layer, const UT_String& run, unsigned first,
+                               const TextRunFormat& format, const UT_String& name, unsigned parentCost);
+    // The glyph of one character of the font, 1024 units to the em of the
+    // text's height as the text writer scales it.
+    std::shared_ptr<flaGlyphGeometry> CreateGlyph(unsigned short code, unsigned font, int style);
     void ExportRegion(flaSubGeometry& sub, const GR_Contour& region, const flaColor* fill);
     // A region's fill: its palette colour, a gradient with its stops placed
     // as the colour's matrix places them (from the region's box without one).
@@ -130,17 +159,23 @@ private:
     FL_DrawingOptimizer m_optimizer;
     unsigned m_frameWidth = 640;
     // Drawings already built, for the whole export (null: nothing to draw).
-    std::map<const GR_VectorDrawingObj*, flaGeometry*> m_shapes;
+    std::map<FL_ExportDrawingKey, flaGeometry*> m_shapes;
+    // The deformation of the level being exported (not owned), or null.
+    FL_ExportDrawingInterface* m_interface = nullptr;
+    mutable bool m_deformedFill = false;
+    // While a bent shape is built: the factor of its coordinates.
+    double m_oversize = 1.0;
     FL_ExportBitmap* m_bitmaps = nullptr;
     // Drawings built smaller to keep their coordinates storable: the factor
     // their placement scales them back by.
     std::map<const GR_VectorDrawingObj*, double> m_scales;
-    // While a shape is built: the factor its model coordinates are scaled by.
-    double m_oversize = 1.0;
-    // While a text layer's glyphs are built: its transform into the drawing.
-    const GR_Matrix2x3* m_layerTransform = nullptr;
     unsigned m_cost = 0;
     mutable bool m_failed = false;
+    // Texts already built, by text layer and first character of the run.
+    std::map<std::pair<const GR_TextLayer*, unsigned>, flaTextGeometry*> m_texts;
+    // While glyphs are built: one plain fill, the cubics flattened, nothing
+    // simplified (the outline is the font's).
+    bool m_glyph = false;
     // The styles of the sub-geometry being built, by region and by line.
     std::map<const GR_Contour*, const flaColor*> m_fillCache;
     std::map<std::tuple<std::int64_t, int, float>, const flaColor*> m_lineCache;

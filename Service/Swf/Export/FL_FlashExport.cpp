@@ -8,7 +8,9 @@
 #include "Service/Effects/FX_Effects.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Compositing/GR_DrawingObjDecorator.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Swf/Export/FL_FlashDrawingInterface.h"
 #include "Service/Effects/Particles/FX_WeatherEffect.h"
 #include "Service/Compositing/AS_DSDrawStrategies.h"
 #include "Service/Scene/AS_EffectLevel.h"
@@ -430,10 +432,30 @@ void FL_FlashExport::MeasureLevelScales(AS_CellIterator& it)
         AS_CellIterator levels(it);
         compositor.ComposeDM(&data, &levels, frameNumber);
     }
-    MeasureEntries(data.GetRenderingList(), 0);
+    MeasureEntries(data.GetRenderingList(), 0, frameNumber);
 }
 
-void FL_FlashExport::MeasureEntries(const std::set<AS_DopeSheetRenderData::LevelInfo>& list, int depth)
+namespace {
+
+// The matte of a clip group: the first vector entry of its mask side.
+const AS_DopeSheetRenderData::LevelInfo* MatteOf(const std::set<AS_DopeSheetRenderData::LevelInfo>& group)
+{
+    for (const AS_DopeSheetRenderData::LevelInfo& child : group)
+        if (child.m_group != 0 && child.m_level && child.m_level->GetLevelType() == eVectorDrawingLevel)
+            return &child;
+    return nullptr;
+}
+
+bool IsClip(const AS_DopeSheetLevelObj* level)
+{
+    const auto* effectLevel = dynamic_cast<const AS_EffectLevel*>(level);
+    const FX_Base* effect = effectLevel ? effectLevel->GetEffect() : nullptr;
+    return effect && effect->GetEffectType() == FX_Base::eClip;
+}
+
+} // namespace
+
+void FL_FlashExport::MeasureEntries(const std::set<AS_DopeSheetRenderData::LevelInfo>& list, int depth, int frame)
 {
     // Nested groups are the compose pass's own; a list that names itself
     // (weather particles) or an absurd nesting ends the walk.
@@ -451,8 +473,15 @@ void FL_FlashExport::MeasureEntries(const std::set<AS_DopeSheetRenderData::Level
                 known = std::max(known, scale);
             }
         }
+        // A matte's drawing goes out as one layer wherever it shows.
+        if (IsClip(entry.m_level) && entry.m_renderData && &entry.m_renderData->GetRenderingList() != &list)
+            if (const AS_DopeSheetRenderData::LevelInfo* matte = MatteOf(entry.m_renderData->GetRenderingList()))
+                if (auto* level = dynamic_cast<AS_DrawingLevelObj*>(matte->m_level))
+                    if (AS_DopeSheetDrawingObj* cell = level->GetDrawing(unsigned(std::max(frame, 0))))
+                        if (auto* drawing = dynamic_cast<const GR_VectorDrawingObj*>(cell->GetDrawingObj()))
+                            m_matteDrawings.insert(drawing);
         if (entry.m_renderData && &entry.m_renderData->GetRenderingList() != &list)
-            MeasureEntries(entry.m_renderData->GetRenderingList(), depth + 1);
+            MeasureEntries(entry.m_renderData->GetRenderingList(), depth + 1, frame);
     }
 }
 
@@ -526,9 +555,23 @@ bool FL_FlashExport::RenderEntries(RenderPass& pass, const std::set<AS_DopeSheet
                 break;
             }
             const unsigned cost = GetLevelCostCode(level, m_sceneSizeItem);
+            // Bent by bones: the drawing goes out in its pose, as the
+            // renderer bends it under the entry's matrix and the camera.
+            std::unique_ptr<FL_ExportDrawingInterface> bent;
+            if (m_scenePlanning && entry.m_deformation) {
+                CGraphicOps ops;
+                ops.AttachPalettes(const_cast<CM_PaletteList*>(m_drawings->GetPalette()), m_drawings->GetDopeSheetId());
+                ops.SetModelMatrix(placed);
+                ops.SetViewMatrix(pass.matrices.GetViewMatrix(pass.frameNumber, pass.cube));
+                GR_Deform::Deformation converted;
+                GR_DrawingObjDecoratorFactory::convertDeformationReferential(ops, entry.m_deformation, converted);
+                bent = std::make_unique<FlashDrawingInterface>(ops, converted);
+            }
             if (!m_drawings->ExportLevel(pass.frame, depth, pass.frameNumber, *placement, *drawingLevel, cost, colour,
-                                         0, filters, LevelScale(level)))
+                                         0, filters, LevelScale(level), false, std::move(bent)))
                 ++depth;
+            if (m_drawings->TakeDeformedFill())
+                AddWarning(DriverTr("Deformed bitmap textures are not deformed when exported to SWF."));
             break;
         }
         case eBitmapLevel: {
@@ -745,16 +788,11 @@ bool FL_FlashExport::RenderEffect(RenderPass& pass, const AS_DopeSheetRenderData
     case FX_Base::eClip: {
         // The leading entries of the mask side: its first vector entry
         // clips what follows it, up to the last depth the content takes.
-        const AS_DopeSheetRenderData::LevelInfo* mask = nullptr;
+        const AS_DopeSheetRenderData::LevelInfo* mask = MatteOf(nested);
         std::set<AS_DopeSheetRenderData::LevelInfo> content;
-        for (const AS_DopeSheetRenderData::LevelInfo& child : nested) {
-            if (child.m_group != 0) {
-                if (!mask && child.m_level && child.m_level->GetLevelType() == eVectorDrawingLevel)
-                    mask = &child;
-                continue;
-            }
-            content.insert(child);
-        }
+        for (const AS_DopeSheetRenderData::LevelInfo& child : nested)
+            if (child.m_group == 0)
+                content.insert(child);
         if (!mask)
             return RenderEntries(pass, content, filters, shadow);
         const unsigned maskDepth = pass.depth++;
@@ -766,9 +804,11 @@ bool FL_FlashExport::RenderEffect(RenderPass& pass, const AS_DopeSheetRenderData
         const std::unique_ptr<flaMatrix> placement = Place(pass, placed);
         if (clipped > 0 && maskLevel && placement) {
             unsigned at = maskDepth;
+            AS_DopeSheetDrawingObj* cell = maskLevel->GetDrawing(pass.frameNumber);
+            const auto* drawing = cell ? dynamic_cast<const GR_VectorDrawingObj*>(cell->GetDrawingObj()) : nullptr;
             m_drawings->ExportLevel(pass.frame, at, pass.frameNumber, *placement, *maskLevel,
                                     GetLevelCostCode(maskLevel, m_sceneSizeItem), flaColorXForm(), clipped + 1, {},
-                                    LevelScale(maskLevel));
+                                    LevelScale(maskLevel), m_matteDrawings.count(drawing) > 0);
         }
         return true;
     }

@@ -92,7 +92,7 @@ private:
     bool RenderLevels(flaFrame& frame, AS_CellIterator& it, unsigned& depth);
     // The preparing pass: the largest scale each vector level shows at.
     void MeasureLevelScales(AS_CellIterator& it);
-    void MeasureEntries(const std::set<AS_DopeSheetRenderData::LevelInfo>& list, int depth);
+    void MeasureEntries(const std::set<AS_DopeSheetRenderData::LevelInfo>& list, int depth, int frame);
     float LevelScale(const AS_DopeSheetLevelObj* level) const;
     // The placement and colour a media link gives the entries it shows.
     struct ParentLook
@@ -161,6 +161,8 @@ private:
     std::unique_ptr<FL_SizeReporter> m_sizes;
     std::map<const AS_DopeSheetLevelObj*, unsigned> m_levelCostCodes;
     std::map<const AS_DopeSheetLevelObj*, float> m_levelScales;
+    // Drawings that clip a group somewhere in the movie: built as one layer.
+    std::set<const GR_VectorDrawingObj*> m_matteDrawings;
     std::vector<UT_String> m_warnings;
     std::unique_ptr<flaMovie> m_movie;
     std::unique_ptr<FL_ExportBitmap> m_bitmaps;

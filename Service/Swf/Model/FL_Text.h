@@ -39,6 +39,8 @@ class flaFont
 public:
     // The name of a font written in DefineFont2 is at most 255 units.
     static constexpr std::size_t kMaxNameLength = 255;
+    // The em of the glyph shapes.
+    static constexpr unsigned uiSwfEmSize = 1024;
 
     flaFont() = default;
     flaFont(int id, const fontInfo& info);

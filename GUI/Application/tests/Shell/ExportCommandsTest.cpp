@@ -1312,7 +1312,7 @@ TEST_F(ExportCommandsTest, a_movie_that_cannot_be_stored_names_the_file_and_keep
     EXPECT_EQ(old.readAll(), QByteArray("previous movie"));
 }
 
-TEST_F(ExportCommandsTest, a_text_goes_out_in_its_glyphs_as_the_renderer_draws_them)
+TEST_F(ExportCommandsTest, a_text_goes_out_as_a_static_text_over_its_glyphs_as_the_renderer_draws_them)
 {
     unsigned dejaVu = 0;
     if (GR_FontManagerIntrf::Get().getDicoIndex(UT_String("DejaVu Sans"), dejaVu, true) != 0)
@@ -1357,6 +1357,29 @@ TEST_F(ExportCommandsTest, a_text_goes_out_in_its_glyphs_as_the_renderer_draws_t
         TriggerShipped("appExport");
         EXPECT_EQ(answer.Seen(), 1);
     }
+    // One font holding the three glyphs, one static text in the ink, and no
+    // shape.
+    const SwfSummary swf = Summarise(path);
+    std::vector<QByteArray> fonts;
+    std::vector<QByteArray> texts;
+    int shapes = 0;
+    for (const auto& [code, body] : swf.tags) {
+        if (code == 48)
+            fonts.push_back(body);
+        if (code == 11)
+            texts.push_back(body);
+        shapes += code == 2 || code == 22 || code == 32 || code == 83;
+    }
+    ASSERT_EQ(fonts.size(), 1u);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(shapes, 0);
+    const QByteArray& font = fonts[0];
+    const int nameLength = static_cast<unsigned char>(font[4]);
+    EXPECT_EQ(font.mid(5, nameLength), QByteArray("DejaVu Sans"));
+    const int glyphs = static_cast<unsigned char>(font[5 + nameLength]);
+    ASSERT_EQ(glyphs, 3);
+    EXPECT_EQ(font.right(6), QByteArray("H\0I\0M\0", 6)) << "the codes, wide";
+    EXPECT_TRUE(texts[0].contains(QByteArray("\x1E\x3C\xAA", 3))) << "the ink";
     CvnSwfPlayer& player = CvnSwfPlayer::Get();
     if (!player.Unavailable().isEmpty() && !qEnvironmentVariableIsSet("CI"))
         GTEST_SKIP() << player.Unavailable().toStdString();

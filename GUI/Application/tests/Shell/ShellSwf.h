@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 // The tags of a written SWF file: the frame count of its header, the
@@ -24,6 +25,8 @@ struct SwfSummary
     // SoundStreamHead2 and SoundStreamBlock tags.
     int streamHeads = 0;
     int streamBlocks = 0;
+    // Every tag's code and body, in file order.
+    std::vector<std::pair<int, QByteArray>> tags;
 };
 
 // The plain (FWS) form of a movie's bytes; compressed ones inflated.
@@ -83,6 +86,7 @@ inline SwfSummary Summarise(const QString& path)
             ++summary.shownFrames;
         summary.streamHeads += code == 45;
         summary.streamBlocks += code == 19;
+        summary.tags.emplace_back(code, bytes.mid(at, size));
         if (code == 9 && size == 3)
             summary.backgrounds.push_back(qRgb(byte(at), byte(at + 1), byte(at + 2)));
         at += size;

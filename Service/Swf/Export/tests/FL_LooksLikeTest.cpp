@@ -28,6 +28,9 @@
 #include "Service/Scene/AS_CommonDrawingLevel.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
+#include "Service/Scene/AS_BoneLevelObj.h"
+#include "Service/Compositing/GR_QueuedCanvasOperationManager.h"
+#include "Service/Scene/AS_CommonBoneLevel.h"
 #include "Service/Scene/AS_EffectLevel.h"
 #include "Service/Scene/AS_MediaLinkLevelObj.h"
 #include "Service/Scene/AS_MediaObj.h"
@@ -1158,4 +1161,192 @@ TEST(FL_LevelExport, a_bitmap_bent_by_bones_goes_out_unbent_with_a_warning)
     const std::vector<UT_String>& warnings = exporter.GetWarnings();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings.front().ToQString(), QStringLiteral("Deformed bitmaps cannot be exported to SWF."));
+}
+
+namespace {
+
+// A bone resting along x, posed by `rotation`, and a bar along it in the
+// skin group: the compose pass bends the bar.
+void AddBentBar(BoxesScene& boxes, CFunctionBase* rotation, bool gradient = false)
+{
+    CDopeSheetObj& scene = *boxes.scene;
+    CM_Palette& palette = SceneTests::PaletteOf(boxes.project);
+    const CM_ColorId_t purple =
+        gradient ? SceneTests::AddColour(palette, 95132, CM_Rgba(120, 30, 160, 255), CM_Color::eLinearGradient,
+                                         CM_Rgba(20, 200, 200, 255))
+                 : SceneTests::AddColour(palette, 95131, CM_Rgba(120, 30, 160, 255));
+    const auto make = [&scene](AS_DopeSheetLevelType kind, const char* name) {
+        return AS_DopeSheetLevelObjFactory::_instance.CreateLevel(kind, UT_String(name), scene.GetNextLevelId(), 10);
+    };
+    AS_DopeSheetLevelObj* bone = make(eBoneLevel, "Arm");
+    if (auto* rigged = dynamic_cast<AS_BoneLevelObj*>(bone))
+        rigged->GetCommon()->SetRotationAngle(rotation);
+    // Painted on its inside only (the merge of the bending drops an
+    // outline that shows the same colour on both sides).
+    AS_VectorGraphicLevelObj* bar = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Bar"), scene.GetNextLevelId());
+    GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+    const GR_Point2d corners[] = {{-300, -120}, {2000, -120}, {2000, 120}, {-300, 120}};
+    GR_StrokeData data;
+    for (int k = 0; k < 4; ++k)
+        data.Append(GR_Segment2d(corners[k], corners[(k + 1) % 4]));
+    data.SetFirstColor(GR_Color::CreateWith(purple));
+    drawing->GetLayerAt(0u)->Insert(data);
+    bar->GetCommon()->InsertDrawing(1)->SetDrawingObj(drawing);
+    bar->SetCellDrawingId(1, 0, 3);
+    bar->SetElementOffsetFB(80.0);
+    AddTree(scene, {{make(eSkeletonLevel, "Rig"), 1},
+                    {make(eParameterGroupLevel, "Bones"), 2},
+                    {bone, 3},
+                    {make(eParameterGroupLevel, "Skins"), 2},
+                    {bar, 3}});
+}
+
+// The shapes a three-frame export defines, and its warnings.
+int ShapesOfThreeFrames(BoxesScene& boxes, std::vector<UT_String>* warnings = nullptr)
+{
+    AS_SceneExportIterator frames;
+    frames.InitIterator(&boxes.project, true, 1, 3);
+    static const CM_PaletteList none;
+    const CM_PaletteList* palettes = boxes.project.GetMainPaletteList();
+    FL_FlashExport exporter(true, 24, kWidth, kHeight, false, false, false, 80, false, false,
+                            palettes ? *palettes : none, boxes.scene->GetId(), nullptr, nullptr);
+    AS_SceneExportIterator scenes(frames);
+    AS_CellIterator it;
+    while (scenes.GetNextIterator(it))
+        exporter.PrepareScene(it);
+    exporter.BeginExport(3);
+    AS_SceneExportIterator again(frames);
+    while (again.GetNextIterator(it))
+        exporter.ExportScene(it);
+    int shapes = 0;
+    for (int i = 0; i < exporter.GetMovie()->GetCharacterCount(); ++i)
+        shapes += dynamic_cast<const flaGeometry*>(exporter.GetMovie()->GetCharacterAt(i)) != nullptr;
+    if (warnings)
+        *warnings = exporter.GetWarnings();
+    return shapes;
+}
+
+} // namespace
+
+TEST(FL_LooksLikeTheProgram, a_drawing_bent_by_a_bone_shows_in_its_pose)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    BoxesScene boxes;
+    AddBentBar(boxes, new CInterpolation(0.0f, 0, 40.0, 9, 40.0));
+    // The renderer bends a drawing once its build comes off the queue.
+    boxes.Rendered(0);
+    GR_QueuedCanvasOperationManager::GetInstance()->OnProcessQueuedCanvasOperations();
+    const int shown = CompareWithPlayer(boxes, "bent.swf", CvnSwfPlayer::Renderer::eCanvas, qRgb(120, 30, 160));
+    EXPECT_GT(shown, 50) << "the renderer draws the bar";
+}
+
+TEST(FL_LevelExport, each_pose_of_a_bent_drawing_is_one_shape)
+{
+    // The four boxes, then the bar: once for a pose held three frames, once
+    // a frame for a turning bone.
+    BoxesScene held;
+    AddBentBar(held, new CInterpolation(0.0f, 0, 40.0, 9, 40.0));
+    EXPECT_EQ(ShapesOfThreeFrames(held), 4 + 1);
+    BoxesScene turning;
+    AddBentBar(turning, new CInterpolation(0.0f, 0, 40.0, 2, 10.0));
+    std::vector<UT_String> warnings;
+    EXPECT_EQ(ShapesOfThreeFrames(turning, &warnings), 4 + 3);
+    EXPECT_TRUE(warnings.empty());
+    // A gradient is not bent with the drawing: said once.
+    BoxesScene shaded;
+    AddBentBar(shaded, new CInterpolation(0.0f, 0, 40.0, 2, 10.0), true);
+    ShapesOfThreeFrames(shaded, &warnings);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings.front().ToQString(), QStringLiteral("Deformed bitmap textures are not deformed when exported to SWF."));
+}
+
+namespace {
+
+// A line on the lower layer and a card over it on the upper one: the card
+// hides part of the line, so the layers go out apart unless merged as one.
+GR_VectorDrawingObj* CardOverLine(CAnimationSetObj& project)
+{
+    CM_Palette& palette = SceneTests::PaletteOf(project);
+    const CM_ColorId_t ink = SceneTests::AddColour(palette, 95141, CM_Rgba(10, 10, 10, 255));
+    const CM_ColorId_t paper = SceneTests::AddColour(palette, 95142, CM_Rgba(250, 250, 200, 255));
+    GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+    const GR_Point2d line[] = {{-2000, 0}, {2000, 0}};
+    SceneTests::AddStroke(*drawing, line, 2, ink, 30.0);
+    UT_NodePosition second;
+    second.Append(0);
+    second.Append(1);
+    drawing->InsertNodeAt(second, *new GR_LayerNode(new GR_Layer(drawing)));
+    const GR_Point2d corners[] = {{-500, -500}, {500, -500}, {500, 500}, {-500, 500}};
+    GR_StrokeData data;
+    for (int k = 0; k < 4; ++k)
+        data.Append(GR_Segment2d(corners[k], corners[(k + 1) % 4]));
+    data.SetFirstColor(GR_Color::CreateWith(paper));
+    drawing->GetLayerAt(1u)->Insert(data);
+    return drawing;
+}
+
+// The first frame exported; the exporter holds the characters.
+std::unique_ptr<FL_FlashExport> ExportFirstFrame(BoxesScene& boxes)
+{
+    AS_SceneExportIterator frames;
+    frames.InitIterator(&boxes.project, true, 1, 1);
+    static const CM_PaletteList none;
+    const CM_PaletteList* palettes = boxes.project.GetMainPaletteList();
+    auto exporter = std::make_unique<FL_FlashExport>(true, 24, kWidth, kHeight, false, false, false, 80, false, false,
+                                                     palettes ? *palettes : none, boxes.scene->GetId(), nullptr,
+                                                     nullptr);
+    AS_SceneExportIterator scenes(frames);
+    AS_CellIterator it;
+    while (scenes.GetNextIterator(it))
+        exporter->PrepareScene(it);
+    exporter->BeginExport(1);
+    AS_SceneExportIterator again(frames);
+    while (again.GetNextIterator(it))
+        exporter->ExportScene(it);
+    return exporter;
+}
+
+AS_DopeSheetLevelObj* LevelOf(CDopeSheetObj& scene, const char* name, GR_VectorDrawingObj* drawing, double z)
+{
+    AS_VectorGraphicLevelObj* level = AS_VectorGraphicLevelObj::BuildLevel(UT_String(name), scene.GetNextLevelId());
+    level->GetCommon()->InsertDrawing(1)->SetDrawingObj(drawing);
+    level->SetCellDrawingId(1, 0, 3);
+    level->SetElementOffsetFB(z);
+    return level;
+}
+
+} // namespace
+
+TEST(FL_LevelExport, a_matte_goes_out_as_one_layer)
+{
+    BoxesScene plain;
+    AddTree(*plain.scene, {{LevelOf(*plain.scene, "Card", CardOverLine(plain.project), 60.0), 1}});
+    int layered = 0;
+    const std::unique_ptr<FL_FlashExport> first = ExportFirstFrame(plain);
+    for (const auto& [depth, info] : first->GetMovie()->GetFrame(0)->GetDisplay())
+        if (const auto* shape = dynamic_cast<const flaGeometry*>(info.GetCharacter()))
+            layered += shape->GetSubGeometries().size() == 2;
+    EXPECT_EQ(layered, 1) << "an ordinary level keeps its two layers";
+
+    BoxesScene clipped;
+    CDopeSheetObj& scene = *clipped.scene;
+    const CM_ColorId_t purple = SceneTests::AddColour(SceneTests::PaletteOf(clipped.project), 95143,
+                                                      CM_Rgba(120, 30, 160, 255));
+    AS_DopeSheetLevelObj* clip = AS_EffectLevel::BuildLevel(UT_String("Clip"), scene.GetNextLevelId(), new FX_ClipEffect);
+    AS_DopeSheetLevelObj* inside =
+        BoxLevel(scene, "Inside", GR_Box2d(GR_Point2d(-2300, -1600), GR_Point2d(2300, 1600)), purple, 70.0);
+    AS_DopeSheetLevelObj* side = AS_DopeSheetLevelObjFactory::_instance.CreateLevel(
+        eParameterGroupLevel, UT_String("Mask side"), scene.GetNextLevelId(), 3);
+    AddTree(scene, {{clip, 1}, {inside, 2}, {side, 2}, {LevelOf(scene, "Matte", CardOverLine(clipped.project), 80.0), 3}});
+    int mattes = 0;
+    const std::unique_ptr<FL_FlashExport> second = ExportFirstFrame(clipped);
+    for (const auto& [depth, info] : second->GetMovie()->GetFrame(0)->GetDisplay()) {
+        if (info.GetClipDepth() <= 0)
+            continue;
+        ++mattes;
+        const auto* shape = dynamic_cast<const flaGeometry*>(info.GetCharacter());
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(shape->GetSubGeometries().size(), 1u) << "the matte's layers merged into one";
+    }
+    EXPECT_EQ(mattes, 1);
 }
