@@ -213,7 +213,14 @@ void CCanvasView::OnDraw()
             m_softwarePass = true;
             m_softRenderer->StartNewImage();
             Draw(*m_ops);
-            m_softRenderer->FinishImage(nullptr);
+            // With nothing collected since the last compose, composing the
+            // whole picture would only make its opaque pixels opaque again.
+            SR_LayerContainer* collected = m_softRenderer->BackContainer();
+            if (collected && collected->Children().empty() && m_softRenderer->LayerStack().size() == 1
+                && m_background.a == 255)
+                m_softRenderer->DiscardImage();
+            else
+                m_softRenderer->FinishImage(nullptr);
             m_softwarePass = false;
             m_softCanvas->EndDraw(true);
         }

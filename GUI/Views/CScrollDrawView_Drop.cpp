@@ -114,6 +114,13 @@ DD_DropMode CScrollDrawView::DragEnter(const DD_DragMessage& message, const DD_D
         mode.SetDrop(DD_DropMode::eCopy, false);
 
     m_dragMessage = message;
+    // The frame hears the drag; the canvas's own pixels place and pick it.
+    if (CCanvasView* canvas = m_environment ? m_environment->GetCanvasView() : nullptr)
+        if (QWidget* widget = canvas->GetCanvasWidget(); widget && isAncestorOf(widget)) {
+            const QPoint at = widget->mapFrom(this, QPoint(message.x, message.y));
+            m_dragMessage.x = at.x();
+            m_dragMessage.y = at.y();
+        }
     bool preview = true;
     if (levels) {
         const AS_CellIterator& global = AS_GlobalCellIteratorObservable::GetInstance();

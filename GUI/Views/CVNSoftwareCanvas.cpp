@@ -15,6 +15,69 @@ QColor ToQColor(VS_RGBA const& c)
 
 } // namespace
 
+CVNSoftwareCanvas::CVNSoftwareCanvas() = default;
+
+CVNSoftwareCanvas::~CVNSoftwareCanvas()
+{
+    EndPainting();
+}
+
+bool CVNSoftwareCanvas::Create(unsigned width, unsigned height, unsigned depth)
+{
+    EndPainting();
+    return SR_BitMapCanvasQImage::Create(width, height, depth);
+}
+
+bool CVNSoftwareCanvas::BeginDraw(bool front, bool clear, bool flag)
+{
+    EndPainting();
+    return SR_BitMapCanvasQImage::BeginDraw(front, clear, flag);
+}
+
+void CVNSoftwareCanvas::EndDraw(bool swap)
+{
+    EndPainting();
+    SR_BitMapCanvasQImage::EndDraw(swap);
+}
+
+void CVNSoftwareCanvas::Compose(SR_Options const& options, int line, SR_Sampling const& sampling)
+{
+    EndPainting();
+    SR_BitMapCanvasQImage::Compose(options, line, sampling);
+}
+
+bool CVNSoftwareCanvas::lockSurfaceLine(int line, unsigned& red, unsigned& green, unsigned& blue, unsigned& alpha,
+                                        unsigned& bytes)
+{
+    EndPainting();
+    return SR_BitMapCanvasQImage::lockSurfaceLine(line, red, green, blue, alpha, bytes);
+}
+
+QImage* CVNSoftwareCanvas::GetImage() const
+{
+    // Waiting lines are what was drawn, not what the canvas is.
+    const_cast<CVNSoftwareCanvas*>(this)->FlushLines();
+    return SR_BitMapCanvasQImage::GetImage();
+}
+
+QPainter& CVNSoftwareCanvas::Painter(QImage& image)
+{
+    if (!m_painter || m_painter->device() != &image) {
+        EndPainting();
+        m_painter = std::make_unique<QPainter>(&image);
+    }
+    return *m_painter;
+}
+
+void CVNSoftwareCanvas::EndPainting()
+{
+    FlushLines();
+    m_pendingLines.clear();
+    m_painter.reset();
+    m_pen = ePenUnknown;
+    m_brushValid = false;
+}
+
 void CVNSoftwareCanvas::SetArrays(VS_Vector const* vertices, VS_RGBA const* colors, unsigned long)
 {
     m_vertices = vertices;
@@ -59,9 +122,30 @@ bool CVNSoftwareCanvas::ToPixel(VS_Matrix const& m, double w, double h, VS_Vecto
     return true;
 }
 
+void CVNSoftwareCanvas::UsePen(QPainter& painter, VS_RGBA const& colour, float width)
+{
+    if (m_pen == ePenColour && colour == m_penColour && width == m_penWidth)
+        return;
+    QPen pen(ToQColor(colour), std::max(1.0f, width));
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+    m_pen = ePenColour;
+    m_penColour = colour;
+    m_penWidth = width;
+}
+
+void CVNSoftwareCanvas::FlushLines()
+{
+    if (m_pendingLines.empty() || !m_painter)
+        return;
+    UsePen(*m_painter, m_pendingColour, m_pendingWidth);
+    m_painter->drawLines(m_pendingLines.data(), int(m_pendingLines.size()));
+    m_pendingLines.clear();
+}
+
 void CVNSoftwareCanvas::Draw(unsigned kind, unsigned count, unsigned const* order)
 {
-    QImage* image = GetImage();
+    QImage* image = SR_BitMapCanvasQImage::GetImage();
     if (!image || image->isNull() || !m_vertices || count == 0)
         return;
     // One transform for the whole primitive.
@@ -70,52 +154,52 @@ void CVNSoftwareCanvas::Draw(unsigned kind, unsigned count, unsigned const* orde
     GetProjectionMatrix(projection);
     const VS_Matrix m = model * projection;
     const double w = image->width(), h = image->height();
-    std::vector<QPointF> points(count);
+    std::vector<QPointF>& points = m_points;
+    points.resize(count);
     for (unsigned i = 0; i < count; ++i)
         if (!ToPixel(m, w, h, m_vertices[order[i]], points[i]))
             return;
     ++m_directPrimitives;
-    QPainter painter(image);
-    painter.setRenderHint(QPainter::Antialiasing, GetSmoothing());
-    // Pens and brushes change only with the colour: runs of one colour go
-    // to the painter together, as drawing each alone would.
-    bool penSet = false, brushSet = false;
-    VS_RGBA penColour, brushColour;
-    const auto usePen = [&](VS_RGBA const& c) {
-        if (penSet && c == penColour)
-            return;
-        QPen p(ToQColor(c), std::max(1.0f, m_lineWidth));
-        p.setCapStyle(Qt::FlatCap);
-        painter.setPen(p);
-        penSet = true;
-        penColour = c;
-    };
+    QPainter& painter = Painter(*image);
+    const bool smooth = GetSmoothing();
+    if (painter.testRenderHint(QPainter::Antialiasing) != smooth) {
+        FlushLines();
+        painter.setRenderHint(QPainter::Antialiasing, smooth);
+    }
     const auto triangle = [&](unsigned a, unsigned b, unsigned c) {
         const QPointF corners[3] = {points[a], points[b], points[c]};
         const VS_RGBA colour = ColorAt(order[a]);
-        if (!brushSet) {
+        if (m_pen != ePenNone) {
             painter.setPen(Qt::NoPen);
-            brushSet = true;
-        } else if (colour == brushColour) {
-            painter.drawPolygon(corners, 3);
-            return;
+            m_pen = ePenNone;
         }
-        painter.setBrush(ToQColor(colour));
-        brushColour = colour;
+        if (!m_brushValid || colour != m_brushColour) {
+            painter.setBrush(ToQColor(colour));
+            m_brushValid = true;
+            m_brushColour = colour;
+        }
         painter.drawPolygon(corners, 3);
     };
-    std::vector<QLineF> run;
-    // Segments of one colour in a row, stepping by `step`.
+    // Segments of one colour in a row, stepping by `step`. Without
+    // antialiasing, segments drawn together give the pixels they give one
+    // by one, so runs of one pen wait for the next primitive of another
+    // pen (or anything else drawing) and go to the painter together: the
+    // chart's lettering is hundreds of short polylines.
     const auto lines = [&](unsigned step) {
         for (unsigned i = 0; i + 1 < count;) {
             const VS_RGBA colour = ColorAt(order[i]);
-            run.clear();
+            if (!m_pendingLines.empty() && (smooth || colour != m_pendingColour || m_lineWidth != m_pendingWidth))
+                FlushLines();
+            m_pendingColour = colour;
+            m_pendingWidth = m_lineWidth;
             for (; i + 1 < count && ColorAt(order[i]) == colour; i += step)
-                run.emplace_back(points[i], points[i + 1]);
-            usePen(colour);
-            painter.drawLines(run.data(), int(run.size()));
+                m_pendingLines.emplace_back(points[i], points[i + 1]);
+            if (smooth)
+                FlushLines();
         }
     };
+    if (kind != kLineList && kind != kIndexedLines && kind != kPolyline && kind != kIndexedLineStrip)
+        FlushLines();
     switch (kind) {
     case kTriangleList:
     case kIndexedTriangles:
@@ -137,7 +221,10 @@ void CVNSoftwareCanvas::Draw(unsigned kind, unsigned count, unsigned const* orde
     case kPolyline:
     case kIndexedLineStrip: lines(1); break;
     case kPointList:
-        painter.setPen(Qt::NoPen);
+        if (m_pen != ePenNone) {
+            painter.setPen(Qt::NoPen);
+            m_pen = ePenNone;
+        }
         for (unsigned i = 0; i < count; ++i) {
             const double half = std::max(1.0f, m_pointSize) / 2.0;
             painter.fillRect(QRectF(points[i].x() - half, points[i].y() - half, 2 * half, 2 * half),
@@ -151,18 +238,18 @@ void CVNSoftwareCanvas::Draw(unsigned kind, unsigned count, unsigned const* orde
 void CVNSoftwareCanvas::RenderVertices(unsigned kind, unsigned count, unsigned first, VS_TextureCoord const*,
                                        VS_CanvasTextureObj const*)
 {
-    std::vector<unsigned> order(count);
+    m_order.resize(count);
     for (unsigned i = 0; i < count; ++i)
-        order[i] = first + i;
-    Draw(kind, count, order.data());
+        m_order[i] = first + i;
+    Draw(kind, count, m_order.data());
 }
 
 void CVNSoftwareCanvas::RenderIndexVertices(unsigned kind, unsigned count, std::uint32_t const* indices)
 {
     if (!indices)
         return;
-    std::vector<unsigned> order(indices, indices + count);
-    Draw(kind, count, order.data());
+    m_order.assign(indices, indices + count);
+    Draw(kind, count, m_order.data());
 }
 
 void CVNSoftwareCanvas::Points(unsigned count, unsigned colorCount, VS_Vector const* points, VS_RGBA const* colors)

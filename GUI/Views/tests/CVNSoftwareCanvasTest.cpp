@@ -69,6 +69,27 @@ TEST_F(SoftwareCanvasTest, lines_and_indexed_lines_go_through_the_matrices)
     EXPECT_EQ(Opaque(Image().pixel(4, 10)), qRgb(0, 0, 255));
 }
 
+// Lines of one pen may wait to be drawn together; what is fed later still
+// lies over what was fed before.
+TEST_F(SoftwareCanvasTest, primitives_keep_their_order_when_lines_wait_to_be_drawn_together)
+{
+    const VS_Vector across[2] = {VS_Vector(-1, 0.05f, 0), VS_Vector(1, 0.05f, 0)};
+    const VS_Vector down[2] = {VS_Vector(0.5f, 1, 0), VS_Vector(0.5f, -1, 0)};
+    const VS_Vector right[3] = {VS_Vector(0, -1, 0), VS_Vector(1, -1, 0), VS_Vector(1, 1, 0)};
+    const VS_RGBA black(0, 0, 0, 255), red(255, 0, 0, 255);
+    canvas.SetArray(across, 2, black);
+    canvas.RenderVertices(VS_CanvasObjBuilder::kLineList, 2, 0, nullptr, nullptr);
+    canvas.SetArray(right, 3, red);
+    canvas.RenderVertices(VS_CanvasObjBuilder::kTriangleList, 3, 0, nullptr, nullptr);
+    canvas.SetArray(down, 2, black);
+    canvas.RenderVertices(VS_CanvasObjBuilder::kPolyline, 2, 0, nullptr, nullptr);
+    canvas.EndDraw(true);
+    EXPECT_EQ(Opaque(Image().pixel(5, 9)), qRgb(0, 0, 0)) << "the first line, left of the triangle";
+    EXPECT_EQ(Opaque(Image().pixel(34, 9)), qRgb(255, 0, 0)) << "the triangle over the first line";
+    EXPECT_EQ(Opaque(Image().pixel(30, 16)), qRgb(0, 0, 0)) << "the last line over the triangle";
+    EXPECT_EQ(canvas.DirectPrimitiveCount(), 3);
+}
+
 TEST_F(SoftwareCanvasTest, nothing_is_drawn_without_vertices_or_for_a_point_at_infinity)
 {
     canvas.RenderVertices(VS_CanvasObjBuilder::kTriangleList, 3, 0, nullptr, nullptr);

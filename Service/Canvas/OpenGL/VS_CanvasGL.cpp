@@ -78,6 +78,7 @@ VS_FrameworkGL::Functions const& GLFunctions()
 }
 
 unsigned g_uploads = 0;
+unsigned g_swaps = 0;
 
 } // namespace
 
@@ -816,6 +817,7 @@ void VS_CanvasGLQt::EndDraw(bool swap)
             glReadPixels(0, 0, GLsizei(m_width), GLsizei(m_height), GL_RGBA, GL_UNSIGNED_BYTE, m_front.data());
             if (m_widget)
                 m_widget->swapBuffers();
+            ++g_swaps;
         }
     } else {
         m_backEqFront = m_frontOnly;
@@ -833,6 +835,11 @@ VS_CanvasGLQt::VBOMap& VS_CanvasGLQt::allVBOs()
 unsigned VS_CanvasGLQt::UploadCount()
 {
     return g_uploads;
+}
+
+unsigned VS_CanvasGLQt::SwapCount()
+{
+    return g_swaps;
 }
 
 bool VS_CanvasGLQt::setVBOArrays(unsigned id, unsigned count, VS_Vector* vertices, VS_RGBA* colors,

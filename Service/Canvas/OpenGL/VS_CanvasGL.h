@@ -196,6 +196,8 @@ public:
     QGLWidget* GetWidget() const { return m_widget; }
     // How many buffers were uploaded in the process; for checks.
     static unsigned UploadCount();
+    // How many swaps the canvases made in the process; for measurements.
+    static unsigned SwapCount();
 
 protected:
     std::vector<std::uint8_t> const& FrontCopy() const override { return m_front; }

@@ -386,6 +386,11 @@ void SR_Polygon::OpenOutline()
     m_outlines.emplace_back();
 }
 
+void SR_Polygon::OpenOutline(std::size_t points)
+{
+    m_outlines.emplace_back().reserve(points);
+}
+
 void SR_Polygon::CloseOutline()
 {
     if (m_outlines.empty())
@@ -618,8 +623,10 @@ void SR_Polygon::Shade(SR_Sampling& s)
         return;
     GR_ShaderBackProjector* previous = s.BackProjector();
     s.SetBackProjector(m_backProjector);
-    m_rows->rows[std::size_t(s.y - m_rows->first)].Shade(s, *m_shader);
+    const std::size_t r = std::size_t(s.y - m_rows->first);
+    m_rows->rows[r].Shade(s, *m_shader);
     s.SetBackProjector(previous);
+    PrefetchAfter(r);
 }
 
 void SR_Polygon::Shade(SR_MaskLine& out, SR_Sampling* s) const
@@ -628,6 +635,8 @@ void SR_Polygon::Shade(SR_MaskLine& out, SR_Sampling* s) const
         return;
     GR_ShaderBackProjector* previous = s->BackProjector();
     s->SetBackProjector(m_backProjector);
-    m_rows->rows[std::size_t(out.y - m_rows->first)].Shade(out, s);
+    const std::size_t r = std::size_t(out.y - m_rows->first);
+    m_rows->rows[r].Shade(out, s);
     s->SetBackProjector(previous);
+    PrefetchAfter(r);
 }

@@ -3,7 +3,9 @@
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_DropPreview.h"
+#include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CScrollDrawView.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "Service/DragDrop/DD_DragDescriptor.h"
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
@@ -11,7 +13,20 @@
 #include "Service/DragDrop/DD_DragPayload.h"
 #include "Service/DragDrop/Drops/DD_FileDragAdapter.h"
 #include "Service/DragDrop/Qt/DD_DragSource.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/Access/GR_PageElementObj.h"
+#include "Service/Geometry/Access/GR_PageObj.h"
+#include "Service/Geometry/GR_BezierPath2d.h"
+#include "Service/Geometry/GR_PageElementStyle.h"
+#include "Service/Geometry/GR_PageElementStyleRepository.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_PageLevelObj.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
@@ -19,6 +34,7 @@
 #include "TestSupport/CvnModal.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/DragDrop/CvnScriptedDragSource.h"
+#include "TestSupport/Scene/SceneTestSupport.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -168,4 +184,103 @@ TEST_F(CanvasDropsShellTest, a_picture_dragged_from_the_library_onto_the_drawing
     EXPECT_FALSE(undo->IsUndoMarkOpen());
     ASSERT_TRUE(undo->Undo());
     EXPECT_EQ(project->GetCurrentDopeSheet()->GetSPCompositionOrder()->GetSize(), levels);
+}
+
+namespace canvas_drops_shell {
+
+// Strokes in the panel's own sub-layers.
+std::size_t PanelStrokes(GR_PageElementObj const& panel)
+{
+    std::size_t strokes = 0;
+    for (auto const& layer : panel.GetLayers())
+        if (layer.drawing)
+            for (GR_LayerNode const* node = layer.drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+                if (node->GetLayer())
+                    strokes += node->GetLayer()->GetStrokeCount();
+    return strokes;
+}
+
+} // namespace canvas_drops_shell
+
+// With drops going into the drawing, a picture dropped on a page's panel is
+// traced into that panel: one undo step, the rest of the project untouched.
+TEST_F(CanvasDropsShellTest, a_picture_dropped_on_a_panel_of_a_page_is_traced_into_that_panel_in_one_step)
+{
+    using GuiConfig = UT_Config<GUT_ConfigGUI>;
+    using CoreConfig = UT_Config<UT_ConfigCore>;
+    struct Restore
+    {
+        ~Restore()
+        {
+            GuiConfig::_boolConfigs.erase(GUT_ConfigGUI::eCanvasDropsIntoDrawing);
+            CoreConfig::_boolConfigs.erase(UT_ConfigCore::eCurrentPageElementFallback);
+        }
+    } restore;
+    GuiConfig::_boolConfigs[GUT_ConfigGUI::eCanvasDropsIntoDrawing] = true;
+    // Only the panel under the drop may take the strokes.
+    CoreConfig::_boolConfigs[UT_ConfigCore::eCurrentPageElementFallback] = false;
+
+    // A page whose one panel is a 1000-unit square framed around the origin.
+    auto* style = new GR_PageElementStyle(GR_PageElementStyle::ePanel);
+    GR_BezierPath2d outline;
+    outline.SetChecked({GR_BezierPath2d::Point(GR_Point2d(-500, -500)), GR_BezierPath2d::Point(GR_Point2d(500, -500)),
+                        GR_BezierPath2d::Point(GR_Point2d(500, 500)), GR_BezierPath2d::Point(GR_Point2d(-500, 500)),
+                        GR_BezierPath2d::Point(GR_Point2d(-500, -500))},
+                       {}, 1);
+    style->SetFrameCountour({outline});
+    const UT_Id square = GR_PageElementStyleRepository::Instance().AddStyle(style);
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    ASSERT_NE(project, nullptr);
+    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
+    const SceneTests::PageLevel made = SceneTests::AddPageLevel(*scene, UT_String("Pages"));
+    ASSERT_NE(made.page, nullptr);
+    GR_PageElementObj* panel = made.page->CreatePageElement(nullptr);
+    ASSERT_NE(panel, nullptr);
+    panel->SetStyleID(square, false);
+    ASSERT_FALSE(panel->GetWorldBBox().IsEmpty());
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetCurrentPos(0, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1,
+                                                                               made.level->GetLevelId()));
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+
+    // Where the panel's left edge shows, in the frame the drag crosses.
+    CCanvasView* view = ShellTestApplication::Get()->GetDrawingEnvironment()->GetCanvasView();
+    ASSERT_NE(view, nullptr);
+    QWidget* canvas = view->GetCanvasWidget();
+    canvas->grab();
+    UT_Point device(0, 0);
+    view->GetGrOps()->ModelToDevice(GR_Point2d(-500, 0), device);
+    ASSERT_TRUE(canvas->rect().contains(device.x, device.y)) << device.x << ", " << device.y;
+    const QPoint onEdge = canvas->mapTo(frame, QPoint(device.x, device.y));
+    const QPoint away = canvas->mapTo(frame, QPoint(canvas->width() - 2, 2));
+
+    CvnTestTemp temp;
+    QImage picture(40, 40, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    for (int y = 10; y < 30; ++y)
+        for (int x = 10; x < 30; ++x)
+            picture.setPixel(x, y, qRgb(0, 0, 0));
+    ASSERT_TRUE(picture.save(temp.file("ink.png"), "PNG"));
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    const std::size_t steps = undo->GetUndoCount();
+    const int levels = scene->GetSPCompositionOrder()->GetSize();
+
+    // Away from the panel the drop is refused and nothing changes.
+    const auto refused = CvnDragFiles(frame, {temp.file("ink.png")}, {away});
+    EXPECT_FALSE(refused.steps.back().accepted);
+    EXPECT_EQ(undo->GetUndoCount(), steps);
+    EXPECT_EQ(PanelStrokes(*panel), 0u);
+
+    const auto record = CvnDragFiles(frame, {temp.file("ink.png"), temp.file("more.png")}, {onEdge});
+    ASSERT_TRUE(record.dropped);
+    EXPECT_TRUE(record.steps.back().accepted);
+    EXPECT_TRUE(boxes.shown.empty()) << (boxes.shown.empty() ? std::string() : boxes.shown[0].text.utf8());
+    EXPECT_EQ(made.page->GetCurrentPageElementID(), panel->GetID()) << "the panel under the drop is made current";
+    EXPECT_GT(PanelStrokes(*panel), 0u) << "the picture's ink is traced into the panel";
+    EXPECT_EQ(scene->GetSPCompositionOrder()->GetSize(), levels) << "no new element";
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String(CScrollDrawView::kDropUndoLabel));
+    EXPECT_FALSE(undo->IsUndoMarkOpen());
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(PanelStrokes(*panel), 0u) << "undo takes the traced strokes away";
 }

@@ -236,6 +236,12 @@ void SR_BitMapRenderer::StartNewImage()
     m_layers.push_back(new SR_LayerContainer);
 }
 
+void SR_BitMapRenderer::DiscardImage()
+{
+    DestroyStack();
+    m_textures.ClearUnused();
+}
+
 bool SR_BitMapRenderer::FinishImage(UT_Progress* progress)
 {
     bool finished = true;
@@ -425,7 +431,13 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
             }
             drawing->PolyLines(c.Packed(), premultiplied(c)).Add(line);
         }
-    AddLayer(drawing);
+    // A layer with nothing to shade would cost a compose pass for nothing
+    // (a mask keeps it: an empty mask still masks).
+    if (drawing->Objects().empty() && drawing->PolyLineContainers().empty() && !m_layers.empty()
+        && !m_layers.back()->IsBuildingMask())
+        delete drawing;
+    else
+        AddLayer(drawing);
     m_interface = nullptr;
 }
 

@@ -44,6 +44,9 @@ public:
 
     void StartNewImage() override;
     bool FinishImage(UT_Progress* progress) override;
+    // Drops the open images uncomposed, as FinishImage would after
+    // composing them.
+    void DiscardImage();
     void DrawVector(CGraphicOps& ops, GR_Layer const* layer) override;
     void DrawImage(CGraphicOps& ops, BM_QVXBitmap* bitmap) override;
     void DrawImageBoundingBox(CGraphicOps&, BM_QVXBitmap*, VS_RGBA) override {}
