@@ -252,9 +252,10 @@ public:
     QWidget* GetPropertyTabsWindow() const { return m_propertyTabs; }
     CInteractivePlaybackControl* GetPlaybackControl() const { return m_playback; }
     void CreateTemplateBrowser(int templatesType, QV_Frame*& frame, const UT_String& name, const UT_String& formFile,
-                               bool flag1, bool flag2, bool flag3);
+                               bool flag1, bool flag2, bool flag3, QWidget* parent = nullptr);
     void CreateTemplateBrowser(int templatesType, QV_Frame*& frame, const UT_String& name, const UT_String& formFile,
-                               const std::list<UT_String>& libraries, bool flag1, bool flag2, bool flag3);
+                               const std::list<UT_String>& libraries, bool flag1, bool flag2, bool flag3,
+                               QWidget* parent = nullptr);
     void DeleteTemplateBrowser(QV_Frame*& frame);
     // The art library bound to the drawing tools, attached to the project.
     void CreateArtLibrary(QV_ArtLibrary*& library, DT_DrawingToolManager* tools);
@@ -299,7 +300,8 @@ public:
     void DeleteMotionCaptureWindow(QUI_MotionCaptureToolDlg*& window);
     virtual void CreateLipSyncWindow(LS_LipSyncView*& view);
     virtual void DeleteLipSyncWindow(LS_LipSyncView*& view);
-    // The panel of the current tool's properties, without a parent, hidden.
+    // The panel of the current tool's properties, in its dock when the dock
+    // is made ahead of it (without a parent otherwise), hidden.
     virtual void CreateToolsPropertiesDlg(QUI_ToolsPropertiesDlg*& dlg);
     void DeleteToolsPropertiesDlg(QUI_ToolsPropertiesDlg*& dlg);
     QUI_ToolsPropertiesDlg* GetToolsPropertiesDlg() const { return m_toolsProperties; }
@@ -576,6 +578,9 @@ protected:
     virtual void DeleteApplicationCrtl() {}
     virtual void CreateWindows() {}
     virtual void ClearWindows() {}
+    // Where the panel of that window is made: inside its dock, when the
+    // dock is made ahead of it; null otherwise.
+    virtual QWidget* PanelParent(int) const { return nullptr; }
     // The exposure sheet and the editor frames, with their windows.
     void DeleteProjectViews();
     // Takes one editor window out of the layout and deletes it with its frame.
