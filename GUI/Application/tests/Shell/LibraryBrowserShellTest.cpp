@@ -60,6 +60,40 @@ bool SelectEntry(QV_RightListCtrl* list, const QString& name)
     return false;
 }
 
+// The program's own drawing tools (the shell installs recording ones) in a
+// new project made with them; the recording ones come back after the story.
+class ProgramToolsProject
+{
+public:
+    ProgramToolsProject()
+    {
+        DT_InstallDrawingTools();
+        DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eSelectTool, {});
+        ShellTestApplication* app = ShellTestApplication::Get();
+        app->CloseWorkingDoc(false);
+        app->OnFileNewIndirect();
+        QCoreApplication::processEvents();
+    }
+    ~ProgramToolsProject()
+    {
+        ToolTests::RecordingToolSet* tools = ToolTests::RecordingToolSet::Instance();
+        ToolTests::InstallRecordingCreators(tools->specs, tools->created, tools->log);
+    }
+    ProgramToolsProject(const ProgramToolsProject&) = delete;
+    ProgramToolsProject& operator=(const ProgramToolsProject&) = delete;
+    CAnimationSetObj* Set() const { return ShellTestApplication::Get()->GetWorkingDocument()->GetAnimationSet(); }
+};
+
+// An empty library file NAME/NAME.qvc in the temporary folder.
+PL_FileSpec EmptyLibraryFile(const CvnTestTemp& temp, const QString& name)
+{
+    QDir().mkpath(temp.file(name));
+    const PL_FileSpec file(UT_String(temp.file(name + QLatin1Char('/') + name + QStringLiteral(".qvc"))));
+    QV_CatalogRootNode empty{UT_String(name)};
+    CDatabaseManager::StoreTemplateRoot(file, &empty);
+    return file;
+}
+
 } // namespace
 
 TEST_F(ShellProjectTest, a_library_template_merges_into_the_drawing_as_one_import_template_step)
@@ -191,12 +225,7 @@ TEST_F(ShellProjectTest, a_sound_entry_of_the_library_plays_and_stops_from_the_b
     d.m_loopCount = 1;
     voice->SetSoundCellList({AS_DopeSheetSoundCell(SE_SoundBufferFactoryAbstract::m_impl->Create(sound, d))});
     CvnTestTemp temp;
-    QDir().mkpath(temp.file("Sounds"));
-    const PL_FileSpec file(UT_String(temp.file("Sounds/Sounds.qvc")));
-    {
-        QV_CatalogRootNode empty{UT_String("Sounds")};
-        CDatabaseManager::StoreTemplateRoot(file, &empty);
-    }
+    const PL_FileSpec file = EmptyLibraryFile(temp, QStringLiteral("Sounds"));
     QV_LeftTreeCtrl* tree = frame->GetTree();
     ASSERT_TRUE(tree->OpenLibraryFiles({file}));
     QV_CatalogRootNode* library = QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates).back();
@@ -234,20 +263,8 @@ TEST_F(ShellProjectTest, a_drawing_selection_becomes_a_new_template_of_the_chose
     // The program's own drawing tools (the shell installs recording ones),
     // in a project made with them.
     ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
-    DT_InstallDrawingTools();
-    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eSelectTool, {});
-    struct RecordingToolsAgain
-    {
-        ~RecordingToolsAgain()
-        {
-            ToolTests::RecordingToolSet* tools = ToolTests::RecordingToolSet::Instance();
-            ToolTests::InstallRecordingCreators(tools->specs, tools->created, tools->log);
-        }
-    } again;
-    App()->CloseWorkingDoc(false);
-    App()->OnFileNewIndirect();
-    QCoreApplication::processEvents();
-    set = App()->GetWorkingDocument()->GetAnimationSet();
+    ProgramToolsProject project;
+    set = project.Set();
     QV_Frame* frame = LibraryPanel(set);
     ASSERT_NE(frame, nullptr);
     frame->show();
@@ -275,12 +292,7 @@ TEST_F(ShellProjectTest, a_drawing_selection_becomes_a_new_template_of_the_chose
 
     // The library chosen in the tree: a new one, open for changes.
     CvnTestTemp temp;
-    QDir().mkpath(temp.file("Mine"));
-    const PL_FileSpec file(UT_String(temp.file("Mine/Mine.qvc")));
-    {
-        QV_CatalogRootNode empty{UT_String("Mine")};
-        CDatabaseManager::StoreTemplateRoot(file, &empty);
-    }
+    const PL_FileSpec file = EmptyLibraryFile(temp, QStringLiteral("Mine"));
     QV_LeftTreeCtrl* tree = frame->GetTree();
     ASSERT_TRUE(tree->OpenLibraryFiles({file}));
     QV_CatalogRootNode* library = QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates).back();
@@ -375,12 +387,7 @@ TEST_F(ShellProjectTest, a_recorded_sound_becomes_an_entry_of_the_chosen_library
     RecorderScript script(RecordAndQuit);
 
     CvnTestTemp temp;
-    QDir().mkpath(temp.file("Voices"));
-    const PL_FileSpec file(UT_String(temp.file("Voices/Voices.qvc")));
-    {
-        QV_CatalogRootNode empty{UT_String("Voices")};
-        CDatabaseManager::StoreTemplateRoot(file, &empty);
-    }
+    const PL_FileSpec file = EmptyLibraryFile(temp, QStringLiteral("Voices"));
     QV_LeftTreeCtrl* tree = frame->GetTree();
     ASSERT_TRUE(tree->OpenLibraryFiles({file}));
     QV_CatalogRootNode* library = QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates).back();
@@ -456,20 +463,8 @@ TEST_F(ShellProjectTest, recording_into_a_locked_sound_catalogue_makes_a_new_sou
 TEST_F(ShellProjectTest, the_art_library_makes_the_ninety_sixth_template_of_a_library_and_then_tells_the_limit)
 {
     // The program's own drawing tools, in a project made with them.
-    DT_InstallDrawingTools();
-    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eSelectTool, {});
-    struct RecordingToolsAgain
-    {
-        ~RecordingToolsAgain()
-        {
-            ToolTests::RecordingToolSet* tools = ToolTests::RecordingToolSet::Instance();
-            ToolTests::InstallRecordingCreators(tools->specs, tools->created, tools->log);
-        }
-    } again;
-    App()->CloseWorkingDoc(false);
-    App()->OnFileNewIndirect();
-    QCoreApplication::processEvents();
-    set = App()->GetWorkingDocument()->GetAnimationSet();
+    ProgramToolsProject project;
+    set = project.Set();
     auto* app = dynamic_cast<MainApplication*>(QCoreApplication::instance());
     QV_ArtLibrary* art = app->GetArtLibrary();
     ASSERT_NE(art, nullptr);
@@ -493,12 +488,7 @@ TEST_F(ShellProjectTest, the_art_library_makes_the_ninety_sixth_template_of_a_li
 
     // A library of 95 templates, open for changes, chosen in the strip.
     CvnTestTemp temp;
-    QDir().mkpath(temp.file("Many"));
-    const PL_FileSpec file(UT_String(temp.file("Many/Many.qvc")));
-    {
-        QV_CatalogRootNode empty{UT_String("Many")};
-        CDatabaseManager::StoreTemplateRoot(file, &empty);
-    }
+    const PL_FileSpec file = EmptyLibraryFile(temp, QStringLiteral("Many"));
     QV_CatalogRootNode* library =
         QV_TemplateMgr::GetInstance()->OpenGlobalRootNode(file, false, QV_TemplateMgr::eGeneralTemplates);
     ASSERT_NE(library, nullptr);
