@@ -47,15 +47,33 @@ UT_String Tr(const char* text)
     return UT_String(QCoreApplication::translate("CVNApplication", text));
 }
 
+// What a panel's window holds: the stand-in that makes it, if there is one.
+QWidget* Content(GUT_DeferredPanel* host, QWidget* panel)
+{
+    return host ? static_cast<QWidget*>(host) : panel;
+}
+
 } // namespace
 
 void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawingTools,
                                           SmPtr<SP_ScenePlanningToolManager>& sceneTools)
 {
     CreateTemplateBrowser(0, m_templateBrowser, UT_String(), UT_String("forms/TemplateBrowser.ui"), false, false, true);
-    CreateArtLibrary(m_artLibrary, drawingTools.get());
-    CreateFctEditor(m_fctEditor);
-    m_fctEditor->editor()->AddObservers();
+    // The art library, the function editor and the storyline are hidden in a
+    // new project: each is made when its window first shows.
+    DeleteArtLibrary(m_artLibrary);
+    delete m_artLibraryHost;
+    m_artLibraryHost = new GUT_DeferredPanel([this, drawingTools]() -> QWidget* {
+        CreateArtLibrary(m_artLibrary, drawingTools.get());
+        return m_artLibrary;
+    });
+    DeleteFctEditor(m_fctEditor);
+    delete m_fctEditorHost;
+    m_fctEditorHost = new GUT_DeferredPanel([this]() -> QWidget* {
+        CreateFctEditor(m_fctEditor);
+        m_fctEditor->editor()->AddObservers();
+        return m_fctEditor;
+    });
     // A sound track left from an earlier project sits in the frame that
     // CreateTimelineView replaces, bound to that project.
     delete m_timelineGraphicsView;
@@ -81,7 +99,12 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
         m_penWnd->SetDrawingToolManager(drawingTools.get());
         QObject::connect(drawingTools.get(), SIGNAL(ToolSelected()), m_penWnd, SLOT(OnDrawingToolChanged()));
     }
-    CreateTransitionManagerDlg(m_transitionManager);
+    DeleteTransitionManagerDlg(m_transitionManager);
+    delete m_storylineHost;
+    m_storylineHost = new GUT_DeferredPanel([this]() -> QWidget* {
+        CreateTransitionManagerDlg(m_transitionManager);
+        return m_transitionManager;
+    });
     if (drawingTools)
         CreatePanelLayerListDlg(m_layerManager, *drawingTools);
     CreateSoftPreviewWindow(m_softPreview);
@@ -103,8 +126,12 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
 void CVNApplication::DeleteApplicationCrtl()
 {
     DeleteFctEditor(m_fctEditor);
+    delete m_fctEditorHost;
+    m_fctEditorHost = nullptr;
     DeleteTemplateBrowser(m_templateBrowser);
     DeleteArtLibrary(m_artLibrary);
+    delete m_artLibraryHost;
+    m_artLibraryHost = nullptr;
     // The scene tools outlive the handler until the document's end.
     if (m_sceneToolManager)
         m_sceneToolManager->SetTimelineCommandHandler(nullptr);
@@ -120,6 +147,8 @@ void CVNApplication::DeleteApplicationCrtl()
     DeleteElementCellWnd(m_elementCellWnd);
     DeletePenWnd(m_penWnd);
     DeleteTransitionManagerDlg(m_transitionManager);
+    delete m_storylineHost;
+    m_storylineHost = nullptr;
     DeletePanelLayerListDlg(m_layerManager);
     DeleteImageAcquisitionDlg(m_imageAcquisition);
     DeleteSoftPrewiewWindow(m_softPreview);
@@ -184,10 +213,13 @@ void CVNApplication::CreateWindows()
     AddWindow("DopeSheetWindow",
               UT_ConfigStrings::GetInstance()->GetTranslatedConfigString(UT_ConfigStrings::eExposureSheet),
               m_dopeSheetView, CVN_Window::eDopeSheet);
-    AddWindow("FonctionEditorWindow", Tr("Function Editor"), m_fctEditor, CVN_Window::eFunctionEditor);
+    AddWindow("FonctionEditorWindow", Tr("Function Editor"), Content(m_fctEditorHost, m_fctEditor),
+              CVN_Window::eFunctionEditor);
     AddWindow("TemplateBrowserWindow", Tr("Library"), m_templateBrowser, CVN_Window::eTemplateBrowser);
-    AddWindow("ArtLibraryWindow", Tr("Art Library"), m_artLibrary, CVN_Window::eArtLibrary);
-    AddWindow("TransitionManagerWindow", Tr("Storyline"), m_transitionManager, CVN_Window::eTransitionManager);
+    AddWindow("ArtLibraryWindow", Tr("Art Library"), Content(m_artLibraryHost, m_artLibrary),
+              CVN_Window::eArtLibrary);
+    AddWindow("TransitionManagerWindow", Tr("Storyline"), Content(m_storylineHost, m_transitionManager),
+              CVN_Window::eTransitionManager);
     AddWindow("LayerManagerWindow", Tr("Layers"), m_layerManager, CVN_Window::eLayerManager);
 
     m_propertiesWindow = AddWindow("ElementPropertiesWindow", Tr("Properties"), m_propertiesWnd,
@@ -222,11 +254,11 @@ void CVNApplication::ClearWindows()
         {m_penWnd, CVN_Window::ePen},
         {m_propertyTabs, CVN_Window::eSceneElementProperties},
         {m_softPreview, CVN_Window::eSoftPreview},
-        {m_transitionManager, CVN_Window::eTransitionManager},
+        {Content(m_storylineHost, m_transitionManager), CVN_Window::eTransitionManager},
         {m_motionCapture, CVN_Window::eMotionCapture},
         {m_lipSyncHost, CVN_Window::eLipSync},
         {m_layerManager, CVN_Window::eLayerManager},
-        {m_artLibrary, CVN_Window::eArtLibrary},
+        {Content(m_artLibraryHost, m_artLibrary), CVN_Window::eArtLibrary},
     };
     for (const auto& [panel, id] : optional)
         if (panel)

@@ -259,7 +259,11 @@ public:
     // The art library bound to the drawing tools, attached to the project.
     void CreateArtLibrary(QV_ArtLibrary*& library, DT_DrawingToolManager* tools);
     void DeleteArtLibrary(QV_ArtLibrary*& library);
-    QV_ArtLibrary* GetArtLibrary() const { return m_artLibrary; }
+    // Panels a new project keeps hidden are made when their window first
+    // shows; these make them now if they are not made yet.
+    QV_ArtLibrary* GetArtLibrary();
+    NUI_FunctionEditorWnd* GetFunctionEditor();
+    SQ_TransitionManagerDlg* GetStoryline();
     virtual void CreateDopeSheetView(CDopeSheetView*& view);
     virtual void CreateTimelineGraphicsView(TL_TimelineGraphicsView*& view);
     virtual void CreateFctEditor(NUI_FunctionEditorWnd*& editor);
@@ -754,8 +758,12 @@ protected:
     QUI_SoftPreviewWindow* m_softPreview = nullptr;
     QUI_MotionCaptureToolDlg* m_motionCapture = nullptr;
     LS_LipSyncView* m_lipSync = nullptr;
-    // Holds the lip-sync panel, made when its window first shows.
+    // Hold the panels a new project keeps hidden, made when their window
+    // first shows.
     GUT_DeferredPanel* m_lipSyncHost = nullptr;
+    GUT_DeferredPanel* m_artLibraryHost = nullptr;
+    GUT_DeferredPanel* m_fctEditorHost = nullptr;
+    GUT_DeferredPanel* m_storylineHost = nullptr;
     QUI_ToolsPropertiesDlg* m_toolsProperties = nullptr;
     QPointer<QUI_Window> m_propertiesWindow;
     QPointer<QUI_Window> m_motionCaptureWindow;

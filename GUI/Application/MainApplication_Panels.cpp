@@ -43,6 +43,7 @@
 #include "GUI/Widgets/UI_WidgetFactory.h"
 #include "GUI/Windows/QUI_MotionCaptureToolDlg.h"
 #include "GUI/Windows/QUI_SoftPreviewWindow.h"
+#include "GUI/Windows/GUT_DeferredPanel.h"
 #include "GUI/Windows/QUI_Window.h"
 #include "GUI/Acquisition/IA_ImageAcquisitionWindow.h"
 #include "GUI/LipSync/LS_LipSyncView.h"
@@ -131,6 +132,27 @@ void MainApplication::CreateArtLibrary(QV_ArtLibrary*& library, DT_DrawingToolMa
     DeleteArtLibrary(library);
     library = new QV_ArtLibrary(tools, nullptr);
     library->ConnectToAnimationSet(CurrentAnimationSet());
+}
+
+QV_ArtLibrary* MainApplication::GetArtLibrary()
+{
+    if (m_artLibraryHost)
+        m_artLibraryHost->Panel();
+    return m_artLibrary;
+}
+
+NUI_FunctionEditorWnd* MainApplication::GetFunctionEditor()
+{
+    if (m_fctEditorHost)
+        m_fctEditorHost->Panel();
+    return m_fctEditor;
+}
+
+SQ_TransitionManagerDlg* MainApplication::GetStoryline()
+{
+    if (m_storylineHost)
+        m_storylineHost->Panel();
+    return m_transitionManager;
 }
 
 void MainApplication::DeleteArtLibrary(QV_ArtLibrary*& library)

@@ -112,47 +112,67 @@ bool MergeAsStep(QV_Node* node, DT_DrawingToolManager* tools, CAnimationSetObj* 
     return false;
 }
 
-GR_VectorDrawingObj* SelectionDrawing(DT_DrawingToolManager* tools)
+SelectionCopy::SelectionCopy(DT_DrawingToolManager* tools)
 {
     CDrawTool* tool = tools && !tools->IsSelectionEmpty() ? tools->GetCurrentSelectionTool() : nullptr;
     DT_ToolContext* context = tool ? tool->GetCurrentToolContext() : nullptr;
     if (!context)
-        return nullptr;
+        return;
     DB_MemFile file;
     {
         CPersistentStore out(&file, true);
         tools->StoreSelection(out);
     }
     file.Reset();
-    DT_Selection selection;
+    auto selection = std::make_unique<DT_Selection>();
     try {
         CPersistentStore in(&file, true);
-        if (!selection.Restore(*context, in))
-            return nullptr;
+        if (!selection->Restore(*context, in))
+            return;
     } catch (const std::exception&) {
-        return nullptr;
+        return;
     }
+    m_selection = std::move(selection);
+    m_ops = tools->GetDrawingView() ? tools->GetDrawingView()->GetGrOps() : nullptr;
+}
+
+SelectionCopy::~SelectionCopy() = default;
+
+bool SelectionCopy::IsEmpty() const
+{
+    return !m_selection || m_selection->GetPaintedZoneSelection().IsEmpty();
+}
+
+GR_Box2d SelectionCopy::GetBoundingBox() const
+{
+    return m_selection ? m_selection->GetPaintedZoneSelection().GetBoundingBox() : GR_Box2d();
+}
+
+void SelectionCopy::GetStrokeCopies(std::map<UT_NodePosition, std::vector<GR_StrokeData*>>& out) const
+{
+    if (!m_selection)
+        return;
     DT_DrawingSelection::StrokeMap copies;
-    DT_SelectionManipulator().GetOriginalStrokes(selection.GetPaintedZoneSelection(), copies);
-    auto drawing = std::make_unique<GR_VectorDrawingObj>();
-    CGraphicOps* ops = tools->GetDrawingView() ? tools->GetDrawingView()->GetGrOps() : nullptr;
-    GR_DrawingAccess access(ops);
-    access.SetCurrentDrawing(drawing.get());
-    access.BeginOperations(GR_DrawingAccess::FillType(1));
-    unsigned index = 0;
+    DT_SelectionManipulator().GetOriginalStrokes(m_selection->GetPaintedZoneSelection(), copies);
     for (auto& [position, container] : copies) {
-        UT_NodePosition at;
-        at.Append(0);
-        at.Append(index);
-        GR_LayerNode* node = access.CreateLayerNodeAt(GR_Layer::eOrdinary, at);
-        if (!node || !node->GetLayer())
-            continue;
-        access.Insert(container.strokes, node->GetLayer());
-        ++index;
+        std::vector<GR_StrokeData*>& layer = out[position];
+        layer.insert(layer.end(), container.strokes.begin(), container.strokes.end());
+        container.strokes.clear();
     }
-    access.EndOperations(false);
-    DT_SelectionManipulator::ClearContainer(copies);
-    return index ? drawing.release() : nullptr;
+}
+
+std::vector<const GR_TextLayer*> SelectionCopy::GetTextLayers() const
+{
+    return m_selection ? m_selection->GetPaintedZoneSelection().GetTextLayers() : std::vector<const GR_TextLayer*>();
+}
+
+std::vector<GR_PageElementObj*> SelectionCopy::GetPageElements() const
+{
+    std::vector<GR_PageElementObj*> elements;
+    if (m_selection)
+        for (const auto& [z, element] : m_selection->GetPaintedZoneSelection().GetPageElements().InZOrder())
+            elements.push_back(element);
+    return elements;
 }
 
 UT_String NewTemplateFromSelection(QV_Node* library, DT_DrawingToolManager* tools, CAnimationSetObj* set,
@@ -163,12 +183,12 @@ UT_String NewTemplateFromSelection(QV_Node* library, DT_DrawingToolManager* tool
     UT_UndoRedoManager* undo = set ? set->GetUndoRedoManager() : nullptr;
     if (!root || root->IsLocked() || !scene || !undo)
         return UT_String();
-    GR_VectorDrawingObj* content = SelectionDrawing(tools);
-    if (!content)
+    const SelectionCopy selection(tools);
+    if (selection.IsEmpty())
         return UT_String();
     AS_CellIterator cells(AS_GlobalCellIteratorObservable::GetInstance());
     AS_DopeSheetLevelObj* level = cells.GetCurrentLevelPtr();
-    DC_NewTemplateFromSelectionCommand command(set, scene->GetId(), true, root, content, cells,
+    DC_NewTemplateFromSelectionCommand command(set, scene->GetId(), true, root, selection, selection.GetGrOps(), cells,
                                                level ? level->GetLevelName() : UT_String(), list, pane);
     UT_Command* reverse = command.Execute();
     if (!reverse)

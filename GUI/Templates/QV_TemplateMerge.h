@@ -6,9 +6,14 @@
 // scene-planning twin.
 
 #include "Service/Commands/DC_TemplateImportCommands.h"
+#include "Service/Commands/DC_TemplateSelection.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <memory>
+
 class CAnimationSetObj;
+class CGraphicOps;
+class DT_Selection;
 class GR_VectorDrawingObj;
 class QV_LeftTreeCtrlIntr;
 class QV_RightListCtrl;
@@ -35,10 +40,26 @@ UT_Command* Merge(QV_Node* node, DT_DrawingToolManager* tools, CAnimationSetObj*
 // history unchanged) when nothing merged.
 bool MergeAsStep(QV_Node* node, DT_DrawingToolManager* tools, CAnimationSetObj* set, bool vector);
 
-// A new drawing of copies of the tools' selected strokes (the selection
-// written and read back in the selection tool's context); null without a
-// selection or a selection tool. The caller owns it.
-GR_VectorDrawingObj* SelectionDrawing(DT_DrawingToolManager* tools);
+// The tools' selection as the new-template command reads it: written and
+// read back in the selection tool's context, so that the copy does not move
+// with later edits. Empty without a selection or a selection tool.
+class SelectionCopy : public DC_TemplateSelection
+{
+public:
+    explicit SelectionCopy(DT_DrawingToolManager* tools);
+    ~SelectionCopy() override;
+    bool IsEmpty() const override;
+    GR_Box2d GetBoundingBox() const override;
+    void GetStrokeCopies(std::map<UT_NodePosition, std::vector<GR_StrokeData*>>& out) const override;
+    std::vector<const GR_TextLayer*> GetTextLayers() const override;
+    std::vector<GR_PageElementObj*> GetPageElements() const override;
+    // The selection tool's graphics context; null when there is none.
+    CGraphicOps* GetGrOps() const { return m_ops; }
+
+private:
+    std::unique_ptr<DT_Selection> m_selection;
+    CGraphicOps* m_ops = nullptr;
+};
 // A new template of the library made from the tools' selection as one step
 // ("Export Template"); its name, empty when none was made.
 UT_String NewTemplateFromSelection(QV_Node* library, DT_DrawingToolManager* tools, CAnimationSetObj* set,

@@ -97,9 +97,21 @@ void RepointAccess(DT_ToolContext& context)
         vector->GetCurrentDrawingAccess();
 }
 
+// A zone's colour is a side colour of its strokes: without any, a layer has
+// no filled zone, and its topology need not be built to say so.
+bool HasSideColour(GR_Layer const& layer)
+{
+    for (GR_VectorStroke const* stroke : layer.GetStrokes())
+        if (stroke->GetColor(GR_VectorStroke::eSide0) || stroke->GetColor(GR_VectorStroke::eSide1))
+            return true;
+    return false;
+}
+
 template <class F>
 void ForEachFilledContour(GR_Layer const& layer, F f)
 {
+    if (!HasSideColour(layer))
+        return;
     layer.UpdateTopology();
     for (GR_Contour* c = layer.GetFirstContour().get(); c; c = GR_Layer::NextInPreOrder(c))
         if (!c->IsOutlineContour() && IsFilled(c))

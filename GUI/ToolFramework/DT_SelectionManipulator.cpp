@@ -161,7 +161,8 @@ void DT_SelectionManipulator::CopyEntry(DT_DrawingSelection::LayerEntry const& e
         region.line = true;
         region.indices.insert(std::uint32_t(container.strokes.size()));
         container.strokes.push_back(data);
-        container.regions.insert(std::move(region));
+        // A line region of the newest index sorts last.
+        container.regions.insert(container.regions.end(), std::move(region));
     }
 }
 

@@ -130,12 +130,16 @@ bool BM_System::WriteTgaFile(const PL_FileSpec& file, const BM_Bitmap& bitmap, i
     if (path.empty() || !FitsTga(width, height))
         return false;
     const auto* bgra = dynamic_cast<const BM_PixelMap<BM_PixelBgra32>*>(&bitmap);
+    const auto* rows = dynamic_cast<const BM_UncompressedBitmap*>(&bitmap);
     std::vector<BM_PixelBgra32> converted;
+    // Chosen once: looking the pixel type up costs more than a short row.
+    BM_Util::RowToBgra toBgra = nullptr;
     if (!bgra && width > 0 && height > 0) {
         converted.resize(width);
+        toBgra = rows ? BM_Util::RowToBgraFor(bitmap) : nullptr;
         BM_Bitmap::BufferRef probe;
         bitmap.GetPixelBuffer().GetRef(probe, true);
-        if (!bitmap.GetBaseAddr() || !BM_Util::ConvertRow(converted.data(), bitmap, 0)) {
+        if (!bitmap.GetBaseAddr() || !toBgra) {
             // Sub-byte and compressed pictures convert as a whole.
             BM_StoredBitmap bytes("tga", 0);
             return EncodeTga(bitmap, levels, bytes) && WriteWholeFile(file, bytes.GetBuffer(), bytes.GetBufferSize());
@@ -159,8 +163,7 @@ bool BM_System::WriteTgaFile(const PL_FileSpec& file, const BM_Bitmap& bitmap, i
             if (bgra) {
                 row = bgra->GetRow(y);
             } else {
-                if (!BM_Util::ConvertRow(converted.data(), bitmap, y))
-                    return false;
+                toBgra(converted.data(), rows->GetRow(y), width);
                 row = reinterpret_cast<const unsigned char*>(converted.data());
             }
             if (filled + rowBytes > piece.size()) {

@@ -41,6 +41,10 @@ public:
     // that stream a picture out a piece at a time; false for other sources.
     // The caller holds a reference on the source's buffer.
     static bool ConvertRow(BM_PixelBgra32* destination, const BM_Bitmap& source, unsigned int y);
+    // The same conversion chosen once for all rows of a source (a row's
+    // bytes and its width in pixels); null for the sources ConvertRow refuses.
+    using RowToBgra = void (*)(BM_PixelBgra32* destination, const unsigned char* row, unsigned width);
+    static RowToBgra RowToBgraFor(const BM_Bitmap& source);
 
     // ---- resizing
 

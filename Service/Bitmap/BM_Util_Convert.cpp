@@ -540,6 +540,19 @@ bool BM_Util::ConvertRow(BM_PixelBgra32* destination, const BM_Bitmap& source, u
     return converted;
 }
 
+BM_Util::RowToBgra BM_Util::RowToBgraFor(const BM_Bitmap& source)
+{
+    RowToBgra chosen = nullptr;
+    WithSourceType(source, [&](const auto& s) {
+        using S = typename std::remove_cvref_t<decltype(s)>::Pixel;
+        if constexpr (S::kBitsPerPixel >= 8)
+            chosen = [](BM_PixelBgra32* destination, const unsigned char* row, unsigned width) {
+                RowConverter<BM_PixelBgra32, S>()(destination, reinterpret_cast<const S*>(row), width);
+            };
+    });
+    return chosen;
+}
+
 bool BM_Util::Convert(BM_PixelMap<BM_PixelBgra32>& destination, const BM_Bitmap& source)
 {
     return Sg_Convert(destination, source);

@@ -1,4 +1,14 @@
 #include "Service/Commands/DC_TemplateImportCommands.h"
+#include "Service/Geometry/Access/GR_PageObj.h"
+#include <QCoreApplication>
+#include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Scene/AS_PageLevelObj.h"
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_TextLayer.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "Service/Commands/DC_TemplateSelection.h"
 #include "Service/Geometry/GR_DrawingObj.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Templates/QV_CatalogNode.h"
@@ -310,42 +320,185 @@ UT_Command* DC_ImportAndMergeTemplateCommand::Execute()
 }
 
 DC_NewTemplateFromSelectionCommand::DC_NewTemplateFromSelectionCommand(
-    CAnimationSetObj* set, const AS_DopeSheetId& scene, bool notify, QV_CatalogNode* catalog, GR_DrawingObj* selection,
-    const AS_CellIterator& it, const UT_String& levelName, QV_RightListCtrlIntr* list, QV_LeftTreeCtrlIntr* tree)
+    CAnimationSetObj* set, const AS_DopeSheetId& scene, bool notify, QV_CatalogNode* catalog,
+    const DC_TemplateSelection& selection, CGraphicOps* ops, const AS_CellIterator& it, const UT_String& name,
+    QV_RightListCtrlIntr* list, QV_LeftTreeCtrlIntr* tree)
     : DC_Command(set, notify, scene)
-    , m_catalog(catalog)
-    , m_selection(selection)
     , m_it(it)
-    , m_levelName(levelName)
+    , m_selection(selection)
+    , m_ops(ops)
+    , m_catalog(catalog)
+    , m_name(name)
     , m_list(list)
     , m_tree(tree)
 {}
 
 DC_NewTemplateFromSelectionCommand::~DC_NewTemplateFromSelectionCommand() = default;
 
+namespace {
+
+// The layer type of the source drawing's layer at that position; ordinary
+// when there is none.
+GR_Layer::LayerType LayerTypeAt(GR_VectorDrawingObj* source, const UT_NodePosition& position)
+{
+    UT_Node* root = source ? source->GetRootnode() : nullptr;
+    auto* node = root ? dynamic_cast<GR_LayerNode*>(position.GetNode(*root)) : nullptr;
+    return node && node->GetLayer() ? node->GetLayer()->GetLayerType() : GR_Layer::eOrdinary;
+}
+
+// The selected strokes and text layers copied into the target, shifted so
+// that the selection's centre is the view's.
+void CopyCentred(const DC_TemplateSelection& selection, CGraphicOps* ops, GR_VectorDrawingObj* source,
+                 GR_VectorDrawingObj* target)
+{
+    GR_Vector2d offset(0, 0);
+    if (ops) {
+        UT_Rect view;
+        ops->GetWindowCoord(view);
+        GR_Point2d centre;
+        ops->DeviceToModel(GR_Point2d((view.left + view.right) / 2.0, (view.top + view.bottom) / 2.0), centre);
+        const GR_Box2d box = selection.GetBoundingBox();
+        offset = GR_Vector2d(centre.x - (box.m_min.x + box.m_max.x) / 2.0, centre.y - (box.m_min.y + box.m_max.y) / 2.0);
+    }
+    GR_DrawingAccess access(ops);
+    access.SetCurrentDrawing(target);
+    access.BeginOperations(GR_DrawingAccess::FillType(1));
+    std::map<UT_NodePosition, std::vector<GR_StrokeData*>> strokes;
+    selection.GetStrokeCopies(strokes);
+    DC_DrawingToolsInterface* tools = DC_DrawingToolsInterface::Get();
+    DC_DrawingToolsInterface::MovedColors moved;
+    unsigned n = 0;
+    for (auto& [position, copies] : strokes) {
+        if (tools)
+            tools->ApplyOffsetToObjects(offset, copies, moved);
+        UT_NodePosition at;
+        at.Append(0);
+        at.Append(n);
+        if (GR_LayerNode* node = access.CreateLayerNodeAt(LayerTypeAt(source, position), at); node && node->GetLayer()) {
+            access.Insert(copies, node->GetLayer());
+            ++n;
+        }
+    }
+    for (auto& [position, copies] : strokes)
+        for (GR_StrokeData* copy : copies)
+            delete copy;
+    unsigned m = 0;
+    for (const GR_TextLayer* text : selection.GetTextLayers()) {
+        UT_NodePosition at;
+        at.Append(0);
+        at.Append(m);
+        GR_TextNode* node = access.CreateTextNodeAt(at);
+        if (!node || !node->GetTextLayer() || !text)
+            continue;
+        *node->GetTextLayer() = *text;
+        node->GetTextLayer()->setTransform(text->getTransform() * GR_Matrix2x3::CreateTranslate(offset));
+        ++m;
+    }
+    access.EndOperations(true);
+}
+
+} // namespace
+
 UT_Command* DC_NewTemplateFromSelectionCommand::Execute()
 {
     CDopeSheetObj* scene = m_it.GetDopeSheet();
     auto* level = dynamic_cast<AS_DrawingLevelObj*>(m_it.GetCurrentLevelPtr());
-    if (!m_catalog || !m_selection || !scene || !level)
+    if (!m_catalog || m_selection.IsEmpty() || !scene || !level)
         return nullptr;
-    // A drawing of the level's kind that no cell shows: the drag carries it
-    // with the level's properties.
-    AS_DopeSheetDrawingObj record;
-    record.SetDrawingObj(m_selection.release());
-    const DD_DrawingDragAdapter dragged(scene, level, &record);
-    UT_String name = m_levelName.empty() ? level->GetLevelName() : m_levelName;
-    const UT_String extension = UT_CoreConfig::GetString(UT_ConfigCore::eTemplateExtension);
-    name = m_catalog->GetUniqName(name + UT_String(".") + (extension.empty() ? UT_String("qvx") : extension));
-    QV_NewNodeCommand make(const_cast<DD_DrawingDragAdapter&>(dragged), m_list, m_tree, m_catalog->GetId(), name,
-                           GetSceneId(), nullptr);
-    UT_Command* reverse = nullptr;
-    try {
-        reverse = make.Execute();
-    } catch (const DB_Exception& error) {
-        UT_WarningMessage(error.GetMessage());
-        return nullptr;
+    const std::vector<GR_PageElementObj*> elements = m_selection.GetPageElements();
+    AS_DopeSheetDrawingObj* entry = nullptr;
+    // The page elements lent to the template's page, with their own pages.
+    std::vector<std::pair<GR_PageElementObj*, GR_PageObj*>> lent;
+    GR_PageObj* lentTo = nullptr;
+    auto removeEntry = [&] {
+        // Quietly back: their own pages never saw them go (a notified move
+        // would put each in front of its page and forget the current one).
+        for (auto& [element, owner] : lent) {
+            lentTo->RemovePageElement(element);
+            element->SetOwner(owner, false);
+        }
+        if (entry)
+            level->DeleteDrawing(entry->GetDrawingId());
+    };
+    if (!elements.empty()) {
+        entry = level->CreateDopeSheetDrawingObj();
+        if (entry)
+            entry->CreateDrawing();
+        auto* page = entry ? dynamic_cast<GR_PageObj*>(entry->GetDrawingObj()) : nullptr;
+        if (!page) {
+            removeEntry();
+            return nullptr;
+        }
+        lentTo = page;
+        for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+            lent.emplace_back(*it, (*it)->GetOwner());
+            (*it)->SetOwner(page, false);
+            page->AddPageElement(*it, true);
+        }
+    } else {
+        GR_VectorDrawingObj* source = nullptr;
+        if (dynamic_cast<AS_PageLevelObj*>(level)) {
+            // A page takes strokes into one of its elements' layers.
+            GR_PageElementObj* element = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentPageElement();
+            source = element ? element->GetLayerDrawing(element->GetCurrentLayerIndex()) : nullptr;
+            if (element && !source)
+                source = element->GetLayerDrawing(0);
+            entry = level->CreateDopeSheetDrawingObj();
+            if (entry)
+                entry->SetDrawingObj(new GR_VectorDrawingObj());
+        } else {
+            AS_DopeSheetDrawingObj* shown = level->GetDrawing(unsigned(std::max(0, m_it.GetCurrentFrame())));
+            source = shown ? dynamic_cast<GR_VectorDrawingObj*>(shown->GetDrawingObj()) : nullptr;
+            if (source) {
+                entry = level->CreateDopeSheetDrawingObj();
+                if (entry)
+                    entry->CreateDrawing();
+            }
+        }
+        auto* target = entry ? dynamic_cast<GR_VectorDrawingObj*>(entry->GetDrawingObj()) : nullptr;
+        if (!source || !target) {
+            removeEntry();
+            return nullptr;
+        }
+        CopyCentred(m_selection, m_ops, source, target);
     }
+
+    const DD_DrawingDragAdapter dragged(scene, level, entry);
+    UT_String levelName = level->GetLevelName();
+    bool fromLevels = false;
+    const UT_String extension =
+        m_catalog->DetermineFileName(levelName, dragged, DD_DropMode(), nullptr, fromLevels);
+    // Without the setting a template still gets its usual extension.
+    const UT_String requested = m_name.empty() ? level->GetLevelName() : m_name;
+    UT_String name =
+        m_catalog->GetUniqName(requested + UT_String(".") + (extension.empty() ? UT_String("qvx") : extension));
+    UT_Command* reverse = nullptr;
+    {
+        SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
+        SmPtr<DB_ErrorLog> errors = CDatabaseManager::GetErrorLog();
+        std::unique_ptr<QV_NewNodeCommand> make;
+        try {
+            make = std::make_unique<QV_NewNodeCommand>(const_cast<DD_DrawingDragAdapter&>(dragged), m_list, m_tree,
+                                                       m_catalog->GetId(), name, GetSceneId(), nullptr);
+        } catch (const DB_Exception& error) {
+            errors->AddErrorMessage(error);
+        }
+        if (make && errors->IsEmpty()) {
+            try {
+                reverse = make->Execute();
+            } catch (const DB_Exception& error) {
+                errors->AddErrorMessage(error);
+            }
+        }
+        if (!errors->IsEmpty()) {
+            errors->Clear();
+            delete reverse;
+            reverse = nullptr;
+            UT_MessageBox(UT_MessageHandler::eError, UT_String(QCoreApplication::translate("QObject", "Error")),
+                          UT_String(QCoreApplication::translate("QObject", "Cannot create template.\n[E1177]")));
+        }
+    }
+    removeEntry();
     if (reverse)
         m_name = name;
     return reverse;

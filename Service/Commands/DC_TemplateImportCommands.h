@@ -19,6 +19,7 @@
 #include <utility>
 
 class CGraphicOps;
+class DC_TemplateSelection;
 class GR_DrawingObj;
 class QV_CatalogNode;
 class QV_LeftTreeCtrlIntr;
@@ -107,29 +108,32 @@ private:
 };
 
 // A new library template of the drawing level the iterator is on, made of
-// the given drawing (the selected strokes, taken over by the command), in
-// the catalogue; the browser's panes are told through the library
-// commands. Named after the level, made unique in the catalogue.
+// what the selection holds (strokes and text centred on the view, or page
+// elements), in the catalogue; the browser's panes are told through the
+// library commands. Named after the level, made unique in the catalogue
+// (without case). The drawing it is built in is the level's only while the
+// command runs.
 class DC_NewTemplateFromSelectionCommand : public DC_Command
 {
 public:
     DC_NewTemplateFromSelectionCommand(CAnimationSetObj* set, const AS_DopeSheetId& scene, bool notify,
-                                       QV_CatalogNode* catalog, GR_DrawingObj* selection, const AS_CellIterator& it,
-                                       const UT_String& levelName, QV_RightListCtrlIntr* list,
-                                       QV_LeftTreeCtrlIntr* tree);
+                                       QV_CatalogNode* catalog, const DC_TemplateSelection& selection,
+                                       CGraphicOps* ops, const AS_CellIterator& it, const UT_String& name,
+                                       QV_RightListCtrlIntr* list, QV_LeftTreeCtrlIntr* tree);
     ~DC_NewTemplateFromSelectionCommand() override;
 
     // The reverse (the template's removal); null when nothing was made.
     UT_Command* Execute() override;
+    int GetSize() override { return 500; }
     // The name the new template got.
     const UT_String& GetTemplateName() const { return m_name; }
 
 private:
-    QV_CatalogNode* m_catalog;
-    std::unique_ptr<GR_DrawingObj> m_selection;
     AS_CellIterator m_it;
-    UT_String m_levelName;
+    const DC_TemplateSelection& m_selection;
+    CGraphicOps* m_ops;
+    QV_CatalogNode* m_catalog;
+    UT_String m_name;
     QV_RightListCtrlIntr* m_list;
     QV_LeftTreeCtrlIntr* m_tree;
-    UT_String m_name;
 };

@@ -10,14 +10,11 @@
 // layer, so an eraser never cuts the layers below it. Without OpenGL 2 the
 // fixed-function pipeline draws the drawings' plain strips in order.
 
-#include "GUI/TabletProjects/Archive/CP_OffscreenBuffer.h"
+#include "GUI/TabletProjects/Archive/CP_StripTarget.h"
 #include "GUI/TabletProjects/Archive/HWPI_ObjContext.h"
-#include "GUI/TabletProjects/Archive/M_Color.h"
-#include "Platform/Shaders/PLSH_StripProgram.h"
 
 #include <QImage>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -52,7 +49,7 @@ public:
     void startRenderForDrawing(M_AffineTransform const* transform) override;
 
     void drawTriangleStrip(uint32_t count, float const* triangles, uint8_t const* colors) override;
-    bool openGl2Supported() const override { return _isOpenGl2; }
+    bool openGl2Supported() const override { return target.IsOpenGl2(); }
     void startDrawing() override;
     void stencilEndMask() override;
     void stencilUsePaintMask() override;
@@ -60,25 +57,12 @@ public:
     void stencilUseStrokeMask() override;
     void stencilStartStrokeMask() override;
 
-    int bufferWidth() const { return context ? context->Width() : 0; }
-    int bufferHeight() const { return context ? context->Height() : 0; }
-    bool hasProgram() const { return program.Id() != 0; }
+    int bufferWidth() const { return target.Width(); }
+    int bufferHeight() const { return target.Height(); }
+    bool hasProgram() const { return target.HasProgram(); }
 
 private:
     HWPI2_Renderer() = default;
-    bool loadShaders();
 
-    std::unique_ptr<CP_OffscreenBuffer> context;
-    int32_t imageWidth = 0;
-    int32_t imageHeight = 0;
-    float imageScale = 1;
-    PLSH_StripProgram program;
-    std::array<int32_t, 2> uniforms{-1, -1};
-    M_RGBA _backgroundColor{255, 255, 255, 255};
-    bool _isOpenGl2 = false;
+    CP_StripTarget target;
 };
-
-// The column-major 3 x 3 of an affine transform: (a, b, 0, c, d, 0, tx, ty, 1).
-std::array<float, 9> CP_TransformMatrix(M_AffineTransform const& t);
-// The buffer side of a requested side and scale: a float quotient truncated.
-int CP_BufferSide(int32_t side, float scale);

@@ -5,14 +5,11 @@
 // one strip drawn in order with no depth test and no stencil, so erasers
 // paint opaque white over what lies below them.
 
-#include "GUI/TabletProjects/Archive/CP_OffscreenBuffer.h"
-#include "GUI/TabletProjects/Archive/M_Color.h"
+#include "GUI/TabletProjects/Archive/CP_StripTarget.h"
 #include "GUI/TabletProjects/Archive/WDK_ObjContext.h"
-#include "Platform/Shaders/PLSH_StripProgram.h"
 
 #include <QImage>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -41,22 +38,14 @@ public:
     void render(WDK_Obj* drawing, M_AffineTransform const* transform) override;
 
     void drawTriangleStrip(uint32_t count, float const* triangles, uint8_t const* colors) override;
-    bool openGl2Supported() const override { return _isOpenGl2; }
+    bool openGl2Supported() const override { return target.IsOpenGl2(); }
 
-    int bufferWidth() const { return context ? context->Width() : 0; }
-    int bufferHeight() const { return context ? context->Height() : 0; }
-    bool hasProgram() const { return program.Id() != 0; }
+    int bufferWidth() const { return target.Width(); }
+    int bufferHeight() const { return target.Height(); }
+    bool hasProgram() const { return target.HasProgram(); }
 
 private:
     WDK2_Renderer() = default;
-    bool loadShaders();
 
-    std::unique_ptr<CP_OffscreenBuffer> context;
-    int32_t imageWidth = 0;
-    int32_t imageHeight = 0;
-    float imageScale = 1;
-    PLSH_StripProgram program;
-    std::array<int32_t, 2> uniforms{-1, -1};
-    M_RGBA _backgroundColor{255, 255, 255, 255};
-    bool _isOpenGl2 = false;
+    CP_StripTarget target;
 };

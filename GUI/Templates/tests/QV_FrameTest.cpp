@@ -320,3 +320,51 @@ TEST_F(FrameTest, a_name_already_in_the_catalogue_is_taken_on_rename_only_in_the
         root->Lock(true);
     }
 }
+
+#include "Service/DragDrop/DD_DragDescriptor.h"
+#include "Service/DragDrop/DD_DragLevel.h"
+#include "Service/Persistence/DB_FileIO.h"
+
+namespace {
+
+// A template of one level whose descriptor is of that kind.
+template <class Descriptor>
+QV_QuorvaneTemplate* LevelTemplate(QV_CatalogNode* catalog, const char* name)
+{
+    auto* descriptors = new DD_DragLevelDescriptorList;
+    descriptors->AddObjectDescriptor(new Descriptor(1, true), true);
+    auto* levels = new DD_DragLevelList(UT_String("Level"), AS_DopeSheetId(1));
+    levels->AddLevel(new DD_DragLevel, true);
+    const DD_DragObject drag(levels, descriptors, nullptr, nullptr, 0);
+    return static_cast<QV_QuorvaneTemplate*>(
+        catalog->AddChild(std::make_unique<QV_QuorvaneTemplate>(catalog, UT_String(name), drag)));
+}
+
+} // namespace
+
+TEST_F(FrameTest, the_art_library_tells_a_templates_kind_once_for_the_run)
+{
+    ProductGui gui;
+    DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+    QV_CatalogRootNode* root = OpenLibrary(temp, "Kinds");
+    QV_QuorvaneTemplate* page = LevelTemplate<DD_DragPageLevelDescriptor>(root, "Page.qvx");
+    QV_QuorvaneTemplate* line = LevelTemplate<DD_DragVectorLevelDescriptor>(root, "Line.qvx");
+    QV_ArtLibrary art(nullptr, nullptr);
+    art.ConnectToAnimationSet(project.get());
+    art.GetCategoriesSelector()->SelectNode(root);
+    QV_RightListCtrl* list = art.GetItemList();
+    for (std::size_t i = 0; QV_RightListCtrlItem* row = list->GetRow(i); ++i)
+        if (list->NodeOf(row) == page)
+            row->setSelected(true);
+    ASSERT_EQ(list->GetNodeSelected(), page);
+    const QV_ItemId key = list->GetSelectedItemId();
+    EXPECT_FALSE(art.ItsVectorDrawingObjTemplate(key)) << "a page template goes into page elements";
+
+    // The same entry now stands for a vector template: the answer stays.
+    art.GetItemCol().At(key) = QV_ItemElem(line);
+    ASSERT_TRUE(QV_TemplateMerge::IsVectorDrawingTemplate(line));
+    EXPECT_FALSE(art.ItsVectorDrawingObjTemplate(key));
+    DB_FileIO::setCertificate(nullptr);
+    DB_FileIO::setIdentityFile(UT_String());
+}

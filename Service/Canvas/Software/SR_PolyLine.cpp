@@ -125,6 +125,8 @@ bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
         return SR_Vector(-d.y * w, d.x * w);
     };
 
+    if (count > 1)
+        m_pieces->polygons.reserve(count - 1);
     for (std::size_t i = 0; i + 1 < count; ++i) {
         const SR_Point P = m_points[i], Q = m_points[i + 1];
         const bool last = i + 2 == count;
@@ -141,6 +143,8 @@ bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
             }
         }
         auto piece = std::make_unique<SR_Polygon>(false, nullptr, nullptr);
+        // Two arcs of at most rotate.n points, the four corners and a join.
+        piece->OpenOutline(std::size_t(2 * rotate.n + 6));
         const SR_Vector N = normalOf(between(P, Q));
         auto add = [&piece](SR_Point const& p) { piece->Add(p.x, p.y); };
 

@@ -304,7 +304,9 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
         shader.Lock();
         shader.Shade(GR_Point2d(0, 0), colour);
         shader.Unlock();
-        // Hidden pixels take nothing, whatever their mask.
+        // Hidden pixels take nothing, whatever their mask; the masks of
+        // hidden pixels are never written (Cover skips them), so emptying
+        // each visible one once it is added leaves the line as a reset does.
         s.ForVisible(line.lowest(), line.highest(), [&](int a, int b) {
             for (int x = a; x <= b; ++x) {
                 SR_SamplingMask& m = line[x];
@@ -318,10 +320,12 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
                 } else {
                     s.AddWithAlpha(x, m, colour);
                 }
+                m.SetEmpty();
             }
         });
         if (filled)
             s.Widen(line.lowest(), line.highest());
+        line.Emptied();
         return;
     }
     shader.Lock();
@@ -384,6 +388,11 @@ void SR_Polygon::Add(float x, float y)
 void SR_Polygon::OpenOutline()
 {
     m_outlines.emplace_back();
+}
+
+void SR_Polygon::OpenOutline(std::size_t points)
+{
+    m_outlines.emplace_back().reserve(points);
 }
 
 void SR_Polygon::CloseOutline()
@@ -618,8 +627,10 @@ void SR_Polygon::Shade(SR_Sampling& s)
         return;
     GR_ShaderBackProjector* previous = s.BackProjector();
     s.SetBackProjector(m_backProjector);
-    m_rows->rows[std::size_t(s.y - m_rows->first)].Shade(s, *m_shader);
+    const std::size_t r = std::size_t(s.y - m_rows->first);
+    m_rows->rows[r].Shade(s, *m_shader);
     s.SetBackProjector(previous);
+    PrefetchAfter(r);
 }
 
 void SR_Polygon::Shade(SR_MaskLine& out, SR_Sampling* s) const
@@ -628,6 +639,8 @@ void SR_Polygon::Shade(SR_MaskLine& out, SR_Sampling* s) const
         return;
     GR_ShaderBackProjector* previous = s->BackProjector();
     s->SetBackProjector(m_backProjector);
-    m_rows->rows[std::size_t(out.y - m_rows->first)].Shade(out, s);
+    const std::size_t r = std::size_t(out.y - m_rows->first);
+    m_rows->rows[r].Shade(out, s);
     s->SetBackProjector(previous);
+    PrefetchAfter(r);
 }

@@ -130,6 +130,17 @@ public:
     bool SameSpansAs(SR_ScanLine const& other) const;
     bool Empty() const { return m_topCount == 0 && m_partialCount == 0; }
 
+    // Asks the cache for what follows this row's crossings and segments: in
+    // a prepared polygon, the next row's. Always inlined: the compiler
+    // takes a call of nothing but prefetches for one without effect.
+    [[gnu::always_inline]] void PrefetchFollowing() const
+    {
+        const char* partial = reinterpret_cast<const char*>(m_partial + m_partialCount);
+        __builtin_prefetch(partial);
+        __builtin_prefetch(partial + 64);
+        __builtin_prefetch(m_top + m_topCount);
+    }
+
     std::span<float const> TopCrossings() const { return {m_top, m_topCount}; }
     std::span<SR_PartialSegment const> PartialSegments() const { return {m_partial, m_partialCount}; }
 
@@ -183,6 +194,8 @@ public:
     // Appends to the last outline; non-finite points are dropped.
     void Add(float x, float y);
     void OpenOutline();
+    // An outline with room for the given number of points.
+    void OpenOutline(std::size_t points);
     // Drops a duplicate closing point; an outline of fewer than three
     // distinct points is removed.
     void CloseOutline();
@@ -204,6 +217,16 @@ public:
 
 private:
     void ConvertEdge(SR_Point p, SR_Point q, float width, bool antiAliased);
+    // Row r shaded: the next row's data are fetched while the other objects
+    // of the canvas row shade, as they lie apart from one row to the next.
+    [[gnu::always_inline]] void PrefetchAfter(std::size_t r) const
+    {
+        if (r + 1 >= std::size_t(m_rows->count))
+            return;
+        __builtin_prefetch(&m_rows->rows[r + 1]);
+        __builtin_prefetch(reinterpret_cast<const char*>(&m_rows->rows[r + 1]) + sizeof(SR_ScanLine) - 1);
+        m_rows->rows[r].PrefetchFollowing();
+    }
 
     std::unique_ptr<SR_ScanLineContainer> m_rows;
     std::vector<std::vector<SR_Point>> m_outlines;

@@ -24,6 +24,17 @@ SR_Colour over(const SR_Colour& front, const SR_Colour& c, float alpha)
     return SR_Colour(front.b + keep * c.b, front.g + keep * c.g, front.r + keep * c.r, alpha);
 }
 
+#if defined(__SSE2__)
+// FromUnit(c / 255) x 255 of four channels on the 0-255 scale, clamped to
+// 0 .. 255 (a NaN to 0) and truncated, without the divide: the round trip
+// through / 255 and x 255 never carries a float across a whole number
+// (checked for every float), so c clamped and truncated is the same.
+inline __m128i channelBytes(__m128 c)
+{
+    return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(c, _mm_setzero_ps()), _mm_set1_ps(255.0f)));
+}
+#endif
+
 // FromUnit(c / 255) of the three colour channels, for 8-bit channels in one
 // vector: the same divide and multiply per lane, then clamping to 0 .. 255
 // (a NaN to 0) and truncating, as FromUnit does.
@@ -33,10 +44,7 @@ void storeOpaque(const SR_Colour& colour, T* pixel, unsigned char rOff, unsigned
 #if defined(__SSE2__)
     if constexpr (std::is_same_v<T, unsigned char>) {
         static_assert(sizeof(SR_Colour) == 4 * sizeof(float), "b, g, r, a in a row");
-        const __m128 scale = _mm_set1_ps(255.0f);
-        const __m128 v = _mm_div_ps(_mm_loadu_ps(&colour.b), scale);
-        const __m128 t = _mm_min_ps(_mm_max_ps(_mm_mul_ps(v, scale), _mm_setzero_ps()), scale);
-        const __m128i i = _mm_cvttps_epi32(t);
+        const __m128i i = channelBytes(_mm_loadu_ps(&colour.b));
         const std::uint32_t bgr = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(i, i), i)));
         pixel[bOff] = T(bgr & 0xff);
         pixel[gOff] = T((bgr >> 8) & 0xff);
@@ -50,8 +58,8 @@ void storeOpaque(const SR_Colour& colour, T* pixel, unsigned char rOff, unsigned
 }
 
 // SR_Colour::Compose over the pixel, for 8-bit channels in one vector: the
-// same multiply, add and divide per lane, then clamped (a NaN to 0) and
-// truncated as FromUnit does.
+// same multiply and add per lane, then FromUnit of the sum / 255
+// (channelBytes).
 template <class T>
 void composeOver(const SR_Colour& colour, T* pixel, unsigned char rOff, unsigned char gOff, unsigned char bOff)
 {
@@ -63,12 +71,9 @@ void composeOver(const SR_Colour& colour, T* pixel, unsigned char rOff, unsigned
             storeOpaque(colour, pixel, rOff, gOff, bOff);
             return;
         }
-        const __m128 scale = _mm_set1_ps(255.0f);
         const __m128 under = _mm_set_ps(0.0f, float(pixel[rOff]), float(pixel[gOff]), float(pixel[bOff]));
-        const __m128 v =
-            _mm_div_ps(_mm_add_ps(_mm_mul_ps(under, _mm_set1_ps(1.0f - colour.a)), _mm_loadu_ps(&colour.b)), scale);
-        const __m128 t = _mm_min_ps(_mm_max_ps(_mm_mul_ps(v, scale), _mm_setzero_ps()), scale);
-        const __m128i i = _mm_cvttps_epi32(t);
+        const __m128i i =
+            channelBytes(_mm_add_ps(_mm_mul_ps(under, _mm_set1_ps(1.0f - colour.a)), _mm_loadu_ps(&colour.b)));
         const std::uint32_t bgr = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(i, i), i)));
         pixel[bOff] = T(bgr & 0xff);
         pixel[gOff] = T((bgr >> 8) & 0xff);
@@ -85,12 +90,9 @@ void composeOver(const SR_Colour& colour, T* pixel, unsigned char rOff, unsigned
 // as storeOpaque, packed together.
 void storeOpaqueFour(const SR_SubPixel* from, unsigned char* to, bool redFirst)
 {
-    const __m128 scale = _mm_set1_ps(255.0f);
     __m128i lanes[4];
-    for (int k = 0; k < 4; ++k) {
-        const __m128 v = _mm_div_ps(_mm_loadu_ps(&from[k].colour.b), scale);
-        lanes[k] = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_mul_ps(v, scale), _mm_setzero_ps()), scale));
-    }
+    for (int k = 0; k < 4; ++k)
+        lanes[k] = channelBytes(_mm_loadu_ps(&from[k].colour.b));
     __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(lanes[0], lanes[1]), _mm_packs_epi32(lanes[2], lanes[3]));
     if (redFirst)
         bytes = _mm_or_si128(_mm_and_si128(bytes, _mm_set1_epi32(0x0000ff00)),
@@ -121,9 +123,19 @@ void SR_TransparencySubPixel::ClipAndAdd(SR_SamplingMask& m, const SR_Colour& c,
             region = following;
             continue;
         }
+        last = region;
+        if (m.IsFull()) {
+            // All of the region is shared: the general case below would
+            // find the intersection to be the region's own mask.
+            region->colour = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
+            m.Difference(region->mask);
+            if (nothingLeft(m))
+                return;
+            region = following;
+            continue;
+        }
         SR_SamplingMask shared = m;
         shared.Intersection(region->mask);
-        last = region;
         if (!nothingLeft(shared)) {
             const SR_Colour composite = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
             SR_SamplingMask rest = region->mask;

@@ -81,18 +81,30 @@ struct SR_SamplingMask
 // The small operations, inline: the scan loops call them per pixel.
 inline bool SR_SamplingMask::AllBitsSet() const
 {
+#if defined(__SSE2__)
+    const __m128i all = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows)),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 4)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_set1_epi8(-1))) == 0xffff;
+#else
     std::uint32_t all = 0xffffffffu;
     for (std::uint32_t w : rows)
         all &= w;
     return all == 0xffffffffu;
+#endif
 }
 
 inline bool SR_SamplingMask::NoBitsSet() const
 {
+#if defined(__SSE2__)
+    const __m128i any = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 4)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xffff;
+#else
     std::uint32_t any = 0;
     for (std::uint32_t w : rows)
         any |= w;
     return any == 0;
+#endif
 }
 
 inline int SR_SamplingMask::Area() const
@@ -231,6 +243,13 @@ public:
 
     // Empties the touched masks and range, then describes row y.
     void Reset(int y);
+    // Every touched mask was emptied by its user: the touched range is
+    // forgotten, and the next reset has nothing to clear.
+    void Emptied()
+    {
+        m_lowest = kNoLowest;
+        m_highest = kNoHighest;
+    }
     void Touch(int first, int last);
     // Union of other over other's touched range.
     void Add(const SR_MaskLine& other);
@@ -293,10 +312,15 @@ public:
         if (m_state[x] != eNoted || !m_steps[std::size_t(x)].up || m_steps[std::size_t(x)].columns != 0xffffu)
             return false;
         const std::int8_t* heights = m_heights.get() + std::size_t(x) * 16;
+#if defined(__SSE2__)
+        const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(heights));
+        return _mm_movemask_epi8(_mm_cmplt_epi8(h, _mm_set1_epi8(16))) == 0;
+#else
         for (int c = 0; c < 16; ++c)
             if (heights[c] < 16)
                 return false;
         return true;
+#endif
     }
 
     int y = 0;
@@ -443,10 +467,18 @@ inline void SR_WideMaskLine::Combine(int x, SR_SamplingMask& m) const
     const std::int8_t* heights = m_heights.get() + std::size_t(x) * 16;
     std::uint32_t bits[8];
 #if defined(__SSE2__)
+    // Sample row r of column c is stepped when heights[c] > r: one compare
+    // per row, the row number counted up in every lane.
     const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(heights));
-    for (int k = 0; k < 8; ++k)
-        bits[k] = std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(h, _mm_set1_epi8(char(2 * k)))))
-                  | std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(h, _mm_set1_epi8(char(2 * k + 1))))) << 16;
+    const __m128i one = _mm_set1_epi8(1);
+    __m128i row = _mm_setzero_si128();
+    for (int k = 0; k < 8; ++k) {
+        const std::uint32_t low = std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(h, row)));
+        row = _mm_add_epi8(row, one);
+        const std::uint32_t high = std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(h, row)));
+        row = _mm_add_epi8(row, one);
+        bits[k] = low | high << 16;
+    }
 #else
     for (int k = 0; k < 8; ++k) {
         bits[k] = 0;

@@ -303,3 +303,299 @@ TEST_F(TemplateImportTest, a_signature_sits_in_the_corner_of_the_camera_frame)
     EXPECT_DOUBLE_EQ(signature.GetDropOffset().x, 2400.0);
     EXPECT_DOUBLE_EQ(signature.GetDropOffset().y, -1825.0);
 }
+
+#include "Service/Commands/DC_TemplateSelection.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_LineStyle.h"
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_TextLayer.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/GR_Segment2d.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_MediaManager.h"
+#include "TestSupport/Utilities/RecordingMessageHandler.h"
+
+#include <QString>
+
+namespace {
+
+// A selection as the drawing tools give it: one horizontal stroke per layer
+// position, spanning the box's width at its centre, and text layers.
+class FakeSelection : public DC_TemplateSelection
+{
+public:
+    bool IsEmpty() const override { return layers.empty() && texts.empty() && elements.empty(); }
+    GR_Box2d GetBoundingBox() const override { return box; }
+    void GetStrokeCopies(std::map<UT_NodePosition, std::vector<GR_StrokeData*>>& out) const override
+    {
+        const double y = (box.m_min.y + box.m_max.y) / 2;
+        for (const UT_NodePosition& at : layers) {
+            auto* stroke = new GR_StrokeData;
+            stroke->Append(GR_Segment2d(GR_Point2d(box.m_min.x, y), GR_Point2d(box.m_max.x, y)));
+            stroke->SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(7), 4.0f, true));
+            out[at].push_back(stroke);
+        }
+    }
+    std::vector<const GR_TextLayer*> GetTextLayers() const override
+    {
+        std::vector<const GR_TextLayer*> out;
+        for (const auto& text : texts)
+            out.push_back(text.get());
+        return out;
+    }
+    std::vector<GR_PageElementObj*> GetPageElements() const override { return elements; }
+
+    std::vector<GR_PageElementObj*> elements;
+    std::vector<UT_NodePosition> layers;
+    std::vector<std::unique_ptr<GR_TextLayer>> texts;
+    GR_Box2d box;
+};
+
+UT_NodePosition At(unsigned a, unsigned b)
+{
+    UT_NodePosition p;
+    p.Append(a);
+    p.Append(b);
+    return p;
+}
+
+// The drawing tools' shift of pasted strokes.
+class ShiftingTools : public CascadingTools
+{
+public:
+    void ApplyOffsetToObjects(GR_Vector2d const& offset, std::vector<GR_StrokeData*>& strokes, MovedColors&) override
+    {
+        for (GR_StrokeData* stroke : strokes)
+            static_cast<GR_BezierPath2d&>(*stroke) =
+                stroke->Transformed([&](const GR_Point2d& p) { return GR_Point2d(p.x + offset.x, p.y + offset.y); });
+    }
+};
+
+// The catalogue known to the project, as the library commands find it.
+struct Registered
+{
+    Registered(CAnimationSetObj& project, QV_CatalogNode& catalog)
+        : media(*project.GetMediaManager())
+        , id(catalog.GetId())
+    {
+        media.InsertTemplateNode(&catalog);
+    }
+    ~Registered() { media.RemoveTemplateNode(id); }
+    AS_MediaManager& media;
+    UT_Id id;
+};
+
+GR_Point2d Centre(const GR_Box2d& box)
+{
+    return GR_Point2d((box.m_min.x + box.m_max.x) / 2, (box.m_min.y + box.m_max.y) / 2);
+}
+
+} // namespace
+
+TEST_F(TemplateImportTest, a_selection_becomes_a_template_centred_on_the_view_with_its_texts_apart)
+{
+    ShiftingTools tools;
+    DC_DrawingToolsInterface::Install(&tools);
+    CGraphicOps ops;
+    ops.SetWindowCoord(UT_Rect(0, 0, 640, 480));
+    GR_Point2d view;
+    ops.DeviceToModel(GR_Point2d(320, 240), view);
+    struct Case
+    {
+        const char* name;
+        GR_Vector2d away;
+    };
+    for (const Case& c : {Case{"centred on the view", GR_Vector2d(0, 0)}, Case{"off the centre", GR_Vector2d(300, -120)}}) {
+        SCOPED_TRACE(c.name);
+        Reset("scene Main\nvector Walk: A\n");
+        Registered known(*project, *root);
+        MoveApplicationTo(0, 0);
+        AS_DrawingLevelObj* walk = DrawingLevelNamed(*scene, "Walk");
+        const unsigned drawings = walk->GetCommon()->GetDrawingCount();
+        FakeSelection selection;
+        selection.box.m_min = GR_Point2d(view.x + c.away.x - 100, view.y + c.away.y - 50);
+        selection.box.m_max = GR_Point2d(view.x + c.away.x + 100, view.y + c.away.y + 50);
+        // Three stroke layers, two text layers: the texts count on their own.
+        selection.layers = {At(0, 0), At(0, 2), At(0, 5)};
+        for (int i = 0; i < 2; ++i) {
+            selection.texts.push_back(std::make_unique<GR_TextLayer>());
+            selection.texts.back()->setTransform(
+                GR_Matrix2x3::CreateTranslate(GR_Vector2d(view.x + c.away.x + 10 * i, view.y + c.away.y)));
+        }
+
+        DC_NewTemplateFromSelectionCommand command(project.get(), scene->GetId(), true, root.get(), selection, &ops,
+                                                   AS_GlobalCellIteratorObservable::GetInstance(), UT_String("Walk"),
+                                                   nullptr, nullptr);
+        std::unique_ptr<UT_Command> reverse(command.Execute());
+        ASSERT_NE(reverse, nullptr);
+        EXPECT_EQ(command.GetTemplateName(), UT_String("Walk.qvx"));
+        EXPECT_EQ(walk->GetCommon()->GetDrawingCount(), drawings) << "the drawing it was built in is gone";
+        ASSERT_EQ(root->GetChildren().size(), 1u);
+
+        // Put on top of the scene, the template shows what it holds.
+        auto* made = dynamic_cast<QV_QuorvaneTemplate*>(root->GetChildren().front().get());
+        ASSERT_NE(made, nullptr);
+        DC_ImportTemplateOnTopCommand import(made, project.get(), scene->GetId(), true);
+        std::unique_ptr<UT_Command> undoImport(import.Execute());
+        auto* added = dynamic_cast<AS_DrawingLevelObj*>(scene->GetSPCompositionOrder()->GetLevelVisiblePtr(Column(0)));
+        ASSERT_NE(added, nullptr);
+        AS_DopeSheetDrawingObj* shown = added->GetDrawing(0u);
+        auto* drawing = shown ? dynamic_cast<GR_VectorDrawingObj*>(shown->GetDrawingObj()) : nullptr;
+        ASSERT_NE(drawing, nullptr);
+        unsigned layers = 0;
+        for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode()) {
+            if (!node->GetLayer() || node->GetLayer()->GetStrokeCount() == 0)
+                continue;
+            ++layers;
+            const GR_Point2d centre = Centre(node->GetLayer()->GetBox());
+            EXPECT_NEAR(centre.x, view.x, 0.01);
+            EXPECT_NEAR(centre.y, view.y, 0.01);
+        }
+        EXPECT_EQ(layers, 3u);
+        UT_Node* texts = drawing->GetTextRootnode();
+        ASSERT_NE(texts, nullptr);
+        ASSERT_NE(texts->GetChildAt(1), nullptr) << "texts at [0, 0] and [0, 1]";
+        for (unsigned i = 0; i < 2; ++i) {
+            auto* node = dynamic_cast<GR_TextNode*>(texts->GetChildAt(i));
+            ASSERT_NE(node, nullptr);
+            const GR_Point2d at = node->GetTextLayer()->getLocation();
+            EXPECT_NEAR(at.x, view.x + 10 * i, 0.01);
+            EXPECT_NEAR(at.y, view.y, 0.01);
+        }
+        undoImport->Execute();
+    }
+}
+
+TEST_F(TemplateImportTest, new_templates_of_one_level_get_names_unique_without_case_and_nothing_stays_in_the_level)
+{
+    Reset("scene Main\nvector Walk: A\n");
+    Registered known(*project, *root);
+    MoveApplicationTo(0, 0);
+    AS_DrawingLevelObj* walk = DrawingLevelNamed(*scene, "Walk");
+    const std::string before = Digest(*project);
+    root->AddChild(std::make_unique<QV_QuorvaneTemplate>(root.get(), UT_String("WALK.qvx"), std::vector<unsigned char>{}));
+    FakeSelection selection;
+    selection.box.m_max = GR_Point2d(10, 10);
+    selection.layers = {At(0, 0)};
+    CGraphicOps ops;
+    std::vector<UT_String> names;
+    for (int i = 0; i < 2; ++i) {
+        DC_NewTemplateFromSelectionCommand command(project.get(), scene->GetId(), true, root.get(), selection, &ops,
+                                                   AS_GlobalCellIteratorObservable::GetInstance(), UT_String("Walk"),
+                                                   nullptr, nullptr);
+        delete command.Execute();
+        names.push_back(command.GetTemplateName());
+    }
+    EXPECT_NE(names[0].ToQString().compare(QStringLiteral("walk.qvx"), Qt::CaseInsensitive), 0) << "WALK.qvx is taken";
+    EXPECT_NE(names[1].ToQString().compare(names[0].ToQString(), Qt::CaseInsensitive), 0);
+    EXPECT_EQ(root->GetChildren().size(), 3u);
+    EXPECT_EQ(Digest(*project), before) << "the scene is left as it was";
+
+    // Nothing selected, or no drawing level: nothing made, nothing shown.
+    RecordingMessageHandler messages;
+    const FakeSelection nothing;
+    DC_NewTemplateFromSelectionCommand empty(project.get(), scene->GetId(), true, root.get(), nothing, &ops,
+                                             AS_GlobalCellIteratorObservable::GetInstance(), UT_String("Walk"), nullptr,
+                                             nullptr);
+    EXPECT_EQ(empty.Execute(), nullptr);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(root->GetChildren().size(), 3u);
+    (void)walk;
+}
+
+TEST_F(TemplateImportTest, a_template_that_cannot_be_made_says_E1177_and_leaves_catalogue_and_level)
+{
+    Reset("scene Main\nvector Walk: A\n");
+    Registered known(*project, *root);
+    MoveApplicationTo(0, 0);
+    const std::string before = Digest(*project);
+    // No signing identity: the template's body cannot be written.
+    DB_FileIO::setCertificate(nullptr);
+    DB_FileIO::setIdentityFile(UT_String());
+    FakeSelection selection;
+    selection.box.m_max = GR_Point2d(10, 10);
+    selection.layers = {At(0, 0)};
+    CGraphicOps ops;
+    RecordingMessageHandler messages;
+    DC_NewTemplateFromSelectionCommand command(project.get(), scene->GetId(), true, root.get(), selection, &ops,
+                                               AS_GlobalCellIteratorObservable::GetInstance(), UT_String("Walk"), nullptr,
+                                               nullptr);
+    EXPECT_EQ(command.Execute(), nullptr);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].title, UT_String("Error"));
+    EXPECT_EQ(messages.shown[0].text, UT_String("Cannot create template.\n[E1177]"));
+    EXPECT_TRUE(root->GetChildren().empty());
+    EXPECT_EQ(Digest(*project), before);
+}
+
+#include "Service/Geometry/Access/GR_PageElementObj.h"
+#include "Service/Geometry/Access/GR_PageObj.h"
+
+TEST_F(TemplateImportTest, selected_page_elements_make_a_page_template_and_stay_where_they_were_on_their_page)
+{
+    Reset("scene Main\npage Comic: A\n");
+    Registered known(*project, *root);
+    MoveApplicationTo(0, 0);
+    AS_DrawingLevelObj* comic = DrawingLevelNamed(*scene, "Comic");
+    ASSERT_NE(comic, nullptr);
+    AS_DopeSheetDrawingObj* shown = comic->GetDrawing(0u);
+    if (shown && !shown->GetDrawingObj())
+        shown->CreateDrawing();
+    auto* page = shown ? dynamic_cast<GR_PageObj*>(shown->GetDrawingObj()) : nullptr;
+    ASSERT_NE(page, nullptr);
+    GR_PageElementObj* back = page->CreatePageElement(new GR_VectorDrawingObj);
+    GR_PageElementObj* front = page->CreatePageElement(new GR_VectorDrawingObj);
+    const GR_PageObj::ZOrder order = page->GetZOrder();
+    const unsigned drawings = comic->GetCommon()->GetDrawingCount();
+    FakeSelection selection;
+    selection.elements = {front, back};
+    CGraphicOps ops;
+
+    DC_NewTemplateFromSelectionCommand command(project.get(), scene->GetId(), true, root.get(), selection, &ops,
+                                               AS_GlobalCellIteratorObservable::GetInstance(), UT_String("Comic"),
+                                               nullptr, nullptr);
+    std::unique_ptr<UT_Command> reverse(command.Execute());
+    ASSERT_NE(reverse, nullptr);
+    EXPECT_EQ(root->GetChildren().size(), 1u);
+    EXPECT_EQ(back->GetOwner(), page);
+    EXPECT_EQ(front->GetOwner(), page);
+    EXPECT_EQ(page->GetZOrder(), order) << "their page keeps its order";
+    EXPECT_EQ(page->GetPageElementByID(back->GetID()), back);
+    EXPECT_EQ(comic->GetCommon()->GetDrawingCount(), drawings);
+}
+
+TEST_F(TemplateImportTest, strokes_selected_on_a_page_become_a_template_taken_from_the_current_element)
+{
+    Reset("scene Main\npage Comic: A\n");
+    Registered known(*project, *root);
+    MoveApplicationTo(0, 0);
+    AS_DrawingLevelObj* comic = DrawingLevelNamed(*scene, "Comic");
+    AS_DopeSheetDrawingObj* shown = comic->GetDrawing(0u);
+    if (shown && !shown->GetDrawingObj())
+        shown->CreateDrawing();
+    auto* page = shown ? dynamic_cast<GR_PageObj*>(shown->GetDrawingObj()) : nullptr;
+    ASSERT_NE(page, nullptr);
+    FakeSelection selection;
+    selection.box.m_max = GR_Point2d(10, 10);
+    selection.layers = {At(0, 0)};
+    CGraphicOps ops;
+    const unsigned drawings = comic->GetCommon()->GetDrawingCount();
+    {
+        // No current element: nothing to take the strokes from.
+        DC_NewTemplateFromSelectionCommand none(project.get(), scene->GetId(), true, root.get(), selection, &ops,
+                                                AS_GlobalCellIteratorObservable::GetInstance(), UT_String("Comic"),
+                                                nullptr, nullptr);
+        EXPECT_EQ(none.Execute(), nullptr);
+        EXPECT_EQ(comic->GetCommon()->GetDrawingCount(), drawings) << "the entry made for it is gone";
+    }
+    GR_PageElementObj* element = page->CreatePageElement(new GR_VectorDrawingObj);
+    ASSERT_TRUE(page->SetCurrentPageElement(element));
+    DC_NewTemplateFromSelectionCommand command(project.get(), scene->GetId(), true, root.get(), selection, &ops,
+                                               AS_GlobalCellIteratorObservable::GetInstance(), UT_String("Comic"),
+                                               nullptr, nullptr);
+    std::unique_ptr<UT_Command> reverse(command.Execute());
+    ASSERT_NE(reverse, nullptr);
+    EXPECT_EQ(command.GetTemplateName(), UT_String("Comic.qvx"));
+    EXPECT_EQ(root->GetChildren().size(), 1u);
+    EXPECT_EQ(comic->GetCommon()->GetDrawingCount(), drawings);
+}

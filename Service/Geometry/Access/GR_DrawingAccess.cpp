@@ -440,9 +440,15 @@ bool GR_DrawingAccess::FindIntersections()
         candidates.clear();
         if (m_hash && !layers.empty()) {
             // Each stroke's layer is asked once, after the repeats are gone.
+            // A neighbour whose control points lie apart from the path's
+            // box is never tested below: it is left out here already, by
+            // the bounds kept beside it, before the sort.
             for (GR_GeometricHashTable::IndexStrokeSegment const& e : cells) {
                 GR_GeometricHashTable::CellStrokes const& listed = m_hash->GetCellStrokes(e.m_cell);
-                candidates.insert(candidates.end(), listed.begin(), listed.end());
+                GR_GeometricHashTable::CellBounds const& bounds = m_hash->GetCellBounds(e.m_cell);
+                for (std::size_t k = 0; k < listed.size(); ++k)
+                    if (!bounds[k].IsApartFrom(pathBox))
+                        candidates.push_back(listed[k]);
             }
             std::sort(candidates.begin(), candidates.end());
             candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());

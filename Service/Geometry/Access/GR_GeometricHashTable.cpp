@@ -76,6 +76,26 @@ bool GR_GeometricHashTable::StrokeIntersection::operator<(StrokeIntersection con
     return m_first < o.m_first;
 }
 
+GR_GeometricHashTable::ControlBounds GR_GeometricHashTable::ControlBounds::Of(GR_BezierPath2d const& path)
+{
+    ControlBounds bounds;
+    const std::size_t count = path.GetPointCount();
+    if (count == 0)
+        return bounds;
+    const GR_Point2d first = path.GetPoint(0);
+    bounds.m_minX = bounds.m_maxX = first.x;
+    bounds.m_minY = bounds.m_maxY = first.y;
+    bounds.m_empty = false;
+    for (std::size_t i = 1; i < count; ++i) {
+        const GR_Point2d p = path.GetPoint(i);
+        bounds.m_minX = std::min(bounds.m_minX, p.x);
+        bounds.m_minY = std::min(bounds.m_minY, p.y);
+        bounds.m_maxX = std::max(bounds.m_maxX, p.x);
+        bounds.m_maxY = std::max(bounds.m_maxY, p.y);
+    }
+    return bounds;
+}
+
 GR_GeometricHashTable::GR_GeometricHashTable(GR_Box2d const& box, int cellsPerSide, double cellSize)
     : m_rows(std::max(cellsPerSide, 1))
     , m_columns(std::max(cellsPerSide, 1))
@@ -102,6 +122,7 @@ void GR_GeometricHashTable::Init()
     m_box.Add(GR_Point2d(lo.x + m_columns * m_cellWidth, lo.y + m_rows * m_cellHeight), GR_Constants::kOpen);
     m_grid.assign(std::size_t(m_rows) * std::size_t(m_columns), nullptr);
     m_cellStrokes.assign(m_grid.size(), CellStrokes());
+    m_cellBounds.assign(m_grid.size(), CellBounds());
 }
 
 void GR_GeometricHashTable::Enlarge(GR_Box2d const& box)
@@ -110,6 +131,7 @@ void GR_GeometricHashTable::Enlarge(GR_Box2d const& box)
         return;
     std::fill(m_grid.begin(), m_grid.end(), nullptr);
     m_cellStrokes.assign(m_grid.size(), CellStrokes());
+    m_cellBounds.assign(m_grid.size(), CellBounds());
     double minimum = 1.0;
     for (int step = 0; step < kMaxGrowSteps && !m_box.IsContaining(box); ++step) {
         const GR_Box2d before = m_box;
@@ -130,6 +152,7 @@ void GR_GeometricHashTable::Enlarge(GR_Box2d const& box)
 void GR_GeometricHashTable::Link(GR_VectorStroke* stroke, Cells& entries)
 {
     const std::uint32_t id = stroke->GetUniqueID().Value();
+    const ControlBounds bounds = entries.empty() ? ControlBounds() : ControlBounds::Of(stroke->GetPath());
     for (IndexStrokeSegment& e : entries) {
         e.m_stroke = stroke;
         e.m_strokeId = id;
@@ -140,6 +163,7 @@ void GR_GeometricHashTable::Link(GR_VectorStroke* stroke, Cells& entries)
             head->m_previousInCell = &e;
         head = &e;
         m_cellStrokes[std::size_t(e.m_cell)].emplace_back(id, stroke);
+        m_cellBounds[std::size_t(e.m_cell)].push_back(bounds);
     }
 }
 
@@ -171,8 +195,12 @@ void GR_GeometricHashTable::Erase(GR_VectorStroke* stroke)
         CellStrokes& cell = m_cellStrokes[std::size_t(e.m_cell)];
         auto at = std::find(cell.rbegin(), cell.rend(), std::make_pair(e.m_strokeId, stroke));
         if (at != cell.rend()) {
+            CellBounds& bounds = m_cellBounds[std::size_t(e.m_cell)];
+            const std::size_t k = std::size_t(cell.rend() - at) - 1;
             *at = cell.back();
             cell.pop_back();
+            bounds[k] = bounds.back();
+            bounds.pop_back();
         }
     }
     m_strokes.erase(it);

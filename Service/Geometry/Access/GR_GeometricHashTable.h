@@ -52,10 +52,30 @@ public:
         bool operator<(StrokeIntersection const& o) const;
     };
 
+    // The smallest and largest coordinates of a path's control points.
+    struct ControlBounds
+    {
+        double m_minX = 0.0;
+        double m_minY = 0.0;
+        double m_maxX = 0.0;
+        double m_maxY = 0.0;
+        bool m_empty = true; // a path without points is apart from nothing
+
+        static ControlBounds Of(GR_BezierPath2d const& path);
+        // The same answer as GR_BezierPath2d::IsApartFrom for the path.
+        bool IsApartFrom(GR_Box2d const& box) const
+        {
+            return !m_empty && !box.IsEmpty() &&
+                   (m_minX > box.m_max.x || m_minY > box.m_max.y || m_maxX < box.m_min.x || m_maxY < box.m_min.y);
+        }
+    };
+
     using Cells = std::vector<IndexStrokeSegment>;
     using LayerSet = std::set<GR_Layer*>;
     // A cell's strokes (id first), one per entry listed in the cell.
     using CellStrokes = std::vector<std::pair<std::uint32_t, GR_VectorStroke*>>;
+    // Beside them, the control bounds of each (paths never change in place).
+    using CellBounds = std::vector<ControlBounds>;
 
     // The drawing access uses the drawing's box, 256 cells a side of 16.
     GR_GeometricHashTable(GR_Box2d const& box, int cellsPerSide, double cellSize);
@@ -85,6 +105,7 @@ public:
     IndexStrokeSegment const* GetCellHead(int cell) const { return m_grid[std::size_t(cell)]; }
     // The same strokes as the cell's entries, in one block.
     CellStrokes const& GetCellStrokes(int cell) const { return m_cellStrokes[std::size_t(cell)]; }
+    CellBounds const& GetCellBounds(int cell) const { return m_cellBounds[std::size_t(cell)]; }
 
     // Rasterising queries; each appends the cells it records, index being
     // the segment index recorded (the path forms use each segment's own).
@@ -129,5 +150,6 @@ private:
     // Beside each cell's list, its strokes in one block, which the
     // stroke-set queries read without walking the list.
     std::vector<CellStrokes> m_cellStrokes;
+    std::vector<CellBounds> m_cellBounds;
     mutable CellStrokes m_scratch;
 };

@@ -49,13 +49,37 @@ void flaCharacter::DumpInFile(flaDump& writer) const
     m_written = true;
 }
 
-flaCharacterInfo::Extras& flaCharacterInfo::OwnExtras()
+// Frames hold every placement of a movie once a frame.
+static_assert(sizeof(void*) != 8 || sizeof(flaCharacterInfo) <= 56, "a frame entry stays small");
+
+flaCharacterInfo::Extras& flaCharacterInfo::ExtrasRef::Own()
 {
-    if (!m_extras)
-        m_extras = std::make_shared<Extras>();
-    else if (m_extras.use_count() > 1)
-        m_extras = std::make_shared<Extras>(*m_extras);
-    return *m_extras;
+    if (!m_p) {
+        m_p = new Extras;
+    } else if (m_p->references > 1) {
+        auto* copy = new Extras(*m_p);
+        copy->references = 1;
+        --m_p->references;
+        m_p = copy;
+    }
+    return *m_p;
+}
+
+const flaColorXForm& flaCharacterInfo::NoColorChange()
+{
+    static const flaColorXForm none;
+    return none;
+}
+
+void flaCharacterInfo::SetColorTransform(const flaColorXForm& cx)
+{
+    const flaColorXForm& none = NoColorChange();
+    // Most placements change no colour: they keep no extras for it.
+    if (!m_extras && !cx.m_hasMultiply && !cx.m_hasAdd && cx.m_mulR == none.m_mulR && cx.m_mulG == none.m_mulG
+        && cx.m_mulB == none.m_mulB && cx.m_mulA == none.m_mulA && cx.m_addR == none.m_addR
+        && cx.m_addG == none.m_addG && cx.m_addB == none.m_addB && cx.m_addA == none.m_addA)
+        return;
+    m_extras.Own().cx = cx;
 }
 
 const UT_String& flaCharacterInfo::GetName() const
@@ -66,7 +90,7 @@ const UT_String& flaCharacterInfo::GetName() const
 
 void flaCharacterInfo::SetName(const UT_String& name)
 {
-    OwnExtras().name = name;
+    m_extras.Own().name = name;
 }
 
 const std::vector<flaFilter>& flaCharacterInfo::FilterList() const
@@ -77,7 +101,7 @@ const std::vector<flaFilter>& flaCharacterInfo::FilterList() const
 
 void flaCharacterInfo::SetFilterList(const std::vector<flaFilter>& filters)
 {
-    std::vector<flaFilter>& list = OwnExtras().filters;
+    std::vector<flaFilter>& list = m_extras.Own().filters;
     list.insert(list.end(), filters.begin(), filters.end());
 }
 

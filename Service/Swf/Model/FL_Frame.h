@@ -64,8 +64,8 @@ public:
     const flaMatrix& GetMatrix() const { return m_matrix; }
     flaMatrix& GetMatrix() { return m_matrix; }
     void SetMatrix(const flaMatrix& m) { m_matrix = m; }
-    const flaColorXForm& GetColorTransform() const { return m_cx; }
-    void SetColorTransform(const flaColorXForm& cx) { m_cx = cx; }
+    const flaColorXForm& GetColorTransform() const { return m_extras ? m_extras->cx : NoColorChange(); }
+    void SetColorTransform(const flaColorXForm& cx);
     flaCharacter* GetCharacter() const { return m_character; }
     void SetCharacter(flaCharacter* character) { m_character = character; }
     int GetDepth() const { return m_depth; }
@@ -86,22 +86,54 @@ public:
     void DumpfilterListInFile(flaDump& writer) const;
 
 private:
+    // Colour transforms, names and filters are rare, and a read copies every
+    // placement into every frame: copies share them until one changes. A
+    // movie is read and built on one thread, so the count is a plain one.
+    struct Extras
+    {
+        int references = 1;
+        flaColorXForm cx;
+        UT_String name;
+        std::vector<flaFilter> filters;
+    };
+    class ExtrasRef
+    {
+    public:
+        ExtrasRef() = default;
+        ExtrasRef(const ExtrasRef& other) : m_p(other.m_p)
+        {
+            if (m_p)
+                ++m_p->references;
+        }
+        ExtrasRef(ExtrasRef&& other) noexcept : m_p(other.m_p) { other.m_p = nullptr; }
+        ExtrasRef& operator=(ExtrasRef other) noexcept
+        {
+            std::swap(m_p, other.m_p);
+            return *this;
+        }
+        ~ExtrasRef() { Release(); }
+        explicit operator bool() const { return m_p != nullptr; }
+        Extras* operator->() const { return m_p; }
+        // This copy's own extras, made or unshared first.
+        Extras& Own();
+
+    private:
+        void Release()
+        {
+            if (m_p && --m_p->references == 0)
+                delete m_p;
+        }
+        Extras* m_p = nullptr;
+    };
+    static const flaColorXForm& NoColorChange();
+
     flaCharacter* m_character;
     flaMatrix m_matrix;
-    flaColorXForm m_cx;
     int m_spriteFrame = -1;
     int m_depth;
     int m_clipDepth = 0;
     int m_age = 0;
-    // Names and filters are rare, and a read copies every placement into
-    // every frame: copies share them until one changes.
-    struct Extras
-    {
-        UT_String name;
-        std::vector<flaFilter> filters;
-    };
-    Extras& OwnExtras();
-    std::shared_ptr<Extras> m_extras;
+    ExtrasRef m_extras;
 };
 
 // The objects on stage while a file is read, in placement order.

@@ -222,16 +222,6 @@ QTreeWidgetItem* LevelItem(QTreeWidget* tree, const QString& name)
     return nullptr;
 }
 
-// The model digest without the timeline marks: putting removed levels back
-// (issue 52's level commands) does not restore their timeline row.
-std::string Content(const CAnimationSetObj& set)
-{
-    std::string text = SceneTests::Digest(set);
-    for (std::size_t at = 0; (at = text.find(" timeline=", at)) != std::string::npos;)
-        text.erase(at, 11);
-    return text;
-}
-
 } // namespace
 
 class LibraryDragShellTest : public ShellProjectTest
@@ -306,7 +296,7 @@ TEST_F(LibraryDragShellTest, levels_become_a_template_that_drops_onto_a_scene_an
     list->setSelected(list->GetRow(0), true);
     CDopeSheetObj* scene = set->GetCurrentDopeSheet();
     const int columns = scene->GetSPCompositionOrder()->GetVisibleSize(AS_COVisIdx::eGroup3);
-    const std::string before = Content(*set);
+    const std::string before = SceneTests::Digest(*set);
     QTreeWidgetItem* sceneItem = TopItem(tree, QStringLiteral("Animation"))->child(0);
     {
         ShellBoxes boxes;
@@ -320,11 +310,13 @@ TEST_F(LibraryDragShellTest, levels_become_a_template_that_drops_onto_a_scene_an
     ASSERT_NE(dropped, nullptr);
     EXPECT_EQ(SceneTests::CellsOf(*dropped), "A B");
     EXPECT_NE(LevelItem(tree, dropped->GetLevelName().ToQString()), nullptr) << "the tree lists the new level";
-    const std::string after = Content(*set);
+    // The timeline gives the new level its row once events run.
+    QCoreApplication::processEvents();
+    const std::string after = SceneTests::Digest(*set);
     EXPECT_EQ(UndoOrRedo("editUndo").remove('&'), QStringLiteral("Undo Copy"));
-    EXPECT_EQ(Content(*set), before);
+    EXPECT_EQ(SceneTests::Digest(*set), before);
     UndoOrRedo("editRedo");
-    EXPECT_EQ(Content(*set), after);
+    EXPECT_EQ(SceneTests::Digest(*set), after);
 
     // A catalogue dragged onto the other moves there; Undo puts it back.
     library = TopItem(tree, local->GetName().ToQString());

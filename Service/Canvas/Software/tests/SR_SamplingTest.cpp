@@ -291,3 +291,40 @@ TEST(SR_Sampling, ExactTransparencyComposesEverySampleAlone)
             EXPECT_NEAR(int(got[std::size_t(k)]), int(expected[std::size_t(k)]), 1) << c.name << ", channel " << k;
     }
 }
+
+// Opaque pixels, one at a time and four at a time, take FromUnit(c / 255)
+// of each channel, also for channels a hair above, below or at a whole
+// number, where truncating c alone would err.
+TEST(SR_Sampling, OpaqueChannelsComposeAsFromUnit)
+{
+    const std::vector<std::pair<const char*, std::vector<float>>> cases = {
+        {"whole numbers", {0.0f, 1.0f, 127.0f, 128.0f, 254.0f, 255.0f}},
+        {"just below whole numbers", {0.99999f, 2.99999f, 50.99998f, 127.99999f, 254.99998f, 254.99999f}},
+        {"just above whole numbers", {1.00001f, 3.00001f, 100.00002f, 200.00001f, 254.00002f, 0.00001f}},
+        {"far from whole numbers", {0.5f, 10.25f, 99.75f, 170.5f, 254.5f, 33.125f}},
+        {"out of range", {-3.0f, -0.00001f, 255.00002f, 300.0f, 1.0e9f, -1.0e9f}},
+    };
+    for (const auto& entry : cases) {
+        const char* name = entry.first;
+        const std::vector<float>& values = entry.second;
+        const int width = int(values.size()) + 3;
+        SR_Sampling s(width, 0, false, true, nullptr);
+        std::vector<SR_Colour> colours;
+        for (int x = 0; x < width; ++x) {
+            // Each pixel mixes the values over its channels.
+            const auto at = [&](int k) { return values[std::size_t(k) % values.size()]; };
+            colours.emplace_back(at(x), at(x + 1), at(x + 2), 1.0f);
+            ASSERT_TRUE(s.FillEmpty(x, colours.back()));
+        }
+        s.Widen(0, width - 1);
+        std::vector<unsigned char> row(std::size_t(width) * 4, 7);
+        s.Compose<unsigned char>(SR_Options(true, false), row.data(), 4, 2, 1, 0, 3);
+        for (int x = 0; x < width; ++x) {
+            const SR_Colour& c = colours[std::size_t(x)];
+            const unsigned char* px = row.data() + std::size_t(x) * 4;
+            EXPECT_EQ(px[0], SR_ChannelScale<unsigned char>::FromUnit(c.b / 255.0f)) << name << ", pixel " << x;
+            EXPECT_EQ(px[1], SR_ChannelScale<unsigned char>::FromUnit(c.g / 255.0f)) << name << ", pixel " << x;
+            EXPECT_EQ(px[2], SR_ChannelScale<unsigned char>::FromUnit(c.r / 255.0f)) << name << ", pixel " << x;
+        }
+    }
+}

@@ -245,17 +245,33 @@ TEST(GR_GeometricHashTable, a_region_far_from_the_origin_grows_past_the_coordina
 }
 
 // The crossing search reads a cell's block of strokes in place of its entry
-// list: through inserts, erases and growth both must list the same strokes.
+// list: through inserts, erases and growth both must list the same strokes,
+// and the bounds beside the block must answer as each stroke's path does.
 TEST(GR_GeometricHashTable, each_cells_block_lists_the_strokes_of_its_entries)
 {
     Strokes s;
     GR_GeometricHashTable table(GR_Box2d(GR_Point2d(0, 0), GR_Point2d(40, 40)), 8, 10);
+    std::mt19937 boxes(5);
+    std::uniform_int_distribution<int> corner(-5, 45);
     auto check = [&](const char* when) {
         for (int cell = 0; cell < table.GetRows() * table.GetColumns(); ++cell) {
             std::vector<std::pair<std::uint32_t, GR_VectorStroke*>> listed;
             for (auto const* e = table.GetCellHead(cell); e; e = e->m_nextInCell)
                 listed.emplace_back(e->m_strokeId, e->m_stroke);
             auto block = table.GetCellStrokes(cell);
+            const auto& bounds = table.GetCellBounds(cell);
+            ASSERT_EQ(bounds.size(), block.size()) << when << ", cell " << cell;
+            for (std::size_t k = 0; k < block.size(); ++k)
+                for (int q = 0; q < 8; ++q) {
+                    // Lattice boxes touch the strokes' lattice points exactly.
+                    const int x0 = corner(boxes), x1 = corner(boxes), y0 = corner(boxes), y1 = corner(boxes);
+                    GR_Box2d box(GR_Point2d(std::min(x0, x1), std::min(y0, y1)),
+                                 GR_Point2d(std::max(x0, x1), std::max(y0, y1)));
+                    if (q == 0)
+                        box.SetEmpty();
+                    ASSERT_EQ(bounds[k].IsApartFrom(box), block[k].second->GetPath().IsApartFrom(box))
+                        << when << ", cell " << cell;
+                }
             std::sort(listed.begin(), listed.end());
             std::sort(block.begin(), block.end());
             ASSERT_EQ(block, listed) << when << ", cell " << cell;
