@@ -32,11 +32,9 @@ void DD_DropReceiver::ConnectTo(const DD_Component& component)
 
 DD_DropMode DD_DropReceiver::Nothing()
 {
-    DD_DropMode mode;
-    mode.SetDrop(DD_DropMode::eCopy, false);
-    mode.SetDrop(DD_DropMode::eMove, false);
-    mode.SetDrop(DD_DropMode::eLink, false);
-    return mode;
+    // Receivers build their answers on it, and answers become the options
+    // of the drop: cells come without the animation of their elements.
+    return DD_DropMode::DrawingTimingOnly();
 }
 
 namespace {

@@ -51,7 +51,8 @@ public:
     // the added kinds; 2: some of it is, or is compatible with one.
     virtual int CanRenderWith(const DD_DragObjectDescriptor& descriptor) const;
 
-    // A drop mode that allows no kind of drop.
+    // A drop mode that allows no kind of drop and carries no peg or bone
+    // function.
     static DD_DropMode Nothing();
 
 private:
