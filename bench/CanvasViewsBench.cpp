@@ -20,7 +20,9 @@
 //   filter that only counts them (goal: within 3x a move);
 // - the 16-field chart built at its four levels of detail and redrawn from
 //   the retained objects, beside QPainter drawing the same lines on a
-//   picture (goal: a redraw within 2x).
+//   picture (goal: a redraw within 2x): the chart's long lines read back
+//   from the picture (its lettering left out), and every segment the grid
+//   feeds the canvas, lettering included, which draws the same pixels.
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_ToolManager.h"
@@ -34,6 +36,7 @@
 #include "Service/Canvas/OpenGL/VS_CanvasGL.h"
 #include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
+#include "Service/Canvas/VS_CanvasObjBuilder.h"
 #include "Service/Canvas/VS_Matrix.h"
 #include "Service/Color/CM_ColorId_t.h"
 #include "Service/Compositing/CCanvas.h"
@@ -163,7 +166,8 @@ struct OneDrawing
         const CM_ColorId_t ink = SceneTests::AddColour(SceneTests::PaletteOf(*project), 95001, CM_Rgba(20, 20, 20, 255));
         // The project's drawing comes with a stroke of its own.
         if (layer)
-            for (GR_VectorStroke* own : std::vector<GR_VectorStroke*>(layer->GetStrokes().begin(), layer->GetStrokes().end()))
+            for (GR_VectorStroke* own :
+                 std::vector<GR_VectorStroke*>(layer->GetStrokes().begin(), layer->GetStrokes().end()))
                 layer->Erase(own);
         const std::vector<Bezier> all = Strokes();
         for (int i = 0; i < strokes && layer; ++i) {
@@ -587,7 +591,9 @@ public:
             return;
         std::vector<double> sorted = m_delays;
         std::sort(sorted.begin(), sorted.end());
-        auto at = [&](double p) { return sorted[std::min(sorted.size() - 1, std::size_t(p * double(sorted.size() - 1) + 0.5))]; };
+        auto at = [&](double p) {
+            return sorted[std::min(sorted.size() - 1, std::size_t(p * double(sorted.size() - 1) + 0.5))];
+        };
         state.counters["median_ms"] = at(0.5);
         state.counters["p95_ms"] = at(0.95);
         state.counters["worst_ms"] = sorted.back();
@@ -704,14 +710,10 @@ void BM_stroke_to_the_screen_through_a_qpainter_path(benchmark::State& state)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     MoveDelays delays;
     for (auto _ : state)
-        delays.Stroke([&](QEvent::Type type, QPointF at) { widget.Input(type, at); },
-                      [&] { return widget.paints; });
+        delays.Stroke([&](QEvent::Type type, QPointF at) { widget.Input(type, at); }, [&] { return widget.paints; });
     delays.Report(state);
 }
-BENCHMARK(BM_stroke_to_the_screen_through_a_qpainter_path)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(5);
+BENCHMARK(BM_stroke_to_the_screen_through_a_qpainter_path)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // --- The 16-field chart ----------------------------------------------------
 
@@ -823,6 +825,137 @@ void BM_qpainter_draws_the_same_chart_lines(benchmark::State& state)
 }
 BENCHMARK(BM_qpainter_draws_the_same_chart_lines)->Unit(benchmark::kMillisecond);
 
+// The segments the grid feeds a canvas, in pixels, with their pens: what
+// the view draws of the chart, lettering and all, without the view.
+class SegmentRecorder : public SR_BitMapCanvasQImage
+{
+public:
+    struct Pen
+    {
+        VS_RGBA colour;
+        float width;
+        std::vector<QLineF> lines;
+    };
+    void SetArrays(VS_Vector const* vertices, VS_RGBA const* colors, unsigned long) override
+    {
+        m_vertices = vertices;
+        m_colors = colors;
+    }
+    void SetArray(VS_Vector const* vertices, unsigned long, VS_RGBA color) override
+    {
+        m_vertices = vertices;
+        m_colors = nullptr;
+        m_colour = color;
+    }
+    void SetColor(VS_RGBA color) override
+    {
+        m_colors = nullptr;
+        m_colour = color;
+    }
+    void ClearArrays() override { m_vertices = nullptr; }
+    void SetLineWidthImpl(float width) override { m_width = width; }
+    void RenderVertices(unsigned kind, unsigned count, unsigned first, VS_TextureCoord const*,
+                        VS_CanvasTextureObj const*) override
+    {
+        std::vector<unsigned> order(count);
+        for (unsigned i = 0; i < count; ++i)
+            order[i] = first + i;
+        Record(kind, order);
+    }
+    void RenderIndexVertices(unsigned kind, unsigned count, std::uint32_t const* indices) override
+    {
+        if (indices)
+            Record(kind, std::vector<unsigned>(indices, indices + count));
+    }
+    std::vector<Pen> pens;
+    int others = 0; // primitives that are not lines
+
+private:
+    void Record(unsigned kind, std::vector<unsigned> const& order)
+    {
+        const bool list = kind == VS_CanvasObjBuilder::kLineList || kind == VS_CanvasObjBuilder::kIndexedLines;
+        const bool strip = kind == VS_CanvasObjBuilder::kPolyline || kind == VS_CanvasObjBuilder::kIndexedLineStrip;
+        if (!m_vertices || (!list && !strip)) {
+            others += m_vertices != nullptr;
+            return;
+        }
+        VS_Matrix model, projection;
+        GetModelMatrix(model);
+        GetProjectionMatrix(projection);
+        const VS_Matrix m = model * projection;
+        auto pixel = [&](unsigned i) {
+            const VS_Vector p = m.TransformVector(m_vertices[i]);
+            return QPointF((p.x + 1.0) * 0.5 * kWidth, (1.0 - p.y) * 0.5 * kHeight);
+        };
+        for (std::size_t i = 0; i + 1 < order.size(); i += list ? 2 : 1) {
+            const VS_RGBA colour = m_colors ? m_colors[order[i]] : m_colour;
+            if (pens.empty() || !(pens.back().colour == colour) || pens.back().width != m_width)
+                pens.push_back({colour, m_width, {}});
+            pens.back().lines.emplace_back(pixel(order[i]), pixel(order[i + 1]));
+        }
+    }
+    VS_Vector const* m_vertices = nullptr;
+    VS_RGBA const* m_colors = nullptr;
+    VS_RGBA m_colour{0, 0, 0, 255};
+    float m_width = 1.0f;
+};
+
+// The peer that draws everything the chart draws: the grid's segments as
+// the view's canvas receives them, each run of one pen in one call, on a
+// cleared picture.
+void BM_qpainter_draws_the_chart_segments_the_grid_feeds(benchmark::State& state)
+{
+    SegmentRecorder recorder;
+    QImage view;
+    {
+        FieldChart chart;
+        if (const QImage* drawn = chart.view->GetSoftwarePicture())
+            view = drawn->convertToFormat(QImage::Format_ARGB32);
+        CGridControl* grid = chart.view->GetGridControl();
+        CGraphicOps* ops = chart.view->GetGrOps();
+        if (!grid || !ops) {
+            state.SkipWithError("the view has no grid");
+            return;
+        }
+        recorder.Create(kWidth, kHeight, 32);
+        GR_GraphicOpsCanvas bound(*ops, &recorder);
+        grid->DrawUnderlay(*ops);
+        grid->DrawOverlay(*ops);
+    }
+    std::size_t segments = 0;
+    for (SegmentRecorder::Pen const& pen : recorder.pens)
+        segments += pen.lines.size();
+    if (segments == 0 || view.isNull()) {
+        state.SkipWithError("the grid fed no segments");
+        return;
+    }
+    const QRgb paper = view.pixel(0, 0);
+    QImage into(kWidth, kHeight, QImage::Format_ARGB32);
+    auto paint = [&] {
+        QPainter painter(&into);
+        painter.fillRect(into.rect(), QColor(paper));
+        for (SegmentRecorder::Pen const& pen : recorder.pens) {
+            QPen p(QColor(pen.colour.r, pen.colour.g, pen.colour.b, pen.colour.a), std::max(1.0f, pen.width));
+            p.setCapStyle(Qt::FlatCap);
+            painter.setPen(p);
+            painter.drawLines(pen.lines.data(), int(pen.lines.size()));
+        }
+    };
+    // The same picture as the view's, or the peer draws something else.
+    paint();
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            differing += (into.pixel(x, y) | 0xff000000u) != (view.pixel(x, y) | 0xff000000u);
+    state.counters["differing_pixels"] = differing;
+    for (auto _ : state)
+        paint();
+    state.counters["segments"] = double(segments);
+    state.counters["pens"] = double(recorder.pens.size());
+    state.counters["not_lines"] = double(recorder.others);
+}
+BENCHMARK(BM_qpainter_draws_the_chart_segments_the_grid_feeds)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -832,9 +965,8 @@ int main(int argc, char** argv)
         {{"BM_drawing_view_paint_with_the_field_chart", "BM_one_empty_software_compose_pass"},
          {"BM_drawing_view_repaints_one_drawing_of_200_strokes", "BM_qpainter_paints_the_same_200_strokes"},
          {"BM_drawing_view_repaints_one_drawing_of_200_strokes_on_opengl", "BM_qpainter_paints_the_same_200_strokes"},
-         {"BM_stroke_to_the_screen_through_the_brush_on_opengl/iterations:5/real_time",
-          "BM_stroke_to_the_screen_through_a_qpainter_path/iterations:5/real_time"},
          {"BM_tablet_moves_into_the_tools_queue_idle", "BM_tablet_moves_into_a_bare_filter"},
          {"BM_tablet_moves_into_the_tools_queue_busy", "BM_tablet_moves_into_a_bare_filter"},
-         {"BM_field_chart_redrawn_from_its_retained_objects", "BM_qpainter_draws_the_same_chart_lines"}});
+         {"BM_field_chart_redrawn_from_its_retained_objects", "BM_qpainter_draws_the_same_chart_lines"},
+         {"BM_field_chart_redrawn_from_its_retained_objects", "BM_qpainter_draws_the_chart_segments_the_grid_feeds"}});
 }

@@ -165,8 +165,8 @@ void BM_PainterCovers_20(benchmark::State& state)
 {
     // The same frame picture the selector uses.
     Libraries skin(0);
-    const QPixmap frame =
-        QPixmap::fromImage(UT_SkinsManager::GetInstance()->LoadImage(QStringLiteral("templateBrowser/emptyCatalog.png")));
+    const QPixmap frame = QPixmap::fromImage(
+        UT_SkinsManager::GetInstance()->LoadImage(QStringLiteral("templateBrowser/emptyCatalog.png")));
     if (frame.isNull())
         state.SkipWithError("no frame picture");
     QPixmap picture(80, 80);

@@ -831,8 +831,7 @@ struct PlaybackFrames : AS_CellIteratorObserverInterface
 {
     explicit PlaybackFrames(SteppedPlayback const& c)
         : control(c)
-    {
-    }
+    {}
     void OnUpdateCellIterator(const AS_CellIteratorObserverData& data) override
     {
         if (data.state != AS_CellIteratorObserverData::ePlaybackFrameAdvanced)
@@ -927,11 +926,12 @@ void BM_GL_Camera_View_Playback(benchmark::State& state)
     const double newFps = distinct / wallSeconds;
     const double goalFps = 0.9 * std::min(24.0, 1000.0 / repaintMs);
     const double goalPassMs = 1.1 * kPlaybackFrames * repaintMs;
-    bool met = skip ? newFps >= goalFps : passMs <= goalPassMs;
-    // 24 frames a second with none dropped; the clock's 41 ms tick is a
-    // little faster than 1000 / 24.
-    if (shape.layers <= 3)
-        met = met && dropped == 0 && newFps >= 0.97 * 24.0;
+    // The cut's goal is its own: 24 frames a second with none dropped (the
+    // clock's 41 ms tick is a little faster than 1000 / 24), a pass the
+    // clock paces rather than the drawing.
+    const bool met = shape.layers <= 3 ? dropped == 0 && newFps >= 0.97 * 24.0
+                     : skip            ? newFps >= goalFps
+                                       : passMs <= goalPassMs;
     state.counters["shown_fps"] = shown / wallSeconds;
     state.counters["new_frames_fps"] = newFps;
     state.counters["control_fps"] = measured / passes;

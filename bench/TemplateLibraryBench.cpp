@@ -373,10 +373,10 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_QListWidgetFirstPaint_500", BM_QListWidgetFirstPaint_500)
         ->Unit(benchmark::kMillisecond);
-    return BenchMainWithRatios(argc, argv,
-                               {{"BM_CatalogueStoreLoad_5000", "BM_QDataStreamFields_5000"},
-                                {"BM_TemplateWriteRead_5MB", "BM_OpenSSLSignVerify_5MB"},
-                                {"BM_TrailerAppendExtract_200MB/iterations:3/real_time",
-                                 "BM_CpSameFiles_200MB/iterations:3/real_time"},
-                                {"BM_LibraryFrameFirstPaint_500", "BM_QListWidgetFirstPaint_500"}});
+    return BenchMainWithRatios(
+        argc, argv,
+        {{"BM_CatalogueStoreLoad_5000", "BM_QDataStreamFields_5000"},
+         {"BM_TemplateWriteRead_5MB", "BM_OpenSSLSignVerify_5MB"},
+         {"BM_TrailerAppendExtract_200MB/iterations:3/real_time", "BM_CpSameFiles_200MB/iterations:3/real_time"},
+         {"BM_LibraryFrameFirstPaint_500", "BM_QListWidgetFirstPaint_500"}});
 }

@@ -80,10 +80,11 @@ bool CVNApplication::DrawingViewInFocus() const
 void CVNApplication::ShowFunctionEditor(enSPFunctionType kind)
 {
     QUI_Window* window = m_layoutManager ? m_layoutManager->GetWindow(CVN_Window::eFunctionEditor) : nullptr;
-    if (!m_fctEditor || !window)
+    NUI_FunctionEditorWnd* editor = window ? GetFunctionEditor() : nullptr;
+    if (!editor)
         return;
     window->Hide();
-    m_fctEditor->editor()->OnCurveChanged(kind);
+    editor->editor()->OnCurveChanged(kind);
     window->Show();
     QWidget* top = window->window() ? window->window()->window() : nullptr;
     if (top && top->isMinimized())
@@ -92,7 +93,7 @@ void CVNApplication::ShowFunctionEditor(enSPFunctionType kind)
 
 bool CVNApplication::CanShowFunctionEditor() const
 {
-    return m_fctEditor && m_layoutManager
+    return (m_fctEditor || m_fctEditorHost) && m_layoutManager
            && m_layoutManager->GetWindow(CVN_Window::eFunctionEditor);
 }
 

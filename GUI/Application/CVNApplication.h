@@ -45,6 +45,7 @@ protected:
     void DeleteApplicationCrtl() override;
     void CreateWindows() override;
     void ClearWindows() override;
+    QWidget* PanelParent(int windowId) const override;
     // The sound track goes at the bottom of the Timeline window.
     void PlaceSoundTrack();
 
@@ -59,6 +60,12 @@ public slots:
 private:
     void ShowFunctionEditor(enSPFunctionType kind);
     bool CanShowFunctionEditor() const;
-    // A panel's window under its id; none without the panel.
+    // A panel's window under its id; none without the panel. A window made
+    // ahead by PrepareWindows gets the panel, or goes without one.
     CVN_Window* AddWindow(const char* name, const UT_String& title, QWidget* widget, int id);
+    // The editors' windows, then each panel's window, docked but empty, in
+    // the order the main window takes them: the panels are then made in
+    // their docks rather than moved there.
+    void PrepareWindows();
+    void AddEditorWindows();
 };

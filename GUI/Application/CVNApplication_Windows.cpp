@@ -39,6 +39,7 @@
 #include <QLayout>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -47,15 +48,35 @@ UT_String Tr(const char* text)
     return UT_String(QCoreApplication::translate("CVNApplication", text));
 }
 
+// What a panel's window holds: the stand-in that makes it, if there is one.
+QWidget* Content(GUT_DeferredPanel* host, QWidget* panel)
+{
+    return host ? static_cast<QWidget*>(host) : panel;
+}
+
 } // namespace
 
 void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawingTools,
                                           SmPtr<SP_ScenePlanningToolManager>& sceneTools)
 {
-    CreateTemplateBrowser(0, m_templateBrowser, UT_String(), UT_String("forms/TemplateBrowser.ui"), false, false, true);
-    CreateArtLibrary(m_artLibrary, drawingTools.get());
-    CreateFctEditor(m_fctEditor);
-    m_fctEditor->editor()->AddObservers();
+    PrepareWindows();
+    CreateTemplateBrowser(0, m_templateBrowser, UT_String(), UT_String("forms/TemplateBrowser.ui"), false, false, true,
+                          PanelParent(CVN_Window::eTemplateBrowser));
+    // The art library, the function editor and the storyline are hidden in a
+    // new project: each is made when its window first shows.
+    DeleteArtLibrary(m_artLibrary);
+    delete m_artLibraryHost;
+    m_artLibraryHost = new GUT_DeferredPanel([this, drawingTools]() -> QWidget* {
+        CreateArtLibrary(m_artLibrary, drawingTools.get());
+        return m_artLibrary;
+    }, PanelParent(CVN_Window::eArtLibrary));
+    DeleteFctEditor(m_fctEditor);
+    delete m_fctEditorHost;
+    m_fctEditorHost = new GUT_DeferredPanel([this]() -> QWidget* {
+        CreateFctEditor(m_fctEditor);
+        m_fctEditor->editor()->AddObservers();
+        return m_fctEditor;
+    }, PanelParent(CVN_Window::eFunctionEditor));
     // A sound track left from an earlier project sits in the frame that
     // CreateTimelineView replaces, bound to that project.
     delete m_timelineGraphicsView;
@@ -81,7 +102,12 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
         m_penWnd->SetDrawingToolManager(drawingTools.get());
         QObject::connect(drawingTools.get(), SIGNAL(ToolSelected()), m_penWnd, SLOT(OnDrawingToolChanged()));
     }
-    CreateTransitionManagerDlg(m_transitionManager);
+    DeleteTransitionManagerDlg(m_transitionManager);
+    delete m_storylineHost;
+    m_storylineHost = new GUT_DeferredPanel([this]() -> QWidget* {
+        CreateTransitionManagerDlg(m_transitionManager);
+        return m_transitionManager;
+    }, PanelParent(CVN_Window::eTransitionManager));
     if (drawingTools)
         CreatePanelLayerListDlg(m_layerManager, *drawingTools);
     CreateSoftPreviewWindow(m_softPreview);
@@ -92,7 +118,7 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
     m_lipSyncHost = new GUT_DeferredPanel([this]() -> QWidget* {
         CreateLipSyncWindow(m_lipSync);
         return m_lipSync;
-    });
+    }, PanelParent(CVN_Window::eLipSync));
     // It follows the current tool of either manager.
     CreateToolsPropertiesDlg(m_toolsProperties);
     m_toolsProperties->SetDrawingToolManager(drawingTools.get());
@@ -103,8 +129,12 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
 void CVNApplication::DeleteApplicationCrtl()
 {
     DeleteFctEditor(m_fctEditor);
+    delete m_fctEditorHost;
+    m_fctEditorHost = nullptr;
     DeleteTemplateBrowser(m_templateBrowser);
     DeleteArtLibrary(m_artLibrary);
+    delete m_artLibraryHost;
+    m_artLibraryHost = nullptr;
     // The scene tools outlive the handler until the document's end.
     if (m_sceneToolManager)
         m_sceneToolManager->SetTimelineCommandHandler(nullptr);
@@ -120,6 +150,8 @@ void CVNApplication::DeleteApplicationCrtl()
     DeleteElementCellWnd(m_elementCellWnd);
     DeletePenWnd(m_penWnd);
     DeleteTransitionManagerDlg(m_transitionManager);
+    delete m_storylineHost;
+    m_storylineHost = nullptr;
     DeletePanelLayerListDlg(m_layerManager);
     DeleteImageAcquisitionDlg(m_imageAcquisition);
     DeleteSoftPrewiewWindow(m_softPreview);
@@ -144,9 +176,58 @@ void CVNApplication::PlaceSoundTrack()
     m_timelineGraphicsView->hide();
 }
 
+namespace {
+
+// The panels' windows in the order the main window takes them.
+struct PanelWindow
+{
+    const char* name;
+    const char* title; // null: the exposure sheet's configured name
+    int id;
+};
+
+const PanelWindow kPanelWindows[] = {
+    {"TimeLineWindow", QT_TRANSLATE_NOOP("CVNApplication", "Timeline"), CVN_Window::eTimeLine},
+    {"DopeSheetWindow", nullptr, CVN_Window::eDopeSheet},
+    {"FonctionEditorWindow", QT_TRANSLATE_NOOP("CVNApplication", "Function Editor"), CVN_Window::eFunctionEditor},
+    {"TemplateBrowserWindow", QT_TRANSLATE_NOOP("CVNApplication", "Library"), CVN_Window::eTemplateBrowser},
+    {"ArtLibraryWindow", QT_TRANSLATE_NOOP("CVNApplication", "Art Library"), CVN_Window::eArtLibrary},
+    {"TransitionManagerWindow", QT_TRANSLATE_NOOP("CVNApplication", "Storyline"), CVN_Window::eTransitionManager},
+    {"LayerManagerWindow", QT_TRANSLATE_NOOP("CVNApplication", "Layers"), CVN_Window::eLayerManager},
+    {"ElementPropertiesWindow", QT_TRANSLATE_NOOP("CVNApplication", "Properties"), CVN_Window::eElementProperties},
+    {"FontWindow", QT_TRANSLATE_NOOP("CVNApplication", "Text"), CVN_Window::eFont},
+    {"ColorWindow", QT_TRANSLATE_NOOP("CVNApplication", "Colour Palette"), CVN_Window::eColor},
+    {"CellsWindow", QT_TRANSLATE_NOOP("CVNApplication", "Cells"), CVN_Window::eCells},
+    {"PenWindow", QT_TRANSLATE_NOOP("CVNApplication", "Pen"), CVN_Window::ePen},
+    {"ElementPropertiesWindow", QT_TRANSLATE_NOOP("CVNApplication", "Properties"), CVN_Window::eSceneElementProperties},
+    {"SoftPreviewWindow", QT_TRANSLATE_NOOP("CVNApplication", "Effect Preview"), CVN_Window::eSoftPreview},
+    {"MotionCaptureDlg", QT_TRANSLATE_NOOP("CVNApplication", "Instant Motion"), CVN_Window::eMotionCapture},
+    {"LipSyncView", QT_TRANSLATE_NOOP("CVNApplication", "Lip-sync"), CVN_Window::eLipSync},
+    // The window set's free slot 8, docked right, already in the Window menu.
+    {"ToolPropertiesWindow", QT_TRANSLATE_NOOP("CVNApplication", "Tool Properties"), CVN_Window::eToolProperties},
+};
+
+UT_String TitleOf(const PanelWindow& window)
+{
+    return window.title ? Tr(window.title)
+                        : UT_ConfigStrings::GetInstance()->GetTranslatedConfigString(UT_ConfigStrings::eExposureSheet);
+}
+
+} // namespace
+
 CVN_Window* CVNApplication::AddWindow(const char* name, const UT_String& title, QWidget* widget, int id)
 {
-    if (!m_layoutManager || !widget)
+    if (!m_layoutManager)
+        return nullptr;
+    if (auto* made = dynamic_cast<CVN_Window*>(m_layoutManager->GetWindow(id)); made && !made->internalWidget()) {
+        if (!widget) {
+            m_layoutManager->RemoveWindows(id, true);
+            return nullptr;
+        }
+        made->SetInternalWidget(widget);
+        return made;
+    }
+    if (!widget)
         return nullptr;
     auto* window = new CVN_Window(UT_String(name), title, widget,
                                   id == CVN_Window::eDrawingView ? QUI_Window::eDrawingView : QUI_Window::ePanel,
@@ -155,7 +236,7 @@ CVN_Window* CVNApplication::AddWindow(const char* name, const UT_String& title, 
     return window;
 }
 
-void CVNApplication::CreateWindows()
+void CVNApplication::AddEditorWindows()
 {
     for (CScrollDrawView* frame : m_editorViews) {
         CVNEditorEnvironment* environment = frame->GetEditorEnvironment();
@@ -169,7 +250,7 @@ void CVNApplication::CreateWindows()
             id = CVN_Window::eTopView, name = "TopViewWindow";
         else if (environment == m_sideEnv)
             id = CVN_Window::eSideView, name = "SideViewWindow";
-        if (!name || !m_layoutManager)
+        if (!name || !m_layoutManager || m_layoutManager->HasWindow(id))
             continue;
         auto* window = new CVN_Window(UT_String(name), environment->GetName(), frame,
                                       id == CVN_Window::eDrawingView ? QUI_Window::eDrawingView : QUI_Window::ePanel,
@@ -177,32 +258,61 @@ void CVNApplication::CreateWindows()
         m_windowToView[window] = frame;
         m_layoutManager->AddWindows(window);
     }
+}
+
+void CVNApplication::PrepareWindows()
+{
+    if (!m_layoutManager)
+        return;
+    AddEditorWindows();
+    // The scene's property tabs share the Properties window's command name:
+    // only a product that makes them gets their window.
+    for (const PanelWindow& panel : kPanelWindows)
+        if (panel.id != CVN_Window::eSceneElementProperties && !m_layoutManager->HasWindow(panel.id))
+            m_layoutManager->AddWindows(new CVN_Window(UT_String(panel.name), TitleOf(panel), nullptr,
+                                                       QUI_Window::ePanel, CVN_Window::WindowID(panel.id)));
+}
+
+QWidget* CVNApplication::PanelParent(int windowId) const
+{
+    const QUI_Window* window = m_layoutManager ? m_layoutManager->GetWindow(windowId) : nullptr;
+    return window && !window->internalWidget() ? window->ContentParent() : nullptr;
+}
+
+void CVNApplication::CreateWindows()
+{
+    AddEditorWindows();
     QWidget* timeline = m_timelineDock && m_timelineDock->GetImplementation()
                           ? static_cast<QWidget*>(m_timelineDock->GetImplementation()->GetNativeWindow())
                           : nullptr;
-    AddWindow("TimeLineWindow", Tr("Timeline"), timeline, CVN_Window::eTimeLine);
-    AddWindow("DopeSheetWindow",
-              UT_ConfigStrings::GetInstance()->GetTranslatedConfigString(UT_ConfigStrings::eExposureSheet),
-              m_dopeSheetView, CVN_Window::eDopeSheet);
-    AddWindow("FonctionEditorWindow", Tr("Function Editor"), m_fctEditor, CVN_Window::eFunctionEditor);
-    AddWindow("TemplateBrowserWindow", Tr("Library"), m_templateBrowser, CVN_Window::eTemplateBrowser);
-    AddWindow("ArtLibraryWindow", Tr("Art Library"), m_artLibrary, CVN_Window::eArtLibrary);
-    AddWindow("TransitionManagerWindow", Tr("Storyline"), m_transitionManager, CVN_Window::eTransitionManager);
-    AddWindow("LayerManagerWindow", Tr("Layers"), m_layerManager, CVN_Window::eLayerManager);
-
-    m_propertiesWindow = AddWindow("ElementPropertiesWindow", Tr("Properties"), m_propertiesWnd,
-                                   CVN_Window::eElementProperties);
-    AddWindow("FontWindow", Tr("Text"), m_fontWnd, CVN_Window::eFont);
-    AddWindow("ColorWindow", Tr("Colour Palette"), m_colorWnd, CVN_Window::eColor);
-    AddWindow("CellsWindow", Tr("Cells"), m_elementCellWnd, CVN_Window::eCells);
-    AddWindow("PenWindow", Tr("Pen"), m_penWnd, CVN_Window::ePen);
-    AddWindow("ElementPropertiesWindow", Tr("Properties"), m_propertyTabs, CVN_Window::eSceneElementProperties);
-    AddWindow("SoftPreviewWindow", Tr("Effect Preview"), m_softPreview, CVN_Window::eSoftPreview);
-    m_motionCaptureWindow = AddWindow("MotionCaptureDlg", Tr("Instant Motion"), m_motionCapture,
-                                      CVN_Window::eMotionCapture);
-    m_lipSyncWindow = AddWindow("LipSyncView", Tr("Lip-sync"), m_lipSyncHost, CVN_Window::eLipSync);
-    // The window set's free slot 8, docked right, already in the Window menu.
-    AddWindow("ToolPropertiesWindow", Tr("Tool Properties"), m_toolsProperties, CVN_Window::eToolProperties);
+    const std::map<int, QWidget*> panels = {
+        {CVN_Window::eTimeLine, timeline},
+        {CVN_Window::eDopeSheet, m_dopeSheetView},
+        {CVN_Window::eFunctionEditor, Content(m_fctEditorHost, m_fctEditor)},
+        {CVN_Window::eTemplateBrowser, m_templateBrowser},
+        {CVN_Window::eArtLibrary, Content(m_artLibraryHost, m_artLibrary)},
+        {CVN_Window::eTransitionManager, Content(m_storylineHost, m_transitionManager)},
+        {CVN_Window::eLayerManager, m_layerManager},
+        {CVN_Window::eElementProperties, m_propertiesWnd},
+        {CVN_Window::eFont, m_fontWnd},
+        {CVN_Window::eColor, m_colorWnd},
+        {CVN_Window::eCells, m_elementCellWnd},
+        {CVN_Window::ePen, m_penWnd},
+        {CVN_Window::eSceneElementProperties, m_propertyTabs},
+        {CVN_Window::eSoftPreview, m_softPreview},
+        {CVN_Window::eMotionCapture, m_motionCapture},
+        {CVN_Window::eLipSync, m_lipSyncHost},
+        {CVN_Window::eToolProperties, m_toolsProperties},
+    };
+    for (const PanelWindow& panel : kPanelWindows) {
+        CVN_Window* window = AddWindow(panel.name, TitleOf(panel), panels.at(panel.id), panel.id);
+        if (panel.id == CVN_Window::eElementProperties)
+            m_propertiesWindow = window;
+        else if (panel.id == CVN_Window::eMotionCapture)
+            m_motionCaptureWindow = window;
+        else if (panel.id == CVN_Window::eLipSync)
+            m_lipSyncWindow = window;
+    }
 }
 
 void CVNApplication::ClearWindows()
@@ -222,15 +332,20 @@ void CVNApplication::ClearWindows()
         {m_penWnd, CVN_Window::ePen},
         {m_propertyTabs, CVN_Window::eSceneElementProperties},
         {m_softPreview, CVN_Window::eSoftPreview},
-        {m_transitionManager, CVN_Window::eTransitionManager},
+        {Content(m_storylineHost, m_transitionManager), CVN_Window::eTransitionManager},
         {m_motionCapture, CVN_Window::eMotionCapture},
         {m_lipSyncHost, CVN_Window::eLipSync},
         {m_layerManager, CVN_Window::eLayerManager},
-        {m_artLibrary, CVN_Window::eArtLibrary},
+        {Content(m_artLibraryHost, m_artLibrary), CVN_Window::eArtLibrary},
     };
     for (const auto& [panel, id] : optional)
         if (panel)
             RemoveWindow(id, true);
+    // Made ahead for a panel that never came (a project that failed to open).
+    for (const PanelWindow& panel : kPanelWindows)
+        if (QUI_Window* window = m_layoutManager ? m_layoutManager->GetWindow(panel.id) : nullptr;
+            window && !window->internalWidget())
+            RemoveWindow(panel.id, true);
 }
 
 void CVNApplication::UpdateEditorWindowID()

@@ -252,14 +252,19 @@ public:
     QWidget* GetPropertyTabsWindow() const { return m_propertyTabs; }
     CInteractivePlaybackControl* GetPlaybackControl() const { return m_playback; }
     void CreateTemplateBrowser(int templatesType, QV_Frame*& frame, const UT_String& name, const UT_String& formFile,
-                               bool flag1, bool flag2, bool flag3);
+                               bool flag1, bool flag2, bool flag3, QWidget* parent = nullptr);
     void CreateTemplateBrowser(int templatesType, QV_Frame*& frame, const UT_String& name, const UT_String& formFile,
-                               const std::list<UT_String>& libraries, bool flag1, bool flag2, bool flag3);
+                               const std::list<UT_String>& libraries, bool flag1, bool flag2, bool flag3,
+                               QWidget* parent = nullptr);
     void DeleteTemplateBrowser(QV_Frame*& frame);
     // The art library bound to the drawing tools, attached to the project.
     void CreateArtLibrary(QV_ArtLibrary*& library, DT_DrawingToolManager* tools);
     void DeleteArtLibrary(QV_ArtLibrary*& library);
-    QV_ArtLibrary* GetArtLibrary() const { return m_artLibrary; }
+    // Panels a new project keeps hidden are made when their window first
+    // shows; these make them now if they are not made yet.
+    QV_ArtLibrary* GetArtLibrary();
+    NUI_FunctionEditorWnd* GetFunctionEditor();
+    SQ_TransitionManagerDlg* GetStoryline();
     virtual void CreateDopeSheetView(CDopeSheetView*& view);
     virtual void CreateTimelineGraphicsView(TL_TimelineGraphicsView*& view);
     virtual void CreateFctEditor(NUI_FunctionEditorWnd*& editor);
@@ -295,7 +300,8 @@ public:
     void DeleteMotionCaptureWindow(QUI_MotionCaptureToolDlg*& window);
     virtual void CreateLipSyncWindow(LS_LipSyncView*& view);
     virtual void DeleteLipSyncWindow(LS_LipSyncView*& view);
-    // The panel of the current tool's properties, without a parent, hidden.
+    // The panel of the current tool's properties, in its dock when the dock
+    // is made ahead of it (without a parent otherwise), hidden.
     virtual void CreateToolsPropertiesDlg(QUI_ToolsPropertiesDlg*& dlg);
     void DeleteToolsPropertiesDlg(QUI_ToolsPropertiesDlg*& dlg);
     QUI_ToolsPropertiesDlg* GetToolsPropertiesDlg() const { return m_toolsProperties; }
@@ -572,6 +578,9 @@ protected:
     virtual void DeleteApplicationCrtl() {}
     virtual void CreateWindows() {}
     virtual void ClearWindows() {}
+    // Where the panel of that window is made: inside its dock, when the
+    // dock is made ahead of it; null otherwise.
+    virtual QWidget* PanelParent(int) const { return nullptr; }
     // The exposure sheet and the editor frames, with their windows.
     void DeleteProjectViews();
     // Takes one editor window out of the layout and deletes it with its frame.
@@ -754,8 +763,12 @@ protected:
     QUI_SoftPreviewWindow* m_softPreview = nullptr;
     QUI_MotionCaptureToolDlg* m_motionCapture = nullptr;
     LS_LipSyncView* m_lipSync = nullptr;
-    // Holds the lip-sync panel, made when its window first shows.
+    // Hold the panels a new project keeps hidden, made when their window
+    // first shows.
     GUT_DeferredPanel* m_lipSyncHost = nullptr;
+    GUT_DeferredPanel* m_artLibraryHost = nullptr;
+    GUT_DeferredPanel* m_fctEditorHost = nullptr;
+    GUT_DeferredPanel* m_storylineHost = nullptr;
     QUI_ToolsPropertiesDlg* m_toolsProperties = nullptr;
     QPointer<QUI_Window> m_propertiesWindow;
     QPointer<QUI_Window> m_motionCaptureWindow;

@@ -4,6 +4,7 @@
 // so that no null panel is left for the window set.
 
 #include "GUI/Application/MainApplication.h"
+#include "GUI/Application/CVN_Window.h"
 #include "GUI/ColorPanels/CUI_ColorDlg.h"
 #include "GUI/ColorPanels/CUI_FavoriteColorDlg.h"
 #include "GUI/Windows/QUI_ToolsPropertiesDlg.h"
@@ -43,6 +44,7 @@
 #include "GUI/Widgets/UI_WidgetFactory.h"
 #include "GUI/Windows/QUI_MotionCaptureToolDlg.h"
 #include "GUI/Windows/QUI_SoftPreviewWindow.h"
+#include "GUI/Windows/GUT_DeferredPanel.h"
 #include "GUI/Windows/QUI_Window.h"
 #include "GUI/Acquisition/IA_ImageAcquisitionWindow.h"
 #include "GUI/LipSync/LS_LipSyncView.h"
@@ -60,15 +62,17 @@
 namespace {
 
 // A panel of a form of the resources, of the class asked for.
+// Made in `parent` when given (a dock's viewport, so the dock need not
+// move it).
 template <class Panel>
-Panel* LoadPanel(const char* form)
+Panel* LoadPanel(const char* form, QWidget* parent = nullptr)
 {
     const UT_String path = RM_CoreResource::RM_GetResourcePath(UT_String(form), true);
     QFile file(path.ToQString());
     QWidget* built = nullptr;
     if (!path.empty() && file.open(QIODevice::ReadOnly)) {
         UI_WidgetFactory factory;
-        built = factory.load(&file, nullptr);
+        built = factory.load(&file, parent);
         file.close();
     }
     auto* panel = qobject_cast<Panel*>(built);
@@ -96,17 +100,18 @@ CAnimationSetObj* MainApplication::CurrentAnimationSet() const
 }
 
 void MainApplication::CreateTemplateBrowser(int templatesType, QV_Frame*& frame, const UT_String& name,
-                                            const UT_String& formFile, bool flag1, bool flag2, bool flag3)
+                                            const UT_String& formFile, bool flag1, bool flag2, bool flag3,
+                                            QWidget* parent)
 {
-    CreateTemplateBrowser(templatesType, frame, name, formFile, std::list<UT_String>(), flag1, flag2, flag3);
+    CreateTemplateBrowser(templatesType, frame, name, formFile, std::list<UT_String>(), flag1, flag2, flag3, parent);
 }
 
 void MainApplication::CreateTemplateBrowser(int templatesType, QV_Frame*& frame, const UT_String& name,
                                             const UT_String& formFile, const std::list<UT_String>& libraries,
-                                            bool flag1, bool flag2, bool flag3)
+                                            bool flag1, bool flag2, bool flag3, QWidget* parent)
 {
     DeleteTemplateBrowser(frame);
-    frame = new QV_Frame(nullptr, name, formFile, templatesType, libraries, flag1, flag2, flag3);
+    frame = new QV_Frame(parent, name, formFile, templatesType, libraries, flag1, flag2, flag3);
     frame->setCaption(name);
     frame->ConnectToAnimationSet(CurrentAnimationSet());
     PR_Preferences* preferences = PR_Preferences::GetInstance();
@@ -131,6 +136,27 @@ void MainApplication::CreateArtLibrary(QV_ArtLibrary*& library, DT_DrawingToolMa
     DeleteArtLibrary(library);
     library = new QV_ArtLibrary(tools, nullptr);
     library->ConnectToAnimationSet(CurrentAnimationSet());
+}
+
+QV_ArtLibrary* MainApplication::GetArtLibrary()
+{
+    if (m_artLibraryHost)
+        m_artLibraryHost->Panel();
+    return m_artLibrary;
+}
+
+NUI_FunctionEditorWnd* MainApplication::GetFunctionEditor()
+{
+    if (m_fctEditorHost)
+        m_fctEditorHost->Panel();
+    return m_fctEditor;
+}
+
+SQ_TransitionManagerDlg* MainApplication::GetStoryline()
+{
+    if (m_storylineHost)
+        m_storylineHost->Panel();
+    return m_transitionManager;
 }
 
 void MainApplication::DeleteArtLibrary(QV_ArtLibrary*& library)
@@ -229,7 +255,8 @@ void MainApplication::CreatePropertiesWnd(CPropertyBar*& panel)
     FXUI_Weather::RegisterWidget();
     SE_SoundTabDlg::RegisterWidget();
     SQ_SceneAndTransitionProperty::RegisterWidget();
-    panel = new CPropertyBar(m_mainWindow, nullptr);
+    QWidget* parent = PanelParent(CVN_Window::eElementProperties);
+    panel = new CPropertyBar(parent ? parent : m_mainWindow, nullptr);
     panel->hide();
     panel->Initialize(m_workingDoc);
 }
@@ -244,7 +271,7 @@ void MainApplication::DeletePropertiesWnd(CPropertyBar*& panel)
 void MainApplication::CreateFontWnd(GUT_BasePanelDlg*& panel)
 {
     FUI_FontTabDlg::RegisterWidget();
-    panel = LoadPanel<FUI_FontTabDlg>("forms/FUI_FontDlgForm.ui");
+    panel = LoadPanel<FUI_FontTabDlg>("forms/FUI_FontDlgForm.ui", PanelParent(CVN_Window::eFont));
 }
 
 void MainApplication::DeleteFontWnd(GUT_BasePanelDlg*& panel)
@@ -255,7 +282,7 @@ void MainApplication::DeleteFontWnd(GUT_BasePanelDlg*& panel)
 void MainApplication::CreateColorWnd(CUI_ColorDlg*& panel)
 {
     CUI_ColorDlg::RegisterWidget();
-    panel = LoadPanel<CUI_ColorDlg>("forms/CUI_PaletteEditor.ui");
+    panel = LoadPanel<CUI_ColorDlg>("forms/CUI_PaletteEditor.ui", PanelParent(CVN_Window::eColor));
     panel->Initialize(m_workingDoc);
 }
 
@@ -285,7 +312,7 @@ void MainApplication::DeleteFavoriteColorWnd(CUI_FavoriteColorDlg*& panel)
 void MainApplication::CreateElementCellWnd(DS_ElementInfoTabDlg*& panel)
 {
     DS_ElementInfoTabDlg::RegisterWidget();
-    panel = LoadPanel<DS_ElementInfoTabDlg>("forms/DS_ElementInfoTabDlg.ui");
+    panel = LoadPanel<DS_ElementInfoTabDlg>("forms/DS_ElementInfoTabDlg.ui", PanelParent(CVN_Window::eCells));
     panel->Initialize(m_workingDoc);
 }
 
@@ -299,7 +326,7 @@ void MainApplication::DeleteElementCellWnd(DS_ElementInfoTabDlg*& panel)
 void MainApplication::CreatePenWnd(CPenStyleEditorDlg*& panel)
 {
     CPenStyleEditorDlg::RegisterWidget();
-    panel = LoadPanel<CPenStyleEditorDlg>("forms/DUI_PenStyleEditor.ui");
+    panel = LoadPanel<CPenStyleEditorDlg>("forms/DUI_PenStyleEditor.ui", PanelParent(CVN_Window::ePen));
     panel->Initialize(m_workingDoc);
 }
 
@@ -329,7 +356,8 @@ void MainApplication::DeleteTransitionManagerDlg(SQ_TransitionManagerDlg*& dialo
 void MainApplication::CreatePanelLayerListDlg(SQ_PageElementLayerListDlg*& panel, DT_DrawingToolManager& tools)
 {
     if (!panel) {
-        panel = new SQ_PageElementLayerListDlg(m_mainWindow, tools);
+        QWidget* parent = PanelParent(CVN_Window::eLayerManager);
+        panel = new SQ_PageElementLayerListDlg(parent ? parent : m_mainWindow, tools);
         panel->FinishCreate();
     }
     panel->SetAnimationSetObj(CurrentAnimationSet());
@@ -358,7 +386,8 @@ void MainApplication::DeleteImageAcquisitionDlg(IA_ImageAcquisitionDialog*& dial
 
 void MainApplication::CreateSoftPreviewWindow(QUI_SoftPreviewWindow*& window)
 {
-    window = new QUI_SoftPreviewWindow(m_mainWindow, "");
+    QWidget* parent = PanelParent(CVN_Window::eSoftPreview);
+    window = new QUI_SoftPreviewWindow(parent ? parent : m_mainWindow, "");
     window->hide();
     window->Initialize(m_workingDoc);
 }
@@ -372,7 +401,7 @@ void MainApplication::DeleteSoftPrewiewWindow(QUI_SoftPreviewWindow*& window)
 
 void MainApplication::CreateToolsPropertiesDlg(QUI_ToolsPropertiesDlg*& dlg)
 {
-    dlg = new QUI_ToolsPropertiesDlg(nullptr);
+    dlg = new QUI_ToolsPropertiesDlg(PanelParent(CVN_Window::eToolProperties));
     dlg->hide();
 }
 
@@ -388,7 +417,8 @@ void MainApplication::DeleteToolsPropertiesDlg(QUI_ToolsPropertiesDlg*& dlg)
 void MainApplication::CreateMotionCaptureWindow(QUI_MotionCaptureToolDlg*& window,
                                                 SmPtr<SP_ScenePlanningToolManager>& sceneTools)
 {
-    window = new QUI_MotionCaptureToolDlg(m_mainWindow);
+    QWidget* parent = PanelParent(CVN_Window::eMotionCapture);
+    window = new QUI_MotionCaptureToolDlg(parent ? parent : m_mainWindow);
     window->hide();
     window->init(sceneTools.get());
 }

@@ -68,7 +68,7 @@ bool CanEmptyCells(const AS_CellIterator& cells)
 // the gap.
 DD_DropMode CellCommandMode()
 {
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     mode.SetWriteMode(DD_DropMode::eInsert);
     mode.SetDeleteKind(DD_DropMode::eDeleteRemoves);
     return mode;
@@ -274,7 +274,7 @@ void CDopeSheetView::cut()
     if (!cells || !SelectionShowsSomething(*cells))
         return;
     CAnimationSetObj* project = CAnimationSetObj::s_pAS;
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     mode.SetWriteMode(0);
     DC_CutCommand cut(project, true, *cells, mode, cells->GetDopeSheet()->GetId());
     project->GetUndoRedoManager()->ExecuteCommand(&cut, Tr("Cu&t"));
@@ -317,7 +317,7 @@ bool CDopeSheetView::Paste(bool asNewObject)
     AS_CellIterator* cells = CurrentCells();
     if (!cells)
         return false;
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     mode.SetWriteMode(DD_DropMode::eOverwrite);
     mode.SetDeleteKind(asNewObject ? DD_DropMode::eDeleteRemoves : DD_DropMode::eDeleteLeavesCells);
     GUT_AdvancedProgress pasting(nullptr);

@@ -40,7 +40,7 @@ UT_String TrCells(const char* text)
 // the gap.
 DD_DropMode CellsInsertMode()
 {
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     mode.SetWriteMode(DD_DropMode::eInsert);
     mode.SetDeleteKind(DD_DropMode::eDeleteRemoves);
     return mode;
@@ -67,7 +67,7 @@ void CDopeSheetView::DopeSheetAddFrame(unsigned count, int frame, bool flag)
     AS_CellIterator cells(global);
     cells.SetSelection(AS_COVisIdx::eGroup3, frame, 0, frame, columns - 1);
     cells.SetCurrentPos(frame, AS_COVisIdx(AS_COVisIdx::eGroup3, 0));
-    DC_AddFramesCommand add(project, true, count, unsigned(frame), cells, flag, DD_DropMode(),
+    DC_AddFramesCommand add(project, true, count, unsigned(frame), cells, flag, DD_DropMode::DrawingTimingOnly(),
                             global.GetDopeSheet()->GetId());
     project->GetUndoRedoManager()->ExecuteCommand(&add, TrCells("Insert Blank Cell"));
 }

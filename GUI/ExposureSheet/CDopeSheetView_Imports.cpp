@@ -55,7 +55,7 @@ void ImportEnable(GUT_CmdUI* ui, bool enabled)
 // The options of the sheet's cell commands: insert, removal closing the gap.
 DD_DropMode ImportCellMode()
 {
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     mode.SetWriteMode(DD_DropMode::eInsert);
     mode.SetDeleteKind(DD_DropMode::eDeleteRemoves);
     return mode;

@@ -207,7 +207,7 @@ DD_DropMode DS_DopeSheetGrid::CanDrop(const DD_DragMessage& message, const DD_Dr
     if (!m_drop.carriesCells && !m_drop.carriesFiles && !m_drop.carriesOutsideFiles)
         return answer;
 
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     for (int kind : {DD_DropMode::eCopy, DD_DropMode::eMove, DD_DropMode::eLink})
         mode.SetDrop(kind, false);
     if (message.linkKey)

@@ -232,7 +232,7 @@ private:
         std::vector<UT_String> files;
         CAnimationSetObj* project = nullptr;
         const void* order = nullptr; // the scene's composition order, compared only
-        DD_DropMode mode;
+        DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
         AS_COVisIdx target{AS_COVisIdx::eGroup3, -1};
         long frame = 0;
         bool insertElements = false;
@@ -280,7 +280,7 @@ private:
     bool m_deferDrop = false;
     bool m_dropDone = false;
     bool m_sourceDeleted = false;
-    DD_DropMode m_dragDropOptions;
+    DD_DropMode m_dragDropOptions = DD_DropMode::DrawingTimingOnly();
     std::unique_ptr<AS_CellIterator> m_dragSource;
     AS_COVisIdx m_pendingDrop{AS_COVisIdx::eGroup3, -1};
     long m_pendingDropFrame = -1;

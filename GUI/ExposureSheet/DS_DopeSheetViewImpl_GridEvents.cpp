@@ -303,11 +303,9 @@ void DS_DopeSheetViewImpl::StartCellDrag()
     m_sourceDeleted = false;
     for (int kind : {DD_DropMode::eCopy, DD_DropMode::eMove, DD_DropMode::eLink})
         m_dragDropOptions.SetDrop(kind, false);
-    DD_DropMode offered;
+    DD_DropMode offered = DD_DropMode::DrawingTimingOnly();
     for (int kind : {DD_DropMode::eCopy, DD_DropMode::eMove, DD_DropMode::eLink})
         offered.SetDrop(kind, true);
-    for (int function = 6; function <= 11; ++function)
-        offered.SetFunction(DD_DropMode::Function(function), false);
 
     const AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
     m_dragSource = std::make_unique<AS_CellIterator>(global);

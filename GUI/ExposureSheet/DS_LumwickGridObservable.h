@@ -40,7 +40,7 @@ struct DS_LumwickGridUpdateData
     AS_COVisIdx reserved2{AS_COVisIdx::eGroup1, -1};
     AS_COVisIdx startPos{AS_COVisIdx::eGroup1, -1};
     int startFrame = -1;
-    DD_DropMode dropMode;
+    DD_DropMode dropMode = DD_DropMode::DrawingTimingOnly();
     AS_COVisIdx target{AS_COVisIdx::eGroup1, -1};
     long targetFrame = -1;
     bool insertElements = false;

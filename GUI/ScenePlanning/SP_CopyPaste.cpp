@@ -48,6 +48,7 @@ bool TakenAlong(AS_DopeSheetLevelType kind)
 SP_CopyPaste::SP_CopyPaste()
     : m_mode(DD_DropMode::GetSPDefault())
 {
+    m_mode.SetWriteMode(DD_DropMode::eInsert);
     m_mode.SetFunction(DD_DropMode::ePegVelocity, false);
     m_mode.SetFunction(DD_DropMode::eExposureExtension, true);
 }
@@ -149,7 +150,7 @@ void SP_CopyPaste::Cut()
 
 void SP_CopyPaste::Paste(bool special, TL_PasteSpecialDlgIntr* dialog, bool drawingsByReference)
 {
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     if (special) {
         // The repeat before any confirmed choice pastes with the initial
         // options: there is no dialog to ask.

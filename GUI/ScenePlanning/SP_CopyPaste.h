@@ -44,6 +44,6 @@ public:
     bool HasRememberedMode() const { return m_remembered; }
 
 private:
-    DD_DropMode m_mode;
+    DD_DropMode m_mode = DD_DropMode::DrawingTimingOnly();
     bool m_remembered = false;
 };

@@ -160,7 +160,7 @@ DD_DropMode QV_CategoriesSelectorItem::DragEnter(const DD_DragMessage& message, 
         m_dragTemplateId = message.id;
         m_previewShown = m_selector->UpdateThumbnailWith(this, message.id);
     }
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     mode.SetDrop(DD_DropMode::eCopy, m_previewShown);
     mode.SetDrop(DD_DropMode::eMove, false);
     return mode;
@@ -865,8 +865,10 @@ const QV_CategoriesSelector::LibraryFiles& QV_CategoriesSelector::FilesOf(QV_Cat
 {
     auto known = m_libraryFiles.find(root);
     if (known == m_libraryFiles.end())
-        known = m_libraryFiles.emplace(root, LibraryFiles{LibraryPicture(root, "book.png"),
-                                                          LibraryPicture(root, "thumbnail.png")}).first;
+        known =
+            m_libraryFiles
+                .emplace(root, LibraryFiles{LibraryPicture(root, "book.png"), LibraryPicture(root, "thumbnail.png")})
+                .first;
     return known->second;
 }
 

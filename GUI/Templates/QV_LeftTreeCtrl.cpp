@@ -1322,7 +1322,7 @@ DD_DragObject* QV_LeftTreeCtrl::GetDragObject(const QV_ItemElem& entry, DD_DropM
 
 bool QV_LeftTreeCtrl::CopyToClipboard(const QV_ItemElem& element)
 {
-    DD_DropMode options;
+    DD_DropMode options = DD_DropMode::DrawingTimingOnly();
     std::unique_ptr<DD_DragObject> object(GetDragObject(element, options));
     return object && DC_ClipBoardInfo::SetDragObjectToClipboard(*object, options);
 }
@@ -1353,11 +1353,11 @@ void QV_LeftTreeCtrl::updatePaste(GUT_CmdUI* cmdUI)
 void QV_LeftTreeCtrl::paste()
 {
     const QV_ItemElem target = m_items.At(SelectedForCommand());
-    DD_DropMode options;
+    DD_DropMode options = DD_DropMode::DrawingTimingOnly();
     std::unique_ptr<DD_DragObject> object(DC_ClipBoardInfo::GetDragObjectFromClipboard(options, true));
     if (!object)
         return;
-    DD_DropMode copy;
+    DD_DropMode copy = DD_DropMode::DrawingTimingOnly();
     copy.SetDrop(DD_DropMode::eCopy, true);
     copy.SetDrop(DD_DropMode::eMove, false);
     copy.SetDrop(DD_DropMode::eLink, false);
@@ -1645,7 +1645,7 @@ void QV_LeftTreeCtrl::startDrag(Qt::DropActions)
 
 void QV_LeftTreeCtrl::dragObject()
 {
-    DD_DropMode options;
+    DD_DropMode options = DD_DropMode::DrawingTimingOnly();
     auto* item = dynamic_cast<QV_LeftTreeCtrlItem*>(currentItem());
     if (!item || !item->isSelected())
         return;

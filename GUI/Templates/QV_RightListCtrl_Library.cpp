@@ -158,7 +158,7 @@ DD_DragObject* QV_RightListCtrl::CreateDrawingDragObject(const QV_ItemElem& elem
 
 QMimeData* QV_RightListCtrl::dragObject()
 {
-    DD_DropMode options;
+    DD_DropMode options = DD_DropMode::DrawingTimingOnly();
     QV_RightListCtrlItem* entry = SelectedEntry();
     if (!entry)
         return nullptr;
@@ -747,7 +747,7 @@ void QV_RightListCtrl::OnQvCopyDrawingToScene()
         DD_DragInfo parts = DD_DragUtil::GetDragInfo(*object);
         AS_GlobalCellIteratorObservable& cursor = AS_GlobalCellIteratorObservable::GetInstance();
         if (parts.descriptors && parts.levels && cursor.GetDopeSheet() && cursor.GetCompositionOrder()) {
-            DD_DropMode mode;
+            DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
             mode.SetDrop(DD_DropMode::eCopy, true);
             mode.SetDrop(DD_DropMode::eMove, false);
             mode.SetDrop(DD_DropMode::eLink, false);

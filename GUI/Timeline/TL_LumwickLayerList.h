@@ -483,8 +483,13 @@ private:
     std::unique_ptr<Menus, MenusDeleter> m_menus;
     // The drop options of the tracks, and a desktop drop waiting for its
     // turn of the event loop.
-    DD_DropMode m_defaultDropMode = DD_DropMode::GetSPDefault();
-    DD_DropMode m_dropMode;
+    // Drops on the timeline insert.
+    DD_DropMode m_defaultDropMode = [] {
+        DD_DropMode mode = DD_DropMode::GetSPDefault();
+        mode.SetWriteMode(DD_DropMode::eInsert);
+        return mode;
+    }();
+    DD_DropMode m_dropMode = DD_DropMode::DrawingTimingOnly();
     bool m_dropOption = false;
     int m_dropRow = -1;
     std::vector<UT_String> m_dropFiles;
@@ -493,7 +498,7 @@ private:
     AS_DopeSheetId m_dropScene;
     bool m_drawSoundWaveforms = true;
     DD_DropMode m_cutSpecialMode = DD_DropMode::GetClipBoardDefault();
-    DD_DropMode m_pasteSpecialMode;
+    DD_DropMode m_pasteSpecialMode = DD_DropMode::DrawingTimingOnly();
     bool m_pasteSpecialModeChosen = false;
     bool m_showEffectParameters = false;
     bool m_soloMode = false;

@@ -50,7 +50,7 @@ bool CellsEmpty(AS_DopeSheetLevelObj* level, long first, long last)
 // function leaves a drawing element's cells alone).
 DD_DropMode CellEditMode()
 {
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     mode.SetFunction(DD_DropMode::eCells, true);
     return mode;
 }
@@ -222,7 +222,7 @@ bool TL_LumwickLayerList::PasteCells(bool special, bool askAgain)
     CDopeSheetObj* scene = CurrentScene();
     if (!scene || !m_animationSet || !m_cellIterator)
         return false;
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     if (special) {
         if (askAgain || !m_pasteSpecialModeChosen) {
             TL_PasteSpecialDlg dialog(TL_PasteSpecialDlgIntr::PasteSpecial, CellDialogParent());

@@ -49,7 +49,7 @@ UT_String InsertText(const char* text)
 // cells after them move down.
 DD_DropMode InsertCellsMode()
 {
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     mode.SetFunction(DD_DropMode::eCells, true);
     mode.SetWriteMode(DD_DropMode::eInsert);
     return mode;
@@ -160,8 +160,8 @@ void TL_LumwickLayerList::AddFrameImpl(const AS_CellIterator& it, unsigned count
     AS_CellIterator all(it);
     all.SetSelection(AS_COVisIdx::eGroup1, frame, 0, frame, rows - 1);
     all.SetCurrentPos(frame, AS_COVisIdx(AS_COVisIdx::eGroup1, 0));
-    Execute(new DC_AddFramesCommand(m_animationSet, true, count, unsigned(frame), all, after, DD_DropMode(),
-                                    scene->GetId()),
+    Execute(new DC_AddFramesCommand(m_animationSet, true, count, unsigned(frame), all, after,
+                                    DD_DropMode::DrawingTimingOnly(), scene->GetId()),
             InsertText("Insert Blank Cell"));
 }
 
@@ -317,7 +317,7 @@ void TL_LumwickLayerList::DuplicateDrawing()
         it.SetSelection(first, at, last, at);
         it.SetCurrentPos(frame, at);
         // Made now, it holds the block as it is and puts it back when run.
-        DD_DropMode restore;
+        DD_DropMode restore = DD_DropMode::DrawingTimingOnly();
         restore.SetWriteMode(DD_DropMode::eOverwrite);
         auto putBack = std::make_unique<DC_AddCellsCommand>(m_animationSet, true, it, restore, DD_DragMode(true),
                                                             scene->GetId(), true);

@@ -61,10 +61,7 @@ bool IsDrawingKind(int kind)
 // The removal of cells past a bar: only the cells go, the keys stay.
 DD_DropMode TrimMode()
 {
-    DD_DropMode mode;
-    for (DD_DropMode::Function f : {DD_DropMode::ePegMotionPath, DD_DropMode::ePegScale, DD_DropMode::ePegRotation,
-                                    DD_DropMode::ePegSkew, DD_DropMode::ePegPivot})
-        mode.SetFunction(f, false);
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     mode.SetFunction(DD_DropMode::eCreateKeyframe, true);
     return mode;
 }
@@ -526,8 +523,8 @@ void TL_LumwickLayerList::UpdateInternalBarFirstFrame(int row, UT_ComplexCommand
         const int H = S - e;
         if (H > 0) {
             group->AddCommand(new DC_CreateCellsCommand(m_animationSet, true, unsigned(H), false,
-                                                        ColumnIterator(row, 0, 0, 0, true), DD_DropMode(), sceneId,
-                                                        true));
+                                                        ColumnIterator(row, 0, 0, 0, true),
+                                                        DD_DropMode::DrawingTimingOnly(), sceneId, true));
             if (peg) {
                 DC_UpdatePegCommand::stPegData_t data;
                 data.m_start = F + H;
@@ -536,7 +533,7 @@ void TL_LumwickLayerList::UpdateInternalBarFirstFrame(int row, UT_ComplexCommand
                                                           DC_UpdatePegCommand::eStartAndDuration, data, sceneId));
             }
         } else if (H < 0) {
-            DD_DropMode mode;
+            DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
             mode.SetDeleteKind(DD_DropMode::eDeleteRemoves);
             mode.SetWriteMode(DD_DropMode::eInsert);
             mode.SetFunction(DD_DropMode::eCreateKeyframe, true);
@@ -876,7 +873,7 @@ void TL_LumwickLayerList::DeleteSelectionContent(bool removeTime)
         return;
     AS_CellIterator iterator(scene, spOrder);
     SetSelectionOnIterator(m_selection, iterator, true, false, false);
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     mode.SetDeleteKind(removeTime ? DD_DropMode::eDeleteRemoves : DD_DropMode::eDeleteBlanks);
     mode.SetFunction(DD_DropMode::eCreateKeyframe, true);
     Execute(new DC_RemoveCellsCommand(m_animationSet, true, iterator, mode, scene->GetId(), -1, true),

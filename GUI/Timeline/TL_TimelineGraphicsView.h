@@ -112,7 +112,7 @@ private:
     // A cell may go (deleteLater) inside the nested drag loop.
     QPointer<QObject> m_draggedCell;
     TL_SoundTrackLevelGraphicsItem* m_dropTrack = nullptr;
-    DD_DropMode m_dropMode;
+    DD_DropMode m_dropMode = DD_DropMode::DrawingTimingOnly();
     QPointF m_dragPosition;
     int m_dragLength = 0;
     bool m_ghostShown = false;

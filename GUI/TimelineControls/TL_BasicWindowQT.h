@@ -168,7 +168,7 @@ private:
     std::unique_ptr<TL_DragObject> m_dragObject;
     unsigned long m_dragSupport = 0;
     PL_Keyboard::Flags m_flags{false};
-    DD_DropMode m_dropMode;
+    DD_DropMode m_dropMode = DD_DropMode::DrawingTimingOnly();
     std::vector<TL_BasicWindow*> m_excludes;
     bool m_droppedHere = false;
     int m_timerId = 0;

@@ -402,7 +402,7 @@ void TL_LayersControl::DragOver(int, int y, Flags flags)
         m_dropDepth = (target < 0 ? -1 : m_list->GetLayer(target)->GetDepth()) + (onto ? 1 : 0);
 
     if (m_dragOver) {
-        DD_DropMode mode;
+        DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
         TL_DragObject* object = window->GetDragObject();
         if (object && m_list->TestExternalMoveOnLayer(*object, mode, target, flags, onto, below)) {
             window->SetDragSupport(LayersDragSupport(mode));
@@ -462,7 +462,7 @@ void TL_LayersControl::Drop(Flags flags)
         if (m_list->TestMoveSelectionOnLayer(target, onto, below))
             m_list->MoveSelectionOnLayer(target, onto, below);
     } else if (window && window->GetDragObject()) {
-        DD_DropMode mode = window->GetDropMode() ? *window->GetDropMode() : DD_DropMode();
+        DD_DropMode mode = window->GetDropMode() ? *window->GetDropMode() : DD_DropMode::DrawingTimingOnly();
         m_list->ExternalMoveOnLayer(*window->GetDragObject(), mode, target, flags, onto, below);
     }
     m_dropRow = -1;

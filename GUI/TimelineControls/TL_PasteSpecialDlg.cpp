@@ -71,7 +71,7 @@ void TL_PasteSpecialDlg::SetDropMode(const DD_DropMode& mode)
 
 DD_DropMode TL_PasteSpecialDlg::GetDropMode()
 {
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     for (const auto& [box, flag] : FunctionBoxes())
         if (box)
             mode.SetFunction(DD_DropMode::FunctionAt(flag), box->isChecked());

@@ -545,7 +545,7 @@ void TL_TracksControl::DragOverTracks(int x, int y, Flags flags, bool internal)
     if (object && x >= 0 && y >= 0 && r >= 0 && r < n && c >= 0 && c < GetWidth() / cw - 1 && maxFrames >= 0) {
         const int row = std::clamp(r - m_grabRowOffset, 0, n - 1);
         const int frame = std::clamp(Frame(c) - m_grabFrameOffset, 0, std::max(0, maxFrames - 1));
-        DD_DropMode mode;
+        DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
         if (m_list->TestExternalMoveOnTrack(*object, mode, row, flags, frame, internal)) {
             NotifyListeners(0);
             window->SetDragSupport(TracksDragSupport(mode));
@@ -563,7 +563,7 @@ void TL_TracksControl::DropOnTracks(int x, int y, Flags flags, bool internal)
     const int cw = std::max(1, m_cellWidth);
     const int n = Rows();
     TL_DragObject* object = window->GetDragObject();
-    DD_DropMode mode = window->GetDropMode() ? *window->GetDropMode() : DD_DropMode();
+    DD_DropMode mode = window->GetDropMode() ? *window->GetDropMode() : DD_DropMode::DrawingTimingOnly();
     const int c = x / cw;
     const int r = internal ? m_grabRow : y / kTrackRow;
     const int k = object ? m_list->GetDragObjectNumberOfFrames(*object) : 0;

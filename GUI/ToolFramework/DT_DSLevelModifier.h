@@ -60,6 +60,6 @@ private:
     CGraphicOps* m_ops = nullptr;
     AS_SPCompositionOrder* m_order = nullptr;
     int m_frame = 0;
-    DD_DropMode m_mode;
+    DD_DropMode m_mode = DD_DropMode::DrawingTimingOnly();
     AS_DrawingLevelObj* m_level = nullptr;
 };

@@ -42,9 +42,11 @@ public:
     static bool Group(DT_VectorToolContext& context, DT_Selection& selection);
     // The grouping alone, in one edit batch of the caller's access.
     static bool Group(GR_DrawingAccess& access, DT_DrawingSelection& selection, UT_Node*& group);
-    // The same for a selection of whole layers: their nodes move into the
-    // group, strokes and all. Copies would hold the same strokes, in the
-    // pointer order of the selection's sets, after a second crossing search.
+    // The same for whole layers that were just filled with a selection's
+    // copies (a merge's): their nodes move into the group, strokes and all.
+    // Copying them again would give the same strokes, in the pointer order
+    // of the selection's sets, after a second crossing search. Other layers
+    // may hold what a copy leaves out (invisible strokes bounding no fill).
     static bool GroupWholeLayers(GR_DrawingAccess& access, DT_DrawingSelection& selection, UT_Node*& group);
     // The groups holding selected layers dissolved by one level; false when
     // none was.
@@ -60,8 +62,7 @@ public:
     static void MergeLayersInSelection(DT_DrawingSelection& target, std::vector<DT_DrawingSelection> const& parts);
 
 private:
-    static bool GroupLayers(GR_DrawingAccess& access, DT_DrawingSelection& selection, UT_Node*& group,
-                            bool moveLayers);
+    static bool GroupLayers(GR_DrawingAccess& access, DT_DrawingSelection& selection, UT_Node*& group, bool moveLayers);
 };
 
 // The stacking order of the selected page elements, one undo step; false

@@ -117,7 +117,7 @@ private:
     {
         std::vector<UT_String> files;
         CAnimationSetObj* project = nullptr;
-        DD_DropMode mode;
+        DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
         AS_COVisIdx position{AS_COVisIdx::eGroup1, -1};
         int frame = 0;
         AS_CompositionOrder* order = nullptr;

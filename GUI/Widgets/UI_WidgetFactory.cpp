@@ -132,7 +132,7 @@ QWidget* UI_WidgetFactory::load(QIODevice* device, QWidget* parent)
     if (!device || (!device->isOpen() && !device->open(QIODevice::ReadOnly)))
         return nullptr;
     const UT_XmlLimits limits;
-    const QByteArray bytes = device->read(limits.maxBytes + 1);
+    const QByteArray bytes = UT_XmlReader::ReadCapped(*device, limits);
     QString why;
     if (!UT_XmlReader::Check(bytes, &why, limits)) {
         const auto* file = qobject_cast<const QFileDevice*>(device);

@@ -19,18 +19,45 @@ GUT_DockWidget::GUT_DockWidget(const UT_String& name, const UT_String& title, QW
     connect(this, &QDockWidget::topLevelChanged, this, &GUT_DockWidget::OnTopLevelChanged);
 }
 
-void GUT_DockWidget::setInterneWidget(QWidget* content)
+QScrollArea* GUT_DockWidget::MakeScrollArea()
 {
-    // Built from the dock down, so the panel is re-parented once: each move
-    // of a whole panel re-applies the style to every widget in it.
+    if (m_scroll)
+        return m_scroll;
     auto* frame = new DockFrame(this);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(3, 3, 3, 3);
     layout->setSpacing(0);
     setWidget(frame);
-    auto* scroll = new QScrollArea(frame);
-    scroll->setWidgetResizable(true);
-    layout->addWidget(scroll);
+    m_scroll = new QScrollArea(frame);
+    m_scroll->setWidgetResizable(true);
+    layout->addWidget(m_scroll);
+    return m_scroll;
+}
+
+QWidget* GUT_DockWidget::ContentParent()
+{
+    return MakeScrollArea()->viewport();
+}
+
+void GUT_DockWidget::ReleaseUngivenContent()
+{
+    if (!m_scroll)
+        return;
+    for (QWidget* child : m_scroll->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child != m_scroll->widget() && child != m_waiting)
+            child->setParent(nullptr);
+}
+
+void GUT_DockWidget::setInterneWidget(QWidget* content)
+{
+    // Built from the dock down, so the panel is re-parented once, or not at
+    // all when it was made in ContentParent(): each move of a whole panel
+    // re-applies the style to every widget in it.
+    // A dock given a second content keeps the first in a frame of its own,
+    // as a scroll area would delete it.
+    if (m_scroll && m_scroll->widget() != content && (m_scroll->widget() || m_waiting))
+        m_scroll = nullptr;
+    QScrollArea* scroll = MakeScrollArea();
     if (isVisible()) {
         scroll->setWidget(content);
         return;
@@ -39,7 +66,6 @@ void GUT_DockWidget::setInterneWidget(QWidget* content)
     // viewport, hidden: a new project's panels that nobody sees yet are not
     // measured and polished at start-up.
     content->setParent(scroll->viewport());
-    m_scroll = scroll;
     m_waiting = content;
 }
 

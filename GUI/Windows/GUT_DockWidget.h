@@ -43,6 +43,12 @@ public:
     // Wraps the content in a resizable scroll area inside a DockFrame (margin
     // 3), which becomes the dock's widget.
     void setInterneWidget(QWidget* content);
+    // Where a panel made for this dock is best made: the scroll area's
+    // viewport, so that setInterneWidget has nothing to move.
+    QWidget* ContentParent();
+    // Takes out, without a parent, what was made in ContentParent() and not
+    // given to setInterneWidget: its makers own it, not the dock.
+    void ReleaseUngivenContent();
 
     // What the content frame is given; the dock's own hints stay Qt's.
     QSize GetSizeHint() const { return m_sizeHint; }
@@ -70,6 +76,7 @@ protected:
 private:
     // Puts content that waited for the first show into the scroll area.
     void TakeWaitingContent();
+    QScrollArea* MakeScrollArea();
 
     QPointer<QScrollArea> m_scroll;
     QPointer<QWidget> m_waiting;

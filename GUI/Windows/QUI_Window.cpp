@@ -71,6 +71,7 @@ QUI_Window::QUI_Window(const UT_String& internalName, const UT_String& title, QW
     , m_internalWidget(internalWidget)
     , m_windowType(type)
     , m_windowId(id)
+    , m_widgetToCome(!internalWidget)
 {
     setObjectName(internalName.ToQString());
     GUT_ActionTargetList::RegisterTarget(this);
@@ -81,6 +82,7 @@ QUI_Window::QUI_Window(const UT_String& internalName, const UT_String& title, QW
 QUI_Window::~QUI_Window()
 {
     GUT_ActionTargetList::UnregisterTarget(this);
+    ReleaseUngivenContent();
     if (m_topWidget && m_topWidget != m_internalWidget) {
         if (m_internalWidget) {
             m_internalWidget->setWindowFlags(Qt::WindowFlags());
@@ -126,8 +128,17 @@ void QUI_Window::SetWindowTitle(const UT_String& title)
         m_topWidget->setWindowTitle(title.ToQString());
 }
 
+void QUI_Window::ReleaseUngivenContent()
+{
+    // A panel made in the dock before it was given to the window belongs to
+    // whoever made it: it outlives the dock.
+    if (auto* dock = m_widgetToCome ? qobject_cast<GUT_DockWidget*>(m_topWidget.data()) : nullptr)
+        dock->ReleaseUngivenContent();
+}
+
 void QUI_Window::DropDock()
 {
+    ReleaseUngivenContent();
     if (!m_topWidget || m_topWidget == m_internalWidget)
         return;
     if (m_internalWidget)
@@ -136,29 +147,60 @@ void QUI_Window::DropDock()
     m_topWidget = nullptr;
 }
 
+void QUI_Window::ClearWindowFlags()
+{
+    // A panel never placed yet only needs its flags cleared: the dock takes
+    // it in at once, and each move between parents re-applies the style
+    // sheet to the whole panel.
+    if (m_internalWidget->windowFlags() == Qt::WindowFlags())
+        return;
+    if (!m_internalWidget->parentWidget() && !m_internalWidget->testAttribute(Qt::WA_WState_Created))
+        m_internalWidget->overrideWindowFlags(Qt::WindowFlags());
+    else
+        m_internalWidget->setWindowFlags(Qt::WindowFlags());
+}
+
 void QUI_Window::SetWindowMode(WindowMode_t mode)
 {
     DropDock();
     m_windowMode = mode;
-    if (!m_internalWidget)
+    if (!m_internalWidget && !(m_widgetToCome && mode == eDocked))
         return;
     if (mode == eDocked) {
-        // A panel never placed yet only needs its flags cleared: the dock
-        // takes it in at once, and each move between parents re-applies the
-        // style sheet to the whole panel.
-        if (!m_internalWidget->parentWidget() && !m_internalWidget->testAttribute(Qt::WA_WState_Created))
-            m_internalWidget->overrideWindowFlags(Qt::WindowFlags());
-        else
-            m_internalWidget->setWindowFlags(Qt::WindowFlags());
         auto* dock =
             new GUT_MainWindowDockWidget(UT_String(objectName()), m_title, m_parentWidget.data(), Qt::WindowFlags());
         m_topWidget = dock;
+        if (!m_internalWidget)
+            return;
+        ClearWindowFlags();
         // The dock shows its content when it first shows.
         dock->setInterneWidget(m_internalWidget);
         return;
     }
     m_topWidget = m_internalWidget.data();
     m_internalWidget->setWindowFlags(mode == eTopLevel ? Qt::Window : Qt::Widget);
+}
+
+QWidget* QUI_Window::ContentParent() const
+{
+    auto* dock = m_windowMode == eDocked ? qobject_cast<GUT_DockWidget*>(m_topWidget.data()) : nullptr;
+    return dock ? dock->ContentParent() : nullptr;
+}
+
+void QUI_Window::SetInternalWidget(QWidget* widget)
+{
+    if (!m_widgetToCome || m_internalWidget || !widget)
+        return;
+    m_widgetToCome = false;
+    m_internalWidget = widget;
+    widget->setWindowTitle(m_title.ToQString());
+    auto* dock = m_windowMode == eDocked ? qobject_cast<GUT_DockWidget*>(m_topWidget.data()) : nullptr;
+    if (!dock) {
+        SetWindowMode(m_windowMode);
+        return;
+    }
+    ClearWindowFlags();
+    dock->setInterneWidget(widget);
 }
 
 void QUI_Window::Show()

@@ -75,7 +75,13 @@ public:
     void SetInternalName(const UT_String& name);
     void SetWindowTitle(const UT_String& title);
     // Every change away from mode 2, and every new mode 2, replaces the dock.
+    // A window made without its widget still gets its dock, empty.
     void SetWindowMode(WindowMode_t mode);
+    // For a window made without its widget: where to make the widget so its
+    // dock need not move it (its dock's viewport), null when not docked.
+    QWidget* ContentParent() const;
+    // Gives a window made without its widget that widget, into its dock.
+    void SetInternalWidget(QWidget* widget);
     void Show();
     // Docked: closes the dock, so its close handling runs.
     void Hide();
@@ -86,6 +92,8 @@ public slots:
 
 private:
     void DropDock();
+    void ReleaseUngivenContent();
+    void ClearWindowFlags();
 
     // Guarded: a dock goes with the main window that holds it, and the panel
     // with it.
@@ -96,4 +104,6 @@ private:
     WindowMode_t m_windowMode = eEmbedded;
     WindowType_t m_windowType;
     int m_windowId;
+    // Made without its widget, which comes later.
+    bool m_widgetToCome = false;
 };

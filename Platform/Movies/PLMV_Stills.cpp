@@ -217,7 +217,8 @@ void PngError(png_structp png, png_const_charp)
     png_longjmp(png, 1);
 }
 
-void PngWarning(png_structp, png_const_charp) {}
+void PngWarning(png_structp, png_const_charp)
+{}
 
 void PngReadBytes(png_structp png, png_bytep to, png_size_t count)
 {
@@ -260,8 +261,8 @@ PLMV_Stills::DecodePngInto(const QByteArray& bytes, PLMV_ImageHeader& header,
 {
     header = PLMV_ImageHeader();
     constexpr std::size_t kSignature = 8;
-    if (std::size_t(bytes.size()) < kSignature || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.constData()), 0,
-                                                              kSignature) != 0)
+    if (std::size_t(bytes.size()) < kSignature
+        || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.constData()), 0, kSignature) != 0)
         return PLMV_DirectDecode::Unhandled;
     PngRead read;
     read.data = reinterpret_cast<const unsigned char*>(bytes.constData());

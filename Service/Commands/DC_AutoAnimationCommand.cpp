@@ -63,7 +63,7 @@ void DC_AutoAnimationCommand::CreateCells(UT_ComplexCommand* result, const int& 
     AS_CellIterator at(m_it);
     at.SetCurrentPos(firstFrame, animated);
     at.SetSelection(levels, firstFrame, firstFrame);
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     mode.SetWriteMode(DD_DropMode::eInsert);
     mode.SetDeleteKind(DD_DropMode::eDeleteBlanks);
     DC_CreateCellsCommand cells(m_animationSet, false, unsigned(count), false, at, mode, GetSceneId(), false);

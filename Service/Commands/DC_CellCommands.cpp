@@ -136,7 +136,7 @@ private:
     std::unique_ptr<DC_AddCellsCommand> m_cells;
     PegSnapshot m_pegs;
     AS_CellIterator m_removed;
-    DD_DropMode m_mode;
+    DD_DropMode m_mode = DD_DropMode::DrawingTimingOnly();
     int m_frameLimit;
     bool m_dropFlag;
 };

@@ -32,7 +32,7 @@ private:
     AS_CellIterator m_source;
     unsigned int m_count;
     bool m_createDrawings;
-    DD_DropMode m_mode;
+    DD_DropMode m_mode = DD_DropMode::DrawingTimingOnly();
     bool m_sameNotify;
 };
 
@@ -56,7 +56,7 @@ private:
     UT_Command* GetReverseCommand();
 
     AS_CellIterator m_it;
-    DD_DropMode m_mode;
+    DD_DropMode m_mode = DD_DropMode::DrawingTimingOnly();
     int m_frameLimit;
     bool m_dropFlag;
 };
@@ -79,7 +79,7 @@ public:
 private:
     std::unique_ptr<DB_MemFile> m_saved;
     AS_CellIterator m_it;
-    DD_DropMode m_mode;
+    DD_DropMode m_mode = DD_DropMode::DrawingTimingOnly();
     bool m_dropFlag;
 };
 
@@ -99,7 +99,7 @@ private:
     unsigned int m_start;
     AS_CellIterator m_it;
     bool m_unused;
-    DD_DropMode m_mode;
+    DD_DropMode m_mode = DD_DropMode::DrawingTimingOnly();
 };
 
 // Moves the application's current cell to the iterator's, selecting that

@@ -50,7 +50,7 @@ public:
 
 protected:
     AS_CellIterator m_it;
-    DD_DropMode m_mode;
+    DD_DropMode m_mode = DD_DropMode::DrawingTimingOnly();
 };
 
 // Copies the cells, then removes them (with a second mode value of 0, the

@@ -98,7 +98,7 @@ UT_Command* DC_AdvancedColumnate(CAnimationSetObj* set, const AS_CellIterator& i
 
     UT_Command* undo = nullptr;
     if (insert) {
-        DD_DropMode removal;
+        DD_DropMode removal = DD_DropMode::DrawingTimingOnly();
         removal.SetDeleteKind(DD_DropMode::eDeleteRemoves);
         undo = new DC_RemoveCellsCommand(set, true, cells, removal, scene, -1, true);
         level->CreateCells(first, true, int(frames));
@@ -111,7 +111,7 @@ UT_Command* DC_AdvancedColumnate(CAnimationSetObj* set, const AS_CellIterator& i
         if (first < length) {
             AS_CellIterator kept(cells);
             kept.SetSelection(first, column, std::min(last, length - 1), column);
-            DD_DropMode overwrite;
+            DD_DropMode overwrite = DD_DropMode::DrawingTimingOnly();
             overwrite.SetWriteMode(DD_DropMode::eOverwrite);
             both->AddCommand(new DC_AddCellsCommand(set, true, kept, overwrite, DD_DragMode(true), scene, true));
         }
@@ -119,7 +119,7 @@ UT_Command* DC_AdvancedColumnate(CAnimationSetObj* set, const AS_CellIterator& i
             AS_CellIterator added(cells);
             added.SetSelection(std::max(length, 0), column, last, column);
             added.SetCurrentPos(std::max(length, 0), column);
-            DD_DropMode removal;
+            DD_DropMode removal = DD_DropMode::DrawingTimingOnly();
             removal.SetDeleteKind(DD_DropMode::eDeleteRemoves);
             both->AddCommand(new DC_RemoveCellsCommand(set, true, added, removal, scene, -1, true));
         }

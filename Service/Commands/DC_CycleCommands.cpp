@@ -50,7 +50,7 @@ UT_Command* DC_CycleCommand::Execute()
     if (m_selection.IsEmptySelection())
         return nullptr;
     AS_CellIterator work(m_selection);
-    DD_DropMode options;
+    DD_DropMode options = DD_DropMode::DrawingTimingOnly();
     // Stored as for undo: the block names its drawings, it copies none.
     std::unique_ptr<DB_MemFile> block(
         DD_DragUtilCmd::StoreSelection(m_selection, DD_DragMode(true, false, false), options));
@@ -63,7 +63,7 @@ UT_Command* DC_CycleCommand::Execute()
     work.SetSelection(bottom + 1, right, bottom + 1, right);
     work.SetCurrentPos(bottom + 1, right);
 
-    DD_DropMode pasting;
+    DD_DropMode pasting = DD_DropMode::DrawingTimingOnly();
     pasting.SetWriteMode(DD_DropMode::eInsert);
     unsigned int height = 0;
     for (int i = 0; i < m_repetitions; ++i) {
@@ -128,8 +128,8 @@ UT_Command* DC_DuplicateFrames::Execute()
     for (int copy = 0; copy < m_copies; ++copy) {
         work.SetCurrentPos(below, current);
         work.SetSelection(below, left, below, right);
-        DC_CreateCellsCommand cells(m_animationSet, false, unsigned(height), false, work, DD_DropMode(), GetSceneId(),
-                                    false);
+        DC_CreateCellsCommand cells(m_animationSet, false, unsigned(height), false, work,
+                                    DD_DropMode::DrawingTimingOnly(), GetSceneId(), false);
         if (UT_Command* undo = cells.Execute())
             reverse->AddCommand(undo);
         for (const AS_COVisIdx& column : m_columns) {

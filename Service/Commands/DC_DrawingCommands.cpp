@@ -29,10 +29,8 @@ AS_DrawingLevelObj* DrawingLevelOf(CDopeSheetObj* scene, const AS_DrawingKey& ke
 // Clearing leaves the cell's frame in place.
 DD_DropMode ClearingMode()
 {
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     mode.SetDeleteKind(DD_DropMode::eDeleteBlanks);
-    for (int position : {6, 7, 8, 10, 11})
-        mode.SetFunction(DD_DropMode::FunctionAt(position), false);
     return mode;
 }
 

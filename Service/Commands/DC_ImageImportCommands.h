@@ -34,7 +34,7 @@ private:
     PL_FileSpec m_file;
     BM_QVXBitmap* m_bitmap; // owned until Execute hands it over
     AS_CellIterator m_target;
-    DD_DropMode m_mode;
+    DD_DropMode m_mode = DD_DropMode::DrawingTimingOnly();
 };
 
 class DC_TWAINAcquireImageCommandCreator : public UT_TWAINListener
@@ -53,7 +53,7 @@ private:
     CAnimationSetObj* m_set;
     bool m_notify;
     AS_CellIterator& m_target;
-    DD_DropMode m_mode;
+    DD_DropMode m_mode = DD_DropMode::DrawingTimingOnly();
     const AS_DopeSheetId& m_scene;
     bool m_imported = false;
     bool m_ownMark = false;

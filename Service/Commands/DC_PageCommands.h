@@ -28,7 +28,7 @@ private:
     unsigned int m_count;
     AS_CellIterator m_work;
     AS_CellIterator m_it;
-    DD_DropMode m_mode;
+    DD_DropMode m_mode = DD_DropMode::DrawingTimingOnly();
 };
 
 // Removes the selected cells and the drawing of the current cell, unless
@@ -47,7 +47,7 @@ public:
 private:
     AS_CellIterator m_work;
     AS_CellIterator m_it;
-    DD_DropMode m_mode;
+    DD_DropMode m_mode = DD_DropMode::DrawingTimingOnly();
 };
 
 // Puts a deleted page back through the removal's own reverse; its reverse
@@ -68,5 +68,5 @@ public:
 private:
     std::unique_ptr<UT_Command> m_reverse;
     AS_CellIterator m_it;
-    DD_DropMode m_mode;
+    DD_DropMode m_mode = DD_DropMode::DrawingTimingOnly();
 };

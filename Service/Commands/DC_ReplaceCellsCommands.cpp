@@ -23,7 +23,7 @@ void NotifyTiming(CAnimationSetObj* set, const AS_CellIterator& cells)
 // The options of the reverse of a relabelling: overwrite, blanking.
 DD_DropMode RelabelReverseMode()
 {
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     mode.SetWriteMode(DD_DropMode::eOverwrite);
     mode.SetDeleteKind(DD_DropMode::eDeleteBlanks);
     return mode;
@@ -32,10 +32,8 @@ DD_DropMode RelabelReverseMode()
 // Clearing one relabelled cell keeps its frame and the element's rotation.
 DD_DropMode ClearCellMode()
 {
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     mode.SetDeleteKind(DD_DropMode::eDeleteBlanks);
-    for (int position : {6, 7, 8, 10, 11})
-        mode.SetFunction(DD_DropMode::FunctionAt(position), false);
     return mode;
 }
 
@@ -125,7 +123,7 @@ UT_Command* DC_ReplaceCellsCommand::Execute()
                                              frames, true);
         m_saved->Reset();
         // Saved frames past a level's end come back as blank cells: those go.
-        DD_DropMode removing;
+        DD_DropMode removing = DD_DropMode::DrawingTimingOnly();
         removing.SetDeleteKind(DD_DropMode::eDeleteRemoves);
         for (const AS_CellIterator& at : DC_SelectedLevels(m_it)) {
             auto* level = dynamic_cast<AS_DrawingLevelObj*>(at.GetCurrentLevelPtr());
@@ -263,7 +261,7 @@ UT_Command* DC_ApplyLipsync::Execute()
         if (!apply)
             continue;
         if (name.empty()) {
-            level->DeleteCells(int(k), 1, DD_DropMode());
+            level->DeleteCells(int(k), 1, DD_DropMode::DrawingTimingOnly());
             continue;
         }
         DopeSheetDrawingId id = level->FindDrawing(name);

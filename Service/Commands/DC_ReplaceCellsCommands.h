@@ -37,7 +37,7 @@ public:
 private:
     AS_CellIterator m_it;
     AS_CellIterator m_user;
-    DD_DropMode m_mode;
+    DD_DropMode m_mode = DD_DropMode::DrawingTimingOnly();
     std::unique_ptr<DB_MemFile> m_saved;
     std::unique_ptr<UT_Command> m_embedded;
     // The cell count of each selected drawing level when the cells were

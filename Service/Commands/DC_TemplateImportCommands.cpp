@@ -84,7 +84,7 @@ bool HoldsLevelOf(const DD_DragObject& object, const std::string& className)
 
 DD_DropMode TemplateDropMode(const QV_QuorvaneTemplate& node, bool merge)
 {
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     mode.SetDrop(DD_DropMode::eCopy, !merge);
     mode.SetDrop(DD_DropMode::eMove, false);
     mode.SetDrop(DD_DropMode::eLink, false);

@@ -273,7 +273,7 @@ UT_Command* DC_AddRemoveExposure(CAnimationSetObj* set, bool notify, int delta, 
         return nullptr;
     AS_CellIterator cells(it);
     cells.SetSelection(f, it.GetCurrentPos().visIdx, f + n - 1, it.GetCurrentPos().visIdx);
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     mode.SetWriteMode(DD_DropMode::eInsert);
     mode.SetDeleteKind(DD_DropMode::eDeleteRemoves);
     mode.SetNameConflictMode(2);

@@ -61,7 +61,7 @@ UT_ComplexCommand* DC_UpdateFromTemplate::Walk(DD_DrawingUpdateInfoCol& col, boo
             auto* node = dynamic_cast<QV_QuorvaneTemplate*>(media->FindTemplateNode(id));
             if (!node)
                 continue;
-            DD_DropMode mode;
+            DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
             mode.SetTemplateSource(id, node->GetVersionId());
             if (update)
                 mode.SetFunction(DD_DropMode::eAutoColorUpdate, updateColours);

@@ -2,6 +2,8 @@
 
 #include "Service/DragDrop/DD_NestingGuard.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
+#include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/DB_Messages.h"
 
 CVN_REGISTER_STORED_CLASS(DD_DragOffset, "DragOffset", DD_DragOffset::kTypeId)
 CVN_REGISTER_STORED_CLASS(DD_DragFrame, "DragFrame", DD_DragFrame::kTypeId)
@@ -86,13 +88,31 @@ DD_DragDataStore::~DD_DragDataStore() = default;
 void DD_DragDataStore::Load(CPersistentStore& store)
 {
     m_memory.Load(store);
+    std::unique_ptr<CPersistentObjBase> offset;
+    if (store.gatedDragRecords && store.GetFileVersion() >= kVersionOffset) {
+        bool hasOffset = false;
+        store >> hasOffset;
+        if (hasOffset) {
+            const DD_NestingGuard nesting(store);
+            offset.reset(store.LoadDynamic());
+        }
+    }
     m_store = std::make_unique<CPersistentStore>(&m_memory, false);
     m_store->SetFileVersion(store.GetFileVersion());
+    if (offset)
+        m_offset = std::move(offset);
 }
 
 void DD_DragDataStore::Store(CPersistentStore& store) const
 {
     m_memory.Store(store);
+    if (store.gatedDragRecords && store.GetFileVersion() >= kVersionOffset) {
+        store << (m_offset != nullptr);
+        if (m_offset)
+            store.StoreObject(m_offset.get());
+    }
+    if (m_memory.GetLength() > 0)
+        m_store->SetFileVersion(store.GetFileVersion());
 }
 
 void DD_DragDataStore::Rewind()
@@ -115,30 +135,89 @@ bool DD_GetStartOffset(const CPersistentObjBase* dropped, bool fromSequence, int
     return false;
 }
 
-DD_DragFrame::DD_DragFrame(DD_DragDataStore* data, bool hasContent, const UT_String& label, const UT_Id& drawingId,
+DD_DragFrame::DD_DragFrame() = default;
+
+DD_DragFrame::DD_DragFrame(DD_DragDataStore* data, bool ownsData, const UT_String& label, const UT_Id& drawingId,
                            const UT_Id& templateId, const UT_Id& versionId, const UT_String& annotation)
-    : m_data(data)
-    , m_hasContent(hasContent)
-    , m_label(label)
+    : m_label(label)
+    , m_annotation(annotation)
     , m_drawingId(drawingId)
     , m_templateId(templateId)
     , m_versionId(versionId)
-    , m_annotation(annotation)
+    , m_data(data)
+    , m_ownsData(data && ownsData)
 {}
 
-DD_DragFrame::~DD_DragFrame() = default;
+DD_DragFrame::~DD_DragFrame()
+{
+    TakeData(nullptr, false);
+}
+
+void DD_DragFrame::TakeData(DD_DragDataStore* data, bool owns)
+{
+    if (m_ownsData && m_data != data)
+        delete m_data;
+    m_data = data;
+    m_ownsData = data && owns;
+}
 
 void DD_DragFrame::Store(CPersistentStore& store) const
 {
-    store << (m_data != nullptr);
+    if (!store.gatedDragRecords) {
+        store << (m_data != nullptr);
+        if (m_data)
+            m_data->Store(store);
+        store << m_ownsData << m_label << m_drawingId << m_templateId << m_versionId << m_annotation;
+        return;
+    }
+    store << (m_data == nullptr);
     if (m_data)
-        m_data->Store(store);
-    store << m_hasContent << m_label << m_drawingId << m_templateId << m_versionId << m_annotation;
+        store.StoreObject(m_data);
+    store << m_label << m_annotation;
+    if (store.GetFileVersion() >= kVersionDrawingId)
+        store << m_drawingId;
+    if (store.GetFileVersion() >= kVersionTemplateIds)
+        store << m_templateId << m_versionId;
 }
 
 void DD_DragFrame::Load(CPersistentStore& store)
 {
+    if (!store.gatedDragRecords) {
+        LoadWithIds(store);
+        return;
+    }
     // Read whole into locals: a frame cut short keeps what it held.
+    bool empty = true;
+    store >> empty;
+    std::unique_ptr<DD_DragDataStore> data;
+    if (!empty) {
+        const DD_NestingGuard nesting(store);
+        std::unique_ptr<CPersistentObjBase> read(store.LoadDynamic());
+        data.reset(dynamic_cast<DD_DragDataStore*>(read.get()));
+        if (!data)
+            throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1026"));
+        read.release();
+    }
+    UT_String label;
+    UT_String annotation;
+    store >> label >> annotation;
+    UT_Id drawingId = m_drawingId;
+    UT_Id templateId = m_templateId;
+    UT_Id versionId = m_versionId;
+    if (store.GetFileVersion() >= kVersionDrawingId)
+        store >> drawingId;
+    if (store.GetFileVersion() >= kVersionTemplateIds)
+        store >> templateId >> versionId;
+    TakeData(data.release(), true);
+    m_label = label;
+    m_annotation = annotation;
+    m_drawingId = drawingId;
+    m_templateId = templateId;
+    m_versionId = versionId;
+}
+
+void DD_DragFrame::LoadWithIds(CPersistentStore& store)
+{
     bool withData = false;
     store >> withData;
     std::unique_ptr<DD_DragDataStore> data;
@@ -153,13 +232,12 @@ void DD_DragFrame::Load(CPersistentStore& store)
     UT_Id templateId{0};
     UT_Id versionId{0};
     store >> hasContent >> label >> drawingId >> templateId >> versionId >> annotation;
-    m_data = std::move(data);
-    m_hasContent = hasContent;
+    TakeData(data.release(), true);
     m_label = label;
+    m_annotation = annotation;
     m_drawingId = drawingId;
     m_templateId = templateId;
     m_versionId = versionId;
-    m_annotation = annotation;
 }
 
 void DD_DragBmpList::Store(CPersistentStore& store) const

@@ -71,11 +71,15 @@ class DD_DragDataStore : public CPersistentObjBase
 {
 public:
     static constexpr unsigned short kTypeId = 50;
+    // The offset part is stored from this version on.
+    static constexpr int kVersionOffset = 54;
 
     DD_DragDataStore();
     ~DD_DragDataStore() override;
 
-    // The bytes written so far, as a count and the bytes.
+    // The byte count and the bytes; in other writers' records, from
+    // version 54, whether an offset follows and the offset as a typed
+    // object. The inner store reads and writes at the outer store's version.
     void Load(CPersistentStore& store) override;
     void Store(CPersistentStore& store) const override;
 
@@ -96,26 +100,38 @@ private:
 };
 
 // One dragged frame of a drawing level: the drawing's name suffix (label),
-// its template identity, the cell's annotation and, when the drag carries
+// the cell's annotation, its template identity and, when the drag carries
 // content, the drawing written into a data store.
 class DD_DragFrame : public CPersistentObjBase
 {
 public:
     static constexpr unsigned short kTypeId = 51;
+    // In other writers' records the drawing id, then the template ids,
+    // are stored from these versions on (no store of this program is at
+    // either).
+    static constexpr int kVersionDrawingId = 10002;
+    static constexpr int kVersionTemplateIds = 10004;
 
-    DD_DragFrame() = default;
-    // Takes the data store (null: no content travels).
-    DD_DragFrame(DD_DragDataStore* data, bool hasContent, const UT_String& label, const UT_Id& drawingId,
+    // Empty strings, a fresh drawing id, no template, no data.
+    DD_DragFrame();
+    // The data store (null: only the cell travels), deleted with the frame
+    // when ownsData.
+    DD_DragFrame(DD_DragDataStore* data, bool ownsData, const UT_String& label, const UT_Id& drawingId,
                  const UT_Id& templateId, const UT_Id& versionId, const UT_String& annotation);
     ~DD_DragFrame() override;
+    DD_DragFrame(const DD_DragFrame&) = delete;
+    DD_DragFrame& operator=(const DD_DragFrame&) = delete;
 
-    // A data flag and the data's bytes, the content flag, the label, the
-    // three ids and the annotation.
+    // Whether data follows and the data store, the content flag, the label,
+    // the three ids and the annotation. Other writers' records: a null
+    // marker and the data as a typed object, the label, the annotation, and
+    // the ids from the versions above (a frame read without them keeps its
+    // fresh drawing id and no template).
     void Load(CPersistentStore& store) override;
     void Store(CPersistentStore& store) const override;
 
-    DD_DragDataStore* GetDataFrame() const { return m_data.get(); }
-    bool HasContent() const { return m_hasContent; }
+    DD_DragDataStore* GetDataFrame() const { return m_data; }
+    bool OwnsData() const { return m_ownsData; }
     const UT_String& GetLabel() const { return m_label; }
     const UT_String& GetAnnotation() const { return m_annotation; }
     // The template drawing id carried.
@@ -124,13 +140,16 @@ public:
     const UT_Id& GetTemplateVersionId() const { return m_versionId; }
 
 private:
-    std::unique_ptr<DD_DragDataStore> m_data;
-    bool m_hasContent = false;
+    void LoadWithIds(CPersistentStore& store);
+    void TakeData(DD_DragDataStore* data, bool owns);
+
     UT_String m_label;
-    UT_Id m_drawingId{0};
+    UT_String m_annotation;
+    UT_Id m_drawingId;
     UT_Id m_templateId{0};
     UT_Id m_versionId{0};
-    UT_String m_annotation;
+    DD_DragDataStore* m_data = nullptr;
+    bool m_ownsData = false;
 };
 
 // The bitmap files a drag carries: each path a drawing refers to, with an

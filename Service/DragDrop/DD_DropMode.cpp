@@ -5,7 +5,23 @@
 
 DD_DropMode::DD_DropMode()
 {
+    for (int position = 1; position <= 11; ++position)
+        m_functions.set(std::size_t(FunctionAt(position) - 1));
     m_functions.set(std::size_t(eCells - 1));
+}
+
+DD_DropMode::DD_DropMode(WriteMode mode)
+    : DD_DropMode()
+{
+    m_writeMode = mode;
+}
+
+DD_DropMode DD_DropMode::DrawingTimingOnly()
+{
+    DD_DropMode mode;
+    for (int position = 1; position <= 11; ++position)
+        mode.SetFunction(FunctionAt(position), false);
+    return mode;
 }
 
 void DD_DropMode::SetDrop(int kind, bool on)
@@ -66,17 +82,18 @@ void DD_DropMode::SetAllBoneFunctions(bool on)
 
 DD_DropMode DD_DropMode::GetClipBoardDefault()
 {
-    DD_DropMode mode;
-    mode.SetDrop(0, true);
-    mode.SetDrop(1, false);
-    mode.SetDrop(2, false);
+    // Cells travel without the animation of their elements: dropping peg
+    // and bone functions along is asked for by name (the special pastes).
+    DD_DropMode mode = DrawingTimingOnly();
     mode.SetWriteMode(eOverwrite);
+    mode.SetDrop(eCopy, true);
     return mode;
 }
 
 DD_DropMode DD_DropMode::GetSPDefault()
 {
-    DD_DropMode mode;
+    DD_DropMode mode = DrawingTimingOnly();
+    mode.SetWriteMode(eOverwrite);
     const bool on = UT_CoreConfig::GetBool(UT_ConfigCore::eScenePlanningDropDefaults, true);
     mode.SetFunction(FunctionAt(13), on);
     mode.SetFunction(FunctionAt(15), on);

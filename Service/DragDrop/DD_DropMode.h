@@ -40,12 +40,21 @@ public:
     // The three drop kinds, in the stored order.
     enum DropKind : int { eCopy = 0, eMove = 1, eLink = 2 };
 
+    // No drop kind; the four bone functions, the reserved one, the six peg
+    // functions and the drawing timing on.
     DD_DropMode();
-    // Copy drop, overwriting cells: cut, copy and paste of cells.
+    explicit DD_DropMode(WriteMode mode);
+    // The defaults with no peg, bone or reserved function: only the drawing
+    // timing takes part. What cell edits that leave the animation of their
+    // elements alone work with.
+    static DD_DropMode DrawingTimingOnly();
+    // Copy drop, overwriting cells, no peg or bone function: cut, copy and
+    // paste of cells.
     static DD_DropMode GetClipBoardDefault();
-    // The scene-planning views' defaults: extend exposure and the key-frame
-    // mode (stored 13th and 15th) follow core configuration flag 3, on when
-    // it is absent.
+    // The scene-planning views' defaults: overwriting, no peg or bone
+    // function; extend exposure and
+    // the key-frame mode (stored 13th and 15th) follow core configuration
+    // flag 3, on when it is absent.
     static DD_DropMode GetSPDefault();
     // The function flag at a position of the stored record (1 to 16: the
     // four bone functions, a reserved one, velocity, motion path, scale,
@@ -109,7 +118,7 @@ public:
     bool operator==(const DD_DropMode&) const = default;
 
 private:
-    bool m_dropKinds[3] = {true, true, true};
+    bool m_dropKinds[3] = {false, false, false};
     int m_writeMode = eInsert;
     int m_deleteKind = eDeleteBlanks;
     int m_conflictMode = 2;

@@ -263,7 +263,7 @@ bool IM_BitmapFactoryImpl::InsertBitmaps(CAnimationSetObj* project, AS_CellItera
             target.SetCurrentPos(element.GetCurrentFrame(), element.GetCurrentLevelIdx(AS_COVisIdx::eGroup1));
             target.SetSelectionToCurrentPos();
         }
-        DD_DropMode mode;
+        DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
         mode.SetWriteMode(DD_DropMode::eInsert);
         DC_ImportImageCommand import(project, true, target, entry.bitmap.release(), mode, scene->GetId());
         FactoryKeep(project, import.Execute(), command, "scale");

@@ -644,7 +644,7 @@ UT_ComplexCommand* IM_BmpVectorize::VectorizeBmpCommand(UT_Progress* progress, b
 {
     auto command = std::make_unique<UT_ComplexCommand>();
     // Cells are inserted, and removed again (not blanked) by the undo.
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     mode.SetWriteMode(DD_DropMode::eInsert);
     mode.SetDeleteKind(DD_DropMode::eDeleteRemoves);
     if (progress) {

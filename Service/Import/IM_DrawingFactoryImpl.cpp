@@ -499,7 +499,7 @@ void IM_DrawingFactoryImpl::InsertDrawingIntoCell(CAnimationSetObj* project, AS_
         return;
     const UT_String label("Import Drawing");
     const AS_DopeSheetId scene = SceneOfCursor(cursor, project);
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     mode.SetWriteMode(DD_DropMode::eInsert);
     mode.SetDeleteKind(DD_DropMode::eDeleteRemoves);
     DC_CreateCellsCommand create(project, true, 1, true, cursor, mode, scene, true);

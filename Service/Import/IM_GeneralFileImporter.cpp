@@ -91,7 +91,7 @@ bool ImporterNext(UT_Progress* progress)
 
 DD_DropMode ImporterDropMode()
 {
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     mode.SetWriteMode(DD_DropMode::eInsert);
     return mode;
 }

@@ -551,7 +551,7 @@ GR_VectorDrawingObj* IM_IllustratorAi::InsertIntoDrawing(AS_CellIterator& cursor
 void IM_IllustratorAi::InsertIntoCell(AS_CellIterator& cursor)
 {
     const AS_DopeSheetId scene = SceneOf(cursor, m_project);
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     mode.SetWriteMode(DD_DropMode::eInsert);
     mode.SetDeleteKind(DD_DropMode::eDeleteRemoves);
     DC_CreateCellsCommand create(m_project, true, 1, true, cursor, mode, scene, true);

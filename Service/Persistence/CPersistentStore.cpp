@@ -34,6 +34,7 @@ CPersistentStore::CPersistentStore(const CPersistentStore& other)
     , m_registered(std::make_unique<DB_RegisterObjList>())
 {
     comicSource = other.comicSource;
+    gatedDragRecords = other.gatedDragRecords;
 }
 
 CPersistentStore::~CPersistentStore() = default;

@@ -47,6 +47,11 @@ public:
 
     bool legacySource = false;
     bool comicSource = false;
+    // Drag records read and written as other writers' templates carry
+    // them: frames with typed data and their ids only at the versions that
+    // name them, data stores with an offset part. This program's own carry
+    // every id of a frame at every version.
+    bool gatedDragRecords = false;
 
     // Bitmaps written into this store: cache path -> stored file path.
     std::map<UT_String, UT_String>& BitmapReferences() { return m_bitmapRefs; }

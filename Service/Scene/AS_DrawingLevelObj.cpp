@@ -583,7 +583,7 @@ void AS_DrawingLevelObj::SetCellName(const AS_MediaName& name, int index, unsign
 void AS_DrawingLevelObj::SetCellName(const UT_String& nameSuffix, unsigned frame, unsigned count)
 {
     GrowTo(std::size_t(frame) + count);
-    DeleteCells(int(frame), int(count), DD_DropMode(), false);
+    DeleteCells(int(frame), int(count), DD_DropMode::DrawingTimingOnly(), false);
     if (AS_DopeSheetDrawingObj* drawing = GetDrawing(nameSuffix))
         SetCellDrawingId(drawing->GetDrawingId(), frame, count);
 }

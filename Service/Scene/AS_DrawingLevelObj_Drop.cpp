@@ -427,13 +427,13 @@ bool AS_DrawingLevelObj::DropCells(long start, long count, DD_DragSequence& sequ
         const long f = start + long(i);
         DD_DragFrame* frame = frames[i].frame;
         GR_DrawingObj* content = frames[i].content;
-        const bool notedBlank = frame && !mergeOnce && !frame->GetDataFrame() && !frame->HasContent()
+        const bool notedBlank = frame && !mergeOnce && !frame->GetDataFrame() && !frame->OwnsData()
                                 && frame->GetLabel().empty() && !frame->GetAnnotation().empty();
         if ((!frame || notedBlank) && !mergeOnce) {
             if (write == DD_DropMode::eInsert)
                 CreateCells(int(f), true, 1);
             if (write != DD_DropMode::eDrawingsOnly && ExistingDrawingAt(f))
-                DeleteCells(int(f), 1, DD_DropMode(), false);
+                DeleteCells(int(f), 1, DD_DropMode::DrawingTimingOnly(), false);
             if (notedBlank && write != DD_DropMode::eDrawingsOnly && long(i) < count)
                 SetCellAnnotation(int(f), frame->GetAnnotation());
             changed = true;

@@ -198,7 +198,7 @@ void AS_MediaObj::LoadMedia(const QV_TemplateNode& node) const
     scene->Initialize(m_sceneId, WithName("Template - %S", node.GetName()), palettes.get());
     palettes->AddNewScene(scene->GetId());
     std::unique_ptr<DD_DragFileDescriptor> descriptor(node.CreateDragFileDescriptor());
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     mode.SetDrop(0, true);
     mode.SetDrop(1, false);
     mode.SetDrop(2, false);

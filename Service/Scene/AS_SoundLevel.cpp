@@ -845,7 +845,8 @@ int AS_SoundLevel::DropSequence(long a, long n, DD_DragDataStore& payload, const
     if (place) {
         SplitSoundCell(GetSoundCellAt(static_cast<int>(a)), a);
         if (mode.GetWriteMode() == DD_DropMode::eOverwrite)
-            DeleteCells(static_cast<int>(a), AdjustSoundLength() ? 1 : static_cast<int>(n), DD_DropMode());
+            DeleteCells(static_cast<int>(a), AdjustSoundLength() ? 1 : static_cast<int>(n),
+                        DD_DropMode::DrawingTimingOnly());
         else if (mode.GetWriteMode() == DD_DropMode::eInsert)
             MoveAllSoundCellAfterFrame(static_cast<int>(a), LastFrame(), static_cast<int>(n));
     }

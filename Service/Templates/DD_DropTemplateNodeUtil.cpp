@@ -78,10 +78,32 @@ void DD_DropTemplateNodeUtil::DropTemplateReorderLevel(AS_DopeSheetLevelObj* lev
     if (self.index < 0 || size < 1)
         return;
     // The scene put the new level first: counted with it, the level at
-    // column n - 1 is the one left of the target column.
+    // column n is the one under the drop, at column n - 1 the one left of it.
     int n = where.index + 1;
     if (asChild && where.index == -1)
         n = size;
+    AS_DopeSheetLevelObj* target = n >= 0 && n < size ? order.GetLevelVisiblePtr(AS_COVisIdx(group, n)) : nullptr;
+    if (target == level)
+        return;
+    const int index = order.GetIdxFromVisIdx(self);
+    if (target && group == AS_COVisIdx::eGroup1) {
+        // A parent is the order's nearest shallower level before a child:
+        // a child goes at the end of its parent's children, and a level
+        // beside the target before it, under the target's parent.
+        if (asChild) {
+            order.ChangeParent(index, order.GetIdxFromVisIdx(AS_COVisIdx(group, n)));
+            return;
+        }
+        const int parentIndex = order.GetParentIdxOfLevel(target->GetLevelId());
+        if (parentIndex >= 0 && order.ChangeParent(index, parentIndex)) {
+            {
+                const AS_COVisIdx moved = order.GetVisIdxFromLevelId(group, level->GetLevelId());
+                const AS_COVisIdx before = order.GetVisIdxFromLevelId(group, target->GetLevelId());
+                order.ReorderVisibleLevel(moved, before.index, true);
+                return;
+            }
+        }
+    }
     if (n < 1) {
         if (order.GetLevelVisiblePtr(AS_COVisIdx(group, 0)) != level)
             order.ReorderVisibleLevel(self, 0, true);
@@ -89,8 +111,7 @@ void DD_DropTemplateNodeUtil::DropTemplateReorderLevel(AS_DopeSheetLevelObj* lev
     }
     // A target past the columns stands for the last one.
     n = std::min(n, size);
-    if ((n < size && order.GetLevelVisiblePtr(AS_COVisIdx(group, n)) == level)
-        || order.GetLevelVisiblePtr(AS_COVisIdx(group, n - 1)) == level)
+    if (order.GetLevelVisiblePtr(AS_COVisIdx(group, n - 1)) == level)
         return;
     order.ReorderVisibleLevel(self, n - 1, false);
 }

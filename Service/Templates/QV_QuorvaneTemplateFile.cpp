@@ -115,8 +115,10 @@ void StoreContent(CPersistentStore& store, const DD_DragLevelDescriptorList* des
 class SignedBody
 {
 public:
-    SignedBody(int fileVersion, const DD_DragLevelDescriptorList* descriptors, const DD_DragLevelList* levels)
+    SignedBody(int fileVersion, bool gatedDragRecords, const DD_DragLevelDescriptorList* descriptors,
+               const DD_DragLevelList* levels)
         : m_fileVersion(fileVersion)
+        , m_gatedDragRecords(gatedDragRecords)
         , m_descriptors(descriptors)
         , m_levels(levels)
         , m_signer(DB_FileIO::installedCertificate())
@@ -128,6 +130,7 @@ public:
         {
             CPersistentStore count(&counting, true);
             count.SetFileVersion(fileVersion);
+            count.gatedDragRecords = gatedDragRecords;
             StoreContent(count, descriptors, levels);
         }
         m_contentLength = counting.Count();
@@ -151,6 +154,7 @@ public:
             DB_DigestStream digest(store.GetStream());
             CPersistentStore contentStore(&digest, true);
             contentStore.SetFileVersion(m_fileVersion);
+            contentStore.gatedDragRecords = m_gatedDragRecords;
             StoreContent(contentStore, m_descriptors, m_levels);
             if (!digest.sign(m_signer, signature))
                 throw DB_Exception("Unknown Error [E2600b]");
@@ -177,6 +181,7 @@ public:
 
 private:
     int m_fileVersion;
+    bool m_gatedDragRecords;
     const DD_DragLevelDescriptorList* m_descriptors;
     const DD_DragLevelList* m_levels;
     DB_Certificate* m_signer;
@@ -193,7 +198,7 @@ QV_QuorvaneTemplateWriter::QV_QuorvaneTemplateWriter(CPersistentStore& store, co
                                                      const DD_DragLevelList* levels, const DD_DragBmpList* bitmaps)
 {
     if (store.GetFileVersion() >= QV_Version::kVersionSigned) {
-        const SignedBody body(store.GetFileVersion(), descriptors, levels);
+        const SignedBody body(store.GetFileVersion(), store.gatedDragRecords, descriptors, levels);
         const unsigned long long size = body.SizeBeforeSignature() + body.SignatureSize();
         SaveHeader(store, signature, version, copyright, artist, static_cast<unsigned long>(size), bitmaps);
         body.StoreTo(store);
@@ -202,6 +207,7 @@ QV_QuorvaneTemplateWriter::QV_QuorvaneTemplateWriter(CPersistentStore& store, co
     DB_MemFile body;
     CPersistentStore bodyStore(&body, true);
     bodyStore.SetFileVersion(store.GetFileVersion());
+    bodyStore.gatedDragRecords = store.gatedDragRecords;
     SaveBody(bodyStore, descriptors, levels);
     SaveHeader(store, signature, version, copyright, artist, body.GetLength(), bitmaps);
     store.StoreBuffer(body.GetBuffer(), body.GetLength());
@@ -216,7 +222,7 @@ void QV_QuorvaneTemplateWriter::SaveBody(CPersistentStore& store, const DD_DragL
         StoreContent(store, descriptors, levels);
         return;
     }
-    SignedBody(store.GetFileVersion(), descriptors, levels).StoreTo(store);
+    SignedBody(store.GetFileVersion(), store.gatedDragRecords, descriptors, levels).StoreTo(store);
 }
 
 void QV_QuorvaneTemplateWriter::SaveHeader(CPersistentStore& store, const std::string& signature,
@@ -306,9 +312,24 @@ void QV_QuorvaneTemplateReader::LoadBody(CPersistentStore& store)
         throw DB_Exception("Unknown Error [E2600c]");
     DB_BufferFile content;
     content.SetView(bytes, length);
-    CPersistentStore contentStore(&content, true);
-    contentStore.SetFileVersion(store.GetFileVersion());
-    LoadLevels(contentStore);
+    // Other writers' templates carry the same versions with their frames in
+    // another record: a body that does not read whole in this program's
+    // records is read in theirs.
+    for (bool gated : {false, true}) {
+        content.Reset();
+        CPersistentStore contentStore(&content, true);
+        contentStore.SetFileVersion(store.GetFileVersion());
+        contentStore.gatedDragRecords = gated;
+        try {
+            LoadLevels(contentStore);
+        } catch (const DB_Exception&) {
+            if (gated)
+                throw;
+            continue;
+        }
+        if (gated || (m_descriptors && m_levels && content.BytesLeft() == 0))
+            return;
+    }
 }
 
 DD_DragLevelDescriptorList* QV_QuorvaneTemplateReader::GetLevelDescriptorList(bool take)

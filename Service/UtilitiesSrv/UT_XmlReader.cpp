@@ -1,7 +1,10 @@
 #include "Service/UtilitiesSrv/UT_XmlReader.h"
 
 #include <QDomImplementation>
+#include <QIODevice>
 #include <QFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -407,9 +410,29 @@ bool UT_XmlReader::ReadBytes(const QString& path, QByteArray& bytes, QString* er
             *error = QStringLiteral("cannot open \"%1\"").arg(path);
         return false;
     }
-    // One byte past the cap tells an oversized file, whatever its kind.
-    bytes = file.read(limits.maxBytes + 1);
+    bytes = ReadCapped(file, limits);
     return true;
+}
+
+QByteArray UT_XmlReader::ReadCapped(QIODevice& device, const UT_XmlLimits& limits)
+{
+    // One byte past the cap tells an oversized file, whatever its kind.
+    // Asked for the whole cap at once, read() would allocate all of it for
+    // a form of a few kilobytes: a file of known size is read as it is.
+    const qint64 cap = limits.maxBytes + 1;
+    if (!device.isSequential()) {
+        const qint64 left = device.size() - device.pos();
+        if (left > 0)
+            return device.read(std::min(left, cap));
+    }
+    QByteArray bytes;
+    while (bytes.size() < cap) {
+        const QByteArray chunk = device.read(std::min<qint64>(64 * 1024, cap - bytes.size()));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    return bytes;
 }
 
 bool UT_XmlReader::ReadFile(const QString& path, QDomDocument& document, QString* error, const UT_XmlLimits& limits)

@@ -17,6 +17,8 @@
 
 #include <vector>
 
+class QIODevice;
+
 struct UT_XmlLimits
 {
     qint64 maxBytes = 8 * 1024 * 1024; // whole file
@@ -43,6 +45,9 @@ public:
     // the same reason) when it cannot be opened.
     static bool ReadBytes(const QString& path, QByteArray& bytes, QString* error = nullptr,
                           const UT_XmlLimits& limits = {});
+
+    // At most limits.maxBytes + 1 bytes of `device` from where it stands.
+    static QByteArray ReadCapped(QIODevice& device, const UT_XmlLimits& limits = {});
 
     // Whether `bytes` pass the same checks, without building anything: for
     // readers that parse the bytes themselves once they are known safe.

@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mem.Seek(0);
     CPersistentStore store(&mem, true);
     store.SetFileVersion(kVersions[data[0] % std::size(kVersions)]);
+    store.gatedDragRecords = (data[1] & 2) != 0;
     DD_DropMode mode;
     const DD_DropMode before = mode;
     std::unique_ptr<DD_DragObject> object;
@@ -130,6 +131,8 @@ peg Move: rot 0=0 3=30
         {"three-levels-by-reference", 2, true, 0},
         {"vector-and-bitmap-at-57", 1, false, 2},
         {"vector-and-bitmap-at-58", 1, false, 4},
+        {"other-writers-one-vector-level", 0, false, 0},
+        {"other-writers-vector-and-bitmap-at-58", 1, false, 4},
     };
     for (const auto& seed : seeds) {
         AS_CellIterator it(scene, scene->GetSPCompositionOrder());
@@ -139,9 +142,11 @@ peg Move: rot 0=0 3=30
         DB_MemFile mem;
         CPersistentStore store(&mem, true);
         store.SetFileVersion(kVersions[seed.version]);
+        const bool gated = std::string(seed.name).rfind("other-writers", 0) == 0;
+        store.gatedDragRecords = gated;
         DD_DragUtil::StoreDragObjectToStore(store, dragged, mode);
         std::string bytes(1, char(seed.version));
-        bytes += char(1);
+        bytes += char(gated ? 3 : 1);
         bytes.append(reinterpret_cast<const char*>(mem.GetBuffer()), mem.GetLength());
         CvnFuzz::WriteFile(dir + "/" + seed.name, bytes);
     }

@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <utility>
+
 namespace {
 
 NU_WebButtonWidget::Opener& OpenerSlot()
@@ -36,9 +38,17 @@ bool NU_WebButtonWidget::HasOpener()
 void NU_WebButtonWidget::Initialize(const QPixmap& normal, const QPixmap& hover, const UT_String& toolTip,
                                     const UT_String& address)
 {
+    Initialize(normal, std::function<QPixmap()>(), toolTip, address);
+    m_hover = hover;
+}
+
+void NU_WebButtonWidget::Initialize(const QPixmap& normal, std::function<QPixmap()> hover, const UT_String& toolTip,
+                                    const UT_String& address)
+{
     m_address = address;
     m_normal = normal;
-    m_hover = hover;
+    m_hover.reset();
+    m_hoverSource = std::move(hover);
     m_picture->setPixmap(normal);
     setToolTip(toolTip.ToQString());
     setStatusTip(address.ToQString());
@@ -70,6 +80,8 @@ void NU_WebButtonWidget::mouseReleaseEvent(QMouseEvent* e)
 void NU_WebButtonWidget::enterEvent(QEvent* e)
 {
     QAbstractButton::enterEvent(e);
+    if (!m_hover && m_hoverSource)
+        m_hover = std::exchange(m_hoverSource, nullptr)();
     if (m_hover)
         m_picture->setPixmap(*m_hover);
     m_picture->repaint();

@@ -23,6 +23,10 @@ public:
     explicit NU_WebButtonWidget(QWidget* parent);
 
     void Initialize(const QPixmap& normal, const QPixmap& hover, const UT_String& toolTip, const UT_String& address);
+    // The hover picture is read when the mouse first comes over the button:
+    // the page's first paint shows only the normal ones.
+    void Initialize(const QPixmap& normal, std::function<QPixmap()> hover, const UT_String& toolTip,
+                    const UT_String& address);
 
     QLabel* PictureLabel() const { return m_picture; }
 
@@ -46,5 +50,6 @@ private:
     std::optional<UT_String> m_address;
     QLabel* m_picture;
     std::optional<QPixmap> m_hover;
+    std::function<QPixmap()> m_hoverSource;
     std::optional<QPixmap> m_normal;
 };

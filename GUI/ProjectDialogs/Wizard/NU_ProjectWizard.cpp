@@ -145,9 +145,11 @@ void NU_ProjectWizard::BuildWebButtons()
         auto* button = new NU_WebButtonWidget(this);
         // No address: the tooltip is no web address, and the page's own
         // slot does the work of a click.
-        button->Initialize(RM_RenderResource::RM_LoadPixmap(UT_String(b.normal)),
-                           RM_RenderResource::RM_LoadPixmap(UT_String(b.hover)), UT_String(WizardTr(b.tip)),
-                           UT_String());
+        const char* hover = b.hover;
+        button->Initialize(
+            RM_RenderResource::RM_LoadPixmap(UT_String(b.normal)),
+            [hover] { return RM_RenderResource::RM_LoadPixmap(UT_String(hover)); }, UT_String(WizardTr(b.tip)),
+            UT_String());
         button->setGeometry(QRect(b.at, QSize(242, 125)));
         return button;
     };

@@ -551,8 +551,8 @@ TEST_F(CategoriesSelectorTest, library_files_are_read_once_per_button_and_afresh
     Make();
     selector->CrtlSyncToRootNodes(false);
     ASSERT_EQ(selector->Items().size(), 1u);
-    const QImage plain = PixelsOf(QV_CategoriesSelector::MergeThumbnail(selector->FramePicture(), Plain(40, 40, Qt::blue),
-                                                                        QStringLiteral("Library")));
+    const QImage plain = PixelsOf(QV_CategoriesSelector::MergeThumbnail(
+        selector->FramePicture(), Plain(40, 40, Qt::blue), QStringLiteral("Library")));
     EXPECT_EQ(PixelsOf(selector->Items()[0]->GetPixmap()), plain);
 
     // A book put there later: the button keeps what it read...
@@ -566,7 +566,7 @@ TEST_F(CategoriesSelectorTest, library_files_are_read_once_per_button_and_afresh
     ASSERT_EQ(selector->Items().size(), 1u);
     EXPECT_EQ(PixelsOf(selector->Items().back()->GetPixmap()),
               PixelsOf(QV_CategoriesSelector::MergeThumbnail(Plain(72, 84, Qt::yellow), Plain(40, 40, Qt::blue),
-                                                          QStringLiteral("Library"))));
+                                                             QStringLiteral("Library"))));
 }
 
 TEST_F(CategoriesSelectorTest, a_template_dropped_on_its_own_library_becomes_its_cover)

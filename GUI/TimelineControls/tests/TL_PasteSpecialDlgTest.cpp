@@ -62,7 +62,7 @@ TEST_F(PasteSpecialOptions, the_form_ships_with_its_boxes_and_buttons)
 TEST_F(PasteSpecialOptions, drawing_timing_enables_what_depends_on_it)
 {
     Dlg dialog(Dlg::PasteSpecial, nullptr);
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     for (int flag : {12, 13, 14, 15, 16})
         mode.SetFunction(DD_DropMode::FunctionAt(flag), true);
     mode.SetNameConflictMode(1);
@@ -91,7 +91,7 @@ TEST_F(PasteSpecialOptions, pivot_path_and_velocity_follow_the_main_functions_ex
     };
     for (const Case& c : cases) {
         Dlg dialog(c.config, nullptr);
-        dialog.SetDropMode(DD_DropMode());
+        dialog.SetDropMode(DD_DropMode::DrawingTimingOnly());
         Click(dialog, "m_chMotion");
         Click(dialog, "m_chRotation");
         Click(dialog, "m_chScaling");
@@ -104,7 +104,7 @@ TEST_F(PasteSpecialOptions, pivot_path_and_velocity_follow_the_main_functions_ex
     }
     // Ticked with the three: they come back in the mode.
     Dlg cut(Dlg::CutSpecial, nullptr);
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     for (int flag : {7, 8, 9})
         mode.SetFunction(DD_DropMode::FunctionAt(flag), true);
     cut.SetDropMode(mode);
@@ -116,7 +116,7 @@ TEST_F(PasteSpecialOptions, pivot_path_and_velocity_follow_the_main_functions_ex
 TEST_F(PasteSpecialOptions, the_options_go_through_the_boxes_and_back)
 {
     Dlg dialog(Dlg::PasteSpecial, nullptr);
-    DD_DropMode mode;
+    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     mode.SetFunction(DD_DropMode::ePegSkew, true);
     mode.SetFunction(DD_DropMode::eCells, true);
     mode.SetNameConflictMode(3);
@@ -134,7 +134,7 @@ TEST_F(PasteSpecialOptions, the_options_go_through_the_boxes_and_back)
 TEST_F(PasteSpecialOptions, ok_accepts_and_cancel_answers_no)
 {
     Dlg dialog(Dlg::PasteSpecial, nullptr);
-    dialog.SetDropMode(DD_DropMode());
+    dialog.SetDropMode(DD_DropMode::DrawingTimingOnly());
     CvnAnswerNextModal([&](QWidget*) {
         Click(dialog, "m_chSkew");
         emit dialog.GetDialog()->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"))->clickedOK();

@@ -287,8 +287,8 @@ std::string DescribeStored(const GR_VectorDrawingObj& drawing)
 
 GR_StrokeData Styled(GR_StrokeData data, int line, int fill = 0)
 {
-    data.SetLineStyle(GR_LineStyle(line ? GR_LineStyle::eHairline : GR_LineStyle::eNone, CM_ColorId_t(line), 1.0f,
-                                   true));
+    data.SetLineStyle(
+        GR_LineStyle(line ? GR_LineStyle::eHairline : GR_LineStyle::eNone, CM_ColorId_t(line), 1.0f, true));
     if (fill)
         data.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(fill)));
     return data;
@@ -334,13 +334,11 @@ TEST(GroupWholeLayers, moving_whole_layers_into_a_group_stores_what_copying_them
            Styled(Polyline({{20, -5}, {20, 45}}), 1)},
           {Styled(Polyline({{-5, 10}, {45, 10}}), 3)}}},
         {"filled squares crossed by a line",
-         {{Styled(Square(0, 0, 10), 1, 11), Styled(Square(5, 5, 10), 2, 12),
-           Styled(Polyline({{-5, 7}, {30, 7}}), 3)},
+         {{Styled(Square(0, 0, 10), 1, 11), Styled(Square(5, 5, 10), 2, 12), Styled(Polyline({{-5, 7}, {30, 7}}), 3)},
           {Styled(Square(50, 0, 10), 0, 13)},
           {Styled(Polyline({{0, 0}, {10, 3}, {20, 0}}), 1)}}},
         {"a fill bounded by invisible strokes around a hole",
-         {{Styled(Square(0, 0, 30), 0, 11), Styled(Square(10, 10, 5), 0),
-           Styled(Polyline({{-3, 20}, {33, 20}}), 2)}}},
+         {{Styled(Square(0, 0, 30), 0, 11), Styled(Square(10, 10, 5), 0), Styled(Polyline({{-3, 20}, {33, 20}}), 2)}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -215,3 +215,57 @@ TEST_F(WindowTest, destroying_a_window_leaves_its_panel_where_it_is)
     ASSERT_FALSE(panel.isNull());
     EXPECT_EQ(panel->parent(), nullptr);
 }
+
+namespace {
+
+// Counts the style changes a widget is sent: each move of a polished widget
+// to a new parent unpolishes and polishes it again.
+struct StyleChanges : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::StyleChange;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(WindowTest, a_panel_made_in_the_dock_of_a_window_made_without_it_stays_where_it_was_made)
+{
+    QUI_Window early(UT_String("ColorWindow"), UT_String("Colour"), nullptr, QUI_Window::ePanel, 15);
+    EXPECT_EQ(early.ContentParent(), nullptr) << "not docked yet";
+    early.SetParent(&main);
+    early.SetWindowMode(QUI_Window::eDocked);
+    ASSERT_NE(early.window(), nullptr) << "the dock comes before its panel";
+    QWidget* home = early.ContentParent();
+    ASSERT_NE(home, nullptr);
+    auto* made = new QLabel("colour", home);
+    made->ensurePolished();
+    StyleChanges changes;
+    made->installEventFilter(&changes);
+    early.SetInternalWidget(made);
+    main.addDockWidget(Qt::RightDockWidgetArea, qobject_cast<QDockWidget*>(early.window()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(early.internalWidget(), made);
+    EXPECT_EQ(made->parentWidget(), home);
+    EXPECT_EQ(made->windowTitle(), QString("Colour"));
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_EQ(changes.count, 0);
+    early.SetInternalWidget(new QLabel("other", &main));
+    EXPECT_EQ(early.internalWidget(), made) << "given once";
+}
+
+TEST_F(WindowTest, a_panel_made_in_a_dock_but_never_given_outlives_the_window)
+{
+    auto early = std::make_unique<QUI_Window>(UT_String("ColorWindow"), UT_String("Colour"), nullptr,
+                                              QUI_Window::ePanel, 15);
+    early->SetParent(&main);
+    early->SetWindowMode(QUI_Window::eDocked);
+    QPointer<QLabel> made = new QLabel("colour", early->ContentParent());
+    early.reset();
+    ASSERT_FALSE(made.isNull());
+    EXPECT_EQ(made->parent(), nullptr);
+    delete made.data();
+}

@@ -16,6 +16,8 @@ int lineOf(float v)
     return int(std::clamp(v, -2147483520.0f, 2147483520.0f));
 }
 
+// Adds c under the line's masks, emptying each: the line is left as a reset
+// leaves it.
 void addCells(SR_Sampling& s, SR_MaskLine& line, SR_Colour const& c)
 {
     for (int x = line.lowest(); x <= line.highest(); ++x) {
@@ -25,7 +27,9 @@ void addCells(SR_Sampling& s, SR_MaskLine& line, SR_Colour const& c)
             s.AddWithAlpha(x, line[x], c);
         else
             s.AddNoAlpha(x, line[x], c);
+        line[x].SetEmpty();
     }
+    line.Emptied();
 }
 
 void clipCells(SR_Sampling const& s, SR_MaskLine& line)
@@ -144,8 +148,10 @@ void SR_PolyLineContainer::Shade(SR_Sampling& s) const
     for (std::uint32_t k = m_bandAt[band]; k < m_bandAt[band + 1]; ++k)
         if (m_bandPieces[k].ContainsLine(s.y))
             m_bandPieces[k].object->Shade(group, &s);
-    if (!group.CleanEmpty())
+    if (!group.CleanEmpty()) {
+        group.Emptied();
         return;
+    }
     clipCells(s, group);
     if (!s.AntiAliasedMasks())
         group.Threshold(0.5f);

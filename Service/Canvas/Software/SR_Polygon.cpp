@@ -304,7 +304,9 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
         shader.Lock();
         shader.Shade(GR_Point2d(0, 0), colour);
         shader.Unlock();
-        // Hidden pixels take nothing, whatever their mask.
+        // Hidden pixels take nothing, whatever their mask; the masks of
+        // hidden pixels are never written (Cover skips them), so emptying
+        // each visible one once it is added leaves the line as a reset does.
         s.ForVisible(line.lowest(), line.highest(), [&](int a, int b) {
             for (int x = a; x <= b; ++x) {
                 SR_SamplingMask& m = line[x];
@@ -318,10 +320,12 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
                 } else {
                     s.AddWithAlpha(x, m, colour);
                 }
+                m.SetEmpty();
             }
         });
         if (filled)
             s.Widen(line.lowest(), line.highest());
+        line.Emptied();
         return;
     }
     shader.Lock();

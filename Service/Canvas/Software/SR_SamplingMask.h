@@ -243,6 +243,13 @@ public:
 
     // Empties the touched masks and range, then describes row y.
     void Reset(int y);
+    // Every touched mask was emptied by its user: the touched range is
+    // forgotten, and the next reset has nothing to clear.
+    void Emptied()
+    {
+        m_lowest = kNoLowest;
+        m_highest = kNoHighest;
+    }
     void Touch(int first, int last);
     // Union of other over other's touched range.
     void Add(const SR_MaskLine& other);

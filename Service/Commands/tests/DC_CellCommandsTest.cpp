@@ -185,7 +185,7 @@ TEST_F(CellCommandsTest, removal_results_by_delete_kind)
     for (const Case& c : cases) {
         Reset(kCellScene);
         const std::string before = Digest(*project);
-        DD_DropMode mode;
+        DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
         mode.SetDeleteKind(c.deleteKind);
         DC_RemoveCellsCommand remove(project.get(), true, Cells(1, 2), mode, scene->GetId());
         std::unique_ptr<UT_Command> reverse(remove.Execute());

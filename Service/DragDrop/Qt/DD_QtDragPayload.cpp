@@ -11,6 +11,8 @@
 DD_QtDragPayload::DD_QtDragPayload(DD_DragObject& object)
     : m_object(object)
 {
+    for (int kind : {DD_DropMode::eCopy, DD_DropMode::eMove, DD_DropMode::eLink})
+        m_offered.SetDrop(kind, true);
     WriteBytes();
 }
 

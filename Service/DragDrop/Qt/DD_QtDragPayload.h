@@ -21,6 +21,7 @@ class DD_QtDragPayload : public QMimeData
 {
     Q_OBJECT
 public:
+    // Offering every kind of drop, with no preview.
     explicit DD_QtDragPayload(DD_DragObject& object);
     // With the offer and what the source set of its preview and identifier.
     DD_QtDragPayload(DD_DragObject& object, const DD_DropMode& offered, const DD_NativeDragSource& source);

@@ -54,7 +54,7 @@ TEST(DD_DropMode, the_scene_planning_defaults_follow_core_flag_3)
     const DD_DropMode absent = DD_DropMode::GetSPDefault();
     EXPECT_TRUE(absent.IsFunction(DD_DropMode::FunctionAt(13))) << "extend exposure, on when the flag is absent";
     EXPECT_TRUE(absent.IsFunction(DD_DropMode::FunctionAt(15))) << "key-frame mode";
-    EXPECT_EQ(absent.GetWriteMode(), DD_DropMode().GetWriteMode());
+    EXPECT_EQ(absent.GetWriteMode(), DD_DropMode::eOverwrite);
 
     UT_CoreConfig::_boolConfigs[UT_ConfigCore::eScenePlanningDropDefaults] = false;
     const DD_DropMode off = DD_DropMode::GetSPDefault();

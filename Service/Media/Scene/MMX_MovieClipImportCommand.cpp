@@ -85,7 +85,7 @@ BM_Bitmap* BitmapOf(const QImage& picture, bool alpha, int override)
 // Takes inserted cells out again (time goes with them).
 DD_DropMode RemovalMode()
 {
-    DD_DropMode inserted;
+    DD_DropMode inserted = DD_DropMode::DrawingTimingOnly();
     inserted.SetWriteMode(DD_DropMode::eInsert);
     inserted.SetDrop(DD_DropMode::eCopy, true);
     DD_DropMode removal;

@@ -274,7 +274,7 @@ TEST(DrawingLevelDrop, a_by_reference_drag_carries_no_content_and_the_undo_offse
     auto* frame = dynamic_cast<DD_DragFrame*>(byReference->GetFrame(0));
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->GetDataFrame(), nullptr);
-    EXPECT_FALSE(frame->HasContent());
+    EXPECT_FALSE(frame->OwnsData());
     int offset = 0;
     ASSERT_TRUE(DD_GetStartOffset(byReference.get(), true, offset));
     EXPECT_EQ(offset, -1000000);

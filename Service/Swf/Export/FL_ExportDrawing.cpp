@@ -81,8 +81,8 @@ bool FL_ExportDrawing::ExportLevel(flaFrame& frame, unsigned& depth, unsigned fr
     if (!drawing)
         return false;
     m_interface = deformation.get();
-    const bool placed = ExportDrawing(frame, depth, cell->GetName(), drawing, placement, parentCost, colour,
-                                      maskCount, filters, levelScale, singleLayerMerge);
+    const bool placed = ExportDrawing(frame, depth, cell->GetName(), drawing, placement, parentCost, colour, maskCount,
+                                      filters, levelScale, singleLayerMerge);
     m_interface = nullptr;
     return placed;
 }
@@ -364,8 +364,8 @@ bool FL_ExportDrawing::ExportRegions(flaGeometry& shape, const GR_Layer& layer)
         if (!sub)
             sub = shape.AddChildGeometry();
         // A glyph's fill only marks its inside: the text has the colour.
-        const flaColor* fill = m_glyph ? sub->CreateSolidColour(flaRGBA{0, 0, 0, 255}, 0)
-                                       : ConvertColor(*sub, *colour, c->GetBox());
+        const flaColor* fill =
+            m_glyph ? sub->CreateSolidColour(flaRGBA{0, 0, 0, 255}, 0) : ConvertColor(*sub, *colour, c->GetBox());
         if (!fill)
             continue;
         if (!m_glyph)
@@ -763,9 +763,8 @@ flaTextGeometry* FL_ExportDrawing::BuildText(const GR_TextLayer& layer, const UT
         if (font.getGlyph(code))
             continue;
         FM::GlyphInfo info;
-        const float advance = fonts.getGlyphInfo(state.fontId, style, code, info) == FM::kOk
-                                  ? float(info.advance) * 0.0025130208f
-                                  : 0.0f;
+        const float advance =
+            fonts.getGlyphInfo(state.fontId, style, code, info) == FM::kOk ? float(info.advance) * 0.0025130208f : 0.0f;
         font.addCode(code, CreateGlyph(code, state.fontId, int(style)), advance);
     }
 
@@ -807,7 +806,8 @@ flaTextGeometry* FL_ExportDrawing::BuildText(const GR_TextLayer& layer, const UT
         float a = float(double(state.kerning) * GR_TextLayer::dWorldUnitsPerFontPoint);
         int kx = 0;
         int ky = 0;
-        if (state.kerningOn && fonts.getKerning(state.fontId, style, previous, code, float(state.size), kx, ky) == FM::kOk)
+        if (state.kerningOn
+            && fonts.getKerning(state.fontId, style, previous, code, float(state.size), kx, ky) == FM::kOk)
             a += float(scale * double(kx));
         text->setKerning(i, int(2.0f * a));
         previous = code;

@@ -16,14 +16,12 @@ FL_ExportDrawingKey::KeyType FL_ExportDrawingKey::Internal::NewKeyType()
 FL_ExportDrawingKey::FL_ExportDrawingKey(const GR_VectorDrawingObj* drawing, Internal* internal)
     : m_drawing(drawing)
     , m_internal(internal)
-{
-}
+{}
 
 FL_ExportDrawingKey::FL_ExportDrawingKey(const FL_ExportDrawingKey& other)
     : m_drawing(other.m_drawing)
     , m_internal(other.m_internal ? other.m_internal->clone() : nullptr)
-{
-}
+{}
 
 FL_ExportDrawingKey& FL_ExportDrawingKey::operator=(const FL_ExportDrawingKey& other)
 {
@@ -54,7 +52,8 @@ const FL_ExportDrawingKey::KeyType DeformKey::kType = FL_ExportDrawingKey::Inter
 bool DeformKey::operator<(const Internal& other) const
 {
     const auto& theirs = static_cast<const DeformKey&>(other).m_deformation;
-    if (m_deformation.m_restingNetwork < theirs.m_restingNetwork || theirs.m_restingNetwork < m_deformation.m_restingNetwork)
+    if (m_deformation.m_restingNetwork < theirs.m_restingNetwork
+        || theirs.m_restingNetwork < m_deformation.m_restingNetwork)
         return m_deformation.m_restingNetwork < theirs.m_restingNetwork;
     return m_deformation.m_deformedNetwork < theirs.m_deformedNetwork;
 }

@@ -19,7 +19,9 @@
 class DeformKey : public FL_ExportDrawingKey::Internal
 {
 public:
-    explicit DeformKey(const GR_Deform::Deformation& deformation) : m_deformation(deformation) {}
+    explicit DeformKey(const GR_Deform::Deformation& deformation)
+        : m_deformation(deformation)
+    {}
     FL_ExportDrawingKey::KeyType type() const override { return kType; }
     bool operator<(const Internal& other) const override;
     Internal* clone() const override { return new DeformKey(m_deformation); }

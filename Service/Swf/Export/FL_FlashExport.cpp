@@ -10,6 +10,8 @@
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Compositing/GR_DrawingObjDecorator.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Color/CM_PaletteList.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Swf/Export/FL_FlashDrawingInterface.h"
 #include "Service/Effects/Particles/FX_WeatherEffect.h"
 #include "Service/Compositing/AS_DSDrawStrategies.h"

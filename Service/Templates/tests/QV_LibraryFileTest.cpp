@@ -307,7 +307,8 @@ TEST_F(LibraryFileTest, the_catalogue_file_holds_the_typed_tree_and_the_root_rec
 
 TEST_F(LibraryFileTest, the_cover_is_the_thumbnail_field_of_the_root_record_and_reads_back_byte_for_byte)
 {
-    auto* walk = Add(root, std::make_unique<QV_QuorvaneTemplate>(&root, UT_String("Walk.qvx"), PL_FileSpec(), false), 0x2a);
+    auto* walk =
+        Add(root, std::make_unique<QV_QuorvaneTemplate>(&root, UT_String("Walk.qvx"), PL_FileSpec(), false), 0x2a);
     walk->SetSavePath(walk->GetName());
     root.SetModif(false);
     root.SetThumbnailSource(walk);

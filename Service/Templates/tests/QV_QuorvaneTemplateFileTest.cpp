@@ -503,3 +503,61 @@ TEST_F(TemplateFileTest, a_header_of_42_bytes_without_a_nul_reads_nothing_after_
     EXPECT_FALSE(reader.IsValid());
     EXPECT_LE(file.Pos(), 42);
 }
+
+TEST_F(TemplateFileTest, a_template_with_frames_reads_in_our_records_and_in_other_writers)
+{
+    // One level, one sequence of a drawing frame and an empty cell.
+    auto* descriptors = new DD_DragLevelDescriptorList;
+    auto* descriptor = new DD_DragVectorLevelDescriptor(1, true);
+    descriptor->AddSequence(0, 2);
+    descriptors->AddObjectDescriptor(descriptor, true);
+    auto* levels = new DD_DragLevelList(UT_String("Walk"), AS_DopeSheetId(4));
+    auto* level = new DD_DragLevel;
+    auto* sequence = new DD_DragSequence;
+    auto* data = new DD_DragDataStore;
+    data->GetStore() << 7;
+    sequence->AddFrame(new DD_DragFrame(data, true, UT_String("1"), UT_Id(21), UT_Id(22), UT_Id(23), UT_String("a")),
+                       true);
+    sequence->AddFrame(nullptr, false);
+    level->AddSequence(0, sequence, true);
+    levels->AddLevel(level, true);
+    const DD_DragObject drag(levels, descriptors, nullptr, nullptr, 0);
+
+    const auto written = [&](bool first) {
+        DB_MemFile file;
+        CPersistentStore store(&file, true);
+        store.gatedDragRecords = !first;
+        QV_QuorvaneTemplateWriter(store, QV_Version::kSignature(), UT_String("(c) Studio"), UT_String("Ann"), "v8.1",
+                                  descriptors, levels, nullptr);
+        return std::vector<unsigned char>(file.GetBuffer(), file.GetBuffer() + file.GetLength());
+    };
+    const auto levelBytes = [](const DD_DragLevelList& list, bool first) {
+        DB_MemFile file;
+        CPersistentStore store(&file, true);
+        store.gatedDragRecords = !first;
+        store.StoreObject(&list);
+        return std::vector<unsigned char>(file.GetBuffer(), file.GetBuffer() + file.GetLength());
+    };
+    for (bool first : {true, false}) {
+        SCOPED_TRACE(first ? "our records" : "other writers' records");
+        const std::vector<unsigned char> bytes = written(first);
+        auto reader = Read(bytes, QV_QuorvaneTemplateReader::eHeaderAndBody);
+        ASSERT_TRUE(reader->IsValid());
+        const DD_DragLevelList* read = reader->GetLevelList(false);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(levelBytes(*read, first), levelBytes(*levels, first)) << "the levels write back byte for byte";
+        const auto* frames = dynamic_cast<const DD_DragSequence*>(read->GetLevel(0)->GetSequence(0));
+        ASSERT_TRUE(frames);
+        ASSERT_EQ(frames->GetFrameCount(), 2);
+        EXPECT_EQ(frames->GetFrame(1), nullptr);
+        const auto* frame = dynamic_cast<const DD_DragFrame*>(frames->GetFrame(0));
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->GetLabel(), UT_String("1"));
+        EXPECT_EQ(frame->GetTemplateId(), first ? UT_Id(22) : UT_Id(0)) << "other writers' records at 76 carry no ids";
+        ASSERT_TRUE(frame->GetDataFrame());
+        int value = 0;
+        frame->GetDataFrame()->GetStore() >> value;
+        EXPECT_EQ(value, 7);
+    }
+    EXPECT_NE(written(false), written(true));
+}

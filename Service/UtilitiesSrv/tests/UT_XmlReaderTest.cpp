@@ -3,9 +3,12 @@
 #include "TestSupport/CvnTestFiles.h"
 #include "TestSupport/CvnTestTemp.h"
 
+#include <QBuffer>
 #include <QTextCodec>
 #include <QTextStream>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -128,6 +131,54 @@ TEST(UT_XmlReader, a_file_is_named_in_the_reason)
     writeFile(path, "<tutorials name='n'/>");
     ASSERT_TRUE(UT_XmlReader::ReadFile(path, document, &why));
     EXPECT_EQ(document.documentElement().attribute("name"), "n");
+}
+
+namespace {
+
+// A device that cannot tell its size, as a pipe or a socket.
+class Trickle : public QIODevice
+{
+public:
+    explicit Trickle(QByteArray bytes)
+        : m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 size) override
+    {
+        // A few bytes a call, so the reader has to ask again.
+        const qint64 n = std::min<qint64>({size, 3, m_bytes.size() - m_at});
+        std::copy_n(m_bytes.constData() + m_at, n, data);
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+};
+
+} // namespace
+
+TEST(UT_XmlReader, a_device_is_read_to_one_byte_past_the_cap_whether_it_knows_its_size_or_not)
+{
+    UT_XmlLimits limits;
+    limits.maxBytes = 10;
+    for (const QByteArray& bytes : {QByteArray("<a/>"), QByteArray("<a>123456</a>")}) {
+        SCOPED_TRACE(bytes.toStdString());
+        const QByteArray expected = bytes.left(11);
+        QBuffer sized;
+        sized.setData("--" + bytes);
+        sized.open(QIODevice::ReadOnly);
+        sized.seek(2);
+        EXPECT_EQ(UT_XmlReader::ReadCapped(sized, limits), expected) << "from where the device stands";
+        Trickle unsized(bytes);
+        EXPECT_EQ(UT_XmlReader::ReadCapped(unsized, limits), expected);
+    }
 }
 
 // Fields read from the stream are what the tree gives: the first descendant

@@ -239,8 +239,8 @@ TEST_F(CanvasDropsShellTest, a_picture_dropped_on_a_panel_of_a_page_is_traced_in
     panel->SetStyleID(square, false);
     ASSERT_FALSE(panel->GetWorldBBox().IsEmpty());
     AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
-    cells.SetCurrentPos(0, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1,
-                                                                               made.level->GetLevelId()));
+    cells.SetCurrentPos(
+        0, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, made.level->GetLevelId()));
     cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
 
     // Where the panel's left edge shows, in the frame the drag crosses.

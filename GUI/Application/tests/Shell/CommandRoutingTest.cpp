@@ -13,6 +13,7 @@
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_NullTarget.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
+#include "GUI/Windows/GUT_DeferredPanel.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "GUI/Windows/QUI_Window.h"
 
@@ -67,6 +68,9 @@ std::vector<QObject*> FocusPlaces()
         QWidget* panel = window ? window->internalWidget() : nullptr;
         if (!panel)
             continue;
+        // A panel made at its window's first show: the animator can open it.
+        if (auto* host = qobject_cast<GUT_DeferredPanel*>(panel))
+            host->Panel();
         places.push_back(panel);
         for (QWidget* widget : panel->findChildren<QWidget*>())
             if (widget->focusPolicy() != Qt::NoFocus && !widget->focusProxy())

@@ -20,11 +20,17 @@
 #include "Service/Geometry/GR_Matrix2x3.h"
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Geometry/GR_Color.h"
+#include "Service/Geometry/GR_Segment2d.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Effects/FX_Effects.h"
 #include "Service/Functions/CInterpolation.h"
 #include "Service/Scene/AS_CommonDrawingLevel.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
+#include "Service/Scene/AS_BoneLevelObj.h"
+#include "Service/Scene/AS_CommonBoneLevel.h"
+#include "Service/Compositing/GR_QueuedCanvasOperationManager.h"
 #include "Service/Scene/AS_EffectLevel.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
@@ -1407,6 +1413,213 @@ TEST_F(ExportCommandsTest, a_text_goes_out_as_a_static_text_over_its_glyphs_as_t
         }
     EXPECT_GT(inked, 50) << "the renderer draws the glyphs";
     EXPECT_GT(gaps, 1000);
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(ExportCommandsTest, a_title_inside_a_matte_goes_out_clipped_as_static_text)
+{
+    unsigned dejaVu = 0;
+    if (GR_FontManagerIntrf::Get().getDicoIndex(UT_String("DejaVu Sans"), dejaVu, true) != 0)
+        GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+    set->SettingsChanged(24, 320, 240);
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    scene->SetBackgroundColor(VS_RGBA(255, 255, 255, 255));
+    CM_Palette& palette = SceneTests::PaletteOf(*set);
+    const CM_ColorId_t ink = SceneTests::AddColour(palette, 94121, CM_Rgba(30, 60, 170, 255));
+    const CM_ColorId_t card = SceneTests::AddColour(palette, 94122, CM_Rgba(240, 200, 120, 255));
+    const CM_ColorId_t grey = SceneTests::AddColour(palette, 94123, CM_Rgba(90, 90, 90, 255));
+    // A card and a title over it, seen through a matte that cuts both.
+    const auto level = [&](const char* name, GR_VectorDrawingObj* drawing, double z) {
+        AS_VectorGraphicLevelObj* made = AS_VectorGraphicLevelObj::BuildLevel(UT_String(name), scene->GetNextLevelId());
+        made->GetCommon()->InsertDrawing(1)->SetDrawingObj(drawing);
+        made->SetCellDrawingId(1, 0, 1);
+        made->SetElementOffsetFB(z);
+        return made;
+    };
+    GR_VectorDrawingObj* cardDrawing = SceneTests::NewDrawing();
+    SceneTests::AddFilledBox(*cardDrawing, GR_Box2d(GR_Point2d(-2400, -1700), GR_Point2d(2400, 1700)), card);
+    GR_VectorDrawingObj* titleDrawing = SceneTests::NewDrawing();
+    auto* text = new GR_TextLayer;
+    text->setFont(dejaVu);
+    text->setSize(400);
+    text->setFillColor(ink.GetValue());
+    for (const char c : std::string("HIM"))
+        text->insertCharacter(static_cast<unsigned short>(c));
+    text->setTransform(GR_Matrix2x3::CreateTranslate(GR_Vector2d(-2400, -900)));
+    UT_NodePosition at;
+    at.Append(0);
+    at.Append(0);
+    titleDrawing->InsertTextNodeAt(at, *new GR_TextNode(text));
+    GR_VectorDrawingObj* matteDrawing = SceneTests::NewDrawing();
+    SceneTests::AddFilledBox(*matteDrawing, GR_Box2d(GR_Point2d(-1500, -1200), GR_Point2d(1000, 1000)), grey);
+    AS_DopeSheetLevelObj* clip = AS_EffectLevel::BuildLevel(UT_String("Matte"), scene->GetNextLevelId(), new FX_ClipEffect);
+    AS_DopeSheetLevelObj* cardLevel = level("Card", cardDrawing, 60.0);
+    AS_DopeSheetLevelObj* titleLevel = level("Title", titleDrawing, 70.0);
+    AS_DopeSheetLevelObj* side = AS_DopeSheetLevelObjFactory::_instance.CreateLevel(
+        eParameterGroupLevel, UT_String("Mask side"), scene->GetNextLevelId(), 1);
+    AS_DopeSheetLevelObj* matte = level("Window", matteDrawing, 80.0);
+    for (AS_DopeSheetLevelObj* l : {matte, side, titleLevel, cardLevel, clip})
+        scene->AddLevel(l);
+    AS_SPCompositionOrder& order = *scene->GetSPCompositionOrder();
+    const auto parent = [&order](AS_DopeSheetLevelObj* child, AS_DopeSheetLevelObj* group) {
+        order.ChangeParent(order.GetIdxFromLevelId(child->GetLevelId()), order.GetIdxFromLevelId(group->GetLevelId()));
+    };
+    parent(cardLevel, clip);
+    parent(titleLevel, clip);
+    parent(side, clip);
+    parent(matte, side);
+
+    SR_BitMapCanvasQImage canvas;
+    SR_BitMapRenderer adaptor(true, true, false, false, true, true, false);
+    VS_FrameRenderer renderer;
+    renderer.Setup(true, 320u, 240u, &canvas, nullptr, &adaptor, 32);
+    renderer.SetRenderScene(scene);
+    ASSERT_TRUE(renderer.Render(0, nullptr, nullptr));
+    ASSERT_NE(canvas.GetImage(), nullptr);
+    const QImage reference = canvas.GetImage()->convertToFormat(QImage::Format_ARGB32);
+    CvnTestTemp temp;
+    const QString path = temp.file("matte.swf");
+    {
+        ShellExportChoice choice;
+        choice.path = path;
+        choice.format = QStringLiteral("Flash Movie");
+        choice.type = "fullMovie";
+        choice.range = "all";
+        ShellExportDialogAnswer answer(choice);
+        TriggerShipped("appExport");
+        EXPECT_EQ(answer.Seen(), 1);
+    }
+    // The matte is placed with a clip depth over the card and the title,
+    // which is a static text over its font.
+    const SwfSummary swf = Summarise(path);
+    int clipping = 0;
+    int texts = 0;
+    int fonts = 0;
+    for (const auto& [code, body] : swf.tags) {
+        clipping += code == 26 && !body.isEmpty() && (static_cast<unsigned char>(body[0]) & 0x40);
+        texts += code == 11;
+        fonts += code == 48;
+    }
+    EXPECT_EQ(clipping, 1);
+    EXPECT_EQ(texts, 1);
+    EXPECT_EQ(fonts, 1);
+    CvnSwfPlayer& player = CvnSwfPlayer::Get();
+    if (!player.Unavailable().isEmpty() && !qEnvironmentVariableIsSet("CI"))
+        GTEST_SKIP() << player.Unavailable().toStdString();
+    QString error;
+    const QImage shown = player.Draw(path, QSize(320, 240), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+    int inked = 0;
+    int carded = 0;
+    int outside = 0;
+    int differing = 0;
+    for (int y = 3; y < 237; y += 2)
+        for (int x = 3; x < 317; x += 2) {
+            const QRgb c = reference.pixel(x, y);
+            bool uniform = true;
+            for (int d = -3; d <= 3 && uniform; ++d)
+                for (int e = -3; e <= 3 && uniform; ++e)
+                    uniform = LargestChannelDifference(reference.pixel(x + d, y + e), c) <= 1;
+            if (!uniform)
+                continue;
+            inked += LargestChannelDifference(c, qRgb(30, 60, 170)) <= 3;
+            carded += LargestChannelDifference(c, qRgb(240, 200, 120)) <= 3;
+            outside += LargestChannelDifference(c, qRgb(255, 255, 255)) <= 3;
+            if (LargestChannelDifference(shown.pixel(x, y), c) > 3 && ++differing <= 5)
+                ADD_FAILURE() << "at (" << x << ", " << y << ") " << std::hex << shown.pixel(x, y) << " for " << c;
+        }
+    EXPECT_GT(inked, 20) << "the title shows through the matte";
+    EXPECT_GT(carded, 200);
+    EXPECT_GT(outside, 1000) << "the card is cut by the matte";
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(ExportCommandsTest, an_arm_bent_by_its_bone_goes_out_in_its_pose)
+{
+    set->SettingsChanged(24, 320, 240);
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    scene->SetBackgroundColor(VS_RGBA(255, 255, 255, 255));
+    const CM_ColorId_t purple = SceneTests::AddColour(SceneTests::PaletteOf(*set), 94141, CM_Rgba(120, 30, 160, 255));
+    const auto make = [&](AS_DopeSheetLevelType kind, const char* name) {
+        return AS_DopeSheetLevelObjFactory::_instance.CreateLevel(kind, UT_String(name), scene->GetNextLevelId(), 1);
+    };
+    // A bone turned 40 degrees from its resting place along x, and an arm
+    // along it in the skin group, painted on its inside.
+    AS_DopeSheetLevelObj* bone = make(eBoneLevel, "Bone");
+    auto* rigged = dynamic_cast<AS_BoneLevelObj*>(bone);
+    ASSERT_NE(rigged, nullptr);
+    rigged->GetCommon()->SetRotationAngle(new CInterpolation(0.0f, 0, 40.0, 47, 40.0));
+    AS_VectorGraphicLevelObj* arm = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Arm"), scene->GetNextLevelId());
+    GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+    const GR_Point2d corners[] = {{-300, -120}, {2000, -120}, {2000, 120}, {-300, 120}};
+    GR_StrokeData data;
+    for (int k = 0; k < 4; ++k)
+        data.Append(GR_Segment2d(corners[k], corners[(k + 1) % 4]));
+    data.SetFirstColor(GR_Color::CreateWith(purple));
+    drawing->GetLayerAt(0u)->Insert(data);
+    arm->GetCommon()->InsertDrawing(1)->SetDrawingObj(drawing);
+    arm->SetCellDrawingId(1, 0, 1);
+    AS_DopeSheetLevelObj* rig = make(eSkeletonLevel, "Rig");
+    AS_DopeSheetLevelObj* bones = make(eParameterGroupLevel, "Bones");
+    AS_DopeSheetLevelObj* skins = make(eParameterGroupLevel, "Skins");
+    for (AS_DopeSheetLevelObj* l : {static_cast<AS_DopeSheetLevelObj*>(arm), skins, bone, bones, rig})
+        scene->AddLevel(l);
+    AS_SPCompositionOrder& order = *scene->GetSPCompositionOrder();
+    const auto parent = [&order](AS_DopeSheetLevelObj* child, AS_DopeSheetLevelObj* group) {
+        order.ChangeParent(order.GetIdxFromLevelId(child->GetLevelId()), order.GetIdxFromLevelId(group->GetLevelId()));
+    };
+    parent(bones, rig);
+    parent(bone, bones);
+    parent(skins, rig);
+    parent(arm, skins);
+
+    SR_BitMapCanvasQImage canvas;
+    SR_BitMapRenderer adaptor(true, true, false, false, true, true, false);
+    VS_FrameRenderer renderer;
+    renderer.Setup(true, 320u, 240u, &canvas, nullptr, &adaptor, 32);
+    renderer.SetRenderScene(scene);
+    // The renderer bends a drawing once its build comes off the queue.
+    ASSERT_TRUE(renderer.Render(0, nullptr, nullptr));
+    GR_QueuedCanvasOperationManager::GetInstance()->OnProcessQueuedCanvasOperations();
+    ASSERT_TRUE(renderer.Render(0, nullptr, nullptr));
+    ASSERT_NE(canvas.GetImage(), nullptr);
+    const QImage reference = canvas.GetImage()->convertToFormat(QImage::Format_ARGB32);
+    CvnTestTemp temp;
+    const QString path = temp.file("bent.swf");
+    {
+        ShellExportChoice choice;
+        choice.path = path;
+        choice.format = QStringLiteral("Flash Movie");
+        choice.type = "fullMovie";
+        choice.range = "all";
+        ShellExportDialogAnswer answer(choice);
+        TriggerShipped("appExport");
+        EXPECT_EQ(answer.Seen(), 1);
+    }
+    CvnSwfPlayer& player = CvnSwfPlayer::Get();
+    if (!player.Unavailable().isEmpty() && !qEnvironmentVariableIsSet("CI"))
+        GTEST_SKIP() << player.Unavailable().toStdString();
+    QString error;
+    const QImage shown = player.Draw(path, QSize(320, 240), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+    int inked = 0;
+    int differing = 0;
+    for (int y = 4; y < 236; y += 3)
+        for (int x = 4; x < 316; x += 3) {
+            const QRgb c = reference.pixel(x, y);
+            bool uniform = true;
+            for (int d = -3; d <= 3 && uniform; ++d)
+                for (int e = -3; e <= 3 && uniform; ++e)
+                    uniform = LargestChannelDifference(reference.pixel(x + d, y + e), c) <= 1;
+            if (!uniform)
+                continue;
+            inked += LargestChannelDifference(c, qRgb(120, 30, 160)) <= 3;
+            if (LargestChannelDifference(shown.pixel(x, y), c) > 3 && ++differing <= 5)
+                ADD_FAILURE() << "at (" << x << ", " << y << ") " << std::hex << shown.pixel(x, y) << " for " << c;
+        }
+    EXPECT_GT(inked, 50) << "the renderer draws the arm in its pose";
     EXPECT_EQ(differing, 0);
 }
 

@@ -58,7 +58,7 @@ protected:
     QUI_Window* EditorWindow() const { return App()->GetLayoutManager()->GetWindow(CVN_Window::eFunctionEditor); }
     CFunctionEditor2* Editor() const
     {
-        auto* window = qobject_cast<NUI_FunctionEditorWnd*>(EditorWindow()->internalWidget());
+        auto* window = App()->GetFunctionEditor();
         return window ? window->editor() : nullptr;
     }
     // The graph at a size where the rig's keys lie well apart.
@@ -169,7 +169,7 @@ TEST_F(FunctionEditorShellTest, a_value_typed_in_the_editing_panel_is_one_step_t
     AS_PegLevelBase* peg = MakeRig();
     ASSERT_NE(peg, nullptr);
     Trigger("OpenFunctionEditor");
-    auto* window = qobject_cast<NUI_FunctionEditorWnd*>(EditorWindow()->internalWidget());
+    auto* window = App()->GetFunctionEditor();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->GetEditingDock()->isVisible());
     window->editor()->GetViewArea()->SetSelection(20, 0, false);
@@ -222,7 +222,7 @@ TEST_F(FunctionEditorShellTest, sync_current_frame_moves_the_scene_s_frame_with_
     AS_PegLevelBase* peg = MakeRig();
     ASSERT_NE(peg, nullptr);
     Trigger("OpenFunctionEditor");
-    auto* window = qobject_cast<NUI_FunctionEditorWnd*>(EditorWindow()->internalWidget());
+    auto* window = App()->GetFunctionEditor();
     ASSERT_NE(window, nullptr);
     QCheckBox* sync = window->GetSyncFrameBox();
     ASSERT_NE(sync, nullptr);

@@ -424,8 +424,9 @@ TEST_F(ShellProjectTest, recording_into_a_locked_sound_catalogue_makes_a_new_sou
                     false, false, true);
     CvnTestTemp temp;
     QDir().mkpath(temp.file("Shipped"));
-    QV_CatalogRootNode* locked = QV_TemplateMgr::GetInstance()->NewGlobalRootNode(
-        PL_FileSpec(UT_String(temp.file("Shipped/Shipped.qvc"))), UT_String("Shipped"), QV_TemplateMgr::eSoundTemplates);
+    QV_CatalogRootNode* locked =
+        QV_TemplateMgr::GetInstance()->NewGlobalRootNode(PL_FileSpec(UT_String(temp.file("Shipped/Shipped.qvc"))),
+                                                         UT_String("Shipped"), QV_TemplateMgr::eSoundTemplates);
     ASSERT_NE(locked, nullptr);
     locked->Lock(true);
     sounds.ConnectToAnimationSet(set);
@@ -438,7 +439,8 @@ TEST_F(ShellProjectTest, recording_into_a_locked_sound_catalogue_makes_a_new_sou
     RecorderScript script(RecordAndQuit);
 
     sounds.OnRecordSoundTemplate();
-    const std::vector<QV_CatalogRootNode*> roots = QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eSoundTemplates);
+    const std::vector<QV_CatalogRootNode*> roots =
+        QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eSoundTemplates);
     ASSERT_EQ(roots.size(), 2u) << "a new sound catalogue";
     QV_CatalogRootNode* made = roots.back();
     EXPECT_EQ(made->GetName().ToQString().left(13), QStringLiteral("Sound Catalog"));
@@ -493,7 +495,8 @@ TEST_F(ShellProjectTest, the_art_library_makes_the_ninety_sixth_template_of_a_li
     ASSERT_TRUE(library->Lock(false));
     for (int i = 0; i < 95; ++i)
         library->AddChild(std::make_unique<QV_QuorvaneTemplate>(
-            library, UT_String(QStringLiteral("T%1.qvx").arg(i, 2, 10, QLatin1Char('0'))), std::vector<unsigned char>{}));
+            library, UT_String(QStringLiteral("T%1.qvx").arg(i, 2, 10, QLatin1Char('0'))),
+            std::vector<unsigned char>{}));
     art->ConnectToAnimationSet(set);
     QV_CategoriesSelector* selector = art->GetCategoriesSelector();
     selector->SelectNode(library);

@@ -71,7 +71,7 @@ TEST_F(ProductServices, the_function_editor_commands_bring_the_editor_up_on_thei
 {
     QUI_Window* window = ProductApp()->GetLayoutManager()->GetWindow(CVN_Window::eFunctionEditor);
     ASSERT_NE(window, nullptr);
-    auto* editorWindow = qobject_cast<NUI_FunctionEditorWnd*>(window->internalWidget());
+    auto* editorWindow = ProductApp()->GetFunctionEditor();
     ASSERT_NE(editorWindow, nullptr);
     EXPECT_TRUE(editorWindow->editor()->IsObserving()) << "the shell starts its observers";
     window->Hide();

@@ -135,11 +135,12 @@ public:
     }
     void PutTemplateBrowser(QV_Frame* frame) { m_templateBrowser = frame; }
     void ClearAllWindows() { ClearWindows(); }
-    SQ_TransitionManagerDlg* Storyline() const { return m_transitionManager; }
+    SQ_TransitionManagerDlg* Storyline() { return GetStoryline(); }
     SQ_PageElementLayerListDlg* LayerManager() const { return m_layerManager; }
     CPropertyBar* PropertyBar() const { return m_propertiesWnd; }
     SQ_TransitionManagerDlg* MakeTransitionManagerAgain()
     {
+        GetStoryline();
         CreateTransitionManagerDlg(m_transitionManager);
         return m_transitionManager;
     }

@@ -152,7 +152,8 @@ TEST(TimelineToolkit, a_toolkit_window_lives_in_the_timeline_dock_of_the_running
         DD_DragSource source;
         source.SetNativeDragSource(new CvnScriptedDragSource(widget, {{40, 20}, {60, 25}}));
         DD_DropMode offered;
-        offered.SetDrop(DD_DropMode::eLink, false);
+        offered.SetDrop(DD_DropMode::eCopy, true);
+        offered.SetDrop(DD_DropMode::eMove, true);
         const DD_DropMode done = source.DoDragAndDrop(offered, level);
         EXPECT_TRUE(done.IsCopy());
         EXPECT_EQ(window.drops, std::vector<std::string>{"60,25 copy"});

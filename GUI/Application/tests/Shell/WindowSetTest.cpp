@@ -1,8 +1,12 @@
 #include "GUI/Application/CVN_Window.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Documents/CVNDocument.h"
 #include "GUI/DrawingTools/FUI_FontTabDlg.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/ProjectDialogs/Storyline/SQ_TransitionManagerDlg.h"
+#include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
+#include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
+#include "GUI/Templates/QV_ArtLibrary.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CScrollDrawView.h"
@@ -12,6 +16,7 @@
 #include "GUI/Windows/Commands/GUT_PopupMenu.h"
 #include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
+#include "GUI/Windows/GUT_DeferredPanel.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "GUI/Windows/QUI_ToolsPropertiesDlg.h"
 #include "GUI/Windows/QUI_Window.h"
@@ -31,6 +36,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <list>
 #include <set>
 #include <string>
@@ -363,6 +369,44 @@ TEST_F(WindowSetTest, a_new_project_opens_on_the_drawing_workspace_with_the_next
     showHide->GetQAction()->trigger();
     QCoreApplication::processEvents();
     EXPECT_FALSE(Layout()->GetWindow(CVN_Window::eFunctionEditor)->window()->isHidden());
+}
+
+TEST_F(WindowSetTest, the_panels_a_new_project_hides_are_made_on_their_windows_first_show_and_join_the_project)
+{
+    QMainWindow* main = SetApp()->GetMainWindow();
+    main->show();
+    QCoreApplication::processEvents();
+    CAnimationSetObj* set = SetApp()->GetWorkingDocument()->GetAnimationSet();
+    const struct
+    {
+        int id;
+        const char* showHide;
+        std::function<bool()> joined;
+    } panels[] = {
+        {CVN_Window::eFunctionEditor, "FonctionEditorWindowShowHide",
+         [] { return SetApp()->GetFunctionEditor()->editor()->IsObserving(); }},
+        {CVN_Window::eTransitionManager, "TransitionManagerWindowShowHide",
+         [set] { return SetApp()->GetStoryline()->animationSet() == set; }},
+        {CVN_Window::eArtLibrary, "ArtLibraryWindowShowHide",
+         [set] { return SetApp()->GetArtLibrary()->GetAnimationSet() == set; }},
+    };
+    for (const auto& panel : panels) {
+        SCOPED_TRACE(panel.showHide);
+        QUI_Window* window = Layout()->GetWindow(panel.id);
+        ASSERT_NE(window, nullptr);
+        auto* host = qobject_cast<GUT_DeferredPanel*>(window->internalWidget());
+        ASSERT_NE(host, nullptr);
+        EXPECT_FALSE(host->IsMade()) << "hidden, it is not made yet";
+        GUT_Action* showHide = SetApp()->GetAccelerators().GetAction(QString::fromLatin1(panel.showHide));
+        ASSERT_NE(showHide, nullptr);
+        showHide->GetQAction()->trigger();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(host->IsMade()) << "Window menu shows it";
+        ASSERT_NE(host->Panel(), nullptr);
+        EXPECT_TRUE(host->Panel()->isVisible());
+        EXPECT_TRUE(window->window()->isAncestorOf(host->Panel()));
+        EXPECT_TRUE(panel.joined());
+    }
 }
 
 TEST_F(WindowSetTest, the_window_menu_brings_a_panel_tabbed_behind_to_the_front_and_hides_it_only_from_there)

@@ -204,6 +204,25 @@ TEST(WebButton, hovering_swaps_the_picture_and_a_click_opens_the_address)
     button.click();
     EXPECT_EQ(opened, std::vector<QString>{"https://example.org/forum"});
 
+    // A hover picture read when the mouse first comes over the button.
+    int reads = 0;
+    NU_WebButtonWidget later(nullptr);
+    later.Initialize(
+        normal,
+        [&] {
+            ++reads;
+            return hover;
+        },
+        UT_String("Guide"), UT_String());
+    EXPECT_EQ(reads, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        QApplication::sendEvent(&later, &enter);
+        EXPECT_EQ(later.PictureLabel()->pixmap(Qt::ReturnByValue).toImage().pixelColor(1, 1), QColor(Qt::green));
+        QApplication::sendEvent(&later, &leave);
+        EXPECT_EQ(later.PictureLabel()->pixmap(Qt::ReturnByValue).toImage().pixelColor(1, 1), QColor(Qt::red));
+    }
+    EXPECT_EQ(reads, 1);
+
     NU_WebButtonWidget silent(nullptr);
     silent.Initialize(normal, hover, UT_String("Guide"), UT_String());
     silent.click();

@@ -304,7 +304,9 @@ TEST(SR_Sampling, OpaqueChannelsComposeAsFromUnit)
         {"far from whole numbers", {0.5f, 10.25f, 99.75f, 170.5f, 254.5f, 33.125f}},
         {"out of range", {-3.0f, -0.00001f, 255.00002f, 300.0f, 1.0e9f, -1.0e9f}},
     };
-    for (const auto& [name, values] : cases) {
+    for (const auto& entry : cases) {
+        const char* name = entry.first;
+        const std::vector<float>& values = entry.second;
         const int width = int(values.size()) + 3;
         SR_Sampling s(width, 0, false, true, nullptr);
         std::vector<SR_Colour> colours;

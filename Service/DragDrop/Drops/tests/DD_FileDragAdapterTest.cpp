@@ -350,21 +350,27 @@ TEST(DD_DropTemplateNodeUtil, a_new_level_goes_before_the_target_column_or_last)
         int index;
         bool asChild;
         const char* order;
+        bool nested = false; // E under C: A B C E D
     } cases[] = {
         {"column -1", -1, false, "voice A B C"},
         {"column 0", 0, false, "voice A B C"},
         {"inside", 2, false, "A B voice C"},
         {"at the end", 3, false, "A B C voice"},
         {"past the end", 9, false, "A B C voice"},
-        {"column -1 as a child: last", -1, true, "A B C voice"},
-        {"inside as a child", 1, true, "A voice B C"},
+        {"column -1 as a child: last, no parent", -1, true, "A B C voice"},
+        {"inside as a child: the last child of the column", 1, true, "A B voice(B) C"},
+        {"beside a child: before it, under its parent", 3, false, "A B C voice(C) E(C) D", true},
+        {"as a child of a child", 3, true, "A B C E(C) voice(E) D", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<CAnimationSetObj> project =
-            SceneTests::BuildProject("scene Main\nvector A: X\nvector B: X\nvector C: X\n");
+        std::unique_ptr<CAnimationSetObj> project = SceneTests::BuildProject(
+            c.nested ? "scene Main\nvector A: X\nvector B: X\nvector C: X\nvector D: X\nvector E: X\n"
+                     : "scene Main\nvector A: X\nvector B: X\nvector C: X\n");
         CDopeSheetObj& scene = *project->GetCurrentDopeSheet();
         AS_SPCompositionOrder& order = *scene.GetSPCompositionOrder();
+        if (c.nested)
+            ASSERT_TRUE(order.ChangeParent(4, 2));
         const LibrarySound node;
         AS_DopeSheetLevelObj* level =
             DD_DropTemplateNodeUtil::CreateNewLevel(&node, scene, DD_DragSoundFileDescriptor(), false);
@@ -372,9 +378,12 @@ TEST(DD_DropTemplateNodeUtil, a_new_level_goes_before_the_target_column_or_last)
         DD_DropTemplateNodeUtil::DropTemplateReorderLevel(level, order, AS_COVisIdx(AS_COVisIdx::eGroup1, c.index),
                                                           c.asChild);
         std::string names;
-        for (int i = 0; i < order.GetVisibleSize(AS_COVisIdx::eGroup1); ++i)
-            names += (names.empty() ? "" : " ")
-                     + order.GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup1, i))->GetLevelName().utf8();
+        for (int i = 0; i < order.GetVisibleSize(AS_COVisIdx::eGroup1); ++i) {
+            AS_DopeSheetLevelObj* at = order.GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup1, i));
+            names += (names.empty() ? "" : " ") + at->GetLevelName().utf8();
+            if (const AS_DopeSheetLevelObj* parent = order.GetParent(at))
+                names += "(" + parent->GetLevelName().utf8() + ")";
+        }
         EXPECT_EQ(names, c.order);
     }
 }

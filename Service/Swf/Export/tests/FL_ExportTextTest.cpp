@@ -61,7 +61,8 @@ std::vector<Tag> Tags(const Bytes& movie)
             at += 4;
         }
         at += size;
-        tags.push_back({head >> 6, Bytes(movie.begin() + long(start), movie.begin() + long(std::min(at, movie.size())))});
+        tags.push_back(
+            {head >> 6, Bytes(movie.begin() + long(start), movie.begin() + long(std::min(at, movie.size())))});
         if (head >> 6 == 0)
             break;
     }
@@ -221,11 +222,13 @@ TEST(FL_ExportText, a_text_is_one_static_text_a_line_over_one_font_holding_each_
     // colour, y 964, height 1157, three glyphs) and the end byte; the font
     // with wide codes, its name, two offsets, the code-table offset, the two
     // square glyphs and the codes A and V.
-    EXPECT_EQ(Hex(movie.texts[0].whole), "FF 02 1F 00 00 00 03 00 68 00 0F 96 00 05 74 00 04 00 02 0B 8E 02 00 0A 14 1E "
-                                         "C4 03 85 04 03 13 2A B9 45 CA 00");
-    EXPECT_EQ(Hex(movie.fonts[0].whole), "3F 0C 34 00 00 00 02 00 04 00 09 46 61 6B 65 20 53 61 6E 73 02 00 06 00 13 00 "
-                                         "20 00 11 0B CB 2A F9 11 CF 2B 55 E4 B8 E0 00 11 0B CB 2A F9 11 CF 2B 55 E4 "
-                                         "B8 E0 00 41 00 56 00");
+    EXPECT_EQ(Hex(movie.texts[0].whole),
+              "FF 02 1F 00 00 00 03 00 68 00 0F 96 00 05 74 00 04 00 02 0B 8E 02 00 0A 14 1E "
+              "C4 03 85 04 03 13 2A B9 45 CA 00");
+    EXPECT_EQ(Hex(movie.fonts[0].whole),
+              "3F 0C 34 00 00 00 02 00 04 00 09 46 61 6B 65 20 53 61 6E 73 02 00 06 00 13 00 "
+              "20 00 11 0B CB 2A F9 11 CF 2B 55 E4 B8 E0 00 11 0B CB 2A F9 11 CF 2B 55 E4 "
+              "B8 E0 00 41 00 56 00");
 }
 
 TEST(FL_ExportText, letter_spacing_widens_the_advances_and_each_face_has_its_font)

@@ -1171,10 +1171,9 @@ void AddBentBar(BoxesScene& boxes, CFunctionBase* rotation, bool gradient = fals
 {
     CDopeSheetObj& scene = *boxes.scene;
     CM_Palette& palette = SceneTests::PaletteOf(boxes.project);
-    const CM_ColorId_t purple =
-        gradient ? SceneTests::AddColour(palette, 95132, CM_Rgba(120, 30, 160, 255), CM_Color::eLinearGradient,
-                                         CM_Rgba(20, 200, 200, 255))
-                 : SceneTests::AddColour(palette, 95131, CM_Rgba(120, 30, 160, 255));
+    const CM_ColorId_t purple = gradient ? SceneTests::AddColour(palette, 95132, CM_Rgba(120, 30, 160, 255),
+                                                                 CM_Color::eLinearGradient, CM_Rgba(20, 200, 200, 255))
+                                         : SceneTests::AddColour(palette, 95131, CM_Rgba(120, 30, 160, 255));
     const auto make = [&scene](AS_DopeSheetLevelType kind, const char* name) {
         return AS_DopeSheetLevelObjFactory::_instance.CreateLevel(kind, UT_String(name), scene.GetNextLevelId(), 10);
     };
@@ -1257,7 +1256,8 @@ TEST(FL_LevelExport, each_pose_of_a_bent_drawing_is_one_shape)
     AddBentBar(shaded, new CInterpolation(0.0f, 0, 40.0, 2, 10.0), true);
     ShapesOfThreeFrames(shaded, &warnings);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings.front().ToQString(), QStringLiteral("Deformed bitmap textures are not deformed when exported to SWF."));
+    EXPECT_EQ(warnings.front().ToQString(),
+              QStringLiteral("Deformed bitmap textures are not deformed when exported to SWF."));
 }
 
 namespace {
@@ -1292,9 +1292,9 @@ std::unique_ptr<FL_FlashExport> ExportFirstFrame(BoxesScene& boxes)
     frames.InitIterator(&boxes.project, true, 1, 1);
     static const CM_PaletteList none;
     const CM_PaletteList* palettes = boxes.project.GetMainPaletteList();
-    auto exporter = std::make_unique<FL_FlashExport>(true, 24, kWidth, kHeight, false, false, false, 80, false, false,
-                                                     palettes ? *palettes : none, boxes.scene->GetId(), nullptr,
-                                                     nullptr);
+    auto exporter =
+        std::make_unique<FL_FlashExport>(true, 24, kWidth, kHeight, false, false, false, 80, false, false,
+                                         palettes ? *palettes : none, boxes.scene->GetId(), nullptr, nullptr);
     AS_SceneExportIterator scenes(frames);
     AS_CellIterator it;
     while (scenes.GetNextIterator(it))
@@ -1330,14 +1330,16 @@ TEST(FL_LevelExport, a_matte_goes_out_as_one_layer)
 
     BoxesScene clipped;
     CDopeSheetObj& scene = *clipped.scene;
-    const CM_ColorId_t purple = SceneTests::AddColour(SceneTests::PaletteOf(clipped.project), 95143,
-                                                      CM_Rgba(120, 30, 160, 255));
-    AS_DopeSheetLevelObj* clip = AS_EffectLevel::BuildLevel(UT_String("Clip"), scene.GetNextLevelId(), new FX_ClipEffect);
+    const CM_ColorId_t purple =
+        SceneTests::AddColour(SceneTests::PaletteOf(clipped.project), 95143, CM_Rgba(120, 30, 160, 255));
+    AS_DopeSheetLevelObj* clip =
+        AS_EffectLevel::BuildLevel(UT_String("Clip"), scene.GetNextLevelId(), new FX_ClipEffect);
     AS_DopeSheetLevelObj* inside =
         BoxLevel(scene, "Inside", GR_Box2d(GR_Point2d(-2300, -1600), GR_Point2d(2300, 1600)), purple, 70.0);
     AS_DopeSheetLevelObj* side = AS_DopeSheetLevelObjFactory::_instance.CreateLevel(
         eParameterGroupLevel, UT_String("Mask side"), scene.GetNextLevelId(), 3);
-    AddTree(scene, {{clip, 1}, {inside, 2}, {side, 2}, {LevelOf(scene, "Matte", CardOverLine(clipped.project), 80.0), 3}});
+    AddTree(scene,
+            {{clip, 1}, {inside, 2}, {side, 2}, {LevelOf(scene, "Matte", CardOverLine(clipped.project), 80.0), 3}});
     int mattes = 0;
     const std::unique_ptr<FL_FlashExport> second = ExportFirstFrame(clipped);
     for (const auto& [depth, info] : second->GetMovie()->GetFrame(0)->GetDisplay()) {

@@ -275,7 +275,8 @@ TEST(SwfRoundTrip, AnExportedTextImportsAsItsGlyphsWhereTheRendererDrawsThem)
                 continue;
             inked += RoundTripDistance(want, qRgb(20, 120, 40)) <= 3;
             if (RoundTripDistance(imported.pixel(x, y), want) > 3 && ++differing <= 5)
-                ADD_FAILURE() << "at (" << x << ", " << y << ") " << std::hex << imported.pixel(x, y) << " for " << want;
+                ADD_FAILURE() << "at (" << x << ", " << y << ") " << std::hex << imported.pixel(x, y) << " for "
+                              << want;
         }
     EXPECT_GT(inked, 200) << "the squares are drawn";
     EXPECT_EQ(differing, 0);
