@@ -5,6 +5,7 @@
 #include "GUI/Resources/RM_GuiResource.h"
 #include "GUI/Resources/RM_RenderResource.h"
 #include "GUI/Templates/QV_LibraryCommands.h"
+#include "GUI/Templates/QV_PaneSetup.h"
 #include "GUI/Templates/QV_PreviewCtrl.h"
 #include "GUI/Windows/Commands/GUT_PopupMenu.h"
 #include "GUI/Windows/GUT_FileDialog.h"
@@ -187,16 +188,9 @@ QV_LeftTreeCtrl::QV_LeftTreeCtrl(const int& targetNumber, QV_ItemCol& items, QV_
     CreateMenus();
     // Drags start here (startDrag); drops arrive through the receiver.
     setDragDropMode(DragOnly);
-    for (const DD_DragObjectType* type :
-         {DD_DragVectorLevelDescriptor::s_pObjectType, DD_DragBitmapLevelDescriptor::s_pObjectType,
-          DD_DragSoundLevelDescriptor::s_pObjectType, DD_DragPegLevelDescriptor::s_pObjectType,
-          DD_DragSkeletonLevelDescriptor::s_pObjectType, DD_DragBoneLevelDescriptor::s_pObjectType,
-          DD_DragEffectLevelDescriptor::s_pObjectType, DD_DragParamGroupLevelDescriptor::s_pObjectType,
-          DD_DragCameraLevelDescriptor::s_pObjectType, DD_DragLevelDescriptorList::s_pObjectType,
-          DD_DragTemplateFileDescriptor::s_pObjectType, DD_DragSoundFileDescriptor::s_pObjectType,
-          DD_DragImageFileDescriptor::s_pObjectType, DD_DragMovieFileDescriptor::s_pObjectType,
-          DD_DragCatalogFileDescriptor::s_pObjectType})
+    for (const DD_DragObjectType* type : QV_PaneSetup::LevelAndFileDragTypes())
         AddSupportedObject(*type);
+    AddSupportedObject(*DD_DragCatalogFileDescriptor::s_pObjectType);
     ConnectTo(DD_QtComponent(viewport()));
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
         const QList<QTreeWidgetItem*> chosen = selectedItems();
@@ -236,19 +230,8 @@ void QV_LeftTreeCtrl::LoadIcons()
 
 void QV_LeftTreeCtrl::CreateMenus()
 {
-    GUT_AppServices* services = GUT_AppServices::Get();
-    UI_Accelerators* accelerators = services ? services->GetAccelerators() : nullptr;
-    if (!accelerators)
-        return;
-    RM_GuiResource::tMenuBarMap menus;
-    try {
-        RM_GuiResource::RM_LoadMenus(UT_String("template_browser_left_menus.xml"), *accelerators, this, &menus);
-    } catch (const std::runtime_error&) {
-        return; // the tree works without its menu
-    }
-    const auto at = menus.find(UT_String(QCoreApplication::translate("Menu", "context")));
-    if (at != menus.end())
-        m_contextMenu = at->second.second;
+    if (GUT_PopupMenu* menu = QV_PaneSetup::LoadContextMenu("template_browser_left_menus.xml", this))
+        m_contextMenu = menu;
 }
 
 // --- attaching and filling ---------------------------------------------
@@ -1312,15 +1295,8 @@ DD_DragObject* QV_LeftTreeCtrl::GetDragObject(const QV_ItemElem& entry, DD_DropM
             // A library file travels as itself (its id and descriptor),
             // which a paste or a drop finds again; a template must be
             // readable to be dragged.
-            if (auto* content = dynamic_cast<QV_QuorvaneTemplate*>(node)) {
-                std::unique_ptr<DD_DragLevelList> levels;
-                std::unique_ptr<DD_DragLevelDescriptorList> descriptors;
-                std::unique_ptr<DD_DragBmpList> bitmaps;
-                int version = 0;
-                content->GetDragLevelList(levels, descriptors, bitmaps, version);
-                if (!levels || !descriptors)
-                    throw DB_Exception(UT_String("unreadable template"));
-            }
+            if (!QV_RightListCtrl::IsReadableTemplate(*node))
+                throw DB_Exception(UT_String("unreadable template"));
             if (std::unique_ptr<DD_DragFile> file = node->ConvertToDragFile())
                 return new DD_DragObject(file.release(), node->CreateDragFileDescriptor(), nullptr, nullptr, 0);
             return node->ConvertToDragObject().release();

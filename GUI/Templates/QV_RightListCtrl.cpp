@@ -3,6 +3,7 @@
 #include "GUI/Resources/RM_GuiResource.h"
 #include "GUI/Windows/Commands/GUT_PopupMenu.h"
 #include "GUI/Resources/RM_RenderResource.h"
+#include "GUI/Templates/QV_PaneSetup.h"
 #include "GUI/Templates/QV_PreviewCtrl.h"
 #include "GUI/Templates/QV_PropertyDialog.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
@@ -161,16 +162,9 @@ QV_RightListCtrl::QV_RightListCtrl(const int& instanceNumber, QV_ItemCol& itemCo
     }
     if (withPropertyDialog)
         m_propertyDialog = std::make_unique<QV_PropertyDialog>(this);
-    for (const DD_DragObjectType* type :
-         {DD_DragVectorLevelDescriptor::s_pObjectType, DD_DragBitmapLevelDescriptor::s_pObjectType,
-          DD_DragSoundLevelDescriptor::s_pObjectType, DD_DragPegLevelDescriptor::s_pObjectType,
-          DD_DragSkeletonLevelDescriptor::s_pObjectType, DD_DragBoneLevelDescriptor::s_pObjectType,
-          DD_DragEffectLevelDescriptor::s_pObjectType, DD_DragParamGroupLevelDescriptor::s_pObjectType,
-          DD_DragCameraLevelDescriptor::s_pObjectType, DD_DragLevelDescriptorList::s_pObjectType,
-          DD_DragTemplateFileDescriptor::s_pObjectType, DD_DragSoundFileDescriptor::s_pObjectType,
-          DD_DragImageFileDescriptor::s_pObjectType, DD_DragMovieFileDescriptor::s_pObjectType,
-          DD_DragFileDescriptor::s_pObjectType})
+    for (const DD_DragObjectType* type : QV_PaneSetup::LevelAndFileDragTypes())
         AddSupportedObject(*type);
+    AddSupportedObject(*DD_DragFileDescriptor::s_pObjectType);
     if (GuiBool(GUT_ConfigGUI::eBool45))
         ConnectDropReceiver();
     GUT_ActionTargetList::RegisterTarget(this);
@@ -217,21 +211,10 @@ void QV_RightListCtrl::LoadStockPictures()
 
 void QV_RightListCtrl::CreateMenus()
 {
-    GUT_AppServices* services = GUT_AppServices::Get();
-    UI_Accelerators* accelerators = services ? services->GetAccelerators() : nullptr;
-    if (!accelerators)
-        return;
-    RM_GuiResource::tMenuBarMap menus;
-    try {
-        RM_GuiResource::RM_LoadMenus(UT_String("template_browser_right_menus.xml"), *accelerators, this, &menus);
-    } catch (const std::runtime_error&) {
-        return; // the list works without its menu
-    }
-    if (m_noContextMenu)
-        return;
-    const auto at = menus.find(UT_String(QCoreApplication::translate("Menu", "context")));
-    if (at != menus.end())
-        m_contextMenu = at->second.second;
+    // Loaded even without a context menu: it binds the list's commands.
+    GUT_PopupMenu* menu = QV_PaneSetup::LoadContextMenu("template_browser_right_menus.xml", this);
+    if (menu && !m_noContextMenu)
+        m_contextMenu = menu;
 }
 
 void QV_RightListCtrl::SetLeftPane(QV_LeftTreeCtrlIntr* pane)

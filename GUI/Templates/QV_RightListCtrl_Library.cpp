@@ -8,6 +8,7 @@
 
 #include "GUI/Templates/QV_LeftTreeCtrl.h"
 #include "GUI/Templates/QV_PropertyDialog.h"
+#include "GUI/Templates/QV_TemplateMerge.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/GUT_FileDialog.h"
@@ -129,16 +130,8 @@ bool QV_RightListCtrl::IsReadableTemplate(const QV_Node& node)
     const auto* content = dynamic_cast<const QV_QuorvaneTemplate*>(&node);
     if (!content)
         return true;
-    std::unique_ptr<DD_DragLevelList> levels;
-    std::unique_ptr<DD_DragLevelDescriptorList> descriptors;
-    std::unique_ptr<DD_DragBmpList> bitmaps;
-    int version = 0;
-    try {
-        content->GetDragLevelList(levels, descriptors, bitmaps, version);
-    } catch (const DB_Exception&) {
-        return false;
-    }
-    return levels && descriptors;
+    QV_TemplateMerge::TemplateLevels read;
+    return QV_TemplateMerge::ReadTemplateLevels(*content, read) && read.levels && read.descriptors;
 }
 
 void QV_RightListCtrl::ConnectDropReceiver()
@@ -695,15 +688,10 @@ void QV_RightListCtrl::OnQvContextProperties()
             return;
         }
         if (type == 59429 && content) {
-            std::unique_ptr<DD_DragLevelList> levels;
-            std::unique_ptr<DD_DragLevelDescriptorList> descriptors;
-            std::unique_ptr<DD_DragBmpList> bitmaps;
-            int version = 0;
-            try {
-                content->GetDragLevelList(levels, descriptors, bitmaps, version);
-            } catch (const DB_Exception&) {
-                descriptors.reset();
-            }
+            QV_TemplateMerge::TemplateLevels read;
+            if (!QV_TemplateMerge::ReadTemplateLevels(*content, read))
+                read.descriptors.reset();
+            DD_DragLevelDescriptorList* descriptors = read.descriptors.get();
             for (unsigned i = 0; descriptors && i < descriptors->CountObjectDescriptor(); ++i) {
                 DD_DragLevelDescriptor* level = descriptors->GetLevelDescriptor(i);
                 if (!level)

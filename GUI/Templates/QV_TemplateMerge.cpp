@@ -49,20 +49,26 @@ DT_DrawingToolManager* CurrentDrawingTools()
     return app ? DrawingTools(app->GetCurrentToolManager()) : nullptr;
 }
 
+TemplateLevels::TemplateLevels() = default;
+TemplateLevels::~TemplateLevels() = default;
+
+bool ReadTemplateLevels(const QV_QuorvaneTemplate& content, TemplateLevels& out)
+{
+    try {
+        content.GetDragLevelList(out.levels, out.descriptors, out.bitmaps, out.version);
+    } catch (const DB_Exception&) {
+        return false;
+    }
+    return true;
+}
+
 bool IsVectorDrawingTemplate(QV_Node* node)
 {
     auto* leaf = dynamic_cast<QV_QuorvaneTemplate*>(node);
-    if (!leaf)
+    TemplateLevels content;
+    if (!leaf || !ReadTemplateLevels(*leaf, content))
         return true;
-    std::unique_ptr<DD_DragLevelList> levels;
-    std::unique_ptr<DD_DragLevelDescriptorList> descriptors;
-    std::unique_ptr<DD_DragBmpList> bitmaps;
-    int version = 0;
-    try {
-        leaf->GetDragLevelList(levels, descriptors, bitmaps, version);
-    } catch (const DB_Exception&) {
-        return true;
-    }
+    DD_DragLevelDescriptorList* descriptors = content.descriptors.get();
     for (unsigned i = 0; descriptors && i < descriptors->CountObjectDescriptor(); ++i)
         if (dynamic_cast<DD_DragPageLevelDescriptor*>(descriptors->GetObjectDescriptor(i)))
             return false;

@@ -13,6 +13,9 @@
 
 class CAnimationSetObj;
 class CGraphicOps;
+class DD_DragBmpList;
+class DD_DragLevelDescriptorList;
+class DD_DragLevelList;
 class DT_Selection;
 class GR_VectorDrawingObj;
 class QV_LeftTreeCtrlIntr;
@@ -20,6 +23,7 @@ class QV_RightListCtrl;
 class DT_DrawingToolManager;
 class DT_ToolManager;
 class QV_Node;
+class QV_QuorvaneTemplate;
 class UT_Command;
 
 namespace QV_TemplateMerge {
@@ -29,6 +33,18 @@ namespace QV_TemplateMerge {
 DT_DrawingToolManager* DrawingTools(DT_ToolManager* current);
 // The application's current drawing tool manager (see DrawingTools).
 DT_DrawingToolManager* CurrentDrawingTools();
+// A template's content as its levels, level descriptors and bitmaps.
+struct TemplateLevels
+{
+    TemplateLevels();
+    ~TemplateLevels();
+    std::unique_ptr<DD_DragLevelList> levels;
+    std::unique_ptr<DD_DragLevelDescriptorList> descriptors;
+    std::unique_ptr<DD_DragBmpList> bitmaps;
+    int version = 0;
+};
+// False when the template's content does not read (a damaged file).
+bool ReadTemplateLevels(const QV_QuorvaneTemplate& content, TemplateLevels& out);
 // Whether the template merges as vector drawing: true unless its levels
 // hold a page drawing (and for anything that is no template).
 bool IsVectorDrawingTemplate(QV_Node* node);
