@@ -5,6 +5,7 @@
 // written by the first test from the table below: run it with
 // CVN_UPDATE_RESOURCES=1 to write them again.
 
+#include "GUI/Templates/tests/LibraryTestSupport.h"
 #include "GUI/Templates/AA_ImportUtility.h"
 #include "GUI/Templates/AA_MenuManager.h"
 #include "Platform/Bundle/PLT_Bundle.h"
@@ -151,12 +152,7 @@ class MotionTemplatesTest : public ::testing::Test
 protected:
     MotionTemplatesTest()
     {
-        UT_CoreConfig::_stringConfigs[UT_ConfigCore::eTemplateExtension] = UT_String("qvx");
-        DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
-        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
-        QV_InstallTemplateLibrary();
-        DD_InstallCellDragServices();
-        DD_InstallCellDrops();
+        LibraryTests::InstallTemplateServices();
         project = BuildProject("scene Main\nvector Foreground: A\nvector Background: X\nsound Background:\n");
         project->SettingsChanged(24, 640, 480);
         CAnimationSetObj::s_pAS = project.get();

@@ -5,6 +5,7 @@
 
 #include "GUI/Templates/QV_CategoriesSelector.h"
 #include "GUI/Templates/QV_RightListCtrl.h"
+#include "GUI/Templates/tests/LibraryTestSupport.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/GUT_FileDialog.h"
@@ -45,41 +46,8 @@ namespace {
 
 using SelectorGui = UT_Config<GUT_ConfigGUI>;
 
-// Answers every box with the given button (1 the first) and records it.
-struct SelectorAnswers : UT_MessageHandler
-{
-    explicit SelectorAnswers(int answer)
-        : answer(answer)
-    {}
-    int HandleMessage(MessageType, const UT_String&, const UT_String& text, const UT_String&, const UT_String&,
-                      const UT_String&) override
-    {
-        shown.push_back(text.ToQString().toStdString());
-        return answer;
-    }
-    int answer;
-    std::vector<std::string> shown;
-    UT_MsgHandlerSetter setter{this};
-};
-
-// The file dialogs answer from a list; an empty entry (or the end) cancels.
-struct SelectorDialogs
-{
-    explicit SelectorDialogs(std::vector<QString> answers)
-        : answers(std::move(answers))
-    {
-        GUT_FileDialog::SetDialogScript([this](const GUT_FileDialog::DialogRequest&) {
-            std::vector<UT_String> chosen;
-            if (next < this->answers.size() && !this->answers[next].isEmpty())
-                chosen.emplace_back(this->answers[next]);
-            ++next;
-            return chosen;
-        });
-    }
-    ~SelectorDialogs() { GUT_FileDialog::SetDialogScript({}); }
-    std::vector<QString> answers;
-    std::size_t next = 0;
-};
+using SelectorAnswers = LibraryTests::AnsweringHandler;
+using SelectorDialogs = LibraryTests::ScriptedDialogs;
 
 QImage PixelsOf(const QPixmap& picture)
 {

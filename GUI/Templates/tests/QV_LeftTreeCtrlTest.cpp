@@ -4,6 +4,7 @@
 // read back from the catalogue file written to disk).
 
 #include "GUI/Templates/QV_LeftTreeCtrl.h"
+#include "GUI/Templates/tests/LibraryTestSupport.h"
 #include "GUI/Templates/QV_RightListCtrl.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/GUT_FileDialog.h"
@@ -396,44 +397,8 @@ TEST_F(LeftTreeCtrlTest, return_while_renaming_ends_the_edit_and_is_no_shortcut)
 
 namespace {
 
-// Answers every box with the given button (1 the first) and records it.
-struct AnsweringHandler : UT_MessageHandler
-{
-    explicit AnsweringHandler(int answer)
-        : answer(answer)
-    {}
-    int HandleMessage(MessageType, const UT_String&, const UT_String& text, const UT_String&, const UT_String&,
-                      const UT_String&) override
-    {
-        shown.push_back(text.ToQString().toStdString());
-        return answer;
-    }
-    int answer;
-    std::vector<std::string> shown;
-    UT_MsgHandlerSetter setter{this};
-};
-
-// The dialogs answer from a list, one entry per dialog shown; an empty
-// entry (or the end of the list) cancels.
-struct ScriptedDialogs
-{
-    explicit ScriptedDialogs(std::vector<QString> answers)
-        : answers(std::move(answers))
-    {
-        GUT_FileDialog::SetDialogScript([this](const GUT_FileDialog::DialogRequest& request) {
-            requests.push_back(request);
-            std::vector<UT_String> chosen;
-            if (next < this->answers.size() && !this->answers[next].isEmpty())
-                chosen.emplace_back(this->answers[next]);
-            ++next;
-            return chosen;
-        });
-    }
-    ~ScriptedDialogs() { GUT_FileDialog::SetDialogScript({}); }
-    std::vector<QString> answers;
-    std::size_t next = 0;
-    std::vector<GUT_FileDialog::DialogRequest> requests;
-};
+using LibraryTests::AnsweringHandler;
+using LibraryTests::ScriptedDialogs;
 
 std::vector<std::string> TopNames(QTreeWidget* tree)
 {

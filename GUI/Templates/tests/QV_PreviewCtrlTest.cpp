@@ -1,6 +1,7 @@
 // The library's preview: what it shows of each kind of entry, playback at
 // the project's frame rate, its layout and its frame cache.
 
+#include "GUI/Templates/tests/LibraryTestSupport.h"
 #include "GUI/Templates/QV_PreviewCtrl.h"
 #include "Service/Canvas/Offscreen/VS_RenderUtil.h"
 #include "Service/Color/CM_Palette.h"
@@ -39,12 +40,7 @@ class PreviewCtrlTest : public ::testing::Test
 protected:
     PreviewCtrlTest()
     {
-        UT_CoreConfig::_stringConfigs[UT_ConfigCore::eTemplateExtension] = UT_String("qvx");
-        DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
-        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
-        QV_InstallTemplateLibrary();
-        DD_InstallCellDragServices();
-        DD_InstallCellDrops();
+        LibraryTests::InstallTemplateServices();
         project = BuildProject("scene A\n");
         project->SettingsChanged(24, 640, 480);
         CAnimationSetObj::s_pAS = project.get();

@@ -2,6 +2,7 @@
 // names, modes and sorting, renaming with the library's rules, the panes'
 // refresh calls, and the thumbnails of its large-icon mode.
 
+#include "GUI/Templates/tests/LibraryTestSupport.h"
 #include "GUI/Templates/QV_PreviewCtrl.h"
 #include "GUI/Templates/QV_RightListCtrl.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
@@ -75,12 +76,7 @@ class RightListCtrlTest : public ::testing::Test
 protected:
     RightListCtrlTest()
     {
-        UT_CoreConfig::_stringConfigs[UT_ConfigCore::eTemplateExtension] = UT_String("qvx");
-        DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
-        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
-        QV_InstallTemplateLibrary();
-        DD_InstallCellDragServices();
-        DD_InstallCellDrops();
+        LibraryTests::InstallTemplateServices();
         project = BuildProject("scene A\nvector Walk: A B C\nscene B\n");
         CAnimationSetObj::s_pAS = project.get();
         root.SetTemplateFolder(PL_FileSpec(UT_String(temp.path())));

@@ -3,6 +3,7 @@
 // catalogue, deleting entries, copy and paste, editing a template's scene
 // and returning to the scene, and a drawing copied into the current cell.
 
+#include "GUI/Templates/tests/LibraryTestSupport.h"
 #include "GUI/Templates/QV_LeftTreeCtrl.h"
 #include "GUI/Templates/QV_RightListCtrl.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
@@ -97,12 +98,7 @@ class RightListLibraryTest : public ::testing::Test
 protected:
     RightListLibraryTest()
     {
-        UT_CoreConfig::_stringConfigs[UT_ConfigCore::eTemplateExtension] = UT_String("qvx");
-        DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
-        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
-        QV_InstallTemplateLibrary();
-        DD_InstallCellDragServices();
-        DD_InstallCellDrops();
+        LibraryTests::InstallTemplateServices();
         project = BuildProject("scene A\nvector Walk: A B C\nscene B\nvector Run: A\n");
         CAnimationSetObj::s_pAS = project.get();
         file = PL_FileSpec(UT_String(temp.file(QStringLiteral("Lib.qvc"))));

@@ -3,6 +3,7 @@
 // scene the project's media manager builds of it; an undo stream keeps the
 // bytes as they are.
 
+#include "GUI/Templates/tests/LibraryTestSupport.h"
 #include "Service/DragDrop/Cells/DD_CellDragServices.h"
 #include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
 #include "Service/DragDrop/DD_DragLevel.h"
@@ -39,12 +40,7 @@ class TemplateContentTest : public ::testing::Test
 protected:
     TemplateContentTest()
     {
-        UT_CoreConfig::_stringConfigs[UT_ConfigCore::eTemplateExtension] = UT_String("qvx");
-        DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
-        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
-        QV_InstallTemplateLibrary();
-        DD_InstallCellDragServices();
-        DD_InstallCellDrops();
+        LibraryTests::InstallTemplateServices();
         project = BuildProject("scene Main\n");
         CAnimationSetObj::s_pAS = project.get();
         root.SetTemplateFolder(PL_FileSpec(UT_String(temp.path())));
