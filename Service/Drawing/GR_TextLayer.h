@@ -27,6 +27,10 @@
 #include <vector>
 
 class CPersistentStore;
+class FM_const_StrokeIterator;
+class GR_Color;
+template <class T>
+class UT_SharedPtr;
 
 class GR_TextLayer
 {
@@ -343,3 +347,8 @@ private:
     mutable std::unique_ptr<GR_VectorDrawingObj> m_drawing;
     mutable bool m_drawingDirty = true;
 };
+
+// A glyph outline's contours as closed strokes of the layer, one stroke per
+// contour, each point through the matrix and every stroke in the colour.
+void GR_AppendGlyphOutline(FM_const_StrokeIterator begin, FM_const_StrokeIterator end, GR_Matrix2x3 const& matrix,
+                           UT_SharedPtr<GR_Color> const& colour, GR_Layer& layer);

@@ -112,41 +112,7 @@ void DrawGlyph(double scale, GR_Matrix2x3 const& pen, GR_Matrix2x3 const* transf
     GR_Matrix2x3 colourMatrix;
     colourMatrix.Scale(GR_Vector2d(5000, 3500));
     const UT_SharedPtr<GR_Color> colour(new GR_Color(CM_ColorId_t(fill), colourMatrix));
-    GR_StrokeData data;
-    data.SetFirstColor(colour);
-    auto flush = [&] {
-        if (data.GetSegmentCount() == 0)
-            return;
-        layer.Insert(data);
-        data.GetPath().Clear();
-    };
-    GR_Point2d current;
-    for (FM_const_StrokeIterator it = begin; it != end; ++it) {
-        const FM_OutlineElement e = *it;
-        GR_Point2d p[3];
-        for (int i = 0; i < FM_const_StrokeIterator::PointCount(e.kind); ++i)
-            p[i] = m.Transform(GR_Point2d(e.x[i], e.y[i]));
-        switch (e.kind) {
-        case 0:
-            flush();
-            current = p[0];
-            break;
-        case 1:
-            data.Append(GR_Bezier2d(current, p[0]));
-            current = p[0];
-            break;
-        case 2:
-            data.Append(GR_Bezier2d(current, p[0], p[1]));
-            current = p[1];
-            break;
-        case 3:
-            data.Append(GR_Bezier2d(current, p[0], p[1], p[2]));
-            current = p[2];
-            break;
-        default: break;
-        }
-    }
-    flush();
+    GR_AppendGlyphOutline(begin, end, m, colour, layer);
 }
 
 } // namespace
@@ -728,4 +694,44 @@ void GR_TextLayer::setTextWidth(double w)
         return;
     m_textWidth = w / length;
     DropDrawing();
+}
+
+void GR_AppendGlyphOutline(FM_const_StrokeIterator begin, FM_const_StrokeIterator end, GR_Matrix2x3 const& matrix,
+                           UT_SharedPtr<GR_Color> const& colour, GR_Layer& layer)
+{
+    GR_StrokeData data;
+    data.SetFirstColor(colour);
+    const auto flush = [&] {
+        if (data.GetSegmentCount() == 0)
+            return;
+        layer.Insert(data);
+        data.GetPath().Clear();
+    };
+    GR_Point2d current;
+    for (FM_const_StrokeIterator it = begin; it != end; ++it) {
+        const FM_OutlineElement e = *it;
+        GR_Point2d p[3];
+        for (int i = 0; i < FM_const_StrokeIterator::PointCount(e.kind); ++i)
+            p[i] = matrix.Transform(GR_Point2d(e.x[i], e.y[i]));
+        switch (e.kind) {
+        case 0:
+            flush();
+            current = p[0];
+            break;
+        case 1:
+            data.Append(GR_Bezier2d(current, p[0]));
+            current = p[0];
+            break;
+        case 2:
+            data.Append(GR_Bezier2d(current, p[0], p[1]));
+            current = p[1];
+            break;
+        case 3:
+            data.Append(GR_Bezier2d(current, p[0], p[1], p[2]));
+            current = p[2];
+            break;
+        default: qCDebug(cvnDiagnostics, "glyph outline: element of unknown kind %d", e.kind); break;
+        }
+    }
+    flush();
 }

@@ -856,41 +856,7 @@ std::shared_ptr<flaGlyphGeometry> FL_ExportDrawing::CreateGlyph(unsigned short c
     if (!scratch.InsertNodeAt(at, *new GR_LayerNode(layer)))
         return glyph;
     const UT_SharedPtr<GR_Color> colour(new GR_Color(CM_ColorId_t(1)));
-    GR_StrokeData data;
-    data.SetFirstColor(colour);
-    const auto flush = [&] {
-        if (data.GetSegmentCount() == 0)
-            return;
-        layer->Insert(data);
-        data.GetPath().Clear();
-    };
-    GR_Point2d current;
-    for (FM_const_StrokeIterator it = begin; it != end; ++it) {
-        const FM_OutlineElement e = *it;
-        GR_Point2d p[3];
-        for (int i = 0; i < FM_const_StrokeIterator::PointCount(e.kind); ++i)
-            p[i] = T.Transform(GR_Point2d(e.x[i], e.y[i]));
-        switch (e.kind) {
-        case 0:
-            flush();
-            current = p[0];
-            break;
-        case 1:
-            data.Append(GR_Bezier2d(current, p[0]));
-            current = p[0];
-            break;
-        case 2:
-            data.Append(GR_Bezier2d(current, p[0], p[1]));
-            current = p[1];
-            break;
-        case 3:
-            data.Append(GR_Bezier2d(current, p[0], p[1], p[2]));
-            current = p[2];
-            break;
-        default: qCDebug(cvnDiagnostics, "FM_const_StrokeIterator::operator ++: BAD StrokeType"); break;
-        }
-    }
-    flush();
+    GR_AppendGlyphOutline(begin, end, T, colour, *layer);
     // The glyph sits at the text's origin: no translation into the frame.
     const VS_Matrix normaliser = m_normaliser;
     m_normaliser.m[12] = m_normaliser.m[13] = m_normaliser.m[14] = 0;
