@@ -78,6 +78,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -453,6 +454,39 @@ struct TwoDrawings
 int LargestChannelDifference(QRgb a, QRgb b)
 {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// The player's picture beside the renderer's at the points of a grid, every
+// `step` pixels from `edge` in, that lie `margin` pixels inside one colour of
+// the reference: counts those near each listed colour and reports up to five
+// points where the picture differs.
+struct InsideColours
+{
+    std::vector<int> counts;
+    int differing = 0;
+};
+
+InsideColours CompareInsideColours(const QImage& reference, const QImage& shown, int edge, int step, int margin,
+                                   std::initializer_list<QRgb> colours)
+{
+    InsideColours result;
+    result.counts.assign(colours.size(), 0);
+    for (int y = edge; y < reference.height() - edge; y += step)
+        for (int x = edge; x < reference.width() - edge; x += step) {
+            const QRgb c = reference.pixel(x, y);
+            bool uniform = true;
+            for (int d = -margin; d <= margin && uniform; ++d)
+                for (int e = -margin; e <= margin && uniform; ++e)
+                    uniform = LargestChannelDifference(reference.pixel(x + d, y + e), c) <= 1;
+            if (!uniform)
+                continue;
+            int i = 0;
+            for (QRgb colour : colours)
+                result.counts[std::size_t(i++)] += LargestChannelDifference(c, colour) <= 3;
+            if (LargestChannelDifference(shown.pixel(x, y), c) > 3 && ++result.differing <= 5)
+                ADD_FAILURE() << "at (" << x << ", " << y << ") " << std::hex << shown.pixel(x, y) << " for " << c;
+        }
+    return result;
 }
 
 } // namespace
@@ -1394,26 +1428,11 @@ TEST_F(ExportCommandsTest, a_text_goes_out_as_a_static_text_over_its_glyphs_as_t
     ASSERT_FALSE(shown.isNull()) << error.toStdString();
     // Inside the glyphs and between them: every point 3 pixels inside one
     // colour of the reference.
-    int inked = 0;
-    int gaps = 0;
-    int differing = 0;
-    for (int y = 3; y < 237; y += 2)
-        for (int x = 3; x < 317; x += 2) {
-            const QRgb c = reference.pixel(x, y);
-            bool uniform = true;
-            for (int d = -3; d <= 3 && uniform; ++d)
-                for (int e = -3; e <= 3 && uniform; ++e)
-                    uniform = LargestChannelDifference(reference.pixel(x + d, y + e), c) <= 1;
-            if (!uniform)
-                continue;
-            inked += LargestChannelDifference(c, qRgb(30, 60, 170)) <= 3;
-            gaps += LargestChannelDifference(c, qRgb(255, 255, 255)) <= 3;
-            if (LargestChannelDifference(shown.pixel(x, y), c) > 3 && ++differing <= 5)
-                ADD_FAILURE() << "at (" << x << ", " << y << ") " << std::hex << shown.pixel(x, y) << " for " << c;
-        }
-    EXPECT_GT(inked, 50) << "the renderer draws the glyphs";
-    EXPECT_GT(gaps, 1000);
-    EXPECT_EQ(differing, 0);
+    const InsideColours inside =
+        CompareInsideColours(reference, shown, 3, 2, 3, {qRgb(30, 60, 170), qRgb(255, 255, 255)});
+    EXPECT_GT(inside.counts[0], 50) << "the renderer draws the glyphs";
+    EXPECT_GT(inside.counts[1], 1000);
+    EXPECT_EQ(inside.differing, 0);
 }
 
 TEST_F(ExportCommandsTest, a_title_inside_a_matte_goes_out_clipped_as_static_text)
@@ -1510,29 +1529,12 @@ TEST_F(ExportCommandsTest, a_title_inside_a_matte_goes_out_clipped_as_static_tex
     QString error;
     const QImage shown = player.Draw(path, QSize(320, 240), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
     ASSERT_FALSE(shown.isNull()) << error.toStdString();
-    int inked = 0;
-    int carded = 0;
-    int outside = 0;
-    int differing = 0;
-    for (int y = 3; y < 237; y += 2)
-        for (int x = 3; x < 317; x += 2) {
-            const QRgb c = reference.pixel(x, y);
-            bool uniform = true;
-            for (int d = -3; d <= 3 && uniform; ++d)
-                for (int e = -3; e <= 3 && uniform; ++e)
-                    uniform = LargestChannelDifference(reference.pixel(x + d, y + e), c) <= 1;
-            if (!uniform)
-                continue;
-            inked += LargestChannelDifference(c, qRgb(30, 60, 170)) <= 3;
-            carded += LargestChannelDifference(c, qRgb(240, 200, 120)) <= 3;
-            outside += LargestChannelDifference(c, qRgb(255, 255, 255)) <= 3;
-            if (LargestChannelDifference(shown.pixel(x, y), c) > 3 && ++differing <= 5)
-                ADD_FAILURE() << "at (" << x << ", " << y << ") " << std::hex << shown.pixel(x, y) << " for " << c;
-        }
-    EXPECT_GT(inked, 20) << "the title shows through the matte";
-    EXPECT_GT(carded, 200);
-    EXPECT_GT(outside, 1000) << "the card is cut by the matte";
-    EXPECT_EQ(differing, 0);
+    const InsideColours inside = CompareInsideColours(
+        reference, shown, 3, 2, 3, {qRgb(30, 60, 170), qRgb(240, 200, 120), qRgb(255, 255, 255)});
+    EXPECT_GT(inside.counts[0], 20) << "the title shows through the matte";
+    EXPECT_GT(inside.counts[1], 200);
+    EXPECT_GT(inside.counts[2], 1000) << "the card is cut by the matte";
+    EXPECT_EQ(inside.differing, 0);
 }
 
 TEST_F(ExportCommandsTest, an_arm_bent_by_its_bone_goes_out_in_its_pose)
@@ -1604,23 +1606,9 @@ TEST_F(ExportCommandsTest, an_arm_bent_by_its_bone_goes_out_in_its_pose)
     QString error;
     const QImage shown = player.Draw(path, QSize(320, 240), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
     ASSERT_FALSE(shown.isNull()) << error.toStdString();
-    int inked = 0;
-    int differing = 0;
-    for (int y = 4; y < 236; y += 3)
-        for (int x = 4; x < 316; x += 3) {
-            const QRgb c = reference.pixel(x, y);
-            bool uniform = true;
-            for (int d = -3; d <= 3 && uniform; ++d)
-                for (int e = -3; e <= 3 && uniform; ++e)
-                    uniform = LargestChannelDifference(reference.pixel(x + d, y + e), c) <= 1;
-            if (!uniform)
-                continue;
-            inked += LargestChannelDifference(c, qRgb(120, 30, 160)) <= 3;
-            if (LargestChannelDifference(shown.pixel(x, y), c) > 3 && ++differing <= 5)
-                ADD_FAILURE() << "at (" << x << ", " << y << ") " << std::hex << shown.pixel(x, y) << " for " << c;
-        }
-    EXPECT_GT(inked, 50) << "the renderer draws the arm in its pose";
-    EXPECT_EQ(differing, 0);
+    const InsideColours inside = CompareInsideColours(reference, shown, 4, 3, 3, {qRgb(120, 30, 160)});
+    EXPECT_GT(inside.counts[0], 50) << "the renderer draws the arm in its pose";
+    EXPECT_EQ(inside.differing, 0);
 }
 
 TEST_F(ExportCommandsTest, a_see_through_group_goes_out_as_one_shape_that_hides_what_it_covers)
@@ -1686,22 +1674,7 @@ TEST_F(ExportCommandsTest, a_see_through_group_goes_out_as_one_shape_that_hides_
     const QImage shown = player.Draw(path, QSize(320, 240), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
     ASSERT_FALSE(shown.isNull()) << error.toStdString();
     // Half gold over white where the boxes overlap: no teal shows through.
-    const QRgb overlap = qRgb(247, 222, 137);
-    int overlapping = 0;
-    int differing = 0;
-    for (int y = 4; y < 236; y += 3)
-        for (int x = 4; x < 316; x += 3) {
-            const QRgb c = reference.pixel(x, y);
-            bool uniform = true;
-            for (int d = -4; d <= 4 && uniform; ++d)
-                for (int e = -4; e <= 4 && uniform; ++e)
-                    uniform = LargestChannelDifference(reference.pixel(x + d, y + e), c) <= 1;
-            if (!uniform)
-                continue;
-            overlapping += LargestChannelDifference(c, overlap) <= 3;
-            if (LargestChannelDifference(shown.pixel(x, y), c) > 3 && ++differing <= 5)
-                ADD_FAILURE() << "at (" << x << ", " << y << ") " << std::hex << shown.pixel(x, y) << " for " << c;
-        }
-    EXPECT_GT(overlapping, 200) << "the renderer shows the gold box alone where they overlap";
-    EXPECT_EQ(differing, 0);
+    const InsideColours inside = CompareInsideColours(reference, shown, 4, 3, 4, {qRgb(247, 222, 137)});
+    EXPECT_GT(inside.counts[0], 200) << "the renderer shows the gold box alone where they overlap";
+    EXPECT_EQ(inside.differing, 0);
 }
