@@ -460,11 +460,14 @@ UT_String PL_FileSpec::GetName(bool withExtension) const
 
 UT_String PL_FileSpec::GetExtension() const
 {
-    const UT_String name = GetName(true);
-    const auto dot = name.find_last_of(u'.');
-    if (dot == UT_String::npos || dot == 0)
+    // After the name's last dot, unless the name starts with it; found in
+    // place, without a copy of the name.
+    const auto slash = m_path.find_last_of(u'/');
+    const std::size_t start = slash == UT_String::npos ? 0 : slash + 1;
+    const auto dot = m_path.find_last_of(u'.');
+    if (dot == UT_String::npos || dot <= start)
         return {};
-    return name.substr(dot + 1);
+    return UT_String(m_path.data() + dot + 1, m_path.size() - dot - 1);
 }
 
 bool PL_FileSpec::HasExtension(const UT_String& ext) const
