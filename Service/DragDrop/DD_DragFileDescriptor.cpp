@@ -8,6 +8,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <utility>
+
 CVN_REGISTER_STORED_CLASS(DD_DragFileDescriptor, "DragFileDescriptor", DD_DragFileDescriptor::kTypeId)
 CVN_REGISTER_STORED_CLASS(DD_DragTemplateFileDescriptor, "DragTemplateFileDescriptor", 57)
 CVN_REGISTER_STORED_CLASS(DD_DragSoundFileDescriptor, "DragSoundFileDescriptor", 58)
@@ -38,7 +40,7 @@ bool DD_FileKinds::IsKnownFile(const UT_String& path)
     const DD_FileKinds* kinds = g_fileKinds;
     if (!kinds || path.empty())
         return false;
-    const UT_String extension = PL_FileSpec(path).GetExtension();
+    const UT_String extension = PL_FileSpec::ExtensionOf(path);
     return kinds->IsTemplateExtension(extension) || kinds->IsBitmapFile(path) || kinds->IsMovieExtension(extension)
            || kinds->IsSoundExtension(extension);
 }
@@ -93,6 +95,6 @@ DD_DragExternalFileDescriptor::DD_DragExternalFileDescriptor(std::vector<UT_Stri
         if (clean)
             DD_CleanExtFilePath()(path);
         if (DD_FileKinds::IsKnownFile(path))
-            m_paths.push_back(path);
+            m_paths.push_back(std::move(path));
     }
 }

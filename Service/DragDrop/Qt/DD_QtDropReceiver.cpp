@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QWidget>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -40,14 +41,20 @@ QByteArray ForeignPayload(const QMimeData* data)
 
 // The local paths that the non-empty lines of a URI list name (empty for a
 // line that names none), cleaned from the bytes as they came.
+// The list ends at a NUL, as some writers end it (a QByteArray always has
+// one after its bytes). The lines are read where they lie.
 std::vector<UT_String> FileListPaths(const QByteArray& bytes)
 {
-    const int nul = bytes.indexOf('\0');
-    const QByteArray text = nul < 0 ? bytes : bytes.left(nul);
+    const char* at = bytes.constData();
+    const char* const end = at + std::strlen(at);
     std::vector<UT_String> paths;
-    for (const QByteArray& line : text.split('\n'))
-        if (!line.isEmpty())
-            paths.push_back(DD_CleanExtFilePath::Path(line.constData(), std::size_t(line.size())));
+    while (at < end) {
+        const char* newline = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)));
+        const char* lineEnd = newline ? newline : end;
+        if (lineEnd > at)
+            paths.push_back(DD_CleanExtFilePath::Path(at, std::size_t(lineEnd - at)));
+        at = newline ? newline + 1 : end;
+    }
     return paths;
 }
 
