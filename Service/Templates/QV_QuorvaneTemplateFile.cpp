@@ -201,6 +201,10 @@ QV_QuorvaneTemplateWriter::QV_QuorvaneTemplateWriter(CPersistentStore& store, co
         const SignedBody body(store.GetFileVersion(), store.gatedDragRecords, descriptors, levels);
         const unsigned long long size = body.SizeBeforeSignature() + body.SignatureSize();
         SaveHeader(store, signature, version, copyright, artist, static_cast<unsigned long>(size), bitmaps);
+        // A memory store that grows on the way copies what it holds at each
+        // step, and the digest has to catch up before the bytes it reads
+        // there may move.
+        store.GetStream()->Reserve(size);
         body.StoreTo(store);
         return;
     }
