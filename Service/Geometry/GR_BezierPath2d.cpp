@@ -61,13 +61,6 @@ bool GR_BezierPath2d::IsFinite() const
                        [](const Point& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
 }
 
-unsigned GR_BezierPath2d::GetKnotCount() const
-{
-    if (m_fixedDegree)
-        return m_points.empty() ? 0u : unsigned((m_points.size() - 1) / m_fixedDegree + 1);
-    return unsigned(m_knots.size());
-}
-
 bool GR_BezierPath2d::IsKnot(std::size_t i) const
 {
     if (m_fixedDegree)

@@ -103,7 +103,12 @@ public:
     // Structure.
     std::size_t GetPointCount() const { return m_points.size(); }
     GR_Point2d GetPoint(std::size_t i) const { return m_points[i].ToPoint2d(); }
-    unsigned GetKnotCount() const;
+    unsigned GetKnotCount() const
+    {
+        if (m_fixedDegree)
+            return m_points.empty() ? 0u : unsigned((m_points.size() - 1) / m_fixedDegree + 1);
+        return unsigned(m_knots.size());
+    }
     unsigned GetSegmentCount() const
     {
         const unsigned k = GetKnotCount();
