@@ -7,7 +7,9 @@
 //
 // RegisterInOwnProcess registers, under "<name>/process", a benchmark whose
 // every iteration runs this program again with a filter for <name> alone
-// (CVN_BENCH_CHILD set) and takes the real time that run reports. In that
+// (CVN_BENCH_CHILD set) and takes the CPU time that run reports: the sides
+// are single-threaded, and on a shared machine their real time, shown as
+// the counter real_ms, mostly adds the wait for a processor. In that
 // child the benchmark itself is registered under <name>, with the given
 // iterations (0: as many as the library picks).
 
@@ -23,6 +25,7 @@
 #include <QStringList>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -31,9 +34,9 @@ inline bool BenchIsChildProcess()
     return std::getenv("CVN_BENCH_CHILD") != nullptr;
 }
 
-// The real time of <name> in seconds, run alone in a new process; negative
-// with the reason when that run failed.
-inline double BenchTimeInOwnProcess(const std::string& name, std::string& error)
+// The CPU time of <name> in seconds, run alone in a new process, and its
+// real time; negative with the reason when that run failed.
+inline double BenchTimeInOwnProcess(const std::string& name, std::string& error, double& real)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -61,8 +64,10 @@ inline double BenchTimeInOwnProcess(const std::string& name, std::string& error)
         }
         const QString unit = run.value("time_unit").toString();
         const double scale = unit == "s" ? 1.0 : unit == "ms" ? 1e-3 : unit == "us" ? 1e-6 : 1e-9;
-        if (run.value("run_type").toString() == "iteration")
-            return run.value("real_time").toDouble() * scale;
+        if (run.value("run_type").toString() == "iteration") {
+            real = run.value("real_time").toDouble() * scale;
+            return run.value("cpu_time").toDouble() * scale;
+        }
     }
     error = "the run of " + name + " in its own process reported no time";
     return -1.0;
@@ -80,15 +85,21 @@ void RegisterInOwnProcess(const std::string& name, Function function, benchmark:
     }
     benchmark::RegisterBenchmark((name + "/process").c_str(),
                                  [name](benchmark::State& state) {
+                                     double real = 0.0;
                                      for (auto _ : state) {
                                          std::string error;
-                                         const double seconds = BenchTimeInOwnProcess(name, error);
+                                         double wall = 0.0;
+                                         const double seconds = BenchTimeInOwnProcess(name, error, wall);
                                          if (seconds < 0) {
                                              state.SkipWithError(error.c_str());
                                              break;
                                          }
                                          state.SetIterationTime(seconds);
+                                         real += wall;
                                      }
+                                     state.counters["real_ms"] =
+                                         benchmark::Counter(real * 1e3 / double(std::max<benchmark::IterationCount>(
+                                                                           state.iterations(), 1)));
                                  })
         ->Iterations(processes)
         ->UseManualTime()
