@@ -44,6 +44,8 @@ public:
     // shared with equal paths) in the drawing of the layer. Only layers and
     // the stroke loader make strokes; the layer links them.
     GR_VectorStroke(GR_StrokeData const& data, GR_Layer* layer);
+    // The same, taking the data's path.
+    GR_VectorStroke(GR_StrokeData&& data, GR_Layer* layer);
     // Same layers, attributes and flags; shares the other's path. No turns,
     // no contours, a fresh id.
     GR_VectorStroke(GR_VectorStroke const& other);

@@ -244,9 +244,10 @@ GR_VectorStroke* GR_DrawingAccess::Insert(GR_StrokeData const& data, GR_Layer* l
 
 void GR_DrawingAccess::Insert(std::vector<GR_StrokeData*>& data, GR_Layer* layer)
 {
+    // The data goes with the call: each new stroke takes its path.
     for (GR_StrokeData* d : data) {
-        if (d)
-            Insert(*d, layer);
+        if (d && layer)
+            Lookup(new GR_VectorStroke(std::move(*d), layer)) = eInsert;
         delete d;
     }
     data.clear();
