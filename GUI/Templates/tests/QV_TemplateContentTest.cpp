@@ -9,11 +9,17 @@
 #include "Service/DragDrop/DD_DragLevel.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "Service/DragDrop/DD_DragUtil.h"
+#include "Service/Geometry/GR_DrawingObj.h"
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_BufferFile.h"
+#include "Service/Persistence/DB_CopyObject.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "Service/Persistence/DB_RegisterObjList.h"
 #include "Service/Persistence/DB_SaveLog.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -26,6 +32,11 @@
 #include "TestSupport/Scene/ProjectHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <QFile>
 
@@ -73,6 +84,101 @@ protected:
                                   version, parts.descriptors, parts.levels, parts.bitmaps);
         return std::vector<unsigned char>(file.GetBuffer(), file.GetBuffer() + file.GetLength());
     }
+    // The same template of "Walk" (drawings A B A) as the program of that
+    // older version wrote it: every record in that version's form, the
+    // drawings inside the frames too. The cells' drag writes drawings in the
+    // current form, so each frame's drawing is read back and written anew at
+    // that version, a drawing met before (the second A) as a reference to
+    // the first, in the order the drop reads them.
+    static std::vector<unsigned char> WalkTemplateWithDrawings(const std::string& version)
+    {
+        const int storeVersion = QV_Version::StoreVersionOf(version);
+        auto source = BuildProject("scene Main\nvector Walk: A B A\n");
+        CDopeSheetObj* scene = SceneNamed(*source, "Main");
+        DD_CellItrDragAdapter cells(scene, scene->GetSPCompositionOrder(), {AS_COVisIdx(AS_COVisIdx::eGroup1, 0)}, 0,
+                                    2, DD_DragMode(false));
+        DD_DragInfo parts = DD_DragUtil::GetDragInfo(cells);
+        DB_RegisterObjList read;
+        DB_RegisterObjList written;
+        std::vector<std::unique_ptr<CPersistentObjBase>> drawings;
+        DD_DragLevelList older(parts.levels->GetName(), parts.levels->GetSceneId());
+        for (unsigned l = 0; l < parts.levels->CountLevel(); ++l) {
+            const DD_DragLevel* level = parts.levels->GetLevel(l);
+            auto* olderLevel = new DD_DragLevel;
+            older.AddLevel(olderLevel, true);
+            olderLevel->SetProperties(level->GetProperties(), false);
+            for (unsigned q = 0; q < level->CountSequences(); ++q) {
+                auto* sequence = dynamic_cast<DD_DragSequence*>(level->GetSequence(q));
+                if (!sequence)
+                    continue;
+                auto* olderSequence = new DD_DragSequence;
+                olderLevel->AddSequence(0, olderSequence, true);
+                if (sequence->GetOffset()) {
+                    CPersistentObjBase* offset = nullptr;
+                    DB_CopyObject(sequence->GetOffset(), offset, scene->GetPalList(), scene->GetId());
+                    olderSequence->SetOffset(offset);
+                }
+                for (int f = 0; f < sequence->GetFrameCount(); ++f) {
+                    auto* frame = dynamic_cast<DD_DragFrame*>(sequence->GetFrame(f));
+                    if (!frame) {
+                        olderSequence->AddFrame(nullptr, true);
+                        continue;
+                    }
+                    DD_DragDataStore* data = nullptr;
+                    if (frame->GetDataFrame()) {
+                        CPersistentStore& in = frame->GetDataFrame()->GetStore();
+                        frame->GetDataFrame()->Rewind();
+                        in.SetColorContext(scene->GetPalList(), scene->GetId());
+                        bool made = false;
+                        CPersistentObjBase* drawing = read.LoadRegisteredObj(in, &made);
+                        if (made)
+                            drawings.emplace_back(drawing);
+                        data = new DD_DragDataStore;
+                        data->GetStore().SetFileVersion(storeVersion);
+                        data->GetStore().SetColorContext(scene->GetPalList(), scene->GetId());
+                        written.StoreRegisteredObj(drawing, data->GetStore());
+                    }
+                    olderSequence->AddFrame(new DD_DragFrame(data, data != nullptr, frame->GetLabel(),
+                                                             frame->GetDrawingId(), frame->GetTemplateId(),
+                                                             frame->GetTemplateVersionId(), frame->GetAnnotation()),
+                                            data != nullptr);
+                }
+            }
+        }
+        DB_MemFile file;
+        CPersistentStore store(&file, true);
+        store.SetFileVersion(storeVersion);
+        // Its frames in that program's records.
+        store.gatedDragRecords = true;
+        QV_QuorvaneTemplateWriter(store, QV_Version::kSignature(), UT_String("(c) Old Studio"), UT_String("Bob"),
+                                  version, parts.descriptors, &older, parts.bitmaps);
+        return std::vector<unsigned char>(file.GetBuffer(), file.GetBuffer() + file.GetLength());
+    }
+    // Each drawing of the level by name with its content in the current
+    // form.
+    static std::map<std::string, std::vector<unsigned char>> DrawingsOf(AS_DrawingLevelObj& level)
+    {
+        std::map<std::string, std::vector<unsigned char>> contents;
+        for (auto d = level.BeginDrawing(); d != level.EndDrawing(); ++d) {
+            const CPersistentObjBase* content = d->second->GetDrawingObj();
+            DB_MemFile mem;
+            if (content) {
+                CPersistentStore out(&mem, false);
+                out.StoreObject(content);
+            }
+            contents[d->second->GetNameSuffix().utf8()] =
+                std::vector<unsigned char>(mem.GetBuffer(), mem.GetBuffer() + mem.GetLength());
+        }
+        return contents;
+    }
+    static std::map<std::string, std::vector<unsigned char>> DrawingsOfScene(const QV_QuorvaneTemplate& node)
+    {
+        AS_MediaObj* media = node.GetMediaObj(true, true);
+        AS_DrawingLevelObj* walk =
+            media && media->GetDopeSheet() ? DrawingLevelNamed(*media->GetDopeSheet(), "Walk") : nullptr;
+        return walk ? DrawingsOf(*walk) : std::map<std::string, std::vector<unsigned char>>();
+    }
+
     QV_QuorvaneTemplate* SavedTemplate(const std::vector<unsigned char>& bytes)
     {
         QFile file(temp.file("Walk.qvx"));
@@ -178,6 +284,49 @@ TEST_F(TemplateContentTest, an_older_template_opens_its_scene_on_save_and_loses_
     EXPECT_TRUE(SceneHasLevel(*walk, "Move"));
     EXPECT_EQ(OnDisk(), QByteArray(reinterpret_cast<const char*>(old.data()), int(old.size())));
     EXPECT_NE(walk->ConvertToDragObject(), nullptr);
+}
+
+// A "v7.0" template of drawings, as that version wrote it: saving its
+// library opens it and writes it as "v8.1", signed, and the file reopens
+// with the same cells and drawings.
+TEST_F(TemplateContentTest, a_v7_0_template_with_drawings_is_rewritten_as_v8_1_and_keeps_its_drawings)
+{
+    auto source = BuildProject("scene Main\nvector Walk: A B A\n");
+    const auto made = DrawingsOf(*DrawingLevelNamed(*SceneNamed(*source, "Main"), "Walk"));
+    ASSERT_EQ(made.size(), 2u);
+
+    const std::vector<unsigned char> old = WalkTemplateWithDrawings(kOlder);
+    QV_QuorvaneTemplate* walk = SavedTemplate(old);
+    ASSERT_EQ(walk->GetVersion(), kOlder);
+    {
+        SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
+        CDatabaseManager::StoreTemplateRoot(journal->AddNewFileEntry(PL_FileSpec(UT_String(temp.file("Lib.qvc")))),
+                                            &root);
+        ASSERT_TRUE(journal->Execute());
+    }
+    const QByteArray rewritten = OnDisk();
+    EXPECT_NE(rewritten, QByteArray(reinterpret_cast<const char*>(old.data()), int(old.size())));
+    {
+        DB_BufferFile file;
+        file.SetView(reinterpret_cast<const unsigned char*>(rewritten.constData()), unsigned(rewritten.size()));
+        CPersistentStore store(&file, true);
+        QV_QuorvaneTemplateReader reader(store, QV_QuorvaneTemplateReader::eHeaderAndBody);
+        ASSERT_TRUE(reader.IsValid());
+        EXPECT_EQ(reader.GetFileVersion(), "v8.1");
+        EXPECT_EQ(reader.GetCopyright(), UT_String("(c) Old Studio"));
+        EXPECT_EQ(reader.GetArtistName(), UT_String("Bob"));
+        EXPECT_NE(reader.GetLevelList(false), nullptr) << "signed and verified";
+    }
+
+    std::unique_ptr<QV_CatalogRootNode> read(
+        CDatabaseManager::LoadTemplateRoot(PL_FileSpec(UT_String(temp.file("Lib.qvc")))));
+    ASSERT_NE(read, nullptr);
+    read->SetTemplateFolder(PL_FileSpec(UT_String(temp.path())));
+    auto* again = dynamic_cast<QV_QuorvaneTemplate*>(read->GetChildren().at(0).get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetVersion(), "v8.1");
+    EXPECT_EQ(CellsOfScene(*again), "A B A");
+    EXPECT_EQ(DrawingsOfScene(*again), made);
 }
 
 TEST_F(TemplateContentTest, a_current_template_saved_unopened_keeps_its_file)
