@@ -13,10 +13,8 @@
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_BufferFile.h"
-#include "Service/Persistence/DB_CopyObject.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/DB_MemFile.h"
-#include "Service/Persistence/DB_RegisterObjList.h"
 #include "Service/Persistence/DB_SaveLog.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
@@ -30,6 +28,7 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Scene/ProjectHarness.h"
+#include "TestSupport/Templates/OlderTemplates.h"
 
 #include <gtest/gtest.h>
 
@@ -82,76 +81,6 @@ protected:
         store.SetFileVersion(QV_Version::StoreVersionOf(version));
         QV_QuorvaneTemplateWriter(store, QV_Version::kSignature(), UT_String("(c) Old Studio"), UT_String("Bob"),
                                   version, parts.descriptors, parts.levels, parts.bitmaps);
-        return std::vector<unsigned char>(file.GetBuffer(), file.GetBuffer() + file.GetLength());
-    }
-    // The same template of "Walk" (drawings A B A) as the program of that
-    // older version wrote it: every record in that version's form, the
-    // drawings inside the frames too. The cells' drag writes drawings in the
-    // current form, so each frame's drawing is read back and written anew at
-    // that version, a drawing met before (the second A) as a reference to
-    // the first, in the order the drop reads them.
-    static std::vector<unsigned char> WalkTemplateWithDrawings(const std::string& version)
-    {
-        const int storeVersion = QV_Version::StoreVersionOf(version);
-        auto source = BuildProject("scene Main\nvector Walk: A B A\n");
-        CDopeSheetObj* scene = SceneNamed(*source, "Main");
-        DD_CellItrDragAdapter cells(scene, scene->GetSPCompositionOrder(), {AS_COVisIdx(AS_COVisIdx::eGroup1, 0)}, 0,
-                                    2, DD_DragMode(false));
-        DD_DragInfo parts = DD_DragUtil::GetDragInfo(cells);
-        DB_RegisterObjList read;
-        DB_RegisterObjList written;
-        std::vector<std::unique_ptr<CPersistentObjBase>> drawings;
-        DD_DragLevelList older(parts.levels->GetName(), parts.levels->GetSceneId());
-        for (unsigned l = 0; l < parts.levels->CountLevel(); ++l) {
-            const DD_DragLevel* level = parts.levels->GetLevel(l);
-            auto* olderLevel = new DD_DragLevel;
-            older.AddLevel(olderLevel, true);
-            olderLevel->SetProperties(level->GetProperties(), false);
-            for (unsigned q = 0; q < level->CountSequences(); ++q) {
-                auto* sequence = dynamic_cast<DD_DragSequence*>(level->GetSequence(q));
-                if (!sequence)
-                    continue;
-                auto* olderSequence = new DD_DragSequence;
-                olderLevel->AddSequence(0, olderSequence, true);
-                if (sequence->GetOffset()) {
-                    CPersistentObjBase* offset = nullptr;
-                    DB_CopyObject(sequence->GetOffset(), offset, scene->GetPalList(), scene->GetId());
-                    olderSequence->SetOffset(offset);
-                }
-                for (int f = 0; f < sequence->GetFrameCount(); ++f) {
-                    auto* frame = dynamic_cast<DD_DragFrame*>(sequence->GetFrame(f));
-                    if (!frame) {
-                        olderSequence->AddFrame(nullptr, true);
-                        continue;
-                    }
-                    DD_DragDataStore* data = nullptr;
-                    if (frame->GetDataFrame()) {
-                        CPersistentStore& in = frame->GetDataFrame()->GetStore();
-                        frame->GetDataFrame()->Rewind();
-                        in.SetColorContext(scene->GetPalList(), scene->GetId());
-                        bool made = false;
-                        CPersistentObjBase* drawing = read.LoadRegisteredObj(in, &made);
-                        if (made)
-                            drawings.emplace_back(drawing);
-                        data = new DD_DragDataStore;
-                        data->GetStore().SetFileVersion(storeVersion);
-                        data->GetStore().SetColorContext(scene->GetPalList(), scene->GetId());
-                        written.StoreRegisteredObj(drawing, data->GetStore());
-                    }
-                    olderSequence->AddFrame(new DD_DragFrame(data, data != nullptr, frame->GetLabel(),
-                                                             frame->GetDrawingId(), frame->GetTemplateId(),
-                                                             frame->GetTemplateVersionId(), frame->GetAnnotation()),
-                                            data != nullptr);
-                }
-            }
-        }
-        DB_MemFile file;
-        CPersistentStore store(&file, true);
-        store.SetFileVersion(storeVersion);
-        // Its frames in that program's records.
-        store.gatedDragRecords = true;
-        QV_QuorvaneTemplateWriter(store, QV_Version::kSignature(), UT_String("(c) Old Studio"), UT_String("Bob"),
-                                  version, parts.descriptors, &older, parts.bitmaps);
         return std::vector<unsigned char>(file.GetBuffer(), file.GetBuffer() + file.GetLength());
     }
     // Each drawing of the level by name with its content in the current
@@ -292,10 +221,12 @@ TEST_F(TemplateContentTest, an_older_template_opens_its_scene_on_save_and_loses_
 TEST_F(TemplateContentTest, a_v7_0_template_with_drawings_is_rewritten_as_v8_1_and_keeps_its_drawings)
 {
     auto source = BuildProject("scene Main\nvector Walk: A B A\n");
-    const auto made = DrawingsOf(*DrawingLevelNamed(*SceneNamed(*source, "Main"), "Walk"));
+    CDopeSheetObj* scene = SceneNamed(*source, "Main");
+    const auto made = DrawingsOf(*DrawingLevelNamed(*scene, "Walk"));
     ASSERT_EQ(made.size(), 2u);
-
-    const std::vector<unsigned char> old = WalkTemplateWithDrawings(kOlder);
+    const std::vector<unsigned char> old =
+        TemplateTests::OlderTemplateOf(*scene, {AS_COVisIdx(AS_COVisIdx::eGroup1, 0)}, 0, 2, kOlder,
+                                       UT_String("(c) Old Studio"), UT_String("Bob"));
     QV_QuorvaneTemplate* walk = SavedTemplate(old);
     ASSERT_EQ(walk->GetVersion(), kOlder);
     {
