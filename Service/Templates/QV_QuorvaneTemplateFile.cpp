@@ -12,6 +12,7 @@
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/DB_Signature.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -303,10 +304,33 @@ void QV_QuorvaneTemplateReader::LoadLevels(CPersistentStore& store)
     m_levels = LoadTemplatePart<DD_DragLevelList>(store);
 }
 
+void QV_QuorvaneTemplateReader::LoadLegacyBody(CPersistentStore& store)
+{
+    // The body is the header's body size, or (before the body size was
+    // written) the rest of the stream, where a trailer may follow it.
+    const bool sized = m_storeVersion >= QV_Version::kVersionBodySize;
+    const long long left = store.GetStream()->BytesLeft();
+    const unsigned long long length = sized ? m_bodySize : static_cast<unsigned long long>(std::max(left, 0ll));
+    if (left < 0 || length > static_cast<unsigned long long>(left)) {
+        // A stream that cannot tell, or a body cut short: read as it comes.
+        LoadLevels(store);
+        return;
+    }
+    const auto count = static_cast<unsigned int>(length);
+    std::unique_ptr<unsigned char[]> block;
+    const unsigned char* bytes = store.GetStream()->Lend(count);
+    if (!bytes && count) {
+        block = std::make_unique_for_overwrite<unsigned char[]>(count);
+        store.LoadBuffer(block.get(), count);
+        bytes = block.get();
+    }
+    LoadContent(store.GetFileVersion(), bytes, count, sized);
+}
+
 void QV_QuorvaneTemplateReader::LoadBody(CPersistentStore& store)
 {
     if (m_storeVersion < QV_Version::kVersionSigned) {
-        LoadLevels(store);
+        LoadLegacyBody(store);
         return;
     }
     std::string certificateText;
@@ -333,15 +357,24 @@ void QV_QuorvaneTemplateReader::LoadBody(CPersistentStore& store)
     digest.add(bytes, length);
     if (!digest.verifySignature(&certificate, signature))
         throw DB_Exception("Unknown Error [E2600c]");
+    LoadContent(store.GetFileVersion(), bytes, length, true);
+}
+
+void QV_QuorvaneTemplateReader::LoadContent(int fileVersion, const unsigned char* bytes, unsigned int length,
+                                            bool whole)
+{
     DB_BufferFile content;
     content.SetView(bytes, length);
-    // Other writers' templates carry the same versions with their frames in
-    // another record: a body that does not read whole in this program's
+    // Other writers' templates (the older programs' among them) carry the
+    // same versions with their frames in another record: a body that does
+    // not read (whole, when it is all the view holds) in this program's
     // records is read in theirs.
     for (bool gated : {false, true}) {
         content.Reset();
+        m_descriptors.reset();
+        m_levels.reset();
         CPersistentStore contentStore(&content, true);
-        contentStore.SetFileVersion(store.GetFileVersion());
+        contentStore.SetFileVersion(fileVersion);
         contentStore.gatedDragRecords = gated;
         try {
             LoadLevels(contentStore);
@@ -350,7 +383,7 @@ void QV_QuorvaneTemplateReader::LoadBody(CPersistentStore& store)
                 throw;
             continue;
         }
-        if (gated || (m_descriptors && m_levels && content.BytesLeft() == 0))
+        if (gated || (m_descriptors && m_levels && (!whole || content.BytesLeft() == 0)))
             return;
     }
 }

@@ -79,6 +79,10 @@ private:
     void LoadHeader(CPersistentStore& store);
     void LoadBody(CPersistentStore& store);
     void LoadLevels(CPersistentStore& store);
+    void LoadLegacyBody(CPersistentStore& store);
+    // The level lists from the content's bytes, in this program's records
+    // or other writers'; whole: the lists fill the bytes exactly.
+    void LoadContent(int fileVersion, const unsigned char* bytes, unsigned int length, bool whole);
 
     std::string m_signature;
     std::string m_version;

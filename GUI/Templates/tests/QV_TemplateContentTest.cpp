@@ -9,11 +9,15 @@
 #include "Service/DragDrop/DD_DragLevel.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "Service/DragDrop/DD_DragUtil.h"
+#include "Service/Geometry/GR_DrawingObj.h"
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_BufferFile.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/DB_SaveLog.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -24,8 +28,14 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Scene/ProjectHarness.h"
+#include "TestSupport/Templates/OlderTemplates.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <QFile>
 
@@ -73,6 +83,31 @@ protected:
                                   version, parts.descriptors, parts.levels, parts.bitmaps);
         return std::vector<unsigned char>(file.GetBuffer(), file.GetBuffer() + file.GetLength());
     }
+    // Each drawing of the level by name with its content in the current
+    // form.
+    static std::map<std::string, std::vector<unsigned char>> DrawingsOf(AS_DrawingLevelObj& level)
+    {
+        std::map<std::string, std::vector<unsigned char>> contents;
+        for (auto d = level.BeginDrawing(); d != level.EndDrawing(); ++d) {
+            const CPersistentObjBase* content = d->second->GetDrawingObj();
+            DB_MemFile mem;
+            if (content) {
+                CPersistentStore out(&mem, false);
+                out.StoreObject(content);
+            }
+            contents[d->second->GetNameSuffix().utf8()] =
+                std::vector<unsigned char>(mem.GetBuffer(), mem.GetBuffer() + mem.GetLength());
+        }
+        return contents;
+    }
+    static std::map<std::string, std::vector<unsigned char>> DrawingsOfScene(const QV_QuorvaneTemplate& node)
+    {
+        AS_MediaObj* media = node.GetMediaObj(true, true);
+        AS_DrawingLevelObj* walk =
+            media && media->GetDopeSheet() ? DrawingLevelNamed(*media->GetDopeSheet(), "Walk") : nullptr;
+        return walk ? DrawingsOf(*walk) : std::map<std::string, std::vector<unsigned char>>();
+    }
+
     QV_QuorvaneTemplate* SavedTemplate(const std::vector<unsigned char>& bytes)
     {
         QFile file(temp.file("Walk.qvx"));
@@ -178,6 +213,51 @@ TEST_F(TemplateContentTest, an_older_template_opens_its_scene_on_save_and_loses_
     EXPECT_TRUE(SceneHasLevel(*walk, "Move"));
     EXPECT_EQ(OnDisk(), QByteArray(reinterpret_cast<const char*>(old.data()), int(old.size())));
     EXPECT_NE(walk->ConvertToDragObject(), nullptr);
+}
+
+// A "v7.0" template of drawings, as that version wrote it: saving its
+// library opens it and writes it as "v8.1", signed, and the file reopens
+// with the same cells and drawings.
+TEST_F(TemplateContentTest, a_v7_0_template_with_drawings_is_rewritten_as_v8_1_and_keeps_its_drawings)
+{
+    auto source = BuildProject("scene Main\nvector Walk: A B A\n");
+    CDopeSheetObj* scene = SceneNamed(*source, "Main");
+    const auto made = DrawingsOf(*DrawingLevelNamed(*scene, "Walk"));
+    ASSERT_EQ(made.size(), 2u);
+    const std::vector<unsigned char> old =
+        TemplateTests::OlderTemplateOf(*scene, {AS_COVisIdx(AS_COVisIdx::eGroup1, 0)}, 0, 2, kOlder,
+                                       UT_String("(c) Old Studio"), UT_String("Bob"));
+    QV_QuorvaneTemplate* walk = SavedTemplate(old);
+    ASSERT_EQ(walk->GetVersion(), kOlder);
+    {
+        SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
+        CDatabaseManager::StoreTemplateRoot(journal->AddNewFileEntry(PL_FileSpec(UT_String(temp.file("Lib.qvc")))),
+                                            &root);
+        ASSERT_TRUE(journal->Execute());
+    }
+    const QByteArray rewritten = OnDisk();
+    EXPECT_NE(rewritten, QByteArray(reinterpret_cast<const char*>(old.data()), int(old.size())));
+    {
+        DB_BufferFile file;
+        file.SetView(reinterpret_cast<const unsigned char*>(rewritten.constData()), unsigned(rewritten.size()));
+        CPersistentStore store(&file, true);
+        QV_QuorvaneTemplateReader reader(store, QV_QuorvaneTemplateReader::eHeaderAndBody);
+        ASSERT_TRUE(reader.IsValid());
+        EXPECT_EQ(reader.GetFileVersion(), "v8.1");
+        EXPECT_EQ(reader.GetCopyright(), UT_String("(c) Old Studio"));
+        EXPECT_EQ(reader.GetArtistName(), UT_String("Bob"));
+        EXPECT_NE(reader.GetLevelList(false), nullptr) << "signed and verified";
+    }
+
+    std::unique_ptr<QV_CatalogRootNode> read(
+        CDatabaseManager::LoadTemplateRoot(PL_FileSpec(UT_String(temp.file("Lib.qvc")))));
+    ASSERT_NE(read, nullptr);
+    read->SetTemplateFolder(PL_FileSpec(UT_String(temp.path())));
+    auto* again = dynamic_cast<QV_QuorvaneTemplate*>(read->GetChildren().at(0).get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetVersion(), "v8.1");
+    EXPECT_EQ(CellsOfScene(*again), "A B A");
+    EXPECT_EQ(DrawingsOfScene(*again), made);
 }
 
 TEST_F(TemplateContentTest, a_current_template_saved_unopened_keeps_its_file)

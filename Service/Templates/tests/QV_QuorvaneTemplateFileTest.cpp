@@ -523,11 +523,12 @@ TEST_F(TemplateFileTest, a_template_with_frames_reads_in_our_records_and_in_othe
     levels->AddLevel(level, true);
     const DD_DragObject drag(levels, descriptors, nullptr, nullptr, 0);
 
-    const auto written = [&](bool first) {
+    const auto written = [&](bool first, const std::string& version = "v8.1") {
         DB_MemFile file;
         CPersistentStore store(&file, true);
+        store.SetFileVersion(QV_Version::StoreVersionOf(version));
         store.gatedDragRecords = !first;
-        QV_QuorvaneTemplateWriter(store, QV_Version::kSignature(), UT_String("(c) Studio"), UT_String("Ann"), "v8.1",
+        QV_QuorvaneTemplateWriter(store, QV_Version::kSignature(), UT_String("(c) Studio"), UT_String("Ann"), version,
                                   descriptors, levels, nullptr);
         return std::vector<unsigned char>(file.GetBuffer(), file.GetBuffer() + file.GetLength());
     };
@@ -560,4 +561,34 @@ TEST_F(TemplateFileTest, a_template_with_frames_reads_in_our_records_and_in_othe
         EXPECT_EQ(value, 7);
     }
     EXPECT_NE(written(false), written(true));
+
+    // The older programs' unsigned bodies, with and without a body size,
+    // read in either record too, from memory and from a file.
+    CvnTestTemp temp;
+    for (const char* version : {"v7.0", "v4.0"}) {
+        for (bool first : {true, false}) {
+            SCOPED_TRACE(std::string(version) + (first ? " our records" : " other writers' records"));
+            const std::vector<unsigned char> bytes = written(first, version);
+            auto fromMemory = Read(bytes, QV_QuorvaneTemplateReader::eHeaderAndBody);
+            ASSERT_TRUE(fromMemory->IsValid());
+            ASSERT_TRUE(fromMemory->GetLevelList(false));
+            ASSERT_TRUE(fromMemory->GetLevelDescriptorList(false));
+            EXPECT_EQ(levelBytes(*fromMemory->GetLevelList(false), first), levelBytes(*levels, first));
+            {
+                QFile out(temp.file("Old.qvx"));
+                ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+                out.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+            }
+            DB_File file;
+            ASSERT_TRUE(file.OpenForInput(PL_FileSpec(UT_String(temp.file("Old.qvx")))));
+            CPersistentStore store(&file, true);
+            QV_QuorvaneTemplateReader fromFile(store, QV_QuorvaneTemplateReader::eHeaderAndBody);
+            ASSERT_TRUE(fromFile.GetLevelList(false));
+            EXPECT_EQ(levelBytes(*fromFile.GetLevelList(false), first), levelBytes(*levels, first));
+        }
+        // Cut in the middle of its levels, the body is refused in both.
+        std::vector<unsigned char> cut = written(false, version);
+        cut.resize(cut.size() - 6);
+        EXPECT_THROW(Read(cut, QV_QuorvaneTemplateReader::eHeaderAndBody), DB_Exception) << version;
+    }
 }

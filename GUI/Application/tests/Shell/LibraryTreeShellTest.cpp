@@ -4,12 +4,18 @@
 // names it), deleted, and every step undone and redone from the Edit menu;
 // a library file opened, locked, unlocked, reloaded and closed.
 
+#include "GUI/Application/tests/Shell/ShellSaveAs.h"
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Templates/QV_Frame.h"
 #include "GUI/Templates/QV_LeftTreeCtrl.h"
 #include "GUI/Templates/QV_RightListCtrl.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_BufferFile.h"
+#include "Service/Persistence/DB_MemFile.h"
+#include "Service/Scene/AS_MediaObj.h"
+#include "Service/Templates/QV_QuorvaneTemplateFile.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -24,15 +30,22 @@
 #include "Service/Scene/AS_DopeSheetObservable.h"
 #include "TestSupport/DragDrop/CvnScriptedDragSource.h"
 #include "TestSupport/Scene/ProjectHarness.h"
+#include "TestSupport/Templates/OlderTemplates.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -398,4 +411,105 @@ TEST_F(LibraryDragShellTest, a_template_file_is_imported_from_the_list_menu_edit
     EXPECT_TRUE(set->IsCurrDSaScene());
     EXPECT_EQ(set->GetCurrentDopeSheet(), scene);
     frame->hide();
+}
+
+namespace {
+
+// Each drawing of the level by name with its content in the current form.
+std::map<std::string, std::vector<unsigned char>> DrawingsOf(AS_DrawingLevelObj& level)
+{
+    std::map<std::string, std::vector<unsigned char>> contents;
+    for (auto d = level.BeginDrawing(); d != level.EndDrawing(); ++d) {
+        DB_MemFile mem;
+        if (const CPersistentObjBase* content = d->second->GetDrawingObj()) {
+            CPersistentStore out(&mem, false);
+            out.StoreObject(content);
+        }
+        contents[d->second->GetNameSuffix().utf8()] =
+            std::vector<unsigned char>(mem.GetBuffer(), mem.GetBuffer() + mem.GetLength());
+    }
+    return contents;
+}
+
+} // namespace
+
+// An old "v7.0" template of drawings, as the programs of that version wrote
+// it, imported into the project's library: saving the project writes it as
+// "v8.1", signed, and the reopened project's library gives the same cells
+// and drawings back.
+TEST_F(LibraryDragShellTest, an_imported_v7_0_template_is_saved_as_v8_1_and_reopens_with_its_drawings)
+{
+    SceneTests::AddToProject(*set, "vector Walk: A B A\n");
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    AS_DrawingLevelObj* walk = SceneTests::DrawingLevelNamed(*scene, "Walk");
+    ASSERT_NE(walk, nullptr);
+    const auto drawings = DrawingsOf(*walk);
+    const AS_COVisIdx column =
+        scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, walk->GetLevelId());
+    CvnTestTemp temp;
+    {
+        const std::vector<unsigned char> old = TemplateTests::OlderTemplateOf(
+            *scene, {column}, 0, 2, "v7.0", UT_String("(c) Old Studio"), UT_String("Bob"));
+        QFile file(temp.file("Walk.qvx"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(old.data()), qint64(old.size()));
+    }
+
+    QV_Frame* frame = TreePanel(set);
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    QCoreApplication::processEvents();
+    QV_CatalogRootNode* local = QV_TemplateMgr::GetInstance()->GetRoot(true);
+    ASSERT_NE(local, nullptr);
+    frame->GetTree()->setCurrentItem(TopItem(frame->GetTree(), local->GetName().ToQString()));
+    GUT_FileDialog::SetDialogScript(
+        [&](const GUT_FileDialog::DialogRequest&) { return std::vector<UT_String>{UT_String(temp.file("Walk.qvx"))}; });
+    Trigger("qvRightContextImportTemplate");
+    GUT_FileDialog::SetDialogScript({});
+    frame->hide();
+    ASSERT_EQ(local->GetChildren().size(), 1u);
+    auto* imported = dynamic_cast<QV_QuorvaneTemplate*>(local->GetChildren().at(0).get());
+    ASSERT_NE(imported, nullptr);
+    EXPECT_EQ(imported->GetVersion(), "v7.0");
+
+    const QString saveTo = temp.file("Upgraded");
+    ShellSaveAs saving(saveTo);
+    Trigger("fileSave");
+    const QString package = saveTo + ".qvpd";
+    ASSERT_TRUE(QFileInfo(package).isDir());
+    QStringList written;
+    for (QDirIterator files(package, {QStringLiteral("*.qvx")}, QDir::Files, QDirIterator::Subdirectories);
+         files.hasNext();)
+        written << files.next();
+    ASSERT_EQ(written.size(), 1) << written.join(' ').toStdString();
+    {
+        QFile file(written.front());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        DB_BufferFile view;
+        view.SetView(reinterpret_cast<const unsigned char*>(bytes.constData()), unsigned(bytes.size()));
+        CPersistentStore store(&view, true);
+        QV_QuorvaneTemplateReader reader(store, QV_QuorvaneTemplateReader::eHeaderAndBody);
+        ASSERT_TRUE(reader.IsValid());
+        EXPECT_EQ(reader.GetFileVersion(), "v8.1");
+        EXPECT_EQ(reader.GetArtistName(), UT_String("Bob"));
+        EXPECT_NE(reader.GetLevelList(false), nullptr) << "its signature verifies";
+    }
+
+    App()->CloseWorkingDoc(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    App()->fileOpen(PL_FileSpec(UT_String(package)), false);
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    local = QV_TemplateMgr::GetInstance()->GetRoot(true);
+    ASSERT_NE(local, nullptr);
+    ASSERT_EQ(local->GetChildren().size(), 1u);
+    auto* reopened = dynamic_cast<QV_QuorvaneTemplate*>(local->GetChildren().at(0).get());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetVersion(), "v8.1");
+    AS_MediaObj* media = reopened->GetMediaObj(true, true);
+    ASSERT_TRUE(media && media->GetDopeSheet());
+    AS_DrawingLevelObj* again = SceneTests::DrawingLevelNamed(*media->GetDopeSheet(), "Walk");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(SceneTests::CellsOf(*again), "A B A");
+    EXPECT_EQ(DrawingsOf(*again), drawings);
 }
