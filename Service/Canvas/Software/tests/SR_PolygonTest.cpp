@@ -215,9 +215,10 @@ TEST(SR_Polygon, OrientOutlinesMakesHolesAnticlockwise)
     }
 }
 
-// Rows of opaque colour fill the pixels their top line covers whole as runs;
-// a clipping mask that cuts nothing makes every pixel go through its own
-// mask. Both must leave the same pixels, whatever lies in front.
+// Rows of opaque colour fill the pixels their top line covers whole as runs
+// (and compose them as runs); a clipping mask that cuts nothing makes every
+// pixel go through its own mask. Both must leave the same pixels and the
+// same composed rows, whatever lies in front.
 TEST(SR_Polygon, RunsOfWholePixelsShadeAsTheirMasks)
 {
     constexpr int kW = 64, kH = 40;
@@ -272,6 +273,14 @@ TEST(SR_Polygon, RunsOfWholePixelsShadeAsTheirMasks)
             }
             ASSERT_EQ(la == nullptr, lb == nullptr) << x << ", " << y;
             compared += a.coverage.IsFull() ? 1 : 0;
+        }
+        // Composed over the same grey, in both channel orders.
+        for (const bool redFirst : {false, true}) {
+            std::vector<unsigned char> rowA(std::size_t(kW) * 4, 90), rowB(rowA);
+            const unsigned char r = redFirst ? 0 : 2, b = redFirst ? 2 : 0;
+            runs.Compose<unsigned char>(SR_Options(), rowA.data(), 4, r, 1, b, 3);
+            masks.Compose<unsigned char>(SR_Options(), rowB.data(), 4, r, 1, b, 3);
+            ASSERT_EQ(rowA, rowB) << y;
         }
     }
     // Most of the canvas ends full: the runs were used.
