@@ -310,8 +310,11 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
         shader.Unlock();
     }
     // One opaque colour fills the pixels the top line covers whole as runs,
-    // when no clipping or thresholding reads their masks.
-    const bool runs = shader.IsConstant() && colour.a >= 1.0f && !s.HasMasks() && s.AntiAliasedMasks();
+    // and one transparent colour kept exactly blends over them, when no
+    // clipping or thresholding reads their masks. (Screen-door thinning
+    // takes its patterns in the order of the pixels: it keeps to masks.)
+    const bool runs = shader.IsConstant() && !s.HasMasks() && s.AntiAliasedMasks()
+                      && (colour.a >= 1.0f || (colour.a > 0.0f && !s.ThinsTransparency()));
     line.KeepRuns(runs);
     Cover(s);
     if (!s.AntiAliasedMasks())
@@ -324,8 +327,7 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
         // Hidden pixels take nothing, whatever their mask; the masks of
         // hidden pixels are never written (Cover skips them), so emptying
         // each visible one once it is added leaves the line as a reset does.
-        // A run's pixels (the colour is opaque) keep empty masks unless
-        // partial edges wrote them.
+        // A run's pixels keep empty masks unless partial edges wrote them.
         if (!runs)
             s.ForVisible(line.lowest(), line.highest(), [&](int a, int b) {
                 for (int x = a; x <= b; ++x) {
@@ -352,6 +354,10 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
                     if (m.IsEmpty()) {
                         if (run == runsEnd || x < run->first)
                             continue;
+                        if (!opaque) {
+                            x = s.BlendRun(x, std::min(b, run->last), line, colour) - 1;
+                            continue;
+                        }
                         const int next = s.FillRun(x, std::min(b, run->last), line, colour);
                         if (next != x) {
                             filled = true;
@@ -362,10 +368,14 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
                         s.AddNoAlpha(x, full, colour);
                         continue;
                     }
-                    if (m.IsFull() && s.FillEmpty(x, colour))
-                        filled = true;
-                    else
-                        s.AddNoAlpha(x, m, colour);
+                    if (opaque) {
+                        if (m.IsFull() && s.FillEmpty(x, colour))
+                            filled = true;
+                        else
+                            s.AddNoAlpha(x, m, colour);
+                    } else {
+                        s.AddWithAlpha(x, m, colour);
+                    }
                     m.SetEmpty();
                 }
             });

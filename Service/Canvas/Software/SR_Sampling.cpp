@@ -321,6 +321,56 @@ void SR_Sampling::AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c
     Finish(x, m);
 }
 
+int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
+{
+    if (!(m_exact && m_pool) || m_flattenActive || !(c.a > 0.0f && c.a < 1.0f)) {
+        for (; x <= last && line[x].IsEmpty(); ++x) {
+            SR_SamplingMask full = SR_SamplingMask::Full();
+            AddWithAlpha(x, full, c);
+        }
+        return x;
+    }
+    if (!m_listsInUse) {
+        if (!m_lists)
+            m_lists.reset(new SR_TransparencySubPixel*[std::size_t(m_width)]);
+        std::fill(m_lists.get(), m_lists.get() + m_width, nullptr);
+        m_listsInUse = true;
+    }
+    const int first = x;
+    for (; x <= last && line[x].IsEmpty(); ++x) {
+        const SR_SamplingMask& coverage = m_pixels[x].coverage;
+        if (coverage.IsFull())
+            continue;
+        if (!coverage.IsEmpty()) {
+            SR_SamplingMask full = SR_SamplingMask::Full();
+            AddWithAlpha(x, full, c);
+            continue;
+        }
+        // Over an uncovered pixel the colour goes behind its regions: all of
+        // a whole first region is shared (and nothing is left for the
+        // others), no region gives a new one.
+        SR_TransparencySubPixel* head = m_lists[x];
+        if (!head) {
+            SR_SamplingMask full = SR_SamplingMask::Full();
+            m_lists[x] = m_pool->Allocate(full, c);
+        } else if (head->mask.IsFull()) {
+            head->colour = over(head->colour, c, head->colour.a + (1.0f - head->colour.a) * c.a);
+        } else {
+            SR_SamplingMask full = SR_SamplingMask::Full();
+            head->ClipAndAdd(full, c, *m_pool);
+        }
+        m_drawn[x] = 1;
+    }
+    if (x > first) {
+        // As Finish leaves an uncovered pixel; pixels that were not are
+        // within the range already.
+        m_nothingDrawn = false;
+        m_lowest = std::min(m_lowest, first);
+        m_highest = std::max(m_highest, x - 1);
+    }
+    return x;
+}
+
 void SR_Sampling::AddWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c)
 {
     if (m.IsEmpty() || m_pixels[x].coverage.IsFull() || c.a <= 0.0f)

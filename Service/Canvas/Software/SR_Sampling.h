@@ -167,6 +167,10 @@ public:
         }
         return x;
     }
+    // AddWithAlpha of a full mask and the transparent c over pixels x ..
+    // last while their masks in line are empty (a run's); the first pixel not
+    // done is returned.
+    int BlendRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
     // Whether pixel x's coverage is full: nothing added later shows there.
     bool Hidden(int x) const { return m_hidden[std::size_t(x) >> 6] >> (x & 63) & 1u; }
     // Whether any pixel of from .. to is not hidden.

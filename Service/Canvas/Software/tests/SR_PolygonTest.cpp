@@ -216,9 +216,10 @@ TEST(SR_Polygon, OrientOutlinesMakesHolesAnticlockwise)
 }
 
 // Rows of opaque colour fill the pixels their top line covers whole as runs
-// (and compose them as runs); a clipping mask that cuts nothing makes every
-// pixel go through its own mask. Both must leave the same pixels and the
-// same composed rows, whatever lies in front.
+// (and compose them as runs), rows of a transparent colour kept exactly blend
+// over them as runs; a clipping mask that cuts nothing makes every pixel go
+// through its own mask. Both must leave the same pixels, region lists and
+// composed rows, whatever lies in front.
 TEST(SR_Polygon, RunsOfWholePixelsShadeAsTheirMasks)
 {
     constexpr int kW = 64, kH = 40;
@@ -226,7 +227,7 @@ TEST(SR_Polygon, RunsOfWholePixelsShadeAsTheirMasks)
     std::uniform_real_distribution<float> cx(0, kW), cy(0, kH), radius(3, 18), jitter(0.3f, 1.0f), channel(0, 255);
     std::vector<std::unique_ptr<SR_Polygon>> polygons;
     for (int k = 0; k < 40; ++k) {
-        // Every fifth one half transparent, so that runs also meet region
+        // Every fifth one half transparent: runs blend, and meet region
         // lists.
         const float alpha = k % 5 == 2 ? 0.5f : 1.0f;
         auto p = std::make_unique<SR_Polygon>(
