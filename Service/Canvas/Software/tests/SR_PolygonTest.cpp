@@ -289,3 +289,33 @@ TEST(SR_Polygon, RunsOfWholePixelsShadeAsTheirMasks)
     SR_Sampling::DeletePool(poolA);
     SR_Sampling::DeletePool(poolB);
 }
+
+// A row whose pixels are all hidden behind opaque colour adds nothing, and
+// as coverage leaves the line it is added to untouched; a row reaching one
+// visible pixel still shades it.
+TEST(SR_Polygon, RowsOverHiddenPixelsAddNothing)
+{
+    constexpr int kW = 16;
+    SR_Sampling s(kW, 2, false, true, nullptr);
+    SR_Polygon front(false, new SR_ConstantShader(SR_Colour(0, 0, 255, 1)), nullptr);
+    for (const SR_Point p : {SR_Point(0, 0), SR_Point(10, 0), SR_Point(10, 8), SR_Point(0, 8)})
+        front.Add(p.x, p.y);
+    front.CloseOutline();
+    ASSERT_TRUE(front.Prepare(8, kW, SR_Options(true, false)));
+    front.Shade(s);
+    struct Case
+    {
+        const char* name;
+        float right;
+        bool adds;
+    };
+    for (const Case c : {Case{"inside the hidden pixels", 9.5f, false}, Case{"one pixel past them", 10.5f, true}}) {
+        std::unique_ptr<SR_Polygon> behind(MakePolygon({{1.25f, 0.5f}, {c.right, 1.5f}, {c.right, 6.5f}, {2, 6}}));
+        ASSERT_TRUE(behind->Prepare(8, kW, SR_Options(true, false)));
+        SR_MaskLine out(kW, 2);
+        behind->Shade(out, &s);
+        EXPECT_EQ(out.HasTouched(), c.adds) << c.name;
+        EXPECT_EQ(out.HasTouched() && !out[10].IsEmpty(), c.adds) << c.name;
+    }
+    EXPECT_FALSE(s.Pixel(10).coverage.IsFull());
+}
