@@ -56,8 +56,8 @@ struct FX_AnimatedWeatherEffectData : FX_WeatherEffectData
     bool operator==(const FX_AnimatedWeatherEffectData&) const = default;
 };
 
-// One particle of one simulated frame, in drawing units.
-struct ParticleInfo
+// One particle of one simulated frame in drawing units.
+struct DrawnParticle
 {
     double position[3] = {0.0, 0.0, 0.0};
     double velocity[3] = {0.0, 0.0, 0.0};
@@ -65,6 +65,22 @@ struct ParticleInfo
     float age = 0.0f;
     int data = 0;
 };
+
+// One particle of one simulated frame as the simulation left it, in
+// simulation units: what a cached frame holds (44 bytes, against 80 in
+// drawing units). drawn() converts it; age and data need no conversion.
+struct ParticleInfo
+{
+    float pos[3] = {0.0f, 0.0f, 0.0f};
+    float vel[3] = {0.0f, 0.0f, 0.0f};
+    float up[3] = {0.0f, 0.0f, 0.0f};
+    float age = 0.0f;
+    std::int32_t data = 0;
+
+    // The same doubles however often it is asked.
+    DrawnParticle drawn() const;
+};
+static_assert(sizeof(ParticleInfo) == 11 * 4, "a cached particle has no padding");
 
 // The particles of one cached frame as they are drawn, element i of each
 // list for particle i: its placement, opacity and sprite number, and
@@ -128,7 +144,7 @@ public:
     void getAnimatedValue(AnimatableData& out, int relativeFrame) const;
     // Drops the particle and value caches and the simulation.
     void clearCache();
-    // The live particles of the simulation, in drawing units.
+    // The live particles of the simulation.
     void fetchData(std::vector<ParticleInfo>& out) const;
 
     // The cached frames of a record hold at most this many bytes of
