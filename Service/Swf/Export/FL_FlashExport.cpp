@@ -764,23 +764,43 @@ bool FL_FlashExport::ExportMatte(RenderPass& pass, const FL_Info::LevelList& lis
 {
     AS_DopeSheetLevelObj* level = list[at].first;
     const FL_Info& info = *list[at].second;
-    const std::size_t end = at + std::size_t(info.GetMaskCount());
+    const std::size_t end = std::min(at + std::size_t(info.GetMaskCount()), list.size());
     const unsigned maskDepth = pass.depth++;
+    auto* matteLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
+    const GR_VectorDrawingObj* drawing = VectorDrawingAt(level, info.GetFrame());
+    const std::unique_ptr<flaMatrix> placement = Place(pass, info.GetMatrix());
+    // A matte that shows nothing (no drawing at the frame, an empty one, or
+    // behind the camera) lets nothing of its content through, as the
+    // renderer's empty stencil; the content's sounds still play.
+    const auto hideContent = [&](unsigned from) {
+        auto& display = pass.frame.GetDisplay();
+        display.erase(std::remove_if(display.begin(), display.end(),
+                                     [&](const auto& placed) {
+                                         return placed.first > int(from) && placed.first < int(pass.depth);
+                                     }),
+                      display.end());
+    };
+    if (!matteLevel || !drawing || !placement || (drawing->GetLayerCount() == 0 && !drawing->GetBottomTextNode())) {
+        for (std::size_t i = at + 1; i < end; ++i)
+            if (list[i].first && list[i].first->GetLevelType() == eSoundLevel)
+                ExportSoundLevel(pass, *list[i].second, list[i].first);
+        return true;
+    }
     if (!RenderLevels(pass, list, at + 1, end, nesting + 1))
         return false;
     // Exactly the depths the content took, whatever each entry needed.
     const int clipped = int(pass.depth - maskDepth - 1);
-    auto* matteLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
-    const std::unique_ptr<flaMatrix> placement = Place(pass, info.GetMatrix());
-    if (clipped <= 0 || !matteLevel || !placement)
+    if (clipped <= 0)
         return true;
     UseColoursOf(pass, info);
     unsigned depth = maskDepth;
-    const GR_VectorDrawingObj* drawing = VectorDrawingAt(level, info.GetFrame());
-    m_drawings->ExportLevel(pass.frame, depth, unsigned(std::max(info.GetFrame(), 0)), *placement, *matteLevel,
-                            GetLevelCostCode(matteLevel, m_sceneSizeItem), flaColorXForm(), clipped + 1, {},
-                            LevelScale(matteLevel), m_matteDrawings.count(drawing) > 0);
+    const bool shown =
+        m_drawings->ExportLevel(pass.frame, depth, unsigned(std::max(info.GetFrame(), 0)), *placement, *matteLevel,
+                                GetLevelCostCode(matteLevel, m_sceneSizeItem), flaColorXForm(), clipped + 1, {},
+                                LevelScale(matteLevel), m_matteDrawings.count(drawing) > 0);
     m_drawings->SetColorContext(pass.palettes, pass.scene);
+    if (!shown)
+        hideContent(maskDepth);
     return true;
 }
 

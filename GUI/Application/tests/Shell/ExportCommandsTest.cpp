@@ -1537,38 +1537,100 @@ TEST_F(ExportCommandsTest, a_title_inside_a_matte_goes_out_clipped_as_static_tex
     EXPECT_EQ(inside.differing, 0);
 }
 
-TEST_F(ExportCommandsTest, an_arm_bent_by_its_bone_goes_out_in_its_pose)
+TEST_F(ExportCommandsTest, a_matte_wiped_clean_hides_its_group_as_the_renderer_does)
 {
     set->SettingsChanged(24, 320, 240);
     CDopeSheetObj* scene = set->GetCurrentDopeSheet();
     ASSERT_NE(scene, nullptr);
     scene->SetBackgroundColor(VS_RGBA(255, 255, 255, 255));
-    const CM_ColorId_t purple = SceneTests::AddColour(SceneTests::PaletteOf(*set), 94141, CM_Rgba(120, 30, 160, 255));
-    const auto make = [&](AS_DopeSheetLevelType kind, const char* name) {
-        return AS_DopeSheetLevelObjFactory::_instance.CreateLevel(kind, UT_String(name), scene->GetNextLevelId(), 1);
+    CM_Palette& palette = SceneTests::PaletteOf(*set);
+    const CM_ColorId_t card = SceneTests::AddColour(palette, 94161, CM_Rgba(240, 200, 120, 255));
+    const CM_ColorId_t ink = SceneTests::AddColour(palette, 94162, CM_Rgba(30, 60, 170, 255));
+    const auto level = [&](const char* name, GR_VectorDrawingObj* drawing, double z) {
+        AS_VectorGraphicLevelObj* made = AS_VectorGraphicLevelObj::BuildLevel(UT_String(name), scene->GetNextLevelId());
+        made->GetCommon()->InsertDrawing(1)->SetDrawingObj(drawing);
+        made->SetCellDrawingId(1, 0, 1);
+        made->SetElementOffsetFB(z);
+        return made;
     };
-    // A bone turned 40 degrees from its resting place along x, and an arm
-    // along it in the skin group, painted on its inside.
+    // A card seen through a matte whose drawing holds nothing, and a box in
+    // front of the group.
+    GR_VectorDrawingObj* cardDrawing = SceneTests::NewDrawing();
+    SceneTests::AddFilledBox(*cardDrawing, GR_Box2d(GR_Point2d(-2400, -1700), GR_Point2d(2400, 1700)), card);
+    GR_VectorDrawingObj* boxDrawing = SceneTests::NewDrawing();
+    SceneTests::AddFilledBox(*boxDrawing, GR_Box2d(GR_Point2d(-600, -500), GR_Point2d(600, 500)), ink);
+    AS_DopeSheetLevelObj* clip = AS_EffectLevel::BuildLevel(UT_String("Matte"), scene->GetNextLevelId(), new FX_ClipEffect);
+    AS_DopeSheetLevelObj* cardLevel = level("Card", cardDrawing, 60.0);
+    AS_DopeSheetLevelObj* side = AS_DopeSheetLevelObjFactory::_instance.CreateLevel(
+        eParameterGroupLevel, UT_String("Mask side"), scene->GetNextLevelId(), 1);
+    AS_DopeSheetLevelObj* matte = level("Window", SceneTests::NewDrawing(), 80.0);
+    for (AS_DopeSheetLevelObj* l : {matte, side, cardLevel, clip})
+        scene->AddLevel(l);
+    AS_SPCompositionOrder& order = *scene->GetSPCompositionOrder();
+    const auto parent = [&order](AS_DopeSheetLevelObj* child, AS_DopeSheetLevelObj* group) {
+        order.ChangeParent(order.GetIdxFromLevelId(child->GetLevelId()), order.GetIdxFromLevelId(group->GetLevelId()));
+    };
+    parent(cardLevel, clip);
+    parent(side, clip);
+    parent(matte, side);
+    scene->AddLevel(level("Front", boxDrawing, 120.0));
+
+    SR_BitMapCanvasQImage canvas;
+    SR_BitMapRenderer adaptor(true, true, false, false, true, true, false);
+    VS_FrameRenderer renderer;
+    renderer.Setup(true, 320u, 240u, &canvas, nullptr, &adaptor, 32);
+    renderer.SetRenderScene(scene);
+    ASSERT_TRUE(renderer.Render(0, nullptr, nullptr));
+    ASSERT_NE(canvas.GetImage(), nullptr);
+    const QImage reference = canvas.GetImage()->convertToFormat(QImage::Format_ARGB32);
+    CvnTestTemp temp;
+    const QString path = temp.file("wiped.swf");
+    {
+        ShellExportChoice choice;
+        choice.path = path;
+        choice.format = QStringLiteral("Flash Movie");
+        choice.type = "fullMovie";
+        choice.range = "all";
+        ShellExportDialogAnswer answer(choice);
+        TriggerShipped("appExport");
+        EXPECT_EQ(answer.Seen(), 1);
+    }
+    CvnSwfPlayer& player = CvnSwfPlayer::Get();
+    if (!player.Unavailable().isEmpty() && !qEnvironmentVariableIsSet("CI"))
+        GTEST_SKIP() << player.Unavailable().toStdString();
+    QString error;
+    const QImage shown = player.Draw(path, QSize(320, 240), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+    const InsideColours inside =
+        CompareInsideColours(reference, shown, 4, 3, 3, {qRgb(240, 200, 120), qRgb(30, 60, 170), qRgb(255, 255, 255)});
+    EXPECT_EQ(inside.counts[0], 0) << "the renderer shows nothing of the card";
+    EXPECT_GT(inside.counts[1], 100) << "the box in front";
+    EXPECT_GT(inside.counts[2], 1000);
+    EXPECT_EQ(inside.differing, 0);
+}
+
+namespace {
+
+// A bone turned 40 degrees from its resting place along x, and an arm drawing
+// along it in the skin group.
+void AddBentArm(CDopeSheetObj& scene, GR_VectorDrawingObj* drawing)
+{
+    const auto make = [&](AS_DopeSheetLevelType kind, const char* name) {
+        return AS_DopeSheetLevelObjFactory::_instance.CreateLevel(kind, UT_String(name), scene.GetNextLevelId(), 1);
+    };
     AS_DopeSheetLevelObj* bone = make(eBoneLevel, "Bone");
     auto* rigged = dynamic_cast<AS_BoneLevelObj*>(bone);
     ASSERT_NE(rigged, nullptr);
     rigged->GetCommon()->SetRotationAngle(new CInterpolation(0.0f, 0, 40.0, 47, 40.0));
-    AS_VectorGraphicLevelObj* arm = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Arm"), scene->GetNextLevelId());
-    GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
-    const GR_Point2d corners[] = {{-300, -120}, {2000, -120}, {2000, 120}, {-300, 120}};
-    GR_StrokeData data;
-    for (int k = 0; k < 4; ++k)
-        data.Append(GR_Segment2d(corners[k], corners[(k + 1) % 4]));
-    data.SetFirstColor(GR_Color::CreateWith(purple));
-    drawing->GetLayerAt(0u)->Insert(data);
+    AS_VectorGraphicLevelObj* arm = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Arm"), scene.GetNextLevelId());
     arm->GetCommon()->InsertDrawing(1)->SetDrawingObj(drawing);
     arm->SetCellDrawingId(1, 0, 1);
     AS_DopeSheetLevelObj* rig = make(eSkeletonLevel, "Rig");
     AS_DopeSheetLevelObj* bones = make(eParameterGroupLevel, "Bones");
     AS_DopeSheetLevelObj* skins = make(eParameterGroupLevel, "Skins");
     for (AS_DopeSheetLevelObj* l : {static_cast<AS_DopeSheetLevelObj*>(arm), skins, bone, bones, rig})
-        scene->AddLevel(l);
-    AS_SPCompositionOrder& order = *scene->GetSPCompositionOrder();
+        scene.AddLevel(l);
+    AS_SPCompositionOrder& order = *scene.GetSPCompositionOrder();
     const auto parent = [&order](AS_DopeSheetLevelObj* child, AS_DopeSheetLevelObj* group) {
         order.ChangeParent(order.GetIdxFromLevelId(child->GetLevelId()), order.GetIdxFromLevelId(group->GetLevelId()));
     };
@@ -1576,18 +1638,43 @@ TEST_F(ExportCommandsTest, an_arm_bent_by_its_bone_goes_out_in_its_pose)
     parent(bone, bones);
     parent(skins, rig);
     parent(arm, skins);
+}
 
+// The scene's frame 0 as the renderer draws it once its bent drawings are
+// built (they come off the queue after a first render).
+QImage RenderedBent(CDopeSheetObj& scene)
+{
     SR_BitMapCanvasQImage canvas;
     SR_BitMapRenderer adaptor(true, true, false, false, true, true, false);
     VS_FrameRenderer renderer;
     renderer.Setup(true, 320u, 240u, &canvas, nullptr, &adaptor, 32);
-    renderer.SetRenderScene(scene);
-    // The renderer bends a drawing once its build comes off the queue.
-    ASSERT_TRUE(renderer.Render(0, nullptr, nullptr));
+    renderer.SetRenderScene(&scene);
+    EXPECT_TRUE(renderer.Render(0, nullptr, nullptr));
     GR_QueuedCanvasOperationManager::GetInstance()->OnProcessQueuedCanvasOperations();
-    ASSERT_TRUE(renderer.Render(0, nullptr, nullptr));
-    ASSERT_NE(canvas.GetImage(), nullptr);
-    const QImage reference = canvas.GetImage()->convertToFormat(QImage::Format_ARGB32);
+    EXPECT_TRUE(renderer.Render(0, nullptr, nullptr));
+    return canvas.GetImage() ? canvas.GetImage()->convertToFormat(QImage::Format_ARGB32) : QImage();
+}
+
+} // namespace
+
+TEST_F(ExportCommandsTest, an_arm_bent_by_its_bone_goes_out_in_its_pose)
+{
+    set->SettingsChanged(24, 320, 240);
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    scene->SetBackgroundColor(VS_RGBA(255, 255, 255, 255));
+    const CM_ColorId_t purple = SceneTests::AddColour(SceneTests::PaletteOf(*set), 94141, CM_Rgba(120, 30, 160, 255));
+    // The arm painted on its inside.
+    GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+    const GR_Point2d corners[] = {{-300, -120}, {2000, -120}, {2000, 120}, {-300, 120}};
+    GR_StrokeData data;
+    for (int k = 0; k < 4; ++k)
+        data.Append(GR_Segment2d(corners[k], corners[(k + 1) % 4]));
+    data.SetFirstColor(GR_Color::CreateWith(purple));
+    drawing->GetLayerAt(0u)->Insert(data);
+    AddBentArm(*scene, drawing);
+    const QImage reference = RenderedBent(*scene);
+    ASSERT_FALSE(reference.isNull());
     CvnTestTemp temp;
     const QString path = temp.file("bent.swf");
     {
@@ -1608,6 +1695,49 @@ TEST_F(ExportCommandsTest, an_arm_bent_by_its_bone_goes_out_in_its_pose)
     ASSERT_FALSE(shown.isNull()) << error.toStdString();
     const InsideColours inside = CompareInsideColours(reference, shown, 4, 3, 3, {qRgb(120, 30, 160)});
     EXPECT_GT(inside.counts[0], 50) << "the renderer draws the arm in its pose";
+    EXPECT_EQ(inside.differing, 0);
+}
+
+TEST_F(ExportCommandsTest, a_huge_bent_drawing_keeps_the_width_of_its_lines)
+{
+    set->SettingsChanged(24, 320, 240);
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    scene->SetBackgroundColor(VS_RGBA(255, 255, 255, 255));
+    const CM_ColorId_t ink = SceneTests::AddColour(SceneTests::PaletteOf(*set), 94151, CM_Rgba(20, 40, 120, 255));
+    // A thick line along the arm, and a speck far off the frame that makes
+    // the drawing too large for the format: it is built at a third of its
+    // size and placed back.
+    GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+    const GR_Point2d along[] = {{-300, 0}, {2200, 0}};
+    SceneTests::AddStroke(*drawing, along, 2, ink, 70.0);
+    const GR_Point2d speck[] = {{100000, 0}, {100020, 0}};
+    SceneTests::AddStroke(*drawing, speck, 2, ink, 10.0);
+    AddBentArm(*scene, drawing);
+    const QImage reference = RenderedBent(*scene);
+    ASSERT_FALSE(reference.isNull());
+    CvnTestTemp temp;
+    const QString path = temp.file("huge.swf");
+    {
+        ShellExportChoice choice;
+        choice.path = path;
+        choice.format = QStringLiteral("Flash Movie");
+        choice.type = "fullMovie";
+        choice.range = "all";
+        ShellExportDialogAnswer answer(choice);
+        TriggerShipped("appExport");
+        EXPECT_EQ(answer.Seen(), 1);
+    }
+    CvnSwfPlayer& player = CvnSwfPlayer::Get();
+    if (!player.Unavailable().isEmpty() && !qEnvironmentVariableIsSet("CI"))
+        GTEST_SKIP() << player.Unavailable().toStdString();
+    QString error;
+    const QImage shown = player.Draw(path, QSize(320, 240), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+    // Every probe on the line and beside it: a line drawn three times as wide
+    // covers the white beside it.
+    const InsideColours inside = CompareInsideColours(reference, shown, 4, 2, 2, {qRgb(20, 40, 120), qRgb(255, 255, 255)});
+    EXPECT_GT(inside.counts[0], 20) << "the renderer draws the bent line";
     EXPECT_EQ(inside.differing, 0);
 }
 

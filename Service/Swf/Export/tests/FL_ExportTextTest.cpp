@@ -1,7 +1,9 @@
 // Texts go out as static texts over fonts that hold the glyphs they use:
 // what the written DefineFont2 and DefineText tags carry.
 
+#include "Service/Bitmap/BM_PixelMap.h"
 #include "Service/Color/CM_PaletteList.h"
+#include "Service/Color/CM_Texture.h"
 #include "Service/Drawing/GR_TextLayer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -79,6 +81,8 @@ flaRead BodyReader(const Tag& tag, int& id)
     return reader;
 }
 
+constexpr std::int64_t kTextureInk = 98102;
+
 struct TextMovie
 {
     Bytes bytes;
@@ -103,6 +107,10 @@ TextMovie ExportText(const std::function<void(GR_TextLayer&, const CM_ColorId_t&
     project.SetCurrentDopeSheet(scene);
     scene->AddDefaultCamera(640, 480);
     const CM_ColorId_t ink = SceneTests::AddColour(SceneTests::PaletteOf(project), 98101, CM_Rgba(10, 20, 30, 255));
+    // A texture under kTextureInk.
+    CM_Palette& palette = SceneTests::PaletteOf(project);
+    palette.AddColor(new CM_Texture(palette.GetCurrentStyleId(), UT_String("T"), new BM_PixelMap<BM_PixelRgba32>(4, 4),
+                                    true, kTextureInk));
     GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
     auto* text = new GR_TextLayer;
     write(*text, ink);
@@ -308,4 +316,24 @@ TEST(FL_ExportText, a_text_of_a_drawing_built_smaller_shows_at_its_size)
     for (int i = 0; i < 6; ++i)
         EXPECT_NEAR(got[i], want[i], 1e-5) << i;
     EXPECT_EQ(Hex(wide.texts[0].whole), Hex(fits.texts[0].whole)) << "the same text";
+}
+
+TEST(FL_ExportText, a_text_in_a_texture_is_black_and_adds_no_bitmap_to_its_font)
+{
+    const TextMovie movie = ExportText([](GR_TextLayer& text, const CM_ColorId_t&) {
+        text.setSize(100);
+        text.setFillColor(kTextureInk);
+        text.insertString(UT_String("AV"));
+    });
+    ASSERT_EQ(movie.glyphFills.size(), 2u);
+    for (const flaRGBA& fill : movie.glyphFills)
+        EXPECT_TRUE(fill.r == 0 && fill.g == 0 && fill.b == 0 && fill.a == 255);
+    int bitmaps = 0;
+    for (const Tag& tag : Tags(movie.bytes))
+        bitmaps += tag.code == 20 || tag.code == 21 || tag.code == 35 || tag.code == 36;
+    EXPECT_EQ(bitmaps, 0);
+    ASSERT_EQ(movie.texts.size(), 1u);
+    const std::vector<flaTextGeometry::TextRecord_> records = Records(movie.texts[0]);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].m_color[0] + records[0].m_color[1] + records[0].m_color[2], 0) << "black text";
 }

@@ -1285,11 +1285,12 @@ GR_VectorDrawingObj* CardOverLine(CAnimationSetObj& project)
     return drawing;
 }
 
-// The first frame exported; the exporter holds the characters.
-std::unique_ptr<FL_FlashExport> ExportFirstFrame(BoxesScene& boxes)
+// One frame (the first unless told) exported; the exporter holds the
+// characters.
+std::unique_ptr<FL_FlashExport> ExportFirstFrame(BoxesScene& boxes, int frame = 0)
 {
     AS_SceneExportIterator frames;
-    frames.InitIterator(&boxes.project, true, 1, 1);
+    frames.InitIterator(&boxes.project, true, frame + 1, frame + 1);
     static const CM_PaletteList none;
     const CM_PaletteList* palettes = boxes.project.GetMainPaletteList();
     auto exporter =
@@ -1454,4 +1455,64 @@ TEST(FL_LevelExport, a_bent_drawing_built_smaller_thins_its_lines_with_it)
     const float wide = BentLineWidth(40000.0);
     ASSERT_GT(fits, 0.0f) << "the bent line goes out";
     EXPECT_NEAR(wide / fits, 0.8, 1e-4);
+}
+
+TEST(FL_LevelExport, a_media_link_shows_the_media_frame_it_links_to)
+{
+    // The media's box is drawn on its frames 0 to 23; the link shows them
+    // from scene frame 30 on, so scene frame 30 is media frame 0.
+    BoxTemplateLibrary library;
+    BoxTemplateNode node;
+    BoxesScene boxes;
+    UT_SharedPtr<AS_MediaObj> media(new AS_MediaObj(node, 2147483003));
+    auto* link = AS_MediaLinkLevelObj::BuildLevel(UT_String("Link"), boxes.scene->GetNextLevelId());
+    link->InsertSequence(AS_MediaSequence(media.get(), 30, 33, 0));
+    link->SetElementOffsetFB(95.0);
+    boxes.scene->AddLevel(link);
+    const std::unique_ptr<FL_FlashExport> exporter = ExportFirstFrame(boxes, 30);
+    int orange = 0;
+    for (const auto& [depth, info] : exporter->GetMovie()->GetFrame(0)->GetDisplay())
+        if (const auto* shape = dynamic_cast<const flaGeometry*>(info.GetCharacter()))
+            for (const auto& sub : shape->GetSubGeometries())
+                for (const auto& fill : sub->GetFillList())
+                    orange += fill->m_color.r == 240 && fill->m_color.g == 130 && fill->m_color.b == 20;
+    EXPECT_EQ(orange, 1) << "the media's first frame, its orange box";
+}
+
+TEST(FL_LevelExport, a_matte_that_shows_nothing_lets_nothing_of_its_content_through)
+{
+    // The matte is drawn from frame 1 on: at frame 0 the renderer's stencil
+    // is empty and the group shows nothing.
+    BoxesScene boxes;
+    CDopeSheetObj& scene = *boxes.scene;
+    const CM_ColorId_t purple =
+        SceneTests::AddColour(SceneTests::PaletteOf(boxes.project), 95171, CM_Rgba(120, 30, 160, 255));
+    const CM_ColorId_t grey =
+        SceneTests::AddColour(SceneTests::PaletteOf(boxes.project), 95172, CM_Rgba(90, 90, 90, 255));
+    auto* matte = static_cast<AS_VectorGraphicLevelObj*>(
+        BoxLevel(scene, "Matte", GR_Box2d(GR_Point2d(-900, -700), GR_Point2d(700, 500)), grey, 80.0));
+    matte->SetCellDrawingId(0, 0, 1);
+    AddTree(scene, {{AS_EffectLevel::BuildLevel(UT_String("Clip"), scene.GetNextLevelId(), new FX_ClipEffect), 1},
+                    {BoxLevel(scene, "Inside", GR_Box2d(GR_Point2d(-2300, -1600), GR_Point2d(2300, 1600)), purple,
+                              70.0),
+                     2},
+                    {AS_DopeSheetLevelObjFactory::_instance.CreateLevel(eParameterGroupLevel, UT_String("Mask side"),
+                                                                        scene.GetNextLevelId(), 3),
+                     2},
+                    {matte, 3}});
+    const QImage image = boxes.Rendered(0);
+    int purplePixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            purplePixels += CvnChannelDistance(image.pixel(x, y), qRgb(120, 30, 160)) <= 3;
+    EXPECT_EQ(purplePixels, 0) << "the renderer hides the group";
+    const auto placedShapes = [&boxes](int frame) {
+        const std::unique_ptr<FL_FlashExport> exporter = ExportFirstFrame(boxes, frame);
+        int shapes = 0;
+        for (const auto& [depth, info] : exporter->GetMovie()->GetFrame(0)->GetDisplay())
+            shapes += dynamic_cast<const flaGeometry*>(info.GetCharacter()) != nullptr;
+        return shapes;
+    };
+    EXPECT_EQ(placedShapes(0), 4) << "the four boxes, nothing of the group";
+    EXPECT_EQ(placedShapes(1), 4 + 2) << "the matte and its content";
 }
