@@ -19,3 +19,7 @@ void CvnAnswerNextModalOf(const char* classOrName, std::function<void(QWidget* m
 // modal: `act` runs on QApplication::activePopupWidget() once one is up;
 // it chooses an entry or closes the menu.
 void CvnAnswerNextPopup(std::function<void(QWidget* popup)> act);
+
+// Forgets the answerers still waiting; the test main calls it when each test
+// ends, so that none outlives the test that made it.
+void CvnDropPendingAnswers();

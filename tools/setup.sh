@@ -108,7 +108,7 @@ case "$mode" in
   test)
     do_build
     cd "$build"
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" "$@"
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 900 -j"$(nproc)" "$@"
     ;;
   run)
     do_build

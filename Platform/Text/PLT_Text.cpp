@@ -71,12 +71,28 @@ int CompareNoCaseLocalized(const char16_t* a, std::size_t na, const char16_t* b,
 
 std::string ToSystem8Bit(const char16_t* units, std::size_t count)
 {
+    // Below 0x80 the encoding is ASCII; the codec makes a converter per call,
+    // which file names and extensions (nearly always ASCII) need not pay.
+    bool ascii = true;
+    for (std::size_t i = 0; ascii && i < count; ++i)
+        ascii = units[i] < 0x80;
+    if (ascii) {
+        std::string out(count, '\0');
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = char(units[i]);
+        return out;
+    }
     const QByteArray bytes = systemCodec()->fromUnicode(view(units, count));
     return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
 std::u16string FromSystem8Bit(const char* bytes, std::size_t count)
 {
+    bool ascii = true;
+    for (std::size_t i = 0; ascii && i < count; ++i)
+        ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
+    if (ascii)
+        return std::u16string(bytes, bytes + count);
     return toStd(systemCodec()->toUnicode(bytes, int(count)));
 }
 

@@ -5,9 +5,10 @@
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QString>
 #include <QUrl>
+
+#include <utility>
 
 CVN_REGISTER_STORED_CLASS(DD_DragFileDescriptor, "DragFileDescriptor", DD_DragFileDescriptor::kTypeId)
 CVN_REGISTER_STORED_CLASS(DD_DragTemplateFileDescriptor, "DragTemplateFileDescriptor", 57)
@@ -39,7 +40,7 @@ bool DD_FileKinds::IsKnownFile(const UT_String& path)
     const DD_FileKinds* kinds = g_fileKinds;
     if (!kinds || path.empty())
         return false;
-    const UT_String extension = PL_FileSpec(path).GetExtension();
+    const UT_String extension = PL_FileSpec::ExtensionOf(path);
     return kinds->IsTemplateExtension(extension) || kinds->IsBitmapFile(path) || kinds->IsMovieExtension(extension)
            || kinds->IsSoundExtension(extension);
 }
@@ -59,32 +60,33 @@ DD_DragFileDescriptor* DD_DragFileDescriptor::CreateFileDescriptor(const UT_Stri
     return nullptr;
 }
 
-void DD_CleanExtFilePath::operator()(UT_String& path) const
+UT_String DD_CleanExtFilePath::Path(const char* line, std::size_t size)
 {
     // Only the line end goes; a last line may have none.
-    if (!path.empty() && path.back() == u'\n')
-        path.pop_back();
-    if (!path.empty() && path.back() == u'\r')
-        path.pop_back();
+    if (size > 0 && line[size - 1] == '\n')
+        --size;
+    if (size > 0 && line[size - 1] == '\r')
+        --size;
     // Comment lines of a URI list name no file.
-    if (path.empty() || path.front() == u'#') {
-        path.clear();
-        return;
-    }
-    const QUrl url = QUrl::fromEncoded(path.ToQString().toUtf8());
+    if (size == 0 || line[0] == '#')
+        return UT_String();
+    const QUrl url = QUrl::fromEncoded(QByteArray::fromRawData(line, int(size)));
     // Only local files can be imported; other schemes are left out.
-    if (!url.isValid() || !url.isLocalFile()) {
-        path.clear();
-        return;
-    }
-    // A relative path would be taken against wherever the program runs, and
-    // a NUL would cut the name short where the file is opened.
+    if (!url.isValid() || !url.isLocalFile())
+        return UT_String();
+    // A relative path would be taken against wherever the program runs (and
+    // a resource path is no file at all), and a NUL would cut the name short
+    // where the file is opened.
     const QString local = url.toLocalFile();
-    if (!QDir::isAbsolutePath(local) || local.contains(QChar(0))) {
-        path.clear();
-        return;
-    }
-    path = UT_String(local);
+    if (!local.startsWith(QLatin1Char('/')) || local.contains(QChar(0)))
+        return UT_String();
+    return UT_String(local);
+}
+
+void DD_CleanExtFilePath::operator()(UT_String& path) const
+{
+    const QByteArray line = path.ToQString().toUtf8();
+    path = Path(line.constData(), std::size_t(line.size()));
 }
 
 DD_DragExternalFileDescriptor::DD_DragExternalFileDescriptor(std::vector<UT_String> paths, bool clean)
@@ -93,6 +95,6 @@ DD_DragExternalFileDescriptor::DD_DragExternalFileDescriptor(std::vector<UT_Stri
         if (clean)
             DD_CleanExtFilePath()(path);
         if (DD_FileKinds::IsKnownFile(path))
-            m_paths.push_back(path);
+            m_paths.push_back(std::move(path));
     }
 }

@@ -10,6 +10,7 @@
 #include "Service/DragDrop/DD_DragObjectType.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -90,4 +91,6 @@ private:
 struct DD_CleanExtFilePath
 {
     void operator()(UT_String& path) const;
+    // The same for a line given as its bytes (UTF-8, as the list is sent).
+    static UT_String Path(const char* line, std::size_t size);
 };

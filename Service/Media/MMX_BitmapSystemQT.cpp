@@ -18,6 +18,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -289,6 +291,23 @@ BM_System::FormatTable& MMX_BitmapSystemQT::Sg_FindGraphicsImporterFormat()
         return formats;
     }();
     return table;
+}
+
+bool MMX_BitmapSystemQT::IsFormatSupported(const UT_String& extension)
+{
+    // The table is made once; a drop of many files asks for each, so every
+    // importer's extensions are looked up in one set made beside it.
+    static const std::unordered_set<std::string> all = [this] {
+        std::unordered_set<std::string> extensions;
+        for (const auto& [description, suffixes] : Sg_FindGraphicsImporterFormat())
+            extensions.insert(suffixes.begin(), suffixes.end());
+        return extensions;
+    }();
+    if (!Initialize())
+        return false;
+    std::string key = UT_W2S(extension);
+    Sg_LowerCase(key);
+    return all.count(key) != 0;
 }
 
 bool MMX_BitmapSystemQT::LoadForWDK(const PL_FileSpec& file, std::vector<BM_Bitmap*>& drawings, int width, int height,

@@ -40,6 +40,8 @@ public:
                                         const std::vector<std::pair<std::string, std::string>>& extra) override;
     using BM_System::GetExtensionAndFilterForImport;
     FormatTable& Sg_FindGraphicsImporterFormat() override;
+    bool IsFormatSupported(const UT_String& extension) override;
+    using BM_System::IsFormatSupported;
 
     // Decodes encoded bytes of the format (an extension) at the depth; the
     // name is the one the size-limit message gives.

@@ -458,13 +458,38 @@ UT_String PL_FileSpec::GetName(bool withExtension) const
     return name;
 }
 
+namespace {
+
+// The extension of the name that ends the path's first `end` units.
+UT_String ExtensionWithin(const UT_String& path, std::size_t end)
+{
+    if (end == 0)
+        return {};
+    const auto slash = path.find_last_of(u'/', end - 1);
+    const std::size_t start = slash == UT_String::npos ? 0 : slash + 1;
+    const auto dot = path.find_last_of(u'.', end - 1);
+    // A name that starts with its only dot has no extension.
+    if (dot == UT_String::npos || dot <= start)
+        return {};
+    return UT_String(path.data() + dot + 1, end - dot - 1);
+}
+
+} // namespace
+
 UT_String PL_FileSpec::GetExtension() const
 {
-    const UT_String name = GetName(true);
-    const auto dot = name.find_last_of(u'.');
-    if (dot == UT_String::npos || dot == 0)
+    return ExtensionWithin(m_path, m_path.size());
+}
+
+UT_String PL_FileSpec::ExtensionOf(const UT_String& path)
+{
+    // As IFileSpec takes it: absolute, trailing slashes left out.
+    if (path.empty() || path[0] != u'/')
         return {};
-    return name.substr(dot + 1);
+    std::size_t end = path.size();
+    while (end > 0 && path[end - 1] == u'/')
+        --end;
+    return ExtensionWithin(path, end);
 }
 
 bool PL_FileSpec::HasExtension(const UT_String& ext) const

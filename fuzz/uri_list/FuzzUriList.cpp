@@ -25,13 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static CvnFileKinds kinds;
     const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
     const int nul = bytes.indexOf('\0');
-    std::vector<UT_String> lines;
+    std::vector<UT_String> lines, paths;
     for (const QByteArray& line : (nul < 0 ? bytes : bytes.left(nul)).split('\n'))
-        if (!line.isEmpty())
+        if (!line.isEmpty()) {
             lines.emplace_back(QString::fromUtf8(line));
+            paths.push_back(DD_CleanExtFilePath::Path(line.constData(), std::size_t(line.size())));
+        }
     const DD_DragExternalFileDescriptor files(lines, true);
     if (files.GetPaths().size() > lines.size())
         CvnFuzz::Fail("more paths than lines");
+    // The receiver cleans the bytes as they came: the same files.
+    if (DD_DragExternalFileDescriptor(paths, false).GetPaths() != files.GetPaths())
+        CvnFuzz::Fail("the bytes and the text of a list name other files");
     for (const UT_String& path : files.GetPaths()) {
         if (path.empty() || path.front() != u'/')
             CvnFuzz::Fail("a kept path is not absolute: " + path.utf8());

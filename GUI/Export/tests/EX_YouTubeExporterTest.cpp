@@ -318,6 +318,8 @@ TEST_F(YouTubeExporterTest, an_unknown_host_is_told_as_such)
     EX_YouTubeExporter upload{PL_FileSpec(UT_String(movie))};
     ASSERT_TRUE(CvnWaitUntil([&] { return !boxes.shown.empty(); }, 15000));
     EXPECT_TRUE(boxes.shown.front().endsWith(QLatin1String("[E1238]"))) << boxes.shown.front().toStdString();
+    // After the box the sign-in dialog comes back.
+    EXPECT_TRUE(CvnWaitUntil([&] { return dialogs == 1; }, 10000));
 }
 
 namespace {
@@ -375,6 +377,7 @@ TEST_F(YouTubeExporterTest, a_server_whose_certificate_nobody_signed_is_refused)
     EX_YouTubeExporter upload{PL_FileSpec(UT_String(movie))};
     ASSERT_TRUE(CvnWaitUntil([&] { return !boxes.shown.empty(); }, 15000));
     EXPECT_TRUE(boxes.shown.front().endsWith(QLatin1String("[E1239]"))) << boxes.shown.front().toStdString();
+    EXPECT_TRUE(CvnWaitUntil([&] { return dialogs == 1; }, 10000));
     EXPECT_TRUE(server.requests.empty() || RequestTo("/schemas/2007/categories.cat") == nullptr);
 }
 

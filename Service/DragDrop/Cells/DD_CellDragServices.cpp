@@ -25,7 +25,8 @@ bool DD_SceneFileKinds::IsBitmapExtension(const UT_String& extension) const
 
 bool DD_SceneFileKinds::IsBitmapFile(const UT_String& path) const
 {
-    return !path.empty() && BM_System::GetInstance()->IsFormatSupported(PL_FileSpec(path));
+    // What IsFormatSupported(PL_FileSpec(path)) asks, without the spec.
+    return !path.empty() && BM_System::GetInstance()->IsFormatSupported(PL_FileSpec::ExtensionOf(path));
 }
 
 bool DD_SceneFileKinds::IsMovieExtension(const UT_String& extension) const

@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QWidget>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -38,16 +39,23 @@ QByteArray ForeignPayload(const QMimeData* data)
     return data->data(DD_QtDragPayload::Format());
 }
 
-// The non-empty lines of a URI list, each with its line end.
-std::vector<UT_String> FileListLines(const QByteArray& bytes)
+// The local paths that the non-empty lines of a URI list name (empty for a
+// line that names none), cleaned from the bytes as they came.
+// The list ends at a NUL, as some writers end it (a QByteArray always has
+// one after its bytes). The lines are read where they lie.
+std::vector<UT_String> FileListPaths(const QByteArray& bytes)
 {
-    const int nul = bytes.indexOf('\0');
-    const QByteArray text = nul < 0 ? bytes : bytes.left(nul);
-    std::vector<UT_String> lines;
-    for (const QByteArray& line : text.split('\n'))
-        if (!line.isEmpty())
-            lines.emplace_back(QString::fromUtf8(line));
-    return lines;
+    const char* at = bytes.constData();
+    const char* const end = at + std::strlen(at);
+    std::vector<UT_String> paths;
+    while (at < end) {
+        const char* newline = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)));
+        const char* lineEnd = newline ? newline : end;
+        if (lineEnd > at)
+            paths.push_back(DD_CleanExtFilePath::Path(at, std::size_t(lineEnd - at)));
+        at = newline ? newline + 1 : end;
+    }
+    return paths;
 }
 
 } // namespace
@@ -184,12 +192,12 @@ void DD_QtDropReceiver::OnDragEnter(QDragEnterEvent* event)
         }
     } else if (!DD_QtDragPayload::FromMimeData(data)) {
         // An empty payload of ours counts as a drag of files.
-        std::vector<UT_String> lines = FileListLines(data->data(QLatin1String(kFileListFormat)));
-        if (lines.empty()) {
+        std::vector<UT_String> paths = FileListPaths(data->data(QLatin1String(kFileListFormat)));
+        if (paths.empty()) {
             event->ignore();
             return;
         }
-        m_files = std::make_unique<DD_DragExternalFileDescriptor>(std::move(lines), true);
+        m_files = std::make_unique<DD_DragExternalFileDescriptor>(std::move(paths), false);
     }
     const DD_DragObjectDescriptor* descriptor = Descriptor(event);
     m_canRender = descriptor ? m_receiver.CanRenderWith(*descriptor) : 0;

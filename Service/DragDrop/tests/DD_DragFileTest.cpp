@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ TEST(DD_CleanExtFilePath, a_line_of_a_uri_list_becomes_the_local_path)
         UT_String path = UT_String::FromUTF8(c.line);
         DD_CleanExtFilePath()(path);
         EXPECT_EQ(path.utf8(), c.path) << c.name;
+        EXPECT_EQ(DD_CleanExtFilePath::Path(c.line, std::strlen(c.line)).utf8(), c.path) << c.name << ", as bytes";
     }
 }
 

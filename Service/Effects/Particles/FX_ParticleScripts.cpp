@@ -106,7 +106,7 @@ bool PlainPlacement(const std::vector<ParticleInfo>& particles, int i, VS_Matrix
 {
     if (!InRange(particles, i))
         return false;
-    const ParticleInfo& p = particles[std::size_t(i)];
+    const DrawnParticle p = particles[std::size_t(i)].drawn();
     placement.IdentityMatrix();
     if (scale != 1.0)
         placement.Scale(float(scale));
@@ -120,7 +120,7 @@ bool VelocityAlignedPlacement(const std::vector<ParticleInfo>& particles, int i,
 {
     if (!InRange(particles, i))
         return false;
-    const ParticleInfo& p = particles[std::size_t(i)];
+    const DrawnParticle p = particles[std::size_t(i)].drawn();
     placement.IdentityMatrix();
     if (scale != 1.0)
         placement.Scale(float(scale));
@@ -574,7 +574,7 @@ public:
     {
         if (!InRange(particles, i))
             return false;
-        const ParticleInfo& p = particles[std::size_t(i)];
+        const DrawnParticle p = particles[std::size_t(i)].drawn();
         placement.IdentityMatrix();
         if (scale != 1.0)
             placement.Scale(float(scale));
@@ -613,7 +613,7 @@ public:
     {
         if (!InRange(particles, i))
             return false;
-        const ParticleInfo& p = particles[std::size_t(i)];
+        const DrawnParticle p = particles[std::size_t(i)].drawn();
         placement.IdentityMatrix();
         if (scale != 1.0)
             placement.Scale(float(scale));
@@ -703,7 +703,7 @@ public:
     {
         if (count <= 0 || !InRange(particles, i))
             return nullptr;
-        const ParticleInfo& p = particles[std::size_t(i)];
+        const DrawnParticle p = particles[std::size_t(i)].drawn();
         const int v = int(double(p.age) * p.velocity[0] * 12.0 / 2500.0 + double(p.data));
         return spriteAt(Modulo(v, count), level, sprites, levelStart, blockStart);
     }
@@ -822,7 +822,7 @@ public:
     {
         if (!InRange(particles, i))
             return false;
-        const ParticleInfo& p = particles[std::size_t(i)];
+        const DrawnParticle p = particles[std::size_t(i)].drawn();
         placement.IdentityMatrix();
         double scale = s;
         if (p.data == 1) {
@@ -908,7 +908,7 @@ public:
     {
         if (!InRange(particles, i))
             return false;
-        const ParticleInfo& p = particles[std::size_t(i)];
+        const DrawnParticle p = particles[std::size_t(i)].drawn();
         placement.IdentityMatrix();
         const float t = std::max(0.0f, float(frame - r.startFrame) / float(m_lifetime));
         const double e = std::sqrt(double(t));
@@ -996,7 +996,6 @@ public:
         }
         std::vector<ParticleInfo> now;
         bool fetched = false;
-        const double* k = FX_WeatherEffect::converterFactors();
         for (const auto& [id, rocket] : m_rockets) {
             if (rocket.explosionFrame != frame)
                 continue;
@@ -1009,8 +1008,7 @@ public:
                 std::find_if(now.begin(), now.end(), [word](const ParticleInfo& p) { return p.data == word; });
             if (found == now.end())
                 continue;
-            const pVec at(float(found->position[0] / k[0]), float(found->position[1] / k[1]),
-                          float(found->position[2] / k[2]));
+            const pVec at(found->pos[0], found->pos[1], found->pos[2]);
             // A negative speed typed by hand would be a negative radius the
             // engine refuses: the burst then stays at the rocket.
             c.Velocity(PAPI::PDSphere(pVec(0, 0, 0), std::max(0.0f, float(rocket.maxSpeed)),
@@ -1191,7 +1189,7 @@ public:
     {
         if (m_pieces.empty() || !InRange(particles, i))
             return false;
-        const ParticleInfo& p = particles[std::size_t(i)];
+        const DrawnParticle p = particles[std::size_t(i)].drawn();
         placement.IdentityMatrix();
         const int d = p.data;
         const bool fragment = d > 1 && std::size_t(d) < m_centres.size();
@@ -1455,7 +1453,7 @@ void ParticleScript::simulateUpTo(CDopeSheetObj*, WeatherData& r, int frame, AS_
             std::vector<ParticleInfo>& entry = r.particleCache.try_emplace(r.particleCache.end(), i)->second;
             r.fetchData(entry);
             onNewSimulatedFrame(r, entry, i);
-            r.noteCachedFrame(i);
+            r.noteCachedFrame(i, entry);
         }
         r.lastSimulatedFrame = i;
     }

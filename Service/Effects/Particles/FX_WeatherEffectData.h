@@ -56,8 +56,8 @@ struct FX_AnimatedWeatherEffectData : FX_WeatherEffectData
     bool operator==(const FX_AnimatedWeatherEffectData&) const = default;
 };
 
-// One particle of one simulated frame, in drawing units.
-struct ParticleInfo
+// One particle of one simulated frame in drawing units.
+struct DrawnParticle
 {
     double position[3] = {0.0, 0.0, 0.0};
     double velocity[3] = {0.0, 0.0, 0.0};
@@ -65,6 +65,22 @@ struct ParticleInfo
     float age = 0.0f;
     int data = 0;
 };
+
+// One particle of one simulated frame as the simulation left it, in
+// simulation units: what a cached frame holds (44 bytes, against 80 in
+// drawing units). drawn() converts it; age and data need no conversion.
+struct ParticleInfo
+{
+    float pos[3] = {0.0f, 0.0f, 0.0f};
+    float vel[3] = {0.0f, 0.0f, 0.0f};
+    float up[3] = {0.0f, 0.0f, 0.0f};
+    float age = 0.0f;
+    std::int32_t data = 0;
+
+    // The same doubles however often it is asked.
+    DrawnParticle drawn() const;
+};
+static_assert(sizeof(ParticleInfo) == 11 * 4, "a cached particle has no padding");
 
 // The particles of one cached frame as they are drawn, element i of each
 // list for particle i: its placement, opacity and sprite number, and
@@ -128,7 +144,7 @@ public:
     void getAnimatedValue(AnimatableData& out, int relativeFrame) const;
     // Drops the particle and value caches and the simulation.
     void clearCache();
-    // The live particles of the simulation, in drawing units.
+    // The live particles of the simulation.
     void fetchData(std::vector<ParticleInfo>& out) const;
 
     // The cached frames of a record hold at most this many bytes of
@@ -138,8 +154,9 @@ public:
     static constexpr std::size_t kDefaultCacheBudget = std::size_t(256) << 20;
     // Frame was asked for (it stays the last to go).
     void touchCachedFrame(int frame);
-    // Frame's particles were just cached: counts them and keeps the budget.
-    void noteCachedFrame(int frame);
+    // Frame's particles (its entry in particleCache) were just cached:
+    // counts them and keeps the budget.
+    void noteCachedFrame(int frame, const std::vector<ParticleInfo>& particles);
     std::size_t cachedBytes() const { return cacheBytes; }
     // Frame's placements were just made: counts them and keeps the budget.
     void notePlacedFrame(int frame);
@@ -185,7 +202,8 @@ private:
 
     void initBlockbuster(int type, int preset);
     // The bytes a cached frame holds: its particles and placements.
-    std::size_t frameBytes(int frame) const;
+    // particles: the frame's entry when the caller has it.
+    std::size_t frameBytes(int frame, const std::vector<ParticleInfo>* particles = nullptr) const;
     // Drops the frames asked least recently (never keep) until the cache
     // fits its budget.
     void keepBudget(std::size_t keep);

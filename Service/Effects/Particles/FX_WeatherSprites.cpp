@@ -211,21 +211,35 @@ void WeatherData::fetchData(std::vector<ParticleInfo>& out) const
     const PAPI::ParticleGroup* g = context->CurrentGroupPtr();
     if (!g)
         return;
-    const double* k = FX_WeatherEffect::converterFactors();
+    // Each field written once where it stays: no zeroing pass first, no
+    // record built aside and copied.
     out.reserve(g->size());
     for (const PAPI::Particle_t& p : g->particles()) {
-        ParticleInfo info;
-        info.position[0] = double(p.pos.x) * k[0];
-        info.position[1] = double(p.pos.y) * k[1];
-        info.position[2] = double(p.pos.z) * k[2];
-        info.velocity[0] = double(p.vel.x) * k[0];
-        info.velocity[1] = double(p.vel.y) * k[1];
-        info.velocity[2] = double(p.vel.z) * k[2];
+        ParticleInfo& info = out.emplace_back();
+        info.pos[0] = p.pos.x;
+        info.pos[1] = p.pos.y;
+        info.pos[2] = p.pos.z;
+        info.vel[0] = p.vel.x;
+        info.vel[1] = p.vel.y;
+        info.vel[2] = p.vel.z;
         info.up[0] = p.up.x;
         info.up[1] = p.up.y;
         info.up[2] = p.up.z;
         info.age = p.age;
         info.data = p.data;
-        out.push_back(info);
     }
+}
+
+DrawnParticle ParticleInfo::drawn() const
+{
+    const double* k = FX_WeatherEffect::converterFactors();
+    DrawnParticle d;
+    for (int a = 0; a < 3; ++a) {
+        d.position[a] = double(pos[a]) * k[a];
+        d.velocity[a] = double(vel[a]) * k[a];
+        d.up[a] = up[a];
+    }
+    d.age = age;
+    d.data = data;
+    return d;
 }

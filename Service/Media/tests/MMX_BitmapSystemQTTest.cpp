@@ -116,6 +116,13 @@ TEST_F(Installed, extensions_are_matched_in_any_case_and_without_their_dot)
     EXPECT_FALSE((BM_SystemSupportedFormatPredicate{true}(UT_String("/notes/read.txt"))));
     EXPECT_TRUE((BM_SystemSupportedFormatPredicate{false}(UT_String("/notes/read.txt"))));
     EXPECT_FALSE((BM_SystemSupportedFormatPredicate{false}(UT_String("/pictures/a.png"))));
+    EXPECT_FALSE(System()->IsFormatSupported(UT_String()));
+    // Every extension of every importer of the table, in both cases.
+    for (const auto& [description, extensions] : System()->Sg_FindGraphicsImporterFormat())
+        for (const std::string& extension : extensions) {
+            EXPECT_TRUE(System()->IsFormatSupported(UT_String(extension))) << extension;
+            EXPECT_TRUE(System()->IsFormatSupported(UT_String(extension).upper())) << extension;
+        }
 }
 
 TEST_F(Installed, the_importer_table_filter_and_mime_types_come_from_the_readers)

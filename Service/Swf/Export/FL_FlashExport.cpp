@@ -41,26 +41,15 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
+#include <utility>
 
 namespace {
 
 UT_String DriverTr(const char* text)
 {
     return UT_String(QCoreApplication::translate("FL_FlashExport", text));
-}
-
-// The entry's placement and colour as the export keeps them.
-FL_Info InfoOf(const AS_DopeSheetRenderData::LevelInfo& entry)
-{
-    const AS_DopeSheetRenderData* data = entry.m_renderData;
-    return FL_Info(entry.m_colorAdd, entry.m_colorMul, entry.m_matrix, data ? data->GetPalettes() : nullptr,
-                   data ? data->GetSceneId() : AS_DopeSheetId(), entry.m_frame, 0);
-}
-
-flaColorXForm ColourOf(const AS_DopeSheetRenderData::LevelInfo& entry)
-{
-    return InfoOf(entry).GetFlaColorTransform();
 }
 
 } // namespace
@@ -356,7 +345,14 @@ void FL_FlashExport::SceneLoop(const AS_CellIterator& scene)
             m_movie->CreateFrames(1);
         flaFrame& frame = *m_movie->GetFrame(m_totalFrames + int(i));
         frame.SetBackGroundColor(background.r, background.g, background.b, background.a);
-        if (!(this->*m_loopEnd)(&it, frame, i)) {
+        FL_Info::LevelList list;
+        if (ComposeFrame(it))
+            AddLevels(list, m_renderData.GetRenderingList(), unsigned(std::max(it.GetCurrentFrame(), 0)), nullptr,
+                      nullptr, nullptr, 0);
+        const bool going = (this->*m_loopEnd)(&it, list, frame, i);
+        list.clear();
+        m_renderData.Clear();
+        if (!going) {
             m_movie->RemoveFramesToEnd(m_totalFrames + int(i));
             return;
         }
@@ -368,11 +364,35 @@ void FL_FlashExport::SceneLoop(const AS_CellIterator& scene)
     m_totalFrames += int(i);
 }
 
-bool FL_FlashExport::PrepareLoopEndFrame(AS_CellIterator* it, flaFrame&, unsigned index)
+bool FL_FlashExport::ComposeFrame(AS_CellIterator& it)
+{
+    CDopeSheetObj* scene = it.GetDopeSheet();
+    if (!scene)
+        return false;
+    const int frameNumber = it.GetCurrentFrame();
+    m_renderData.SetPalettes(scene->GetPalList());
+    m_renderData.SetSceneId(scene->GetId());
+    m_renderData.SetFrame(frameNumber);
+    AS_DopeSheetCompositor compositor;
+    compositor.m_includeSound = true;
+    if (m_scenePlanning) {
+        AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+        if (!order)
+            return false;
+        compositor.Compose(m_renderData, *order, frameNumber, -1, scene->GetCurrentCamera(), false, false, false,
+                           VL_ViewType::eCamera, nullptr);
+    } else {
+        AS_CellIterator levels(it);
+        compositor.ComposeDM(&m_renderData, &levels, frameNumber);
+    }
+    return true;
+}
+
+bool FL_FlashExport::PrepareLoopEndFrame(AS_CellIterator* it, FL_Info::LevelList& list, flaFrame&, unsigned index)
 {
     m_movie->ForceBackgroundColour(m_totalFrames + int(index));
     if (it)
-        MeasureLevelScales(*it);
+        MeasureLevels(list, unsigned(std::max(it->GetCurrentFrame(), 0)), 0);
     // The media links' exposures: a media shown more than once becomes a
     // sprite.
     if (m_exportClip && it && it->GetCompositionOrder()) {
@@ -389,11 +409,27 @@ bool FL_FlashExport::PrepareLoopEndFrame(AS_CellIterator* it, flaFrame&, unsigne
     return !m_cancelled;
 }
 
-bool FL_FlashExport::ExportLoopEndFrame(AS_CellIterator* it, flaFrame& frame, unsigned index)
+bool FL_FlashExport::ExportLoopEndFrame(AS_CellIterator* it, FL_Info::LevelList& list, flaFrame& frame,
+                                        unsigned index)
 {
     unsigned depth = unsigned(frame.GetMinDepth()) + 1;
-    if (it && !RenderLevels(frame, *it, depth))
-        return false;
+    CDopeSheetObj* scene = it ? it->GetDopeSheet() : nullptr;
+    // Outside scene planning the levels show through the drawing view only.
+    if (scene && (m_scenePlanning || m_view)) {
+        AS_CameraLevelObj* camera = m_scenePlanning ? scene->GetCurrentCamera() : nullptr;
+        AS_SPCompositionOrder* order = m_scenePlanning ? scene->GetSPCompositionOrder() : nullptr;
+        const FL_ExportMatrix matrices(camera, order, double(m_aspect));
+        const CM_PaletteList& palettes = scene->GetPalList() ? *scene->GetPalList() : m_palettes;
+        RenderPass pass{frame,    matrices,         m_renderData.GetBoundingCube(),
+                        unsigned(std::max(it->GetCurrentFrame(), 0)),
+                        depth,    palettes,         scene->GetId()};
+        if (!m_scenePlanning)
+            pass.view = m_view;
+        const bool rendered = RenderLevels(pass, list, 0, list.size());
+        m_drawings->SetColorContext(m_palettes, m_sceneId);
+        if (!rendered)
+            return false;
+    }
     if (m_progress) {
         m_progress->NextStep();
         if (m_progress->Cancelled()) {
@@ -413,33 +449,10 @@ unsigned FL_FlashExport::GetLevelCostCode(const AS_DopeSheetLevelObj* level, uns
     return found->second;
 }
 
-void FL_FlashExport::MeasureLevelScales(AS_CellIterator& it)
-{
-    CDopeSheetObj* scene = it.GetDopeSheet();
-    if (!scene)
-        return;
-    const int frameNumber = it.GetCurrentFrame();
-    AS_DopeSheetRenderData data;
-    data.SetPalettes(scene->GetPalList());
-    data.SetSceneId(scene->GetId());
-    data.SetFrame(frameNumber);
-    AS_DopeSheetCompositor compositor;
-    if (m_scenePlanning) {
-        AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
-        if (!order)
-            return;
-        compositor.Compose(data, *order, frameNumber, -1, scene->GetCurrentCamera(), false, false, false,
-                           VL_ViewType::eCamera, nullptr);
-    } else {
-        AS_CellIterator levels(it);
-        compositor.ComposeDM(&data, &levels, frameNumber);
-    }
-    MeasureEntries(data.GetRenderingList(), 0, frameNumber);
-}
-
 namespace {
 
-// The matte of a clip group: the first vector entry of its mask side.
+// The matte of a clip group: the first vector entry of its mask side (the
+// leading entries of non-zero groups), as the renderer takes it.
 const AS_DopeSheetRenderData::LevelInfo* MatteOf(const std::set<AS_DopeSheetRenderData::LevelInfo>& group)
 {
     for (const AS_DopeSheetRenderData::LevelInfo& child : group)
@@ -448,42 +461,200 @@ const AS_DopeSheetRenderData::LevelInfo* MatteOf(const std::set<AS_DopeSheetRend
     return nullptr;
 }
 
-bool IsClip(const AS_DopeSheetLevelObj* level)
+const FX_Base* EffectOf(const AS_DopeSheetLevelObj* level)
 {
     const auto* effectLevel = dynamic_cast<const AS_EffectLevel*>(level);
-    const FX_Base* effect = effectLevel ? effectLevel->GetEffect() : nullptr;
-    return effect && effect->GetEffectType() == FX_Base::eClip;
+    return effectLevel ? effectLevel->GetEffect() : nullptr;
+}
+
+// Nested groups are the compose pass's own; an absurd nesting ends a walk.
+constexpr int kDeepestNesting = 64;
+
+GR_VectorDrawingObj* VectorDrawingAt(AS_DopeSheetLevelObj* level, int frame)
+{
+    auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
+    AS_DopeSheetDrawingObj* cell = drawingLevel ? drawingLevel->GetDrawing(unsigned(std::max(frame, 0))) : nullptr;
+    return cell ? dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj()) : nullptr;
 }
 
 } // namespace
 
-void FL_FlashExport::MeasureEntries(const std::set<AS_DopeSheetRenderData::LevelInfo>& list, int depth, int frame)
+FL_Info& FL_FlashExport::AddLeaf(FL_Info::LevelList& list, const AS_DopeSheetRenderData::LevelInfo& entry,
+                                 const ParentLook* parent, const ShadowLook* shadow, const FL_Info* parentInfo,
+                                 std::unique_ptr<FL_Info::LevelList> children)
 {
-    // Nested groups are the compose pass's own; a list that names itself
-    // (weather particles) or an absurd nesting ends the walk.
-    if (depth > 64)
+    VS_Matrix matrix = parent ? entry.m_matrix * parent->matrix : entry.m_matrix;
+    float add[4];
+    float mul[4];
+    for (int c = 0; c < 4; ++c) {
+        add[c] = parent ? entry.m_colorAdd[c] * parent->mul[c] + parent->add[c] : entry.m_colorAdd[c];
+        mul[c] = parent ? parent->mul[c] * entry.m_colorMul[c] : entry.m_colorMul[c];
+    }
+    // A drop shadow's copy: the shadow's colour, offset by the shadow.
+    if (shadow) {
+        matrix = matrix * shadow->matrix;
+        std::copy(shadow->add, shadow->add + 4, add);
+        std::copy(shadow->mul, shadow->mul + 4, mul);
+    }
+    const AS_DopeSheetRenderData* data = entry.m_renderData;
+    auto info = std::make_unique<FL_Info>(add, mul, matrix, data ? data->GetPalettes() : nullptr,
+                                          data ? data->GetSceneId() : AS_DopeSheetId(), entry.m_frame, 0,
+                                          std::move(children), entry.m_deformation);
+    if (parentInfo)
+        info->setFilters(parentInfo->GetFilters());
+    list.emplace_back(entry.m_level, std::move(info));
+    return *list.back().second;
+}
+
+void FL_FlashExport::AddLevels(FL_Info::LevelList& list, const RenderingList& render, unsigned frameIndex,
+                               const ParentLook* parent, const ShadowLook* shadow, const FL_Info* parentInfo,
+                               int nesting)
+{
+    if (nesting > kDeepestNesting)
         return;
-    for (const AS_DopeSheetRenderData::LevelInfo& entry : list) {
-        if (!entry.m_level)
+    for (const AS_DopeSheetRenderData::LevelInfo& entry : render) {
+        AS_DopeSheetLevelObj* level = entry.m_level;
+        if (!level)
             continue;
-        if (entry.m_level->GetLevelType() == eVectorDrawingLevel) {
-            const VS_Vector v = entry.m_matrix.TransformFloatingVector(VS_Vector(1.0f, 1.0f, 0.0f));
-            const float scale = float(std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z) /
-                                      1.4142135623730951);
-            if (std::isfinite(scale)) {
-                float& known = m_levelScales[entry.m_level];
-                known = std::max(known, scale);
+        const AS_DopeSheetLevelType kind = level->GetLevelType();
+        // Bones bend what they hold; they show nothing of their own.
+        if (kind == eSkeletonLevel || kind == eBoneLevel)
+            continue;
+        // Only a group the compose pass made holds content of its own;
+        // weather particles point at the list they are in.
+        const RenderingList* nested =
+            entry.m_renderData && &entry.m_renderData->GetRenderingList() != &render
+                ? &entry.m_renderData->GetRenderingList()
+                : nullptr;
+        if (kind == eEffectLevel) {
+            const auto* effectLevel = dynamic_cast<const AS_EffectLevel*>(level);
+            const FX_Base* effect = EffectOf(level);
+            if (effect && effect->GetEffectType() == FX_Base::eWeather) {
+                processWeatherEntry(list, entry, parent, shadow, parentInfo);
+                continue;
             }
+            if (!effect || !nested)
+                continue;
+            if (effect->GetEffectType() == FX_Base::eClip) {
+                // The matte, then the content it clips; the matte counts the
+                // entries listed for the content, so that it clips exactly
+                // the depths they take.
+                std::set<AS_DopeSheetRenderData::LevelInfo> content;
+                for (const AS_DopeSheetRenderData::LevelInfo& child : *nested)
+                    if (child.m_group == 0)
+                        content.insert(child);
+                const AS_DopeSheetRenderData::LevelInfo* matte = MatteOf(*nested);
+                const std::size_t at = list.size();
+                if (matte)
+                    AddLeaf(list, *matte, parent, shadow, nullptr);
+                AddLevels(list, content, frameIndex, parent, shadow, parentInfo, nesting + 1);
+                if (matte)
+                    list[at].second->SetMaskCount(int(list.size() - at));
+                continue;
+            }
+            const auto* dropShadow =
+                effect->GetEffectType() == FX_Base::eDropShadow ? dynamic_cast<const FX_DropShadow*>(effect) : nullptr;
+            // Inside a shadow's copy a drop shadow casts nothing more.
+            if (dropShadow && shadow) {
+                AddLevels(list, *nested, frameIndex, parent, shadow, parentInfo, nesting + 1);
+                continue;
+            }
+            FL_Info& group = AddLeaf(list, entry, parent, shadow, parentInfo, std::make_unique<FL_Info::LevelList>());
+            if (effect->GetEffectType() == FX_Base::eBlur) {
+                const auto* blur = dynamic_cast<const FX_BlurEffect*>(effect);
+                const int local = entry.m_frame - effectLevel->GetStartFrame();
+                const double radius = blur ? double(blur->GetRadius(local)) : 0.0;
+                if (radius != 0.0) {
+                    flaFilter filter;
+                    if (blur->m_mode == FX_BlurEffect::eDirectional)
+                        filter.CreateDirectionalBlur(double(blur->GetAngle(local)), radius);
+                    else
+                        filter.CreateFilter_Blur(radius, radius, 3);
+                    std::vector<flaFilter> filters = group.GetFilters();
+                    filters.push_back(filter);
+                    group.setFilters(filters);
+                }
+            }
+            auto* children = const_cast<FL_Info::LevelList*>(group.GetChildren());
+            if (dropShadow) {
+                float mul[4];
+                float add[4];
+                dropShadow->GetColorTransform(mul, add, 0);
+                ShadowLook look{entry.m_shadowMatrix, {}, {}};
+                std::copy(mul, mul + 4, look.mul);
+                std::copy(add, add + 4, look.add);
+                AddLevels(*children, *nested, frameIndex, parent, &look, &group, nesting + 1);
+                // The content itself follows its shadow.
+                if (!dropShadow->m_hideElements)
+                    AddLevels(list, *nested, frameIndex, parent, nullptr, parentInfo, nesting + 1);
+            } else {
+                AddLevels(*children, *nested, frameIndex, parent, shadow, &group, nesting + 1);
+            }
+            continue;
+        }
+        if (kind == eSoundLevel && shadow)
+            continue;
+        if (kind == eMediaLinkLevel) {
+            const auto* link = dynamic_cast<const AS_MediaLinkLevelObj*>(level);
+            const bool sprite = m_loopEnd == &FL_FlashExport::ExportLoopEndFrame && m_exportClip && !m_inSprite &&
+                                !shadow && m_media->CanBeExportedAsSprite(link, frameIndex);
+            if (!nested && !sprite)
+                continue;
+            // Flattened into what it shows, placed and coloured by the link,
+            // in the colours of the media's own scene; a sprite keeps that
+            // for when its media cannot be built.
+            auto content = std::make_unique<FL_Info::LevelList>();
+            if (nested) {
+                ParentLook look;
+                look.matrix = parent ? entry.m_matrix * parent->matrix : entry.m_matrix;
+                for (int c = 0; c < 4; ++c) {
+                    look.add[c] = parent ? entry.m_colorAdd[c] * parent->mul[c] + parent->add[c] : entry.m_colorAdd[c];
+                    look.mul[c] = parent ? parent->mul[c] * entry.m_colorMul[c] : entry.m_colorMul[c];
+                }
+                AddLevels(sprite ? *content : list, *nested, frameIndex, &look, shadow, parentInfo, nesting + 1);
+            }
+            if (sprite)
+                AddLeaf(list, entry, parent, nullptr, parentInfo, std::move(content));
+            continue;
+        }
+        AddLeaf(list, entry, parent, shadow, parentInfo);
+    }
+}
+
+void FL_FlashExport::processWeatherEntry(FL_Info::LevelList& list, const AS_DopeSheetRenderData::LevelInfo& entry,
+                                         const ParentLook* parent, const ShadowLook* shadow,
+                                         const FL_Info* parentInfo)
+{
+    const bool particle = entry.m_particleLevel || entry.m_effectOrder != 0;
+    // A background casts no shadow; the sprite itself is fetched when it is
+    // placed, since a sprite source need not keep it longer.
+    if (!particle && shadow)
+        return;
+    AddLeaf(list, entry, parent, particle ? shadow : nullptr, parentInfo).SetWeatherEntry(&entry);
+}
+
+void FL_FlashExport::MeasureLevels(const FL_Info::LevelList& list, unsigned frame, int nesting)
+{
+    if (nesting > kDeepestNesting)
+        return;
+    for (const auto& [level, info] : list) {
+        if (const FL_Info::LevelList* children = info->GetChildren()) {
+            MeasureLevels(*children, frame, nesting + 1);
+            continue;
+        }
+        if (!level || level->GetLevelType() != eVectorDrawingLevel)
+            continue;
+        const VS_Vector v = info->GetMatrix().TransformFloatingVector(VS_Vector(1.0f, 1.0f, 0.0f));
+        const float scale =
+            float(std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z) / 1.4142135623730951);
+        if (std::isfinite(scale)) {
+            float& known = m_levelScales[level];
+            known = std::max(known, scale);
         }
         // A matte's drawing goes out as one layer wherever it shows.
-        if (IsClip(entry.m_level) && entry.m_renderData && &entry.m_renderData->GetRenderingList() != &list)
-            if (const AS_DopeSheetRenderData::LevelInfo* matte = MatteOf(entry.m_renderData->GetRenderingList()))
-                if (auto* level = dynamic_cast<AS_DrawingLevelObj*>(matte->m_level))
-                    if (AS_DopeSheetDrawingObj* cell = level->GetDrawing(unsigned(std::max(frame, 0))))
-                        if (auto* drawing = dynamic_cast<const GR_VectorDrawingObj*>(cell->GetDrawingObj()))
-                            m_matteDrawings.insert(drawing);
-        if (entry.m_renderData && &entry.m_renderData->GetRenderingList() != &list)
-            MeasureEntries(entry.m_renderData->GetRenderingList(), depth + 1, frame);
+        if (info->GetMaskCount() > 0)
+            if (const GR_VectorDrawingObj* drawing = VectorDrawingAt(level, int(frame)))
+                m_matteDrawings.insert(drawing);
     }
 }
 
@@ -493,166 +664,157 @@ float FL_FlashExport::LevelScale(const AS_DopeSheetLevelObj* level) const
     return found == m_levelScales.end() ? 0.0f : found->second;
 }
 
-bool FL_FlashExport::RenderLevels(flaFrame& frame, AS_CellIterator& it, unsigned& depth)
+void FL_FlashExport::UseColoursOf(const RenderPass& pass, const FL_Info& info)
 {
-    CDopeSheetObj* scene = it.GetDopeSheet();
-    AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
-    const int frameNumber = it.GetCurrentFrame();
-    if (!m_scenePlanning) {
-        // The drawing view's levels, each where the view shows the field.
-        if (!m_view || !scene)
-            return true;
-        AS_DopeSheetRenderData data;
-        data.SetPalettes(scene->GetPalList());
-        data.SetSceneId(scene->GetId());
-        data.SetFrame(frameNumber);
-        AS_CellIterator levels(it);
-        AS_DopeSheetCompositor compositor;
-        compositor.ComposeDM(&data, &levels, frameNumber);
-        const FL_ExportMatrix matrices(nullptr, nullptr, double(m_aspect));
-        const CM_PaletteList* palettes = scene->GetPalList() ? scene->GetPalList() : &m_palettes;
-        m_drawings->SetColorContext(*palettes, scene->GetId());
-        RenderPass pass{frame, matrices, data.GetBoundingCube(), unsigned(std::max(frameNumber, 0)), depth};
-        pass.view = m_view;
-        const bool rendered = RenderEntries(pass, data.GetRenderingList(), {}, nullptr);
-        m_drawings->SetColorContext(m_palettes, m_sceneId);
-        return rendered;
-    }
-    if (!order)
-        return true;
-    AS_CameraLevelObj* camera = scene->GetCurrentCamera();
-    AS_DopeSheetRenderData data;
-    data.SetPalettes(scene->GetPalList());
-    data.SetSceneId(scene->GetId());
-    data.SetFrame(frameNumber);
-    AS_DopeSheetCompositor compositor;
-    compositor.m_includeSound = true;
-    compositor.Compose(data, *order, frameNumber, -1, camera, false, false, false, VL_ViewType::eCamera, nullptr);
-    const FL_ExportMatrix matrices(camera, order, double(m_aspect));
-    const CM_PaletteList* palettes = scene->GetPalList() ? scene->GetPalList() : &m_palettes;
-    m_drawings->SetColorContext(*palettes, scene->GetId());
-    RenderPass pass{frame, matrices, data.GetBoundingCube(), unsigned(std::max(frameNumber, 0)), depth};
-    const bool rendered = RenderEntries(pass, data.GetRenderingList(), {}, nullptr);
-    m_drawings->SetColorContext(m_palettes, m_sceneId);
-    return rendered;
+    if (info.GetPaletteList())
+        m_drawings->SetColorContext(*info.GetPaletteList(), info.GetSceneId());
+    else
+        m_drawings->SetColorContext(pass.palettes, pass.scene);
 }
 
-bool FL_FlashExport::RenderEntries(RenderPass& pass, const std::set<AS_DopeSheetRenderData::LevelInfo>& list,
-                                   const std::vector<flaFilter>& filters, const ShadowLook* shadow)
+bool FL_FlashExport::RenderLevels(RenderPass& pass, const FL_Info::LevelList& list, std::size_t begin,
+                                  std::size_t end, int nesting)
 {
-    unsigned& depth = pass.depth;
-    for (const AS_DopeSheetRenderData::LevelInfo& entry : list) {
-        AS_DopeSheetLevelObj* level = entry.m_level;
+    if (nesting > kDeepestNesting)
+        return true;
+    end = std::min(end, list.size());
+    for (std::size_t i = begin; i < end; ++i) {
+        AS_DopeSheetLevelObj* level = list[i].first;
+        const FL_Info& info = *list[i].second;
         if (!level)
             continue;
-        // A drop shadow's copy of the content: its colour and its offset.
-        const VS_Matrix placed = shadow ? PlacementOf(pass, entry) * shadow->matrix : PlacementOf(pass, entry);
-        const flaColorXForm colour = shadow ? shadow->colour : ColourIn(pass, entry);
         switch (level->GetLevelType()) {
-        case eVectorDrawingLevel: {
-            auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
-            const std::unique_ptr<flaMatrix> placement = Place(pass, placed);
-            if (!drawingLevel || !placement) {
-                ++depth;
-                break;
-            }
-            const unsigned cost = GetLevelCostCode(level, m_sceneSizeItem);
-            // Bent by bones: the drawing goes out in its pose, as the
-            // renderer bends it under the entry's matrix and the camera.
-            std::unique_ptr<FL_ExportDrawingInterface> bent;
-            if (m_scenePlanning && entry.m_deformation) {
-                CGraphicOps ops;
-                ops.AttachPalettes(const_cast<CM_PaletteList*>(m_drawings->GetPalette()), m_drawings->GetDopeSheetId());
-                ops.SetModelMatrix(placed);
-                ops.SetViewMatrix(pass.matrices.GetViewMatrix(pass.frameNumber, pass.cube));
-                GR_Deform::Deformation converted;
-                GR_DrawingObjDecoratorFactory::convertDeformationReferential(ops, entry.m_deformation, converted);
-                bent = std::make_unique<FlashDrawingInterface>(ops, converted);
-            }
-            if (!m_drawings->ExportLevel(pass.frame, depth, pass.frameNumber, *placement, *drawingLevel, cost, colour,
-                                         0, filters, LevelScale(level), false, std::move(bent)))
-                ++depth;
-            if (m_drawings->TakeDeformedFill())
-                AddWarning(DriverTr("Deformed bitmap textures are not deformed when exported to SWF."));
-            break;
-        }
-        case eBitmapLevel: {
-            auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
-            // The bitmap goes out as it rests, unbent.
-            if (m_scenePlanning && entry.m_deformation && drawingLevel && drawingLevel->GetDrawing(pass.frameNumber))
-                AddWarning(DriverTr("Deformed bitmaps cannot be exported to SWF."));
-            const std::unique_ptr<flaMatrix> placement = Place(pass, placed);
-            // Behind the camera: nothing shows, the frame goes on.
-            if (drawingLevel && placement &&
-                !m_bitmaps->ExportLevel(pass.frame, pass.frameNumber, *placement, *drawingLevel,
-                                        GetLevelCostCode(level, m_sceneSizeItem), int(depth), colour, 0, filters))
+        case eVectorDrawingLevel:
+            if (info.GetMaskCount() > 0) {
+                if (!ExportMatte(pass, list, i, nesting))
+                    return false;
+                i += std::size_t(info.GetMaskCount() - 1);
+            } else if (!ExportDrawingLevel(pass, info, level)) {
                 return false;
-            ++depth;
-            break;
-        }
-        case eSoundLevel: {
-            auto* sound = dynamic_cast<AS_SoundLevel*>(level);
-            if (!sound || shadow)
-                break;
-            if (sound->IsStreamed()) {
-                std::vector<SE_SoundBufferIntrf*> buffers;
-                sound->GetBuffers(buffers);
-                if (std::any_of(buffers.begin(), buffers.end(),
-                                [this](const SE_SoundBufferIntrf* b) { return m_sounds->AlreadyExportAsStream(b); }))
-                    break;
             }
-            m_sounds->ExportLevel(pass.frame, pass.frameNumber, sound, GetLevelCostCode(level, m_sceneSizeItem));
             break;
-        }
+        case eBitmapLevel:
+            if (!ExportBitmapLevel(pass, info, level))
+                return false;
+            break;
+        case eSoundLevel:
+            ExportSoundLevel(pass, info, level);
+            break;
         case ePegLevel:
         case eCameraLevel:
-            ++depth;
+            ++pass.depth;
             break;
         case eEffectLevel:
-            if (!RenderEffect(pass, entry, filters, shadow, &list))
+            if (info.GetWeatherEntry()) {
+                if (!ExportWeatherLevel(pass, info, level))
+                    return false;
+            } else if (!ExportFlattenedDrawingLevels(pass, info, level, nesting)) {
                 return false;
-            break;
-        case eMediaLinkLevel: {
-            if (m_exportClip && !pass.inSprite && !shadow &&
-                m_media->CanBeExportedAsSprite(dynamic_cast<const AS_MediaLinkLevelObj*>(level), pass.frameNumber) &&
-                ExportMediaLevelAsSprite(pass, entry, filters)) {
-                ++depth;
-                break;
             }
-            // Flattened into what it shows, placed and coloured by the link,
-            // in the colours of the media's own scene.
-            const AS_DopeSheetRenderData* nested = entry.m_renderData;
-            if (!nested || &nested->GetRenderingList() == &list)
-                break;
-            ParentLook look;
-            look.matrix = PlacementOf(pass, entry);
-            const float* parentMul = pass.parent ? pass.parent->mul : look.mul;
-            const float* parentAdd = pass.parent ? pass.parent->add : look.add;
-            float mul[4];
-            float add[4];
-            for (int c = 0; c < 4; ++c) {
-                add[c] = entry.m_colorAdd[c] * parentMul[c] + parentAdd[c];
-                mul[c] = parentMul[c] * entry.m_colorMul[c];
-            }
-            std::copy(mul, mul + 4, look.mul);
-            std::copy(add, add + 4, look.add);
-            const CM_PaletteList* palettes = m_drawings->GetPalette();
-            const AS_DopeSheetId scene = m_drawings->GetDopeSheetId();
-            if (nested->GetPalettes())
-                m_drawings->SetColorContext(*nested->GetPalettes(), nested->GetSceneId());
-            RenderPass inside{pass.frame, pass.matrices, pass.cube, pass.frameNumber, pass.depth, &look};
-            const bool rendered = RenderEntries(inside, nested->GetRenderingList(), filters, shadow);
-            if (palettes)
-                m_drawings->SetColorContext(*palettes, scene);
-            if (!rendered)
-                return false;
             break;
-        }
+        case eMediaLinkLevel:
+            if (ExportMediaLevelAsSprite(pass, info, level)) {
+                ++pass.depth;
+            } else if (const FL_Info::LevelList* content = info.GetChildren()) {
+                if (!RenderLevels(pass, *content, 0, content->size(), nesting + 1))
+                    return false;
+            }
+            break;
         default:
             break;
         }
     }
     return true;
+}
+
+bool FL_FlashExport::ExportDrawingLevel(RenderPass& pass, const FL_Info& info, AS_DopeSheetLevelObj* level)
+{
+    unsigned& depth = pass.depth;
+    auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
+    const std::unique_ptr<flaMatrix> placement = Place(pass, info.GetMatrix());
+    if (!drawingLevel || !placement) {
+        ++depth;
+        return true;
+    }
+    const unsigned cost = GetLevelCostCode(level, m_sceneSizeItem);
+    UseColoursOf(pass, info);
+    // Bent by bones: the drawing goes out in its pose, as the renderer bends
+    // it under the entry's matrix and the camera.
+    std::unique_ptr<FL_ExportDrawingInterface> bent;
+    if (m_scenePlanning && info.GetDeformation()) {
+        CGraphicOps ops;
+        ops.AttachPalettes(const_cast<CM_PaletteList*>(m_drawings->GetPalette()), m_drawings->GetDopeSheetId());
+        ops.SetModelMatrix(info.GetMatrix());
+        ops.SetViewMatrix(pass.matrices.GetViewMatrix(pass.frameNumber, pass.cube));
+        GR_Deform::Deformation converted;
+        GR_DrawingObjDecoratorFactory::convertDeformationReferential(ops, info.GetDeformation(), converted);
+        bent = std::make_unique<FlashDrawingInterface>(ops, converted);
+    }
+    if (!m_drawings->ExportLevel(pass.frame, depth, unsigned(std::max(info.GetFrame(), 0)), *placement, *drawingLevel,
+                                 cost, info.GetFlaColorTransform(), 0, info.GetFilters(), LevelScale(level), false,
+                                 std::move(bent)))
+        ++depth;
+    if (m_drawings->TakeDeformedFill())
+        AddWarning(DriverTr("Deformed bitmap textures are not deformed when exported to SWF."));
+    m_drawings->SetColorContext(pass.palettes, pass.scene);
+    return true;
+}
+
+bool FL_FlashExport::ExportMatte(RenderPass& pass, const FL_Info::LevelList& list, std::size_t at, int nesting)
+{
+    AS_DopeSheetLevelObj* level = list[at].first;
+    const FL_Info& info = *list[at].second;
+    const std::size_t end = at + std::size_t(info.GetMaskCount());
+    const unsigned maskDepth = pass.depth++;
+    if (!RenderLevels(pass, list, at + 1, end, nesting + 1))
+        return false;
+    // Exactly the depths the content took, whatever each entry needed.
+    const int clipped = int(pass.depth - maskDepth - 1);
+    auto* matteLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
+    const std::unique_ptr<flaMatrix> placement = Place(pass, info.GetMatrix());
+    if (clipped <= 0 || !matteLevel || !placement)
+        return true;
+    UseColoursOf(pass, info);
+    unsigned depth = maskDepth;
+    const GR_VectorDrawingObj* drawing = VectorDrawingAt(level, info.GetFrame());
+    m_drawings->ExportLevel(pass.frame, depth, unsigned(std::max(info.GetFrame(), 0)), *placement, *matteLevel,
+                            GetLevelCostCode(matteLevel, m_sceneSizeItem), flaColorXForm(), clipped + 1, {},
+                            LevelScale(matteLevel), m_matteDrawings.count(drawing) > 0);
+    m_drawings->SetColorContext(pass.palettes, pass.scene);
+    return true;
+}
+
+bool FL_FlashExport::ExportBitmapLevel(RenderPass& pass, const FL_Info& info, AS_DopeSheetLevelObj* level)
+{
+    auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
+    const unsigned frame = unsigned(std::max(info.GetFrame(), 0));
+    // The bitmap goes out as it rests, unbent.
+    if (m_scenePlanning && info.GetDeformation() && drawingLevel && drawingLevel->GetDrawing(frame))
+        AddWarning(DriverTr("Deformed bitmaps cannot be exported to SWF."));
+    const std::unique_ptr<flaMatrix> placement = Place(pass, info.GetMatrix());
+    // Behind the camera: nothing shows, the frame goes on.
+    if (drawingLevel && placement &&
+        !m_bitmaps->ExportLevel(pass.frame, frame, *placement, *drawingLevel, GetLevelCostCode(level, m_sceneSizeItem),
+                                int(pass.depth), info.GetFlaColorTransform(), 0, info.GetFilters()))
+        return false;
+    ++pass.depth;
+    return true;
+}
+
+void FL_FlashExport::ExportSoundLevel(RenderPass& pass, const FL_Info& info, AS_DopeSheetLevelObj* level)
+{
+    auto* sound = dynamic_cast<AS_SoundLevel*>(level);
+    if (!sound)
+        return;
+    if (sound->IsStreamed()) {
+        std::vector<SE_SoundBufferIntrf*> buffers;
+        sound->GetBuffers(buffers);
+        if (std::any_of(buffers.begin(), buffers.end(),
+                        [this](const SE_SoundBufferIntrf* b) { return m_sounds->AlreadyExportAsStream(b); }))
+            return;
+    }
+    m_sounds->ExportLevel(pass.frame, unsigned(std::max(info.GetFrame(), 0)), sound,
+                          GetLevelCostCode(level, m_sceneSizeItem));
 }
 
 std::unique_ptr<flaMatrix> FL_FlashExport::Place(const RenderPass& pass, const VS_Matrix& placed) const
@@ -684,30 +846,32 @@ flaMatrix FL_FlashExport::InnerMatrix(const VS_Matrix& placed) const
                      float(b * tx - d * ty + sy * f + ty));
 }
 
-bool FL_FlashExport::ExportMediaLevelAsSprite(RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry,
-                                              const std::vector<flaFilter>& filters)
+bool FL_FlashExport::ExportMediaLevelAsSprite(RenderPass& pass, const FL_Info& info, AS_DopeSheetLevelObj* level)
 {
-    const auto* link = dynamic_cast<const AS_MediaLinkLevelObj*>(entry.m_level);
+    // Only the links the list keeps whole go out as sprites.
+    if (!info.GetChildren() || pass.inSprite)
+        return false;
+    const auto* link = dynamic_cast<const AS_MediaLinkLevelObj*>(level);
     const AS_MediaSequence* sequence = link ? link->GetMediaSequenceUnderSeq(int(pass.frameNumber), 1) : nullptr;
     const AS_MediaObj* media = sequence ? sequence->GetMediaObj() : nullptr;
     // A media reached inside its own sprite is flattened there.
     if (!media || m_media->IsBuilding(media))
         return false;
     if (!m_media->HasSprite(media))
-        BuildSprite(media, *sequence, GetLevelCostCode(entry.m_level, m_sceneSizeItem), pass.matrices);
+        BuildSprite(media, *sequence, GetLevelCostCode(level, m_sceneSizeItem), pass.matrices);
     flaSprite* sprite = m_media->GetSprite(media);
     if (!sprite)
         return false;
-    const std::unique_ptr<flaMatrix> placement = Place(pass, PlacementOf(pass, entry));
+    const std::unique_ptr<flaMatrix> placement = Place(pass, info.GetMatrix());
     if (!placement)
         return true;
     int linkFrame = 0;
     sequence->ConvertLevelIndexToLinkIndex(int(pass.frameNumber), linkFrame);
-    flaCharacterInfo info(sprite, int(pass.depth), *placement, linkFrame);
-    info.SetColorTransform(ColourIn(pass, entry));
-    if (!filters.empty())
-        info.SetFilterList(filters);
-    pass.frame.PlaceNewCharacterInFrame(info);
+    flaCharacterInfo character(sprite, int(pass.depth), *placement, linkFrame);
+    character.SetColorTransform(info.GetFlaColorTransform());
+    if (!info.GetFilters().empty())
+        character.SetFilterList(info.GetFilters());
+    pass.frame.PlaceNewCharacterInFrame(character);
     return true;
 }
 
@@ -721,6 +885,7 @@ void FL_FlashExport::BuildSprite(const AS_MediaObj* media, const AS_MediaSequenc
         return;
     }
     m_media->SetBuilding(media, true);
+    const bool wasInSprite = std::exchange(m_inSprite, true);
     const unsigned item = m_sizes->AddItem(sequence.GetName(), cost);
     auto* sprite = new flaSprite(m_movie->GetNewCharacterId(), m_movie.get());
     sprite->SetCostCode(int(item));
@@ -728,7 +893,6 @@ void FL_FlashExport::BuildSprite(const AS_MediaObj* media, const AS_MediaSequenc
     m_sizes->SetCostCodeOverride(item);
     const CM_PaletteList* previous = m_drawings->GetPalette();
     const AS_DopeSheetId previousScene = m_drawings->GetDopeSheetId();
-    m_drawings->SetColorContext(*palettes, media->GetDopeSheetId());
     const int length = std::max(media->GetLength(), 1);
     for (int i = 0; i < length; ++i) {
         sprite->CreateFrames(1);
@@ -742,10 +906,15 @@ void FL_FlashExport::BuildSprite(const AS_MediaObj* media, const AS_MediaSequenc
         compositor.Compose(data, *iterator.GetCompositionOrder(), i, -1, nullptr, false, false, false,
                            VL_ViewType::eCamera, nullptr);
         compositor.FlattenAndClipMediaList(data);
+        FL_Info::LevelList list;
+        AddLevels(list, data.GetRenderingList(), unsigned(i), nullptr, nullptr, nullptr, 0);
         unsigned depth = 1;
-        RenderPass inner{frame, matrices, data.GetBoundingCube(), unsigned(i), depth, nullptr, true};
-        RenderEntries(inner, data.GetRenderingList(), {}, nullptr);
+        RenderPass inner{frame, matrices, data.GetBoundingCube(), unsigned(i), depth, *palettes,
+                         media->GetDopeSheetId()};
+        inner.inSprite = true;
+        RenderLevels(inner, list, 0, list.size());
     }
+    m_inSprite = wasInSprite;
     m_sizes->ClearCostCodeOverride();
     if (previous)
         m_drawings->SetColorContext(*previous, previousScene);
@@ -754,127 +923,20 @@ void FL_FlashExport::BuildSprite(const AS_MediaObj* media, const AS_MediaSequenc
     m_media->SetSprite(media, sprite);
 }
 
-VS_Matrix FL_FlashExport::PlacementOf(const RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry) const
+bool FL_FlashExport::ExportWeatherLevel(RenderPass& pass, const FL_Info& info, AS_DopeSheetLevelObj* level)
 {
-    return pass.parent ? entry.m_matrix * pass.parent->matrix : entry.m_matrix;
-}
-
-flaColorXForm FL_FlashExport::ColourIn(const RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry) const
-{
-    if (!pass.parent)
-        return ColourOf(entry);
-    float mul[4];
-    float add[4];
-    for (int c = 0; c < 4; ++c) {
-        add[c] = entry.m_colorAdd[c] * pass.parent->mul[c] + pass.parent->add[c];
-        mul[c] = pass.parent->mul[c] * entry.m_colorMul[c];
-    }
-    return FL_Info(add, mul, PlacementOf(pass, entry), nullptr, AS_DopeSheetId(), entry.m_frame, 0)
-        .GetFlaColorTransform();
-}
-
-bool FL_FlashExport::RenderEffect(RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry,
-                                  const std::vector<flaFilter>& filters, const ShadowLook* shadow,
-                                  const std::set<AS_DopeSheetRenderData::LevelInfo>* current)
-{
-    const auto* effectLevel = dynamic_cast<const AS_EffectLevel*>(entry.m_level);
-    const FX_Base* effect = effectLevel ? effectLevel->GetEffect() : nullptr;
-    // Weather particles point at the list they are in: they are sprites.
-    if (effect && effect->GetEffectType() == FX_Base::eWeather)
-        return ExportWeatherLevel(pass, entry, filters, shadow);
-    // Only a group the compose pass made holds content of its own.
-    if (!effect || !entry.m_renderData || &entry.m_renderData->GetRenderingList() == current)
-        return true;
-    const auto& nested = entry.m_renderData->GetRenderingList();
-    switch (effect->GetEffectType()) {
-    case FX_Base::eClip: {
-        // The leading entries of the mask side: its first vector entry
-        // clips what follows it, up to the last depth the content takes.
-        const AS_DopeSheetRenderData::LevelInfo* mask = MatteOf(nested);
-        std::set<AS_DopeSheetRenderData::LevelInfo> content;
-        for (const AS_DopeSheetRenderData::LevelInfo& child : nested)
-            if (child.m_group == 0)
-                content.insert(child);
-        if (!mask)
-            return RenderEntries(pass, content, filters, shadow);
-        const unsigned maskDepth = pass.depth++;
-        if (!RenderEntries(pass, content, filters, shadow))
-            return false;
-        const int clipped = int(pass.depth - maskDepth - 1);
-        auto* maskLevel = dynamic_cast<AS_DrawingLevelObj*>(mask->m_level);
-        const VS_Matrix placed = shadow ? PlacementOf(pass, *mask) * shadow->matrix : PlacementOf(pass, *mask);
-        const std::unique_ptr<flaMatrix> placement = Place(pass, placed);
-        if (clipped > 0 && maskLevel && placement) {
-            unsigned at = maskDepth;
-            AS_DopeSheetDrawingObj* cell = maskLevel->GetDrawing(pass.frameNumber);
-            const auto* drawing = cell ? dynamic_cast<const GR_VectorDrawingObj*>(cell->GetDrawingObj()) : nullptr;
-            m_drawings->ExportLevel(pass.frame, at, pass.frameNumber, *placement, *maskLevel,
-                                    GetLevelCostCode(maskLevel, m_sceneSizeItem), flaColorXForm(), clipped + 1, {},
-                                    LevelScale(maskLevel), m_matteDrawings.count(drawing) > 0);
-        }
-        return true;
-    }
-    case FX_Base::eColorTransform: {
-        const auto* transform = dynamic_cast<const FX_ColorTransform*>(effect);
-        if (transform && transform->m_flatten)
-            return ExportFlattenedDrawingLevels(pass, entry, filters, shadow);
-        return RenderEntries(pass, nested, filters, shadow);
-    }
-    case FX_Base::eBlur: {
-        const auto* blur = dynamic_cast<const FX_BlurEffect*>(effect);
-        std::vector<flaFilter> blurred = filters;
-        const int local = entry.m_frame - effectLevel->GetStartFrame();
-        const double radius = blur ? double(blur->GetRadius(local)) : 0.0;
-        if (radius != 0.0) {
-            flaFilter filter;
-            if (blur->m_mode == FX_BlurEffect::eDirectional)
-                filter.CreateDirectionalBlur(double(blur->GetAngle(local)), radius);
-            else
-                filter.CreateFilter_Blur(radius, radius, 3);
-            blurred.push_back(filter);
-        }
-        return RenderEntries(pass, nested, blurred, shadow);
-    }
-    case FX_Base::eDropShadow: {
-        const auto* dropShadow = dynamic_cast<const FX_DropShadow*>(effect);
-        if (dropShadow && !shadow) {
-            float mul[4];
-            float add[4];
-            dropShadow->GetColorTransform(mul, add, 0);
-            ShadowLook look{entry.m_shadowMatrix,
-                            flaColorXForm(short(mul[0] * 256.0f), short(mul[1] * 256.0f), short(mul[2] * 256.0f),
-                                          short(mul[3] * 256.0f), short(add[0]), short(add[1]), short(add[2]),
-                                          short(add[3]))};
-            // The shadow is one silhouette of the content, as the renderer
-            // casts it.
-            if (!ExportFlattenedDrawingLevels(pass, entry, filters, &look))
-                return false;
-            if (dropShadow->m_hideElements)
-                return true;
-        }
-        return RenderEntries(pass, nested, filters, shadow);
-    }
-    default:
-        return RenderEntries(pass, nested, filters, shadow);
-    }
-}
-
-bool FL_FlashExport::ExportWeatherLevel(RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry,
-                                        const std::vector<flaFilter>& filters, const ShadowLook* shadow)
-{
-    const auto* level = dynamic_cast<const AS_EffectLevel*>(entry.m_level);
-    const auto* weather = level ? dynamic_cast<const FX_WeatherEffect*>(level->GetEffect()) : nullptr;
+    const AS_DopeSheetRenderData::LevelInfo& entry = *info.GetWeatherEntry();
+    const auto* effectLevel = dynamic_cast<const AS_EffectLevel*>(level);
+    const auto* weather = effectLevel ? dynamic_cast<const FX_WeatherEffect*>(effectLevel->GetEffect()) : nullptr;
     if (!weather || !m_scenePlanning || pass.view)
         return true;
-    const int start = level->GetStartFrame();
+    const int start = effectLevel->GetStartFrame();
     const int local = entry.m_frame - start;
     const bool particle = entry.m_particleLevel || entry.m_effectOrder != 0;
-    // A background casts no shadow.
-    if (!particle && shadow)
-        return true;
     static AS_DSDrawEffectLevel::WeatherSprites builtIn;
     AS_DSDrawEffectLevel::WeatherSprites& sprites =
         AS_DSDrawEffectLevel::m_weatherSprites ? *AS_DSDrawEffectLevel::m_weatherSprites : builtIn;
+    UseColoursOf(pass, info);
     const CM_PaletteList* scenePalettes = m_drawings->GetPalette();
     const AS_DopeSheetId scene = m_drawings->GetDopeSheetId();
     CGraphicOps ops;
@@ -888,7 +950,7 @@ bool FL_FlashExport::ExportWeatherLevel(RenderPass& pass, const AS_DopeSheetRend
         return true;
     std::unique_ptr<flaMatrix> placement;
     if (particle) {
-        placement = Place(pass, shadow ? PlacementOf(pass, entry) * shadow->matrix : PlacementOf(pass, entry));
+        placement = Place(pass, info.GetMatrix());
     } else {
         // The sky is seen through a fixed view down the z axis, stretched to
         // the camera's shape, whatever the camera does.
@@ -908,12 +970,12 @@ bool FL_FlashExport::ExportWeatherLevel(RenderPass& pass, const AS_DopeSheetRend
         VS_Matrix camera;
         if (!camera.MatrixInverse(pass.matrices.GetViewMatrix(pass.frameNumber, pass.cube)))
             return true;
-        placement = Place(pass, PlacementOf(pass, entry) * view * camera);
+        placement = Place(pass, info.GetMatrix() * view * camera);
     }
     if (!placement)
         return true;
-    const flaColorXForm colour = shadow ? shadow->colour : ColourIn(pass, entry);
-    const unsigned cost = GetLevelCostCode(entry.m_level, m_sceneSizeItem);
+    const flaColorXForm colour = info.GetFlaColorTransform();
+    const unsigned cost = GetLevelCostCode(level, m_sceneSizeItem);
     if (palettes) {
         palettes->AddNewScene(scene);
         m_drawings->SetColorContext(*palettes, scene);
@@ -921,67 +983,75 @@ bool FL_FlashExport::ExportWeatherLevel(RenderPass& pass, const AS_DopeSheetRend
     bool exported = true;
     if (auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(sprite)) {
         m_drawings->ExportDrawing(pass.frame, pass.depth, UT_String("WeatherDrawing"), drawing, *placement, cost,
-                                  colour, 0, filters, 3.0f);
+                                  colour, 0, info.GetFilters(), 3.0f);
         exported = !m_drawings->Failed();
     } else if (const auto* bitmap = dynamic_cast<const GR_BitmapDrawingObj*>(sprite)) {
         exported = m_bitmaps->ExportBitmap(pass.frame, int(pass.depth), UT_String("WeatherBitmap"), bitmap,
-                                           *placement, cost, colour, 0, filters);
+                                           *placement, cost, colour, 0, info.GetFilters());
         if (exported)
             ++pass.depth;
     }
-    if (palettes && scenePalettes)
-        m_drawings->SetColorContext(*scenePalettes, scene);
+    m_drawings->SetColorContext(pass.palettes, pass.scene);
     return exported;
 }
 
-bool FL_FlashExport::ExportFlattenedDrawingLevels(RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry,
-                                                  const std::vector<flaFilter>& filters, const ShadowLook* shadow)
+bool FL_FlashExport::ExportFlattenedDrawingLevels(RenderPass& pass, const FL_Info& info, AS_DopeSheetLevelObj* level,
+                                                  int nesting)
 {
-    const auto& nested = entry.m_renderData->GetRenderingList();
+    const FL_Info::LevelList* children = info.GetChildren();
+    if (!children)
+        return true;
+    const auto levelByLevel = [&] { return RenderLevels(pass, *children, 0, children->size(), nesting + 1); };
+    // Drawn as one: a see-through colour transform, and a drop shadow's copy.
+    const FX_Base* effect = EffectOf(level);
+    const auto* transform = dynamic_cast<const FX_ColorTransform*>(effect);
+    const bool asOne = (transform && transform->m_flatten) ||
+                       (effect && effect->GetEffectType() == FX_Base::eDropShadow);
+    if (!asOne)
+        return levelByLevel();
     struct Part
     {
-        const AS_DopeSheetRenderData::LevelInfo* entry;
+        const FL_Info* info;
+        const AS_DopeSheetLevelObj* level;
         GR_VectorDrawingObj* drawing;
     };
     std::vector<Part> parts;
-    for (const AS_DopeSheetRenderData::LevelInfo& child : nested) {
-        if (!child.m_level || child.m_level->GetLevelType() == ePegLevel)
+    for (const auto& [childLevel, child] : *children) {
+        if (!childLevel || childLevel->GetLevelType() == ePegLevel)
             continue;
-        if (child.m_level->GetLevelType() != eVectorDrawingLevel || child.m_deformation)
-            return RenderEntries(pass, nested, filters, shadow);
-        auto* level = dynamic_cast<AS_DrawingLevelObj*>(child.m_level);
-        AS_DopeSheetDrawingObj* cell = level ? level->GetDrawing(pass.frameNumber) : nullptr;
-        auto* drawing = cell ? dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj()) : nullptr;
+        if (childLevel->GetLevelType() != eVectorDrawingLevel || child->GetDeformation() || child->GetMaskCount() > 0)
+            return levelByLevel();
+        GR_VectorDrawingObj* drawing = VectorDrawingAt(childLevel, child->GetFrame());
         if (!drawing)
             continue;
         if (drawing->GetBottomTextNode())
-            return RenderEntries(pass, nested, filters, shadow);
-        parts.push_back({&child, drawing});
+            return levelByLevel();
+        parts.push_back({child.get(), childLevel, drawing});
     }
     // A single drawing covers nothing of its own group: it keeps its shape,
     // defined once for the export.
     if (parts.size() < 2)
-        return RenderEntries(pass, nested, filters, shadow);
+        return levelByLevel();
     // The drawings in the world's units, one above the other in their
     // order, placed at the depth of the last.
     auto flat = std::make_unique<GR_VectorDrawingObj>();
     float scale = 0.0f;
     float z = 0.0f;
     for (const Part& part : parts) {
-        const VS_Matrix placed =
-            shadow ? PlacementOf(pass, *part.entry) * shadow->matrix : PlacementOf(pass, *part.entry);
-        m_drawings->MergeDrawings(part.drawing, flat.get(), placed);
-        scale = std::max(scale, LevelScale(part.entry->m_level));
-        z = placed.m[14];
+        m_drawings->MergeDrawings(part.drawing, flat.get(), part.info->GetMatrix());
+        scale = std::max(scale, LevelScale(part.level));
+        z = part.info->GetMatrix().m[14];
     }
     VS_Matrix at;
     at.TranslateMatrix(0.0f, 0.0f, z);
     const std::unique_ptr<flaMatrix> placement = Place(pass, at);
     if (placement && flat->GetLayerCount() > 0) {
+        UseColoursOf(pass, *parts.front().info);
         // The group's transform reaches its content: the content's colour.
-        const flaColorXForm colour = shadow ? shadow->colour : ColourIn(pass, *parts.front().entry);
-        m_drawings->ExportDrawing(pass.frame, pass.depth, entry.m_level->GetLevelName(), flat.get(), *placement,
-                                  GetLevelCostCode(entry.m_level, m_sceneSizeItem), colour, 0, filters, scale, true);
+        m_drawings->ExportDrawing(pass.frame, pass.depth, level->GetLevelName(), flat.get(), *placement,
+                                  GetLevelCostCode(level, m_sceneSizeItem), parts.front().info->GetFlaColorTransform(),
+                                  0, info.GetFilters(), scale, true);
+        m_drawings->SetColorContext(pass.palettes, pass.scene);
     }
     m_flattened.push_back(std::move(flat));
     return !m_drawings->Failed();

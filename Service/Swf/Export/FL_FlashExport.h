@@ -7,11 +7,13 @@
 // The exporter drives it: [ExportPreloader,] PrepareScene for each scene,
 // BeginExport, ExportScene for each scene, EndExport.
 //
-// The frames carry their scene's background and, in scene planning, the
-// vector levels the camera sees as shapes.
+// Each frame is composed as the renderer composes it; its render list
+// becomes the level list (FL_Info), which the preparing pass measures and the
+// exporting pass places at increasing depths.
 
 #include "Service/Compositing/AS_DopeSheetRenderData.h"
 #include "Service/Persistence/AS_DopeSheetId.h"
+#include "Service/Swf/Export/FL_Info.h"
 #include "Service/Swf/Model/FL_Matrix.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
@@ -84,16 +86,14 @@ public:
     int FirstSceneFrame() const { return m_preloader ? 2 : 0; }
 
 private:
-    using LoopEnd = bool (FL_FlashExport::*)(AS_CellIterator* it, flaFrame& frame, unsigned index);
+    using LoopEnd = bool (FL_FlashExport::*)(AS_CellIterator* it, FL_Info::LevelList& list, flaFrame& frame,
+                                             unsigned index);
+    using RenderingList = std::set<AS_DopeSheetRenderData::LevelInfo>;
 
     void SceneLoop(const AS_CellIterator& scene);
-    // The frame's render entries into the frame from `depth` on; false stops
-    // the scene.
-    bool RenderLevels(flaFrame& frame, AS_CellIterator& it, unsigned& depth);
-    // The preparing pass: the largest scale each vector level shows at.
-    void MeasureLevelScales(AS_CellIterator& it);
-    void MeasureEntries(const std::set<AS_DopeSheetRenderData::LevelInfo>& list, int depth, int frame);
-    float LevelScale(const AS_DopeSheetLevelObj* level) const;
+    // The frame composed as the renderer composes it; false when the scene
+    // has nothing to compose.
+    bool ComposeFrame(AS_CellIterator& it);
     // The placement and colour a media link gives the entries it shows.
     struct ParentLook
     {
@@ -101,6 +101,30 @@ private:
         float mul[4] = {1.0f, 1.0f, 1.0f, 1.0f};
         float add[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     };
+    // How a drop shadow's copy of its content is drawn.
+    struct ShadowLook
+    {
+        VS_Matrix matrix;
+        float mul[4];
+        float add[4];
+    };
+    // The render list as the level list: clip groups become their matte
+    // (counting the entries of its content) followed by the content, drop
+    // shadows a group of the shadowed copy followed by the content, media
+    // links their content unless they go out as a sprite, other effects a
+    // group of their content; skeletons and bones take no entry.
+    void AddLevels(FL_Info::LevelList& list, const RenderingList& render, unsigned frameIndex,
+                   const ParentLook* parent, const ShadowLook* shadow, const FL_Info* parentInfo, int nesting);
+    // A leaf of the list, placed and coloured by its parent or its shadow.
+    FL_Info& AddLeaf(FL_Info::LevelList& list, const AS_DopeSheetRenderData::LevelInfo& entry,
+                     const ParentLook* parent, const ShadowLook* shadow, const FL_Info* parentInfo,
+                     std::unique_ptr<FL_Info::LevelList> children = nullptr);
+    void processWeatherEntry(FL_Info::LevelList& list, const AS_DopeSheetRenderData::LevelInfo& entry,
+                             const ParentLook* parent, const ShadowLook* shadow, const FL_Info* parentInfo);
+    // The preparing pass: the largest scale each vector level shows at, and
+    // the mattes' drawings.
+    void MeasureLevels(const FL_Info::LevelList& list, unsigned frame, int nesting);
+    float LevelScale(const AS_DopeSheetLevelObj* level) const;
     struct RenderPass
     {
         flaFrame& frame;
@@ -108,54 +132,47 @@ private:
         const SP_Cube& cube;
         unsigned frameNumber;
         unsigned& depth;
-        // Null at the scene's own level.
-        const ParentLook* parent = nullptr;
+        // The colours of entries that bring none of their own.
+        const CM_PaletteList& palettes;
+        AS_DopeSheetId scene;
         // Inside a media sprite: placed in the sprite's own space.
         bool inSprite = false;
         // Outside scene planning: placed as the drawing view shows the field.
         const VL_DrawingView* view = nullptr;
     };
+    // The entries [begin, end) of the list into the frame from the pass's
+    // depth on; false stops the scene.
+    bool RenderLevels(RenderPass& pass, const FL_Info::LevelList& list, std::size_t begin, std::size_t end,
+                      int nesting = 0);
     // The placement of an entry of the pass; null when it does not show.
     std::unique_ptr<flaMatrix> Place(const RenderPass& pass, const VS_Matrix& placed) const;
     // A media entry's 2-D matrix in the shape space of its sprite.
     flaMatrix InnerMatrix(const VS_Matrix& placed) const;
+    // The drawing exporter draws in the entry's colours.
+    void UseColoursOf(const RenderPass& pass, const FL_Info& info);
+    bool ExportDrawingLevel(RenderPass& pass, const FL_Info& info, AS_DopeSheetLevelObj* level);
+    // A matte at a depth below its content (the `count` - 1 entries after
+    // it), clipping exactly the depths the content took.
+    bool ExportMatte(RenderPass& pass, const FL_Info::LevelList& list, std::size_t at, int nesting);
+    bool ExportBitmapLevel(RenderPass& pass, const FL_Info& info, AS_DopeSheetLevelObj* level);
+    void ExportSoundLevel(RenderPass& pass, const FL_Info& info, AS_DopeSheetLevelObj* level);
     // False when the media goes out flattened instead.
-    bool ExportMediaLevelAsSprite(RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry,
-                                  const std::vector<flaFilter>& filters);
+    bool ExportMediaLevelAsSprite(RenderPass& pass, const FL_Info& info, AS_DopeSheetLevelObj* level);
     void BuildSprite(const AS_MediaObj* media, const AS_MediaSequence& sequence, unsigned cost,
                      const FL_ExportMatrix& matrices);
-    // The entry's placement and colour under the pass's media link.
-    VS_Matrix PlacementOf(const RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry) const;
-    flaColorXForm ColourIn(const RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry) const;
-    // How a drop shadow's copy of its content is drawn.
-    struct ShadowLook
-    {
-        VS_Matrix matrix;
-        flaColorXForm colour;
-    };
-    // A group drawn as one (a see-through colour transform): its drawings
-    // merged into one shape, so that what it covers does not show through.
-    // Content that cannot be merged (other kinds, texts, bones) goes out
-    // level by level.
     // A weather effect's particle or background: its sprite, a drawing or a
     // bitmap, placed as the renderer draws it (scene planning only).
-    bool ExportWeatherLevel(RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry,
-                            const std::vector<flaFilter>& filters, const ShadowLook* shadow);
-    bool ExportFlattenedDrawingLevels(RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry,
-                                      const std::vector<flaFilter>& filters, const ShadowLook* shadow);
-    // The entries and the groups they hold: clips as masks over the depths
-    // of their content, blurs as filters, drop shadows as a copy before the
-    // content, media links and other groups as their content.
-    bool RenderEntries(RenderPass& pass, const std::set<AS_DopeSheetRenderData::LevelInfo>& list,
-                       const std::vector<flaFilter>& filters, const ShadowLook* shadow);
-    // `current`: the list the entry is in, which a group never holds.
-    bool RenderEffect(RenderPass& pass, const AS_DopeSheetRenderData::LevelInfo& entry,
-                      const std::vector<flaFilter>& filters, const ShadowLook* shadow,
-                      const std::set<AS_DopeSheetRenderData::LevelInfo>* current);
+    bool ExportWeatherLevel(RenderPass& pass, const FL_Info& info, AS_DopeSheetLevelObj* level);
+    // A group drawn as one (a see-through colour transform, a drop shadow's
+    // silhouette): its drawings merged into one shape, so that what it
+    // covers does not show through. Content that cannot be merged (other
+    // kinds, texts, bones) goes out level by level.
+    bool ExportFlattenedDrawingLevels(RenderPass& pass, const FL_Info& info, AS_DopeSheetLevelObj* level,
+                                      int nesting);
     // The size-report item of a level, made at its first use.
     unsigned GetLevelCostCode(const AS_DopeSheetLevelObj* level, unsigned parent);
-    bool PrepareLoopEndFrame(AS_CellIterator* it, flaFrame& frame, unsigned index);
-    bool ExportLoopEndFrame(AS_CellIterator* it, flaFrame& frame, unsigned index);
+    bool PrepareLoopEndFrame(AS_CellIterator* it, FL_Info::LevelList& list, flaFrame& frame, unsigned index);
+    bool ExportLoopEndFrame(AS_CellIterator* it, FL_Info::LevelList& list, flaFrame& frame, unsigned index);
 
     LoopEnd m_loopEnd = nullptr;
     std::unique_ptr<FL_SizeReporter> m_sizes;
@@ -189,4 +206,8 @@ private:
     // The loading screen's background, the first scene's once known.
     flaActionSetBackgroundColor* m_preloaderBackground = nullptr;
     bool m_cancelled = false;
+    // The frame being walked; the level list borrows its entries.
+    AS_DopeSheetRenderData m_renderData;
+    // While a media sprite is built: media links inside it flatten.
+    bool m_inSprite = false;
 };

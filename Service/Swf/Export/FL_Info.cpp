@@ -2,13 +2,14 @@
 
 FL_Info::FL_Info(const float add[4], const float multipliers[4], const VS_Matrix& matrix,
                  const CM_PaletteList* palettes, const AS_DopeSheetId& scene, int frame, int maskCount,
-                 std::unique_ptr<LevelList> children)
+                 std::unique_ptr<LevelList> children, AS_DopeSheetRenderData::DeformationPair* deformation)
     : m_children(std::move(children))
     , m_matrix(matrix)
     , m_maskCount(maskCount)
     , m_palettes(palettes)
     , m_scene(scene)
     , m_frame(frame)
+    , m_deformation(deformation)
 {
     for (int c = 0; c < 4; ++c) {
         m_add[c] = add[c];

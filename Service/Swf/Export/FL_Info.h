@@ -6,6 +6,7 @@
 // of the following entries it clips.
 
 #include "Service/Canvas/VS_Matrix.h"
+#include "Service/Compositing/AS_DopeSheetRenderData.h"
 #include "Service/Persistence/AS_DopeSheetId.h"
 #include "Service/Swf/Model/FL_Matrix.h"
 
@@ -22,7 +23,8 @@ public:
     using LevelList = std::vector<std::pair<AS_DopeSheetLevelObj*, std::unique_ptr<FL_Info>>>;
 
     FL_Info(const float add[4], const float multipliers[4], const VS_Matrix& matrix, const CM_PaletteList* palettes,
-            const AS_DopeSheetId& scene, int frame, int maskCount, std::unique_ptr<LevelList> children = nullptr);
+            const AS_DopeSheetId& scene, int frame, int maskCount, std::unique_ptr<LevelList> children = nullptr,
+            AS_DopeSheetRenderData::DeformationPair* deformation = nullptr);
 
     void setFilters(const std::vector<flaFilter>& filters) { m_filters = filters; }
     const std::vector<flaFilter>& GetFilters() const { return m_filters; }
@@ -33,10 +35,20 @@ public:
     const float* GetAdd() const { return m_add; }
     const float* GetMultipliers() const { return m_mul; }
     int GetMaskCount() const { return m_maskCount; }
+    // A matte learns how many list entries its group's content took once
+    // they are listed.
+    void SetMaskCount(int count) { m_maskCount = count; }
     const CM_PaletteList* GetPaletteList() const { return m_palettes; }
     const AS_DopeSheetId& GetSceneId() const { return m_scene; }
     int GetFrame() const { return m_frame; }
     const LevelList* GetChildren() const { return m_children.get(); }
+    // The pose of a drawing bent by bones (the compose pass keeps it), or
+    // null.
+    AS_DopeSheetRenderData::DeformationPair* GetDeformation() const { return m_deformation; }
+    // A weather effect's particle or background: the compose entry it
+    // stands for, whose sprite the export fetches when it places it.
+    const AS_DopeSheetRenderData::LevelInfo* GetWeatherEntry() const { return m_weather; }
+    void SetWeatherEntry(const AS_DopeSheetRenderData::LevelInfo* entry) { m_weather = entry; }
 
 private:
     std::unique_ptr<LevelList> m_children;
@@ -48,4 +60,6 @@ private:
     AS_DopeSheetId m_scene;
     int m_frame;
     std::vector<flaFilter> m_filters;
+    AS_DopeSheetRenderData::DeformationPair* m_deformation;
+    const AS_DopeSheetRenderData::LevelInfo* m_weather = nullptr;
 };

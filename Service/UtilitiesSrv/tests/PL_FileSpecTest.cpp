@@ -72,7 +72,11 @@ TEST(PL_FileSpec, names_and_extensions_follow_the_last_dot_of_the_last_component
         EXPECT_EQ(f.GetName(true), UT_String(c.nameWithExt));
         EXPECT_EQ(f.GetName(false), UT_String(c.nameWithoutExt));
         EXPECT_EQ(f.GetExtension(), UT_String(c.extension));
+        EXPECT_EQ(PL_FileSpec::ExtensionOf(UT_String(c.path)), UT_String(c.extension));
     }
+    // What a spec refuses or trims: the same extension as its own.
+    for (const char* path : {"relative/a.png", "", "/", "//", "/x/a.png//", "/.png/", "a.png"})
+        EXPECT_EQ(PL_FileSpec::ExtensionOf(UT_String(path)), PL_FileSpec(UT_String(path)).GetExtension()) << path;
 }
 
 TEST(PL_FileSpec, set_extension_replaces_appends_or_removes)

@@ -1,6 +1,10 @@
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include "Platform/Text/PLT_Text.h"
+
+#include <QByteArray>
 #include <QString>
+#include <QTextCodec>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -160,6 +164,23 @@ TEST(UT_String, system_encoding_replaces_what_it_cannot_hold)
     EXPECT_EQ(UT_A2W("a\x8E"), UT_String("a\xC3\xA9"));
     std::string withZero("ab\0cd", 5);
     EXPECT_EQ(UT_S2W(withZero), UT_String("ab"));
+}
+
+TEST(UT_String, system_encoding_of_ascii_is_what_the_codec_gives)
+{
+    // Every unit below 0x80, the zero among them, alone and beside a letter
+    // the quick path does not take.
+    QTextCodec* codec = QTextCodec::codecForName("Apple Roman");
+    ASSERT_NE(codec, nullptr);
+    UT_String all;
+    for (char16_t u = 0; u < 0x80; ++u)
+        all.push_back(u);
+    for (const UT_String& text : {all, all + UT_String("\xC3\xA9")}) {
+        const QByteArray expected = codec->fromUnicode(text.ToQString());
+        const std::string bytes = UT_W2S(text);
+        EXPECT_EQ(bytes, std::string(expected.constData(), std::size_t(expected.size())));
+        EXPECT_EQ(PLT_Text::FromSystem8Bit(bytes.data(), bytes.size()), std::u16string(text));
+    }
 }
 
 TEST(UT_String, pascal_strings_copy_into_a_bounded_buffer)

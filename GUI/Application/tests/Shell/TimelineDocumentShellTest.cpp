@@ -149,7 +149,7 @@ TEST_F(TimelineDocumentShellTest, the_marker_moves_the_scene_scrubs_its_sound_an
     ASSERT_NE(ShellDopeSheetView(), nullptr);
     // The sheet takes the frame at its next turn of the event loop (a 1 ms
     // timer), not within the notification.
-    QTest::qWaitFor([] { return ShellDopeSheetView()->GetGrid()->currentRow() == 5; }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([] { return ShellDopeSheetView()->GetGrid()->currentRow() == 5; }, 2000));
     EXPECT_EQ(ShellDopeSheetView()->GetGrid()->currentRow(), 5) << "the exposure sheet follows";
 
     // Scrubbing off in the menu: a drag makes no sound.

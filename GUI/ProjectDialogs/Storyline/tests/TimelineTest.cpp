@@ -229,8 +229,9 @@ TEST_F(TimelineTest, the_ruler_numbers_every_fifty_frames_below_zoom_three_and_e
         EXPECT_EQ(QColor(at(c.unnumbered, 21)), QColor(145, 241, 154)) << "no long tick";
         EXPECT_FALSE(IsWhite(at(c.tick, 27)));
         EXPECT_EQ(QColor(at(c.tick, 21)), QColor(145, 241, 154));
-        if (c.bare >= 0)
+        if (c.bare >= 0) {
             EXPECT_EQ(QColor(at(c.bare, 27)), QColor(145, 241, 154));
+        }
     }
     // The last frame is never numbered: frame 190 of 191.
     Build({167});

@@ -412,6 +412,8 @@ TEST(DD_QtDropReceiver, desktop_uri_lists_give_whole_local_paths_whatever_their_
         {"a comment and other schemes are left out",
          "# dragged\r\nhttp://example.org/a.png\r\nsmb://host/b.png\r\n" + first + "\r\n", {expected[0]}},
         {"nothing usable", "https://example.org/a.png\r\n", {}},
+        {"blank lines between", "\n" + first + "\r\n\r\n\n" + second + "\n\n", {expected[0], expected[1]}},
+        {"the list ends at a NUL", first + "\r\n" + QByteArray(1, '\0') + second + "\r\n", {expected[0]}},
     };
     for (const Case& c : cases) {
         QWidget widget;

@@ -263,15 +263,15 @@ TEST(FX_BlockbusterScripts, dizzy_stars_turn_with_the_wind_and_start_where_they_
         std::vector<ParticleInfo> particles = dizzy.Particles();
         ASSERT_FALSE(particles.empty());
         for (std::size_t i = 0; i < particles.size(); ++i) {
-            EXPECT_EQ(particles[i].velocity[0] < 0, wind < 0) << "angular speed follows the wind";
+            EXPECT_EQ(particles[i].vel[0] < 0, wind < 0) << "angular speed follows the wind";
             particles[i].age = 0;
             VS_Matrix m;
             int sprite = -1;
             double opacity = 1;
             ASSERT_TRUE(dizzy.script->getParticleInfo(dizzy.r, particles, int(i), m, sprite, 1.0, opacity, 0));
-            EXPECT_NEAR(Tx(m), particles[i].position[0], 1e-3);
-            EXPECT_NEAR(Ty(m), particles[i].position[1], 1e-3);
-            EXPECT_NEAR(Tz(m), particles[i].position[2], 1e-3);
+            EXPECT_NEAR(Tx(m), particles[i].drawn().position[0], 1e-3);
+            EXPECT_NEAR(Ty(m), particles[i].drawn().position[1], 1e-3);
+            EXPECT_NEAR(Tz(m), particles[i].drawn().position[2], 1e-3);
         }
     }
 }
@@ -620,13 +620,13 @@ TEST(FX_BlockbusterScripts, a_fragment_on_the_origin_flies_with_the_wind_without
     }
     ASSERT_GT(centred, 1);
     const double* k = FX_WeatherEffect::converterFactors();
-    const ParticleInfo a = piece(first, centred), b = piece(later, centred);
+    const DrawnParticle a = piece(first, centred).drawn(), b = piece(later, centred).drawn();
     EXPECT_GE(a.velocity[0] / k[0], 0.2 - 1e-5);
     EXPECT_LE(a.velocity[0] / k[0], 0.4 + 1e-5);
     EXPECT_EQ(a.velocity[2], 0.0);
     EXPECT_EQ(std::memcmp(a.up, b.up, sizeof(a.up)), 0) << "no spin";
     EXPECT_GT(b.position[0], a.position[0]) << "along the wind";
-    const ParticleInfo rest = piece(later, 1);
+    const DrawnParticle rest = piece(later, 1).drawn();
     EXPECT_EQ(rest.velocity[0], 0.0) << "the rest of the wall stays";
     EXPECT_EQ(rest.velocity[1], 0.0);
 }

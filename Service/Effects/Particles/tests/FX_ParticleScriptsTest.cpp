@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -655,6 +657,77 @@ TEST(FX_WeatherOutput, placements_asked_at_once_or_one_by_one_in_any_order_are_t
     const std::vector<Placed> after = PlacedAtOnce(rain, 20);
     EXPECT_TRUE(after == PlacedByScript(rain, 20));
     EXPECT_FALSE(after == before);
+}
+
+namespace {
+
+// FNV-1a over the bytes of what a frame draws.
+struct Digest
+{
+    std::uint64_t h = 14695981039346656037ull;
+    void Add(const void* bytes, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= static_cast<const unsigned char*>(bytes)[i];
+            h *= 1099511628211ull;
+        }
+    }
+    template <class T> void Add(const T& v) { Add(&v, sizeof(T)); }
+};
+
+// Every preset's first 30 frames of a type at its defaults, as drawn: the
+// placements, sprites, opacities, what is shown and the box.
+std::uint64_t DrawnDigest(int type)
+{
+    Digest d;
+    const int category = type >= FX_WeatherEffect::eWallDestruction ? 1 : 0;
+    for (int preset = -1; preset < FX_WeatherPresetCount(type); ++preset) {
+        std::unique_ptr<FX_WeatherEffect> effect(FX_WeatherEffect::createEffectForCategory(category));
+        effect->setWeatherType(0, type);
+        effect->setPrecookedValueforFrame(0, preset);
+        for (int f = 0; f < 30; ++f) {
+            const ParticlePlacements& placed = effect->getPlacementsForFrame(nullptr, f, nullptr, 0);
+            d.Add(placed.size());
+            for (std::size_t k = 0; k < placed.size(); ++k) {
+                d.Add(placed.placements[k].m);
+                d.Add(placed.sprites[k]);
+                d.Add(placed.opacities[k]);
+                d.Add(placed.shown[k]);
+            }
+            VS_Vector low, high;
+            effect->getBoxForFrame(f, low, high);
+            d.Add(low.x), d.Add(low.y), d.Add(low.z), d.Add(high.x), d.Add(high.y), d.Add(high.z);
+        }
+    }
+    return d.h;
+}
+
+} // namespace
+
+// Frames recorded when the cache held drawing-unit doubles: the cached form
+// may change, what is drawn may not. A deliberate change of the scripts or
+// the engine records new digests (the message lists them all).
+TEST(FX_WeatherOutput, every_type_and_preset_draws_the_frames_recorded_for_it)
+{
+    const std::uint64_t recorded[12] = {
+        0x510785c55b6b5bb8ull, 0x19ec97f92ecc3bebull, 0x6c6b9014869ccfc3ull,
+        0x1af1b2020b8ecb91ull, 0x20801bb002a920dbull, 0x134d89779e47767aull,
+        0xa744690a008a8055ull, 0xee5077f2fc92829cull, 0xa8271e953abe4c90ull,
+        0xd8540ee2fcf1bbbcull, 0x81fc62e10c652544ull, 0xed31fa0e003ada03ull,
+    };
+    ASSERT_EQ(CAnimationSetObj::s_pAS, nullptr) << "recorded at the default 24 fps";
+    std::string table;
+    bool same = true;
+    for (int type = 0; type < 12; ++type) {
+        const std::uint64_t got = DrawnDigest(type);
+        char line[64];
+        std::snprintf(line, sizeof line, "0x%016llxull,%s", static_cast<unsigned long long>(got),
+                      type % 3 == 2 ? "\n" : " ");
+        table += line;
+        same = same && got == recorded[type];
+        EXPECT_EQ(got, recorded[type]) << "type " << type;
+    }
+    EXPECT_TRUE(same) << table;
 }
 
 TEST(FX_WeatherOutput, the_box_is_the_scripts_region_in_drawing_units)

@@ -1352,3 +1352,106 @@ TEST(FL_LevelExport, a_matte_goes_out_as_one_layer)
     }
     EXPECT_EQ(mattes, 1);
 }
+
+TEST(FL_LevelExport, a_matte_clips_only_the_depths_its_content_takes)
+{
+    // A clip group holding a rig (a skeleton, its bone, the bar it bends)
+    // under a box matte, and a level in front of the group: the skeleton and
+    // the bone show nothing, so the matte clips the bar alone.
+    BoxesScene boxes;
+    CDopeSheetObj& scene = *boxes.scene;
+    const CM_ColorId_t grey =
+        SceneTests::AddColour(SceneTests::PaletteOf(boxes.project), 95151, CM_Rgba(90, 90, 90, 255));
+    const CM_ColorId_t purple =
+        SceneTests::AddColour(SceneTests::PaletteOf(boxes.project), 95152, CM_Rgba(120, 30, 160, 255));
+    AS_DopeSheetLevelObj* after =
+        BoxLevel(scene, "After", GR_Box2d(GR_Point2d(-400, -400), GR_Point2d(400, 400)), purple, 200.0);
+    AddTree(scene, {{after, 1}});
+    const auto make = [&scene](AS_DopeSheetLevelType kind, const char* name) {
+        return AS_DopeSheetLevelObjFactory::_instance.CreateLevel(kind, UT_String(name), scene.GetNextLevelId(), 10);
+    };
+    // Painted on its inside only: the bending keeps it.
+    GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+    const GR_Point2d corners[] = {{-300, -120}, {2000, -120}, {2000, 120}, {-300, 120}};
+    GR_StrokeData data;
+    for (int k = 0; k < 4; ++k)
+        data.Append(GR_Segment2d(corners[k], corners[(k + 1) % 4]));
+    data.SetFirstColor(GR_Color::CreateWith(purple));
+    drawing->GetLayerAt(0u)->Insert(data);
+    AS_DopeSheetLevelObj* bar = LevelOf(scene, "Bar", drawing, 80.0);
+    AddTree(scene, {{AS_EffectLevel::BuildLevel(UT_String("Clip"), scene.GetNextLevelId(), new FX_ClipEffect), 1},
+                    {make(eSkeletonLevel, "Rig"), 2},
+                    {make(eParameterGroupLevel, "Bones"), 3},
+                    {make(eBoneLevel, "Arm"), 4},
+                    {make(eParameterGroupLevel, "Skins"), 3},
+                    {bar, 4},
+                    {make(eParameterGroupLevel, "Mask side"), 2},
+                    {BoxLevel(scene, "Matte", GR_Box2d(GR_Point2d(-900, -700), GR_Point2d(700, 500)), grey, 90.0), 3}});
+    const std::unique_ptr<FL_FlashExport> exporter = ExportFirstFrame(boxes);
+    const auto& display = exporter->GetMovie()->GetFrame(0)->GetDisplay();
+    int matteDepth = 0;
+    int clipDepth = 0;
+    for (const auto& [depth, info] : display)
+        if (info.GetClipDepth() > 0) {
+            EXPECT_EQ(matteDepth, 0) << "one matte";
+            matteDepth = depth;
+            clipDepth = info.GetClipDepth();
+        }
+    ASSERT_GT(matteDepth, 0);
+    EXPECT_EQ(clipDepth, matteDepth + 1) << "the bar's depth only";
+    int bars = 0;
+    int later = 0;
+    for (const auto& [depth, info] : display) {
+        bars += depth == clipDepth && dynamic_cast<const flaGeometry*>(info.GetCharacter()) != nullptr;
+        later += depth > clipDepth;
+    }
+    EXPECT_EQ(bars, 1) << "the bar under the matte";
+    EXPECT_GE(later, 1) << "content after the group, left unclipped";
+}
+
+namespace {
+
+// The width of the line of the first shape of a bent drawing: a bar `width`
+// units long with a 40-unit line along it, under a bone turned 30 degrees.
+float BentLineWidth(double width)
+{
+    BoxesScene boxes;
+    CDopeSheetObj& scene = *boxes.scene;
+    const CM_ColorId_t ink =
+        SceneTests::AddColour(SceneTests::PaletteOf(boxes.project), 95161, CM_Rgba(10, 10, 10, 255));
+    const auto make = [&scene](AS_DopeSheetLevelType kind, const char* name) {
+        return AS_DopeSheetLevelObjFactory::_instance.CreateLevel(kind, UT_String(name), scene.GetNextLevelId(), 10);
+    };
+    AS_DopeSheetLevelObj* bone = make(eBoneLevel, "Arm");
+    if (auto* rigged = dynamic_cast<AS_BoneLevelObj*>(bone))
+        rigged->GetCommon()->SetRotationAngle(new CInterpolation(0.0f, 0, 30.0, 9, 30.0));
+    GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+    const GR_Point2d line[] = {{-width / 2, 0}, {width / 2, 0}};
+    SceneTests::AddStroke(*drawing, line, 2, ink, 40.0);
+    AddTree(scene, {{make(eSkeletonLevel, "Rig"), 1},
+                    {make(eParameterGroupLevel, "Bones"), 2},
+                    {bone, 3},
+                    {make(eParameterGroupLevel, "Skins"), 2},
+                    {LevelOf(scene, "Bar", drawing, 80.0), 3}});
+    const std::unique_ptr<FL_FlashExport> exporter = ExportFirstFrame(boxes);
+    float found = -1.0f;
+    const flaMovie& movie = *exporter->GetMovie();
+    for (int i = 0; i < movie.GetCharacterCount(); ++i)
+        if (const auto* shape = dynamic_cast<const flaGeometry*>(movie.GetCharacterAt(i)))
+            for (const auto& sub : shape->GetSubGeometries())
+                for (const auto& style : sub->GetLineList())
+                    found = style->m_width;
+    return found;
+}
+
+} // namespace
+
+TEST(FL_LevelExport, a_bent_drawing_built_smaller_thins_its_lines_with_it)
+{
+    // 320 pixels: a twip a unit by the rule's measure; 40000 units are built
+    // at 0.8.
+    const float fits = BentLineWidth(20000.0);
+    const float wide = BentLineWidth(40000.0);
+    ASSERT_GT(fits, 0.0f) << "the bent line goes out";
+    EXPECT_NEAR(wide / fits, 0.8, 1e-4);
+}
