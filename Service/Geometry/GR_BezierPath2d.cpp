@@ -507,10 +507,24 @@ GR_Box2d GR_BezierPath2d::GetBox(const Interval& interval) const
 
 GR_Box2d GR_BezierPath2d::GetControlBox() const
 {
-    GR_Box2d box;
-    for (const Point& p : m_points)
-        box.Add(p.ToPoint2d(), GR_Constants::kClosed);
-    return box;
+    // As adding every point with closed sides, in one pass without the
+    // sides' kinds (all closed).
+    if (m_points.empty())
+        return GR_Box2d();
+    GR_Point2d lo = m_points.front().ToPoint2d();
+    GR_Point2d hi = lo;
+    for (const Point& point : m_points) {
+        const GR_Point2d p = point.ToPoint2d();
+        if (p.x <= lo.x)
+            lo.x = p.x;
+        if (p.x >= hi.x)
+            hi.x = p.x;
+        if (p.y <= lo.y)
+            lo.y = p.y;
+        if (p.y >= hi.y)
+            hi.y = p.y;
+    }
+    return GR_Box2d(lo, hi);
 }
 
 bool GR_BezierPath2d::IsApartFrom(const GR_Box2d& box) const

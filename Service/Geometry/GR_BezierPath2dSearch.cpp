@@ -258,17 +258,37 @@ int GR_BezierPath2d::CountDirectedIntersections(const GR_Segment2d& ray, bool& t
     const double hiX = std::max(ray.m_start.x, ray.m_end.x) + kMargin;
     const double loY = std::min(ray.m_start.y, ray.m_end.y) - kMargin;
     const double hiY = std::max(ray.m_start.y, ray.m_end.y) + kMargin;
+    // Each point's sides of the box as bits; a segment is clear when all its
+    // points share one. A knot's bits serve both segments that meet there.
+    auto sides = [&](unsigned k) {
+        const double x = m_points[k].x, y = m_points[k].y;
+        return unsigned(y < loY) | unsigned(y > hiY) << 1 | unsigned(x < loX) << 2 | unsigned(x > hiX) << 3;
+    };
+    unsigned startSides = segments ? sides(GetKnot(0)) : 0;
+    if (m_fixedDegree == 1) {
+        // Straight segments throughout: one new point a segment.
+        for (unsigned i = 0; i < segments; ++i) {
+            const unsigned endSides = sides(i + 1);
+            const bool clear = (startSides & endSides) != 0;
+            startSides = endSides;
+            if (clear)
+                continue;
+            bool t = false;
+            sum += GetSegmentBezier(i).RecursiveCountDirectedIntersections(ray, t, minParam);
+            touched = touched || t;
+        }
+        return sum;
+    }
     for (unsigned i = 0; i < segments; ++i) {
         const unsigned first = GetKnot(i), last = GetKnot(i + 1);
-        bool below = true, above = true, left = true, right = true;
-        for (unsigned k = first; k <= last; ++k) {
-            const double x = m_points[k].x, y = m_points[k].y;
-            below = below && y < loY;
-            above = above && y > hiY;
-            left = left && x < loX;
-            right = right && x > hiX;
+        unsigned shared = startSides;
+        unsigned endSides = startSides;
+        for (unsigned k = first + 1; k <= last; ++k) {
+            endSides = sides(k);
+            shared &= endSides;
         }
-        if (below || above || left || right)
+        startSides = endSides;
+        if (shared)
             continue;
         bool t = false;
         sum += GetSegmentBezier(i).RecursiveCountDirectedIntersections(ray, t, minParam);

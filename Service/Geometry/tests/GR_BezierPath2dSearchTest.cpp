@@ -101,6 +101,45 @@ TEST(GR_BezierPath2d_Search, shared_end_point_is_reported_only_with_ends)
     EXPECT_EQ(out[0].m_first.m_point, P(100, 0));
 }
 
+TEST(GR_BezierPath2d_Search, directed_crossings_pass_over_only_segments_clear_of_the_ray)
+{
+    // Against every segment counted alone: the same sum, touch and first
+    // crossing, for paths of one fixed degree and of mixed knots, with rays
+    // through knots, along sides and near ends.
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> lattice(0, 16), count(1, 12), kind(0, 4);
+    int crossed = 0;
+    for (int round = 0; round < 600; ++round) {
+        std::vector<Path::Point> points{Path::Point(P(lattice(rng), lattice(rng)))};
+        std::vector<uint16_t> knots{0};
+        const bool straight = round % 2 == 0;
+        for (int i = 0, n = count(rng); i < n; ++i) {
+            const int degree = straight ? 1 : 1 + kind(rng) % 3;
+            for (int k = 0; k < degree; ++k)
+                points.emplace_back(P(lattice(rng), lattice(rng)));
+            knots.push_back(uint16_t(points.size() - 1));
+        }
+        Path path;
+        ASSERT_TRUE(straight ? path.SetChecked(points, {}, 1) : path.SetChecked(points, knots, 0));
+        const P from(lattice(rng), lattice(rng) + (round % 3 == 0 ? 0.0 : 1.0 / 2048.0));
+        const GR_Segment2d ray(from, P(from.x + lattice(rng), from.y + 1.0 / 1024.0 * (round % 4)));
+        bool touched = false, alone = false;
+        double first = 1.0, firstAlone = 1.0;
+        const int sum = path.CountDirectedIntersections(ray, touched, first);
+        int sumAlone = 0;
+        for (unsigned i = 0; i < path.GetSegmentCount(); ++i) {
+            bool t = false;
+            sumAlone += path.GetSegmentBezier(i).RecursiveCountDirectedIntersections(ray, t, firstAlone);
+            alone = alone || t;
+        }
+        ASSERT_EQ(sum, sumAlone) << "round " << round;
+        ASSERT_EQ(touched, alone) << "round " << round;
+        ASSERT_EQ(first, firstAlone) << "round " << round;
+        crossed += sum != 0;
+    }
+    EXPECT_GT(crossed, 100);
+}
+
 TEST(GR_BezierPath2d_Search, crossings_of_two_paths_carry_path_parameters)
 {
     const Path line = Polyline({P(0, 0), P(100, 0), P(200, 0), P(300, 0)});

@@ -359,3 +359,32 @@ TEST(GR_BezierPath2d, erase_keeps_knot_flags_of_the_kept_points)
     EXPECT_EQ(p.GetPointCount(), 3u);
     EXPECT_EQ(p.GetKnotIndices(), (std::vector<uint16_t>{0, 1, 2}));
 }
+
+TEST(GR_BezierPath2d, control_box_is_every_point_added_closed)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<P> points;
+    };
+    const Case cases[] = {
+        {"one point", {P(3, -2)}},
+        {"a line", {P(0, 0), P(10, 5)}},
+        {"the first point extreme on every side", {P(-5, 7), P(0, 0), P(-5, 7), P(-1, 2)}},
+        {"equal coordinates", {P(1, 1), P(1, 1), P(1, 2)}},
+        {"a zigzag", {P(0, 0), P(4, -3), P(-2, 6), P(8, 1), P(3, 9)}},
+    };
+    for (Case const& c : cases) {
+        const Path path = Polyline(c.points);
+        GR_Box2d added;
+        for (P const& p : c.points)
+            added.Add(p, GR_Constants::kClosed);
+        const GR_Box2d box = path.GetControlBox();
+        EXPECT_EQ(box.IsEmpty(), added.IsEmpty()) << c.name;
+        EXPECT_EQ(box.m_min, added.m_min) << c.name;
+        EXPECT_EQ(box.m_max, added.m_max) << c.name;
+        for (int side = 0; side < 4; ++side)
+            EXPECT_EQ(box.m_kind[side], added.m_kind[side]) << c.name;
+    }
+    EXPECT_TRUE(Path().GetControlBox().IsEmpty());
+}
