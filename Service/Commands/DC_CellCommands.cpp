@@ -2,6 +2,7 @@
 
 #include "Service/Commands/DC_DrawingCommands.h"
 #include "Service/Commands/DC_DrawingSelection.h"
+#include "Service/Commands/DC_PegSnapshot_p.h"
 #include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
 #include "Service/DragDrop/Cells/DD_DragUtilCmd.h"
 #include "Service/Persistence/CPersistentStore.h"
@@ -36,65 +37,6 @@ void NotifyTiming(CAnimationSetObj* set, AS_DopeSheetUpdateData::enNotifKind kin
     if (AS_DopeSheetNotifProxy* proxy = set ? set->GetDopeSheetNotifProxy() : nullptr)
         proxy->NotifyTiming(nullptr, kind, cells);
 }
-
-// The pegs of the selected levels (element pegs included) as they stand,
-// to give them back exactly after a removal moved their keys.
-class PegSnapshot
-{
-public:
-    explicit PegSnapshot(const AS_CellIterator& it)
-    {
-        for (const AS_CellIterator& at : DC_SelectedLevels(it)) {
-            AS_PegLevelBase* peg = at.GetCellLevel() ? at.GetCurrentPegLevelBasePtr() : nullptr;
-            AS_CommonPegLevel* common = peg ? peg->GetCommonPegLevel() : nullptr;
-            AS_DopeSheetLevelObj* level = at.GetCurrentLevelPtr();
-            if (!common || !level)
-                continue;
-            Saved saved{level->GetLevelId(), peg->GetProperties(), std::make_unique<DB_MemFile>()};
-            {
-                CPersistentStore store(saved.curves.get(), true);
-                common->PropertyStore(store);
-            }
-            m_saved.push_back(std::move(saved));
-        }
-    }
-
-    void Restore(const AS_CellIterator& it) const
-    {
-        for (const AS_CellIterator& at : DC_SelectedLevels(it)) {
-            AS_PegLevelBase* peg = at.GetCurrentPegLevelBasePtr();
-            AS_CommonPegLevel* common = peg ? peg->GetCommonPegLevel() : nullptr;
-            AS_DopeSheetLevelObj* level = at.GetCurrentLevelPtr();
-            if (!common || !level)
-                continue;
-            for (const Saved& saved : m_saved)
-                if (saved.level == level->GetLevelId()) {
-                    saved.curves->Reset();
-                    CPersistentStore store(saved.curves.get(), true);
-                    common->PropertyLoad(store, false);
-                    saved.curves->Reset();
-                    peg->GetProperties() = saved.properties;
-                }
-        }
-    }
-
-    int GetSize() const
-    {
-        int size = 0;
-        for (const Saved& saved : m_saved)
-            size += int(saved.curves->GetLength()) + int(sizeof(AS_PegLevelBase::PegProperties));
-        return size;
-    }
-
-private:
-    struct Saved
-    {
-        DopeSheetLevelId level;
-        AS_PegLevelBase::PegProperties properties;
-        std::unique_ptr<DB_MemFile> curves;
-    };
-    std::vector<Saved> m_saved;
-};
 
 // The reverse of a removal that edited peg keys with the cells: the cells
 // go back, then the pegs as they were; redoing repeats the very removal.
@@ -134,7 +76,7 @@ public:
 
 private:
     std::unique_ptr<DC_AddCellsCommand> m_cells;
-    PegSnapshot m_pegs;
+    DC_PegSnapshot m_pegs;
     AS_CellIterator m_removed;
     DD_DropMode m_mode = DD_DropMode::DrawingTimingOnly();
     int m_frameLimit;

@@ -3,6 +3,7 @@
 #include "Service/Commands/DC_CellCommands.h"
 #include "Service/Commands/DC_DrawingCommands.h"
 #include "Service/Commands/DC_DrawingSelection.h"
+#include "Service/Commands/DC_PegSnapshot_p.h"
 #include "Service/DragDrop/Cells/DD_DragUtilCmd.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
@@ -70,6 +71,11 @@ DC_ReplaceCellsCommand::DC_ReplaceCellsCommand(CAnimationSetObj* set, bool notif
     }
     if (m_mode.GetWriteMode() != DD_DropMode::eDrawingsOnly && !m_it.IsEmptySelection()) {
         m_saved.reset(DD_DragUtilCmd::StoreSelection(m_it, DD_DragMode(true), m_mode));
+        if (m_mode.IsAnyPegFunction() && m_mode.GetDeleteKind() != DD_DropMode::eDeleteLeavesCells) {
+            m_pegs = std::make_unique<DC_PegSnapshot>(m_it);
+            if (m_pegs->IsEmpty())
+                m_pegs.reset();
+        }
         for (const AS_CellIterator& at : DC_SelectedLevels(m_it))
             if (auto* level = dynamic_cast<AS_DrawingLevelObj*>(at.GetCurrentLevelPtr()))
                 m_lengths.emplace_back(level->GetLevelId(), level->GetCells().size());
@@ -85,7 +91,8 @@ void DC_ReplaceCellsCommand::SetEmbeddedCommand(UT_Command* command)
 
 int DC_ReplaceCellsCommand::GetSize()
 {
-    return 224 + int(m_saved ? m_saved->GetLength() : 0) + (m_embedded ? m_embedded->GetSize() : 0);
+    return 224 + int(m_saved ? m_saved->GetLength() : 0) + (m_embedded ? m_embedded->GetSize() : 0)
+           + (m_pegs ? m_pegs->GetSize() : 0);
 }
 
 void DC_ReplaceCellsCommand::RestoreContext()
@@ -101,6 +108,7 @@ UT_Command* DC_ReplaceCellsCommand::Execute()
     DD_DropMode reversed;
     m_mode.Reverse(reversed);
     auto* reverse = new DC_ReplaceCellsCommand(m_animationSet, m_notify, m_it, reversed, GetSceneId());
+    const AS_CellIterator range(m_it);
 
     if (m_mode.GetDeleteKind() != DD_DropMode::eDeleteLeavesCells && !m_it.IsEmptySelection()) {
         const int top = m_it.GetTopFrame();
@@ -138,6 +146,8 @@ UT_Command* DC_ReplaceCellsCommand::Execute()
                     level->DeleteCells(int(length), int(cells.size() - length), removing, false);
             }
         }
+        if (m_pegs)
+            m_pegs->Restore(range);
     } else if (!m_it.IsEmptySelection()) {
         m_it.SetCurrentPos(m_it.GetTopFrame(), m_it.GetLeftIdx());
         m_it.SetSelectionToCurrentPos();

@@ -11,6 +11,8 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CellLevelInterface.h"
 
+class DC_PegSnapshot;
+
 #include <memory>
 #include <utility>
 #include <vector>
@@ -43,6 +45,9 @@ private:
     // The cell count of each selected drawing level when the cells were
     // saved: putting them back gives the level that length again.
     std::vector<std::pair<DopeSheetLevelId, std::size_t>> m_lengths;
+    // With peg functions, clearing the range edits the pegs' keys, which
+    // the saved cells do not hold: the pegs as they were go back whole.
+    std::unique_ptr<DC_PegSnapshot> m_pegs;
 };
 
 // Shows the drawing named by the cell name in the selected frames (or from

@@ -82,9 +82,8 @@ void DD_DropMode::SetAllBoneFunctions(bool on)
 
 DD_DropMode DD_DropMode::GetClipBoardDefault()
 {
-    // Cells travel without the animation of their elements: dropping peg
-    // and bone functions along is asked for by name (the special pastes).
-    DD_DropMode mode = DrawingTimingOnly();
+    // Cells travel with the keys of their pegs and bones.
+    DD_DropMode mode;
     mode.SetWriteMode(eOverwrite);
     mode.SetDrop(eCopy, true);
     return mode;
@@ -92,7 +91,7 @@ DD_DropMode DD_DropMode::GetClipBoardDefault()
 
 DD_DropMode DD_DropMode::GetSPDefault()
 {
-    DD_DropMode mode = DrawingTimingOnly();
+    DD_DropMode mode;
     mode.SetWriteMode(eOverwrite);
     const bool on = UT_CoreConfig::GetBool(UT_ConfigCore::eScenePlanningDropDefaults, true);
     mode.SetFunction(FunctionAt(13), on);

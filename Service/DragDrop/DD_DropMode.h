@@ -48,11 +48,11 @@ public:
     // timing takes part. What cell edits that leave the animation of their
     // elements alone work with.
     static DD_DropMode DrawingTimingOnly();
-    // Copy drop, overwriting cells, no peg or bone function: cut, copy and
-    // paste of cells.
+    // The defaults with a copy drop, overwriting cells: cut, copy and paste
+    // of cells.
     static DD_DropMode GetClipBoardDefault();
-    // The scene-planning views' defaults: overwriting, no peg or bone
-    // function; extend exposure and
+    // The scene-planning views' defaults: the defaults, overwriting; extend
+    // exposure and
     // the key-frame mode (stored 13th and 15th) follow core configuration
     // flag 3, on when it is absent.
     static DD_DropMode GetSPDefault();

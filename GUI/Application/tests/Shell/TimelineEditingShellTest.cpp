@@ -24,6 +24,8 @@
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_LevelKeyframeInterface.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -521,4 +523,55 @@ TEST_F(TimelineEditingShellTest, a_peg_keyed_at_the_ruler_and_a_desktop_sound_su
     EXPECT_EQ(UndoCount(), steps + 1);
     EXPECT_EQ(UndoOrRedo("editUndo"), QStringLiteral("Undo Move"));
     EXPECT_EQ(ClipStarts(), keptClips);
+}
+
+TEST_F(TimelineEditingShellTest, cells_of_a_looping_peg_dragged_along_its_track_undo_and_redo_exactly)
+{
+    SceneTests::AddToProject(*set, "peg Move: vel 0=0 9=100 rot 0=0 4=40 9=90\n");
+    AS_SPCompositionOrder* order = Scene().GetSPCompositionOrder();
+    order->UpdateVisibleLevels();
+    AS_DopeSheetLevelObj* peg = SceneTests::LevelNamed(Scene(), "Move");
+    ASSERT_NE(peg, nullptr);
+    order->SetTimelineVisible(order->GetIdxFromLevelId(peg->GetLevelId()), true);
+    auto* keyed = dynamic_cast<AS_LevelKeyframeInterface*>(peg);
+    ASSERT_NE(keyed, nullptr);
+    keyed->SetKeyframeDuration(10);
+    keyed->SetLoopFlag(true);
+    keyed->SetLoopType(Keyframe::eLoopFixedLength);
+    keyed->SetLoopValue(30);
+    set->GetDopeSheetNotifProxy()->NotifyCompositionOrder(nullptr, AS_DopeSheetUpdateData::eCompositionOrderChanged,
+                                                          Scene());
+    shell_timeline::Show(App(), [this](const char* id) { Trigger(id); });
+    List().MarkForUpdate(true);
+    List().Update(true);
+    Settle();
+    const int row = Row("Move");
+    ASSERT_GE(row, 0);
+
+    // Frames 0-2 of the peg selected, then dragged from frame 1 to frame 4
+    // of its track with the mouse: the cells move, one step.
+    SelectCells(row, 0, 2);
+    ASSERT_TRUE(List().GetSelection().HasCellSelected());
+    set->GetUndoRedoManager()->ClearAll();
+    const std::string before = SceneTests::Digest(*set);
+    shell_view::Mouse(Tracks(), QEvent::MouseButtonPress, Cell(row, 1), Qt::LeftButton, Qt::NoModifier);
+    {
+        CvnScriptedDrags drags(Tracks(), {Cell(row, 1), Cell(row, 3), Cell(row, 4)});
+        shell_view::Mouse(Tracks(), QEvent::MouseMove, Cell(row, 1) + QPoint(8, 0), Qt::LeftButton, Qt::NoModifier);
+        Settle();
+        ASSERT_TRUE(drags.GetRecord().dropped);
+    }
+    shell_view::Mouse(Tracks(), QEvent::MouseButtonRelease, Cell(row, 4), Qt::NoButton, Qt::NoModifier);
+    Settle();
+    const std::string after = SceneTests::Digest(*set);
+    ASSERT_NE(after, before) << "the drop changed the peg";
+    EXPECT_EQ(UndoCount(), 1u);
+    EXPECT_TRUE(keyed->GetLoopFlag()) << "the loop is kept";
+
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(SceneTests::Digest(*set), before) << "undo gives back the peg as it was";
+    UndoOrRedo("editRedo");
+    EXPECT_EQ(SceneTests::Digest(*set), after) << "redo makes the very drop again";
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(SceneTests::Digest(*set), before);
 }
