@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -81,15 +82,21 @@ public:
         m_changed.wait(lock, [this] { return m_done; });
     }
 
+    // Stops the page. The rest of it is read and thrown away first, for a
+    // little while: a backend cancels its reading thread at any point, even
+    // inside malloc, which can leave the allocator locked for good. Only a
+    // page that does not end soon is cancelled under the read.
     void Cancel()
     {
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
             if (m_done)
                 return;
             m_cancel = true;
+            m_changed.notify_all();
+            if (m_changed.wait_for(lock, std::chrono::seconds(1), [this] { return m_done; }))
+                return;
         }
-        m_changed.notify_all();
         sane_cancel(m_handle);
     }
 
@@ -117,6 +124,8 @@ private:
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_changed.wait(lock, [this] { return m_cancel || m_data.size() < kBufferLimit; });
                 if (m_cancel) {
+                    lock.unlock();
+                    Drain();
                     status = SANE_STATUS_CANCELLED;
                     break;
                 }
@@ -137,6 +146,15 @@ private:
         if (m_endStatus == SANE_STATUS_GOOD)
             m_endStatus = status;
         m_changed.notify_all();
+    }
+
+    // Reads the cancelled page to its end (or until sane_cancel cuts it).
+    void Drain()
+    {
+        std::vector<SANE_Byte> chunk(64 * 1024);
+        SANE_Int length = 0;
+        while (sane_read(m_handle, chunk.data(), SANE_Int(chunk.size()), &length) == SANE_STATUS_GOOD) {
+        }
     }
 
     SANE_Handle m_handle;

@@ -35,6 +35,9 @@ public:
         kTopologyPending = 0x40,
         // Set only while the drawing access searches crossings: not yet searched.
         kCrossingPending = 0x80,
+        // Set only while the drawing access gathers one stroke's crossing
+        // candidates: listed already.
+        kCrossingListed = 0x100,
     };
 
     // Registers the data's geometry (snapped to 1/1024, straightened,

@@ -173,6 +173,18 @@ unsigned long DB_MemFile::Write(const void* source, unsigned long count)
     return count;
 }
 
+void DB_MemFile::Reserve(unsigned long long count)
+{
+    const std::uint32_t length = GetLength();
+    const std::uint64_t needed = static_cast<std::uint64_t>(length) + count;
+    // Too much for a memory file: the writes themselves will say so.
+    if (needed <= m_capacity || needed > kMaxLength)
+        return;
+    const std::uint32_t readPos = GetPos();
+    if (Grow(needed))
+        SetWindows(length, readPos);
+}
+
 UT_String DB_MemFile::GetStreamName() const
 {
     return UT_String("<memory file>");

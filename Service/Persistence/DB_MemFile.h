@@ -29,6 +29,10 @@ public:
     // Rewinds the reader; the data stays.
     void Reset() override { SetWindows(GetLength(), 0); }
     long long BytesLeft() override { return static_cast<long long>(GetLength()) - GetPos(); }
+    // Grows once to hold `count` more bytes (a large writer that knows its
+    // size: no copies on the way, and the bytes stay in place while it
+    // writes).
+    void Reserve(unsigned long long count) override;
 
     void Load(CPersistentStore& store) override;
     void Store(CPersistentStore& store) const override;

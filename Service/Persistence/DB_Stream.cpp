@@ -19,3 +19,6 @@ long long DB_Stream::BytesLeft()
 {
     return -1;
 }
+
+void DB_Stream::Reserve(unsigned long long)
+{}

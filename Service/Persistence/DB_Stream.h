@@ -45,6 +45,11 @@ public:
     // the data against it before they allocate.
     virtual long long BytesLeft();
 
+    // The writer is about to write `count` more bytes: a stream that grows
+    // may take the room at once instead of step by step. Only a hint; a
+    // stream that cannot (or need not) keep room ignores it.
+    virtual void Reserve(unsigned long long count);
+
     // Write and Read for the object stream's small values: the bytes go
     // straight through the stream's window when they fit, else through the
     // virtual call. Either way the effect is exactly that of Write or Read.

@@ -13,6 +13,7 @@
 #include "Service/Persistence/DB_Signature.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -150,7 +151,25 @@ public:
     {
         store.StoreBuffer(m_head.GetBuffer(), m_head.GetLength());
         std::string signature;
-        {
+        if (auto* memory = dynamic_cast<DB_MemFile*>(store.GetStream())) {
+            // Into memory (a template node's buffer): the content is written
+            // where it stays and digested there in one pass, on this thread.
+            const std::uint32_t start = memory->GetLength();
+            {
+                CPersistentStore contentStore(memory, true);
+                contentStore.SetFileVersion(m_fileVersion);
+                contentStore.gatedDragRecords = m_gatedDragRecords;
+                StoreContent(contentStore, m_descriptors, m_levels);
+            }
+            // The header announced the counted length.
+            if (memory->GetLength() - start != m_contentLength)
+                throw DB_Exception("Unknown Error [E2600b]");
+            DB_Signature digest;
+            digest.begin();
+            digest.add(memory->GetBuffer() + start, m_contentLength);
+            if (!digest.sign(m_signer, signature))
+                throw DB_Exception("Unknown Error [E2600b]");
+        } else {
             DB_DigestStream digest(store.GetStream());
             CPersistentStore contentStore(&digest, true);
             contentStore.SetFileVersion(m_fileVersion);
@@ -201,6 +220,10 @@ QV_QuorvaneTemplateWriter::QV_QuorvaneTemplateWriter(CPersistentStore& store, co
         const SignedBody body(store.GetFileVersion(), store.gatedDragRecords, descriptors, levels);
         const unsigned long long size = body.SizeBeforeSignature() + body.SignatureSize();
         SaveHeader(store, signature, version, copyright, artist, static_cast<unsigned long>(size), bitmaps);
+        // A memory store that grew on the way would copy what it holds at
+        // each step (and, written through a digest stream, wait for the
+        // digest to catch up first).
+        store.GetStream()->Reserve(size);
         body.StoreTo(store);
         return;
     }

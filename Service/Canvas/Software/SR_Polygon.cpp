@@ -134,6 +134,10 @@ void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const& s) const
         if (!hidden(i))
             line[i].AddColumnsFrom(w);
         s.ForVisible(i + 1, last - 1, [&line](int a, int b) {
+            if (line.KeepsRuns()) {
+                line.AddRun(a, b);
+                return;
+            }
             for (int x = a; x <= b; ++x)
                 line[x].SetFull();
         });
@@ -275,6 +279,9 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s) const
             m.SetFull();
             continue;
         }
+        // A pixel of a run is full until its own mask is written.
+        if (m.IsEmpty() && line.KeepsRuns() && line.InRun(x))
+            m.SetFull();
         wide.Combine(x, m);
         if (m.AllBitsSet())
             m.SetFull();
@@ -296,33 +303,73 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
 {
     SR_Colour colour;
     bool filled = false;
-    Cover(s);
     SR_MaskLine& line = s.ShapeLine();
-    if (!s.AntiAliasedMasks())
-        line.Threshold(0.5f);
     if (shader.IsConstant()) {
         shader.Lock();
         shader.Shade(GR_Point2d(0, 0), colour);
         shader.Unlock();
+    }
+    // One opaque colour fills the pixels the top line covers whole as runs,
+    // when no clipping or thresholding reads their masks.
+    const bool runs = shader.IsConstant() && colour.a >= 1.0f && !s.HasMasks() && s.AntiAliasedMasks();
+    line.KeepRuns(runs);
+    Cover(s);
+    if (!s.AntiAliasedMasks())
+        line.Threshold(0.5f);
+    if (shader.IsConstant()) {
+        const std::span<const SR_MaskLine::Run> kept = line.Runs();
+        const SR_MaskLine::Run* run = kept.data();
+        const SR_MaskLine::Run* const runsEnd = run + kept.size();
+        const bool opaque = colour.a >= 1.0f;
         // Hidden pixels take nothing, whatever their mask; the masks of
         // hidden pixels are never written (Cover skips them), so emptying
         // each visible one once it is added leaves the line as a reset does.
-        s.ForVisible(line.lowest(), line.highest(), [&](int a, int b) {
-            for (int x = a; x <= b; ++x) {
-                SR_SamplingMask& m = line[x];
-                if (m.IsEmpty())
-                    continue;
-                if (colour.a >= 1.0f) {
+        // A run's pixels (the colour is opaque) keep empty masks unless
+        // partial edges wrote them.
+        if (!runs)
+            s.ForVisible(line.lowest(), line.highest(), [&](int a, int b) {
+                for (int x = a; x <= b; ++x) {
+                    SR_SamplingMask& m = line[x];
+                    if (m.IsEmpty())
+                        continue;
+                    if (opaque) {
+                        if (m.IsFull() && s.FillEmpty(x, colour))
+                            filled = true;
+                        else
+                            s.AddNoAlpha(x, m, colour);
+                    } else {
+                        s.AddWithAlpha(x, m, colour);
+                    }
+                    m.SetEmpty();
+                }
+            });
+        else
+            s.ForVisible(line.lowest(), line.highest(), [&](int a, int b) {
+                for (int x = a; x <= b; ++x) {
+                    while (run != runsEnd && run->last < x)
+                        ++run;
+                    SR_SamplingMask& m = line[x];
+                    if (m.IsEmpty()) {
+                        if (run == runsEnd || x < run->first)
+                            continue;
+                        const int next = s.FillRun(x, std::min(b, run->last), line, colour);
+                        if (next != x) {
+                            filled = true;
+                            x = next - 1;
+                            continue;
+                        }
+                        SR_SamplingMask full = SR_SamplingMask::Full();
+                        s.AddNoAlpha(x, full, colour);
+                        continue;
+                    }
                     if (m.IsFull() && s.FillEmpty(x, colour))
                         filled = true;
                     else
                         s.AddNoAlpha(x, m, colour);
-                } else {
-                    s.AddWithAlpha(x, m, colour);
+                    m.SetEmpty();
                 }
-                m.SetEmpty();
-            }
-        });
+            });
+        line.KeepRuns(false);
         if (filled)
             s.Widen(line.lowest(), line.highest());
         line.Emptied();

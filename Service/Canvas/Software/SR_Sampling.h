@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -140,6 +141,31 @@ public:
         m_hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
         return true;
     }
+    // FillEmpty of pixels x .. last while their masks in line are empty
+    // (full pixels of a run) and their coverage is; the first pixel not
+    // filled is returned.
+    int FillRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
+    {
+        if (m_listsInUse || m_flattenActive)
+            return x;
+        const int first = x;
+        SR_SubPixel* pixels = m_pixels.get();
+        for (; x <= last && line[x].IsEmpty() && pixels[x].coverage.IsEmpty(); ++x) {
+            pixels[x].colour = c;
+            pixels[x].coverage.SetFull();
+        }
+        if (x == first)
+            return x;
+        std::memset(m_drawn.get() + first, 1, std::size_t(x - first));
+        for (int at = first; at < x;) {
+            const int word = at >> 6, upTo = std::min(x, (word + 1) << 6);
+            const int bits = upTo - at;
+            const std::uint64_t ones = bits == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1;
+            m_hidden[std::size_t(word)] |= ones << (at & 63);
+            at = upTo;
+        }
+        return x;
+    }
     // Whether pixel x's coverage is full: nothing added later shows there.
     bool Hidden(int x) const { return m_hidden[std::size_t(x) >> 6] >> (x & 63) & 1u; }
     // Whether any pixel of from .. to is not hidden.
@@ -199,6 +225,8 @@ public:
     int width() const { return m_width; }
     int y = 0;
     bool ExactTransparency() const { return m_exact; }
+    // Transparent colours are added by screen-door thinning.
+    bool ThinsTransparency() const { return !(m_exact && m_pool); }
     bool AntiAliasedMasks() const { return m_antiAliasedMasks; }
     const SR_SubPixel& Pixel(int x) const { return m_pixels[x]; }
     const SR_TransparencySubPixel* List(int x) const { return m_listsInUse ? m_lists[x] : nullptr; }

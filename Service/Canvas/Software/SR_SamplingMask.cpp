@@ -69,12 +69,14 @@ SR_MaskLine::SR_MaskLine(int count, int y0)
     : y(y0)
     , m_count(std::max(count, 0))
     , m_masks(new SR_SamplingMask[std::size_t(m_count)])
+    , m_runs(new Run[std::size_t(m_count) / 2 + 2])
 {}
 
 void SR_MaskLine::Reset(int y0)
 {
     for (int x = m_lowest; x <= m_highest; ++x)
         m_masks[x].state = SR_SamplingMask::eEmpty;
+    m_runCount = 0;
     m_lowest = kNoLowest;
     m_highest = kNoHighest;
     y = y0;

@@ -260,6 +260,32 @@ public:
     bool CleanEmpty();
 
     bool HasTouched() const { return m_lowest <= m_highest; }
+
+    // Pixels a shape covers whole, kept as runs rather than as full masks
+    // while runs are kept: their masks stay empty unless partial edges give
+    // them their own (then the mask is the pixel's coverage). Runs ascend and
+    // lie apart; a reset forgets them. Only a user that reads the runs turns
+    // them on, and turns them off when done.
+    struct Run
+    {
+        int first;
+        int last;
+    };
+    void KeepRuns(bool on)
+    {
+        m_keepRuns = on;
+        m_runCount = 0;
+    }
+    bool KeepsRuns() const { return m_keepRuns; }
+    void AddRun(int first, int last) { m_runs[std::size_t(m_runCount++)] = Run{first, last}; }
+    std::span<const Run> Runs() const { return {m_runs.get(), std::size_t(m_runCount)}; }
+    bool InRun(int x) const
+    {
+        const Run* begin = m_runs.get();
+        const Run* r = std::upper_bound(begin, begin + m_runCount, x, [](int v, const Run& run) { return v < run.first; });
+        return r != begin && x <= r[-1].last;
+    }
+
     int y = 0;
     int count() const { return m_count; }
     int lowest() const { return m_lowest; }
@@ -272,6 +298,10 @@ private:
     std::unique_ptr<SR_SamplingMask[]> m_masks;
     int m_lowest = kNoLowest;
     int m_highest = kNoHighest;
+    // Runs are at least a pixel long and a pixel apart.
+    std::unique_ptr<Run[]> m_runs;
+    int m_runCount = 0;
+    bool m_keepRuns = false;
 };
 
 // The 256 counters of one pixel, column-major: column c, row r at c x 16 + r.

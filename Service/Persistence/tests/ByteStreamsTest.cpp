@@ -135,6 +135,36 @@ TEST(DB_MemFile, a_large_buffer_grows_where_it_stands)
     EXPECT_EQ(mem.GetBuffer()[mem.GetLength() - 1], 10);
 }
 
+// A writer that knows its size takes the room once: what was written stays,
+// the read position too, and the writes that follow neither move the bytes
+// nor grow the buffer again.
+TEST(DB_MemFile, reserving_takes_the_room_once_and_keeps_what_was_written)
+{
+    for (const std::uint32_t more : {3000u, 6'000'000u}) {
+        SCOPED_TRACE(more);
+        DB_MemFile mem;
+        Append(mem, Bytes(100, 1));
+        std::uint8_t b = 0;
+        mem.Read(&b, 1);
+        mem.Reserve(more);
+        EXPECT_GE(mem.GetCapacity(), 100 + more);
+        const std::uint32_t capacity = mem.GetCapacity();
+        const unsigned char* at = mem.GetBuffer();
+        Append(mem, Bytes(more, 2));
+        EXPECT_EQ(mem.GetBuffer(), at);
+        EXPECT_EQ(mem.GetCapacity(), capacity);
+        EXPECT_EQ(mem.GetPos(), 1u);
+        ASSERT_EQ(mem.GetLength(), 100 + more);
+        EXPECT_EQ(mem.GetBuffer()[99], 1);
+        EXPECT_EQ(mem.GetBuffer()[100], 2);
+        mem.Reserve(10); // room enough already: nothing changes
+        EXPECT_EQ(mem.GetCapacity(), capacity);
+    }
+    DB_MemFile huge;
+    huge.Reserve(0x1'0000'0000ull); // more than a memory file holds: left to the writes
+    EXPECT_EQ(huge.GetCapacity(), 0u);
+}
+
 TEST(DB_MemFile, seek_has_no_effect_and_its_name_is_memory_file)
 {
     DB_MemFile mem;

@@ -117,23 +117,31 @@ bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned& depth, const UT_
         frame.PlaceNewCharacterInFrame(info);
         ++depth;
     };
-    if (shape) {
-        flaMatrix placed = placement;
-        if (const auto scaled = m_scales.find(drawing); scaled != m_scales.end()) {
-            // Back to its size about the model origin, which the normaliser
-            // puts at its translation.
-            const double f = scaled->second;
-            const flaMatrix back(float(f), 0.0f, 0.0f, float(f), float((1.0 - f) * m_normaliser.m[12]),
-                                 float((1.0 - f) * m_normaliser.m[13]));
-            placed.Multiply(back, placement);
-        }
-        place(shape, placed);
+    // A drawing built smaller goes back to its size about the model origin,
+    // which the normaliser puts at its translation.
+    flaMatrix placed = placement;
+    double f = 1.0;
+    if (const auto scaled = m_scales.find(drawing); scaled != m_scales.end()) {
+        f = scaled->second;
+        const flaMatrix back(float(f), 0.0f, 0.0f, float(f), float((1.0 - f) * m_normaliser.m[12]),
+                             float((1.0 - f) * m_normaliser.m[13]));
+        placed.Multiply(back, placement);
     }
-    // The texts were not built smaller: they take the placement alone.
+    if (shape)
+        place(shape, placed);
+    // The texts are set at the shape's factor about the same point, and go
+    // back to their size with it.
     for (const PlacedText& text : texts) {
-        flaMatrix placed;
-        placed.Multiply(text.matrix, placement);
-        place(text.text, placed);
+        flaMatrix matrix = text.matrix;
+        if (f != 1.0) {
+            const double k = 1.0 / f;
+            const flaMatrix smaller(float(k), 0.0f, 0.0f, float(k), float((1.0 - k) * m_normaliser.m[12]),
+                                    float((1.0 - k) * m_normaliser.m[13]));
+            matrix.Multiply(text.matrix, smaller);
+        }
+        flaMatrix shown;
+        shown.Multiply(matrix, placed);
+        place(text.text, shown);
     }
     return true;
 }
@@ -253,8 +261,14 @@ const flaColor* FL_ExportDrawing::SideFill(flaSubGeometry& sub, const GR_StrokeA
     return fill;
 }
 
-const flaColor* FL_ExportDrawing::StrokeLine(flaSubGeometry& sub, const GR_LineStyle& style)
+const flaColor* FL_ExportDrawing::StrokeLine(flaSubGeometry& sub, const GR_LineStyle& given)
 {
+    // A bent drawing built smaller has its lines thinned with it, as the
+    // optimiser's copies of an unbent one are; a line thinned away goes out
+    // without a line.
+    GR_LineStyle style = given;
+    if (m_oversize != 1.0)
+        style.SetThickness(float(double(style.GetThickness()) * m_oversize));
     // Only thick lines and hairlines are drawn: the thinner kinds leave the
     // export without a line.
     if (style.GetLineType() != GR_LineStyle::eThick && style.GetLineType() != GR_LineStyle::eHairline)
@@ -363,13 +377,20 @@ bool FL_ExportDrawing::ExportRegions(flaGeometry& shape, const GR_Layer& layer)
             continue;
         if (!sub)
             sub = shape.AddChildGeometry();
-        // A glyph's fill only marks its inside: the text has the colour.
-        const flaColor* fill =
-            m_glyph ? sub->CreateSolidColour(flaRGBA{0, 0, 0, 255}, 0) : ConvertColor(*sub, *colour, c->GetBox());
+        // A glyph is filled with its run's colour; one the palette has no
+        // plain colour for (a texture, or none) is black, as the text is:
+        // its bitmap would never show inside a font.
+        const flaColor* fill = nullptr;
+        if (!m_glyph || IsPlainColour(colour->GetColorID()))
+            fill = ConvertColor(*sub, *colour, c->GetBox());
+        if (m_failed)
+            return drawn;
+        if (fill)
+            AddColourToPaletteInformation(fill);
+        else if (m_glyph)
+            fill = sub->CreateSolidColour(flaRGBA{0, 0, 0, 255}, 0);
         if (!fill)
             continue;
-        if (!m_glyph)
-            AddColourToPaletteInformation(fill);
         ExportRegion(*sub, *c, fill);
         drawn = true;
     }
@@ -765,7 +786,7 @@ flaTextGeometry* FL_ExportDrawing::BuildText(const GR_TextLayer& layer, const UT
         FM::GlyphInfo info;
         const float advance =
             fonts.getGlyphInfo(state.fontId, style, code, info) == FM::kOk ? float(info.advance) * 0.0025130208f : 0.0f;
-        font.addCode(code, CreateGlyph(code, state.fontId, int(style)), advance);
+        font.addCode(code, CreateGlyph(code, state.fontId, int(style), CM_ColorId_t(state.fillColor)), advance);
     }
 
     flaRGBA rgba{0, 0, 0, 255};
@@ -817,7 +838,16 @@ flaTextGeometry* FL_ExportDrawing::BuildText(const GR_TextLayer& layer, const UT
     return kept;
 }
 
-std::shared_ptr<flaGlyphGeometry> FL_ExportDrawing::CreateGlyph(unsigned short code, unsigned font, int style)
+bool FL_ExportDrawing::IsPlainColour(const CM_ColorId_t& id) const
+{
+    if (!m_palettes)
+        return false;
+    const CM_StylizedColor found = m_palettes->GetColor(m_scene, id);
+    return dynamic_cast<const CM_Color*>(found.GetBaseColorObj()) != nullptr;
+}
+
+std::shared_ptr<flaGlyphGeometry> FL_ExportDrawing::CreateGlyph(unsigned short code, unsigned font, int style,
+                                                                const CM_ColorId_t& colourId)
 {
     FM& fonts = FM::Get();
     auto glyph = std::make_shared<flaGlyphGeometry>();
@@ -855,14 +885,17 @@ std::shared_ptr<flaGlyphGeometry> FL_ExportDrawing::CreateGlyph(unsigned short c
     at.Append(0);
     if (!scratch.InsertNodeAt(at, *new GR_LayerNode(layer)))
         return glyph;
-    const UT_SharedPtr<GR_Color> colour(new GR_Color(CM_ColorId_t(1)));
+    const UT_SharedPtr<GR_Color> colour(new GR_Color(colourId));
     GR_AppendGlyphOutline(begin, end, T, colour, *layer);
     // The glyph sits at the text's origin: no translation into the frame.
     const VS_Matrix normaliser = m_normaliser;
     m_normaliser.m[12] = m_normaliser.m[13] = m_normaliser.m[14] = 0;
+    // A glyph is never bent: its fills raise no warning of the drawing's.
+    FL_ExportDrawingInterface* bent = std::exchange(m_interface, nullptr);
     m_glyph = true;
     ExportLayer(*glyph, *layer, false);
     m_glyph = false;
+    m_interface = bent;
     m_normaliser = normaliser;
     return glyph;
 }

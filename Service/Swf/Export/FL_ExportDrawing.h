@@ -37,6 +37,7 @@ class flaStroke;
 class CM_PaletteList;
 class FL_ExportBitmap;
 class FL_SizeReporter;
+class CM_ColorId_t;
 class GR_Box2d;
 class GR_Color;
 class GR_Contour;
@@ -129,7 +130,10 @@ private:
                                const TextRunFormat& format, const UT_String& name, unsigned parentCost);
     // The glyph of one character of the font, 1024 units to the em of the
     // text's height as the text writer scales it.
-    std::shared_ptr<flaGlyphGeometry> CreateGlyph(unsigned short code, unsigned font, int style);
+    std::shared_ptr<flaGlyphGeometry> CreateGlyph(unsigned short code, unsigned font, int style,
+                                                  const CM_ColorId_t& colour);
+    // Whether the palette holds a plain or gradient colour under the id.
+    bool IsPlainColour(const CM_ColorId_t& id) const;
     void ExportRegion(flaSubGeometry& sub, const GR_Contour& region, const flaColor* fill);
     // A region's fill: its palette colour, a gradient with its stops placed
     // as the colour's matrix places them (from the region's box without one).

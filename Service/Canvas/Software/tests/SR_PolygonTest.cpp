@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <random>
+#include <vector>
 
 namespace {
 SR_Polygon* MakePolygon(const std::vector<SR_Point>& points, bool reverse = false)
@@ -210,4 +213,69 @@ TEST(SR_Polygon, OrientOutlinesMakesHolesAnticlockwise)
                 expected[std::size_t(y)][std::size_t(x)] = 0;
         EXPECT_EQ(CoverageOf(frame, 8, 8), expected) << reverse;
     }
+}
+
+// Rows of opaque colour fill the pixels their top line covers whole as runs;
+// a clipping mask that cuts nothing makes every pixel go through its own
+// mask. Both must leave the same pixels, whatever lies in front.
+TEST(SR_Polygon, RunsOfWholePixelsShadeAsTheirMasks)
+{
+    constexpr int kW = 64, kH = 40;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> cx(0, kW), cy(0, kH), radius(3, 18), jitter(0.3f, 1.0f), channel(0, 255);
+    std::vector<std::unique_ptr<SR_Polygon>> polygons;
+    for (int k = 0; k < 40; ++k) {
+        // Every fifth one half transparent, so that runs also meet region
+        // lists.
+        const float alpha = k % 5 == 2 ? 0.5f : 1.0f;
+        auto p = std::make_unique<SR_Polygon>(
+            false, new SR_ConstantShader(SR_Colour(channel(rng) * alpha, channel(rng) * alpha, channel(rng) * alpha, alpha)),
+            nullptr);
+        const float x = cx(rng), y = cy(rng), r = radius(rng);
+        const int n = 5 + k % 9;
+        for (int i = 0; i < n; ++i) {
+            const float a = 6.2831853f * float(i) / float(n), d = r * jitter(rng);
+            p->Add(x + d * std::cos(a), y + d * std::sin(a));
+        }
+        p->CloseOutline();
+        ASSERT_TRUE(p->Prepare(kH, kW, SR_Options(true, false)));
+        polygons.push_back(std::move(p));
+    }
+    SR_TSP_MemoryPool* poolA = SR_Sampling::CreatePool(kW);
+    SR_TSP_MemoryPool* poolB = SR_Sampling::CreatePool(kW);
+    SR_Sampling runs(kW, 0, true, true, poolA), masks(kW, 0, true, true, poolB);
+    SR_MaskLine cutsNothing(kW, 0);
+    cutsNothing.Touch(0, kW - 1);
+    int compared = 0;
+    for (int y = 0; y < kH; ++y) {
+        runs.Reset(y);
+        masks.Reset(y);
+        masks.PushMask(cutsNothing);
+        for (auto& p : polygons)
+            if (y >= p->top && y <= p->bottom) {
+                p->Shade(runs);
+                p->Shade(masks);
+            }
+        for (int x = 0; x < kW; ++x) {
+            const SR_SubPixel& a = runs.Pixel(x);
+            const SR_SubPixel& b = masks.Pixel(x);
+            ASSERT_EQ(a.coverage.Coverage(), b.coverage.Coverage()) << x << ", " << y;
+            ASSERT_EQ(a.colour.b, b.colour.b) << x << ", " << y;
+            ASSERT_EQ(a.colour.g, b.colour.g) << x << ", " << y;
+            ASSERT_EQ(a.colour.r, b.colour.r) << x << ", " << y;
+            ASSERT_EQ(a.colour.a, b.colour.a) << x << ", " << y;
+            const SR_TransparencySubPixel* la = runs.List(x);
+            const SR_TransparencySubPixel* lb = masks.List(x);
+            for (; la && lb; la = la->next, lb = lb->next) {
+                ASSERT_EQ(la->mask.Coverage(), lb->mask.Coverage()) << x << ", " << y;
+                ASSERT_EQ(la->colour.a, lb->colour.a) << x << ", " << y;
+            }
+            ASSERT_EQ(la == nullptr, lb == nullptr) << x << ", " << y;
+            compared += a.coverage.IsFull() ? 1 : 0;
+        }
+    }
+    // Most of the canvas ends full: the runs were used.
+    EXPECT_GT(compared, kW * kH / 2);
+    SR_Sampling::DeletePool(poolA);
+    SR_Sampling::DeletePool(poolB);
 }

@@ -85,11 +85,15 @@ struct TextMovie
     std::vector<Tag> fonts;
     std::vector<Tag> texts;
     GR_Box2d plainBox;
+    // The fill colours of the glyphs in the movie's fonts.
+    std::vector<flaRGBA> glyphFills;
+    // Where frame 0 places its texts.
+    std::vector<flaMatrix> textPlacements;
 };
 
 // One drawing of one text layer, exported in a 640 x 480 movie with the
 // fake fonts.
-TextMovie ExportText(const std::function<void(GR_TextLayer&, const CM_ColorId_t&)>& write)
+TextMovie ExportText(const std::function<void(GR_TextLayer&, const CM_ColorId_t&)>& write, double lineLength = 0)
 {
     FakeFonts fonts;
     CAnimationSetObj project;
@@ -106,6 +110,10 @@ TextMovie ExportText(const std::function<void(GR_TextLayer&, const CM_ColorId_t&
     at.Append(0);
     at.Append(0);
     drawing->InsertTextNodeAt(at, *new GR_TextNode(text));
+    if (lineLength > 0) {
+        const GR_Point2d line[] = {{-lineLength / 2, -3000}, {lineLength / 2, -3000}};
+        SceneTests::AddStroke(*drawing, line, 2, ink, 20.0);
+    }
     SceneTests::AddDrawnLevel(*scene, UT_String("Words"), drawing, 0.0, 2);
     TextMovie out;
     out.plainBox = text->getPlainBox();
@@ -124,6 +132,15 @@ TextMovie ExportText(const std::function<void(GR_TextLayer&, const CM_ColorId_t&
         AS_SceneExportIterator again(frames);
         while (again.GetNextIterator(it))
             exporter.ExportScene(it);
+        for (int id = 1; id < 64; ++id)
+            if (const flaFont* font = exporter.GetMovie()->getFont(id))
+                for (const auto& glyph : font->m_glyphs)
+                    for (const auto& sub : glyph->GetSubGeometries())
+                        for (const auto& fill : sub->GetFillList())
+                            out.glyphFills.push_back(fill->m_color);
+        for (const auto& [depth, info] : exporter.GetMovie()->GetFrame(0)->GetDisplay())
+            if (dynamic_cast<const flaTextGeometry*>(info.GetCharacter()))
+                out.textPlacements.push_back(info.GetMatrix());
         flaDump writer(640);
         exporter.GetMovie()->DumpMovie(writer);
         out.bytes = writer.Buffer();
@@ -212,6 +229,11 @@ TEST(FL_ExportText, a_text_is_one_static_text_a_line_over_one_font_holding_each_
         EXPECT_NEAR(first[0].m_glyphs[std::size_t(i)].m_advance, expected[i], 1) << i;
         EXPECT_EQ(first[0].m_glyphs[std::size_t(i)].m_index, glyphs[i]) << i;
     }
+    // The glyphs are filled with the text's colour.
+    ASSERT_EQ(movie.glyphFills.size(), 2u);
+    for (const flaRGBA& fill : movie.glyphFills)
+        EXPECT_TRUE(fill.r == 10 && fill.g == 20 && fill.b == 30 && fill.a == 255)
+            << int(fill.r) << " " << int(fill.g) << " " << int(fill.b) << " " << int(fill.a);
     const std::vector<flaTextGeometry::TextRecord_> second = Records(movie.texts[1]);
     ASSERT_EQ(second.size(), 1u);
     ASSERT_EQ(second[0].m_glyphs.size(), 1u);
@@ -264,4 +286,26 @@ TEST(FL_ExportText, letter_spacing_widens_the_advances_and_each_face_has_its_fon
     // The bold flag of its DefineFont2.
     const Tag& boldFont = bold[0].m_fontId == boldId ? movie.fonts[1] : movie.fonts[0];
     EXPECT_EQ(boldFont.whole[8] & 0x01, 1);
+}
+
+TEST(FL_ExportText, a_text_of_a_drawing_built_smaller_shows_at_its_size)
+{
+    // 640 pixels: 2 twips a unit by the size rule's measure, so a line 20000
+    // units long has its drawing built at 0.8, and placed back.
+    const auto write = [](GR_TextLayer& text, const CM_ColorId_t& ink) {
+        text.setSize(100);
+        text.setFillColor(ink.GetValue());
+        text.insertString(UT_String("AV"));
+    };
+    const TextMovie fits = ExportText(write, 10000);
+    const TextMovie wide = ExportText(write, 20000);
+    ASSERT_EQ(fits.textPlacements.size(), 1u);
+    ASSERT_EQ(wide.textPlacements.size(), 1u);
+    const flaMatrix& a = fits.textPlacements[0];
+    const flaMatrix& b = wide.textPlacements[0];
+    const float got[6] = {b.a, b.b, b.c, b.d, b.tx, b.ty};
+    const float want[6] = {a.a, a.b, a.c, a.d, a.tx, a.ty};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(got[i], want[i], 1e-5) << i;
+    EXPECT_EQ(Hex(wide.texts[0].whole), Hex(fits.texts[0].whole)) << "the same text";
 }

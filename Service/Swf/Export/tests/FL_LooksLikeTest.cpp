@@ -1408,3 +1408,50 @@ TEST(FL_LevelExport, a_matte_clips_only_the_depths_its_content_takes)
     EXPECT_EQ(bars, 1) << "the bar under the matte";
     EXPECT_GE(later, 1) << "content after the group, left unclipped";
 }
+
+namespace {
+
+// The width of the line of the first shape of a bent drawing: a bar `width`
+// units long with a 40-unit line along it, under a bone turned 30 degrees.
+float BentLineWidth(double width)
+{
+    BoxesScene boxes;
+    CDopeSheetObj& scene = *boxes.scene;
+    const CM_ColorId_t ink =
+        SceneTests::AddColour(SceneTests::PaletteOf(boxes.project), 95161, CM_Rgba(10, 10, 10, 255));
+    const auto make = [&scene](AS_DopeSheetLevelType kind, const char* name) {
+        return AS_DopeSheetLevelObjFactory::_instance.CreateLevel(kind, UT_String(name), scene.GetNextLevelId(), 10);
+    };
+    AS_DopeSheetLevelObj* bone = make(eBoneLevel, "Arm");
+    if (auto* rigged = dynamic_cast<AS_BoneLevelObj*>(bone))
+        rigged->GetCommon()->SetRotationAngle(new CInterpolation(0.0f, 0, 30.0, 9, 30.0));
+    GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+    const GR_Point2d line[] = {{-width / 2, 0}, {width / 2, 0}};
+    SceneTests::AddStroke(*drawing, line, 2, ink, 40.0);
+    AddTree(scene, {{make(eSkeletonLevel, "Rig"), 1},
+                    {make(eParameterGroupLevel, "Bones"), 2},
+                    {bone, 3},
+                    {make(eParameterGroupLevel, "Skins"), 2},
+                    {LevelOf(scene, "Bar", drawing, 80.0), 3}});
+    const std::unique_ptr<FL_FlashExport> exporter = ExportFirstFrame(boxes);
+    float found = -1.0f;
+    const flaMovie& movie = *exporter->GetMovie();
+    for (int i = 0; i < movie.GetCharacterCount(); ++i)
+        if (const auto* shape = dynamic_cast<const flaGeometry*>(movie.GetCharacterAt(i)))
+            for (const auto& sub : shape->GetSubGeometries())
+                for (const auto& style : sub->GetLineList())
+                    found = style->m_width;
+    return found;
+}
+
+} // namespace
+
+TEST(FL_LevelExport, a_bent_drawing_built_smaller_thins_its_lines_with_it)
+{
+    // 320 pixels: a twip a unit by the rule's measure; 40000 units are built
+    // at 0.8.
+    const float fits = BentLineWidth(20000.0);
+    const float wide = BentLineWidth(40000.0);
+    ASSERT_GT(fits, 0.0f) << "the bent line goes out";
+    EXPECT_NEAR(wide / fits, 0.8, 1e-4);
+}
