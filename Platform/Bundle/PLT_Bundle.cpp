@@ -383,27 +383,53 @@ std::u16string CopyLocalizedString(const std::u16string& key, const std::u16stri
     return LookUpString(key, table, value) ? value : fallback;
 }
 
-std::u16string FindResource(const std::u16string& name, const std::u16string& subFolder)
+namespace {
+
+// The first candidate that exists (any kind, or a regular file only), one
+// look at each.
+std::u16string findResource(const std::u16string& name, const std::u16string& subFolder, bool fileOnly)
 {
     if (name.empty())
         return {};
     std::u16string folder;
-    std::vector<std::string> languages;
     {
         BundleState& s = state();
         std::lock_guard<std::mutex> lock(s.mutex);
         folder = folderLocked(s);
-        languages = languagesLocked(s);
     }
+    const auto found = [fileOnly](const QString& candidate) {
+        return fileOnly ? QFileInfo(candidate).isFile() : QFileInfo::exists(candidate);
+    };
     const QString root = toQ(folder);
     const QString tail = (subFolder.empty() ? QString() : toQ(subFolder) + QLatin1Char('/')) + toQ(name);
-    QStringList candidates{root + QLatin1Char('/') + tail};
+    // Most resources sit in the folder itself: the languages are asked for
+    // only when it does not hold this one.
+    if (const QString candidate = root + QLatin1Char('/') + tail; found(candidate))
+        return fromQ(QDir::cleanPath(candidate));
+    std::vector<std::string> languages;
+    {
+        BundleState& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        languages = languagesLocked(s);
+    }
     for (const std::string& language : languages)
-        candidates << root + QLatin1Char('/') + QString::fromStdString(language) + QStringLiteral(".lproj/") + tail;
-    for (const QString& candidate : candidates)
-        if (QFileInfo::exists(candidate))
+        if (const QString candidate =
+                root + QLatin1Char('/') + QString::fromStdString(language) + QStringLiteral(".lproj/") + tail;
+            found(candidate))
             return fromQ(QDir::cleanPath(candidate));
     return {};
+}
+
+} // namespace
+
+std::u16string FindResource(const std::u16string& name, const std::u16string& subFolder)
+{
+    return findResource(name, subFolder, false);
+}
+
+std::u16string FindResourceFile(const std::u16string& name, const std::u16string& subFolder)
+{
+    return findResource(name, subFolder, true);
 }
 
 void FlushCaches()

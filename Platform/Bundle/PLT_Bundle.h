@@ -48,6 +48,9 @@ std::u16string CopyLocalizedString(const std::u16string& key, const std::u16stri
 // empty) of the resource folder, else of the preferred languages' folders
 // (<language>.lproj/<subFolder>/<name>). Empty when none holds it.
 std::u16string FindResource(const std::u16string& name, const std::u16string& subFolder);
+// The same, answering only with a regular file: a folder of that name is
+// passed over for the next candidate.
+std::u16string FindResourceFile(const std::u16string& name, const std::u16string& subFolder);
 
 // Forgets every table read so far, so edited files are read again.
 void FlushCaches();

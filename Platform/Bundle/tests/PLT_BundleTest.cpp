@@ -137,3 +137,24 @@ TEST_F(BundleFixture, the_installation_folder_holds_the_resource_folder)
     PLT_Bundle::SetResourceFolder(u"/");
     EXPECT_EQ(PLT_Bundle::InstallationFolder(), u"/");
 }
+
+TEST_F(BundleFixture, finds_resources_in_the_folder_then_the_languages_and_files_only_when_asked)
+{
+    write("Sprites/rain-1.qvd", "r");
+    write("Sprites/snow-1.qvd/inside", "a folder named like a file");
+    write("en.lproj/Sprites/snow-1.qvd", "s");
+    useTemp();
+    PLT_Bundle::SetPreferredLanguages({"en"});
+    const QString root = temp.path();
+    auto found = [](std::u16string path) { return QString::fromStdU16String(path); };
+    EXPECT_EQ(found(PLT_Bundle::FindResource(u"rain-1.qvd", u"Sprites")), root + "/Sprites/rain-1.qvd");
+    EXPECT_EQ(found(PLT_Bundle::FindResourceFile(u"rain-1.qvd", u"Sprites")), root + "/Sprites/rain-1.qvd");
+    EXPECT_EQ(found(PLT_Bundle::FindResource(u"snow-1.qvd", u"Sprites")), root + "/Sprites/snow-1.qvd")
+        << "any kind of entry";
+    EXPECT_EQ(found(PLT_Bundle::FindResourceFile(u"snow-1.qvd", u"Sprites")), root + "/en.lproj/Sprites/snow-1.qvd")
+        << "the folder is passed over";
+    EXPECT_EQ(found(PLT_Bundle::FindResource(u"Sprites", u"")), root + "/Sprites");
+    EXPECT_TRUE(PLT_Bundle::FindResourceFile(u"Sprites", u"").empty());
+    EXPECT_TRUE(PLT_Bundle::FindResourceFile(u"rain-2.qvd", u"Sprites").empty());
+    EXPECT_TRUE(PLT_Bundle::FindResourceFile(u"", u"Sprites").empty());
+}

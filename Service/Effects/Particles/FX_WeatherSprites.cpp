@@ -15,7 +15,6 @@
 #include "Service/UtilitiesSrv/UT_Coordinate.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QThread>
 
 #include <cassert>
@@ -41,10 +40,7 @@ UT_String ResourcePath(const std::string& name)
     const std::size_t slash = name.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash);
     const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
-    const std::u16string path = PLT_Bundle::FindResource(UT_String::FromUTF8(file), UT_String::FromUTF8(folder));
-    if (path.empty() || !QFileInfo(UT_String(path).ToQString()).isFile())
-        return {};
-    return UT_String(path);
+    return UT_String(PLT_Bundle::FindResourceFile(UT_String::FromUTF8(file), UT_String::FromUTF8(folder)));
 }
 
 const char* const kNaturePrefixes[6][10] = {
