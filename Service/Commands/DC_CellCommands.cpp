@@ -201,8 +201,10 @@ UT_Command* DC_RemoveCellsCommand::GetReverseCommand()
     }
     auto cells = std::make_unique<DC_AddCellsCommand>(m_animationSet, m_notify, saved, reversed, DD_DragMode(true),
                                                       GetSceneId(), m_dropFlag);
-    // Peg keys move with removed cells; the saved cells do not hold them.
-    if (!m_mode.IsAnyPegFunction() || m_mode.GetDeleteKind() == DD_DropMode::eDeleteLeavesCells)
+    // Peg and bone keys move with removed cells; the saved cells do not
+    // hold them.
+    if ((!m_mode.IsAnyPegFunction() && !m_mode.IsAnyBoneFunction())
+        || m_mode.GetDeleteKind() == DD_DropMode::eDeleteLeavesCells)
         return cells.release();
     return new UndoCellsAndPegsCommand(m_animationSet, m_notify, GetSceneId(), std::move(cells), m_it, m_mode,
                                        m_frameLimit, m_dropFlag);

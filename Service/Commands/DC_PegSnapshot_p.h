@@ -1,8 +1,9 @@
 #pragma once
 
-// The pegs of the selected levels (element pegs included) as they stand,
-// to give them back exactly after a command moved or cleared their keys
-// along with cells: the saved cells of such a command do not hold them.
+// The pegs and bones of the selected levels (element pegs included) as
+// they stand, to give them back exactly after a command moved or cleared
+// their keys along with cells: the saved cells of such a command do not
+// hold them.
 
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Scene/AS_CellIterator.h"

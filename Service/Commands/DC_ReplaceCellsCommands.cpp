@@ -71,7 +71,8 @@ DC_ReplaceCellsCommand::DC_ReplaceCellsCommand(CAnimationSetObj* set, bool notif
     }
     if (m_mode.GetWriteMode() != DD_DropMode::eDrawingsOnly && !m_it.IsEmptySelection()) {
         m_saved.reset(DD_DragUtilCmd::StoreSelection(m_it, DD_DragMode(true), m_mode));
-        if (m_mode.IsAnyPegFunction() && m_mode.GetDeleteKind() != DD_DropMode::eDeleteLeavesCells) {
+        if ((m_mode.IsAnyPegFunction() || m_mode.IsAnyBoneFunction())
+            && m_mode.GetDeleteKind() != DD_DropMode::eDeleteLeavesCells) {
             m_pegs = std::make_unique<DC_PegSnapshot>(m_it);
             if (m_pegs->IsEmpty())
                 m_pegs.reset();

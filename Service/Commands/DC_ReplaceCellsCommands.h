@@ -45,8 +45,8 @@ private:
     // The cell count of each selected drawing level when the cells were
     // saved: putting them back gives the level that length again.
     std::vector<std::pair<DopeSheetLevelId, std::size_t>> m_lengths;
-    // With peg functions, clearing the range edits the pegs' keys, which
-    // the saved cells do not hold: the pegs as they were go back whole.
+    // With peg or bone functions, clearing the range edits the pegs' and
+    // bones' keys, which the saved cells do not hold: they go back whole.
     std::unique_ptr<DC_PegSnapshot> m_pegs;
 };
 

@@ -5,10 +5,14 @@
 #include "TestSupport/Scene/ProjectHarness.h"
 
 #include "Service/Functions/CFunctionBase.h"
+#include "Service/Functions/CSpline.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CommonDrawingLevel.h"
+#include "Service/Scene/AS_BoneLevelObj.h"
+#include "Service/Scene/AS_CommonBoneLevel.h"
 #include "Service/Scene/AS_CommonPegLevel.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_LevelKeyframeInterface.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
@@ -443,4 +447,88 @@ TEST_F(CellCommandsTest, putting_saved_cells_back_gives_back_blank_notes_and_the
             EXPECT_EQ(Digest(*project), before) << c.name;
         }
     }
+}
+
+TEST_F(CellCommandsTest, replacing_a_run_of_a_keyed_peg_by_what_it_held_leaves_the_peg_as_it_was)
+{
+    // Overwriting with the peg functions clears the run's keys up to the
+    // next key; the saved cells do not hold them.
+    Reset("scene Main\npeg Move: vel 0=0 9=100 rot 0=0 4=40 9=90\n");
+    auto* keyed = dynamic_cast<AS_LevelKeyframeInterface*>(LevelNamed(*scene, "Move"));
+    ASSERT_NE(keyed, nullptr);
+    keyed->SetKeyframeDuration(10);
+    DD_DropMode overwrite;
+    overwrite.SetWriteMode(DD_DropMode::eOverwrite);
+    ASSERT_TRUE(overwrite.IsAllPegFunctions());
+    const std::string before = Digest(*project);
+    DC_ReplaceCellsCommand replace(project.get(), false, Cells(3, 5), overwrite, scene->GetId());
+    std::unique_ptr<UT_Command> reverse(replace.Execute());
+    EXPECT_EQ(Digest(*project), before);
+    delete reverse->Execute();
+    EXPECT_EQ(Digest(*project), before) << "and so does its reverse";
+}
+
+TEST_F(CellCommandsTest, replacing_a_run_of_a_keyed_bone_by_what_it_held_leaves_the_bone_as_it_was)
+{
+    Reset("scene Main\n");
+    AS_BoneLevelObj* bone = AS_BoneLevelObj::BuildBone(UT_String("Arm"), scene->GetNextLevelId(), 10);
+    scene->AddLevel(bone);
+    scene->GetSPCompositionOrder()->UpdateVisibleLevels();
+    bone->SetKeyframeDuration(10);
+    auto spline = std::make_unique<CSpline>(0.0f);
+    for (auto [frame, angle] : {std::pair{0, 0}, std::pair{4, 40}, std::pair{9, 90}})
+        spline->AddPoint(true, false, frame, angle, false);
+    std::unique_ptr<CFunctionBase> old(bone->GetCommon()->GetRotationAngle());
+    bone->GetCommon()->SetRotationAngle(spline.release());
+    DD_DropMode overwrite;
+    overwrite.SetWriteMode(DD_DropMode::eOverwrite);
+    ASSERT_TRUE(overwrite.IsAllBoneFunctions());
+    auto keys = [&] {
+        std::string text = std::to_string(bone->GetFirstKeyframe()) + ":";
+        for (const auto& key : bone->GetCommon()->GetRotationAngle()->GetPointList())
+            text += " " + std::to_string(key->GetFrame()) + "=" + std::to_string(key->GetValue());
+        return text;
+    };
+    const std::string before = keys();
+    DC_ReplaceCellsCommand replace(project.get(), false, Cells(3, 5), overwrite, scene->GetId());
+    std::unique_ptr<UT_Command> reverse(replace.Execute());
+    EXPECT_EQ(keys(), before);
+    delete reverse->Execute();
+    EXPECT_EQ(keys(), before) << "and so does its reverse";
+}
+
+TEST_F(CellCommandsTest, removing_a_run_of_a_keyed_bone_with_its_functions_undoes_exactly)
+{
+    Reset("scene Main\n");
+    AS_BoneLevelObj* bone = AS_BoneLevelObj::BuildBone(UT_String("Arm"), scene->GetNextLevelId(), 10);
+    scene->AddLevel(bone);
+    scene->GetSPCompositionOrder()->UpdateVisibleLevels();
+    bone->SetKeyframeDuration(10);
+    auto spline = std::make_unique<CSpline>(0.0f);
+    for (auto [frame, angle] : {std::pair{0, 0}, std::pair{4, 40}, std::pair{9, 90}})
+        spline->AddPoint(true, false, frame, angle, false);
+    std::unique_ptr<CFunctionBase> old(bone->GetCommon()->GetRotationAngle());
+    bone->GetCommon()->SetRotationAngle(spline.release());
+    // Only the bone functions: no peg function asks for the pegs' undo.
+    DD_DropMode removing = DD_DropMode::DrawingTimingOnly();
+    for (int position = 1; position <= 4; ++position)
+        removing.SetFunction(DD_DropMode::FunctionAt(position), true);
+    removing.SetDeleteKind(DD_DropMode::eDeleteRemoves);
+    ASSERT_TRUE(removing.IsAllBoneFunctions());
+    ASSERT_FALSE(removing.IsAnyPegFunction());
+    auto keys = [&] {
+        std::string text = std::to_string(bone->GetFirstKeyframe()) + ":";
+        for (const auto& key : bone->GetCommon()->GetRotationAngle()->GetPointList())
+            text += " " + std::to_string(key->GetFrame()) + "=" + std::to_string(key->GetValue());
+        return text;
+    };
+    const std::string before = keys();
+    DC_RemoveCellsCommand remove(project.get(), false, Cells(2, 5), removing, scene->GetId());
+    std::unique_ptr<UT_Command> reverse(remove.Execute());
+    const std::string after = keys();
+    EXPECT_NE(after, before) << "the run's keys went with it";
+    std::unique_ptr<UT_Command> redo(reverse->Execute());
+    EXPECT_EQ(keys(), before);
+    delete redo->Execute();
+    EXPECT_EQ(keys(), after);
 }
