@@ -76,10 +76,12 @@ struct KeptMapping
     std::uint64_t committed = 0; // bytes open for reading and writing
 };
 
+// Never destroyed: a memory file that outlives the others at exit may still
+// give its buffer up.
 KeptMapping& Kept()
 {
-    static KeptMapping kept;
-    return kept;
+    static KeptMapping* const kept = new KeptMapping;
+    return *kept;
 }
 
 // A kept reservation and the bytes open in it, or null.
