@@ -10,6 +10,7 @@
 // - a 2,000-stroke drawing auto-animated over 24 matrices beside pasting it
 //   with the same matrices alone.
 
+#include "bench/BenchProcesses.h"
 #include "bench/BenchRatios.h"
 
 #include "Platform/Audio/PLA_SoundFile.h"
@@ -409,6 +410,14 @@ void BM_PasteWithMatrices(benchmark::State& state)
     }
 }
 
+// Each run of a side in a new process, this many times.
+constexpr int kOwnProcesses = 3;
+
+std::string OwnProcess(const std::string& name)
+{
+    return name + "/process/iterations:" + std::to_string(kOwnProcesses) + "/manual_time";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -421,20 +430,21 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_CopyEachDrawing", BM_CopyEachDrawing)
         ->Iterations(2)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_MergeDrop", BM_MergeDrop)->Iterations(2)->Unit(benchmark::kMillisecond);
+    // The merge leaves a heap full of holes, and a copy run after it (or a
+    // merge after the other benchmarks) pays for them: each side of these
+    // pairs runs in a process of its own.
+    RegisterInOwnProcess("BM_MergeDrop", BM_MergeDrop, 2, kOwnProcesses);
     benchmark::RegisterBenchmark("BM_AutoAnimation", BM_AutoAnimation)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_PasteWithMatrices", BM_PasteWithMatrices)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_CopyMergedDrawing", BM_CopyMergedDrawing)
-        ->Iterations(2)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_ImportImages", BM_ImportImages)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_QImageLoad", BM_QImageLoad)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_QImageLoadAndWrite", BM_QImageLoadAndWrite)->Unit(benchmark::kMillisecond);
+    RegisterInOwnProcess("BM_CopyMergedDrawing", BM_CopyMergedDrawing, 2, kOwnProcesses);
+    RegisterInOwnProcess("BM_ImportImages", BM_ImportImages, 0, kOwnProcesses);
+    RegisterInOwnProcess("BM_QImageLoad", BM_QImageLoad, 0, kOwnProcesses);
+    RegisterInOwnProcess("BM_QImageLoadAndWrite", BM_QImageLoadAndWrite, 0, kOwnProcesses);
     return BenchMainWithRatios(argc, argv,
                                {{"BM_ShiftSoundCommand", "BM_ShiftClipVector"},
                                 {"BM_DuplicateFrames/iterations:2", "BM_CopyEachDrawing/iterations:2"},
-                                {"BM_MergeDrop/iterations:2", "BM_CopyMergedDrawing/iterations:2"},
+                                {OwnProcess("BM_MergeDrop"), OwnProcess("BM_CopyMergedDrawing")},
                                 {"BM_AutoAnimation", "BM_PasteWithMatrices"},
-                                {"BM_ImportImages", "BM_QImageLoad"},
-                                {"BM_ImportImages", "BM_QImageLoadAndWrite"}});
+                                {OwnProcess("BM_ImportImages"), OwnProcess("BM_QImageLoad")},
+                                {OwnProcess("BM_ImportImages"), OwnProcess("BM_QImageLoadAndWrite")}});
 }

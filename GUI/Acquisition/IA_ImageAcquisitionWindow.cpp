@@ -263,7 +263,7 @@ void IA_ImageAcquisitionWindow::FinishCreate()
     connect(m_manager, qOverload<IMA_Device*>(&IMA_DeviceManager::deviceDisconnected), this,
             &IA_ImageAcquisitionWindow::deviceDisconnected);
     if (m_deviceList) {
-        connect(m_deviceList, qOverload<const QString&>(&QComboBox::activated), this,
+        connect(m_deviceList, &QComboBox::textActivated, this,
                 qOverload<const QString&>(&IA_CaptureWidget::setCurrentDevice));
         connect(m_deviceList, qOverload<int>(&QComboBox::currentIndexChanged), this,
                 &IA_ImageAcquisitionWindow::OnCurrentDeviceChanged);

@@ -58,6 +58,7 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "Service/UtilitiesSrv/UT_PageFormat.h"
+#include "Service/UtilitiesSrv/UserSettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -254,6 +255,9 @@ void CVNStartApplication(CVNApplication& app)
     QUI_ConversionInterface::SetNativeExtensions(
         UT_Config<GUT_ConfigGUI>::GetString(GUT_ConfigGUI::eTargetAppExtensions));
 
+    // Start-up reads many preferences of the same few groups: each group's
+    // file is read once.
+    const UserSettings::ReadScope reading;
     app.ManageStartup();
     // The skin's style sheet over the program's style.
     app.ApplyStyleSheet(PR_Preferences::GetInstance()->CurrentStyleSheetFile());

@@ -17,6 +17,7 @@
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/Commands/GUT_IdleTimeValidator.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/UtilitiesSrv/UserSettings.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -192,6 +193,8 @@ void MainApplication::OnFileNewIndirect()
 {
     if (!CloseWorkingDoc(false))
         return;
+    // A new project's scene and panels read many preferences of the same few groups.
+    const UserSettings::ReadScope reading;
     CVNDocument* document = CreateDocument(this);
     m_workingDoc = document;
     if (m_drawingToolManager)

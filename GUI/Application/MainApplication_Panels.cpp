@@ -218,7 +218,7 @@ void MainApplication::CreateDopeSheetView(CDopeSheetView*& view)
 {
     if (view)
         return;
-    view = new CDopeSheetView(nullptr);
+    view = new CDopeSheetView(PanelParent(CVN_Window::eDopeSheet));
     view->SetLightTableCtrl(CDrawingView::GetStaticLightTableControl());
     UpdateExposureSheetTitle();
 }

@@ -20,6 +20,7 @@
 #include "Service/Drawing/GR_PenStyleManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/UtilitiesSrv/UserSettings.h"
 
 #include <QMainWindow>
 
@@ -50,6 +51,8 @@ void MainApplication::OnCloseDocument(CVNDocument& document)
 
 void MainApplication::OnNewDocument()
 {
+    // The panels read many preferences of the same few groups.
+    const UserSettings::ReadScope reading;
     if (m_recentFiles)
         m_recentFiles->WriteList();
     KLV_StyleFactory::Reset();

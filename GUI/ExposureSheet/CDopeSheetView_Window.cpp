@@ -24,6 +24,11 @@
 CDopeSheetView::CDopeSheetView(QWidget* parent)
     : QMainWindow(parent)
 {
+    // Made in its dock: a plain child from the start, while it is still
+    // empty, so it joins the window's focus chain and its widgets take the
+    // style once instead of again when it moves into the dock.
+    if (parent)
+        setWindowFlags(Qt::Widget);
     setObjectName(QStringLiteral("DopeSheetView"));
     m_logic = new DS_DopeSheetViewImpl();
     // A click on the panel gives it the focus, so the routed Edit commands reach it.

@@ -160,8 +160,7 @@ QV_RightListCtrl::QV_RightListCtrl(const int& instanceNumber, QV_ItemCol& itemCo
         const int index = addColumn(Tr(column.title), column.width);
         setColumnAlignment(index, column.alignment);
     }
-    if (withPropertyDialog)
-        m_propertyDialog = std::make_unique<QV_PropertyDialog>(this);
+    m_withPropertyDialog = withPropertyDialog;
     for (const DD_DragObjectType* type : QV_PaneSetup::LevelAndFileDragTypes())
         AddSupportedObject(*type);
     AddSupportedObject(*DD_DragFileDescriptor::s_pObjectType);

@@ -116,8 +116,9 @@ public:
     void SetContextMenuEnabled(bool enabled) { m_noContextMenu = !enabled; }
     bool IsContextMenuEnabled() const { return !m_noContextMenu; }
     QMenu* GetContextMenu() const { return m_contextMenu; }
-    // Null unless asked for at construction.
-    QV_PropertyDialog* GetPropertyDialog() const { return m_propertyDialog.get(); }
+    // Null unless asked for at construction; made at the first ask (the
+    // context menu's Properties), not with the list.
+    QV_PropertyDialog* GetPropertyDialog();
 
     void RefreshForRemove(const UT_Id& parentId, const UT_Id& nodeId, QV_Node* node) override;
     void RefreshForAdd(const UT_Id& parentId, QV_Node* node) override;
@@ -264,6 +265,7 @@ private:
     bool m_isDragging = false;
     QV_ItemId m_editedItemId = 0;
     AS_DopeSheetId m_returnSceneId = -1;
+    bool m_withPropertyDialog = false;
     std::unique_ptr<QV_PropertyDialog> m_propertyDialog;
     QV_ItemId m_parentItemId = 0;
     UT_Id m_parentGuid = UT_Id(0);

@@ -648,11 +648,20 @@ void QV_RightListCtrl::OnUpdateQvReturnToScene(GUT_CmdUI* cmdUI)
 
 // --- properties ------------------------------------------------------------------------------------
 
+QV_PropertyDialog* QV_RightListCtrl::GetPropertyDialog()
+{
+    // A hidden window until the context menu asks for it: made then.
+    if (!m_propertyDialog && m_withPropertyDialog)
+        m_propertyDialog = std::make_unique<QV_PropertyDialog>(this);
+    return m_propertyDialog.get();
+}
+
 void QV_RightListCtrl::OnQvContextProperties()
 {
-    if (!m_propertyDialog)
+    QV_PropertyDialog* made = GetPropertyDialog();
+    if (!made)
         return;
-    QV_PropertyDialog& dialog = *m_propertyDialog;
+    QV_PropertyDialog& dialog = *made;
     dialog.Show();
     QV_RightListCtrlItem* entry = SelectedEntry();
     const QV_ItemElem element = entry ? m_itemCol.At(entry->GetItemId()) : QV_ItemElem();

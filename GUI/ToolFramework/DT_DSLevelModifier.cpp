@@ -161,7 +161,7 @@ UT_ComplexCommand* DT_DSLevelModifier::PrepareDroppedDrawingForMerge(GR_VectorDr
         if (GR_TextLayer* text = dropped->GetTextLayerAt(i))
             whole.AddToSelection(*text);
     CopiedStrokes copies;
-    DT_SelectionManipulator().GetOriginalStrokes(whole, copies.map);
+    DT_SelectionManipulator().GetOriginalStrokesWithoutRegions(whole, copies.map);
 
     DT_Util::UndoListener listener(nullptr, m_scene, true);
     GR_DrawingAccess access(m_ops);

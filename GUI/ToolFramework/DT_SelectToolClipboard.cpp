@@ -244,8 +244,7 @@ void DT_SelectToolClipboard::ApplyOffsetToObjects(GR_Vector2d const& offset, std
     for (GR_StrokeData* data : strokes) {
         if (!data)
             continue;
-        data->GetPath() = data->GetPath().Transformed(
-            [&](GR_Point2d const& p) { return GR_Point2d(p.x + offset.x, p.y + offset.y); });
+        data->GetPath().Translate(offset);
         data->SetSecondColor(movedColour(data->GetSecondColor()));
         data->SetFirstColor(movedColour(data->GetFirstColor()));
     }

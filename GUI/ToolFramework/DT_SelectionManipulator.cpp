@@ -88,7 +88,8 @@ void DT_SelectionManipulator::TransformBezierPath(GR_BezierPath2d& out, GR_Bezie
 }
 
 void DT_SelectionManipulator::TransformContour(GR_Contour const& contour, ColorPtr const& color,
-                                               DT_DrawingSelection::StrokeDataContainer& out, bool transform) const
+                                               DT_DrawingSelection::StrokeDataContainer& out, bool transform,
+                                               bool regions) const
 {
     GR_StrokeAccess const start = contour.GetFirstAccess();
     if (start.IsEmpty())
@@ -117,6 +118,11 @@ void DT_SelectionManipulator::TransformContour(GR_Contour const& contour, ColorP
         copies.push_back(std::move(data));
         access = access.GetNextInContour();
     } while (access != start);
+    if (!regions) {
+        for (auto& copy : copies)
+            out.strokes.push_back(copy.release());
+        return;
+    }
     DT_DrawingSelection::Region region;
     for (auto& copy : copies) {
         region.indices.insert(std::uint32_t(out.strokes.size()));
@@ -126,7 +132,8 @@ void DT_SelectionManipulator::TransformContour(GR_Contour const& contour, ColorP
 }
 
 void DT_SelectionManipulator::CopyEntry(DT_DrawingSelection::LayerEntry const& entry,
-                                        DT_DrawingSelection::StrokeDataContainer& container, bool transform) const
+                                        DT_DrawingSelection::StrokeDataContainer& container, bool transform,
+                                        bool regions) const
 {
     for (GR_Contour* contour : entry.first) {
         if (!contour)
@@ -144,12 +151,12 @@ void DT_SelectionManipulator::CopyEntry(DT_DrawingSelection::LayerEntry const& e
             colour = inside->IsMatrixInitialized() ? GR_Color::CreateWith(inside->GetColorID(), matrix)
                                                    : GR_Color::CreateWith(inside->GetColorID());
         }
-        TransformContour(*contour, colour, container, transform);
+        TransformContour(*contour, colour, container, transform, regions);
         // The islands of the zone, as GR_Contour::SetContourAndChildrenColor paints them.
         GR_Contour const* first = contour->GetFirstChild().get();
         for (GR_Contour const* child = first; child; child = child->GetNextSibling().get())
             if (child == first || child->IsOutlineContour())
-                TransformContour(*child, colour, container, transform);
+                TransformContour(*child, colour, container, transform, regions);
     }
     for (GR_VectorStroke* stroke : entry.second) {
         GR_StrokeData* data = ManipCopyOf(*stroke);
@@ -157,6 +164,10 @@ void DT_SelectionManipulator::CopyEntry(DT_DrawingSelection::LayerEntry const& e
             TransformBezierPath(data->GetPath(), stroke->GetPath());
         data->SetFirstColor(ColorPtr());
         data->SetSecondColor(ColorPtr());
+        if (!regions) {
+            container.strokes.push_back(data);
+            continue;
+        }
         DT_DrawingSelection::Region region;
         region.line = true;
         region.indices.insert(std::uint32_t(container.strokes.size()));
@@ -166,18 +177,24 @@ void DT_SelectionManipulator::CopyEntry(DT_DrawingSelection::LayerEntry const& e
     }
 }
 
-void DT_SelectionManipulator::CopySelection(DT_DrawingSelection const& selection, StrokeMap& out,
-                                            bool transform) const
+void DT_SelectionManipulator::CopySelection(DT_DrawingSelection const& selection, StrokeMap& out, bool transform,
+                                            bool regions) const
 {
     out.clear();
     for (auto const& [layer, entry] : selection.GetLayers())
         if (layer->GetLayerNode())
-            CopyEntry(entry, out[UT_NodePosition(layer->GetLayerNode())], transform);
+            CopyEntry(entry, out[UT_NodePosition(layer->GetLayerNode())], transform, regions);
 }
 
 void DT_SelectionManipulator::GetOriginalStrokes(DT_DrawingSelection const& selection, StrokeMap& out) const
 {
     CopySelection(selection, out, false);
+}
+
+void DT_SelectionManipulator::GetOriginalStrokesWithoutRegions(DT_DrawingSelection const& selection,
+                                                               StrokeMap& out) const
+{
+    CopySelection(selection, out, false, false);
 }
 
 void DT_SelectionManipulator::GetTransformedStrokes(DT_DrawingSelection const& selection, StrokeMap& out) const

@@ -58,6 +58,9 @@ public:
 
     // Copies of the selected strokes, owned by the map (ClearContainer).
     void GetOriginalStrokes(DT_DrawingSelection const& selection, StrokeMap& out) const;
+    // The same copies with no regions, for callers that insert the strokes
+    // alone (a merge).
+    void GetOriginalStrokesWithoutRegions(DT_DrawingSelection const& selection, StrokeMap& out) const;
     void GetTransformedStrokes(DT_DrawingSelection const& selection, StrokeMap& out) const;
     // One layer only; nothing when it is not in the selection.
     void GetOriginalStrokes(DT_DrawingSelection const& selection, GR_Layer const& layer, StrokeMap& out) const;
@@ -104,11 +107,12 @@ public:
 
 protected:
     using ColorPtr = UT_SharedPtr<GR_Color>;
-    void CopySelection(DT_DrawingSelection const& selection, StrokeMap& out, bool transform) const;
+    void CopySelection(DT_DrawingSelection const& selection, StrokeMap& out, bool transform,
+                       bool regions = true) const;
     void CopyEntry(DT_DrawingSelection::LayerEntry const& entry, DT_DrawingSelection::StrokeDataContainer& container,
-                   bool transform) const;
+                   bool transform, bool regions = true) const;
     void TransformContour(GR_Contour const& contour, ColorPtr const& color,
-                          DT_DrawingSelection::StrokeDataContainer& out, bool transform) const;
+                          DT_DrawingSelection::StrokeDataContainer& out, bool transform, bool regions = true) const;
 
 private:
     DT_Picking m_picking;

@@ -2,6 +2,7 @@
 
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
+#include "Service/UtilitiesSrv/UserSettings.h"
 
 #include <QAction>
 
@@ -114,6 +115,8 @@ void UI_Accelerators::SaveSettings() const
 void UI_Accelerators::LoadSettings()
 {
     PR_Preferences* prefs = PR_Preferences::GetInstance();
+    // One read of the shortcuts' group, not one per action.
+    const UserSettings::ReadScope reading;
     for (const auto& [id, info] : m_actions) {
         if (!info->action)
             continue;

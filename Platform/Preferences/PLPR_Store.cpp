@@ -195,9 +195,21 @@ bool PLPR_Store::Get(const std::u16string& group, PLPR_Value& out) const
         out = pending->second;
         return true;
     }
+    if (m_readingDepth > 0) {
+        if (const auto read = m_read.find(group); read != m_read.end()) {
+            if (!read->second)
+                return false;
+            out = *read->second;
+            return true;
+        }
+    }
     QString stored;
     PLPR_Value value;
-    if (!ReadGroupFile(QFile::decodeName(FileOf(group).c_str()), stored, value) || stored != Q(group))
+    const bool found =
+        ReadGroupFile(QFile::decodeName(FileOf(group).c_str()), stored, value) && stored == Q(group);
+    if (m_readingDepth > 0)
+        m_read[group] = found ? std::optional<PLPR_Value>(value) : std::nullopt;
+    if (!found)
         return false;
     out = std::move(value);
     return true;
@@ -207,6 +219,7 @@ bool PLPR_Store::Set(const std::u16string& group, const PLPR_Value& value)
 {
     if (m_folder.empty() || group.empty() || value.kind() == PLPR_Value::None)
         return false;
+    m_read.erase(group);
     if (m_batchDepth > 0) {
         m_pending[group] = value;
         return true;
@@ -244,6 +257,7 @@ bool PLPR_Store::Remove(const std::u16string& group)
 {
     if (m_folder.empty() || group.empty())
         return false;
+    m_read.erase(group);
     if (m_batchDepth > 0) {
         m_pending[group] = PLPR_Value();
         return true;
@@ -286,6 +300,7 @@ bool PLPR_Store::RemoveAll()
     if (m_folder.empty())
         return false;
     m_pending.clear();
+    m_read.clear();
     const QDir dir(QFile::decodeName(m_folder.c_str()));
     bool ok = true;
     for (const QString& name : dir.entryList({QString("*") + kFileSuffix}, QDir::Files))
@@ -320,6 +335,7 @@ PLPR_Store::~PLPR_Store()
 void PLPR_Store::SetFolder(std::string folder)
 {
     Flush();
+    m_read.clear();
     m_folder = std::move(folder);
 }
 
@@ -333,6 +349,17 @@ bool PLPR_Store::EndBatch()
     if (m_batchDepth == 0 || --m_batchDepth > 0)
         return true;
     return Flush();
+}
+
+void PLPR_Store::BeginReading()
+{
+    ++m_readingDepth;
+}
+
+void PLPR_Store::EndReading()
+{
+    if (m_readingDepth > 0 && --m_readingDepth == 0)
+        m_read.clear();
 }
 
 bool PLPR_Store::Flush()

@@ -7,11 +7,14 @@
 // as a missing group. Between BeginBatch and EndBatch writes are kept in
 // memory (and read back from there) and each changed group is written once
 // at the end: storing all preferences replaces a file per group rather than
-// one per value.
+// one per value. Between BeginReading and EndReading each group's file is
+// read once: reading a whole group value by value (every shortcut) opens
+// its file once, not once per value.
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +85,12 @@ public:
     void BeginBatch();
     bool EndBatch();
 
+    // Reading scopes nest. Inside one a group is answered from what its file
+    // held when first read (a missing file included); what this store writes
+    // or removes meanwhile is seen at once.
+    void BeginReading();
+    void EndReading();
+
     // Writes a group's file in place of the old one: 0 or the system error
     // number. The program installs its durable file replacement (which also
     // flushes the folder); until then, and in tools, Qt's QSaveFile writes.
@@ -99,4 +108,7 @@ private:
     // Group -> value written during the batch; a value of kind None stands
     // for a removal.
     std::map<std::u16string, PLPR_Value> m_pending;
+    int m_readingDepth = 0;
+    // Group -> what its file held, empty for no readable value.
+    mutable std::map<std::u16string, std::optional<PLPR_Value>> m_read;
 };

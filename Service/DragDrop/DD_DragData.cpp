@@ -43,6 +43,9 @@ void DD_DragSequence::Load(CPersistentStore& store)
     std::vector<bool> content;
     if (count > 0) {
         store.CheckBytesLeft(unsigned(count));
+        // At least a byte a frame is left, so the count is bounded.
+        frames.reserve(std::size_t(count));
+        content.reserve(std::size_t(count));
         const DD_NestingGuard nesting(store);
         for (int i = 0; i < count; ++i) {
             bool empty = true;
@@ -79,9 +82,23 @@ CPersistentObjBase* DD_DragSequence::GetFrame(int i) const
 
 CVN_REGISTER_STORED_CLASS(DD_DragDataStore, "DragDataStore", DD_DragDataStore::kTypeId)
 
-DD_DragDataStore::DD_DragDataStore()
-    : m_store(std::make_unique<CPersistentStore>(&m_memory, false))
-{}
+DD_DragDataStore::DD_DragDataStore() = default;
+
+DD_DragDataStore::DD_DragDataStore(const unsigned char* bytes, unsigned long n)
+{
+    if (n > 0xFFFFFFFFul)
+        throw DB_Exception("Unable to write to mem file");
+    m_memory.Assign(bytes, std::uint32_t(n));
+}
+
+CPersistentStore& DD_DragDataStore::GetStore()
+{
+    if (!m_store) {
+        m_store = std::make_unique<CPersistentStore>(&m_memory, false);
+        m_store->SetFileVersion(m_version);
+    }
+    return *m_store;
+}
 
 DD_DragDataStore::~DD_DragDataStore() = default;
 
@@ -97,8 +114,9 @@ void DD_DragDataStore::Load(CPersistentStore& store)
             offset.reset(store.LoadDynamic());
         }
     }
-    m_store = std::make_unique<CPersistentStore>(&m_memory, false);
-    m_store->SetFileVersion(store.GetFileVersion());
+    // A fresh inner store at the outer one's version, made when asked.
+    m_store.reset();
+    m_version = store.GetFileVersion();
     if (offset)
         m_offset = std::move(offset);
 }
@@ -111,13 +129,16 @@ void DD_DragDataStore::Store(CPersistentStore& store) const
         if (m_offset)
             store.StoreObject(m_offset.get());
     }
-    if (m_memory.GetLength() > 0)
-        m_store->SetFileVersion(store.GetFileVersion());
+    if (m_memory.GetLength() > 0) {
+        m_version = store.GetFileVersion();
+        if (m_store)
+            m_store->SetFileVersion(m_version);
+    }
 }
 
 void DD_DragDataStore::Rewind()
 {
-    m_store->Rewind();
+    GetStore().Rewind();
 }
 
 bool DD_GetStartOffset(const CPersistentObjBase* dropped, bool fromSequence, int& offset)

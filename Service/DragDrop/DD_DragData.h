@@ -75,6 +75,8 @@ public:
     static constexpr int kVersionOffset = 54;
 
     DD_DragDataStore();
+    // Holds a copy of the n bytes, to be read from the start.
+    DD_DragDataStore(const unsigned char* bytes, unsigned long n);
     ~DD_DragDataStore() override;
 
     // The byte count and the bytes; in other writers' records, from
@@ -83,7 +85,9 @@ public:
     void Load(CPersistentStore& store) override;
     void Store(CPersistentStore& store) const override;
 
-    CPersistentStore& GetStore() { return *m_store; }
+    // The inner store, made on first use: a drag read back holds one data
+    // store per cell, and most are only carried.
+    CPersistentStore& GetStore();
     // The bytes written so far and their count.
     const unsigned char* GetBuffer() const { return m_memory.GetBuffer(); }
     unsigned long GetStoreSize() const { return m_memory.GetLength(); }
@@ -95,7 +99,9 @@ public:
 
 private:
     DB_MemFile m_memory;
-    std::unique_ptr<CPersistentStore> m_store;
+    // Store() gives the inner store the outer one's version.
+    mutable std::unique_ptr<CPersistentStore> m_store;
+    mutable int m_version = CPersistentStore::kCurrentVersion;
     std::unique_ptr<CPersistentObjBase> m_offset;
 };
 

@@ -350,13 +350,23 @@ GR_BezierPath2d GR_VectorDrawingObj::SnappedPath(GR_BezierPath2d const& path)
     return snapped;
 }
 
+GR_BezierPath2d GR_VectorDrawingObj::SnappedPath(GR_BezierPath2d&& path)
+{
+    GR_BezierPath2d snapped(std::move(path));
+    snapped.TransformInPlace([](GR_Point2d const& p) { return p.Snapped(); });
+    snapped.Straighten();
+    snapped.OptimizeMemory();
+    return snapped;
+}
+
 GR_SharedPath* GR_VectorDrawingObj::FindOrAdd(GR_BezierPath2d const& path)
 {
-    auto it = m_registry.find(path);
-    if (it != m_registry.end())
+    // One descent: the entry, or where a new one goes.
+    auto it = m_registry.lower_bound(path);
+    if (it != m_registry.end() && !m_registry.key_comp()(path, *it))
         return *it;
     auto* entry = new GR_SharedPath{path, {}};
-    m_registry.insert(entry);
+    m_registry.insert(it, entry);
     return entry;
 }
 
@@ -383,14 +393,23 @@ void GR_VectorDrawingObj::Leave(GR_VectorStroke* stroke)
 
 void GR_VectorDrawingObj::Insert(GR_VectorStroke* stroke, GR_StrokeData const& data)
 {
-    GR_BezierPath2d path = SnappedPath(data.GetPath());
-    auto it = m_registry.find(path);
-    if (it != m_registry.end()) {
+    Register(stroke, SnappedPath(data.GetPath()));
+}
+
+void GR_VectorDrawingObj::Insert(GR_VectorStroke* stroke, GR_StrokeData&& data)
+{
+    Register(stroke, SnappedPath(std::move(data.GetPath())));
+}
+
+void GR_VectorDrawingObj::Register(GR_VectorStroke* stroke, GR_BezierPath2d&& path)
+{
+    auto it = m_registry.lower_bound(path);
+    if (it != m_registry.end() && !m_registry.key_comp()(path, *it)) {
         Join(stroke, *it);
         return;
     }
     auto* entry = new GR_SharedPath{std::move(path), {}};
-    m_registry.insert(entry);
+    m_registry.insert(it, entry);
     Join(stroke, entry);
 }
 

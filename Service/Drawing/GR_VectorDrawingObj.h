@@ -126,6 +126,8 @@ public:
     // Path registry, used by the strokes.
     // Registers a new stroke with the data's path snapped to 1/1024.
     void Insert(GR_VectorStroke* stroke, GR_StrokeData const& data);
+    // The same, taking the data's path.
+    void Insert(GR_VectorStroke* stroke, GR_StrokeData&& data);
     // Registers a new stroke sharing the source's geometry.
     void Copy(GR_VectorStroke* stroke, GR_VectorStroke const* source);
     // Re-registers here a stroke registered in another drawing; the caller
@@ -144,6 +146,8 @@ public:
     // A copy with every point snapped to the 1/1024 grid, straightened and
     // in its most compact form.
     static GR_BezierPath2d SnappedPath(GR_BezierPath2d const& path);
+    // The same, made in the given path's storage.
+    static GR_BezierPath2d SnappedPath(GR_BezierPath2d&& path);
 
     // Whole-drawing queries.
     GR_Box2d GetBox() const;
@@ -172,6 +176,8 @@ private:
 
     // The entry of that geometry, added (with a copy of the path) when absent.
     GR_SharedPath* FindOrAdd(GR_BezierPath2d const& path);
+    // The stroke joins the entry of that snapped geometry, made from the path when absent.
+    void Register(GR_VectorStroke* stroke, GR_BezierPath2d&& path);
     void Join(GR_VectorStroke* stroke, GR_SharedPath* entry);
     void Leave(GR_VectorStroke* stroke);
     static bool InsertInTree(UT_Node*& root, UT_NodePosition const& position, UT_Node& node);

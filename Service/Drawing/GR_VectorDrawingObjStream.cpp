@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -551,7 +552,8 @@ GR_VectorStroke* GR_VectorStroke::Load(CPersistentStore& store, GR_Layer* layer)
     } else {
         store >> data.GetPath();
     }
-    auto* stroke = new GR_VectorStroke(data, layer);
+    // The read path becomes the stroke's: no copy of it is made.
+    auto* stroke = new GR_VectorStroke(std::move(data), layer);
     if (registerPath) {
         GR_SharedPath* entry = stroke->GetSharedPath();
         const unsigned index = store.RegisteredObjects().RegisterLoad(&entry->m_path);

@@ -30,6 +30,18 @@ GR_VectorStroke::GR_VectorStroke(GR_StrokeData const& data, GR_Layer* layer)
     ComputeTangents();
 }
 
+GR_VectorStroke::GR_VectorStroke(GR_StrokeData&& data, GR_Layer* layer)
+    : m_layer(layer)
+    , m_targetLayer(layer)
+{
+    CopyDataAttributes(data);
+    if (GR_VectorDrawingObj* drawing = DrawingOf(m_targetLayer))
+        drawing->Insert(this, std::move(data));
+    else
+        KeepOwnPath(GR_VectorDrawingObj::SnappedPath(std::move(data.GetPath())));
+    ComputeTangents();
+}
+
 GR_VectorStroke::GR_VectorStroke(GR_VectorStroke const& other)
     : UT_List<GR_VectorStroke*>::Node()
     , m_layer(other.m_layer)

@@ -35,12 +35,17 @@ public:
         kTopologyPending = 0x40,
         // Set only while the drawing access searches crossings: not yet searched.
         kCrossingPending = 0x80,
+        // Set only while the drawing access gathers one stroke's crossing
+        // candidates: listed already.
+        kCrossingListed = 0x100,
     };
 
     // Registers the data's geometry (snapped to 1/1024, straightened,
     // shared with equal paths) in the drawing of the layer. Only layers and
     // the stroke loader make strokes; the layer links them.
     GR_VectorStroke(GR_StrokeData const& data, GR_Layer* layer);
+    // The same, taking the data's path.
+    GR_VectorStroke(GR_StrokeData&& data, GR_Layer* layer);
     // Same layers, attributes and flags; shares the other's path. No turns,
     // no contours, a fresh id.
     GR_VectorStroke(GR_VectorStroke const& other);

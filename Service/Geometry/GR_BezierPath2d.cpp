@@ -61,13 +61,6 @@ bool GR_BezierPath2d::IsFinite() const
                        [](const Point& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
 }
 
-unsigned GR_BezierPath2d::GetKnotCount() const
-{
-    if (m_fixedDegree)
-        return m_points.empty() ? 0u : unsigned((m_points.size() - 1) / m_fixedDegree + 1);
-    return unsigned(m_knots.size());
-}
-
 bool GR_BezierPath2d::IsKnot(std::size_t i) const
 {
     if (m_fixedDegree)
@@ -459,6 +452,30 @@ GR_BezierPath2d GR_BezierPath2d::Transformed(const std::function<GR_Point2d(cons
 GR_BezierPath2d GR_BezierPath2d::operator*(const GR_Matrix2x3& m) const
 {
     return Transformed([&m](const GR_Point2d& p) { return m.Transform(p); });
+}
+
+void GR_BezierPath2d::TransformInPlace(const std::function<GR_Point2d(const GR_Point2d&)>& map)
+{
+    const std::size_t n = m_points.size();
+    std::vector<char> knot(n, 0);
+    const unsigned kc = GetKnotCount();
+    for (unsigned k = 0; k < kc; ++k)
+        if (GetKnot(k) < n)
+            knot[GetKnot(k)] = 1;
+    m_knots.clear();
+    m_knots.reserve(kc);
+    m_fixedDegree = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        m_points[i] = Point(map(m_points[i].ToPoint2d()));
+        if (knot[i])
+            m_knots.push_back(uint16_t(i));
+    }
+}
+
+void GR_BezierPath2d::Translate(const GR_Vector2d& offset)
+{
+    for (Point& p : m_points)
+        p = Point(GR_Point2d(p.x + offset.x, p.y + offset.y));
 }
 
 GR_BezierPath2d& GR_BezierPath2d::operator*=(const GR_Matrix2x3& m)

@@ -103,7 +103,12 @@ public:
     // Structure.
     std::size_t GetPointCount() const { return m_points.size(); }
     GR_Point2d GetPoint(std::size_t i) const { return m_points[i].ToPoint2d(); }
-    unsigned GetKnotCount() const;
+    unsigned GetKnotCount() const
+    {
+        if (m_fixedDegree)
+            return m_points.empty() ? 0u : unsigned((m_points.size() - 1) / m_fixedDegree + 1);
+        return unsigned(m_knots.size());
+    }
     unsigned GetSegmentCount() const
     {
         const unsigned k = GetKnotCount();
@@ -150,6 +155,10 @@ public:
     GR_BezierPath2d& operator*=(const GR_Matrix2x3& m);
     // Index-form copy with every point mapped and the same knots.
     GR_BezierPath2d Transformed(const std::function<GR_Point2d(const GR_Point2d&)>& map) const;
+    // What Transformed gives, made in this path's own storage.
+    void TransformInPlace(const std::function<GR_Point2d(const GR_Point2d&)>& map);
+    // Every point moved by the offset in place, the knots kept.
+    void Translate(const GR_Vector2d& offset);
 
     // Measures and evaluation.
     GR_Box2d GetBox(const Interval& interval) const;

@@ -46,6 +46,73 @@ bool BoxesMeet(const GR_BezierPath2d& a, const Interval& ia, const GR_BezierPath
     return boxA.IsIntersecting(boxB);
 }
 
+// Two short paths have few segment pairs: every pair is tested at once for
+// a necessary condition of meeting, so most pairs of neighbours that do not
+// meet skip the halving search, which would find nothing for them.
+constexpr unsigned kPairTestSegments = 16;
+
+struct SegmentShape
+{
+    double minX, minY, maxX, maxY; // the control points' closed box
+    GR_Point2d a, b;               // the ends
+    bool straight;
+};
+
+void ShapesOf(const GR_BezierPath2d& path, unsigned segments, SegmentShape* out)
+{
+    for (unsigned k = 0; k < segments; ++k) {
+        const unsigned from = path.GetKnot(k), to = path.GetKnot(k + 1);
+        SegmentShape& s = out[k];
+        s.a = path.GetPoint(from);
+        s.b = path.GetPoint(to);
+        s.straight = to - from == 1;
+        s.minX = s.maxX = s.a.x;
+        s.minY = s.maxY = s.a.y;
+        for (unsigned i = from + 1; i <= to; ++i) {
+            const GR_Point2d p = path.GetPoint(i);
+            s.minX = std::min(s.minX, p.x);
+            s.minY = std::min(s.minY, p.y);
+            s.maxX = std::max(s.maxX, p.x);
+            s.maxY = std::max(s.maxY, p.y);
+        }
+    }
+}
+
+// Both ends of t lie strictly on one side of s's line, by far more than the
+// rounding of the segment crossing test.
+bool WhollyOnOneSide(const SegmentShape& s, const SegmentShape& t)
+{
+    const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
+    const GR_Vector2d u = t.a - s.a, v = t.b - s.a;
+    const double c0 = dx * u.y - dy * u.x;
+    const double c1 = dx * v.y - dy * v.x;
+    const double tol = 0x1p-30 * (std::abs(dx) + std::abs(dy)) *
+                       (std::abs(u.x) + std::abs(u.y) + std::abs(v.x) + std::abs(v.y));
+    return (c0 > tol && c1 > tol) || (c0 < -tol && c1 < -tol);
+}
+
+// A segment pair can give a crossing only when this holds: the search meets
+// single segments only where their control boxes meet, and two straight
+// segments cross only where neither lies wholly on one side of the other.
+bool MayMeet(const SegmentShape& s, const SegmentShape& t)
+{
+    if (s.maxX < t.minX || t.maxX < s.minX || s.maxY < t.minY || t.maxY < s.minY)
+        return false;
+    return !(s.straight && t.straight) || !(WhollyOnOneSide(s, t) || WhollyOnOneSide(t, s));
+}
+
+bool AnyPairMayMeet(const GR_BezierPath2d& a, unsigned na, const GR_BezierPath2d& b, unsigned nb)
+{
+    SegmentShape sa[kPairTestSegments], sb[kPairTestSegments];
+    ShapesOf(a, na, sa);
+    ShapesOf(b, nb, sb);
+    for (unsigned i = 0; i < na; ++i)
+        for (unsigned j = 0; j < nb; ++j)
+            if (MayMeet(sa[i], sb[j]))
+                return true;
+    return false;
+}
+
 bool FiniteSegment(const GR_Segment2d& s)
 {
     return s.m_start.IsFinite() && s.m_end.IsFinite();
@@ -99,7 +166,11 @@ int GR_BezierPath2d::GetIntersections(const GR_BezierPath2d& other, Interval& mi
 
 int GR_BezierPath2d::GetIntersections(const GR_BezierPath2d& other, bool withEnds, std::vector<Intersection>& out) const
 {
-    if (GetSegmentCount() < 1 || other.GetSegmentCount() < 1 || !IsFinite() || !other.IsFinite())
+    const unsigned segments = GetSegmentCount(), otherSegments = other.GetSegmentCount();
+    if (segments < 1 || otherSegments < 1 || !IsFinite() || !other.IsFinite())
+        return 0;
+    if (segments <= kPairTestSegments && otherSegments <= kPairTestSegments &&
+        !AnyPairMayMeet(*this, segments, other, otherSegments))
         return 0;
     Interval mine = GetWholeInterval();
     Interval theirs = other.GetWholeInterval();

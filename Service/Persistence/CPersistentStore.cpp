@@ -22,7 +22,6 @@ UT_String CPersistentStore::_bitmapLocationOverride;
 CPersistentStore::CPersistentStore(DB_Stream* stream, bool stream1)
     : m_stream(stream)
     , m_stream1(stream1)
-    , m_registered(std::make_unique<DB_RegisterObjList>())
 {}
 
 CPersistentStore::CPersistentStore(const CPersistentStore& other)
@@ -31,13 +30,21 @@ CPersistentStore::CPersistentStore(const CPersistentStore& other)
     , m_stream1(other.m_stream ? other.m_stream1 : false)
     , m_palettes(other.m_palettes)
     , m_sceneId(other.m_sceneId)
-    , m_registered(std::make_unique<DB_RegisterObjList>())
 {
     comicSource = other.comicSource;
     gatedDragRecords = other.gatedDragRecords;
 }
 
 CPersistentStore::~CPersistentStore() = default;
+
+DB_RegisterObjList& CPersistentStore::RegisteredObjects()
+{
+    // Made on first use: most stores (a drag's data store per cell, deep
+    // copies) never register an object of their own.
+    if (!m_registered)
+        m_registered = std::make_unique<DB_RegisterObjList>();
+    return *m_registered;
+}
 
 void CPersistentStore::SetColorContext(CM_PaletteList* palettes, const AS_DopeSheetId& scene)
 {
@@ -54,7 +61,8 @@ void CPersistentStore::Rewind()
 {
     if (m_stream)
         m_stream->Reset();
-    m_registered->Clear();
+    if (m_registered)
+        m_registered->Clear();
 }
 
 void CPersistentStore::CheckBytesLeft(unsigned long long count)
@@ -209,22 +217,22 @@ CPersistentObjBase* CPersistentStore::LoadDynamic()
 
 void CPersistentStore::StoreRegisteredObj(CPersistentObjBase* object)
 {
-    m_registered->StoreRegisteredObj(object, *this);
+    RegisteredObjects().StoreRegisteredObj(object, *this);
 }
 
 CPersistentObjBase* CPersistentStore::LoadRegisteredObj()
 {
-    return m_registered->LoadRegisteredObj(*this);
+    return RegisteredObjects().LoadRegisteredObj(*this);
 }
 
 CPersistentObjBase* CPersistentStore::LoadRegisteredObj(bool* made)
 {
-    return m_registered->LoadRegisteredObj(*this, made);
+    return RegisteredObjects().LoadRegisteredObj(*this, made);
 }
 
 void CPersistentStore::DropLastRegistered(CPersistentObjBase* object)
 {
-    m_registered->DropLastLoaded(object);
+    RegisteredObjects().DropLastLoaded(object);
     delete object;
 }
 

@@ -133,7 +133,7 @@ public:
             DropLastRegistered(object);
         return nullptr;
     }
-    DB_RegisterObjList& RegisteredObjects() { return *m_registered; }
+    DB_RegisterObjList& RegisteredObjects();
 
 private:
     CPersistentObjBase* LoadRegisteredObj(bool* made);

@@ -272,6 +272,21 @@ void DB_MemFile::Load(CPersistentStore& store)
         std::free(block);
         throw;
     }
+    Adopt(block, length);
+}
+
+void DB_MemFile::Assign(const unsigned char* bytes, std::uint32_t count)
+{
+    auto* block = static_cast<unsigned char*>(std::malloc(count ? count : 1));
+    if (!block)
+        throw std::bad_alloc();
+    if (count)
+        std::memcpy(block, bytes, count);
+    Adopt(block, count);
+}
+
+void DB_MemFile::Adopt(unsigned char* block, std::uint32_t length)
+{
     Release();
     m_buffer = block;
     m_capacity = length;

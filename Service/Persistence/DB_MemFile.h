@@ -37,6 +37,11 @@ public:
     void Load(CPersistentStore& store) override;
     void Store(CPersistentStore& store) const override;
 
+    // Holds exactly these bytes (room for no more), read from the start.
+    void Assign(const unsigned char* bytes, std::uint32_t count);
+    // Holds no bytes; the room stays for the next writes.
+    void Clear() { SetWindows(0, 0); }
+
     // The length and the read position are where the stream's windows
     // stand: the write window is the free room after the data, the read
     // window the data after the read position.
@@ -53,6 +58,8 @@ private:
     // Keeps the data and the windows' offsets are the caller's to set again.
     bool Grow(std::uint64_t newCapacity);
     void Release();
+    // Takes a malloc'd block of `length` bytes as the whole buffer.
+    void Adopt(unsigned char* block, std::uint32_t length);
 
     unsigned char* m_buffer = nullptr;
     std::uint32_t m_capacity = 0;

@@ -9,6 +9,7 @@
 #include "Service/Geometry/GR_DrawingObj.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_CopyObject.h"
+#include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/DB_Messages.h"
 #include "Service/Persistence/DB_RegisterObjList.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -60,8 +61,28 @@ DD_DragDataStore* StoreDrawingToDataStore(DB_RegisterObjList& registered, GR_Dra
                                           CM_PaletteList* palettes, const AS_DopeSheetId& scene,
                                           DD_DragBmpList* bitmaps)
 {
-    auto* data = new DD_DragDataStore;
-    CPersistentStore& store = data->GetStore();
+    // Written into a buffer kept for the purpose, then held by the data
+    // store at its size: a drag carries a data store per cell, most of them
+    // a few bytes (a drawing met before), and a fresh memory file would take
+    // its whole first growth step for each. A write nested in another gets
+    // a buffer of its own; a buffer grown past 1 MiB is not kept.
+    thread_local std::unique_ptr<DB_MemFile> kept;
+    thread_local int depth = 0;
+    std::unique_ptr<DB_MemFile> bytes = depth == 0 && kept ? std::move(kept) : std::make_unique<DB_MemFile>();
+    struct Leave
+    {
+        std::unique_ptr<DB_MemFile>& bytes;
+        ~Leave()
+        {
+            --depth;
+            if (depth == 0 && bytes->GetCapacity() <= (1u << 20)) {
+                bytes->Clear();
+                kept = std::move(bytes);
+            }
+        }
+    } leave{bytes};
+    ++depth;
+    CPersistentStore store(bytes.get(), false);
     {
         DropColorContext context(store, palettes, scene);
         registered.StoreRegisteredObj(drawing, store);
@@ -69,7 +90,7 @@ DD_DragDataStore* StoreDrawingToDataStore(DB_RegisterObjList& registered, GR_Dra
     if (bitmaps)
         for (const auto& [name, path] : store.BitmapReferences())
             bitmaps->AddBmpPath(name, path);
-    return data;
+    return new DD_DragDataStore(bytes->GetBuffer(), bytes->GetLength());
 }
 
 // The frame's drawing, or null when its data is missing or holds no

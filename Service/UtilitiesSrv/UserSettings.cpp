@@ -207,3 +207,15 @@ UserSettings::WriteBatch::~WriteBatch()
     PLPR_Store::CurrentUser().EndBatch();
     PLPR_Store::AllUsers().EndBatch();
 }
+
+UserSettings::ReadScope::ReadScope()
+{
+    PLPR_Store::CurrentUser().BeginReading();
+    PLPR_Store::AllUsers().BeginReading();
+}
+
+UserSettings::ReadScope::~ReadScope()
+{
+    PLPR_Store::CurrentUser().EndReading();
+    PLPR_Store::AllUsers().EndReading();
+}

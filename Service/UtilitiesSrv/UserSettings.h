@@ -53,6 +53,17 @@ public:
         WriteBatch(const WriteBatch&) = delete;
         WriteBatch& operator=(const WriteBatch&) = delete;
     };
+
+    // While one lives, each group's file is read once (see
+    // PLPR_Store::BeginReading): for loops that read a group value by value.
+    class ReadScope
+    {
+    public:
+        ReadScope();
+        ~ReadScope();
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
+    };
 };
 
 // Two upper-case hexadecimal digits per byte, high half first.

@@ -122,7 +122,7 @@ protected:
     {
         QComboBox* list = Child<QComboBox>("_deviceList");
         list->setCurrentIndex(list->findText(device));
-        emit list->activated(device);
+        emit list->textActivated(device);
     }
     static bool WaitFor(const std::function<bool()>& done, int ms = 3000)
     {

@@ -211,6 +211,42 @@ TEST(DT_SelectionManipulator, a_line_that_bounds_a_selected_zone_is_copied_twice
     EXPECT_FALSE(alone->GetSecondColor());
 }
 
+TEST(DT_SelectionManipulator, copies_without_regions_are_the_same_copies_in_the_same_order)
+{
+    // A whole layer, as a merge takes it: zones with an island, and lines.
+    Triangle t;
+    t.one.Add(PaintedSquare(200, 0, 100));
+    t.one.Add(PaintedSquare(210, 10, 20));
+    GR_StrokeData lone = drawing_test::Polyline({{0, -50}, {300, -40}});
+    lone.SetLineStyle(GR_LineStyle(GR_LineStyle::eHairline, CM_ColorId_t(1), 1.0f, true));
+    t.one.Add(lone);
+    DT_DrawingSelection selection;
+    selection.AddToSelection(*t.one.layer);
+
+    Copies with, without;
+    DT_SelectionManipulator().GetOriginalStrokes(selection, with.map);
+    DT_SelectionManipulator().GetOriginalStrokesWithoutRegions(selection, without.map);
+    ASSERT_EQ(with.map.size(), 1u);
+    ASSERT_EQ(without.map.size(), 1u);
+    auto const& a = with.map.begin()->second;
+    auto const& b = without.map.begin()->second;
+    EXPECT_FALSE(a.regions.empty());
+    EXPECT_TRUE(b.regions.empty());
+    ASSERT_EQ(a.strokes.size(), b.strokes.size());
+    ASSERT_GT(a.strokes.size(), 4u);
+    for (std::size_t i = 0; i < a.strokes.size(); ++i) {
+        EXPECT_EQ(a.strokes[i]->GetPath(), b.strokes[i]->GetPath()) << i;
+        EXPECT_EQ(a.strokes[i]->GetLineStyle().GetLineType(), b.strokes[i]->GetLineStyle().GetLineType()) << i;
+        for (auto side : {&GR_StrokeData::GetFirstColor, &GR_StrokeData::GetSecondColor}) {
+            const auto& x = (a.strokes[i]->*side)();
+            const auto& y = (b.strokes[i]->*side)();
+            ASSERT_EQ(bool(x), bool(y)) << i;
+            if (x)
+                EXPECT_EQ(x->GetColorID(), y->GetColorID()) << i;
+        }
+    }
+}
+
 TEST(DT_SelectionManipulator, copies_sharing_a_gradient_still_share_one_after_a_matrix)
 {
     Triangle t;

@@ -201,3 +201,35 @@ TEST(PLPR_Store, what_a_batch_left_pending_is_written_when_the_store_goes)
     PLPR_Value got;
     EXPECT_TRUE(PLPR_Store(folder).Get(u"late", got));
 }
+
+TEST(PLPR_Store, inside_a_reading_scope_a_group_is_read_once_and_its_own_writes_are_seen)
+{
+    CvnTestTemp tmp;
+    PLPR_Store store(tmp.path().toStdString());
+    PLPR_Store other(tmp.path().toStdString());
+    ASSERT_TRUE(store.Set(u"kept", PLPR_Value::FromNumber(1)));
+    PLPR_Value got;
+    store.BeginReading();
+    store.BeginReading();
+    ASSERT_TRUE(store.Get(u"kept", got));
+    EXPECT_FALSE(store.Get(u"absent", got));
+    // Another writer's files are not read again inside the scope...
+    ASSERT_TRUE(other.Set(u"kept", PLPR_Value::FromNumber(2)));
+    ASSERT_TRUE(other.Set(u"absent", PLPR_Value::FromNumber(3)));
+    ASSERT_TRUE(store.Get(u"kept", got));
+    EXPECT_EQ(got.number(), 1);
+    EXPECT_FALSE(store.Get(u"absent", got));
+    store.EndReading();
+    ASSERT_TRUE(store.Get(u"kept", got));
+    EXPECT_EQ(got.number(), 1) << "the outer scope still holds";
+    // ...but what this store writes or removes is.
+    ASSERT_TRUE(store.Set(u"absent", PLPR_Value::FromNumber(4)));
+    ASSERT_TRUE(store.Get(u"absent", got));
+    EXPECT_EQ(got.number(), 4);
+    ASSERT_TRUE(store.Remove(u"kept"));
+    EXPECT_FALSE(store.Get(u"kept", got));
+    store.EndReading();
+    ASSERT_TRUE(other.Set(u"kept", PLPR_Value::FromNumber(5)));
+    ASSERT_TRUE(store.Get(u"kept", got));
+    EXPECT_EQ(got.number(), 5) << "after the scope every read goes to the file";
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 // Coordinates far off the canvas (a vertex behind the camera) are clamped
@@ -299,8 +300,33 @@ void SR_ScanLine::Cover(SR_Sampling& s) const
             s.ClipWithClippingPlane(x, line[x]);
 }
 
+bool SR_ScanLine::Hidden(SR_Sampling const& s) const
+{
+    if (m_topCount == 0 && m_partialCount == 0)
+        return true;
+    // What the crossings and segments can touch; a pair or segment off the
+    // canvas touches nothing, so clamping keeps a range that holds it all.
+    float a = std::numeric_limits<float>::infinity(), b = -a;
+    if (m_topCount != 0) {
+        a = m_top[0];
+        b = m_top[m_topCount - 1];
+    }
+    for (SR_PartialSegment const& segment : PartialSegments()) {
+        a = std::min(a, segment.x0);
+        b = std::max(b, segment.x1);
+    }
+    const float last = float(s.width() - 1);
+    if (!(a <= b) || s.width() <= 0)
+        return false;
+    const int from = int(std::clamp(a, 0.0f, last)), to = int(std::clamp(b, 0.0f, last));
+    return !s.AnyVisible(from, to);
+}
+
 void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
 {
+    // A row over hidden pixels only adds nothing.
+    if (Hidden(s))
+        return;
     SR_Colour colour;
     bool filled = false;
     SR_MaskLine& line = s.ShapeLine();
@@ -310,8 +336,10 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
         shader.Unlock();
     }
     // One opaque colour fills the pixels the top line covers whole as runs,
-    // when no clipping or thresholding reads their masks.
-    const bool runs = shader.IsConstant() && colour.a >= 1.0f && !s.HasMasks() && s.AntiAliasedMasks();
+    // and one transparent colour blends over them, when no clipping or
+    // thresholding reads their masks. The pixels are visited in order (as
+    // screen-door thinning takes its patterns).
+    const bool runs = shader.IsConstant() && !s.HasMasks() && s.AntiAliasedMasks() && colour.a > 0.0f;
     line.KeepRuns(runs);
     Cover(s);
     if (!s.AntiAliasedMasks())
@@ -324,8 +352,7 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
         // Hidden pixels take nothing, whatever their mask; the masks of
         // hidden pixels are never written (Cover skips them), so emptying
         // each visible one once it is added leaves the line as a reset does.
-        // A run's pixels (the colour is opaque) keep empty masks unless
-        // partial edges wrote them.
+        // A run's pixels keep empty masks unless partial edges wrote them.
         if (!runs)
             s.ForVisible(line.lowest(), line.highest(), [&](int a, int b) {
                 for (int x = a; x <= b; ++x) {
@@ -352,6 +379,10 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
                     if (m.IsEmpty()) {
                         if (run == runsEnd || x < run->first)
                             continue;
+                        if (!opaque) {
+                            x = s.BlendRun(x, std::min(b, run->last), line, colour) - 1;
+                            continue;
+                        }
                         const int next = s.FillRun(x, std::min(b, run->last), line, colour);
                         if (next != x) {
                             filled = true;
@@ -362,10 +393,14 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
                         s.AddNoAlpha(x, full, colour);
                         continue;
                     }
-                    if (m.IsFull() && s.FillEmpty(x, colour))
-                        filled = true;
-                    else
-                        s.AddNoAlpha(x, m, colour);
+                    if (opaque) {
+                        if (m.IsFull() && s.FillEmpty(x, colour))
+                            filled = true;
+                        else
+                            s.AddNoAlpha(x, m, colour);
+                    } else {
+                        s.AddWithAlpha(x, m, colour);
+                    }
                     m.SetEmpty();
                 }
             });
@@ -409,7 +444,8 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
 
 void SR_ScanLine::Shade(SR_MaskLine& out, SR_Sampling* s) const
 {
-    if (!s)
+    // Hidden pixels take no coverage: a row over them only adds none.
+    if (!s || Hidden(*s))
         return;
     Cover(*s);
     out.Add(s->ShapeLine());

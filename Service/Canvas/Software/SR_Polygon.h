@@ -146,6 +146,8 @@ public:
 
 private:
     void Cover(SR_Sampling& s) const;
+    // Every pixel the row could touch is hidden in s (or it touches none).
+    bool Hidden(SR_Sampling const& s) const;
     // The first and last pixel of top-line pair k (crossings k and k + 1)
     // on a line of width pixels; false when the pair touches none.
     bool PairPixels(std::size_t k, int width, int& first, int& last) const;

@@ -88,18 +88,38 @@ void composeOver(const SR_Colour& colour, T* pixel, unsigned char rOff, unsigned
 // storeOpaque of four pixels in a row, into 4-byte pixels of blue, green,
 // red (or red, green, blue) and alpha, the alpha made opaque: the same lanes
 // as storeOpaque, packed together.
-void storeOpaqueFour(const SR_SubPixel* from, unsigned char* to, bool redFirst)
+// The four pixels' channels, packed to bytes in the order blue, green, red,
+// alpha (or red first) with an opaque alpha.
+[[gnu::always_inline]] inline __m128i opaqueFour(__m128i l0, __m128i l1, __m128i l2, __m128i l3, bool redFirst)
 {
-    __m128i lanes[4];
-    for (int k = 0; k < 4; ++k)
-        lanes[k] = channelBytes(_mm_loadu_ps(&from[k].colour.b));
-    __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(lanes[0], lanes[1]), _mm_packs_epi32(lanes[2], lanes[3]));
+    __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(l0, l1), _mm_packs_epi32(l2, l3));
     if (redFirst)
         bytes = _mm_or_si128(_mm_and_si128(bytes, _mm_set1_epi32(0x0000ff00)),
                              _mm_or_si128(_mm_and_si128(_mm_srli_epi32(bytes, 16), _mm_set1_epi32(0x000000ff)),
                                           _mm_and_si128(_mm_slli_epi32(bytes, 16), _mm_set1_epi32(0x00ff0000))));
-    bytes = _mm_or_si128(_mm_and_si128(bytes, _mm_set1_epi32(0x00ffffff)), _mm_set1_epi32(int(0xff000000u)));
+    return _mm_or_si128(_mm_and_si128(bytes, _mm_set1_epi32(0x00ffffff)), _mm_set1_epi32(int(0xff000000u)));
+}
+
+[[gnu::always_inline]] inline void storeOpaqueFour(const SR_SubPixel* from, unsigned char* to, bool redFirst)
+{
+    const __m128i bytes = opaqueFour(channelBytes(_mm_loadu_ps(&from[0].colour.b)),
+                                     channelBytes(_mm_loadu_ps(&from[1].colour.b)),
+                                     channelBytes(_mm_loadu_ps(&from[2].colour.b)),
+                                     channelBytes(_mm_loadu_ps(&from[3].colour.b)), redFirst);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+}
+
+// storeOpaqueFour of n pixels of one colour.
+void fillOpaque(const SR_Colour& colour, unsigned char* to, int n, bool redFirst)
+{
+    const __m128i lane = channelBytes(_mm_loadu_ps(&colour.b));
+    const __m128i v = opaqueFour(lane, lane, lane, lane, redFirst);
+    int k = 0;
+    for (; k + 4 <= n; k += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + std::size_t(k) * 4), v);
+    const std::uint32_t one = std::uint32_t(_mm_cvtsi128_si32(v));
+    for (; k < n; ++k)
+        std::memcpy(to + std::size_t(k) * 4, &one, 4);
 }
 #endif
 } // namespace
@@ -218,6 +238,7 @@ SR_Sampling::SR_Sampling(int width, int y0, bool exactTransparency, bool antiAli
     , m_drawn(new std::uint8_t[std::size_t(m_width)]())
     , m_hidden(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 1]())
     , m_flatten(new SR_SamplingMask[std::size_t(m_width)])
+    , m_runs(new Run[std::size_t(m_width) + 1])
     , m_rowColours(new SR_Colour[std::size_t(m_width)])
 {}
 
@@ -236,6 +257,7 @@ void SR_Sampling::Reset(int y0)
         std::fill(m_hidden.get() + (m_lowest >> 6), m_hidden.get() + (m_highest >> 6) + 1, std::uint64_t(0));
     m_lowest = m_width;
     m_highest = -1;
+    m_runCount = 0;
     m_listsInUse = false;
     if (m_pool)
         m_pool->Rewind();
@@ -297,6 +319,56 @@ void SR_Sampling::AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c
         m.Difference(m_flatten[x]);
     AddOpaque(x, m, c);
     Finish(x, m);
+}
+
+int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
+{
+    if (!(m_exact && m_pool) || m_flattenActive || !(c.a > 0.0f && c.a < 1.0f)) {
+        for (; x <= last && line[x].IsEmpty(); ++x) {
+            SR_SamplingMask full = SR_SamplingMask::Full();
+            AddWithAlpha(x, full, c);
+        }
+        return x;
+    }
+    if (!m_listsInUse) {
+        if (!m_lists)
+            m_lists.reset(new SR_TransparencySubPixel*[std::size_t(m_width)]);
+        std::fill(m_lists.get(), m_lists.get() + m_width, nullptr);
+        m_listsInUse = true;
+    }
+    const int first = x;
+    for (; x <= last && line[x].IsEmpty(); ++x) {
+        const SR_SamplingMask& coverage = m_pixels[x].coverage;
+        if (coverage.IsFull())
+            continue;
+        if (!coverage.IsEmpty()) {
+            SR_SamplingMask full = SR_SamplingMask::Full();
+            AddWithAlpha(x, full, c);
+            continue;
+        }
+        // Over an uncovered pixel the colour goes behind its regions: all of
+        // a whole first region is shared (and nothing is left for the
+        // others), no region gives a new one.
+        SR_TransparencySubPixel* head = m_lists[x];
+        if (!head) {
+            SR_SamplingMask full = SR_SamplingMask::Full();
+            m_lists[x] = m_pool->Allocate(full, c);
+        } else if (head->mask.IsFull()) {
+            head->colour = over(head->colour, c, head->colour.a + (1.0f - head->colour.a) * c.a);
+        } else {
+            SR_SamplingMask full = SR_SamplingMask::Full();
+            head->ClipAndAdd(full, c, *m_pool);
+        }
+        m_drawn[x] = 1;
+    }
+    if (x > first) {
+        // As Finish leaves an uncovered pixel; pixels that were not are
+        // within the range already.
+        m_nothingDrawn = false;
+        m_lowest = std::min(m_lowest, first);
+        m_highest = std::max(m_highest, x - 1);
+    }
+    return x;
 }
 
 void SR_Sampling::AddWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c)
@@ -400,10 +472,24 @@ void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char chann
     [[maybe_unused]] const bool fours = std::is_same_v<T, unsigned char> && channels == 4 && !copy && gOff == 1 && aOff == 3
                        && ((bOff == 0 && rOff == 2) || (rOff == 0 && bOff == 2));
 #endif
+#if defined(__SSE2__)
+    const Run* run = m_runs.get();
+    const Run* const runsEnd = run + m_runCount;
+    if (fours && m_runCount > 1)
+        std::sort(m_runs.get(), m_runs.get() + m_runCount, [](const Run& a, const Run& b) { return a.first < b.first; });
+#endif
     for (int x = m_lowest; x <= m_highest; ++x) {
 #if defined(__SSE2__)
         if constexpr (std::is_same_v<T, unsigned char>) {
             if (fours) {
+                // A filled stretch is one colour: converted once.
+                while (run != runsEnd && run->last < x)
+                    ++run;
+                if (run != runsEnd && run->first <= x) {
+                    fillOpaque(m_pixels[x].colour, row + std::size_t(x) * 4, run->last - x + 1, rOff == 0);
+                    x = run->last;
+                    continue;
+                }
                 // A full pixel is a drawn one.
                 auto fullFour = [this](int at) { return Hidden(at) && Hidden(at + 1) && Hidden(at + 2) && Hidden(at + 3); };
                 while (x + 3 <= m_highest && fullFour(x)) {

@@ -156,6 +156,7 @@ public:
         }
         if (x == first)
             return x;
+        m_runs[std::size_t(m_runCount++)] = Run{first, x - 1};
         std::memset(m_drawn.get() + first, 1, std::size_t(x - first));
         for (int at = first; at < x;) {
             const int word = at >> 6, upTo = std::min(x, (word + 1) << 6);
@@ -166,6 +167,10 @@ public:
         }
         return x;
     }
+    // AddWithAlpha of a full mask and the transparent c over pixels x ..
+    // last while their masks in line are empty (a run's); the first pixel not
+    // done is returned.
+    int BlendRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
     // Whether pixel x's coverage is full: nothing added later shows there.
     bool Hidden(int x) const { return m_hidden[std::size_t(x) >> 6] >> (x & 63) & 1u; }
     // Whether any pixel of from .. to is not hidden.
@@ -295,6 +300,17 @@ private:
     int m_highest = -1;
     bool m_flattenActive = false;
     std::unique_ptr<SR_SamplingMask[]> m_flatten;
+    // The stretches FillRun filled since the reset (at most one a pixel):
+    // each pixel of one holds the same
+    // colour, full, and keeps it to the end of the row. Compose writes them
+    // as stretches (sorting them first).
+    struct Run
+    {
+        int first;
+        int last;
+    };
+    mutable std::unique_ptr<Run[]> m_runs;
+    int m_runCount = 0;
     std::unique_ptr<SR_Colour[]> m_rowColours;
     GR_ShaderBackProjector* m_backProjector = nullptr;
     // Row repeats: the container whose row this is, whether the row was

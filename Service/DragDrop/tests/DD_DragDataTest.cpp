@@ -124,6 +124,39 @@ TEST(DD_DragData, a_data_store_reads_back_what_was_written_and_stores_its_bytes)
     EXPECT_FALSE(TruncationsAccepted(golden, [](CPersistentStore& s) { DD_DragDataStore d; d.Load(s); }).size() > 0);
 }
 
+TEST(DD_DragData, a_data_store_made_from_bytes_holds_them_and_reads_at_the_version_it_was_read_at)
+{
+    DD_DragDataStore written;
+    written.GetStore() << 42 << UT_String("Peg");
+    const DD_DragDataStore made(written.GetBuffer(), written.GetStoreSize());
+    ASSERT_EQ(made.GetStoreSize(), written.GetStoreSize());
+    EXPECT_EQ(Bytes(made.GetBuffer(), made.GetBuffer() + made.GetStoreSize()),
+              Bytes(written.GetBuffer(), written.GetBuffer() + written.GetStoreSize()));
+    DD_DragDataStore copy(written.GetBuffer(), written.GetStoreSize());
+    int value = 0;
+    UT_String name;
+    copy.GetStore() >> value >> name;
+    EXPECT_EQ(value, 42);
+    EXPECT_EQ(name, UT_String("Peg"));
+    EXPECT_EQ(DD_DragDataStore(nullptr, 0).GetStoreSize(), 0u);
+
+    // Stored and read back at an older version: the inner store reads at it.
+    DB_MemFile mem;
+    CPersistentStore out(&mem, false);
+    out.SetFileVersion(53);
+    copy.Store(out);
+    EXPECT_EQ(copy.GetStore().GetFileVersion(), 53);
+    mem.Reset();
+    CPersistentStore in(&mem, false);
+    in.SetFileVersion(53);
+    DD_DragDataStore back;
+    back.Load(in);
+    EXPECT_EQ(back.GetStore().GetFileVersion(), 53);
+    back.Rewind();
+    back.GetStore() >> value;
+    EXPECT_EQ(value, 42);
+}
+
 namespace {
 
 // A frame with a data store holding the int 7, in our record (first) or in

@@ -96,6 +96,35 @@ TEST(GR_VectorDrawingObj, strokes_of_equal_snapped_geometry_share_one_path)
     EXPECT_EQ(one.drawing.GetSharedPathCount(), 2u);
 }
 
+TEST(GR_VectorDrawingObj, a_stroke_taking_its_datas_path_snaps_and_shares_it_as_a_copying_one_does)
+{
+    GR_BezierPath2d cubics;
+    for (int i = 0; i < 3; ++i)
+        cubics.Append(GR_Bezier2d(GR_Point2d(i * 3.0001, 0), GR_Point2d(i * 3 + 1, 2.0004), GR_Point2d(i * 3 + 2, -2),
+                                  GR_Point2d(i * 3 + 3, 0.0006)));
+    GR_BezierPath2d fixed = cubics;
+    fixed.OptimizeMemory();
+    for (const GR_BezierPath2d& path : {cubics, fixed, GR_BezierPath2d(Polyline({{0.0004, 0}, {10, 10}}))}) {
+        const GR_BezierPath2d copied = GR_VectorDrawingObj::SnappedPath(path);
+        const GR_BezierPath2d taken = GR_VectorDrawingObj::SnappedPath(GR_BezierPath2d(path));
+        EXPECT_EQ(taken.GetPoints(), copied.GetPoints());
+        EXPECT_EQ(taken.GetKnotIndices(), copied.GetKnotIndices());
+        EXPECT_EQ(taken.GetFixedDegree(), copied.GetFixedDegree());
+
+        OneLayer one;
+        GR_StrokeData data;
+        data.GetPath() = path;
+        auto* a = new GR_VectorStroke(data, one.layer);
+        auto* b = new GR_VectorStroke(std::move(data), one.layer);
+        EXPECT_EQ(&a->GetPath(), &b->GetPath());
+        EXPECT_EQ(one.drawing.GetSharedPathCount(), 1u);
+        EXPECT_EQ(b->GetPath().GetPoints(), copied.GetPoints());
+        delete a;
+        delete b;
+        EXPECT_EQ(one.drawing.GetSharedPathCount(), 0u);
+    }
+}
+
 TEST(GR_VectorDrawingObj, the_last_stroke_leaving_a_path_deletes_it_and_moves_follow_geometry)
 {
     OneLayer one;

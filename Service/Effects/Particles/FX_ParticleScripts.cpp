@@ -1453,7 +1453,7 @@ void ParticleScript::simulateUpTo(CDopeSheetObj*, WeatherData& r, int frame, AS_
             std::vector<ParticleInfo>& entry = r.particleCache.try_emplace(r.particleCache.end(), i)->second;
             r.fetchData(entry);
             onNewSimulatedFrame(r, entry, i);
-            r.noteCachedFrame(i);
+            r.noteCachedFrame(i, entry);
         }
         r.lastSimulatedFrame = i;
     }

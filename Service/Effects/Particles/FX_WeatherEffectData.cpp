@@ -3,6 +3,7 @@
 #include "Service/Effects/PAPI_Particles.h"
 #include "Service/Scene/CAnimationSetObj.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace {
@@ -360,27 +361,31 @@ void WeatherData::touchCachedFrame(int frame)
         cacheUse[std::size_t(frame)] = ++cacheClock;
 }
 
-std::size_t WeatherData::frameBytes(int frame) const
+std::size_t WeatherData::frameBytes(int frame, const std::vector<ParticleInfo>* particles) const
 {
-    std::size_t bytes = 0;
-    if (const auto particles = particleCache.find(frame); particles != particleCache.end())
-        bytes += particles->second.capacity() * sizeof(ParticleInfo);
-    if (const auto placed = placementCache.find(frame); placed != placementCache.end())
-        bytes += placed->second.bytes();
+    if (!particles)
+        if (const auto cached = particleCache.find(frame); cached != particleCache.end())
+            particles = &cached->second;
+    std::size_t bytes = particles ? particles->capacity() * sizeof(ParticleInfo) : 0;
+    if (!placementCache.empty())
+        if (const auto placed = placementCache.find(frame); placed != placementCache.end())
+            bytes += placed->second.bytes();
     return bytes;
 }
 
-void WeatherData::noteCachedFrame(int frame)
+void WeatherData::noteCachedFrame(int frame, const std::vector<ParticleInfo>& particles)
 {
-    if (frame < 0 || !particleCache.count(frame))
+    if (frame < 0)
         return;
     const std::size_t at = std::size_t(frame);
     if (cacheUse.size() <= at) {
-        cacheUse.resize(at + 1, 0);
-        cacheSizes.resize(at + 1, 0);
+        // A first pass comes here every frame: grow by halves, not by one.
+        const std::size_t n = std::max(at + 1, cacheUse.size() + cacheUse.size() / 2 + 16);
+        cacheUse.resize(n, 0);
+        cacheSizes.resize(n, 0);
     }
     cacheBytes -= cacheSizes[at];
-    cacheSizes[at] = frameBytes(frame);
+    cacheSizes[at] = frameBytes(frame, &particles);
     cacheBytes += cacheSizes[at];
     cacheUse[at] = ++cacheClock;
     keepBudget(at);

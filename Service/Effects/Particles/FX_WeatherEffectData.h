@@ -154,8 +154,9 @@ public:
     static constexpr std::size_t kDefaultCacheBudget = std::size_t(256) << 20;
     // Frame was asked for (it stays the last to go).
     void touchCachedFrame(int frame);
-    // Frame's particles were just cached: counts them and keeps the budget.
-    void noteCachedFrame(int frame);
+    // Frame's particles (its entry in particleCache) were just cached:
+    // counts them and keeps the budget.
+    void noteCachedFrame(int frame, const std::vector<ParticleInfo>& particles);
     std::size_t cachedBytes() const { return cacheBytes; }
     // Frame's placements were just made: counts them and keeps the budget.
     void notePlacedFrame(int frame);
@@ -201,7 +202,8 @@ private:
 
     void initBlockbuster(int type, int preset);
     // The bytes a cached frame holds: its particles and placements.
-    std::size_t frameBytes(int frame) const;
+    // particles: the frame's entry when the caller has it.
+    std::size_t frameBytes(int frame, const std::vector<ParticleInfo>* particles = nullptr) const;
     // Drops the frames asked least recently (never keep) until the cache
     // fits its budget.
     void keepBudget(std::size_t keep);

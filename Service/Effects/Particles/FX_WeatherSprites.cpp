@@ -211,21 +211,22 @@ void WeatherData::fetchData(std::vector<ParticleInfo>& out) const
     const PAPI::ParticleGroup* g = context->CurrentGroupPtr();
     if (!g)
         return;
-    out.resize(g->size());
-    ParticleInfo* info = out.data();
+    // Each field written once where it stays: no zeroing pass first, no
+    // record built aside and copied.
+    out.reserve(g->size());
     for (const PAPI::Particle_t& p : g->particles()) {
-        info->pos[0] = p.pos.x;
-        info->pos[1] = p.pos.y;
-        info->pos[2] = p.pos.z;
-        info->vel[0] = p.vel.x;
-        info->vel[1] = p.vel.y;
-        info->vel[2] = p.vel.z;
-        info->up[0] = p.up.x;
-        info->up[1] = p.up.y;
-        info->up[2] = p.up.z;
-        info->age = p.age;
-        info->data = p.data;
-        ++info;
+        ParticleInfo& info = out.emplace_back();
+        info.pos[0] = p.pos.x;
+        info.pos[1] = p.pos.y;
+        info.pos[2] = p.pos.z;
+        info.vel[0] = p.vel.x;
+        info.vel[1] = p.vel.y;
+        info.vel[2] = p.vel.z;
+        info.up[0] = p.up.x;
+        info.up[1] = p.up.y;
+        info.up[2] = p.up.z;
+        info.age = p.age;
+        info.data = p.data;
     }
 }
 

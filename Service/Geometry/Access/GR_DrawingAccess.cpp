@@ -244,9 +244,10 @@ GR_VectorStroke* GR_DrawingAccess::Insert(GR_StrokeData const& data, GR_Layer* l
 
 void GR_DrawingAccess::Insert(std::vector<GR_StrokeData*>& data, GR_Layer* layer)
 {
+    // The data goes with the call: each new stroke takes its path.
     for (GR_StrokeData* d : data) {
-        if (d)
-            Insert(*d, layer);
+        if (d && layer)
+            Lookup(new GR_VectorStroke(std::move(*d), layer)) = eInsert;
         delete d;
     }
     data.clear();
@@ -446,12 +447,17 @@ bool GR_DrawingAccess::FindIntersections()
             for (GR_GeometricHashTable::IndexStrokeSegment const& e : cells) {
                 GR_GeometricHashTable::CellStrokes const& listed = m_hash->GetCellStrokes(e.m_cell);
                 GR_GeometricHashTable::CellBounds const& bounds = m_hash->GetCellBounds(e.m_cell);
+                // A neighbour is listed in most of the cells it shares
+                // with the path: each is taken once, by a flag on it.
                 for (std::size_t k = 0; k < listed.size(); ++k)
-                    if (!bounds[k].IsApartFrom(pathBox))
+                    if (!bounds[k].IsApartFrom(pathBox) && !listed[k].second->HasFlag(GR_VectorStroke::kCrossingListed)) {
+                        listed[k].second->SetFlag(GR_VectorStroke::kCrossingListed, true);
                         candidates.push_back(listed[k]);
+                    }
             }
+            for (auto const& c : candidates)
+                c.second->SetFlag(GR_VectorStroke::kCrossingListed, false);
             std::sort(candidates.begin(), candidates.end());
-            candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
             GR_Layer* const onlyLayer = layers.size() == 1 ? *layers.begin() : nullptr;
             std::erase_if(candidates, [&](auto const& c) {
                 GR_Layer* const target = c.second->GetTargetLayer();

@@ -118,6 +118,69 @@ TEST(GR_BezierPath2d_Search, crossings_of_two_paths_carry_path_parameters)
         EXPECT_DOUBLE_EQ(r.m_second.m_param, r.m_first.m_param);
 }
 
+TEST(GR_BezierPath2d_Search, short_paths_cross_where_the_halving_search_finds_them)
+{
+    // Short paths skip the halving search when no pair of their segments can
+    // meet: lattice points put ends on lines and boxes edge to edge, the
+    // fans share ends, the near lines lie apart by little.
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> lattice(0, 8), count(1, 5), kind(0, 3);
+    auto randomPath = [&](P start) {
+        Path p;
+        P at = start;
+        for (int i = 0, n = count(rng); i < n; ++i) {
+            const P next(lattice(rng), lattice(rng));
+            if (kind(rng) == 0)
+                p.Append(GR_Bezier2d(at, P(lattice(rng), lattice(rng)), P(lattice(rng), lattice(rng)), next));
+            else
+                p.Append(GR_Bezier2d(at, next));
+            at = next;
+        }
+        return p;
+    };
+    std::vector<std::pair<Path, Path>> pairs;
+    for (int i = 0; i < 2000; ++i) {
+        const P start(lattice(rng), lattice(rng));
+        pairs.emplace_back(randomPath(start), randomPath(i % 3 ? P(lattice(rng), lattice(rng)) : start));
+    }
+    for (int i = 0; i < 64; ++i) {
+        // Neighbours of a fan from one point, and lines a hair apart.
+        const double a = 0.1 * i, b = a + 1e-9 * (i % 4);
+        pairs.emplace_back(Polyline({P(0, 0), P(100 * std::cos(a), 100 * std::sin(a))}),
+                           Polyline({P(0, 0), P(100 * std::cos(b), 100 * std::sin(b))}));
+        pairs.emplace_back(Polyline({P(0, 0), P(100, 100.0 + i)}), Polyline({P(0.5, 0), P(100.5, 100.0 + i)}));
+        pairs.emplace_back(Polyline({P(0, 0), P(100, 100)}), Polyline({P(0, 1.0 / 1024 * i), P(100, 100)}));
+    }
+    int crossings = 0, apart = 0;
+    for (auto const& [a, b] : pairs) {
+        for (bool withEnds : {true, false}) {
+            std::vector<I> fast, direct;
+            a.GetIntersections(b, withEnds, fast);
+            Path::Interval mine = a.GetWholeInterval(), theirs = b.GetWholeInterval();
+            if (!withEnds) {
+                const P f = a.GetPoint(0), l = a.GetPoint(a.GetPointCount() - 1);
+                const P of = b.GetPoint(0), ol = b.GetPoint(b.GetPointCount() - 1);
+                if (f == of || f == ol)
+                    mine.m_fromKind = K::kOpen;
+                if (l == of || l == ol)
+                    mine.m_toKind = K::kOpen;
+            }
+            a.GetIntersections(b, mine, theirs, direct);
+            ASSERT_EQ(fast.size(), direct.size());
+            for (std::size_t k = 0; k < fast.size(); ++k) {
+                EXPECT_EQ(fast[k].m_first.m_param, direct[k].m_first.m_param);
+                EXPECT_EQ(fast[k].m_second.m_param, direct[k].m_second.m_param);
+                EXPECT_EQ(fast[k].m_first.m_point, direct[k].m_first.m_point);
+            }
+            crossings += int(direct.size());
+            apart += direct.empty();
+        }
+    }
+    // The fixture has both kinds in numbers.
+    EXPECT_GT(crossings, 1500);
+    EXPECT_GT(apart, 700);
+}
+
 TEST(GR_BezierPath2d_Search, segment_through_an_inner_knot_is_reported_by_both_neighbours)
 {
     const Path p = Polyline({P(0, 0), P(100, 0), P(200, 0)});

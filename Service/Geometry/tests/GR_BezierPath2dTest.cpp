@@ -253,6 +253,40 @@ TEST(GR_BezierPath2d, measures_area_length_box_and_transforms)
     EXPECT_EQ(inPlace.GetPoint(3), P(600, 0));
 }
 
+TEST(GR_BezierPath2d, in_place_transforms_give_what_the_copying_ones_give)
+{
+    Path fixed = Cubics(3);
+    fixed.OptimizeMemory();
+    const struct
+    {
+        const char* name;
+        Path path;
+    } cases[] = {
+        {"index cubics", Cubics(3)},
+        {"fixed cubics", fixed},
+        {"uneven knots", MakePath({P(0, 0), P(1, 1), P(2, 1), P(3, 0), P(4, 0)}, {0, 3, 4})},
+        {"one point", MakePath({P(1, 1)}, {0})},
+        {"empty", Path()},
+    };
+    const auto map = [](const P& p) { return P(p.x * 2 + 0.3, p.y - 7.1); };
+    const GR_Vector2d offset(12.25, -3.5);
+    const auto shift = [&](const P& p) { return P(p.x + offset.x, p.y + offset.y); };
+    for (const auto& c : cases) {
+        const Path copied = c.path.Transformed(map);
+        Path inPlace = c.path;
+        inPlace.TransformInPlace(map);
+        EXPECT_EQ(inPlace.GetPoints(), copied.GetPoints()) << c.name;
+        EXPECT_EQ(inPlace.GetKnotIndices(), copied.GetKnotIndices()) << c.name;
+        EXPECT_EQ(inPlace.GetFixedDegree(), copied.GetFixedDegree()) << c.name;
+
+        Path moved = c.path;
+        moved.Translate(offset);
+        EXPECT_EQ(moved.GetPoints(), c.path.Transformed(shift).GetPoints()) << c.name;
+        EXPECT_EQ(moved.GetFixedDegree(), c.path.GetFixedDegree()) << c.name << ": the form stays";
+        EXPECT_EQ(moved.GetKnotIndices(), c.path.GetKnotIndices()) << c.name;
+    }
+}
+
 TEST(GR_BezierPath2d, paths_never_grow_past_the_sixteen_bit_limit)
 {
     Path big;

@@ -78,6 +78,34 @@ TEST(DB_MemFile, grows_by_4096_first_then_doubles_or_takes_what_a_large_write_ne
     EXPECT_EQ(large.GetCapacity(), 5000u);
 }
 
+TEST(DB_MemFile, assign_holds_exactly_the_bytes_and_clear_keeps_the_room)
+{
+    DB_MemFile mem;
+    Append(mem, Bytes(10, 7));
+    const Bytes bytes{1, 2, 3};
+    mem.Assign(bytes.data(), 3);
+    EXPECT_EQ(mem.GetLength(), 3u);
+    EXPECT_EQ(mem.GetCapacity(), 3u) << "no growth step";
+    EXPECT_EQ(mem.GetPos(), 0u);
+    unsigned char out[3] = {};
+    EXPECT_EQ(mem.Read(out, 3), 3ul);
+    EXPECT_EQ(Bytes(out, out + 3), bytes);
+    Append(mem, {4});
+    EXPECT_EQ(mem.GetLength(), 4u) << "writes append after them";
+
+    mem.Clear();
+    EXPECT_EQ(mem.GetLength(), 0u);
+    EXPECT_EQ(mem.GetPos(), 0u);
+    EXPECT_GE(mem.GetCapacity(), 4u);
+    Append(mem, {9});
+    EXPECT_EQ(mem.GetBuffer()[0], 9);
+
+    DB_MemFile none;
+    none.Assign(nullptr, 0);
+    EXPECT_EQ(none.GetLength(), 0u);
+    EXPECT_TRUE(none.IsEOF());
+}
+
 // Past a few megabytes the buffer moves to a mapping of its own and grows
 // by remapping: every byte and the read position must survive each move,
 // and loading over such a buffer must give it back cleanly.

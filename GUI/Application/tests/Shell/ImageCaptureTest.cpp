@@ -87,7 +87,7 @@ TEST_F(ImageCaptureTest, capture_into_a_new_element_takes_the_cameras_frame_and_
         auto* devices = dialog->findChild<QComboBox*>("_deviceList");
         ASSERT_EQ(Items(devices), (QStringList{"None", "Desk camera"}));
         devices->setCurrentIndex(1);
-        emit devices->activated(QStringLiteral("Desk camera"));
+        emit devices->textActivated(QStringLiteral("Desk camera"));
         auto* capture = dialog->findChild<QPushButton*>("_scanButton");
         ASSERT_TRUE(WaitFor([&] { return capture->isEnabled(); })) << "the first frame";
         capture->click();

@@ -230,12 +230,21 @@ TEST_F(MaterialShellTest,
     EXPECT_TRUE(UndoOrRedo("editUndo").contains("Duplicate Frame"));
     EXPECT_EQ(SceneTests::CellsOf(*Walk()), "A B");
 
-    // 3. A drag of two strokes dropped to merge at frame 0.
+    // 3. A drag of two strokes dropped to merge at frame 0; undo gives the
+    // document back as it was, redo the merged one.
+    const std::string unmerged = Loaded();
     DropSourceOntoWalk();
     EXPECT_EQ(StrokesOf(Walk()->GetDrawing(UT_String("A"))), strokesOfA + 2);
     EXPECT_EQ(SceneTests::CellsOf(*Walk()), "A B");
+    const std::string merged = Loaded();
+    EXPECT_NE(merged, unmerged);
     EXPECT_TRUE(UndoOrRedo("editUndo").contains("Drop"));
     EXPECT_EQ(StrokesOf(Walk()->GetDrawing(UT_String("A"))), strokesOfA);
+    EXPECT_EQ(Loaded(), unmerged);
+    EXPECT_TRUE(UndoOrRedo("editRedo").contains("Drop"));
+    EXPECT_EQ(Loaded(), merged);
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Drop"));
+    EXPECT_EQ(Loaded(), unmerged);
 
     // 4. Element > Delete Sound on the clip's cell, then Undo.
     Select(Voice(), 6, 6);

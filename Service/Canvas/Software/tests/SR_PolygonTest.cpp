@@ -215,9 +215,11 @@ TEST(SR_Polygon, OrientOutlinesMakesHolesAnticlockwise)
     }
 }
 
-// Rows of opaque colour fill the pixels their top line covers whole as runs;
-// a clipping mask that cuts nothing makes every pixel go through its own
-// mask. Both must leave the same pixels, whatever lies in front.
+// Rows of opaque colour fill the pixels their top line covers whole as runs
+// (and compose them as runs), rows of a transparent colour kept exactly blend
+// over them as runs; a clipping mask that cuts nothing makes every pixel go
+// through its own mask. Both must leave the same pixels, region lists and
+// composed rows, whatever lies in front.
 TEST(SR_Polygon, RunsOfWholePixelsShadeAsTheirMasks)
 {
     constexpr int kW = 64, kH = 40;
@@ -225,7 +227,7 @@ TEST(SR_Polygon, RunsOfWholePixelsShadeAsTheirMasks)
     std::uniform_real_distribution<float> cx(0, kW), cy(0, kH), radius(3, 18), jitter(0.3f, 1.0f), channel(0, 255);
     std::vector<std::unique_ptr<SR_Polygon>> polygons;
     for (int k = 0; k < 40; ++k) {
-        // Every fifth one half transparent, so that runs also meet region
+        // Every fifth one half transparent: runs blend, and meet region
         // lists.
         const float alpha = k % 5 == 2 ? 0.5f : 1.0f;
         auto p = std::make_unique<SR_Polygon>(
@@ -273,9 +275,47 @@ TEST(SR_Polygon, RunsOfWholePixelsShadeAsTheirMasks)
             ASSERT_EQ(la == nullptr, lb == nullptr) << x << ", " << y;
             compared += a.coverage.IsFull() ? 1 : 0;
         }
+        // Composed over the same grey, in both channel orders.
+        for (const bool redFirst : {false, true}) {
+            std::vector<unsigned char> rowA(std::size_t(kW) * 4, 90), rowB(rowA);
+            const unsigned char r = redFirst ? 0 : 2, b = redFirst ? 2 : 0;
+            runs.Compose<unsigned char>(SR_Options(), rowA.data(), 4, r, 1, b, 3);
+            masks.Compose<unsigned char>(SR_Options(), rowB.data(), 4, r, 1, b, 3);
+            ASSERT_EQ(rowA, rowB) << y;
+        }
     }
     // Most of the canvas ends full: the runs were used.
     EXPECT_GT(compared, kW * kH / 2);
     SR_Sampling::DeletePool(poolA);
     SR_Sampling::DeletePool(poolB);
+}
+
+// A row whose pixels are all hidden behind opaque colour adds nothing, and
+// as coverage leaves the line it is added to untouched; a row reaching one
+// visible pixel still shades it.
+TEST(SR_Polygon, RowsOverHiddenPixelsAddNothing)
+{
+    constexpr int kW = 16;
+    SR_Sampling s(kW, 2, false, true, nullptr);
+    SR_Polygon front(false, new SR_ConstantShader(SR_Colour(0, 0, 255, 1)), nullptr);
+    for (const SR_Point p : {SR_Point(0, 0), SR_Point(10, 0), SR_Point(10, 8), SR_Point(0, 8)})
+        front.Add(p.x, p.y);
+    front.CloseOutline();
+    ASSERT_TRUE(front.Prepare(8, kW, SR_Options(true, false)));
+    front.Shade(s);
+    struct Case
+    {
+        const char* name;
+        float right;
+        bool adds;
+    };
+    for (const Case c : {Case{"inside the hidden pixels", 9.5f, false}, Case{"one pixel past them", 10.5f, true}}) {
+        std::unique_ptr<SR_Polygon> behind(MakePolygon({{1.25f, 0.5f}, {c.right, 1.5f}, {c.right, 6.5f}, {2, 6}}));
+        ASSERT_TRUE(behind->Prepare(8, kW, SR_Options(true, false)));
+        SR_MaskLine out(kW, 2);
+        behind->Shade(out, &s);
+        EXPECT_EQ(out.HasTouched(), c.adds) << c.name;
+        EXPECT_EQ(out.HasTouched() && !out[10].IsEmpty(), c.adds) << c.name;
+    }
+    EXPECT_FALSE(s.Pixel(10).coverage.IsFull());
 }

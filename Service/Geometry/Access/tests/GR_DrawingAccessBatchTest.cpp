@@ -185,6 +185,8 @@ TEST(GR_DrawingAccess, random_straight_strokes_close_into_a_planar_map)
                 crossings += strokes[i]->GetPath().GetIntersections(strokes[j]->GetPath(), false, hits);
             }
         EXPECT_EQ(crossings, 0) << "round " << round;
+        for (GR_VectorStroke const* s : strokes)
+            EXPECT_FALSE(s->HasFlag(GR_VectorStroke::kCrossingListed)) << "round " << round;
         int fourWay = 0;
         for (auto const& [at, joint] : layer->GetJoints())
             fourWay += joint.GetFirstAccess().GetJointDegree() == 4;
@@ -296,8 +298,10 @@ TEST(GR_DrawingAccess, a_batch_cancelled_while_searching_crossings_leaves_no_str
     UT_ProgressLogger::SetImpl(nullptr);
     EXPECT_EQ(polls, 2);
     ASSERT_EQ(layer->GetStrokeCount(), 1500u);
-    for (GR_VectorStroke* s : layer->GetStrokes())
+    for (GR_VectorStroke* s : layer->GetStrokes()) {
         ASSERT_FALSE(s->HasFlag(GR_VectorStroke::kCrossingPending)) << s->GetPath().GetPoint(0).y;
+        ASSERT_FALSE(s->HasFlag(GR_VectorStroke::kCrossingListed)) << s->GetPath().GetPoint(0).y;
+    }
 }
 
 namespace {
