@@ -4,7 +4,8 @@
 //   reading the same fields;
 // - a template of a 5 MB level list (500 drawings of 10 kB) written (signed)
 //   and read (verified), beside OpenSSL's SHA-1 with RSA signing and
-//   verifying of the same content bytes;
+//   verifying of the same content bytes, and beside the same with the
+//   copies a template cannot do without;
 // - a bitmap trailer of 200 pictures of 1 MB appended to a template and
 //   extracted into the cache folder, beside `cp` of the same files;
 // - what the user waits for: a project's 5,000-node library opened by the
@@ -42,6 +43,7 @@
 
 #include <openssl/evp.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -222,6 +224,44 @@ void BM_OpenSSLSignVerify_5MB(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * std::int64_t(big.file.size()));
 }
 
+// Beside (not in place of) the peer above: the same signing and verifying
+// with the copies a template file cannot do without, the content written
+// into one new buffer and, read back, each drawing's bytes copied into a
+// block of its own.
+void BM_OpenSSLSignVerifyCopies_5MB(benchmark::State& state)
+{
+    BigTemplate& big = Big();
+    DB_Certificate* signer = DB_FileIO::installedCertificate();
+    EVP_PKEY* key = signer ? signer->privateKey() : nullptr;
+    if (!key) {
+        state.SkipWithError("no key in the installation's identity");
+        return;
+    }
+    const std::size_t drawing = 10 * 1024;
+    std::vector<unsigned char> signature(std::size_t(EVP_PKEY_get_size(key)));
+    for (auto _ : state) {
+        DB_MemFile out;
+        out.Write(big.content.data(), static_cast<unsigned long>(big.content.size()));
+        EVP_MD_CTX* sign = EVP_MD_CTX_new();
+        std::size_t length = signature.size();
+        EVP_DigestSignInit(sign, nullptr, EVP_sha1(), nullptr, key);
+        EVP_DigestSign(sign, signature.data(), &length, out.GetBuffer(), out.GetLength());
+        EVP_MD_CTX_free(sign);
+        EVP_MD_CTX* verify = EVP_MD_CTX_new();
+        EVP_DigestVerifyInit(verify, nullptr, EVP_sha1(), nullptr, key);
+        const int good = EVP_DigestVerify(verify, signature.data(), length, out.GetBuffer(), out.GetLength());
+        EVP_MD_CTX_free(verify);
+        std::vector<std::unique_ptr<unsigned char[]>> blocks;
+        for (std::size_t at = 0; at + drawing <= out.GetLength(); at += drawing) {
+            blocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(drawing));
+            std::memcpy(blocks.back().get(), out.GetBuffer() + at, drawing);
+        }
+        benchmark::DoNotOptimize(good);
+        benchmark::DoNotOptimize(blocks.data());
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(big.file.size()));
+}
+
 // 200 pictures of 1 MB in a folder of their own.
 struct Pictures
 {
@@ -360,6 +400,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_QDataStreamFields_5000", BM_QDataStreamFields)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_TemplateWriteRead_5MB", BM_TemplateWriteRead_5MB)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_OpenSSLSignVerify_5MB", BM_OpenSSLSignVerify_5MB)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_OpenSSLSignVerifyCopies_5MB", BM_OpenSSLSignVerifyCopies_5MB)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_TrailerAppendExtract_200MB", BM_TrailerAppendExtract_200MB)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
@@ -377,6 +419,7 @@ int main(int argc, char** argv)
         argc, argv,
         {{"BM_CatalogueStoreLoad_5000", "BM_QDataStreamFields_5000"},
          {"BM_TemplateWriteRead_5MB", "BM_OpenSSLSignVerify_5MB"},
+         {"BM_TemplateWriteRead_5MB", "BM_OpenSSLSignVerifyCopies_5MB"},
          {"BM_TrailerAppendExtract_200MB/iterations:3/real_time", "BM_CpSameFiles_200MB/iterations:3/real_time"},
          {"BM_LibraryFrameFirstPaint_500", "BM_QListWidgetFirstPaint_500"}});
 }

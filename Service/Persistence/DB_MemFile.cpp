@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #if defined(__linux__)
@@ -61,6 +62,55 @@ void* MapBuffer(std::uint64_t size)
     return buffer;
 }
 
+// The last large buffer given up, kept for the next one: the kernel clears
+// each page of a fresh mapping at its first touch, which costs a large
+// writer about as much as its writes. Its pages go back to the kernel
+// lazily (MADV_FREE): under memory pressure they are taken, else the next
+// buffer finds them in place. One is kept, up to this size.
+constexpr std::uint64_t kKeptAtMost = 64u << 20;
+
+struct KeptMapping
+{
+    std::mutex lock;
+    void* block = nullptr;
+    std::uint64_t committed = 0; // bytes open for reading and writing
+};
+
+// Never destroyed: a memory file that outlives the others at exit may still
+// give its buffer up.
+KeptMapping& Kept()
+{
+    static KeptMapping* const kept = new KeptMapping;
+    return *kept;
+}
+
+// A kept reservation and the bytes open in it, or null.
+void* TakeKept(std::uint64_t& committed)
+{
+    KeptMapping& kept = Kept();
+    std::lock_guard guard(kept.lock);
+    void* block = kept.block;
+    committed = kept.committed;
+    kept.block = nullptr;
+    kept.committed = 0;
+    return block;
+}
+
+// Keeps a reservation whose first `committed` bytes are open, or unmaps it.
+void Keep(void* block, std::uint64_t committed)
+{
+    if (committed <= kKeptAtMost && madvise(block, committed, MADV_FREE) == 0) {
+        KeptMapping& kept = Kept();
+        std::lock_guard guard(kept.lock);
+        if (!kept.block) {
+            kept.block = block;
+            kept.committed = committed;
+            return;
+        }
+    }
+    munmap(block, kReserved);
+}
+
 // Opens more of the reservation after the first `oldSize` bytes.
 bool ExtendBuffer(void* block, std::uint64_t oldSize, std::uint64_t newSize)
 {
@@ -88,7 +138,7 @@ void DB_MemFile::Release()
 {
 #if defined(__linux__)
     if (m_mapped) {
-        munmap(m_buffer, kReserved);
+        Keep(m_buffer, MappedSize(m_capacity));
         m_mapped = false;
         m_buffer = nullptr;
         return;
@@ -109,7 +159,16 @@ bool DB_MemFile::Grow(std::uint64_t newCapacity)
                 return false;
             grown = m_buffer;
         } else {
-            grown = MapBuffer(MappedSize(newCapacity));
+            std::uint64_t committed = 0;
+            grown = TakeKept(committed);
+            if (grown && !ExtendBuffer(grown, committed, MappedSize(newCapacity))) {
+                munmap(grown, kReserved);
+                grown = nullptr;
+            }
+            if (grown)
+                newCapacity = std::min<std::uint64_t>(std::max(newCapacity, committed), kMaxLength);
+            else
+                grown = MapBuffer(MappedSize(newCapacity));
             if (!grown)
                 return false;
             if (m_buffer)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 TEST(DB_MemFile, reads_exactly_to_the_end_and_refuses_one_byte_more_without_moving)
@@ -191,6 +192,30 @@ TEST(DB_MemFile, reserving_takes_the_room_once_and_keeps_what_was_written)
     DB_MemFile huge;
     huge.Reserve(0x1'0000'0000ull); // more than a memory file holds: left to the writes
     EXPECT_EQ(huge.GetCapacity(), 0u);
+}
+
+// A large buffer given up serves the next one: that one holds exactly its
+// own bytes, grows past the old one's size and, beside another large one,
+// neither shares the other's memory.
+TEST(DB_MemFile, a_large_buffer_given_up_serves_the_next_with_its_own_bytes)
+{
+    {
+        DB_MemFile first;
+        Append(first, Bytes(9'000'000, 1));
+        ASSERT_TRUE(first.KeepsItsBytesInPlace());
+    }
+    DB_MemFile next;
+    Append(next, Bytes(5'000'000, 2));
+    ASSERT_TRUE(next.KeepsItsBytesInPlace());
+    EXPECT_EQ(BytesOf(next), Bytes(5'000'000, 2));
+    DB_MemFile beside;
+    Append(beside, Bytes(5'000'000, 3));
+    EXPECT_GE(std::abs(beside.GetBuffer() - next.GetBuffer()), 5'000'000);
+    Append(next, Bytes(8'000'000, 4));
+    Bytes expected(5'000'000, 2);
+    expected.insert(expected.end(), 8'000'000, 4);
+    EXPECT_EQ(BytesOf(next), expected);
+    EXPECT_EQ(BytesOf(beside), Bytes(5'000'000, 3));
 }
 
 TEST(DB_MemFile, seek_has_no_effect_and_its_name_is_memory_file)
