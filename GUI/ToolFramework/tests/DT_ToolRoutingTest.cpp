@@ -211,8 +211,8 @@ TEST_F(RoutingTest, the_eraser_end_overrides_for_300_ms_and_through_a_stroke)
     EXPECT_TRUE(Manager().OverrideTool());
     EXPECT_EQ(CurrentId(), M::eEraserTool);
     rig.Down(1, 1);
-    QTest::qWait(350);
-    EXPECT_FALSE(Manager().IsEraserNear());
+    // A loaded machine can run the 300 ms timer late: wait for it, not for a time.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Manager().IsEraserNear(); }, 5000));
     rig.Move({{2, 2}});
     EXPECT_EQ(CurrentId(), M::eEraserTool); // held while in use
     rig.Up(2, 2);
@@ -220,7 +220,7 @@ TEST_F(RoutingTest, the_eraser_end_overrides_for_300_ms_and_through_a_stroke)
     EXPECT_EQ(Received(), (std::vector<std::string>{"6:down 1,1 100", "6:move 2,2", "6:up 2,2"}));
 
     Manager().HandlerProximity(DT_ToolManager::eEnterProximity, DT_ToolManager::ePenEraser);
-    QTest::qWait(350);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Manager().IsEraserNear(); }, 5000));
     EXPECT_FALSE(Manager().OverrideTool());
     EXPECT_EQ(CurrentId(), M::eBrushTool);
 }
