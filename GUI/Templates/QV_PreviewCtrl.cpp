@@ -31,7 +31,7 @@ QV_PreviewCtrl::QV_PreviewCtrl(QV_ItemCol& items, QWidget* parent)
 
     m_picture = new QLabel(this);
     m_picture->setObjectName(QStringLiteral("preview label"));
-    m_picture->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    m_picture->setFrameStyle(int(QFrame::StyledPanel) | int(QFrame::Sunken));
     m_picture->setAutoFillBackground(true);
     m_picture->setBackgroundRole(QPalette::Window);
     m_layout = new QVBoxLayout(this);

@@ -259,7 +259,7 @@ bool GR_BezierPath2d::SetBezier(unsigned i, const GR_Bezier2d& bezier)
     return true;
 }
 
-void GR_BezierPath2d::Erase(unsigned from, unsigned to)
+std::vector<char> GR_BezierPath2d::KnotMarks() const
 {
     const std::size_t n = m_points.size();
     std::vector<char> knot(n, 0);
@@ -267,6 +267,13 @@ void GR_BezierPath2d::Erase(unsigned from, unsigned to)
     for (unsigned k = 0; k < kc; ++k)
         if (GetKnot(k) < n)
             knot[GetKnot(k)] = 1;
+    return knot;
+}
+
+void GR_BezierPath2d::Erase(unsigned from, unsigned to)
+{
+    const std::size_t n = m_points.size();
+    const std::vector<char> knot = KnotMarks();
     GR_BezierPath2d r;
     for (std::size_t i = 0; i < n; ++i) {
         if (i >= from && i < to)
@@ -436,11 +443,7 @@ GR_BezierPath2d GR_BezierPath2d::Transformed(const std::function<GR_Point2d(cons
     GR_BezierPath2d r;
     const std::size_t n = m_points.size();
     r.m_points.reserve(n);
-    std::vector<char> knot(n, 0);
-    const unsigned kc = GetKnotCount();
-    for (unsigned k = 0; k < kc; ++k)
-        if (GetKnot(k) < n)
-            knot[GetKnot(k)] = 1;
+    const std::vector<char> knot = KnotMarks();
     for (std::size_t i = 0; i < n; ++i) {
         r.m_points.emplace_back(map(m_points[i].ToPoint2d()));
         if (knot[i])
@@ -457,11 +460,8 @@ GR_BezierPath2d GR_BezierPath2d::operator*(const GR_Matrix2x3& m) const
 void GR_BezierPath2d::TransformInPlace(const std::function<GR_Point2d(const GR_Point2d&)>& map)
 {
     const std::size_t n = m_points.size();
-    std::vector<char> knot(n, 0);
+    const std::vector<char> knot = KnotMarks();
     const unsigned kc = GetKnotCount();
-    for (unsigned k = 0; k < kc; ++k)
-        if (GetKnot(k) < n)
-            knot[GetKnot(k)] = 1;
     m_knots.clear();
     m_knots.reserve(kc);
     m_fixedDegree = 0;

@@ -234,6 +234,8 @@ private:
     std::vector<uint16_t> m_knots;
     uint32_t m_fixedDegree = 0;
 
+    // One mark per point: 1 where a knot stands.
+    std::vector<char> KnotMarks() const;
     // Segment i with parameter interval [i, i+1] and the given end kinds.
     GR_Bezier2d GetSearchBezier(unsigned i, GR_Constants::Boundary from, GR_Constants::Boundary to) const;
     static bool Search(Interval& mine, Interval& theirs, IntersectionInfo& info, bool max);

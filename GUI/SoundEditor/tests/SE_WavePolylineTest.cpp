@@ -95,8 +95,9 @@ TEST(SE_WavePolylineTest, keeps_to_the_translation_and_the_clip_and_leaves_other
         EXPECT_EQ(image.pixel(100, 50), qRgb(10, 20, 30)) << "the first point, moved";
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                if (x < 100 || x >= 120 || y >= 60)
+                if (x < 100 || x >= 120 || y >= 60) {
                     ASSERT_EQ(image.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+                }
     }
     struct Case {
         const char* name;

@@ -241,8 +241,9 @@ TEST(DT_SelectionManipulator, copies_without_regions_are_the_same_copies_in_the_
             const auto& x = (a.strokes[i]->*side)();
             const auto& y = (b.strokes[i]->*side)();
             ASSERT_EQ(bool(x), bool(y)) << i;
-            if (x)
+            if (x) {
                 EXPECT_EQ(x->GetColorID(), y->GetColorID()) << i;
+            }
         }
     }
 }

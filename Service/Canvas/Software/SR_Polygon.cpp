@@ -352,22 +352,25 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
         // Hidden pixels take nothing, whatever their mask; the masks of
         // hidden pixels are never written (Cover skips them), so emptying
         // each visible one once it is added leaves the line as a reset does.
+        // Shades one pixel's partial mask and empties it for the next row.
+        const auto shade = [&](int x, SR_SamplingMask& m) {
+            if (opaque) {
+                if (m.IsFull() && s.FillEmpty(x, colour))
+                    filled = true;
+                else
+                    s.AddNoAlpha(x, m, colour);
+            } else {
+                s.AddWithAlpha(x, m, colour);
+            }
+            m.SetEmpty();
+        };
         // A run's pixels keep empty masks unless partial edges wrote them.
         if (!runs)
             s.ForVisible(line.lowest(), line.highest(), [&](int a, int b) {
                 for (int x = a; x <= b; ++x) {
                     SR_SamplingMask& m = line[x];
-                    if (m.IsEmpty())
-                        continue;
-                    if (opaque) {
-                        if (m.IsFull() && s.FillEmpty(x, colour))
-                            filled = true;
-                        else
-                            s.AddNoAlpha(x, m, colour);
-                    } else {
-                        s.AddWithAlpha(x, m, colour);
-                    }
-                    m.SetEmpty();
+                    if (!m.IsEmpty())
+                        shade(x, m);
                 }
             });
         else
@@ -393,15 +396,7 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
                         s.AddNoAlpha(x, full, colour);
                         continue;
                     }
-                    if (opaque) {
-                        if (m.IsFull() && s.FillEmpty(x, colour))
-                            filled = true;
-                        else
-                            s.AddNoAlpha(x, m, colour);
-                    } else {
-                        s.AddWithAlpha(x, m, colour);
-                    }
-                    m.SetEmpty();
+                    shade(x, m);
                 }
             });
         line.KeepRuns(false);

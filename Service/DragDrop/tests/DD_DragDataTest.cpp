@@ -247,8 +247,9 @@ TEST(DD_DragData, a_dragged_frame_round_trips_byte_for_byte_in_each_form_and_ver
         rewritten.SetFileVersion(c.version);
         rewritten.gatedDragRecords = !c.first;
         read.Store(rewritten);
-        if (c.idsKept)
+        if (c.idsKept) {
             EXPECT_EQ(BytesOf(again), golden);
+        }
         EXPECT_TRUE(TruncationsAccepted(golden, [&](CPersistentStore& s) {
                         s.SetFileVersion(c.version);
                         s.gatedDragRecords = !c.first;

@@ -90,14 +90,6 @@ GR_Box2d StrokesBox(IM_BmpVectorize const& vectorizer)
     return box;
 }
 
-std::size_t ColourCount(CM_PaletteList const& list)
-{
-    std::size_t count = 0;
-    for (unsigned i = 0; i < list.GetPaletteCount(); ++i)
-        count += list.GetPalette(i)->GetColorCount();
-    return count;
-}
-
 // The palettes as text, for stored-state comparisons beside the digest.
 std::string Palettes(CAnimationSetObj const& project)
 {

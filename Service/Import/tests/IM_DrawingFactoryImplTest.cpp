@@ -136,8 +136,9 @@ TEST(IM_DrawingFactoryImpl, strokes_are_made_only_from_ends_that_describe_their_
     for (const Case& c : cases) {
         SDK_StrokeID* made = factory.AddStroke(layer, int(c.ends.size()), c.ends.data(), points);
         EXPECT_EQ(made != nullptr, c.made) << c.name;
-        if (c.name == std::string("two curves"))
+        if (c.name == std::string("two curves")) {
             EXPECT_EQ(factory.CurrentKnots(), (std::vector<std::uint16_t>{0, 3, 6}));
+        }
     }
     EXPECT_EQ(factory.AddStroke(reinterpret_cast<SDK_LayerID*>(&factory), 3, std::vector<int>{0, 3, 6}.data(), points),
               nullptr)

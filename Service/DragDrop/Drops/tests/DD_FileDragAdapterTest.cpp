@@ -369,8 +369,9 @@ TEST(DD_DropTemplateNodeUtil, a_new_level_goes_before_the_target_column_or_last)
                      : "scene Main\nvector A: X\nvector B: X\nvector C: X\n");
         CDopeSheetObj& scene = *project->GetCurrentDopeSheet();
         AS_SPCompositionOrder& order = *scene.GetSPCompositionOrder();
-        if (c.nested)
+        if (c.nested) {
             ASSERT_TRUE(order.ChangeParent(4, 2));
+        }
         const LibrarySound node;
         AS_DopeSheetLevelObj* level =
             DD_DropTemplateNodeUtil::CreateNewLevel(&node, scene, DD_DragSoundFileDescriptor(), false);
