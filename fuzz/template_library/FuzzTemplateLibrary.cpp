@@ -206,6 +206,19 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
     CPersistentStore store(&file, true);
     QV_QuorvaneTemplateWriter(store, QV_Version::kSignature(), UT_String("(c)"), UT_String("Ann"),
                               QV_Version::kVersionCurrent(), descriptors, levels, &bitmaps);
+    // The same levels as an older program wrote them: a v7.0 file, its body
+    // unsigned and its frames in that program's records.
+    DB_MemFile older;
+    {
+        CPersistentStore olderStore(&older, true);
+        olderStore.SetFileVersion(QV_Version::StoreVersionOf("v7.0"));
+        olderStore.gatedDragRecords = true;
+        QV_QuorvaneTemplateWriter(olderStore, QV_Version::kSignature(), UT_String("(c)"), UT_String("Ann"), "v7.0",
+                                  descriptors, levels, &bitmaps);
+    }
+    CvnFuzz::WriteFile(dir + "/template_v7.bin",
+                       std::string(1, '\1') + std::string(reinterpret_cast<const char*>(older.GetBuffer()),
+                                                          older.GetLength()));
     delete descriptors;
     delete levels;
     const std::string written(reinterpret_cast<const char*>(file.GetBuffer()), file.GetLength());
