@@ -1319,6 +1319,36 @@ TEST_F(ExportCommandsTest, the_independent_player_draws_a_red_quick_swf_from_the
             << at.x() << ", " << at.y() << ": " << std::hex << shown.pixel(at);
 }
 
+namespace {
+
+// The scene's first frame as the software renderer draws it at the movie's size.
+QImage RenderedFirstFrame(CDopeSheetObj* scene)
+{
+    SR_BitMapCanvasQImage canvas;
+    SR_BitMapRenderer adaptor(true, true, false, false, true, true, false);
+    VS_FrameRenderer renderer;
+    renderer.Setup(true, 320u, 240u, &canvas, nullptr, &adaptor, 32);
+    renderer.SetRenderScene(scene);
+    if (!renderer.Render(0, nullptr, nullptr) || !canvas.GetImage())
+        return QImage();
+    return canvas.GetImage()->convertToFormat(QImage::Format_ARGB32);
+}
+
+// File > Export of the whole scene as a Flash movie, answered in its dialog.
+void ExportFlashMovie(const QString& path)
+{
+    ShellExportChoice choice;
+    choice.path = path;
+    choice.format = QStringLiteral("Flash Movie");
+    choice.type = "fullMovie";
+    choice.range = "all";
+    ShellExportDialogAnswer answer(choice);
+    TriggerShipped("appExport");
+    EXPECT_EQ(answer.Seen(), 1);
+}
+
+} // namespace
+
 TEST_F(ExportCommandsTest, a_movie_that_cannot_be_stored_names_the_file_and_keeps_the_old_one)
 {
     TwoDrawings drawings(*set);
@@ -1333,16 +1363,7 @@ TEST_F(ExportCommandsTest, a_movie_that_cannot_be_stored_names_the_file_and_keep
     PLF_Durable::SetFaultForTesting([](PLF_Durable::Step step, const std::string&) {
         return step == PLF_Durable::Step::Rename ? EACCES : 0;
     });
-    {
-        ShellExportChoice choice;
-        choice.path = path;
-        choice.format = QStringLiteral("Flash Movie");
-        choice.type = "fullMovie";
-        choice.range = "all";
-        ShellExportDialogAnswer answer(choice);
-        TriggerShipped("appExport");
-        EXPECT_EQ(answer.Seen(), 1);
-    }
+    ExportFlashMovie(path);
     PLF_Durable::SetFaultForTesting({});
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[1].type, 0);
@@ -1377,26 +1398,11 @@ TEST_F(ExportCommandsTest, a_text_goes_out_as_a_static_text_over_its_glyphs_as_t
     drawing->InsertTextNodeAt(at, *new GR_TextNode(text));
     SceneTests::AddDrawnLevel(*scene, UT_String("Title"), drawing, 0.0, 3);
 
-    SR_BitMapCanvasQImage canvas;
-    SR_BitMapRenderer adaptor(true, true, false, false, true, true, false);
-    VS_FrameRenderer renderer;
-    renderer.Setup(true, 320u, 240u, &canvas, nullptr, &adaptor, 32);
-    renderer.SetRenderScene(scene);
-    ASSERT_TRUE(renderer.Render(0, nullptr, nullptr));
-    ASSERT_NE(canvas.GetImage(), nullptr);
-    const QImage reference = canvas.GetImage()->convertToFormat(QImage::Format_ARGB32);
+    const QImage reference = RenderedFirstFrame(scene);
+    ASSERT_FALSE(reference.isNull());
     CvnTestTemp temp;
     const QString path = temp.file("text.swf");
-    {
-        ShellExportChoice choice;
-        choice.path = path;
-        choice.format = QStringLiteral("Flash Movie");
-        choice.type = "fullMovie";
-        choice.range = "all";
-        ShellExportDialogAnswer answer(choice);
-        TriggerShipped("appExport");
-        EXPECT_EQ(answer.Seen(), 1);
-    }
+    ExportFlashMovie(path);
     // One font holding the three glyphs, one static text in the ink, and no
     // shape.
     const SwfSummary swf = Summarise(path);
@@ -1489,26 +1495,11 @@ TEST_F(ExportCommandsTest, a_title_inside_a_matte_goes_out_clipped_as_static_tex
     parent(side, clip);
     parent(matte, side);
 
-    SR_BitMapCanvasQImage canvas;
-    SR_BitMapRenderer adaptor(true, true, false, false, true, true, false);
-    VS_FrameRenderer renderer;
-    renderer.Setup(true, 320u, 240u, &canvas, nullptr, &adaptor, 32);
-    renderer.SetRenderScene(scene);
-    ASSERT_TRUE(renderer.Render(0, nullptr, nullptr));
-    ASSERT_NE(canvas.GetImage(), nullptr);
-    const QImage reference = canvas.GetImage()->convertToFormat(QImage::Format_ARGB32);
+    const QImage reference = RenderedFirstFrame(scene);
+    ASSERT_FALSE(reference.isNull());
     CvnTestTemp temp;
     const QString path = temp.file("matte.swf");
-    {
-        ShellExportChoice choice;
-        choice.path = path;
-        choice.format = QStringLiteral("Flash Movie");
-        choice.type = "fullMovie";
-        choice.range = "all";
-        ShellExportDialogAnswer answer(choice);
-        TriggerShipped("appExport");
-        EXPECT_EQ(answer.Seen(), 1);
-    }
+    ExportFlashMovie(path);
     // The matte is placed with a clip depth over the card and the title,
     // which is a static text over its font.
     const SwfSummary swf = Summarise(path);
@@ -1575,26 +1566,11 @@ TEST_F(ExportCommandsTest, a_matte_wiped_clean_hides_its_group_as_the_renderer_d
     parent(matte, side);
     scene->AddLevel(level("Front", boxDrawing, 120.0));
 
-    SR_BitMapCanvasQImage canvas;
-    SR_BitMapRenderer adaptor(true, true, false, false, true, true, false);
-    VS_FrameRenderer renderer;
-    renderer.Setup(true, 320u, 240u, &canvas, nullptr, &adaptor, 32);
-    renderer.SetRenderScene(scene);
-    ASSERT_TRUE(renderer.Render(0, nullptr, nullptr));
-    ASSERT_NE(canvas.GetImage(), nullptr);
-    const QImage reference = canvas.GetImage()->convertToFormat(QImage::Format_ARGB32);
+    const QImage reference = RenderedFirstFrame(scene);
+    ASSERT_FALSE(reference.isNull());
     CvnTestTemp temp;
     const QString path = temp.file("wiped.swf");
-    {
-        ShellExportChoice choice;
-        choice.path = path;
-        choice.format = QStringLiteral("Flash Movie");
-        choice.type = "fullMovie";
-        choice.range = "all";
-        ShellExportDialogAnswer answer(choice);
-        TriggerShipped("appExport");
-        EXPECT_EQ(answer.Seen(), 1);
-    }
+    ExportFlashMovie(path);
     CvnSwfPlayer& player = CvnSwfPlayer::Get();
     if (!player.Unavailable().isEmpty() && !qEnvironmentVariableIsSet("CI"))
         GTEST_SKIP() << player.Unavailable().toStdString();
@@ -1677,16 +1653,7 @@ TEST_F(ExportCommandsTest, an_arm_bent_by_its_bone_goes_out_in_its_pose)
     ASSERT_FALSE(reference.isNull());
     CvnTestTemp temp;
     const QString path = temp.file("bent.swf");
-    {
-        ShellExportChoice choice;
-        choice.path = path;
-        choice.format = QStringLiteral("Flash Movie");
-        choice.type = "fullMovie";
-        choice.range = "all";
-        ShellExportDialogAnswer answer(choice);
-        TriggerShipped("appExport");
-        EXPECT_EQ(answer.Seen(), 1);
-    }
+    ExportFlashMovie(path);
     CvnSwfPlayer& player = CvnSwfPlayer::Get();
     if (!player.Unavailable().isEmpty() && !qEnvironmentVariableIsSet("CI"))
         GTEST_SKIP() << player.Unavailable().toStdString();
@@ -1718,16 +1685,7 @@ TEST_F(ExportCommandsTest, a_huge_bent_drawing_keeps_the_width_of_its_lines)
     ASSERT_FALSE(reference.isNull());
     CvnTestTemp temp;
     const QString path = temp.file("huge.swf");
-    {
-        ShellExportChoice choice;
-        choice.path = path;
-        choice.format = QStringLiteral("Flash Movie");
-        choice.type = "fullMovie";
-        choice.range = "all";
-        ShellExportDialogAnswer answer(choice);
-        TriggerShipped("appExport");
-        EXPECT_EQ(answer.Seen(), 1);
-    }
+    ExportFlashMovie(path);
     CvnSwfPlayer& player = CvnSwfPlayer::Get();
     if (!player.Unavailable().isEmpty() && !qEnvironmentVariableIsSet("CI"))
         GTEST_SKIP() << player.Unavailable().toStdString();
@@ -1777,26 +1735,11 @@ TEST_F(ExportCommandsTest, a_see_through_group_goes_out_as_one_shape_that_hides_
     order.ChangeParent(order.GetIdxFromLevelId(under->GetLevelId()), groupAt);
     order.ChangeParent(order.GetIdxFromLevelId(over->GetLevelId()), order.GetIdxFromLevelId(group->GetLevelId()));
 
-    SR_BitMapCanvasQImage canvas;
-    SR_BitMapRenderer adaptor(true, true, false, false, true, true, false);
-    VS_FrameRenderer renderer;
-    renderer.Setup(true, 320u, 240u, &canvas, nullptr, &adaptor, 32);
-    renderer.SetRenderScene(scene);
-    ASSERT_TRUE(renderer.Render(0, nullptr, nullptr));
-    ASSERT_NE(canvas.GetImage(), nullptr);
-    const QImage reference = canvas.GetImage()->convertToFormat(QImage::Format_ARGB32);
+    const QImage reference = RenderedFirstFrame(scene);
+    ASSERT_FALSE(reference.isNull());
     CvnTestTemp temp;
     const QString path = temp.file("faded.swf");
-    {
-        ShellExportChoice choice;
-        choice.path = path;
-        choice.format = QStringLiteral("Flash Movie");
-        choice.type = "fullMovie";
-        choice.range = "all";
-        ShellExportDialogAnswer answer(choice);
-        TriggerShipped("appExport");
-        EXPECT_EQ(answer.Seen(), 1);
-    }
+    ExportFlashMovie(path);
     CvnSwfPlayer& player = CvnSwfPlayer::Get();
     if (!player.Unavailable().isEmpty() && !qEnvironmentVariableIsSet("CI"))
         GTEST_SKIP() << player.Unavailable().toStdString();
