@@ -12,6 +12,7 @@
 //   template manager (catalogue file read and every node registered with
 //   the project), and the first paint of the Library window's frame over a
 //   catalogue of 500 leaves beside a plain QListWidget of the same names.
+#include "Platform/Desktop/PLD_Memory.h"
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DragDescriptor.h"
 #include "Service/DragDrop/DD_DragLevel.h"
@@ -393,6 +394,8 @@ void BM_QListWidgetFirstPaint_500(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it up.
+    PLD_Memory::KeepFreedHeap();
     UT_Config<UT_ConfigCore>::_stringConfigs[UT_ConfigCore::eTemplateExtension] = UT_String("qvx");
     // The trailer carries only pictures the bitmap system reads.
     MMX_BitmapSystemQT::Install();

@@ -2,6 +2,7 @@
 #include "GUI/Application/CVNStartup.h"
 #include "GUI/Resources/PR_PreferenceAccess.h"
 #include "GUI/Windows/GUT_MessageHandler.h"
+#include "Platform/Desktop/PLD_Memory.h"
 #include "Service/Sound/Engine/MMX_SoundEngine.h"
 
 #include <QDebug>
@@ -28,6 +29,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    PLD_Memory::KeepFreedHeap();
     std::fputs("CVN STARTED ############\n", stderr);
 
     GUT_MessageHandler handler;

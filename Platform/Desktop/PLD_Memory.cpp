@@ -1,10 +1,21 @@
 #include "Platform/Desktop/PLD_Memory.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <limits>
 
 #include <unistd.h>
 
 namespace PLD_Memory {
+
+void KeepFreedHeap()
+{
+#ifdef __GLIBC__
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+}
 
 namespace {
 std::optional<std::uint64_t> g_testBytes;

@@ -11,6 +11,12 @@ namespace PLD_Memory {
 // 4 GiB or more report 4,294,967,295.
 std::uint32_t PhysicalMemory();
 
+// Lets the heap keep up to 64 MiB of freed memory at its top instead of
+// handing it back at once: reading a template or a drag frees and takes back
+// megabytes, which the kernel would otherwise clear page by page each time.
+// Called first thing by the program (and by benchmarks that measure it).
+void KeepFreedHeap();
+
 // Makes PhysicalMemory answer `bytes` (tests); none goes back to the machine.
 void SetPhysicalMemoryForTesting(std::optional<std::uint64_t> bytes);
 
