@@ -1321,6 +1321,22 @@ TEST_F(ExportCommandsTest, the_independent_player_draws_a_red_quick_swf_from_the
 
 namespace {
 
+// A vector level that shows `drawing` in its one cell, at depth `z`.
+AS_VectorGraphicLevelObj* OneCellLevel(CDopeSheetObj& scene, const char* name, GR_VectorDrawingObj* drawing, double z)
+{
+    AS_VectorGraphicLevelObj* made = AS_VectorGraphicLevelObj::BuildLevel(UT_String(name), scene.GetNextLevelId());
+    made->GetCommon()->InsertDrawing(1)->SetDrawingObj(drawing);
+    made->SetCellDrawingId(1, 0, 1);
+    made->SetElementOffsetFB(z);
+    return made;
+}
+
+// Puts `child` under `group` in the scene's composition order.
+void ParentLevel(AS_SPCompositionOrder& order, AS_DopeSheetLevelObj* child, AS_DopeSheetLevelObj* group)
+{
+    order.ChangeParent(order.GetIdxFromLevelId(child->GetLevelId()), order.GetIdxFromLevelId(group->GetLevelId()));
+}
+
 // The scene's first frame as the software renderer draws it at the movie's size.
 QImage RenderedFirstFrame(CDopeSheetObj* scene)
 {
@@ -1456,11 +1472,7 @@ TEST_F(ExportCommandsTest, a_title_inside_a_matte_goes_out_clipped_as_static_tex
     const CM_ColorId_t grey = SceneTests::AddColour(palette, 94123, CM_Rgba(90, 90, 90, 255));
     // A card and a title over it, seen through a matte that cuts both.
     const auto level = [&](const char* name, GR_VectorDrawingObj* drawing, double z) {
-        AS_VectorGraphicLevelObj* made = AS_VectorGraphicLevelObj::BuildLevel(UT_String(name), scene->GetNextLevelId());
-        made->GetCommon()->InsertDrawing(1)->SetDrawingObj(drawing);
-        made->SetCellDrawingId(1, 0, 1);
-        made->SetElementOffsetFB(z);
-        return made;
+        return OneCellLevel(*scene, name, drawing, z);
     };
     GR_VectorDrawingObj* cardDrawing = SceneTests::NewDrawing();
     SceneTests::AddFilledBox(*cardDrawing, GR_Box2d(GR_Point2d(-2400, -1700), GR_Point2d(2400, 1700)), card);
@@ -1488,7 +1500,7 @@ TEST_F(ExportCommandsTest, a_title_inside_a_matte_goes_out_clipped_as_static_tex
         scene->AddLevel(l);
     AS_SPCompositionOrder& order = *scene->GetSPCompositionOrder();
     const auto parent = [&order](AS_DopeSheetLevelObj* child, AS_DopeSheetLevelObj* group) {
-        order.ChangeParent(order.GetIdxFromLevelId(child->GetLevelId()), order.GetIdxFromLevelId(group->GetLevelId()));
+        ParentLevel(order, child, group);
     };
     parent(cardLevel, clip);
     parent(titleLevel, clip);
@@ -1538,11 +1550,7 @@ TEST_F(ExportCommandsTest, a_matte_wiped_clean_hides_its_group_as_the_renderer_d
     const CM_ColorId_t card = SceneTests::AddColour(palette, 94161, CM_Rgba(240, 200, 120, 255));
     const CM_ColorId_t ink = SceneTests::AddColour(palette, 94162, CM_Rgba(30, 60, 170, 255));
     const auto level = [&](const char* name, GR_VectorDrawingObj* drawing, double z) {
-        AS_VectorGraphicLevelObj* made = AS_VectorGraphicLevelObj::BuildLevel(UT_String(name), scene->GetNextLevelId());
-        made->GetCommon()->InsertDrawing(1)->SetDrawingObj(drawing);
-        made->SetCellDrawingId(1, 0, 1);
-        made->SetElementOffsetFB(z);
-        return made;
+        return OneCellLevel(*scene, name, drawing, z);
     };
     // A card seen through a matte whose drawing holds nothing, and a box in
     // front of the group.
@@ -1559,7 +1567,7 @@ TEST_F(ExportCommandsTest, a_matte_wiped_clean_hides_its_group_as_the_renderer_d
         scene->AddLevel(l);
     AS_SPCompositionOrder& order = *scene->GetSPCompositionOrder();
     const auto parent = [&order](AS_DopeSheetLevelObj* child, AS_DopeSheetLevelObj* group) {
-        order.ChangeParent(order.GetIdxFromLevelId(child->GetLevelId()), order.GetIdxFromLevelId(group->GetLevelId()));
+        ParentLevel(order, child, group);
     };
     parent(cardLevel, clip);
     parent(side, clip);
@@ -1608,7 +1616,7 @@ void AddBentArm(CDopeSheetObj& scene, GR_VectorDrawingObj* drawing)
         scene.AddLevel(l);
     AS_SPCompositionOrder& order = *scene.GetSPCompositionOrder();
     const auto parent = [&order](AS_DopeSheetLevelObj* child, AS_DopeSheetLevelObj* group) {
-        order.ChangeParent(order.GetIdxFromLevelId(child->GetLevelId()), order.GetIdxFromLevelId(group->GetLevelId()));
+        ParentLevel(order, child, group);
     };
     parent(bones, rig);
     parent(bone, bones);
