@@ -92,7 +92,7 @@ public:
 
     UT_String GetName(bool withExtension = true) const;
     UT_String GetExtension() const;
-    // PL_FileSpec(path).GetExtension(), without making the spec.
+    // PL_FileSpec(path).GetExtension(), without building a PL_FileSpec.
     static UT_String ExtensionOf(const UT_String& path);
     bool HasExtension(const UT_String& ext) const;
     // ";"-separated list, compared ignoring case; an empty part matches a

@@ -25,7 +25,7 @@ bool DD_SceneFileKinds::IsBitmapExtension(const UT_String& extension) const
 
 bool DD_SceneFileKinds::IsBitmapFile(const UT_String& path) const
 {
-    // What IsFormatSupported(PL_FileSpec(path)) asks, without the spec.
+    // What IsFormatSupported(PL_FileSpec(path)) asks, without building a PL_FileSpec.
     return !path.empty() && BM_System::GetInstance()->IsFormatSupported(PL_FileSpec::ExtensionOf(path));
 }
 

@@ -74,7 +74,7 @@ TEST(PL_FileSpec, names_and_extensions_follow_the_last_dot_of_the_last_component
         EXPECT_EQ(f.GetExtension(), UT_String(c.extension));
         EXPECT_EQ(PL_FileSpec::ExtensionOf(UT_String(c.path)), UT_String(c.extension));
     }
-    // What a spec refuses or trims: the same extension as its own.
+    // Paths a PL_FileSpec refuses or trims: the same extension as GetExtension gives.
     for (const char* path : {"relative/a.png", "", "/", "//", "/x/a.png//", "/.png/", "a.png"})
         EXPECT_EQ(PL_FileSpec::ExtensionOf(UT_String(path)), PL_FileSpec(UT_String(path)).GetExtension()) << path;
 }
