@@ -229,6 +229,12 @@ void DD_DragFrame::Load(CPersistentStore& store)
         store >> drawingId;
     if (store.GetFileVersion() >= kVersionTemplateIds)
         store >> templateId >> versionId;
+    Adopt(std::move(data), label, annotation, drawingId, templateId, versionId);
+}
+
+void DD_DragFrame::Adopt(std::unique_ptr<DD_DragDataStore> data, const UT_String& label, const UT_String& annotation,
+                         UT_Id drawingId, UT_Id templateId, UT_Id versionId)
+{
     TakeData(data.release(), true);
     m_label = label;
     m_annotation = annotation;
@@ -253,12 +259,7 @@ void DD_DragFrame::LoadWithIds(CPersistentStore& store)
     UT_Id templateId{0};
     UT_Id versionId{0};
     store >> hasContent >> label >> drawingId >> templateId >> versionId >> annotation;
-    TakeData(data.release(), true);
-    m_label = label;
-    m_annotation = annotation;
-    m_drawingId = drawingId;
-    m_templateId = templateId;
-    m_versionId = versionId;
+    Adopt(std::move(data), label, annotation, drawingId, templateId, versionId);
 }
 
 void DD_DragBmpList::Store(CPersistentStore& store) const

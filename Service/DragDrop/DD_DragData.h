@@ -147,6 +147,9 @@ public:
 
 private:
     void LoadWithIds(CPersistentStore& store);
+    // Takes what a load read whole, once it is all in.
+    void Adopt(std::unique_ptr<DD_DragDataStore> data, const UT_String& label, const UT_String& annotation,
+               UT_Id drawingId, UT_Id templateId, UT_Id versionId);
     void TakeData(DD_DragDataStore* data, bool owns);
 
     UT_String m_label;

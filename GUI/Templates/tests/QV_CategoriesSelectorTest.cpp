@@ -440,7 +440,7 @@ TEST_F(CategoriesSelectorTest, a_hovered_pressed_button_draws_smaller_at_full_op
 TEST_F(CategoriesSelectorTest, library_pictures_come_from_the_cover_the_thumbnail_file_or_the_first_template)
 {
     QV_CatalogRootNode* covered = Library(QStringLiteral("Covered"));
-    QV_CatalogRootNode* filed = Library(QStringLiteral("Filed"));
+    Library(QStringLiteral("Filed"));
     QV_CatalogRootNode* deep = Library(QStringLiteral("Deep"));
     QV_CatalogRootNode* sounding = Library(QStringLiteral("Sounding"));
     // A recorded cover whose picture cannot be made: the first template
