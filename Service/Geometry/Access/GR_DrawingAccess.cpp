@@ -187,7 +187,7 @@ void GR_DrawingAccess::LoadMatrix() const
 void GR_DrawingAccess::HashInsert(GR_VectorStroke* stroke)
 {
     if (!m_hash)
-        m_hash = std::make_unique<GR_GeometricHashTable>(stroke->GetPath().GetControlBox(), kCellsPerSide, kCellSize);
+        m_hash = std::make_unique<GR_GeometricHashTable>(stroke->GetControlBox(), kCellsPerSide, kCellSize);
     m_hash->Insert(stroke);
 }
 
@@ -423,7 +423,7 @@ bool GR_DrawingAccess::FindIntersections()
             w->SetFlag(GR_VectorStroke::kGeometryChanged, false);
 
         GR_BezierPath2d const& path = s->GetPath();
-        const GR_Box2d pathBox = path.GetControlBox();
+        const GR_Box2d pathBox = s->GetControlBox();
         const bool sLine = s->GetLineStyle().GetLineType() == GR_LineStyle::eType1;
         cells.clear();
         if (m_hash)

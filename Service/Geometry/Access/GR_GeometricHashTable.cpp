@@ -172,7 +172,7 @@ void GR_GeometricHashTable::Insert(GR_VectorStroke* stroke)
     GR_BezierPath2d const& path = stroke->GetPath();
     if (!path.IsFinite() || m_strokes.count(stroke))
         return;
-    Enlarge(path.GetControlBox());
+    Enlarge(stroke->GetControlBox());
     Cells& entries = m_strokes[stroke];
     RangeQuery(path, entries);
     Link(stroke, entries);
