@@ -426,8 +426,11 @@ bool GR_DrawingAccess::FindIntersections()
         const GR_Box2d pathBox = s->GetControlBox();
         const bool sLine = s->GetLineStyle().GetLineType() == GR_LineStyle::eType1;
         cells.clear();
-        if (m_hash)
+        std::uint64_t cellsGeneration = 0;
+        if (m_hash) {
             m_hash->RangeQuery(path, cells);
+            cellsGeneration = m_hash->GetGeneration();
+        }
 
         if (op == eInsert) {
             hits.clear();
@@ -494,7 +497,11 @@ bool GR_DrawingAccess::FindIntersections()
             auto it = m_pending.find(w);
             if (it == m_pending.end())
                 continue;
-            HashInsert(w);
+            // The path's cells were just recorded for the query.
+            if (m_hash)
+                m_hash->Insert(w, cells, cellsGeneration);
+            else
+                HashInsert(w);
             m_pending.erase(it);
             w->SetFlag(GR_VectorStroke::kCrossingPending, false);
         }
