@@ -549,7 +549,7 @@ bool GR_DrawingAccess::SplitStrokes()
                     data.SetStartBreak(cuts[j - 1].m_lineFlag);
                 if (j < k)
                     data.SetEndBreak(cuts[j].m_lineFlag);
-                auto* piece = new GR_VectorStroke(data, w->GetLayer());
+                auto* piece = new GR_VectorStroke(std::move(data), w->GetLayer());
                 GR_VectorDrawingObj* target = DrawingOf(w->GetTargetLayer());
                 if (target && target != DrawingOf(piece->GetTargetLayer()))
                     target->Move(piece);
