@@ -184,6 +184,14 @@ void GR_DrawingAccess::LoadMatrix() const
     m_hashStamp = m_drawing->GetModificationStamp();
 }
 
+void GR_DrawingAccess::LoadEmptyMatrix() const
+{
+    if (!m_drawing)
+        return;
+    m_hash = std::make_unique<GR_GeometricHashTable>(m_drawing->GetBox(), kCellsPerSide, kCellSize);
+    m_hashStamp = m_drawing->GetModificationStamp();
+}
+
 void GR_DrawingAccess::HashInsert(GR_VectorStroke* stroke)
 {
     if (!m_hash)
