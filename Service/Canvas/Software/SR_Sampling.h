@@ -274,6 +274,9 @@ private:
         }
         return to + 1;
     }
+    // BlendRun by screen-door thinning, without a flatten group: what
+    // AddWithAlpha does to each pixel, in the same order.
+    int ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
     // AddNoAlpha past the pixel's own coverage, with a flatten group or
     // transparency lists.
     void AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c);
