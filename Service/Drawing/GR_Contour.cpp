@@ -29,7 +29,7 @@ GR_Contour::GR_Contour(GR_StrokeAccess const& first)
     // to 0 while the contour is built.
     ForEachAccess([&](GR_StrokeAccess const& a) {
         AddNodes(a.GetStroke()->GetPath(), m_innerBox);
-        m_box.Add(a.GetStroke()->GetPath().GetControlBox());
+        m_box.Add(a.GetStroke()->GetControlBox());
         a.SetInsideContour(UT_SharedPtr<GR_Contour>(this));
     });
 }
@@ -118,8 +118,13 @@ bool GR_Contour::IsContaining(GR_Point2d const& p, GR_Constants::FillType fill, 
     ForEachAccess([&](GR_StrokeAccess const& a) {
         if (onStroke)
             return;
+        // Most strokes of a long outline lie clear of the ray: their kept
+        // boxes spare the walk over their points.
+        GR_VectorStroke const* s = a.GetStroke();
+        if (GR_BezierPath2d::IsClearOfRay(s->GetControlBox(), ray))
+            return;
         bool touched = false;
-        const int count = a.GetStroke()->GetPath().CountDirectedIntersections(ray, touched, minParam);
+        const int count = s->GetPath().CountDirectedIntersections(ray, touched, minParam);
         if (touched) {
             onStroke = true;
             return;

@@ -54,6 +54,8 @@ public:
     ~GR_VectorStroke() override;
 
     GR_BezierPath2d const& GetPath() const { return m_entry->m_path; }
+    // GetPath().GetControlBox(), kept with the shared path.
+    GR_Box2d const& GetControlBox() const { return m_entry->m_controlBox; }
     GR_SharedPath* GetSharedPath() const { return m_entry; }
     // Set by the drawing's registry only.
     void SetSharedPath(GR_SharedPath* entry) { m_entry = entry; }

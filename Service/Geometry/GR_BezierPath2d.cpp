@@ -428,7 +428,12 @@ bool GR_BezierPath2d::InsertPoints(std::vector<double>& parameters)
 
 void GR_BezierPath2d::Straighten()
 {
+    // Only curves can become straight; straight segments are not built.
+    if (m_fixedDegree == 1)
+        return;
     for (unsigned i = 0; i < GetSegmentCount(); ++i) {
+        if (GetKnot(i + 1) - GetKnot(i) < 2)
+            continue;
         GR_Bezier2d bez = GetSegmentBezier(i);
         if (bez.Straighten())
             SetBezier(i, bez);

@@ -203,7 +203,7 @@ bool GR_DrawingAccess::GetClosestPoint(GR_Point2d const& p, double maxDistSq,
     double best = maxDistSq;
     bool found = false;
     for (GR_VectorStroke* s : candidates) {
-        if (s->GetPath().GetControlBox().GetDistanceSq(p) > best)
+        if (s->GetControlBox().GetDistanceSq(p) > best)
             continue;
         double distance = best;
         double parameter = 0.0;
