@@ -159,6 +159,8 @@ public:
     void TransformInPlace(const std::function<GR_Point2d(const GR_Point2d&)>& map);
     // Every point moved by the offset in place, the knots kept.
     void Translate(const GR_Vector2d& offset);
+    // Every point snapped to the 1/1024 grid in place, the knots kept.
+    void SnapInPlace();
 
     // Measures and evaluation.
     GR_Box2d GetBox(const Interval& interval) const;
