@@ -261,6 +261,18 @@ void GR_DrawingAccess::Insert(std::vector<GR_StrokeData*>& data, GR_Layer* layer
     data.clear();
 }
 
+void GR_DrawingAccess::Insert(GR_VectorStroke* given, GR_StrokeData&& data, GR_Layer* layer)
+{
+    if (!given)
+        return;
+    if (!layer) {
+        delete given;
+        return;
+    }
+    given->Remake(std::move(data), layer);
+    Lookup(given) = eInsert;
+}
+
 GR_VectorStroke* GR_DrawingAccess::Copy(GR_VectorStroke const* stroke, GR_Layer* layer)
 {
     if (!stroke || !layer)

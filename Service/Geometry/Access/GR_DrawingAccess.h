@@ -167,6 +167,10 @@ public:
     GR_VectorStroke* Insert(GR_StrokeData const& data, GR_Layer* layer);
     // Deletes every element and empties the vector.
     void Insert(std::vector<GR_StrokeData*>& data, GR_Layer* layer);
+    // The same for a stroke its layer and registry gave up, made again in
+    // its own storage rather than anew (GR_VectorStroke::Remake); deleted
+    // without a layer.
+    void Insert(GR_VectorStroke* given, GR_StrokeData&& data, GR_Layer* layer);
     GR_VectorStroke* Copy(GR_VectorStroke const* stroke, GR_Layer* layer);
     void Move(GR_VectorStroke* stroke, GR_Layer* layer);
     void Erase(GR_VectorStroke* stroke);
