@@ -2,10 +2,12 @@
 // data store keeps its pixels inline, even inside a project, so that a
 // paste into another project or another running copy has them (and a copy
 // writes nothing into the project's folder).
+#include "Service/Bitmap/BM_PixelMap.h"
+#include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Color/CM_Texture.h"
-#include "Service/Color/tests/ColorTestSupport.h"
-#include "Service/Color/tests/TextureTestSupport.h"
 #include "Service/DragDrop/DD_DragData.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
+#include "TestSupport/CvnTestTemp.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +15,42 @@
 
 namespace {
 
-using DragDataTexture = CanvasFixture;
+QString g_project;
+
+PL_FileSpec ProjectFolderForTest()
+{
+    return PL_FileSpec(UT_String(g_project));
+}
+
+// The project folder the bitmaps see, for one test.
+struct InProject
+{
+    explicit InProject(const QString& path)
+    {
+        g_project = path;
+        BM_QVXBitmap::SetProjectFolderProvider(&ProjectFolderForTest);
+    }
+    ~InProject() { BM_QVXBitmap::SetProjectFolderProvider(nullptr); }
+};
+
+BM_PixelMap<BM_PixelRgba32>* Filled(unsigned width, unsigned height)
+{
+    auto* map = new BM_PixelMap<BM_PixelRgba32>(width, height, BM_OwnerPersData{true, false});
+    for (unsigned y = 0; y < height; ++y)
+        for (unsigned x = 0; x < width; ++x)
+            map->SetPixelAt(x, y, BM_PixelRgba32{1, 2, 3, 4});
+    return map;
+}
 
 } // namespace
 
-TEST_F(DragDataTexture, a_texture_in_a_data_store_keeps_its_pixels_inline_inside_a_project)
+TEST(DragDataTexture, a_texture_in_a_data_store_keeps_its_pixels_inline_inside_a_project)
 {
     CvnTestTemp projectDir;
-    ProjectFolder project(projectDir.path());
+    const InProject project(projectDir.path());
     DD_DragDataStore data;
     {
-        CM_ShareTextureData texture(Filled(2, 3, {1, 2, 3, 4}));
+        CM_ShareTextureData texture(Filled(2, 3));
         texture.Store(data.GetStore());
     }
     EXPECT_TRUE(data.GetStore().IsStream1File());
