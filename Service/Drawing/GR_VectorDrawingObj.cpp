@@ -365,7 +365,7 @@ GR_SharedPath* GR_VectorDrawingObj::FindOrAdd(GR_BezierPath2d const& path)
     auto it = m_registry.lower_bound(path);
     if (it != m_registry.end() && !m_registry.key_comp()(path, *it))
         return *it;
-    auto* entry = new GR_SharedPath{path, {}};
+    auto* entry = new GR_SharedPath(path);
     m_registry.insert(it, entry);
     return entry;
 }
@@ -408,7 +408,7 @@ void GR_VectorDrawingObj::Register(GR_VectorStroke* stroke, GR_BezierPath2d&& pa
         Join(stroke, *it);
         return;
     }
-    auto* entry = new GR_SharedPath{std::move(path), {}};
+    auto* entry = new GR_SharedPath(std::move(path));
     m_registry.insert(it, entry);
     Join(stroke, entry);
 }
@@ -443,6 +443,23 @@ void GR_VectorDrawingObj::Move(GR_VectorStroke* stroke)
 void GR_VectorDrawingObj::Erase(GR_VectorStroke* stroke)
 {
     Leave(stroke);
+}
+
+GR_BezierPath2d GR_VectorDrawingObj::TakePath(GR_VectorStroke* stroke)
+{
+    GR_SharedPath* entry = stroke->GetSharedPath();
+    if (!entry)
+        return GR_BezierPath2d();
+    entry->m_strokes.erase(stroke);
+    stroke->SetSharedPath(nullptr);
+    if (!entry->m_strokes.empty())
+        return entry->m_path;
+    auto it = m_registry.find(entry);
+    if (it != m_registry.end() && *it == entry)
+        m_registry.erase(it);
+    GR_BezierPath2d path(std::move(entry->m_path));
+    delete entry;
+    return path;
 }
 
 void GR_VectorDrawingObj::DeleteSharedBezierPaths()

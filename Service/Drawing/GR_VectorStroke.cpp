@@ -4,6 +4,8 @@
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 
+#include <new>
+
 bool GR_StrokeIdLess::operator()(GR_VectorStroke const* a, GR_VectorStroke const* b) const
 {
     if (!a || !b)
@@ -64,11 +66,16 @@ GR_VectorStroke::~GR_VectorStroke()
     }
 }
 
+void GR_VectorStroke::Remake(GR_StrokeData&& data, GR_Layer* layer)
+{
+    this->GR_VectorStroke::~GR_VectorStroke();
+    ::new (static_cast<void*>(this)) GR_VectorStroke(std::move(data), layer);
+}
+
 void GR_VectorStroke::KeepOwnPath(GR_BezierPath2d const& path)
 {
     // A layer of no drawing: the stroke keeps its path itself.
-    m_ownPath = std::make_unique<GR_SharedPath>();
-    m_ownPath->m_path = path;
+    m_ownPath = std::make_unique<GR_SharedPath>(path);
     m_ownPath->m_strokes.insert(this);
     m_entry = m_ownPath.get();
 }

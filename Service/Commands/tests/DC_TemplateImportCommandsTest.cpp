@@ -55,13 +55,14 @@ class RecordingMerge : public AS_DSLevelModifierAbstract
 public:
     void MergeIn(AS_VectorGraphicLevelObj*, GR_DrawingObj*, CGraphicOps*, CAnimationSetObj*, AS_SPCompositionOrder&,
                  const AS_DopeSheetId&, const DD_DropMode& mode, const GR_Vector2d& offset, int frame,
-                 UT_ComplexCommand*) override
+                 UT_ComplexCommand*, bool) override
     {
         EXPECT_EQ(mode.GetWriteMode(), DD_DropMode::eMergeDrawings);
         merged.emplace_back(offset, frame);
     }
     void MergeIn(AS_PageLevelObj*, GR_DrawingObj*, CGraphicOps*, CAnimationSetObj*, AS_SPCompositionOrder&,
-                 const AS_DopeSheetId&, const DD_DropMode&, const GR_Vector2d&, int, UT_ComplexCommand*) override
+                 const AS_DopeSheetId&, const DD_DropMode&, const GR_Vector2d&, int, UT_ComplexCommand*,
+                 bool) override
     {}
 
     std::vector<std::pair<GR_Vector2d, int>> merged;

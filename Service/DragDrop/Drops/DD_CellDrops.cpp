@@ -231,6 +231,15 @@ UT_Command* DD_CellDrops::DropColumns(const DD_CellItrDragAdapter& dragged, CAni
     DD_SharedCellsBankList banks;
     DB_RegisterObjList registered;
     std::set<UT_String> messages;
+    std::size_t sequences = 0;
+    for (unsigned i = 0; i < dropped; ++i) {
+        DD_DragLevel* level = levels->GetLevel(i);
+        DD_DragLevelDescriptor* descriptor = descriptors->GetLevelDescriptor(i);
+        if (order.GetLevelVisiblePtr(columns[i]) && level && descriptor)
+            for (unsigned j = 0; j < descriptor->CountSequences() && j < level->CountSequences(); ++j)
+                sequences += level->GetSequence(j) ? 1 : 0;
+    }
+    banks.SetReadOnce(sequences == 1);
     // The undo steps of merged drawings, which the cell snapshot does not hold.
     auto merged = std::make_unique<UT_ComplexCommand>();
     bool changed = false;
