@@ -5,7 +5,8 @@
 // - a template of a 5 MB level list (500 drawings of 10 kB) written (signed)
 //   and read (verified), beside OpenSSL's SHA-1 with RSA signing and
 //   verifying of the same content bytes, and beside the same with the
-//   copies a template cannot do without;
+//   copies a template cannot do without; the three also in interleaved
+//   rounds, medians of wall and CPU time;
 // - a bitmap trailer of 200 pictures of 1 MB appended to a template and
 //   extracted into the cache folder, beside `cp` of the same files;
 // - what the user waits for: a project's 5,000-node library opened by the
@@ -44,7 +45,12 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -175,92 +181,169 @@ BigTemplate& Big()
     return big;
 }
 
-void BM_TemplateWriteRead_5MB(benchmark::State& state)
+// Written into memory and read back from it, as a library save and open do
+// through their files.
+void TemplateWriteRead(const BigTemplate& big)
 {
-    BigTemplate& big = Big();
-    for (auto _ : state) {
-        // Written into memory and read back from it, as a library save and
-        // open do through their files.
-        DB_MemFile mem;
-        {
-            CPersistentStore out(&mem, true);
-            QV_QuorvaneTemplateWriter(out, QV_Version::kSignature(), UT_String("(c)"), UT_String("Ann"),
-                                      QV_Version::kVersionCurrent(), &big.descriptors, &big.levels, nullptr);
-        }
-        mem.Reset();
-        CPersistentStore store(&mem, true);
-        QV_QuorvaneTemplateReader reader(store, QV_QuorvaneTemplateReader::eHeaderAndBody);
-        benchmark::DoNotOptimize(reader.GetLevelList(false));
+    DB_MemFile mem;
+    {
+        CPersistentStore out(&mem, true);
+        QV_QuorvaneTemplateWriter(out, QV_Version::kSignature(), UT_String("(c)"), UT_String("Ann"),
+                                  QV_Version::kVersionCurrent(), &big.descriptors, &big.levels, nullptr);
     }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(big.file.size()));
+    mem.Reset();
+    CPersistentStore store(&mem, true);
+    QV_QuorvaneTemplateReader reader(store, QV_QuorvaneTemplateReader::eHeaderAndBody);
+    benchmark::DoNotOptimize(reader.GetLevelList(false));
 }
 
 // OpenSSL alone on the same content: SHA-1 with RSA signing, then
 // verifying, with the installation's key.
-void BM_OpenSSLSignVerify_5MB(benchmark::State& state)
+void OpenSSLSignVerify(const BigTemplate& big, EVP_PKEY* key, std::vector<unsigned char>& signature)
 {
-    BigTemplate& big = Big();
-    DB_Certificate* signer = DB_FileIO::installedCertificate();
-    EVP_PKEY* key = signer ? signer->privateKey() : nullptr;
-    if (!key) {
-        state.SkipWithError("no key in the installation's identity");
-        return;
-    }
-    std::vector<unsigned char> signature(std::size_t(EVP_PKEY_get_size(key)));
-    for (auto _ : state) {
-        EVP_MD_CTX* sign = EVP_MD_CTX_new();
-        std::size_t length = signature.size();
-        EVP_DigestSignInit(sign, nullptr, EVP_sha1(), nullptr, key);
-        EVP_DigestSign(sign, signature.data(), &length, reinterpret_cast<const unsigned char*>(big.content.data()),
-                       big.content.size());
-        EVP_MD_CTX_free(sign);
-        EVP_MD_CTX* verify = EVP_MD_CTX_new();
-        EVP_DigestVerifyInit(verify, nullptr, EVP_sha1(), nullptr, key);
-        const int good = EVP_DigestVerify(verify, signature.data(), length,
-                                          reinterpret_cast<const unsigned char*>(big.content.data()),
-                                          big.content.size());
-        EVP_MD_CTX_free(verify);
-        benchmark::DoNotOptimize(good);
-    }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(big.file.size()));
+    EVP_MD_CTX* sign = EVP_MD_CTX_new();
+    std::size_t length = signature.size();
+    EVP_DigestSignInit(sign, nullptr, EVP_sha1(), nullptr, key);
+    EVP_DigestSign(sign, signature.data(), &length, reinterpret_cast<const unsigned char*>(big.content.data()),
+                   big.content.size());
+    EVP_MD_CTX_free(sign);
+    EVP_MD_CTX* verify = EVP_MD_CTX_new();
+    EVP_DigestVerifyInit(verify, nullptr, EVP_sha1(), nullptr, key);
+    const int good = EVP_DigestVerify(verify, signature.data(), length,
+                                      reinterpret_cast<const unsigned char*>(big.content.data()), big.content.size());
+    EVP_MD_CTX_free(verify);
+    benchmark::DoNotOptimize(good);
 }
 
 // Beside (not in place of) the peer above: the same signing and verifying
 // with the copies a template file cannot do without, the content written
 // into one new buffer and, read back, each drawing's bytes copied into a
 // block of its own.
+void OpenSSLSignVerifyCopies(const BigTemplate& big, EVP_PKEY* key, std::vector<unsigned char>& signature)
+{
+    const std::size_t drawing = 10 * 1024;
+    DB_MemFile out;
+    out.Write(big.content.data(), static_cast<unsigned long>(big.content.size()));
+    EVP_MD_CTX* sign = EVP_MD_CTX_new();
+    std::size_t length = signature.size();
+    EVP_DigestSignInit(sign, nullptr, EVP_sha1(), nullptr, key);
+    EVP_DigestSign(sign, signature.data(), &length, out.GetBuffer(), out.GetLength());
+    EVP_MD_CTX_free(sign);
+    EVP_MD_CTX* verify = EVP_MD_CTX_new();
+    EVP_DigestVerifyInit(verify, nullptr, EVP_sha1(), nullptr, key);
+    const int good = EVP_DigestVerify(verify, signature.data(), length, out.GetBuffer(), out.GetLength());
+    EVP_MD_CTX_free(verify);
+    std::vector<std::unique_ptr<unsigned char[]>> blocks;
+    for (std::size_t at = 0; at + drawing <= out.GetLength(); at += drawing) {
+        blocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(drawing));
+        std::memcpy(blocks.back().get(), out.GetBuffer() + at, drawing);
+    }
+    benchmark::DoNotOptimize(good);
+    benchmark::DoNotOptimize(blocks.data());
+}
+
+EVP_PKEY* InstalledKey(benchmark::State& state)
+{
+    DB_Certificate* signer = DB_FileIO::installedCertificate();
+    EVP_PKEY* key = signer ? signer->privateKey() : nullptr;
+    if (!key)
+        state.SkipWithError("no key in the installation's identity");
+    return key;
+}
+
+void BM_TemplateWriteRead_5MB(benchmark::State& state)
+{
+    BigTemplate& big = Big();
+    for (auto _ : state)
+        TemplateWriteRead(big);
+    state.SetBytesProcessed(state.iterations() * std::int64_t(big.file.size()));
+}
+
+void BM_OpenSSLSignVerify_5MB(benchmark::State& state)
+{
+    BigTemplate& big = Big();
+    EVP_PKEY* key = InstalledKey(state);
+    if (!key)
+        return;
+    std::vector<unsigned char> signature(std::size_t(EVP_PKEY_get_size(key)));
+    for (auto _ : state)
+        OpenSSLSignVerify(big, key, signature);
+    state.SetBytesProcessed(state.iterations() * std::int64_t(big.file.size()));
+}
+
 void BM_OpenSSLSignVerifyCopies_5MB(benchmark::State& state)
 {
     BigTemplate& big = Big();
-    DB_Certificate* signer = DB_FileIO::installedCertificate();
-    EVP_PKEY* key = signer ? signer->privateKey() : nullptr;
-    if (!key) {
-        state.SkipWithError("no key in the installation's identity");
+    EVP_PKEY* key = InstalledKey(state);
+    if (!key)
         return;
-    }
-    const std::size_t drawing = 10 * 1024;
     std::vector<unsigned char> signature(std::size_t(EVP_PKEY_get_size(key)));
-    for (auto _ : state) {
-        DB_MemFile out;
-        out.Write(big.content.data(), static_cast<unsigned long>(big.content.size()));
-        EVP_MD_CTX* sign = EVP_MD_CTX_new();
-        std::size_t length = signature.size();
-        EVP_DigestSignInit(sign, nullptr, EVP_sha1(), nullptr, key);
-        EVP_DigestSign(sign, signature.data(), &length, out.GetBuffer(), out.GetLength());
-        EVP_MD_CTX_free(sign);
-        EVP_MD_CTX* verify = EVP_MD_CTX_new();
-        EVP_DigestVerifyInit(verify, nullptr, EVP_sha1(), nullptr, key);
-        const int good = EVP_DigestVerify(verify, signature.data(), length, out.GetBuffer(), out.GetLength());
-        EVP_MD_CTX_free(verify);
-        std::vector<std::unique_ptr<unsigned char[]>> blocks;
-        for (std::size_t at = 0; at + drawing <= out.GetLength(); at += drawing) {
-            blocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(drawing));
-            std::memcpy(blocks.back().get(), out.GetBuffer() + at, drawing);
-        }
-        benchmark::DoNotOptimize(good);
-        benchmark::DoNotOptimize(blocks.data());
-    }
+    for (auto _ : state)
+        OpenSSLSignVerifyCopies(big, key, signature);
     state.SetBytesProcessed(state.iterations() * std::int64_t(big.file.size()));
+}
+
+// The three sides above in interleaved rounds (the order turns each round),
+// so that a busy spell of the shared machine falls on all of them alike;
+// medians of the wall and the CPU time (of the whole process: a side that
+// used another thread would show it) of each side, and their ratios.
+double Seconds(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void BM_TemplateRounds_5MB(benchmark::State& state)
+{
+    const BigTemplate& big = Big();
+    EVP_PKEY* key = InstalledKey(state);
+    if (!key)
+        return;
+    std::vector<unsigned char> signature(std::size_t(EVP_PKEY_get_size(key)));
+    const std::array<std::function<void()>, 3> sides = {
+        [&] { TemplateWriteRead(big); },
+        [&] { OpenSSLSignVerify(big, key, signature); },
+        [&] { OpenSSLSignVerifyCopies(big, key, signature); },
+    };
+    const int rounds = int(state.range(0));
+    std::array<std::vector<double>, 3> wall, cpu;
+    for (auto _ : state) {
+        for (const auto& side : sides) // warm-up
+            side();
+        for (int round = 0; round < rounds; ++round) {
+            for (int k = 0; k < 3; ++k) {
+                const int s = (round + k) % 3;
+                const double w0 = Seconds(CLOCK_MONOTONIC), c0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+                sides[std::size_t(s)]();
+                cpu[std::size_t(s)].push_back((Seconds(CLOCK_PROCESS_CPUTIME_ID) - c0) * 1e3);
+                wall[std::size_t(s)].push_back((Seconds(CLOCK_MONOTONIC) - w0) * 1e3);
+            }
+        }
+    }
+    const char* names[3] = {"ours", "peer", "copies"};
+    double w[3], c[3];
+    for (int s = 0; s < 3; ++s) {
+        w[s] = Median(wall[std::size_t(s)]);
+        c[s] = Median(cpu[std::size_t(s)]);
+        state.counters[std::string(names[s]) + "_ms"] = w[s];
+        state.counters[std::string(names[s]) + "_cpu_ms"] = c[s];
+    }
+    state.counters["ratio"] = w[0] / w[1];
+    state.counters["ratio_cpu"] = c[0] / c[1];
+    state.counters["ratio_copies"] = w[0] / w[2];
+    state.counters["ratio_copies_cpu"] = c[0] / c[2];
+    std::printf("template write+read beside OpenSSL sign+verify, medians of %d interleaved rounds:\n"
+                "  wall %.2f / %.2f ms = %.2f (equal-work peer %.2f ms: %.2f)\n"
+                "  CPU  %.2f / %.2f ms = %.2f (equal-work peer %.2f ms: %.2f)\n",
+                rounds, w[0], w[1], w[0] / w[1], w[2], w[0] / w[2], c[0], c[1], c[0] / c[1], c[2], c[0] / c[2]);
 }
 
 // 200 pictures of 1 MB in a folder of their own.
@@ -404,6 +487,10 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_TemplateWriteRead_5MB", BM_TemplateWriteRead_5MB)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_OpenSSLSignVerify_5MB", BM_OpenSSLSignVerify_5MB)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_OpenSSLSignVerifyCopies_5MB", BM_OpenSSLSignVerifyCopies_5MB)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_TemplateRounds_5MB", BM_TemplateRounds_5MB)
+        ->Arg(41)
+        ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_TrailerAppendExtract_200MB", BM_TrailerAppendExtract_200MB)
         ->Unit(benchmark::kMillisecond)

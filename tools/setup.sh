@@ -97,7 +97,10 @@ do_build() {
   local extra=()
   [ -n "${CVN_SANITIZE:-}" ] && extra+=("-DCVN_SANITIZE=$CVN_SANITIZE")
   if [ ! -f "$build/build.ninja" ] || [ ${#extra[@]} -gt 0 ]; then
-    cmake -S "$root" -B "$build" -G Ninja "${extra[@]}" >/dev/null
+    # -pipe: the compiler hands its assembly over in memory, so a nearly
+    # full /tmp does not stop a build.
+    CFLAGS="${CFLAGS:-} -pipe" CXXFLAGS="${CXXFLAGS:-} -pipe" \
+      cmake -S "$root" -B "$build" -G Ninja "${extra[@]}" >/dev/null
   fi
   cmake --build "$build" -- -j"$(nproc)"
 }

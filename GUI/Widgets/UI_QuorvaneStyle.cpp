@@ -5,12 +5,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPointer>
 #include <QPixmap>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QRegularExpression>
 #include <QTabBar>
+#include <QToolTip>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,7 +26,169 @@ bool IsMainWindowTabBar(const QWidget* widget)
     return widget && widget->inherits("GUT_MainWindowTabBar");
 }
 
+enum class SkinRule { ToolTip, Separator, SeparatorHover };
+
+bool ReadColor(const QString& value, QColor& out)
+{
+    const QColor color(value);
+    if (!color.isValid())
+        return false;
+    out = color;
+    return true;
+}
+
+bool ReadPixels(const QString& value, int& out)
+{
+    static const QRegularExpression pixels(QStringLiteral("^(\\d{1,3})(px)?$"));
+    const QRegularExpressionMatch match = pixels.match(value);
+    // A bare number means pixels only when it is 0.
+    if (!match.hasMatch() || (match.captured(2).isEmpty() && match.captured(1).toInt() != 0))
+        return false;
+    out = match.captured(1).toInt();
+    return true;
+}
+
+// "1px solid #a0a0a0", in any order.
+bool ReadBorder(const QString& value, int& width, QColor& color)
+{
+    bool solid = false, sized = false, coloured = false;
+    for (const QString& part : value.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("solid") && !solid)
+            solid = true;
+        else if (!sized && ReadPixels(part, width))
+            sized = true;
+        else if (!coloured && ReadColor(part, color))
+            coloured = true;
+        else
+            return false;
+    }
+    return solid && sized && coloured;
+}
+
+bool ReadDeclaration(SkinRule rule, const QString& name, const QString& value, UI_QuorvaneStyle::SkinLook& look,
+                     int& width, int& height)
+{
+    const bool background = name == QLatin1String("background") || name == QLatin1String("background-color");
+    switch (rule) {
+    case SkinRule::ToolTip:
+        if (name == QLatin1String("color"))
+            return ReadColor(value, look.tipText);
+        if (background)
+            return ReadColor(value, look.tipBase);
+        if (name == QLatin1String("border"))
+            return ReadBorder(value, look.tipBorderWidth, look.tipBorder);
+        if (name == QLatin1String("padding"))
+            return ReadPixels(value, look.tipPadding);
+        return false;
+    case SkinRule::Separator:
+        if (background)
+            return ReadColor(value, look.separator);
+        if (name == QLatin1String("width"))
+            return ReadPixels(value, width);
+        if (name == QLatin1String("height"))
+            return ReadPixels(value, height);
+        return false;
+    case SkinRule::SeparatorHover:
+        return background && ReadColor(value, look.separatorHover);
+    }
+    return false;
+}
+
 } // namespace
+
+bool UI_QuorvaneStyle::ReadSkinLook(const QString& sheet, SkinLook& out)
+{
+    static const QRegularExpression comments(QStringLiteral("/\\*.*?\\*/"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    QString text = sheet;
+    text.remove(comments);
+    SkinLook look;
+    // The separators have one extent: the sheet's width (vertical ones) and
+    // height (horizontal ones) must agree with each other.
+    int width = -1, height = -1;
+    int at = 0;
+    for (;;) {
+        const int open = text.indexOf(QLatin1Char('{'), at);
+        if (open < 0) {
+            if (!text.midRef(at).trimmed().isEmpty())
+                return false;
+            break;
+        }
+        const int close = text.indexOf(QLatin1Char('}'), open);
+        if (close < 0)
+            return false;
+        const QStringList selectors = text.mid(at, open - at).split(QLatin1Char(','));
+        const QStringList declarations = text.mid(open + 1, close - open - 1).split(QLatin1Char(';'));
+        for (const QString& selector : selectors) {
+            const QString name = selector.simplified();
+            SkinRule rule;
+            if (name == QLatin1String("QToolTip"))
+                rule = SkinRule::ToolTip;
+            else if (name == QLatin1String("QMainWindow::separator"))
+                rule = SkinRule::Separator;
+            else if (name == QLatin1String("QMainWindow::separator:hover"))
+                rule = SkinRule::SeparatorHover;
+            else
+                return false;
+            for (const QString& declaration : declarations) {
+                if (declaration.trimmed().isEmpty())
+                    continue;
+                const int colon = declaration.indexOf(QLatin1Char(':'));
+                if (colon < 0)
+                    return false;
+                if (!ReadDeclaration(rule, declaration.left(colon).trimmed().toLower(),
+                                     declaration.mid(colon + 1).simplified(), look, width, height))
+                    return false;
+            }
+        }
+        at = close + 1;
+    }
+    if (width >= 0 && height >= 0 && width != height)
+        return false;
+    if (width >= 0 || height >= 0)
+        look.separatorExtent = std::max(width, height);
+    if ((width >= 0) != (height >= 0) && look.separatorExtent != SkinLook().separatorExtent)
+        return false;
+    out = look;
+    return true;
+}
+
+UI_QuorvaneStyle* UI_QuorvaneStyle::OfApplication()
+{
+    QStyle* style = QApplication::style();
+    if (auto* ours = qobject_cast<UI_QuorvaneStyle*>(style))
+        return ours;
+    // The application's style sheet puts its style over the application's
+    // style, which becomes its child.
+    return style ? style->findChild<UI_QuorvaneStyle*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void UI_QuorvaneStyle::SetSkinLook(const SkinLook& look)
+{
+    const bool extentChanged = look.separatorExtent != m_look.separatorExtent;
+    m_look = look;
+    // The tips take their colours from the tool tips' palette.
+    static const QPalette plainTips = QToolTip::palette();
+    QPalette tips = plainTips;
+    if (look.tipText.isValid())
+        tips.setColor(QPalette::ToolTipText, look.tipText);
+    if (look.tipBase.isValid())
+        tips.setColor(QPalette::ToolTipBase, look.tipBase);
+    QToolTip::setPalette(tips);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (extentChanged) {
+            // A main window takes its separators' extent at a style change.
+            QList<QMainWindow*> mains = window->findChildren<QMainWindow*>();
+            if (auto* main = qobject_cast<QMainWindow*>(window))
+                mains.push_back(main);
+            for (QMainWindow* main : mains) {
+                QEvent change(QEvent::StyleChange);
+                QCoreApplication::sendEvent(main, &change);
+            }
+        }
+        window->update();
+    }
+}
 
 UI_QuorvaneStyle::UI_QuorvaneStyle()
     : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
@@ -59,6 +226,24 @@ void UI_QuorvaneStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
                 painter->fillRect(QRect(1, 0, widget->width() - 2, widget->height()), QBrush(texture));
             return;
         }
+    }
+    if (element == PE_IndicatorDockWidgetResizeHandle && m_look.separator.isValid() && widget &&
+        widget->inherits("QMainWindow")) {
+        const bool hover = (option->state & State_MouseOver) && m_look.separatorHover.isValid();
+        painter->fillRect(option->rect, hover ? m_look.separatorHover : m_look.separator);
+        return;
+    }
+    if (element == PE_PanelTipLabel && (m_look.tipBase.isValid() || m_look.tipBorderWidth > 0)) {
+        const QRect r = option->rect;
+        painter->fillRect(r, m_look.tipBase.isValid() ? m_look.tipBase : option->palette.toolTipBase().color());
+        const int b = std::min({m_look.tipBorderWidth, r.width() / 2, r.height() / 2});
+        if (b > 0 && m_look.tipBorder.isValid()) {
+            painter->fillRect(QRect(r.left(), r.top(), r.width(), b), m_look.tipBorder);
+            painter->fillRect(QRect(r.left(), r.bottom() - b + 1, r.width(), b), m_look.tipBorder);
+            painter->fillRect(QRect(r.left(), r.top() + b, b, r.height() - 2 * b), m_look.tipBorder);
+            painter->fillRect(QRect(r.right() - b + 1, r.top() + b, b, r.height() - 2 * b), m_look.tipBorder);
+        }
+        return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
@@ -143,7 +328,11 @@ int UI_QuorvaneStyle::pixelMetric(PixelMetric metric, const QStyleOption* option
 {
     switch (metric) {
     case PM_ToolBarIconSize: return 32;
-    case PM_DockWidgetSeparatorExtent: return 3;
+    case PM_DockWidgetSeparatorExtent: return m_look.separatorExtent;
+    case PM_ToolTipLabelFrameWidth:
+        if (m_look.tipPadding >= 0 || m_look.tipBorderWidth > 0)
+            return m_look.tipBorderWidth + std::max(0, m_look.tipPadding);
+        return QProxyStyle::pixelMetric(metric, option, widget);
     default: return QProxyStyle::pixelMetric(metric, option, widget);
     }
 }

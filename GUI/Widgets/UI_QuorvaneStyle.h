@@ -5,8 +5,9 @@
 // submenus, a list pop-up for the brush-shape combo box, and the textured
 // base and left-aligned labels of the main window's tab bars (recognised by
 // class name, so the style needs no link to the windows). The style sheets
-// are applied over it.
+// are applied over it, except the looks it draws itself (SkinLook).
 
+#include <QColor>
 #include <QProxyStyle>
 
 class UI_QuorvaneStyle : public QProxyStyle
@@ -14,7 +15,36 @@ class UI_QuorvaneStyle : public QProxyStyle
     Q_OBJECT
 
 public:
+    // What a skin's sheet may give that the style draws itself: the dock
+    // separators' fill (and its colour under the mouse) and extent, and the
+    // tool tips' colours, border and padding. A sheet made of these rules
+    // only needs no application style sheet, which would put a style-sheet
+    // style over every widget (about a sixth of a new project's making).
+    struct SkinLook
+    {
+        QColor separator;
+        QColor separatorHover;
+        int separatorExtent = 3;
+        QColor tipText;
+        QColor tipBase;
+        QColor tipBorder;
+        int tipBorderWidth = 0;
+        int tipPadding = -1; // -1: the base style's frame
+    };
+
     UI_QuorvaneStyle();
+
+    // Reads `sheet` into `look` when each of its rules is one the style
+    // draws ("QToolTip", "QMainWindow::separator" and its ":hover", with
+    // colours as "#rrggbb" or names and lengths in pixels); false, and
+    // `look` untouched, for any other sheet.
+    static bool ReadSkinLook(const QString& sheet, SkinLook& look);
+    // The style in force for the application: this style, or the one under
+    // the application's style sheet; null when the application uses another.
+    static UI_QuorvaneStyle* OfApplication();
+    // Takes the look and shows it on every window.
+    void SetSkinLook(const SkinLook& look);
+    const SkinLook& skinLook() const { return m_look; }
 
     // The size hint of a plain check box, measured on first use and kept
     // (a later change of fonts is not seen).
@@ -40,5 +70,7 @@ public:
                        const QWidget* widget = nullptr) const override;
 
 private:
+    SkinLook m_look;
+
     void DrawMainWindowTabLabel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
 };

@@ -1,6 +1,7 @@
 #include "GUI/Widgets/UI_StyleSheet.h"
 
 #include "GUI/Resources/RM_CoreResource.h"
+#include "GUI/Widgets/UI_QuorvaneStyle.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_SkinsManager.h"
 
@@ -131,17 +132,28 @@ void UI_StyleSheet::applyOn(QApplication* application) const
     if (!application)
         return;
     const QString text = content(true).ToQString();
+    UI_QuorvaneStyle* style = UI_QuorvaneStyle::OfApplication();
+    // A sheet of looks the application's style draws itself is given to the
+    // style: an application sheet, however small, puts a style-sheet style
+    // over every widget.
+    UI_QuorvaneStyle::SkinLook look;
+    const bool drawn = style && UI_QuorvaneStyle::ReadSkinLook(text, look);
+    if (!drawn)
+        look = UI_QuorvaneStyle::SkinLook();
     // The sheet in force already: setting it again would only unpolish and
     // polish every widget anew.
-    if (!text.isEmpty() && text == application->styleSheet())
-        return;
-    QWidget* active = QApplication::activeWindow();
-    if (active)
-        active->setUpdatesEnabled(false);
-    QApplication::style()->unpolish(application);
-    application->setStyleSheet(text);
-    if (active)
-        active->setUpdatesEnabled(true);
+    const QString sheet = drawn ? QString() : text;
+    if (sheet != application->styleSheet()) {
+        QWidget* active = QApplication::activeWindow();
+        if (active)
+            active->setUpdatesEnabled(false);
+        QApplication::style()->unpolish(application);
+        application->setStyleSheet(sheet);
+        if (active)
+            active->setUpdatesEnabled(true);
+    }
+    if (style)
+        style->SetSkinLook(look);
 }
 
 void UI_StyleSheetEditor::GetStyleSheetList(std::list<UI_StyleSheet>& list)

@@ -36,7 +36,9 @@ public:
     // Rebuilds the metadata from the text. A block that is not well-formed
     // gives at most the entries before the fault.
     void LoadMetaData(const UT_String& text);
-    // Makes the expanded text the application's style sheet.
+    // Makes the expanded text the application's style sheet; a text the
+    // application's style draws itself (UI_QuorvaneStyle::ReadSkinLook) goes
+    // to the style instead, and the application keeps no sheet.
     void applyOn(QApplication* application) const;
 
 private:

@@ -20,9 +20,9 @@ using ContourPtr = UT_SharedPtr<GR_Contour>;
 
 constexpr double kHalfGrid = 1.0 / 2048.0;
 
-void AddPoints(GR_BezierPath2d const& path, GR_Box2d& box)
+void AddPoints(GR_VectorStroke const* s, GR_Box2d& box)
 {
-    box.Add(path.GetControlBox());
+    box.Add(s->GetControlBox());
 }
 
 GR_Point2d LayerFirstNode(GR_BezierPath2d const& path)
@@ -347,12 +347,11 @@ void GR_Layer::BuildContoursAndComponents() const
     float maxThickness = 0.0f;
     std::uint32_t processed = 0;
     for (GR_VectorStroke* s : m_strokes) {
-        GR_BezierPath2d const& path = s->GetPath();
-        AddPoints(path, m_box);
+        AddPoints(s, m_box);
         const GR_LineStyle::LineType type = s->GetLineStyle().GetLineType();
         if (type == GR_LineStyle::eHairline || type == GR_LineStyle::eThick || s->GetColor(GR_VectorStroke::eSide0)
             || s->GetColor(GR_VectorStroke::eSide1)) {
-            AddPoints(path, m_drawnBox);
+            AddPoints(s, m_drawnBox);
             if (type == GR_LineStyle::eThick)
                 maxThickness = std::max(maxThickness, s->GetLineStyle().GetThickness());
         }
@@ -481,7 +480,7 @@ GR_Contour* GR_Layer::FindOutlineContour(ContourList const& contours) const
                     if (!seen.insert(s).second)
                         return;
                     GR_BezierPath2d const& path = s->GetPath();
-                    const GR_Box2d strokeBox = path.GetControlBox();
+                    GR_Box2d const& strokeBox = s->GetControlBox();
                     if (!strokeBox.IsIntersecting(probeBox)
                         || (horizontal ? strokeBox.m_min.x : strokeBox.m_min.y) > best)
                         return;
@@ -731,7 +730,7 @@ void GR_Layer::UpdateBox() const
     if (!m_box.IsEmpty())
         return;
     for (GR_VectorStroke const* s : m_strokes)
-        AddPoints(s->GetPath(), m_box);
+        AddPoints(s, m_box);
 }
 
 GR_Box2d const& GR_Layer::GetBox() const
@@ -755,7 +754,7 @@ GR_Box2d GR_Layer::GetLineStyleBox() const
         if (type != GR_LineStyle::eThick && type != GR_LineStyle::eColored && type != GR_LineStyle::eHairline)
             continue;
         GR_Box2d box;
-        AddPoints(s->GetPath(), box);
+        AddPoints(s, box);
         if (type == GR_LineStyle::eThick && style.GetThickness() > 0.0f)
             box.Inflate(style.GetThickness());
         result.Add(box);

@@ -365,7 +365,7 @@ GR_SharedPath* GR_VectorDrawingObj::FindOrAdd(GR_BezierPath2d const& path)
     auto it = m_registry.lower_bound(path);
     if (it != m_registry.end() && !m_registry.key_comp()(path, *it))
         return *it;
-    auto* entry = new GR_SharedPath{path, {}};
+    auto* entry = new GR_SharedPath(path);
     m_registry.insert(it, entry);
     return entry;
 }
@@ -408,7 +408,7 @@ void GR_VectorDrawingObj::Register(GR_VectorStroke* stroke, GR_BezierPath2d&& pa
         Join(stroke, *it);
         return;
     }
-    auto* entry = new GR_SharedPath{std::move(path), {}};
+    auto* entry = new GR_SharedPath(std::move(path));
     m_registry.insert(it, entry);
     Join(stroke, entry);
 }

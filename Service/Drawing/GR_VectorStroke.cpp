@@ -75,8 +75,7 @@ void GR_VectorStroke::Remake(GR_StrokeData&& data, GR_Layer* layer)
 void GR_VectorStroke::KeepOwnPath(GR_BezierPath2d const& path)
 {
     // A layer of no drawing: the stroke keeps its path itself.
-    m_ownPath = std::make_unique<GR_SharedPath>();
-    m_ownPath->m_path = path;
+    m_ownPath = std::make_unique<GR_SharedPath>(path);
     m_ownPath->m_strokes.insert(this);
     m_entry = m_ownPath.get();
 }

@@ -59,6 +59,9 @@ public:
     void Remake(GR_StrokeData&& data, GR_Layer* layer);
 
     GR_BezierPath2d const& GetPath() const { return m_entry->m_path; }
+    // GetPath().GetControlBox() and GetInnerBox(), kept with the shared path.
+    GR_Box2d const& GetControlBox() const { return m_entry->m_controlBox; }
+    GR_Box2d const& GetInnerBox() const { return m_entry->m_innerBox; }
     GR_SharedPath* GetSharedPath() const { return m_entry; }
     // Set by the drawing's registry only.
     void SetSharedPath(GR_SharedPath* entry) { m_entry = entry; }

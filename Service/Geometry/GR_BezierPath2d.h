@@ -208,6 +208,10 @@ public:
 
     bool GetClosestPoint(const GR_Point2d& p, double& distanceSq, double& t) const;
     int CountDirectedIntersections(const GR_Segment2d& ray, bool& touched, double& minParam) const;
+    // Whether a path of the given control box lies wholly clear of the
+    // ray's box, so that CountDirectedIntersections passes over every
+    // segment of it (0, untouched, minParam kept) without being asked.
+    static bool IsClearOfRay(const GR_Box2d& controlBox, const GR_Segment2d& ray);
     bool IsContaining(const GR_Point2d& p, GR_Constants::FillType rule) const;
     bool IsOutside(const GR_BezierPath2d& other, GR_Constants::FillType rule) const;
     bool IsInside(const GR_BezierPath2d& other, GR_Constants::FillType rule) const;

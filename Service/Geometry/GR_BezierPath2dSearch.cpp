@@ -243,6 +243,32 @@ bool GR_BezierPath2d::GetClosestPoint(const GR_Point2d& p, double& distanceSq, d
     return found;
 }
 
+namespace {
+// A segment whose points all lie clear of the ray's box (by more than the
+// grid its box is rounded out to) meets nothing.
+struct RayReach
+{
+    static constexpr double kMargin = 2.0 / 1024.0;
+    explicit RayReach(const GR_Segment2d& ray)
+        : loX(std::min(ray.m_start.x, ray.m_end.x) - kMargin)
+        , hiX(std::max(ray.m_start.x, ray.m_end.x) + kMargin)
+        , loY(std::min(ray.m_start.y, ray.m_end.y) - kMargin)
+        , hiY(std::max(ray.m_start.y, ray.m_end.y) + kMargin)
+    {}
+    double loX, hiX, loY, hiY;
+};
+} // namespace
+
+bool GR_BezierPath2d::IsClearOfRay(const GR_Box2d& controlBox, const GR_Segment2d& ray)
+{
+    // Every point then shares one side bit of CountDirectedIntersections.
+    if (controlBox.IsEmpty())
+        return true;
+    const RayReach r(ray);
+    return controlBox.m_max.y < r.loY || controlBox.m_min.y > r.hiY || controlBox.m_max.x < r.loX
+           || controlBox.m_min.x > r.hiX;
+}
+
 int GR_BezierPath2d::CountDirectedIntersections(const GR_Segment2d& ray, bool& touched, double& minParam) const
 {
     touched = false;
@@ -250,14 +276,10 @@ int GR_BezierPath2d::CountDirectedIntersections(const GR_Segment2d& ray, bool& t
         return 0;
     int sum = 0;
     const unsigned segments = GetSegmentCount();
-    // A segment whose points all lie clear of the ray's box (by more than
-    // the grid its box is rounded out to) meets nothing; most segments of a
-    // long outline do, so they are passed over without being built.
-    constexpr double kMargin = 2.0 / 1024.0;
-    const double loX = std::min(ray.m_start.x, ray.m_end.x) - kMargin;
-    const double hiX = std::max(ray.m_start.x, ray.m_end.x) + kMargin;
-    const double loY = std::min(ray.m_start.y, ray.m_end.y) - kMargin;
-    const double hiY = std::max(ray.m_start.y, ray.m_end.y) + kMargin;
+    // Most segments of a long outline lie clear of the ray's box, so they
+    // are passed over without being built.
+    const RayReach reach(ray);
+    const double loX = reach.loX, hiX = reach.hiX, loY = reach.loY, hiY = reach.hiY;
     // Each point's sides of the box as bits; a segment is clear when all its
     // points share one. A knot's bits serve both segments that meet there.
     auto sides = [&](unsigned k) {

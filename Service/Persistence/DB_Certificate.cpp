@@ -8,6 +8,9 @@
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
+#include <algorithm>
+#include <ctime>
+#include <deque>
 #include <mutex>
 
 namespace {
@@ -77,11 +80,36 @@ void InitLibrary()
     });
 }
 
+// The anchor, read once for each text it is set to: every certificate read
+// (a template's, a signed file's) is checked against it.
+struct ParsedAnchor
+{
+    std::mutex lock;
+    std::string der;
+    X509* certificate = nullptr;
+};
+
+ParsedAnchor& Anchor()
+{
+    static ParsedAnchor* const anchor = new ParsedAnchor;
+    return *anchor;
+}
+
+// A reference of the caller's own (X509_free), or null.
 X509* ReadAnchor()
 {
     const std::string der = DB_Certificate::trustAnchor();
-    const auto* p = reinterpret_cast<const unsigned char*>(der.data());
-    return d2i_X509(nullptr, &p, static_cast<long>(der.size()));
+    ParsedAnchor& anchor = Anchor();
+    std::lock_guard guard(anchor.lock);
+    if (!anchor.certificate || anchor.der != der) {
+        X509_free(anchor.certificate);
+        const auto* p = reinterpret_cast<const unsigned char*>(der.data());
+        anchor.certificate = d2i_X509(nullptr, &p, static_cast<long>(der.size()));
+        anchor.der = der;
+    }
+    if (anchor.certificate)
+        X509_up_ref(anchor.certificate);
+    return anchor.certificate;
 }
 
 std::string ReplaceMarkers(const std::string& text)
@@ -162,7 +190,12 @@ DB_Certificate::DB_Certificate(const std::string& text)
 {
     InitLibrary();
     const std::string pem = ReplaceMarkers(text);
-    if (BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()))) {
+    // A certificate from a file carries no key: looking for one costs as
+    // much as reading the certificate.
+    BIO* keyBio = pem.find("PRIVATE KEY-----") == std::string::npos
+                      ? nullptr
+                      : BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    if (BIO* bio = keyBio) {
         // The reader skips PEM blocks of other kinds until it finds a key.
         d->privateKey = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, const_cast<char*>(""));
         BIO_free(bio);
@@ -180,6 +213,76 @@ DB_Certificate::DB_Certificate(const std::string& text)
 }
 
 DB_Certificate::~DB_Certificate() = default;
+
+namespace {
+
+// Seconds since the epoch at which a certificate stops being valid.
+std::time_t NotAfter(X509* certificate)
+{
+    std::tm when{};
+    if (!certificate || ASN1_TIME_to_tm(X509_get0_notAfter(certificate), &when) != 1)
+        return 0;
+    return timegm(&when);
+}
+
+struct KeptCertificate
+{
+    std::string text;
+    std::string anchor;
+    std::time_t validUntil = 0;
+    std::shared_ptr<DB_Certificate> certificate;
+};
+
+struct KeptCertificates
+{
+    static constexpr std::size_t kAtMost = 4;
+    std::mutex lock;
+    std::deque<KeptCertificate> kept; // the last read first
+};
+
+KeptCertificates& Kept()
+{
+    static KeptCertificates* const kept = new KeptCertificates;
+    return *kept;
+}
+
+} // namespace
+
+std::shared_ptr<DB_Certificate> DB_Certificate::Read(const std::string& text)
+{
+    const std::string anchor = trustAnchor();
+    const std::time_t now = std::time(nullptr);
+    KeptCertificates& kept = Kept();
+    {
+        std::lock_guard guard(kept.lock);
+        for (auto at = kept.kept.begin(); at != kept.kept.end(); ++at) {
+            if (at->text != text)
+                continue;
+            if (at->anchor == anchor && now < at->validUntil) {
+                std::shared_ptr<DB_Certificate> found = at->certificate;
+                if (at != kept.kept.begin()) {
+                    KeptCertificate moved = std::move(*at);
+                    kept.kept.erase(at);
+                    kept.kept.push_front(std::move(moved));
+                }
+                return found;
+            }
+            kept.kept.erase(at);
+            break;
+        }
+    }
+    auto certificate = std::make_shared<DB_Certificate>(text);
+    if (!certificate->x509() || certificate->privateKey())
+        return certificate;
+    X509* parsedAnchor = ReadAnchor();
+    const std::time_t validUntil = std::min(NotAfter(certificate->x509()), NotAfter(parsedAnchor));
+    X509_free(parsedAnchor);
+    std::lock_guard guard(kept.lock);
+    kept.kept.push_front({text, anchor, validUntil, certificate});
+    if (kept.kept.size() > KeptCertificates::kAtMost)
+        kept.kept.pop_back();
+    return certificate;
+}
 
 void DB_Certificate::validate()
 {

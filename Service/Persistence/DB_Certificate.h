@@ -18,6 +18,11 @@ public:
     // certificate. Line breaks may be written as the marker "<crlf>".
     explicit DB_Certificate(const std::string& text);
     ~DB_Certificate();
+    // The certificate a file carries, as the text constructor makes it. The
+    // last few that validated (without a private key) are kept while they
+    // and the anchor stay valid: the templates of one library, each signed
+    // under the same certificate, read and check it once.
+    static std::shared_ptr<DB_Certificate> Read(const std::string& text);
     DB_Certificate(const DB_Certificate&) = delete;
     DB_Certificate& operator=(const DB_Certificate&) = delete;
 

@@ -286,11 +286,11 @@ void DB_FileIO::LoadSigned(const PL_FileSpec& file, CPersistentObjBase* object, 
     ParseSignedHeader(store, type);
     std::string certificateText;
     store >> certificateText;
-    DB_Certificate certificate(certificateText);
+    const std::shared_ptr<DB_Certificate> certificate = DB_Certificate::Read(certificateText);
     // Nothing of the body is parsed before its signature is known to be good.
     long long contentLength = 0;
     std::string signature;
-    if (!VerifyBeforeParsing(in, certificate, contentLength, signature))
+    if (!VerifyBeforeParsing(in, *certificate, contentLength, signature))
         Raise(kNotValid, file.GetName(true));
 
     DB_DigestStream digest(&in);
@@ -301,7 +301,7 @@ void DB_FileIO::LoadSigned(const PL_FileSpec& file, CPersistentObjBase* object, 
     const AS_DopeSheetId scene = tagged ? CurrentSceneId() : AS_NoDopeSheetId;
     bodyStarted = true;
     LoadContentFile(&digest, object, type, scene, palettes, tagged, true);
-    if (!digest.verifySignature(&certificate, signature))
+    if (!digest.verifySignature(certificate.get(), signature))
         Raise(kNotValid, file.GetName(true));
 }
 

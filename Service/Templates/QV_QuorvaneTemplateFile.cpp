@@ -335,7 +335,7 @@ void QV_QuorvaneTemplateReader::LoadBody(CPersistentStore& store)
     }
     std::string certificateText;
     store >> certificateText;
-    DB_Certificate certificate(certificateText);
+    const std::shared_ptr<DB_Certificate> certificate = DB_Certificate::Read(certificateText);
     unsigned int length = 0;
     store >> length;
     store.CheckBytesLeft(length);
@@ -355,7 +355,7 @@ void QV_QuorvaneTemplateReader::LoadBody(CPersistentStore& store)
     DB_Signature digest;
     digest.begin();
     digest.add(bytes, length);
-    if (!digest.verifySignature(&certificate, signature))
+    if (!digest.verifySignature(certificate.get(), signature))
         throw DB_Exception("Unknown Error [E2600c]");
     LoadContent(store.GetFileVersion(), bytes, length, true);
 }

@@ -1,13 +1,18 @@
 #include "GUI/Application/CVNStartup.h"
 
+#include "GUI/Widgets/UI_QuorvaneStyle.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 #include "TestSupport/CvnTestTemp.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QMainWindow>
+#include <QStyleFactory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,6 +71,25 @@ TEST_F(ApplyStyleSheetTest, the_shipped_default_skin_has_a_sheet_for_this_platfo
     PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
     const QString path = QStringLiteral(CVN_SOURCE_ROOT "/Resources/Styles/Default_mac/Default_mac.qss");
     ASSERT_TRUE(QFileInfo(path).isFile());
+    // The program's own style, as its start-up installs it.
+    const QString plainStyle = QApplication::style()->objectName();
+    QApplication::setStyle(new UI_QuorvaneStyle);
     CVNApplyStyleSheet(UT_String(path));
-    EXPECT_TRUE(qApp->styleSheet().contains("QMainWindow::separator"));
+    // The skin styles the main window's separators, drawn by the program's
+    // style: the application keeps no sheet.
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    {
+        QMainWindow window;
+        window.setCentralWidget(new QWidget);
+        auto* dock = new QDockWidget(QStringLiteral("Dock"), &window);
+        dock->setWidget(new QWidget);
+        window.addDockWidget(Qt::LeftDockWidgetArea, dock);
+        window.resize(320, 200);
+        window.show();
+        QCoreApplication::processEvents();
+        const QImage image = window.grab().toImage();
+        const QPoint separator(dock->geometry().right() + 2, dock->geometry().center().y());
+        EXPECT_EQ(image.pixelColor(separator), QColor("#b4b4b4"));
+    }
+    QApplication::setStyle(QStyleFactory::create(plainStyle));
 }

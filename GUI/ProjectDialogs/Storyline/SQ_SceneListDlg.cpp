@@ -422,10 +422,11 @@ void SQ_SceneListDlg::OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& data)
 {
     if (data.subject != AS_DopeSheetUpdateData::eSceneSubject || data.kind > 8)
         return;
-    switch (data.kind) {
+    // Kind 3 has no name of its own but is still sent for a scene change.
+    switch (int(data.kind)) {
     case AS_DopeSheetUpdateData::eSceneAdded:
     case AS_DopeSheetUpdateData::eSceneDeleted:
-    case AS_DopeSheetUpdateData::enNotifKind(3):
+    case 3:
     case AS_DopeSheetUpdateData::eSceneReordered:
     case AS_DopeSheetUpdateData::eSceneVisibilityChanged:
     case AS_DopeSheetUpdateData::eScenePropertiesChanged:

@@ -1,4 +1,5 @@
 #include "GUI/Widgets/UI_StyleSheet.h"
+#include "GUI/Widgets/UI_QuorvaneStyle.h"
 
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStyleFactory>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -188,5 +190,35 @@ TEST_F(StyleSheetTest, applying_sets_the_expanded_text_on_the_application)
     EXPECT_EQ(missing.name(), UT_String("missing.qss"));
     missing.applyOn(qApp);
     EXPECT_EQ(qApp->styleSheet(), QString());
+    qApp->setStyleSheet(before);
+}
+
+TEST_F(StyleSheetTest, a_sheet_the_applications_style_draws_goes_to_the_style_and_any_other_to_the_application)
+{
+    const QString before = qApp->styleSheet();
+    const QString plainStyle = QApplication::style()->objectName();
+    auto* style = new UI_QuorvaneStyle;
+    QApplication::setStyle(style);
+    qApp->setStyleSheet(QString());
+
+    const UI_StyleSheet drawn{PL_FileSpec(UT_String(Sheet(
+        "Styles/A/drawn.qss", Meta("") + "QMainWindow::separator { background: #b4b4b4; width: 3px; height: 3px; }")))};
+    const UI_StyleSheet other{PL_FileSpec(UT_String(Sheet("Styles/B/other.qss", "QLabel { color: blue; }")))};
+    drawn.applyOn(qApp);
+    EXPECT_EQ(qApp->styleSheet(), QString());
+    EXPECT_EQ(style->skinLook().separator, QColor("#b4b4b4"));
+
+    other.applyOn(qApp);
+    EXPECT_EQ(qApp->styleSheet(), other.content(true).ToQString());
+    // The application's style, found under the sheet, no longer draws the other skin's looks.
+    EXPECT_EQ(UI_QuorvaneStyle::OfApplication(), style);
+    EXPECT_FALSE(style->skinLook().separator.isValid());
+
+    drawn.applyOn(qApp);
+    EXPECT_EQ(qApp->styleSheet(), QString());
+    EXPECT_EQ(QApplication::style(), style);
+    EXPECT_EQ(style->skinLook().separator, QColor("#b4b4b4"));
+
+    QApplication::setStyle(QStyleFactory::create(plainStyle));
     qApp->setStyleSheet(before);
 }

@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define SR_WIDE_PARAMETERS 1
+#endif
 
 namespace {
 SR_ColourNonPreMul lerp(SR_ColourNonPreMul const& a, SR_ColourNonPreMul const& b, float f)
@@ -19,6 +23,44 @@ bool anyTranslucent(std::vector<SR_GradientShader::ColourPos> const& stops)
 {
     return std::any_of(stops.begin(), stops.end(), [](auto const& s) { return s.colour.a != 1.0f; });
 }
+
+#if defined(SR_WIDE_PARAMETERS)
+// Gradient parameters of pixels x, x + 1, ... of row py through an affine
+// canvas matrix m, four at a time, each lane doing ShadeRow's scalar steps
+// (no fused multiply-add, so the same bits); the first pixel not done is
+// returned. Only where the processor has the wide registers.
+__attribute__((target("avx"))) int wideParameters(const double* m, const GR_Matrix2x3& t, double py, bool radial,
+                                                   int x, int x1, SR_Colour* out)
+{
+    const __m256d m0 = _mm256_set1_pd(m[0]), m1 = _mm256_set1_pd(m[1]);
+    const __m256d ym4 = _mm256_set1_pd(py * m[4]), ym5 = _mm256_set1_pd(py * m[5]);
+    const __m256d m12 = _mm256_set1_pd(m[12]), m13 = _mm256_set1_pd(m[13]);
+    const __m256d ta = _mm256_set1_pd(t.a), tb = _mm256_set1_pd(t.b), tc = _mm256_set1_pd(t.c);
+    const __m256d td = _mm256_set1_pd(t.d), ttx = _mm256_set1_pd(t.tx), tty = _mm256_set1_pd(t.ty);
+    const __m256d four = _mm256_set1_pd(4.0);
+    __m256d px = _mm256_set_pd(double(x + 3), double(x + 2), double(x + 1), double(x));
+    for (; x + 3 <= x1; x += 4, px = _mm256_add_pd(px, four)) {
+        const __m256d mx = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(px, m0), ym4), m12);
+        const __m256d my = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(px, m1), ym5), m13);
+        const __m256d u = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(ta, mx), _mm256_mul_pd(tc, my)), ttx);
+        const __m256d v = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(tb, mx), _mm256_mul_pd(td, my)), tty);
+        const __m256d p =
+            radial ? _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(u, u), _mm256_mul_pd(v, v))) : u;
+        alignas(16) float f[4];
+        _mm_store_ps(f, _mm256_cvtpd_ps(p));
+        for (int j = 0; j < 4; ++j)
+            out[j].a = f[j];
+        out += 4;
+    }
+    return x;
+}
+
+bool wideRegisters()
+{
+    static const bool has = __builtin_cpu_supports("avx");
+    return has;
+}
+#endif
 } // namespace
 
 SR_TextureSpaceDependentShader::SR_TextureSpaceDependentShader(GR_Matrix2x3 const& modelToTexture,
@@ -142,23 +184,29 @@ bool SR_GradientShader::ShadeRow(int y, int x0, int x1, SR_Colour* out) const
     const bool affine = m[3] == 0.0 && m[7] == 0.0 && m[15] == 1.0;
     int x = x0;
 #if defined(__SSE2__)
-    // Two points at a time, each lane doing the scalar steps below.
+    // Two points at a time, each lane doing the scalar steps below (the
+    // products of y are the same in every column, so they are taken once).
+#if defined(SR_WIDE_PARAMETERS)
+    if (affine && wideRegisters())
+        x = wideParameters(m, t, py, m_radial, x, x1, out);
+#endif
     if (affine) {
-        const __m128d m0 = _mm_set1_pd(m[0]), m1 = _mm_set1_pd(m[1]), m4 = _mm_set1_pd(m[4]), m5 = _mm_set1_pd(m[5]);
-        const __m128d m12 = _mm_set1_pd(m[12]), m13 = _mm_set1_pd(m[13]), vy = _mm_set1_pd(py);
+        const __m128d m0 = _mm_set1_pd(m[0]), m1 = _mm_set1_pd(m[1]);
+        const __m128d ym4 = _mm_set1_pd(py * m[4]), ym5 = _mm_set1_pd(py * m[5]);
+        const __m128d m12 = _mm_set1_pd(m[12]), m13 = _mm_set1_pd(m[13]);
         const __m128d ta = _mm_set1_pd(t.a), tb = _mm_set1_pd(t.b), tc = _mm_set1_pd(t.c), td = _mm_set1_pd(t.d);
-        const __m128d ttx = _mm_set1_pd(t.tx), tty = _mm_set1_pd(t.ty);
-        for (; x + 1 <= x1; x += 2) {
-            const __m128d px = _mm_set_pd(double(x + 1), double(x));
-            const __m128d mx = _mm_add_pd(_mm_add_pd(_mm_mul_pd(px, m0), _mm_mul_pd(vy, m4)), m12);
-            const __m128d my = _mm_add_pd(_mm_add_pd(_mm_mul_pd(px, m1), _mm_mul_pd(vy, m5)), m13);
+        const __m128d ttx = _mm_set1_pd(t.tx), tty = _mm_set1_pd(t.ty), two = _mm_set1_pd(2.0);
+        // Whole numbers: adding two is exact.
+        __m128d px = _mm_set_pd(double(x + 1), double(x));
+        for (; x + 1 <= x1; x += 2, px = _mm_add_pd(px, two)) {
+            const __m128d mx = _mm_add_pd(_mm_add_pd(_mm_mul_pd(px, m0), ym4), m12);
+            const __m128d my = _mm_add_pd(_mm_add_pd(_mm_mul_pd(px, m1), ym5), m13);
             const __m128d u = _mm_add_pd(_mm_add_pd(_mm_mul_pd(ta, mx), _mm_mul_pd(tc, my)), ttx);
             const __m128d v = _mm_add_pd(_mm_add_pd(_mm_mul_pd(tb, mx), _mm_mul_pd(td, my)), tty);
             const __m128d p = m_radial ? _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(u, u), _mm_mul_pd(v, v))) : u;
-            alignas(16) double both[2];
-            _mm_store_pd(both, p);
-            out[x - x0].a = float(both[0]);
-            out[x + 1 - x0].a = float(both[1]);
+            const __m128 f = _mm_cvtpd_ps(p);
+            _mm_store_ss(&out[x - x0].a, f);
+            _mm_store_ss(&out[x + 1 - x0].a, _mm_shuffle_ps(f, f, _MM_SHUFFLE(1, 1, 1, 1)));
         }
     }
 #endif
@@ -377,25 +425,32 @@ void SR_GradientShaderMultiple::ColoursAt(SR_Colour* inOut, int n) const
             const SR_GradientShader::ColourPos& a = m_ascending[k];
             const SR_GradientShader::ColourPos& b = m_ascending[k + 1];
             const __m128 low = _mm_set1_ps(a.position), high = _mm_set1_ps(b.position);
-            const __m128 from = _mm_loadu_ps(&a.colour.b);
-            const __m128 span = _mm_sub_ps(_mm_loadu_ps(&b.colour.b), from);
+            const __m128 fromB = _mm_set1_ps(a.colour.b), fromG = _mm_set1_ps(a.colour.g);
+            const __m128 fromR = _mm_set1_ps(a.colour.r), fromA = _mm_set1_ps(a.colour.a);
+            const __m128 spanB = _mm_set1_ps(b.colour.b - a.colour.b), spanG = _mm_set1_ps(b.colour.g - a.colour.g);
+            const __m128 spanR = _mm_set1_ps(b.colour.r - a.colour.r), spanA = _mm_set1_ps(b.colour.a - a.colour.a);
             const __m128 width = _mm_set1_ps(b.position - a.position);
             while (i + 3 < n) {
                 const __m128 t4 = _mm_set_ps(inOut[i + 3].a, inOut[i + 2].a, inOut[i + 1].a, inOut[i].a);
                 if (_mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(t4, low), _mm_cmplt_ps(t4, high))) != 0xf)
                     break;
-                alignas(16) float f[4];
-                _mm_store_ps(f, _mm_div_ps(_mm_sub_ps(t4, low), width));
-                for (int j = 0; j < 4; ++j) {
-                    // b, g, r, a of the interpolated colour.
-                    __m128 c = _mm_add_ps(from, _mm_mul_ps(span, _mm_set1_ps(f[j])));
-                    if (m_transparent) {
-                        const __m128 alpha = _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 3, 3));
-                        const __m128 alphaLane = _mm_castsi128_ps(_mm_set_epi32(-1, 0, 0, 0));
-                        c = _mm_or_ps(_mm_and_ps(alphaLane, c), _mm_andnot_ps(alphaLane, _mm_mul_ps(c, alpha)));
-                    }
-                    _mm_storeu_ps(&inOut[i + j].b, c);
+                // A channel of four pixels per vector: the same product and
+                // sum per channel as one pixel's lerp below.
+                const __m128 f = _mm_div_ps(_mm_sub_ps(t4, low), width);
+                __m128 cb = _mm_add_ps(fromB, _mm_mul_ps(spanB, f));
+                __m128 cg = _mm_add_ps(fromG, _mm_mul_ps(spanG, f));
+                __m128 cr = _mm_add_ps(fromR, _mm_mul_ps(spanR, f));
+                __m128 ca = _mm_add_ps(fromA, _mm_mul_ps(spanA, f));
+                if (m_transparent) {
+                    cb = _mm_mul_ps(cb, ca);
+                    cg = _mm_mul_ps(cg, ca);
+                    cr = _mm_mul_ps(cr, ca);
                 }
+                _MM_TRANSPOSE4_PS(cb, cg, cr, ca);
+                _mm_storeu_ps(&inOut[i].b, cb);
+                _mm_storeu_ps(&inOut[i + 1].b, cg);
+                _mm_storeu_ps(&inOut[i + 2].b, cr);
+                _mm_storeu_ps(&inOut[i + 3].b, ca);
                 i += 4;
             }
             if (i >= n)

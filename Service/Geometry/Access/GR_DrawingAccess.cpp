@@ -184,10 +184,18 @@ void GR_DrawingAccess::LoadMatrix() const
     m_hashStamp = m_drawing->GetModificationStamp();
 }
 
+void GR_DrawingAccess::LoadEmptyMatrix() const
+{
+    if (!m_drawing)
+        return;
+    m_hash = std::make_unique<GR_GeometricHashTable>(m_drawing->GetBox(), kCellsPerSide, kCellSize);
+    m_hashStamp = m_drawing->GetModificationStamp();
+}
+
 void GR_DrawingAccess::HashInsert(GR_VectorStroke* stroke)
 {
     if (!m_hash)
-        m_hash = std::make_unique<GR_GeometricHashTable>(stroke->GetPath().GetControlBox(), kCellsPerSide, kCellSize);
+        m_hash = std::make_unique<GR_GeometricHashTable>(stroke->GetControlBox(), kCellsPerSide, kCellSize);
     m_hash->Insert(stroke);
 }
 
@@ -435,11 +443,14 @@ bool GR_DrawingAccess::FindIntersections()
             w->SetFlag(GR_VectorStroke::kGeometryChanged, false);
 
         GR_BezierPath2d const& path = s->GetPath();
-        const GR_Box2d pathBox = path.GetControlBox();
+        const GR_Box2d pathBox = s->GetControlBox();
         const bool sLine = s->GetLineStyle().GetLineType() == GR_LineStyle::eType1;
         cells.clear();
-        if (m_hash)
+        std::uint64_t cellsGeneration = 0;
+        if (m_hash) {
             m_hash->RangeQuery(path, cells);
+            cellsGeneration = m_hash->GetGeneration();
+        }
 
         if (op == eInsert) {
             hits.clear();
@@ -506,7 +517,11 @@ bool GR_DrawingAccess::FindIntersections()
             auto it = m_pending.find(w);
             if (it == m_pending.end())
                 continue;
-            HashInsert(w);
+            // The path's cells were just recorded for the query.
+            if (m_hash)
+                m_hash->Insert(w, cells, cellsGeneration);
+            else
+                HashInsert(w);
             m_pending.erase(it);
             w->SetFlag(GR_VectorStroke::kCrossingPending, false);
         }
@@ -554,7 +569,7 @@ bool GR_DrawingAccess::SplitStrokes()
                     data.SetStartBreak(cuts[j - 1].m_lineFlag);
                 if (j < k)
                     data.SetEndBreak(cuts[j].m_lineFlag);
-                auto* piece = new GR_VectorStroke(data, w->GetLayer());
+                auto* piece = new GR_VectorStroke(std::move(data), w->GetLayer());
                 GR_VectorDrawingObj* target = DrawingOf(w->GetTargetLayer());
                 if (target && target != DrawingOf(piece->GetTargetLayer()))
                     target->Move(piece);

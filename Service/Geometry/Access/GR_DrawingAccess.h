@@ -155,6 +155,10 @@ public:
     // Makes the hash table match the current drawing (rebuilt when its stamp
     // differs).
     void LoadMatrix() const;
+    // As LoadMatrix followed by erasing every stroke from the table: the
+    // drawing's grid, listing nothing, taken as current. Only for a batch
+    // that erases every stroke of the drawing.
+    void LoadEmptyMatrix() const;
     GR_GeometricHashTable* GetHashTable() const { return m_hash.get(); }
     GR_DrawingObjModif const& GetHashStamp() const { return m_hashStamp; }
 

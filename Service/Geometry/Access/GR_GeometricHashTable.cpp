@@ -1,5 +1,6 @@
 #include "Service/Geometry/Access/GR_GeometricHashTable.h"
 
+#include "Service/Drawing/GR_SharedPath.h"
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Geometry/GR_Bezier2d.h"
 #include "Service/Geometry/GR_BezierPath2d.h"
@@ -76,6 +77,19 @@ bool GR_GeometricHashTable::StrokeIntersection::operator<(StrokeIntersection con
     return m_first < o.m_first;
 }
 
+GR_GeometricHashTable::ControlBounds GR_GeometricHashTable::BoundsOf(GR_Box2d const& box)
+{
+    ControlBounds bounds;
+    if (box.IsEmpty())
+        return bounds;
+    bounds.m_minX = box.m_min.x;
+    bounds.m_minY = box.m_min.y;
+    bounds.m_maxX = box.m_max.x;
+    bounds.m_maxY = box.m_max.y;
+    bounds.m_empty = false;
+    return bounds;
+}
+
 GR_GeometricHashTable::ControlBounds GR_GeometricHashTable::ControlBounds::Of(GR_BezierPath2d const& path)
 {
     ControlBounds bounds;
@@ -113,6 +127,7 @@ GR_GeometricHashTable::~GR_GeometricHashTable() = default;
 
 void GR_GeometricHashTable::Init()
 {
+    ++m_generation;
     m_cellWidth = (m_box.m_max.x - m_box.m_min.x) / m_columns;
     m_cellHeight = (m_box.m_max.y - m_box.m_min.y) / m_rows;
     m_splitThreshold = 4.0 * (2.0 * m_cellHeight + 2.0 * m_cellWidth);
@@ -174,7 +189,7 @@ void GR_GeometricHashTable::Enlarge(GR_Box2d const& box)
 void GR_GeometricHashTable::Link(GR_VectorStroke* stroke, Cells& entries)
 {
     const std::uint32_t id = stroke->GetUniqueID().Value();
-    const ControlBounds bounds = entries.empty() ? ControlBounds() : ControlBounds::Of(stroke->GetPath());
+    const ControlBounds bounds = entries.empty() ? ControlBounds() : BoundsOf(stroke->GetControlBox());
     for (IndexStrokeSegment& e : entries) {
         e.m_stroke = stroke;
         e.m_strokeId = id;
@@ -192,13 +207,44 @@ void GR_GeometricHashTable::Link(GR_VectorStroke* stroke, Cells& entries)
 
 void GR_GeometricHashTable::Insert(GR_VectorStroke* stroke)
 {
+    Insert(stroke, Cells(), 0);
+}
+
+void GR_GeometricHashTable::Insert(GR_VectorStroke* stroke, Cells const& cells, std::uint64_t generation)
+{
     GR_BezierPath2d const& path = stroke->GetPath();
     if (!path.IsFinite() || m_strokes.count(stroke))
         return;
-    Enlarge(path.GetControlBox());
+    Enlarge(stroke->GetControlBox());
     Cells& entries = m_strokes[stroke];
-    RangeQuery(path, entries);
+    // The cells depend only on the path and the grid: copies of one path
+    // (outlines copied into several layers) are not walked again.
+    if (generation == m_generation)
+        entries = cells;
+    else if (Cells const* same = SamePathEntries(stroke))
+        entries = *same;
+    else
+        RangeQuery(path, entries);
     Link(stroke, entries);
+}
+
+GR_GeometricHashTable::Cells const* GR_GeometricHashTable::SamePathEntries(GR_VectorStroke const* stroke) const
+{
+    GR_SharedPath const* entry = stroke->GetSharedPath();
+    if (!entry)
+        return nullptr;
+    // A few tries: a path shared by very many strokes is still walked
+    // rather than searched for at length.
+    int tries = 4;
+    for (GR_VectorStroke* other : entry->m_strokes) {
+        if (other == stroke)
+            continue;
+        if (auto it = m_strokes.find(other); it != m_strokes.end())
+            return &it->second;
+        if (--tries == 0)
+            break;
+    }
+    return nullptr;
 }
 
 void GR_GeometricHashTable::Erase(GR_VectorStroke* stroke)

@@ -86,6 +86,12 @@ public:
 
     // Nothing when present already, or when its geometry is not finite.
     void Insert(GR_VectorStroke* stroke);
+    // The same, given the cells RangeQuery(path, cells) recorded for the
+    // stroke's path while the table was at the given generation; they are
+    // recorded again if the table has grown since.
+    void Insert(GR_VectorStroke* stroke, Cells const& cells, std::uint64_t generation);
+    // Changes whenever the grid is laid out anew (every recorded cell moves).
+    std::uint64_t GetGeneration() const { return m_generation; }
     void Erase(GR_VectorStroke* stroke);
     bool Contains(GR_VectorStroke const* stroke) const
     {
@@ -142,6 +148,10 @@ private:
     void BezierQuery(GR_Bezier2d const& bezier, Cells& out, int index, int depth, int& budget) const;
     void BezierQuery(GR_Bezier2d const& bezier, double tolerance, Cells& out, int index, int depth, int& budget) const;
     void Link(GR_VectorStroke* stroke, Cells& entries);
+    // The bounds of a control box (the stroke's kept one).
+    static ControlBounds BoundsOf(GR_Box2d const& box);
+    // The entries of a listed stroke sharing the stroke's path, if any.
+    Cells const* SamePathEntries(GR_VectorStroke const* stroke) const;
     void CollectStrokes(Cells const& cells, GR_StrokeSet& out) const;
     // Adds the strokes listed in one cell to the scratch list.
     void Gather(int cell) const;
@@ -156,6 +166,7 @@ private:
     double m_cellWidth = 0.0;
     double m_cellHeight = 0.0;
     double m_splitThreshold = 0.0;
+    std::uint64_t m_generation = 0;
     // Beside each cell's list, its strokes in one block, which the
     // stroke-set queries read without walking the list. Only cells a stroke
     // reached have a block (most of a drawing's grid stays empty, and a

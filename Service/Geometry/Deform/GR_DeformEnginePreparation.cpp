@@ -68,7 +68,7 @@ public:
         : m_strokes(std::move(strokes))
     {
         for (GR_VectorStroke const* s : m_strokes) {
-            m_boxes.push_back(s->GetPath().GetControlBox());
+            m_boxes.push_back(s->GetControlBox());
             if (!m_boxes.back().IsEmpty())
                 m_all.Add(m_boxes.back());
         }
@@ -160,7 +160,7 @@ public:
         if (type != GR_Layer::eOrdinary && type != GR_Layer::eDeformRegionContent)
             return;
         for (GR_VectorStroke* s : StrokesOf(m_source)) {
-            if (m_within && !s->GetPath().GetControlBox().IsIntersecting(*m_within))
+            if (m_within && !s->GetControlBox().IsIntersecting(*m_within))
                 continue;
             GR_VectorStroke* copy = m_access.Copy(s, target);
             if (!copy)

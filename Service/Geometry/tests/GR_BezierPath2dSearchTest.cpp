@@ -140,6 +140,45 @@ TEST(GR_BezierPath2d_Search, directed_crossings_pass_over_only_segments_clear_of
     EXPECT_GT(crossed, 100);
 }
 
+TEST(GR_BezierPath2d_Search, a_path_whose_box_is_clear_of_the_ray_crosses_nothing)
+{
+    // Paths on a 1/1024 lattice a few steps around short rays, so that boxes
+    // end on, just inside and just outside the ray's reach: where the box
+    // test passes a path over, counting it gives nothing either.
+    constexpr double kStep = 1.0 / 1024.0;
+    std::mt19937 rng(9);
+    std::uniform_int_distribution<int> near(-8, 8), count(1, 4), kind(0, 2);
+    int clear = 0, counted = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const P from(near(rng) * kStep, near(rng) * kStep);
+        const GR_Segment2d ray(from, P(from.x + (8 + near(rng)) * kStep, from.y + kStep * (round % 2)));
+        auto around = [&] { return P(from.x + near(rng) * 2 * kStep, from.y + near(rng) * kStep); };
+        Path path;
+        P at = around();
+        for (int i = 0, n = count(rng); i < n; ++i) {
+            const P next = around();
+            if (kind(rng) == 0)
+                path.Append(GR_Bezier2d(at, around(), around(), next));
+            else
+                path.Append(GR_Bezier2d(at, next));
+            at = next;
+        }
+        bool touched = false;
+        double first = 0.75;
+        const int sum = path.CountDirectedIntersections(ray, touched, first);
+        counted += sum != 0 || touched;
+        if (!Path::IsClearOfRay(path.GetControlBox(), ray))
+            continue;
+        ++clear;
+        ASSERT_EQ(sum, 0) << "round " << round;
+        ASSERT_FALSE(touched) << "round " << round;
+        ASSERT_EQ(first, 0.75) << "round " << round;
+    }
+    EXPECT_GT(clear, 300);
+    EXPECT_GT(counted, 400);
+    EXPECT_TRUE(Path::IsClearOfRay(GR_Box2d(), GR_Segment2d(P(0, 0), P(1, 0))));
+}
+
 TEST(GR_BezierPath2d_Search, crossings_of_two_paths_carry_path_parameters)
 {
     const Path line = Polyline({P(0, 0), P(100, 0), P(200, 0), P(300, 0)});

@@ -135,3 +135,36 @@ TEST(DB_Certificate, the_built_in_anchor_refuses_a_test_identity)
     EXPECT_EQ(DB::CreateCert(TestIdentity::Get().identityPem.c_str()), nullptr)
         << "a test identity must not pass the built-in anchor";
 }
+
+TEST(DB_Certificate, follows_the_anchor_each_time_it_is_set)
+{
+    const std::string& identity = TestIdentity::Get().identityPem;
+    DB_Certificate::setTrustAnchor(std::string());
+    const std::string builtIn = DB_Certificate(true).certificate(false);
+    for (int pass = 0; pass < 2; ++pass) {
+        DB_Certificate::setTrustAnchor(TestIdentity::Get().anchorDer);
+        std::unique_ptr<DB_Certificate> accepted(DB::CreateCert(identity.c_str()));
+        ASSERT_NE(accepted, nullptr) << pass;
+        EXPECT_NE(accepted->privateKey(), nullptr);
+        EXPECT_NE(DB_Certificate(true).certificate(false), builtIn);
+        DB_Certificate::setTrustAnchor(std::string());
+        EXPECT_EQ(DB::CreateCert(identity.c_str()), nullptr) << pass;
+        EXPECT_EQ(DB_Certificate(true).certificate(false), builtIn);
+    }
+}
+
+TEST_F(SignatureTest, a_certificate_read_again_is_the_one_checked_before_while_the_anchor_stays)
+{
+    const std::shared_ptr<DB_Certificate> first = DB_Certificate::Read(id.certificateOnlyPem);
+    ASSERT_NE(first->publicKey(), nullptr);
+    EXPECT_EQ(DB_Certificate::Read(id.certificateOnlyPem), first);
+    // Not kept: a text with a private key, and one that does not validate.
+    EXPECT_NE(DB_Certificate::Read(id.identityPem), DB_Certificate::Read(id.identityPem));
+    EXPECT_EQ(DB_Certificate::Read(id.strangerPem)->publicKey(), nullptr);
+    DB_Certificate::setTrustAnchor(std::string());
+    EXPECT_EQ(DB_Certificate::Read(id.certificateOnlyPem)->publicKey(), nullptr);
+    DB_Certificate::setTrustAnchor(id.anchorDer);
+    const std::shared_ptr<DB_Certificate> again = DB_Certificate::Read(id.certificateOnlyPem);
+    EXPECT_NE(again->publicKey(), nullptr);
+    EXPECT_EQ(again->certificate(false), first->certificate(false));
+}

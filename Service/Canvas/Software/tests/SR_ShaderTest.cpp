@@ -162,7 +162,8 @@ TEST(SR_GradientShader, SpacesAndBackProjection)
 
 // A row shaded in one call has the very colours of its points shaded one by
 // one: at stops, between them, on a hard edge, outside the stops, under a
-// colour transform and through a perspective matrix.
+// colour transform and through a perspective matrix or a turned and moved
+// one (whose sums round, so any change of their order shows).
 TEST(SR_GradientShader, RowMatchesPoints)
 {
     const Stops stops = {Stop(0, 0, 255, 1, 0.1f), Stop(0, 255, 255, 0.5f, 0.3f), Stop(255, 0, 0, 1, 0.3f),
@@ -170,20 +171,39 @@ TEST(SR_GradientShader, RowMatchesPoints)
     SR_Matrix perspective;
     perspective.m[3] = 0.0005;
     perspective.m[7] = -0.0003;
+    SR_Matrix turned;
+    turned.m[0] = 0.93;
+    turned.m[1] = 0.31;
+    turned.m[4] = -0.29;
+    turned.m[5] = 1.07;
+    turned.m[12] = 13.7;
+    turned.m[13] = -5.3;
+    enum Canvas { eIdentity, ePerspective, eTurned };
     struct Case
     {
         const char* name;
         bool radial;
         bool transform;
-        bool bent;
-    } cases[] = {{"linear", false, false, false},
-                 {"radial", true, false, false},
-                 {"transformed", false, true, false},
-                 {"perspective", true, false, true}};
+        Canvas canvas;
+        bool opaque = false;
+    } cases[] = {{"linear", false, false, eIdentity},
+                 {"radial", true, false, eIdentity},
+                 {"transformed", false, true, eIdentity},
+                 {"perspective", true, false, ePerspective},
+                 {"opaque linear", false, false, eIdentity, true},
+                 {"opaque radial", true, false, eIdentity, true},
+                 {"turned linear", false, false, eTurned, true},
+                 {"turned radial", true, false, eTurned}};
+    Stops opaque = stops;
+    for (auto& stop : opaque)
+        stop.colour.a = 1;
     for (const Case& c : cases) {
         // Pixel x = 10 k falls on a stop of a linear gradient: u = x / 100.
         SR_GradientShaderMultiple shader(GR_Matrix2x3(0.01, 0, 0, 0.013, -0.2, -0.1),
-                                         c.bent ? perspective : SR_Matrix(), stops, c.radial, false);
+                                         c.canvas == ePerspective ? perspective
+                                         : c.canvas == eTurned    ? turned
+                                                                  : SR_Matrix(),
+                                         c.opaque ? opaque : stops, c.radial, false);
         if (c.transform)
             shader.SetMultiplicativeColourTransform(0.5f, 1, 1, 0.75f);
         for (int y : {0, 7, 31}) {

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -292,4 +294,57 @@ TEST(GR_GeometricHashTable, each_cells_block_lists_the_strokes_of_its_entries)
     check("erased");
     table.Insert(s.Line({{500, 500}, {520, 510}}));
     check("grown");
+}
+
+TEST(GR_GeometricHashTable, copies_of_one_path_are_listed_where_a_fresh_walk_puts_them)
+{
+    // Copies share their path, so their cells are taken from a listed copy
+    // or from the caller's query; after growth those are stale and must be
+    // walked again.
+    Strokes s;
+    GR_GeometricHashTable table(GR_Box2d(GR_Point2d(0, 0), GR_Point2d(40, 40)), 8, 10);
+    using Run = std::tuple<int, int, int>;
+    auto listedRuns = [&](GR_VectorStroke const* stroke) {
+        std::vector<Run> out;
+        for (int cell = 0; cell < table.GetRows() * table.GetColumns(); ++cell)
+            for (auto const* e = table.GetCellHead(cell); e; e = e->m_nextInCell)
+                if (e->m_stroke == stroke)
+                    out.emplace_back(e->m_cell, e->m_first, e->m_end);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto walkedRuns = [&](GR_VectorStroke const* stroke) {
+        Cells cells;
+        table.RangeQuery(stroke->GetPath(), cells);
+        std::vector<Run> out;
+        for (auto const& e : cells)
+            out.emplace_back(e.m_cell, e.m_first, e.m_end);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    GR_VectorStroke* original = s.Line({{1, 1}, {12, 3}, {30, 30}, {5, 38}});
+    std::vector<std::unique_ptr<GR_VectorStroke>> copies;
+    for (int i = 0; i < 6; ++i)
+        copies.push_back(std::make_unique<GR_VectorStroke>(*original));
+    for (auto const& c : copies)
+        ASSERT_EQ(c->GetSharedPath(), original->GetSharedPath());
+
+    table.Insert(original);
+    table.Insert(copies[0].get());
+    Cells known;
+    table.RangeQuery(original->GetPath(), known);
+    table.Insert(copies[1].get(), known, table.GetGeneration());
+    const std::uint64_t before = table.GetGeneration();
+    table.Insert(s.Line({{700, 700}, {720, 710}}));
+    ASSERT_NE(table.GetGeneration(), before);
+    table.Insert(copies[2].get(), known, before);
+    table.Erase(original);
+    table.Erase(copies[0].get());
+    table.Insert(copies[3].get());
+    for (std::size_t i = 1; i < 4; ++i) {
+        EXPECT_FALSE(walkedRuns(copies[i].get()).empty());
+        EXPECT_EQ(listedRuns(copies[i].get()), walkedRuns(copies[i].get())) << "copy " << i;
+    }
+    EXPECT_TRUE(listedRuns(original).empty());
+    EXPECT_TRUE(listedRuns(copies[0].get()).empty());
 }
