@@ -25,6 +25,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
 
+#include <algorithm>
 #include <list>
 #include <map>
 #include <memory>
@@ -71,7 +72,7 @@ struct GivenStrokes
 // colourless copy each, in the selection's order: the strokes themselves
 // are given up instead, with the data those copies would hold, and the rest
 // of the layer deleted.
-GivenStrokes GiveUpLines(GR_VectorDrawingObj& dropped, GR_Layer& layer, DT_DrawingSelection::StrokeSet const& lines)
+GivenStrokes GiveUpLines(GR_VectorDrawingObj& dropped, GR_Layer& layer, std::vector<GR_VectorStroke*> const& lines)
 {
     GivenStrokes given;
     given.strokes.reserve(lines.size());
@@ -87,7 +88,7 @@ GivenStrokes GiveUpLines(GR_VectorDrawingObj& dropped, GR_Layer& layer, DT_Drawi
     std::vector<GR_VectorStroke*> released;
     layer.ReleaseStrokes(released);
     for (GR_VectorStroke* stroke : released)
-        if (!lines.count(stroke))
+        if (!std::binary_search(lines.begin(), lines.end(), stroke, DT_DrawingSelection::StrokeSet::key_compare()))
             delete stroke;
     given.strokes.assign(lines.begin(), lines.end());
     return given;
@@ -198,24 +199,28 @@ UT_ComplexCommand* DT_DSLevelModifier::PrepareDroppedDrawingForMerge(GR_VectorDr
     if (!dropped || !target)
         return result.release();
 
+    // A spare drawing's layers without fills give their lines up first,
+    // leaving them empty; the rest is selected whole and copied (a layer in
+    // a group selects the group's other layers too, but no empty one).
+    std::map<UT_NodePosition, GivenStrokes> given;
+    std::set<GR_Layer const*> givenUp;
+    std::vector<GR_VectorStroke*> lines;
+    for (unsigned i = 0; spare && i < dropped->GetLayerCount(); ++i)
+        if (GR_Layer* layer = dropped->GetLayerAt(i);
+            layer && layer->GetLayerNode() && DT_DrawingSelection::GetLinesOfUnfilledLayer(*layer, lines)) {
+            givenUp.insert(layer);
+            if (!lines.empty())
+                given.emplace(UT_NodePosition(layer->GetLayerNode()), GiveUpLines(*dropped, *layer, lines));
+        }
     DT_DrawingSelection whole;
     for (unsigned i = 0; i < dropped->GetLayerCount(); ++i)
-        if (GR_Layer* layer = dropped->GetLayerAt(i))
+        if (GR_Layer* layer = dropped->GetLayerAt(i); layer && !givenUp.count(layer))
             whole.AddToSelection(*layer);
     for (unsigned i = 0; i < dropped->GetTextLayerCount(); ++i)
         if (GR_TextLayer* text = dropped->GetTextLayerAt(i))
             whole.AddToSelection(*text);
-    std::map<UT_NodePosition, GivenStrokes> given;
-    std::set<GR_Layer const*> givenLayers;
-    if (spare)
-        for (auto const& [layer, entry] : whole.GetLayers())
-            if (entry.first.empty() && layer->GetLayerNode() && layer->GetDrawing() == dropped) {
-                givenLayers.insert(layer);
-                given.emplace(UT_NodePosition(layer->GetLayerNode()),
-                              GiveUpLines(*dropped, *const_cast<GR_Layer*>(layer), entry.second));
-            }
     CopiedStrokes copies;
-    DT_SelectionManipulator().GetOriginalStrokesWithoutRegions(whole, copies.map, givenLayers);
+    DT_SelectionManipulator().GetOriginalStrokesWithoutRegions(whole, copies.map);
     for (auto& [position, strokes] : given)
         copies.map[position];
 

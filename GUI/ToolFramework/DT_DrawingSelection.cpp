@@ -538,6 +538,21 @@ bool DT_DrawingSelection::AddToSelection(GR_DrawingAccess const& access, GR_Mani
     return false;
 }
 
+bool DT_DrawingSelection::GetLinesOfUnfilledLayer(GR_Layer const& layer, std::vector<GR_VectorStroke*>& lines)
+{
+    bool filled = false;
+    ForEachFilledContour(layer, [&](GR_Contour*) { filled = true; });
+    if (filled)
+        return false;
+    lines.clear();
+    lines.reserve(layer.GetStrokeCount());
+    for (GR_VectorStroke* stroke : layer.GetStrokes())
+        if (IsLineStroke(stroke))
+            lines.push_back(stroke);
+    std::sort(lines.begin(), lines.end(), StrokeSet::key_compare());
+    return true;
+}
+
 bool DT_DrawingSelection::AddToSelection(GR_Layer const& layer)
 {
     if (InsideGroup(layer))

@@ -140,6 +140,9 @@ public:
     bool GetSelection(GR_Layer const& layer, ConstStrokeDataContainer& out) const;
     void GetSelection(ConstStrokeMap& out, DT_DrawingSelection const& part) const;
     static void GetContourStrokes(GR_Contour const& contour, ConstStrokeDataContainer& out);
+    // False when the layer has a filled zone; otherwise what a whole-layer
+    // selection would hold: its line strokes, in the set's (address) order.
+    static bool GetLinesOfUnfilledLayer(GR_Layer const& layer, std::vector<GR_VectorStroke*>& lines);
     void SplitSelectionInLayers(std::vector<DT_DrawingSelection>& out, DT_ToolContext& context) const;
     void Draw(CGraphicOps& ops);
 

@@ -409,17 +409,24 @@ std::unique_ptr<GR_VectorDrawingObj> LoadedFrom(const Bytes& bytes)
     return drawing;
 }
 
-// A drawing of the given layers, each stroke inserted alone as a drawing
-// read from a file holds them (no crossing search), and a text.
-Bytes StoredLayers(const std::vector<std::vector<GR_StrokeData>>& layers)
+// A drawing of the given layers (in one group when grouped), each stroke
+// inserted alone as a drawing read from a file holds them (no crossing
+// search), and a text.
+Bytes StoredLayers(const std::vector<std::vector<GR_StrokeData>>& layers, bool grouped)
 {
     auto drawing = Drawing({}, {3});
+    UT_NodePosition group;
+    group.Append(0);
+    group.Append(0);
+    if (grouped)
+        drawing->InsertNodeAt(group, *new UT_Node);
     for (std::size_t i = 0; i < layers.size(); ++i) {
         auto* layer = new GR_Layer(drawing.get());
-        UT_NodePosition at;
-        at.Append(0);
+        UT_NodePosition at = grouped ? group : UT_NodePosition();
+        if (!grouped)
+            at.Append(0);
         at.Append(unsigned(i));
-        drawing->InsertNodeAt(at, *new GR_LayerNode(layer));
+        EXPECT_TRUE(drawing->InsertNodeAt(at, *new GR_LayerNode(layer)));
         for (GR_StrokeData data : layers[i])
             layer->Insert(data);
     }
@@ -436,6 +443,7 @@ TEST_F(LevelModifierTest, a_spare_drawing_giving_up_its_strokes_merges_what_copy
     {
         const char* name;
         std::vector<std::vector<GR_StrokeData>> layers;
+        bool grouped = false;
     };
     std::vector<GR_StrokeData> parallel;
     for (int i = 0; i < 40; ++i)
@@ -453,6 +461,11 @@ TEST_F(LevelModifierTest, a_spare_drawing_giving_up_its_strokes_merges_what_copy
          {{Styled(Polyline({{0, 0}, {10, 10}}), 1)},
           {Styled(Square(0, 0, 10), 1, 11), Styled(Polyline({{-5, 7}, {30, 7}}), 2)},
           {Styled(Polyline({{0, 0}, {10, 10}}), 2), Styled(Polyline({{0, 10}, {10, 0}}), 3)}}},
+        {"a group of a filled layer and layers of lines",
+         {{Styled(Square(0, 0, 10), 1, 11), Styled(Polyline({{-5, 7}, {30, 7}}), 2)},
+          {Styled(Polyline({{0, 0}, {10, 10}}), 2)},
+          {Styled(Polyline({{0, 10}, {10, 0}}), 3), Styled(Polyline({{3, -2}, {3, 12}}), 1)}},
+         true},
     };
     AS_VectorGraphicLevelObj* twin = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Twin"), scene->GetNextLevelId());
     scene->AddLevel(twin);
@@ -465,7 +478,7 @@ TEST_F(LevelModifierTest, a_spare_drawing_giving_up_its_strokes_merges_what_copy
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes dropped = StoredLayers(c.layers);
+        const Bytes dropped = StoredLayers(c.layers, c.grouped);
         std::uint32_t total = 0;
         for (const auto& layer : c.layers)
             total += std::uint32_t(layer.size());

@@ -136,8 +136,30 @@ void GR_GeometricHashTable::Init()
     m_box.Add(lo, GR_Constants::kClosed);
     m_box.Add(GR_Point2d(lo.x + m_columns * m_cellWidth, lo.y + m_rows * m_cellHeight), GR_Constants::kOpen);
     m_grid.assign(std::size_t(m_rows) * std::size_t(m_columns), nullptr);
-    m_cellStrokes.assign(m_grid.size(), CellStrokes());
-    m_cellBounds.assign(m_grid.size(), CellBounds());
+    m_blockOf.assign(m_grid.size(), 0);
+    m_blocks.clear();
+}
+
+GR_GeometricHashTable::CellBlock& GR_GeometricHashTable::BlockOf(int cell)
+{
+    std::uint32_t& block = m_blockOf[std::size_t(cell)];
+    if (!block) {
+        m_blocks.emplace_back();
+        block = std::uint32_t(m_blocks.size());
+    }
+    return m_blocks[block - 1];
+}
+
+GR_GeometricHashTable::CellStrokes const& GR_GeometricHashTable::NoStrokes()
+{
+    static const CellStrokes none;
+    return none;
+}
+
+GR_GeometricHashTable::CellBounds const& GR_GeometricHashTable::NoBounds()
+{
+    static const CellBounds none;
+    return none;
 }
 
 void GR_GeometricHashTable::Enlarge(GR_Box2d const& box)
@@ -145,8 +167,8 @@ void GR_GeometricHashTable::Enlarge(GR_Box2d const& box)
     if (box.IsEmpty() || !IsFiniteBox(box) || m_box.IsContaining(box))
         return;
     std::fill(m_grid.begin(), m_grid.end(), nullptr);
-    m_cellStrokes.assign(m_grid.size(), CellStrokes());
-    m_cellBounds.assign(m_grid.size(), CellBounds());
+    std::fill(m_blockOf.begin(), m_blockOf.end(), 0);
+    m_blocks.clear();
     double minimum = 1.0;
     for (int step = 0; step < kMaxGrowSteps && !m_box.IsContaining(box); ++step) {
         const GR_Box2d before = m_box;
@@ -177,8 +199,9 @@ void GR_GeometricHashTable::Link(GR_VectorStroke* stroke, Cells& entries)
         if (head)
             head->m_previousInCell = &e;
         head = &e;
-        m_cellStrokes[std::size_t(e.m_cell)].emplace_back(id, stroke);
-        m_cellBounds[std::size_t(e.m_cell)].push_back(bounds);
+        CellBlock& block = BlockOf(e.m_cell);
+        block.strokes.emplace_back(id, stroke);
+        block.bounds.push_back(bounds);
     }
 }
 
@@ -238,10 +261,11 @@ void GR_GeometricHashTable::Erase(GR_VectorStroke* stroke)
             m_grid[std::size_t(e.m_cell)] = e.m_nextInCell;
         // From the back: a stroke goes mostly soon after it came, as a
         // batch replaces what it split. The order in a cell is no one's.
-        CellStrokes& cell = m_cellStrokes[std::size_t(e.m_cell)];
+        CellBlock& block = BlockOf(e.m_cell);
+        CellStrokes& cell = block.strokes;
         auto at = std::find(cell.rbegin(), cell.rend(), std::make_pair(e.m_strokeId, stroke));
         if (at != cell.rend()) {
-            CellBounds& bounds = m_cellBounds[std::size_t(e.m_cell)];
+            CellBounds& bounds = block.bounds;
             const std::size_t k = std::size_t(cell.rend() - at) - 1;
             *at = cell.back();
             cell.pop_back();
@@ -422,7 +446,7 @@ void GR_GeometricHashTable::RangeQuery(GR_BezierPath2d const& path, double toler
 
 void GR_GeometricHashTable::Gather(int cell) const
 {
-    CellStrokes const& strokes = m_cellStrokes[std::size_t(cell)];
+    CellStrokes const& strokes = GetCellStrokes(cell);
     m_scratch.insert(m_scratch.end(), strokes.begin(), strokes.end());
 }
 
@@ -461,7 +485,7 @@ void GR_GeometricHashTable::RangeQuery(GR_Box2d const& box, GR_StrokeSet& out) c
         return;
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c)
-            __builtin_prefetch(m_cellStrokes[std::size_t(r * m_columns + c)].data());
+            __builtin_prefetch(GetCellStrokes(r * m_columns + c).data());
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c)
             Gather(r * m_columns + c);

@@ -15,6 +15,7 @@
 #include "Service/Geometry/GR_Box2d.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <vector>
@@ -110,8 +111,16 @@ public:
     // The entries listed in a cell, head first.
     IndexStrokeSegment const* GetCellHead(int cell) const { return m_grid[std::size_t(cell)]; }
     // The same strokes as the cell's entries, in one block.
-    CellStrokes const& GetCellStrokes(int cell) const { return m_cellStrokes[std::size_t(cell)]; }
-    CellBounds const& GetCellBounds(int cell) const { return m_cellBounds[std::size_t(cell)]; }
+    CellStrokes const& GetCellStrokes(int cell) const
+    {
+        const std::uint32_t block = m_blockOf[std::size_t(cell)];
+        return block ? m_blocks[block - 1].strokes : NoStrokes();
+    }
+    CellBounds const& GetCellBounds(int cell) const
+    {
+        const std::uint32_t block = m_blockOf[std::size_t(cell)];
+        return block ? m_blocks[block - 1].bounds : NoBounds();
+    }
 
     // Rasterising queries; each appends the cells it records, index being
     // the segment index recorded (the path forms use each segment's own).
@@ -159,8 +168,19 @@ private:
     double m_splitThreshold = 0.0;
     std::uint64_t m_generation = 0;
     // Beside each cell's list, its strokes in one block, which the
-    // stroke-set queries read without walking the list.
-    std::vector<CellStrokes> m_cellStrokes;
-    std::vector<CellBounds> m_cellBounds;
+    // stroke-set queries read without walking the list. Only cells a stroke
+    // reached have a block (most of a drawing's grid stays empty, and a
+    // table is made for every batch): m_blockOf holds 1 + its index, or 0.
+    // A deque, so that a block read stays in place while others are added.
+    struct CellBlock
+    {
+        CellStrokes strokes;
+        CellBounds bounds;
+    };
+    CellBlock& BlockOf(int cell);
+    static CellStrokes const& NoStrokes();
+    static CellBounds const& NoBounds();
+    std::vector<std::uint32_t> m_blockOf;
+    std::deque<CellBlock> m_blocks;
     mutable CellStrokes m_scratch;
 };
