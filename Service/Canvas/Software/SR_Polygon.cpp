@@ -219,6 +219,38 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
         }
         alignas(16) std::int8_t heights[16] = {};
         unsigned stepped = 0;
+#if defined(__SSE2__)
+        // A whole pixel whose edge stays within the row's sample rows at
+        // every column (nothing skipped, nothing held at the bottom) steps
+        // every column by 16 - h: h is summed column by column as below, the
+        // rest is done four columns at a time. Any other pixel starts again
+        // from the same h below.
+        if (end - column == 16) {
+            alignas(16) float hs[16];
+            float g = h;
+            for (int c = 0; c < 16; ++c, g += slope)
+                hs[c] = g;
+            const __m128 k16 = _mm_set1_ps(16.0f), kBelow = _mm_set1_ps(-1.0f), k17 = _mm_set1_ps(17.0f);
+            __m128i counts[4];
+            int inside = 0;
+            for (int q = 0; q < 4; ++q) {
+                const __m128 at = _mm_load_ps(hs + 4 * q), n = _mm_sub_ps(k16, at);
+                const __m128 ok =
+                    _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(n, kBelow), _mm_cmplt_ps(at, k16)), _mm_cmplt_ps(n, k17));
+                inside |= _mm_movemask_ps(ok) << (4 * q);
+                counts[q] = _mm_cvttps_epi32(n);
+            }
+            if (inside == 0xffff) {
+                _mm_store_si128(reinterpret_cast<__m128i*>(heights),
+                                _mm_packs_epi16(_mm_packs_epi32(counts[0], counts[1]),
+                                                _mm_packs_epi32(counts[2], counts[3])));
+                wide.StepPixel(pixel, heights, 0xffffu, up);
+                h = g;
+                column = end;
+                continue;
+            }
+        }
+#endif
         for (; column < end; ++column, h += slope) {
             if (!(16.0f - h > -1.0f))
                 continue;

@@ -247,12 +247,14 @@ SR_Sampling::~SR_Sampling() = default;
 void SR_Sampling::Reset(int y0)
 {
     y = y0;
-    for (int x = m_lowest; x <= m_highest; ++x)
-        if (m_drawn[x]) {
-            m_pixels[x].coverage.SetEmpty();
-            m_pixels[x].colour = SR_Colour();
-            m_drawn[x] = 0;
-        }
+    // Undrawn pixels are empty and clear already: the whole range is
+    // written as they are, without a test per pixel.
+    for (int x = m_lowest; x <= m_highest; ++x) {
+        m_pixels[x].coverage.SetEmpty();
+        m_pixels[x].colour = SR_Colour();
+    }
+    if (m_lowest <= m_highest)
+        std::memset(m_drawn.get() + m_lowest, 0, std::size_t(m_highest - m_lowest + 1));
     if (m_lowest <= m_highest)
         std::fill(m_hidden.get() + (m_lowest >> 6), m_hidden.get() + (m_highest >> 6) + 1, std::uint64_t(0));
     m_lowest = m_width;
