@@ -12,7 +12,9 @@
 //   400,000 cells.
 // - Pictures: a 200-stroke drawing's 50 x 50 picture (a 150 x 150 render,
 //   then the reduce) beside QPainter drawing the same paths antialiased at
-//   150 x 150 and QImage::scaled; waveform pictures of 1,000 sound cells;
+//   150 x 150, framed, as wide and in the same colour as ours (its
+//   "diff/ink" counter says how near the two pictures are), and
+//   QImage::scaled; waveform pictures of 1,000 sound cells;
 //   a media cell's picture beside the same render with its renderers kept.
 
 #include "bench/BenchRatios.h"
@@ -31,6 +33,7 @@
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
 #include "Service/Color/CM_ColorId_t.h"
+#include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_StrokeData.h"
@@ -335,14 +338,43 @@ struct StrokedDrawing
             const GR_Point2d a(at(random), at(random)), b(at(random), at(random)), c(at(random), at(random));
             GR_StrokeData data;
             data.Append(GR_Bezier2d(a, GR_Point2d((a.x + b.x) / 2, a.y), GR_Point2d(b.x, (b.y + c.y) / 2), c));
-            data.SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(7), 4.f, true));
+            data.SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(kColour), kThickness, true));
             layer->Insert(data);
             QPainterPath path(QPointF(a.x, a.y));
             path.cubicTo((a.x + b.x) / 2, a.y, b.x, (b.y + c.y) / 2, c.x, c.y);
             paths.push_back(path);
         }
+        // The peer frames the strokes as the picture does: the drawing's box
+        // with its margin over the canvas, y up, lines as wide as ours.
+        if (vector) {
+            const VS_RenderUtil::Framing framing =
+                VS_RenderUtil::FrameDrawing(vector->GetWorldBBox(), scene, true, true);
+            const GR_Point2d centre = framing.box.GetCenter();
+            const double k = framing.extent > 0 ? 150.0 / framing.extent : 1.0;
+            toCanvas.translate(75, 75);
+            toCanvas.scale(k, -k);
+            toCanvas.translate(-centre.x, -centre.y);
+        }
+        CGraphicOps ops;
+        if (scene->GetPalList())
+            ops.AttachPalettes(scene->GetPalList(), scene->GetId());
+        const VS_RGBA ink = ops.ApplyColor(CM_ColorId_t(kColour));
+        colour = QColor(ink.r, ink.g, ink.b);
     }
     ~StrokedDrawing() { CAnimationSetObj::s_pAS = nullptr; }
+
+    // The stroke's thickness is its half-width.
+    QPen Pen() const
+    {
+        QPen pen(colour, 2.0 * kThickness);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        return pen;
+    }
+    static constexpr float kThickness = 4.f;
+    static constexpr int kColour = 7;
+    QTransform toCanvas;
+    QColor colour;
 
     std::unique_ptr<CAnimationSetObj> project;
     CDopeSheetObj* scene = nullptr;
@@ -382,16 +414,37 @@ void BM_PeerPaintAndScale(benchmark::State& state)
 {
     StrokedDrawing stroked;
     QImage big(150, 150, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
+    auto paint = [&stroked, &big] {
         big.fill(Qt::white);
         QPainter painter(&big);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(75, 75);
-        painter.scale(150.0 / 800.0, -150.0 / 800.0);
-        painter.setPen(QPen(Qt::black, 4));
+        painter.setTransform(stroked.toCanvas);
+        painter.setPen(stroked.Pen());
         for (const QPainterPath& path : stroked.paths)
             painter.drawPath(path);
-        painter.end();
+    };
+    {
+        // The peer paints the picture ours renders: the summed difference of
+        // their 150 x 150 pictures' channels over our ink says how near.
+        SR_BitMapCanvasQImage canvas;
+        SR_BitMapRenderer renderer(false, false, false, false, true, true, false);
+        CThumbnail picture;
+        picture.CreateThumbnail(&canvas, &renderer, stroked.drawing, 0xffffffu, 50, 50, nullptr);
+        paint();
+        const QImage ours = canvas.GetImage()->convertToFormat(QImage::Format_ARGB32);
+        const QImage peer = big.convertToFormat(QImage::Format_ARGB32);
+        double difference = 0, ink = 0;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 150; ++x) {
+                const QRgb a = ours.pixel(x, y), b = peer.pixel(x, y);
+                difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                              std::abs(qBlue(a) - qBlue(b));
+                ink += 765 - qRed(a) - qGreen(a) - qBlue(a);
+            }
+        state.counters["diff/ink"] = ink > 0 ? difference / ink : 0.0;
+    }
+    for (auto _ : state) {
+        paint();
         const QImage small = big.scaled(50, 50, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         benchmark::DoNotOptimize(small.constBits());
     }

@@ -95,17 +95,20 @@ DB_MemFile& FilledBody()
 void BM_ObjectStreamWrite(benchmark::State& state)
 {
     const std::size_t count = RecordCount();
+    const cvn_bench::CpuClocks clocks;
     for (auto _ : state) {
         DB_MemFile mem;
         WriteBody(mem, count);
         benchmark::DoNotOptimize(mem.GetBuffer());
     }
+    clocks.Report(state);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count * RecordBytes()));
 }
 
 void BM_ObjectStreamWriteDigested(benchmark::State& state)
 {
     const std::size_t count = RecordCount();
+    const cvn_bench::CpuClocks clocks;
     for (auto _ : state) {
         DB_MemFile mem;
         DB_DigestStream digest(&mem);
@@ -114,6 +117,7 @@ void BM_ObjectStreamWriteDigested(benchmark::State& state)
         benchmark::DoNotOptimize(digest.sign(nullptr, signature));
         benchmark::DoNotOptimize(mem.GetBuffer());
     }
+    clocks.Report(state);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count * RecordBytes()));
 }
 
@@ -159,11 +163,13 @@ void BM_ObjectStreamWriteWarm(benchmark::State& state)
 {
     const std::size_t count = RecordCount();
     WarmSink& sink = TheWarmSink();
+    const cvn_bench::CpuClocks clocks;
     for (auto _ : state) {
         sink.Reset();
         WriteBody(sink, count);
         benchmark::ClobberMemory();
     }
+    clocks.Report(state);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count * RecordBytes()));
 }
 
@@ -171,6 +177,7 @@ void BM_ObjectStreamWriteDigestedWarm(benchmark::State& state)
 {
     const std::size_t count = RecordCount();
     WarmSink& sink = TheWarmSink();
+    const cvn_bench::CpuClocks clocks;
     for (auto _ : state) {
         sink.Reset();
         DB_DigestStream digest(&sink);
@@ -178,6 +185,7 @@ void BM_ObjectStreamWriteDigestedWarm(benchmark::State& state)
         std::string signature;
         benchmark::DoNotOptimize(digest.sign(nullptr, signature));
     }
+    clocks.Report(state);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count * RecordBytes()));
 }
 
@@ -185,10 +193,12 @@ void BM_ObjectStreamRead(benchmark::State& state)
 {
     DB_MemFile& body = FilledBody();
     const std::size_t count = RecordCount();
+    const cvn_bench::CpuClocks clocks;
     for (auto _ : state) {
         body.Reset();
         ReadBody(body, count);
     }
+    clocks.Report(state);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.GetLength()));
 }
 
@@ -197,6 +207,7 @@ void BM_ObjectStreamReadDigested(benchmark::State& state)
 {
     DB_MemFile& body = FilledBody();
     const std::size_t count = RecordCount();
+    const cvn_bench::CpuClocks clocks;
     for (auto _ : state) {
         body.Reset();
         DB_DigestStream digest(&body);
@@ -205,6 +216,7 @@ void BM_ObjectStreamReadDigested(benchmark::State& state)
         std::string signature;
         benchmark::DoNotOptimize(digest.verifySignature(nullptr, signature));
     }
+    clocks.Report(state);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.GetLength()));
 }
 
@@ -213,6 +225,7 @@ void BM_ObjectStreamReadDigestedAsAsked(benchmark::State& state)
 {
     DB_MemFile& body = FilledBody();
     const std::size_t count = RecordCount();
+    const cvn_bench::CpuClocks clocks;
     for (auto _ : state) {
         body.Reset();
         DB_DigestStream digest(&body);
@@ -220,6 +233,7 @@ void BM_ObjectStreamReadDigestedAsAsked(benchmark::State& state)
         std::string signature;
         benchmark::DoNotOptimize(digest.verifySignature(nullptr, signature));
     }
+    clocks.Report(state);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.GetLength()));
 }
 
@@ -227,11 +241,13 @@ void BM_Memcpy(benchmark::State& state)
 {
     DB_MemFile& body = FilledBody();
     std::vector<unsigned char> target(body.GetLength());
+    const cvn_bench::CpuClocks clocks;
     for (auto _ : state) {
         std::memcpy(target.data(), body.GetBuffer(), body.GetLength());
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
     }
+    clocks.Report(state);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.GetLength()));
 }
 
@@ -240,10 +256,12 @@ void BM_Sha1(benchmark::State& state)
     DB_MemFile& body = FilledBody();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
+    const cvn_bench::CpuClocks clocks;
     for (auto _ : state) {
         EVP_Digest(body.GetBuffer(), body.GetLength(), digest, &length, EVP_sha1(), nullptr);
         benchmark::DoNotOptimize(digest);
     }
+    clocks.Report(state);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.GetLength()));
 }
 

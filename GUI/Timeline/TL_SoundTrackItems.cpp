@@ -89,23 +89,19 @@ TL_SoundTrackGeometry TL_SoundTrackGeometry::FromConfig()
     return g;
 }
 
-QImage TL_TemplateImage(int width, int height, int depth, unsigned length, const unsigned char* bytes)
+QImage TL_TemplateImage(int width, int height, int format, unsigned length, const unsigned char* bytes)
 {
-    if (!bytes || width <= 0 || height <= 0)
+    using Image = DD_DragObject::TemplateImageBufferStruct;
+    if (!bytes || width <= 0 || height <= 0 || format == QImage::Format_Mono || format == QImage::Format_MonoLSB
+        || format == QImage::Format_Indexed8 || !Image::RowsFit(unsigned(width), unsigned(height), format, length))
         return QImage();
-    QImage::Format format = QImage::Format_Invalid;
-    int bytesPerPixel = 0;
-    if (depth == 32)
-        format = QImage::Format_ARGB32, bytesPerPixel = 4;
-    else if (depth == 24)
-        format = QImage::Format_RGB888, bytesPerPixel = 3;
-    else
-        return QImage();
-    const qint64 bytesPerLine = qint64(width) * bytesPerPixel;
-    if (bytesPerLine > INT_MAX || qint64(length) < bytesPerLine * height)
+    const qint64 bits = qint64(width) * Image::BitsPerPixel(format);
+    const qint64 packed = (bits + 7) / 8;
+    const qint64 bytesPerLine = qint64(length) == packed * height ? packed : (bits + 31) / 32 * 4;
+    if (bytesPerLine > INT_MAX)
         return QImage();
     // The copy owns its pixels; the record may go first.
-    return QImage(bytes, width, height, int(bytesPerLine), format).copy();
+    return QImage(bytes, width, height, int(bytesPerLine), QImage::Format(format)).copy();
 }
 
 TL_GraphicsRectItem::~TL_GraphicsRectItem() = default;
@@ -192,9 +188,9 @@ void TL_SoundTrackLevelGraphicsItem::InitTrackLevelGraphicsItems()
         m_soundCells.emplace(start, cell);
         cell->UpdateCellPosition(GetCellPositionForFrame(start));
         if (const DD_DragObject::TemplateImageBufferStruct* image = sound->GetTemplateImageBuffer()) {
-            const QImage picture = TL_TemplateImage(image->width, image->height, image->depth,
-                                                    std::min<std::size_t>(image->length, image->bytes.size()),
-                                                    image->bytes.empty() ? nullptr : image->bytes.data());
+            const QImage picture = TL_TemplateImage(image->width, image->height, image->format,
+                                                    unsigned(std::min<std::size_t>(image->byteCount, image->pixels.size())),
+                                                    image->pixels.empty() ? nullptr : image->pixels.data());
             if (!picture.isNull()) {
                 const QPixmap pixmap = QPixmap::fromImage(
                     picture.scaledToHeight(picture.height() / 2, Qt::FastTransformation));

@@ -210,6 +210,7 @@ private:
     QPixmap m_pixmap;
 };
 
-// The picture of a sound's template image: only for a known depth (32 or
-// 24 bits), a size above 0 and enough bytes; null otherwise.
-QImage TL_TemplateImage(int width, int height, int depth, unsigned length, const unsigned char* bytes);
+// The picture of a sound's template image: for an image format whose pixels
+// need no colour table, a size above 0 and rows that fill the bytes (packed
+// or padded to 32 bits); null otherwise.
+QImage TL_TemplateImage(int width, int height, int format, unsigned length, const unsigned char* bytes);

@@ -26,7 +26,10 @@
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
 
 #include <list>
+#include <map>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,6 +51,48 @@ struct CopiedStrokes
     ~CopiedStrokes() { DT_SelectionManipulator::ClearContainer(map); }
 };
 
+// The line strokes of one layer of a spare dropped drawing, given up by it,
+// each beside the data its copy would carry; deleted unless inserted.
+struct GivenStrokes
+{
+    std::vector<GR_VectorStroke*> strokes;
+    std::vector<GR_StrokeData> data;
+    GivenStrokes() = default;
+    GivenStrokes(GivenStrokes&&) = default;
+    GivenStrokes& operator=(GivenStrokes&&) = default;
+    ~GivenStrokes()
+    {
+        for (GR_VectorStroke* stroke : strokes)
+            delete stroke;
+    }
+};
+
+// A layer without filled zones is copied as its line strokes, one
+// colourless copy each, in the selection's order: the strokes themselves
+// are given up instead, with the data those copies would hold, and the rest
+// of the layer deleted.
+GivenStrokes GiveUpLines(GR_VectorDrawingObj& dropped, GR_Layer& layer, DT_DrawingSelection::StrokeSet const& lines)
+{
+    GivenStrokes given;
+    given.strokes.reserve(lines.size());
+    given.data.resize(lines.size());
+    std::size_t k = 0;
+    for (GR_VectorStroke* stroke : lines) {
+        GR_StrokeData& data = given.data[k++];
+        stroke->CopyAttributes(data);
+        data.SetFirstColor(UT_SharedPtr<GR_Color>());
+        data.SetSecondColor(UT_SharedPtr<GR_Color>());
+        data.GetPath() = dropped.TakePath(stroke);
+    }
+    std::vector<GR_VectorStroke*> released;
+    layer.ReleaseStrokes(released);
+    for (GR_VectorStroke* stroke : released)
+        if (!lines.count(stroke))
+            delete stroke;
+    given.strokes.assign(lines.begin(), lines.end());
+    return given;
+}
+
 } // namespace
 
 void DT_DSLevelModifier::Keep(CAnimationSetObj* project, const AS_DopeSheetId& scene, const GR_Vector2d& offset,
@@ -66,13 +111,13 @@ void DT_DSLevelModifier::Keep(CAnimationSetObj* project, const AS_DopeSheetId& s
 
 void DT_DSLevelModifier::MergeIn(AS_DopeSheetLevelObj*, GR_DrawingObj*, CGraphicOps*, CAnimationSetObj*,
                                  AS_SPCompositionOrder&, const AS_DopeSheetId&, const DD_DropMode&,
-                                 const GR_Vector2d&, int, UT_ComplexCommand*)
+                                 const GR_Vector2d&, int, UT_ComplexCommand*, bool)
 {}
 
 void DT_DSLevelModifier::MergeIn(AS_VectorGraphicLevelObj* level, GR_DrawingObj* dropped, CGraphicOps* ops,
                                  CAnimationSetObj* project, AS_SPCompositionOrder& order, const AS_DopeSheetId& scene,
                                  const DD_DropMode& mode, const GR_Vector2d& offset, int frame,
-                                 UT_ComplexCommand* command)
+                                 UT_ComplexCommand* command, bool spare)
 {
     Keep(project, scene, offset, ops, order, frame, mode, level);
     auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(dropped);
@@ -92,13 +137,13 @@ void DT_DSLevelModifier::MergeIn(AS_VectorGraphicLevelObj* level, GR_DrawingObj*
         target = dynamic_cast<GR_VectorDrawingObj*>(exposed->GetDrawingObj());
     }
     if (target)
-        AddTo(command, PrepareDroppedDrawingForMerge(drawing, hadDrawing, target));
+        AddTo(command, PrepareDroppedDrawingForMerge(drawing, hadDrawing, target, spare));
 }
 
 void DT_DSLevelModifier::MergeIn(AS_PageLevelObj* level, GR_DrawingObj* dropped, CGraphicOps* ops,
                                  CAnimationSetObj* project, AS_SPCompositionOrder& order, const AS_DopeSheetId& scene,
                                  const DD_DropMode& mode, const GR_Vector2d& offset, int frame,
-                                 UT_ComplexCommand* command)
+                                 UT_ComplexCommand* command, bool spare)
 {
     Keep(project, scene, offset, ops, order, frame, mode, level);
     if (!level || !dropped || frame < 0)
@@ -121,7 +166,7 @@ void DT_DSLevelModifier::MergeIn(AS_PageLevelObj* level, GR_DrawingObj* dropped,
     GR_PageElementObj* element = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentPageElement();
     GR_VectorDrawingObj* layer = element ? element->GetLayerDrawing(element->GetCurrentLayerIndex()) : nullptr;
     if (drawing && layer)
-        AddTo(command, PrepareDroppedDrawingForMerge(drawing, hadDrawing, layer));
+        AddTo(command, PrepareDroppedDrawingForMerge(drawing, hadDrawing, layer, spare));
 }
 
 UT_Command* DT_DSLevelModifier::AddNewCell(AS_DopeSheetDrawingObj* drawing)
@@ -147,7 +192,7 @@ UT_Command* DT_DSLevelModifier::AddNewCell(AS_DopeSheetDrawingObj* drawing)
 }
 
 UT_ComplexCommand* DT_DSLevelModifier::PrepareDroppedDrawingForMerge(GR_VectorDrawingObj* dropped, bool record,
-                                                                      GR_VectorDrawingObj* target)
+                                                                      GR_VectorDrawingObj* target, bool spare)
 {
     auto result = std::make_unique<UT_ComplexCommand>();
     if (!dropped || !target)
@@ -160,8 +205,19 @@ UT_ComplexCommand* DT_DSLevelModifier::PrepareDroppedDrawingForMerge(GR_VectorDr
     for (unsigned i = 0; i < dropped->GetTextLayerCount(); ++i)
         if (GR_TextLayer* text = dropped->GetTextLayerAt(i))
             whole.AddToSelection(*text);
+    std::map<UT_NodePosition, GivenStrokes> given;
+    std::set<GR_Layer const*> givenLayers;
+    if (spare)
+        for (auto const& [layer, entry] : whole.GetLayers())
+            if (entry.first.empty() && layer->GetLayerNode() && layer->GetDrawing() == dropped) {
+                givenLayers.insert(layer);
+                given.emplace(UT_NodePosition(layer->GetLayerNode()),
+                              GiveUpLines(*dropped, *const_cast<GR_Layer*>(layer), entry.second));
+            }
     CopiedStrokes copies;
-    DT_SelectionManipulator().GetOriginalStrokesWithoutRegions(whole, copies.map);
+    DT_SelectionManipulator().GetOriginalStrokesWithoutRegions(whole, copies.map, givenLayers);
+    for (auto& [position, strokes] : given)
+        copies.map[position];
 
     DT_Util::UndoListener listener(nullptr, m_scene, true);
     GR_DrawingAccess access(m_ops);
@@ -178,11 +234,24 @@ UT_ComplexCommand* DT_DSLevelModifier::PrepareDroppedDrawingForMerge(GR_VectorDr
     DT_SelectToolClipboard::MovedColors moved;
     for (auto& [position, container] : copies.map) {
         const GR_Layer* source = dropped->GetLayerAt(position);
+        auto taken = given.find(position);
+        if (taken != given.end())
+            for (GR_StrokeData& data : taken->second.data)
+                container.strokes.push_back(&data);
         DT_SelectToolClipboard::ApplyOffsetToObjects(m_offset, container.strokes, moved);
+        if (taken != given.end())
+            container.strokes.clear();
         GR_LayerNode* node = access.CreateLayerNodeAt(source ? source->GetLayerType() : GR_Layer::eOrdinary, at);
         if (!node || !node->GetLayer())
             continue;
-        access.Insert(container.strokes, node->GetLayer());
+        if (taken != given.end()) {
+            GivenStrokes& strokes = taken->second;
+            for (std::size_t k = 0; k < strokes.strokes.size(); ++k)
+                access.Insert(std::exchange(strokes.strokes[k], nullptr), std::move(strokes.data[k]),
+                              node->GetLayer());
+        } else {
+            access.Insert(container.strokes, node->GetLayer());
+        }
         made.push_back(at);
         std::vector<unsigned> path = at.Path();
         UT_NodePosition next;

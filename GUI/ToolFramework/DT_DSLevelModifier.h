@@ -25,22 +25,25 @@ public:
     // Other level kinds take nothing.
     virtual void MergeIn(AS_DopeSheetLevelObj* level, GR_DrawingObj* dropped, CGraphicOps* ops,
                          CAnimationSetObj* project, AS_SPCompositionOrder& order, const AS_DopeSheetId& scene,
-                         const DD_DropMode& mode, const GR_Vector2d& offset, int frame, UT_ComplexCommand* command);
+                         const DD_DropMode& mode, const GR_Vector2d& offset, int frame, UT_ComplexCommand* command,
+                         bool spare);
     void MergeIn(AS_VectorGraphicLevelObj* level, GR_DrawingObj* dropped, CGraphicOps* ops, CAnimationSetObj* project,
                  AS_SPCompositionOrder& order, const AS_DopeSheetId& scene, const DD_DropMode& mode,
-                 const GR_Vector2d& offset, int frame, UT_ComplexCommand* command) override;
+                 const GR_Vector2d& offset, int frame, UT_ComplexCommand* command, bool spare) override;
     void MergeIn(AS_PageLevelObj* level, GR_DrawingObj* dropped, CGraphicOps* ops, CAnimationSetObj* project,
                  AS_SPCompositionOrder& order, const AS_DopeSheetId& scene, const DD_DropMode& mode,
-                 const GR_Vector2d& offset, int frame, UT_ComplexCommand* command) override;
+                 const GR_Vector2d& offset, int frame, UT_ComplexCommand* command, bool spare) override;
 
     // Null when the drawing exists; otherwise a cell with a new drawing at
     // the frame, and the command that removes it again.
     UT_Command* AddNewCell(AS_DopeSheetDrawingObj* drawing);
     // The dropped layers and texts copied on top of the target, moved by
     // the offset, the new layers grouped; what undoes it (the node edits
-    // only when record is set).
+    // only when record is set). A spare dropped drawing gives up the strokes
+    // of its layers without fills instead of their being copied, and is left
+    // without them.
     UT_ComplexCommand* PrepareDroppedDrawingForMerge(GR_VectorDrawingObj* dropped, bool record,
-                                                     GR_VectorDrawingObj* target);
+                                                     GR_VectorDrawingObj* target, bool spare = false);
     // Copies (with new ids) of the dropped page's elements, in its order
     // and moved by the offset, put on the target; the reverse, or null
     // without a drawing-tool manager.

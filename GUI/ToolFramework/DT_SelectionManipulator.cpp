@@ -178,11 +178,11 @@ void DT_SelectionManipulator::CopyEntry(DT_DrawingSelection::LayerEntry const& e
 }
 
 void DT_SelectionManipulator::CopySelection(DT_DrawingSelection const& selection, StrokeMap& out, bool transform,
-                                            bool regions) const
+                                            bool regions, std::set<GR_Layer const*> const* except) const
 {
     out.clear();
     for (auto const& [layer, entry] : selection.GetLayers())
-        if (layer->GetLayerNode())
+        if (layer->GetLayerNode() && !(except && except->count(layer)))
             CopyEntry(entry, out[UT_NodePosition(layer->GetLayerNode())], transform, regions);
 }
 
@@ -192,9 +192,10 @@ void DT_SelectionManipulator::GetOriginalStrokes(DT_DrawingSelection const& sele
 }
 
 void DT_SelectionManipulator::GetOriginalStrokesWithoutRegions(DT_DrawingSelection const& selection,
-                                                               StrokeMap& out) const
+                                                               StrokeMap& out,
+                                                               std::set<GR_Layer const*> const& except) const
 {
-    CopySelection(selection, out, false, false);
+    CopySelection(selection, out, false, false, &except);
 }
 
 void DT_SelectionManipulator::GetTransformedStrokes(DT_DrawingSelection const& selection, StrokeMap& out) const

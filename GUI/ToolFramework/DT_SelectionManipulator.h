@@ -59,8 +59,9 @@ public:
     // Copies of the selected strokes, owned by the map (ClearContainer).
     void GetOriginalStrokes(DT_DrawingSelection const& selection, StrokeMap& out) const;
     // The same copies with no regions, for callers that insert the strokes
-    // alone (a merge).
-    void GetOriginalStrokesWithoutRegions(DT_DrawingSelection const& selection, StrokeMap& out) const;
+    // alone (a merge), leaving out the layers in except.
+    void GetOriginalStrokesWithoutRegions(DT_DrawingSelection const& selection, StrokeMap& out,
+                                          std::set<GR_Layer const*> const& except = {}) const;
     void GetTransformedStrokes(DT_DrawingSelection const& selection, StrokeMap& out) const;
     // One layer only; nothing when it is not in the selection.
     void GetOriginalStrokes(DT_DrawingSelection const& selection, GR_Layer const& layer, StrokeMap& out) const;
@@ -107,8 +108,8 @@ public:
 
 protected:
     using ColorPtr = UT_SharedPtr<GR_Color>;
-    void CopySelection(DT_DrawingSelection const& selection, StrokeMap& out, bool transform,
-                       bool regions = true) const;
+    void CopySelection(DT_DrawingSelection const& selection, StrokeMap& out, bool transform, bool regions = true,
+                       std::set<GR_Layer const*> const* except = nullptr) const;
     void CopyEntry(DT_DrawingSelection::LayerEntry const& entry, DT_DrawingSelection::StrokeDataContainer& container,
                    bool transform, bool regions = true) const;
     void TransformContour(GR_Contour const& contour, ColorPtr const& color,

@@ -150,7 +150,7 @@ DC_ImportSoundTemplateCommand::DC_ImportSoundTemplateCommand(QV_TemplateNode* no
     , m_template(dynamic_cast<QV_QuorvaneTemplate*>(node))
     , m_level(level)
 {
-    if (image && image->IsComplete())
+    if (image && image->IsValid())
         m_image = std::make_unique<DD_DragObject::TemplateImageBufferStruct>(*image);
 }
 

@@ -24,6 +24,7 @@
 
 using RenderState = AS_DopeSheetCompositor::RenderState;
 using LevelInfo = AS_DopeSheetRenderData::LevelInfo;
+using ParticleBlock = AS_DopeSheetRenderData::ParticleBlock;
 
 namespace {
 
@@ -747,19 +748,26 @@ int AS_DSComposeEffectLevel::ComposeWeather(unsigned index, int depth, DopeSheet
         entry.m_group = 0;
         VS_Matrix stateMatrix;
         state.getMatrix(stateMatrix);
+        // One entry for the frame's particles; each differs from it only by
+        // its matrix, sprite and alpha.
+        VS_Matrix under;
+        state.getCompoundBase(under);
+        std::vector<ParticleBlock::Particle> particles;
+        particles.reserve(placed.size());
         for (std::size_t k = 0; k < placed.size(); ++k) {
             if (!placed.shown[k])
                 continue;
-            LevelInfo particle = entry;
-            state.getCompoundMatrix(particle.m_matrix, placed.placements[k]);
-            particle.m_index = std::int32_t(index);
-            particle.m_particleLevel = particleLevel;
+            ParticleBlock::Particle& particle = particles.emplace_back();
+            particle.m_matrix.MatrixMult(placed.placements[k], under);
             particle.m_subOrder = placed.sprites[k];
-            particle.m_colorMul[3] = float(particle.m_colorMul[3] * placed.opacities[k]);
-            particle.m_deformation = nullptr;
-            particle.m_renderData = state.m_renderData;
-            state.m_renderData->GetRenderingList().insert(std::move(particle));
+            particle.m_alpha = float(entry.m_colorMul[3] * placed.opacities[k]);
         }
+        LevelInfo shared = entry;
+        shared.m_index = std::int32_t(index);
+        shared.m_particleLevel = particleLevel;
+        shared.m_deformation = nullptr;
+        shared.m_renderData = state.m_renderData;
+        state.m_renderData->GetRenderingList().insert(ParticleBlock(shared, std::move(particles)));
         if (!particleLevel) {
             VS_Matrix place;
             int order = 0;

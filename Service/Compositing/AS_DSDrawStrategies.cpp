@@ -6,8 +6,11 @@
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/Context/GR_RendererAdaptor.h"
 #include "Service/Compositing/GR_DeformedData.h"
+#include "Service/Compositing/GR_DrawingObjDecorator.h"
 #include "Service/Compositing/UR_Factory.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Drawing/GR_PickingColorTransform.h"
 #include "Service/Effects/FX_Effects.h"
 #include "Service/Effects/Particles/FX_WeatherEffect.h"
@@ -26,11 +29,13 @@
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 #include "Service/UtilitiesSrv/UT_Rect.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
 
 using LevelInfo = AS_DopeSheetRenderData::LevelInfo;
+using ParticleBlock = AS_DopeSheetRenderData::ParticleBlock;
 
 // The drawing-pass kinds the strategies set: a drawing, and a clip mask
 // drawn into the stencil.
@@ -652,6 +657,129 @@ bool AS_DSDrawEffectLevel::MayBeParticle(LevelInfo const& entry)
         && (entry.m_particleLevel || entry.m_effectOrder != 0) && entry.m_level->GetLevelType() == eEffectLevel;
 }
 
+namespace {
+
+// One particle as the run draws it: its entry's colours, frame and sprite
+// level, with its own matrix, sprite and alpha.
+struct ParticleView
+{
+    LevelInfo const& entry;
+    VS_Matrix const& matrix;
+    std::int32_t subOrder;
+    float alpha;
+};
+
+// Draws particles 0..n-1 of a run (get(k) gives each) of the weather level,
+// never inside a media link.
+template <class Get>
+void DrawParticleSprites(AS_DopeSheetRenderer& r, AS_EffectLevel& level, FX_WeatherEffect const& weather,
+                         VS_Canvas& canvas, std::size_t n, Get const& get, bool oneFrame)
+{
+    CGraphicOps& ops = *r.m_ops;
+    AS_DSDrawEffectLevel::WeatherSprites& sprites = BuiltInWeatherSprites();
+    const int start = level.GetStartFrame();
+    const VS_Matrix view = ops.GetViewMatrix();
+    const AS_DopeSheetId previousScene = ops.GetSceneId();
+    const int pass = ops.GetRenderPass();
+    const VS_Matrix model = ops.GetModelMatrix();
+    GR_GraphicOpsColorTransform* previousTransform = ops.GetColorTransform();
+    // The palettes the run's sprites are drawn with, attached while the
+    // sprites ask for the same list.
+    CM_PaletteList* attached = nullptr;
+    CM_PaletteList* previousPalettes = nullptr;
+    bool attaching = false;
+    // Particles of one frame and one sprite level (a composed frame's)
+    // look their sprites up once.
+    LevelInfo const& front = get(0).entry;
+    std::optional<FX_WeatherEffect::FrameSprites> frameSprites;
+    // Looked up ahead in a loop of their own: the particles' records are
+    // read out of order and the lookups need not wait for each other.
+    std::vector<GR_DrawingObj*> frameSprite;
+    if (oneFrame) {
+        frameSprites = weather.spritesForFrame(front.m_particleLevel, front.m_frame - start, start);
+        frameSprite.resize(n);
+        for (std::size_t k = 0; k < n; ++k)
+            frameSprite[k] = frameSprites->spriteOf(get(k).subOrder);
+    }
+    ops.SetRenderPass(kDrawingPass);
+    // No particle is bent: the deformation stays off for the whole run.
+    GR_DeformedData::SkeletonDeformationScope bent(ops, nullptr, nullptr);
+    // The colour step of the particles drawn last, made again only when
+    // the next one's differs.
+    std::optional<LinearColorTransform> step;
+    float stepMul[4] = {1.0f, 1.0f, 1.0f, 1.0f}, stepAdd[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    GR_GraphicOpsColorTransform* current = nullptr;
+    LevelInfo const* colourOf = nullptr;
+    float colourAlpha = 0.0f;
+    // Vector sprites draw through a decorator of the run's own.
+    std::vector<std::pair<GR_DrawingObj*, GR_VectorDrawingObj*>> kinds;
+    GR_VectorDrawingDecorator vectorSprite;
+    vectorSprite.m_optimize = true;
+    for (std::size_t k = 0; k < n; ++k) {
+        const ParticleView p = get(k);
+        LevelInfo const& e = p.entry;
+        CM_PaletteList* palettes = nullptr;
+        GR_DrawingObj* sprite = nullptr;
+        if (frameSprites) {
+            sprite = frameSprite[k];
+            palettes = frameSprites->palettes;
+        } else {
+            sprite = sprites.getSpriteForParticleAtFrame(weather, ops, e.m_particleLevel, p.subOrder,
+                                                         e.m_frame - start, palettes, start);
+        }
+        if (!sprite)
+            continue;
+        if (attaching && palettes != attached) {
+            ops.AttachPalettes(previousPalettes, previousScene);
+            attaching = false;
+        }
+        if (palettes && !attaching) {
+            palettes->AddNewScene(previousScene);
+            previousPalettes = ops.AttachPalettes(palettes, previousScene);
+            attached = palettes;
+            attaching = true;
+        }
+        if (&e != colourOf || !(p.alpha == colourAlpha)) {
+            colourOf = &e;
+            colourAlpha = p.alpha;
+            float mul[4] = {e.m_colorMul[0], e.m_colorMul[1], e.m_colorMul[2], p.alpha};
+            float const* add = e.m_colorAdd;
+            if (!current || !std::equal(mul, mul + 4, stepMul) || !std::equal(add, add + 4, stepAdd)) {
+                std::copy(mul, mul + 4, stepMul);
+                std::copy(add, add + 4, stepAdd);
+                step.emplace(mul, add);
+                current = &*step;
+                ops.SetColorTransform(current);
+            }
+        }
+        ops.SetModelMatrix(p.matrix);
+        auto kind = std::find_if(kinds.begin(), kinds.end(), [&](auto const& known) { return known.first == sprite; });
+        if (kind == kinds.end()) {
+            GR_VectorDrawingObj* vector =
+                dynamic_cast<GR_BitmapDrawingObj*>(sprite) ? nullptr : dynamic_cast<GR_VectorDrawingObj*>(sprite);
+            kind = kinds.insert(kinds.end(), {sprite, vector});
+        }
+        canvas.SaveGraphicState();
+        SetTransparencyOf(canvas, r);
+        if (kind->second) {
+            vectorSprite.m_drawing = kind->second;
+            vectorSprite.Draw(ops);
+        } else {
+            AS_DopeSheetLevelDrawVisitor visitor(ops, e.m_frame, true);
+            visitor.Visit(sprite);
+        }
+        canvas.RestoreGraphicState();
+    }
+    ops.SetColorTransform(previousTransform);
+    ops.SetRenderPass(pass);
+    ops.SetModelMatrix(model);
+    ops.SetViewMatrix(view);
+    if (attaching)
+        ops.AttachPalettes(previousPalettes, previousScene);
+}
+
+} // namespace
+
 bool AS_DSDrawEffectLevel::DrawParticleRun(std::vector<LevelInfo const*> const& run)
 {
     AS_DopeSheetRenderer& r = *m_renderer;
@@ -672,69 +800,45 @@ bool AS_DSDrawEffectLevel::DrawParticleRun(std::vector<LevelInfo const*> const& 
     if (!weather || !canvas)
         return true;
     m_onion = false;
-    WeatherSprites& sprites = BuiltInWeatherSprites();
-    const int start = level->GetStartFrame();
-    const VS_Matrix view = ops.GetViewMatrix();
-    const AS_DopeSheetId previousScene = ops.GetSceneId();
-    const int pass = ops.GetRenderPass();
-    const VS_Matrix model = ops.GetModelMatrix();
-    GR_GraphicOpsColorTransform* previousTransform = ops.GetColorTransform();
-    // The palettes the run's sprites are drawn with, attached while the
-    // sprites ask for the same list.
-    CM_PaletteList* attached = nullptr;
-    CM_PaletteList* previousPalettes = nullptr;
-    bool attaching = false;
-    // Particles of one frame and one sprite level (a composed frame's)
-    // look their sprites up once.
     bool oneFrame = true;
     for (LevelInfo const* e : run)
         oneFrame = oneFrame && e->m_frame == run.front()->m_frame && e->m_particleLevel == run.front()->m_particleLevel;
-    std::optional<FX_WeatherEffect::FrameSprites> frameSprites;
-    if (oneFrame)
-        frameSprites = weather->spritesForFrame(run.front()->m_particleLevel, run.front()->m_frame - start, start);
-    ops.SetRenderPass(kDrawingPass);
-    for (LevelInfo const* e : run) {
-        CM_PaletteList* palettes = nullptr;
-        GR_DrawingObj* sprite = nullptr;
-        if (frameSprites) {
-            sprite = frameSprites->spriteOf(e->m_subOrder);
-            palettes = frameSprites->palettes;
-        } else {
-            sprite = sprites.getSpriteForParticleAtFrame(*weather, ops, e->m_particleLevel, e->m_subOrder,
-                                                         e->m_frame - start, palettes, start);
-        }
-        if (!sprite)
-            continue;
-        if (attaching && palettes != attached) {
-            ops.AttachPalettes(previousPalettes, previousScene);
-            attaching = false;
-        }
-        if (palettes && !attaching) {
-            palettes->AddNewScene(previousScene);
-            previousPalettes = ops.AttachPalettes(palettes, previousScene);
-            attached = palettes;
-            attaching = true;
-        }
-        float mul[4], add[4];
-        ColorInMediaLink(r, e->m_colorMul, e->m_colorAdd, mul, add);
-        LinearColorTransform spriteTransform(mul, add);
-        ops.SetColorTransform(&spriteTransform);
-        ops.SetModelMatrix(InMediaLink(r, e->m_matrix));
-        canvas->SaveGraphicState();
-        SetTransparencyOf(*canvas, r);
-        {
-            GR_DeformedData::SkeletonDeformationScope bent(ops, nullptr, nullptr);
-            AS_DopeSheetLevelDrawVisitor visitor(ops, e->m_frame, true);
-            visitor.Visit(sprite);
-        }
-        canvas->RestoreGraphicState();
-        ops.SetColorTransform(previousTransform);
-    }
-    ops.SetRenderPass(pass);
-    ops.SetModelMatrix(model);
-    ops.SetViewMatrix(view);
-    if (attaching)
-        ops.AttachPalettes(previousPalettes, previousScene);
+    DrawParticleSprites(
+        r, *level, *weather, *canvas, run.size(),
+        [&](std::size_t k) {
+            LevelInfo const& e = *run[k];
+            return ParticleView{e, e.m_matrix, e.m_subOrder, e.m_colorMul[3]};
+        },
+        oneFrame);
+    return true;
+}
+
+bool AS_DSDrawEffectLevel::DrawParticleBlock(AS_DopeSheetRenderData::ParticleBlock const& block, std::size_t first,
+                                             std::size_t last)
+{
+    AS_DopeSheetRenderer& r = *m_renderer;
+    CGraphicOps& ops = *r.m_ops;
+    LevelInfo const& shared = block.Shared();
+    if (first >= last || last > block.size() || m_weatherSprites || ops.GetPickMode() != 0 || r.m_shadowPass
+        || r.m_inMediaLink || !MayBeParticle(shared) || shared.m_deformation)
+        return false;
+    auto* level = dynamic_cast<AS_EffectLevel*>(shared.m_level);
+    FX_Base* effect = level ? level->GetEffect() : nullptr;
+    if (!effect || effect->GetEffectType() != FX_Base::eWeather)
+        return false;
+    auto const* weather = dynamic_cast<FX_WeatherEffect const*>(effect);
+    VS_Canvas* canvas = CanvasOf(ops);
+    if (!weather || !canvas)
+        return true;
+    m_onion = false;
+    DrawParticleSprites(r, *level, *weather, *canvas, last - first, [&](std::size_t k) {
+        // The particles are read in render order, not as they lie: ask for
+        // one a few ahead while this one draws.
+        if (first + k + 4 < last)
+            __builtin_prefetch(&block[first + k + 4]);
+        ParticleBlock::Particle const& p = block[first + k];
+        return ParticleView{shared, p.m_matrix, p.m_subOrder, p.m_alpha};
+    }, true);
     return true;
 }
 

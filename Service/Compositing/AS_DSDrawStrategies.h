@@ -119,6 +119,10 @@ public:
     // but with the level, the sprite source, the palettes and the render
     // pass set once. False, drawing nothing, when the run is not such.
     bool DrawParticleRun(std::vector<AS_DopeSheetRenderData::LevelInfo const*> const& run);
+    // Particles first..last (past the end) of a block, drawn as
+    // DrawParticleRun draws their entries. False, drawing nothing, when
+    // DrawParticleRun would refuse them.
+    bool DrawParticleBlock(AS_DopeSheetRenderData::ParticleBlock const& block, std::size_t first, std::size_t last);
 
     // Where weather sprites come from. The default (AS_WeatherSprites.cpp)
     // asks the effect: a particle shows a drawing of the effect's

@@ -61,6 +61,17 @@ void AS_DopeSheetCompositor::RenderState::getCompoundMatrix(VS_Matrix& out, VS_M
     }
 }
 
+void AS_DopeSheetCompositor::RenderState::getCompoundBase(VS_Matrix& out) const
+{
+    if (HasCurrentBone()) {
+        VS_Matrix bone;
+        AS_BoneLevelObj::getLocalMatrix(m_restingBone, m_deformedBone, bone);
+        out = bone * m_matrix;
+    } else {
+        out = m_matrix;
+    }
+}
+
 void AS_DopeSheetCompositor::RenderState::setCompoundMatrix(VS_Matrix const& local, RenderState const& parent)
 {
     applyCurrentBoneMatrix();

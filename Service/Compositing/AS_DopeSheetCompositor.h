@@ -52,6 +52,8 @@ public:
         void getMatrixNoBone(VS_Matrix& out) const { out = m_matrix; }
         // local x (bone x m_matrix) with a current bone, else local x m_matrix.
         void getCompoundMatrix(VS_Matrix& out, VS_Matrix const& local) const;
+        // What getCompoundMatrix multiplies local by.
+        void getCompoundBase(VS_Matrix& out) const;
         // applyCurrentBoneMatrix, then m_matrix = local x parent.m_matrix.
         void setCompoundMatrix(VS_Matrix const& local, RenderState const& parent);
         // Folds the current bone into m_matrix and clears both bones.

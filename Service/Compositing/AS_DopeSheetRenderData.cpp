@@ -3,8 +3,11 @@
 #include "Service/Scene/AS_BaseLevelElement.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 AS_DopeSheetRenderData::TransitionHelper::~TransitionHelper() = default;
 AS_DopeSheetRenderData::TransitionHelperFactory::~TransitionHelperFactory() = default;
@@ -24,20 +27,26 @@ unsigned PrimeOrderOfElementType(AS_DopeSheetLevelObj const* level)
 
 } // namespace
 
-float AS_DopeSheetRenderData::LevelInfo::QuantisedDepth() const
+namespace {
+
+// z in 1024ths, rounded half up: the floor of ordinary depths without the
+// library call (the same value).
+double DepthUnits(float z)
 {
-    // Asked twice by every comparison of the order: the floor of ordinary
-    // depths without the library call (the same value).
-    const double x = double(m_matrix.m[14]) * 1024.0 + 0.5;
-    double whole = 0.0;
-    if (std::fabs(x) < 4503599627370496.0) {
-        whole = double(static_cast<std::int64_t>(x));
-        if (whole > x)
-            whole -= 1.0;
-    } else {
-        whole = std::floor(x);
-    }
-    return static_cast<float>(whole / 1024.0);
+    const double x = double(z) * 1024.0 + 0.5;
+    if (!(std::fabs(x) < 4503599627370496.0))
+        return std::floor(x);
+    double whole = double(static_cast<std::int64_t>(x));
+    if (whole > x)
+        whole -= 1.0;
+    return whole;
+}
+
+} // namespace
+
+float AS_DopeSheetRenderData::LevelInfo::QuantiseDepth(float z)
+{
+    return static_cast<float>(DepthUnits(z) / 1024.0);
 }
 
 bool AS_DopeSheetRenderData::LevelInfo::operator<(LevelInfo const& other) const
@@ -199,4 +208,370 @@ void AS_DopeSheetRenderData::Merge(AS_DopeSheetRenderData& other, unsigned offse
     other.m_deformations.clear();
     m_bones->m_bones.insert(other.m_bones->m_bones.begin(), other.m_bones->m_bones.end());
     other.Clear();
+}
+
+// Particle blocks and the rendering list.
+
+namespace {
+
+using LevelInfo = AS_DopeSheetRenderData::LevelInfo;
+
+// What LevelInfo::operator< compares, taken out of an entry once.
+struct OrderKey
+{
+    AS_DopeSheetRenderData::TransitionHelper const* helper = nullptr;
+    std::int32_t group = 0;
+    std::int32_t index = 0;
+    std::int32_t subOrder = 0;
+    unsigned prime = 0;
+    float depth = 0.0f;
+};
+
+OrderKey KeyOf(LevelInfo const& entry)
+{
+    return OrderKey{entry.m_transitionHelper, entry.m_group,          entry.m_index,
+                    entry.m_subOrder,         entry.CalculatePrimeOrder(), entry.QuantisedDepth()};
+}
+
+// LevelInfo::operator< on keys.
+bool Before(OrderKey const& a, OrderKey const& b)
+{
+    if (a.helper && b.helper) {
+        if (a.helper->m_order != b.helper->m_order)
+            return a.helper->m_order < b.helper->m_order;
+    } else if (a.helper || b.helper) {
+        return a.helper != nullptr;
+    }
+    if (a.group != 0 || b.group != 0) {
+        if (a.group == 0 || b.group == 0)
+            return a.group != 0;
+        if (a.group != b.group)
+            return a.group < b.group;
+        return a.index < b.index;
+    }
+    if (a.prime != b.prime)
+        return a.prime < b.prime;
+    if (a.prime == LevelInfo::kPrimeOrderElement && a.depth != b.depth)
+        return a.depth < b.depth;
+    if (a.subOrder != b.subOrder)
+        return a.subOrder < b.subOrder;
+    return a.index > b.index;
+}
+
+OrderKey KeyOf(AS_DopeSheetRenderData::ParticleBlock const& block, std::size_t k)
+{
+    LevelInfo const& shared = block.Shared();
+    return OrderKey{shared.m_transitionHelper, shared.m_group, shared.m_index, block[k].m_subOrder,
+                    block.PrimeOrder(),        block.Depth(k)};
+}
+
+// Unsigned bits that order as the floats do (zeros alike).
+std::uint32_t OrderedBits(float f)
+{
+    if (f == 0.0f)
+        f = 0.0f;
+    std::uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+}
+
+} // namespace
+
+AS_DopeSheetRenderData::ParticleBlock::ParticleBlock(LevelInfo const& shared, std::vector<Particle> particles)
+    : m_shared(shared)
+    , m_prime(shared.CalculatePrimeOrder())
+    , m_particles(std::move(particles))
+{
+    const std::size_t n = m_particles.size();
+    const bool byDepth = m_prime == LevelInfo::kPrimeOrderElement;
+    // Depths in whole 1024ths; below 2^24 of them each is its own float.
+    std::vector<float> depths(n);
+    std::vector<std::int32_t> units(n);
+    bool fewUnits = n > 0;
+    bool rising = true;
+    std::int32_t lowest = 0, highest = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double u = DepthUnits(m_particles[k].m_matrix.m[14]);
+        depths[k] = static_cast<float>(u / 1024.0);
+        fewUnits = fewUnits && std::fabs(u) < 16777216.0;
+        if (fewUnits) {
+            units[k] = std::int32_t(u);
+            lowest = k == 0 ? units[k] : std::min(lowest, units[k]);
+            highest = k == 0 ? units[k] : std::max(highest, units[k]);
+        }
+        rising = rising && (k == 0 || m_particles[k - 1].m_subOrder < m_particles[k].m_subOrder);
+    }
+    // Sorted as the set would hold them; of equal ones the first stays.
+    m_sorted.resize(n);
+    const bool plain = !shared.m_transitionHelper && shared.m_group == 0;
+    if (plain && byDepth && rising && fewUnits) {
+        // Sub-orders rising as composed, none equal: by depth alone, a byte
+        // of it a pass, keeping the composed order within one depth.
+        const std::uint32_t span = std::uint32_t(std::int64_t(highest) - lowest);
+        std::vector<std::uint64_t> keys(n), other(n);
+        for (std::size_t k = 0; k < n; ++k)
+            keys[k] = (std::uint64_t(std::uint32_t(units[k] - lowest)) << 32) | k;
+        for (unsigned shift = 32; shift < 64 && (span >> (shift - 32)) != 0; shift += 8) {
+            std::size_t at[256] = {};
+            for (std::uint64_t key : keys)
+                ++at[(key >> shift) & 0xFFu];
+            std::size_t sum = 0;
+            for (std::size_t& c : at)
+                sum += std::exchange(c, sum);
+            for (std::uint64_t key : keys)
+                other[at[(key >> shift) & 0xFFu]++] = key;
+            keys.swap(other);
+        }
+        for (std::size_t k = 0; k < n; ++k)
+            m_sorted[k] = std::uint32_t(keys[k]);
+    } else if (plain) {
+        // By depth (elements only) and sub-order, packed.
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> packed(n);
+        bool sorted = true;
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::uint64_t high = byDepth ? OrderedBits(depths[k]) : 0u;
+            const std::uint32_t low = std::uint32_t(m_particles[k].m_subOrder) ^ 0x80000000u;
+            packed[k] = {(high << 32) | low, std::uint32_t(k)};
+            sorted = sorted && (k == 0 || packed[k - 1].first < packed[k].first);
+        }
+        if (!sorted)
+            std::sort(packed.begin(), packed.end());
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < n; ++k)
+            if (k == 0 || packed[k].first != packed[k - 1].first)
+                m_sorted[kept++] = packed[k].second;
+        m_sorted.resize(kept);
+    } else {
+        auto key = [&](std::uint32_t k) {
+            OrderKey o;
+            o.helper = shared.m_transitionHelper;
+            o.group = shared.m_group;
+            o.index = shared.m_index;
+            o.subOrder = m_particles[k].m_subOrder;
+            o.prime = m_prime;
+            o.depth = depths[k];
+            return o;
+        };
+        for (std::size_t k = 0; k < n; ++k)
+            m_sorted[k] = std::uint32_t(k);
+        std::stable_sort(m_sorted.begin(), m_sorted.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return Before(key(a), key(b)); });
+        auto same = [&](std::uint32_t a, std::uint32_t b) { return !Before(key(a), key(b)) && !Before(key(b), key(a)); };
+        m_sorted.erase(std::unique(m_sorted.begin(), m_sorted.end(), same), m_sorted.end());
+    }
+    m_depths.resize(m_sorted.size());
+    for (std::size_t k = 0; k < m_sorted.size(); ++k)
+        m_depths[k] = depths[m_sorted[k]];
+}
+
+AS_DopeSheetRenderData::LevelInfo const& AS_DopeSheetRenderData::ParticleBlock::EntryAt(std::size_t k) const
+{
+    if (m_entries.size() != size()) {
+        m_entries.assign(size(), m_shared);
+        for (std::size_t i = 0; i < size(); ++i) {
+            Particle const& p = (*this)[i];
+            m_entries[i].m_matrix = p.m_matrix;
+            m_entries[i].m_subOrder = p.m_subOrder;
+            m_entries[i].m_colorMul[3] = p.m_alpha;
+        }
+    }
+    return m_entries[k];
+}
+
+AS_DopeSheetRenderData::LevelInfo const& AS_DopeSheetRenderData::RenderingList::const_iterator::operator*() const
+{
+    if (!m_expanded)
+        return *m_entry;
+    Step const& step = m_list->m_order[m_position];
+    return step.entry ? *step.entry : m_list->m_blocks[step.block]->EntryAt(step.particle);
+}
+
+AS_DopeSheetRenderData::RenderingList::const_iterator&
+AS_DopeSheetRenderData::RenderingList::const_iterator::operator++()
+{
+    if (m_expanded)
+        ++m_position;
+    else
+        ++m_entry;
+    return *this;
+}
+
+AS_DopeSheetRenderData::RenderingList::const_iterator&
+AS_DopeSheetRenderData::RenderingList::const_iterator::operator--()
+{
+    if (m_expanded)
+        --m_position;
+    else
+        --m_entry;
+    return *this;
+}
+
+AS_DopeSheetRenderData::ParticleBlock const* AS_DopeSheetRenderData::RenderingList::const_iterator::Block() const
+{
+    if (!m_expanded)
+        return nullptr;
+    Step const& step = m_list->m_order[m_position];
+    return step.entry ? nullptr : m_list->m_blocks[step.block].get();
+}
+
+std::size_t AS_DopeSheetRenderData::RenderingList::const_iterator::Particle() const
+{
+    return m_expanded ? m_list->m_order[m_position].particle : 0;
+}
+
+std::size_t AS_DopeSheetRenderData::RenderingList::const_iterator::RunLength() const
+{
+    if (!m_expanded || m_position >= m_list->m_order.size() || m_list->m_order[m_position].entry)
+        return 0;
+    std::vector<Step> const& order = m_list->m_order;
+    const std::uint32_t block = order[m_position].block;
+    std::size_t end = m_position;
+    while (end < order.size() && !order[end].entry && order[end].block == block)
+        ++end;
+    return end - m_position;
+}
+
+bool AS_DopeSheetRenderData::RenderingList::insert(LevelInfo const& entry)
+{
+    const bool inserted = m_entries.insert(entry).second;
+    if (inserted)
+        Changed();
+    return inserted;
+}
+
+bool AS_DopeSheetRenderData::RenderingList::insert(LevelInfo&& entry)
+{
+    const bool inserted = m_entries.insert(std::move(entry)).second;
+    if (inserted)
+        Changed();
+    return inserted;
+}
+
+void AS_DopeSheetRenderData::RenderingList::insert(ParticleBlock block)
+{
+    if (block.size() == 0)
+        return;
+    m_blocks.push_back(std::make_unique<ParticleBlock>(std::move(block)));
+    Changed();
+}
+
+AS_DopeSheetRenderData::RenderingList::const_iterator AS_DopeSheetRenderData::RenderingList::begin() const
+{
+    const_iterator it;
+    it.m_list = this;
+    if (m_blocks.empty()) {
+        it.m_entry = m_entries.begin();
+    } else {
+        Order();
+        it.m_expanded = true;
+        it.m_position = 0;
+    }
+    return it;
+}
+
+AS_DopeSheetRenderData::RenderingList::const_iterator AS_DopeSheetRenderData::RenderingList::end() const
+{
+    const_iterator it;
+    it.m_list = this;
+    if (m_blocks.empty()) {
+        it.m_entry = m_entries.end();
+    } else {
+        Order();
+        it.m_expanded = true;
+        it.m_position = m_order.size();
+    }
+    return it;
+}
+
+std::size_t AS_DopeSheetRenderData::RenderingList::size() const
+{
+    std::size_t n = m_entries.size();
+    for (auto const& block : m_blocks)
+        n += block->size();
+    return n;
+}
+
+void AS_DopeSheetRenderData::RenderingList::clear()
+{
+    m_entries.clear();
+    m_blocks.clear();
+    m_order.clear();
+    m_ordered = false;
+}
+
+void AS_DopeSheetRenderData::RenderingList::swap(RenderingList& other)
+{
+    m_entries.swap(other.m_entries);
+    m_blocks.swap(other.m_blocks);
+    Changed();
+    other.Changed();
+}
+
+void AS_DopeSheetRenderData::RenderingList::Order() const
+{
+    if (m_ordered)
+        return;
+    m_order.clear();
+    m_order.reserve(size());
+    // The set and the blocks are each in order: merged, an entry first
+    // where one and a particle compare equal.
+    std::vector<std::size_t> at(m_blocks.size(), 0);
+    auto entry = m_entries.begin();
+    OrderKey entryKey;
+    if (entry != m_entries.end())
+        entryKey = KeyOf(*entry);
+    for (;;) {
+        int best = -1;
+        bool any = entry != m_entries.end();
+        OrderKey bestKey = entryKey;
+        for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+            if (at[b] >= m_blocks[b]->size())
+                continue;
+            const OrderKey key = KeyOf(*m_blocks[b], at[b]);
+            if (!any || Before(key, bestKey)) {
+                best = int(b);
+                bestKey = key;
+                any = true;
+            }
+        }
+        if (!any)
+            break;
+        if (best < 0) {
+            m_order.push_back(Step{&*entry, 0, 0});
+            if (++entry != m_entries.end())
+                entryKey = KeyOf(*entry);
+            continue;
+        }
+        // The block's particles up to the first the other heads precede.
+        const std::size_t b = std::size_t(best);
+        ParticleBlock const& block = *m_blocks[b];
+        std::size_t last = block.size();
+        auto firstWhere = [&](auto&& stillBefore) {
+            std::size_t lo = at[b] + 1, hi = last;
+            while (lo < hi) {
+                const std::size_t mid = lo + (hi - lo) / 2;
+                if (stillBefore(KeyOf(block, mid)))
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            last = lo;
+        };
+        if (entry != m_entries.end())
+            firstWhere([&](OrderKey const& p) { return Before(p, entryKey); });
+        for (std::size_t c = 0; c < m_blocks.size(); ++c) {
+            if (c == b || at[c] >= m_blocks[c]->size())
+                continue;
+            const OrderKey head = KeyOf(*m_blocks[c], at[c]);
+            // Of equal ones the earlier block's come first.
+            if (c < b)
+                firstWhere([&](OrderKey const& p) { return Before(p, head); });
+            else
+                firstWhere([&](OrderKey const& p) { return !Before(head, p); });
+        }
+        for (std::size_t k = at[b]; k < last; ++k)
+            m_order.push_back(Step{nullptr, std::uint32_t(b), std::uint32_t(k)});
+        at[b] = last;
+    }
+    m_ordered = true;
 }

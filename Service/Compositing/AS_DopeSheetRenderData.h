@@ -1,7 +1,7 @@
 #pragma once
 
 // AS_DopeSheetRenderData: one composed frame of a scene. The compose pass
-// fills it, the draw pass walks it. Its rendering list is a set ordered by
+// fills it, the draw pass walks it. Its rendering list is ordered by
 // LevelInfo::operator<, which is the render order of the whole program:
 // the draw pass goes from first to last and needs no sort. Beside the list
 // it keeps the bounding cube of what was composed, the nested render data of
@@ -16,7 +16,9 @@
 #include "Service/UtilitiesSrv/UT_ShareBase.h"
 #include "Service/UtilitiesSrv/UT_SharedPtr.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -117,7 +119,9 @@ public:
         bool NeedDepthClipping() const;
 
         // Depth of the entry's translation as the order compares it.
-        float QuantisedDepth() const;
+        float QuantisedDepth() const { return QuantiseDepth(m_matrix.m[14]); }
+        // A translation's depth z as the order compares it.
+        static float QuantiseDepth(float z);
 
         VS_Matrix m_matrix;
         VS_Matrix m_staticMatrix;
@@ -140,7 +144,150 @@ public:
         TransitionHelper* m_transitionHelper = nullptr;
     };
 
-    using RenderingList = std::set<LevelInfo>;
+    // The particles one weather level composed at one frame, held by the
+    // rendering list as one entry. Each differs from the shared entry only
+    // by its matrix, sub-order (its sprite) and alpha (m_colorMul[3]). They
+    // are kept in render order, without those the order takes for one
+    // inserted before them (as the list would have dropped them).
+    class ParticleBlock
+    {
+    public:
+        struct Particle
+        {
+            VS_Matrix m_matrix;
+            float m_alpha = 1.0f;
+            std::int32_t m_subOrder = 0;
+        };
+
+        // particles in the order they were composed.
+        ParticleBlock(LevelInfo const& shared, std::vector<Particle> particles);
+
+        LevelInfo const& Shared() const { return m_shared; }
+        std::size_t size() const { return m_sorted.size(); }
+        Particle const& operator[](std::size_t k) const { return m_particles[m_sorted[k]]; }
+        // The depth of particle k as the render order compares it.
+        float Depth(std::size_t k) const { return m_depths[k]; }
+        unsigned PrimeOrder() const { return m_prime; }
+        // Particle k as an entry of its own (made for all of them when one
+        // is first asked for).
+        LevelInfo const& EntryAt(std::size_t k) const;
+
+    private:
+        LevelInfo m_shared;
+        unsigned m_prime = 0;
+        // As composed; m_sorted lists those kept in render order.
+        std::vector<Particle> m_particles;
+        std::vector<std::uint32_t> m_sorted;
+        std::vector<float> m_depths;
+        mutable std::vector<LevelInfo> m_entries;
+    };
+
+    // The rendering list: a set of entries ordered by LevelInfo::operator<
+    // and the particle blocks. Walking it gives every entry and every
+    // particle of a block in render order, a particle as its own entry
+    // (EntryAt), as if each had been inserted alone. A particle never
+    // equals an entry of another level (their indices differ), so the
+    // blocks drop none of the set's entries.
+    class RenderingList
+    {
+    public:
+        using Entries = std::set<LevelInfo>;
+        using value_type = LevelInfo;
+        using size_type = std::size_t;
+        using difference_type = std::ptrdiff_t;
+        using reference = LevelInfo const&;
+        using const_reference = LevelInfo const&;
+
+        class const_iterator
+        {
+        public:
+            using iterator_category = std::bidirectional_iterator_tag;
+            using value_type = LevelInfo;
+            using difference_type = std::ptrdiff_t;
+            using pointer = LevelInfo const*;
+            using reference = LevelInfo const&;
+
+            const_iterator() = default;
+            reference operator*() const;
+            pointer operator->() const { return &**this; }
+            const_iterator& operator++();
+            const_iterator operator++(int)
+            {
+                const_iterator was = *this;
+                ++*this;
+                return was;
+            }
+            const_iterator& operator--();
+            const_iterator operator--(int)
+            {
+                const_iterator was = *this;
+                --*this;
+                return was;
+            }
+            bool operator==(const_iterator const& other) const
+            {
+                return m_expanded ? m_position == other.m_position : m_entry == other.m_entry;
+            }
+            bool operator!=(const_iterator const& other) const { return !(*this == other); }
+
+            // The block of the particle here, null for an entry of the set.
+            ParticleBlock const* Block() const;
+            // Which particle of Block().
+            std::size_t Particle() const;
+            // How many particles of Block() follow each other from here
+            // (this one included) with nothing between them: 0 for an entry.
+            std::size_t RunLength() const;
+
+        private:
+            friend class RenderingList;
+            RenderingList const* m_list = nullptr;
+            Entries::const_iterator m_entry{};
+            std::size_t m_position = 0;
+            bool m_expanded = false;
+        };
+        using iterator = const_iterator;
+        using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+        using reverse_iterator = const_reverse_iterator;
+
+        RenderingList() = default;
+        RenderingList(RenderingList const&) = delete;
+        RenderingList& operator=(RenderingList const&) = delete;
+
+        // False when an equal entry is already there.
+        bool insert(LevelInfo const& entry);
+        bool insert(LevelInfo&& entry);
+        // An empty block is not kept.
+        void insert(ParticleBlock block);
+
+        const_iterator begin() const;
+        const_iterator end() const;
+        const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+        const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+        // Entries and particles, each particle counted.
+        std::size_t size() const;
+        bool empty() const { return m_entries.empty() && m_blocks.empty(); }
+        void clear();
+        void swap(RenderingList& other);
+
+        Entries const& GetEntries() const { return m_entries; }
+        std::vector<std::unique_ptr<ParticleBlock>> const& GetBlocks() const { return m_blocks; }
+
+    private:
+        // One step of the walk: an entry of the set, or particle k of a block.
+        struct Step
+        {
+            LevelInfo const* entry = nullptr;
+            std::uint32_t block = 0;
+            std::uint32_t particle = 0;
+        };
+        void Order() const;
+        void Changed() { m_ordered = false; }
+
+        Entries m_entries;
+        std::vector<std::unique_ptr<ParticleBlock>> m_blocks;
+        mutable std::vector<Step> m_order;
+        mutable bool m_ordered = false;
+    };
 
     AS_DopeSheetRenderData();
     // Clear, then lets go of the bone collection.

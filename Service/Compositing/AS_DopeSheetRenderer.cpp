@@ -203,9 +203,28 @@ void AS_DopeSheetRenderer::Draw(CGraphicOps& ops, AS_DopeSheetRenderData& data, 
     // The end of a run that had to be drawn one by one.
     auto oneByOne = list.begin();
     for (auto it = list.begin(); it != list.end(); ++it) {
-        AS_DopeSheetRenderData::LevelInfo const& entry = *it;
         if (it == oneByOne)
             oneByOne = list.begin();
+        // A block's particles that follow each other draw as one run, each
+        // with the shared entry's depth state.
+        if (AS_DopeSheetRenderData::ParticleBlock const* block = it.Block(); block && oneByOne == list.begin()) {
+            AS_DopeSheetRenderData::LevelInfo const& shared = block->Shared();
+            const std::size_t first = it.Particle();
+            const std::size_t count = it.RunLength();
+            if (!picking && shared.m_level && shared.m_level != m_currentLevel && !IsActiveCamera(shared)
+                && AS_DSDrawEffectLevel::MayBeParticle(shared)) {
+                auto* strategy = dynamic_cast<AS_DSDrawEffectLevel*>(
+                    UR_Factory::DrawStrategy(shared.m_level->GetLevelType(), this, UR_Factory::kNoContext));
+                UpdateDepth(shared);
+                if (strategy && strategy->DrawParticleBlock(*block, first, first + count)) {
+                    std::advance(it, std::ptrdiff_t(count) - 1);
+                    continue;
+                }
+            }
+            // Drawn one by one as entries of their own.
+            oneByOne = std::next(it, std::ptrdiff_t(count));
+        }
+        AS_DopeSheetRenderData::LevelInfo const& entry = *it;
         // A weather level's particles that follow each other draw as one
         // run; the depth state is the same for each of them.
         if (!picking && oneByOne == list.begin() && entry.m_level && entry.m_level != m_currentLevel

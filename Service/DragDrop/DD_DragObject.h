@@ -18,25 +18,37 @@ public:
     // The version of a new object stream.
     static constexpr int kDefaultDataVersion = 76;
 
+    // A raw picture: format is the toolkit's image format code of the
+    // pixels (the Qt numbering), byteCount the number of pixel bytes.
     struct TemplateImageBufferStruct
     {
         TemplateImageBufferStruct() = default;
-        // Copies the bytes; without bytes the image is empty.
-        TemplateImageBufferStruct(int width, int height, int depth, unsigned length, const unsigned char* bytes);
+        // Copies the pixels; without a byte count or pixels the image is empty.
+        TemplateImageBufferStruct(int width, int height, int format, unsigned byteCount,
+                                  const unsigned char* pixels);
 
-        // Every field set and the bytes present.
-        bool IsComplete() const;
+        // Width, height, format and byte count set and the pixels present.
+        bool IsValid() const;
         bool operator==(const TemplateImageBufferStruct&) const = default;
+
+        // Bits a pixel of a format; 0 for a code that names no pixel layout.
+        static int BitsPerPixel(int format);
+        // The format of older pictures, which kept the bits a pixel instead;
+        // 0 for a depth that had no picture shown.
+        static int FormatOfDepth(int depth);
+        // Whether byteCount holds height rows of width pixels, each row
+        // packed or padded to 32 bits.
+        static bool RowsFit(unsigned width, unsigned height, int format, unsigned byteCount);
 
         int width = 0;
         int height = 0;
-        int depth = 0;
-        unsigned length = 0;
-        std::vector<unsigned char> bytes;
+        int format = 0;
+        unsigned byteCount = 0;
+        std::vector<unsigned char> pixels;
     };
 
     DD_DragObject();
-    // Takes data, descriptor and list; keeps a copy of a complete image.
+    // Takes data, descriptor and list; keeps a copy of a valid image.
     DD_DragObject(CPersistentObjBase* data, DD_DragObjectDescriptor* descriptor, DD_DragBmpList* bitmaps,
                   const TemplateImageBufferStruct* image, int dataVersion);
     virtual ~DD_DragObject();

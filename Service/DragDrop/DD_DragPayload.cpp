@@ -31,17 +31,6 @@ int PayloadWriteVersion(int dataVersion)
     return dataVersion;
 }
 
-// Rows of one to 32 bits a pixel, packed or padded to 32 bits.
-bool PayloadImageBytesMatch(unsigned width, unsigned height, int depth, unsigned count)
-{
-    if (depth != 1 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
-        return false;
-    const std::uint64_t bits = std::uint64_t(width) * unsigned(depth);
-    const std::uint64_t packed = (bits + 7) / 8 * height;
-    const std::uint64_t padded = (bits + 31) / 32 * 4 * height;
-    return count == packed || count == padded;
-}
-
 struct PayloadReader
 {
     explicit PayloadReader(const char* bytes, std::size_t size)
@@ -86,18 +75,19 @@ struct PayloadReader
         UT_Id id{0};
         store >> id;
         unsigned width = 0, height = 0, count = 0;
-        int depth = 0;
-        store >> width >> height >> depth >> count;
+        int format = 0;
+        store >> width >> height >> format >> count;
         std::unique_ptr<DD_DragObject::TemplateImageBufferStruct> image;
-        const bool none = width == 0 && height == 0 && depth == 0 && count == 0;
+        const bool none = width == 0 && height == 0 && format == 0 && count == 0;
         if (!none) {
-            if (width == 0 || height == 0 || !PayloadImageBytesMatch(width, height, depth, count))
+            if (width == 0 || height == 0
+                || !DD_DragObject::TemplateImageBufferStruct::RowsFit(width, height, format, count))
                 RefusePayload(store);
             store.CheckBytesLeft(count);
             std::vector<unsigned char> pixels(count);
             store.LoadBuffer(pixels.data(), count);
             if (header)
-                image = std::make_unique<DD_DragObject::TemplateImageBufferStruct>(int(width), int(height), depth,
+                image = std::make_unique<DD_DragObject::TemplateImageBufferStruct>(int(width), int(height), format,
                                                                                    count, pixels.data());
         }
         if (!header)
@@ -160,9 +150,9 @@ std::string DD_DragPayload::Write(const DD_DragObject& object, const DD_DropMode
         store << double(value);
     store << id;
     const DD_DragObject::TemplateImageBufferStruct* image = object.GetTemplateImage();
-    if (image && image->IsComplete()) {
-        store << unsigned(image->width) << unsigned(image->height) << image->depth << image->length;
-        store.StoreBuffer(image->bytes.data(), image->length);
+    if (image && image->IsValid()) {
+        store << unsigned(image->width) << unsigned(image->height) << image->format << image->byteCount;
+        store.StoreBuffer(image->pixels.data(), image->byteCount);
     } else {
         store << 0u << 0u << 0 << 0u;
     }

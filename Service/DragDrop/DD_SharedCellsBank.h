@@ -87,8 +87,13 @@ public:
     // Owned by the list when own is set.
     void AddBank(DD_SharedCellsBank* bank, bool own);
     const std::vector<DD_SharedCellsBank*>& GetBanks() const { return m_banks; }
+    // Set for a drop of a single sequence: nothing it reads can be named
+    // again by a later sequence of the same drop.
+    void SetReadOnce(bool once) { m_readOnce = once; }
+    bool IsReadOnce() const { return m_readOnce; }
 
 private:
     std::vector<DD_SharedCellsBank*> m_banks;
+    bool m_readOnce = false;
     std::vector<std::unique_ptr<DD_SharedCellsBank>> m_owned;
 };

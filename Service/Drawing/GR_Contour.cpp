@@ -8,12 +8,37 @@
 
 namespace {
 
-void AddNodes(GR_BezierPath2d const& path, GR_Box2d& box)
+// Grows as GR_Box2d::Add does with closed boxes (as if adding their points
+// one by one, closed), without keeping the sides' kinds: all stay closed.
+struct ClosedBounds
 {
-    const unsigned knots = path.GetKnotCount();
-    for (unsigned k = 0; k < knots; ++k)
-        box.Add(path.GetPoint(path.GetKnot(k)), GR_Constants::kClosed);
-}
+    bool empty = true;
+    GR_Point2d lo, hi;
+
+    void Add(GR_Point2d const& min, GR_Point2d const& max)
+    {
+        if (empty) {
+            empty = false;
+            lo = min;
+            hi = max;
+            return;
+        }
+        if (min.x <= lo.x)
+            lo.x = min.x;
+        if (max.x >= hi.x)
+            hi.x = max.x;
+        if (min.y <= lo.y)
+            lo.y = min.y;
+        if (max.y >= hi.y)
+            hi.y = max.y;
+    }
+    void Add(GR_Box2d const& box)
+    {
+        if (!box.IsEmpty())
+            Add(box.m_min, box.m_max);
+    }
+    GR_Box2d Box() const { return empty ? GR_Box2d() : GR_Box2d(lo, hi); }
+};
 
 GR_Point2d FirstNode(GR_BezierPath2d const& path)
 {
@@ -27,11 +52,14 @@ GR_Contour::GR_Contour(GR_StrokeAccess const& first)
 {
     // Each side takes its reference at once, so the count never falls back
     // to 0 while the contour is built.
+    ClosedBounds inner, box;
     ForEachAccess([&](GR_StrokeAccess const& a) {
-        AddNodes(a.GetStroke()->GetPath(), m_innerBox);
-        m_box.Add(a.GetStroke()->GetControlBox());
+        inner.Add(a.GetStroke()->GetInnerBox());
+        box.Add(a.GetStroke()->GetControlBox());
         a.SetInsideContour(UT_SharedPtr<GR_Contour>(this));
     });
+    m_innerBox = inner.Box();
+    m_box = box.Box();
 }
 
 GR_Contour::~GR_Contour()

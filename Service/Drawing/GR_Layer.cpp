@@ -159,6 +159,23 @@ void GR_Layer::Erase(GR_VectorStroke* stroke)
     }
 }
 
+void GR_Layer::ReleaseStrokes(std::vector<GR_VectorStroke*>& out)
+{
+    FreeContours();
+    m_joints.clear();
+    out.reserve(out.size() + m_strokeCount);
+    while (!m_strokes.IsEmpty()) {
+        GR_VectorStroke* stroke = m_strokes.Front();
+        UT_List<GR_VectorStroke*>::Remove(*stroke);
+        stroke->SetContour(UT_SharedPtr<GR_Contour>(), GR_VectorStroke::eSide0);
+        stroke->SetContour(UT_SharedPtr<GR_Contour>(), GR_VectorStroke::eSide1);
+        out.push_back(stroke);
+    }
+    m_strokeCount = 0;
+    m_box.SetEmpty();
+    m_drawnBox.SetEmpty();
+}
+
 GR_Joint const* GR_Layer::FindJoint(GR_Point2d const& position) const
 {
     auto it = m_joints.find(position);

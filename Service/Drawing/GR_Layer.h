@@ -125,6 +125,9 @@ public:
     void FixJoint(GR_VectorStroke* stroke);
     // Unlinks the stroke from the layer; the caller owns it afterwards.
     void Erase(GR_VectorStroke* stroke);
+    // Gives every stroke up to the caller, in list order: unlinked, without
+    // contours, still in the drawing's registry. The layer is left empty.
+    void ReleaseStrokes(std::vector<GR_VectorStroke*>& out);
     // The stroke of the layer with the same geometry (may be s itself).
     GR_VectorStroke* FindStroke(GR_VectorStroke const* s) const;
     JointSet const& GetJoints() const { return m_joints; }

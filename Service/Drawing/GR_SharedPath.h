@@ -8,17 +8,19 @@
 // One entry of a drawing's path registry: a path and the strokes that use
 // it. Strokes of equal geometry share one entry; the drawing owns it and
 // deletes it when its last stroke leaves. The path never changes once the
-// entry is made (it keys the registry), so its control box is kept: the
-// searches over a layer's strokes ask for it far more often than paths are
-// made.
+// entry is made (it keys the registry), so its boxes are kept: the searches
+// and the topology over a layer's strokes ask for them far more often than
+// paths are made.
 struct GR_SharedPath
 {
     explicit GR_SharedPath(GR_BezierPath2d path)
         : m_path(std::move(path))
         , m_controlBox(m_path.GetControlBox())
+        , m_innerBox(m_path.GetInnerBox())
     {}
 
     GR_BezierPath2d m_path;
     GR_Box2d m_controlBox;
+    GR_Box2d m_innerBox;
     GR_StrokeSet m_strokes;
 };

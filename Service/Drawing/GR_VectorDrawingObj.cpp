@@ -445,6 +445,23 @@ void GR_VectorDrawingObj::Erase(GR_VectorStroke* stroke)
     Leave(stroke);
 }
 
+GR_BezierPath2d GR_VectorDrawingObj::TakePath(GR_VectorStroke* stroke)
+{
+    GR_SharedPath* entry = stroke->GetSharedPath();
+    if (!entry)
+        return GR_BezierPath2d();
+    entry->m_strokes.erase(stroke);
+    stroke->SetSharedPath(nullptr);
+    if (!entry->m_strokes.empty())
+        return entry->m_path;
+    auto it = m_registry.find(entry);
+    if (it != m_registry.end() && *it == entry)
+        m_registry.erase(it);
+    GR_BezierPath2d path(std::move(entry->m_path));
+    delete entry;
+    return path;
+}
+
 void GR_VectorDrawingObj::DeleteSharedBezierPaths()
 {
     std::vector<GR_SharedPath*> entries(m_registry.begin(), m_registry.end());

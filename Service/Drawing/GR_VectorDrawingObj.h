@@ -134,6 +134,9 @@ public:
     // sets the stroke's target layer afterwards.
     void Move(GR_VectorStroke* stroke);
     void Erase(GR_VectorStroke* stroke);
+    // The stroke leaves the registry with its path: moved out when no other
+    // stroke shares it, a copy otherwise.
+    GR_BezierPath2d TakePath(GR_VectorStroke* stroke);
     void DeleteSharedBezierPaths();
     std::size_t GetSharedPathCount() const { return m_registry.size(); }
     // Calls f(path, strokes) for every registered geometry, in geometry order.

@@ -4,6 +4,8 @@
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 
+#include <new>
+
 bool GR_StrokeIdLess::operator()(GR_VectorStroke const* a, GR_VectorStroke const* b) const
 {
     if (!a || !b)
@@ -62,6 +64,12 @@ GR_VectorStroke::~GR_VectorStroke()
         if (GR_VectorDrawingObj* drawing = DrawingOf(m_targetLayer))
             drawing->Erase(this);
     }
+}
+
+void GR_VectorStroke::Remake(GR_StrokeData&& data, GR_Layer* layer)
+{
+    this->GR_VectorStroke::~GR_VectorStroke();
+    ::new (static_cast<void*>(this)) GR_VectorStroke(std::move(data), layer);
 }
 
 void GR_VectorStroke::KeepOwnPath(GR_BezierPath2d const& path)

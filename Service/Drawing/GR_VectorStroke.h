@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <memory>
 
-class GR_VectorStroke : public UT_List<GR_VectorStroke*>::Node
+class GR_VectorStroke final : public UT_List<GR_VectorStroke*>::Node
 {
 public:
     enum StrokeSide : int { eSide0 = 0, eSide1 = 1 };
@@ -52,10 +52,16 @@ public:
     GR_VectorStroke& operator=(GR_VectorStroke const&) = delete;
     // Leaves the path registry.
     ~GR_VectorStroke() override;
+    // Made again in place, as GR_VectorStroke(std::move(data), layer) makes
+    // a new stroke (a fresh id, no turns, contours or marks): only the
+    // storage is kept. The stroke must be in no layer and no registry
+    // (GR_Layer::ReleaseStrokes, GR_VectorDrawingObj::TakePath).
+    void Remake(GR_StrokeData&& data, GR_Layer* layer);
 
     GR_BezierPath2d const& GetPath() const { return m_entry->m_path; }
-    // GetPath().GetControlBox(), kept with the shared path.
+    // GetPath().GetControlBox() and GetInnerBox(), kept with the shared path.
     GR_Box2d const& GetControlBox() const { return m_entry->m_controlBox; }
+    GR_Box2d const& GetInnerBox() const { return m_entry->m_innerBox; }
     GR_SharedPath* GetSharedPath() const { return m_entry; }
     // Set by the drawing's registry only.
     void SetSharedPath(GR_SharedPath* entry) { m_entry = entry; }

@@ -504,8 +504,40 @@ GR_Box2d GR_BezierPath2d::GetBox(const Interval& interval) const
     if (a >= b || b >= m_points.size())
         return box;
     box.Add(m_points[a].ToPoint2d(), interval.m_fromKind);
-    for (unsigned i = a + 1; i < b; ++i)
-        box.Add(m_points[i].ToPoint2d(), GR_Constants::kClosed);
+    if (b > a + 1) {
+        // The inner points, closed, as one pass over the coordinates: a
+        // side moves to their extreme (the last of equal ones) where that
+        // lies on or beyond it, as adding them one by one would.
+        GR_Point2d lo = m_points[a + 1].ToPoint2d();
+        GR_Point2d hi = lo;
+        for (unsigned i = a + 2; i < b; ++i) {
+            const GR_Point2d p = m_points[i].ToPoint2d();
+            if (p.x <= lo.x)
+                lo.x = p.x;
+            if (p.x >= hi.x)
+                hi.x = p.x;
+            if (p.y <= lo.y)
+                lo.y = p.y;
+            if (p.y >= hi.y)
+                hi.y = p.y;
+        }
+        auto closeMin = [&box](double& side, double v, GR_Box2d::Side kind) {
+            if (v <= side) {
+                side = v;
+                box.m_kind[kind] = GR_Constants::kClosed;
+            }
+        };
+        auto closeMax = [&box](double& side, double v, GR_Box2d::Side kind) {
+            if (v >= side) {
+                side = v;
+                box.m_kind[kind] = GR_Constants::kClosed;
+            }
+        };
+        closeMin(box.m_min.x, lo.x, GR_Box2d::kMinX);
+        closeMax(box.m_max.x, hi.x, GR_Box2d::kMaxX);
+        closeMin(box.m_min.y, lo.y, GR_Box2d::kMinY);
+        closeMax(box.m_max.y, hi.y, GR_Box2d::kMaxY);
+    }
     box.Add(m_points[b].ToPoint2d(), interval.m_toKind);
     return box;
 }

@@ -22,14 +22,15 @@ class AS_DSLevelModifierAbstract
 public:
     virtual ~AS_DSLevelModifierAbstract() = default;
 
-    // The content stays the caller's.
+    // The content stays the caller's. Spare content is used by nothing
+    // after this merge but its deletion: the merge may take it apart.
     virtual void MergeIn(AS_VectorGraphicLevelObj* level, GR_DrawingObj* content, CGraphicOps* ops,
                          CAnimationSetObj* project, AS_SPCompositionOrder& order, const AS_DopeSheetId& scene,
-                         const DD_DropMode& mode, const GR_Vector2d& offset, int frame,
-                         UT_ComplexCommand* command) = 0;
+                         const DD_DropMode& mode, const GR_Vector2d& offset, int frame, UT_ComplexCommand* command,
+                         bool spare) = 0;
     virtual void MergeIn(AS_PageLevelObj* level, GR_DrawingObj* content, CGraphicOps* ops, CAnimationSetObj* project,
                          AS_SPCompositionOrder& order, const AS_DopeSheetId& scene, const DD_DropMode& mode,
-                         const GR_Vector2d& offset, int frame, UT_ComplexCommand* command) = 0;
+                         const GR_Vector2d& offset, int frame, UT_ComplexCommand* command, bool spare) = 0;
 
     static AS_DSLevelModifierAbstract* _instance;
 };

@@ -246,7 +246,7 @@ private:
                    AS_SPCompositionOrder& order, CAnimationSetObj* project, UT_ComplexCommand* command,
                    std::set<UT_String>& names);
     void MergeInto(GR_DrawingObj* content, int frame, const DD_DropMode& mode, const AS_DopeSheetId& scene,
-                   AS_SPCompositionOrder& order, CAnimationSetObj* project, UT_ComplexCommand* command);
+                   AS_SPCompositionOrder& order, CAnimationSetObj* project, UT_ComplexCommand* command, bool spare);
     // Name lookups of a drop, through its index while one runs.
     AS_DopeSheetDrawingObj* FindDropDrawing(const UT_String& suffix) const;
     AS_DopeSheetDrawingObj* CreateDropDrawing(const UT_String& suffix);

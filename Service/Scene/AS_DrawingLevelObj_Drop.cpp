@@ -443,6 +443,15 @@ bool AS_DrawingLevelObj::DropCells(long start, long count, DD_DragSequence& sequ
                 ++remainder;
     }
 
+    // What this drop alone read and one frame alone uses is deleted with the
+    // banks after it: a merge may take it apart. The peg functions read from
+    // the same registry afterwards, so their drops keep everything whole.
+    std::map<GR_DrawingObj*, int> uses;
+    if (banks.IsReadOnce() && !mergeOnce && !mode.IsAnyPegFunction())
+        for (const DroppedFrame& dropped : frames)
+            if (dropped.content)
+                ++uses[dropped.content];
+
     bool changed = false;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const long f = start + long(i);
@@ -463,7 +472,9 @@ bool AS_DrawingLevelObj::DropCells(long start, long count, DD_DragSequence& sequ
         const UT_String label = frame ? frame->GetLabel() : UT_String();
         if (write == DD_DropMode::eMergeDrawings) {
             if (long(i) < count) {
-                MergeInto(content, int(f), mode, scene, order, project, command);
+                const auto used = uses.find(content);
+                MergeInto(content, int(f), mode, scene, order, project, command,
+                          used != uses.end() && used->second == 1);
                 changed = true;
             } else if (!mergeOnce) {
                 AddToDrawingBank(scene, frame, registered, mode, globalBank, levelBank, content, label, nullptr);
@@ -500,7 +511,7 @@ bool AS_DrawingLevelObj::DropCells(long start, long count, DD_DragSequence& sequ
 
 void AS_DrawingLevelObj::MergeInto(GR_DrawingObj* content, int frame, const DD_DropMode& mode,
                                    const AS_DopeSheetId& scene, AS_SPCompositionOrder& order,
-                                   CAnimationSetObj* project, UT_ComplexCommand* command)
+                                   CAnimationSetObj* project, UT_ComplexCommand* command, bool spare)
 {
     AS_DSLevelModifierAbstract* modifier = AS_DSLevelModifierAbstract::_instance;
     if (!modifier || !content)
@@ -508,9 +519,9 @@ void AS_DrawingLevelObj::MergeInto(GR_DrawingObj* content, int frame, const DD_D
     CGraphicOps ops;
     ops.AttachPalettes(m_palettes, scene);
     if (auto* page = dynamic_cast<AS_PageLevelObj*>(this))
-        modifier->MergeIn(page, content, &ops, project, order, scene, mode, m_dropOffset, frame, command);
+        modifier->MergeIn(page, content, &ops, project, order, scene, mode, m_dropOffset, frame, command, spare);
     else if (auto* vector = dynamic_cast<AS_VectorGraphicLevelObj*>(this))
-        modifier->MergeIn(vector, content, &ops, project, order, scene, mode, m_dropOffset, frame, command);
+        modifier->MergeIn(vector, content, &ops, project, order, scene, mode, m_dropOffset, frame, command, spare);
 }
 
 AS_DopeSheetDrawingObj* AS_DrawingLevelObj::AddToDrawingBank(const AS_DopeSheetId& scene, DD_DragFrame* frame,

@@ -521,8 +521,10 @@ void AS_PegLevelBase::PegPropertyLoad(CPersistentStore& store, bool drop, bool w
         fields->loopType = read.loopType;
         fields->loopValue = read.loopValue;
     }
-    // Stored cycle and until-frame loops are read as the fixed length they span.
-    if (GetCommonPegLevel())
+    // Stored cycle and until-frame loops are read as the fixed length they
+    // span. Properties held for a drop into the level leave its own loop as
+    // it is: undoing the drop gives back every field.
+    if (GetCommonPegLevel() && fields != &m_droppedProperties)
         ChangeLoopTypeToFixedLength();
     if (fields)
         fields->reserved = read.reserved;

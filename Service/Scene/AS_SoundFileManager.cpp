@@ -11,6 +11,13 @@
 #include <tuple>
 
 namespace {
+
+// A preview file starts with its width (first layout: width, height, bits a
+// pixel, byte count, pixels) or with this mark, which no width is, followed
+// by width, height, image format, byte count and pixels. Readers of the
+// first layout take the mark for no picture.
+constexpr std::int32_t kPictureFormatMark = -2;
+
 PL_FileSpec WithExtension(const PL_FileSpec& file, const char* ext)
 {
     PL_FileSpec out = file;
@@ -164,14 +171,22 @@ AS_SoundFileManager::LoadSoundFileAssociatedImage(const PL_FileSpec& soundFile)
         return nullptr;
     try {
         CPersistentStore in(&file, true);
-        std::int32_t width = 0, height = 0, depth = 0, length = 0;
-        in >> width >> height >> depth >> length;
-        if (width <= 0 || height <= 0 || depth <= 0 || length <= 0)
+        std::int32_t first = 0, width = 0, height = 0, format = 0, length = 0;
+        in >> first;
+        if (first == kPictureFormatMark) {
+            in >> width >> height >> format >> length;
+        } else {
+            std::int32_t depth = 0;
+            width = first;
+            in >> height >> depth >> length;
+            format = DD_DragObject::TemplateImageBufferStruct::FormatOfDepth(depth);
+        }
+        if (width <= 0 || height <= 0 || format <= 0 || length <= 0)
             return nullptr;
         in.CheckBytesLeft(static_cast<unsigned long long>(length));
         std::vector<unsigned char> bytes(static_cast<std::size_t>(length));
         in.LoadBuffer(bytes.data(), static_cast<unsigned>(length));
-        return std::make_unique<DD_DragObject::TemplateImageBufferStruct>(width, height, depth,
+        return std::make_unique<DD_DragObject::TemplateImageBufferStruct>(width, height, format,
                                                                           static_cast<unsigned>(length), bytes.data());
     } catch (const DB_Exception&) {
         return nullptr;
@@ -182,7 +197,7 @@ void AS_SoundFileManager::SaveSoundFileAssociatedImage(const PL_FileSpec& soundF
                                                        const DD_DragObject::TemplateImageBufferStruct* image)
 {
     const PL_FileSpec target = WithExtension(soundFile, "img");
-    if (!image || !image->IsComplete() || target.IsFile())
+    if (!image || !image->IsValid() || target.IsFile())
         return;
     const PL_FileSpec temporary = WithExtension(soundFile, "img.new");
     // Started empty: a temporary left by a failed save must not prefix this one.
@@ -191,9 +206,10 @@ void AS_SoundFileManager::SaveSoundFileAssociatedImage(const PL_FileSpec& soundF
         return;
     {
         CPersistentStore out(&file, true);
-        out << static_cast<std::uint32_t>(image->width) << static_cast<std::uint32_t>(image->height)
-            << static_cast<std::int32_t>(image->depth) << static_cast<std::uint32_t>(image->length);
-        out.StoreBuffer(image->bytes.data(), image->length);
+        out << kPictureFormatMark << static_cast<std::uint32_t>(image->width)
+            << static_cast<std::uint32_t>(image->height) << static_cast<std::int32_t>(image->format)
+            << static_cast<std::uint32_t>(image->byteCount);
+        out.StoreBuffer(image->pixels.data(), image->byteCount);
     }
     if (file.Close() != 0)
         return;

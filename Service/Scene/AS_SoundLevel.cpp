@@ -951,6 +951,9 @@ DD_DragDataStore* AS_SoundLevel::CreateLevelProperties()
 
 void AS_SoundLevel::DropProperties(DD_DragDataStore* record, bool whole)
 {
+    // Clips dropped into an existing sound level leave its settings alone.
+    if (!whole)
+        return;
     AS_DopeSheetLevelObj::DropProperties(record, whole);
     CPersistentStore& store = record->GetStore();
     if (store.GetFileVersion() >= kFirstVersionWithStreamed)

@@ -343,6 +343,6 @@ bool SE_SoundData::RemoveFile(const PL_FileSpec& folder)
 
 void SE_SoundData::SetTemplateImageBuffer(const DD_DragObject::TemplateImageBufferStruct* image)
 {
-    if (image && image->IsComplete())
+    if (image && image->IsValid())
         m_image = std::make_unique<DD_DragObject::TemplateImageBufferStruct>(*image);
 }

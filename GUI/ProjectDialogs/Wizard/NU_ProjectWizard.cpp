@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFrame>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -46,6 +47,35 @@ NU_FileListWidget* MakeList(QFrame* frame)
     return list;
 }
 
+// The titles' looks. Given here, not as style sheets in the form: a widget's
+// own sheet puts a style-sheet style over it for every polish, size and paint.
+void StyleTitles(QWidget* page)
+{
+    const struct
+    {
+        const char* name;
+        int pixels;
+        bool white;
+    } titles[] = {{"welcomeTitle", 22, true},
+                  {"newProjectTitle", 16, false},
+                  {"recentTitle", 16, false},
+                  {"tutorialsTitle", 16, false}};
+    for (const auto& title : titles) {
+        auto* label = page->findChild<QLabel*>(QLatin1String(title.name), Qt::FindDirectChildrenOnly);
+        if (!label)
+            continue;
+        QFont font = label->font();
+        font.setPixelSize(title.pixels);
+        font.setBold(true);
+        label->setFont(font);
+        if (title.white) {
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, Qt::white);
+            label->setPalette(palette);
+        }
+    }
+}
+
 } // namespace
 
 NU_ProjectWizard::NU_ProjectWizard(QWidget* parent)
@@ -73,6 +103,7 @@ void NU_ProjectWizard::RegisterWidget()
 
 void NU_ProjectWizard::FinishCreate()
 {
+    StyleTitles(this);
     // Without its frame the form is still made, but not shown.
     auto* frame = findChild<QFrame*>(QStringLiteral("m_NewProjectFrame"));
     m_projectWidget = NU_NewProjectWidgetInterface::Load(frame);

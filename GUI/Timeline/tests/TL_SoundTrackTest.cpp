@@ -323,27 +323,37 @@ TEST_F(SoundTrackTest, removing_the_selected_clip_is_one_edit_sound_element_step
     EXPECT_EQ(Spans(), (std::vector<std::pair<long, long>>{{2, 6}}));
 }
 
-TEST_F(SoundTrackTest, template_images_are_shown_only_for_known_depths_and_whole_buffers)
+TEST_F(SoundTrackTest, template_images_are_shown_only_for_known_formats_and_whole_buffers)
 {
     std::vector<unsigned char> argb(200 * 40 * 4, 0x80);
     struct Case
     {
         const char* name;
-        int width, height, depth;
+        int width, height, format;
         unsigned length;
         bool shown;
     } cases[] = {
-        {"32 bits", 200, 40, 32, unsigned(argb.size()), true},
-        {"24 bits", 200, 40, 24, 200 * 40 * 3, true},
-        {"unknown depth", 200, 40, 16, unsigned(argb.size()), false},
-        {"short buffer", 200, 40, 32, 200 * 39 * 4, false},
-        {"no width", 0, 40, 32, unsigned(argb.size()), false},
+        {"32-bit words with alpha", 200, 40, QImage::Format_ARGB32, unsigned(argb.size()), true},
+        {"three bytes a pixel", 200, 40, QImage::Format_RGB888, 200 * 40 * 3, true},
+        {"three bytes, rows padded", 201, 40, QImage::Format_RGB888, 604 * 40, true},
+        {"grey levels", 200, 40, QImage::Format_Grayscale8, 200 * 40, true},
+        {"a colour table needed", 200, 40, QImage::Format_Indexed8, 200 * 40, false},
+        {"an unknown format", 200, 40, 30, unsigned(argb.size()), false},
+        {"more bytes than rows", 200, 40, QImage::Format_RGB888, unsigned(argb.size()), false},
+        {"short buffer", 200, 40, QImage::Format_ARGB32, 200 * 39 * 4, false},
+        {"no width", 0, 40, QImage::Format_ARGB32, unsigned(argb.size()), false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(!TL_TemplateImage(c.width, c.height, c.depth, c.length, argb.data()).isNull(), c.shown) << c.name;
+        EXPECT_EQ(!TL_TemplateImage(c.width, c.height, c.format, c.length, argb.data()).isNull(), c.shown) << c.name;
+    // The bits a pixel the drag record knows are the toolkit's.
+    for (int format = 1; format < QImage::NImageFormats; ++format)
+        EXPECT_EQ(DD_DragObject::TemplateImageBufferStruct::BitsPerPixel(format),
+                  QImage(1, 1, QImage::Format(format)).depth())
+            << "format " << format;
+    EXPECT_EQ(DD_DragObject::TemplateImageBufferStruct::BitsPerPixel(QImage::NImageFormats), 0);
 
     Place(effects, 10, 22);
-    DD_DragObject::TemplateImageBufferStruct image(200, 40, 32, unsigned(argb.size()), argb.data());
+    DD_DragObject::TemplateImageBufferStruct image(200, 40, QImage::Format_ARGB32, unsigned(argb.size()), argb.data());
     effects->GetSoundData(10)->SetTemplateImageBuffer(&image);
     MakeView();
     ASSERT_EQ(Track().GetPictureItems().size(), 1u);

@@ -122,7 +122,7 @@ protected:
     void Merge(AS_VectorGraphicLevelObj* level, GR_DrawingObj* dropped, int frame)
     {
         DT_DSLevelModifier::Instance().MergeIn(level, dropped, &ops, &rig.Project(), *scene->GetSPCompositionOrder(),
-                                               scene->GetId(), mode, GR_Vector2d(100, 0), frame, &command);
+                                               scene->GetId(), mode, GR_Vector2d(100, 0), frame, &command, false);
     }
 
     ToolTests::ToolRig rig;
@@ -199,7 +199,7 @@ TEST_F(LevelModifierTest, a_page_onto_a_page_copies_every_panel_in_order_moved_a
 
     for (int time = 1; time <= 2; ++time) {
         DT_DSLevelModifier::Instance().MergeIn(book, &dropped, &ops, &rig.Project(), *scene->GetSPCompositionOrder(),
-                                               scene->GetId(), mode, GR_Vector2d(100, 0), 0, &command);
+                                               scene->GetId(), mode, GR_Vector2d(100, 0), 0, &command, false);
         ASSERT_EQ(page->GetZOrder().size(), before + 2 * std::size_t(time)) << "merged again, nothing lost";
     }
     auto at = page->GetZOrder().begin();
@@ -225,7 +225,7 @@ TEST_F(LevelModifierTest, other_level_kinds_are_left_alone)
     ASSERT_NE(peg, nullptr);
     auto dropped = Drawing({0});
     DT_DSLevelModifier::Instance().MergeIn(peg, dropped.get(), &ops, &rig.Project(), *scene->GetSPCompositionOrder(),
-                                           scene->GetId(), mode, GR_Vector2d(100, 0), 0, &command);
+                                           scene->GetId(), mode, GR_Vector2d(100, 0), 0, &command, false);
     EXPECT_EQ(command.GetCommandCount(), 0u);
 }
 
@@ -394,4 +394,112 @@ TEST_F(LevelModifierTest, undo_then_redo_of_a_merge_stores_the_same_bytes)
     ASSERT_NE(undo, nullptr);
     delete undo->Execute();
     EXPECT_EQ(Stored(TargetDrawing()), before);
+}
+
+namespace {
+
+std::unique_ptr<GR_VectorDrawingObj> LoadedFrom(const Bytes& bytes)
+{
+    DB_MemFile mem;
+    Append(mem, bytes);
+    CPersistentStore store(&mem, false);
+    store.SetFileVersion(76);
+    auto drawing = std::make_unique<GR_VectorDrawingObj>();
+    drawing->Load(store);
+    return drawing;
+}
+
+// A drawing of the given layers, each stroke inserted alone as a drawing
+// read from a file holds them (no crossing search), and a text.
+Bytes StoredLayers(const std::vector<std::vector<GR_StrokeData>>& layers)
+{
+    auto drawing = Drawing({}, {3});
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        auto* layer = new GR_Layer(drawing.get());
+        UT_NodePosition at;
+        at.Append(0);
+        at.Append(unsigned(i));
+        drawing->InsertNodeAt(at, *new GR_LayerNode(layer));
+        for (GR_StrokeData data : layers[i])
+            layer->Insert(data);
+    }
+    return Stored(*drawing);
+}
+
+} // namespace
+
+TEST_F(LevelModifierTest, a_spare_drawing_giving_up_its_strokes_merges_what_copying_them_merges)
+{
+    using drawing_test::Polyline;
+    using drawing_test::Square;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<GR_StrokeData>> layers;
+    };
+    std::vector<GR_StrokeData> parallel;
+    for (int i = 0; i < 40; ++i)
+        parallel.push_back(Styled(Polyline({{0, 3.0 * i}, {40, 3.0 * i + 1}}), 1 + i % 3));
+    const std::vector<Case> cases = {
+        {"parallel lines", {parallel}},
+        {"lines crossing, overlapping and repeated",
+         {{Styled(Polyline({{0, 0}, {40, 40}}), 1), Styled(Polyline({{0, 40}, {40, 0}}), 2),
+           Styled(Polyline({{20, -5}, {20, 45}}), 1), Styled(Polyline({{20, 10}, {20, 30}}), 3),
+           Styled(Polyline({{0, 0}, {40, 40}}), 2), Styled(Polyline({{-5, 10}, {45, 10}, {45, 30}}), 3)}}},
+        {"invisible strokes beside lines, and an open line with a side colour",
+         {{Styled(Polyline({{0, 0}, {10, 0}}), 0), Styled(Polyline({{0, 5}, {10, 5}}), 1),
+           Styled(Polyline({{0, 9}, {10, 12}, {20, 9}}), 2, 11), Styled(Square(30, 0, 5), 0)}}},
+        {"a filled layer between layers of lines, one geometry in two layers",
+         {{Styled(Polyline({{0, 0}, {10, 10}}), 1)},
+          {Styled(Square(0, 0, 10), 1, 11), Styled(Polyline({{-5, 7}, {30, 7}}), 2)},
+          {Styled(Polyline({{0, 0}, {10, 10}}), 2), Styled(Polyline({{0, 10}, {10, 0}}), 3)}}},
+    };
+    AS_VectorGraphicLevelObj* twin = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Twin"), scene->GetNextLevelId());
+    scene->AddLevel(twin);
+    const DopeSheetDrawingId id = twin->CreateDrawing();
+    twin->SetCellDrawingId(id, 0);
+    twin->GetDrawing(id)->SetDrawingObj(Drawing({0, 20, 40}).release());
+    AS_VectorGraphicLevelObj* levels[2] = {target, twin};
+    auto drawingOf = [](AS_VectorGraphicLevelObj* level) -> GR_VectorDrawingObj& {
+        return *dynamic_cast<GR_VectorDrawingObj*>(level->GetDrawing(0u)->GetDrawingObj());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes dropped = StoredLayers(c.layers);
+        std::uint32_t total = 0;
+        for (const auto& layer : c.layers)
+            total += std::uint32_t(layer.size());
+        // Both targets start equal; each case merges on top of the last.
+        ASSERT_EQ(Stored(drawingOf(twin)), Stored(drawingOf(target)));
+        Bytes merged[2], undone[2], redone[2];
+        // One loaded drawing for both, copied first, then given up: the
+        // copies come in the order of the selection's pointer sets.
+        std::unique_ptr<GR_VectorDrawingObj> loaded = LoadedFrom(dropped);
+        for (int spare = 0; spare < 2; ++spare) {
+            UT_ComplexCommand steps;
+            DT_DSLevelModifier::Instance().MergeIn(levels[spare], loaded.get(), &ops, &rig.Project(),
+                                                   *scene->GetSPCompositionOrder(), scene->GetId(), mode,
+                                                   GR_Vector2d(100.3, -7.1), 0, &steps, spare == 1);
+            std::uint32_t left = 0;
+            for (unsigned i = 0; i < loaded->GetLayerCount(); ++i)
+                left += loaded->GetLayerAt(i)->GetStrokeCount();
+            if (spare)
+                EXPECT_LT(left, total) << "a layer of lines gave its strokes up";
+            else
+                EXPECT_EQ(left, total);
+            if (spare)
+                loaded.reset();
+            merged[spare] = Stored(drawingOf(levels[spare]));
+            std::unique_ptr<UT_Command> redo(steps.Execute());
+            undone[spare] = Stored(drawingOf(levels[spare]));
+            ASSERT_NE(redo, nullptr);
+            std::unique_ptr<UT_Command> undo(redo->Execute());
+            redone[spare] = Stored(drawingOf(levels[spare]));
+        }
+        EXPECT_EQ(merged[1], merged[0]);
+        EXPECT_EQ(undone[1], undone[0]);
+        EXPECT_EQ(redone[1], redone[0]);
+        EXPECT_EQ(redone[1], merged[1]);
+        EXPECT_NE(merged[1], undone[1]);
+    }
 }

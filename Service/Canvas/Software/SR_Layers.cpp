@@ -92,14 +92,21 @@ void SR_LayerContainer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& optio
 
 void SR_PolyLineContainer::Prepare(int height, int width, SR_Options const& options)
 {
+    // Every piece's outline first, then all their rows at once: the rows'
+    // segments point into one array that must not move meanwhile.
+    m_pieces.Clear();
     std::vector<std::unique_ptr<SR_PolyLine>> kept;
     for (auto& line : m_lines)
-        if (line->Prepare(height, width, options)) {
+        if (line->AddPieces(m_pieces, height, width))
+            kept.push_back(std::move(line));
+    m_pieces.Prepare(height, width, options);
+    m_lines.clear();
+    for (auto& line : kept)
+        if (line->HasPreparedPieces()) {
             firstLine = std::min(firstLine, lineOf(line->top));
             lastLine = std::max(lastLine, lineOf(line->bottom));
-            kept.push_back(std::move(line));
+            m_lines.push_back(std::move(line));
         }
-    m_lines = std::move(kept);
     m_bandAt.clear();
     m_bandPieces.clear();
     const int base = std::max(firstLine, 0), end = std::min(lastLine, height - 1);
@@ -107,16 +114,18 @@ void SR_PolyLineContainer::Prepare(int height, int width, SR_Options const& opti
         return;
     m_bandBase = base;
     const std::size_t bands = std::size_t((end - base) >> 4) + 1;
-    auto bandsOf = [&](SR_Polygon const& piece, std::size_t& b0, std::size_t& b1) {
+    auto bandsOf = [&](SR_PieceStore::Piece const& piece, std::size_t& b0, std::size_t& b1) {
         const int top = std::clamp(lineOf(piece.top), base, end), bottom = std::clamp(lineOf(piece.bottom), base, end);
         b0 = std::size_t((top - base) >> 4);
         b1 = std::size_t((bottom - base) >> 4);
     };
     m_bandAt.assign(bands + 1, 0);
     for (auto const& line : m_lines)
-        for (auto const& piece : line->Pieces()->polygons) {
+        for (SR_PieceStore::Piece const& piece : line->Pieces()) {
+            if (piece.count == 0)
+                continue;
             std::size_t b0, b1;
-            bandsOf(*piece, b0, b1);
+            bandsOf(piece, b0, b1);
             for (std::size_t b = b0; b <= b1; ++b)
                 ++m_bandAt[b + 1];
         }
@@ -125,11 +134,13 @@ void SR_PolyLineContainer::Prepare(int height, int width, SR_Options const& opti
     m_bandPieces.resize(m_bandAt[bands]);
     std::vector<std::uint32_t> cursor(m_bandAt.begin(), m_bandAt.end() - 1);
     for (auto const& line : m_lines)
-        for (auto const& piece : line->Pieces()->polygons) {
+        for (SR_PieceStore::Piece const& piece : line->Pieces()) {
+            if (piece.count == 0)
+                continue;
             std::size_t b0, b1;
-            bandsOf(*piece, b0, b1);
+            bandsOf(piece, b0, b1);
             for (std::size_t b = b0; b <= b1; ++b)
-                m_bandPieces[cursor[b]++] = {piece->top, piece->bottom, piece.get()};
+                m_bandPieces[cursor[b]++] = {piece.top, piece.bottom, &piece};
         }
 }
 
@@ -147,7 +158,7 @@ void SR_PolyLineContainer::Shade(SR_Sampling& s) const
     // Coverage unites, so the pieces' order does not matter.
     for (std::uint32_t k = m_bandAt[band]; k < m_bandAt[band + 1]; ++k)
         if (m_bandPieces[k].ContainsLine(s.y))
-            m_bandPieces[k].object->Shade(group, &s);
+            m_pieces.Shade(*m_bandPieces[k].object, group, &s);
     if (!group.CleanEmpty()) {
         group.Emptied();
         return;
@@ -192,7 +203,7 @@ bool bandsRepeat(int y, int base, std::vector<std::uint32_t> const& at, std::vec
 bool SR_PolyLineContainer::RowRepeats(int y) const
 {
     return bandsRepeat(y, m_bandBase, m_bandAt, m_bandPieces,
-                       [y](SR_Polygon const& piece) { return piece.CoverageRepeats(y); });
+                       [this, y](SR_PieceStore::Piece const& piece) { return m_pieces.CoverageRepeats(piece, y); });
 }
 
 bool SR_DrawingLayer::RowRepeats(int y) const

@@ -78,13 +78,17 @@ public:
     int lastLine = -2147483647 - 1;
     std::vector<std::unique_ptr<SR_PolyLine>> const& Lines() const { return m_lines; }
 
+    SR_PieceStore const& Pieces() const { return m_pieces; }
+
 private:
     std::vector<std::unique_ptr<SR_PolyLine>> m_lines;
+    // The pieces of all the lines.
+    SR_PieceStore m_pieces;
     // The lines' pieces by bands of 16 canvas rows from m_bandBase, so that a
     // row visits only the pieces near it.
     int m_bandBase = 0;
     std::vector<std::uint32_t> m_bandAt;
-    std::vector<SR_BandEntry<SR_Polygon const>> m_bandPieces;
+    std::vector<SR_BandEntry<SR_PieceStore::Piece const>> m_bandPieces;
 };
 
 class SR_DrawingLayer : public SR_Layer

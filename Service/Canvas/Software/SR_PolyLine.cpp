@@ -2,6 +2,7 @@
 
 #include "Service/Canvas/Software/SR_Sampling.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -110,9 +111,10 @@ void SR_PolyLine::Add(SR_Point const& p)
     SetVerticalLimits(p.y - m_halfWidth, p.y + m_halfWidth);
 }
 
-bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
+bool SR_PolyLine::AddPieces(SR_PieceStore& store, int height, int width)
 {
-    m_pieces = std::make_unique<PolygonContainer>();
+    m_store = &store;
+    m_firstPiece = m_endPiece = std::uint32_t(store.Size());
     if (float(height) <= top || bottom < 0.0f)
         return false;
     const float w = m_halfWidth;
@@ -125,8 +127,6 @@ bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
         return SR_Vector(-d.y * w, d.x * w);
     };
 
-    if (count > 1)
-        m_pieces->polygons.reserve(count - 1);
     for (std::size_t i = 0; i + 1 < count; ++i) {
         const SR_Point P = m_points[i], Q = m_points[i + 1];
         const bool last = i + 2 == count;
@@ -142,11 +142,10 @@ bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
                     continue;
             }
         }
-        auto piece = std::make_unique<SR_Polygon>(false, nullptr, nullptr);
         // Two arcs of at most rotate.n points, the four corners and a join.
-        piece->OpenOutline(std::size_t(2 * rotate.n + 6));
+        store.Open(std::size_t(2 * rotate.n + 6));
         const SR_Vector N = normalOf(between(P, Q));
-        auto add = [&piece](SR_Point const& p) { piece->Add(p.x, p.y); };
+        auto add = [&store](SR_Point const& p) { store.Add(p.x, p.y); };
 
         if (i == 0 && m_round) {
             SR_Vector R = rotate(N);
@@ -199,18 +198,160 @@ bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
         }
         add(Q + N);
         add(P + N);
-        piece->CloseOutline();
-        if (piece->Prepare(height, width, options))
-            m_pieces->polygons.push_back(std::move(piece));
+        store.Close();
     }
-    return !m_pieces->polygons.empty();
+    m_endPiece = std::uint32_t(store.Size());
+    return true;
+}
+
+bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
+{
+    if (!m_ownStore)
+        m_ownStore = std::make_unique<SR_PieceStore>();
+    m_ownStore->Clear();
+    if (!AddPieces(*m_ownStore, height, width))
+        return false;
+    m_ownStore->Prepare(height, width, options);
+    return HasPreparedPieces();
+}
+
+void SR_PolyLine::UnPrepare()
+{
+    m_ownStore.reset();
+    m_store = nullptr;
+    m_firstPiece = m_endPiece = 0;
+}
+
+std::span<const SR_PieceStore::Piece> SR_PolyLine::Pieces() const
+{
+    if (!m_store || m_endPiece <= m_firstPiece)
+        return {};
+    return {&(*m_store)[m_firstPiece], m_endPiece - m_firstPiece};
+}
+
+bool SR_PolyLine::HasPreparedPieces() const
+{
+    for (SR_PieceStore::Piece const& piece : Pieces())
+        if (piece.count > 0)
+            return true;
+    return false;
+}
+
+std::size_t SR_PolyLine::PieceCount() const
+{
+    std::size_t n = 0;
+    for (SR_PieceStore::Piece const& piece : Pieces())
+        n += piece.count > 0 ? 1 : 0;
+    return n;
+}
+
+std::vector<SR_Point> SR_PolyLine::PieceOutline(std::size_t k) const
+{
+    for (SR_PieceStore::Piece const& piece : Pieces())
+        if (piece.count > 0 && k-- == 0) {
+            const std::span<const SR_Point> outline = m_store->Outline(piece);
+            return {outline.begin(), outline.end()};
+        }
+    return {};
 }
 
 void SR_PolyLine::CalcCoverage(SR_MaskLine& out, SR_Sampling* s) const
 {
-    if (!m_pieces || !s)
+    if (!m_store || !s)
         return;
-    for (auto const& piece : m_pieces->polygons)
-        if (piece->ContainsLine(s->y))
-            piece->Shade(out, s);
+    for (SR_PieceStore::Piece const& piece : Pieces())
+        if (piece.count > 0 && piece.ContainsLine(s->y))
+            m_store->Shade(piece, out, s);
+}
+
+void SR_PieceStore::Clear()
+{
+    m_pieces.clear();
+    m_points.clear();
+    m_rows.Clear();
+}
+
+void SR_PieceStore::Open(std::size_t points)
+{
+    Piece& piece = m_pieces.emplace_back();
+    piece.pointsAt = std::uint32_t(m_points.size());
+    // Grown as a vector grows: reserving the exact size each time would
+    // copy the store at every piece.
+    if (m_points.size() + points > m_points.capacity())
+        m_points.reserve(std::max(2 * m_points.capacity(), m_points.size() + points));
+}
+
+void SR_PieceStore::Add(float x, float y)
+{
+    if (!std::isfinite(x) || !std::isfinite(y) || m_pieces.empty())
+        return;
+    Piece& piece = m_pieces.back();
+    m_points.emplace_back(x, y);
+    ++piece.pointCount;
+    piece.top = std::min(piece.top, std::floor(y));
+    piece.bottom = std::max(piece.bottom, std::floor(y));
+}
+
+void SR_PieceStore::Close()
+{
+    if (m_pieces.empty())
+        return;
+    Piece& piece = m_pieces.back();
+    const std::size_t n = piece.pointCount;
+    SR_Point const* o = m_points.data() + piece.pointsAt;
+    const bool repeats = n >= 2 && o[0].x == o[n - 1].x && o[0].y == o[n - 1].y;
+    if (n >= 3 && !repeats)
+        return;
+    if (n >= 4 && repeats) {
+        m_points.pop_back();
+        --piece.pointCount;
+        return;
+    }
+    m_points.resize(piece.pointsAt);
+    piece.pointCount = 0;
+}
+
+void SR_PieceStore::Prepare(int height, int width, SR_Options const& options)
+{
+    m_rows.Clear();
+    // At most one line per edge.
+    m_rows.infos.reserve(m_points.size());
+    for (Piece& piece : m_pieces) {
+        piece.count = 0;
+        int first = 0, count = 0;
+        if (!SR_PolygonRowRange(piece.top, piece.bottom, height, first, count))
+            continue;
+        piece.first = first;
+        piece.count = count;
+        piece.rowsAt = std::uint32_t(m_rows.RowCount());
+        SR_AppendPolygonRows(m_rows, Outline(piece), first, count, height, width, options.antiAliasedEdges);
+    }
+}
+
+void SR_PieceStore::Shade(Piece const& piece, SR_MaskLine& out, SR_Sampling* s) const
+{
+    if (!s || out.y < piece.first || out.y >= piece.first + piece.count)
+        return;
+    SR_ScanLine row;
+    m_rows.View(piece.rowsAt + std::size_t(out.y - piece.first), row);
+    // Pieces are drawn with no back projector.
+    GR_ShaderBackProjector* previous = s->BackProjector();
+    s->SetBackProjector(nullptr);
+    row.Shade(out, s);
+    s->SetBackProjector(previous);
+}
+
+bool SR_PieceStore::CoverageRepeats(Piece const& piece, int y) const
+{
+    auto rowAt = [&](int r, SR_ScanLine& row) {
+        if (r < piece.first || r >= piece.first + piece.count)
+            return false;
+        m_rows.View(piece.rowsAt + std::size_t(r - piece.first), row);
+        return true;
+    };
+    SR_ScanLine row, above;
+    const bool hasRow = rowAt(y, row), hasAbove = rowAt(y - 1, above);
+    if ((!hasRow || row.Empty()) && (!hasAbove || above.Empty()))
+        return true;
+    return hasRow && hasAbove && row.SameSpansAs(above);
 }

@@ -4,11 +4,14 @@
 // segment: the segment offset by the half-width on both sides, plus round
 // caps and joins or square-cut ends and mitre joins. Its pieces' coverage
 // is united row by row (CalcCoverage), so overlaps count once; a polyline
-// container of the layer stack adds the colour.
+// container of the layer stack adds the colour. The pieces live in a piece
+// store: the line's own, or its container's, shared by all its lines.
 
 #include "Service/Canvas/Software/SR_Polygon.h"
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 struct SR_Vector
@@ -33,32 +36,90 @@ struct SR_Intersector
     SR_Intersector(SR_Point const& p, SR_Vector const& u, SR_Point const& q, SR_Vector const& v);
 };
 
+// The pieces of stroked lines: each piece's outline and rows in flat arrays
+// shared by all, so that thousands of small pieces cost no allocation each.
+// Cleared for the next image, a store keeps its memory.
+class SR_PieceStore
+{
+public:
+    struct Piece
+    {
+        // As a polygon's vertical limits.
+        float top = 2147483648.0f;
+        float bottom = -2147483648.0f;
+        std::uint32_t pointsAt = 0;
+        std::uint32_t pointCount = 0;
+        // The canvas rows prepared; none when the piece reaches no row.
+        int first = 0;
+        int count = 0;
+        std::uint32_t rowsAt = 0;
+        bool ContainsLine(int line) const { return float(line) >= top && float(line) <= bottom; }
+    };
+
+    void Clear();
+    // A new piece, with room for that many points.
+    void Open(std::size_t points);
+    // Appends to the open piece; non-finite points are dropped.
+    void Add(float x, float y);
+    // Drops a duplicate closing point; an outline of fewer than three
+    // distinct points is removed (the piece keeps its limits).
+    void Close();
+    // The rows of every piece, as a polygon prepares its own.
+    void Prepare(int height, int width, SR_Options const& options);
+
+    std::size_t Size() const { return m_pieces.size(); }
+    Piece const& operator[](std::size_t k) const { return m_pieces[k]; }
+    std::span<const SR_Point> Outline(Piece const& piece) const
+    {
+        return {m_points.data() + piece.pointsAt, piece.pointCount};
+    }
+    // Adds the coverage of the piece's row out.y to out.
+    void Shade(Piece const& piece, SR_MaskLine& out, SR_Sampling* s) const;
+    // Row y of the piece covers exactly what row y - 1 covers.
+    bool CoverageRepeats(Piece const& piece, int y) const;
+
+private:
+    std::vector<Piece> m_pieces;
+    std::vector<SR_Point> m_points;
+    SR_FlatRows m_rows;
+};
+
 class SR_PolyLine : public SR_ShadedObject
 {
 public:
-    struct PolygonContainer
-    {
-        std::vector<std::unique_ptr<SR_Polygon>> polygons;
-    };
-
     SR_PolyLine(float halfWidth, SR_Shader* shader, bool round);
 
     // Non-finite points are dropped.
     void Add(SR_Point const& p);
+    // The pieces in a store of the line's own.
     bool Prepare(int height, int width, SR_Options const& options) override;
-    void UnPrepare() override { m_pieces.reset(); }
+    void UnPrepare() override;
+    // Appends the outlines of the pieces that may reach the canvas to the
+    // store; false when the line lies off it. The store's Prepare then makes
+    // their rows.
+    bool AddPieces(SR_PieceStore& store, int height, int width);
+    // Some piece reaches a row of the canvas (once the store is prepared).
+    bool HasPreparedPieces() const;
     // Adds the coverage of row s.y of every piece that reaches it to out.
     void CalcCoverage(SR_MaskLine& out, SR_Sampling* s) const;
     void Shade(SR_Sampling&) override {}
     void Shade(SR_MaskLine&, SR_Sampling*) const override {}
 
     std::vector<SR_Point> const& Points() const { return m_points; }
-    PolygonContainer const* Pieces() const { return m_pieces.get(); }
+    // The pieces in the store they were added to, prepared or not.
+    std::span<const SR_PieceStore::Piece> Pieces() const;
+    SR_PieceStore const* Store() const { return m_store; }
+    // The prepared pieces: how many, and the outline of the k-th.
+    std::size_t PieceCount() const;
+    std::vector<SR_Point> PieceOutline(std::size_t k) const;
     float HalfWidth() const { return m_halfWidth; }
 
 private:
     std::vector<SR_Point> m_points;
     float m_halfWidth;
     bool m_round;
-    std::unique_ptr<PolygonContainer> m_pieces;
+    SR_PieceStore const* m_store = nullptr;
+    std::uint32_t m_firstPiece = 0;
+    std::uint32_t m_endPiece = 0;
+    std::unique_ptr<SR_PieceStore> m_ownStore;
 };

@@ -219,6 +219,38 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
         }
         alignas(16) std::int8_t heights[16] = {};
         unsigned stepped = 0;
+#if defined(__SSE2__)
+        // A whole pixel whose edge stays within the row's sample rows at
+        // every column (nothing skipped, nothing held at the bottom) steps
+        // every column by 16 - h: h is summed column by column as below, the
+        // rest is done four columns at a time. Any other pixel starts again
+        // from the same h below.
+        if (end - column == 16) {
+            alignas(16) float hs[16];
+            float g = h;
+            for (int c = 0; c < 16; ++c, g += slope)
+                hs[c] = g;
+            const __m128 k16 = _mm_set1_ps(16.0f), kBelow = _mm_set1_ps(-1.0f), k17 = _mm_set1_ps(17.0f);
+            __m128i counts[4];
+            int inside = 0;
+            for (int q = 0; q < 4; ++q) {
+                const __m128 at = _mm_load_ps(hs + 4 * q), n = _mm_sub_ps(k16, at);
+                const __m128 ok =
+                    _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(n, kBelow), _mm_cmplt_ps(at, k16)), _mm_cmplt_ps(n, k17));
+                inside |= _mm_movemask_ps(ok) << (4 * q);
+                counts[q] = _mm_cvttps_epi32(n);
+            }
+            if (inside == 0xffff) {
+                _mm_store_si128(reinterpret_cast<__m128i*>(heights),
+                                _mm_packs_epi16(_mm_packs_epi32(counts[0], counts[1]),
+                                                _mm_packs_epi32(counts[2], counts[3])));
+                wide.StepPixel(pixel, heights, 0xffffu, up);
+                h = g;
+                column = end;
+                continue;
+            }
+        }
+#endif
         for (; column < end; ++column, h += slope) {
             if (!(16.0f - h > -1.0f))
                 continue;
@@ -340,7 +372,10 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
     // thresholding reads their masks. The pixels are visited in order (as
     // screen-door thinning takes its patterns).
     const bool runs = shader.IsConstant() && !s.HasMasks() && s.AntiAliasedMasks() && colour.a > 0.0f;
-    line.KeepRuns(runs);
+    // An opaque shader of many colours fills its runs too, from its row of
+    // colours where it has one.
+    const bool shadedRuns = !shader.IsConstant() && !shader.IsTransparent() && !s.HasMasks() && s.AntiAliasedMasks();
+    line.KeepRuns(runs || shadedRuns);
     Cover(s);
     if (!s.AntiAliasedMasks())
         line.Threshold(0.5f);
@@ -412,9 +447,24 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
     const SR_Colour* row = nullptr;
     if (!deformed && line.HasTouched() && shader.ShadeRow(s.y, lowest, line.highest(), s.RowColours()))
         row = s.RowColours();
+    const std::span<const SR_MaskLine::Run> kept = line.Runs();
+    const SR_MaskLine::Run* run = kept.data();
+    const SR_MaskLine::Run* const runsEnd = run + kept.size();
     for (int x = lowest; x <= line.highest(); ++x) {
-        if (line[x].IsEmpty())
+        while (run != runsEnd && run->last < x)
+            ++run;
+        // A run's pixel with an empty mask is covered whole.
+        const bool whole = line[x].IsEmpty() && run != runsEnd && x >= run->first;
+        if (line[x].IsEmpty() && !whole)
             continue;
+        if (whole && row) {
+            const int next = s.FillColours(x, std::min(run->last, line.highest()), line, row + (x - lowest));
+            if (next != x) {
+                filled = true;
+                x = next - 1;
+                continue;
+            }
+        }
         const GR_Point2d point(double(x), double(s.y));
         if (row)
             colour = row[x - lowest];
@@ -422,7 +472,8 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
             shader.Shade(point, colour);
         else
             shader.shadeDeformed(point, colour, bp);
-        SR_SamplingMask& m = line[x];
+        SR_SamplingMask full = SR_SamplingMask::Full();
+        SR_SamplingMask& m = whole ? full : line[x];
         if (m.IsFull() && (!shader.IsTransparent() || colour.a >= 1.0f) && s.FillEmpty(x, colour)) {
             filled = true;
             continue;
@@ -432,6 +483,7 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
         else
             s.AddNoAlpha(x, m, colour);
     }
+    line.KeepRuns(false);
     if (filled)
         s.Widen(lowest, line.highest());
     shader.Unlock();
@@ -530,7 +582,7 @@ void SR_Polygon::OrientOutlines()
     }
 }
 
-bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
+bool SR_PolygonRowRange(float top, float bottom, int height, int& first, int& count)
 {
     if (top > bottom)
         return false;
@@ -541,72 +593,30 @@ bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
     const int endRow = clampedInt(bottom + 1.0f, lo, hi);
     if (endRow < 0)
         return false;
-    const int first = std::max(topRow, 0);
+    first = std::max(topRow, 0);
     const int last = std::min(endRow, height);
     if (last <= first)
         return false;
-    m_rows = std::make_unique<SR_ScanLineContainer>();
-    m_rows->first = first;
-    m_rows->count = last - first;
-    m_rows->rows.reset(new SR_ScanLine[std::size_t(m_rows->count)]);
-    std::size_t edges = 0;
-    for (std::vector<SR_Point> const& outline : m_outlines)
-        edges += outline.size();
-    // Segments point at their edge's line: the lines never move.
-    m_rows->infos.reserve(edges);
-    Scratch& scratch = scratchOf();
-    scratch.top.clear();
-    scratch.partial.clear();
-    const float xLo = -kGuardBand, xHi = float(width) + kGuardBand;
-    auto clamp = [&](SR_Point p) { return SR_Point(std::clamp(p.x, xLo, xHi), std::clamp(p.y, lo, hi)); };
-    for (std::vector<SR_Point> const& outline : m_outlines) {
-        const std::size_t n = outline.size();
-        for (std::size_t k = 0; k < n; ++k) {
-            if (m_reverse)
-                ConvertEdge(clamp(outline[n - 1 - k]), clamp(outline[(2 * n - 2 - k) % n]), float(width),
-                            options.antiAliasedEdges);
-            else
-                ConvertEdge(clamp(outline[k]), clamp(outline[(k + 1) % n]), float(width), options.antiAliasedEdges);
-        }
-    }
-    // Bucketed by row, in the order the edges gave them; crossings ascend.
-    const std::size_t rows = std::size_t(m_rows->count);
-    std::vector<std::uint32_t>& topAt = scratch.topAt;
-    std::vector<std::uint32_t>& partialAt = scratch.partialAt;
-    topAt.assign(rows + 1, 0);
-    partialAt.assign(rows + 1, 0);
-    for (auto const& [r, x] : scratch.top)
-        ++topAt[std::size_t(r) + 1];
-    for (auto const& [r, segment] : scratch.partial)
-        ++partialAt[std::size_t(r) + 1];
-    for (std::size_t r = 0; r < rows; ++r) {
-        topAt[r + 1] += topAt[r];
-        partialAt[r + 1] += partialAt[r];
-    }
-    m_rows->top.resize(scratch.top.size());
-    m_rows->partial.resize(scratch.partial.size());
-    for (auto const& [r, x] : scratch.top)
-        m_rows->top[topAt[std::size_t(r)]++] = x;
-    for (auto const& [r, segment] : scratch.partial)
-        m_rows->partial[partialAt[std::size_t(r)]++] = segment;
-    // Each bucket's cursor has reached the next one's start.
-    std::size_t topBegin = 0, partialBegin = 0;
-    for (std::size_t r = 0; r < rows; ++r) {
-        float* top = m_rows->top.data() + topBegin;
-        const std::size_t topCount = topAt[r] - topBegin;
-        if (topCount > 1)
-            std::sort(top, top + topCount);
-        m_rows->rows[r].View(top, topCount, m_rows->partial.data() + partialBegin, partialAt[r] - partialBegin);
-        topBegin = topAt[r];
-        partialBegin = partialAt[r];
-    }
+    count = last - first;
     return true;
 }
 
-void SR_Polygon::ConvertEdge(SR_Point p, SR_Point q, float width, bool antiAliased)
+void SR_FlatRows::Clear()
 {
-    const int first = m_rows->first;
-    const int end = first + m_rows->count;
+    top.clear();
+    partial.clear();
+    infos.clear();
+    topAt.assign(1, 0);
+    partialAt.assign(1, 0);
+}
+
+namespace {
+// Adds the crossings and partial segments of edge p q in rows first ..
+// end - 1 to the scratch, tagged with their row less first; a segment's
+// line goes to infos.
+void convertEdge(Scratch& scratch, std::vector<SR_PartialSegmentInfo>& infos, int first, int end, SR_Point p,
+                 SR_Point q, float width, bool antiAliased)
+{
     const float ymin = std::min(p.y, q.y), ymax = std::max(p.y, q.y);
     if (ymin >= float(end) || ymax < 0.0f)
         return;
@@ -615,7 +625,6 @@ void SR_Polygon::ConvertEdge(SR_Point p, SR_Point q, float width, bool antiAlias
         lastRow = end - 1;
     const int firstRow = ymin < 0.0f ? 0 : int(ymin);
     const float xmin = std::min(p.x, q.x), xmax = std::max(p.x, q.x);
-    Scratch& scratch = scratchOf();
     auto addTop = [&](int r, float x) { scratch.top.emplace_back(r - first, x); };
     auto addPartial = [&](int r, float x0, float x1, SR_PartialSegmentInfo const* info) {
         scratch.partial.emplace_back(r - first, SR_PartialSegment{x0, x1, info});
@@ -630,7 +639,7 @@ void SR_Polygon::ConvertEdge(SR_Point p, SR_Point q, float width, bool antiAlias
     if (p.y == q.y) {
         if (antiAliased && width >= xmin && xmax >= 0.0f && double(xmax) - double(xmin) > 0.01) {
             if (firstRow >= first && firstRow < end) {
-                SR_PartialSegmentInfo& info = m_rows->infos.emplace_back();
+                SR_PartialSegmentInfo& info = infos.emplace_back();
                 info.direction = q.x > p.x ? 1.0f : -1.0f;
                 info.slope = 0.0f;
                 info.intercept = p.y;
@@ -657,7 +666,7 @@ void SR_Polygon::ConvertEdge(SR_Point p, SR_Point q, float width, bool antiAlias
         const double s0 = std::max(double(xmin), lo), s1 = std::min(double(xmax), hi);
         if (s1 - s0 > 0.01) {
             if (!info) {
-                info = &m_rows->infos.emplace_back();
+                info = &infos.emplace_back();
                 info->direction = q.x > p.x ? 1.0f : -1.0f;
                 info->slope = m;
                 info->intercept = b;
@@ -665,6 +674,101 @@ void SR_Polygon::ConvertEdge(SR_Point p, SR_Point q, float width, bool antiAlias
             addPartial(r, float(s0), float(s1), info);
         }
     }
+}
+
+// The outlines' edges clamped into the guard band and converted, then
+// bucketed by row in the order the edges gave them; crossings ascend.
+template <class EachOutline>
+void appendRows(SR_FlatRows& flat, int first, int count, int height, int width, bool antiAliased,
+                EachOutline eachOutline)
+{
+    Scratch& scratch = scratchOf();
+    scratch.top.clear();
+    scratch.partial.clear();
+    const float lo = -kGuardBand, hi = float(height) + kGuardBand;
+    const float xLo = -kGuardBand, xHi = float(width) + kGuardBand;
+    auto clamp = [&](SR_Point p) { return SR_Point(std::clamp(p.x, xLo, xHi), std::clamp(p.y, lo, hi)); };
+    eachOutline([&](SR_Point p, SR_Point q) {
+        convertEdge(scratch, flat.infos, first, first + count, clamp(p), clamp(q), float(width), antiAliased);
+    });
+    const std::size_t rows = std::size_t(count);
+    std::vector<std::uint32_t>& topAt = scratch.topAt;
+    std::vector<std::uint32_t>& partialAt = scratch.partialAt;
+    const auto topBase = std::uint32_t(flat.top.size()), partialBase = std::uint32_t(flat.partial.size());
+    topAt.assign(rows + 1, topBase);
+    partialAt.assign(rows + 1, partialBase);
+    for (auto const& [r, x] : scratch.top)
+        ++topAt[std::size_t(r) + 1];
+    for (auto const& [r, segment] : scratch.partial)
+        ++partialAt[std::size_t(r) + 1];
+    for (std::size_t r = 0; r < rows; ++r) {
+        topAt[r + 1] += topAt[r] - topBase;
+        partialAt[r + 1] += partialAt[r] - partialBase;
+    }
+    flat.topAt.insert(flat.topAt.end(), topAt.begin() + 1, topAt.end());
+    flat.partialAt.insert(flat.partialAt.end(), partialAt.begin() + 1, partialAt.end());
+    flat.top.resize(topBase + scratch.top.size());
+    flat.partial.resize(partialBase + scratch.partial.size());
+    for (auto const& [r, x] : scratch.top)
+        flat.top[topAt[std::size_t(r)]++] = x;
+    for (auto const& [r, segment] : scratch.partial)
+        flat.partial[partialAt[std::size_t(r)]++] = segment;
+    // Each bucket's cursor has reached the next one's start.
+    std::uint32_t topBegin = topBase;
+    for (std::size_t r = 0; r < rows; ++r) {
+        if (topAt[r] - topBegin > 1)
+            std::sort(flat.top.begin() + topBegin, flat.top.begin() + topAt[r]);
+        topBegin = topAt[r];
+    }
+}
+} // namespace
+
+void SR_AppendPolygonRows(SR_FlatRows& rows, std::span<const std::vector<SR_Point>> outlines, bool reverse,
+                          int first, int count, int height, int width, bool antiAliased)
+{
+    appendRows(rows, first, count, height, width, antiAliased, [&](auto edge) {
+        for (std::vector<SR_Point> const& outline : outlines) {
+            const std::size_t n = outline.size();
+            for (std::size_t k = 0; k < n; ++k) {
+                if (reverse)
+                    edge(outline[n - 1 - k], outline[(2 * n - 2 - k) % n]);
+                else
+                    edge(outline[k], outline[(k + 1) % n]);
+            }
+        }
+    });
+}
+
+void SR_AppendPolygonRows(SR_FlatRows& rows, std::span<const SR_Point> outline, int first, int count, int height,
+                          int width, bool antiAliased)
+{
+    appendRows(rows, first, count, height, width, antiAliased, [&](auto edge) {
+        const std::size_t n = outline.size();
+        for (std::size_t k = 0; k < n; ++k)
+            edge(outline[k], outline[(k + 1) % n]);
+    });
+}
+
+bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
+{
+    int first = 0, count = 0;
+    if (!SR_PolygonRowRange(top, bottom, height, first, count))
+        return false;
+    m_rows = std::make_unique<SR_ScanLineContainer>();
+    m_rows->first = first;
+    m_rows->count = count;
+    m_rows->rows.reset(new SR_ScanLine[std::size_t(count)]);
+    std::size_t edges = 0;
+    for (std::vector<SR_Point> const& outline : m_outlines)
+        edges += outline.size();
+    SR_FlatRows& flat = m_rows->flat;
+    flat.infos.reserve(edges);
+    flat.topAt.reserve(std::size_t(count) + 1);
+    flat.partialAt.reserve(std::size_t(count) + 1);
+    SR_AppendPolygonRows(flat, m_outlines, m_reverse, first, count, height, width, options.antiAliasedEdges);
+    for (std::size_t r = 0; r < std::size_t(count); ++r)
+        flat.View(r, m_rows->rows[r]);
+    return true;
 }
 
 bool SR_Polygon::CoverageRepeats(int y) const

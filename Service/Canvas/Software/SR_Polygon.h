@@ -175,16 +175,48 @@ inline bool SR_ScanLine::PairPixels(std::size_t k, int width, int& first, int& l
     return first <= last;
 }
 
+// Crossings and partial segments bucketed by row into flat arrays, row
+// after row: row k holds top[topAt[k] .. topAt[k + 1]) and
+// partial[partialAt[k] .. partialAt[k + 1]). Appending keeps the rows
+// already there, so one set of arrays can hold the rows of many small
+// polygons (the pieces of stroked lines) with no allocation each.
+struct SR_FlatRows
+{
+    std::vector<float> top;
+    std::vector<SR_PartialSegment> partial;
+    // The edges' lines the segments point to. Room for one per edge of
+    // everything to be appended is reserved first, so that they never move.
+    std::vector<SR_PartialSegmentInfo> infos;
+    std::vector<std::uint32_t> topAt{0};
+    std::vector<std::uint32_t> partialAt{0};
+
+    // Empty again, keeping the memory.
+    void Clear();
+    std::size_t RowCount() const { return topAt.size() - 1; }
+    void View(std::size_t k, SR_ScanLine& line) const
+    {
+        line.View(top.data() + topAt[k], topAt[k + 1] - topAt[k], partial.data() + partialAt[k],
+                  partialAt[k + 1] - partialAt[k]);
+    }
+};
+
+// The canvas rows first .. first + count - 1 that a polygon of these
+// vertical limits reaches on a canvas of that height; false for none.
+bool SR_PolygonRowRange(float top, float bottom, int height, int& first, int& count);
+// Appends rows first .. first + count - 1 of a polygon of these outlines
+// (walked backwards when reverse), as a polygon prepares them.
+void SR_AppendPolygonRows(SR_FlatRows& rows, std::span<const std::vector<SR_Point>> outlines, bool reverse,
+                          int first, int count, int height, int width, bool antiAliased);
+void SR_AppendPolygonRows(SR_FlatRows& rows, std::span<const SR_Point> outline, int first, int count, int height,
+                          int width, bool antiAliased);
+
 struct SR_ScanLineContainer
 {
     int first = 0;
     int count = 0;
     std::unique_ptr<SR_ScanLine[]> rows;
-    // The rows' crossings and segments, row after row, and the edges'
-    // lines the segments point to.
-    std::vector<float> top;
-    std::vector<SR_PartialSegment> partial;
-    std::vector<SR_PartialSegmentInfo> infos;
+    // The rows' crossings and segments.
+    SR_FlatRows flat;
 };
 
 class SR_Polygon : public SR_ShadedObject
@@ -218,7 +250,6 @@ public:
     SR_ScanLineContainer const* Rows() const { return m_rows.get(); }
 
 private:
-    void ConvertEdge(SR_Point p, SR_Point q, float width, bool antiAliased);
     // Row r shaded: the next row's data are fetched while the other objects
     // of the canvas row shade, as they lie apart from one row to the next.
     [[gnu::always_inline]] void PrefetchAfter(std::size_t r) const

@@ -13,6 +13,9 @@
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CommonDrawingLevel.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Functions/CFunctionBase.h"
+#include "Service/Scene/AS_PegLevelBase.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 
@@ -236,4 +239,37 @@ TEST_F(ClipBoardTest, a_stored_selection_reads_back_with_its_levels_and_merged_o
     EXPECT_EQ(parts.descriptors->GetDragCompareInfo(), "VECVEC");
     EXPECT_EQ(parts.levels->CountLevel(), 2u);
     EXPECT_EQ(parts.levels->GetSceneId(), main->GetId());
+}
+
+TEST_F(ClipBoardTest, a_pegs_cells_pasted_into_another_peg_bring_their_keys_and_undo_takes_them_back)
+{
+    project = BuildProject("scene Main\n"
+                           "peg Move: rot 0=0 3=30\n"
+                           "peg Still: rot 0=5 7=5\n");
+    CAnimationSetObj::s_pAS = project.get();
+    main = SceneNamed(*project, "Main");
+    auto* still = dynamic_cast<AS_PegLevelBase*>(LevelNamed(*main, "Still"));
+    ASSERT_NE(still, nullptr);
+    const int column = main->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1,
+                                                                           still->GetLevelId()).index;
+    auto* move = dynamic_cast<AS_PegLevelBase*>(LevelNamed(*main, "Move"));
+    ASSERT_NE(move, nullptr);
+    move->SetKeyframeDuration(4);
+    const int from = main->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1,
+                                                                         move->GetLevelId()).index;
+    Copy(Cells(main, 0, 3, from, from));
+    const std::string before = Digest(*project);
+
+    AS_CellIterator at = Cells(main, 2, 2, column, column);
+    unsigned int frames = 0;
+    unsigned int levels = 0;
+    ASSERT_TRUE(DC_ClipBoardInfo::PasteFromClipboard(project.get(), at, PasteMode(), true, frames, levels));
+    EXPECT_NEAR(still->GetPegRotationAngleValueAt(2), 0.0, 1e-6) << "Move's first key";
+    EXPECT_NEAR(still->GetPegRotationAngleValueAt(5), 30.0, 1e-6) << "Move's key at 3";
+    const std::string after = Digest(*project);
+
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(Digest(*project), before);
+    ASSERT_TRUE(Undo().Redo());
+    EXPECT_EQ(Digest(*project), after);
 }

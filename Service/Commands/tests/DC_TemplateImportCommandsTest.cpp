@@ -55,13 +55,14 @@ class RecordingMerge : public AS_DSLevelModifierAbstract
 public:
     void MergeIn(AS_VectorGraphicLevelObj*, GR_DrawingObj*, CGraphicOps*, CAnimationSetObj*, AS_SPCompositionOrder&,
                  const AS_DopeSheetId&, const DD_DropMode& mode, const GR_Vector2d& offset, int frame,
-                 UT_ComplexCommand*) override
+                 UT_ComplexCommand*, bool) override
     {
         EXPECT_EQ(mode.GetWriteMode(), DD_DropMode::eMergeDrawings);
         merged.emplace_back(offset, frame);
     }
     void MergeIn(AS_PageLevelObj*, GR_DrawingObj*, CGraphicOps*, CAnimationSetObj*, AS_SPCompositionOrder&,
-                 const AS_DopeSheetId&, const DD_DropMode&, const GR_Vector2d&, int, UT_ComplexCommand*) override
+                 const AS_DopeSheetId&, const DD_DropMode&, const GR_Vector2d&, int, UT_ComplexCommand*,
+                 bool) override
     {}
 
     std::vector<std::pair<GR_Vector2d, int>> merged;
@@ -213,7 +214,7 @@ TEST_F(TemplateImportTest, a_sound_template_starts_after_the_last_clip_and_the_c
         Spans_t expected = Spans("Voice");
         expected.emplace_back(row.start, row.start + 10);
 
-        const DD_DragObject::TemplateImageBufferStruct empty(4, 4, 32, 0, nullptr);
+        const DD_DragObject::TemplateImageBufferStruct empty(4, 4, 5, 0, nullptr);
         DC_ImportSoundTemplateCommand import(tone, Sound("Voice").GetLevelId(), project.get(), scene->GetId(), &empty,
                                              true);
         EXPECT_EQ(import.GetImage(), nullptr) << row.name << ": an image of length 0 is none";
@@ -225,7 +226,7 @@ TEST_F(TemplateImportTest, a_sound_template_starts_after_the_last_clip_and_the_c
         EXPECT_EQ(global.GetCurrentLevelIdx(AS_COVisIdx::eGroup1).index, 1) << row.name;
     }
     const unsigned char bytes[4] = {1, 2, 3, 4};
-    const DD_DragObject::TemplateImageBufferStruct picture(1, 1, 32, 4, bytes);
+    const DD_DragObject::TemplateImageBufferStruct picture(1, 1, 5, 4, bytes);
     DC_ImportSoundTemplateCommand kept(nullptr, 0, project.get(), scene->GetId(), &picture, true);
     ASSERT_NE(kept.GetImage(), nullptr);
     EXPECT_EQ(*kept.GetImage(), picture);

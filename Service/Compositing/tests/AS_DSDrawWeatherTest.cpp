@@ -188,24 +188,46 @@ TEST(AS_DopeSheetRenderer, a_weather_levels_particles_drawn_as_runs_reach_the_ca
     drawing.m_renderData = &data;
     data.GetRenderingList().insert(drawing);
 
-    auto draw = [&](AS_DSDrawEffectLevel::WeatherSprites* source) {
+    // The same particles composed as one block.
+    AS_DopeSheetRenderData blockData;
+    {
+        AS_DopeSheetRenderData::LevelInfo shared;
+        shared.m_level = level.get();
+        shared.m_frame = 7;
+        shared.m_renderData = &blockData;
+        std::vector<AS_DopeSheetRenderData::ParticleBlock::Particle> particles(6);
+        for (int k = 5; k >= 0; --k) {
+            auto& p = particles[std::size_t(5 - k)];
+            p.m_matrix.TranslateMatrix(0.1f * float(k), 0.0f, 0.1f * float(k));
+            p.m_alpha = 1.0f - 0.1f * float(k);
+            p.m_subOrder = k;
+        }
+        blockData.GetRenderingList().insert(AS_DopeSheetRenderData::ParticleBlock(shared, std::move(particles)));
+        AS_DopeSheetRenderData::LevelInfo between = drawing;
+        between.m_renderData = &blockData;
+        blockData.GetRenderingList().insert(between);
+    }
+
+    auto drawData = [&](AS_DopeSheetRenderData& drawn, AS_DSDrawEffectLevel::WeatherSprites* source) {
         RecordingCanvas canvas{200, 200};
         CGraphicOps ops;
         // The drawing draws through the adaptor, in the canvas's log.
         SceneLoggingAdaptor adaptor{canvas.draws, "adaptor"};
         DrawInstall install{ops, adaptor, canvas};
         AS_DSDrawEffectLevel::m_weatherSprites = source;
-        AS_DopeSheetRenderer().Draw(ops, data, nullptr);
+        AS_DopeSheetRenderer().Draw(ops, drawn, nullptr);
         AS_DSDrawEffectLevel::m_weatherSprites = nullptr;
         EXPECT_EQ(ops.GetPalettes(), nullptr) << "the palettes are put back";
         return DrawnWithState(canvas.draws);
     };
-    const std::vector<std::string> runs = draw(nullptr);
+    const std::vector<std::string> runs = drawData(data, nullptr);
     DefaultSpritesOneByOne oneByOne;
-    const std::vector<std::string> single = draw(&oneByOne);
+    const std::vector<std::string> single = drawData(data, &oneByOne);
     ASSERT_EQ(single.size(), 7u) << "six sprites and the drawing reached the canvas";
     EXPECT_EQ(single[3].substr(single[3].rfind("; ") + 2, 7), "adaptor") << "the drawing between the runs";
     EXPECT_EQ(runs, single);
+    EXPECT_EQ(drawData(blockData, nullptr), single) << "a block's runs around the drawing";
+    EXPECT_EQ(drawData(blockData, &oneByOne), single) << "a block's particles one by one";
     FX_WeatherEffect::clearEverything();
     PLT_Bundle::SetResourceFolder(std::u16string());
 }

@@ -420,6 +420,8 @@ TEST(AS_DopeSheetCompositor, weather_consumes_its_sprite_drawings_level_and_plac
         EXPECT_EQ(particles, weather->getNumParticlesForFrame(nullptr, local, nullptr, effect->GetStartFrame()))
             << c.name << ": one entry a particle";
         EXPECT_EQ(particles, 6) << c.name << ": the rain fills its capacity";
+        ASSERT_EQ(data.GetRenderingList().GetBlocks().size(), 1u) << c.name << ": held as one block";
+        EXPECT_EQ(data.GetRenderingList().GetBlocks().front()->size(), 6u) << c.name;
         EXPECT_EQ(skies, sprite ? 0 : 1) << c.name << ": the sky only behind built-in sprites";
     }
 }

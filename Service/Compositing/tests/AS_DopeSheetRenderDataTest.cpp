@@ -13,7 +13,9 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -320,4 +322,140 @@ TEST(GR_QueuedCanvasOperationManager, releases_queued_drawings_one_per_turn_in_o
     EXPECT_EQ(app.m_refreshes, 2);
     EXPECT_TRUE(queue->IsEmpty());
     CVNAppRenderInterface::_instance = previous;
+}
+
+namespace {
+
+// What a walk of the list gives, entry by entry.
+struct Walked
+{
+    AS_DopeSheetLevelObj const* level;
+    int index;
+    int subOrder;
+    float x, z, alpha;
+    int frame;
+    bool operator==(Walked const&) const = default;
+};
+
+template <class It>
+std::vector<Walked> Walk(It first, It last)
+{
+    std::vector<Walked> out;
+    for (; first != last; ++first)
+        out.push_back(Walked{first->m_level, first->m_index, first->m_subOrder, first->m_matrix.m[12],
+                             first->m_matrix.m[14], first->m_colorMul[3], first->m_frame});
+    return out;
+}
+
+std::ostream& operator<<(std::ostream& os, Walked const& w)
+{
+    return os << "{index " << w.index << ", sub " << w.subOrder << ", x " << w.x << ", z " << w.z << ", alpha "
+              << w.alpha << "}";
+}
+
+} // namespace
+
+TEST(AS_DopeSheetRenderData, a_particle_block_walks_as_its_particles_inserted_one_by_one)
+{
+    RenderOrderLevels levels;
+    NoStencilHelper helper(0);
+    auto* effect = levels.Of(eEffectLevel);
+    // Two weather levels' particles: an element-like one sorted by depth,
+    // one behind everything (prime 0) sorted by sub-order alone. Particles
+    // of equal depth and sprite are kept once, the first composed.
+    auto shared = [&](int index, int effectOrder) {
+        auto entry = Entry(effect, index);
+        entry.m_effectOrder = effectOrder;
+        entry.m_frame = 7;
+        entry.m_colorMul[0] = 0.5f;
+        return entry;
+    };
+    struct Placed
+    {
+        float z;
+        int subOrder;
+        float alpha;
+    };
+    const std::vector<Placed> rain = {{0.3f, 4, 1.0f},    {-0.2f, 1, 0.5f},  {0.3f, 2, 0.25f}, {0.0001f, 0, 1.0f},
+                                      {0.0004f, 0, 0.75f}, {0.3f, 4, 0.125f}, {1.0f, 9, 1.0f},  {-0.2f, 8, 0.5f}};
+    const std::vector<Placed> sky = {{5.0f, 3, 1.0f}, {-5.0f, 1, 1.0f}, {0.0f, 3, 0.5f}};
+    // Around them: drawings at depths between the particles, a peg, a
+    // grouped entry and a transition.
+    std::vector<AS_DopeSheetRenderData::LevelInfo> others = {
+        Entry(levels.Of(eVectorDrawingLevel), 1, 0.1f),  Entry(levels.Of(eVectorDrawingLevel), 2, -1.0f),
+        Entry(levels.Of(eVectorDrawingLevel), 3, 0.3f),  Entry(levels.Of(eVectorDrawingLevel), 4, 2.0f),
+        Entry(levels.Background(), 5, 0.0f, 0, 2),       Entry(levels.Of(ePegLevel), 6),
+        Entry(levels.Of(eVectorDrawingLevel), 11, 0.0f, 2), Entry(nullptr, 12)};
+    others.back().m_transitionHelper = &helper;
+
+    auto particlesOf = [](std::vector<Placed> const& placed) {
+        std::vector<AS_DopeSheetRenderData::ParticleBlock::Particle> out;
+        for (std::size_t k = 0; k < placed.size(); ++k) {
+            auto& p = out.emplace_back();
+            p.m_matrix.TranslateMatrix(float(k), 0.0f, placed[k].z);
+            p.m_subOrder = placed[k].subOrder;
+            p.m_alpha = placed[k].alpha;
+        }
+        return out;
+    };
+    auto entriesOf = [](AS_DopeSheetRenderData::LevelInfo const& base, std::vector<Placed> const& placed) {
+        std::vector<AS_DopeSheetRenderData::LevelInfo> out;
+        for (std::size_t k = 0; k < placed.size(); ++k) {
+            auto& e = out.emplace_back(base);
+            e.m_matrix = VS_Matrix().TranslateMatrix(float(k), 0.0f, placed[k].z);
+            e.m_subOrder = placed[k].subOrder;
+            e.m_colorMul[3] = placed[k].alpha;
+        }
+        return out;
+    };
+
+    AS_DopeSheetRenderData blocks, single;
+    auto& list = blocks.GetRenderingList();
+    for (std::size_t k = 0; k < 3; ++k)
+        list.insert(others[k]);
+    list.insert(AS_DopeSheetRenderData::ParticleBlock(shared(9, 1), particlesOf(rain)));
+    list.insert(AS_DopeSheetRenderData::ParticleBlock(shared(10, 0), particlesOf(sky)));
+    for (std::size_t k = 3; k < others.size(); ++k)
+        list.insert(others[k]);
+    list.insert(AS_DopeSheetRenderData::ParticleBlock(shared(13, 1), {}));
+    for (auto const& e : others)
+        single.GetRenderingList().insert(e);
+    for (auto const& e : entriesOf(shared(9, 1), rain))
+        single.GetRenderingList().insert(e);
+    for (auto const& e : entriesOf(shared(10, 0), sky))
+        single.GetRenderingList().insert(e);
+
+    auto const& one = single.GetRenderingList();
+    EXPECT_EQ(list.GetBlocks().size(), 2u) << "an empty block is not kept";
+    EXPECT_EQ(list.GetEntries().size(), others.size()) << "no particle among the entries";
+    EXPECT_EQ(list.size(), one.size()) << "each particle counted; the repeated one dropped";
+    EXPECT_EQ(Walk(list.begin(), list.end()), Walk(one.begin(), one.end()));
+    EXPECT_EQ(Walk(list.rbegin(), list.rend()), Walk(one.rbegin(), one.rend()));
+
+    // The runs of a block's particles: the walk's particles, without gaps.
+    std::size_t particles = 0;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (!it.Block()) {
+            EXPECT_EQ(it.RunLength(), 0u);
+            continue;
+        }
+        const std::size_t run = it.RunLength();
+        const std::size_t first = it.Particle();
+        for (std::size_t k = 0; k < run; ++k, ++it) {
+            ASSERT_NE(it, list.end());
+            EXPECT_EQ(it.Particle(), first + k);
+            EXPECT_EQ(&*it, &it.Block()->EntryAt(it.Particle()));
+        }
+        particles += run;
+        --it;
+    }
+    EXPECT_EQ(particles, list.size() - others.size());
+
+    // Merged elsewhere the particles become entries, offset like any other.
+    AS_DopeSheetRenderData into, reference;
+    into.Merge(blocks, 100);
+    reference.Merge(single, 100);
+    EXPECT_TRUE(blocks.GetRenderingList().empty());
+    EXPECT_EQ(Walk(into.GetRenderingList().begin(), into.GetRenderingList().end()),
+              Walk(reference.GetRenderingList().begin(), reference.GetRenderingList().end()));
 }

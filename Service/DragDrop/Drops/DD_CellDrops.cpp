@@ -87,14 +87,16 @@ UT_String DraggedName(const DD_DragLevel& level)
 
 namespace {
 
-// A level made for a dragged one starts as its copy: annotation, lock,
-// pivots and the element's own motion (the cells' drop leaves the element
-// peg alone). Properties that do not read leave the new level as made.
-void AdoptDraggedProperties(AS_DopeSheetLevelObj& level, CPersistentObjBase* properties)
+// Hands a dragged level's properties to the level it drops into: a new
+// level (whole) takes them as its own; an existing one keeps its own and
+// holds the dragged ones for its sequences (a peg's keys, a bone's pose).
+// False when there are none or they do not read whole.
+bool HandDraggedProperties(AS_DopeSheetLevelObj& level, CPersistentObjBase* properties, bool whole)
 {
     auto* record = dynamic_cast<DD_DragDataStore*>(properties);
     if (!record || record->GetStoreSize() == 0)
-        return;
+        return false;
+    bool read = true;
     record->Rewind();
     try {
         CPersistentStore& store = record->GetStore();
@@ -104,12 +106,24 @@ void AdoptDraggedProperties(AS_DopeSheetLevelObj& level, CPersistentObjBase* pro
         store >> id >> name;
         if (store.GetFileVersion() > 40)
             store >> common;
-        level.DropProperties(record, true);
-        if (auto* element = dynamic_cast<AS_BaseLevelElement*>(&level))
-            if (AS_CommonPegLevel* peg = element->GetCommonPegLevel())
-                peg->CopyDroppedPeg();
+        level.DropProperties(record, whole);
     } catch (const DB_Exception&) {
+        read = false;
     }
+    record->Rewind();
+    return read;
+}
+
+// A level made for a dragged one starts as its copy: annotation, lock,
+// pivots and the element's own motion (the cells' drop leaves the element
+// peg alone).
+void AdoptDraggedProperties(AS_DopeSheetLevelObj& level, CPersistentObjBase* properties)
+{
+    if (!HandDraggedProperties(level, properties, true))
+        return;
+    if (auto* element = dynamic_cast<AS_BaseLevelElement*>(&level))
+        if (AS_CommonPegLevel* peg = element->GetCommonPegLevel())
+            peg->CopyDroppedPeg();
 }
 
 } // namespace
@@ -158,8 +172,8 @@ UT_Command* DD_CellDrops::DropToNewLevels(const DD_CellItrDragAdapter& dragged, 
     DD_CellItrDragAdapter placed(columns.release(), runs.release(), nullptr);
     DD_DropMode written = mode;
     written.SetWriteMode(DD_DropMode::eOverwrite);
-    std::unique_ptr<UT_Command> cells(DropToColumns(placed, set, scene, order, written, targets, frame, false, false,
-                                                    false));
+    std::unique_ptr<UT_Command> cells(
+        DropColumns(placed, set, scene, order, written, targets, frame, false, false, false, false));
     if (AS_DopeSheetNotifProxy* proxy = set && record ? set->GetDopeSheetNotifProxy() : nullptr) {
         AS_CellIterator at(&scene, &order);
         at.SetCurrentPos(frame, targets.front());
@@ -172,6 +186,14 @@ UT_Command* DD_CellDrops::DropToColumns(const DD_CellItrDragAdapter& dragged, CA
                                         CDopeSheetObj& scene, AS_SPCompositionOrder& order, const DD_DropMode& mode,
                                         const AS_COVisIdxCol& columns, int frame, bool passThrough, bool record,
                                         bool select)
+{
+    return DropColumns(dragged, set, scene, order, mode, columns, frame, passThrough, record, select, true);
+}
+
+UT_Command* DD_CellDrops::DropColumns(const DD_CellItrDragAdapter& dragged, CAnimationSetObj* set,
+                                      CDopeSheetObj& scene, AS_SPCompositionOrder& order, const DD_DropMode& mode,
+                                      const AS_COVisIdxCol& columns, int frame, bool passThrough, bool record,
+                                      bool select, bool handProperties)
 {
     DD_DragLevelList* levels = dragged.GetLevelList();
     DD_DragLevelDescriptorList* descriptors = dragged.GetDescriptorList();
@@ -209,6 +231,15 @@ UT_Command* DD_CellDrops::DropToColumns(const DD_CellItrDragAdapter& dragged, CA
     DD_SharedCellsBankList banks;
     DB_RegisterObjList registered;
     std::set<UT_String> messages;
+    std::size_t sequences = 0;
+    for (unsigned i = 0; i < dropped; ++i) {
+        DD_DragLevel* level = levels->GetLevel(i);
+        DD_DragLevelDescriptor* descriptor = descriptors->GetLevelDescriptor(i);
+        if (order.GetLevelVisiblePtr(columns[i]) && level && descriptor)
+            for (unsigned j = 0; j < descriptor->CountSequences() && j < level->CountSequences(); ++j)
+                sequences += level->GetSequence(j) ? 1 : 0;
+    }
+    banks.SetReadOnce(sequences == 1);
     // The undo steps of merged drawings, which the cell snapshot does not hold.
     auto merged = std::make_unique<UT_ComplexCommand>();
     bool changed = false;
@@ -218,6 +249,9 @@ UT_Command* DD_CellDrops::DropToColumns(const DD_CellItrDragAdapter& dragged, CA
         DD_DragLevelDescriptor* descriptor = descriptors->GetLevelDescriptor(i);
         if (!target || !level || !descriptor)
             continue;
+        // Levels made for this drop took the properties whole already.
+        if (handProperties)
+            HandDraggedProperties(*target, level->GetProperties(), false);
         // The element peg keeps its own functions: the dragged sequences of
         // drawing and media elements carry none for it, and dropping peg
         // functions from them would put an empty peg in its place.

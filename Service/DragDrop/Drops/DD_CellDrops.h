@@ -18,6 +18,11 @@ public:
     UT_Command* DropToNewLevels(const DD_CellItrDragAdapter& dragged, CAnimationSetObj* set, CDopeSheetObj& scene,
                                 AS_SPCompositionOrder& order, const DD_DropMode& mode, AS_COVisIdx column, int frame,
                                 bool record) override;
+
+private:
+    UT_Command* DropColumns(const DD_CellItrDragAdapter& dragged, CAnimationSetObj* set, CDopeSheetObj& scene,
+                            AS_SPCompositionOrder& order, const DD_DropMode& mode, const AS_COVisIdxCol& columns,
+                            int frame, bool passThrough, bool record, bool select, bool handProperties);
 };
 
 // The drawings a drop made in the scene, as the banks recorded them:

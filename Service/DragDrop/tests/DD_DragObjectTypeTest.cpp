@@ -30,7 +30,7 @@ TEST(DD_DragObjectType, tags_tell_a_descriptor_kind_and_its_ancestors)
 TEST(DD_DragObject, the_four_releases_hand_each_part_out)
 {
     const unsigned char px[6] = {1, 2, 3, 4, 5, 6};
-    const DD_DragObject::TemplateImageBufferStruct image(1, 2, 24, 6, px);
+    const DD_DragObject::TemplateImageBufferStruct image(1, 2, 13, 6, px);
     auto* descriptor = new DD_DragVectorLevelDescriptor(1, true);
     auto* data = new DD_DragLevelDescriptorList;
     DD_DragObject object(data, descriptor, nullptr, &image, 0);

@@ -63,7 +63,7 @@ struct HandPayload
     int version = 76;
     bool withBitmaps = false;
     unsigned width = 0, height = 0;
-    int depth = 0;
+    int format = 0;
     unsigned count = 0;
     std::vector<unsigned char> pixels;
     std::function<void(CPersistentStore&)> descriptor = [](CPersistentStore& s) {
@@ -85,7 +85,7 @@ struct HandPayload
             for (int i = 0; i < 6; ++i)
                 s << 0.0;
             s << UT_Id(9);
-            s << width << height << depth << count;
+            s << width << height << format << count;
             if (!pixels.empty())
                 s.StoreBuffer(pixels.data(), unsigned(pixels.size()));
             descriptor(s);
@@ -167,11 +167,15 @@ TEST(DD_DragPayload, data_versions_decide_the_written_version_and_the_bitmap_fla
 TEST(DD_DragPayload, a_payload_reads_back_whole_header_first_then_the_data)
 {
     const std::vector<unsigned char> pixels{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    const DD_DragObject::TemplateImageBufferStruct image(2, 2, 24, 12, pixels.data());
+    // Two rows of two three-byte pixels (image format 13).
+    const DD_DragObject::TemplateImageBufferStruct image(2, 2, 13, 12, pixels.data());
     auto* bitmaps = new DD_DragBmpList;
     const std::unique_ptr<DD_DragObject> drag = PayloadLevelDrag(76, &image, bitmaps);
     const std::array<float, 6> box{0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f};
     const std::string bytes = DD_DragPayload::Write(*drag, PayloadCopyMove(), box, UT_Id(77));
+    const std::string pictureHex = "02000000" "02000000" "0d000000" "0c000000" "0102030405060708090a0b0c";
+    EXPECT_NE(PayloadHex(bytes).find(pictureHex), std::string::npos)
+        << "width, height, image format, byte count, then the pixels";
 
     const DD_DragPayload::Header header = DD_DragPayload::ReadHeader(bytes.data(), bytes.size());
     EXPECT_EQ(header.offered, PayloadCopyMove());
@@ -221,13 +225,15 @@ TEST(DD_DragPayload, damaged_or_foreign_bytes_are_refused)
         {"write mode 7", [](HandPayload& p) { p.mode.SetWriteMode(7); }},
         {"delete kind -1", [](HandPayload& p) { p.mode.SetDeleteKind(-1); }},
         {"drawing mode 3", [](HandPayload& p) { p.mode.SetNameConflictMode(3); }},
-        {"an image of depth 0", [](HandPayload& p) { p.width = 1, p.height = 1, p.count = 3, p.pixels = {1, 2, 3}; }},
-        {"an image of an unknown depth",
-         [](HandPayload& p) { p.width = 1, p.height = 1, p.depth = 12, p.count = 3, p.pixels = {1, 2, 3}; }},
+        {"an image of format 0", [](HandPayload& p) { p.width = 1, p.height = 1, p.count = 3, p.pixels = {1, 2, 3}; }},
+        {"an image of an unknown format",
+         [](HandPayload& p) { p.width = 1, p.height = 1, p.format = 30, p.count = 3, p.pixels = {1, 2, 3}; }},
+        {"an image of the bits a pixel in place of the format",
+         [](HandPayload& p) { p.width = 1, p.height = 1, p.format = 32, p.count = 4, p.pixels = {1, 2, 3, 4}; }},
         {"an image whose byte count does not match",
-         [](HandPayload& p) { p.width = 2, p.height = 1, p.depth = 24, p.count = 3, p.pixels = {1, 2, 3}; }},
+         [](HandPayload& p) { p.width = 2, p.height = 1, p.format = 13, p.count = 3, p.pixels = {1, 2, 3}; }},
         {"an image byte count past the bytes left",
-         [](HandPayload& p) { p.width = 20000, p.height = 20000, p.depth = 32, p.count = 1600000000u; }},
+         [](HandPayload& p) { p.width = 20000, p.height = 20000, p.format = 5, p.count = 1600000000u; }},
         {"a data class in the descriptor slot",
          [](HandPayload& p) {
              p.descriptor = [](CPersistentStore& s) {

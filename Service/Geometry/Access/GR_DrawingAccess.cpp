@@ -184,6 +184,14 @@ void GR_DrawingAccess::LoadMatrix() const
     m_hashStamp = m_drawing->GetModificationStamp();
 }
 
+void GR_DrawingAccess::LoadEmptyMatrix() const
+{
+    if (!m_drawing)
+        return;
+    m_hash = std::make_unique<GR_GeometricHashTable>(m_drawing->GetBox(), kCellsPerSide, kCellSize);
+    m_hashStamp = m_drawing->GetModificationStamp();
+}
+
 void GR_DrawingAccess::HashInsert(GR_VectorStroke* stroke)
 {
     if (!m_hash)
@@ -251,6 +259,18 @@ void GR_DrawingAccess::Insert(std::vector<GR_StrokeData*>& data, GR_Layer* layer
         delete d;
     }
     data.clear();
+}
+
+void GR_DrawingAccess::Insert(GR_VectorStroke* given, GR_StrokeData&& data, GR_Layer* layer)
+{
+    if (!given)
+        return;
+    if (!layer) {
+        delete given;
+        return;
+    }
+    given->Remake(std::move(data), layer);
+    Lookup(given) = eInsert;
 }
 
 GR_VectorStroke* GR_DrawingAccess::Copy(GR_VectorStroke const* stroke, GR_Layer* layer)

@@ -155,6 +155,10 @@ public:
     // Makes the hash table match the current drawing (rebuilt when its stamp
     // differs).
     void LoadMatrix() const;
+    // As LoadMatrix followed by erasing every stroke from the table: the
+    // drawing's grid, listing nothing, taken as current. Only for a batch
+    // that erases every stroke of the drawing.
+    void LoadEmptyMatrix() const;
     GR_GeometricHashTable* GetHashTable() const { return m_hash.get(); }
     GR_DrawingObjModif const& GetHashStamp() const { return m_hashStamp; }
 
@@ -163,6 +167,10 @@ public:
     GR_VectorStroke* Insert(GR_StrokeData const& data, GR_Layer* layer);
     // Deletes every element and empties the vector.
     void Insert(std::vector<GR_StrokeData*>& data, GR_Layer* layer);
+    // The same for a stroke its layer and registry gave up, made again in
+    // its own storage rather than anew (GR_VectorStroke::Remake); deleted
+    // without a layer.
+    void Insert(GR_VectorStroke* given, GR_StrokeData&& data, GR_Layer* layer);
     GR_VectorStroke* Copy(GR_VectorStroke const* stroke, GR_Layer* layer);
     void Move(GR_VectorStroke* stroke, GR_Layer* layer);
     void Erase(GR_VectorStroke* stroke);

@@ -46,11 +46,24 @@ GR_Point2d LastNode(GR_BezierPath2d const& path)
 
 void GR_DrawingAccess::Clear()
 {
+    // Every stroke goes, so the batch starts from an index that lists none
+    // instead of listing them all only to take each out again.
+    LoadEmptyMatrix();
     BeginOperations(1);
+    bool any = false;
     for (GR_Layer* layer : LayersOf(m_drawing))
-        for (GR_VectorStroke* s : StrokesOf(layer))
+        for (GR_VectorStroke* s : StrokesOf(layer)) {
             Erase(s);
+            any = true;
+        }
     EndOperations(true);
+    // A cancelled batch leaves strokes that the empty index does not hold.
+    if (any)
+        for (GR_Layer* layer : LayersOf(m_drawing))
+            if (layer->GetStrokeCount() > 0) {
+                m_hash.reset();
+                break;
+            }
 }
 
 void GR_DrawingAccess::Erase(GR_Layer* layer)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <random>
 
 using P = GR_Point2d;
 using Path = GR_BezierPath2d;
@@ -387,4 +388,62 @@ TEST(GR_BezierPath2d, control_box_is_every_point_added_closed)
             EXPECT_EQ(box.m_kind[side], added.m_kind[side]) << c.name;
     }
     EXPECT_TRUE(Path().GetControlBox().IsEmpty());
+}
+
+TEST(GR_BezierPath2d, interval_box_is_its_points_added_one_by_one)
+{
+    // Ends with the interval's kinds, the rest closed; small lattices make
+    // ties of every kind, and -0 beside 0 checks which equal value is kept.
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int> lattice(-3, 3), count(1, 6), degree(1, 3), kind(0, 1);
+    for (int round = 0; round < 3000; ++round) {
+        auto point = [&] {
+            const int x = lattice(rng), y = lattice(rng);
+            return P(x == 0 && round % 3 == 0 ? -0.0 : double(x), y == 0 && round % 5 == 0 ? -0.0 : double(y));
+        };
+        Path path;
+        P at = point();
+        const int segments = count(rng);
+        for (int i = 0; i < segments; ++i) {
+            const P next = point();
+            switch (degree(rng)) {
+            case 1:
+                path.Append(GR_Bezier2d(at, next));
+                break;
+            case 2:
+                path.Append(GR_Bezier2d(at, point(), next));
+                break;
+            default:
+                path.Append(GR_Bezier2d(at, point(), point(), next));
+            }
+            at = next;
+        }
+        const unsigned knots = path.GetKnotCount();
+        std::uniform_int_distribution<unsigned> knot(0, knots - 1);
+        Path::Interval interval;
+        interval.m_from = uint16_t(knot(rng));
+        interval.m_to = uint16_t(knot(rng));
+        interval.m_fromKind = kind(rng) ? GR_Constants::kClosed : GR_Constants::kOpen;
+        interval.m_toKind = kind(rng) ? GR_Constants::kClosed : GR_Constants::kOpen;
+        GR_Box2d added;
+        if (interval.m_from < interval.m_to) {
+            const unsigned a = path.GetKnot(interval.m_from), b = path.GetKnot(interval.m_to);
+            added.Add(path.GetPoint(a), interval.m_fromKind);
+            for (unsigned i = a + 1; i < b; ++i)
+                added.Add(path.GetPoint(i), GR_Constants::kClosed);
+            added.Add(path.GetPoint(b), interval.m_toKind);
+        }
+        const GR_Box2d box = path.GetBox(interval);
+        ASSERT_EQ(box.IsEmpty(), added.IsEmpty()) << "round " << round;
+        if (box.IsEmpty())
+            continue;
+        const double got[] = {box.m_min.x, box.m_min.y, box.m_max.x, box.m_max.y};
+        const double want[] = {added.m_min.x, added.m_min.y, added.m_max.x, added.m_max.y};
+        for (int k = 0; k < 4; ++k) {
+            ASSERT_EQ(got[k], want[k]) << "round " << round;
+            ASSERT_EQ(std::signbit(got[k]), std::signbit(want[k])) << "round " << round;
+        }
+        for (int side = 0; side < 4; ++side)
+            ASSERT_EQ(box.m_kind[side], added.m_kind[side]) << "round " << round << ", side " << side;
+    }
 }

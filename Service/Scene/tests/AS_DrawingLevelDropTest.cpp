@@ -431,6 +431,7 @@ struct MergeCall
     bool page;
     int frame;
     double mark;
+    bool spare = false;
 };
 
 class RecordingModifier : public AS_DSLevelModifierAbstract
@@ -438,14 +439,14 @@ class RecordingModifier : public AS_DSLevelModifierAbstract
 public:
     void MergeIn(AS_VectorGraphicLevelObj*, GR_DrawingObj* content, CGraphicOps* ops, CAnimationSetObj*,
                  AS_SPCompositionOrder&, const AS_DopeSheetId&, const DD_DropMode&, const GR_Vector2d&, int frame,
-                 UT_ComplexCommand*) override
+                 UT_ComplexCommand*, bool spare) override
     {
-        calls.push_back({false, frame, Mark(content)});
+        calls.push_back({false, frame, Mark(content), spare});
         EXPECT_NE(ops, nullptr);
     }
     void MergeIn(AS_PageLevelObj*, GR_DrawingObj* content, CGraphicOps*, CAnimationSetObj*, AS_SPCompositionOrder&,
                  const AS_DopeSheetId&, const DD_DropMode&, const GR_Vector2d&, int frame,
-                 UT_ComplexCommand*) override
+                 UT_ComplexCommand*, bool) override
     {
         calls.push_back({true, frame, Mark(content)});
     }
@@ -730,4 +731,40 @@ TEST(DrawingLevelDrop, content_a_template_update_replaces_stays_for_later_levels
     for (CPersistentObjBase* content : loaded)
         if (!used.count(content))
             delete content;
+}
+
+TEST(DrawingLevelDrop, a_merge_may_take_apart_only_what_one_frame_of_a_drop_read_once_uses)
+{
+    auto source = MarkedLevel("Walk", 2001, {10.0, 20.0, 30.0}, {0, 1, 1, 2});
+    auto sequence = Drag(*source, 0, 4);
+    RecordingModifier modifier;
+    AS_DSLevelModifierAbstract::_instance = &modifier;
+    struct Case
+    {
+        const char* name;
+        bool readOnce;
+        bool pegs;
+        std::vector<bool> spare;
+    };
+    const Case cases[] = {
+        {"one sequence: the drawing of frame 0 alone", true, false, {true, false, false}},
+        {"later sequences may read the same objects", false, false, {false, false, false}},
+        {"the peg functions read after the cells", true, true, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto target = MarkedLevel("Run", 2002, {1.0}, {0, 0, 0, 0});
+        modifier.calls.clear();
+        DropSession drop;
+        drop.banks.SetReadOnce(c.readOnce);
+        DD_DropMode mode = WriteMode(DD_DropMode::eMergeDrawings);
+        mode.SetAllPegFunctions(c.pegs);
+        drop.Drop(*target, 0, 3, *sequence, mode);
+        ASSERT_EQ(modifier.calls.size(), 3u) << "the frame past the count is not merged";
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(modifier.calls[i].mark, i == 0 ? 10.0 : 20.0);
+            EXPECT_EQ(modifier.calls[i].spare, c.spare[i]) << "frame " << i;
+        }
+    }
+    AS_DSLevelModifierAbstract::_instance = nullptr;
 }

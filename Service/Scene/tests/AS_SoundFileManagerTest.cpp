@@ -35,7 +35,8 @@ PL_FileSpec In(const CvnTestTemp& temp, const char* path)
 DD_DragObject::TemplateImageBufferStruct Preview(unsigned char fill)
 {
     const unsigned char px[6] = {fill, fill, fill, fill, fill, fill};
-    return DD_DragObject::TemplateImageBufferStruct(1, 2, 24, 6, px);
+    // One pixel wide, two high, three bytes a pixel (image format 13).
+    return DD_DragObject::TemplateImageBufferStruct(1, 2, 13, 6, px);
 }
 
 } // namespace
@@ -160,17 +161,86 @@ TEST(AS_SoundFileManager, a_preview_is_written_once_and_a_stale_temporary_does_n
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, first);
 
-    // uint32 width, uint32 height, int32 depth, uint32 length, the bytes.
+    // int32 mark -2, uint32 width, uint32 height, int32 image format,
+    // uint32 byte count, the pixels.
     QFile img(temp.file("Sound/s.img"));
     ASSERT_TRUE(img.open(QIODevice::ReadOnly));
     const QByteArray raw = img.readAll();
     Bytes expected;
+    appendLE(expected, 0xFFFFFFFEu, 4);
     appendLE(expected, 1, 4);
     appendLE(expected, 2, 4);
-    appendLE(expected, 24, 4);
+    appendLE(expected, 13, 4);
     appendLE(expected, 6, 4);
     expected.insert(expected.end(), 6, 1);
     EXPECT_EQ(Bytes(raw.begin(), raw.end()), expected);
+}
+
+TEST(AS_SoundFileManager, previews_of_the_first_layout_read_by_their_bits_a_pixel_and_stay_as_they_are)
+{
+    // uint32 width, uint32 height, int32 bits a pixel, uint32 byte count,
+    // the pixels: what the program wrote before the image format was kept.
+    struct Case
+    {
+        const char* name;
+        std::uint32_t width, height;
+        std::int32_t depth;
+        std::uint32_t count;
+        int format; // 0: no picture
+    };
+    const Case cases[] = {
+        {"32 bits", 2, 1, 32, 8, 5},      {"24 bits", 1, 2, 24, 6, 13}, {"16 bits", 2, 1, 16, 4, 7},
+        {"8 bits", 4, 1, 8, 4, 24},       {"1 bit", 8, 1, 1, 1, 1},     {"12 bits, no layout", 2, 1, 12, 3, 0},
+    };
+    for (const Case& c : cases) {
+        CvnTestTemp temp;
+        QDir(temp.path()).mkdir("Sound");
+        Bytes older;
+        appendLE(older, c.width, 4);
+        appendLE(older, c.height, 4);
+        appendLE(older, std::uint32_t(c.depth), 4);
+        appendLE(older, c.count, 4);
+        for (std::uint32_t i = 0; i < c.count; ++i)
+            older.push_back(static_cast<unsigned char>(i + 1));
+        {
+            QFile f(temp.file("Sound/old.img"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(reinterpret_cast<const char*>(older.data()), static_cast<qint64>(older.size()));
+        }
+        const PL_FileSpec sound = In(temp, "Sound/old.wav");
+        const auto image = AS_SoundFileManager::LoadSoundFileAssociatedImage(sound);
+        if (c.format == 0) {
+            EXPECT_EQ(image, nullptr) << c.name;
+        } else {
+            ASSERT_NE(image, nullptr) << c.name;
+            EXPECT_EQ(*image, DD_DragObject::TemplateImageBufferStruct(int(c.width), int(c.height), c.format, c.count,
+                                                                       older.data() + 16))
+                << c.name;
+            // Saved beside the same sound, the file stays byte for byte;
+            // saved beside another, it takes the present layout.
+            AS_SoundFileManager::SaveSoundFileAssociatedImage(sound, image.get());
+            const PL_FileSpec moved = In(temp, "Sound/new.wav");
+            AS_SoundFileManager::SaveSoundFileAssociatedImage(moved, image.get());
+            Bytes present;
+            appendLE(present, 0xFFFFFFFEu, 4);
+            appendLE(present, c.width, 4);
+            appendLE(present, c.height, 4);
+            appendLE(present, std::uint32_t(c.format), 4);
+            appendLE(present, c.count, 4);
+            present.insert(present.end(), older.begin() + 16, older.end());
+            QFile written(temp.file("Sound/new.img"));
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << c.name;
+            const QByteArray raw = written.readAll();
+            EXPECT_EQ(Bytes(raw.begin(), raw.end()), present) << c.name;
+            const auto again = AS_SoundFileManager::LoadSoundFileAssociatedImage(moved);
+            ASSERT_NE(again, nullptr) << c.name;
+            EXPECT_EQ(*again, *image) << c.name;
+        }
+        QFile kept(temp.file("Sound/old.img"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        const QByteArray raw = kept.readAll();
+        EXPECT_EQ(Bytes(raw.begin(), raw.end()), older) << c.name << ": the older file is left as it was";
+    }
 }
 
 TEST(AS_SoundFileManager, damaged_or_incomplete_previews_are_absent)
@@ -191,10 +261,21 @@ TEST(AS_SoundFileManager, damaged_or_incomplete_previews_are_absent)
     zeroDepth[8] = 0;
     Bytes huge = full;
     huge[12] = 0xFF, huge[13] = 0xFF, huge[14] = 0xFF, huge[15] = 0x7F;
+    Bytes marked;
+    appendLE(marked, 0xFFFFFFFEu, 4);
+    marked.insert(marked.end(), full.begin(), full.end());
+    Bytes zeroFormat = marked;
+    zeroFormat[12] = 0;
+    Bytes otherMark = marked;
+    otherMark[0] = 0xFD;
     const Case cases[] = {{"cut header", Bytes(full.begin(), full.begin() + 10)},
                           {"no pixels", full},
                           {"zero depth", zeroDepth},
-                          {"length past the end", huge}};
+                          {"length past the end", huge},
+                          {"marked, cut header", Bytes(marked.begin(), marked.begin() + 14)},
+                          {"marked, no pixels", marked},
+                          {"marked, format 0", zeroFormat},
+                          {"an unknown mark", otherMark}};
     for (const Case& c : cases) {
         QFile f(temp.file("p.img"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -645,10 +645,10 @@ TEST(SE_SoundData, only_a_complete_preview_image_is_taken)
 {
     SE_SoundData s;
     const unsigned char px[6] = {1, 2, 3, 4, 5, 6};
-    const DD_DragObject::TemplateImageBufferStruct image(1, 2, 24, 6, px);
+    const DD_DragObject::TemplateImageBufferStruct image(1, 2, 13, 6, px);
     s.SetTemplateImageBuffer(&image);
     ASSERT_TRUE(s.GetTemplateImageBuffer());
-    const DD_DragObject::TemplateImageBufferStruct flat(0, 2, 24, 6, px);
+    const DD_DragObject::TemplateImageBufferStruct flat(0, 2, 13, 6, px);
     s.SetTemplateImageBuffer(&flat);
     s.SetTemplateImageBuffer(nullptr);
     ASSERT_TRUE(s.GetTemplateImageBuffer());

@@ -453,7 +453,7 @@ namespace {
 
 // The matte of a clip group: the first vector entry of its mask side (the
 // leading entries of non-zero groups), as the renderer takes it.
-const AS_DopeSheetRenderData::LevelInfo* MatteOf(const std::set<AS_DopeSheetRenderData::LevelInfo>& group)
+const AS_DopeSheetRenderData::LevelInfo* MatteOf(const AS_DopeSheetRenderData::RenderingList& group)
 {
     for (const AS_DopeSheetRenderData::LevelInfo& child : group)
         if (child.m_group != 0 && child.m_level && child.m_level->GetLevelType() == eVectorDrawingLevel)
@@ -539,7 +539,7 @@ void FL_FlashExport::AddLevels(FL_Info::LevelList& list, const RenderingList& re
                 // The matte, then the content it clips; the matte counts the
                 // entries listed for the content, so that it clips exactly
                 // the depths they take.
-                std::set<AS_DopeSheetRenderData::LevelInfo> content;
+                RenderingList content;
                 for (const AS_DopeSheetRenderData::LevelInfo& child : *nested)
                     if (child.m_group == 0)
                         content.insert(child);

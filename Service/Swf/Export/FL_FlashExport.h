@@ -88,7 +88,7 @@ public:
 private:
     using LoopEnd = bool (FL_FlashExport::*)(AS_CellIterator* it, FL_Info::LevelList& list, flaFrame& frame,
                                              unsigned index);
-    using RenderingList = std::set<AS_DopeSheetRenderData::LevelInfo>;
+    using RenderingList = AS_DopeSheetRenderData::RenderingList;
 
     void SceneLoop(const AS_CellIterator& scene);
     // The frame composed as the renderer composes it; false when the scene

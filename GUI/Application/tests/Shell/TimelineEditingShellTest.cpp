@@ -575,3 +575,54 @@ TEST_F(TimelineEditingShellTest, cells_of_a_looping_peg_dragged_along_its_track_
     UndoOrRedo("editUndo");
     EXPECT_EQ(SceneTests::Digest(*set), before);
 }
+
+TEST_F(TimelineEditingShellTest, a_pegs_cells_dragged_along_its_track_take_their_keys_along)
+{
+    SceneTests::AddToProject(*set, "peg Walk: rot 0=0 2=20 4=40\n");
+    AS_SPCompositionOrder* order = Scene().GetSPCompositionOrder();
+    order->UpdateVisibleLevels();
+    AS_DopeSheetLevelObj* level = SceneTests::LevelNamed(Scene(), "Walk");
+    ASSERT_NE(level, nullptr);
+    order->SetTimelineVisible(order->GetIdxFromLevelId(level->GetLevelId()), true);
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(level);
+    ASSERT_NE(peg, nullptr);
+    peg->SetKeyframeDuration(5);
+    set->GetDopeSheetNotifProxy()->NotifyCompositionOrder(nullptr, AS_DopeSheetUpdateData::eCompositionOrderChanged,
+                                                          Scene());
+    shell_timeline::Show(App(), [this](const char* id) { Trigger(id); });
+    List().MarkForUpdate(true);
+    List().Update(true);
+    Settle();
+    const int row = Row("Walk");
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(KeyFrames(level), (std::vector<int>{0, 2, 4}));
+
+    // The peg's five cells selected and dragged by frame 1 to frame 7: they
+    // land at frames 6-10, their keys with them.
+    SelectCells(row, 0, 4);
+    ASSERT_TRUE(List().GetSelection().HasCellSelected());
+    set->GetUndoRedoManager()->ClearAll();
+    const std::string before = SceneTests::Digest(*set);
+    shell_view::Mouse(Tracks(), QEvent::MouseButtonPress, Cell(row, 1), Qt::LeftButton, Qt::NoModifier);
+    {
+        CvnScriptedDrags drags(Tracks(), {Cell(row, 1), Cell(row, 4), Cell(row, 7)});
+        shell_view::Mouse(Tracks(), QEvent::MouseMove, Cell(row, 1) + QPoint(8, 0), Qt::LeftButton, Qt::NoModifier);
+        Settle();
+        ASSERT_TRUE(drags.GetRecord().dropped);
+    }
+    shell_view::Mouse(Tracks(), QEvent::MouseButtonRelease, Cell(row, 7), Qt::NoButton, Qt::NoModifier);
+    Settle();
+    EXPECT_EQ(UndoCount(), 1u);
+    EXPECT_EQ(KeyFrames(level), (std::vector<int>{6, 8, 10})) << "the keys came along";
+    EXPECT_NEAR(peg->GetPegRotationAngleValueAt(8), 20.0, 1e-6);
+    EXPECT_NEAR(peg->GetPegRotationAngleValueAt(10), 40.0, 1e-6);
+    const std::string after = SceneTests::Digest(*set);
+
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(SceneTests::Digest(*set), before) << "undo puts the peg back whole";
+    EXPECT_EQ(KeyFrames(level), (std::vector<int>{0, 2, 4}));
+    UndoOrRedo("editRedo");
+    EXPECT_EQ(SceneTests::Digest(*set), after) << "redo makes the very move again";
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(SceneTests::Digest(*set), before);
+}

@@ -332,3 +332,26 @@ TEST_F(ProjectWizardTest, the_page_paints_its_banner_and_the_picture_buttons_sta
     EXPECT_EQ(page.pixelColor(289 + 121, 534 + 100), sample.pixelColor(121, 100));
     EXPECT_NE(guide.pixelColor(121, 100), banner.pixelColor(35 + 121, 534 + 100));
 }
+
+TEST_F(ProjectWizardTest, the_titles_are_bold_at_their_sizes_and_no_widget_of_the_page_has_its_own_sheet)
+{
+    ASSERT_NE(Open(), nullptr);
+    const struct
+    {
+        const char* name;
+        int pixels;
+        bool white;
+    } titles[] = {{"welcomeTitle", 22, true},
+                  {"newProjectTitle", 16, false},
+                  {"recentTitle", 16, false},
+                  {"tutorialsTitle", 16, false}};
+    for (const auto& title : titles) {
+        auto* label = wizard->findChild<QLabel*>(QLatin1String(title.name));
+        ASSERT_NE(label, nullptr) << title.name;
+        EXPECT_EQ(label->font().pixelSize(), title.pixels) << title.name;
+        EXPECT_TRUE(label->font().bold()) << title.name;
+        EXPECT_EQ(label->palette().color(QPalette::WindowText) == QColor(Qt::white), title.white) << title.name;
+    }
+    for (QWidget* widget : wizard->findChildren<QWidget*>())
+        EXPECT_TRUE(widget->styleSheet().isEmpty()) << widget->objectName().toStdString();
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace {
 std::unique_ptr<SR_PolyLine> MakeLine(float w, bool round, const std::vector<SR_Point>& points)
@@ -16,7 +17,7 @@ std::unique_ptr<SR_PolyLine> MakeLine(float w, bool round, const std::vector<SR_
 
 std::vector<SR_Point> PieceOutline(const SR_PolyLine& line, std::size_t piece)
 {
-    return line.Pieces()->polygons[piece]->Outlines()[0];
+    return line.PieceOutline(piece);
 }
 
 bool HasVertex(const std::vector<SR_Point>& outline, float x, float y)
@@ -80,7 +81,7 @@ TEST(SR_PolyLine, ClosedPolylines)
     const std::vector<SR_Point> square = {{2, 2}, {12, 2}, {12, 12}, {2, 12}, {2, 2}};
     auto mitred = MakeLine(1, false, square);
     ASSERT_TRUE(mitred->Prepare(20, 20, SR_Options()));
-    ASSERT_EQ(mitred->Pieces()->polygons.size(), 4u);
+    ASSERT_EQ(mitred->PieceCount(), 4u);
     EXPECT_TRUE(HasVertex(PieceOutline(*mitred, 3), 1, 1)) << "mitre at the closing point";
 
     auto round = MakeLine(2, true, square);
@@ -108,4 +109,47 @@ TEST(SR_PolyLine, CoverageIsUnitedOnce)
     const CoverageGrid grid =
         CoverageOf(16, 8, [&line](SR_MaskLine& out, SR_Sampling& s) { line->CalcCoverage(out, &s); });
     EXPECT_EQ(grid, BlockGrid(16, 8, 2, 12, 3, 5));
+}
+
+TEST(SR_PolyLine, PiecesInOneStoreCoverAsPolygonsOfTheirOwn)
+{
+    // Many lines in one store, so that its arrays grow while pieces are
+    // added: every piece covers, and repeats rows, as a polygon of its
+    // outline prepared alone.
+    constexpr int kWidth = 40, kHeight = 30;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> x(-10.0f, 50.0f), y(-10.0f, 40.0f), w(0.3f, 6.0f);
+    std::vector<std::unique_ptr<SR_PolyLine>> lines;
+    SR_PieceStore store;
+    for (int i = 0; i < 30; ++i) {
+        std::vector<SR_Point> points;
+        for (int k = 0; k < 2 + i % 5; ++k)
+            points.emplace_back(x(random), y(random));
+        lines.push_back(MakeLine(w(random), i % 2 == 0, points));
+        lines.back()->AddPieces(store, kHeight, kWidth);
+    }
+    const SR_Options options(true, false);
+    store.Prepare(kHeight, kWidth, options);
+    std::size_t compared = 0;
+    for (const auto& line : lines)
+        for (const SR_PieceStore::Piece& piece : line->Pieces()) {
+            const std::span<const SR_Point> outline = store.Outline(piece);
+            if (piece.count == 0 || outline.empty())
+                continue;
+            SR_Polygon alone(false, nullptr, nullptr);
+            alone.OpenOutline();
+            for (const SR_Point& p : outline)
+                alone.Add(p.x, p.y);
+            alone.CloseOutline();
+            ASSERT_TRUE(alone.Prepare(kHeight, kWidth, options));
+            const CoverageGrid pieceGrid = CoverageOf(kWidth, kHeight, [&](SR_MaskLine& out, SR_Sampling& s) {
+                if (piece.ContainsLine(s.y))
+                    store.Shade(piece, out, &s);
+            });
+            ASSERT_EQ(pieceGrid, CoverageOf(alone, kWidth, kHeight)) << "piece " << compared;
+            for (int row = 0; row < kHeight; ++row)
+                ASSERT_EQ(store.CoverageRepeats(piece, row), alone.CoverageRepeats(row)) << "row " << row;
+            ++compared;
+        }
+    EXPECT_GT(compared, 60u);
 }

@@ -40,6 +40,24 @@ TEST(GR_DrawingAccessBatches, whole_layers_are_cleared_erased_and_moved)
     EXPECT_EQ(f.drawing.GetLayerCount(), 0u);
 }
 
+TEST(GR_DrawingAccessBatches, strokes_drawn_after_a_clear_are_indexed_and_cut)
+{
+    // The clear starts from an empty index; what the same access draws next
+    // is listed in it and found by the crossing search, far from the
+    // cleared strokes too.
+    AccessFixture f;
+    f.LayerWith({Line({0, 0}, {10, 10}), Line({0, 10}, {10, 0})});
+    f.access.Clear();
+    ASSERT_EQ(f.drawing.GetLayerCount(), 0u);
+    for (double at : {5.0, 9000.0}) {
+        GR_Layer* layer = f.LayerWith({Line({at - 5, at}, {at + 5, at})});
+        f.access.BeginOperations(1);
+        f.access.Insert(Line({at, at - 5}, {at, at + 5}), layer);
+        f.access.EndOperations(true);
+        EXPECT_EQ(layer->GetStrokeCount(), 4u) << at;
+    }
+}
+
 TEST(GR_DrawingAccessBatches, marker_strokes_overlapping_nothing_leave_no_trace)
 {
     AccessFixture f;
