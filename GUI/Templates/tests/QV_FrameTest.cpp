@@ -312,8 +312,9 @@ TEST_F(FrameTest, a_name_already_in_the_catalogue_is_taken_on_rename_only_in_the
             walks += child->GetName() == UT_String("Walk.qvx");
         EXPECT_EQ(walks, c.renamed ? 2 : 1);
         EXPECT_EQ(messages.shown.empty(), c.renamed);
-        if (!c.renamed && !messages.shown.empty())
+        if (!c.renamed && !messages.shown.empty()) {
             EXPECT_TRUE(messages.shown[0].text.ToQString().endsWith(QStringLiteral("[E1157]")));
+        }
         art.reset();
         frame.reset();
         project->GetUndoRedoManager()->ClearAll();

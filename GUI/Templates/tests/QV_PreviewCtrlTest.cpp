@@ -96,7 +96,7 @@ TEST_F(PreviewCtrlTest, a_drawing_shows_one_frame_without_playback)
     EXPECT_EQ(preview.GetSelectedItemId(), drawing);
     EXPECT_EQ(preview.GetFrameCount(), 1);
     EXPECT_FALSE(ControlsUsable());
-    EXPECT_FALSE(preview.GetPictureLabel()->pixmap()->isNull());
+    EXPECT_FALSE(preview.GetPictureLabel()->pixmap(Qt::ReturnByValue).isNull());
 }
 
 TEST_F(PreviewCtrlTest, a_sound_file_is_never_shown)
@@ -115,7 +115,7 @@ TEST_F(PreviewCtrlTest, with_the_box_unchecked_the_key_is_kept_and_nothing_shown
     preview.SelectItem(walk);
     EXPECT_EQ(preview.GetSelectedItemId(), walk);
     EXPECT_EQ(preview.GetFrameCount(), 0);
-    EXPECT_TRUE(!preview.GetPictureLabel()->pixmap() || preview.GetPictureLabel()->pixmap()->isNull());
+    EXPECT_TRUE(preview.GetPictureLabel()->pixmap(Qt::ReturnByValue).isNull());
     preview.GetEnableBox()->setChecked(true);
     EXPECT_EQ(preview.GetFrameCount(), 10) << "checking it again loads the entry";
 }
@@ -142,7 +142,8 @@ TEST_F(PreviewCtrlTest, the_frames_shown_are_the_renderers_pictures_and_a_resize
 {
     preview.SelectItem(Template(10));
     preview.GetSlider()->setValue(3);
-    const QImage shown = preview.GetPictureLabel()->pixmap()->toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage shown =
+        preview.GetPictureLabel()->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(shown.size(), preview.GetPictureSize());
     EXPECT_GE(preview.CachedFrames(), 2u);
 

@@ -300,8 +300,9 @@ TEST_F(RightListLibraryTest, drops_into_the_list_need_the_copy_key_for_its_own_e
     message.y = onEntry.y();
     message.copyKey = true;
     DD_DragLevelDescriptorList levels;
-    if (list->itemAt(onEntry))
+    if (list->itemAt(onEntry)) {
         EXPECT_FALSE(list->DragOver(message, levels).IsDrop());
+    }
 
     // A link is refused.
     DD_DropMode link = DD_DropReceiver::Nothing();

@@ -121,6 +121,32 @@ protected:
         node->ReleaseIfNotModified();
         return static_cast<QV_QuorvaneTemplate*>(root.AddChild(std::move(node)));
     }
+    // The library saved as the program saves it, through the save journal.
+    void SaveLibrary()
+    {
+        SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
+        CDatabaseManager::StoreTemplateRoot(journal->AddNewFileEntry(PL_FileSpec(UT_String(temp.file("Lib.qvc")))),
+                                            &root);
+        ASSERT_TRUE(journal->Execute());
+    }
+    // The saved library read back from its catalogue file.
+    std::unique_ptr<QV_CatalogRootNode> Reopened() const
+    {
+        std::unique_ptr<QV_CatalogRootNode> read(
+            CDatabaseManager::LoadTemplateRoot(PL_FileSpec(UT_String(temp.file("Lib.qvc")))));
+        if (read)
+            read->SetTemplateFolder(PL_FileSpec(UT_String(temp.path())));
+        return read;
+    }
+    static QV_QuorvaneTemplate* FirstTemplate(const QV_CatalogRootNode& library)
+    {
+        const auto& children = library.GetChildren();
+        return children.empty() ? nullptr : dynamic_cast<QV_QuorvaneTemplate*>(children.front().get());
+    }
+    static QByteArray AsBytes(const std::vector<unsigned char>& bytes)
+    {
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
+    }
     QByteArray OnDisk() const
     {
         QFile file(temp.file("Walk.qvx"));
@@ -173,19 +199,12 @@ TEST_F(TemplateContentTest, an_open_template_is_written_anew_from_its_scene_when
     }
     EXPECT_EQ(OnDisk(), before);
 
-    {
-        SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
-        CDatabaseManager::StoreTemplateRoot(journal->AddNewFileEntry(PL_FileSpec(UT_String(temp.file("Lib.qvc")))),
-                                            &root);
-        ASSERT_TRUE(journal->Execute());
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveLibrary());
     EXPECT_NE(OnDisk(), before);
     EXPECT_EQ(walk->GetVersionId(), version);
-    std::unique_ptr<QV_CatalogRootNode> read(
-        CDatabaseManager::LoadTemplateRoot(PL_FileSpec(UT_String(temp.file("Lib.qvc")))));
+    const std::unique_ptr<QV_CatalogRootNode> read = Reopened();
     ASSERT_NE(read, nullptr);
-    read->SetTemplateFolder(PL_FileSpec(UT_String(temp.path())));
-    auto* again = dynamic_cast<QV_QuorvaneTemplate*>(read->GetChildren().at(0).get());
+    QV_QuorvaneTemplate* again = FirstTemplate(*read);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetVersion(), "v8.1");
     EXPECT_EQ(again->GetCopyright(), UT_String("(c) Old Studio"));
@@ -200,18 +219,13 @@ TEST_F(TemplateContentTest, an_older_template_opens_its_scene_on_save_and_loses_
     QV_QuorvaneTemplate* walk = SavedTemplate(old);
     ASSERT_EQ(walk->GetVersion(), kOlder);
     ASSERT_EQ(walk->GetStoreVersion(), QV_Version::StoreVersionOf(kOlder));
-    {
-        SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
-        CDatabaseManager::StoreTemplateRoot(journal->AddNewFileEntry(PL_FileSpec(UT_String(temp.file("Lib.qvc")))),
-                                            &root);
-        ASSERT_TRUE(journal->Execute());
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveLibrary());
     // Saving opened its scene; a scene of pegs alone gives no cells back
     // to write, so the file stays as it was and still reads.
     ASSERT_NE(walk->GetMediaObj(false, false), nullptr);
     EXPECT_TRUE(walk->GetMediaObj(false, false)->IsLoaded());
     EXPECT_TRUE(SceneHasLevel(*walk, "Move"));
-    EXPECT_EQ(OnDisk(), QByteArray(reinterpret_cast<const char*>(old.data()), int(old.size())));
+    EXPECT_EQ(OnDisk(), AsBytes(old));
     EXPECT_NE(walk->ConvertToDragObject(), nullptr);
 }
 
@@ -229,14 +243,9 @@ TEST_F(TemplateContentTest, a_v7_0_template_with_drawings_is_rewritten_as_v8_1_a
                                        UT_String("(c) Old Studio"), UT_String("Bob"));
     QV_QuorvaneTemplate* walk = SavedTemplate(old);
     ASSERT_EQ(walk->GetVersion(), kOlder);
-    {
-        SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
-        CDatabaseManager::StoreTemplateRoot(journal->AddNewFileEntry(PL_FileSpec(UT_String(temp.file("Lib.qvc")))),
-                                            &root);
-        ASSERT_TRUE(journal->Execute());
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveLibrary());
     const QByteArray rewritten = OnDisk();
-    EXPECT_NE(rewritten, QByteArray(reinterpret_cast<const char*>(old.data()), int(old.size())));
+    EXPECT_NE(rewritten, AsBytes(old));
     {
         DB_BufferFile file;
         file.SetView(reinterpret_cast<const unsigned char*>(rewritten.constData()), unsigned(rewritten.size()));
@@ -249,11 +258,9 @@ TEST_F(TemplateContentTest, a_v7_0_template_with_drawings_is_rewritten_as_v8_1_a
         EXPECT_NE(reader.GetLevelList(false), nullptr) << "signed and verified";
     }
 
-    std::unique_ptr<QV_CatalogRootNode> read(
-        CDatabaseManager::LoadTemplateRoot(PL_FileSpec(UT_String(temp.file("Lib.qvc")))));
+    const std::unique_ptr<QV_CatalogRootNode> read = Reopened();
     ASSERT_NE(read, nullptr);
-    read->SetTemplateFolder(PL_FileSpec(UT_String(temp.path())));
-    auto* again = dynamic_cast<QV_QuorvaneTemplate*>(read->GetChildren().at(0).get());
+    QV_QuorvaneTemplate* again = FirstTemplate(*read);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetVersion(), "v8.1");
     EXPECT_EQ(CellsOfScene(*again), "A B A");
@@ -264,13 +271,8 @@ TEST_F(TemplateContentTest, a_current_template_saved_unopened_keeps_its_file)
 {
     const std::vector<unsigned char> current = WalkTemplate("v8.1");
     QV_QuorvaneTemplate* walk = SavedTemplate(current);
-    {
-        SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
-        CDatabaseManager::StoreTemplateRoot(journal->AddNewFileEntry(PL_FileSpec(UT_String(temp.file("Lib.qvc")))),
-                                            &root);
-        ASSERT_TRUE(journal->Execute());
-    }
-    EXPECT_EQ(OnDisk(), QByteArray(reinterpret_cast<const char*>(current.data()), int(current.size())));
+    ASSERT_NO_FATAL_FAILURE(SaveLibrary());
+    EXPECT_EQ(OnDisk(), AsBytes(current));
     EXPECT_EQ(walk->GetMediaObj(false, false), nullptr) << "nothing opened its scene";
 }
 

@@ -5,6 +5,7 @@
 #include "Platform/Capture/PLCA_Capture.h"
 
 #include "TestSupport/Capture/CvnScriptedCameras.h"
+#include "TestSupport/CvnTestWait.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -35,18 +36,6 @@ CvnScriptedCamera Camera(const char* node, const char* card, const char* bus)
     camera.card = card;
     camera.bus = bus;
     return camera;
-}
-
-template <typename Done>
-bool WaitFor(Done done, int ms = 2000)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
 }
 
 PLCA_Frame Frame(std::uint32_t fourcc, int width, int height, std::vector<unsigned char> bytes, int bytesPerLine = 0)
@@ -154,10 +143,12 @@ TEST(CameraLayer, streamed_frames_reach_the_handler_on_the_frame_thread)
         << error;
     for (unsigned char n = 1; n <= 3; ++n)
         cameras.Push("video0", std::vector<unsigned char>(16, n));
-    EXPECT_TRUE(WaitFor([&] {
-        std::lock_guard<std::mutex> lock(mutex);
-        return seen.size() == 3;
-    }));
+    EXPECT_TRUE(CvnWaitFor(
+        [&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            return seen.size() == 3;
+        },
+        2000));
     open->Stop();
     std::lock_guard<std::mutex> lock(mutex);
     ASSERT_EQ(seen.size(), 3u);
@@ -172,10 +163,10 @@ TEST(CameraLayer, the_watcher_calls_back_when_a_camera_comes_and_goes)
     PLCA_CameraWatcher watcher([&] { ++calls; });
     ASSERT_TRUE(watcher.Watching());
     cameras.Plug(Camera("video0", "Cam", "usb-1"));
-    EXPECT_TRUE(WaitFor([&] { return calls > 0; }));
+    EXPECT_TRUE(CvnWaitFor([&] { return calls > 0; }, 2000));
     const int afterPlug = calls;
     cameras.Unplug("video0");
-    EXPECT_TRUE(WaitFor([&] { return calls > afterPlug; }));
+    EXPECT_TRUE(CvnWaitFor([&] { return calls > afterPlug; }, 2000));
 }
 
 TEST(CameraLayer, frames_become_opaque_words_in_either_byte_order)

@@ -61,6 +61,29 @@ protected:
         return it;
     }
     UT_UndoRedoManager& Undo() const { return *project->GetUndoRedoManager(); }
+    // A scene of one bone "Arm", 10 frames, its rotation keyed 0=0 4=40 9=90.
+    AS_BoneLevelObj* KeyedBone()
+    {
+        Reset("scene Main\n");
+        AS_BoneLevelObj* bone = AS_BoneLevelObj::BuildBone(UT_String("Arm"), scene->GetNextLevelId(), 10);
+        scene->AddLevel(bone);
+        scene->GetSPCompositionOrder()->UpdateVisibleLevels();
+        bone->SetKeyframeDuration(10);
+        auto spline = std::make_unique<CSpline>(0.0f);
+        for (auto [frame, angle] : {std::pair{0, 0}, std::pair{4, 40}, std::pair{9, 90}})
+            spline->AddPoint(true, false, frame, angle, false);
+        replacedRotation.reset(bone->GetCommon()->GetRotationAngle());
+        bone->GetCommon()->SetRotationAngle(spline.release());
+        return bone;
+    }
+    // The bone's first key and its rotation keys, "first: frame=angle ...".
+    static std::string KeysOf(AS_BoneLevelObj& bone)
+    {
+        std::string text = std::to_string(bone.GetFirstKeyframe()) + ":";
+        for (const auto& key : bone.GetCommon()->GetRotationAngle()->GetPointList())
+            text += " " + std::to_string(key->GetFrame()) + "=" + std::to_string(key->GetValue());
+        return text;
+    }
     std::size_t DrawingCount(const AS_DrawingLevelObj& level) const
     {
         return std::size_t(std::distance(level.BeginDrawing(), level.EndDrawing()));
@@ -83,6 +106,8 @@ protected:
     AS_DrawingLevelObj* walk = nullptr;
     AS_DrawingLevelObj* clone = nullptr;
     AS_DrawingLevelObj* other = nullptr;
+    // The rotation KeyedBone took off its bone.
+    std::unique_ptr<CFunctionBase> replacedRotation;
 };
 
 } // namespace
@@ -470,25 +495,11 @@ TEST_F(CellCommandsTest, replacing_a_run_of_a_keyed_peg_by_what_it_held_leaves_t
 
 TEST_F(CellCommandsTest, replacing_a_run_of_a_keyed_bone_by_what_it_held_leaves_the_bone_as_it_was)
 {
-    Reset("scene Main\n");
-    AS_BoneLevelObj* bone = AS_BoneLevelObj::BuildBone(UT_String("Arm"), scene->GetNextLevelId(), 10);
-    scene->AddLevel(bone);
-    scene->GetSPCompositionOrder()->UpdateVisibleLevels();
-    bone->SetKeyframeDuration(10);
-    auto spline = std::make_unique<CSpline>(0.0f);
-    for (auto [frame, angle] : {std::pair{0, 0}, std::pair{4, 40}, std::pair{9, 90}})
-        spline->AddPoint(true, false, frame, angle, false);
-    std::unique_ptr<CFunctionBase> old(bone->GetCommon()->GetRotationAngle());
-    bone->GetCommon()->SetRotationAngle(spline.release());
+    AS_BoneLevelObj* bone = KeyedBone();
     DD_DropMode overwrite;
     overwrite.SetWriteMode(DD_DropMode::eOverwrite);
     ASSERT_TRUE(overwrite.IsAllBoneFunctions());
-    auto keys = [&] {
-        std::string text = std::to_string(bone->GetFirstKeyframe()) + ":";
-        for (const auto& key : bone->GetCommon()->GetRotationAngle()->GetPointList())
-            text += " " + std::to_string(key->GetFrame()) + "=" + std::to_string(key->GetValue());
-        return text;
-    };
+    const auto keys = [bone] { return KeysOf(*bone); };
     const std::string before = keys();
     DC_ReplaceCellsCommand replace(project.get(), false, Cells(3, 5), overwrite, scene->GetId());
     std::unique_ptr<UT_Command> reverse(replace.Execute());
@@ -499,16 +510,7 @@ TEST_F(CellCommandsTest, replacing_a_run_of_a_keyed_bone_by_what_it_held_leaves_
 
 TEST_F(CellCommandsTest, removing_a_run_of_a_keyed_bone_with_its_functions_undoes_exactly)
 {
-    Reset("scene Main\n");
-    AS_BoneLevelObj* bone = AS_BoneLevelObj::BuildBone(UT_String("Arm"), scene->GetNextLevelId(), 10);
-    scene->AddLevel(bone);
-    scene->GetSPCompositionOrder()->UpdateVisibleLevels();
-    bone->SetKeyframeDuration(10);
-    auto spline = std::make_unique<CSpline>(0.0f);
-    for (auto [frame, angle] : {std::pair{0, 0}, std::pair{4, 40}, std::pair{9, 90}})
-        spline->AddPoint(true, false, frame, angle, false);
-    std::unique_ptr<CFunctionBase> old(bone->GetCommon()->GetRotationAngle());
-    bone->GetCommon()->SetRotationAngle(spline.release());
+    AS_BoneLevelObj* bone = KeyedBone();
     // Only the bone functions: no peg function asks for the pegs' undo.
     DD_DropMode removing = DD_DropMode::DrawingTimingOnly();
     for (int position = 1; position <= 4; ++position)
@@ -516,12 +518,7 @@ TEST_F(CellCommandsTest, removing_a_run_of_a_keyed_bone_with_its_functions_undoe
     removing.SetDeleteKind(DD_DropMode::eDeleteRemoves);
     ASSERT_TRUE(removing.IsAllBoneFunctions());
     ASSERT_FALSE(removing.IsAnyPegFunction());
-    auto keys = [&] {
-        std::string text = std::to_string(bone->GetFirstKeyframe()) + ":";
-        for (const auto& key : bone->GetCommon()->GetRotationAngle()->GetPointList())
-            text += " " + std::to_string(key->GetFrame()) + "=" + std::to_string(key->GetValue());
-        return text;
-    };
+    const auto keys = [bone] { return KeysOf(*bone); };
     const std::string before = keys();
     DC_RemoveCellsCommand remove(project.get(), false, Cells(2, 5), removing, scene->GetId());
     std::unique_ptr<UT_Command> reverse(remove.Execute());

@@ -1321,6 +1321,17 @@ TEST_F(ExportCommandsTest, the_independent_player_draws_a_red_quick_swf_from_the
 
 namespace {
 
+// The scene of the movies compared with the renderer: 320 x 240 at 24
+// frames a second over white.
+CDopeSheetObj* WhiteMovieScene(CAnimationSetObj& set)
+{
+    set.SettingsChanged(24, 320, 240);
+    CDopeSheetObj* scene = set.GetCurrentDopeSheet();
+    if (scene)
+        scene->SetBackgroundColor(VS_RGBA(255, 255, 255, 255));
+    return scene;
+}
+
 // A vector level that shows `drawing` in its one cell, at depth `z`.
 AS_VectorGraphicLevelObj* OneCellLevel(CDopeSheetObj& scene, const char* name, GR_VectorDrawingObj* drawing, double z)
 {
@@ -1394,10 +1405,8 @@ TEST_F(ExportCommandsTest, a_text_goes_out_as_a_static_text_over_its_glyphs_as_t
     unsigned dejaVu = 0;
     if (GR_FontManagerIntrf::Get().getDicoIndex(UT_String("DejaVu Sans"), dejaVu, true) != 0)
         GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
-    set->SettingsChanged(24, 320, 240);
-    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    CDopeSheetObj* scene = WhiteMovieScene(*set);
     ASSERT_NE(scene, nullptr);
-    scene->SetBackgroundColor(VS_RGBA(255, 255, 255, 255));
     CM_Palette& palette = SceneTests::PaletteOf(*set);
     const CM_ColorId_t ink = SceneTests::AddColour(palette, 94101, CM_Rgba(30, 60, 170, 255));
     GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
@@ -1442,11 +1451,10 @@ TEST_F(ExportCommandsTest, a_text_goes_out_as_a_static_text_over_its_glyphs_as_t
     ASSERT_EQ(glyphs, 3);
     EXPECT_EQ(font.right(6), QByteArray("H\0I\0M\0", 6)) << "the codes, wide";
     EXPECT_TRUE(texts[0].contains(QByteArray("\x1E\x3C\xAA", 3))) << "the ink";
-    CvnSwfPlayer& player = CvnSwfPlayer::Get();
-    if (!player.Unavailable().isEmpty() && !qEnvironmentVariableIsSet("CI"))
-        GTEST_SKIP() << player.Unavailable().toStdString();
+    CVN_REQUIRE_SWF_PLAYER();
     QString error;
-    const QImage shown = player.Draw(path, QSize(320, 240), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    const QImage shown =
+        CvnSwfPlayer::Get().Draw(path, QSize(320, 240), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
     ASSERT_FALSE(shown.isNull()) << error.toStdString();
     // Inside the glyphs and between them: every point 3 pixels inside one
     // colour of the reference.
@@ -1462,10 +1470,8 @@ TEST_F(ExportCommandsTest, a_title_inside_a_matte_goes_out_clipped_as_static_tex
     unsigned dejaVu = 0;
     if (GR_FontManagerIntrf::Get().getDicoIndex(UT_String("DejaVu Sans"), dejaVu, true) != 0)
         GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
-    set->SettingsChanged(24, 320, 240);
-    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    CDopeSheetObj* scene = WhiteMovieScene(*set);
     ASSERT_NE(scene, nullptr);
-    scene->SetBackgroundColor(VS_RGBA(255, 255, 255, 255));
     CM_Palette& palette = SceneTests::PaletteOf(*set);
     const CM_ColorId_t ink = SceneTests::AddColour(palette, 94121, CM_Rgba(30, 60, 170, 255));
     const CM_ColorId_t card = SceneTests::AddColour(palette, 94122, CM_Rgba(240, 200, 120, 255));
@@ -1526,11 +1532,10 @@ TEST_F(ExportCommandsTest, a_title_inside_a_matte_goes_out_clipped_as_static_tex
     EXPECT_EQ(clipping, 1);
     EXPECT_EQ(texts, 1);
     EXPECT_EQ(fonts, 1);
-    CvnSwfPlayer& player = CvnSwfPlayer::Get();
-    if (!player.Unavailable().isEmpty() && !qEnvironmentVariableIsSet("CI"))
-        GTEST_SKIP() << player.Unavailable().toStdString();
+    CVN_REQUIRE_SWF_PLAYER();
     QString error;
-    const QImage shown = player.Draw(path, QSize(320, 240), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    const QImage shown =
+        CvnSwfPlayer::Get().Draw(path, QSize(320, 240), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
     ASSERT_FALSE(shown.isNull()) << error.toStdString();
     const InsideColours inside = CompareInsideColours(
         reference, shown, 3, 2, 3, {qRgb(30, 60, 170), qRgb(240, 200, 120), qRgb(255, 255, 255)});
@@ -1542,10 +1547,8 @@ TEST_F(ExportCommandsTest, a_title_inside_a_matte_goes_out_clipped_as_static_tex
 
 TEST_F(ExportCommandsTest, a_matte_wiped_clean_hides_its_group_as_the_renderer_does)
 {
-    set->SettingsChanged(24, 320, 240);
-    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    CDopeSheetObj* scene = WhiteMovieScene(*set);
     ASSERT_NE(scene, nullptr);
-    scene->SetBackgroundColor(VS_RGBA(255, 255, 255, 255));
     CM_Palette& palette = SceneTests::PaletteOf(*set);
     const CM_ColorId_t card = SceneTests::AddColour(palette, 94161, CM_Rgba(240, 200, 120, 255));
     const CM_ColorId_t ink = SceneTests::AddColour(palette, 94162, CM_Rgba(30, 60, 170, 255));
@@ -1579,11 +1582,10 @@ TEST_F(ExportCommandsTest, a_matte_wiped_clean_hides_its_group_as_the_renderer_d
     CvnTestTemp temp;
     const QString path = temp.file("wiped.swf");
     ExportFlashMovie(path);
-    CvnSwfPlayer& player = CvnSwfPlayer::Get();
-    if (!player.Unavailable().isEmpty() && !qEnvironmentVariableIsSet("CI"))
-        GTEST_SKIP() << player.Unavailable().toStdString();
+    CVN_REQUIRE_SWF_PLAYER();
     QString error;
-    const QImage shown = player.Draw(path, QSize(320, 240), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    const QImage shown =
+        CvnSwfPlayer::Get().Draw(path, QSize(320, 240), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
     ASSERT_FALSE(shown.isNull()) << error.toStdString();
     const InsideColours inside =
         CompareInsideColours(reference, shown, 4, 3, 3, {qRgb(240, 200, 120), qRgb(30, 60, 170), qRgb(255, 255, 255)});
@@ -1643,10 +1645,8 @@ QImage RenderedBent(CDopeSheetObj& scene)
 
 TEST_F(ExportCommandsTest, an_arm_bent_by_its_bone_goes_out_in_its_pose)
 {
-    set->SettingsChanged(24, 320, 240);
-    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    CDopeSheetObj* scene = WhiteMovieScene(*set);
     ASSERT_NE(scene, nullptr);
-    scene->SetBackgroundColor(VS_RGBA(255, 255, 255, 255));
     const CM_ColorId_t purple = SceneTests::AddColour(SceneTests::PaletteOf(*set), 94141, CM_Rgba(120, 30, 160, 255));
     // The arm painted on its inside.
     GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
@@ -1662,11 +1662,10 @@ TEST_F(ExportCommandsTest, an_arm_bent_by_its_bone_goes_out_in_its_pose)
     CvnTestTemp temp;
     const QString path = temp.file("bent.swf");
     ExportFlashMovie(path);
-    CvnSwfPlayer& player = CvnSwfPlayer::Get();
-    if (!player.Unavailable().isEmpty() && !qEnvironmentVariableIsSet("CI"))
-        GTEST_SKIP() << player.Unavailable().toStdString();
+    CVN_REQUIRE_SWF_PLAYER();
     QString error;
-    const QImage shown = player.Draw(path, QSize(320, 240), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    const QImage shown =
+        CvnSwfPlayer::Get().Draw(path, QSize(320, 240), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
     ASSERT_FALSE(shown.isNull()) << error.toStdString();
     const InsideColours inside = CompareInsideColours(reference, shown, 4, 3, 3, {qRgb(120, 30, 160)});
     EXPECT_GT(inside.counts[0], 50) << "the renderer draws the arm in its pose";
@@ -1675,10 +1674,8 @@ TEST_F(ExportCommandsTest, an_arm_bent_by_its_bone_goes_out_in_its_pose)
 
 TEST_F(ExportCommandsTest, a_huge_bent_drawing_keeps_the_width_of_its_lines)
 {
-    set->SettingsChanged(24, 320, 240);
-    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    CDopeSheetObj* scene = WhiteMovieScene(*set);
     ASSERT_NE(scene, nullptr);
-    scene->SetBackgroundColor(VS_RGBA(255, 255, 255, 255));
     const CM_ColorId_t ink = SceneTests::AddColour(SceneTests::PaletteOf(*set), 94151, CM_Rgba(20, 40, 120, 255));
     // A thick line along the arm, and a speck far off the frame that makes
     // the drawing too large for the format: it is built at a third of its
@@ -1694,11 +1691,10 @@ TEST_F(ExportCommandsTest, a_huge_bent_drawing_keeps_the_width_of_its_lines)
     CvnTestTemp temp;
     const QString path = temp.file("huge.swf");
     ExportFlashMovie(path);
-    CvnSwfPlayer& player = CvnSwfPlayer::Get();
-    if (!player.Unavailable().isEmpty() && !qEnvironmentVariableIsSet("CI"))
-        GTEST_SKIP() << player.Unavailable().toStdString();
+    CVN_REQUIRE_SWF_PLAYER();
     QString error;
-    const QImage shown = player.Draw(path, QSize(320, 240), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    const QImage shown =
+        CvnSwfPlayer::Get().Draw(path, QSize(320, 240), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
     ASSERT_FALSE(shown.isNull()) << error.toStdString();
     // Every probe on the line and beside it: a line drawn three times as wide
     // covers the white beside it.
@@ -1709,10 +1705,8 @@ TEST_F(ExportCommandsTest, a_huge_bent_drawing_keeps_the_width_of_its_lines)
 
 TEST_F(ExportCommandsTest, a_see_through_group_goes_out_as_one_shape_that_hides_what_it_covers)
 {
-    set->SettingsChanged(24, 320, 240);
-    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    CDopeSheetObj* scene = WhiteMovieScene(*set);
     ASSERT_NE(scene, nullptr);
-    scene->SetBackgroundColor(VS_RGBA(255, 255, 255, 255));
     CM_Palette& palette = SceneTests::PaletteOf(*set);
     const CM_ColorId_t teal = SceneTests::AddColour(palette, 94111, CM_Rgba(20, 160, 150, 255));
     const CM_ColorId_t gold = SceneTests::AddColour(palette, 94112, CM_Rgba(240, 190, 20, 255));
@@ -1748,11 +1742,10 @@ TEST_F(ExportCommandsTest, a_see_through_group_goes_out_as_one_shape_that_hides_
     CvnTestTemp temp;
     const QString path = temp.file("faded.swf");
     ExportFlashMovie(path);
-    CvnSwfPlayer& player = CvnSwfPlayer::Get();
-    if (!player.Unavailable().isEmpty() && !qEnvironmentVariableIsSet("CI"))
-        GTEST_SKIP() << player.Unavailable().toStdString();
+    CVN_REQUIRE_SWF_PLAYER();
     QString error;
-    const QImage shown = player.Draw(path, QSize(320, 240), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    const QImage shown =
+        CvnSwfPlayer::Get().Draw(path, QSize(320, 240), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
     ASSERT_FALSE(shown.isNull()) << error.toStdString();
     // Half gold over white where the boxes overlap: no teal shows through.
     const InsideColours inside = CompareInsideColours(reference, shown, 4, 3, 4, {qRgb(247, 222, 137)});

@@ -46,6 +46,17 @@ QV_Frame* LibraryPanel(CAnimationSetObj* set)
     return nullptr;
 }
 
+// The project's Library panel, shown and painted.
+QV_Frame* ShownLibraryPanel(CAnimationSetObj* set)
+{
+    QV_Frame* frame = LibraryPanel(set);
+    if (frame) {
+        frame->show();
+        QCoreApplication::processEvents();
+    }
+    return frame;
+}
+
 // The list's entry of that name selected, as a click does.
 bool SelectEntry(QV_RightListCtrl* list, const QString& name)
 {
@@ -98,10 +109,8 @@ PL_FileSpec EmptyLibraryFile(const CvnTestTemp& temp, const QString& name)
 
 TEST_F(ShellProjectTest, a_library_template_merges_into_the_drawing_as_one_import_template_step)
 {
-    QV_Frame* frame = LibraryPanel(set);
+    QV_Frame* frame = ShownLibraryPanel(set);
     ASSERT_NE(frame, nullptr);
-    frame->show();
-    QCoreApplication::processEvents();
     // The project's drawing level, its first cell current.
     AS_DrawingLevelObj* level = ExposeFirstVectorDrawing(set, 1);
     ASSERT_NE(level, nullptr);
@@ -201,10 +210,8 @@ struct BrowserRecordingPlayers : SE_SoundPlayerManagerAbstract
 
 TEST_F(ShellProjectTest, a_sound_entry_of_the_library_plays_and_stops_from_the_browser)
 {
-    QV_Frame* frame = LibraryPanel(set);
+    QV_Frame* frame = ShownLibraryPanel(set);
     ASSERT_NE(frame, nullptr);
-    frame->show();
-    QCoreApplication::processEvents();
     auto* play = frame->findChild<QToolButton*>(QStringLiteral("playStopSound"));
     ASSERT_NE(play, nullptr) << "the browser's play button";
     ASSERT_NE(play->defaultAction(), nullptr);
@@ -265,10 +272,8 @@ TEST_F(ShellProjectTest, a_drawing_selection_becomes_a_new_template_of_the_chose
     ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
     ProgramToolsProject project;
     set = project.Set();
-    QV_Frame* frame = LibraryPanel(set);
+    QV_Frame* frame = ShownLibraryPanel(set);
     ASSERT_NE(frame, nullptr);
-    frame->show();
-    QCoreApplication::processEvents();
     auto* app = dynamic_cast<MainApplication*>(QCoreApplication::instance());
     DT_DrawingToolManager* tools = app->GetDrawingToolManager();
     ASSERT_NE(tools, nullptr);
@@ -376,10 +381,8 @@ std::size_t SoundFiles(const QV_CatalogNode& catalog)
 
 TEST_F(ShellProjectTest, a_recorded_sound_becomes_an_entry_of_the_chosen_library_as_one_step)
 {
-    QV_Frame* frame = LibraryPanel(set);
+    QV_Frame* frame = ShownLibraryPanel(set);
     ASSERT_NE(frame, nullptr);
-    frame->show();
-    QCoreApplication::processEvents();
     auto* record = frame->findChild<QToolButton*>(QStringLiteral("recordSoundTemplate"));
     ASSERT_NE(record, nullptr) << "the browser's record button";
     ASSERT_NE(record->defaultAction(), nullptr);

@@ -1,5 +1,6 @@
 #include "Service/Sound/Engine/MMX_SoundPlayerCoreAudio.h"
 
+#include "TestSupport/CvnTestWait.h"
 #include "TestSupport/Sound/CvnTestSoundDevice.h"
 #include "TestSupport/Utilities/RecordingMessageHandler.h"
 
@@ -66,18 +67,6 @@ std::vector<std::int16_t> Expected(unsigned long from, unsigned long frames)
     return s;
 }
 
-template <typename Condition>
-bool WaitFor(Condition condition, int milliseconds = 5000)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 // The runs of sound between silences.
 std::vector<std::vector<std::int16_t>> Runs(const std::vector<std::int16_t>& samples)
 {
@@ -138,7 +127,7 @@ TEST(MMX_SoundPlayerCoreAudio, a_played_clip_lands_on_the_device_sample_for_samp
         Player player(MMX_SoundPlayer::CreateSoundPlayer(new Numbered(frames)));
         player->Seek(0.0f);
         player->Play();
-        ASSERT_TRUE(WaitFor([&] { return !player->IsPlaying(); }));
+        ASSERT_TRUE(CvnWaitFor([&] { return !player->IsPlaying(); }));
         EXPECT_EQ(player->GetCurrentPlayTime(), -1.0f);
     }
     std::vector<std::int16_t> played = CvnWithoutLeadingSilence(device.Played());
@@ -155,10 +144,10 @@ TEST(MMX_SoundPlayerCoreAudio, a_replay_after_a_seek_starts_there)
     Player player(MMX_SoundPlayer::CreateSoundPlayer(new Numbered(20000)));
     player->Seek(0.0f);
     player->Play();
-    ASSERT_TRUE(WaitFor([&] { return !player->IsPlaying(); }));
+    ASSERT_TRUE(CvnWaitFor([&] { return !player->IsPlaying(); }));
     player->Seek(0.2f); // frame 4410
     player->Play();
-    ASSERT_TRUE(WaitFor([&] { return !player->IsPlaying(); }));
+    ASSERT_TRUE(CvnWaitFor([&] { return !player->IsPlaying(); }));
     player.reset();
     const auto runs = Runs(device.Played());
     ASSERT_EQ(runs.size(), 2u);
@@ -175,7 +164,7 @@ TEST(MMX_SoundPlayerCoreAudio, a_stop_midway_leaves_a_prefix)
         player->Play();
         EXPECT_TRUE(player->IsPlaying());
         EXPECT_GE(player->GetCurrentPlayTime(), 0.0f);
-        ASSERT_TRUE(WaitFor([&] { return device.Played().size() > 20000; }));
+        ASSERT_TRUE(CvnWaitFor([&] { return device.Played().size() > 20000; }));
         player->Stop();
         EXPECT_FALSE(player->IsPlaying());
     }
@@ -195,7 +184,7 @@ TEST(MMX_SoundPlayerCoreAudio, a_stream_shorter_than_a_buffer_never_runs_but_sti
         player->Play();
         EXPECT_FALSE(player->IsPlaying());
         EXPECT_EQ(player->GetCurrentPlayTime(), -1.0f);
-        ASSERT_TRUE(WaitFor([&] { return device.Played().size() >= 2 * 1000; }));
+        ASSERT_TRUE(CvnWaitFor([&] { return device.Played().size() >= 2 * 1000; }));
     }
     const auto runs = Runs(device.Played());
     ASSERT_EQ(runs.size(), 1u);
@@ -212,7 +201,7 @@ TEST(MMX_SoundPlayerCoreAudio, frame_mode_plays_each_frame_once_between_silences
             player->DoFrameMode(frame, 24.0f);
             const std::size_t before = device.Played().size();
             // Until the frame and a silence behind it have been played.
-            ASSERT_TRUE(WaitFor([&] { return device.Played().size() > before + 2 * 918 + 20000; }));
+            ASSERT_TRUE(CvnWaitFor([&] { return device.Played().size() > before + 2 * 918 + 20000; }));
         }
         player->StopFrameMode();
     }

@@ -4,14 +4,13 @@
 #include "Service/Sound/Engine/MMX_SoundBuffer.h"
 #include "Service/Sound/Engine/MMX_SoundBufferDataIterator.h"
 #include "Service/Sound/Engine/MMX_SoundEngine.h"
+#include "TestSupport/CvnTestWait.h"
 #include "TestSupport/Sound/CvnTestSoundDevice.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -44,17 +43,6 @@ std::vector<std::size_t> RunFrames(const std::vector<std::int16_t>& samples)
     return runs;
 }
 
-bool WaitFor(const std::function<bool()>& condition)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 struct Manager : ::testing::Test
 {
     void SetUp() override
@@ -85,7 +73,7 @@ TEST_F(Manager, a_clip_plays_once_until_it_is_stopped)
     EXPECT_EQ(MMX_SoundPlayerManager::PlayerCount(), 1u);
     manager->PlayerStart(clip.get(), 0.5f); // ignored: the clip has its player
     EXPECT_EQ(MMX_SoundPlayerManager::PlayerCount(), 1u);
-    ASSERT_TRUE(WaitFor([&] { return !manager->PlayerIsPlaying(clip.get()); }));
+    ASSERT_TRUE(CvnWaitFor([&] { return !manager->PlayerIsPlaying(clip.get()); }));
     EXPECT_EQ(manager->PlayerGetCurrentTime(clip.get()), -1.0f) << "ended";
     manager->PlayerStart(clip.get(), 0.5f); // still ignored after the end
     EXPECT_EQ(MMX_SoundPlayerManager::PlayerCount(), 1u);
@@ -96,7 +84,7 @@ TEST_F(Manager, a_clip_plays_once_until_it_is_stopped)
 
     // Each player opens the device afresh, which starts its file again.
     manager->PlayerStart(clip.get(), 0.5f);
-    ASSERT_TRUE(WaitFor([&] { return !manager->PlayerIsPlaying(clip.get()); }));
+    ASSERT_TRUE(CvnWaitFor([&] { return !manager->PlayerIsPlaying(clip.get()); }));
     manager->PlayerStop(clip.get());
     EXPECT_EQ(RunFrames(device.Played()), std::vector<std::size_t>{22050u - 11025u})
         << "the replay starts half a second in";
@@ -107,7 +95,7 @@ TEST_F(Manager, a_stop_offset_ends_the_clip_that_many_frames_after_its_start)
     CvnTestSoundDevice device;
     // Frames 3 to 10 of a clip at frame 0, at 24 frames a second.
     manager->PlayerStart(clip.get(), 10, 24, 3.0f / 24.0f);
-    ASSERT_TRUE(WaitFor([&] { return !manager->PlayerIsPlaying(clip.get()); }));
+    ASSERT_TRUE(CvnWaitFor([&] { return !manager->PlayerIsPlaying(clip.get()); }));
     manager->PlayerStop(clip.get());
     const auto runs = RunFrames(device.Played());
     ASSERT_EQ(runs.size(), 1u);
