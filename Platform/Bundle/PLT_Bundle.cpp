@@ -7,9 +7,13 @@
 #include <QLocale>
 #include <QString>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <unordered_map>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -430,6 +434,65 @@ std::u16string FindResource(const std::u16string& name, const std::u16string& su
 std::u16string FindResourceFile(const std::u16string& name, const std::u16string& subFolder)
 {
     return findResource(name, subFolder, true);
+}
+
+FolderIndex::FolderIndex(const std::u16string& subFolder)
+{
+    std::u16string folder;
+    std::vector<std::string> languages;
+    {
+        BundleState& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        folder = folderLocked(s);
+        languages = languagesLocked(s);
+    }
+    const QString root = toQ(folder);
+    const QString tail = subFolder.empty() ? QString() : toQ(subFolder) + QLatin1Char('/');
+    // Regular files and links to them, as QFileInfo::isFile takes them;
+    // the entry's own type spares a stat where the file system gives it.
+    const auto list = [this](const QString& dir) {
+        const QByteArray native = QFile::encodeName(dir);
+        DIR* listing = ::opendir(native.constData());
+        if (!listing)
+            return;
+        // A file's name adds nothing for cleanPath to clean ("." and ".."
+        // are folders): the folder is cleaned once.
+        QString clean = QDir::cleanPath(dir);
+        if (!clean.endsWith(QLatin1Char('/')))
+            clean += QLatin1Char('/');
+        auto& names = m_folders.emplace_back(fromQ(clean), decltype(m_folders)::value_type::second_type()).second;
+        while (const dirent* entry = ::readdir(listing)) {
+            const unsigned char type = entry->d_type;
+            if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN)
+                continue;
+            if (type != DT_REG) {
+                struct stat st;
+                const QByteArray path = native + entry->d_name;
+                if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+                    continue;
+            }
+            // Names in ASCII read alike in every encoding of file names.
+            const std::string_view stored(entry->d_name);
+            if (std::all_of(stored.begin(), stored.end(), [](char c) { return (c & 0x80) == 0; }))
+                names.emplace(stored);
+            else
+                names.emplace(QFile::decodeName(entry->d_name).toStdString());
+        }
+        ::closedir(listing);
+    };
+    list(root + QLatin1Char('/') + tail);
+    for (const std::string& language : languages)
+        list(root + QLatin1Char('/') + QString::fromStdString(language) + QStringLiteral(".lproj/") + tail);
+}
+
+std::u16string FolderIndex::Find(std::string_view name) const
+{
+    if (name.empty())
+        return {};
+    for (const auto& [prefix, names] : m_folders)
+        if (names.find(name) != names.end())
+            return prefix + QString::fromUtf8(name.data(), int(name.size())).toStdU16String();
+    return {};
 }
 
 void FlushCaches()

@@ -7,7 +7,10 @@
 // A table holds lines  "key" = "value";  with C-style comments, as the
 // ".strings" files of desktop bundles do (UTF-8, or UTF-16 with a BOM).
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace PLT_Bundle {
@@ -51,6 +54,27 @@ std::u16string FindResource(const std::u16string& name, const std::u16string& su
 // The same, answering only with a regular file: a folder of that name is
 // passed over for the next candidate.
 std::u16string FindResourceFile(const std::u16string& name, const std::u16string& subFolder);
+// The regular files of one resource sub-folder, read with one listing of
+// each folder FindResourceFile looks in (the resource folder's, then each
+// preferred language's) instead of a look a name. Made, it does not see
+// later changes to the folders.
+class FolderIndex
+{
+public:
+    explicit FolderIndex(const std::u16string& subFolder);
+    // What FindResourceFile(name, subFolder) gave when the index was made;
+    // name in UTF-8.
+    std::u16string Find(std::string_view name) const;
+
+private:
+    struct NameHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    // Each folder looked in, with a slash, and its files' names in UTF-8.
+    std::vector<std::pair<std::u16string, std::unordered_set<std::string, NameHash, std::equal_to<>>>> m_folders;
+};
 
 // Forgets every table read so far, so edited files are read again.
 void FlushCaches();

@@ -13,6 +13,11 @@ namespace PLD_Memory {
 void KeepFreedHeap()
 {
 #ifdef __GLIBC__
+    // A trim threshold of our own stops glibc raising its mapping threshold
+    // as large blocks come and go: blocks of up to 32 MiB (where glibc's own
+    // rise stops) stay in the heap too, or every large buffer (a template's
+    // bytes, a picture) would be mapped afresh and cleared page by page.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 #endif
 }

@@ -12,8 +12,9 @@ namespace PLD_Memory {
 std::uint32_t PhysicalMemory();
 
 // Lets the heap keep up to 64 MiB of freed memory at its top instead of
-// handing it back at once: reading a template or a drag frees and takes back
-// megabytes, which the kernel would otherwise clear page by page each time.
+// handing it back at once, and serve blocks of up to 32 MiB itself: reading
+// a template or a drag frees and takes back megabytes, which the kernel
+// would otherwise clear page by page each time.
 // Called first thing by the program (and by benchmarks that measure it).
 void KeepFreedHeap();
 

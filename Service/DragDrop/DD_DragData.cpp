@@ -94,7 +94,9 @@ DD_DragDataStore::DD_DragDataStore(const unsigned char* bytes, unsigned long n)
 CPersistentStore& DD_DragDataStore::GetStore()
 {
     if (!m_store) {
-        m_store = std::make_unique<CPersistentStore>(&m_memory, false);
+        // Single-stream: what a dragged level or drawing holds travels
+        // inside (texture pixels among them), not as files of the project.
+        m_store = std::make_unique<CPersistentStore>(&m_memory, true);
         m_store->SetFileVersion(m_version);
     }
     return *m_store;

@@ -344,16 +344,15 @@ bool GR_VectorDrawingObj::Erase(UT_Node* node)
 
 GR_BezierPath2d GR_VectorDrawingObj::SnappedPath(GR_BezierPath2d const& path)
 {
-    GR_BezierPath2d snapped = path.Transformed([](GR_Point2d const& p) { return p.Snapped(); });
-    snapped.Straighten();
-    snapped.OptimizeMemory();
-    return snapped;
+    return SnappedPath(GR_BezierPath2d(path));
 }
 
 GR_BezierPath2d GR_VectorDrawingObj::SnappedPath(GR_BezierPath2d&& path)
 {
+    // The most compact form comes last, so the form the path came in does
+    // not matter.
     GR_BezierPath2d snapped(std::move(path));
-    snapped.TransformInPlace([](GR_Point2d const& p) { return p.Snapped(); });
+    snapped.SnapInPlace();
     snapped.Straighten();
     snapped.OptimizeMemory();
     return snapped;

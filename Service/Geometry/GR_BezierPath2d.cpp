@@ -483,6 +483,12 @@ void GR_BezierPath2d::Translate(const GR_Vector2d& offset)
         p = Point(GR_Point2d(p.x + offset.x, p.y + offset.y));
 }
 
+void GR_BezierPath2d::SnapInPlace()
+{
+    for (Point& p : m_points)
+        p = Point(p.ToPoint2d().Snapped());
+}
+
 GR_BezierPath2d& GR_BezierPath2d::operator*=(const GR_Matrix2x3& m)
 {
     for (Point& p : m_points)

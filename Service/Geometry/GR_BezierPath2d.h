@@ -159,6 +159,8 @@ public:
     void TransformInPlace(const std::function<GR_Point2d(const GR_Point2d&)>& map);
     // Every point moved by the offset in place, the knots kept.
     void Translate(const GR_Vector2d& offset);
+    // Every point snapped to the 1/1024 grid in place, the knots kept.
+    void SnapInPlace();
 
     // Measures and evaluation.
     GR_Box2d GetBox(const Interval& interval) const;
@@ -194,10 +196,35 @@ public:
         bool operator()(const GR_BezierPath2d& a, const GR_BezierPath2d& b) const;
     };
 
+    // A path searched against many others: its finiteness and, when it is
+    // short, its segments' shapes for the pair pre-test, found once.
+    class PairProbe
+    {
+    public:
+        static constexpr unsigned kSegments = 16;
+        struct Shape
+        {
+            double minX, minY, maxX, maxY; // the control points' closed box
+            GR_Point2d a, b;               // the ends
+            bool straight;
+        };
+        explicit PairProbe(const GR_BezierPath2d& path);
+
+    private:
+        friend class GR_BezierPath2d;
+        const GR_BezierPath2d* m_path;
+        bool m_finite;
+        unsigned m_segments;
+        Shape m_shapes[kSegments];
+    };
+
     // Intersections (records appended to out; results count them). The first
     // point info of a record is on this path.
     int GetIntersections(const GR_BezierPath2d& other, bool withEnds,
                          std::vector<GR_Segment2d::Intersection>& out) const;
+    // The same, this path's probe given (made of this path).
+    int GetIntersections(const GR_BezierPath2d& other, bool withEnds, std::vector<GR_Segment2d::Intersection>& out,
+                         const PairProbe& probe) const;
     int GetIntersections(const GR_BezierPath2d& other, Interval& mine, Interval& theirs,
                          std::vector<GR_Segment2d::Intersection>& out) const;
     // Self-intersections of the whole path; with withEnds false the end of a
@@ -238,6 +265,8 @@ private:
     std::vector<uint16_t> m_knots;
     uint32_t m_fixedDegree = 0;
 
+    // The halving search of the whole of both paths (finite, not empty).
+    int SearchWhole(const GR_BezierPath2d& other, bool withEnds, std::vector<GR_Segment2d::Intersection>& out) const;
     // One mark per point: 1 where a knot stands.
     std::vector<char> KnotMarks() const;
     // Segment i with parameter interval [i, i+1] and the given end kinds.

@@ -6,6 +6,7 @@
 #include "Service/Geometry/GR_BezierPath2d.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace {
@@ -49,14 +50,9 @@ bool BoxesMeet(const GR_BezierPath2d& a, const Interval& ia, const GR_BezierPath
 // Two short paths have few segment pairs: every pair is tested at once for
 // a necessary condition of meeting, so most pairs of neighbours that do not
 // meet skip the halving search, which would find nothing for them.
-constexpr unsigned kPairTestSegments = 16;
+constexpr unsigned kPairTestSegments = GR_BezierPath2d::PairProbe::kSegments;
 
-struct SegmentShape
-{
-    double minX, minY, maxX, maxY; // the control points' closed box
-    GR_Point2d a, b;               // the ends
-    bool straight;
-};
+using SegmentShape = GR_BezierPath2d::PairProbe::Shape;
 
 void ShapesOf(const GR_BezierPath2d& path, unsigned segments, SegmentShape* out)
 {
@@ -101,16 +97,22 @@ bool MayMeet(const SegmentShape& s, const SegmentShape& t)
     return !(s.straight && t.straight) || !(WhollyOnOneSide(s, t) || WhollyOnOneSide(t, s));
 }
 
-bool AnyPairMayMeet(const GR_BezierPath2d& a, unsigned na, const GR_BezierPath2d& b, unsigned nb)
+bool AnyPairMayMeet(const SegmentShape* sa, unsigned na, const GR_BezierPath2d& b, unsigned nb)
 {
-    SegmentShape sa[kPairTestSegments], sb[kPairTestSegments];
-    ShapesOf(a, na, sa);
+    SegmentShape sb[kPairTestSegments];
     ShapesOf(b, nb, sb);
     for (unsigned i = 0; i < na; ++i)
         for (unsigned j = 0; j < nb; ++j)
             if (MayMeet(sa[i], sb[j]))
                 return true;
     return false;
+}
+
+bool AnyPairMayMeet(const GR_BezierPath2d& a, unsigned na, const GR_BezierPath2d& b, unsigned nb)
+{
+    SegmentShape sa[kPairTestSegments];
+    ShapesOf(a, na, sa);
+    return AnyPairMayMeet(sa, na, b, nb);
 }
 
 bool FiniteSegment(const GR_Segment2d& s)
@@ -164,6 +166,28 @@ int GR_BezierPath2d::GetIntersections(const GR_BezierPath2d& other, Interval& mi
     return a.GetIntersections(b, out);
 }
 
+GR_BezierPath2d::PairProbe::PairProbe(const GR_BezierPath2d& path)
+    : m_path(&path)
+    , m_finite(path.IsFinite())
+    , m_segments(path.GetSegmentCount())
+{
+    if (m_segments <= kSegments)
+        ShapesOf(path, m_segments, m_shapes);
+}
+
+int GR_BezierPath2d::GetIntersections(const GR_BezierPath2d& other, bool withEnds, std::vector<Intersection>& out,
+                                      const PairProbe& probe) const
+{
+    assert(probe.m_path == this);
+    const unsigned segments = probe.m_segments, otherSegments = other.GetSegmentCount();
+    if (segments < 1 || otherSegments < 1 || !probe.m_finite || !other.IsFinite())
+        return 0;
+    if (segments <= kPairTestSegments && otherSegments <= kPairTestSegments &&
+        !AnyPairMayMeet(probe.m_shapes, segments, other, otherSegments))
+        return 0;
+    return SearchWhole(other, withEnds, out);
+}
+
 int GR_BezierPath2d::GetIntersections(const GR_BezierPath2d& other, bool withEnds, std::vector<Intersection>& out) const
 {
     const unsigned segments = GetSegmentCount(), otherSegments = other.GetSegmentCount();
@@ -172,6 +196,11 @@ int GR_BezierPath2d::GetIntersections(const GR_BezierPath2d& other, bool withEnd
     if (segments <= kPairTestSegments && otherSegments <= kPairTestSegments &&
         !AnyPairMayMeet(*this, segments, other, otherSegments))
         return 0;
+    return SearchWhole(other, withEnds, out);
+}
+
+int GR_BezierPath2d::SearchWhole(const GR_BezierPath2d& other, bool withEnds, std::vector<Intersection>& out) const
+{
     Interval mine = GetWholeInterval();
     Interval theirs = other.GetWholeInterval();
     if (!withEnds) {

@@ -244,6 +244,13 @@ void DB_MemFile::Reserve(unsigned long long count)
         SetWindows(length, readPos);
 }
 
+bool DB_MemFile::WrittenBytes(const unsigned char*& bytes, unsigned long long& length)
+{
+    bytes = m_buffer;
+    length = GetLength();
+    return true;
+}
+
 UT_String DB_MemFile::GetStreamName() const
 {
     return UT_String("<memory file>");

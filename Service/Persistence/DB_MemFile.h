@@ -33,6 +33,7 @@ public:
     // size: no copies on the way, and the bytes stay in place while it
     // writes).
     void Reserve(unsigned long long count) override;
+    bool WrittenBytes(const unsigned char*& bytes, unsigned long long& length) override;
 
     void Load(CPersistentStore& store) override;
     void Store(CPersistentStore& store) const override;

@@ -22,3 +22,8 @@ long long DB_Stream::BytesLeft()
 
 void DB_Stream::Reserve(unsigned long long)
 {}
+
+bool DB_Stream::WrittenBytes(const unsigned char*&, unsigned long long&)
+{
+    return false;
+}

@@ -50,6 +50,11 @@ public:
     // stream that cannot (or need not) keep room ignores it.
     virtual void Reserve(unsigned long long count);
 
+    // A stream that keeps every byte written to it in one block of memory
+    // answers true with the block and the count written so far (valid until
+    // the next write): a writer may then digest what it wrote where it lies.
+    virtual bool WrittenBytes(const unsigned char*& bytes, unsigned long long& length);
+
     // Write and Read for the object stream's small values: the bytes go
     // straight through the stream's window when they fit, else through the
     // virtual call. Either way the effect is exactly that of Write or Read.

@@ -82,7 +82,8 @@ DD_DragDataStore* StoreDrawingToDataStore(DB_RegisterObjList& registered, GR_Dra
         }
     } leave{bytes};
     ++depth;
-    CPersistentStore store(bytes.get(), false);
+    // Single-stream, as the data store reads it back.
+    CPersistentStore store(bytes.get(), true);
     {
         DropColorContext context(store, palettes, scene);
         registered.StoreRegisteredObj(drawing, store);

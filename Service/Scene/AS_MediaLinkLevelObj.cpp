@@ -5,6 +5,7 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/DB_Messages.h"
 #include "Service/Persistence/DB_RegisterObjList.h"
 #include "Service/Scene/AS_CommonPegLevel.h"
@@ -14,6 +15,8 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <exception>
+#include <memory>
 #include <limits>
 #include <string>
 
@@ -26,6 +29,34 @@ namespace {
 constexpr unsigned long long kSmallestSequenceBytes = 18;
 // A payload entry: guid, empty name and the three offsets.
 constexpr unsigned long long kSmallestPayloadEntryBytes = 24;
+
+// One run of a dragged media-link sequence, as read.
+struct DroppedRun
+{
+    std::unique_ptr<AS_MediaObj> media;
+    unsigned int start = 0;
+    unsigned int stop = 0;
+    unsigned int link = 0;
+};
+
+// The runs of a dragged sequence; false when bytes are left after them.
+bool ReadDroppedRuns(CPersistentStore& store, std::vector<DroppedRun>& runs)
+{
+    int n = 0;
+    store >> n;
+    if (n < 0)
+        throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1025"));
+    store.CheckBytesLeft(static_cast<unsigned long long>(n) * kSmallestPayloadEntryBytes);
+    runs.reserve(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        DroppedRun run;
+        run.media = std::make_unique<AS_MediaObj>();
+        run.media->Load(store);
+        store >> run.start >> run.stop >> run.link;
+        runs.push_back(std::move(run));
+    }
+    return !store.GetStream() || store.GetStream()->BytesLeft() == 0;
+}
 
 UT_String TrMedia(const char* text)
 {
@@ -571,23 +602,43 @@ bool AS_MediaLinkLevelObj::DropSequence(long frame, long count, CPersistentObjBa
     if (mode.GetWriteMode() == DD_DropMode::eDrawingsOnly || !data || !m_manager || frame < 0 || count < 0)
         return false;
     CPersistentStore& store = data->GetStore();
-    int n = 0;
-    store >> n;
-    if (n < 0)
-        throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1025"));
-    store.CheckBytesLeft(static_cast<unsigned long long>(n) * kSmallestPayloadEntryBytes);
+    const auto* memory = dynamic_cast<const DB_MemFile*>(store.GetStream());
+    const std::uint32_t at = memory ? memory->GetPos() : 0;
+    std::vector<DroppedRun> runs;
+    std::exception_ptr failure;
+    bool whole = false;
+    try {
+        whole = ReadDroppedRuns(store, runs);
+    } catch (const DB_Exception&) {
+        failure = std::current_exception();
+    }
+    // Templates saved before drag data carried its objects whole hold each
+    // media object without its scene: such bytes read whole only that way.
+    if (!whole && memory) {
+        DB_MemFile older;
+        older.Assign(data->GetBuffer() + at, std::uint32_t(data->GetStoreSize() - at));
+        CPersistentStore plain(&older, false);
+        plain.SetFileVersion(store.GetFileVersion());
+        std::vector<DroppedRun> again;
+        try {
+            if (ReadDroppedRuns(plain, again)) {
+                runs = std::move(again);
+                failure = nullptr;
+            }
+        } catch (const DB_Exception&) {
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
     std::vector<AS_MediaSequence> dropped;
-    for (int i = 0; i < n; ++i) {
-        AS_MediaObj read;
-        read.Load(store);
-        AS_MediaSequence s;
-        s.DropSequence(m_manager->FindOrAddMedia(read), 0, store);
+    for (const DroppedRun& run : runs) {
+        AS_MediaObj* media = m_manager->FindOrAddMedia(*run.media);
         // Offsets past the dropped range would overlap the level's runs.
-        const int start = std::clamp(s.GetStartFrame(), 0, static_cast<int>(count));
-        const int stop = std::clamp(s.GetStopFrame(), 0, static_cast<int>(count));
+        const int start = std::clamp(static_cast<int>(run.start), 0, static_cast<int>(count));
+        const int stop = std::clamp(static_cast<int>(run.stop), 0, static_cast<int>(count));
         if (start < stop)
-            dropped.emplace_back(s.GetMediaObj(), static_cast<int>(frame) + start, static_cast<int>(frame) + stop,
-                                 s.GetLinkOffset());
+            dropped.emplace_back(media, static_cast<int>(frame) + start, static_cast<int>(frame) + stop,
+                                 static_cast<int>(run.link));
     }
     if (mode.GetWriteMode() == DD_DropMode::eOverwrite)
         DeleteCells(static_cast<int>(frame), static_cast<int>(count), CellsOnly(DD_DropMode::eDeleteBlanks));

@@ -51,18 +51,6 @@ void AS_MediaSequence::CreateSequence(CPersistentStore& store, int frame, int co
           << static_cast<unsigned int>(std::min(frame + count, m_stop) - frame) << static_cast<unsigned int>(link);
 }
 
-void AS_MediaSequence::DropSequence(AS_MediaObj* media, int frame, CPersistentStore& store)
-{
-    unsigned int start = 0;
-    unsigned int stop = 0;
-    unsigned int link = 0;
-    store >> start >> stop >> link;
-    m_start = frame + static_cast<int>(start);
-    m_stop = frame + static_cast<int>(stop);
-    m_linkOffset = static_cast<int>(link);
-    m_media = media;
-}
-
 void AS_MediaSequence::Store(CPersistentStore& store) const
 {
     store << static_cast<unsigned int>(m_start) << static_cast<unsigned int>(m_stop)

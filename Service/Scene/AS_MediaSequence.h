@@ -46,9 +46,6 @@ public:
     // the media object, then start and stop offsets from frame and the link
     // offset there.
     void CreateSequence(CPersistentStore& store, int frame, int count) const;
-    // Reads the offsets and link offset of a payload entry and places the run
-    // at frame over media.
-    void DropSequence(AS_MediaObj* media, int frame, CPersistentStore& store);
 
     // Start, stop, link offset, then the media object as a shared object. A
     // loaded media object resolves to the current project's one of the same

@@ -152,22 +152,26 @@ public:
     {
         store.StoreBuffer(m_head.GetBuffer(), m_head.GetLength());
         std::string signature;
-        if (auto* memory = dynamic_cast<DB_MemFile*>(store.GetStream())) {
+        DB_Stream* stream = store.GetStream();
+        const unsigned char* written = nullptr;
+        unsigned long long start = 0;
+        if (stream->WrittenBytes(written, start)) {
             // Into memory (a template node's buffer): the content is written
             // where it stays and digested there in one pass, on this thread.
-            const std::uint32_t start = memory->GetLength();
             {
-                CPersistentStore contentStore(memory, true);
+                CPersistentStore contentStore(stream, true);
                 contentStore.SetFileVersion(m_fileVersion);
                 contentStore.gatedDragRecords = m_gatedDragRecords;
                 StoreContent(contentStore, m_descriptors, m_levels);
             }
+            unsigned long long end = 0;
+            stream->WrittenBytes(written, end);
             // The header announced the counted length.
-            if (memory->GetLength() - start != m_contentLength)
+            if (end - start != m_contentLength)
                 throw DB_Exception("Unknown Error [E2600b]");
             DB_Signature digest;
             digest.begin();
-            digest.add(memory->GetBuffer() + start, m_contentLength);
+            digest.add(written + start, m_contentLength);
             if (!digest.sign(m_signer, signature))
                 throw DB_Exception("Unknown Error [E2600b]");
         } else {

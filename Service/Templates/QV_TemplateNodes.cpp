@@ -11,9 +11,9 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/Persistence/DB_BufferFile.h"
+#include "Service/Persistence/DB_ByteVectorFile.h"
 #include "Service/Persistence/DB_ErrorLog.h"
 #include "Service/Persistence/DB_Exception.h"
-#include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/DB_Messages.h"
 #include "Service/Persistence/UT_Cache.h"
 #include "Service/Persistence/DB_SaveLog.h"
@@ -53,6 +53,45 @@ UT_String WithPath(const char* context, const char* text, const PL_FileSpec& fil
 long Now()
 {
     return static_cast<long>(std::time(nullptr));
+}
+
+// The header of the template bytes, read where they lie, and where it ends.
+std::unique_ptr<QV_QuorvaneTemplateReader> ReadHeader(const unsigned char* data, std::size_t size, std::size_t& end)
+{
+    DB_BufferFile view;
+    view.SetView(data, static_cast<unsigned int>(size));
+    CPersistentStore store(&view, true);
+    auto header = std::make_unique<QV_QuorvaneTemplateReader>(store, QV_QuorvaneTemplateReader::eHeader);
+    end = std::size_t(view.Pos());
+    return header;
+}
+
+// Headers are small: the first bytes of a file hold them.
+constexpr std::size_t kHeaderPrefix = 256 * 1024;
+
+// Where the body of the template file ends, when a bitmap trailer follows
+// it and the header lies in the file's first bytes; 0 otherwise.
+unsigned long BodyEndBeforeTrailer(const PL_FileSpec& file)
+{
+    std::ifstream in(file.GetUTF8Path(), std::ios::binary | std::ios::ate);
+    if (!in)
+        return 0;
+    const std::streamoff length = in.tellg();
+    const std::size_t size = length > 0 ? std::size_t(length) : 0;
+    std::string prefix(std::min(size, kHeaderPrefix), '\0');
+    in.seekg(0);
+    if (prefix.empty() || !in.read(prefix.data(), std::streamsize(prefix.size())))
+        return 0;
+    try {
+        std::size_t at = 0;
+        const auto header = ReadHeader(reinterpret_cast<const unsigned char*>(prefix.data()), prefix.size(), at);
+        if (!header->IsValid() || header->GetStoreVersion() < QV_Version::kVersionBodySize)
+            return 0;
+        const unsigned long long end = static_cast<unsigned long long>(at) + header->GetBodySize();
+        return end < size ? static_cast<unsigned long>(end) : 0;
+    } catch (const DB_Exception&) {
+        return 0;
+    }
 }
 
 } // namespace
@@ -385,12 +424,13 @@ std::vector<unsigned char> QV_QuorvaneTemplate::Encode(const UT_String& copyrigh
                                                        const DD_DragLevelDescriptorList* descriptors,
                                                        const DD_DragLevelList* levels, const DD_DragBmpList* bitmaps)
 {
-    DB_MemFile file;
+    // Written straight into the node's bytes.
+    DB_ByteVectorFile file;
     CPersistentStore store(&file, true);
     store.SetFileVersion(CPersistentStore::kCurrentVersion);
     QV_QuorvaneTemplateWriter(store, QV_Version::kSignature(), copyright, artist, QV_Version::kVersionCurrent(),
                               descriptors, levels, bitmaps);
-    return std::vector<unsigned char>(file.GetBuffer(), file.GetBuffer() + file.GetLength());
+    return file.Take();
 }
 
 bool QV_QuorvaneTemplate::HasOpenScene() const
@@ -467,9 +507,9 @@ bool QV_QuorvaneTemplate::ExtractInfo() const
     const std::vector<unsigned char>* buffer = Buffer();
     if (buffer && !buffer->empty()) {
         try {
-            DB_MemFile file;
-            file.Write(buffer->data(), static_cast<unsigned long>(buffer->size()));
-            file.Reset();
+            // The header is read where the bytes lie.
+            DB_BufferFile file;
+            file.SetView(buffer->data(), static_cast<unsigned int>(buffer->size()));
             CPersistentStore store(&file, true);
             QV_QuorvaneTemplateReader header(store, QV_QuorvaneTemplateReader::eHeader);
             if (header.IsValid()) {
@@ -492,12 +532,21 @@ bool QV_QuorvaneTemplate::ExtractInfo() const
 bool QV_QuorvaneTemplate::LoadTemplateFromDisk(const PL_FileSpec& file) const
 {
     try {
+        // The bitmap trailer stays on disk: a header found in the first
+        // bytes tells how much to read.
+        if (const unsigned long end = BodyEndBeforeTrailer(file)) {
+            if (!QV_FileNode::LoadTemplateFromDisk(file, end))
+                return false;
+            if (ExtractInfo())
+                return true;
+            DropBuffer();
+            return false;
+        }
         if (!QV_FileNode::LoadTemplateFromDisk(file))
             return false;
         const std::vector<unsigned char>& bytes = *Buffer();
-        DB_MemFile probe;
-        probe.Write(bytes.data(), static_cast<unsigned long>(bytes.size()));
-        probe.Reset();
+        DB_BufferFile probe;
+        probe.SetView(bytes.data(), static_cast<unsigned int>(bytes.size()));
         CPersistentStore store(&probe, true);
         const QV_QuorvaneTemplateReader header(store, QV_QuorvaneTemplateReader::eHeader);
         // The bitmap trailer stays on disk.
@@ -617,29 +666,6 @@ void QV_QuorvaneTemplate::AppendBitmapsToTemplate(const PL_FileSpec& file,
 
 namespace {
 
-// The header of the template bytes and where it ends. It is read from a
-// copy of the first bytes (headers are small), from all of them only when
-// that copy was too short.
-std::unique_ptr<QV_QuorvaneTemplateReader> ReadHeader(const unsigned char* data, std::size_t size, std::size_t& end)
-{
-    constexpr std::size_t kPrefix = 256 * 1024;
-    for (const std::size_t length : {std::min(size, kPrefix), size}) {
-        DB_MemFile memory;
-        memory.Write(data, static_cast<unsigned long>(length));
-        memory.Reset();
-        CPersistentStore store(&memory, true);
-        try {
-            auto header = std::make_unique<QV_QuorvaneTemplateReader>(store, QV_QuorvaneTemplateReader::eHeader);
-            end = std::size_t(memory.GetPos());
-            return header;
-        } catch (const DB_Exception&) {
-            if (length == size)
-                throw;
-        }
-    }
-    return nullptr;
-}
-
 // The whole file in one read; empty when it cannot be read.
 std::string ReadWholeFile(const PL_FileSpec& file)
 {
@@ -754,7 +780,7 @@ void QV_QuorvaneTemplate::ExtractBitmapsFromTemplate(const PL_FileSpec& file)
             return;
         const std::streamoff length = in.tellg();
         const std::size_t size = length > 0 ? std::size_t(length) : 0;
-        std::string prefix(std::min<std::size_t>(size, 256 * 1024), '\0');
+        std::string prefix(std::min(size, kHeaderPrefix), '\0');
         in.seekg(0);
         if (!prefix.empty() && !in.read(prefix.data(), std::streamsize(prefix.size())))
             return;

@@ -97,7 +97,8 @@ peg Move: rot 0=0 3=30
 )");
     CDopeSheetObj* scene = SceneTests::SceneNamed(*project, "Main");
     const unsigned char pixels[12] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
-    const DD_DragObject::TemplateImageBufferStruct image(2, 2, 24, 12, pixels);
+    // Two rows of two three-byte pixels (image format 13).
+    const DD_DragObject::TemplateImageBufferStruct image(2, 2, 13, 12, pixels);
     const struct
     {
         const char* name;

@@ -158,3 +158,33 @@ TEST_F(BundleFixture, finds_resources_in_the_folder_then_the_languages_and_files
     EXPECT_TRUE(PLT_Bundle::FindResourceFile(u"rain-2.qvd", u"Sprites").empty());
     EXPECT_TRUE(PLT_Bundle::FindResourceFile(u"", u"Sprites").empty());
 }
+
+TEST_F(BundleFixture, a_folder_index_finds_what_finding_each_file_finds)
+{
+    write("Sprites/rain-1.qvd", "r");
+    write("Sprites/.hidden-1.qvd", "h");
+    write("Sprites/snow-1.qvd/inside", "a folder named like a file");
+    write("Sprites/pluie-\xc3\xa9t\xc3\xa9-1.qvd", "non-ASCII");
+    write("en.lproj/Sprites/snow-1.qvd", "s");
+    write("en.lproj/Sprites/rain-1.qvd", "the folder's own comes first");
+    write("en.lproj/Sprites/hail-1.qvd", "only in the language");
+    write("fr.lproj/Sprites/fog-1.qvd", "not a preferred language");
+    ASSERT_TRUE(QFile::link(temp.file("Sprites/rain-1.qvd"), temp.file("Sprites/linked-1.qvd")));
+    ASSERT_TRUE(QFile::link(temp.file("Sprites/missing.qvd"), temp.file("Sprites/broken-1.qvd")));
+    useTemp();
+    PLT_Bundle::SetPreferredLanguages({"en"});
+    const PLT_Bundle::FolderIndex index(u"Sprites");
+    for (const char* name : {"rain-1.qvd", ".hidden-1.qvd", "snow-1.qvd", "pluie-\xc3\xa9t\xc3\xa9-1.qvd", "hail-1.qvd",
+                             "fog-1.qvd", "linked-1.qvd", "broken-1.qvd", "rain-2.qvd", "inside", ""}) {
+        const std::u16string one = PLT_Bundle::FindResourceFile(QString::fromUtf8(name).toStdU16String(), u"Sprites");
+        EXPECT_EQ(QString::fromStdU16String(index.Find(name)), QString::fromStdU16String(one)) << name;
+    }
+    EXPECT_FALSE(index.Find("hail-1.qvd").empty());
+    EXPECT_TRUE(index.Find("broken-1.qvd").empty());
+    const PLT_Bundle::FolderIndex top(u"");
+    EXPECT_TRUE(top.Find("Sprites").empty()) << "a folder is no file";
+
+    write("Sprites/rain-2.qvd", "added later");
+    EXPECT_TRUE(index.Find("rain-2.qvd").empty()) << "an index keeps what it listed";
+    EXPECT_FALSE(PLT_Bundle::FolderIndex(u"Sprites").Find("rain-2.qvd").empty());
+}

@@ -14,3 +14,19 @@ TEST(PLD_Memory, the_installed_memory_is_reported_as_a_32_bit_count)
     EXPECT_EQ(PLD_Memory::PhysicalMemory(), 4294967295u);
     PLD_Memory::SetPhysicalMemoryForTesting(std::nullopt);
 }
+
+#ifdef __GLIBC__
+#include <malloc.h>
+
+#include <cstdlib>
+
+TEST(PLD_Memory, a_kept_heap_serves_a_block_of_megabytes_itself)
+{
+    PLD_Memory::KeepFreedHeap();
+    const std::size_t mapped = mallinfo2().hblks;
+    void* block = std::malloc(5u << 20);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(mallinfo2().hblks, mapped) << "a 5 MB block was mapped on its own";
+    std::free(block);
+}
+#endif

@@ -90,11 +90,16 @@ void SR_LayerContainer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& optio
         child->Prepare(canvas, options);
 }
 
+SR_PolyLineContainer::~SR_PolyLineContainer()
+{
+    SR_PieceStore::GiveBack(std::move(m_pieces));
+}
+
 void SR_PolyLineContainer::Prepare(int height, int width, SR_Options const& options)
 {
     // Every piece's outline first, then all their rows at once: the rows'
     // segments point into one array that must not move meanwhile.
-    m_pieces.Clear();
+    m_pieces.ClearForReuse();
     std::vector<std::unique_ptr<SR_PolyLine>> kept;
     for (auto& line : m_lines)
         if (line->AddPieces(m_pieces, height, width))

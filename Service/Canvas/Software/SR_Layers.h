@@ -68,6 +68,12 @@ struct SR_BandEntry
 class SR_PolyLineContainer
 {
 public:
+    SR_PolyLineContainer() = default;
+    SR_PolyLineContainer(const SR_PolyLineContainer&) = delete;
+    SR_PolyLineContainer& operator=(const SR_PolyLineContainer&) = delete;
+    // The pieces' memory goes back for the next image's containers.
+    ~SR_PolyLineContainer();
+
     void Add(SR_PolyLine* line) { m_lines.emplace_back(line); }
     void Prepare(int height, int width, SR_Options const& options);
     void Shade(SR_Sampling& s) const;

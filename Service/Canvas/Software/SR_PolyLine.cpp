@@ -271,6 +271,63 @@ void SR_PieceStore::Clear()
     m_rows.Clear();
 }
 
+namespace {
+// Set once the thread's spares are destroyed: a container destroyed later
+// in the thread's exit frees its store itself.
+thread_local bool t_sparesGone = false;
+
+struct SpareStores
+{
+    std::vector<SR_PieceStore> stores;
+    std::size_t bytes = 0;
+    ~SpareStores() { t_sparesGone = true; }
+};
+
+SpareStores& sparesOf()
+{
+    thread_local SpareStores spares;
+    return spares;
+}
+
+constexpr std::size_t kSpareStores = 8;
+constexpr std::size_t kSpareBytes = std::size_t(16) << 20;
+} // namespace
+
+void SR_PieceStore::ClearForReuse()
+{
+    if (t_sparesGone) {
+        Clear();
+        return;
+    }
+    SpareStores& spares = sparesOf();
+    if (m_pieces.capacity() == 0 && !spares.stores.empty()) {
+        *this = std::move(spares.stores.back());
+        spares.stores.pop_back();
+        spares.bytes -= std::min(spares.bytes, CapacityBytes());
+    }
+    Clear();
+}
+
+void SR_PieceStore::GiveBack(SR_PieceStore&& store)
+{
+    if (t_sparesGone)
+        return;
+    SpareStores& spares = sparesOf();
+    const std::size_t bytes = store.CapacityBytes();
+    if (bytes == 0 || spares.stores.size() >= kSpareStores || spares.bytes + bytes > kSpareBytes)
+        return;
+    spares.bytes += bytes;
+    spares.stores.push_back(std::move(store));
+}
+
+std::size_t SR_PieceStore::CapacityBytes() const
+{
+    return m_pieces.capacity() * sizeof(Piece) + m_points.capacity() * sizeof(SR_Point)
+           + m_rows.top.capacity() * sizeof(float) + m_rows.partial.capacity() * sizeof(SR_PartialSegment)
+           + m_rows.infos.capacity() * sizeof(SR_PartialSegmentInfo)
+           + (m_rows.topAt.capacity() + m_rows.partialAt.capacity()) * sizeof(std::uint32_t);
+}
+
 void SR_PieceStore::Open(std::size_t points)
 {
     Piece& piece = m_pieces.emplace_back();

@@ -372,7 +372,10 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
     // thresholding reads their masks. The pixels are visited in order (as
     // screen-door thinning takes its patterns).
     const bool runs = shader.IsConstant() && !s.HasMasks() && s.AntiAliasedMasks() && colour.a > 0.0f;
-    line.KeepRuns(runs);
+    // An opaque shader of many colours fills its runs too, from its row of
+    // colours where it has one.
+    const bool shadedRuns = !shader.IsConstant() && !shader.IsTransparent() && !s.HasMasks() && s.AntiAliasedMasks();
+    line.KeepRuns(runs || shadedRuns);
     Cover(s);
     if (!s.AntiAliasedMasks())
         line.Threshold(0.5f);
@@ -444,9 +447,24 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
     const SR_Colour* row = nullptr;
     if (!deformed && line.HasTouched() && shader.ShadeRow(s.y, lowest, line.highest(), s.RowColours()))
         row = s.RowColours();
+    const std::span<const SR_MaskLine::Run> kept = line.Runs();
+    const SR_MaskLine::Run* run = kept.data();
+    const SR_MaskLine::Run* const runsEnd = run + kept.size();
     for (int x = lowest; x <= line.highest(); ++x) {
-        if (line[x].IsEmpty())
+        while (run != runsEnd && run->last < x)
+            ++run;
+        // A run's pixel with an empty mask is covered whole.
+        const bool whole = line[x].IsEmpty() && run != runsEnd && x >= run->first;
+        if (line[x].IsEmpty() && !whole)
             continue;
+        if (whole && row) {
+            const int next = s.FillColours(x, std::min(run->last, line.highest()), line, row + (x - lowest));
+            if (next != x) {
+                filled = true;
+                x = next - 1;
+                continue;
+            }
+        }
         const GR_Point2d point(double(x), double(s.y));
         if (row)
             colour = row[x - lowest];
@@ -454,7 +472,8 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
             shader.Shade(point, colour);
         else
             shader.shadeDeformed(point, colour, bp);
-        SR_SamplingMask& m = line[x];
+        SR_SamplingMask full = SR_SamplingMask::Full();
+        SR_SamplingMask& m = whole ? full : line[x];
         if (m.IsFull() && (!shader.IsTransparent() || colour.a >= 1.0f) && s.FillEmpty(x, colour)) {
             filled = true;
             continue;
@@ -464,6 +483,7 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
         else
             s.AddNoAlpha(x, m, colour);
     }
+    line.KeepRuns(false);
     if (filled)
         s.Widen(lowest, line.highest());
     shader.Unlock();

@@ -326,6 +326,8 @@ void SR_Sampling::AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c
 int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
 {
     if (!(m_exact && m_pool) || m_flattenActive || !(c.a > 0.0f && c.a < 1.0f)) {
+        if (!(m_exact && m_pool) && !m_flattenActive && !m_listsInUse && c.a > 0.0f && c.a < 1.0f)
+            return ThinRun(x, last, line, c);
         for (; x <= last && line[x].IsEmpty(); ++x) {
             SR_SamplingMask full = SR_SamplingMask::Full();
             AddWithAlpha(x, full, c);
@@ -369,6 +371,51 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
         m_nothingDrawn = false;
         m_lowest = std::min(m_lowest, first);
         m_highest = std::max(m_highest, x - 1);
+    }
+    return x;
+}
+
+int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
+{
+    // A pixel's share of c for each area: the same divide AddTransparent
+    // does, once per area met in a row.
+    int lastArea = -1;
+    float share = 0.0f;
+    const int level = SR_SamplingMask::ThinningLevel(c.a);
+    for (; x <= last && line[x].IsEmpty(); ++x) {
+        SR_SubPixel& pixel = m_pixels[x];
+        if (pixel.coverage.IsFull())
+            continue;
+        // The full mask less the coverage, thinned.
+        const std::uint32_t* keep = SR_SamplingMask::NextThinningAt(level);
+        SR_SamplingMask m;
+        m.state = SR_SamplingMask::ePartial;
+        if (pixel.coverage.IsEmpty())
+            std::memcpy(m.rows, keep, sizeof m.rows);
+        else {
+#if defined(__SSE2__)
+            for (int k = 0; k < 8; k += 4) {
+                const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + k));
+                const __m128i covered = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel.coverage.rows + k));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(m.rows + k), _mm_andnot_si128(covered, words));
+            }
+#else
+            for (int k = 0; k < 8; ++k)
+                m.rows[k] = keep[k] & ~pixel.coverage.rows[k];
+#endif
+        }
+        m_thinned = true;
+        m_rowOwner = nullptr;
+        const int area = m.Area();
+        if (area != lastArea) {
+            lastArea = area;
+            share = float(area) * 0.00390625f / c.a;
+        }
+        if (area > 0) {
+            pixel.colour += c * share;
+            pixel.coverage.Union(m);
+        }
+        Finish(x, m);
     }
     return x;
 }

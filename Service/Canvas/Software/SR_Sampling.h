@@ -157,14 +157,23 @@ public:
         if (x == first)
             return x;
         m_runs[std::size_t(m_runCount++)] = Run{first, x - 1};
-        std::memset(m_drawn.get() + first, 1, std::size_t(x - first));
-        for (int at = first; at < x;) {
-            const int word = at >> 6, upTo = std::min(x, (word + 1) << 6);
-            const int bits = upTo - at;
-            const std::uint64_t ones = bits == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1;
-            m_hidden[std::size_t(word)] |= ones << (at & 63);
-            at = upTo;
+        MarkFilled(first, x - 1);
+        return x;
+    }
+    // FillRun with a colour of its own for each pixel: pixel x takes
+    // colours[x - first] (opaque, as FillEmpty takes it).
+    int FillColours(int x, int last, const SR_MaskLine& line, const SR_Colour* colours)
+    {
+        if (m_listsInUse || m_flattenActive)
+            return x;
+        const int first = x;
+        SR_SubPixel* pixels = m_pixels.get();
+        for (; x <= last && line[x].IsEmpty() && pixels[x].coverage.IsEmpty(); ++x) {
+            pixels[x].colour = colours[x - first];
+            pixels[x].coverage.SetFull();
         }
+        if (x > first)
+            MarkFilled(first, x - 1);
         return x;
     }
     // AddWithAlpha of a full mask and the transparent c over pixels x ..
@@ -245,6 +254,18 @@ public:
     void SetBackProjector(GR_ShaderBackProjector* bp) { m_backProjector = bp; }
 
 private:
+    // Pixels first .. last were filled full: drawn and hidden.
+    void MarkFilled(int first, int last)
+    {
+        std::memset(m_drawn.get() + first, 1, std::size_t(last - first + 1));
+        for (int at = first; at <= last;) {
+            const int word = at >> 6, upTo = std::min(last + 1, (word + 1) << 6);
+            const int bits = upTo - at;
+            const std::uint64_t ones = bits == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1;
+            m_hidden[std::size_t(word)] |= ones << (at & 63);
+            at = upTo;
+        }
+    }
     // The pixel marked drawn after an add: a coverage with every bit set
     // becomes full, the flatten group takes m.
     void Finish(int x, const SR_SamplingMask& m)
@@ -274,6 +295,9 @@ private:
         }
         return to + 1;
     }
+    // BlendRun by screen-door thinning, without a flatten group: what
+    // AddWithAlpha does to each pixel, in the same order.
+    int ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
     // AddNoAlpha past the pixel's own coverage, with a flatten group or
     // transparency lists.
     void AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c);

@@ -25,24 +25,20 @@ void SR_SamplingMask::Invert()
             w = ~w;
 }
 
-void SR_SamplingMask::SetTransparancy(float a)
+int SR_SamplingMask::s_thinLevel = -1;
+bool SR_SamplingMask::s_thinMade[256] = {};
+std::uint32_t SR_SamplingMask::s_thinWords[256][8] = {};
+
+const std::uint32_t* SR_SamplingMask::MakeThinning(int level)
 {
-    Expand();
-    int level = int(double(a) * 256.0);
-    level = std::clamp(level, 0, 256);
-    ++s_order;
-    // The words of a level's patterns in each order, made as they are first
-    // asked for; a shape's samples are thinned at one level, order after
-    // order.
-    static int cachedLevel = -1;
-    static std::uint32_t cached[256][8];
-    static bool made[256];
-    if (level != cachedLevel) {
-        std::fill(std::begin(made), std::end(made), false);
-        cachedLevel = level;
+    // A shape's samples are thinned at one level, order after order: the
+    // words of another level's are forgotten.
+    if (level != s_thinLevel) {
+        std::fill(std::begin(s_thinMade), std::end(s_thinMade), false);
+        s_thinLevel = level;
     }
-    std::uint32_t* keep = cached[s_order];
-    if (!made[s_order]) {
+    std::uint32_t* keep = s_thinWords[s_order];
+    if (!s_thinMade[s_order]) {
         const std::uint8_t* order = kOrders[s_order];
         const std::uint16_t* patterns = kLevels[level];
         for (int k = 0; k < 8; ++k) {
@@ -50,8 +46,15 @@ void SR_SamplingMask::SetTransparancy(float a)
             const std::uint32_t high = patterns[order[2 * k + 1]];
             keep[k] = low | (high << 16);
         }
-        made[s_order] = true;
+        s_thinMade[s_order] = true;
     }
+    return keep;
+}
+
+void SR_SamplingMask::SetTransparancy(float a)
+{
+    Expand();
+    const std::uint32_t* keep = NextThinning(a);
 #if defined(__SSE2__)
     // Four words at a time, as the mask operations read them.
     for (int k = 0; k < 8; k += 4) {

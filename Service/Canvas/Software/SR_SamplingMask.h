@@ -71,11 +71,31 @@ struct SR_SamplingMask
     // Screen-door thinning to about the fraction a (0 < a < 1) of the
     // samples; successive calls use different pattern orders.
     void SetTransparancy(float a);
+    // The words the next thinning to a keeps (SetTransparancy takes them
+    // and ANDs the mask with them); the level of a, and the words of the
+    // next thinning at a level.
+    static const std::uint32_t* NextThinning(float a) { return NextThinningAt(ThinningLevel(a)); }
+    static int ThinningLevel(float a) { return std::clamp(int(double(a) * 256.0), 0, 256); }
+    static const std::uint32_t* NextThinningAt(int level)
+    {
+        ++s_order;
+        if (level == s_thinLevel && s_thinMade[s_order])
+            return s_thinWords[s_order];
+        return MakeThinning(level);
+    }
 
     // 257 levels of 16 row patterns, and 256 orders of the pattern rows.
     static const std::uint16_t kLevels[257][16];
     static const std::uint8_t kOrders[256][16];
     static std::uint8_t s_order;
+
+private:
+    // The words of each order at level s_thinLevel, made as they are first
+    // asked for.
+    static const std::uint32_t* MakeThinning(int level);
+    static int s_thinLevel;
+    static bool s_thinMade[256];
+    static std::uint32_t s_thinWords[256][8];
 };
 
 // The small operations, inline: the scan loops call them per pixel.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace drawing_test;
 
 namespace {
@@ -122,6 +124,44 @@ TEST(GR_VectorDrawingObj, a_stroke_taking_its_datas_path_snaps_and_shares_it_as_
         delete a;
         delete b;
         EXPECT_EQ(one.drawing.GetSharedPathCount(), 0u);
+    }
+}
+
+TEST(GR_VectorDrawingObj, a_snapped_path_is_every_point_mapped_to_the_grid_then_straightened_and_compacted)
+{
+    // Mixed and fixed degrees, points off the grid, and curves whose inner
+    // points land on their chord once snapped (they become straight).
+    std::mt19937 rng(23);
+    std::uniform_int_distribution<int> lattice(-40, 40), count(1, 6), degree(1, 3), off(-3, 3);
+    for (int round = 0; round < 500; ++round) {
+        auto point = [&] { return GR_Point2d(lattice(rng) / 8.0 + off(rng) * 1e-4, lattice(rng) / 8.0 + off(rng) * 1e-4); };
+        GR_BezierPath2d path;
+        GR_Point2d at = point();
+        const int fixed = round % 3 == 0 ? degree(rng) : 0;
+        for (int i = 0, n = count(rng); i < n; ++i) {
+            const GR_Point2d next = point();
+            const GR_Point2d mid = at + (next - at) * 0.5;
+            switch (fixed ? fixed : degree(rng)) {
+            case 1:
+                path.Append(GR_Bezier2d(at, next));
+                break;
+            case 2:
+                path.Append(GR_Bezier2d(at, round % 2 ? mid : point(), next));
+                break;
+            default:
+                path.Append(GR_Bezier2d(at, round % 2 ? mid : point(), point(), next));
+            }
+            at = next;
+        }
+        if (fixed)
+            path.OptimizeMemory();
+        GR_BezierPath2d mapped = path.Transformed([](GR_Point2d const& p) { return p.Snapped(); });
+        mapped.Straighten();
+        mapped.OptimizeMemory();
+        const GR_BezierPath2d snapped = GR_VectorDrawingObj::SnappedPath(path);
+        ASSERT_EQ(snapped.GetPoints(), mapped.GetPoints()) << "round " << round;
+        ASSERT_EQ(snapped.GetKnotIndices(), mapped.GetKnotIndices()) << "round " << round;
+        ASSERT_EQ(snapped.GetFixedDegree(), mapped.GetFixedDegree()) << "round " << round;
     }
 }
 

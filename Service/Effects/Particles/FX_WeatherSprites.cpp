@@ -34,13 +34,24 @@ void AssertGuiThread()
     assert(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
 }
 
+// The sprite folders' files by resource folder and sub-folder, listed on
+// first use and kept with the collections (clearEverything forgets both):
+// a collection's files are found with one listing a folder, not one look
+// a file and its missing successor in every language.
+std::map<std::pair<std::u16string, std::string>, PLT_Bundle::FolderIndex> g_spriteFolders;
+
 // The path of a resource ("Sprites/rain/rain-1.qvd"), empty when missing.
 UT_String ResourcePath(const std::string& name)
 {
     const std::size_t slash = name.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash);
     const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
-    return UT_String(PLT_Bundle::FindResourceFile(UT_String::FromUTF8(file), UT_String::FromUTF8(folder)));
+    auto listed = g_spriteFolders.find({PLT_Bundle::ResourceFolder(), folder});
+    if (listed == g_spriteFolders.end())
+        listed = g_spriteFolders
+                     .try_emplace({PLT_Bundle::ResourceFolder(), folder}, UT_String::FromUTF8(folder))
+                     .first;
+    return UT_String(listed->second.Find(file));
 }
 
 const char* const kNaturePrefixes[6][10] = {
@@ -166,6 +177,7 @@ void FX_WeatherEffect::clearEverything()
     }
     delete g_spritePaletteList;
     g_spritePaletteList = nullptr;
+    g_spriteFolders.clear();
 }
 
 const UT_Coordinate& FX_WeatherEffect::converter()

@@ -452,6 +452,8 @@ bool GR_DrawingAccess::FindIntersections()
             cellsGeneration = m_hash->GetGeneration();
         }
 
+        // The path meets each candidate in turn: its shapes are found once.
+        const GR_BezierPath2d::PairProbe probe(path);
         if (op == eInsert) {
             hits.clear();
             path.GetIntersections(false, hits);
@@ -506,7 +508,7 @@ bool GR_DrawingAccess::FindIntersections()
             const bool withEnds = HasZeroTangentComponent(s) || HasZeroTangentComponent(other);
             const bool otherLine = other->GetLineStyle().GetLineType() == GR_LineStyle::eType1;
             hits.clear();
-            path.GetIntersections(other->GetPath(), withEnds, hits);
+            path.GetIntersections(other->GetPath(), withEnds, hits, probe);
             for (GR_Segment2d::Intersection const& h : hits) {
                 AddIntersection(s, h.m_first.m_param, h.m_first.m_point, otherLine);
                 AddIntersection(other, h.m_second.m_param, h.m_first.m_point, sLine);

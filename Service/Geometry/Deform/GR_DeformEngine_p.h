@@ -5,14 +5,38 @@
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Geometry/Deform/GR_DeformEngine.h"
 
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class GR_Bezier2d;
 class GR_DrawingAccess;
 
 namespace GR_Deform {
+
+// Equal coordinates (0 and -0 alike, as the ordered comparison takes them)
+// hash alike.
+struct PointHash
+{
+    std::size_t operator()(GR_Point2d const& p) const
+    {
+        const double x = p.x + 0.0, y = p.y + 0.0;
+        std::uint64_t a = 0, b = 0;
+        std::memcpy(&a, &x, sizeof a);
+        std::memcpy(&b, &y, sizeof b);
+        std::uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2));
+        h ^= h >> 29;
+        return std::size_t(h * 0xBF58476D1CE4E5B9ull);
+    }
+};
+struct PointEqual
+{
+    bool operator()(GR_Point2d const& a, GR_Point2d const& b) const { return a.x == b.x && a.y == b.y; }
+};
+
 // Cuts Bezier segments until their box perimeter is at most the side, and
 // fills point lists so that no two consecutive points are more than a
 // quarter side apart.
@@ -78,7 +102,9 @@ struct Engine::Impl
     bool m_restingMode = false;
     bool m_hasRegions = false;
     std::map<GR_Layer::LayerType, int32_t> m_regionMap;
-    std::map<GR_Point2d, int32_t, GR_Point2d::PointLessXY> m_pointCache;
+    // Points of the prepared drawing by the region they lie in; only looked
+    // up, never walked, so hashed.
+    std::unordered_map<GR_Point2d, int32_t, PointHash, PointEqual> m_pointCache;
     CGraphicOps* m_ops = nullptr;
     Settings m_settings{4};
     std::vector<FlatRange> m_flatRanges;

@@ -2,6 +2,7 @@
 
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_BufferFile.h"
+#include "Service/Persistence/DB_ByteVectorFile.h"
 #include "Service/Persistence/DB_DigestStream.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_MemFile.h"
@@ -10,6 +11,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 TEST(DB_MemFile, reads_exactly_to_the_end_and_refuses_one_byte_more_without_moving)
 {
@@ -234,6 +237,46 @@ TEST(DB_MemFile, refuses_a_write_that_would_pass_four_gigabytes)
     unsigned char b = 0;
     EXPECT_EQ(MessageOf([&] { mem.Write(&b, 0xFFFFFFFFul); }), "Unable to write to mem file");
     EXPECT_EQ(mem.GetLength(), 1u);
+}
+
+// The same writes, through the object stream's values and buffers, into a
+// memory file and a byte vector: the vector holds the memory file's bytes.
+TEST(DB_ByteVectorFile, holds_what_a_memory_file_holds_and_gives_it_away)
+{
+    DB_MemFile mem;
+    DB_ByteVectorFile vector;
+    const std::vector<unsigned char> block(300000, 0x5a);
+    for (DB_Stream* stream : {static_cast<DB_Stream*>(&mem), static_cast<DB_Stream*>(&vector)}) {
+        CPersistentStore store(stream, true);
+        store << 1 << std::string("walk") << 2.5;
+        for (int i = 0; i < 100; ++i) // past the first room, value by value
+            store << i;
+        store.StoreBuffer(block.data(), static_cast<unsigned>(block.size()));
+        stream->Reserve(1000);
+        store << 7;
+    }
+    EXPECT_EQ(vector.Pos(), long(mem.GetLength()));
+    const unsigned char* bytes = nullptr;
+    unsigned long long length = 0;
+    ASSERT_TRUE(vector.WrittenBytes(bytes, length));
+    EXPECT_EQ(length, mem.GetLength());
+    vector.Reserve(1u << 20);
+    const unsigned char* reserved = nullptr;
+    vector.WrittenBytes(reserved, length);
+    const unsigned char nine = 9;
+    vector.Write(&nine, 1);
+    const unsigned char* after = nullptr;
+    vector.WrittenBytes(after, length);
+    EXPECT_EQ(after, reserved) << "written into the room reserved, where it stands";
+    Append(mem, {9});
+    const std::vector<unsigned char> taken = vector.Take();
+    EXPECT_EQ(taken, BytesOf(mem));
+    EXPECT_EQ(vector.Pos(), 0);
+    unsigned char b = 0;
+    EXPECT_EQ(MessageOf([&] { vector.Read(&b, 1); }), "Read paste end of file");
+    vector.Write(&b, 1);
+    EXPECT_EQ(MessageOf([&] { vector.Write(&b, 0xFFFFFFFFul); }), "Unable to write to mem file");
+    EXPECT_EQ(vector.Pos(), 1);
 }
 
 TEST(DB_BufferFile, reads_to_the_end_refuses_more_and_ignores_writes)

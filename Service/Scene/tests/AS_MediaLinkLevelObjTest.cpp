@@ -189,9 +189,13 @@ TEST(AS_MediaLinkLevelObj, the_sequence_record_and_the_drag_payload_in_bytes)
     EXPECT_EQ(SceneBytes::Written([&](CPersistentStore& s) { s << f.level->GetSequences()[0]; }), record);
 
     std::unique_ptr<DD_DragDataStore> payload(f.level->CreateSequence(2, 5, DD_DragMode()));
+    // Drag data carries the media object whole: its scene follows its name.
+    f.media->SetDopeSheetId(7);
+    payload.reset(f.level->CreateSequence(2, 5, DD_DragMode()));
     Bytes expected;
     appendLE(expected, 1, 4);
     SceneBytes::Append(expected, media);
+    appendLE(expected, 7, 4);
     for (int v : {0, 5, 2})
         appendLE(expected, std::uint32_t(v), 4);
     // The data store writes its length, then its bytes.
@@ -212,6 +216,19 @@ TEST(AS_MediaLinkLevelObj, the_sequence_record_and_the_drag_payload_in_bytes)
     ASSERT_TRUE(f.level->DropSequence(20, 5, *payload, mode, registered, 1));
     EXPECT_EQ(MediaRuns(*f.level), (std::vector<MediaRun>{{0, 10, 0}, {20, 25, 2}}));
     EXPECT_EQ(f.level->GetSequences()[1].GetMediaObj(), f.media);
+
+    // Templates saved earlier hold the media object without its scene; two
+    // runs so that the first misread would land inside the bytes.
+    Bytes older;
+    appendLE(older, 2, 4);
+    for (int first : {0, 3}) {
+        SceneBytes::Append(older, media);
+        for (int v : {first, first + 2, 1})
+            appendLE(older, std::uint32_t(v), 4);
+    }
+    DD_DragDataStore earlier(older.data(), older.size());
+    ASSERT_TRUE(f.level->DropSequence(30, 5, earlier, mode, registered, 1));
+    EXPECT_EQ(MediaRuns(*f.level), (std::vector<MediaRun>{{0, 10, 0}, {20, 25, 2}, {30, 32, 1}, {33, 35, 1}}));
 }
 
 TEST(AS_MediaLinkLevelObj, refused_drops_change_nothing)

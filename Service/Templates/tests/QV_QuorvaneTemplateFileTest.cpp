@@ -6,6 +6,7 @@
 #include "Service/DragDrop/DD_DragObject.h"
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_ByteVectorFile.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_File.h"
 #include "Service/Persistence/DB_FileIO.h"
@@ -383,6 +384,21 @@ TEST_F(TemplateFileTest, a_dropped_selection_without_bitmaps_is_signed_with_the_
     EXPECT_EQ(header->GetCopyright(), UT_PreferenceAccess::TemplateCopyright());
 }
 
+TEST_F(TemplateFileTest, a_template_made_from_a_drag_holds_the_bytes_the_writer_puts_in_memory)
+{
+    auto drag = TwoLevels();
+    const QV_QuorvaneTemplate node(&root, UT_String("Walk.qvx"), *drag);
+    DB_MemFile file;
+    CPersistentStore store(&file, true);
+    store.SetFileVersion(CPersistentStore::kCurrentVersion);
+    QV_QuorvaneTemplateWriter(store, QV_Version::kSignature(), UT_PreferenceAccess::TemplateCopyright(),
+                              UT_PreferenceAccess::TemplateUserName(), QV_Version::kVersionCurrent(),
+                              static_cast<DD_DragLevelDescriptorList*>(drag->GetDragObjectDescriptor()),
+                              static_cast<DD_DragLevelList*>(drag->GetDragDataObject()), drag->GetDragBmpList());
+    const std::vector<unsigned char> written(file.GetBuffer(), file.GetBuffer() + file.GetLength());
+    EXPECT_EQ(node.CloneFileBuffer(), written);
+}
+
 namespace {
 
 // The golden files of the template format, written by our writer with the
@@ -451,6 +467,12 @@ TEST_F(TemplateFileTest, the_template_format_is_golden_for_each_version_we_write
         if (std::getenv("CVN_UPDATE_RESOURCES"))
             WriteGolden(c.file, bytes);
         EXPECT_EQ(bytes, ReadGolden(c.file)) << "run with CVN_UPDATE_RESOURCES=1 after a deliberate format change";
+        DB_ByteVectorFile vector;
+        CPersistentStore vectorStore(&vector, true);
+        vectorStore.SetFileVersion(storeVersion);
+        QV_QuorvaneTemplateWriter(vectorStore, QV_Version::kSignature(), UT_String("(c) Studio"), UT_String("Ann"),
+                                  c.version, descriptors, levels, c.bitmaps ? drag->GetDragBmpList() : nullptr);
+        EXPECT_EQ(vector.Take(), bytes) << "written into a byte vector";
 
         // The layout: signature and version with their NULs (41 bytes for
         // the signature), copyright and artist.

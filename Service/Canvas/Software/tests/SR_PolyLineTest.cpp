@@ -111,23 +111,34 @@ TEST(SR_PolyLine, CoverageIsUnitedOnce)
     EXPECT_EQ(grid, BlockGrid(16, 8, 2, 12, 3, 5));
 }
 
+namespace {
+constexpr int kWidth = 40, kHeight = 30;
+
+// Lines of 2 to 6 points, partly off a kWidth x kHeight canvas.
+std::vector<std::unique_ptr<SR_PolyLine>> RandomLines(unsigned seed, int count)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> x(-10.0f, 50.0f), y(-10.0f, 40.0f), w(0.3f, 6.0f);
+    std::vector<std::unique_ptr<SR_PolyLine>> lines;
+    for (int i = 0; i < count; ++i) {
+        std::vector<SR_Point> points;
+        for (int k = 0; k < 2 + i % 5; ++k)
+            points.emplace_back(x(random), y(random));
+        lines.push_back(MakeLine(w(random), i % 2 == 0, points));
+    }
+    return lines;
+}
+} // namespace
+
 TEST(SR_PolyLine, PiecesInOneStoreCoverAsPolygonsOfTheirOwn)
 {
     // Many lines in one store, so that its arrays grow while pieces are
     // added: every piece covers, and repeats rows, as a polygon of its
     // outline prepared alone.
-    constexpr int kWidth = 40, kHeight = 30;
-    std::mt19937 random(3);
-    std::uniform_real_distribution<float> x(-10.0f, 50.0f), y(-10.0f, 40.0f), w(0.3f, 6.0f);
-    std::vector<std::unique_ptr<SR_PolyLine>> lines;
     SR_PieceStore store;
-    for (int i = 0; i < 30; ++i) {
-        std::vector<SR_Point> points;
-        for (int k = 0; k < 2 + i % 5; ++k)
-            points.emplace_back(x(random), y(random));
-        lines.push_back(MakeLine(w(random), i % 2 == 0, points));
-        lines.back()->AddPieces(store, kHeight, kWidth);
-    }
+    const auto lines = RandomLines(3, 30);
+    for (const auto& line : lines)
+        line->AddPieces(store, kHeight, kWidth);
     const SR_Options options(true, false);
     store.Prepare(kHeight, kWidth, options);
     std::size_t compared = 0;
@@ -152,4 +163,33 @@ TEST(SR_PolyLine, PiecesInOneStoreCoverAsPolygonsOfTheirOwn)
             ++compared;
         }
     EXPECT_GT(compared, 60u);
+}
+
+TEST(SR_PolyLine, AStoreGivenBackCoversAsAFreshOne)
+{
+    const SR_Options options(true, false);
+    {
+        SR_PieceStore big;
+        big.ClearForReuse();
+        const auto lines = RandomLines(4, 40);
+        for (const auto& line : lines)
+            line->AddPieces(big, kHeight, kWidth);
+        big.Prepare(kHeight, kWidth, options);
+        SR_PieceStore::GiveBack(std::move(big));
+    }
+    SR_PieceStore reused;
+    reused.ClearForReuse();
+    EXPECT_GT(reused.CapacityBytes(), 0u) << "the memory given back is taken";
+    const auto lines = RandomLines(5, 3);
+    for (const auto& line : lines)
+        line->AddPieces(reused, kHeight, kWidth);
+    reused.Prepare(kHeight, kWidth, options);
+    auto cover = [](const SR_PolyLine& line) {
+        return CoverageOf(kWidth, kHeight, [&line](SR_MaskLine& out, SR_Sampling& s) { line.CalcCoverage(out, &s); });
+    };
+    for (const auto& line : lines) {
+        const CoverageGrid shared = cover(*line);
+        ASSERT_TRUE(line->Prepare(kHeight, kWidth, options));
+        EXPECT_EQ(shared, cover(*line));
+    }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -288,6 +289,123 @@ TEST(SR_Polygon, RunsOfWholePixelsShadeAsTheirMasks)
     EXPECT_GT(compared, kW * kH / 2);
     SR_Sampling::DeletePool(poolA);
     SR_Sampling::DeletePool(poolB);
+}
+
+// An opaque gradient fills its whole pixels from its row of colours as
+// their full masks would: over empty pixels, over edges of others and behind
+// opaque colours.
+TEST(SR_Polygon, ShadedRunsFillAsTheirMasks)
+{
+    constexpr int kW = 64, kH = 40;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> cx(0, kW), cy(0, kH), radius(3, 18), jitter(0.3f, 1.0f), channel(0, 255);
+    std::vector<SR_GradientShader::ColourPos> stops;
+    for (const float at : {0.0f, 0.4f, 1.0f})
+        stops.push_back({SR_ColourNonPreMul(channel(rng), channel(rng), channel(rng), 1), at});
+    std::vector<std::unique_ptr<SR_Polygon>> polygons;
+    for (int k = 0; k < 40; ++k) {
+        SR_Shader* shader = nullptr;
+        if (k % 3 == 0)
+            shader = new SR_ConstantShader(SR_Colour(channel(rng), channel(rng), channel(rng), 1));
+        else
+            shader = new SR_GradientShaderMultiple(GR_Matrix2x3(0.02, 0.01, -0.01, 0.03, -0.3, 0.1), SR_Matrix(), stops,
+                                                   k % 3 == 1, false);
+        auto p = std::make_unique<SR_Polygon>(false, shader, nullptr);
+        const float x = cx(rng), y = cy(rng), r = radius(rng);
+        const int n = 5 + k % 9;
+        for (int i = 0; i < n; ++i) {
+            const float a = 6.2831853f * float(i) / float(n), d = r * jitter(rng);
+            p->Add(x + d * std::cos(a), y + d * std::sin(a));
+        }
+        p->CloseOutline();
+        ASSERT_TRUE(p->Prepare(kH, kW, SR_Options(true, false)));
+        polygons.push_back(std::move(p));
+    }
+    SR_Sampling runs(kW, 0, true, true, nullptr), masks(kW, 0, true, true, nullptr);
+    SR_MaskLine cutsNothing(kW, 0);
+    cutsNothing.Touch(0, kW - 1);
+    int full = 0;
+    for (int y = 0; y < kH; ++y) {
+        runs.Reset(y);
+        masks.Reset(y);
+        masks.PushMask(cutsNothing);
+        for (auto& p : polygons)
+            if (y >= p->top && y <= p->bottom) {
+                p->Shade(runs);
+                p->Shade(masks);
+            }
+        for (int x = 0; x < kW; ++x) {
+            const SR_SubPixel& a = runs.Pixel(x);
+            const SR_SubPixel& b = masks.Pixel(x);
+            ASSERT_EQ(a.coverage.Coverage(), b.coverage.Coverage()) << x << ", " << y;
+            ASSERT_EQ(std::memcmp(&a.colour, &b.colour, sizeof a.colour), 0) << x << ", " << y;
+            full += a.coverage.IsFull() ? 1 : 0;
+        }
+        std::vector<unsigned char> rowA(std::size_t(kW) * 4, 90), rowB(rowA);
+        runs.Compose<unsigned char>(SR_Options(), rowA.data(), 4, 2, 1, 0, 3);
+        masks.Compose<unsigned char>(SR_Options(), rowB.data(), 4, 2, 1, 0, 3);
+        ASSERT_EQ(rowA, rowB) << y;
+    }
+    EXPECT_GT(full, kW * kH / 2);
+}
+
+// Screen-door runs thin each pixel as its own full mask would: the same
+// patterns in the same order, the same colour shares. Each sampling shades
+// the whole picture from the same pattern order (the orders are shared).
+TEST(SR_Polygon, ScreenDoorRunsThinAsTheirMasks)
+{
+    constexpr int kW = 64, kH = 40;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> cx(0, kW), cy(0, kH), radius(3, 18), jitter(0.3f, 1.0f), channel(0, 255);
+    std::vector<std::unique_ptr<SR_Polygon>> polygons;
+    for (int k = 0; k < 40; ++k) {
+        // Mostly half transparent, a few at a third, a few opaque.
+        const float alpha = k % 7 == 3 ? 1.0f : k % 5 == 1 ? 0.33f : 0.5f;
+        auto p = std::make_unique<SR_Polygon>(
+            false, new SR_ConstantShader(SR_Colour(channel(rng) * alpha, channel(rng) * alpha, channel(rng) * alpha, alpha)),
+            nullptr);
+        const float x = cx(rng), y = cy(rng), r = radius(rng);
+        const int n = 5 + k % 9;
+        for (int i = 0; i < n; ++i) {
+            const float a = 6.2831853f * float(i) / float(n), d = r * jitter(rng);
+            p->Add(x + d * std::cos(a), y + d * std::sin(a));
+        }
+        p->CloseOutline();
+        ASSERT_TRUE(p->Prepare(kH, kW, SR_Options(true, false)));
+        polygons.push_back(std::move(p));
+    }
+    struct Pixel
+    {
+        float coverage, b, g, r, a;
+        bool operator==(const Pixel&) const = default;
+    };
+    SR_MaskLine cutsNothing(kW, 0);
+    cutsNothing.Touch(0, kW - 1);
+    int thinned = 0;
+    auto picture = [&](bool clipped) {
+        SR_SamplingMask::s_order = 17;
+        SR_Sampling s(kW, 0, false, true, nullptr);
+        std::vector<Pixel> pixels;
+        for (int y = 0; y < kH; ++y) {
+            s.Reset(y);
+            if (clipped)
+                s.PushMask(cutsNothing);
+            for (auto& p : polygons)
+                if (y >= p->top && y <= p->bottom)
+                    p->Shade(s);
+            for (int x = 0; x < kW; ++x) {
+                const SR_SubPixel& q = s.Pixel(x);
+                pixels.push_back({q.coverage.Coverage(), q.colour.b, q.colour.g, q.colour.r, q.colour.a});
+                thinned += q.coverage.IsPartial() ? 1 : 0;
+            }
+        }
+        return pixels;
+    };
+    const std::vector<Pixel> runs = picture(false), masks = picture(true);
+    ASSERT_EQ(runs.size(), masks.size());
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        ASSERT_TRUE(runs[i] == masks[i]) << i % kW << ", " << i / kW;
+    EXPECT_GT(thinned, kW * kH / 4);
 }
 
 // A row whose pixels are all hidden behind opaque colour adds nothing, and
