@@ -24,6 +24,7 @@
 
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <set>
 #include <utility>
 #include <vector>
@@ -258,7 +259,7 @@ public:
     bool GetClosestPoint(GR_Point2d const& p, double maxDistSq, std::pair<GR_VectorStroke*, double>& out) const;
 
 private:
-    using PendingMap = std::map<GR_VectorStroke*, Operation, GR_StrokeIdLess>;
+    using PendingMap = std::pmr::map<GR_VectorStroke*, Operation, GR_StrokeIdLess>;
     using IntersectionSet = std::set<Intersection, IntersectionLess>;
 
     Operation& Lookup(GR_VectorStroke* stroke);
@@ -297,7 +298,11 @@ private:
     mutable GR_DrawingObjModif m_hashStamp;
     std::vector<GR_Listener*> m_listeners;
     FillType m_fillType = eNoResolution;
-    PendingMap m_pending;
+    // The batch's operations take their nodes from a pool of the access's
+    // own: the walks over thousands of them each batch read memory laid out
+    // as they were made, not spread over the heap's holes.
+    std::pmr::unsynchronized_pool_resource m_pendingPool;
+    PendingMap m_pending{&m_pendingPool};
     std::set<GR_Layer*> m_touched;
     std::set<ColorElement> m_colorElements;
     IntersectionSet m_intersections;
