@@ -39,7 +39,7 @@ inline __m128i channelBytes(__m128 c)
 // vector: the same divide and multiply per lane, then clamping to 0 .. 255
 // (a NaN to 0) and truncating, as FromUnit does.
 template <class T>
-void storeOpaque(const SR_Colour& colour, T* pixel, unsigned char rOff, unsigned char gOff, unsigned char bOff)
+[[gnu::always_inline]] inline void storeOpaque(const SR_Colour& colour, T* pixel, unsigned char rOff, unsigned char gOff, unsigned char bOff)
 {
 #if defined(__SSE2__)
     if constexpr (std::is_same_v<T, unsigned char>) {
@@ -61,7 +61,7 @@ void storeOpaque(const SR_Colour& colour, T* pixel, unsigned char rOff, unsigned
 // same multiply and add per lane, then FromUnit of the sum / 255
 // (channelBytes).
 template <class T>
-void composeOver(const SR_Colour& colour, T* pixel, unsigned char rOff, unsigned char gOff, unsigned char bOff)
+[[gnu::always_inline]] inline void composeOver(const SR_Colour& colour, T* pixel, unsigned char rOff, unsigned char gOff, unsigned char bOff)
 {
 #if defined(__SSE2__)
     if constexpr (std::is_same_v<T, unsigned char>) {
@@ -479,9 +479,13 @@ void SR_Sampling::AddTransparent(int x, SR_SamplingMask& m, const SR_Colour& c)
     m_pixels[x].coverage.Union(m);
 }
 
-template <class T>
-void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char channels, unsigned char rOff,
-                          unsigned char gOff, unsigned char bOff, unsigned char aOff, const T* previous) const
+// Inlined into both callers below, so that the counted form is built for the
+// bit-count instruction.
+template <class T, bool kCounted>
+__attribute__((always_inline)) inline void SR_Sampling::composeRow(const SR_Options& options, T* row,
+                                                                   unsigned char channels, unsigned char rOff,
+                                                                   unsigned char gOff, unsigned char bOff,
+                                                                   unsigned char aOff, const T* previous) const
 {
     constexpr T kMax = T(SR_ChannelScale<T>::kMax);
     const bool copy = channels == 4 && options.writeAlpha;
@@ -568,7 +572,8 @@ void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char chann
                 for (const SR_TransparencySubPixel* region = list; region; region = region->next)
                     // An emptied region adds nothing: colour + 0 is colour.
                     if (!region->mask.IsEmpty())
-                        colour += region->colour * region->mask.Coverage();
+                        colour += region->colour
+                                  * (kCounted ? region->mask.CountedCoverage() : region->mask.Coverage());
         }
         if (copy) {
             // Copy writes every channel unless the colour is clear.
@@ -586,6 +591,33 @@ void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char chann
             pixel[aOff] = kMax;
     }
     m_composedAlone = alone;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+template <class T>
+__attribute__((target("popcnt"))) void SR_Sampling::composeCounted(const SR_Options& options, T* row,
+                                                                   unsigned char channels, unsigned char rOff,
+                                                                   unsigned char gOff, unsigned char bOff,
+                                                                   unsigned char aOff, const T* previous) const
+{
+    composeRow<T, true>(options, row, channels, rOff, gOff, bOff, aOff, previous);
+}
+#endif
+
+template <class T>
+void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char channels, unsigned char rOff,
+                          unsigned char gOff, unsigned char bOff, unsigned char aOff, const T* previous) const
+{
+#if defined(__x86_64__) || defined(__i386__)
+    // The exact lists add a partial region's area per region: the SSE2 count
+    // takes ~30 instructions for what popcnt does in 4.
+    static const bool counted = __builtin_cpu_supports("popcnt");
+    if (m_listsInUse && counted) {
+        composeCounted(options, row, channels, rOff, gOff, bOff, aOff, previous);
+        return;
+    }
+#endif
+    composeRow<T, false>(options, row, channels, rOff, gOff, bOff, aOff, previous);
 }
 
 template void SR_Sampling::Compose<unsigned char>(const SR_Options&, unsigned char*, unsigned char, unsigned char,

@@ -254,6 +254,15 @@ public:
     void SetBackProjector(GR_ShaderBackProjector* bp) { m_backProjector = bp; }
 
 private:
+    // Compose's work; kCounted takes partial regions' areas from the
+    // processor's bit count (composeCounted, where it has one).
+    template <class T, bool kCounted>
+    void composeRow(const SR_Options& options, T* row, unsigned char channels, unsigned char rOff, unsigned char gOff,
+                    unsigned char bOff, unsigned char aOff, const T* previous) const;
+    template <class T>
+    void composeCounted(const SR_Options& options, T* row, unsigned char channels, unsigned char rOff,
+                        unsigned char gOff, unsigned char bOff, unsigned char aOff, const T* previous) const;
+
     // Pixels first .. last were filled full: drawn and hidden.
     void MarkFilled(int first, int last)
     {

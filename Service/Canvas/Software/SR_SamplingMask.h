@@ -56,6 +56,9 @@ struct SR_SamplingMask
     int Area() const;
     // Coverage in 0-1: 1 full, 0 empty, Area() / 256 partial.
     float Coverage() const;
+    // Coverage() with the area by __builtin_popcountll: only for callers
+    // built for a processor with a bit-count instruction.
+    float CountedCoverage() const;
 
     // Full to all ones, empty to all zeros; both become partial.
     void Expand();
@@ -161,6 +164,19 @@ inline float SR_SamplingMask::Coverage() const
     if (state == eEmpty)
         return 0.0f;
     return float(Area()) * 0.00390625f;
+}
+
+inline float SR_SamplingMask::CountedCoverage() const
+{
+    if (state == eFull)
+        return 1.0f;
+    if (state == eEmpty)
+        return 0.0f;
+    std::uint64_t w[4];
+    std::memcpy(w, rows, sizeof w);
+    const int area = __builtin_popcountll(w[0]) + __builtin_popcountll(w[1]) + __builtin_popcountll(w[2])
+                     + __builtin_popcountll(w[3]);
+    return float(area) * 0.00390625f;
 }
 
 inline void SR_SamplingMask::Expand()

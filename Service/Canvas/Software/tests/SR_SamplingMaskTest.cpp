@@ -68,6 +68,29 @@ TEST(SR_SamplingMask, SetOperationsByState)
     }
 }
 
+TEST(SR_SamplingMask, CountedCoverageIsCoverage)
+{
+    // Every word reaches the count: each bit alone, then mixed words.
+    std::vector<SR_SamplingMask> masks = {SR_SamplingMask::Full(), SR_SamplingMask::Empty(), MaskOfSamples(0),
+                                          MaskOfSamples(256)};
+    for (int bit = 0; bit < 256; ++bit) {
+        SR_SamplingMask m;
+        m.state = SR_SamplingMask::ePartial;
+        m.rows[bit >> 5] = 1u << (bit & 31);
+        masks.push_back(m);
+    }
+    std::uint32_t seed = 12345u;
+    for (int n = 0; n < 64; ++n) {
+        SR_SamplingMask m;
+        m.state = SR_SamplingMask::ePartial;
+        for (std::uint32_t& w : m.rows)
+            w = seed = seed * 1664525u + 1013904223u;
+        masks.push_back(m);
+    }
+    for (const SR_SamplingMask& m : masks)
+        EXPECT_EQ(m.CountedCoverage(), m.Coverage()) << m.state << ' ' << m.Area();
+}
+
 TEST(SR_SamplingMask, ColumnTableAndColumnEdits)
 {
     EXPECT_EQ(SR_SamplingMask::LastColumnMask::mask[0], 0u);
