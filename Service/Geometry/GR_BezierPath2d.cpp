@@ -18,6 +18,20 @@ Point SnappedPoint(const Point& p)
     return Point(p.ToPoint2d().Snapped());
 }
 
+// Moves the corners out to `p` where it lies on or beyond them, so that the
+// last of equal extremes wins, as adding points to a box one by one does.
+void Stretch(GR_Point2d& lo, GR_Point2d& hi, const GR_Point2d& p)
+{
+    if (p.x <= lo.x)
+        lo.x = p.x;
+    if (p.x >= hi.x)
+        hi.x = p.x;
+    if (p.y <= lo.y)
+        lo.y = p.y;
+    if (p.y >= hi.y)
+        hi.y = p.y;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -516,17 +530,8 @@ GR_Box2d GR_BezierPath2d::GetBox(const Interval& interval) const
         // lies on or beyond it, as adding them one by one would.
         GR_Point2d lo = m_points[a + 1].ToPoint2d();
         GR_Point2d hi = lo;
-        for (unsigned i = a + 2; i < b; ++i) {
-            const GR_Point2d p = m_points[i].ToPoint2d();
-            if (p.x <= lo.x)
-                lo.x = p.x;
-            if (p.x >= hi.x)
-                hi.x = p.x;
-            if (p.y <= lo.y)
-                lo.y = p.y;
-            if (p.y >= hi.y)
-                hi.y = p.y;
-        }
+        for (unsigned i = a + 2; i < b; ++i)
+            Stretch(lo, hi, m_points[i].ToPoint2d());
         auto closeMin = [&box](double& side, double v, GR_Box2d::Side kind) {
             if (v <= side) {
                 side = v;
@@ -556,17 +561,8 @@ GR_Box2d GR_BezierPath2d::GetControlBox() const
         return GR_Box2d();
     GR_Point2d lo = m_points.front().ToPoint2d();
     GR_Point2d hi = lo;
-    for (const Point& point : m_points) {
-        const GR_Point2d p = point.ToPoint2d();
-        if (p.x <= lo.x)
-            lo.x = p.x;
-        if (p.x >= hi.x)
-            hi.x = p.x;
-        if (p.y <= lo.y)
-            lo.y = p.y;
-        if (p.y >= hi.y)
-            hi.y = p.y;
-    }
+    for (const Point& point : m_points)
+        Stretch(lo, hi, point.ToPoint2d());
     return GR_Box2d(lo, hi);
 }
 
