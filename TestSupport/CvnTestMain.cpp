@@ -90,8 +90,13 @@ int main(int argc, char** argv)
     }
     // Test mode keeps its files under ~/.qttest, which the test programs
     // that run side by side would otherwise share.
+    // A death test's child leaves by _exit, so it keeps its parent's home
+    // instead of making one it could not remove.
+    bool deathTestChild = false;
+    for (int i = 1; i < argc; ++i)
+        deathTestChild = deathTestChild || std::strncmp(argv[i], "--gtest_internal_run_death_test", 31) == 0;
     std::string home;
-    {
+    if (!deathTestChild) {
         char templ[] = "/tmp/cvn-test-home-XXXXXX";
         if (mkdtemp(templ)) {
             home = templ;

@@ -25,6 +25,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -409,16 +410,22 @@ TEST_F(MovieClipImportTest, damaged_movies_are_refused_within_512_mb_more_addres
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // In a child, so that the limit holds for the import alone.
     const auto importWithinBound = [&] {
+        // The child leaves by _exit: its own folders go first.
+        const auto leave = [this](int code) {
+            Folder().remove();
+            QDir(temp.path()).removeRecursively();
+            _exit(code);
+        };
         const rlim_t bound = AddressSpaceBytes() + rlim_t(512) * 1024 * 1024;
         const rlimit limit{bound, bound};
         if (setrlimit(RLIMIT_AS, &limit) != 0)
-            _exit(3);
+            leave(3);
         RecordingMessageHandler messages;
         for (const QString& path : damaged)
             for (bool newLevel : {true, false})
                 if (Import(path, 0, newLevel) != nullptr)
-                    _exit(2);
-        _exit(messages.shown.size() == 6 ? 0 : 4);
+                    leave(2);
+        leave(messages.shown.size() == 6 ? 0 : 4);
     };
     EXPECT_EXIT(importWithinBound(), ::testing::ExitedWithCode(0), "");
 }
