@@ -213,6 +213,19 @@ private:
     DB_MemFile m_head;
 };
 
+// The next `count` bytes of the store where they lie in memory; from a
+// stream that cannot lend them, read into `block`.
+const unsigned char* LentOrRead(CPersistentStore& store, unsigned int count, std::unique_ptr<unsigned char[]>& block)
+{
+    const unsigned char* bytes = store.GetStream()->Lend(count);
+    if (!bytes && count) {
+        block = std::make_unique_for_overwrite<unsigned char[]>(count);
+        store.LoadBuffer(block.get(), count);
+        bytes = block.get();
+    }
+    return bytes;
+}
+
 } // namespace
 
 QV_QuorvaneTemplateWriter::QV_QuorvaneTemplateWriter(CPersistentStore& store, const std::string& signature,
@@ -322,12 +335,7 @@ void QV_QuorvaneTemplateReader::LoadLegacyBody(CPersistentStore& store)
     }
     const auto count = static_cast<unsigned int>(length);
     std::unique_ptr<unsigned char[]> block;
-    const unsigned char* bytes = store.GetStream()->Lend(count);
-    if (!bytes && count) {
-        block = std::make_unique_for_overwrite<unsigned char[]>(count);
-        store.LoadBuffer(block.get(), count);
-        bytes = block.get();
-    }
+    const unsigned char* bytes = LentOrRead(store, count, block);
     LoadContent(store.GetFileVersion(), bytes, count, sized);
 }
 
@@ -346,12 +354,7 @@ void QV_QuorvaneTemplateReader::LoadBody(CPersistentStore& store)
     // A template is read from its buffer in memory: the content is verified
     // and parsed where it lies. Other streams read it into a block first.
     std::unique_ptr<unsigned char[]> block;
-    const unsigned char* bytes = store.GetStream()->Lend(length);
-    if (!bytes && length) {
-        block = std::make_unique_for_overwrite<unsigned char[]>(length);
-        store.LoadBuffer(block.get(), length);
-        bytes = block.get();
-    }
+    const unsigned char* bytes = LentOrRead(store, length, block);
     std::string signature;
     store >> signature;
     // Nothing of the content is parsed before its signature is known to be
