@@ -54,6 +54,8 @@ struct SR_TransparencySubPixel
 
     // Adds the transparent colour c behind the regions from this one on.
     void ClipAndAdd(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool);
+    // ClipAndAdd of a full mask m.
+    void AddBehindAll(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool);
 };
 
 // Region nodes in blocks of one canvas width; rewound for every row.
