@@ -473,8 +473,110 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
     return x;
 }
 
+#if defined(__SSE2__)
+namespace {
+// Set bits of two vectors: by the SSE2 count, or (kCounted) by popcnt.
+template <bool kCounted>
+[[gnu::always_inline]] inline int bitCount(__m128i low, __m128i high)
+{
+    if constexpr (kCounted) {
+        std::uint64_t w[4];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 2), high);
+        return __builtin_popcountll(w[0]) + __builtin_popcountll(w[1]) + __builtin_popcountll(w[2])
+               + __builtin_popcountll(w[3]);
+    } else {
+        SR_SamplingMask m;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(m.rows), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(m.rows + 4), high);
+        return m.Area();
+    }
+}
+} // namespace
+
+// Each pixel as AddWithAlpha thins it, with the masks in vectors: the
+// thinned mask m is the pattern less the coverage, and the coverage with m
+// added is the coverage with the pattern.
+template <bool kCounted>
+[[gnu::always_inline]] inline int SR_Sampling::thinPixels(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
+{
+    // A pixel's share of c for each area: the same divide AddTransparent
+    // does, once per area met in a row.
+    int lastArea = -1;
+    float share = 0.0f;
+    const int level = SR_SamplingMask::ThinningLevel(c.a);
+    const __m128 colour = _mm_loadu_ps(&c.b);
+    // The first and last pixels thinned.
+    int done = -1, lastDone = -1;
+    SR_SubPixel* const pixels = m_pixels.get();
+    std::uint64_t* const hidden = m_hidden.get();
+    for (; x <= last && line[x].IsEmpty(); ++x) {
+        SR_SubPixel& pixel = pixels[x];
+        if (pixel.coverage.IsFull())
+            continue;
+        done = done < 0 ? x : done;
+        lastDone = x;
+        const std::uint32_t* keep = SR_SamplingMask::NextThinningAt(level);
+        const __m128i k0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep));
+        const __m128i k1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + 4));
+        const bool empty = pixel.coverage.IsEmpty();
+        const __m128i c0 = empty ? _mm_setzero_si128() : _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel.coverage.rows));
+        const __m128i c1 =
+            empty ? _mm_setzero_si128() : _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel.coverage.rows + 4));
+        const int area = bitCount<kCounted>(_mm_andnot_si128(c0, k0), _mm_andnot_si128(c1, k1));
+        if (area != lastArea) {
+            lastArea = area;
+            share = float(area) * 0.00390625f / c.a;
+        }
+        if (area > 0) {
+            _mm_storeu_ps(&pixel.colour.b, _mm_add_ps(_mm_loadu_ps(&pixel.colour.b), _mm_mul_ps(colour, _mm_set1_ps(share))));
+            const __m128i u0 = _mm_or_si128(c0, k0), u1 = _mm_or_si128(c1, k1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel.coverage.rows), u0);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel.coverage.rows + 4), u1);
+            // Every bit set: Finish makes the coverage full.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(u0, u1), _mm_set1_epi8(-1))) == 0xffff) {
+                pixel.coverage.state = SR_SamplingMask::eFull;
+                hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+            } else {
+                pixel.coverage.state = SR_SamplingMask::ePartial;
+            }
+        } else if (pixel.coverage.IsPartial() && pixel.coverage.AllBitsSet()) {
+            pixel.coverage.SetFull();
+            hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+        }
+    }
+    if (done >= 0) {
+        // As Finish leaves each pixel thinned; those passed over between
+        // them were full, so drawn already.
+        m_thinned = true;
+        m_rowOwner = nullptr;
+        std::memset(m_drawn.get() + done, 1, std::size_t(lastDone - done + 1));
+        m_nothingDrawn = false;
+        m_lowest = std::min(m_lowest, done);
+        m_highest = std::max(m_highest, lastDone);
+    }
+    return x;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("popcnt"))) int SR_Sampling::thinCounted(int x, int last, const SR_MaskLine& line,
+                                                                const SR_Colour& c)
+{
+    return thinPixels<true>(x, last, line, c);
+}
+#endif
+#endif
+
 int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
 {
+#if defined(__SSE2__)
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool counted = __builtin_cpu_supports("popcnt");
+    if (counted)
+        return thinCounted(x, last, line, c);
+#endif
+    return thinPixels<false>(x, last, line, c);
+#else
     // A pixel's share of c for each area: the same divide AddTransparent
     // does, once per area met in a row.
     int lastArea = -1;
@@ -490,18 +592,9 @@ int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colo
         m.state = SR_SamplingMask::ePartial;
         if (pixel.coverage.IsEmpty())
             std::memcpy(m.rows, keep, sizeof m.rows);
-        else {
-#if defined(__SSE2__)
-            for (int k = 0; k < 8; k += 4) {
-                const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + k));
-                const __m128i covered = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel.coverage.rows + k));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(m.rows + k), _mm_andnot_si128(covered, words));
-            }
-#else
+        else
             for (int k = 0; k < 8; ++k)
                 m.rows[k] = keep[k] & ~pixel.coverage.rows[k];
-#endif
-        }
         m_thinned = true;
         m_rowOwner = nullptr;
         const int area = m.Area();
@@ -516,6 +609,7 @@ int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colo
         Finish(x, m);
     }
     return x;
+#endif
 }
 
 void SR_Sampling::AddWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c)
