@@ -159,6 +159,20 @@ SQ_TransitionManagerDlg* MainApplication::GetStoryline()
     return m_transitionManager;
 }
 
+DS_ElementInfoTabDlg* MainApplication::GetCellsPanel()
+{
+    if (m_elementCellHost)
+        m_elementCellHost->Panel();
+    return m_elementCellWnd;
+}
+
+GUT_BasePanelDlg* MainApplication::GetTextPanel()
+{
+    if (m_fontHost)
+        m_fontHost->Panel();
+    return m_fontWnd;
+}
+
 void MainApplication::DeleteArtLibrary(QV_ArtLibrary*& library)
 {
     if (!library)
