@@ -13,6 +13,7 @@
 #include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
 #include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
 #include "GUI/PropertyPanels/PenStyleEditor/CPenStyleEditorDlg.h"
+#include "GUI/PropertyPanels/PenStyleEditor/CPenStyleSelection.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/Timeline/TL_SoundTrackItems.h"
@@ -112,12 +113,26 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
         CreateElementCellWnd(m_elementCellWnd);
         return m_elementCellWnd;
     }, PanelParent(CVN_Window::eCells));
-    CreatePenWnd(m_penWnd);
-    // The pen panel edits line styles while a line tool is chosen.
-    if (m_penWnd && drawingTools) {
-        m_penWnd->SetDrawingToolManager(drawingTools.get());
-        QObject::connect(drawingTools.get(), SIGNAL(ToolSelected()), m_penWnd, SLOT(OnDrawingToolChanged()));
-    }
+    // The project's pens are followed from its start; the Pen panel shows
+    // them once its tab is first raised. Line styles are edited while a line
+    // tool is chosen.
+    DeletePenWnd(m_penWnd);
+    delete m_penHost;
+    delete m_penSelection;
+    m_penSelection = new CPenStyleSelection;
+    m_penSelection->setParent(this);
+    m_penSelection->SetDrawingToolManager(drawingTools.get());
+    if (drawingTools)
+        QObject::connect(drawingTools.get(), SIGNAL(ToolSelected()), m_penSelection, SLOT(OnDrawingToolChanged()));
+    m_penSelection->SetWorkingDoc(GetWorkingDoc());
+    m_penHost = new GUT_DeferredPanel([this, drawingTools]() -> QWidget* {
+        CreatePenWnd(m_penWnd);
+        if (m_penWnd && drawingTools) {
+            m_penWnd->SetDrawingToolManager(drawingTools.get());
+            QObject::connect(drawingTools.get(), SIGNAL(ToolSelected()), m_penWnd, SLOT(OnDrawingToolChanged()));
+        }
+        return m_penWnd;
+    }, PanelParent(CVN_Window::ePen));
     DeleteTransitionManagerDlg(m_transitionManager);
     delete m_storylineHost;
     m_storylineHost = new GUT_DeferredPanel([this]() -> QWidget* {
@@ -171,6 +186,10 @@ void CVNApplication::DeleteApplicationCrtl()
     delete m_elementCellHost;
     m_elementCellHost = nullptr;
     DeletePenWnd(m_penWnd);
+    delete m_penHost;
+    m_penHost = nullptr;
+    delete m_penSelection;
+    m_penSelection = nullptr;
     DeleteTransitionManagerDlg(m_transitionManager);
     delete m_storylineHost;
     m_storylineHost = nullptr;
@@ -319,7 +338,7 @@ void CVNApplication::CreateWindows()
         {CVN_Window::eFont, Content(m_fontHost, m_fontWnd)},
         {CVN_Window::eColor, m_colorWnd},
         {CVN_Window::eCells, Content(m_elementCellHost, m_elementCellWnd)},
-        {CVN_Window::ePen, m_penWnd},
+        {CVN_Window::ePen, Content(m_penHost, m_penWnd)},
         {CVN_Window::eSceneElementProperties, m_propertyTabs},
         {CVN_Window::eSoftPreview, m_softPreview},
         {CVN_Window::eMotionCapture, m_motionCapture},
@@ -351,7 +370,7 @@ void CVNApplication::ClearWindows()
         {Content(m_fontHost, m_fontWnd), CVN_Window::eFont},
         {m_colorWnd, CVN_Window::eColor},
         {Content(m_elementCellHost, m_elementCellWnd), CVN_Window::eCells},
-        {m_penWnd, CVN_Window::ePen},
+        {Content(m_penHost, m_penWnd), CVN_Window::ePen},
         {m_propertyTabs, CVN_Window::eSceneElementProperties},
         {m_softPreview, CVN_Window::eSoftPreview},
         {Content(m_storylineHost, m_transitionManager), CVN_Window::eTransitionManager},

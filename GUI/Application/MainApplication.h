@@ -44,6 +44,7 @@ class CCanvasView;
 class EX_WebExporter;
 class GUT_DeferredPanel;
 class FUI_FontCommandsTarget;
+class CPenStyleSelection;
 class IC_Connection;
 class ICG_LoadDlg;
 class VL_DrawingView;
@@ -268,6 +269,7 @@ public:
     SQ_TransitionManagerDlg* GetStoryline();
     DS_ElementInfoTabDlg* GetCellsPanel();
     GUT_BasePanelDlg* GetTextPanel();
+    CPenStyleEditorDlg* GetPenPanel();
     virtual void CreateDopeSheetView(CDopeSheetView*& view);
     virtual void CreateTimelineGraphicsView(TL_TimelineGraphicsView*& view);
     virtual void CreateFctEditor(NUI_FunctionEditorWnd*& editor);
@@ -776,6 +778,10 @@ protected:
     // is first raised.
     GUT_DeferredPanel* m_elementCellHost = nullptr;
     GUT_DeferredPanel* m_fontHost = nullptr;
+    GUT_DeferredPanel* m_penHost = nullptr;
+    // Which pen is selected, made or not the Pen panel; a child of the
+    // application.
+    CPenStyleSelection* m_penSelection = nullptr;
     // Bold and Italic reach the text panel through it, made or not.
     FUI_FontCommandsTarget* m_fontCommands = nullptr;
     QUI_ToolsPropertiesDlg* m_toolsProperties = nullptr;

@@ -173,6 +173,13 @@ GUT_BasePanelDlg* MainApplication::GetTextPanel()
     return m_fontWnd;
 }
 
+CPenStyleEditorDlg* MainApplication::GetPenPanel()
+{
+    if (m_penHost)
+        m_penHost->Panel();
+    return m_penWnd;
+}
+
 void MainApplication::DeleteArtLibrary(QV_ArtLibrary*& library)
 {
     if (!library)
@@ -341,6 +348,7 @@ void MainApplication::CreatePenWnd(CPenStyleEditorDlg*& panel)
 {
     CPenStyleEditorDlg::RegisterWidget();
     panel = LoadPanel<CPenStyleEditorDlg>("forms/DUI_PenStyleEditor.ui", PanelParent(CVN_Window::ePen));
+    panel->SetSelection(m_penSelection);
     panel->Initialize(m_workingDoc);
 }
 

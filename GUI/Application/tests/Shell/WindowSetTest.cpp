@@ -5,6 +5,7 @@
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/ExposureSheet/DS_ElementInfoTabDlg.h"
 #include "GUI/ProjectDialogs/Storyline/SQ_TransitionManagerDlg.h"
+#include "GUI/PropertyPanels/PenStyleEditor/CPenStyleEditorDlg.h"
 #include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
 #include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
 #include "GUI/Templates/QV_ArtLibrary.h"
@@ -443,6 +444,7 @@ TEST_F(WindowSetTest, the_panels_a_new_project_tabs_behind_are_made_when_their_t
         std::function<bool()> joined;
     } panels[] = {
         {CVN_Window::eCells, [document] { return SetApp()->GetCellsPanel()->GetWorkingDoc() == document; }},
+        {CVN_Window::ePen, [document] { return SetApp()->GetPenPanel()->GetWorkingDoc() == document; }},
         {CVN_Window::eFont,
          [] {
              auto* combo = SetApp()->GetTextPanel()->findChild<QComboBox*>(QStringLiteral("m_fontCombo"));
