@@ -279,6 +279,12 @@ void SR_TransparencySubPixel::ClipAndAdd(SR_SamplingMask& m, const SR_Colour& c,
 void SR_TSP_MemoryPool::NextBlock()
 {
     while (current->count >= std::uint32_t(nodesPerBlock)) {
+        if (!current->nodes) {
+            // The first block's nodes, made at the first use.
+            current->nodes = new SR_TransparencySubPixel[std::size_t(nodesPerBlock)];
+            current->count = 0;
+            return;
+        }
         if (!current->next) {
             Block* block = new Block;
             block->nodes = new SR_TransparencySubPixel[std::size_t(nodesPerBlock)];
@@ -291,7 +297,7 @@ void SR_TSP_MemoryPool::NextBlock()
 void SR_TSP_MemoryPool::Rewind()
 {
     for (Block* b = first; b; b = b->next)
-        b->count = 0;
+        b->count = b->nodes ? 0 : std::uint32_t(nodesPerBlock);
     current = first;
 }
 
@@ -299,8 +305,10 @@ SR_TSP_MemoryPool* SR_Sampling::CreatePool(int nodesPerBlock)
 {
     auto* pool = new SR_TSP_MemoryPool;
     pool->nodesPerBlock = std::max(nodesPerBlock, 1);
+    // Without nodes the first block reads as full: most rows of most
+    // frames add no transparent colour.
     pool->first = pool->current = new SR_TSP_MemoryPool::Block;
-    pool->first->nodes = new SR_TransparencySubPixel[std::size_t(pool->nodesPerBlock)];
+    pool->first->count = std::uint32_t(pool->nodesPerBlock);
     return pool;
 }
 
@@ -329,7 +337,6 @@ SR_Sampling::SR_Sampling(int width, int y0, bool exactTransparency, bool antiAli
     , m_pool(pool)
     , m_drawn(new std::uint8_t[std::size_t(m_width)]())
     , m_hidden(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 1]())
-    , m_flatten(new SR_SamplingMask[std::size_t(m_width)])
     , m_runs(new Run[std::size_t(m_width) + 1])
     , m_rowColours(new SR_Colour[std::size_t(m_width)])
 {}
@@ -389,6 +396,8 @@ bool SR_Sampling::Full() const
 void SR_Sampling::SetFlattenActive(bool on)
 {
     m_flattenActive = on;
+    if (on && !m_flatten)
+        m_flatten.reset(new SR_SamplingMask[std::size_t(m_width)]);
     if (on)
         for (int x = 0; x < m_width; ++x)
             m_flatten[x].SetEmpty();

@@ -355,6 +355,8 @@ public:
     SR_WideMaskLine(int count, int y);
     SR_WideMaskLine(const SR_WideMaskLine&) = delete;
     SR_WideMaskLine& operator=(const SR_WideMaskLine&) = delete;
+    // Hands the counters, cleared, to the next line made on this thread.
+    ~SR_WideMaskLine();
 
     void Reset(int y);
     void Touch(int first, int last);
@@ -425,11 +427,15 @@ private:
     {
         void operator()(std::int8_t* p) const { std::free(p); }
     };
-    static std::int8_t* ZeroCounters(std::size_t n);
+    // n zeroed counters, the thread's spare block where it is large
+    // enough (n becomes its size).
+    static std::int8_t* ZeroCounters(std::size_t& n);
+    // The counted columns back to zero.
+    void ClearCounted();
 
     int m_count;
-    // Zeroed by the system as its pages are first touched: most of a line's
-    // counters are never used.
+    std::size_t m_capacity;
+    // Zero but where stepped: most of a line's counters are never used.
     std::unique_ptr<std::int8_t[], FreeCounters> m_counters;
     // The pixel stepped for the first time since the last reset.
     void Stepping(int x)
