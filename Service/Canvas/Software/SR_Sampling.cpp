@@ -218,6 +218,84 @@ void SR_TransparencySubPixel::ClipAndAdd(SR_SamplingMask& m, const SR_Colour& c,
         AddBehindAll(m, c, pool);
         return;
     }
+#if defined(__SSE2__)
+    // The walk below with the masks in vectors: m is partial (or empty), so
+    // a whole region is all ones, and what it shares with m is m's bits.
+    const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi32(-1);
+    const auto none = [zero](__m128i a, __m128i b) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(a, b), zero)) == 0xffff;
+    };
+    const auto load = [](const SR_SamplingMask& mask, int k) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask.rows + k));
+    };
+    const auto partial = [](__m128i a, __m128i b) {
+        SR_SamplingMask mask;
+        mask.state = SR_SamplingMask::ePartial;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mask.rows), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mask.rows + 4), b);
+        return mask;
+    };
+    __m128i m0 = m.IsPartial() ? load(m, 0) : zero, m1 = m.IsPartial() ? load(m, 4) : zero;
+    // m as it is left when it empties: as nothingLeft leaves it.
+    const auto emptied = [&m] {
+        if (m.IsPartial())
+            m.SetEmpty();
+    };
+    SR_TransparencySubPixel* region = this;
+    SR_TransparencySubPixel* last = this;
+    while (region) {
+        SR_TransparencySubPixel* const following = region->next;
+        SR_SamplingMask& mask = region->mask;
+        const bool whole = mask.IsFull();
+        const __m128i r0 = whole ? ones : mask.IsPartial() ? load(mask, 0) : zero;
+        const __m128i r1 = whole ? ones : mask.IsPartial() ? load(mask, 4) : zero;
+        if (!whole && none(r0, r1)) {
+            mask.SetEmpty();
+            if (region != this)
+                last->next = following;
+            if (none(m0, m1)) {
+                emptied();
+                return;
+            }
+            region = following;
+            continue;
+        }
+        last = region;
+        const __m128i s0 = _mm_and_si128(m0, r0), s1 = _mm_and_si128(m1, r1);
+        if (!none(s0, s1)) {
+            const SR_Colour composite = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
+            const __m128i rest0 = _mm_andnot_si128(m0, r0), rest1 = _mm_andnot_si128(m1, r1);
+            m0 = _mm_andnot_si128(r0, m0);
+            m1 = _mm_andnot_si128(r1, m1);
+            if (none(rest0, rest1)) {
+                // All of the region is shared: it takes the composite colour
+                // in place of an emptied region followed by a new one, which
+                // would add and compose the same.
+                mask = partial(s0, s1);
+                region->colour = composite;
+            } else {
+                mask = partial(rest0, rest1);
+                SR_SamplingMask shared = partial(s0, s1);
+                SR_TransparencySubPixel* node = pool.Allocate(shared, composite);
+                node->next = following;
+                region->next = node;
+                last = node;
+            }
+            if (m.IsPartial()) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(m.rows), m0);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(m.rows + 4), m1);
+            }
+        }
+        if (none(m0, m1)) {
+            emptied();
+            return;
+        }
+        region = following;
+    }
+    SR_TransparencySubPixel* tail = pool.Allocate(m, c);
+    tail->next = last->next;
+    last->next = tail;
+#else
     SR_TransparencySubPixel* region = this;
     SR_TransparencySubPixel* last = this;
     while (region) {
@@ -274,6 +352,7 @@ void SR_TransparencySubPixel::ClipAndAdd(SR_SamplingMask& m, const SR_Colour& c,
     SR_TransparencySubPixel* tail = pool.Allocate(m, c);
     tail->next = last->next;
     last->next = tail;
+#endif
 }
 
 void SR_TSP_MemoryPool::NextBlock()
@@ -447,7 +526,8 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
     const SR_SubPixel* const pixels = m_pixels.get();
     SR_TransparencySubPixel** const lists = m_lists.get();
     SR_TSP_MemoryPool& pool = *m_pool;
-    for (; x <= last && line[x].IsEmpty(); ++x) {
+    const SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
+    for (; x <= last && masks[x].IsEmpty(); ++x) {
         const SR_SamplingMask& coverage = pixels[x].coverage;
         if (coverage.IsFull())
             continue;
@@ -460,13 +540,15 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
         // a whole first region is shared (and nothing is left for the
         // others), no region gives a new one.
         SR_TransparencySubPixel* head = lists[x];
-        SR_SamplingMask full = SR_SamplingMask::Full();
-        if (!head)
+        if (!head) {
+            SR_SamplingMask full = SR_SamplingMask::Full();
             lists[x] = pool.Allocate(full, c);
-        else if (head->mask.IsFull())
+        } else if (head->mask.IsFull()) {
             head->colour = over(head->colour, c, head->colour.a + (1.0f - head->colour.a) * c.a);
-        else
+        } else {
+            SR_SamplingMask full = SR_SamplingMask::Full();
             head->AddBehindAll(full, c, pool);
+        }
     }
     // Every pixel of first .. x - 1 is drawn now: those covered were
     // already, the others were just added to.
