@@ -595,7 +595,7 @@ template <bool kCounted>
     // does, once per area met in a row.
     int lastArea = -1;
     float share = 0.0f;
-    const int level = SR_SamplingMask::ThinningLevel(c.a);
+    SR_SamplingMask::Thinner thinner(SR_SamplingMask::ThinningLevel(c.a));
     const __m128 colour = _mm_loadu_ps(&c.b);
     // The first and last pixels thinned.
     int done = -1, lastDone = -1;
@@ -607,7 +607,7 @@ template <bool kCounted>
             continue;
         done = done < 0 ? x : done;
         lastDone = x;
-        const std::uint32_t* keep = SR_SamplingMask::NextThinningAt(level);
+        const std::uint32_t* keep = thinner.Next();
         const __m128i k0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep));
         const __m128i k1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + 4));
         const bool empty = pixel.coverage.IsEmpty();

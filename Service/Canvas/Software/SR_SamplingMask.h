@@ -86,6 +86,35 @@ struct SR_SamplingMask
             return s_thinWords[s_order];
         return MakeThinning(level);
     }
+    // NextThinningAt(level) over a run of pixels, the order kept in a
+    // register and stored back when the run ends.
+    class Thinner
+    {
+    public:
+        explicit Thinner(int level)
+            : m_level(level)
+            , m_order(s_order)
+            , m_words(level == s_thinLevel ? s_thinWords : nullptr)
+        {}
+        Thinner(const Thinner&) = delete;
+        Thinner& operator=(const Thinner&) = delete;
+        ~Thinner() { s_order = m_order; }
+        const std::uint32_t* Next()
+        {
+            ++m_order;
+            if (m_words && s_thinMade[m_order])
+                return m_words[m_order];
+            s_order = m_order;
+            const std::uint32_t* keep = MakeThinning(m_level);
+            m_words = s_thinWords;
+            return keep;
+        }
+
+    private:
+        int m_level;
+        std::uint8_t m_order;
+        const std::uint32_t (*m_words)[8];
+    };
 
     // 257 levels of 16 row patterns, and 256 orders of the pattern rows.
     static const std::uint16_t kLevels[257][16];

@@ -427,9 +427,10 @@ TEST(SR_Sampling, EachSampleLiesInOneRegionOfItsOwnComposedColours)
                         ++regions;
                     }
                 ASSERT_EQ(regions, covered[bit] ? 1 : 0) << trial << ", " << step << ", sample " << bit;
-                if (in)
+                if (in) {
                     ASSERT_EQ(std::memcmp(&in->colour, &alone[bit], sizeof(SR_Colour)), 0)
                         << trial << ", " << step << ", sample " << bit;
+                }
             }
         }
     }
