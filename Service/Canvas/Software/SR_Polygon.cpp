@@ -251,19 +251,26 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
             }
         }
 #endif
-        for (; column < end; ++column, h += slope) {
-            if (!(16.0f - h > -1.0f))
-                continue;
-            // Past the row's bottom the edge goes on from one sample row above
-            // it.
-            if (h >= 16.0f)
-                h = 15.0f;
+        // Above the row's bottom (h < 16) a column steps by 16 - h, which is
+        // then above -1, unless the edge is over the row's top. Past the
+        // bottom, short of a sample row below it, the edge goes on from one
+        // sample row above the bottom: a step of 1. Beyond that, and for a
+        // NaN, the column is skipped.
+        for (int c = column & 15, last = c + (end - column); c < last; ++c, h += slope) {
             const float n = 16.0f - h;
-            if (!(n < 17.0f))
+            if (h < 16.0f) {
+                if (!(n < 17.0f))
+                    continue;
+                heights[c] = std::int8_t(int(n));
+            } else if (n > -1.0f) {
+                h = 15.0f;
+                heights[c] = 1;
+            } else {
                 continue;
-            heights[column & 15] = std::int8_t(int(n));
-            stepped |= 1u << (column & 15);
+            }
+            stepped |= 1u << c;
         }
+        column = end;
         if (stepped)
             wide.StepPixel(pixel, heights, std::uint16_t(stepped), up);
     }

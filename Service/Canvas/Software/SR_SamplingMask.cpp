@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define SR_WIDE_ONE_EDGE 1
+#endif
 
 const std::uint32_t SR_SamplingMask::LastColumnMask::mask[17] = {
     0x00000000, 0x00010001, 0x00030003, 0x00070007, 0x000f000f, 0x001f001f, 0x003f003f, 0x007f007f, 0x00ff00ff,
@@ -229,6 +233,76 @@ void SR_WideMaskLine::Count(int x)
     }
     m_stepped[x] |= noted.columns;
     m_state[x] = eCounted;
+}
+
+namespace {
+void combineOneEdge(const std::int8_t* heights, bool up, std::uint32_t* rows)
+{
+    std::uint32_t bits[8];
+#if defined(__SSE2__)
+    // Sample row r of column c is stepped when heights[c] > r: one compare
+    // per row, the row number counted up in every lane.
+    const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(heights));
+    const __m128i one = _mm_set1_epi8(1);
+    __m128i row = _mm_setzero_si128();
+    for (int k = 0; k < 8; ++k) {
+        const std::uint32_t low = std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(h, row)));
+        row = _mm_add_epi8(row, one);
+        const std::uint32_t high = std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(h, row)));
+        row = _mm_add_epi8(row, one);
+        bits[k] = low | high << 16;
+    }
+#else
+    for (int k = 0; k < 8; ++k) {
+        bits[k] = 0;
+        for (int c = 0; c < 16; ++c)
+            bits[k] |= (heights[c] > 2 * k ? 1u << c : 0u) | (heights[c] > 2 * k + 1 ? 1u << (c + 16) : 0u);
+    }
+#endif
+    if (up)
+        for (int k = 0; k < 8; ++k)
+            rows[k] |= bits[k];
+    else
+        for (int k = 0; k < 8; ++k)
+            rows[k] &= ~bits[k];
+}
+
+#if defined(SR_WIDE_ONE_EDGE)
+// The same words from one compare per pair of sample rows: the heights in
+// both halves of a wide register against rows 2k and 2k + 1, whose 32 sign
+// bits are word k as it stands.
+__attribute__((target("avx2"))) void combineOneEdgeWide(const std::int8_t* heights, bool up, std::uint32_t* rows)
+{
+    const __m256i h = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(heights)));
+    const __m256i two = _mm256_set1_epi8(2);
+    __m256i row = _mm256_set_m128i(_mm_set1_epi8(1), _mm_setzero_si128());
+    // Word by word: a wide load of words just stored one by one would wait
+    // for the stores.
+    if (up) {
+        for (int k = 0; k < 8; ++k, row = _mm256_add_epi8(row, two))
+            rows[k] |= std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(h, row)));
+    } else {
+        for (int k = 0; k < 8; ++k, row = _mm256_add_epi8(row, two))
+            rows[k] &= ~std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(h, row)));
+    }
+}
+
+const bool g_wideOneEdge = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+} // namespace
+
+void SR_WideMaskLine::CombineOneEdge(const std::int8_t* heights, bool up, std::uint32_t* rows)
+{
+#if defined(SR_WIDE_ONE_EDGE)
+    if (g_wideOneEdge) {
+        combineOneEdgeWide(heights, up, rows);
+        return;
+    }
+#endif
+    combineOneEdge(heights, up, rows);
 }
 
 void SR_WideMaskLine::Reset(int y0)

@@ -399,6 +399,9 @@ public:
     // never touches them.
     void StepPixel(int x, const std::int8_t* heights, std::uint16_t columns, bool up);
     static void StepColumn(std::int8_t* column, int n, bool up);
+    // Sample row r of column c set in rows (up) or cleared where
+    // heights[c] > r: the words of a pixel stepped by one edge.
+    static void CombineOneEdge(const std::int8_t* heights, bool up, std::uint32_t* rows);
     // The signs of pixel x's counters into m (CombineWithMask); m is
     // partial afterwards.
     void Combine(int x, SR_SamplingMask& m) const;
@@ -565,32 +568,5 @@ inline void SR_WideMaskLine::Combine(int x, SR_SamplingMask& m) const
     // One edge: its columns' lowest heights[c] rows are all set, or all
     // cleared, and the other samples keep what m had.
     m.Expand();
-    const std::int8_t* heights = m_heights.get() + std::size_t(x) * 16;
-    std::uint32_t bits[8];
-#if defined(__SSE2__)
-    // Sample row r of column c is stepped when heights[c] > r: one compare
-    // per row, the row number counted up in every lane.
-    const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(heights));
-    const __m128i one = _mm_set1_epi8(1);
-    __m128i row = _mm_setzero_si128();
-    for (int k = 0; k < 8; ++k) {
-        const std::uint32_t low = std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(h, row)));
-        row = _mm_add_epi8(row, one);
-        const std::uint32_t high = std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(h, row)));
-        row = _mm_add_epi8(row, one);
-        bits[k] = low | high << 16;
-    }
-#else
-    for (int k = 0; k < 8; ++k) {
-        bits[k] = 0;
-        for (int c = 0; c < 16; ++c)
-            bits[k] |= (heights[c] > 2 * k ? 1u << c : 0u) | (heights[c] > 2 * k + 1 ? 1u << (c + 16) : 0u);
-    }
-#endif
-    if (m_steps[std::size_t(x)].up)
-        for (int k = 0; k < 8; ++k)
-            m.rows[k] |= bits[k];
-    else
-        for (int k = 0; k < 8; ++k)
-            m.rows[k] &= ~bits[k];
+    CombineOneEdge(m_heights.get() + std::size_t(x) * 16, m_steps[std::size_t(x)].up, m.rows);
 }

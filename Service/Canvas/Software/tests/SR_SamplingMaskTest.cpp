@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <vector>
 
@@ -207,6 +208,46 @@ TEST(SR_WideMaskLine, PixelStepsCombineAsColumnSteps)
         byPixel.Combine(1, none);
         EXPECT_EQ(none.Area(), 0) << c.name;
     }
+}
+
+TEST(SR_WideMaskLine, OneEdgeCombinesTheRowsBelowEachHeight)
+{
+    // Every height in every column, rising, falling and mixed, set and
+    // cleared over a mask of mixed words, against sample-by-sample.
+    std::vector<std::array<std::int8_t, 16>> table;
+    for (int h = 0; h <= 16; ++h) {
+        std::array<std::int8_t, 16> same{}, rising{}, falling{};
+        for (int c = 0; c < 16; ++c) {
+            same[std::size_t(c)] = std::int8_t(h);
+            rising[std::size_t(c)] = std::int8_t(std::min(16, h + c));
+            falling[std::size_t(c)] = std::int8_t(std::max(0, h - c));
+        }
+        table.push_back(same);
+        table.push_back(rising);
+        table.push_back(falling);
+    }
+    std::uint32_t seed = 777u;
+    for (int n = 0; n < 32; ++n) {
+        std::array<std::int8_t, 16> mixed{};
+        for (std::int8_t& h : mixed)
+            h = std::int8_t((seed = seed * 1664525u + 1013904223u) >> 27);
+        table.push_back(mixed);
+    }
+    for (const auto& heights : table)
+        for (const bool up : {true, false}) {
+            std::uint32_t rows[8], expected[8];
+            for (int k = 0; k < 8; ++k)
+                rows[k] = expected[k] = seed = seed * 1664525u + 1013904223u;
+            for (int r = 0; r < 16; ++r)
+                for (int c = 0; c < 16; ++c)
+                    if (heights[std::size_t(c)] > r) {
+                        const std::uint32_t bit = 1u << (c + 16 * (r & 1));
+                        expected[r >> 1] = up ? expected[r >> 1] | bit : expected[r >> 1] & ~bit;
+                    }
+            SR_WideMaskLine::CombineOneEdge(heights.data(), up, rows);
+            EXPECT_TRUE(std::equal(std::begin(rows), std::end(rows), std::begin(expected)))
+                << "first height " << int(heights[0]) << " last " << int(heights[15]) << (up ? " up" : " down");
+        }
 }
 
 TEST(SR_WideMaskLine, CountersSaturate)
