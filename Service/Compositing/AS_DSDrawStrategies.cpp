@@ -45,7 +45,7 @@ constexpr int kClipMaskPass = 4;
 constexpr float kHighlight = 0.6f;
 
 // A linear colour step of its own (an entry's or a mask's colour).
-class LinearColorTransform : public GR_VisualColorTransform
+class LinearColorTransform final : public GR_VisualColorTransform
 {
 public:
     LinearColorTransform(float const* mul, float const* add)
@@ -53,8 +53,15 @@ public:
         for (int i = 0; i < 4; ++i) {
             m_multipliers[i] = mul[i];
             m_offsets[i] = add[i];
+            m_keeps = m_keeps && mul[i] == 1.0f && add[i] == 0.0f;
         }
     }
+    // Multipliers 1 and offsets 0 give every colour back: the step alone is
+    // applied here, never a wash.
+    bool KeepsColors() const override { return m_keeps; }
+
+private:
+    bool m_keeps = true;
 };
 
 GR_GraphicOpsHiliteColorTransform& Hilite()
