@@ -89,12 +89,6 @@ void SR_MaskLine::Reset(int y0)
     y = y0;
 }
 
-void SR_MaskLine::Touch(int first, int last)
-{
-    m_lowest = std::min(m_lowest, first);
-    m_highest = std::max(m_highest, last);
-}
-
 void SR_MaskLine::Add(const SR_MaskLine& other)
 {
     if (!other.HasTouched())
@@ -299,8 +293,3 @@ void SR_WideMaskLine::Reset(int y0)
     y = y0;
 }
 
-void SR_WideMaskLine::Touch(int first, int last)
-{
-    m_lowest = std::min(m_lowest, first);
-    m_highest = std::max(m_highest, last);
-}
