@@ -761,8 +761,18 @@ bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
     int first = 0, count = 0;
     if (!SR_PolygonRowRange(top, bottom, height, first, count))
         return false;
+    m_rows.reset();
+    m_pending = Pending{first, count, height, width, options.antiAliasedEdges};
+    return true;
+}
+
+void SR_Polygon::MakeRows() const
+{
+    const Pending pending = m_pending;
+    m_pending = Pending{};
+    const int count = pending.count;
     m_rows = std::make_unique<SR_ScanLineContainer>();
-    m_rows->first = first;
+    m_rows->first = pending.first;
     m_rows->count = count;
     m_rows->rows.reset(new SR_ScanLine[std::size_t(count)]);
     std::size_t edges = 0;
@@ -772,18 +782,19 @@ bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
     flat.infos.reserve(edges);
     flat.topAt.reserve(std::size_t(count) + 1);
     flat.partialAt.reserve(std::size_t(count) + 1);
-    SR_AppendPolygonRows(flat, m_outlines, m_reverse, first, count, height, width, options.antiAliasedEdges);
+    SR_AppendPolygonRows(flat, m_outlines, m_reverse, pending.first, count, pending.height, pending.width,
+                         pending.antiAliased);
     for (std::size_t r = 0; r < std::size_t(count); ++r)
         flat.View(r, m_rows->rows[r]);
-    return true;
 }
 
 bool SR_Polygon::CoverageRepeats(int y) const
 {
     auto rowAt = [this](int r) -> SR_ScanLine const* {
-        if (!m_rows || r < m_rows->first || r >= m_rows->first + m_rows->count)
+        if (!InRows(r))
             return nullptr;
-        return &m_rows->rows[std::size_t(r - m_rows->first)];
+        SR_ScanLineContainer const* rows = PreparedRows();
+        return &rows->rows[std::size_t(r - rows->first)];
     };
     SR_ScanLine const* row = rowAt(y);
     SR_ScanLine const* above = rowAt(y - 1);
@@ -799,8 +810,10 @@ bool SR_Polygon::RowRepeats(int y) const
     if (!CoverageRepeats(y))
         return false;
     // Rows without coverage shade nothing, whatever the shader.
-    const bool inRows = m_rows && y - 1 >= m_rows->first && y < m_rows->first + m_rows->count;
-    if (!inRows || m_rows->rows[std::size_t(y - m_rows->first)].Empty())
+    if (!InRows(y - 1) || !InRows(y))
+        return true;
+    SR_ScanLineContainer const* rows = PreparedRows();
+    if (rows->rows[std::size_t(y - rows->first)].Empty())
         return true;
     return m_shader->RowInvariant() && !(m_shader->isDeformable() && m_backProjector);
 }
@@ -808,12 +821,14 @@ bool SR_Polygon::RowRepeats(int y) const
 void SR_Polygon::UnPrepare()
 {
     m_rows.reset();
+    m_pending = Pending{};
 }
 
 void SR_Polygon::Shade(SR_Sampling& s)
 {
-    if (!m_rows || !m_shader || s.y < m_rows->first || s.y >= m_rows->first + m_rows->count)
+    if (!m_shader || !InRows(s.y))
         return;
+    PreparedRows();
     GR_ShaderBackProjector* previous = s.BackProjector();
     s.SetBackProjector(m_backProjector);
     const std::size_t r = std::size_t(s.y - m_rows->first);
@@ -824,8 +839,9 @@ void SR_Polygon::Shade(SR_Sampling& s)
 
 void SR_Polygon::Shade(SR_MaskLine& out, SR_Sampling* s) const
 {
-    if (!m_rows || !s || out.y < m_rows->first || out.y >= m_rows->first + m_rows->count)
+    if (!s || !InRows(out.y))
         return;
+    PreparedRows();
     GR_ShaderBackProjector* previous = s->BackProjector();
     s->SetBackProjector(m_backProjector);
     const std::size_t r = std::size_t(out.y - m_rows->first);
