@@ -3,6 +3,7 @@
 #include "Service/Drawing/DrawingFwd.h"
 #include "Service/Geometry/GR_BezierPath2d.h"
 
+#include <set>
 #include <utility>
 
 // One entry of a drawing's path registry: a path and the strokes that use
@@ -13,6 +14,16 @@
 // paths are made.
 struct GR_SharedPath
 {
+    // The registry's geometry order; paths look entries up directly.
+    struct GeometryLess
+    {
+        using is_transparent = void;
+        bool operator()(GR_SharedPath const* a, GR_SharedPath const* b) const;
+        bool operator()(GR_BezierPath2d const& a, GR_SharedPath const* b) const;
+        bool operator()(GR_SharedPath const* a, GR_BezierPath2d const& b) const;
+    };
+    using Registry = std::set<GR_SharedPath*, GeometryLess>;
+
     explicit GR_SharedPath(GR_BezierPath2d path)
         : m_path(std::move(path))
         , m_controlBox(m_path.GetControlBox())
@@ -23,4 +34,8 @@ struct GR_SharedPath
     GR_Box2d m_controlBox;
     GR_Box2d m_innerBox;
     GR_StrokeSet m_strokes;
+    // The registry holding the entry (null: none) and its place there, so
+    // that leaving it takes no search by geometry.
+    Registry const* m_registry = nullptr;
+    Registry::iterator m_position;
 };

@@ -168,14 +168,11 @@ public:
     void GetAllDataStrokes(std::vector<GR_StrokeData*>& out) const;
 
 private:
-    struct EntryLess
-    {
-        using is_transparent = void;
-        bool operator()(GR_SharedPath const* a, GR_SharedPath const* b) const;
-        bool operator()(GR_BezierPath2d const& a, GR_SharedPath const* b) const;
-        bool operator()(GR_SharedPath const* a, GR_BezierPath2d const& b) const;
-    };
-    using Registry = std::set<GR_SharedPath*, EntryLess>;
+    using Registry = GR_SharedPath::Registry;
+    // Adds a new entry before the hint and notes where it went.
+    void Enter(Registry::const_iterator hint, GR_SharedPath* entry);
+    // Takes the entry out of the registry when it is listed there.
+    void Unlist(GR_SharedPath* entry);
 
     // The entry of that geometry, added (with a copy of the path) when absent.
     GR_SharedPath* FindOrAdd(GR_BezierPath2d const& path);
