@@ -502,8 +502,9 @@ bool GR_DrawingAccess::FindIntersections()
             }
             if (pending || other->GetSharedPath() == entry)
                 continue;
-            // Most neighbours in a cell are apart: skip the path test's setup.
-            if (other->GetPath().IsApartFrom(pathBox))
+            // Neighbours were gathered by whole boxes; one clear of every
+            // segment of the path skips the path test's setup.
+            if (!probe.MayMeetBox(other->GetControlBox()))
                 continue;
             const bool withEnds = HasZeroTangentComponent(s) || HasZeroTangentComponent(other);
             const bool otherLine = other->GetLineStyle().GetLineType() == GR_LineStyle::eType1;
