@@ -34,6 +34,10 @@ struct GR_SharedPath
     GR_Box2d m_controlBox;
     GR_Box2d m_innerBox;
     GR_StrokeSet m_strokes;
+    // Set once a search found the path free of self-crossings: the answer
+    // depends on the path alone, and copies of it are inserted batch after
+    // batch.
+    bool m_noSelfCrossings = false;
     // The registry holding the entry (null: none) and its place there, so
     // that leaving it takes no search by geometry.
     Registry const* m_registry = nullptr;
