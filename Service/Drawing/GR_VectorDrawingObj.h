@@ -168,11 +168,12 @@ public:
     void GetAllDataStrokes(std::vector<GR_StrokeData*>& out) const;
 
 private:
-    using Registry = GR_SharedPath::Registry;
-    // Adds a new entry before the hint and notes where it went.
-    void Enter(Registry::const_iterator hint, GR_SharedPath* entry);
-    // Takes the entry out of the registry when it is listed there.
-    void Unlist(GR_SharedPath* entry);
+    using EntryLess = GR_SharedPathLess;
+    using Registry = GR_SharedPathRegistry;
+    // Files the new entry at its place (found by lower_bound).
+    void Add(Registry::iterator place, GR_SharedPath* entry);
+    // Takes a stroke-less entry out of this registry, if it is there.
+    void Unregister(GR_SharedPath* entry);
 
     // The entry of that geometry, added (with a copy of the path) when absent.
     GR_SharedPath* FindOrAdd(GR_BezierPath2d const& path);
