@@ -424,6 +424,12 @@ bool GR_DrawingAccess::FindIntersections()
                 stroke->SetFlag(GR_VectorStroke::kCrossingPending, false);
         }
     } clearPending{m_pending};
+    // The strokes sharing the path, and the layers searched for it: a set
+    // of layers as a sorted vector (one or two as a rule), both kept from
+    // one stroke to the next.
+    std::vector<GR_VectorStroke*> sharing;
+    std::vector<GR_Layer*> layers;
+    std::vector<GR_Layer*> left;
     std::size_t n = 0;
     while (!m_pending.empty()) {
         if (++n % kPollEvery == 0 && Cancelled())
@@ -431,14 +437,21 @@ bool GR_DrawingAccess::FindIntersections()
         GR_VectorStroke* s = m_pending.begin()->first;
         const Operation op = m_pending.begin()->second;
         GR_SharedPath* entry = s->GetSharedPath();
-        const std::vector<GR_VectorStroke*> sharing(entry->m_strokes.begin(), entry->m_strokes.end());
+        sharing.assign(entry->m_strokes.begin(), entry->m_strokes.end());
 
-        GR_GeometricHashTable::LayerSet layers;
-        for (GR_VectorStroke* w : sharing)
-            layers.insert(w->GetTargetLayer());
-        for (GR_VectorStroke* w : sharing)
+        layers.clear();
+        left.clear();
+        for (GR_VectorStroke* w : sharing) {
+            layers.push_back(w->GetTargetLayer());
             if (!w->HasFlag(GR_VectorStroke::kGeometryChanged) && w->GetLayer() != w->GetTargetLayer())
-                layers.erase(w->GetLayer());
+                left.push_back(w->GetLayer());
+        }
+        std::sort(layers.begin(), layers.end());
+        layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
+        if (!left.empty()) {
+            std::sort(left.begin(), left.end());
+            std::erase_if(layers, [&](GR_Layer* l) { return std::binary_search(left.begin(), left.end(), l); });
+        }
         for (GR_VectorStroke* w : sharing)
             w->SetFlag(GR_VectorStroke::kGeometryChanged, false);
 
@@ -484,10 +497,10 @@ bool GR_DrawingAccess::FindIntersections()
             for (auto const& c : candidates)
                 c.second->SetFlag(GR_VectorStroke::kCrossingListed, false);
             std::sort(candidates.begin(), candidates.end());
-            GR_Layer* const onlyLayer = layers.size() == 1 ? *layers.begin() : nullptr;
+            GR_Layer* const onlyLayer = layers.size() == 1 ? layers.front() : nullptr;
             std::erase_if(candidates, [&](auto const& c) {
                 GR_Layer* const target = c.second->GetTargetLayer();
-                return onlyLayer ? target != onlyLayer : layers.count(target) == 0;
+                return onlyLayer ? target != onlyLayer : !std::binary_search(layers.begin(), layers.end(), target);
             });
         }
         for (auto const& c : candidates)
@@ -518,7 +531,9 @@ bool GR_DrawingAccess::FindIntersections()
         }
 
         for (GR_VectorStroke* w : sharing) {
-            auto it = m_pending.find(w);
+            // s is still the first pending stroke: the others sharing its
+            // path come after it.
+            auto it = w == s ? m_pending.begin() : m_pending.find(w);
             if (it == m_pending.end())
                 continue;
             // The path's cells were just recorded for the query.
