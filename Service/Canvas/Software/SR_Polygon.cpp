@@ -21,6 +21,9 @@ struct Scratch
     std::vector<std::pair<int, SR_PartialSegment>> partial;
     std::vector<std::uint32_t> topAt;
     std::vector<std::uint32_t> partialAt;
+    // The crossings and segments in row order, before they are appended.
+    std::vector<float> sortedTop;
+    std::vector<SR_PartialSegment> sortedPartial;
 };
 
 Scratch& scratchOf()
@@ -714,19 +717,33 @@ void appendRows(SR_FlatRows& flat, int first, int count, int height, int width, 
     }
     flat.topAt.insert(flat.topAt.end(), topAt.begin() + 1, topAt.end());
     flat.partialAt.insert(flat.partialAt.end(), partialAt.begin() + 1, partialAt.end());
-    flat.top.resize(topBase + scratch.top.size());
-    flat.partial.resize(partialBase + scratch.partial.size());
+    // Bucketed in the scratch, which keeps its size, and copied on: growing
+    // the arrays in place would first fill them with values to overwrite.
+    if (scratch.sortedTop.size() < scratch.top.size())
+        scratch.sortedTop.resize(scratch.top.size());
+    if (scratch.sortedPartial.size() < scratch.partial.size())
+        scratch.sortedPartial.resize(scratch.partial.size());
+    float* sortedTop = scratch.sortedTop.data();
+    SR_PartialSegment* sortedPartial = scratch.sortedPartial.data();
     for (auto const& [r, x] : scratch.top)
-        flat.top[topAt[std::size_t(r)]++] = x;
+        sortedTop[topAt[std::size_t(r)]++ - topBase] = x;
     for (auto const& [r, segment] : scratch.partial)
-        flat.partial[partialAt[std::size_t(r)]++] = segment;
-    // Each bucket's cursor has reached the next one's start.
-    std::uint32_t topBegin = topBase;
+        sortedPartial[partialAt[std::size_t(r)]++ - partialBase] = segment;
+    // Each bucket's cursor has reached the next one's start. A pair, the
+    // usual bucket, is put in order as the sort puts two.
+    std::uint32_t topBegin = 0;
     for (std::size_t r = 0; r < rows; ++r) {
-        if (topAt[r] - topBegin > 1)
-            std::sort(flat.top.begin() + topBegin, flat.top.begin() + topAt[r]);
-        topBegin = topAt[r];
+        const std::uint32_t topEnd = topAt[r] - topBase;
+        if (topEnd - topBegin == 2) {
+            if (sortedTop[topBegin + 1] < sortedTop[topBegin])
+                std::swap(sortedTop[topBegin], sortedTop[topBegin + 1]);
+        } else if (topEnd - topBegin > 2) {
+            std::sort(sortedTop + topBegin, sortedTop + topEnd);
+        }
+        topBegin = topEnd;
     }
+    flat.top.insert(flat.top.end(), sortedTop, sortedTop + scratch.top.size());
+    flat.partial.insert(flat.partial.end(), sortedPartial, sortedPartial + scratch.partial.size());
 }
 } // namespace
 

@@ -91,12 +91,6 @@ void SR_MaskLine::Reset(int y0)
     y = y0;
 }
 
-void SR_MaskLine::Touch(int first, int last)
-{
-    m_lowest = std::min(m_lowest, first);
-    m_highest = std::max(m_highest, last);
-}
-
 void SR_MaskLine::Add(const SR_MaskLine& other)
 {
     if (!other.HasTouched())
@@ -335,8 +329,3 @@ void SR_WideMaskLine::ClearCounted()
     m_steppedCount = 0;
 }
 
-void SR_WideMaskLine::Touch(int first, int last)
-{
-    m_lowest = std::min(m_lowest, first);
-    m_highest = std::max(m_highest, last);
-}

@@ -315,7 +315,11 @@ public:
         m_lowest = kNoLowest;
         m_highest = kNoHighest;
     }
-    void Touch(int first, int last);
+    void Touch(int first, int last)
+    {
+        m_lowest = std::min(m_lowest, first);
+        m_highest = std::max(m_highest, last);
+    }
     // Union of other over other's touched range.
     void Add(const SR_MaskLine& other);
     // Touched masks become empty when their coverage is below t, else full.
@@ -388,7 +392,11 @@ public:
     ~SR_WideMaskLine();
 
     void Reset(int y);
-    void Touch(int first, int last);
+    void Touch(int first, int last)
+    {
+        m_lowest = std::min(m_lowest, first);
+        m_highest = std::max(m_highest, last);
+    }
     // Counters of sample rows 0 .. n - 1 of absolute sample column column
     // moved by one up or down; they saturate rather than wrap.
     void Step(int column, int n, bool up);
