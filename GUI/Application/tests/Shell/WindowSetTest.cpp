@@ -458,8 +458,7 @@ TEST_F(WindowSetTest, the_panels_a_new_project_tabs_behind_are_made_when_their_t
         {CVN_Window::eFont,
          [] {
              auto* combo = SetApp()->GetTextPanel()->findChild<QComboBox*>(QStringLiteral("m_fontCombo"));
-             return combo && combo->count() > 0
-                    && combo->currentIndex() == int(FUI_GlobalFontPropObservable.m_fontId);
+             return combo && combo->count() > 0 && combo->currentIndex() == int(FUI_GlobalFontPropObservable.m_fontId);
          }},
     };
     for (const auto& panel : panels) {
