@@ -43,6 +43,8 @@ class AS_SceneExportIterator;
 class CCanvasView;
 class EX_WebExporter;
 class GUT_DeferredPanel;
+class FUI_FontCommandsTarget;
+class CPenStyleSelection;
 class IC_Connection;
 class ICG_LoadDlg;
 class VL_DrawingView;
@@ -265,6 +267,9 @@ public:
     QV_ArtLibrary* GetArtLibrary();
     NUI_FunctionEditorWnd* GetFunctionEditor();
     SQ_TransitionManagerDlg* GetStoryline();
+    DS_ElementInfoTabDlg* GetCellsPanel();
+    GUT_BasePanelDlg* GetTextPanel();
+    CPenStyleEditorDlg* GetPenPanel();
     virtual void CreateDopeSheetView(CDopeSheetView*& view);
     virtual void CreateTimelineGraphicsView(TL_TimelineGraphicsView*& view);
     virtual void CreateFctEditor(NUI_FunctionEditorWnd*& editor);
@@ -769,6 +774,16 @@ protected:
     GUT_DeferredPanel* m_artLibraryHost = nullptr;
     GUT_DeferredPanel* m_fctEditorHost = nullptr;
     GUT_DeferredPanel* m_storylineHost = nullptr;
+    // Hold the panels a new project tabs behind others, made when their tab
+    // is first raised.
+    GUT_DeferredPanel* m_elementCellHost = nullptr;
+    GUT_DeferredPanel* m_fontHost = nullptr;
+    GUT_DeferredPanel* m_penHost = nullptr;
+    // Which pen is selected, made or not the Pen panel; a child of the
+    // application.
+    CPenStyleSelection* m_penSelection = nullptr;
+    // Bold and Italic reach the text panel through it, made or not.
+    FUI_FontCommandsTarget* m_fontCommands = nullptr;
     QUI_ToolsPropertiesDlg* m_toolsProperties = nullptr;
     QPointer<QUI_Window> m_propertiesWindow;
     QPointer<QUI_Window> m_motionCaptureWindow;

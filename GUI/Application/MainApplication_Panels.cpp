@@ -159,6 +159,27 @@ SQ_TransitionManagerDlg* MainApplication::GetStoryline()
     return m_transitionManager;
 }
 
+DS_ElementInfoTabDlg* MainApplication::GetCellsPanel()
+{
+    if (m_elementCellHost)
+        m_elementCellHost->Panel();
+    return m_elementCellWnd;
+}
+
+GUT_BasePanelDlg* MainApplication::GetTextPanel()
+{
+    if (m_fontHost)
+        m_fontHost->Panel();
+    return m_fontWnd;
+}
+
+CPenStyleEditorDlg* MainApplication::GetPenPanel()
+{
+    if (m_penHost)
+        m_penHost->Panel();
+    return m_penWnd;
+}
+
 void MainApplication::DeleteArtLibrary(QV_ArtLibrary*& library)
 {
     if (!library)
@@ -327,6 +348,7 @@ void MainApplication::CreatePenWnd(CPenStyleEditorDlg*& panel)
 {
     CPenStyleEditorDlg::RegisterWidget();
     panel = LoadPanel<CPenStyleEditorDlg>("forms/DUI_PenStyleEditor.ui", PanelParent(CVN_Window::ePen));
+    panel->SetSelection(m_penSelection);
     panel->Initialize(m_workingDoc);
 }
 

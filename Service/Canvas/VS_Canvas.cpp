@@ -17,7 +17,7 @@ VS_Canvas::~VS_Canvas()
     m_colorRefShader.Release();
 }
 
-void VS_Canvas::SetDepthMode(bool, bool)
+void VS_Canvas::SetDepthModeImpl(bool, bool)
 {}
 
 void VS_Canvas::Points2Colors(unsigned count, VS_Vector const* points, VS_RGBA const* colors)
@@ -286,6 +286,7 @@ void VS_Canvas::AddPostProjectionMatrix(VS_Matrix const& m)
     GetProjectionMatrix(projection);
     SetProjectionMatrixImpl(projection * m);
     m_postProjection = true;
+    NoteStateChange();
 }
 
 unsigned VS_Canvas::GetStencilFunctionValue() const

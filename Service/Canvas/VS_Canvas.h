@@ -70,7 +70,7 @@ public:
     ~VS_Canvas() override;
 
     // The builder's slots, as a canvas fills them.
-    void SetDepthMode(bool enabled, bool clipping) override;
+    void SetDepthModeImpl(bool enabled, bool clipping) override;
     void Points2Colors(unsigned count, VS_Vector const* points, VS_RGBA const* colors) override;
     bool GetSmoothing() const override { return m_smoothing; }
     bool GetTransparency() const override { return m_transparency; }

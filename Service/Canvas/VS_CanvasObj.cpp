@@ -151,10 +151,12 @@ void VS_CanvasObj::Replay(VS_Canvas& canvas, CGraphicOps& ops, VS_ColorTransform
     if (canvas.isHardwareShader() && canvas.currentShaderManager() && ReplayFromBuffers(canvas, ops, transform, mask))
         return;
 
+    // A transform that keeps every colour needs no transformed copy.
+    const bool keeps = transform && transform->KeepsColors();
     VS_ArrayType<VS_RGBA> transformed;
-    if (xf)
+    if (xf && !keeps)
         TransformColors(*xf, canvas.GetBGRAFlag(), transformed);
-    VS_ArrayType<VS_RGBA>& colors = xf ? transformed : m_colors;
+    VS_ArrayType<VS_RGBA>& colors = xf && !keeps ? transformed : m_colors;
 
     canvas.SetSmoothShading(false);
     if (!m_vertices.empty()) {
@@ -244,8 +246,9 @@ void VS_CanvasObj::Replay(VS_Canvas& canvas, CGraphicOps& ops, VS_ColorTransform
                         coords = m_texCoords.data();
                 }
                 if (!m_colorPerVertex && shape.firstColor < m_colors.size()) {
-                    VS_RGBA color = transform ? transform->ApplyColorTransformWithoutWash(m_colors[shape.firstColor])
-                                              : m_colors[shape.firstColor];
+                    VS_RGBA color = transform && !keeps
+                                        ? transform->ApplyColorTransformWithoutWash(m_colors[shape.firstColor])
+                                        : m_colors[shape.firstColor];
                     canvas.SetColor(color);
                 }
                 canvas.RenderVertices(kind, shape.vertexCount, shape.firstVertex, coords, texture);

@@ -240,8 +240,15 @@ void VS_CanvasObjBuilder::EndObject()
     m_openKind = 0;
 }
 
+void VS_CanvasObjBuilder::SetDepthMode(bool enabled, bool clipping)
+{
+    ++m_stateChanges;
+    SetDepthModeImpl(enabled, clipping);
+}
+
 void VS_CanvasObjBuilder::SetDepthTest(DepthMode mode)
 {
+    ++m_stateChanges;
     if (m_object)
         m_object->Write(m_object->AddPrimitive(kDepthTest), State{kDepthTest, std::uint32_t(mode), kNoMask});
     else
@@ -250,6 +257,7 @@ void VS_CanvasObjBuilder::SetDepthTest(DepthMode mode)
 
 void VS_CanvasObjBuilder::SetTransparency(bool transparency)
 {
+    ++m_stateChanges;
     if (m_object)
         m_object->Write(m_object->AddPrimitive(kTransparency), State{kTransparency, transparency, kNoMask});
     else
@@ -282,6 +290,7 @@ void VS_CanvasObjBuilder::SetPointSize(float size)
 
 void VS_CanvasObjBuilder::SetSmoothing(bool smoothing)
 {
+    ++m_stateChanges;
     if (m_object)
         m_object->Write(m_object->AddPrimitive(kSmoothing), State{kSmoothing, smoothing, kNoMask});
     else
@@ -298,6 +307,7 @@ void VS_CanvasObjBuilder::SetBlendMode(BlendMode mode)
 
 void VS_CanvasObjBuilder::SetModelMatrix(VS_Matrix const& m)
 {
+    ++m_stateChanges;
     if (m_object)
         m_object->Write(m_object->AddPrimitive(kSetModelMatrix), Matrix{kSetModelMatrix, m});
     else
@@ -306,6 +316,7 @@ void VS_CanvasObjBuilder::SetModelMatrix(VS_Matrix const& m)
 
 void VS_CanvasObjBuilder::SetProjectionMatrix(VS_Matrix const& m)
 {
+    ++m_stateChanges;
     if (m_object) {
         m_object->Write(m_object->AddPrimitive(kSetProjectionMatrix), Matrix{kSetProjectionMatrix, m});
         return;
@@ -316,6 +327,7 @@ void VS_CanvasObjBuilder::SetProjectionMatrix(VS_Matrix const& m)
 
 void VS_CanvasObjBuilder::AddModelMatrix(VS_Matrix const& m)
 {
+    ++m_stateChanges;
     if (m_object) {
         m_object->Write(m_object->AddPrimitive(kAddModelMatrix), Matrix{kAddModelMatrix, m});
         return;
@@ -358,6 +370,7 @@ void VS_CanvasObjBuilder::RestoreState(GraphicState const& state)
 
 void VS_CanvasObjBuilder::PushMatrix()
 {
+    ++m_stateChanges;
     if (m_object)
         m_object->AddPrimitive(kPushMatrix);
     else
@@ -366,6 +379,7 @@ void VS_CanvasObjBuilder::PushMatrix()
 
 void VS_CanvasObjBuilder::PopMatrix()
 {
+    ++m_stateChanges;
     if (m_object) {
         m_object->AddPrimitive(kPopMatrix);
         return;
@@ -380,6 +394,7 @@ void VS_CanvasObjBuilder::PopMatrix()
 
 void VS_CanvasObjBuilder::SaveGraphicState()
 {
+    ++m_stateChanges;
     if (m_object)
         m_object->AddPrimitive(kSaveState);
     else
@@ -388,6 +403,7 @@ void VS_CanvasObjBuilder::SaveGraphicState()
 
 void VS_CanvasObjBuilder::RestoreGraphicState()
 {
+    ++m_stateChanges;
     if (m_object) {
         m_object->AddPrimitive(kRestoreState);
         return;
@@ -402,6 +418,7 @@ void VS_CanvasObjBuilder::RestoreGraphicState()
 
 void VS_CanvasObjBuilder::BeginClippingMask(bool inverted, unsigned mask)
 {
+    ++m_stateChanges;
     if (m_object)
         m_object->Write(m_object->AddPrimitive(kBeginClip), Clip{kBeginClip, inverted, mask});
     else
@@ -410,6 +427,7 @@ void VS_CanvasObjBuilder::BeginClippingMask(bool inverted, unsigned mask)
 
 void VS_CanvasObjBuilder::EndClippingMask(unsigned mask, bool inverted)
 {
+    ++m_stateChanges;
     if (m_object)
         m_object->Write(m_object->AddPrimitive(kEndClip), Clip{kEndClip, inverted, mask});
     else if (inverted)
@@ -420,6 +438,7 @@ void VS_CanvasObjBuilder::EndClippingMask(unsigned mask, bool inverted)
 
 void VS_CanvasObjBuilder::ClearClippingMask(VS_Vector const&, VS_Vector const&, unsigned mask)
 {
+    ++m_stateChanges;
     if (m_object)
         m_object->Write(m_object->AddPrimitive(kClearClip), Clip{kClearClip, 0, mask});
     else

@@ -78,7 +78,7 @@ public:
 
     // What a canvas implements. The arrays stay the caller's; a canvas keeps
     // the pointers until ClearArrays.
-    virtual void SetDepthMode(bool enabled, bool clipping) = 0;
+    virtual void SetDepthModeImpl(bool enabled, bool clipping) = 0;
     virtual void SetArrays(VS_Vector const* vertices, VS_RGBA const* colors, unsigned long count);
     virtual void SetArray(VS_Vector const* vertices, unsigned long count, VS_RGBA color);
     virtual void SetTexCoordArray(VS_TextureCoord const* coords);
@@ -149,6 +149,7 @@ public:
     void ReserveVerticeSpace(int) {}
 
     // State and matrices: recorded, or at once through the Impl operations.
+    void SetDepthMode(bool enabled, bool clipping);
     void SetDepthTest(DepthMode mode);
     void SetTransparency(bool transparency);
     void SetDepth(bool depth);
@@ -172,6 +173,11 @@ public:
     // Whether the projection in force has a post-projection matrix composed
     // in (VS_Canvas::AddPostProjectionMatrix); a new projection has none.
     bool HasPostProjectionMatrix() const { return m_postProjection; }
+    // Counts the calls above that set what SaveGraphicState saves (matrices,
+    // depth mode and test, transparency, smoothing), the saves, restores,
+    // pushes and pops and the clipping masks, a recording's too. A caller
+    // that finds it unchanged knows that the state it saved still holds.
+    std::uint64_t StateChanges() const { return m_stateChanges; }
     // Model times projection, cached until an implementation clears the cache.
     VS_Matrix const& GetWorld2NormalizedDeviceMatrix();
 
@@ -193,6 +199,8 @@ public:
 protected:
     // Implementations call this whenever their model or projection matrix changes.
     void InvalidateWorld2NormalizedDevice() { m_world2NormalizedValid = false; }
+    // Implementations call this when they change what is saved on their own.
+    void NoteStateChange() { ++m_stateChanges; }
 
     DepthMode m_depthTest = eDepthLessEqual;
     BlendMode m_blendMode = eBlendAlpha;
@@ -224,4 +232,5 @@ private:
     VS_ArrayType<std::uint32_t> m_flatStack;
     bool m_world2NormalizedValid = false;
     VS_Matrix m_world2Normalized;
+    std::uint64_t m_stateChanges = 0;
 };

@@ -23,4 +23,7 @@ public:
     virtual void SetReference(unsigned reference) = 0;
     // The colour id it stands for, 0 when none.
     virtual unsigned GetColorId() = 0;
+    // True when every colour comes out as it goes in, with or without wash:
+    // a replay may then draw its own colours.
+    virtual bool KeepsColors() { return false; }
 };

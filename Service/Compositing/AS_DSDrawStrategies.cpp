@@ -30,6 +30,7 @@
 #include "Service/UtilitiesSrv/UT_Rect.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 namespace {
@@ -44,7 +45,7 @@ constexpr int kClipMaskPass = 4;
 constexpr float kHighlight = 0.6f;
 
 // A linear colour step of its own (an entry's or a mask's colour).
-class LinearColorTransform : public GR_VisualColorTransform
+class LinearColorTransform final : public GR_VisualColorTransform
 {
 public:
     LinearColorTransform(float const* mul, float const* add)
@@ -52,8 +53,15 @@ public:
         for (int i = 0; i < 4; ++i) {
             m_multipliers[i] = mul[i];
             m_offsets[i] = add[i];
+            m_keeps = m_keeps && mul[i] == 1.0f && add[i] == 0.0f;
         }
     }
+    // Multipliers 1 and offsets 0 give every colour back: the step alone is
+    // applied here, never a wash.
+    bool KeepsColors() const override { return m_keeps; }
+
+private:
+    bool m_keeps = true;
 };
 
 GR_GraphicOpsHiliteColorTransform& Hilite()
@@ -715,6 +723,11 @@ void DrawParticleSprites(AS_DopeSheetRenderer& r, AS_EffectLevel& level, FX_Weat
     std::vector<std::pair<GR_DrawingObj*, GR_VectorDrawingObj*>> kinds;
     GR_VectorDrawingDecorator vectorSprite;
     vectorSprite.m_optimize = true;
+    // Each sprite draws in the state in force before the run, with the run's
+    // transparency and its own model matrix. The state is saved once and put
+    // back only after a sprite that changed it: the canvas counts changes.
+    canvas.SaveGraphicState();
+    SetTransparencyOf(canvas, r);
     for (std::size_t k = 0; k < n; ++k) {
         const ParticleView p = get(k);
         LevelInfo const& e = p.entry;
@@ -759,8 +772,7 @@ void DrawParticleSprites(AS_DopeSheetRenderer& r, AS_EffectLevel& level, FX_Weat
                 dynamic_cast<GR_BitmapDrawingObj*>(sprite) ? nullptr : dynamic_cast<GR_VectorDrawingObj*>(sprite);
             kind = kinds.insert(kinds.end(), {sprite, vector});
         }
-        canvas.SaveGraphicState();
-        SetTransparencyOf(canvas, r);
+        const std::uint64_t changes = canvas.StateChanges();
         if (kind->second) {
             vectorSprite.m_drawing = kind->second;
             vectorSprite.Draw(ops);
@@ -768,8 +780,13 @@ void DrawParticleSprites(AS_DopeSheetRenderer& r, AS_EffectLevel& level, FX_Weat
             AS_DopeSheetLevelDrawVisitor visitor(ops, e.m_frame, true);
             visitor.Visit(sprite);
         }
-        canvas.RestoreGraphicState();
+        if (canvas.StateChanges() != changes) {
+            canvas.RestoreGraphicState();
+            canvas.SaveGraphicState();
+            SetTransparencyOf(canvas, r);
+        }
     }
+    canvas.RestoreGraphicState();
     ops.SetColorTransform(previousTransform);
     ops.SetRenderPass(pass);
     ops.SetModelMatrix(model);

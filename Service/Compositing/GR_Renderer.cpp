@@ -1140,6 +1140,11 @@ VS_RGBA GR_Renderer::ColorTransform::ApplyColorTransformWithoutWash(VS_RGBA cons
     return m_transform->ApplyColorTransformWithoutWash(color);
 }
 
+bool GR_Renderer::ColorTransform::KeepsColors()
+{
+    return m_transform->KeepsColors();
+}
+
 bool GR_Renderer::ColorTransform::ShadeTexture() const
 {
     return m_transform->ShadeTextures();

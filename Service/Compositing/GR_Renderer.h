@@ -122,6 +122,7 @@ public:
         bool NeedReference() override { return false; }
         void SetReference(unsigned) override {}
         unsigned GetColorId() override { return 0; }
+        bool KeepsColors() override;
         virtual bool ShadeTexture() const;
         virtual GR_GraphicOpsColorTransform* GraphicOpsColorTransform() { return m_transform; }
 

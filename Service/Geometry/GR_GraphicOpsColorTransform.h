@@ -44,6 +44,9 @@ public:
     virtual double AlphaWashValue() const;
     virtual bool IsNormalColorTransform() const;
     virtual void applyShaderOperations(VS_ShaderOperations& ops) = 0;
+    // True when both ApplyColorTransform give every colour back unchanged
+    // (a transform that knows its step is the identity says so).
+    virtual bool KeepsColors() const { return false; }
 
     // Normal, multipliers all 1 and offsets all 0.
     bool IsIdentityColorTransform() const;

@@ -52,7 +52,7 @@ std::string RecordingCanvas::Vertex(VS_Vector const& v, VS_RGBA const& c, VS_Tex
     return text;
 }
 
-void RecordingCanvas::SetDepthMode(bool enabled, bool clipping)
+void RecordingCanvas::SetDepthModeImpl(bool enabled, bool clipping)
 {
     m_depthEnabled = enabled;
     m_depthClipping = clipping;

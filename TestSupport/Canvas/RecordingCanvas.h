@@ -44,7 +44,7 @@ public:
     void SetHardware(bool hardware) { m_hardware = hardware; }
     void SetBGRA(bool bgra) { SetBGRAFlag(bgra); }
 
-    void SetDepthMode(bool enabled, bool clipping) override;
+    void SetDepthModeImpl(bool enabled, bool clipping) override;
     void SetArrays(VS_Vector const* vertices, VS_RGBA const* colors, unsigned long count) override;
     void SetArray(VS_Vector const* vertices, unsigned long count, VS_RGBA color) override;
     void SetTexCoordArray(VS_TextureCoord const* coords) override;

@@ -338,7 +338,7 @@ VS_CanvasObjBuilder::DepthMode VS_CanvasGL::GetDepthTest()
     return m_depthTest;
 }
 
-void VS_CanvasGL::SetDepthMode(bool depthTest, bool depthClipping)
+void VS_CanvasGL::SetDepthModeImpl(bool depthTest, bool depthClipping)
 {
     if (m_drawing) {
         if (depthTest != m_depthMode) {

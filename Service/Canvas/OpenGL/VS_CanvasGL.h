@@ -66,7 +66,7 @@ public:
     void SetBlendModeImpl(BlendMode mode) override;
     void SetDepthTestImpl(DepthMode mode) override;
     DepthMode GetDepthTest() override;
-    void SetDepthMode(bool depthTest, bool depthClipping) override;
+    void SetDepthModeImpl(bool depthTest, bool depthClipping) override;
     bool IsDepthModeEnabled() const override { return m_depthMode; }
     bool IsDepthClippingEnabled() const override { return m_depthClipping; }
     bool isHardwareShader() override { return true; }

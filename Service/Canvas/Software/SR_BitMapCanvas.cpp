@@ -130,7 +130,7 @@ bool SR_BitMapCanvasBitmap::Create(unsigned, unsigned, unsigned)
     return false;
 }
 
-void SR_BitMapCanvasBitmap::SetDepthMode(bool enabled, bool clipping)
+void SR_BitMapCanvasBitmap::SetDepthModeImpl(bool enabled, bool clipping)
 {
     m_depthEnabled = enabled;
     m_depthClipping = clipping;

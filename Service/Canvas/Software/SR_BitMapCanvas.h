@@ -75,7 +75,7 @@ public:
     void EndDraw(bool) override {}
     void ClearDepthBuffer() override {}
     void SetBlendModeImpl(BlendMode) override {}
-    void SetDepthMode(bool enabled, bool clipping) override;
+    void SetDepthModeImpl(bool enabled, bool clipping) override;
     bool IsDepthModeEnabled() const override { return m_depthEnabled; }
     bool IsDepthClippingEnabled() const override { return m_depthClipping; }
     void SetDepthTestImpl(DepthMode mode) override { m_depthTestMode = mode; }

@@ -218,6 +218,84 @@ void SR_TransparencySubPixel::ClipAndAdd(SR_SamplingMask& m, const SR_Colour& c,
         AddBehindAll(m, c, pool);
         return;
     }
+#if defined(__SSE2__)
+    // The walk below with the masks in vectors: m is partial (or empty), so
+    // a whole region is all ones, and what it shares with m is m's bits.
+    const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi32(-1);
+    const auto none = [zero](__m128i a, __m128i b) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(a, b), zero)) == 0xffff;
+    };
+    const auto load = [](const SR_SamplingMask& mask, int k) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask.rows + k));
+    };
+    const auto partial = [](__m128i a, __m128i b) {
+        SR_SamplingMask mask;
+        mask.state = SR_SamplingMask::ePartial;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mask.rows), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mask.rows + 4), b);
+        return mask;
+    };
+    __m128i m0 = m.IsPartial() ? load(m, 0) : zero, m1 = m.IsPartial() ? load(m, 4) : zero;
+    // m as it is left when it empties: as nothingLeft leaves it.
+    const auto emptied = [&m] {
+        if (m.IsPartial())
+            m.SetEmpty();
+    };
+    SR_TransparencySubPixel* region = this;
+    SR_TransparencySubPixel* last = this;
+    while (region) {
+        SR_TransparencySubPixel* const following = region->next;
+        SR_SamplingMask& mask = region->mask;
+        const bool whole = mask.IsFull();
+        const __m128i r0 = whole ? ones : mask.IsPartial() ? load(mask, 0) : zero;
+        const __m128i r1 = whole ? ones : mask.IsPartial() ? load(mask, 4) : zero;
+        if (!whole && none(r0, r1)) {
+            mask.SetEmpty();
+            if (region != this)
+                last->next = following;
+            if (none(m0, m1)) {
+                emptied();
+                return;
+            }
+            region = following;
+            continue;
+        }
+        last = region;
+        const __m128i s0 = _mm_and_si128(m0, r0), s1 = _mm_and_si128(m1, r1);
+        if (!none(s0, s1)) {
+            const SR_Colour composite = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
+            const __m128i rest0 = _mm_andnot_si128(m0, r0), rest1 = _mm_andnot_si128(m1, r1);
+            m0 = _mm_andnot_si128(r0, m0);
+            m1 = _mm_andnot_si128(r1, m1);
+            if (none(rest0, rest1)) {
+                // All of the region is shared: it takes the composite colour
+                // in place of an emptied region followed by a new one, which
+                // would add and compose the same.
+                mask = partial(s0, s1);
+                region->colour = composite;
+            } else {
+                mask = partial(rest0, rest1);
+                SR_SamplingMask shared = partial(s0, s1);
+                SR_TransparencySubPixel* node = pool.Allocate(shared, composite);
+                node->next = following;
+                region->next = node;
+                last = node;
+            }
+            if (m.IsPartial()) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(m.rows), m0);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(m.rows + 4), m1);
+            }
+        }
+        if (none(m0, m1)) {
+            emptied();
+            return;
+        }
+        region = following;
+    }
+    SR_TransparencySubPixel* tail = pool.Allocate(m, c);
+    tail->next = last->next;
+    last->next = tail;
+#else
     SR_TransparencySubPixel* region = this;
     SR_TransparencySubPixel* last = this;
     while (region) {
@@ -274,11 +352,18 @@ void SR_TransparencySubPixel::ClipAndAdd(SR_SamplingMask& m, const SR_Colour& c,
     SR_TransparencySubPixel* tail = pool.Allocate(m, c);
     tail->next = last->next;
     last->next = tail;
+#endif
 }
 
 void SR_TSP_MemoryPool::NextBlock()
 {
     while (current->count >= std::uint32_t(nodesPerBlock)) {
+        if (!current->nodes) {
+            // The first block's nodes, made at the first use.
+            current->nodes = new SR_TransparencySubPixel[std::size_t(nodesPerBlock)];
+            current->count = 0;
+            return;
+        }
         if (!current->next) {
             Block* block = new Block;
             block->nodes = new SR_TransparencySubPixel[std::size_t(nodesPerBlock)];
@@ -291,7 +376,7 @@ void SR_TSP_MemoryPool::NextBlock()
 void SR_TSP_MemoryPool::Rewind()
 {
     for (Block* b = first; b; b = b->next)
-        b->count = 0;
+        b->count = b->nodes ? 0 : std::uint32_t(nodesPerBlock);
     current = first;
 }
 
@@ -299,8 +384,10 @@ SR_TSP_MemoryPool* SR_Sampling::CreatePool(int nodesPerBlock)
 {
     auto* pool = new SR_TSP_MemoryPool;
     pool->nodesPerBlock = std::max(nodesPerBlock, 1);
+    // Without nodes the first block reads as full: most rows of most
+    // frames add no transparent colour.
     pool->first = pool->current = new SR_TSP_MemoryPool::Block;
-    pool->first->nodes = new SR_TransparencySubPixel[std::size_t(pool->nodesPerBlock)];
+    pool->first->count = std::uint32_t(pool->nodesPerBlock);
     return pool;
 }
 
@@ -329,7 +416,6 @@ SR_Sampling::SR_Sampling(int width, int y0, bool exactTransparency, bool antiAli
     , m_pool(pool)
     , m_drawn(new std::uint8_t[std::size_t(m_width)]())
     , m_hidden(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 1]())
-    , m_flatten(new SR_SamplingMask[std::size_t(m_width)])
     , m_runs(new Run[std::size_t(m_width) + 1])
     , m_rowColours(new SR_Colour[std::size_t(m_width)])
 {}
@@ -389,6 +475,8 @@ bool SR_Sampling::Full() const
 void SR_Sampling::SetFlattenActive(bool on)
 {
     m_flattenActive = on;
+    if (on && !m_flatten)
+        m_flatten.reset(new SR_SamplingMask[std::size_t(m_width)]);
     if (on)
         for (int x = 0; x < m_width; ++x)
             m_flatten[x].SetEmpty();
@@ -438,7 +526,8 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
     const SR_SubPixel* const pixels = m_pixels.get();
     SR_TransparencySubPixel** const lists = m_lists.get();
     SR_TSP_MemoryPool& pool = *m_pool;
-    for (; x <= last && line[x].IsEmpty(); ++x) {
+    const SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
+    for (; x <= last && masks[x].IsEmpty(); ++x) {
         const SR_SamplingMask& coverage = pixels[x].coverage;
         if (coverage.IsFull())
             continue;
@@ -451,13 +540,15 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
         // a whole first region is shared (and nothing is left for the
         // others), no region gives a new one.
         SR_TransparencySubPixel* head = lists[x];
-        SR_SamplingMask full = SR_SamplingMask::Full();
-        if (!head)
+        if (!head) {
+            SR_SamplingMask full = SR_SamplingMask::Full();
             lists[x] = pool.Allocate(full, c);
-        else if (head->mask.IsFull())
+        } else if (head->mask.IsFull()) {
             head->colour = over(head->colour, c, head->colour.a + (1.0f - head->colour.a) * c.a);
-        else
+        } else {
+            SR_SamplingMask full = SR_SamplingMask::Full();
             head->AddBehindAll(full, c, pool);
+        }
     }
     // Every pixel of first .. x - 1 is drawn now: those covered were
     // already, the others were just added to.
@@ -504,7 +595,7 @@ template <bool kCounted>
     // does, once per area met in a row.
     int lastArea = -1;
     float share = 0.0f;
-    const int level = SR_SamplingMask::ThinningLevel(c.a);
+    SR_SamplingMask::Thinner thinner(SR_SamplingMask::ThinningLevel(c.a));
     const __m128 colour = _mm_loadu_ps(&c.b);
     // The first and last pixels thinned.
     int done = -1, lastDone = -1;
@@ -516,7 +607,7 @@ template <bool kCounted>
             continue;
         done = done < 0 ? x : done;
         lastDone = x;
-        const std::uint32_t* keep = SR_SamplingMask::NextThinningAt(level);
+        const std::uint32_t* keep = thinner.Next();
         const __m128i k0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep));
         const __m128i k1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + 4));
         const bool empty = pixel.coverage.IsEmpty();

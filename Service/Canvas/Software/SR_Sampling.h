@@ -339,6 +339,7 @@ private:
     int m_lowest = 0;
     int m_highest = -1;
     bool m_flattenActive = false;
+    // Made when a flatten group first starts.
     std::unique_ptr<SR_SamplingMask[]> m_flatten;
     // The stretches FillRun filled since the reset (at most one a pixel):
     // each pixel of one holds the same

@@ -1,8 +1,10 @@
 #include "Service/Canvas/Software/SR_SamplingMask.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -166,10 +168,24 @@ void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
 #endif
 }
 
+namespace {
+// The zeroed counters of the last line to go on this thread: a canvas is
+// drawn row by row, frame after frame, with lines of one width, and a line
+// hands its counters back cleared, so the next one need not zero a block.
+struct SpareCounters
+{
+    std::int8_t* block = nullptr;
+    std::size_t size = 0;
+    ~SpareCounters() { std::free(block); }
+};
+thread_local SpareCounters t_spare;
+} // namespace
+
 SR_WideMaskLine::SR_WideMaskLine(int count, int y0)
     : y(y0)
     , m_count(std::max(count, 0))
-    , m_counters(ZeroCounters(std::size_t(m_count) * 256))
+    , m_capacity(std::max<std::size_t>(std::size_t(m_count) * 256, 1))
+    , m_counters(ZeroCounters(m_capacity))
     , m_steppedPixels(new int[std::size_t(m_count)])
     , m_state(new State[std::size_t(m_count)]())
     , m_heights(new std::int8_t[std::size_t(m_count) * 16]())
@@ -177,9 +193,24 @@ SR_WideMaskLine::SR_WideMaskLine(int count, int y0)
     , m_stepped(new std::uint16_t[std::size_t(m_count)]())
 {}
 
-std::int8_t* SR_WideMaskLine::ZeroCounters(std::size_t n)
+SR_WideMaskLine::~SR_WideMaskLine()
 {
-    auto* p = static_cast<std::int8_t*>(std::calloc(std::max<std::size_t>(n, 1), 1));
+    ClearCounted();
+    if (t_spare.size < m_capacity) {
+        std::free(t_spare.block);
+        t_spare.size = m_capacity;
+        t_spare.block = m_counters.release();
+    }
+}
+
+std::int8_t* SR_WideMaskLine::ZeroCounters(std::size_t& n)
+{
+    if (t_spare.block && t_spare.size >= n) {
+        n = t_spare.size;
+        t_spare.size = 0;
+        return std::exchange(t_spare.block, nullptr);
+    }
+    auto* p = static_cast<std::int8_t*>(std::calloc(n, 1));
     if (!p)
         throw std::bad_alloc();
     return p;
@@ -270,6 +301,14 @@ void SR_WideMaskLine::CombineOneEdge(const std::int8_t* heights, bool up, std::u
 
 void SR_WideMaskLine::Reset(int y0)
 {
+    ClearCounted();
+    m_lowest = SR_MaskLine::kNoLowest;
+    m_highest = SR_MaskLine::kNoHighest;
+    y = y0;
+}
+
+void SR_WideMaskLine::ClearCounted()
+{
     // Only the counted columns of stepped pixels hold anything but zeros.
     for (int k = 0; k < m_steppedCount; ++k) {
         const int x = m_steppedPixels[k];
@@ -288,8 +327,5 @@ void SR_WideMaskLine::Reset(int y0)
         m_stepped[x] = 0;
     }
     m_steppedCount = 0;
-    m_lowest = SR_MaskLine::kNoLowest;
-    m_highest = SR_MaskLine::kNoHighest;
-    y = y0;
 }
 

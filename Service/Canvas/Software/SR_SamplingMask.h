@@ -86,6 +86,35 @@ struct SR_SamplingMask
             return s_thinWords[s_order];
         return MakeThinning(level);
     }
+    // NextThinningAt(level) over a run of pixels, the order kept in a
+    // register and stored back when the run ends.
+    class Thinner
+    {
+    public:
+        explicit Thinner(int level)
+            : m_level(level)
+            , m_order(s_order)
+            , m_words(level == s_thinLevel ? s_thinWords : nullptr)
+        {}
+        Thinner(const Thinner&) = delete;
+        Thinner& operator=(const Thinner&) = delete;
+        ~Thinner() { s_order = m_order; }
+        const std::uint32_t* Next()
+        {
+            ++m_order;
+            if (m_words && s_thinMade[m_order])
+                return m_words[m_order];
+            s_order = m_order;
+            const std::uint32_t* keep = MakeThinning(m_level);
+            m_words = s_thinWords;
+            return keep;
+        }
+
+    private:
+        int m_level;
+        std::uint8_t m_order;
+        const std::uint32_t (*m_words)[8];
+    };
 
     // 257 levels of 16 row patterns, and 256 orders of the pattern rows.
     static const std::uint16_t kLevels[257][16];
@@ -359,6 +388,8 @@ public:
     SR_WideMaskLine(int count, int y);
     SR_WideMaskLine(const SR_WideMaskLine&) = delete;
     SR_WideMaskLine& operator=(const SR_WideMaskLine&) = delete;
+    // Hands the counters, cleared, to the next line made on this thread.
+    ~SR_WideMaskLine();
 
     void Reset(int y);
     void Touch(int first, int last)
@@ -436,11 +467,15 @@ private:
     {
         void operator()(std::int8_t* p) const { std::free(p); }
     };
-    static std::int8_t* ZeroCounters(std::size_t n);
+    // n zeroed counters, the thread's spare block where it is large
+    // enough (n becomes its size).
+    static std::int8_t* ZeroCounters(std::size_t& n);
+    // The counted columns back to zero.
+    void ClearCounted();
 
     int m_count;
-    // Zeroed by the system as its pages are first touched: most of a line's
-    // counters are never used.
+    std::size_t m_capacity;
+    // Zero but where stepped: most of a line's counters are never used.
     std::unique_ptr<std::int8_t[], FreeCounters> m_counters;
     // The pixel stepped for the first time since the last reset.
     void Stepping(int x)

@@ -316,6 +316,47 @@ TEST(VS_CanvasObjBuilder, a_nested_begin_starts_afresh)
     EXPECT_EQ(object->GetBufferSize(), 0u);
 }
 
+TEST(VS_CanvasObjBuilder, counts_the_calls_that_change_what_a_save_keeps_and_no_others)
+{
+    struct Case
+    {
+        char const* name;
+        std::function<void(VS_Canvas&)> call;
+        bool counted;
+    };
+    const VS_Matrix shift = VS_Matrix().TranslateMatrix(1, 2, 0);
+    const Case cases[] = {
+        {"model matrix", [&](VS_Canvas& c) { c.SetModelMatrix(shift); }, true},
+        {"model matrix added", [&](VS_Canvas& c) { c.AddModelMatrix(shift); }, true},
+        {"projection", [&](VS_Canvas& c) { c.SetProjectionMatrix(shift); }, true},
+        {"post-projection", [&](VS_Canvas& c) { c.AddPostProjectionMatrix(shift); }, true},
+        {"depth mode", [](VS_Canvas& c) { c.SetDepthMode(true, true); }, true},
+        {"depth test", [](VS_Canvas& c) { c.SetDepthTest(VS_CanvasObjBuilder::eDepthAlways); }, true},
+        {"transparency", [](VS_Canvas& c) { c.SetTransparency(false); }, true},
+        {"smoothing", [](VS_Canvas& c) { c.SetSmoothing(true); }, true},
+        {"save and restore", [](VS_Canvas& c) { c.SaveGraphicState(); c.RestoreGraphicState(); }, true},
+        {"push and pop", [](VS_Canvas& c) { c.PushMatrix(); c.PopMatrix(); }, true},
+        {"clipping mask",
+         [](VS_Canvas& c) {
+             c.BeginClippingMask(false, 1);
+             c.EndClippingMask(1, false);
+             c.ClearClippingMask(VS_Vector(), VS_Vector(), 1);
+         },
+         true},
+        {"blend mode", [](VS_Canvas& c) { c.SetBlendMode(VS_CanvasObjBuilder::eBlendCopy); }, false},
+        {"line width and point size", [](VS_Canvas& c) { c.SetLineWidth(3); c.SetPointSize(2); }, false},
+        {"depth writes", [](VS_Canvas& c) { c.SetDepth(true); }, false},
+        {"a coloured triangle", [](VS_Canvas& c) { Triangle(c, 0, 0); }, false},
+        {"a visibility test", [](VS_Canvas& c) { c.BeginFlatObject(VS_Vector(), VS_Vector(1, 1, 0), 0, 1); }, false},
+    };
+    for (Case const& c : cases) {
+        RecordingCanvas canvas;
+        const std::uint64_t before = canvas.StateChanges();
+        c.call(canvas);
+        EXPECT_EQ(canvas.StateChanges() != before, c.counted) << c.name;
+    }
+}
+
 // The death tests below need assertions, which every build type keeps.
 TEST(VS_CanvasObjBuilderDeathTest, this_build_keeps_assertions)
 {

@@ -1,4 +1,5 @@
 #include "Platform/Bundle/PLT_Bundle.h"
+#include "Service/Canvas/VS_CanvasObj.h"
 #include "Service/Compositing/AS_DSDrawStrategies.h"
 #include "Service/Compositing/AS_DopeSheetRenderer.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
@@ -133,10 +134,11 @@ class DefaultSpritesOneByOne : public AS_DSDrawEffectLevel::WeatherSprites
 
 // What reaches the surface: each primitive with the state in force (the
 // last of each kind of state call before it). State set and set back
-// between primitives changes nothing drawn.
+// between primitives changes nothing drawn, nor does setting what the
+// canvas starts with (no smoothing).
 std::vector<std::string> DrawnWithState(std::vector<std::string> const& draws)
 {
-    std::map<std::string, std::string> state;
+    std::map<std::string, std::string> state{{"Smoothing", "Smoothing 0"}};
     std::vector<std::string> out;
     for (std::string const& line : draws) {
         const std::string kind = line.substr(0, line.find(' '));
@@ -228,6 +230,85 @@ TEST(AS_DopeSheetRenderer, a_weather_levels_particles_drawn_as_runs_reach_the_ca
     EXPECT_EQ(runs, single);
     EXPECT_EQ(drawData(blockData, nullptr), single) << "a block's runs around the drawing";
     EXPECT_EQ(drawData(blockData, &oneByOne), single) << "a block's particles one by one";
+    FX_WeatherEffect::clearEverything();
+    PLT_Bundle::SetResourceFolder(std::u16string());
+}
+
+TEST(AS_DopeSheetRenderer, a_particle_sprite_that_changes_the_canvas_state_leaves_the_next_particles_state_and_colours_as_drawn_one_by_one)
+{
+    PLT_Bundle::SetResourceFolder(UT_String::FromUTF8(CVN_SOURCE_ROOT "/Resources"));
+    std::unique_ptr<AS_EffectLevel> level(AS_EffectLevel::BuildLevel(UT_String("W"), 2001, new FX_WeatherEffect));
+    auto* weather = static_cast<FX_WeatherEffect*>(level->GetEffect());
+    weather->getNumParticlesForFrame(nullptr, 7, nullptr, 0);
+    int rel = 7;
+    WeatherData& r = weather->implForFrame(rel, true)->current();
+    r.particleCache[rel] = std::vector<ParticleInfo>(4);
+    for (int k = 0; k < 4; ++k)
+        r.particleCache[rel][std::size_t(k)].data = k;
+
+    // Every sprite draws a triangle, then leaves the depth test, the
+    // transparency, the smoothing and the model matrix changed.
+    for (GR_VectorDrawingObj* sprite : FX_WeatherEffect::getSpriteCollection(0, -1)) {
+        RecordingCanvas recorder{200, 200};
+        ASSERT_TRUE(recorder.Begin(false));
+        recorder.BeginTriangleList();
+        recorder.AddVertice(VS_Vector(0, 0, 0));
+        recorder.AddVertice(VS_Vector(1, 0, 0));
+        recorder.AddVertice(VS_Vector(0, 1, 0));
+        recorder.AddColor(VS_RGBA(10, 20, 30, 255));
+        recorder.EndObject();
+        recorder.SetDepthTest(VS_CanvasObjBuilder::eDepthNever);
+        recorder.SetTransparency(false);
+        recorder.SetSmoothing(true);
+        VS_Matrix away;
+        away.TranslateMatrix(5.0f, 5.0f, 0.0f);
+        recorder.SetModelMatrix(away);
+        SmPtr<VS_Shader> shader(recorder.End());
+        sprite->setOptimizedShader(shader);
+    }
+
+    AS_DopeSheetRenderData blockData;
+    {
+        AS_DopeSheetRenderData::LevelInfo shared;
+        shared.m_level = level.get();
+        shared.m_frame = 7;
+        shared.m_renderData = &blockData;
+        std::vector<AS_DopeSheetRenderData::ParticleBlock::Particle> particles(4);
+        for (int k = 0; k < 4; ++k) {
+            particles[std::size_t(k)].m_matrix.TranslateMatrix(0.1f * float(k), 0.0f, 0.1f * float(k));
+            particles[std::size_t(k)].m_subOrder = k;
+            particles[std::size_t(k)].m_alpha = k % 2 ? 0.5f : 1.0f;
+        }
+        blockData.GetRenderingList().insert(AS_DopeSheetRenderData::ParticleBlock(shared, std::move(particles)));
+    }
+    auto drawData = [&](AS_DSDrawEffectLevel::WeatherSprites* source, bool transparent) {
+        RecordingCanvas canvas{200, 200};
+        CGraphicOps ops;
+        SceneLoggingAdaptor adaptor{canvas.draws, "adaptor"};
+        DrawInstall install{ops, adaptor, canvas};
+        canvas.SetDepthTest(VS_CanvasObjBuilder::eDepthLess);
+        canvas.SetTransparency(false);
+        AS_DSDrawEffectLevel::m_weatherSprites = source;
+        AS_DopeSheetRenderer renderer;
+        renderer.m_transparent = transparent;
+        renderer.Draw(ops, blockData, nullptr);
+        AS_DSDrawEffectLevel::m_weatherSprites = nullptr;
+        EXPECT_EQ(canvas.GetDepthTest(), VS_CanvasObjBuilder::eDepthLess) << "the depth test is put back";
+        return DrawnWithState(canvas.draws);
+    };
+    DefaultSpritesOneByOne oneByOne;
+    for (bool transparent : {false, true}) {
+        const std::vector<std::string> single = drawData(&oneByOne, transparent);
+        ASSERT_EQ(single.size(), 4u) << "four sprites reached the canvas";
+        int opaque = 0, half = 0;
+        for (std::string const& line : single) {
+            opaque += line.find("#0a141eff") != std::string::npos ? 1 : 0;
+            half += line.find("#0a141e7f") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(opaque, 2) << "alpha 1 draws the sprite's own colour";
+        EXPECT_EQ(half, 2) << "alpha 0.5 halves it";
+        EXPECT_EQ(drawData(nullptr, transparent), single) << "as a run, transparent " << transparent;
+    }
     FX_WeatherEffect::clearEverything();
     PLT_Bundle::SetResourceFolder(std::u16string());
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 using namespace drawing_test;
 
@@ -123,6 +124,47 @@ TEST(GR_VectorDrawingObj, a_stroke_taking_its_datas_path_snaps_and_shares_it_as_
         EXPECT_EQ(b->GetPath().GetPoints(), copied.GetPoints());
         delete a;
         delete b;
+        EXPECT_EQ(one.drawing.GetSharedPathCount(), 0u);
+    }
+}
+
+TEST(GR_VectorDrawingObj, the_registry_keeps_one_ordered_entry_per_geometry_in_use_however_strokes_leave)
+{
+    // Strokes over a few shared geometries leave in a random order, by
+    // deletion or by giving their path up; after each the registry holds,
+    // in geometry order, exactly the geometries still used.
+    std::mt19937 rng(11);
+    for (int round = 0; round < 20; ++round) {
+        OneLayer one;
+        std::vector<GR_VectorStroke*> live;
+        for (int i = 0; i < 40; ++i) {
+            const int k = int(rng() % 9);
+            live.push_back(one.Add(Polyline({{double(k % 3), double(k / 3)}, {10.0 + k, 4.0}})));
+        }
+        while (!live.empty()) {
+            const std::size_t pick = rng() % live.size();
+            GR_VectorStroke* s = live[pick];
+            live.erase(live.begin() + std::ptrdiff_t(pick));
+            one.layer->Erase(s);
+            if (rng() % 2) {
+                const GR_BezierPath2d path = one.drawing.TakePath(s);
+                ASSERT_EQ(path.GetPointCount(), 2u);
+            }
+            delete s;
+
+            std::vector<GR_BezierPath2d const*> entries;
+            one.drawing.ForEachSharedPath([&](GR_BezierPath2d const& path, GR_StrokeSet const& strokes) {
+                EXPECT_FALSE(strokes.empty());
+                entries.push_back(&path);
+            });
+            for (std::size_t e = 1; e < entries.size(); ++e)
+                ASSERT_TRUE(GR_BezierPath2d::BezierPath2dLessXY()(*entries[e - 1], *entries[e])) << "round " << round;
+            std::set<GR_BezierPath2d const*> used;
+            for (GR_VectorStroke* other : live)
+                if (other->GetSharedPath())
+                    used.insert(&other->GetPath());
+            ASSERT_EQ(std::set<GR_BezierPath2d const*>(entries.begin(), entries.end()), used) << "round " << round;
+        }
         EXPECT_EQ(one.drawing.GetSharedPathCount(), 0u);
     }
 }

@@ -10,7 +10,7 @@
 MMX_QuickTimeCanvas::MMX_QuickTimeCanvas() = default;
 MMX_QuickTimeCanvas::~MMX_QuickTimeCanvas() = default;
 
-void MMX_QuickTimeCanvas::SetDepthMode(bool enabled, bool clipping)
+void MMX_QuickTimeCanvas::SetDepthModeImpl(bool enabled, bool clipping)
 {
     m_depthEnabled = enabled;
     m_depthClipping = clipping;

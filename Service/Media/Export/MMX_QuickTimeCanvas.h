@@ -16,7 +16,7 @@ public:
     MMX_QuickTimeCanvas();
     ~MMX_QuickTimeCanvas() override;
 
-    void SetDepthMode(bool enabled, bool clipping) override;
+    void SetDepthModeImpl(bool enabled, bool clipping) override;
     void SetDepthTestImpl(DepthMode mode) override { m_depthTest = mode; }
     bool IsDepthModeEnabled() const override { return m_depthEnabled; }
     bool IsDepthClippingEnabled() const override { return m_depthClipping; }

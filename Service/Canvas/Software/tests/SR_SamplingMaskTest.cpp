@@ -308,3 +308,32 @@ TEST(SR_SamplingMask, DitherTables)
     const std::uint8_t first[16] = {9, 13, 5, 14, 12, 15, 4, 10, 0, 7, 6, 11, 1, 8, 2, 3};
     EXPECT_TRUE(std::equal(first, first + 16, SR_SamplingMask::kOrders[0]));
 }
+
+// A line left with stepped counters hands its block on cleared: the next
+// line made on the thread, of that width or a narrower one, starts at zero.
+TEST(SR_WideMaskLine, AFreshLineStartsWithZeroCountersAfterASteppedOne)
+{
+    for (const int width : {40, 40, 17}) {
+        {
+            SR_WideMaskLine used(40, 0);
+            used.Touch(0, 39);
+            const std::int8_t heights[16] = {16, 16, 9, 4, 16, 1, 0, 12, 16, 16, 16, 3, 5, 7, 9, 16};
+            for (int x = 0; x < 40; x += 3) {
+                used.StepPixel(x, heights, 0xffff, true);
+                used.StepPixel(x, heights, 0x0f0f, x % 2 == 0);
+            }
+            for (int column = 0; column < 40 * 16; column += 7)
+                used.Step(column, 1 + column % 16, true);
+        }
+        SR_WideMaskLine line(width, 0);
+        int nonZero = 0;
+        for (int x = 0; x < width; ++x)
+            for (int column = 0; column < 16; ++column)
+                for (int row = 0; row < 16; ++row)
+                    nonZero += line.Counter(x, column, row) != 0 ? 1 : 0;
+        EXPECT_EQ(nonZero, 0) << "width " << width;
+        SR_SamplingMask m;
+        line.Combine(width - 1, m);
+        EXPECT_EQ(m.Area(), 0) << "width " << width;
+    }
+}

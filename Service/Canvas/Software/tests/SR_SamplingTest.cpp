@@ -381,6 +381,61 @@ TEST(SR_Sampling, PartlyCoveredPixelsComposeOverTheTargetAsTheColourDoes)
         }
 }
 
+// Each sample of an exactly transparent pixel lies in at most one region,
+// and that region's colour is, to the bit, the colours of every add that
+// covered the sample composed one behind the other in the order added.
+TEST(SR_Sampling, EachSampleLiesInOneRegionOfItsOwnComposedColours)
+{
+    std::mt19937 rng(29);
+    auto randomMask = [&rng] {
+        const std::uint32_t kind = rng() % 4;
+        if (kind == 0)
+            return SR_SamplingMask::Full();
+        SR_SamplingMask m;
+        m.state = SR_SamplingMask::ePartial;
+        for (std::uint32_t& w : m.rows)
+            w = kind == 1 ? rng() : kind == 2 ? rng() & rng() : rng() | rng();
+        return m;
+    };
+    auto has = [](const SR_SamplingMask& m, int bit) {
+        return m.IsFull() || (m.IsPartial() && (m.rows[bit / 32] >> (bit % 32) & 1u));
+    };
+    for (int trial = 0; trial < 300; ++trial) {
+        std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> pool(SR_Sampling::CreatePool(5));
+        SR_Sampling s(1, 0, true, true, pool.get());
+        SR_Colour alone[256];
+        bool covered[256] = {};
+        for (int step = 0; step < 10; ++step) {
+            const float a = 0.0625f * float(1 + rng() % 15);
+            const SR_Colour c(float(rng() % 256) * a, float(rng() % 256) * a, float(rng() % 256) * a, a);
+            const SR_SamplingMask added = randomMask();
+            SR_SamplingMask m = added;
+            s.AddWithAlpha(0, m, c);
+            for (int bit = 0; bit < 256; ++bit)
+                if (has(added, bit)) {
+                    SR_Colour& f = alone[bit];
+                    const float keep = 1.0f - f.a;
+                    f = SR_Colour(f.b + keep * c.b, f.g + keep * c.g, f.r + keep * c.r, f.a + (1.0f - f.a) * c.a);
+                    covered[bit] = true;
+                }
+            for (int bit = 0; bit < 256; ++bit) {
+                const SR_TransparencySubPixel* in = nullptr;
+                int regions = 0;
+                for (const SR_TransparencySubPixel* r = s.List(0); r; r = r->next)
+                    if (has(r->mask, bit)) {
+                        in = r;
+                        ++regions;
+                    }
+                ASSERT_EQ(regions, covered[bit] ? 1 : 0) << trial << ", " << step << ", sample " << bit;
+                if (in) {
+                    ASSERT_EQ(std::memcmp(&in->colour, &alone[bit], sizeof(SR_Colour)), 0)
+                        << trial << ", " << step << ", sample " << bit;
+                }
+            }
+        }
+    }
+}
+
 // A full mask added behind a pixel's regions walks them without
 // intersecting (they are disjoint); it leaves the same regions, colours and
 // remainder as a partial mask with every bit set, which intersects each.
