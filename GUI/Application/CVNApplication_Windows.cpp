@@ -62,8 +62,17 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
                                           SmPtr<SP_ScenePlanningToolManager>& sceneTools)
 {
     PrepareWindows();
-    CreateTemplateBrowser(0, m_templateBrowser, UT_String(), UT_String("forms/TemplateBrowser.ui"), false, false, true,
-                          PanelParent(CVN_Window::eTemplateBrowser));
+    // Tabbed behind in a new project, as are the text, cells and pen panels
+    // below: made when its tab is first raised. The default library opens
+    // on the first run all the same.
+    OpenDefaultTemplatesOnFirstRun();
+    DeleteTemplateBrowser(m_templateBrowser);
+    delete m_templateBrowserHost;
+    m_templateBrowserHost = new GUT_DeferredPanel([this]() -> QWidget* {
+        CreateTemplateBrowser(0, m_templateBrowser, UT_String(), UT_String("forms/TemplateBrowser.ui"), false, false,
+                              true);
+        return m_templateBrowser;
+    }, PanelParent(CVN_Window::eTemplateBrowser));
     // The art library, the function editor and the storyline are hidden in a
     // new project: each is made when its window first shows.
     DeleteArtLibrary(m_artLibrary);
@@ -94,8 +103,7 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
     CreateDopeSheetView(m_dopeSheetView);
     CreatePropertyTabsWindow(m_propertyTabs);
     CreatePropertiesWnd(m_propertiesWnd);
-    // Tabbed behind another panel in a new project, as is the cells panel
-    // below: made when its tab is first raised or a text command runs.
+    // Made when its tab is first raised or a text command runs.
     FUI_FontTabDlg::StartProgramFont();
     DeleteFontWnd(m_fontWnd);
     delete m_fontHost;
@@ -163,6 +171,8 @@ void CVNApplication::DeleteApplicationCrtl()
     delete m_fctEditorHost;
     m_fctEditorHost = nullptr;
     DeleteTemplateBrowser(m_templateBrowser);
+    delete m_templateBrowserHost;
+    m_templateBrowserHost = nullptr;
     DeleteArtLibrary(m_artLibrary);
     delete m_artLibraryHost;
     m_artLibraryHost = nullptr;
@@ -330,7 +340,7 @@ void CVNApplication::CreateWindows()
         {CVN_Window::eTimeLine, timeline},
         {CVN_Window::eDopeSheet, m_dopeSheetView},
         {CVN_Window::eFunctionEditor, Content(m_fctEditorHost, m_fctEditor)},
-        {CVN_Window::eTemplateBrowser, m_templateBrowser},
+        {CVN_Window::eTemplateBrowser, Content(m_templateBrowserHost, m_templateBrowser)},
         {CVN_Window::eArtLibrary, Content(m_artLibraryHost, m_artLibrary)},
         {CVN_Window::eTransitionManager, Content(m_storylineHost, m_transitionManager)},
         {CVN_Window::eLayerManager, m_layerManager},
@@ -362,7 +372,7 @@ void CVNApplication::ClearWindows()
     if (m_dopeSheetView)
         RemoveWindow(CVN_Window::eDopeSheet, true);
     RemoveWindow(CVN_Window::eFunctionEditor, true);
-    if (m_templateBrowser)
+    if (Content(m_templateBrowserHost, m_templateBrowser))
         RemoveWindow(CVN_Window::eTemplateBrowser, true);
     RemoveWindow(CVN_Window::eToolProperties, true);
     const std::pair<const void*, int> optional[] = {

@@ -52,6 +52,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "GUI/Templates/QV_ArtLibrary.h"
 #include "GUI/Templates/QV_Frame.h"
+#include "GUI/Templates/QV_LibraryCommands.h"
 
 #include <QFile>
 #include <QMainWindow>
@@ -114,12 +115,25 @@ void MainApplication::CreateTemplateBrowser(int templatesType, QV_Frame*& frame,
     frame = new QV_Frame(parent, name, formFile, templatesType, libraries, flag1, flag2, flag3);
     frame->setCaption(name);
     frame->ConnectToAnimationSet(CurrentAnimationSet());
+}
+
+void MainApplication::OpenDefaultTemplatesOnFirstRun()
+{
     PR_Preferences* preferences = PR_Preferences::GetInstance();
-    if (!preferences->DefaultTemplatesLoaded()) {
-        if (m_templateBrowser)
-            m_templateBrowser->ReloadCVNTemplates();
-        preferences->SetDefaultTemplatesLoaded();
-    }
+    if (preferences->DefaultTemplatesLoaded())
+        return;
+    if (m_templateBrowser)
+        m_templateBrowser->ReloadCVNTemplates();
+    else
+        QV_LibraryCommands::OpenDefaultLibrary();
+    preferences->SetDefaultTemplatesLoaded();
+}
+
+QV_Frame* MainApplication::GetTemplateBrowser()
+{
+    if (m_templateBrowserHost)
+        m_templateBrowserHost->Panel();
+    return m_templateBrowser;
 }
 
 void MainApplication::DeleteTemplateBrowser(QV_Frame*& frame)
@@ -495,6 +509,6 @@ void MainApplication::raisePropertyWindow()
 
 void MainApplication::OnSaveGlobalTemplates()
 {
-    if (m_templateBrowser && m_workingDoc)
+    if (HasTemplateBrowser() && m_workingDoc)
         m_workingDoc->DoFileSave(true, false, false);
 }

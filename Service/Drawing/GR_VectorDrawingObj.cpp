@@ -142,16 +142,22 @@ GR_TextNode* GR_TextNode::GetPreviousTextNode()
 
 bool GR_SharedPathLess::operator()(GR_SharedPath const* a, GR_SharedPath const* b) const
 {
+    if (const int c = a->m_key.Compare(b->m_key))
+        return c < 0;
     return GR_BezierPath2d::BezierPath2dLessXY()(a->m_path, b->m_path);
 }
 
 bool GR_SharedPathLess::operator()(GR_BezierPath2d const& a, GR_SharedPath const* b) const
 {
+    if (const int c = GR_PathOrderKey(a).Compare(b->m_key))
+        return c < 0;
     return GR_BezierPath2d::BezierPath2dLessXY()(a, b->m_path);
 }
 
 bool GR_SharedPathLess::operator()(GR_SharedPath const* a, GR_BezierPath2d const& b) const
 {
+    if (const int c = a->m_key.Compare(GR_PathOrderKey(b)))
+        return c < 0;
     return GR_BezierPath2d::BezierPath2dLessXY()(a->m_path, b);
 }
 

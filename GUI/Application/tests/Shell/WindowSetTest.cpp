@@ -8,7 +8,14 @@
 #include "GUI/PropertyPanels/PenStyleEditor/CPenStyleEditorDlg.h"
 #include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
 #include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
+#include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Templates/QV_ArtLibrary.h"
+#include "GUI/Templates/QV_Frame.h"
+#include "GUI/Templates/QV_LeftTreeCtrl.h"
+#include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Templates/QV_CatalogRootNode.h"
+#include "Service/Templates/QV_TemplateMgr.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CScrollDrawView.h"
@@ -37,6 +44,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QTabBar>
+#include <QTreeWidgetItemIterator>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -166,7 +174,7 @@ TEST_F(WindowSetTest, without_optional_panels_the_set_is_the_lasting_windows)
 
 TEST_F(WindowSetTest, clearing_leaves_the_editors_and_skips_what_is_absent)
 {
-    QV_Frame* library = SetApp()->TakeTemplateBrowser();
+    GUT_DeferredPanel* library = SetApp()->TakeTemplateBrowser();
     SetApp()->ClearAllWindows();
     EXPECT_EQ(Ids(), (std::vector<int>{2, 3, 4, 5, 7}));
     SetApp()->PutTemplateBrowser(library);
@@ -443,6 +451,8 @@ TEST_F(WindowSetTest, the_panels_a_new_project_tabs_behind_are_made_when_their_t
         int id;
         std::function<bool()> joined;
     } panels[] = {
+        {CVN_Window::eTemplateBrowser,
+         [set = document->GetAnimationSet()] { return SetApp()->GetTemplateBrowser()->GetAnimationSet() == set; }},
         {CVN_Window::eCells, [document] { return SetApp()->GetCellsPanel()->GetWorkingDoc() == document; }},
         {CVN_Window::ePen, [document] { return SetApp()->GetPenPanel()->GetWorkingDoc() == document; }},
         {CVN_Window::eFont,
@@ -470,6 +480,62 @@ TEST_F(WindowSetTest, the_panels_a_new_project_tabs_behind_are_made_when_their_t
         EXPECT_TRUE(dock->isAncestorOf(host->Panel()));
         EXPECT_TRUE(panel.joined());
     }
+}
+
+// The first run opens the program's default library with the first
+// project, though the Library panel, tabbed behind, is not made; the panel
+// made later lists it.
+TEST_F(WindowSetTest, the_first_run_opens_the_default_library_before_the_library_panel_is_made)
+{
+    SetApp()->CloseWorkingDoc(false);
+    // The shipped resources with a default library.
+    CvnTestTemp temp;
+    const QDir shipped(QString::fromStdU16String(PLT_Bundle::ResourceFolder()));
+    for (const QFileInfo& entry : shipped.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        QFile::link(entry.absoluteFilePath(), temp.file(entry.fileName()));
+    QDir(temp.path()).mkpath("Templates");
+    {
+        QV_CatalogRootNode library{UT_String("Quorvane Templates")};
+        CDatabaseManager::StoreTemplateRoot(PL_FileSpec(UT_String(temp.file("Templates/Quorvane Templates.qvc"))),
+                                            &library);
+    }
+    const std::u16string resources = PLT_Bundle::ResourceFolder();
+    PLT_Bundle::SetResourceFolder(temp.path().toStdU16String());
+    QV_TemplateMgr* manager = QV_TemplateMgr::GetInstance();
+    const UT_String path = RM_CoreResource::RM_GetResourcePath(UT_String("Templates/Quorvane Templates.qvc"), true);
+    ASSERT_FALSE(path.empty());
+    PR_Preferences::GetInstance()->StoreDefaultTemplatesLoaded(false);
+
+    SetApp()->OnFileNewIndirect();
+    ASSERT_NE(SetApp()->GetWorkingDocument(), nullptr);
+    auto* host = qobject_cast<GUT_DeferredPanel*>(Layout()->GetWindow(CVN_Window::eTemplateBrowser)->internalWidget());
+    ASSERT_NE(host, nullptr);
+    EXPECT_FALSE(host->IsMade());
+    EXPECT_TRUE(manager->IsRootNodeLoaded(path)) << "opened on the first run";
+    EXPECT_TRUE(PR_Preferences::GetInstance()->DefaultTemplatesLoaded());
+    EXPECT_TRUE(SetApp()->HasTemplateBrowser()) << "its libraries are saved with the project";
+
+    QV_Frame* library = SetApp()->GetTemplateBrowser();
+    ASSERT_NE(library, nullptr);
+    ASSERT_NE(library->GetTree(), nullptr);
+    bool listed = false;
+    for (QTreeWidgetItemIterator it(library->GetTree()); *it; ++it)
+        listed = listed || (*it)->text(0) == QStringLiteral("Quorvane Templates");
+    EXPECT_TRUE(listed) << "the panel made later lists it";
+
+    // The next project opens it no second time.
+    SetApp()->CloseWorkingDoc(false);
+    SetApp()->OnFileNewIndirect();
+    int copies = 0;
+    for (QV_CatalogRootNode* root : manager->GetRoots(QV_TemplateMgr::eGeneralTemplates))
+        copies += root->GetFileName().IsValid() && root->GetFileName().GetFilePath() == path;
+    EXPECT_EQ(copies, 1);
+    for (QV_CatalogRootNode* root : manager->GetRoots(QV_TemplateMgr::eGeneralTemplates))
+        if (root->GetFileName().IsValid() && root->GetFileName().GetFilePath() == path)
+            manager->DeleteRootNode(root);
+    // Later stories remember no library of this folder.
+    manager->SaveTemplates(true, false, false);
+    PLT_Bundle::SetResourceFolder(resources);
 }
 
 TEST_F(WindowSetTest, the_window_menu_brings_a_panel_tabbed_behind_to_the_front_and_hides_it_only_from_there)
