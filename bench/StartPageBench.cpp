@@ -171,6 +171,15 @@ void BM_TutorialListDomOnly(benchmark::State& state)
 }
 BENCHMARK(BM_TutorialListDomOnly)->Arg(0)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// Each side is grabbed at the page's size, as the program shows it: a widget
+// never shown is otherwise grabbed at its adjusted size, which the offscreen
+// screen's size cuts to two thirds (533 x 400 for the page, hiding its lists
+// and picture buttons) while the plain form is grabbed whole.
+QSize PageSize()
+{
+    return QSize(1024, 768);
+}
+
 // Microseconds of each step, a mean over the iterations, as counters.
 class StepClock
 {
@@ -214,6 +223,7 @@ void BM_StartPageFirstPaint(benchmark::State& state)
         wizard->InitializeContents(recent);
         wizard->setAutoFillBackground(true);
         steps.Lap("fill us");
+        wizard->resize(PageSize());
         benchmark::DoNotOptimize(wizard->grab().cacheKey());
         steps.Lap("grab us");
         built.reset();
@@ -226,19 +236,21 @@ BENCHMARK(BM_StartPageFirstPaint)->Unit(benchmark::kMillisecond);
 void BM_SameFormThroughPlainQUiLoader(benchmark::State& state)
 {
     TheSetting();
-    // The page's classes are unknown to the plain loader: it builds the
-    // same widgets as plain ones.
-    QFile source(QStringLiteral(CVN_SOURCE_ROOT "/Resources/forms/NU_ProjectWizard.ui"));
-    source.open(QIODevice::ReadOnly);
-    QByteArray form = source.readAll();
-    form.replace("class=\"NU_ProjectWizard\"", "class=\"QWidget\"");
     StepClock steps;
     for (auto _ : state) {
         steps.Start();
+        // Read from the file at each page, as ours is. The page's classes
+        // are unknown to the plain loader: it builds the same widgets as
+        // plain ones.
+        QFile source(QStringLiteral(CVN_SOURCE_ROOT "/Resources/forms/NU_ProjectWizard.ui"));
+        source.open(QIODevice::ReadOnly);
+        QByteArray form = source.readAll();
+        form.replace("class=\"NU_ProjectWizard\"", "class=\"QWidget\"");
         QBuffer device(&form);
         QUiLoader loader;
         std::unique_ptr<QWidget> widget(loader.load(&device, nullptr));
         steps.Lap("load us");
+        widget->resize(PageSize());
         benchmark::DoNotOptimize(widget->grab().cacheKey());
         steps.Lap("grab us");
         widget.reset();
@@ -264,8 +276,6 @@ void BM_SameWidgetsThroughPlainQt(benchmark::State& state)
         form.replace(QByteArray("class=\"") + ownClass + "\"", "class=\"QWidget\"");
         return form;
     };
-    QByteArray page = formOf("NU_ProjectWizard.ui", "NU_ProjectWizard");
-    QByteArray project = formOf("NU_NewProjectWidget.ui", "NU_NewProjectWidget");
     const QPixmap pictures[] = {QPixmap(QStringLiteral(CVN_SOURCE_ROOT "/Resources/icons/elearning_off_icon.png")),
                                 QPixmap(QStringLiteral(CVN_SOURCE_ROOT "/Resources/icons/forum_off_icon.png"))};
     const QIcon folder = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
@@ -274,6 +284,9 @@ void BM_SameWidgetsThroughPlainQt(benchmark::State& state)
     StepClock steps;
     for (auto _ : state) {
         steps.Start();
+        // Both forms read from their files at each page, as ours are.
+        QByteArray page = formOf("NU_ProjectWizard.ui", "NU_ProjectWizard");
+        QByteArray project = formOf("NU_NewProjectWidget.ui", "NU_NewProjectWidget");
         QBuffer pageDevice(&page);
         QBuffer projectDevice(&project);
         QUiLoader loader;
@@ -323,6 +336,7 @@ void BM_SameWidgetsThroughPlainQt(benchmark::State& state)
                true);
         column(widget->findChild<QFrame*>(QStringLiteral("m_TutorialFileFrame")), tutorials, false);
         steps.Lap("fill us");
+        widget->resize(PageSize());
         benchmark::DoNotOptimize(widget->grab().cacheKey());
         steps.Lap("grab us");
         widget.reset();

@@ -4,6 +4,7 @@
 #include "GUI/Application/CVNApplication.h"
 #include "GUI/Application/CVN_Window.h"
 #include "GUI/ColorPanels/CUI_ColorDlg.h"
+#include "GUI/DrawingTools/FUI_FontTabDlg.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/ExposureSheet/DS_ElementInfoTabDlg.h"
 #include "GUI/ProjectDialogs/Layers/SQ_PageElementLayerListDlg.h"
@@ -12,6 +13,7 @@
 #include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
 #include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
 #include "GUI/PropertyPanels/PenStyleEditor/CPenStyleEditorDlg.h"
+#include "GUI/PropertyPanels/PenStyleEditor/CPenStyleSelection.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/Timeline/TL_SoundTrackItems.h"
@@ -60,8 +62,17 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
                                           SmPtr<SP_ScenePlanningToolManager>& sceneTools)
 {
     PrepareWindows();
-    CreateTemplateBrowser(0, m_templateBrowser, UT_String(), UT_String("forms/TemplateBrowser.ui"), false, false, true,
-                          PanelParent(CVN_Window::eTemplateBrowser));
+    // Tabbed behind in a new project, as are the text, cells and pen panels
+    // below: made when its tab is first raised. The default library opens
+    // on the first run all the same.
+    OpenDefaultTemplatesOnFirstRun();
+    DeleteTemplateBrowser(m_templateBrowser);
+    delete m_templateBrowserHost;
+    m_templateBrowserHost = new GUT_DeferredPanel([this]() -> QWidget* {
+        CreateTemplateBrowser(0, m_templateBrowser, UT_String(), UT_String("forms/TemplateBrowser.ui"), false, false,
+                              true);
+        return m_templateBrowser;
+    }, PanelParent(CVN_Window::eTemplateBrowser));
     // The art library, the function editor and the storyline are hidden in a
     // new project: each is made when its window first shows.
     DeleteArtLibrary(m_artLibrary);
@@ -92,16 +103,44 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
     CreateDopeSheetView(m_dopeSheetView);
     CreatePropertyTabsWindow(m_propertyTabs);
     CreatePropertiesWnd(m_propertiesWnd);
-    CreateFontWnd(m_fontWnd);
+    // Made when its tab is first raised or a text command runs.
+    FUI_FontTabDlg::StartProgramFont();
+    DeleteFontWnd(m_fontWnd);
+    delete m_fontHost;
+    m_fontHost = new GUT_DeferredPanel([this]() -> QWidget* {
+        CreateFontWnd(m_fontWnd);
+        return m_fontWnd;
+    }, PanelParent(CVN_Window::eFont));
+    delete m_fontCommands;
+    m_fontCommands = new FUI_FontCommandsTarget([this] { return qobject_cast<FUI_FontTabDlg*>(GetTextPanel()); });
     CreateColorWnd(m_colorWnd);
     CreateFavoriteColorWnd(m_favoriteColorWnd);
-    CreateElementCellWnd(m_elementCellWnd);
-    CreatePenWnd(m_penWnd);
-    // The pen panel edits line styles while a line tool is chosen.
-    if (m_penWnd && drawingTools) {
-        m_penWnd->SetDrawingToolManager(drawingTools.get());
-        QObject::connect(drawingTools.get(), SIGNAL(ToolSelected()), m_penWnd, SLOT(OnDrawingToolChanged()));
-    }
+    DeleteElementCellWnd(m_elementCellWnd);
+    delete m_elementCellHost;
+    m_elementCellHost = new GUT_DeferredPanel([this]() -> QWidget* {
+        CreateElementCellWnd(m_elementCellWnd);
+        return m_elementCellWnd;
+    }, PanelParent(CVN_Window::eCells));
+    // The project's pens are followed from its start; the Pen panel shows
+    // them once its tab is first raised. Line styles are edited while a line
+    // tool is chosen.
+    DeletePenWnd(m_penWnd);
+    delete m_penHost;
+    delete m_penSelection;
+    m_penSelection = new CPenStyleSelection;
+    m_penSelection->setParent(this);
+    m_penSelection->SetDrawingToolManager(drawingTools.get());
+    if (drawingTools)
+        QObject::connect(drawingTools.get(), SIGNAL(ToolSelected()), m_penSelection, SLOT(OnDrawingToolChanged()));
+    m_penSelection->SetWorkingDoc(GetWorkingDoc());
+    m_penHost = new GUT_DeferredPanel([this, drawingTools]() -> QWidget* {
+        CreatePenWnd(m_penWnd);
+        if (m_penWnd && drawingTools) {
+            m_penWnd->SetDrawingToolManager(drawingTools.get());
+            QObject::connect(drawingTools.get(), SIGNAL(ToolSelected()), m_penWnd, SLOT(OnDrawingToolChanged()));
+        }
+        return m_penWnd;
+    }, PanelParent(CVN_Window::ePen));
     DeleteTransitionManagerDlg(m_transitionManager);
     delete m_storylineHost;
     m_storylineHost = new GUT_DeferredPanel([this]() -> QWidget* {
@@ -132,6 +171,8 @@ void CVNApplication::DeleteApplicationCrtl()
     delete m_fctEditorHost;
     m_fctEditorHost = nullptr;
     DeleteTemplateBrowser(m_templateBrowser);
+    delete m_templateBrowserHost;
+    m_templateBrowserHost = nullptr;
     DeleteArtLibrary(m_artLibrary);
     delete m_artLibraryHost;
     m_artLibraryHost = nullptr;
@@ -144,11 +185,21 @@ void CVNApplication::DeleteApplicationCrtl()
     DeleteTimelineView(m_timelineHandler, m_timeline, m_timelineDock);
     DeletePropertyTabsWindow(m_propertyTabs);
     DeletePropertiesWnd(m_propertiesWnd);
+    delete m_fontCommands;
+    m_fontCommands = nullptr;
     DeleteFontWnd(m_fontWnd);
+    delete m_fontHost;
+    m_fontHost = nullptr;
     DeleteColorWnd(m_colorWnd);
     DeleteFavoriteColorWnd(m_favoriteColorWnd);
     DeleteElementCellWnd(m_elementCellWnd);
+    delete m_elementCellHost;
+    m_elementCellHost = nullptr;
     DeletePenWnd(m_penWnd);
+    delete m_penHost;
+    m_penHost = nullptr;
+    delete m_penSelection;
+    m_penSelection = nullptr;
     DeleteTransitionManagerDlg(m_transitionManager);
     delete m_storylineHost;
     m_storylineHost = nullptr;
@@ -289,15 +340,15 @@ void CVNApplication::CreateWindows()
         {CVN_Window::eTimeLine, timeline},
         {CVN_Window::eDopeSheet, m_dopeSheetView},
         {CVN_Window::eFunctionEditor, Content(m_fctEditorHost, m_fctEditor)},
-        {CVN_Window::eTemplateBrowser, m_templateBrowser},
+        {CVN_Window::eTemplateBrowser, Content(m_templateBrowserHost, m_templateBrowser)},
         {CVN_Window::eArtLibrary, Content(m_artLibraryHost, m_artLibrary)},
         {CVN_Window::eTransitionManager, Content(m_storylineHost, m_transitionManager)},
         {CVN_Window::eLayerManager, m_layerManager},
         {CVN_Window::eElementProperties, m_propertiesWnd},
-        {CVN_Window::eFont, m_fontWnd},
+        {CVN_Window::eFont, Content(m_fontHost, m_fontWnd)},
         {CVN_Window::eColor, m_colorWnd},
-        {CVN_Window::eCells, m_elementCellWnd},
-        {CVN_Window::ePen, m_penWnd},
+        {CVN_Window::eCells, Content(m_elementCellHost, m_elementCellWnd)},
+        {CVN_Window::ePen, Content(m_penHost, m_penWnd)},
         {CVN_Window::eSceneElementProperties, m_propertyTabs},
         {CVN_Window::eSoftPreview, m_softPreview},
         {CVN_Window::eMotionCapture, m_motionCapture},
@@ -321,15 +372,15 @@ void CVNApplication::ClearWindows()
     if (m_dopeSheetView)
         RemoveWindow(CVN_Window::eDopeSheet, true);
     RemoveWindow(CVN_Window::eFunctionEditor, true);
-    if (m_templateBrowser)
+    if (Content(m_templateBrowserHost, m_templateBrowser))
         RemoveWindow(CVN_Window::eTemplateBrowser, true);
     RemoveWindow(CVN_Window::eToolProperties, true);
     const std::pair<const void*, int> optional[] = {
         {m_propertiesWnd, CVN_Window::eElementProperties},
-        {m_fontWnd, CVN_Window::eFont},
+        {Content(m_fontHost, m_fontWnd), CVN_Window::eFont},
         {m_colorWnd, CVN_Window::eColor},
-        {m_elementCellWnd, CVN_Window::eCells},
-        {m_penWnd, CVN_Window::ePen},
+        {Content(m_elementCellHost, m_elementCellWnd), CVN_Window::eCells},
+        {Content(m_penHost, m_penWnd), CVN_Window::ePen},
         {m_propertyTabs, CVN_Window::eSceneElementProperties},
         {m_softPreview, CVN_Window::eSoftPreview},
         {Content(m_storylineHost, m_transitionManager), CVN_Window::eTransitionManager},

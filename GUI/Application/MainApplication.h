@@ -43,6 +43,8 @@ class AS_SceneExportIterator;
 class CCanvasView;
 class EX_WebExporter;
 class GUT_DeferredPanel;
+class FUI_FontCommandsTarget;
+class CPenStyleSelection;
 class IC_Connection;
 class ICG_LoadDlg;
 class VL_DrawingView;
@@ -177,7 +179,9 @@ public:
     void AddRecentFile(const PL_FileSpec& file, bool onCloud) override;
     // The project's template libraries and the global ones are saved only
     // while the project has its template browser.
-    bool HasTemplateBrowser() const override { return m_templateBrowser != nullptr; }
+    // The program has a Library panel, made or not yet: its libraries are
+    // saved with the project.
+    bool HasTemplateBrowser() const override { return m_templateBrowser || m_templateBrowserHost; }
     virtual CVNDocument* CreateDocument(QObject* parent);
     // While a modal dialog or a file dialog is open, nothing is dropped in.
     bool GetPreventExternalDrop() const override;
@@ -248,7 +252,8 @@ public:
 
     // Panels, by factory and twin deleter.
     CDopeSheetView* GetDopeSheetView() const { return m_dopeSheetView; }
-    QV_Frame* GetTemplateBrowser() const { return m_templateBrowser; }
+    // The Library panel, made now if it was not yet.
+    QV_Frame* GetTemplateBrowser();
     QWidget* GetPropertyTabsWindow() const { return m_propertyTabs; }
     CInteractivePlaybackControl* GetPlaybackControl() const { return m_playback; }
     void CreateTemplateBrowser(int templatesType, QV_Frame*& frame, const UT_String& name, const UT_String& formFile,
@@ -257,6 +262,8 @@ public:
                                const std::list<UT_String>& libraries, bool flag1, bool flag2, bool flag3,
                                QWidget* parent = nullptr);
     void DeleteTemplateBrowser(QV_Frame*& frame);
+    // The program's default library, once: on the first run.
+    void OpenDefaultTemplatesOnFirstRun();
     // The art library bound to the drawing tools, attached to the project.
     void CreateArtLibrary(QV_ArtLibrary*& library, DT_DrawingToolManager* tools);
     void DeleteArtLibrary(QV_ArtLibrary*& library);
@@ -265,6 +272,9 @@ public:
     QV_ArtLibrary* GetArtLibrary();
     NUI_FunctionEditorWnd* GetFunctionEditor();
     SQ_TransitionManagerDlg* GetStoryline();
+    DS_ElementInfoTabDlg* GetCellsPanel();
+    GUT_BasePanelDlg* GetTextPanel();
+    CPenStyleEditorDlg* GetPenPanel();
     virtual void CreateDopeSheetView(CDopeSheetView*& view);
     virtual void CreateTimelineGraphicsView(TL_TimelineGraphicsView*& view);
     virtual void CreateFctEditor(NUI_FunctionEditorWnd*& editor);
@@ -769,6 +779,17 @@ protected:
     GUT_DeferredPanel* m_artLibraryHost = nullptr;
     GUT_DeferredPanel* m_fctEditorHost = nullptr;
     GUT_DeferredPanel* m_storylineHost = nullptr;
+    // Hold the panels a new project tabs behind others, made when their tab
+    // is first raised.
+    GUT_DeferredPanel* m_elementCellHost = nullptr;
+    GUT_DeferredPanel* m_templateBrowserHost = nullptr;
+    GUT_DeferredPanel* m_fontHost = nullptr;
+    GUT_DeferredPanel* m_penHost = nullptr;
+    // Which pen is selected, made or not the Pen panel; a child of the
+    // application.
+    CPenStyleSelection* m_penSelection = nullptr;
+    // Bold and Italic reach the text panel through it, made or not.
+    FUI_FontCommandsTarget* m_fontCommands = nullptr;
     QUI_ToolsPropertiesDlg* m_toolsProperties = nullptr;
     QPointer<QUI_Window> m_propertiesWindow;
     QPointer<QUI_Window> m_motionCaptureWindow;

@@ -348,5 +348,5 @@ void MainApplication::OnSPPlayScene()
 
 void MainApplication::OnUpdateSaveGlobalTemplates(GUT_CmdUI* cmdUI)
 {
-    EnableWhen(cmdUI, GetTemplateBrowser() && QV_TemplateMgr::GetInstance()->AreGlobalsTemplateModified());
+    EnableWhen(cmdUI, HasTemplateBrowser() && QV_TemplateMgr::GetInstance()->AreGlobalsTemplateModified());
 }

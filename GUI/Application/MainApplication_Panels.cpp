@@ -52,6 +52,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "GUI/Templates/QV_ArtLibrary.h"
 #include "GUI/Templates/QV_Frame.h"
+#include "GUI/Templates/QV_LibraryCommands.h"
 
 #include <QFile>
 #include <QMainWindow>
@@ -114,12 +115,25 @@ void MainApplication::CreateTemplateBrowser(int templatesType, QV_Frame*& frame,
     frame = new QV_Frame(parent, name, formFile, templatesType, libraries, flag1, flag2, flag3);
     frame->setCaption(name);
     frame->ConnectToAnimationSet(CurrentAnimationSet());
+}
+
+void MainApplication::OpenDefaultTemplatesOnFirstRun()
+{
     PR_Preferences* preferences = PR_Preferences::GetInstance();
-    if (!preferences->DefaultTemplatesLoaded()) {
-        if (m_templateBrowser)
-            m_templateBrowser->ReloadCVNTemplates();
-        preferences->SetDefaultTemplatesLoaded();
-    }
+    if (preferences->DefaultTemplatesLoaded())
+        return;
+    if (m_templateBrowser)
+        m_templateBrowser->ReloadCVNTemplates();
+    else
+        QV_LibraryCommands::OpenDefaultLibrary();
+    preferences->SetDefaultTemplatesLoaded();
+}
+
+QV_Frame* MainApplication::GetTemplateBrowser()
+{
+    if (m_templateBrowserHost)
+        m_templateBrowserHost->Panel();
+    return m_templateBrowser;
 }
 
 void MainApplication::DeleteTemplateBrowser(QV_Frame*& frame)
@@ -157,6 +171,27 @@ SQ_TransitionManagerDlg* MainApplication::GetStoryline()
     if (m_storylineHost)
         m_storylineHost->Panel();
     return m_transitionManager;
+}
+
+DS_ElementInfoTabDlg* MainApplication::GetCellsPanel()
+{
+    if (m_elementCellHost)
+        m_elementCellHost->Panel();
+    return m_elementCellWnd;
+}
+
+GUT_BasePanelDlg* MainApplication::GetTextPanel()
+{
+    if (m_fontHost)
+        m_fontHost->Panel();
+    return m_fontWnd;
+}
+
+CPenStyleEditorDlg* MainApplication::GetPenPanel()
+{
+    if (m_penHost)
+        m_penHost->Panel();
+    return m_penWnd;
 }
 
 void MainApplication::DeleteArtLibrary(QV_ArtLibrary*& library)
@@ -327,6 +362,7 @@ void MainApplication::CreatePenWnd(CPenStyleEditorDlg*& panel)
 {
     CPenStyleEditorDlg::RegisterWidget();
     panel = LoadPanel<CPenStyleEditorDlg>("forms/DUI_PenStyleEditor.ui", PanelParent(CVN_Window::ePen));
+    panel->SetSelection(m_penSelection);
     panel->Initialize(m_workingDoc);
 }
 
@@ -473,6 +509,6 @@ void MainApplication::raisePropertyWindow()
 
 void MainApplication::OnSaveGlobalTemplates()
 {
-    if (m_templateBrowser && m_workingDoc)
+    if (HasTemplateBrowser() && m_workingDoc)
         m_workingDoc->DoFileSave(true, false, false);
 }

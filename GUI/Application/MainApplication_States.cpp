@@ -26,6 +26,7 @@
 #include "GUI/Templates/QV_ArtLibrary.h"
 #include "GUI/Templates/QV_CategoriesSelector.h"
 #include "GUI/Templates/QV_Frame.h"
+#include "GUI/Templates/QV_LibraryCommands.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 #include <QCoreApplication>
@@ -210,6 +211,8 @@ void MainApplication::OnReloadCVNTemplates()
 {
     if (m_templateBrowser)
         m_templateBrowser->ReloadCVNTemplates();
+    else if (HasTemplateBrowser())
+        QV_LibraryCommands::OpenDefaultLibrary();
 }
 
 bool MainApplication::InPlayback() const

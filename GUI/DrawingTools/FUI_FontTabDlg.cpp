@@ -147,19 +147,46 @@ void FUI_FontTabDlg::FinishCreate()
     if (m_fontCombo)
         for (auto const& font : *m_fonts)
             m_fontCombo->addItem(font.first.ToQString());
-    if (!m_fonts->empty()) {
-        SetCurrentFontStyle(0);
-        FUI_GlobalFontPropObservable.m_fontId = 0;
-        Tell(OB_FontPropUpdateData::eFont);
-    }
-    SetChecked(m_leftB, true);
-    FUI_GlobalFontPropObservable.m_autoKerning = true;
-    FUI_GlobalFontPropObservable.m_size = 36;
+    // The program's font was set at start-up (StartProgramFont) and may have
+    // changed since: the panel shows it, whenever it is made.
+    auto const& g = FUI_GlobalFontPropObservable;
+    SetChecked(m_boldB, g.m_bold);
+    SetChecked(m_italicB, g.m_italic);
+    OnUpdateFontProperties(OB_FontPropUpdateData(OB_FontPropUpdateData::eAll, false));
     if (!m_observing) {
         FUI_GlobalFontPropObservable.AddObserver(this);
         m_observing = true;
     }
     UI_DialogController::CorrectCustomFont(this);
+}
+
+void FUI_FontTabDlg::StartProgramFont()
+{
+    auto& g = FUI_GlobalFontPropObservable;
+    auto tell = [&g](std::int32_t property) { g.UpdateAllObserver(nullptr, OB_FontPropUpdateData(property, true)); };
+    FontManager::FontList const* fonts = nullptr;
+    FontManager::getAvailableFonts(fonts);
+    if (!fonts->empty()) {
+        // A first font without a regular face starts in a face it has:
+        // italic when it has both, as choosing it in the panel does.
+        const unsigned faces = fonts->front().second;
+        if (!(faces & kRegularFace)) {
+            const bool bold = (faces & kBoldFace) != 0;
+            const bool italic = (faces & kItalicFace) != 0;
+            if (italic) {
+                g.m_italic = true;
+                tell(OB_FontPropUpdateData::eItalic);
+            }
+            if (bold) {
+                g.m_bold = !italic;
+                tell(OB_FontPropUpdateData::eBold);
+            }
+        }
+        g.m_fontId = 0;
+        tell(OB_FontPropUpdateData::eFont);
+    }
+    g.m_autoKerning = true;
+    g.m_size = 36;
 }
 
 void FUI_FontTabDlg::Tell(std::int32_t property)
@@ -404,4 +431,39 @@ void FUI_FontTabDlg::OnUpdateFontProperties(OB_FontPropUpdateData const& data)
         ShowSpin(m_rightMarginSpin, g.m_rightMargin, &FUI_FontTabDlg::OnRightMarginChanged);
     if (is(OB_FontPropUpdateData::eAutoKerning) && m_autoKernCB && m_autoKernCB->isChecked() != g.m_autoKerning)
         m_autoKernCB->toggle();
+}
+
+FUI_FontCommandsTarget::FUI_FontCommandsTarget(std::function<FUI_FontTabDlg*()> panel, QObject* parent)
+    : QObject(parent)
+    , m_panel(std::move(panel))
+{
+    setObjectName(QStringLiteral("FUI_FontDlgForm"));
+    GUT_ActionTargetList::RegisterTarget(this);
+}
+
+FUI_FontCommandsTarget::~FUI_FontCommandsTarget()
+{
+    GUT_ActionTargetList::UnregisterTarget(this);
+}
+
+void FUI_FontCommandsTarget::OnBold()
+{
+    if (FUI_FontTabDlg* panel = m_panel ? m_panel() : nullptr)
+        panel->OnBold();
+}
+
+void FUI_FontCommandsTarget::OnUpdateBold(GUT_CmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(FUI_GlobalFontPropObservable.m_bold, true);
+}
+
+void FUI_FontCommandsTarget::OnItalic()
+{
+    if (FUI_FontTabDlg* panel = m_panel ? m_panel() : nullptr)
+        panel->OnItalic();
+}
+
+void FUI_FontCommandsTarget::OnUpdateItalic(GUT_CmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(FUI_GlobalFontPropObservable.m_italic, true);
 }

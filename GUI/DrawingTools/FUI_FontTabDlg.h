@@ -11,6 +11,7 @@
 
 #include <QColor>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
     ~FUI_FontTabDlg() override;
 
     static void RegisterWidget();
+    // Sets the program's font properties a project starts with (the first
+    // font, size 36, automatic kerning) and tells the observers, whether or
+    // not a panel is made.
+    static void StartProgramFont();
 
     void FinishCreate() override;
     void Refresh() override {}
@@ -91,4 +96,25 @@ private:
     QSpinBox* m_rightMarginSpin = nullptr;
     std::vector<std::pair<UT_String, unsigned int>> const* m_fonts = nullptr;
     bool m_observing = false;
+};
+
+// FUI_FontCommandsTarget: receives Bold and Italic under the text panel's
+// name while the panel is not made. Their state is the program's font;
+// running one makes the panel (`panel`), which then takes the name.
+class FUI_FontCommandsTarget : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FUI_FontCommandsTarget(std::function<FUI_FontTabDlg*()> panel, QObject* parent = nullptr);
+    ~FUI_FontCommandsTarget() override;
+
+public slots:
+    void OnBold();
+    void OnUpdateBold(GUT_CmdUI* pCmdUI);
+    void OnItalic();
+    void OnUpdateItalic(GUT_CmdUI* pCmdUI);
+
+private:
+    std::function<FUI_FontTabDlg*()> m_panel;
 };

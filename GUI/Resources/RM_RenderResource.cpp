@@ -4,8 +4,7 @@
 #include "Service/UtilitiesSrv/UT_ImageFile.h"
 
 #include <QCache>
-#include <QDateTime>
-#include <QFileInfo>
+#include <QFile>
 #include <QImage>
 #include <QMutex>
 #include <QPixmap>
@@ -14,6 +13,8 @@
 #include <QSet>
 #include <QThreadPool>
 #include <QWaitCondition>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -35,10 +36,16 @@ ImageCache& Images()
     return *cache;
 }
 
-QString KeyOf(const QFileInfo& file, const QString& path)
+// The file's time straight from the file system: QFileInfo gives it as a
+// local time, and that conversion looks up the time zone on every call.
+QString KeyOf(const QString& path)
 {
-    return path + QLatin1Char('|') + QString::number(file.size()) + QLatin1Char('|')
-           + QString::number(file.lastModified().toMSecsSinceEpoch());
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return path + QStringLiteral("|-1|0");
+    return path + QLatin1Char('|') + QString::number(qint64(st.st_size)) + QLatin1Char('|')
+           + QString::number(qint64(st.st_mtim.tv_sec)) + QLatin1Char('.')
+           + QString::number(qint64(st.st_mtim.tv_nsec));
 }
 
 void Keep(ImageCache& cache, const QString& key, const QImage& image)
@@ -51,8 +58,7 @@ QImage ReadImage(const QString& path)
 {
     if (path.isEmpty())
         return QImage();
-    const QFileInfo file(path);
-    const QString key = KeyOf(file, path);
+    const QString key = KeyOf(path);
     ImageCache& cache = Images();
     {
         QMutexLocker lock(&cache.mutex);
@@ -83,8 +89,7 @@ void Prefetch(const QString& path)
 {
     if (path.isEmpty())
         return;
-    const QFileInfo file(path);
-    const QString key = KeyOf(file, path);
+    const QString key = KeyOf(path);
     ImageCache& cache = Images();
     {
         QMutexLocker lock(&cache.mutex);
@@ -121,7 +126,7 @@ QPixmap RM_RenderResource::RM_LoadPixmap(const UT_String& name)
     const QString path = RM_CoreResource::RM_GetResourcePath(name, true).ToQString();
     if (path.isEmpty())
         return QPixmap();
-    const QString key = QStringLiteral("RM_RenderResource|") + KeyOf(QFileInfo(path), path);
+    const QString key = QStringLiteral("RM_RenderResource|") + KeyOf(path);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;

@@ -128,17 +128,23 @@ void OpenLibrary(QV_LibraryPane& pane, const Codes& codes)
     }
 }
 
-void OpenDefaultLibrary(QV_LibraryPane& pane)
+QV_CatalogRootNode* OpenDefaultLibrary()
 {
     const UT_String path = RM_CoreResource::RM_GetResourcePath(UT_String("Templates/Quorvane Templates.qvc"), true);
     QV_TemplateMgr* manager = QV_TemplateMgr::GetInstance();
     if (path.empty() || manager->IsRootNodeLoaded(path))
-        return;
-    if (QV_CatalogRootNode* root = manager->OpenGlobalRootNode(PL_FileSpec(path), false, QV_TemplateMgr::eGeneralTemplates)) {
+        return nullptr;
+    QV_CatalogRootNode* root = manager->OpenGlobalRootNode(PL_FileSpec(path), false, QV_TemplateMgr::eGeneralTemplates);
+    if (root)
         root->Lock(true);
-        pane.AddLibraryEntry(root);
-    }
     manager->SaveTemplates(true, false, true);
+    return root;
+}
+
+void OpenDefaultLibrary(QV_LibraryPane& pane)
+{
+    if (QV_CatalogRootNode* root = OpenDefaultLibrary())
+        pane.AddLibraryEntry(root);
 }
 
 bool CloseLibrary(QV_LibraryPane& pane, QV_CatalogRootNode* root)

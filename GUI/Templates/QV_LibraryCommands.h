@@ -61,7 +61,10 @@ void ClearUndo(CAnimationSetObj* project);
 bool OpenLibraryFiles(QV_LibraryPane& pane, const std::vector<PL_FileSpec>& files, const Codes& codes);
 // The open-library dialog until a library opened or it was cancelled.
 void OpenLibrary(QV_LibraryPane& pane, const Codes& codes);
-// The program's default library, locked, unless it is open already.
+// The program's default library, locked, unless it is open already; the
+// library opened now, or null. Panes made later list it.
+QV_CatalogRootNode* OpenDefaultLibrary();
+// The same, listed in the pane.
 void OpenDefaultLibrary(QV_LibraryPane& pane);
 // Asks before a modified library goes; false when the user kept it.
 bool CloseLibrary(QV_LibraryPane& pane, QV_CatalogRootNode* root);

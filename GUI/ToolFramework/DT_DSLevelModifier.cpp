@@ -284,15 +284,11 @@ UT_ComplexCommand* DT_DSLevelModifier::PrepareDroppedDrawingForMerge(GR_VectorDr
     }
     access.EndOperations(true);
 
-    // Grouping needs two objects at least; Group says so itself.
-    DT_DrawingSelection fresh;
-    for (const UT_NodePosition& position : made)
-        if (const UT_Node* node = target->GetNodeAt(position))
-            fresh.AddToSelection(*node);
+    // Grouping needs two objects at least; GroupWholeLayers says so itself.
     // The new layers hold what was inserted, whole: they move into the
     // group rather than being copied there (a second crossing search).
     UT_Node* group = nullptr;
-    DT_SelectionUtil::GroupWholeLayers(access, fresh, group);
+    DT_SelectionUtil::GroupWholeLayers(access, made, group);
 
     if (record) {
         access.RemoveListener(&listener);

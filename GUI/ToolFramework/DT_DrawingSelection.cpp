@@ -553,6 +553,16 @@ bool DT_DrawingSelection::GetLinesOfUnfilledLayer(GR_Layer const& layer, std::ve
     return true;
 }
 
+std::size_t DT_DrawingSelection::CountWholeLayerObjects(GR_Layer const& layer, std::size_t enough)
+{
+    std::size_t count = 0;
+    for (GR_VectorStroke* stroke : layer.GetStrokes())
+        if (IsLineStroke(stroke) && ++count >= enough)
+            return count;
+    ForEachFilledContour(layer, [&](GR_Contour*) { ++count; });
+    return count;
+}
+
 bool DT_DrawingSelection::AddToSelection(GR_Layer const& layer)
 {
     if (InsideGroup(layer))

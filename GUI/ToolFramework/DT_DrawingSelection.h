@@ -143,6 +143,9 @@ public:
     // False when the layer has a filled zone; otherwise what a whole-layer
     // selection would hold: its line strokes, in the set's (address) order.
     static bool GetLinesOfUnfilledLayer(GR_Layer const& layer, std::vector<GR_VectorStroke*>& lines);
+    // The objects a whole-layer selection of it would hold (its line strokes
+    // and filled zones), counted up to enough.
+    static std::size_t CountWholeLayerObjects(GR_Layer const& layer, std::size_t enough);
     void SplitSelectionInLayers(std::vector<DT_DrawingSelection>& out, DT_ToolContext& context) const;
     void Draw(CGraphicOps& ops);
 

@@ -572,24 +572,54 @@ void DT_SelectionUtil::SendToFront(DT_VectorToolContext& context, DT_Selection& 
 
 bool DT_SelectionUtil::Group(GR_DrawingAccess& access, DT_DrawingSelection& selection, UT_Node*& group)
 {
-    return GroupLayers(access, selection, group, false);
-}
-
-bool DT_SelectionUtil::GroupWholeLayers(GR_DrawingAccess& access, DT_DrawingSelection& selection, UT_Node*& group)
-{
-    return GroupLayers(access, selection, group, true);
-}
-
-bool DT_SelectionUtil::GroupLayers(GR_DrawingAccess& access, DT_DrawingSelection& selection, UT_Node*& group,
-                                   bool moveLayers)
-{
     group = nullptr;
-    GR_VectorDrawingObj* drawing = access.GetCurrentDrawing();
-    if (!drawing || selection.CountPrimaryObjects() < 2)
+    if (!access.GetCurrentDrawing() || selection.CountPrimaryObjects() < 2)
         return false;
     std::set<UT_NodePosition> primaries;
     Sg_GetAllPrimaryPositions(primaries, selection);
-    if (primaries.empty())
+    return GroupPrimaries(access, primaries, &selection, group);
+}
+
+bool DT_SelectionUtil::GroupWholeLayers(GR_DrawingAccess& access, std::vector<UT_NodePosition> const& layers,
+                                        UT_Node*& group)
+{
+    group = nullptr;
+    GR_VectorDrawingObj* drawing = access.GetCurrentDrawing();
+    if (!drawing)
+        return false;
+    // What a selection of these layers would count as primary objects, and
+    // where, without listing each of their strokes: a layer's objects count
+    // one by one, a layer inside a group as its group once.
+    std::size_t count = 0;
+    std::set<UT_Node const*> groups;
+    std::set<UT_NodePosition> primaries;
+    for (UT_NodePosition const& at : layers) {
+        auto const* node = dynamic_cast<GR_LayerNode const*>(drawing->GetNodeAt(at));
+        GR_Layer const* layer = node ? node->GetLayer() : nullptr;
+        if (!layer)
+            continue;
+        const std::size_t objects = DT_DrawingSelection::CountWholeLayerObjects(*layer, 2);
+        if (objects == 0)
+            continue;
+        if (UT_Node const* primary = DT_DrawingSelection::PrimaryNode(node); primary != node)
+            groups.insert(primary);
+        else
+            count += objects;
+        const UT_NodePosition full(node);
+        if (full.Path().size() >= 2)
+            primaries.insert(SelUtilTopLevel(full.Path()[1]));
+    }
+    if (count + groups.size() < 2)
+        return false;
+    return GroupPrimaries(access, primaries, nullptr, group);
+}
+
+bool DT_SelectionUtil::GroupPrimaries(GR_DrawingAccess& access, std::set<UT_NodePosition> const& primaries,
+                                      DT_DrawingSelection* copyFrom, UT_Node*& group)
+{
+    group = nullptr;
+    GR_VectorDrawingObj* drawing = access.GetCurrentDrawing();
+    if (!drawing || primaries.empty())
         return false;
     SelUtilBatch batch(access);
     group = access.CreateGroupNodeAt(SelUtilTopLevel(primaries.rbegin()->Path()[1] + 1));
@@ -605,16 +635,16 @@ bool DT_SelectionUtil::GroupLayers(GR_DrawingAccess& access, DT_DrawingSelection
         if (auto* layerNode = dynamic_cast<GR_LayerNode*>(node)) {
             if (!layerNode->GetLayer())
                 continue;
-            if (moveLayers)
+            if (!copyFrom)
                 access.MoveNode(slot, *at);
-            else if (DT_SelectionManipulator::CreateLayerNodeAt(slot, *layerNode->GetLayer(), selection, access))
+            else if (DT_SelectionManipulator::CreateLayerNodeAt(slot, *layerNode->GetLayer(), *copyFrom, access))
                 copied.push_back(layerNode->GetLayer());
         } else {
             access.MoveNode(slot, *at);
         }
     }
     for (GR_Layer const* layer : copied)
-        DT_SelectionManipulator::DeleteSelection(access, selection, *layer);
+        DT_SelectionManipulator::DeleteSelection(access, *copyFrom, *layer);
     batch.End();
     return true;
 }

@@ -43,11 +43,14 @@ public:
     // The grouping alone, in one edit batch of the caller's access.
     static bool Group(GR_DrawingAccess& access, DT_DrawingSelection& selection, UT_Node*& group);
     // The same for whole layers that were just filled with a selection's
-    // copies (a merge's): their nodes move into the group, strokes and all.
-    // Copying them again would give the same strokes, in the pointer order
-    // of the selection's sets, after a second crossing search. Other layers
-    // may hold what a copy leaves out (invisible strokes bounding no fill).
-    static bool GroupWholeLayers(GR_DrawingAccess& access, DT_DrawingSelection& selection, UT_Node*& group);
+    // copies (a merge's), given by their layer nodes' positions: the nodes
+    // move into the group, strokes and all, as Group of a selection of
+    // those nodes would place their copies. Copying them again would give
+    // the same strokes, in the pointer order of the selection's sets, after
+    // a second crossing search. Other layers may hold what a copy leaves out
+    // (invisible strokes bounding no fill).
+    static bool GroupWholeLayers(GR_DrawingAccess& access, std::vector<UT_NodePosition> const& layers,
+                                 UT_Node*& group);
     // The groups holding selected layers dissolved by one level; false when
     // none was.
     static bool Ungroup(DT_VectorToolContext& context, DT_Selection& selection);
@@ -62,7 +65,11 @@ public:
     static void MergeLayersInSelection(DT_DrawingSelection& target, std::vector<DT_DrawingSelection> const& parts);
 
 private:
-    static bool GroupLayers(GR_DrawingAccess& access, DT_DrawingSelection& selection, UT_Node*& group, bool moveLayers);
+    // The top-level objects at the primary positions into a new group above
+    // the topmost: layer nodes are copied there from the selection, or moved
+    // whole without one.
+    static bool GroupPrimaries(GR_DrawingAccess& access, std::set<UT_NodePosition> const& primaries,
+                               DT_DrawingSelection* copyFrom, UT_Node*& group);
 };
 
 // The stacking order of the selected page elements, one undo step; false

@@ -1,6 +1,14 @@
 #include "GUI/Windows/GUT_DeferredPanel.h"
 
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+
+#include <QCoreApplication>
+
+#include <QDockWidget>
+#include <QEvent>
 #include <QVBoxLayout>
+
+#include <exception>
 
 GUT_DeferredPanel::GUT_DeferredPanel(std::function<QWidget*()> make, QWidget* parent)
     : QWidget(parent)
@@ -16,7 +24,18 @@ QWidget* GUT_DeferredPanel::Panel()
     if (m_made)
         return m_panel;
     m_made = true;
-    m_panel = m_make ? m_make() : nullptr;
+    if (m_watched)
+        m_watched->removeEventFilter(this);
+    m_watched = nullptr;
+    // Made from an event: a panel whose form cannot be read says so and
+    // leaves its window empty.
+    try {
+        m_panel = m_make ? m_make() : nullptr;
+    } catch (const std::exception& e) {
+        m_panel = nullptr;
+        UT_ErrorMessage(UT_String(QCoreApplication::translate("GUT_DeferredPanel", "The panel cannot be shown: %1")
+                                      .arg(QString::fromUtf8(e.what()))));
+    }
     if (m_panel) {
         m_column->addWidget(m_panel);
         m_panel->show();
@@ -25,8 +44,50 @@ QWidget* GUT_DeferredPanel::Panel()
     return m_panel;
 }
 
+bool GUT_DeferredPanel::IsBehindATab(const QDockWidget* dock)
+{
+    // Qt parks the docks of a tab group that are not in front left of and
+    // above the window.
+    if (!dock || dock->isWindow())
+        return false;
+    const QRect place = dock->geometry();
+    return place.right() < 0 || place.bottom() < 0;
+}
+
+QDockWidget* GUT_DeferredPanel::Dock() const
+{
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+        if (auto* dock = qobject_cast<QDockWidget*>(up))
+            return dock;
+    return nullptr;
+}
+
 void GUT_DeferredPanel::showEvent(QShowEvent* event)
 {
-    Panel();
     QWidget::showEvent(event);
+    if (m_made)
+        return;
+    QDockWidget* dock = Dock();
+    // A dock the main window has not placed yet shows where it was made;
+    // its place, in front or behind a tab, comes with the layout.
+    const bool placed = dock && (dock->isWindow() || dock->testAttribute(Qt::WA_Moved));
+    if (!dock || (placed && !IsBehindATab(dock))) {
+        Panel();
+        return;
+    }
+    if (m_watched != dock) {
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+        m_watched = dock;
+        dock->installEventFilter(this);
+    }
+}
+
+bool GUT_DeferredPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // Placing the dock, or raising its tab, moves it into the window.
+    if (watched == m_watched && !m_made && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        && m_watched->isVisible() && !IsBehindATab(m_watched))
+        Panel();
+    return QWidget::eventFilter(watched, event);
 }

@@ -1,14 +1,16 @@
 #pragma once
 
 // GUT_DeferredPanel: stands in a window for a panel that nobody sees at
-// start-up. The panel is made, and fills it, when it first shows or when a
-// caller asks for it; until then the window holds nothing to build, measure
-// or polish.
+// start-up. The panel is made, and fills it, when it first comes into view
+// or when a caller asks for it; until then the window holds nothing to
+// build, measure or polish. A dock tabbed behind another is shown by Qt out
+// of the window's sight: its panel waits until its tab is raised.
 
 #include <QWidget>
 
 #include <functional>
 
+class QDockWidget;
 class QVBoxLayout;
 
 class GUT_DeferredPanel : public QWidget
@@ -23,12 +25,19 @@ public:
     QWidget* Panel();
     bool IsMade() const { return m_made; }
 
+    // Whether `dock` sits behind another dock's tab (placed out of sight).
+    static bool IsBehindATab(const QDockWidget* dock);
+
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QDockWidget* Dock() const;
+
     std::function<QWidget*()> m_make;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_panel = nullptr;
+    QDockWidget* m_watched = nullptr;
     bool m_made = false;
 };

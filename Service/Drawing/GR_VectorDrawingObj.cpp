@@ -140,18 +140,24 @@ GR_TextNode* GR_TextNode::GetPreviousTextNode()
     return PreviousOfKind<GR_TextNode>(GetPreviousLeaf());
 }
 
-bool GR_VectorDrawingObj::EntryLess::operator()(GR_SharedPath const* a, GR_SharedPath const* b) const
+bool GR_SharedPathLess::operator()(GR_SharedPath const* a, GR_SharedPath const* b) const
 {
+    if (const int c = a->m_key.Compare(b->m_key))
+        return c < 0;
     return GR_BezierPath2d::BezierPath2dLessXY()(a->m_path, b->m_path);
 }
 
-bool GR_VectorDrawingObj::EntryLess::operator()(GR_BezierPath2d const& a, GR_SharedPath const* b) const
+bool GR_SharedPathLess::operator()(GR_BezierPath2d const& a, GR_SharedPath const* b) const
 {
+    if (const int c = GR_PathOrderKey(a).Compare(b->m_key))
+        return c < 0;
     return GR_BezierPath2d::BezierPath2dLessXY()(a, b->m_path);
 }
 
-bool GR_VectorDrawingObj::EntryLess::operator()(GR_SharedPath const* a, GR_BezierPath2d const& b) const
+bool GR_SharedPathLess::operator()(GR_SharedPath const* a, GR_BezierPath2d const& b) const
 {
+    if (const int c = a->m_key.Compare(GR_PathOrderKey(b)))
+        return c < 0;
     return GR_BezierPath2d::BezierPath2dLessXY()(a->m_path, b);
 }
 
@@ -365,7 +371,7 @@ GR_SharedPath* GR_VectorDrawingObj::FindOrAdd(GR_BezierPath2d const& path)
     if (it != m_registry.end() && !m_registry.key_comp()(path, *it))
         return *it;
     auto* entry = new GR_SharedPath(path);
-    m_registry.insert(it, entry);
+    Add(it, entry);
     return entry;
 }
 
@@ -384,10 +390,22 @@ void GR_VectorDrawingObj::Leave(GR_VectorStroke* stroke)
     stroke->SetSharedPath(nullptr);
     if (!entry->m_strokes.empty())
         return;
-    auto it = m_registry.find(entry);
-    if (it != m_registry.end() && *it == entry)
-        m_registry.erase(it);
+    Unregister(entry);
     delete entry;
+}
+
+void GR_VectorDrawingObj::Add(Registry::iterator place, GR_SharedPath* entry)
+{
+    entry->m_place = m_registry.insert(place, entry);
+    entry->m_registeredIn = &m_registry;
+}
+
+void GR_VectorDrawingObj::Unregister(GR_SharedPath* entry)
+{
+    if (entry->m_registeredIn != &m_registry)
+        return;
+    m_registry.erase(entry->m_place);
+    entry->m_registeredIn = nullptr;
 }
 
 void GR_VectorDrawingObj::Insert(GR_VectorStroke* stroke, GR_StrokeData const& data)
@@ -408,7 +426,7 @@ void GR_VectorDrawingObj::Register(GR_VectorStroke* stroke, GR_BezierPath2d&& pa
         return;
     }
     auto* entry = new GR_SharedPath(std::move(path));
-    m_registry.insert(it, entry);
+    Add(it, entry);
     Join(stroke, entry);
 }
 
@@ -453,9 +471,7 @@ GR_BezierPath2d GR_VectorDrawingObj::TakePath(GR_VectorStroke* stroke)
     stroke->SetSharedPath(nullptr);
     if (!entry->m_strokes.empty())
         return entry->m_path;
-    auto it = m_registry.find(entry);
-    if (it != m_registry.end() && *it == entry)
-        m_registry.erase(it);
+    Unregister(entry);
     GR_BezierPath2d path(std::move(entry->m_path));
     delete entry;
     return path;
@@ -466,6 +482,7 @@ void GR_VectorDrawingObj::DeleteSharedBezierPaths()
     std::vector<GR_SharedPath*> entries(m_registry.begin(), m_registry.end());
     m_registry.clear();
     for (GR_SharedPath* entry : entries) {
+        entry->m_registeredIn = nullptr;
         for (GR_VectorStroke* stroke : entry->m_strokes)
             stroke->SetSharedPath(nullptr);
         delete entry;

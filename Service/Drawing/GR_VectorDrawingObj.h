@@ -168,14 +168,12 @@ public:
     void GetAllDataStrokes(std::vector<GR_StrokeData*>& out) const;
 
 private:
-    struct EntryLess
-    {
-        using is_transparent = void;
-        bool operator()(GR_SharedPath const* a, GR_SharedPath const* b) const;
-        bool operator()(GR_BezierPath2d const& a, GR_SharedPath const* b) const;
-        bool operator()(GR_SharedPath const* a, GR_BezierPath2d const& b) const;
-    };
-    using Registry = std::set<GR_SharedPath*, EntryLess>;
+    using EntryLess = GR_SharedPathLess;
+    using Registry = GR_SharedPathRegistry;
+    // Files the new entry at its place (found by lower_bound).
+    void Add(Registry::iterator place, GR_SharedPath* entry);
+    // Takes a stroke-less entry out of this registry, if it is there.
+    void Unregister(GR_SharedPath* entry);
 
     // The entry of that geometry, added (with a copy of the path) when absent.
     GR_SharedPath* FindOrAdd(GR_BezierPath2d const& path);

@@ -84,7 +84,7 @@ public:
     // caller may reuse its memory at once.
     void Add(const unsigned char* data, std::size_t count)
     {
-        if (!m_worker.joinable() && m_inline + count > kInlineBytes)
+        if (StartsWorker(count))
             Start();
         if (!m_worker.joinable()) {
             m_signature.add(data, count);
@@ -100,6 +100,9 @@ public:
             count -= piece;
         }
     }
+
+    // Whether `count` more bytes start the worker thread.
+    bool StartsWorker(std::size_t count) const { return !m_worker.joinable() && m_inline + count > kInlineBytes; }
 
     // The pass is abandoned: blocks still queued are dropped.
     void Abandon() { Stop(); }
@@ -123,7 +126,7 @@ private:
 
     void Queue(const unsigned char* data, unsigned char* pooled, std::size_t count)
     {
-        if (!m_worker.joinable() && m_inline + count > kInlineBytes)
+        if (StartsWorker(count))
             Start();
         if (!m_worker.joinable()) {
             m_signature.add(data, count);
@@ -276,6 +279,8 @@ struct DB_DigestStream::Private
     // Jobs that point into the inner stream's memory may be queued; they
     // finish before the inner stream is written or reset.
     bool sharedJobs = false;
+    // Whether the inner stream was asked to keep its bytes in place.
+    bool inPlaceAsked = false;
 
     // Otherwise this thread's own block: the write window lies in it, and
     // values read as asked gather in it (`gathered` bytes) until the digest
@@ -363,6 +368,10 @@ bool DB_DigestStream::ExtendBorrowed(unsigned long count)
 {
     const unsigned char* next = d->direction == kWriting ? m_putNext : m_getNext;
     if (const auto bytes = static_cast<std::size_t>(next - d->undigested)) {
+        if (d->direction == kWriting) {
+            KeepInnerInPlace(bytes);
+            next = m_putNext;
+        }
         d->digester.SubmitShared(d->undigested, bytes);
         d->sharedJobs = true;
         d->undigested = next;
@@ -378,6 +387,33 @@ bool DB_DigestStream::ExtendBorrowed(unsigned long count)
     else
         m_getEnd = m_getNext + chunk;
     return true;
+}
+
+// Once the digest reads on its worker, the stream would wait for it to catch
+// up before every growth of a memory file that moves its bytes as it grows:
+// such a file moves them once, before the worker starts, into memory that
+// grows in place.
+void DB_DigestStream::KeepInnerInPlace(std::size_t count)
+{
+    if (d->inPlaceAsked || !d->digester.StartsWorker(count))
+        return;
+    d->inPlaceAsked = true;
+    auto* memory = dynamic_cast<DB_MemFile*>(d->inner);
+    if (!memory || memory->KeepsItsBytesInPlace())
+        return;
+    if (!d->borrowed) {
+        memory->KeepBytesInPlace();
+        return;
+    }
+    // The borrowed window moves with the bytes.
+    const auto undigested = static_cast<std::size_t>(m_putNext - d->undigested);
+    SyncInner();
+    memory->KeepBytesInPlace();
+    Window window = WindowOf(*d->inner);
+    m_putNext = window.putNext;
+    d->undigested = m_putNext - undigested;
+    d->innerEnd = window.putEnd;
+    m_putEnd = m_putNext + std::min<std::size_t>(kBlockSize, window.putEnd - window.putNext);
 }
 
 void DB_DigestStream::SyncInner()
@@ -424,6 +460,7 @@ void DB_DigestStream::PassOnWritten()
     if (d->InnerMayMove())
         FinishShared();
     d->inner->Write(d->staging, static_cast<unsigned long>(count));
+    KeepInnerInPlace(count);
     d->SubmitStaging(count);
 }
 
@@ -476,6 +513,7 @@ unsigned long DB_DigestStream::Write(const void* source, unsigned long count)
         m_putNext += count;
         return count;
     }
+    KeepInnerInPlace(count);
     d->digester.Add(static_cast<const unsigned char*>(source), count);
     if (d->InnerMayMove())
         FinishShared();

@@ -50,6 +50,7 @@ private:
     bool InnerLends(unsigned long count);
     bool Borrow(unsigned long count);
     bool ExtendBorrowed(unsigned long count);
+    void KeepInnerInPlace(std::size_t count);
     void SyncInner();
     void ReturnBorrowed();
     void FinishShared();

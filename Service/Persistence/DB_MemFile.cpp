@@ -151,7 +151,7 @@ void DB_MemFile::Release()
 bool DB_MemFile::Grow(std::uint64_t newCapacity)
 {
 #if defined(__linux__)
-    if (m_mapped || newCapacity >= kMappedFrom) {
+    if (m_mapped || m_inPlaceWanted || newCapacity >= kMappedFrom) {
         newCapacity = std::min<std::uint64_t>(MappedSize(newCapacity), kMaxLength);
         void* grown = nullptr;
         if (m_mapped) {
@@ -242,6 +242,19 @@ void DB_MemFile::Reserve(unsigned long long count)
     const std::uint32_t readPos = GetPos();
     if (Grow(needed))
         SetWindows(length, readPos);
+}
+
+void DB_MemFile::KeepBytesInPlace()
+{
+    m_inPlaceWanted = true;
+#if defined(__linux__)
+    if (m_mapped || !m_buffer)
+        return;
+    const std::uint32_t length = GetLength();
+    const std::uint32_t readPos = GetPos();
+    if (Grow(m_capacity))
+        SetWindows(length, readPos);
+#endif
 }
 
 bool DB_MemFile::WrittenBytes(const unsigned char*& bytes, unsigned long long& length)

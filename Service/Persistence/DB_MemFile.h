@@ -53,6 +53,10 @@ public:
     // The bytes stay where they are while the buffer grows (a large buffer
     // is a mapping that grows in place); a smaller one may move.
     bool KeepsItsBytesInPlace() const { return m_mapped; }
+    // Moves the bytes into such a mapping now, however few they are, so that
+    // a reader of them on another thread may go on while the buffer grows.
+    // The windows move with the bytes.
+    void KeepBytesInPlace();
 
 private:
     void SetWindows(std::uint32_t length, std::uint32_t readPos);
@@ -65,4 +69,5 @@ private:
     unsigned char* m_buffer = nullptr;
     std::uint32_t m_capacity = 0;
     bool m_mapped = false; // m_buffer is a mapping of its own, not from malloc
+    bool m_inPlaceWanted = false;
 };

@@ -5,6 +5,9 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -161,6 +164,223 @@ private:
     bool m_inRun = false;
     bool m_openTag = false;
     bool m_commentLine = false;
+};
+
+// The plain subset of XML the program's own forms and lists are written in,
+// checked in one pass over the bytes: ASCII, an optional leading declaration
+// of version 1.0 in UTF-8, elements, attributes, text and comments, and the
+// five predefined entities. Anything else (a document type, CDATA, an
+// instruction, a character reference, a byte outside printable ASCII and the
+// three line characters) leaves the judgement to the stream reader.
+class PlainScan
+{
+public:
+    PlainScan(const QByteArray& bytes, const UT_XmlLimits& limits)
+        : m_start(bytes.constData())
+        , m_at(bytes.constData())
+        , m_end(bytes.constData() + bytes.size())
+        , m_limits(limits)
+    {}
+
+    bool WellFormed()
+    {
+        Declaration();
+        bool rootDone = false;
+        while (m_at < m_end) {
+            if (*m_at != '<') {
+                if (!Text(m_open.empty()))
+                    return false;
+                continue;
+            }
+            if (Starts("<!--")) {
+                if (!Comment())
+                    return false;
+            } else if (Starts("</")) {
+                if (m_open.empty() || !EndTag())
+                    return false;
+                rootDone = m_open.empty();
+            } else {
+                if ((m_open.empty() && rootDone) || !StartTag())
+                    return false;
+                rootDone = m_open.empty();
+            }
+        }
+        return rootDone;
+    }
+
+private:
+    static bool Space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    static bool NameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+    static bool NameChar(char c) { return NameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+    // Printable ASCII and the three line characters.
+    static bool Plain(char c)
+    {
+        const auto u = static_cast<unsigned char>(c);
+        return (u >= 0x20 && u < 0x7f) || c == '\t' || c == '\n' || c == '\r';
+    }
+
+    bool Starts(const char* text) const
+    {
+        const std::size_t length = std::strlen(text);
+        return std::size_t(m_end - m_at) >= length && std::memcmp(m_at, text, length) == 0;
+    }
+
+    void Declaration()
+    {
+        for (const char* declaration : {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                                        "<?xml version=\"1.0\" encoding=\"utf-8\"?>", "<?xml version=\"1.0\"?>"})
+            if (Starts(declaration)) {
+                m_at += std::strlen(declaration);
+                return;
+            }
+    }
+
+    void SkipSpace()
+    {
+        while (m_at < m_end && Space(*m_at))
+            ++m_at;
+    }
+
+    // At '&': one of the predefined entities.
+    bool Entity()
+    {
+        for (const char* entity : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"})
+            if (Starts(entity)) {
+                m_at += std::strlen(entity);
+                return true;
+            }
+        return false;
+    }
+
+    // Up to the next '<'; outside the root element only white space.
+    bool Text(bool outside)
+    {
+        while (m_at < m_end && *m_at != '<') {
+            const char c = *m_at;
+            if (!Plain(c) || (outside && !Space(c)))
+                return false;
+            if (c == '&') {
+                if (!Entity())
+                    return false;
+                continue;
+            }
+            // A run of text follows a '>' or the start: "]]" before it is its own.
+            if (c == '>' && m_at - m_start >= 2 && m_at[-1] == ']' && m_at[-2] == ']')
+                return false;
+            ++m_at;
+        }
+        return true;
+    }
+
+    bool Comment()
+    {
+        m_at += 4;
+        for (const char* c = m_at; c + 1 < m_end; ++c) {
+            if (!Plain(*c))
+                return false;
+            if (c[0] == '-' && c[1] == '-') {
+                if (c + 2 >= m_end || c[2] != '>')
+                    return false;
+                m_at = c + 3;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool Name(const char*& start, std::size_t& length)
+    {
+        start = m_at;
+        if (m_at >= m_end || !NameStart(*m_at))
+            return false;
+        while (m_at < m_end && NameChar(*m_at))
+            ++m_at;
+        length = std::size_t(m_at - start);
+        return true;
+    }
+
+    bool EndTag()
+    {
+        m_at += 2;
+        const char* name = nullptr;
+        std::size_t length = 0;
+        if (!Name(name, length))
+            return false;
+        const auto& [openName, openLength] = m_open.back();
+        if (length != openLength || std::memcmp(name, openName, length) != 0)
+            return false;
+        SkipSpace();
+        if (m_at >= m_end || *m_at != '>')
+            return false;
+        ++m_at;
+        m_open.pop_back();
+        return true;
+    }
+
+    bool StartTag()
+    {
+        ++m_at;
+        const char* name = nullptr;
+        std::size_t length = 0;
+        if (!Name(name, length))
+            return false;
+        // Counted as the stream reader counts it: an empty element too.
+        if (int(m_open.size()) + 1 > m_limits.maxDepth)
+            return false;
+        m_attributes.clear();
+        for (;;) {
+            const char* before = m_at;
+            SkipSpace();
+            if (m_at >= m_end)
+                return false;
+            if (*m_at == '>' || Starts("/>")) {
+                const bool empty = *m_at == '/';
+                m_at += empty ? 2 : 1;
+                if (!empty)
+                    m_open.emplace_back(name, length);
+                return true;
+            }
+            // Attributes are set apart by white space.
+            if (m_at == before)
+                return false;
+            const char* attribute = nullptr;
+            std::size_t attributeLength = 0;
+            if (!Name(attribute, attributeLength))
+                return false;
+            for (const auto& [seen, seenLength] : m_attributes)
+                if (seenLength == attributeLength && std::memcmp(seen, attribute, attributeLength) == 0)
+                    return false;
+            m_attributes.emplace_back(attribute, attributeLength);
+            SkipSpace();
+            if (m_at >= m_end || *m_at != '=')
+                return false;
+            ++m_at;
+            SkipSpace();
+            if (m_at >= m_end || (*m_at != '"' && *m_at != '\''))
+                return false;
+            const char quote = *m_at++;
+            while (m_at < m_end && *m_at != quote) {
+                if (!Plain(*m_at) || *m_at == '<')
+                    return false;
+                if (*m_at == '&') {
+                    if (!Entity())
+                        return false;
+                    continue;
+                }
+                ++m_at;
+            }
+            if (m_at >= m_end)
+                return false;
+            ++m_at;
+        }
+    }
+
+    const char* m_start;
+    const char* m_at;
+    const char* m_end;
+    const UT_XmlLimits& m_limits;
+    std::vector<std::pair<const char*, std::size_t>> m_open;
+    std::vector<std::pair<const char*, std::size_t>> m_attributes;
 };
 
 // Builds into `document` when given; only checks otherwise.
@@ -397,9 +617,20 @@ bool UT_XmlReader::Parse(const QByteArray& bytes, QDomDocument& document, QStrin
     return Read(bytes, &document, error, limits);
 }
 
+bool UT_XmlReader::IsPlainlyWellFormed(const QByteArray& bytes, const UT_XmlLimits& limits)
+{
+    // Lengths are not looked at: a file within the text cap holds no longer
+    // text. Entity declarations are refused wherever they stand, comments too.
+    if (bytes.size() > limits.maxBytes || bytes.size() > limits.maxTextChars || bytes.contains("<!ENTITY"))
+        return false;
+    return PlainScan(bytes, limits).WellFormed();
+}
+
 bool UT_XmlReader::Check(const QByteArray& bytes, QString* error, const UT_XmlLimits& limits)
 {
-    return Read(bytes, nullptr, error, limits);
+    // The program's forms pass the plain scan, which costs a fraction of the
+    // stream reader; what it does not vouch for, the reader judges.
+    return IsPlainlyWellFormed(bytes, limits) || Read(bytes, nullptr, error, limits);
 }
 
 bool UT_XmlReader::ReadBytes(const QString& path, QByteArray& bytes, QString* error, const UT_XmlLimits& limits)

@@ -80,8 +80,14 @@ struct FontPanel : ::testing::Test
         GR_FontManagerIntrf::Install(nullptr);
     }
 
-    // The shipped form, or it with a child taken out.
+    // The shipped form, or it with a child taken out, made after the
+    // program's font was set as at start-up.
     void Load(QString const& without = QString())
+    {
+        FUI_FontTabDlg::StartProgramFont();
+        LoadForm(without);
+    }
+    void LoadForm(QString const& without = QString())
     {
         QFile file(QStringLiteral(CVN_SOURCE_ROOT "/Resources/forms/FUI_FontDlgForm.ui"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -110,25 +116,39 @@ struct FontPanel : ::testing::Test
 
 using namespace font_panel_test;
 
-TEST_F(FontPanel, finish_create_lists_the_fonts_tells_font_0_and_sets_size_36_and_auto_kerning)
+TEST_F(FontPanel, the_program_font_starts_at_font_0_size_36_kerned_and_a_panel_made_later_shows_it)
 {
     Listener early;
     FUI_GlobalFontPropObservable.AddObserver(&early);
-    Load();
-    FUI_GlobalFontPropObservable.RemoveObserver(&early);
-    EXPECT_EQ(panel->objectName(), QStringLiteral("FUI_FontDlgForm"));
-    ASSERT_FALSE(early.told.empty());
+    FUI_FontTabDlg::StartProgramFont();
+    ASSERT_FALSE(early.told.empty()) << "told without a panel";
     EXPECT_EQ(early.told.back().property, OB_FontPropUpdateData::eFont);
     EXPECT_TRUE(early.told.back().undo);
     EXPECT_EQ(FUI_GlobalFontPropObservable.m_fontId, 0u);
     EXPECT_EQ(FUI_GlobalFontPropObservable.m_size, 36u);
     EXPECT_TRUE(FUI_GlobalFontPropObservable.m_autoKerning);
+
+    // Changed before the panel is made: the panel shows it and tells nothing.
+    FUI_GlobalFontPropObservable.m_size = 48;
+    FUI_GlobalFontPropObservable.m_fontId = full;
+    FUI_GlobalFontPropObservable.m_bold = true;
+    early.told.clear();
+    LoadForm();
+    FUI_GlobalFontPropObservable.RemoveObserver(&early);
+    EXPECT_TRUE(early.told.empty());
+    EXPECT_EQ(panel->objectName(), QStringLiteral("FUI_FontDlgForm"));
     FontManager::FontList const* list = nullptr;
     EXPECT_EQ(Child<QComboBox>("m_fontCombo")->count(), int(FontManager::getAvailableFonts(list).size()));
     EXPECT_EQ(Child<QComboBox>("m_fontCombo")->itemText(int(full)), QStringLiteral("Test Full"));
+    EXPECT_EQ(Child<QComboBox>("m_fontCombo")->currentIndex(), int(full));
+    EXPECT_EQ(Child<QSpinBox>("m_sizeSpin")->value(), 48);
+    EXPECT_TRUE(Bold()->isChecked());
+    EXPECT_FALSE(Italic()->isChecked());
     EXPECT_TRUE(Child<QToolButton>("m_leftB")->isChecked());
     EXPECT_TRUE(Child<QCheckBox>("m_autoKernCB")->isChecked());
     EXPECT_TRUE(Child<QComboBox>("m_subscriptCombo")->isHidden());
+    EXPECT_EQ(FUI_GlobalFontPropObservable.m_size, 48u);
+    EXPECT_EQ(FUI_GlobalFontPropObservable.m_fontId, full);
 }
 
 TEST_F(FontPanel, bold_and_italic_follow_the_faces_of_the_font)

@@ -2,6 +2,7 @@
 
 #include "GUI/PropertyPanels/PenStyleEditor/CPenSizeListBox.h"
 #include "GUI/PropertyPanels/PenStyleEditor/CPenStyleEditorView.h"
+#include "GUI/PropertyPanels/PenStyleEditor/CPenStyleSelection.h"
 #include "GUI/PropertyPanels/PenStyleEditor/GQL_ShapeWidgets.h"
 #include "GUI/Resources/RM_GuiResource.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
@@ -174,141 +175,82 @@ void CPenStyleEditorDlg::FinishCreate()
     }
 }
 
+CPenStyleSelection& CPenStyleEditorDlg::Selection()
+{
+    if (!m_selection) {
+        // Its own follows the pens before the panel does, as the program's.
+        m_ownSelection = std::make_unique<CPenStyleSelection>(m_observing ? this : nullptr);
+        m_selection = m_ownSelection.get();
+    }
+    return *m_selection;
+}
+
+void CPenStyleEditorDlg::SetSelection(CPenStyleSelection* selection)
+{
+    m_selection = selection;
+    if (m_ownSelection.get() != selection)
+        m_ownSelection.reset();
+}
+
+int CPenStyleEditorDlg::GetCurrentIndex() const
+{
+    return m_selection ? m_selection->GetCurrentIndex() : 0;
+}
+
+bool CPenStyleEditorDlg::IsLineStyleMode() const
+{
+    return m_selection && m_selection->IsLineStyleMode();
+}
+
 void CPenStyleEditorDlg::SetWorkingDoc(QUI_DocumentInterface* doc)
 {
     CAnimationSetObj* set = doc ? doc->GetAnimationSet() : nullptr;
-    if (set) {
-        m_undo = set->GetUndoRedoManager();
-        m_penList = &set->GetPenStyles();
-        if (m_listBox) {
-            m_listBox->SetWorkingDoc(m_penList, m_undo);
-            const QSignalBlocker quiet(m_listBox);
-            m_listBox->setCurrentRow(0);
-        }
-        m_userSelection = true;
-        m_currentIndex = m_listBox ? m_listBox->currentRow() : (m_penList->Size() > 0 ? 0 : -1);
-        // A project may hold no pens: then there is no row to copy.
-        if (m_penList->Size() == 0)
-            m_currentIndex = -1;
-        if (m_currentIndex >= 0) {
-            CopyRowIntoWorkingPen();
-            Notify();
-            const int eraser = Config::GetInt(GUT_ConfigGUI::eInt34, 0);
-            const CPenStyle* chosen =
-                m_penList->At(eraser >= 0 && unsigned(eraser) < m_penList->Size() ? unsigned(eraser) : 0u);
-            CPenStyle pen(*chosen);
-            if (const CPenStyle* current = GR_GlobalPenStyleObservable.m_currentPenStyle)
-                pen.m_colorId = current->m_colorId;
-            GR_GlobalPenStyleManager.SetEraserPenStyle(pen);
-        } else {
-            RefreshUI();
-        }
-    } else {
-        m_undo = nullptr;
-        m_penList = nullptr;
-        if (m_listBox)
-            m_listBox->SetWorkingDoc(nullptr, nullptr);
-        RefreshUI();
-    }
+    m_undo = set ? set->GetUndoRedoManager() : nullptr;
+    m_penList = set ? &set->GetPenStyles() : nullptr;
+    if (m_listBox)
+        m_listBox->SetWorkingDoc(m_penList, m_undo);
+    // The program's selection started with the project, maybe long before
+    // the panel was made: the panel takes the pen it made current. The
+    // panel's own starts now.
+    if (m_ownSelection || !m_selection)
+        Selection().SetWorkingDoc(doc);
+    else if (const CPenStyle* current = GR_GlobalPenStyleObservable.m_currentPenStyle;
+             current && m_penList && m_penList->Size() > 0)
+        m_pen = *current;
+    RefreshUI();
     update();
 }
 
 void CPenStyleEditorDlg::CopyRowIntoWorkingPen()
 {
-    const CPenStyle* pen = nullptr;
-    if (m_listBox)
-        pen = m_listBox->GetPenStyle(m_currentIndex);
-    else if (m_penList && m_currentIndex >= 0)
-        pen = m_penList->At(unsigned(m_currentIndex));
-    if (pen)
+    // The list shows the nearest row for one out of range.
+    const int row = GetCurrentIndex();
+    if (const CPenStyle* pen = m_listBox || row >= 0 ? Selection().RowPen(row) : nullptr)
         m_pen = *pen;
 }
 
 void CPenStyleEditorDlg::Notify()
 {
-    if (CPenStyle* current = GR_GlobalPenStyleObservable.m_currentPenStyle) {
-        current->m_minimum = m_pen.m_minimum;
-        current->m_maximum = m_pen.m_maximum;
-        current->m_name = m_pen.m_name;
-        current->m_shape = m_pen.m_shape;
-        current->m_applyTabletPressure = m_pen.m_applyTabletPressure;
-        current->m_smoothness = m_pen.m_smoothness;
-    }
-    OB_PenStyleUpdateData data;
-    data.m_kind = 0;
-    for (bool& apply : data.m_apply)
-        apply = true;
-    data.m_status = OB_PenStyleUpdateData::Status(0);
-    data.m_selectInList = true;
-    GR_GlobalPenStyleObservable.UpdateAllObserver(nullptr, data);
+    CPenStyleSelection::Notify(m_pen);
 }
 
 void CPenStyleEditorDlg::OnUpdatePenstyleEditor(const OB_PenStyleUpdateData& data)
 {
-    CPenStyle* current = GR_GlobalPenStyleObservable.m_currentPenStyle;
+    // The selection has taken the update already.
     switch (data.m_kind) {
     case 0:
     case 1:
     case 3:
-    case 5:
-        break;
     case 4:
-        if (!data.m_selectInList) {
-            m_lineStyleMode = true;
-            break;
-        }
-        // The tablet-pressure flag was toggled: back to the first pen of the
-        // list drawn like the current one.
-        m_lineStyleMode = false;
-        if (m_listBox && current) {
-            const QSignalBlocker quiet(m_listBox);
-            for (int row = 0; row < m_listBox->count(); ++row) {
-                const CPenStyle* pen = m_listBox->GetPenStyle(row);
-                if (pen && pen->m_applyTabletPressure == current->m_applyTabletPressure
-                    && pen->GetEffectiveMinimum() == current->GetEffectiveMinimum()
-                    && pen->m_maximum == current->m_maximum && pen->m_shape == current->m_shape) {
-                    m_currentIndex = row;
-                    m_listBox->setCurrentRow(row);
-                    break;
-                }
-            }
-            m_currentIndex = m_listBox->currentRow();
-            m_listBox->setCurrentRow(m_currentIndex);
-            if (const CPenStyle* pen = m_currentIndex >= 0 ? m_listBox->GetPenStyle(m_currentIndex) : nullptr) {
-                current->m_maximum = pen->m_maximum;
-                current->m_minimum = pen->GetEffectiveMinimum();
-                current->m_smoothness = pen->m_smoothness;
-            }
-        }
+    case 5:
+        if (const CPenStyle* current = GR_GlobalPenStyleObservable.m_currentPenStyle)
+            m_pen = *current;
+        bPenStyleEditorDlgIsSelection = GetCurrentIndex() != -1;
         break;
     default:
-        RefreshUI();
-        return;
+        break;
     }
-    if (current)
-        m_pen = *current;
-    ChangeCurrentPos();
-    bPenStyleEditorDlgIsSelection = m_currentIndex != -1;
     RefreshUI();
-}
-
-void CPenStyleEditorDlg::ChangeCurrentPos()
-{
-    const CPenStyle* current = GR_GlobalPenStyleObservable.m_currentPenStyle;
-    if (m_penList && !m_lineStyleMode && current) {
-        const auto found = m_penList->Find(*current);
-        if (found != m_penList->End()) {
-            m_currentIndex = int(found - m_penList->Begin());
-            return;
-        }
-    }
-    if (!m_userSelection) {
-        m_currentIndex = -1;
-        return;
-    }
-    m_userSelection = false;
-    if (!m_lineStyleMode)
-        m_currentIndex = -1;
 }
 
 void CPenStyleEditorDlg::RefreshUI()
@@ -318,8 +260,8 @@ void CPenStyleEditorDlg::RefreshUI()
     const QString smoothing = QString::number(m_pen.m_smoothness);
     SetQuietly<QAbstractSlider>(m_maxSlider, [&](QAbstractSlider* s) { s->setValue(int(m_pen.m_maximum)); });
     SetQuietly<QLineEdit>(m_maxLineEdit, [&](QLineEdit* e) { e->setText(maximum); });
-    SetQuietly<GQL_ShapeComboBox>(m_shapeCombo, [&](GQL_ShapeComboBox* c) { c->setLinStyleMode(m_lineStyleMode); });
-    SetQuietly<CPenSizeListBox>(m_listBox, [&](CPenSizeListBox* l) { l->setCurrentRow(m_currentIndex); });
+    SetQuietly<GQL_ShapeComboBox>(m_shapeCombo, [&](GQL_ShapeComboBox* c) { c->setLinStyleMode(IsLineStyleMode()); });
+    SetQuietly<CPenSizeListBox>(m_listBox, [&](CPenSizeListBox* l) { l->setCurrentRow(GetCurrentIndex()); });
     SetQuietly<QAbstractSlider>(m_minSlider, [&](QAbstractSlider* s) {
         s->setEnabled(true);
         s->setValue(int(m_pen.GetEffectiveMinimum()));
@@ -489,9 +431,9 @@ void CPenStyleEditorDlg::DoEditWithCommand(bool sliding, bool ending)
             m_phase = OB_PenStyleUpdateData::Status(2);
     }
     // Without a list only the current pen can change.
-    PenStyleCommand command(m_pen, m_penList, PenStyleCommand::eEdit, m_penList ? m_currentIndex : -1,
+    PenStyleCommand command(m_pen, m_penList, PenStyleCommand::eEdit, m_penList ? GetCurrentIndex() : -1,
                             CurrentSceneId(), m_phase);
-    if (m_undo && !m_lineStyleMode && (m_phase == 0 || m_phase == 1))
+    if (m_undo && !IsLineStyleMode() && (m_phase == 0 || m_phase == 1))
         m_undo->ExecuteCommand(&command, PanelTr("Edit Pen"));
     else
         std::unique_ptr<UT_Command>(command.Execute());
@@ -517,8 +459,7 @@ void CPenStyleEditorDlg::OnItemClicked(QTableWidgetItem* item)
 
 void CPenStyleEditorDlg::OnSelChange()
 {
-    m_userSelection = true;
-    m_currentIndex = m_listBox ? m_listBox->currentRow() : m_currentIndex;
+    Selection().Choose(m_listBox ? m_listBox->currentRow() : GetCurrentIndex());
     CopyRowIntoWorkingPen();
     Notify();
 }
@@ -562,7 +503,7 @@ void CPenStyleEditorDlg::OnAddCommandExecute(const CPenStyle& pen, int index)
 {
     if (!ListEditing())
         return;
-    m_currentIndex = index;
+    Selection().SetCurrentIndex(index);
     if (m_listBox) {
         const QSignalBlocker quiet(m_listBox);
         m_listBox->OnAdd(pen, index);
@@ -575,7 +516,7 @@ void CPenStyleEditorDlg::OnDeleteCommandExecute(int index)
 {
     if (!ListEditing())
         return;
-    m_currentIndex = index;
+    Selection().SetCurrentIndex(index);
     if (m_listBox) {
         // The panel chooses the row itself: the one that took the removed
         // pen's place, or the new last one.
@@ -583,8 +524,8 @@ void CPenStyleEditorDlg::OnDeleteCommandExecute(int index)
         m_listBox->OnRemove(index);
     }
     const int count = m_penList ? int(m_penList->Size()) : 0;
-    m_currentIndex = count > 0 ? std::clamp(m_currentIndex, 0, count - 1) : -1;
-    if (m_currentIndex >= 0) {
+    Selection().SetCurrentIndex(count > 0 ? std::clamp(index, 0, count - 1) : -1);
+    if (GetCurrentIndex() >= 0) {
         CopyRowIntoWorkingPen();
         Notify();
     } else {
@@ -594,19 +535,18 @@ void CPenStyleEditorDlg::OnDeleteCommandExecute(int index)
 
 bool CPenStyleEditorDlg::IsLineStyleTool(int tool)
 {
-    return tool == DT_DrawingToolManager::ePencilTool || tool == DT_DrawingToolManager::eEllipseTool
-           || tool == DT_DrawingToolManager::eRectangleTool || tool == DT_DrawingToolManager::eLineTool;
+    return CPenStyleSelection::IsLineStyleTool(tool);
 }
 
 void CPenStyleEditorDlg::SetDrawingToolManager(DT_DrawingToolManager* manager)
 {
-    m_toolManager = manager;
+    Selection().SetDrawingToolManager(manager);
 }
 
 void CPenStyleEditorDlg::OnDrawingToolChanged()
 {
-    if (!m_toolManager)
+    if (!Selection().GetDrawingToolManager())
         return;
-    m_lineStyleMode = IsLineStyleTool(m_toolManager->GetDrawingToolID());
+    Selection().OnDrawingToolChanged();
     RefreshUI();
 }

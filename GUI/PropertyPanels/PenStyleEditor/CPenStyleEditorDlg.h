@@ -6,7 +6,9 @@
 // pen-style observable, which it also observes. Every change goes through
 // PenStyleCommand or EditPenListCommand; one slider drag is one "Edit Pen"
 // step. While a line tool is chosen it edits the line style: shapes are
-// fixed and nothing is recorded for undo.
+// fixed and nothing is recorded for undo. Which row is selected is a
+// CPenStyleSelection's: the program's, which follows the project whether or
+// not the panel is made, or one of the panel's own.
 
 #include "GUI/DrawingTools/PenStyleCommand.h"
 #include "GUI/Windows/GUT_PropertyPanel.h"
@@ -15,9 +17,12 @@
 
 #include <QPointer>
 
+#include <memory>
+
 class CPenSizeListBox;
 class CPenStyleEditorView;
 class CPenStyleList;
+class CPenStyleSelection;
 class DT_DrawingToolManager;
 class GQL_ShapeComboBox;
 class GQL_ShapeTableWidget;
@@ -48,6 +53,10 @@ public:
     void OnDeleteCommandExecute(int index) override;
     void OnAddCommandExecute(const CPenStyle& pen, int index) override;
 
+    // Shows and changes `selection`, already following the project, in
+    // place of a selection of the panel's own that it starts itself. Given
+    // before the panel is attached to a project.
+    void SetSelection(CPenStyleSelection* selection);
     // The manager whose tool decides line-style mode; without one
     // OnDrawingToolChanged does nothing.
     void SetDrawingToolManager(DT_DrawingToolManager* manager);
@@ -55,8 +64,8 @@ public:
     static bool IsLineStyleTool(int toolId);
 
     const CPenStyle& GetWorkingPen() const { return m_pen; }
-    int GetCurrentIndex() const { return m_currentIndex; }
-    bool IsLineStyleMode() const { return m_lineStyleMode; }
+    int GetCurrentIndex() const;
+    bool IsLineStyleMode() const;
     OB_PenStyleUpdateData::Status GetEditPhase() const { return m_phase; }
     CPenSizeListBox* GetListBox() const { return m_listBox; }
     GQL_ShapeTableWidget* GetShapeTable() const { return m_shapeTable; }
@@ -82,7 +91,6 @@ private:
     void Notify();
     void RefreshUI();
     void UpdatePreviewLabel();
-    void ChangeCurrentPos();
     void DoEditWithCommand(bool sliding, bool ending);
     void ApplyMinimum(unsigned value);
     void ApplyMaximum(unsigned value);
@@ -90,16 +98,16 @@ private:
     // back) unless the text is acceptable.
     bool ReadField(QLineEdit* field, QIntValidator* validator, unsigned shown, unsigned& value);
     void CopyRowIntoWorkingPen();
+    // The selection shown; the panel's own is made at the first need.
+    CPenStyleSelection& Selection();
     AS_DopeSheetId CurrentSceneId() const;
     bool ListEditing() const;
 
     CPenStyleList* m_penList = nullptr;
     CPenStyle m_pen;
     CPenSizeListBox* m_listBox = nullptr;
-    QPointer<DT_DrawingToolManager> m_toolManager;
-    int m_currentIndex = 0;
-    bool m_userSelection = false;
-    bool m_lineStyleMode = false;
+    QPointer<CPenStyleSelection> m_selection;
+    std::unique_ptr<CPenStyleSelection> m_ownSelection;
     OB_PenStyleUpdateData::Status m_phase = OB_PenStyleUpdateData::Status(0);
     QAbstractSlider* m_minSlider = nullptr;
     QAbstractSlider* m_maxSlider = nullptr;

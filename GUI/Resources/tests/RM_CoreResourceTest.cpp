@@ -5,8 +5,10 @@
 #include "Service/UtilitiesSrv/UT_SkinsManager.h"
 #include "TestSupport/CvnDiagnostics.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
 #include <gtest/gtest.h>
@@ -216,6 +218,31 @@ TEST_F(ResourceTest, pictures_load_by_resource_name_and_missing_ones_are_null)
     EXPECT_TRUE(RM_RenderResource::RM_LoadPixmap(UT_String("icons/none.png")).isNull());
     EXPECT_EQ(debug.lines.filter(QStringLiteral("resource not found")),
               QStringList{QStringLiteral("resource not found (icons/none.png)")});
+}
+
+TEST_F(ResourceTest, a_picture_edited_on_disk_is_read_again)
+{
+    const QString path = m_tmp.file("App/Resources/icons/edited.bmp");
+    QDir().mkpath(m_tmp.file("App/Resources/icons"));
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(path));
+    EXPECT_EQ(RM_RenderResource::RM_LoadPixmap(UT_String("icons/edited.bmp")).toImage().pixelColor(0, 0),
+              QColor(Qt::red));
+    EXPECT_EQ(RM_RenderResource::RM_LoadImage(UT_String("icons/edited.bmp"), false).pixelColor(0, 0), QColor(Qt::red));
+    // Same size in bytes (an uncompressed picture), a later time: only the time tells the edit.
+    const qint64 bytes = QFileInfo(path).size();
+    const QDateTime written = QFileInfo(path).lastModified();
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(path));
+    ASSERT_EQ(QFileInfo(path).size(), bytes);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(written.addSecs(10), QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_EQ(RM_RenderResource::RM_LoadPixmap(UT_String("icons/edited.bmp")).toImage().pixelColor(0, 0),
+              QColor(Qt::blue));
+    EXPECT_EQ(RM_RenderResource::RM_LoadImage(UT_String("icons/edited.bmp"), false).pixelColor(0, 0), QColor(Qt::blue));
 }
 
 TEST_F(ResourceTest, a_prefetched_picture_loads_as_read_and_a_missing_one_stays_null_and_unreported)

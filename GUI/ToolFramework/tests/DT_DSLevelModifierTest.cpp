@@ -355,12 +355,15 @@ TEST(GroupWholeLayers, moving_whole_layers_into_a_group_stores_what_copying_them
         for (int moving = 0; moving < 2; ++moving) {
             GR_VectorDrawingObj& drawing = *drawings[moving];
             DT_DrawingSelection layers;
-            for (unsigned i = 1; i <= c.layers.size(); ++i)
+            std::vector<UT_NodePosition> positions;
+            for (unsigned i = 1; i <= c.layers.size(); ++i) {
                 layers.AddToSelection(*drawing.GetLayerAt(i));
+                positions.emplace_back(drawing.GetLayerAt(i)->GetLayerNode());
+            }
             GR_DrawingAccess access(&ops);
             access.SetCurrentDrawing(&drawing);
             UT_Node* group = nullptr;
-            ASSERT_TRUE(moving ? DT_SelectionUtil::GroupWholeLayers(access, layers, group)
+            ASSERT_TRUE(moving ? DT_SelectionUtil::GroupWholeLayers(access, positions, group)
                                : DT_SelectionUtil::Group(access, layers, group));
             access.SetCurrentDrawing(nullptr);
             EXPECT_EQ(TopLevel(drawing), 2u) << "the layer below and the group";
@@ -375,6 +378,56 @@ TEST(GroupWholeLayers, moving_whole_layers_into_a_group_stores_what_copying_them
             layersAfter.push_back(BytesOf(mem));
         }
         EXPECT_EQ(layersAfter, layersBefore) << "moved layers keep their strokes in their order";
+    }
+}
+
+TEST(GroupWholeLayers, groups_exactly_when_a_selection_of_the_same_layers_holds_two_objects)
+{
+    using drawing_test::Polyline;
+    using drawing_test::Square;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<GR_StrokeData>> layers;
+        bool grouped;
+    };
+    const std::vector<Case> cases = {
+        {"one line", {{Styled(Polyline({{0, 0}, {40, 40}}), 1)}}, false},
+        {"two lines in one layer", {{Styled(Polyline({{0, 0}, {40, 0}}), 1), Styled(Polyline({{0, 9}, {40, 9}}), 2)}},
+         true},
+        {"a fill bounded by invisible strokes", {{Styled(Square(0, 0, 30), 0, 11)}}, false},
+        {"that fill and a line", {{Styled(Square(0, 0, 30), 0, 11)}, {Styled(Polyline({{50, 0}, {60, 0}}), 3)}}, true},
+        {"three one-line layers",
+         {{Styled(Polyline({{0, 0}, {9, 0}}), 1)},
+          {Styled(Polyline({{0, 5}, {9, 5}}), 1)},
+          {Styled(Polyline({{0, 9}, {9, 9}}), 1)}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGraphicOps ops;
+        std::unique_ptr<GR_VectorDrawingObj> drawings[2] = {Inserted(ops, c.layers), Inserted(ops, c.layers)};
+        bool grouped[2] = {};
+        for (int moving = 0; moving < 2; ++moving) {
+            GR_VectorDrawingObj& drawing = *drawings[moving];
+            DT_DrawingSelection layers;
+            std::vector<UT_NodePosition> positions;
+            for (unsigned i = 1; i <= c.layers.size(); ++i) {
+                layers.AddToSelection(*drawing.GetLayerAt(i));
+                positions.emplace_back(drawing.GetLayerAt(i)->GetLayerNode());
+            }
+            GR_DrawingAccess access(&ops);
+            access.SetCurrentDrawing(&drawing);
+            UT_Node* group = nullptr;
+            grouped[moving] = moving ? DT_SelectionUtil::GroupWholeLayers(access, positions, group)
+                                     : DT_SelectionUtil::Group(access, layers, group);
+            EXPECT_EQ(group != nullptr, grouped[moving]);
+            access.SetCurrentDrawing(nullptr);
+        }
+        EXPECT_EQ(grouped[1], grouped[0]);
+        EXPECT_EQ(grouped[1], c.grouped);
+        EXPECT_EQ(TopLevel(*drawings[1]), TopLevel(*drawings[0]));
+        EXPECT_EQ(DescribeStored(*drawings[1]), DescribeStored(*drawings[0]));
     }
 }
 

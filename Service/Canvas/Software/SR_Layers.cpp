@@ -32,6 +32,35 @@ void addCells(SR_Sampling& s, SR_MaskLine& line, SR_Colour const& c)
     line.Emptied();
 }
 
+// addCells of a line no clipping or thresholding reads, in the same pass
+// that drops partial masks without a bit (as CleanEmpty does); a full mask
+// over an empty pixel is a plain store.
+void addUnclippedCells(SR_Sampling& s, SR_MaskLine& line, SR_Colour const& c)
+{
+    const bool transparent = c.a < 1.0f;
+    int firstFilled = SR_MaskLine::kNoLowest, lastFilled = SR_MaskLine::kNoHighest;
+    for (int x = line.lowest(); x <= line.highest(); ++x) {
+        SR_SamplingMask& m = line[x];
+        if (m.IsEmpty())
+            continue;
+        if (m.IsPartial() && m.NoBitsSet()) {
+            m.SetEmpty();
+            continue;
+        }
+        if (transparent) {
+            s.AddWithAlpha(x, m, c);
+        } else if (m.IsFull() && s.FillEmpty(x, c)) {
+            firstFilled = std::min(firstFilled, x);
+            lastFilled = x;
+        } else {
+            s.AddNoAlpha(x, m, c);
+        }
+        m.SetEmpty();
+    }
+    s.Widen(firstFilled, lastFilled);
+    line.Emptied();
+}
+
 void clipCells(SR_Sampling const& s, SR_MaskLine& line)
 {
     if (s.HasMasks())
@@ -164,6 +193,10 @@ void SR_PolyLineContainer::Shade(SR_Sampling& s) const
     for (std::uint32_t k = m_bandAt[band]; k < m_bandAt[band + 1]; ++k)
         if (m_bandPieces[k].ContainsLine(s.y))
             m_pieces.Shade(*m_bandPieces[k].object, group, &s);
+    if (!s.HasMasks() && s.AntiAliasedMasks()) {
+        addUnclippedCells(s, group, colour);
+        return;
+    }
     if (!group.CleanEmpty()) {
         group.Emptied();
         return;

@@ -373,16 +373,27 @@ void SR_PieceStore::Prepare(int height, int width, SR_Options const& options)
     m_rows.Clear();
     // At most one line per edge.
     m_rows.infos.reserve(m_points.size());
+    m_height = height;
+    m_width = width;
+    m_antiAliased = options.antiAliasedEdges;
     for (Piece& piece : m_pieces) {
         piece.count = 0;
+        piece.rowsAt = kRowsToMake;
         int first = 0, count = 0;
         if (!SR_PolygonRowRange(piece.top, piece.bottom, height, first, count))
             continue;
         piece.first = first;
         piece.count = count;
-        piece.rowsAt = std::uint32_t(m_rows.RowCount());
-        SR_AppendPolygonRows(m_rows, Outline(piece), first, count, height, width, options.antiAliasedEdges);
     }
+}
+
+std::uint32_t SR_PieceStore::RowsOf(Piece const& piece) const
+{
+    if (piece.rowsAt == kRowsToMake) {
+        piece.rowsAt = std::uint32_t(m_rows.RowCount());
+        SR_AppendPolygonRows(m_rows, Outline(piece), piece.first, piece.count, m_height, m_width, m_antiAliased);
+    }
+    return piece.rowsAt;
 }
 
 void SR_PieceStore::Shade(Piece const& piece, SR_MaskLine& out, SR_Sampling* s) const
@@ -390,7 +401,7 @@ void SR_PieceStore::Shade(Piece const& piece, SR_MaskLine& out, SR_Sampling* s) 
     if (!s || out.y < piece.first || out.y >= piece.first + piece.count)
         return;
     SR_ScanLine row;
-    m_rows.View(piece.rowsAt + std::size_t(out.y - piece.first), row);
+    m_rows.View(RowsOf(piece) + std::size_t(out.y - piece.first), row);
     // Pieces are drawn with no back projector.
     GR_ShaderBackProjector* previous = s->BackProjector();
     s->SetBackProjector(nullptr);
@@ -403,7 +414,7 @@ bool SR_PieceStore::CoverageRepeats(Piece const& piece, int y) const
     auto rowAt = [&](int r, SR_ScanLine& row) {
         if (r < piece.first || r >= piece.first + piece.count)
             return false;
-        m_rows.View(piece.rowsAt + std::size_t(r - piece.first), row);
+        m_rows.View(RowsOf(piece) + std::size_t(r - piece.first), row);
         return true;
     };
     SR_ScanLine row, above;

@@ -42,6 +42,7 @@ struct SR_Intersector
 class SR_PieceStore
 {
 public:
+    static constexpr std::uint32_t kRowsToMake = 0xffffffffu;
     struct Piece
     {
         // As a polygon's vertical limits.
@@ -52,7 +53,8 @@ public:
         // The canvas rows prepared; none when the piece reaches no row.
         int first = 0;
         int count = 0;
-        std::uint32_t rowsAt = 0;
+        // The first of the piece's rows in the store, once they are made.
+        mutable std::uint32_t rowsAt = kRowsToMake;
         bool ContainsLine(int line) const { return float(line) >= top && float(line) <= bottom; }
     };
 
@@ -72,7 +74,9 @@ public:
     // Drops a duplicate closing point; an outline of fewer than three
     // distinct points is removed (the piece keeps its limits).
     void Close();
-    // The rows of every piece, as a polygon prepares its own.
+    // The rows every piece reaches. Their crossings and segments are made,
+    // as a polygon makes its own, when one of the piece's rows is first
+    // asked for: they are then written just before they are read.
     void Prepare(int height, int width, SR_Options const& options);
 
     std::size_t Size() const { return m_pieces.size(); }
@@ -87,9 +91,15 @@ public:
     bool CoverageRepeats(Piece const& piece, int y) const;
 
 private:
+    // The index of the piece's first row in m_rows, made on first use.
+    std::uint32_t RowsOf(Piece const& piece) const;
+
     std::vector<Piece> m_pieces;
     std::vector<SR_Point> m_points;
-    SR_FlatRows m_rows;
+    mutable SR_FlatRows m_rows;
+    int m_height = 0;
+    int m_width = 0;
+    bool m_antiAliased = false;
 };
 
 class SR_PolyLine : public SR_ShadedObject

@@ -21,6 +21,9 @@ struct Scratch
     std::vector<std::pair<int, SR_PartialSegment>> partial;
     std::vector<std::uint32_t> topAt;
     std::vector<std::uint32_t> partialAt;
+    // The crossings and segments in row order, before they are appended.
+    std::vector<float> sortedTop;
+    std::vector<SR_PartialSegment> sortedPartial;
 };
 
 Scratch& scratchOf()
@@ -251,19 +254,26 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
             }
         }
 #endif
-        for (; column < end; ++column, h += slope) {
-            if (!(16.0f - h > -1.0f))
-                continue;
-            // Past the row's bottom the edge goes on from one sample row above
-            // it.
-            if (h >= 16.0f)
-                h = 15.0f;
+        // Above the row's bottom (h < 16) a column steps by 16 - h, which is
+        // then above -1, unless the edge is over the row's top. Past the
+        // bottom, short of a sample row below it, the edge goes on from one
+        // sample row above the bottom: a step of 1. Beyond that, and for a
+        // NaN, the column is skipped.
+        for (int c = column & 15, last = c + (end - column); c < last; ++c, h += slope) {
             const float n = 16.0f - h;
-            if (!(n < 17.0f))
+            if (h < 16.0f) {
+                if (!(n < 17.0f))
+                    continue;
+                heights[c] = std::int8_t(int(n));
+            } else if (n > -1.0f) {
+                h = 15.0f;
+                heights[c] = 1;
+            } else {
                 continue;
-            heights[column & 15] = std::int8_t(int(n));
-            stepped |= 1u << (column & 15);
+            }
+            stepped |= 1u << c;
         }
+        column = end;
         if (stepped)
             wide.StepPixel(pixel, heights, std::uint16_t(stepped), up);
     }
@@ -707,19 +717,33 @@ void appendRows(SR_FlatRows& flat, int first, int count, int height, int width, 
     }
     flat.topAt.insert(flat.topAt.end(), topAt.begin() + 1, topAt.end());
     flat.partialAt.insert(flat.partialAt.end(), partialAt.begin() + 1, partialAt.end());
-    flat.top.resize(topBase + scratch.top.size());
-    flat.partial.resize(partialBase + scratch.partial.size());
+    // Bucketed in the scratch, which keeps its size, and copied on: growing
+    // the arrays in place would first fill them with values to overwrite.
+    if (scratch.sortedTop.size() < scratch.top.size())
+        scratch.sortedTop.resize(scratch.top.size());
+    if (scratch.sortedPartial.size() < scratch.partial.size())
+        scratch.sortedPartial.resize(scratch.partial.size());
+    float* sortedTop = scratch.sortedTop.data();
+    SR_PartialSegment* sortedPartial = scratch.sortedPartial.data();
     for (auto const& [r, x] : scratch.top)
-        flat.top[topAt[std::size_t(r)]++] = x;
+        sortedTop[topAt[std::size_t(r)]++ - topBase] = x;
     for (auto const& [r, segment] : scratch.partial)
-        flat.partial[partialAt[std::size_t(r)]++] = segment;
-    // Each bucket's cursor has reached the next one's start.
-    std::uint32_t topBegin = topBase;
+        sortedPartial[partialAt[std::size_t(r)]++ - partialBase] = segment;
+    // Each bucket's cursor has reached the next one's start. A pair, the
+    // usual bucket, is put in order as the sort puts two.
+    std::uint32_t topBegin = 0;
     for (std::size_t r = 0; r < rows; ++r) {
-        if (topAt[r] - topBegin > 1)
-            std::sort(flat.top.begin() + topBegin, flat.top.begin() + topAt[r]);
-        topBegin = topAt[r];
+        const std::uint32_t topEnd = topAt[r] - topBase;
+        if (topEnd - topBegin == 2) {
+            if (sortedTop[topBegin + 1] < sortedTop[topBegin])
+                std::swap(sortedTop[topBegin], sortedTop[topBegin + 1]);
+        } else if (topEnd - topBegin > 2) {
+            std::sort(sortedTop + topBegin, sortedTop + topEnd);
+        }
+        topBegin = topEnd;
     }
+    flat.top.insert(flat.top.end(), sortedTop, sortedTop + scratch.top.size());
+    flat.partial.insert(flat.partial.end(), sortedPartial, sortedPartial + scratch.partial.size());
 }
 } // namespace
 
@@ -754,8 +778,18 @@ bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
     int first = 0, count = 0;
     if (!SR_PolygonRowRange(top, bottom, height, first, count))
         return false;
+    m_rows.reset();
+    m_pending = Pending{first, count, height, width, options.antiAliasedEdges};
+    return true;
+}
+
+void SR_Polygon::MakeRows() const
+{
+    const Pending pending = m_pending;
+    m_pending = Pending{};
+    const int count = pending.count;
     m_rows = std::make_unique<SR_ScanLineContainer>();
-    m_rows->first = first;
+    m_rows->first = pending.first;
     m_rows->count = count;
     m_rows->rows.reset(new SR_ScanLine[std::size_t(count)]);
     std::size_t edges = 0;
@@ -765,18 +799,19 @@ bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
     flat.infos.reserve(edges);
     flat.topAt.reserve(std::size_t(count) + 1);
     flat.partialAt.reserve(std::size_t(count) + 1);
-    SR_AppendPolygonRows(flat, m_outlines, m_reverse, first, count, height, width, options.antiAliasedEdges);
+    SR_AppendPolygonRows(flat, m_outlines, m_reverse, pending.first, count, pending.height, pending.width,
+                         pending.antiAliased);
     for (std::size_t r = 0; r < std::size_t(count); ++r)
         flat.View(r, m_rows->rows[r]);
-    return true;
 }
 
 bool SR_Polygon::CoverageRepeats(int y) const
 {
     auto rowAt = [this](int r) -> SR_ScanLine const* {
-        if (!m_rows || r < m_rows->first || r >= m_rows->first + m_rows->count)
+        if (!InRows(r))
             return nullptr;
-        return &m_rows->rows[std::size_t(r - m_rows->first)];
+        SR_ScanLineContainer const* rows = PreparedRows();
+        return &rows->rows[std::size_t(r - rows->first)];
     };
     SR_ScanLine const* row = rowAt(y);
     SR_ScanLine const* above = rowAt(y - 1);
@@ -792,8 +827,10 @@ bool SR_Polygon::RowRepeats(int y) const
     if (!CoverageRepeats(y))
         return false;
     // Rows without coverage shade nothing, whatever the shader.
-    const bool inRows = m_rows && y - 1 >= m_rows->first && y < m_rows->first + m_rows->count;
-    if (!inRows || m_rows->rows[std::size_t(y - m_rows->first)].Empty())
+    if (!InRows(y - 1) || !InRows(y))
+        return true;
+    SR_ScanLineContainer const* rows = PreparedRows();
+    if (rows->rows[std::size_t(y - rows->first)].Empty())
         return true;
     return m_shader->RowInvariant() && !(m_shader->isDeformable() && m_backProjector);
 }
@@ -801,12 +838,14 @@ bool SR_Polygon::RowRepeats(int y) const
 void SR_Polygon::UnPrepare()
 {
     m_rows.reset();
+    m_pending = Pending{};
 }
 
 void SR_Polygon::Shade(SR_Sampling& s)
 {
-    if (!m_rows || !m_shader || s.y < m_rows->first || s.y >= m_rows->first + m_rows->count)
+    if (!m_shader || !InRows(s.y))
         return;
+    PreparedRows();
     GR_ShaderBackProjector* previous = s.BackProjector();
     s.SetBackProjector(m_backProjector);
     const std::size_t r = std::size_t(s.y - m_rows->first);
@@ -817,8 +856,9 @@ void SR_Polygon::Shade(SR_Sampling& s)
 
 void SR_Polygon::Shade(SR_MaskLine& out, SR_Sampling* s) const
 {
-    if (!m_rows || !s || out.y < m_rows->first || out.y >= m_rows->first + m_rows->count)
+    if (!s || !InRows(out.y))
         return;
+    PreparedRows();
     GR_ShaderBackProjector* previous = s->BackProjector();
     s->SetBackProjector(m_backProjector);
     const std::size_t r = std::size_t(out.y - m_rows->first);

@@ -238,6 +238,10 @@ public:
     // the others (holes) anticlockwise; the reverse flag is then cleared.
     void OrientOutlines();
 
+    // Finds the rows the polygon reaches. Their crossings and segments are
+    // made from the outlines when a row is first asked for, so that they are
+    // written just before they are read rather than all before the first
+    // canvas row.
     bool Prepare(int height, int width, SR_Options const& options) override;
     void UnPrepare() override;
     void Shade(SR_Sampling& s) override;
@@ -247,7 +251,7 @@ public:
     bool CoverageRepeats(int y) const;
 
     std::vector<std::vector<SR_Point>> const& Outlines() const { return m_outlines; }
-    SR_ScanLineContainer const* Rows() const { return m_rows.get(); }
+    SR_ScanLineContainer const* Rows() const { return PreparedRows(); }
 
 private:
     // Row r shaded: the next row's data are fetched while the other objects
@@ -261,7 +265,33 @@ private:
         m_rows->rows[r].PrefetchFollowing();
     }
 
-    std::unique_ptr<SR_ScanLineContainer> m_rows;
+    // The rows, made on first use.
+    SR_ScanLineContainer const* PreparedRows() const
+    {
+        if (m_pending.count > 0)
+            MakeRows();
+        return m_rows.get();
+    }
+    void MakeRows() const;
+    // Whether row y is one of the prepared rows, made or not.
+    bool InRows(int y) const
+    {
+        if (m_pending.count > 0)
+            return y >= m_pending.first && y < m_pending.first + m_pending.count;
+        return m_rows && y >= m_rows->first && y < m_rows->first + m_rows->count;
+    }
+
+    // Rows prepared and not made yet (count 0: none).
+    struct Pending
+    {
+        int first = 0;
+        int count = 0;
+        int height = 0;
+        int width = 0;
+        bool antiAliased = false;
+    };
+    mutable Pending m_pending;
+    mutable std::unique_ptr<SR_ScanLineContainer> m_rows;
     std::vector<std::vector<SR_Point>> m_outlines;
     bool m_reverse;
 };

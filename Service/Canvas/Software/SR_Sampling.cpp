@@ -109,6 +109,40 @@ template <class T>
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
 }
 
+// storeOpaque of one pixel into 4-byte pixels as storeOpaqueFour writes them.
+[[gnu::always_inline]] inline void storeOpaqueOne(__m128 colour, unsigned char* to, bool redFirst)
+{
+    const __m128i lanes = channelBytes(colour);
+    const std::uint32_t bytes = std::uint32_t(_mm_cvtsi128_si32(opaqueFour(lanes, lanes, lanes, lanes, redFirst)));
+    std::memcpy(to, &bytes, 4);
+}
+
+// composeOver of one pixel into 4-byte pixels (blue, green, red, alpha or
+// red first), the alpha made opaque: the pixel's bytes widened in one
+// vector, where composeOver reads them one by one.
+[[gnu::always_inline]] inline void composeOverOne(__m128 colour, unsigned char* to, bool redFirst)
+{
+    const float a = _mm_cvtss_f32(_mm_shuffle_ps(colour, colour, _MM_SHUFFLE(3, 3, 3, 3)));
+    if (a <= 0.0f) {
+        to[3] = 255;
+        return;
+    }
+    if (a >= 1.0f) {
+        storeOpaqueOne(colour, to, redFirst);
+        return;
+    }
+    std::uint32_t word;
+    std::memcpy(&word, to, 4);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i under = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(word)), zero), zero);
+    if (redFirst)
+        under = _mm_shuffle_epi32(under, _MM_SHUFFLE(3, 0, 1, 2));
+    // Lane 3 (the alpha) is worked out and then dropped, as composeOver's is.
+    const __m128i lanes = channelBytes(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(under), _mm_set1_ps(1.0f - a)), colour));
+    const std::uint32_t bytes = std::uint32_t(_mm_cvtsi128_si32(opaqueFour(lanes, lanes, lanes, lanes, redFirst)));
+    std::memcpy(to, &bytes, 4);
+}
+
 // storeOpaqueFour of n pixels of one colour.
 void fillOpaque(const SR_Colour& colour, unsigned char* to, int n, bool redFirst)
 {
@@ -124,8 +158,144 @@ void fillOpaque(const SR_Colour& colour, unsigned char* to, int n, bool redFirst
 #endif
 } // namespace
 
+void SR_TransparencySubPixel::AddBehindAll(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool)
+{
+    // The regions of a list are disjoint (an add splits off only what it
+    // shares and appends only what no region took), so a whole mask shares
+    // each region whole: ClipAndAdd's intersections would be the regions'
+    // own masks, with nothing to split off. What is left of m is kept in
+    // two vectors until the end.
+    SR_TransparencySubPixel* region = this;
+    SR_TransparencySubPixel* last = this;
+    bool whole = true;
+#if defined(__SSE2__)
+    __m128i left0 = _mm_set1_epi32(-1), left1 = left0;
+#endif
+    while (region) {
+        SR_TransparencySubPixel* const following = region->next;
+        if (nothingLeft(region->mask)) {
+            if (region != this)
+                last->next = following;
+            region = following;
+            continue;
+        }
+        last = region;
+        region->colour = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
+        if (region->mask.IsFull()) {
+            m.SetEmpty();
+            return;
+        }
+        whole = false;
+#if defined(__SSE2__)
+        left0 = _mm_andnot_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(region->mask.rows)), left0);
+        left1 = _mm_andnot_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(region->mask.rows + 4)), left1);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(left0, left1), _mm_setzero_si128())) == 0xffff) {
+            m.SetEmpty();
+            return;
+        }
+#else
+        m.Difference(region->mask);
+        if (nothingLeft(m))
+            return;
+#endif
+        region = following;
+    }
+    if (!whole) {
+#if defined(__SSE2__)
+        m.state = SR_SamplingMask::ePartial;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(m.rows), left0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(m.rows + 4), left1);
+#endif
+    }
+    SR_TransparencySubPixel* tail = pool.Allocate(m, c);
+    tail->next = last->next;
+    last->next = tail;
+}
+
 void SR_TransparencySubPixel::ClipAndAdd(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool)
 {
+    if (m.IsFull()) {
+        AddBehindAll(m, c, pool);
+        return;
+    }
+#if defined(__SSE2__)
+    // The walk below with the masks in vectors: m is partial (or empty), so
+    // a whole region is all ones, and what it shares with m is m's bits.
+    const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi32(-1);
+    const auto none = [zero](__m128i a, __m128i b) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(a, b), zero)) == 0xffff;
+    };
+    const auto load = [](const SR_SamplingMask& mask, int k) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask.rows + k));
+    };
+    const auto partial = [](__m128i a, __m128i b) {
+        SR_SamplingMask mask;
+        mask.state = SR_SamplingMask::ePartial;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mask.rows), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mask.rows + 4), b);
+        return mask;
+    };
+    __m128i m0 = m.IsPartial() ? load(m, 0) : zero, m1 = m.IsPartial() ? load(m, 4) : zero;
+    // m as it is left when it empties: as nothingLeft leaves it.
+    const auto emptied = [&m] {
+        if (m.IsPartial())
+            m.SetEmpty();
+    };
+    SR_TransparencySubPixel* region = this;
+    SR_TransparencySubPixel* last = this;
+    while (region) {
+        SR_TransparencySubPixel* const following = region->next;
+        SR_SamplingMask& mask = region->mask;
+        const bool whole = mask.IsFull();
+        const __m128i r0 = whole ? ones : mask.IsPartial() ? load(mask, 0) : zero;
+        const __m128i r1 = whole ? ones : mask.IsPartial() ? load(mask, 4) : zero;
+        if (!whole && none(r0, r1)) {
+            mask.SetEmpty();
+            if (region != this)
+                last->next = following;
+            if (none(m0, m1)) {
+                emptied();
+                return;
+            }
+            region = following;
+            continue;
+        }
+        last = region;
+        const __m128i s0 = _mm_and_si128(m0, r0), s1 = _mm_and_si128(m1, r1);
+        if (!none(s0, s1)) {
+            const SR_Colour composite = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
+            const __m128i rest0 = _mm_andnot_si128(m0, r0), rest1 = _mm_andnot_si128(m1, r1);
+            m0 = _mm_andnot_si128(r0, m0);
+            m1 = _mm_andnot_si128(r1, m1);
+            if (none(rest0, rest1)) {
+                // All of the region is shared: it takes the composite colour
+                // in place of an emptied region followed by a new one, which
+                // would add and compose the same.
+                mask = partial(s0, s1);
+                region->colour = composite;
+            } else {
+                mask = partial(rest0, rest1);
+                SR_SamplingMask shared = partial(s0, s1);
+                SR_TransparencySubPixel* node = pool.Allocate(shared, composite);
+                node->next = following;
+                region->next = node;
+                last = node;
+            }
+            if (m.IsPartial()) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(m.rows), m0);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(m.rows + 4), m1);
+            }
+        }
+        if (none(m0, m1)) {
+            emptied();
+            return;
+        }
+        region = following;
+    }
+    SR_TransparencySubPixel* tail = pool.Allocate(m, c);
+    tail->next = last->next;
+    last->next = tail;
+#else
     SR_TransparencySubPixel* region = this;
     SR_TransparencySubPixel* last = this;
     while (region) {
@@ -182,11 +352,18 @@ void SR_TransparencySubPixel::ClipAndAdd(SR_SamplingMask& m, const SR_Colour& c,
     SR_TransparencySubPixel* tail = pool.Allocate(m, c);
     tail->next = last->next;
     last->next = tail;
+#endif
 }
 
 void SR_TSP_MemoryPool::NextBlock()
 {
     while (current->count >= std::uint32_t(nodesPerBlock)) {
+        if (!current->nodes) {
+            // The first block's nodes, made at the first use.
+            current->nodes = new SR_TransparencySubPixel[std::size_t(nodesPerBlock)];
+            current->count = 0;
+            return;
+        }
         if (!current->next) {
             Block* block = new Block;
             block->nodes = new SR_TransparencySubPixel[std::size_t(nodesPerBlock)];
@@ -199,7 +376,7 @@ void SR_TSP_MemoryPool::NextBlock()
 void SR_TSP_MemoryPool::Rewind()
 {
     for (Block* b = first; b; b = b->next)
-        b->count = 0;
+        b->count = b->nodes ? 0 : std::uint32_t(nodesPerBlock);
     current = first;
 }
 
@@ -207,8 +384,10 @@ SR_TSP_MemoryPool* SR_Sampling::CreatePool(int nodesPerBlock)
 {
     auto* pool = new SR_TSP_MemoryPool;
     pool->nodesPerBlock = std::max(nodesPerBlock, 1);
+    // Without nodes the first block reads as full: most rows of most
+    // frames add no transparent colour.
     pool->first = pool->current = new SR_TSP_MemoryPool::Block;
-    pool->first->nodes = new SR_TransparencySubPixel[std::size_t(pool->nodesPerBlock)];
+    pool->first->count = std::uint32_t(pool->nodesPerBlock);
     return pool;
 }
 
@@ -237,7 +416,6 @@ SR_Sampling::SR_Sampling(int width, int y0, bool exactTransparency, bool antiAli
     , m_pool(pool)
     , m_drawn(new std::uint8_t[std::size_t(m_width)]())
     , m_hidden(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 1]())
-    , m_flatten(new SR_SamplingMask[std::size_t(m_width)])
     , m_runs(new Run[std::size_t(m_width) + 1])
     , m_rowColours(new SR_Colour[std::size_t(m_width)])
 {}
@@ -297,6 +475,8 @@ bool SR_Sampling::Full() const
 void SR_Sampling::SetFlattenActive(bool on)
 {
     m_flattenActive = on;
+    if (on && !m_flatten)
+        m_flatten.reset(new SR_SamplingMask[std::size_t(m_width)]);
     if (on)
         for (int x = 0; x < m_width; ++x)
             m_flatten[x].SetEmpty();
@@ -341,8 +521,14 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
         m_listsInUse = true;
     }
     const int first = x;
-    for (; x <= last && line[x].IsEmpty(); ++x) {
-        const SR_SamplingMask& coverage = m_pixels[x].coverage;
+    // Locals, so that the stores into the lists and their nodes do not make
+    // the loop read its pointers again.
+    const SR_SubPixel* const pixels = m_pixels.get();
+    SR_TransparencySubPixel** const lists = m_lists.get();
+    SR_TSP_MemoryPool& pool = *m_pool;
+    const SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
+    for (; x <= last && masks[x].IsEmpty(); ++x) {
+        const SR_SamplingMask& coverage = pixels[x].coverage;
         if (coverage.IsFull())
             continue;
         if (!coverage.IsEmpty()) {
@@ -353,18 +539,21 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
         // Over an uncovered pixel the colour goes behind its regions: all of
         // a whole first region is shared (and nothing is left for the
         // others), no region gives a new one.
-        SR_TransparencySubPixel* head = m_lists[x];
+        SR_TransparencySubPixel* head = lists[x];
         if (!head) {
             SR_SamplingMask full = SR_SamplingMask::Full();
-            m_lists[x] = m_pool->Allocate(full, c);
+            lists[x] = pool.Allocate(full, c);
         } else if (head->mask.IsFull()) {
             head->colour = over(head->colour, c, head->colour.a + (1.0f - head->colour.a) * c.a);
         } else {
             SR_SamplingMask full = SR_SamplingMask::Full();
-            head->ClipAndAdd(full, c, *m_pool);
+            head->AddBehindAll(full, c, pool);
         }
-        m_drawn[x] = 1;
     }
+    // Every pixel of first .. x - 1 is drawn now: those covered were
+    // already, the others were just added to.
+    if (x > first)
+        std::memset(m_drawn.get() + first, 1, std::size_t(x - first));
     if (x > first) {
         // As Finish leaves an uncovered pixel; pixels that were not are
         // within the range already.
@@ -375,8 +564,110 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
     return x;
 }
 
+#if defined(__SSE2__)
+namespace {
+// Set bits of two vectors: by the SSE2 count, or (kCounted) by popcnt.
+template <bool kCounted>
+[[gnu::always_inline]] inline int bitCount(__m128i low, __m128i high)
+{
+    if constexpr (kCounted) {
+        std::uint64_t w[4];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 2), high);
+        return __builtin_popcountll(w[0]) + __builtin_popcountll(w[1]) + __builtin_popcountll(w[2])
+               + __builtin_popcountll(w[3]);
+    } else {
+        SR_SamplingMask m;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(m.rows), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(m.rows + 4), high);
+        return m.Area();
+    }
+}
+} // namespace
+
+// Each pixel as AddWithAlpha thins it, with the masks in vectors: the
+// thinned mask m is the pattern less the coverage, and the coverage with m
+// added is the coverage with the pattern.
+template <bool kCounted>
+[[gnu::always_inline]] inline int SR_Sampling::thinPixels(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
+{
+    // A pixel's share of c for each area: the same divide AddTransparent
+    // does, once per area met in a row.
+    int lastArea = -1;
+    float share = 0.0f;
+    SR_SamplingMask::Thinner thinner(SR_SamplingMask::ThinningLevel(c.a));
+    const __m128 colour = _mm_loadu_ps(&c.b);
+    // The first and last pixels thinned.
+    int done = -1, lastDone = -1;
+    SR_SubPixel* const pixels = m_pixels.get();
+    std::uint64_t* const hidden = m_hidden.get();
+    for (; x <= last && line[x].IsEmpty(); ++x) {
+        SR_SubPixel& pixel = pixels[x];
+        if (pixel.coverage.IsFull())
+            continue;
+        done = done < 0 ? x : done;
+        lastDone = x;
+        const std::uint32_t* keep = thinner.Next();
+        const __m128i k0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep));
+        const __m128i k1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + 4));
+        const bool empty = pixel.coverage.IsEmpty();
+        const __m128i c0 = empty ? _mm_setzero_si128() : _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel.coverage.rows));
+        const __m128i c1 =
+            empty ? _mm_setzero_si128() : _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel.coverage.rows + 4));
+        const int area = bitCount<kCounted>(_mm_andnot_si128(c0, k0), _mm_andnot_si128(c1, k1));
+        if (area != lastArea) {
+            lastArea = area;
+            share = float(area) * 0.00390625f / c.a;
+        }
+        if (area > 0) {
+            _mm_storeu_ps(&pixel.colour.b, _mm_add_ps(_mm_loadu_ps(&pixel.colour.b), _mm_mul_ps(colour, _mm_set1_ps(share))));
+            const __m128i u0 = _mm_or_si128(c0, k0), u1 = _mm_or_si128(c1, k1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel.coverage.rows), u0);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel.coverage.rows + 4), u1);
+            // Every bit set: Finish makes the coverage full.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(u0, u1), _mm_set1_epi8(-1))) == 0xffff) {
+                pixel.coverage.state = SR_SamplingMask::eFull;
+                hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+            } else {
+                pixel.coverage.state = SR_SamplingMask::ePartial;
+            }
+        } else if (pixel.coverage.IsPartial() && pixel.coverage.AllBitsSet()) {
+            pixel.coverage.SetFull();
+            hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+        }
+    }
+    if (done >= 0) {
+        // As Finish leaves each pixel thinned; those passed over between
+        // them were full, so drawn already.
+        m_thinned = true;
+        m_rowOwner = nullptr;
+        std::memset(m_drawn.get() + done, 1, std::size_t(lastDone - done + 1));
+        m_nothingDrawn = false;
+        m_lowest = std::min(m_lowest, done);
+        m_highest = std::max(m_highest, lastDone);
+    }
+    return x;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("popcnt"))) int SR_Sampling::thinCounted(int x, int last, const SR_MaskLine& line,
+                                                                const SR_Colour& c)
+{
+    return thinPixels<true>(x, last, line, c);
+}
+#endif
+#endif
+
 int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
 {
+#if defined(__SSE2__)
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool counted = __builtin_cpu_supports("popcnt");
+    if (counted)
+        return thinCounted(x, last, line, c);
+#endif
+    return thinPixels<false>(x, last, line, c);
+#else
     // A pixel's share of c for each area: the same divide AddTransparent
     // does, once per area met in a row.
     int lastArea = -1;
@@ -392,18 +683,9 @@ int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colo
         m.state = SR_SamplingMask::ePartial;
         if (pixel.coverage.IsEmpty())
             std::memcpy(m.rows, keep, sizeof m.rows);
-        else {
-#if defined(__SSE2__)
-            for (int k = 0; k < 8; k += 4) {
-                const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + k));
-                const __m128i covered = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel.coverage.rows + k));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(m.rows + k), _mm_andnot_si128(covered, words));
-            }
-#else
+        else
             for (int k = 0; k < 8; ++k)
                 m.rows[k] = keep[k] & ~pixel.coverage.rows[k];
-#endif
-        }
         m_thinned = true;
         m_rowOwner = nullptr;
         const int area = m.Area();
@@ -418,6 +700,7 @@ int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colo
         Finish(x, m);
     }
     return x;
+#endif
 }
 
 void SR_Sampling::AddWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c)
@@ -467,6 +750,16 @@ void SR_Sampling::AddTransparent(int x, SR_SamplingMask& m, const SR_Colour& c)
             m_lists[x]->ClipAndAdd(m, c, *m_pool);
         return;
     }
+#if defined(__SSE2__)
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool counted = __builtin_cpu_supports("popcnt");
+    if (counted) {
+        thinOneCounted(x, m, c);
+        return;
+    }
+#endif
+    thinOne<false>(x, m, c);
+#else
     m.SetTransparancy(c.a);
     m_thinned = true;
     m_rowOwner = nullptr;
@@ -477,7 +770,52 @@ void SR_Sampling::AddTransparent(int x, SR_SamplingMask& m, const SR_Colour& c)
         return;
     m_pixels[x].colour += c * (f / c.a);
     m_pixels[x].coverage.Union(m);
+#endif
 }
+
+#if defined(__SSE2__)
+// SetTransparancy, then the thinned mask's share of c added, with the masks
+// in vectors.
+template <bool kCounted>
+[[gnu::always_inline]] inline void SR_Sampling::thinOne(int x, SR_SamplingMask& m, const SR_Colour& c)
+{
+    const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi32(-1);
+    const bool partial = m.IsPartial();
+    const __m128i e0 = partial ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(m.rows)) : m.IsFull() ? ones : zero;
+    const __m128i e1 = partial ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(m.rows + 4)) : m.IsFull() ? ones : zero;
+    const std::uint32_t* keep = SR_SamplingMask::NextThinning(c.a);
+    const __m128i t0 = _mm_and_si128(e0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep)));
+    const __m128i t1 = _mm_and_si128(e1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + 4)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(m.rows), t0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(m.rows + 4), t1);
+    m.state = SR_SamplingMask::ePartial;
+    m_thinned = true;
+    m_rowOwner = nullptr;
+    const int area = bitCount<kCounted>(t0, t1);
+    if (area == 0)
+        return;
+    SR_SubPixel& pixel = m_pixels[x];
+    const float f = float(area) * 0.00390625f;
+    _mm_storeu_ps(&pixel.colour.b,
+                  _mm_add_ps(_mm_loadu_ps(&pixel.colour.b), _mm_mul_ps(_mm_loadu_ps(&c.b), _mm_set1_ps(f / c.a))));
+    SR_SamplingMask& coverage = pixel.coverage;
+    if (coverage.IsFull())
+        return;
+    const bool was = coverage.IsPartial();
+    const __m128i u0 = was ? _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage.rows)), t0) : t0;
+    const __m128i u1 = was ? _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage.rows + 4)), t1) : t1;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(coverage.rows), u0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(coverage.rows + 4), u1);
+    coverage.state = SR_SamplingMask::ePartial;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("popcnt"))) void SR_Sampling::thinOneCounted(int x, SR_SamplingMask& m, const SR_Colour& c)
+{
+    thinOne<true>(x, m, c);
+}
+#endif
+#endif
 
 // Inlined into both callers below, so that the counted form is built for the
 // bit-count instruction.
@@ -564,6 +902,10 @@ __attribute__((always_inline)) inline void SR_Sampling::composeRow(const SR_Opti
         SR_SamplingMask const& coverage = m_pixels[x].coverage;
         const SR_TransparencySubPixel* list = m_listsInUse ? m_lists[x] : nullptr;
         SR_Colour colour = m_pixels[x].colour;
+#if defined(__SSE2__)
+        // The sum in one vector: the same multiply and add per lane.
+        __m128 sum = _mm_loadu_ps(&colour.b);
+#endif
         bool full = coverage.IsFull();
         if (list && !full) {
             if (coverage.IsPartial() && coverage.AllBitsSet())
@@ -571,10 +913,29 @@ __attribute__((always_inline)) inline void SR_Sampling::composeRow(const SR_Opti
             else
                 for (const SR_TransparencySubPixel* region = list; region; region = region->next)
                     // An emptied region adds nothing: colour + 0 is colour.
-                    if (!region->mask.IsEmpty())
-                        colour += region->colour
-                                  * (kCounted ? region->mask.CountedCoverage() : region->mask.Coverage());
+                    if (!region->mask.IsEmpty()) {
+                        const float f = kCounted ? region->mask.CountedCoverage() : region->mask.Coverage();
+#if defined(__SSE2__)
+                        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(f)));
+#else
+                        colour += region->colour * f;
+#endif
+                    }
         }
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<T, unsigned char>) {
+            if (fours) {
+                if (full)
+                    storeOpaqueOne(sum, pixel, rOff == 0);
+                else {
+                    alone = false;
+                    composeOverOne(sum, pixel, rOff == 0);
+                }
+                continue;
+            }
+        }
+        _mm_storeu_ps(&colour.b, sum);
+#endif
         if (copy) {
             // Copy writes every channel unless the colour is clear.
             alone = alone && colour.a > 0.0f;

@@ -54,6 +54,8 @@ struct SR_TransparencySubPixel
 
     // Adds the transparent colour c behind the regions from this one on.
     void ClipAndAdd(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool);
+    // ClipAndAdd of a full mask m.
+    void AddBehindAll(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool);
 };
 
 // Region nodes in blocks of one canvas width; rewound for every row.
@@ -307,6 +309,16 @@ private:
     // BlendRun by screen-door thinning, without a flatten group: what
     // AddWithAlpha does to each pixel, in the same order.
     int ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
+    // ThinRun's loop; kCounted counts the thinned samples by popcnt
+    // (thinCounted, where the processor has it).
+    template <bool kCounted>
+    int thinPixels(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
+    int thinCounted(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
+    // AddTransparent by thinning, with the masks in vectors; kCounted as
+    // thinPixels's (thinOneCounted).
+    template <bool kCounted>
+    void thinOne(int x, SR_SamplingMask& m, const SR_Colour& c);
+    void thinOneCounted(int x, SR_SamplingMask& m, const SR_Colour& c);
     // AddNoAlpha past the pixel's own coverage, with a flatten group or
     // transparency lists.
     void AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c);
@@ -332,6 +344,7 @@ private:
     int m_lowest = 0;
     int m_highest = -1;
     bool m_flattenActive = false;
+    // Made when a flatten group first starts.
     std::unique_ptr<SR_SamplingMask[]> m_flatten;
     // The stretches FillRun filled since the reset (at most one a pixel):
     // each pixel of one holds the same

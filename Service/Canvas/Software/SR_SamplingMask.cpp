@@ -1,11 +1,17 @@
 #include "Service/Canvas/Software/SR_SamplingMask.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define SR_WIDE_ONE_EDGE 1
 #endif
 
 const std::uint32_t SR_SamplingMask::LastColumnMask::mask[17] = {
@@ -85,12 +91,6 @@ void SR_MaskLine::Reset(int y0)
     y = y0;
 }
 
-void SR_MaskLine::Touch(int first, int last)
-{
-    m_lowest = std::min(m_lowest, first);
-    m_highest = std::max(m_highest, last);
-}
-
 void SR_MaskLine::Add(const SR_MaskLine& other)
 {
     if (!other.HasTouched())
@@ -168,10 +168,24 @@ void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
 #endif
 }
 
+namespace {
+// The zeroed counters of the last line to go on this thread: a canvas is
+// drawn row by row, frame after frame, with lines of one width, and a line
+// hands its counters back cleared, so the next one need not zero a block.
+struct SpareCounters
+{
+    std::int8_t* block = nullptr;
+    std::size_t size = 0;
+    ~SpareCounters() { std::free(block); }
+};
+thread_local SpareCounters t_spare;
+} // namespace
+
 SR_WideMaskLine::SR_WideMaskLine(int count, int y0)
     : y(y0)
     , m_count(std::max(count, 0))
-    , m_counters(ZeroCounters(std::size_t(m_count) * 256))
+    , m_capacity(std::max<std::size_t>(std::size_t(m_count) * 256, 1))
+    , m_counters(ZeroCounters(m_capacity))
     , m_steppedPixels(new int[std::size_t(m_count)])
     , m_state(new State[std::size_t(m_count)]())
     , m_heights(new std::int8_t[std::size_t(m_count) * 16]())
@@ -179,9 +193,24 @@ SR_WideMaskLine::SR_WideMaskLine(int count, int y0)
     , m_stepped(new std::uint16_t[std::size_t(m_count)]())
 {}
 
-std::int8_t* SR_WideMaskLine::ZeroCounters(std::size_t n)
+SR_WideMaskLine::~SR_WideMaskLine()
 {
-    auto* p = static_cast<std::int8_t*>(std::calloc(std::max<std::size_t>(n, 1), 1));
+    ClearCounted();
+    if (t_spare.size < m_capacity) {
+        std::free(t_spare.block);
+        t_spare.size = m_capacity;
+        t_spare.block = m_counters.release();
+    }
+}
+
+std::int8_t* SR_WideMaskLine::ZeroCounters(std::size_t& n)
+{
+    if (t_spare.block && t_spare.size >= n) {
+        n = t_spare.size;
+        t_spare.size = 0;
+        return std::exchange(t_spare.block, nullptr);
+    }
+    auto* p = static_cast<std::int8_t*>(std::calloc(n, 1));
     if (!p)
         throw std::bad_alloc();
     return p;
@@ -200,7 +229,85 @@ void SR_WideMaskLine::Count(int x)
     m_state[x] = eCounted;
 }
 
+namespace {
+void combineOneEdge(const std::int8_t* heights, bool up, std::uint32_t* rows)
+{
+    std::uint32_t bits[8];
+#if defined(__SSE2__)
+    // Sample row r of column c is stepped when heights[c] > r: one compare
+    // per row, the row number counted up in every lane.
+    const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(heights));
+    const __m128i one = _mm_set1_epi8(1);
+    __m128i row = _mm_setzero_si128();
+    for (int k = 0; k < 8; ++k) {
+        const std::uint32_t low = std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(h, row)));
+        row = _mm_add_epi8(row, one);
+        const std::uint32_t high = std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(h, row)));
+        row = _mm_add_epi8(row, one);
+        bits[k] = low | high << 16;
+    }
+#else
+    for (int k = 0; k < 8; ++k) {
+        bits[k] = 0;
+        for (int c = 0; c < 16; ++c)
+            bits[k] |= (heights[c] > 2 * k ? 1u << c : 0u) | (heights[c] > 2 * k + 1 ? 1u << (c + 16) : 0u);
+    }
+#endif
+    if (up)
+        for (int k = 0; k < 8; ++k)
+            rows[k] |= bits[k];
+    else
+        for (int k = 0; k < 8; ++k)
+            rows[k] &= ~bits[k];
+}
+
+#if defined(SR_WIDE_ONE_EDGE)
+// The same words from one compare per pair of sample rows: the heights in
+// both halves of a wide register against rows 2k and 2k + 1, whose 32 sign
+// bits are word k as it stands.
+__attribute__((target("avx2"))) void combineOneEdgeWide(const std::int8_t* heights, bool up, std::uint32_t* rows)
+{
+    const __m256i h = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(heights)));
+    const __m256i two = _mm256_set1_epi8(2);
+    __m256i row = _mm256_set_m128i(_mm_set1_epi8(1), _mm_setzero_si128());
+    // Word by word: a wide load of words just stored one by one would wait
+    // for the stores.
+    if (up) {
+        for (int k = 0; k < 8; ++k, row = _mm256_add_epi8(row, two))
+            rows[k] |= std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(h, row)));
+    } else {
+        for (int k = 0; k < 8; ++k, row = _mm256_add_epi8(row, two))
+            rows[k] &= ~std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(h, row)));
+    }
+}
+
+const bool g_wideOneEdge = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+} // namespace
+
+void SR_WideMaskLine::CombineOneEdge(const std::int8_t* heights, bool up, std::uint32_t* rows)
+{
+#if defined(SR_WIDE_ONE_EDGE)
+    if (g_wideOneEdge) {
+        combineOneEdgeWide(heights, up, rows);
+        return;
+    }
+#endif
+    combineOneEdge(heights, up, rows);
+}
+
 void SR_WideMaskLine::Reset(int y0)
+{
+    ClearCounted();
+    m_lowest = SR_MaskLine::kNoLowest;
+    m_highest = SR_MaskLine::kNoHighest;
+    y = y0;
+}
+
+void SR_WideMaskLine::ClearCounted()
 {
     // Only the counted columns of stepped pixels hold anything but zeros.
     for (int k = 0; k < m_steppedCount; ++k) {
@@ -220,13 +327,5 @@ void SR_WideMaskLine::Reset(int y0)
         m_stepped[x] = 0;
     }
     m_steppedCount = 0;
-    m_lowest = SR_MaskLine::kNoLowest;
-    m_highest = SR_MaskLine::kNoHighest;
-    y = y0;
 }
 
-void SR_WideMaskLine::Touch(int first, int last)
-{
-    m_lowest = std::min(m_lowest, first);
-    m_highest = std::max(m_highest, last);
-}

@@ -86,6 +86,35 @@ struct SR_SamplingMask
             return s_thinWords[s_order];
         return MakeThinning(level);
     }
+    // NextThinningAt(level) over a run of pixels, the order kept in a
+    // register and stored back when the run ends.
+    class Thinner
+    {
+    public:
+        explicit Thinner(int level)
+            : m_level(level)
+            , m_order(s_order)
+            , m_words(level == s_thinLevel ? s_thinWords : nullptr)
+        {}
+        Thinner(const Thinner&) = delete;
+        Thinner& operator=(const Thinner&) = delete;
+        ~Thinner() { s_order = m_order; }
+        const std::uint32_t* Next()
+        {
+            ++m_order;
+            if (m_words && s_thinMade[m_order])
+                return m_words[m_order];
+            s_order = m_order;
+            const std::uint32_t* keep = MakeThinning(m_level);
+            m_words = s_thinWords;
+            return keep;
+        }
+
+    private:
+        int m_level;
+        std::uint8_t m_order;
+        const std::uint32_t (*m_words)[8];
+    };
 
     // 257 levels of 16 row patterns, and 256 orders of the pattern rows.
     static const std::uint16_t kLevels[257][16];
@@ -286,7 +315,11 @@ public:
         m_lowest = kNoLowest;
         m_highest = kNoHighest;
     }
-    void Touch(int first, int last);
+    void Touch(int first, int last)
+    {
+        m_lowest = std::min(m_lowest, first);
+        m_highest = std::max(m_highest, last);
+    }
     // Union of other over other's touched range.
     void Add(const SR_MaskLine& other);
     // Touched masks become empty when their coverage is below t, else full.
@@ -355,9 +388,15 @@ public:
     SR_WideMaskLine(int count, int y);
     SR_WideMaskLine(const SR_WideMaskLine&) = delete;
     SR_WideMaskLine& operator=(const SR_WideMaskLine&) = delete;
+    // Hands the counters, cleared, to the next line made on this thread.
+    ~SR_WideMaskLine();
 
     void Reset(int y);
-    void Touch(int first, int last);
+    void Touch(int first, int last)
+    {
+        m_lowest = std::min(m_lowest, first);
+        m_highest = std::max(m_highest, last);
+    }
     // Counters of sample rows 0 .. n - 1 of absolute sample column column
     // moved by one up or down; they saturate rather than wrap.
     void Step(int column, int n, bool up);
@@ -368,6 +407,9 @@ public:
     // never touches them.
     void StepPixel(int x, const std::int8_t* heights, std::uint16_t columns, bool up);
     static void StepColumn(std::int8_t* column, int n, bool up);
+    // Sample row r of column c set in rows (up) or cleared where
+    // heights[c] > r: the words of a pixel stepped by one edge.
+    static void CombineOneEdge(const std::int8_t* heights, bool up, std::uint32_t* rows);
     // The signs of pixel x's counters into m (CombineWithMask); m is
     // partial afterwards.
     void Combine(int x, SR_SamplingMask& m) const;
@@ -425,11 +467,15 @@ private:
     {
         void operator()(std::int8_t* p) const { std::free(p); }
     };
-    static std::int8_t* ZeroCounters(std::size_t n);
+    // n zeroed counters, the thread's spare block where it is large
+    // enough (n becomes its size).
+    static std::int8_t* ZeroCounters(std::size_t& n);
+    // The counted columns back to zero.
+    void ClearCounted();
 
     int m_count;
-    // Zeroed by the system as its pages are first touched: most of a line's
-    // counters are never used.
+    std::size_t m_capacity;
+    // Zero but where stepped: most of a line's counters are never used.
     std::unique_ptr<std::int8_t[], FreeCounters> m_counters;
     // The pixel stepped for the first time since the last reset.
     void Stepping(int x)
@@ -530,32 +576,5 @@ inline void SR_WideMaskLine::Combine(int x, SR_SamplingMask& m) const
     // One edge: its columns' lowest heights[c] rows are all set, or all
     // cleared, and the other samples keep what m had.
     m.Expand();
-    const std::int8_t* heights = m_heights.get() + std::size_t(x) * 16;
-    std::uint32_t bits[8];
-#if defined(__SSE2__)
-    // Sample row r of column c is stepped when heights[c] > r: one compare
-    // per row, the row number counted up in every lane.
-    const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(heights));
-    const __m128i one = _mm_set1_epi8(1);
-    __m128i row = _mm_setzero_si128();
-    for (int k = 0; k < 8; ++k) {
-        const std::uint32_t low = std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(h, row)));
-        row = _mm_add_epi8(row, one);
-        const std::uint32_t high = std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(h, row)));
-        row = _mm_add_epi8(row, one);
-        bits[k] = low | high << 16;
-    }
-#else
-    for (int k = 0; k < 8; ++k) {
-        bits[k] = 0;
-        for (int c = 0; c < 16; ++c)
-            bits[k] |= (heights[c] > 2 * k ? 1u << c : 0u) | (heights[c] > 2 * k + 1 ? 1u << (c + 16) : 0u);
-    }
-#endif
-    if (m_steps[std::size_t(x)].up)
-        for (int k = 0; k < 8; ++k)
-            m.rows[k] |= bits[k];
-    else
-        for (int k = 0; k < 8; ++k)
-            m.rows[k] &= ~bits[k];
+    CombineOneEdge(m_heights.get() + std::size_t(x) * 16, m_steps[std::size_t(x)].up, m.rows);
 }

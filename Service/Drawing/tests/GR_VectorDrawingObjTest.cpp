@@ -2,11 +2,17 @@
 
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Contour.h"
+#include "Service/Drawing/GR_SharedPath.h"
 #include "Service/Drawing/GR_TextLayer.h"
+#include "Service/Geometry/GR_Bezier2d.h"
+#include "Service/Geometry/GR_Segment2d.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
+#include <set>
+#include <vector>
 
 using namespace drawing_test;
 
@@ -125,6 +131,83 @@ TEST(GR_VectorDrawingObj, a_stroke_taking_its_datas_path_snaps_and_shares_it_as_
         delete b;
         EXPECT_EQ(one.drawing.GetSharedPathCount(), 0u);
     }
+}
+
+TEST(GR_VectorDrawingObj, the_registry_keeps_one_ordered_entry_per_geometry_in_use_however_strokes_leave)
+{
+    // Strokes over a few shared geometries leave in a random order, by
+    // deletion or by giving their path up; after each the registry holds,
+    // in geometry order, exactly the geometries still used.
+    std::mt19937 rng(11);
+    for (int round = 0; round < 20; ++round) {
+        OneLayer one;
+        std::vector<GR_VectorStroke*> live;
+        for (int i = 0; i < 40; ++i) {
+            const int k = int(rng() % 9);
+            live.push_back(one.Add(Polyline({{double(k % 3), double(k / 3)}, {10.0 + k, 4.0}})));
+        }
+        while (!live.empty()) {
+            const std::size_t pick = rng() % live.size();
+            GR_VectorStroke* s = live[pick];
+            live.erase(live.begin() + std::ptrdiff_t(pick));
+            one.layer->Erase(s);
+            if (rng() % 2) {
+                const GR_BezierPath2d path = one.drawing.TakePath(s);
+                ASSERT_EQ(path.GetPointCount(), 2u);
+            }
+            delete s;
+
+            std::vector<GR_BezierPath2d const*> entries;
+            one.drawing.ForEachSharedPath([&](GR_BezierPath2d const& path, GR_StrokeSet const& strokes) {
+                EXPECT_FALSE(strokes.empty());
+                entries.push_back(&path);
+            });
+            for (std::size_t e = 1; e < entries.size(); ++e)
+                ASSERT_TRUE(GR_BezierPath2d::BezierPath2dLessXY()(*entries[e - 1], *entries[e])) << "round " << round;
+            std::set<GR_BezierPath2d const*> used;
+            for (GR_VectorStroke* other : live)
+                if (other->GetSharedPath())
+                    used.insert(&other->GetPath());
+            ASSERT_EQ(std::set<GR_BezierPath2d const*>(entries.begin(), entries.end()), used) << "round " << round;
+        }
+        EXPECT_EQ(one.drawing.GetSharedPathCount(), 0u);
+    }
+}
+
+TEST(GR_VectorDrawingObj, the_registry_orders_entries_as_their_paths_compare)
+{
+    // Paths that tie on their counts and first point, or differ only there,
+    // including -0, NaN and the empty path: entries and paths compare in
+    // every pairing exactly as the paths themselves do.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> values{-1.0f, -0.0f, 0.0f, 0.5f, 2.0f, nan};
+    std::mt19937 rng(4);
+    std::vector<GR_BezierPath2d> paths{GR_BezierPath2d()};
+    for (int i = 0; i < 300; ++i) {
+        GR_BezierPath2d path;
+        const int segments = 1 + int(rng() % 3);
+        auto pick = [&] { return values[rng() % values.size()]; };
+        GR_Point2d from(pick(), pick());
+        for (int k = 0; k < segments; ++k) {
+            const GR_Point2d to(pick(), pick());
+            if (rng() % 2)
+                path.Append(GR_Segment2d(from, to));
+            else
+                path.Append(GR_Bezier2d(from, GR_Point2d(pick(), pick()), GR_Point2d(pick(), pick()), to));
+            from = to;
+        }
+        paths.push_back(path);
+    }
+    std::vector<GR_SharedPath> entries(paths.begin(), paths.end());
+    const GR_BezierPath2d::BezierPath2dLessXY paths_less;
+    const GR_SharedPathLess less;
+    for (std::size_t a = 0; a < paths.size(); ++a)
+        for (std::size_t b = 0; b < paths.size(); ++b) {
+            const bool expected = paths_less(paths[a], paths[b]);
+            ASSERT_EQ(less(&entries[a], &entries[b]), expected) << a << ", " << b;
+            ASSERT_EQ(less(paths[a], &entries[b]), expected) << a << ", " << b;
+            ASSERT_EQ(less(&entries[a], paths[b]), expected) << a << ", " << b;
+        }
 }
 
 TEST(GR_VectorDrawingObj, a_snapped_path_is_every_point_mapped_to_the_grid_then_straightened_and_compacted)

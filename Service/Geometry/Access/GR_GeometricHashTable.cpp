@@ -144,7 +144,7 @@ GR_GeometricHashTable::CellBlock& GR_GeometricHashTable::BlockOf(int cell)
 {
     std::uint32_t& block = m_blockOf[std::size_t(cell)];
     if (!block) {
-        m_blocks.emplace_back();
+        m_blocks.emplace_back(&m_pool);
         block = std::uint32_t(m_blocks.size());
     }
     return m_blocks[block - 1];
@@ -180,13 +180,14 @@ void GR_GeometricHashTable::Enlarge(GR_Box2d const& box)
     }
     Init();
     for (auto& [stroke, entries] : m_strokes) {
-        entries.clear();
-        RangeQuery(stroke->GetPath(), entries);
+        m_query.clear();
+        RangeQuery(stroke->GetPath(), m_query);
+        entries.assign(m_query.begin(), m_query.end());
         Link(stroke, entries);
     }
 }
 
-void GR_GeometricHashTable::Link(GR_VectorStroke* stroke, Cells& entries)
+void GR_GeometricHashTable::Link(GR_VectorStroke* stroke, StrokeCells& entries)
 {
     const std::uint32_t id = stroke->GetUniqueID().Value();
     const ControlBounds bounds = entries.empty() ? ControlBounds() : BoundsOf(stroke->GetControlBox());
@@ -216,19 +217,22 @@ void GR_GeometricHashTable::Insert(GR_VectorStroke* stroke, Cells const& cells, 
     if (!path.IsFinite() || m_strokes.count(stroke))
         return;
     Enlarge(stroke->GetControlBox());
-    Cells& entries = m_strokes[stroke];
+    StrokeCells& entries = m_strokes[stroke];
     // The cells depend only on the path and the grid: copies of one path
     // (outlines copied into several layers) are not walked again.
-    if (generation == m_generation)
-        entries = cells;
-    else if (Cells const* same = SamePathEntries(stroke))
-        entries = *same;
-    else
-        RangeQuery(path, entries);
+    if (generation == m_generation) {
+        entries.assign(cells.begin(), cells.end());
+    } else if (StrokeCells const* same = SamePathEntries(stroke)) {
+        entries.assign(same->begin(), same->end());
+    } else {
+        m_query.clear();
+        RangeQuery(path, m_query);
+        entries.assign(m_query.begin(), m_query.end());
+    }
     Link(stroke, entries);
 }
 
-GR_GeometricHashTable::Cells const* GR_GeometricHashTable::SamePathEntries(GR_VectorStroke const* stroke) const
+GR_GeometricHashTable::StrokeCells const* GR_GeometricHashTable::SamePathEntries(GR_VectorStroke const* stroke) const
 {
     GR_SharedPath const* entry = stroke->GetSharedPath();
     if (!entry)

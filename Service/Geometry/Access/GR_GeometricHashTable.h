@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory_resource>
 #include <set>
 #include <vector>
 
@@ -74,9 +75,9 @@ public:
     using Cells = std::vector<IndexStrokeSegment>;
     using LayerSet = std::set<GR_Layer*>;
     // A cell's strokes (id first), one per entry listed in the cell.
-    using CellStrokes = std::vector<std::pair<std::uint32_t, GR_VectorStroke*>>;
+    using CellStrokes = std::pmr::vector<std::pair<std::uint32_t, GR_VectorStroke*>>;
     // Beside them, the control bounds of each (paths never change in place).
-    using CellBounds = std::vector<ControlBounds>;
+    using CellBounds = std::pmr::vector<ControlBounds>;
 
     // The drawing access uses the drawing's box, 256 cells a side of 16.
     GR_GeometricHashTable(GR_Box2d const& box, int cellsPerSide, double cellSize);
@@ -147,11 +148,13 @@ private:
     void Record(Cells& out, int cell, int index) const;
     void BezierQuery(GR_Bezier2d const& bezier, Cells& out, int index, int depth, int& budget) const;
     void BezierQuery(GR_Bezier2d const& bezier, double tolerance, Cells& out, int index, int depth, int& budget) const;
-    void Link(GR_VectorStroke* stroke, Cells& entries);
+    // A listed stroke's cells, which the cells' lists point into.
+    using StrokeCells = std::pmr::vector<IndexStrokeSegment>;
+    void Link(GR_VectorStroke* stroke, StrokeCells& entries);
     // The bounds of a control box (the stroke's kept one).
     static ControlBounds BoundsOf(GR_Box2d const& box);
     // The entries of a listed stroke sharing the stroke's path, if any.
-    Cells const* SamePathEntries(GR_VectorStroke const* stroke) const;
+    StrokeCells const* SamePathEntries(GR_VectorStroke const* stroke) const;
     void CollectStrokes(Cells const& cells, GR_StrokeSet& out) const;
     // Adds the strokes listed in one cell to the scratch list.
     void Gather(int cell) const;
@@ -159,7 +162,13 @@ private:
     void Flush(GR_StrokeSet& out) const;
 
     std::vector<IndexStrokeSegment*> m_grid;
-    std::map<GR_VectorStroke*, Cells, GR_StrokeIdLess> m_strokes;
+    // The per-stroke records and the cell blocks come from one pool, made
+    // and freed with the table (a batch lists every stroke of a drawing and
+    // frees them all at its end). Declared before what it holds.
+    std::pmr::unsynchronized_pool_resource m_pool;
+    std::pmr::map<GR_VectorStroke*, StrokeCells, GR_StrokeIdLess> m_strokes{&m_pool};
+    // Scratch cells of a stroke being listed anew.
+    Cells m_query;
     GR_Box2d m_box;
     int m_rows;
     int m_columns;
@@ -174,6 +183,10 @@ private:
     // A deque, so that a block read stays in place while others are added.
     struct CellBlock
     {
+        explicit CellBlock(std::pmr::memory_resource* pool)
+            : strokes(pool)
+            , bounds(pool)
+        {}
         CellStrokes strokes;
         CellBounds bounds;
     };
@@ -181,6 +194,6 @@ private:
     static CellStrokes const& NoStrokes();
     static CellBounds const& NoBounds();
     std::vector<std::uint32_t> m_blockOf;
-    std::deque<CellBlock> m_blocks;
+    std::pmr::deque<CellBlock> m_blocks{&m_pool};
     mutable CellStrokes m_scratch;
 };

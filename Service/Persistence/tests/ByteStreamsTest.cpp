@@ -167,6 +167,28 @@ TEST(DB_MemFile, a_large_buffer_grows_where_it_stands)
     EXPECT_EQ(mem.GetBuffer()[mem.GetLength() - 1], 10);
 }
 
+// A reader of a small buffer's bytes on another thread asks it to keep them
+// in place: they move once, with the read position, and stay from then on.
+TEST(DB_MemFile, a_small_buffer_asked_to_keep_its_bytes_in_place_moves_them_once)
+{
+    DB_MemFile mem;
+    Bytes first(1000);
+    for (std::size_t i = 0; i < first.size(); ++i)
+        first[i] = static_cast<std::uint8_t>(i);
+    Append(mem, first);
+    unsigned char head[10];
+    mem.GetBytes(head, sizeof head);
+    mem.KeepBytesInPlace();
+    ASSERT_TRUE(mem.KeepsItsBytesInPlace());
+    const unsigned char* at = mem.GetBuffer();
+    Append(mem, Bytes(3'000'000, 4));
+    EXPECT_EQ(mem.GetBuffer(), at);
+    EXPECT_EQ(mem.GetLength(), 3'001'000u);
+    EXPECT_EQ(mem.GetPos(), 10u);
+    EXPECT_EQ(Bytes(mem.GetBuffer(), mem.GetBuffer() + 1000), first);
+    EXPECT_EQ(mem.GetBuffer()[mem.GetLength() - 1], 4);
+}
+
 // A writer that knows its size takes the room once: what was written stays,
 // the read position too, and the writes that follow neither move the bytes
 // nor grow the buffer again.

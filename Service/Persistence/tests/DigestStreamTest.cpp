@@ -141,6 +141,9 @@ TEST_F(DigestStreamTest, a_written_pass_reaches_the_inner_stream_whole_and_is_di
         }
         EXPECT_EQ(BytesOf(memory), pass->all);
         EXPECT_EQ(windowless.bytes, pass->all);
+        // The worker reads a large pass's bytes while the memory grows, so
+        // they moved once into memory that stays; a small pass maps nothing.
+        EXPECT_EQ(memory.KeepsItsBytesInPlace(), pass == &LargePass());
     }
 }
 

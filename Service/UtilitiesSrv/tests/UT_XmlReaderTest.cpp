@@ -93,6 +93,62 @@ TEST(UT_XmlReader, nesting_up_to_the_cap_is_read)
     EXPECT_FALSE(UT_XmlReader::Parse(nested(257), document));
 }
 
+// The plain scan vouches only for documents the stream reader accepts; what
+// it does not vouch for is judged by the reader, with the same answer.
+TEST(UT_XmlReader, the_plain_scan_vouches_only_for_what_the_reader_accepts)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        bool plain;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"form",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- a form -->\n<ui version=\"4.0\">\n"
+         " <widget class='QLabel' name=\"a\">\n  <property name=\"text\"><string>Don't &amp; &lt;b&gt;"
+         "</string></property>\n </widget>\n <empty/><spaced  a = \"1\"\tb='x > y /> z' ></spaced >\n</ui>\n",
+         true, true},
+        {"empty_comment_and_bare_root", "<!----><r/>\n<!-- after -->\n", true, true},
+        {"nesting_at_the_cap", nested(256), true, true},
+        {"empty_element_past_the_cap", nested(255).insert(255 * 3, "<b/>"), true, true},
+        {"nesting_past_the_cap", nested(257), false, false},
+        {"empty_element_one_past_the_cap", nested(256).insert(256 * 3, "<b/>"), false, false},
+        {"non_ascii_text", "<r>\xc3\xa9t\xc3\xa9</r>", false, true},
+        {"cdata", "<r><![CDATA[ <raw> ]]></r>", false, true},
+        {"character_reference", "<r>&#x41;</r>", false, true},
+        {"document_type", "<!DOCTYPE r><r/>", false, true},
+        {"instruction", "<r><?pi data?></r>", false, true},
+        {"prefixed_names", "<x:r xmlns:x='urn:x'/>", false, true},
+        {"other_declaration", "<?xml version=\"1.0\" standalone=\"yes\"?><r/>", false, true},
+        {"entity_declaration_in_a_comment", "<!-- <!ENTITY e 'x'> --><r/>", false, false},
+        {"crossed_tags", "<a><b></a></b>", false, false},
+        {"second_root", "<a/><b/>", false, false},
+        {"text_after_the_root", "<a/>x", false, false},
+        {"repeated_attribute", "<a x='1' x='2'/>", false, false},
+        {"attributes_without_space", "<a x='1'y='2'/>", false, false},
+        {"unquoted_value", "<a x=1/>", false, false},
+        {"less_than_in_a_value", "<a x='<'/>", false, false},
+        {"cdata_end_in_text", "<a>]]></a>", false, false},
+        {"double_hyphen_in_a_comment", "<!-- a -- b --><a/>", false, false},
+        {"comment_ending_in_a_hyphen", "<!-- a ---><a/>", false, false},
+        {"undeclared_entity", "<a>&nbsp;</a>", false, false},
+        {"bare_ampersand", "<a>fish & chips</a>", false, false},
+        {"control_character", "<a>\x01</a>", false, false},
+        {"cut_file", "<a><b>", false, false},
+        {"cut_end_tag", "<a></a", false, false},
+        {"space_before_the_declaration", " <?xml version=\"1.0\"?><r/>", false, false},
+        {"no_element", "<!-- only -->", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UT_XmlReader::IsPlainlyWellFormed(c.bytes), c.plain) << c.name;
+        EXPECT_EQ(UT_XmlReader::Check(c.bytes), c.accepted) << c.name;
+        QDomDocument document;
+        EXPECT_EQ(UT_XmlReader::Parse(c.bytes, document), c.accepted) << c.name;
+    }
+}
+
 // Benign documents come out as the document object model's own parser makes
 // them: whitespace between elements dropped, entities and character
 // references resolved, CDATA, comments and instructions kept.

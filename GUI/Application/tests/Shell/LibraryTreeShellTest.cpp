@@ -51,6 +51,8 @@ namespace {
 
 QV_Frame* TreePanel(CAnimationSetObj* set)
 {
+    // Tabbed behind in a new project: made once the user reaches it.
+    ShellTestApplication::Get()->GetTemplateBrowser();
     for (QWidget* w : QApplication::allWidgets())
         if (auto* found = qobject_cast<QV_Frame*>(w); found && found->GetAnimationSet() == set && found->GetTree())
             return found;

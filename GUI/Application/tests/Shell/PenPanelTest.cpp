@@ -10,6 +10,7 @@
 #include "GUI/Windows/Commands/GUT_LineEdit.h"
 #include "GUI/Windows/Commands/GUT_PopupMenu.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
+#include "GUI/Windows/GUT_DeferredPanel.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "GUI/Windows/QUI_Window.h"
 #include "Service/Drawing/CPenStyle.h"
@@ -78,7 +79,12 @@ protected:
         if (!window)
             return nullptr;
         EXPECT_FALSE(window->window()->isHidden());
-        return qobject_cast<CPenStyleEditorDlg*>(window->internalWidget());
+        auto* host = qobject_cast<GUT_DeferredPanel*>(window->internalWidget());
+        EXPECT_NE(host, nullptr);
+        if (!host)
+            return nullptr;
+        EXPECT_TRUE(host->IsMade()) << "showing the window makes the panel";
+        return qobject_cast<CPenStyleEditorDlg*>(host->Panel());
     }
     CPenStyleList& Pens() { return project->GetPenStyles(); }
     UT_UndoRedoManager& Undo() { return *project->GetUndoRedoManager(); }
@@ -162,4 +168,37 @@ TEST_F(PenPanelShellTest, the_line_tools_turn_the_shape_picker_off)
     EXPECT_EQ(Undo().GetUndoCount(), entries) << "a line style is not recorded for undo";
     Trigger("brushTool");
     EXPECT_TRUE(shapes->isEnabled());
+}
+
+TEST_F(PenPanelShellTest, before_the_pen_window_is_shown_the_first_pen_is_drawn_with_and_a_pressure_toggle_takes_its_widths)
+{
+    QUI_Window* window = PenApp()->GetLayoutManager()->GetWindow(CVN_Window::ePen);
+    ASSERT_NE(window, nullptr);
+    auto* host = qobject_cast<GUT_DeferredPanel*>(window->internalWidget());
+    ASSERT_NE(host, nullptr);
+    ASSERT_FALSE(host->IsMade()) << "tabbed behind in a new project";
+    const CPenStyle first = *Pens().At(0);
+    EXPECT_EQ(ToolPen().m_name, first.m_name) << "the first pen is the one the tools draw with";
+    EXPECT_EQ(ToolPen().m_maximum, first.m_maximum);
+    EXPECT_EQ(ToolPen().m_smoothness, first.m_smoothness);
+
+    // Widths a tool set, then Use Tablet Pressure: no pen draws like that,
+    // so the selected first pen's widths come back.
+    GR_GlobalPenStyleObservable.m_currentPenStyle->m_maximum = first.m_maximum + 17;
+    GR_GlobalPenStyleObservable.m_currentPenStyle->m_smoothness = first.m_smoothness + 3;
+    const bool pressure = ToolPen().m_applyTabletPressure;
+    Trigger("applyTabletPressure");
+    EXPECT_NE(ToolPen().m_applyTabletPressure, pressure);
+    EXPECT_EQ(ToolPen().m_maximum, first.m_maximum);
+    EXPECT_EQ(ToolPen().m_smoothness, first.m_smoothness);
+    EXPECT_FALSE(host->IsMade());
+
+    // Shown now, the panel shows the pen the tools draw with.
+    CPenStyleEditorDlg* panel = ShowPenWindow();
+    ASSERT_NE(panel, nullptr);
+    auto* maximum = panel->findChild<QLineEdit*>(QStringLiteral("m_maxLineEdit"));
+    ASSERT_NE(maximum, nullptr);
+    EXPECT_EQ(maximum->text(), QString::number(ToolPen().m_maximum));
+    EXPECT_EQ(panel->GetWorkingPen().m_applyTabletPressure, ToolPen().m_applyTabletPressure);
+    EXPECT_EQ(ToolPen().m_maximum, first.m_maximum) << "making the panel changes no pen";
 }

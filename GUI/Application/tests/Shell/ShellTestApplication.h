@@ -127,13 +127,14 @@ public:
         CreateDopeSheetView(m_dopeSheetView);
         CreateTransitionManagerDlg(m_transitionManager);
     }
-    QV_Frame* TakeTemplateBrowser()
+    // The Library window's content (its stand-in until the panel is made).
+    GUT_DeferredPanel* TakeTemplateBrowser()
     {
-        QV_Frame* frame = m_templateBrowser;
-        m_templateBrowser = nullptr;
-        return frame;
+        GUT_DeferredPanel* host = m_templateBrowserHost;
+        m_templateBrowserHost = nullptr;
+        return host;
     }
-    void PutTemplateBrowser(QV_Frame* frame) { m_templateBrowser = frame; }
+    void PutTemplateBrowser(GUT_DeferredPanel* host) { m_templateBrowserHost = host; }
     void ClearAllWindows() { ClearWindows(); }
     SQ_TransitionManagerDlg* Storyline() { return GetStoryline(); }
     SQ_PageElementLayerListDlg* LayerManager() const { return m_layerManager; }

@@ -3,10 +3,19 @@
 #include "GUI/Documents/CVNDocument.h"
 #include "GUI/DrawingTools/FUI_FontTabDlg.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/ExposureSheet/DS_ElementInfoTabDlg.h"
 #include "GUI/ProjectDialogs/Storyline/SQ_TransitionManagerDlg.h"
+#include "GUI/PropertyPanels/PenStyleEditor/CPenStyleEditorDlg.h"
 #include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
 #include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
+#include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Templates/QV_ArtLibrary.h"
+#include "GUI/Templates/QV_Frame.h"
+#include "GUI/Templates/QV_LeftTreeCtrl.h"
+#include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Templates/QV_CatalogRootNode.h"
+#include "Service/Templates/QV_TemplateMgr.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CScrollDrawView.h"
@@ -25,6 +34,7 @@
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "TestSupport/CvnTestTemp.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
@@ -33,6 +43,9 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QTabBar>
+#include <QTreeWidgetItemIterator>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -161,7 +174,7 @@ TEST_F(WindowSetTest, without_optional_panels_the_set_is_the_lasting_windows)
 
 TEST_F(WindowSetTest, clearing_leaves_the_editors_and_skips_what_is_absent)
 {
-    QV_Frame* library = SetApp()->TakeTemplateBrowser();
+    GUT_DeferredPanel* library = SetApp()->TakeTemplateBrowser();
     SetApp()->ClearAllWindows();
     EXPECT_EQ(Ids(), (std::vector<int>{2, 3, 4, 5, 7}));
     SetApp()->PutTemplateBrowser(library);
@@ -277,14 +290,14 @@ TEST_F(WindowSetTest, a_panel_form_that_cannot_be_loaded_fails_the_open_back_to_
 {
     SetApp()->CloseWorkingDoc(false);
     CvnTestTemp temp;
-    // The shipped resources without the text panel's form.
+    // The shipped resources without the colour panel's form.
     const QDir shipped(QString::fromStdU16String(PLT_Bundle::ResourceFolder()));
     QDir(temp.path()).mkpath("forms");
     for (const QFileInfo& entry : shipped.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
         if (entry.fileName() != "forms")
             QFile::link(entry.absoluteFilePath(), temp.file(entry.fileName()));
     for (const QFileInfo& form : QDir(shipped.filePath("forms")).entryInfoList(QDir::Files))
-        if (form.fileName() != "FUI_FontDlgForm.ui")
+        if (form.fileName() != "CUI_PaletteEditor.ui")
             QFile::link(form.absoluteFilePath(), temp.file("forms/" + form.fileName()));
     const std::u16string resources = PLT_Bundle::ResourceFolder();
     PLT_Bundle::SetResourceFolder(temp.path().toStdU16String());
@@ -409,6 +422,122 @@ TEST_F(WindowSetTest, the_panels_a_new_project_hides_are_made_on_their_windows_f
     }
 }
 
+namespace {
+
+// The user raises a tab by clicking it in its dock group's tab bar (the main
+// window's own; panels have tab bars of their own inside).
+bool ClickTab(QMainWindow* main, const QString& title)
+{
+    for (QTabBar* bar : main->findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly))
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->isVisible() && bar->tabText(i) == title) {
+                QTest::mouseClick(bar, Qt::LeftButton, Qt::KeyboardModifiers(), bar->tabRect(i).center());
+                QCoreApplication::processEvents();
+                return true;
+            }
+    return false;
+}
+
+} // namespace
+
+TEST_F(WindowSetTest, the_panels_a_new_project_tabs_behind_are_made_when_their_tab_is_raised_and_join_the_project)
+{
+    QMainWindow* main = SetApp()->GetMainWindow();
+    main->show();
+    QCoreApplication::processEvents();
+    CVNDocument* document = SetApp()->GetWorkingDocument();
+    const struct
+    {
+        int id;
+        std::function<bool()> joined;
+    } panels[] = {
+        {CVN_Window::eTemplateBrowser,
+         [set = document->GetAnimationSet()] { return SetApp()->GetTemplateBrowser()->GetAnimationSet() == set; }},
+        {CVN_Window::eCells, [document] { return SetApp()->GetCellsPanel()->GetWorkingDoc() == document; }},
+        {CVN_Window::ePen, [document] { return SetApp()->GetPenPanel()->GetWorkingDoc() == document; }},
+        {CVN_Window::eFont,
+         [] {
+             auto* combo = SetApp()->GetTextPanel()->findChild<QComboBox*>(QStringLiteral("m_fontCombo"));
+             return combo && combo->count() > 0
+                    && combo->currentIndex() == int(FUI_GlobalFontPropObservable.m_fontId);
+         }},
+    };
+    for (const auto& panel : panels) {
+        QUI_Window* window = Layout()->GetWindow(panel.id);
+        ASSERT_NE(window, nullptr);
+        SCOPED_TRACE(window->title().ToQString().toStdString());
+        auto* dock = qobject_cast<QDockWidget*>(window->window());
+        ASSERT_NE(dock, nullptr);
+        auto* host = qobject_cast<GUT_DeferredPanel*>(window->internalWidget());
+        ASSERT_NE(host, nullptr);
+        ASSERT_TRUE(GUT_DeferredPanel::IsBehindATab(dock)) << "a new project tabs it behind another";
+        EXPECT_FALSE(host->IsMade());
+        ASSERT_TRUE(ClickTab(main, dock->windowTitle()));
+        EXPECT_TRUE(QRect(QPoint(), main->size()).contains(dock->geometry()));
+        ASSERT_TRUE(host->IsMade()) << "raising its tab makes it";
+        ASSERT_NE(host->Panel(), nullptr);
+        EXPECT_TRUE(host->Panel()->isVisible());
+        EXPECT_TRUE(dock->isAncestorOf(host->Panel()));
+        EXPECT_TRUE(panel.joined());
+    }
+}
+
+// The first run opens the program's default library with the first
+// project, though the Library panel, tabbed behind, is not made; the panel
+// made later lists it.
+TEST_F(WindowSetTest, the_first_run_opens_the_default_library_before_the_library_panel_is_made)
+{
+    SetApp()->CloseWorkingDoc(false);
+    // The shipped resources with a default library.
+    CvnTestTemp temp;
+    const QDir shipped(QString::fromStdU16String(PLT_Bundle::ResourceFolder()));
+    for (const QFileInfo& entry : shipped.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        QFile::link(entry.absoluteFilePath(), temp.file(entry.fileName()));
+    QDir(temp.path()).mkpath("Templates");
+    {
+        QV_CatalogRootNode library{UT_String("Quorvane Templates")};
+        CDatabaseManager::StoreTemplateRoot(PL_FileSpec(UT_String(temp.file("Templates/Quorvane Templates.qvc"))),
+                                            &library);
+    }
+    const std::u16string resources = PLT_Bundle::ResourceFolder();
+    PLT_Bundle::SetResourceFolder(temp.path().toStdU16String());
+    QV_TemplateMgr* manager = QV_TemplateMgr::GetInstance();
+    const UT_String path = RM_CoreResource::RM_GetResourcePath(UT_String("Templates/Quorvane Templates.qvc"), true);
+    ASSERT_FALSE(path.empty());
+    PR_Preferences::GetInstance()->StoreDefaultTemplatesLoaded(false);
+
+    SetApp()->OnFileNewIndirect();
+    ASSERT_NE(SetApp()->GetWorkingDocument(), nullptr);
+    auto* host = qobject_cast<GUT_DeferredPanel*>(Layout()->GetWindow(CVN_Window::eTemplateBrowser)->internalWidget());
+    ASSERT_NE(host, nullptr);
+    EXPECT_FALSE(host->IsMade());
+    EXPECT_TRUE(manager->IsRootNodeLoaded(path)) << "opened on the first run";
+    EXPECT_TRUE(PR_Preferences::GetInstance()->DefaultTemplatesLoaded());
+    EXPECT_TRUE(SetApp()->HasTemplateBrowser()) << "its libraries are saved with the project";
+
+    QV_Frame* library = SetApp()->GetTemplateBrowser();
+    ASSERT_NE(library, nullptr);
+    ASSERT_NE(library->GetTree(), nullptr);
+    bool listed = false;
+    for (QTreeWidgetItemIterator it(library->GetTree()); *it; ++it)
+        listed = listed || (*it)->text(0) == QStringLiteral("Quorvane Templates");
+    EXPECT_TRUE(listed) << "the panel made later lists it";
+
+    // The next project opens it no second time.
+    SetApp()->CloseWorkingDoc(false);
+    SetApp()->OnFileNewIndirect();
+    int copies = 0;
+    for (QV_CatalogRootNode* root : manager->GetRoots(QV_TemplateMgr::eGeneralTemplates))
+        copies += root->GetFileName().IsValid() && root->GetFileName().GetFilePath() == path;
+    EXPECT_EQ(copies, 1);
+    for (QV_CatalogRootNode* root : manager->GetRoots(QV_TemplateMgr::eGeneralTemplates))
+        if (root->GetFileName().IsValid() && root->GetFileName().GetFilePath() == path)
+            manager->DeleteRootNode(root);
+    // Later stories remember no library of this folder.
+    manager->SaveTemplates(true, false, false);
+    PLT_Bundle::SetResourceFolder(resources);
+}
+
 TEST_F(WindowSetTest, the_window_menu_brings_a_panel_tabbed_behind_to_the_front_and_hides_it_only_from_there)
 {
     QMainWindow* main = SetApp()->GetMainWindow();
@@ -486,8 +615,32 @@ TEST_F(WindowSetTest, the_text_window_holds_the_font_panel_whose_bold_command_se
 {
     QUI_Window* window = Layout()->GetWindow(12);
     ASSERT_NE(window, nullptr);
-    auto* panel = qobject_cast<FUI_FontTabDlg*>(window->internalWidget());
+    auto* host = qobject_cast<GUT_DeferredPanel*>(window->internalWidget());
+    ASSERT_NE(host, nullptr);
+    ASSERT_FALSE(host->IsMade());
+    // A new project starts with the first font at 36 points, kerned, before
+    // anyone opens the panel.
+    EXPECT_EQ(FUI_GlobalFontPropObservable.m_fontId, 0u);
+    EXPECT_EQ(FUI_GlobalFontPropObservable.m_size, 36u);
+    EXPECT_TRUE(FUI_GlobalFontPropObservable.m_autoKerning);
+    // Bold runs before the panel was ever shown: the panel is made for it
+    // and shows it.
+    GUT_Action* bold = SetApp()->GetAccelerators().GetAction(QStringLiteral("textBold"));
+    ASSERT_NE(bold, nullptr);
+    bold->validateAction();
+    EXPECT_TRUE(bold->GetQAction()->isEnabled());
+    EXPECT_FALSE(host->IsMade()) << "showing the command's state makes nothing";
+    const bool first = FUI_GlobalFontPropObservable.m_bold;
+    bold->GetQAction()->trigger();
+    EXPECT_EQ(FUI_GlobalFontPropObservable.m_bold, !first);
+    ASSERT_TRUE(host->IsMade());
+    auto* panel = qobject_cast<FUI_FontTabDlg*>(SetApp()->GetTextPanel());
     ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(window->internalWidget()->isAncestorOf(panel));
+    ASSERT_NE(panel->findChild<QAbstractButton*>(QStringLiteral("m_boldB")), nullptr);
+    EXPECT_EQ(panel->findChild<QAbstractButton*>(QStringLiteral("m_boldB"))->isChecked(), !first);
+    bold->GetQAction()->trigger();
+    EXPECT_EQ(FUI_GlobalFontPropObservable.m_bold, first);
     EXPECT_EQ(panel->objectName(), QStringLiteral("FUI_FontDlgForm"));
     auto* fonts = panel->findChild<QComboBox*>(QStringLiteral("m_fontCombo"));
     ASSERT_NE(fonts, nullptr);
@@ -497,8 +650,6 @@ TEST_F(WindowSetTest, the_text_window_holds_the_font_panel_whose_bold_command_se
     emit fonts->activated(dejaVu);
     EXPECT_EQ(FUI_GlobalFontPropObservable.m_fontId, unsigned(dejaVu));
     const bool before = FUI_GlobalFontPropObservable.m_bold;
-    GUT_Action* bold = SetApp()->GetAccelerators().GetAction(QStringLiteral("textBold"));
-    ASSERT_NE(bold, nullptr);
     bold->GetQAction()->trigger();
     EXPECT_EQ(FUI_GlobalFontPropObservable.m_bold, !before);
     bold->GetQAction()->trigger();

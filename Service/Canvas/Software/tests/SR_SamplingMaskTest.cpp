@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <vector>
 
@@ -209,6 +210,46 @@ TEST(SR_WideMaskLine, PixelStepsCombineAsColumnSteps)
     }
 }
 
+TEST(SR_WideMaskLine, OneEdgeCombinesTheRowsBelowEachHeight)
+{
+    // Every height in every column, rising, falling and mixed, set and
+    // cleared over a mask of mixed words, against sample-by-sample.
+    std::vector<std::array<std::int8_t, 16>> table;
+    for (int h = 0; h <= 16; ++h) {
+        std::array<std::int8_t, 16> same{}, rising{}, falling{};
+        for (int c = 0; c < 16; ++c) {
+            same[std::size_t(c)] = std::int8_t(h);
+            rising[std::size_t(c)] = std::int8_t(std::min(16, h + c));
+            falling[std::size_t(c)] = std::int8_t(std::max(0, h - c));
+        }
+        table.push_back(same);
+        table.push_back(rising);
+        table.push_back(falling);
+    }
+    std::uint32_t seed = 777u;
+    for (int n = 0; n < 32; ++n) {
+        std::array<std::int8_t, 16> mixed{};
+        for (std::int8_t& h : mixed)
+            h = std::int8_t((seed = seed * 1664525u + 1013904223u) >> 27);
+        table.push_back(mixed);
+    }
+    for (const auto& heights : table)
+        for (const bool up : {true, false}) {
+            std::uint32_t rows[8], expected[8];
+            for (int k = 0; k < 8; ++k)
+                rows[k] = expected[k] = seed = seed * 1664525u + 1013904223u;
+            for (int r = 0; r < 16; ++r)
+                for (int c = 0; c < 16; ++c)
+                    if (heights[std::size_t(c)] > r) {
+                        const std::uint32_t bit = 1u << (c + 16 * (r & 1));
+                        expected[r >> 1] = up ? expected[r >> 1] | bit : expected[r >> 1] & ~bit;
+                    }
+            SR_WideMaskLine::CombineOneEdge(heights.data(), up, rows);
+            EXPECT_TRUE(std::equal(std::begin(rows), std::end(rows), std::begin(expected)))
+                << "first height " << int(heights[0]) << " last " << int(heights[15]) << (up ? " up" : " down");
+        }
+}
+
 TEST(SR_WideMaskLine, CountersSaturate)
 {
     SR_WideMaskLine wide(1, 0);
@@ -266,4 +307,33 @@ TEST(SR_SamplingMask, DitherTables)
     EXPECT_EQ(SR_SamplingMask::kLevels[255][1], 0xfffb);
     const std::uint8_t first[16] = {9, 13, 5, 14, 12, 15, 4, 10, 0, 7, 6, 11, 1, 8, 2, 3};
     EXPECT_TRUE(std::equal(first, first + 16, SR_SamplingMask::kOrders[0]));
+}
+
+// A line left with stepped counters hands its block on cleared: the next
+// line made on the thread, of that width or a narrower one, starts at zero.
+TEST(SR_WideMaskLine, AFreshLineStartsWithZeroCountersAfterASteppedOne)
+{
+    for (const int width : {40, 40, 17}) {
+        {
+            SR_WideMaskLine used(40, 0);
+            used.Touch(0, 39);
+            const std::int8_t heights[16] = {16, 16, 9, 4, 16, 1, 0, 12, 16, 16, 16, 3, 5, 7, 9, 16};
+            for (int x = 0; x < 40; x += 3) {
+                used.StepPixel(x, heights, 0xffff, true);
+                used.StepPixel(x, heights, 0x0f0f, x % 2 == 0);
+            }
+            for (int column = 0; column < 40 * 16; column += 7)
+                used.Step(column, 1 + column % 16, true);
+        }
+        SR_WideMaskLine line(width, 0);
+        int nonZero = 0;
+        for (int x = 0; x < width; ++x)
+            for (int column = 0; column < 16; ++column)
+                for (int row = 0; row < 16; ++row)
+                    nonZero += line.Counter(x, column, row) != 0 ? 1 : 0;
+        EXPECT_EQ(nonZero, 0) << "width " << width;
+        SR_SamplingMask m;
+        line.Combine(width - 1, m);
+        EXPECT_EQ(m.Area(), 0) << "width " << width;
+    }
 }

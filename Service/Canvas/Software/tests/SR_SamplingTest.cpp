@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -326,5 +328,210 @@ TEST(SR_Sampling, OpaqueChannelsComposeAsFromUnit)
             EXPECT_EQ(px[1], SR_ChannelScale<unsigned char>::FromUnit(c.g / 255.0f)) << name << ", pixel " << x;
             EXPECT_EQ(px[2], SR_ChannelScale<unsigned char>::FromUnit(c.r / 255.0f)) << name << ", pixel " << x;
         }
+    }
+}
+
+// Partly covered pixels, plain and with exact transparency lists, compose
+// over the target's bytes as SR_Colour::Compose does, in both channel
+// orders, and become opaque; whole pixels take FromUnit(c / 255).
+TEST(SR_Sampling, PartlyCoveredPixelsComposeOverTheTargetAsTheColourDoes)
+{
+    constexpr int kWidth = 67;
+    std::mt19937 rng(3);
+    for (const bool exact : {false, true})
+        for (const bool redFirst : {false, true}) {
+            std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> pool(exact ? SR_Sampling::CreatePool(kWidth) : nullptr);
+            SR_Sampling s(kWidth, 0, exact, true, pool.get());
+            for (int x = 0; x < kWidth; ++x) {
+                const SR_Colour opaque(float(rng() % 256), float(rng() % 256), float(rng() % 256), 1.0f);
+                SR_SamplingMask m = x % 7 == 0 ? SR_SamplingMask::Full() : Columns(0, 1 + x % 15);
+                if (exact && x % 3 == 1) {
+                    const float a = 0.125f * float(1 + x % 7);
+                    s.AddWithAlpha(x, m, SR_Colour(opaque.b * a, opaque.g * a, opaque.r * a, a));
+                } else {
+                    s.AddNoAlpha(x, m, opaque);
+                }
+            }
+            std::vector<unsigned char> row(std::size_t(kWidth) * 4);
+            for (unsigned char& b : row)
+                b = static_cast<unsigned char>(rng());
+            std::vector<unsigned char> expected = row;
+            const unsigned char r = redFirst ? 0 : 2, b = redFirst ? 2 : 0;
+            for (int x = 0; x < kWidth; ++x) {
+                SR_Colour c = s.Pixel(x).colour;
+                if (const SR_TransparencySubPixel* region = s.List(x); region && !s.Pixel(x).coverage.IsFull())
+                    for (; region; region = region->next)
+                        c += region->colour * region->mask.Coverage();
+                unsigned char* px = expected.data() + std::size_t(x) * 4;
+                if (s.Pixel(x).coverage.IsFull()) {
+                    px[r] = SR_ChannelScale<unsigned char>::FromUnit(c.r / 255.0f);
+                    px[1] = SR_ChannelScale<unsigned char>::FromUnit(c.g / 255.0f);
+                    px[b] = SR_ChannelScale<unsigned char>::FromUnit(c.b / 255.0f);
+                } else {
+                    c.Compose(px, r, 1, b);
+                }
+                px[3] = 255;
+            }
+            s.Compose<unsigned char>(SR_Options(true, false), row.data(), 4, r, 1, b, 3);
+            for (int x = 0; x < kWidth; ++x)
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_EQ(int(row[std::size_t(x) * 4 + std::size_t(k)]), int(expected[std::size_t(x) * 4 + std::size_t(k)]))
+                        << (exact ? "exact" : "plain") << (redFirst ? ", red first" : ", blue first") << ", pixel " << x
+                        << ", byte " << k;
+        }
+}
+
+// Each sample of an exactly transparent pixel lies in at most one region,
+// and that region's colour is, to the bit, the colours of every add that
+// covered the sample composed one behind the other in the order added.
+TEST(SR_Sampling, EachSampleLiesInOneRegionOfItsOwnComposedColours)
+{
+    std::mt19937 rng(29);
+    auto randomMask = [&rng] {
+        const std::uint32_t kind = rng() % 4;
+        if (kind == 0)
+            return SR_SamplingMask::Full();
+        SR_SamplingMask m;
+        m.state = SR_SamplingMask::ePartial;
+        for (std::uint32_t& w : m.rows)
+            w = kind == 1 ? rng() : kind == 2 ? rng() & rng() : rng() | rng();
+        return m;
+    };
+    auto has = [](const SR_SamplingMask& m, int bit) {
+        return m.IsFull() || (m.IsPartial() && (m.rows[bit / 32] >> (bit % 32) & 1u));
+    };
+    for (int trial = 0; trial < 300; ++trial) {
+        std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> pool(SR_Sampling::CreatePool(5));
+        SR_Sampling s(1, 0, true, true, pool.get());
+        SR_Colour alone[256];
+        bool covered[256] = {};
+        for (int step = 0; step < 10; ++step) {
+            const float a = 0.0625f * float(1 + rng() % 15);
+            const SR_Colour c(float(rng() % 256) * a, float(rng() % 256) * a, float(rng() % 256) * a, a);
+            const SR_SamplingMask added = randomMask();
+            SR_SamplingMask m = added;
+            s.AddWithAlpha(0, m, c);
+            for (int bit = 0; bit < 256; ++bit)
+                if (has(added, bit)) {
+                    SR_Colour& f = alone[bit];
+                    const float keep = 1.0f - f.a;
+                    f = SR_Colour(f.b + keep * c.b, f.g + keep * c.g, f.r + keep * c.r, f.a + (1.0f - f.a) * c.a);
+                    covered[bit] = true;
+                }
+            for (int bit = 0; bit < 256; ++bit) {
+                const SR_TransparencySubPixel* in = nullptr;
+                int regions = 0;
+                for (const SR_TransparencySubPixel* r = s.List(0); r; r = r->next)
+                    if (has(r->mask, bit)) {
+                        in = r;
+                        ++regions;
+                    }
+                ASSERT_EQ(regions, covered[bit] ? 1 : 0) << trial << ", " << step << ", sample " << bit;
+                if (in) {
+                    ASSERT_EQ(std::memcmp(&in->colour, &alone[bit], sizeof(SR_Colour)), 0)
+                        << trial << ", " << step << ", sample " << bit;
+                }
+            }
+        }
+    }
+}
+
+// A full mask added behind a pixel's regions walks them without
+// intersecting (they are disjoint); it leaves the same regions, colours and
+// remainder as a partial mask with every bit set, which intersects each.
+TEST(SR_Sampling, AFullMaskBehindRegionsAddsAsEveryBitDoes)
+{
+    std::mt19937 rng(17);
+    auto randomMask = [&rng] {
+        SR_SamplingMask m;
+        m.state = SR_SamplingMask::ePartial;
+        const std::uint32_t keep = rng() % 3 == 0 ? 0xffffffffu : rng();
+        for (std::uint32_t& w : m.rows)
+            w = rng() & rng() & keep;
+        return m;
+    };
+    auto bits = [](SR_SamplingMask m) {
+        m.Expand();
+        return std::vector<std::uint32_t>(std::begin(m.rows), std::end(m.rows));
+    };
+    int compared = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> poolA(SR_Sampling::CreatePool(3)), poolB(SR_Sampling::CreatePool(3));
+        SR_Sampling a(1, 0, true, true, poolA.get()), b(1, 0, true, true, poolB.get());
+        for (int step = 0; step < 12; ++step) {
+            const int kind = int(rng() % 8);
+            const SR_Colour colour(float(rng() % 128), float(rng() % 128), float(rng() % 128),
+                                   kind == 7 ? 1.0f : 0.125f * float(1 + rng() % 7));
+            SR_SamplingMask ma = kind < 3 ? SR_SamplingMask::Full() : randomMask(), mb = ma;
+            if (kind < 3) {
+                mb.Expand();
+                a.AddWithAlpha(0, ma, colour);
+                b.AddWithAlpha(0, mb, colour);
+            } else if (kind == 7) {
+                a.AddNoAlpha(0, ma, colour);
+                b.AddNoAlpha(0, mb, colour);
+            } else {
+                a.AddWithAlpha(0, ma, colour);
+                b.AddWithAlpha(0, mb, colour);
+            }
+            ASSERT_EQ(bits(ma), bits(mb)) << trial << ", " << step;
+            const SR_TransparencySubPixel* la = a.List(0);
+            const SR_TransparencySubPixel* lb = b.List(0);
+            for (; la && lb; la = la->next, lb = lb->next, ++compared) {
+                ASSERT_EQ(bits(la->mask), bits(lb->mask)) << trial << ", " << step;
+                ASSERT_EQ(la->mask.IsEmpty(), lb->mask.IsEmpty()) << trial << ", " << step;
+                ASSERT_EQ(std::memcmp(&la->colour, &lb->colour, sizeof(SR_Colour)), 0) << trial << ", " << step;
+            }
+            ASSERT_EQ(la == nullptr, lb == nullptr) << trial << ", " << step;
+            ASSERT_EQ(ComposeOne(a, false), ComposeOne(b, false)) << trial << ", " << step;
+        }
+    }
+    EXPECT_GT(compared, 10000);
+
+    // Lists made directly, with emptied regions among them (as an opaque add
+    // behind leaves them), the head too.
+    for (int trial = 0; trial < 400; ++trial) {
+        std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> poolA(SR_Sampling::CreatePool(4)), poolB(SR_Sampling::CreatePool(4));
+        const int count = 1 + int(rng() % 5);
+        std::vector<SR_SamplingMask> masks(static_cast<std::size_t>(count));
+        for (SR_SamplingMask& m : masks)
+            m.state = SR_SamplingMask::ePartial;
+        // Each sample in one region or in none.
+        for (int bit = 0; bit < 256; ++bit) {
+            const int region = int(rng() % std::uint32_t(count + 1));
+            if (region < count)
+                masks[std::size_t(region)].rows[bit / 32] |= 1u << (bit % 32);
+        }
+        // Some emptied: marked empty, or partial without a bit.
+        for (SR_SamplingMask& m : masks)
+            if (rng() % 3 == 0) {
+                std::fill(std::begin(m.rows), std::end(m.rows), 0u);
+                m.state = rng() % 2 ? SR_SamplingMask::eEmpty : SR_SamplingMask::ePartial;
+            }
+        SR_TransparencySubPixel* heads[2] = {};
+        SR_TSP_MemoryPool* pools[2] = {poolA.get(), poolB.get()};
+        for (int side = 0; side < 2; ++side) {
+            SR_TransparencySubPixel* previous = nullptr;
+            for (int k = 0; k < count; ++k) {
+                SR_SamplingMask m = masks[std::size_t(k)];
+                SR_TransparencySubPixel* node =
+                    pools[side]->Allocate(m, SR_Colour(float(k * 10), float(k * 7), 3.0f, 0.25f + 0.1f * float(k)));
+                (previous ? previous->next : heads[side]) = node;
+                previous = node;
+            }
+        }
+        const SR_Colour behind(20, 30, 40, 0.5f);
+        SR_SamplingMask ma = SR_SamplingMask::Full(), mb = SR_SamplingMask::Full();
+        mb.Expand();
+        heads[0]->ClipAndAdd(ma, behind, *poolA);
+        heads[1]->ClipAndAdd(mb, behind, *poolB);
+        ASSERT_EQ(bits(ma), bits(mb)) << trial;
+        const SR_TransparencySubPixel* la = heads[0];
+        const SR_TransparencySubPixel* lb = heads[1];
+        for (; la && lb; la = la->next, lb = lb->next) {
+            ASSERT_EQ(bits(la->mask), bits(lb->mask)) << trial;
+            ASSERT_EQ(std::memcmp(&la->colour, &lb->colour, sizeof(SR_Colour)), 0) << trial;
+        }
+        ASSERT_EQ(la == nullptr, lb == nullptr) << trial;
     }
 }

@@ -260,7 +260,8 @@ TEST(GR_GeometricHashTable, each_cells_block_lists_the_strokes_of_its_entries)
             std::vector<std::pair<std::uint32_t, GR_VectorStroke*>> listed;
             for (auto const* e = table.GetCellHead(cell); e; e = e->m_nextInCell)
                 listed.emplace_back(e->m_strokeId, e->m_stroke);
-            auto block = table.GetCellStrokes(cell);
+            auto const& cellStrokes = table.GetCellStrokes(cell);
+            std::vector<std::pair<std::uint32_t, GR_VectorStroke*>> block(cellStrokes.begin(), cellStrokes.end());
             const auto& bounds = table.GetCellBounds(cell);
             ASSERT_EQ(bounds.size(), block.size()) << when << ", cell " << cell;
             for (std::size_t k = 0; k < block.size(); ++k)
