@@ -750,6 +750,16 @@ void SR_Sampling::AddTransparent(int x, SR_SamplingMask& m, const SR_Colour& c)
             m_lists[x]->ClipAndAdd(m, c, *m_pool);
         return;
     }
+#if defined(__SSE2__)
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool counted = __builtin_cpu_supports("popcnt");
+    if (counted) {
+        thinOneCounted(x, m, c);
+        return;
+    }
+#endif
+    thinOne<false>(x, m, c);
+#else
     m.SetTransparancy(c.a);
     m_thinned = true;
     m_rowOwner = nullptr;
@@ -760,7 +770,52 @@ void SR_Sampling::AddTransparent(int x, SR_SamplingMask& m, const SR_Colour& c)
         return;
     m_pixels[x].colour += c * (f / c.a);
     m_pixels[x].coverage.Union(m);
+#endif
 }
+
+#if defined(__SSE2__)
+// SetTransparancy, then the thinned mask's share of c added, with the masks
+// in vectors.
+template <bool kCounted>
+[[gnu::always_inline]] inline void SR_Sampling::thinOne(int x, SR_SamplingMask& m, const SR_Colour& c)
+{
+    const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi32(-1);
+    const bool partial = m.IsPartial();
+    const __m128i e0 = partial ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(m.rows)) : m.IsFull() ? ones : zero;
+    const __m128i e1 = partial ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(m.rows + 4)) : m.IsFull() ? ones : zero;
+    const std::uint32_t* keep = SR_SamplingMask::NextThinning(c.a);
+    const __m128i t0 = _mm_and_si128(e0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep)));
+    const __m128i t1 = _mm_and_si128(e1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + 4)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(m.rows), t0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(m.rows + 4), t1);
+    m.state = SR_SamplingMask::ePartial;
+    m_thinned = true;
+    m_rowOwner = nullptr;
+    const int area = bitCount<kCounted>(t0, t1);
+    if (area == 0)
+        return;
+    SR_SubPixel& pixel = m_pixels[x];
+    const float f = float(area) * 0.00390625f;
+    _mm_storeu_ps(&pixel.colour.b,
+                  _mm_add_ps(_mm_loadu_ps(&pixel.colour.b), _mm_mul_ps(_mm_loadu_ps(&c.b), _mm_set1_ps(f / c.a))));
+    SR_SamplingMask& coverage = pixel.coverage;
+    if (coverage.IsFull())
+        return;
+    const bool was = coverage.IsPartial();
+    const __m128i u0 = was ? _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage.rows)), t0) : t0;
+    const __m128i u1 = was ? _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage.rows + 4)), t1) : t1;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(coverage.rows), u0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(coverage.rows + 4), u1);
+    coverage.state = SR_SamplingMask::ePartial;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("popcnt"))) void SR_Sampling::thinOneCounted(int x, SR_SamplingMask& m, const SR_Colour& c)
+{
+    thinOne<true>(x, m, c);
+}
+#endif
+#endif
 
 // Inlined into both callers below, so that the counted form is built for the
 // bit-count instruction.

@@ -314,6 +314,11 @@ private:
     template <bool kCounted>
     int thinPixels(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
     int thinCounted(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
+    // AddTransparent by thinning, with the masks in vectors; kCounted as
+    // thinPixels's (thinOneCounted).
+    template <bool kCounted>
+    void thinOne(int x, SR_SamplingMask& m, const SR_Colour& c);
+    void thinOneCounted(int x, SR_SamplingMask& m, const SR_Colour& c);
     // AddNoAlpha past the pixel's own coverage, with a flatten group or
     // transparency lists.
     void AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c);
