@@ -37,6 +37,7 @@
 #include <QElapsedTimer>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUiLoader>
 
@@ -206,10 +207,22 @@ private:
     std::map<std::string, double> m_sums;
 };
 
+// The projects of the recent list (state.range(0) of them), made in the
+// scratch folder.
+QStringList RecentProjects(int count)
+{
+    QStringList paths;
+    for (int i = 0; i < count; ++i)
+        paths << TheSetting().Write(QStringLiteral("Walk cycle %1.qvp").arg(i + 1), "project");
+    return paths;
+}
+
 void BM_StartPageFirstPaint(benchmark::State& state)
 {
     TheSetting();
     CVN_RecentFileList recent(UT_String("Bench Recent"), UT_String("File%d"), 10, nullptr);
+    for (const QString& path : RecentProjects(int(state.range(0))))
+        recent.Add(PL_FileSpec(UT_String(path)), false);
     StepClock steps;
     for (auto _ : state) {
         steps.Start();
@@ -235,7 +248,7 @@ void BM_StartPageFirstPaint(benchmark::State& state)
     }
     steps.Report(state);
 }
-BENCHMARK(BM_StartPageFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartPageFirstPaint)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
 
 void BM_SameFormThroughPlainQUiLoader(benchmark::State& state)
 {
@@ -267,8 +280,9 @@ BENCHMARK(BM_SameFormThroughPlainQUiLoader)->Unit(benchmark::kMillisecond);
 // The same widgets as the start page, made by plain Qt: the page form and
 // the new-project form through QUiLoader (the second in the first's frame),
 // the presets in the combo box and the numbers in the fields, the two file
-// lists as a column of flat buttons each (the shipped tutorials; no recent
-// project: the "none" line and the browse line), the two picture buttons;
+// lists as a column of flat buttons each (the shipped tutorials with their
+// icon; the recent projects with theirs, or the "none" line, then the browse
+// line), the two picture buttons;
 // then grabbed and deleted. What ours adds is its own logic, not widgets.
 void BM_SameWidgetsThroughPlainQt(benchmark::State& state)
 {
@@ -287,6 +301,13 @@ void BM_SameWidgetsThroughPlainQt(benchmark::State& state)
     const QIcon tutorialIcon(UI_FileIconProvider::LineIcon(QString(), true));
     const QStringList presets{"Default", "Web", "Video", "HD", "Film", "Square", "Custom"};
     const QStringList tutorials{"Getting started", "Drawing and painting", "Animating a scene"};
+    // The recent projects' names and their icon (the same picture for each, made once).
+    const QStringList projects = RecentProjects(int(state.range(0)));
+    QStringList recentNames;
+    for (const QString& path : projects)
+        recentNames << QFileInfo(path).completeBaseName();
+    const QIcon projectIcon =
+        projects.isEmpty() ? QIcon() : QIcon(UI_FileIconProvider::LineIcon(projects.front(), false));
     StepClock steps;
     for (auto _ : state) {
         steps.Start();
@@ -342,8 +363,9 @@ void BM_SameWidgetsThroughPlainQt(benchmark::State& state)
             }
             lines->addStretch();
         };
-        column(widget->findChild<QFrame*>(QStringLiteral("m_RecentFileFrame")), {QStringLiteral("No file is available")},
-               QIcon(), true);
+        column(widget->findChild<QFrame*>(QStringLiteral("m_RecentFileFrame")),
+               recentNames.isEmpty() ? QStringList{QStringLiteral("No file is available")} : recentNames, projectIcon,
+               true);
         column(widget->findChild<QFrame*>(QStringLiteral("m_TutorialFileFrame")), tutorials, tutorialIcon, false);
         steps.Lap("fill us");
         widget->resize(PageSize());
@@ -354,7 +376,7 @@ void BM_SameWidgetsThroughPlainQt(benchmark::State& state)
     }
     steps.Report(state);
 }
-BENCHMARK(BM_SameWidgetsThroughPlainQt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameWidgetsThroughPlainQt)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -365,7 +387,10 @@ int main(int argc, char** argv)
         pairs.emplace_back(std::string("BM_PresetFileRead") + count, std::string("BM_PresetFileDomOnly") + count);
         pairs.emplace_back(std::string("BM_TutorialListRead") + count, std::string("BM_TutorialListDomOnly") + count);
     }
-    pairs.emplace_back("BM_StartPageFirstPaint", "BM_SameFormThroughPlainQUiLoader");
-    pairs.emplace_back("BM_StartPageFirstPaint", "BM_SameWidgetsThroughPlainQt");
+    for (const char* recent : {"/0", "/5"}) {
+        pairs.emplace_back(std::string("BM_StartPageFirstPaint") + recent, "BM_SameFormThroughPlainQUiLoader");
+        pairs.emplace_back(std::string("BM_StartPageFirstPaint") + recent,
+                           std::string("BM_SameWidgetsThroughPlainQt") + recent);
+    }
     return BenchMainWithRatios(argc, argv, pairs);
 }
