@@ -14,6 +14,7 @@
 #include "GUI/ProjectDialogs/Wizard/NU_NewProjectWidget.h"
 #include "GUI/ProjectDialogs/Wizard/NU_ProjectWizard.h"
 #include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Widgets/UI_FileIconProvider.h"
 #include "GUI/Widgets/UI_WidgetFactory.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Platform/Bundle/PLT_Bundle.h"
@@ -71,6 +72,8 @@ struct Setting
         UT_Config<GUT_ConfigGUI>::Install(std::make_unique<PageGui>());
         PR_Preferences::GetInstance()->LoadAllPreferences();
         NU_ProjectWizard::RegisterWidget();
+        // The lines take the desktop's icons, as the program installs them.
+        NU_Tutorial::SetIconSource(&UI_FileIconProvider::LineIcon);
 
         for (const int count : {200, 1000}) {
             QByteArray presetBytes = "<preset-def>";
@@ -98,6 +101,7 @@ struct Setting
     }
     ~Setting()
     {
+        NU_Tutorial::SetIconSource(nullptr);
         PR_Preferences::DeleteInstance();
         UT_Config<GUT_ConfigGUI>::Reset();
         UT_Config<UT_ConfigCore>::Reset();
@@ -279,6 +283,8 @@ void BM_SameWidgetsThroughPlainQt(benchmark::State& state)
     const QPixmap pictures[] = {QPixmap(QStringLiteral(CVN_SOURCE_ROOT "/Resources/icons/elearning_off_icon.png")),
                                 QPixmap(QStringLiteral(CVN_SOURCE_ROOT "/Resources/icons/forum_off_icon.png"))};
     const QIcon folder = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    // The tutorials' icon, the same picture as ours, made once.
+    const QIcon tutorialIcon(UI_FileIconProvider::LineIcon(QString(), true));
     const QStringList presets{"Default", "Web", "Video", "HD", "Film", "Square", "Custom"};
     const QStringList tutorials{"Getting started", "Drawing and painting", "Animating a scene"};
     StepClock steps;
@@ -310,7 +316,7 @@ void BM_SameWidgetsThroughPlainQt(benchmark::State& state)
         for (const char* field : {"m_frameRate", "m_width", "m_height"})
             if (auto* edit = form->findChild<QLineEdit*>(QLatin1String(field)))
                 edit->setText(QStringLiteral("24"));
-        auto column = [&folder](QFrame* list, const QStringList& captions, bool browse) {
+        auto column = [&folder](QFrame* list, const QStringList& captions, const QIcon& icon, bool browse) {
             if (!list)
                 return;
             auto* lines = new QVBoxLayout(list);
@@ -321,6 +327,10 @@ void BM_SameWidgetsThroughPlainQt(benchmark::State& state)
                 line->setText(caption);
                 line->setAutoRaise(true);
                 line->setToolTip(caption);
+                if (!icon.isNull()) {
+                    line->setIcon(icon);
+                    line->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+                }
                 lines->addWidget(line, 0, Qt::AlignLeft);
             }
             if (browse) {
@@ -333,8 +343,8 @@ void BM_SameWidgetsThroughPlainQt(benchmark::State& state)
             lines->addStretch();
         };
         column(widget->findChild<QFrame*>(QStringLiteral("m_RecentFileFrame")), {QStringLiteral("No file is available")},
-               true);
-        column(widget->findChild<QFrame*>(QStringLiteral("m_TutorialFileFrame")), tutorials, false);
+               QIcon(), true);
+        column(widget->findChild<QFrame*>(QStringLiteral("m_TutorialFileFrame")), tutorials, tutorialIcon, false);
         steps.Lap("fill us");
         widget->resize(PageSize());
         benchmark::DoNotOptimize(widget->grab().cacheKey());

@@ -112,7 +112,7 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
         return m_fontWnd;
     }, PanelParent(CVN_Window::eFont));
     delete m_fontCommands;
-    m_fontCommands = new FUI_FontCommandsTarget([this] { return qobject_cast<FUI_FontTabDlg*>(GetTextPanel()); });
+    m_fontCommands = new FUI_FontCommandsTarget([this] { return qobject_cast<FUI_FontTabDlg*>(GetTextPanel()); }, this);
     CreateColorWnd(m_colorWnd);
     CreateFavoriteColorWnd(m_favoriteColorWnd);
     DeleteElementCellWnd(m_elementCellWnd);

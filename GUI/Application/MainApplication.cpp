@@ -164,11 +164,7 @@ MainApplication::MainApplication(int& argc, char** argv)
     CVNDocumentHost::Install(this);
     // The start page's lines take the desktop's icons, and its picture
     // buttons open addresses through the one desktop opener.
-    NU_Tutorial::SetIconSource([](const QString& path, bool webPage) {
-        UI_FileIconProvider icons(nullptr, nullptr);
-        const QPixmap* icon = webPage ? icons.webPagePixmap() : icons.pixmap(QFileInfo(path));
-        return icon ? *icon : QPixmap();
-    });
+    NU_Tutorial::SetIconSource(&UI_FileIconProvider::LineIcon);
     NU_WebButtonWidget::SetOpener([this](const QString& url) { return ShowURL(url, false); });
 }
 

@@ -788,7 +788,8 @@ protected:
     // Which pen is selected, made or not the Pen panel; a child of the
     // application.
     CPenStyleSelection* m_penSelection = nullptr;
-    // Bold and Italic reach the text panel through it, made or not.
+    // Bold and Italic reach the text panel through it, made or not; a
+    // child of the application.
     FUI_FontCommandsTarget* m_fontCommands = nullptr;
     QUI_ToolsPropertiesDlg* m_toolsProperties = nullptr;
     QPointer<QUI_Window> m_propertiesWindow;

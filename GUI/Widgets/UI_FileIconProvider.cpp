@@ -1,5 +1,6 @@
 #include "GUI/Widgets/UI_FileIconProvider.h"
 
+#include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
 
@@ -36,6 +37,14 @@ const QPixmap* UI_FileIconProvider::Pixmap(const QFileInfo& info, int linksLeft)
         qtIcon = icon(QFileIconProvider::File);
     d->result = qtIcon.pixmap(QSize(d->width, d->height), QIcon::Normal, QIcon::Off);
     return &d->result;
+}
+
+QPixmap UI_FileIconProvider::LineIcon(const QString& path, bool webPage)
+{
+    // Never destroyed: its icons must not outlive the application object.
+    static UI_FileIconProvider* const icons = new UI_FileIconProvider(nullptr, nullptr);
+    const QPixmap* icon = webPage ? icons->webPagePixmap() : icons->pixmap(QFileInfo(path));
+    return icon ? *icon : QPixmap();
 }
 
 const QPixmap* UI_FileIconProvider::webPagePixmap()

@@ -3,8 +3,9 @@
 // UI_FileIconProvider: 16 x 16 pixel icons for the start-up dialogs' lists
 // of projects, recent files and tutorials. On Linux a file's icon is Qt's
 // file icon (a symbolic link shows its target's), and the web-page icon is
-// the icon theme's "text-html". Nothing is cached; the returned pixmap
-// stays valid until the next call on the same provider.
+// the icon theme's "text-html". A provider makes each of Qt's standard
+// icons once (from every size of its picture); the returned pixmap stays
+// valid until the next call on the same provider.
 
 #include <QFileIconProvider>
 
@@ -12,6 +13,7 @@
 
 class QObject;
 class QPixmap;
+class QString;
 class UI_FileIconProvider_Private;
 
 class UI_FileIconProvider : public QFileIconProvider
@@ -23,6 +25,10 @@ public:
 
     virtual const QPixmap* webPagePixmap();
     virtual const QPixmap* pixmap(const QFileInfo& info);
+
+    // The icon of a start-page line, from one provider for the whole run:
+    // a provider per line made the standard icon again for every line.
+    static QPixmap LineIcon(const QString& path, bool webPage);
 
     // How many symbolic links a file's icon follows before it settles for
     // the link itself.

@@ -3,7 +3,6 @@
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QCoreApplication>
-
 #include <QDockWidget>
 #include <QEvent>
 #include <QVBoxLayout>

@@ -722,7 +722,7 @@ void DrawParticleSprites(AS_DopeSheetRenderer& r, AS_EffectLevel& level, FX_Weat
     // Vector sprites draw through a decorator of the run's own.
     std::vector<std::pair<GR_DrawingObj*, GR_VectorDrawingObj*>> kinds;
     GR_VectorDrawingDecorator vectorSprite;
-    vectorSprite.m_optimize = true;
+    vectorSprite.BeginRun(ops);
     // Each sprite draws in the state in force before the run, with the run's
     // transparency and its own model matrix. The state is saved once and put
     // back only after a sprite that changed it: the canvas counts changes.
@@ -775,7 +775,7 @@ void DrawParticleSprites(AS_DopeSheetRenderer& r, AS_EffectLevel& level, FX_Weat
         const std::uint64_t changes = canvas.StateChanges();
         if (kind->second) {
             vectorSprite.m_drawing = kind->second;
-            vectorSprite.Draw(ops);
+            vectorSprite.DrawInRun(ops);
         } else {
             AS_DopeSheetLevelDrawVisitor visitor(ops, e.m_frame, true);
             visitor.Visit(sprite);

@@ -311,15 +311,24 @@ AS_DopeSheetRenderData::ParticleBlock::ParticleBlock(LevelInfo const& shared, st
         std::vector<std::uint64_t> keys(n), other(n);
         for (std::size_t k = 0; k < n; ++k)
             keys[k] = (std::uint64_t(std::uint32_t(units[k] - lowest)) << 32) | k;
-        for (unsigned shift = 32; shift < 64 && (span >> (shift - 32)) != 0; shift += 8) {
-            std::size_t at[256] = {};
-            for (std::uint64_t key : keys)
-                ++at[(key >> shift) & 0xFFu];
+        // Every pass's counts in one sweep; a pass whose byte is the same in
+        // every key would keep the order as it is.
+        unsigned passes = 0;
+        while (passes < 4 && (span >> (8 * passes)) != 0)
+            ++passes;
+        std::size_t at[4][256] = {};
+        for (std::uint64_t key : keys)
+            for (unsigned p = 0; p < passes; ++p)
+                ++at[p][(key >> (32 + 8 * p)) & 0xFFu];
+        for (unsigned p = 0; p < passes; ++p) {
+            const unsigned shift = 32 + 8 * p;
+            if (at[p][(keys[0] >> shift) & 0xFFu] == n)
+                continue;
             std::size_t sum = 0;
-            for (std::size_t& c : at)
+            for (std::size_t& c : at[p])
                 sum += std::exchange(c, sum);
             for (std::uint64_t key : keys)
-                other[at[(key >> shift) & 0xFFu]++] = key;
+                other[at[p][(key >> shift) & 0xFFu]++] = key;
             keys.swap(other);
         }
         for (std::size_t k = 0; k < n; ++k)

@@ -68,6 +68,23 @@ void ApplyShaderOperations(CGraphicOps& ops)
         ops.GetColorTransform()->applyShaderOperations(*shaderOps);
 }
 
+// Through the drawing's cached optimised shader, built on the first draw.
+void DrawOptimized(CGraphicOps& ops, GR_VectorDrawingObj& drawing)
+{
+    // The replay holds a reference of its own while it draws.
+    if (SmPtr<VS_Shader>& cached = drawing.getOptimizerShader()) {
+        // Replaying a built shader keeps nothing in the renderer: one
+        // serves every replay (a particle frame replays a sprite thousands
+        // of times).
+        static OptimizedDrawingRenderer replayer;
+        replayer.drawShader(ops, &drawing, cached);
+        return;
+    }
+    OptimizedDrawingRenderer renderer;
+    SmPtr<VS_Shader> shader = renderer.draw(ops, &drawing);
+    drawing.setOptimizedShader(shader);
+}
+
 bool HoldsPixels(GR_BitmapDrawingObj const* drawing)
 {
     BM_QVXBitmap* bitmap = drawing ? drawing->GetBitmap() : nullptr;
@@ -215,18 +232,31 @@ void GR_VectorDrawingDecorator::Draw(CGraphicOps& ops)
             DrawLayersBottomUp(ops, *adaptor, *source, true);
         return;
     }
-    SmPtr<VS_Shader> shader = m_drawing->getOptimizerShader();
-    if (shader) {
-        // Replaying a built shader keeps nothing in the renderer: one
-        // serves every replay (a particle frame replays a sprite thousands
-        // of times).
-        static OptimizedDrawingRenderer replayer;
-        replayer.drawShader(ops, m_drawing, shader);
+    DrawOptimized(ops, *m_drawing);
+}
+
+void GR_VectorDrawingDecorator::BeginRun(CGraphicOps& ops)
+{
+    m_optimize = true;
+    m_runReplays = !GR_DeformedData::IsDeformationActive(ops) && AdaptorOf(ops) && !ops.IsFlatten()
+                   && !IsOffline(ops) && !ops.GetDeformation();
+    CGraphicOpsRend* rend = ops.RendPart();
+    m_runShaderOps = ops.GetPickMode() == kNoPicking && rend && rend->HasVisualBuilder()
+                         ? rend->GetVisualBuilder().shaderOperations()
+                         : nullptr;
+}
+
+void GR_VectorDrawingDecorator::DrawInRun(CGraphicOps& ops)
+{
+    if (!m_runReplays) {
+        Draw(ops);
         return;
     }
-    OptimizedDrawingRenderer renderer;
-    shader = renderer.draw(ops, m_drawing);
-    m_drawing->setOptimizedShader(shader);
+    if (m_runShaderOps)
+        if (GR_GraphicOpsColorTransform* transform = ops.GetColorTransform())
+            transform->applyShaderOperations(*m_runShaderOps);
+    if (m_drawing)
+        DrawOptimized(ops, *m_drawing);
 }
 
 void GR_VectorDrawingDecorator::DrawOutline(CGraphicOps& ops, VS_RGBA colour)

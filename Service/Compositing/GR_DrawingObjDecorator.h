@@ -24,6 +24,7 @@ class GR_PageElementObj;
 class GR_PageObj;
 class GR_VectorDrawingObj;
 class VS_Matrix;
+class VS_ShaderOperations;
 namespace GR_Deform {
 class Deformation;
 }
@@ -64,6 +65,18 @@ public:
     GR_VectorDrawingObj* m_drawing = nullptr;
     // Draw through the drawing's cached optimised shader.
     bool m_optimize = false;
+
+    // Drawings drawn one after another, optimised, in a context that keeps
+    // its pick mode, deformation, flatten and offline flags, adaptor and
+    // canvas between them (its matrices and colour transform may change):
+    // BeginRun decides from the context once what Draw decides each time,
+    // DrawInRun then draws m_drawing as Draw would.
+    void BeginRun(CGraphicOps& ops);
+    void DrawInRun(CGraphicOps& ops);
+
+private:
+    bool m_runReplays = false;
+    VS_ShaderOperations* m_runShaderOps = nullptr;
 };
 
 class GR_PageDrawingDecorator : public GR_DrawingObjDecoratorBase

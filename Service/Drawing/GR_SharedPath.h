@@ -75,6 +75,10 @@ struct GR_SharedPath
     GR_Box2d m_innerBox;
     GR_PathOrderKey m_key;
     GR_StrokeSet m_strokes;
+    // Set once a search found the path free of self-crossings: the answer
+    // depends on the path alone, and copies of it are inserted batch after
+    // batch.
+    bool m_noSelfCrossings = false;
     // The registry holding the entry, and its place there, so that the last
     // stroke to leave erases it without a search.
     void const* m_registeredIn = nullptr;

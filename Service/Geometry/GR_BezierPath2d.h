@@ -209,6 +209,10 @@ public:
             bool straight;
         };
         explicit PairProbe(const GR_BezierPath2d& path);
+        // False when the probed path is short and none of its segments'
+        // boxes meets the box (closed): a path whose control points all lie
+        // in that box then meets the probed path nowhere. True otherwise.
+        bool MayMeetBox(const GR_Box2d& controlBox) const;
 
     private:
         friend class GR_BezierPath2d;

@@ -175,6 +175,20 @@ GR_BezierPath2d::PairProbe::PairProbe(const GR_BezierPath2d& path)
         ShapesOf(path, m_segments, m_shapes);
 }
 
+bool GR_BezierPath2d::PairProbe::MayMeetBox(const GR_Box2d& box) const
+{
+    // Every segment of the other path lies in its control box, and the
+    // searches meet segments only where their control boxes meet.
+    if (m_segments > kSegments || box.IsEmpty())
+        return true;
+    for (unsigned i = 0; i < m_segments; ++i) {
+        const SegmentShape& s = m_shapes[i];
+        if (!(s.maxX < box.m_min.x || box.m_max.x < s.minX || s.maxY < box.m_min.y || box.m_max.y < s.minY))
+            return true;
+    }
+    return false;
+}
+
 int GR_BezierPath2d::GetIntersections(const GR_BezierPath2d& other, bool withEnds, std::vector<Intersection>& out,
                                       const PairProbe& probe) const
 {

@@ -15,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -205,14 +204,11 @@ void NU_ProjectWizard::GetTutorialFileList(std::list<NU_Tutorial>& out, PL_FileS
 void NU_ProjectWizard::InitializeContents(const CVN_RecentFileList& recent)
 {
     m_selected.reset();
-    UI_FileIconProvider icons(nullptr, nullptr);
     std::list<NU_Tutorial> entries;
     for (unsigned long i = 0; i < recent.GetSize(); ++i) {
         const PL_FileSpec file = recent.GetFileSpec(i);
-        const QString path = file.GetFilePath().ToQString();
-        const QPixmap* icon = icons.pixmap(QFileInfo(path));
         entries.emplace_back(file.GetName(false), file.GetFilePath(), file.GetName(true), UT_String(),
-                             icon ? *icon : QPixmap(), recent.IsOnCloud(i));
+                             UI_FileIconProvider::LineIcon(file.GetFilePath().ToQString(), false), recent.IsOnCloud(i));
     }
     PL_FileSpec browseFolder;
     browseFolder.IFileSpec(PL_FileSpec::SpecialFolderType(3));

@@ -247,8 +247,7 @@ void CPenStyleEditorDlg::OnUpdatePenstyleEditor(const OB_PenStyleUpdateData& dat
             m_pen = *current;
         bPenStyleEditorDlgIsSelection = GetCurrentIndex() != -1;
         break;
-    default:
-        break;
+    default: break;
     }
     RefreshUI();
 }

@@ -80,8 +80,7 @@ void CPenStyleSelection::OnUpdatePenstyleEditor(const OB_PenStyleUpdateData& dat
     case 0:
     case 1:
     case 3:
-    case 5:
-        break;
+    case 5: break;
     case 4:
         if (!data.m_selectInList) {
             m_lineStyleMode = true;
@@ -107,8 +106,7 @@ void CPenStyleSelection::OnUpdatePenstyleEditor(const OB_PenStyleUpdateData& dat
             }
         }
         break;
-    default:
-        return;
+    default: return;
     }
     ChangeCurrentPos();
 }

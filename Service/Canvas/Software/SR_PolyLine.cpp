@@ -268,7 +268,7 @@ void SR_PieceStore::Clear()
 {
     m_pieces.clear();
     m_points.clear();
-    m_rows.Clear();
+    m_edges.clear();
 }
 
 namespace {
@@ -323,9 +323,7 @@ void SR_PieceStore::GiveBack(SR_PieceStore&& store)
 std::size_t SR_PieceStore::CapacityBytes() const
 {
     return m_pieces.capacity() * sizeof(Piece) + m_points.capacity() * sizeof(SR_Point)
-           + m_rows.top.capacity() * sizeof(float) + m_rows.partial.capacity() * sizeof(SR_PartialSegment)
-           + m_rows.infos.capacity() * sizeof(SR_PartialSegmentInfo)
-           + (m_rows.topAt.capacity() + m_rows.partialAt.capacity()) * sizeof(std::uint32_t);
+           + m_edges.capacity() * sizeof(SR_RowEdge);
 }
 
 void SR_PieceStore::Open(std::size_t points)
@@ -370,15 +368,14 @@ void SR_PieceStore::Close()
 
 void SR_PieceStore::Prepare(int height, int width, SR_Options const& options)
 {
-    m_rows.Clear();
-    // At most one line per edge.
-    m_rows.infos.reserve(m_points.size());
+    m_edges.clear();
+    m_edges.reserve(m_points.size());
     m_height = height;
     m_width = width;
     m_antiAliased = options.antiAliasedEdges;
     for (Piece& piece : m_pieces) {
         piece.count = 0;
-        piece.rowsAt = kRowsToMake;
+        piece.edgesAt = kRowsToMake;
         int first = 0, count = 0;
         if (!SR_PolygonRowRange(piece.top, piece.bottom, height, first, count))
             continue;
@@ -387,21 +384,56 @@ void SR_PieceStore::Prepare(int height, int width, SR_Options const& options)
     }
 }
 
-std::uint32_t SR_PieceStore::RowsOf(Piece const& piece) const
+std::uint32_t SR_PieceStore::EdgesOf(Piece const& piece) const
 {
-    if (piece.rowsAt == kRowsToMake) {
-        piece.rowsAt = std::uint32_t(m_rows.RowCount());
-        SR_AppendPolygonRows(m_rows, Outline(piece), piece.first, piece.count, m_height, m_width, m_antiAliased);
+    if (piece.edgesAt == kRowsToMake) {
+        piece.edgesAt = std::uint32_t(m_edges.size());
+        const std::span<const SR_Point> outline = Outline(piece);
+        const std::size_t n = outline.size();
+        for (std::size_t k = 0; k < n; ++k)
+            m_edges.emplace_back().Set(outline[k], outline[(k + 1) % n], piece.first, piece.first + piece.count,
+                                       m_height, m_width, m_antiAliased);
     }
-    return piece.rowsAt;
+    return piece.edgesAt;
+}
+
+void SR_PieceStore::MakeRow(Piece const& piece, int r, RowLists& lists, SR_ScanLine& row) const
+{
+    lists.top.clear();
+    lists.partial.clear();
+    const SR_RowEdge* edge = m_edges.data() + EdgesOf(piece);
+    const SR_RowEdge* const end = edge + piece.pointCount;
+    // Edge by edge, as the polygon's rows are bucketed.
+    for (; edge != end; ++edge) {
+        if (r < edge->from || r > edge->to)
+            continue;
+        bool top = false, partial = false;
+        float x = 0.0f, x0 = 0.0f, x1 = 0.0f;
+        edge->Row(r, float(m_width), m_antiAliased, top, x, partial, x0, x1);
+        if (top)
+            lists.top.push_back(x);
+        if (partial)
+            lists.partial.push_back(SR_PartialSegment{x0, x1, &edge->info});
+    }
+    // Crossings ascend, ordered as the rows of a polygon order them.
+    float* const crossings = lists.top.data();
+    const std::size_t n = lists.top.size();
+    if (n == 2) {
+        if (crossings[1] < crossings[0])
+            std::swap(crossings[0], crossings[1]);
+    } else if (n > 2) {
+        std::sort(crossings, crossings + n);
+    }
+    row.View(crossings, n, lists.partial.data(), lists.partial.size());
 }
 
 void SR_PieceStore::Shade(Piece const& piece, SR_MaskLine& out, SR_Sampling* s) const
 {
     if (!s || out.y < piece.first || out.y >= piece.first + piece.count)
         return;
+    thread_local RowLists lists;
     SR_ScanLine row;
-    m_rows.View(RowsOf(piece) + std::size_t(out.y - piece.first), row);
+    MakeRow(piece, out.y, lists, row);
     // Pieces are drawn with no back projector.
     GR_ShaderBackProjector* previous = s->BackProjector();
     s->SetBackProjector(nullptr);
@@ -411,14 +443,15 @@ void SR_PieceStore::Shade(Piece const& piece, SR_MaskLine& out, SR_Sampling* s) 
 
 bool SR_PieceStore::CoverageRepeats(Piece const& piece, int y) const
 {
-    auto rowAt = [&](int r, SR_ScanLine& row) {
+    thread_local RowLists rowLists, aboveLists;
+    auto rowAt = [&](int r, RowLists& lists, SR_ScanLine& row) {
         if (r < piece.first || r >= piece.first + piece.count)
             return false;
-        m_rows.View(RowsOf(piece) + std::size_t(r - piece.first), row);
+        MakeRow(piece, r, lists, row);
         return true;
     };
     SR_ScanLine row, above;
-    const bool hasRow = rowAt(y, row), hasAbove = rowAt(y - 1, above);
+    const bool hasRow = rowAt(y, rowLists, row), hasAbove = rowAt(y - 1, aboveLists, above);
     if ((!hasRow || row.Empty()) && (!hasAbove || above.Empty()))
         return true;
     return hasRow && hasAbove && row.SameSpansAs(above);

@@ -36,7 +36,7 @@ struct SR_Intersector
     SR_Intersector(SR_Point const& p, SR_Vector const& u, SR_Point const& q, SR_Vector const& v);
 };
 
-// The pieces of stroked lines: each piece's outline and rows in flat arrays
+// The pieces of stroked lines: each piece's outline and edges in flat arrays
 // shared by all, so that thousands of small pieces cost no allocation each.
 // Cleared for the next image, a store keeps its memory.
 class SR_PieceStore
@@ -53,8 +53,8 @@ public:
         // The canvas rows prepared; none when the piece reaches no row.
         int first = 0;
         int count = 0;
-        // The first of the piece's rows in the store, once they are made.
-        mutable std::uint32_t rowsAt = kRowsToMake;
+        // The first of the piece's edges in the store, once they are set.
+        mutable std::uint32_t edgesAt = kRowsToMake;
         bool ContainsLine(int line) const { return float(line) >= top && float(line) <= bottom; }
     };
 
@@ -74,9 +74,9 @@ public:
     // Drops a duplicate closing point; an outline of fewer than three
     // distinct points is removed (the piece keeps its limits).
     void Close();
-    // The rows every piece reaches. Their crossings and segments are made,
-    // as a polygon makes its own, when one of the piece's rows is first
-    // asked for: they are then written just before they are read.
+    // The rows every piece reaches. A row's crossings and segments are made
+    // from the piece's edges each time the row is asked for, as a polygon
+    // makes its own: nothing is kept of them but the edges.
     void Prepare(int height, int width, SR_Options const& options);
 
     std::size_t Size() const { return m_pieces.size(); }
@@ -91,12 +91,21 @@ public:
     bool CoverageRepeats(Piece const& piece, int y) const;
 
 private:
-    // The index of the piece's first row in m_rows, made on first use.
-    std::uint32_t RowsOf(Piece const& piece) const;
+    // A row's crossings and segments while it is looked at.
+    struct RowLists
+    {
+        std::vector<float> top;
+        std::vector<SR_PartialSegment> partial;
+    };
+    // The index of the piece's first edge in m_edges, set on first use.
+    std::uint32_t EdgesOf(Piece const& piece) const;
+    // Row r of the piece, in lists, seen by row.
+    void MakeRow(Piece const& piece, int r, RowLists& lists, SR_ScanLine& row) const;
 
     std::vector<Piece> m_pieces;
     std::vector<SR_Point> m_points;
-    mutable SR_FlatRows m_rows;
+    // Room for one per point is reserved: the segments point to their lines.
+    mutable std::vector<SR_RowEdge> m_edges;
     int m_height = 0;
     int m_width = 0;
     bool m_antiAliased = false;

@@ -611,6 +611,49 @@ bool SR_PolygonRowRange(float top, float bottom, int height, int& first, int& co
     return true;
 }
 
+void SR_RowEdge::Set(SR_Point p, SR_Point q, int first, int end, int height, int width, bool antiAliased)
+{
+    const float lo = -kGuardBand, hi = float(height) + kGuardBand;
+    const float xLo = -kGuardBand, xHi = float(width) + kGuardBand;
+    p = SR_Point(std::clamp(p.x, xLo, xHi), std::clamp(p.y, lo, hi));
+    q = SR_Point(std::clamp(q.x, xLo, xHi), std::clamp(q.y, lo, hi));
+    from = 0;
+    to = -1;
+    ymin = std::min(p.y, q.y);
+    const float ymax = std::max(p.y, q.y);
+    if (ymin >= float(end) || ymax < 0.0f)
+        return;
+    int lastRow = int(ymax);
+    if (lastRow >= end)
+        lastRow = end - 1;
+    const int firstRow = ymin < 0.0f ? 0 : int(ymin);
+    xmin = std::min(p.x, q.x);
+    xmax = std::max(p.x, q.x);
+    info.direction = q.x > p.x ? 1.0f : -1.0f;
+    if (p.x == q.x) {
+        kind = eUpright;
+        from = ymin < 0.0f ? 0 : int(ymin) + 1;
+        to = lastRow;
+        return;
+    }
+    if (p.y == q.y) {
+        kind = eLevel;
+        info.slope = 0.0f;
+        info.intercept = p.y;
+        if (antiAliased && float(width) >= xmin && xmax >= 0.0f && double(xmax) - double(xmin) > 0.01
+            && firstRow >= first && firstRow < end)
+            from = to = firstRow;
+        return;
+    }
+    kind = eSloped;
+    const SR_Segment segment{p, q};
+    info.slope = segment.M();
+    info.intercept = segment.B(info.slope);
+    step = 1.0 / double(info.slope);
+    from = std::max(firstRow, first);
+    to = lastRow;
+}
+
 void SR_FlatRows::Clear()
 {
     top.clear();
@@ -625,64 +668,33 @@ namespace {
 // end - 1 to the scratch, tagged with their row less first; a segment's
 // line goes to infos.
 void convertEdge(Scratch& scratch, std::vector<SR_PartialSegmentInfo>& infos, int first, int end, SR_Point p,
-                 SR_Point q, float width, bool antiAliased)
+                 SR_Point q, int height, int width, bool antiAliased)
 {
-    const float ymin = std::min(p.y, q.y), ymax = std::max(p.y, q.y);
-    if (ymin >= float(end) || ymax < 0.0f)
-        return;
-    int lastRow = int(ymax);
-    if (lastRow >= end)
-        lastRow = end - 1;
-    const int firstRow = ymin < 0.0f ? 0 : int(ymin);
-    const float xmin = std::min(p.x, q.x), xmax = std::max(p.x, q.x);
-    auto addTop = [&](int r, float x) { scratch.top.emplace_back(r - first, x); };
-    auto addPartial = [&](int r, float x0, float x1, SR_PartialSegmentInfo const* info) {
-        scratch.partial.emplace_back(r - first, SR_PartialSegment{x0, x1, info});
-    };
-
-    if (p.x == q.x) {
-        for (int r = ymin < 0.0f ? 0 : int(ymin) + 1; r <= lastRow; ++r)
-            if (float(r) > ymin)
-                addTop(r, p.x);
-        return;
-    }
-    if (p.y == q.y) {
-        if (antiAliased && width >= xmin && xmax >= 0.0f && double(xmax) - double(xmin) > 0.01) {
-            if (firstRow >= first && firstRow < end) {
-                SR_PartialSegmentInfo& info = infos.emplace_back();
-                info.direction = q.x > p.x ? 1.0f : -1.0f;
-                info.slope = 0.0f;
-                info.intercept = p.y;
-                addPartial(firstRow, xmin, xmax, &info);
-            }
-        }
-        return;
-    }
-    const SR_Segment segment{p, q};
-    const float m = segment.M();
-    const float b = segment.B(m);
+    SR_RowEdge edge;
+    edge.Set(p, q, first, end, height, width, antiAliased);
     SR_PartialSegmentInfo* info = nullptr;
-    const double step = 1.0 / double(m);
-    for (int r = std::max(firstRow, first); r <= lastRow; ++r) {
-        const float xr = (float(r) - b) / m;
-        if (float(r) > ymin)
-            addTop(r, xr);
-        if (!antiAliased)
-            continue;
-        const double x2 = double(xr) + step;
-        const double lo = std::min(double(xr), x2), hi = std::max(double(xr), x2);
-        if (double(width) < lo || hi <= 0.0 || lo == hi)
-            continue;
-        const double s0 = std::max(double(xmin), lo), s1 = std::min(double(xmax), hi);
-        if (s1 - s0 > 0.01) {
-            if (!info) {
-                info = &infos.emplace_back();
-                info->direction = q.x > p.x ? 1.0f : -1.0f;
-                info->slope = m;
-                info->intercept = b;
-            }
-            addPartial(r, float(s0), float(s1), info);
+    auto add = [&](int r, bool top, float x, bool partial, float x0, float x1) {
+        if (top)
+            scratch.top.emplace_back(r - first, x);
+        if (partial) {
+            if (!info)
+                info = &infos.emplace_back(edge.info);
+            scratch.partial.emplace_back(r - first, SR_PartialSegment{x0, x1, info});
         }
+    };
+    // The kind is settled once for the edge's rows.
+    if (edge.kind != SR_RowEdge::eSloped) {
+        for (int r = edge.from; r <= edge.to; ++r)
+            add(r, edge.kind == SR_RowEdge::eUpright && float(r) > edge.ymin, edge.xmin,
+                edge.kind == SR_RowEdge::eLevel, edge.xmin, edge.xmax);
+        return;
+    }
+    const float w = float(width);
+    for (int r = edge.from; r <= edge.to; ++r) {
+        bool top = false, partial = false;
+        float x = 0.0f, x0 = 0.0f, x1 = 0.0f;
+        edge.SlopedRow(r, w, antiAliased, top, x, partial, x0, x1);
+        add(r, top, x, partial, x0, x1);
     }
 }
 
@@ -695,11 +707,8 @@ void appendRows(SR_FlatRows& flat, int first, int count, int height, int width, 
     Scratch& scratch = scratchOf();
     scratch.top.clear();
     scratch.partial.clear();
-    const float lo = -kGuardBand, hi = float(height) + kGuardBand;
-    const float xLo = -kGuardBand, xHi = float(width) + kGuardBand;
-    auto clamp = [&](SR_Point p) { return SR_Point(std::clamp(p.x, xLo, xHi), std::clamp(p.y, lo, hi)); };
     eachOutline([&](SR_Point p, SR_Point q) {
-        convertEdge(scratch, flat.infos, first, first + count, clamp(p), clamp(q), float(width), antiAliased);
+        convertEdge(scratch, flat.infos, first, first + count, p, q, height, width, antiAliased);
     });
     const std::size_t rows = std::size_t(count);
     std::vector<std::uint32_t>& topAt = scratch.topAt;

@@ -179,7 +179,7 @@ inline bool SR_ScanLine::PairPixels(std::size_t k, int width, int& first, int& l
 // after row: row k holds top[topAt[k] .. topAt[k + 1]) and
 // partial[partialAt[k] .. partialAt[k + 1]). Appending keeps the rows
 // already there, so one set of arrays can hold the rows of many small
-// polygons (the pieces of stroked lines) with no allocation each.
+// polygons with no allocation each.
 struct SR_FlatRows
 {
     std::vector<float> top;
@@ -197,6 +197,62 @@ struct SR_FlatRows
     {
         line.View(top.data() + topAt[k], topAt[k + 1] - topAt[k], partial.data() + partialAt[k],
                   partialAt[k + 1] - partialAt[k]);
+    }
+};
+
+// An edge of a polygon whose rows first .. end - 1 are made, set up so that
+// the top-line crossing and the partial segment it gives any one row come
+// alone, exactly as making all the polygon's rows gives them.
+struct SR_RowEdge
+{
+    // The line of the edge's partial segments.
+    SR_PartialSegmentInfo info;
+    float ymin = 0.0f;
+    float xmin = 0.0f;
+    float xmax = 0.0f;
+    // Across one row, of a sloped edge.
+    double step = 0.0;
+    // The rows that may give anything.
+    int from = 0;
+    int to = -1;
+    enum Kind : std::uint8_t { eUpright, eLevel, eSloped } kind = eUpright;
+
+    // The edge p q, its ends clamped into the band around the canvas that
+    // rows are made in.
+    void Set(SR_Point p, SR_Point q, int first, int end, int height, int width, bool antiAliased);
+    // Row r's crossing (when top) and partial segment (when partial) on a
+    // canvas of that width.
+    void Row(int r, float width, bool antiAliased, bool& top, float& x, bool& partial, float& x0, float& x1) const
+    {
+        if (kind == eSloped) {
+            SlopedRow(r, width, antiAliased, top, x, partial, x0, x1);
+            return;
+        }
+        top = kind == eUpright && float(r) > ymin;
+        partial = kind == eLevel;
+        x = x0 = xmin;
+        x1 = xmax;
+    }
+    // Row of a sloped edge.
+    void SlopedRow(int r, float width, bool antiAliased, bool& top, float& x, bool& partial, float& x0,
+                   float& x1) const
+    {
+        const float xr = (float(r) - info.intercept) / info.slope;
+        top = float(r) > ymin;
+        x = xr;
+        partial = false;
+        if (!antiAliased)
+            return;
+        const double x2 = double(xr) + step;
+        const double lo = std::min(double(xr), x2), hi = std::max(double(xr), x2);
+        if (double(width) < lo || hi <= 0.0 || lo == hi)
+            return;
+        const double s0 = std::max(double(xmin), lo), s1 = std::min(double(xmax), hi);
+        if (s1 - s0 > 0.01) {
+            partial = true;
+            x0 = float(s0);
+            x1 = float(s1);
+        }
     }
 };
 

@@ -703,39 +703,9 @@ int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colo
 #endif
 }
 
-void SR_Sampling::AddWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c)
-{
-    if (m.IsEmpty() || m_pixels[x].coverage.IsFull() || c.a <= 0.0f)
-        return;
-    m.Difference(m_pixels[x].coverage);
-    if (m_flattenActive)
-        m.Difference(m_flatten[x]);
-    if (c.a < 1.0f)
-        AddTransparent(x, m, c);
-    else
-        AddOpaque(x, m, c);
-    Finish(x, m);
-}
-
-void SR_Sampling::AddOpaque(int x, SR_SamplingMask& m, const SR_Colour& c)
-{
-    SR_SubPixel& pixel = m_pixels[x];
-    if (m_listsInUse)
-        for (SR_TransparencySubPixel* region = m_lists[x]; region; region = region->next) {
-            SR_SamplingMask overlap = region->mask;
-            overlap.Intersection(m);
-            pixel.Add(overlap, over(region->colour, c, 1.0f));
-            if (!m.IsEmpty())
-                m.Difference(pixel.coverage);
-            if (!region->mask.IsEmpty())
-                region->mask.Difference(pixel.coverage);
-        }
-    if (nothingLeft(m))
-        return;
-    pixel.Add(m, c);
-}
-
-void SR_Sampling::AddTransparent(int x, SR_SamplingMask& m, const SR_Colour& c)
+// AddTransparent, inlined into AddWithAlpha: a transparent shape's edges
+// come this way pixel by pixel.
+[[gnu::always_inline]] inline void SR_Sampling::addTransparent(int x, SR_SamplingMask& m, const SR_Colour& c)
 {
     if (m_exact && m_pool) {
         if (!m_listsInUse) {
@@ -771,6 +741,43 @@ void SR_Sampling::AddTransparent(int x, SR_SamplingMask& m, const SR_Colour& c)
     m_pixels[x].colour += c * (f / c.a);
     m_pixels[x].coverage.Union(m);
 #endif
+}
+
+void SR_Sampling::AddWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c)
+{
+    if (m.IsEmpty() || m_pixels[x].coverage.IsFull() || c.a <= 0.0f)
+        return;
+    m.Difference(m_pixels[x].coverage);
+    if (m_flattenActive)
+        m.Difference(m_flatten[x]);
+    if (c.a < 1.0f)
+        addTransparent(x, m, c);
+    else
+        AddOpaque(x, m, c);
+    Finish(x, m);
+}
+
+void SR_Sampling::AddOpaque(int x, SR_SamplingMask& m, const SR_Colour& c)
+{
+    SR_SubPixel& pixel = m_pixels[x];
+    if (m_listsInUse)
+        for (SR_TransparencySubPixel* region = m_lists[x]; region; region = region->next) {
+            SR_SamplingMask overlap = region->mask;
+            overlap.Intersection(m);
+            pixel.Add(overlap, over(region->colour, c, 1.0f));
+            if (!m.IsEmpty())
+                m.Difference(pixel.coverage);
+            if (!region->mask.IsEmpty())
+                region->mask.Difference(pixel.coverage);
+        }
+    if (nothingLeft(m))
+        return;
+    pixel.Add(m, c);
+}
+
+void SR_Sampling::AddTransparent(int x, SR_SamplingMask& m, const SR_Colour& c)
+{
+    addTransparent(x, m, c);
 }
 
 #if defined(__SSE2__)

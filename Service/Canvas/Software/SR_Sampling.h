@@ -314,6 +314,8 @@ private:
     template <bool kCounted>
     int thinPixels(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
     int thinCounted(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
+    // AddTransparent's work, inlined into AddWithAlpha.
+    void addTransparent(int x, SR_SamplingMask& m, const SR_Colour& c);
     // AddTransparent by thinning, with the masks in vectors; kCounted as
     // thinPixels's (thinOneCounted).
     template <bool kCounted>

@@ -459,3 +459,44 @@ TEST(AS_DopeSheetRenderData, a_particle_block_walks_as_its_particles_inserted_on
     EXPECT_EQ(Walk(into.GetRenderingList().begin(), into.GetRenderingList().end()),
               Walk(reference.GetRenderingList().begin(), reference.GetRenderingList().end()));
 }
+
+TEST(AS_DopeSheetRenderData, a_block_of_rising_sprites_sorts_by_depth_as_entries_inserted_one_by_one)
+{
+    RenderOrderLevels levels;
+    auto* effect = levels.Of(eEffectLevel);
+    // Sprites rising as composed, depths in 1024ths spanning one to three
+    // bytes, some bytes alike in every particle, ties kept as composed.
+    struct Case
+    {
+        char const* name;
+        std::vector<float> depths;
+    };
+    const Case cases[] = {
+        {"one byte", {0.1f, 0.0f, 0.1f, -0.05f, 0.2f}},
+        {"two bytes", {40.0f, -3.0f, 0.5f, 40.0f, 7.25f, -60.0f}},
+        {"three bytes, the middle one alike", {0.0f, 8192.0f, 0.0f, 4096.0f, 8192.0f}},
+        {"three bytes, the lowest alike", {0.25f, 1000.25f, 3000.25f, 0.25f, -500.25f}},
+        {"all at one depth", {2.0f, 2.0f, 2.0f}},
+    };
+    for (Case const& c : cases) {
+        auto shared = Entry(effect, 9);
+        shared.m_effectOrder = 1;
+        shared.m_frame = 7;
+        std::vector<AS_DopeSheetRenderData::ParticleBlock::Particle> particles;
+        AS_DopeSheetRenderData single;
+        for (std::size_t k = 0; k < c.depths.size(); ++k) {
+            auto& p = particles.emplace_back();
+            p.m_matrix.TranslateMatrix(float(k), 0.0f, c.depths[k]);
+            p.m_subOrder = int(k);
+            auto e = shared;
+            e.m_matrix = p.m_matrix;
+            e.m_subOrder = int(k);
+            single.GetRenderingList().insert(e);
+        }
+        AS_DopeSheetRenderData blocks;
+        blocks.GetRenderingList().insert(AS_DopeSheetRenderData::ParticleBlock(shared, std::move(particles)));
+        auto const& list = blocks.GetRenderingList();
+        auto const& one = single.GetRenderingList();
+        EXPECT_EQ(Walk(list.begin(), list.end()), Walk(one.begin(), one.end())) << c.name;
+    }
+}

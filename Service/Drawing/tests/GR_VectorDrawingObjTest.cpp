@@ -269,6 +269,78 @@ TEST(GR_VectorDrawingObj, the_last_stroke_leaving_a_path_deletes_it_and_moves_fo
     EXPECT_EQ(target.drawing.GetSharedPathCount(), 1u);
 }
 
+// Entries also leave one registry for another's as strokes move between
+// drawings, and copies join them: each registry must still list every
+// geometry in use, once and in order.
+TEST(GR_VectorDrawingObj, the_registry_lists_each_geometry_in_use_once_in_order_whatever_joins_and_leaves)
+{
+    OneLayer drawings[2];
+    std::vector<GR_VectorStroke*> held[2];
+    std::mt19937 rng(11);
+    auto pick = [&](std::vector<GR_VectorStroke*>& v) {
+        const std::size_t i = rng() % v.size();
+        GR_VectorStroke* s = v[i];
+        v.erase(v.begin() + std::ptrdiff_t(i));
+        return s;
+    };
+    auto check = [&](int d, int step) {
+        std::set<GR_BezierPath2d const*> used;
+        for (GR_VectorStroke* s : held[d])
+            used.insert(&s->GetPath());
+        std::vector<GR_BezierPath2d const*> listed;
+        drawings[d].drawing.ForEachSharedPath([&](GR_BezierPath2d const& path, GR_StrokeSet const& strokes) {
+            EXPECT_FALSE(strokes.empty());
+            listed.push_back(&path);
+        });
+        ASSERT_EQ(listed.size(), used.size()) << "step " << step;
+        for (std::size_t i = 1; i < listed.size(); ++i)
+            ASSERT_TRUE(GR_BezierPath2d::BezierPath2dLessXY()(*listed[i - 1], *listed[i])) << "step " << step;
+        EXPECT_EQ(std::set<GR_BezierPath2d const*>(listed.begin(), listed.end()), used) << "step " << step;
+    };
+    for (int step = 0; step < 800; ++step) {
+        const int d = int(rng() % 2);
+        OneLayer& here = drawings[d];
+        std::vector<GR_VectorStroke*>& mine = held[d];
+        switch (mine.empty() ? 0 : rng() % 5) {
+        case 0: {
+            // Three by three lattice points: geometries repeat often.
+            const unsigned a = rng() % 9, b = (a + 1 + rng() % 8) % 9;
+            GR_VectorStroke* s = here.Add(Polyline({{double(a % 3), double(a / 3)}, {double(b % 3), double(b / 3)}}));
+            ASSERT_TRUE(s);
+            here.layer->Erase(s);
+            mine.push_back(s);
+            break;
+        }
+        case 1:
+            mine.push_back(new GR_VectorStroke(*mine[rng() % mine.size()]));
+            break;
+        case 2:
+            delete pick(mine);
+            break;
+        case 3: {
+            GR_VectorStroke* s = pick(mine);
+            drawings[1 - d].drawing.Move(s);
+            s->SetTargetLayer(drawings[1 - d].layer);
+            held[1 - d].push_back(s);
+            break;
+        }
+        default: {
+            GR_VectorStroke* s = pick(mine);
+            const GR_BezierPath2d path = here.drawing.TakePath(s);
+            EXPECT_GT(path.GetPointCount(), 0u);
+            delete s;
+            break;
+        }
+        }
+        check(0, step);
+        check(1, step);
+    }
+    for (auto& v : held)
+        for (GR_VectorStroke* s : v)
+            delete s;
+    EXPECT_EQ(drawings[0].drawing.GetSharedPathCount() + drawings[1].drawing.GetSharedPathCount(), 0u);
+}
+
 TEST(GR_VectorDrawingObj, finds_the_painted_region_top_down_looking_through_unpainted_ones)
 {
     GR_VectorDrawingObj drawing;

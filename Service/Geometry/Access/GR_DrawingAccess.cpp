@@ -472,9 +472,10 @@ bool GR_DrawingAccess::FindIntersections()
 
         // The path meets each candidate in turn: its shapes are found once.
         const GR_BezierPath2d::PairProbe probe(path);
-        if (op == eInsert) {
+        if (op == eInsert && !entry->m_noSelfCrossings) {
             hits.clear();
             path.GetIntersections(false, hits);
+            entry->m_noSelfCrossings = hits.empty();
             for (GR_Segment2d::Intersection const& h : hits) {
                 AddIntersection(s, h.m_first.m_param, h.m_first.m_point, sLine);
                 AddIntersection(s, h.m_second.m_param, h.m_first.m_point, sLine);
@@ -520,8 +521,9 @@ bool GR_DrawingAccess::FindIntersections()
             }
             if (pending || other->GetSharedPath() == entry)
                 continue;
-            // Most neighbours in a cell are apart: skip the path test's setup.
-            if (other->GetPath().IsApartFrom(pathBox))
+            // Neighbours were gathered by whole boxes; one clear of every
+            // segment of the path skips the path test's setup.
+            if (!probe.MayMeetBox(other->GetControlBox()))
                 continue;
             const bool withEnds = HasZeroTangentComponent(s) || HasZeroTangentComponent(other);
             const bool otherLine = other->GetLineStyle().GetLineType() == GR_LineStyle::eType1;

@@ -7,7 +7,12 @@
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Geometry/Access/GR_GeometricHashTable.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,23 +52,41 @@ GR_Point2d LastNode(GR_BezierPath2d const& path)
 void GR_DrawingAccess::Clear()
 {
     // Every stroke goes, so the batch starts from an index that lists none
-    // instead of listing them all only to take each out again.
+    // instead of listing them all only to take each out again, and each
+    // layer gives up all its strokes at once, its joints and contours with
+    // them, instead of unlinking them one by one.
     LoadEmptyMatrix();
     BeginOperations(1);
-    bool any = false;
-    for (GR_Layer* layer : LayersOf(m_drawing))
-        for (GR_VectorStroke* s : StrokesOf(layer)) {
-            Erase(s);
-            any = true;
+    // The layers are told in the order a batch erasing stroke by stroke
+    // tells them: by the lowest id among their strokes.
+    std::vector<std::pair<std::uint32_t, GR_Layer*>> order;
+    for (GR_Layer* layer : LayersOf(m_drawing)) {
+        if (layer->GetStrokes().IsEmpty())
+            continue;
+        std::uint32_t lowest = std::numeric_limits<std::uint32_t>::max();
+        for (GR_VectorStroke const* s : layer->GetStrokes())
+            lowest = std::min(lowest, std::uint32_t(s->GetUniqueID().Value()));
+        order.emplace_back(lowest, layer);
+    }
+    std::sort(order.begin(), order.end());
+    bool cancelled = false;
+    std::vector<GR_VectorStroke*> strokes;
+    for (auto const& [lowest, layer] : order) {
+        if (Cancelled()) {
+            cancelled = true;
+            break;
         }
+        Notify(layer, GR_Listener::Event::eLayerChanged);
+        strokes.clear();
+        layer->ReleaseStrokes(strokes);
+        for (GR_VectorStroke* s : strokes)
+            DeleteStroke(s);
+    }
+    // Closes the emptied layers and erases them.
     EndOperations(true);
-    // A cancelled batch leaves strokes that the empty index does not hold.
-    if (any)
-        for (GR_Layer* layer : LayersOf(m_drawing))
-            if (layer->GetStrokeCount() > 0) {
-                m_hash.reset();
-                break;
-            }
+    // Layers left when cancelled keep strokes that the empty index does not hold.
+    if (cancelled)
+        m_hash.reset();
 }
 
 void GR_DrawingAccess::Erase(GR_Layer* layer)

@@ -265,6 +265,60 @@ TEST(GR_BezierPath2d_Search, short_paths_cross_where_the_halving_search_finds_th
     EXPECT_GT(apart, 700);
 }
 
+TEST(GR_BezierPath2d_Search, a_short_path_clear_of_a_box_meets_no_path_inside_it)
+{
+    // Lattice paths put ends and sides on each other's box edges; the other
+    // path may be long (the halving search) or short (the pair pre-test).
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> lattice(0, 8), kind(0, 3);
+    auto randomPath = [&](int segments) {
+        Path p;
+        P at(lattice(rng), lattice(rng));
+        for (int i = 0; i < segments; ++i) {
+            const P next(lattice(rng), lattice(rng));
+            if (kind(rng) == 0)
+                p.Append(GR_Bezier2d(at, P(lattice(rng), lattice(rng)), P(lattice(rng), lattice(rng)), next));
+            else if (next != at)
+                p.Append(GR_Bezier2d(at, next));
+            else
+                continue;
+            at = next;
+        }
+        return p;
+    };
+    std::uniform_int_distribution<int> shortCount(1, 4), longCount(1, 40);
+    int cleared = 0, met = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const Path a = randomPath(shortCount(rng));
+        const Path b = randomPath(i % 2 ? longCount(rng) : shortCount(rng));
+        if (a.GetSegmentCount() == 0 || b.GetSegmentCount() == 0)
+            continue;
+        const Path::PairProbe probe(a);
+        const bool may = probe.MayMeetBox(b.GetControlBox());
+        for (bool withEnds : {true, false}) {
+            std::vector<I> found;
+            a.GetIntersections(b, withEnds, found, probe);
+            if (!may) {
+                ASSERT_TRUE(found.empty()) << "pair " << i;
+            }
+            met += !found.empty();
+        }
+        cleared += !may;
+    }
+    // Both answers come up in numbers, and meeting pairs touch at box edges.
+    EXPECT_GT(cleared, 80);
+    EXPECT_GT(met, 1500);
+    // A path longer than the probe keeps no shapes: it may meet anything.
+    Path longPath;
+    for (int i = 0; i < 20; ++i)
+        longPath.Append(GR_Bezier2d(P(i, 0), P(i + 1, 0)));
+    EXPECT_TRUE(Path::PairProbe(longPath).MayMeetBox(GR_Box2d(P(50, 50), P(60, 60))));
+    // Touching boxes meet: the ends are shared.
+    const Path edge = Polyline({P(0, 0), P(4, 0)});
+    EXPECT_TRUE(Path::PairProbe(edge).MayMeetBox(Polyline({P(4, 0), P(8, 3)}).GetControlBox()));
+    EXPECT_FALSE(Path::PairProbe(edge).MayMeetBox(Polyline({P(4.5, 0), P(8, 3)}).GetControlBox()));
+}
+
 TEST(GR_BezierPath2d_Search, segment_through_an_inner_knot_is_reported_by_both_neighbours)
 {
     const Path p = Polyline({P(0, 0), P(100, 0), P(200, 0)});

@@ -170,7 +170,8 @@ TEST_F(PenPanelShellTest, the_line_tools_turn_the_shape_picker_off)
     EXPECT_TRUE(shapes->isEnabled());
 }
 
-TEST_F(PenPanelShellTest, before_the_pen_window_is_shown_the_first_pen_is_drawn_with_and_a_pressure_toggle_takes_its_widths)
+TEST_F(PenPanelShellTest,
+       before_the_pen_window_is_shown_the_first_pen_is_drawn_with_and_a_pressure_toggle_takes_its_widths)
 {
     QUI_Window* window = PenApp()->GetLayoutManager()->GetWindow(CVN_Window::ePen);
     ASSERT_NE(window, nullptr);

@@ -458,8 +458,7 @@ TEST_F(WindowSetTest, the_panels_a_new_project_tabs_behind_are_made_when_their_t
         {CVN_Window::eFont,
          [] {
              auto* combo = SetApp()->GetTextPanel()->findChild<QComboBox*>(QStringLiteral("m_fontCombo"));
-             return combo && combo->count() > 0
-                    && combo->currentIndex() == int(FUI_GlobalFontPropObservable.m_fontId);
+             return combo && combo->count() > 0 && combo->currentIndex() == int(FUI_GlobalFontPropObservable.m_fontId);
          }},
     };
     for (const auto& panel : panels) {
@@ -654,4 +653,26 @@ TEST_F(WindowSetTest, the_text_window_holds_the_font_panel_whose_bold_command_se
     EXPECT_EQ(FUI_GlobalFontPropObservable.m_bold, !before);
     bold->GetQAction()->trigger();
     EXPECT_EQ(FUI_GlobalFontPropObservable.m_bold, before);
+}
+
+// A project made while the main window is up (New after Close) restores its
+// docks in a shown window: the panels tabbed behind are not made either.
+TEST_F(WindowSetTest, a_project_made_in_the_shown_window_leaves_the_panels_tabbed_behind_unmade)
+{
+    QMainWindow* main = SetApp()->GetMainWindow();
+    main->show();
+    QCoreApplication::processEvents();
+    SetApp()->CloseWorkingDoc(false);
+    main->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(main->isVisible());
+    SetApp()->OnFileNewIndirect();
+    QCoreApplication::processEvents();
+    for (int id : {CVN_Window::eTemplateBrowser, CVN_Window::eCells, CVN_Window::eFont, CVN_Window::ePen}) {
+        SCOPED_TRACE(id);
+        auto* host = qobject_cast<GUT_DeferredPanel*>(Layout()->GetWindow(id)->internalWidget());
+        ASSERT_NE(host, nullptr);
+        EXPECT_TRUE(GUT_DeferredPanel::IsBehindATab(qobject_cast<QDockWidget*>(Layout()->GetWindow(id)->window())));
+        EXPECT_FALSE(host->IsMade());
+    }
 }

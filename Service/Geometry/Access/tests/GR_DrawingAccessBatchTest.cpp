@@ -140,6 +140,45 @@ TEST(GR_DrawingAccess, a_stroke_crossing_itself_is_split_there)
     EXPECT_EQ(joint->GetFirstAccess().GetJointDegree(), 4);
 }
 
+TEST(GR_DrawingAccess, copies_of_a_path_searched_in_an_earlier_batch_are_cut_as_new_strokes_are)
+{
+    // A path once found free of self-crossings keeps that answer for its
+    // copies in later batches; they are still cut where they cross others.
+    auto pointsOf = [](GR_Layer const* layer) {
+        std::vector<std::vector<std::pair<double, double>>> out;
+        for (GR_VectorStroke const* s : layer->GetStrokes()) {
+            out.emplace_back();
+            for (std::size_t i = 0; i < s->GetPath().GetPointCount(); ++i)
+                out.back().emplace_back(s->GetPath().GetPoint(i).x, s->GetPath().GetPoint(i).y);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const GR_StrokeData across = Line({-5, 5}, {25, 5});
+    AccessFixture again;
+    GR_Layer* first = again.LayerWith({Square(0, 0, 10), Polyline({{12, 0}, {22, 10}, {22, 0}, {12, 10}})});
+    ASSERT_EQ(first->GetStrokeCount(), 4u) << "the square, and the figure eight in three";
+    std::vector<GR_StrokeData> copied;
+    for (GR_VectorStroke const* s : first->GetStrokes()) {
+        GR_StrokeData data;
+        s->CopyAttributes(data);
+        data.GetPath() = s->GetPath();
+        copied.push_back(data);
+    }
+    GR_Layer* second = again.NewLayer();
+    again.access.BeginOperations(1);
+    for (GR_VectorStroke* s : std::vector<GR_VectorStroke*>(first->GetStrokes().begin(), first->GetStrokes().end()))
+        again.access.Copy(s, second);
+    again.access.Insert(across, second);
+    again.access.EndOperations(true);
+
+    AccessFixture fresh;
+    copied.push_back(across);
+    GR_Layer* only = fresh.LayerWith(copied);
+    EXPECT_EQ(pointsOf(second), pointsOf(only));
+    EXPECT_GT(second->GetStrokeCount(), first->GetStrokeCount() + 1) << "the copies were cut";
+}
+
 TEST(GR_DrawingAccess, strokes_touching_at_a_shared_end_are_not_split)
 {
     AccessFixture f;

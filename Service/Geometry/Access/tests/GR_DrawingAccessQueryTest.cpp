@@ -58,6 +58,80 @@ TEST(GR_DrawingAccessBatches, strokes_drawn_after_a_clear_are_indexed_and_cut)
     }
 }
 
+namespace {
+
+struct EventRecorder : GR_DrawingAccess::GR_Listener
+{
+    std::vector<std::pair<int, std::vector<unsigned>>> events;
+    void Notify(GR_VectorDrawingObj const&, UT_Node const&, Event const& event) override
+    {
+        events.emplace_back(int(event.m_type), event.m_first.Path());
+    }
+};
+
+// Layers of crossing lines and painted squares (contours, joints shared by
+// pieces), an empty one, and a bottom layer whose strokes are younger than
+// the layer above it.
+void FillForClearing(AccessFixture& f)
+{
+    GR_Layer* bottom = f.LayerWith({Line({0, 0}, {10, 10})});
+    f.LayerWith({Line({0, 0}, {10, 10}), Line({0, 10}, {10, 0}), Square(2, 2, 6, ColourRef(5))});
+    f.NewLayer();
+    f.LayerWith({Square(20, 0, 10, ColourRef(6)), Square(25, 5, 10, ColourRef(7)), Line({20, 20}, {40, 20})});
+    f.access.BeginOperations(1);
+    for (GR_VectorStroke* s : std::vector<GR_VectorStroke*>(bottom->GetStrokes().begin(), bottom->GetStrokes().end()))
+        f.access.Erase(s);
+    f.access.Insert(Square(50, 50, 4, ColourRef(8)), bottom);
+    f.access.EndOperations(true);
+}
+
+} // namespace
+
+TEST(GR_DrawingAccessBatches, a_clear_tells_and_leaves_what_erasing_every_stroke_in_one_batch_does)
+{
+    AccessFixture cleared, erased;
+    FillForClearing(cleared);
+    FillForClearing(erased);
+    ASSERT_EQ(cleared.drawing.GetLayerCount(), 4u);
+    EventRecorder toldClear, toldErase;
+    cleared.access.AddListener(&toldClear);
+    erased.access.AddListener(&toldErase);
+
+    cleared.access.Clear();
+    erased.access.BeginOperations(1);
+    for (GR_Layer* layer : erased.Layers())
+        for (GR_VectorStroke* s : std::vector<GR_VectorStroke*>(layer->GetStrokes().begin(), layer->GetStrokes().end()))
+            erased.access.Erase(s);
+    erased.access.EndOperations(true);
+
+    // Layers are told of the change in the same order; emptied layers are
+    // then erased in the order of their addresses, so only their number
+    // compares.
+    using Event = GR_DrawingAccess::GR_Listener::Event;
+    auto split = [](EventRecorder const& r, std::vector<std::vector<unsigned>>& changed, int& erasedCount) {
+        for (auto const& [type, at] : r.events) {
+            if (type == Event::eLayerChanged)
+                changed.push_back(at);
+            erasedCount += type == Event::eNodeErased;
+        }
+    };
+    std::vector<std::vector<unsigned>> changedClear, changedErase;
+    int erasedClear = 0, erasedErase = 0;
+    split(toldClear, changedClear, erasedClear);
+    split(toldErase, changedErase, erasedErase);
+    EXPECT_EQ(changedClear, changedErase);
+    EXPECT_EQ(erasedClear, erasedErase);
+    EXPECT_EQ(erasedClear, 3);
+    // The bottom layer's strokes are the youngest: it is told last.
+    ASSERT_EQ(changedClear.size(), 3u);
+    EXPECT_EQ(changedClear[2], (std::vector<unsigned>{0u, 0u}));
+    EXPECT_EQ(cleared.drawing.GetLayerCount(), erased.drawing.GetLayerCount());
+    EXPECT_EQ(cleared.drawing.GetLayerCount(), 1u) << "the empty layer stays";
+    EXPECT_EQ(cleared.drawing.GetSharedPathCount(), 0u);
+    cleared.access.RemoveListener(&toldClear);
+    erased.access.RemoveListener(&toldErase);
+}
+
 TEST(GR_DrawingAccessBatches, marker_strokes_overlapping_nothing_leave_no_trace)
 {
     AccessFixture f;
