@@ -165,6 +165,60 @@ TEST(SR_PolyLine, PiecesInOneStoreCoverAsPolygonsOfTheirOwn)
     EXPECT_GT(compared, 60u);
 }
 
+TEST(SR_PolyLine, PieceRowsOfAwkwardShapesMatchAPolygonsAskedInAnyOrder)
+{
+    // Level edges, ends exactly on row boundaries, rows of one polygon
+    // row, ends clamped off the canvas: a piece's rows, asked for in any
+    // order, cover and repeat as the rows a polygon buckets.
+    struct Shape
+    {
+        const char* name;
+        std::vector<SR_Point> outline;
+    };
+    const Shape shapes[] = {
+        {"rectangle on row boundaries", {{2, 3}, {10, 3}, {10, 7}, {2, 7}}},
+        {"inside one row", {{1.2f, 4.1f}, {5.5f, 4.3f}, {3, 4.8f}}},
+        {"level edges mid-row", {{3, 1.5f}, {9, 1.5f}, {12, 5}, {9, 8.5f}, {3, 8.5f}, {0, 5}}},
+        {"vertices on rows", {{3, 1}, {9, 1}, {12, 5}, {9, 9}, {3, 9}, {0, 5}}},
+        {"upright edges down the canvas", {{5, 0}, {6, 0}, {6, 30}, {5, 30}}},
+        {"beyond top and bottom", {{-5, -8}, {20, -3}, {35, 40}, {4, 45}}},
+        {"sliver across", {{0, 10}, {39, 10.02f}, {0, 10.04f}}},
+        {"one row band", {{0, 12}, {30, 12}, {30, 13}, {0, 13}}},
+    };
+    SR_PieceStore store;
+    for (const Shape& shape : shapes) {
+        store.Open(shape.outline.size());
+        for (const SR_Point& p : shape.outline)
+            store.Add(p.x, p.y);
+        store.Close();
+    }
+    const SR_Options options(true, false);
+    store.Prepare(kHeight, kWidth, options);
+    ASSERT_EQ(store.Size(), std::size(shapes));
+    for (std::size_t k = 0; k < store.Size(); ++k) {
+        const SR_PieceStore::Piece& piece = store[k];
+        const char* name = shapes[k].name;
+        SR_Polygon alone(false, nullptr, nullptr);
+        alone.OpenOutline();
+        for (const SR_Point& p : shapes[k].outline)
+            alone.Add(p.x, p.y);
+        alone.CloseOutline();
+        ASSERT_TRUE(alone.Prepare(kHeight, kWidth, options)) << name;
+        ASSERT_GT(piece.count, 0) << name;
+        // Last row first, then down the canvas, then every third row.
+        for (int row = kHeight; row >= 0; --row)
+            ASSERT_EQ(store.CoverageRepeats(piece, row), alone.CoverageRepeats(row)) << name << " row " << row;
+        const CoverageGrid pieceGrid = CoverageOf(kWidth, kHeight, [&](SR_MaskLine& out, SR_Sampling& s) {
+            if (piece.ContainsLine(s.y))
+                store.Shade(piece, out, &s);
+        });
+        ASSERT_EQ(pieceGrid, CoverageOf(alone, kWidth, kHeight)) << name;
+        for (int start = 0; start < 3; ++start)
+            for (int row = start; row <= kHeight; row += 3)
+                ASSERT_EQ(store.CoverageRepeats(piece, row), alone.CoverageRepeats(row)) << name << " row " << row;
+    }
+}
+
 TEST(SR_PolyLine, AStoreGivenBackCoversAsAFreshOne)
 {
     const SR_Options options(true, false);
