@@ -175,11 +175,13 @@ private:
 class PlainScan
 {
 public:
-    PlainScan(const QByteArray& bytes, const UT_XmlLimits& limits)
+    // With `root`, the elements are built into it as they are checked.
+    PlainScan(const QByteArray& bytes, const UT_XmlLimits& limits, UT_XmlElement* root = nullptr)
         : m_start(bytes.constData())
         , m_at(bytes.constData())
         , m_end(bytes.constData() + bytes.size())
         , m_limits(limits)
+        , m_root(root)
     {}
 
     bool WellFormed()
@@ -314,7 +316,44 @@ private:
             return false;
         ++m_at;
         m_open.pop_back();
+        if (m_root)
+            m_building.pop_back();
         return true;
+    }
+
+    // An attribute value as the stream reader gives it: the predefined
+    // entities replaced, each line end and tab a space.
+    static QString AttributeValue(const char* from, const char* to)
+    {
+        const char* c = from;
+        while (c < to && *c != '&' && *c != '\r' && *c != '\n' && *c != '\t')
+            ++c;
+        if (c == to)
+            return QString::fromLatin1(from, int(to - from));
+        QString value = QString::fromLatin1(from, int(c - from));
+        for (; c < to; ++c) {
+            if (*c == '&') {
+                static constexpr std::pair<const char*, char> kEntities[] = {
+                    {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+                for (const auto& [entity, character] : kEntities) {
+                    const std::size_t length = std::strlen(entity);
+                    if (std::size_t(to - c) >= length && std::memcmp(c, entity, length) == 0) {
+                        value += QLatin1Char(character);
+                        c += length - 1;
+                        break;
+                    }
+                }
+            } else if (*c == '\r') {
+                value += QLatin1Char(' ');
+                if (c + 1 < to && c[1] == '\n')
+                    ++c;
+            } else if (*c == '\n' || *c == '\t') {
+                value += QLatin1Char(' ');
+            } else {
+                value += QLatin1Char(*c);
+            }
+        }
+        return value;
     }
 
     bool StartTag()
@@ -327,6 +366,11 @@ private:
         // Counted as the stream reader counts it: an empty element too.
         if (int(m_open.size()) + 1 > m_limits.maxDepth)
             return false;
+        UT_XmlElement* element = nullptr;
+        if (m_root) {
+            element = m_building.empty() ? m_root : &m_building.back()->children.emplace_back();
+            element->name = QString::fromLatin1(name, int(length));
+        }
         m_attributes.clear();
         for (;;) {
             const char* before = m_at;
@@ -336,8 +380,11 @@ private:
             if (*m_at == '>' || Starts("/>")) {
                 const bool empty = *m_at == '/';
                 m_at += empty ? 2 : 1;
-                if (!empty)
+                if (!empty) {
                     m_open.emplace_back(name, length);
+                    if (element)
+                        m_building.push_back(element);
+                }
                 return true;
             }
             // Attributes are set apart by white space.
@@ -359,6 +406,7 @@ private:
             if (m_at >= m_end || (*m_at != '"' && *m_at != '\''))
                 return false;
             const char quote = *m_at++;
+            const char* value = m_at;
             while (m_at < m_end && *m_at != quote) {
                 if (!Plain(*m_at) || *m_at == '<')
                     return false;
@@ -371,6 +419,9 @@ private:
             }
             if (m_at >= m_end)
                 return false;
+            if (element)
+                element->attributes.emplace_back(QString::fromLatin1(attribute, int(attributeLength)),
+                                                 AttributeValue(value, m_at));
             ++m_at;
         }
     }
@@ -381,7 +432,45 @@ private:
     const UT_XmlLimits& m_limits;
     std::vector<std::pair<const char*, std::size_t>> m_open;
     std::vector<std::pair<const char*, std::size_t>> m_attributes;
+    UT_XmlElement* m_root;
+    std::vector<UT_XmlElement*> m_building;
 };
+
+// Within the limits and in the plain subset; the elements built into `root`
+// when given.
+bool PlainlyWellFormed(const QByteArray& bytes, const UT_XmlLimits& limits, UT_XmlElement* root)
+{
+    // Lengths are not looked at: a file within the text cap holds no longer
+    // text. Entity declarations are refused wherever they stand, comments too.
+    if (bytes.size() > limits.maxBytes || bytes.size() > limits.maxTextChars || bytes.contains("<!ENTITY"))
+        return false;
+    return PlainScan(bytes, limits, root).WellFormed();
+}
+
+// The elements of `bytes` through the stream reader.
+bool StreamElements(const QByteArray& bytes, UT_XmlElement& root, QString* error, const UT_XmlLimits& limits)
+{
+    UT_XmlStream stream(bytes, limits);
+    const QXmlStreamReader& reader = stream.Reader();
+    std::vector<UT_XmlElement*> open;
+    while (stream.Next()) {
+        if (stream.Token() == QXmlStreamReader::StartElement) {
+            UT_XmlElement* element = open.empty() ? &root : &open.back()->children.emplace_back();
+            element->name = reader.qualifiedName().toString();
+            for (const QXmlStreamAttribute& attribute : reader.attributes())
+                element->attributes.emplace_back(attribute.qualifiedName().toString(), attribute.value().toString());
+            open.push_back(element);
+        } else if (stream.Token() == QXmlStreamReader::EndElement) {
+            open.pop_back();
+        }
+    }
+    if (!stream.Ok()) {
+        if (error)
+            *error = stream.Error();
+        return false;
+    }
+    return true;
+}
 
 // Builds into `document` when given; only checks otherwise.
 bool Read(const QByteArray& bytes, QDomDocument* document, QString* error, const UT_XmlLimits& limits)
@@ -619,11 +708,7 @@ bool UT_XmlReader::Parse(const QByteArray& bytes, QDomDocument& document, QStrin
 
 bool UT_XmlReader::IsPlainlyWellFormed(const QByteArray& bytes, const UT_XmlLimits& limits)
 {
-    // Lengths are not looked at: a file within the text cap holds no longer
-    // text. Entity declarations are refused wherever they stand, comments too.
-    if (bytes.size() > limits.maxBytes || bytes.size() > limits.maxTextChars || bytes.contains("<!ENTITY"))
-        return false;
-    return PlainScan(bytes, limits).WellFormed();
+    return PlainlyWellFormed(bytes, limits, nullptr);
 }
 
 bool UT_XmlReader::Check(const QByteArray& bytes, QString* error, const UT_XmlLimits& limits)
@@ -679,4 +764,31 @@ bool UT_XmlReader::ReadFile(const QString& path, QDomDocument& document, QString
         return false;
     }
     return true;
+}
+
+bool UT_XmlReader::ReadElements(const QString& path, UT_XmlElement& root, QString* error, const UT_XmlLimits& limits)
+{
+    root = UT_XmlElement();
+    QByteArray bytes;
+    if (!ReadBytes(path, bytes, error, limits))
+        return false;
+    if (PlainlyWellFormed(bytes, limits, &root))
+        return true;
+    root = UT_XmlElement();
+    QString why;
+    if (!StreamElements(bytes, root, &why, limits)) {
+        root = UT_XmlElement();
+        if (error)
+            *error = QStringLiteral("%1 in \"%2\"").arg(why, path);
+        return false;
+    }
+    return true;
+}
+
+QString UT_XmlElement::Attribute(QLatin1String key) const
+{
+    for (const auto& [name, value] : attributes)
+        if (name == key)
+            return value;
+    return QString();
 }

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QXmlStreamReader>
 
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -24,6 +25,19 @@ struct UT_XmlLimits
     qint64 maxBytes = 8 * 1024 * 1024; // whole file
     int maxDepth = 256;                // nested elements
     qint64 maxTextChars = 1024 * 1024; // one attribute value or text run
+};
+
+// An element read for its structure alone: its name, its attributes in
+// document order and its child elements (text, comments and instructions are
+// not kept).
+struct UT_XmlElement
+{
+    QString name;
+    std::vector<std::pair<QString, QString>> attributes;
+    std::vector<UT_XmlElement> children;
+
+    // The value of the attribute `key`, empty when it has none.
+    QString Attribute(QLatin1String key) const;
 };
 
 class UT_XmlReader
@@ -40,6 +54,12 @@ public:
     // error then names the file.
     static bool ReadFile(const QString& path, QDomDocument& document, QString* error = nullptr,
                          const UT_XmlLimits& limits = {});
+
+    // The elements of the file at `path`, checked and refused as ReadFile
+    // does (the same reasons), without building a document: a file in the
+    // plain subset is taken in one pass over its bytes.
+    static bool ReadElements(const QString& path, UT_XmlElement& root, QString* error = nullptr,
+                             const UT_XmlLimits& limits = {});
 
     // The bytes of the file at `path` as ReadFile reads them; false (with
     // the same reason) when it cannot be opened.

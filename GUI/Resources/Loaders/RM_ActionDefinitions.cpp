@@ -7,6 +7,7 @@
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/UtilitiesSrv/UT_LoadString.h"
+#include "Service/UtilitiesSrv/UT_XmlReader.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -25,25 +26,25 @@ UT_String HelpString(const QString& key)
     return UT_LoadString(UT_String(key), table.utf8().c_str());
 }
 
-void LoadCategoryActions(UI_Accelerators& table, QObject* parent, UI_Accelerators::Mode mode,
-                         const QString& category, const QDomElement& categoryElement)
+void LoadCategoryActions(UI_Accelerators& table, QObject* parent, UI_Accelerators::Mode mode, const QString& category,
+                         const UT_XmlElement& categoryElement)
 {
     const bool textFromHelpTable = UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eActionFileLoader, true);
     const bool helpTexts = UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eFrameSetUp, true);
-    RM_DefinitionFile::ForEachElement(categoryElement, [&](const QDomElement& element) {
-        if (element.tagName() != QLatin1String("action"))
+    RM_DefinitionFile::ForEachElement(categoryElement, [&](const UT_XmlElement& element) {
+        if (element.name != QLatin1String("action"))
             RM_DefinitionFile::Raise(kKind, "invalid element");
-        const QString id = element.attribute(QStringLiteral("id"));
-        const QString text = element.attribute(QStringLiteral("text"));
-        const QString slot = element.attribute(QStringLiteral("slot"));
-        const QString target = element.attribute(QStringLiteral("target"));
-        const QString accel = element.attribute(QStringLiteral("accel"));
-        const bool toggle = element.attribute(QStringLiteral("toggle")) == QLatin1String("true");
-        const QString icon = element.attribute(QStringLiteral("icon"));
-        const QString iconToggle = element.attribute(QStringLiteral("iconToggle"));
-        const QString shortDesc = element.attribute(QStringLiteral("short-desc"));
-        const QString longDesc = element.attribute(QStringLiteral("long-desc"));
-        const QString whatsThis = element.attribute(QStringLiteral("whatsthis"));
+        const QString id = element.Attribute(QLatin1String("id"));
+        const QString text = element.Attribute(QLatin1String("text"));
+        const QString slot = element.Attribute(QLatin1String("slot"));
+        const QString target = element.Attribute(QLatin1String("target"));
+        const QString accel = element.Attribute(QLatin1String("accel"));
+        const bool toggle = element.Attribute(QLatin1String("toggle")) == QLatin1String("true");
+        const QString icon = element.Attribute(QLatin1String("icon"));
+        const QString iconToggle = element.Attribute(QLatin1String("iconToggle"));
+        const QString shortDesc = element.Attribute(QLatin1String("short-desc"));
+        const QString longDesc = element.Attribute(QLatin1String("long-desc"));
+        const QString whatsThis = element.Attribute(QLatin1String("whatsthis"));
         if (id.isEmpty())
             throw std::runtime_error("action with no id");
         if (slot.isEmpty())
@@ -71,7 +72,7 @@ void LoadCategoryActions(UI_Accelerators& table, QObject* parent, UI_Accelerator
         if (!longDesc.isEmpty())
             action->setStatusTip(longText.ToQString());
         action->Connect(GUT_ActionTarget(target.toUtf8().toStdString()), slotCode.constData());
-        const QString fallback = element.attribute(QStringLiteral("fallback"));
+        const QString fallback = element.Attribute(QLatin1String("fallback"));
         if (!fallback.isEmpty())
             action->SetFallbackTarget(GUT_ActionTarget(fallback.toUtf8().toStdString()));
 
@@ -82,13 +83,13 @@ void LoadCategoryActions(UI_Accelerators& table, QObject* parent, UI_Accelerator
 }
 
 void LoadModeCategories(UI_Accelerators& table, QObject* parent, UI_Accelerators::Mode mode,
-                        const QDomElement& modeElement)
+                        const UT_XmlElement& modeElement)
 {
-    RM_DefinitionFile::ForEachElement(modeElement, [&](const QDomElement& element) {
-        if (element.tagName() != QLatin1String("category"))
+    RM_DefinitionFile::ForEachElement(modeElement, [&](const UT_XmlElement& element) {
+        if (element.name != QLatin1String("category"))
             RM_DefinitionFile::Raise(kKind, "invalid element");
         const QString category =
-            RM_DefinitionFile::Translate("ActionCategory", element.attribute(QStringLiteral("text")));
+            RM_DefinitionFile::Translate("ActionCategory", element.Attribute(QLatin1String("text")));
         if (category.isEmpty())
             RM_DefinitionFile::Raise(kKind, "category with no text");
         LoadCategoryActions(table, parent, mode, category, element);
@@ -99,11 +100,11 @@ void LoadModeCategories(UI_Accelerators& table, QObject* parent, UI_Accelerators
 
 void RM_GuiResource::RM_LoadActions(const UT_String& fileName, UI_Accelerators& table, QObject* parent)
 {
-    const QDomDocument document = RM_DefinitionFile::Read(fileName, kKind, QStringLiteral("action-def"));
-    RM_DefinitionFile::ForEachElement(document.documentElement(), [&](const QDomElement& element) {
-        if (element.tagName() != QLatin1String("mode"))
+    const UT_XmlElement root = RM_DefinitionFile::ReadElements(fileName, kKind, QStringLiteral("action-def"));
+    RM_DefinitionFile::ForEachElement(root, [&](const UT_XmlElement& element) {
+        if (element.name != QLatin1String("mode"))
             RM_DefinitionFile::Raise(kKind, "invalid element");
-        const QString id = element.attribute(QStringLiteral("id"));
+        const QString id = element.Attribute(QLatin1String("id"));
         if (id.isEmpty())
             RM_DefinitionFile::Raise(kKind, "mode with no id");
         static const char* const kModes[] = {"global", "drawing-mode", "sceneplanning-mode", "other"};

@@ -11,10 +11,18 @@
 #include <stdexcept>
 #include <string>
 
+namespace {
+
+bool IsThisPlatform(const QString& platform)
+{
+    return platform.isEmpty() || platform == QLatin1String("macos");
+}
+
+} // namespace
+
 bool RM_GuiResource::RM_IsOnValidPlatform(const QDomElement& element)
 {
-    const QString platform = element.attribute(QStringLiteral("platform"));
-    return platform.isEmpty() || platform == QLatin1String("macos");
+    return IsThisPlatform(element.attribute(QStringLiteral("platform")));
 }
 
 namespace RM_DefinitionFile {
@@ -42,6 +50,30 @@ QDomDocument Read(const UT_String& fileName, const char* kind, const QString& ro
     if (document.documentElement().tagName() != rootName)
         Raise(kind, "invalid root element");
     return document;
+}
+
+UT_XmlElement ReadElements(const UT_String& fileName, const char* kind, const QString& rootName)
+{
+    const UT_String path = RM_CoreResource::RM_GetResourcePath(fileName, true);
+    if (path.empty() || !QFile::exists(path.ToQString()))
+        throw std::runtime_error(std::string("cannot open ") + kind + " definition file");
+    UT_XmlElement root;
+    QString why;
+    if (!UT_XmlReader::ReadElements(path.ToQString(), root, &why)) {
+        if (why.startsWith(QLatin1String("cannot open")))
+            throw std::runtime_error(std::string("cannot open ") + kind + " definition file");
+        Raise(kind, why.toUtf8().constData());
+    }
+    if (root.name != rootName)
+        Raise(kind, "invalid root element");
+    return root;
+}
+
+void ForEachElement(const UT_XmlElement& parent, const std::function<void(const UT_XmlElement&)>& visit)
+{
+    for (const UT_XmlElement& child : parent.children)
+        if (IsThisPlatform(child.Attribute(QLatin1String("platform"))))
+            visit(child);
 }
 
 void ForEachElement(const QDomElement& parent, const std::function<void(const QDomElement&)>& visit)

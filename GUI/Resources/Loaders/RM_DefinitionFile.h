@@ -12,6 +12,7 @@
 #include <functional>
 
 class UT_String;
+struct UT_XmlElement;
 
 namespace RM_DefinitionFile {
 
@@ -23,9 +24,14 @@ namespace RM_DefinitionFile {
 // parsing <kind> definition file, <why> in "<path>"".
 QDomDocument Read(const UT_String& fileName, const char* kind, const QString& rootName);
 
+// The root element of the resource `fileName` and its descendants, read and
+// refused as Read does, without building a document.
+UT_XmlElement ReadElements(const UT_String& fileName, const char* kind, const QString& rootName);
+
 // Calls `visit` with each child element of `parent` that applies to this
 // platform, in document order.
 void ForEachElement(const QDomElement& parent, const std::function<void(const QDomElement&)>& visit);
+void ForEachElement(const UT_XmlElement& parent, const std::function<void(const UT_XmlElement&)>& visit);
 
 // The text translated in the Qt context (the text taken as Latin-1).
 QString Translate(const char* context, const QString& text);

@@ -299,3 +299,90 @@ TEST(UT_XmlStream, refuses_what_the_reader_refuses_with_the_same_reason)
 }
 
 } // namespace
+
+namespace {
+
+// The element tree of `element` as a line per element: depth, name, attributes.
+void DescribeTree(const QDomElement& element, int depth, QString& out)
+{
+    out += QString(depth, QLatin1Char(' ')) + element.tagName();
+    const QDomNamedNodeMap attributes = element.attributes();
+    QStringList pairs;
+    for (int i = 0; i < attributes.count(); ++i)
+        pairs << attributes.item(i).nodeName() + QLatin1Char('=') + QLatin1Char('[') + attributes.item(i).nodeValue()
+                     + QLatin1Char(']');
+    pairs.sort();
+    out += QLatin1Char(' ') + pairs.join(QLatin1Char(' ')) + QLatin1Char('\n');
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        DescribeTree(child, depth + 1, out);
+}
+
+void DescribeTree(const UT_XmlElement& element, int depth, QString& out)
+{
+    out += QString(depth, QLatin1Char(' ')) + element.name;
+    QStringList pairs;
+    for (const auto& [name, value] : element.attributes)
+        pairs << name + QLatin1Char('=') + QLatin1Char('[') + value + QLatin1Char(']');
+    pairs.sort();
+    out += QLatin1Char(' ') + pairs.join(QLatin1Char(' ')) + QLatin1Char('\n');
+    for (const UT_XmlElement& child : element.children)
+        DescribeTree(child, depth + 1, out);
+}
+
+} // namespace
+
+// The elements alone come out as the tree gives them, whether the file is in
+// the plain subset or not, and a refused file gives the tree's reason.
+TEST(UT_XmlReader, elements_read_without_a_tree_match_the_tree)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"plain_definitions",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- actions -->\n<action-def>\n <mode id=\"global\">\n"
+         "  <category text='File'><action id=\"a\" text=\"&amp;Open &lt;&gt; &quot;x&quot; &apos;y&apos;\"/>\n"
+         "  <action id='b' text=\"it's\" platform=\"macos\"/>text<empty/></category>\n </mode>\n</action-def>\n"},
+        {"plain_line_ends_and_tabs_in_values", "<r a=\"one\ntwo\r\nthree\rfour\tfive\" b='  x  '><c d=''/></r>"},
+        {"plain_nesting_at_the_cap", nested(256)},
+        {"character_reference", "<r a='&#x41;&#10;b'><s/></r>"},
+        {"non_ascii", "<r a=\"\xc3\xa9t\xc3\xa9\"><s b='\xc3\xa9'/></r>"},
+        {"cdata_and_instruction", "<r><![CDATA[ <raw> ]]><?pi data?><s t='1'/></r>"},
+        {"document_type", "<!DOCTYPE r><r a='1'/>"},
+        {"crossed_tags", "<a><b></a></b>"},
+        {"repeated_attribute", "<a x='1' x='2'/>"},
+        {"cut_file", "<a x='1'><b>"},
+        {"nesting_past_the_cap", nested(257)},
+        {"entity_declaration", "<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>"},
+        {"empty_file", ""},
+    };
+    CvnTestTemp temp;
+    const QString path = temp.file("elements.xml");
+    for (const Case& c : cases) {
+        writeFile(path, c.bytes);
+        QDomDocument document;
+        QString treeWhy;
+        const bool treeRead = UT_XmlReader::ReadFile(path, document, &treeWhy);
+        UT_XmlElement root;
+        QString why;
+        ASSERT_EQ(UT_XmlReader::ReadElements(path, root, &why), treeRead) << c.name;
+        if (!treeRead) {
+            EXPECT_EQ(why, treeWhy) << c.name;
+            EXPECT_TRUE(root.name.isEmpty() && root.children.empty()) << c.name;
+            continue;
+        }
+        QString expected, actual;
+        DescribeTree(document.documentElement(), 0, expected);
+        DescribeTree(root, 0, actual);
+        EXPECT_EQ(actual.toStdString(), expected.toStdString()) << c.name;
+    }
+    UT_XmlElement root;
+    root.attributes.emplace_back(QStringLiteral("a"), QStringLiteral("1"));
+    EXPECT_EQ(root.Attribute(QLatin1String("a")), QStringLiteral("1"));
+    EXPECT_TRUE(root.Attribute(QLatin1String("b")).isNull());
+    QString why;
+    EXPECT_FALSE(UT_XmlReader::ReadElements(temp.file("none.xml"), root, &why));
+    EXPECT_EQ(why, QStringLiteral("cannot open \"%1\"").arg(temp.file("none.xml")));
+}
