@@ -317,6 +317,38 @@ std::unique_ptr<GR_VectorDrawingObj> Inserted(CGraphicOps& ops, const std::vecto
     return drawing;
 }
 
+// Groups the drawing's first `count` layers, moving them whole or through a
+// selection of the same layers.
+bool GroupLayers(CGraphicOps& ops, GR_VectorDrawingObj& drawing, std::size_t count, bool moving, UT_Node*& group)
+{
+    DT_DrawingSelection layers;
+    std::vector<UT_NodePosition> positions;
+    for (unsigned i = 1; i <= count; ++i) {
+        layers.AddToSelection(*drawing.GetLayerAt(i));
+        positions.emplace_back(drawing.GetLayerAt(i)->GetLayerNode());
+    }
+    GR_DrawingAccess access(&ops);
+    access.SetCurrentDrawing(&drawing);
+    const bool grouped = moving ? DT_SelectionUtil::GroupWholeLayers(access, positions, group)
+                                : DT_SelectionUtil::Group(access, layers, group);
+    access.SetCurrentDrawing(nullptr);
+    return grouped;
+}
+
+// Each layer's stored bytes, bottom to top.
+std::vector<Bytes> StoredLayers(const GR_VectorDrawingObj& drawing)
+{
+    std::vector<Bytes> stored;
+    for (const GR_LayerNode* node = drawing.GetBottomLayerNode(); node; node = node->GetNextLayerNode()) {
+        DB_MemFile mem;
+        CPersistentStore store(&mem, false);
+        store.SetFileVersion(76);
+        node->GetLayer()->Store(store);
+        stored.push_back(BytesOf(mem));
+    }
+    return stored;
+}
+
 } // namespace
 
 TEST(GroupWholeLayers, moving_whole_layers_into_a_group_stores_what_copying_them_there_stores)
@@ -344,40 +376,14 @@ TEST(GroupWholeLayers, moving_whole_layers_into_a_group_stores_what_copying_them
         SCOPED_TRACE(c.name);
         CGraphicOps ops;
         std::unique_ptr<GR_VectorDrawingObj> drawings[2] = {Inserted(ops, c.layers), Inserted(ops, c.layers)};
-        std::vector<Bytes> layersBefore;
-        for (const GR_LayerNode* node = drawings[1]->GetBottomLayerNode(); node; node = node->GetNextLayerNode()) {
-            DB_MemFile mem;
-            CPersistentStore store(&mem, false);
-            store.SetFileVersion(76);
-            node->GetLayer()->Store(store);
-            layersBefore.push_back(BytesOf(mem));
-        }
+        const std::vector<Bytes> layersBefore = StoredLayers(*drawings[1]);
         for (int moving = 0; moving < 2; ++moving) {
-            GR_VectorDrawingObj& drawing = *drawings[moving];
-            DT_DrawingSelection layers;
-            std::vector<UT_NodePosition> positions;
-            for (unsigned i = 1; i <= c.layers.size(); ++i) {
-                layers.AddToSelection(*drawing.GetLayerAt(i));
-                positions.emplace_back(drawing.GetLayerAt(i)->GetLayerNode());
-            }
-            GR_DrawingAccess access(&ops);
-            access.SetCurrentDrawing(&drawing);
             UT_Node* group = nullptr;
-            ASSERT_TRUE(moving ? DT_SelectionUtil::GroupWholeLayers(access, positions, group)
-                               : DT_SelectionUtil::Group(access, layers, group));
-            access.SetCurrentDrawing(nullptr);
-            EXPECT_EQ(TopLevel(drawing), 2u) << "the layer below and the group";
+            ASSERT_TRUE(GroupLayers(ops, *drawings[moving], c.layers.size(), moving, group));
+            EXPECT_EQ(TopLevel(*drawings[moving]), 2u) << "the layer below and the group";
         }
         EXPECT_EQ(DescribeStored(*drawings[1]), DescribeStored(*drawings[0]));
-        std::vector<Bytes> layersAfter;
-        for (const GR_LayerNode* node = drawings[1]->GetBottomLayerNode(); node; node = node->GetNextLayerNode()) {
-            DB_MemFile mem;
-            CPersistentStore store(&mem, false);
-            store.SetFileVersion(76);
-            node->GetLayer()->Store(store);
-            layersAfter.push_back(BytesOf(mem));
-        }
-        EXPECT_EQ(layersAfter, layersBefore) << "moved layers keep their strokes in their order";
+        EXPECT_EQ(StoredLayers(*drawings[1]), layersBefore) << "moved layers keep their strokes in their order";
     }
 }
 
@@ -409,20 +415,9 @@ TEST(GroupWholeLayers, groups_exactly_when_a_selection_of_the_same_layers_holds_
         std::unique_ptr<GR_VectorDrawingObj> drawings[2] = {Inserted(ops, c.layers), Inserted(ops, c.layers)};
         bool grouped[2] = {};
         for (int moving = 0; moving < 2; ++moving) {
-            GR_VectorDrawingObj& drawing = *drawings[moving];
-            DT_DrawingSelection layers;
-            std::vector<UT_NodePosition> positions;
-            for (unsigned i = 1; i <= c.layers.size(); ++i) {
-                layers.AddToSelection(*drawing.GetLayerAt(i));
-                positions.emplace_back(drawing.GetLayerAt(i)->GetLayerNode());
-            }
-            GR_DrawingAccess access(&ops);
-            access.SetCurrentDrawing(&drawing);
             UT_Node* group = nullptr;
-            grouped[moving] = moving ? DT_SelectionUtil::GroupWholeLayers(access, positions, group)
-                                     : DT_SelectionUtil::Group(access, layers, group);
+            grouped[moving] = GroupLayers(ops, *drawings[moving], c.layers.size(), moving, group);
             EXPECT_EQ(group != nullptr, grouped[moving]);
-            access.SetCurrentDrawing(nullptr);
         }
         EXPECT_EQ(grouped[1], grouped[0]);
         EXPECT_EQ(grouped[1], c.grouped);
