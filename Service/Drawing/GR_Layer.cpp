@@ -117,7 +117,7 @@ bool GR_Layer::Insert(GR_VectorStroke* stroke)
 {
     // Geometry that is not finite would break the joint order and the
     // spatial index: refused like a degenerate stroke.
-    if (stroke->IsDegenerate() || !stroke->GetPath().IsFinite())
+    if (stroke->IsDegenerate() || !stroke->GetSharedPath()->m_finite)
         return false;
     if (stroke->GetContour(GR_VectorStroke::eSide0) || stroke->GetContour(GR_VectorStroke::eSide1))
         qCDebug(cvnDiagnostics, "Error in GR_Layer::Insert");

@@ -58,21 +58,23 @@ using GR_SharedPathRegistry = std::set<GR_SharedPath*, GR_SharedPathLess>;
 // One entry of a drawing's path registry: a path and the strokes that use
 // it. Strokes of equal geometry share one entry; the drawing owns it and
 // deletes it when its last stroke leaves. The path never changes once the
-// entry is made (it keys the registry), so its boxes are kept: the searches
-// and the topology over a layer's strokes ask for them far more often than
-// paths are made.
+// entry is made (it keys the registry), so its boxes and whether it is
+// finite are kept: the layers, the searches and the topology over a
+// layer's strokes ask for them far more often than paths are made.
 struct GR_SharedPath
 {
     explicit GR_SharedPath(GR_BezierPath2d path)
         : m_path(std::move(path))
         , m_controlBox(m_path.GetControlBox())
         , m_innerBox(m_path.GetInnerBox())
+        , m_finite(m_path.IsFinite())
         , m_key(m_path)
     {}
 
     GR_BezierPath2d m_path;
     GR_Box2d m_controlBox;
     GR_Box2d m_innerBox;
+    bool m_finite;
     GR_PathOrderKey m_key;
     GR_StrokeSet m_strokes;
     // Set once a search found the path free of self-crossings: the answer

@@ -226,9 +226,12 @@ public:
     // point info of a record is on this path.
     int GetIntersections(const GR_BezierPath2d& other, bool withEnds,
                          std::vector<GR_Segment2d::Intersection>& out) const;
-    // The same, this path's probe given (made of this path).
+    // The same, this path's probe given (made of this path), and whether
+    // the other path is finite when the caller keeps that answer.
     int GetIntersections(const GR_BezierPath2d& other, bool withEnds, std::vector<GR_Segment2d::Intersection>& out,
                          const PairProbe& probe) const;
+    int GetIntersections(const GR_BezierPath2d& other, bool otherFinite, bool withEnds,
+                         std::vector<GR_Segment2d::Intersection>& out, const PairProbe& probe) const;
     int GetIntersections(const GR_BezierPath2d& other, Interval& mine, Interval& theirs,
                          std::vector<GR_Segment2d::Intersection>& out) const;
     // Self-intersections of the whole path; with withEnds false the end of a

@@ -54,11 +54,12 @@ constexpr unsigned kPairTestSegments = GR_BezierPath2d::PairProbe::kSegments;
 
 using SegmentShape = GR_BezierPath2d::PairProbe::Shape;
 
-void ShapesOf(const GR_BezierPath2d& path, unsigned segments, SegmentShape* out)
+// The shapes of count segments from first on.
+void ShapesOf(const GR_BezierPath2d& path, unsigned first, unsigned count, SegmentShape* out)
 {
-    for (unsigned k = 0; k < segments; ++k) {
+    for (unsigned k = first; k < first + count; ++k) {
         const unsigned from = path.GetKnot(k), to = path.GetKnot(k + 1);
-        SegmentShape& s = out[k];
+        SegmentShape& s = out[k - first];
         s.a = path.GetPoint(from);
         s.b = path.GetPoint(to);
         s.straight = to - from == 1;
@@ -99,19 +100,22 @@ bool MayMeet(const SegmentShape& s, const SegmentShape& t)
 
 bool AnyPairMayMeet(const SegmentShape* sa, unsigned na, const GR_BezierPath2d& b, unsigned nb)
 {
-    SegmentShape sb[kPairTestSegments];
-    ShapesOf(b, nb, sb);
-    for (unsigned i = 0; i < na; ++i)
-        for (unsigned j = 0; j < nb; ++j)
-            if (MayMeet(sa[i], sb[j]))
+    // The other path's shapes one at a time: a pair that may meet is
+    // usually found before the last of them.
+    for (unsigned j = 0; j < nb; ++j) {
+        SegmentShape t;
+        ShapesOf(b, j, 1, &t);
+        for (unsigned i = 0; i < na; ++i)
+            if (MayMeet(sa[i], t))
                 return true;
+    }
     return false;
 }
 
 bool AnyPairMayMeet(const GR_BezierPath2d& a, unsigned na, const GR_BezierPath2d& b, unsigned nb)
 {
     SegmentShape sa[kPairTestSegments];
-    ShapesOf(a, na, sa);
+    ShapesOf(a, 0, na, sa);
     return AnyPairMayMeet(sa, na, b, nb);
 }
 
@@ -172,7 +176,7 @@ GR_BezierPath2d::PairProbe::PairProbe(const GR_BezierPath2d& path)
     , m_segments(path.GetSegmentCount())
 {
     if (m_segments <= kSegments)
-        ShapesOf(path, m_segments, m_shapes);
+        ShapesOf(path, 0, m_segments, m_shapes);
 }
 
 bool GR_BezierPath2d::PairProbe::MayMeetBox(const GR_Box2d& box) const
@@ -192,9 +196,15 @@ bool GR_BezierPath2d::PairProbe::MayMeetBox(const GR_Box2d& box) const
 int GR_BezierPath2d::GetIntersections(const GR_BezierPath2d& other, bool withEnds, std::vector<Intersection>& out,
                                       const PairProbe& probe) const
 {
+    return GetIntersections(other, other.IsFinite(), withEnds, out, probe);
+}
+
+int GR_BezierPath2d::GetIntersections(const GR_BezierPath2d& other, bool otherFinite, bool withEnds,
+                                      std::vector<Intersection>& out, const PairProbe& probe) const
+{
     assert(probe.m_path == this);
     const unsigned segments = probe.m_segments, otherSegments = other.GetSegmentCount();
-    if (segments < 1 || otherSegments < 1 || !probe.m_finite || !other.IsFinite())
+    if (segments < 1 || otherSegments < 1 || !probe.m_finite || !otherFinite)
         return 0;
     if (segments <= kPairTestSegments && otherSegments <= kPairTestSegments &&
         !AnyPairMayMeet(probe.m_shapes, segments, other, otherSegments))

@@ -235,6 +235,11 @@ GR_DrawingAccess::Operation& GR_DrawingAccess::Lookup(GR_VectorStroke* stroke)
     return m_pending[stroke];
 }
 
+void GR_DrawingAccess::QueueInsert(GR_VectorStroke* stroke)
+{
+    m_pending.insert_or_assign(m_pending.end(), stroke, eInsert);
+}
+
 GR_DrawingAccess::Operation GR_DrawingAccess::GetOperation(GR_VectorStroke const* stroke) const
 {
     auto it = m_pending.find(const_cast<GR_VectorStroke*>(stroke));
@@ -246,7 +251,7 @@ GR_VectorStroke* GR_DrawingAccess::Insert(GR_StrokeData const& data, GR_Layer* l
     if (!layer)
         return nullptr;
     auto* stroke = new GR_VectorStroke(data, layer);
-    Lookup(stroke) = eInsert;
+    QueueInsert(stroke);
     return stroke;
 }
 
@@ -255,7 +260,7 @@ void GR_DrawingAccess::Insert(std::vector<GR_StrokeData*>& data, GR_Layer* layer
     // The data goes with the call: each new stroke takes its path.
     for (GR_StrokeData* d : data) {
         if (d && layer)
-            Lookup(new GR_VectorStroke(std::move(*d), layer)) = eInsert;
+            QueueInsert(new GR_VectorStroke(std::move(*d), layer));
         delete d;
     }
     data.clear();
@@ -270,7 +275,7 @@ void GR_DrawingAccess::Insert(GR_VectorStroke* given, GR_StrokeData&& data, GR_L
         return;
     }
     given->Remake(std::move(data), layer);
-    Lookup(given) = eInsert;
+    QueueInsert(given);
 }
 
 GR_VectorStroke* GR_DrawingAccess::Copy(GR_VectorStroke const* stroke, GR_Layer* layer)
@@ -282,7 +287,7 @@ GR_VectorStroke* GR_DrawingAccess::Copy(GR_VectorStroke const* stroke, GR_Layer*
     if (target && target != DrawingOf(copy->GetTargetLayer()))
         target->Move(copy);
     copy->SetTargetLayer(layer);
-    Lookup(copy) = eInsert;
+    QueueInsert(copy);
     return copy;
 }
 
@@ -523,7 +528,7 @@ bool GR_DrawingAccess::FindIntersections()
             const bool withEnds = HasZeroTangentComponent(s) || HasZeroTangentComponent(other);
             const bool otherLine = other->GetLineStyle().GetLineType() == GR_LineStyle::eType1;
             hits.clear();
-            path.GetIntersections(other->GetPath(), withEnds, hits, probe);
+            path.GetIntersections(other->GetPath(), other->GetSharedPath()->m_finite, withEnds, hits, probe);
             for (GR_Segment2d::Intersection const& h : hits) {
                 AddIntersection(s, h.m_first.m_param, h.m_first.m_point, otherLine);
                 AddIntersection(other, h.m_second.m_param, h.m_first.m_point, sLine);
@@ -594,7 +599,7 @@ bool GR_DrawingAccess::SplitStrokes()
                     target->Move(piece);
                 piece->SetTargetLayer(w->GetTargetLayer());
                 piece->SetFlag(GR_VectorStroke::kGeometryChanged, !onNodes);
-                Lookup(piece) = eInsert;
+                QueueInsert(piece);
                 if (++made % kPollEvery == 0 && Cancelled())
                     return false;
             }

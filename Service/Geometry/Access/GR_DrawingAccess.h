@@ -263,6 +263,10 @@ private:
     using IntersectionSet = std::set<Intersection, IntersectionLess>;
 
     Operation& Lookup(GR_VectorStroke* stroke);
+    // Queues a stroke for insertion. A new stroke has the newest id and so
+    // goes last in the map: the end is given as the hint, which the map
+    // checks (a wrong hint costs only the usual search).
+    void QueueInsert(GR_VectorStroke* stroke);
     // False when cancelled.
     bool ExecuteOperations();
     // False when cancelled.

@@ -245,16 +245,22 @@ TEST(GR_BezierPath2d_Search, short_paths_cross_where_the_halving_search_finds_th
             }
             a.GetIntersections(b, mine, theirs, direct);
             // A probe made once for the path answers as the path does.
-            std::vector<I> probed;
-            a.GetIntersections(b, withEnds, probed, Path::PairProbe(a));
+            std::vector<I> probed, kept;
+            const Path::PairProbe probe(a);
+            a.GetIntersections(b, withEnds, probed, probe);
+            // The same with the other path's finiteness known to the caller.
+            a.GetIntersections(b, true, withEnds, kept, probe);
             ASSERT_EQ(fast.size(), direct.size());
             ASSERT_EQ(probed.size(), direct.size());
+            ASSERT_EQ(kept.size(), direct.size());
             for (std::size_t k = 0; k < fast.size(); ++k) {
                 EXPECT_EQ(fast[k].m_first.m_param, direct[k].m_first.m_param);
                 EXPECT_EQ(fast[k].m_second.m_param, direct[k].m_second.m_param);
                 EXPECT_EQ(fast[k].m_first.m_point, direct[k].m_first.m_point);
                 EXPECT_EQ(probed[k].m_first.m_param, direct[k].m_first.m_param);
                 EXPECT_EQ(probed[k].m_second.m_param, direct[k].m_second.m_param);
+                EXPECT_EQ(kept[k].m_first.m_param, direct[k].m_first.m_param);
+                EXPECT_EQ(kept[k].m_second.m_param, direct[k].m_second.m_param);
             }
             crossings += int(direct.size());
             apart += direct.empty();
