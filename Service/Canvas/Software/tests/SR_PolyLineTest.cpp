@@ -195,27 +195,52 @@ TEST(SR_PolyLine, PieceRowsOfAwkwardShapesMatchAPolygonsAskedInAnyOrder)
     const SR_Options options(true, false);
     store.Prepare(kHeight, kWidth, options);
     ASSERT_EQ(store.Size(), std::size(shapes));
-    for (std::size_t k = 0; k < store.Size(); ++k) {
-        const SR_PieceStore::Piece& piece = store[k];
-        const char* name = shapes[k].name;
-        SR_Polygon alone(false, nullptr, nullptr);
-        alone.OpenOutline();
-        for (const SR_Point& p : shapes[k].outline)
-            alone.Add(p.x, p.y);
-        alone.CloseOutline();
-        ASSERT_TRUE(alone.Prepare(kHeight, kWidth, options)) << name;
-        ASSERT_GT(piece.count, 0) << name;
-        // Last row first, then down the canvas, then every third row.
+    std::vector<std::unique_ptr<SR_Polygon>> polygons;
+    for (const Shape& shape : shapes) {
+        auto& alone = polygons.emplace_back(std::make_unique<SR_Polygon>(false, nullptr, nullptr));
+        alone->OpenOutline();
+        for (const SR_Point& p : shape.outline)
+            alone->Add(p.x, p.y);
+        alone->CloseOutline();
+        ASSERT_TRUE(alone->Prepare(kHeight, kWidth, options)) << shape.name;
+    }
+    // Each order starts on freshly prepared pieces, whose rows are not made yet.
+    auto compareRepeats = [&](const char* order, auto eachRow) {
+        store.Prepare(kHeight, kWidth, options);
+        for (std::size_t k = 0; k < store.Size(); ++k)
+            eachRow([&](int row) {
+                ASSERT_EQ(store.CoverageRepeats(store[k], row), polygons[k]->CoverageRepeats(row))
+                    << shapes[k].name << ", " << order << ", row " << row;
+            });
+    };
+    compareRepeats("top down", [](auto ask) {
+        for (int row = 0; row <= kHeight; ++row)
+            ask(row);
+    });
+    compareRepeats("last row first", [](auto ask) {
         for (int row = kHeight; row >= 0; --row)
-            ASSERT_EQ(store.CoverageRepeats(piece, row), alone.CoverageRepeats(row)) << name << " row " << row;
-        const CoverageGrid pieceGrid = CoverageOf(kWidth, kHeight, [&](SR_MaskLine& out, SR_Sampling& s) {
-            if (piece.ContainsLine(s.y))
-                store.Shade(piece, out, &s);
-        });
-        ASSERT_EQ(pieceGrid, CoverageOf(alone, kWidth, kHeight)) << name;
+            ask(row);
+    });
+    compareRepeats("every third row", [](auto ask) {
         for (int start = 0; start < 3; ++start)
             for (int row = start; row <= kHeight; row += 3)
-                ASSERT_EQ(store.CoverageRepeats(piece, row), alone.CoverageRepeats(row)) << name << " row " << row;
+                ask(row);
+    });
+    // Each row shaded alone, just after the row below it, or after a row
+    // further down was asked for.
+    for (int ahead : {0, 1, 3}) {
+        store.Prepare(kHeight, kWidth, options);
+        for (std::size_t k = 0; k < store.Size(); ++k) {
+            const SR_PieceStore::Piece& piece = store[k];
+            ASSERT_GT(piece.count, 0) << shapes[k].name;
+            const CoverageGrid pieceGrid = CoverageOf(kWidth, kHeight, [&](SR_MaskLine& out, SR_Sampling& s) {
+                if (ahead > 0)
+                    store.CoverageRepeats(piece, s.y + ahead);
+                if (piece.ContainsLine(s.y))
+                    store.Shade(piece, out, &s);
+            });
+            ASSERT_EQ(pieceGrid, CoverageOf(*polygons[k], kWidth, kHeight)) << shapes[k].name << ", ahead " << ahead;
+        }
     }
 }
 
