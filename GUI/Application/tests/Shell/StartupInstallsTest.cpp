@@ -342,9 +342,17 @@ struct Pending
 // with the subsystem that will. It only shrinks.
 std::map<std::string, Pending> InstalledLater()
 {
+    return {};
+}
+
+// Interfaces whose default is the program's own source: a test may install
+// another, the program leaves them as they are.
+std::map<std::string, Check> OwnByDefault()
+{
     return {
+        // Null: the effect's own sprite drawings and built-in sprites.
         {"Service/Compositing/AS_DSDrawStrategies.h m_weatherSprites",
-         {"27: the weather sprites of the effects", [] { return AS_DSDrawEffectLevel::m_weatherSprites != nullptr; }}},
+         [] { return AS_DSDrawEffectLevel::m_weatherSprites == nullptr; }},
     };
 }
 
@@ -416,6 +424,7 @@ TEST(StartupInstalls, every_declared_interface_is_listed_once_as_installed_or_in
 {
     const auto now = InstalledAtStartup();
     const auto later = InstalledLater();
+    const auto own = OwnByDefault();
     std::set<std::string> declared = DeclaredSeams();
     ASSERT_GT(declared.size(), 30u) << "the scan found too little; is the source tree at " << CVN_SOURCE_ROOT << "?";
     for (const char* seam : kNamedSeams) {
@@ -423,15 +432,22 @@ TEST(StartupInstalls, every_declared_interface_is_listed_once_as_installed_or_in
         declared.insert(seam);
     }
     for (const std::string& seam : declared) {
-        const bool isNow = now.count(seam) != 0;
-        const bool isLater = later.count(seam) != 0;
-        EXPECT_TRUE(isNow || isLater) << seam << ": install it at start-up, or name the subsystem that will";
-        EXPECT_FALSE(isNow && isLater) << seam << " is on both lists";
+        const int lists = int(now.count(seam)) + int(later.count(seam)) + int(own.count(seam));
+        EXPECT_NE(lists, 0) << seam << ": install it at start-up, or name the subsystem that will";
+        EXPECT_LE(lists, 1) << seam << " is on more than one list";
     }
     for (const auto& [seam, check] : now)
         EXPECT_EQ(declared.count(seam), 1u) << seam << " is listed but not declared";
     for (const auto& [seam, pending] : later)
         EXPECT_EQ(declared.count(seam), 1u) << seam << " is listed but not declared";
+    for (const auto& [seam, check] : own)
+        EXPECT_EQ(declared.count(seam), 1u) << seam << " is listed but not declared";
+}
+
+TEST(StartupInstalls, the_ones_whose_default_is_the_programs_own_keep_it)
+{
+    for (const auto& [seam, check] : OwnByDefault())
+        EXPECT_TRUE(check()) << seam << " was replaced by the start-up";
 }
 
 TEST(StartupInstalls, the_programs_start_up_installed_each_one)
