@@ -705,9 +705,11 @@ void DrawParticleSprites(AS_DopeSheetRenderer& r, AS_EffectLevel& level, FX_Weat
     std::vector<GR_DrawingObj*> frameSprite;
     if (oneFrame) {
         frameSprites = weather.spritesForFrame(front.m_particleLevel, front.m_frame - start, start);
-        frameSprite.resize(n);
+        std::vector<std::int32_t> which(n);
         for (std::size_t k = 0; k < n; ++k)
-            frameSprite[k] = frameSprites->spriteOf(get(k).subOrder);
+            which[k] = get(k).subOrder;
+        frameSprite.resize(n);
+        frameSprites->spritesOf(which.data(), n, frameSprite.data());
     }
     ops.SetRenderPass(kDrawingPass);
     // No particle is bent: the deformation stays off for the whole run.

@@ -253,6 +253,7 @@ class MeteorRain : public RainScript
 {
 public:
     void applyGravity(WeatherData& r) override { Ctx(r).Gravity(V(0, -0.04 * frameRateFactor(), 0)); }
+    bool spritesFollowData() const override { return false; }
     GR_DrawingObj* getSpriteDrawing(const WeatherData&, std::vector<ParticleInfo>& particles, int count, int i,
                                     AS_DrawingLevelObj* level, std::vector<GR_VectorDrawingObj*>* sprites,
                                     int levelStart, int blockStart) override
@@ -272,6 +273,7 @@ class GlitterScript : public RainScript
 {
 public:
     void applyGravity(WeatherData& r) override { Ctx(r).Gravity(V(0, -0.01 * frameRateFactor(), 0)); }
+    bool spritesFollowData() const override { return false; }
     GR_DrawingObj* getSpriteDrawing(const WeatherData&, std::vector<ParticleInfo>& particles, int count, int i,
                                     AS_DrawingLevelObj* level, std::vector<GR_VectorDrawingObj*>* sprites,
                                     int levelStart, int blockStart) override
@@ -475,6 +477,7 @@ public:
     {
         return PlainPlacement(particles, i, placement, spriteIndex, scale);
     }
+    bool spritesFollowData() const override { return false; }
     GR_DrawingObj* getSpriteDrawing(const WeatherData&, std::vector<ParticleInfo>& particles, int count, int i,
                                     AS_DrawingLevelObj* level, std::vector<GR_VectorDrawingObj*>* sprites,
                                     int levelStart, int blockStart) override
@@ -697,6 +700,7 @@ public:
     {
         return std::min(ParticleScript::maxNumberOfParticles(r), 50);
     }
+    bool spritesFollowData() const override { return false; }
     GR_DrawingObj* getSpriteDrawing(const WeatherData&, std::vector<ParticleInfo>& particles, int count, int i,
                                     AS_DrawingLevelObj* level, std::vector<GR_VectorDrawingObj*>* sprites,
                                     int levelStart, int blockStart) override
@@ -754,6 +758,7 @@ public:
     {
         return VelocityAlignedPlacement(particles, i, placement, spriteIndex, scale);
     }
+    bool spritesFollowData() const override { return false; }
     GR_DrawingObj* getSpriteDrawing(const WeatherData&, std::vector<ParticleInfo>& particles, int count, int i,
                                     AS_DrawingLevelObj* level, std::vector<GR_VectorDrawingObj*>* sprites,
                                     int levelStart, int blockStart) override
@@ -842,6 +847,7 @@ public:
     {
         return std::max(2, ParticleScript::maxNumberOfParticles(r));
     }
+    bool spritesFollowData() const override { return false; }
     GR_DrawingObj* getSpriteDrawing(const WeatherData& r, std::vector<ParticleInfo>& particles, int count, int i,
                                     AS_DrawingLevelObj* level, std::vector<GR_VectorDrawingObj*>* sprites,
                                     int levelStart, int blockStart) override
@@ -930,6 +936,7 @@ public:
     {
         return std::max(10, ParticleScript::maxNumberOfParticles(r));
     }
+    bool spritesFollowData() const override { return false; }
     GR_DrawingObj* getSpriteDrawing(const WeatherData&, std::vector<ParticleInfo>& particles, int count, int i,
                                     AS_DrawingLevelObj* level, std::vector<GR_VectorDrawingObj*>* sprites,
                                     int levelStart, int blockStart) override
@@ -1209,6 +1216,7 @@ public:
     {
         return m_pieces.empty() ? ParticleScript::maxNumberOfParticles(r) : int(m_pieces.size());
     }
+    bool spritesFollowData() const override { return false; }
     GR_DrawingObj* getSpriteDrawing(const WeatherData&, std::vector<ParticleInfo>& particles, int, int i,
                                     AS_DrawingLevelObj*, std::vector<GR_VectorDrawingObj*>*, int, int) override
     {
@@ -1300,6 +1308,7 @@ public:
     }
     void killParticles(WeatherData& r) override { delegate(r).killParticles(r); }
     int maxNumberOfParticles(const WeatherData& r) const override { return delegate(r).maxNumberOfParticles(r); }
+    bool spritesFollowData() const override { return false; }
     GR_DrawingObj* getSpriteDrawing(const WeatherData& r, std::vector<ParticleInfo>& particles, int count, int i,
                                     AS_DrawingLevelObj* level, std::vector<GR_VectorDrawingObj*>* sprites,
                                     int levelStart, int blockStart) override
@@ -1494,6 +1503,31 @@ GR_DrawingObj* ParticleScript::getSpriteDrawing(const WeatherData&, std::vector<
     if (v < 0)
         v += count;
     return spriteAt(v, level, sprites, levelStart, blockStart);
+}
+
+void ParticleScript::getSpriteDrawings(const WeatherData& record, std::vector<ParticleInfo>& particles, int count,
+                                       std::int32_t const* which, std::size_t n, GR_DrawingObj** out,
+                                       AS_DrawingLevelObj* level, std::vector<GR_VectorDrawingObj*>* sprites,
+                                       int levelStart, int blockStart)
+{
+    if (!spritesFollowData() || level || count <= 0) {
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = getSpriteDrawing(record, particles, count, which[k], level, sprites, levelStart, blockStart);
+        return;
+    }
+    // A frame asks for thousands: no call a particle.
+    const std::size_t have = sprites ? sprites->size() : 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        GR_DrawingObj* sprite = nullptr;
+        if (InRange(particles, which[k])) {
+            int v = particles[std::size_t(which[k])].data % count;
+            if (v < 0)
+                v += count;
+            if (std::size_t(v) < have)
+                sprite = (*sprites)[std::size_t(v)];
+        }
+        out[k] = sprite;
+    }
 }
 
 std::unique_ptr<ParticleScript> FX_MakeParticleScript(int type, const int* blockLength)

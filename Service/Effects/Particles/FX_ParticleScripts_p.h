@@ -8,6 +8,8 @@
 #include "Service/Canvas/VS_Matrix.h"
 #include "Service/Effects/Particles/FX_WeatherEffectData.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -41,6 +43,16 @@ public:
                                             int spriteCount, int i, AS_DrawingLevelObj* spriteLevel,
                                             std::vector<GR_VectorDrawingObj*>* sprites, int levelStart,
                                             int blockStart);
+    // Whether each particle's sprite is number data % spriteCount, as the
+    // default getSpriteDrawing gives it: a script overriding that answers
+    // false.
+    virtual bool spritesFollowData() const { return true; }
+    // out[k] = getSpriteDrawing(record, particles, spriteCount, which[k], ...)
+    // for k < n, in one sweep when the sprites follow the data.
+    void getSpriteDrawings(const WeatherData& record, std::vector<ParticleInfo>& particles, int spriteCount,
+                           std::int32_t const* which, std::size_t n, GR_DrawingObj** out,
+                           AS_DrawingLevelObj* spriteLevel, std::vector<GR_VectorDrawingObj*>* sprites,
+                           int levelStart, int blockStart);
     virtual void onNewSimulatedFrame(WeatherData&, const std::vector<ParticleInfo>&, int) {}
 
     // Steps run by every script since start (for tests and traces).

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <algorithm>
 #include <new>
 
 CVN_REGISTER_STORED_CLASS(FX_WeatherEffect, "FX_WeatherEffect", 505)
@@ -888,6 +889,16 @@ GR_DrawingObj* FX_WeatherEffect::FrameSprites::spriteOf(int particle) const
         return nullptr;
     return block->script().getSpriteDrawing(*record, *particles, count, particle, level, collection, levelStart,
                                             blockStart);
+}
+
+void FX_WeatherEffect::FrameSprites::spritesOf(std::int32_t const* which, std::size_t n, GR_DrawingObj** out) const
+{
+    if (!block || !particles || count == 0) {
+        std::fill(out, out + n, nullptr);
+        return;
+    }
+    block->script().getSpriteDrawings(*record, *particles, count, which, n, out, level, collection, levelStart,
+                                      blockStart);
 }
 
 GR_DrawingObj* FX_WeatherEffect::getSpriteForParticleAtFrame(CGraphicOps&, AS_DrawingLevelObj* level, int particle,

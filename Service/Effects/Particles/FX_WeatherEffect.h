@@ -12,6 +12,8 @@
 #include "Service/Effects/FX_BaseKeyframedEffect.h"
 #include "Service/Effects/Particles/FX_WeatherEffectData.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -187,6 +189,8 @@ public:
     {
         // Null for no such particle or no sprite.
         GR_DrawingObj* spriteOf(int particle) const;
+        // out[k] = spriteOf(which[k]) for k < n.
+        void spritesOf(std::int32_t const* which, std::size_t n, GR_DrawingObj** out) const;
         // The list to draw them with, or null when the scene's own apply.
         CM_PaletteList* palettes = nullptr;
         Impl* block = nullptr;

@@ -662,3 +662,35 @@ TEST(FX_BlockbusterScripts, an_edited_cutter_cuts_again_and_missing_drawings_bre
     auto builtIn = WallEffect(0);
     EXPECT_TRUE(FrameOf(*builtIn, 5).empty()) << "no shipped wall drawings";
 }
+
+TEST(FX_ParticleScriptSprites, every_script_gives_a_frame_its_sprites_at_once_as_one_by_one)
+{
+    SpriteSet sprites(5);
+    for (int type = 0; type < FX_WeatherEffect::kTypeCount; ++type)
+        for (int preset = 0; preset < 8; ++preset) {
+            StepRecord rec(type, preset);
+            for (int frame = 0; frame < 6; ++frame)
+                rec.Step(frame);
+            std::vector<ParticleInfo> particles = rec.Particles();
+            // Data of every sign and size, ages apart, as scripts leave them.
+            for (int k = 0; k < 12; ++k) {
+                ParticleInfo p;
+                p.data = k * 7 - 30;
+                p.age = float(k) * 1.5f;
+                particles.push_back(p);
+            }
+            std::vector<std::int32_t> which;
+            for (int i = int(particles.size()) + 2; i >= -2; --i)
+                which.push_back(i);
+            for (int count : {5, 3, 0}) {
+                std::vector<GR_DrawingObj*> batch(which.size(), &sprites.drawings[0]);
+                rec.script->getSpriteDrawings(rec.r, particles, count, which.data(), which.size(), batch.data(),
+                                              nullptr, &sprites.pointers, 0, 0);
+                for (std::size_t k = 0; k < which.size(); ++k)
+                    ASSERT_EQ(batch[k], rec.script->getSpriteDrawing(rec.r, particles, count, which[k], nullptr,
+                                                                     &sprites.pointers, 0, 0))
+                        << "type " << type << " preset " << preset << " count " << count << " particle "
+                        << which[k];
+            }
+        }
+}
