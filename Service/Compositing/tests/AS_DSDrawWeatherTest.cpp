@@ -154,20 +154,28 @@ std::vector<std::string> DrawnWithState(std::vector<std::string> const& draws)
     return out;
 }
 
-} // namespace
-
-TEST(AS_DopeSheetRenderer, a_weather_levels_particles_drawn_as_runs_reach_the_canvas_as_drawn_one_by_one)
+// A weather level with `count` particles, data words 0 to count - 1,
+// cached for frame 7; its sprites come from the shipped resources.
+std::unique_ptr<AS_EffectLevel> WeatherLevelCachedAtFrame7(int count)
 {
     PLT_Bundle::SetResourceFolder(UT_String::FromUTF8(CVN_SOURCE_ROOT "/Resources"));
     std::unique_ptr<AS_EffectLevel> level(AS_EffectLevel::BuildLevel(UT_String("W"), 2001, new FX_WeatherEffect));
     auto* weather = static_cast<FX_WeatherEffect*>(level->GetEffect());
-    // Six particles with data words 0 to 5 cached for frame 7.
     weather->getNumParticlesForFrame(nullptr, 7, nullptr, 0);
     int rel = 7;
     WeatherData& r = weather->implForFrame(rel, true)->current();
-    r.particleCache[rel] = std::vector<ParticleInfo>(6);
-    for (int k = 0; k < 6; ++k)
+    r.particleCache[rel] = std::vector<ParticleInfo>(std::size_t(count));
+    for (int k = 0; k < count; ++k)
         r.particleCache[rel][std::size_t(k)].data = k;
+    return level;
+}
+
+} // namespace
+
+TEST(AS_DopeSheetRenderer, a_weather_levels_particles_drawn_as_runs_reach_the_canvas_as_drawn_one_by_one)
+{
+    // Six particles with data words 0 to 5 cached for frame 7.
+    std::unique_ptr<AS_EffectLevel> level = WeatherLevelCachedAtFrame7(6);
     std::unique_ptr<AS_VectorGraphicLevelObj> line = LineLevel(2002, 8);
 
     // Particles at depths 0 to 0.5 fading out, a drawing between the third
@@ -236,15 +244,7 @@ TEST(AS_DopeSheetRenderer, a_weather_levels_particles_drawn_as_runs_reach_the_ca
 
 TEST(AS_DopeSheetRenderer, a_particle_sprite_that_changes_the_canvas_state_leaves_the_next_particles_state_and_colours_as_drawn_one_by_one)
 {
-    PLT_Bundle::SetResourceFolder(UT_String::FromUTF8(CVN_SOURCE_ROOT "/Resources"));
-    std::unique_ptr<AS_EffectLevel> level(AS_EffectLevel::BuildLevel(UT_String("W"), 2001, new FX_WeatherEffect));
-    auto* weather = static_cast<FX_WeatherEffect*>(level->GetEffect());
-    weather->getNumParticlesForFrame(nullptr, 7, nullptr, 0);
-    int rel = 7;
-    WeatherData& r = weather->implForFrame(rel, true)->current();
-    r.particleCache[rel] = std::vector<ParticleInfo>(4);
-    for (int k = 0; k < 4; ++k)
-        r.particleCache[rel][std::size_t(k)].data = k;
+    std::unique_ptr<AS_EffectLevel> level = WeatherLevelCachedAtFrame7(4);
 
     // Every sprite draws a triangle, then leaves the depth test, the
     // transparency, the smoothing and the model matrix changed.
