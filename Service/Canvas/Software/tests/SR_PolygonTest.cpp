@@ -216,6 +216,34 @@ TEST(SR_Polygon, OrientOutlinesMakesHolesAnticlockwise)
     }
 }
 
+namespace {
+
+// Forty random stars of 5 to 13 points over a w x h canvas, prepared for
+// exact transparency. Star k takes `shaderFor(k)`, drawn from the generator
+// before its shape. Empty when a star cannot be prepared.
+template<typename ShaderFor>
+std::vector<std::unique_ptr<SR_Polygon>> RandomStars(std::mt19937& rng, int w, int h, ShaderFor shaderFor)
+{
+    std::uniform_real_distribution<float> cx(0, float(w)), cy(0, float(h)), radius(3, 18), jitter(0.3f, 1.0f);
+    std::vector<std::unique_ptr<SR_Polygon>> stars;
+    for (int k = 0; k < 40; ++k) {
+        auto p = std::make_unique<SR_Polygon>(false, shaderFor(k), nullptr);
+        const float x = cx(rng), y = cy(rng), r = radius(rng);
+        const int n = 5 + k % 9;
+        for (int i = 0; i < n; ++i) {
+            const float a = 6.2831853f * float(i) / float(n), d = r * jitter(rng);
+            p->Add(x + d * std::cos(a), y + d * std::sin(a));
+        }
+        p->CloseOutline();
+        if (!p->Prepare(h, w, SR_Options(true, false)))
+            return {};
+        stars.push_back(std::move(p));
+    }
+    return stars;
+}
+
+} // namespace
+
 // Rows of opaque colour fill the pixels their top line covers whole as runs
 // (and compose them as runs), rows of a transparent colour kept exactly blend
 // over them as runs; a clipping mask that cuts nothing makes every pixel go
@@ -225,25 +253,13 @@ TEST(SR_Polygon, RunsOfWholePixelsShadeAsTheirMasks)
 {
     constexpr int kW = 64, kH = 40;
     std::mt19937 rng(7);
-    std::uniform_real_distribution<float> cx(0, kW), cy(0, kH), radius(3, 18), jitter(0.3f, 1.0f), channel(0, 255);
-    std::vector<std::unique_ptr<SR_Polygon>> polygons;
-    for (int k = 0; k < 40; ++k) {
-        // Every fifth one half transparent: runs blend, and meet region
-        // lists.
+    std::uniform_real_distribution<float> channel(0, 255);
+    // Every fifth one half transparent: runs blend, and meet region lists.
+    const auto polygons = RandomStars(rng, kW, kH, [&](int k) -> SR_Shader* {
         const float alpha = k % 5 == 2 ? 0.5f : 1.0f;
-        auto p = std::make_unique<SR_Polygon>(
-            false, new SR_ConstantShader(SR_Colour(channel(rng) * alpha, channel(rng) * alpha, channel(rng) * alpha, alpha)),
-            nullptr);
-        const float x = cx(rng), y = cy(rng), r = radius(rng);
-        const int n = 5 + k % 9;
-        for (int i = 0; i < n; ++i) {
-            const float a = 6.2831853f * float(i) / float(n), d = r * jitter(rng);
-            p->Add(x + d * std::cos(a), y + d * std::sin(a));
-        }
-        p->CloseOutline();
-        ASSERT_TRUE(p->Prepare(kH, kW, SR_Options(true, false)));
-        polygons.push_back(std::move(p));
-    }
+        return new SR_ConstantShader(SR_Colour(channel(rng) * alpha, channel(rng) * alpha, channel(rng) * alpha, alpha));
+    });
+    ASSERT_EQ(polygons.size(), 40u) << "every star prepared";
     SR_TSP_MemoryPool* poolA = SR_Sampling::CreatePool(kW);
     SR_TSP_MemoryPool* poolB = SR_Sampling::CreatePool(kW);
     SR_Sampling runs(kW, 0, true, true, poolA), masks(kW, 0, true, true, poolB);
@@ -298,29 +314,17 @@ TEST(SR_Polygon, ShadedRunsFillAsTheirMasks)
 {
     constexpr int kW = 64, kH = 40;
     std::mt19937 rng(5);
-    std::uniform_real_distribution<float> cx(0, kW), cy(0, kH), radius(3, 18), jitter(0.3f, 1.0f), channel(0, 255);
+    std::uniform_real_distribution<float> channel(0, 255);
     std::vector<SR_GradientShader::ColourPos> stops;
     for (const float at : {0.0f, 0.4f, 1.0f})
         stops.push_back({SR_ColourNonPreMul(channel(rng), channel(rng), channel(rng), 1), at});
-    std::vector<std::unique_ptr<SR_Polygon>> polygons;
-    for (int k = 0; k < 40; ++k) {
-        SR_Shader* shader = nullptr;
+    const auto polygons = RandomStars(rng, kW, kH, [&](int k) -> SR_Shader* {
         if (k % 3 == 0)
-            shader = new SR_ConstantShader(SR_Colour(channel(rng), channel(rng), channel(rng), 1));
-        else
-            shader = new SR_GradientShaderMultiple(GR_Matrix2x3(0.02, 0.01, -0.01, 0.03, -0.3, 0.1), SR_Matrix(), stops,
-                                                   k % 3 == 1, false);
-        auto p = std::make_unique<SR_Polygon>(false, shader, nullptr);
-        const float x = cx(rng), y = cy(rng), r = radius(rng);
-        const int n = 5 + k % 9;
-        for (int i = 0; i < n; ++i) {
-            const float a = 6.2831853f * float(i) / float(n), d = r * jitter(rng);
-            p->Add(x + d * std::cos(a), y + d * std::sin(a));
-        }
-        p->CloseOutline();
-        ASSERT_TRUE(p->Prepare(kH, kW, SR_Options(true, false)));
-        polygons.push_back(std::move(p));
-    }
+            return new SR_ConstantShader(SR_Colour(channel(rng), channel(rng), channel(rng), 1));
+        return new SR_GradientShaderMultiple(GR_Matrix2x3(0.02, 0.01, -0.01, 0.03, -0.3, 0.1), SR_Matrix(), stops,
+                                             k % 3 == 1, false);
+    });
+    ASSERT_EQ(polygons.size(), 40u) << "every star prepared";
     SR_Sampling runs(kW, 0, true, true, nullptr), masks(kW, 0, true, true, nullptr);
     SR_MaskLine cutsNothing(kW, 0);
     cutsNothing.Touch(0, kW - 1);
@@ -356,24 +360,13 @@ TEST(SR_Polygon, ScreenDoorRunsThinAsTheirMasks)
 {
     constexpr int kW = 64, kH = 40;
     std::mt19937 rng(11);
-    std::uniform_real_distribution<float> cx(0, kW), cy(0, kH), radius(3, 18), jitter(0.3f, 1.0f), channel(0, 255);
-    std::vector<std::unique_ptr<SR_Polygon>> polygons;
-    for (int k = 0; k < 40; ++k) {
-        // Mostly half transparent, a few at a third, a few opaque.
+    std::uniform_real_distribution<float> channel(0, 255);
+    // Mostly half transparent, a few at a third, a few opaque.
+    const auto polygons = RandomStars(rng, kW, kH, [&](int k) -> SR_Shader* {
         const float alpha = k % 7 == 3 ? 1.0f : k % 5 == 1 ? 0.33f : 0.5f;
-        auto p = std::make_unique<SR_Polygon>(
-            false, new SR_ConstantShader(SR_Colour(channel(rng) * alpha, channel(rng) * alpha, channel(rng) * alpha, alpha)),
-            nullptr);
-        const float x = cx(rng), y = cy(rng), r = radius(rng);
-        const int n = 5 + k % 9;
-        for (int i = 0; i < n; ++i) {
-            const float a = 6.2831853f * float(i) / float(n), d = r * jitter(rng);
-            p->Add(x + d * std::cos(a), y + d * std::sin(a));
-        }
-        p->CloseOutline();
-        ASSERT_TRUE(p->Prepare(kH, kW, SR_Options(true, false)));
-        polygons.push_back(std::move(p));
-    }
+        return new SR_ConstantShader(SR_Colour(channel(rng) * alpha, channel(rng) * alpha, channel(rng) * alpha, alpha));
+    });
+    ASSERT_EQ(polygons.size(), 40u) << "every star prepared";
     struct Pixel
     {
         float coverage, b, g, r, a;
