@@ -334,12 +334,17 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s) const
     }
 }
 
+void SR_ScanLine::CoverInto(SR_MaskLine& line, SR_Sampling& s) const
+{
+    DrawTopLine(line, s);
+    DrawSegments(line, s);
+}
+
 void SR_ScanLine::Cover(SR_Sampling& s) const
 {
     SR_MaskLine& line = s.ShapeLine();
     line.Reset(s.y);
-    DrawTopLine(line, s);
-    DrawSegments(line, s);
+    CoverInto(line, s);
     if (s.HasMasks())
         for (int x = line.lowest(); x <= line.highest(); ++x)
             s.ClipWithClippingPlane(x, line[x]);
@@ -360,10 +365,19 @@ bool SR_ScanLine::Hidden(SR_Sampling const& s) const
         a = std::min(a, segment.x0);
         b = std::max(b, segment.x1);
     }
+    int from, to;
+    return HiddenBetween(a, b, s, from, to);
+}
+
+bool SR_ScanLine::HiddenBetween(float a, float b, SR_Sampling const& s, int& from, int& to)
+{
+    from = 0;
+    to = -1;
     const float last = float(s.width() - 1);
     if (!(a <= b) || s.width() <= 0)
         return false;
-    const int from = int(std::clamp(a, 0.0f, last)), to = int(std::clamp(b, 0.0f, last));
+    from = int(std::clamp(a, 0.0f, last));
+    to = int(std::clamp(b, 0.0f, last));
     return !s.AnyVisible(from, to);
 }
 
@@ -507,8 +521,13 @@ void SR_ScanLine::Shade(SR_MaskLine& out, SR_Sampling* s) const
     // Hidden pixels take no coverage: a row over them only adds none.
     if (!s || Hidden(*s))
         return;
-    Cover(*s);
-    out.Add(s->ShapeLine());
+    AddCover(out, *s);
+}
+
+void SR_ScanLine::AddCover(SR_MaskLine& out, SR_Sampling& s) const
+{
+    Cover(s);
+    out.Add(s.ShapeLine());
 }
 
 SR_Polygon::SR_Polygon(bool reverse, SR_Shader* shader, GR_ShaderBackProjector* backProjector)
