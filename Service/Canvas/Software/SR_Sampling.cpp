@@ -599,9 +599,12 @@ template <bool kCounted>
     const __m128 colour = _mm_loadu_ps(&c.b);
     // The first and last pixels thinned.
     int done = -1, lastDone = -1;
+    // Locals, so that the stores into the pixels do not make the loop read
+    // its pointers again.
     SR_SubPixel* const pixels = m_pixels.get();
     std::uint64_t* const hidden = m_hidden.get();
-    for (; x <= last && line[x].IsEmpty(); ++x) {
+    const SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
+    for (; x <= last && masks[x].IsEmpty(); ++x) {
         SR_SubPixel& pixel = pixels[x];
         if (pixel.coverage.IsFull())
             continue;
@@ -875,6 +878,16 @@ __attribute__((always_inline)) inline void SR_Sampling::composeRow(const SR_Opti
     const Run* const runsEnd = run + m_runCount;
     if (fours && m_runCount > 1)
         std::sort(m_runs.get(), m_runs.get() + m_runCount, [](const Run& a, const Run& b) { return a.first < b.first; });
+    // The last such pixel composed: the target's bytes, the region's and
+    // the pixel's colours (their bits), and the bytes composed. The bits of
+    // an impossible colour start it.
+    struct
+    {
+        std::uint32_t under = 0;
+        __m128i region = _mm_set1_epi32(-1);
+        __m128i colour = _mm_set1_epi32(-1);
+        std::uint32_t composed = 0;
+    } memo;
 #endif
     for (int x = m_lowest; x <= m_highest; ++x) {
 #if defined(__SSE2__)
@@ -912,6 +925,28 @@ __attribute__((always_inline)) inline void SR_Sampling::composeRow(const SR_Opti
 #if defined(__SSE2__)
         // The sum in one vector: the same multiply and add per lane.
         __m128 sum = _mm_loadu_ps(&colour.b);
+        // An uncovered pixel under one whole region composes from the
+        // region's colour and the target's bytes alone: neighbours inside a
+        // shape mostly repeat the pixel before.
+        const bool whole = list && !list->next && list->mask.IsFull() && coverage.IsEmpty();
+        if constexpr (std::is_same_v<T, unsigned char>) {
+            if (fours && whole) {
+                std::uint32_t under;
+                std::memcpy(&under, pixel, 4);
+                const __m128i bits = _mm_castps_si128(_mm_loadu_ps(&list->colour.b));
+                if (under == memo.under
+                    && _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(bits, memo.region),
+                                                       _mm_cmpeq_epi32(_mm_castps_si128(sum), memo.colour)))
+                           == 0xffff) {
+                    std::memcpy(pixel, &memo.composed, 4);
+                    alone = false;
+                    continue;
+                }
+                memo.under = under;
+                memo.region = bits;
+                memo.colour = _mm_castps_si128(sum);
+            }
+        }
 #endif
         bool full = coverage.IsFull();
         if (list && !full) {
@@ -937,6 +972,8 @@ __attribute__((always_inline)) inline void SR_Sampling::composeRow(const SR_Opti
                 else {
                     alone = false;
                     composeOverOne(sum, pixel, rOff == 0);
+                    if (whole)
+                        std::memcpy(&memo.composed, pixel, 4);
                 }
                 continue;
             }

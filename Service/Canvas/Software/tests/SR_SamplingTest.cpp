@@ -381,6 +381,68 @@ TEST(SR_Sampling, PartlyCoveredPixelsComposeOverTheTargetAsTheColourDoes)
         }
 }
 
+// Neighbours under one whole region each compose over their own target's
+// bytes, whatever the pixel before them composed to: the same colour over
+// the same bytes, over bytes one apart in any channel or only in the alpha,
+// and colours one bit apart.
+TEST(SR_Sampling, NeighboursUnderOneWholeRegionComposeOverTheirOwnTargets)
+{
+    const SR_Colour half(40.0f, 90.5f, 120.25f, 0.5f);
+    SR_Colour nextBit = half;
+    std::uint32_t bits;
+    std::memcpy(&bits, &nextBit.g, 4);
+    ++bits;
+    std::memcpy(&nextBit.g, &bits, 4);
+    const SR_Colour other(10.0f, 20.0f, 30.0f, 0.25f);
+    struct Case
+    {
+        const char* name;
+        SR_Colour colour;
+        std::array<unsigned char, 4> target;
+    };
+    // In order along the row; each compares with the one before it.
+    const Case cases[] = {
+        {"first", half, {10, 20, 30, 255}},
+        {"same colour, same target", half, {10, 20, 30, 255}},
+        {"same colour, same target again", half, {10, 20, 30, 255}},
+        {"target one apart in blue", half, {11, 20, 30, 255}},
+        {"target one apart in green", half, {11, 21, 30, 255}},
+        {"target one apart in red", half, {11, 21, 31, 255}},
+        {"target apart in alpha only", half, {11, 21, 31, 0}},
+        {"colour one bit apart", nextBit, {11, 21, 31, 0}},
+        {"back to the colour", half, {11, 21, 31, 0}},
+        {"another colour", other, {11, 21, 31, 0}},
+        {"the first colour over the first target", half, {10, 20, 30, 255}},
+        {"same again", half, {10, 20, 30, 255}},
+    };
+    constexpr int kWidth = int(std::size(cases));
+    for (const bool redFirst : {false, true}) {
+        std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> pool(SR_Sampling::CreatePool(kWidth));
+        SR_Sampling s(kWidth, 0, true, true, pool.get());
+        std::vector<unsigned char> row(std::size_t(kWidth) * 4);
+        for (int x = 0; x < kWidth; ++x) {
+            SR_SamplingMask full = SR_SamplingMask::Full();
+            s.AddWithAlpha(x, full, cases[x].colour);
+            std::memcpy(row.data() + std::size_t(x) * 4, cases[x].target.data(), 4);
+        }
+        std::vector<unsigned char> expected = row;
+        const unsigned char r = redFirst ? 0 : 2, b = redFirst ? 2 : 0;
+        for (int x = 0; x < kWidth; ++x) {
+            ASSERT_TRUE(s.List(x) && !s.List(x)->next && s.List(x)->mask.IsFull()) << cases[x].name;
+            unsigned char* px = expected.data() + std::size_t(x) * 4;
+            SR_Colour c = s.Pixel(x).colour;
+            c += s.List(x)->colour * 1.0f;
+            c.Compose(px, r, 1, b);
+            px[3] = 255;
+        }
+        s.Compose<unsigned char>(SR_Options(true, false), row.data(), 4, r, 1, b, 3);
+        for (int x = 0; x < kWidth; ++x)
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(int(row[std::size_t(x) * 4 + std::size_t(k)]), int(expected[std::size_t(x) * 4 + std::size_t(k)]))
+                    << cases[x].name << (redFirst ? ", red first" : ", blue first") << ", byte " << k;
+    }
+}
+
 // Each sample of an exactly transparent pixel lies in at most one region,
 // and that region's colour is, to the bit, the colours of every add that
 // covered the sample composed one behind the other in the order added.
