@@ -852,9 +852,12 @@ bool AS_DSDrawEffectLevel::DrawParticleBlock(AS_DopeSheetRenderData::ParticleBlo
     m_onion = false;
     DrawParticleSprites(r, *level, *weather, *canvas, last - first, [&](std::size_t k) {
         // The particles are read in render order, not as they lie: ask for
-        // one a few ahead while this one draws.
-        if (first + k + 4 < last)
-            __builtin_prefetch(&block[first + k + 4]);
+        // one a few ahead while this one draws, both lines it spans.
+        if (first + k + 4 < last) {
+            char const* ahead = reinterpret_cast<char const*>(&block[first + k + 4]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + sizeof(ParticleBlock::Particle) - 1);
+        }
         ParticleBlock::Particle const& p = block[first + k];
         return ParticleView{shared, p.m_matrix, p.m_subOrder, p.m_alpha};
     }, true);

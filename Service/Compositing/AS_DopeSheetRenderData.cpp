@@ -451,6 +451,18 @@ AS_DopeSheetRenderData::RenderingList::const_iterator::operator++()
 }
 
 AS_DopeSheetRenderData::RenderingList::const_iterator&
+AS_DopeSheetRenderData::RenderingList::const_iterator::operator+=(difference_type n)
+{
+    if (m_expanded) {
+        m_position += std::size_t(n);
+    } else {
+        for (; n > 0; --n)
+            ++m_entry;
+    }
+    return *this;
+}
+
+AS_DopeSheetRenderData::RenderingList::const_iterator&
 AS_DopeSheetRenderData::RenderingList::const_iterator::operator--()
 {
     if (m_expanded)
@@ -477,12 +489,7 @@ std::size_t AS_DopeSheetRenderData::RenderingList::const_iterator::RunLength() c
 {
     if (!m_expanded || m_position >= m_list->m_order.size() || m_list->m_order[m_position].entry)
         return 0;
-    std::vector<Step> const& order = m_list->m_order;
-    const std::uint32_t block = order[m_position].block;
-    std::size_t end = m_position;
-    while (end < order.size() && !order[end].entry && order[end].block == block)
-        ++end;
-    return end - m_position;
+    return m_list->m_order[m_position].left;
 }
 
 bool AS_DopeSheetRenderData::RenderingList::insert(LevelInfo const& entry)
@@ -591,7 +598,7 @@ void AS_DopeSheetRenderData::RenderingList::Order() const
         if (!any)
             break;
         if (best < 0) {
-            m_order.push_back(Step{&*entry, 0, 0});
+            m_order.push_back(Step{&*entry, 0, 0, 0});
             if (++entry != m_entries.end())
                 entryKey = KeyOf(*entry);
             continue;
@@ -624,7 +631,7 @@ void AS_DopeSheetRenderData::RenderingList::Order() const
                 firstWhere([&](OrderKey const& p) { return !Before(head, p); });
         }
         for (std::size_t k = at[b]; k < last; ++k)
-            m_order.push_back(Step{nullptr, std::uint32_t(b), std::uint32_t(k)});
+            m_order.push_back(Step{nullptr, std::uint32_t(b), std::uint32_t(k), std::uint32_t(last - k)});
         at[b] = last;
     }
     m_ordered = true;

@@ -442,11 +442,15 @@ TEST(AS_DopeSheetRenderData, a_particle_block_walks_as_its_particles_inserted_on
         }
         const std::size_t run = it.RunLength();
         const std::size_t first = it.Particle();
+        auto skipped = it;
+        skipped += std::ptrdiff_t(run);
         for (std::size_t k = 0; k < run; ++k, ++it) {
             ASSERT_NE(it, list.end());
             EXPECT_EQ(it.Particle(), first + k);
+            EXPECT_EQ(it.RunLength(), run - k) << "from within the run, the rest of it";
             EXPECT_EQ(&*it, &it.Block()->EntryAt(it.Particle()));
         }
+        EXPECT_EQ(skipped, it) << "a run skipped at once ends where its steps do";
         particles += run;
         --it;
     }
