@@ -101,7 +101,8 @@ struct Ours
     }
     void Render(SR_LayerContainer& root, bool exact)
     {
-        canvas.GetImage()->fill(0xffffffffu);
+        // Cleared to the background as a frame is, by the canvas itself.
+        canvas.BeginDraw(false, true, false);
         const SR_Options options(true, false);
         root.Prepare(&canvas, options);
         SR_TSP_MemoryPool* pool = exact ? SR_Sampling::CreatePool(kW) : nullptr;
@@ -111,6 +112,7 @@ struct Ours
             canvas.Compose(options, y, s);
         }
         SR_Sampling::DeletePool(pool);
+        canvas.EndDraw(true);
     }
 };
 

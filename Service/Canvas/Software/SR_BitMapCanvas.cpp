@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -110,6 +111,7 @@ template void FillBitmap<short>(short*, int, int, int, int, int, int, int, int, 
 
 void SR_BitMapCanvasBitmap::SetRenderTarget(BM_UncompressedBitmap& target)
 {
+    ClearRenderTarget();
     Layout layout;
     if (!layoutOf(target, layout)) {
         m_target = nullptr;
@@ -138,8 +140,10 @@ void SR_BitMapCanvasBitmap::SetDepthModeImpl(bool enabled, bool clipping)
 
 bool SR_BitMapCanvasBitmap::BeginDraw(bool, bool clear, bool)
 {
-    if (!m_target || !clear)
+    if (!m_target || !clear) {
+        FinishClear();
         return true;
+    }
     qCDebug(cvnDiagnostics, "SR_BitMapCanvasBitmap::BeginDraw %d %d %d %d", m_background.r, m_background.g,
             m_background.b, m_background.a);
     BM_Bitmap::BufferRef reference;
@@ -150,12 +154,45 @@ bool SR_BitMapCanvasBitmap::BeginDraw(bool, bool clear, bool)
     const int values = m_alpha == kNoAlpha ? 3 : 4;
     const int width = int(m_target->GetWidth()), height = int(m_target->GetHeight());
     const int rowBytes = int(m_target->GetRowBytes());
+    if (m_deferClears) {
+        // One row of the background now; the rows take it as they come.
+        m_clearFrom = m_clearEnd = 0;
+        if (width <= 0 || height <= 0)
+            return true;
+        const std::size_t bytes = std::size_t(width) * std::size_t(values) * (m_bits == 16 ? sizeof(short) : 1);
+        m_backgroundRow.resize(bytes);
+        if (m_bits == 16)
+            FillBitmap(reinterpret_cast<short*>(m_backgroundRow.data()), width, 1, int(bytes), values, m_red, m_green,
+                       m_blue, m_alpha, m_background);
+        else
+            FillBitmap(m_backgroundRow.data(), width, 1, int(bytes), values, m_red, m_green, m_blue, m_alpha,
+                       m_background);
+        m_clearEnd = height;
+        return true;
+    }
     if (m_bits == 16)
         FillBitmap(reinterpret_cast<short*>(base), width, height, rowBytes, values, m_red, m_green, m_blue, m_alpha,
                    m_background);
     else
         FillBitmap(base, width, height, rowBytes, values, m_red, m_green, m_blue, m_alpha, m_background);
     return true;
+}
+
+void SR_BitMapCanvasBitmap::ClearRows(int last) const
+{
+    const int from = m_clearFrom;
+    last = std::min(last, m_clearEnd - 1);
+    if (!m_target || from > last)
+        return;
+    m_clearFrom = last + 1;
+    BM_Bitmap::BufferRef reference;
+    m_target->GetPixelBuffer().GetRef(reference, true);
+    unsigned char* base = m_target->GetBaseAddr();
+    if (!base)
+        return;
+    const std::size_t rowBytes = m_target->GetRowBytes();
+    for (int y = from; y <= last; ++y)
+        std::memcpy(base + rowBytes * std::size_t(y), m_backgroundRow.data(), m_backgroundRow.size());
 }
 
 void SR_BitMapCanvasBitmap::Compose(SR_Options const& options, int line, SR_Sampling const& sampling)
@@ -167,6 +204,10 @@ void SR_BitMapCanvasBitmap::Compose(SR_Options const& options, int line, SR_Samp
     unsigned char* base = m_target->GetBaseAddr();
     if (!base)
         return;
+    // A row waiting for the clear takes it just before it is composed, while
+    // its pixels are at hand.
+    if (line >= m_clearFrom && m_clearFrom < m_clearEnd)
+        ClearRows(line);
     unsigned char* row = base + std::size_t(m_target->GetRowBytes()) * unsigned(line);
     // The row above, from which a row that repeats it is copied.
     unsigned char* above = line > 0 ? row - m_target->GetRowBytes() : nullptr;
@@ -179,10 +220,14 @@ void SR_BitMapCanvasBitmap::Compose(SR_Options const& options, int line, SR_Samp
                                         (unsigned char)m_green, (unsigned char)m_blue, a, above);
 }
 
-SR_BitMapCanvasQImage::SR_BitMapCanvasQImage() = default;
+SR_BitMapCanvasQImage::SR_BitMapCanvasQImage()
+{
+    DeferClears();
+}
 
 SR_BitMapCanvasQImage::~SR_BitMapCanvasQImage()
 {
+    ClearRenderTarget();
     m_map.reset();
     m_image.reset();
 }
@@ -219,6 +264,7 @@ bool SR_BitMapCanvasQImage::lockSurfaceLine(int line, unsigned& red, unsigned& g
     blue = 0;
     alpha = 3;
     bytes = 4;
+    FinishClear();
     if (!m_image || line < 0 || line >= m_image->height())
         return false;
     return m_image->scanLine(line) != nullptr;

@@ -14,6 +14,7 @@
 #include <QMap>
 
 #include <memory>
+#include <vector>
 
 class QImage;
 class SR_Sampling;
@@ -69,10 +70,14 @@ public:
 
     // Recognises the target's layout; an unsupported one leaves no target.
     void SetRenderTarget(BM_UncompressedBitmap& target);
-    BM_UncompressedBitmap* RenderTarget() const { return m_target; }
+    BM_UncompressedBitmap* RenderTarget() const
+    {
+        FinishClear();
+        return m_target;
+    }
     bool Create(unsigned width, unsigned height, unsigned depth) override;
     bool BeginDraw(bool front, bool clear, bool flag) override;
-    void EndDraw(bool) override {}
+    void EndDraw(bool) override { FinishClear(); }
     void ClearDepthBuffer() override {}
     void SetBlendModeImpl(BlendMode) override {}
     void SetDepthModeImpl(bool enabled, bool clipping) override;
@@ -89,10 +94,33 @@ public:
     int BitsPerChannel() const { return m_bits; }
 
 protected:
-    void ClearRenderTarget() { m_target = nullptr; }
+    // Forgets the target and any clear it waits for.
+    void ClearRenderTarget()
+    {
+        m_target = nullptr;
+        m_clearFrom = m_clearEnd = 0;
+    }
+    // A clear of BeginDraw waits for the rows (the target's pixels are
+    // reached through this canvas only).
+    void DeferClears() { m_deferClears = true; }
+    // Writes the background into the rows a waiting clear has not reached.
+    void FinishClear() const
+    {
+        if (m_clearFrom < m_clearEnd)
+            ClearRows(m_clearEnd - 1);
+    }
 
 private:
+    // The waiting clear's rows up to last, from the first not yet cleared.
+    void ClearRows(int last) const;
+
     BM_UncompressedBitmap* m_target = nullptr;
+    bool m_deferClears = false;
+    // Rows m_clearFrom up to m_clearEnd still wait for the background, whose
+    // row of pixels is m_backgroundRow (taken at BeginDraw).
+    mutable int m_clearFrom = 0;
+    mutable int m_clearEnd = 0;
+    std::vector<unsigned char> m_backgroundRow;
     int m_red = 0;
     int m_green = 1;
     int m_blue = 2;
@@ -112,7 +140,11 @@ public:
     using SR_BitMapCanvas::Create;
     // A new 32-bit ARGB image of that size (depth 24 warns and goes on).
     bool Create(unsigned width, unsigned height, unsigned depth) override;
-    QImage* GetImage() const { return m_image.get(); }
+    QImage* GetImage() const
+    {
+        FinishClear();
+        return m_image.get();
+    }
     bool lockSurfaceLine(int line, unsigned& red, unsigned& green, unsigned& blue, unsigned& alpha,
                          unsigned& bytes) override;
     void unlockSurfaceLine() override {}

@@ -6,6 +6,8 @@
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -190,4 +192,110 @@ TEST(SR_BitMapCanvas, BaseKeepsSizeAndDepth)
     EXPECT_EQ(canvas.GetZProjected(), 0.0);
     SR_BitMapCanvasBitmap plain;
     EXPECT_FALSE(plain.Create(3, 3, 32));
+}
+
+namespace {
+// One step of a frame, done alike on a canvas that owns its pixels and on one
+// drawing into a bitmap of the same layout.
+struct FrameStep
+{
+    enum Kind { eClear, eCompose, eAsk, eMark, eEnd } kind;
+    int line = 0;
+};
+
+// Row line with a colour that covers half of each pixel (the target shows
+// through), every third pixel left undrawn.
+void ComposeHalf(SR_BitMapCanvasBitmap& canvas, int line)
+{
+    SR_Sampling s(int(canvas.Width()), line, false, true, nullptr);
+    for (int x = 0; x < s.width(); ++x) {
+        if (x % 3 == 2)
+            continue;
+        SR_SamplingMask m;
+        m.AddColumnsFrom(8);
+        s.AddNoAlpha(x, m, SR_Colour(float(40 * line), 200, float(10 * x), 1));
+    }
+    canvas.Compose(SR_Options(true, false), line, s);
+}
+} // namespace
+
+TEST(SR_BitMapCanvasQImage, WaitingClearGivesThePictureOfAClearAtOnce)
+{
+    using S = FrameStep;
+    struct Case
+    {
+        const char* name;
+        std::vector<FrameStep> steps;
+    };
+    const Case cases[] = {
+        {"every row in order",
+         {{S::eClear},
+          {S::eCompose, 0},
+          {S::eCompose, 1},
+          {S::eCompose, 2},
+          {S::eCompose, 3},
+          {S::eCompose, 4},
+          {S::eCompose, 5},
+          {S::eEnd}}},
+        {"rows out of order, some skipped",
+         {{S::eClear}, {S::eCompose, 3}, {S::eCompose, 1}, {S::eCompose, 4}, {S::eEnd}}},
+        {"stopped after two rows", {{S::eClear}, {S::eCompose, 0}, {S::eCompose, 1}, {S::eEnd}}},
+        {"nothing composed", {{S::eClear}, {S::eEnd}}},
+        {"pixels asked for, then written, before the rest",
+         {{S::eClear}, {S::eCompose, 1}, {S::eAsk}, {S::eMark, 4}, {S::eCompose, 2}, {S::eCompose, 5}, {S::eEnd}}},
+        {"a row written through the picture before it is composed",
+         {{S::eClear}, {S::eMark, 3}, {S::eCompose, 3}, {S::eEnd}}},
+        {"cleared twice", {{S::eClear}, {S::eCompose, 2}, {S::eClear, 1}, {S::eCompose, 1}, {S::eEnd}}},
+        {"no end, pixels asked for", {{S::eClear}, {S::eCompose, 2}}},
+    };
+    constexpr int kWidth = 7, kHeight = 6;
+    for (const Case& c : cases) {
+        SR_BitMapCanvasQImage owning;
+        ASSERT_TRUE(owning.Create(kWidth, kHeight, 32));
+        BM_PixelMap<BM_PixelBgra32> map(kWidth, kHeight);
+        SR_BitMapCanvasBitmap plain;
+        plain.SetRenderTarget(map);
+        BM_Bitmap::BufferRef ref;
+        map.GetPixelBuffer().GetRef(ref, true);
+        // What the pixels held before the frame.
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const std::uint32_t v =
+                    0x01000000u * std::uint32_t(17 * x + 5 * y) + 0x00315273u * std::uint32_t(x + y);
+                owning.GetImage()->setPixel(x, y, v);
+                std::memcpy(map.GetPixelAt(unsigned(x), unsigned(y)), &v, 4);
+            }
+        const QImage* held = owning.GetImage();
+        for (const FrameStep& step : c.steps)
+            switch (step.kind) {
+            case S::eClear:
+                for (SR_BitMapCanvasBitmap* canvas : {static_cast<SR_BitMapCanvasBitmap*>(&owning), &plain}) {
+                    canvas->SetBackground(step.line ? VS_RGBA(10, 20, 30, 40) : VS_RGBA(255, 128, 0, 255));
+                    canvas->BeginDraw(false, true, false);
+                }
+                break;
+            case S::eCompose:
+                ComposeHalf(owning, step.line);
+                ComposeHalf(plain, step.line);
+                break;
+            case S::eAsk: ASSERT_NE(owning.GetImage(), nullptr); break;
+            case S::eMark:
+                for (int x = 0; x < kWidth; ++x) {
+                    owning.GetImage()->setPixel(x, step.line, 0x80402010u);
+                    *reinterpret_cast<std::uint32_t*>(map.GetPixelAt(unsigned(x), unsigned(step.line))) = 0x80402010u;
+                }
+                break;
+            case S::eEnd:
+                owning.EndDraw(true);
+                plain.EndDraw(true);
+                break;
+            }
+        // After EndDraw the picture is finished as it is: read through the
+        // image held from before the frame, without asking the canvas again.
+        const bool ended = c.steps.back().kind == S::eEnd;
+        const QImage* image = ended ? held : owning.GetImage();
+        for (int y = 0; y < kHeight; ++y)
+            EXPECT_EQ(std::memcmp(image->constScanLine(y), map.GetRow(unsigned(y)), kWidth * 4), 0)
+                << c.name << ", row " << y;
+    }
 }
