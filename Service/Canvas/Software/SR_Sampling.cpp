@@ -421,7 +421,12 @@ SR_Sampling::SR_Sampling(int width, int y0, bool exactTransparency, bool antiAli
     , m_hidden(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 1]())
     , m_runs(new Run[std::size_t(m_width) + 1])
     , m_rowColours(new SR_Colour[std::size_t(m_width)])
-{}
+{
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    m_thinsWide = wide && ThinsTransparency();
+#endif
+}
 
 SR_Sampling::~SR_Sampling() = default;
 
@@ -722,6 +727,49 @@ __attribute__((target("avx2,popcnt"))) int SR_Sampling::thinWide(int x, int last
 #endif
 #endif
 
+#if defined(__x86_64__)
+// AddWithAlpha of a transparent colour by thinning, without a flatten
+// group, in AVX2 vectors: the mask less the coverage, thinned, added as
+// thinOne adds it, and the pixel finished as Finish leaves it.
+__attribute__((target("avx2,popcnt"))) void SR_Sampling::thinOneWide(int x, SR_SamplingMask& m, const SR_Colour& c)
+{
+    // The words first: making them is a call, and no vector is kept over it.
+    const std::uint32_t* const keep = SR_SamplingMask::NextThinning(c.a);
+    SR_SubPixel& pixel = m_pixels[x];
+    SR_SamplingMask& coverage = pixel.coverage;
+    __m256i* const rows = reinterpret_cast<__m256i*>(coverage.rows);
+    const __m256i covered = coverage.IsPartial() ? _mm256_loadu_si256(rows) : _mm256_setzero_si256();
+    const __m256i wanted = m.IsFull() ? _mm256_set1_epi32(-1) : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m.rows));
+    const __m256i thin = _mm256_and_si256(_mm256_andnot_si256(covered, wanted),
+                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(m.rows), thin);
+    m.state = SR_SamplingMask::ePartial;
+    m_thinned = true;
+    m_rowOwner = nullptr;
+    const __m128i low = _mm256_castsi256_si128(thin), high = _mm256_extracti128_si256(thin, 1);
+    const int area = int(__builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(low)))
+                         + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(low, 1)))
+                         + __builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(high)))
+                         + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(high, 1))));
+    if (area > 0) {
+        const float f = float(area) * 0.00390625f;
+        _mm_storeu_ps(&pixel.colour.b,
+                      _mm_add_ps(_mm_loadu_ps(&pixel.colour.b), _mm_mul_ps(_mm_loadu_ps(&c.b), _mm_set1_ps(f / c.a))));
+        const __m256i both = _mm256_or_si256(covered, thin);
+        _mm256_storeu_si256(rows, both);
+        coverage.state = _mm256_testc_si256(both, _mm256_set1_epi32(-1)) ? SR_SamplingMask::eFull : SR_SamplingMask::ePartial;
+    } else if (coverage.IsPartial() && coverage.AllBitsSet()) {
+        coverage.SetFull();
+    }
+    if (coverage.IsFull())
+        m_hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+    m_nothingDrawn = false;
+    m_drawn[x] = 1;
+    m_lowest = x < m_lowest ? x : m_lowest;
+    m_highest = x > m_highest ? x : m_highest;
+}
+#endif
+
 int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
 {
 #if defined(__SSE2__)
@@ -812,7 +860,7 @@ int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colo
 #endif
 }
 
-void SR_Sampling::AddWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c)
+void SR_Sampling::addWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c)
 {
     if (m.IsEmpty() || m_pixels[x].coverage.IsFull() || c.a <= 0.0f)
         return;

@@ -227,7 +227,18 @@ public:
             pixel.Add(m, c);
         Finish(x, m);
     }
-    void AddWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c);
+    void AddWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c)
+    {
+#if defined(__x86_64__)
+        // Thinning goes straight to its vector form.
+        if (m_thinsWide && c.a > 0.0f && c.a < 1.0f && !m_flattenActive) {
+            if (!m.IsEmpty() && !m_pixels[x].coverage.IsFull())
+                thinOneWide(x, m, c);
+            return;
+        }
+#endif
+        addWithAlpha(x, m, c);
+    }
     void AddOpaque(int x, SR_SamplingMask& m, const SR_Colour& c);
     void AddTransparent(int x, SR_SamplingMask& m, const SR_Colour& c);
 
@@ -330,12 +341,19 @@ private:
     template <bool kCounted>
     void thinOne(int x, SR_SamplingMask& m, const SR_Colour& c);
     void thinOneCounted(int x, SR_SamplingMask& m, const SR_Colour& c);
+    // AddWithAlpha by thinning, without a flatten group, in AVX2 vectors
+    // (m_thinsWide).
+    void thinOneWide(int x, SR_SamplingMask& m, const SR_Colour& c);
+    // AddWithAlpha but by thinning in AVX2 vectors.
+    void addWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c);
     // AddNoAlpha past the pixel's own coverage, with a flatten group or
     // transparency lists.
     void AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c);
 
     bool m_exact;
     bool m_antiAliasedMasks;
+    // Transparent colours are thinned, in AVX2 vectors.
+    bool m_thinsWide = false;
     int m_width;
     std::unique_ptr<SR_SubPixel[]> m_pixels;
     SR_MaskLine m_shapeLine;

@@ -519,6 +519,84 @@ TEST(SR_Sampling, ScreenDoorRunsThinNearlyCoveredPixelsAsSingleAddsDo)
     EXPECT_GE(full, kWidth / 3) << "the nearly covered pixels were completed";
 }
 
+// A transparent add thinned on its own (the edges of a shape) gives the
+// pixel, and the mask it leaves, that the same add gives inside a flatten
+// group that holds nothing yet, which takes the plain path: over empty,
+// partial and nearly full coverage, with whole, partial and covered masks,
+// three adds a pixel at three levels.
+TEST(SR_Sampling, ThinnedAddsGiveWhatTheyGiveInAnEmptyFlattenGroup)
+{
+    constexpr int kWidth = 40;
+    std::mt19937 rng(23);
+    const auto words = [](std::uint32_t w) {
+        SR_SamplingMask m;
+        m.state = SR_SamplingMask::ePartial;
+        std::fill(std::begin(m.rows), std::end(m.rows), w);
+        return m;
+    };
+    const auto random = [&rng] {
+        SR_SamplingMask m;
+        m.state = SR_SamplingMask::ePartial;
+        for (std::uint32_t& w : m.rows)
+            w = std::uint32_t(rng()) & std::uint32_t(rng());
+        return m;
+    };
+    // Coverage made opaque first, and the masks of the adds.
+    std::vector<SR_SamplingMask> covers, masks;
+    for (int x = 0; x < kWidth; ++x) {
+        switch (x % 8) {
+        case 0: covers.push_back(SR_SamplingMask()); break;
+        case 1: covers.push_back(Columns(0, 8)); break;
+        case 2: covers.push_back(words(0x7fffffffu)); break;
+        case 3: covers.push_back(words(0xfffffffeu)); break;
+        case 4: covers.push_back(Columns(3, 16)); break;
+        default: covers.push_back(random()); break;
+        }
+        for (int k = 0; k < 3; ++k)
+            switch ((x + k) % 5) {
+            case 0: masks.push_back(SR_SamplingMask::Full()); break;
+            case 1: masks.push_back(Columns(4, 12)); break;
+            case 2: masks.push_back(Columns(0, 8)); break;
+            case 3: masks.push_back(words(0x80000001u)); break;
+            default: masks.push_back(random()); break;
+            }
+    }
+    const SR_Colour colours[3] = {
+        SR_Colour(50.0f, 60.0f, 70.0f, 0.5f), SR_Colour(20.0f, 10.0f, 5.0f, 0.3f), SR_Colour(90.0f, 100.0f, 110.0f, 0.75f)};
+    using Bits = std::array<std::uint32_t, 23>;
+    const auto picture = [&](bool flatten) {
+        SR_Sampling s(kWidth, 0, false, true, nullptr);
+        for (int x = 0; x < kWidth; ++x) {
+            SR_SamplingMask m = covers[std::size_t(x)];
+            s.AddNoAlpha(x, m, SR_Colour(1.0f, 2.0f, 3.0f, 1.0f));
+        }
+        s.SetFlattenActive(flatten);
+        SR_SamplingMask::s_order = 200;
+        std::vector<Bits> out;
+        for (int k = 0; k < 3; ++k)
+            for (int x = 0; x < kWidth; ++x) {
+                SR_SamplingMask m = masks[std::size_t(x) * 3 + std::size_t(k)];
+                s.AddWithAlpha(x, m, colours[k]);
+                const SR_SubPixel& p = s.Pixel(x);
+                Bits bits{};
+                bits[0] = std::uint32_t(p.coverage.state);
+                if (p.coverage.IsPartial())
+                    std::memcpy(&bits[1], p.coverage.rows, 32);
+                std::memcpy(&bits[9], &p.colour.b, 16);
+                bits[13] = std::uint32_t(m.state);
+                if (m.IsPartial())
+                    std::memcpy(&bits[14], m.rows, 32);
+                bits[22] = s.Hidden(x);
+                out.push_back(bits);
+            }
+        return out;
+    };
+    const auto plain = picture(true);
+    const auto thinned = picture(false);
+    for (std::size_t k = 0; k < plain.size(); ++k)
+        EXPECT_EQ(thinned[k], plain[k]) << "add " << k / kWidth << ", pixel " << k % kWidth;
+}
+
 // Each sample of an exactly transparent pixel lies in at most one region,
 // and that region's colour is, to the bit, the colours of every add that
 // covered the sample composed one behind the other in the order added.
