@@ -215,12 +215,106 @@ void SR_TransparencySubPixel::AddBehindAll(SR_SamplingMask& m, const SR_Colour& 
     last->next = tail;
 }
 
+#if defined(__x86_64__)
+namespace {
+// No bit set; a partial mask of the bits.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline bool none(__m256i a)
+{
+    return _mm256_testz_si256(a, a) != 0;
+}
+
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline SR_SamplingMask partial(__m256i a)
+{
+    SR_SamplingMask mask;
+    mask.state = SR_SamplingMask::ePartial;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(mask.rows), a);
+    return mask;
+}
+} // namespace
+
+// ClipAndAdd's walk with a mask in one vector: the same regions split off,
+// emptied and dropped, the same composites and nodes, in the same order.
+__attribute__((target("avx2"))) void SR_TransparencySubPixel::ClipAndAddWide(SR_SamplingMask& m, const SR_Colour& c,
+                                                                               SR_TSP_MemoryPool& pool)
+{
+    const __m256i ones = _mm256_set1_epi32(-1);
+    const bool was = m.IsPartial();
+    __m256i left = was ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m.rows)) : _mm256_setzero_si256();
+    const auto emptied = [&m, was] {
+        if (was)
+            m.SetEmpty();
+    };
+    SR_TransparencySubPixel* region = this;
+    SR_TransparencySubPixel* last = this;
+    while (region) {
+        SR_TransparencySubPixel* const following = region->next;
+        SR_SamplingMask& mask = region->mask;
+        const bool whole = mask.IsFull();
+        const __m256i r = whole ? ones
+                                : mask.IsPartial() ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask.rows))
+                                                   : _mm256_setzero_si256();
+        if (!whole && none(r)) {
+            mask.SetEmpty();
+            if (region != this)
+                last->next = following;
+            if (none(left)) {
+                emptied();
+                return;
+            }
+            region = following;
+            continue;
+        }
+        last = region;
+        const __m256i shared = _mm256_and_si256(left, r);
+        if (!none(shared)) {
+            const SR_Colour composite = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
+            const __m256i rest = _mm256_andnot_si256(left, r);
+            left = _mm256_andnot_si256(r, left);
+            if (none(rest)) {
+                // All of the region is shared: it takes the composite colour.
+                mask = partial(shared);
+                region->colour = composite;
+            } else {
+                mask = partial(rest);
+                SR_SamplingMask split = partial(shared);
+                SR_TransparencySubPixel* node = pool.Allocate(split, composite);
+                node->next = following;
+                region->next = node;
+                last = node;
+            }
+            if (was)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(m.rows), left);
+        }
+        if (none(left)) {
+            emptied();
+            return;
+        }
+        region = following;
+    }
+    SR_TransparencySubPixel* tail = pool.Allocate(m, c);
+    tail->next = last->next;
+    last->next = tail;
+}
+#endif
+
 void SR_TransparencySubPixel::ClipAndAdd(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool)
 {
     if (m.IsFull()) {
         AddBehindAll(m, c, pool);
         return;
     }
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        ClipAndAddWide(m, c, pool);
+        return;
+    }
+#endif
+    ClipAndAddNarrow(m, c, pool);
+}
+
+void SR_TransparencySubPixel::ClipAndAddNarrow(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool)
+{
 #if defined(__SSE2__)
     // The walk below with the masks in vectors: m is partial (or empty), so
     // a whole region is all ones, and what it shares with m is m's bits.
@@ -425,6 +519,7 @@ SR_Sampling::SR_Sampling(int width, int y0, bool exactTransparency, bool antiAli
 #if defined(__x86_64__)
     static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
     m_thinsWide = wide && ThinsTransparency();
+    m_clipsWide = wide && !ThinsTransparency();
 #endif
 }
 
@@ -831,10 +926,15 @@ int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colo
             std::fill(m_lists.get(), m_lists.get() + m_width, nullptr);
             m_listsInUse = true;
         }
-        if (!m_lists[x])
+        SR_TransparencySubPixel* const head = m_lists[x];
+        if (!head)
             m_lists[x] = m_pool->Allocate(m, c);
+#if defined(__x86_64__)
+        else if (m_clipsWide && !m.IsFull())
+            head->ClipAndAddWide(m, c, *m_pool);
+#endif
         else
-            m_lists[x]->ClipAndAdd(m, c, *m_pool);
+            head->ClipAndAdd(m, c, *m_pool);
         return;
     }
 #if defined(__SSE2__)

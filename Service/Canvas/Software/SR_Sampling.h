@@ -56,6 +56,12 @@ struct SR_TransparencySubPixel
     void ClipAndAdd(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool);
     // ClipAndAdd of a full mask m.
     void AddBehindAll(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool);
+    // ClipAndAdd of a partial mask m in AVX2 vectors, where the processor
+    // has them.
+    void ClipAndAddWide(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool);
+    // ClipAndAdd of a partial mask in SSE2 vectors, or plainly, on any
+    // processor.
+    void ClipAndAddNarrow(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool);
 };
 
 // Region nodes in blocks of one canvas width; rewound for every row.
@@ -352,8 +358,10 @@ private:
 
     bool m_exact;
     bool m_antiAliasedMasks;
-    // Transparent colours are thinned, in AVX2 vectors.
+    // Transparent colours are thinned, or clipped into exact lists, in AVX2
+    // vectors.
     bool m_thinsWide = false;
+    bool m_clipsWide = false;
     int m_width;
     std::unique_ptr<SR_SubPixel[]> m_pixels;
     SR_MaskLine m_shapeLine;

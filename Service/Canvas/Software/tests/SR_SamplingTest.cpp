@@ -652,6 +652,80 @@ TEST(SR_Sampling, EachSampleLiesInOneRegionOfItsOwnComposedColours)
     }
 }
 
+#if defined(__x86_64__)
+// A partial mask clipped into a pixel's regions in one AVX2 vector leaves
+// what the SSE2 walk leaves, node for node: the same states, bits, colours
+// and order, and the same remainder, over lists with emptied regions (the
+// head too), for masks with no bit, inside one region, across several.
+TEST(SR_Sampling, PartialMasksClipIntoRegionsAsTheNarrowWalkDoes)
+{
+    if (!__builtin_cpu_supports("avx2"))
+        GTEST_SKIP() << "no AVX2";
+    std::mt19937 rng(41);
+    const auto state = [](const SR_SamplingMask& m) {
+        std::vector<std::uint32_t> v{std::uint32_t(m.state)};
+        if (m.IsPartial())
+            v.insert(v.end(), std::begin(m.rows), std::end(m.rows));
+        return v;
+    };
+    int nodes = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> poolA(SR_Sampling::CreatePool(4)), poolB(SR_Sampling::CreatePool(4));
+        SR_TSP_MemoryPool* pools[2] = {poolA.get(), poolB.get()};
+        const int count = 1 + int(rng() % 5);
+        std::vector<SR_SamplingMask> masks(static_cast<std::size_t>(count));
+        for (SR_SamplingMask& m : masks)
+            m.state = SR_SamplingMask::ePartial;
+        for (int bit = 0; bit < 256; ++bit) {
+            const int region = int(rng() % std::uint32_t(count + 1));
+            if (region < count)
+                masks[std::size_t(region)].rows[bit / 32] |= 1u << (bit % 32);
+        }
+        for (SR_SamplingMask& m : masks)
+            if (rng() % 4 == 0) {
+                std::fill(std::begin(m.rows), std::end(m.rows), 0u);
+                m.state = rng() % 2 ? SR_SamplingMask::eEmpty : SR_SamplingMask::ePartial;
+            }
+        // One region whole now and then.
+        if (rng() % 5 == 0)
+            masks[0] = SR_SamplingMask::Full();
+        SR_TransparencySubPixel* heads[2] = {};
+        for (int side = 0; side < 2; ++side) {
+            SR_TransparencySubPixel* previous = nullptr;
+            for (int k = 0; k < count; ++k) {
+                SR_SamplingMask m = masks[std::size_t(k)];
+                SR_TransparencySubPixel* node =
+                    pools[side]->Allocate(m, SR_Colour(float(k * 10), float(k * 7), 3.0f, 0.25f + 0.1f * float(k)));
+                (previous ? previous->next : heads[side]) = node;
+                previous = node;
+            }
+        }
+        for (int step = 0; step < 3; ++step) {
+            SR_SamplingMask m;
+            m.state = SR_SamplingMask::ePartial;
+            const int kind = int(rng() % 4);
+            for (int w = 0; w < 8; ++w)
+                m.rows[w] = kind == 0   ? 0u
+                            : kind == 1 ? masks[std::size_t(rng() % std::uint32_t(count))].rows[w] & std::uint32_t(rng())
+                                        : std::uint32_t(rng()) & std::uint32_t(rng());
+            SR_SamplingMask ma = m, mb = m;
+            const SR_Colour behind(float(rng() % 128), 30.0f, 40.0f, 0.125f * float(1 + rng() % 7));
+            heads[0]->ClipAndAddWide(ma, behind, *poolA);
+            heads[1]->ClipAndAddNarrow(mb, behind, *poolB);
+            ASSERT_EQ(state(ma), state(mb)) << trial << ", " << step;
+            const SR_TransparencySubPixel* la = heads[0];
+            const SR_TransparencySubPixel* lb = heads[1];
+            for (; la && lb; la = la->next, lb = lb->next, ++nodes) {
+                ASSERT_EQ(state(la->mask), state(lb->mask)) << trial << ", " << step;
+                ASSERT_EQ(std::memcmp(&la->colour, &lb->colour, sizeof(SR_Colour)), 0) << trial << ", " << step;
+            }
+            ASSERT_EQ(la == nullptr, lb == nullptr) << trial << ", " << step;
+        }
+    }
+    EXPECT_GT(nodes, 3000);
+}
+#endif
+
 // A full mask added behind a pixel's regions walks them without
 // intersecting (they are disjoint); it leaves the same regions, colours and
 // remainder as a partial mask with every bit set, which intersects each.
