@@ -297,6 +297,53 @@ __attribute__((target("avx2"))) void SR_TransparencySubPixel::ClipAndAddWide(SR_
 }
 #endif
 
+#if defined(__x86_64__)
+// AddBehindAll with the masks in one vector each: the same regions dropped,
+// the same colours and remainder.
+__attribute__((target("avx2"))) void SR_TransparencySubPixel::AddBehindAllWide(SR_SamplingMask& m, const SR_Colour& c,
+                                                                                 SR_TSP_MemoryPool& pool)
+{
+    SR_TransparencySubPixel* region = this;
+    SR_TransparencySubPixel* last = this;
+    bool whole = true;
+    __m256i left = _mm256_set1_epi32(-1);
+    while (region) {
+        SR_TransparencySubPixel* const following = region->next;
+        SR_SamplingMask& mask = region->mask;
+        const __m256i r = mask.IsPartial() ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask.rows))
+                                           : _mm256_setzero_si256();
+        if (mask.IsPartial() && none(r))
+            mask.SetEmpty();
+        if (mask.IsEmpty()) {
+            if (region != this)
+                last->next = following;
+            region = following;
+            continue;
+        }
+        last = region;
+        region->colour = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
+        if (mask.IsFull()) {
+            m.SetEmpty();
+            return;
+        }
+        whole = false;
+        left = _mm256_andnot_si256(r, left);
+        if (none(left)) {
+            m.SetEmpty();
+            return;
+        }
+        region = following;
+    }
+    if (!whole) {
+        m.state = SR_SamplingMask::ePartial;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(m.rows), left);
+    }
+    SR_TransparencySubPixel* tail = pool.Allocate(m, c);
+    tail->next = last->next;
+    last->next = tail;
+}
+#endif
+
 void SR_TransparencySubPixel::ClipAndAdd(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool)
 {
     if (m.IsFull()) {
@@ -650,6 +697,12 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
             head->colour = over(head->colour, c, head->colour.a + (1.0f - head->colour.a) * c.a);
         } else {
             SR_SamplingMask full = SR_SamplingMask::Full();
+#if defined(__x86_64__)
+            if (m_clipsWide) {
+                head->AddBehindAllWide(full, c, pool);
+                continue;
+            }
+#endif
             head->AddBehindAll(full, c, pool);
         }
     }
@@ -930,8 +983,8 @@ int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colo
         if (!head)
             m_lists[x] = m_pool->Allocate(m, c);
 #if defined(__x86_64__)
-        else if (m_clipsWide && !m.IsFull())
-            head->ClipAndAddWide(m, c, *m_pool);
+        else if (m_clipsWide)
+            m.IsFull() ? head->AddBehindAllWide(m, c, *m_pool) : head->ClipAndAddWide(m, c, *m_pool);
 #endif
         else
             head->ClipAndAdd(m, c, *m_pool);

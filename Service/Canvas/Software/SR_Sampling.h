@@ -59,6 +59,8 @@ struct SR_TransparencySubPixel
     // ClipAndAdd of a partial mask m in AVX2 vectors, where the processor
     // has them.
     void ClipAndAddWide(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool);
+    // AddBehindAll in AVX2 vectors, where the processor has them.
+    void AddBehindAllWide(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool);
     // ClipAndAdd of a partial mask in SSE2 vectors, or plainly, on any
     // processor.
     void ClipAndAddNarrow(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool);

@@ -653,11 +653,11 @@ TEST(SR_Sampling, EachSampleLiesInOneRegionOfItsOwnComposedColours)
 }
 
 #if defined(__x86_64__)
-// A partial mask clipped into a pixel's regions in one AVX2 vector leaves
-// what the SSE2 walk leaves, node for node: the same states, bits, colours
-// and order, and the same remainder, over lists with emptied regions (the
-// head too), for masks with no bit, inside one region, across several.
-TEST(SR_Sampling, PartialMasksClipIntoRegionsAsTheNarrowWalkDoes)
+// A mask clipped into a pixel's regions in one AVX2 vector leaves what the
+// SSE2 walk leaves, node for node: the same states, bits, colours and order,
+// and the same remainder, over lists with emptied regions (the head too),
+// for masks with no bit, inside one region, across several, and whole.
+TEST(SR_Sampling, MasksClipIntoRegionsAsTheNarrowWalkDoes)
 {
     if (!__builtin_cpu_supports("avx2"))
         GTEST_SKIP() << "no AVX2";
@@ -703,15 +703,23 @@ TEST(SR_Sampling, PartialMasksClipIntoRegionsAsTheNarrowWalkDoes)
         for (int step = 0; step < 3; ++step) {
             SR_SamplingMask m;
             m.state = SR_SamplingMask::ePartial;
-            const int kind = int(rng() % 4);
+            const int kind = int(rng() % 5);
             for (int w = 0; w < 8; ++w)
                 m.rows[w] = kind == 0   ? 0u
                             : kind == 1 ? masks[std::size_t(rng() % std::uint32_t(count))].rows[w] & std::uint32_t(rng())
                                         : std::uint32_t(rng()) & std::uint32_t(rng());
+            // A whole mask goes behind all the regions.
+            if (kind == 4)
+                m = SR_SamplingMask::Full();
             SR_SamplingMask ma = m, mb = m;
             const SR_Colour behind(float(rng() % 128), 30.0f, 40.0f, 0.125f * float(1 + rng() % 7));
-            heads[0]->ClipAndAddWide(ma, behind, *poolA);
-            heads[1]->ClipAndAddNarrow(mb, behind, *poolB);
+            if (kind == 4) {
+                heads[0]->AddBehindAllWide(ma, behind, *poolA);
+                heads[1]->AddBehindAll(mb, behind, *poolB);
+            } else {
+                heads[0]->ClipAndAddWide(ma, behind, *poolA);
+                heads[1]->ClipAndAddNarrow(mb, behind, *poolB);
+            }
             ASSERT_EQ(state(ma), state(mb)) << trial << ", " << step;
             const SR_TransparencySubPixel* la = heads[0];
             const SR_TransparencySubPixel* lb = heads[1];
