@@ -877,8 +877,8 @@ __attribute__((target("avx2,popcnt"))) int SR_Sampling::thinWide(int x, int last
 
 #if defined(__x86_64__)
 // AddWithAlpha of a transparent colour by thinning, without a flatten
-// group, in AVX2 vectors: the mask less the coverage, thinned, added as
-// thinOne adds it, and the pixel finished as Finish leaves it.
+// group, in AVX2 vectors: the mask less the coverage, thinned and added as
+// thinOne adds it.
 __attribute__((target("avx2,popcnt"))) void SR_Sampling::thinOneWide(int x, SR_SamplingMask& m, const SR_Colour& c)
 {
     // The words first: making them is a call, and no vector is kept over it.
@@ -905,16 +905,9 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::thinOneWide(int x, SR_S
                       _mm_add_ps(_mm_loadu_ps(&pixel.colour.b), _mm_mul_ps(_mm_loadu_ps(&c.b), _mm_set1_ps(f / c.a))));
         const __m256i both = _mm256_or_si256(covered, thin);
         _mm256_storeu_si256(rows, both);
-        coverage.state = _mm256_testc_si256(both, _mm256_set1_epi32(-1)) ? SR_SamplingMask::eFull : SR_SamplingMask::ePartial;
-    } else if (coverage.IsPartial() && coverage.AllBitsSet()) {
-        coverage.SetFull();
+        coverage.state = SR_SamplingMask::ePartial;
     }
-    if (coverage.IsFull())
-        m_hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
-    m_nothingDrawn = false;
-    m_drawn[x] = 1;
-    m_lowest = x < m_lowest ? x : m_lowest;
-    m_highest = x > m_highest ? x : m_highest;
+    Finish(x, m);
 }
 #endif
 

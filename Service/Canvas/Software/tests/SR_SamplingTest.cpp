@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,59 @@ struct PoolDeleter
 {
     void operator()(SR_TSP_MemoryPool* p) const { SR_Sampling::DeletePool(p); }
 };
+
+// Composes s over row and expects each pixel's four bytes as in expected;
+// where names a pixel in a failure.
+template <class Where>
+void ExpectComposedBytes(const SR_Sampling& s, std::vector<unsigned char> row, const std::vector<unsigned char>& expected,
+                         bool redFirst, Where where)
+{
+    const unsigned char r = redFirst ? 0 : 2, b = redFirst ? 2 : 0;
+    s.Compose<unsigned char>(SR_Options(true, false), row.data(), 4, r, 1, b, 3);
+    for (std::size_t k = 0; k < row.size(); ++k)
+        EXPECT_EQ(int(row[k]), int(expected[k])) << where(int(k / 4)) << (redFirst ? ", red first" : ", blue first")
+                                                  << ", byte " << k % 4;
+}
+
+// The masks of count disjoint regions, each sample in one region or in
+// none, one in emptiedOneIn of them emptied (marked empty, or partial
+// without a bit, as an opaque add behind leaves them).
+std::vector<SR_SamplingMask> DisjointRegions(std::mt19937& rng, int count, std::uint32_t emptiedOneIn)
+{
+    std::vector<SR_SamplingMask> masks(static_cast<std::size_t>(count));
+    for (SR_SamplingMask& m : masks)
+        m.state = SR_SamplingMask::ePartial;
+    for (int bit = 0; bit < 256; ++bit) {
+        const int region = int(rng() % std::uint32_t(count + 1));
+        if (region < count)
+            masks[std::size_t(region)].rows[bit / 32] |= 1u << (bit % 32);
+    }
+    for (SR_SamplingMask& m : masks)
+        if (rng() % emptiedOneIn == 0) {
+            std::fill(std::begin(m.rows), std::end(m.rows), 0u);
+            m.state = rng() % 2 ? SR_SamplingMask::eEmpty : SR_SamplingMask::ePartial;
+        }
+    return masks;
+}
+
+// A list of those regions in each pool, region k of colour (10k, 7k, 3)
+// at 0.25 + 0.1k; the heads are returned.
+std::array<SR_TransparencySubPixel*, 2> TwoLists(const std::vector<SR_SamplingMask>& masks,
+                                                 const std::array<SR_TSP_MemoryPool*, 2>& pools)
+{
+    std::array<SR_TransparencySubPixel*, 2> heads = {};
+    for (std::size_t side = 0; side < 2; ++side) {
+        SR_TransparencySubPixel* previous = nullptr;
+        for (std::size_t k = 0; k < masks.size(); ++k) {
+            SR_SamplingMask m = masks[k];
+            SR_TransparencySubPixel* node =
+                pools[side]->Allocate(m, SR_Colour(float(k * 10), float(k * 7), 3.0f, 0.25f + 0.1f * float(k)));
+            (previous ? previous->next : heads[side]) = node;
+            previous = node;
+        }
+    }
+    return heads;
+}
 } // namespace
 
 TEST(SR_Sampling, OpaqueContributions)
@@ -372,12 +426,8 @@ TEST(SR_Sampling, PartlyCoveredPixelsComposeOverTheTargetAsTheColourDoes)
                 }
                 px[3] = 255;
             }
-            s.Compose<unsigned char>(SR_Options(true, false), row.data(), 4, r, 1, b, 3);
-            for (int x = 0; x < kWidth; ++x)
-                for (int k = 0; k < 4; ++k)
-                    EXPECT_EQ(int(row[std::size_t(x) * 4 + std::size_t(k)]), int(expected[std::size_t(x) * 4 + std::size_t(k)]))
-                        << (exact ? "exact" : "plain") << (redFirst ? ", red first" : ", blue first") << ", pixel " << x
-                        << ", byte " << k;
+            ExpectComposedBytes(s, row, expected, redFirst,
+                                [exact](int x) { return std::string(exact ? "exact" : "plain") + ", pixel " + std::to_string(x); });
         }
 }
 
@@ -435,11 +485,7 @@ TEST(SR_Sampling, NeighboursUnderOneWholeRegionComposeOverTheirOwnTargets)
             c.Compose(px, r, 1, b);
             px[3] = 255;
         }
-        s.Compose<unsigned char>(SR_Options(true, false), row.data(), 4, r, 1, b, 3);
-        for (int x = 0; x < kWidth; ++x)
-            for (int k = 0; k < 4; ++k)
-                EXPECT_EQ(int(row[std::size_t(x) * 4 + std::size_t(k)]), int(expected[std::size_t(x) * 4 + std::size_t(k)]))
-                    << cases[x].name << (redFirst ? ", red first" : ", blue first") << ", byte " << k;
+        ExpectComposedBytes(s, row, expected, redFirst, [&cases](int x) { return std::string(cases[x].name); });
     }
 }
 
@@ -671,35 +717,12 @@ TEST(SR_Sampling, MasksClipIntoRegionsAsTheNarrowWalkDoes)
     int nodes = 0;
     for (int trial = 0; trial < 400; ++trial) {
         std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> poolA(SR_Sampling::CreatePool(4)), poolB(SR_Sampling::CreatePool(4));
-        SR_TSP_MemoryPool* pools[2] = {poolA.get(), poolB.get()};
         const int count = 1 + int(rng() % 5);
-        std::vector<SR_SamplingMask> masks(static_cast<std::size_t>(count));
-        for (SR_SamplingMask& m : masks)
-            m.state = SR_SamplingMask::ePartial;
-        for (int bit = 0; bit < 256; ++bit) {
-            const int region = int(rng() % std::uint32_t(count + 1));
-            if (region < count)
-                masks[std::size_t(region)].rows[bit / 32] |= 1u << (bit % 32);
-        }
-        for (SR_SamplingMask& m : masks)
-            if (rng() % 4 == 0) {
-                std::fill(std::begin(m.rows), std::end(m.rows), 0u);
-                m.state = rng() % 2 ? SR_SamplingMask::eEmpty : SR_SamplingMask::ePartial;
-            }
+        std::vector<SR_SamplingMask> masks = DisjointRegions(rng, count, 4);
         // One region whole now and then.
         if (rng() % 5 == 0)
             masks[0] = SR_SamplingMask::Full();
-        SR_TransparencySubPixel* heads[2] = {};
-        for (int side = 0; side < 2; ++side) {
-            SR_TransparencySubPixel* previous = nullptr;
-            for (int k = 0; k < count; ++k) {
-                SR_SamplingMask m = masks[std::size_t(k)];
-                SR_TransparencySubPixel* node =
-                    pools[side]->Allocate(m, SR_Colour(float(k * 10), float(k * 7), 3.0f, 0.25f + 0.1f * float(k)));
-                (previous ? previous->next : heads[side]) = node;
-                previous = node;
-            }
-        }
+        const std::array<SR_TransparencySubPixel*, 2> heads = TwoLists(masks, {poolA.get(), poolB.get()});
         for (int step = 0; step < 3; ++step) {
             SR_SamplingMask m;
             m.state = SR_SamplingMask::ePartial;
@@ -791,33 +814,8 @@ TEST(SR_Sampling, AFullMaskBehindRegionsAddsAsEveryBitDoes)
     for (int trial = 0; trial < 400; ++trial) {
         std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> poolA(SR_Sampling::CreatePool(4)), poolB(SR_Sampling::CreatePool(4));
         const int count = 1 + int(rng() % 5);
-        std::vector<SR_SamplingMask> masks(static_cast<std::size_t>(count));
-        for (SR_SamplingMask& m : masks)
-            m.state = SR_SamplingMask::ePartial;
-        // Each sample in one region or in none.
-        for (int bit = 0; bit < 256; ++bit) {
-            const int region = int(rng() % std::uint32_t(count + 1));
-            if (region < count)
-                masks[std::size_t(region)].rows[bit / 32] |= 1u << (bit % 32);
-        }
-        // Some emptied: marked empty, or partial without a bit.
-        for (SR_SamplingMask& m : masks)
-            if (rng() % 3 == 0) {
-                std::fill(std::begin(m.rows), std::end(m.rows), 0u);
-                m.state = rng() % 2 ? SR_SamplingMask::eEmpty : SR_SamplingMask::ePartial;
-            }
-        SR_TransparencySubPixel* heads[2] = {};
-        SR_TSP_MemoryPool* pools[2] = {poolA.get(), poolB.get()};
-        for (int side = 0; side < 2; ++side) {
-            SR_TransparencySubPixel* previous = nullptr;
-            for (int k = 0; k < count; ++k) {
-                SR_SamplingMask m = masks[std::size_t(k)];
-                SR_TransparencySubPixel* node =
-                    pools[side]->Allocate(m, SR_Colour(float(k * 10), float(k * 7), 3.0f, 0.25f + 0.1f * float(k)));
-                (previous ? previous->next : heads[side]) = node;
-                previous = node;
-            }
-        }
+        const std::array<SR_TransparencySubPixel*, 2> heads =
+            TwoLists(DisjointRegions(rng, count, 3), {poolA.get(), poolB.get()});
         const SR_Colour behind(20, 30, 40, 0.5f);
         SR_SamplingMask ma = SR_SamplingMask::Full(), mb = SR_SamplingMask::Full();
         mb.Expand();
