@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr float kNoSlope = 3.4028235e38f;
@@ -397,7 +398,8 @@ std::uint32_t SR_PieceStore::EdgesOf(Piece const& piece) const
     return piece.edgesAt;
 }
 
-void SR_PieceStore::MakeRow(Piece const& piece, int r, RowLists& lists, SR_ScanLine& row) const
+void SR_PieceStore::MakeRow(Piece const& piece, int r, RowLists& lists, SR_ScanLine& row, float& lo,
+                            float& hi) const
 {
     // An edge gives at most one of each: the lists only ever grow to the
     // most edges a piece has.
@@ -408,6 +410,7 @@ void SR_PieceStore::MakeRow(Piece const& piece, int r, RowLists& lists, SR_ScanL
     float* const crossings = lists.top.data();
     SR_PartialSegment* const segments = lists.partial.data();
     std::size_t n = 0, segmentCount = 0;
+    float segmentsLo = std::numeric_limits<float>::infinity(), segmentsHi = -segmentsLo;
     const SR_RowEdge* edge = m_edges.data() + EdgesOf(piece);
     const SR_RowEdge* const end = edge + piece.pointCount;
     // Edge by edge, as the polygon's rows are bucketed.
@@ -419,8 +422,11 @@ void SR_PieceStore::MakeRow(Piece const& piece, int r, RowLists& lists, SR_ScanL
         edge->Row(r, float(m_width), m_antiAliased, top, x, partial, x0, x1);
         if (top)
             crossings[n++] = x;
-        if (partial)
+        if (partial) {
             segments[segmentCount++] = SR_PartialSegment{x0, x1, &edge->info};
+            segmentsLo = std::min(segmentsLo, x0);
+            segmentsHi = std::max(segmentsHi, x1);
+        }
     }
     // Crossings ascend, ordered as the rows of a polygon order them.
     if (n == 2) {
@@ -430,6 +436,11 @@ void SR_PieceStore::MakeRow(Piece const& piece, int r, RowLists& lists, SR_ScanL
         std::sort(crossings, crossings + n);
     }
     row.View(crossings, n, segments, segmentCount);
+    // As a row finds them: from its crossings, then segment by segment.
+    lo = n != 0 ? crossings[0] : std::numeric_limits<float>::infinity();
+    hi = n != 0 ? crossings[n - 1] : -std::numeric_limits<float>::infinity();
+    lo = std::min(lo, segmentsLo);
+    hi = std::max(hi, segmentsHi);
 }
 
 void SR_PieceStore::Shade(Piece const& piece, SR_MaskLine& out, SR_Sampling* s) const
@@ -438,12 +449,66 @@ void SR_PieceStore::Shade(Piece const& piece, SR_MaskLine& out, SR_Sampling* s) 
         return;
     thread_local RowLists lists;
     SR_ScanLine row;
-    MakeRow(piece, out.y, lists, row);
+    float lo, hi;
+    MakeRow(piece, out.y, lists, row, lo, hi);
     // Pieces are drawn with no back projector.
     GR_ShaderBackProjector* previous = s->BackProjector();
     s->SetBackProjector(nullptr);
     row.Shade(out, s);
     s->SetBackProjector(previous);
+}
+
+namespace {
+// Visits the words of a pixel bit set that hold pixels first .. last, with
+// the bits of those pixels, until visit returns true; whether it did.
+template <class Visit>
+bool eachWord(int first, int last, Visit visit)
+{
+    for (int at = first; at <= last;) {
+        const int word = at >> 6, upTo = std::min(last + 1, (word + 1) << 6);
+        const int bits = upTo - at;
+        const std::uint64_t ones = bits == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1;
+        if (visit(std::size_t(word), ones << (at & 63)))
+            return true;
+        at = upTo;
+    }
+    return false;
+}
+} // namespace
+
+void SR_PieceStore::ShadeUnclipped(Piece const& piece, SR_MaskLine& out, SR_Sampling& s,
+                                   std::span<std::uint64_t> touched) const
+{
+    if (out.y < piece.first || out.y >= piece.first + piece.count)
+        return;
+    thread_local RowLists lists;
+    SR_ScanLine row;
+    float lo, hi;
+    MakeRow(piece, out.y, lists, row, lo, hi);
+    int from, to;
+    // As the row's Shade finds it hidden.
+    if (row.Empty() || SR_ScanLine::HiddenBetween(lo, hi, s, from, to))
+        return;
+    GR_ShaderBackProjector* previous = s.BackProjector();
+    s.SetBackProjector(nullptr);
+    const bool reached =
+        eachWord(from, to, [&](std::size_t word, std::uint64_t bits) { return (touched[word] & bits) != 0; });
+    if (from <= to && !reached) {
+        // Everything the row can touch lies in from .. to, empty in out.
+        row.CoverInto(out, s);
+    } else {
+        row.AddCover(out, s);
+        const SR_MaskLine& shape = s.ShapeLine();
+        if (from > to && shape.HasTouched()) {
+            from = std::max(shape.lowest(), 0);
+            to = std::min(shape.highest(), out.count() - 1);
+        }
+    }
+    eachWord(from, to, [&](std::size_t word, std::uint64_t bits) {
+        touched[word] |= bits;
+        return false;
+    });
+    s.SetBackProjector(previous);
 }
 
 bool SR_PieceStore::CoverageRepeats(Piece const& piece, int y) const
@@ -452,7 +517,8 @@ bool SR_PieceStore::CoverageRepeats(Piece const& piece, int y) const
     auto rowAt = [&](int r, RowLists& lists, SR_ScanLine& row) {
         if (r < piece.first || r >= piece.first + piece.count)
             return false;
-        MakeRow(piece, r, lists, row);
+        float lo, hi;
+        MakeRow(piece, r, lists, row, lo, hi);
         return true;
     };
     SR_ScanLine row, above;

@@ -87,6 +87,11 @@ public:
     }
     // Adds the coverage of the piece's row out.y to out.
     void Shade(Piece const& piece, SR_MaskLine& out, SR_Sampling* s) const;
+    // Shade into a line no clipping or thresholding reads, whose masks are
+    // empty but where touched marks them (bit x % 64 of word x / 64): a row
+    // over unmarked pixels is drawn straight into out. The pixels the row
+    // may have touched are marked.
+    void ShadeUnclipped(Piece const& piece, SR_MaskLine& out, SR_Sampling& s, std::span<std::uint64_t> touched) const;
     // Row y of the piece covers exactly what row y - 1 covers.
     bool CoverageRepeats(Piece const& piece, int y) const;
 
@@ -99,8 +104,10 @@ private:
     };
     // The index of the piece's first edge in m_edges, set on first use.
     std::uint32_t EdgesOf(Piece const& piece) const;
-    // Row r of the piece, in lists, seen by row.
-    void MakeRow(Piece const& piece, int r, RowLists& lists, SR_ScanLine& row) const;
+    // Row r of the piece, in lists, seen by row; lo and hi are its least and
+    // greatest x (its first crossing or segment start, its last crossing or
+    // segment end).
+    void MakeRow(Piece const& piece, int r, RowLists& lists, SR_ScanLine& row, float& lo, float& hi) const;
 
     std::vector<Piece> m_pieces;
     std::vector<SR_Point> m_points;

@@ -125,6 +125,17 @@ public:
     void DrawSegments(SR_MaskLine& line, SR_Sampling& s) const;
     void Shade(SR_Sampling& s, SR_Shader& shader) const;
     void Shade(SR_MaskLine& out, SR_Sampling* s) const;
+    // The row's coverage drawn into line, whose masks over the pixels the
+    // row can touch are empty: as Shade(out, s) adds it there, without the
+    // row of its own between. No clipping reads it.
+    void CoverInto(SR_MaskLine& line, SR_Sampling& s) const;
+    // Cover and add to out, whatever s hides.
+    void AddCover(SR_MaskLine& out, SR_Sampling& s) const;
+    // Every pixel a row of crossings and segments from a to b (their least
+    // and greatest x) could touch is hidden in s; from .. to are those pixels
+    // on the canvas (from > to when a NaN leaves them unknown: it touches
+    // any).
+    static bool HiddenBetween(float a, float b, SR_Sampling const& s, int& from, int& to);
 
     // No partial segments, and the same crossings as other.
     bool SameSpansAs(SR_ScanLine const& other) const;
