@@ -350,6 +350,26 @@ void SR_ScanLine::Cover(SR_Sampling& s) const
             s.ClipWithClippingPlane(x, line[x]);
 }
 
+namespace {
+// HiddenBetween's work, inlined into the rows' own check.
+bool hiddenBetween(float a, float b, SR_Sampling const& s, int& from, int& to)
+{
+    from = 0;
+    to = -1;
+    const float last = float(s.width() - 1);
+    if (!(a <= b) || s.width() <= 0)
+        return false;
+    from = int(std::clamp(a, 0.0f, last));
+    to = int(std::clamp(b, 0.0f, last));
+    return !s.AnyVisible(from, to);
+}
+} // namespace
+
+bool SR_ScanLine::HiddenBetween(float a, float b, SR_Sampling const& s, int& from, int& to)
+{
+    return hiddenBetween(a, b, s, from, to);
+}
+
 bool SR_ScanLine::Hidden(SR_Sampling const& s) const
 {
     if (m_topCount == 0 && m_partialCount == 0)
@@ -366,19 +386,7 @@ bool SR_ScanLine::Hidden(SR_Sampling const& s) const
         b = std::max(b, segment.x1);
     }
     int from, to;
-    return HiddenBetween(a, b, s, from, to);
-}
-
-bool SR_ScanLine::HiddenBetween(float a, float b, SR_Sampling const& s, int& from, int& to)
-{
-    from = 0;
-    to = -1;
-    const float last = float(s.width() - 1);
-    if (!(a <= b) || s.width() <= 0)
-        return false;
-    from = int(std::clamp(a, 0.0f, last));
-    to = int(std::clamp(b, 0.0f, last));
-    return !s.AnyVisible(from, to);
+    return hiddenBetween(a, b, s, from, to);
 }
 
 void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
