@@ -351,11 +351,25 @@ void SR_ScanLine::Cover(SR_Sampling& s) const
 }
 
 namespace {
-// HiddenBetween's work, inlined into the rows' own check.
-bool hiddenBetween(float a, float b, SR_Sampling const& s, int& from, int& to)
+// A row's hidden check, inlined into both members.
+[[gnu::always_inline]] inline bool rowHidden(std::span<float const> top, std::span<SR_PartialSegment const> partial,
+                                             SR_Sampling const& s, int& from, int& to)
 {
     from = 0;
     to = -1;
+    if (top.empty() && partial.empty())
+        return true;
+    // What the crossings and segments can touch; a pair or segment off the
+    // canvas touches nothing, so clamping keeps a range that holds it all.
+    float a = std::numeric_limits<float>::infinity(), b = -a;
+    if (!top.empty()) {
+        a = top.front();
+        b = top.back();
+    }
+    for (SR_PartialSegment const& segment : partial) {
+        a = std::min(a, segment.x0);
+        b = std::max(b, segment.x1);
+    }
     const float last = float(s.width() - 1);
     if (!(a <= b) || s.width() <= 0)
         return false;
@@ -365,28 +379,15 @@ bool hiddenBetween(float a, float b, SR_Sampling const& s, int& from, int& to)
 }
 } // namespace
 
-bool SR_ScanLine::HiddenBetween(float a, float b, SR_Sampling const& s, int& from, int& to)
-{
-    return hiddenBetween(a, b, s, from, to);
-}
-
 bool SR_ScanLine::Hidden(SR_Sampling const& s) const
 {
-    if (m_topCount == 0 && m_partialCount == 0)
-        return true;
-    // What the crossings and segments can touch; a pair or segment off the
-    // canvas touches nothing, so clamping keeps a range that holds it all.
-    float a = std::numeric_limits<float>::infinity(), b = -a;
-    if (m_topCount != 0) {
-        a = m_top[0];
-        b = m_top[m_topCount - 1];
-    }
-    for (SR_PartialSegment const& segment : PartialSegments()) {
-        a = std::min(a, segment.x0);
-        b = std::max(b, segment.x1);
-    }
     int from, to;
-    return hiddenBetween(a, b, s, from, to);
+    return rowHidden(TopCrossings(), PartialSegments(), s, from, to);
+}
+
+bool SR_ScanLine::HiddenRange(SR_Sampling const& s, int& from, int& to) const
+{
+    return rowHidden(TopCrossings(), PartialSegments(), s, from, to);
 }
 
 void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const

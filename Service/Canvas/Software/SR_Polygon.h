@@ -131,11 +131,10 @@ public:
     void CoverInto(SR_MaskLine& line, SR_Sampling& s) const;
     // Cover and add to out, whatever s hides.
     void AddCover(SR_MaskLine& out, SR_Sampling& s) const;
-    // Every pixel a row of crossings and segments from a to b (their least
-    // and greatest x) could touch is hidden in s; from .. to are those pixels
-    // on the canvas (from > to when a NaN leaves them unknown: it touches
-    // any).
-    static bool HiddenBetween(float a, float b, SR_Sampling const& s, int& from, int& to);
+    // Every pixel the row could touch is hidden in s (or it touches none);
+    // from .. to are the pixels on the canvas it could touch (from > to when
+    // it touches none, or when a NaN leaves them unknown: it touches any).
+    bool HiddenRange(SR_Sampling const& s, int& from, int& to) const;
 
     // No partial segments, and the same crossings as other.
     bool SameSpansAs(SR_ScanLine const& other) const;
