@@ -282,7 +282,7 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
     }
 }
 
-void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s) const
+void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped) const
 {
     if (m_partialCount == 0)
         return;
@@ -308,15 +308,17 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s) const
                 m.Expand();
         }
     };
-    if (m_topCount % 2 == 0)
-        for (std::size_t k = 0; k + 1 < m_topCount; k += 2) {
-            int first, last;
-            if (PairPixels(k, line.count(), first, last) && last - first >= 2) {
-                expandUpTo(first);
-                x = std::max(x, last);
+    if (unstepped) {
+        if (m_topCount % 2 == 0)
+            for (std::size_t k = 0; k + 1 < m_topCount; k += 2) {
+                int first, last;
+                if (PairPixels(k, line.count(), first, last) && last - first >= 2) {
+                    expandUpTo(first);
+                    x = std::max(x, last);
+                }
             }
-        }
-    expandUpTo(to);
+        expandUpTo(to);
+    }
     for (const int x : wide.SteppedPixels()) {
         if (s.Hidden(x))
             continue;
@@ -337,14 +339,15 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s) const
 void SR_ScanLine::CoverInto(SR_MaskLine& line, SR_Sampling& s) const
 {
     DrawTopLine(line, s);
-    DrawSegments(line, s);
+    DrawSegments(line, s, false);
 }
 
-void SR_ScanLine::Cover(SR_Sampling& s) const
+void SR_ScanLine::Cover(SR_Sampling& s, bool unstepped) const
 {
     SR_MaskLine& line = s.ShapeLine();
     line.Reset(s.y);
-    CoverInto(line, s);
+    DrawTopLine(line, s);
+    DrawSegments(line, s, unstepped);
     if (s.HasMasks())
         for (int x = line.lowest(); x <= line.highest(); ++x)
             s.ClipWithClippingPlane(x, line[x]);
@@ -530,12 +533,13 @@ void SR_ScanLine::Shade(SR_MaskLine& out, SR_Sampling* s) const
     // Hidden pixels take no coverage: a row over them only adds none.
     if (!s || Hidden(*s))
         return;
-    AddCover(out, *s);
+    Cover(*s);
+    out.Add(s->ShapeLine());
 }
 
 void SR_ScanLine::AddCover(SR_MaskLine& out, SR_Sampling& s) const
 {
-    Cover(s);
+    Cover(s, false);
     out.Add(s.ShapeLine());
 }
 
