@@ -207,6 +207,9 @@ void NU_ProjectWizard::BuildWebButtons()
     const Button guide{"icons/forum_off_icon.png", "icons/forum_on_icon.png", "Getting Started Guide", {35, 534}};
     auto make = [this](const Button& b) {
         auto* button = new NU_WebButtonWidget(this);
+        // Placed before Initialize shows it: a button shown unplaced is
+        // first sized to its picture.
+        button->setGeometry(QRect(b.at, QSize(242, 125)));
         // No address: the tooltip is no web address, and the page's own
         // slot does the work of a click.
         const char* hover = b.hover;
@@ -214,7 +217,6 @@ void NU_ProjectWizard::BuildWebButtons()
             RM_RenderResource::RM_LoadPixmap(UT_String(b.normal)),
             [hover] { return RM_RenderResource::RM_LoadPixmap(UT_String(hover)); }, UT_String(WizardTr(b.tip)),
             UT_String());
-        button->setGeometry(QRect(b.at, QSize(242, 125)));
         return button;
     };
     m_sampleButton = make(sample);

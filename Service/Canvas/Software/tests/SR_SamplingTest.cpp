@@ -443,6 +443,82 @@ TEST(SR_Sampling, NeighboursUnderOneWholeRegionComposeOverTheirOwnTargets)
     }
 }
 
+// A screen-door run thins each pixel as a single add of the whole pixel
+// does, in the same order of patterns, however nearly the pixel is covered
+// already: missing just the samples the pattern keeps, one of them, one the
+// pattern leaves out, the top sample of each word, or none but random ones.
+TEST(SR_Sampling, ScreenDoorRunsThinNearlyCoveredPixelsAsSingleAddsDo)
+{
+    constexpr int kWidth = 36;
+    const SR_Colour half(50.0f, 60.0f, 70.0f, 0.5f), opaque(10.0f, 200.0f, 30.0f, 1.0f);
+    const std::uint8_t start = 40;
+    std::vector<std::array<std::uint32_t, 8>> keep;
+    SR_SamplingMask::s_order = start;
+    for (int x = 0; x < kWidth; ++x) {
+        const std::uint32_t* w = SR_SamplingMask::NextThinning(half.a);
+        keep.push_back({w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]});
+    }
+    std::mt19937 rng(11);
+    const auto covering = [&](int x) {
+        SR_SamplingMask m;
+        m.state = SR_SamplingMask::ePartial;
+        const std::array<std::uint32_t, 8>& k = keep[std::size_t(x)];
+        const int kept = __builtin_ctz(k[3]) + 96, left = __builtin_ctz(~k[5]) + 160;
+        for (int w = 0; w < 8; ++w)
+            switch (x % 6) {
+            case 0: m.rows[w] = 0; break;
+            case 1: m.rows[w] = ~k[std::size_t(w)]; break;
+            case 2: m.rows[w] = w == kept / 32 ? ~(1u << (kept % 32)) : ~0u; break;
+            case 3: m.rows[w] = w == left / 32 ? ~(1u << (left % 32)) : ~0u; break;
+            case 4: m.rows[w] = 0x7fffffffu; break;
+            default: m.rows[w] = std::uint32_t(rng()); break;
+            }
+        return m;
+    };
+    std::vector<SR_SamplingMask> coverings;
+    for (int x = 0; x < kWidth; ++x)
+        coverings.push_back(covering(x));
+    const auto picture = [&](bool run) {
+        SR_Sampling s(kWidth, 0, false, true, nullptr);
+        for (int x = 0; x < kWidth; ++x) {
+            SR_SamplingMask m = coverings[std::size_t(x)];
+            if (x % 6 != 0)
+                s.AddNoAlpha(x, m, opaque);
+        }
+        SR_SamplingMask::s_order = start;
+        if (run) {
+            SR_MaskLine line(kWidth, 0);
+            EXPECT_EQ(s.BlendRun(0, kWidth - 1, line, half), kWidth);
+        } else {
+            for (int x = 0; x < kWidth; ++x) {
+                SR_SamplingMask full = SR_SamplingMask::Full();
+                s.AddWithAlpha(x, full, half);
+            }
+        }
+        std::vector<std::array<std::uint32_t, 15>> pixels;
+        for (int x = 0; x < kWidth; ++x) {
+            const SR_SubPixel& p = s.Pixel(x);
+            std::array<std::uint32_t, 15> bits{};
+            bits[0] = std::uint32_t(p.coverage.state);
+            if (p.coverage.IsPartial())
+                std::memcpy(&bits[1], p.coverage.rows, 32);
+            std::memcpy(&bits[9], &p.colour.b, 16);
+            bits[13] = s.Hidden(x);
+            bits[14] = std::uint32_t(x);
+            pixels.push_back(bits);
+        }
+        return pixels;
+    };
+    const auto single = picture(false);
+    const auto run = picture(true);
+    for (int x = 0; x < kWidth; ++x)
+        EXPECT_EQ(run[std::size_t(x)], single[std::size_t(x)]) << "pixel " << x << ", case " << x % 6;
+    int full = 0;
+    for (const auto& p : single)
+        full += p[0] == std::uint32_t(SR_SamplingMask::eFull) ? 1 : 0;
+    EXPECT_GE(full, kWidth / 3) << "the nearly covered pixels were completed";
+}
+
 // Each sample of an exactly transparent pixel lies in at most one region,
 // and that region's colour is, to the bit, the colours of every add that
 // covered the sample composed one behind the other in the order added.
