@@ -844,6 +844,31 @@ bool SR_Polygon::RowRepeats(int y) const
     return m_shader->RowInvariant() && !(m_shader->isDeformable() && m_backProjector);
 }
 
+int SR_Polygon::RepeatsThrough(int y) const
+{
+    // RowRepeats of rows y, y + 1, ... in one walk over the rows.
+    constexpr int kNone = std::numeric_limits<int>::max();
+    if (!m_shader)
+        return kNone;
+    SR_ScanLineContainer const* rows = PreparedRows();
+    if (!rows || rows->count <= 0)
+        return kNone;
+    const int first = rows->first, end = first + rows->count;
+    const bool shaderRepeats = m_shader->RowInvariant() && !(m_shader->isDeformable() && m_backProjector);
+    // Rows outside the prepared ones cover nothing.
+    if (y > end)
+        return kNone;
+    for (int k = std::max(y, first); k <= end; ++k) {
+        SR_ScanLine const* row = k < end ? &rows->rows[std::size_t(k - first)] : nullptr;
+        SR_ScanLine const* above = k > first ? &rows->rows[std::size_t(k - 1 - first)] : nullptr;
+        if ((!row || row->Empty()) && (!above || above->Empty()))
+            continue;
+        if (!row || !above || !row->SameSpansAs(*above) || !shaderRepeats)
+            return k - 1;
+    }
+    return kNone;
+}
+
 void SR_Polygon::UnPrepare()
 {
     m_rows.reset();

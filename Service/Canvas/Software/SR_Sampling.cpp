@@ -445,6 +445,7 @@ void SR_Sampling::Reset(int y0)
     m_full = false;
     m_nothingDrawn = true;
     m_rowOwner = nullptr;
+    m_repeatsThrough = kNoRun;
     m_moved = false;
     m_thinned = false;
 }

@@ -110,10 +110,23 @@ public:
     // the row above where its pixels did not depend on the target. Reset
     // forgets the owner, and so does screen-door thinning (its patterns
     // change from one use to the next).
-    void MarkRowOf(const SR_LayerContainer* owner) { m_rowOwner = m_thinned ? nullptr : owner; }
+    void MarkRowOf(const SR_LayerContainer* owner)
+    {
+        m_rowOwner = m_thinned ? nullptr : owner;
+        m_repeatsThrough = kNoRun;
+    }
     bool HoldsRowOf(const SR_LayerContainer* owner, int line) const
     {
         return owner && m_rowOwner == owner && y == line;
+    }
+    // The last row of the run of repeating rows that the held row is in, as
+    // its owner found it at the run's first row; none after a reset or a
+    // shaded row.
+    int RepeatsThrough() const { return m_repeatsThrough; }
+    int KeepRepeatsThrough(int last)
+    {
+        m_repeatsThrough = last;
+        return last;
     }
     void MoveRowTo(int line)
     {
@@ -365,7 +378,9 @@ private:
     // moved on unshaded, screen-door thinning since the reset, and where and
     // how the row was last written (its drawn range independent of the
     // target's pixels or not).
+    static constexpr int kNoRun = -2147483647 - 1;
     const SR_LayerContainer* m_rowOwner = nullptr;
+    int m_repeatsThrough = kNoRun;
     bool m_moved = false;
     bool m_thinned = false;
     mutable const void* m_composedRow = nullptr;
