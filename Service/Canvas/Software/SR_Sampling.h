@@ -251,6 +251,17 @@ public:
     void Compose(const SR_Options& options, T* row, unsigned char channels, unsigned char rOff, unsigned char gOff,
                  unsigned char bOff, unsigned char aOff, const T* previous = nullptr) const;
 
+    // Compose would write every channel of the whole row as a copy of
+    // previous, the target's row above: nothing of the row is read or kept.
+    template <class T>
+    bool CopiesWholeRow(const SR_Options& options, unsigned char channels, unsigned char rOff, unsigned char gOff,
+                        unsigned char bOff, unsigned char aOff, const T* previous) const
+    {
+        const bool copy = channels == 4 && options.writeAlpha;
+        return !m_nothingDrawn && m_lowest == 0 && m_highest == m_width - 1
+               && copiesRowAbove(previous, composeFormat(channels, rOff, gOff, bOff, aOff, copy, sizeof(T)));
+    }
+
     int width() const { return m_width; }
     int y = 0;
     bool ExactTransparency() const { return m_exact; }
@@ -278,6 +289,20 @@ private:
     void composeCounted(const SR_Options& options, T* row, unsigned char channels, unsigned char rOff,
                         unsigned char gOff, unsigned char bOff, unsigned char aOff, const T* previous) const;
 
+    // The layout Compose writes, as it keeps it for the next row.
+    static std::uint32_t composeFormat(unsigned char channels, unsigned char rOff, unsigned char gOff,
+                                       unsigned char bOff, unsigned char aOff, bool copy, std::size_t size)
+    {
+        return std::uint32_t(channels) | std::uint32_t(rOff) << 4 | std::uint32_t(gOff) << 8 | std::uint32_t(bOff) << 12
+               | std::uint32_t(aOff) << 16 | std::uint32_t(copy) << 20 | std::uint32_t(size) << 24;
+    }
+    // The row was moved on from the row composed last into previous, whose
+    // drawn range did not depend on the target: its pixels are this row's.
+    bool copiesRowAbove(const void* previous, std::uint32_t format) const
+    {
+        return m_moved && previous && m_composedAlone && m_composedRow == previous && m_composedLine == y - 1
+               && m_composedFormat == format;
+    }
     // Pixels first .. last were filled full: drawn and hidden.
     void MarkFilled(int first, int last)
     {
