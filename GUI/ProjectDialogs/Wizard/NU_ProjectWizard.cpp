@@ -13,6 +13,7 @@
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/QUI_AppServices.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFrame>
@@ -75,6 +76,31 @@ void StyleTitles(QWidget* page)
     }
 }
 
+bool HasBanner(const QPalette& palette, const QPixmap& banner)
+{
+    const QBrush& light = palette.brush(QPalette::Light);
+    return light.style() == Qt::TexturePattern && light.texture().cacheKey() == banner.cacheKey();
+}
+
+// The application's palette with the banner as its Light brush, given to
+// the pages through the application's palette for their class, so that
+// every page shares one. The style keeps its pictures of buttons, boxes
+// and frames by palette, and each setPalette makes a new one: a palette set
+// on each page made every showing draw them all anew. Made again when the
+// application's palette or the banner changes (a new application palette
+// drops the class palettes).
+void SharePagePalette(const QPixmap& banner)
+{
+    static qint64 madeFor = 0;
+    const qint64 application = QGuiApplication::palette().cacheKey();
+    if (madeFor == application && HasBanner(QApplication::palette("NU_ProjectWizard"), banner))
+        return;
+    QPalette page = QGuiApplication::palette();
+    page.setBrush(QPalette::All, QPalette::Light, QBrush(banner));
+    QApplication::setPalette(page, "NU_ProjectWizard");
+    madeFor = application;
+}
+
 } // namespace
 
 NU_ProjectWizard::NU_ProjectWizard(QWidget* parent)
@@ -83,6 +109,14 @@ NU_ProjectWizard::NU_ProjectWizard(QWidget* parent)
     // A pixmap brush: an image one would be converted at every paint.
     const QPixmap banner = RM_RenderResource::RM_LoadPixmap(UT_String("cvn_projectwizard.png"));
     setBackgroundRole(QPalette::Light);
+    if (!banner.isNull()) {
+        SharePagePalette(banner);
+        // Resolved again: this page was made before the class palette.
+        setPalette(QPalette());
+        if (HasBanner(palette(), banner))
+            return;
+    }
+    // A parent that sets the Light role of its own hides the shared one.
     QPalette palette = this->palette();
     palette.setBrush(QPalette::All, QPalette::Light, QBrush(banner));
     setPalette(palette);
@@ -173,6 +207,9 @@ void NU_ProjectWizard::BuildWebButtons()
     const Button guide{"icons/forum_off_icon.png", "icons/forum_on_icon.png", "Getting Started Guide", {35, 534}};
     auto make = [this](const Button& b) {
         auto* button = new NU_WebButtonWidget(this);
+        // Placed before Initialize shows it: a button shown unplaced is
+        // first sized to its picture.
+        button->setGeometry(QRect(b.at, QSize(242, 125)));
         // No address: the tooltip is no web address, and the page's own
         // slot does the work of a click.
         const char* hover = b.hover;
@@ -180,7 +217,6 @@ void NU_ProjectWizard::BuildWebButtons()
             RM_RenderResource::RM_LoadPixmap(UT_String(b.normal)),
             [hover] { return RM_RenderResource::RM_LoadPixmap(UT_String(hover)); }, UT_String(WizardTr(b.tip)),
             UT_String());
-        button->setGeometry(QRect(b.at, QSize(242, 125)));
         return button;
     };
     m_sampleButton = make(sample);

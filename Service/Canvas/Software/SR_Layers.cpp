@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace {
 int lineOf(float v)
@@ -33,33 +34,50 @@ void addCells(SR_Sampling& s, SR_MaskLine& line, SR_Colour const& c)
     line.Emptied();
 }
 
-// addCells of a line no clipping or thresholding reads, in the same pass
-// that drops partial masks without a bit (as CleanEmpty does); a full mask
-// over an empty pixel is a plain store.
-void addUnclippedCells(SR_Sampling& s, SR_MaskLine& line, SR_Colour const& c)
+// addCells of a line no clipping or thresholding reads, over the pixels
+// marked in touched (the line's others are empty), in the same pass that
+// drops partial masks without a bit (as CleanEmpty does); a full mask over
+// an empty pixel is a plain store. The marks are cleared.
+void addTouchedCells(SR_Sampling& s, SR_MaskLine& line, SR_Colour const& c, std::span<std::uint64_t> touched)
 {
     const bool transparent = c.a < 1.0f;
     int firstFilled = SR_MaskLine::kNoLowest, lastFilled = SR_MaskLine::kNoHighest;
-    for (int x = line.lowest(); x <= line.highest(); ++x) {
-        SR_SamplingMask& m = line[x];
-        if (m.IsEmpty())
-            continue;
-        if (m.IsPartial() && m.NoBitsSet()) {
+    for (std::size_t word = 0; word < touched.size(); ++word) {
+        for (std::uint64_t bits = touched[word]; bits != 0; bits &= bits - 1) {
+            const int x = int(word * 64) + __builtin_ctzll(bits);
+            SR_SamplingMask& m = line[x];
+            if (m.IsEmpty())
+                continue;
+            if (m.IsPartial() && m.NoBitsSet()) {
+                m.SetEmpty();
+                continue;
+            }
+            if (transparent) {
+                s.AddWithAlpha(x, m, c);
+            } else if (m.IsFull() && s.FillEmpty(x, c)) {
+                firstFilled = std::min(firstFilled, x);
+                lastFilled = x;
+            } else {
+                s.AddNoAlpha(x, m, c);
+            }
             m.SetEmpty();
-            continue;
         }
-        if (transparent) {
-            s.AddWithAlpha(x, m, c);
-        } else if (m.IsFull() && s.FillEmpty(x, c)) {
-            firstFilled = std::min(firstFilled, x);
-            lastFilled = x;
-        } else {
-            s.AddNoAlpha(x, m, c);
-        }
-        m.SetEmpty();
+        touched[word] = 0;
     }
     s.Widen(firstFilled, lastFilled);
     line.Emptied();
+}
+
+// Marks pixels first .. last in touched.
+void markTouched(std::span<std::uint64_t> touched, int first, int last)
+{
+    for (int at = first; at <= last;) {
+        const int word = at >> 6, upTo = std::min(last + 1, (word + 1) << 6);
+        const int bits = upTo - at;
+        const std::uint64_t ones = bits == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1;
+        touched[std::size_t(word)] |= ones << (at & 63);
+        at = upTo;
+    }
 }
 
 void clipCells(SR_Sampling const& s, SR_MaskLine& line)
@@ -195,11 +213,23 @@ void SR_PolyLineContainer::Shade(SR_Sampling& s) const
     if (band + 1 >= m_bandAt.size())
         return;
     // Coverage unites, so the pieces' order does not matter.
+    const bool unclipped = !s.HasMasks() && s.AntiAliasedMasks();
+    const std::size_t words = (std::size_t(group.count()) + 63) / 64;
+    if (m_touched.size() < words)
+        m_touched.assign(words, 0);
+    const std::span<std::uint64_t> touched(m_touched.data(), words);
+    const SR_MaskLine& shape = s.ShapeLine();
     for (std::uint32_t k = m_bandAt[band]; k < m_bandAt[band + 1]; ++k)
-        if (m_bandPieces[k].ContainsLine(s.y))
+        if (m_bandPieces[k].ContainsLine(s.y)) {
             m_pieces.Shade(*m_bandPieces[k].object, group, &s);
-    if (!s.HasMasks() && s.AntiAliasedMasks()) {
-        addUnclippedCells(s, group, colour);
+            // A piece adds its shape line's touched range to the group (a
+            // hidden one adds nothing, and marking its stale range is
+            // harmless).
+            if (unclipped && shape.HasTouched())
+                markTouched(touched, std::max(shape.lowest(), 0), std::min(shape.highest(), group.count() - 1));
+        }
+    if (unclipped) {
+        addTouchedCells(s, group, colour, touched);
         return;
     }
     if (!group.CleanEmpty()) {

@@ -101,6 +101,10 @@ private:
     int m_bandBase = 0;
     std::vector<std::uint32_t> m_bandAt;
     std::vector<SR_BandEntry<SR_PieceStore::Piece const>> m_bandPieces;
+    // Bit x % 64 of word x / 64: pixel x of the row being shaded may hold
+    // coverage of a piece. The pieces of a row lie scattered along it, so
+    // its cells are found here rather than by a scan of the whole row.
+    mutable std::vector<std::uint64_t> m_touched;
 };
 
 class SR_DrawingLayer : public SR_Layer

@@ -399,8 +399,15 @@ std::uint32_t SR_PieceStore::EdgesOf(Piece const& piece) const
 
 void SR_PieceStore::MakeRow(Piece const& piece, int r, RowLists& lists, SR_ScanLine& row) const
 {
-    lists.top.clear();
-    lists.partial.clear();
+    // An edge gives at most one of each: the lists only ever grow to the
+    // most edges a piece has.
+    if (lists.top.size() < piece.pointCount) {
+        lists.top.resize(piece.pointCount);
+        lists.partial.resize(piece.pointCount);
+    }
+    float* const crossings = lists.top.data();
+    SR_PartialSegment* const segments = lists.partial.data();
+    std::size_t n = 0, segmentCount = 0;
     const SR_RowEdge* edge = m_edges.data() + EdgesOf(piece);
     const SR_RowEdge* const end = edge + piece.pointCount;
     // Edge by edge, as the polygon's rows are bucketed.
@@ -411,20 +418,18 @@ void SR_PieceStore::MakeRow(Piece const& piece, int r, RowLists& lists, SR_ScanL
         float x = 0.0f, x0 = 0.0f, x1 = 0.0f;
         edge->Row(r, float(m_width), m_antiAliased, top, x, partial, x0, x1);
         if (top)
-            lists.top.push_back(x);
+            crossings[n++] = x;
         if (partial)
-            lists.partial.push_back(SR_PartialSegment{x0, x1, &edge->info});
+            segments[segmentCount++] = SR_PartialSegment{x0, x1, &edge->info};
     }
     // Crossings ascend, ordered as the rows of a polygon order them.
-    float* const crossings = lists.top.data();
-    const std::size_t n = lists.top.size();
     if (n == 2) {
         if (crossings[1] < crossings[0])
             std::swap(crossings[0], crossings[1]);
     } else if (n > 2) {
         std::sort(crossings, crossings + n);
     }
-    row.View(crossings, n, lists.partial.data(), lists.partial.size());
+    row.View(crossings, n, segments, segmentCount);
 }
 
 void SR_PieceStore::Shade(Piece const& piece, SR_MaskLine& out, SR_Sampling* s) const

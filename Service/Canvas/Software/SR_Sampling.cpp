@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 bool nothingLeft(SR_SamplingMask& m)
@@ -600,9 +603,12 @@ template <bool kCounted>
     const __m128 colour = _mm_loadu_ps(&c.b);
     // The first and last pixels thinned.
     int done = -1, lastDone = -1;
+    // Locals, so that the stores into the pixels do not make the loop read
+    // its pointers again.
     SR_SubPixel* const pixels = m_pixels.get();
     std::uint64_t* const hidden = m_hidden.get();
-    for (; x <= last && line[x].IsEmpty(); ++x) {
+    const SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
+    for (; x <= last && masks[x].IsEmpty(); ++x) {
         SR_SubPixel& pixel = pixels[x];
         if (pixel.coverage.IsFull())
             continue;
@@ -637,17 +643,22 @@ template <bool kCounted>
             hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
         }
     }
-    if (done >= 0) {
-        // As Finish leaves each pixel thinned; those passed over between
-        // them were full, so drawn already.
-        m_thinned = true;
-        m_rowOwner = nullptr;
-        std::memset(m_drawn.get() + done, 1, std::size_t(lastDone - done + 1));
-        m_nothingDrawn = false;
-        m_lowest = std::min(m_lowest, done);
-        m_highest = std::max(m_highest, lastDone);
-    }
+    thinned(done, lastDone);
     return x;
+}
+
+void SR_Sampling::thinned(int done, int lastDone)
+{
+    if (done < 0)
+        return;
+    // As Finish leaves each pixel thinned; those passed over between them
+    // were full, so drawn already.
+    m_thinned = true;
+    m_rowOwner = nullptr;
+    std::memset(m_drawn.get() + done, 1, std::size_t(lastDone - done + 1));
+    m_nothingDrawn = false;
+    m_lowest = std::min(m_lowest, done);
+    m_highest = std::max(m_highest, lastDone);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -657,11 +668,69 @@ __attribute__((target("popcnt"))) int SR_Sampling::thinCounted(int x, int last, 
     return thinPixels<true>(x, last, line, c);
 }
 #endif
+
+#if defined(__x86_64__)
+// thinPixels<true> with a pixel's 256 samples in one vector: the same
+// words, counts and colours.
+__attribute__((target("avx2,popcnt"))) int SR_Sampling::thinWide(int x, int last, const SR_MaskLine& line,
+                                                                  const SR_Colour& c)
+{
+    int lastArea = -1;
+    float share = 0.0f;
+    SR_SamplingMask::Thinner thinner(SR_SamplingMask::ThinningLevel(c.a));
+    const __m128 colour = _mm_loadu_ps(&c.b);
+    int done = -1, lastDone = -1;
+    SR_SubPixel* const pixels = m_pixels.get();
+    std::uint64_t* const hidden = m_hidden.get();
+    const SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
+    for (; x <= last && masks[x].IsEmpty(); ++x) {
+        SR_SubPixel& pixel = pixels[x];
+        if (pixel.coverage.IsFull())
+            continue;
+        done = done < 0 ? x : done;
+        lastDone = x;
+        const __m256i keep = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(thinner.Next()));
+        __m256i* const rows = reinterpret_cast<__m256i*>(pixel.coverage.rows);
+        const __m256i covered = pixel.coverage.IsEmpty() ? _mm256_setzero_si256() : _mm256_loadu_si256(rows);
+        const __m256i thin = _mm256_andnot_si256(covered, keep);
+        const __m128i low = _mm256_castsi256_si128(thin), high = _mm256_extracti128_si256(thin, 1);
+        const int area = int(__builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(low)))
+                             + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(low, 1)))
+                             + __builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(high)))
+                             + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(high, 1))));
+        if (area != lastArea) {
+            lastArea = area;
+            share = float(area) * 0.00390625f / c.a;
+        }
+        if (area > 0) {
+            _mm_storeu_ps(&pixel.colour.b, _mm_add_ps(_mm_loadu_ps(&pixel.colour.b), _mm_mul_ps(colour, _mm_set1_ps(share))));
+            const __m256i both = _mm256_or_si256(covered, keep);
+            _mm256_storeu_si256(rows, both);
+            if (_mm256_testc_si256(both, _mm256_set1_epi32(-1))) {
+                pixel.coverage.state = SR_SamplingMask::eFull;
+                hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+            } else {
+                pixel.coverage.state = SR_SamplingMask::ePartial;
+            }
+        } else if (pixel.coverage.IsPartial() && pixel.coverage.AllBitsSet()) {
+            pixel.coverage.SetFull();
+            hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+        }
+    }
+    thinned(done, lastDone);
+    return x;
+}
+#endif
 #endif
 
 int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
 {
 #if defined(__SSE2__)
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    if (wide)
+        return thinWide(x, last, line, c);
+#endif
 #if defined(__x86_64__) || defined(__i386__)
     static const bool counted = __builtin_cpu_supports("popcnt");
     if (counted)
@@ -825,6 +894,108 @@ __attribute__((target("popcnt"))) void SR_Sampling::thinOneCounted(int x, SR_Sam
 #endif
 #endif
 
+#if defined(__SSE2__)
+// composeRow's loop for four-byte pixels written opaque, the order of their
+// channels fixed: runs of drawn, fully covered pixels are written four at a
+// time, filled stretches converted once. Whether no pixel read the target
+// is returned.
+template <bool kCounted, bool kRedFirst>
+[[gnu::always_inline]] inline bool SR_Sampling::composeFours(unsigned char* row) const
+{
+    // Locals: the stores into the row may alias any member, and would make
+    // the loop read each again.
+    const int highest = m_highest;
+    const SR_SubPixel* const pixels = m_pixels.get();
+    const std::uint8_t* const drawn = m_drawn.get();
+    const std::uint64_t* const hiddenWords = m_hidden.get();
+    const SR_TransparencySubPixel* const* const lists = m_listsInUse ? m_lists.get() : nullptr;
+    const auto hidden = [hiddenWords](int at) { return (hiddenWords[std::size_t(at) >> 6] >> (at & 63) & 1u) != 0; };
+    const Run* run = m_runs.get();
+    const Run* const runsEnd = run + m_runCount;
+    if (m_runCount > 1)
+        std::sort(m_runs.get(), m_runs.get() + m_runCount, [](const Run& a, const Run& b) { return a.first < b.first; });
+    // The last uncovered pixel under one whole region composed: the
+    // target's bytes, the region's and the pixel's colours (their bits),
+    // and the bytes composed. The bits of an impossible colour start it.
+    struct
+    {
+        std::uint32_t under = 0;
+        __m128i region = _mm_set1_epi32(-1);
+        __m128i colour = _mm_set1_epi32(-1);
+        std::uint32_t composed = 0;
+    } memo;
+    bool alone = true;
+    for (int x = m_lowest; x <= highest; ++x) {
+        // A filled stretch is one colour: converted once.
+        while (run != runsEnd && run->last < x)
+            ++run;
+        if (run != runsEnd && run->first <= x) {
+            fillOpaque(pixels[x].colour, row + std::size_t(x) * 4, run->last - x + 1, kRedFirst);
+            x = run->last;
+            continue;
+        }
+        // A full pixel is a drawn one.
+        while (x + 3 <= highest && hidden(x) && hidden(x + 1) && hidden(x + 2) && hidden(x + 3)) {
+            storeOpaqueFour(&pixels[x], row + std::size_t(x) * 4, kRedFirst);
+            x += 4;
+        }
+        if (x > highest)
+            break;
+        unsigned char* const pixel = row + std::size_t(x) * 4;
+        if (!drawn[x]) {
+            alone = false;
+            pixel[3] = 255;
+            continue;
+        }
+        const SR_SamplingMask& coverage = pixels[x].coverage;
+        const SR_TransparencySubPixel* const list = lists ? lists[x] : nullptr;
+        // The sum in one vector: the same multiply and add per lane.
+        __m128 sum = _mm_loadu_ps(&pixels[x].colour.b);
+        // An uncovered pixel under one whole region composes from the
+        // region's colour and the target's bytes alone: neighbours inside a
+        // shape mostly repeat the pixel before.
+        const bool whole = list && !list->next && list->mask.IsFull() && coverage.IsEmpty();
+        if (whole) {
+            std::uint32_t under;
+            std::memcpy(&under, pixel, 4);
+            const __m128i bits = _mm_castps_si128(_mm_loadu_ps(&list->colour.b));
+            if (under == memo.under
+                && _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(bits, memo.region),
+                                                   _mm_cmpeq_epi32(_mm_castps_si128(sum), memo.colour)))
+                       == 0xffff) {
+                std::memcpy(pixel, &memo.composed, 4);
+                alone = false;
+                continue;
+            }
+            memo.under = under;
+            memo.region = bits;
+            memo.colour = _mm_castps_si128(sum);
+        }
+        bool full = coverage.IsFull();
+        if (list && !full) {
+            if (coverage.IsPartial() && coverage.AllBitsSet())
+                full = true;
+            else
+                for (const SR_TransparencySubPixel* region = list; region; region = region->next)
+                    // An emptied region adds nothing: colour + 0 is colour.
+                    if (!region->mask.IsEmpty()) {
+                        const float f = kCounted ? region->mask.CountedCoverage() : region->mask.Coverage();
+                        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(f)));
+                    }
+        }
+        if (full) {
+            storeOpaqueOne(sum, pixel, kRedFirst);
+            continue;
+        }
+        alone = false;
+        composeOverOne(sum, pixel, kRedFirst);
+        if (whole)
+            std::memcpy(&memo.composed, pixel, 4);
+    }
+    return alone;
+}
+#endif
+
 // Inlined into both callers below, so that the counted form is built for the
 // bit-count instruction.
 template <class T, bool kCounted>
@@ -864,39 +1035,16 @@ __attribute__((always_inline)) inline void SR_Sampling::composeRow(const SR_Opti
     }
     bool alone = true;
 #if defined(__SSE2__)
-    // Runs of drawn, fully covered pixels, four at a time.
-    [[maybe_unused]] const bool fours = std::is_same_v<T, unsigned char> && channels == 4 && !copy && gOff == 1 && aOff == 3
-                       && ((bOff == 0 && rOff == 2) || (rOff == 0 && bOff == 2));
-#endif
-#if defined(__SSE2__)
-    const Run* run = m_runs.get();
-    const Run* const runsEnd = run + m_runCount;
-    if (fours && m_runCount > 1)
-        std::sort(m_runs.get(), m_runs.get() + m_runCount, [](const Run& a, const Run& b) { return a.first < b.first; });
+    if constexpr (std::is_same_v<T, unsigned char>) {
+        // Four-byte pixels written opaque in blue, green, red, alpha order
+        // or red first.
+        if (channels == 4 && !copy && gOff == 1 && aOff == 3 && ((bOff == 0 && rOff == 2) || (rOff == 0 && bOff == 2))) {
+            m_composedAlone = rOff == 0 ? composeFours<kCounted, true>(row) : composeFours<kCounted, false>(row);
+            return;
+        }
+    }
 #endif
     for (int x = m_lowest; x <= m_highest; ++x) {
-#if defined(__SSE2__)
-        if constexpr (std::is_same_v<T, unsigned char>) {
-            if (fours) {
-                // A filled stretch is one colour: converted once.
-                while (run != runsEnd && run->last < x)
-                    ++run;
-                if (run != runsEnd && run->first <= x) {
-                    fillOpaque(m_pixels[x].colour, row + std::size_t(x) * 4, run->last - x + 1, rOff == 0);
-                    x = run->last;
-                    continue;
-                }
-                // A full pixel is a drawn one.
-                auto fullFour = [this](int at) { return Hidden(at) && Hidden(at + 1) && Hidden(at + 2) && Hidden(at + 3); };
-                while (x + 3 <= m_highest && fullFour(x)) {
-                    storeOpaqueFour(&m_pixels[x], row + std::size_t(x) * 4, rOff == 0);
-                    x += 4;
-                }
-                if (x > m_highest)
-                    break;
-            }
-        }
-#endif
         T* pixel = row + std::size_t(x) * channels;
         if (!m_drawn[x]) {
             alone = false;
@@ -928,17 +1076,6 @@ __attribute__((always_inline)) inline void SR_Sampling::composeRow(const SR_Opti
                     }
         }
 #if defined(__SSE2__)
-        if constexpr (std::is_same_v<T, unsigned char>) {
-            if (fours) {
-                if (full)
-                    storeOpaqueOne(sum, pixel, rOff == 0);
-                else {
-                    alone = false;
-                    composeOverOne(sum, pixel, rOff == 0);
-                }
-                continue;
-            }
-        }
         _mm_storeu_ps(&colour.b, sum);
 #endif
         if (copy) {

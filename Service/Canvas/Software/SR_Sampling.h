@@ -285,6 +285,10 @@ private:
     template <class T, bool kCounted>
     void composeRow(const SR_Options& options, T* row, unsigned char channels, unsigned char rOff, unsigned char gOff,
                     unsigned char bOff, unsigned char aOff, const T* previous) const;
+    // composeRow's loop for four-byte pixels written opaque, red first or
+    // blue first.
+    template <bool kCounted, bool kRedFirst>
+    bool composeFours(unsigned char* row) const;
     template <class T>
     void composeCounted(const SR_Options& options, T* row, unsigned char channels, unsigned char rOff,
                         unsigned char gOff, unsigned char bOff, unsigned char aOff, const T* previous) const;
@@ -352,6 +356,11 @@ private:
     template <bool kCounted>
     int thinPixels(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
     int thinCounted(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
+    // thinCounted in AVX2 vectors, where the processor has them.
+    int thinWide(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
+    // The drawn range and row state after pixels done .. lastDone were
+    // thinned (none when done < 0).
+    void thinned(int done, int lastDone);
     // AddTransparent's work, inlined into AddWithAlpha.
     void addTransparent(int x, SR_SamplingMask& m, const SR_Colour& c);
     // AddTransparent by thinning, with the masks in vectors; kCounted as

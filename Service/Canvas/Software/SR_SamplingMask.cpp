@@ -32,6 +32,7 @@ void SR_SamplingMask::Invert()
 }
 
 int SR_SamplingMask::s_thinLevel = -1;
+int SR_SamplingMask::s_thinCount = 0;
 bool SR_SamplingMask::s_thinMade[256] = {};
 std::uint32_t SR_SamplingMask::s_thinWords[256][8] = {};
 
@@ -42,6 +43,7 @@ const std::uint32_t* SR_SamplingMask::MakeThinning(int level)
     if (level != s_thinLevel) {
         std::fill(std::begin(s_thinMade), std::end(s_thinMade), false);
         s_thinLevel = level;
+        s_thinCount = 0;
     }
     std::uint32_t* keep = s_thinWords[s_order];
     if (!s_thinMade[s_order]) {
@@ -53,6 +55,7 @@ const std::uint32_t* SR_SamplingMask::MakeThinning(int level)
             keep[k] = low | (high << 16);
         }
         s_thinMade[s_order] = true;
+        ++s_thinCount;
     }
     return keep;
 }

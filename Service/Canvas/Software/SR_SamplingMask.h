@@ -95,6 +95,7 @@ struct SR_SamplingMask
             : m_level(level)
             , m_order(s_order)
             , m_words(level == s_thinLevel ? s_thinWords : nullptr)
+            , m_allMade(level == s_thinLevel && s_thinCount == 256)
         {}
         Thinner(const Thinner&) = delete;
         Thinner& operator=(const Thinner&) = delete;
@@ -102,6 +103,10 @@ struct SR_SamplingMask
         const std::uint32_t* Next()
         {
             ++m_order;
+            // Once every order of the level is made, the words are all
+            // there to take.
+            if (m_allMade)
+                return s_thinWords[m_order];
             if (m_words && s_thinMade[m_order])
                 return m_words[m_order];
             s_order = m_order;
@@ -114,6 +119,7 @@ struct SR_SamplingMask
         int m_level;
         std::uint8_t m_order;
         const std::uint32_t (*m_words)[8];
+        bool m_allMade;
     };
 
     // 257 levels of 16 row patterns, and 256 orders of the pattern rows.
@@ -126,6 +132,8 @@ private:
     // asked for.
     static const std::uint32_t* MakeThinning(int level);
     static int s_thinLevel;
+    // How many of s_thinMade are set.
+    static int s_thinCount;
     static bool s_thinMade[256];
     static std::uint32_t s_thinWords[256][8];
 };

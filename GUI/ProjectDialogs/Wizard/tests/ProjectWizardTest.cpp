@@ -333,6 +333,54 @@ TEST_F(ProjectWizardTest, the_page_paints_its_banner_and_the_picture_buttons_sta
     EXPECT_NE(guide.pixelColor(121, 100), banner.pixelColor(35 + 121, 534 + 100));
 }
 
+// The pages share one palette, so that the style's pictures kept by palette
+// serve every showing; each must paint as a page given the application's
+// palette and the banner of its own.
+TEST_F(ProjectWizardTest, pages_built_in_turn_share_one_palette_and_paint_as_with_a_palette_of_their_own)
+{
+    const QPixmap banner(QStringLiteral(CVN_SOURCE_ROOT "/Resources/cvn_projectwizard.png"));
+    auto paint = [](QWidget* page) {
+        page->setAutoFillBackground(true);
+        page->resize(1024, 768);
+        return page->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    auto paintWithOwnPalette = [&] {
+        QPalette own = QGuiApplication::palette();
+        own.setBrush(QPalette::All, QPalette::Light, QBrush(banner));
+        wizard->setPalette(own);
+        return paint(wizard.get());
+    };
+    const QPalette application = QGuiApplication::palette();
+    QPalette reddish = application;
+    reddish.setColor(QPalette::Button, QColor(200, 90, 90));
+    reddish.setColor(QPalette::Base, QColor(250, 240, 200));
+    reddish.setColor(QPalette::WindowText, QColor(20, 60, 20));
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "after the application palette changed" : "the application palette");
+        if (changed)
+            QApplication::setPalette(reddish);
+        ASSERT_NE(Open(), nullptr);
+        const qint64 first = wizard->palette().cacheKey();
+        const QImage shared = paint(wizard.get());
+        ASSERT_NE(Open(), nullptr);
+        EXPECT_EQ(wizard->palette().cacheKey(), first);
+        EXPECT_EQ(wizard->findChild<QLineEdit*>("m_width")->palette().cacheKey(), first);
+        EXPECT_EQ(wizard->palette().color(QPalette::Button), QGuiApplication::palette().color(QPalette::Button));
+        EXPECT_TRUE(shared == paintWithOwnPalette());
+    }
+    QApplication::setPalette(application);
+
+    // A parent that sets the Light role hides the shared palette: the page
+    // sets the banner on itself.
+    QWidget parent;
+    QPalette plain = parent.palette();
+    plain.setColor(QPalette::Light, Qt::green);
+    parent.setPalette(plain);
+    wizard.reset(new NU_ProjectWizard(&parent));
+    EXPECT_EQ(wizard->palette().brush(QPalette::Light).texture().toImage(), banner.toImage());
+    wizard.reset();
+}
+
 TEST_F(ProjectWizardTest, the_titles_are_bold_at_their_sizes_and_no_widget_of_the_page_has_its_own_sheet)
 {
     ASSERT_NE(Open(), nullptr);

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 constexpr int kStackW = 8, kStackH = 4;
 const SR_Colour kStackRed(0, 0, 255, 1), kStackBlue(255, 0, 0, 1), kStackGreen(0, 255, 0, 1);
@@ -411,6 +413,72 @@ TEST(SR_Layers, RepeatingRunsAreTheRowsThatRepeatOneByOne)
                 expectRun(layer.RepeatsThrough(y), alone - 1, strokeless(layer),
                           std::string(c.name) + ", layer " + std::to_string(k) + ", from row " + std::to_string(y));
             }
+        }
+    }
+}
+
+// A colour group adds its cells from the pixels its pieces reached rather
+// than by scanning its whole row: the same cells, in the same order, as
+// adding the strokes' united coverage pixel by pixel, over a row partly
+// hidden and partly covered already, with strokes across the ends of the
+// canvas and the 64-pixel words the reached pixels are kept in.
+TEST(SR_Layers, AColourGroupAddsEveryCellItsStrokesCover)
+{
+    constexpr int kW = 200, kH = 24;
+    const SR_Colour colour(40, 80, 160, 1), under(200, 10, 10, 1);
+    std::mt19937 rng(51);
+    std::uniform_real_distribution<float> x(-20, kW + 20), y(-4, kH + 4), step(-30, 30), width(0.3f, 3.0f);
+    SR_PolyLineContainer group;
+    group.colour = colour;
+    for (int k = 0; k < 60; ++k) {
+        auto* line = new SR_PolyLine(width(rng), nullptr, k % 2 == 0);
+        SR_Point p(x(rng), y(rng));
+        for (int n = 0; n < 3; ++n, p = SR_Point(p.x + step(rng), p.y + step(rng) / 4))
+            line->Add(p);
+        group.Add(line);
+    }
+    // Short strokes ending on the pixels either side of the words' edges.
+    for (const float at : {62.5f, 63.5f, 64.5f, 127.5f, 128.5f, 198.0f, 199.5f})
+        group.Add(Stroke(at - 3, 5, at, 5, 0.4f));
+    const SR_Options options(true, false);
+    group.Prepare(kH, kW, options);
+    ASSERT_FALSE(group.Lines().empty());
+
+    SR_Sampling byGroup(kW, 0, false, true, nullptr), byPixel(kW, 0, false, true, nullptr);
+    SR_MaskLine united(kW, 0);
+    for (int row = 0; row < kH; ++row) {
+        byGroup.Reset(row);
+        byPixel.Reset(row);
+        // Hidden stretches and partly covered pixels in front, alike in both.
+        for (int px = 0; px < kW; ++px) {
+            if ((px / 7 + row) % 5 == 0) {
+                SR_SamplingMask full = SR_SamplingMask::Full(), again = SR_SamplingMask::Full();
+                byGroup.AddNoAlpha(px, full, under);
+                byPixel.AddNoAlpha(px, again, under);
+            } else if ((px + row) % 9 == 0) {
+                SR_SamplingMask half = SR_SamplingMask::Empty(), again = SR_SamplingMask::Empty();
+                half.AddColumnsFrom(8);
+                again.AddColumnsFrom(8);
+                byGroup.AddNoAlpha(px, half, under);
+                byPixel.AddNoAlpha(px, again, under);
+            }
+        }
+        group.Shade(byGroup);
+        united.Reset(row);
+        for (auto const& line : group.Lines())
+            line->CalcCoverage(united, &byPixel);
+        for (int px = 0; px < kW; ++px)
+            if (!united[px].IsEmpty())
+                byPixel.AddNoAlpha(px, united[px], colour);
+        for (int px = 0; px < kW; ++px) {
+            const SR_SubPixel& a = byGroup.Pixel(px);
+            const SR_SubPixel& b = byPixel.Pixel(px);
+            ASSERT_EQ(a.coverage.Coverage(), b.coverage.Coverage()) << "row " << row << ", pixel " << px;
+            ASSERT_EQ(a.colour.r, b.colour.r) << "row " << row << ", pixel " << px;
+            ASSERT_EQ(a.colour.g, b.colour.g) << "row " << row << ", pixel " << px;
+            ASSERT_EQ(a.colour.b, b.colour.b) << "row " << row << ", pixel " << px;
+            ASSERT_EQ(a.colour.a, b.colour.a) << "row " << row << ", pixel " << px;
+            ASSERT_EQ(byGroup.Hidden(px), byPixel.Hidden(px)) << "row " << row << ", pixel " << px;
         }
     }
 }

@@ -293,6 +293,44 @@ TEST(SR_SamplingMask, SuccessiveThinningsUseDifferentOrders)
     EXPECT_FALSE(std::equal(std::begin(a.rows), std::end(a.rows), std::begin(b.rows)));
 }
 
+// A thinner over a run gives, order after order, the words single
+// thinnings give from the same order: before its level's words are made,
+// once all 256 are, and after another level was thinned in between.
+TEST(SR_SamplingMask, AThinnerGivesTheWordsOfSingleThinnings)
+{
+    const auto single = [](int level, std::uint8_t from, int n) {
+        SR_SamplingMask::s_order = from;
+        std::vector<std::array<std::uint32_t, 8>> words;
+        for (int k = 0; k < n; ++k) {
+            const std::uint32_t* w = SR_SamplingMask::NextThinningAt(level);
+            words.push_back({w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]});
+        }
+        return words;
+    };
+    const auto run = [](int level, std::uint8_t from, int n) {
+        SR_SamplingMask::s_order = from;
+        std::vector<std::array<std::uint32_t, 8>> words;
+        {
+            SR_SamplingMask::Thinner thinner(level);
+            for (int k = 0; k < n; ++k) {
+                const std::uint32_t* w = thinner.Next();
+                words.push_back({w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]});
+            }
+        }
+        EXPECT_EQ(SR_SamplingMask::s_order, std::uint8_t(from + n)) << "the order goes on after the run";
+        return words;
+    };
+    const std::uint8_t before = SR_SamplingMask::s_order;
+    // Level 77 is new: nothing of it is made.
+    SR_SamplingMask::NextThinningAt(200);
+    EXPECT_EQ(run(77, 250, 40), single(77, 250, 40)) << "words made as the run asks";
+    single(77, 0, 256);
+    EXPECT_EQ(run(77, 9, 300), single(77, 9, 300)) << "every order made";
+    single(130, 0, 256);
+    EXPECT_EQ(run(77, 9, 300), single(77, 9, 300)) << "after another level";
+    SR_SamplingMask::s_order = before;
+}
+
 TEST(SR_SamplingMask, DitherTables)
 {
     for (int level = 0; level <= 256; ++level)

@@ -381,6 +381,144 @@ TEST(SR_Sampling, PartlyCoveredPixelsComposeOverTheTargetAsTheColourDoes)
         }
 }
 
+// Neighbours under one whole region each compose over their own target's
+// bytes, whatever the pixel before them composed to: the same colour over
+// the same bytes, over bytes one apart in any channel or only in the alpha,
+// and colours one bit apart.
+TEST(SR_Sampling, NeighboursUnderOneWholeRegionComposeOverTheirOwnTargets)
+{
+    const SR_Colour half(40.0f, 90.5f, 120.25f, 0.5f);
+    SR_Colour nextBit = half;
+    std::uint32_t bits;
+    std::memcpy(&bits, &nextBit.g, 4);
+    ++bits;
+    std::memcpy(&nextBit.g, &bits, 4);
+    const SR_Colour other(10.0f, 20.0f, 30.0f, 0.25f);
+    struct Case
+    {
+        const char* name;
+        SR_Colour colour;
+        std::array<unsigned char, 4> target;
+    };
+    // In order along the row; each compares with the one before it.
+    const Case cases[] = {
+        {"first", half, {10, 20, 30, 255}},
+        {"same colour, same target", half, {10, 20, 30, 255}},
+        {"same colour, same target again", half, {10, 20, 30, 255}},
+        {"target one apart in blue", half, {11, 20, 30, 255}},
+        {"target one apart in green", half, {11, 21, 30, 255}},
+        {"target one apart in red", half, {11, 21, 31, 255}},
+        {"target apart in alpha only", half, {11, 21, 31, 0}},
+        {"colour one bit apart", nextBit, {11, 21, 31, 0}},
+        {"back to the colour", half, {11, 21, 31, 0}},
+        {"another colour", other, {11, 21, 31, 0}},
+        {"the first colour over the first target", half, {10, 20, 30, 255}},
+        {"same again", half, {10, 20, 30, 255}},
+    };
+    constexpr int kWidth = int(std::size(cases));
+    for (const bool redFirst : {false, true}) {
+        std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> pool(SR_Sampling::CreatePool(kWidth));
+        SR_Sampling s(kWidth, 0, true, true, pool.get());
+        std::vector<unsigned char> row(std::size_t(kWidth) * 4);
+        for (int x = 0; x < kWidth; ++x) {
+            SR_SamplingMask full = SR_SamplingMask::Full();
+            s.AddWithAlpha(x, full, cases[x].colour);
+            std::memcpy(row.data() + std::size_t(x) * 4, cases[x].target.data(), 4);
+        }
+        std::vector<unsigned char> expected = row;
+        const unsigned char r = redFirst ? 0 : 2, b = redFirst ? 2 : 0;
+        for (int x = 0; x < kWidth; ++x) {
+            ASSERT_TRUE(s.List(x) && !s.List(x)->next && s.List(x)->mask.IsFull()) << cases[x].name;
+            unsigned char* px = expected.data() + std::size_t(x) * 4;
+            SR_Colour c = s.Pixel(x).colour;
+            c += s.List(x)->colour * 1.0f;
+            c.Compose(px, r, 1, b);
+            px[3] = 255;
+        }
+        s.Compose<unsigned char>(SR_Options(true, false), row.data(), 4, r, 1, b, 3);
+        for (int x = 0; x < kWidth; ++x)
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(int(row[std::size_t(x) * 4 + std::size_t(k)]), int(expected[std::size_t(x) * 4 + std::size_t(k)]))
+                    << cases[x].name << (redFirst ? ", red first" : ", blue first") << ", byte " << k;
+    }
+}
+
+// A screen-door run thins each pixel as a single add of the whole pixel
+// does, in the same order of patterns, however nearly the pixel is covered
+// already: missing just the samples the pattern keeps, one of them, one the
+// pattern leaves out, the top sample of each word, or none but random ones.
+TEST(SR_Sampling, ScreenDoorRunsThinNearlyCoveredPixelsAsSingleAddsDo)
+{
+    constexpr int kWidth = 36;
+    const SR_Colour half(50.0f, 60.0f, 70.0f, 0.5f), opaque(10.0f, 200.0f, 30.0f, 1.0f);
+    const std::uint8_t start = 40;
+    std::vector<std::array<std::uint32_t, 8>> keep;
+    SR_SamplingMask::s_order = start;
+    for (int x = 0; x < kWidth; ++x) {
+        const std::uint32_t* w = SR_SamplingMask::NextThinning(half.a);
+        keep.push_back({w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]});
+    }
+    std::mt19937 rng(11);
+    const auto covering = [&](int x) {
+        SR_SamplingMask m;
+        m.state = SR_SamplingMask::ePartial;
+        const std::array<std::uint32_t, 8>& k = keep[std::size_t(x)];
+        const int kept = __builtin_ctz(k[3]) + 96, left = __builtin_ctz(~k[5]) + 160;
+        for (int w = 0; w < 8; ++w)
+            switch (x % 6) {
+            case 0: m.rows[w] = 0; break;
+            case 1: m.rows[w] = ~k[std::size_t(w)]; break;
+            case 2: m.rows[w] = w == kept / 32 ? ~(1u << (kept % 32)) : ~0u; break;
+            case 3: m.rows[w] = w == left / 32 ? ~(1u << (left % 32)) : ~0u; break;
+            case 4: m.rows[w] = 0x7fffffffu; break;
+            default: m.rows[w] = std::uint32_t(rng()); break;
+            }
+        return m;
+    };
+    std::vector<SR_SamplingMask> coverings;
+    for (int x = 0; x < kWidth; ++x)
+        coverings.push_back(covering(x));
+    const auto picture = [&](bool run) {
+        SR_Sampling s(kWidth, 0, false, true, nullptr);
+        for (int x = 0; x < kWidth; ++x) {
+            SR_SamplingMask m = coverings[std::size_t(x)];
+            if (x % 6 != 0)
+                s.AddNoAlpha(x, m, opaque);
+        }
+        SR_SamplingMask::s_order = start;
+        if (run) {
+            SR_MaskLine line(kWidth, 0);
+            EXPECT_EQ(s.BlendRun(0, kWidth - 1, line, half), kWidth);
+        } else {
+            for (int x = 0; x < kWidth; ++x) {
+                SR_SamplingMask full = SR_SamplingMask::Full();
+                s.AddWithAlpha(x, full, half);
+            }
+        }
+        std::vector<std::array<std::uint32_t, 15>> pixels;
+        for (int x = 0; x < kWidth; ++x) {
+            const SR_SubPixel& p = s.Pixel(x);
+            std::array<std::uint32_t, 15> bits{};
+            bits[0] = std::uint32_t(p.coverage.state);
+            if (p.coverage.IsPartial())
+                std::memcpy(&bits[1], p.coverage.rows, 32);
+            std::memcpy(&bits[9], &p.colour.b, 16);
+            bits[13] = s.Hidden(x);
+            bits[14] = std::uint32_t(x);
+            pixels.push_back(bits);
+        }
+        return pixels;
+    };
+    const auto single = picture(false);
+    const auto run = picture(true);
+    for (int x = 0; x < kWidth; ++x)
+        EXPECT_EQ(run[std::size_t(x)], single[std::size_t(x)]) << "pixel " << x << ", case " << x % 6;
+    int full = 0;
+    for (const auto& p : single)
+        full += p[0] == std::uint32_t(SR_SamplingMask::eFull) ? 1 : 0;
+    EXPECT_GE(full, kWidth / 3) << "the nearly covered pixels were completed";
+}
+
 // Each sample of an exactly transparent pixel lies in at most one region,
 // and that region's colour is, to the bit, the colours of every add that
 // covered the sample composed one behind the other in the order added.
