@@ -854,16 +854,22 @@ int SR_Polygon::RepeatsThrough(int y) const
     if (!rows || rows->count <= 0)
         return kNone;
     const int first = rows->first, end = first + rows->count;
-    const bool shaderRepeats = m_shader->RowInvariant() && !(m_shader->isDeformable() && m_backProjector);
     // Rows outside the prepared ones cover nothing.
     if (y > end)
         return kNone;
+    // The shader is asked once, at the first row that covers the same as
+    // the row above.
+    int shaderRepeats = -1;
     for (int k = std::max(y, first); k <= end; ++k) {
         SR_ScanLine const* row = k < end ? &rows->rows[std::size_t(k - first)] : nullptr;
         SR_ScanLine const* above = k > first ? &rows->rows[std::size_t(k - 1 - first)] : nullptr;
         if ((!row || row->Empty()) && (!above || above->Empty()))
             continue;
-        if (!row || !above || !row->SameSpansAs(*above) || !shaderRepeats)
+        if (!row || !above || !row->SameSpansAs(*above))
+            return k - 1;
+        if (shaderRepeats < 0)
+            shaderRepeats = m_shader->RowInvariant() && !(m_shader->isDeformable() && m_backProjector);
+        if (!shaderRepeats)
             return k - 1;
     }
     return kNone;
