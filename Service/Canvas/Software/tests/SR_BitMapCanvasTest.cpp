@@ -197,8 +197,44 @@ TEST(SR_BitMapCanvas, BaseKeepsSizeAndDepth)
 }
 
 namespace {
-// One step of a frame, done alike on a canvas that owns its pixels and on one
-// drawing into a bitmap of the same layout.
+// A canvas that owns its pixels beside one drawing into a bitmap of the same
+// layout, both holding the same pixels from before a frame; the picture of
+// the first, read through the image held from before the frame (without
+// asking the canvas again), must be the second's.
+struct OwningBesidePlain
+{
+    SR_BitMapCanvasQImage owning;
+    BM_PixelMap<BM_PixelBgra32> map;
+    SR_BitMapCanvasBitmap plain;
+    const QImage* held = nullptr;
+
+    OwningBesidePlain(int width, int height)
+        : map(unsigned(width), unsigned(height))
+    {
+        owning.Create(unsigned(width), unsigned(height), 32);
+        plain.SetRenderTarget(map);
+        BM_Bitmap::BufferRef ref;
+        map.GetPixelBuffer().GetRef(ref, true);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t v = 0x9e3779b9u * std::uint32_t(1 + x + width * y);
+                owning.GetImage()->setPixel(x, y, v);
+                std::memcpy(map.GetPixelAt(unsigned(x), unsigned(y)), &v, 4);
+            }
+        held = owning.GetImage();
+    }
+    std::vector<SR_BitMapCanvasBitmap*> Both() { return {&owning, &plain}; }
+    void ExpectSamePicture(const QImage& image, const std::string& what)
+    {
+        BM_Bitmap::BufferRef ref;
+        map.GetPixelBuffer().GetRef(ref, true);
+        for (int y = 0; y < image.height(); ++y)
+            EXPECT_EQ(std::memcmp(image.constScanLine(y), map.GetRow(unsigned(y)), std::size_t(image.width()) * 4), 0)
+                << what << ", row " << y;
+    }
+};
+
+// One step of a frame, done alike on both canvases.
 struct FrameStep
 {
     enum Kind { eClear, eCompose, eAsk, eMark, eEnd } kind;
@@ -252,33 +288,22 @@ TEST(SR_BitMapCanvasQImage, WaitingClearGivesThePictureOfAClearAtOnce)
     };
     constexpr int kWidth = 7, kHeight = 6;
     for (const Case& c : cases) {
-        SR_BitMapCanvasQImage owning;
-        ASSERT_TRUE(owning.Create(kWidth, kHeight, 32));
-        BM_PixelMap<BM_PixelBgra32> map(kWidth, kHeight);
-        SR_BitMapCanvasBitmap plain;
-        plain.SetRenderTarget(map);
+        OwningBesidePlain two(kWidth, kHeight);
+        SR_BitMapCanvasQImage& owning = two.owning;
+        BM_PixelMap<BM_PixelBgra32>& map = two.map;
         BM_Bitmap::BufferRef ref;
         map.GetPixelBuffer().GetRef(ref, true);
-        // What the pixels held before the frame.
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const std::uint32_t v =
-                    0x01000000u * std::uint32_t(17 * x + 5 * y) + 0x00315273u * std::uint32_t(x + y);
-                owning.GetImage()->setPixel(x, y, v);
-                std::memcpy(map.GetPixelAt(unsigned(x), unsigned(y)), &v, 4);
-            }
-        const QImage* held = owning.GetImage();
         for (const FrameStep& step : c.steps)
             switch (step.kind) {
             case S::eClear:
-                for (SR_BitMapCanvasBitmap* canvas : {static_cast<SR_BitMapCanvasBitmap*>(&owning), &plain}) {
+                for (SR_BitMapCanvasBitmap* canvas : two.Both()) {
                     canvas->SetBackground(step.line ? VS_RGBA(10, 20, 30, 40) : VS_RGBA(255, 128, 0, 255));
                     canvas->BeginDraw(false, true, false);
                 }
                 break;
             case S::eCompose:
-                ComposeHalf(owning, step.line);
-                ComposeHalf(plain, step.line);
+                for (SR_BitMapCanvasBitmap* canvas : two.Both())
+                    ComposeHalf(*canvas, step.line);
                 break;
             case S::eAsk: ASSERT_NE(owning.GetImage(), nullptr); break;
             case S::eMark:
@@ -288,17 +313,13 @@ TEST(SR_BitMapCanvasQImage, WaitingClearGivesThePictureOfAClearAtOnce)
                 }
                 break;
             case S::eEnd:
-                owning.EndDraw(true);
-                plain.EndDraw(true);
+                for (SR_BitMapCanvasBitmap* canvas : two.Both())
+                    canvas->EndDraw(true);
                 break;
             }
-        // After EndDraw the picture is finished as it is: read through the
-        // image held from before the frame, without asking the canvas again.
-        const bool ended = c.steps.back().kind == S::eEnd;
-        const QImage* image = ended ? held : owning.GetImage();
-        for (int y = 0; y < kHeight; ++y)
-            EXPECT_EQ(std::memcmp(image->constScanLine(y), map.GetRow(unsigned(y)), kWidth * 4), 0)
-                << c.name << ", row " << y;
+        // After EndDraw the picture is finished as it is; before, asking
+        // for the image finishes it.
+        two.ExpectSamePicture(c.steps.back().kind == S::eEnd ? *two.held : *owning.GetImage(), c.name);
     }
 }
 
@@ -350,30 +371,11 @@ TEST(SR_BitMapCanvasQImage, RowsCopiedFromTheRowAboveTakeTheClearWhereTheyKeepPi
         {"rows below the quad", 0, 0, kWidth, 4.5f, false},
     };
     for (const Case& c : cases) {
-        SR_BitMapCanvasQImage owning;
-        ASSERT_TRUE(owning.Create(kWidth, kHeight, 32));
-        BM_PixelMap<BM_PixelBgra32> map(kWidth, kHeight);
-        SR_BitMapCanvasBitmap plain;
-        plain.SetRenderTarget(map);
-        for (SR_BitMapCanvasBitmap* canvas : {static_cast<SR_BitMapCanvasBitmap*>(&owning), &plain})
+        OwningBesidePlain two(kWidth, kHeight);
+        for (SR_BitMapCanvasBitmap* canvas : two.Both()) {
             canvas->SetBackground(VS_RGBA(255, 128, 0, 200));
-        {
-            BM_Bitmap::BufferRef ref;
-            map.GetPixelBuffer().GetRef(ref, true);
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x) {
-                    const std::uint32_t v = 0x9e3779b9u * std::uint32_t(1 + x + kWidth * y);
-                    owning.GetImage()->setPixel(x, y, v);
-                    std::memcpy(map.GetPixelAt(unsigned(x), unsigned(y)), &v, 4);
-                }
+            RenderQuadRows(*canvas, c.x0, c.y0, c.x1, c.y1, c.writeAlpha);
         }
-        const QImage* held = owning.GetImage();
-        RenderQuadRows(owning, c.x0, c.y0, c.x1, c.y1, c.writeAlpha);
-        RenderQuadRows(plain, c.x0, c.y0, c.x1, c.y1, c.writeAlpha);
-        BM_Bitmap::BufferRef ref;
-        map.GetPixelBuffer().GetRef(ref, true);
-        for (int y = 0; y < kHeight; ++y)
-            EXPECT_EQ(std::memcmp(held->constScanLine(y), map.GetRow(unsigned(y)), kWidth * 4), 0)
-                << c.name << ", row " << y;
+        two.ExpectSamePicture(*two.held, c.name);
     }
 }
