@@ -204,14 +204,24 @@ void SR_BitMapCanvasBitmap::Compose(SR_Options const& options, int line, SR_Samp
     unsigned char* base = m_target->GetBaseAddr();
     if (!base)
         return;
-    // A row waiting for the clear takes it just before it is composed, while
-    // its pixels are at hand.
-    if (line >= m_clearFrom && m_clearFrom < m_clearEnd)
-        ClearRows(line);
     unsigned char* row = base + std::size_t(m_target->GetRowBytes()) * unsigned(line);
     // The row above, from which a row that repeats it is copied.
     unsigned char* above = line > 0 ? row - m_target->GetRowBytes() : nullptr;
     const unsigned char a = (unsigned char)(m_alpha == kNoAlpha ? 0 : m_alpha);
+    // A row waiting for the clear takes it just before it is composed, while
+    // its pixels are at hand, unless it is copied whole from the row above.
+    if (line >= m_clearFrom && m_clearFrom < m_clearEnd) {
+        const unsigned char channels = m_alpha == kNoAlpha ? 3 : 4;
+        const bool whole =
+            m_bits == 16
+                ? sampling.CopiesWholeRow<short>(options, 4, (unsigned char)m_red, (unsigned char)m_green,
+                                                 (unsigned char)m_blue, a, reinterpret_cast<short*>(above))
+                : sampling.CopiesWholeRow<unsigned char>(options, channels, (unsigned char)m_red,
+                                                         (unsigned char)m_green, (unsigned char)m_blue, a, above);
+        ClearRows(whole ? line - 1 : line);
+        if (whole && m_clearFrom == line)
+            m_clearFrom = line + 1;
+    }
     if (m_bits == 16)
         sampling.Compose<short>(options, reinterpret_cast<short*>(row), 4, (unsigned char)m_red,
                                 (unsigned char)m_green, (unsigned char)m_blue, a, reinterpret_cast<short*>(above));

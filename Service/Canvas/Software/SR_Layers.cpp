@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 
 namespace {
@@ -96,7 +97,8 @@ void SR_LayerContainer::Shade(SR_Sampling& s)
 
 void SR_LayerContainer::ShadeRow(SR_Sampling& s, int y)
 {
-    if (s.HoldsRowOf(this, y - 1) && ChildrenRepeat(y)) {
+    // A run of repeating rows is found once, at its first row.
+    if (s.HoldsRowOf(this, y - 1) && (y <= s.RepeatsThrough() || s.KeepRepeatsThrough(ChildrenRepeatThrough(y)) >= y)) {
         s.MoveRowTo(y);
         return;
     }
@@ -105,12 +107,15 @@ void SR_LayerContainer::ShadeRow(SR_Sampling& s, int y)
     s.MarkRowOf(this);
 }
 
-bool SR_LayerContainer::ChildrenRepeat(int y) const
+int SR_LayerContainer::ChildrenRepeatThrough(int y) const
 {
-    for (auto const& child : m_children)
-        if (!child->RowRepeats(y))
-            return false;
-    return true;
+    int last = std::numeric_limits<int>::max();
+    for (auto const& child : m_children) {
+        last = std::min(last, child->RepeatsThrough(y));
+        if (last < y)
+            return y - 1;
+    }
+    return last;
 }
 
 void SR_LayerContainer::Shade(SR_MaskLine& out, SR_Sampling* s) const
@@ -251,6 +256,55 @@ bool bandsRepeat(int y, int base, std::vector<std::uint32_t> const& at, std::vec
     };
     return check(row) && (above == row || check(above));
 }
+
+// bandsRepeat from row y on: the last row up to which every row repeats the
+// one above, y - 1 when row y does not; through(object, y) is the object's
+// own RepeatsThrough. An object starting or ending between rows ends the run
+// there; only the bands that the run reaches are looked at.
+template <class Entry, class Through>
+int bandsRepeatThrough(int y, int base, std::vector<std::uint32_t> const& at, std::vector<Entry> const& entries,
+                       Through through)
+{
+    constexpr int kNone = std::numeric_limits<int>::max();
+    int last = kNone;
+    if (at.size() < 2)
+        return last;
+    const std::size_t bands = at.size() - 1;
+    // Rows outside the table's bands hold no object.
+    const std::int64_t tableEnd = std::int64_t(base) + 16 * std::int64_t(bands);
+    auto inTable = [&](std::int64_t line) { return line >= base && line < tableEnd; };
+    // An object on row y - 1 is listed in that row's band, the first one
+    // visited; later bands list it again, and it is asked once.
+    const std::size_t first = y - 1 < base ? 0 : std::size_t((std::int64_t(y) - 1 - base) >> 4);
+    for (std::size_t band = first; band < bands && std::int64_t(base) + 16 * std::int64_t(band) <= std::int64_t(last);
+         ++band)
+        for (std::uint32_t k = at[band]; k < at[band + 1]; ++k) {
+            Entry const& e = entries[k];
+            if (inTable(std::int64_t(y) - 1) && e.ContainsLine(y - 1)) {
+                if (band != first)
+                    continue;
+                // It leaves at the first row past its bottom, or past the table.
+                std::int64_t leaves = tableEnd;
+                if (e.bottom < 2147483520.0f)
+                    leaves = std::min(leaves, std::int64_t(std::floor(e.bottom)) + 1);
+                leaves = std::max<std::int64_t>(leaves, y);
+                if (leaves - 1 < last)
+                    last = int(leaves - 1);
+                if (last >= y)
+                    last = std::min(last, through(*e.object, y));
+            } else if (e.top <= e.bottom && e.bottom >= float(y)) {
+                // It enters at the first row of the table at or past its top.
+                std::int64_t enters = std::max<std::int64_t>(y, base);
+                if (e.top > float(enters))
+                    enters = e.top >= 2147483520.0f ? std::int64_t(kNone) : std::int64_t(std::ceil(e.top));
+                if (enters <= last && inTable(enters) && e.ContainsLine(int(enters)))
+                    last = int(enters - 1);
+            }
+            if (last < y)
+                return y - 1;
+        }
+    return last;
+}
 } // namespace
 
 bool SR_PolyLineContainer::RowRepeats(int y) const
@@ -266,6 +320,20 @@ bool SR_DrawingLayer::RowRepeats(int y) const
             return false;
     return bandsRepeat(y, m_bandBase, m_bandAt, m_bandObjects,
                        [y](SR_ShadedObject const& object) { return object.RowRepeats(y); });
+}
+
+int SR_DrawingLayer::RepeatsThrough(int y) const
+{
+    // Strokes are asked a row at a time.
+    int last = std::numeric_limits<int>::max();
+    for (auto const& [key, container] : m_polyLines) {
+        if (!container.RowRepeats(y))
+            return y - 1;
+        last = y;
+    }
+    return std::min(
+        last, bandsRepeatThrough(y, m_bandBase, m_bandAt, m_bandObjects,
+                                 [](SR_ShadedObject const& object, int from) { return object.RepeatsThrough(from); }));
 }
 
 SR_PolyLineContainer& SR_DrawingLayer::PolyLines(std::uint32_t key, SR_Colour const& colour)

@@ -27,6 +27,10 @@ public:
     virtual void Prepare(SR_BitMapCanvas* canvas, SR_Options const& options) = 0;
     // Row y shades exactly as row y - 1 over the same accumulator.
     virtual bool RowRepeats(int) const { return false; }
+    // A row from y on up to which every row repeats the one above
+    // (RowRepeats): y - 1 when row y does not; the run's last row, or one
+    // before it for rows asked one at a time; INT_MAX when nothing stops it.
+    virtual int RepeatsThrough(int y) const { return RowRepeats(y) ? y : y - 1; }
 };
 
 class SR_LayerContainer
@@ -42,7 +46,9 @@ public:
     // Reset and Shade of row y, or, when the sampling holds this container's
     // row y - 1 and row y shades the same, that row moved on to y.
     void ShadeRow(SR_Sampling& s, int y);
-    bool ChildrenRepeat(int y) const;
+    bool ChildrenRepeat(int y) const { return ChildrenRepeatThrough(y) >= y; }
+    // RepeatsThrough of all the children at once.
+    int ChildrenRepeatThrough(int y) const;
     virtual bool IsBuildingMask() const { return false; }
     // The same object seen as a layer, for containers that are layers.
     virtual SR_Layer* AsLayer() { return nullptr; }
@@ -113,6 +119,7 @@ public:
     void Shade(SR_MaskLine& out, SR_Sampling* s) const override;
     void Prepare(SR_BitMapCanvas* canvas, SR_Options const& options) override;
     bool RowRepeats(int y) const override;
+    int RepeatsThrough(int y) const override;
 
     std::vector<std::unique_ptr<SR_ShadedObject>> const& Objects() const { return m_objects; }
     std::map<std::uint32_t, SR_PolyLineContainer> const& PolyLineContainers() const { return m_polyLines; }

@@ -910,6 +910,37 @@ bool SR_Polygon::RowRepeats(int y) const
     return m_shader->RowInvariant() && !(m_shader->isDeformable() && m_backProjector);
 }
 
+int SR_Polygon::RepeatsThrough(int y) const
+{
+    // RowRepeats of rows y, y + 1, ... in one walk over the rows.
+    constexpr int kNone = std::numeric_limits<int>::max();
+    if (!m_shader)
+        return kNone;
+    SR_ScanLineContainer const* rows = PreparedRows();
+    if (!rows || rows->count <= 0)
+        return kNone;
+    const int first = rows->first, end = first + rows->count;
+    // Rows outside the prepared ones cover nothing.
+    if (y > end)
+        return kNone;
+    // The shader is asked once, at the first row that covers the same as
+    // the row above.
+    int shaderRepeats = -1;
+    for (int k = std::max(y, first); k <= end; ++k) {
+        SR_ScanLine const* row = k < end ? &rows->rows[std::size_t(k - first)] : nullptr;
+        SR_ScanLine const* above = k > first ? &rows->rows[std::size_t(k - 1 - first)] : nullptr;
+        if ((!row || row->Empty()) && (!above || above->Empty()))
+            continue;
+        if (!row || !above || !row->SameSpansAs(*above))
+            return k - 1;
+        if (shaderRepeats < 0)
+            shaderRepeats = m_shader->RowInvariant() && !(m_shader->isDeformable() && m_backProjector);
+        if (!shaderRepeats)
+            return k - 1;
+    }
+    return kNone;
+}
+
 void SR_Polygon::UnPrepare()
 {
     m_rows.reset();

@@ -69,6 +69,10 @@ public:
     virtual void Shade(SR_MaskLine& out, SR_Sampling* s) const = 0;
     // Row y shades exactly as row y - 1 over the same accumulator.
     virtual bool RowRepeats(int) const { return false; }
+    // A row from y on up to which every row repeats the one above
+    // (RowRepeats): y - 1 when row y does not; the run's last row, or one
+    // before it for rows asked one at a time; INT_MAX when nothing stops it.
+    virtual int RepeatsThrough(int y) const { return RowRepeats(y) ? y : y - 1; }
 
     SR_Shader* Shader() const { return m_shader.get(); }
     GR_ShaderBackProjector* BackProjector() const { return m_backProjector; }
@@ -319,6 +323,7 @@ public:
     void Shade(SR_Sampling& s) override;
     void Shade(SR_MaskLine& out, SR_Sampling* s) const override;
     bool RowRepeats(int y) const override;
+    int RepeatsThrough(int y) const override;
     // Row y covers exactly what row y - 1 covers.
     bool CoverageRepeats(int y) const;
 

@@ -595,6 +595,7 @@ void SR_Sampling::Reset(int y0)
     m_full = false;
     m_nothingDrawn = true;
     m_rowOwner = nullptr;
+    m_repeatsThrough = kNoRun;
     m_moved = false;
     m_thinned = false;
 }
@@ -1206,11 +1207,8 @@ __attribute__((always_inline)) inline void SR_Sampling::composeRow(const SR_Opti
             for (int x = from; x < to; ++x)
                 row[std::size_t(x) * channels + aOff] = copy ? T(0) : kMax;
     };
-    const std::uint32_t format = std::uint32_t(channels) | std::uint32_t(rOff) << 4 | std::uint32_t(gOff) << 8
-                                 | std::uint32_t(bOff) << 12 | std::uint32_t(aOff) << 16 | std::uint32_t(copy) << 20
-                                 | std::uint32_t(sizeof(T)) << 24;
-    const bool again = m_moved && previous && m_composedAlone && m_composedRow == previous && m_composedLine == y - 1
-                       && m_composedFormat == format;
+    const std::uint32_t format = composeFormat(channels, rOff, gOff, bOff, aOff, copy, sizeof(T));
+    const bool again = copiesRowAbove(previous, format);
     m_composedRow = row;
     m_composedLine = y;
     m_composedFormat = format;

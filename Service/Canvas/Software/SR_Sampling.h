@@ -118,10 +118,23 @@ public:
     // the row above where its pixels did not depend on the target. Reset
     // forgets the owner, and so does screen-door thinning (its patterns
     // change from one use to the next).
-    void MarkRowOf(const SR_LayerContainer* owner) { m_rowOwner = m_thinned ? nullptr : owner; }
+    void MarkRowOf(const SR_LayerContainer* owner)
+    {
+        m_rowOwner = m_thinned ? nullptr : owner;
+        m_repeatsThrough = kNoRun;
+    }
     bool HoldsRowOf(const SR_LayerContainer* owner, int line) const
     {
         return owner && m_rowOwner == owner && y == line;
+    }
+    // The last row of the run of repeating rows that the held row is in, as
+    // its owner found it at the run's first row; none after a reset or a
+    // shaded row.
+    int RepeatsThrough() const { return m_repeatsThrough; }
+    int KeepRepeatsThrough(int last)
+    {
+        m_repeatsThrough = last;
+        return last;
     }
     void MoveRowTo(int line)
     {
@@ -257,6 +270,17 @@ public:
     void Compose(const SR_Options& options, T* row, unsigned char channels, unsigned char rOff, unsigned char gOff,
                  unsigned char bOff, unsigned char aOff, const T* previous = nullptr) const;
 
+    // Compose would write every channel of the whole row as a copy of
+    // previous, the target's row above: nothing of the row is read or kept.
+    template <class T>
+    bool CopiesWholeRow(const SR_Options& options, unsigned char channels, unsigned char rOff, unsigned char gOff,
+                        unsigned char bOff, unsigned char aOff, const T* previous) const
+    {
+        const bool copy = channels == 4 && options.writeAlpha;
+        return !m_nothingDrawn && m_lowest == 0 && m_highest == m_width - 1
+               && copiesRowAbove(previous, composeFormat(channels, rOff, gOff, bOff, aOff, copy, sizeof(T)));
+    }
+
     int width() const { return m_width; }
     int y = 0;
     bool ExactTransparency() const { return m_exact; }
@@ -288,6 +312,20 @@ private:
     void composeCounted(const SR_Options& options, T* row, unsigned char channels, unsigned char rOff,
                         unsigned char gOff, unsigned char bOff, unsigned char aOff, const T* previous) const;
 
+    // The layout Compose writes, as it keeps it for the next row.
+    static std::uint32_t composeFormat(unsigned char channels, unsigned char rOff, unsigned char gOff,
+                                       unsigned char bOff, unsigned char aOff, bool copy, std::size_t size)
+    {
+        return std::uint32_t(channels) | std::uint32_t(rOff) << 4 | std::uint32_t(gOff) << 8 | std::uint32_t(bOff) << 12
+               | std::uint32_t(aOff) << 16 | std::uint32_t(copy) << 20 | std::uint32_t(size) << 24;
+    }
+    // The row was moved on from the row composed last into previous, whose
+    // drawn range did not depend on the target: its pixels are this row's.
+    bool copiesRowAbove(const void* previous, std::uint32_t format) const
+    {
+        return m_moved && previous && m_composedAlone && m_composedRow == previous && m_composedLine == y - 1
+               && m_composedFormat == format;
+    }
     // Pixels first .. last were filled full: drawn and hidden.
     void MarkFilled(int first, int last)
     {
@@ -402,7 +440,9 @@ private:
     // moved on unshaded, screen-door thinning since the reset, and where and
     // how the row was last written (its drawn range independent of the
     // target's pixels or not).
+    static constexpr int kNoRun = -2147483647 - 1;
     const SR_LayerContainer* m_rowOwner = nullptr;
+    int m_repeatsThrough = kNoRun;
     bool m_moved = false;
     bool m_thinned = false;
     mutable const void* m_composedRow = nullptr;

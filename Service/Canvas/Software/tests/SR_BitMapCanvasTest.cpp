@@ -1,5 +1,7 @@
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
+#include "Service/Canvas/Software/SR_Layers.h"
 #include "Service/Canvas/Software/SR_Sampling.h"
+#include "Service/Canvas/Software/SR_Shader.h"
 #include "TestSupport/CvnDiagnostics.h"
 
 #include <QImage>
@@ -195,8 +197,44 @@ TEST(SR_BitMapCanvas, BaseKeepsSizeAndDepth)
 }
 
 namespace {
-// One step of a frame, done alike on a canvas that owns its pixels and on one
-// drawing into a bitmap of the same layout.
+// A canvas that owns its pixels beside one drawing into a bitmap of the same
+// layout, both holding the same pixels from before a frame; the picture of
+// the first, read through the image held from before the frame (without
+// asking the canvas again), must be the second's.
+struct OwningBesidePlain
+{
+    SR_BitMapCanvasQImage owning;
+    BM_PixelMap<BM_PixelBgra32> map;
+    SR_BitMapCanvasBitmap plain;
+    const QImage* held = nullptr;
+
+    OwningBesidePlain(int width, int height)
+        : map(unsigned(width), unsigned(height))
+    {
+        owning.Create(unsigned(width), unsigned(height), 32);
+        plain.SetRenderTarget(map);
+        BM_Bitmap::BufferRef ref;
+        map.GetPixelBuffer().GetRef(ref, true);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t v = 0x9e3779b9u * std::uint32_t(1 + x + width * y);
+                owning.GetImage()->setPixel(x, y, v);
+                std::memcpy(map.GetPixelAt(unsigned(x), unsigned(y)), &v, 4);
+            }
+        held = owning.GetImage();
+    }
+    std::vector<SR_BitMapCanvasBitmap*> Both() { return {&owning, &plain}; }
+    void ExpectSamePicture(const QImage& image, const std::string& what)
+    {
+        BM_Bitmap::BufferRef ref;
+        map.GetPixelBuffer().GetRef(ref, true);
+        for (int y = 0; y < image.height(); ++y)
+            EXPECT_EQ(std::memcmp(image.constScanLine(y), map.GetRow(unsigned(y)), std::size_t(image.width()) * 4), 0)
+                << what << ", row " << y;
+    }
+};
+
+// One step of a frame, done alike on both canvases.
 struct FrameStep
 {
     enum Kind { eClear, eCompose, eAsk, eMark, eEnd } kind;
@@ -250,33 +288,22 @@ TEST(SR_BitMapCanvasQImage, WaitingClearGivesThePictureOfAClearAtOnce)
     };
     constexpr int kWidth = 7, kHeight = 6;
     for (const Case& c : cases) {
-        SR_BitMapCanvasQImage owning;
-        ASSERT_TRUE(owning.Create(kWidth, kHeight, 32));
-        BM_PixelMap<BM_PixelBgra32> map(kWidth, kHeight);
-        SR_BitMapCanvasBitmap plain;
-        plain.SetRenderTarget(map);
+        OwningBesidePlain two(kWidth, kHeight);
+        SR_BitMapCanvasQImage& owning = two.owning;
+        BM_PixelMap<BM_PixelBgra32>& map = two.map;
         BM_Bitmap::BufferRef ref;
         map.GetPixelBuffer().GetRef(ref, true);
-        // What the pixels held before the frame.
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const std::uint32_t v =
-                    0x01000000u * std::uint32_t(17 * x + 5 * y) + 0x00315273u * std::uint32_t(x + y);
-                owning.GetImage()->setPixel(x, y, v);
-                std::memcpy(map.GetPixelAt(unsigned(x), unsigned(y)), &v, 4);
-            }
-        const QImage* held = owning.GetImage();
         for (const FrameStep& step : c.steps)
             switch (step.kind) {
             case S::eClear:
-                for (SR_BitMapCanvasBitmap* canvas : {static_cast<SR_BitMapCanvasBitmap*>(&owning), &plain}) {
+                for (SR_BitMapCanvasBitmap* canvas : two.Both()) {
                     canvas->SetBackground(step.line ? VS_RGBA(10, 20, 30, 40) : VS_RGBA(255, 128, 0, 255));
                     canvas->BeginDraw(false, true, false);
                 }
                 break;
             case S::eCompose:
-                ComposeHalf(owning, step.line);
-                ComposeHalf(plain, step.line);
+                for (SR_BitMapCanvasBitmap* canvas : two.Both())
+                    ComposeHalf(*canvas, step.line);
                 break;
             case S::eAsk: ASSERT_NE(owning.GetImage(), nullptr); break;
             case S::eMark:
@@ -286,16 +313,69 @@ TEST(SR_BitMapCanvasQImage, WaitingClearGivesThePictureOfAClearAtOnce)
                 }
                 break;
             case S::eEnd:
-                owning.EndDraw(true);
-                plain.EndDraw(true);
+                for (SR_BitMapCanvasBitmap* canvas : two.Both())
+                    canvas->EndDraw(true);
                 break;
             }
-        // After EndDraw the picture is finished as it is: read through the
-        // image held from before the frame, without asking the canvas again.
-        const bool ended = c.steps.back().kind == S::eEnd;
-        const QImage* image = ended ? held : owning.GetImage();
-        for (int y = 0; y < kHeight; ++y)
-            EXPECT_EQ(std::memcmp(image->constScanLine(y), map.GetRow(unsigned(y)), kWidth * 4), 0)
-                << c.name << ", row " << y;
+        // After EndDraw the picture is finished as it is; before, asking
+        // for the image finishes it.
+        two.ExpectSamePicture(c.steps.back().kind == S::eEnd ? *two.held : *owning.GetImage(), c.name);
+    }
+}
+
+namespace {
+// Repeating rows of a gradient quad over [x0, x1) x [y0, y1), rendered row by
+// row into canvas as a frame is.
+void RenderQuadRows(SR_BitMapCanvasBitmap& canvas, float x0, float y0, float x1, float y1, bool writeAlpha)
+{
+    std::vector<SR_GradientShader::ColourPos> stops = {{SR_ColourNonPreMul(0, 0, 255, 1), 0.0f},
+                                                       {SR_ColourNonPreMul(0, 255, 0, 1), 1.0f}};
+    const GR_Matrix2x3 toTexture(1.0 / canvas.Width(), 0, 0, 1.0 / canvas.Width(), 0, 0);
+    auto* quad =
+        new SR_Polygon(false, new SR_GradientShaderMultiple(toTexture, SR_Matrix(), stops, false, false), nullptr);
+    for (SR_Point p : {SR_Point(x0, y0), SR_Point(x1, y0), SR_Point(x1, y1), SR_Point(x0, y1)})
+        quad->Add(p.x, p.y);
+    quad->CloseOutline();
+    SR_LayerContainer root;
+    auto* layer = new SR_DrawingLayer;
+    layer->AddObject(quad);
+    root.Add(layer);
+    const SR_Options options(true, writeAlpha);
+    canvas.BeginDraw(false, true, false);
+    root.Prepare(&canvas, options);
+    SR_Sampling s(int(canvas.Width()), 0, false, true, nullptr);
+    for (int y = 0; y < int(canvas.Height()); ++y) {
+        root.ShadeRow(s, y);
+        canvas.Compose(options, y, s);
+    }
+    canvas.EndDraw(true);
+}
+} // namespace
+
+TEST(SR_BitMapCanvasQImage, RowsCopiedFromTheRowAboveTakeTheClearWhereTheyKeepPixels)
+{
+    struct Case
+    {
+        const char* name;
+        float x0, y0, x1, y1;
+        bool writeAlpha;
+    };
+    constexpr int kWidth = 12, kHeight = 9;
+    const Case cases[] = {
+        {"whole rows", 0, 0, kWidth, kHeight, false},
+        {"whole rows, alpha written", 0, 0, kWidth, kHeight, true},
+        {"right part of each row", 3, 1, kWidth, 7, false},
+        {"right part of each row, alpha written", 3, 1, kWidth, 7, true},
+        {"middle of each row", 3, 1, 9, 7, false},
+        {"partly covered pixels at both ends", 0.5f, 0, kWidth - 0.25f, kHeight, false},
+        {"rows below the quad", 0, 0, kWidth, 4.5f, false},
+    };
+    for (const Case& c : cases) {
+        OwningBesidePlain two(kWidth, kHeight);
+        for (SR_BitMapCanvasBitmap* canvas : two.Both()) {
+            canvas->SetBackground(VS_RGBA(255, 128, 0, 200));
+            RenderQuadRows(*canvas, c.x0, c.y0, c.x1, c.y1, c.writeAlpha);
+        }
+        two.ExpectSamePicture(*two.held, c.name);
     }
 }

@@ -324,6 +324,99 @@ TEST(SR_Layers, RowsRepeatOnlyWhereEveryObjectShadesTheSame)
     EXPECT_FALSE(gradient->ChildrenRepeat(5)) << "a radial gradient changes along the columns";
 }
 
+namespace {
+// A gradient along the rows over [x0, x1) x [y0, y1): the same colours in
+// every row it covers whole.
+SR_Polygon* GradientRect(float x0, float y0, float x1, float y1)
+{
+    return RepeatQuad({x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, RepeatGradient(false));
+}
+
+// Objects that start and end on and between rows, across band boundaries
+// (rows 15/16 and 31/32), above and below the canvas, one row tall, sharing
+// rows, or with no shader at all.
+std::unique_ptr<SR_LayerContainer> BandEdgeStack()
+{
+    auto root = std::make_unique<SR_LayerContainer>();
+    auto* back = new SR_DrawingLayer;
+    back->AddObject(GradientRect(0, -5, kRepeatW, 50));
+    back->AddObject(GradientRect(4, 15, 30, 16));
+    back->AddObject(GradientRect(2, 15.5f, 9, 33));
+    back->AddObject(Rect(5, 31, 25, 32, kStackRed));
+    back->AddObject(Rect(8, 33.25f, 12, 40.75f, kStackGreen));
+    back->AddObject(Rect(1, -9, 3, -2, kStackBlue));
+    back->AddObject(Rect(1, 44, 3, 48, kStackBlue));
+    back->AddObject(RepeatQuad({6, 18}, {12, 18}, {12, 26}, {6, 26}, nullptr));
+    back->AddObject(RepeatQuad({20, 20}, {26, 20}, {24, 28}, {20, 28}, RepeatGradient(false)));
+    root->Add(back);
+    auto* front = new SR_DrawingLayer;
+    front->AddObject(GradientRect(10, 3, 14, 3.5f));
+    front->AddObject(GradientRect(10, 7, 30, 47));
+    root->Add(front);
+    return root;
+}
+} // namespace
+
+TEST(SR_Layers, RepeatingRunsAreTheRowsThatRepeatOneByOne)
+{
+    struct Case
+    {
+        const char* name;
+        std::unique_ptr<SR_LayerContainer> root;
+        int height;
+    };
+    Case cases[] = {
+        {"linear stack", RepeatStack(false), kRepeatH},
+        {"radial stack", RepeatStack(true), kRepeatH},
+        {"band edges", BandEdgeStack(), 48},
+    };
+    for (Case& c : cases) {
+        BM_PixelMap<BM_PixelRgba32> target(kRepeatW, unsigned(c.height));
+        SR_BitMapCanvasBitmap canvas;
+        canvas.SetRenderTarget(target);
+        c.root->Prepare(&canvas, SR_Options(true, false));
+        // Past the last row asked, a run is as long as it may be.
+        int y0 = 0;
+        const int limit = c.height + 12;
+        auto capped = [limit](int last) { return std::min(last, limit); };
+        // Strokes are asked a row at a time, so a run over them may be found
+        // shorter than it is, never longer; objects alone give the whole run.
+        auto strokeless = [](SR_Layer const& layer) {
+            auto const* drawing = dynamic_cast<SR_DrawingLayer const*>(&layer);
+            return drawing && drawing->PolyLineContainers().empty();
+        };
+        bool allStrokeless = true;
+        for (auto const& child : c.root->Children())
+            allStrokeless = allStrokeless && strokeless(*child);
+        auto expectRun = [&](int found, int oneByOne, bool whole, const std::string& what) {
+            EXPECT_EQ(found >= y0, oneByOne >= y0) << what;
+            if (whole)
+                EXPECT_EQ(capped(found), capped(oneByOne)) << what;
+            else
+                EXPECT_LE(capped(found), capped(oneByOne)) << what;
+        };
+        for (y0 = -12; y0 <= limit; ++y0) {
+            const int y = y0;
+            int one = y;
+            for (bool repeats = true; repeats && one <= limit;) {
+                for (auto const& child : c.root->Children())
+                    repeats = repeats && child->RowRepeats(one);
+                one += repeats ? 1 : 0;
+            }
+            expectRun(c.root->ChildrenRepeatThrough(y), one - 1, allStrokeless,
+                      std::string(c.name) + ", from row " + std::to_string(y));
+            for (std::size_t k = 0; k < c.root->Children().size(); ++k) {
+                SR_Layer const& layer = *c.root->Children()[k];
+                int alone = y;
+                while (alone <= limit && layer.RowRepeats(alone))
+                    ++alone;
+                expectRun(layer.RepeatsThrough(y), alone - 1, strokeless(layer),
+                          std::string(c.name) + ", layer " + std::to_string(k) + ", from row " + std::to_string(y));
+            }
+        }
+    }
+}
+
 // A colour group adds its cells from the pixels its pieces reached rather
 // than by scanning its whole row, a piece's row over pixels no other piece
 // reached is drawn straight into the group, and pixels a piece's edges pass
