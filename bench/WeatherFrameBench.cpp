@@ -36,7 +36,10 @@
 
 #include <QImage>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -249,16 +252,28 @@ void BM_SameSpriteThroughTheDrawingRenderer(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_WeatherFrameIntoACanvas)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WeatherFrameComposeOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SameSpriteThroughTheDrawingRenderer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WeatherFrameOf1000Sprites)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SameSpriteDrawn1000Times)->Unit(benchmark::kMillisecond);
-
+// CVN_BENCH_ITERATIONS fixes the iteration count (for instruction counting).
 int main(int argc, char** argv)
 {
-    return BenchMainWithRatios(argc, argv,
-                               {{"BM_WeatherFrameIntoACanvas", "BM_SameSpriteThroughTheDrawingRenderer"},
-                                {"BM_WeatherFrameComposeOnly", "BM_SameSpriteThroughTheDrawingRenderer"},
-                                {"BM_WeatherFrameOf1000Sprites", "BM_SameSpriteDrawn1000Times"}});
+    const char* fixed = std::getenv("CVN_BENCH_ITERATIONS");
+    const long iterations = fixed ? std::strtol(fixed, nullptr, 10) : 0;
+    const std::pair<const char*, void (*)(benchmark::State&)> all[] = {
+        {"BM_WeatherFrameIntoACanvas", BM_WeatherFrameIntoACanvas},
+        {"BM_WeatherFrameComposeOnly", BM_WeatherFrameComposeOnly},
+        {"BM_SameSpriteThroughTheDrawingRenderer", BM_SameSpriteThroughTheDrawingRenderer},
+        {"BM_WeatherFrameOf1000Sprites", BM_WeatherFrameOf1000Sprites},
+        {"BM_SameSpriteDrawn1000Times", BM_SameSpriteDrawn1000Times},
+    };
+    for (const auto& [name, fn] : all) {
+        auto* b = benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond);
+        if (iterations > 0)
+            b->Iterations(iterations);
+    }
+    const std::string suffix = iterations > 0 ? "/iterations:" + std::to_string(iterations) : "";
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto& [ours, peer] : {std::pair{"BM_WeatherFrameIntoACanvas", "BM_SameSpriteThroughTheDrawingRenderer"},
+                                     std::pair{"BM_WeatherFrameComposeOnly", "BM_SameSpriteThroughTheDrawingRenderer"},
+                                     std::pair{"BM_WeatherFrameOf1000Sprites", "BM_SameSpriteDrawn1000Times"}})
+        pairs.emplace_back(ours + suffix, peer + suffix);
+    return BenchMainWithRatios(argc, argv, std::move(pairs));
 }

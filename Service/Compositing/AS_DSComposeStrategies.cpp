@@ -1,5 +1,6 @@
 #include "Service/Compositing/AS_DSComposeStrategies.h"
 
+#include "Service/Canvas/VS_MatrixBits.h"
 #include "Service/Effects/FX_Effects.h"
 #include "Service/Effects/Particles/FX_WeatherEffect.h"
 #include "Service/Geometry/VU_Utils.h"
@@ -752,15 +753,24 @@ int AS_DSComposeEffectLevel::ComposeWeather(unsigned index, int depth, DopeSheet
         // its matrix, sprite and alpha.
         VS_Matrix under;
         state.getCompoundBase(under);
+        // Under nothing but the identity most placements come out as they
+        // are: those need no product.
+        const bool underIdentity = under == VS_Matrix();
         std::vector<ParticleBlock::Particle> particles;
         particles.reserve(placed.size());
         for (std::size_t k = 0; k < placed.size(); ++k) {
             if (!placed.shown[k])
                 continue;
+            const float alpha = float(entry.m_colorMul[3] * placed.opacities[k]);
+            VS_Matrix const& placement = placed.placements[k];
+            if (underIdentity && VS_SurvivesIdentityProduct(placement)) {
+                particles.push_back(ParticleBlock::Particle{placement, alpha, placed.sprites[k]});
+                continue;
+            }
             ParticleBlock::Particle& particle = particles.emplace_back();
-            particle.m_matrix.MatrixMult(placed.placements[k], under);
+            particle.m_matrix.MatrixMult(placement, under);
             particle.m_subOrder = placed.sprites[k];
-            particle.m_alpha = float(entry.m_colorMul[3] * placed.opacities[k]);
+            particle.m_alpha = alpha;
         }
         LevelInfo shared = entry;
         shared.m_index = std::int32_t(index);

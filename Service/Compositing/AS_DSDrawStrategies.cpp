@@ -722,7 +722,13 @@ void DrawParticleSprites(AS_DopeSheetRenderer& r, AS_EffectLevel& level, FX_Weat
     LevelInfo const* colourOf = nullptr;
     float colourAlpha = 0.0f;
     // Vector sprites draw through a decorator of the run's own.
-    std::vector<std::pair<GR_DrawingObj*, GR_VectorDrawingObj*>> kinds;
+    struct Kind
+    {
+        GR_DrawingObj* sprite = nullptr;
+        GR_VectorDrawingObj* vector = nullptr;
+        SmPtr<VS_Shader>* shader = nullptr;
+    };
+    std::vector<Kind> kinds;
     GR_VectorDrawingDecorator vectorSprite;
     vectorSprite.BeginRun(ops);
     // Each sprite draws in the state in force before the run, with the run's
@@ -768,16 +774,16 @@ void DrawParticleSprites(AS_DopeSheetRenderer& r, AS_EffectLevel& level, FX_Weat
             }
         }
         ops.SetModelMatrix(p.matrix);
-        auto kind = std::find_if(kinds.begin(), kinds.end(), [&](auto const& known) { return known.first == sprite; });
+        auto kind = std::find_if(kinds.begin(), kinds.end(), [&](Kind const& known) { return known.sprite == sprite; });
         if (kind == kinds.end()) {
             GR_VectorDrawingObj* vector =
                 dynamic_cast<GR_BitmapDrawingObj*>(sprite) ? nullptr : dynamic_cast<GR_VectorDrawingObj*>(sprite);
-            kind = kinds.insert(kinds.end(), {sprite, vector});
+            kind = kinds.insert(kinds.end(), Kind{sprite, vector, nullptr});
         }
         const std::uint64_t changes = canvas.StateChanges();
-        if (kind->second) {
-            vectorSprite.m_drawing = kind->second;
-            vectorSprite.DrawInRun(ops);
+        if (kind->vector) {
+            vectorSprite.m_drawing = kind->vector;
+            vectorSprite.DrawInRun(ops, kind->shader);
         } else {
             AS_DopeSheetLevelDrawVisitor visitor(ops, e.m_frame, true);
             visitor.Visit(sprite);
@@ -852,9 +858,12 @@ bool AS_DSDrawEffectLevel::DrawParticleBlock(AS_DopeSheetRenderData::ParticleBlo
     m_onion = false;
     DrawParticleSprites(r, *level, *weather, *canvas, last - first, [&](std::size_t k) {
         // The particles are read in render order, not as they lie: ask for
-        // one a few ahead while this one draws.
-        if (first + k + 4 < last)
-            __builtin_prefetch(&block[first + k + 4]);
+        // one a few ahead while this one draws, both lines it spans.
+        if (first + k + 4 < last) {
+            char const* ahead = reinterpret_cast<char const*>(&block[first + k + 4]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + sizeof(ParticleBlock::Particle) - 1);
+        }
         ParticleBlock::Particle const& p = block[first + k];
         return ParticleView{shared, p.m_matrix, p.m_subOrder, p.m_alpha};
     }, true);

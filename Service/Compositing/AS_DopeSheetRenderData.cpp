@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 AS_DopeSheetRenderData::TransitionHelper::~TransitionHelper() = default;
@@ -284,56 +285,100 @@ AS_DopeSheetRenderData::ParticleBlock::ParticleBlock(LevelInfo const& shared, st
 {
     const std::size_t n = m_particles.size();
     const bool byDepth = m_prime == LevelInfo::kPrimeOrderElement;
-    // Depths in whole 1024ths; below 2^24 of them each is its own float.
-    std::vector<float> depths(n);
-    std::vector<std::int32_t> units(n);
-    bool fewUnits = n > 0;
+    const bool plain = !shared.m_transitionHelper && shared.m_group == 0;
+    // Depths in whole 1024ths (below 2^24 of them each is its own float),
+    // biased to order as unsigned, over the composed position.
+    std::unique_ptr<std::uint64_t[]> keys(new std::uint64_t[n]);
+    bool fewUnits = true;
     bool rising = true;
-    std::int32_t lowest = 0, highest = 0;
+    std::uint32_t lowest = ~0u, highest = 0;
     for (std::size_t k = 0; k < n; ++k) {
         const double u = DepthUnits(m_particles[k].m_matrix.m[14]);
-        depths[k] = static_cast<float>(u / 1024.0);
         fewUnits = fewUnits && std::fabs(u) < 16777216.0;
-        if (fewUnits) {
-            units[k] = std::int32_t(u);
-            lowest = k == 0 ? units[k] : std::min(lowest, units[k]);
-            highest = k == 0 ? units[k] : std::max(highest, units[k]);
-        }
+        const std::uint32_t biased = std::uint32_t(std::int32_t(fewUnits ? u : 0.0)) ^ 0x80000000u;
+        lowest = std::min(lowest, biased);
+        highest = std::max(highest, biased);
+        keys[k] = (std::uint64_t(biased) << 32) | k;
         rising = rising && (k == 0 || m_particles[k - 1].m_subOrder < m_particles[k].m_subOrder);
     }
-    // Sorted as the set would hold them; of equal ones the first stays.
     m_sorted.resize(n);
-    const bool plain = !shared.m_transitionHelper && shared.m_group == 0;
-    if (plain && byDepth && rising && fewUnits) {
-        // Sub-orders rising as composed, none equal: by depth alone, a byte
-        // of it a pass, keeping the composed order within one depth.
-        const std::uint32_t span = std::uint32_t(std::int64_t(highest) - lowest);
-        std::vector<std::uint64_t> keys(n), other(n);
+    m_depths.resize(n);
+    if (n > 0 && plain && byDepth && rising && fewUnits) {
+        // Sub-orders rising as composed, none equal: by depth alone, ties
+        // kept in the composed order (the low half of the key).
+        const std::uint32_t span = highest - lowest;
+        std::unique_ptr<std::uint64_t[]> sorted(new std::uint64_t[n]);
+        // Spread over about one bucket a particle by the depth's high bits,
+        // then an insertion sort moves each only within its bucket. Depths
+        // crowding into few buckets would make that quadratic: then a byte
+        // of the depth a pass.
+        std::size_t buckets = 1;
+        while (buckets < n)
+            buckets <<= 1;
+        unsigned shift = 0;
+        while ((span >> shift) >= buckets)
+            ++shift;
+        const std::size_t used = std::size_t(span >> shift) + 1;
+        std::vector<std::uint32_t> at(used + 1, 0);
         for (std::size_t k = 0; k < n; ++k)
-            keys[k] = (std::uint64_t(std::uint32_t(units[k] - lowest)) << 32) | k;
-        // Every pass's counts in one sweep; a pass whose byte is the same in
-        // every key would keep the order as it is.
-        unsigned passes = 0;
-        while (passes < 4 && (span >> (8 * passes)) != 0)
-            ++passes;
-        std::size_t at[4][256] = {};
-        for (std::uint64_t key : keys)
-            for (unsigned p = 0; p < passes; ++p)
-                ++at[p][(key >> (32 + 8 * p)) & 0xFFu];
-        for (unsigned p = 0; p < passes; ++p) {
-            const unsigned shift = 32 + 8 * p;
-            if (at[p][(keys[0] >> shift) & 0xFFu] == n)
-                continue;
-            std::size_t sum = 0;
-            for (std::size_t& c : at[p])
-                sum += std::exchange(c, sum);
-            for (std::uint64_t key : keys)
-                other[at[p][(key >> shift) & 0xFFu]++] = key;
-            keys.swap(other);
+            ++at[((std::uint32_t(keys[k] >> 32) - lowest) >> shift) + 1];
+        std::size_t moves = 0;
+        for (std::size_t b = 1; b <= used; ++b) {
+            const std::size_t c = at[b];
+            if (c > 1)
+                moves += c * (c - 1) / 2;
+            at[b] += at[b - 1];
         }
-        for (std::size_t k = 0; k < n; ++k)
-            m_sorted[k] = std::uint32_t(keys[k]);
-    } else if (plain) {
+        if (moves <= 4 * n) {
+            for (std::size_t k = 0; k < n; ++k)
+                sorted[at[(std::uint32_t(keys[k] >> 32) - lowest) >> shift]++] = keys[k];
+            for (std::size_t k = 1; k < n; ++k) {
+                const std::uint64_t key = sorted[k];
+                std::size_t j = k;
+                for (; j > 0 && sorted[j - 1] > key; --j)
+                    sorted[j] = sorted[j - 1];
+                sorted[j] = key;
+            }
+        } else {
+            // Every pass's counts in one sweep; a pass whose byte is the same
+            // in every key would keep the order as it is.
+            unsigned passes = 0;
+            while (passes < 4 && (span >> (8 * passes)) != 0)
+                ++passes;
+            std::uint32_t counts[4][256] = {};
+            for (std::size_t k = 0; k < n; ++k)
+                for (unsigned p = 0; p < passes; ++p)
+                    ++counts[p][((std::uint32_t(keys[k] >> 32) - lowest) >> (8 * p)) & 0xFFu];
+            std::uint64_t* from = keys.get();
+            std::uint64_t* to = sorted.get();
+            for (unsigned p = 0; p < passes; ++p) {
+                const unsigned shiftOf = 8 * p;
+                auto digit = [&](std::uint64_t key) { return ((std::uint32_t(key >> 32) - lowest) >> shiftOf) & 0xFFu; };
+                if (counts[p][digit(from[0])] == n)
+                    continue;
+                std::uint32_t sum = 0;
+                for (std::uint32_t& c : counts[p])
+                    sum += std::exchange(c, sum);
+                for (std::size_t k = 0; k < n; ++k)
+                    to[counts[p][digit(from[k])]++] = from[k];
+                std::swap(from, to);
+            }
+            if (from != sorted.get())
+                std::copy(from, from + n, sorted.get());
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            m_sorted[k] = std::uint32_t(sorted[k]);
+            const std::int32_t units = std::int32_t(std::uint32_t(sorted[k] >> 32) ^ 0x80000000u);
+            // Exact: a power of two apart.
+            m_depths[k] = static_cast<float>(double(units) * (1.0 / 1024.0));
+        }
+        return;
+    }
+    std::vector<float> depths(n);
+    for (std::size_t k = 0; k < n; ++k)
+        depths[k] = static_cast<float>(DepthUnits(m_particles[k].m_matrix.m[14]) / 1024.0);
+    // Sorted as the set would hold them; of equal ones the first stays.
+    if (plain) {
         // By depth (elements only) and sub-order, packed.
         std::vector<std::pair<std::uint64_t, std::uint32_t>> packed(n);
         bool sorted = true;
@@ -406,6 +451,18 @@ AS_DopeSheetRenderData::RenderingList::const_iterator::operator++()
 }
 
 AS_DopeSheetRenderData::RenderingList::const_iterator&
+AS_DopeSheetRenderData::RenderingList::const_iterator::operator+=(difference_type n)
+{
+    if (m_expanded) {
+        m_position += std::size_t(n);
+    } else {
+        for (; n > 0; --n)
+            ++m_entry;
+    }
+    return *this;
+}
+
+AS_DopeSheetRenderData::RenderingList::const_iterator&
 AS_DopeSheetRenderData::RenderingList::const_iterator::operator--()
 {
     if (m_expanded)
@@ -432,12 +489,7 @@ std::size_t AS_DopeSheetRenderData::RenderingList::const_iterator::RunLength() c
 {
     if (!m_expanded || m_position >= m_list->m_order.size() || m_list->m_order[m_position].entry)
         return 0;
-    std::vector<Step> const& order = m_list->m_order;
-    const std::uint32_t block = order[m_position].block;
-    std::size_t end = m_position;
-    while (end < order.size() && !order[end].entry && order[end].block == block)
-        ++end;
-    return end - m_position;
+    return m_list->m_order[m_position].left;
 }
 
 bool AS_DopeSheetRenderData::RenderingList::insert(LevelInfo const& entry)
@@ -546,7 +598,7 @@ void AS_DopeSheetRenderData::RenderingList::Order() const
         if (!any)
             break;
         if (best < 0) {
-            m_order.push_back(Step{&*entry, 0, 0});
+            m_order.push_back(Step{&*entry, 0, 0, 0});
             if (++entry != m_entries.end())
                 entryKey = KeyOf(*entry);
             continue;
@@ -579,7 +631,7 @@ void AS_DopeSheetRenderData::RenderingList::Order() const
                 firstWhere([&](OrderKey const& p) { return !Before(head, p); });
         }
         for (std::size_t k = at[b]; k < last; ++k)
-            m_order.push_back(Step{nullptr, std::uint32_t(b), std::uint32_t(k)});
+            m_order.push_back(Step{nullptr, std::uint32_t(b), std::uint32_t(k), std::uint32_t(last - k)});
         at[b] = last;
     }
     m_ordered = true;

@@ -217,6 +217,8 @@ public:
                 ++*this;
                 return was;
             }
+            // n steps on (n >= 0): at once within the walk of blocks.
+            const_iterator& operator+=(difference_type n);
             const_iterator& operator--();
             const_iterator operator--(int)
             {
@@ -273,12 +275,14 @@ public:
         std::vector<std::unique_ptr<ParticleBlock>> const& GetBlocks() const { return m_blocks; }
 
     private:
-        // One step of the walk: an entry of the set, or particle k of a block.
+        // One step of the walk: an entry of the set, or particle k of a block
+        // with how many of its run are left, this one included.
         struct Step
         {
             LevelInfo const* entry = nullptr;
             std::uint32_t block = 0;
             std::uint32_t particle = 0;
+            std::uint32_t left = 0;
         };
         void Order() const;
         void Changed() { m_ordered = false; }

@@ -217,7 +217,7 @@ void AS_DopeSheetRenderer::Draw(CGraphicOps& ops, AS_DopeSheetRenderData& data, 
                     UR_Factory::DrawStrategy(shared.m_level->GetLevelType(), this, UR_Factory::kNoContext));
                 UpdateDepth(shared);
                 if (strategy && strategy->DrawParticleBlock(*block, first, first + count)) {
-                    std::advance(it, std::ptrdiff_t(count) - 1);
+                    it += std::ptrdiff_t(count) - 1;
                     continue;
                 }
             }

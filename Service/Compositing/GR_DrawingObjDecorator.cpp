@@ -69,15 +69,19 @@ void ApplyShaderOperations(CGraphicOps& ops)
 }
 
 // Through the drawing's cached optimised shader, built on the first draw.
+// Replaying a built shader keeps nothing in the renderer: one serves every
+// replay (a particle frame replays a sprite thousands of times).
+OptimizedDrawingRenderer& Replayer()
+{
+    static OptimizedDrawingRenderer replayer;
+    return replayer;
+}
+
 void DrawOptimized(CGraphicOps& ops, GR_VectorDrawingObj& drawing)
 {
     // The replay holds a reference of its own while it draws.
     if (SmPtr<VS_Shader>& cached = drawing.getOptimizerShader()) {
-        // Replaying a built shader keeps nothing in the renderer: one
-        // serves every replay (a particle frame replays a sprite thousands
-        // of times).
-        static OptimizedDrawingRenderer replayer;
-        replayer.drawShader(ops, &drawing, cached);
+        Replayer().drawShader(ops, &drawing, cached);
         return;
     }
     OptimizedDrawingRenderer renderer;
@@ -238,6 +242,7 @@ void GR_VectorDrawingDecorator::Draw(CGraphicOps& ops)
 void GR_VectorDrawingDecorator::BeginRun(CGraphicOps& ops)
 {
     m_optimize = true;
+    m_runReplayer = &Replayer();
     m_runReplays = !GR_DeformedData::IsDeformationActive(ops) && AdaptorOf(ops) && !ops.IsFlatten()
                    && !IsOffline(ops) && !ops.GetDeformation();
     CGraphicOpsRend* rend = ops.RendPart();
@@ -246,7 +251,7 @@ void GR_VectorDrawingDecorator::BeginRun(CGraphicOps& ops)
                          : nullptr;
 }
 
-void GR_VectorDrawingDecorator::DrawInRun(CGraphicOps& ops)
+void GR_VectorDrawingDecorator::DrawInRun(CGraphicOps& ops, SmPtr<VS_Shader>*& shader)
 {
     if (!m_runReplays) {
         Draw(ops);
@@ -255,8 +260,14 @@ void GR_VectorDrawingDecorator::DrawInRun(CGraphicOps& ops)
     if (m_runShaderOps)
         if (GR_GraphicOpsColorTransform* transform = ops.GetColorTransform())
             transform->applyShaderOperations(*m_runShaderOps);
-    if (m_drawing)
-        DrawOptimized(ops, *m_drawing);
+    if (!m_drawing)
+        return;
+    if (shader && *shader) {
+        m_runReplayer->drawShader(ops, m_drawing, *shader);
+        return;
+    }
+    DrawOptimized(ops, *m_drawing);
+    shader = &m_drawing->getOptimizerShader();
 }
 
 void GR_VectorDrawingDecorator::DrawOutline(CGraphicOps& ops, VS_RGBA colour)

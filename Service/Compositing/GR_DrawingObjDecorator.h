@@ -19,12 +19,16 @@
 class CGraphicOps;
 class GR_BitmapDrawingObj;
 class GR_DrawingObj;
+class GR_DrawingRenderer;
 class GR_GraphicOpsColorTransform;
 class GR_PageElementObj;
 class GR_PageObj;
 class GR_VectorDrawingObj;
 class VS_Matrix;
+class VS_Shader;
 class VS_ShaderOperations;
+template <class T>
+class SmPtr;
 namespace GR_Deform {
 class Deformation;
 }
@@ -71,12 +75,16 @@ public:
     // canvas between them (its matrices and colour transform may change):
     // BeginRun decides from the context once what Draw decides each time,
     // DrawInRun then draws m_drawing as Draw would.
+    // shader is the caller's slot for m_drawing's cached shader during the
+    // run (null before its first draw in the run): a drawing is not edited
+    // while a run draws it, so it is looked up once.
     void BeginRun(CGraphicOps& ops);
-    void DrawInRun(CGraphicOps& ops);
+    void DrawInRun(CGraphicOps& ops, SmPtr<VS_Shader>*& shader);
 
 private:
     bool m_runReplays = false;
     VS_ShaderOperations* m_runShaderOps = nullptr;
+    GR_DrawingRenderer* m_runReplayer = nullptr;
 };
 
 class GR_PageDrawingDecorator : public GR_DrawingObjDecoratorBase

@@ -122,7 +122,12 @@ NU_ProjectWizard::NU_ProjectWizard(QWidget* parent)
     setPalette(palette);
 }
 
-NU_ProjectWizard::~NU_ProjectWizard() = default;
+NU_ProjectWizard::~NU_ProjectWizard()
+{
+    // Made without a frame to go in, the form is no child of the page.
+    if (m_projectWidget && !m_projectWidget->parent())
+        delete m_projectWidget;
+}
 
 void NU_ProjectWizard::RegisterWidget()
 {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 constexpr float kNoSlope = 3.4028235e38f;
@@ -398,8 +397,7 @@ std::uint32_t SR_PieceStore::EdgesOf(Piece const& piece) const
     return piece.edgesAt;
 }
 
-void SR_PieceStore::MakeRow(Piece const& piece, int r, RowLists& lists, SR_ScanLine& row, float& lo,
-                            float& hi) const
+void SR_PieceStore::MakeRow(Piece const& piece, int r, RowLists& lists, SR_ScanLine& row) const
 {
     // An edge gives at most one of each: the lists only ever grow to the
     // most edges a piece has.
@@ -410,7 +408,6 @@ void SR_PieceStore::MakeRow(Piece const& piece, int r, RowLists& lists, SR_ScanL
     float* const crossings = lists.top.data();
     SR_PartialSegment* const segments = lists.partial.data();
     std::size_t n = 0, segmentCount = 0;
-    float segmentsLo = std::numeric_limits<float>::infinity(), segmentsHi = -segmentsLo;
     const SR_RowEdge* edge = m_edges.data() + EdgesOf(piece);
     const SR_RowEdge* const end = edge + piece.pointCount;
     // Edge by edge, as the polygon's rows are bucketed.
@@ -422,11 +419,8 @@ void SR_PieceStore::MakeRow(Piece const& piece, int r, RowLists& lists, SR_ScanL
         edge->Row(r, float(m_width), m_antiAliased, top, x, partial, x0, x1);
         if (top)
             crossings[n++] = x;
-        if (partial) {
+        if (partial)
             segments[segmentCount++] = SR_PartialSegment{x0, x1, &edge->info};
-            segmentsLo = std::min(segmentsLo, x0);
-            segmentsHi = std::max(segmentsHi, x1);
-        }
     }
     // Crossings ascend, ordered as the rows of a polygon order them.
     if (n == 2) {
@@ -436,11 +430,6 @@ void SR_PieceStore::MakeRow(Piece const& piece, int r, RowLists& lists, SR_ScanL
         std::sort(crossings, crossings + n);
     }
     row.View(crossings, n, segments, segmentCount);
-    // As a row finds them: from its crossings, then segment by segment.
-    lo = n != 0 ? crossings[0] : std::numeric_limits<float>::infinity();
-    hi = n != 0 ? crossings[n - 1] : -std::numeric_limits<float>::infinity();
-    lo = std::min(lo, segmentsLo);
-    hi = std::max(hi, segmentsHi);
 }
 
 void SR_PieceStore::Shade(Piece const& piece, SR_MaskLine& out, SR_Sampling* s) const
@@ -449,8 +438,7 @@ void SR_PieceStore::Shade(Piece const& piece, SR_MaskLine& out, SR_Sampling* s) 
         return;
     thread_local RowLists lists;
     SR_ScanLine row;
-    float lo, hi;
-    MakeRow(piece, out.y, lists, row, lo, hi);
+    MakeRow(piece, out.y, lists, row);
     // Pieces are drawn with no back projector.
     GR_ShaderBackProjector* previous = s->BackProjector();
     s->SetBackProjector(nullptr);
@@ -483,11 +471,9 @@ void SR_PieceStore::ShadeUnclipped(Piece const& piece, SR_MaskLine& out, SR_Samp
         return;
     thread_local RowLists lists;
     SR_ScanLine row;
-    float lo, hi;
-    MakeRow(piece, out.y, lists, row, lo, hi);
+    MakeRow(piece, out.y, lists, row);
     int from, to;
-    // As the row's Shade finds it hidden.
-    if (row.Empty() || SR_ScanLine::HiddenBetween(lo, hi, s, from, to))
+    if (row.HiddenRange(s, from, to))
         return;
     GR_ShaderBackProjector* previous = s.BackProjector();
     s.SetBackProjector(nullptr);
@@ -517,8 +503,7 @@ bool SR_PieceStore::CoverageRepeats(Piece const& piece, int y) const
     auto rowAt = [&](int r, RowLists& lists, SR_ScanLine& row) {
         if (r < piece.first || r >= piece.first + piece.count)
             return false;
-        float lo, hi;
-        MakeRow(piece, r, lists, row, lo, hi);
+        MakeRow(piece, r, lists, row);
         return true;
     };
     SR_ScanLine row, above;

@@ -104,10 +104,8 @@ private:
     };
     // The index of the piece's first edge in m_edges, set on first use.
     std::uint32_t EdgesOf(Piece const& piece) const;
-    // Row r of the piece, in lists, seen by row; lo and hi are its least and
-    // greatest x (its first crossing or segment start, its last crossing or
-    // segment end).
-    void MakeRow(Piece const& piece, int r, RowLists& lists, SR_ScanLine& row, float& lo, float& hi) const;
+    // Row r of the piece, in lists, seen by row.
+    void MakeRow(Piece const& piece, int r, RowLists& lists, SR_ScanLine& row) const;
 
     std::vector<Piece> m_pieces;
     std::vector<SR_Point> m_points;

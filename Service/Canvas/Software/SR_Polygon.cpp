@@ -282,7 +282,7 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
     }
 }
 
-void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s) const
+void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped) const
 {
     if (m_partialCount == 0)
         return;
@@ -308,15 +308,17 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s) const
                 m.Expand();
         }
     };
-    if (m_topCount % 2 == 0)
-        for (std::size_t k = 0; k + 1 < m_topCount; k += 2) {
-            int first, last;
-            if (PairPixels(k, line.count(), first, last) && last - first >= 2) {
-                expandUpTo(first);
-                x = std::max(x, last);
+    if (unstepped) {
+        if (m_topCount % 2 == 0)
+            for (std::size_t k = 0; k + 1 < m_topCount; k += 2) {
+                int first, last;
+                if (PairPixels(k, line.count(), first, last) && last - first >= 2) {
+                    expandUpTo(first);
+                    x = std::max(x, last);
+                }
             }
-        }
-    expandUpTo(to);
+        expandUpTo(to);
+    }
     for (const int x : wide.SteppedPixels()) {
         if (s.Hidden(x))
             continue;
@@ -337,48 +339,58 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s) const
 void SR_ScanLine::CoverInto(SR_MaskLine& line, SR_Sampling& s) const
 {
     DrawTopLine(line, s);
-    DrawSegments(line, s);
+    DrawSegments(line, s, false);
 }
 
-void SR_ScanLine::Cover(SR_Sampling& s) const
+void SR_ScanLine::Cover(SR_Sampling& s, bool unstepped) const
 {
     SR_MaskLine& line = s.ShapeLine();
     line.Reset(s.y);
-    CoverInto(line, s);
+    DrawTopLine(line, s);
+    DrawSegments(line, s, unstepped);
     if (s.HasMasks())
         for (int x = line.lowest(); x <= line.highest(); ++x)
             s.ClipWithClippingPlane(x, line[x]);
 }
 
-bool SR_ScanLine::Hidden(SR_Sampling const& s) const
+namespace {
+// A row's hidden check, inlined into both members.
+[[gnu::always_inline]] inline bool rowHidden(std::span<float const> top, std::span<SR_PartialSegment const> partial,
+                                             SR_Sampling const& s, int& from, int& to)
 {
-    if (m_topCount == 0 && m_partialCount == 0)
+    from = 0;
+    to = -1;
+    if (top.empty() && partial.empty())
         return true;
     // What the crossings and segments can touch; a pair or segment off the
     // canvas touches nothing, so clamping keeps a range that holds it all.
     float a = std::numeric_limits<float>::infinity(), b = -a;
-    if (m_topCount != 0) {
-        a = m_top[0];
-        b = m_top[m_topCount - 1];
+    if (!top.empty()) {
+        a = top.front();
+        b = top.back();
     }
-    for (SR_PartialSegment const& segment : PartialSegments()) {
+    for (SR_PartialSegment const& segment : partial) {
         a = std::min(a, segment.x0);
         b = std::max(b, segment.x1);
     }
-    int from, to;
-    return HiddenBetween(a, b, s, from, to);
-}
-
-bool SR_ScanLine::HiddenBetween(float a, float b, SR_Sampling const& s, int& from, int& to)
-{
-    from = 0;
-    to = -1;
     const float last = float(s.width() - 1);
     if (!(a <= b) || s.width() <= 0)
         return false;
     from = int(std::clamp(a, 0.0f, last));
     to = int(std::clamp(b, 0.0f, last));
     return !s.AnyVisible(from, to);
+}
+} // namespace
+
+bool SR_ScanLine::Hidden(SR_Sampling const& s) const
+{
+    int from, to;
+    return rowHidden(TopCrossings(), PartialSegments(), s, from, to);
+}
+
+bool SR_ScanLine::HiddenRange(SR_Sampling const& s, int& from, int& to) const
+{
+    return rowHidden(TopCrossings(), PartialSegments(), s, from, to);
 }
 
 void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
@@ -411,6 +423,10 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
         const SR_MaskLine::Run* run = kept.data();
         const SR_MaskLine::Run* const runsEnd = run + kept.size();
         const bool opaque = colour.a >= 1.0f;
+        // The pixels the row's partial segments stepped (none without them:
+        // the counters then hold another row's).
+        const std::span<const int> steppedPixels =
+            m_partialCount != 0 ? s.CounterLine().SteppedPixels() : std::span<const int>();
         // Hidden pixels take nothing, whatever their mask; the masks of
         // hidden pixels are never written (Cover skips them), so emptying
         // each visible one once it is added leaves the line as a reset does.
@@ -448,7 +464,14 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
                             x = s.BlendRun(x, std::min(b, run->last), line, colour) - 1;
                             continue;
                         }
-                        const int next = s.FillRun(x, std::min(b, run->last), line, colour);
+                        // Inside a run only the pixels partial edges stepped
+                        // may have masks: the run is filled up to the first
+                        // of them, without reading the masks.
+                        int upTo = std::min(b, run->last);
+                        for (const int stepped : steppedPixels)
+                            if (stepped >= x && stepped <= upTo)
+                                upTo = stepped - 1;
+                        const int next = s.FillRun(x, upTo, colour);
                         if (next != x) {
                             filled = true;
                             x = next - 1;
@@ -521,12 +544,13 @@ void SR_ScanLine::Shade(SR_MaskLine& out, SR_Sampling* s) const
     // Hidden pixels take no coverage: a row over them only adds none.
     if (!s || Hidden(*s))
         return;
-    AddCover(out, *s);
+    Cover(*s);
+    out.Add(s->ShapeLine());
 }
 
 void SR_ScanLine::AddCover(SR_MaskLine& out, SR_Sampling& s) const
 {
-    Cover(s);
+    Cover(s, false);
     out.Add(s.ShapeLine());
 }
 

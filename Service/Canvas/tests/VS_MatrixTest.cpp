@@ -1,5 +1,6 @@
 #include "Service/Canvas/VS_CanvasObjId.h"
 #include "Service/Canvas/VS_Matrix.h"
+#include "Service/Canvas/VS_MatrixBits.h"
 #include "Service/Canvas/VS_RGBA.h"
 #include "Service/Canvas/VS_UniqueID.h"
 #include "TestSupport/Canvas/CanvasTestSupport.h"
@@ -7,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <random>
 
 namespace {
 
@@ -177,6 +180,55 @@ TEST(VS_Matrix, equality_is_bitwise)
     EXPECT_NE(a, b);
     a.m[5] = b.m[5] = std::nanf("");
     EXPECT_EQ(a, b);
+}
+
+TEST(VS_Matrix, a_matrix_said_to_survive_the_identity_comes_back_bitwise_from_either_product)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    struct Case
+    {
+        char const* name;
+        VS_Matrix m;
+        bool survives;
+    };
+    const Case cases[] = {
+        {"a placement", VS_Matrix().ScaleMatrix(0.5f, -2.0f, 1.0f).Translate(3.0f, -7.5f, -6000.0f), true},
+        {"denormals and +0", Of({tiny, 0, 0, 0, 0, -tiny, 0, 0, 0, 0, 1, 0, 1e30f, -1e-30f, 0, 1}), true},
+        // -0 beside a positive entry: the product's +0 term turns it to +0.
+        {"-0 in a row with positives", Of({1, -0.0f, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}), false},
+        {"-0 in a row of negatives", Of({-1, -0.0f, -2, -3, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}), false},
+        {"infinite", Of({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, inf, 0, 1}), false},
+        {"NaN", Of({1, 0, 0, 0, 0, nan, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}), false},
+    };
+    const VS_Matrix identity;
+    for (Case const& c : cases) {
+        EXPECT_EQ(VS_SurvivesIdentityProduct(c.m), c.survives) << c.name;
+        if (c.survives) {
+            EXPECT_EQ(VS_Matrix().MatrixMult(c.m, identity), c.m) << c.name;
+            EXPECT_EQ(VS_Matrix().MatrixMult(identity, c.m), c.m) << c.name;
+        }
+    }
+    EXPECT_NE(VS_Matrix().MatrixMult(cases[2].m, identity), cases[2].m) << "the product changes -0 there";
+
+    // Random entries, a few of them awkward.
+    std::mt19937 random(80);
+    std::uniform_real_distribution<float> value(-1e4f, 1e4f);
+    const float awkward[] = {0.0f, -0.0f, inf, -inf, nan, tiny, -tiny, 3e38f};
+    int survived = 0;
+    for (int trial = 0; trial < 2000; ++trial) {
+        VS_Matrix m;
+        for (float& f : m.m)
+            f = random() % 24 == 0 ? awkward[random() % 8] : value(random);
+        if (!VS_SurvivesIdentityProduct(m))
+            continue;
+        ++survived;
+        ASSERT_EQ(VS_Matrix().MatrixMult(m, identity), m) << trial;
+        ASSERT_EQ(VS_Matrix().MatrixMult(identity, m), m) << trial;
+    }
+    EXPECT_GT(survived, 200);
+    EXPECT_LT(survived, 1900);
 }
 
 TEST(VS_RGBA, packs_red_lowest_and_swaps_red_with_blue)

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -441,11 +442,15 @@ TEST(AS_DopeSheetRenderData, a_particle_block_walks_as_its_particles_inserted_on
         }
         const std::size_t run = it.RunLength();
         const std::size_t first = it.Particle();
+        auto skipped = it;
+        skipped += std::ptrdiff_t(run);
         for (std::size_t k = 0; k < run; ++k, ++it) {
             ASSERT_NE(it, list.end());
             EXPECT_EQ(it.Particle(), first + k);
+            EXPECT_EQ(it.RunLength(), run - k) << "from within the run, the rest of it";
             EXPECT_EQ(&*it, &it.Block()->EntryAt(it.Particle()));
         }
+        EXPECT_EQ(skipped, it) << "a run skipped at once ends where its steps do";
         particles += run;
         --it;
     }
@@ -471,12 +476,37 @@ TEST(AS_DopeSheetRenderData, a_block_of_rising_sprites_sorts_by_depth_as_entries
         char const* name;
         std::vector<float> depths;
     };
+    // Larger blocks: spread out (about a particle a bucket), crowded into
+    // one bucket beside two far ones, many ties among few depths, and
+    // depths at the edge of those kept exact in 1024ths.
+    std::mt19937 random(80);
+    auto spread = [&](std::size_t n, float low, float high) {
+        std::uniform_real_distribution<float> z(low, high);
+        std::vector<float> out(n);
+        for (float& d : out)
+            d = z(random);
+        return out;
+    };
+    std::vector<float> crowded = spread(600, -0.2f, 0.2f);
+    crowded.insert(crowded.begin() + 300, {-6000.0f, 6000.0f});
+    std::vector<float> ties;
+    for (int k = 0; k < 500; ++k)
+        ties.push_back(float(k * 7 % 3) - 1.0f);
+    std::vector<float> edge = spread(300, -16383.0f, 16383.0f);
+    edge.insert(edge.end(), {16383.999f, -16383.999f, 16383.999f});
+    std::vector<float> beyond = edge;
+    beyond[150] = 16384.5f;
     const Case cases[] = {
         {"one byte", {0.1f, 0.0f, 0.1f, -0.05f, 0.2f}},
         {"two bytes", {40.0f, -3.0f, 0.5f, 40.0f, 7.25f, -60.0f}},
         {"three bytes, the middle one alike", {0.0f, 8192.0f, 0.0f, 4096.0f, 8192.0f}},
         {"three bytes, the lowest alike", {0.25f, 1000.25f, 3000.25f, 0.25f, -500.25f}},
         {"all at one depth", {2.0f, 2.0f, 2.0f}},
+        {"a thousand spread out", spread(1000, -6000.0f, 6000.0f)},
+        {"crowded into one bucket", crowded},
+        {"many ties", ties},
+        {"at the edge of exact depths", edge},
+        {"one beyond it", beyond},
     };
     for (Case const& c : cases) {
         auto shared = Entry(effect, 9);

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,28 +73,34 @@ struct DecoratorContext
     }
 };
 
-// Layers "bottom", "middle", "top", each with a filled square.
+// Layers "bottom", "middle", "top" (or count of them, "layer 3" and on
+// past the third), each with a filled square of the side given.
 struct ThreeLayers
 {
     GR_VectorDrawingObj drawing;
-    ThreeLayers(DecoratorAdaptor& adaptor)
+    int layers = 0;
+    explicit ThreeLayers(DecoratorAdaptor& adaptor, int count = 3, double side = 100)
+    {
+        for (int i = 0; i < count; ++i)
+            AddLayer(adaptor, side);
+    }
+    void AddLayer(DecoratorAdaptor& adaptor, double side)
     {
         const char* names[] = {"bottom", "middle", "top"};
-        for (int i = 0; i < 3; ++i) {
-            auto* layer = new GR_Layer(&drawing);
-            UT_NodePosition at;
-            at.Append(0);
-            at.Append(i);
-            drawing.InsertNodeAt(at, *new GR_LayerNode(layer));
-            GR_StrokeData square;
-            const GR_Point2d p[] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}};
-            for (int k = 0; k < 4; ++k)
-                square.Append(GR_Segment2d(p[k], p[k + 1]));
-            square.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(1)));
-            square.SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(1)));
-            layer->Insert(square);
-            adaptor.names[layer] = names[i];
-        }
+        auto* layer = new GR_Layer(&drawing);
+        UT_NodePosition at;
+        at.Append(0);
+        at.Append(layers);
+        drawing.InsertNodeAt(at, *new GR_LayerNode(layer));
+        GR_StrokeData square;
+        const GR_Point2d p[] = {{0, 0}, {side, 0}, {side, side}, {0, side}, {0, 0}};
+        for (int k = 0; k < 4; ++k)
+            square.Append(GR_Segment2d(p[k], p[k + 1]));
+        square.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(1)));
+        square.SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(1)));
+        layer->Insert(square);
+        adaptor.names[layer] = layers < 3 ? names[layers] : "layer " + std::to_string(layers);
+        ++layers;
     }
 };
 
@@ -138,6 +145,48 @@ TEST(GR_VectorDrawingDecorator, the_optimised_shader_is_built_once_and_reused_on
     EXPECT_EQ(d.drawing.getOptimizerShader().get(), built.get()) << "no rebuild";
     EXPECT_EQ(c.canvas.primitives.size(), 2 * drawn);
     EXPECT_TRUE(c.adaptor.log.empty()) << "not layer by layer";
+}
+
+TEST(GR_VectorDrawingDecorator, a_run_replays_each_drawing_as_drawn_one_by_one_before_and_after_an_edit)
+{
+    // Six drawings told apart by their layers and sizes, some drawn before
+    // the run (their shaders built), drawn over and over in a run, then
+    // one edited and the run begun again.
+    DecoratorContext c;
+    std::vector<std::unique_ptr<ThreeLayers>> drawings;
+    for (int i = 0; i < 6; ++i)
+        drawings.push_back(std::make_unique<ThreeLayers>(c.adaptor, 1 + i % 3, 20.0 * (i + 1)));
+    const int order[] = {0, 1, 0, 2, 3, 4, 5, 1, 5, 0, 4, 2, 2};
+    auto oneByOne = [&] {
+        c.canvas.ClearLogs();
+        for (int i : order)
+            GR_DrawingObjDecoratorFactory::GetDecorator(&drawings[std::size_t(i)]->drawing, true)->Draw(c.ops);
+        return c.canvas.draws;
+    };
+    GR_VectorDrawingDecorator run;
+    auto asRun = [&] {
+        c.canvas.ClearLogs();
+        run.BeginRun(c.ops);
+        std::vector<SmPtr<VS_Shader>*> shaders(drawings.size(), nullptr);
+        for (int i : order) {
+            run.m_drawing = &drawings[std::size_t(i)]->drawing;
+            run.DrawInRun(c.ops, shaders[std::size_t(i)]);
+        }
+        return c.canvas.draws;
+    };
+    GR_DrawingObjDecoratorFactory::GetDecorator(&drawings[1]->drawing, true)->Draw(c.ops);
+    GR_DrawingObjDecoratorFactory::GetDecorator(&drawings[4]->drawing, true)->Draw(c.ops);
+    const Log first = asRun();
+    EXPECT_EQ(first, oneByOne());
+    EXPECT_FALSE(first.empty());
+    for (int i : {0, 5}) {
+        drawings[std::size_t(i)]->AddLayer(c.adaptor, 7.0);
+        drawings[std::size_t(i)]->drawing.UpdateModificationFlags();
+    }
+    const Log edited = asRun();
+    EXPECT_NE(edited, first);
+    EXPECT_EQ(edited, oneByOne()) << "edited between runs of one decorator";
+    EXPECT_TRUE(c.adaptor.log.empty()) << "replayed, not layer by layer";
 }
 
 TEST(GR_VectorDrawingDecorator, the_layer_order_follows_flattening_optimisation_and_skeletons)

@@ -1515,12 +1515,15 @@ void ParticleScript::getSpriteDrawings(const WeatherData& record, std::vector<Pa
             out[k] = getSpriteDrawing(record, particles, count, which[k], level, sprites, levelStart, blockStart);
         return;
     }
-    // A frame asks for thousands: no call a particle.
+    // A frame asks for thousands: no call a particle, and no division where
+    // the count is a power of two (the mask gives the same non-negative rest).
     const std::size_t have = sprites ? sprites->size() : 0;
+    const bool powerOfTwo = (count & (count - 1)) == 0;
     for (std::size_t k = 0; k < n; ++k) {
         GR_DrawingObj* sprite = nullptr;
         if (InRange(particles, which[k])) {
-            int v = particles[std::size_t(which[k])].data % count;
+            const int data = particles[std::size_t(which[k])].data;
+            int v = powerOfTwo ? data & (count - 1) : data % count;
             if (v < 0)
                 v += count;
             if (std::size_t(v) < have)

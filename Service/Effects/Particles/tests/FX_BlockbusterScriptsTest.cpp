@@ -682,7 +682,8 @@ TEST(FX_ParticleScriptSprites, every_script_gives_a_frame_its_sprites_at_once_as
             std::vector<std::int32_t> which;
             for (int i = int(particles.size()) + 2; i >= -2; --i)
                 which.push_back(i);
-            for (int count : {5, 3, 0}) {
+            // Counts that are powers of two take a mask in place of the division.
+            for (int count : {5, 4, 3, 2, 1, 0}) {
                 std::vector<GR_DrawingObj*> batch(which.size(), &sprites.drawings[0]);
                 rec.script->getSpriteDrawings(rec.r, particles, count, which.data(), which.size(), batch.data(),
                                               nullptr, &sprites.pointers, 0, 0);
