@@ -678,13 +678,15 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
     SR_TransparencySubPixel** const lists = m_lists.get();
     SR_TSP_MemoryPool& pool = *m_pool;
     const SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
+    // A copy, which the stores into the nodes cannot change.
+    const SR_Colour colour = c;
     for (; x <= last && masks[x].IsEmpty(); ++x) {
         const SR_SamplingMask& coverage = pixels[x].coverage;
         if (coverage.IsFull())
             continue;
         if (!coverage.IsEmpty()) {
             SR_SamplingMask full = SR_SamplingMask::Full();
-            AddWithAlpha(x, full, c);
+            AddWithAlpha(x, full, colour);
             continue;
         }
         // Over an uncovered pixel the colour goes behind its regions: all of
@@ -693,18 +695,18 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
         SR_TransparencySubPixel* head = lists[x];
         if (!head) {
             SR_SamplingMask full = SR_SamplingMask::Full();
-            lists[x] = pool.Allocate(full, c);
+            lists[x] = pool.Allocate(full, colour);
         } else if (head->mask.IsFull()) {
-            head->colour = over(head->colour, c, head->colour.a + (1.0f - head->colour.a) * c.a);
+            head->colour = over(head->colour, colour, head->colour.a + (1.0f - head->colour.a) * colour.a);
         } else {
             SR_SamplingMask full = SR_SamplingMask::Full();
 #if defined(__x86_64__)
             if (m_clipsWide) {
-                head->AddBehindAllWide(full, c, pool);
+                head->AddBehindAllWide(full, colour, pool);
                 continue;
             }
 #endif
-            head->AddBehindAll(full, c, pool);
+            head->AddBehindAll(full, colour, pool);
         }
     }
     // Every pixel of first .. x - 1 is drawn now: those covered were
@@ -832,6 +834,7 @@ __attribute__((target("avx2,popcnt"))) int SR_Sampling::thinWide(int x, int last
     float share = 0.0f;
     SR_SamplingMask::Thinner thinner(SR_SamplingMask::ThinningLevel(c.a));
     const __m128 colour = _mm_loadu_ps(&c.b);
+    const float alpha = c.a;
     int done = -1, lastDone = -1;
     SR_SubPixel* const pixels = m_pixels.get();
     std::uint64_t* const hidden = m_hidden.get();
@@ -853,7 +856,7 @@ __attribute__((target("avx2,popcnt"))) int SR_Sampling::thinWide(int x, int last
                              + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(high, 1))));
         if (area != lastArea) {
             lastArea = area;
-            share = float(area) * 0.00390625f / c.a;
+            share = float(area) * 0.00390625f / alpha;
         }
         if (area > 0) {
             _mm_storeu_ps(&pixel.colour.b, _mm_add_ps(_mm_loadu_ps(&pixel.colour.b), _mm_mul_ps(colour, _mm_set1_ps(share))));

@@ -509,7 +509,11 @@ TEST(SR_Sampling, ScreenDoorRunsThinNearlyCoveredPixelsAsSingleAddsDo)
         SR_SamplingMask m;
         m.state = SR_SamplingMask::ePartial;
         const std::array<std::uint32_t, 8>& k = keep[std::size_t(x)];
-        const int kept = __builtin_ctz(k[3]) + 96, left = __builtin_ctz(~k[5]) + 160;
+        // The last sample the pattern keeps, and the last it leaves out.
+        int kept = -1, left = -1;
+        for (int bit = 0; bit < 256; ++bit)
+            (k[std::size_t(bit / 32)] >> (bit % 32) & 1u ? kept : left) = bit;
+        EXPECT_TRUE(kept >= 0 && left >= 0) << "a pattern at one half keeps some samples and leaves some";
         for (int w = 0; w < 8; ++w)
             switch (x % 6) {
             case 0: m.rows[w] = 0; break;
