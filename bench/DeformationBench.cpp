@@ -24,6 +24,9 @@
 #include <CGAL/create_straight_skeleton_from_polygon_with_holes_2.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <random>
 #include <set>
 #include <string>
@@ -69,6 +72,42 @@ void FillDrawing(GR_VectorDrawingObj& drawing, CGraphicOps& ops, int strokes, do
     access.CreateLayerAbove(data, GR_Layer::eOrdinary, nullptr);
 }
 
+// FNV-1a over every stroke's points and colour, layer by layer from the
+// bottom, leaving one layer out: printed once a case, so a speed change can
+// show it makes the same drawing.
+std::uint64_t DrawingDigest(GR_VectorDrawingObj& drawing, GR_Layer const* skip)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](void const* bytes, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= static_cast<unsigned char const*>(bytes)[i];
+            h *= 1099511628211ull;
+        }
+    };
+    for (GR_LayerNode* node = drawing.GetBottomLayerNode(); node; node = node->GetNextLayerNode()) {
+        if (node->GetLayer() == skip)
+            continue;
+        for (GR_VectorStroke const* s : node->GetLayer()->GetStrokes()) {
+            GR_BezierPath2d const& path = s->GetPath();
+            for (std::size_t i = 0; i < path.GetPointCount(); ++i) {
+                const GR_Point2d p = path.GetPoint(i);
+                mix(&p.x, sizeof p.x);
+                mix(&p.y, sizeof p.y);
+            }
+            const std::int64_t colour = s->GetLineStyle().GetColorID().GetValue();
+            mix(&colour, sizeof colour);
+        }
+        const std::uint64_t mark = 0x4c41594552ull;
+        mix(&mark, sizeof mark);
+    }
+    return h;
+}
+
+void PrintDigest(std::string const& name, std::uint64_t digest)
+{
+    std::fprintf(stderr, "%s digest %016llx\n", name.c_str(), static_cast<unsigned long long>(digest));
+}
+
 void BM_Prepare(benchmark::State& state, int strokes, int bones)
 {
     CGraphicOps ops;
@@ -86,6 +125,8 @@ void BM_Prepare(benchmark::State& state, int strokes, int bones)
         targetStrokes = map.size();
     }
     state.counters["strokes"] = double(targetStrokes);
+    PrintDigest("BM_Prepare_" + std::to_string(strokes) + "_strokes_" + std::to_string(bones) + "_bones",
+                DrawingDigest(target, nullptr));
 }
 
 void BM_SelfMerge(benchmark::State& state, int strokes)
@@ -211,6 +252,7 @@ void BM_CentreLines(benchmark::State& state, int n)
                                      new GR_StrokeData(Loop(ring.inner, false, {}))};
     GR_Layer* colour = access.CreateLayerAbove(data, GR_Layer::eOrdinary, nullptr);
     std::size_t made = 0;
+    std::uint64_t digest = 0;
     for (auto _ : state) {
         GR_LineStyle style(GR_LineStyle::eThick, CM_ColorId_t(3), 1.0f, true);
         GR_CenterLineExtractor extractor;
@@ -223,12 +265,14 @@ void BM_CentreLines(benchmark::State& state, int n)
         for (GR_LayerNode* node = drawing.GetBottomLayerNode(); node; node = node->GetNextLayerNode())
             if (node->GetLayer() != colour)
                 made += node->GetLayer()->GetStrokeCount();
+        digest = DrawingDigest(drawing, colour);
         for (GR_LayerNode* node = drawing.GetTopLayerNode(); node && node->GetLayer() != colour;
              node = drawing.GetTopLayerNode())
             access.Erase(node->GetLayer());
         state.ResumeTiming();
     }
     state.counters["strokes"] = double(made);
+    PrintDigest("BM_CentreLines_" + std::to_string(n), digest);
 }
 
 void BM_StraightSkeleton(benchmark::State& state, int n)

@@ -6,7 +6,7 @@
 // - 100 small PNG files imported into a bitmap element through the
 //   program's bitmap loader beside QImage reading the same files;
 // - a 5,000-stroke drawing dropped to merge onto 100 frames beside copying
-//   it 100 times;
+//   it 100 times, and the same with every merge made afresh;
 // - a 2,000-stroke drawing auto-animated over 24 matrices beside pasting it
 //   with the same matrices alone.
 
@@ -292,8 +292,9 @@ constexpr int kMergeFrames = 100;
 constexpr int kMergeStrokes = 5000;
 
 // A 5,000-stroke drawing dropped to merge onto 100 exposed drawings, with
-// the steps undo would take; a fresh project for each run.
-void BM_MergeDrop(benchmark::State& state)
+// the steps undo would take; a fresh project for each run. Afresh, the
+// modifier forgets each merge, so that none is made from a kept one.
+void MergeDrops(benchmark::State& state, bool afresh)
 {
     DT_DSLevelModifier::Install();
     DD_InstallCellDrops();
@@ -319,9 +320,12 @@ void BM_MergeDrop(benchmark::State& state)
         const AS_COVisIdxCol walk = {AS_COVisIdx(AS_COVisIdx::eGroup1, 1)};
         std::vector<std::unique_ptr<UT_Command>> reverses;
         state.ResumeTiming();
-        for (int f = 0; f < kMergeFrames; ++f)
+        for (int f = 0; f < kMergeFrames; ++f) {
+            if (afresh)
+                DT_DSLevelModifier::Instance().ForgetKeptMerge();
             reverses.emplace_back(
                 dragged.DropToDopsheetObject(project.get(), scene, order, merge, walk, f, false, true, false));
+        }
         state.PauseTiming();
         const bool merged = std::count(reverses.begin(), reverses.end(), nullptr) == 0;
         reverses.clear();
@@ -333,6 +337,16 @@ void BM_MergeDrop(benchmark::State& state)
         }
         state.ResumeTiming();
     }
+}
+
+void BM_MergeDrop(benchmark::State& state)
+{
+    MergeDrops(state, false);
+}
+
+void BM_MergeDropAfresh(benchmark::State& state)
+{
+    MergeDrops(state, true);
 }
 
 void BM_CopyMergedDrawing(benchmark::State& state)
@@ -434,6 +448,7 @@ int main(int argc, char** argv)
     // merge after the other benchmarks) pays for them: each side of these
     // pairs runs in a process of its own.
     RegisterInOwnProcess("BM_MergeDrop", BM_MergeDrop, 2, kOwnProcesses);
+    RegisterInOwnProcess("BM_MergeDropAfresh", BM_MergeDropAfresh, 2, kOwnProcesses);
     benchmark::RegisterBenchmark("BM_AutoAnimation", BM_AutoAnimation)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_PasteWithMatrices", BM_PasteWithMatrices)->Unit(benchmark::kMillisecond);
     RegisterInOwnProcess("BM_CopyMergedDrawing", BM_CopyMergedDrawing, 2, kOwnProcesses);
@@ -444,6 +459,7 @@ int main(int argc, char** argv)
                                {{"BM_ShiftSoundCommand", "BM_ShiftClipVector"},
                                 {"BM_DuplicateFrames/iterations:2", "BM_CopyEachDrawing/iterations:2"},
                                 {OwnProcess("BM_MergeDrop"), OwnProcess("BM_CopyMergedDrawing")},
+                                {OwnProcess("BM_MergeDropAfresh"), OwnProcess("BM_CopyMergedDrawing")},
                                 {"BM_AutoAnimation", "BM_PasteWithMatrices"},
                                 {OwnProcess("BM_ImportImages"), OwnProcess("BM_QImageLoad")},
                                 {OwnProcess("BM_ImportImages"), OwnProcess("BM_QImageLoadAndWrite")}});

@@ -6,8 +6,8 @@
 // picture buttons), filled and grabbed, beside plain QUiLoader building the
 // same form and grabbing it, and beside plain Qt making the same widgets
 // (both forms, the lists' lines, the picture buttons) and grabbing them,
-// with the time of each step as counters. Each pair prints its ratio at
-// the end.
+// with the time of each step as counters; and the page without each of its
+// parts in turn. Each pair prints its ratio at the end.
 
 #include "GUI/Application/RecentFiles/CVN_RecentFileList.h"
 #include "GUI/ProjectDialogs/Tutorials/NU_Tutorials.h"
@@ -217,6 +217,31 @@ QStringList RecentProjects(int count)
     return paths;
 }
 
+// Builds the start page from the form at `form`, fills it, grabs it and
+// deletes it, each step timed; false when the form did not load.
+bool PaintPage(const QString& form, const CVN_RecentFileList& recent, StepClock& steps)
+{
+    steps.Start();
+    QFile file(form);
+    UI_WidgetFactory factory;
+    std::unique_ptr<QWidget> built(factory.load(&file, nullptr));
+    auto* wizard = qobject_cast<NU_ProjectWizard*>(built.get());
+    if (!wizard)
+        return false;
+    steps.Lap("load us");
+    wizard->FinishCreate();
+    steps.Lap("finish us");
+    wizard->InitializeContents(recent);
+    wizard->setAutoFillBackground(true);
+    steps.Lap("fill us");
+    wizard->resize(PageSize());
+    benchmark::DoNotOptimize(wizard->grab().cacheKey());
+    steps.Lap("grab us");
+    built.reset();
+    steps.Lap("delete us");
+    return true;
+}
+
 void BM_StartPageFirstPaint(benchmark::State& state)
 {
     TheSetting();
@@ -225,30 +250,48 @@ void BM_StartPageFirstPaint(benchmark::State& state)
         recent.Add(PL_FileSpec(UT_String(path)), false);
     StepClock steps;
     for (auto _ : state) {
-        steps.Start();
-        QFile file(QStringLiteral(CVN_SOURCE_ROOT "/Resources/forms/NU_ProjectWizard.ui"));
-        UI_WidgetFactory factory;
-        std::unique_ptr<QWidget> built(factory.load(&file, nullptr));
-        auto* wizard = qobject_cast<NU_ProjectWizard*>(built.get());
-        if (!wizard) {
+        if (!PaintPage(QStringLiteral(CVN_SOURCE_ROOT "/Resources/forms/NU_ProjectWizard.ui"), recent, steps)) {
             state.SkipWithError("the start page form did not load");
             return;
         }
-        steps.Lap("load us");
-        wizard->FinishCreate();
-        steps.Lap("finish us");
-        wizard->InitializeContents(recent);
-        wizard->setAutoFillBackground(true);
-        steps.Lap("fill us");
-        wizard->resize(PageSize());
-        benchmark::DoNotOptimize(wizard->grab().cacheKey());
-        steps.Lap("grab us");
-        built.reset();
-        steps.Lap("delete us");
     }
     steps.Report(state);
 }
 BENCHMARK(BM_StartPageFirstPaint)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// What each part of the page costs: the same page, no recent projects, from
+// a form without the new-project frame (the form is made and filled but not
+// shown), without the recent-projects frame (no lists), without the picture
+// buttons, and without all three.
+void BM_StartPageWithout(benchmark::State& state)
+{
+    static const char* const what[] = {"the new-project frame", "the lists", "the picture buttons", "all three"};
+    const int variant = int(state.range(0));
+    state.SetLabel(what[variant]);
+    const bool noForm = variant == 0 || variant == 3, noLists = variant == 1 || variant == 3;
+    const bool noButtons = variant == 2 || variant == 3;
+    QFile shipped(QStringLiteral(CVN_SOURCE_ROOT "/Resources/forms/NU_ProjectWizard.ui"));
+    shipped.open(QIODevice::ReadOnly);
+    QByteArray form = shipped.readAll();
+    if (noForm)
+        form.replace("name=\"m_NewProjectFrame\"", "name=\"unusedFrame\"");
+    if (noLists)
+        form.replace("name=\"m_RecentFileFrame\"", "name=\"unusedRecentFrame\"");
+    const QString path = TheSetting().Write(QStringLiteral("page%1.ui").arg(variant), form);
+    auto& buttons = UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::eWizardWebButtons];
+    buttons = !noButtons;
+    CVN_RecentFileList recent(UT_String("Bench Recent"), UT_String("File%d"), 10, nullptr);
+    StepClock steps;
+    for (auto _ : state) {
+        if (!PaintPage(path, recent, steps)) {
+            state.SkipWithError("the start page form did not load");
+            break;
+        }
+    }
+    buttons = true;
+    steps.Report(state);
+}
+BENCHMARK(BM_StartPageWithout)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void BM_SameFormThroughPlainQUiLoader(benchmark::State& state)
 {
@@ -392,5 +435,7 @@ int main(int argc, char** argv)
         pairs.emplace_back(std::string("BM_StartPageFirstPaint") + recent,
                            std::string("BM_SameWidgetsThroughPlainQt") + recent);
     }
+    for (const char* variant : {"/0", "/1", "/2", "/3"})
+        pairs.emplace_back(std::string("BM_StartPageWithout") + variant, "BM_SameFormThroughPlainQUiLoader");
     return BenchMainWithRatios(argc, argv, pairs);
 }

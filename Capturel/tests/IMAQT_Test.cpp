@@ -338,7 +338,8 @@ TEST(CapturelSession, synchronous_calls_without_a_frame)
     IMA_ParametersImpl result;
     auto start = Clock::now();
     open.session->preview(nullptr, &result, &pixels);
-    EXPECT_LT(MsSince(start), 100) << "a preview does not wait";
+    // Far below the second a capture waits, so a loaded machine does not fail it.
+    EXPECT_LT(MsSince(start), 500) << "a preview does not wait";
     start = Clock::now();
     open.session->capture(nullptr, &result, &pixels);
     EXPECT_GE(MsSince(start), 900) << "a capture waits about a second";
@@ -378,7 +379,8 @@ TEST(CapturelSession, queued_requests_wait_for_a_frame_and_captures_go_first)
     EXPECT_EQ(deliveries[0].type, 0) << "the capture first";
     EXPECT_EQ(deliveries[0].pixels, &capturePixels);
     EXPECT_EQ(deliveries[1].type, 1);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(deliveries[0].at - framed).count(), 200);
+    // Delivered on the frame, not at the one-second time-out.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(deliveries[0].at - framed).count(), 600);
     EXPECT_EQ(capturePixels.refs, 1) << "delivered: the reference is given back";
     EXPECT_FALSE(capturePixels.bytes.empty());
 

@@ -17,6 +17,10 @@
 #include "Service/Geometry/Access/GR_PageElementObj.h"
 #include "Service/Geometry/Access/GR_PageObj.h"
 #include "Service/Geometry/GR_Matrix2x3.h"
+#include "Service/Color/CM_PaletteList.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_MemFile.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
@@ -30,6 +34,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -94,6 +100,17 @@ GivenStrokes GiveUpLines(GR_VectorDrawingObj& dropped, GR_Layer& layer, std::vec
     return given;
 }
 
+// The bytes an object stores, at the current version and without palettes.
+std::string StoredBytes(const CPersistentObjBase& object)
+{
+    DB_MemFile file;
+    {
+        CPersistentStore store(&file, false);
+        object.Store(store);
+    }
+    return std::string(reinterpret_cast<const char*>(file.GetBuffer()), file.GetLength());
+}
+
 } // namespace
 
 void DT_DSLevelModifier::Keep(CAnimationSetObj* project, const AS_DopeSheetId& scene, const GR_Vector2d& offset,
@@ -124,21 +141,191 @@ void DT_DSLevelModifier::MergeIn(AS_VectorGraphicLevelObj* level, GR_DrawingObj*
     auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(dropped);
     if (!level || !drawing || frame < 0)
         return;
-    AS_DopeSheetDrawingObj* exposed = level->GetDrawing(unsigned(frame));
-    const bool hadDrawing = exposed != nullptr;
+    bool hadDrawing = false;
+    if (GR_VectorDrawingObj* target = TargetAt(*level, frame, command, hadDrawing))
+        AddTo(command, PrepareDroppedDrawingForMerge(drawing, hadDrawing, target, spare));
+}
+
+GR_VectorDrawingObj* DT_DSLevelModifier::TargetAt(AS_VectorGraphicLevelObj& level, int frame,
+                                                  UT_ComplexCommand* command, bool& hadDrawing)
+{
+    AS_DopeSheetDrawingObj* exposed = level.GetDrawing(unsigned(frame));
+    hadDrawing = exposed != nullptr;
     if (UT_Command* cell = AddNewCell(exposed)) {
         AddTo(command, cell);
-        exposed = level->GetDrawing(unsigned(frame));
+        exposed = level.GetDrawing(unsigned(frame));
     }
     if (!exposed)
-        return;
+        return nullptr;
     auto* target = dynamic_cast<GR_VectorDrawingObj*>(exposed->GetDrawingObj());
     if (!target) {
         exposed->CreateDrawing();
         target = dynamic_cast<GR_VectorDrawingObj*>(exposed->GetDrawingObj());
     }
-    if (target)
+    return target;
+}
+
+bool DT_DSLevelModifier::MayRepeat(const StoredContent& content) const
+{
+    return content.bytes && !m_kept.bytes.empty() && content.version == m_kept.version
+           && content.autoColour == m_kept.autoColour
+           && std::string_view(reinterpret_cast<const char*>(content.bytes), content.size) == m_kept.bytes;
+}
+
+void DT_DSLevelModifier::MergeStoredIn(AS_VectorGraphicLevelObj* level, const StoredContent& content,
+                                       CGraphicOps* ops, CAnimationSetObj* project, AS_SPCompositionOrder& order,
+                                       const AS_DopeSheetId& scene, const DD_DropMode& mode,
+                                       const GR_Vector2d& offset, int frame, UT_ComplexCommand* command)
+{
+    bool spare = false, warned = false;
+    if (!MayRepeat(content)) {
+        // Read already: a first merge of these bytes only keeps them.
+        GR_DrawingObj* read = content.read ? content.read(spare, warned) : nullptr;
+        MergeIn(level, read, ops, project, order, scene, mode, offset, frame, command, spare);
+        m_kept = KeptMerge();
+        if (content.bytes && dynamic_cast<GR_VectorDrawingObj*>(read)) {
+            m_kept.bytes.assign(reinterpret_cast<const char*>(content.bytes), content.size);
+            m_kept.version = content.version;
+            m_kept.autoColour = content.autoColour;
+        }
+        return;
+    }
+    Keep(project, scene, offset, ops, order, frame, mode, level);
+    if (!level || frame < 0)
+        return;
+    // The palettes before the read, which may recover colours into them.
+    const std::string palettes = ops && ops->GetPalettes() ? StoredBytes(*ops->GetPalettes()) : std::string();
+    const bool kept = m_kept.ready && m_kept.scene == scene && m_kept.offset == offset && m_kept.palettes == palettes;
+    // A frame without a vector drawing gets an empty one.
+    AS_DopeSheetDrawingObj* exposed = level->GetDrawing(unsigned(frame));
+    auto* present = exposed ? dynamic_cast<GR_VectorDrawingObj*>(exposed->GetDrawingObj()) : nullptr;
+    const bool repeat = kept && (!present || std::none_of(m_kept.met.begin(), m_kept.met.end(), [&](const auto& path) {
+                                     return present->HasSharedPath(path);
+                                 }));
+    // Read before anything changes, as a first merge reads.
+    GR_VectorDrawingObj* drawing = nullptr;
+    if (!repeat) {
+        drawing = dynamic_cast<GR_VectorDrawingObj*>(content.read ? content.read(spare, warned) : nullptr);
+        if (!drawing)
+            return;
+    }
+    bool hadDrawing = false;
+    GR_VectorDrawingObj* target = TargetAt(*level, frame, command, hadDrawing);
+    if (!target)
+        return;
+    const UT_Node* root = target->GetRootnode();
+    const unsigned at = root ? root->CountImmediateChildren() : 0;
+    if (repeat) {
+        AddTo(command, RepeatKeptMerge(*target, hadDrawing, at));
+        ++m_repeated;
+        return;
+    }
+    // A target sharing geometry with the kept merge leaves it kept.
+    if (kept) {
         AddTo(command, PrepareDroppedDrawingForMerge(drawing, hadDrawing, target, spare));
+        return;
+    }
+    m_kept.ready = false;
+    std::string before = StoredBytes(*target);
+    const unsigned texts = target->GetTextLayerCount();
+    std::vector<GR_BezierPath2d> met;
+    {
+        struct Logging
+        {
+            GR_VectorDrawingObj& drawing;
+            ~Logging() { drawing.SetPathLog(nullptr); }
+        } logging{*target};
+        target->SetPathLog(&met);
+        AddTo(command, PrepareDroppedDrawingForMerge(drawing, hadDrawing, target, spare));
+    }
+    // A merge that warned, touched the palettes or added texts is not kept.
+    if (warned || target->GetTextLayerCount() != texts
+        || (ops && ops->GetPalettes() && StoredBytes(*ops->GetPalettes()) != palettes))
+        return;
+    m_kept.scene = scene;
+    m_kept.offset = offset;
+    m_kept.palettes = palettes;
+    LearnMerge(*target, before, at, std::move(met));
+}
+
+void DT_DSLevelModifier::LearnMerge(const GR_VectorDrawingObj& target, const std::string& before, unsigned at,
+                                    std::vector<GR_BezierPath2d> met)
+{
+    const UT_Node* root = target.GetConstRootnode();
+    if (!root || root->CountImmediateChildren() <= at)
+        return;
+    GR_VectorDrawingObj replayed;
+    {
+        DB_MemFile file;
+        file.Assign(reinterpret_cast<const unsigned char*>(before.data()), std::uint32_t(before.size()));
+        CPersistentStore store(&file, false);
+        try {
+            replayed.Load(store);
+        } catch (...) {
+            return;
+        }
+    }
+    // A geometry the new strokes went through that the target had already
+    // is shared with its strokes, whose layers the crossing search then
+    // reaches: what is made depends on the target.
+    if (std::any_of(met.begin(), met.end(), [&](const GR_BezierPath2d& path) { return replayed.HasSharedPath(path); }))
+        return;
+    std::vector<std::string> nodes;
+    unsigned index = 0;
+    for (const UT_Node* child = root->GetFirstChild(); child; child = child->GetNextSibling(), ++index)
+        if (index >= at) {
+            DB_MemFile file;
+            {
+                CPersistentStore store(&file, true);
+                target.StoreNode(store, *child);
+            }
+            nodes.emplace_back(reinterpret_cast<const char*>(file.GetBuffer()), file.GetLength());
+        }
+    m_kept.nodes = std::move(nodes);
+    // The proof: the nodes put back onto what the target stored before give
+    // what it stores now.
+    delete RepeatKeptMerge(replayed, false, at);
+    m_kept.ready = StoredBytes(replayed) == StoredBytes(target);
+    if (m_kept.ready)
+        m_kept.met = std::move(met);
+    else
+        m_kept.nodes.clear();
+}
+
+UT_ComplexCommand* DT_DSLevelModifier::RepeatKeptMerge(GR_VectorDrawingObj& target, bool record, unsigned at) const
+{
+    auto result = std::make_unique<UT_ComplexCommand>();
+    DT_Util::UndoListener listener(nullptr, m_scene, true);
+    for (std::size_t k = 0; k < m_kept.nodes.size(); ++k) {
+        UT_NodePosition position;
+        position.Append(0);
+        position.Append(at + unsigned(k));
+        DB_MemFile file;
+        file.Assign(reinterpret_cast<const unsigned char*>(m_kept.nodes[k].data()),
+                    std::uint32_t(m_kept.nodes[k].size()));
+        std::vector<GR_VectorStroke*> refused;
+        UT_Node* node = nullptr;
+        {
+            CPersistentStore store(&file, true);
+            node = target.LoadNode(store, refused);
+        }
+        for (GR_VectorStroke* stroke : refused)
+            delete stroke;
+        if (!node)
+            continue;
+        if (!target.InsertNodeAt(position, *node)) {
+            delete node;
+            continue;
+        }
+        if (record)
+            listener.Notify(target, *node,
+                            GR_DrawingAccess::GR_Listener::Event(GR_DrawingAccess::GR_Listener::Event::eNodeInserted,
+                                                                 position));
+    }
+    if (record)
+        if (DT_VectorDrawingCommand* undo = listener.Retrieve())
+            result->AddCommand(undo);
+    return result.release();
 }
 
 void DT_DSLevelModifier::MergeIn(AS_PageLevelObj* level, GR_DrawingObj* dropped, CGraphicOps* ops,

@@ -43,7 +43,22 @@ QPixmap UI_FileIconProvider::LineIcon(const QString& path, bool webPage)
 {
     // Never destroyed: its icons must not outlive the application object.
     static UI_FileIconProvider* const icons = new UI_FileIconProvider(nullptr, nullptr);
-    const QPixmap* icon = webPage ? icons->webPagePixmap() : icons->pixmap(QFileInfo(path));
+    if (webPage) {
+        // One picture for every web line; looking it up in the icon theme
+        // (and, without one there, making the file icon) took longer than
+        // the rest of the line. Made again for another icon theme.
+        static QPixmap* const page = new QPixmap;
+        static QString* const madeFor = new QString;
+        const QString theme = QIcon::themeName() + QLatin1Char('\n') + QIcon::fallbackThemeName() + QLatin1Char('\n') +
+                              QIcon::themeSearchPaths().join(QLatin1Char('\n'));
+        if (page->isNull() || theme != *madeFor) {
+            const QPixmap* made = icons->webPagePixmap();
+            *page = made ? *made : QPixmap();
+            *madeFor = theme;
+        }
+        return *page;
+    }
+    const QPixmap* icon = icons->pixmap(QFileInfo(path));
     return icon ? *icon : QPixmap();
 }
 

@@ -379,6 +379,14 @@ void GR_VectorDrawingObj::Join(GR_VectorStroke* stroke, GR_SharedPath* entry)
 {
     entry->m_strokes.insert(stroke);
     stroke->SetSharedPath(entry);
+    if (m_pathLog)
+        m_pathLog->push_back(entry->m_path);
+}
+
+bool GR_VectorDrawingObj::HasSharedPath(GR_BezierPath2d const& path) const
+{
+    auto it = m_registry.lower_bound(path);
+    return it != m_registry.end() && !m_registry.key_comp()(path, *it);
 }
 
 void GR_VectorDrawingObj::Leave(GR_VectorStroke* stroke)

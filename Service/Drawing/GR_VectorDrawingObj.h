@@ -139,6 +139,11 @@ public:
     GR_BezierPath2d TakePath(GR_VectorStroke* stroke);
     void DeleteSharedBezierPaths();
     std::size_t GetSharedPathCount() const { return m_registry.size(); }
+    // Whether a stroke of the drawing has exactly this geometry.
+    bool HasSharedPath(GR_BezierPath2d const& path) const;
+    // While a log is given, every stroke joining the registry adds its
+    // geometry to it: the geometries a batch of edits went through.
+    void SetPathLog(std::vector<GR_BezierPath2d>* log) { m_pathLog = log; }
     // Calls f(path, strokes) for every registered geometry, in geometry order.
     template <class F>
     void ForEachSharedPath(F f) const
@@ -197,4 +202,5 @@ private:
     Registry m_registry;
     std::uint8_t m_mergeFlag = eNoMerge;
     LoadState* m_loading = nullptr;
+    std::vector<GR_BezierPath2d>* m_pathLog = nullptr;
 };

@@ -138,6 +138,8 @@ struct DroppedFrame
 {
     DD_DragFrame* frame = nullptr;
     GR_DrawingObj* content = nullptr;
+    // Made from what was read (a vectorised bitmap).
+    bool converted = false;
 };
 
 bool DropIsAscii(const UT_String& s)
@@ -384,6 +386,25 @@ bool AS_DrawingLevelObj::DropCells(long start, long count, DD_DragSequence& sequ
     std::shared_ptr<BM_BmpVectorizeBase> vectorizer;
     bool askedVectorizer = false;
     const bool bitmapLevel = dynamic_cast<AS_CommonBitmapDrawingLevel*>(GetCommon()) != nullptr;
+    // A drop's one read merged onto a vector drawing goes to the modifier
+    // as its bytes, which it may have merged before: then nothing is read.
+    AS_DSLevelModifierAbstract* modifier = AS_DSLevelModifierAbstract::_instance;
+    auto* vectorLevel = dynamic_cast<AS_VectorGraphicLevelObj*>(this);
+    const bool storedMerge = modifier && vectorLevel && write == DD_DropMode::eMergeDrawings && !mergeOnce && n == 1
+                             && count >= 1 && banks.IsReadOnce() && !mode.IsAnyPegFunction() && !bitmapLevel;
+    const bool autoColour = mode.IsFunction(DD_DropMode::eAutoColorUpdate);
+    auto storedContent = [&](DD_DragFrame* frame) {
+        AS_DSLevelModifierAbstract::StoredContent stored;
+        if (DD_DragDataStore* data = storedMerge && frame ? frame->GetDataFrame() : nullptr) {
+            stored.bytes = data->GetBuffer();
+            stored.size = data->GetStoreSize();
+            stored.version = data->GetStore().GetFileVersion();
+            stored.autoColour = autoColour;
+        }
+        return stored;
+    };
+    bool deferred = false;
+    bool warnedOnRead = false;
     try {
         for (std::size_t i = 0; i < frames.size(); ++i) {
             auto* frame = dynamic_cast<DD_DragFrame*>(sequence.GetFrame(int(i)));
@@ -392,12 +413,17 @@ bool AS_DrawingLevelObj::DropCells(long start, long count, DD_DragSequence& sequ
                 frames[i].content = GetDroppedVectorDrObj();
                 continue;
             }
+            if (const auto stored = storedContent(frame); stored.bytes && modifier->MayRepeat(stored)) {
+                deferred = true;
+                continue;
+            }
             if (!frame
                 || (bitmapLevel && mode.GetNameConflictMode() == 1 && FindDropDrawing(frame->GetLabel())))
                 continue;
+            const std::size_t known = names.size();
             GR_DrawingObj* content =
-                LoadDrawingFromDataStore(frame, registered, m_palettes, mode.IsFunction(DD_DropMode::eAutoColorUpdate),
-                                         scene, names, *globalBank);
+                LoadDrawingFromDataStore(frame, registered, m_palettes, autoColour, scene, names, *globalBank);
+            warnedOnRead = warnedOnRead || names.size() != known;
             if (content)
                 read.push_back(content);
             if (auto* bitmap = dynamic_cast<GR_BitmapDrawingObj*>(content);
@@ -424,6 +450,7 @@ bool AS_DrawingLevelObj::DropCells(long start, long count, DD_DragSequence& sequ
                         read.push_back(vector);
                 }
                 content = done->second;
+                frames[i].converted = true;
             }
             frames[i].content = content;
         }
@@ -474,8 +501,29 @@ bool AS_DrawingLevelObj::DropCells(long start, long count, DD_DragSequence& sequ
         if (write == DD_DropMode::eMergeDrawings) {
             if (long(i) < count) {
                 const auto used = uses.find(content);
-                MergeInto(content, int(f), mode, scene, order, project, command,
-                          used != uses.end() && used->second == 1);
+                const bool spare = used != uses.end() && used->second == 1;
+                if (auto stored = storedContent(frame); stored.bytes && !frames[i].converted && (content || deferred)) {
+                    // The one read: nothing else of this drop reads it.
+                    stored.read = [&, frame](bool& mayTake, bool& warned) -> GR_DrawingObj* {
+                        mayTake = deferred || spare;
+                        warned = warnedOnRead;
+                        if (!deferred)
+                            return content;
+                        const std::size_t known = names.size();
+                        GR_DrawingObj* loaded =
+                            LoadDrawingFromDataStore(frame, registered, m_palettes, autoColour, scene, names, *globalBank);
+                        warned = names.size() != known;
+                        if (loaded)
+                            read.push_back(loaded);
+                        return loaded;
+                    };
+                    CGraphicOps ops;
+                    ops.AttachPalettes(m_palettes, scene);
+                    modifier->MergeStoredIn(vectorLevel, stored, &ops, project, order, scene, mode, m_dropOffset,
+                                            int(f), command);
+                } else {
+                    MergeInto(content, int(f), mode, scene, order, project, command, spare);
+                }
                 changed = true;
             } else if (!mergeOnce) {
                 AddToDrawingBank(scene, frame, registered, mode, globalBank, levelBank, content, label, nullptr);

@@ -64,7 +64,6 @@ void NU_FileLabelWidget::Initialize(int index, const UT_String& caption, const U
     if (removed > 0 && text.size() >= 3)
         text = text.left(text.size() - 3) + QStringLiteral("...");
     m_captionLabel->setText(text);
-    m_captionLabel->show();
 
     delete m_row;
     m_row = nullptr;
@@ -89,6 +88,9 @@ void NU_FileLabelWidget::Initialize(int index, const UT_String& caption, const U
         m_row->addWidget(m_iconLabel);
         m_row->addWidget(m_captionLabel, 1);
     }
+    // Shown in its layout: shown before, it would be sized to its text at
+    // once, and laid out again by the layout.
+    m_captionLabel->show();
 
     const QString tip = toolTip.ToQString();
     setToolTip(tip.startsWith(QLatin1String("<p>")) ? tip : QStringLiteral("<p>") + tip);

@@ -122,7 +122,12 @@ NU_ProjectWizard::NU_ProjectWizard(QWidget* parent)
     setPalette(palette);
 }
 
-NU_ProjectWizard::~NU_ProjectWizard() = default;
+NU_ProjectWizard::~NU_ProjectWizard()
+{
+    // Made without a frame to go in, the form is no child of the page.
+    if (m_projectWidget && !m_projectWidget->parent())
+        delete m_projectWidget;
+}
 
 void NU_ProjectWizard::RegisterWidget()
 {
@@ -207,6 +212,9 @@ void NU_ProjectWizard::BuildWebButtons()
     const Button guide{"icons/forum_off_icon.png", "icons/forum_on_icon.png", "Getting Started Guide", {35, 534}};
     auto make = [this](const Button& b) {
         auto* button = new NU_WebButtonWidget(this);
+        // Placed before Initialize shows it: a button shown unplaced is
+        // first sized to its picture.
+        button->setGeometry(QRect(b.at, QSize(242, 125)));
         // No address: the tooltip is no web address, and the page's own
         // slot does the work of a click.
         const char* hover = b.hover;
@@ -214,7 +222,6 @@ void NU_ProjectWizard::BuildWebButtons()
             RM_RenderResource::RM_LoadPixmap(UT_String(b.normal)),
             [hover] { return RM_RenderResource::RM_LoadPixmap(UT_String(hover)); }, UT_String(WizardTr(b.tip)),
             UT_String());
-        button->setGeometry(QRect(b.at, QSize(242, 125)));
         return button;
     };
     m_sampleButton = make(sample);

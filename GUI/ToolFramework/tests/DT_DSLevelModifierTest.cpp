@@ -4,6 +4,9 @@
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_SelectionUtil.h"
 #include "Service/Commands/DC_CellCommands.h"
+#include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
+#include "Service/DragDrop/Drops/DD_CellDrops.h"
+#include "Service/Scene/AS_CellIterator.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_LineStyle.h"
@@ -29,6 +32,7 @@
 #include "TestSupport/Drawing/CanonicalDrawing.h"
 #include "TestSupport/Drawing/DrawingShapes.h"
 #include "TestSupport/Persistence/CvnTestBytes.h"
+#include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Tools/ToolRig.h"
 
 #include <gtest/gtest.h>
@@ -459,10 +463,11 @@ std::unique_ptr<GR_VectorDrawingObj> LoadedFrom(const Bytes& bytes)
 
 // A drawing of the given layers (in one group when grouped), each stroke
 // inserted alone as a drawing read from a file holds them (no crossing
-// search), and a text.
-Bytes StoredLayers(const std::vector<std::vector<GR_StrokeData>>& layers, bool grouped)
+// search), with texts at the given places.
+std::unique_ptr<GR_VectorDrawingObj> Layered(const std::vector<std::vector<GR_StrokeData>>& layers, bool grouped,
+                                             std::vector<double> texts = {})
 {
-    auto drawing = Drawing({}, {3});
+    auto drawing = Drawing({}, std::move(texts));
     UT_NodePosition group;
     group.Append(0);
     group.Append(0);
@@ -478,7 +483,13 @@ Bytes StoredLayers(const std::vector<std::vector<GR_StrokeData>>& layers, bool g
         for (GR_StrokeData data : layers[i])
             layer->Insert(data);
     }
-    return Stored(*drawing);
+    return drawing;
+}
+
+// The same with a text, as stored.
+Bytes StoredLayers(const std::vector<std::vector<GR_StrokeData>>& layers, bool grouped)
+{
+    return Stored(*Layered(layers, grouped, {3}));
 }
 
 } // namespace
@@ -562,5 +573,164 @@ TEST_F(LevelModifierTest, a_spare_drawing_giving_up_its_strokes_merges_what_copy
         EXPECT_EQ(redone[1], redone[0]);
         EXPECT_EQ(redone[1], merged[1]);
         EXPECT_NE(merged[1], undone[1]);
+    }
+}
+
+namespace {
+
+using Layers = std::vector<std::vector<GR_StrokeData>>;
+
+// The drawings of "Walk" after merges of Source's drawing onto every
+// frame, after undoing them all, and after redoing them all: each as its
+// stored size and its tree with each layer's stored strokes sorted, since
+// the merge orders a layer's new strokes by their addresses.
+struct MergedFrames
+{
+    std::vector<std::string> merged, undone, redone;
+    std::size_t repeated = 0;
+};
+
+// Drops Source's drawing to merge onto each frame of Walk in turn, one
+// drop a frame; without repeats the modifier forgets each merge first.
+MergedFrames MergeOntoEveryFrame(const Layers& dropped, bool droppedText, const std::vector<Layers>& drawings,
+                                 const std::string& cells, bool repeats)
+{
+    DT_DSLevelModifier& modifier = DT_DSLevelModifier::Instance();
+    AS_DSLevelModifierAbstract* previous = AS_DSLevelModifierAbstract::_instance;
+    DT_DSLevelModifier::Install();
+    DD_InstallCellDrops();
+    modifier.ForgetKeptMerge();
+    const std::size_t repeatedBefore = modifier.GetRepeatedMergeCount();
+    std::unique_ptr<CAnimationSetObj> project =
+        SceneTests::BuildProject("scene Main\nvector Source: S\nvector Walk: " + cells + "\n");
+    CAnimationSetObj::s_pAS = project.get();
+    CDopeSheetObj* scene = SceneTests::SceneNamed(*project, "Main");
+    SceneTests::DrawingLevelNamed(*scene, "Source")
+        ->GetDrawing(0u)
+        ->SetDrawingObj(Layered(dropped, false, droppedText ? std::vector<double>{4} : std::vector<double>{}).release());
+    AS_DrawingLevelObj* walk = SceneTests::DrawingLevelNamed(*scene, "Walk");
+    const int frames = int(walk->GetCells().size());
+    for (std::size_t k = 0; k < drawings.size(); ++k)
+        if (AS_DopeSheetDrawingObj* record = walk->GetCommon()->GetDrawing(UT_String("D" + std::to_string(k))))
+            record->SetDrawingObj(Layered(drawings[k], false).release());
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    AS_GlobalCellIteratorObservable::GetInstance().Initialize(scene, order);
+    AS_CellIterator from(scene, order);
+    from.SetSelection(AS_COVisIdx::eGroup1, 0, 0, 0, 0);
+    from.SetCurrentPos(0, AS_COVisIdx(AS_COVisIdx::eGroup1, 0));
+    const DD_CellItrDragAdapter dragged(from, DD_DragMode(false));
+    const AS_COVisIdxCol column = {AS_COVisIdx(AS_COVisIdx::eGroup1, 1)};
+    DD_DropMode merge;
+    merge.SetWriteMode(DD_DropMode::eMergeDrawings);
+    for (int k = 0; k < 3; ++k)
+        merge.SetDrop(k, false);
+
+    auto frameBytes = [&] {
+        std::vector<std::string> stored;
+        for (int f = 0; f < frames; ++f) {
+            auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(walk->GetDrawing(unsigned(f))->GetDrawingObj());
+            stored.push_back(drawing ? std::to_string(Stored(*drawing).size()) + DescribeStored(*drawing) : "");
+        }
+        return stored;
+    };
+    MergedFrames result;
+    std::vector<std::unique_ptr<UT_Command>> undos, redos;
+    for (int f = 0; f < frames; ++f) {
+        if (!repeats)
+            modifier.ForgetKeptMerge();
+        undos.emplace_back(dragged.DropToDopsheetObject(project.get(), scene, order, merge, column, f, false, true, false));
+        EXPECT_NE(undos.back(), nullptr) << "frame " << f;
+    }
+    result.merged = frameBytes();
+    result.repeated = modifier.GetRepeatedMergeCount() - repeatedBefore;
+    for (auto it = undos.rbegin(); it != undos.rend(); ++it)
+        redos.emplace_back(*it ? (*it)->Execute() : nullptr);
+    result.undone = frameBytes();
+    for (auto it = redos.rbegin(); it != redos.rend(); ++it)
+        if (*it)
+            delete (*it)->Execute();
+    result.redone = frameBytes();
+
+    undos.clear();
+    redos.clear();
+    AS_GlobalCellIteratorObservable::GetInstance().Initialize(nullptr, nullptr);
+    project.reset();
+    CAnimationSetObj::s_pAS = nullptr;
+    modifier.ForgetKeptMerge();
+    AS_DSLevelModifierAbstract::_instance = previous;
+    return result;
+}
+
+} // namespace
+
+TEST(RepeatedMerge, merging_the_same_drop_again_from_the_kept_merge_stores_what_merging_it_afresh_stores)
+{
+    using drawing_test::Polyline;
+    using drawing_test::Square;
+    struct Case
+    {
+        const char* name;
+        Layers dropped;
+        std::vector<Layers> drawings;
+        std::string cells;
+        // Whether some frame is expected to take the kept merge.
+        bool repeats;
+        bool droppedText = false;
+    };
+    const Layers crossing = {{Styled(Polyline({{0, 0}, {40, 40}}), 1), Styled(Polyline({{0, 40}, {40, 0}}), 2),
+                              Styled(Polyline({{20, -5}, {20, 45}}), 1), Styled(Polyline({{-5, 10}, {45, 10}}), 3)}};
+    const Layers fills = {{Styled(Square(0, 0, 10), 1, 11), Styled(Square(5, 5, 10), 2, 12),
+                           Styled(Polyline({{-5, 7}, {30, 7}}), 3)},
+                          {Styled(Polyline({{0, 0}, {10, 10}}), 2)},
+                          {Styled(Polyline({{0, 10}, {10, 0}}), 3), Styled(Polyline({{3, -2}, {3, 12}}), 1)}};
+    // Lines through the dropped ones, meeting their ends, in layers of the targets.
+    const Layers across = {{Styled(Polyline({{20, -10}, {20, 50}}), 2), Styled(Polyline({{40, 40}, {60, 40}}), 1)},
+                           {Styled(Square(-5, -5, 20), 1, 13)}};
+    const std::vector<Case> cases = {
+        {"crossing lines onto empty drawings", crossing, {{}, {}, {}, {}}, "D0 D1 D2 D3", true},
+        {"crossing lines onto drawings crossed by other layers' lines and fills",
+         crossing,
+         {{}, across, {{Styled(Polyline({{0, 20}, {50, 20}}), 1)}}, across},
+         "D0 D1 D2 D3",
+         true},
+        {"filled squares and lines in three layers, grouped, onto different drawings",
+         fills,
+         {{}, across, crossing, {{Styled(Square(0, 0, 10), 1, 11)}}},
+         "D0 D1 D2 D3",
+         true},
+        // Shared geometry joins the crossing search of the target's layer.
+        {"a target holding the very geometry of a dropped line",
+         crossing,
+         {{}, {}, {{Styled(Polyline({{0, 0}, {40, 40}}), 3), Styled(Polyline({{30, 0}, {30, 50}}), 1)}}, {}},
+         "D0 D1 D2 D3",
+         true},
+        {"a target holding the geometry of a piece a dropped line is cut into",
+         crossing,
+         {{}, {}, {{Styled(Polyline({{0, 0}, {10, 10}}), 2), Styled(Polyline({{5, 0}, {5, 50}}), 3)}}, {}},
+         "D0 D1 D2 D3",
+         true},
+        {"a merge kept from a target holding the very geometry of a dropped line",
+         crossing,
+         {{}, {{Styled(Polyline({{0, 0}, {40, 40}}), 3), Styled(Polyline({{30, 0}, {30, 50}}), 1)}}, {}, {}},
+         "D0 D1 D2 D3",
+         true},
+        {"one drawing exposed twice, merged onto twice", crossing, {{}, {}, {}}, "D0 D1 D1 D2 D0", true},
+        {"a dropped text", crossing, {{}, {}, {}}, "D0 D1 D2", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MergedFrames fresh = MergeOntoEveryFrame(c.dropped, c.droppedText, c.drawings, c.cells, false);
+        const MergedFrames kept = MergeOntoEveryFrame(c.dropped, c.droppedText, c.drawings, c.cells, true);
+        EXPECT_EQ(fresh.repeated, 0u);
+        EXPECT_EQ(kept.repeated > 0, c.repeats) << kept.repeated;
+        ASSERT_EQ(kept.merged.size(), fresh.merged.size());
+        for (std::size_t f = 0; f < fresh.merged.size(); ++f) {
+            SCOPED_TRACE("frame " + std::to_string(f));
+            EXPECT_EQ(kept.merged[f], fresh.merged[f]);
+            EXPECT_EQ(kept.undone[f], fresh.undone[f]);
+            EXPECT_EQ(kept.redone[f], fresh.redone[f]);
+            EXPECT_NE(fresh.merged[f], fresh.undone[f]);
+            EXPECT_EQ(fresh.redone[f], fresh.merged[f]);
+        }
     }
 }

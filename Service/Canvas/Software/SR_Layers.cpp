@@ -67,18 +67,6 @@ void addTouchedCells(SR_Sampling& s, SR_MaskLine& line, SR_Colour const& c, std:
     line.Emptied();
 }
 
-// Marks pixels first .. last in touched.
-void markTouched(std::span<std::uint64_t> touched, int first, int last)
-{
-    for (int at = first; at <= last;) {
-        const int word = at >> 6, upTo = std::min(last + 1, (word + 1) << 6);
-        const int bits = upTo - at;
-        const std::uint64_t ones = bits == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1;
-        touched[std::size_t(word)] |= ones << (at & 63);
-        at = upTo;
-    }
-}
-
 void clipCells(SR_Sampling const& s, SR_MaskLine& line)
 {
     if (s.HasMasks())
@@ -213,15 +201,12 @@ void SR_PolyLineContainer::Shade(SR_Sampling& s) const
     if (m_touched.size() < words)
         m_touched.assign(words, 0);
     const std::span<std::uint64_t> touched(m_touched.data(), words);
-    const SR_MaskLine& shape = s.ShapeLine();
     for (std::uint32_t k = m_bandAt[band]; k < m_bandAt[band + 1]; ++k)
         if (m_bandPieces[k].ContainsLine(s.y)) {
-            m_pieces.Shade(*m_bandPieces[k].object, group, &s);
-            // A piece adds its shape line's touched range to the group (a
-            // hidden one adds nothing, and marking its stale range is
-            // harmless).
-            if (unclipped && shape.HasTouched())
-                markTouched(touched, std::max(shape.lowest(), 0), std::min(shape.highest(), group.count() - 1));
+            if (unclipped)
+                m_pieces.ShadeUnclipped(*m_bandPieces[k].object, group, s, touched);
+            else
+                m_pieces.Shade(*m_bandPieces[k].object, group, &s);
         }
     if (unclipped) {
         addTouchedCells(s, group, colour, touched);

@@ -446,6 +446,57 @@ void SR_PieceStore::Shade(Piece const& piece, SR_MaskLine& out, SR_Sampling* s) 
     s->SetBackProjector(previous);
 }
 
+namespace {
+// Visits the words of a pixel bit set that hold pixels first .. last, with
+// the bits of those pixels, until visit returns true; whether it did.
+template <class Visit>
+bool eachWord(int first, int last, Visit visit)
+{
+    for (int at = first; at <= last;) {
+        const int word = at >> 6, upTo = std::min(last + 1, (word + 1) << 6);
+        const int bits = upTo - at;
+        const std::uint64_t ones = bits == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1;
+        if (visit(std::size_t(word), ones << (at & 63)))
+            return true;
+        at = upTo;
+    }
+    return false;
+}
+} // namespace
+
+void SR_PieceStore::ShadeUnclipped(Piece const& piece, SR_MaskLine& out, SR_Sampling& s,
+                                   std::span<std::uint64_t> touched) const
+{
+    if (out.y < piece.first || out.y >= piece.first + piece.count)
+        return;
+    thread_local RowLists lists;
+    SR_ScanLine row;
+    MakeRow(piece, out.y, lists, row);
+    int from, to;
+    if (row.HiddenRange(s, from, to))
+        return;
+    GR_ShaderBackProjector* previous = s.BackProjector();
+    s.SetBackProjector(nullptr);
+    const bool reached =
+        eachWord(from, to, [&](std::size_t word, std::uint64_t bits) { return (touched[word] & bits) != 0; });
+    if (from <= to && !reached) {
+        // Everything the row can touch lies in from .. to, empty in out.
+        row.CoverInto(out, s);
+    } else {
+        row.AddCover(out, s);
+        const SR_MaskLine& shape = s.ShapeLine();
+        if (from > to && shape.HasTouched()) {
+            from = std::max(shape.lowest(), 0);
+            to = std::min(shape.highest(), out.count() - 1);
+        }
+    }
+    eachWord(from, to, [&](std::size_t word, std::uint64_t bits) {
+        touched[word] |= bits;
+        return false;
+    });
+    s.SetBackProjector(previous);
+}
+
 bool SR_PieceStore::CoverageRepeats(Piece const& piece, int y) const
 {
     thread_local RowLists rowLists, aboveLists;

@@ -87,6 +87,11 @@ public:
     }
     // Adds the coverage of the piece's row out.y to out.
     void Shade(Piece const& piece, SR_MaskLine& out, SR_Sampling* s) const;
+    // Shade into a line no clipping or thresholding reads, whose masks are
+    // empty but where touched marks them (bit x % 64 of word x / 64): a row
+    // over unmarked pixels is drawn straight into out. The pixels the row
+    // may have touched are marked.
+    void ShadeUnclipped(Piece const& piece, SR_MaskLine& out, SR_Sampling& s, std::span<std::uint64_t> touched) const;
     // Row y of the piece covers exactly what row y - 1 covers.
     bool CoverageRepeats(Piece const& piece, int y) const;
 

@@ -13,13 +13,16 @@ namespace {
 // into this band around it before they become ints.
 constexpr float kGuardBand = 1048576.0f;
 
-// Crossings and segments of the polygon being prepared, tagged with their
-// row; kept between polygons so that preparing one allocates nothing here.
+// The edges of the polygon being prepared and its rows' crossings and
+// segments; kept between polygons so that preparing one allocates nothing
+// here.
 struct Scratch
 {
-    std::vector<std::pair<int, float>> top;
-    std::vector<std::pair<int, SR_PartialSegment>> partial;
+    std::vector<SR_RowEdge> edges;
+    // Per row: where its crossings go next, and where its segments start
+    // and go next (a row has room for a segment of every edge across it).
     std::vector<std::uint32_t> topAt;
+    std::vector<std::uint32_t> partialFrom;
     std::vector<std::uint32_t> partialAt;
     // The crossings and segments in row order, before they are appended.
     std::vector<float> sortedTop;
@@ -279,7 +282,7 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
     }
 }
 
-void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s) const
+void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped) const
 {
     if (m_partialCount == 0)
         return;
@@ -305,15 +308,17 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s) const
                 m.Expand();
         }
     };
-    if (m_topCount % 2 == 0)
-        for (std::size_t k = 0; k + 1 < m_topCount; k += 2) {
-            int first, last;
-            if (PairPixels(k, line.count(), first, last) && last - first >= 2) {
-                expandUpTo(first);
-                x = std::max(x, last);
+    if (unstepped) {
+        if (m_topCount % 2 == 0)
+            for (std::size_t k = 0; k + 1 < m_topCount; k += 2) {
+                int first, last;
+                if (PairPixels(k, line.count(), first, last) && last - first >= 2) {
+                    expandUpTo(first);
+                    x = std::max(x, last);
+                }
             }
-        }
-    expandUpTo(to);
+        expandUpTo(to);
+    }
     for (const int x : wide.SteppedPixels()) {
         if (s.Hidden(x))
             continue;
@@ -331,37 +336,61 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s) const
     }
 }
 
-void SR_ScanLine::Cover(SR_Sampling& s) const
+void SR_ScanLine::CoverInto(SR_MaskLine& line, SR_Sampling& s) const
+{
+    DrawTopLine(line, s);
+    DrawSegments(line, s, false);
+}
+
+void SR_ScanLine::Cover(SR_Sampling& s, bool unstepped) const
 {
     SR_MaskLine& line = s.ShapeLine();
     line.Reset(s.y);
     DrawTopLine(line, s);
-    DrawSegments(line, s);
+    DrawSegments(line, s, unstepped);
     if (s.HasMasks())
         for (int x = line.lowest(); x <= line.highest(); ++x)
             s.ClipWithClippingPlane(x, line[x]);
 }
 
-bool SR_ScanLine::Hidden(SR_Sampling const& s) const
+namespace {
+// A row's hidden check, inlined into both members.
+[[gnu::always_inline]] inline bool rowHidden(std::span<float const> top, std::span<SR_PartialSegment const> partial,
+                                             SR_Sampling const& s, int& from, int& to)
 {
-    if (m_topCount == 0 && m_partialCount == 0)
+    from = 0;
+    to = -1;
+    if (top.empty() && partial.empty())
         return true;
     // What the crossings and segments can touch; a pair or segment off the
     // canvas touches nothing, so clamping keeps a range that holds it all.
     float a = std::numeric_limits<float>::infinity(), b = -a;
-    if (m_topCount != 0) {
-        a = m_top[0];
-        b = m_top[m_topCount - 1];
+    if (!top.empty()) {
+        a = top.front();
+        b = top.back();
     }
-    for (SR_PartialSegment const& segment : PartialSegments()) {
+    for (SR_PartialSegment const& segment : partial) {
         a = std::min(a, segment.x0);
         b = std::max(b, segment.x1);
     }
     const float last = float(s.width() - 1);
     if (!(a <= b) || s.width() <= 0)
         return false;
-    const int from = int(std::clamp(a, 0.0f, last)), to = int(std::clamp(b, 0.0f, last));
+    from = int(std::clamp(a, 0.0f, last));
+    to = int(std::clamp(b, 0.0f, last));
     return !s.AnyVisible(from, to);
+}
+} // namespace
+
+bool SR_ScanLine::Hidden(SR_Sampling const& s) const
+{
+    int from, to;
+    return rowHidden(TopCrossings(), PartialSegments(), s, from, to);
+}
+
+bool SR_ScanLine::HiddenRange(SR_Sampling const& s, int& from, int& to) const
+{
+    return rowHidden(TopCrossings(), PartialSegments(), s, from, to);
 }
 
 void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
@@ -394,6 +423,10 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
         const SR_MaskLine::Run* run = kept.data();
         const SR_MaskLine::Run* const runsEnd = run + kept.size();
         const bool opaque = colour.a >= 1.0f;
+        // The pixels the row's partial segments stepped (none without them:
+        // the counters then hold another row's).
+        const std::span<const int> steppedPixels =
+            m_partialCount != 0 ? s.CounterLine().SteppedPixels() : std::span<const int>();
         // Hidden pixels take nothing, whatever their mask; the masks of
         // hidden pixels are never written (Cover skips them), so emptying
         // each visible one once it is added leaves the line as a reset does.
@@ -431,7 +464,14 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
                             x = s.BlendRun(x, std::min(b, run->last), line, colour) - 1;
                             continue;
                         }
-                        const int next = s.FillRun(x, std::min(b, run->last), line, colour);
+                        // Inside a run only the pixels partial edges stepped
+                        // may have masks: the run is filled up to the first
+                        // of them, without reading the masks.
+                        int upTo = std::min(b, run->last);
+                        for (const int stepped : steppedPixels)
+                            if (stepped >= x && stepped <= upTo)
+                                upTo = stepped - 1;
+                        const int next = s.FillRun(x, upTo, colour);
                         if (next != x) {
                             filled = true;
                             x = next - 1;
@@ -506,6 +546,12 @@ void SR_ScanLine::Shade(SR_MaskLine& out, SR_Sampling* s) const
         return;
     Cover(*s);
     out.Add(s->ShapeLine());
+}
+
+void SR_ScanLine::AddCover(SR_MaskLine& out, SR_Sampling& s) const
+{
+    Cover(s, false);
+    out.Add(s.ShapeLine());
 }
 
 SR_Polygon::SR_Polygon(bool reverse, SR_Shader* shader, GR_ShaderBackProjector* backProjector)
@@ -664,85 +710,101 @@ void SR_FlatRows::Clear()
 }
 
 namespace {
-// Adds the crossings and partial segments of edge p q in rows first ..
-// end - 1 to the scratch, tagged with their row less first; a segment's
-// line goes to infos.
-void convertEdge(Scratch& scratch, std::vector<SR_PartialSegmentInfo>& infos, int first, int end, SR_Point p,
-                 SR_Point q, int height, int width, bool antiAliased)
-{
-    SR_RowEdge edge;
-    edge.Set(p, q, first, end, height, width, antiAliased);
-    SR_PartialSegmentInfo* info = nullptr;
-    auto add = [&](int r, bool top, float x, bool partial, float x0, float x1) {
-        if (top)
-            scratch.top.emplace_back(r - first, x);
-        if (partial) {
-            if (!info)
-                info = &infos.emplace_back(edge.info);
-            scratch.partial.emplace_back(r - first, SR_PartialSegment{x0, x1, info});
-        }
-    };
-    // The kind is settled once for the edge's rows.
-    if (edge.kind != SR_RowEdge::eSloped) {
-        for (int r = edge.from; r <= edge.to; ++r)
-            add(r, edge.kind == SR_RowEdge::eUpright && float(r) > edge.ymin, edge.xmin,
-                edge.kind == SR_RowEdge::eLevel, edge.xmin, edge.xmax);
-        return;
-    }
-    const float w = float(width);
-    for (int r = edge.from; r <= edge.to; ++r) {
-        bool top = false, partial = false;
-        float x = 0.0f, x0 = 0.0f, x1 = 0.0f;
-        edge.SlopedRow(r, w, antiAliased, top, x, partial, x0, x1);
-        add(r, top, x, partial, x0, x1);
-    }
-}
-
-// The outlines' edges clamped into the guard band and converted, then
-// bucketed by row in the order the edges gave them; crossings ascend.
+// Rows first .. first + count - 1 of the outlines' edges (clamped into the
+// guard band), bucketed by row in the order the edges give them; crossings
+// ascend. Each edge's rows are counted from its row range first, so that its
+// crossings and segments are then written straight into their rows.
 template <class EachOutline>
 void appendRows(SR_FlatRows& flat, int first, int count, int height, int width, bool antiAliased,
                 EachOutline eachOutline)
 {
     Scratch& scratch = scratchOf();
-    scratch.top.clear();
-    scratch.partial.clear();
-    eachOutline([&](SR_Point p, SR_Point q) {
-        convertEdge(scratch, flat.infos, first, first + count, p, q, height, width, antiAliased);
-    });
     const std::size_t rows = std::size_t(count);
+    std::vector<SR_RowEdge>& edges = scratch.edges;
     std::vector<std::uint32_t>& topAt = scratch.topAt;
     std::vector<std::uint32_t>& partialAt = scratch.partialAt;
-    const auto topBase = std::uint32_t(flat.top.size()), partialBase = std::uint32_t(flat.partial.size());
-    topAt.assign(rows + 1, topBase);
-    partialAt.assign(rows + 1, partialBase);
-    for (auto const& [r, x] : scratch.top)
-        ++topAt[std::size_t(r) + 1];
-    for (auto const& [r, segment] : scratch.partial)
-        ++partialAt[std::size_t(r) + 1];
+    std::vector<std::uint32_t>& partialFrom = scratch.partialFrom;
+    edges.clear();
+    // Differences of the rows' counts first: +1 where an edge's rows start,
+    // -1 past their end.
+    topAt.assign(rows + 1, 0);
+    partialAt.assign(rows + 1, 0);
+    eachOutline([&](SR_Point p, SR_Point q) {
+        SR_RowEdge& edge = edges.emplace_back();
+        edge.Set(p, q, first, first + count, height, width, antiAliased);
+        edge.from = std::max(edge.from, first);
+        if (edge.from > edge.to)
+            return;
+        const std::size_t from = std::size_t(edge.from - first), end = std::size_t(edge.to - first) + 1;
+        if (edge.kind != SR_RowEdge::eLevel) {
+            // A crossing in every row of the edge's but one that starts at
+            // or above its top end.
+            const std::size_t crossingsFrom = float(edge.from) > edge.ymin ? from : from + 1;
+            if (crossingsFrom < end) {
+                ++topAt[crossingsFrom];
+                --topAt[end];
+            }
+        }
+        if (edge.kind == SR_RowEdge::eLevel || (edge.kind == SR_RowEdge::eSloped && antiAliased)) {
+            ++partialAt[from];
+            --partialAt[end];
+        }
+    });
+    // Each row's start.
+    partialFrom.resize(rows + 1);
+    std::uint32_t topCount = 0, partialRoom = 0, topRun = 0, partialRun = 0;
     for (std::size_t r = 0; r < rows; ++r) {
-        topAt[r + 1] += topAt[r] - topBase;
-        partialAt[r + 1] += partialAt[r] - partialBase;
+        topRun += topAt[r];
+        partialRun += partialAt[r];
+        topAt[r] = topCount;
+        partialAt[r] = partialFrom[r] = partialRoom;
+        topCount += topRun;
+        partialRoom += partialRun;
     }
-    flat.topAt.insert(flat.topAt.end(), topAt.begin() + 1, topAt.end());
-    flat.partialAt.insert(flat.partialAt.end(), partialAt.begin() + 1, partialAt.end());
-    // Bucketed in the scratch, which keeps its size, and copied on: growing
-    // the arrays in place would first fill them with values to overwrite.
-    if (scratch.sortedTop.size() < scratch.top.size())
-        scratch.sortedTop.resize(scratch.top.size());
-    if (scratch.sortedPartial.size() < scratch.partial.size())
-        scratch.sortedPartial.resize(scratch.partial.size());
-    float* sortedTop = scratch.sortedTop.data();
-    SR_PartialSegment* sortedPartial = scratch.sortedPartial.data();
-    for (auto const& [r, x] : scratch.top)
-        sortedTop[topAt[std::size_t(r)]++ - topBase] = x;
-    for (auto const& [r, segment] : scratch.partial)
-        sortedPartial[partialAt[std::size_t(r)]++ - partialBase] = segment;
-    // Each bucket's cursor has reached the next one's start. A pair, the
-    // usual bucket, is put in order as the sort puts two.
-    std::uint32_t topBegin = 0;
+    topAt[rows] = topCount;
+    partialFrom[rows] = partialRoom;
+    // Kept at their size: growing the arrays in place would first fill them
+    // with values to overwrite.
+    if (scratch.sortedTop.size() < topCount)
+        scratch.sortedTop.resize(topCount);
+    if (scratch.sortedPartial.size() < partialRoom)
+        scratch.sortedPartial.resize(partialRoom);
+    float* const sortedTop = scratch.sortedTop.data();
+    SR_PartialSegment* const sortedPartial = scratch.sortedPartial.data();
+    const float w = float(width);
+    for (SR_RowEdge const& edge : edges) {
+        SR_PartialSegmentInfo* info = nullptr;
+        auto add = [&](int r, bool top, float x, bool partial, float x0, float x1) {
+            const std::size_t row = std::size_t(r - first);
+            if (top)
+                sortedTop[topAt[row]++] = x;
+            if (partial) {
+                if (!info)
+                    info = &flat.infos.emplace_back(edge.info);
+                sortedPartial[partialAt[row]++] = SR_PartialSegment{x0, x1, info};
+            }
+        };
+        // The kind is settled once for the edge's rows.
+        if (edge.kind != SR_RowEdge::eSloped) {
+            for (int r = edge.from; r <= edge.to; ++r)
+                add(r, edge.kind == SR_RowEdge::eUpright && float(r) > edge.ymin, edge.xmin,
+                    edge.kind == SR_RowEdge::eLevel, edge.xmin, edge.xmax);
+            continue;
+        }
+        for (int r = edge.from; r <= edge.to; ++r) {
+            bool top = false, partial = false;
+            float x = 0.0f, x0 = 0.0f, x1 = 0.0f;
+            edge.SlopedRow(r, w, antiAliased, top, x, partial, x0, x1);
+            add(r, top, x, partial, x0, x1);
+        }
+    }
+    // Each row's cursor has reached the next one's start. A pair, the usual
+    // row, is put in order as the sort puts two. The segments close up over
+    // the room their rows did not use.
+    const auto topBase = std::uint32_t(flat.top.size()), partialBase = std::uint32_t(flat.partial.size());
+    std::uint32_t topBegin = 0, partialEnd = 0;
     for (std::size_t r = 0; r < rows; ++r) {
-        const std::uint32_t topEnd = topAt[r] - topBase;
+        const std::uint32_t topEnd = topAt[r];
         if (topEnd - topBegin == 2) {
             if (sortedTop[topBegin + 1] < sortedTop[topBegin])
                 std::swap(sortedTop[topBegin], sortedTop[topBegin + 1]);
@@ -750,9 +812,13 @@ void appendRows(SR_FlatRows& flat, int first, int count, int height, int width, 
             std::sort(sortedTop + topBegin, sortedTop + topEnd);
         }
         topBegin = topEnd;
+        flat.topAt.push_back(topBase + topEnd);
+        for (std::uint32_t k = partialFrom[r]; k < partialAt[r]; ++k)
+            sortedPartial[partialEnd++] = sortedPartial[k];
+        flat.partialAt.push_back(partialBase + partialEnd);
     }
-    flat.top.insert(flat.top.end(), sortedTop, sortedTop + scratch.top.size());
-    flat.partial.insert(flat.partial.end(), sortedPartial, sortedPartial + scratch.partial.size());
+    flat.top.insert(flat.top.end(), sortedTop, sortedTop + topCount);
+    flat.partial.insert(flat.partial.end(), sortedPartial, sortedPartial + partialEnd);
 }
 } // namespace
 

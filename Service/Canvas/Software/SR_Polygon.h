@@ -122,9 +122,25 @@ public:
     void AddPartialSegment(float x0, float x1, SR_PartialSegmentInfo const& info);
     void View(float const* top, std::size_t topCount, SR_PartialSegment const* partial, std::size_t partialCount);
     void DrawTopLine(SR_MaskLine& line, SR_Sampling const& s) const;
-    void DrawSegments(SR_MaskLine& line, SR_Sampling& s) const;
+    // Pixels the segments pass by, outside the top line's pairs and
+    // unstepped, are made partial masks without a sample, as combining
+    // zero counters makes them, unless unstepped is false: then they stay
+    // empty.
+    void DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped = true) const;
     void Shade(SR_Sampling& s, SR_Shader& shader) const;
     void Shade(SR_MaskLine& out, SR_Sampling* s) const;
+    // For the coverage of a colour group, which drops partial masks without
+    // a sample and reads no clipping: the pixels the row's segments pass by
+    // without a sample stay empty (DrawSegments without unstepped).
+    // CoverInto draws the row into line, whose masks over the pixels the row
+    // can touch are empty, without the row of its own between; AddCover
+    // adds the row to out, whatever s hides.
+    void CoverInto(SR_MaskLine& line, SR_Sampling& s) const;
+    void AddCover(SR_MaskLine& out, SR_Sampling& s) const;
+    // Every pixel the row could touch is hidden in s (or it touches none);
+    // from .. to are the pixels on the canvas it could touch (from > to when
+    // it touches none, or when a NaN leaves them unknown: it touches any).
+    bool HiddenRange(SR_Sampling const& s, int& from, int& to) const;
 
     // No partial segments, and the same crossings as other.
     bool SameSpansAs(SR_ScanLine const& other) const;
@@ -145,7 +161,7 @@ public:
     std::span<SR_PartialSegment const> PartialSegments() const { return {m_partial, m_partialCount}; }
 
 private:
-    void Cover(SR_Sampling& s) const;
+    void Cover(SR_Sampling& s, bool unstepped = true) const;
     // Every pixel the row could touch is hidden in s (or it touches none).
     bool Hidden(SR_Sampling const& s) const;
     // The first and last pixel of top-line pair k (crossings k and k + 1)

@@ -215,12 +215,153 @@ void SR_TransparencySubPixel::AddBehindAll(SR_SamplingMask& m, const SR_Colour& 
     last->next = tail;
 }
 
+#if defined(__x86_64__)
+namespace {
+// No bit set; a partial mask of the bits.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline bool none(__m256i a)
+{
+    return _mm256_testz_si256(a, a) != 0;
+}
+
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline SR_SamplingMask partial(__m256i a)
+{
+    SR_SamplingMask mask;
+    mask.state = SR_SamplingMask::ePartial;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(mask.rows), a);
+    return mask;
+}
+} // namespace
+
+// ClipAndAdd's walk with a mask in one vector: the same regions split off,
+// emptied and dropped, the same composites and nodes, in the same order.
+__attribute__((target("avx2"))) void SR_TransparencySubPixel::ClipAndAddWide(SR_SamplingMask& m, const SR_Colour& c,
+                                                                               SR_TSP_MemoryPool& pool)
+{
+    const __m256i ones = _mm256_set1_epi32(-1);
+    const bool was = m.IsPartial();
+    __m256i left = was ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m.rows)) : _mm256_setzero_si256();
+    const auto emptied = [&m, was] {
+        if (was)
+            m.SetEmpty();
+    };
+    SR_TransparencySubPixel* region = this;
+    SR_TransparencySubPixel* last = this;
+    while (region) {
+        SR_TransparencySubPixel* const following = region->next;
+        SR_SamplingMask& mask = region->mask;
+        const bool whole = mask.IsFull();
+        const __m256i r = whole ? ones
+                                : mask.IsPartial() ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask.rows))
+                                                   : _mm256_setzero_si256();
+        if (!whole && none(r)) {
+            mask.SetEmpty();
+            if (region != this)
+                last->next = following;
+            if (none(left)) {
+                emptied();
+                return;
+            }
+            region = following;
+            continue;
+        }
+        last = region;
+        const __m256i shared = _mm256_and_si256(left, r);
+        if (!none(shared)) {
+            const SR_Colour composite = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
+            const __m256i rest = _mm256_andnot_si256(left, r);
+            left = _mm256_andnot_si256(r, left);
+            if (none(rest)) {
+                // All of the region is shared: it takes the composite colour.
+                mask = partial(shared);
+                region->colour = composite;
+            } else {
+                mask = partial(rest);
+                SR_SamplingMask split = partial(shared);
+                SR_TransparencySubPixel* node = pool.Allocate(split, composite);
+                node->next = following;
+                region->next = node;
+                last = node;
+            }
+            if (was)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(m.rows), left);
+        }
+        if (none(left)) {
+            emptied();
+            return;
+        }
+        region = following;
+    }
+    SR_TransparencySubPixel* tail = pool.Allocate(m, c);
+    tail->next = last->next;
+    last->next = tail;
+}
+#endif
+
+#if defined(__x86_64__)
+// AddBehindAll with the masks in one vector each: the same regions dropped,
+// the same colours and remainder.
+__attribute__((target("avx2"))) void SR_TransparencySubPixel::AddBehindAllWide(SR_SamplingMask& m, const SR_Colour& c,
+                                                                                 SR_TSP_MemoryPool& pool)
+{
+    SR_TransparencySubPixel* region = this;
+    SR_TransparencySubPixel* last = this;
+    bool whole = true;
+    __m256i left = _mm256_set1_epi32(-1);
+    while (region) {
+        SR_TransparencySubPixel* const following = region->next;
+        SR_SamplingMask& mask = region->mask;
+        const __m256i r = mask.IsPartial() ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask.rows))
+                                           : _mm256_setzero_si256();
+        if (mask.IsPartial() && none(r))
+            mask.SetEmpty();
+        if (mask.IsEmpty()) {
+            if (region != this)
+                last->next = following;
+            region = following;
+            continue;
+        }
+        last = region;
+        region->colour = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
+        if (mask.IsFull()) {
+            m.SetEmpty();
+            return;
+        }
+        whole = false;
+        left = _mm256_andnot_si256(r, left);
+        if (none(left)) {
+            m.SetEmpty();
+            return;
+        }
+        region = following;
+    }
+    if (!whole) {
+        m.state = SR_SamplingMask::ePartial;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(m.rows), left);
+    }
+    SR_TransparencySubPixel* tail = pool.Allocate(m, c);
+    tail->next = last->next;
+    last->next = tail;
+}
+#endif
+
 void SR_TransparencySubPixel::ClipAndAdd(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool)
 {
     if (m.IsFull()) {
         AddBehindAll(m, c, pool);
         return;
     }
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        ClipAndAddWide(m, c, pool);
+        return;
+    }
+#endif
+    ClipAndAddNarrow(m, c, pool);
+}
+
+void SR_TransparencySubPixel::ClipAndAddNarrow(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool)
+{
 #if defined(__SSE2__)
     // The walk below with the masks in vectors: m is partial (or empty), so
     // a whole region is all ones, and what it shares with m is m's bits.
@@ -421,7 +562,13 @@ SR_Sampling::SR_Sampling(int width, int y0, bool exactTransparency, bool antiAli
     , m_hidden(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 1]())
     , m_runs(new Run[std::size_t(m_width) + 1])
     , m_rowColours(new SR_Colour[std::size_t(m_width)])
-{}
+{
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    m_thinsWide = wide && ThinsTransparency();
+    m_clipsWide = wide && !ThinsTransparency();
+#endif
+}
 
 SR_Sampling::~SR_Sampling() = default;
 
@@ -550,6 +697,12 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
             head->colour = over(head->colour, c, head->colour.a + (1.0f - head->colour.a) * c.a);
         } else {
             SR_SamplingMask full = SR_SamplingMask::Full();
+#if defined(__x86_64__)
+            if (m_clipsWide) {
+                head->AddBehindAllWide(full, c, pool);
+                continue;
+            }
+#endif
             head->AddBehindAll(full, c, pool);
         }
     }
@@ -722,6 +875,42 @@ __attribute__((target("avx2,popcnt"))) int SR_Sampling::thinWide(int x, int last
 #endif
 #endif
 
+#if defined(__x86_64__)
+// AddWithAlpha of a transparent colour by thinning, without a flatten
+// group, in AVX2 vectors: the mask less the coverage, thinned and added as
+// thinOne adds it.
+__attribute__((target("avx2,popcnt"))) void SR_Sampling::thinOneWide(int x, SR_SamplingMask& m, const SR_Colour& c)
+{
+    // The words first: making them is a call, and no vector is kept over it.
+    const std::uint32_t* const keep = SR_SamplingMask::NextThinning(c.a);
+    SR_SubPixel& pixel = m_pixels[x];
+    SR_SamplingMask& coverage = pixel.coverage;
+    __m256i* const rows = reinterpret_cast<__m256i*>(coverage.rows);
+    const __m256i covered = coverage.IsPartial() ? _mm256_loadu_si256(rows) : _mm256_setzero_si256();
+    const __m256i wanted = m.IsFull() ? _mm256_set1_epi32(-1) : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m.rows));
+    const __m256i thin = _mm256_and_si256(_mm256_andnot_si256(covered, wanted),
+                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(m.rows), thin);
+    m.state = SR_SamplingMask::ePartial;
+    m_thinned = true;
+    m_rowOwner = nullptr;
+    const __m128i low = _mm256_castsi256_si128(thin), high = _mm256_extracti128_si256(thin, 1);
+    const int area = int(__builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(low)))
+                         + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(low, 1)))
+                         + __builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(high)))
+                         + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(high, 1))));
+    if (area > 0) {
+        const float f = float(area) * 0.00390625f;
+        _mm_storeu_ps(&pixel.colour.b,
+                      _mm_add_ps(_mm_loadu_ps(&pixel.colour.b), _mm_mul_ps(_mm_loadu_ps(&c.b), _mm_set1_ps(f / c.a))));
+        const __m256i both = _mm256_or_si256(covered, thin);
+        _mm256_storeu_si256(rows, both);
+        coverage.state = SR_SamplingMask::ePartial;
+    }
+    Finish(x, m);
+}
+#endif
+
 int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
 {
 #if defined(__SSE2__)
@@ -783,10 +972,15 @@ int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colo
             std::fill(m_lists.get(), m_lists.get() + m_width, nullptr);
             m_listsInUse = true;
         }
-        if (!m_lists[x])
+        SR_TransparencySubPixel* const head = m_lists[x];
+        if (!head)
             m_lists[x] = m_pool->Allocate(m, c);
+#if defined(__x86_64__)
+        else if (m_clipsWide)
+            m.IsFull() ? head->AddBehindAllWide(m, c, *m_pool) : head->ClipAndAddWide(m, c, *m_pool);
+#endif
         else
-            m_lists[x]->ClipAndAdd(m, c, *m_pool);
+            head->ClipAndAdd(m, c, *m_pool);
         return;
     }
 #if defined(__SSE2__)
@@ -812,7 +1006,7 @@ int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colo
 #endif
 }
 
-void SR_Sampling::AddWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c)
+void SR_Sampling::addWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c)
 {
     if (m.IsEmpty() || m_pixels[x].coverage.IsFull() || c.a <= 0.0f)
         return;

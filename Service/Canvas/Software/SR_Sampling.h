@@ -56,6 +56,14 @@ struct SR_TransparencySubPixel
     void ClipAndAdd(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool);
     // ClipAndAdd of a full mask m.
     void AddBehindAll(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool);
+    // ClipAndAdd of a partial mask m in AVX2 vectors, where the processor
+    // has them.
+    void ClipAndAddWide(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool);
+    // AddBehindAll in AVX2 vectors, where the processor has them.
+    void AddBehindAllWide(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool);
+    // ClipAndAdd of a partial mask in SSE2 vectors, or plainly, on any
+    // processor.
+    void ClipAndAddNarrow(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool);
 };
 
 // Region nodes in blocks of one canvas width; rewound for every row.
@@ -143,16 +151,16 @@ public:
         m_hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
         return true;
     }
-    // FillEmpty of pixels x .. last while their masks in line are empty
-    // (full pixels of a run) and their coverage is; the first pixel not
+    // FillEmpty of pixels x .. last, full pixels of a run whose masks the
+    // caller knows to be empty, while their coverage is; the first pixel not
     // filled is returned.
-    int FillRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
+    int FillRun(int x, int last, const SR_Colour& c)
     {
         if (m_listsInUse || m_flattenActive)
             return x;
         const int first = x;
         SR_SubPixel* pixels = m_pixels.get();
-        for (; x <= last && line[x].IsEmpty() && pixels[x].coverage.IsEmpty(); ++x) {
+        for (; x <= last && pixels[x].coverage.IsEmpty(); ++x) {
             pixels[x].colour = c;
             pixels[x].coverage.SetFull();
         }
@@ -227,7 +235,18 @@ public:
             pixel.Add(m, c);
         Finish(x, m);
     }
-    void AddWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c);
+    void AddWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c)
+    {
+#if defined(__x86_64__)
+        // Thinning goes straight to its vector form.
+        if (m_thinsWide && c.a > 0.0f && c.a < 1.0f && !m_flattenActive) {
+            if (!m.IsEmpty() && !m_pixels[x].coverage.IsFull())
+                thinOneWide(x, m, c);
+            return;
+        }
+#endif
+        addWithAlpha(x, m, c);
+    }
     void AddOpaque(int x, SR_SamplingMask& m, const SR_Colour& c);
     void AddTransparent(int x, SR_SamplingMask& m, const SR_Colour& c);
 
@@ -330,12 +349,21 @@ private:
     template <bool kCounted>
     void thinOne(int x, SR_SamplingMask& m, const SR_Colour& c);
     void thinOneCounted(int x, SR_SamplingMask& m, const SR_Colour& c);
+    // AddWithAlpha by thinning, without a flatten group, in AVX2 vectors
+    // (m_thinsWide).
+    void thinOneWide(int x, SR_SamplingMask& m, const SR_Colour& c);
+    // AddWithAlpha but by thinning in AVX2 vectors.
+    void addWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c);
     // AddNoAlpha past the pixel's own coverage, with a flatten group or
     // transparency lists.
     void AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c);
 
     bool m_exact;
     bool m_antiAliasedMasks;
+    // Transparent colours are thinned, or clipped into exact lists, in AVX2
+    // vectors.
+    bool m_thinsWide = false;
+    bool m_clipsWide = false;
     int m_width;
     std::unique_ptr<SR_SubPixel[]> m_pixels;
     SR_MaskLine m_shapeLine;

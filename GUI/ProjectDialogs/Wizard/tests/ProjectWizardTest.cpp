@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -331,6 +333,36 @@ TEST_F(ProjectWizardTest, the_page_paints_its_banner_and_the_picture_buttons_sta
     EXPECT_EQ(page.pixelColor(35 + 121, 534 + 100), guide.pixelColor(121, 100));
     EXPECT_EQ(page.pixelColor(289 + 121, 534 + 100), sample.pixelColor(121, 100));
     EXPECT_NE(guide.pixelColor(121, 100), banner.pixelColor(35 + 121, 534 + 100));
+}
+
+// Every widget the page looks up is optional: without its frames a page
+// has no lists, and its new-project form is made but not shown, then freed
+// with the page.
+TEST_F(ProjectWizardTest, a_page_form_without_its_frames_builds_without_lists_and_frees_its_unshown_form)
+{
+    QFile shipped(QStringLiteral(CVN_SOURCE_ROOT "/Resources/forms/NU_ProjectWizard.ui"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QByteArray form = shipped.readAll();
+    for (const char* frame : {"m_NewProjectFrame", "m_RecentFileFrame"})
+        form.replace(QByteArray("name=\"") + frame + '"', QByteArray("name=\"no") + frame + '"');
+    QBuffer device(&form);
+    UI_WidgetFactory factory;
+    wizard.reset(qobject_cast<NU_ProjectWizard*>(factory.load(&device, nullptr)));
+    ASSERT_NE(wizard, nullptr);
+    wizard->FinishCreate();
+    wizard->InitializeContents(*recent);
+    EXPECT_EQ(wizard->RecentList(), nullptr);
+    EXPECT_EQ(wizard->TutorialList(), nullptr);
+    const QPointer<QWidget> unshown = wizard->GetProjectWidget();
+    ASSERT_NE(unshown, nullptr);
+    EXPECT_EQ(unshown->parentWidget(), nullptr);
+    EXPECT_FALSE(unshown->isVisible());
+    UT_String name;
+    int frameRate = 0, width = 0, height = 0;
+    wizard->GetNewProjectParams(name, frameRate, width, height);
+    EXPECT_EQ(name, UT_String("Untitled"));
+    wizard.reset();
+    EXPECT_EQ(unshown, nullptr);
 }
 
 // The pages share one palette, so that the style's pictures kept by palette

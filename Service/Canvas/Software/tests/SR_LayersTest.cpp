@@ -325,7 +325,9 @@ TEST(SR_Layers, RowsRepeatOnlyWhereEveryObjectShadesTheSame)
 }
 
 // A colour group adds its cells from the pixels its pieces reached rather
-// than by scanning its whole row: the same cells, in the same order, as
+// than by scanning its whole row, a piece's row over pixels no other piece
+// reached is drawn straight into the group, and pixels a piece's edges pass
+// by without a sample stay empty: the same cells, in the same order, as
 // adding the strokes' united coverage pixel by pixel, over a row partly
 // hidden and partly covered already, with strokes across the ends of the
 // canvas and the 64-pixel words the reached pixels are kept in.

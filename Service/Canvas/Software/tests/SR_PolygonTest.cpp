@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -429,4 +431,95 @@ TEST(SR_Polygon, RowsOverHiddenPixelsAddNothing)
         EXPECT_EQ(out.HasTouched() && !out[10].IsEmpty(), c.adds) << c.name;
     }
     EXPECT_FALSE(s.Pixel(10).coverage.IsFull());
+}
+
+// A polygon's rows are bucketed from all its edges at once; each row must
+// hold what walking the edges for that row alone gives (as a stroke piece
+// makes its rows), crossings sorted, segments in the edges' order with
+// their edges' lines. Many outlines, either walk, level and upright edges,
+// vertices on row boundaries, slivers and ends off the canvas.
+TEST(SR_Polygon, BucketedRowsHoldWhatEachRowsEdgesGive)
+{
+    constexpr int kW = 48, kH = 40;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<SR_Point>> outlines;
+        bool reverse;
+    };
+    std::vector<Case> cases = {
+        {"level and upright edges on rows", {{{2, 3}, {10, 3}, {10, 7}, {14, 7}, {14, 12}, {2, 12}}}, false},
+        {"vertices on rows, walked back", {{{3, 1}, {9, 1}, {12, 5}, {9, 9}, {3, 9}, {0, 5}}}, true},
+        {"a hole and a second piece", {{{1, 1}, {30, 1}, {30, 30}, {1, 30}}, {{5, 5}, {5, 20}, {20, 20}, {20, 5}},
+                                       {{35, 2.5f}, {46, 8.25f}, {36, 39.5f}}}, false},
+        {"beyond every side", {{{-30, -8}, {80, -3}, {60, 70}, {-4, 45}}}, false},
+        {"slivers", {{{0, 10}, {47, 10.02f}, {0, 10.04f}}, {{3, 20}, {3.01f, 35}, {3.02f, 20}}}, false},
+        {"guard band", {{{2, 3}, {1e30f, 3}, {1e30f, 7}, {2, -1e30f}}}, false},
+    };
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> at(-10, 58), radius(2, 25), jitter(0.2f, 1.0f);
+    for (int k = 0; k < 12; ++k) {
+        const float cx = at(rng), cy = at(rng) * kH / kW, r = radius(rng);
+        const int n = 5 + k * 3;
+        std::vector<SR_Point> star;
+        for (int v = 0; v < n; ++v) {
+            const float a = 6.2831853f * float(v) / float(n), d = r * jitter(rng);
+            // Every third vertex snapped to a row boundary.
+            const float y = cy + d * std::sin(a);
+            star.emplace_back(cx + d * std::cos(a), v % 3 == 0 ? std::round(y) : y);
+        }
+        cases.push_back({"star", {star}, k % 2 == 1});
+    }
+    for (const bool antiAliased : {true, false})
+        for (const Case& c : cases) {
+            SR_Polygon p(c.reverse, nullptr, nullptr);
+            for (const auto& outline : c.outlines) {
+                p.OpenOutline();
+                for (const SR_Point& q : outline)
+                    p.Add(q.x, q.y);
+                p.CloseOutline();
+            }
+            if (!p.Prepare(kH, kW, SR_Options(antiAliased, false)))
+                continue;
+            const SR_ScanLineContainer* rows = p.Rows();
+            std::vector<SR_RowEdge> edges;
+            for (const auto& outline : p.Outlines()) {
+                const std::size_t n = outline.size();
+                for (std::size_t v = 0; v < n; ++v) {
+                    const SR_Point a = c.reverse ? outline[n - 1 - v] : outline[v];
+                    const SR_Point b = c.reverse ? outline[(2 * n - 2 - v) % n] : outline[(v + 1) % n];
+                    edges.emplace_back().Set(a, b, rows->first, rows->first + rows->count, kH, kW, antiAliased);
+                }
+            }
+            for (int r = rows->first; r < rows->first + rows->count; ++r) {
+                std::vector<float> top;
+                std::vector<SR_PartialSegment> partial;
+                for (const SR_RowEdge& edge : edges) {
+                    if (r < edge.from || r > edge.to)
+                        continue;
+                    bool hasTop = false, hasPartial = false;
+                    float x = 0, x0 = 0, x1 = 0;
+                    edge.Row(r, float(kW), antiAliased, hasTop, x, hasPartial, x0, x1);
+                    if (hasTop)
+                        top.push_back(x);
+                    if (hasPartial)
+                        partial.push_back({x0, x1, &edge.info});
+                }
+                std::sort(top.begin(), top.end());
+                const SR_ScanLine& row = rows->rows[std::size_t(r - rows->first)];
+                const std::string where = std::string(c.name) + (antiAliased ? "" : ", top lines") + ", row " +
+                                          std::to_string(r);
+                ASSERT_EQ(row.TopCrossings().size(), top.size()) << where;
+                EXPECT_EQ(std::memcmp(row.TopCrossings().data(), top.data(), top.size() * sizeof(float)), 0) << where;
+                ASSERT_EQ(row.PartialSegments().size(), partial.size()) << where;
+                for (std::size_t k = 0; k < partial.size(); ++k) {
+                    const SR_PartialSegment& got = row.PartialSegments()[k];
+                    EXPECT_EQ(std::memcmp(&got.x0, &partial[k].x0, sizeof(float)), 0) << where;
+                    EXPECT_EQ(std::memcmp(&got.x1, &partial[k].x1, sizeof(float)), 0) << where;
+                    EXPECT_EQ(got.info->slope, partial[k].info->slope) << where;
+                    EXPECT_EQ(got.info->intercept, partial[k].info->intercept) << where;
+                    EXPECT_EQ(got.info->direction, partial[k].info->direction) << where;
+                }
+            }
+        }
 }

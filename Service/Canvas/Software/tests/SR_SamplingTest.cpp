@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,59 @@ struct PoolDeleter
 {
     void operator()(SR_TSP_MemoryPool* p) const { SR_Sampling::DeletePool(p); }
 };
+
+// Composes s over row and expects each pixel's four bytes as in expected;
+// where names a pixel in a failure.
+template <class Where>
+void ExpectComposedBytes(const SR_Sampling& s, std::vector<unsigned char> row, const std::vector<unsigned char>& expected,
+                         bool redFirst, Where where)
+{
+    const unsigned char r = redFirst ? 0 : 2, b = redFirst ? 2 : 0;
+    s.Compose<unsigned char>(SR_Options(true, false), row.data(), 4, r, 1, b, 3);
+    for (std::size_t k = 0; k < row.size(); ++k)
+        EXPECT_EQ(int(row[k]), int(expected[k])) << where(int(k / 4)) << (redFirst ? ", red first" : ", blue first")
+                                                  << ", byte " << k % 4;
+}
+
+// The masks of count disjoint regions, each sample in one region or in
+// none, one in emptiedOneIn of them emptied (marked empty, or partial
+// without a bit, as an opaque add behind leaves them).
+std::vector<SR_SamplingMask> DisjointRegions(std::mt19937& rng, int count, std::uint32_t emptiedOneIn)
+{
+    std::vector<SR_SamplingMask> masks(static_cast<std::size_t>(count));
+    for (SR_SamplingMask& m : masks)
+        m.state = SR_SamplingMask::ePartial;
+    for (int bit = 0; bit < 256; ++bit) {
+        const int region = int(rng() % std::uint32_t(count + 1));
+        if (region < count)
+            masks[std::size_t(region)].rows[bit / 32] |= 1u << (bit % 32);
+    }
+    for (SR_SamplingMask& m : masks)
+        if (rng() % emptiedOneIn == 0) {
+            std::fill(std::begin(m.rows), std::end(m.rows), 0u);
+            m.state = rng() % 2 ? SR_SamplingMask::eEmpty : SR_SamplingMask::ePartial;
+        }
+    return masks;
+}
+
+// A list of those regions in each pool, region k of colour (10k, 7k, 3)
+// at 0.25 + 0.1k; the heads are returned.
+std::array<SR_TransparencySubPixel*, 2> TwoLists(const std::vector<SR_SamplingMask>& masks,
+                                                 const std::array<SR_TSP_MemoryPool*, 2>& pools)
+{
+    std::array<SR_TransparencySubPixel*, 2> heads = {};
+    for (std::size_t side = 0; side < 2; ++side) {
+        SR_TransparencySubPixel* previous = nullptr;
+        for (std::size_t k = 0; k < masks.size(); ++k) {
+            SR_SamplingMask m = masks[k];
+            SR_TransparencySubPixel* node =
+                pools[side]->Allocate(m, SR_Colour(float(k * 10), float(k * 7), 3.0f, 0.25f + 0.1f * float(k)));
+            (previous ? previous->next : heads[side]) = node;
+            previous = node;
+        }
+    }
+    return heads;
+}
 } // namespace
 
 TEST(SR_Sampling, OpaqueContributions)
@@ -372,12 +426,8 @@ TEST(SR_Sampling, PartlyCoveredPixelsComposeOverTheTargetAsTheColourDoes)
                 }
                 px[3] = 255;
             }
-            s.Compose<unsigned char>(SR_Options(true, false), row.data(), 4, r, 1, b, 3);
-            for (int x = 0; x < kWidth; ++x)
-                for (int k = 0; k < 4; ++k)
-                    EXPECT_EQ(int(row[std::size_t(x) * 4 + std::size_t(k)]), int(expected[std::size_t(x) * 4 + std::size_t(k)]))
-                        << (exact ? "exact" : "plain") << (redFirst ? ", red first" : ", blue first") << ", pixel " << x
-                        << ", byte " << k;
+            ExpectComposedBytes(s, row, expected, redFirst,
+                                [exact](int x) { return std::string(exact ? "exact" : "plain") + ", pixel " + std::to_string(x); });
         }
 }
 
@@ -435,11 +485,7 @@ TEST(SR_Sampling, NeighboursUnderOneWholeRegionComposeOverTheirOwnTargets)
             c.Compose(px, r, 1, b);
             px[3] = 255;
         }
-        s.Compose<unsigned char>(SR_Options(true, false), row.data(), 4, r, 1, b, 3);
-        for (int x = 0; x < kWidth; ++x)
-            for (int k = 0; k < 4; ++k)
-                EXPECT_EQ(int(row[std::size_t(x) * 4 + std::size_t(k)]), int(expected[std::size_t(x) * 4 + std::size_t(k)]))
-                    << cases[x].name << (redFirst ? ", red first" : ", blue first") << ", byte " << k;
+        ExpectComposedBytes(s, row, expected, redFirst, [&cases](int x) { return std::string(cases[x].name); });
     }
 }
 
@@ -519,6 +565,84 @@ TEST(SR_Sampling, ScreenDoorRunsThinNearlyCoveredPixelsAsSingleAddsDo)
     EXPECT_GE(full, kWidth / 3) << "the nearly covered pixels were completed";
 }
 
+// A transparent add thinned on its own (the edges of a shape) gives the
+// pixel, and the mask it leaves, that the same add gives inside a flatten
+// group that holds nothing yet, which takes the plain path: over empty,
+// partial and nearly full coverage, with whole, partial and covered masks,
+// three adds a pixel at three levels.
+TEST(SR_Sampling, ThinnedAddsGiveWhatTheyGiveInAnEmptyFlattenGroup)
+{
+    constexpr int kWidth = 40;
+    std::mt19937 rng(23);
+    const auto words = [](std::uint32_t w) {
+        SR_SamplingMask m;
+        m.state = SR_SamplingMask::ePartial;
+        std::fill(std::begin(m.rows), std::end(m.rows), w);
+        return m;
+    };
+    const auto random = [&rng] {
+        SR_SamplingMask m;
+        m.state = SR_SamplingMask::ePartial;
+        for (std::uint32_t& w : m.rows)
+            w = std::uint32_t(rng()) & std::uint32_t(rng());
+        return m;
+    };
+    // Coverage made opaque first, and the masks of the adds.
+    std::vector<SR_SamplingMask> covers, masks;
+    for (int x = 0; x < kWidth; ++x) {
+        switch (x % 8) {
+        case 0: covers.push_back(SR_SamplingMask()); break;
+        case 1: covers.push_back(Columns(0, 8)); break;
+        case 2: covers.push_back(words(0x7fffffffu)); break;
+        case 3: covers.push_back(words(0xfffffffeu)); break;
+        case 4: covers.push_back(Columns(3, 16)); break;
+        default: covers.push_back(random()); break;
+        }
+        for (int k = 0; k < 3; ++k)
+            switch ((x + k) % 5) {
+            case 0: masks.push_back(SR_SamplingMask::Full()); break;
+            case 1: masks.push_back(Columns(4, 12)); break;
+            case 2: masks.push_back(Columns(0, 8)); break;
+            case 3: masks.push_back(words(0x80000001u)); break;
+            default: masks.push_back(random()); break;
+            }
+    }
+    const SR_Colour colours[3] = {
+        SR_Colour(50.0f, 60.0f, 70.0f, 0.5f), SR_Colour(20.0f, 10.0f, 5.0f, 0.3f), SR_Colour(90.0f, 100.0f, 110.0f, 0.75f)};
+    using Bits = std::array<std::uint32_t, 23>;
+    const auto picture = [&](bool flatten) {
+        SR_Sampling s(kWidth, 0, false, true, nullptr);
+        for (int x = 0; x < kWidth; ++x) {
+            SR_SamplingMask m = covers[std::size_t(x)];
+            s.AddNoAlpha(x, m, SR_Colour(1.0f, 2.0f, 3.0f, 1.0f));
+        }
+        s.SetFlattenActive(flatten);
+        SR_SamplingMask::s_order = 200;
+        std::vector<Bits> out;
+        for (int k = 0; k < 3; ++k)
+            for (int x = 0; x < kWidth; ++x) {
+                SR_SamplingMask m = masks[std::size_t(x) * 3 + std::size_t(k)];
+                s.AddWithAlpha(x, m, colours[k]);
+                const SR_SubPixel& p = s.Pixel(x);
+                Bits bits{};
+                bits[0] = std::uint32_t(p.coverage.state);
+                if (p.coverage.IsPartial())
+                    std::memcpy(&bits[1], p.coverage.rows, 32);
+                std::memcpy(&bits[9], &p.colour.b, 16);
+                bits[13] = std::uint32_t(m.state);
+                if (m.IsPartial())
+                    std::memcpy(&bits[14], m.rows, 32);
+                bits[22] = s.Hidden(x);
+                out.push_back(bits);
+            }
+        return out;
+    };
+    const auto plain = picture(true);
+    const auto thinned = picture(false);
+    for (std::size_t k = 0; k < plain.size(); ++k)
+        EXPECT_EQ(thinned[k], plain[k]) << "add " << k / kWidth << ", pixel " << k % kWidth;
+}
+
 // Each sample of an exactly transparent pixel lies in at most one region,
 // and that region's colour is, to the bit, the colours of every add that
 // covered the sample composed one behind the other in the order added.
@@ -573,6 +697,65 @@ TEST(SR_Sampling, EachSampleLiesInOneRegionOfItsOwnComposedColours)
         }
     }
 }
+
+#if defined(__x86_64__)
+// A mask clipped into a pixel's regions in one AVX2 vector leaves what the
+// SSE2 walk leaves, node for node: the same states, bits, colours and order,
+// and the same remainder, over lists with emptied regions (the head too),
+// for masks with no bit, inside one region, across several, and whole.
+TEST(SR_Sampling, MasksClipIntoRegionsAsTheNarrowWalkDoes)
+{
+    if (!__builtin_cpu_supports("avx2"))
+        GTEST_SKIP() << "no AVX2";
+    std::mt19937 rng(41);
+    const auto state = [](const SR_SamplingMask& m) {
+        std::vector<std::uint32_t> v{std::uint32_t(m.state)};
+        if (m.IsPartial())
+            v.insert(v.end(), std::begin(m.rows), std::end(m.rows));
+        return v;
+    };
+    int nodes = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> poolA(SR_Sampling::CreatePool(4)), poolB(SR_Sampling::CreatePool(4));
+        const int count = 1 + int(rng() % 5);
+        std::vector<SR_SamplingMask> masks = DisjointRegions(rng, count, 4);
+        // One region whole now and then.
+        if (rng() % 5 == 0)
+            masks[0] = SR_SamplingMask::Full();
+        const std::array<SR_TransparencySubPixel*, 2> heads = TwoLists(masks, {poolA.get(), poolB.get()});
+        for (int step = 0; step < 3; ++step) {
+            SR_SamplingMask m;
+            m.state = SR_SamplingMask::ePartial;
+            const int kind = int(rng() % 5);
+            for (int w = 0; w < 8; ++w)
+                m.rows[w] = kind == 0   ? 0u
+                            : kind == 1 ? masks[std::size_t(rng() % std::uint32_t(count))].rows[w] & std::uint32_t(rng())
+                                        : std::uint32_t(rng()) & std::uint32_t(rng());
+            // A whole mask goes behind all the regions.
+            if (kind == 4)
+                m = SR_SamplingMask::Full();
+            SR_SamplingMask ma = m, mb = m;
+            const SR_Colour behind(float(rng() % 128), 30.0f, 40.0f, 0.125f * float(1 + rng() % 7));
+            if (kind == 4) {
+                heads[0]->AddBehindAllWide(ma, behind, *poolA);
+                heads[1]->AddBehindAll(mb, behind, *poolB);
+            } else {
+                heads[0]->ClipAndAddWide(ma, behind, *poolA);
+                heads[1]->ClipAndAddNarrow(mb, behind, *poolB);
+            }
+            ASSERT_EQ(state(ma), state(mb)) << trial << ", " << step;
+            const SR_TransparencySubPixel* la = heads[0];
+            const SR_TransparencySubPixel* lb = heads[1];
+            for (; la && lb; la = la->next, lb = lb->next, ++nodes) {
+                ASSERT_EQ(state(la->mask), state(lb->mask)) << trial << ", " << step;
+                ASSERT_EQ(std::memcmp(&la->colour, &lb->colour, sizeof(SR_Colour)), 0) << trial << ", " << step;
+            }
+            ASSERT_EQ(la == nullptr, lb == nullptr) << trial << ", " << step;
+        }
+    }
+    EXPECT_GT(nodes, 3000);
+}
+#endif
 
 // A full mask added behind a pixel's regions walks them without
 // intersecting (they are disjoint); it leaves the same regions, colours and
@@ -631,33 +814,8 @@ TEST(SR_Sampling, AFullMaskBehindRegionsAddsAsEveryBitDoes)
     for (int trial = 0; trial < 400; ++trial) {
         std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> poolA(SR_Sampling::CreatePool(4)), poolB(SR_Sampling::CreatePool(4));
         const int count = 1 + int(rng() % 5);
-        std::vector<SR_SamplingMask> masks(static_cast<std::size_t>(count));
-        for (SR_SamplingMask& m : masks)
-            m.state = SR_SamplingMask::ePartial;
-        // Each sample in one region or in none.
-        for (int bit = 0; bit < 256; ++bit) {
-            const int region = int(rng() % std::uint32_t(count + 1));
-            if (region < count)
-                masks[std::size_t(region)].rows[bit / 32] |= 1u << (bit % 32);
-        }
-        // Some emptied: marked empty, or partial without a bit.
-        for (SR_SamplingMask& m : masks)
-            if (rng() % 3 == 0) {
-                std::fill(std::begin(m.rows), std::end(m.rows), 0u);
-                m.state = rng() % 2 ? SR_SamplingMask::eEmpty : SR_SamplingMask::ePartial;
-            }
-        SR_TransparencySubPixel* heads[2] = {};
-        SR_TSP_MemoryPool* pools[2] = {poolA.get(), poolB.get()};
-        for (int side = 0; side < 2; ++side) {
-            SR_TransparencySubPixel* previous = nullptr;
-            for (int k = 0; k < count; ++k) {
-                SR_SamplingMask m = masks[std::size_t(k)];
-                SR_TransparencySubPixel* node =
-                    pools[side]->Allocate(m, SR_Colour(float(k * 10), float(k * 7), 3.0f, 0.25f + 0.1f * float(k)));
-                (previous ? previous->next : heads[side]) = node;
-                previous = node;
-            }
-        }
+        const std::array<SR_TransparencySubPixel*, 2> heads =
+            TwoLists(DisjointRegions(rng, count, 3), {poolA.get(), poolB.get()});
         const SR_Colour behind(20, 30, 40, 0.5f);
         SR_SamplingMask ma = SR_SamplingMask::Full(), mb = SR_SamplingMask::Full();
         mb.Expand();
