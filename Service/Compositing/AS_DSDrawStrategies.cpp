@@ -677,8 +677,8 @@ struct ParticleView
     float alpha;
 };
 
-// Draws particles 0..n-1 of a run (get(k) gives each) of the weather level,
-// never inside a media link.
+// Draws particles 0..n-1 of a run (get(k, drawing) gives each, drawing when it
+// is the one about to be drawn) of the weather level, never inside a media link.
 template <class Get>
 void DrawParticleSprites(AS_DopeSheetRenderer& r, AS_EffectLevel& level, FX_WeatherEffect const& weather,
                          VS_Canvas& canvas, std::size_t n, Get const& get, bool oneFrame)
@@ -698,7 +698,7 @@ void DrawParticleSprites(AS_DopeSheetRenderer& r, AS_EffectLevel& level, FX_Weat
     bool attaching = false;
     // Particles of one frame and one sprite level (a composed frame's)
     // look their sprites up once.
-    LevelInfo const& front = get(0).entry;
+    LevelInfo const& front = get(0, false).entry;
     std::optional<FX_WeatherEffect::FrameSprites> frameSprites;
     // Looked up ahead in a loop of their own: the particles' records are
     // read out of order and the lookups need not wait for each other.
@@ -707,7 +707,7 @@ void DrawParticleSprites(AS_DopeSheetRenderer& r, AS_EffectLevel& level, FX_Weat
         frameSprites = weather.spritesForFrame(front.m_particleLevel, front.m_frame - start, start);
         std::vector<std::int32_t> which(n);
         for (std::size_t k = 0; k < n; ++k)
-            which[k] = get(k).subOrder;
+            which[k] = get(k, false).subOrder;
         frameSprite.resize(n);
         frameSprites->spritesOf(which.data(), n, frameSprite.data());
     }
@@ -737,7 +737,7 @@ void DrawParticleSprites(AS_DopeSheetRenderer& r, AS_EffectLevel& level, FX_Weat
     canvas.SaveGraphicState();
     SetTransparencyOf(canvas, r);
     for (std::size_t k = 0; k < n; ++k) {
-        const ParticleView p = get(k);
+        const ParticleView p = get(k, true);
         LevelInfo const& e = p.entry;
         CM_PaletteList* palettes = nullptr;
         GR_DrawingObj* sprite = nullptr;
@@ -830,7 +830,7 @@ bool AS_DSDrawEffectLevel::DrawParticleRun(std::vector<LevelInfo const*> const& 
         oneFrame = oneFrame && e->m_frame == run.front()->m_frame && e->m_particleLevel == run.front()->m_particleLevel;
     DrawParticleSprites(
         r, *level, *weather, *canvas, run.size(),
-        [&](std::size_t k) {
+        [&](std::size_t k, bool) {
             LevelInfo const& e = *run[k];
             return ParticleView{e, e.m_matrix, e.m_subOrder, e.m_colorMul[3]};
         },
@@ -856,10 +856,10 @@ bool AS_DSDrawEffectLevel::DrawParticleBlock(AS_DopeSheetRenderData::ParticleBlo
     if (!weather || !canvas)
         return true;
     m_onion = false;
-    DrawParticleSprites(r, *level, *weather, *canvas, last - first, [&](std::size_t k) {
+    DrawParticleSprites(r, *level, *weather, *canvas, last - first, [&](std::size_t k, bool drawing) {
         // The particles are read in render order, not as they lie: ask for
         // one a few ahead while this one draws, both lines it spans.
-        if (first + k + 4 < last) {
+        if (drawing && first + k + 4 < last) {
             char const* ahead = reinterpret_cast<char const*>(&block[first + k + 4]);
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + sizeof(ParticleBlock::Particle) - 1);

@@ -292,14 +292,17 @@ AS_DopeSheetRenderData::ParticleBlock::ParticleBlock(LevelInfo const& shared, st
     bool fewUnits = true;
     bool rising = true;
     std::uint32_t lowest = ~0u, highest = 0;
+    // Without branches: the flags fold every particle in.
     for (std::size_t k = 0; k < n; ++k) {
         const double u = DepthUnits(m_particles[k].m_matrix.m[14]);
-        fewUnits = fewUnits && std::fabs(u) < 16777216.0;
-        const std::uint32_t biased = std::uint32_t(std::int32_t(fewUnits ? u : 0.0)) ^ 0x80000000u;
+        const bool few = std::fabs(u) < 16777216.0;
+        fewUnits &= few;
+        const std::uint32_t biased = std::uint32_t(std::int32_t(few ? u : 0.0)) ^ 0x80000000u;
         lowest = std::min(lowest, biased);
         highest = std::max(highest, biased);
         keys[k] = (std::uint64_t(biased) << 32) | k;
-        rising = rising && (k == 0 || m_particles[k - 1].m_subOrder < m_particles[k].m_subOrder);
+        if (k > 0)
+            rising &= m_particles[k - 1].m_subOrder < m_particles[k].m_subOrder;
     }
     m_sorted.resize(n);
     m_depths.resize(n);
