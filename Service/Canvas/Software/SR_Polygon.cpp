@@ -423,10 +423,6 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
         const SR_MaskLine::Run* run = kept.data();
         const SR_MaskLine::Run* const runsEnd = run + kept.size();
         const bool opaque = colour.a >= 1.0f;
-        // The pixels the row's partial segments stepped (none without them:
-        // the counters then hold another row's).
-        const std::span<const int> steppedPixels =
-            m_partialCount != 0 ? s.CounterLine().SteppedPixels() : std::span<const int>();
         // Hidden pixels take nothing, whatever their mask; the masks of
         // hidden pixels are never written (Cover skips them), so emptying
         // each visible one once it is added leaves the line as a reset does.
@@ -464,14 +460,7 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
                             x = s.BlendRun(x, std::min(b, run->last), line, colour) - 1;
                             continue;
                         }
-                        // Inside a run only the pixels partial edges stepped
-                        // may have masks: the run is filled up to the first
-                        // of them, without reading the masks.
-                        int upTo = std::min(b, run->last);
-                        for (const int stepped : steppedPixels)
-                            if (stepped >= x && stepped <= upTo)
-                                upTo = stepped - 1;
-                        const int next = s.FillRun(x, upTo, colour);
+                        const int next = s.FillRun(x, std::min(b, run->last), line, colour);
                         if (next != x) {
                             filled = true;
                             x = next - 1;

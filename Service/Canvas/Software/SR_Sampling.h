@@ -164,16 +164,16 @@ public:
         m_hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
         return true;
     }
-    // FillEmpty of pixels x .. last, full pixels of a run whose masks the
-    // caller knows to be empty, while their coverage is; the first pixel not
+    // FillEmpty of pixels x .. last while their masks in line are empty
+    // (full pixels of a run) and their coverage is; the first pixel not
     // filled is returned.
-    int FillRun(int x, int last, const SR_Colour& c)
+    int FillRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
     {
         if (m_listsInUse || m_flattenActive)
             return x;
         const int first = x;
         SR_SubPixel* pixels = m_pixels.get();
-        for (; x <= last && pixels[x].coverage.IsEmpty(); ++x) {
+        for (; x <= last && line[x].IsEmpty() && pixels[x].coverage.IsEmpty(); ++x) {
             pixels[x].colour = c;
             pixels[x].coverage.SetFull();
         }
