@@ -232,6 +232,11 @@ public:
                          const PairProbe& probe) const;
     int GetIntersections(const GR_BezierPath2d& other, bool otherFinite, bool withEnds,
                          std::vector<GR_Segment2d::Intersection>& out, const PairProbe& probe) const;
+    // As the probed search above, but nothing when every record it would
+    // give lies on an end of both paths: strokes joined end to end, which
+    // cut neither, skip the halving search.
+    int GetCuttingIntersections(const GR_BezierPath2d& other, bool otherFinite, bool withEnds,
+                                std::vector<GR_Segment2d::Intersection>& out, const PairProbe& probe) const;
     int GetIntersections(const GR_BezierPath2d& other, Interval& mine, Interval& theirs,
                          std::vector<GR_Segment2d::Intersection>& out) const;
     // Self-intersections of the whole path; with withEnds false the end of a
@@ -274,6 +279,8 @@ private:
 
     // The halving search of the whole of both paths (finite, not empty).
     int SearchWhole(const GR_BezierPath2d& other, bool withEnds, std::vector<GR_Segment2d::Intersection>& out) const;
+    Interval GetSearchInterval(const GR_BezierPath2d& other, bool withEnds) const;
+    bool MayCutInside(const PairProbe& probe, const GR_BezierPath2d& other, bool withEnds) const;
     // One mark per point: 1 where a knot stands.
     std::vector<char> KnotMarks() const;
     // Segment i with parameter interval [i, i+1] and the given end kinds.

@@ -223,10 +223,9 @@ int GR_BezierPath2d::GetIntersections(const GR_BezierPath2d& other, bool withEnd
     return SearchWhole(other, withEnds, out);
 }
 
-int GR_BezierPath2d::SearchWhole(const GR_BezierPath2d& other, bool withEnds, std::vector<Intersection>& out) const
+GR_BezierPath2d::Interval GR_BezierPath2d::GetSearchInterval(const GR_BezierPath2d& other, bool withEnds) const
 {
     Interval mine = GetWholeInterval();
-    Interval theirs = other.GetWholeInterval();
     if (!withEnds) {
         const Point& f = m_points.front();
         const Point& l = m_points.back();
@@ -237,7 +236,72 @@ int GR_BezierPath2d::SearchWhole(const GR_BezierPath2d& other, bool withEnds, st
         if (l == of || l == ol)
             mine.m_toKind = GR_Constants::kOpen;
     }
+    return mine;
+}
+
+int GR_BezierPath2d::SearchWhole(const GR_BezierPath2d& other, bool withEnds, std::vector<Intersection>& out) const
+{
+    Interval mine = GetSearchInterval(other, withEnds);
+    Interval theirs = other.GetWholeInterval();
     return GetIntersections(other, mine, theirs, out);
+}
+
+bool GR_BezierPath2d::MayCutInside(const PairProbe& probe, const GR_BezierPath2d& other, bool withEnds) const
+{
+    const unsigned na = probe.m_segments, nb = other.GetSegmentCount();
+    // The runs' kinds are wanted only once a pair of end segments meets.
+    Interval mine, theirs;
+    bool runsKnown = false;
+    // A single segment of the halving search has the whole run's kind at
+    // the run's ends and is closed inside it.
+    auto kinds = [](const Interval& iv, unsigned i, GR_Constants::Boundary& from, GR_Constants::Boundary& to) {
+        from = i == iv.m_from ? iv.m_fromKind : GR_Constants::kClosed;
+        to = i + 1 == iv.m_to ? iv.m_toKind : GR_Constants::kClosed;
+    };
+    std::vector<Intersection> met;
+    for (unsigned j = 0; j < nb; ++j) {
+        SegmentShape t;
+        ShapesOf(other, j, 1, &t);
+        for (unsigned i = 0; i < na; ++i) {
+            const SegmentShape& s = probe.m_shapes[i];
+            if (!MayMeet(s, t))
+                continue;
+            // Only a pair of end segments can meet on ends of both paths;
+            // a curve's meetings are left to the search.
+            if (!(s.straight && t.straight) || (i != 0 && i + 1 != na) || (j != 0 && j + 1 != nb))
+                return true;
+            // The pair as the search would meet it, should it come that far:
+            // a record inside either path is a cut.
+            if (!runsKnown) {
+                mine = GetSearchInterval(other, withEnds);
+                theirs = other.GetWholeInterval();
+                runsKnown = true;
+            }
+            GR_Constants::Boundary af, at, bf, bt;
+            kinds(mine, i, af, at);
+            kinds(theirs, j, bf, bt);
+            met.clear();
+            GetSearchBezier(i, af, at).GetIntersections(other.GetSearchBezier(j, bf, bt), met);
+            for (const Intersection& h : met)
+                if ((h.m_first.m_param > 0.0 && h.m_first.m_param < double(na)) ||
+                    (h.m_second.m_param > 0.0 && h.m_second.m_param < double(nb)))
+                    return true;
+        }
+    }
+    return false;
+}
+
+int GR_BezierPath2d::GetCuttingIntersections(const GR_BezierPath2d& other, bool otherFinite, bool withEnds,
+                                             std::vector<Intersection>& out, const PairProbe& probe) const
+{
+    assert(probe.m_path == this);
+    const unsigned segments = probe.m_segments, otherSegments = other.GetSegmentCount();
+    if (segments < 1 || otherSegments < 1 || !probe.m_finite || !otherFinite)
+        return 0;
+    if (segments <= kPairTestSegments && otherSegments <= kPairTestSegments &&
+        !MayCutInside(probe, other, withEnds))
+        return 0;
+    return SearchWhole(other, withEnds, out);
 }
 
 int GR_BezierPath2d::GetIntersections(bool withEnds, std::vector<Intersection>& out) const

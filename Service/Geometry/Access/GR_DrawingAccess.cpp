@@ -528,7 +528,9 @@ bool GR_DrawingAccess::FindIntersections()
             const bool withEnds = HasZeroTangentComponent(s) || HasZeroTangentComponent(other);
             const bool otherLine = other->GetLineStyle().GetLineType() == GR_LineStyle::eType1;
             hits.clear();
-            path.GetIntersections(other->GetPath(), other->GetSharedPath()->m_finite, withEnds, hits, probe);
+            // Most neighbours that touch the path are joined to it end to
+            // end: that meeting cuts neither, and its search is skipped.
+            path.GetCuttingIntersections(other->GetPath(), other->GetSharedPath()->m_finite, withEnds, hits, probe);
             for (GR_Segment2d::Intersection const& h : hits) {
                 AddIntersection(s, h.m_first.m_param, h.m_first.m_point, otherLine);
                 AddIntersection(other, h.m_second.m_param, h.m_first.m_point, sLine);

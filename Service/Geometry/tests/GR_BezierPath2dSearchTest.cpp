@@ -271,6 +271,106 @@ TEST(GR_BezierPath2d_Search, short_paths_cross_where_the_halving_search_finds_th
     EXPECT_GT(apart, 700);
 }
 
+// The cutting search gives the whole search's records, or nothing when all
+// of them lie on an end of both paths; says which.
+bool CutsAsTheWholeSearch(const Path& a, const Path& b, bool withEnds, const char* name)
+{
+    const Path::PairProbe probe(a);
+    std::vector<I> whole, cutting;
+    a.GetIntersections(b, withEnds, whole, probe);
+    a.GetCuttingIntersections(b, true, withEnds, cutting, probe);
+    auto inside = [](double t, const Path& p) { return t > 0.0 && t < double(p.GetSegmentCount()); };
+    if (cutting.empty()) {
+        for (const I& h : whole)
+            EXPECT_FALSE(inside(h.m_first.m_param, a) || inside(h.m_second.m_param, b))
+                << name << " skipped a cut at " << h.m_first.m_param << " / " << h.m_second.m_param;
+        return whole.empty();
+    }
+    EXPECT_EQ(cutting.size(), whole.size()) << name;
+    for (std::size_t k = 0; k < std::min(cutting.size(), whole.size()); ++k) {
+        EXPECT_EQ(cutting[k].m_first.m_param, whole[k].m_first.m_param) << name;
+        EXPECT_EQ(cutting[k].m_second.m_param, whole[k].m_second.m_param) << name;
+        EXPECT_EQ(cutting[k].m_first.m_point, whole[k].m_first.m_point) << name;
+    }
+    return true;
+}
+
+Path CurveTo(const P& end)
+{
+    Path p;
+    p.Append(GR_Bezier2d(P(0, 0), P(5, 5), P(10, 5), end));
+    return p;
+}
+
+TEST(GR_BezierPath2d_Search, cutting_search_skips_only_meetings_on_both_ends)
+{
+    struct Case
+    {
+        const char* name;
+        Path a, b;
+        bool skipped; // with ends, the whole search finds records, all on both ends
+    };
+    const double third = 0.1 + 0.2; // a hair off 0.3
+    const Case cases[] = {
+        {"end to start", Polyline({P(0, 0), P(10, 0), P(20, 5)}), Polyline({P(20, 5), P(30, 0)}), true},
+        {"start to start", Polyline({P(0, 0), P(10, 0)}), Polyline({P(0, 0), P(3, 9), P(8, 9)}), true},
+        {"start to end", Polyline({P(0, 0), P(10, 4)}), Polyline({P(-8, 3), P(-4, 7), P(0, 0)}), true},
+        {"both ends joined", Polyline({P(0, 0), P(10, 0)}), Polyline({P(10, 0), P(5, 8), P(0, 0)}), true},
+        {"end on a middle", Polyline({P(0, 0), P(10, 0)}), Polyline({P(5, 0), P(5, 10)}), false},
+        {"middle under an end", Polyline({P(5, 0), P(5, 10)}), Polyline({P(0, 0), P(10, 0)}), false},
+        {"T at an inner knot", Polyline({P(0, 0), P(10, 0), P(20, 0)}), Polyline({P(10, 0), P(10, 10)}), false},
+        {"joined and crossing", Polyline({P(0, 0), P(10, 10), P(10, 0)}), Polyline({P(0, 0), P(10, 5), P(0, 10)}),
+         false},
+        {"collinear, ends touching", Polyline({P(0, 0), P(10, 0)}), Polyline({P(10, 0), P(20, 0)}), true},
+        {"collinear, ends overlapping", Polyline({P(0, 0), P(10, 0)}), Polyline({P(10, 0), P(4, 0), P(4, 6)}), false},
+        {"collinear, overlapping past the end", Polyline({P(0, 0), P(10, 0)}), Polyline({P(5, 0), P(15, 0)}),
+         false},
+        {"end a hair off an end", Polyline({P(0, 0), P(third, 0)}), Polyline({P(0.3, 0), P(0.3, 1)}), false},
+        {"end a hair past an end", Polyline({P(0, -1), P(0, third)}), Polyline({P(-1, 0.3), P(1, 0.3)}), false},
+        {"ends joined at a slant", Polyline({P(0, 0), P(0.7, third)}), Polyline({P(1.9, 0.1), P(0.7, third)}), true},
+        {"loop joined at its start", Polyline({P(0, 0), P(10, 0), P(10, 10), P(0, 0)}),
+         Polyline({P(0, 0), P(-5, 5)}), true},
+        {"curve joined at an end", CurveTo(P(15, 0)), Polyline({P(15, 0), P(20, 4)}), false},
+    };
+    for (const Case& c : cases)
+        for (bool withEnds : {true, false}) {
+            const bool skipped = !CutsAsTheWholeSearch(c.a, c.b, withEnds, c.name);
+            if (c.skipped && withEnds) {
+                EXPECT_TRUE(skipped) << c.name;
+            }
+        }
+}
+
+TEST(GR_BezierPath2d_Search, cutting_search_agrees_on_lattice_junctions)
+{
+    // Short polylines on a coarse lattice, their ends drawn from a few
+    // junctions: joins, T-junctions and collinear overlaps come up often.
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> lattice(0, 4), junction(0, 3), count(1, 4), coin(0, 1);
+    const P junctions[] = {P(0, 0), P(4, 4), P(2, 0), P(0.1 + 0.2, 4)};
+    auto randomPath = [&] {
+        std::vector<P> pts{junctions[junction(rng)]};
+        const int n = count(rng);
+        for (int k = 1; k < n; ++k)
+            pts.push_back(P(lattice(rng), lattice(rng)));
+        pts.push_back(coin(rng) ? junctions[junction(rng)] : P(lattice(rng), lattice(rng)));
+        return Polyline(pts);
+    };
+    int skipped = 0, kept = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const Path a = randomPath(), b = randomPath();
+        if (a.GetSegmentCount() == 0 || b.GetSegmentCount() == 0)
+            continue;
+        const bool withEnds = i % 2;
+        if (CutsAsTheWholeSearch(a, b, withEnds, "lattice"))
+            ++kept;
+        else
+            ++skipped;
+    }
+    EXPECT_GT(skipped, 200);
+    EXPECT_GT(kept, 1500);
+}
+
 TEST(GR_BezierPath2d_Search, a_short_path_clear_of_a_box_meets_no_path_inside_it)
 {
     // Lattice paths put ends and sides on each other's box edges; the other
