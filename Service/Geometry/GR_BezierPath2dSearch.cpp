@@ -270,6 +270,11 @@ bool GR_BezierPath2d::MayCutInside(const PairProbe& probe, const GR_BezierPath2d
             // a curve's meetings are left to the search.
             if (!(s.straight && t.straight) || (i != 0 && i + 1 != na) || (j != 0 && j + 1 != nb))
                 return true;
+            // Pairs without a common path end are left to the search too.
+            const bool sharedEnd = (i == 0 && ((j == 0 && s.a == t.a) || (j + 1 == nb && s.a == t.b))) ||
+                                   (i + 1 == na && ((j == 0 && s.b == t.a) || (j + 1 == nb && s.b == t.b)));
+            if (!sharedEnd)
+                return true;
             // The pair as the search would meet it, should it come that far:
             // a record inside either path is a cut.
             if (!runsKnown) {
