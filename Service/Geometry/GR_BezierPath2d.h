@@ -281,6 +281,8 @@ private:
     int SearchWhole(const GR_BezierPath2d& other, bool withEnds, std::vector<GR_Segment2d::Intersection>& out) const;
     Interval GetSearchInterval(const GR_BezierPath2d& other, bool withEnds) const;
     bool MayCutInside(const PairProbe& probe, const GR_BezierPath2d& other, bool withEnds) const;
+    int SearchProbed(const GR_BezierPath2d& other, bool otherFinite, bool withEnds,
+                     std::vector<GR_Segment2d::Intersection>& out, const PairProbe& probe, bool cuttingOnly) const;
     // One mark per point: 1 where a knot stands.
     std::vector<char> KnotMarks() const;
     // Segment i with parameter interval [i, i+1] and the given end kinds.

@@ -202,12 +202,19 @@ int GR_BezierPath2d::GetIntersections(const GR_BezierPath2d& other, bool withEnd
 int GR_BezierPath2d::GetIntersections(const GR_BezierPath2d& other, bool otherFinite, bool withEnds,
                                       std::vector<Intersection>& out, const PairProbe& probe) const
 {
+    return SearchProbed(other, otherFinite, withEnds, out, probe, false);
+}
+
+int GR_BezierPath2d::SearchProbed(const GR_BezierPath2d& other, bool otherFinite, bool withEnds,
+                                  std::vector<Intersection>& out, const PairProbe& probe, bool cuttingOnly) const
+{
     assert(probe.m_path == this);
     const unsigned segments = probe.m_segments, otherSegments = other.GetSegmentCount();
     if (segments < 1 || otherSegments < 1 || !probe.m_finite || !otherFinite)
         return 0;
     if (segments <= kPairTestSegments && otherSegments <= kPairTestSegments &&
-        !AnyPairMayMeet(probe.m_shapes, segments, other, otherSegments))
+        !(cuttingOnly ? MayCutInside(probe, other, withEnds)
+                      : AnyPairMayMeet(probe.m_shapes, segments, other, otherSegments)))
         return 0;
     return SearchWhole(other, withEnds, out);
 }
@@ -299,14 +306,7 @@ bool GR_BezierPath2d::MayCutInside(const PairProbe& probe, const GR_BezierPath2d
 int GR_BezierPath2d::GetCuttingIntersections(const GR_BezierPath2d& other, bool otherFinite, bool withEnds,
                                              std::vector<Intersection>& out, const PairProbe& probe) const
 {
-    assert(probe.m_path == this);
-    const unsigned segments = probe.m_segments, otherSegments = other.GetSegmentCount();
-    if (segments < 1 || otherSegments < 1 || !probe.m_finite || !otherFinite)
-        return 0;
-    if (segments <= kPairTestSegments && otherSegments <= kPairTestSegments &&
-        !MayCutInside(probe, other, withEnds))
-        return 0;
-    return SearchWhole(other, withEnds, out);
+    return SearchProbed(other, otherFinite, withEnds, out, probe, true);
 }
 
 int GR_BezierPath2d::GetIntersections(bool withEnds, std::vector<Intersection>& out) const
