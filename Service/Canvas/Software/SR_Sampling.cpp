@@ -1096,7 +1096,7 @@ __attribute__((target("popcnt"))) void SR_Sampling::thinOneCounted(int x, SR_Sam
 // channels fixed: runs of drawn, fully covered pixels are written four at a
 // time, filled stretches converted once. Whether no pixel read the target
 // is returned.
-template <bool kCounted, bool kRedFirst>
+template <bool kCounted, bool kRedFirst, bool kLists>
 [[gnu::always_inline]] inline bool SR_Sampling::composeFours(unsigned char* row) const
 {
     // Locals: the stores into the row may alias any member, and would make
@@ -1105,7 +1105,7 @@ template <bool kCounted, bool kRedFirst>
     const SR_SubPixel* const pixels = m_pixels.get();
     const std::uint8_t* const drawn = m_drawn.get();
     const std::uint64_t* const hiddenWords = m_hidden.get();
-    const SR_TransparencySubPixel* const* const lists = m_listsInUse ? m_lists.get() : nullptr;
+    const SR_TransparencySubPixel* const* const lists = kLists ? m_lists.get() : nullptr;
     const auto hidden = [hiddenWords](int at) { return (hiddenWords[std::size_t(at) >> 6] >> (at & 63) & 1u) != 0; };
     const Run* run = m_runs.get();
     const Run* const runsEnd = run + m_runCount;
@@ -1145,7 +1145,7 @@ template <bool kCounted, bool kRedFirst>
             continue;
         }
         const SR_SamplingMask& coverage = pixels[x].coverage;
-        const SR_TransparencySubPixel* const list = lists ? lists[x] : nullptr;
+        const SR_TransparencySubPixel* const list = kLists ? lists[x] : nullptr;
         // The sum in one vector: the same multiply and add per lane.
         __m128 sum = _mm_loadu_ps(&pixels[x].colour.b);
         // An uncovered pixel under one whole region composes from the
@@ -1236,7 +1236,10 @@ __attribute__((always_inline)) inline void SR_Sampling::composeRow(const SR_Opti
         // Four-byte pixels written opaque in blue, green, red, alpha order
         // or red first.
         if (channels == 4 && !copy && gOff == 1 && aOff == 3 && ((bOff == 0 && rOff == 2) || (rOff == 0 && bOff == 2))) {
-            m_composedAlone = rOff == 0 ? composeFours<kCounted, true>(row) : composeFours<kCounted, false>(row);
+            if (m_listsInUse)
+                m_composedAlone = rOff == 0 ? composeFours<kCounted, true, true>(row) : composeFours<kCounted, false, true>(row);
+            else
+                m_composedAlone = rOff == 0 ? composeFours<kCounted, true, false>(row) : composeFours<kCounted, false, false>(row);
             return;
         }
     }

@@ -305,8 +305,8 @@ private:
     void composeRow(const SR_Options& options, T* row, unsigned char channels, unsigned char rOff, unsigned char gOff,
                     unsigned char bOff, unsigned char aOff, const T* previous) const;
     // composeRow's loop for four-byte pixels written opaque, red first or
-    // blue first.
-    template <bool kCounted, bool kRedFirst>
+    // blue first, with transparency lists in use or not.
+    template <bool kCounted, bool kRedFirst, bool kLists>
     bool composeFours(unsigned char* row) const;
     template <class T>
     void composeCounted(const SR_Options& options, T* row, unsigned char channels, unsigned char rOff,

@@ -193,6 +193,8 @@ SR_WideMaskLine::SR_WideMaskLine(int count, int y0)
     , m_state(new State[std::size_t(m_count)]())
     , m_heights(new std::int8_t[std::size_t(m_count) * 16]())
     , m_steps(new Noted[std::size_t(m_count)]())
+    , m_heights2(new std::int8_t[std::size_t(m_count) * 16]())
+    , m_steps2(new Noted[std::size_t(m_count)]())
     , m_stepped(new std::uint16_t[std::size_t(m_count)]())
 {}
 
@@ -221,21 +223,24 @@ std::int8_t* SR_WideMaskLine::ZeroCounters(std::size_t& n)
 
 void SR_WideMaskLine::Count(int x)
 {
-    const Noted noted = m_steps[std::size_t(x)];
-    const std::int8_t* heights = m_heights.get() + std::size_t(x) * 16;
     std::int8_t* counters = Counters(x);
-    for (unsigned c = noted.columns; c; c &= c - 1) {
-        const int column = __builtin_ctz(c);
-        StepColumn(counters + column * 16, heights[column], noted.up);
-    }
-    m_stepped[x] |= noted.columns;
+    auto count = [&](const Noted& noted, const std::int8_t* heights) {
+        for (unsigned c = noted.columns; c; c &= c - 1) {
+            const int column = __builtin_ctz(c);
+            StepColumn(counters + column * 16, heights[column], noted.up);
+        }
+        m_stepped[x] |= noted.columns;
+    };
+    count(m_steps[std::size_t(x)], m_heights.get() + std::size_t(x) * 16);
+    if (m_state[x] == eNoted2)
+        count(m_steps2[std::size_t(x)], m_heights2.get() + std::size_t(x) * 16);
     m_state[x] = eCounted;
 }
 
 namespace {
-void combineOneEdge(const std::int8_t* heights, bool up, std::uint32_t* rows)
+// Sample row r of column c of word k (rows 2k, 2k + 1) where heights[c] > r.
+void edgeBits(const std::int8_t* heights, std::uint32_t* bits)
 {
-    std::uint32_t bits[8];
 #if defined(__SSE2__)
     // Sample row r of column c is stepped when heights[c] > r: one compare
     // per row, the row number counted up in every lane.
@@ -256,12 +261,43 @@ void combineOneEdge(const std::int8_t* heights, bool up, std::uint32_t* rows)
             bits[k] |= (heights[c] > 2 * k ? 1u << c : 0u) | (heights[c] > 2 * k + 1 ? 1u << (c + 16) : 0u);
     }
 #endif
+}
+
+void combineOneEdge(const std::int8_t* heights, bool up, std::uint32_t* rows)
+{
+    std::uint32_t bits[8];
+    edgeBits(heights, bits);
     if (up)
         for (int k = 0; k < 8; ++k)
             rows[k] |= bits[k];
     else
         for (int k = 0; k < 8; ++k)
             rows[k] &= ~bits[k];
+}
+
+// Words a and b of two edges' steps, each kept to its columns, into rows.
+// Two steps of one sign leave their sign wherever either stepped; of
+// opposite signs they cancel where both did.
+inline void mergeTwoEdges(const std::uint32_t* a, std::uint16_t columnsA, bool upA, const std::uint32_t* b,
+                          std::uint16_t columnsB, bool upB, std::uint32_t* rows)
+{
+    const std::uint32_t inA = columnsA | std::uint32_t(columnsA) << 16;
+    const std::uint32_t inB = columnsB | std::uint32_t(columnsB) << 16;
+    if (upA == upB) {
+        if (upA)
+            for (int k = 0; k < 8; ++k)
+                rows[k] |= (a[k] & inA) | (b[k] & inB);
+        else
+            for (int k = 0; k < 8; ++k)
+                rows[k] &= ~((a[k] & inA) | (b[k] & inB));
+        return;
+    }
+    for (int k = 0; k < 8; ++k) {
+        const std::uint32_t ak = a[k] & inA, bk = b[k] & inB;
+        const std::uint32_t set = upA ? ak & ~bk : bk & ~ak;
+        const std::uint32_t clear = upA ? bk & ~ak : ak & ~bk;
+        rows[k] = (rows[k] | set) & ~clear;
+    }
 }
 
 #if defined(SR_WIDE_ONE_EDGE)
@@ -284,6 +320,22 @@ __attribute__((target("avx2"))) void combineOneEdgeWide(const std::int8_t* heigh
     }
 }
 
+__attribute__((target("avx2"))) void combineTwoEdgesWide(const std::int8_t* heightsA, std::uint16_t columnsA, bool upA,
+                                                         const std::int8_t* heightsB, std::uint16_t columnsB, bool upB,
+                                                         std::uint32_t* rows)
+{
+    const __m256i ha = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(heightsA)));
+    const __m256i hb = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(heightsB)));
+    const __m256i two = _mm256_set1_epi8(2);
+    __m256i row = _mm256_set_m128i(_mm_set1_epi8(1), _mm_setzero_si128());
+    std::uint32_t a[8], b[8];
+    for (int k = 0; k < 8; ++k, row = _mm256_add_epi8(row, two)) {
+        a[k] = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(ha, row)));
+        b[k] = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(hb, row)));
+    }
+    mergeTwoEdges(a, columnsA, upA, b, columnsB, upB, rows);
+}
+
 const bool g_wideOneEdge = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
@@ -300,6 +352,22 @@ void SR_WideMaskLine::CombineOneEdge(const std::int8_t* heights, bool up, std::u
     }
 #endif
     combineOneEdge(heights, up, rows);
+}
+
+void SR_WideMaskLine::CombineTwoEdges(const std::int8_t* heightsA, std::uint16_t columnsA, bool upA,
+                                      const std::int8_t* heightsB, std::uint16_t columnsB, bool upB,
+                                      std::uint32_t* rows)
+{
+#if defined(SR_WIDE_ONE_EDGE)
+    if (g_wideOneEdge) {
+        combineTwoEdgesWide(heightsA, columnsA, upA, heightsB, columnsB, upB, rows);
+        return;
+    }
+#endif
+    std::uint32_t a[8], b[8];
+    edgeBits(heightsA, a);
+    edgeBits(heightsB, b);
+    mergeTwoEdges(a, columnsA, upA, b, columnsB, upB, rows);
 }
 
 void SR_WideMaskLine::Reset(int y0)
@@ -331,4 +399,3 @@ void SR_WideMaskLine::ClearCounted()
     }
     m_steppedCount = 0;
 }
-

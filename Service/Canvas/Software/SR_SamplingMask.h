@@ -410,14 +410,18 @@ public:
     void Step(int column, int n, bool up);
     // Steps of one edge through pixel x: column c (bit c of columns) moves
     // its rows 0 .. heights[c] - 1 (heights 0 to 16), all up or all down.
-    // The first edge through a pixel is only noted; its counters are written
-    // when a second one steps the pixel, so that a pixel crossed by one edge
-    // never touches them.
+    // The first two edges through a pixel are only noted; their counters are
+    // written when a third one steps the pixel, so that a pixel crossed by
+    // one or two edges never touches them.
     void StepPixel(int x, const std::int8_t* heights, std::uint16_t columns, bool up);
     static void StepColumn(std::int8_t* column, int n, bool up);
     // Sample row r of column c set in rows (up) or cleared where
     // heights[c] > r: the words of a pixel stepped by one edge.
     static void CombineOneEdge(const std::int8_t* heights, bool up, std::uint32_t* rows);
+    // The words of a pixel stepped by two edges, a and b, each over its
+    // columns only: what their counters would give, without them.
+    static void CombineTwoEdges(const std::int8_t* heightsA, std::uint16_t columnsA, bool upA,
+                                const std::int8_t* heightsB, std::uint16_t columnsB, bool upB, std::uint32_t* rows);
     // The signs of pixel x's counters into m (CombineWithMask); m is
     // partial afterwards.
     void Combine(int x, SR_SamplingMask& m) const;
@@ -453,22 +457,26 @@ public:
     bool Stepped(int x) const { return m_state[x] != eUntouched; }
     std::int8_t Counter(int x, int column, int row) const
     {
-        if (m_state[x] == eNoted)
-            return (m_steps[std::size_t(x)].columns >> column & 1u) && row < m_heights[std::size_t(x) * 16 + column]
-                       ? std::int8_t(m_steps[std::size_t(x)].up ? 1 : -1)
-                       : std::int8_t(0);
-        return m_counters[std::size_t(x) * 256 + column * 16 + row];
+        if (m_state[x] == eCounted || m_state[x] == eUntouched)
+            return m_counters[std::size_t(x) * 256 + column * 16 + row];
+        auto noted = [&](const Noted& n, const std::int8_t* heights) {
+            return (n.columns >> column & 1u) && row < heights[std::size_t(x) * 16 + column] ? (n.up ? 1 : -1) : 0;
+        };
+        int v = noted(m_steps[std::size_t(x)], m_heights.get());
+        if (m_state[x] == eNoted2)
+            v += noted(m_steps2[std::size_t(x)], m_heights2.get());
+        return std::int8_t(v);
     }
 
 private:
-    enum State : std::uint8_t { eUntouched = 0, eNoted = 1, eCounted = 2 };
+    enum State : std::uint8_t { eUntouched = 0, eNoted = 1, eCounted = 2, eNoted2 = 3 };
     struct Noted
     {
         std::uint16_t columns;
         bool up;
     };
     std::int8_t* Counters(int x) { return m_counters.get() + std::size_t(x) * 256; }
-    // The noted edge of pixel x written into its counters.
+    // The noted edges of pixel x written into its counters.
     void Count(int x);
 
     struct FreeCounters
@@ -491,14 +499,17 @@ private:
         m_steppedPixels[m_steppedCount++] = x;
     }
 
-    // Per pixel: untouched, one edge noted, or counted; the noted edge's
-    // column heights and columns; the columns counted since the last reset.
+    // Per pixel: untouched, one or two edges noted, or counted; the noted
+    // edges' column heights and columns; the columns counted since the last
+    // reset.
     // The pixels stepped since the last reset, in the order they were.
     std::unique_ptr<int[]> m_steppedPixels;
     int m_steppedCount = 0;
     std::unique_ptr<State[]> m_state;
     std::unique_ptr<std::int8_t[]> m_heights;
     std::unique_ptr<Noted[]> m_steps;
+    std::unique_ptr<std::int8_t[]> m_heights2;
+    std::unique_ptr<Noted[]> m_steps2;
     std::unique_ptr<std::uint16_t[]> m_stepped;
     int m_lowest = SR_MaskLine::kNoLowest;
     int m_highest = SR_MaskLine::kNoHighest;
@@ -547,7 +558,7 @@ inline void SR_WideMaskLine::StepColumn(std::int8_t* c, int n, bool up)
 inline void SR_WideMaskLine::Step(int column, int n, bool up)
 {
     const int x = column >> 4;
-    if (m_state[x] == eNoted)
+    if (m_state[x] == eNoted || m_state[x] == eNoted2)
         Count(x);
     else if (m_state[x] == eUntouched)
         Stepping(x);
@@ -565,7 +576,13 @@ inline void SR_WideMaskLine::StepPixel(int x, const std::int8_t* heights, std::u
         m_state[x] = eNoted;
         return;
     }
-    if (m_state[x] == eNoted)
+    if (m_state[x] == eNoted) {
+        std::memcpy(m_heights2.get() + std::size_t(x) * 16, heights, 16);
+        m_steps2[std::size_t(x)] = Noted{columns, up};
+        m_state[x] = eNoted2;
+        return;
+    }
+    if (m_state[x] == eNoted2)
         Count(x);
     m_stepped[x] |= columns;
     std::int8_t* counters = Counters(x);
@@ -577,6 +594,14 @@ inline void SR_WideMaskLine::StepPixel(int x, const std::int8_t* heights, std::u
 
 inline void SR_WideMaskLine::Combine(int x, SR_SamplingMask& m) const
 {
+    if (m_state[x] == eNoted2) {
+        m.Expand();
+        const Noted& a = m_steps[std::size_t(x)];
+        const Noted& b = m_steps2[std::size_t(x)];
+        CombineTwoEdges(m_heights.get() + std::size_t(x) * 16, a.columns, a.up, m_heights2.get() + std::size_t(x) * 16,
+                        b.columns, b.up, m.rows);
+        return;
+    }
     if (m_state[x] != eNoted) {
         Pixel(x).CombineWithMask(m);
         return;

@@ -210,6 +210,96 @@ TEST(SR_WideMaskLine, PixelStepsCombineAsColumnSteps)
     }
 }
 
+// A pixel crossed by two edges is combined from the two noted edges
+// without counters: the masks must be those the counters give.
+TEST(SR_WideMaskLine, TwoEdgesCombineAsTheirCounters)
+{
+    struct Edge
+    {
+        std::uint16_t columns;
+        bool up;
+        // Height at column 0 in sixteenths of a sample row, and its change
+        // per column; cut to 0 .. 16 rows.
+        int h0;
+        int slope;
+    };
+    auto heightsOf = [](const Edge& e) {
+        std::array<std::int8_t, 16> h{};
+        for (int c = 0; c < 16; ++c)
+            if (e.columns >> c & 1u)
+                h[std::size_t(c)] = std::int8_t(std::clamp((e.h0 + e.slope * c) / 16, 0, 16));
+        return h;
+    };
+    struct Case
+    {
+        const char* name;
+        Edge a, b;
+    };
+    std::vector<Case> cases = {
+        {"meeting inside the pixel", {0x00ff, true, 16 * 2, 16}, {0xff00, true, 16 * 10, -16}},
+        {"meeting, opposite winding", {0x00ff, true, 16 * 2, 16}, {0xff00, false, 16 * 10, -16}},
+        {"crossing", {0xffff, true, 0, 16}, {0xffff, true, 16 * 16, -16}},
+        {"crossing, opposite winding", {0xffff, true, 0, 16}, {0xffff, false, 16 * 16, -16}},
+        {"same side, one above the other", {0x003f, true, 16 * 3, 5}, {0x003f, true, 16 * 9, 7}},
+        {"same side, opposite winding", {0x003f, false, 16 * 3, 5}, {0x003f, true, 16 * 9, 7}},
+        {"both down", {0x0ff0, false, 16 * 4, 3}, {0x00ff, false, 16 * 12, -9}},
+        {"touching the row's top", {0xffff, true, 16 * 16, 0}, {0x0f0f, false, 16 * 5, 11}},
+        {"touching the row's bottom", {0xffff, false, 16, 0}, {0xf00f, true, 0, 0}},
+        {"top and bottom, opposite winding", {0xffff, true, 16 * 16, 0}, {0xffff, false, 16, 0}},
+        {"vertical", {0x0010, true, 16 * 16, 0}, {0x0020, false, 16 * 16, 0}},
+        {"vertical on one column, opposite winding", {0x0100, true, 16 * 16, 0}, {0x0100, false, 16 * 7, 0}},
+        {"nearly horizontal", {0xffff, true, 16 * 7, 1}, {0xffff, false, 16 * 8, -1}},
+        {"nearly horizontal, same winding", {0xffff, false, 16 * 7 + 15, 1}, {0xfffe, false, 16 * 7 + 8, 1}},
+        {"the same edge twice, opposite winding", {0x7ffe, true, 16 * 5, 6}, {0x7ffe, false, 16 * 5, 6}},
+        {"the same edge twice", {0x7ffe, false, 16 * 5, 6}, {0x7ffe, false, 16 * 5, 6}},
+        {"sub-sample slivers", {0x0001, true, 16, 0}, {0x8000, false, 16, 0}},
+        {"slivers on one sample", {0x0400, false, 16, 0}, {0x0400, true, 16, 0}},
+        {"sliver under a full edge", {0xffff, true, 16 * 16, 0}, {0x0200, false, 16, 0}},
+    };
+    std::uint32_t seed = 4242u;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int n = 0; n < 64; ++n) {
+        auto edge = [&] {
+            return Edge{std::uint16_t(next() >> 16), (next() >> 31) != 0, int(next() >> 23) - 16 * 8,
+                        int(next() >> 26) - 32};
+        };
+        cases.push_back({"random", edge(), edge()});
+    }
+    const SR_SamplingMask starts[] = {SR_SamplingMask(), SR_SamplingMask::Full(), MaskOfSamples(100)};
+    for (const Case& c : cases)
+        for (const SR_SamplingMask& start : starts) {
+            SR_WideMaskLine byPixel(3, 0), byColumn(3, 0);
+            byPixel.Touch(0, 2);
+            byColumn.Touch(0, 2);
+            for (const Edge& e : {c.a, c.b}) {
+                const std::array<std::int8_t, 16> heights = heightsOf(e);
+                for (int k = 0; k < 16; ++k)
+                    if (e.columns >> k & 1u)
+                        byColumn.Step(16 + k, heights[std::size_t(k)], e.up);
+                byPixel.StepPixel(1, heights.data(), e.columns, e.up);
+            }
+            SR_SamplingMask a = start, b = start;
+            byPixel.Combine(1, a);
+            byColumn.Combine(1, b);
+            EXPECT_TRUE(a.IsPartial()) << c.name;
+            EXPECT_TRUE(std::equal(std::begin(a.rows), std::end(a.rows), std::begin(b.rows)))
+                << c.name << " over " << start.state;
+            for (int k = 0; k < 16; ++k)
+                for (int r = 0; r < 16; ++r)
+                    EXPECT_EQ(byPixel.Counter(1, k, r), byColumn.Counter(1, k, r))
+                        << c.name << " column " << k << " row " << r;
+            // A third edge, stepped by column, counts the two noted ones too.
+            byPixel.Step(16 + 3, 9, false);
+            byColumn.Step(16 + 3, 9, false);
+            a = start;
+            b = start;
+            byPixel.Combine(1, a);
+            byColumn.Combine(1, b);
+            EXPECT_TRUE(std::equal(std::begin(a.rows), std::end(a.rows), std::begin(b.rows)))
+                << c.name << " and a third edge";
+        }
+}
+
 TEST(SR_WideMaskLine, OneEdgeCombinesTheRowsBelowEachHeight)
 {
     // Every height in every column, rising, falling and mixed, set and
