@@ -57,12 +57,7 @@ ShellTestApplication* ViewsApp()
     return ShellTestApplication::Get();
 }
 
-// What the widget shows now, painted afresh: on OpenGL (under X11) what
-// its last swap showed, else a grab.
-QImage Shown(QWidget* widget)
-{
-    return shell_view::Shown(widget);
-}
+using shell_view::Shown;
 
 // An OpenGL view swaps only into a window on the screen: its dock is shown
 // and raised as the Window menu would, and X given time to map it.
@@ -165,16 +160,6 @@ TEST_F(CanvasViewsShellTest, the_drawing_view_shows_the_strokes_of_the_current_d
 }
 
 namespace canvas_views_shell {
-
-int RedPixels(QImage const& image)
-{
-    int red = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 60 && qBlue(image.pixel(x, y)) < 60)
-                ++red;
-    return red;
-}
 
 void TriggerViewAction(const char* id)
 {

@@ -66,13 +66,6 @@ ShellTestApplication* ToolsApp()
     return ShellTestApplication::Get();
 }
 
-void Trigger(const char* id)
-{
-    GUT_Action* action = ToolsApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
-    ASSERT_NE(action, nullptr) << id;
-    action->GetQAction()->trigger();
-}
-
 using shell_view::Mouse;
 
 // A press and a release at one point of the view.

@@ -39,11 +39,6 @@
 
 namespace {
 
-ShellTestApplication* App()
-{
-    return ShellTestApplication::Get();
-}
-
 class Receiver : public QObject
 {
     Q_OBJECT

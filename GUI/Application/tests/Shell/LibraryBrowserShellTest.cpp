@@ -357,7 +357,7 @@ int RecordAndQuit(SE_SimpleSoundRecordDlg& d)
     return 1;
 }
 
-std::vector<std::int16_t> Tone()
+std::vector<std::int16_t> DeviceTone()
 {
     std::vector<std::int16_t> s(22050);
     for (std::size_t i = 0; i < s.size(); ++i)
@@ -388,7 +388,7 @@ TEST_F(ShellProjectTest, a_recorded_sound_becomes_an_entry_of_the_chosen_library
     auto* record = frame->findChild<QToolButton*>(QStringLiteral("recordSoundTemplate"));
     ASSERT_NE(record, nullptr) << "the browser's record button";
     ASSERT_NE(record->defaultAction(), nullptr);
-    CvnTestSoundDevice device(Tone());
+    CvnTestSoundDevice device(DeviceTone());
     RecorderScript script(RecordAndQuit);
 
     CvnTestTemp temp;
@@ -440,7 +440,7 @@ TEST_F(ShellProjectTest, recording_into_a_locked_sound_catalogue_makes_a_new_sou
     QV_CategoriesSelector* selector = sounds.GetCategoriesSelector();
     ASSERT_NE(selector, nullptr);
     ASSERT_EQ(selector->Items().size(), 1u);
-    CvnTestSoundDevice device(Tone());
+    CvnTestSoundDevice device(DeviceTone());
     RecorderScript script(RecordAndQuit);
 
     sounds.OnRecordSoundTemplate();

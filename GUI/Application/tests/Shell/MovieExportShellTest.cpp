@@ -67,13 +67,6 @@ ShellTestApplication* MovieApp()
     return ShellTestApplication::Get();
 }
 
-void Trigger(const char* id)
-{
-    GUT_Action* action = MovieApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
-    ASSERT_NE(action, nullptr) << id;
-    action->GetQAction()->trigger();
-}
-
 // The movie's sound plays nowhere; the player says whether it was started.
 class SilentPlayer final : public MMX_SoundPlayer
 {

@@ -37,21 +37,9 @@
 
 namespace page_layers_shell {
 
-ShellTestApplication* App()
-{
-    return ShellTestApplication::Get();
-}
-
 GUT_Action* Action(const char* id)
 {
     return App()->GetAccelerators().GetAction(QString::fromLatin1(id));
-}
-
-void Trigger(const char* id)
-{
-    GUT_Action* action = Action(id);
-    ASSERT_NE(action, nullptr) << id;
-    action->GetQAction()->trigger();
 }
 
 bool Enabled(const char* id)

@@ -21,24 +21,10 @@
 
 namespace playback_shell {
 
-int RedPixels(QImage const& image)
-{
-    int red = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 60 && qBlue(image.pixel(x, y)) < 60)
-                ++red;
-    return red;
-}
-
 // Runs the event loop until the condition holds or two seconds have gone.
-bool RunUntil(std::function<bool()> const& done)
+bool RunPlaybackUntil(std::function<bool()> const& done)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+    return RunUntil(done, 2000);
 }
 
 class PlaybackShellTest : public ShellProjectTest
@@ -110,8 +96,8 @@ TEST_F(PlaybackShellTest, play_advances_the_frame_and_the_drawing_view_repaints_
     EXPECT_TRUE(App()->InPlayback());
     EXPECT_EQ(TextOf("flipLoopPlayStop"), "Stop");
     EXPECT_FALSE(Enabled("playbackNextFrame")) << "no stepping while playing";
-    ASSERT_TRUE(RunUntil([] { return Cells().GetCurrentFrame() >= 2; }));
-    ASSERT_TRUE(RunUntil([this] { return RedShown() == 0; })) << "the view painted an empty frame by itself";
+    ASSERT_TRUE(RunPlaybackUntil([] { return Cells().GetCurrentFrame() >= 2; }));
+    ASSERT_TRUE(RunPlaybackUntil([this] { return RedShown() == 0; })) << "the view painted an empty frame by itself";
     EXPECT_GT(view->InvalidationCount(), paintedBefore + 1);
 
     // The status bar shows the rate measured while playing.
@@ -121,7 +107,7 @@ TEST_F(PlaybackShellTest, play_advances_the_frame_and_the_drawing_view_repaints_
     ASSERT_NE(rate, nullptr);
     EXPECT_TRUE(rate->text().startsWith("Frame Rate: ")) << rate->text().toStdString();
 
-    ASSERT_TRUE(RunUntil([&] { return !App()->InPlayback(); })) << "the end of the range stops playback";
+    ASSERT_TRUE(RunPlaybackUntil([&] { return !App()->InPlayback(); })) << "the end of the range stops playback";
     EXPECT_EQ(rate->text(), "");
     EXPECT_EQ(Cells().GetCurrentFrame(), 5);
     EXPECT_EQ(TextOf("flipLoopPlayStop"), "Play");
@@ -130,7 +116,7 @@ TEST_F(PlaybackShellTest, play_advances_the_frame_and_the_drawing_view_repaints_
     ASSERT_TRUE(Enabled("playbackGoToStart"));
     Trigger("playbackGoToStart");
     EXPECT_EQ(Cells().GetCurrentFrame(), 0);
-    EXPECT_TRUE(RunUntil([this] { return RedShown() > 0; }));
+    EXPECT_TRUE(RunPlaybackUntil([this] { return RedShown() > 0; }));
 }
 
 TEST_F(PlaybackShellTest, a_looping_playback_starts_again_at_the_start_until_stopped)
@@ -144,10 +130,10 @@ TEST_F(PlaybackShellTest, a_looping_playback_starts_again_at_the_start_until_sto
     Trigger("flipLoopPlayStop");
     EXPECT_EQ(set->GetPlaybackFrameRate(), 30) << "the sound plays at the chosen rate";
     EXPECT_EQ(control->GetClockInterval(), 33);
-    ASSERT_TRUE(RunUntil([] { return Cells().GetCurrentFrame() == 5; }));
-    ASSERT_TRUE(RunUntil([] { return Cells().GetCurrentFrame() < 5; })) << "the next pass started";
+    ASSERT_TRUE(RunPlaybackUntil([] { return Cells().GetCurrentFrame() == 5; }));
+    ASSERT_TRUE(RunPlaybackUntil([] { return Cells().GetCurrentFrame() < 5; })) << "the next pass started";
     EXPECT_TRUE(App()->InPlayback());
-    EXPECT_TRUE(RunUntil([this] { return RedShown() > 0; })) << "frame 0 shows again in the next pass";
+    EXPECT_TRUE(RunPlaybackUntil([this] { return RedShown() > 0; })) << "frame 0 shows again in the next pass";
 
     Trigger("flipLoopPlayStop");
     EXPECT_FALSE(App()->InPlayback());
@@ -198,7 +184,7 @@ TEST_F(PlaybackShellTest, the_storyline_plays_frame_by_frame_with_transitions_an
     ASSERT_NE(control, nullptr);
     EXPECT_TRUE(control->IsPlayingWithTransitions());
     control->ChangeSpeed(250); // a quick run through the storyline
-    ASSERT_TRUE(RunUntil([&] { return !control->IsPlaying(); })) << "the end of the storyline stops it";
+    ASSERT_TRUE(RunPlaybackUntil([&] { return !control->IsPlaying(); })) << "the end of the storyline stops it";
     ASSERT_GE(views.storylineFrames.size(), 6u);
     for (std::size_t i = 1; i < views.storylineFrames.size(); ++i)
         EXPECT_EQ(views.storylineFrames[i], views.storylineFrames[i - 1] + 1) << "every storyline frame in turn";

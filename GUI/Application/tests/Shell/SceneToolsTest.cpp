@@ -76,18 +76,6 @@
 
 namespace scene_tools_shell {
 
-ShellTestApplication* App()
-{
-    return ShellTestApplication::Get();
-}
-
-void Trigger(const char* id)
-{
-    GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
-    ASSERT_NE(action, nullptr) << id;
-    action->GetQAction()->trigger();
-}
-
 class SceneToolsShellTest : public ::testing::Test
 {
 protected:

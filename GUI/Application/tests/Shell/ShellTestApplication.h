@@ -20,13 +20,19 @@
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/WebMessage/WM_MessageProvider.h"
 #include "GUI/WebMessage/WM_WebMessageWidget.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
 #include "TestSupport/CvnModal.h"
 #include "GUI/Timeline/TL_TimelineCommandHandlerQT.h"
 #include "GUI/TimelineControls/TL_DockWindow.h"
 #include "GUI/Templates/QV_Frame.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QTimer>
 #include <QByteArray>
 #include <QList>
@@ -210,3 +216,46 @@ public:
     int quits = 0;
     int timelineTitles = 0;
 };
+
+inline ShellTestApplication* App()
+{
+    return ShellTestApplication::Get();
+}
+
+// Runs the command as its menu item or key would.
+inline void Trigger(const char* id)
+{
+    GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
+    ASSERT_NE(action, nullptr) << id;
+    action->GetQAction()->trigger();
+}
+
+// Lets posted work and timers run for a moment.
+inline void Settle()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 150)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Runs events until done holds or the time is up; whether it holds.
+inline bool RunUntil(std::function<bool()> const& done, int milliseconds = 3000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// How many pixels are plainly red.
+inline int RedPixels(QImage const& image)
+{
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 60 && qBlue(image.pixel(x, y)) < 60)
+                ++red;
+    return red;
+}

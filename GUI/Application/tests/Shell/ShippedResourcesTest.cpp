@@ -25,19 +25,6 @@
 
 namespace {
 
-ShellTestApplication* App()
-{
-    return ShellTestApplication::Get();
-}
-
-void Settle()
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 150)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 // The lines that say a resource is missing, written while it lives.
 class MissingResources
 {

@@ -25,15 +25,6 @@
 
 namespace sound_playback_shell {
 
-bool RunUntil(std::function<bool()> const& done, int milliseconds = 3000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 // Half a second of a tone that never crosses silence.
 UT_SharedPtr<SE_SoundData> Tone()
 {

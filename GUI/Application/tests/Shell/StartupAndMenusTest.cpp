@@ -29,11 +29,6 @@
 
 namespace {
 
-ShellTestApplication* App()
-{
-    return ShellTestApplication::Get();
-}
-
 QStringList BarTitles()
 {
     QStringList titles;

@@ -39,15 +39,6 @@
 
 namespace storyline_shell {
 
-bool RunUntil(std::function<bool()> const& done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 class StorylineShellTest : public ShellProjectTest
 {
 protected:

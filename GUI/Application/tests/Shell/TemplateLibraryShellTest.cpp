@@ -243,7 +243,7 @@ TEST_F(ShellProjectTest, the_users_libraries_are_remembered_in_the_preferences_a
 
 namespace {
 
-QV_Frame* LibraryPanel(CAnimationSetObj* set)
+QV_Frame* TemplatesPanel(CAnimationSetObj* set)
 {
     // Tabbed behind in a new project: made once the user reaches it.
     ShellTestApplication::Get()->GetTemplateBrowser();
@@ -274,7 +274,7 @@ TEST_F(ShellProjectTest, the_library_panel_renders_thumbnails_in_large_icons_wit
                                     0, 1, DD_DragMode(false));
         local->AddChild(std::make_unique<QV_QuorvaneTemplate>(local, UT_String(name), cells));
     }
-    QV_Frame* frame = LibraryPanel(set);
+    QV_Frame* frame = TemplatesPanel(set);
     ASSERT_NE(frame, nullptr);
     frame->ShowProjectLibrary();
     QV_RightListCtrl* list = frame->GetItemList();
@@ -325,7 +325,7 @@ TEST_F(ShellProjectTest, a_template_double_clicked_in_the_library_panel_plays_in
                                 3, DD_DragMode(false));
     local->AddChild(std::make_unique<QV_QuorvaneTemplate>(local, UT_String("Walk cycle.qvx"), cells));
     local->AddChild(std::make_unique<QV_QuorvaneTemplate>(local, UT_String("bounce.qvx"), cells));
-    QV_Frame* frame = LibraryPanel(set);
+    QV_Frame* frame = TemplatesPanel(set);
     ASSERT_NE(frame, nullptr);
     frame->ShowProjectLibrary();
     QV_RightListCtrl* list = frame->GetItemList();

@@ -28,29 +28,7 @@
 namespace view_tools_shell {
 using M = DT_DrawingToolManager;
 
-ShellTestApplication* App()
-{
-    return ShellTestApplication::Get();
-}
-
-void Trigger(const char* id)
-{
-    GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
-    ASSERT_NE(action, nullptr) << id;
-    action->GetQAction()->trigger();
-}
-
 using shell_view::Mouse;
-
-int RedPixels(QImage const& image)
-{
-    int red = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 60 && qBlue(image.pixel(x, y)) < 60)
-                ++red;
-    return red;
-}
 
 class ViewToolsShellTest : public ::testing::Test
 {

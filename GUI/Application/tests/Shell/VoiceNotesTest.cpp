@@ -38,7 +38,7 @@ void RecordVoice(SE_SimpleSoundRecordDlg& d)
 }
 
 // A voice on the input: a tone, never silent.
-std::vector<std::int16_t> Voice()
+std::vector<std::int16_t> NoteVoice()
 {
     std::vector<std::int16_t> s(22050);
     for (std::size_t i = 0; i < s.size(); ++i)
@@ -102,7 +102,7 @@ protected:
     CAnimationSetObj* set = nullptr;
     AS_SPCompositionOrder* order = nullptr;
     AS_DrawingLevelObj* level = nullptr;
-    CvnTestSoundDevice device{Voice()};
+    CvnTestSoundDevice device{NoteVoice()};
 };
 
 } // namespace

@@ -63,14 +63,6 @@ ShellTestApplication* WholeApp()
     return ShellTestApplication::Get();
 }
 
-void Settle()
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 150)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 // Keeps the picture beside the test program; false when it is one colour.
 bool ShotHasDetail(const char* name)
 {
@@ -115,7 +107,7 @@ bool Choose(const char* menuTitle, const char* id)
 }
 
 // A key press on the main window, as the keyboard sends it.
-void Press(int key, Qt::KeyboardModifiers modifiers)
+void PressKey(int key, Qt::KeyboardModifiers modifiers)
 {
     QMainWindow* window = WholeApp()->GetMainWindow();
     window->activateWindow();
@@ -266,7 +258,7 @@ TEST(Program, runs_a_project_from_the_start_screen_to_the_quit_command)
     // library: both are written.
     Rename(set, "Walk");
     QV_TemplateMgr::GetInstance()->SetModified(true, true);
-    Press(Qt::Key_S, Qt::ControlModifier);
+    PressKey(Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(WholeApp()->GetWorkingDocument()->IsDocumentDirty());
     EXPECT_FALSE(QV_TemplateMgr::GetInstance()->IsSomethingModified());
     EXPECT_TRUE(QFileInfo::exists(QV_TemplateMgr::GetInstance()->GetLocalCatalogFile().GetFilePath().ToQString()));
@@ -336,7 +328,7 @@ TEST(Program, a_users_session_runs_through_the_menus_and_keys_and_lands_on_disk)
     QV_TemplateMgr::GetInstance()->SetGlobalFolder(PL_FileSpec(UT_String(temp.file("global"))));
     QV_TemplateMgr::GetInstance()->SetModified(true, true);
     QV_TemplateMgr::GetInstance()->SetModified(false, true);
-    Press(Qt::Key_S, Qt::ControlModifier);
+    PressKey(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(asked, 1);
     const QString walk = temp.file("Walk.qvpd/Walk.qvp");
     ASSERT_TRUE(QFileInfo::exists(walk));
@@ -354,7 +346,7 @@ TEST(Program, a_users_session_runs_through_the_menus_and_keys_and_lands_on_disk)
     ASSERT_NE(undo, nullptr);
     EXPECT_TRUE(undo->isEnabled());
     EXPECT_TRUE(undo->text().contains("Rename element")) << undo->text().toStdString();
-    Press(Qt::Key_Z, Qt::ControlModifier);
+    PressKey(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(FirstLevelName(), original);
     ASSERT_TRUE(Choose("&Edit", "editRedo"));
     EXPECT_EQ(FirstLevelName(), "Hop");
@@ -380,12 +372,12 @@ TEST(Program, a_users_session_runs_through_the_menus_and_keys_and_lands_on_disk)
     cells.SetCurrentPos(5, column);
     cells.SetSelection(column.group, 5, column.index, 5, column.index);
     ASSERT_TRUE(MenuEntry("&Edit", "editPaste") && MenuEntry("&Edit", "editPaste")->isEnabled());
-    Press(Qt::Key_V, Qt::ControlModifier);
+    PressKey(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(drawings->GetCellDrawingId(5), shown);
     EXPECT_EQ(drawings->GetCellDrawingId(6), shown);
     EXPECT_EQ(drawings->GetCellDrawingId(7), AS_NoDrawingId);
     EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Paste"));
-    Press(Qt::Key_Z, Qt::ControlModifier);
+    PressKey(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(drawings->GetCellDrawingId(5), AS_NoDrawingId);
     ASSERT_TRUE(Choose("&Edit", "editRedo"));
     EXPECT_EQ(drawings->GetCellDrawingId(6), shown);
@@ -401,7 +393,7 @@ TEST(Program, a_users_session_runs_through_the_menus_and_keys_and_lands_on_disk)
 
     // Save As to a new folder: the copy is the project now, first in the
     // recent list, and the first package stays.
-    Press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    PressKey(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(asked, 2);
     const QString run = temp.file("copies/Run.qvpd/Run.qvp");
     ASSERT_TRUE(QFileInfo::exists(run));
