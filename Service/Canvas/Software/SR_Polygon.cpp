@@ -429,10 +429,12 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
         // Shades one pixel's partial mask and empties it for the next row.
         const auto shade = [&](int x, SR_SamplingMask& m) {
             if (opaque) {
-                if (m.IsFull() && s.FillEmpty(x, colour))
+                if (!m.IsFull())
+                    s.AddNoAlpha(x, m, colour);
+                else if (s.FillEmpty(x, colour))
                     filled = true;
                 else
-                    s.AddNoAlpha(x, m, colour);
+                    s.AddFullNoAlpha(x, colour);
             } else {
                 s.AddWithAlpha(x, m, colour);
             }
@@ -466,8 +468,7 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
                             x = next - 1;
                             continue;
                         }
-                        SR_SamplingMask full = SR_SamplingMask::Full();
-                        s.AddNoAlpha(x, full, colour);
+                        s.AddFullNoAlpha(x, colour);
                         continue;
                     }
                     shade(x, m);
