@@ -100,16 +100,6 @@ void SR_ScanLine::AddPartialSegment(float x0, float x1, SR_PartialSegmentInfo co
     m_partialCount = std::uint32_t(partial.size());
 }
 
-void SR_ScanLine::View(float const* top, std::size_t topCount, SR_PartialSegment const* partial,
-                       std::size_t partialCount)
-{
-    m_own.reset();
-    m_top = top;
-    m_topCount = std::uint32_t(topCount);
-    m_partial = partial;
-    m_partialCount = std::uint32_t(partialCount);
-}
-
 bool SR_ScanLine::SameSpansAs(SR_ScanLine const& other) const
 {
     // The same bits give the same masks.
@@ -794,6 +784,11 @@ void appendRows(SR_FlatRows& flat, int first, int count, int height, int width, 
     // row, is put in order as the sort puts two. The segments close up over
     // the room their rows did not use.
     const auto topBase = std::uint32_t(flat.top.size()), partialBase = std::uint32_t(flat.partial.size());
+    const std::size_t rowsBefore = flat.topAt.size();
+    flat.topAt.resize(rowsBefore + rows);
+    flat.partialAt.resize(rowsBefore + rows);
+    std::uint32_t* const topStarts = flat.topAt.data() + rowsBefore;
+    std::uint32_t* const partialStarts = flat.partialAt.data() + rowsBefore;
     std::uint32_t topBegin = 0, partialEnd = 0;
     for (std::size_t r = 0; r < rows; ++r) {
         const std::uint32_t topEnd = topAt[r];
@@ -804,10 +799,14 @@ void appendRows(SR_FlatRows& flat, int first, int count, int height, int width, 
             std::sort(sortedTop + topBegin, sortedTop + topEnd);
         }
         topBegin = topEnd;
-        flat.topAt.push_back(topBase + topEnd);
-        for (std::uint32_t k = partialFrom[r]; k < partialAt[r]; ++k)
-            sortedPartial[partialEnd++] = sortedPartial[k];
-        flat.partialAt.push_back(partialBase + partialEnd);
+        topStarts[r] = topBase + topEnd;
+        // Rows that filled their room so far stay where they are.
+        if (partialEnd == partialFrom[r])
+            partialEnd = partialAt[r];
+        else
+            for (std::uint32_t k = partialFrom[r]; k < partialAt[r]; ++k)
+                sortedPartial[partialEnd++] = sortedPartial[k];
+        partialStarts[r] = partialBase + partialEnd;
     }
     flat.top.insert(flat.top.end(), sortedTop, sortedTop + topCount);
     flat.partial.insert(flat.partial.end(), sortedPartial, sortedPartial + partialEnd);

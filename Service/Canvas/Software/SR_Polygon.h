@@ -185,6 +185,16 @@ private:
     std::unique_ptr<Own> m_own;
 };
 
+inline void SR_ScanLine::View(float const* top, std::size_t topCount, SR_PartialSegment const* partial,
+                              std::size_t partialCount)
+{
+    m_own.reset();
+    m_top = top;
+    m_topCount = std::uint32_t(topCount);
+    m_partial = partial;
+    m_partialCount = std::uint32_t(partialCount);
+}
+
 inline bool SR_ScanLine::PairPixels(std::size_t k, int width, int& first, int& last) const
 {
     const float x0 = m_top[k], x1 = m_top[k + 1];
