@@ -48,7 +48,9 @@ GUT_Action* BoundAction(QObject* owner, QObject* receiver, const char* id, const
     GUT_Action* shared = table ? table->GetAction(QString::fromLatin1(id)) : nullptr;
     if (!shared || !receiver)
         return nullptr;
-    auto* action = new GUT_Action(shared->text(), QKeySequence(), owner, id);
+    // The shared command's own text, not whatever its last receiver named it.
+    const QString text = shared->DefinedText().isEmpty() ? shared->text() : shared->DefinedText();
+    auto* action = new GUT_Action(text, QKeySequence(), owner, id);
     action->setToolTip(shared->toolTip());
     action->setToggleAction(shared->isToggleAction());
     action->GetQAction()->setIcon(shared->iconSet());
