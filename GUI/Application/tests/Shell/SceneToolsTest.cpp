@@ -117,6 +117,18 @@ protected:
         manager->SetCurrentView(&top);
     }
 
+    // A path across the camera's field keyed at frames 0, 4 and 8.
+    static void GiveThreePointPath(AS_PegLevelBase& peg)
+    {
+        peg.SetKeyframeDuration(9);
+        auto path = std::make_unique<CCatmullCurve>(C3DPoint(), peg.GetPegVelocityBox());
+        for (auto const& [frame, x] : {std::pair{0.0, -1500.0f}, {4.0, 0.0f}, {8.0, 1500.0f}}) {
+            short number = 0;
+            path->AddPoint(false, C3DPoint(x, 0, 0), frame, number, true, false, 0.0);
+        }
+        peg.SetPegMotionPath(std::move(path));
+    }
+
     SP_ScenePlanningToolManager* manager = nullptr;
     std::vector<std::string> log;
     ScenePlanningTests::FakeSceneView top{"top", 3, log};
@@ -542,13 +554,7 @@ TEST_F(SceneToolsShellTest, the_motion_path_tool_adds_a_keyframe_point_at_the_ne
     AS_DopeSheetLevelObj* track = SceneTests::LevelNamed(*scene, "Track");
     auto* peg = dynamic_cast<AS_PegLevelBase*>(track);
     ASSERT_NE(peg, nullptr);
-    peg->SetKeyframeDuration(9);
-    auto path = std::make_unique<CCatmullCurve>(C3DPoint(), peg->GetPegVelocityBox());
-    for (auto const& [frame, x] : {std::pair{0.0, -1500.0f}, {4.0, 0.0f}, {8.0, 1500.0f}}) {
-        short number = 0;
-        path->AddPoint(false, C3DPoint(x, 0, 0), frame, number, true, false, 0.0);
-    }
-    peg->SetPegMotionPath(std::move(path));
+    GiveThreePointPath(*peg);
     auto* camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
     ASSERT_NE(camera, nullptr);
     QWidget* widget = camera->GetCanvasWidget();
@@ -612,13 +618,7 @@ TEST_F(SceneToolsShellTest, delete_point_of_the_camera_view_reads_delete_again_i
         AS_DopeSheetLevelObj* track = SceneTests::LevelNamed(*project->GetCurrentDopeSheet(), "Track");
         auto* peg = dynamic_cast<AS_PegLevelBase*>(track);
         ASSERT_NE(peg, nullptr);
-        peg->SetKeyframeDuration(9);
-        auto path = std::make_unique<CCatmullCurve>(C3DPoint(), peg->GetPegVelocityBox());
-        for (auto const& [frame, x] : {std::pair{0.0, -1500.0f}, {4.0, 0.0f}, {8.0, 1500.0f}}) {
-            short number = 0;
-            path->AddPoint(false, C3DPoint(x, 0, 0), frame, number, true, false, 0.0);
-        }
-        peg->SetPegMotionPath(std::move(path));
+        GiveThreePointPath(*peg);
         Trigger("sceneMotionTool");
         AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
         cells.SetSelection(track);
@@ -679,13 +679,7 @@ TEST_F(SceneToolsShellTest, edit_copy_and_paste_in_the_camera_view_carry_a_path_
     AS_DopeSheetLevelObj* track = SceneTests::LevelNamed(*scene, "Track");
     auto* peg = dynamic_cast<AS_PegLevelBase*>(track);
     ASSERT_NE(peg, nullptr);
-    peg->SetKeyframeDuration(9);
-    auto path = std::make_unique<CCatmullCurve>(C3DPoint(), peg->GetPegVelocityBox());
-    for (auto const& [frame, x] : {std::pair{0.0, -1500.0f}, {4.0, 0.0f}, {8.0, 1500.0f}}) {
-        short number = 0;
-        path->AddPoint(false, C3DPoint(x, 0, 0), frame, number, true, false, 0.0);
-    }
-    peg->SetPegMotionPath(std::move(path));
+    GiveThreePointPath(*peg);
     auto* camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
     ASSERT_NE(camera, nullptr);
     QWidget* widget = camera->GetCanvasWidget();
