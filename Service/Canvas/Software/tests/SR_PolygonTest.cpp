@@ -698,3 +698,61 @@ TEST(SR_Polygon, EdgeTooSteepForASlopeCoversAsUpright)
         EXPECT_EQ(CoverageOf(*steep, kW, kH), CoverageOf(*upright, kW, kH)) << (reverse ? "walked back" : "");
     }
 }
+
+// A polygon first shaded at a later row makes its rows from there; asked
+// afterwards about any row, in any order (repeats, runs of repeats,
+// coverage, rows above the ones made), it must answer as the polygon with
+// every row made at once.
+TEST(SR_Polygon, RowsMadeFromALaterRowAnswerAsRowsMadeWhole)
+{
+    constexpr int kW = 32, kH = 28;
+    const std::vector<std::vector<SR_Point>> shapes = {
+        {{2, 1}, {20, 1}, {20, 9}, {26, 9}, {26, 22}, {2, 22}}, // level and upright edges on rows
+        {{4, 2.5f}, {29, 6.25f}, {17, 26.5f}, {1, 14}},         // sloped, off the rows
+        {{-6, -4}, {40, 3}, {30, 40}},                          // cut by the canvas
+        {{8, 5}, {12, 5}, {12, 5.5f}, {8, 5.5f}},               // half a row
+    };
+    auto make = [](const std::vector<SR_Point>& points) {
+        auto p = std::make_unique<SR_Polygon>(false, new SR_ConstantShader(SR_Colour(10, 20, 30, 1)), nullptr);
+        for (const SR_Point& q : points)
+            p->Add(q.x, q.y);
+        p->CloseOutline();
+        EXPECT_TRUE(p->Prepare(kH, kW, SR_Options(true, false)));
+        return p;
+    };
+    auto coverage = [](const SR_Polygon& p, int y) {
+        SR_Sampling s(kW, y, false, true, nullptr);
+        s.Reset(y);
+        SR_MaskLine out(kW, y);
+        p.Shade(out, &s);
+        std::vector<int> row;
+        for (int x = out.lowest(); x <= out.highest(); ++x)
+            row.push_back(out[x].IsFull() ? 256 : out[x].IsEmpty() ? 0 : out[x].Area());
+        return row;
+    };
+    for (std::size_t k = 0; k < shapes.size(); ++k)
+        for (int start = -1; start <= kH; start += 3) {
+            const std::unique_ptr<SR_Polygon> whole = make(shapes[k]), later = make(shapes[k]);
+            whole->Rows();
+            // The first row asked: shaded into an empty sampling.
+            SR_Sampling s(kW, start, false, true, nullptr);
+            s.Reset(start);
+            later->Shade(s);
+            const std::string where = "shape " + std::to_string(k) + " from row " + std::to_string(start);
+            // Rows below the start first, then the rows above it.
+            std::vector<int> order;
+            for (int y = start; y <= kH; ++y)
+                order.push_back(y);
+            for (int y = -1; y < start; ++y)
+                order.push_back(y);
+            for (const int y : order) {
+                EXPECT_EQ(later->CoverageRepeats(y), whole->CoverageRepeats(y)) << where << ", row " << y;
+                EXPECT_EQ(later->RowRepeats(y), whole->RowRepeats(y)) << where << ", row " << y;
+                EXPECT_EQ(later->RepeatsThrough(y), whole->RepeatsThrough(y)) << where << ", row " << y;
+                EXPECT_EQ(coverage(*later, y), coverage(*whole, y)) << where << ", row " << y;
+            }
+            const SR_ScanLineContainer* all = later->Rows();
+            EXPECT_EQ(all->first, whole->Rows()->first) << where;
+            EXPECT_EQ(all->count, whole->Rows()->count) << where;
+        }
+}
