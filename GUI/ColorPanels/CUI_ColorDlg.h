@@ -40,7 +40,7 @@ public:
     ~CUI_ColorDlg() override;
     static void RegisterWidget();
 
-    void FinishCreate();
+    void FinishCreate() override;
     void Refresh() override {}
     void SetWorkingDoc(QUI_DocumentInterface* doc) override;
     void OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& data) override;

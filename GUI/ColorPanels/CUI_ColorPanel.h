@@ -15,7 +15,7 @@
 
 #include <memory>
 
-class CM_GradientData;
+struct CM_GradientData;
 class CUI_ColorPanelController;
 class QColorDialog;
 

@@ -8,7 +8,7 @@
 #include <QColor>
 #include <QPointer>
 
-class CM_GradientData;
+struct CM_GradientData;
 class CM_SingleVersionColor;
 class CUI_ColorPanel;
 class CUI_ColorRectView;

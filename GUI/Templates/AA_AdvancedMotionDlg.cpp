@@ -74,7 +74,7 @@ QDialog* BuildDialog(QWidget* parent)
     auto* column = new QVBoxLayout(dialog);
     auto* top = new QHBoxLayout;
     auto* library = new QVBoxLayout;
-    auto named = [dialog](auto* widget, const char* name) {
+    auto named = [](auto* widget, const char* name) {
         widget->setObjectName(QString::fromLatin1(name));
         return widget;
     };

@@ -215,6 +215,10 @@ public:
     bool isGrabbingKeyBoard() const { return (m_toolId == eTextTool && TextToolTyping()) || m_grabKeyboard; }
     DT_CursorManager& GetCursorManager() { return m_cursorManager; }
 
+    // The view reports moves with its window (the base's overloads, kept);
+    // these draw the tool's own cursor on an overlay.
+    using DT_ToolManager::OnCursorMove;
+    using DT_ToolManager::OnCursorLeave;
     virtual void OnCursorMove(UT_Point const& point, DT_OverlayWindow& overlay);
     virtual void OnCursorLeave(DT_OverlayWindow& overlay);
     void OnUpdatePenstyleEditor(OB_PenStyleUpdateData const& data) override;

@@ -26,7 +26,7 @@ UI_OKCancelButtons::UI_OKCancelButtons(QWidget* parent, const char* name)
     connect(m_cancel, &QPushButton::clicked, this, &UI_OKCancelButtons::clickedCancel);
 }
 
-QSize UI_OKCancelButtons::sizeHint()
+QSize UI_OKCancelButtons::sizeHint() const
 {
     return m_fixedSize;
 }

@@ -18,7 +18,7 @@ public:
     UI_OKCancelButtons(QWidget* parent, const char* name);
 
     // The measured size of the bar.
-    virtual QSize sizeHint();
+    QSize sizeHint() const override;
     // Colours the bar and both buttons alike.
     virtual void setPaletteBackgroundColor(const QColor& colour);
 

@@ -75,7 +75,6 @@ const GR_Box2d* Triangulation::boxOf(int index) const
 
 TriangulationHash::TriangulationHash(const Triangulation& triangulation, int n)
     : m_n(n < 1 ? 1 : n) // fewer than one cell per side would index outside the grid
-    , m_triangulation(&triangulation)
 {
     m_cells.resize(std::size_t(m_n) * std::size_t(m_n));
     const std::vector<GR_Point2d>& pts = triangulation.m_points;

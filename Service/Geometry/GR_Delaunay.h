@@ -76,7 +76,6 @@ public:
 
 private:
     int32_t m_n;
-    const Triangulation* m_triangulation;
     GR_Box2d m_bounds;
     std::vector<std::vector<int32_t>> m_cells;
 };

@@ -27,6 +27,7 @@ public:
     ~AS_CommonDrawingLevel() override;
 
     void Load(CPersistentStore& store) override;
+    using AS_DrawingObjCreator::Load;
     void Store(CPersistentStore& store) const override;
 
     // Renames every drawing's file with the level (same name: nothing).

@@ -13,7 +13,6 @@ SR_BitMapShader::SR_BitMapShader(GR_Matrix2x3 const& modelToTexture, SR_Matrix c
                                  SR_TextureKey const& key, BM_Bitmap const* bitmap, bool repeat, bool filtered,
                                  SR_TextureManager* manager, bool deformable, bool box)
     : SR_TextureSpaceDependentShader(modelToTexture, canvasToModel)
-    , m_filtered(filtered)
     , m_repeat(repeat)
 {
     m_deformable = deformable;

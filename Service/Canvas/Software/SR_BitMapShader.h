@@ -25,6 +25,5 @@ public:
 
 private:
     SR_Texture* m_texture;
-    bool m_filtered;
     bool m_repeat;
 };

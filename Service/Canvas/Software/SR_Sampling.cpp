@@ -557,6 +557,8 @@ SR_Sampling::SR_Sampling(int width, int y0, bool exactTransparency, bool antiAli
     , m_shapeLine(m_width, y0)
     , m_groupLine(m_width, y0)
     , m_counterLine(m_width, y0)
+    , m_spanStarts(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 1]())
+    , m_inSpan(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 1]())
     , m_pool(pool)
     , m_drawn(new std::uint8_t[std::size_t(m_width)]())
     , m_hidden(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 1]())
@@ -585,6 +587,12 @@ void SR_Sampling::Reset(int y0)
         std::memset(m_drawn.get() + m_lowest, 0, std::size_t(m_highest - m_lowest + 1));
     if (m_lowest <= m_highest)
         std::fill(m_hidden.get() + (m_lowest >> 6), m_hidden.get() + (m_highest >> 6) + 1, std::uint64_t(0));
+    if (m_spansInUse) {
+        // Spans lie within the drawn range.
+        std::fill(m_spanStarts.get() + (m_lowest >> 6), m_spanStarts.get() + (m_highest >> 6) + 1, std::uint64_t(0));
+        std::fill(m_inSpan.get() + (m_lowest >> 6), m_inSpan.get() + (m_highest >> 6) + 1, std::uint64_t(0));
+        m_spansInUse = false;
+    }
     m_lowest = m_width;
     m_highest = -1;
     m_runCount = 0;
@@ -646,6 +654,57 @@ void SR_Sampling::ClipWithClippingPlane(int x, SR_SamplingMask& m) const
     }
 }
 
+void SR_Sampling::setBits(std::uint64_t* words, int first, int last, bool on)
+{
+    for (int at = first; at <= last;) {
+        const int word = at >> 6, upTo = std::min(last + 1, (word + 1) << 6);
+        const int bits = upTo - at;
+        const std::uint64_t ones = (bits == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1) << (at & 63);
+        if (on)
+            words[std::size_t(word)] |= ones;
+        else
+            words[std::size_t(word)] &= ~ones;
+        at = upTo;
+    }
+}
+
+void SR_Sampling::newSpan(int first, int last, const SR_Colour& c)
+{
+    Span& span = m_spans[first];
+    span.region.mask.state = SR_SamplingMask::eFull;
+    span.region.next = nullptr;
+    span.region.colour = c;
+    span.last = last;
+    m_spanStarts[std::size_t(first) >> 6] |= std::uint64_t(1) << (first & 63);
+    setBits(m_inSpan.get(), first, last, true);
+    m_spansInUse = true;
+}
+
+void SR_Sampling::splitSpan(int first, int last)
+{
+    Span& span = m_spans[first];
+    const int rest = last + 1;
+    m_spans[rest] = Span{span.region, span.last};
+    span.last = last;
+    m_spanStarts[std::size_t(rest) >> 6] |= std::uint64_t(1) << (rest & 63);
+}
+
+void SR_Sampling::ownList(int x)
+{
+    const int start = spanStartOf(x);
+    Span& span = m_spans[start];
+    const SR_Colour colour = span.region.colour;
+    if (x < span.last)
+        splitSpan(start, x);
+    if (start < x)
+        span.last = x - 1;
+    else
+        m_spanStarts[std::size_t(x) >> 6] &= ~(std::uint64_t(1) << (x & 63));
+    m_inSpan[std::size_t(x) >> 6] &= ~(std::uint64_t(1) << (x & 63));
+    SR_SamplingMask full = SR_SamplingMask::Full();
+    m_lists[x] = m_pool->Allocate(full, colour);
+}
+
 void SR_Sampling::AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c)
 {
     if (m_flattenActive)
@@ -671,6 +730,8 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
         std::fill(m_lists.get(), m_lists.get() + m_width, nullptr);
         m_listsInUse = true;
     }
+    if (!m_spans)
+        m_spans.reset(new Span[std::size_t(m_width)]);
     const int first = x;
     // Locals, so that the stores into the lists and their nodes do not make
     // the loop read its pointers again.
@@ -680,33 +741,57 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
     const SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
     // A copy, which the stores into the nodes cannot change.
     const SR_Colour colour = c;
-    for (; x <= last && masks[x].IsEmpty(); ++x) {
-        const SR_SamplingMask& coverage = pixels[x].coverage;
-        if (coverage.IsFull())
-            continue;
-        if (!coverage.IsEmpty()) {
-            SR_SamplingMask full = SR_SamplingMask::Full();
-            AddWithAlpha(x, full, colour);
+    int end = x;
+    while (end <= last && masks[end].IsEmpty())
+        ++end;
+    while (x < end) {
+        if (InSpan(x)) {
+            // The run's part of a span goes behind the span's one region,
+            // once for all its pixels.
+            const int start = spanStartOf(x);
+            if (start < x)
+                splitSpan(start, x - 1);
+            Span& span = m_spans[x];
+            if (span.last >= end)
+                splitSpan(x, end - 1);
+            SR_Colour& was = span.region.colour;
+            was = over(was, colour, was.a + (1.0f - was.a) * colour.a);
+            x = span.last + 1;
             continue;
         }
-        // Over an uncovered pixel the colour goes behind its regions: all of
-        // a whole first region is shared (and nothing is left for the
-        // others), no region gives a new one.
-        SR_TransparencySubPixel* head = lists[x];
-        if (!head) {
-            SR_SamplingMask full = SR_SamplingMask::Full();
-            lists[x] = pool.Allocate(full, colour);
-        } else if (head->mask.IsFull()) {
-            head->colour = over(head->colour, colour, head->colour.a + (1.0f - head->colour.a) * colour.a);
-        } else {
-            SR_SamplingMask full = SR_SamplingMask::Full();
-#if defined(__x86_64__)
-            if (m_clipsWide) {
-                head->AddBehindAllWide(full, colour, pool);
+        const int stop = nextInSpan(x, end);
+        for (; x < stop; ++x) {
+            const SR_SamplingMask& coverage = pixels[x].coverage;
+            if (coverage.IsFull())
+                continue;
+            if (!coverage.IsEmpty()) {
+                SR_SamplingMask full = SR_SamplingMask::Full();
+                AddWithAlpha(x, full, colour);
                 continue;
             }
+            // Over an uncovered pixel the colour goes behind its regions: all
+            // of a whole first region is shared (and nothing is left for the
+            // others), no region gives a new one, which uncovered pixels
+            // without regions next to it share as a span.
+            SR_TransparencySubPixel* head = lists[x];
+            if (!head) {
+                int to = x + 1;
+                while (to < stop && !lists[to] && pixels[to].coverage.IsEmpty())
+                    ++to;
+                newSpan(x, to - 1, colour);
+                x = to - 1;
+            } else if (head->mask.IsFull()) {
+                head->colour = over(head->colour, colour, head->colour.a + (1.0f - head->colour.a) * colour.a);
+            } else {
+                SR_SamplingMask full = SR_SamplingMask::Full();
+#if defined(__x86_64__)
+                if (m_clipsWide) {
+                    head->AddBehindAllWide(full, colour, pool);
+                    continue;
+                }
 #endif
-            head->AddBehindAll(full, colour, pool);
+                head->AddBehindAll(full, colour, pool);
+            }
         }
     }
     // Every pixel of first .. x - 1 is drawn now: those covered were
@@ -976,7 +1061,7 @@ int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colo
             std::fill(m_lists.get(), m_lists.get() + m_width, nullptr);
             m_listsInUse = true;
         }
-        SR_TransparencySubPixel* const head = m_lists[x];
+        SR_TransparencySubPixel* const head = listAt(x);
         if (!head)
             m_lists[x] = m_pool->Allocate(m, c);
 #if defined(__x86_64__)
@@ -1028,7 +1113,7 @@ void SR_Sampling::AddOpaque(int x, SR_SamplingMask& m, const SR_Colour& c)
 {
     SR_SubPixel& pixel = m_pixels[x];
     if (m_listsInUse)
-        for (SR_TransparencySubPixel* region = m_lists[x]; region; region = region->next) {
+        for (SR_TransparencySubPixel* region = listAt(x); region; region = region->next) {
             SR_SamplingMask overlap = region->mask;
             overlap.Intersection(m);
             pixel.Add(overlap, over(region->colour, c, 1.0f));
@@ -1092,6 +1177,40 @@ __attribute__((target("popcnt"))) void SR_Sampling::thinOneCounted(int x, SR_Sam
 #endif
 
 #if defined(__SSE2__)
+// composeFours's pixels of the span starting at first, each an uncovered
+// pixel under the span's one region: the same sum for all, composed over
+// each pixel's target, a target as the one before it written as that one
+// was. The span's last pixel is returned.
+template <bool kCounted, bool kRedFirst>
+[[gnu::always_inline]] inline int SR_Sampling::composeSpan(int first, unsigned char* row) const
+{
+    const Span& span = m_spans[first];
+    const int last = span.last;
+    const float f = kCounted ? span.region.mask.CountedCoverage() : span.region.mask.Coverage();
+    const __m128 sum = _mm_add_ps(_mm_loadu_ps(&m_pixels[first].colour.b),
+                                  _mm_mul_ps(_mm_loadu_ps(&span.region.colour.b), _mm_set1_ps(f)));
+    unsigned char* pixel = row + std::size_t(first) * 4;
+    std::uint32_t under, composed;
+    std::memcpy(&under, pixel, 4);
+    composeOverOne(sum, pixel, kRedFirst);
+    std::memcpy(&composed, pixel, 4);
+    const __m128i unders = _mm_set1_epi32(int(under)), composedFour = _mm_set1_epi32(int(composed));
+    int x = first + 1;
+    for (; x + 3 <= last; x += 4) {
+        pixel = row + std::size_t(x) * 4;
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, unders)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), composedFour);
+            continue;
+        }
+        for (int k = 0; k < 4; ++k)
+            composeOverOne(sum, pixel + 4 * k, kRedFirst);
+    }
+    for (; x <= last; ++x)
+        composeOverOne(sum, row + std::size_t(x) * 4, kRedFirst);
+    return last;
+}
+
 // composeRow's loop for four-byte pixels written opaque, the order of their
 // channels fixed: runs of drawn, fully covered pixels are written four at a
 // time, filled stretches converted once. Whether no pixel read the target
@@ -1106,6 +1225,7 @@ template <bool kCounted, bool kRedFirst, bool kLists>
     const std::uint8_t* const drawn = m_drawn.get();
     const std::uint64_t* const hiddenWords = m_hidden.get();
     const SR_TransparencySubPixel* const* const lists = kLists ? m_lists.get() : nullptr;
+    const std::uint64_t* const spanStarts = m_spanStarts.get();
     const auto hidden = [hiddenWords](int at) { return (hiddenWords[std::size_t(at) >> 6] >> (at & 63) & 1u) != 0; };
     const Run* run = m_runs.get();
     const Run* const runsEnd = run + m_runCount;
@@ -1138,6 +1258,13 @@ template <bool kCounted, bool kRedFirst, bool kLists>
         }
         if (x > highest)
             break;
+        if constexpr (kLists) {
+            if (spanStarts[std::size_t(x) >> 6] >> (x & 63) & 1u) {
+                x = composeSpan<kCounted, kRedFirst>(x, row);
+                alone = false;
+                continue;
+            }
+        }
         unsigned char* const pixel = row + std::size_t(x) * 4;
         if (!drawn[x]) {
             alone = false;
@@ -1253,7 +1380,7 @@ __attribute__((always_inline)) inline void SR_Sampling::composeRow(const SR_Opti
             continue;
         }
         SR_SamplingMask const& coverage = m_pixels[x].coverage;
-        const SR_TransparencySubPixel* list = m_listsInUse ? m_lists[x] : nullptr;
+        const SR_TransparencySubPixel* list = List(x);
         SR_Colour colour = m_pixels[x].colour;
 #if defined(__SSE2__)
         // The sum in one vector: the same multiply and add per lane.

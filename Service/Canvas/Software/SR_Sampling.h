@@ -331,7 +331,13 @@ public:
     bool ThinsTransparency() const { return !(m_exact && m_pool); }
     bool AntiAliasedMasks() const { return m_antiAliasedMasks; }
     const SR_SubPixel& Pixel(int x) const { return m_pixels[x]; }
-    const SR_TransparencySubPixel* List(int x) const { return m_listsInUse ? m_lists[x] : nullptr; }
+    // Pixel x's regions; a pixel of a span shares the span's one region.
+    const SR_TransparencySubPixel* List(int x) const
+    {
+        if (!m_listsInUse)
+            return nullptr;
+        return InSpan(x) ? &m_spans[spanStartOf(x)].region : m_lists[x];
+    }
 
     SR_MaskLine& ShapeLine() { return m_shapeLine; }
     SR_MaskLine& GroupLine() { return m_groupLine; }
@@ -351,6 +357,10 @@ private:
     // blue first, with transparency lists in use or not.
     template <bool kCounted, bool kRedFirst, bool kLists>
     bool composeFours(unsigned char* row) const;
+    // composeFours's pixels of the span starting at first; its last pixel
+    // is returned.
+    template <bool kCounted, bool kRedFirst>
+    int composeSpan(int first, unsigned char* row) const;
     template <class T>
     void composeCounted(const SR_Options& options, T* row, unsigned char channels, unsigned char rOff,
                         unsigned char gOff, unsigned char bOff, unsigned char aOff, const T* previous) const;
@@ -439,6 +449,53 @@ private:
     // transparency lists.
     void AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c);
 
+    // Spans: a stretch of uncovered pixels whose lists would each be one
+    // whole region of the same colour keeps that region once. Only whole
+    // transparent runs (BlendRun) make and add to spans; any other add to a
+    // pixel of a span first gives the pixel its own list (ownList), so the
+    // pixels and lists are always those the pixel-by-pixel adds would leave.
+    struct Span
+    {
+        SR_TransparencySubPixel region;
+        int last;
+    };
+    bool InSpan(int x) const { return m_inSpan[std::size_t(x) >> 6] >> (x & 63) & 1u; }
+    // The first pixel of the span holding x.
+    int spanStartOf(int x) const
+    {
+        int word = x >> 6;
+        std::uint64_t bits = m_spanStarts[std::size_t(word)] & (~std::uint64_t(0) >> (63 - (x & 63)));
+        while (!bits)
+            bits = m_spanStarts[std::size_t(--word)];
+        return (word << 6) + 63 - __builtin_clzll(bits);
+    }
+    // The first pixel from x on, at most to, in a span (to when none is).
+    int nextInSpan(int x, int to) const
+    {
+        while (x < to) {
+            const std::uint64_t ahead = m_inSpan[std::size_t(x) >> 6] >> (x & 63);
+            if (ahead)
+                return std::min(x + __builtin_ctzll(ahead), to);
+            x = (x | 63) + 1;
+        }
+        return to;
+    }
+    // A span of colour c over pixels first .. last, none of them in one.
+    void newSpan(int first, int last, const SR_Colour& c);
+    // The span starting at first ends at last; the rest starts one of its
+    // own.
+    void splitSpan(int first, int last);
+    // Pixel x, of a span, leaves it with a list of the span's region.
+    void ownList(int x);
+    // Pixel x's list head, to be added to.
+    SR_TransparencySubPixel*& listAt(int x)
+    {
+        if (InSpan(x))
+            ownList(x);
+        return m_lists[x];
+    }
+    static void setBits(std::uint64_t* words, int first, int last, bool on);
+
     bool m_exact;
     bool m_antiAliasedMasks;
     // Transparent colours are thinned, or clipped into exact lists, in AVX2
@@ -452,6 +509,13 @@ private:
     SR_WideMaskLine m_counterLine;
     bool m_listsInUse = false;
     std::unique_ptr<SR_TransparencySubPixel*[]> m_lists;
+    // Made with the lists; m_spans[first] is the span starting at first.
+    // Bit x % 64 of word x / 64: a span starts at pixel x, pixel x lies in
+    // a span.
+    bool m_spansInUse = false;
+    std::unique_ptr<Span[]> m_spans;
+    std::unique_ptr<std::uint64_t[]> m_spanStarts;
+    std::unique_ptr<std::uint64_t[]> m_inSpan;
     SR_TSP_MemoryPool* m_pool;
     std::vector<const SR_MaskLine*> m_clipping;
     mutable bool m_full = false;

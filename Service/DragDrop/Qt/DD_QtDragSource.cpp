@@ -26,9 +26,8 @@ void DD_QtDragSource::UseFactoryForTests(Factory factory)
     InstalledFactory() = std::move(factory);
 }
 
-DD_QtDragSource::DD_QtDragSource(DD_DragSource& source, QWidget* widget)
-    : m_source(source)
-    , m_widget(widget)
+DD_QtDragSource::DD_QtDragSource(DD_DragSource&, QWidget* widget)
+    : m_widget(widget)
 {}
 
 Qt::DropActions DD_QtDragSource::ActionsOf(const DD_DropMode& mode)

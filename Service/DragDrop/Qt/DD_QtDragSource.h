@@ -33,6 +33,5 @@ public:
     static int KindOf(Qt::DropAction action);
 
 private:
-    DD_DragSource& m_source;
     QPointer<QWidget> m_widget;
 };

@@ -836,6 +836,224 @@ TEST(SR_Sampling, AFullMaskBehindRegionsAddsAsEveryBitDoes)
     }
 }
 
+namespace {
+// One step of a row: a run of whole pixels of a transparent colour (cut
+// where the mask line holds a partial mask, as a shape's own edges cut its
+// runs), a transparent edge (columns of one pixel), an opaque pixel or edge,
+// or a flatten group switched on or off.
+struct RowStep
+{
+    enum Kind { kRun, kEdge, kOpaque, kFlatten } kind;
+    int first;
+    int last;
+    SR_Colour colour;
+    // kRun: a pixel of the run whose mask is columns 3 .. 10 (none when
+    // negative); kEdge and kOpaque: the columns first .. last of pixel
+    // at (0 .. 16 for a whole pixel).
+    int at = -1;
+};
+
+// The steps done with whole runs (BlendRun), or each run's pixels added
+// alone as whole masks; the mask line is the shape line of the sampling.
+void DoRow(SR_Sampling& s, SR_MaskLine& line, const std::vector<RowStep>& steps, bool runs)
+{
+    for (const RowStep& step : steps) {
+        switch (step.kind) {
+        case RowStep::kRun: {
+            if (step.at >= 0)
+                line[step.at] = Columns(3, 11);
+            for (int x = step.first; x <= step.last;) {
+                if (!line[x].IsEmpty()) {
+                    SR_SamplingMask m = line[x];
+                    s.AddWithAlpha(x, m, step.colour);
+                    ++x;
+                } else if (runs) {
+                    x = s.BlendRun(x, step.last, line, step.colour);
+                } else {
+                    SR_SamplingMask full = SR_SamplingMask::Full();
+                    s.AddWithAlpha(x, full, step.colour);
+                    ++x;
+                }
+            }
+            if (step.at >= 0)
+                line[step.at].SetEmpty();
+            break;
+        }
+        case RowStep::kEdge:
+        case RowStep::kOpaque: {
+            SR_SamplingMask m = step.first == 0 && step.last == 16 ? SR_SamplingMask::Full() : Columns(step.first, step.last);
+            if (step.kind == RowStep::kEdge)
+                s.AddWithAlpha(step.at, m, step.colour);
+            else
+                s.AddNoAlpha(step.at, m, step.colour);
+            break;
+        }
+        case RowStep::kFlatten:
+            s.SetFlattenActive(step.first != 0);
+            break;
+        }
+    }
+}
+
+// Every pixel's coverage, colour and regions, bit for bit, then the rows
+// composed in each layout Compose has a loop of its own for.
+void ExpectSameRow(const SR_Sampling& a, const SR_Sampling& b, int width, const std::string& name)
+{
+    const auto sameMask = [](const SR_SamplingMask& p, const SR_SamplingMask& q) {
+        return p.state == q.state && (!p.IsPartial() || std::memcmp(p.rows, q.rows, sizeof p.rows) == 0);
+    };
+    for (int x = 0; x < width; ++x) {
+        ASSERT_TRUE(sameMask(a.Pixel(x).coverage, b.Pixel(x).coverage)) << name << ", pixel " << x;
+        ASSERT_EQ(std::memcmp(&a.Pixel(x).colour, &b.Pixel(x).colour, sizeof(SR_Colour)), 0) << name << ", pixel " << x;
+        ASSERT_EQ(a.Hidden(x), b.Hidden(x)) << name << ", pixel " << x;
+        const SR_TransparencySubPixel* la = a.List(x);
+        const SR_TransparencySubPixel* lb = b.List(x);
+        int region = 0;
+        for (; la && lb; la = la->next, lb = lb->next, ++region) {
+            ASSERT_TRUE(sameMask(la->mask, lb->mask)) << name << ", pixel " << x << ", region " << region;
+            ASSERT_EQ(std::memcmp(&la->colour, &lb->colour, sizeof(SR_Colour)), 0)
+                << name << ", pixel " << x << ", region " << region;
+        }
+        ASSERT_EQ(la == nullptr, lb == nullptr) << name << ", pixel " << x << ", region " << region;
+    }
+    ASSERT_EQ(a.Full(), b.Full()) << name;
+    // A target of stretches of one colour (as a cleared background is) and
+    // of pixels each unlike the one before.
+    std::vector<unsigned char> target(std::size_t(width) * 4);
+    for (int x = 0; x < width; ++x)
+        for (int k = 0; k < 4; ++k)
+            target[std::size_t(x) * 4 + std::size_t(k)] =
+                (x / 9) % 3 == 1 ? static_cast<unsigned char>(x * 7 + k * 31) : static_cast<unsigned char>(200 + k);
+    for (const bool redFirst : {false, true}) {
+        std::vector<unsigned char> rowA = target, rowB = target;
+        const unsigned char r = redFirst ? 0 : 2, bl = redFirst ? 2 : 0;
+        a.Compose<unsigned char>(SR_Options(true, false), rowA.data(), 4, r, 1, bl, 3);
+        b.Compose<unsigned char>(SR_Options(true, false), rowB.data(), 4, r, 1, bl, 3);
+        ASSERT_EQ(rowA, rowB) << name << (redFirst ? ", red first" : ", blue first");
+    }
+    for (const bool alpha : {false, true}) {
+        std::vector<unsigned char> rowA = target, rowB = target;
+        a.Compose<unsigned char>(SR_Options(true, alpha), rowA.data(), 4, 2, 1, 0, 3);
+        b.Compose<unsigned char>(SR_Options(true, alpha), rowB.data(), 4, 2, 1, 0, 3);
+        ASSERT_EQ(rowA, rowB) << name << (alpha ? ", alpha written" : ", three channels of four");
+        std::vector<short> wideA(std::size_t(width) * 3, 1000), wideB = wideA;
+        a.Compose<short>(SR_Options(true, alpha), wideA.data(), 3, 2, 1, 0, 0);
+        b.Compose<short>(SR_Options(true, alpha), wideB.data(), 3, 2, 1, 0, 0);
+        ASSERT_EQ(wideA, wideB) << name << ", 16-bit channels";
+    }
+}
+} // namespace
+
+// Whole transparent runs keep stretches of uncovered pixels under one region
+// as spans; whatever else reaches a pixel of a span, and however spans are
+// cut, the row must hold and compose what adding each pixel alone leaves.
+TEST(SR_Sampling, RunsOverSpansLeaveWhatEachPixelAddedAloneLeaves)
+{
+    constexpr int kWidth = 200;
+    const SR_Colour half(40.0f, 90.5f, 120.25f, 0.5f), quarter(10.0f, 20.0f, 30.0f, 0.25f),
+        most(100.0f, 50.0f, 25.0f, 0.875f), opaque(10.0f, 200.0f, 30.0f, 1.0f);
+    using K = RowStep;
+    struct Case
+    {
+        const char* name;
+        std::vector<RowStep> steps;
+    };
+    const Case cases[] = {
+        {"one run over uncovered pixels", {{K::kRun, 10, 50, half}}},
+        {"runs over each other in part", {{K::kRun, 10, 50, half}, {K::kRun, 30, 90, quarter}, {K::kRun, 0, 40, most}}},
+        {"a run inside a span", {{K::kRun, 0, 150, half}, {K::kRun, 60, 70, quarter}, {K::kRun, 65, 65, most}}},
+        {"a run over the whole row, twice", {{K::kRun, 0, kWidth - 1, half}, {K::kRun, 0, kWidth - 1, quarter}}},
+        {"spans across words cut at their edges",
+         {{K::kRun, 60, 140, half}, {K::kEdge, 2, 9, quarter, 63}, {K::kEdge, 2, 9, quarter, 64},
+          {K::kEdge, 0, 5, most, 127}, {K::kEdge, 0, 5, most, 128}, {K::kRun, 50, 150, quarter}}},
+        {"edges at a span's first and last pixels and beside them",
+         {{K::kRun, 20, 40, half}, {K::kEdge, 4, 12, quarter, 20}, {K::kEdge, 4, 12, quarter, 40},
+          {K::kEdge, 4, 12, quarter, 19}, {K::kEdge, 4, 12, quarter, 41}, {K::kRun, 15, 45, most}}},
+        {"a one-pixel span cut", {{K::kRun, 5, 5, half}, {K::kEdge, 1, 15, quarter, 5}, {K::kRun, 4, 6, most}}},
+        {"a run cut by its own edge inside a span",
+         {{K::kRun, 0, 100, half}, {K::kRun, 10, 90, quarter, 50}, {K::kRun, 10, 90, most, 10}}},
+        {"opaque pixels inside a span, whole and in part",
+         {{K::kRun, 0, 80, half}, {K::kOpaque, 0, 16, opaque, 30}, {K::kOpaque, 0, 7, opaque, 31},
+          {K::kOpaque, 9, 16, opaque, 0}, {K::kOpaque, 0, 16, opaque, 80}, {K::kRun, 0, 80, quarter}}},
+        {"whole pixels between partial ones under a run",
+         {{K::kOpaque, 0, 16, opaque, 20}, {K::kOpaque, 0, 8, opaque, 21}, {K::kOpaque, 0, 16, opaque, 22},
+          {K::kEdge, 8, 16, half, 23}, {K::kOpaque, 0, 16, opaque, 24}, {K::kRun, 10, 40, quarter},
+          {K::kRun, 15, 30, most}}},
+        {"spans at both ends of the row",
+         {{K::kRun, 0, 9, half}, {K::kRun, kWidth - 10, kWidth - 1, half}, {K::kEdge, 0, 4, quarter, 0},
+          {K::kEdge, 12, 16, quarter, kWidth - 1}, {K::kRun, 0, kWidth - 1, most}}},
+        {"a run over spans and listed pixels by turns",
+         {{K::kRun, 0, 120, half}, {K::kEdge, 3, 13, quarter, 10}, {K::kEdge, 3, 13, quarter, 12},
+          {K::kEdge, 3, 13, quarter, 14}, {K::kEdge, 3, 13, quarter, 70}, {K::kRun, 5, 100, most},
+          {K::kRun, 0, 120, quarter}}},
+        {"a flatten group over a span",
+         {{K::kRun, 0, 60, half}, {K::kFlatten, 1, 0, half}, {K::kRun, 20, 40, quarter}, {K::kEdge, 0, 9, most, 50},
+          {K::kFlatten, 0, 0, half}, {K::kRun, 0, 60, most}}},
+        {"an opaque colour and a clear one as runs",
+         {{K::kRun, 0, 60, half}, {K::kRun, 20, 40, opaque}, {K::kRun, 0, 60, SR_Colour(1, 2, 3, 0.0f)}}},
+    };
+    SR_MaskLine line(kWidth, 0);
+    line.Touch(0, kWidth - 1);
+    for (const Case& c : cases) {
+        std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> poolA(SR_Sampling::CreatePool(kWidth)),
+            poolB(SR_Sampling::CreatePool(kWidth));
+        SR_Sampling a(kWidth, 0, true, true, poolA.get()), b(kWidth, 0, true, true, poolB.get());
+        // The second row is made over what the first left, as the next
+        // canvas row is.
+        for (int row = 0; row < 2; ++row) {
+            a.Reset(row);
+            b.Reset(row);
+            DoRow(a, line, c.steps, true);
+            DoRow(b, line, c.steps, false);
+            ExpectSameRow(a, b, kWidth, std::string(c.name) + (row ? ", second row" : ""));
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
+// Random rows of the same steps: runs, edges and opaque pixels over each
+// other in any order, over rows made before.
+TEST(SR_Sampling, RandomRowsOverSpansLeaveWhatEachPixelAddedAloneLeaves)
+{
+    constexpr int kWidth = 150;
+    std::mt19937 rng(2024);
+    SR_MaskLine line(kWidth, 0);
+    line.Touch(0, kWidth - 1);
+    std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> poolA(SR_Sampling::CreatePool(kWidth)),
+        poolB(SR_Sampling::CreatePool(kWidth));
+    SR_Sampling a(kWidth, 0, true, true, poolA.get()), b(kWidth, 0, true, true, poolB.get());
+    for (int trial = 0; trial < 300; ++trial) {
+        std::vector<RowStep> steps;
+        const int count = 1 + int(rng() % 16);
+        for (int k = 0; k < count; ++k) {
+            const SR_Colour colour(float(rng() % 256) * 0.5f, float(rng() % 256) * 0.5f, float(rng() % 256) * 0.5f,
+                                   0.125f * float(1 + rng() % 7));
+            const int kind = int(rng() % 10);
+            const int x = int(rng() % kWidth);
+            if (kind < 5) {
+                const int last = std::min(kWidth - 1, x + int(rng() % 90));
+                const int at = rng() % 3 == 0 ? x + int(rng() % std::uint32_t(last - x + 1)) : -1;
+                steps.push_back({RowStep::kRun, x, last, colour, at});
+            } else if (kind < 8) {
+                const int first = int(rng() % 16);
+                steps.push_back({RowStep::kEdge, first, first + 1 + int(rng() % std::uint32_t(16 - first)), colour, x});
+            } else {
+                const int first = int(rng() % 16);
+                const SR_Colour solid(colour.b, colour.g, colour.r, 1.0f);
+                steps.push_back({RowStep::kOpaque, rng() % 2 ? 0 : first, 16, solid, x});
+            }
+        }
+        a.Reset(trial);
+        b.Reset(trial);
+        DoRow(a, line, steps, true);
+        DoRow(b, line, steps, false);
+        ExpectSameRow(a, b, kWidth, "trial " + std::to_string(trial));
+        if (HasFatalFailure())
+            return;
+    }
+}
+
 // An opaque full mask added straight over a partly covered pixel must leave
 // the pixel, its hidden bit and its composed bytes as AddNoAlpha of the
 // full mask does, whatever lies there: nothing, an edge's columns, one
