@@ -250,10 +250,7 @@ public:
                     m_hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
                 }
             }
-            m_nothingDrawn = false;
-            m_drawn[x] = 1;
-            m_lowest = x < m_lowest ? x : m_lowest;
-            m_highest = x > m_highest ? x : m_highest;
+            MarkDrawn(x);
             return;
         }
         m.Difference(pixel.coverage);
@@ -286,10 +283,7 @@ public:
         std::fill(std::begin(pixel.coverage.rows), std::end(pixel.coverage.rows), 0xffffffffu);
         pixel.coverage.SetFull();
         m_hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
-        m_nothingDrawn = false;
-        m_drawn[x] = 1;
-        m_lowest = x < m_lowest ? x : m_lowest;
-        m_highest = x > m_highest ? x : m_highest;
+        MarkDrawn(x);
     }
     void AddWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c)
     {
@@ -391,6 +385,14 @@ private:
             at = upTo;
         }
     }
+    // Pixel x was added to.
+    void MarkDrawn(int x)
+    {
+        m_nothingDrawn = false;
+        m_drawn[x] = 1;
+        m_lowest = x < m_lowest ? x : m_lowest;
+        m_highest = x > m_highest ? x : m_highest;
+    }
     // The pixel marked drawn after an add: a coverage with every bit set
     // becomes full, the flatten group takes m.
     void Finish(int x, const SR_SamplingMask& m)
@@ -400,10 +402,7 @@ private:
             coverage.SetFull();
         if (coverage.IsFull())
             m_hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
-        m_nothingDrawn = false;
-        m_drawn[x] = 1;
-        m_lowest = x < m_lowest ? x : m_lowest;
-        m_highest = x > m_highest ? x : m_highest;
+        MarkDrawn(x);
         if (m_flattenActive)
             m_flatten[x].Union(m);
     }

@@ -20,6 +20,17 @@ SR_SamplingMask Columns(int first, int last)
     return m;
 }
 
+// A partial mask of the given samples (allBut: of all samples but those).
+SR_SamplingMask Samples(std::initializer_list<int> bits, bool allBut)
+{
+    SR_SamplingMask m;
+    m.state = SR_SamplingMask::ePartial;
+    std::fill(std::begin(m.rows), std::end(m.rows), allBut ? 0xffffffffu : 0u);
+    for (const int bit : bits)
+        m.rows[bit / 32] ^= 1u << (bit % 32);
+    return m;
+}
+
 const SR_Colour kRed(0, 0, 255, 1);
 const SR_Colour kBlue(255, 0, 0, 1);
 
@@ -1068,19 +1079,11 @@ TEST(SR_Sampling, AFullOpaqueAddOverAPixelAddsAsTheFullMaskDoes)
         SR_SamplingMask transparent = SR_SamplingMask::Empty();
         bool flatten = false;
     };
-    auto bitsOf = [](std::initializer_list<int> bits, bool allBut) {
-        SR_SamplingMask m;
-        m.state = SR_SamplingMask::ePartial;
-        std::fill(std::begin(m.rows), std::end(m.rows), allBut ? 0xffffffffu : 0u);
-        for (const int bit : bits)
-            m.rows[bit / 32] ^= 1u << (bit % 32);
-        return m;
-    };
     std::vector<Case> cases = {
         {"nothing", {}},
         {"an edge's columns", {Columns(0, 5)}},
-        {"one sample", {bitsOf({77}, false)}},
-        {"all samples but one", {bitsOf({255}, true)}},
+        {"one sample", {Samples({77}, false)}},
+        {"all samples but one", {Samples({255}, true)}},
         {"two edges meeting", {Columns(0, 3), Columns(11, 16)}},
         {"covered whole", {SR_SamplingMask::Full()}},
         {"transparent regions", {Columns(2, 9)}, Columns(6, 14)},
@@ -1137,17 +1140,9 @@ TEST(SR_Sampling, AFullOpaqueAddOverAPixelAddsAsTheFullMaskDoes)
 // does: no sample, one, a column, all but one, all, random masks.
 TEST(SR_Sampling, TheFirstOpaqueMaskOverAPixelAddsAsTheLongWayDoes)
 {
-    auto bitsOf = [](std::initializer_list<int> bits, bool allBut) {
-        SR_SamplingMask m;
-        m.state = SR_SamplingMask::ePartial;
-        std::fill(std::begin(m.rows), std::end(m.rows), allBut ? 0xffffffffu : 0u);
-        for (const int bit : bits)
-            m.rows[bit / 32] ^= 1u << (bit % 32);
-        return m;
-    };
     std::vector<std::pair<std::string, SR_SamplingMask>> cases = {
-        {"no sample", bitsOf({}, false)},           {"one sample", bitsOf({131}, false)}, {"a column", Columns(7, 8)},
-        {"all samples but one", bitsOf({0}, true)}, {"all samples", bitsOf({}, true)},
+        {"no sample", Samples({}, false)},           {"one sample", Samples({131}, false)}, {"a column", Columns(7, 8)},
+        {"all samples but one", Samples({0}, true)}, {"all samples", Samples({}, true)},
     };
     std::mt19937 rng(29);
     for (int k = 0; k < 32; ++k) {
