@@ -100,16 +100,6 @@ void SR_ScanLine::AddPartialSegment(float x0, float x1, SR_PartialSegmentInfo co
     m_partialCount = std::uint32_t(partial.size());
 }
 
-void SR_ScanLine::View(float const* top, std::size_t topCount, SR_PartialSegment const* partial,
-                       std::size_t partialCount)
-{
-    m_own.reset();
-    m_top = top;
-    m_topCount = std::uint32_t(topCount);
-    m_partial = partial;
-    m_partialCount = std::uint32_t(partialCount);
-}
-
 bool SR_ScanLine::SameSpansAs(SR_ScanLine const& other) const
 {
     // The same bits give the same masks.
@@ -429,10 +419,12 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
         // Shades one pixel's partial mask and empties it for the next row.
         const auto shade = [&](int x, SR_SamplingMask& m) {
             if (opaque) {
-                if (m.IsFull() && s.FillEmpty(x, colour))
+                if (!m.IsFull())
+                    s.AddNoAlpha(x, m, colour);
+                else if (s.FillEmpty(x, colour))
                     filled = true;
                 else
-                    s.AddNoAlpha(x, m, colour);
+                    s.AddFullNoAlpha(x, colour);
             } else {
                 s.AddWithAlpha(x, m, colour);
             }
@@ -466,8 +458,7 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
                             x = next - 1;
                             continue;
                         }
-                        SR_SamplingMask full = SR_SamplingMask::Full();
-                        s.AddNoAlpha(x, full, colour);
+                        s.AddFullNoAlpha(x, colour);
                         continue;
                     }
                     shade(x, m);
@@ -665,7 +656,10 @@ void SR_RowEdge::Set(SR_Point p, SR_Point q, int first, int end, int height, int
     xmin = std::min(p.x, q.x);
     xmax = std::max(p.x, q.x);
     info.direction = q.x > p.x ? 1.0f : -1.0f;
-    if (p.x == q.x) {
+    // Ends too close in x for a float slope (it would be infinite, and its
+    // crossings NaN) make an upright edge too.
+    const float slope = p.x == q.x || p.y == q.y ? 0.0f : SR_Segment{p, q}.M();
+    if (p.x == q.x || std::isinf(slope)) {
         kind = eUpright;
         from = ymin < 0.0f ? 0 : int(ymin) + 1;
         to = lastRow;
@@ -681,9 +675,8 @@ void SR_RowEdge::Set(SR_Point p, SR_Point q, int first, int end, int height, int
         return;
     }
     kind = eSloped;
-    const SR_Segment segment{p, q};
-    info.slope = segment.M();
-    info.intercept = segment.B(info.slope);
+    info.slope = slope;
+    info.intercept = SR_Segment{p, q}.B(slope);
     step = 1.0 / double(info.slope);
     from = std::max(firstRow, first);
     to = lastRow;
@@ -791,6 +784,11 @@ void appendRows(SR_FlatRows& flat, int first, int count, int height, int width, 
     // row, is put in order as the sort puts two. The segments close up over
     // the room their rows did not use.
     const auto topBase = std::uint32_t(flat.top.size()), partialBase = std::uint32_t(flat.partial.size());
+    const std::size_t rowsBefore = flat.topAt.size();
+    flat.topAt.resize(rowsBefore + rows);
+    flat.partialAt.resize(rowsBefore + rows);
+    std::uint32_t* const topStarts = flat.topAt.data() + rowsBefore;
+    std::uint32_t* const partialStarts = flat.partialAt.data() + rowsBefore;
     std::uint32_t topBegin = 0, partialEnd = 0;
     for (std::size_t r = 0; r < rows; ++r) {
         const std::uint32_t topEnd = topAt[r];
@@ -801,30 +799,73 @@ void appendRows(SR_FlatRows& flat, int first, int count, int height, int width, 
             std::sort(sortedTop + topBegin, sortedTop + topEnd);
         }
         topBegin = topEnd;
-        flat.topAt.push_back(topBase + topEnd);
-        for (std::uint32_t k = partialFrom[r]; k < partialAt[r]; ++k)
-            sortedPartial[partialEnd++] = sortedPartial[k];
-        flat.partialAt.push_back(partialBase + partialEnd);
+        topStarts[r] = topBase + topEnd;
+        // Rows that filled their room so far stay where they are.
+        if (partialEnd == partialFrom[r])
+            partialEnd = partialAt[r];
+        else
+            for (std::uint32_t k = partialFrom[r]; k < partialAt[r]; ++k)
+                sortedPartial[partialEnd++] = sortedPartial[k];
+        partialStarts[r] = partialBase + partialEnd;
     }
     flat.top.insert(flat.top.end(), sortedTop, sortedTop + topCount);
     flat.partial.insert(flat.partial.end(), sortedPartial, sortedPartial + partialEnd);
 }
 } // namespace
 
+namespace {
+// The outlines' edges in the order a polygon walks them.
+template <class Edge>
+void eachEdge(std::span<const std::vector<SR_Point>> outlines, bool reverse, Edge edge)
+{
+    for (std::vector<SR_Point> const& outline : outlines) {
+        const std::size_t n = outline.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            if (reverse)
+                edge(outline[n - 1 - k], outline[(2 * n - 2 - k) % n]);
+            else
+                edge(outline[k], outline[(k + 1) % n]);
+        }
+    }
+}
+} // namespace
+
 void SR_AppendPolygonRows(SR_FlatRows& rows, std::span<const std::vector<SR_Point>> outlines, bool reverse,
                           int first, int count, int height, int width, bool antiAliased)
 {
-    appendRows(rows, first, count, height, width, antiAliased, [&](auto edge) {
-        for (std::vector<SR_Point> const& outline : outlines) {
-            const std::size_t n = outline.size();
-            for (std::size_t k = 0; k < n; ++k) {
-                if (reverse)
-                    edge(outline[n - 1 - k], outline[(2 * n - 2 - k) % n]);
-                else
-                    edge(outline[k], outline[(k + 1) % n]);
-            }
+    appendRows(rows, first, count, height, width, antiAliased, [&](auto edge) { eachEdge(outlines, reverse, edge); });
+}
+
+bool SR_PolygonRowsReach(std::span<const std::vector<SR_Point>> outlines, bool reverse, int first, int count,
+                         int height, int width, bool antiAliased, float& from, float& to)
+{
+    from = std::numeric_limits<float>::infinity();
+    to = -from;
+    bool known = true;
+    auto take = [&](float x) {
+        known = known && !std::isnan(x);
+        from = std::min(from, x);
+        to = std::max(to, x);
+    };
+    eachEdge(outlines, reverse, [&](SR_Point p, SR_Point q) {
+        SR_RowEdge edge;
+        edge.Set(p, q, first, first + count, height, width, antiAliased);
+        edge.from = std::max(edge.from, first);
+        if (edge.from > edge.to)
+            return;
+        // Crossings and segments of upright and level edges are their ends;
+        // a sloped edge's segments lie between its ends, and its crossings,
+        // (r - intercept) / slope in floats, move one way as r grows.
+        if (edge.kind != SR_RowEdge::eSloped || antiAliased) {
+            take(edge.xmin);
+            take(edge.xmax);
         }
+        if (edge.kind != SR_RowEdge::eSloped)
+            return;
+        take(edge.Crossing(edge.from));
+        take(edge.Crossing(edge.to));
     });
+    return known;
 }
 
 void SR_AppendPolygonRows(SR_FlatRows& rows, std::span<const SR_Point> outline, int first, int count, int height,
@@ -844,7 +885,41 @@ bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
         return false;
     m_rows.reset();
     m_pending = Pending{first, count, height, width, options.antiAliasedEdges};
+    float left = std::numeric_limits<float>::infinity(), right = -left;
+    for (std::vector<SR_Point> const& outline : m_outlines)
+        for (SR_Point const& point : outline) {
+            left = std::min(left, point.x);
+            right = std::max(right, point.x);
+        }
+    m_pending.left = left;
+    m_pending.right = right;
     return true;
+}
+
+bool SR_Polygon::PendingRowsHidden(SR_Sampling const& s) const
+{
+    const int width = s.width();
+    if (width <= 0)
+        return false;
+    const float last = float(width - 1);
+    // Clamped as a row clamps what it can touch.
+    auto hidden = [&](float a, float b) {
+        return !s.AnyVisible(int(std::clamp(a, 0.0f, last)), int(std::clamp(b, 0.0f, last)));
+    };
+    Pending& pending = m_pending;
+    if (!pending.reachAsked) {
+        // The points' span is only a guess at the rows' reach (a crossing
+        // may round past it): a visible pixel in it makes the rows at once.
+        if (!(pending.left <= pending.right) || !hidden(pending.left, pending.right))
+            return false;
+        pending.reachAsked = true;
+        pending.reachKnown =
+            SR_PolygonRowsReach(m_outlines, m_reverse, pending.first, pending.count, pending.height, pending.width,
+                                pending.antiAliased, pending.reachFrom, pending.reachTo);
+    }
+    if (!pending.reachKnown)
+        return false;
+    return pending.reachFrom > pending.reachTo || hidden(pending.reachFrom, pending.reachTo);
 }
 
 void SR_Polygon::MakeRows() const
@@ -940,6 +1015,10 @@ void SR_Polygon::Shade(SR_Sampling& s)
 {
     if (!m_shader || !InRows(s.y))
         return;
+    // A row over hidden pixels only adds nothing; a polygon hidden whole
+    // makes none of its rows.
+    if (m_pending.count > 0 && PendingRowsHidden(s))
+        return;
     PreparedRows();
     GR_ShaderBackProjector* previous = s.BackProjector();
     s.SetBackProjector(m_backProjector);
@@ -952,6 +1031,8 @@ void SR_Polygon::Shade(SR_Sampling& s)
 void SR_Polygon::Shade(SR_MaskLine& out, SR_Sampling* s) const
 {
     if (!s || !InRows(out.y))
+        return;
+    if (m_pending.count > 0 && PendingRowsHidden(*s))
         return;
     PreparedRows();
     GR_ShaderBackProjector* previous = s->BackProjector();

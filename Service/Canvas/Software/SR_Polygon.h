@@ -185,6 +185,16 @@ private:
     std::unique_ptr<Own> m_own;
 };
 
+inline void SR_ScanLine::View(float const* top, std::size_t topCount, SR_PartialSegment const* partial,
+                              std::size_t partialCount)
+{
+    m_own.reset();
+    m_top = top;
+    m_topCount = std::uint32_t(topCount);
+    m_partial = partial;
+    m_partialCount = std::uint32_t(partialCount);
+}
+
 inline bool SR_ScanLine::PairPixels(std::size_t k, int width, int& first, int& last) const
 {
     const float x0 = m_top[k], x1 = m_top[k + 1];
@@ -253,11 +263,13 @@ struct SR_RowEdge
         x = x0 = xmin;
         x1 = xmax;
     }
+    // Where a sloped edge crosses the top of row r.
+    float Crossing(int r) const { return (float(r) - info.intercept) / info.slope; }
     // Row of a sloped edge.
     void SlopedRow(int r, float width, bool antiAliased, bool& top, float& x, bool& partial, float& x0,
                    float& x1) const
     {
-        const float xr = (float(r) - info.intercept) / info.slope;
+        const float xr = Crossing(r);
         top = float(r) > ymin;
         x = xr;
         partial = false;
@@ -285,6 +297,12 @@ void SR_AppendPolygonRows(SR_FlatRows& rows, std::span<const std::vector<SR_Poin
                           int first, int count, int height, int width, bool antiAliased);
 void SR_AppendPolygonRows(SR_FlatRows& rows, std::span<const SR_Point> outline, int first, int count, int height,
                           int width, bool antiAliased);
+// Bounds from .. to of every top-line crossing and partial segment that
+// SR_AppendPolygonRows gives these rows, found from the edges' ends and
+// first and last rows alone; from > to when they give none. False when a
+// NaN leaves them unknown.
+bool SR_PolygonRowsReach(std::span<const std::vector<SR_Point>> outlines, bool reverse, int first, int count,
+                         int height, int width, bool antiAliased, float& from, float& to);
 
 struct SR_ScanLineContainer
 {
@@ -350,6 +368,10 @@ private:
         return m_rows.get();
     }
     void MakeRows() const;
+    // No row still to be made could touch a pixel s shows, so shading any
+    // would add nothing: the points' span is asked first, the rows' reach
+    // (SR_PolygonRowsReach) only when that is hidden, and kept.
+    bool PendingRowsHidden(SR_Sampling const& s) const;
     // Whether row y is one of the prepared rows, made or not.
     bool InRows(int y) const
     {
@@ -366,6 +388,15 @@ private:
         int height = 0;
         int width = 0;
         bool antiAliased = false;
+        // The outlines' points lie across left .. right.
+        float left = 0.0f;
+        float right = -1.0f;
+        // The rows' reach, once found: reachFrom .. reachTo (empty when
+        // they touch nothing); unknown when not reachKnown.
+        bool reachAsked = false;
+        bool reachKnown = false;
+        float reachFrom = 0.0f;
+        float reachTo = -1.0f;
     };
     mutable Pending m_pending;
     mutable std::unique_ptr<SR_ScanLineContainer> m_rows;

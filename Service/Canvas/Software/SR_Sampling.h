@@ -248,6 +248,29 @@ public:
             pixel.Add(m, c);
         Finish(x, m);
     }
+    // AddNoAlpha of a full mask. Over a partly covered pixel without lists
+    // the colour takes the samples the pixel has left, and the pixel ends
+    // covered whole with every bit set, as the mask's difference, add and
+    // union leave it.
+    void AddFullNoAlpha(int x, const SR_Colour& c)
+    {
+        SR_SubPixel& pixel = m_pixels[x];
+        if (!pixel.coverage.IsPartial() || m_flattenActive || m_listsInUse) {
+            SR_SamplingMask full = SR_SamplingMask::Full();
+            AddNoAlpha(x, full, c);
+            return;
+        }
+        const int rest = 256 - pixel.coverage.Area();
+        if (rest > 0)
+            pixel.colour += c * (float(rest) * 0.00390625f);
+        std::fill(std::begin(pixel.coverage.rows), std::end(pixel.coverage.rows), 0xffffffffu);
+        pixel.coverage.SetFull();
+        m_hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+        m_nothingDrawn = false;
+        m_drawn[x] = 1;
+        m_lowest = x < m_lowest ? x : m_lowest;
+        m_highest = x > m_highest ? x : m_highest;
+    }
     void AddWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c)
     {
 #if defined(__x86_64__)

@@ -523,3 +523,178 @@ TEST(SR_Polygon, BucketedRowsHoldWhatEachRowsEdgesGive)
             }
         }
 }
+
+// The reach of a polygon's rows must hold every crossing and segment of
+// every row, or a polygon taken for hidden would lose pixels; a row holding
+// a NaN would leave it unknown. Shallow edges far out (crossings rounded
+// past the points), the guard band, slivers, holes walked back, rows cut by
+// the canvas, and an edge too steep for a float slope.
+TEST(SR_Polygon, RowsReachHoldsEveryRow)
+{
+    constexpr int kW = 48, kH = 40;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<SR_Point>> outlines;
+        bool reverse;
+    };
+    std::vector<Case> cases = {
+        {"long shallow edges", {{{-5e5f, 2.5f}, {5e5f, 3.75f}, {5e5f, 20.0f}, {-5e5f, 19.3f}}}, false},
+        {"shallow edges inside the canvas", {{{1, 4.1f}, {47, 4.3f}, {46, 30.7f}, {2, 30.2f}}}, false},
+        {"guard band", {{{2, 3}, {1e30f, 3}, {1e30f, 7}, {2, -1e30f}}}, false},
+        {"slivers", {{{0, 10}, {47, 10.02f}, {0, 10.04f}}, {{3, 20}, {3.01f, 35}, {3.02f, 20}}}, false},
+        {"a hole walked back", {{{1, 1}, {30, 1}, {30, 30}, {1, 30}}, {{5, 5}, {5, 20}, {20, 20}, {20, 5}}}, true},
+        {"cut by the canvas", {{{-30, -8}, {80, -3}, {60, 70}, {-4, 45}}}, false},
+        {"left of the canvas", {{{-20, 3}, {-5, 6}, {-9, 30}}}, false},
+        {"widening past the canvas's bottom", {{{0, 0}, {40, 50}, {0, 50}}}, false},
+        {"too steep for a float slope", {{{0, 0}, {1e-40f, 5}, {10, 5}, {10, 0}}}, false},
+    };
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> at(-10, 58), radius(2, 25), jitter(0.2f, 1.0f);
+    for (int k = 0; k < 12; ++k) {
+        const float cx = at(rng), cy = at(rng) * kH / kW, r = radius(rng);
+        const int n = 5 + k * 3;
+        std::vector<SR_Point> star;
+        for (int v = 0; v < n; ++v) {
+            const float a = 6.2831853f * float(v) / float(n), d = r * jitter(rng);
+            star.emplace_back(cx + d * std::cos(a), cy + d * std::sin(a));
+        }
+        cases.push_back({"star", {star}, k % 2 == 1});
+    }
+    for (const bool antiAliased : {true, false})
+        for (const Case& c : cases) {
+            SR_Polygon p(c.reverse, nullptr, nullptr);
+            for (const auto& outline : c.outlines) {
+                p.OpenOutline();
+                for (const SR_Point& q : outline)
+                    p.Add(q.x, q.y);
+                p.CloseOutline();
+            }
+            if (!p.Prepare(kH, kW, SR_Options(antiAliased, false)))
+                continue;
+            const SR_ScanLineContainer* rows = p.Rows();
+            float from = 0, to = 0;
+            const bool known =
+                SR_PolygonRowsReach(p.Outlines(), c.reverse, rows->first, rows->count, kH, kW, antiAliased, from, to);
+            const std::string name = std::string(c.name) + (antiAliased ? "" : ", top lines");
+            EXPECT_TRUE(known) << name;
+            bool nan = false;
+            for (int r = 0; r < rows->count; ++r) {
+                const SR_ScanLine& row = rows->rows[std::size_t(r)];
+                std::vector<float> xs(row.TopCrossings().begin(), row.TopCrossings().end());
+                for (const SR_PartialSegment& segment : row.PartialSegments()) {
+                    xs.push_back(segment.x0);
+                    xs.push_back(segment.x1);
+                }
+                for (const float x : xs) {
+                    nan = nan || std::isnan(x);
+                    if (known) {
+                        ASSERT_TRUE(x >= from && x <= to)
+                            << name << ", row " << rows->first + r << ": " << x << " outside " << from << " .. " << to;
+                    }
+                }
+            }
+            if (nan) {
+                EXPECT_FALSE(known) << name;
+            }
+        }
+}
+
+// Behind an opaque cover with a window, polygons wait to make their rows
+// until one could show: hidden whole, hidden above the window and seen
+// through it, off the canvas's side, an edge too steep for a float slope,
+// long shallow edges. Shaded front to back,
+// as colour and as coverage, they must leave every pixel and coverage line
+// as the same polygons with their rows made at once.
+TEST(SR_Polygon, RowsWaitingBehindCoverShadeAsMadeRows)
+{
+    constexpr int kW = 40, kH = 30;
+    const std::vector<std::vector<SR_Point>> cover = {
+        {{-1, -1}, {41, -1}, {41, 12}, {-1, 12}},       // rows 0 .. 11 whole
+        {{-1, 12}, {14.5f, 12}, {14.5f, 31}, {-1, 31}}, // left of the window
+        {{26, 12}, {41, 12}, {41, 31}, {26, 31}},       // right of it
+    };
+    const std::vector<std::vector<SR_Point>> behind = {
+        {{3, 2}, {30, 4.5f}, {12, 10.5f}},                            // hidden whole
+        {{5, 1.5f}, {35, 3}, {20, 28.25f}},                           // seen through the window
+        {{15.2f, 2}, {25.7f, 2.4f}, {25.2f, 11.9f}},                  // ends just above it
+        {{10, 8}, {14.25f, 8.5f}, {14.4f, 29}, {9, 27}},              // a sliver left of it
+        {{-20, 3}, {-5, 6}, {-9, 29}},                                // left of the canvas
+        {{0, 0}, {1e-40f, 5}, {18, 5}, {18, 0}},                      // too steep for a float slope
+        {{-5e5f, 10.5f}, {5e5f, 11.75f}, {5e5f, 20}, {-5e5f, 19.3f}}, // long shallow edges
+    };
+    auto make = [](const std::vector<SR_Point>& points, std::uint32_t seed) {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<float> channel(0, 255);
+        auto p = std::make_unique<SR_Polygon>(
+            false, new SR_ConstantShader(SR_Colour(channel(rng), channel(rng), channel(rng), 1)), nullptr);
+        for (const SR_Point& q : points)
+            p->Add(q.x, q.y);
+        p->CloseOutline();
+        return p;
+    };
+    struct Seen
+    {
+        std::vector<float> colours;
+        std::vector<int> coverage;
+    };
+    auto render = [&](bool madeFirst) {
+        std::vector<std::unique_ptr<SR_Polygon>> front, back;
+        for (std::size_t k = 0; k < cover.size(); ++k)
+            front.push_back(make(cover[k], std::uint32_t(k)));
+        for (std::size_t k = 0; k < behind.size(); ++k)
+            back.push_back(make(behind[k], std::uint32_t(10 + k)));
+        for (auto* polygons : {&front, &back})
+            for (auto& p : *polygons) {
+                EXPECT_TRUE(p->Prepare(kH, kW, SR_Options(true, false)));
+                if (madeFirst)
+                    p->Rows();
+            }
+        Seen seen;
+        SR_Sampling s(kW, 0, false, true, nullptr);
+        for (int y = 0; y < kH; ++y) {
+            s.Reset(y);
+            for (auto& p : front)
+                p->Shade(s);
+            for (auto& p : back) {
+                SR_MaskLine out(kW, y);
+                p->Shade(out, &s);
+                for (int x = 0; x < kW; ++x)
+                    seen.coverage.push_back(x < out.lowest() || x > out.highest() ? -1
+                                            : out[x].IsFull()                     ? 256
+                                            : out[x].IsEmpty()                    ? 0
+                                                                                  : out[x].Area());
+                p->Shade(s);
+            }
+            for (int x = 0; x < kW; ++x) {
+                const SR_SubPixel& pixel = s.Pixel(x);
+                seen.colours.insert(seen.colours.end(), {pixel.colour.b, pixel.colour.g, pixel.colour.r, pixel.colour.a,
+                                                         pixel.coverage.Coverage()});
+            }
+        }
+        return seen;
+    };
+    const Seen waited = render(false), made = render(true);
+    ASSERT_EQ(waited.colours.size(), made.colours.size());
+    for (std::size_t k = 0; k < made.colours.size(); ++k)
+        ASSERT_EQ(std::memcmp(&waited.colours[k], &made.colours[k], sizeof(float)), 0)
+            << "pixel " << k / 5 % kW << ", row " << k / 5 / kW;
+    ASSERT_EQ(waited.coverage, made.coverage);
+    // Something behind shows through the window.
+    EXPECT_NE(std::count(made.coverage.begin(), made.coverage.end(), -1), std::ptrdiff_t(made.coverage.size()));
+}
+
+// An edge whose ends are closer in x than a float slope can tell (its slope
+// would be infinite and its crossings NaN, which indexed the line far
+// before its start) covers as an upright edge, in both walks.
+TEST(SR_Polygon, EdgeTooSteepForASlopeCoversAsUpright)
+{
+    constexpr int kW = 16, kH = 10;
+    for (const bool reverse : {false, true}) {
+        std::unique_ptr<SR_Polygon> steep(MakePolygon({{2, 1}, {2 + 1e-40f, 6.5f}, {11.25f, 7}, {9, 1.5f}}, reverse));
+        std::unique_ptr<SR_Polygon> upright(MakePolygon({{2, 1}, {2, 6.5f}, {11.25f, 7}, {9, 1.5f}}, reverse));
+        ASSERT_TRUE(steep->Prepare(kH, kW, SR_Options(true, false)));
+        ASSERT_TRUE(upright->Prepare(kH, kW, SR_Options(true, false)));
+        EXPECT_EQ(CoverageOf(*steep, kW, kH), CoverageOf(*upright, kW, kH)) << (reverse ? "walked back" : "");
+    }
+}

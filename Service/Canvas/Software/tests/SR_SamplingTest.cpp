@@ -835,3 +835,79 @@ TEST(SR_Sampling, AFullMaskBehindRegionsAddsAsEveryBitDoes)
         ASSERT_EQ(la == nullptr, lb == nullptr) << trial;
     }
 }
+
+// An opaque full mask added straight over a partly covered pixel must leave
+// the pixel, its hidden bit and its composed bytes as AddNoAlpha of the
+// full mask does, whatever lies there: nothing, an edge's columns, one
+// sample, all samples but one, a full pixel, transparent regions (exact
+// lists), a flatten group, random masks.
+TEST(SR_Sampling, AFullOpaqueAddOverAPixelAddsAsTheFullMaskDoes)
+{
+    struct Case
+    {
+        std::string name;
+        std::vector<SR_SamplingMask> opaque;
+        SR_SamplingMask transparent = SR_SamplingMask::Empty();
+        bool flatten = false;
+    };
+    auto bitsOf = [](std::initializer_list<int> bits, bool allBut) {
+        SR_SamplingMask m;
+        m.state = SR_SamplingMask::ePartial;
+        std::fill(std::begin(m.rows), std::end(m.rows), allBut ? 0xffffffffu : 0u);
+        for (const int bit : bits)
+            m.rows[bit / 32] ^= 1u << (bit % 32);
+        return m;
+    };
+    std::vector<Case> cases = {
+        {"nothing", {}},
+        {"an edge's columns", {Columns(0, 5)}},
+        {"one sample", {bitsOf({77}, false)}},
+        {"all samples but one", {bitsOf({255}, true)}},
+        {"two edges meeting", {Columns(0, 3), Columns(11, 16)}},
+        {"covered whole", {SR_SamplingMask::Full()}},
+        {"transparent regions", {Columns(2, 9)}, Columns(6, 14)},
+        {"a flatten group", {Columns(4, 12)}, SR_SamplingMask::Empty(), true},
+    };
+    std::mt19937 rng(23);
+    for (int k = 0; k < 48; ++k) {
+        SR_SamplingMask m;
+        m.state = SR_SamplingMask::ePartial;
+        for (std::uint32_t& w : m.rows)
+            w = k % 4 == 0 ? ~(rng() & rng() & rng()) : rng() & rng();
+        cases.push_back({"random " + std::to_string(k), {m}});
+    }
+    auto bits = [](SR_SamplingMask m) {
+        m.Expand();
+        return std::vector<std::uint32_t>(std::begin(m.rows), std::end(m.rows));
+    };
+    const SR_Colour colour(40, 90, 200, 1), earlier(7, 150, 33, 1), behind(120, 10, 60, 0.5f);
+    for (const bool exact : {false, true})
+        for (const Case& c : cases) {
+            std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> poolA(exact ? SR_Sampling::CreatePool(1) : nullptr),
+                poolB(exact ? SR_Sampling::CreatePool(1) : nullptr);
+            SR_Sampling a(1, 0, exact, true, poolA.get()), b(1, 0, exact, true, poolB.get());
+            for (SR_Sampling* s : {&a, &b}) {
+                s->SetFlattenActive(c.flatten);
+                if (!c.transparent.IsEmpty()) {
+                    SR_SamplingMask m = c.transparent;
+                    s->AddWithAlpha(0, m, behind);
+                }
+                for (SR_SamplingMask m : c.opaque)
+                    s->AddNoAlpha(0, m, earlier);
+            }
+            a.AddFullNoAlpha(0, colour);
+            SR_SamplingMask full = SR_SamplingMask::Full();
+            b.AddNoAlpha(0, full, colour);
+            const std::string where = c.name + (exact ? ", exact" : "");
+            EXPECT_EQ(a.Pixel(0).coverage.state, b.Pixel(0).coverage.state) << where;
+            EXPECT_EQ(bits(a.Pixel(0).coverage), bits(b.Pixel(0).coverage)) << where;
+            EXPECT_EQ(std::memcmp(a.Pixel(0).coverage.rows, b.Pixel(0).coverage.rows, sizeof a.Pixel(0).coverage.rows),
+                      0)
+                << where;
+            EXPECT_EQ(std::memcmp(&a.Pixel(0).colour, &b.Pixel(0).colour, sizeof(SR_Colour)), 0) << where;
+            EXPECT_EQ(a.Hidden(0), b.Hidden(0)) << where;
+            EXPECT_EQ(ComposeOne(a, false), ComposeOne(b, false)) << where;
+            a.SetFlattenActive(false);
+            b.SetFlattenActive(false);
+        }
+}
