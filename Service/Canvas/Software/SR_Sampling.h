@@ -236,6 +236,26 @@ public:
         SR_SubPixel& pixel = m_pixels[x];
         if (m.IsEmpty() || pixel.coverage.IsFull())
             return;
+        if (pixel.coverage.IsEmpty() && m.IsPartial() && !m_flattenActive && !m_listsInUse) {
+            // The first mask over a pixel: one count of its samples tells
+            // whether it adds nothing, some, or covers the pixel whole.
+            const int area = m.Area();
+            if (area == 0) {
+                m.SetEmpty();
+            } else {
+                pixel.colour += c * (float(area) * 0.00390625f);
+                pixel.coverage = m;
+                if (area == 256) {
+                    pixel.coverage.SetFull();
+                    m_hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+                }
+            }
+            m_nothingDrawn = false;
+            m_drawn[x] = 1;
+            m_lowest = x < m_lowest ? x : m_lowest;
+            m_highest = x > m_highest ? x : m_highest;
+            return;
+        }
         m.Difference(pixel.coverage);
         if (m_flattenActive || m_listsInUse) {
             AddNoAlphaBehind(x, m, c);

@@ -1129,3 +1129,58 @@ TEST(SR_Sampling, AFullOpaqueAddOverAPixelAddsAsTheFullMaskDoes)
             b.SetFlattenActive(false);
         }
 }
+
+// The first opaque mask over an empty pixel is added straight; it must
+// leave the pixel, its hidden bit and the mask as the add does when
+// transparency lists elsewhere in the row send it the long way, and as
+// adding the mask to an empty pixel and marking an all-set coverage full
+// does: no sample, one, a column, all but one, all, random masks.
+TEST(SR_Sampling, TheFirstOpaqueMaskOverAPixelAddsAsTheLongWayDoes)
+{
+    auto bitsOf = [](std::initializer_list<int> bits, bool allBut) {
+        SR_SamplingMask m;
+        m.state = SR_SamplingMask::ePartial;
+        std::fill(std::begin(m.rows), std::end(m.rows), allBut ? 0xffffffffu : 0u);
+        for (const int bit : bits)
+            m.rows[bit / 32] ^= 1u << (bit % 32);
+        return m;
+    };
+    std::vector<std::pair<std::string, SR_SamplingMask>> cases = {
+        {"no sample", bitsOf({}, false)},           {"one sample", bitsOf({131}, false)}, {"a column", Columns(7, 8)},
+        {"all samples but one", bitsOf({0}, true)}, {"all samples", bitsOf({}, true)},
+    };
+    std::mt19937 rng(29);
+    for (int k = 0; k < 32; ++k) {
+        SR_SamplingMask m;
+        m.state = SR_SamplingMask::ePartial;
+        for (std::uint32_t& w : m.rows)
+            w = k % 3 == 0 ? rng() | rng() | rng() : rng() & rng();
+        cases.emplace_back("random " + std::to_string(k), m);
+    }
+    const SR_Colour colour(33, 66, 99, 1);
+    for (const auto& [name, mask] : cases) {
+        std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> pool(SR_Sampling::CreatePool(2));
+        SR_Sampling direct(2, 0, true, true, pool.get());
+        std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> longPool(SR_Sampling::CreatePool(2));
+        SR_Sampling longWay(2, 0, true, true, longPool.get());
+        SR_SamplingMask clear = SR_SamplingMask::Full();
+        longWay.AddWithAlpha(1, clear, SR_Colour(0, 0, 100, 0.5f));
+        SR_SamplingMask a = mask, b = mask;
+        direct.AddNoAlpha(0, a, colour);
+        longWay.AddNoAlpha(0, b, colour);
+        SR_SubPixel expected;
+        expected.Add(mask, colour);
+        if (expected.coverage.IsPartial() && expected.coverage.AllBitsSet())
+            expected.coverage.SetFull();
+        auto expect = [&](const SR_SubPixel& want, bool hidden, const std::string& where) {
+            EXPECT_EQ(direct.Pixel(0).coverage.state, want.coverage.state) << where;
+            EXPECT_EQ(std::memcmp(direct.Pixel(0).coverage.rows, want.coverage.rows, sizeof want.coverage.rows), 0)
+                << where;
+            EXPECT_EQ(std::memcmp(&direct.Pixel(0).colour, &want.colour, sizeof(SR_Colour)), 0) << where;
+            EXPECT_EQ(direct.Hidden(0), hidden) << where;
+        };
+        expect(longWay.Pixel(0), longWay.Hidden(0), name + ", the long way");
+        expect(expected, expected.coverage.IsFull(), name + ", added to an empty pixel");
+        EXPECT_EQ(a.state, b.state) << name;
+    }
+}
