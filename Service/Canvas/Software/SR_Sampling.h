@@ -316,7 +316,7 @@ public:
     {
         if (!m_listsInUse)
             return nullptr;
-        return InSpan(x) ? &m_spans[spanStartOf(x)].region : m_lists[x];
+        return InSpan(x) ? spanRegion(spanStartOf(x)) : m_lists[x];
     }
 
     SR_MaskLine& ShapeLine() { return m_shapeLine; }
@@ -436,7 +436,7 @@ private:
     // pixels and lists are always those the pixel-by-pixel adds would leave.
     struct Span
     {
-        SR_TransparencySubPixel region;
+        SR_Colour colour;
         int last;
     };
     bool InSpan(int x) const { return m_inSpan[std::size_t(x) >> 6] >> (x & 63) & 1u; }
@@ -462,9 +462,14 @@ private:
     }
     // A span of colour c over pixels first .. last, none of them in one.
     void newSpan(int first, int last, const SR_Colour& c);
-    // The span starting at first ends at last; the rest starts one of its
-    // own.
-    void splitSpan(int first, int last);
+    // The span starting at first ends at last, its region of colour c.
+    void setSpan(int first, int last, const SR_Colour& c)
+    {
+        Span& span = m_spans[first];
+        span.colour = c;
+        span.last = last;
+        m_spanStarts[std::size_t(first) >> 6] |= std::uint64_t(1) << (first & 63);
+    }
     // Pixel x, of a span, leaves it with a list of the span's region.
     void ownList(int x);
     // Pixel x's list head, to be added to.
@@ -475,6 +480,8 @@ private:
         return m_lists[x];
     }
     static void setBits(std::uint64_t* words, int first, int last, bool on);
+    // The region of the span starting at first, as a node for List.
+    const SR_TransparencySubPixel* spanRegion(int first) const;
 
     bool m_exact;
     bool m_antiAliasedMasks;
@@ -494,6 +501,7 @@ private:
     // a span.
     bool m_spansInUse = false;
     std::unique_ptr<Span[]> m_spans;
+    mutable std::unique_ptr<SR_TransparencySubPixel[]> m_spanRegions;
     std::unique_ptr<std::uint64_t[]> m_spanStarts;
     std::unique_ptr<std::uint64_t[]> m_inSpan;
     SR_TSP_MemoryPool* m_pool;
