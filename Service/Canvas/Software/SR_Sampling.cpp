@@ -918,11 +918,10 @@ __attribute__((target("popcnt"))) int SR_Sampling::thinCounted(int x, int last, 
 __attribute__((target("avx2,popcnt"))) int SR_Sampling::thinWide(int x, int last, const SR_MaskLine& line,
                                                                   const SR_Colour& c)
 {
-    int lastArea = -1;
-    float share = 0.0f;
     SR_SamplingMask::Thinner thinner(SR_SamplingMask::ThinningLevel(c.a));
     const __m128 colour = _mm_loadu_ps(&c.b);
     const float alpha = c.a;
+    float* const shares = ThinningShares(alpha);
     int done = -1, lastDone = -1;
     SR_SubPixel* const pixels = m_pixels.get();
     std::uint64_t* const hidden = m_hidden.get();
@@ -935,18 +934,17 @@ __attribute__((target("avx2,popcnt"))) int SR_Sampling::thinWide(int x, int last
         lastDone = x;
         const __m256i keep = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(thinner.Next()));
         __m256i* const rows = reinterpret_cast<__m256i*>(pixel.coverage.rows);
-        const __m256i covered = pixel.coverage.IsEmpty() ? _mm256_setzero_si256() : _mm256_loadu_si256(rows);
+        // An empty mask's words are not its samples: none are covered.
+        const __m256i covered =
+            _mm256_and_si256(_mm256_loadu_si256(rows), _mm256_set1_epi32(-int(pixel.coverage.state != SR_SamplingMask::eEmpty)));
         const __m256i thin = _mm256_andnot_si256(covered, keep);
         const __m128i low = _mm256_castsi256_si128(thin), high = _mm256_extracti128_si256(thin, 1);
         const int area = int(__builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(low)))
                              + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(low, 1)))
                              + __builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(high)))
                              + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(high, 1))));
-        if (area != lastArea) {
-            lastArea = area;
-            share = float(area) * 0.00390625f / alpha;
-        }
         if (area > 0) {
+            const float share = ThinningShare(shares, area, alpha);
             _mm_storeu_ps(&pixel.colour.b, _mm_add_ps(_mm_loadu_ps(&pixel.colour.b), _mm_mul_ps(colour, _mm_set1_ps(share))));
             const __m256i both = _mm256_or_si256(covered, keep);
             _mm256_storeu_si256(rows, both);
@@ -992,9 +990,9 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::thinOneWide(int x, SR_S
                          + __builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(high)))
                          + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(high, 1))));
     if (area > 0) {
-        const float f = float(area) * 0.00390625f;
+        const float share = ThinningShare(ThinningShares(c.a), area, c.a);
         _mm_storeu_ps(&pixel.colour.b,
-                      _mm_add_ps(_mm_loadu_ps(&pixel.colour.b), _mm_mul_ps(_mm_loadu_ps(&c.b), _mm_set1_ps(f / c.a))));
+                      _mm_add_ps(_mm_loadu_ps(&pixel.colour.b), _mm_mul_ps(_mm_loadu_ps(&c.b), _mm_set1_ps(share))));
         const __m256i both = _mm256_or_si256(covered, thin);
         _mm256_storeu_si256(rows, both);
         coverage.state = SR_SamplingMask::ePartial;

@@ -14,7 +14,9 @@
 #include "Service/Canvas/Software/SR_SamplingMask.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -410,6 +412,25 @@ private:
     int thinCounted(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
     // thinCounted in AVX2 vectors, where the processor has them.
     int thinWide(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
+    // A thinned pixel's share of a colour of alpha a for each area (of
+    // 256): float(area) / 256 / a, as the adds divide it, made once per
+    // area while a stays the alpha asked for. Thinning a row of pixels of
+    // ever-changing areas then takes no divide, and no branch on the area.
+    float* ThinningShares(float a)
+    {
+        if (std::memcmp(&a, &m_sharesAlpha, sizeof a) != 0) {
+            m_sharesAlpha = a;
+            std::fill(std::begin(m_shares), std::end(m_shares), std::numeric_limits<float>::quiet_NaN());
+        }
+        return m_shares;
+    }
+    static float ThinningShare(float* shares, int area, float a)
+    {
+        float share = shares[area];
+        if (std::isnan(share))
+            share = shares[area] = float(area) * 0.00390625f / a;
+        return share;
+    }
     // The drawn range and row state after pixels done .. lastDone were
     // thinned (none when done < 0).
     void thinned(int done, int lastDone);
@@ -530,6 +551,8 @@ private:
     mutable std::unique_ptr<Run[]> m_runs;
     int m_runCount = 0;
     std::unique_ptr<SR_Colour[]> m_rowColours;
+    float m_sharesAlpha = std::numeric_limits<float>::quiet_NaN();
+    float m_shares[257];
     GR_ShaderBackProjector* m_backProjector = nullptr;
     // Row repeats: the container whose row this is, whether the row was
     // moved on unshaded, screen-door thinning since the reset, and where and
