@@ -36,6 +36,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -250,6 +251,64 @@ void BM_SameSpriteThroughTheDrawingRenderer(benchmark::State& state)
     state.counters["vertices/frame"] = double(counted.canvas.vertices) / double(state.iterations());
 }
 
+// The sprites the composed frame draws, each with its matrix, in the order
+// the frame draws them: rain alternates two sprites, so a peer drawing one of
+// them would skip the frame's switching between sprites.
+void BM_FramesSpritesThroughTheDrawingRenderer(benchmark::State& state)
+{
+    CountedFrame counted;
+    CGraphicOps& ops = counted.ops;
+    struct Draw
+    {
+        VS_Matrix matrix;
+        GR_VectorDrawingObj* sprite = nullptr;
+        SmPtr<VS_Shader>* shader = nullptr;
+    };
+    std::vector<Draw> draws;
+    std::vector<std::pair<GR_VectorDrawingObj*, SmPtr<VS_Shader>>> shaders;
+    CM_PaletteList* palettes = FX_WeatherEffect::getSpritePaletteList();
+    palettes->AddNewScene(ops.GetSceneId());
+    CM_PaletteList* previous = ops.AttachPalettes(palettes, ops.GetSceneId());
+    GR_DrawingRenderer drawer;
+    {
+        AS_DopeSheetCompositor compositor;
+        AS_DopeSheetRenderData data;
+        compositor.Compose(data, *counted.frame.scene->GetSPCompositionOrder(), kFrame, AS_NoLevelId,
+                           counted.frame.scene->GetCurrentCamera(), false, false, false, VL_ViewType::eCamera);
+        auto const& list = data.GetRenderingList();
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if (!it.Block())
+                continue;
+            CM_PaletteList* theirs = nullptr;
+            auto* level = dynamic_cast<AS_EffectLevel*>(it->m_level);
+            const int start = level ? level->GetStartFrame() : 0;
+            auto* sprite = dynamic_cast<GR_VectorDrawingObj*>(counted.frame.weather->getSpriteForParticleAtFrame(
+                ops, it->m_particleLevel, it->m_subOrder, it->m_frame - start, theirs, start));
+            if (!sprite) {
+                state.SkipWithError("a particle has no vector sprite");
+                return;
+            }
+            draws.push_back(Draw{it->m_matrix, sprite, nullptr});
+            if (std::none_of(shaders.begin(), shaders.end(), [&](auto const& known) { return known.first == sprite; }))
+                shaders.emplace_back(sprite, drawer.draw(ops, sprite));
+        }
+    }
+    for (Draw& d : draws)
+        for (auto& [sprite, shader] : shaders)
+            if (sprite == d.sprite)
+                d.shader = &shader;
+    counted.canvas.vertices = 0;
+    for (auto _ : state)
+        for (const Draw& d : draws) {
+            ops.SetModelMatrix(d.matrix);
+            drawer.drawShader(ops, d.sprite, *d.shader);
+        }
+    ops.AttachPalettes(previous, ops.GetSceneId());
+    state.counters["particles"] = double(draws.size());
+    state.counters["sprites"] = double(shaders.size());
+    state.counters["vertices/frame"] = double(counted.canvas.vertices) / double(state.iterations());
+}
+
 } // namespace
 
 // CVN_BENCH_ITERATIONS fixes the iteration count (for instruction counting).
@@ -261,6 +320,7 @@ int main(int argc, char** argv)
         {"BM_WeatherFrameIntoACanvas", BM_WeatherFrameIntoACanvas},
         {"BM_WeatherFrameComposeOnly", BM_WeatherFrameComposeOnly},
         {"BM_SameSpriteThroughTheDrawingRenderer", BM_SameSpriteThroughTheDrawingRenderer},
+        {"BM_FramesSpritesThroughTheDrawingRenderer", BM_FramesSpritesThroughTheDrawingRenderer},
         {"BM_WeatherFrameOf1000Sprites", BM_WeatherFrameOf1000Sprites},
         {"BM_SameSpriteDrawn1000Times", BM_SameSpriteDrawn1000Times},
     };
@@ -271,7 +331,8 @@ int main(int argc, char** argv)
     }
     const std::string suffix = iterations > 0 ? "/iterations:" + std::to_string(iterations) : "";
     std::vector<std::pair<std::string, std::string>> pairs;
-    for (const auto& [ours, peer] : {std::pair{"BM_WeatherFrameIntoACanvas", "BM_SameSpriteThroughTheDrawingRenderer"},
+    for (const auto& [ours, peer] : {std::pair{"BM_WeatherFrameIntoACanvas", "BM_FramesSpritesThroughTheDrawingRenderer"},
+                                     std::pair{"BM_WeatherFrameIntoACanvas", "BM_SameSpriteThroughTheDrawingRenderer"},
                                      std::pair{"BM_WeatherFrameComposeOnly", "BM_SameSpriteThroughTheDrawingRenderer"},
                                      std::pair{"BM_WeatherFrameOf1000Sprites", "BM_SameSpriteDrawn1000Times"}})
         pairs.emplace_back(ours + suffix, peer + suffix);

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks that the fuzz build's sources still compile with clang.
+"""Checks that the fuzz build's sources still compile with clang, without warnings.
 
 The fuzzing build (tools/fuzz.sh) is the one build made with clang, and
 nothing else builds it, so code that only GCC accepts would break it
@@ -108,13 +108,31 @@ def compile_one(clang, flags, source):
     return proc.returncode, proc.stdout, time.monotonic() - start
 
 
-def check(clang, unit):
+def project_warnings(output, build):
+    """The warnings clang gives in the project's own sources (not in generated
+    files of the build folder, nor in system headers)."""
+    root = ROOT + os.sep
+    found = []
+    for line in output.splitlines():
+        match = re.match(r"(.+?):\d+:\d+: warning: ", line)
+        if match:
+            path = os.path.abspath(match.group(1))
+            if path.startswith(root) and not path.startswith(build + os.sep):
+                found.append(line)
+    return found
+
+
+def check(clang, build, unit):
     """(name, failed, report). When a library's batches fail only together, a
     file-local name is defined twice in its folder: that is reported, and fails
-    only if a batch fails alone too (the normal build batches differently)."""
+    only if a batch fails alone too (the normal build batches differently).
+    A warning in the project's sources fails too: the code stays clang-clean."""
     name, flags, source, batches = unit
     rc, output, seconds = compile_one(clang, flags, source)
     if rc == 0:
+        warnings = project_warnings(output, build)
+        if warnings:
+            return name, True, "---- %s: clang++ warns\n%s" % (name, "\n".join(sorted(set(warnings))))
         return name, False, ""
     if not batches:
         return name, True, "---- %s: clang++ fails (%.1f s)\n%s" % (name, seconds, output)
@@ -154,12 +172,12 @@ def main():
     failed = []
     start = time.monotonic()
     with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        for name, bad, report in pool.map(lambda u: check(clang, u), todo):
+        for name, bad, report in pool.map(lambda u: check(clang, build, u), todo):
             if bad:
                 failed.append(name)
             if report:
                 print(report, flush=True)
-    print("%d of %d units compile with %s (%.0f s)"
+    print("%d of %d units compile cleanly with %s (%.0f s)"
           % (len(todo) - len(failed), len(todo), clang, time.monotonic() - start))
     return 1 if failed else 0
 

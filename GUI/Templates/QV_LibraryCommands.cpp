@@ -17,6 +17,7 @@
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -48,7 +49,9 @@ GUT_Action* BoundAction(QObject* owner, QObject* receiver, const char* id, const
     GUT_Action* shared = table ? table->GetAction(QString::fromLatin1(id)) : nullptr;
     if (!shared || !receiver)
         return nullptr;
-    auto* action = new GUT_Action(shared->text(), QKeySequence(), owner, id);
+    // The shared command's own text, not whatever its last receiver named it.
+    const QString text = shared->DefinedText().isEmpty() ? shared->text() : shared->DefinedText();
+    auto* action = new GUT_Action(text, QKeySequence(), owner, id);
     action->setToolTip(shared->toolTip());
     action->setToggleAction(shared->isToggleAction());
     action->GetQAction()->setIcon(shared->iconSet());

@@ -774,12 +774,17 @@ void DrawParticleSprites(AS_DopeSheetRenderer& r, AS_EffectLevel& level, FX_Weat
             }
         }
         ops.SetModelMatrix(p.matrix);
-        auto kind = std::find_if(kinds.begin(), kinds.end(), [&](Kind const& known) { return known.sprite == sprite; });
-        if (kind == kinds.end()) {
+        // Without an early way out: which of a few kinds follows which in
+        // render order is not to be foretold.
+        std::size_t at = kinds.size();
+        for (std::size_t j = 0; j < kinds.size(); ++j)
+            at = kinds[j].sprite == sprite ? j : at;
+        if (at == kinds.size()) {
             GR_VectorDrawingObj* vector =
                 dynamic_cast<GR_BitmapDrawingObj*>(sprite) ? nullptr : dynamic_cast<GR_VectorDrawingObj*>(sprite);
-            kind = kinds.insert(kinds.end(), Kind{sprite, vector, nullptr});
+            kinds.push_back(Kind{sprite, vector, nullptr});
         }
+        Kind* const kind = &kinds[at];
         const std::uint64_t changes = canvas.StateChanges();
         if (kind->vector) {
             vectorSprite.m_drawing = kind->vector;

@@ -327,9 +327,11 @@ AS_DopeSheetRenderData::ParticleBlock::ParticleBlock(LevelInfo const& shared, st
             ++at[((std::uint32_t(keys[k] >> 32) - lowest) >> shift) + 1];
         std::size_t moves = 0;
         for (std::size_t b = 1; b <= used; ++b) {
+            // Without a test on the count (a bucket's fill is not to be
+            // foretold): none or one gives 0 as it is, the product wrapping
+            // to 0 for none.
             const std::size_t c = at[b];
-            if (c > 1)
-                moves += c * (c - 1) / 2;
+            moves += c * (c - 1) / 2;
             at[b] += at[b - 1];
         }
         if (moves <= 4 * n) {

@@ -38,6 +38,7 @@ GUT_Action::GUT_Action(QObject* parent, const char* name)
 GUT_Action::GUT_Action(const QString& text, QKeySequence accel, QObject* parent, const char* name)
     : GUT_Action(parent, name)
 {
+    m_definedText = text;
     m_action->setText(text);
     m_action->setShortcut(accel);
     if (HasKey(accel))
@@ -122,11 +123,13 @@ void GUT_Action::validateAction()
         m_action->setCheckable(true);
         m_action->setChecked(checked);
     }
-    if (!state.GetText().empty()) {
-        const QString text = state.GetText().ToQString();
-        if (text != m_action->text())
-            m_action->setText(QString(text).remove(QLatin1Char('&')));
-    }
+    // A receiver that names the command in its own terms ("Delete Point")
+    // speaks for its context only: the next one that gives no text, or no
+    // receiver at all, shows the command's own text again.
+    const QString text =
+        state.GetText().empty() ? m_definedText : state.GetText().ToQString().remove(QLatin1Char('&'));
+    if (!text.isEmpty() && text != m_action->text())
+        m_action->setText(text);
     if (m_checkBox) {
         m_checkBox->setChecked(state.IsChecked());
         m_checkBox->setEnabled(m_action->isEnabled());

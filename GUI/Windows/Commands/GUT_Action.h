@@ -62,6 +62,9 @@ public:
     QString statusTip() const;
     void setStatusTip(const QString& text);
     QString text() const;
+    // The text the action was made with: what it shows whenever its
+    // receiver gives it none. Empty for an action made without a text.
+    const QString& DefinedText() const { return m_definedText; }
     QIcon iconSet() const;
 
     // Loads the icon through the resources (a toggle icon for a toggle
@@ -95,6 +98,7 @@ private:
     GUT_ActionTarget m_fallback;
     std::string m_slot;
     std::string m_updateSlot;
+    QString m_definedText;
     UT_String m_iconName;
     UT_String m_iconNameToggle;
     std::set<QObject*> m_idleWidgets;

@@ -1,9 +1,10 @@
 #pragma once
 
 // GUT_CmdUI: the state of one command as its update slot reports it: the
-// text to show (empty keeps the current text), whether it can run, whether
-// it is checked, and whether the check mark also shows when the command
-// sits in a menu that is about to open. A fresh state is disabled: the
+// text to show (empty: a named action shows its own text, a pop-up menu
+// item keeps its current one), whether it can run, whether it is checked,
+// and whether the check mark also shows when the command sits in a menu
+// that is about to open. A fresh state is disabled: the
 // command routing enables it only once it has found a receiver.
 
 #include "Service/UtilitiesSrv/UT_String.h"

@@ -893,6 +893,7 @@ bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
         }
     m_pending.left = left;
     m_pending.right = right;
+    m_prepared = m_pending;
     return true;
 }
 
@@ -922,13 +923,14 @@ bool SR_Polygon::PendingRowsHidden(SR_Sampling const& s) const
     return pending.reachFrom > pending.reachTo || hidden(pending.reachFrom, pending.reachTo);
 }
 
-void SR_Polygon::MakeRows() const
+void SR_Polygon::MakeRows(int from) const
 {
-    const Pending pending = m_pending;
+    const Pending& pending = m_prepared;
     m_pending = Pending{};
-    const int count = pending.count;
+    const int first = std::clamp(from, pending.first, pending.first + pending.count - 1);
+    const int count = pending.first + pending.count - first;
     m_rows = std::make_unique<SR_ScanLineContainer>();
-    m_rows->first = pending.first;
+    m_rows->first = first;
     m_rows->count = count;
     m_rows->rows.reset(new SR_ScanLine[std::size_t(count)]);
     std::size_t edges = 0;
@@ -938,18 +940,17 @@ void SR_Polygon::MakeRows() const
     flat.infos.reserve(edges);
     flat.topAt.reserve(std::size_t(count) + 1);
     flat.partialAt.reserve(std::size_t(count) + 1);
-    SR_AppendPolygonRows(flat, m_outlines, m_reverse, pending.first, count, pending.height, pending.width,
-                         pending.antiAliased);
+    SR_AppendPolygonRows(flat, m_outlines, m_reverse, first, count, pending.height, pending.width, pending.antiAliased);
     for (std::size_t r = 0; r < std::size_t(count); ++r)
         flat.View(r, m_rows->rows[r]);
 }
 
 bool SR_Polygon::CoverageRepeats(int y) const
 {
-    auto rowAt = [this](int r) -> SR_ScanLine const* {
+    auto rowAt = [this, y](int r) -> SR_ScanLine const* {
         if (!InRows(r))
             return nullptr;
-        SR_ScanLineContainer const* rows = PreparedRows();
+        SR_ScanLineContainer const* rows = PreparedRows(std::max(y - 1, m_prepared.first));
         return &rows->rows[std::size_t(r - rows->first)];
     };
     SR_ScanLine const* row = rowAt(y);
@@ -968,7 +969,7 @@ bool SR_Polygon::RowRepeats(int y) const
     // Rows without coverage shade nothing, whatever the shader.
     if (!InRows(y - 1) || !InRows(y))
         return true;
-    SR_ScanLineContainer const* rows = PreparedRows();
+    SR_ScanLineContainer const* rows = PreparedRows(y - 1);
     if (rows->rows[std::size_t(y - rows->first)].Empty())
         return true;
     return m_shader->RowInvariant() && !(m_shader->isDeformable() && m_backProjector);
@@ -980,19 +981,21 @@ int SR_Polygon::RepeatsThrough(int y) const
     constexpr int kNone = std::numeric_limits<int>::max();
     if (!m_shader)
         return kNone;
-    SR_ScanLineContainer const* rows = PreparedRows();
-    if (!rows || rows->count <= 0)
+    if (m_prepared.count <= 0)
         return kNone;
-    const int first = rows->first, end = first + rows->count;
+    const int first = m_prepared.first, end = first + m_prepared.count;
     // Rows outside the prepared ones cover nothing.
     if (y > end)
         return kNone;
+    // Made from row y - 1 on at least: every row the walk reads.
+    SR_ScanLineContainer const* rows = PreparedRows(std::max(y - 1, first));
+    const int made = rows->first;
     // The shader is asked once, at the first row that covers the same as
     // the row above.
     int shaderRepeats = -1;
     for (int k = std::max(y, first); k <= end; ++k) {
-        SR_ScanLine const* row = k < end ? &rows->rows[std::size_t(k - first)] : nullptr;
-        SR_ScanLine const* above = k > first ? &rows->rows[std::size_t(k - 1 - first)] : nullptr;
+        SR_ScanLine const* row = k < end ? &rows->rows[std::size_t(k - made)] : nullptr;
+        SR_ScanLine const* above = k > first ? &rows->rows[std::size_t(k - 1 - made)] : nullptr;
         if ((!row || row->Empty()) && (!above || above->Empty()))
             continue;
         if (!row || !above || !row->SameSpansAs(*above))
@@ -1009,6 +1012,7 @@ void SR_Polygon::UnPrepare()
 {
     m_rows.reset();
     m_pending = Pending{};
+    m_prepared = Pending{};
 }
 
 void SR_Polygon::Shade(SR_Sampling& s)
@@ -1019,7 +1023,7 @@ void SR_Polygon::Shade(SR_Sampling& s)
     // makes none of its rows.
     if (m_pending.count > 0 && PendingRowsHidden(s))
         return;
-    PreparedRows();
+    PreparedRows(s.y);
     GR_ShaderBackProjector* previous = s.BackProjector();
     s.SetBackProjector(m_backProjector);
     const std::size_t r = std::size_t(s.y - m_rows->first);
@@ -1034,7 +1038,7 @@ void SR_Polygon::Shade(SR_MaskLine& out, SR_Sampling* s) const
         return;
     if (m_pending.count > 0 && PendingRowsHidden(*s))
         return;
-    PreparedRows();
+    PreparedRows(out.y);
     GR_ShaderBackProjector* previous = s->BackProjector();
     s->SetBackProjector(m_backProjector);
     const std::size_t r = std::size_t(out.y - m_rows->first);

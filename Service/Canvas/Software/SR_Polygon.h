@@ -360,25 +360,23 @@ private:
         m_rows->rows[r].PrefetchFollowing();
     }
 
-    // The rows, made on first use.
-    SR_ScanLineContainer const* PreparedRows() const
+    // The rows from row from on, made when first asked for (from the first
+    // row a polygon shades: rows above it were hidden); asking for rows
+    // above those made makes them all again from from.
+    SR_ScanLineContainer const* PreparedRows(int from) const
     {
-        if (m_pending.count > 0)
-            MakeRows();
+        if (m_pending.count > 0 || (m_rows && from < m_rows->first))
+            MakeRows(from);
         return m_rows.get();
     }
-    void MakeRows() const;
+    SR_ScanLineContainer const* PreparedRows() const { return PreparedRows(m_prepared.first); }
+    void MakeRows(int from) const;
     // No row still to be made could touch a pixel s shows, so shading any
     // would add nothing: the points' span is asked first, the rows' reach
     // (SR_PolygonRowsReach) only when that is hidden, and kept.
     bool PendingRowsHidden(SR_Sampling const& s) const;
     // Whether row y is one of the prepared rows, made or not.
-    bool InRows(int y) const
-    {
-        if (m_pending.count > 0)
-            return y >= m_pending.first && y < m_pending.first + m_pending.count;
-        return m_rows && y >= m_rows->first && y < m_rows->first + m_rows->count;
-    }
+    bool InRows(int y) const { return y >= m_prepared.first && y < m_prepared.first + m_prepared.count; }
 
     // Rows prepared and not made yet (count 0: none).
     struct Pending
@@ -399,6 +397,8 @@ private:
         float reachTo = -1.0f;
     };
     mutable Pending m_pending;
+    // What the last successful Prepare found, made or not.
+    Pending m_prepared;
     mutable std::unique_ptr<SR_ScanLineContainer> m_rows;
     std::vector<std::vector<SR_Point>> m_outlines;
     bool m_reverse;

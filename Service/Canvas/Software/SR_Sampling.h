@@ -238,6 +238,23 @@ public:
         SR_SubPixel& pixel = m_pixels[x];
         if (m.IsEmpty() || pixel.coverage.IsFull())
             return;
+        if (pixel.coverage.IsEmpty() && m.IsPartial() && !m_flattenActive && !m_listsInUse) {
+            // The first mask over a pixel: one count of its samples tells
+            // whether it adds nothing, some, or covers the pixel whole.
+            const int area = m.Area();
+            if (area == 0) {
+                m.SetEmpty();
+            } else {
+                pixel.colour += c * (float(area) * 0.00390625f);
+                pixel.coverage = m;
+                if (area == 256) {
+                    pixel.coverage.SetFull();
+                    m_hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+                }
+            }
+            MarkDrawn(x);
+            return;
+        }
         m.Difference(pixel.coverage);
         if (m_flattenActive || m_listsInUse) {
             AddNoAlphaBehind(x, m, c);
@@ -268,10 +285,7 @@ public:
         std::fill(std::begin(pixel.coverage.rows), std::end(pixel.coverage.rows), 0xffffffffu);
         pixel.coverage.SetFull();
         m_hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
-        m_nothingDrawn = false;
-        m_drawn[x] = 1;
-        m_lowest = x < m_lowest ? x : m_lowest;
-        m_highest = x > m_highest ? x : m_highest;
+        MarkDrawn(x);
     }
     void AddWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c)
     {
@@ -373,6 +387,14 @@ private:
             at = upTo;
         }
     }
+    // Pixel x was added to.
+    void MarkDrawn(int x)
+    {
+        m_nothingDrawn = false;
+        m_drawn[x] = 1;
+        m_lowest = x < m_lowest ? x : m_lowest;
+        m_highest = x > m_highest ? x : m_highest;
+    }
     // The pixel marked drawn after an add: a coverage with every bit set
     // becomes full, the flatten group takes m.
     void Finish(int x, const SR_SamplingMask& m)
@@ -382,10 +404,7 @@ private:
             coverage.SetFull();
         if (coverage.IsFull())
             m_hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
-        m_nothingDrawn = false;
-        m_drawn[x] = 1;
-        m_lowest = x < m_lowest ? x : m_lowest;
-        m_highest = x > m_highest ? x : m_highest;
+        MarkDrawn(x);
         if (m_flattenActive)
             m_flatten[x].Union(m);
     }

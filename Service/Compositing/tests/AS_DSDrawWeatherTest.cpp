@@ -312,3 +312,63 @@ TEST(AS_DopeSheetRenderer, a_particle_sprite_that_changes_the_canvas_state_leave
     FX_WeatherEffect::clearEverything();
     PLT_Bundle::SetResourceFolder(std::u16string());
 }
+
+TEST(AS_DopeSheetRenderer, a_run_draws_each_particle_with_its_own_sprite_when_the_sprites_recur_out_of_turn)
+{
+    // Rain shows sprite (data word mod 2); particle k has data word k.
+    std::unique_ptr<AS_EffectLevel> level = WeatherLevelCachedAtFrame7(8);
+    std::vector<GR_VectorDrawingObj*> const& sprites = FX_WeatherEffect::getSpriteCollection(0, -1);
+    ASSERT_EQ(sprites.size(), 2u);
+    // Each sprite a triangle in a colour of its own: red 10 or 20.
+    for (std::size_t s = 0; s < sprites.size(); ++s) {
+        RecordingCanvas recorder{200, 200};
+        ASSERT_TRUE(recorder.Begin(false));
+        recorder.BeginTriangleList();
+        recorder.AddVertice(VS_Vector(0, 0, 0));
+        recorder.AddVertice(VS_Vector(1, 0, 0));
+        recorder.AddVertice(VS_Vector(0, 1, 0));
+        recorder.AddColor(VS_RGBA(static_cast<unsigned char>(10 * (s + 1)), 0, 0, 255));
+        recorder.EndObject();
+        SmPtr<VS_Shader> shader(recorder.End());
+        sprites[s]->setOptimizedShader(shader);
+    }
+    // In render order (rising depth) the sprites go 0 1 1 0 1 0 0 1: the
+    // second kind met comes back after the first, and each kind follows
+    // both itself and the other.
+    const int subOrders[] = {0, 1, 3, 2, 5, 4, 6, 7};
+    AS_DopeSheetRenderData blockData;
+    {
+        AS_DopeSheetRenderData::LevelInfo shared;
+        shared.m_level = level.get();
+        shared.m_frame = 7;
+        shared.m_renderData = &blockData;
+        std::vector<AS_DopeSheetRenderData::ParticleBlock::Particle> particles(8);
+        for (std::size_t k = 0; k < 8; ++k) {
+            // Composed last to first.
+            auto& p = particles[7 - k];
+            p.m_matrix.TranslateMatrix(0.1f * float(k), 0.0f, 0.1f * float(k));
+            p.m_subOrder = subOrders[k];
+        }
+        blockData.GetRenderingList().insert(AS_DopeSheetRenderData::ParticleBlock(shared, std::move(particles)));
+    }
+    auto drawData = [&](AS_DSDrawEffectLevel::WeatherSprites* source) {
+        RecordingCanvas canvas{200, 200};
+        CGraphicOps ops;
+        SceneLoggingAdaptor adaptor{canvas.draws, "adaptor"};
+        DrawInstall install{ops, adaptor, canvas};
+        AS_DSDrawEffectLevel::m_weatherSprites = source;
+        AS_DopeSheetRenderer().Draw(ops, blockData, nullptr);
+        AS_DSDrawEffectLevel::m_weatherSprites = nullptr;
+        return DrawnWithState(canvas.draws);
+    };
+    const std::vector<std::string> run = drawData(nullptr);
+    ASSERT_EQ(run.size(), 8u) << "eight sprites reached the canvas";
+    std::string shown;
+    for (std::string const& line : run)
+        shown += line.find("#0a0000ff") != std::string::npos ? '0' : line.find("#140000ff") != std::string::npos ? '1' : '?';
+    EXPECT_EQ(shown, "01101001") << "the sprite of each particle, in render order";
+    DefaultSpritesOneByOne oneByOne;
+    EXPECT_EQ(run, drawData(&oneByOne)) << "as drawn one by one";
+    FX_WeatherEffect::clearEverything();
+    PLT_Bundle::SetResourceFolder(std::u16string());
+}

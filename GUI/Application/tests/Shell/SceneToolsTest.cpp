@@ -63,6 +63,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -70,7 +71,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,6 +115,18 @@ protected:
     {
         manager->SetTopView(&top);
         manager->SetCurrentView(&top);
+    }
+
+    // A path across the camera's field keyed at frames 0, 4 and 8.
+    static void GiveThreePointPath(AS_PegLevelBase& peg)
+    {
+        peg.SetKeyframeDuration(9);
+        auto path = std::make_unique<CCatmullCurve>(C3DPoint(), peg.GetPegVelocityBox());
+        for (auto const& [frame, x] : {std::pair{0.0, -1500.0f}, {4.0, 0.0f}, {8.0, 1500.0f}}) {
+            short number = 0;
+            path->AddPoint(false, C3DPoint(x, 0, 0), frame, number, true, false, 0.0);
+        }
+        peg.SetPegMotionPath(std::move(path));
     }
 
     SP_ScenePlanningToolManager* manager = nullptr;
@@ -539,13 +554,7 @@ TEST_F(SceneToolsShellTest, the_motion_path_tool_adds_a_keyframe_point_at_the_ne
     AS_DopeSheetLevelObj* track = SceneTests::LevelNamed(*scene, "Track");
     auto* peg = dynamic_cast<AS_PegLevelBase*>(track);
     ASSERT_NE(peg, nullptr);
-    peg->SetKeyframeDuration(9);
-    auto path = std::make_unique<CCatmullCurve>(C3DPoint(), peg->GetPegVelocityBox());
-    for (auto const& [frame, x] : {std::pair{0.0, -1500.0f}, {4.0, 0.0f}, {8.0, 1500.0f}}) {
-        short number = 0;
-        path->AddPoint(false, C3DPoint(x, 0, 0), frame, number, true, false, 0.0);
-    }
-    peg->SetPegMotionPath(std::move(path));
+    GiveThreePointPath(*peg);
     auto* camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
     ASSERT_NE(camera, nullptr);
     QWidget* widget = camera->GetCanvasWidget();
@@ -593,6 +602,75 @@ TEST_F(SceneToolsShellTest, the_motion_path_tool_adds_a_keyframe_point_at_the_ne
     EXPECT_EQ(peg->GetPegMotionPath()->GetPointList()[1]->GetFrame(), 4.0) << "back to the three points";
 }
 
+// Edit > Delete names what it deletes in the camera view; wherever the user
+// goes next, it does not keep that name.
+TEST_F(SceneToolsShellTest, delete_point_of_the_camera_view_reads_delete_again_in_the_drawing_view_and_where_nothing_deletes)
+{
+    GUT_Action* remove = App()->GetAccelerators().GetAction(QStringLiteral("editDelete"));
+    ASSERT_NE(remove, nullptr);
+    const std::string plain = remove->DefinedText().toStdString();
+    ASSERT_EQ(plain, "Delete");
+    auto text = [&] { return QString(remove->GetQAction()->text()).remove('&').toStdString(); };
+    // The inner point of a three-point path selected in the focused camera view.
+    auto deletePoint = [&] {
+        CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
+        SceneTests::AddToProject(*project, "peg Track: rot 0=0\n");
+        AS_DopeSheetLevelObj* track = SceneTests::LevelNamed(*project->GetCurrentDopeSheet(), "Track");
+        auto* peg = dynamic_cast<AS_PegLevelBase*>(track);
+        ASSERT_NE(peg, nullptr);
+        GiveThreePointPath(*peg);
+        Trigger("sceneMotionTool");
+        AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+        cells.SetSelection(track);
+        cells.SelectSplinePoint(track, 1);
+        QWidget* camera = App()->GetCameraEnvironment()->GetCanvasView()->GetCanvasWidget();
+        camera->window()->show();
+        QApplication::setActiveWindow(camera->window());
+        camera->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), camera);
+        remove->validateAction();
+        ASSERT_EQ(text(), "Delete Point");
+        ASSERT_TRUE(remove->isEnabled());
+    };
+
+    QLineEdit field;
+    const struct
+    {
+        const char* name;
+        std::function<void()> goOn;
+    } rows[] = {
+        {"a click into the drawing view, nothing selected there",
+         [] {
+             ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+             QWidget* canvas = App()->GetDrawingEnvironment()->GetCanvasView()->GetCanvasWidget();
+             canvas->window()->show();
+             QApplication::setActiveWindow(canvas->window());
+             canvas->setFocus(Qt::MouseFocusReason);
+             ASSERT_EQ(QApplication::focusWidget(), canvas);
+         }},
+        {"a text field that has no Delete command of its own",
+         [&field] {
+             field.show();
+             QApplication::setActiveWindow(&field);
+             field.setFocus(Qt::MouseFocusReason);
+             ASSERT_EQ(QApplication::focusWidget(), &field);
+             ASSERT_EQ(GUT_NullTarget::FindReceiver(nullptr, "1OnClear()"), nullptr);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        deletePoint();
+        if (HasFatalFailure())
+            return;
+        row.goOn();
+        if (HasFatalFailure())
+            return;
+        remove->validateAction();
+        EXPECT_EQ(text(), plain);
+        EXPECT_FALSE(remove->isEnabled());
+    }
+}
+
 TEST_F(SceneToolsShellTest, edit_copy_and_paste_in_the_camera_view_carry_a_path_point_and_a_layers_cell)
 {
     CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
@@ -601,13 +679,7 @@ TEST_F(SceneToolsShellTest, edit_copy_and_paste_in_the_camera_view_carry_a_path_
     AS_DopeSheetLevelObj* track = SceneTests::LevelNamed(*scene, "Track");
     auto* peg = dynamic_cast<AS_PegLevelBase*>(track);
     ASSERT_NE(peg, nullptr);
-    peg->SetKeyframeDuration(9);
-    auto path = std::make_unique<CCatmullCurve>(C3DPoint(), peg->GetPegVelocityBox());
-    for (auto const& [frame, x] : {std::pair{0.0, -1500.0f}, {4.0, 0.0f}, {8.0, 1500.0f}}) {
-        short number = 0;
-        path->AddPoint(false, C3DPoint(x, 0, 0), frame, number, true, false, 0.0);
-    }
-    peg->SetPegMotionPath(std::move(path));
+    GiveThreePointPath(*peg);
     auto* camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
     ASSERT_NE(camera, nullptr);
     QWidget* widget = camera->GetCanvasWidget();

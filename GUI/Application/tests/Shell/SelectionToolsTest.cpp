@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,11 @@ protected:
         ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
         view = SelApp()->GetDrawingEnvironment()->GetCanvasView();
         canvas = view->GetCanvasWidget();
+        // The seeded gestures are in device pixels: the window at one size,
+        // whatever an earlier story (the start page widens it) left it at.
+        window = canvas->window();
+        windowSize = window->size();
+        window->resize(1024, 700);
         if (canvas->width() < 64 || canvas->height() < 64)
             canvas->resize(320, 240);
         for (Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta})
@@ -106,6 +112,8 @@ protected:
     }
     void TearDown() override
     {
+        if (window)
+            window->resize(windowSize);
         SelApp()->CloseWorkingDoc(false);
         SelApp()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -148,6 +156,8 @@ protected:
     DT_DrawingToolManager* drawing = nullptr;
     CCanvasView* view = nullptr;
     QWidget* canvas = nullptr;
+    QPointer<QWidget> window;
+    QSize windowSize;
     GR_VectorDrawingObj* vector = nullptr;
     UT_UndoRedoManager* undo = nullptr;
 };

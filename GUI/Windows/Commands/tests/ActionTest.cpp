@@ -108,6 +108,41 @@ TEST(GUT_Action, update_texts_lose_their_ampersands_in_actions_and_keep_them_in_
     EXPECT_EQ(GUT_MenuItemId::FindActionForId(&menu, id)->text(), QString("&Open Project"));
 }
 
+TEST(GUT_Action, a_text_one_receiver_gave_goes_back_to_the_defined_text_where_none_is_given)
+{
+    // The action starts out named by a receiver in its own terms; the next
+    // refresh happens in the context of each row.
+    Receiver other;
+    BareReceiver bare;
+    const struct
+    {
+        const char* name;
+        GUT_ActionTarget target;
+        const char* slot;
+    } rows[] = {
+        {"the same receiver now gives no text", GUT_ActionTarget(), nullptr},
+        {"another receiver gives no text", GUT_ActionTarget(&other), "1OnRun()"},
+        {"a receiver without an update slot", GUT_ActionTarget(&bare), "1OnRun()"},
+        {"a target that does not resolve", GUT_ActionTarget(std::string("notRegisteredAnywhere")), "1OnRun()"},
+        {"a routed command nobody takes", GUT_ActionTarget(), "1NobodyHasThisSlot()"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Receiver receiver;
+        GUT_Action action(QStringLiteral("Delete"), QKeySequence(), nullptr, "remove");
+        action.Connect(GUT_ActionTarget(&receiver), "1OnRun()");
+        receiver.state.text = UT_String("&Delete Point");
+        action.validateAction();
+        ASSERT_EQ(action.text(), QString("Delete Point"));
+        receiver.state.text = UT_String();
+        if (row.slot)
+            action.Connect(row.target, row.slot);
+        action.validateAction();
+        EXPECT_EQ(action.text(), QString("Delete"));
+        EXPECT_EQ(action.DefinedText(), QString("Delete"));
+    }
+}
+
 TEST(GUT_Action, a_check_box_runs_the_command_and_follows_the_receiver)
 {
     Bound bound;

@@ -433,25 +433,28 @@ TEST(SR_Polygon, RowsOverHiddenPixelsAddNothing)
     EXPECT_FALSE(s.Pixel(10).coverage.IsFull());
 }
 
-// A polygon's rows are bucketed from all its edges at once; each row must
-// hold what walking the edges for that row alone gives (as a stroke piece
-// makes its rows), crossings sorted, segments in the edges' order with
-// their edges' lines. Many outlines, either walk, level and upright edges,
-// vertices on row boundaries, slivers and ends off the canvas.
-TEST(SR_Polygon, BucketedRowsHoldWhatEachRowsEdgesGive)
+namespace {
+struct OutlineCase
+{
+    const char* name;
+    std::vector<std::vector<SR_Point>> outlines;
+    bool reverse;
+};
+
+// Outlines whose rows are awkward to make on a canvas of 48 x 40: level and
+// upright edges on rows, vertices on rows, holes, ends beyond every side,
+// slivers, the guard band, and stars with vertices snapped to rows.
+std::vector<OutlineCase> AwkwardOutlines()
 {
     constexpr int kW = 48, kH = 40;
-    struct Case
-    {
-        const char* name;
-        std::vector<std::vector<SR_Point>> outlines;
-        bool reverse;
-    };
-    std::vector<Case> cases = {
+    std::vector<OutlineCase> cases = {
         {"level and upright edges on rows", {{{2, 3}, {10, 3}, {10, 7}, {14, 7}, {14, 12}, {2, 12}}}, false},
         {"vertices on rows, walked back", {{{3, 1}, {9, 1}, {12, 5}, {9, 9}, {3, 9}, {0, 5}}}, true},
-        {"a hole and a second piece", {{{1, 1}, {30, 1}, {30, 30}, {1, 30}}, {{5, 5}, {5, 20}, {20, 20}, {20, 5}},
-                                       {{35, 2.5f}, {46, 8.25f}, {36, 39.5f}}}, false},
+        {"a hole and a second piece",
+         {{{1, 1}, {30, 1}, {30, 30}, {1, 30}},
+          {{5, 5}, {5, 20}, {20, 20}, {20, 5}},
+          {{35, 2.5f}, {46, 8.25f}, {36, 39.5f}}},
+         false},
         {"beyond every side", {{{-30, -8}, {80, -3}, {60, 70}, {-4, 45}}}, false},
         {"slivers", {{{0, 10}, {47, 10.02f}, {0, 10.04f}}, {{3, 20}, {3.01f, 35}, {3.02f, 20}}}, false},
         {"guard band", {{{2, 3}, {1e30f, 3}, {1e30f, 7}, {2, -1e30f}}}, false},
@@ -470,15 +473,32 @@ TEST(SR_Polygon, BucketedRowsHoldWhatEachRowsEdgesGive)
         }
         cases.push_back({"star", {star}, k % 2 == 1});
     }
+    return cases;
+}
+
+void AddOutlines(SR_Polygon& p, const std::vector<std::vector<SR_Point>>& outlines)
+{
+    for (const auto& outline : outlines) {
+        p.OpenOutline();
+        for (const SR_Point& q : outline)
+            p.Add(q.x, q.y);
+        p.CloseOutline();
+    }
+}
+} // namespace
+
+// A polygon's rows are bucketed from all its edges at once; each row must
+// hold what walking the edges for that row alone gives (as a stroke piece
+// makes its rows), crossings sorted, segments in the edges' order with
+// their edges' lines. Many outlines, either walk, level and upright edges,
+// vertices on row boundaries, slivers and ends off the canvas.
+TEST(SR_Polygon, BucketedRowsHoldWhatEachRowsEdgesGive)
+{
+    constexpr int kW = 48, kH = 40;
     for (const bool antiAliased : {true, false})
-        for (const Case& c : cases) {
+        for (const OutlineCase& c : AwkwardOutlines()) {
             SR_Polygon p(c.reverse, nullptr, nullptr);
-            for (const auto& outline : c.outlines) {
-                p.OpenOutline();
-                for (const SR_Point& q : outline)
-                    p.Add(q.x, q.y);
-                p.CloseOutline();
-            }
+            AddOutlines(p, c.outlines);
             if (!p.Prepare(kH, kW, SR_Options(antiAliased, false)))
                 continue;
             const SR_ScanLineContainer* rows = p.Rows();
@@ -532,44 +552,21 @@ TEST(SR_Polygon, BucketedRowsHoldWhatEachRowsEdgesGive)
 TEST(SR_Polygon, RowsReachHoldsEveryRow)
 {
     constexpr int kW = 48, kH = 40;
-    struct Case
-    {
-        const char* name;
-        std::vector<std::vector<SR_Point>> outlines;
-        bool reverse;
-    };
-    std::vector<Case> cases = {
-        {"long shallow edges", {{{-5e5f, 2.5f}, {5e5f, 3.75f}, {5e5f, 20.0f}, {-5e5f, 19.3f}}}, false},
-        {"shallow edges inside the canvas", {{{1, 4.1f}, {47, 4.3f}, {46, 30.7f}, {2, 30.2f}}}, false},
-        {"guard band", {{{2, 3}, {1e30f, 3}, {1e30f, 7}, {2, -1e30f}}}, false},
-        {"slivers", {{{0, 10}, {47, 10.02f}, {0, 10.04f}}, {{3, 20}, {3.01f, 35}, {3.02f, 20}}}, false},
-        {"a hole walked back", {{{1, 1}, {30, 1}, {30, 30}, {1, 30}}, {{5, 5}, {5, 20}, {20, 20}, {20, 5}}}, true},
-        {"cut by the canvas", {{{-30, -8}, {80, -3}, {60, 70}, {-4, 45}}}, false},
-        {"left of the canvas", {{{-20, 3}, {-5, 6}, {-9, 30}}}, false},
-        {"widening past the canvas's bottom", {{{0, 0}, {40, 50}, {0, 50}}}, false},
-        {"too steep for a float slope", {{{0, 0}, {1e-40f, 5}, {10, 5}, {10, 0}}}, false},
-    };
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<float> at(-10, 58), radius(2, 25), jitter(0.2f, 1.0f);
-    for (int k = 0; k < 12; ++k) {
-        const float cx = at(rng), cy = at(rng) * kH / kW, r = radius(rng);
-        const int n = 5 + k * 3;
-        std::vector<SR_Point> star;
-        for (int v = 0; v < n; ++v) {
-            const float a = 6.2831853f * float(v) / float(n), d = r * jitter(rng);
-            star.emplace_back(cx + d * std::cos(a), cy + d * std::sin(a));
-        }
-        cases.push_back({"star", {star}, k % 2 == 1});
-    }
+    std::vector<OutlineCase> cases = AwkwardOutlines();
+    cases.insert(
+        cases.end(),
+        {
+            {"long shallow edges", {{{-5e5f, 2.5f}, {5e5f, 3.75f}, {5e5f, 20.0f}, {-5e5f, 19.3f}}}, false},
+            {"shallow edges inside the canvas", {{{1, 4.1f}, {47, 4.3f}, {46, 30.7f}, {2, 30.2f}}}, false},
+            {"a hole walked back", {{{1, 1}, {30, 1}, {30, 30}, {1, 30}}, {{5, 5}, {5, 20}, {20, 20}, {20, 5}}}, true},
+            {"left of the canvas", {{{-20, 3}, {-5, 6}, {-9, 30}}}, false},
+            {"widening past the canvas's bottom", {{{0, 0}, {40, 50}, {0, 50}}}, false},
+            {"too steep for a float slope", {{{0, 0}, {1e-40f, 5}, {10, 5}, {10, 0}}}, false},
+        });
     for (const bool antiAliased : {true, false})
-        for (const Case& c : cases) {
+        for (const OutlineCase& c : cases) {
             SR_Polygon p(c.reverse, nullptr, nullptr);
-            for (const auto& outline : c.outlines) {
-                p.OpenOutline();
-                for (const SR_Point& q : outline)
-                    p.Add(q.x, q.y);
-                p.CloseOutline();
-            }
+            AddOutlines(p, c.outlines);
             if (!p.Prepare(kH, kW, SR_Options(antiAliased, false)))
                 continue;
             const SR_ScanLineContainer* rows = p.Rows();
@@ -697,4 +694,62 @@ TEST(SR_Polygon, EdgeTooSteepForASlopeCoversAsUpright)
         ASSERT_TRUE(upright->Prepare(kH, kW, SR_Options(true, false)));
         EXPECT_EQ(CoverageOf(*steep, kW, kH), CoverageOf(*upright, kW, kH)) << (reverse ? "walked back" : "");
     }
+}
+
+// A polygon first shaded at a later row makes its rows from there; asked
+// afterwards about any row, in any order (repeats, runs of repeats,
+// coverage, rows above the ones made), it must answer as the polygon with
+// every row made at once.
+TEST(SR_Polygon, RowsMadeFromALaterRowAnswerAsRowsMadeWhole)
+{
+    constexpr int kW = 32, kH = 28;
+    const std::vector<std::vector<SR_Point>> shapes = {
+        {{2, 1}, {20, 1}, {20, 9}, {26, 9}, {26, 22}, {2, 22}}, // level and upright edges on rows
+        {{4, 2.5f}, {29, 6.25f}, {17, 26.5f}, {1, 14}},         // sloped, off the rows
+        {{-6, -4}, {40, 3}, {30, 40}},                          // cut by the canvas
+        {{8, 5}, {12, 5}, {12, 5.5f}, {8, 5.5f}},               // half a row
+    };
+    auto make = [](const std::vector<SR_Point>& points) {
+        auto p = std::make_unique<SR_Polygon>(false, new SR_ConstantShader(SR_Colour(10, 20, 30, 1)), nullptr);
+        for (const SR_Point& q : points)
+            p->Add(q.x, q.y);
+        p->CloseOutline();
+        EXPECT_TRUE(p->Prepare(kH, kW, SR_Options(true, false)));
+        return p;
+    };
+    auto coverage = [](const SR_Polygon& p, int y) {
+        SR_Sampling s(kW, y, false, true, nullptr);
+        s.Reset(y);
+        SR_MaskLine out(kW, y);
+        p.Shade(out, &s);
+        std::vector<int> row;
+        for (int x = out.lowest(); x <= out.highest(); ++x)
+            row.push_back(out[x].IsFull() ? 256 : out[x].IsEmpty() ? 0 : out[x].Area());
+        return row;
+    };
+    for (std::size_t k = 0; k < shapes.size(); ++k)
+        for (int start = -1; start <= kH; start += 3) {
+            const std::unique_ptr<SR_Polygon> whole = make(shapes[k]), later = make(shapes[k]);
+            whole->Rows();
+            // The first row asked: shaded into an empty sampling.
+            SR_Sampling s(kW, start, false, true, nullptr);
+            s.Reset(start);
+            later->Shade(s);
+            const std::string where = "shape " + std::to_string(k) + " from row " + std::to_string(start);
+            // Rows below the start first, then the rows above it.
+            std::vector<int> order;
+            for (int y = start; y <= kH; ++y)
+                order.push_back(y);
+            for (int y = -1; y < start; ++y)
+                order.push_back(y);
+            for (const int y : order) {
+                EXPECT_EQ(later->CoverageRepeats(y), whole->CoverageRepeats(y)) << where << ", row " << y;
+                EXPECT_EQ(later->RowRepeats(y), whole->RowRepeats(y)) << where << ", row " << y;
+                EXPECT_EQ(later->RepeatsThrough(y), whole->RepeatsThrough(y)) << where << ", row " << y;
+                EXPECT_EQ(coverage(*later, y), coverage(*whole, y)) << where << ", row " << y;
+            }
+            const SR_ScanLineContainer* all = later->Rows();
+            EXPECT_EQ(all->first, whole->Rows()->first) << where;
+            EXPECT_EQ(all->count, whole->Rows()->count) << where;
+        }
 }

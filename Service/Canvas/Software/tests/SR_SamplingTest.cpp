@@ -20,6 +20,17 @@ SR_SamplingMask Columns(int first, int last)
     return m;
 }
 
+// A partial mask of the given samples (allBut: of all samples but those).
+SR_SamplingMask Samples(std::initializer_list<int> bits, bool allBut)
+{
+    SR_SamplingMask m;
+    m.state = SR_SamplingMask::ePartial;
+    std::fill(std::begin(m.rows), std::end(m.rows), allBut ? 0xffffffffu : 0u);
+    for (const int bit : bits)
+        m.rows[bit / 32] ^= 1u << (bit % 32);
+    return m;
+}
+
 const SR_Colour kRed(0, 0, 255, 1);
 const SR_Colour kBlue(255, 0, 0, 1);
 
@@ -1068,19 +1079,11 @@ TEST(SR_Sampling, AFullOpaqueAddOverAPixelAddsAsTheFullMaskDoes)
         SR_SamplingMask transparent = SR_SamplingMask::Empty();
         bool flatten = false;
     };
-    auto bitsOf = [](std::initializer_list<int> bits, bool allBut) {
-        SR_SamplingMask m;
-        m.state = SR_SamplingMask::ePartial;
-        std::fill(std::begin(m.rows), std::end(m.rows), allBut ? 0xffffffffu : 0u);
-        for (const int bit : bits)
-            m.rows[bit / 32] ^= 1u << (bit % 32);
-        return m;
-    };
     std::vector<Case> cases = {
         {"nothing", {}},
         {"an edge's columns", {Columns(0, 5)}},
-        {"one sample", {bitsOf({77}, false)}},
-        {"all samples but one", {bitsOf({255}, true)}},
+        {"one sample", {Samples({77}, false)}},
+        {"all samples but one", {Samples({255}, true)}},
         {"two edges meeting", {Columns(0, 3), Columns(11, 16)}},
         {"covered whole", {SR_SamplingMask::Full()}},
         {"transparent regions", {Columns(2, 9)}, Columns(6, 14)},
@@ -1190,4 +1193,51 @@ TEST(SR_Sampling, ScreenDoorRunsAddTheSharesThePlainThinningDividesAtEveryAlpha)
     const auto run = picture(true);
     for (int x = 0; x < kWidth; ++x)
         EXPECT_EQ(run[std::size_t(x)], plain[std::size_t(x)]) << "pixel " << x << ", covering " << x % 4;
+}
+
+// The first opaque mask over an empty pixel is added straight; it must
+// leave the pixel, its hidden bit and the mask as the add does when
+// transparency lists elsewhere in the row send it the long way, and as
+// adding the mask to an empty pixel and marking an all-set coverage full
+// does: no sample, one, a column, all but one, all, random masks.
+TEST(SR_Sampling, TheFirstOpaqueMaskOverAPixelAddsAsTheLongWayDoes)
+{
+    std::vector<std::pair<std::string, SR_SamplingMask>> cases = {
+        {"no sample", Samples({}, false)},           {"one sample", Samples({131}, false)}, {"a column", Columns(7, 8)},
+        {"all samples but one", Samples({0}, true)}, {"all samples", Samples({}, true)},
+    };
+    std::mt19937 rng(29);
+    for (int k = 0; k < 32; ++k) {
+        SR_SamplingMask m;
+        m.state = SR_SamplingMask::ePartial;
+        for (std::uint32_t& w : m.rows)
+            w = k % 3 == 0 ? rng() | rng() | rng() : rng() & rng();
+        cases.emplace_back("random " + std::to_string(k), m);
+    }
+    const SR_Colour colour(33, 66, 99, 1);
+    for (const auto& [name, mask] : cases) {
+        std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> pool(SR_Sampling::CreatePool(2));
+        SR_Sampling direct(2, 0, true, true, pool.get());
+        std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> longPool(SR_Sampling::CreatePool(2));
+        SR_Sampling longWay(2, 0, true, true, longPool.get());
+        SR_SamplingMask clear = SR_SamplingMask::Full();
+        longWay.AddWithAlpha(1, clear, SR_Colour(0, 0, 100, 0.5f));
+        SR_SamplingMask a = mask, b = mask;
+        direct.AddNoAlpha(0, a, colour);
+        longWay.AddNoAlpha(0, b, colour);
+        SR_SubPixel expected;
+        expected.Add(mask, colour);
+        if (expected.coverage.IsPartial() && expected.coverage.AllBitsSet())
+            expected.coverage.SetFull();
+        auto expect = [&](const SR_SubPixel& want, bool hidden, const std::string& where) {
+            EXPECT_EQ(direct.Pixel(0).coverage.state, want.coverage.state) << where;
+            EXPECT_EQ(std::memcmp(direct.Pixel(0).coverage.rows, want.coverage.rows, sizeof want.coverage.rows), 0)
+                << where;
+            EXPECT_EQ(std::memcmp(&direct.Pixel(0).colour, &want.colour, sizeof(SR_Colour)), 0) << where;
+            EXPECT_EQ(direct.Hidden(0), hidden) << where;
+        };
+        expect(longWay.Pixel(0), longWay.Hidden(0), name + ", the long way");
+        expect(expected, expected.coverage.IsFull(), name + ", added to an empty pixel");
+        EXPECT_EQ(a.state, b.state) << name;
+    }
 }
