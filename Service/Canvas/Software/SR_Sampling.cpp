@@ -670,32 +670,30 @@ void SR_Sampling::setBits(std::uint64_t* words, int first, int last, bool on)
 
 void SR_Sampling::newSpan(int first, int last, const SR_Colour& c)
 {
-    Span& span = m_spans[first];
-    span.region.mask.state = SR_SamplingMask::eFull;
-    span.region.next = nullptr;
-    span.region.colour = c;
-    span.last = last;
-    m_spanStarts[std::size_t(first) >> 6] |= std::uint64_t(1) << (first & 63);
+    setSpan(first, last, c);
     setBits(m_inSpan.get(), first, last, true);
     m_spansInUse = true;
 }
 
-void SR_Sampling::splitSpan(int first, int last)
+const SR_TransparencySubPixel* SR_Sampling::spanRegion(int first) const
 {
-    Span& span = m_spans[first];
-    const int rest = last + 1;
-    m_spans[rest] = Span{span.region, span.last};
-    span.last = last;
-    m_spanStarts[std::size_t(rest) >> 6] |= std::uint64_t(1) << (rest & 63);
+    if (!m_spanRegions)
+        m_spanRegions.reset(new SR_TransparencySubPixel[std::size_t(m_width)]);
+    SR_TransparencySubPixel& region = m_spanRegions[first];
+    region.mask = SR_SamplingMask::Full();
+    region.next = nullptr;
+    region.colour = m_spans[first].colour;
+    return &region;
 }
 
 void SR_Sampling::ownList(int x)
 {
     const int start = spanStartOf(x);
     Span& span = m_spans[start];
-    const SR_Colour colour = span.region.colour;
-    if (x < span.last)
-        splitSpan(start, x);
+    const int spanLast = span.last;
+    const SR_Colour colour = span.colour;
+    if (x < spanLast)
+        setSpan(x + 1, spanLast, colour);
     if (start < x)
         span.last = x - 1;
     else
@@ -737,6 +735,7 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
     // the loop read its pointers again.
     const SR_SubPixel* const pixels = m_pixels.get();
     SR_TransparencySubPixel** const lists = m_lists.get();
+    const std::uint8_t* const drawn = m_drawn.get();
     SR_TSP_MemoryPool& pool = *m_pool;
     const SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
     // A copy, which the stores into the nodes cannot change.
@@ -749,14 +748,16 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
             // The run's part of a span goes behind the span's one region,
             // once for all its pixels.
             const int start = spanStartOf(x);
+            Span& span = m_spans[start];
+            const int spanLast = span.last;
+            const SR_Colour was = span.colour;
+            const int to = std::min(spanLast, end - 1);
             if (start < x)
-                splitSpan(start, x - 1);
-            Span& span = m_spans[x];
-            if (span.last >= end)
-                splitSpan(x, end - 1);
-            SR_Colour& was = span.region.colour;
-            was = over(was, colour, was.a + (1.0f - was.a) * colour.a);
-            x = span.last + 1;
+                span.last = x - 1;
+            if (to < spanLast)
+                setSpan(to + 1, spanLast, was);
+            setSpan(x, to, over(was, colour, was.a + (1.0f - was.a) * colour.a));
+            x = to + 1;
             continue;
         }
         const int stop = nextInSpan(x, end);
@@ -775,8 +776,10 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
             // without regions next to it share as a span.
             SR_TransparencySubPixel* head = lists[x];
             if (!head) {
+                // A pixel never drawn since the reset is uncovered, without
+                // regions.
                 int to = x + 1;
-                while (to < stop && !lists[to] && pixels[to].coverage.IsEmpty())
+                while (to < stop && !drawn[to])
                     ++to;
                 newSpan(x, to - 1, colour);
                 x = to - 1;
@@ -915,11 +918,10 @@ __attribute__((target("popcnt"))) int SR_Sampling::thinCounted(int x, int last, 
 __attribute__((target("avx2,popcnt"))) int SR_Sampling::thinWide(int x, int last, const SR_MaskLine& line,
                                                                   const SR_Colour& c)
 {
-    int lastArea = -1;
-    float share = 0.0f;
     SR_SamplingMask::Thinner thinner(SR_SamplingMask::ThinningLevel(c.a));
     const __m128 colour = _mm_loadu_ps(&c.b);
     const float alpha = c.a;
+    float* const shares = ThinningShares(alpha);
     int done = -1, lastDone = -1;
     SR_SubPixel* const pixels = m_pixels.get();
     std::uint64_t* const hidden = m_hidden.get();
@@ -932,18 +934,17 @@ __attribute__((target("avx2,popcnt"))) int SR_Sampling::thinWide(int x, int last
         lastDone = x;
         const __m256i keep = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(thinner.Next()));
         __m256i* const rows = reinterpret_cast<__m256i*>(pixel.coverage.rows);
-        const __m256i covered = pixel.coverage.IsEmpty() ? _mm256_setzero_si256() : _mm256_loadu_si256(rows);
+        // An empty mask's words are not its samples: none are covered.
+        const __m256i covered =
+            _mm256_and_si256(_mm256_loadu_si256(rows), _mm256_set1_epi32(-int(pixel.coverage.state != SR_SamplingMask::eEmpty)));
         const __m256i thin = _mm256_andnot_si256(covered, keep);
         const __m128i low = _mm256_castsi256_si128(thin), high = _mm256_extracti128_si256(thin, 1);
         const int area = int(__builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(low)))
                              + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(low, 1)))
                              + __builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(high)))
                              + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(high, 1))));
-        if (area != lastArea) {
-            lastArea = area;
-            share = float(area) * 0.00390625f / alpha;
-        }
         if (area > 0) {
+            const float share = ThinningShare(shares, area, alpha);
             _mm_storeu_ps(&pixel.colour.b, _mm_add_ps(_mm_loadu_ps(&pixel.colour.b), _mm_mul_ps(colour, _mm_set1_ps(share))));
             const __m256i both = _mm256_or_si256(covered, keep);
             _mm256_storeu_si256(rows, both);
@@ -989,9 +990,9 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::thinOneWide(int x, SR_S
                          + __builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(high)))
                          + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(high, 1))));
     if (area > 0) {
-        const float f = float(area) * 0.00390625f;
+        const float share = ThinningShare(ThinningShares(c.a), area, c.a);
         _mm_storeu_ps(&pixel.colour.b,
-                      _mm_add_ps(_mm_loadu_ps(&pixel.colour.b), _mm_mul_ps(_mm_loadu_ps(&c.b), _mm_set1_ps(f / c.a))));
+                      _mm_add_ps(_mm_loadu_ps(&pixel.colour.b), _mm_mul_ps(_mm_loadu_ps(&c.b), _mm_set1_ps(share))));
         const __m256i both = _mm256_or_si256(covered, thin);
         _mm256_storeu_si256(rows, both);
         coverage.state = SR_SamplingMask::ePartial;
@@ -1186,9 +1187,10 @@ template <bool kCounted, bool kRedFirst>
 {
     const Span& span = m_spans[first];
     const int last = span.last;
-    const float f = kCounted ? span.region.mask.CountedCoverage() : span.region.mask.Coverage();
+    const SR_SamplingMask whole = SR_SamplingMask::Full();
+    const float f = kCounted ? whole.CountedCoverage() : whole.Coverage();
     const __m128 sum = _mm_add_ps(_mm_loadu_ps(&m_pixels[first].colour.b),
-                                  _mm_mul_ps(_mm_loadu_ps(&span.region.colour.b), _mm_set1_ps(f)));
+                                  _mm_mul_ps(_mm_loadu_ps(&span.colour.b), _mm_set1_ps(f)));
     unsigned char* pixel = row + std::size_t(first) * 4;
     std::uint32_t under, composed;
     std::memcpy(&under, pixel, 4);

@@ -14,7 +14,9 @@
 #include "Service/Canvas/Software/SR_SamplingMask.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -330,7 +332,7 @@ public:
     {
         if (!m_listsInUse)
             return nullptr;
-        return InSpan(x) ? &m_spans[spanStartOf(x)].region : m_lists[x];
+        return InSpan(x) ? spanRegion(spanStartOf(x)) : m_lists[x];
     }
 
     SR_MaskLine& ShapeLine() { return m_shapeLine; }
@@ -429,6 +431,25 @@ private:
     int thinCounted(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
     // thinCounted in AVX2 vectors, where the processor has them.
     int thinWide(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
+    // A thinned pixel's share of a colour of alpha a for each area (of
+    // 256): float(area) / 256 / a, as the adds divide it, made once per
+    // area while a stays the alpha asked for. Thinning a row of pixels of
+    // ever-changing areas then takes no divide, and no branch on the area.
+    float* ThinningShares(float a)
+    {
+        if (std::memcmp(&a, &m_sharesAlpha, sizeof a) != 0) {
+            m_sharesAlpha = a;
+            std::fill(std::begin(m_shares), std::end(m_shares), std::numeric_limits<float>::quiet_NaN());
+        }
+        return m_shares;
+    }
+    static float ThinningShare(float* shares, int area, float a)
+    {
+        float share = shares[area];
+        if (std::isnan(share))
+            share = shares[area] = float(area) * 0.00390625f / a;
+        return share;
+    }
     // The drawn range and row state after pixels done .. lastDone were
     // thinned (none when done < 0).
     void thinned(int done, int lastDone);
@@ -455,7 +476,7 @@ private:
     // pixels and lists are always those the pixel-by-pixel adds would leave.
     struct Span
     {
-        SR_TransparencySubPixel region;
+        SR_Colour colour;
         int last;
     };
     bool InSpan(int x) const { return m_inSpan[std::size_t(x) >> 6] >> (x & 63) & 1u; }
@@ -481,9 +502,14 @@ private:
     }
     // A span of colour c over pixels first .. last, none of them in one.
     void newSpan(int first, int last, const SR_Colour& c);
-    // The span starting at first ends at last; the rest starts one of its
-    // own.
-    void splitSpan(int first, int last);
+    // The span starting at first ends at last, its region of colour c.
+    void setSpan(int first, int last, const SR_Colour& c)
+    {
+        Span& span = m_spans[first];
+        span.colour = c;
+        span.last = last;
+        m_spanStarts[std::size_t(first) >> 6] |= std::uint64_t(1) << (first & 63);
+    }
     // Pixel x, of a span, leaves it with a list of the span's region.
     void ownList(int x);
     // Pixel x's list head, to be added to.
@@ -494,6 +520,8 @@ private:
         return m_lists[x];
     }
     static void setBits(std::uint64_t* words, int first, int last, bool on);
+    // The region of the span starting at first, as a node for List.
+    const SR_TransparencySubPixel* spanRegion(int first) const;
 
     bool m_exact;
     bool m_antiAliasedMasks;
@@ -513,6 +541,7 @@ private:
     // a span.
     bool m_spansInUse = false;
     std::unique_ptr<Span[]> m_spans;
+    mutable std::unique_ptr<SR_TransparencySubPixel[]> m_spanRegions;
     std::unique_ptr<std::uint64_t[]> m_spanStarts;
     std::unique_ptr<std::uint64_t[]> m_inSpan;
     SR_TSP_MemoryPool* m_pool;
@@ -541,6 +570,8 @@ private:
     mutable std::unique_ptr<Run[]> m_runs;
     int m_runCount = 0;
     std::unique_ptr<SR_Colour[]> m_rowColours;
+    float m_sharesAlpha = std::numeric_limits<float>::quiet_NaN();
+    float m_shares[257];
     GR_ShaderBackProjector* m_backProjector = nullptr;
     // Row repeats: the container whose row this is, whether the row was
     // moved on unshaded, screen-door thinning since the reset, and where and

@@ -1133,6 +1133,68 @@ TEST(SR_Sampling, AFullOpaqueAddOverAPixelAddsAsTheFullMaskDoes)
         }
 }
 
+// Screen-door runs over pixels covered in part, at one alpha after another,
+// give each pixel the share that the plain thinning (an empty flatten group
+// takes it) divides out for that pixel's area at that alpha.
+TEST(SR_Sampling, ScreenDoorRunsAddTheSharesThePlainThinningDividesAtEveryAlpha)
+{
+    constexpr int kWidth = 96;
+    const float alphas[] = {0.5f, 0.3f, 0.5f, 0.7f, 0.125f, 0.3f};
+    std::mt19937 rng(31);
+    std::vector<SR_SamplingMask> coverings;
+    for (int x = 0; x < kWidth; ++x) {
+        SR_SamplingMask m;
+        m.state = SR_SamplingMask::ePartial;
+        // Uncovered, sparse, about half, and nearly full pixels.
+        for (std::uint32_t& w : m.rows)
+            switch (x % 4) {
+            case 0: w = 0; break;
+            case 1: w = std::uint32_t(rng()) & std::uint32_t(rng()) & std::uint32_t(rng()); break;
+            case 2: w = std::uint32_t(rng()); break;
+            default: w = std::uint32_t(rng()) | std::uint32_t(rng()) | std::uint32_t(rng()); break;
+            }
+        coverings.push_back(m);
+    }
+    const auto picture = [&](bool run) {
+        SR_Sampling s(kWidth, 0, false, true, nullptr);
+        for (int x = 0; x < kWidth; ++x) {
+            SR_SamplingMask m = coverings[std::size_t(x)];
+            if (x % 4 != 0)
+                s.AddNoAlpha(x, m, SR_Colour(10.0f, 200.0f, 30.0f, 1.0f));
+        }
+        SR_SamplingMask::s_order = 90;
+        SR_MaskLine line(kWidth, 0);
+        for (const float a : alphas) {
+            const SR_Colour c(70.0f * a, 30.0f * a, 250.0f * a, a);
+            if (run) {
+                EXPECT_EQ(s.BlendRun(0, kWidth - 1, line, c), kWidth);
+                continue;
+            }
+            s.SetFlattenActive(true);
+            for (int x = 0; x < kWidth; ++x) {
+                SR_SamplingMask full = SR_SamplingMask::Full();
+                s.AddWithAlpha(x, full, c);
+            }
+            s.SetFlattenActive(false);
+        }
+        std::vector<std::array<std::uint32_t, 13>> pixels;
+        for (int x = 0; x < kWidth; ++x) {
+            const SR_SubPixel& p = s.Pixel(x);
+            std::array<std::uint32_t, 13> bits{};
+            bits[0] = std::uint32_t(p.coverage.state);
+            if (p.coverage.IsPartial())
+                std::memcpy(&bits[1], p.coverage.rows, 32);
+            std::memcpy(&bits[9], &p.colour.b, 16);
+            pixels.push_back(bits);
+        }
+        return pixels;
+    };
+    const auto plain = picture(false);
+    const auto run = picture(true);
+    for (int x = 0; x < kWidth; ++x)
+        EXPECT_EQ(run[std::size_t(x)], plain[std::size_t(x)]) << "pixel " << x << ", covering " << x % 4;
+}
+
 // The first opaque mask over an empty pixel is added straight; it must
 // leave the pixel, its hidden bit and the mask as the add does when
 // transparency lists elsewhere in the row send it the long way, and as
