@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -170,6 +171,50 @@ std::unique_ptr<AS_EffectLevel> WeatherLevelCachedAtFrame7(int count)
     return level;
 }
 
+// The level's particles at frame 7 as one block of data's rendering list.
+void InsertBlockAtFrame7(AS_DopeSheetRenderData& data, AS_EffectLevel* level,
+                         std::vector<AS_DopeSheetRenderData::ParticleBlock::Particle> particles)
+{
+    AS_DopeSheetRenderData::LevelInfo shared;
+    shared.m_level = level;
+    shared.m_frame = 7;
+    shared.m_renderData = &data;
+    data.GetRenderingList().insert(AS_DopeSheetRenderData::ParticleBlock(shared, std::move(particles)));
+}
+
+// A sprite's cached shader: one triangle in one colour; `after` may change
+// the canvas's state once it is drawn.
+SmPtr<VS_Shader> TriangleShader(VS_RGBA colour, std::function<void(RecordingCanvas&)> const& after = {})
+{
+    RecordingCanvas recorder{200, 200};
+    EXPECT_TRUE(recorder.Begin(false));
+    recorder.BeginTriangleList();
+    recorder.AddVertice(VS_Vector(0, 0, 0));
+    recorder.AddVertice(VS_Vector(1, 0, 0));
+    recorder.AddVertice(VS_Vector(0, 1, 0));
+    recorder.AddColor(colour);
+    recorder.EndObject();
+    if (after)
+        after(recorder);
+    return SmPtr<VS_Shader>(recorder.End());
+}
+
+// What reaches the canvas when the draw pass draws data, the weather sprites
+// coming from source (the default's runs without one).
+std::vector<std::string> DrawnWith(AS_DopeSheetRenderData& data, AS_DSDrawEffectLevel::WeatherSprites* source)
+{
+    RecordingCanvas canvas{200, 200};
+    CGraphicOps ops;
+    // A drawing draws through the adaptor, in the canvas's log.
+    SceneLoggingAdaptor adaptor{canvas.draws, "adaptor"};
+    DrawInstall install{ops, adaptor, canvas};
+    AS_DSDrawEffectLevel::m_weatherSprites = source;
+    AS_DopeSheetRenderer().Draw(ops, data, nullptr);
+    AS_DSDrawEffectLevel::m_weatherSprites = nullptr;
+    EXPECT_EQ(ops.GetPalettes(), nullptr) << "the palettes are put back";
+    return DrawnWithState(canvas.draws);
+}
+
 } // namespace
 
 TEST(AS_DopeSheetRenderer, a_weather_levels_particles_drawn_as_runs_reach_the_canvas_as_drawn_one_by_one)
@@ -201,10 +246,6 @@ TEST(AS_DopeSheetRenderer, a_weather_levels_particles_drawn_as_runs_reach_the_ca
     // The same particles composed as one block.
     AS_DopeSheetRenderData blockData;
     {
-        AS_DopeSheetRenderData::LevelInfo shared;
-        shared.m_level = level.get();
-        shared.m_frame = 7;
-        shared.m_renderData = &blockData;
         std::vector<AS_DopeSheetRenderData::ParticleBlock::Particle> particles(6);
         for (int k = 5; k >= 0; --k) {
             auto& p = particles[std::size_t(5 - k)];
@@ -212,32 +253,20 @@ TEST(AS_DopeSheetRenderer, a_weather_levels_particles_drawn_as_runs_reach_the_ca
             p.m_alpha = 1.0f - 0.1f * float(k);
             p.m_subOrder = k;
         }
-        blockData.GetRenderingList().insert(AS_DopeSheetRenderData::ParticleBlock(shared, std::move(particles)));
+        InsertBlockAtFrame7(blockData, level.get(), std::move(particles));
         AS_DopeSheetRenderData::LevelInfo between = drawing;
         between.m_renderData = &blockData;
         blockData.GetRenderingList().insert(between);
     }
 
-    auto drawData = [&](AS_DopeSheetRenderData& drawn, AS_DSDrawEffectLevel::WeatherSprites* source) {
-        RecordingCanvas canvas{200, 200};
-        CGraphicOps ops;
-        // The drawing draws through the adaptor, in the canvas's log.
-        SceneLoggingAdaptor adaptor{canvas.draws, "adaptor"};
-        DrawInstall install{ops, adaptor, canvas};
-        AS_DSDrawEffectLevel::m_weatherSprites = source;
-        AS_DopeSheetRenderer().Draw(ops, drawn, nullptr);
-        AS_DSDrawEffectLevel::m_weatherSprites = nullptr;
-        EXPECT_EQ(ops.GetPalettes(), nullptr) << "the palettes are put back";
-        return DrawnWithState(canvas.draws);
-    };
-    const std::vector<std::string> runs = drawData(data, nullptr);
+    const std::vector<std::string> runs = DrawnWith(data, nullptr);
     DefaultSpritesOneByOne oneByOne;
-    const std::vector<std::string> single = drawData(data, &oneByOne);
+    const std::vector<std::string> single = DrawnWith(data, &oneByOne);
     ASSERT_EQ(single.size(), 7u) << "six sprites and the drawing reached the canvas";
     EXPECT_EQ(single[3].substr(single[3].rfind("; ") + 2, 7), "adaptor") << "the drawing between the runs";
     EXPECT_EQ(runs, single);
-    EXPECT_EQ(drawData(blockData, nullptr), single) << "a block's runs around the drawing";
-    EXPECT_EQ(drawData(blockData, &oneByOne), single) << "a block's particles one by one";
+    EXPECT_EQ(DrawnWith(blockData, nullptr), single) << "a block's runs around the drawing";
+    EXPECT_EQ(DrawnWith(blockData, &oneByOne), single) << "a block's particles one by one";
     FX_WeatherEffect::clearEverything();
     PLT_Bundle::SetResourceFolder(std::u16string());
 }
@@ -249,37 +278,26 @@ TEST(AS_DopeSheetRenderer, a_particle_sprite_that_changes_the_canvas_state_leave
     // Every sprite draws a triangle, then leaves the depth test, the
     // transparency, the smoothing and the model matrix changed.
     for (GR_VectorDrawingObj* sprite : FX_WeatherEffect::getSpriteCollection(0, -1)) {
-        RecordingCanvas recorder{200, 200};
-        ASSERT_TRUE(recorder.Begin(false));
-        recorder.BeginTriangleList();
-        recorder.AddVertice(VS_Vector(0, 0, 0));
-        recorder.AddVertice(VS_Vector(1, 0, 0));
-        recorder.AddVertice(VS_Vector(0, 1, 0));
-        recorder.AddColor(VS_RGBA(10, 20, 30, 255));
-        recorder.EndObject();
-        recorder.SetDepthTest(VS_CanvasObjBuilder::eDepthNever);
-        recorder.SetTransparency(false);
-        recorder.SetSmoothing(true);
-        VS_Matrix away;
-        away.TranslateMatrix(5.0f, 5.0f, 0.0f);
-        recorder.SetModelMatrix(away);
-        SmPtr<VS_Shader> shader(recorder.End());
+        SmPtr<VS_Shader> shader = TriangleShader(VS_RGBA(10, 20, 30, 255), [](RecordingCanvas& recorder) {
+            recorder.SetDepthTest(VS_CanvasObjBuilder::eDepthNever);
+            recorder.SetTransparency(false);
+            recorder.SetSmoothing(true);
+            VS_Matrix away;
+            away.TranslateMatrix(5.0f, 5.0f, 0.0f);
+            recorder.SetModelMatrix(away);
+        });
         sprite->setOptimizedShader(shader);
     }
 
     AS_DopeSheetRenderData blockData;
     {
-        AS_DopeSheetRenderData::LevelInfo shared;
-        shared.m_level = level.get();
-        shared.m_frame = 7;
-        shared.m_renderData = &blockData;
         std::vector<AS_DopeSheetRenderData::ParticleBlock::Particle> particles(4);
         for (int k = 0; k < 4; ++k) {
             particles[std::size_t(k)].m_matrix.TranslateMatrix(0.1f * float(k), 0.0f, 0.1f * float(k));
             particles[std::size_t(k)].m_subOrder = k;
             particles[std::size_t(k)].m_alpha = k % 2 ? 0.5f : 1.0f;
         }
-        blockData.GetRenderingList().insert(AS_DopeSheetRenderData::ParticleBlock(shared, std::move(particles)));
+        InsertBlockAtFrame7(blockData, level.get(), std::move(particles));
     }
     auto drawData = [&](AS_DSDrawEffectLevel::WeatherSprites* source, bool transparent) {
         RecordingCanvas canvas{200, 200};
@@ -321,15 +339,7 @@ TEST(AS_DopeSheetRenderer, a_run_draws_each_particle_with_its_own_sprite_when_th
     ASSERT_EQ(sprites.size(), 2u);
     // Each sprite a triangle in a colour of its own: red 10 or 20.
     for (std::size_t s = 0; s < sprites.size(); ++s) {
-        RecordingCanvas recorder{200, 200};
-        ASSERT_TRUE(recorder.Begin(false));
-        recorder.BeginTriangleList();
-        recorder.AddVertice(VS_Vector(0, 0, 0));
-        recorder.AddVertice(VS_Vector(1, 0, 0));
-        recorder.AddVertice(VS_Vector(0, 1, 0));
-        recorder.AddColor(VS_RGBA(static_cast<unsigned char>(10 * (s + 1)), 0, 0, 255));
-        recorder.EndObject();
-        SmPtr<VS_Shader> shader(recorder.End());
+        SmPtr<VS_Shader> shader = TriangleShader(VS_RGBA(static_cast<unsigned char>(10 * (s + 1)), 0, 0, 255));
         sprites[s]->setOptimizedShader(shader);
     }
     // In render order (rising depth) the sprites go 0 1 1 0 1 0 0 1: the
@@ -338,10 +348,6 @@ TEST(AS_DopeSheetRenderer, a_run_draws_each_particle_with_its_own_sprite_when_th
     const int subOrders[] = {0, 1, 3, 2, 5, 4, 6, 7};
     AS_DopeSheetRenderData blockData;
     {
-        AS_DopeSheetRenderData::LevelInfo shared;
-        shared.m_level = level.get();
-        shared.m_frame = 7;
-        shared.m_renderData = &blockData;
         std::vector<AS_DopeSheetRenderData::ParticleBlock::Particle> particles(8);
         for (std::size_t k = 0; k < 8; ++k) {
             // Composed last to first.
@@ -349,26 +355,16 @@ TEST(AS_DopeSheetRenderer, a_run_draws_each_particle_with_its_own_sprite_when_th
             p.m_matrix.TranslateMatrix(0.1f * float(k), 0.0f, 0.1f * float(k));
             p.m_subOrder = subOrders[k];
         }
-        blockData.GetRenderingList().insert(AS_DopeSheetRenderData::ParticleBlock(shared, std::move(particles)));
+        InsertBlockAtFrame7(blockData, level.get(), std::move(particles));
     }
-    auto drawData = [&](AS_DSDrawEffectLevel::WeatherSprites* source) {
-        RecordingCanvas canvas{200, 200};
-        CGraphicOps ops;
-        SceneLoggingAdaptor adaptor{canvas.draws, "adaptor"};
-        DrawInstall install{ops, adaptor, canvas};
-        AS_DSDrawEffectLevel::m_weatherSprites = source;
-        AS_DopeSheetRenderer().Draw(ops, blockData, nullptr);
-        AS_DSDrawEffectLevel::m_weatherSprites = nullptr;
-        return DrawnWithState(canvas.draws);
-    };
-    const std::vector<std::string> run = drawData(nullptr);
+    const std::vector<std::string> run = DrawnWith(blockData, nullptr);
     ASSERT_EQ(run.size(), 8u) << "eight sprites reached the canvas";
     std::string shown;
     for (std::string const& line : run)
         shown += line.find("#0a0000ff") != std::string::npos ? '0' : line.find("#140000ff") != std::string::npos ? '1' : '?';
     EXPECT_EQ(shown, "01101001") << "the sprite of each particle, in render order";
     DefaultSpritesOneByOne oneByOne;
-    EXPECT_EQ(run, drawData(&oneByOne)) << "as drawn one by one";
+    EXPECT_EQ(run, DrawnWith(blockData, &oneByOne)) << "as drawn one by one";
     FX_WeatherEffect::clearEverything();
     PLT_Bundle::SetResourceFolder(std::u16string());
 }
