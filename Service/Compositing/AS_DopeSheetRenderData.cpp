@@ -337,12 +337,20 @@ AS_DopeSheetRenderData::ParticleBlock::ParticleBlock(LevelInfo const& shared, st
         if (moves <= 4 * n) {
             for (std::size_t k = 0; k < n; ++k)
                 sorted[at[(std::uint32_t(keys[k] >> 32) - lowest) >> shift]++] = keys[k];
+            // Most keys move by one place or none, which is not to be
+            // foretold: that step is a select, the loop only for a longer way.
             for (std::size_t k = 1; k < n; ++k) {
                 const std::uint64_t key = sorted[k];
-                std::size_t j = k;
-                for (; j > 0 && sorted[j - 1] > key; --j)
-                    sorted[j] = sorted[j - 1];
-                sorted[j] = key;
+                const std::uint64_t previous = sorted[k - 1];
+                const bool back = key < previous;
+                sorted[k] = back ? previous : key;
+                sorted[k - 1] = back ? key : previous;
+                if (back & (sorted[k >= 2 ? k - 2 : 0] > key)) {
+                    std::size_t j = k - 1;
+                    for (; j > 0 && sorted[j - 1] > key; --j)
+                        sorted[j] = sorted[j - 1];
+                    sorted[j] = key;
+                }
             }
         } else {
             // Every pass's counts in one sweep; a pass whose byte is the same
