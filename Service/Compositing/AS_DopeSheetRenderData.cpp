@@ -442,16 +442,20 @@ AS_DopeSheetRenderData::LevelInfo const& AS_DopeSheetRenderData::RenderingList::
     if (!m_expanded)
         return *m_entry;
     Step const& step = m_list->m_order[m_position];
-    return step.entry ? *step.entry : m_list->m_blocks[step.block]->EntryAt(step.particle);
+    return step.entry ? *step.entry : m_list->m_blocks[step.block]->EntryAt(step.particle + m_offset);
 }
 
 AS_DopeSheetRenderData::RenderingList::const_iterator&
 AS_DopeSheetRenderData::RenderingList::const_iterator::operator++()
 {
-    if (m_expanded)
-        ++m_position;
-    else
+    if (!m_expanded) {
         ++m_entry;
+    } else if (m_offset + 1 < m_list->m_order[m_position].count) {
+        ++m_offset;
+    } else {
+        ++m_position;
+        m_offset = 0;
+    }
     return *this;
 }
 
@@ -459,7 +463,18 @@ AS_DopeSheetRenderData::RenderingList::const_iterator&
 AS_DopeSheetRenderData::RenderingList::const_iterator::operator+=(difference_type n)
 {
     if (m_expanded) {
-        m_position += std::size_t(n);
+        auto left = std::size_t(n);
+        std::vector<Step> const& order = m_list->m_order;
+        while (left > 0 && m_position < order.size()) {
+            const std::size_t rest = std::max<std::size_t>(order[m_position].count, 1) - m_offset;
+            if (left < rest) {
+                m_offset += left;
+                break;
+            }
+            left -= rest;
+            ++m_position;
+            m_offset = 0;
+        }
     } else {
         for (; n > 0; --n)
             ++m_entry;
@@ -470,10 +485,15 @@ AS_DopeSheetRenderData::RenderingList::const_iterator::operator+=(difference_typ
 AS_DopeSheetRenderData::RenderingList::const_iterator&
 AS_DopeSheetRenderData::RenderingList::const_iterator::operator--()
 {
-    if (m_expanded)
-        --m_position;
-    else
+    if (!m_expanded) {
         --m_entry;
+    } else if (m_offset > 0) {
+        --m_offset;
+    } else {
+        --m_position;
+        const std::uint32_t count = m_list->m_order[m_position].count;
+        m_offset = count > 0 ? count - 1 : 0;
+    }
     return *this;
 }
 
@@ -487,14 +507,14 @@ AS_DopeSheetRenderData::ParticleBlock const* AS_DopeSheetRenderData::RenderingLi
 
 std::size_t AS_DopeSheetRenderData::RenderingList::const_iterator::Particle() const
 {
-    return m_expanded ? m_list->m_order[m_position].particle : 0;
+    return m_expanded ? m_list->m_order[m_position].particle + m_offset : 0;
 }
 
 std::size_t AS_DopeSheetRenderData::RenderingList::const_iterator::RunLength() const
 {
     if (!m_expanded || m_position >= m_list->m_order.size() || m_list->m_order[m_position].entry)
         return 0;
-    return m_list->m_order[m_position].left;
+    return m_list->m_order[m_position].count - m_offset;
 }
 
 bool AS_DopeSheetRenderData::RenderingList::insert(LevelInfo const& entry)
@@ -578,7 +598,7 @@ void AS_DopeSheetRenderData::RenderingList::Order() const
     if (m_ordered)
         return;
     m_order.clear();
-    m_order.reserve(size());
+    m_order.reserve(m_entries.size() + m_blocks.size());
     // The set and the blocks are each in order: merged, an entry first
     // where one and a particle compare equal.
     std::vector<std::size_t> at(m_blocks.size(), 0);
@@ -635,8 +655,7 @@ void AS_DopeSheetRenderData::RenderingList::Order() const
             else
                 firstWhere([&](OrderKey const& p) { return !Before(head, p); });
         }
-        for (std::size_t k = at[b]; k < last; ++k)
-            m_order.push_back(Step{nullptr, std::uint32_t(b), std::uint32_t(k), std::uint32_t(last - k)});
+        m_order.push_back(Step{nullptr, std::uint32_t(b), std::uint32_t(at[b]), std::uint32_t(last - at[b])});
         at[b] = last;
     }
     m_ordered = true;

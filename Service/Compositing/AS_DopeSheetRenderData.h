@@ -228,7 +228,8 @@ public:
             }
             bool operator==(const_iterator const& other) const
             {
-                return m_expanded ? m_position == other.m_position : m_entry == other.m_entry;
+                return m_expanded ? m_position == other.m_position && m_offset == other.m_offset
+                                  : m_entry == other.m_entry;
             }
             bool operator!=(const_iterator const& other) const { return !(*this == other); }
 
@@ -244,7 +245,9 @@ public:
             friend class RenderingList;
             RenderingList const* m_list = nullptr;
             Entries::const_iterator m_entry{};
+            // The step of the walk, and how far into its run.
             std::size_t m_position = 0;
+            std::size_t m_offset = 0;
             bool m_expanded = false;
         };
         using iterator = const_iterator;
@@ -275,14 +278,14 @@ public:
         std::vector<std::unique_ptr<ParticleBlock>> const& GetBlocks() const { return m_blocks; }
 
     private:
-        // One step of the walk: an entry of the set, or particle k of a block
-        // with how many of its run are left, this one included.
+        // One step of the walk: an entry of the set, or a run of a block's
+        // particles, `count` of them from `particle` on.
         struct Step
         {
             LevelInfo const* entry = nullptr;
             std::uint32_t block = 0;
             std::uint32_t particle = 0;
-            std::uint32_t left = 0;
+            std::uint32_t count = 0;
         };
         void Order() const;
         void Changed() { m_ordered = false; }

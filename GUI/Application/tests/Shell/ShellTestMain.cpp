@@ -7,6 +7,7 @@
 #include "GUI/Resources/PR_Preferences.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Preferences/PLPR_Store.h"
+#include "TestSupport/CvnBetweenTests.h"
 #include "TestSupport/CvnThirdPartyLeaks.h"
 #include "TestSupport/Tools/ToolRig.h"
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     PLPR_Store::SetFoldersForTesting(home.filePath("user").toStdString(), home.filePath("system").toStdString());
     PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
     ::testing::InitGoogleTest(&argc, argv);
+    CvnWatchBetweenTests();
 
     CVNInstallProgramServices();
     // Every drawing-tool manager the program makes gets a recording tool
