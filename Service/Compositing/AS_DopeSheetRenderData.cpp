@@ -31,16 +31,16 @@ unsigned PrimeOrderOfElementType(AS_DopeSheetLevelObj const* level)
 namespace {
 
 // z in 1024ths, rounded half up: the floor of ordinary depths without the
-// library call (the same value).
+// library call (the same value). The step down for negative fractions is
+// taken without a branch: depths of either sign come in no foreseeable turn.
 double DepthUnits(float z)
 {
     const double x = double(z) * 1024.0 + 0.5;
     if (!(std::fabs(x) < 4503599627370496.0))
         return std::floor(x);
-    double whole = double(static_cast<std::int64_t>(x));
-    if (whole > x)
-        whole -= 1.0;
-    return whole;
+    std::int64_t whole = static_cast<std::int64_t>(x);
+    whole -= static_cast<std::int64_t>(double(whole) > x);
+    return double(whole);
 }
 
 } // namespace
