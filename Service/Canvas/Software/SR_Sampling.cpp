@@ -740,7 +740,15 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
     const SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
     // A copy, which the stores into the nodes cannot change.
     const SR_Colour colour = c;
+    // The run goes on to the first pixel with a mask of its own; four
+    // masks are looked at a time.
     int end = x;
+    constexpr std::int32_t kEmpty = SR_SamplingMask::eEmpty;
+    while (end + 3 <= last
+           && ((masks[end].state ^ kEmpty) | (masks[end + 1].state ^ kEmpty) | (masks[end + 2].state ^ kEmpty)
+               | (masks[end + 3].state ^ kEmpty))
+                  == 0)
+        end += 4;
     while (end <= last && masks[end].IsEmpty())
         ++end;
     while (x < end) {

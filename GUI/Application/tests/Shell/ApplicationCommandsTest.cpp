@@ -145,6 +145,9 @@ TEST_F(ApplicationCommandsTest, a_cancelled_soften_edges_dialog_gives_no_progres
 
 TEST_F(ApplicationCommandsTest, onion_skin_counts_cycle_and_wait_for_the_tool)
 {
+    // The counts only show while the onion skin is on, which outlasts projects.
+    if (!CmdApp()->IsOnionSkinOn())
+        CmdApp()->OnTurnOnOffOnion();
     CmdApp()->OnNextDrawingThree();
     CmdApp()->OnNextDrawingCycle();
     EXPECT_EQ(CmdApp()->GetOnionSkinNextDrawing(), 0);

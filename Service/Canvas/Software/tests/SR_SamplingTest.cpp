@@ -81,6 +81,25 @@ std::vector<SR_SamplingMask> DisjointRegions(std::mt19937& rng, int count, std::
     return masks;
 }
 
+// Each pixel's coverage (state and words), colour bits, hidden bit and
+// position, to compare rows bit for bit.
+std::vector<std::array<std::uint32_t, 15>> PixelBits(const SR_Sampling& s, int width)
+{
+    std::vector<std::array<std::uint32_t, 15>> pixels;
+    for (int x = 0; x < width; ++x) {
+        const SR_SubPixel& p = s.Pixel(x);
+        std::array<std::uint32_t, 15> bits{};
+        bits[0] = std::uint32_t(p.coverage.state);
+        if (p.coverage.IsPartial())
+            std::memcpy(&bits[1], p.coverage.rows, 32);
+        std::memcpy(&bits[9], &p.colour.b, 16);
+        bits[13] = s.Hidden(x);
+        bits[14] = std::uint32_t(x);
+        pixels.push_back(bits);
+    }
+    return pixels;
+}
+
 // A list of those regions in each pool, region k of colour (10k, 7k, 3)
 // at 0.25 + 0.1k; the heads are returned.
 std::array<SR_TransparencySubPixel*, 2> TwoLists(const std::vector<SR_SamplingMask>& masks,
@@ -556,19 +575,7 @@ TEST(SR_Sampling, ScreenDoorRunsThinNearlyCoveredPixelsAsSingleAddsDo)
                 s.AddWithAlpha(x, full, half);
             }
         }
-        std::vector<std::array<std::uint32_t, 15>> pixels;
-        for (int x = 0; x < kWidth; ++x) {
-            const SR_SubPixel& p = s.Pixel(x);
-            std::array<std::uint32_t, 15> bits{};
-            bits[0] = std::uint32_t(p.coverage.state);
-            if (p.coverage.IsPartial())
-                std::memcpy(&bits[1], p.coverage.rows, 32);
-            std::memcpy(&bits[9], &p.colour.b, 16);
-            bits[13] = s.Hidden(x);
-            bits[14] = std::uint32_t(x);
-            pixels.push_back(bits);
-        }
-        return pixels;
+        return PixelBits(s, kWidth);
     };
     const auto single = picture(false);
     const auto run = picture(true);
@@ -1177,17 +1184,7 @@ TEST(SR_Sampling, ScreenDoorRunsAddTheSharesThePlainThinningDividesAtEveryAlpha)
             }
             s.SetFlattenActive(false);
         }
-        std::vector<std::array<std::uint32_t, 13>> pixels;
-        for (int x = 0; x < kWidth; ++x) {
-            const SR_SubPixel& p = s.Pixel(x);
-            std::array<std::uint32_t, 13> bits{};
-            bits[0] = std::uint32_t(p.coverage.state);
-            if (p.coverage.IsPartial())
-                std::memcpy(&bits[1], p.coverage.rows, 32);
-            std::memcpy(&bits[9], &p.colour.b, 16);
-            pixels.push_back(bits);
-        }
-        return pixels;
+        return PixelBits(s, kWidth);
     };
     const auto plain = picture(false);
     const auto run = picture(true);
