@@ -34,6 +34,7 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QCoreApplication>
@@ -103,6 +104,22 @@ UT_String Tr(const char* text)
     return UT_String(QCoreApplication::translate("CDopeSheetView", text));
 }
 
+// Products that name the clipboard commands after cells turn flag 63 off to
+// keep the actions' own texts.
+bool ClipboardTextsFromConfig()
+{
+    return UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eCutCopyPasteState, true);
+}
+
+// An enabled clipboard command: the configured text for cells, or the
+// action's own when texts are not configured.
+void EnableWithCellText(GUT_CmdUI& ui, UT_ConfigStrings::StringConfig_t key)
+{
+    ui.SetEnabled(true);
+    if (ClipboardTextsFromConfig())
+        ui.SetText(UT_ConfigStrings::Translated(key));
+}
+
 } // namespace
 
 void CDopeSheetView::OnDopeSheetEmptyCell()
@@ -153,10 +170,15 @@ void CDopeSheetView::OnClear()
 
 void CDopeSheetView::OnUpdateClear(GUT_CmdUI* ui)
 {
-    if (ui) {
-        const AS_CellIterator* cells = CurrentCells();
-        ui->SetEnabled(cells && SelectionShowsSomething(*cells));
+    if (!ui)
+        return;
+    const AS_CellIterator* cells = CurrentCells();
+    if (!cells || cells->GetMaxVisibleRange() == 0 || !m_logic) {
+        ui->SetEnabled(false);
+        return;
     }
+    EnableWithCellText(*ui, UT_ConfigStrings::eDeleteCell);
+    ui->SetEnabled(m_logic->IsEditable());
 }
 
 namespace {
@@ -262,9 +284,13 @@ void CDopeSheetView::copy()
 
 void CDopeSheetView::updateCopy(GUT_CmdUI* ui)
 {
-    if (ui) {
-        const AS_CellIterator* cells = CurrentCells();
-        ui->SetEnabled(cells && SelectionHasCellLevel(*cells));
+    if (!ui)
+        return;
+    if (m_logic && m_logic->IsEditable() && !m_logic->IsEmpty()) {
+        EnableWithCellText(*ui, UT_ConfigStrings::eCopyCell);
+    } else {
+        ui->SetEnabled(false);
+        ui->SetText(Tr("&Copy"));
     }
 }
 
@@ -282,9 +308,13 @@ void CDopeSheetView::cut()
 
 void CDopeSheetView::updateCut(GUT_CmdUI* ui)
 {
-    if (ui) {
-        const AS_CellIterator* cells = CurrentCells();
-        ui->SetEnabled(cells && SelectionShowsSomething(*cells));
+    if (!ui)
+        return;
+    if (m_logic && m_logic->IsEditable() && m_logic->GetNbFrame() > 1) {
+        EnableWithCellText(*ui, UT_ConfigStrings::eCutCell);
+    } else {
+        ui->SetEnabled(false);
+        ui->SetText(Tr("Cu&t"));
     }
 }
 
@@ -337,9 +367,9 @@ void CDopeSheetView::OnUpdateEditPasteNewObject(GUT_CmdUI* ui)
 {
     if (!ui)
         return;
-    if (UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::BoolConfig_t(63), true))
+    if (ClipboardTextsFromConfig())
         ui->SetText(Tr("P&aste New Object"));
-    ui->SetEnabled(CurrentCells() && DC_ClipBoardInfo::IsClipboardDataAvailable());
+    ui->SetEnabled(DC_ClipBoardInfo::IsClipboardDataAvailable());
 }
 
 // Elements.

@@ -46,12 +46,6 @@ DD_DropMode CellsInsertMode()
     return mode;
 }
 
-UT_String CellsConfigText(UT_ConfigStrings::StringConfig_t key)
-{
-    UT_ConfigStrings* strings = UT_ConfigStrings::GetInstance();
-    return strings ? strings->GetTranslatedConfigString(key) : UT_String();
-}
-
 } // namespace
 
 void CDopeSheetView::DopeSheetAddFrame(unsigned count, int frame, bool flag)
@@ -152,7 +146,8 @@ void CDopeSheetView::OnUpdateInsertCells(GUT_CmdUI* ui)
         return;
     }
     const bool oneCellOrElement = global.IsOneCellSelection() || global.IsWholeLevels();
-    const UT_String text = CellsConfigText(oneCellOrElement ? UT_ConfigStrings::eInsertCellDialog : UT_ConfigStrings::eInsertCell);
+    const UT_String text = UT_ConfigStrings::Translated(oneCellOrElement ? UT_ConfigStrings::eInsertCellDialog
+                                                                         : UT_ConfigStrings::eInsertCell);
     if (!text.ToQString().isEmpty())
         ui->SetText(text);
     ui->SetEnabled(!(global.IsWholeLevels() && !global.IsOneLevelSelection()));

@@ -142,6 +142,10 @@ public:
     void StartCellDrag();
     // Whether every selected element can be edited over the selected frames.
     bool SelectionIsEditable() const;
+    bool IsEditable() const { return SelectionIsEditable(); }
+    // Whether every selected element shows nothing over the selected frames;
+    // elements without cells (pegs, cameras, effects) never count as empty.
+    bool IsEmpty() const;
     // The cells of the running or last drag.
     const AS_CellIterator* GetDragSourceCells() const { return m_dragSource.get(); }
     // A drop onto the grid (DS_DopeSheetViewImpl_Drops.cpp): cells and

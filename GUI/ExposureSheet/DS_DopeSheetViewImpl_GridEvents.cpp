@@ -22,6 +22,7 @@
 #include "Service/Scene/AS_DopeSheetCellIterator.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_MediaLinkLevelObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -290,6 +291,30 @@ bool DS_DopeSheetViewImpl::SelectionIsEditable() const
         if (auto* sound = dynamic_cast<AS_SoundLevel*>(at.GetCurrentLevelPtr()))
             if (!sound->IsEditable(global.GetTopFrame(), global.GetBottomFrame()))
                 return false;
+    return true;
+}
+
+bool DS_DopeSheetViewImpl::IsEmpty() const
+{
+    const AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    if (!global.GetDopeSheet())
+        return true;
+    const long top = global.GetTopFrame();
+    const long bottom = global.GetBottomFrame();
+    for (const AS_CellIterator& at : DC_SelectedLevels(global)) {
+        if (const AS_DrawingLevelObj* drawings = at.GetCurrentDrawingLevelPtr()) {
+            if (!drawings->IsEmpty(top, bottom))
+                return false;
+        } else if (const AS_MediaLinkLevelObj* media = at.GetCurrentMediaLinkLevelPtr()) {
+            if (!media->IsEmpty(top, bottom))
+                return false;
+        } else if (auto* sound = dynamic_cast<const AS_SoundLevel*>(at.GetCurrentLevelPtr())) {
+            if (!sound->IsEmpty(top, bottom))
+                return false;
+        } else if (at.GetCurrentLevelPtr()) {
+            return false;
+        }
+    }
     return true;
 }
 

@@ -45,4 +45,10 @@ public:
     virtual UT_String GetTranslatedConfigString(StringConfig_t key);
 
     static UT_ConfigStrings* GetInstance() { return UT_Config<UT_ConfigStrings>::GetInstance(); }
+    // Entry `key` translated; empty while no table is installed.
+    static UT_String Translated(StringConfig_t key)
+    {
+        UT_ConfigStrings* strings = GetInstance();
+        return strings ? strings->GetTranslatedConfigString(key) : UT_String();
+    }
 };

@@ -17,6 +17,7 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
 
@@ -125,7 +126,7 @@ protected:
         ConfigureCommandStatesSheet();
         DS_InstallExposureSheetServices();
         project = SceneTests::BuildProject("scene Main\nvector Walk: A A B C\nvector Run: R R\nsound Voice:\n"
-                                           "scene Empty\n");
+                                           "scene Empty\nscene Short\nvector Dot: D\nscene Blank\nvector Blank:\n");
         CAnimationSetObj::s_pAS = project.get();
         main = SceneTests::SceneNamed(*project, "Main");
         empty = SceneTests::SceneNamed(*project, "Empty");
@@ -144,6 +145,7 @@ protected:
         CAnimationSetObj::s_pAS = nullptr;
         UT_Config<UT_ConfigCore>::Reset();
         UT_Config<GUT_ConfigGUI>::Reset();
+        UT_Config<UT_ConfigStrings>::Reset();
         PLT_Bundle::SetResourceFolder(u"");
     }
     AS_COVisIdx Column(const char* name) const
@@ -267,6 +269,73 @@ TEST_F(CommandStatesTest, lock_drawing_locks_the_selected_drawing_and_its_text_t
     QMetaObject::invokeMethod(window.get(), "OnLockDrawing", Qt::DirectConnection);
     EXPECT_EQ(Ask("OnUpdateLockDrawing").GetText().ToQString(), QStringLiteral("L&ock Drawing"));
     EXPECT_TRUE(Ask("OnUpdateDopeSheetEmptyCell").IsEnabled());
+}
+
+namespace command_states {
+
+// Copy, cut and delete as the Edit menu shows them: enabled state and text
+// ("" leaves the action's own text).
+struct ClipboardRow
+{
+    const char* name;
+    const char* scene;
+    const char* element; // selected at frame 0; null selects nothing
+    bool configuredTexts;
+    int framesAfterLast;
+    const char* copy;
+    const char* cut;
+    const char* clear;
+};
+
+// Each of copy, cut, clear: "E text" when enabled, "- text" when disabled.
+const ClipboardRow kClipboardRows[] = {
+    {"a drawing among many frames", "Main", "Walk", true, 100, "E &Copy Cell", "E Cu&t Cell", "E &Delete Cell"},
+    {"texts left to the actions", "Main", "Walk", false, 100, "E ", "E ", "E "},
+    {"an empty sound track is not copied", "Main", "Voice", true, 100, "- &Copy", "E Cu&t Cell", "E &Delete Cell"},
+    {"nothing selected", "Main", nullptr, true, 100, "- &Copy", "- Cu&t", "- "},
+    // Its one drawing sits at frame 0, so nothing lies past the first frame.
+    {"a sheet one frame long is not cut", "Short", "Dot", true, 0, "E &Copy Cell", "- Cu&t", "- "},
+    {"a sheet with nothing exposed is not cleared", "Blank", "Blank", true, 100, "- &Copy", "E Cu&t Cell", "- "},
+};
+
+} // namespace command_states
+
+TEST_F(CommandStatesTest, clipboard_commands_report_their_state_and_cell_texts)
+{
+    UT_Config<UT_ConfigStrings>::Install(std::make_unique<UT_ConfigStrings>());
+    // The sheet fits each scene rather than only growing.
+    UT_Config<GUT_ConfigGUI>::_boolConfigs.erase(GUT_ConfigGUI::eBool22);
+    auto shown = [this](const char* update) {
+        const GUT_CmdUI ui = Ask(update);
+        return std::string(ui.IsEnabled() ? "E " : "- ") + ui.GetText().utf8();
+    };
+    for (const ClipboardRow& row : kClipboardRows) {
+        SCOPED_TRACE(row.name);
+        UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eCutCopyPasteState] = row.configuredTexts;
+        UT_Config<UT_ConfigCore>::_intConfigs[UT_ConfigCore::eEmptyFramesAfterLast] = row.framesAfterLast;
+        CDopeSheetObj* scene = SceneTests::SceneNamed(*project, row.scene);
+        project->SetCurrentDopeSheet(scene);
+        scene->GetSPCompositionOrder()->UpdateVisibleLevels();
+        AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+        cells.InitializeOnlyCompOrder(scene, scene->GetSPCompositionOrder());
+        window->GetLogic()->InternalUpdate();
+        if (row.element) {
+            AS_DopeSheetLevelObj* level = SceneTests::LevelNamed(*scene, row.element);
+            cells.SetCurrentPos(
+                0, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, level->GetLevelId()));
+            cells.SetSelectionToCurrentPos();
+        } else {
+            cells.SetEmptySelection();
+        }
+        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+        EXPECT_EQ(shown("updateCopy"), row.copy);
+        EXPECT_EQ(shown("updateCut"), row.cut);
+        EXPECT_EQ(shown("OnUpdateClear"), row.clear);
+        // The commands the rules enable act only where they have cells to act on.
+        QMetaObject::invokeMethod(window.get(), "copy", Qt::DirectConnection);
+        QMetaObject::invokeMethod(window.get(), "cut", Qt::DirectConnection);
+        QMetaObject::invokeMethod(window.get(), "OnClear", Qt::DirectConnection);
+    }
 }
 
 namespace command_states {

@@ -203,3 +203,40 @@ TEST_F(ExposureClipboardTest, cells_cut_in_one_scene_paste_into_another_and_undo
     EXPECT_EQ(Cells(*main, "Walk"), "A A B C _ _");
     EXPECT_EQ(SceneTests::Digest(*set), digest) << "undoing the cut gives the first scene back";
 }
+
+TEST_F(ExposureClipboardTest, the_edit_menu_names_the_clipboard_commands_after_the_selected_cells)
+{
+    const int walk = ColumnOf(*main, "Walk"), spare = ColumnOf(*main, "Spare");
+    ASSERT_GE(walk, 0);
+    ASSERT_GE(spare, 0);
+    // The menu text once the Edit menu has updated it, without its mnemonic.
+    auto shown = [this](const char* id) {
+        GUT_Action* action = Action(id);
+        if (!action)
+            return std::string("(none)");
+        action->validateAction();
+        QString text = action->GetQAction()->text();
+        text.remove(QLatin1Char('&'));
+        return std::string(action->GetQAction()->isEnabled() ? "on " : "off ") + text.toStdString();
+    };
+
+    SelectCells(1, 3, walk);
+    if (!SheetHasFocus())
+        GTEST_SKIP() << "the sheet cannot take the focus here";
+    EXPECT_EQ(shown("editCopy"), "on Copy Cell");
+    EXPECT_EQ(shown("editCut"), "on Cut Cell");
+    EXPECT_EQ(shown("editDelete"), "on Delete Cell");
+
+    // Blank cells hold nothing to copy; they can still be cut or deleted.
+    SelectCells(0, 2, spare);
+    ASSERT_TRUE(SheetHasFocus());
+    EXPECT_EQ(shown("editCopy"), "off Copy");
+    EXPECT_EQ(shown("editCut"), "on Cut Cell");
+    EXPECT_EQ(shown("editDelete"), "on Delete Cell");
+    const std::string before = SceneTests::Digest(*set);
+    Trigger("editCopy");
+    EXPECT_EQ(SceneTests::Digest(*set), before) << "copying blank cells changes nothing";
+    Trigger("editDelete");
+    EXPECT_EQ(Cells(*main, "Spare"), "_ _ _") << "the blank cells are taken out";
+    EXPECT_EQ(Cells(*main, "Walk"), "A A B C _ _");
+}
