@@ -330,10 +330,15 @@ void CDopeSheetView::updatePaste(GUT_CmdUI* ui)
 
 bool CDopeSheetView::updatePasteStrategy(GUT_CmdUI* ui)
 {
-    const AS_CellIterator* cells = CurrentCells();
-    const bool can = cells && DC_ClipBoardInfo::IsClipboardDataAvailable();
-    if (ui)
-        ui->SetEnabled(can);
+    const bool can = m_logic && DC_ClipBoardInfo::IsClipboardDataAvailable() && m_logic->IsEditable();
+    if (ui) {
+        if (can) {
+            EnableWithCellText(*ui, UT_ConfigStrings::ePasteCell);
+        } else {
+            ui->SetEnabled(false);
+            ui->SetText(Tr("&Paste"));
+        }
+    }
     return can;
 }
 

@@ -22,6 +22,7 @@
 #include "TestSupport/Scene/SceneTestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMetaObject>
 
 #include <gtest/gtest.h>
@@ -336,6 +337,29 @@ TEST_F(CommandStatesTest, clipboard_commands_report_their_state_and_cell_texts)
         QMetaObject::invokeMethod(window.get(), "cut", Qt::DirectConnection);
         QMetaObject::invokeMethod(window.get(), "OnClear", Qt::DirectConnection);
     }
+}
+
+TEST_F(CommandStatesTest, paste_waits_for_copied_cells_and_an_editable_selection)
+{
+    UT_Config<UT_ConfigStrings>::Install(std::make_unique<UT_ConfigStrings>());
+    auto shown = [this](const char* update) {
+        const GUT_CmdUI ui = Ask(update);
+        return std::string(ui.IsEnabled() ? "E " : "- ") + ui.GetText().utf8();
+    };
+    Enter(eOneCell);
+    QApplication::clipboard()->clear();
+    EXPECT_EQ(shown("updatePaste"), "- &Paste") << "nothing copied";
+    EXPECT_EQ(shown("OnUpdateEditPasteNewObject"), "- P&aste New Object");
+    QMetaObject::invokeMethod(window.get(), "copy", Qt::DirectConnection);
+    EXPECT_EQ(shown("updatePaste"), "E &Paste Cell");
+    EXPECT_EQ(shown("OnUpdateEditPasteNewObject"), "E P&aste New Object");
+    UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eCutCopyPasteState] = false;
+    EXPECT_EQ(shown("updatePaste"), "E ") << "the action keeps its own text";
+    EXPECT_EQ(shown("OnUpdateEditPasteNewObject"), "E ");
+    Enter(eEmptyScene);
+    EXPECT_EQ(shown("updatePaste"), "- &Paste") << "no cell to paste onto";
+    EXPECT_EQ(shown("OnUpdateEditPasteNewObject"), "E ") << "a new element needs no cell";
+    QApplication::clipboard()->clear();
 }
 
 namespace command_states {

@@ -226,6 +226,8 @@ TEST_F(ExposureClipboardTest, the_edit_menu_names_the_clipboard_commands_after_t
     EXPECT_EQ(shown("editCopy"), "on Copy Cell");
     EXPECT_EQ(shown("editCut"), "on Cut Cell");
     EXPECT_EQ(shown("editDelete"), "on Delete Cell");
+    Trigger("editCopy");
+    EXPECT_EQ(shown("editPaste"), "on Paste Cell");
 
     // Blank cells hold nothing to copy; they can still be cut or deleted.
     SelectCells(0, 2, spare);
