@@ -209,8 +209,15 @@ void CDopeSheetView::OnInsertCellAndDrawing()
 
 void CDopeSheetView::OnUpdateInsertCellAndDrawing(GUT_CmdUI* ui)
 {
-    if (ui)
-        ui->SetEnabled(CurrentCellOfCellLevel() != nullptr);
+    if (!ui)
+        return;
+    // Always offered; the command itself does nothing without an element with cells.
+    ui->SetEnabled(true);
+    const AS_CellIterator* cells = CurrentCells();
+    const UT_String text = UT_ConfigStrings::Translated(
+        cells && cells->IsOneCellSelection() ? UT_ConfigStrings::eInsertCellDialog : UT_ConfigStrings::eInsertCell);
+    if (!text.ToQString().isEmpty())
+        ui->SetText(text);
 }
 
 void CDopeSheetView::OnRemoveCellAndDrawing()
@@ -269,7 +276,7 @@ void CDopeSheetView::OnClearAutoAnimation()
 void CDopeSheetView::OnUpdateClearAutoAnimation(GUT_CmdUI* ui)
 {
     if (ui)
-        ui->SetEnabled(CAnimationSetObj::s_pAS && AS_GlobalCellIteratorObservable::GetInstance().GetDopeSheet());
+        ui->SetEnabled(m_logic && m_logic->IsEditable());
 }
 
 void CDopeSheetView::copy()

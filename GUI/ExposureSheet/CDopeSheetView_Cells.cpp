@@ -195,9 +195,8 @@ void CDopeSheetView::OnUpdateFrameDeepCopy(GUT_CmdUI* ui)
 {
     if (!ui)
         return;
-    const AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
-    ui->SetEnabled(CAnimationSetObj::s_pAS && global.GetDopeSheet() && !global.IsEmptySelection() &&
-                   UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eDeepFrameCopy, true));
+    // The configuration alone decides; the command checks for a selection.
+    ui->SetEnabled(UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eDeepFrameCopy, true));
 }
 
 void CDopeSheetView::CreateCycle(int cycles)

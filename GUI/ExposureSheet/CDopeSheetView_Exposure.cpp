@@ -4,6 +4,7 @@
 #include "GUI/ExposureSheet/DS_RenameDlg.h"
 
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/Commands/DC_TimingCommands.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -12,6 +13,7 @@
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
 
 #include <QCoreApplication>
 
@@ -157,7 +159,8 @@ void CDopeSheetView::OnUpdateRemoveExposure(GUT_CmdUI* ui)
     // Asked on a copy: showing a menu moves no cursor.
     AS_CellIterator cells(AS_GlobalCellIteratorObservable::GetInstance());
     AS_NamedCellLevelInterface* level = ExposureLevel(cells);
-    ui->SetEnabled(level && ExposureAtTopLeft(cells, *level) >= 2);
+    ui->SetEnabled(level && ExposureAtTopLeft(cells, *level) >= 2 &&
+                   UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eRemoveExposureCommand, true));
 }
 
 void CDopeSheetView::OnSetExposureTo1()

@@ -61,8 +61,8 @@ const StateRow kStateRows[] = {
     {"OnUpdateDopeSheetAddUnNamedCell", "E----E-"},
     // Blank cells go into elements with cells only (not sound tracks).
     {"OnUpdateInsertBlankFrame", "E----E-"},
-    // A new cell and drawing needs an element with cells.
-    {"OnUpdateInsertCellAndDrawing", "EEEE-E-"},
+    // Always offered: the command itself refuses elements without cells.
+    {"OnUpdateInsertCellAndDrawing", "EEEEEEE"},
     {"OnUpdateRemoveCellAndDrawing", "EEEE-E-"},
     {"OnUpdateDopeSheetRenameCell", "E----E-"},
     {"OnUpdateEditCell", "E----E-"},
@@ -72,6 +72,9 @@ const StateRow kStateRows[] = {
     {"OnUpdateSetExposure", "EEEE-E-"},
     {"OnUpdateAddExposure", "EEEE-E-"},
     {"OnUpdateRemoveExposure", "EEEE---"},
+    {"OnUpdateFrameDeepCopy", "EEEEEEE"},
+    // Nothing selected in the empty scene, so nothing is editable.
+    {"OnUpdateClearAutoAnimation", "EEEEEE-"},
     {"OnUpdateCreateCycle", "EEEE-E-"},
     {"OnUpdateCreateAdvancedCycle", "EEEE-E-"},
     {"OnUpdateSendSelectionToSLT", "EEEE---"},
@@ -424,5 +427,79 @@ TEST_F(CommandStatesTest, each_command_runs_its_operation_on_the_selection)
         ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), row.command, Qt::DirectConnection));
         const std::string outcome = Outcome(*project, *main);
         EXPECT_EQ(outcome, row.outcome);
+    }
+}
+
+namespace command_states {
+
+// Update slots ruled by a configuration flag or by the selected block, with
+// the command run after each: enabled state and text, then the step it left.
+struct GatedRow
+{
+    const char* name;
+    const char* element; // in Main, selected from `first` to `last`; null: the empty scene
+    int first;
+    int last;
+    GUT_ConfigGUI::BoolConfig_t flag;
+    bool flagValue;
+    const char* update;
+    const char* command;
+    const char* shown; // "E text" or "- text"
+    const char* step;  // the undo step the command left
+};
+
+const GatedRow kGatedRows[] = {
+    {"a new drawing after one cell asks first", "Walk", 0, 0, GUT_ConfigGUI::eBool10, true,
+     "OnUpdateInsertCellAndDrawing", "OnInsertCellAndDrawing", "E &Insert Cell...", "Create Page"},
+    {"a new drawing after a range", "Walk", 0, 2, GUT_ConfigGUI::eBool10, true, "OnUpdateInsertCellAndDrawing",
+     "OnInsertCellAndDrawing", "E &Insert Cell", "Create Page"},
+    {"a new drawing is offered on a sound track but adds nothing", "Voice", 0, 0, GUT_ConfigGUI::eBool10, true,
+     "OnUpdateInsertCellAndDrawing", "OnInsertCellAndDrawing", "E &Insert Cell...", "(no step)"},
+    {"a new drawing is offered with nothing selected but adds nothing", nullptr, 0, 0, GUT_ConfigGUI::eBool10, true,
+     "OnUpdateInsertCellAndDrawing", "OnInsertCellAndDrawing", "E &Insert Cell", "(no step)"},
+    {"a two-frame block loses a frame", "Walk", 0, 0, GUT_ConfigGUI::eRemoveExposureCommand, true,
+     "OnUpdateRemoveExposure", "OnRemoveExposure", "E ", "Remove Exposure"},
+    {"a one-frame block keeps its frame", "Walk", 2, 2, GUT_ConfigGUI::eRemoveExposureCommand, true,
+     "OnUpdateRemoveExposure", "OnRemoveExposure", "- ", "(no step)"},
+    {"removing exposure turned off by configuration", "Walk", 0, 0, GUT_ConfigGUI::eRemoveExposureCommand, false,
+     "OnUpdateRemoveExposure", "OnRemoveExposure", "- ", "Remove Exposure"},
+    {"removing exposure past the last cell", "Walk", 6, 6, GUT_ConfigGUI::eRemoveExposureCommand, true,
+     "OnUpdateRemoveExposure", "OnRemoveExposure", "- ", "(no step)"},
+    {"duplicating a frame", "Walk", 0, 0, GUT_ConfigGUI::eDeepFrameCopy, true, "OnUpdateFrameDeepCopy",
+     "OnFrameDeepCopy", "E ", "Duplicate Frame"},
+    {"duplicating turned off by configuration", "Walk", 0, 0, GUT_ConfigGUI::eDeepFrameCopy, false,
+     "OnUpdateFrameDeepCopy", "OnFrameDeepCopy", "- ", "Duplicate Frame"},
+    {"duplicating is offered with nothing selected but adds nothing", nullptr, 0, 0, GUT_ConfigGUI::eDeepFrameCopy,
+     true, "OnUpdateFrameDeepCopy", "OnFrameDeepCopy", "E ", "(no step)"},
+    {"clearing automatic animation without its elements", "Walk", 0, 3, GUT_ConfigGUI::eBool10, true,
+     "OnUpdateClearAutoAnimation", "OnClearAutoAnimation", "E ", "(no step)"},
+    {"clearing automatic animation with nothing selected", nullptr, 0, 0, GUT_ConfigGUI::eBool10, true,
+     "OnUpdateClearAutoAnimation", "OnClearAutoAnimation", "- ", "(no step)"},
+};
+
+} // namespace command_states
+
+TEST_F(CommandStatesTest, gated_update_slots_follow_their_flags_and_the_selected_block)
+{
+    for (const GatedRow& row : kGatedRows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        UT_Config<UT_ConfigStrings>::Install(std::make_unique<UT_ConfigStrings>());
+        UT_Config<GUT_ConfigGUI>::_boolConfigs[row.flag] = row.flagValue;
+        Enter(row.element ? eOneCell : eEmptyScene);
+        if (row.element) {
+            AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+            cells.SetCurrentPos(row.first, Column(row.element));
+            cells.SetSelection(row.first, Column(row.element), row.last, Column(row.element));
+            cells.UpdateAllObserver(nullptr,
+                                    AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+        }
+        const GUT_CmdUI ui = Ask(row.update);
+        EXPECT_EQ(std::string(ui.IsEnabled() ? "E " : "- ") + ui.GetText().utf8(), row.shown);
+        project->GetUndoRedoManager()->ClearAll();
+        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), row.command, Qt::DirectConnection));
+        UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+        EXPECT_EQ(undo->GetUndoCount() ? undo->GetUndoLabel().utf8() : std::string("(no step)"), row.step);
     }
 }
