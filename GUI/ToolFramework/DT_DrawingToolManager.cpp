@@ -1477,8 +1477,7 @@ void DT_DrawingToolManager::OnUpdateCommandShowHideStroke(GUT_CmdUI* pCmdUI)
         return;
     const bool on = m_settings->m_showStrokes;
     pCmdUI->SetCheck(on, false);
-    UT_ConfigStrings* strings = UT_ConfigStrings::GetInstance();
-    const UT_String word = strings ? strings->GetTranslatedConfigString(UT_ConfigStrings::eStrokes) : UT_String();
+    const UT_String word = UT_ConfigStrings::Translated(UT_ConfigStrings::eStrokes);
     pCmdUI->SetText(UT_FormatMessage(UT_String(on ? tr("Hide %S") : tr("Show %S")), word));
 }
 

@@ -36,12 +36,6 @@ AS_GlobalCellIteratorObservable& EditCells()
     return AS_GlobalCellIteratorObservable::GetInstance();
 }
 
-UT_String ConfigText(UT_ConfigStrings::StringConfig_t key)
-{
-    UT_ConfigStrings* strings = UT_ConfigStrings::GetInstance();
-    return strings ? strings->GetTranslatedConfigString(key) : UT_String();
-}
-
 bool PointOnClipboard()
 {
     return PL_Clipboard::IsDataAvailable(PL_Clipboard::GetSplinePointClipboardFormat());
@@ -112,7 +106,7 @@ void SP_ScenePlanningToolManager::updateCopy(GUT_CmdUI* cmdUI)
     }
     const bool enabled = m_copyPaste->CanCopy();
     cmdUI->SetEnabled(enabled);
-    cmdUI->SetText(enabled ? ConfigText(UT_ConfigStrings::eCopyCell) : UT_String(tr("&Copy")));
+    cmdUI->SetText(enabled ? UT_ConfigStrings::Translated(UT_ConfigStrings::eCopyCell) : UT_String(tr("&Copy")));
 }
 
 void SP_ScenePlanningToolManager::cut()
@@ -144,7 +138,7 @@ void SP_ScenePlanningToolManager::updateCut(GUT_CmdUI* cmdUI)
     }
     const bool enabled = m_copyPaste->CanCut();
     cmdUI->SetEnabled(enabled);
-    cmdUI->SetText(enabled ? ConfigText(UT_ConfigStrings::eCutCell) : UT_String(tr("Cu&t")));
+    cmdUI->SetText(enabled ? UT_ConfigStrings::Translated(UT_ConfigStrings::eCutCell) : UT_String(tr("Cu&t")));
 }
 
 void SP_ScenePlanningToolManager::paste()
@@ -167,7 +161,7 @@ void SP_ScenePlanningToolManager::updatePaste(GUT_CmdUI* cmdUI)
     }
     const bool enabled = m_copyPaste->CanPaste();
     cmdUI->SetEnabled(enabled);
-    cmdUI->SetText(enabled ? ConfigText(UT_ConfigStrings::ePasteCell) : UT_String(tr("&Paste")));
+    cmdUI->SetText(enabled ? UT_ConfigStrings::Translated(UT_ConfigStrings::ePasteCell) : UT_String(tr("&Paste")));
 }
 
 void SP_ScenePlanningToolManager::OnEditPasteSpecial(UT_Dialog* dialog)
