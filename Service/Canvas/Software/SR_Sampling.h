@@ -320,6 +320,14 @@ public:
                && copiesRowAbove(previous, composeFormat(channels, rOff, gOff, bOff, aOff, copy, sizeof(T)));
     }
 
+    // The loops screen-door thinning may take, each giving the same pixels:
+    // masks in SSE2 vectors counted by SSE2, counted by popcnt, or in AVX2
+    // vectors. A sampling takes the best the processor has; a test may ask
+    // for a lesser one (a better one than the processor has is not taken).
+    enum class ThinningLoop : std::uint8_t { eSse2, eCounted, eWide };
+    void UseThinningLoop(ThinningLoop loop);
+    ThinningLoop ThinningLoopInUse() const { return m_thinLoop; }
+
     int width() const { return m_width; }
     int y = 0;
     bool ExactTransparency() const { return m_exact; }
@@ -421,6 +429,33 @@ private:
         }
         return to + 1;
     }
+    // The first pixel from x on, at most last + 1, whose mask in masks is
+    // not empty: four masks are looked at a time.
+    static int runEnd(const SR_SamplingMask* masks, int x, int last)
+    {
+        constexpr std::int32_t kEmpty = SR_SamplingMask::eEmpty;
+        while (x + 3 <= last
+               && ((masks[x].state ^ kEmpty) | (masks[x + 1].state ^ kEmpty) | (masks[x + 2].state ^ kEmpty)
+                   | (masks[x + 3].state ^ kEmpty))
+                      == 0)
+            x += 4;
+        while (x <= last && masks[x].IsEmpty())
+            ++x;
+        return x;
+    }
+    // The last pixel of from .. to that is visible, given one is.
+    int lastVisible(int from, int to) const
+    {
+        for (int word = to >> 6;; --word) {
+            std::uint64_t bits = ~m_hidden[std::size_t(word)];
+            if (word == to >> 6)
+                bits &= ~std::uint64_t(0) >> (63 - (to & 63));
+            if (word == from >> 6)
+                bits &= ~std::uint64_t(0) << (from & 63);
+            if (bits)
+                return (word << 6) + 63 - __builtin_clzll(bits);
+        }
+    }
     // BlendRun by screen-door thinning, without a flatten group: what
     // AddWithAlpha does to each pixel, in the same order.
     int ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
@@ -431,6 +466,12 @@ private:
     int thinCounted(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
     // thinCounted in AVX2 vectors, where the processor has them.
     int thinWide(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
+    // thinWide's loop; kAllMade when the thinner has every order's words,
+    // so that the loop makes no call.
+#if defined(__x86_64__)
+    template <bool kAllMade>
+    __attribute__((target("avx2,popcnt"))) int thinWidePixels(int x, int last, const SR_MaskLine& line, const SR_Colour& c, SR_SamplingMask::Thinner& thinner);
+#endif
     // A thinned pixel's share of a colour of alpha a for each area (of
     // 256): float(area) / 256 / a, as the adds divide it, made once per
     // area while a stays the alpha asked for. Thinning a row of pixels of
@@ -528,6 +569,7 @@ private:
     // Transparent colours are thinned, or clipped into exact lists, in AVX2
     // vectors.
     bool m_thinsWide = false;
+    ThinningLoop m_thinLoop = ThinningLoop::eSse2;
     bool m_clipsWide = false;
     int m_width;
     std::unique_ptr<SR_SubPixel[]> m_pixels;

@@ -35,6 +35,7 @@ int SR_SamplingMask::s_thinLevel = -1;
 int SR_SamplingMask::s_thinCount = 0;
 bool SR_SamplingMask::s_thinMade[256] = {};
 std::uint32_t SR_SamplingMask::s_thinWords[256][8] = {};
+std::uint16_t SR_SamplingMask::s_thinArea[256] = {};
 
 const std::uint32_t* SR_SamplingMask::MakeThinning(int level)
 {
@@ -49,11 +50,14 @@ const std::uint32_t* SR_SamplingMask::MakeThinning(int level)
     if (!s_thinMade[s_order]) {
         const std::uint8_t* order = kOrders[s_order];
         const std::uint16_t* patterns = kLevels[level];
+        int area = 0;
         for (int k = 0; k < 8; ++k) {
             const std::uint32_t low = patterns[order[2 * k]];
             const std::uint32_t high = patterns[order[2 * k + 1]];
             keep[k] = low | (high << 16);
+            area += __builtin_popcount(keep[k]);
         }
+        s_thinArea[s_order] = std::uint16_t(area);
         s_thinMade[s_order] = true;
         ++s_thinCount;
     }

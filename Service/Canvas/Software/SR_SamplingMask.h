@@ -100,6 +100,16 @@ struct SR_SamplingMask
         Thinner(const Thinner&) = delete;
         Thinner& operator=(const Thinner&) = delete;
         ~Thinner() { s_order = m_order; }
+        // Every order of the level is made: a loop may step the order
+        // itself (in a register: stores through a byte would alias it) and
+        // take the made words and areas.
+        bool AllMade() const { return m_allMade; }
+        std::uint8_t Order() const { return m_order; }
+        void SetOrder(std::uint8_t order) { m_order = order; }
+        static const std::uint32_t* MadeWords(std::uint8_t order) { return s_thinWords[order]; }
+        static int MadeArea(std::uint8_t order) { return s_thinArea[order]; }
+        // The samples the words Next gave last keep, of 256.
+        int Area() const { return s_thinArea[m_order]; }
         const std::uint32_t* Next()
         {
             ++m_order;
@@ -136,6 +146,8 @@ private:
     static int s_thinCount;
     static bool s_thinMade[256];
     static std::uint32_t s_thinWords[256][8];
+    // The samples each order's words keep.
+    static std::uint16_t s_thinArea[256];
 };
 
 // The small operations, inline: the scan loops call them per pixel.

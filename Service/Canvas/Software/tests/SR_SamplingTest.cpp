@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstring>
+#include <iostream>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -1236,5 +1238,162 @@ TEST(SR_Sampling, TheFirstOpaqueMaskOverAPixelAddsAsTheLongWayDoes)
         expect(longWay.Pixel(0), longWay.Hidden(0), name + ", the long way");
         expect(expected, expected.coverage.IsFull(), name + ", added to an empty pixel");
         EXPECT_EQ(a.state, b.state) << name;
+    }
+}
+
+// Screen-door rows thinned by each loop the processor has leave what
+// thinning each pixel alone leaves (the plain adds of an empty flatten
+// group), and the pattern order where those leave it: runs ending at pixels
+// with masks of their own, full pixels between partial ones, uncovered,
+// sparse and nearly full pixels, across 64-pixel words, at levels whose
+// patterns are made afresh and at levels made whole.
+TEST(SR_Sampling, EveryThinningLoopThinsRowsAsSingleAddsDo)
+{
+    constexpr int kWidth = 150;
+    const float alphas[] = {0.5f, 0.5f, 0.5f, 0.3f, 0.3f, 0.5f, 0.75f, 0.0625f};
+    std::mt19937 rng(41);
+    std::vector<SR_SamplingMask> coverings, own;
+    for (int x = 0; x < kWidth; ++x) {
+        SR_SamplingMask m;
+        m.state = SR_SamplingMask::ePartial;
+        for (std::uint32_t& w : m.rows)
+            switch (x % 5) {
+            case 0: w = 0; break;
+            case 1: w = std::uint32_t(rng()) & std::uint32_t(rng()) & std::uint32_t(rng()); break;
+            case 2: w = std::uint32_t(rng()); break;
+            default: w = std::uint32_t(rng()) | std::uint32_t(rng()) | std::uint32_t(rng()); break;
+            }
+        coverings.push_back(x % 5 == 4 ? SR_SamplingMask::Full() : m);
+        own.push_back(x % 11 == 10 ? Columns(2, 9 + x % 5) : x % 37 == 36 ? SR_SamplingMask::Full() : SR_SamplingMask());
+    }
+    using Loop = SR_Sampling::ThinningLoop;
+    const auto picture = [&](bool plain, Loop loop) {
+        SR_Sampling s(kWidth, 0, false, true, nullptr);
+        s.UseThinningLoop(loop);
+        for (int x = 0; x < kWidth; ++x) {
+            SR_SamplingMask m = coverings[std::size_t(x)];
+            if (x % 5 != 0)
+                s.AddNoAlpha(x, m, SR_Colour(10.0f, 200.0f, 30.0f, 1.0f));
+        }
+        // Another level first: the first rows make their patterns afresh.
+        SR_SamplingMask::NextThinning(0.99f);
+        SR_SamplingMask::s_order = 77;
+        SR_MaskLine line(kWidth, 0);
+        for (int x = 0; x < kWidth; ++x)
+            line[x] = own[std::size_t(x)];
+        for (const float a : alphas) {
+            const SR_Colour c(70.0f * a, 30.0f * a, 250.0f * a, a);
+            s.SetFlattenActive(plain);
+            for (int x = 0; x < kWidth; ++x) {
+                if (!plain && own[std::size_t(x)].IsEmpty())
+                    x = s.BlendRun(x, kWidth - 1, line, c);
+                if (x == kWidth)
+                    break;
+                SR_SamplingMask m = own[std::size_t(x)].IsEmpty() ? SR_SamplingMask::Full() : own[std::size_t(x)];
+                s.AddWithAlpha(x, m, c);
+            }
+            s.SetFlattenActive(false);
+        }
+        // Composed, which reads the pixels drawn.
+        std::vector<unsigned char> row(std::size_t(kWidth) * 4, 128);
+        s.Compose<unsigned char>(SR_Options(true, false), row.data(), 4, 2, 1, 0, 3);
+        auto bits = PixelBits(s, kWidth);
+        for (int x = 0; x < kWidth; ++x)
+            std::memcpy(&bits[std::size_t(x)][14], row.data() + std::size_t(x) * 4, 4);
+        return std::make_pair(bits, int(SR_SamplingMask::s_order));
+    };
+    const auto single = picture(true, Loop::eSse2);
+    int full = 0;
+    for (const auto& p : single.first)
+        full += p[0] == std::uint32_t(SR_SamplingMask::eFull) && p[13] ? 1 : 0;
+    EXPECT_GT(full, kWidth / 5) << "rows thinned over full pixels";
+    for (const Loop loop : {Loop::eSse2, Loop::eCounted, Loop::eWide}) {
+        SR_Sampling probe(1, 0, false, true, nullptr);
+        probe.UseThinningLoop(loop);
+        if (probe.ThinningLoopInUse() != loop) {
+            std::cout << "[ SKIPPED  ] thinning loop " << int(loop) << ": not on this processor\n";
+            continue;
+        }
+        const auto rows = picture(false, loop);
+        EXPECT_EQ(rows.second, single.second) << "pattern order, loop " << int(loop);
+        for (int x = 0; x < kWidth; ++x)
+            EXPECT_EQ(rows.first[std::size_t(x)], single.first[std::size_t(x)])
+                << "loop " << int(loop) << ", pixel " << x << ", covering " << x % 5;
+    }
+}
+
+// Rows composed into blue-first and red-first pixels, whose drawn pixels go
+// four at a time, give the bytes the pixel-by-pixel loop writes into pixels
+// with the alpha first: full pixels between partial ones, colours of no
+// alpha, of an alpha of one or more over partial coverage, a NaN, undrawn
+// pixels and a filled stretch, across 64-pixel words.
+TEST(SR_Sampling, FourDrawnPixelsComposeAsOneByOne)
+{
+    constexpr int kWidth = 150;
+    // The cases shifted by up to three pixels, so that four drawn pixels
+    // start at each place in a word.
+    for (int shift = 0; shift < 4; ++shift) {
+    SR_Sampling s(kWidth, 0, false, true, nullptr);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int x = 0; x < kWidth; ++x) {
+        if (x >= 100 && x <= 111)
+            continue;
+        const int k = x + shift;
+        const float v = float(x % 200);
+        // Full pixels of colours short of opaque about the word's end.
+        const bool around = x >= 56 && x < 72;
+        SR_SamplingMask m = k % 9 == 1 || (around && k % 3) ? SR_SamplingMask::Full() : Columns(k % 3, 4 + k % 12);
+        if (around) {
+            s.AddNoAlpha(x, m, SR_Colour(20.0f, v, 40.0f, k % 3 ? 0.75f : 1.0f));
+            continue;
+        }
+        switch (k % 9) {
+        case 0: break;
+        case 3: s.AddNoAlpha(x, m, SR_Colour(40.0f, 50.0f, 60.0f, 0.0f)); break;
+        case 4: s.AddNoAlpha(x, m, SR_Colour(100.0f, 120.0f, v, 4.0f)); break;
+        case 5: s.AddNoAlpha(x, m, SR_Colour(1.0f, nan, 3.0f, x % 2 ? nan : 1.0f)); break;
+        case 6: s.AddNoAlpha(x, m, SR_Colour(20.0f, v, 40.0f, 0.5f)); break;
+        default: s.AddNoAlpha(x, m, SR_Colour(v, 255.0f - v, 90.0f, 1.0f)); break;
+        }
+    }
+    SR_MaskLine line(kWidth, 0);
+    EXPECT_EQ(s.FillRun(100, 111, line, SR_Colour(5.0f, 6.0f, 7.0f, 1.0f)), 112);
+    s.Widen(100, 111);
+    std::mt19937 rng(43);
+    std::vector<std::array<unsigned char, 4>> targets(kWidth);
+    for (auto& t : targets)
+        for (unsigned char& b : t)
+            b = static_cast<unsigned char>(rng());
+    // Each pixel's blue, green, red and alpha bytes, composed with the
+    // channels at r, g, b and a.
+    const auto composed = [&](unsigned char r, unsigned char g, unsigned char b, unsigned char a) {
+        std::vector<unsigned char> row(std::size_t(kWidth) * 4);
+        for (int x = 0; x < kWidth; ++x) {
+            unsigned char* px = row.data() + std::size_t(x) * 4;
+            px[b] = targets[std::size_t(x)][0];
+            px[g] = targets[std::size_t(x)][1];
+            px[r] = targets[std::size_t(x)][2];
+            px[a] = targets[std::size_t(x)][3];
+        }
+        s.Compose<unsigned char>(SR_Options(true, false), row.data(), 4, r, g, b, a);
+        std::vector<std::array<unsigned char, 4>> bytes;
+        for (int x = 0; x < kWidth; ++x) {
+            const unsigned char* px = row.data() + std::size_t(x) * 4;
+            bytes.push_back({px[b], px[g], px[r], px[a]});
+        }
+        return bytes;
+    };
+    const auto alone = composed(1, 2, 3, 0);
+    for (const bool redFirst : {false, true}) {
+        const auto fours = redFirst ? composed(0, 1, 2, 3) : composed(2, 1, 0, 3);
+        for (int x = 0; x < kWidth; ++x)
+            EXPECT_EQ(fours[std::size_t(x)], alone[std::size_t(x)])
+                << (redFirst ? "red first" : "blue first") << ", shift " << shift << ", pixel " << x << ", case "
+                << x % 9;
+    }
+    int kept = 0;
+    for (int x = 0; x < kWidth; ++x)
+        kept += alone[std::size_t(x)][0] == targets[std::size_t(x)][0] ? 1 : 0;
+    EXPECT_GE(kept, kWidth / 9) << "undrawn pixels and colours of no alpha keep the target";
     }
 }
