@@ -487,12 +487,12 @@ void AddOutlines(SR_Polygon& p, const std::vector<std::vector<SR_Point>>& outlin
 }
 } // namespace
 
-// A polygon's rows are bucketed from all its edges at once; each row must
-// hold what walking the edges for that row alone gives (as a stroke piece
-// makes its rows), crossings sorted, segments in the edges' order with
-// their edges' lines. Many outlines, either walk, level and upright edges,
+// A polygon makes its rows walking down its edges, entering and leaving
+// them row by row; each row must hold what looking at every edge for that
+// row alone gives (as a stroke piece makes its rows), crossings sorted,
+// segments in the edges' order with their edges' lines. Many outlines, either walk, level and upright edges,
 // vertices on row boundaries, slivers and ends off the canvas.
-TEST(SR_Polygon, BucketedRowsHoldWhatEachRowsEdgesGive)
+TEST(SR_Polygon, WalkedRowsHoldWhatEachRowsEdgesGive)
 {
     constexpr int kW = 48, kH = 40;
     for (const bool antiAliased : {true, false})
@@ -539,6 +539,53 @@ TEST(SR_Polygon, BucketedRowsHoldWhatEachRowsEdgesGive)
                     EXPECT_EQ(got.info->slope, partial[k].info->slope) << where;
                     EXPECT_EQ(got.info->intercept, partial[k].info->intercept) << where;
                     EXPECT_EQ(got.info->direction, partial[k].info->direction) << where;
+                }
+            }
+        }
+}
+
+// Shading asks rows top to bottom but may skip rows (repeated or hidden
+// ones) and start again above: the walk down the edges must then give each
+// row's coverage as the rows made in one pass from the top.
+TEST(SR_Polygon, RowsAskedOutOfTurnCoverAsRowsMadeInOnePass)
+{
+    constexpr int kW = 48, kH = 40;
+    auto coverage = [](auto shade, int y) {
+        SR_Sampling s(kW, y, false, true, nullptr);
+        s.Reset(y);
+        SR_MaskLine out(kW, y);
+        shade(out, s);
+        std::vector<int> row;
+        for (int x = out.lowest(); x <= out.highest(); ++x)
+            row.push_back(out[x].IsFull() ? 256 : out[x].IsEmpty() ? 0 : out[x].Area());
+        return row;
+    };
+    std::mt19937 rng(3);
+    for (const bool antiAliased : {true, false})
+        for (const OutlineCase& c : AwkwardOutlines()) {
+            SR_Polygon whole(c.reverse, new SR_ConstantShader(SR_Colour(1, 2, 3, 1)), nullptr);
+            AddOutlines(whole, c.outlines);
+            if (!whole.Prepare(kH, kW, SR_Options(antiAliased, false)))
+                continue;
+            const SR_ScanLineContainer* rows = whole.Rows();
+            std::vector<int> down;
+            for (int y = rows->first; y < rows->first + rows->count; ++y)
+                down.push_back(y);
+            std::vector<int> skipping, back(down.rbegin(), down.rend()), shuffled = down;
+            for (std::size_t k = 0; k < down.size(); k += 1 + k % 4)
+                skipping.push_back(down[k]);
+            std::shuffle(shuffled.begin(), shuffled.end(), rng);
+            const std::pair<const char*, std::vector<int>> orders[] = {
+                {"skipping rows", skipping}, {"bottom up", back}, {"shuffled", shuffled}};
+            for (const auto& [how, order] : orders) {
+                SR_Polygon asked(c.reverse, new SR_ConstantShader(SR_Colour(1, 2, 3, 1)), nullptr);
+                AddOutlines(asked, c.outlines);
+                ASSERT_TRUE(asked.Prepare(kH, kW, SR_Options(antiAliased, false)));
+                for (const int y : order) {
+                    const SR_ScanLine& made = rows->rows[std::size_t(y - rows->first)];
+                    EXPECT_EQ(coverage([&](SR_MaskLine& out, SR_Sampling& s) { asked.Shade(out, &s); }, y),
+                              coverage([&](SR_MaskLine& out, SR_Sampling& s) { made.Shade(out, &s); }, y))
+                        << c.name << (antiAliased ? "" : ", top lines") << ", " << how << ", row " << y;
                 }
             }
         }
