@@ -892,7 +892,7 @@ template <bool kCounted>
     // does, once per area met in a row.
     int lastArea = -1;
     float share = 0.0f;
-    SR_SamplingMask::Thinner thinner(SR_SamplingMask::ThinningLevel(c.a));
+    SR_Thinning::Thinner thinner(m_thinning, SR_SamplingMask::ThinningLevel(c.a));
     const __m128 colour = _mm_loadu_ps(&c.b);
     // The first and last pixels thinned.
     int done = -1, lastDone = -1;
@@ -968,7 +968,7 @@ __attribute__((target("popcnt"))) int SR_Sampling::thinCounted(int x, int last, 
 __attribute__((target("avx2,popcnt"))) int SR_Sampling::thinWide(int x, int last, const SR_MaskLine& line,
                                                                   const SR_Colour& c)
 {
-    SR_SamplingMask::Thinner thinner(SR_SamplingMask::ThinningLevel(c.a));
+    SR_Thinning::Thinner thinner(m_thinning, SR_SamplingMask::ThinningLevel(c.a));
     return thinner.AllMade() ? thinWidePixels<true>(x, last, line, c, thinner)
                              : thinWidePixels<false>(x, last, line, c, thinner);
 }
@@ -976,7 +976,7 @@ __attribute__((target("avx2,popcnt"))) int SR_Sampling::thinWide(int x, int last
 template <bool kAllMade>
 __attribute__((target("avx2,popcnt"))) int SR_Sampling::thinWidePixels(int x, int last, const SR_MaskLine& line,
                                                                         const SR_Colour& c,
-                                                                        SR_SamplingMask::Thinner& thinner)
+                                                                        SR_Thinning::Thinner& thinner)
 {
     const __m128 colour = _mm_loadu_ps(&c.b);
     const float alpha = c.a;
@@ -991,6 +991,8 @@ __attribute__((target("avx2,popcnt"))) int SR_Sampling::thinWidePixels(int x, in
     const int done = NextOf(x, end - 1, true);
     const int lastDone = done < end ? lastVisible(done, end - 1) : -1;
     std::uint8_t order = thinner.Order();
+    const std::uint32_t(*const made)[8] = m_thinning.words;
+    const std::uint16_t* const areas = m_thinning.area;
     for (; x < end; ++x) {
         SR_SubPixel& pixel = pixels[x];
         if (pixel.coverage.IsFull())
@@ -998,8 +1000,8 @@ __attribute__((target("avx2,popcnt"))) int SR_Sampling::thinWidePixels(int x, in
         const std::uint32_t* words;
         int area = 0;
         if constexpr (kAllMade) {
-            words = SR_SamplingMask::Thinner::MadeWords(++order);
-            area = SR_SamplingMask::Thinner::MadeArea(order);
+            words = made[++order];
+            area = areas[order];
         } else {
             thinner.SetOrder(order);
             words = thinner.Next();
@@ -1062,7 +1064,7 @@ __attribute__((target("avx2,popcnt"))) int SR_Sampling::thinWidePixels(int x, in
 __attribute__((target("avx2,popcnt"))) void SR_Sampling::thinOneWide(int x, SR_SamplingMask& m, const SR_Colour& c)
 {
     // The words first: making them is a call, and no vector is kept over it.
-    const std::uint32_t* const keep = SR_SamplingMask::NextThinning(c.a);
+    const std::uint32_t* const keep = m_thinning.Next(c.a);
     SR_SubPixel& pixel = m_pixels[x];
     SR_SamplingMask& coverage = pixel.coverage;
     __m256i* const rows = reinterpret_cast<__m256i*>(coverage.rows);
@@ -1124,7 +1126,7 @@ int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colo
         if (pixel.coverage.IsFull())
             continue;
         // The full mask less the coverage, thinned.
-        const std::uint32_t* keep = SR_SamplingMask::NextThinningAt(level);
+        const std::uint32_t* keep = m_thinning.NextAt(level);
         SR_SamplingMask m;
         m.state = SR_SamplingMask::ePartial;
         if (pixel.coverage.IsEmpty())
@@ -1180,7 +1182,7 @@ int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colo
 #endif
     thinOne<false>(x, m, c);
 #else
-    m.SetTransparancy(c.a);
+    m.SetTransparancy(c.a, m_thinning);
     m_thinned = true;
     m_rowOwner = nullptr;
     if (m.IsEmpty())
@@ -1240,7 +1242,7 @@ template <bool kCounted>
     const bool partial = m.IsPartial();
     const __m128i e0 = partial ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(m.rows)) : m.IsFull() ? ones : zero;
     const __m128i e1 = partial ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(m.rows + 4)) : m.IsFull() ? ones : zero;
-    const std::uint32_t* keep = SR_SamplingMask::NextThinning(c.a);
+    const std::uint32_t* keep = m_thinning.Next(c.a);
     const __m128i t0 = _mm_and_si128(e0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep)));
     const __m128i t1 = _mm_and_si128(e1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + 4)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(m.rows), t0);

@@ -326,6 +326,9 @@ public:
     // for a lesser one (a better one than the processor has is not taken).
     enum class ThinningLoop : std::uint8_t { eSse2, eCounted, eWide };
     void UseThinningLoop(ThinningLoop loop);
+    // The screen-door patterns this sampling's thinning takes in turn, from
+    // the first order on.
+    SR_Thinning& Thinning() { return m_thinning; }
     ThinningLoop ThinningLoopInUse() const { return m_thinLoop; }
 
     int width() const { return m_width; }
@@ -470,7 +473,7 @@ private:
     // so that the loop makes no call.
 #if defined(__x86_64__)
     template <bool kAllMade>
-    __attribute__((target("avx2,popcnt"))) int thinWidePixels(int x, int last, const SR_MaskLine& line, const SR_Colour& c, SR_SamplingMask::Thinner& thinner);
+    __attribute__((target("avx2,popcnt"))) int thinWidePixels(int x, int last, const SR_MaskLine& line, const SR_Colour& c, SR_Thinning::Thinner& thinner);
 #endif
     // A thinned pixel's share of a colour of alpha a for each area (of
     // 256): float(area) / 256 / a, as the adds divide it, made once per
@@ -570,6 +573,7 @@ private:
     // vectors.
     bool m_thinsWide = false;
     ThinningLoop m_thinLoop = ThinningLoop::eSse2;
+    SR_Thinning m_thinning;
     bool m_clipsWide = false;
     int m_width;
     std::unique_ptr<SR_SubPixel[]> m_pixels;

@@ -378,8 +378,8 @@ TEST(SR_Polygon, ScreenDoorRunsThinAsTheirMasks)
     cutsNothing.Touch(0, kW - 1);
     int thinned = 0;
     auto picture = [&](bool clipped) {
-        SR_SamplingMask::s_order = 17;
         SR_Sampling s(kW, 0, false, true, nullptr);
+        s.Thinning().order = 17;
         std::vector<Pixel> pixels;
         for (int y = 0; y < kH; ++y) {
             s.Reset(y);

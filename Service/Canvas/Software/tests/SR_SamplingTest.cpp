@@ -531,9 +531,10 @@ TEST(SR_Sampling, ScreenDoorRunsThinNearlyCoveredPixelsAsSingleAddsDo)
     const SR_Colour half(50.0f, 60.0f, 70.0f, 0.5f), opaque(10.0f, 200.0f, 30.0f, 1.0f);
     const std::uint8_t start = 40;
     std::vector<std::array<std::uint32_t, 8>> keep;
-    SR_SamplingMask::s_order = start;
+    SR_Thinning patterns;
+    patterns.order = start;
     for (int x = 0; x < kWidth; ++x) {
-        const std::uint32_t* w = SR_SamplingMask::NextThinning(half.a);
+        const std::uint32_t* w = patterns.Next(half.a);
         keep.push_back({w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]});
     }
     std::mt19937 rng(11);
@@ -567,7 +568,7 @@ TEST(SR_Sampling, ScreenDoorRunsThinNearlyCoveredPixelsAsSingleAddsDo)
             if (x % 6 != 0)
                 s.AddNoAlpha(x, m, opaque);
         }
-        SR_SamplingMask::s_order = start;
+        s.Thinning().order = start;
         if (run) {
             SR_MaskLine line(kWidth, 0);
             EXPECT_EQ(s.BlendRun(0, kWidth - 1, line, half), kWidth);
@@ -641,7 +642,7 @@ TEST(SR_Sampling, ThinnedAddsGiveWhatTheyGiveInAnEmptyFlattenGroup)
             s.AddNoAlpha(x, m, SR_Colour(1.0f, 2.0f, 3.0f, 1.0f));
         }
         s.SetFlattenActive(flatten);
-        SR_SamplingMask::s_order = 200;
+        s.Thinning().order = 200;
         std::vector<Bits> out;
         for (int k = 0; k < 3; ++k)
             for (int x = 0; x < kWidth; ++x) {
@@ -1171,7 +1172,7 @@ TEST(SR_Sampling, ScreenDoorRunsAddTheSharesThePlainThinningDividesAtEveryAlpha)
             if (x % 4 != 0)
                 s.AddNoAlpha(x, m, SR_Colour(10.0f, 200.0f, 30.0f, 1.0f));
         }
-        SR_SamplingMask::s_order = 90;
+        s.Thinning().order = 90;
         SR_MaskLine line(kWidth, 0);
         for (const float a : alphas) {
             const SR_Colour c(70.0f * a, 30.0f * a, 250.0f * a, a);
@@ -1275,9 +1276,9 @@ TEST(SR_Sampling, EveryThinningLoopThinsRowsAsSingleAddsDo)
             if (x % 5 != 0)
                 s.AddNoAlpha(x, m, SR_Colour(10.0f, 200.0f, 30.0f, 1.0f));
         }
-        // Another level first: the first rows make their patterns afresh.
-        SR_SamplingMask::NextThinning(0.99f);
-        SR_SamplingMask::s_order = 77;
+        // Nothing is made in a new sampling: the first rows make their
+        // patterns afresh.
+        s.Thinning().order = 77;
         SR_MaskLine line(kWidth, 0);
         for (int x = 0; x < kWidth; ++x)
             line[x] = own[std::size_t(x)];
@@ -1300,7 +1301,7 @@ TEST(SR_Sampling, EveryThinningLoopThinsRowsAsSingleAddsDo)
         auto bits = PixelBits(s, kWidth);
         for (int x = 0; x < kWidth; ++x)
             std::memcpy(&bits[std::size_t(x)][14], row.data() + std::size_t(x) * 4, 4);
-        return std::make_pair(bits, int(SR_SamplingMask::s_order));
+        return std::make_pair(bits, int(s.Thinning().order));
     };
     const auto single = picture(true, Loop::eSse2);
     int full = 0;
@@ -1396,4 +1397,44 @@ TEST(SR_Sampling, FourDrawnPixelsComposeAsOneByOne)
         kept += alone[std::size_t(x)][0] == targets[std::size_t(x)][0] ? 1 : 0;
     EXPECT_GE(kept, kWidth / 9) << "undrawn pixels and colours of no alpha keep the target";
     }
+}
+
+// Screen-door patterns are each sampling's own: a render starts at the
+// same first pattern order whatever was thinned before it, and two renders
+// shading their rows in turn (as on two threads) give the pixels each gives
+// alone.
+TEST(SR_Sampling, EachSamplingThinsItsOwnPatternsFromTheFirst)
+{
+    constexpr int kWidth = 70, kRows = 6;
+    const SR_Colour colours[2] = {SR_Colour(35.0f, 15.0f, 125.0f, 0.5f), SR_Colour(60.0f, 30.0f, 9.0f, 0.3f)};
+    const auto shadeRow = [&](SR_Sampling& s, int y) {
+        s.Reset(y);
+        SR_MaskLine line(kWidth, y);
+        for (int x = 4; x < kWidth; x += 9)
+            line[x] = Columns(1, 5 + y % 7);
+        for (const SR_Colour& c : colours)
+            for (int x = 0; x < kWidth; ++x) {
+                x = s.BlendRun(x, kWidth - 1, line, c);
+                if (x == kWidth)
+                    break;
+                SR_SamplingMask m = line[x];
+                s.AddWithAlpha(x, m, c);
+            }
+        return PixelBits(s, kWidth);
+    };
+    std::vector<std::vector<std::array<std::uint32_t, 15>>> alone;
+    {
+        SR_Sampling s(kWidth, 0, false, true, nullptr);
+        for (int y = 0; y < kRows; ++y)
+            alone.push_back(shadeRow(s, y));
+    }
+    SR_Sampling again(kWidth, 0, false, true, nullptr);
+    for (int y = 0; y < kRows; ++y)
+        EXPECT_EQ(shadeRow(again, y), alone[std::size_t(y)]) << "a second render, row " << y;
+    SR_Sampling first(kWidth, 0, false, true, nullptr), second(kWidth, 0, false, true, nullptr);
+    for (int y = 0; y < kRows; ++y) {
+        EXPECT_EQ(shadeRow(first, y), alone[std::size_t(y)]) << "renders in turn, the first, row " << y;
+        EXPECT_EQ(shadeRow(second, y), alone[std::size_t(y)]) << "renders in turn, the second, row " << y;
+    }
+    EXPECT_NE(alone[0], alone[1]) << "rows take patterns of their own";
 }
