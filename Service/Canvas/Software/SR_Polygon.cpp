@@ -200,15 +200,21 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
         // rest is done four columns at a time. Any other pixel starts again
         // from the same h below.
         if (end - column == 16) {
-            alignas(16) float hs[16];
+            // The sums go into vectors from registers: loading them as
+            // vectors after storing them one by one would wait for the
+            // stores.
+            __m128 hs[4];
             float g = h;
-            for (int c = 0; c < 16; ++c, g += slope)
-                hs[c] = g;
+            for (int q = 0; q < 4; ++q) {
+                const float g0 = g, g1 = g0 + slope, g2 = g1 + slope, g3 = g2 + slope;
+                hs[q] = _mm_setr_ps(g0, g1, g2, g3);
+                g = g3 + slope;
+            }
             const __m128 k16 = _mm_set1_ps(16.0f), kBelow = _mm_set1_ps(-1.0f), k17 = _mm_set1_ps(17.0f);
             __m128i counts[4];
             int inside = 0;
             for (int q = 0; q < 4; ++q) {
-                const __m128 at = _mm_load_ps(hs + 4 * q), n = _mm_sub_ps(k16, at);
+                const __m128 at = hs[q], n = _mm_sub_ps(k16, at);
                 const __m128 ok =
                     _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(n, kBelow), _mm_cmplt_ps(at, k16)), _mm_cmplt_ps(n, k17));
                 inside |= _mm_movemask_ps(ok) << (4 * q);
@@ -769,50 +775,106 @@ void SR_Polygon::MakeEdges() const
         SR_RowEdge edge;
         edge.Set(p, q, first, end, pending.height, pending.width, pending.antiAliased);
         edge.from = std::max(edge.from, first);
-        if (edge.from <= edge.to)
+        if (edge.from <= edge.to) {
+            edge.index = std::uint32_t(m_edges.size());
             m_edges.push_back(edge);
+        }
     });
     const std::size_t n = m_edges.size();
-    m_walk.resize(2 * n);
+    m_byStart.resize(n);
     for (std::size_t k = 0; k < n; ++k)
-        m_walk[k] = std::uint32_t(k);
-    std::sort(m_walk.begin(), m_walk.begin() + std::ptrdiff_t(n), [this](std::uint32_t a, std::uint32_t b) {
+        m_byStart[k] = std::uint32_t(k);
+    std::sort(m_byStart.begin(), m_byStart.end(), [this](std::uint32_t a, std::uint32_t b) {
         return m_edges[a].from != m_edges[b].from ? m_edges[a].from < m_edges[b].from : a < b;
     });
+    m_live.resize(n);
+    m_reachUnknown = false;
     m_entered = 0;
     m_liveCount = 0;
+    m_nextFrom = n > 0 ? m_edges[m_byStart[0]].from : std::numeric_limits<int>::max();
     m_walkRow = std::numeric_limits<int>::min();
 }
 
-void SR_Polygon::WalkTo(int r, SR_RowLists& lists, SR_ScanLine& row) const
+void SR_Polygon::WalkTo(int r) const
 {
-    const std::size_t n = m_edges.size();
-    SR_RowEdge const* const edges = m_edges.data();
-    std::uint32_t const* const byStart = m_walk.data();
-    std::uint32_t* const live = m_walk.data() + n;
+    LiveEdge* const live = m_live.data();
     if (r < m_walkRow) {
         m_entered = 0;
         m_liveCount = 0;
+        m_nextFrom = m_edges.empty() ? std::numeric_limits<int>::max() : m_edges[m_byStart[0]].from;
     }
     m_walkRow = r;
-    std::size_t kept = 0;
-    for (std::size_t k = 0; k < m_liveCount; ++k)
-        if (edges[live[k]].to >= r)
-            live[kept++] = live[k];
-    for (; m_entered < n && edges[byStart[m_entered]].from <= r; ++m_entered) {
-        const std::uint32_t e = byStart[m_entered];
-        if (edges[e].to < r)
-            continue;
-        // Kept in the edges' order, as the outlines give them.
-        std::size_t at = kept++;
-        for (; at > 0 && live[at - 1] > e; --at)
-            live[at] = live[at - 1];
-        live[at] = e;
+    std::uint32_t kept = 0;
+    for (std::uint32_t k = 0; k < m_liveCount; ++k)
+        if (live[k].edge.to >= r) {
+            if (kept != k)
+                live[kept] = live[k];
+            ++kept;
+        }
+    if (m_nextFrom <= r) {
+        const std::uint32_t n = std::uint32_t(m_edges.size());
+        SR_RowEdge const* const edges = m_edges.data();
+        for (; m_entered < n && edges[m_byStart[m_entered]].from <= r; ++m_entered) {
+            SR_RowEdge const& edge = edges[m_byStart[m_entered]];
+            if (edge.to < r)
+                continue;
+            // Kept in the edges' order, as the outlines give them.
+            std::uint32_t at = kept++;
+            for (; at > 0 && live[at - 1].edge.index > edge.index; --at)
+                live[at] = live[at - 1];
+            // Crossings and segments of upright and level edges are their
+            // ends; a sloped edge's segments lie between its ends, and its
+            // crossings move one way as the row grows.
+            LiveEdge& entered = live[at];
+            entered.edge = edge;
+            float from = std::numeric_limits<float>::infinity(), to = -from;
+            if (edge.kind != SR_RowEdge::eSloped || m_prepared.antiAliased) {
+                from = std::min(edge.xmin, from);
+                to = std::max(edge.xmax, to);
+            }
+            if (edge.kind == SR_RowEdge::eSloped)
+                for (const float x : {edge.Crossing(edge.from), edge.Crossing(edge.to)}) {
+                    m_reachUnknown = m_reachUnknown || std::isnan(x);
+                    from = std::min(from, x);
+                    to = std::max(to, x);
+                }
+            m_reachUnknown = m_reachUnknown || std::isnan(edge.xmin) || std::isnan(edge.xmax);
+            entered.reachFrom = from;
+            entered.reachTo = to;
+        }
+        m_nextFrom = m_entered < n ? edges[m_byStart[m_entered]].from : std::numeric_limits<int>::max();
     }
     m_liveCount = kept;
-    SR_MakeRow(r, float(m_prepared.width), m_prepared.antiAliased, kept, lists, row, [&](auto visit) {
-        for (std::size_t k = 0; k < kept; ++k)
-            visit(edges[live[k]]);
+}
+
+bool SR_Polygon::LiveRowHidden(SR_Sampling const& s) const
+{
+    const int width = s.width();
+    if (m_reachUnknown || width <= 0)
+        return false;
+    // No live edge: the row is empty.
+    if (m_liveCount == 0)
+        return true;
+    LiveEdge const* const live = m_live.data();
+    float from = live[0].reachFrom, to = live[0].reachTo;
+    for (std::uint32_t k = 1; k < m_liveCount; ++k) {
+        from = std::min(from, live[k].reachFrom);
+        to = std::max(to, live[k].reachTo);
+    }
+    // Clamped as the row clamps what it can touch.
+    if (!(from <= to))
+        return false;
+    const float last = float(width - 1);
+    return !s.AnyVisible(int(std::clamp(from, 0.0f, last)), int(std::clamp(to, 0.0f, last)));
+}
+
+void SR_Polygon::LiveRow(int r, SR_RowLists& lists, SR_ScanLine& row) const
+{
+    LiveEdge const* const live = m_live.data();
+    const std::uint32_t count = m_liveCount;
+    SR_MakeRow(r, float(m_prepared.width), m_prepared.antiAliased, count, lists, row, [&](auto visit) {
+        for (std::uint32_t k = 0; k < count; ++k)
+            visit(live[k].edge);
     });
 }
 
@@ -840,7 +902,7 @@ SR_ScanLineContainer const* SR_Polygon::Rows() const
     SR_RowLists lists;
     for (int r = rows->first; r < rows->first + rows->count; ++r) {
         SR_ScanLine row;
-        WalkTo(r, lists, row);
+        RowAt(r, lists, row);
         rows->top.insert(rows->top.end(), row.TopCrossings().begin(), row.TopCrossings().end());
         rows->partial.insert(rows->partial.end(), row.PartialSegments().begin(), row.PartialSegments().end());
         topAt.push_back(rows->top.size());
@@ -931,9 +993,11 @@ void SR_Polygon::UnPrepare()
     m_pending = Pending{};
     m_prepared = Pending{};
     m_edges.clear();
-    m_walk.clear();
+    m_byStart.clear();
+    m_live.clear();
     m_entered = 0;
     m_liveCount = 0;
+    m_nextFrom = std::numeric_limits<int>::max();
     m_walkRow = std::numeric_limits<int>::min();
 }
 
@@ -957,8 +1021,12 @@ void SR_Polygon::Shade(SR_Sampling& s)
             return;
         MakeEdges();
     }
+    // A row over hidden pixels only adds nothing: it is not made.
+    WalkTo(s.y);
+    if (LiveRowHidden(s))
+        return;
     SR_ScanLine row;
-    WalkTo(s.y, shadingLists(), row);
+    LiveRow(s.y, shadingLists(), row);
     GR_ShaderBackProjector* previous = s.BackProjector();
     s.SetBackProjector(m_backProjector);
     row.Shade(s, *m_shader);
@@ -974,8 +1042,11 @@ void SR_Polygon::Shade(SR_MaskLine& out, SR_Sampling* s) const
             return;
         MakeEdges();
     }
+    WalkTo(out.y);
+    if (LiveRowHidden(*s))
+        return;
     SR_ScanLine row;
-    WalkTo(out.y, shadingLists(), row);
+    LiveRow(out.y, shadingLists(), row);
     GR_ShaderBackProjector* previous = s->BackProjector();
     s->SetBackProjector(m_backProjector);
     row.Shade(out, s);

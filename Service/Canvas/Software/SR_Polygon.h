@@ -211,6 +211,8 @@ struct SR_RowEdge
     int from = 0;
     int to = -1;
     enum Kind : std::uint8_t { eUpright, eLevel, eSloped } kind = eUpright;
+    // Its place among the edges of its outlines, for those that walk them.
+    std::uint32_t index = 0;
 
     // The edge p q, its ends clamped into the band around the canvas that
     // rows are made in.
@@ -347,8 +349,8 @@ public:
     bool CoverageRepeats(int y) const;
 
     std::vector<std::vector<SR_Point>> const& Outlines() const { return m_outlines; }
-    // Every prepared row, made as shading makes them, kept until the next
-    // Prepare or UnPrepare.
+    // Every prepared row, made from every edge as shading's walk makes it,
+    // kept until the next Prepare or UnPrepare.
     SR_ScanLineContainer const* Rows() const;
 
 private:
@@ -359,11 +361,19 @@ private:
         if (m_pending.count > 0)
             MakeEdges();
     }
-    // Row r, made by the walk down the edges: the live edges are those whose
+    // The walk down the edges moved to row r: the live edges are those whose
     // rows hold r, entered by their first row and left past their last; a
     // row above the walk's starts it again from the top.
-    void WalkTo(int r, SR_RowLists& lists, SR_ScanLine& row) const;
-    // Row r from every edge, as a row asked out of the walk.
+    void WalkTo(int r) const;
+    // Every pixel the walk's row could touch is hidden in s, as the row
+    // itself would find (SR_ScanLine::Hidden), told from the live edges'
+    // reach alone; false when a NaN leaves a reach unknown.
+    bool LiveRowHidden(SR_Sampling const& s) const;
+    // The walk's row r, made from the live edges; its segments point to
+    // the live copies, which stay until the walk moves.
+    void LiveRow(int r, SR_RowLists& lists, SR_ScanLine& row) const;
+    // Row r from every edge, as a row asked out of the walk; its segments
+    // point to m_edges' lines, which stay until the next Prepare.
     void RowAt(int r, SR_RowLists& lists, SR_ScanLine& row) const;
     // No row still to be made could touch a pixel s shows, so shading any
     // would add nothing: the points' span is asked first, the rows' reach
@@ -395,11 +405,26 @@ private:
     Pending m_prepared;
     // The edges that give rows, in the order the outlines walk them.
     mutable std::vector<SR_RowEdge> m_edges;
-    // Indices of m_edges by first row (then by index), followed by the
-    // walk's live edges in ascending order.
-    mutable std::vector<std::uint32_t> m_walk;
-    mutable std::size_t m_entered = 0;
-    mutable std::size_t m_liveCount = 0;
+    // Indices of m_edges by first row, then by index.
+    mutable std::vector<std::uint32_t> m_byStart;
+    // A live edge and the bounds of every crossing and segment it gives
+    // (as SR_PolygonRowsReach finds them).
+    struct LiveEdge
+    {
+        SR_RowEdge edge;
+        float reachFrom = 0.0f;
+        float reachTo = -1.0f;
+    };
+    // Copies of the walk's live edges side by side, in the edges' order, so
+    // that a row reads one short stretch of memory.
+    mutable std::vector<LiveEdge> m_live;
+    // An entered edge's reach was NaN: rows are not told hidden from the
+    // reach.
+    mutable bool m_reachUnknown = false;
+    mutable std::uint32_t m_entered = 0;
+    mutable std::uint32_t m_liveCount = 0;
+    // The first row of the next edge to enter (INT_MAX: none).
+    mutable int m_nextFrom = std::numeric_limits<int>::max();
     mutable int m_walkRow = std::numeric_limits<int>::min();
     mutable std::unique_ptr<SR_ScanLineContainer> m_rows;
     std::vector<std::vector<SR_Point>> m_outlines;
