@@ -102,6 +102,22 @@ std::vector<std::array<std::uint32_t, 15>> PixelBits(const SR_Sampling& s, int w
     return pixels;
 }
 
+// A partial coverage of kind 0 to 3: no sample, sparse ones, about half,
+// or nearly all.
+SR_SamplingMask Covering(std::mt19937& rng, int kind)
+{
+    SR_SamplingMask m;
+    m.state = SR_SamplingMask::ePartial;
+    for (std::uint32_t& w : m.rows)
+        switch (kind) {
+        case 0: w = 0; break;
+        case 1: w = std::uint32_t(rng()) & std::uint32_t(rng()) & std::uint32_t(rng()); break;
+        case 2: w = std::uint32_t(rng()); break;
+        default: w = std::uint32_t(rng()) | std::uint32_t(rng()) | std::uint32_t(rng()); break;
+        }
+    return m;
+}
+
 // A list of those regions in each pool, region k of colour (10k, 7k, 3)
 // at 0.25 + 0.1k; the heads are returned.
 std::array<SR_TransparencySubPixel*, 2> TwoLists(const std::vector<SR_SamplingMask>& masks,
@@ -1151,20 +1167,10 @@ TEST(SR_Sampling, ScreenDoorRunsAddTheSharesThePlainThinningDividesAtEveryAlpha)
     constexpr int kWidth = 96;
     const float alphas[] = {0.5f, 0.3f, 0.5f, 0.7f, 0.125f, 0.3f};
     std::mt19937 rng(31);
+    // Uncovered, sparse, about half, and nearly full pixels.
     std::vector<SR_SamplingMask> coverings;
-    for (int x = 0; x < kWidth; ++x) {
-        SR_SamplingMask m;
-        m.state = SR_SamplingMask::ePartial;
-        // Uncovered, sparse, about half, and nearly full pixels.
-        for (std::uint32_t& w : m.rows)
-            switch (x % 4) {
-            case 0: w = 0; break;
-            case 1: w = std::uint32_t(rng()) & std::uint32_t(rng()) & std::uint32_t(rng()); break;
-            case 2: w = std::uint32_t(rng()); break;
-            default: w = std::uint32_t(rng()) | std::uint32_t(rng()) | std::uint32_t(rng()); break;
-            }
-        coverings.push_back(m);
-    }
+    for (int x = 0; x < kWidth; ++x)
+        coverings.push_back(Covering(rng, x % 4));
     const auto picture = [&](bool run) {
         SR_Sampling s(kWidth, 0, false, true, nullptr);
         for (int x = 0; x < kWidth; ++x) {
@@ -1255,16 +1261,7 @@ TEST(SR_Sampling, EveryThinningLoopThinsRowsAsSingleAddsDo)
     std::mt19937 rng(41);
     std::vector<SR_SamplingMask> coverings, own;
     for (int x = 0; x < kWidth; ++x) {
-        SR_SamplingMask m;
-        m.state = SR_SamplingMask::ePartial;
-        for (std::uint32_t& w : m.rows)
-            switch (x % 5) {
-            case 0: w = 0; break;
-            case 1: w = std::uint32_t(rng()) & std::uint32_t(rng()) & std::uint32_t(rng()); break;
-            case 2: w = std::uint32_t(rng()); break;
-            default: w = std::uint32_t(rng()) | std::uint32_t(rng()) | std::uint32_t(rng()); break;
-            }
-        coverings.push_back(x % 5 == 4 ? SR_SamplingMask::Full() : m);
+        coverings.push_back(x % 5 == 4 ? SR_SamplingMask::Full() : Covering(rng, x % 5));
         own.push_back(x % 11 == 10 ? Columns(2, 9 + x % 5) : x % 37 == 36 ? SR_SamplingMask::Full() : SR_SamplingMask());
     }
     using Loop = SR_Sampling::ThinningLoop;
