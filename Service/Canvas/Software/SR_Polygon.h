@@ -400,13 +400,6 @@ private:
         float reachFrom = 0.0f;
         float reachTo = -1.0f;
     };
-    mutable Pending m_pending;
-    // What the last successful Prepare found, made or not.
-    Pending m_prepared;
-    // The edges that give rows, in the order the outlines walk them.
-    mutable std::vector<SR_RowEdge> m_edges;
-    // Indices of m_edges by first row, then by index.
-    mutable std::vector<std::uint32_t> m_byStart;
     // A live edge and the bounds of every crossing and segment it gives
     // (as SR_PolygonRowsReach finds them).
     struct LiveEdge
@@ -415,17 +408,27 @@ private:
         float reachFrom = 0.0f;
         float reachTo = -1.0f;
     };
+    // What a shaded row reads of the polygon comes first, next to the
+    // shader, so that it lies in as few cache lines as it can: the walk,
+    // then the prepared rows.
+    mutable int m_walkRow = std::numeric_limits<int>::min();
+    // The first row of the next edge to enter (INT_MAX: none).
+    mutable int m_nextFrom = std::numeric_limits<int>::max();
+    mutable std::uint32_t m_liveCount = 0;
+    mutable std::uint32_t m_entered = 0;
     // Copies of the walk's live edges side by side, in the edges' order, so
     // that a row reads one short stretch of memory.
     mutable std::vector<LiveEdge> m_live;
+    // What the last successful Prepare found, made or not.
+    Pending m_prepared;
+    mutable Pending m_pending;
     // An entered edge's reach was NaN: rows are not told hidden from the
     // reach.
     mutable bool m_reachUnknown = false;
-    mutable std::uint32_t m_entered = 0;
-    mutable std::uint32_t m_liveCount = 0;
-    // The first row of the next edge to enter (INT_MAX: none).
-    mutable int m_nextFrom = std::numeric_limits<int>::max();
-    mutable int m_walkRow = std::numeric_limits<int>::min();
+    // The edges that give rows, in the order the outlines walk them.
+    mutable std::vector<SR_RowEdge> m_edges;
+    // Indices of m_edges by first row, then by index.
+    mutable std::vector<std::uint32_t> m_byStart;
     mutable std::unique_ptr<SR_ScanLineContainer> m_rows;
     std::vector<std::vector<SR_Point>> m_outlines;
     bool m_reverse;
