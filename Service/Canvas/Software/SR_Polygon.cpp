@@ -415,11 +415,17 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
             m.SetEmpty();
         };
         // A run's pixels keep empty masks unless partial edges wrote them.
+        // A transparent colour's edge pixels go a stretch at a time.
+        const bool edges = !opaque && s.ThinsEdges(colour);
         if (!runs)
             s.ForVisible(line.lowest(), line.highest(), [&](int a, int b) {
                 for (int x = a; x <= b; ++x) {
                     SR_SamplingMask& m = line[x];
-                    if (!m.IsEmpty())
+                    if (m.IsEmpty())
+                        continue;
+                    if (edges)
+                        x = s.AddEdges(x, b, line, colour) - 1;
+                    else
                         shade(x, m);
                 }
             });
@@ -443,6 +449,10 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
                             continue;
                         }
                         s.AddFullNoAlpha(x, colour);
+                        continue;
+                    }
+                    if (edges) {
+                        x = s.AddEdges(x, b, line, colour) - 1;
                         continue;
                     }
                     shade(x, m);

@@ -1058,25 +1058,21 @@ __attribute__((target("avx2,popcnt"))) int SR_Sampling::thinWidePixels(int x, in
 #endif
 
 #if defined(__x86_64__)
-// AddWithAlpha of a transparent colour by thinning, without a flatten
-// group, in AVX2 vectors: the mask less the coverage, thinned and added as
-// thinOne adds it.
-__attribute__((target("avx2,popcnt"))) void SR_Sampling::thinOneWide(int x, SR_SamplingMask& m, const SR_Colour& c)
+// The mask less the coverage, thinned and added as thinOne adds it.
+[[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) void
+SR_Sampling::thinMaskWide(int x, SR_SamplingMask& m, const std::uint32_t* keep, const SR_Colour& c, float* shares)
 {
-    // The words first: making them is a call, and no vector is kept over it.
-    const std::uint32_t* const keep = m_thinning.Next(c.a);
     SR_SubPixel& pixel = m_pixels[x];
     SR_SamplingMask& coverage = pixel.coverage;
     __m256i* const rows = reinterpret_cast<__m256i*>(coverage.rows);
+    const __m256i ones = _mm256_set1_epi32(-1);
     const bool partial = coverage.IsPartial();
     const __m256i covered = partial ? _mm256_loadu_si256(rows) : _mm256_setzero_si256();
-    const __m256i wanted = m.IsFull() ? _mm256_set1_epi32(-1) : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m.rows));
+    const __m256i wanted = m.IsFull() ? ones : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m.rows));
     const __m256i thin = _mm256_and_si256(_mm256_andnot_si256(covered, wanted),
                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(m.rows), thin);
     m.state = SR_SamplingMask::ePartial;
-    m_thinned = true;
-    m_rowOwner = nullptr;
     const __m128i low = _mm256_castsi256_si128(thin), high = _mm256_extracti128_si256(thin, 1);
     const int area = int(__builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(low)))
                          + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(low, 1)))
@@ -1086,20 +1082,61 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::thinOneWide(int x, SR_S
     // every bit set becomes full and hidden.
     bool full = false;
     if (area > 0) {
-        const float share = ThinningShare(ThinningShares(c.a), area, c.a);
+        const float share = ThinningShare(shares, area, c.a);
         _mm_storeu_ps(&pixel.colour.b,
                       _mm_add_ps(_mm_loadu_ps(&pixel.colour.b), _mm_mul_ps(_mm_loadu_ps(&c.b), _mm_set1_ps(share))));
         const __m256i both = _mm256_or_si256(covered, thin);
         _mm256_storeu_si256(rows, both);
-        full = _mm256_testc_si256(both, _mm256_set1_epi32(-1)) != 0;
+        full = _mm256_testc_si256(both, ones) != 0;
         coverage.state = full ? SR_SamplingMask::eFull : SR_SamplingMask::ePartial;
-    } else if (partial && _mm256_testc_si256(covered, _mm256_set1_epi32(-1))) {
+    } else if (partial && _mm256_testc_si256(covered, ones)) {
         full = true;
         coverage.SetFull();
     }
     if (full)
         m_hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+}
+
+// AddWithAlpha of a transparent colour by thinning, without a flatten
+// group, in AVX2 vectors.
+__attribute__((target("avx2,popcnt"))) void SR_Sampling::thinOneWide(int x, SR_SamplingMask& m, const SR_Colour& c)
+{
+    // The words first: making them is a call, and no vector is kept over it.
+    const std::uint32_t* const keep = m_thinning.Next(c.a);
+    thinMaskWide(x, m, keep, c, ThinningShares(c.a));
+    m_thinned = true;
+    m_rowOwner = nullptr;
     MarkDrawn(x);
+}
+#endif
+
+#if defined(__x86_64__)
+__attribute__((target("avx2,popcnt"))) int SR_Sampling::thinEdges(int x, int last, SR_MaskLine& line,
+                                                                  const SR_Colour& c)
+{
+    SR_Thinning::Thinner thinner(m_thinning, SR_SamplingMask::ThinningLevel(c.a));
+    float* const shares = ThinningShares(c.a);
+    int first = -1, end = -1;
+    for (; x <= last && !line[x].IsEmpty(); ++x) {
+        SR_SamplingMask& m = line[x];
+        if (!m_pixels[x].coverage.IsFull()) {
+            first = first < 0 ? x : first;
+            end = x;
+            thinMaskWide(x, m, thinner.Next(), c, shares);
+        }
+        m.SetEmpty();
+    }
+    if (first >= 0) {
+        // As thinOneWide and Finish leave each pixel thinned; those passed
+        // over between them were full, so drawn already.
+        m_thinned = true;
+        m_rowOwner = nullptr;
+        std::memset(m_drawn.get() + first, 1, std::size_t(end - first + 1));
+        m_nothingDrawn = false;
+        m_lowest = std::min(m_lowest, first);
+        m_highest = std::max(m_highest, end);
+    }
+    return x;
 }
 #endif
 

@@ -299,6 +299,27 @@ public:
 #endif
         addWithAlpha(x, m, c);
     }
+    // AddWithAlpha of each mask of line from x on, at most to last, while
+    // the masks are not empty, each emptied after (a shape's edge pixels
+    // in a row); the first pixel not done is returned. Thinned in AVX2
+    // vectors in one loop where AddWithAlpha would thin them so
+    // (ThinsEdges).
+    bool ThinsEdges(const SR_Colour& c) const
+    {
+        return m_thinsWide && c.a > 0.0f && c.a < 1.0f && !m_flattenActive;
+    }
+    int AddEdges(int x, int last, SR_MaskLine& line, const SR_Colour& c)
+    {
+#if defined(__x86_64__)
+        if (ThinsEdges(c))
+            return thinEdges(x, last, line, c);
+#endif
+        for (; x <= last && !line[x].IsEmpty(); ++x) {
+            AddWithAlpha(x, line[x], c);
+            line[x].SetEmpty();
+        }
+        return x;
+    }
     void AddOpaque(int x, SR_SamplingMask& m, const SR_Colour& c);
     void AddTransparent(int x, SR_SamplingMask& m, const SR_Colour& c);
 
@@ -504,6 +525,14 @@ private:
     template <bool kCounted>
     void thinOne(int x, SR_SamplingMask& m, const SR_Colour& c);
     void thinOneCounted(int x, SR_SamplingMask& m, const SR_Colour& c);
+    // AddEdges's loop in AVX2 vectors: each pixel as thinOneWide thins it.
+    int thinEdges(int x, int last, SR_MaskLine& line, const SR_Colour& c);
+#if defined(__x86_64__)
+    // thinOneWide's work on pixel x, not full, by the words keep: m becomes
+    // the thinned mask, the pixel takes its share of c (shares of c.a).
+    __attribute__((target("avx2,popcnt"))) void thinMaskWide(int x, SR_SamplingMask& m, const std::uint32_t* keep,
+                                                             const SR_Colour& c, float* shares);
+#endif
     // AddWithAlpha by thinning, without a flatten group, in AVX2 vectors
     // (m_thinsWide).
     void thinOneWide(int x, SR_SamplingMask& m, const SR_Colour& c);

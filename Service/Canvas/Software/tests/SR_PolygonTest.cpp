@@ -356,8 +356,10 @@ TEST(SR_Polygon, ShadedRunsFillAsTheirMasks)
 }
 
 // Screen-door runs thin each pixel as its own full mask would: the same
-// patterns in the same order, the same colour shares. Each sampling shades
-// the whole picture from the same pattern order (the orders are shared).
+// patterns in the same order, the same colour shares; and every thinning
+// loop the processor has (runs, and edges a stretch at a time, in vectors;
+// or pixel by pixel) gives the same picture. Each sampling shades the whole
+// picture from the same pattern order.
 TEST(SR_Polygon, ScreenDoorRunsThinAsTheirMasks)
 {
     constexpr int kW = 64, kH = 40;
@@ -377,8 +379,10 @@ TEST(SR_Polygon, ScreenDoorRunsThinAsTheirMasks)
     SR_MaskLine cutsNothing(kW, 0);
     cutsNothing.Touch(0, kW - 1);
     int thinned = 0;
-    auto picture = [&](bool clipped) {
+    using Loop = SR_Sampling::ThinningLoop;
+    auto picture = [&](bool clipped, Loop loop) {
         SR_Sampling s(kW, 0, false, true, nullptr);
+        s.UseThinningLoop(loop);
         s.Thinning().order = 17;
         std::vector<Pixel> pixels;
         for (int y = 0; y < kH; ++y) {
@@ -396,11 +400,18 @@ TEST(SR_Polygon, ScreenDoorRunsThinAsTheirMasks)
         }
         return pixels;
     };
-    const std::vector<Pixel> runs = picture(false), masks = picture(true);
+    const std::vector<Pixel> runs = picture(false, Loop::eWide), masks = picture(true, Loop::eWide);
     ASSERT_EQ(runs.size(), masks.size());
     for (std::size_t i = 0; i < runs.size(); ++i)
         ASSERT_TRUE(runs[i] == masks[i]) << i % kW << ", " << i / kW;
     EXPECT_GT(thinned, kW * kH / 4);
+    for (const Loop loop : {Loop::eSse2, Loop::eCounted})
+        for (const bool clipped : {false, true}) {
+            const std::vector<Pixel> other = picture(clipped, loop);
+            for (std::size_t i = 0; i < runs.size(); ++i)
+                ASSERT_TRUE(other[i] == runs[i])
+                    << "loop " << int(loop) << (clipped ? ", clipped, " : ", ") << i % kW << ", " << i / kW;
+        }
 }
 
 // A row whose pixels are all hidden behind opaque colour adds nothing, and

@@ -118,6 +118,36 @@ SR_SamplingMask Covering(std::mt19937& rng, int kind)
     return m;
 }
 
+// A screen-door sampling taking the thinning loop asked for, each pixel
+// but every fifth covered opaque by its covering, its next pattern order
+// after order.
+std::unique_ptr<SR_Sampling> CoveredSampling(const std::vector<SR_SamplingMask>& coverings,
+                                             SR_Sampling::ThinningLoop loop, std::uint8_t order)
+{
+    const int width = int(coverings.size());
+    auto s = std::make_unique<SR_Sampling>(width, 0, false, true, nullptr);
+    s->UseThinningLoop(loop);
+    for (int x = 0; x < width; ++x) {
+        SR_SamplingMask m = coverings[std::size_t(x)];
+        if (x % 5 != 0)
+            s->AddNoAlpha(x, m, SR_Colour(10.0f, 200.0f, 30.0f, 1.0f));
+    }
+    s->Thinning().order = order;
+    return s;
+}
+
+// PixelBits with each pixel's bytes as composed over a grey row (which
+// reads which pixels were drawn) in place of its position.
+std::vector<std::array<std::uint32_t, 15>> ComposedBits(const SR_Sampling& s, int width)
+{
+    std::vector<unsigned char> row(std::size_t(width) * 4, 128);
+    s.Compose<unsigned char>(SR_Options(true, false), row.data(), 4, 2, 1, 0, 3);
+    auto bits = PixelBits(s, width);
+    for (int x = 0; x < width; ++x)
+        std::memcpy(&bits[std::size_t(x)][14], row.data() + std::size_t(x) * 4, 4);
+    return bits;
+}
+
 // A list of those regions in each pool, region k of colour (10k, 7k, 3)
 // at 0.25 + 0.1k; the heads are returned.
 std::array<SR_TransparencySubPixel*, 2> TwoLists(const std::vector<SR_SamplingMask>& masks,
@@ -1266,16 +1296,10 @@ TEST(SR_Sampling, EveryThinningLoopThinsRowsAsSingleAddsDo)
     }
     using Loop = SR_Sampling::ThinningLoop;
     const auto picture = [&](bool plain, Loop loop) {
-        SR_Sampling s(kWidth, 0, false, true, nullptr);
-        s.UseThinningLoop(loop);
-        for (int x = 0; x < kWidth; ++x) {
-            SR_SamplingMask m = coverings[std::size_t(x)];
-            if (x % 5 != 0)
-                s.AddNoAlpha(x, m, SR_Colour(10.0f, 200.0f, 30.0f, 1.0f));
-        }
         // Nothing is made in a new sampling: the first rows make their
         // patterns afresh.
-        s.Thinning().order = 77;
+        const std::unique_ptr<SR_Sampling> covered = CoveredSampling(coverings, loop, 77);
+        SR_Sampling& s = *covered;
         SR_MaskLine line(kWidth, 0);
         for (int x = 0; x < kWidth; ++x)
             line[x] = own[std::size_t(x)];
@@ -1292,13 +1316,7 @@ TEST(SR_Sampling, EveryThinningLoopThinsRowsAsSingleAddsDo)
             }
             s.SetFlattenActive(false);
         }
-        // Composed, which reads the pixels drawn.
-        std::vector<unsigned char> row(std::size_t(kWidth) * 4, 128);
-        s.Compose<unsigned char>(SR_Options(true, false), row.data(), 4, 2, 1, 0, 3);
-        auto bits = PixelBits(s, kWidth);
-        for (int x = 0; x < kWidth; ++x)
-            std::memcpy(&bits[std::size_t(x)][14], row.data() + std::size_t(x) * 4, 4);
-        return std::make_pair(bits, int(s.Thinning().order));
+        return std::make_pair(ComposedBits(s, kWidth), int(s.Thinning().order));
     };
     const auto single = picture(true, Loop::eSse2);
     int full = 0;
@@ -1434,4 +1452,58 @@ TEST(SR_Sampling, EachSamplingThinsItsOwnPatternsFromTheFirst)
         EXPECT_EQ(shadeRow(second, y), alone[std::size_t(y)]) << "renders in turn, the second, row " << y;
     }
     EXPECT_NE(alone[0], alone[1]) << "rows take patterns of their own";
+}
+
+// A stretch of edge pixels added at once leaves the pixels, the composed
+// row, the masks (emptied) and the pattern order that adding each pixel's
+// mask alone leaves, with full pixels inside the stretch, whole and partial
+// masks, over every kind of coverage, by every thinning loop.
+TEST(SR_Sampling, AStretchOfEdgesAddsAsEachPixelAlone)
+{
+    constexpr int kWidth = 80, kFirst = 10, kEnd = 66;
+    std::mt19937 rng(47);
+    std::vector<SR_SamplingMask> coverings, masks;
+    for (int x = 0; x < kWidth; ++x) {
+        // Kind 1: every sample but one in column 4, which thinning may
+        // complete.
+        SR_SamplingMask allButOne = Samples({(x % 16) * 16 + 4}, true);
+        coverings.push_back(x % 5 == 4 ? SR_SamplingMask::Full() : x % 5 == 1 ? allButOne : Covering(rng, x % 5));
+        masks.push_back(x < kFirst || x >= kEnd ? SR_SamplingMask()
+                        : x % 3 == 0            ? SR_SamplingMask::Full()
+                                                : Columns(x % 4, 5 + x % 11));
+    }
+    const SR_Colour c(40.0f, 90.0f, 20.0f, 0.5f);
+    using Loop = SR_Sampling::ThinningLoop;
+    using Bits = std::vector<std::array<std::uint32_t, 15>>;
+    const auto picture = [&](bool stretch, Loop loop) {
+        const std::unique_ptr<SR_Sampling> covered = CoveredSampling(coverings, loop, 201);
+        SR_Sampling& s = *covered;
+        SR_MaskLine line(kWidth, 0);
+        for (int x = 0; x < kWidth; ++x)
+            line[x] = masks[std::size_t(x)];
+        if (stretch) {
+            EXPECT_EQ(s.AddEdges(kFirst, kWidth - 1, line, c), kEnd) << "loop " << int(loop);
+        } else {
+            for (int x = kFirst; x < kEnd; ++x) {
+                s.AddWithAlpha(x, line[x], c);
+                line[x].SetEmpty();
+            }
+        }
+        for (int x = 0; x < kWidth; ++x)
+            EXPECT_TRUE(line[x].IsEmpty()) << "mask " << x << " emptied";
+        const Bits bits = ComposedBits(s, kWidth);
+        return std::make_pair(bits, int(s.Thinning().order));
+    };
+    const auto alone = picture(false, Loop::eSse2);
+    int completed = 0;
+    for (int x = kFirst; x < kEnd; ++x)
+        completed += x % 5 == 1 && alone.first[std::size_t(x)][13] ? 1 : 0;
+    EXPECT_GT(completed, 0) << "edges complete some pixels";
+    for (const Loop loop : {Loop::eSse2, Loop::eCounted, Loop::eWide}) {
+        const auto stretch = picture(true, loop);
+        EXPECT_EQ(stretch.second, alone.second) << "pattern order, loop " << int(loop);
+        for (int x = 0; x < kWidth; ++x)
+            EXPECT_EQ(stretch.first[std::size_t(x)], alone.first[std::size_t(x)])
+                << "loop " << int(loop) << ", pixel " << x;
+    }
 }
