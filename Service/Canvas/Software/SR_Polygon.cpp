@@ -304,8 +304,9 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped
         // A pixel of a run is full until its own mask is written.
         if (m.IsEmpty() && line.KeepsRuns() && line.InRun(x))
             m.SetFull();
-        wide.Combine(x, m);
-        if (m.AllBitsSet())
+        // Told by the combining: reading the words back at once would wait
+        // for their stores.
+        if (wide.Combine(x, m))
             m.SetFull();
     }
 }

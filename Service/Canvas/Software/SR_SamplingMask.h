@@ -439,15 +439,16 @@ public:
     void StepPixel(int x, const std::int8_t* heights, std::uint16_t columns, bool up);
     static void StepColumn(std::int8_t* column, int n, bool up);
     // Sample row r of column c set in rows (up) or cleared where
-    // heights[c] > r: the words of a pixel stepped by one edge.
-    static void CombineOneEdge(const std::int8_t* heights, bool up, std::uint32_t* rows);
+    // heights[c] > r: the words of a pixel stepped by one edge. Whether
+    // every sample is then set.
+    static bool CombineOneEdge(const std::int8_t* heights, bool up, std::uint32_t* rows);
     // The words of a pixel stepped by two edges, a and b, each over its
     // columns only: what their counters would give, without them.
     static void CombineTwoEdges(const std::int8_t* heightsA, std::uint16_t columnsA, bool upA,
                                 const std::int8_t* heightsB, std::uint16_t columnsB, bool upB, std::uint32_t* rows);
     // The signs of pixel x's counters into m (CombineWithMask); m is
-    // partial afterwards.
-    void Combine(int x, SR_SamplingMask& m) const;
+    // partial afterwards. Whether its samples are then all set.
+    bool Combine(int x, SR_SamplingMask& m) const;
     // Pixel x was stepped by one edge only, up through every row of every
     // column: combining sets all its samples.
     bool SetsAll(int x) const
@@ -615,7 +616,7 @@ inline void SR_WideMaskLine::StepPixel(int x, const std::int8_t* heights, std::u
     }
 }
 
-inline void SR_WideMaskLine::Combine(int x, SR_SamplingMask& m) const
+inline bool SR_WideMaskLine::Combine(int x, SR_SamplingMask& m) const
 {
     if (m_state[x] == eNoted2) {
         m.Expand();
@@ -623,14 +624,14 @@ inline void SR_WideMaskLine::Combine(int x, SR_SamplingMask& m) const
         const Noted& b = m_steps2[std::size_t(x)];
         CombineTwoEdges(m_heights.get() + std::size_t(x) * 16, a.columns, a.up, m_heights2.get() + std::size_t(x) * 16,
                         b.columns, b.up, m.rows);
-        return;
+        return m.AllBitsSet();
     }
     if (m_state[x] != eNoted) {
         Pixel(x).CombineWithMask(m);
-        return;
+        return m.AllBitsSet();
     }
     // One edge: its columns' lowest heights[c] rows are all set, or all
     // cleared, and the other samples keep what m had.
     m.Expand();
-    CombineOneEdge(m_heights.get() + std::size_t(x) * 16, m_steps[std::size_t(x)].up, m.rows);
+    return CombineOneEdge(m_heights.get() + std::size_t(x) * 16, m_steps[std::size_t(x)].up, m.rows);
 }

@@ -196,10 +196,12 @@ TEST(SR_WideMaskLine, PixelStepsCombineAsColumnSteps)
             byPixel.StepPixel(1, heights, e.columns, e.up);
         }
         SR_SamplingMask a = c.start, b = c.start;
-        byPixel.Combine(1, a);
-        byColumn.Combine(1, b);
+        const bool allA = byPixel.Combine(1, a), allB = byColumn.Combine(1, b);
         EXPECT_TRUE(a.IsPartial()) << c.name;
         EXPECT_TRUE(std::equal(std::begin(a.rows), std::end(a.rows), std::begin(b.rows))) << c.name;
+        // Whether every sample is set, as told by the combining itself.
+        EXPECT_EQ(allA, a.AllBitsSet()) << c.name;
+        EXPECT_EQ(allB, b.AllBitsSet()) << c.name;
         for (int k = 0; k < 16; ++k)
             EXPECT_EQ(byPixel.Counter(1, k, 4), byColumn.Counter(1, k, 4)) << c.name << " column " << k;
         // After a reset the pixel holds nothing, whichever way it was stepped.
@@ -279,8 +281,10 @@ TEST(SR_WideMaskLine, TwoEdgesCombineAsTheirCounters)
                 byPixel.StepPixel(1, heights.data(), e.columns, e.up);
             }
             SR_SamplingMask a = start, b = start;
-            byPixel.Combine(1, a);
-            byColumn.Combine(1, b);
+            const bool allA = byPixel.Combine(1, a), allB = byColumn.Combine(1, b);
+            // Whether every sample is set, as told by the combining itself.
+            EXPECT_EQ(allA, a.AllBitsSet()) << c.name << " over " << start.state;
+            EXPECT_EQ(allB, b.AllBitsSet()) << c.name << " over " << start.state;
             EXPECT_TRUE(a.IsPartial()) << c.name;
             EXPECT_TRUE(std::equal(std::begin(a.rows), std::end(a.rows), std::begin(b.rows)))
                 << c.name << " over " << start.state;
@@ -334,8 +338,11 @@ TEST(SR_WideMaskLine, OneEdgeCombinesTheRowsBelowEachHeight)
                         const std::uint32_t bit = 1u << (c + 16 * (r & 1));
                         expected[r >> 1] = up ? expected[r >> 1] | bit : expected[r >> 1] & ~bit;
                     }
-            SR_WideMaskLine::CombineOneEdge(heights.data(), up, rows);
+            const bool all = SR_WideMaskLine::CombineOneEdge(heights.data(), up, rows);
             EXPECT_TRUE(std::equal(std::begin(rows), std::end(rows), std::begin(expected)))
+                << "first height " << int(heights[0]) << " last " << int(heights[15]) << (up ? " up" : " down");
+            EXPECT_EQ(all, std::all_of(std::begin(expected), std::end(expected),
+                                       [](std::uint32_t word) { return word == 0xffffffffu; }))
                 << "first height " << int(heights[0]) << " last " << int(heights[15]) << (up ? " up" : " down");
         }
 }
