@@ -610,12 +610,12 @@ TEST(SR_Polygon, RowsToldHiddenFromTheirEdgesShadeAsMadeRows)
 {
     constexpr int kW = 48, kH = 40;
     const std::vector<std::vector<SR_Point>> covers = {
-        {{-1, -1}, {49, -1}, {49, 6}, {-1, 6}},            // rows 0 .. 5 whole
-        {{-1, 6}, {20.5f, 6}, {20.5f, 14}, {-1, 14}},      // left of a window
-        {{27, 6}, {49, 6}, {49, 14}, {27, 14}},            // right of it
-        {{1, 14}, {49, 14}, {49, 22}, {1, 22}},            // all but pixel 0
-        {{-1, 22}, {47, 22}, {47, 30}, {-1, 30}},          // all but pixel 47
-        {{-1, 30}, {49, 30}, {49, 31}, {-1, 31}},          // row 30 whole
+        {{-1, -1}, {49, -1}, {49, 6}, {-1, 6}},       // rows 0 .. 5 whole
+        {{-1, 6}, {20.5f, 6}, {20.5f, 14}, {-1, 14}}, // left of a window
+        {{27, 6}, {49, 6}, {49, 14}, {27, 14}},       // right of it
+        {{1, 14}, {49, 14}, {49, 22}, {1, 22}},       // all but pixel 0
+        {{-1, 22}, {47, 22}, {47, 30}, {-1, 30}},     // all but pixel 47
+        {{-1, 30}, {49, 30}, {49, 31}, {-1, 31}},     // row 30 whole
     };
     auto filled = [](const std::vector<std::vector<SR_Point>>& outlines, bool reverse, SR_Colour colour) {
         auto p = std::make_unique<SR_Polygon>(reverse, new SR_ConstantShader(colour), nullptr);
