@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace {
 // Coordinates far off the canvas (a vertex behind the camera) are clamped
@@ -416,49 +417,55 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
             m.SetEmpty();
         };
         // A run's pixels keep empty masks unless partial edges wrote them.
-        // A transparent colour's edge pixels go a stretch at a time.
-        const bool edges = !opaque && s.ThinsEdges(colour);
-        if (!runs)
-            s.ForVisible(line.lowest(), line.highest(), [&](int a, int b) {
-                for (int x = a; x <= b; ++x) {
-                    SR_SamplingMask& m = line[x];
-                    if (m.IsEmpty())
-                        continue;
-                    if (edges)
-                        x = s.AddEdges(x, b, line, colour) - 1;
-                    else
-                        shade(x, m);
-                }
-            });
+        // A transparent colour's edge pixels go a stretch at a time
+        // (kEdges), chosen once for the row.
+        const auto visit = [&](auto edgesTag) {
+            constexpr bool kEdges = decltype(edgesTag)::value;
+            if (!runs)
+                s.ForVisible(line.lowest(), line.highest(), [&](int a, int b) {
+                    for (int x = a; x <= b; ++x) {
+                        SR_SamplingMask& m = line[x];
+                        if (m.IsEmpty())
+                            continue;
+                        if constexpr (kEdges)
+                            x = s.AddEdges(x, b, line, colour) - 1;
+                        else
+                            shade(x, m);
+                    }
+                });
+            else
+                s.ForVisible(line.lowest(), line.highest(), [&](int a, int b) {
+                    for (int x = a; x <= b; ++x) {
+                        while (run != runsEnd && run->last < x)
+                            ++run;
+                        SR_SamplingMask& m = line[x];
+                        if (m.IsEmpty()) {
+                            if (run == runsEnd || x < run->first)
+                                continue;
+                            if (!opaque) {
+                                x = s.BlendRun(x, std::min(b, run->last), line, colour) - 1;
+                                continue;
+                            }
+                            const int next = s.FillRun(x, std::min(b, run->last), line, colour);
+                            if (next != x) {
+                                filled = true;
+                                x = next - 1;
+                                continue;
+                            }
+                            s.AddFullNoAlpha(x, colour);
+                            continue;
+                        }
+                        if constexpr (kEdges)
+                            x = s.AddEdges(x, b, line, colour) - 1;
+                        else
+                            shade(x, m);
+                    }
+                });
+        };
+        if (!opaque && s.ThinsEdges(colour))
+            visit(std::true_type());
         else
-            s.ForVisible(line.lowest(), line.highest(), [&](int a, int b) {
-                for (int x = a; x <= b; ++x) {
-                    while (run != runsEnd && run->last < x)
-                        ++run;
-                    SR_SamplingMask& m = line[x];
-                    if (m.IsEmpty()) {
-                        if (run == runsEnd || x < run->first)
-                            continue;
-                        if (!opaque) {
-                            x = s.BlendRun(x, std::min(b, run->last), line, colour) - 1;
-                            continue;
-                        }
-                        const int next = s.FillRun(x, std::min(b, run->last), line, colour);
-                        if (next != x) {
-                            filled = true;
-                            x = next - 1;
-                            continue;
-                        }
-                        s.AddFullNoAlpha(x, colour);
-                        continue;
-                    }
-                    if (edges) {
-                        x = s.AddEdges(x, b, line, colour) - 1;
-                        continue;
-                    }
-                    shade(x, m);
-                }
-            });
+            visit(std::false_type());
         line.KeepRuns(false);
         if (filled)
             s.Widen(line.lowest(), line.highest());
