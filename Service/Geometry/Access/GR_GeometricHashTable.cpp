@@ -21,8 +21,10 @@ constexpr int kMaxSplitDepth = 40;
 // covered by their boxes.
 constexpr int kMaxSplitPieces = 1 << 14;
 // A straight segment longer than this many cells on a side sets the axis
-// of a cell without one.
-constexpr double kAxisCells = 4.0;
+// of a cell without one: such segments side by side are what boxes cannot
+// tell apart, and shorter ones would set axes that fit few of their
+// neighbours.
+constexpr double kAxisCells = 8.0;
 // Growth steps of Enlarge: each at least triples the region, so a finite
 // box of any size is reached long before this.
 constexpr int kMaxGrowSteps = 2000;

@@ -353,14 +353,14 @@ TEST(GR_GeometricHashTable, a_span_holds_every_point_its_run_has_in_the_cell)
 TEST(GR_GeometricHashTable, each_cells_spans_are_those_of_its_entries_runs)
 {
     Strokes s;
-    GR_GeometricHashTable table(GR_Box2d(GR_Point2d(0, 0), GR_Point2d(80, 80)), 8, 10);
+    GR_GeometricHashTable table(GR_Box2d(GR_Point2d(0, 0), GR_Point2d(320, 320)), 32, 10);
     using Listed = std::tuple<std::uint32_t, double, double>;
     auto check = [&](const char* when) {
         for (int cell = 0; cell < table.GetRows() * table.GetColumns(); ++cell) {
             const auto axis = table.GetCellAxis(cell);
             std::vector<Listed> listed, block;
-            // Four cells on a side.
-            const double longer = 4.0 * std::max(table.GetCellWidth(), table.GetCellHeight());
+            // Eight cells on a side.
+            const double longer = 8.0 * std::max(table.GetCellWidth(), table.GetCellHeight());
             bool anyLong = false;
             for (auto const* e = table.GetCellHead(cell); e; e = e->m_nextInCell) {
                 for (int k = e->m_first; k < e->m_end; ++k) {
@@ -400,7 +400,7 @@ TEST(GR_GeometricHashTable, each_cells_spans_are_those_of_its_entries_runs)
         // Short runs come before and after the long ones in each cell.
         if (i % 3 == 0) {
             GR_Point2d a = p, b = p;
-            while (std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) < 4.2 * cell) {
+            while (std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) < 8.5 * cell) {
                 a = GR_Point2d(x(rng), y(rng));
                 b = GR_Point2d(x(rng), y(rng));
             }
