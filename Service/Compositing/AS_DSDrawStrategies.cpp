@@ -7,6 +7,7 @@
 #include "Service/Compositing/Context/GR_RendererAdaptor.h"
 #include "Service/Compositing/GR_DeformedData.h"
 #include "Service/Compositing/GR_DrawingObjDecorator.h"
+#include "Service/Compositing/GR_DrawingRenderer.h"
 #include "Service/Compositing/UR_Factory.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -699,17 +701,56 @@ void DrawParticleSprites(AS_DopeSheetRenderer& r, AS_EffectLevel& level, FX_Weat
     // Particles of one frame and one sprite level (a composed frame's)
     // look their sprites up once.
     LevelInfo const& front = get(0, false).entry;
-    std::optional<FX_WeatherEffect::FrameSprites> frameSprites;
-    // Looked up ahead in a loop of their own: the particles' records are
-    // read out of order and the lookups need not wait for each other.
-    std::vector<GR_DrawingObj*> frameSprite;
+    // Vector sprites draw through a decorator of the run's own.
+    struct Kind
+    {
+        GR_DrawingObj* sprite = nullptr;
+        GR_VectorDrawingObj* vector = nullptr;
+        SmPtr<VS_Shader>* shader = nullptr;
+    };
+    std::vector<Kind> kinds;
+    // The sprites are looked up ahead, in a loop of their own, and each
+    // particle is given its kind: the particles' records are read out of
+    // order and the lookups need not wait for each other. Looking a sprite
+    // up draws nothing and changes nothing the drawing reads.
+    constexpr std::uint32_t kNoSprite = ~0u;
+    std::unique_ptr<std::uint32_t[]> kindAt(new std::uint32_t[n]);
+    std::unique_ptr<GR_DrawingObj*[]> sprite(new GR_DrawingObj*[n]);
+    // Each particle's palettes, or one list for a frame's.
+    std::unique_ptr<CM_PaletteList*[]> palettesAt;
+    CM_PaletteList* framePalettes = nullptr;
     if (oneFrame) {
-        frameSprites = weather.spritesForFrame(front.m_particleLevel, front.m_frame - start, start);
-        std::vector<std::int32_t> which(n);
+        const FX_WeatherEffect::FrameSprites frameSprites =
+            weather.spritesForFrame(front.m_particleLevel, front.m_frame - start, start);
+        framePalettes = frameSprites.palettes;
+        std::unique_ptr<std::int32_t[]> which(new std::int32_t[n]);
         for (std::size_t k = 0; k < n; ++k)
             which[k] = get(k, false).subOrder;
-        frameSprite.resize(n);
-        frameSprites->spritesOf(which.data(), n, frameSprite.data());
+        frameSprites.spritesOf(which.get(), n, sprite.get());
+    } else {
+        palettesAt.reset(new CM_PaletteList*[n]);
+        for (std::size_t k = 0; k < n; ++k) {
+            const ParticleView p = get(k, false);
+            palettesAt[k] = nullptr;
+            sprite[k] = sprites.getSpriteForParticleAtFrame(weather, ops, p.entry.m_particleLevel, p.subOrder,
+                                                            p.entry.m_frame - start, palettesAt[k], start);
+        }
+    }
+    bool anySprite = false;
+    for (std::size_t k = 0; k < n; ++k) {
+        GR_DrawingObj* const s = sprite[k];
+        // Without an early way out: which of a few kinds follows which in
+        // render order is not to be foretold.
+        std::size_t at = kinds.size();
+        for (std::size_t j = 0; j < kinds.size(); ++j)
+            at = kinds[j].sprite == s ? j : at;
+        if (at == kinds.size() && s) {
+            GR_VectorDrawingObj* vector =
+                dynamic_cast<GR_BitmapDrawingObj*>(s) ? nullptr : dynamic_cast<GR_VectorDrawingObj*>(s);
+            kinds.push_back(Kind{s, vector, nullptr});
+        }
+        kindAt[k] = s ? std::uint32_t(at) : kNoSprite;
+        anySprite = anySprite || s;
     }
     ops.SetRenderPass(kDrawingPass);
     // No particle is bent: the deformation stays off for the whole run.
@@ -721,35 +762,10 @@ void DrawParticleSprites(AS_DopeSheetRenderer& r, AS_EffectLevel& level, FX_Weat
     GR_GraphicOpsColorTransform* current = nullptr;
     LevelInfo const* colourOf = nullptr;
     float colourAlpha = 0.0f;
-    // Vector sprites draw through a decorator of the run's own.
-    struct Kind
-    {
-        GR_DrawingObj* sprite = nullptr;
-        GR_VectorDrawingObj* vector = nullptr;
-        SmPtr<VS_Shader>* shader = nullptr;
-    };
-    std::vector<Kind> kinds;
     GR_VectorDrawingDecorator vectorSprite;
     vectorSprite.BeginRun(ops);
-    // Each sprite draws in the state in force before the run, with the run's
-    // transparency and its own model matrix. The state is saved once and put
-    // back only after a sprite that changed it: the canvas counts changes.
-    canvas.SaveGraphicState();
-    SetTransparencyOf(canvas, r);
-    for (std::size_t k = 0; k < n; ++k) {
-        const ParticleView p = get(k, true);
-        LevelInfo const& e = p.entry;
-        CM_PaletteList* palettes = nullptr;
-        GR_DrawingObj* sprite = nullptr;
-        if (frameSprites) {
-            sprite = frameSprite[k];
-            palettes = frameSprites->palettes;
-        } else {
-            sprite = sprites.getSpriteForParticleAtFrame(weather, ops, e.m_particleLevel, p.subOrder,
-                                                         e.m_frame - start, palettes, start);
-        }
-        if (!sprite)
-            continue;
+    GR_DrawingRenderer* const replayer = vectorSprite.PlainReplayer();
+    auto attach = [&](CM_PaletteList* palettes) {
         if (attaching && palettes != attached) {
             ops.AttachPalettes(previousPalettes, previousScene);
             attaching = false;
@@ -760,6 +776,9 @@ void DrawParticleSprites(AS_DopeSheetRenderer& r, AS_EffectLevel& level, FX_Weat
             attached = palettes;
             attaching = true;
         }
+    };
+    auto draw = [&](ParticleView const& p, Kind& kind) {
+        LevelInfo const& e = p.entry;
         if (&e != colourOf || !(p.alpha == colourAlpha)) {
             colourOf = &e;
             colourAlpha = p.alpha;
@@ -774,30 +793,38 @@ void DrawParticleSprites(AS_DopeSheetRenderer& r, AS_EffectLevel& level, FX_Weat
             }
         }
         ops.SetModelMatrix(p.matrix);
-        // Without an early way out: which of a few kinds follows which in
-        // render order is not to be foretold.
-        std::size_t at = kinds.size();
-        for (std::size_t j = 0; j < kinds.size(); ++j)
-            at = kinds[j].sprite == sprite ? j : at;
-        if (at == kinds.size()) {
-            GR_VectorDrawingObj* vector =
-                dynamic_cast<GR_BitmapDrawingObj*>(sprite) ? nullptr : dynamic_cast<GR_VectorDrawingObj*>(sprite);
-            kinds.push_back(Kind{sprite, vector, nullptr});
-        }
-        Kind* const kind = &kinds[at];
         const std::uint64_t changes = canvas.StateChanges();
-        if (kind->vector) {
-            vectorSprite.m_drawing = kind->vector;
-            vectorSprite.DrawInRun(ops, kind->shader);
+        if (replayer && kind.shader && *kind.shader) {
+            replayer->drawShader(ops, kind.vector, *kind.shader);
+        } else if (kind.vector) {
+            vectorSprite.m_drawing = kind.vector;
+            vectorSprite.DrawInRun(ops, kind.shader);
         } else {
             AS_DopeSheetLevelDrawVisitor visitor(ops, e.m_frame, true);
-            visitor.Visit(sprite);
+            visitor.Visit(kind.sprite);
         }
-        if (canvas.StateChanges() != changes) {
+        if (canvas.StateChanges() != changes) [[unlikely]] {
             canvas.RestoreGraphicState();
             canvas.SaveGraphicState();
             SetTransparencyOf(canvas, r);
         }
+    };
+    // Each sprite draws in the state in force before the run, with the run's
+    // transparency and its own model matrix. The state is saved once and put
+    // back only after a sprite that changed it: the canvas counts changes.
+    canvas.SaveGraphicState();
+    SetTransparencyOf(canvas, r);
+    // A frame's one list of palettes is attached before the first sprite
+    // drawn.
+    if (oneFrame && anySprite)
+        attach(framePalettes);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint32_t at = kindAt[k];
+        if (at == kNoSprite)
+            continue;
+        if (palettesAt)
+            attach(palettesAt[k]);
+        draw(get(k, true), kinds[at]);
     }
     canvas.RestoreGraphicState();
     ops.SetColorTransform(previousTransform);

@@ -294,10 +294,15 @@ AS_DopeSheetRenderData::ParticleBlock::ParticleBlock(LevelInfo const& shared, st
     std::uint32_t lowest = ~0u, highest = 0;
     // Without branches: the flags fold every particle in.
     for (std::size_t k = 0; k < n; ++k) {
-        const double u = DepthUnits(m_particles[k].m_matrix.m[14]);
-        const bool few = std::fabs(u) < 16777216.0;
+        // DepthUnits where its floor lies within 2^24 units either way
+        // (the bounds on x say just that), 0 elsewhere: a 32-bit floor.
+        const double x = double(m_particles[k].m_matrix.m[14]) * 1024.0 + 0.5;
+        const bool few = (x >= -16777215.0) & (x < 16777216.0);
+        const double kept = few ? x : 0.0;
+        std::int32_t whole = static_cast<std::int32_t>(kept);
+        whole -= static_cast<std::int32_t>(double(whole) > kept);
         fewUnits &= few;
-        const std::uint32_t biased = std::uint32_t(std::int32_t(few ? u : 0.0)) ^ 0x80000000u;
+        const std::uint32_t biased = std::uint32_t(whole) ^ 0x80000000u;
         lowest = std::min(lowest, biased);
         highest = std::max(highest, biased);
         keys[k] = (std::uint64_t(biased) << 32) | k;

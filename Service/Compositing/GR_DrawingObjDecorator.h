@@ -80,6 +80,10 @@ public:
     // while a run draws it, so it is looked up once.
     void BeginRun(CGraphicOps& ops);
     void DrawInRun(CGraphicOps& ops, SmPtr<VS_Shader>*& shader);
+    // Where a drawing of the run whose shader is known is drawn by handing
+    // that shader to the replayer alone (no shader operations to set):
+    // the replayer, else null.
+    GR_DrawingRenderer* PlainReplayer() const { return m_runReplays && !m_runShaderOps ? m_runReplayer : nullptr; }
 
 private:
     bool m_runReplays = false;

@@ -18,7 +18,6 @@ const std::uint32_t SR_SamplingMask::LastColumnMask::mask[17] = {
     0x00000000, 0x00010001, 0x00030003, 0x00070007, 0x000f000f, 0x001f001f, 0x003f003f, 0x007f007f, 0x00ff00ff,
     0x01ff01ff, 0x03ff03ff, 0x07ff07ff, 0x0fff0fff, 0x1fff1fff, 0x3fff3fff, 0x7fff7fff, 0xffffffff};
 
-std::uint8_t SR_SamplingMask::s_order = 0;
 
 void SR_SamplingMask::Invert()
 {
@@ -31,39 +30,37 @@ void SR_SamplingMask::Invert()
             w = ~w;
 }
 
-int SR_SamplingMask::s_thinLevel = -1;
-int SR_SamplingMask::s_thinCount = 0;
-bool SR_SamplingMask::s_thinMade[256] = {};
-std::uint32_t SR_SamplingMask::s_thinWords[256][8] = {};
-
-const std::uint32_t* SR_SamplingMask::MakeThinning(int level)
+const std::uint32_t* SR_Thinning::Make(int at)
 {
     // A shape's samples are thinned at one level, order after order: the
     // words of another level's are forgotten.
-    if (level != s_thinLevel) {
-        std::fill(std::begin(s_thinMade), std::end(s_thinMade), false);
-        s_thinLevel = level;
-        s_thinCount = 0;
+    if (at != level) {
+        std::fill(std::begin(made), std::end(made), false);
+        level = at;
+        count = 0;
     }
-    std::uint32_t* keep = s_thinWords[s_order];
-    if (!s_thinMade[s_order]) {
-        const std::uint8_t* order = kOrders[s_order];
-        const std::uint16_t* patterns = kLevels[level];
+    std::uint32_t* keep = words[order];
+    if (!made[order]) {
+        const std::uint8_t* rows = SR_SamplingMask::kOrders[order];
+        const std::uint16_t* patterns = SR_SamplingMask::kLevels[at];
+        int samples = 0;
         for (int k = 0; k < 8; ++k) {
-            const std::uint32_t low = patterns[order[2 * k]];
-            const std::uint32_t high = patterns[order[2 * k + 1]];
+            const std::uint32_t low = patterns[rows[2 * k]];
+            const std::uint32_t high = patterns[rows[2 * k + 1]];
             keep[k] = low | (high << 16);
+            samples += __builtin_popcount(keep[k]);
         }
-        s_thinMade[s_order] = true;
-        ++s_thinCount;
+        area[order] = std::uint16_t(samples);
+        made[order] = true;
+        ++count;
     }
     return keep;
 }
 
-void SR_SamplingMask::SetTransparancy(float a)
+void SR_SamplingMask::SetTransparancy(float a, SR_Thinning& thinning)
 {
     Expand();
-    const std::uint32_t* keep = NextThinning(a);
+    const std::uint32_t* keep = thinning.Next(a);
 #if defined(__SSE2__)
     // Four words at a time, as the mask operations read them.
     for (int k = 0; k < 8; k += 4) {

@@ -368,3 +368,35 @@ TEST(AS_DopeSheetRenderer, a_run_draws_each_particle_with_its_own_sprite_when_th
     FX_WeatherEffect::clearEverything();
     PLT_Bundle::SetResourceFolder(std::u16string());
 }
+
+TEST(AS_DopeSheetRenderer, a_run_skips_the_particles_without_a_sprite_wherever_they_fall)
+{
+    // Eight particles cached; sub-orders beyond them, or negative, have no
+    // sprite: first, between others, twice running and last.
+    std::unique_ptr<AS_EffectLevel> level = WeatherLevelCachedAtFrame7(8);
+    std::vector<GR_VectorDrawingObj*> const& sprites = FX_WeatherEffect::getSpriteCollection(0, -1);
+    ASSERT_EQ(sprites.size(), 2u);
+    for (std::size_t s = 0; s < sprites.size(); ++s) {
+        SmPtr<VS_Shader> shader = TriangleShader(VS_RGBA(static_cast<unsigned char>(10 * (s + 1)), 0, 0, 255));
+        sprites[s]->setOptimizedShader(shader);
+    }
+    const int subOrders[] = {9, 1, -1, 2, 12, 40, 5, 0, 8};
+    AS_DopeSheetRenderData blockData;
+    {
+        std::vector<AS_DopeSheetRenderData::ParticleBlock::Particle> particles(std::size(subOrders));
+        for (std::size_t k = 0; k < particles.size(); ++k) {
+            particles[k].m_matrix.TranslateMatrix(0.1f * float(k), 0.0f, 0.1f * float(k));
+            particles[k].m_subOrder = subOrders[k];
+        }
+        InsertBlockAtFrame7(blockData, level.get(), std::move(particles));
+    }
+    const std::vector<std::string> run = DrawnWith(blockData, nullptr);
+    std::string shown;
+    for (std::string const& line : run)
+        shown += line.find("#0a0000ff") != std::string::npos ? '0' : line.find("#140000ff") != std::string::npos ? '1' : '?';
+    EXPECT_EQ(shown, "1010") << "sub-orders 1, 2, 5 and 0, each with its own sprite";
+    DefaultSpritesOneByOne oneByOne;
+    EXPECT_EQ(run, DrawnWith(blockData, &oneByOne)) << "as drawn one by one";
+    FX_WeatherEffect::clearEverything();
+    PLT_Bundle::SetResourceFolder(std::u16string());
+}

@@ -496,8 +496,14 @@ TEST(AS_DopeSheetRenderData, a_block_of_rising_sprites_sorts_by_depth_as_entries
     edge.insert(edge.end(), {16383.999f, -16383.999f, 16383.999f});
     std::vector<float> beyond = edge;
     beyond[150] = 16384.5f;
+    // The first depths whose 1024ths leave 24 bits, either way.
+    std::vector<float> below = edge;
+    below[150] = -16384.0f;
+    std::vector<float> above = edge;
+    above[150] = 16384.0f;
     const Case cases[] = {
         {"one byte", {0.1f, 0.0f, 0.1f, -0.05f, 0.2f}},
+        {"fractions of a 1024th about zero", {-0.0006f, -0.0004f, 0.0004f, -0.0009f, 0.0f, -0.0001f}},
         {"two bytes", {40.0f, -3.0f, 0.5f, 40.0f, 7.25f, -60.0f}},
         {"three bytes, the middle one alike", {0.0f, 8192.0f, 0.0f, 4096.0f, 8192.0f}},
         {"three bytes, the lowest alike", {0.25f, 1000.25f, 3000.25f, 0.25f, -500.25f}},
@@ -507,6 +513,8 @@ TEST(AS_DopeSheetRenderData, a_block_of_rising_sprites_sorts_by_depth_as_entries
         {"many ties", ties},
         {"at the edge of exact depths", edge},
         {"one beyond it", beyond},
+        {"one just below it", below},
+        {"one just above it", above},
     };
     for (Case const& c : cases) {
         auto shared = Entry(effect, 9);
