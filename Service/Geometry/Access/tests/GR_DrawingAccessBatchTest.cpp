@@ -448,17 +448,25 @@ namespace {
 // colours, sorted.
 using StrokeLook = std::tuple<std::vector<std::pair<double, double>>, int, std::int64_t, std::int64_t>;
 
+std::vector<std::pair<double, double>> PointsOf(GR_VectorStroke const* s)
+{
+    std::vector<std::pair<double, double>> points;
+    for (std::size_t i = 0; i < s->GetPath().GetPointCount(); ++i)
+        points.emplace_back(s->GetPath().GetPoint(i).x, s->GetPath().GetPoint(i).y);
+    return points;
+}
+
+std::int64_t ColourId(UT_SharedPtr<GR_Color> const& c)
+{
+    return c ? std::int64_t(c->GetColorID().GetValue()) : -1;
+}
+
 std::vector<StrokeLook> Canonical(GR_Layer const* layer)
 {
-    auto id = [](UT_SharedPtr<GR_Color> const& c) { return c ? std::int64_t(c->GetColorID().GetValue()) : -1; };
     std::vector<StrokeLook> out;
-    for (GR_VectorStroke* s : layer->GetStrokes()) {
-        std::vector<std::pair<double, double>> points;
-        for (std::size_t i = 0; i < s->GetPath().GetPointCount(); ++i)
-            points.emplace_back(s->GetPath().GetPoint(i).x, s->GetPath().GetPoint(i).y);
-        out.emplace_back(points, int(s->GetLineStyle().GetLineType()), id(s->GetColor(GR_VectorStroke::eSide0)),
-                         id(s->GetColor(GR_VectorStroke::eSide1)));
-    }
+    for (GR_VectorStroke* s : layer->GetStrokes())
+        out.emplace_back(PointsOf(s), int(s->GetLineStyle().GetLineType()), ColourId(s->GetColor(GR_VectorStroke::eSide0)),
+                         ColourId(s->GetColor(GR_VectorStroke::eSide1)));
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -466,12 +474,8 @@ std::vector<StrokeLook> Canonical(GR_Layer const* layer)
 GR_VectorStroke* NthInCanonicalOrder(GR_Layer* layer, std::size_t n)
 {
     std::vector<std::pair<StrokeLook, GR_VectorStroke*>> all;
-    for (GR_VectorStroke* s : layer->GetStrokes()) {
-        std::vector<std::pair<double, double>> points;
-        for (std::size_t i = 0; i < s->GetPath().GetPointCount(); ++i)
-            points.emplace_back(s->GetPath().GetPoint(i).x, s->GetPath().GetPoint(i).y);
-        all.push_back({StrokeLook(points, 0, 0, 0), s});
-    }
+    for (GR_VectorStroke* s : layer->GetStrokes())
+        all.push_back({StrokeLook(PointsOf(s), 0, 0, 0), s});
     std::sort(all.begin(), all.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
     return all.empty() ? nullptr : all[n % all.size()].second;
 }
@@ -675,16 +679,11 @@ using StoredStroke = std::tuple<std::vector<std::pair<double, double>>, int, boo
 
 std::vector<StoredStroke> Stored(GR_Layer const* layer)
 {
-    auto id = [](UT_SharedPtr<GR_Color> const& c) { return c ? std::int64_t(c->GetColorID().GetValue()) : -1; };
     std::vector<StoredStroke> out;
-    for (GR_VectorStroke* s : layer->GetStrokes()) {
-        std::vector<std::pair<double, double>> points;
-        for (std::size_t i = 0; i < s->GetPath().GetPointCount(); ++i)
-            points.emplace_back(s->GetPath().GetPoint(i).x, s->GetPath().GetPoint(i).y);
-        out.emplace_back(points, int(s->GetLineStyle().GetLineType()), s->GetData().GetStartBreak(),
-                         s->GetData().GetEndBreak(), id(s->GetColor(GR_VectorStroke::eSide0)),
-                         id(s->GetColor(GR_VectorStroke::eSide1)));
-    }
+    for (GR_VectorStroke* s : layer->GetStrokes())
+        out.emplace_back(PointsOf(s), int(s->GetLineStyle().GetLineType()), s->GetData().GetStartBreak(),
+                         s->GetData().GetEndBreak(), ColourId(s->GetColor(GR_VectorStroke::eSide0)),
+                         ColourId(s->GetColor(GR_VectorStroke::eSide1)));
     return out;
 }
 
