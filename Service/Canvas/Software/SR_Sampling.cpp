@@ -666,7 +666,9 @@ bool SR_Sampling::Full() const
         return true;
     if (m_lowest > 0 || m_highest < m_width - 1)
         return false;
-    for (int x = 0; x < m_width; ++x) {
+    // A hidden pixel is full: only the others are looked at, in order, so
+    // that the pixels made full on the way are those a whole scan makes.
+    for (int x = NextOf(0, m_width - 1, true); x < m_width; x = NextOf(x + 1, m_width - 1, true)) {
         SR_SamplingMask& c = m_pixels[x].coverage;
         if (c.IsFull())
             continue;

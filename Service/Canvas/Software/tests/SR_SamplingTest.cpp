@@ -1507,3 +1507,74 @@ TEST(SR_Sampling, AStretchOfEdgesAddsAsEachPixelAlone)
                 << "loop " << int(loop) << ", pixel " << x;
     }
 }
+
+// Full() against a scan of every pixel's coverage, over random rows made
+// full by whole masks, by partial masks that together set every sample, by
+// transparent adds, and reset between rows drawn over different ranges.
+TEST(SR_Sampling, FullAnswersAsAScanOfEveryPixel)
+{
+    std::mt19937 rng(53);
+    for (const int width : {1, 2, 63, 64, 65, 127, 130, 200}) {
+        for (const bool exact : {false, true}) {
+            std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> pool(SR_Sampling::CreatePool(width));
+            SR_Sampling s(width, 0, exact, true, exact ? pool.get() : nullptr);
+            for (int step = 0; step < 400; ++step) {
+                const int x = int(rng() % std::uint32_t(width));
+                switch (rng() % 8) {
+                case 0:
+                    if (rng() % 4 == 0)
+                        s.Reset(step);
+                    break;
+                case 1:
+                case 2: {
+                    // A stretch covered whole: most rows end full.
+                    const int last = std::min(width - 1, x + int(rng() % 80));
+                    for (int at = x; at <= last; ++at) {
+                        SR_SamplingMask m = SR_SamplingMask::Full();
+                        s.AddNoAlpha(at, m, kRed);
+                    }
+                    break;
+                }
+                case 3: {
+                    // Two partial masks that between them set every sample.
+                    SR_SamplingMask a = Covering(rng, 2), b = a;
+                    for (std::uint32_t& w : b.rows)
+                        w = ~w;
+                    s.AddNoAlpha(x, a, kBlue);
+                    s.AddNoAlpha(x, b, kRed);
+                    break;
+                }
+                case 4: {
+                    SR_SamplingMask m = Covering(rng, 1 + int(rng() % 3));
+                    s.AddNoAlpha(x, m, kBlue);
+                    break;
+                }
+                case 5: {
+                    SR_SamplingMask m = rng() % 2 ? SR_SamplingMask::Full() : Covering(rng, 3);
+                    s.AddWithAlpha(x, m, SR_Colour(0, 0, 127, 0.5f));
+                    break;
+                }
+                case 6: {
+                    SR_SamplingMask m = SR_SamplingMask::Full();
+                    s.AddWithAlpha(x, m, SR_Colour(0, 100, 0, 1.0f));
+                    break;
+                }
+                default:
+                    if (s.FillEmpty(x, kBlue))
+                        s.Widen(x, x);
+                    break;
+                }
+                int firstNotFull = width;
+                for (int at = 0; at < width && firstNotFull == width; ++at) {
+                    const SR_SamplingMask& c = s.Pixel(at).coverage;
+                    if (!c.IsFull() && !(c.IsPartial() && c.AllBitsSet()))
+                        firstNotFull = at;
+                }
+                ASSERT_EQ(s.Full(), firstNotFull == width) << "width " << width << ", step " << step;
+                // The pixels looked at on the way are left full and hidden.
+                for (int at = 0; at < firstNotFull; ++at)
+                    ASSERT_TRUE(s.Pixel(at).coverage.IsFull() && s.Hidden(at)) << "pixel " << at;
+            }
+        }
+    }
+}
