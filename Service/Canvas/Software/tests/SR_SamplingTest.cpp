@@ -1578,3 +1578,62 @@ TEST(SR_Sampling, FullAnswersAsAScanOfEveryPixel)
         }
     }
 }
+
+// Filled stretches made in any order, among partly covered and opaque
+// pixels, compose in the four-byte loop as the plain loop composes every
+// pixel; rows after a reset, drawn over other ranges, keep none of the
+// stretches before.
+TEST(SR_Sampling, FilledStretchesInAnyOrderComposeAsThePlainLoop)
+{
+    constexpr int kWidth = 200;
+    std::mt19937 rng(59);
+    SR_Sampling s(kWidth, 0, false, true, nullptr);
+    SR_MaskLine line(kWidth, 0);
+    std::vector<std::array<unsigned char, 4>> targets(kWidth);
+    for (auto& t : targets)
+        for (unsigned char& b : t)
+            b = static_cast<unsigned char>(rng());
+    const auto composed = [&](unsigned char r, unsigned char g, unsigned char b, unsigned char a) {
+        std::vector<unsigned char> row(std::size_t(kWidth) * 4);
+        for (int x = 0; x < kWidth; ++x) {
+            unsigned char* px = row.data() + std::size_t(x) * 4;
+            px[b] = targets[std::size_t(x)][0];
+            px[g] = targets[std::size_t(x)][1];
+            px[r] = targets[std::size_t(x)][2];
+            px[a] = targets[std::size_t(x)][3];
+        }
+        s.Compose<unsigned char>(SR_Options(true, false), row.data(), 4, r, g, b, a);
+        std::vector<std::array<unsigned char, 4>> bytes;
+        for (int x = 0; x < kWidth; ++x) {
+            const unsigned char* px = row.data() + std::size_t(x) * 4;
+            bytes.push_back({px[b], px[g], px[r], px[a]});
+        }
+        return bytes;
+    };
+    for (int rowNumber = 0; rowNumber < 60; ++rowNumber) {
+        s.Reset(rowNumber);
+        // Each row drawn within its own range, some of them narrow.
+        const int from = int(rng() % 150), to = std::min(kWidth - 1, from + 1 + int(rng() % 200));
+        for (int step = 0; step < 12; ++step) {
+            const int x = from + int(rng() % std::uint32_t(to - from + 1));
+            const int last = std::min(to, x + int(rng() % 40));
+            const float v = float(rng() % 300);
+            if (rng() % 3 == 0) {
+                for (int at = x; at <= last; at += 1 + int(rng() % 3)) {
+                    SR_SamplingMask m = Covering(rng, 1 + int(rng() % 3));
+                    s.AddNoAlpha(at, m, SR_Colour(v, 30.0f, 255.0f - v, 0.5f + float(rng() % 3) * 0.25f));
+                }
+            } else {
+                const int end = s.FillRun(x, last, line, SR_Colour(v, 255.0f - v, 90.5f, 1.0f));
+                s.Widen(x, end - 1);
+            }
+        }
+        const auto alone = composed(1, 2, 3, 0);
+        for (const bool redFirst : {false, true}) {
+            const auto fours = redFirst ? composed(0, 1, 2, 3) : composed(2, 1, 0, 3);
+            for (int x = 0; x < kWidth; ++x)
+                ASSERT_EQ(fours[std::size_t(x)], alone[std::size_t(x)])
+                    << (redFirst ? "red first" : "blue first") << ", row " << rowNumber << ", pixel " << x;
+        }
+    }
+}
