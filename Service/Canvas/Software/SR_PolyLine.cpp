@@ -399,37 +399,14 @@ std::uint32_t SR_PieceStore::EdgesOf(Piece const& piece) const
 
 void SR_PieceStore::MakeRow(Piece const& piece, int r, RowLists& lists, SR_ScanLine& row) const
 {
-    // An edge gives at most one of each: the lists only ever grow to the
-    // most edges a piece has.
-    if (lists.top.size() < piece.pointCount) {
-        lists.top.resize(piece.pointCount);
-        lists.partial.resize(piece.pointCount);
-    }
-    float* const crossings = lists.top.data();
-    SR_PartialSegment* const segments = lists.partial.data();
-    std::size_t n = 0, segmentCount = 0;
-    const SR_RowEdge* edge = m_edges.data() + EdgesOf(piece);
-    const SR_RowEdge* const end = edge + piece.pointCount;
-    // Edge by edge, as the polygon's rows are bucketed.
-    for (; edge != end; ++edge) {
-        if (r < edge->from || r > edge->to)
-            continue;
-        bool top = false, partial = false;
-        float x = 0.0f, x0 = 0.0f, x1 = 0.0f;
-        edge->Row(r, float(m_width), m_antiAliased, top, x, partial, x0, x1);
-        if (top)
-            crossings[n++] = x;
-        if (partial)
-            segments[segmentCount++] = SR_PartialSegment{x0, x1, &edge->info};
-    }
-    // Crossings ascend, ordered as the rows of a polygon order them.
-    if (n == 2) {
-        if (crossings[1] < crossings[0])
-            std::swap(crossings[0], crossings[1]);
-    } else if (n > 2) {
-        std::sort(crossings, crossings + n);
-    }
-    row.View(crossings, n, segments, segmentCount);
+    const SR_RowEdge* const begin = m_edges.data() + EdgesOf(piece);
+    const SR_RowEdge* const end = begin + piece.pointCount;
+    // Edge by edge, as a polygon walks its edges.
+    SR_MakeRow(r, float(m_width), m_antiAliased, piece.pointCount, lists, row, [&](auto visit) {
+        for (const SR_RowEdge* edge = begin; edge != end; ++edge)
+            if (r >= edge->from && r <= edge->to)
+                visit(*edge);
+    });
 }
 
 void SR_PieceStore::Shade(Piece const& piece, SR_MaskLine& out, SR_Sampling* s) const

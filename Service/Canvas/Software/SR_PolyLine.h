@@ -96,12 +96,7 @@ public:
     bool CoverageRepeats(Piece const& piece, int y) const;
 
 private:
-    // A row's crossings and segments while it is looked at.
-    struct RowLists
-    {
-        std::vector<float> top;
-        std::vector<SR_PartialSegment> partial;
-    };
+    using RowLists = SR_RowLists;
     // The index of the piece's first edge in m_edges, set on first use.
     std::uint32_t EdgesOf(Piece const& piece) const;
     // Row r of the piece, in lists, seen by row.

@@ -7,33 +7,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace {
 // Coordinates far off the canvas (a vertex behind the camera) are clamped
 // into this band around it before they become ints.
 constexpr float kGuardBand = 1048576.0f;
-
-// The edges of the polygon being prepared and its rows' crossings and
-// segments; kept between polygons so that preparing one allocates nothing
-// here.
-struct Scratch
-{
-    std::vector<SR_RowEdge> edges;
-    // Per row: where its crossings go next, and where its segments start
-    // and go next (a row has room for a segment of every edge across it).
-    std::vector<std::uint32_t> topAt;
-    std::vector<std::uint32_t> partialFrom;
-    std::vector<std::uint32_t> partialAt;
-    // The crossings and segments in row order, before they are appended.
-    std::vector<float> sortedTop;
-    std::vector<SR_PartialSegment> sortedPartial;
-};
-
-Scratch& scratchOf()
-{
-    thread_local Scratch scratch;
-    return scratch;
-}
 
 int clampedInt(float v, float lo, float hi)
 {
@@ -222,15 +201,21 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
         // rest is done four columns at a time. Any other pixel starts again
         // from the same h below.
         if (end - column == 16) {
-            alignas(16) float hs[16];
+            // The sums go into vectors from registers: loading them as
+            // vectors after storing them one by one would wait for the
+            // stores.
+            __m128 hs[4];
             float g = h;
-            for (int c = 0; c < 16; ++c, g += slope)
-                hs[c] = g;
+            for (int q = 0; q < 4; ++q) {
+                const float g0 = g, g1 = g0 + slope, g2 = g1 + slope, g3 = g2 + slope;
+                hs[q] = _mm_setr_ps(g0, g1, g2, g3);
+                g = g3 + slope;
+            }
             const __m128 k16 = _mm_set1_ps(16.0f), kBelow = _mm_set1_ps(-1.0f), k17 = _mm_set1_ps(17.0f);
             __m128i counts[4];
             int inside = 0;
             for (int q = 0; q < 4; ++q) {
-                const __m128 at = _mm_load_ps(hs + 4 * q), n = _mm_sub_ps(k16, at);
+                const __m128 at = hs[q], n = _mm_sub_ps(k16, at);
                 const __m128 ok =
                     _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(n, kBelow), _mm_cmplt_ps(at, k16)), _mm_cmplt_ps(n, k17));
                 inside |= _mm_movemask_ps(ok) << (4 * q);
@@ -320,8 +305,9 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped
         // A pixel of a run is full until its own mask is written.
         if (m.IsEmpty() && line.KeepsRuns() && line.InRun(x))
             m.SetFull();
-        wide.Combine(x, m);
-        if (m.AllBitsSet())
+        // Told by the combining: reading the words back at once would wait
+        // for their stores.
+        if (wide.Combine(x, m))
             m.SetFull();
     }
 }
@@ -431,39 +417,55 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
             m.SetEmpty();
         };
         // A run's pixels keep empty masks unless partial edges wrote them.
-        if (!runs)
-            s.ForVisible(line.lowest(), line.highest(), [&](int a, int b) {
-                for (int x = a; x <= b; ++x) {
-                    SR_SamplingMask& m = line[x];
-                    if (!m.IsEmpty())
-                        shade(x, m);
-                }
-            });
-        else
-            s.ForVisible(line.lowest(), line.highest(), [&](int a, int b) {
-                for (int x = a; x <= b; ++x) {
-                    while (run != runsEnd && run->last < x)
-                        ++run;
-                    SR_SamplingMask& m = line[x];
-                    if (m.IsEmpty()) {
-                        if (run == runsEnd || x < run->first)
+        // A transparent colour's edge pixels go a stretch at a time
+        // (kEdges), chosen once for the row.
+        const auto visit = [&](auto edgesTag) {
+            constexpr bool kEdges = decltype(edgesTag)::value;
+            if (!runs)
+                s.ForVisible(line.lowest(), line.highest(), [&](int a, int b) {
+                    for (int x = a; x <= b; ++x) {
+                        SR_SamplingMask& m = line[x];
+                        if (m.IsEmpty())
                             continue;
-                        if (!opaque) {
-                            x = s.BlendRun(x, std::min(b, run->last), line, colour) - 1;
-                            continue;
-                        }
-                        const int next = s.FillRun(x, std::min(b, run->last), line, colour);
-                        if (next != x) {
-                            filled = true;
-                            x = next - 1;
-                            continue;
-                        }
-                        s.AddFullNoAlpha(x, colour);
-                        continue;
+                        if constexpr (kEdges)
+                            x = s.AddEdges(x, b, line, colour) - 1;
+                        else
+                            shade(x, m);
                     }
-                    shade(x, m);
-                }
-            });
+                });
+            else
+                s.ForVisible(line.lowest(), line.highest(), [&](int a, int b) {
+                    for (int x = a; x <= b; ++x) {
+                        while (run != runsEnd && run->last < x)
+                            ++run;
+                        SR_SamplingMask& m = line[x];
+                        if (m.IsEmpty()) {
+                            if (run == runsEnd || x < run->first)
+                                continue;
+                            if (!opaque) {
+                                x = s.BlendRun(x, std::min(b, run->last), line, colour) - 1;
+                                continue;
+                            }
+                            const int next = s.FillRun(x, std::min(b, run->last), line, colour);
+                            if (next != x) {
+                                filled = true;
+                                x = next - 1;
+                                continue;
+                            }
+                            s.AddFullNoAlpha(x, colour);
+                            continue;
+                        }
+                        if constexpr (kEdges)
+                            x = s.AddEdges(x, b, line, colour) - 1;
+                        else
+                            shade(x, m);
+                    }
+                });
+        };
+        if (!opaque && s.ThinsEdges(colour))
+            visit(std::true_type());
+        else
+            visit(std::false_type());
         line.KeepRuns(false);
         if (filled)
             s.Widen(line.lowest(), line.highest());
@@ -682,137 +684,6 @@ void SR_RowEdge::Set(SR_Point p, SR_Point q, int first, int end, int height, int
     to = lastRow;
 }
 
-void SR_FlatRows::Clear()
-{
-    top.clear();
-    partial.clear();
-    infos.clear();
-    topAt.assign(1, 0);
-    partialAt.assign(1, 0);
-}
-
-namespace {
-// Rows first .. first + count - 1 of the outlines' edges (clamped into the
-// guard band), bucketed by row in the order the edges give them; crossings
-// ascend. Each edge's rows are counted from its row range first, so that its
-// crossings and segments are then written straight into their rows.
-template <class EachOutline>
-void appendRows(SR_FlatRows& flat, int first, int count, int height, int width, bool antiAliased,
-                EachOutline eachOutline)
-{
-    Scratch& scratch = scratchOf();
-    const std::size_t rows = std::size_t(count);
-    std::vector<SR_RowEdge>& edges = scratch.edges;
-    std::vector<std::uint32_t>& topAt = scratch.topAt;
-    std::vector<std::uint32_t>& partialAt = scratch.partialAt;
-    std::vector<std::uint32_t>& partialFrom = scratch.partialFrom;
-    edges.clear();
-    // Differences of the rows' counts first: +1 where an edge's rows start,
-    // -1 past their end.
-    topAt.assign(rows + 1, 0);
-    partialAt.assign(rows + 1, 0);
-    eachOutline([&](SR_Point p, SR_Point q) {
-        SR_RowEdge& edge = edges.emplace_back();
-        edge.Set(p, q, first, first + count, height, width, antiAliased);
-        edge.from = std::max(edge.from, first);
-        if (edge.from > edge.to)
-            return;
-        const std::size_t from = std::size_t(edge.from - first), end = std::size_t(edge.to - first) + 1;
-        if (edge.kind != SR_RowEdge::eLevel) {
-            // A crossing in every row of the edge's but one that starts at
-            // or above its top end.
-            const std::size_t crossingsFrom = float(edge.from) > edge.ymin ? from : from + 1;
-            if (crossingsFrom < end) {
-                ++topAt[crossingsFrom];
-                --topAt[end];
-            }
-        }
-        if (edge.kind == SR_RowEdge::eLevel || (edge.kind == SR_RowEdge::eSloped && antiAliased)) {
-            ++partialAt[from];
-            --partialAt[end];
-        }
-    });
-    // Each row's start.
-    partialFrom.resize(rows + 1);
-    std::uint32_t topCount = 0, partialRoom = 0, topRun = 0, partialRun = 0;
-    for (std::size_t r = 0; r < rows; ++r) {
-        topRun += topAt[r];
-        partialRun += partialAt[r];
-        topAt[r] = topCount;
-        partialAt[r] = partialFrom[r] = partialRoom;
-        topCount += topRun;
-        partialRoom += partialRun;
-    }
-    topAt[rows] = topCount;
-    partialFrom[rows] = partialRoom;
-    // Kept at their size: growing the arrays in place would first fill them
-    // with values to overwrite.
-    if (scratch.sortedTop.size() < topCount)
-        scratch.sortedTop.resize(topCount);
-    if (scratch.sortedPartial.size() < partialRoom)
-        scratch.sortedPartial.resize(partialRoom);
-    float* const sortedTop = scratch.sortedTop.data();
-    SR_PartialSegment* const sortedPartial = scratch.sortedPartial.data();
-    const float w = float(width);
-    for (SR_RowEdge const& edge : edges) {
-        SR_PartialSegmentInfo* info = nullptr;
-        auto add = [&](int r, bool top, float x, bool partial, float x0, float x1) {
-            const std::size_t row = std::size_t(r - first);
-            if (top)
-                sortedTop[topAt[row]++] = x;
-            if (partial) {
-                if (!info)
-                    info = &flat.infos.emplace_back(edge.info);
-                sortedPartial[partialAt[row]++] = SR_PartialSegment{x0, x1, info};
-            }
-        };
-        // The kind is settled once for the edge's rows.
-        if (edge.kind != SR_RowEdge::eSloped) {
-            for (int r = edge.from; r <= edge.to; ++r)
-                add(r, edge.kind == SR_RowEdge::eUpright && float(r) > edge.ymin, edge.xmin,
-                    edge.kind == SR_RowEdge::eLevel, edge.xmin, edge.xmax);
-            continue;
-        }
-        for (int r = edge.from; r <= edge.to; ++r) {
-            bool top = false, partial = false;
-            float x = 0.0f, x0 = 0.0f, x1 = 0.0f;
-            edge.SlopedRow(r, w, antiAliased, top, x, partial, x0, x1);
-            add(r, top, x, partial, x0, x1);
-        }
-    }
-    // Each row's cursor has reached the next one's start. A pair, the usual
-    // row, is put in order as the sort puts two. The segments close up over
-    // the room their rows did not use.
-    const auto topBase = std::uint32_t(flat.top.size()), partialBase = std::uint32_t(flat.partial.size());
-    const std::size_t rowsBefore = flat.topAt.size();
-    flat.topAt.resize(rowsBefore + rows);
-    flat.partialAt.resize(rowsBefore + rows);
-    std::uint32_t* const topStarts = flat.topAt.data() + rowsBefore;
-    std::uint32_t* const partialStarts = flat.partialAt.data() + rowsBefore;
-    std::uint32_t topBegin = 0, partialEnd = 0;
-    for (std::size_t r = 0; r < rows; ++r) {
-        const std::uint32_t topEnd = topAt[r];
-        if (topEnd - topBegin == 2) {
-            if (sortedTop[topBegin + 1] < sortedTop[topBegin])
-                std::swap(sortedTop[topBegin], sortedTop[topBegin + 1]);
-        } else if (topEnd - topBegin > 2) {
-            std::sort(sortedTop + topBegin, sortedTop + topEnd);
-        }
-        topBegin = topEnd;
-        topStarts[r] = topBase + topEnd;
-        // Rows that filled their room so far stay where they are.
-        if (partialEnd == partialFrom[r])
-            partialEnd = partialAt[r];
-        else
-            for (std::uint32_t k = partialFrom[r]; k < partialAt[r]; ++k)
-                sortedPartial[partialEnd++] = sortedPartial[k];
-        partialStarts[r] = partialBase + partialEnd;
-    }
-    flat.top.insert(flat.top.end(), sortedTop, sortedTop + topCount);
-    flat.partial.insert(flat.partial.end(), sortedPartial, sortedPartial + partialEnd);
-}
-} // namespace
-
 namespace {
 // The outlines' edges in the order a polygon walks them.
 template <class Edge>
@@ -829,12 +700,6 @@ void eachEdge(std::span<const std::vector<SR_Point>> outlines, bool reverse, Edg
     }
 }
 } // namespace
-
-void SR_AppendPolygonRows(SR_FlatRows& rows, std::span<const std::vector<SR_Point>> outlines, bool reverse,
-                          int first, int count, int height, int width, bool antiAliased)
-{
-    appendRows(rows, first, count, height, width, antiAliased, [&](auto edge) { eachEdge(outlines, reverse, edge); });
-}
 
 bool SR_PolygonRowsReach(std::span<const std::vector<SR_Point>> outlines, bool reverse, int first, int count,
                          int height, int width, bool antiAliased, float& from, float& to)
@@ -868,22 +733,12 @@ bool SR_PolygonRowsReach(std::span<const std::vector<SR_Point>> outlines, bool r
     return known;
 }
 
-void SR_AppendPolygonRows(SR_FlatRows& rows, std::span<const SR_Point> outline, int first, int count, int height,
-                          int width, bool antiAliased)
-{
-    appendRows(rows, first, count, height, width, antiAliased, [&](auto edge) {
-        const std::size_t n = outline.size();
-        for (std::size_t k = 0; k < n; ++k)
-            edge(outline[k], outline[(k + 1) % n]);
-    });
-}
-
 bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
 {
     int first = 0, count = 0;
     if (!SR_PolygonRowRange(top, bottom, height, first, count))
         return false;
-    m_rows.reset();
+    UnPrepare();
     m_pending = Pending{first, count, height, width, options.antiAliasedEdges};
     float left = std::numeric_limits<float>::infinity(), right = -left;
     for (std::vector<SR_Point> const& outline : m_outlines)
@@ -923,41 +778,173 @@ bool SR_Polygon::PendingRowsHidden(SR_Sampling const& s) const
     return pending.reachFrom > pending.reachTo || hidden(pending.reachFrom, pending.reachTo);
 }
 
-void SR_Polygon::MakeRows(int from) const
+void SR_Polygon::MakeEdges() const
 {
     const Pending& pending = m_prepared;
     m_pending = Pending{};
-    const int first = std::clamp(from, pending.first, pending.first + pending.count - 1);
-    const int count = pending.first + pending.count - first;
-    m_rows = std::make_unique<SR_ScanLineContainer>();
-    m_rows->first = first;
-    m_rows->count = count;
-    m_rows->rows.reset(new SR_ScanLine[std::size_t(count)]);
+    const int first = pending.first, end = pending.first + pending.count;
     std::size_t edges = 0;
     for (std::vector<SR_Point> const& outline : m_outlines)
         edges += outline.size();
-    SR_FlatRows& flat = m_rows->flat;
-    flat.infos.reserve(edges);
-    flat.topAt.reserve(std::size_t(count) + 1);
-    flat.partialAt.reserve(std::size_t(count) + 1);
-    SR_AppendPolygonRows(flat, m_outlines, m_reverse, first, count, pending.height, pending.width, pending.antiAliased);
-    for (std::size_t r = 0; r < std::size_t(count); ++r)
-        flat.View(r, m_rows->rows[r]);
+    m_edges.clear();
+    m_edges.reserve(edges);
+    // Edges that give no row are left out; the rest keep their order.
+    eachEdge(m_outlines, m_reverse, [&](SR_Point p, SR_Point q) {
+        SR_RowEdge edge;
+        edge.Set(p, q, first, end, pending.height, pending.width, pending.antiAliased);
+        edge.from = std::max(edge.from, first);
+        if (edge.from <= edge.to) {
+            edge.index = std::uint32_t(m_edges.size());
+            m_edges.push_back(edge);
+        }
+    });
+    const std::size_t n = m_edges.size();
+    m_byStart.resize(n);
+    for (std::size_t k = 0; k < n; ++k)
+        m_byStart[k] = std::uint32_t(k);
+    std::sort(m_byStart.begin(), m_byStart.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return m_edges[a].from != m_edges[b].from ? m_edges[a].from < m_edges[b].from : a < b;
+    });
+    m_live.resize(n);
+    m_reachUnknown = false;
+    m_entered = 0;
+    m_liveCount = 0;
+    m_nextFrom = n > 0 ? m_edges[m_byStart[0]].from : std::numeric_limits<int>::max();
+    m_walkRow = std::numeric_limits<int>::min();
+}
+
+void SR_Polygon::WalkTo(int r) const
+{
+    LiveEdge* const live = m_live.data();
+    if (r < m_walkRow) {
+        m_entered = 0;
+        m_liveCount = 0;
+        m_nextFrom = m_edges.empty() ? std::numeric_limits<int>::max() : m_edges[m_byStart[0]].from;
+    }
+    m_walkRow = r;
+    std::uint32_t kept = 0;
+    for (std::uint32_t k = 0; k < m_liveCount; ++k)
+        if (live[k].edge.to >= r) {
+            if (kept != k)
+                live[kept] = live[k];
+            ++kept;
+        }
+    if (m_nextFrom <= r) {
+        const std::uint32_t n = std::uint32_t(m_edges.size());
+        SR_RowEdge const* const edges = m_edges.data();
+        for (; m_entered < n && edges[m_byStart[m_entered]].from <= r; ++m_entered) {
+            SR_RowEdge const& edge = edges[m_byStart[m_entered]];
+            if (edge.to < r)
+                continue;
+            // Kept in the edges' order, as the outlines give them.
+            std::uint32_t at = kept++;
+            for (; at > 0 && live[at - 1].edge.index > edge.index; --at)
+                live[at] = live[at - 1];
+            // Crossings and segments of upright and level edges are their
+            // ends; a sloped edge's segments lie between its ends, and its
+            // crossings move one way as the row grows.
+            LiveEdge& entered = live[at];
+            entered.edge = edge;
+            float from = std::numeric_limits<float>::infinity(), to = -from;
+            if (edge.kind != SR_RowEdge::eSloped || m_prepared.antiAliased) {
+                from = std::min(edge.xmin, from);
+                to = std::max(edge.xmax, to);
+            }
+            if (edge.kind == SR_RowEdge::eSloped)
+                for (const float x : {edge.Crossing(edge.from), edge.Crossing(edge.to)}) {
+                    m_reachUnknown = m_reachUnknown || std::isnan(x);
+                    from = std::min(from, x);
+                    to = std::max(to, x);
+                }
+            m_reachUnknown = m_reachUnknown || std::isnan(edge.xmin) || std::isnan(edge.xmax);
+            entered.reachFrom = from;
+            entered.reachTo = to;
+        }
+        m_nextFrom = m_entered < n ? edges[m_byStart[m_entered]].from : std::numeric_limits<int>::max();
+    }
+    m_liveCount = kept;
+}
+
+bool SR_Polygon::LiveRowHidden(SR_Sampling const& s) const
+{
+    const int width = s.width();
+    if (m_reachUnknown || width <= 0)
+        return false;
+    // No live edge: the row is empty.
+    if (m_liveCount == 0)
+        return true;
+    LiveEdge const* const live = m_live.data();
+    float from = live[0].reachFrom, to = live[0].reachTo;
+    for (std::uint32_t k = 1; k < m_liveCount; ++k) {
+        from = std::min(from, live[k].reachFrom);
+        to = std::max(to, live[k].reachTo);
+    }
+    // Clamped as the row clamps what it can touch.
+    if (!(from <= to))
+        return false;
+    const float last = float(width - 1);
+    return !s.AnyVisible(int(std::clamp(from, 0.0f, last)), int(std::clamp(to, 0.0f, last)));
+}
+
+void SR_Polygon::LiveRow(int r, SR_RowLists& lists, SR_ScanLine& row) const
+{
+    LiveEdge const* const live = m_live.data();
+    const std::uint32_t count = m_liveCount;
+    SR_MakeRow(r, float(m_prepared.width), m_prepared.antiAliased, count, lists, row, [&](auto visit) {
+        for (std::uint32_t k = 0; k < count; ++k)
+            visit(live[k].edge);
+    });
+}
+
+void SR_Polygon::RowAt(int r, SR_RowLists& lists, SR_ScanLine& row) const
+{
+    EnsureEdges();
+    SR_MakeRow(r, float(m_prepared.width), m_prepared.antiAliased, m_edges.size(), lists, row, [&](auto visit) {
+        for (SR_RowEdge const& edge : m_edges)
+            if (r >= edge.from && r <= edge.to)
+                visit(edge);
+    });
+}
+
+SR_ScanLineContainer const* SR_Polygon::Rows() const
+{
+    if (m_rows || m_prepared.count <= 0)
+        return m_rows.get();
+    EnsureEdges();
+    auto rows = std::make_unique<SR_ScanLineContainer>();
+    rows->first = m_prepared.first;
+    rows->count = m_prepared.count;
+    rows->rows.reset(new SR_ScanLine[std::size_t(rows->count)]);
+    // Offsets first: the lists are filled row by row, then viewed.
+    std::vector<std::size_t> topAt{0}, partialAt{0};
+    SR_RowLists lists;
+    for (int r = rows->first; r < rows->first + rows->count; ++r) {
+        SR_ScanLine row;
+        RowAt(r, lists, row);
+        rows->top.insert(rows->top.end(), row.TopCrossings().begin(), row.TopCrossings().end());
+        rows->partial.insert(rows->partial.end(), row.PartialSegments().begin(), row.PartialSegments().end());
+        topAt.push_back(rows->top.size());
+        partialAt.push_back(rows->partial.size());
+    }
+    for (std::size_t k = 0; k < std::size_t(rows->count); ++k)
+        rows->rows[k].View(rows->top.data() + topAt[k], topAt[k + 1] - topAt[k], rows->partial.data() + partialAt[k],
+                           partialAt[k + 1] - partialAt[k]);
+    m_rows = std::move(rows);
+    return m_rows.get();
 }
 
 bool SR_Polygon::CoverageRepeats(int y) const
 {
-    auto rowAt = [this, y](int r) -> SR_ScanLine const* {
-        if (!InRows(r))
-            return nullptr;
-        SR_ScanLineContainer const* rows = PreparedRows(std::max(y - 1, m_prepared.first));
-        return &rows->rows[std::size_t(r - rows->first)];
-    };
-    SR_ScanLine const* row = rowAt(y);
-    SR_ScanLine const* above = rowAt(y - 1);
-    if ((!row || row->Empty()) && (!above || above->Empty()))
+    thread_local SR_RowLists rowLists, aboveLists;
+    SR_ScanLine row, above;
+    const bool hasRow = InRows(y), hasAbove = InRows(y - 1);
+    if (hasRow)
+        RowAt(y, rowLists, row);
+    if (hasAbove)
+        RowAt(y - 1, aboveLists, above);
+    if ((!hasRow || row.Empty()) && (!hasAbove || above.Empty()))
         return true;
-    return row && above && row->SameSpansAs(*above);
+    return hasRow && hasAbove && row.SameSpansAs(above);
 }
 
 bool SR_Polygon::RowRepeats(int y) const
@@ -969,8 +956,10 @@ bool SR_Polygon::RowRepeats(int y) const
     // Rows without coverage shade nothing, whatever the shader.
     if (!InRows(y - 1) || !InRows(y))
         return true;
-    SR_ScanLineContainer const* rows = PreparedRows(y - 1);
-    if (rows->rows[std::size_t(y - rows->first)].Empty())
+    thread_local SR_RowLists lists;
+    SR_ScanLine row;
+    RowAt(y, lists, row);
+    if (row.Empty())
         return true;
     return m_shader->RowInvariant() && !(m_shader->isDeformable() && m_backProjector);
 }
@@ -987,15 +976,23 @@ int SR_Polygon::RepeatsThrough(int y) const
     // Rows outside the prepared ones cover nothing.
     if (y > end)
         return kNone;
-    // Made from row y - 1 on at least: every row the walk reads.
-    SR_ScanLineContainer const* rows = PreparedRows(std::max(y - 1, first));
-    const int made = rows->first;
+    thread_local SR_RowLists lists[2];
+    SR_ScanLine rows[2];
+    // The row above k is kept from the step before.
+    int k = std::max(y, first);
+    const bool hasAbove = k > first;
+    if (hasAbove)
+        RowAt(k - 1, lists[(k - 1) & 1], rows[(k - 1) & 1]);
     // The shader is asked once, at the first row that covers the same as
     // the row above.
     int shaderRepeats = -1;
-    for (int k = std::max(y, first); k <= end; ++k) {
-        SR_ScanLine const* row = k < end ? &rows->rows[std::size_t(k - made)] : nullptr;
-        SR_ScanLine const* above = k > first ? &rows->rows[std::size_t(k - 1 - made)] : nullptr;
+    for (bool aboveMade = hasAbove; k <= end; ++k, aboveMade = true) {
+        SR_ScanLine* row = nullptr;
+        if (k < end) {
+            row = &rows[k & 1];
+            RowAt(k, lists[k & 1], *row);
+        }
+        SR_ScanLine const* above = aboveMade ? &rows[(k - 1) & 1] : nullptr;
         if ((!row || row->Empty()) && (!above || above->Empty()))
             continue;
         if (!row || !above || !row->SameSpansAs(*above))
@@ -1013,36 +1010,63 @@ void SR_Polygon::UnPrepare()
     m_rows.reset();
     m_pending = Pending{};
     m_prepared = Pending{};
+    m_edges.clear();
+    m_byStart.clear();
+    m_live.clear();
+    m_entered = 0;
+    m_liveCount = 0;
+    m_nextFrom = std::numeric_limits<int>::max();
+    m_walkRow = std::numeric_limits<int>::min();
 }
+
+namespace {
+// The row being shaded, made in lists of the thread's own.
+SR_RowLists& shadingLists()
+{
+    thread_local SR_RowLists lists;
+    return lists;
+}
+} // namespace
 
 void SR_Polygon::Shade(SR_Sampling& s)
 {
     if (!m_shader || !InRows(s.y))
         return;
     // A row over hidden pixels only adds nothing; a polygon hidden whole
-    // makes none of its rows.
-    if (m_pending.count > 0 && PendingRowsHidden(s))
+    // sets up none of its edges.
+    if (m_pending.count > 0) {
+        if (PendingRowsHidden(s))
+            return;
+        MakeEdges();
+    }
+    // A row over hidden pixels only adds nothing: it is not made.
+    WalkTo(s.y);
+    if (LiveRowHidden(s))
         return;
-    PreparedRows(s.y);
+    SR_ScanLine row;
+    LiveRow(s.y, shadingLists(), row);
     GR_ShaderBackProjector* previous = s.BackProjector();
     s.SetBackProjector(m_backProjector);
-    const std::size_t r = std::size_t(s.y - m_rows->first);
-    m_rows->rows[r].Shade(s, *m_shader);
+    row.Shade(s, *m_shader);
     s.SetBackProjector(previous);
-    PrefetchAfter(r);
 }
 
 void SR_Polygon::Shade(SR_MaskLine& out, SR_Sampling* s) const
 {
     if (!s || !InRows(out.y))
         return;
-    if (m_pending.count > 0 && PendingRowsHidden(*s))
+    if (m_pending.count > 0) {
+        if (PendingRowsHidden(*s))
+            return;
+        MakeEdges();
+    }
+    WalkTo(out.y);
+    if (LiveRowHidden(*s))
         return;
-    PreparedRows(out.y);
+    SR_ScanLine row;
+    LiveRow(out.y, shadingLists(), row);
     GR_ShaderBackProjector* previous = s->BackProjector();
     s->SetBackProjector(m_backProjector);
-    const std::size_t r = std::size_t(out.y - m_rows->first);
-    m_rows->rows[r].Shade(out, s);
+    row.Shade(out, s);
     s->SetBackProjector(previous);
-    PrefetchAfter(r);
 }

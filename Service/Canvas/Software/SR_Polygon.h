@@ -1,9 +1,9 @@
 #pragma once
 
 // Drawing objects of the software rasteriser and the filled polygon. A
-// polygon is prepared once per image: its edges are bucketed into canvas
-// rows as crossings of each row's top line and, with anti-aliased edges, as
-// partial segments inside the row. Shading a row turns them into 16 x 16
+// polygon is prepared once per image; each canvas row it shades is made
+// from the edges across it as crossings of the row's top line and, with
+// anti-aliased edges, as partial segments inside the row. Shading a row turns them into 16 x 16
 // sub-pixel coverage masks (horizontal resolution a sixteenth of a pixel
 // through the top line; vertical through the partial segments) and adds the
 // shader's colour under them to the row accumulator.
@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <vector>
@@ -113,8 +114,8 @@ struct SR_Segment
 };
 
 // One canvas row of a polygon: its top-line crossings in ascending order and
-// its partial segments. Rows of a prepared polygon view the polygon's flat
-// arrays; a row built crossing by crossing keeps its own.
+// its partial segments. A row made from edges views the lists it was made
+// in; a row built crossing by crossing keeps its own.
 class SR_ScanLine
 {
 public:
@@ -149,17 +150,6 @@ public:
     // No partial segments, and the same crossings as other.
     bool SameSpansAs(SR_ScanLine const& other) const;
     bool Empty() const { return m_topCount == 0 && m_partialCount == 0; }
-
-    // Asks the cache for what follows this row's crossings and segments: in
-    // a prepared polygon, the next row's. Always inlined: the compiler
-    // takes a call of nothing but prefetches for one without effect.
-    [[gnu::always_inline]] void PrefetchFollowing() const
-    {
-        const char* partial = reinterpret_cast<const char*>(m_partial + m_partialCount);
-        __builtin_prefetch(partial);
-        __builtin_prefetch(partial + 64);
-        __builtin_prefetch(m_top + m_topCount);
-    }
 
     std::span<float const> TopCrossings() const { return {m_top, m_topCount}; }
     std::span<SR_PartialSegment const> PartialSegments() const { return {m_partial, m_partialCount}; }
@@ -205,31 +195,6 @@ inline bool SR_ScanLine::PairPixels(std::size_t k, int width, int& first, int& l
     return first <= last;
 }
 
-// Crossings and partial segments bucketed by row into flat arrays, row
-// after row: row k holds top[topAt[k] .. topAt[k + 1]) and
-// partial[partialAt[k] .. partialAt[k + 1]). Appending keeps the rows
-// already there, so one set of arrays can hold the rows of many small
-// polygons with no allocation each.
-struct SR_FlatRows
-{
-    std::vector<float> top;
-    std::vector<SR_PartialSegment> partial;
-    // The edges' lines the segments point to. Room for one per edge of
-    // everything to be appended is reserved first, so that they never move.
-    std::vector<SR_PartialSegmentInfo> infos;
-    std::vector<std::uint32_t> topAt{0};
-    std::vector<std::uint32_t> partialAt{0};
-
-    // Empty again, keeping the memory.
-    void Clear();
-    std::size_t RowCount() const { return topAt.size() - 1; }
-    void View(std::size_t k, SR_ScanLine& line) const
-    {
-        line.View(top.data() + topAt[k], topAt[k + 1] - topAt[k], partial.data() + partialAt[k],
-                  partialAt[k + 1] - partialAt[k]);
-    }
-};
-
 // An edge of a polygon whose rows first .. end - 1 are made, set up so that
 // the top-line crossing and the partial segment it gives any one row come
 // alone, exactly as making all the polygon's rows gives them.
@@ -246,6 +211,8 @@ struct SR_RowEdge
     int from = 0;
     int to = -1;
     enum Kind : std::uint8_t { eUpright, eLevel, eSloped } kind = eUpright;
+    // Its place among the edges of its outlines, for those that walk them.
+    std::uint32_t index = 0;
 
     // The edge p q, its ends clamped into the band around the canvas that
     // rows are made in.
@@ -288,17 +255,52 @@ struct SR_RowEdge
     }
 };
 
+// A row's crossings and segments while it is looked at.
+struct SR_RowLists
+{
+    std::vector<float> top;
+    std::vector<SR_PartialSegment> partial;
+};
+
+// Row r of the edges each(visit) visits (at most most of them, all with r in
+// from .. to), in lists, seen by row: crossings ascending, segments in the
+// edges' order, pointing to their edges' lines.
+template <class EachEdge>
+void SR_MakeRow(int r, float width, bool antiAliased, std::size_t most, SR_RowLists& lists, SR_ScanLine& row,
+                EachEdge each)
+{
+    // An edge gives at most one of each: the lists only ever grow to the
+    // most edges asked for.
+    if (lists.top.size() < most) {
+        lists.top.resize(most);
+        lists.partial.resize(most);
+    }
+    float* const crossings = lists.top.data();
+    SR_PartialSegment* const segments = lists.partial.data();
+    std::size_t n = 0, segmentCount = 0;
+    each([&](SR_RowEdge const& edge) {
+        bool top = false, partial = false;
+        float x = 0.0f, x0 = 0.0f, x1 = 0.0f;
+        edge.Row(r, width, antiAliased, top, x, partial, x0, x1);
+        if (top)
+            crossings[n++] = x;
+        if (partial)
+            segments[segmentCount++] = SR_PartialSegment{x0, x1, &edge.info};
+    });
+    if (n == 2) {
+        if (crossings[1] < crossings[0])
+            std::swap(crossings[0], crossings[1]);
+    } else if (n > 2) {
+        std::sort(crossings, crossings + n);
+    }
+    row.View(crossings, n, segments, segmentCount);
+}
+
 // The canvas rows first .. first + count - 1 that a polygon of these
 // vertical limits reaches on a canvas of that height; false for none.
 bool SR_PolygonRowRange(float top, float bottom, int height, int& first, int& count);
-// Appends rows first .. first + count - 1 of a polygon of these outlines
-// (walked backwards when reverse), as a polygon prepares them.
-void SR_AppendPolygonRows(SR_FlatRows& rows, std::span<const std::vector<SR_Point>> outlines, bool reverse,
-                          int first, int count, int height, int width, bool antiAliased);
-void SR_AppendPolygonRows(SR_FlatRows& rows, std::span<const SR_Point> outline, int first, int count, int height,
-                          int width, bool antiAliased);
 // Bounds from .. to of every top-line crossing and partial segment that
-// SR_AppendPolygonRows gives these rows, found from the edges' ends and
+// the outlines' edges give these rows, found from the edges' ends and
 // first and last rows alone; from > to when they give none. False when a
 // NaN leaves them unknown.
 bool SR_PolygonRowsReach(std::span<const std::vector<SR_Point>> outlines, bool reverse, int first, int count,
@@ -309,8 +311,9 @@ struct SR_ScanLineContainer
     int first = 0;
     int count = 0;
     std::unique_ptr<SR_ScanLine[]> rows;
-    // The rows' crossings and segments.
-    SR_FlatRows flat;
+    // The rows' crossings and segments, row after row.
+    std::vector<float> top;
+    std::vector<SR_PartialSegment> partial;
 };
 
 class SR_Polygon : public SR_ShadedObject
@@ -332,10 +335,10 @@ public:
     // the others (holes) anticlockwise; the reverse flag is then cleared.
     void OrientOutlines();
 
-    // Finds the rows the polygon reaches. Their crossings and segments are
-    // made from the outlines when a row is first asked for, so that they are
-    // written just before they are read rather than all before the first
-    // canvas row.
+    // Finds the rows the polygon reaches. The outlines' edges are set up
+    // when a row is first asked for, and each row shaded is made from the
+    // edges across it as it is shaded: rows are asked top to bottom, so the
+    // edges are walked down once, and no row is kept.
     bool Prepare(int height, int width, SR_Options const& options) override;
     void UnPrepare() override;
     void Shade(SR_Sampling& s) override;
@@ -346,31 +349,32 @@ public:
     bool CoverageRepeats(int y) const;
 
     std::vector<std::vector<SR_Point>> const& Outlines() const { return m_outlines; }
-    SR_ScanLineContainer const* Rows() const { return PreparedRows(); }
+    // Every prepared row, made from every edge as shading's walk makes it,
+    // kept until the next Prepare or UnPrepare.
+    SR_ScanLineContainer const* Rows() const;
 
 private:
-    // Row r shaded: the next row's data are fetched while the other objects
-    // of the canvas row shade, as they lie apart from one row to the next.
-    [[gnu::always_inline]] void PrefetchAfter(std::size_t r) const
+    // The edges, set up from the prepared rows' range when pending.
+    void MakeEdges() const;
+    void EnsureEdges() const
     {
-        if (r + 1 >= std::size_t(m_rows->count))
-            return;
-        __builtin_prefetch(&m_rows->rows[r + 1]);
-        __builtin_prefetch(reinterpret_cast<const char*>(&m_rows->rows[r + 1]) + sizeof(SR_ScanLine) - 1);
-        m_rows->rows[r].PrefetchFollowing();
+        if (m_pending.count > 0)
+            MakeEdges();
     }
-
-    // The rows from row from on, made when first asked for (from the first
-    // row a polygon shades: rows above it were hidden); asking for rows
-    // above those made makes them all again from from.
-    SR_ScanLineContainer const* PreparedRows(int from) const
-    {
-        if (m_pending.count > 0 || (m_rows && from < m_rows->first))
-            MakeRows(from);
-        return m_rows.get();
-    }
-    SR_ScanLineContainer const* PreparedRows() const { return PreparedRows(m_prepared.first); }
-    void MakeRows(int from) const;
+    // The walk down the edges moved to row r: the live edges are those whose
+    // rows hold r, entered by their first row and left past their last; a
+    // row above the walk's starts it again from the top.
+    void WalkTo(int r) const;
+    // Every pixel the walk's row could touch is hidden in s, as the row
+    // itself would find (SR_ScanLine::Hidden), told from the live edges'
+    // reach alone; false when a NaN leaves a reach unknown.
+    bool LiveRowHidden(SR_Sampling const& s) const;
+    // The walk's row r, made from the live edges; its segments point to
+    // the live copies, which stay until the walk moves.
+    void LiveRow(int r, SR_RowLists& lists, SR_ScanLine& row) const;
+    // Row r from every edge, as a row asked out of the walk; its segments
+    // point to m_edges' lines, which stay until the next Prepare.
+    void RowAt(int r, SR_RowLists& lists, SR_ScanLine& row) const;
     // No row still to be made could touch a pixel s shows, so shading any
     // would add nothing: the points' span is asked first, the rows' reach
     // (SR_PolygonRowsReach) only when that is hidden, and kept.
@@ -378,7 +382,7 @@ private:
     // Whether row y is one of the prepared rows, made or not.
     bool InRows(int y) const { return y >= m_prepared.first && y < m_prepared.first + m_prepared.count; }
 
-    // Rows prepared and not made yet (count 0: none).
+    // Rows prepared whose edges are not set up yet (count 0: none).
     struct Pending
     {
         int first = 0;
@@ -396,9 +400,35 @@ private:
         float reachFrom = 0.0f;
         float reachTo = -1.0f;
     };
-    mutable Pending m_pending;
+    // A live edge and the bounds of every crossing and segment it gives
+    // (as SR_PolygonRowsReach finds them).
+    struct LiveEdge
+    {
+        SR_RowEdge edge;
+        float reachFrom = 0.0f;
+        float reachTo = -1.0f;
+    };
+    // What a shaded row reads of the polygon comes first, next to the
+    // shader, so that it lies in as few cache lines as it can: the walk,
+    // then the prepared rows.
+    mutable int m_walkRow = std::numeric_limits<int>::min();
+    // The first row of the next edge to enter (INT_MAX: none).
+    mutable int m_nextFrom = std::numeric_limits<int>::max();
+    mutable std::uint32_t m_liveCount = 0;
+    mutable std::uint32_t m_entered = 0;
+    // Copies of the walk's live edges side by side, in the edges' order, so
+    // that a row reads one short stretch of memory.
+    mutable std::vector<LiveEdge> m_live;
     // What the last successful Prepare found, made or not.
     Pending m_prepared;
+    mutable Pending m_pending;
+    // An entered edge's reach was NaN: rows are not told hidden from the
+    // reach.
+    mutable bool m_reachUnknown = false;
+    // The edges that give rows, in the order the outlines walk them.
+    mutable std::vector<SR_RowEdge> m_edges;
+    // Indices of m_edges by first row, then by index.
+    mutable std::vector<std::uint32_t> m_byStart;
     mutable std::unique_ptr<SR_ScanLineContainer> m_rows;
     std::vector<std::vector<SR_Point>> m_outlines;
     bool m_reverse;

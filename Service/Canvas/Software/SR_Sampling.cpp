@@ -146,6 +146,39 @@ template <class T>
     std::memcpy(to, &bytes, 4);
 }
 
+// Four pixels in a row as composeFours writes each without lists: a full
+// pixel (bit k of full) opaque by storeOpaqueOne, the others by
+// composeOverOne, with the same lanes, the choices made per pixel by masks.
+[[gnu::always_inline]] inline void composeFour(const SR_SubPixel* from, unsigned char* to, unsigned full, bool redFirst)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i unders = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+    const __m128i low = _mm_unpacklo_epi8(unders, zero), high = _mm_unpackhi_epi8(unders, zero);
+    __m128i lanes[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero), _mm_unpacklo_epi16(high, zero),
+                        _mm_unpackhi_epi16(high, zero)};
+    // The target pixels kept (an alpha of none or less over an uncovered
+    // sample), each a whole lane of ones.
+    int kept[4];
+    for (int k = 0; k < 4; ++k) {
+        const __m128 colour = _mm_loadu_ps(&from[k].colour.b);
+        const __m128 a = _mm_shuffle_ps(colour, colour, _MM_SHUFFLE(3, 3, 3, 3));
+        const bool opaque = (full >> k & 1u) != 0;
+        kept[k] = !opaque && _mm_cvtss_f32(a) <= 0.0f ? -1 : 0;
+        __m128i under = lanes[k];
+        if (redFirst)
+            under = _mm_shuffle_epi32(under, _MM_SHUFFLE(3, 0, 1, 2));
+        const __m128 over = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(under), _mm_sub_ps(_mm_set1_ps(1.0f), a)), colour);
+        // Lanes of ones where the colour is stored as it is.
+        const __m128 plain = opaque ? _mm_castsi128_ps(_mm_set1_epi32(-1)) : _mm_cmpge_ps(a, _mm_set1_ps(1.0f));
+        lanes[k] = channelBytes(_mm_or_ps(_mm_and_ps(plain, colour), _mm_andnot_ps(plain, over)));
+    }
+    const __m128i written = opaqueFour(lanes[0], lanes[1], lanes[2], lanes[3], redFirst);
+    const __m128i keep = _mm_set_epi32(kept[3], kept[2], kept[1], kept[0]);
+    const __m128i unchanged = _mm_or_si128(unders, _mm_set1_epi32(int(0xff000000u)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                     _mm_or_si128(_mm_and_si128(keep, unchanged), _mm_andnot_si128(keep, written)));
+}
+
 // storeOpaqueFour of n pixels of one colour.
 void fillOpaque(const SR_Colour& colour, unsigned char* to, int n, bool redFirst)
 {
@@ -567,9 +600,26 @@ SR_Sampling::SR_Sampling(int width, int y0, bool exactTransparency, bool antiAli
 {
 #if defined(__x86_64__)
     static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-    m_thinsWide = wide && ThinsTransparency();
     m_clipsWide = wide && !ThinsTransparency();
 #endif
+    UseThinningLoop(ThinningLoop::eWide);
+}
+
+void SR_Sampling::UseThinningLoop(ThinningLoop loop)
+{
+    ThinningLoop best = ThinningLoop::eSse2;
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool counted = __builtin_cpu_supports("popcnt");
+    if (counted)
+        best = ThinningLoop::eCounted;
+#endif
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    if (wide)
+        best = ThinningLoop::eWide;
+#endif
+    m_thinLoop = std::min(loop, best);
+    m_thinsWide = m_thinLoop == ThinningLoop::eWide && ThinsTransparency();
 }
 
 SR_Sampling::~SR_Sampling() = default;
@@ -742,15 +792,7 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
     const SR_Colour colour = c;
     // The run goes on to the first pixel with a mask of its own; four
     // masks are looked at a time.
-    int end = x;
-    constexpr std::int32_t kEmpty = SR_SamplingMask::eEmpty;
-    while (end + 3 <= last
-           && ((masks[end].state ^ kEmpty) | (masks[end + 1].state ^ kEmpty) | (masks[end + 2].state ^ kEmpty)
-               | (masks[end + 3].state ^ kEmpty))
-                  == 0)
-        end += 4;
-    while (end <= last && masks[end].IsEmpty())
-        ++end;
+    const int end = runEnd(masks, x, last);
     while (x < end) {
         if (InSpan(x)) {
             // The run's part of a span goes behind the span's one region,
@@ -850,7 +892,7 @@ template <bool kCounted>
     // does, once per area met in a row.
     int lastArea = -1;
     float share = 0.0f;
-    SR_SamplingMask::Thinner thinner(SR_SamplingMask::ThinningLevel(c.a));
+    SR_Thinning::Thinner thinner(m_thinning, SR_SamplingMask::ThinningLevel(c.a));
     const __m128 colour = _mm_loadu_ps(&c.b);
     // The first and last pixels thinned.
     int done = -1, lastDone = -1;
@@ -926,31 +968,72 @@ __attribute__((target("popcnt"))) int SR_Sampling::thinCounted(int x, int last, 
 __attribute__((target("avx2,popcnt"))) int SR_Sampling::thinWide(int x, int last, const SR_MaskLine& line,
                                                                   const SR_Colour& c)
 {
-    SR_SamplingMask::Thinner thinner(SR_SamplingMask::ThinningLevel(c.a));
+    SR_Thinning::Thinner thinner(m_thinning, SR_SamplingMask::ThinningLevel(c.a));
+    return thinner.AllMade() ? thinWidePixels<true>(x, last, line, c, thinner)
+                             : thinWidePixels<false>(x, last, line, c, thinner);
+}
+
+template <bool kAllMade>
+__attribute__((target("avx2,popcnt"))) int SR_Sampling::thinWidePixels(int x, int last, const SR_MaskLine& line,
+                                                                        const SR_Colour& c,
+                                                                        SR_Thinning::Thinner& thinner)
+{
     const __m128 colour = _mm_loadu_ps(&c.b);
     const float alpha = c.a;
     float* const shares = ThinningShares(alpha);
-    int done = -1, lastDone = -1;
     SR_SubPixel* const pixels = m_pixels.get();
     std::uint64_t* const hidden = m_hidden.get();
     const SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
-    for (; x <= last && masks[x].IsEmpty(); ++x) {
+    // The run ends at the first pixel with a mask of its own; the pixels
+    // thinned are those not hidden before it (a pixel the run completes
+    // was thinned first).
+    const int end = runEnd(masks, x, last);
+    const int done = NextOf(x, end - 1, true);
+    const int lastDone = done < end ? lastVisible(done, end - 1) : -1;
+    std::uint8_t order = thinner.Order();
+    const std::uint32_t(*const made)[8] = m_thinning.words;
+    const std::uint16_t* const areas = m_thinning.area;
+    for (; x < end; ++x) {
         SR_SubPixel& pixel = pixels[x];
         if (pixel.coverage.IsFull())
             continue;
-        done = done < 0 ? x : done;
-        lastDone = x;
-        const __m256i keep = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(thinner.Next()));
+        const std::uint32_t* words;
+        int area = 0;
+        if constexpr (kAllMade) {
+            words = made[++order];
+            area = areas[order];
+        } else {
+            thinner.SetOrder(order);
+            words = thinner.Next();
+            order = thinner.Order();
+            area = thinner.Area();
+        }
+        const __m256i keep = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words));
         __m256i* const rows = reinterpret_cast<__m256i*>(pixel.coverage.rows);
-        // An empty mask's words are not its samples: none are covered.
-        const __m256i covered =
-            _mm256_and_si256(_mm256_loadu_si256(rows), _mm256_set1_epi32(-int(pixel.coverage.state != SR_SamplingMask::eEmpty)));
+        if (pixel.coverage.IsEmpty()) {
+            // Nothing covered yet: the pixel takes the pattern whole, whose
+            // samples were counted when it was made.
+            if (area > 0) {
+                const float share = ThinningShare(shares, area, alpha);
+                _mm_storeu_ps(&pixel.colour.b,
+                              _mm_add_ps(_mm_loadu_ps(&pixel.colour.b), _mm_mul_ps(colour, _mm_set1_ps(share))));
+                _mm256_storeu_si256(rows, keep);
+                if (area == 256) {
+                    pixel.coverage.state = SR_SamplingMask::eFull;
+                    hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+                } else {
+                    pixel.coverage.state = SR_SamplingMask::ePartial;
+                }
+            }
+            continue;
+        }
+        const __m256i covered = _mm256_loadu_si256(rows);
         const __m256i thin = _mm256_andnot_si256(covered, keep);
         const __m128i low = _mm256_castsi256_si128(thin), high = _mm256_extracti128_si256(thin, 1);
-        const int area = int(__builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(low)))
-                             + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(low, 1)))
-                             + __builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(high)))
-                             + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(high, 1))));
+        area = int(__builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(low)))
+                   + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(low, 1)))
+                   + __builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(high)))
+                   + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(high, 1))));
         if (area > 0) {
             const float share = ThinningShare(shares, area, alpha);
             _mm_storeu_ps(&pixel.colour.b, _mm_add_ps(_mm_loadu_ps(&pixel.colour.b), _mm_mul_ps(colour, _mm_set1_ps(share))));
@@ -967,45 +1050,93 @@ __attribute__((target("avx2,popcnt"))) int SR_Sampling::thinWide(int x, int last
             hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
         }
     }
-    thinned(done, lastDone);
+    thinner.SetOrder(order);
+    thinned(done < end ? done : -1, lastDone);
     return x;
 }
 #endif
 #endif
 
 #if defined(__x86_64__)
-// AddWithAlpha of a transparent colour by thinning, without a flatten
-// group, in AVX2 vectors: the mask less the coverage, thinned and added as
-// thinOne adds it.
-__attribute__((target("avx2,popcnt"))) void SR_Sampling::thinOneWide(int x, SR_SamplingMask& m, const SR_Colour& c)
+// The mask less the coverage, thinned and added as thinOne adds it.
+[[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) void
+SR_Sampling::thinMaskWide(int x, SR_SamplingMask& m, const std::uint32_t* keep, const SR_Colour& c, float* shares)
 {
-    // The words first: making them is a call, and no vector is kept over it.
-    const std::uint32_t* const keep = SR_SamplingMask::NextThinning(c.a);
     SR_SubPixel& pixel = m_pixels[x];
     SR_SamplingMask& coverage = pixel.coverage;
     __m256i* const rows = reinterpret_cast<__m256i*>(coverage.rows);
-    const __m256i covered = coverage.IsPartial() ? _mm256_loadu_si256(rows) : _mm256_setzero_si256();
-    const __m256i wanted = m.IsFull() ? _mm256_set1_epi32(-1) : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m.rows));
+    const __m256i ones = _mm256_set1_epi32(-1);
+    const bool partial = coverage.IsPartial();
+    const __m256i covered = partial ? _mm256_loadu_si256(rows) : _mm256_setzero_si256();
+    const __m256i wanted = m.IsFull() ? ones : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m.rows));
     const __m256i thin = _mm256_and_si256(_mm256_andnot_si256(covered, wanted),
                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(m.rows), thin);
     m.state = SR_SamplingMask::ePartial;
-    m_thinned = true;
-    m_rowOwner = nullptr;
     const __m128i low = _mm256_castsi256_si128(thin), high = _mm256_extracti128_si256(thin, 1);
     const int area = int(__builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(low)))
                          + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(low, 1)))
                          + __builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(high)))
                          + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(high, 1))));
+    // As Finish leaves the pixel (no flatten group here): a coverage with
+    // every bit set becomes full and hidden.
+    bool full = false;
     if (area > 0) {
-        const float share = ThinningShare(ThinningShares(c.a), area, c.a);
+        const float share = ThinningShare(shares, area, c.a);
         _mm_storeu_ps(&pixel.colour.b,
                       _mm_add_ps(_mm_loadu_ps(&pixel.colour.b), _mm_mul_ps(_mm_loadu_ps(&c.b), _mm_set1_ps(share))));
         const __m256i both = _mm256_or_si256(covered, thin);
         _mm256_storeu_si256(rows, both);
-        coverage.state = SR_SamplingMask::ePartial;
+        full = _mm256_testc_si256(both, ones) != 0;
+        coverage.state = full ? SR_SamplingMask::eFull : SR_SamplingMask::ePartial;
+    } else if (partial && _mm256_testc_si256(covered, ones)) {
+        full = true;
+        coverage.SetFull();
     }
-    Finish(x, m);
+    if (full)
+        m_hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+}
+
+// AddWithAlpha of a transparent colour by thinning, without a flatten
+// group, in AVX2 vectors.
+__attribute__((target("avx2,popcnt"))) void SR_Sampling::thinOneWide(int x, SR_SamplingMask& m, const SR_Colour& c)
+{
+    // The words first: making them is a call, and no vector is kept over it.
+    const std::uint32_t* const keep = m_thinning.Next(c.a);
+    thinMaskWide(x, m, keep, c, ThinningShares(c.a));
+    m_thinned = true;
+    m_rowOwner = nullptr;
+    MarkDrawn(x);
+}
+#endif
+
+#if defined(__x86_64__)
+__attribute__((target("avx2,popcnt"))) int SR_Sampling::thinEdges(int x, int last, SR_MaskLine& line,
+                                                                  const SR_Colour& c)
+{
+    SR_Thinning::Thinner thinner(m_thinning, SR_SamplingMask::ThinningLevel(c.a));
+    float* const shares = ThinningShares(c.a);
+    int first = -1, end = -1;
+    for (; x <= last && !line[x].IsEmpty(); ++x) {
+        SR_SamplingMask& m = line[x];
+        if (!m_pixels[x].coverage.IsFull()) {
+            first = first < 0 ? x : first;
+            end = x;
+            thinMaskWide(x, m, thinner.Next(), c, shares);
+        }
+        m.SetEmpty();
+    }
+    if (first >= 0) {
+        // As thinOneWide and Finish leave each pixel thinned; those passed
+        // over between them were full, so drawn already.
+        m_thinned = true;
+        m_rowOwner = nullptr;
+        std::memset(m_drawn.get() + first, 1, std::size_t(end - first + 1));
+        m_nothingDrawn = false;
+        m_lowest = std::min(m_lowest, first);
+        m_highest = std::max(m_highest, end);
+    }
+    return x;
 }
 #endif
 
@@ -1013,13 +1144,11 @@ int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colo
 {
 #if defined(__SSE2__)
 #if defined(__x86_64__)
-    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-    if (wide)
+    if (m_thinLoop == ThinningLoop::eWide)
         return thinWide(x, last, line, c);
 #endif
 #if defined(__x86_64__) || defined(__i386__)
-    static const bool counted = __builtin_cpu_supports("popcnt");
-    if (counted)
+    if (m_thinLoop == ThinningLoop::eCounted)
         return thinCounted(x, last, line, c);
 #endif
     return thinPixels<false>(x, last, line, c);
@@ -1034,7 +1163,7 @@ int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colo
         if (pixel.coverage.IsFull())
             continue;
         // The full mask less the coverage, thinned.
-        const std::uint32_t* keep = SR_SamplingMask::NextThinningAt(level);
+        const std::uint32_t* keep = m_thinning.NextAt(level);
         SR_SamplingMask m;
         m.state = SR_SamplingMask::ePartial;
         if (pixel.coverage.IsEmpty())
@@ -1083,15 +1212,14 @@ int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colo
     }
 #if defined(__SSE2__)
 #if defined(__x86_64__) || defined(__i386__)
-    static const bool counted = __builtin_cpu_supports("popcnt");
-    if (counted) {
+    if (m_thinLoop != ThinningLoop::eSse2) {
         thinOneCounted(x, m, c);
         return;
     }
 #endif
     thinOne<false>(x, m, c);
 #else
-    m.SetTransparancy(c.a);
+    m.SetTransparancy(c.a, m_thinning);
     m_thinned = true;
     m_rowOwner = nullptr;
     if (m.IsEmpty())
@@ -1151,7 +1279,7 @@ template <bool kCounted>
     const bool partial = m.IsPartial();
     const __m128i e0 = partial ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(m.rows)) : m.IsFull() ? ones : zero;
     const __m128i e1 = partial ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(m.rows + 4)) : m.IsFull() ? ones : zero;
-    const std::uint32_t* keep = SR_SamplingMask::NextThinning(c.a);
+    const std::uint32_t* keep = m_thinning.Next(c.a);
     const __m128i t0 = _mm_and_si128(e0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep)));
     const __m128i t1 = _mm_and_si128(e1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + 4)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(m.rows), t0);
@@ -1268,6 +1396,21 @@ template <bool kCounted, bool kRedFirst, bool kLists>
         }
         if (x > highest)
             break;
+        if constexpr (!kLists) {
+            // Four drawn pixels without a filled stretch among them, in one
+            // go.
+            std::uint32_t four;
+            if (x + 3 <= highest && (run == runsEnd || run->first > x + 3)
+                && (std::memcpy(&four, drawn + x, 4), four == 0x01010101u)) {
+                const unsigned full = (x & 63) <= 60 ? unsigned(hiddenWords[std::size_t(x) >> 6] >> (x & 63)) & 15u
+                                                     : unsigned(hidden(x)) | unsigned(hidden(x + 1)) << 1
+                                                           | unsigned(hidden(x + 2)) << 2 | unsigned(hidden(x + 3)) << 3;
+                composeFour(&pixels[x], row + std::size_t(x) * 4, full, kRedFirst);
+                alone = alone && full == 15u;
+                x += 3;
+                continue;
+            }
+        }
         if constexpr (kLists) {
             if (spanStarts[std::size_t(x) >> 6] >> (x & 63) & 1u) {
                 x = composeSpan<kCounted, kRedFirst>(x, row);

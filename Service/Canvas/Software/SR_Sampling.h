@@ -299,6 +299,27 @@ public:
 #endif
         addWithAlpha(x, m, c);
     }
+    // AddWithAlpha of each mask of line from x on, at most to last, while
+    // the masks are not empty, each emptied after (a shape's edge pixels
+    // in a row); the first pixel not done is returned. Thinned in AVX2
+    // vectors in one loop where AddWithAlpha would thin them so
+    // (ThinsEdges).
+    bool ThinsEdges(const SR_Colour& c) const
+    {
+        return m_thinsWide && c.a > 0.0f && c.a < 1.0f && !m_flattenActive;
+    }
+    int AddEdges(int x, int last, SR_MaskLine& line, const SR_Colour& c)
+    {
+#if defined(__x86_64__)
+        if (ThinsEdges(c))
+            return thinEdges(x, last, line, c);
+#endif
+        for (; x <= last && !line[x].IsEmpty(); ++x) {
+            AddWithAlpha(x, line[x], c);
+            line[x].SetEmpty();
+        }
+        return x;
+    }
     void AddOpaque(int x, SR_SamplingMask& m, const SR_Colour& c);
     void AddTransparent(int x, SR_SamplingMask& m, const SR_Colour& c);
 
@@ -319,6 +340,17 @@ public:
         return !m_nothingDrawn && m_lowest == 0 && m_highest == m_width - 1
                && copiesRowAbove(previous, composeFormat(channels, rOff, gOff, bOff, aOff, copy, sizeof(T)));
     }
+
+    // The loops screen-door thinning may take, each giving the same pixels:
+    // masks in SSE2 vectors counted by SSE2, counted by popcnt, or in AVX2
+    // vectors. A sampling takes the best the processor has; a test may ask
+    // for a lesser one (a better one than the processor has is not taken).
+    enum class ThinningLoop : std::uint8_t { eSse2, eCounted, eWide };
+    void UseThinningLoop(ThinningLoop loop);
+    // The screen-door patterns this sampling's thinning takes in turn, from
+    // the first order on.
+    SR_Thinning& Thinning() { return m_thinning; }
+    ThinningLoop ThinningLoopInUse() const { return m_thinLoop; }
 
     int width() const { return m_width; }
     int y = 0;
@@ -421,6 +453,33 @@ private:
         }
         return to + 1;
     }
+    // The first pixel from x on, at most last + 1, whose mask in masks is
+    // not empty: four masks are looked at a time.
+    static int runEnd(const SR_SamplingMask* masks, int x, int last)
+    {
+        constexpr std::int32_t kEmpty = SR_SamplingMask::eEmpty;
+        while (x + 3 <= last
+               && ((masks[x].state ^ kEmpty) | (masks[x + 1].state ^ kEmpty) | (masks[x + 2].state ^ kEmpty)
+                   | (masks[x + 3].state ^ kEmpty))
+                      == 0)
+            x += 4;
+        while (x <= last && masks[x].IsEmpty())
+            ++x;
+        return x;
+    }
+    // The last pixel of from .. to that is visible, given one is.
+    int lastVisible(int from, int to) const
+    {
+        for (int word = to >> 6;; --word) {
+            std::uint64_t bits = ~m_hidden[std::size_t(word)];
+            if (word == to >> 6)
+                bits &= ~std::uint64_t(0) >> (63 - (to & 63));
+            if (word == from >> 6)
+                bits &= ~std::uint64_t(0) << (from & 63);
+            if (bits)
+                return (word << 6) + 63 - __builtin_clzll(bits);
+        }
+    }
     // BlendRun by screen-door thinning, without a flatten group: what
     // AddWithAlpha does to each pixel, in the same order.
     int ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
@@ -431,6 +490,12 @@ private:
     int thinCounted(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
     // thinCounted in AVX2 vectors, where the processor has them.
     int thinWide(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
+    // thinWide's loop; kAllMade when the thinner has every order's words,
+    // so that the loop makes no call.
+#if defined(__x86_64__)
+    template <bool kAllMade>
+    __attribute__((target("avx2,popcnt"))) int thinWidePixels(int x, int last, const SR_MaskLine& line, const SR_Colour& c, SR_Thinning::Thinner& thinner);
+#endif
     // A thinned pixel's share of a colour of alpha a for each area (of
     // 256): float(area) / 256 / a, as the adds divide it, made once per
     // area while a stays the alpha asked for. Thinning a row of pixels of
@@ -460,6 +525,14 @@ private:
     template <bool kCounted>
     void thinOne(int x, SR_SamplingMask& m, const SR_Colour& c);
     void thinOneCounted(int x, SR_SamplingMask& m, const SR_Colour& c);
+    // AddEdges's loop in AVX2 vectors: each pixel as thinOneWide thins it.
+    int thinEdges(int x, int last, SR_MaskLine& line, const SR_Colour& c);
+#if defined(__x86_64__)
+    // thinOneWide's work on pixel x, not full, by the words keep: m becomes
+    // the thinned mask, the pixel takes its share of c (shares of c.a).
+    __attribute__((target("avx2,popcnt"))) void thinMaskWide(int x, SR_SamplingMask& m, const std::uint32_t* keep,
+                                                             const SR_Colour& c, float* shares);
+#endif
     // AddWithAlpha by thinning, without a flatten group, in AVX2 vectors
     // (m_thinsWide).
     void thinOneWide(int x, SR_SamplingMask& m, const SR_Colour& c);
@@ -528,6 +601,8 @@ private:
     // Transparent colours are thinned, or clipped into exact lists, in AVX2
     // vectors.
     bool m_thinsWide = false;
+    ThinningLoop m_thinLoop = ThinningLoop::eSse2;
+    SR_Thinning m_thinning;
     bool m_clipsWide = false;
     int m_width;
     std::unique_ptr<SR_SubPixel[]> m_pixels;

@@ -18,7 +18,6 @@ const std::uint32_t SR_SamplingMask::LastColumnMask::mask[17] = {
     0x00000000, 0x00010001, 0x00030003, 0x00070007, 0x000f000f, 0x001f001f, 0x003f003f, 0x007f007f, 0x00ff00ff,
     0x01ff01ff, 0x03ff03ff, 0x07ff07ff, 0x0fff0fff, 0x1fff1fff, 0x3fff3fff, 0x7fff7fff, 0xffffffff};
 
-std::uint8_t SR_SamplingMask::s_order = 0;
 
 void SR_SamplingMask::Invert()
 {
@@ -31,39 +30,37 @@ void SR_SamplingMask::Invert()
             w = ~w;
 }
 
-int SR_SamplingMask::s_thinLevel = -1;
-int SR_SamplingMask::s_thinCount = 0;
-bool SR_SamplingMask::s_thinMade[256] = {};
-std::uint32_t SR_SamplingMask::s_thinWords[256][8] = {};
-
-const std::uint32_t* SR_SamplingMask::MakeThinning(int level)
+const std::uint32_t* SR_Thinning::Make(int at)
 {
     // A shape's samples are thinned at one level, order after order: the
     // words of another level's are forgotten.
-    if (level != s_thinLevel) {
-        std::fill(std::begin(s_thinMade), std::end(s_thinMade), false);
-        s_thinLevel = level;
-        s_thinCount = 0;
+    if (at != level) {
+        std::fill(std::begin(made), std::end(made), false);
+        level = at;
+        count = 0;
     }
-    std::uint32_t* keep = s_thinWords[s_order];
-    if (!s_thinMade[s_order]) {
-        const std::uint8_t* order = kOrders[s_order];
-        const std::uint16_t* patterns = kLevels[level];
+    std::uint32_t* keep = words[order];
+    if (!made[order]) {
+        const std::uint8_t* rows = SR_SamplingMask::kOrders[order];
+        const std::uint16_t* patterns = SR_SamplingMask::kLevels[at];
+        int samples = 0;
         for (int k = 0; k < 8; ++k) {
-            const std::uint32_t low = patterns[order[2 * k]];
-            const std::uint32_t high = patterns[order[2 * k + 1]];
+            const std::uint32_t low = patterns[rows[2 * k]];
+            const std::uint32_t high = patterns[rows[2 * k + 1]];
             keep[k] = low | (high << 16);
+            samples += __builtin_popcount(keep[k]);
         }
-        s_thinMade[s_order] = true;
-        ++s_thinCount;
+        area[order] = std::uint16_t(samples);
+        made[order] = true;
+        ++count;
     }
     return keep;
 }
 
-void SR_SamplingMask::SetTransparancy(float a)
+void SR_SamplingMask::SetTransparancy(float a, SR_Thinning& thinning)
 {
     Expand();
-    const std::uint32_t* keep = NextThinning(a);
+    const std::uint32_t* keep = thinning.Next(a);
 #if defined(__SSE2__)
     // Four words at a time, as the mask operations read them.
     for (int k = 0; k < 8; k += 4) {
@@ -263,16 +260,18 @@ void edgeBits(const std::int8_t* heights, std::uint32_t* bits)
 #endif
 }
 
-void combineOneEdge(const std::int8_t* heights, bool up, std::uint32_t* rows)
+bool combineOneEdge(const std::int8_t* heights, bool up, std::uint32_t* rows)
 {
     std::uint32_t bits[8];
     edgeBits(heights, bits);
+    std::uint32_t all = 0xffffffffu;
     if (up)
         for (int k = 0; k < 8; ++k)
-            rows[k] |= bits[k];
+            all &= rows[k] |= bits[k];
     else
         for (int k = 0; k < 8; ++k)
-            rows[k] &= ~bits[k];
+            all &= rows[k] &= ~bits[k];
+    return all == 0xffffffffu;
 }
 
 // Words a and b of two edges' steps, each kept to its columns, into rows.
@@ -304,20 +303,23 @@ inline void mergeTwoEdges(const std::uint32_t* a, std::uint16_t columnsA, bool u
 // The same words from one compare per pair of sample rows: the heights in
 // both halves of a wide register against rows 2k and 2k + 1, whose 32 sign
 // bits are word k as it stands.
-__attribute__((target("avx2"))) void combineOneEdgeWide(const std::int8_t* heights, bool up, std::uint32_t* rows)
+__attribute__((target("avx2"))) bool combineOneEdgeWide(const std::int8_t* heights, bool up, std::uint32_t* rows)
 {
     const __m256i h = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(heights)));
     const __m256i two = _mm256_set1_epi8(2);
     __m256i row = _mm256_set_m128i(_mm_set1_epi8(1), _mm_setzero_si128());
     // Word by word: a wide load of words just stored one by one would wait
-    // for the stores.
+    // for the stores. Whether every sample is set is told from the words as
+    // they are stored, for the same reason.
+    std::uint32_t all = 0xffffffffu;
     if (up) {
         for (int k = 0; k < 8; ++k, row = _mm256_add_epi8(row, two))
-            rows[k] |= std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(h, row)));
+            all &= rows[k] |= std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(h, row)));
     } else {
         for (int k = 0; k < 8; ++k, row = _mm256_add_epi8(row, two))
-            rows[k] &= ~std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(h, row)));
+            all &= rows[k] &= ~std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(h, row)));
     }
+    return all == 0xffffffffu;
 }
 
 __attribute__((target("avx2"))) void combineTwoEdgesWide(const std::int8_t* heightsA, std::uint16_t columnsA, bool upA,
@@ -343,15 +345,13 @@ const bool g_wideOneEdge = [] {
 #endif
 } // namespace
 
-void SR_WideMaskLine::CombineOneEdge(const std::int8_t* heights, bool up, std::uint32_t* rows)
+bool SR_WideMaskLine::CombineOneEdge(const std::int8_t* heights, bool up, std::uint32_t* rows)
 {
 #if defined(SR_WIDE_ONE_EDGE)
-    if (g_wideOneEdge) {
-        combineOneEdgeWide(heights, up, rows);
-        return;
-    }
+    if (g_wideOneEdge)
+        return combineOneEdgeWide(heights, up, rows);
 #endif
-    combineOneEdge(heights, up, rows);
+    return combineOneEdge(heights, up, rows);
 }
 
 void SR_WideMaskLine::CombineTwoEdges(const std::int8_t* heightsA, std::uint16_t columnsA, bool upA,

@@ -21,6 +21,8 @@
 #include <emmintrin.h>
 #endif
 
+struct SR_Thinning;
+
 struct SR_SamplingMask
 {
     enum State : std::int32_t { eFull = 0, eEmpty = 1, ePartial = 2 };
@@ -72,70 +74,91 @@ struct SR_SamplingMask
     void RemoveColumnsFrom(int first);
 
     // Screen-door thinning to about the fraction a (0 < a < 1) of the
-    // samples; successive calls use different pattern orders.
-    void SetTransparancy(float a);
-    // The words the next thinning to a keeps (SetTransparancy takes them
-    // and ANDs the mask with them); the level of a, and the words of the
-    // next thinning at a level.
-    static const std::uint32_t* NextThinning(float a) { return NextThinningAt(ThinningLevel(a)); }
+    // samples; successive calls take the next pattern order of thinning.
+    void SetTransparancy(float a, SR_Thinning& thinning);
     static int ThinningLevel(float a) { return std::clamp(int(double(a) * 256.0), 0, 256); }
-    static const std::uint32_t* NextThinningAt(int level)
+
+    // 257 levels of 16 row patterns, and 256 orders of the pattern rows.
+    static const std::uint16_t kLevels[257][16];
+    static const std::uint8_t kOrders[256][16];
+};
+
+// The screen-door patterns of one render: the order the next thinning
+// takes, and the words of each order at one level, made as they are first
+// asked for. Each sampling holds its own, so that every render starts at
+// the first order whatever was drawn before it, and renders on other
+// threads share nothing.
+struct SR_Thinning
+{
+    std::uint8_t order = 0;
+    // The level whose words are made, and how many of its orders are.
+    int level = -1;
+    int count = 0;
+    bool made[256] = {};
+    std::uint32_t words[256][8] = {};
+    // The samples each made order's words keep.
+    std::uint16_t area[256] = {};
+
+    // The words the next thinning to a keeps (SetTransparancy takes them
+    // and ANDs the mask with them), and the words of the next thinning at a
+    // level.
+    const std::uint32_t* Next(float a) { return NextAt(SR_SamplingMask::ThinningLevel(a)); }
+    const std::uint32_t* NextAt(int at)
     {
-        ++s_order;
-        if (level == s_thinLevel && s_thinMade[s_order])
-            return s_thinWords[s_order];
-        return MakeThinning(level);
+        ++order;
+        if (at == level && made[order])
+            return words[order];
+        return Make(at);
     }
-    // NextThinningAt(level) over a run of pixels, the order kept in a
-    // register and stored back when the run ends.
+    // The words of the current order at a level, made now if they are not;
+    // another level's are forgotten.
+    const std::uint32_t* Make(int at);
+
+    // NextAt(level) over a run of pixels, the order kept in a register and
+    // stored back when the run ends.
     class Thinner
     {
     public:
-        explicit Thinner(int level)
-            : m_level(level)
-            , m_order(s_order)
-            , m_words(level == s_thinLevel ? s_thinWords : nullptr)
-            , m_allMade(level == s_thinLevel && s_thinCount == 256)
+        Thinner(SR_Thinning& thinning, int level)
+            : m_thinning(thinning)
+            , m_level(level)
+            , m_order(thinning.order)
+            , m_words(level == thinning.level ? thinning.words : nullptr)
+            , m_allMade(level == thinning.level && thinning.count == 256)
         {}
         Thinner(const Thinner&) = delete;
         Thinner& operator=(const Thinner&) = delete;
-        ~Thinner() { s_order = m_order; }
+        ~Thinner() { m_thinning.order = m_order; }
         const std::uint32_t* Next()
         {
             ++m_order;
             // Once every order of the level is made, the words are all
             // there to take.
             if (m_allMade)
-                return s_thinWords[m_order];
-            if (m_words && s_thinMade[m_order])
+                return m_thinning.words[m_order];
+            if (m_words && m_thinning.made[m_order])
                 return m_words[m_order];
-            s_order = m_order;
-            const std::uint32_t* keep = MakeThinning(m_level);
-            m_words = s_thinWords;
+            m_thinning.order = m_order;
+            const std::uint32_t* keep = m_thinning.Make(m_level);
+            m_words = m_thinning.words;
             return keep;
         }
+        // Every order of the level is made: a loop may step the order
+        // itself (in a register: stores through a byte would alias it) and
+        // take the made words and areas.
+        bool AllMade() const { return m_allMade; }
+        std::uint8_t Order() const { return m_order; }
+        void SetOrder(std::uint8_t order) { m_order = order; }
+        // The samples the words Next gave last keep, of 256.
+        int Area() const { return m_thinning.area[m_order]; }
 
     private:
+        SR_Thinning& m_thinning;
         int m_level;
         std::uint8_t m_order;
         const std::uint32_t (*m_words)[8];
         bool m_allMade;
     };
-
-    // 257 levels of 16 row patterns, and 256 orders of the pattern rows.
-    static const std::uint16_t kLevels[257][16];
-    static const std::uint8_t kOrders[256][16];
-    static std::uint8_t s_order;
-
-private:
-    // The words of each order at level s_thinLevel, made as they are first
-    // asked for.
-    static const std::uint32_t* MakeThinning(int level);
-    static int s_thinLevel;
-    // How many of s_thinMade are set.
-    static int s_thinCount;
-    static bool s_thinMade[256];
-    static std::uint32_t s_thinWords[256][8];
 };
 
 // The small operations, inline: the scan loops call them per pixel.
@@ -416,15 +439,16 @@ public:
     void StepPixel(int x, const std::int8_t* heights, std::uint16_t columns, bool up);
     static void StepColumn(std::int8_t* column, int n, bool up);
     // Sample row r of column c set in rows (up) or cleared where
-    // heights[c] > r: the words of a pixel stepped by one edge.
-    static void CombineOneEdge(const std::int8_t* heights, bool up, std::uint32_t* rows);
+    // heights[c] > r: the words of a pixel stepped by one edge. Whether
+    // every sample is then set.
+    static bool CombineOneEdge(const std::int8_t* heights, bool up, std::uint32_t* rows);
     // The words of a pixel stepped by two edges, a and b, each over its
     // columns only: what their counters would give, without them.
     static void CombineTwoEdges(const std::int8_t* heightsA, std::uint16_t columnsA, bool upA,
                                 const std::int8_t* heightsB, std::uint16_t columnsB, bool upB, std::uint32_t* rows);
     // The signs of pixel x's counters into m (CombineWithMask); m is
-    // partial afterwards.
-    void Combine(int x, SR_SamplingMask& m) const;
+    // partial afterwards. Whether its samples are then all set.
+    bool Combine(int x, SR_SamplingMask& m) const;
     // Pixel x was stepped by one edge only, up through every row of every
     // column: combining sets all its samples.
     bool SetsAll(int x) const
@@ -592,7 +616,7 @@ inline void SR_WideMaskLine::StepPixel(int x, const std::int8_t* heights, std::u
     }
 }
 
-inline void SR_WideMaskLine::Combine(int x, SR_SamplingMask& m) const
+inline bool SR_WideMaskLine::Combine(int x, SR_SamplingMask& m) const
 {
     if (m_state[x] == eNoted2) {
         m.Expand();
@@ -600,14 +624,14 @@ inline void SR_WideMaskLine::Combine(int x, SR_SamplingMask& m) const
         const Noted& b = m_steps2[std::size_t(x)];
         CombineTwoEdges(m_heights.get() + std::size_t(x) * 16, a.columns, a.up, m_heights2.get() + std::size_t(x) * 16,
                         b.columns, b.up, m.rows);
-        return;
+        return m.AllBitsSet();
     }
     if (m_state[x] != eNoted) {
         Pixel(x).CombineWithMask(m);
-        return;
+        return m.AllBitsSet();
     }
     // One edge: its columns' lowest heights[c] rows are all set, or all
     // cleared, and the other samples keep what m had.
     m.Expand();
-    CombineOneEdge(m_heights.get() + std::size_t(x) * 16, m_steps[std::size_t(x)].up, m.rows);
+    return CombineOneEdge(m_heights.get() + std::size_t(x) * 16, m_steps[std::size_t(x)].up, m.rows);
 }

@@ -115,6 +115,7 @@ GR_DrawingAccess& GR_DrawingAccess::operator=(GR_DrawingAccess const& other)
     m_ops = other.m_ops;
     m_fillType = other.m_fillType;
     m_hashStamp = other.m_hashStamp;
+    m_cellSpans = other.m_cellSpans;
     if (this != &other) {
         m_hash.reset();
         m_listeners = other.m_listeners;
@@ -411,6 +412,9 @@ bool GR_DrawingAccess::FindIntersections()
     if (!m_hash)
         LoadMatrix();
     GR_GeometricHashTable::Cells cells;
+    // The path's span in each of its cells where the cell has an axis,
+    // measured for the query and kept for the path's own listing.
+    std::vector<GR_GeometricHashTable::CellSpan> cellSpans;
     // The strokes listed in the cells the path passes, by id, each once:
     // only which strokes may cross counts here, and each is then tested
     // whole, so the runs they were met in are not kept.
@@ -483,21 +487,42 @@ bool GR_DrawingAccess::FindIntersections()
         }
 
         candidates.clear();
+        cellSpans.assign(cells.size(), GR_GeometricHashTable::CellSpan::Unmeasured());
         if (m_hash && !layers.empty()) {
             // Each stroke's layer is asked once, after the repeats are gone.
             // A neighbour whose control points lie apart from the path's
             // box is never tested below: it is left out here already, by
             // the bounds kept beside it, before the sort.
-            for (GR_GeometricHashTable::IndexStrokeSegment const& e : cells) {
+            for (std::size_t c = 0; c < cells.size(); ++c) {
+                GR_GeometricHashTable::IndexStrokeSegment const& e = cells[c];
                 GR_GeometricHashTable::CellStrokes const& listed = m_hash->GetCellStrokes(e.m_cell);
                 GR_GeometricHashTable::CellBounds const& bounds = m_hash->GetCellBounds(e.m_cell);
                 // A neighbour is listed in most of the cells it shares
                 // with the path: each is taken once, by a flag on it.
-                for (std::size_t k = 0; k < listed.size(); ++k)
-                    if (!bounds[k].IsApartFrom(pathBox) && !listed[k].second->HasFlag(GR_VectorStroke::kCrossingListed)) {
+                // A pending neighbour is searched against this path when
+                // its own turn comes: passed over below in any case.
+                auto take = [&](std::size_t k) {
+                    GR_VectorStroke const* other = listed[k].second;
+                    if (!bounds[k].m_box.IsApartFrom(pathBox) && !other->HasFlag(GR_VectorStroke::kCrossingListed) &&
+                        !other->HasFlag(GR_VectorStroke::kCrossingPending)) {
                         listed[k].second->SetFlag(GR_VectorStroke::kCrossingListed, true);
                         candidates.push_back(listed[k]);
                     }
+                };
+                const GR_GeometricHashTable::CellAxis axis = m_hash->GetCellAxis(e.m_cell);
+                if (!axis.m_set || !m_cellSpans) {
+                    for (std::size_t k = 0; k < listed.size(); ++k)
+                        take(k);
+                    continue;
+                }
+                // Across a cell with an axis, only runs whose spans meet
+                // the path's run there can meet it in that cell; a crossing
+                // lies in a cell both pass, where it is found.
+                const GR_GeometricHashTable::CellSpan own = cellSpans[c] =
+                    m_hash->SpanOf(path, e.m_first, e.m_end, e.m_cell, axis);
+                for (std::size_t k = 0; k < listed.size(); ++k)
+                    if (!bounds[k].m_span.IsApartFrom(own))
+                        take(k);
             }
             for (auto const& c : candidates)
                 c.second->SetFlag(GR_VectorStroke::kCrossingListed, false);
@@ -508,6 +533,7 @@ bool GR_DrawingAccess::FindIntersections()
                 return onlyLayer ? target != onlyLayer : !std::binary_search(layers.begin(), layers.end(), target);
             });
         }
+        const bool sZeroTangent = !candidates.empty() && HasZeroTangentComponent(s);
         for (auto const& c : candidates)
             c.second->SetFlag(GR_VectorStroke::kVisited, false);
         for (auto const& c : candidates) {
@@ -525,7 +551,7 @@ bool GR_DrawingAccess::FindIntersections()
             // segment of the path skips the path test's setup.
             if (!probe.MayMeetBox(other->GetControlBox()))
                 continue;
-            const bool withEnds = HasZeroTangentComponent(s) || HasZeroTangentComponent(other);
+            const bool withEnds = sZeroTangent || HasZeroTangentComponent(other);
             const bool otherLine = other->GetLineStyle().GetLineType() == GR_LineStyle::eType1;
             hits.clear();
             // Most neighbours that touch the path are joined to it end to
@@ -545,7 +571,7 @@ bool GR_DrawingAccess::FindIntersections()
                 continue;
             // The path's cells were just recorded for the query.
             if (m_hash)
-                m_hash->Insert(w, cells, cellsGeneration);
+                m_hash->Insert(w, cells, cellsGeneration, &cellSpans);
             else
                 HashInsert(w);
             m_pending.erase(it);

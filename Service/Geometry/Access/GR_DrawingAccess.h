@@ -161,6 +161,10 @@ public:
     // that erases every stroke of the drawing.
     void LoadEmptyMatrix() const;
     GR_GeometricHashTable* GetHashTable() const { return m_hash.get(); }
+    // Whether the crossing search passes over neighbours whose spans across
+    // a shared cell are apart from the path's (on by default; off, every
+    // neighbour listed with the path is tested, which finds the same cuts).
+    void SetCellSpansUsed(bool used) { m_cellSpans = used; }
     GR_DrawingObjModif const& GetHashStamp() const { return m_hashStamp; }
 
     // Batches.
@@ -319,6 +323,7 @@ private:
     std::set<GR_Layer*> m_closeWhole;
     std::map<GR_Layer*, std::uint32_t> m_clean;
     GR_DrawingObjModif m_cleanStamp;
+    bool m_cellSpans = true;
 };
 
 // Position transforms of node positions across listener events.

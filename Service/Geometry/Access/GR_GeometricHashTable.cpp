@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -19,6 +20,11 @@ constexpr int kMaxSplitDepth = 40;
 // Pieces one curve may be cut into; past it the remaining pieces are
 // covered by their boxes.
 constexpr int kMaxSplitPieces = 1 << 14;
+// A straight segment longer than this many cells on a side sets the axis
+// of a cell without one: such segments side by side are what boxes cannot
+// tell apart, and shorter ones would set axes that fit few of their
+// neighbours.
+constexpr double kAxisCells = 8.0;
 // Growth steps of Enlarge: each at least triples the region, so a finite
 // box of any size is reached long before this.
 constexpr int kMaxGrowSteps = 2000;
@@ -131,6 +137,9 @@ void GR_GeometricHashTable::Init()
     m_cellWidth = (m_box.m_max.x - m_box.m_min.x) / m_columns;
     m_cellHeight = (m_box.m_max.y - m_box.m_min.y) / m_rows;
     m_splitThreshold = 4.0 * (2.0 * m_cellHeight + 2.0 * m_cellWidth);
+    m_spanMargin = 0x1p-20 * std::max({std::abs(m_box.m_min.x), std::abs(m_box.m_min.y), std::abs(m_box.m_max.x),
+                                      std::abs(m_box.m_max.y), m_box.m_max.x - m_box.m_min.x,
+                                      m_box.m_max.y - m_box.m_min.y});
     const GR_Point2d lo = m_box.m_min;
     m_box = GR_Box2d();
     m_box.Add(lo, GR_Constants::kClosed);
@@ -162,6 +171,107 @@ GR_GeometricHashTable::CellBounds const& GR_GeometricHashTable::NoBounds()
     return none;
 }
 
+unsigned GR_GeometricHashTable::NextLongSegment(GR_BezierPath2d const& path, unsigned first) const
+{
+    const double longer = kAxisCells * std::max(m_cellWidth, m_cellHeight);
+    const unsigned segments = path.GetSegmentCount();
+    for (unsigned k = first; k < segments; ++k) {
+        const unsigned from = path.GetKnot(k), to = path.GetKnot(k + 1);
+        if (to - from != 1)
+            continue;
+        const GR_Point2d a = path.GetPoint(from), b = path.GetPoint(to);
+        if (std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) > longer && std::isfinite(std::hypot(b.x - a.x, b.y - a.y)))
+            return k;
+    }
+    return segments;
+}
+
+GR_GeometricHashTable::CellAxis GR_GeometricHashTable::AxisOf(GR_BezierPath2d const& path, unsigned segment)
+{
+    const GR_Point2d a = path.GetPoint(path.GetKnot(segment)), b = path.GetPoint(path.GetKnot(segment + 1));
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length = std::hypot(dx, dy);
+    CellAxis axis;
+    axis.m_x = -dy / length;
+    axis.m_y = dx / length;
+    axis.m_set = true;
+    return axis;
+}
+
+GR_GeometricHashTable::CellSpan GR_GeometricHashTable::SpanOf(GR_BezierPath2d const& path, int first, int end, int cell,
+                                                              CellAxis const& axis) const
+{
+    const double m = m_spanMargin;
+    const int column = cell % m_columns, row = cell / m_columns;
+    const double x0 = m_box.m_min.x + column * m_cellWidth - m, x1 = x0 + m_cellWidth + 2.0 * m;
+    const double y0 = m_box.m_min.y + row * m_cellHeight - m, y1 = y0 + m_cellHeight + 2.0 * m;
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (int k = first; k < end; ++k) {
+        const unsigned from = path.GetKnot(unsigned(k)), to = path.GetKnot(unsigned(k) + 1);
+        if (to - from != 1) {
+            // A curve lies within its control points.
+            for (unsigned i = from; i <= to; ++i) {
+                const GR_Point2d p = path.GetPoint(i);
+                const double h = axis.m_x * p.x + axis.m_y * p.y;
+                low = std::min(low, h);
+                high = std::max(high, h);
+            }
+            continue;
+        }
+        // The part of a straight segment in the cell, grown by the margin;
+        // the whole segment where rounding leaves no part.
+        const GR_Point2d a = path.GetPoint(from), b = path.GetPoint(to);
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        double t0 = 0.0, t1 = 1.0;
+        if (std::min(a.x, b.x) < x0 || std::max(a.x, b.x) > x1 || std::min(a.y, b.y) < y0 || std::max(a.y, b.y) > y1) {
+            auto clip = [&](double p, double q) {
+                if (p == 0.0) {
+                    if (q < 0.0)
+                        t1 = -1.0;
+                    return;
+                }
+                const double r = q / p;
+                if (p < 0.0)
+                    t0 = std::max(t0, r);
+                else
+                    t1 = std::min(t1, r);
+            };
+            clip(-dx, a.x - x0);
+            clip(dx, x1 - a.x);
+            clip(-dy, a.y - y0);
+            clip(dy, y1 - a.y);
+            if (!(t0 <= t1)) {
+                t0 = 0.0;
+                t1 = 1.0;
+            }
+        }
+        const double ha = axis.m_x * a.x + axis.m_y * a.y, hb = axis.m_x * b.x + axis.m_y * b.y;
+        const double h0 = ha + t0 * (hb - ha), h1 = ha + t1 * (hb - ha);
+        low = std::min({low, h0, h1});
+        high = std::max({high, h0, h1});
+    }
+    CellSpan span;
+    span.m_low = low - m;
+    span.m_high = high + m;
+    // Nothing finite to place: the span meets every other.
+    if (!(span.m_low <= span.m_high)) {
+        span.m_low = -std::numeric_limits<double>::infinity();
+        span.m_high = std::numeric_limits<double>::infinity();
+    }
+    return span;
+}
+
+void GR_GeometricHashTable::Relist(int cell, CellBlock& block)
+{
+    block.strokes.clear();
+    block.bounds.clear();
+    for (IndexStrokeSegment const* e = m_grid[std::size_t(cell)]; e; e = e->m_nextInCell) {
+        block.strokes.emplace_back(e->m_strokeId, e->m_stroke);
+        block.bounds.push_back(EntryBounds{BoundsOf(e->m_stroke->GetControlBox()),
+                                           SpanOf(e->m_stroke->GetPath(), e->m_first, e->m_end, cell, block.axis)});
+    }
+}
+
 void GR_GeometricHashTable::Enlarge(GR_Box2d const& box)
 {
     if (box.IsEmpty() || !IsFiniteBox(box) || m_box.IsContaining(box))
@@ -187,11 +297,15 @@ void GR_GeometricHashTable::Enlarge(GR_Box2d const& box)
     }
 }
 
-void GR_GeometricHashTable::Link(GR_VectorStroke* stroke, StrokeCells& entries)
+void GR_GeometricHashTable::Link(GR_VectorStroke* stroke, StrokeCells& entries, std::vector<CellSpan> const* spans)
 {
     const std::uint32_t id = stroke->GetUniqueID().Value();
     const ControlBounds bounds = entries.empty() ? ControlBounds() : BoundsOf(stroke->GetControlBox());
-    for (IndexStrokeSegment& e : entries) {
+    GR_BezierPath2d const& path = stroke->GetPath();
+    // Entries come in the order of the path's segments.
+    unsigned nextLong = entries.empty() ? 0 : NextLongSegment(path, 0);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        IndexStrokeSegment& e = entries[k];
         e.m_stroke = stroke;
         e.m_strokeId = id;
         IndexStrokeSegment*& head = m_grid[std::size_t(e.m_cell)];
@@ -201,8 +315,21 @@ void GR_GeometricHashTable::Link(GR_VectorStroke* stroke, StrokeCells& entries)
             head->m_previousInCell = &e;
         head = &e;
         CellBlock& block = BlockOf(e.m_cell);
+        if (!block.axis.m_set) {
+            if (nextLong < unsigned(e.m_first))
+                nextLong = NextLongSegment(path, unsigned(e.m_first));
+            if (nextLong < unsigned(e.m_end)) {
+                // Entries listed before have their spans measured now.
+                block.axis = AxisOf(path, nextLong);
+                Relist(e.m_cell, block);
+                continue;
+            }
+        }
         block.strokes.emplace_back(id, stroke);
-        block.bounds.push_back(bounds);
+        CellSpan span;
+        if (block.axis.m_set)
+            span = spans && (*spans)[k].IsMeasured() ? (*spans)[k] : SpanOf(path, e.m_first, e.m_end, e.m_cell, block.axis);
+        block.bounds.push_back(EntryBounds{bounds, span});
     }
 }
 
@@ -211,7 +338,8 @@ void GR_GeometricHashTable::Insert(GR_VectorStroke* stroke)
     Insert(stroke, Cells(), 0);
 }
 
-void GR_GeometricHashTable::Insert(GR_VectorStroke* stroke, Cells const& cells, std::uint64_t generation)
+void GR_GeometricHashTable::Insert(GR_VectorStroke* stroke, Cells const& cells, std::uint64_t generation,
+                                   std::vector<CellSpan> const* spans)
 {
     GR_BezierPath2d const& path = stroke->GetPath();
     if (!path.IsFinite() || m_strokes.count(stroke))
@@ -222,6 +350,10 @@ void GR_GeometricHashTable::Insert(GR_VectorStroke* stroke, Cells const& cells, 
     // (outlines copied into several layers) are not walked again.
     if (generation == m_generation) {
         entries.assign(cells.begin(), cells.end());
+        if (spans && spans->size() == cells.size()) {
+            Link(stroke, entries, spans);
+            return;
+        }
     } else if (StrokeCells const* same = SamePathEntries(stroke)) {
         entries.assign(same->begin(), same->end());
     } else {

@@ -72,12 +72,40 @@ public:
         }
     };
 
+    // Where a run lies across its cell: the range of its points' heights
+    // along the cell's axis, a unit normal set by the first long straight
+    // segment listed there. A run's points in the cell (its curves' control
+    // points whole) lie within it, widened by a margin far above any
+    // rounding of the crossing tests, so two runs whose ranges are apart
+    // meet nowhere in the cell. Long segments crossing a cell side by side
+    // are apart by this where their boxes are not (a fan of spokes).
+    struct CellSpan
+    {
+        double m_low = 0.0;
+        double m_high = 0.0;
+        bool IsApartFrom(CellSpan const& o) const { return m_high < o.m_low || o.m_high < m_low; }
+        static CellSpan Unmeasured() { return CellSpan{1.0, 0.0}; }
+        bool IsMeasured() const { return m_low <= m_high; }
+    };
+    struct CellAxis
+    {
+        double m_x = 0.0;
+        double m_y = 0.0;
+        bool m_set = false;
+    };
+
     using Cells = std::vector<IndexStrokeSegment>;
     using LayerSet = std::set<GR_Layer*>;
     // A cell's strokes (id first), one per entry listed in the cell.
     using CellStrokes = std::pmr::vector<std::pair<std::uint32_t, GR_VectorStroke*>>;
-    // Beside them, the control bounds of each (paths never change in place).
-    using CellBounds = std::pmr::vector<ControlBounds>;
+    // Beside them, the control bounds of each (paths never change in place)
+    // and its span (read only where the cell has an axis).
+    struct EntryBounds
+    {
+        ControlBounds m_box;
+        CellSpan m_span;
+    };
+    using CellBounds = std::pmr::vector<EntryBounds>;
 
     // The drawing access uses the drawing's box, 256 cells a side of 16.
     GR_GeometricHashTable(GR_Box2d const& box, int cellsPerSide, double cellSize);
@@ -89,8 +117,11 @@ public:
     void Insert(GR_VectorStroke* stroke);
     // The same, given the cells RangeQuery(path, cells) recorded for the
     // stroke's path while the table was at the given generation; they are
-    // recorded again if the table has grown since.
-    void Insert(GR_VectorStroke* stroke, Cells const& cells, std::uint64_t generation);
+    // recorded again if the table has grown since. Spans, if given, are
+    // those SpanOf gave for each of the cells at that generation, or
+    // Unmeasured() where the cell had no axis.
+    void Insert(GR_VectorStroke* stroke, Cells const& cells, std::uint64_t generation,
+                std::vector<CellSpan> const* spans = nullptr);
     // Changes whenever the grid is laid out anew (every recorded cell moves).
     std::uint64_t GetGeneration() const { return m_generation; }
     void Erase(GR_VectorStroke* stroke);
@@ -122,6 +153,15 @@ public:
         const std::uint32_t block = m_blockOf[std::size_t(cell)];
         return block ? m_blocks[block - 1].bounds : NoBounds();
     }
+    // Unset until a long straight segment is listed in the cell.
+    CellAxis GetCellAxis(int cell) const
+    {
+        const std::uint32_t block = m_blockOf[std::size_t(cell)];
+        return block ? m_blocks[block - 1].axis : CellAxis();
+    }
+    // The span of the path's segments [first, end) in the cell along the
+    // axis, as an entry of that run would have it.
+    CellSpan SpanOf(GR_BezierPath2d const& path, int first, int end, int cell, CellAxis const& axis) const;
 
     // Rasterising queries; each appends the cells it records, index being
     // the segment index recorded (the path forms use each segment's own).
@@ -150,7 +190,7 @@ private:
     void BezierQuery(GR_Bezier2d const& bezier, double tolerance, Cells& out, int index, int depth, int& budget) const;
     // A listed stroke's cells, which the cells' lists point into.
     using StrokeCells = std::pmr::vector<IndexStrokeSegment>;
-    void Link(GR_VectorStroke* stroke, StrokeCells& entries);
+    void Link(GR_VectorStroke* stroke, StrokeCells& entries, std::vector<CellSpan> const* spans = nullptr);
     // The bounds of a control box (the stroke's kept one).
     static ControlBounds BoundsOf(GR_Box2d const& box);
     // The entries of a listed stroke sharing the stroke's path, if any.
@@ -189,10 +229,21 @@ private:
         {}
         CellStrokes strokes;
         CellBounds bounds;
+        CellAxis axis;
     };
     CellBlock& BlockOf(int cell);
     static CellStrokes const& NoStrokes();
     static CellBounds const& NoBounds();
+    // The first straight segment of the path long enough to set a cell's
+    // axis, from first on; the segment count when there is none.
+    unsigned NextLongSegment(GR_BezierPath2d const& path, unsigned first) const;
+    static CellAxis AxisOf(GR_BezierPath2d const& path, unsigned segment);
+    // The cell's entries listed again from its list, with their spans
+    // along a new axis.
+    void Relist(int cell, CellBlock& block);
+    // Widening of every span: far above the rounding of coordinates the
+    // size of the region, far below anything drawn.
+    double m_spanMargin = 0.0;
     std::vector<std::uint32_t> m_blockOf;
     std::pmr::deque<CellBlock> m_blocks{&m_pool};
     mutable CellStrokes m_scratch;

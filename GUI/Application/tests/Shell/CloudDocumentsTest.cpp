@@ -102,6 +102,10 @@ TEST(CloudDocuments, delete_is_routed_by_extension_and_overlapping_answers_reach
 
 TEST(CloudDocuments, only_bare_file_names_are_taken)
 {
+    // A connection an earlier story made would hide one made here.
+    if (IC_Connection* earlier = CloudApp()->GetCloudConnection())
+        CloudApp()->DiscardCloudConnection(earlier);
+    ASSERT_EQ(CloudApp()->GetCloudConnection(), nullptr);
     const PL_FileSpec before = CloudApp()->GetCloudStagingFile();
     for (const char* name : {"../escape.wdp", "a/b.wdp", "", "..", "x/../../y.wdpi"}) {
         CloudApp()->OpenFileFromICloud(name, false, true);

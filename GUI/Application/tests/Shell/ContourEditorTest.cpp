@@ -66,7 +66,10 @@ protected:
     void TearDown() override
     {
         App()->RefreshAllEditorsDelayed();
-        App()->CloseWorkingDoc(false);
+        {
+            ShellBoxes discard; // the story's changes are not kept
+            App()->CloseWorkingDoc(false);
+        }
         App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ToolTests::RecordingToolSet* set = ToolTests::RecordingToolSet::Instance();

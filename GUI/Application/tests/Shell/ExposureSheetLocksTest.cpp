@@ -51,7 +51,10 @@ protected:
     }
     void TearDown() override
     {
-        LocksApp()->CloseWorkingDoc(false);
+        {
+            ShellBoxes discard; // the story's changes are not kept
+            LocksApp()->CloseWorkingDoc(false);
+        }
         LocksApp()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

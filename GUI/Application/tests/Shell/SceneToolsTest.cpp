@@ -85,11 +85,7 @@ protected:
     void SetUp() override
     {
         App()->OnFileNewIndirect();
-        // A modifier or the space bar an earlier test left down would lend
-        // the manager an override tool.
-        QWidget keys;
-        for (Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta, Qt::Key_Space})
-            QTest::keyRelease(&keys, key, Qt::NoModifier);
+        // No modifier is held: it would lend the manager an override tool.
         ASSERT_EQ(QGuiApplication::queryKeyboardModifiers(), Qt::NoModifier);
         manager = App()->GetSceneToolManagerPtr().get();
         ASSERT_NE(manager, nullptr);
@@ -101,7 +97,10 @@ protected:
             manager->SetCurrentView(nullptr);
             manager->SetTopView(nullptr);
         }
-        App()->CloseWorkingDoc(false);
+        {
+            ShellBoxes discard; // the story's changes are not kept
+            App()->CloseWorkingDoc(false);
+        }
         App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -5,19 +5,102 @@
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/Resources/PR_PreferenceAccess.h"
 #include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Preferences/PLPR_Store.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "TestSupport/CvnBetweenTests.h"
 #include "TestSupport/CvnThirdPartyLeaks.h"
 #include "TestSupport/Tools/ToolRig.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
+#include <QSize>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+// The tables of one configuration class as start-up filled them.
+template <class T>
+struct ConfigTables
+{
+    typename UT_Config<T>::BoolMap flags = UT_Config<T>::_boolConfigs;
+    typename UT_Config<T>::IntMap numbers = UT_Config<T>::_intConfigs;
+    typename UT_Config<T>::StringMap texts = UT_Config<T>::_stringConfigs;
+    void Restore() const
+    {
+        UT_Config<T>::_boolConfigs = flags;
+        UT_Config<T>::_intConfigs = numbers;
+        UT_Config<T>::_stringConfigs = texts;
+    }
+};
+
+// Between stories: every story starts on the program as start-up left it,
+// whatever the one before it left behind or failed to undo.
+class ShellBetweenTests : public ::testing::EmptyTestEventListener
+{
+public:
+    ShellBetweenTests()
+        : m_resources(PLT_Bundle::ResourceFolder())
+        , m_windowSize(ShellTestApplication::Get()->GetMainWindow()->size())
+        , m_windowActive(QApplication::activeWindow() == ShellTestApplication::Get()->GetMainWindow())
+    {}
+
+private:
+    void OnTestEnd(const ::testing::TestInfo& test) override
+    {
+        ShellTestApplication* app = ShellTestApplication::Get();
+        if (app->GetWorkingDocument()) {
+            // A project a story left open (or could not close because it
+            // was changed) would be the next story's.
+            std::fprintf(stderr, "%s.%s left its project open: it is closed unsaved\n", test.test_suite_name(),
+                         test.name());
+            ShellBoxes discard;
+            app->CloseWorkingDoc(false);
+        }
+        app->ResetQuit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A key a story pressed and never let go would stay held for the
+        // next: a held modifier or space bar lends the tools an override.
+        {
+            QWidget keys;
+            for (Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta, Qt::Key_Space})
+                QTest::keyRelease(&keys, key, Qt::NoModifier);
+        }
+        // Gestures are in device pixels: the views keep the size they had.
+        QMainWindow* window = app->GetMainWindow();
+        if (window->size() != m_windowSize)
+            window->resize(m_windowSize);
+        // Off screen no window manager activates a window when a dialog or
+        // the start screen goes; tools follow the active window.
+        if (m_windowActive && QApplication::activeWindow() != window)
+            QApplication::setActiveWindow(window);
+        if (PLT_Bundle::ResourceFolder() != m_resources)
+            PLT_Bundle::SetResourceFolder(m_resources);
+        m_core.Restore();
+        m_gui.Restore();
+        m_strings.Restore();
+    }
+
+    std::u16string m_resources;
+    QSize m_windowSize;
+    bool m_windowActive;
+    ConfigTables<UT_ConfigCore> m_core;
+    ConfigTables<GUT_ConfigGUI> m_gui;
+    ConfigTables<UT_ConfigStrings> m_strings;
+};
+
+} // namespace
 
 // Only read when the tests run under LeakSanitizer.
 extern "C" const char* __lsan_default_suppressions()
@@ -66,6 +149,7 @@ int main(int argc, char** argv)
         // over them, and a test that draws installs the real ones again.
         ToolTests::InstallRecordingCreators(tools.specs, tools.created, tools.log);
         app.postedAtStartup = app.posted;
+        ::testing::UnitTest::GetInstance()->listeners().Append(new ShellBetweenTests);
         result = RUN_ALL_TESTS();
     }
     UT_PreferenceAccess::Install(previous);

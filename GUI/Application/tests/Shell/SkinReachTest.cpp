@@ -92,7 +92,10 @@ protected:
     {
         if (auto manager = ReachApp()->GetSceneToolManagerPtr())
             manager->SetCurrentView(nullptr);
-        ReachApp()->CloseWorkingDoc(false);
+        {
+            ShellBoxes discard; // the story's changes are not kept
+            ReachApp()->CloseWorkingDoc(false);
+        }
         ReachApp()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

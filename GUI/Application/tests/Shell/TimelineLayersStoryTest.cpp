@@ -269,6 +269,9 @@ TEST_F(TimelineLayersStoryTest, the_timeline_scrolls_its_rows_to_the_current_lev
         nullptr, AS_DopeSheetUpdateData::eCompositionOrderChanged, Scene());
     shell_timeline::Show(App(), [this](const char* id) { Trigger(id); });
     List().Update();
+    // The views measure the rows they scroll over again: the window may
+    // have taken its size before the rows were made.
+    Timeline().Update();
     Settle();
     TL_LayersView& layers = Timeline().GetLayersView();
     TL_TracksView& tracks = Timeline().GetTracksView();

@@ -252,8 +252,6 @@ std::vector<unsigned char> RenderRows(SR_LayerContainer& root, bool exact, bool 
     testing::internal::GetCapturedStdout();
     const SR_Options options(true, writeAlpha);
     root.Prepare(&canvas, options);
-    // Screen-door patterns follow one another from here.
-    SR_SamplingMask::s_order = 0;
     SR_TSP_MemoryPool* pool = exact ? SR_Sampling::CreatePool(kRepeatW) : nullptr;
     SR_Sampling s(kRepeatW, 0, exact, true, pool);
     for (int y = 0; y < kRepeatH; ++y) {

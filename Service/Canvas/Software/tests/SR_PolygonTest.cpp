@@ -356,8 +356,10 @@ TEST(SR_Polygon, ShadedRunsFillAsTheirMasks)
 }
 
 // Screen-door runs thin each pixel as its own full mask would: the same
-// patterns in the same order, the same colour shares. Each sampling shades
-// the whole picture from the same pattern order (the orders are shared).
+// patterns in the same order, the same colour shares; and every thinning
+// loop the processor has (runs, and edges a stretch at a time, in vectors;
+// or pixel by pixel) gives the same picture. Each sampling shades the whole
+// picture from the same pattern order.
 TEST(SR_Polygon, ScreenDoorRunsThinAsTheirMasks)
 {
     constexpr int kW = 64, kH = 40;
@@ -377,9 +379,11 @@ TEST(SR_Polygon, ScreenDoorRunsThinAsTheirMasks)
     SR_MaskLine cutsNothing(kW, 0);
     cutsNothing.Touch(0, kW - 1);
     int thinned = 0;
-    auto picture = [&](bool clipped) {
-        SR_SamplingMask::s_order = 17;
+    using Loop = SR_Sampling::ThinningLoop;
+    auto picture = [&](bool clipped, Loop loop) {
         SR_Sampling s(kW, 0, false, true, nullptr);
+        s.UseThinningLoop(loop);
+        s.Thinning().order = 17;
         std::vector<Pixel> pixels;
         for (int y = 0; y < kH; ++y) {
             s.Reset(y);
@@ -396,11 +400,18 @@ TEST(SR_Polygon, ScreenDoorRunsThinAsTheirMasks)
         }
         return pixels;
     };
-    const std::vector<Pixel> runs = picture(false), masks = picture(true);
+    const std::vector<Pixel> runs = picture(false, Loop::eWide), masks = picture(true, Loop::eWide);
     ASSERT_EQ(runs.size(), masks.size());
     for (std::size_t i = 0; i < runs.size(); ++i)
         ASSERT_TRUE(runs[i] == masks[i]) << i % kW << ", " << i / kW;
     EXPECT_GT(thinned, kW * kH / 4);
+    for (const Loop loop : {Loop::eSse2, Loop::eCounted})
+        for (const bool clipped : {false, true}) {
+            const std::vector<Pixel> other = picture(clipped, loop);
+            for (std::size_t i = 0; i < runs.size(); ++i)
+                ASSERT_TRUE(other[i] == runs[i])
+                    << "loop " << int(loop) << (clipped ? ", clipped, " : ", ") << i % kW << ", " << i / kW;
+        }
 }
 
 // A row whose pixels are all hidden behind opaque colour adds nothing, and
@@ -487,12 +498,11 @@ void AddOutlines(SR_Polygon& p, const std::vector<std::vector<SR_Point>>& outlin
 }
 } // namespace
 
-// A polygon's rows are bucketed from all its edges at once; each row must
-// hold what walking the edges for that row alone gives (as a stroke piece
-// makes its rows), crossings sorted, segments in the edges' order with
-// their edges' lines. Many outlines, either walk, level and upright edges,
+// A polygon's rows must hold what looking at every edge for that row alone
+// gives (as a stroke piece makes its rows), crossings sorted, segments in
+// the edges' order with their edges' lines. Many outlines, either walk, level and upright edges,
 // vertices on row boundaries, slivers and ends off the canvas.
-TEST(SR_Polygon, BucketedRowsHoldWhatEachRowsEdgesGive)
+TEST(SR_Polygon, RowsHoldWhatEachRowsEdgesGive)
 {
     constexpr int kW = 48, kH = 40;
     for (const bool antiAliased : {true, false})
@@ -540,6 +550,125 @@ TEST(SR_Polygon, BucketedRowsHoldWhatEachRowsEdgesGive)
                     EXPECT_EQ(got.info->intercept, partial[k].info->intercept) << where;
                     EXPECT_EQ(got.info->direction, partial[k].info->direction) << where;
                 }
+            }
+        }
+}
+
+// Shading makes its rows walking down the edges, entering and leaving them
+// row by row; it asks rows top to bottom but may skip rows (repeated or
+// hidden ones) and start again above. Every row must cover as the row made
+// from all the edges does, in one pass from the top and in any other order.
+TEST(SR_Polygon, WalkedRowsCoverAsRowsFromEveryEdge)
+{
+    constexpr int kW = 48, kH = 40;
+    auto coverage = [](auto shade, int y) {
+        SR_Sampling s(kW, y, false, true, nullptr);
+        s.Reset(y);
+        SR_MaskLine out(kW, y);
+        shade(out, s);
+        std::vector<int> row;
+        for (int x = out.lowest(); x <= out.highest(); ++x)
+            row.push_back(out[x].IsFull() ? 256 : out[x].IsEmpty() ? 0 : out[x].Area());
+        return row;
+    };
+    std::mt19937 rng(3);
+    for (const bool antiAliased : {true, false})
+        for (const OutlineCase& c : AwkwardOutlines()) {
+            SR_Polygon whole(c.reverse, new SR_ConstantShader(SR_Colour(1, 2, 3, 1)), nullptr);
+            AddOutlines(whole, c.outlines);
+            if (!whole.Prepare(kH, kW, SR_Options(antiAliased, false)))
+                continue;
+            const SR_ScanLineContainer* rows = whole.Rows();
+            std::vector<int> down;
+            for (int y = rows->first; y < rows->first + rows->count; ++y)
+                down.push_back(y);
+            std::vector<int> skipping, back(down.rbegin(), down.rend()), shuffled = down;
+            for (std::size_t k = 0; k < down.size(); k += 1 + k % 4)
+                skipping.push_back(down[k]);
+            std::shuffle(shuffled.begin(), shuffled.end(), rng);
+            const std::pair<const char*, std::vector<int>> orders[] = {
+                {"top to bottom", down}, {"skipping rows", skipping}, {"bottom up", back}, {"shuffled", shuffled}};
+            for (const auto& [how, order] : orders) {
+                SR_Polygon asked(c.reverse, new SR_ConstantShader(SR_Colour(1, 2, 3, 1)), nullptr);
+                AddOutlines(asked, c.outlines);
+                ASSERT_TRUE(asked.Prepare(kH, kW, SR_Options(antiAliased, false)));
+                for (const int y : order) {
+                    const SR_ScanLine& made = rows->rows[std::size_t(y - rows->first)];
+                    EXPECT_EQ(coverage([&](SR_MaskLine& out, SR_Sampling& s) { asked.Shade(out, &s); }, y),
+                              coverage([&](SR_MaskLine& out, SR_Sampling& s) { made.Shade(out, &s); }, y))
+                        << c.name << (antiAliased ? "" : ", top lines") << ", " << how << ", row " << y;
+                }
+            }
+        }
+}
+
+// A row whose live edges reach only hidden pixels is not made at all. Behind
+// covers that hide a row whole, all but a window, all but one pixel at
+// either side, or nothing, each polygon must shade, as colour and as
+// coverage, exactly as its rows made from every edge do.
+TEST(SR_Polygon, RowsToldHiddenFromTheirEdgesShadeAsMadeRows)
+{
+    constexpr int kW = 48, kH = 40;
+    const std::vector<std::vector<SR_Point>> covers = {
+        {{-1, -1}, {49, -1}, {49, 6}, {-1, 6}},       // rows 0 .. 5 whole
+        {{-1, 6}, {20.5f, 6}, {20.5f, 14}, {-1, 14}}, // left of a window
+        {{27, 6}, {49, 6}, {49, 14}, {27, 14}},       // right of it
+        {{1, 14}, {49, 14}, {49, 22}, {1, 22}},       // all but pixel 0
+        {{-1, 22}, {47, 22}, {47, 30}, {-1, 30}},     // all but pixel 47
+        {{-1, 30}, {49, 30}, {49, 31}, {-1, 31}},     // row 30 whole
+    };
+    auto filled = [](const std::vector<std::vector<SR_Point>>& outlines, bool reverse, SR_Colour colour) {
+        auto p = std::make_unique<SR_Polygon>(reverse, new SR_ConstantShader(colour), nullptr);
+        AddOutlines(*p, outlines);
+        return p;
+    };
+    std::vector<OutlineCase> cases = AwkwardOutlines();
+    // Row 16's crossing of the left edge rounds to just left of x = 1, into
+    // the one pixel the cover leaves there.
+    cases.push_back({"a crossing rounded past its edge's end",
+                     {{{1, 15.9999981f}, {30, 15.9999981f}, {30, 20.7101097f}, {1.00895369f, 20.7101097f}}},
+                     false});
+    for (const bool antiAliased : {true, false})
+        for (const OutlineCase& c : cases) {
+            const SR_Options options(antiAliased, false);
+            std::vector<std::unique_ptr<SR_Polygon>> front;
+            for (std::size_t k = 0; k < covers.size(); ++k)
+                front.push_back(filled({covers[k]}, false, SR_Colour(float(10 * k), 20, 30, 1)));
+            const std::unique_ptr<SR_Polygon> walked = filled(c.outlines, c.reverse, SR_Colour(200, 100, 50, 1));
+            const std::unique_ptr<SR_Polygon> plain = filled(c.outlines, c.reverse, SR_Colour(200, 100, 50, 1));
+            for (auto& p : front)
+                ASSERT_TRUE(p->Prepare(kH, kW, options));
+            if (!walked->Prepare(kH, kW, options))
+                continue;
+            ASSERT_TRUE(plain->Prepare(kH, kW, options));
+            const SR_ScanLineContainer* rows = plain->Rows();
+            SR_Shader& shader = *plain->Shader();
+            SR_Sampling a(kW, 0, false, true, nullptr), b(kW, 0, false, true, nullptr);
+            for (int y = 0; y < kH; ++y) {
+                const std::string where =
+                    std::string(c.name) + (antiAliased ? "" : ", top lines") + ", row " + std::to_string(y);
+                a.Reset(y);
+                b.Reset(y);
+                for (auto& p : front) {
+                    p->Shade(a);
+                    p->Shade(b);
+                }
+                const bool inRows = y >= rows->first && y < rows->first + rows->count;
+                SR_MaskLine coverA(kW, y), coverB(kW, y);
+                walked->Shade(coverA, &a);
+                if (inRows)
+                    rows->rows[std::size_t(y - rows->first)].Shade(coverB, &b);
+                ASSERT_EQ(coverA.HasTouched(), coverB.HasTouched()) << where;
+                for (int x = coverA.lowest(); coverA.HasTouched() && x <= coverA.highest(); ++x) {
+                    ASSERT_EQ(std::memcmp(&coverA[x], &coverB[x], sizeof(SR_SamplingMask)), 0)
+                        << where << ", pixel " << x;
+                }
+                walked->Shade(a);
+                if (inRows)
+                    rows->rows[std::size_t(y - rows->first)].Shade(b, shader);
+                for (int x = 0; x < kW; ++x)
+                    ASSERT_EQ(std::memcmp(&a.Pixel(x), &b.Pixel(x), sizeof(SR_SubPixel)), 0)
+                        << where << ", pixel " << x;
             }
         }
 }

@@ -196,10 +196,12 @@ TEST(SR_WideMaskLine, PixelStepsCombineAsColumnSteps)
             byPixel.StepPixel(1, heights, e.columns, e.up);
         }
         SR_SamplingMask a = c.start, b = c.start;
-        byPixel.Combine(1, a);
-        byColumn.Combine(1, b);
+        const bool allA = byPixel.Combine(1, a), allB = byColumn.Combine(1, b);
         EXPECT_TRUE(a.IsPartial()) << c.name;
         EXPECT_TRUE(std::equal(std::begin(a.rows), std::end(a.rows), std::begin(b.rows))) << c.name;
+        // Whether every sample is set, as told by the combining itself.
+        EXPECT_EQ(allA, a.AllBitsSet()) << c.name;
+        EXPECT_EQ(allB, b.AllBitsSet()) << c.name;
         for (int k = 0; k < 16; ++k)
             EXPECT_EQ(byPixel.Counter(1, k, 4), byColumn.Counter(1, k, 4)) << c.name << " column " << k;
         // After a reset the pixel holds nothing, whichever way it was stepped.
@@ -279,8 +281,10 @@ TEST(SR_WideMaskLine, TwoEdgesCombineAsTheirCounters)
                 byPixel.StepPixel(1, heights.data(), e.columns, e.up);
             }
             SR_SamplingMask a = start, b = start;
-            byPixel.Combine(1, a);
-            byColumn.Combine(1, b);
+            const bool allA = byPixel.Combine(1, a), allB = byColumn.Combine(1, b);
+            // Whether every sample is set, as told by the combining itself.
+            EXPECT_EQ(allA, a.AllBitsSet()) << c.name << " over " << start.state;
+            EXPECT_EQ(allB, b.AllBitsSet()) << c.name << " over " << start.state;
             EXPECT_TRUE(a.IsPartial()) << c.name;
             EXPECT_TRUE(std::equal(std::begin(a.rows), std::end(a.rows), std::begin(b.rows)))
                 << c.name << " over " << start.state;
@@ -334,8 +338,11 @@ TEST(SR_WideMaskLine, OneEdgeCombinesTheRowsBelowEachHeight)
                         const std::uint32_t bit = 1u << (c + 16 * (r & 1));
                         expected[r >> 1] = up ? expected[r >> 1] | bit : expected[r >> 1] & ~bit;
                     }
-            SR_WideMaskLine::CombineOneEdge(heights.data(), up, rows);
+            const bool all = SR_WideMaskLine::CombineOneEdge(heights.data(), up, rows);
             EXPECT_TRUE(std::equal(std::begin(rows), std::end(rows), std::begin(expected)))
+                << "first height " << int(heights[0]) << " last " << int(heights[15]) << (up ? " up" : " down");
+            EXPECT_EQ(all, std::all_of(std::begin(expected), std::end(expected),
+                                       [](std::uint32_t word) { return word == 0xffffffffu; }))
                 << "first height " << int(heights[0]) << " last " << int(heights[15]) << (up ? " up" : " down");
         }
 }
@@ -357,27 +364,29 @@ TEST(SR_WideMaskLine, CountersSaturate)
 
 TEST(SR_SamplingMask, TransparencyLevels)
 {
+    SR_Thinning thinning;
     SR_SamplingMask nearlyAll = SR_SamplingMask::Full();
-    nearlyAll.SetTransparancy(0.999f);
+    nearlyAll.SetTransparancy(0.999f, thinning);
     EXPECT_TRUE(nearlyAll.IsPartial());
     EXPECT_EQ(nearlyAll.Area(), 255);
     SR_SamplingMask nearlyNone = SR_SamplingMask::Full();
-    nearlyNone.SetTransparancy(0.001f);
+    nearlyNone.SetTransparancy(0.001f, thinning);
     EXPECT_TRUE(nearlyNone.IsPartial());
     EXPECT_EQ(nearlyNone.Area(), 0);
     SR_SamplingMask fromEmpty;
-    fromEmpty.SetTransparancy(0.5f);
+    fromEmpty.SetTransparancy(0.5f, thinning);
     EXPECT_TRUE(fromEmpty.IsPartial());
     EXPECT_EQ(fromEmpty.Area(), 0);
 }
 
 TEST(SR_SamplingMask, SuccessiveThinningsUseDifferentOrders)
 {
-    const std::uint8_t before = SR_SamplingMask::s_order;
+    SR_Thinning thinning;
+    thinning.order = 250;
     SR_SamplingMask a = SR_SamplingMask::Full(), b = SR_SamplingMask::Full();
-    a.SetTransparancy(0.5f);
-    b.SetTransparancy(0.5f);
-    EXPECT_EQ(std::uint8_t(SR_SamplingMask::s_order - before), 2);
+    a.SetTransparancy(0.5f, thinning);
+    b.SetTransparancy(0.5f, thinning);
+    EXPECT_EQ(thinning.order, 252);
     EXPECT_EQ(a.Area(), 128);
     EXPECT_EQ(b.Area(), 128);
     EXPECT_FALSE(std::equal(std::begin(a.rows), std::end(a.rows), std::begin(b.rows)));
@@ -388,37 +397,36 @@ TEST(SR_SamplingMask, SuccessiveThinningsUseDifferentOrders)
 // once all 256 are, and after another level was thinned in between.
 TEST(SR_SamplingMask, AThinnerGivesTheWordsOfSingleThinnings)
 {
-    const auto single = [](int level, std::uint8_t from, int n) {
-        SR_SamplingMask::s_order = from;
+    SR_Thinning thinning;
+    const auto single = [&thinning](int level, std::uint8_t from, int n) {
+        thinning.order = from;
         std::vector<std::array<std::uint32_t, 8>> words;
         for (int k = 0; k < n; ++k) {
-            const std::uint32_t* w = SR_SamplingMask::NextThinningAt(level);
+            const std::uint32_t* w = thinning.NextAt(level);
             words.push_back({w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]});
         }
         return words;
     };
-    const auto run = [](int level, std::uint8_t from, int n) {
-        SR_SamplingMask::s_order = from;
+    const auto run = [&thinning](int level, std::uint8_t from, int n) {
+        thinning.order = from;
         std::vector<std::array<std::uint32_t, 8>> words;
         {
-            SR_SamplingMask::Thinner thinner(level);
+            SR_Thinning::Thinner thinner(thinning, level);
             for (int k = 0; k < n; ++k) {
                 const std::uint32_t* w = thinner.Next();
                 words.push_back({w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]});
             }
         }
-        EXPECT_EQ(SR_SamplingMask::s_order, std::uint8_t(from + n)) << "the order goes on after the run";
+        EXPECT_EQ(thinning.order, std::uint8_t(from + n)) << "the order goes on after the run";
         return words;
     };
-    const std::uint8_t before = SR_SamplingMask::s_order;
     // Level 77 is new: nothing of it is made.
-    SR_SamplingMask::NextThinningAt(200);
+    thinning.NextAt(200);
     EXPECT_EQ(run(77, 250, 40), single(77, 250, 40)) << "words made as the run asks";
     single(77, 0, 256);
     EXPECT_EQ(run(77, 9, 300), single(77, 9, 300)) << "every order made";
     single(130, 0, 256);
     EXPECT_EQ(run(77, 9, 300), single(77, 9, 300)) << "after another level";
-    SR_SamplingMask::s_order = before;
 }
 
 TEST(SR_SamplingMask, DitherTables)

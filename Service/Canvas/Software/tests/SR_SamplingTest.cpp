@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstring>
+#include <iostream>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -98,6 +100,52 @@ std::vector<std::array<std::uint32_t, 15>> PixelBits(const SR_Sampling& s, int w
         pixels.push_back(bits);
     }
     return pixels;
+}
+
+// A partial coverage of kind 0 to 3: no sample, sparse ones, about half,
+// or nearly all.
+SR_SamplingMask Covering(std::mt19937& rng, int kind)
+{
+    SR_SamplingMask m;
+    m.state = SR_SamplingMask::ePartial;
+    for (std::uint32_t& w : m.rows)
+        switch (kind) {
+        case 0: w = 0; break;
+        case 1: w = std::uint32_t(rng()) & std::uint32_t(rng()) & std::uint32_t(rng()); break;
+        case 2: w = std::uint32_t(rng()); break;
+        default: w = std::uint32_t(rng()) | std::uint32_t(rng()) | std::uint32_t(rng()); break;
+        }
+    return m;
+}
+
+// A screen-door sampling taking the thinning loop asked for, each pixel
+// but every fifth covered opaque by its covering, its next pattern order
+// after order.
+std::unique_ptr<SR_Sampling> CoveredSampling(const std::vector<SR_SamplingMask>& coverings,
+                                             SR_Sampling::ThinningLoop loop, std::uint8_t order)
+{
+    const int width = int(coverings.size());
+    auto s = std::make_unique<SR_Sampling>(width, 0, false, true, nullptr);
+    s->UseThinningLoop(loop);
+    for (int x = 0; x < width; ++x) {
+        SR_SamplingMask m = coverings[std::size_t(x)];
+        if (x % 5 != 0)
+            s->AddNoAlpha(x, m, SR_Colour(10.0f, 200.0f, 30.0f, 1.0f));
+    }
+    s->Thinning().order = order;
+    return s;
+}
+
+// PixelBits with each pixel's bytes as composed over a grey row (which
+// reads which pixels were drawn) in place of its position.
+std::vector<std::array<std::uint32_t, 15>> ComposedBits(const SR_Sampling& s, int width)
+{
+    std::vector<unsigned char> row(std::size_t(width) * 4, 128);
+    s.Compose<unsigned char>(SR_Options(true, false), row.data(), 4, 2, 1, 0, 3);
+    auto bits = PixelBits(s, width);
+    for (int x = 0; x < width; ++x)
+        std::memcpy(&bits[std::size_t(x)][14], row.data() + std::size_t(x) * 4, 4);
+    return bits;
 }
 
 // A list of those regions in each pool, region k of colour (10k, 7k, 3)
@@ -529,9 +577,10 @@ TEST(SR_Sampling, ScreenDoorRunsThinNearlyCoveredPixelsAsSingleAddsDo)
     const SR_Colour half(50.0f, 60.0f, 70.0f, 0.5f), opaque(10.0f, 200.0f, 30.0f, 1.0f);
     const std::uint8_t start = 40;
     std::vector<std::array<std::uint32_t, 8>> keep;
-    SR_SamplingMask::s_order = start;
+    SR_Thinning patterns;
+    patterns.order = start;
     for (int x = 0; x < kWidth; ++x) {
-        const std::uint32_t* w = SR_SamplingMask::NextThinning(half.a);
+        const std::uint32_t* w = patterns.Next(half.a);
         keep.push_back({w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]});
     }
     std::mt19937 rng(11);
@@ -565,7 +614,7 @@ TEST(SR_Sampling, ScreenDoorRunsThinNearlyCoveredPixelsAsSingleAddsDo)
             if (x % 6 != 0)
                 s.AddNoAlpha(x, m, opaque);
         }
-        SR_SamplingMask::s_order = start;
+        s.Thinning().order = start;
         if (run) {
             SR_MaskLine line(kWidth, 0);
             EXPECT_EQ(s.BlendRun(0, kWidth - 1, line, half), kWidth);
@@ -639,7 +688,7 @@ TEST(SR_Sampling, ThinnedAddsGiveWhatTheyGiveInAnEmptyFlattenGroup)
             s.AddNoAlpha(x, m, SR_Colour(1.0f, 2.0f, 3.0f, 1.0f));
         }
         s.SetFlattenActive(flatten);
-        SR_SamplingMask::s_order = 200;
+        s.Thinning().order = 200;
         std::vector<Bits> out;
         for (int k = 0; k < 3; ++k)
             for (int x = 0; x < kWidth; ++x) {
@@ -1148,20 +1197,10 @@ TEST(SR_Sampling, ScreenDoorRunsAddTheSharesThePlainThinningDividesAtEveryAlpha)
     constexpr int kWidth = 96;
     const float alphas[] = {0.5f, 0.3f, 0.5f, 0.7f, 0.125f, 0.3f};
     std::mt19937 rng(31);
+    // Uncovered, sparse, about half, and nearly full pixels.
     std::vector<SR_SamplingMask> coverings;
-    for (int x = 0; x < kWidth; ++x) {
-        SR_SamplingMask m;
-        m.state = SR_SamplingMask::ePartial;
-        // Uncovered, sparse, about half, and nearly full pixels.
-        for (std::uint32_t& w : m.rows)
-            switch (x % 4) {
-            case 0: w = 0; break;
-            case 1: w = std::uint32_t(rng()) & std::uint32_t(rng()) & std::uint32_t(rng()); break;
-            case 2: w = std::uint32_t(rng()); break;
-            default: w = std::uint32_t(rng()) | std::uint32_t(rng()) | std::uint32_t(rng()); break;
-            }
-        coverings.push_back(m);
-    }
+    for (int x = 0; x < kWidth; ++x)
+        coverings.push_back(Covering(rng, x % 4));
     const auto picture = [&](bool run) {
         SR_Sampling s(kWidth, 0, false, true, nullptr);
         for (int x = 0; x < kWidth; ++x) {
@@ -1169,7 +1208,7 @@ TEST(SR_Sampling, ScreenDoorRunsAddTheSharesThePlainThinningDividesAtEveryAlpha)
             if (x % 4 != 0)
                 s.AddNoAlpha(x, m, SR_Colour(10.0f, 200.0f, 30.0f, 1.0f));
         }
-        SR_SamplingMask::s_order = 90;
+        s.Thinning().order = 90;
         SR_MaskLine line(kWidth, 0);
         for (const float a : alphas) {
             const SR_Colour c(70.0f * a, 30.0f * a, 250.0f * a, a);
@@ -1236,5 +1275,235 @@ TEST(SR_Sampling, TheFirstOpaqueMaskOverAPixelAddsAsTheLongWayDoes)
         expect(longWay.Pixel(0), longWay.Hidden(0), name + ", the long way");
         expect(expected, expected.coverage.IsFull(), name + ", added to an empty pixel");
         EXPECT_EQ(a.state, b.state) << name;
+    }
+}
+
+// Screen-door rows thinned by each loop the processor has leave what
+// thinning each pixel alone leaves (the plain adds of an empty flatten
+// group), and the pattern order where those leave it: runs ending at pixels
+// with masks of their own, full pixels between partial ones, uncovered,
+// sparse and nearly full pixels, across 64-pixel words, at levels whose
+// patterns are made afresh and at levels made whole.
+TEST(SR_Sampling, EveryThinningLoopThinsRowsAsSingleAddsDo)
+{
+    constexpr int kWidth = 150;
+    const float alphas[] = {0.5f, 0.5f, 0.5f, 0.3f, 0.3f, 0.5f, 0.75f, 0.0625f};
+    std::mt19937 rng(41);
+    std::vector<SR_SamplingMask> coverings, own;
+    for (int x = 0; x < kWidth; ++x) {
+        coverings.push_back(x % 5 == 4 ? SR_SamplingMask::Full() : Covering(rng, x % 5));
+        own.push_back(x % 11 == 10 ? Columns(2, 9 + x % 5) : x % 37 == 36 ? SR_SamplingMask::Full() : SR_SamplingMask());
+    }
+    using Loop = SR_Sampling::ThinningLoop;
+    const auto picture = [&](bool plain, Loop loop) {
+        // Nothing is made in a new sampling: the first rows make their
+        // patterns afresh.
+        const std::unique_ptr<SR_Sampling> covered = CoveredSampling(coverings, loop, 77);
+        SR_Sampling& s = *covered;
+        SR_MaskLine line(kWidth, 0);
+        for (int x = 0; x < kWidth; ++x)
+            line[x] = own[std::size_t(x)];
+        for (const float a : alphas) {
+            const SR_Colour c(70.0f * a, 30.0f * a, 250.0f * a, a);
+            s.SetFlattenActive(plain);
+            for (int x = 0; x < kWidth; ++x) {
+                if (!plain && own[std::size_t(x)].IsEmpty())
+                    x = s.BlendRun(x, kWidth - 1, line, c);
+                if (x == kWidth)
+                    break;
+                SR_SamplingMask m = own[std::size_t(x)].IsEmpty() ? SR_SamplingMask::Full() : own[std::size_t(x)];
+                s.AddWithAlpha(x, m, c);
+            }
+            s.SetFlattenActive(false);
+        }
+        return std::make_pair(ComposedBits(s, kWidth), int(s.Thinning().order));
+    };
+    const auto single = picture(true, Loop::eSse2);
+    int full = 0;
+    for (const auto& p : single.first)
+        full += p[0] == std::uint32_t(SR_SamplingMask::eFull) && p[13] ? 1 : 0;
+    EXPECT_GT(full, kWidth / 5) << "rows thinned over full pixels";
+    for (const Loop loop : {Loop::eSse2, Loop::eCounted, Loop::eWide}) {
+        SR_Sampling probe(1, 0, false, true, nullptr);
+        probe.UseThinningLoop(loop);
+        if (probe.ThinningLoopInUse() != loop) {
+            std::cout << "[ SKIPPED  ] thinning loop " << int(loop) << ": not on this processor\n";
+            continue;
+        }
+        const auto rows = picture(false, loop);
+        EXPECT_EQ(rows.second, single.second) << "pattern order, loop " << int(loop);
+        for (int x = 0; x < kWidth; ++x)
+            EXPECT_EQ(rows.first[std::size_t(x)], single.first[std::size_t(x)])
+                << "loop " << int(loop) << ", pixel " << x << ", covering " << x % 5;
+    }
+}
+
+// Rows composed into blue-first and red-first pixels, whose drawn pixels go
+// four at a time, give the bytes the pixel-by-pixel loop writes into pixels
+// with the alpha first: full pixels between partial ones, colours of no
+// alpha, of an alpha of one or more over partial coverage, a NaN, undrawn
+// pixels and a filled stretch, across 64-pixel words.
+TEST(SR_Sampling, FourDrawnPixelsComposeAsOneByOne)
+{
+    constexpr int kWidth = 150;
+    // The cases shifted by up to three pixels, so that four drawn pixels
+    // start at each place in a word.
+    for (int shift = 0; shift < 4; ++shift) {
+    SR_Sampling s(kWidth, 0, false, true, nullptr);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int x = 0; x < kWidth; ++x) {
+        if (x >= 100 && x <= 111)
+            continue;
+        const int k = x + shift;
+        const float v = float(x % 200);
+        // Full pixels of colours short of opaque about the word's end.
+        const bool around = x >= 56 && x < 72;
+        SR_SamplingMask m = k % 9 == 1 || (around && k % 3) ? SR_SamplingMask::Full() : Columns(k % 3, 4 + k % 12);
+        if (around) {
+            s.AddNoAlpha(x, m, SR_Colour(20.0f, v, 40.0f, k % 3 ? 0.75f : 1.0f));
+            continue;
+        }
+        switch (k % 9) {
+        case 0: break;
+        case 3: s.AddNoAlpha(x, m, SR_Colour(40.0f, 50.0f, 60.0f, 0.0f)); break;
+        case 4: s.AddNoAlpha(x, m, SR_Colour(100.0f, 120.0f, v, 4.0f)); break;
+        case 5: s.AddNoAlpha(x, m, SR_Colour(1.0f, nan, 3.0f, x % 2 ? nan : 1.0f)); break;
+        case 6: s.AddNoAlpha(x, m, SR_Colour(20.0f, v, 40.0f, 0.5f)); break;
+        default: s.AddNoAlpha(x, m, SR_Colour(v, 255.0f - v, 90.0f, 1.0f)); break;
+        }
+    }
+    SR_MaskLine line(kWidth, 0);
+    EXPECT_EQ(s.FillRun(100, 111, line, SR_Colour(5.0f, 6.0f, 7.0f, 1.0f)), 112);
+    s.Widen(100, 111);
+    std::mt19937 rng(43);
+    std::vector<std::array<unsigned char, 4>> targets(kWidth);
+    for (auto& t : targets)
+        for (unsigned char& b : t)
+            b = static_cast<unsigned char>(rng());
+    // Each pixel's blue, green, red and alpha bytes, composed with the
+    // channels at r, g, b and a.
+    const auto composed = [&](unsigned char r, unsigned char g, unsigned char b, unsigned char a) {
+        std::vector<unsigned char> row(std::size_t(kWidth) * 4);
+        for (int x = 0; x < kWidth; ++x) {
+            unsigned char* px = row.data() + std::size_t(x) * 4;
+            px[b] = targets[std::size_t(x)][0];
+            px[g] = targets[std::size_t(x)][1];
+            px[r] = targets[std::size_t(x)][2];
+            px[a] = targets[std::size_t(x)][3];
+        }
+        s.Compose<unsigned char>(SR_Options(true, false), row.data(), 4, r, g, b, a);
+        std::vector<std::array<unsigned char, 4>> bytes;
+        for (int x = 0; x < kWidth; ++x) {
+            const unsigned char* px = row.data() + std::size_t(x) * 4;
+            bytes.push_back({px[b], px[g], px[r], px[a]});
+        }
+        return bytes;
+    };
+    const auto alone = composed(1, 2, 3, 0);
+    for (const bool redFirst : {false, true}) {
+        const auto fours = redFirst ? composed(0, 1, 2, 3) : composed(2, 1, 0, 3);
+        for (int x = 0; x < kWidth; ++x)
+            EXPECT_EQ(fours[std::size_t(x)], alone[std::size_t(x)])
+                << (redFirst ? "red first" : "blue first") << ", shift " << shift << ", pixel " << x << ", case "
+                << x % 9;
+    }
+    int kept = 0;
+    for (int x = 0; x < kWidth; ++x)
+        kept += alone[std::size_t(x)][0] == targets[std::size_t(x)][0] ? 1 : 0;
+    EXPECT_GE(kept, kWidth / 9) << "undrawn pixels and colours of no alpha keep the target";
+    }
+}
+
+// Screen-door patterns are each sampling's own: a render starts at the
+// same first pattern order whatever was thinned before it, and two renders
+// shading their rows in turn (as on two threads) give the pixels each gives
+// alone.
+TEST(SR_Sampling, EachSamplingThinsItsOwnPatternsFromTheFirst)
+{
+    constexpr int kWidth = 70, kRows = 6;
+    const SR_Colour colours[2] = {SR_Colour(35.0f, 15.0f, 125.0f, 0.5f), SR_Colour(60.0f, 30.0f, 9.0f, 0.3f)};
+    const auto shadeRow = [&](SR_Sampling& s, int y) {
+        s.Reset(y);
+        SR_MaskLine line(kWidth, y);
+        for (int x = 4; x < kWidth; x += 9)
+            line[x] = Columns(1, 5 + y % 7);
+        for (const SR_Colour& c : colours)
+            for (int x = 0; x < kWidth; ++x) {
+                x = s.BlendRun(x, kWidth - 1, line, c);
+                if (x == kWidth)
+                    break;
+                SR_SamplingMask m = line[x];
+                s.AddWithAlpha(x, m, c);
+            }
+        return PixelBits(s, kWidth);
+    };
+    std::vector<std::vector<std::array<std::uint32_t, 15>>> alone;
+    {
+        SR_Sampling s(kWidth, 0, false, true, nullptr);
+        for (int y = 0; y < kRows; ++y)
+            alone.push_back(shadeRow(s, y));
+    }
+    SR_Sampling again(kWidth, 0, false, true, nullptr);
+    for (int y = 0; y < kRows; ++y)
+        EXPECT_EQ(shadeRow(again, y), alone[std::size_t(y)]) << "a second render, row " << y;
+    SR_Sampling first(kWidth, 0, false, true, nullptr), second(kWidth, 0, false, true, nullptr);
+    for (int y = 0; y < kRows; ++y) {
+        EXPECT_EQ(shadeRow(first, y), alone[std::size_t(y)]) << "renders in turn, the first, row " << y;
+        EXPECT_EQ(shadeRow(second, y), alone[std::size_t(y)]) << "renders in turn, the second, row " << y;
+    }
+    EXPECT_NE(alone[0], alone[1]) << "rows take patterns of their own";
+}
+
+// A stretch of edge pixels added at once leaves the pixels, the composed
+// row, the masks (emptied) and the pattern order that adding each pixel's
+// mask alone leaves, with full pixels inside the stretch, whole and partial
+// masks, over every kind of coverage, by every thinning loop.
+TEST(SR_Sampling, AStretchOfEdgesAddsAsEachPixelAlone)
+{
+    constexpr int kWidth = 80, kFirst = 10, kEnd = 66;
+    std::mt19937 rng(47);
+    std::vector<SR_SamplingMask> coverings, masks;
+    for (int x = 0; x < kWidth; ++x) {
+        // Kind 1: every sample but one in column 4, which thinning may
+        // complete.
+        SR_SamplingMask allButOne = Samples({(x % 16) * 16 + 4}, true);
+        coverings.push_back(x % 5 == 4 ? SR_SamplingMask::Full() : x % 5 == 1 ? allButOne : Covering(rng, x % 5));
+        masks.push_back(x < kFirst || x >= kEnd ? SR_SamplingMask()
+                        : x % 3 == 0            ? SR_SamplingMask::Full()
+                                                : Columns(x % 4, 5 + x % 11));
+    }
+    const SR_Colour c(40.0f, 90.0f, 20.0f, 0.5f);
+    using Loop = SR_Sampling::ThinningLoop;
+    using Bits = std::vector<std::array<std::uint32_t, 15>>;
+    const auto picture = [&](bool stretch, Loop loop) {
+        const std::unique_ptr<SR_Sampling> covered = CoveredSampling(coverings, loop, 201);
+        SR_Sampling& s = *covered;
+        SR_MaskLine line(kWidth, 0);
+        for (int x = 0; x < kWidth; ++x)
+            line[x] = masks[std::size_t(x)];
+        if (stretch) {
+            EXPECT_EQ(s.AddEdges(kFirst, kWidth - 1, line, c), kEnd) << "loop " << int(loop);
+        } else {
+            for (int x = kFirst; x < kEnd; ++x) {
+                s.AddWithAlpha(x, line[x], c);
+                line[x].SetEmpty();
+            }
+        }
+        for (int x = 0; x < kWidth; ++x)
+            EXPECT_TRUE(line[x].IsEmpty()) << "mask " << x << " emptied";
+        const Bits bits = ComposedBits(s, kWidth);
+        return std::make_pair(bits, int(s.Thinning().order));
+    };
+    const auto alone = picture(false, Loop::eSse2);
+    int completed = 0;
+    for (int x = kFirst; x < kEnd; ++x)
+        completed += x % 5 == 1 && alone.first[std::size_t(x)][13] ? 1 : 0;
+    EXPECT_GT(completed, 0) << "edges complete some pixels";
+    for (const Loop loop : {Loop::eSse2, Loop::eCounted, Loop::eWide}) {
+        const auto stretch = picture(true, loop);
+        EXPECT_EQ(stretch.second, alone.second) << "pattern order, loop " << int(loop);
+        for (int x = 0; x < kWidth; ++x)
+            EXPECT_EQ(stretch.first[std::size_t(x)], alone.first[std::size_t(x)])
+                << "loop " << int(loop) << ", pixel " << x;
     }
 }

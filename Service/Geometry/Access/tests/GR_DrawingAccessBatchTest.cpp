@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
@@ -446,17 +448,25 @@ namespace {
 // colours, sorted.
 using StrokeLook = std::tuple<std::vector<std::pair<double, double>>, int, std::int64_t, std::int64_t>;
 
+std::vector<std::pair<double, double>> PointsOf(GR_VectorStroke const* s)
+{
+    std::vector<std::pair<double, double>> points;
+    for (std::size_t i = 0; i < s->GetPath().GetPointCount(); ++i)
+        points.emplace_back(s->GetPath().GetPoint(i).x, s->GetPath().GetPoint(i).y);
+    return points;
+}
+
+std::int64_t ColourId(UT_SharedPtr<GR_Color> const& c)
+{
+    return c ? std::int64_t(c->GetColorID().GetValue()) : -1;
+}
+
 std::vector<StrokeLook> Canonical(GR_Layer const* layer)
 {
-    auto id = [](UT_SharedPtr<GR_Color> const& c) { return c ? std::int64_t(c->GetColorID().GetValue()) : -1; };
     std::vector<StrokeLook> out;
-    for (GR_VectorStroke* s : layer->GetStrokes()) {
-        std::vector<std::pair<double, double>> points;
-        for (std::size_t i = 0; i < s->GetPath().GetPointCount(); ++i)
-            points.emplace_back(s->GetPath().GetPoint(i).x, s->GetPath().GetPoint(i).y);
-        out.emplace_back(points, int(s->GetLineStyle().GetLineType()), id(s->GetColor(GR_VectorStroke::eSide0)),
-                         id(s->GetColor(GR_VectorStroke::eSide1)));
-    }
+    for (GR_VectorStroke* s : layer->GetStrokes())
+        out.emplace_back(PointsOf(s), int(s->GetLineStyle().GetLineType()), ColourId(s->GetColor(GR_VectorStroke::eSide0)),
+                         ColourId(s->GetColor(GR_VectorStroke::eSide1)));
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -464,12 +474,8 @@ std::vector<StrokeLook> Canonical(GR_Layer const* layer)
 GR_VectorStroke* NthInCanonicalOrder(GR_Layer* layer, std::size_t n)
 {
     std::vector<std::pair<StrokeLook, GR_VectorStroke*>> all;
-    for (GR_VectorStroke* s : layer->GetStrokes()) {
-        std::vector<std::pair<double, double>> points;
-        for (std::size_t i = 0; i < s->GetPath().GetPointCount(); ++i)
-            points.emplace_back(s->GetPath().GetPoint(i).x, s->GetPath().GetPoint(i).y);
-        all.push_back({StrokeLook(points, 0, 0, 0), s});
-    }
+    for (GR_VectorStroke* s : layer->GetStrokes())
+        all.push_back({StrokeLook(PointsOf(s), 0, 0, 0), s});
     std::sort(all.begin(), all.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
     return all.empty() ? nullptr : all[n % all.size()].second;
 }
@@ -662,5 +668,122 @@ TEST(GR_DrawingAccess, small_curved_strokes_are_cut_on_the_curves_where_they_cro
         for (auto const& [at, joint] : layer->GetJoints())
             fourWay += joint.GetFirstAccess().GetJointDegree() == 4;
         EXPECT_EQ(unsigned(fourWay), (c.pieces - c.strokes.size()) / 2) << c.name;
+    }
+}
+
+namespace {
+
+// A layer as stored, stroke by stroke in its order: points, line type,
+// breaks and side colours.
+using StoredStroke = std::tuple<std::vector<std::pair<double, double>>, int, bool, bool, std::int64_t, std::int64_t>;
+
+std::vector<StoredStroke> Stored(GR_Layer const* layer)
+{
+    std::vector<StoredStroke> out;
+    for (GR_VectorStroke* s : layer->GetStrokes())
+        out.emplace_back(PointsOf(s), int(s->GetLineStyle().GetLineType()), s->GetData().GetStartBreak(),
+                         s->GetData().GetEndBreak(), ColourId(s->GetColor(GR_VectorStroke::eSide0)),
+                         ColourId(s->GetColor(GR_VectorStroke::eSide1)));
+    return out;
+}
+
+GR_Point2d Polar(double radius, double angle)
+{
+    return GR_Point2d(radius * std::cos(angle), radius * std::sin(angle));
+}
+
+} // namespace
+
+// Long straight segments give their cells an axis, and the crossing search
+// passes over neighbours whose spans across a shared cell are apart from the
+// path's. Each drawing is closed with and without that, and must come out
+// the same, stroke by stroke.
+TEST(GR_DrawingAccess, passing_over_neighbours_apart_across_a_cell_cuts_as_testing_them_all)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(std::vector<GR_StrokeData>&, std::mt19937&)> make;
+    };
+    const Case cases[] = {
+        {"nearly parallel spokes of a ring, joined along the hole, crossed by a few",
+         [](std::vector<GR_StrokeData>& out, std::mt19937& rng) {
+             std::uniform_real_distribution<double> jitter(-0.0005, 0.0005);
+             const int n = 240;
+             for (int k = 0; k < n; ++k) {
+                 const double a = 2 * M_PI * k / n, b = 2 * M_PI * (k + 1) / n;
+                 out.push_back(Polyline({Polar(500, a), Polar(750, a + jitter(rng))}));
+                 out.push_back(Polyline({Polar(500, a), Polar(499, 0.5 * (a + b)), Polar(500, b)}));
+             }
+             for (int k = 0; k < 6; ++k)
+                 out.push_back(Line(Polar(480, k), Polar(770, k + 0.3)));
+         }},
+        {"a fan of long spokes from one point, with chords across it",
+         [](std::vector<GR_StrokeData>& out, std::mt19937&) {
+             for (int k = 0; k < 150; ++k)
+                 out.push_back(Line({3, 7}, GR_Point2d(3, 7) + (Polar(300, 0.004 * k) - GR_Point2d(0, 0))));
+             out.push_back(Line({200, -10}, {150, 200}));
+             out.push_back(Line({3, 7}, {400, 7}));
+         }},
+        {"ends on the middle of long segments and at their middle points",
+         [](std::vector<GR_StrokeData>& out, std::mt19937&) {
+             // Slope one half: points on the lines are exact.
+             for (int k = 0; k < 40; ++k) {
+                 const double y = 4.0 * k;
+                 out.push_back(Polyline({{0, y}, {200, y + 100}, {400, y + 200}}));
+                 out.push_back(Line({100, y + 50}, {100, y + 52}));
+                 out.push_back(Line({200, y + 100}, {201, y + 98}));
+                 out.push_back(Line({300, y + 150 + 0x1p-30}, {300, y + 160}));
+             }
+         }},
+        {"overlapping collinear pieces and strokes along cell sides",
+         [](std::vector<GR_StrokeData>& out, std::mt19937& rng) {
+             std::uniform_int_distribution<int> u(0, 25);
+             for (int k = 0; k < 60; ++k) {
+                 const double t0 = 16.0 * u(rng), t1 = 16.0 * u(rng) + 8;
+                 out.push_back(Line({t0, 0.5 * t0}, {t1, 0.5 * t1}));
+                 out.push_back(Line({32, t0}, {32, t1}));
+                 out.push_back(Line({t0, 48}, {t1 + 100, 48}));
+             }
+         }},
+        {"long strokes across the whole ring over short ones",
+         [](std::vector<GR_StrokeData>& out, std::mt19937& rng) {
+             std::uniform_real_distribution<double> u(-800, 800), d(-3, 3);
+             for (int k = 0; k < 300; ++k) {
+                 const GR_Point2d p(u(rng), u(rng));
+                 out.push_back(Polyline({p, {p.x + d(rng), p.y + d(rng)}, {p.x + d(rng), p.y + d(rng)}}));
+             }
+             for (int k = 0; k < 5; ++k)
+                 out.push_back(Line(Polar(1000, 0.7 * k), Polar(1000, 0.7 * k + 2.9)));
+         }},
+        {"curves beside and across long spokes",
+         [](std::vector<GR_StrokeData>& out, std::mt19937&) {
+             for (int k = 0; k < 80; ++k)
+                 out.push_back(Line({double(k), 0}, {k + 30.0, 250}));
+             for (int k = 0; k < 6; ++k) {
+                 const double y = 40.0 * k + 5;
+                 out.push_back(CurveStroke({{-20, y}, {20, y + 30}, {60, y - 30}, {130, y}}));
+                 out.push_back(CurveStroke({{k + 0.25, 0}, {k + 10.0, 80}, {k + 20.0, 160}, {k + 30.25, 250}}));
+             }
+         }},
+    };
+    for (Case const& c : cases) {
+        std::mt19937 rng(11);
+        std::vector<GR_StrokeData> strokes;
+        c.make(strokes, rng);
+        AccessFixture all, spans;
+        all.access.SetCellSpansUsed(false);
+        GR_Layer* a = all.LayerWith(strokes);
+        GR_Layer* b = spans.LayerWith(strokes);
+        ASSERT_NE(a, nullptr) << c.name;
+        ASSERT_NE(b, nullptr) << c.name;
+        EXPECT_NE(a->GetStrokeCount(), strokes.size()) << c.name << ": strokes are cut or merged";
+        EXPECT_EQ(Stored(a), Stored(b)) << c.name;
+        GR_GeometricHashTable const* table = spans.access.GetHashTable();
+        ASSERT_NE(table, nullptr) << c.name;
+        int withAxis = 0;
+        for (int cell = 0; cell < table->GetRows() * table->GetColumns(); ++cell)
+            withAxis += table->GetCellAxis(cell).m_set;
+        EXPECT_GT(withAxis, 0) << c.name << ": the spans were read";
     }
 }

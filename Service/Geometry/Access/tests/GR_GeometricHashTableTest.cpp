@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <random>
@@ -272,7 +273,7 @@ TEST(GR_GeometricHashTable, each_cells_block_lists_the_strokes_of_its_entries)
                                  GR_Point2d(std::max(x0, x1), std::max(y0, y1)));
                     if (q == 0)
                         box.SetEmpty();
-                    ASSERT_EQ(bounds[k].IsApartFrom(box), block[k].second->GetPath().IsApartFrom(box))
+                    ASSERT_EQ(bounds[k].m_box.IsApartFrom(box), block[k].second->GetPath().IsApartFrom(box))
                         << when << ", cell " << cell;
                 }
             std::sort(listed.begin(), listed.end());
@@ -294,6 +295,130 @@ TEST(GR_GeometricHashTable, each_cells_block_lists_the_strokes_of_its_entries)
         table.Erase(strokes[i]);
     check("erased");
     table.Insert(s.Line({{500, 500}, {520, 510}}));
+    check("grown");
+}
+
+// The crossing search passes over a neighbour whose span across a shared
+// cell is apart from the path's: every point a run has in the cell must lie
+// in its span, whatever the axis, for straight segments clipped to the cell
+// (through corners and along sides too) and for curves.
+TEST(GR_GeometricHashTable, a_span_holds_every_point_its_run_has_in_the_cell)
+{
+    Strokes s;
+    GR_GeometricHashTable table(GR_Box2d(GR_Point2d(0, 0), GR_Point2d(80, 80)), 8, 10);
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int> lattice(-10, 90);
+    std::uniform_real_distribution<double> coordinate(-10.0, 90.0), angle(0.0, 2 * M_PI);
+    std::vector<GR_BezierPath2d> paths;
+    for (int i = 0; i < 200; ++i) {
+        GR_BezierPath2d path;
+        if (i % 4 == 0)
+            path.Append(GR_Bezier2d({coordinate(rng), coordinate(rng)}, {coordinate(rng), coordinate(rng)},
+                                    {coordinate(rng), coordinate(rng)}, {coordinate(rng), coordinate(rng)}));
+        else if (i % 4 == 1)
+            // Ends on cell corners and sides.
+            path.Append(GR_Segment2d({10.0 * (lattice(rng) / 10), double(lattice(rng))},
+                                     {10.0 * (lattice(rng) / 10), 10.0 * (lattice(rng) / 10)}));
+        else
+            path.Append(GR_Segment2d({coordinate(rng), coordinate(rng)}, {coordinate(rng), coordinate(rng)}));
+        paths.push_back(path);
+    }
+    const GR_Point2d lo = table.GetBox().m_min;
+    for (GR_BezierPath2d const& path : paths) {
+        Cells cells;
+        table.RangeQuery(path, cells);
+        for (auto const& e : cells) {
+            const double a = angle(rng);
+            GR_GeometricHashTable::CellAxis axis;
+            axis.m_x = std::cos(a);
+            axis.m_y = std::sin(a);
+            axis.m_set = true;
+            const auto span = table.SpanOf(path, e.m_first, e.m_end, e.m_cell, axis);
+            const int column = e.m_cell % table.GetColumns(), row = e.m_cell / table.GetColumns();
+            for (int k = 0; k <= 4000; ++k) {
+                const GR_Point2d p = path.Evaluate(e.m_first + (e.m_end - e.m_first) * k / 4000.0);
+                if (int(std::floor((p.x - lo.x) / table.GetCellWidth())) != column ||
+                    int(std::floor((p.y - lo.y) / table.GetCellHeight())) != row)
+                    continue;
+                const double h = axis.m_x * p.x + axis.m_y * p.y;
+                ASSERT_TRUE(span.m_low <= h && h <= span.m_high) << "cell " << e.m_cell << ", sample " << k;
+            }
+        }
+    }
+}
+
+// Spans sit beside the cells' blocks and are measured along an axis the
+// first long segment listed in a cell sets: through inserts, erases and
+// growth, each block's spans must be those of its entries' runs.
+TEST(GR_GeometricHashTable, each_cells_spans_are_those_of_its_entries_runs)
+{
+    Strokes s;
+    GR_GeometricHashTable table(GR_Box2d(GR_Point2d(0, 0), GR_Point2d(320, 320)), 32, 10);
+    using Listed = std::tuple<std::uint32_t, double, double>;
+    auto check = [&](const char* when) {
+        for (int cell = 0; cell < table.GetRows() * table.GetColumns(); ++cell) {
+            const auto axis = table.GetCellAxis(cell);
+            std::vector<Listed> listed, block;
+            // Eight cells on a side.
+            const double longer = 8.0 * std::max(table.GetCellWidth(), table.GetCellHeight());
+            bool anyLong = false;
+            for (auto const* e = table.GetCellHead(cell); e; e = e->m_nextInCell) {
+                for (int k = e->m_first; k < e->m_end; ++k) {
+                    const GR_Segment2d seg(e->m_stroke->GetPath().GetPoint(unsigned(k)),
+                                           e->m_stroke->GetPath().GetPoint(unsigned(k) + 1));
+                    anyLong = anyLong || std::max(std::abs(seg.m_end.x - seg.m_start.x),
+                                                  std::abs(seg.m_end.y - seg.m_start.y)) > longer;
+                }
+                if (axis.m_set) {
+                    const auto span = table.SpanOf(e->m_stroke->GetPath(), e->m_first, e->m_end, cell, axis);
+                    listed.emplace_back(e->m_strokeId, span.m_low, span.m_high);
+                }
+            }
+            ASSERT_TRUE(axis.m_set || !anyLong) << when << ", cell " << cell << ": a long segment sets the axis";
+            if (!axis.m_set)
+                continue;
+            auto const& strokes = table.GetCellStrokes(cell);
+            auto const& bounds = table.GetCellBounds(cell);
+            ASSERT_EQ(strokes.size(), bounds.size()) << when << ", cell " << cell;
+            for (std::size_t k = 0; k < strokes.size(); ++k)
+                block.emplace_back(strokes[k].first, bounds[k].m_span.m_low, bounds[k].m_span.m_high);
+            std::sort(listed.begin(), listed.end());
+            std::sort(block.begin(), block.end());
+            ASSERT_EQ(block, listed) << when << ", cell " << cell;
+        }
+    };
+    std::mt19937 rng(9);
+    // Inside the region, which then keeps its cells until the last insert.
+    GR_Box2d const& region = table.GetBox();
+    const double cell = table.GetCellWidth();
+    std::uniform_real_distribution<double> x(region.m_min.x + cell, region.m_max.x - cell);
+    std::uniform_real_distribution<double> y(region.m_min.y + cell, region.m_max.y - cell);
+    std::uniform_real_distribution<double> step(-cell / 3, cell / 3);
+    std::vector<GR_VectorStroke*> strokes;
+    for (int i = 0; i < 200; ++i) {
+        const GR_Point2d p(x(rng), y(rng));
+        // Short runs come before and after the long ones in each cell.
+        if (i % 3 == 0) {
+            GR_Point2d a = p, b = p;
+            while (std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) < 8.5 * cell) {
+                a = GR_Point2d(x(rng), y(rng));
+                b = GR_Point2d(x(rng), y(rng));
+            }
+            strokes.push_back(s.Line({a, b}));
+        } else {
+            strokes.push_back(s.Line({p, {p.x + step(rng), p.y + step(rng)}, {p.x + step(rng), p.y + step(rng)}}));
+        }
+        table.Insert(strokes.back());
+    }
+    int withAxis = 0;
+    for (int c = 0; c < table.GetRows() * table.GetColumns(); ++c)
+        withAxis += table.GetCellAxis(c).m_set;
+    ASSERT_GT(withAxis, 0);
+    check("inserted");
+    for (std::size_t i = 0; i < strokes.size(); i += 4)
+        table.Erase(strokes[i]);
+    check("erased");
+    table.Insert(s.Line({{3000, 3000}, {5000, 3100}}));
     check("grown");
 }
 
