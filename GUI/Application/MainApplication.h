@@ -220,7 +220,7 @@ public:
     void OnUpdateCellIterator(const AS_CellIteratorObserverData& data) override;
     // Whether interactive playback runs (the playback control of a project).
     bool InPlayback() const override;
-    void StopPlayback();
+    void StopPlayback() override;
     // Interactive playback starts or stops: the tool managers stop and
     // resume their tools.
     Q_INVOKABLE void OnInteractivePlaybackStart();
@@ -622,8 +622,10 @@ protected:
     void ShowImageAcquisition(int mode);
 
     // Stores the start screen's show-web-messages choice and hides it; also
-    // takes it out of the main window when `detach`.
+    // takes it out of the main window when `detach`. The main window gets
+    // back the room the start screen made it take.
     void DismissStartScreen(bool detach);
+    void GiveBackStartScreenRoom(QSize forced);
     void SetWaitCursor(bool wait);
     // Records the file to open, dismisses the start screen and posts the open.
     void OpenRegistered(const PL_FileSpec& file);
@@ -730,6 +732,9 @@ protected:
     QByteArray m_menuBarSource;
     QPointer<NU_ProjectWizard> m_welcomeWidget;
     QPointer<WM_SideWebMessageDlg> m_startScreen;
+    // The main window's size before the start screen came; invalid while
+    // no start screen is up.
+    QSize m_sizeBeforeStartScreen;
     bool m_cloudDocumentsActive = false;
     bool m_cloudActivationPending = false;
     SmPtr<DT_DrawingToolManager> m_drawingToolManager;

@@ -46,6 +46,10 @@ void MainApplication::OnOpenProjectWizard()
         return;
     if (m_cloudDocumentsActive)
         m_cloudActivationPending = true;
+    // The start screen may need more room than the window has; the window
+    // gets its size back when the start screen goes.
+    if (m_mainWindow && !m_sizeBeforeStartScreen.isValid())
+        m_sizeBeforeStartScreen = m_mainWindow->size();
     delete m_startScreen;
     delete m_welcomeWidget;
     BuildMenus();

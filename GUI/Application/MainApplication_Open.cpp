@@ -20,10 +20,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMainWindow>
 
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -60,9 +62,33 @@ void MainApplication::DismissStartScreen(bool detach)
     if (!m_startScreen)
         return;
     PR_Preferences::GetInstance()->SetShowWebMessage(m_startScreen->isMessageShown());
+    // The window's least size while the start screen is in it.
+    const QSize forced = m_mainWindow ? m_mainWindow->minimumSize() : QSize();
     m_startScreen->hide();
     if (detach)
         m_startScreen->setParent(nullptr);
+    GiveBackStartScreenRoom(forced);
+}
+
+void MainApplication::GiveBackStartScreenRoom(QSize forced)
+{
+    const QSize before = std::exchange(m_sizeBeforeStartScreen, QSize());
+    if (!m_mainWindow || !before.isValid())
+        return;
+    // The window's least size follows its content again before it shrinks.
+    if (QWidget* central = m_mainWindow->centralWidget(); central && central->layout())
+        central->layout()->activate();
+    if (QLayout* layout = m_mainWindow->layout())
+        layout->activate();
+    // Only a side the start screen pushed out shrinks, not one the user
+    // made larger meanwhile.
+    QSize size = m_mainWindow->size();
+    if (size.width() > before.width() && size.width() <= forced.width())
+        size.setWidth(before.width());
+    if (size.height() > before.height() && size.height() <= forced.height())
+        size.setHeight(before.height());
+    if (size != m_mainWindow->size())
+        m_mainWindow->resize(size);
 }
 
 void MainApplication::SetWaitCursor(bool wait)

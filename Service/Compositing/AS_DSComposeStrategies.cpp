@@ -756,28 +756,44 @@ int AS_DSComposeEffectLevel::ComposeWeather(unsigned index, int depth, DopeSheet
         // Under nothing but the identity most placements come out as they
         // are: those need no product.
         const bool underIdentity = under == VS_Matrix();
+        // Read through plain pointers, the order beside the particles
+        // written through one: the loop keeps them in registers.
+        const std::size_t total = placed.size();
+        unsigned char const* shown = placed.shown.data();
+        std::size_t count = 0;
+        for (std::size_t k = 0; k < total; ++k)
+            count += shown[k] != 0 ? 1 : 0;
         std::vector<ParticleBlock::Particle> particles;
-        particles.reserve(placed.size());
-        for (std::size_t k = 0; k < placed.size(); ++k) {
-            if (!placed.shown[k])
+        particles.reserve(count);
+        // Handed to the block beside the particles, made as they are copied.
+        std::vector<ParticleBlock::OrderOf> byDepth(count);
+        VS_Matrix const* placements = placed.placements.data();
+        double const* opacities = placed.opacities.data();
+        int const* sprites = placed.sprites.data();
+        const float entryAlpha = entry.m_colorMul[3];
+        ParticleBlock::OrderOf* key = byDepth.data();
+        for (std::size_t k = 0; k < total; ++k) {
+            if (!shown[k])
                 continue;
-            const float alpha = float(entry.m_colorMul[3] * placed.opacities[k]);
-            VS_Matrix const& placement = placed.placements[k];
+            VS_Matrix const& placement = placements[k];
+            const float alpha = float(entryAlpha * opacities[k]);
+            ParticleBlock::Particle* particle = nullptr;
             if (underIdentity && VS_SurvivesIdentityProduct(placement)) {
-                particles.push_back(ParticleBlock::Particle{placement, alpha, placed.sprites[k]});
-                continue;
+                particle = &particles.emplace_back(placement, alpha, sprites[k]);
+            } else {
+                particle = &particles.emplace_back();
+                particle->m_matrix.MatrixMult(placement, under);
+                particle->m_alpha = alpha;
+                particle->m_subOrder = sprites[k];
             }
-            ParticleBlock::Particle& particle = particles.emplace_back();
-            particle.m_matrix.MatrixMult(placement, under);
-            particle.m_subOrder = placed.sprites[k];
-            particle.m_alpha = alpha;
+            *key++ = {particle->m_matrix.m[14], sprites[k]};
         }
         LevelInfo shared = entry;
         shared.m_index = std::int32_t(index);
         shared.m_particleLevel = particleLevel;
         shared.m_deformation = nullptr;
         shared.m_renderData = state.m_renderData;
-        state.m_renderData->GetRenderingList().insert(ParticleBlock(shared, std::move(particles)));
+        state.m_renderData->GetRenderingList().insert(ParticleBlock(shared, std::move(particles), byDepth));
         if (!particleLevel) {
             VS_Matrix place;
             int order = 0;

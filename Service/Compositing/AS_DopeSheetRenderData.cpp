@@ -4,6 +4,7 @@
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -278,12 +279,41 @@ std::uint32_t OrderedBits(float f)
 
 } // namespace
 
+namespace {
+
+std::vector<AS_DopeSheetRenderData::ParticleBlock::OrderOf>
+OrderOfParticles(std::vector<AS_DopeSheetRenderData::ParticleBlock::Particle> const& particles)
+{
+    std::vector<AS_DopeSheetRenderData::ParticleBlock::OrderOf> order(particles.size());
+    for (std::size_t k = 0; k < particles.size(); ++k)
+        order[k] = {particles[k].m_matrix.m[14], particles[k].m_subOrder};
+    return order;
+}
+
+} // namespace
+
 AS_DopeSheetRenderData::ParticleBlock::ParticleBlock(LevelInfo const& shared, std::vector<Particle> particles)
     : m_shared(shared)
     , m_prime(shared.CalculatePrimeOrder())
     , m_particles(std::move(particles))
 {
+    Sort(OrderOfParticles(m_particles));
+}
+
+AS_DopeSheetRenderData::ParticleBlock::ParticleBlock(LevelInfo const& shared, std::vector<Particle> particles,
+                                                     std::vector<OrderOf> const& order)
+    : m_shared(shared)
+    , m_prime(shared.CalculatePrimeOrder())
+    , m_particles(std::move(particles))
+{
+    Sort(order);
+}
+
+void AS_DopeSheetRenderData::ParticleBlock::Sort(std::vector<OrderOf> const& order)
+{
+    LevelInfo const& shared = m_shared;
     const std::size_t n = m_particles.size();
+    assert(order.size() == n && "one order a particle");
     const bool byDepth = m_prime == LevelInfo::kPrimeOrderElement;
     const bool plain = !shared.m_transitionHelper && shared.m_group == 0;
     // Depths in whole 1024ths (below 2^24 of them each is its own float),
@@ -296,7 +326,7 @@ AS_DopeSheetRenderData::ParticleBlock::ParticleBlock(LevelInfo const& shared, st
     for (std::size_t k = 0; k < n; ++k) {
         // DepthUnits where its floor lies within 2^24 units either way
         // (the bounds on x say just that), 0 elsewhere: a 32-bit floor.
-        const double x = double(m_particles[k].m_matrix.m[14]) * 1024.0 + 0.5;
+        const double x = double(order[k].z) * 1024.0 + 0.5;
         const bool few = (x >= -16777215.0) & (x < 16777216.0);
         const double kept = few ? x : 0.0;
         std::int32_t whole = static_cast<std::int32_t>(kept);
@@ -307,7 +337,7 @@ AS_DopeSheetRenderData::ParticleBlock::ParticleBlock(LevelInfo const& shared, st
         highest = std::max(highest, biased);
         keys[k] = (std::uint64_t(biased) << 32) | k;
         if (k > 0)
-            rising &= m_particles[k - 1].m_subOrder < m_particles[k].m_subOrder;
+            rising &= order[k - 1].subOrder < order[k].subOrder;
     }
     m_sorted.resize(n);
     m_depths.resize(n);

@@ -154,13 +154,32 @@ public:
     public:
         struct Particle
         {
+            Particle() = default;
+            // Made in place: no identity written first.
+            Particle(VS_Matrix const& matrix, float alpha, std::int32_t subOrder)
+                : m_matrix(matrix)
+                , m_alpha(alpha)
+                , m_subOrder(subOrder)
+            {}
+
             VS_Matrix m_matrix;
             float m_alpha = 1.0f;
             std::int32_t m_subOrder = 0;
         };
 
+        // What the block orders particle k by: its matrix's depth (m[14])
+        // and its sub-order.
+        struct OrderOf
+        {
+            float z = 0.0f;
+            std::int32_t subOrder = 0;
+        };
+
         // particles in the order they were composed.
         ParticleBlock(LevelInfo const& shared, std::vector<Particle> particles);
+        // order[k] as particles[k] gives it, handed over by the one who
+        // composed them so that the block need not read them again.
+        ParticleBlock(LevelInfo const& shared, std::vector<Particle> particles, std::vector<OrderOf> const& order);
 
         LevelInfo const& Shared() const { return m_shared; }
         std::size_t size() const { return m_sorted.size(); }
@@ -173,6 +192,9 @@ public:
         LevelInfo const& EntryAt(std::size_t k) const;
 
     private:
+        // Fills m_sorted and m_depths.
+        void Sort(std::vector<OrderOf> const& order);
+
         LevelInfo m_shared;
         unsigned m_prime = 0;
         // As composed; m_sorted lists those kept in render order.

@@ -426,6 +426,37 @@ TEST(AS_DopeSheetCompositor, weather_consumes_its_sprite_drawings_level_and_plac
     }
 }
 
+TEST(AS_DopeSheetCompositor, weather_under_a_peg_orders_its_particles_by_their_placed_depths)
+{
+    // A peg moving its weather back: the block orders the particles by the
+    // depths they are placed at, not the effect's own.
+    ComposeTree tree;
+    auto* peg = tree.Add(ePegLevel, 1);
+    dynamic_cast<AS_PegLevelBase&>(*peg).SetOffsetFB(-3.0);
+    dynamic_cast<AS_PegLevelBase&>(*peg).SetPegStaticRotation(30.0);
+    auto* weather = new FX_WeatherEffect;
+    FX_WeatherEffectData settings;
+    int type = 0;
+    weather->dataForFrame(0, type, settings);
+    settings.maxNumberOfParticles = 40;
+    weather->setDataForFrame(0, type, settings);
+    tree.AddEffect(weather, 2);
+    tree.AddVector(2);
+    AS_DopeSheetCompositor compositor;
+    AS_DopeSheetRenderData data;
+    ComposeOnce(compositor, data, tree.Build(), {.frame = 1});
+    ASSERT_EQ(data.GetRenderingList().GetBlocks().size(), 1u);
+    auto const& block = *data.GetRenderingList().GetBlocks().front();
+    ASSERT_GT(block.size(), 1u);
+    EXPECT_NE(block[0].m_matrix.m[14], 0.0f) << "the peg moved them";
+    for (std::size_t k = 0; k < block.size(); ++k) {
+        EXPECT_EQ(block.Depth(k), LevelInfo::QuantiseDepth(block[k].m_matrix.m[14])) << "particle " << k;
+        if (k > 0) {
+            EXPECT_LE(block.Depth(k - 1), block.Depth(k)) << "particle " << k;
+        }
+    }
+}
+
 TEST(AS_DopeSheetCompositor, weather_as_the_last_level_gives_nothing)
 {
     ComposeTree tree;

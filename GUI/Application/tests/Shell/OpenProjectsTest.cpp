@@ -369,6 +369,51 @@ TEST_F(OpenProjectsTest, the_start_screen_opened_twice_is_there_once)
     EXPECT_EQ(OpenApp()->GetStartScreen()->GetNestedDialog(), OpenApp()->GetWelcomeWidget());
 }
 
+// The start screen needs more room than a small window has: the window
+// grows while it shows, and the project the user makes from it opens in the
+// window at its own size again; a size the user gave it meanwhile stays.
+TEST_F(OpenProjectsTest, the_window_the_start_screen_widened_comes_back_to_its_size_with_the_project)
+{
+    // No start screen from an earlier story (or posted by its close) holds
+    // the window open.
+    Settle();
+    OpenApp()->OnFileNewIndirect();
+    CloseAll();
+    QMainWindow* window = OpenApp()->GetMainWindow();
+    window->resize(1024, 700);
+    window->show();
+    QCoreApplication::processEvents();
+    const QSize small = window->size();
+    ASSERT_EQ(small, QSize(1024, 700));
+    const auto createFromStartPage = [] {
+        auto* form = qobject_cast<NU_NewProjectWidget*>(OpenApp()->GetWelcomeWidget()->GetProjectWidget());
+        ASSERT_NE(form, nullptr);
+        QLineEdit* name = form->findChild<QLineEdit*>("m_projectName");
+        ASSERT_NE(name, nullptr);
+        QTest::keyClick(name, Qt::Key_Return);
+        ASSERT_NE(OpenApp()->GetWorkingDocument(), nullptr);
+        Settle();
+    };
+
+    OpenApp()->OnOpenProjectWizard();
+    Settle();
+    const QSize grown = window->size();
+    ASSERT_TRUE(grown.width() > small.width() || grown.height() > small.height())
+        << "the start screen fits the window: nothing to show here";
+    createFromStartPage();
+    EXPECT_EQ(window->size(), small);
+
+    // The user makes the widened window larger still: it keeps that size.
+    CloseAll();
+    OpenApp()->OnOpenProjectWizard();
+    Settle();
+    const QSize chosen = window->size() + QSize(40, 30);
+    window->resize(chosen);
+    QCoreApplication::processEvents();
+    createFromStartPage();
+    EXPECT_EQ(window->size(), chosen);
+}
+
 TEST_F(OpenProjectsTest, the_wizards_values_make_the_new_project)
 {
     OpenApp()->OnOpenProjectWizard();

@@ -22,6 +22,7 @@
 #include <QSize>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -69,6 +70,10 @@ private:
             app->CloseWorkingDoc(false);
         }
         app->ResetQuit();
+        // A refresh a story asked for would redraw the next story's views.
+        for (QTimer* refresh : {app->EditorsRefreshTimer(), app->ViewsRefreshTimer()})
+            if (refresh)
+                refresh->stop();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // A key a story pressed and never let go would stay held for the
         // next: a held modifier or space bar lends the tools an override.

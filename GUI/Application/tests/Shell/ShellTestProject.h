@@ -6,6 +6,7 @@
 
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/Views/CInteractivePlaybackControl.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "Service/Color/CM_ColorId_t.h"
 #include "Service/Drawing/CGraphicOps.h"
@@ -122,6 +123,10 @@ protected:
     }
     void TearDown() override
     {
+        // A playback rate chosen here is the user's lasting choice: the next
+        // story plays at its project's rate again.
+        if (CInteractivePlaybackControl* playback = App()->GetPlaybackControl())
+            playback->OnCurrentFPS();
         {
             // The test's changes are not kept: the project closes.
             ShellBoxes discard;
