@@ -166,6 +166,31 @@ std::array<SR_TransparencySubPixel*, 2> TwoLists(const std::vector<SR_SamplingMa
     }
     return heads;
 }
+
+// Each pixel's blue, green, red and alpha bytes, s composed over the
+// targets (blue, green, red, alpha each) with the channels at r, g, b and a.
+std::vector<std::array<unsigned char, 4>> ComposedChannels(const SR_Sampling& s,
+                                                           const std::vector<std::array<unsigned char, 4>>& targets,
+                                                           unsigned char r, unsigned char g, unsigned char b,
+                                                           unsigned char a)
+{
+    const std::size_t width = targets.size();
+    std::vector<unsigned char> row(width * 4);
+    for (std::size_t x = 0; x < width; ++x) {
+        unsigned char* px = row.data() + x * 4;
+        px[b] = targets[x][0];
+        px[g] = targets[x][1];
+        px[r] = targets[x][2];
+        px[a] = targets[x][3];
+    }
+    s.Compose<unsigned char>(SR_Options(true, false), row.data(), 4, r, g, b, a);
+    std::vector<std::array<unsigned char, 4>> bytes;
+    for (std::size_t x = 0; x < width; ++x) {
+        const unsigned char* px = row.data() + x * 4;
+        bytes.push_back({px[b], px[g], px[r], px[a]});
+    }
+    return bytes;
+}
 } // namespace
 
 TEST(SR_Sampling, OpaqueContributions)
@@ -1380,24 +1405,8 @@ TEST(SR_Sampling, FourDrawnPixelsComposeAsOneByOne)
     for (auto& t : targets)
         for (unsigned char& b : t)
             b = static_cast<unsigned char>(rng());
-    // Each pixel's blue, green, red and alpha bytes, composed with the
-    // channels at r, g, b and a.
     const auto composed = [&](unsigned char r, unsigned char g, unsigned char b, unsigned char a) {
-        std::vector<unsigned char> row(std::size_t(kWidth) * 4);
-        for (int x = 0; x < kWidth; ++x) {
-            unsigned char* px = row.data() + std::size_t(x) * 4;
-            px[b] = targets[std::size_t(x)][0];
-            px[g] = targets[std::size_t(x)][1];
-            px[r] = targets[std::size_t(x)][2];
-            px[a] = targets[std::size_t(x)][3];
-        }
-        s.Compose<unsigned char>(SR_Options(true, false), row.data(), 4, r, g, b, a);
-        std::vector<std::array<unsigned char, 4>> bytes;
-        for (int x = 0; x < kWidth; ++x) {
-            const unsigned char* px = row.data() + std::size_t(x) * 4;
-            bytes.push_back({px[b], px[g], px[r], px[a]});
-        }
-        return bytes;
+        return ComposedChannels(s, targets, r, g, b, a);
     };
     const auto alone = composed(1, 2, 3, 0);
     for (const bool redFirst : {false, true}) {
@@ -1594,21 +1603,7 @@ TEST(SR_Sampling, FilledStretchesInAnyOrderComposeAsThePlainLoop)
         for (unsigned char& b : t)
             b = static_cast<unsigned char>(rng());
     const auto composed = [&](unsigned char r, unsigned char g, unsigned char b, unsigned char a) {
-        std::vector<unsigned char> row(std::size_t(kWidth) * 4);
-        for (int x = 0; x < kWidth; ++x) {
-            unsigned char* px = row.data() + std::size_t(x) * 4;
-            px[b] = targets[std::size_t(x)][0];
-            px[g] = targets[std::size_t(x)][1];
-            px[r] = targets[std::size_t(x)][2];
-            px[a] = targets[std::size_t(x)][3];
-        }
-        s.Compose<unsigned char>(SR_Options(true, false), row.data(), 4, r, g, b, a);
-        std::vector<std::array<unsigned char, 4>> bytes;
-        for (int x = 0; x < kWidth; ++x) {
-            const unsigned char* px = row.data() + std::size_t(x) * 4;
-            bytes.push_back({px[b], px[g], px[r], px[a]});
-        }
-        return bytes;
+        return ComposedChannels(s, targets, r, g, b, a);
     };
     for (int rowNumber = 0; rowNumber < 60; ++rowNumber) {
         s.Reset(rowNumber);
