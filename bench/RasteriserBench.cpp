@@ -108,7 +108,7 @@ struct Ours
         SR_TSP_MemoryPool* pool = exact ? SR_Sampling::CreatePool(kW) : nullptr;
         SR_Sampling s(kW, 0, exact, true, pool);
         for (int y = 0; y < kH; ++y) {
-            root.ShadeRow(s, y);
+            root.ShadeRow(s, y, y + 1 < kH);
             canvas.Compose(options, y, s);
         }
         SR_Sampling::DeletePool(pool);

@@ -95,16 +95,22 @@ void SR_LayerContainer::Shade(SR_Sampling& s)
     ShadeChildren(s);
 }
 
-void SR_LayerContainer::ShadeRow(SR_Sampling& s, int y)
+void SR_LayerContainer::ShadeRow(SR_Sampling& s, int y, bool more)
 {
     // A run of repeating rows is found once, at its first row.
-    if (s.HoldsRowOf(this, y - 1) && (y <= s.RepeatsThrough() || s.KeepRepeatsThrough(ChildrenRepeatThrough(y)) >= y)) {
+    if (s.HoldsRowOf(this, y - 1)
+        && (y <= s.RepeatsThrough()
+            || (!s.AskedRepeatsFor(y) && s.KeepRepeatsThrough(ChildrenRepeatThrough(y)) >= y))) {
         s.MoveRowTo(y);
         return;
     }
     s.Reset(y);
     Shade(s);
     s.MarkRowOf(this);
+    // The next row asked now: when it is shaded afresh, nothing reads this
+    // row's records after its compose.
+    if (more && (!s.HoldsRowOf(this, y) || s.KeepRepeatsThrough(ChildrenRepeatThrough(y + 1), y + 1) < y + 1))
+        s.ClearWhenComposed();
 }
 
 int SR_LayerContainer::ChildrenRepeatThrough(int y) const

@@ -44,8 +44,10 @@ public:
     virtual void Shade(SR_MaskLine& out, SR_Sampling* s) const;
     virtual void Prepare(SR_BitMapCanvas* canvas, SR_Options const& options);
     // Reset and Shade of row y, or, when the sampling holds this container's
-    // row y - 1 and row y shades the same, that row moved on to y.
-    void ShadeRow(SR_Sampling& s, int y);
+    // row y - 1 and row y shades the same, that row moved on to y. more: row
+    // y + 1 follows, and the sampling may clear the row as it composes it
+    // when that row will be shaded afresh.
+    void ShadeRow(SR_Sampling& s, int y, bool more = false);
     bool ChildrenRepeat(int y) const { return ChildrenRepeatThrough(y) >= y; }
     // RepeatsThrough of all the children at once.
     int ChildrenRepeatThrough(int y) const;

@@ -630,10 +630,14 @@ void SR_Sampling::Reset(int y0)
     y = y0;
     // Undrawn pixels are empty and clear already: the whole range is
     // written as they are, without a test per pixel.
-    for (int x = m_lowest; x <= m_highest; ++x) {
-        m_pixels[x].coverage.SetEmpty();
-        m_pixels[x].colour = SR_Colour();
-    }
+    if (!m_recordsClear)
+        for (int x = m_lowest; x <= m_highest; ++x) {
+            m_pixels[x].coverage.SetEmpty();
+            m_pixels[x].colour = SR_Colour();
+        }
+    m_recordsClear = false;
+    m_clearWhenComposed = false;
+    m_repeatsAskedFor = kNoRun;
     if (m_lowest <= m_highest)
         std::memset(m_drawn.get() + m_lowest, 0, std::size_t(m_highest - m_lowest + 1));
     if (m_lowest <= m_highest)
@@ -1359,32 +1363,44 @@ template <bool kCounted, bool kRedFirst>
 // channels fixed: runs of drawn, fully covered pixels are written four at a
 // time, filled stretches converted once. Whether no pixel read the target
 // is returned.
-template <bool kCounted, bool kRedFirst, bool kLists>
+template <bool kCounted, bool kRedFirst, bool kLists, bool kClear>
 [[gnu::always_inline]] inline bool SR_Sampling::composeFours(unsigned char* row) const
 {
+    static_assert(!(kLists && kClear), "records with lists are cleared by the reset");
     // Locals: the stores into the row may alias any member, and would make
     // the loop read each again.
     const int highest = m_highest;
     const SR_SubPixel* const pixels = m_pixels.get();
+    SR_SubPixel* const records = m_pixels.get();
     const std::uint8_t* const drawn = m_drawn.get();
     const std::uint64_t* const hiddenWords = m_hidden.get();
+    // Records from .. to written: cleared where kClear asks.
+    const auto written = [&](int from, int to) {
+        if constexpr (kClear)
+            for (int at = from; at <= to; ++at) {
+                records[at].coverage.SetEmpty();
+                records[at].colour = SR_Colour();
+            }
+    };
     const SR_TransparencySubPixel* const* const lists = kLists ? m_lists.get() : nullptr;
     const std::uint64_t* const spanStarts = m_spanStarts.get();
     const auto hidden = [hiddenWords](int at) { return (hiddenWords[std::size_t(at) >> 6] >> (at & 63) & 1u) != 0; };
-    // The filled stretch at or after x, first .. last; none is first past
-    // highest.
+    // The filled stretch at or after x, runFirst .. runEnd; with none left
+    // both are past every pixel.
     const std::uint64_t* const runStarts = m_runStarts.get();
     const int* const runLast = m_runLast.get();
+    static constexpr int kNone = std::numeric_limits<int>::max();
     const auto nextRun = [runStarts, highest](int from) {
         for (int at = from; at <= highest;) {
             const std::uint64_t ahead = runStarts[std::size_t(at) >> 6] >> (at & 63);
             if (ahead)
-                return std::min(at + __builtin_ctzll(ahead), highest + 1);
+                return at + __builtin_ctzll(ahead) <= highest ? at + __builtin_ctzll(ahead) : kNone;
             at = (at | 63) + 1;
         }
-        return highest + 1;
+        return kNone;
     };
-    int runFirst = m_runCount > 0 ? nextRun(m_lowest) : highest + 1;
+    int runFirst = m_runCount > 0 ? nextRun(m_lowest) : kNone;
+    int runEnd = runFirst == kNone ? kNone : runLast[runFirst];
     // The last uncovered pixel under one whole region composed: the
     // target's bytes, the region's and the pixel's colours (their bits),
     // and the bytes composed. The bits of an impossible colour start it.
@@ -1398,16 +1414,20 @@ template <bool kCounted, bool kRedFirst, bool kLists>
     bool alone = true;
     for (int x = m_lowest; x <= highest; ++x) {
         // A filled stretch is one colour: converted once.
-        while (runFirst <= highest && runLast[runFirst] < x)
+        while (runEnd < x) {
             runFirst = nextRun(runFirst + 1);
+            runEnd = runFirst == kNone ? kNone : runLast[runFirst];
+        }
         if (runFirst <= x) {
-            fillOpaque(pixels[x].colour, row + std::size_t(x) * 4, runLast[runFirst] - x + 1, kRedFirst);
-            x = runLast[runFirst];
+            fillOpaque(pixels[x].colour, row + std::size_t(x) * 4, runEnd - x + 1, kRedFirst);
+            written(x, runEnd);
+            x = runEnd;
             continue;
         }
         // A full pixel is a drawn one.
         while (x + 3 <= highest && hidden(x) && hidden(x + 1) && hidden(x + 2) && hidden(x + 3)) {
             storeOpaqueFour(&pixels[x], row + std::size_t(x) * 4, kRedFirst);
+            written(x, x + 3);
             x += 4;
         }
         if (x > highest)
@@ -1422,6 +1442,7 @@ template <bool kCounted, bool kRedFirst, bool kLists>
                                                      : unsigned(hidden(x)) | unsigned(hidden(x + 1)) << 1
                                                            | unsigned(hidden(x + 2)) << 2 | unsigned(hidden(x + 3)) << 3;
                 composeFour(&pixels[x], row + std::size_t(x) * 4, full, kRedFirst);
+                written(x, x + 3);
                 alone = alone && full == 15u;
                 x += 3;
                 continue;
@@ -1476,6 +1497,7 @@ template <bool kCounted, bool kRedFirst, bool kLists>
                         sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(f)));
                     }
         }
+        written(x, x);
         if (full) {
             storeOpaqueOne(sum, pixel, kRedFirst);
             continue;
@@ -1485,6 +1507,8 @@ template <bool kCounted, bool kRedFirst, bool kLists>
         if (whole)
             std::memcpy(&memo.composed, pixel, 4);
     }
+    if constexpr (kClear)
+        m_recordsClear = true;
     return alone;
 }
 #endif
@@ -1534,8 +1558,12 @@ __attribute__((always_inline)) inline void SR_Sampling::composeRow(const SR_Opti
         if (channels == 4 && !copy && gOff == 1 && aOff == 3 && ((bOff == 0 && rOff == 2) || (rOff == 0 && bOff == 2))) {
             if (m_listsInUse)
                 m_composedAlone = rOff == 0 ? composeFours<kCounted, true, true>(row) : composeFours<kCounted, false, true>(row);
+            else if (m_clearWhenComposed)
+                m_composedAlone = rOff == 0 ? composeFours<kCounted, true, false, true>(row)
+                                            : composeFours<kCounted, false, false, true>(row);
             else
                 m_composedAlone = rOff == 0 ? composeFours<kCounted, true, false>(row) : composeFours<kCounted, false, false>(row);
+            m_clearWhenComposed = false;
             return;
         }
     }

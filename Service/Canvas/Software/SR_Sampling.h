@@ -138,9 +138,22 @@ public:
         m_repeatsThrough = last;
         return last;
     }
+    // KeepRepeatsThrough of what line's owner found for line ahead of it.
+    int KeepRepeatsThrough(int last, int line)
+    {
+        m_repeatsAskedFor = line;
+        return KeepRepeatsThrough(last);
+    }
+    // Whether the held row's owner has found where line's run ends.
+    bool AskedRepeatsFor(int line) const { return m_repeatsAskedFor == line; }
+    // The row's records are not read after the next Compose, but for the
+    // reset: Compose may clear them as it reads them, while they are at
+    // hand, and the reset then leaves them.
+    void ClearWhenComposed() { m_clearWhenComposed = true; }
     void MoveRowTo(int line)
     {
         y = line;
+        m_clearWhenComposed = false;
         m_clipping.clear();
         m_moved = true;
     }
@@ -384,8 +397,9 @@ private:
     void composeRow(const SR_Options& options, T* row, unsigned char channels, unsigned char rOff, unsigned char gOff,
                     unsigned char bOff, unsigned char aOff, const T* previous) const;
     // composeRow's loop for four-byte pixels written opaque, red first or
-    // blue first, with transparency lists in use or not.
-    template <bool kCounted, bool kRedFirst, bool kLists>
+    // blue first, with transparency lists in use or not; kClear (without
+    // lists) clears each record once it is written, as the reset would.
+    template <bool kCounted, bool kRedFirst, bool kLists, bool kClear = false>
     bool composeFours(unsigned char* row) const;
     // composeFours's pixels of the span starting at first; its last pixel
     // is returned.
@@ -654,7 +668,12 @@ private:
     static constexpr int kNoRun = -2147483647 - 1;
     const SR_LayerContainer* m_rowOwner = nullptr;
     int m_repeatsThrough = kNoRun;
+    int m_repeatsAskedFor = kNoRun;
     bool m_moved = false;
+    // ClearWhenComposed asked, and Compose cleared every record of the
+    // drawn range.
+    mutable bool m_clearWhenComposed = false;
+    mutable bool m_recordsClear = false;
     bool m_thinned = false;
     mutable const void* m_composedRow = nullptr;
     mutable int m_composedLine = -1;

@@ -263,7 +263,7 @@ bool SR_BitMapRenderer::FinishImage(UT_Progress* progress)
                         break;
                     }
                 }
-                root->ShadeRow(s, y);
+                root->ShadeRow(s, y, y + 1 < int(canvas->Height()));
                 canvas->Compose(options, y, s);
             }
         }

@@ -222,12 +222,15 @@ SR_Shader* RepeatGradient(bool radial)
 }
 
 // A stack of level rectangles over a gradient, a slanted quad, translucent
-// rectangles and strokes of two colours.
-std::unique_ptr<SR_LayerContainer> RepeatStack(bool radial)
+// rectangles and strokes of two colours; without the gradient (backed
+// false) partly covered pixels show the target, and repeating rows compose
+// again from their pixels.
+std::unique_ptr<SR_LayerContainer> RepeatStack(bool radial, bool backed = true)
 {
     auto root = std::make_unique<SR_LayerContainer>();
     auto* back = new SR_DrawingLayer;
-    back->AddObject(RepeatQuad({0, 0}, {kRepeatW, 0}, {kRepeatW, kRepeatH}, {0, kRepeatH}, RepeatGradient(radial)));
+    if (backed)
+        back->AddObject(RepeatQuad({0, 0}, {kRepeatW, 0}, {kRepeatW, kRepeatH}, {0, kRepeatH}, RepeatGradient(radial)));
     root->Add(back);
     auto* front = new SR_DrawingLayer;
     front->AddObject(Rect(3.25f, 2.5f, 17.75f, 20.0f, kStackRed));
@@ -240,8 +243,12 @@ std::unique_ptr<SR_LayerContainer> RepeatStack(bool radial)
     return root;
 }
 
+// How RenderRows shades its rows: each afresh, repeating rows moved on, or
+// moved on with rows shaded afresh cleared as they are composed.
+enum class Rows { eAfresh, eRepeats, eRepeatsCleared };
+
 template <class Pixel>
-std::vector<unsigned char> RenderRows(SR_LayerContainer& root, bool exact, bool writeAlpha, bool repeats)
+std::vector<unsigned char> RenderRows(SR_LayerContainer& root, bool exact, bool writeAlpha, Rows rows)
 {
     BM_PixelMap<Pixel> target(kRepeatW, kRepeatH);
     SR_BitMapCanvasBitmap canvas;
@@ -255,8 +262,8 @@ std::vector<unsigned char> RenderRows(SR_LayerContainer& root, bool exact, bool 
     SR_TSP_MemoryPool* pool = exact ? SR_Sampling::CreatePool(kRepeatW) : nullptr;
     SR_Sampling s(kRepeatW, 0, exact, true, pool);
     for (int y = 0; y < kRepeatH; ++y) {
-        if (repeats) {
-            root.ShadeRow(s, y);
+        if (rows != Rows::eAfresh) {
+            root.ShadeRow(s, y, rows == Rows::eRepeatsCleared && y + 1 < kRepeatH);
         } else {
             s.Reset(y);
             root.Shade(s);
@@ -273,15 +280,19 @@ std::vector<unsigned char> RenderRows(SR_LayerContainer& root, bool exact, bool 
 template <class Pixel>
 void ExpectRepeatsKeepThePicture(const char* target)
 {
-    for (const bool radial : {false, true})
-        for (const bool exact : {true, false})
-            for (const bool writeAlpha : {false, true}) {
-                SCOPED_TRACE(testing::Message() << target << (radial ? " radial" : " linear")
-                                                << (exact ? " exact" : " screen door")
-                                                << (writeAlpha ? " alpha written" : " composed"));
-                const auto all = RenderRows<Pixel>(*RepeatStack(radial), exact, writeAlpha, false);
-                EXPECT_EQ(RenderRows<Pixel>(*RepeatStack(radial), exact, writeAlpha, true), all);
-            }
+    for (const bool backed : {true, false})
+        for (const bool radial : {false, true})
+            for (const bool exact : {true, false})
+                for (const bool writeAlpha : {false, true}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << target << (radial ? " radial" : " linear") << (exact ? " exact" : " screen door")
+                                 << (writeAlpha ? " alpha written" : " composed")
+                                 << (backed ? "" : ", no gradient behind"));
+                    const auto all = RenderRows<Pixel>(*RepeatStack(radial, backed), exact, writeAlpha, Rows::eAfresh);
+                    EXPECT_EQ(RenderRows<Pixel>(*RepeatStack(radial, backed), exact, writeAlpha, Rows::eRepeats), all);
+                    EXPECT_EQ(RenderRows<Pixel>(*RepeatStack(radial, backed), exact, writeAlpha, Rows::eRepeatsCleared),
+                              all);
+                }
 }
 } // namespace
 

@@ -1632,3 +1632,66 @@ TEST(SR_Sampling, FilledStretchesInAnyOrderComposeAsThePlainLoop)
         }
     }
 }
+
+// A row cleared as it is composed leaves the next rows as the reset alone
+// leaves them: rows composed in every layout (some not by the four-byte
+// loop), rows not composed, a full row after partial ones.
+TEST(SR_Sampling, RowsClearedAsComposedGiveTheRowsTheResetGives)
+{
+    constexpr int kWidth = 150;
+    std::mt19937 rng(61);
+    SR_Sampling cleared(kWidth, 0, false, true, nullptr), plain(kWidth, 0, false, true, nullptr);
+    SR_MaskLine line(kWidth, 0);
+    std::vector<unsigned char> target(std::size_t(kWidth) * 4);
+    for (unsigned char& b : target)
+        b = static_cast<unsigned char>(rng());
+    for (int y = 0; y < 80; ++y) {
+        cleared.Reset(y);
+        plain.Reset(y);
+        ASSERT_EQ(PixelBits(cleared, kWidth), PixelBits(plain, kWidth)) << "row " << y << " after the reset";
+        const bool fullRow = y % 7 == 3;
+        const int from = fullRow ? 0 : int(rng() % 120), to = fullRow ? kWidth - 1 : from + int(rng() % 30);
+        for (int step = 0; step < 10; ++step) {
+            const int x = from + int(rng() % std::uint32_t(to - from + 1));
+            const int last = std::min(to, x + int(rng() % 40));
+            const float v = float(rng() % 256);
+            const int kind = fullRow ? int(step % 2) * 2 : int(rng() % 3);
+            for (SR_Sampling* s : {&cleared, &plain}) {
+                std::mt19937 masks(std::uint32_t(y * 100 + step));
+                for (int at = x; at <= last; ++at) {
+                    if (kind == 0) {
+                        SR_SamplingMask m = Covering(masks, 1 + int(masks() % 3));
+                        s->AddNoAlpha(at, m, SR_Colour(v, 30.0f, 255.0f - v, 0.75f));
+                    } else if (kind == 1) {
+                        s->AddFullNoAlpha(at, SR_Colour(30.0f, v, 10.0f, 1.0f));
+                    }
+                }
+                if (kind == 2)
+                    s->Widen(x, s->FillRun(x, last, line, SR_Colour(v, 5.0f, 90.5f, 1.0f)) - 1);
+            }
+        }
+        if (fullRow)
+            for (SR_Sampling* s : {&cleared, &plain})
+                for (int at = 0; at < kWidth; ++at)
+                    s->AddFullNoAlpha(at, SR_Colour(1.0f, 2.0f, 3.0f, 1.0f));
+        cleared.ClearWhenComposed();
+        // Blue first, red first, three channels, alpha copied, or none.
+        const int layout = int(rng() % 5);
+        if (layout == 4)
+            continue;
+        {
+            std::vector<std::vector<unsigned char>> rows(2, target);
+            for (std::size_t side = 0; side < 2; ++side) {
+                const SR_Sampling& s = side ? plain : cleared;
+                unsigned char* row = rows[side].data();
+                switch (layout) {
+                case 1: s.Compose<unsigned char>(SR_Options(true, false), row, 4, 0, 1, 2, 3); break;
+                case 2: s.Compose<unsigned char>(SR_Options(true, false), row, 3, 2, 1, 0, 0); break;
+                case 3: s.Compose<unsigned char>(SR_Options(true, true), row, 4, 2, 1, 0, 3); break;
+                default: s.Compose<unsigned char>(SR_Options(true, false), row, 4, 2, 1, 0, 3); break;
+                }
+            }
+            ASSERT_EQ(rows[0], rows[1]) << "row " << y << ", layout " << layout;
+        }
+    }
+}
