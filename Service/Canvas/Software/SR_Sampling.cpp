@@ -595,7 +595,8 @@ SR_Sampling::SR_Sampling(int width, int y0, bool exactTransparency, bool antiAli
     , m_pool(pool)
     , m_drawn(new std::uint8_t[std::size_t(m_width)]())
     , m_hidden(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 1]())
-    , m_runs(new Run[std::size_t(m_width) + 1])
+    , m_runStarts(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 1]())
+    , m_runLast(new int[std::size_t(m_width) + 1])
     , m_rowColours(new SR_Colour[std::size_t(m_width)])
 {
 #if defined(__x86_64__)
@@ -643,6 +644,9 @@ void SR_Sampling::Reset(int y0)
         std::fill(m_inSpan.get() + (m_lowest >> 6), m_inSpan.get() + (m_highest >> 6) + 1, std::uint64_t(0));
         m_spansInUse = false;
     }
+    if (m_runCount > 0 && m_lowest <= m_highest)
+        // Filled stretches lie within the drawn range.
+        std::fill(m_runStarts.get() + (m_lowest >> 6), m_runStarts.get() + (m_highest >> 6) + 1, std::uint64_t(0));
     m_lowest = m_width;
     m_highest = -1;
     m_runCount = 0;
@@ -666,7 +670,9 @@ bool SR_Sampling::Full() const
         return true;
     if (m_lowest > 0 || m_highest < m_width - 1)
         return false;
-    for (int x = 0; x < m_width; ++x) {
+    // A hidden pixel is full: only the others are looked at, in order, so
+    // that the pixels made full on the way are those a whole scan makes.
+    for (int x = NextOf(0, m_width - 1, true); x < m_width; x = NextOf(x + 1, m_width - 1, true)) {
         SR_SamplingMask& c = m_pixels[x].coverage;
         if (c.IsFull())
             continue;
@@ -1365,10 +1371,20 @@ template <bool kCounted, bool kRedFirst, bool kLists>
     const SR_TransparencySubPixel* const* const lists = kLists ? m_lists.get() : nullptr;
     const std::uint64_t* const spanStarts = m_spanStarts.get();
     const auto hidden = [hiddenWords](int at) { return (hiddenWords[std::size_t(at) >> 6] >> (at & 63) & 1u) != 0; };
-    const Run* run = m_runs.get();
-    const Run* const runsEnd = run + m_runCount;
-    if (m_runCount > 1)
-        std::sort(m_runs.get(), m_runs.get() + m_runCount, [](const Run& a, const Run& b) { return a.first < b.first; });
+    // The filled stretch at or after x, first .. last; none is first past
+    // highest.
+    const std::uint64_t* const runStarts = m_runStarts.get();
+    const int* const runLast = m_runLast.get();
+    const auto nextRun = [runStarts, highest](int from) {
+        for (int at = from; at <= highest;) {
+            const std::uint64_t ahead = runStarts[std::size_t(at) >> 6] >> (at & 63);
+            if (ahead)
+                return std::min(at + __builtin_ctzll(ahead), highest + 1);
+            at = (at | 63) + 1;
+        }
+        return highest + 1;
+    };
+    int runFirst = m_runCount > 0 ? nextRun(m_lowest) : highest + 1;
     // The last uncovered pixel under one whole region composed: the
     // target's bytes, the region's and the pixel's colours (their bits),
     // and the bytes composed. The bits of an impossible colour start it.
@@ -1382,11 +1398,11 @@ template <bool kCounted, bool kRedFirst, bool kLists>
     bool alone = true;
     for (int x = m_lowest; x <= highest; ++x) {
         // A filled stretch is one colour: converted once.
-        while (run != runsEnd && run->last < x)
-            ++run;
-        if (run != runsEnd && run->first <= x) {
-            fillOpaque(pixels[x].colour, row + std::size_t(x) * 4, run->last - x + 1, kRedFirst);
-            x = run->last;
+        while (runFirst <= highest && runLast[runFirst] < x)
+            runFirst = nextRun(runFirst + 1);
+        if (runFirst <= x) {
+            fillOpaque(pixels[x].colour, row + std::size_t(x) * 4, runLast[runFirst] - x + 1, kRedFirst);
+            x = runLast[runFirst];
             continue;
         }
         // A full pixel is a drawn one.
@@ -1400,7 +1416,7 @@ template <bool kCounted, bool kRedFirst, bool kLists>
             // Four drawn pixels without a filled stretch among them, in one
             // go.
             std::uint32_t four;
-            if (x + 3 <= highest && (run == runsEnd || run->first > x + 3)
+            if (x + 3 <= highest && runFirst > x + 3
                 && (std::memcpy(&four, drawn + x, 4), four == 0x01010101u)) {
                 const unsigned full = (x & 63) <= 60 ? unsigned(hiddenWords[std::size_t(x) >> 6] >> (x & 63)) & 15u
                                                      : unsigned(hidden(x)) | unsigned(hidden(x + 1)) << 1

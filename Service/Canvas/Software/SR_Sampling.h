@@ -181,7 +181,9 @@ public:
         }
         if (x == first)
             return x;
-        m_runs[std::size_t(m_runCount++)] = Run{first, x - 1};
+        ++m_runCount;
+        m_runLast[first] = x - 1;
+        m_runStarts[std::size_t(first) >> 6] |= std::uint64_t(1) << (first & 63);
         MarkFilled(first, x - 1);
         return x;
     }
@@ -634,15 +636,12 @@ private:
     // Made when a flatten group first starts.
     std::unique_ptr<SR_SamplingMask[]> m_flatten;
     // The stretches FillRun filled since the reset (at most one a pixel):
-    // each pixel of one holds the same
-    // colour, full, and keeps it to the end of the row. Compose writes them
-    // as stretches (sorting them first).
-    struct Run
-    {
-        int first;
-        int last;
-    };
-    mutable std::unique_ptr<Run[]> m_runs;
+    // each pixel of one holds the same colour, full, and keeps it to the end
+    // of the row. Compose writes them as stretches, in order of their first
+    // pixels, which the bits give without a sort. Bit x % 64 of word x / 64:
+    // a stretch starts at pixel x; m_runLast[x] is its last pixel.
+    std::unique_ptr<std::uint64_t[]> m_runStarts;
+    std::unique_ptr<int[]> m_runLast;
     int m_runCount = 0;
     std::unique_ptr<SR_Colour[]> m_rowColours;
     float m_sharesAlpha = std::numeric_limits<float>::quiet_NaN();

@@ -1507,3 +1507,133 @@ TEST(SR_Sampling, AStretchOfEdgesAddsAsEachPixelAlone)
                 << "loop " << int(loop) << ", pixel " << x;
     }
 }
+
+// Full() against a scan of every pixel's coverage, over random rows made
+// full by whole masks, by partial masks that together set every sample, by
+// transparent adds, and reset between rows drawn over different ranges.
+TEST(SR_Sampling, FullAnswersAsAScanOfEveryPixel)
+{
+    std::mt19937 rng(53);
+    for (const int width : {1, 2, 63, 64, 65, 127, 130, 200}) {
+        for (const bool exact : {false, true}) {
+            std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> pool(SR_Sampling::CreatePool(width));
+            SR_Sampling s(width, 0, exact, true, exact ? pool.get() : nullptr);
+            for (int step = 0; step < 400; ++step) {
+                const int x = int(rng() % std::uint32_t(width));
+                switch (rng() % 8) {
+                case 0:
+                    if (rng() % 4 == 0)
+                        s.Reset(step);
+                    break;
+                case 1:
+                case 2: {
+                    // A stretch covered whole: most rows end full.
+                    const int last = std::min(width - 1, x + int(rng() % 80));
+                    for (int at = x; at <= last; ++at) {
+                        SR_SamplingMask m = SR_SamplingMask::Full();
+                        s.AddNoAlpha(at, m, kRed);
+                    }
+                    break;
+                }
+                case 3: {
+                    // Two partial masks that between them set every sample.
+                    SR_SamplingMask a = Covering(rng, 2), b = a;
+                    for (std::uint32_t& w : b.rows)
+                        w = ~w;
+                    s.AddNoAlpha(x, a, kBlue);
+                    s.AddNoAlpha(x, b, kRed);
+                    break;
+                }
+                case 4: {
+                    SR_SamplingMask m = Covering(rng, 1 + int(rng() % 3));
+                    s.AddNoAlpha(x, m, kBlue);
+                    break;
+                }
+                case 5: {
+                    SR_SamplingMask m = rng() % 2 ? SR_SamplingMask::Full() : Covering(rng, 3);
+                    s.AddWithAlpha(x, m, SR_Colour(0, 0, 127, 0.5f));
+                    break;
+                }
+                case 6: {
+                    SR_SamplingMask m = SR_SamplingMask::Full();
+                    s.AddWithAlpha(x, m, SR_Colour(0, 100, 0, 1.0f));
+                    break;
+                }
+                default:
+                    if (s.FillEmpty(x, kBlue))
+                        s.Widen(x, x);
+                    break;
+                }
+                int firstNotFull = width;
+                for (int at = 0; at < width && firstNotFull == width; ++at) {
+                    const SR_SamplingMask& c = s.Pixel(at).coverage;
+                    if (!c.IsFull() && !(c.IsPartial() && c.AllBitsSet()))
+                        firstNotFull = at;
+                }
+                ASSERT_EQ(s.Full(), firstNotFull == width) << "width " << width << ", step " << step;
+                // The pixels looked at on the way are left full and hidden.
+                for (int at = 0; at < firstNotFull; ++at)
+                    ASSERT_TRUE(s.Pixel(at).coverage.IsFull() && s.Hidden(at)) << "pixel " << at;
+            }
+        }
+    }
+}
+
+// Filled stretches made in any order, among partly covered and opaque
+// pixels, compose in the four-byte loop as the plain loop composes every
+// pixel; rows after a reset, drawn over other ranges, keep none of the
+// stretches before.
+TEST(SR_Sampling, FilledStretchesInAnyOrderComposeAsThePlainLoop)
+{
+    constexpr int kWidth = 200;
+    std::mt19937 rng(59);
+    SR_Sampling s(kWidth, 0, false, true, nullptr);
+    SR_MaskLine line(kWidth, 0);
+    std::vector<std::array<unsigned char, 4>> targets(kWidth);
+    for (auto& t : targets)
+        for (unsigned char& b : t)
+            b = static_cast<unsigned char>(rng());
+    const auto composed = [&](unsigned char r, unsigned char g, unsigned char b, unsigned char a) {
+        std::vector<unsigned char> row(std::size_t(kWidth) * 4);
+        for (int x = 0; x < kWidth; ++x) {
+            unsigned char* px = row.data() + std::size_t(x) * 4;
+            px[b] = targets[std::size_t(x)][0];
+            px[g] = targets[std::size_t(x)][1];
+            px[r] = targets[std::size_t(x)][2];
+            px[a] = targets[std::size_t(x)][3];
+        }
+        s.Compose<unsigned char>(SR_Options(true, false), row.data(), 4, r, g, b, a);
+        std::vector<std::array<unsigned char, 4>> bytes;
+        for (int x = 0; x < kWidth; ++x) {
+            const unsigned char* px = row.data() + std::size_t(x) * 4;
+            bytes.push_back({px[b], px[g], px[r], px[a]});
+        }
+        return bytes;
+    };
+    for (int rowNumber = 0; rowNumber < 60; ++rowNumber) {
+        s.Reset(rowNumber);
+        // Each row drawn within its own range, some of them narrow.
+        const int from = int(rng() % 150), to = std::min(kWidth - 1, from + 1 + int(rng() % 200));
+        for (int step = 0; step < 12; ++step) {
+            const int x = from + int(rng() % std::uint32_t(to - from + 1));
+            const int last = std::min(to, x + int(rng() % 40));
+            const float v = float(rng() % 300);
+            if (rng() % 3 == 0) {
+                for (int at = x; at <= last; at += 1 + int(rng() % 3)) {
+                    SR_SamplingMask m = Covering(rng, 1 + int(rng() % 3));
+                    s.AddNoAlpha(at, m, SR_Colour(v, 30.0f, 255.0f - v, 0.5f + float(rng() % 3) * 0.25f));
+                }
+            } else {
+                const int end = s.FillRun(x, last, line, SR_Colour(v, 255.0f - v, 90.5f, 1.0f));
+                s.Widen(x, end - 1);
+            }
+        }
+        const auto alone = composed(1, 2, 3, 0);
+        for (const bool redFirst : {false, true}) {
+            const auto fours = redFirst ? composed(0, 1, 2, 3) : composed(2, 1, 0, 3);
+            for (int x = 0; x < kWidth; ++x)
+                ASSERT_EQ(fours[std::size_t(x)], alone[std::size_t(x)])
+                    << (redFirst ? "red first" : "blue first") << ", row " << rowNumber << ", pixel " << x;
+        }
+    }
+}
