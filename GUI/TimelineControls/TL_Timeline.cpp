@@ -116,8 +116,12 @@ void TL_Timeline::OnNotified(TL_Notifier* sender, int code)
 {
     if (code == 1) {
         if (m_list) {
+            const int rows = m_list->GetNumberOfLayers();
             m_list->Update(false);
             m_layersView.UpdateData(false);
+            // Rows made or dropped here change how far the views scroll.
+            if (m_list->GetNumberOfLayers() != rows)
+                Update();
         }
         return;
     }

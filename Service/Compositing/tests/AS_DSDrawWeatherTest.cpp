@@ -199,6 +199,26 @@ SmPtr<VS_Shader> TriangleShader(VS_RGBA colour, std::function<void(RecordingCanv
     return SmPtr<VS_Shader>(recorder.End());
 }
 
+// Rain's two sprites, each a triangle in a colour of its own: red 10 or 20.
+bool RainSpritesAsRedTriangles()
+{
+    std::vector<GR_VectorDrawingObj*> const& sprites = FX_WeatherEffect::getSpriteCollection(0, -1);
+    for (std::size_t s = 0; s < sprites.size(); ++s) {
+        SmPtr<VS_Shader> shader = TriangleShader(VS_RGBA(static_cast<unsigned char>(10 * (s + 1)), 0, 0, 255));
+        sprites[s]->setOptimizedShader(shader);
+    }
+    return sprites.size() == 2;
+}
+
+// Which of those sprites each line drawn shows: '0', '1', or '?' for neither.
+std::string RedTrianglesShown(std::vector<std::string> const& run)
+{
+    std::string shown;
+    for (std::string const& line : run)
+        shown += line.find("#0a0000ff") != std::string::npos ? '0' : line.find("#140000ff") != std::string::npos ? '1' : '?';
+    return shown;
+}
+
 // What reaches the canvas when the draw pass draws data, the weather sprites
 // coming from source (the default's runs without one).
 std::vector<std::string> DrawnWith(AS_DopeSheetRenderData& data, AS_DSDrawEffectLevel::WeatherSprites* source)
@@ -335,13 +355,7 @@ TEST(AS_DopeSheetRenderer, a_run_draws_each_particle_with_its_own_sprite_when_th
 {
     // Rain shows sprite (data word mod 2); particle k has data word k.
     std::unique_ptr<AS_EffectLevel> level = WeatherLevelCachedAtFrame7(8);
-    std::vector<GR_VectorDrawingObj*> const& sprites = FX_WeatherEffect::getSpriteCollection(0, -1);
-    ASSERT_EQ(sprites.size(), 2u);
-    // Each sprite a triangle in a colour of its own: red 10 or 20.
-    for (std::size_t s = 0; s < sprites.size(); ++s) {
-        SmPtr<VS_Shader> shader = TriangleShader(VS_RGBA(static_cast<unsigned char>(10 * (s + 1)), 0, 0, 255));
-        sprites[s]->setOptimizedShader(shader);
-    }
+    ASSERT_TRUE(RainSpritesAsRedTriangles());
     // In render order (rising depth) the sprites go 0 1 1 0 1 0 0 1: the
     // second kind met comes back after the first, and each kind follows
     // both itself and the other.
@@ -359,9 +373,7 @@ TEST(AS_DopeSheetRenderer, a_run_draws_each_particle_with_its_own_sprite_when_th
     }
     const std::vector<std::string> run = DrawnWith(blockData, nullptr);
     ASSERT_EQ(run.size(), 8u) << "eight sprites reached the canvas";
-    std::string shown;
-    for (std::string const& line : run)
-        shown += line.find("#0a0000ff") != std::string::npos ? '0' : line.find("#140000ff") != std::string::npos ? '1' : '?';
+    const std::string shown = RedTrianglesShown(run);
     EXPECT_EQ(shown, "01101001") << "the sprite of each particle, in render order";
     DefaultSpritesOneByOne oneByOne;
     EXPECT_EQ(run, DrawnWith(blockData, &oneByOne)) << "as drawn one by one";
@@ -374,12 +386,7 @@ TEST(AS_DopeSheetRenderer, a_run_skips_the_particles_without_a_sprite_wherever_t
     // Eight particles cached; sub-orders beyond them, or negative, have no
     // sprite: first, between others, twice running and last.
     std::unique_ptr<AS_EffectLevel> level = WeatherLevelCachedAtFrame7(8);
-    std::vector<GR_VectorDrawingObj*> const& sprites = FX_WeatherEffect::getSpriteCollection(0, -1);
-    ASSERT_EQ(sprites.size(), 2u);
-    for (std::size_t s = 0; s < sprites.size(); ++s) {
-        SmPtr<VS_Shader> shader = TriangleShader(VS_RGBA(static_cast<unsigned char>(10 * (s + 1)), 0, 0, 255));
-        sprites[s]->setOptimizedShader(shader);
-    }
+    ASSERT_TRUE(RainSpritesAsRedTriangles());
     const int subOrders[] = {9, 1, -1, 2, 12, 40, 5, 0, 8};
     AS_DopeSheetRenderData blockData;
     {
@@ -391,9 +398,7 @@ TEST(AS_DopeSheetRenderer, a_run_skips_the_particles_without_a_sprite_wherever_t
         InsertBlockAtFrame7(blockData, level.get(), std::move(particles));
     }
     const std::vector<std::string> run = DrawnWith(blockData, nullptr);
-    std::string shown;
-    for (std::string const& line : run)
-        shown += line.find("#0a0000ff") != std::string::npos ? '0' : line.find("#140000ff") != std::string::npos ? '1' : '?';
+    const std::string shown = RedTrianglesShown(run);
     EXPECT_EQ(shown, "1010") << "sub-orders 1, 2, 5 and 0, each with its own sprite";
     DefaultSpritesOneByOne oneByOne;
     EXPECT_EQ(run, DrawnWith(blockData, &oneByOne)) << "as drawn one by one";

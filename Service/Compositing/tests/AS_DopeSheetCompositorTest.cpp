@@ -137,6 +137,18 @@ void ExpectNearMatrix(VS_Matrix const& got, VS_Matrix const& want, char const* w
         EXPECT_NEAR(got.m[i], want.m[i], 1e-3f * std::max(1.0f, std::fabs(want.m[i]))) << what << " element " << i;
 }
 
+// A new rain effect (the default type) holding at most capacity particles.
+FX_WeatherEffect* RainOfCapacity(int capacity)
+{
+    auto* weather = new FX_WeatherEffect;
+    FX_WeatherEffectData settings;
+    int type = 0;
+    weather->dataForFrame(0, type, settings);
+    settings.maxNumberOfParticles = capacity;
+    weather->setDataForFrame(0, type, settings);
+    return weather;
+}
+
 VS_Matrix MatrixOf(AS_DopeSheetLevelObj* level, int frame = 0)
 {
     VS_Matrix m;
@@ -385,12 +397,7 @@ TEST(AS_DopeSheetCompositor, weather_consumes_its_sprite_drawings_level_and_plac
     for (Case const c : {Case{"a sibling right after is the template", false},
                          Case{"a drawing under the first child is the sprite", true}}) {
         ComposeTree tree;
-        auto* weather = new FX_WeatherEffect;
-        FX_WeatherEffectData settings;
-        int type = 0;
-        weather->dataForFrame(0, type, settings);
-        settings.maxNumberOfParticles = 6;
-        weather->setDataForFrame(0, type, settings);
+        FX_WeatherEffect* weather = RainOfCapacity(6);
         AS_EffectLevel* effect = tree.AddEffect(weather, 1);
         AS_DopeSheetLevelObj* first = c.groupedTemplate ? tree.Add(eParameterGroupLevel, 1) : tree.AddVector(1);
         AS_BaseLevelElement* sprite = c.groupedTemplate ? tree.AddVector(2) : nullptr;
@@ -434,13 +441,7 @@ TEST(AS_DopeSheetCompositor, weather_under_a_peg_orders_its_particles_by_their_p
     auto* peg = tree.Add(ePegLevel, 1);
     dynamic_cast<AS_PegLevelBase&>(*peg).SetOffsetFB(-3.0);
     dynamic_cast<AS_PegLevelBase&>(*peg).SetPegStaticRotation(30.0);
-    auto* weather = new FX_WeatherEffect;
-    FX_WeatherEffectData settings;
-    int type = 0;
-    weather->dataForFrame(0, type, settings);
-    settings.maxNumberOfParticles = 40;
-    weather->setDataForFrame(0, type, settings);
-    tree.AddEffect(weather, 2);
+    tree.AddEffect(RainOfCapacity(40), 2);
     tree.AddVector(2);
     AS_DopeSheetCompositor compositor;
     AS_DopeSheetRenderData data;

@@ -264,14 +264,15 @@ TEST_F(TimelineLayersStoryTest, the_timeline_scrolls_its_rows_to_the_current_lev
                          "vector Inside < G: A\n";
     for (int i = 0; i < 30; ++i)
         levels += "vector L" + std::to_string(i) + ": A\n";
+    // The levels come while the window shows: their rows are made when the
+    // views next paint, and the views then scroll over all of them.
+    shell_timeline::Show(App(), [this](const char* id) { Trigger(id); });
+    Settle();
     SceneTests::AddToProject(*Project(), levels);
     Project()->GetDopeSheetNotifProxy()->NotifyCompositionOrder(
         nullptr, AS_DopeSheetUpdateData::eCompositionOrderChanged, Scene());
-    shell_timeline::Show(App(), [this](const char* id) { Trigger(id); });
-    List().Update();
-    // The views measure the rows they scroll over again: the window may
-    // have taken its size before the rows were made.
-    Timeline().Update();
+    shell_timeline::Pane(Timeline().GetLayersView())->grab();
+    shell_timeline::Pane(Timeline().GetTracksView())->grab();
     Settle();
     TL_LayersView& layers = Timeline().GetLayersView();
     TL_TracksView& tracks = Timeline().GetTracksView();
