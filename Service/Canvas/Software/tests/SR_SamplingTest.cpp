@@ -167,6 +167,16 @@ std::array<SR_TransparencySubPixel*, 2> TwoLists(const std::vector<SR_SamplingMa
     return heads;
 }
 
+// width target pixels of random bytes.
+std::vector<std::array<unsigned char, 4>> RandomTargets(std::mt19937& rng, int width)
+{
+    std::vector<std::array<unsigned char, 4>> targets(static_cast<std::size_t>(width));
+    for (auto& t : targets)
+        for (unsigned char& b : t)
+            b = static_cast<unsigned char>(rng());
+    return targets;
+}
+
 // Each pixel's blue, green, red and alpha bytes, s composed over the
 // targets (blue, green, red, alpha each) with the channels at r, g, b and a.
 std::vector<std::array<unsigned char, 4>> ComposedChannels(const SR_Sampling& s,
@@ -1401,10 +1411,7 @@ TEST(SR_Sampling, FourDrawnPixelsComposeAsOneByOne)
     EXPECT_EQ(s.FillRun(100, 111, line, SR_Colour(5.0f, 6.0f, 7.0f, 1.0f)), 112);
     s.Widen(100, 111);
     std::mt19937 rng(43);
-    std::vector<std::array<unsigned char, 4>> targets(kWidth);
-    for (auto& t : targets)
-        for (unsigned char& b : t)
-            b = static_cast<unsigned char>(rng());
+    const auto targets = RandomTargets(rng, kWidth);
     const auto composed = [&](unsigned char r, unsigned char g, unsigned char b, unsigned char a) {
         return ComposedChannels(s, targets, r, g, b, a);
     };
@@ -1598,10 +1605,7 @@ TEST(SR_Sampling, FilledStretchesInAnyOrderComposeAsThePlainLoop)
     std::mt19937 rng(59);
     SR_Sampling s(kWidth, 0, false, true, nullptr);
     SR_MaskLine line(kWidth, 0);
-    std::vector<std::array<unsigned char, 4>> targets(kWidth);
-    for (auto& t : targets)
-        for (unsigned char& b : t)
-            b = static_cast<unsigned char>(rng());
+    const auto targets = RandomTargets(rng, kWidth);
     const auto composed = [&](unsigned char r, unsigned char g, unsigned char b, unsigned char a) {
         return ComposedChannels(s, targets, r, g, b, a);
     };
