@@ -27,6 +27,8 @@
 #include "fuzz/stored_form/FuzzStoredForm.h"
 #include "fuzz/widget_support/FuzzWidgets.h"
 
+#include <QtGlobal>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,7 +91,13 @@ struct CutterRig
 
 CutterRig& Rig()
 {
-    static CutterRig* rig = new CutterRig();
+    // The rig is never destroyed (it outlives the application object), so
+    // its preference folder goes in the scratch folder, which is cleared
+    // at exit and by the next process after a crash.
+    static CutterRig* rig = [] {
+        qputenv("TMPDIR", CvnFuzz::Scratch().c_str());
+        return new CutterRig();
+    }();
     return *rig;
 }
 
