@@ -111,13 +111,19 @@ bool ClipboardTextsFromConfig()
     return UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eCutCopyPasteState, true);
 }
 
-// An enabled clipboard command: the configured text for cells, or the
-// action's own when texts are not configured.
+// The configured text for cells, or the action's own when texts are not
+// configured.
+void SetCellText(GUT_CmdUI& ui, UT_ConfigStrings::StringConfig_t key)
+{
+    if (ClipboardTextsFromConfig())
+        ui.SetText(UT_ConfigStrings::Translated(key));
+}
+
+// An enabled clipboard command with its text for cells.
 void EnableWithCellText(GUT_CmdUI& ui, UT_ConfigStrings::StringConfig_t key)
 {
     ui.SetEnabled(true);
-    if (ClipboardTextsFromConfig())
-        ui.SetText(UT_ConfigStrings::Translated(key));
+    SetCellText(ui, key);
 }
 
 } // namespace
@@ -177,7 +183,7 @@ void CDopeSheetView::OnUpdateClear(GUT_CmdUI* ui)
         ui->SetEnabled(false);
         return;
     }
-    EnableWithCellText(*ui, UT_ConfigStrings::eDeleteCell);
+    SetCellText(*ui, UT_ConfigStrings::eDeleteCell);
     ui->SetEnabled(m_logic->IsEditable());
 }
 

@@ -141,8 +141,7 @@ public:
     // by the kind of drop; nothing when the selection cannot be edited.
     void StartCellDrag();
     // Whether every selected element can be edited over the selected frames.
-    bool SelectionIsEditable() const;
-    bool IsEditable() const { return SelectionIsEditable(); }
+    bool IsEditable() const;
     // Whether every selected element shows nothing over the selected frames;
     // elements without cells (pegs, cameras, effects) never count as empty.
     bool IsEmpty() const;

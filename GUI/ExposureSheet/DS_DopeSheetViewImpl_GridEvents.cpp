@@ -281,7 +281,7 @@ void DS_DopeSheetViewImpl::ComputeCurrentWaveForm(AS_SoundLevel* sound)
     buffer->ComputeWaveForm(&progress);
 }
 
-bool DS_DopeSheetViewImpl::SelectionIsEditable() const
+bool DS_DopeSheetViewImpl::IsEditable() const
 {
     const AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
     if (!global.GetDopeSheet() || global.IsEmptySelection())
@@ -322,7 +322,7 @@ void DS_DopeSheetViewImpl::StartCellDrag()
 {
     CAnimationSetObj* project = Project();
     CDopeSheetObj* scene = GetCurrentDopeSheet();
-    if (!project || !scene || !m_grid || !SelectionIsEditable())
+    if (!project || !scene || !m_grid || !IsEditable())
         return;
     m_deferDrop = true;
     m_sourceDeleted = false;

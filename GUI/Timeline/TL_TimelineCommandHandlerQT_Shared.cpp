@@ -158,11 +158,9 @@ void TL_TimelineCommandHandlerQT::OnUpdateInsertCells(GUT_CmdUI* cmdUI)
     cmdUI->SetEnabled(possible);
     if (!possible)
         return;
-    UT_ConfigStrings* strings = UT_ConfigStrings::GetInstance();
     const bool dialog = layers->IsOneCellSelected();
-    UT_String text = strings ? strings->GetTranslatedConfigString(dialog ? UT_ConfigStrings::eInsertCellDialog
-                                                                         : UT_ConfigStrings::eInsertCell)
-                             : UT_String();
+    UT_String text =
+        UT_ConfigStrings::Translated(dialog ? UT_ConfigStrings::eInsertCellDialog : UT_ConfigStrings::eInsertCell);
     if (text.ToQString().isEmpty())
         text = SharedCommandText(dialog ? "Insert Cell..." : "Insert Cell");
     cmdUI->SetText(text);
