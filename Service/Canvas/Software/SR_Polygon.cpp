@@ -462,7 +462,7 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
                     }
                 });
         };
-        if (!opaque && s.ThinsEdges(colour))
+        if (!opaque && s.AddsEdgesAtOnce(colour))
             visit(std::true_type());
         else
             visit(std::false_type());

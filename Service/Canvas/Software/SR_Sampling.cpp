@@ -746,7 +746,7 @@ const SR_TransparencySubPixel* SR_Sampling::spanRegion(int first) const
     return &region;
 }
 
-void SR_Sampling::ownList(int x)
+SR_Colour SR_Sampling::leaveSpan(int x)
 {
     const int start = spanStartOf(x);
     Span& span = m_spans[start];
@@ -759,9 +759,84 @@ void SR_Sampling::ownList(int x)
     else
         m_spanStarts[std::size_t(x) >> 6] &= ~(std::uint64_t(1) << (x & 63));
     m_inSpan[std::size_t(x) >> 6] &= ~(std::uint64_t(1) << (x & 63));
-    SR_SamplingMask full = SR_SamplingMask::Full();
-    m_lists[x] = m_pool->Allocate(full, colour);
+    return colour;
 }
+
+void SR_Sampling::ownList(int x)
+{
+    SR_SamplingMask full = SR_SamplingMask::Full();
+    m_lists[x] = m_pool->Allocate(full, leaveSpan(x));
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void SR_Sampling::clipIntoSpan(int x, SR_SamplingMask& m, const SR_Colour& c)
+{
+    const SR_Colour was = leaveSpan(x);
+    const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m.rows));
+    SR_TSP_MemoryPool& pool = *m_pool;
+    if (none(left)) {
+        // Nothing shared: the pixel keeps the span's whole region.
+        SR_SamplingMask full = SR_SamplingMask::Full();
+        m_lists[x] = pool.Allocate(full, was);
+        m.SetEmpty();
+        return;
+    }
+    const SR_Colour composite = over(was, c, was.a + (1.0f - was.a) * c.a);
+    const __m256i rest = _mm256_andnot_si256(left, _mm256_set1_epi32(-1));
+    // What the walk leaves in m: no sample.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(m.rows), _mm256_setzero_si256());
+    m.SetEmpty();
+    SR_SamplingMask shared = partial(left);
+    if (none(rest)) {
+        m_lists[x] = pool.Allocate(shared, composite);
+        return;
+    }
+    SR_SamplingMask kept = partial(rest);
+    SR_TransparencySubPixel* const region = pool.Allocate(kept, was);
+    region->next = pool.Allocate(shared, composite);
+    m_lists[x] = region;
+}
+
+__attribute__((target("avx2"))) int SR_Sampling::clipEdges(int x, int last, SR_MaskLine& line, const SR_Colour& c)
+{
+    useLists();
+    // A copy, which the stores into the nodes cannot change.
+    const SR_Colour colour = c;
+    SR_TSP_MemoryPool& pool = *m_pool;
+    int lowest = m_width, highest = -1;
+    for (; x <= last && !line[x].IsEmpty(); ++x) {
+        SR_SamplingMask& m = line[x];
+        if (!m_pixels[x].coverage.IsEmpty()) {
+            // Behind coverage of its own, the pixel takes the long way.
+            addWithAlpha(x, m, colour);
+            m.SetEmpty();
+            continue;
+        }
+        if (m.IsPartial() && InSpan(x)) {
+            clipIntoSpan(x, m, colour);
+        } else {
+            SR_TransparencySubPixel*& head = listAt(x);
+            if (!head)
+                head = pool.Allocate(m, colour);
+            else if (m.IsFull())
+                head->AddBehindAllWide(m, colour, pool);
+            else
+                head->ClipAndAddWide(m, colour, pool);
+        }
+        // As Finish leaves an uncovered pixel.
+        m_drawn[x] = 1;
+        lowest = std::min(lowest, x);
+        highest = x;
+        m.SetEmpty();
+    }
+    if (highest >= 0) {
+        m_nothingDrawn = false;
+        m_lowest = std::min(m_lowest, lowest);
+        m_highest = std::max(m_highest, highest);
+    }
+    return x;
+}
+#endif
 
 void SR_Sampling::AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c)
 {
@@ -782,12 +857,7 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
         }
         return x;
     }
-    if (!m_listsInUse) {
-        if (!m_lists)
-            m_lists.reset(new SR_TransparencySubPixel*[std::size_t(m_width)]);
-        std::fill(m_lists.get(), m_lists.get() + m_width, nullptr);
-        m_listsInUse = true;
-    }
+    useLists();
     if (!m_spans)
         m_spans.reset(new Span[std::size_t(m_width)]);
     const int first = x;
@@ -1203,12 +1273,7 @@ int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colo
 [[gnu::always_inline]] inline void SR_Sampling::addTransparent(int x, SR_SamplingMask& m, const SR_Colour& c)
 {
     if (m_exact && m_pool) {
-        if (!m_listsInUse) {
-            if (!m_lists)
-                m_lists.reset(new SR_TransparencySubPixel*[std::size_t(m_width)]);
-            std::fill(m_lists.get(), m_lists.get() + m_width, nullptr);
-            m_listsInUse = true;
-        }
+        useLists();
         SR_TransparencySubPixel* const head = listAt(x);
         if (!head)
             m_lists[x] = m_pool->Allocate(m, c);

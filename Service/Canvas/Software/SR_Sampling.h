@@ -323,11 +323,22 @@ public:
     {
         return m_thinsWide && c.a > 0.0f && c.a < 1.0f && !m_flattenActive;
     }
+    // Exact transparency clips the stretch into the pixels' lists in one
+    // loop with AVX2 vectors, where the processor has them.
+    bool ClipsEdges(const SR_Colour& c) const
+    {
+        return m_clipsWide && c.a > 0.0f && c.a < 1.0f && !m_flattenActive;
+    }
+    // AddEdges takes the stretch in a loop of its own: worth asking for
+    // rather than adding pixel by pixel.
+    bool AddsEdgesAtOnce(const SR_Colour& c) const { return ThinsEdges(c) || ClipsEdges(c); }
     int AddEdges(int x, int last, SR_MaskLine& line, const SR_Colour& c)
     {
 #if defined(__x86_64__)
         if (ThinsEdges(c))
             return thinEdges(x, last, line, c);
+        if (ClipsEdges(c))
+            return clipEdges(x, last, line, c);
 #endif
         for (; x <= last && !line[x].IsEmpty(); ++x) {
             AddWithAlpha(x, line[x], c);
@@ -544,6 +555,14 @@ private:
     // AddEdges's loop in AVX2 vectors: each pixel as thinOneWide thins it.
     int thinEdges(int x, int last, SR_MaskLine& line, const SR_Colour& c);
 #if defined(__x86_64__)
+    // AddEdges's loop for exact transparency in AVX2 vectors: each pixel
+    // as addWithAlpha adds it.
+    __attribute__((target("avx2"))) int clipEdges(int x, int last, SR_MaskLine& line, const SR_Colour& c);
+    // addTransparent of the partial mask m over pixel x of a span, without
+    // coverage: the lists ownList then ClipAndAddWide leave, made at once.
+    __attribute__((target("avx2"))) void clipIntoSpan(int x, SR_SamplingMask& m, const SR_Colour& c);
+#endif
+#if defined(__x86_64__)
     // thinOneWide's work on pixel x, not full, by the words keep: m becomes
     // the thinned mask, the pixel takes its share of c (shares of c.a).
     __attribute__((target("avx2,popcnt"))) void thinMaskWide(int x, SR_SamplingMask& m, const std::uint32_t* keep,
@@ -601,6 +620,19 @@ private:
     }
     // Pixel x, of a span, leaves it with a list of the span's region.
     void ownList(int x);
+    // Pixel x leaves its span, which keeps the pixels either side; the
+    // span's colour is returned.
+    SR_Colour leaveSpan(int x);
+    // The per-pixel lists, made empty at their first use in a row.
+    void useLists()
+    {
+        if (m_listsInUse)
+            return;
+        if (!m_lists)
+            m_lists.reset(new SR_TransparencySubPixel*[std::size_t(m_width)]);
+        std::fill(m_lists.get(), m_lists.get() + m_width, nullptr);
+        m_listsInUse = true;
+    }
     // Pixel x's list head, to be added to.
     SR_TransparencySubPixel*& listAt(int x)
     {
