@@ -766,6 +766,7 @@ void SR_Sampling::ownList(int x)
 {
     SR_SamplingMask full = SR_SamplingMask::Full();
     m_lists[x] = m_pool->Allocate(full, leaveSpan(x));
+    m_lists[x]->closed = true;
 }
 
 #if defined(__x86_64__)
@@ -778,6 +779,7 @@ __attribute__((target("avx2"))) void SR_Sampling::clipIntoSpan(int x, SR_Samplin
         // Nothing shared: the pixel keeps the span's whole region.
         SR_SamplingMask full = SR_SamplingMask::Full();
         m_lists[x] = pool.Allocate(full, was);
+        m_lists[x]->closed = true;
         m.SetEmpty();
         return;
     }
@@ -789,11 +791,13 @@ __attribute__((target("avx2"))) void SR_Sampling::clipIntoSpan(int x, SR_Samplin
     SR_SamplingMask shared = partial(left);
     if (none(rest)) {
         m_lists[x] = pool.Allocate(shared, composite);
+        m_lists[x]->closed = true;
         return;
     }
     SR_SamplingMask kept = partial(rest);
     SR_TransparencySubPixel* const region = pool.Allocate(kept, was);
     region->next = pool.Allocate(shared, composite);
+    region->closed = true;
     m_lists[x] = region;
 }
 
@@ -846,6 +850,85 @@ void SR_Sampling::AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c
     Finish(x, m);
 }
 
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) int SR_Sampling::blendListsWide(int x, int stop, const SR_Colour& c)
+{
+    const SR_SubPixel* const pixels = m_pixels.get();
+    SR_TransparencySubPixel* const* const lists = m_lists.get();
+    SR_TSP_MemoryPool& pool = *m_pool;
+    const __m128 colour = _mm_loadu_ps(&c.b);
+    // over(front, c, front.a + (1 - front.a) x c.a) in one vector: the same
+    // multiply and add in every lane.
+    const auto composite = [colour](SR_TransparencySubPixel* region) {
+        const __m128 front = _mm_loadu_ps(&region->colour.b);
+        const __m128 keep = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_shuffle_ps(front, front, _MM_SHUFFLE(3, 3, 3, 3)));
+        _mm_storeu_ps(&region->colour.b, _mm_add_ps(front, _mm_mul_ps(keep, colour)));
+    };
+    for (; x < stop; ++x) {
+        const std::int32_t state = pixels[x].coverage.state;
+        if (state == SR_SamplingMask::eFull)
+            continue;
+        SR_TransparencySubPixel* const head = lists[x];
+        if (state != SR_SamplingMask::eEmpty || !head)
+            return x;
+        if (head->closed) {
+            // Each region shares the mask whole, the last one takes what is
+            // left of it: the walk below without its masks.
+            for (SR_TransparencySubPixel* region = head; region; region = region->next)
+                composite(region);
+            continue;
+        }
+        // AddBehindAllWide of a full mask.
+        SR_TransparencySubPixel* region = head;
+        SR_TransparencySubPixel* last = head;
+        bool whole = true;
+        // No region was emptied: once the regions or the new one cover the
+        // pixel, the list is closed.
+        bool kept = true;
+        __m256i left = _mm256_set1_epi32(-1);
+        bool done = false;
+        while (region) {
+            SR_TransparencySubPixel* const following = region->next;
+            SR_SamplingMask& mask = region->mask;
+            const __m256i r = mask.IsPartial() ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask.rows))
+                                               : _mm256_setzero_si256();
+            if (mask.IsPartial() && none(r))
+                mask.SetEmpty();
+            if (mask.IsEmpty()) {
+                kept = false;
+                if (region != head)
+                    last->next = following;
+                region = following;
+                continue;
+            }
+            last = region;
+            composite(region);
+            if (mask.IsFull()) {
+                done = true;
+                break;
+            }
+            whole = false;
+            left = _mm256_andnot_si256(r, left);
+            if (none(left)) {
+                done = true;
+                break;
+            }
+            region = following;
+        }
+        // Regions after the one that completed the pixel are emptied ones
+        // (regions are disjoint): the list is closed only without them.
+        head->closed = kept && (!done || !last->next);
+        if (done)
+            continue;
+        SR_SamplingMask rest = whole ? SR_SamplingMask::Full() : partial(left);
+        SR_TransparencySubPixel* tail = pool.Allocate(rest, c);
+        tail->next = last->next;
+        last->next = tail;
+    }
+    return x;
+}
+#endif
+
 int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
 {
     if (!(m_exact && m_pool) || m_flattenActive || !(c.a > 0.0f && c.a < 1.0f)) {
@@ -892,6 +975,13 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
         }
         const int stop = nextInSpan(x, end);
         for (; x < stop; ++x) {
+#if defined(__x86_64__)
+            if (m_clipsWide) {
+                x = blendListsWide(x, stop, colour);
+                if (x == stop)
+                    break;
+            }
+#endif
             const SR_SamplingMask& coverage = pixels[x].coverage;
             if (coverage.IsFull())
                 continue;
@@ -1324,6 +1414,9 @@ void SR_Sampling::addWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c)
 void SR_Sampling::AddOpaque(int x, SR_SamplingMask& m, const SR_Colour& c)
 {
     SR_SubPixel& pixel = m_pixels[x];
+    if (m_listsInUse && listAt(x))
+        // The regions lose what the pixel's coverage takes.
+        m_lists[x]->closed = false;
     if (m_listsInUse)
         for (SR_TransparencySubPixel* region = listAt(x); region; region = region->next) {
             SR_SamplingMask overlap = region->mask;

@@ -51,6 +51,11 @@ struct SR_SubPixel
 struct SR_TransparencySubPixel
 {
     SR_SamplingMask mask;
+    // Kept in a list's head: the regions cover the pixel whole and none is
+    // emptied, so a full mask added behind them shares each region whole
+    // and leaves nothing over. Only adds that keep both set it; an opaque
+    // add, which takes samples from the regions, clears it.
+    bool closed = false;
     SR_TransparencySubPixel* next = nullptr;
     SR_Colour colour;
 
@@ -89,6 +94,7 @@ struct SR_TSP_MemoryPool
             NextBlock();
         SR_TransparencySubPixel* node = &current->nodes[current->count++];
         node->mask = m;
+        node->closed = false;
         node->next = nullptr;
         node->colour = c;
         return node;
@@ -558,6 +564,11 @@ private:
     // AddEdges's loop for exact transparency in AVX2 vectors: each pixel
     // as addWithAlpha adds it.
     __attribute__((target("avx2"))) int clipEdges(int x, int last, SR_MaskLine& line, const SR_Colour& c);
+    // BlendRun's pixels x .. stop - 1, none of a span, while they are
+    // uncovered or hidden and have regions: each region behind the others
+    // takes c, as AddBehindAllWide of a full mask. The first pixel not done
+    // is returned.
+    __attribute__((target("avx2"))) int blendListsWide(int x, int stop, const SR_Colour& c);
     // addTransparent of the partial mask m over pixel x of a span, without
     // coverage: the lists ownList then ClipAndAddWide leave, made at once.
     __attribute__((target("avx2"))) void clipIntoSpan(int x, SR_SamplingMask& m, const SR_Colour& c);
