@@ -1,6 +1,7 @@
 #include "Service/Canvas/Software/SR_Sampling.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -262,6 +263,23 @@ namespace {
     mask.state = SR_SamplingMask::ePartial;
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(mask.rows), a);
     return mask;
+}
+// SR_Sampling::runEnd with eight mask states gathered at a time.
+__attribute__((target("avx2"))) int runEndWide(const SR_SamplingMask* masks, int x, int last)
+{
+    static_assert(sizeof(SR_SamplingMask) == 9 * sizeof(std::int32_t) && offsetof(SR_SamplingMask, state) == 32,
+                  "eight words, then the state");
+    const __m256i states = _mm256_setr_epi32(8, 17, 26, 35, 44, 53, 62, 71);
+    const __m256i empty = _mm256_set1_epi32(SR_SamplingMask::eEmpty);
+    for (; x + 7 <= last; x += 8) {
+        const __m256i eight = _mm256_i32gather_epi32(reinterpret_cast<const int*>(masks + x), states, 4);
+        const unsigned own = ~unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(eight, empty)))) & 0xffu;
+        if (own)
+            return x + __builtin_ctz(own);
+    }
+    while (x <= last && masks[x].IsEmpty())
+        ++x;
+    return x;
 }
 } // namespace
 
@@ -746,8 +764,24 @@ const SR_TransparencySubPixel* SR_Sampling::spanRegion(int first) const
     return &region;
 }
 
-SR_Colour SR_Sampling::leaveSpan(int x)
+// Inlined into its two callers: a stretch of edges leaves a span at every
+// pixel of it.
+[[gnu::always_inline]] inline SR_Colour SR_Sampling::leaveSpan(int x)
 {
+    const std::uint64_t bit = std::uint64_t(1) << (x & 63);
+    std::uint64_t& starts = m_spanStarts[std::size_t(x) >> 6];
+    if (starts & bit) {
+        // The span's first pixel (as a stretch of edges leaves it pixel by
+        // pixel): the rest of the span starts at the next one.
+        const Span& span = m_spans[x];
+        const int spanLast = span.last;
+        const SR_Colour colour = span.colour;
+        starts &= ~bit;
+        if (x < spanLast)
+            setSpan(x + 1, spanLast, colour);
+        m_inSpan[std::size_t(x) >> 6] &= ~bit;
+        return colour;
+    }
     const int start = spanStartOf(x);
     Span& span = m_spans[start];
     const int spanLast = span.last;
@@ -955,7 +989,11 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
     const SR_Colour colour = c;
     // The run goes on to the first pixel with a mask of its own; four
     // masks are looked at a time.
+#if defined(__x86_64__)
+    const int end = m_clipsWide ? runEndWide(masks, x, last) : runEnd(masks, x, last);
+#else
     const int end = runEnd(masks, x, last);
+#endif
     while (x < end) {
         if (InSpan(x)) {
             // The run's part of a span goes behind the span's one region,
