@@ -1170,107 +1170,185 @@ __attribute__((target("popcnt"))) int SR_Sampling::thinCounted(int x, int last, 
 }
 #endif
 
+#endif
+
 #if defined(__x86_64__)
+namespace {
+// colour + c x share, the multiply and the add kept apart, as in the other
+// loops.
+[[gnu::always_inline]] inline void addShare(float* colour, __m128 c, float share)
+{
+    _mm_storeu_ps(colour, _mm_add_ps(_mm_loadu_ps(colour), _mm_mul_ps(c, _mm_set1_ps(share))));
+}
+
+// Set bits of a pixel's 256 samples.
+[[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) int samples(__m256i m)
+{
+    const __m128i low = _mm256_castsi256_si128(m), high = _mm256_extracti128_si256(m, 1);
+    return int(__builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(low)))
+               + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(low, 1)))
+               + __builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(high)))
+               + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(high, 1))));
+}
+} // namespace
+
+struct SR_Sampling::WideThinner
+{
+    WideThinner(SR_Sampling& s, const SR_Colour& c)
+        : shares(s.ThinningShares(c.a))
+        , thinner(s.m_thinning, s.m_sharesLevel)
+        , colour(_mm_loadu_ps(&c.b))
+        , alpha(c.a)
+        , pixels(s.m_pixels.get())
+        , hidden(s.m_hidden.get())
+        , made(s.m_thinning.words)
+        , areas(s.m_thinning.area)
+        , drawn(s.m_drawn.get())
+        , order(thinner.Order())
+        , m_sampling(s)
+    {}
+    WideThinner(const WideThinner&) = delete;
+    WideThinner& operator=(const WideThinner&) = delete;
+    // As Finish leaves each pixel thinned: the loops mark the pixels they
+    // thin drawn (a full pixel is drawn already), the row takes their range.
+    ~WideThinner()
+    {
+        thinner.SetOrder(order);
+        if (highest < 0)
+            return;
+        m_sampling.m_thinned = true;
+        m_sampling.m_rowOwner = nullptr;
+        m_sampling.m_nothingDrawn = false;
+        m_sampling.m_lowest = std::min(m_sampling.m_lowest, lowest);
+        m_sampling.m_highest = std::max(m_sampling.m_highest, highest);
+    }
+    // Pixels first .. last were thinned (none when last < 0).
+    void Thinned(int first, int last)
+    {
+        if (last < 0)
+            return;
+        lowest = std::min(lowest, first);
+        highest = std::max(highest, last);
+    }
+
+    // The words of the order after order, which becomes it; their samples
+    // are then areas[order]. The loops keep the order in a local: the
+    // stores into the pixels could alias the thinner's.
+    template <bool kAllMade>
+    [[gnu::always_inline]] const std::uint32_t* Next(std::uint8_t& at)
+    {
+        if constexpr (kAllMade)
+            return made[++at];
+        thinner.SetOrder(at);
+        const std::uint32_t* const words = thinner.Next();
+        at = thinner.Order();
+        return words;
+    }
+
+    float* const shares;
+    SR_Thinning::Thinner thinner;
+    const __m128 colour;
+    const float alpha;
+    // Locals, so that the stores into the pixels do not make the loops
+    // read their pointers again.
+    SR_SubPixel* const pixels;
+    std::uint64_t* const hidden;
+    const std::uint32_t (*const made)[8];
+    const std::uint16_t* const areas;
+    std::uint8_t* const drawn;
+    std::uint8_t order;
+    int lowest = std::numeric_limits<int>::max();
+    int highest = -1;
+
+private:
+    SR_Sampling& m_sampling;
+};
+
 // thinPixels<true> with a pixel's 256 samples in one vector: the same
 // words, counts and colours.
 __attribute__((target("avx2,popcnt"))) int SR_Sampling::thinWide(int x, int last, const SR_MaskLine& line,
                                                                   const SR_Colour& c)
 {
-    SR_Thinning::Thinner thinner(m_thinning, SR_SamplingMask::ThinningLevel(c.a));
-    return thinner.AllMade() ? thinWidePixels<true>(x, last, line, c, thinner)
-                             : thinWidePixels<false>(x, last, line, c, thinner);
+    WideThinner t(*this, c);
+    const SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
+    return t.thinner.AllMade() ? thinWidePixels<true>(t, x, last, masks) : thinWidePixels<false>(t, x, last, masks);
 }
 
 template <bool kAllMade>
-__attribute__((target("avx2,popcnt"))) int SR_Sampling::thinWidePixels(int x, int last, const SR_MaskLine& line,
-                                                                        const SR_Colour& c,
-                                                                        SR_Thinning::Thinner& thinner)
+[[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) int
+SR_Sampling::thinWidePixels(WideThinner& t, int x, int last, const SR_SamplingMask* masks)
 {
-    const __m128 colour = _mm_loadu_ps(&c.b);
-    const float alpha = c.a;
-    float* const shares = ThinningShares(alpha);
-    SR_SubPixel* const pixels = m_pixels.get();
-    std::uint64_t* const hidden = m_hidden.get();
-    const SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
     // The run ends at the first pixel with a mask of its own; the pixels
     // thinned are those not hidden before it (a pixel the run completes
     // was thinned first).
     const int end = runEnd(masks, x, last);
     const int done = NextOf(x, end - 1, true);
     const int lastDone = done < end ? lastVisible(done, end - 1) : -1;
-    std::uint8_t order = thinner.Order();
-    const std::uint32_t(*const made)[8] = m_thinning.words;
-    const std::uint16_t* const areas = m_thinning.area;
+    SR_SubPixel* const pixels = t.pixels;
+    std::uint64_t* const hidden = t.hidden;
+    const std::uint16_t* const areas = t.areas;
+    float* const shares = t.shares;
+    const __m128 colour = t.colour;
+    const float alpha = t.alpha;
+    std::uint8_t* const drawn = t.drawn;
+    std::uint8_t order = t.order;
     for (; x < end; ++x) {
         SR_SubPixel& pixel = pixels[x];
         if (pixel.coverage.IsFull())
             continue;
-        const std::uint32_t* words;
-        int area = 0;
-        if constexpr (kAllMade) {
-            words = made[++order];
-            area = areas[order];
-        } else {
-            thinner.SetOrder(order);
-            words = thinner.Next();
-            order = thinner.Order();
-            area = thinner.Area();
-        }
-        const __m256i keep = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words));
-        __m256i* const rows = reinterpret_cast<__m256i*>(pixel.coverage.rows);
-        if (pixel.coverage.IsEmpty()) {
-            // Nothing covered yet: the pixel takes the pattern whole, whose
-            // samples were counted when it was made.
-            if (area > 0) {
-                const float share = ThinningShare(shares, area, alpha);
-                _mm_storeu_ps(&pixel.colour.b,
-                              _mm_add_ps(_mm_loadu_ps(&pixel.colour.b), _mm_mul_ps(colour, _mm_set1_ps(share))));
-                _mm256_storeu_si256(rows, keep);
-                if (area == 256) {
-                    pixel.coverage.state = SR_SamplingMask::eFull;
-                    hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
-                } else {
-                    pixel.coverage.state = SR_SamplingMask::ePartial;
-                }
-            }
-            continue;
-        }
-        const __m256i covered = _mm256_loadu_si256(rows);
-        const __m256i thin = _mm256_andnot_si256(covered, keep);
-        const __m128i low = _mm256_castsi256_si128(thin), high = _mm256_extracti128_si256(thin, 1);
-        area = int(__builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(low)))
-                   + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(low, 1)))
-                   + __builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(high)))
-                   + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(high, 1))));
+        const std::uint32_t* const words = t.Next<kAllMade>(order);
+        thinRunPixel(pixel, x, hidden, words, areas[order], colour, alpha, shares);
+        drawn[x] = 1;
+    }
+    t.order = order;
+    t.Thinned(done, lastDone);
+    return x;
+}
+
+[[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) void
+SR_Sampling::thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden, const std::uint32_t* keep, int area,
+                          __m128 colour, float alpha, float* shares)
+{
+    const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep));
+    __m256i* const rows = reinterpret_cast<__m256i*>(pixel.coverage.rows);
+    if (pixel.coverage.IsEmpty()) {
+        // Nothing covered yet: the pixel takes the pattern whole, whose
+        // samples were counted when it was made.
         if (area > 0) {
-            const float share = ThinningShare(shares, area, alpha);
-            _mm_storeu_ps(&pixel.colour.b, _mm_add_ps(_mm_loadu_ps(&pixel.colour.b), _mm_mul_ps(colour, _mm_set1_ps(share))));
-            const __m256i both = _mm256_or_si256(covered, keep);
-            _mm256_storeu_si256(rows, both);
-            if (_mm256_testc_si256(both, _mm256_set1_epi32(-1))) {
+            addShare(&pixel.colour.b, colour, ThinningShare(shares, area, alpha));
+            _mm256_storeu_si256(rows, words);
+            if (area == 256) {
                 pixel.coverage.state = SR_SamplingMask::eFull;
                 hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
             } else {
                 pixel.coverage.state = SR_SamplingMask::ePartial;
             }
-        } else if (pixel.coverage.IsPartial() && pixel.coverage.AllBitsSet()) {
-            pixel.coverage.SetFull();
-            hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
         }
+        return;
     }
-    thinner.SetOrder(order);
-    thinned(done < end ? done : -1, lastDone);
-    return x;
+    const __m256i covered = _mm256_loadu_si256(rows);
+    area = samples(_mm256_andnot_si256(covered, words));
+    if (area > 0) {
+        addShare(&pixel.colour.b, colour, ThinningShare(shares, area, alpha));
+        const __m256i both = _mm256_or_si256(covered, words);
+        _mm256_storeu_si256(rows, both);
+        if (_mm256_testc_si256(both, _mm256_set1_epi32(-1))) {
+            pixel.coverage.state = SR_SamplingMask::eFull;
+            hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+        } else {
+            pixel.coverage.state = SR_SamplingMask::ePartial;
+        }
+    } else if (pixel.coverage.IsPartial() && pixel.coverage.AllBitsSet()) {
+        pixel.coverage.SetFull();
+        hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+    }
 }
-#endif
-#endif
 
-#if defined(__x86_64__)
 // The mask less the coverage, thinned and added as thinOne adds it.
 [[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) void
-SR_Sampling::thinMaskWide(int x, SR_SamplingMask& m, const std::uint32_t* keep, const SR_Colour& c, float* shares)
+SR_Sampling::thinMaskWide(SR_SubPixel& pixel, int x, std::uint64_t* hidden, SR_SamplingMask& m,
+                          const std::uint32_t* keep, __m128 colour, float alpha, float* shares)
 {
-    SR_SubPixel& pixel = m_pixels[x];
     SR_SamplingMask& coverage = pixel.coverage;
     __m256i* const rows = reinterpret_cast<__m256i*>(coverage.rows);
     const __m256i ones = _mm256_set1_epi32(-1);
@@ -1281,18 +1359,12 @@ SR_Sampling::thinMaskWide(int x, SR_SamplingMask& m, const std::uint32_t* keep, 
                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(m.rows), thin);
     m.state = SR_SamplingMask::ePartial;
-    const __m128i low = _mm256_castsi256_si128(thin), high = _mm256_extracti128_si256(thin, 1);
-    const int area = int(__builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(low)))
-                         + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(low, 1)))
-                         + __builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(high)))
-                         + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(high, 1))));
+    const int area = samples(thin);
     // As Finish leaves the pixel (no flatten group here): a coverage with
     // every bit set becomes full and hidden.
     bool full = false;
     if (area > 0) {
-        const float share = ThinningShare(shares, area, c.a);
-        _mm_storeu_ps(&pixel.colour.b,
-                      _mm_add_ps(_mm_loadu_ps(&pixel.colour.b), _mm_mul_ps(_mm_loadu_ps(&c.b), _mm_set1_ps(share))));
+        addShare(&pixel.colour.b, colour, ThinningShare(shares, area, alpha));
         const __m256i both = _mm256_or_si256(covered, thin);
         _mm256_storeu_si256(rows, both);
         full = _mm256_testc_si256(both, ones) != 0;
@@ -1302,7 +1374,7 @@ SR_Sampling::thinMaskWide(int x, SR_SamplingMask& m, const std::uint32_t* keep, 
         coverage.SetFull();
     }
     if (full)
-        m_hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+        hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
 }
 
 // AddWithAlpha of a transparent colour by thinning, without a flatten
@@ -1311,42 +1383,113 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::thinOneWide(int x, SR_S
 {
     // The words first: making them is a call, and no vector is kept over it.
     const std::uint32_t* const keep = m_thinning.Next(c.a);
-    thinMaskWide(x, m, keep, c, ThinningShares(c.a));
+    thinMaskWide(m_pixels[x], x, m_hidden.get(), m, keep, _mm_loadu_ps(&c.b), c.a, ThinningShares(c.a));
     m_thinned = true;
     m_rowOwner = nullptr;
     MarkDrawn(x);
 }
-#endif
 
-#if defined(__x86_64__)
 __attribute__((target("avx2,popcnt"))) int SR_Sampling::thinEdges(int x, int last, SR_MaskLine& line,
                                                                   const SR_Colour& c)
 {
-    SR_Thinning::Thinner thinner(m_thinning, SR_SamplingMask::ThinningLevel(c.a));
-    float* const shares = ThinningShares(c.a);
+    WideThinner t(*this, c);
+    SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
+    return t.thinner.AllMade() ? thinWideEdges<true>(t, x, last, masks) : thinWideEdges<false>(t, x, last, masks);
+}
+
+template <bool kAllMade>
+[[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) int
+SR_Sampling::thinWideEdges(WideThinner& t, int x, int last, SR_SamplingMask* masks)
+{
     int first = -1, end = -1;
-    for (; x <= last && !line[x].IsEmpty(); ++x) {
-        SR_SamplingMask& m = line[x];
-        if (!m_pixels[x].coverage.IsFull()) {
+    SR_SubPixel* const pixels = t.pixels;
+    std::uint64_t* const hidden = t.hidden;
+    float* const shares = t.shares;
+    const __m128 colour = t.colour;
+    const float alpha = t.alpha;
+    std::uint8_t* const drawn = t.drawn;
+    std::uint8_t order = t.order;
+    for (; x <= last && !masks[x].IsEmpty(); ++x) {
+        SR_SamplingMask& m = masks[x];
+        SR_SubPixel& pixel = pixels[x];
+        if (!pixel.coverage.IsFull()) {
             first = first < 0 ? x : first;
             end = x;
-            thinMaskWide(x, m, thinner.Next(), c, shares);
+            const std::uint32_t* const keep = t.Next<kAllMade>(order);
+            thinMaskWide(pixel, x, hidden, m, keep, colour, alpha, shares);
+            drawn[x] = 1;
         }
         m.SetEmpty();
     }
-    if (first >= 0) {
-        // As thinOneWide and Finish leave each pixel thinned; those passed
-        // over between them were full, so drawn already.
-        m_thinned = true;
-        m_rowOwner = nullptr;
-        std::memset(m_drawn.get() + first, 1, std::size_t(end - first + 1));
-        m_nothingDrawn = false;
-        m_lowest = std::min(m_lowest, first);
-        m_highest = std::max(m_highest, end);
-    }
+    t.order = order;
+    t.Thinned(first, end);
     return x;
 }
+
+template <bool kAllMade>
+__attribute__((target("avx2,popcnt"))) void SR_Sampling::thinWideRow(WideThinner& t, SR_MaskLine& line,
+                                                                    std::span<const SR_MaskLine::Run> runs)
+{
+    const int to = line.highest();
+    SR_SamplingMask* const masks = &line[0];
+    const SR_MaskLine::Run* run = runs.data();
+    const SR_MaskLine::Run* const runsEnd = run + runs.size();
+    // Each stretch of visible pixels as ForVisible finds it, after the
+    // stretches before it are done.
+    for (int x = NextOf(line.lowest(), to, true); x <= to; x = NextOf(x, to, true)) {
+        const int b = NextOf(x, to, false) - 1;
+        while (x <= b) {
+            while (run != runsEnd && run->last < x)
+                ++run;
+            if (!masks[x].IsEmpty())
+                x = thinWideEdges<kAllMade>(t, x, b, masks);
+            else if (run != runsEnd && x >= run->first)
+                x = thinWidePixels<kAllMade>(t, x, std::min(b, run->last), masks);
+            else
+                ++x;
+        }
+    }
+}
+
+void SR_Sampling::ThinRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs, const SR_Colour& c)
+{
+    if (line.lowest() > line.highest())
+        return;
+    if (ThinsEdges(c)) {
+        WideThinner t(*this, c);
+        if (t.thinner.AllMade())
+            thinWideRow<true>(t, line, runs);
+        else
+            thinWideRow<false>(t, line, runs);
+        return;
+    }
+    thinRowByAdds(line, runs, c);
+}
+#else
+void SR_Sampling::ThinRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs, const SR_Colour& c)
+{
+    if (line.lowest() <= line.highest())
+        thinRowByAdds(line, runs, c);
+}
 #endif
+
+void SR_Sampling::thinRowByAdds(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs, const SR_Colour& c)
+{
+    const SR_MaskLine::Run* run = runs.data();
+    const SR_MaskLine::Run* const runsEnd = run + runs.size();
+    ForVisible(line.lowest(), line.highest(), [&](int a, int b) {
+        for (int x = a; x <= b;) {
+            while (run != runsEnd && run->last < x)
+                ++run;
+            if (!line[x].IsEmpty())
+                x = AddEdges(x, b, line, c);
+            else if (run != runsEnd && x >= run->first)
+                x = BlendRun(x, std::min(b, run->last), line, c);
+            else
+                ++x;
+        }
+    });
+}
 
 int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
 {

@@ -352,6 +352,12 @@ public:
         }
         return x;
     }
+    // A shape's row of the transparent colour c over line's drawn range:
+    // in each stretch of visible pixels, in order, a pixel of one of runs
+    // whose mask is empty is covered whole (BlendRun from it), a pixel with
+    // a mask adds it (AddEdges from it, emptying the masks). Where the colour
+    // is thinned in AVX2 vectors (ThinsEdges), the row goes in one loop.
+    void ThinRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs, const SR_Colour& c);
     void AddOpaque(int x, SR_SamplingMask& m, const SR_Colour& c);
     void AddTransparent(int x, SR_SamplingMask& m, const SR_Colour& c);
 
@@ -523,11 +529,23 @@ private:
     int thinCounted(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
     // thinCounted in AVX2 vectors, where the processor has them.
     int thinWide(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
+#if defined(__x86_64__)
+    // The colour, its shares and the pattern order of the pixels thinned in
+    // AVX2 vectors by one call; the order is stepped in a register and
+    // stored back when the thinner goes.
+    struct WideThinner;
     // thinWide's loop; kAllMade when the thinner has every order's words,
     // so that the loop makes no call.
-#if defined(__x86_64__)
     template <bool kAllMade>
-    __attribute__((target("avx2,popcnt"))) int thinWidePixels(int x, int last, const SR_MaskLine& line, const SR_Colour& c, SR_Thinning::Thinner& thinner);
+    [[gnu::always_inline]] __attribute__((target("avx2,popcnt"))) int thinWidePixels(WideThinner& t, int x, int last,
+                                                              const SR_SamplingMask* masks);
+    // thinEdges's loop.
+    template <bool kAllMade>
+    [[gnu::always_inline]] __attribute__((target("avx2,popcnt"))) int thinWideEdges(WideThinner& t, int x, int last, SR_SamplingMask* masks);
+    // ThinRow's loop.
+    template <bool kAllMade>
+    __attribute__((target("avx2,popcnt"))) void thinWideRow(WideThinner& t, SR_MaskLine& line,
+                                                            std::span<const SR_MaskLine::Run> runs);
 #endif
     // A thinned pixel's share of a colour of alpha a for each area (of
     // 256): float(area) / 256 / a, as the adds divide it, made once per
@@ -537,6 +555,7 @@ private:
     {
         if (std::memcmp(&a, &m_sharesAlpha, sizeof a) != 0) {
             m_sharesAlpha = a;
+            m_sharesLevel = SR_SamplingMask::ThinningLevel(a);
             std::fill(std::begin(m_shares), std::end(m_shares), std::numeric_limits<float>::quiet_NaN());
         }
         return m_shares;
@@ -551,6 +570,8 @@ private:
     // The drawn range and row state after pixels done .. lastDone were
     // thinned (none when done < 0).
     void thinned(int done, int lastDone);
+    // ThinRow by BlendRun and AddEdges.
+    void thinRowByAdds(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs, const SR_Colour& c);
     // AddTransparent's work, inlined into AddWithAlpha.
     void addTransparent(int x, SR_SamplingMask& m, const SR_Colour& c);
     // AddTransparent by thinning, with the masks in vectors; kCounted as
@@ -575,9 +596,16 @@ private:
 #endif
 #if defined(__x86_64__)
     // thinOneWide's work on pixel x, not full, by the words keep: m becomes
-    // the thinned mask, the pixel takes its share of c (shares of c.a).
-    __attribute__((target("avx2,popcnt"))) void thinMaskWide(int x, SR_SamplingMask& m, const std::uint32_t* keep,
-                                                             const SR_Colour& c, float* shares);
+    // the thinned mask, the pixel takes its share of the colour (shares of
+    // alpha); hidden holds the row's bits of full pixels.
+    static __attribute__((target("avx2,popcnt"))) void thinMaskWide(SR_SubPixel& pixel, int x, std::uint64_t* hidden,
+                                                                    SR_SamplingMask& m, const std::uint32_t* keep,
+                                                                    __m128 colour, float alpha, float* shares);
+    // thinWidePixels's work on pixel x, not full, by the words keep, which
+    // keep area samples.
+    static __attribute__((target("avx2,popcnt"))) void thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden,
+                                                                    const std::uint32_t* keep, int area,
+                                                                    __m128 colour, float alpha, float* shares);
 #endif
     // AddWithAlpha by thinning, without a flatten group, in AVX2 vectors
     // (m_thinsWide).
@@ -702,6 +730,8 @@ private:
     int m_runCount = 0;
     std::unique_ptr<SR_Colour[]> m_rowColours;
     float m_sharesAlpha = std::numeric_limits<float>::quiet_NaN();
+    // The thinning level of m_sharesAlpha.
+    int m_sharesLevel = 0;
     float m_shares[257];
     GR_ShaderBackProjector* m_backProjector = nullptr;
     // Row repeats: the container whose row this is, whether the row was

@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -1578,6 +1579,65 @@ TEST(SR_Sampling, AStretchOfEdgesAddsAsEachPixelAlone)
         EXPECT_EQ(stretch.second, alone.second) << "pattern order, loop " << int(loop);
         for (int x = 0; x < kWidth; ++x)
             EXPECT_EQ(stretch.first[std::size_t(x)], alone.first[std::size_t(x)])
+                << "loop " << int(loop) << ", pixel " << x;
+    }
+}
+
+// A shape's row thinned in one go leaves the pixels, the composed row, the
+// masks and the pattern order that its runs and edge stretches added call
+// by call leave: runs cut by pixels with masks of their own, edges at both
+// ends of runs and between them, gaps with no run, full pixels splitting
+// the visible stretches, over every kind of coverage, at a level made whole
+// and at levels made afresh.
+TEST(SR_Sampling, AShapesRowThinsAsItsRunsAndEdgesOneByOne)
+{
+    constexpr int kWidth = 200;
+    std::mt19937 rng(59);
+    std::vector<SR_SamplingMask> coverings, masks;
+    const std::vector<SR_MaskLine::Run> runs = {{3, 40}, {44, 44}, {52, 130}, {131, 133}, {150, 198}};
+    const auto inRun = [&](int x) {
+        for (const SR_MaskLine::Run& r : runs)
+            if (x >= r.first && x <= r.last)
+                return true;
+        return false;
+    };
+    for (int x = 0; x < kWidth; ++x) {
+        coverings.push_back(x % 5 == 4 ? SR_SamplingMask::Full() : Covering(rng, x % 5));
+        // Edges around and inside runs, a lone mask in a gap, none on the
+        // full pixels (hidden pixels' masks are never written).
+        const bool edge = (x >= 1 && x <= 2) || (x >= 41 && x <= 43) || x == 47 || (x >= 134 && x <= 137)
+                          || (inRun(x) && x % 17 == 8) || x == 199;
+        masks.push_back(edge && x % 5 != 4 ? (x % 3 == 0 ? SR_SamplingMask::Full() : Columns(x % 4, 6 + x % 9))
+                                           : SR_SamplingMask());
+    }
+    const float alphas[] = {0.5f, 0.5f, 0.5f, 0.3f, 0.5f};
+    using Loop = SR_Sampling::ThinningLoop;
+    const auto picture = [&](Loop loop) {
+        const std::unique_ptr<SR_Sampling> covered = CoveredSampling(coverings, loop, 250);
+        SR_Sampling& s = *covered;
+        SR_MaskLine line(kWidth, 0);
+        std::vector<int> emptied;
+        for (const float a : alphas) {
+            for (int x = 0; x < kWidth; ++x)
+                line[x] = masks[std::size_t(x)];
+            line.Touch(1, kWidth - 1);
+            s.ThinRow(line, runs, SR_Colour(70.0f * a, 30.0f * a, 250.0f * a, a));
+            for (int x = 0; x < kWidth; ++x)
+                emptied.push_back(line[x].IsEmpty() ? 1 : 0);
+        }
+        return std::make_tuple(ComposedBits(s, kWidth), int(s.Thinning().order), emptied);
+    };
+    const auto alone = picture(Loop::eSse2);
+    int thinned = 0;
+    for (const auto& p : std::get<0>(alone))
+        thinned += p[0] == std::uint32_t(SR_SamplingMask::ePartial) ? 1 : 0;
+    EXPECT_GT(thinned, kWidth / 2) << "the row is thinned";
+    for (const Loop loop : {Loop::eCounted, Loop::eWide}) {
+        const auto row = picture(loop);
+        EXPECT_EQ(std::get<1>(row), std::get<1>(alone)) << "pattern order, loop " << int(loop);
+        EXPECT_EQ(std::get<2>(row), std::get<2>(alone)) << "masks emptied, loop " << int(loop);
+        for (int x = 0; x < kWidth; ++x)
+            EXPECT_EQ(std::get<0>(row)[std::size_t(x)], std::get<0>(alone)[std::size_t(x)])
                 << "loop " << int(loop) << ", pixel " << x;
     }
 }
