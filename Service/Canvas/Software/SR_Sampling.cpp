@@ -176,8 +176,11 @@ template <class T>
     __m128i lanes[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero), _mm_unpacklo_epi16(high, zero),
                         _mm_unpackhi_epi16(high, zero)};
     // The target pixels kept (an alpha of none or less over an uncovered
-    // sample), each a whole lane of ones.
+    // sample), each a whole lane of ones. The loop is unrolled, so that the
+    // lanes and flags stay in registers: kept in memory, they were read back
+    // as one vector, which waited on the four stores.
     int kept[4];
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
         const __m128 colour = _mm_loadu_ps(&from[k].colour.b);
         const __m128 a = _mm_shuffle_ps(colour, colour, _MM_SHUFFLE(3, 3, 3, 3));
