@@ -1,6 +1,7 @@
 #include "Service/Canvas/Software/SR_Sampling.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -25,6 +26,24 @@ SR_Colour over(const SR_Colour& front, const SR_Colour& c, float alpha)
 {
     const float keep = 1.0f - front.a;
     return SR_Colour(front.b + keep * c.b, front.g + keep * c.g, front.r + keep * c.r, alpha);
+}
+
+// SR_SamplingMask::CountedCoverage with each word counted where it lies,
+// rather than copied out first.
+[[gnu::always_inline]] inline float countedCoverage(const SR_SamplingMask& m)
+{
+    if (m.IsFull())
+        return 1.0f;
+    if (m.IsEmpty())
+        return 0.0f;
+    std::uint64_t w0, w1, w2, w3;
+    std::memcpy(&w0, m.rows, 8);
+    std::memcpy(&w1, m.rows + 2, 8);
+    std::memcpy(&w2, m.rows + 4, 8);
+    std::memcpy(&w3, m.rows + 6, 8);
+    const int area = __builtin_popcountll(w0) + __builtin_popcountll(w1) + __builtin_popcountll(w2)
+                     + __builtin_popcountll(w3);
+    return float(area) * 0.00390625f;
 }
 
 #if defined(__SSE2__)
@@ -157,8 +176,11 @@ template <class T>
     __m128i lanes[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero), _mm_unpacklo_epi16(high, zero),
                         _mm_unpackhi_epi16(high, zero)};
     // The target pixels kept (an alpha of none or less over an uncovered
-    // sample), each a whole lane of ones.
+    // sample), each a whole lane of ones. The loop is unrolled, so that the
+    // lanes and flags stay in registers: kept in memory, they were read back
+    // as one vector, which waited on the four stores.
     int kept[4];
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
         const __m128 colour = _mm_loadu_ps(&from[k].colour.b);
         const __m128 a = _mm_shuffle_ps(colour, colour, _MM_SHUFFLE(3, 3, 3, 3));
@@ -262,6 +284,23 @@ namespace {
     mask.state = SR_SamplingMask::ePartial;
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(mask.rows), a);
     return mask;
+}
+// SR_Sampling::runEnd with eight mask states gathered at a time.
+__attribute__((target("avx2"))) int runEndWide(const SR_SamplingMask* masks, int x, int last)
+{
+    static_assert(sizeof(SR_SamplingMask) == 9 * sizeof(std::int32_t) && offsetof(SR_SamplingMask, state) == 32,
+                  "eight words, then the state");
+    const __m256i states = _mm256_setr_epi32(8, 17, 26, 35, 44, 53, 62, 71);
+    const __m256i empty = _mm256_set1_epi32(SR_SamplingMask::eEmpty);
+    for (; x + 7 <= last; x += 8) {
+        const __m256i eight = _mm256_i32gather_epi32(reinterpret_cast<const int*>(masks + x), states, 4);
+        const unsigned own = ~unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(eight, empty)))) & 0xffu;
+        if (own)
+            return x + __builtin_ctz(own);
+    }
+    while (x <= last && masks[x].IsEmpty())
+        ++x;
+    return x;
 }
 } // namespace
 
@@ -746,8 +785,24 @@ const SR_TransparencySubPixel* SR_Sampling::spanRegion(int first) const
     return &region;
 }
 
-void SR_Sampling::ownList(int x)
+// Inlined into its two callers: a stretch of edges leaves a span at every
+// pixel of it.
+[[gnu::always_inline]] inline SR_Colour SR_Sampling::leaveSpan(int x)
 {
+    const std::uint64_t bit = std::uint64_t(1) << (x & 63);
+    std::uint64_t& starts = m_spanStarts[std::size_t(x) >> 6];
+    if (starts & bit) {
+        // The span's first pixel (as a stretch of edges leaves it pixel by
+        // pixel): the rest of the span starts at the next one.
+        const Span& span = m_spans[x];
+        const int spanLast = span.last;
+        const SR_Colour colour = span.colour;
+        starts &= ~bit;
+        if (x < spanLast)
+            setSpan(x + 1, spanLast, colour);
+        m_inSpan[std::size_t(x) >> 6] &= ~bit;
+        return colour;
+    }
     const int start = spanStartOf(x);
     Span& span = m_spans[start];
     const int spanLast = span.last;
@@ -759,9 +814,87 @@ void SR_Sampling::ownList(int x)
     else
         m_spanStarts[std::size_t(x) >> 6] &= ~(std::uint64_t(1) << (x & 63));
     m_inSpan[std::size_t(x) >> 6] &= ~(std::uint64_t(1) << (x & 63));
-    SR_SamplingMask full = SR_SamplingMask::Full();
-    m_lists[x] = m_pool->Allocate(full, colour);
+    return colour;
 }
+
+void SR_Sampling::ownList(int x)
+{
+    SR_SamplingMask full = SR_SamplingMask::Full();
+    m_lists[x] = m_pool->Allocate(full, leaveSpan(x));
+    m_lists[x]->closed = true;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void SR_Sampling::clipIntoSpan(int x, SR_SamplingMask& m, const SR_Colour& c)
+{
+    const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m.rows));
+    if (none(left)) {
+        // Nothing shared: the pixel's own list would hold the span's one
+        // region, as the span does for it (List, the adds to come and
+        // Compose take the two alike), so it stays in the span.
+        m.SetEmpty();
+        return;
+    }
+    const SR_Colour was = leaveSpan(x);
+    SR_TSP_MemoryPool& pool = *m_pool;
+    const SR_Colour composite = over(was, c, was.a + (1.0f - was.a) * c.a);
+    const __m256i rest = _mm256_andnot_si256(left, _mm256_set1_epi32(-1));
+    // What the walk leaves in m: no sample.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(m.rows), _mm256_setzero_si256());
+    m.SetEmpty();
+    SR_SamplingMask shared = partial(left);
+    if (none(rest)) {
+        m_lists[x] = pool.Allocate(shared, composite);
+        m_lists[x]->closed = true;
+        return;
+    }
+    SR_SamplingMask kept = partial(rest);
+    SR_TransparencySubPixel* const region = pool.Allocate(kept, was);
+    region->next = pool.Allocate(shared, composite);
+    region->closed = true;
+    m_lists[x] = region;
+}
+
+__attribute__((target("avx2"))) int SR_Sampling::clipEdges(int x, int last, SR_MaskLine& line, const SR_Colour& c)
+{
+    useLists();
+    // A copy, which the stores into the nodes cannot change.
+    const SR_Colour colour = c;
+    SR_TSP_MemoryPool& pool = *m_pool;
+    int lowest = m_width, highest = -1;
+    for (; x <= last && !line[x].IsEmpty(); ++x) {
+        SR_SamplingMask& m = line[x];
+        if (!m_pixels[x].coverage.IsEmpty()) {
+            // Behind coverage of its own, the pixel takes the long way.
+            addWithAlpha(x, m, colour);
+            m.SetEmpty();
+            continue;
+        }
+        if (m.IsPartial() && InSpan(x)) {
+            clipIntoSpan(x, m, colour);
+        } else {
+            SR_TransparencySubPixel*& head = listAt(x);
+            if (!head)
+                head = pool.Allocate(m, colour);
+            else if (m.IsFull())
+                head->AddBehindAllWide(m, colour, pool);
+            else
+                head->ClipAndAddWide(m, colour, pool);
+        }
+        // As Finish leaves an uncovered pixel.
+        m_drawn[x] = 1;
+        lowest = std::min(lowest, x);
+        highest = x;
+        m.SetEmpty();
+    }
+    if (highest >= 0) {
+        m_nothingDrawn = false;
+        m_lowest = std::min(m_lowest, lowest);
+        m_highest = std::max(m_highest, highest);
+    }
+    return x;
+}
+#endif
 
 void SR_Sampling::AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c)
 {
@@ -770,6 +903,85 @@ void SR_Sampling::AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c
     AddOpaque(x, m, c);
     Finish(x, m);
 }
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) int SR_Sampling::blendListsWide(int x, int stop, const SR_Colour& c)
+{
+    const SR_SubPixel* const pixels = m_pixels.get();
+    SR_TransparencySubPixel* const* const lists = m_lists.get();
+    SR_TSP_MemoryPool& pool = *m_pool;
+    const __m128 colour = _mm_loadu_ps(&c.b);
+    // over(front, c, front.a + (1 - front.a) x c.a) in one vector: the same
+    // multiply and add in every lane.
+    const auto composite = [colour](SR_TransparencySubPixel* region) {
+        const __m128 front = _mm_loadu_ps(&region->colour.b);
+        const __m128 keep = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_shuffle_ps(front, front, _MM_SHUFFLE(3, 3, 3, 3)));
+        _mm_storeu_ps(&region->colour.b, _mm_add_ps(front, _mm_mul_ps(keep, colour)));
+    };
+    for (; x < stop; ++x) {
+        const std::int32_t state = pixels[x].coverage.state;
+        if (state == SR_SamplingMask::eFull)
+            continue;
+        SR_TransparencySubPixel* const head = lists[x];
+        if (state != SR_SamplingMask::eEmpty || !head)
+            return x;
+        if (head->closed) {
+            // Each region shares the mask whole, the last one takes what is
+            // left of it: the walk below without its masks.
+            for (SR_TransparencySubPixel* region = head; region; region = region->next)
+                composite(region);
+            continue;
+        }
+        // AddBehindAllWide of a full mask.
+        SR_TransparencySubPixel* region = head;
+        SR_TransparencySubPixel* last = head;
+        bool whole = true;
+        // No region was emptied: once the regions or the new one cover the
+        // pixel, the list is closed.
+        bool kept = true;
+        __m256i left = _mm256_set1_epi32(-1);
+        bool done = false;
+        while (region) {
+            SR_TransparencySubPixel* const following = region->next;
+            SR_SamplingMask& mask = region->mask;
+            const __m256i r = mask.IsPartial() ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask.rows))
+                                               : _mm256_setzero_si256();
+            if (mask.IsPartial() && none(r))
+                mask.SetEmpty();
+            if (mask.IsEmpty()) {
+                kept = false;
+                if (region != head)
+                    last->next = following;
+                region = following;
+                continue;
+            }
+            last = region;
+            composite(region);
+            if (mask.IsFull()) {
+                done = true;
+                break;
+            }
+            whole = false;
+            left = _mm256_andnot_si256(r, left);
+            if (none(left)) {
+                done = true;
+                break;
+            }
+            region = following;
+        }
+        // Regions after the one that completed the pixel are emptied ones
+        // (regions are disjoint): the list is closed only without them.
+        head->closed = kept && (!done || !last->next);
+        if (done)
+            continue;
+        SR_SamplingMask rest = whole ? SR_SamplingMask::Full() : partial(left);
+        SR_TransparencySubPixel* tail = pool.Allocate(rest, c);
+        tail->next = last->next;
+        last->next = tail;
+    }
+    return x;
+}
+#endif
 
 int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
 {
@@ -782,12 +994,7 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
         }
         return x;
     }
-    if (!m_listsInUse) {
-        if (!m_lists)
-            m_lists.reset(new SR_TransparencySubPixel*[std::size_t(m_width)]);
-        std::fill(m_lists.get(), m_lists.get() + m_width, nullptr);
-        m_listsInUse = true;
-    }
+    useLists();
     if (!m_spans)
         m_spans.reset(new Span[std::size_t(m_width)]);
     const int first = x;
@@ -802,7 +1009,11 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
     const SR_Colour colour = c;
     // The run goes on to the first pixel with a mask of its own; four
     // masks are looked at a time.
+#if defined(__x86_64__)
+    const int end = m_clipsWide ? runEndWide(masks, x, last) : runEnd(masks, x, last);
+#else
     const int end = runEnd(masks, x, last);
+#endif
     while (x < end) {
         if (InSpan(x)) {
             // The run's part of a span goes behind the span's one region,
@@ -822,6 +1033,13 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
         }
         const int stop = nextInSpan(x, end);
         for (; x < stop; ++x) {
+#if defined(__x86_64__)
+            if (m_clipsWide) {
+                x = blendListsWide(x, stop, colour);
+                if (x == stop)
+                    break;
+            }
+#endif
             const SR_SamplingMask& coverage = pixels[x].coverage;
             if (coverage.IsFull())
                 continue;
@@ -972,107 +1190,185 @@ __attribute__((target("popcnt"))) int SR_Sampling::thinCounted(int x, int last, 
 }
 #endif
 
+#endif
+
 #if defined(__x86_64__)
+namespace {
+// colour + c x share, the multiply and the add kept apart, as in the other
+// loops.
+[[gnu::always_inline]] inline void addShare(float* colour, __m128 c, float share)
+{
+    _mm_storeu_ps(colour, _mm_add_ps(_mm_loadu_ps(colour), _mm_mul_ps(c, _mm_set1_ps(share))));
+}
+
+// Set bits of a pixel's 256 samples.
+[[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) int samples(__m256i m)
+{
+    const __m128i low = _mm256_castsi256_si128(m), high = _mm256_extracti128_si256(m, 1);
+    return int(__builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(low)))
+               + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(low, 1)))
+               + __builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(high)))
+               + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(high, 1))));
+}
+} // namespace
+
+struct SR_Sampling::WideThinner
+{
+    WideThinner(SR_Sampling& s, const SR_Colour& c)
+        : shares(s.ThinningShares(c.a))
+        , thinner(s.m_thinning, s.m_sharesLevel)
+        , colour(_mm_loadu_ps(&c.b))
+        , alpha(c.a)
+        , pixels(s.m_pixels.get())
+        , hidden(s.m_hidden.get())
+        , made(s.m_thinning.words)
+        , areas(s.m_thinning.area)
+        , drawn(s.m_drawn.get())
+        , order(thinner.Order())
+        , m_sampling(s)
+    {}
+    WideThinner(const WideThinner&) = delete;
+    WideThinner& operator=(const WideThinner&) = delete;
+    // As Finish leaves each pixel thinned: the loops mark the pixels they
+    // thin drawn (a full pixel is drawn already), the row takes their range.
+    ~WideThinner()
+    {
+        thinner.SetOrder(order);
+        if (highest < 0)
+            return;
+        m_sampling.m_thinned = true;
+        m_sampling.m_rowOwner = nullptr;
+        m_sampling.m_nothingDrawn = false;
+        m_sampling.m_lowest = std::min(m_sampling.m_lowest, lowest);
+        m_sampling.m_highest = std::max(m_sampling.m_highest, highest);
+    }
+    // Pixels first .. last were thinned (none when last < 0).
+    void Thinned(int first, int last)
+    {
+        if (last < 0)
+            return;
+        lowest = std::min(lowest, first);
+        highest = std::max(highest, last);
+    }
+
+    // The words of the order after order, which becomes it; their samples
+    // are then areas[order]. The loops keep the order in a local: the
+    // stores into the pixels could alias the thinner's.
+    template <bool kAllMade>
+    [[gnu::always_inline]] const std::uint32_t* Next(std::uint8_t& at)
+    {
+        if constexpr (kAllMade)
+            return made[++at];
+        thinner.SetOrder(at);
+        const std::uint32_t* const words = thinner.Next();
+        at = thinner.Order();
+        return words;
+    }
+
+    float* const shares;
+    SR_Thinning::Thinner thinner;
+    const __m128 colour;
+    const float alpha;
+    // Locals, so that the stores into the pixels do not make the loops
+    // read their pointers again.
+    SR_SubPixel* const pixels;
+    std::uint64_t* const hidden;
+    const std::uint32_t (*const made)[8];
+    const std::uint16_t* const areas;
+    std::uint8_t* const drawn;
+    std::uint8_t order;
+    int lowest = std::numeric_limits<int>::max();
+    int highest = -1;
+
+private:
+    SR_Sampling& m_sampling;
+};
+
 // thinPixels<true> with a pixel's 256 samples in one vector: the same
 // words, counts and colours.
 __attribute__((target("avx2,popcnt"))) int SR_Sampling::thinWide(int x, int last, const SR_MaskLine& line,
                                                                   const SR_Colour& c)
 {
-    SR_Thinning::Thinner thinner(m_thinning, SR_SamplingMask::ThinningLevel(c.a));
-    return thinner.AllMade() ? thinWidePixels<true>(x, last, line, c, thinner)
-                             : thinWidePixels<false>(x, last, line, c, thinner);
+    WideThinner t(*this, c);
+    const SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
+    return t.thinner.AllMade() ? thinWidePixels<true>(t, x, last, masks) : thinWidePixels<false>(t, x, last, masks);
 }
 
 template <bool kAllMade>
-__attribute__((target("avx2,popcnt"))) int SR_Sampling::thinWidePixels(int x, int last, const SR_MaskLine& line,
-                                                                        const SR_Colour& c,
-                                                                        SR_Thinning::Thinner& thinner)
+[[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) int
+SR_Sampling::thinWidePixels(WideThinner& t, int x, int last, const SR_SamplingMask* masks)
 {
-    const __m128 colour = _mm_loadu_ps(&c.b);
-    const float alpha = c.a;
-    float* const shares = ThinningShares(alpha);
-    SR_SubPixel* const pixels = m_pixels.get();
-    std::uint64_t* const hidden = m_hidden.get();
-    const SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
     // The run ends at the first pixel with a mask of its own; the pixels
     // thinned are those not hidden before it (a pixel the run completes
     // was thinned first).
     const int end = runEnd(masks, x, last);
     const int done = NextOf(x, end - 1, true);
     const int lastDone = done < end ? lastVisible(done, end - 1) : -1;
-    std::uint8_t order = thinner.Order();
-    const std::uint32_t(*const made)[8] = m_thinning.words;
-    const std::uint16_t* const areas = m_thinning.area;
+    SR_SubPixel* const pixels = t.pixels;
+    std::uint64_t* const hidden = t.hidden;
+    const std::uint16_t* const areas = t.areas;
+    float* const shares = t.shares;
+    const __m128 colour = t.colour;
+    const float alpha = t.alpha;
+    std::uint8_t* const drawn = t.drawn;
+    std::uint8_t order = t.order;
     for (; x < end; ++x) {
         SR_SubPixel& pixel = pixels[x];
         if (pixel.coverage.IsFull())
             continue;
-        const std::uint32_t* words;
-        int area = 0;
-        if constexpr (kAllMade) {
-            words = made[++order];
-            area = areas[order];
-        } else {
-            thinner.SetOrder(order);
-            words = thinner.Next();
-            order = thinner.Order();
-            area = thinner.Area();
-        }
-        const __m256i keep = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words));
-        __m256i* const rows = reinterpret_cast<__m256i*>(pixel.coverage.rows);
-        if (pixel.coverage.IsEmpty()) {
-            // Nothing covered yet: the pixel takes the pattern whole, whose
-            // samples were counted when it was made.
-            if (area > 0) {
-                const float share = ThinningShare(shares, area, alpha);
-                _mm_storeu_ps(&pixel.colour.b,
-                              _mm_add_ps(_mm_loadu_ps(&pixel.colour.b), _mm_mul_ps(colour, _mm_set1_ps(share))));
-                _mm256_storeu_si256(rows, keep);
-                if (area == 256) {
-                    pixel.coverage.state = SR_SamplingMask::eFull;
-                    hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
-                } else {
-                    pixel.coverage.state = SR_SamplingMask::ePartial;
-                }
-            }
-            continue;
-        }
-        const __m256i covered = _mm256_loadu_si256(rows);
-        const __m256i thin = _mm256_andnot_si256(covered, keep);
-        const __m128i low = _mm256_castsi256_si128(thin), high = _mm256_extracti128_si256(thin, 1);
-        area = int(__builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(low)))
-                   + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(low, 1)))
-                   + __builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(high)))
-                   + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(high, 1))));
+        const std::uint32_t* const words = t.Next<kAllMade>(order);
+        thinRunPixel(pixel, x, hidden, words, areas[order], colour, alpha, shares);
+        drawn[x] = 1;
+    }
+    t.order = order;
+    t.Thinned(done, lastDone);
+    return x;
+}
+
+[[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) void
+SR_Sampling::thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden, const std::uint32_t* keep, int area,
+                          __m128 colour, float alpha, float* shares)
+{
+    const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep));
+    __m256i* const rows = reinterpret_cast<__m256i*>(pixel.coverage.rows);
+    if (pixel.coverage.IsEmpty()) {
+        // Nothing covered yet: the pixel takes the pattern whole, whose
+        // samples were counted when it was made.
         if (area > 0) {
-            const float share = ThinningShare(shares, area, alpha);
-            _mm_storeu_ps(&pixel.colour.b, _mm_add_ps(_mm_loadu_ps(&pixel.colour.b), _mm_mul_ps(colour, _mm_set1_ps(share))));
-            const __m256i both = _mm256_or_si256(covered, keep);
-            _mm256_storeu_si256(rows, both);
-            if (_mm256_testc_si256(both, _mm256_set1_epi32(-1))) {
+            addShare(&pixel.colour.b, colour, ThinningShare(shares, area, alpha));
+            _mm256_storeu_si256(rows, words);
+            if (area == 256) {
                 pixel.coverage.state = SR_SamplingMask::eFull;
                 hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
             } else {
                 pixel.coverage.state = SR_SamplingMask::ePartial;
             }
-        } else if (pixel.coverage.IsPartial() && pixel.coverage.AllBitsSet()) {
-            pixel.coverage.SetFull();
-            hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
         }
+        return;
     }
-    thinner.SetOrder(order);
-    thinned(done < end ? done : -1, lastDone);
-    return x;
+    const __m256i covered = _mm256_loadu_si256(rows);
+    area = samples(_mm256_andnot_si256(covered, words));
+    if (area > 0) {
+        addShare(&pixel.colour.b, colour, ThinningShare(shares, area, alpha));
+        const __m256i both = _mm256_or_si256(covered, words);
+        _mm256_storeu_si256(rows, both);
+        if (_mm256_testc_si256(both, _mm256_set1_epi32(-1))) {
+            pixel.coverage.state = SR_SamplingMask::eFull;
+            hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+        } else {
+            pixel.coverage.state = SR_SamplingMask::ePartial;
+        }
+    } else if (pixel.coverage.IsPartial() && pixel.coverage.AllBitsSet()) {
+        pixel.coverage.SetFull();
+        hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+    }
 }
-#endif
-#endif
 
-#if defined(__x86_64__)
 // The mask less the coverage, thinned and added as thinOne adds it.
 [[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) void
-SR_Sampling::thinMaskWide(int x, SR_SamplingMask& m, const std::uint32_t* keep, const SR_Colour& c, float* shares)
+SR_Sampling::thinMaskWide(SR_SubPixel& pixel, int x, std::uint64_t* hidden, SR_SamplingMask& m,
+                          const std::uint32_t* keep, __m128 colour, float alpha, float* shares)
 {
-    SR_SubPixel& pixel = m_pixels[x];
     SR_SamplingMask& coverage = pixel.coverage;
     __m256i* const rows = reinterpret_cast<__m256i*>(coverage.rows);
     const __m256i ones = _mm256_set1_epi32(-1);
@@ -1083,18 +1379,12 @@ SR_Sampling::thinMaskWide(int x, SR_SamplingMask& m, const std::uint32_t* keep, 
                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(m.rows), thin);
     m.state = SR_SamplingMask::ePartial;
-    const __m128i low = _mm256_castsi256_si128(thin), high = _mm256_extracti128_si256(thin, 1);
-    const int area = int(__builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(low)))
-                         + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(low, 1)))
-                         + __builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(high)))
-                         + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(high, 1))));
+    const int area = samples(thin);
     // As Finish leaves the pixel (no flatten group here): a coverage with
     // every bit set becomes full and hidden.
     bool full = false;
     if (area > 0) {
-        const float share = ThinningShare(shares, area, c.a);
-        _mm_storeu_ps(&pixel.colour.b,
-                      _mm_add_ps(_mm_loadu_ps(&pixel.colour.b), _mm_mul_ps(_mm_loadu_ps(&c.b), _mm_set1_ps(share))));
+        addShare(&pixel.colour.b, colour, ThinningShare(shares, area, alpha));
         const __m256i both = _mm256_or_si256(covered, thin);
         _mm256_storeu_si256(rows, both);
         full = _mm256_testc_si256(both, ones) != 0;
@@ -1104,7 +1394,7 @@ SR_Sampling::thinMaskWide(int x, SR_SamplingMask& m, const std::uint32_t* keep, 
         coverage.SetFull();
     }
     if (full)
-        m_hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+        hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
 }
 
 // AddWithAlpha of a transparent colour by thinning, without a flatten
@@ -1113,42 +1403,113 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::thinOneWide(int x, SR_S
 {
     // The words first: making them is a call, and no vector is kept over it.
     const std::uint32_t* const keep = m_thinning.Next(c.a);
-    thinMaskWide(x, m, keep, c, ThinningShares(c.a));
+    thinMaskWide(m_pixels[x], x, m_hidden.get(), m, keep, _mm_loadu_ps(&c.b), c.a, ThinningShares(c.a));
     m_thinned = true;
     m_rowOwner = nullptr;
     MarkDrawn(x);
 }
-#endif
 
-#if defined(__x86_64__)
 __attribute__((target("avx2,popcnt"))) int SR_Sampling::thinEdges(int x, int last, SR_MaskLine& line,
                                                                   const SR_Colour& c)
 {
-    SR_Thinning::Thinner thinner(m_thinning, SR_SamplingMask::ThinningLevel(c.a));
-    float* const shares = ThinningShares(c.a);
+    WideThinner t(*this, c);
+    SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
+    return t.thinner.AllMade() ? thinWideEdges<true>(t, x, last, masks) : thinWideEdges<false>(t, x, last, masks);
+}
+
+template <bool kAllMade>
+[[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) int
+SR_Sampling::thinWideEdges(WideThinner& t, int x, int last, SR_SamplingMask* masks)
+{
     int first = -1, end = -1;
-    for (; x <= last && !line[x].IsEmpty(); ++x) {
-        SR_SamplingMask& m = line[x];
-        if (!m_pixels[x].coverage.IsFull()) {
+    SR_SubPixel* const pixels = t.pixels;
+    std::uint64_t* const hidden = t.hidden;
+    float* const shares = t.shares;
+    const __m128 colour = t.colour;
+    const float alpha = t.alpha;
+    std::uint8_t* const drawn = t.drawn;
+    std::uint8_t order = t.order;
+    for (; x <= last && !masks[x].IsEmpty(); ++x) {
+        SR_SamplingMask& m = masks[x];
+        SR_SubPixel& pixel = pixels[x];
+        if (!pixel.coverage.IsFull()) {
             first = first < 0 ? x : first;
             end = x;
-            thinMaskWide(x, m, thinner.Next(), c, shares);
+            const std::uint32_t* const keep = t.Next<kAllMade>(order);
+            thinMaskWide(pixel, x, hidden, m, keep, colour, alpha, shares);
+            drawn[x] = 1;
         }
         m.SetEmpty();
     }
-    if (first >= 0) {
-        // As thinOneWide and Finish leave each pixel thinned; those passed
-        // over between them were full, so drawn already.
-        m_thinned = true;
-        m_rowOwner = nullptr;
-        std::memset(m_drawn.get() + first, 1, std::size_t(end - first + 1));
-        m_nothingDrawn = false;
-        m_lowest = std::min(m_lowest, first);
-        m_highest = std::max(m_highest, end);
-    }
+    t.order = order;
+    t.Thinned(first, end);
     return x;
 }
+
+template <bool kAllMade>
+__attribute__((target("avx2,popcnt"))) void SR_Sampling::thinWideRow(WideThinner& t, SR_MaskLine& line,
+                                                                    std::span<const SR_MaskLine::Run> runs)
+{
+    const int to = line.highest();
+    SR_SamplingMask* const masks = &line[0];
+    const SR_MaskLine::Run* run = runs.data();
+    const SR_MaskLine::Run* const runsEnd = run + runs.size();
+    // Each stretch of visible pixels as ForVisible finds it, after the
+    // stretches before it are done.
+    for (int x = NextOf(line.lowest(), to, true); x <= to; x = NextOf(x, to, true)) {
+        const int b = NextOf(x, to, false) - 1;
+        while (x <= b) {
+            while (run != runsEnd && run->last < x)
+                ++run;
+            if (!masks[x].IsEmpty())
+                x = thinWideEdges<kAllMade>(t, x, b, masks);
+            else if (run != runsEnd && x >= run->first)
+                x = thinWidePixels<kAllMade>(t, x, std::min(b, run->last), masks);
+            else
+                ++x;
+        }
+    }
+}
+
+void SR_Sampling::ThinRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs, const SR_Colour& c)
+{
+    if (line.lowest() > line.highest())
+        return;
+    if (ThinsEdges(c)) {
+        WideThinner t(*this, c);
+        if (t.thinner.AllMade())
+            thinWideRow<true>(t, line, runs);
+        else
+            thinWideRow<false>(t, line, runs);
+        return;
+    }
+    thinRowByAdds(line, runs, c);
+}
+#else
+void SR_Sampling::ThinRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs, const SR_Colour& c)
+{
+    if (line.lowest() <= line.highest())
+        thinRowByAdds(line, runs, c);
+}
 #endif
+
+void SR_Sampling::thinRowByAdds(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs, const SR_Colour& c)
+{
+    const SR_MaskLine::Run* run = runs.data();
+    const SR_MaskLine::Run* const runsEnd = run + runs.size();
+    ForVisible(line.lowest(), line.highest(), [&](int a, int b) {
+        for (int x = a; x <= b;) {
+            while (run != runsEnd && run->last < x)
+                ++run;
+            if (!line[x].IsEmpty())
+                x = AddEdges(x, b, line, c);
+            else if (run != runsEnd && x >= run->first)
+                x = BlendRun(x, std::min(b, run->last), line, c);
+            else
+                ++x;
+        }
+    });
+}
 
 int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
 {
@@ -1203,12 +1564,7 @@ int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colo
 [[gnu::always_inline]] inline void SR_Sampling::addTransparent(int x, SR_SamplingMask& m, const SR_Colour& c)
 {
     if (m_exact && m_pool) {
-        if (!m_listsInUse) {
-            if (!m_lists)
-                m_lists.reset(new SR_TransparencySubPixel*[std::size_t(m_width)]);
-            std::fill(m_lists.get(), m_lists.get() + m_width, nullptr);
-            m_listsInUse = true;
-        }
+        useLists();
         SR_TransparencySubPixel* const head = listAt(x);
         if (!head)
             m_lists[x] = m_pool->Allocate(m, c);
@@ -1259,6 +1615,9 @@ void SR_Sampling::addWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c)
 void SR_Sampling::AddOpaque(int x, SR_SamplingMask& m, const SR_Colour& c)
 {
     SR_SubPixel& pixel = m_pixels[x];
+    if (m_listsInUse && listAt(x))
+        // The regions lose what the pixel's coverage takes.
+        m_lists[x]->closed = false;
     if (m_listsInUse)
         for (SR_TransparencySubPixel* region = listAt(x); region; region = region->next) {
             SR_SamplingMask overlap = region->mask;
@@ -1493,7 +1852,7 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear>
                 for (const SR_TransparencySubPixel* region = list; region; region = region->next)
                     // An emptied region adds nothing: colour + 0 is colour.
                     if (!region->mask.IsEmpty()) {
-                        const float f = kCounted ? region->mask.CountedCoverage() : region->mask.Coverage();
+                        const float f = kCounted ? countedCoverage(region->mask) : region->mask.Coverage();
                         sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(f)));
                     }
         }
@@ -1591,7 +1950,7 @@ __attribute__((always_inline)) inline void SR_Sampling::composeRow(const SR_Opti
                 for (const SR_TransparencySubPixel* region = list; region; region = region->next)
                     // An emptied region adds nothing: colour + 0 is colour.
                     if (!region->mask.IsEmpty()) {
-                        const float f = kCounted ? region->mask.CountedCoverage() : region->mask.Coverage();
+                        const float f = kCounted ? countedCoverage(region->mask) : region->mask.Coverage();
 #if defined(__SSE2__)
                         sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(f)));
 #else

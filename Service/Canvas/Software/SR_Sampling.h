@@ -51,6 +51,11 @@ struct SR_SubPixel
 struct SR_TransparencySubPixel
 {
     SR_SamplingMask mask;
+    // Kept in a list's head: the regions cover the pixel whole and none is
+    // emptied, so a full mask added behind them shares each region whole
+    // and leaves nothing over. Only adds that keep both set it; an opaque
+    // add, which takes samples from the regions, clears it.
+    bool closed = false;
     SR_TransparencySubPixel* next = nullptr;
     SR_Colour colour;
 
@@ -89,6 +94,7 @@ struct SR_TSP_MemoryPool
             NextBlock();
         SR_TransparencySubPixel* node = &current->nodes[current->count++];
         node->mask = m;
+        node->closed = false;
         node->next = nullptr;
         node->colour = c;
         return node;
@@ -323,11 +329,22 @@ public:
     {
         return m_thinsWide && c.a > 0.0f && c.a < 1.0f && !m_flattenActive;
     }
+    // Exact transparency clips the stretch into the pixels' lists in one
+    // loop with AVX2 vectors, where the processor has them.
+    bool ClipsEdges(const SR_Colour& c) const
+    {
+        return m_clipsWide && c.a > 0.0f && c.a < 1.0f && !m_flattenActive;
+    }
+    // AddEdges takes the stretch in a loop of its own: worth asking for
+    // rather than adding pixel by pixel.
+    bool AddsEdgesAtOnce(const SR_Colour& c) const { return ThinsEdges(c) || ClipsEdges(c); }
     int AddEdges(int x, int last, SR_MaskLine& line, const SR_Colour& c)
     {
 #if defined(__x86_64__)
         if (ThinsEdges(c))
             return thinEdges(x, last, line, c);
+        if (ClipsEdges(c))
+            return clipEdges(x, last, line, c);
 #endif
         for (; x <= last && !line[x].IsEmpty(); ++x) {
             AddWithAlpha(x, line[x], c);
@@ -335,6 +352,12 @@ public:
         }
         return x;
     }
+    // A shape's row of the transparent colour c over line's drawn range:
+    // in each stretch of visible pixels, in order, a pixel of one of runs
+    // whose mask is empty is covered whole (BlendRun from it), a pixel with
+    // a mask adds it (AddEdges from it, emptying the masks). Where the colour
+    // is thinned in AVX2 vectors (ThinsEdges), the row goes in one loop.
+    void ThinRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs, const SR_Colour& c);
     void AddOpaque(int x, SR_SamplingMask& m, const SR_Colour& c);
     void AddTransparent(int x, SR_SamplingMask& m, const SR_Colour& c);
 
@@ -506,11 +529,23 @@ private:
     int thinCounted(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
     // thinCounted in AVX2 vectors, where the processor has them.
     int thinWide(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
+#if defined(__x86_64__)
+    // The colour, its shares and the pattern order of the pixels thinned in
+    // AVX2 vectors by one call; the order is stepped in a register and
+    // stored back when the thinner goes.
+    struct WideThinner;
     // thinWide's loop; kAllMade when the thinner has every order's words,
     // so that the loop makes no call.
-#if defined(__x86_64__)
     template <bool kAllMade>
-    __attribute__((target("avx2,popcnt"))) int thinWidePixels(int x, int last, const SR_MaskLine& line, const SR_Colour& c, SR_Thinning::Thinner& thinner);
+    [[gnu::always_inline]] __attribute__((target("avx2,popcnt"))) int thinWidePixels(WideThinner& t, int x, int last,
+                                                              const SR_SamplingMask* masks);
+    // thinEdges's loop.
+    template <bool kAllMade>
+    [[gnu::always_inline]] __attribute__((target("avx2,popcnt"))) int thinWideEdges(WideThinner& t, int x, int last, SR_SamplingMask* masks);
+    // ThinRow's loop.
+    template <bool kAllMade>
+    __attribute__((target("avx2,popcnt"))) void thinWideRow(WideThinner& t, SR_MaskLine& line,
+                                                            std::span<const SR_MaskLine::Run> runs);
 #endif
     // A thinned pixel's share of a colour of alpha a for each area (of
     // 256): float(area) / 256 / a, as the adds divide it, made once per
@@ -520,6 +555,7 @@ private:
     {
         if (std::memcmp(&a, &m_sharesAlpha, sizeof a) != 0) {
             m_sharesAlpha = a;
+            m_sharesLevel = SR_SamplingMask::ThinningLevel(a);
             std::fill(std::begin(m_shares), std::end(m_shares), std::numeric_limits<float>::quiet_NaN());
         }
         return m_shares;
@@ -534,6 +570,8 @@ private:
     // The drawn range and row state after pixels done .. lastDone were
     // thinned (none when done < 0).
     void thinned(int done, int lastDone);
+    // ThinRow by BlendRun and AddEdges.
+    void thinRowByAdds(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs, const SR_Colour& c);
     // AddTransparent's work, inlined into AddWithAlpha.
     void addTransparent(int x, SR_SamplingMask& m, const SR_Colour& c);
     // AddTransparent by thinning, with the masks in vectors; kCounted as
@@ -544,10 +582,31 @@ private:
     // AddEdges's loop in AVX2 vectors: each pixel as thinOneWide thins it.
     int thinEdges(int x, int last, SR_MaskLine& line, const SR_Colour& c);
 #if defined(__x86_64__)
+    // AddEdges's loop for exact transparency in AVX2 vectors: each pixel
+    // as addWithAlpha adds it.
+    __attribute__((target("avx2"))) int clipEdges(int x, int last, SR_MaskLine& line, const SR_Colour& c);
+    // BlendRun's pixels x .. stop - 1, none of a span, while they are
+    // uncovered or hidden and have regions: each region behind the others
+    // takes c, as AddBehindAllWide of a full mask. The first pixel not done
+    // is returned.
+    __attribute__((target("avx2"))) int blendListsWide(int x, int stop, const SR_Colour& c);
+    // addTransparent of the partial mask m over pixel x of a span, without
+    // coverage: the lists ownList then ClipAndAddWide leave, made at once
+    // (a mask without a sample leaves the pixel in its span).
+    __attribute__((target("avx2"))) void clipIntoSpan(int x, SR_SamplingMask& m, const SR_Colour& c);
+#endif
+#if defined(__x86_64__)
     // thinOneWide's work on pixel x, not full, by the words keep: m becomes
-    // the thinned mask, the pixel takes its share of c (shares of c.a).
-    __attribute__((target("avx2,popcnt"))) void thinMaskWide(int x, SR_SamplingMask& m, const std::uint32_t* keep,
-                                                             const SR_Colour& c, float* shares);
+    // the thinned mask, the pixel takes its share of the colour (shares of
+    // alpha); hidden holds the row's bits of full pixels.
+    static __attribute__((target("avx2,popcnt"))) void thinMaskWide(SR_SubPixel& pixel, int x, std::uint64_t* hidden,
+                                                                    SR_SamplingMask& m, const std::uint32_t* keep,
+                                                                    __m128 colour, float alpha, float* shares);
+    // thinWidePixels's work on pixel x, not full, by the words keep, which
+    // keep area samples.
+    static __attribute__((target("avx2,popcnt"))) void thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden,
+                                                                    const std::uint32_t* keep, int area,
+                                                                    __m128 colour, float alpha, float* shares);
 #endif
     // AddWithAlpha by thinning, without a flatten group, in AVX2 vectors
     // (m_thinsWide).
@@ -601,6 +660,19 @@ private:
     }
     // Pixel x, of a span, leaves it with a list of the span's region.
     void ownList(int x);
+    // Pixel x leaves its span, which keeps the pixels either side; the
+    // span's colour is returned.
+    SR_Colour leaveSpan(int x);
+    // The per-pixel lists, made empty at their first use in a row.
+    void useLists()
+    {
+        if (m_listsInUse)
+            return;
+        if (!m_lists)
+            m_lists.reset(new SR_TransparencySubPixel*[std::size_t(m_width)]);
+        std::fill(m_lists.get(), m_lists.get() + m_width, nullptr);
+        m_listsInUse = true;
+    }
     // Pixel x's list head, to be added to.
     SR_TransparencySubPixel*& listAt(int x)
     {
@@ -659,6 +731,8 @@ private:
     int m_runCount = 0;
     std::unique_ptr<SR_Colour[]> m_rowColours;
     float m_sharesAlpha = std::numeric_limits<float>::quiet_NaN();
+    // The thinning level of m_sharesAlpha.
+    int m_sharesLevel = 0;
     float m_shares[257];
     GR_ShaderBackProjector* m_backProjector = nullptr;
     // Row repeats: the container whose row this is, whether the row was

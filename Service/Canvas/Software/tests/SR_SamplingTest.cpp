@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -945,15 +946,31 @@ namespace {
 // or a flatten group switched on or off.
 struct RowStep
 {
-    enum Kind { kRun, kEdge, kOpaque, kFlatten } kind;
+    enum Kind { kRun, kEdge, kOpaque, kFlatten, kEdges } kind;
     int first;
     int last;
     SR_Colour colour;
     // kRun: a pixel of the run whose mask is columns 3 .. 10 (none when
     // negative); kEdge and kOpaque: the columns first .. last of pixel
-    // at (0 .. 16 for a whole pixel).
+    // at (0 .. 16 for a whole pixel); kEdges: pixels first .. last each of
+    // a mask of its own (StretchMask of the pixel and at).
     int at = -1;
 };
+
+// A mask of a stretch of edge pixels: whole, some columns, partial
+// without a sample or with all of them, a sample in each row, or all but
+// one sample.
+SR_SamplingMask StretchMask(int x, int at)
+{
+    switch ((x * 7 + at) % 6) {
+    case 0: return SR_SamplingMask::Full();
+    case 1: return Columns(x % 5, 6 + x % 9);
+    case 2: return Samples({}, false);
+    case 3: return Samples({}, true);
+    case 4: return Samples({0, 17, 34, 51, 68, 85, 102, 119, 136, 153, 170, 187, 204, 221, 238, 255}, false);
+    default: return Samples({x % 256}, true);
+    }
+}
 
 // The steps done with whole runs (BlendRun), or each run's pixels added
 // alone as whole masks; the mask line is the shape line of the sampling.
@@ -992,6 +1009,22 @@ void DoRow(SR_Sampling& s, SR_MaskLine& line, const std::vector<RowStep>& steps,
         }
         case RowStep::kFlatten:
             s.SetFlattenActive(step.first != 0);
+            break;
+        case RowStep::kEdges:
+            // As a shape's row adds its edge pixels: a stretch at once
+            // where the sampling takes one, else pixel by pixel.
+            for (int x = step.first; x <= step.last; ++x)
+                line[x] = StretchMask(x, step.at);
+            if (runs && s.AddsEdgesAtOnce(step.colour)) {
+                EXPECT_EQ(s.AddEdges(step.first, step.last, line, step.colour), step.last + 1);
+            } else {
+                for (int x = step.first; x <= step.last; ++x) {
+                    s.AddWithAlpha(x, line[x], step.colour);
+                    line[x].SetEmpty();
+                }
+            }
+            for (int x = step.first; x <= step.last; ++x)
+                EXPECT_TRUE(line[x].IsEmpty()) << "mask " << x << " emptied";
             break;
         }
     }
@@ -1093,6 +1126,16 @@ TEST(SR_Sampling, RunsOverSpansLeaveWhatEachPixelAddedAloneLeaves)
           {K::kFlatten, 0, 0, half}, {K::kRun, 0, 60, most}}},
         {"an opaque colour and a clear one as runs",
          {{K::kRun, 0, 60, half}, {K::kRun, 20, 40, opaque}, {K::kRun, 0, 60, SR_Colour(1, 2, 3, 0.0f)}}},
+        {"stretches of edges over a span, its ends and past them",
+         {{K::kRun, 30, 100, half}, {K::kEdges, 25, 40, quarter, 0}, {K::kEdges, 60, 63, most, 1},
+          {K::kEdges, 64, 70, most, 2}, {K::kEdges, 95, 110, quarter, 3}, {K::kRun, 20, 120, most}}},
+        {"stretches of edges over edges, covered pixels and full ones",
+         {{K::kOpaque, 0, 16, opaque, 12}, {K::kOpaque, 0, 7, opaque, 13}, {K::kEdge, 2, 12, half, 14},
+          {K::kRun, 0, 50, half}, {K::kEdges, 5, 30, quarter, 4}, {K::kEdges, 10, 20, most, 5},
+          {K::kRun, 0, 50, quarter}, {K::kEdges, 8, 40, half, 0}}},
+        {"a stretch of edges in a flatten group",
+         {{K::kRun, 0, 40, half}, {K::kFlatten, 1, 0, half}, {K::kEdges, 10, 30, quarter, 1},
+          {K::kFlatten, 0, 0, half}, {K::kEdges, 5, 35, most, 2}}},
     };
     SR_MaskLine line(kWidth, 0);
     line.Touch(0, kWidth - 1);
@@ -1114,12 +1157,14 @@ TEST(SR_Sampling, RunsOverSpansLeaveWhatEachPixelAddedAloneLeaves)
     }
 }
 
+namespace {
 // Random rows of the same steps: runs, edges and opaque pixels over each
-// other in any order, over rows made before.
-TEST(SR_Sampling, RandomRowsOverSpansLeaveWhatEachPixelAddedAloneLeaves)
+// other in any order, over rows made before; with stretches, stretches of
+// edge pixels among them.
+void ExpectRandomRowsAsEachPixelAlone(std::uint32_t seed, bool stretches)
 {
     constexpr int kWidth = 150;
-    std::mt19937 rng(2024);
+    std::mt19937 rng(seed);
     SR_MaskLine line(kWidth, 0);
     line.Touch(0, kWidth - 1);
     std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> poolA(SR_Sampling::CreatePool(kWidth)),
@@ -1131,9 +1176,12 @@ TEST(SR_Sampling, RandomRowsOverSpansLeaveWhatEachPixelAddedAloneLeaves)
         for (int k = 0; k < count; ++k) {
             const SR_Colour colour(float(rng() % 256) * 0.5f, float(rng() % 256) * 0.5f, float(rng() % 256) * 0.5f,
                                    0.125f * float(1 + rng() % 7));
-            const int kind = int(rng() % 10);
+            const int kind = int(rng() % (stretches ? 12 : 10));
             const int x = int(rng() % kWidth);
-            if (kind < 5) {
+            if (kind >= 10) {
+                const int last = std::min(kWidth - 1, x + int(rng() % 24));
+                steps.push_back({RowStep::kEdges, x, last, colour, int(rng() % 6)});
+            } else if (kind < 5) {
                 const int last = std::min(kWidth - 1, x + int(rng() % 90));
                 const int at = rng() % 3 == 0 ? x + int(rng() % std::uint32_t(last - x + 1)) : -1;
                 steps.push_back({RowStep::kRun, x, last, colour, at});
@@ -1151,9 +1199,20 @@ TEST(SR_Sampling, RandomRowsOverSpansLeaveWhatEachPixelAddedAloneLeaves)
         DoRow(a, line, steps, true);
         DoRow(b, line, steps, false);
         ExpectSameRow(a, b, kWidth, "trial " + std::to_string(trial));
-        if (HasFatalFailure())
+        if (::testing::Test::HasFatalFailure())
             return;
     }
+}
+} // namespace
+
+TEST(SR_Sampling, RandomRowsOverSpansLeaveWhatEachPixelAddedAloneLeaves)
+{
+    ExpectRandomRowsAsEachPixelAlone(2024, false);
+}
+
+TEST(SR_Sampling, RandomRowsWithStretchesOfEdgesLeaveWhatEachPixelAddedAloneLeaves)
+{
+    ExpectRandomRowsAsEachPixelAlone(2025, true);
 }
 
 // An opaque full mask added straight over a partly covered pixel must leave
@@ -1520,6 +1579,65 @@ TEST(SR_Sampling, AStretchOfEdgesAddsAsEachPixelAlone)
         EXPECT_EQ(stretch.second, alone.second) << "pattern order, loop " << int(loop);
         for (int x = 0; x < kWidth; ++x)
             EXPECT_EQ(stretch.first[std::size_t(x)], alone.first[std::size_t(x)])
+                << "loop " << int(loop) << ", pixel " << x;
+    }
+}
+
+// A shape's row thinned in one go leaves the pixels, the composed row, the
+// masks and the pattern order that its runs and edge stretches added call
+// by call leave: runs cut by pixels with masks of their own, edges at both
+// ends of runs and between them, gaps with no run, full pixels splitting
+// the visible stretches, over every kind of coverage, at a level made whole
+// and at levels made afresh.
+TEST(SR_Sampling, AShapesRowThinsAsItsRunsAndEdgesOneByOne)
+{
+    constexpr int kWidth = 200;
+    std::mt19937 rng(59);
+    std::vector<SR_SamplingMask> coverings, masks;
+    const std::vector<SR_MaskLine::Run> runs = {{3, 40}, {44, 44}, {52, 130}, {131, 133}, {150, 198}};
+    const auto inRun = [&](int x) {
+        for (const SR_MaskLine::Run& r : runs)
+            if (x >= r.first && x <= r.last)
+                return true;
+        return false;
+    };
+    for (int x = 0; x < kWidth; ++x) {
+        coverings.push_back(x % 5 == 4 ? SR_SamplingMask::Full() : Covering(rng, x % 5));
+        // Edges around and inside runs, a lone mask in a gap, none on the
+        // full pixels (hidden pixels' masks are never written).
+        const bool edge = (x >= 1 && x <= 2) || (x >= 41 && x <= 43) || x == 47 || (x >= 134 && x <= 137)
+                          || (inRun(x) && x % 17 == 8) || x == 199;
+        masks.push_back(edge && x % 5 != 4 ? (x % 3 == 0 ? SR_SamplingMask::Full() : Columns(x % 4, 6 + x % 9))
+                                           : SR_SamplingMask());
+    }
+    const float alphas[] = {0.5f, 0.5f, 0.5f, 0.3f, 0.5f};
+    using Loop = SR_Sampling::ThinningLoop;
+    const auto picture = [&](Loop loop) {
+        const std::unique_ptr<SR_Sampling> covered = CoveredSampling(coverings, loop, 250);
+        SR_Sampling& s = *covered;
+        SR_MaskLine line(kWidth, 0);
+        std::vector<int> emptied;
+        for (const float a : alphas) {
+            for (int x = 0; x < kWidth; ++x)
+                line[x] = masks[std::size_t(x)];
+            line.Touch(1, kWidth - 1);
+            s.ThinRow(line, runs, SR_Colour(70.0f * a, 30.0f * a, 250.0f * a, a));
+            for (int x = 0; x < kWidth; ++x)
+                emptied.push_back(line[x].IsEmpty() ? 1 : 0);
+        }
+        return std::make_tuple(ComposedBits(s, kWidth), int(s.Thinning().order), emptied);
+    };
+    const auto alone = picture(Loop::eSse2);
+    int thinned = 0;
+    for (const auto& p : std::get<0>(alone))
+        thinned += p[0] == std::uint32_t(SR_SamplingMask::ePartial) ? 1 : 0;
+    EXPECT_GT(thinned, kWidth / 2) << "the row is thinned";
+    for (const Loop loop : {Loop::eCounted, Loop::eWide}) {
+        const auto row = picture(loop);
+        EXPECT_EQ(std::get<1>(row), std::get<1>(alone)) << "pattern order, loop " << int(loop);
+        EXPECT_EQ(std::get<2>(row), std::get<2>(alone)) << "masks emptied, loop " << int(loop);
+        for (int x = 0; x < kWidth; ++x)
+            EXPECT_EQ(std::get<0>(row)[std::size_t(x)], std::get<0>(alone)[std::size_t(x)])
                 << "loop " << int(loop) << ", pixel " << x;
     }
 }
