@@ -1281,12 +1281,9 @@ template <bool kAllMade>
 [[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) int
 SR_Sampling::thinWidePixels(WideThinner& t, int x, int last, const SR_SamplingMask* masks)
 {
-    // The run ends at the first pixel with a mask of its own; the pixels
-    // thinned are those not hidden before it (a pixel the run completes
-    // was thinned first).
-    const int end = runEnd(masks, x, last);
-    const int done = NextOf(x, end - 1, true);
-    const int lastDone = done < end ? lastVisible(done, end - 1) : -1;
+    // The run ends at the first pixel with a mask of its own, found on the
+    // way: the pixels thinned are those not full before it.
+    int first = -1, end = -1;
     SR_SubPixel* const pixels = t.pixels;
     std::uint64_t* const hidden = t.hidden;
     const std::uint16_t* const areas = t.areas;
@@ -1295,16 +1292,19 @@ SR_Sampling::thinWidePixels(WideThinner& t, int x, int last, const SR_SamplingMa
     const float alpha = t.alpha;
     std::uint8_t* const drawn = t.drawn;
     std::uint8_t order = t.order;
-    for (; x < end; ++x) {
+    for (; x <= last && masks[x].IsEmpty(); ++x) {
         SR_SubPixel& pixel = pixels[x];
         if (pixel.coverage.IsFull())
             continue;
+        if (first < 0)
+            first = x;
+        end = x;
         const std::uint32_t* const words = t.Next<kAllMade>(order);
         thinRunPixel(pixel, x, hidden, words, areas[order], colour, alpha, shares);
         drawn[x] = 1;
     }
     t.order = order;
-    t.Thinned(done, lastDone);
+    t.Thinned(first, end);
     return x;
 }
 
