@@ -28,6 +28,24 @@ SR_Colour over(const SR_Colour& front, const SR_Colour& c, float alpha)
     return SR_Colour(front.b + keep * c.b, front.g + keep * c.g, front.r + keep * c.r, alpha);
 }
 
+// SR_SamplingMask::CountedCoverage with each word counted where it lies,
+// rather than copied out first.
+[[gnu::always_inline]] inline float countedCoverage(const SR_SamplingMask& m)
+{
+    if (m.IsFull())
+        return 1.0f;
+    if (m.IsEmpty())
+        return 0.0f;
+    std::uint64_t w0, w1, w2, w3;
+    std::memcpy(&w0, m.rows, 8);
+    std::memcpy(&w1, m.rows + 2, 8);
+    std::memcpy(&w2, m.rows + 4, 8);
+    std::memcpy(&w3, m.rows + 6, 8);
+    const int area = __builtin_popcountll(w0) + __builtin_popcountll(w1) + __builtin_popcountll(w2)
+                     + __builtin_popcountll(w3);
+    return float(area) * 0.00390625f;
+}
+
 #if defined(__SSE2__)
 // FromUnit(c / 255) x 255 of four channels on the 0-255 scale, clamped to
 // 0 .. 255 (a NaN to 0) and truncated, without the divide: the round trip
@@ -809,17 +827,16 @@ void SR_Sampling::ownList(int x)
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) void SR_Sampling::clipIntoSpan(int x, SR_SamplingMask& m, const SR_Colour& c)
 {
-    const SR_Colour was = leaveSpan(x);
     const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m.rows));
-    SR_TSP_MemoryPool& pool = *m_pool;
     if (none(left)) {
-        // Nothing shared: the pixel keeps the span's whole region.
-        SR_SamplingMask full = SR_SamplingMask::Full();
-        m_lists[x] = pool.Allocate(full, was);
-        m_lists[x]->closed = true;
+        // Nothing shared: the pixel's own list would hold the span's one
+        // region, as the span does for it (List, the adds to come and
+        // Compose take the two alike), so it stays in the span.
         m.SetEmpty();
         return;
     }
+    const SR_Colour was = leaveSpan(x);
+    SR_TSP_MemoryPool& pool = *m_pool;
     const SR_Colour composite = over(was, c, was.a + (1.0f - was.a) * c.a);
     const __m256i rest = _mm256_andnot_si256(left, _mm256_set1_epi32(-1));
     // What the walk leaves in m: no sample.
@@ -1835,7 +1852,7 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear>
                 for (const SR_TransparencySubPixel* region = list; region; region = region->next)
                     // An emptied region adds nothing: colour + 0 is colour.
                     if (!region->mask.IsEmpty()) {
-                        const float f = kCounted ? region->mask.CountedCoverage() : region->mask.Coverage();
+                        const float f = kCounted ? countedCoverage(region->mask) : region->mask.Coverage();
                         sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(f)));
                     }
         }
@@ -1933,7 +1950,7 @@ __attribute__((always_inline)) inline void SR_Sampling::composeRow(const SR_Opti
                 for (const SR_TransparencySubPixel* region = list; region; region = region->next)
                     // An emptied region adds nothing: colour + 0 is colour.
                     if (!region->mask.IsEmpty()) {
-                        const float f = kCounted ? region->mask.CountedCoverage() : region->mask.Coverage();
+                        const float f = kCounted ? countedCoverage(region->mask) : region->mask.Coverage();
 #if defined(__SSE2__)
                         sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(f)));
 #else

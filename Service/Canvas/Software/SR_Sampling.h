@@ -578,7 +578,8 @@ private:
     // is returned.
     __attribute__((target("avx2"))) int blendListsWide(int x, int stop, const SR_Colour& c);
     // addTransparent of the partial mask m over pixel x of a span, without
-    // coverage: the lists ownList then ClipAndAddWide leave, made at once.
+    // coverage: the lists ownList then ClipAndAddWide leave, made at once
+    // (a mask without a sample leaves the pixel in its span).
     __attribute__((target("avx2"))) void clipIntoSpan(int x, SR_SamplingMask& m, const SR_Colour& c);
 #endif
 #if defined(__x86_64__)
