@@ -584,8 +584,10 @@ private:
 #endif
 #if defined(__x86_64__)
     // thinOneWide's work on pixel x, not full, by the words keep: m becomes
-    // the thinned mask, the pixel takes its share of the colour (shares of
-    // alpha); hidden holds the row's bits of full pixels.
+    // the thinned mask (kThinsMask; else m is left for its caller to empty),
+    // the pixel takes its share of the colour (shares of alpha); hidden holds
+    // the row's bits of full pixels.
+    template <bool kThinsMask>
     static __attribute__((target("avx2,popcnt"))) void thinMaskWide(SR_SubPixel& pixel, int x, std::uint64_t* hidden,
                                                                     SR_SamplingMask& m, const std::uint32_t* keep,
                                                                     __m128 colour, float alpha, float* shares);
