@@ -298,10 +298,6 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped
         if (s.Hidden(x))
             continue;
         SR_SamplingMask& m = line[x];
-        if (wide.SetsAll(x)) {
-            m.SetFull();
-            continue;
-        }
         // A pixel of a run is full until its own mask is written.
         if (m.IsEmpty() && line.KeepsRuns() && line.InRun(x))
             m.SetFull();

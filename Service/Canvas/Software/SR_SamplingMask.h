@@ -454,24 +454,6 @@ public:
     // The signs of pixel x's counters into m (CombineWithMask); m is
     // partial afterwards. Whether its samples are then all set.
     bool Combine(int x, SR_SamplingMask& m) const;
-    // Pixel x was stepped by one edge only, up through every row of every
-    // column: combining sets all its samples.
-    bool SetsAll(int x) const
-    {
-        if (m_state[x] != eNoted || !m_steps[std::size_t(x)].up || m_steps[std::size_t(x)].columns != 0xffffu)
-            return false;
-        const std::int8_t* heights = m_heights.get() + std::size_t(x) * 16;
-#if defined(__SSE2__)
-        const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(heights));
-        return _mm_movemask_epi8(_mm_cmplt_epi8(h, _mm_set1_epi8(16))) == 0;
-#else
-        for (int c = 0; c < 16; ++c)
-            if (heights[c] < 16)
-                return false;
-        return true;
-#endif
-    }
-
     int y = 0;
     int count() const { return m_count; }
     int lowest() const { return m_lowest; }
