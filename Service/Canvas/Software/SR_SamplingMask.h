@@ -386,6 +386,12 @@ public:
         return r != begin && x <= r[-1].last;
     }
 
+    // Pixels partial segments pass by without a sample are made masks
+    // without samples wherever they are shaded, even where that adds
+    // nothing (for tests, which compare the two).
+    void ShadePassedPixels(bool on) { m_shadePassed = on; }
+    bool ShadesPassedPixels() const { return m_shadePassed; }
+
     int y = 0;
     int count() const { return m_count; }
     int lowest() const { return m_lowest; }
@@ -402,6 +408,7 @@ private:
     std::unique_ptr<Run[]> m_runs;
     int m_runCount = 0;
     bool m_keepRuns = false;
+    bool m_shadePassed = false;
 };
 
 // The 256 counters of one pixel, column-major: column c, row r at c x 16 + r.
