@@ -201,7 +201,100 @@ template <class T>
                      _mm_or_si128(_mm_and_si128(keep, unchanged), _mm_andnot_si128(keep, written)));
 }
 
-// storeOpaqueFour of n pixels of one colour.
+// The bits of pixels x .. x + 3 in words of a bit per pixel.
+[[gnu::always_inline]] inline unsigned fourBits(const std::uint64_t* words, int x)
+{
+    if ((x & 63) <= 60)
+        return unsigned(words[std::size_t(x) >> 6] >> (x & 63)) & 15u;
+    unsigned bits = 0;
+    for (int k = 0; k < 4; ++k)
+        bits |= unsigned(words[std::size_t(x + k) >> 6] >> ((x + k) & 63) & 1u) << k;
+    return bits;
+}
+
+#if defined(__x86_64__)
+
+// composeFour's lanes of pixels k and k + 1 in AVX2 vectors (under: their
+// target bytes widened), and whether each keeps its target, a lane of ones
+// for each of its channels.
+template <bool kRedFirst>
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) void
+composeTwoWide(const SR_SubPixel* from, int k, __m256i under, unsigned full, __m256& lanes, __m256& kept)
+{
+    // Lanes of ones for the pixels (of two) stored opaque.
+    alignas(32) static const std::int32_t kOpaque[4][8] = {
+        {0, 0, 0, 0, 0, 0, 0, 0}, {-1, -1, -1, -1, 0, 0, 0, 0}, {0, 0, 0, 0, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1, -1}};
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    if (kRedFirst)
+        under = _mm256_shuffle_epi32(under, _MM_SHUFFLE(3, 0, 1, 2));
+    const __m256 colour = _mm256_set_m128(_mm_loadu_ps(&from[k + 1].colour.b), _mm_loadu_ps(&from[k].colour.b));
+    const __m256 a = _mm256_shuffle_ps(colour, colour, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256 opaque = _mm256_load_ps(reinterpret_cast<const float*>(kOpaque[full >> k & 3u]));
+    kept = _mm256_andnot_ps(opaque, _mm256_cmp_ps(a, zero, _CMP_LE_OS));
+    const __m256 over = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(under), _mm256_sub_ps(one, a)), colour);
+    const __m256 plain = _mm256_or_ps(opaque, _mm256_cmp_ps(a, one, _CMP_GE_OS));
+    const __m256 chosen = _mm256_or_ps(_mm256_and_ps(plain, colour), _mm256_andnot_ps(plain, over));
+    lanes = _mm256_castsi256_ps(_mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(chosen, zero), _mm256_set1_ps(255.0f))));
+}
+
+// Four pixels' lanes of 32 bits (two pixels a vector) packed to a byte each,
+// pixel k in word k, as opaqueFour packs them (kSigned: lanes of none or
+// all ones, packed to bytes of none or all ones).
+template <bool kSigned>
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) __m128i packFourWide(__m256 low, __m256 high)
+{
+    const __m256i words = _mm256_packs_epi32(_mm256_castps_si256(low), _mm256_castps_si256(high));
+    const __m256i bytes = kSigned ? _mm256_packs_epi16(words, words) : _mm256_packus_epi16(words, words);
+    return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5)));
+}
+
+// composeFour in AVX2 vectors, two pixels a vector: the same lanes.
+template <bool kRedFirst>
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) void composeFourWide(const SR_SubPixel* from,
+                                                                                  unsigned char* to, unsigned full)
+{
+    const __m128i unders = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+    __m256 lanes01, kept01, lanes23, kept23;
+    composeTwoWide<kRedFirst>(from, 0, _mm256_cvtepu8_epi32(unders), full, lanes01, kept01);
+    composeTwoWide<kRedFirst>(from, 2, _mm256_cvtepu8_epi32(_mm_srli_si128(unders, 8)), full, lanes23, kept23);
+    __m128i bytes = packFourWide<false>(lanes01, lanes23);
+    if (kRedFirst)
+        bytes = _mm_or_si128(_mm_and_si128(bytes, _mm_set1_epi32(0x0000ff00)),
+                             _mm_or_si128(_mm_and_si128(_mm_srli_epi32(bytes, 16), _mm_set1_epi32(0x000000ff)),
+                                          _mm_and_si128(_mm_slli_epi32(bytes, 16), _mm_set1_epi32(0x00ff0000))));
+    const __m128i written =
+        _mm_or_si128(_mm_and_si128(bytes, _mm_set1_epi32(0x00ffffff)), _mm_set1_epi32(int(0xff000000u)));
+    const __m128i keep = packFourWide<true>(kept01, kept23);
+    const __m128i unchanged = _mm_or_si128(unders, _mm_set1_epi32(int(0xff000000u)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                     _mm_or_si128(_mm_and_si128(keep, unchanged), _mm_andnot_si128(keep, written)));
+}
+
+// composeFour of the fours of drawn pixels from x up to end (a multiple of
+// four past x), full as the bits of hidden, in AVX2 vectors; kClear clears
+// each record once it is written. Whether every pixel was full is returned.
+template <bool kRedFirst, bool kClear>
+__attribute__((target("avx2"))) bool composeDrawnFours(SR_SubPixel* pixels, unsigned char* row,
+                                                       const std::uint64_t* hidden, int x, int end)
+{
+    bool alone = true;
+    for (; x < end; x += 4) {
+        const unsigned full = fourBits(hidden, x);
+        composeFourWide<kRedFirst>(&pixels[x], row + std::size_t(x) * 4, full);
+        if constexpr (kClear)
+            for (int k = x; k < x + 4; ++k) {
+                pixels[k].coverage.SetEmpty();
+                pixels[k].colour = SR_Colour();
+            }
+        alone = alone && full == 15u;
+    }
+    return alone;
+}
+
+const bool g_composesWide = __builtin_cpu_supports("avx2") != 0;
+#endif
+
+// storeOpaqueFour of n pixels of one colour.// storeOpaqueFour of n pixels of one colour.
 void fillOpaque(const SR_Colour& colour, unsigned char* to, int n, bool redFirst)
 {
     const __m128i lane = channelBytes(_mm_loadu_ps(&colour.b));
@@ -643,6 +736,18 @@ SR_Sampling::SR_Sampling(int width, int y0, bool exactTransparency, bool antiAli
     m_clipsWide = wide && !ThinsTransparency();
 #endif
     UseThinningLoop(ThinningLoop::eWide);
+#if defined(__x86_64__)
+    m_composesWide = g_composesWide;
+#endif
+}
+
+void SR_Sampling::UseWideCompose(bool on)
+{
+#if defined(__x86_64__)
+    m_composesWide = on && g_composesWide;
+#else
+    (void)on;
+#endif
 }
 
 void SR_Sampling::UseThinningLoop(ThinningLoop loop)
@@ -1354,11 +1459,10 @@ SR_Sampling::thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden, cons
         addShare(&pixel.colour.b, colour, ThinningShare(shares, area, alpha));
         const __m256i both = _mm256_or_si256(covered, words);
         _mm256_storeu_si256(rows, both);
+        // The coverage stays partial unless every sample is now set.
         if (_mm256_testc_si256(both, _mm256_set1_epi32(-1))) {
             pixel.coverage.state = SR_SamplingMask::eFull;
             hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
-        } else {
-            pixel.coverage.state = SR_SamplingMask::ePartial;
         }
     } else if (pixel.coverage.IsPartial() && pixel.coverage.AllBitsSet()) {
         pixel.coverage.SetFull();
@@ -1804,9 +1908,21 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear>
             std::uint32_t four;
             if (x + 3 <= highest && runFirst > x + 3
                 && (std::memcpy(&four, drawn + x, 4), four == 0x01010101u)) {
-                const unsigned full = (x & 63) <= 60 ? unsigned(hiddenWords[std::size_t(x) >> 6] >> (x & 63)) & 15u
-                                                     : unsigned(hidden(x)) | unsigned(hidden(x + 1)) << 1
-                                                           | unsigned(hidden(x + 2)) << 2 | unsigned(hidden(x + 3)) << 3;
+                const unsigned full = fourBits(hiddenWords, x);
+#if defined(__x86_64__)
+                if (m_composesWide) {
+                    // And the fours after them alike, up to four hidden
+                    // pixels (the loop above writes those).
+                    int end = x + 4;
+                    while (end + 3 <= highest && runFirst > end + 3
+                           && (std::memcpy(&four, drawn + end, 4), four == 0x01010101u)
+                           && fourBits(hiddenWords, end) != 15u)
+                        end += 4;
+                    alone = composeDrawnFours<kRedFirst, kClear>(records, row, hiddenWords, x, end) && alone;
+                    x = end - 1;
+                    continue;
+                }
+#endif
                 composeFour(&pixels[x], row + std::size_t(x) * 4, full, kRedFirst);
                 written(x, x + 3);
                 alone = alone && full == 15u;

@@ -388,6 +388,9 @@ public:
     // The screen-door patterns this sampling's thinning takes in turn, from
     // the first order on.
     SR_Thinning& Thinning() { return m_thinning; }
+    // Compose writes runs of four drawn pixels in AVX2 vectors where the
+    // processor has them; a test may ask for the SSE2 loop (off).
+    void UseWideCompose(bool on);
     ThinningLoop ThinningLoopInUse() const { return m_thinLoop; }
 
     int width() const { return m_width; }
@@ -681,6 +684,7 @@ private:
     ThinningLoop m_thinLoop = ThinningLoop::eSse2;
     SR_Thinning m_thinning;
     bool m_clipsWide = false;
+    bool m_composesWide = false;
     int m_width;
     std::unique_ptr<SR_SubPixel[]> m_pixels;
     SR_MaskLine m_shapeLine;

@@ -1433,10 +1433,11 @@ TEST(SR_Sampling, EveryThinningLoopThinsRowsAsSingleAddsDo)
 }
 
 // Rows composed into blue-first and red-first pixels, whose drawn pixels go
-// four at a time, give the bytes the pixel-by-pixel loop writes into pixels
-// with the alpha first: full pixels between partial ones, colours of no
-// alpha, of an alpha of one or more over partial coverage, a NaN, undrawn
-// pixels and a filled stretch, across 64-pixel words.
+// four at a time (in SSE2 or AVX2 vectors), give the bytes the
+// pixel-by-pixel loop writes into pixels with the alpha first: full pixels
+// between partial ones, colours of no alpha, of an alpha of one or more over
+// partial coverage, a NaN, undrawn pixels and a filled stretch, across
+// 64-pixel words.
 TEST(SR_Sampling, FourDrawnPixelsComposeAsOneByOne)
 {
     constexpr int kWidth = 150;
@@ -1475,12 +1476,16 @@ TEST(SR_Sampling, FourDrawnPixelsComposeAsOneByOne)
         return ComposedChannels(s, targets, r, g, b, a);
     };
     const auto alone = composed(1, 2, 3, 0);
-    for (const bool redFirst : {false, true}) {
-        const auto fours = redFirst ? composed(0, 1, 2, 3) : composed(2, 1, 0, 3);
-        for (int x = 0; x < kWidth; ++x)
-            EXPECT_EQ(fours[std::size_t(x)], alone[std::size_t(x)])
-                << (redFirst ? "red first" : "blue first") << ", shift " << shift << ", pixel " << x << ", case "
-                << x % 9;
+    for (const bool wide : {false, true}) {
+        // The SSE2 loop, and the AVX2 one where the processor has it.
+        s.UseWideCompose(wide);
+        for (const bool redFirst : {false, true}) {
+            const auto fours = redFirst ? composed(0, 1, 2, 3) : composed(2, 1, 0, 3);
+            for (int x = 0; x < kWidth; ++x)
+                EXPECT_EQ(fours[std::size_t(x)], alone[std::size_t(x)])
+                    << (redFirst ? "red first" : "blue first") << (wide ? ", wide" : "") << ", shift " << shift
+                    << ", pixel " << x << ", case " << x % 9;
+        }
     }
     int kept = 0;
     for (int x = 0; x < kWidth; ++x)
