@@ -666,12 +666,13 @@ void SR_Sampling::Reset(int y0)
     y = y0;
     // Undrawn pixels are empty and clear already: the whole range is
     // written as they are, without a test per pixel.
-    if (!m_recordsClear)
+    if (!m_recordsClear && !(m_listsInUse && !m_recordsTouched))
         for (int x = m_lowest; x <= m_highest; ++x) {
             m_pixels[x].coverage.SetEmpty();
             m_pixels[x].colour = SR_Colour();
         }
     m_recordsClear = false;
+    m_recordsTouched = false;
     m_clearWhenComposed = false;
     m_repeatsAskedFor = kNoRun;
     if (m_lowest <= m_highest)
@@ -861,7 +862,7 @@ __attribute__((target("avx2"))) int SR_Sampling::clipEdges(int x, int last, SR_M
     int lowest = m_width, highest = -1;
     for (; x <= last && !line[x].IsEmpty(); ++x) {
         SR_SamplingMask& m = line[x];
-        if (!m_pixels[x].coverage.IsEmpty()) {
+        if (m_recordsTouched && !m_pixels[x].coverage.IsEmpty()) {
             // Behind coverage of its own, the pixel takes the long way.
             addWithAlpha(x, m, colour);
             m.SetEmpty();
@@ -915,8 +916,9 @@ __attribute__((target("avx2"))) int SR_Sampling::blendListsWide(int x, int stop,
         const __m128 keep = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_shuffle_ps(front, front, _MM_SHUFFLE(3, 3, 3, 3)));
         _mm_storeu_ps(&region->colour.b, _mm_add_ps(front, _mm_mul_ps(keep, colour)));
     };
+    const bool records = m_recordsTouched;
     for (; x < stop; ++x) {
-        const std::int32_t state = pixels[x].coverage.state;
+        const std::int32_t state = records ? pixels[x].coverage.state : std::int32_t(SR_SamplingMask::eEmpty);
         if (state == SR_SamplingMask::eFull)
             continue;
         SR_TransparencySubPixel* const head = lists[x];
@@ -1038,9 +1040,9 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
             }
 #endif
             const SR_SamplingMask& coverage = pixels[x].coverage;
-            if (coverage.IsFull())
+            if (m_recordsTouched && coverage.IsFull())
                 continue;
-            if (!coverage.IsEmpty()) {
+            if (m_recordsTouched && !coverage.IsEmpty()) {
                 SR_SamplingMask full = SR_SamplingMask::Full();
                 AddWithAlpha(x, full, colour);
                 continue;
@@ -1612,6 +1614,7 @@ void SR_Sampling::addWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c)
 void SR_Sampling::AddOpaque(int x, SR_SamplingMask& m, const SR_Colour& c)
 {
     SR_SubPixel& pixel = m_pixels[x];
+    m_recordsTouched = true;
     if (m_listsInUse && listAt(x))
         // The regions lose what the pixel's coverage takes.
         m_lists[x]->closed = false;
@@ -1690,9 +1693,10 @@ template <bool kCounted, bool kRedFirst>
     const Span& span = m_spans[first];
     const int last = span.last;
     const SR_SamplingMask whole = SR_SamplingMask::Full();
-    const float f = kCounted ? whole.CountedCoverage() : whole.Coverage();
-    const __m128 sum = _mm_add_ps(_mm_loadu_ps(&m_pixels[first].colour.b),
-                                  _mm_mul_ps(_mm_loadu_ps(&span.colour.b), _mm_set1_ps(f)));
+    const float f = kCounted ? countedCoverage(whole) : whole.Coverage();
+    // A record the row never wrote holds the reset's colour, 0.
+    const __m128 own = m_recordsTouched ? _mm_loadu_ps(&m_pixels[first].colour.b) : _mm_setzero_ps();
+    const __m128 sum = _mm_add_ps(own, _mm_mul_ps(_mm_loadu_ps(&span.colour.b), _mm_set1_ps(f)));
     unsigned char* pixel = row + std::size_t(first) * 4;
     std::uint32_t under, composed;
     std::memcpy(&under, pixel, 4);
@@ -1768,6 +1772,10 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear>
         std::uint32_t composed = 0;
     } memo;
     bool alone = true;
+    // Records the row never wrote (m_recordsTouched) are read as the reset
+    // left them: empty, of colour 0.
+    const bool ownRecords = m_recordsTouched;
+    const SR_SamplingMask cleared;
     for (int x = m_lowest; x <= highest; ++x) {
         // A filled stretch is one colour: converted once.
         while (runEnd < x) {
@@ -1817,10 +1825,11 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear>
             pixel[3] = 255;
             continue;
         }
-        const SR_SamplingMask& coverage = pixels[x].coverage;
+        const bool own = !kLists || ownRecords;
+        const SR_SamplingMask& coverage = own ? pixels[x].coverage : cleared;
         const SR_TransparencySubPixel* const list = kLists ? lists[x] : nullptr;
         // The sum in one vector: the same multiply and add per lane.
-        __m128 sum = _mm_loadu_ps(&pixels[x].colour.b);
+        __m128 sum = own ? _mm_loadu_ps(&pixels[x].colour.b) : _mm_setzero_ps();
         // An uncovered pixel under one whole region composes from the
         // region's colour and the target's bytes alone: neighbours inside a
         // shape mostly repeat the pixel before.

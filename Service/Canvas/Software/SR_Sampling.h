@@ -672,6 +672,8 @@ private:
             m_lists.reset(new SR_TransparencySubPixel*[std::size_t(m_width)]);
         std::fill(m_lists.get(), m_lists.get() + m_width, nullptr);
         m_listsInUse = true;
+        // Until now only opaque adds drew, each into its pixel's record.
+        m_recordsTouched = !m_nothingDrawn;
     }
     // Pixel x's list head, to be added to.
     SR_TransparencySubPixel*& listAt(int x)
@@ -748,6 +750,12 @@ private:
     // drawn range.
     mutable bool m_clearWhenComposed = false;
     mutable bool m_recordsClear = false;
+    // With lists in use: a pixel's record (coverage, colour) may have been
+    // written since the reset. Once lists are in use only AddOpaque writes
+    // records; before, whatever drew did. Without it, every record is as
+    // the reset left it, and the list loops, Compose and the reset need not
+    // read or clear them.
+    bool m_recordsTouched = false;
     bool m_thinned = false;
     mutable const void* m_composedRow = nullptr;
     mutable int m_composedLine = -1;
