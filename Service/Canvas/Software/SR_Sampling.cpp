@@ -1056,6 +1056,17 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
                 // A pixel never drawn since the reset is uncovered, without
                 // regions.
                 int to = x + 1;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+                // Eight marks at a time: the first drawn pixel is the first
+                // byte set.
+                for (std::uint64_t marks; to + 8 <= stop; to += 8) {
+                    std::memcpy(&marks, drawn + to, 8);
+                    if (marks) {
+                        to += __builtin_ctzll(marks) >> 3;
+                        break;
+                    }
+                }
+#endif
                 while (to < stop && !drawn[to])
                     ++to;
                 newSpan(x, to - 1, colour);
