@@ -367,14 +367,29 @@ __attribute__((target("avx2"))) void SR_TransparencySubPixel::ClipAndAddWide(SR_
 #endif
 
 #if defined(__x86_64__)
-// AddBehindAll with the masks in one vector each: the same regions dropped,
-// the same colours and remainder.
-__attribute__((target("avx2"))) void SR_TransparencySubPixel::AddBehindAllWide(SR_SamplingMask& m, const SR_Colour& c,
+namespace {
+// AddBehindAll of the full mask m behind the list from head on, with the
+// masks in one vector each: the same regions dropped, the same colours and
+// remainder. A list left covering the pixel, none of its regions emptied,
+// is marked closed; a closed one takes c without its masks being read.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void behindAllWide(SR_TransparencySubPixel* head,
+                                                                                 SR_SamplingMask& m,
+                                                                                 const SR_Colour& c,
                                                                                  SR_TSP_MemoryPool& pool)
 {
-    SR_TransparencySubPixel* region = this;
-    SR_TransparencySubPixel* last = this;
+    if (head->closed) {
+        // Each region shares the mask whole, the last one takes what is
+        // left of it: the walk below without its masks.
+        for (SR_TransparencySubPixel* region = head; region; region = region->next)
+            region->colour = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
+        m.SetEmpty();
+        return;
+    }
+    SR_TransparencySubPixel* region = head;
+    SR_TransparencySubPixel* last = head;
     bool whole = true;
+    // No region was emptied on the way.
+    bool kept = true;
     __m256i left = _mm256_set1_epi32(-1);
     while (region) {
         SR_TransparencySubPixel* const following = region->next;
@@ -384,25 +399,25 @@ __attribute__((target("avx2"))) void SR_TransparencySubPixel::AddBehindAllWide(S
         if (mask.IsPartial() && none(r))
             mask.SetEmpty();
         if (mask.IsEmpty()) {
-            if (region != this)
+            kept = false;
+            if (region != head)
                 last->next = following;
             region = following;
             continue;
         }
         last = region;
         region->colour = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
-        if (mask.IsFull()) {
+        if (mask.IsFull() || (left = _mm256_andnot_si256(r, left), none(left))) {
+            // Regions after the one that completed the pixel are emptied
+            // ones (regions are disjoint): closed only without them.
+            head->closed = kept && !last->next;
             m.SetEmpty();
             return;
         }
         whole = false;
-        left = _mm256_andnot_si256(r, left);
-        if (none(left)) {
-            m.SetEmpty();
-            return;
-        }
         region = following;
     }
+    head->closed = kept;
     if (!whole) {
         m.state = SR_SamplingMask::ePartial;
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(m.rows), left);
@@ -410,6 +425,13 @@ __attribute__((target("avx2"))) void SR_TransparencySubPixel::AddBehindAllWide(S
     SR_TransparencySubPixel* tail = pool.Allocate(m, c);
     tail->next = last->next;
     last->next = tail;
+}
+} // namespace
+
+__attribute__((target("avx2"))) void SR_TransparencySubPixel::AddBehindAllWide(SR_SamplingMask& m, const SR_Colour& c,
+                                                                                 SR_TSP_MemoryPool& pool)
+{
+    behindAllWide(this, m, c, pool);
 }
 #endif
 
@@ -908,14 +930,6 @@ __attribute__((target("avx2"))) int SR_Sampling::blendListsWide(int x, int stop,
     const SR_SubPixel* const pixels = m_pixels.get();
     SR_TransparencySubPixel* const* const lists = m_lists.get();
     SR_TSP_MemoryPool& pool = *m_pool;
-    const __m128 colour = _mm_loadu_ps(&c.b);
-    // over(front, c, front.a + (1 - front.a) x c.a) in one vector: the same
-    // multiply and add in every lane.
-    const auto composite = [colour](SR_TransparencySubPixel* region) {
-        const __m128 front = _mm_loadu_ps(&region->colour.b);
-        const __m128 keep = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_shuffle_ps(front, front, _MM_SHUFFLE(3, 3, 3, 3)));
-        _mm_storeu_ps(&region->colour.b, _mm_add_ps(front, _mm_mul_ps(keep, colour)));
-    };
     const bool records = m_recordsTouched;
     for (; x < stop; ++x) {
         const std::int32_t state = records ? pixels[x].coverage.state : std::int32_t(SR_SamplingMask::eEmpty);
@@ -924,59 +938,8 @@ __attribute__((target("avx2"))) int SR_Sampling::blendListsWide(int x, int stop,
         SR_TransparencySubPixel* const head = lists[x];
         if (state != SR_SamplingMask::eEmpty || !head)
             return x;
-        if (head->closed) {
-            // Each region shares the mask whole, the last one takes what is
-            // left of it: the walk below without its masks.
-            for (SR_TransparencySubPixel* region = head; region; region = region->next)
-                composite(region);
-            continue;
-        }
-        // AddBehindAllWide of a full mask.
-        SR_TransparencySubPixel* region = head;
-        SR_TransparencySubPixel* last = head;
-        bool whole = true;
-        // No region was emptied: once the regions or the new one cover the
-        // pixel, the list is closed.
-        bool kept = true;
-        __m256i left = _mm256_set1_epi32(-1);
-        bool done = false;
-        while (region) {
-            SR_TransparencySubPixel* const following = region->next;
-            SR_SamplingMask& mask = region->mask;
-            const __m256i r = mask.IsPartial() ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask.rows))
-                                               : _mm256_setzero_si256();
-            if (mask.IsPartial() && none(r))
-                mask.SetEmpty();
-            if (mask.IsEmpty()) {
-                kept = false;
-                if (region != head)
-                    last->next = following;
-                region = following;
-                continue;
-            }
-            last = region;
-            composite(region);
-            if (mask.IsFull()) {
-                done = true;
-                break;
-            }
-            whole = false;
-            left = _mm256_andnot_si256(r, left);
-            if (none(left)) {
-                done = true;
-                break;
-            }
-            region = following;
-        }
-        // Regions after the one that completed the pixel are emptied ones
-        // (regions are disjoint): the list is closed only without them.
-        head->closed = kept && (!done || !last->next);
-        if (done)
-            continue;
-        SR_SamplingMask rest = whole ? SR_SamplingMask::Full() : partial(left);
-        SR_TransparencySubPixel* tail = pool.Allocate(rest, c);
-        tail->next = last->next;
-        last->next = tail;
+        SR_SamplingMask full = SR_SamplingMask::Full();
+        behindAllWide(head, full, c, pool);
     }
     return x;
 }
