@@ -176,8 +176,11 @@ template <class T>
     __m128i lanes[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero), _mm_unpacklo_epi16(high, zero),
                         _mm_unpackhi_epi16(high, zero)};
     // The target pixels kept (an alpha of none or less over an uncovered
-    // sample), each a whole lane of ones.
+    // sample), each a whole lane of ones. The loop is unrolled, so that the
+    // lanes and flags stay in registers: kept in memory, they were read back
+    // as one vector, which waited on the four stores.
     int kept[4];
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
         const __m128 colour = _mm_loadu_ps(&from[k].colour.b);
         const __m128 a = _mm_shuffle_ps(colour, colour, _MM_SHUFFLE(3, 3, 3, 3));
@@ -1224,14 +1227,15 @@ struct SR_Sampling::WideThinner
         highest = std::max(highest, last);
     }
 
-    // The words of the order after order, which becomes it; their samples
-    // are then areas[order]. The loops keep the order in a local: the
-    // stores into the pixels could alias the thinner's.
+    // The words of the order after at, which becomes it (madeWords: the
+    // words made); their samples are then areas[at]. The loops keep the order
+    // and the words in locals: the stores into the pixels could alias the
+    // thinner's.
     template <bool kAllMade>
-    [[gnu::always_inline]] const std::uint32_t* Next(std::uint8_t& at)
+    [[gnu::always_inline]] const std::uint32_t* Next(std::uint8_t& at, const std::uint32_t (*madeWords)[8])
     {
         if constexpr (kAllMade)
-            return made[++at];
+            return madeWords[++at];
         thinner.SetOrder(at);
         const std::uint32_t* const words = thinner.Next();
         at = thinner.Order();
@@ -1271,12 +1275,9 @@ template <bool kAllMade>
 [[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) int
 SR_Sampling::thinWidePixels(WideThinner& t, int x, int last, const SR_SamplingMask* masks)
 {
-    // The run ends at the first pixel with a mask of its own; the pixels
-    // thinned are those not hidden before it (a pixel the run completes
-    // was thinned first).
-    const int end = runEnd(masks, x, last);
-    const int done = NextOf(x, end - 1, true);
-    const int lastDone = done < end ? lastVisible(done, end - 1) : -1;
+    // The run ends at the first pixel with a mask of its own, found on the
+    // way: the pixels thinned are those not full before it.
+    int first = -1, end = -1;
     SR_SubPixel* const pixels = t.pixels;
     std::uint64_t* const hidden = t.hidden;
     const std::uint16_t* const areas = t.areas;
@@ -1284,17 +1285,21 @@ SR_Sampling::thinWidePixels(WideThinner& t, int x, int last, const SR_SamplingMa
     const __m128 colour = t.colour;
     const float alpha = t.alpha;
     std::uint8_t* const drawn = t.drawn;
+    const std::uint32_t(*const made)[8] = t.made;
     std::uint8_t order = t.order;
-    for (; x < end; ++x) {
+    for (; x <= last && masks[x].IsEmpty(); ++x) {
         SR_SubPixel& pixel = pixels[x];
         if (pixel.coverage.IsFull())
             continue;
-        const std::uint32_t* const words = t.Next<kAllMade>(order);
+        if (first < 0)
+            first = x;
+        end = x;
+        const std::uint32_t* const words = t.Next<kAllMade>(order, made);
         thinRunPixel(pixel, x, hidden, words, areas[order], colour, alpha, shares);
         drawn[x] = 1;
     }
     t.order = order;
-    t.Thinned(done, lastDone);
+    t.Thinned(first, end);
     return x;
 }
 
@@ -1338,6 +1343,7 @@ SR_Sampling::thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden, cons
 }
 
 // The mask less the coverage, thinned and added as thinOne adds it.
+template <bool kThinsMask>
 [[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) void
 SR_Sampling::thinMaskWide(SR_SubPixel& pixel, int x, std::uint64_t* hidden, SR_SamplingMask& m,
                           const std::uint32_t* keep, __m128 colour, float alpha, float* shares)
@@ -1350,8 +1356,10 @@ SR_Sampling::thinMaskWide(SR_SubPixel& pixel, int x, std::uint64_t* hidden, SR_S
     const __m256i wanted = m.IsFull() ? ones : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m.rows));
     const __m256i thin = _mm256_and_si256(_mm256_andnot_si256(covered, wanted),
                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(m.rows), thin);
-    m.state = SR_SamplingMask::ePartial;
+    if constexpr (kThinsMask) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(m.rows), thin);
+        m.state = SR_SamplingMask::ePartial;
+    }
     const int area = samples(thin);
     // As Finish leaves the pixel (no flatten group here): a coverage with
     // every bit set becomes full and hidden.
@@ -1376,7 +1384,7 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::thinOneWide(int x, SR_S
 {
     // The words first: making them is a call, and no vector is kept over it.
     const std::uint32_t* const keep = m_thinning.Next(c.a);
-    thinMaskWide(m_pixels[x], x, m_hidden.get(), m, keep, _mm_loadu_ps(&c.b), c.a, ThinningShares(c.a));
+    thinMaskWide<true>(m_pixels[x], x, m_hidden.get(), m, keep, _mm_loadu_ps(&c.b), c.a, ThinningShares(c.a));
     m_thinned = true;
     m_rowOwner = nullptr;
     MarkDrawn(x);
@@ -1401,6 +1409,7 @@ SR_Sampling::thinWideEdges(WideThinner& t, int x, int last, SR_SamplingMask* mas
     const __m128 colour = t.colour;
     const float alpha = t.alpha;
     std::uint8_t* const drawn = t.drawn;
+    const std::uint32_t(*const made)[8] = t.made;
     std::uint8_t order = t.order;
     for (; x <= last && !masks[x].IsEmpty(); ++x) {
         SR_SamplingMask& m = masks[x];
@@ -1408,8 +1417,9 @@ SR_Sampling::thinWideEdges(WideThinner& t, int x, int last, SR_SamplingMask* mas
         if (!pixel.coverage.IsFull()) {
             first = first < 0 ? x : first;
             end = x;
-            const std::uint32_t* const keep = t.Next<kAllMade>(order);
-            thinMaskWide(pixel, x, hidden, m, keep, colour, alpha, shares);
+            const std::uint32_t* const keep = t.Next<kAllMade>(order, made);
+            // The mask is emptied below: its thinned words are not kept.
+            thinMaskWide<false>(pixel, x, hidden, m, keep, colour, alpha, shares);
             drawn[x] = 1;
         }
         m.SetEmpty();

@@ -506,19 +506,6 @@ private:
             ++x;
         return x;
     }
-    // The last pixel of from .. to that is visible, given one is.
-    int lastVisible(int from, int to) const
-    {
-        for (int word = to >> 6;; --word) {
-            std::uint64_t bits = ~m_hidden[std::size_t(word)];
-            if (word == to >> 6)
-                bits &= ~std::uint64_t(0) >> (63 - (to & 63));
-            if (word == from >> 6)
-                bits &= ~std::uint64_t(0) << (from & 63);
-            if (bits)
-                return (word << 6) + 63 - __builtin_clzll(bits);
-        }
-    }
     // BlendRun by screen-door thinning, without a flatten group: what
     // AddWithAlpha does to each pixel, in the same order.
     int ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
@@ -597,8 +584,10 @@ private:
 #endif
 #if defined(__x86_64__)
     // thinOneWide's work on pixel x, not full, by the words keep: m becomes
-    // the thinned mask, the pixel takes its share of the colour (shares of
-    // alpha); hidden holds the row's bits of full pixels.
+    // the thinned mask (kThinsMask; else m is left for its caller to empty),
+    // the pixel takes its share of the colour (shares of alpha); hidden holds
+    // the row's bits of full pixels.
+    template <bool kThinsMask>
     static __attribute__((target("avx2,popcnt"))) void thinMaskWide(SR_SubPixel& pixel, int x, std::uint64_t* hidden,
                                                                     SR_SamplingMask& m, const std::uint32_t* keep,
                                                                     __m128 colour, float alpha, float* shares);

@@ -260,6 +260,35 @@ void edgeBits(const std::int8_t* heights, std::uint32_t* bits)
 #endif
 }
 
+// The edge's words onto m as its state has them: over an empty mask they
+// are its words (up) or none, over a full one all (up) or their
+// complement; a partial mask's words are set or cleared. Whether every
+// sample is then set.
+[[gnu::always_inline]] inline bool edgeOnto(const std::uint32_t* bits, bool up, SR_SamplingMask& m)
+{
+    std::uint32_t all = 0xffffffffu;
+    if (m.IsPartial()) {
+        if (up)
+            for (int k = 0; k < 8; ++k)
+                all &= m.rows[k] |= bits[k];
+        else
+            for (int k = 0; k < 8; ++k)
+                all &= m.rows[k] &= ~bits[k];
+    } else if (m.IsEmpty() == up) {
+        for (int k = 0; k < 8; ++k) {
+            const std::uint32_t w = up ? bits[k] : ~bits[k];
+            m.rows[k] = w;
+            all &= w;
+        }
+    } else {
+        // Cleared over empty, set over full: the edge changes nothing.
+        all = m.IsFull() ? 0xffffffffu : 0u;
+        std::fill(std::begin(m.rows), std::end(m.rows), all);
+    }
+    m.state = SR_SamplingMask::ePartial;
+    return all == 0xffffffffu;
+}
+
 bool combineOneEdge(const std::int8_t* heights, bool up, std::uint32_t* rows)
 {
     std::uint32_t bits[8];
@@ -322,6 +351,53 @@ __attribute__((target("avx2"))) bool combineOneEdgeWide(const std::int8_t* heigh
     return all == 0xffffffffu;
 }
 
+// Rows 2k and 2k + 1, for word k in one compare.
+struct RowPairs
+{
+    alignas(32) std::int8_t rows[8][32];
+    constexpr RowPairs()
+        : rows()
+    {
+        for (int k = 0; k < 8; ++k)
+            for (int i = 0; i < 32; ++i)
+                rows[k][i] = std::int8_t(2 * k + i / 16);
+    }
+};
+constexpr RowPairs kRowPairs;
+
+// edgeOnto with the words made as they are stored, each by one compare, so
+// that none is read back.
+__attribute__((target("avx2"))) bool combineOneEdgeOntoWide(const std::int8_t* heights, bool up, SR_SamplingMask& m)
+{
+    const __m256i h = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(heights)));
+    const auto* pairs = reinterpret_cast<const __m256i*>(kRowPairs.rows);
+    std::uint32_t all = 0xffffffffu;
+    if (m.IsPartial()) {
+        if (up) {
+#pragma GCC unroll 8
+            for (int k = 0; k < 8; ++k)
+                all &= m.rows[k] |= std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(h, pairs[k])));
+        } else {
+#pragma GCC unroll 8
+            for (int k = 0; k < 8; ++k)
+                all &= m.rows[k] &= ~std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(h, pairs[k])));
+        }
+    } else if (m.IsEmpty() == up) {
+        const std::uint32_t flip = up ? 0u : 0xffffffffu;
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) {
+            const std::uint32_t w = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(h, pairs[k]))) ^ flip;
+            m.rows[k] = w;
+            all &= w;
+        }
+    } else {
+        all = m.IsFull() ? 0xffffffffu : 0u;
+        std::fill(std::begin(m.rows), std::end(m.rows), all);
+    }
+    m.state = SR_SamplingMask::ePartial;
+    return all == 0xffffffffu;
+}
+
 __attribute__((target("avx2"))) void combineTwoEdgesWide(const std::int8_t* heightsA, std::uint16_t columnsA, bool upA,
                                                          const std::int8_t* heightsB, std::uint16_t columnsB, bool upB,
                                                          std::uint32_t* rows)
@@ -352,6 +428,19 @@ bool SR_WideMaskLine::CombineOneEdge(const std::int8_t* heights, bool up, std::u
         return combineOneEdgeWide(heights, up, rows);
 #endif
     return combineOneEdge(heights, up, rows);
+}
+
+bool SR_WideMaskLine::CombineOneEdge(const std::int8_t* heights, bool up, SR_SamplingMask& m, bool plain)
+{
+#if defined(SR_WIDE_ONE_EDGE)
+    if (g_wideOneEdge && !plain)
+        return combineOneEdgeOntoWide(heights, up, m);
+#else
+    (void)plain;
+#endif
+    std::uint32_t bits[8];
+    edgeBits(heights, bits);
+    return edgeOnto(bits, up, m);
 }
 
 void SR_WideMaskLine::CombineTwoEdges(const std::int8_t* heightsA, std::uint16_t columnsA, bool upA,

@@ -442,6 +442,11 @@ public:
     // heights[c] > r: the words of a pixel stepped by one edge. Whether
     // every sample is then set.
     static bool CombineOneEdge(const std::int8_t* heights, bool up, std::uint32_t* rows);
+    // The same onto a mask of any state, which is partial afterwards: over
+    // an empty or a full mask the words are written without reading any.
+    // Plain takes the SSE2 (or plain) loop where the processor has AVX2
+    // (for tests, which compare the two).
+    static bool CombineOneEdge(const std::int8_t* heights, bool up, SR_SamplingMask& m, bool plain = false);
     // The words of a pixel stepped by two edges, a and b, each over its
     // columns only: what their counters would give, without them.
     static void CombineTwoEdges(const std::int8_t* heightsA, std::uint16_t columnsA, bool upA,
@@ -632,6 +637,5 @@ inline bool SR_WideMaskLine::Combine(int x, SR_SamplingMask& m) const
     }
     // One edge: its columns' lowest heights[c] rows are all set, or all
     // cleared, and the other samples keep what m had.
-    m.Expand();
-    return CombineOneEdge(m_heights.get() + std::size_t(x) * 16, m_steps[std::size_t(x)].up, m.rows);
+    return CombineOneEdge(m_heights.get() + std::size_t(x) * 16, m_steps[std::size_t(x)].up, m);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <string>
 #include <vector>
 
 namespace {
@@ -345,6 +346,50 @@ TEST(SR_WideMaskLine, OneEdgeCombinesTheRowsBelowEachHeight)
                                        [](std::uint32_t word) { return word == 0xffffffffu; }))
                 << "first height " << int(heights[0]) << " last " << int(heights[15]) << (up ? " up" : " down");
         }
+}
+
+// Onto a mask of each state, by both loops, as sample by sample over the
+// mask's samples: an empty or full mask is not read, its words are made.
+TEST(SR_WideMaskLine, OneEdgeCombinesOntoMasksOfEveryState)
+{
+    std::vector<std::array<std::int8_t, 16>> table;
+    std::uint32_t seed = 2027u;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int h : {0, 1, 15, 16}) {
+        std::array<std::int8_t, 16> same{};
+        same.fill(std::int8_t(h));
+        table.push_back(same);
+    }
+    for (int n = 0; n < 48; ++n) {
+        std::array<std::int8_t, 16> mixed{};
+        for (std::int8_t& h : mixed)
+            h = std::int8_t(next() % 17u);
+        table.push_back(mixed);
+    }
+    SR_SamplingMask partial = MaskOfSamples(0);
+    for (std::uint32_t& w : partial.rows)
+        w = next();
+    const SR_SamplingMask starts[] = {SR_SamplingMask(), SR_SamplingMask::Full(), partial, MaskOfSamples(0)};
+    for (const auto& heights : table)
+        for (const bool up : {true, false})
+            for (const SR_SamplingMask& start : starts)
+                for (const bool plain : {false, true}) {
+                    SR_SamplingMask expected = start;
+                    expected.Expand();
+                    for (int r = 0; r < 16; ++r)
+                        for (int c = 0; c < 16; ++c)
+                            if (heights[std::size_t(c)] > r) {
+                                const std::uint32_t bit = 1u << (c + 16 * (r & 1));
+                                expected.rows[r >> 1] = up ? expected.rows[r >> 1] | bit : expected.rows[r >> 1] & ~bit;
+                            }
+                    SR_SamplingMask m = start;
+                    const bool all = SR_WideMaskLine::CombineOneEdge(heights.data(), up, m, plain);
+                    const std::string name = std::string(up ? "up" : "down") + " over state "
+                                             + std::to_string(start.state) + (plain ? ", plain" : "");
+                    EXPECT_TRUE(m.IsPartial()) << name;
+                    EXPECT_TRUE(std::equal(std::begin(m.rows), std::end(m.rows), std::begin(expected.rows))) << name;
+                    EXPECT_EQ(all, expected.AllBitsSet()) << name;
+                }
 }
 
 TEST(SR_WideMaskLine, CountersSaturate)
