@@ -463,14 +463,29 @@ __attribute__((target("avx2"))) void SR_TransparencySubPixel::ClipAndAddWide(SR_
 #endif
 
 #if defined(__x86_64__)
-// AddBehindAll with the masks in one vector each: the same regions dropped,
-// the same colours and remainder.
-__attribute__((target("avx2"))) void SR_TransparencySubPixel::AddBehindAllWide(SR_SamplingMask& m, const SR_Colour& c,
+namespace {
+// AddBehindAll of the full mask m behind the list from head on, with the
+// masks in one vector each: the same regions dropped, the same colours and
+// remainder. A list left covering the pixel, none of its regions emptied,
+// is marked closed; a closed one takes c without its masks being read.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void behindAllWide(SR_TransparencySubPixel* head,
+                                                                                 SR_SamplingMask& m,
+                                                                                 const SR_Colour& c,
                                                                                  SR_TSP_MemoryPool& pool)
 {
-    SR_TransparencySubPixel* region = this;
-    SR_TransparencySubPixel* last = this;
+    if (head->closed) {
+        // Each region shares the mask whole, the last one takes what is
+        // left of it: the walk below without its masks.
+        for (SR_TransparencySubPixel* region = head; region; region = region->next)
+            region->colour = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
+        m.SetEmpty();
+        return;
+    }
+    SR_TransparencySubPixel* region = head;
+    SR_TransparencySubPixel* last = head;
     bool whole = true;
+    // No region was emptied on the way.
+    bool kept = true;
     __m256i left = _mm256_set1_epi32(-1);
     while (region) {
         SR_TransparencySubPixel* const following = region->next;
@@ -480,25 +495,25 @@ __attribute__((target("avx2"))) void SR_TransparencySubPixel::AddBehindAllWide(S
         if (mask.IsPartial() && none(r))
             mask.SetEmpty();
         if (mask.IsEmpty()) {
-            if (region != this)
+            kept = false;
+            if (region != head)
                 last->next = following;
             region = following;
             continue;
         }
         last = region;
         region->colour = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
-        if (mask.IsFull()) {
+        if (mask.IsFull() || (left = _mm256_andnot_si256(r, left), none(left))) {
+            // Regions after the one that completed the pixel are emptied
+            // ones (regions are disjoint): closed only without them.
+            head->closed = kept && !last->next;
             m.SetEmpty();
             return;
         }
         whole = false;
-        left = _mm256_andnot_si256(r, left);
-        if (none(left)) {
-            m.SetEmpty();
-            return;
-        }
         region = following;
     }
+    head->closed = kept;
     if (!whole) {
         m.state = SR_SamplingMask::ePartial;
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(m.rows), left);
@@ -506,6 +521,13 @@ __attribute__((target("avx2"))) void SR_TransparencySubPixel::AddBehindAllWide(S
     SR_TransparencySubPixel* tail = pool.Allocate(m, c);
     tail->next = last->next;
     last->next = tail;
+}
+} // namespace
+
+__attribute__((target("avx2"))) void SR_TransparencySubPixel::AddBehindAllWide(SR_SamplingMask& m, const SR_Colour& c,
+                                                                                 SR_TSP_MemoryPool& pool)
+{
+    behindAllWide(this, m, c, pool);
 }
 #endif
 
@@ -774,12 +796,13 @@ void SR_Sampling::Reset(int y0)
     y = y0;
     // Undrawn pixels are empty and clear already: the whole range is
     // written as they are, without a test per pixel.
-    if (!m_recordsClear)
+    if (!m_recordsClear && !(m_listsInUse && !m_recordsTouched))
         for (int x = m_lowest; x <= m_highest; ++x) {
             m_pixels[x].coverage.SetEmpty();
             m_pixels[x].colour = SR_Colour();
         }
     m_recordsClear = false;
+    m_recordsTouched = false;
     m_clearWhenComposed = false;
     m_repeatsAskedFor = kNoRun;
     if (m_lowest <= m_highest)
@@ -969,7 +992,7 @@ __attribute__((target("avx2"))) int SR_Sampling::clipEdges(int x, int last, SR_M
     int lowest = m_width, highest = -1;
     for (; x <= last && !line[x].IsEmpty(); ++x) {
         SR_SamplingMask& m = line[x];
-        if (!m_pixels[x].coverage.IsEmpty()) {
+        if (m_recordsTouched && !m_pixels[x].coverage.IsEmpty()) {
             // Behind coverage of its own, the pixel takes the long way.
             addWithAlpha(x, m, colour);
             m.SetEmpty();
@@ -1015,74 +1038,16 @@ __attribute__((target("avx2"))) int SR_Sampling::blendListsWide(int x, int stop,
     const SR_SubPixel* const pixels = m_pixels.get();
     SR_TransparencySubPixel* const* const lists = m_lists.get();
     SR_TSP_MemoryPool& pool = *m_pool;
-    const __m128 colour = _mm_loadu_ps(&c.b);
-    // over(front, c, front.a + (1 - front.a) x c.a) in one vector: the same
-    // multiply and add in every lane.
-    const auto composite = [colour](SR_TransparencySubPixel* region) {
-        const __m128 front = _mm_loadu_ps(&region->colour.b);
-        const __m128 keep = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_shuffle_ps(front, front, _MM_SHUFFLE(3, 3, 3, 3)));
-        _mm_storeu_ps(&region->colour.b, _mm_add_ps(front, _mm_mul_ps(keep, colour)));
-    };
+    const bool records = m_recordsTouched;
     for (; x < stop; ++x) {
-        const std::int32_t state = pixels[x].coverage.state;
+        const std::int32_t state = records ? pixels[x].coverage.state : std::int32_t(SR_SamplingMask::eEmpty);
         if (state == SR_SamplingMask::eFull)
             continue;
         SR_TransparencySubPixel* const head = lists[x];
         if (state != SR_SamplingMask::eEmpty || !head)
             return x;
-        if (head->closed) {
-            // Each region shares the mask whole, the last one takes what is
-            // left of it: the walk below without its masks.
-            for (SR_TransparencySubPixel* region = head; region; region = region->next)
-                composite(region);
-            continue;
-        }
-        // AddBehindAllWide of a full mask.
-        SR_TransparencySubPixel* region = head;
-        SR_TransparencySubPixel* last = head;
-        bool whole = true;
-        // No region was emptied: once the regions or the new one cover the
-        // pixel, the list is closed.
-        bool kept = true;
-        __m256i left = _mm256_set1_epi32(-1);
-        bool done = false;
-        while (region) {
-            SR_TransparencySubPixel* const following = region->next;
-            SR_SamplingMask& mask = region->mask;
-            const __m256i r = mask.IsPartial() ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask.rows))
-                                               : _mm256_setzero_si256();
-            if (mask.IsPartial() && none(r))
-                mask.SetEmpty();
-            if (mask.IsEmpty()) {
-                kept = false;
-                if (region != head)
-                    last->next = following;
-                region = following;
-                continue;
-            }
-            last = region;
-            composite(region);
-            if (mask.IsFull()) {
-                done = true;
-                break;
-            }
-            whole = false;
-            left = _mm256_andnot_si256(r, left);
-            if (none(left)) {
-                done = true;
-                break;
-            }
-            region = following;
-        }
-        // Regions after the one that completed the pixel are emptied ones
-        // (regions are disjoint): the list is closed only without them.
-        head->closed = kept && (!done || !last->next);
-        if (done)
-            continue;
-        SR_SamplingMask rest = whole ? SR_SamplingMask::Full() : partial(left);
-        SR_TransparencySubPixel* tail = pool.Allocate(rest, c);
-        tail->next = last->next;
-        last->next = tail;
+        SR_SamplingMask full = SR_SamplingMask::Full();
+        behindAllWide(head, full, c, pool);
     }
     return x;
 }
@@ -1146,9 +1111,9 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
             }
 #endif
             const SR_SamplingMask& coverage = pixels[x].coverage;
-            if (coverage.IsFull())
+            if (m_recordsTouched && coverage.IsFull())
                 continue;
-            if (!coverage.IsEmpty()) {
+            if (m_recordsTouched && !coverage.IsEmpty()) {
                 SR_SamplingMask full = SR_SamplingMask::Full();
                 AddWithAlpha(x, full, colour);
                 continue;
@@ -1162,6 +1127,17 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
                 // A pixel never drawn since the reset is uncovered, without
                 // regions.
                 int to = x + 1;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+                // Eight marks at a time: the first drawn pixel is the first
+                // byte set.
+                for (std::uint64_t marks; to + 8 <= stop; to += 8) {
+                    std::memcpy(&marks, drawn + to, 8);
+                    if (marks) {
+                        to += __builtin_ctzll(marks) >> 3;
+                        break;
+                    }
+                }
+#endif
                 while (to < stop && !drawn[to])
                     ++to;
                 newSpan(x, to - 1, colour);
@@ -1726,6 +1702,7 @@ void SR_Sampling::addWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c)
 void SR_Sampling::AddOpaque(int x, SR_SamplingMask& m, const SR_Colour& c)
 {
     SR_SubPixel& pixel = m_pixels[x];
+    m_recordsTouched = true;
     if (m_listsInUse && listAt(x))
         // The regions lose what the pixel's coverage takes.
         m_lists[x]->closed = false;
@@ -1804,9 +1781,10 @@ template <bool kCounted, bool kRedFirst>
     const Span& span = m_spans[first];
     const int last = span.last;
     const SR_SamplingMask whole = SR_SamplingMask::Full();
-    const float f = kCounted ? whole.CountedCoverage() : whole.Coverage();
-    const __m128 sum = _mm_add_ps(_mm_loadu_ps(&m_pixels[first].colour.b),
-                                  _mm_mul_ps(_mm_loadu_ps(&span.colour.b), _mm_set1_ps(f)));
+    const float f = kCounted ? countedCoverage(whole) : whole.Coverage();
+    // A record the row never wrote holds the reset's colour, 0.
+    const __m128 own = m_recordsTouched ? _mm_loadu_ps(&m_pixels[first].colour.b) : _mm_setzero_ps();
+    const __m128 sum = _mm_add_ps(own, _mm_mul_ps(_mm_loadu_ps(&span.colour.b), _mm_set1_ps(f)));
     unsigned char* pixel = row + std::size_t(first) * 4;
     std::uint32_t under, composed;
     std::memcpy(&under, pixel, 4);
@@ -1882,6 +1860,10 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear>
         std::uint32_t composed = 0;
     } memo;
     bool alone = true;
+    // Records the row never wrote (m_recordsTouched) are read as the reset
+    // left them: empty, of colour 0.
+    const bool ownRecords = m_recordsTouched;
+    const SR_SamplingMask cleared;
     for (int x = m_lowest; x <= highest; ++x) {
         // A filled stretch is one colour: converted once.
         while (runEnd < x) {
@@ -1943,10 +1925,11 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear>
             pixel[3] = 255;
             continue;
         }
-        const SR_SamplingMask& coverage = pixels[x].coverage;
+        const bool own = !kLists || ownRecords;
+        const SR_SamplingMask& coverage = own ? pixels[x].coverage : cleared;
         const SR_TransparencySubPixel* const list = kLists ? lists[x] : nullptr;
         // The sum in one vector: the same multiply and add per lane.
-        __m128 sum = _mm_loadu_ps(&pixels[x].colour.b);
+        __m128 sum = own ? _mm_loadu_ps(&pixels[x].colour.b) : _mm_setzero_ps();
         // An uncovered pixel under one whole region composes from the
         // region's colour and the target's bytes alone: neighbours inside a
         // shape mostly repeat the pixel before.

@@ -664,6 +664,15 @@ private:
             m_lists.reset(new SR_TransparencySubPixel*[std::size_t(m_width)]);
         std::fill(m_lists.get(), m_lists.get() + m_width, nullptr);
         m_listsInUse = true;
+        // Until now only opaque adds and fills drew, each into its pixel's
+        // record and marking it drawn (fills widen the drawn range later).
+        m_recordsTouched = anyDrawn();
+    }
+    bool anyDrawn() const
+    {
+        if (!m_nothingDrawn)
+            return true;
+        return std::memchr(m_drawn.get(), 1, std::size_t(m_width)) != nullptr;
     }
     // Pixel x's list head, to be added to.
     SR_TransparencySubPixel*& listAt(int x)
@@ -741,6 +750,12 @@ private:
     // drawn range.
     mutable bool m_clearWhenComposed = false;
     mutable bool m_recordsClear = false;
+    // With lists in use: a pixel's record (coverage, colour) may have been
+    // written since the reset. Once lists are in use only AddOpaque writes
+    // records; before, whatever drew or filled did. Without it, every record is as
+    // the reset left it, and the list loops, Compose and the reset need not
+    // read or clear them.
+    bool m_recordsTouched = false;
     bool m_thinned = false;
     mutable const void* m_composedRow = nullptr;
     mutable int m_composedLine = -1;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -1213,6 +1214,59 @@ TEST(SR_Sampling, RandomRowsOverSpansLeaveWhatEachPixelAddedAloneLeaves)
 TEST(SR_Sampling, RandomRowsWithStretchesOfEdgesLeaveWhatEachPixelAddedAloneLeaves)
 {
     ExpectRandomRowsAsEachPixelAlone(2025, true);
+}
+
+// A shape's row may fill opaque pixels and go on to transparent ones
+// before it widens the drawn range over the fills (a bitmap's row of
+// opaque and half transparent texels does): the transparent adds and the
+// compose must see the filled pixels as they do once the range is widened.
+TEST(SR_Sampling, TransparentAddsAfterFillsNotYetWidenedSeeTheFilledPixels)
+{
+    constexpr int kWidth = 96;
+    const SR_Colour opaque(10.0f, 200.0f, 30.0f, 1.0f), half(40.0f, 90.5f, 120.25f, 0.5f);
+    std::vector<SR_Colour> texels(kWidth);
+    for (int x = 0; x < kWidth; ++x)
+        texels[std::size_t(x)] = SR_Colour(float(x), float(2 * x), 255.0f - float(x), 1.0f);
+    struct Case
+    {
+        const char* name;
+        // Fills pixels 20 .. 60 of s with line's masks empty.
+        std::function<void(SR_Sampling&, const SR_MaskLine&)> fill;
+    };
+    const Case cases[] = {
+        {"one colour filled as a run", [&](SR_Sampling& s, const SR_MaskLine& line) { s.FillRun(20, 60, line, opaque); }},
+        {"a colour of its own each", [&](SR_Sampling& s, const SR_MaskLine& line) {
+             s.FillColours(20, 60, line, texels.data());
+         }},
+        {"pixel by pixel", [&](SR_Sampling& s, const SR_MaskLine&) {
+             for (int x = 20; x <= 60; ++x)
+                 s.FillEmpty(x, texels[std::size_t(x)]);
+         }},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> poolA(SR_Sampling::CreatePool(kWidth)),
+            poolB(SR_Sampling::CreatePool(kWidth));
+        SR_Sampling late(kWidth, 0, true, true, poolA.get()), early(kWidth, 0, true, true, poolB.get());
+        SR_MaskLine line(kWidth, 0);
+        line.Touch(0, kWidth - 1);
+        for (SR_Sampling* s : {&late, &early}) {
+            c.fill(*s, line);
+            if (s == &early)
+                s->Widen(20, 60);
+            // Transparent pixels of the same row, over filled ones and
+            // beside them: a whole pixel, a run, an edge.
+            SR_SamplingMask full = SR_SamplingMask::Full();
+            s->AddWithAlpha(40, full, half);
+            EXPECT_EQ(s->BlendRun(10, 70, line, half), 71) << c.name;
+            SR_SamplingMask edge = Columns(3, 11);
+            s->AddWithAlpha(65, edge, half);
+            if (s == &late)
+                s->Widen(20, 60);
+        }
+        ExpectSameRow(late, early, kWidth, c.name);
+        if (HasFatalFailure())
+            return;
+    }
 }
 
 // An opaque full mask added straight over a partly covered pixel must leave
