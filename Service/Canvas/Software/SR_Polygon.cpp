@@ -283,7 +283,10 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped
                 m.Expand();
         }
     };
-    if (unstepped) {
+    // A mask without a sample adds nothing and composes as nothing, but
+    // screen-door thinning takes its next pattern order for it, and a
+    // flatten group keeps it: only there are these pixels made masks.
+    if (unstepped && (s.ThinsTransparency() || s.FlattenActive() || line.ShadesPassedPixels())) {
         if (m_topCount % 2 == 0)
             for (std::size_t k = 0; k + 1 < m_topCount; k += 2) {
                 int first, last;
@@ -298,10 +301,6 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped
         if (s.Hidden(x))
             continue;
         SR_SamplingMask& m = line[x];
-        if (wide.SetsAll(x)) {
-            m.SetFull();
-            continue;
-        }
         // A pixel of a run is full until its own mask is written.
         if (m.IsEmpty() && line.KeepsRuns() && line.InRun(x))
             m.SetFull();

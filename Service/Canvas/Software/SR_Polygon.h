@@ -129,8 +129,9 @@ public:
     void DrawTopLine(SR_MaskLine& line, SR_Sampling const& s) const;
     // Pixels the segments pass by, outside the top line's pairs and
     // unstepped, are made partial masks without a sample, as combining
-    // zero counters makes them, unless unstepped is false: then they stay
-    // empty.
+    // zero counters makes them, where s thins transparency by screen door
+    // or flattens (elsewhere such a mask shades as nothing), unless
+    // unstepped is false: then they stay empty.
     void DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped = true) const;
     void Shade(SR_Sampling& s, SR_Shader& shader) const;
     void Shade(SR_MaskLine& out, SR_Sampling* s) const;

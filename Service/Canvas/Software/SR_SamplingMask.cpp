@@ -404,12 +404,12 @@ __attribute__((target("avx2"))) void combineTwoEdgesWide(const std::int8_t* heig
 {
     const __m256i ha = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(heightsA)));
     const __m256i hb = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(heightsB)));
-    const __m256i two = _mm256_set1_epi8(2);
-    __m256i row = _mm256_set_m128i(_mm_set1_epi8(1), _mm_setzero_si128());
+    const auto* pairs = reinterpret_cast<const __m256i*>(kRowPairs.rows);
     std::uint32_t a[8], b[8];
-    for (int k = 0; k < 8; ++k, row = _mm256_add_epi8(row, two)) {
-        a[k] = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(ha, row)));
-        b[k] = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(hb, row)));
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) {
+        a[k] = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(ha, pairs[k])));
+        b[k] = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(hb, pairs[k])));
     }
     mergeTwoEdges(a, columnsA, upA, b, columnsB, upB, rows);
 }

@@ -386,6 +386,12 @@ public:
         return r != begin && x <= r[-1].last;
     }
 
+    // Pixels partial segments pass by without a sample are made masks
+    // without samples wherever they are shaded, even where that adds
+    // nothing (for tests, which compare the two).
+    void ShadePassedPixels(bool on) { m_shadePassed = on; }
+    bool ShadesPassedPixels() const { return m_shadePassed; }
+
     int y = 0;
     int count() const { return m_count; }
     int lowest() const { return m_lowest; }
@@ -402,6 +408,7 @@ private:
     std::unique_ptr<Run[]> m_runs;
     int m_runCount = 0;
     bool m_keepRuns = false;
+    bool m_shadePassed = false;
 };
 
 // The 256 counters of one pixel, column-major: column c, row r at c x 16 + r.
@@ -454,24 +461,6 @@ public:
     // The signs of pixel x's counters into m (CombineWithMask); m is
     // partial afterwards. Whether its samples are then all set.
     bool Combine(int x, SR_SamplingMask& m) const;
-    // Pixel x was stepped by one edge only, up through every row of every
-    // column: combining sets all its samples.
-    bool SetsAll(int x) const
-    {
-        if (m_state[x] != eNoted || !m_steps[std::size_t(x)].up || m_steps[std::size_t(x)].columns != 0xffffu)
-            return false;
-        const std::int8_t* heights = m_heights.get() + std::size_t(x) * 16;
-#if defined(__SSE2__)
-        const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(heights));
-        return _mm_movemask_epi8(_mm_cmplt_epi8(h, _mm_set1_epi8(16))) == 0;
-#else
-        for (int c = 0; c < 16; ++c)
-            if (heights[c] < 16)
-                return false;
-        return true;
-#endif
-    }
-
     int y = 0;
     int count() const { return m_count; }
     int lowest() const { return m_lowest; }

@@ -309,6 +309,58 @@ TEST(SR_Polygon, RunsOfWholePixelsShadeAsTheirMasks)
     SR_Sampling::DeletePool(poolB);
 }
 
+// With exact transparency the pixels partial segments pass by without a
+// sample are left unshaded: translucent, opaque and gradient stars, some
+// of the gradients translucent, compose over a row of every shade exactly
+// as when those pixels are shaded as masks without samples.
+TEST(SR_Polygon, PixelsPassedWithoutASampleComposeAsUnshaded)
+{
+    constexpr int kW = 64, kH = 40;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> channel(0, 255);
+    std::vector<SR_GradientShader::ColourPos> stops;
+    for (const float at : {0.0f, 0.5f, 1.0f})
+        stops.push_back({SR_ColourNonPreMul(channel(rng), channel(rng), channel(rng), at < 1.0f ? 0.6f : 1.0f), at});
+    const auto polygons = RandomStars(rng, kW, kH, [&](int k) -> SR_Shader* {
+        if (k % 4 == 3)
+            return new SR_GradientShaderMultiple(GR_Matrix2x3(0.02, 0.01, -0.01, 0.03, -0.3, 0.1), SR_Matrix(), stops,
+                                                 k % 8 == 3, false);
+        const float alpha = k % 4 == 0 ? 1.0f : k % 4 == 1 ? 0.5f : 0.3f;
+        return new SR_ConstantShader(
+            SR_Colour(channel(rng) * alpha, channel(rng) * alpha, channel(rng) * alpha, alpha));
+    });
+    ASSERT_EQ(polygons.size(), 40u) << "every star prepared";
+    std::vector<unsigned char> under(std::size_t(kW) * 4);
+    for (std::size_t i = 0; i < under.size(); ++i)
+        under[i] = static_cast<unsigned char>(i * 37 % 256);
+    // Screen door thins them: its pattern order must step on as before.
+    for (const bool exact : {true, false}) {
+        SR_TSP_MemoryPool* poolA = exact ? SR_Sampling::CreatePool(kW) : nullptr;
+        SR_TSP_MemoryPool* poolB = exact ? SR_Sampling::CreatePool(kW) : nullptr;
+        SR_Sampling passed(kW, 0, exact, true, poolA), left(kW, 0, exact, true, poolB);
+        ASSERT_EQ(left.ThinsTransparency(), !exact);
+        passed.ShapeLine().ShadePassedPixels(true);
+        for (int y = 0; y < kH; ++y) {
+            passed.Reset(y);
+            left.Reset(y);
+            for (auto& p : polygons)
+                if (y >= p->top && y <= p->bottom) {
+                    p->Shade(passed);
+                    p->Shade(left);
+                }
+            for (const bool redFirst : {false, true}) {
+                std::vector<unsigned char> rowA = under, rowB = under;
+                const unsigned char r = redFirst ? 0 : 2, b = redFirst ? 2 : 0;
+                passed.Compose<unsigned char>(SR_Options(), rowA.data(), 4, r, 1, b, 3);
+                left.Compose<unsigned char>(SR_Options(), rowB.data(), 4, r, 1, b, 3);
+                ASSERT_EQ(rowA, rowB) << (exact ? "exact, row " : "screen door, row ") << y;
+            }
+        }
+        SR_Sampling::DeletePool(poolA);
+        SR_Sampling::DeletePool(poolB);
+    }
+}
+
 // An opaque gradient fills its whole pixels from its row of colours as
 // their full masks would: over empty pixels, over edges of others and behind
 // opaque colours.
