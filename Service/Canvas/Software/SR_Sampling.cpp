@@ -1347,6 +1347,7 @@ struct SR_Sampling::WideThinner
         return words;
     }
 
+    // The shares first: taking them keeps the level the thinner is made at.
     float* const shares;
     SR_Thinning::Thinner thinner;
     const __m128 colour;
