@@ -286,7 +286,9 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped
     // A mask without a sample adds nothing and composes as nothing, but
     // screen-door thinning takes its next pattern order for it, and a
     // flatten group keeps it: only there are these pixels made masks.
-    if (unstepped && (s.ThinsTransparency() || s.FlattenActive() || line.ShadesPassedPixels())) {
+    if (!unstepped)
+        line.LeavePassed(x, to);
+    else if (s.ThinsTransparency() || s.FlattenActive() || line.ShadesPassedPixels()) {
         if (m_topCount % 2 == 0)
             for (std::size_t k = 0; k + 1 < m_topCount; k += 2) {
                 int first, last;
@@ -390,7 +392,10 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
     // colours where it has one.
     const bool shadedRuns = !shader.IsConstant() && !shader.IsTransparent() && !s.HasMasks() && s.AntiAliasedMasks();
     line.KeepRuns(runs || shadedRuns);
-    Cover(s);
+    // Thinning a row at once steps the pattern order for the pixels passed
+    // by without a sample itself: coverage leaves those empty.
+    const bool thinsRow = runs && colour.a < 1.0f && s.ThinsEdges(colour) && !line.ShadesPassedPixels();
+    Cover(s, !thinsRow);
     if (!s.AntiAliasedMasks())
         line.Threshold(0.5f);
     if (shader.IsConstant()) {

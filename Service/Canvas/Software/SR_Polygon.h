@@ -131,7 +131,8 @@ public:
     // unstepped, are made partial masks without a sample, as combining
     // zero counters makes them, where s thins transparency by screen door
     // or flattens (elsewhere such a mask shades as nothing), unless
-    // unstepped is false: then they stay empty.
+    // unstepped is false: then they stay empty, and line keeps the range
+    // they lie in (LeavePassed).
     void DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped = true) const;
     void Shade(SR_Sampling& s, SR_Shader& shader) const;
     void Shade(SR_MaskLine& out, SR_Sampling* s) const;

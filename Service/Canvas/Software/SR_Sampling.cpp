@@ -1535,6 +1535,36 @@ SR_Sampling::thinWideEdges(WideThinner& t, int x, int last, SR_SamplingMask* mas
 }
 
 template <bool kAllMade>
+[[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) int
+SR_Sampling::thinWidePassed(WideThinner& t, int x, int last, const SR_SamplingMask* masks)
+{
+    // A mask without a sample thins to nothing: the pixel takes its pattern
+    // order, is drawn, and a coverage with every bit set becomes full.
+    int first = -1, end = -1;
+    SR_SubPixel* const pixels = t.pixels;
+    std::uint64_t* const hidden = t.hidden;
+    std::uint8_t* const drawn = t.drawn;
+    const std::uint32_t(*const made)[8] = t.made;
+    std::uint8_t order = t.order;
+    for (; x <= last && masks[x].IsEmpty(); ++x) {
+        SR_SamplingMask& coverage = pixels[x].coverage;
+        if (coverage.IsFull())
+            continue;
+        first = first < 0 ? x : first;
+        end = x;
+        t.Next<kAllMade>(order, made);
+        if (coverage.IsPartial() && coverage.AllBitsSet()) {
+            coverage.SetFull();
+            hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+        }
+        drawn[x] = 1;
+    }
+    t.order = order;
+    t.Thinned(first, end);
+    return x;
+}
+
+template <bool kAllMade>
 __attribute__((target("avx2,popcnt"))) void SR_Sampling::thinWideRow(WideThinner& t, SR_MaskLine& line,
                                                                     std::span<const SR_MaskLine::Run> runs)
 {
@@ -1542,6 +1572,7 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::thinWideRow(WideThinner
     SR_SamplingMask* const masks = &line[0];
     const SR_MaskLine::Run* run = runs.data();
     const SR_MaskLine::Run* const runsEnd = run + runs.size();
+    const int passedFirst = line.passedFirst(), passedLast = line.passedLast();
     // Each stretch of visible pixels as ForVisible finds it, after the
     // stretches before it are done.
     for (int x = NextOf(line.lowest(), to, true); x <= to; x = NextOf(x, to, true)) {
@@ -1553,6 +1584,9 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::thinWideRow(WideThinner
                 x = thinWideEdges<kAllMade>(t, x, b, masks);
             else if (run != runsEnd && x >= run->first)
                 x = thinWidePixels<kAllMade>(t, x, std::min(b, run->last), masks);
+            else if (x >= passedFirst && x <= passedLast)
+                x = thinWidePassed<kAllMade>(
+                    t, x, std::min({b, passedLast, run != runsEnd ? run->first - 1 : passedLast}), masks);
             else
                 ++x;
         }

@@ -356,7 +356,9 @@ public:
     // in each stretch of visible pixels, in order, a pixel of one of runs
     // whose mask is empty is covered whole (BlendRun from it), a pixel with
     // a mask adds it (AddEdges from it, emptying the masks). Where the colour
-    // is thinned in AVX2 vectors (ThinsEdges), the row goes in one loop.
+    // is thinned in AVX2 vectors (ThinsEdges), the row goes in one loop, and
+    // takes the pixels line left passed by without a sample (LeavePassed)
+    // as their masks without samples.
     void ThinRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs, const SR_Colour& c);
     void AddOpaque(int x, SR_SamplingMask& m, const SR_Colour& c);
     void AddTransparent(int x, SR_SamplingMask& m, const SR_Colour& c);
@@ -532,6 +534,11 @@ private:
     // thinEdges's loop.
     template <bool kAllMade>
     [[gnu::always_inline]] __attribute__((target("avx2,popcnt"))) int thinWideEdges(WideThinner& t, int x, int last, SR_SamplingMask* masks);
+    // thinWideEdges over pixels passed by without a sample, left empty,
+    // from x to last at most while the masks are empty.
+    template <bool kAllMade>
+    [[gnu::always_inline]] __attribute__((target("avx2,popcnt"))) int thinWidePassed(WideThinner& t, int x, int last,
+                                                                                     const SR_SamplingMask* masks);
     // ThinRow's loop.
     template <bool kAllMade>
     __attribute__((target("avx2,popcnt"))) void thinWideRow(WideThinner& t, SR_MaskLine& line,

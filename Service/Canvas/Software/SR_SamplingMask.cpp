@@ -86,6 +86,8 @@ void SR_MaskLine::Reset(int y0)
     for (int x = m_lowest; x <= m_highest; ++x)
         m_masks[x].state = SR_SamplingMask::eEmpty;
     m_runCount = 0;
+    m_passedFirst = 0;
+    m_passedLast = -1;
     m_lowest = kNoLowest;
     m_highest = kNoHighest;
     y = y0;

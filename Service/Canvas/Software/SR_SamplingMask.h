@@ -391,6 +391,17 @@ public:
     // nothing (for tests, which compare the two).
     void ShadePassedPixels(bool on) { m_shadePassed = on; }
     bool ShadesPassedPixels() const { return m_shadePassed; }
+    // The pixels first .. last that partial segments passed by, where
+    // coverage left those without a sample empty rather than made them
+    // masks without samples: there an empty mask outside the runs, of a
+    // pixel not hidden, is such a pixel. A reset forgets them.
+    void LeavePassed(int first, int last)
+    {
+        m_passedFirst = first;
+        m_passedLast = last;
+    }
+    int passedFirst() const { return m_passedFirst; }
+    int passedLast() const { return m_passedLast; }
 
     int y = 0;
     int count() const { return m_count; }
@@ -409,6 +420,8 @@ private:
     int m_runCount = 0;
     bool m_keepRuns = false;
     bool m_shadePassed = false;
+    int m_passedFirst = 0;
+    int m_passedLast = -1;
 };
 
 // The 256 counters of one pixel, column-major: column c, row r at c x 16 + r.

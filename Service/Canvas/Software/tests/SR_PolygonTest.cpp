@@ -310,9 +310,10 @@ TEST(SR_Polygon, RunsOfWholePixelsShadeAsTheirMasks)
 }
 
 // With exact transparency the pixels partial segments pass by without a
-// sample are left unshaded: translucent, opaque and gradient stars, some
-// of the gradients translucent, compose over a row of every shade exactly
-// as when those pixels are shaded as masks without samples.
+// sample are left unshaded, and screen door's AVX2 row thinning leaves
+// their masks unmade: translucent, opaque and gradient stars, some of the
+// gradients translucent, compose over a row of every shade exactly as when
+// those pixels are shaded as masks without samples.
 TEST(SR_Polygon, PixelsPassedWithoutASampleComposeAsUnshaded)
 {
     constexpr int kW = 64, kH = 40;
@@ -333,12 +334,26 @@ TEST(SR_Polygon, PixelsPassedWithoutASampleComposeAsUnshaded)
     std::vector<unsigned char> under(std::size_t(kW) * 4);
     for (std::size_t i = 0; i < under.size(); ++i)
         under[i] = static_cast<unsigned char>(i * 37 % 256);
-    // Screen door thins them: its pattern order must step on as before.
-    for (const bool exact : {true, false}) {
+    // Screen door thins them: its pattern order must step on as before, in
+    // every thinning loop (the AVX2 one steps it without their masks).
+    using Loop = SR_Sampling::ThinningLoop;
+    struct Case
+    {
+        bool exact;
+        Loop loop;
+        const char* mode;
+    };
+    const Case cases[] = {{true, Loop::eWide, "exact"},
+                          {false, Loop::eSse2, "screen door, SSE2"},
+                          {false, Loop::eCounted, "screen door, counted"},
+                          {false, Loop::eWide, "screen door, AVX2"}};
+    for (const auto& [exact, loop, mode] : cases) {
         SR_TSP_MemoryPool* poolA = exact ? SR_Sampling::CreatePool(kW) : nullptr;
         SR_TSP_MemoryPool* poolB = exact ? SR_Sampling::CreatePool(kW) : nullptr;
         SR_Sampling passed(kW, 0, exact, true, poolA), left(kW, 0, exact, true, poolB);
         ASSERT_EQ(left.ThinsTransparency(), !exact);
+        passed.UseThinningLoop(loop);
+        left.UseThinningLoop(loop);
         passed.ShapeLine().ShadePassedPixels(true);
         for (int y = 0; y < kH; ++y) {
             passed.Reset(y);
@@ -348,12 +363,13 @@ TEST(SR_Polygon, PixelsPassedWithoutASampleComposeAsUnshaded)
                     p->Shade(passed);
                     p->Shade(left);
                 }
+            ASSERT_EQ(passed.Thinning().order, left.Thinning().order) << mode << ", row " << y;
             for (const bool redFirst : {false, true}) {
                 std::vector<unsigned char> rowA = under, rowB = under;
                 const unsigned char r = redFirst ? 0 : 2, b = redFirst ? 2 : 0;
                 passed.Compose<unsigned char>(SR_Options(), rowA.data(), 4, r, 1, b, 3);
                 left.Compose<unsigned char>(SR_Options(), rowB.data(), 4, r, 1, b, 3);
-                ASSERT_EQ(rowA, rowB) << (exact ? "exact, row " : "screen door, row ") << y;
+                ASSERT_EQ(rowA, rowB) << mode << ", row " << y;
             }
         }
         SR_Sampling::DeletePool(poolA);
