@@ -1846,10 +1846,11 @@ template <bool kCounted, bool kRedFirst>
 // channels fixed: runs of drawn, fully covered pixels are written four at a
 // time, filled stretches converted once. Whether no pixel read the target
 // is returned.
-template <bool kCounted, bool kRedFirst, bool kLists, bool kClear>
+template <bool kCounted, bool kRedFirst, bool kLists, bool kClear, bool kBare>
 [[gnu::always_inline]] inline bool SR_Sampling::composeFours(unsigned char* row) const
 {
     static_assert(!(kLists && kClear), "records with lists are cleared by the reset");
+    static_assert(kLists || !kBare, "only lists go without records");
     // Locals: the stores into the row may alias any member, and would make
     // the loop read each again.
     const int highest = m_highest;
@@ -1882,7 +1883,7 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear>
         }
         return kNone;
     };
-    int runFirst = m_runCount > 0 ? nextRun(m_lowest) : kNone;
+    int runFirst = !kBare && m_runCount > 0 ? nextRun(m_lowest) : kNone;
     int runEnd = runFirst == kNone ? kNone : runLast[runFirst];
     // The last uncovered pixel under one whole region composed: the
     // target's bytes, the region's and the pixel's colours (their bits),
@@ -1897,22 +1898,22 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear>
     bool alone = true;
     // Records the row never wrote (m_recordsTouched) are read as the reset
     // left them: empty, of colour 0.
-    const bool ownRecords = m_recordsTouched;
+    const bool ownRecords = !kBare && m_recordsTouched;
     const SR_SamplingMask cleared;
     for (int x = m_lowest; x <= highest; ++x) {
         // A filled stretch is one colour: converted once.
-        while (runEnd < x) {
+        while (!kBare && runEnd < x) {
             runFirst = nextRun(runFirst + 1);
             runEnd = runFirst == kNone ? kNone : runLast[runFirst];
         }
-        if (runFirst <= x) {
+        if (!kBare && runFirst <= x) {
             fillOpaque(pixels[x].colour, row + std::size_t(x) * 4, runEnd - x + 1, kRedFirst);
             written(x, runEnd);
             x = runEnd;
             continue;
         }
-        // A full pixel is a drawn one.
-        while (x + 3 <= highest && hidden(x) && hidden(x + 1) && hidden(x + 2) && hidden(x + 3)) {
+        // A full pixel is a drawn one (and has a record).
+        while (!kBare && x + 3 <= highest && hidden(x) && hidden(x + 1) && hidden(x + 2) && hidden(x + 3)) {
             storeOpaqueFour(&pixels[x], row + std::size_t(x) * 4, kRedFirst);
             written(x, x + 3);
             x += 4;
@@ -1960,7 +1961,7 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear>
             pixel[3] = 255;
             continue;
         }
-        const bool own = !kLists || ownRecords;
+        const bool own = !kBare && (!kLists || ownRecords);
         const SR_SamplingMask& coverage = own ? pixels[x].coverage : cleared;
         const SR_TransparencySubPixel* const list = kLists ? lists[x] : nullptr;
         // The sum in one vector: the same multiply and add per lane.
@@ -2056,7 +2057,12 @@ __attribute__((always_inline)) inline void SR_Sampling::composeRow(const SR_Opti
         // Four-byte pixels written opaque in blue, green, red, alpha order
         // or red first.
         if (channels == 4 && !copy && gOff == 1 && aOff == 3 && ((bOff == 0 && rOff == 2) || (rOff == 0 && bOff == 2))) {
-            if (m_listsInUse)
+            // Records the row never wrote are empty: nothing is full or
+            // filled, and each sum starts from nought.
+            if (m_listsInUse && !m_recordsTouched && m_runCount == 0)
+                m_composedAlone = rOff == 0 ? composeFours<kCounted, true, true, false, true>(row)
+                                            : composeFours<kCounted, false, true, false, true>(row);
+            else if (m_listsInUse)
                 m_composedAlone = rOff == 0 ? composeFours<kCounted, true, true>(row) : composeFours<kCounted, false, true>(row);
             else if (m_clearWhenComposed)
                 m_composedAlone = rOff == 0 ? composeFours<kCounted, true, false, true>(row)

@@ -426,8 +426,10 @@ private:
                     unsigned char bOff, unsigned char aOff, const T* previous) const;
     // composeRow's loop for four-byte pixels written opaque, red first or
     // blue first, with transparency lists in use or not; kClear (without
-    // lists) clears each record once it is written, as the reset would.
-    template <bool kCounted, bool kRedFirst, bool kLists, bool kClear = false>
+    // lists) clears each record once it is written, as the reset would;
+    // kBare (with lists) reads no record, as none was written since the
+    // reset.
+    template <bool kCounted, bool kRedFirst, bool kLists, bool kClear = false, bool kBare = false>
     bool composeFours(unsigned char* row) const;
     // composeFours's pixels of the span starting at first; its last pixel
     // is returned.
