@@ -291,20 +291,6 @@ void edgeBits(const std::int8_t* heights, std::uint32_t* bits)
     return all == 0xffffffffu;
 }
 
-bool combineOneEdge(const std::int8_t* heights, bool up, std::uint32_t* rows)
-{
-    std::uint32_t bits[8];
-    edgeBits(heights, bits);
-    std::uint32_t all = 0xffffffffu;
-    if (up)
-        for (int k = 0; k < 8; ++k)
-            all &= rows[k] |= bits[k];
-    else
-        for (int k = 0; k < 8; ++k)
-            all &= rows[k] &= ~bits[k];
-    return all == 0xffffffffu;
-}
-
 // Words a and b of two edges' steps, each kept to its columns, into rows.
 // Two steps of one sign leave their sign wherever either stepped; of
 // opposite signs they cancel where both did.
@@ -331,28 +317,6 @@ inline void mergeTwoEdges(const std::uint32_t* a, std::uint16_t columnsA, bool u
 }
 
 #if defined(SR_WIDE_ONE_EDGE)
-// The same words from one compare per pair of sample rows: the heights in
-// both halves of a wide register against rows 2k and 2k + 1, whose 32 sign
-// bits are word k as it stands.
-__attribute__((target("avx2"))) bool combineOneEdgeWide(const std::int8_t* heights, bool up, std::uint32_t* rows)
-{
-    const __m256i h = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(heights)));
-    const __m256i two = _mm256_set1_epi8(2);
-    __m256i row = _mm256_set_m128i(_mm_set1_epi8(1), _mm_setzero_si128());
-    // Word by word: a wide load of words just stored one by one would wait
-    // for the stores. Whether every sample is set is told from the words as
-    // they are stored, for the same reason.
-    std::uint32_t all = 0xffffffffu;
-    if (up) {
-        for (int k = 0; k < 8; ++k, row = _mm256_add_epi8(row, two))
-            all &= rows[k] |= std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(h, row)));
-    } else {
-        for (int k = 0; k < 8; ++k, row = _mm256_add_epi8(row, two))
-            all &= rows[k] &= ~std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(h, row)));
-    }
-    return all == 0xffffffffu;
-}
-
 // Rows 2k and 2k + 1, for word k in one compare.
 struct RowPairs
 {
@@ -422,15 +386,6 @@ const bool g_wideOneEdge = [] {
 }();
 #endif
 } // namespace
-
-bool SR_WideMaskLine::CombineOneEdge(const std::int8_t* heights, bool up, std::uint32_t* rows)
-{
-#if defined(SR_WIDE_ONE_EDGE)
-    if (g_wideOneEdge)
-        return combineOneEdgeWide(heights, up, rows);
-#endif
-    return combineOneEdge(heights, up, rows);
-}
 
 bool SR_WideMaskLine::CombineOneEdge(const std::int8_t* heights, bool up, SR_SamplingMask& m, bool plain)
 {

@@ -458,12 +458,10 @@ public:
     // one or two edges never touches them.
     void StepPixel(int x, const std::int8_t* heights, std::uint16_t columns, bool up);
     static void StepColumn(std::int8_t* column, int n, bool up);
-    // Sample row r of column c set in rows (up) or cleared where
-    // heights[c] > r: the words of a pixel stepped by one edge. Whether
-    // every sample is then set.
-    static bool CombineOneEdge(const std::int8_t* heights, bool up, std::uint32_t* rows);
-    // The same onto a mask of any state, which is partial afterwards: over
-    // an empty or a full mask the words are written without reading any.
+    // Sample row r of column c set (up) or cleared where heights[c] > r:
+    // the words of a pixel stepped by one edge, onto a mask of any state,
+    // which is partial afterwards (over an empty or a full mask the words are
+    // written without reading any). Whether every sample is then set.
     // Plain takes the SSE2 (or plain) loop where the processor has AVX2
     // (for tests, which compare the two).
     static bool CombineOneEdge(const std::int8_t* heights, bool up, SR_SamplingMask& m, bool plain = false);

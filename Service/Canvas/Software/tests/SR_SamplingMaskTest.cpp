@@ -329,23 +329,27 @@ TEST(SR_WideMaskLine, OneEdgeCombinesTheRowsBelowEachHeight)
         table.push_back(mixed);
     }
     for (const auto& heights : table)
-        for (const bool up : {true, false}) {
-            std::uint32_t rows[8], expected[8];
-            for (int k = 0; k < 8; ++k)
-                rows[k] = expected[k] = seed = seed * 1664525u + 1013904223u;
-            for (int r = 0; r < 16; ++r)
-                for (int c = 0; c < 16; ++c)
-                    if (heights[std::size_t(c)] > r) {
-                        const std::uint32_t bit = 1u << (c + 16 * (r & 1));
-                        expected[r >> 1] = up ? expected[r >> 1] | bit : expected[r >> 1] & ~bit;
-                    }
-            const bool all = SR_WideMaskLine::CombineOneEdge(heights.data(), up, rows);
-            EXPECT_TRUE(std::equal(std::begin(rows), std::end(rows), std::begin(expected)))
-                << "first height " << int(heights[0]) << " last " << int(heights[15]) << (up ? " up" : " down");
-            EXPECT_EQ(all, std::all_of(std::begin(expected), std::end(expected),
-                                       [](std::uint32_t word) { return word == 0xffffffffu; }))
-                << "first height " << int(heights[0]) << " last " << int(heights[15]) << (up ? " up" : " down");
-        }
+        for (const bool up : {true, false})
+            for (const bool plain : {false, true}) {
+                SR_SamplingMask m = MaskOfSamples(0);
+                std::uint32_t expected[8];
+                for (int k = 0; k < 8; ++k)
+                    m.rows[k] = expected[k] = seed = seed * 1664525u + 1013904223u;
+                for (int r = 0; r < 16; ++r)
+                    for (int c = 0; c < 16; ++c)
+                        if (heights[std::size_t(c)] > r) {
+                            const std::uint32_t bit = 1u << (c + 16 * (r & 1));
+                            expected[r >> 1] = up ? expected[r >> 1] | bit : expected[r >> 1] & ~bit;
+                        }
+                const bool all = SR_WideMaskLine::CombineOneEdge(heights.data(), up, m, plain);
+                EXPECT_TRUE(std::equal(std::begin(m.rows), std::end(m.rows), std::begin(expected)))
+                    << "first height " << int(heights[0]) << " last " << int(heights[15]) << (up ? " up" : " down")
+                    << (plain ? ", plain" : "");
+                EXPECT_EQ(all, std::all_of(std::begin(expected), std::end(expected),
+                                           [](std::uint32_t word) { return word == 0xffffffffu; }))
+                    << "first height " << int(heights[0]) << " last " << int(heights[15]) << (up ? " up" : " down")
+                    << (plain ? ", plain" : "");
+            }
 }
 
 // Onto a mask of each state, by both loops, as sample by sample over the
