@@ -28,22 +28,26 @@ SR_Colour over(const SR_Colour& front, const SR_Colour& c, float alpha)
     return SR_Colour(front.b + keep * c.b, front.g + keep * c.g, front.r + keep * c.r, alpha);
 }
 
-// SR_SamplingMask::CountedCoverage with each word counted where it lies,
-// rather than copied out first.
+// The set bits of a partial mask, each word counted where it lies rather
+// than copied out first.
+[[gnu::always_inline]] inline int countedArea(const SR_SamplingMask& m)
+{
+    std::uint64_t w0, w1, w2, w3;
+    std::memcpy(&w0, m.rows, 8);
+    std::memcpy(&w1, m.rows + 2, 8);
+    std::memcpy(&w2, m.rows + 4, 8);
+    std::memcpy(&w3, m.rows + 6, 8);
+    return __builtin_popcountll(w0) + __builtin_popcountll(w1) + __builtin_popcountll(w2) + __builtin_popcountll(w3);
+}
+
+// SR_SamplingMask::CountedCoverage by countedArea.
 [[gnu::always_inline]] inline float countedCoverage(const SR_SamplingMask& m)
 {
     if (m.IsFull())
         return 1.0f;
     if (m.IsEmpty())
         return 0.0f;
-    std::uint64_t w0, w1, w2, w3;
-    std::memcpy(&w0, m.rows, 8);
-    std::memcpy(&w1, m.rows + 2, 8);
-    std::memcpy(&w2, m.rows + 4, 8);
-    std::memcpy(&w3, m.rows + 6, 8);
-    const int area = __builtin_popcountll(w0) + __builtin_popcountll(w1) + __builtin_popcountll(w2)
-                     + __builtin_popcountll(w3);
-    return float(area) * 0.00390625f;
+    return float(countedArea(m)) * 0.00390625f;
 }
 
 #if defined(__SSE2__)
@@ -1998,15 +2002,28 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear, bool kBare>
         }
         bool full = coverage.IsFull();
         if (list && !full) {
-            if (coverage.IsPartial() && coverage.AllBitsSet())
+            if (coverage.IsPartial() && coverage.AllBitsSet()) {
                 full = true;
-            else
+            } else if (list->closed) {
+                // The regions are disjoint, none emptied, and cover the
+                // pixel whole: the last one has the samples the others
+                // leave, its area counted by none.
+                int rest = 256;
+                const SR_TransparencySubPixel* region = list;
+                for (; region->next; region = region->next) {
+                    const int area = region->mask.IsFull() ? 256 : kCounted ? countedArea(region->mask) : region->mask.Area();
+                    rest -= area;
+                    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(float(area) * 0.00390625f)));
+                }
+                sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(float(rest) * 0.00390625f)));
+            } else {
                 for (const SR_TransparencySubPixel* region = list; region; region = region->next)
                     // An emptied region adds nothing: colour + 0 is colour.
                     if (!region->mask.IsEmpty()) {
                         const float f = kCounted ? countedCoverage(region->mask) : region->mask.Coverage();
                         sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(f)));
                     }
+            }
         }
         written(x, x);
         if (full) {
