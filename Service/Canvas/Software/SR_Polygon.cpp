@@ -132,10 +132,25 @@ void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const& s) const
     }
 }
 
-void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
+namespace {
+// What stays the same for every segment of a row.
+struct RowOfSegments
 {
-    const int width = wide.count();
-    const float fx1 = std::min(x1, float(width)), fx0 = std::max(x0, 0.0f);
+    int width;
+    float y;
+    SR_Sampling const* s;
+    // The pixels touched, kept here and handed to the line once.
+    int lowest = SR_MaskLine::kNoLowest;
+    int highest = SR_MaskLine::kNoHighest;
+};
+
+[[gnu::always_inline]] inline void drawSegment(SR_PartialSegment const& segment, SR_WideMaskLine& wide,
+                                               RowOfSegments& row)
+{
+    const int width = row.width;
+    SR_Sampling const* const s = row.s;
+    SR_PartialSegmentInfo const* const info = segment.info;
+    const float fx1 = std::min(segment.x1, float(width)), fx0 = std::max(segment.x0, 0.0f);
     if (fx0 >= float(width) || fx1 < 0.0f)
         return;
     int lastPixel = int(fx1), firstPixel = int(fx0);
@@ -143,11 +158,12 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
         lastPixel = width - 1;
         firstPixel = std::min(firstPixel, lastPixel);
     }
-    wide.Touch(firstPixel, lastPixel);
+    row.lowest = std::min(row.lowest, firstPixel);
+    row.highest = std::max(row.highest, lastPixel);
     const int start = int(fx0 * 16.0f), stop = std::min(int(fx1 * 16.0f), width * 16);
     if (start >= stop)
         return;
-    float h = (fx0 * info->slope + info->intercept - float(wide.y)) * 16.0f;
+    float h = (fx0 * info->slope + info->intercept - row.y) * 16.0f;
     const bool up = info->direction >= 0.0f;
     const float slope = info->slope;
     if (slope == 0.0f) {
@@ -200,7 +216,9 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
         // every column by 16 - h: h is summed column by column as below, the
         // rest is done four columns at a time. Any other pixel starts again
         // from the same h below.
-        if (end - column == 16) {
+        // A first column past the bottom or over the top fails the test
+        // below at once.
+        if (end - column == 16 && h < 16.0f && 16.0f - h < 17.0f) {
             // The sums go into vectors from registers: loading them as
             // vectors after storing them one by one would wait for the
             // stores.
@@ -256,6 +274,23 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
             wide.StepPixel(pixel, heights, std::uint16_t(stepped), up);
     }
 }
+} // namespace
+
+void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
+{
+    RowOfSegments row{wide.count(), float(wide.y), s};
+    drawSegment(*this, wide, row);
+    wide.Touch(row.lowest, row.highest);
+}
+
+void SR_PartialSegment::DrawAll(std::span<SR_PartialSegment const> segments, SR_WideMaskLine& wide,
+                                SR_Sampling const* s)
+{
+    RowOfSegments row{wide.count(), float(wide.y), s};
+    for (SR_PartialSegment const& segment : segments)
+        drawSegment(segment, wide, row);
+    wide.Touch(row.lowest, row.highest);
+}
 
 void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped) const
 {
@@ -263,8 +298,7 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped
         return;
     SR_WideMaskLine& wide = s.CounterLine();
     wide.Reset(s.y);
-    for (SR_PartialSegment const& segment : PartialSegments())
-        segment.Draw(wide, &s);
+    SR_PartialSegment::DrawAll(PartialSegments(), wide, &s);
     if (wide.lowest() > wide.highest())
         return;
     line.Touch(wide.lowest(), wide.highest());

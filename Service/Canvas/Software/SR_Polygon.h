@@ -98,6 +98,8 @@ struct SR_PartialSegment
     SR_PartialSegmentInfo const* info = nullptr;
 
     void Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const;
+    // Draws each segment in turn, as Draw does, paying the set-up once.
+    static void DrawAll(std::span<SR_PartialSegment const> segments, SR_WideMaskLine& wide, SR_Sampling const* s);
 };
 
 struct SR_Segment

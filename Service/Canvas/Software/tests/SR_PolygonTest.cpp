@@ -950,3 +950,103 @@ TEST(SR_Polygon, RowsMadeFromALaterRowAnswerAsRowsMadeWhole)
             EXPECT_EQ(all->count, whole->Rows()->count) << where;
         }
 }
+
+namespace {
+// A segment stepped column by column: the rule the pixel loops of
+// SR_PartialSegment::Draw keep, with nothing done a pixel at a time.
+void StepSegmentByColumns(const SR_PartialSegment& segment, SR_WideMaskLine& wide, const SR_Sampling& s)
+{
+    const int width = wide.count();
+    const float fx1 = std::min(segment.x1, float(width)), fx0 = std::max(segment.x0, 0.0f);
+    if (fx0 >= float(width) || fx1 < 0.0f)
+        return;
+    const int last = std::min(int(fx1), width - 1);
+    wide.Touch(std::min(int(fx0), last), last);
+    const int stop = std::min(int(fx1 * 16.0f), width * 16);
+    const bool up = segment.info->direction >= 0.0f;
+    float h = (fx0 * segment.info->slope + segment.info->intercept - float(wide.y)) * 16.0f;
+    for (int column = int(fx0 * 16.0f); column < stop; ++column, h += segment.info->slope) {
+        const float n = 16.0f - h;
+        int rows = -1;
+        if (h < 16.0f) {
+            if (n < 17.0f)
+                rows = int(n);
+        } else if (n > -1.0f) {
+            h = 15.0f;
+            rows = 1;
+        }
+        if (rows >= 0 && !s.Hidden(column >> 4))
+            wide.Step(column, rows, up);
+    }
+}
+
+void ExpectSameSteps(const SR_WideMaskLine& a, const SR_WideMaskLine& b, const std::string& where)
+{
+    ASSERT_EQ(a.lowest(), b.lowest()) << where;
+    ASSERT_EQ(a.highest(), b.highest()) << where;
+    ASSERT_TRUE(std::ranges::equal(a.SteppedPixels(), b.SteppedPixels())) << where;
+    for (int x = 0; x < a.count(); ++x)
+        for (int c = 0; c < 16; ++c)
+            for (int r = 0; r < 16; ++r)
+                ASSERT_EQ(a.Counter(x, c, r), b.Counter(x, c, r))
+                    << where << " pixel " << x << " column " << c << " row " << r;
+}
+} // namespace
+
+// A row's segments drawn together step the counters as drawing them one by
+// one does, and both as stepping their columns one at a time: segments
+// starting past the row's bottom or over its top, level edges, steep ones,
+// off the canvas, within one pixel, over hidden pixels, cut short.
+TEST(SR_PartialSegment, RowsSegmentsDrawnTogetherStepAsColumnByColumn)
+{
+    constexpr int kW = 7, kY = 5;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<SR_PartialSegmentInfo> lines;
+    for (float direction : {1.0f, -1.0f})
+        for (float slope : {0.0f, 0.004f, -0.01f, 0.07f, -0.3f, 1.0f, -1.7f, 6.0f, -40.0f})
+            // The edge's height at the segment's start, from far over the
+            // row's top to far past its bottom.
+            for (float at : {-3.0f, -1.02f, -0.5f, 0.0f, 0.33f, 0.97f, 1.0f, 1.04f, 1.5f, 2.5f, 9.0f})
+                lines.push_back({direction, slope, float(kY) + at});
+    lines.push_back({1.0f, 0.25f, nan});
+    const float ends[] = {-3.0f, -0.01f, 0.0f, 0.03f, 0.5f, 0.94f, 1.0f, 1.0625f, 1.97f, 2.0f, 3.3f, 5.99f, 6.5f,
+                          7.0f, 7.4f, 20.0f};
+    std::vector<SR_PartialSegment> all;
+    std::mt19937 random(51);
+    for (const SR_PartialSegmentInfo& line : lines)
+        for (int k = 0; k < 6; ++k) {
+            float x0 = ends[random() % std::size(ends)], x1 = ends[random() % std::size(ends)];
+            if (k == 0)
+                x1 = x0 + 0.4f;
+            all.push_back({std::min(x0, x1), std::max(x0, x1), &line});
+        }
+    // Each line passes its height at its segment's start, so that segments
+    // begin where meant (past the bottom, over the top).
+    std::vector<SR_PartialSegmentInfo> through(all.size());
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        through[k] = *all[k].info;
+        through[k].intercept -= through[k].slope * std::max(all[k].x0, 0.0f);
+        all[k].info = &through[k];
+    }
+    std::shuffle(all.begin(), all.end(), random);
+
+    SR_Sampling open(kW, kY, false, true, nullptr), hiding(kW, kY, false, true, nullptr);
+    for (int x : {1, 2, 5})
+        ASSERT_TRUE(hiding.FillEmpty(x, SR_Colour(0.5f, 0.5f, 0.5f, 1.0f)));
+    SR_WideMaskLine together(kW, kY), oneByOne(kW, kY), byColumns(kW, kY);
+    for (const SR_Sampling* s : {&open, &hiding})
+        for (std::size_t from = 0, rowCount = 1; from < all.size(); from += rowCount, rowCount = rowCount % 9 + 1) {
+            const std::span<const SR_PartialSegment> row(all.data() + from, std::min(rowCount, all.size() - from));
+            for (SR_WideMaskLine* wide : {&together, &oneByOne, &byColumns})
+                wide->Reset(kY);
+            SR_PartialSegment::DrawAll(row, together, s);
+            for (const SR_PartialSegment& segment : row) {
+                segment.Draw(oneByOne, s);
+                StepSegmentByColumns(segment, byColumns, *s);
+            }
+            const std::string where =
+                std::string(s == &open ? "open" : "hiding") + " segments from " + std::to_string(from);
+            ExpectSameSteps(together, oneByOne, where + " together");
+            ExpectSameSteps(together, byColumns, where + " by columns");
+        }
+}
