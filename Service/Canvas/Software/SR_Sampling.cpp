@@ -462,6 +462,16 @@ __attribute__((target("avx2"))) void SR_TransparencySubPixel::ClipAndAddWide(SR_
 }
 #endif
 
+namespace {
+// A full mask behind the closed list from head on: each region shares it
+// whole, the last one takes what is left of it, so only the colours change.
+[[gnu::always_inline]] inline void behindClosed(SR_TransparencySubPixel* head, const SR_Colour& c)
+{
+    for (SR_TransparencySubPixel* region = head; region; region = region->next)
+        region->colour = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
+}
+} // namespace
+
 #if defined(__x86_64__)
 namespace {
 // AddBehindAll of the full mask m behind the list from head on, with the
@@ -474,10 +484,8 @@ namespace {
                                                                                  SR_TSP_MemoryPool& pool)
 {
     if (head->closed) {
-        // Each region shares the mask whole, the last one takes what is
-        // left of it: the walk below without its masks.
-        for (SR_TransparencySubPixel* region = head; region; region = region->next)
-            region->colour = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
+        // The walk below without its masks.
+        behindClosed(head, c);
         m.SetEmpty();
         return;
     }
@@ -1032,27 +1040,6 @@ void SR_Sampling::AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c
     Finish(x, m);
 }
 
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) int SR_Sampling::blendListsWide(int x, int stop, const SR_Colour& c)
-{
-    const SR_SubPixel* const pixels = m_pixels.get();
-    SR_TransparencySubPixel* const* const lists = m_lists.get();
-    SR_TSP_MemoryPool& pool = *m_pool;
-    const bool records = m_recordsTouched;
-    for (; x < stop; ++x) {
-        const std::int32_t state = records ? pixels[x].coverage.state : std::int32_t(SR_SamplingMask::eEmpty);
-        if (state == SR_SamplingMask::eFull)
-            continue;
-        SR_TransparencySubPixel* const head = lists[x];
-        if (state != SR_SamplingMask::eEmpty || !head)
-            return x;
-        SR_SamplingMask full = SR_SamplingMask::Full();
-        behindAllWide(head, full, c, pool);
-    }
-    return x;
-}
-#endif
-
 int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
 {
     if (!(m_exact && m_pool) || m_flattenActive || !(c.a > 0.0f && c.a < 1.0f)) {
@@ -1075,6 +1062,7 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
     const std::uint8_t* const drawn = m_drawn.get();
     SR_TSP_MemoryPool& pool = *m_pool;
     const SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
+    const bool records = m_recordsTouched;
     // A copy, which the stores into the nodes cannot change.
     const SR_Colour colour = c;
     // The run goes on to the first pixel with a mask of its own; four
@@ -1103,17 +1091,10 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
         }
         const int stop = nextInSpan(x, end);
         for (; x < stop; ++x) {
-#if defined(__x86_64__)
-            if (m_clipsWide) {
-                x = blendListsWide(x, stop, colour);
-                if (x == stop)
-                    break;
-            }
-#endif
             const SR_SamplingMask& coverage = pixels[x].coverage;
-            if (m_recordsTouched && coverage.IsFull())
+            if (records && coverage.IsFull())
                 continue;
-            if (m_recordsTouched && !coverage.IsEmpty()) {
+            if (records && !coverage.IsEmpty()) {
                 SR_SamplingMask full = SR_SamplingMask::Full();
                 AddWithAlpha(x, full, colour);
                 continue;
@@ -1148,7 +1129,12 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
                 SR_SamplingMask full = SR_SamplingMask::Full();
 #if defined(__x86_64__)
                 if (m_clipsWide) {
-                    head->AddBehindAllWide(full, colour, pool);
+                    // A closed list takes the colour without its masks
+                    // being read, as AddBehindAllWide takes it.
+                    if (head->closed)
+                        behindClosed(head, colour);
+                    else
+                        head->AddBehindAllWide(full, colour, pool);
                     continue;
                 }
 #endif
