@@ -1294,6 +1294,36 @@ namespace {
                + __builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(high)))
                + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(high, 1))));
 }
+
+// n >= 1 marks of one from d on, stored in words rather than by a call:
+// an edge's stretch is a pixel or two.
+[[gnu::always_inline]] inline void markDrawn(std::uint8_t* d, int n)
+{
+    const std::uint64_t ones = 0x0101010101010101u;
+    if (n < 4) {
+        d[0] = d[n >> 1] = d[n - 1] = 1;
+    } else if (n < 8) {
+        std::memcpy(d, &ones, 4);
+        std::memcpy(d + n - 4, &ones, 4);
+    } else {
+        for (int k = 0; k + 8 < n; k += 8)
+            std::memcpy(d + k, &ones, 8);
+        std::memcpy(d + n - 8, &ones, 8);
+    }
+}
+
+// The first pixel from x on, at most last + 1, that is not full or whose
+// mask in masks is not empty (edges: that is empty); the full pixels
+// passed are those a thinning loop would skip (edges: their masks are
+// emptied).
+template <bool kEdges, class Mask>
+[[gnu::always_inline]] inline int skipFull(const SR_SubPixel* pixels, int x, int last, Mask* masks)
+{
+    for (; x <= last && masks[x].IsEmpty() != kEdges && pixels[x].coverage.IsFull(); ++x)
+        if constexpr (kEdges)
+            masks[x].SetEmpty();
+    return x;
+}
 } // namespace
 
 struct SR_Sampling::WideThinner
@@ -1326,11 +1356,15 @@ struct SR_Sampling::WideThinner
         m_sampling.m_lowest = std::min(m_sampling.m_lowest, lowest);
         m_sampling.m_highest = std::max(m_sampling.m_highest, highest);
     }
-    // Pixels first .. last were thinned (none when last < 0).
-    void Thinned(int first, int last)
+    // Pixels first .. last were thinned or full before (none when first >
+    // last; first is not full): all are drawn, as a full pixel is already.
+    // Marked at once, the loops keep no store and no first pixel of their
+    // own.
+    void Drawn(int first, int last)
     {
-        if (last < 0)
+        if (first > last)
             return;
+        markDrawn(drawn + first, last - first + 1);
         lowest = std::min(lowest, first);
         highest = std::max(highest, last);
     }
@@ -1386,29 +1420,25 @@ SR_Sampling::thinWidePixels(WideThinner& t, int x, int last, const SR_SamplingMa
 {
     // The run ends at the first pixel with a mask of its own, found on the
     // way: the pixels thinned are those not full before it.
-    int first = -1, end = -1;
     SR_SubPixel* const pixels = t.pixels;
+    x = skipFull<false>(pixels, x, last, masks);
+    const int first = x;
     std::uint64_t* const hidden = t.hidden;
     const std::uint16_t* const areas = t.areas;
     float* const shares = t.shares;
     const __m128 colour = t.colour;
     const float alpha = t.alpha;
-    std::uint8_t* const drawn = t.drawn;
     const std::uint32_t(*const made)[8] = t.made;
     std::uint8_t order = t.order;
     for (; x <= last && masks[x].IsEmpty(); ++x) {
         SR_SubPixel& pixel = pixels[x];
         if (pixel.coverage.IsFull())
             continue;
-        if (first < 0)
-            first = x;
-        end = x;
         const std::uint32_t* const words = t.Next<kAllMade>(order, made);
         thinRunPixel(pixel, x, hidden, words, areas[order], colour, alpha, shares);
-        drawn[x] = 1;
     }
     t.order = order;
-    t.Thinned(first, end);
+    t.Drawn(first, x - 1);
     return x;
 }
 
@@ -1510,30 +1540,27 @@ template <bool kAllMade>
 [[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) int
 SR_Sampling::thinWideEdges(WideThinner& t, int x, int last, SR_SamplingMask* masks)
 {
-    int first = -1, end = -1;
     SR_SubPixel* const pixels = t.pixels;
+    x = skipFull<true>(pixels, x, last, masks);
+    const int first = x;
     std::uint64_t* const hidden = t.hidden;
     float* const shares = t.shares;
     const __m128 colour = t.colour;
     const float alpha = t.alpha;
-    std::uint8_t* const drawn = t.drawn;
     const std::uint32_t(*const made)[8] = t.made;
     std::uint8_t order = t.order;
     for (; x <= last && !masks[x].IsEmpty(); ++x) {
         SR_SamplingMask& m = masks[x];
         SR_SubPixel& pixel = pixels[x];
         if (!pixel.coverage.IsFull()) {
-            first = first < 0 ? x : first;
-            end = x;
             const std::uint32_t* const keep = t.Next<kAllMade>(order, made);
             // The mask is emptied below: its thinned words are not kept.
             thinMaskWide<false>(pixel, x, hidden, m, keep, colour, alpha, shares);
-            drawn[x] = 1;
         }
         m.SetEmpty();
     }
     t.order = order;
-    t.Thinned(first, end);
+    t.Drawn(first, x - 1);
     return x;
 }
 
@@ -1543,27 +1570,24 @@ SR_Sampling::thinWidePassed(WideThinner& t, int x, int last, const SR_SamplingMa
 {
     // A mask without a sample thins to nothing: the pixel takes its pattern
     // order, is drawn, and a coverage with every bit set becomes full.
-    int first = -1, end = -1;
     SR_SubPixel* const pixels = t.pixels;
+    x = skipFull<false>(pixels, x, last, masks);
+    const int first = x;
     std::uint64_t* const hidden = t.hidden;
-    std::uint8_t* const drawn = t.drawn;
     const std::uint32_t(*const made)[8] = t.made;
     std::uint8_t order = t.order;
     for (; x <= last && masks[x].IsEmpty(); ++x) {
         SR_SamplingMask& coverage = pixels[x].coverage;
         if (coverage.IsFull())
             continue;
-        first = first < 0 ? x : first;
-        end = x;
         t.Next<kAllMade>(order, made);
         if (coverage.IsPartial() && coverage.AllBitsSet()) {
             coverage.SetFull();
             hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
         }
-        drawn[x] = 1;
     }
     t.order = order;
-    t.Thinned(first, end);
+    t.Drawn(first, x - 1);
     return x;
 }
 

@@ -230,6 +230,9 @@ public:
     bool Hidden(int x) const { return m_hidden[std::size_t(x) >> 6] >> (x & 63) & 1u; }
     // Whether any pixel of from .. to is not hidden.
     bool AnyVisible(int from, int to) const { return NextOf(from, to, true) <= to; }
+    bool AnyHidden(int from, int to) const { return NextOf(from, to, false) <= to; }
+    // The first visible pixel from x on, at most to + 1.
+    int NextVisible(int x, int to) const { return NextOf(x, to, true); }
     // The runs of pixels from .. to whose coverage is not full, in order:
     // visit(first, last) for each.
     template <class Visit>

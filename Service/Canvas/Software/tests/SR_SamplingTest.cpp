@@ -1655,18 +1655,20 @@ TEST(SR_Sampling, EachSamplingThinsItsOwnPatternsFromTheFirst)
 
 // A stretch of edge pixels added at once leaves the pixels, the composed
 // row, the masks (emptied) and the pattern order that adding each pixel's
-// mask alone leaves, with full pixels inside the stretch, whole and partial
-// masks, over every kind of coverage, by every thinning loop.
+// mask alone leaves, with full pixels opening the stretch and inside it,
+// whole and partial masks, over every kind of coverage, by every thinning
+// loop.
 TEST(SR_Sampling, AStretchOfEdgesAddsAsEachPixelAlone)
 {
-    constexpr int kWidth = 80, kFirst = 10, kEnd = 66;
+    constexpr int kWidth = 80, kFirst = 11, kEnd = 66;
     std::mt19937 rng(47);
     std::vector<SR_SamplingMask> coverings, masks;
     for (int x = 0; x < kWidth; ++x) {
         // Kind 1: every sample but one in column 4, which thinning may
         // complete.
         SR_SamplingMask allButOne = Samples({(x % 16) * 16 + 4}, true);
-        coverings.push_back(x % 5 == 4 ? SR_SamplingMask::Full() : x % 5 == 1 ? allButOne : Covering(rng, x % 5));
+        const bool full = x % 5 == 4 || x == kFirst || x == kFirst + 1;
+        coverings.push_back(full ? SR_SamplingMask::Full() : x % 5 == 1 ? allButOne : Covering(rng, x % 5));
         masks.push_back(x < kFirst || x >= kEnd ? SR_SamplingMask()
                         : x % 3 == 0            ? SR_SamplingMask::Full()
                                                 : Columns(x % 4, 5 + x % 11));
