@@ -468,6 +468,8 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader, bool visible) const
         };
         if (!opaque && s.ThinsEdges(colour))
             s.ThinRow(line, kept, colour);
+        else if (!opaque && s.ClipsEdges(colour))
+            s.ClipRow(line, kept, colour);
         else if (!opaque && s.AddsEdgesAtOnce(colour))
             visit(std::true_type());
         else

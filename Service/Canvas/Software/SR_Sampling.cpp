@@ -995,7 +995,9 @@ __attribute__((target("avx2"))) void SR_Sampling::clipIntoSpan(int x, SR_Samplin
     m_lists[x] = region;
 }
 
-__attribute__((target("avx2"))) int SR_Sampling::clipEdges(int x, int last, SR_MaskLine& line, const SR_Colour& c)
+// Inlined into clipEdges and clipWideRow.
+__attribute__((target("avx2"))) inline int SR_Sampling::clipStretch(int x, int last, SR_MaskLine& line,
+                                                                     const SR_Colour& c)
 {
     useLists();
     // A copy, which the stores into the nodes cannot change.
@@ -1034,6 +1036,11 @@ __attribute__((target("avx2"))) int SR_Sampling::clipEdges(int x, int last, SR_M
     }
     return x;
 }
+
+__attribute__((target("avx2"))) int SR_Sampling::clipEdges(int x, int last, SR_MaskLine& line, const SR_Colour& c)
+{
+    return clipStretch(x, last, line, c);
+}
 #endif
 
 void SR_Sampling::AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c)
@@ -1044,17 +1051,9 @@ void SR_Sampling::AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c
     Finish(x, m);
 }
 
-int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
+// Inlined into BlendRun and clipWideRow.
+inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
 {
-    if (!(m_exact && m_pool) || m_flattenActive || !(c.a > 0.0f && c.a < 1.0f)) {
-        if (!(m_exact && m_pool) && !m_flattenActive && !m_listsInUse && c.a > 0.0f && c.a < 1.0f)
-            return ThinRun(x, last, line, c);
-        for (; x <= last && line[x].IsEmpty(); ++x) {
-            SR_SamplingMask full = SR_SamplingMask::Full();
-            AddWithAlpha(x, full, c);
-        }
-        return x;
-    }
     useLists();
     if (!m_spans)
         m_spans.reset(new Span[std::size_t(m_width)]);
@@ -1158,6 +1157,20 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
         m_highest = std::max(m_highest, x - 1);
     }
     return x;
+}
+
+int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
+{
+    if (!(m_exact && m_pool) || m_flattenActive || !(c.a > 0.0f && c.a < 1.0f)) {
+        if (!(m_exact && m_pool) && !m_flattenActive && !m_listsInUse && c.a > 0.0f && c.a < 1.0f)
+            return ThinRun(x, last, line, c);
+        for (; x <= last && line[x].IsEmpty(); ++x) {
+            SR_SamplingMask full = SR_SamplingMask::Full();
+            AddWithAlpha(x, full, c);
+        }
+        return x;
+    }
+    return blendExact(x, last, line, c);
 }
 
 #if defined(__SSE2__)
@@ -1645,6 +1658,43 @@ void SR_Sampling::thinRowByAdds(SR_MaskLine& line, std::span<const SR_MaskLine::
                 ++x;
         }
     });
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void SR_Sampling::clipWideRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs,
+                                                               const SR_Colour& c)
+{
+    const SR_MaskLine::Run* run = runs.data();
+    const SR_MaskLine::Run* const runsEnd = run + runs.size();
+    const int to = line.highest();
+    for (int a = NextOf(line.lowest(), to, true); a <= to; a = NextOf(a, to, true)) {
+        const int b = NextOf(a, to, false) - 1;
+        for (int x = a; x <= b;) {
+            while (run != runsEnd && run->last < x)
+                ++run;
+            if (!line[x].IsEmpty())
+                x = clipStretch(x, b, line, c);
+            else if (run != runsEnd && x >= run->first)
+                x = blendExact(x, std::min(b, run->last), line, c);
+            else
+                ++x;
+        }
+        a = b + 1;
+    }
+}
+#endif
+
+void SR_Sampling::ClipRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs, const SR_Colour& c)
+{
+    if (line.lowest() > line.highest())
+        return;
+#if defined(__x86_64__)
+    if (ClipsEdges(c)) {
+        clipWideRow(line, runs, c);
+        return;
+    }
+#endif
+    thinRowByAdds(line, runs, c);
 }
 
 int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)

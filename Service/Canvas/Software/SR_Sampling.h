@@ -361,6 +361,10 @@ public:
     // takes the pixels line left passed by without a sample (LeavePassed)
     // as their masks without samples.
     void ThinRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs, const SR_Colour& c);
+    // The same row into the exact lists: in one loop where the stretches
+    // are clipped in AVX2 vectors (ClipsEdges), else by BlendRun and
+    // AddEdges.
+    void ClipRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs, const SR_Colour& c);
     void AddOpaque(int x, SR_SamplingMask& m, const SR_Colour& c);
     void AddTransparent(int x, SR_SamplingMask& m, const SR_Colour& c);
 
@@ -514,6 +518,8 @@ private:
             ++x;
         return x;
     }
+    // BlendRun of exact transparency, without a flatten group.
+    [[gnu::always_inline]] int blendExact(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
     // BlendRun by screen-door thinning, without a flatten group: what
     // AddWithAlpha does to each pixel, in the same order.
     int ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
@@ -585,6 +591,11 @@ private:
     // AddEdges's loop for exact transparency in AVX2 vectors: each pixel
     // as addWithAlpha adds it.
     __attribute__((target("avx2"))) int clipEdges(int x, int last, SR_MaskLine& line, const SR_Colour& c);
+    [[gnu::always_inline]] __attribute__((target("avx2"))) int clipStretch(int x, int last, SR_MaskLine& line,
+                                                                           const SR_Colour& c);
+    // ClipRow's loop.
+    __attribute__((target("avx2"))) void clipWideRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs,
+                                                     const SR_Colour& c);
     // addTransparent of the partial mask m over pixel x of a span, without
     // coverage: the lists ownList then ClipAndAddWide leave, made at once
     // (a mask without a sample leaves the pixel in its span).
