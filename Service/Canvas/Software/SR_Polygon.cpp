@@ -370,10 +370,10 @@ bool SR_ScanLine::HiddenRange(SR_Sampling const& s, int& from, int& to) const
     return rowHidden(TopCrossings(), PartialSegments(), s, from, to);
 }
 
-void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
+void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader, bool visible) const
 {
     // A row over hidden pixels only adds nothing.
-    if (Hidden(s))
+    if (visible ? Empty() : Hidden(s))
         return;
     SR_Colour colour;
     bool filled = false;
@@ -815,6 +815,7 @@ void SR_Polygon::MakeEdges() const
     m_reachUnknown = false;
     m_entered = 0;
     m_liveCount = 0;
+    m_liveTo = std::numeric_limits<int>::max();
     m_nextFrom = n > 0 ? m_edges[m_byStart[0]].from : std::numeric_limits<int>::max();
     m_walkRow = std::numeric_limits<int>::min();
 }
@@ -825,9 +826,13 @@ void SR_Polygon::WalkTo(int r) const
     if (r < m_walkRow) {
         m_entered = 0;
         m_liveCount = 0;
+        m_liveTo = std::numeric_limits<int>::max();
         m_nextFrom = m_edges.empty() ? std::numeric_limits<int>::max() : m_edges[m_byStart[0]].from;
     }
     m_walkRow = r;
+    // Nothing enters or leaves: the live edges stay as they are.
+    if (m_liveTo >= r && m_nextFrom > r)
+        return;
     std::uint32_t kept = 0;
     for (std::uint32_t k = 0; k < m_liveCount; ++k)
         if (live[k].edge.to >= r) {
@@ -869,27 +874,40 @@ void SR_Polygon::WalkTo(int r) const
         m_nextFrom = m_entered < n ? edges[m_byStart[m_entered]].from : std::numeric_limits<int>::max();
     }
     m_liveCount = kept;
+    // The bounds, as the live edges give them in their order.
+    m_liveTo = std::numeric_limits<int>::max();
+    m_liveReachFrom = 0.0f;
+    m_liveReachTo = -1.0f;
+    if (kept == 0)
+        return;
+    float from = live[0].reachFrom, to = live[0].reachTo;
+    for (std::uint32_t k = 0; k < kept; ++k) {
+        m_liveTo = std::min(m_liveTo, live[k].edge.to);
+        from = std::min(from, live[k].reachFrom);
+        to = std::max(to, live[k].reachTo);
+    }
+    m_liveReachFrom = from;
+    m_liveReachTo = to;
 }
 
-bool SR_Polygon::LiveRowHidden(SR_Sampling const& s) const
+bool SR_Polygon::LiveRowHidden(SR_Sampling const& s, bool& visible) const
 {
+    visible = false;
     const int width = s.width();
     if (m_reachUnknown || width <= 0)
         return false;
     // No live edge: the row is empty.
     if (m_liveCount == 0)
         return true;
-    LiveEdge const* const live = m_live.data();
-    float from = live[0].reachFrom, to = live[0].reachTo;
-    for (std::uint32_t k = 1; k < m_liveCount; ++k) {
-        from = std::min(from, live[k].reachFrom);
-        to = std::max(to, live[k].reachTo);
-    }
+    const float from = m_liveReachFrom, to = m_liveReachTo;
     // Clamped as the row clamps what it can touch.
     if (!(from <= to))
         return false;
     const float last = float(width - 1);
-    return !s.AnyVisible(int(std::clamp(from, 0.0f, last)), int(std::clamp(to, 0.0f, last)));
+    const int a = int(std::clamp(from, 0.0f, last)), b = int(std::clamp(to, 0.0f, last));
+    const int firstVisible = s.NextVisible(a, b);
+    visible = firstVisible == a && !s.AnyHidden(a, b);
+    return firstVisible > b;
 }
 
 void SR_Polygon::LiveRow(int r, SR_RowLists& lists, SR_ScanLine& row) const
@@ -1021,6 +1039,7 @@ void SR_Polygon::UnPrepare()
     m_live.clear();
     m_entered = 0;
     m_liveCount = 0;
+    m_liveTo = std::numeric_limits<int>::max();
     m_nextFrom = std::numeric_limits<int>::max();
     m_walkRow = std::numeric_limits<int>::min();
 }
@@ -1047,13 +1066,14 @@ void SR_Polygon::Shade(SR_Sampling& s)
     }
     // A row over hidden pixels only adds nothing: it is not made.
     WalkTo(s.y);
-    if (LiveRowHidden(s))
+    bool visible = false;
+    if (LiveRowHidden(s, visible))
         return;
     SR_ScanLine row;
     LiveRow(s.y, shadingLists(), row);
     GR_ShaderBackProjector* previous = s.BackProjector();
     s.SetBackProjector(m_backProjector);
-    row.Shade(s, *m_shader);
+    row.Shade(s, *m_shader, visible);
     s.SetBackProjector(previous);
 }
 
@@ -1067,7 +1087,8 @@ void SR_Polygon::Shade(SR_MaskLine& out, SR_Sampling* s) const
         MakeEdges();
     }
     WalkTo(out.y);
-    if (LiveRowHidden(*s))
+    bool visible = false;
+    if (LiveRowHidden(*s, visible))
         return;
     SR_ScanLine row;
     LiveRow(out.y, shadingLists(), row);

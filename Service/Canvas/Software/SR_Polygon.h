@@ -134,7 +134,9 @@ public:
     // unstepped is false: then they stay empty, and line keeps the range
     // they lie in (LeavePassed).
     void DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped = true) const;
-    void Shade(SR_Sampling& s, SR_Shader& shader) const;
+    // Visible tells that no pixel the row could touch is hidden, so only an
+    // empty row is passed over as hidden.
+    void Shade(SR_Sampling& s, SR_Shader& shader, bool visible = false) const;
     void Shade(SR_MaskLine& out, SR_Sampling* s) const;
     // For the coverage of a colour group, which drops partial masks without
     // a sample and reads no clipping: the pixels the row's segments pass by
@@ -369,8 +371,10 @@ private:
     void WalkTo(int r) const;
     // Every pixel the walk's row could touch is hidden in s, as the row
     // itself would find (SR_ScanLine::Hidden), told from the live edges'
-    // reach alone; false when a NaN leaves a reach unknown.
-    bool LiveRowHidden(SR_Sampling const& s) const;
+    // reach alone; false when a NaN leaves a reach unknown. Visible is set
+    // when no pixel of that reach is hidden (then neither is any the row
+    // could touch).
+    bool LiveRowHidden(SR_Sampling const& s, bool& visible) const;
     // The walk's row r, made from the live edges; its segments point to
     // the live copies, which stay until the walk moves.
     void LiveRow(int r, SR_RowLists& lists, SR_ScanLine& row) const;
@@ -418,6 +422,12 @@ private:
     mutable int m_nextFrom = std::numeric_limits<int>::max();
     mutable std::uint32_t m_liveCount = 0;
     mutable std::uint32_t m_entered = 0;
+    // The last row of the live edge that leaves first (INT_MAX: none): the
+    // live edges change only where an edge enters or leaves, and their
+    // reach's bounds are kept from then (from > to with none live).
+    mutable int m_liveTo = std::numeric_limits<int>::max();
+    mutable float m_liveReachFrom = 0.0f;
+    mutable float m_liveReachTo = -1.0f;
     // Copies of the walk's live edges side by side, in the edges' order, so
     // that a row reads one short stretch of memory.
     mutable std::vector<LiveEdge> m_live;

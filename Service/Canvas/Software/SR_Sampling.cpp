@@ -28,22 +28,26 @@ SR_Colour over(const SR_Colour& front, const SR_Colour& c, float alpha)
     return SR_Colour(front.b + keep * c.b, front.g + keep * c.g, front.r + keep * c.r, alpha);
 }
 
-// SR_SamplingMask::CountedCoverage with each word counted where it lies,
-// rather than copied out first.
+// The set bits of a partial mask, each word counted where it lies rather
+// than copied out first.
+[[gnu::always_inline]] inline int countedArea(const SR_SamplingMask& m)
+{
+    std::uint64_t w0, w1, w2, w3;
+    std::memcpy(&w0, m.rows, 8);
+    std::memcpy(&w1, m.rows + 2, 8);
+    std::memcpy(&w2, m.rows + 4, 8);
+    std::memcpy(&w3, m.rows + 6, 8);
+    return __builtin_popcountll(w0) + __builtin_popcountll(w1) + __builtin_popcountll(w2) + __builtin_popcountll(w3);
+}
+
+// SR_SamplingMask::CountedCoverage by countedArea.
 [[gnu::always_inline]] inline float countedCoverage(const SR_SamplingMask& m)
 {
     if (m.IsFull())
         return 1.0f;
     if (m.IsEmpty())
         return 0.0f;
-    std::uint64_t w0, w1, w2, w3;
-    std::memcpy(&w0, m.rows, 8);
-    std::memcpy(&w1, m.rows + 2, 8);
-    std::memcpy(&w2, m.rows + 4, 8);
-    std::memcpy(&w3, m.rows + 6, 8);
-    const int area = __builtin_popcountll(w0) + __builtin_popcountll(w1) + __builtin_popcountll(w2)
-                     + __builtin_popcountll(w3);
-    return float(area) * 0.00390625f;
+    return float(countedArea(m)) * 0.00390625f;
 }
 
 #if defined(__SSE2__)
@@ -462,6 +466,16 @@ __attribute__((target("avx2"))) void SR_TransparencySubPixel::ClipAndAddWide(SR_
 }
 #endif
 
+namespace {
+// A full mask behind the closed list from head on: each region shares it
+// whole, the last one takes what is left of it, so only the colours change.
+[[gnu::always_inline]] inline void behindClosed(SR_TransparencySubPixel* head, const SR_Colour& c)
+{
+    for (SR_TransparencySubPixel* region = head; region; region = region->next)
+        region->colour = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
+}
+} // namespace
+
 #if defined(__x86_64__)
 namespace {
 // AddBehindAll of the full mask m behind the list from head on, with the
@@ -474,10 +488,8 @@ namespace {
                                                                                  SR_TSP_MemoryPool& pool)
 {
     if (head->closed) {
-        // Each region shares the mask whole, the last one takes what is
-        // left of it: the walk below without its masks.
-        for (SR_TransparencySubPixel* region = head; region; region = region->next)
-            region->colour = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
+        // The walk below without its masks.
+        behindClosed(head, c);
         m.SetEmpty();
         return;
     }
@@ -1052,27 +1064,6 @@ void SR_Sampling::AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c
     Finish(x, m);
 }
 
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) int SR_Sampling::blendListsWide(int x, int stop, const SR_Colour& c)
-{
-    const SR_SubPixel* const pixels = m_pixels.get();
-    SR_TransparencySubPixel* const* const lists = m_lists.get();
-    SR_TSP_MemoryPool& pool = *m_pool;
-    const bool records = m_recordsTouched;
-    for (; x < stop; ++x) {
-        const std::int32_t state = records ? pixels[x].coverage.state : std::int32_t(SR_SamplingMask::eEmpty);
-        if (state == SR_SamplingMask::eFull)
-            continue;
-        SR_TransparencySubPixel* const head = lists[x];
-        if (state != SR_SamplingMask::eEmpty || !head)
-            return x;
-        SR_SamplingMask full = SR_SamplingMask::Full();
-        behindAllWide(head, full, c, pool);
-    }
-    return x;
-}
-#endif
-
 int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
 {
     if (!(m_exact && m_pool) || m_flattenActive || !(c.a > 0.0f && c.a < 1.0f)) {
@@ -1095,6 +1086,7 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
     const std::uint8_t* const drawn = m_drawn.get();
     SR_TSP_MemoryPool& pool = *m_pool;
     const SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
+    const bool records = m_recordsTouched;
     // A copy, which the stores into the nodes cannot change.
     const SR_Colour colour = c;
     // The run goes on to the first pixel with a mask of its own; four
@@ -1123,17 +1115,10 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
         }
         const int stop = nextInSpan(x, end);
         for (; x < stop; ++x) {
-#if defined(__x86_64__)
-            if (m_clipsWide) {
-                x = blendListsWide(x, stop, colour);
-                if (x == stop)
-                    break;
-            }
-#endif
             const SR_SamplingMask& coverage = pixels[x].coverage;
-            if (m_recordsTouched && coverage.IsFull())
+            if (records && coverage.IsFull())
                 continue;
-            if (m_recordsTouched && !coverage.IsEmpty()) {
+            if (records && !coverage.IsEmpty()) {
                 SR_SamplingMask full = SR_SamplingMask::Full();
                 AddWithAlpha(x, full, colour);
                 continue;
@@ -1168,7 +1153,12 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
                 SR_SamplingMask full = SR_SamplingMask::Full();
 #if defined(__x86_64__)
                 if (m_clipsWide) {
-                    head->AddBehindAllWide(full, colour, pool);
+                    // A closed list takes the colour without its masks
+                    // being read, as AddBehindAllWide takes it.
+                    if (head->closed)
+                        behindClosed(head, colour);
+                    else
+                        head->AddBehindAllWide(full, colour, pool);
                     continue;
                 }
 #endif
@@ -2031,15 +2021,28 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear, bool kBare>
         }
         bool full = coverage.IsFull();
         if (list && !full) {
-            if (coverage.IsPartial() && coverage.AllBitsSet())
+            if (coverage.IsPartial() && coverage.AllBitsSet()) {
                 full = true;
-            else
+            } else if (list->closed) {
+                // The regions are disjoint, none emptied, and cover the
+                // pixel whole: the last one has the samples the others
+                // leave, its area counted by none.
+                int rest = 256;
+                const SR_TransparencySubPixel* region = list;
+                for (; region->next; region = region->next) {
+                    const int area = region->mask.IsFull() ? 256 : kCounted ? countedArea(region->mask) : region->mask.Area();
+                    rest -= area;
+                    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(float(area) * 0.00390625f)));
+                }
+                sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(float(rest) * 0.00390625f)));
+            } else {
                 for (const SR_TransparencySubPixel* region = list; region; region = region->next)
                     // An emptied region adds nothing: colour + 0 is colour.
                     if (!region->mask.IsEmpty()) {
                         const float f = kCounted ? countedCoverage(region->mask) : region->mask.Coverage();
                         sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(f)));
                     }
+            }
         }
         written(x, x);
         if (full) {

@@ -230,6 +230,9 @@ public:
     bool Hidden(int x) const { return m_hidden[std::size_t(x) >> 6] >> (x & 63) & 1u; }
     // Whether any pixel of from .. to is not hidden.
     bool AnyVisible(int from, int to) const { return NextOf(from, to, true) <= to; }
+    bool AnyHidden(int from, int to) const { return NextOf(from, to, false) <= to; }
+    // The first visible pixel from x on, at most to + 1.
+    int NextVisible(int x, int to) const { return NextOf(x, to, true); }
     // The runs of pixels from .. to whose coverage is not full, in order:
     // visit(first, last) for each.
     template <class Visit>
@@ -589,11 +592,6 @@ private:
     // AddEdges's loop for exact transparency in AVX2 vectors: each pixel
     // as addWithAlpha adds it.
     __attribute__((target("avx2"))) int clipEdges(int x, int last, SR_MaskLine& line, const SR_Colour& c);
-    // BlendRun's pixels x .. stop - 1, none of a span, while they are
-    // uncovered or hidden and have regions: each region behind the others
-    // takes c, as AddBehindAllWide of a full mask. The first pixel not done
-    // is returned.
-    __attribute__((target("avx2"))) int blendListsWide(int x, int stop, const SR_Colour& c);
     // addTransparent of the partial mask m over pixel x of a span, without
     // coverage: the lists ownList then ClipAndAddWide leave, made at once
     // (a mask without a sample leaves the pixel in its span).

@@ -1060,6 +1060,18 @@ void ExpectSameRow(const SR_Sampling& a, const SR_Sampling& b, int width, const 
         for (int k = 0; k < 4; ++k)
             target[std::size_t(x) * 4 + std::size_t(k)] =
                 (x / 9) % 3 == 1 ? static_cast<unsigned char>(x * 7 + k * 31) : static_cast<unsigned char>(200 + k);
+    {
+        // The loop for four-byte pixels against the plain one (three
+        // channels of each), over the same target colours.
+        std::vector<unsigned char> four = target, three(std::size_t(width) * 3);
+        for (int x = 0; x < width; ++x)
+            std::memcpy(&three[std::size_t(x) * 3], &target[std::size_t(x) * 4], 3);
+        a.Compose<unsigned char>(SR_Options(true, false), four.data(), 4, 2, 1, 0, 3);
+        a.Compose<unsigned char>(SR_Options(true, false), three.data(), 3, 2, 1, 0, 0);
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ(std::memcmp(&four[std::size_t(x) * 4], &three[std::size_t(x) * 3], 3), 0)
+                << name << ", pixel " << x << " composed by the plain loop";
+    }
     for (const bool redFirst : {false, true}) {
         std::vector<unsigned char> rowA = target, rowB = target;
         const unsigned char r = redFirst ? 0 : 2, bl = redFirst ? 2 : 0;
