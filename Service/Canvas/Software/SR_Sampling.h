@@ -562,10 +562,15 @@ private:
         if (std::memcmp(&a, &m_sharesAlpha, sizeof a) != 0) {
             m_sharesAlpha = a;
             m_sharesLevel = SR_SamplingMask::ThinningLevel(a);
+            m_sharesAll = false;
             std::fill(std::begin(m_shares), std::end(m_shares), std::numeric_limits<float>::quiet_NaN());
         }
         return m_shares;
     }
+    // ThinningShares with the share of every area made, for the loops over
+    // a row, which take them without asking (a row meets most areas; the
+    // divides go in vectors, a lane each).
+    float* AllThinningShares(float a);
     static float ThinningShare(float* shares, int area, float a)
     {
         float share = shares[area];
@@ -604,17 +609,18 @@ private:
 #if defined(__x86_64__)
     // thinOneWide's work on pixel x, not full, by the words keep: m becomes
     // the thinned mask (kThinsMask; else m is left for its caller to empty),
-    // the pixel takes its share of the colour (shares of alpha); hidden holds
-    // the row's bits of full pixels.
-    template <bool kThinsMask>
+    // the pixel takes its share of the colour (shares of alpha, every
+    // area's made with kAllShares); hidden holds the row's bits of full
+    // pixels.
+    template <bool kThinsMask, bool kAllShares>
     static __attribute__((target("avx2,popcnt"))) void thinMaskWide(SR_SubPixel& pixel, int x, std::uint64_t* hidden,
                                                                     SR_SamplingMask& m, const std::uint32_t* keep,
                                                                     __m128 colour, float alpha, float* shares);
     // thinWidePixels's work on pixel x, not full, by the words keep, which
-    // keep area samples.
+    // keep area samples; shares holds every area's (AllThinningShares).
     static __attribute__((target("avx2,popcnt"))) void thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden,
                                                                     const std::uint32_t* keep, int area,
-                                                                    __m128 colour, float alpha, float* shares);
+                                                                    __m128 colour, const float* shares);
 #endif
     // AddWithAlpha by thinning, without a flatten group, in AVX2 vectors
     // (m_thinsWide).
@@ -752,6 +758,8 @@ private:
     // The thinning level of m_sharesAlpha.
     int m_sharesLevel = 0;
     float m_shares[257];
+    // Every share of m_sharesAlpha is made.
+    bool m_sharesAll = false;
     GR_ShaderBackProjector* m_backProjector = nullptr;
     // Row repeats: the container whose row this is, whether the row was
     // moved on unshaded, screen-door thinning since the reset, and where and
