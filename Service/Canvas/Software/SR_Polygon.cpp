@@ -502,6 +502,8 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader, bool visible) const
         };
         if (!opaque && s.ThinsEdges(colour))
             s.ThinRow(line, kept, colour);
+        else if (!opaque && s.ClipsEdges(colour))
+            s.ClipRow(line, kept, colour);
         else if (!opaque && s.AddsEdgesAtOnce(colour))
             visit(std::true_type());
         else
@@ -939,9 +941,8 @@ bool SR_Polygon::LiveRowHidden(SR_Sampling const& s, bool& visible) const
         return false;
     const float last = float(width - 1);
     const int a = int(std::clamp(from, 0.0f, last)), b = int(std::clamp(to, 0.0f, last));
-    const int firstVisible = s.NextVisible(a, b);
-    visible = firstVisible == a && !s.AnyHidden(a, b);
-    return firstVisible > b;
+    visible = !s.AnyHidden(a, b);
+    return !visible && !s.AnyVisible(a, b);
 }
 
 void SR_Polygon::LiveRow(int r, SR_RowLists& lists, SR_ScanLine& row) const

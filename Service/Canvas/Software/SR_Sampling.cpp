@@ -801,6 +801,26 @@ void SR_Sampling::UseThinningLoop(ThinningLoop loop)
     m_thinsWide = m_thinLoop == ThinningLoop::eWide && ThinsTransparency();
 }
 
+float* SR_Sampling::AllThinningShares(float a)
+{
+    float* const shares = ThinningShares(a);
+    if (m_sharesAll)
+        return shares;
+    int area = 0;
+#if defined(__SSE2__)
+    // ThinningShare's multiply and divide, four areas at a time.
+    const __m128 scale = _mm_set1_ps(0.00390625f), alpha = _mm_set1_ps(a);
+    for (; area + 4 <= 257; area += 4) {
+        const __m128 areas = _mm_cvtepi32_ps(_mm_setr_epi32(area, area + 1, area + 2, area + 3));
+        _mm_storeu_ps(shares + area, _mm_div_ps(_mm_mul_ps(areas, scale), alpha));
+    }
+#endif
+    for (; area <= 256; ++area)
+        shares[area] = float(area) * 0.00390625f / a;
+    m_sharesAll = true;
+    return shares;
+}
+
 SR_Sampling::~SR_Sampling() = default;
 
 void SR_Sampling::Reset(int y0)
@@ -995,7 +1015,9 @@ __attribute__((target("avx2"))) void SR_Sampling::clipIntoSpan(int x, SR_Samplin
     m_lists[x] = region;
 }
 
-__attribute__((target("avx2"))) int SR_Sampling::clipEdges(int x, int last, SR_MaskLine& line, const SR_Colour& c)
+// Inlined into clipEdges and clipWideRow.
+__attribute__((target("avx2"))) inline int SR_Sampling::clipStretch(int x, int last, SR_MaskLine& line,
+                                                                     const SR_Colour& c)
 {
     useLists();
     // A copy, which the stores into the nodes cannot change.
@@ -1034,6 +1056,11 @@ __attribute__((target("avx2"))) int SR_Sampling::clipEdges(int x, int last, SR_M
     }
     return x;
 }
+
+__attribute__((target("avx2"))) int SR_Sampling::clipEdges(int x, int last, SR_MaskLine& line, const SR_Colour& c)
+{
+    return clipStretch(x, last, line, c);
+}
 #endif
 
 void SR_Sampling::AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c)
@@ -1044,17 +1071,9 @@ void SR_Sampling::AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c
     Finish(x, m);
 }
 
-int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
+// Inlined into BlendRun and clipWideRow.
+inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
 {
-    if (!(m_exact && m_pool) || m_flattenActive || !(c.a > 0.0f && c.a < 1.0f)) {
-        if (!(m_exact && m_pool) && !m_flattenActive && !m_listsInUse && c.a > 0.0f && c.a < 1.0f)
-            return ThinRun(x, last, line, c);
-        for (; x <= last && line[x].IsEmpty(); ++x) {
-            SR_SamplingMask full = SR_SamplingMask::Full();
-            AddWithAlpha(x, full, c);
-        }
-        return x;
-    }
     useLists();
     if (!m_spans)
         m_spans.reset(new Span[std::size_t(m_width)]);
@@ -1158,6 +1177,20 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
         m_highest = std::max(m_highest, x - 1);
     }
     return x;
+}
+
+int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
+{
+    if (!(m_exact && m_pool) || m_flattenActive || !(c.a > 0.0f && c.a < 1.0f)) {
+        if (!(m_exact && m_pool) && !m_flattenActive && !m_listsInUse && c.a > 0.0f && c.a < 1.0f)
+            return ThinRun(x, last, line, c);
+        for (; x <= last && line[x].IsEmpty(); ++x) {
+            SR_SamplingMask full = SR_SamplingMask::Full();
+            AddWithAlpha(x, full, c);
+        }
+        return x;
+    }
+    return blendExact(x, last, line, c);
 }
 
 #if defined(__SSE2__)
@@ -1316,7 +1349,7 @@ template <bool kEdges, class Mask>
 struct SR_Sampling::WideThinner
 {
     WideThinner(SR_Sampling& s, const SR_Colour& c)
-        : shares(s.ThinningShares(c.a))
+        : shares(s.AllThinningShares(c.a))
         , thinner(s.m_thinning, s.m_sharesLevel)
         , colour(_mm_loadu_ps(&c.b))
         , alpha(c.a)
@@ -1414,7 +1447,6 @@ SR_Sampling::thinWidePixels(WideThinner& t, int x, int last, const SR_SamplingMa
     const std::uint16_t* const areas = t.areas;
     float* const shares = t.shares;
     const __m128 colour = t.colour;
-    const float alpha = t.alpha;
     const std::uint32_t(*const made)[8] = t.made;
     std::uint8_t order = t.order;
     for (; x <= last && masks[x].IsEmpty(); ++x) {
@@ -1422,7 +1454,7 @@ SR_Sampling::thinWidePixels(WideThinner& t, int x, int last, const SR_SamplingMa
         if (pixel.coverage.IsFull())
             continue;
         const std::uint32_t* const words = t.Next<kAllMade>(order, made);
-        thinRunPixel(pixel, x, hidden, words, areas[order], colour, alpha, shares);
+        thinRunPixel(pixel, x, hidden, words, areas[order], colour, shares);
     }
     t.order = order;
     t.Drawn(first, x - 1);
@@ -1431,7 +1463,7 @@ SR_Sampling::thinWidePixels(WideThinner& t, int x, int last, const SR_SamplingMa
 
 [[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) void
 SR_Sampling::thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden, const std::uint32_t* keep, int area,
-                          __m128 colour, float alpha, float* shares)
+                          __m128 colour, const float* shares)
 {
     const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep));
     __m256i* const rows = reinterpret_cast<__m256i*>(pixel.coverage.rows);
@@ -1439,7 +1471,7 @@ SR_Sampling::thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden, cons
         // Nothing covered yet: the pixel takes the pattern whole, whose
         // samples were counted when it was made.
         if (area > 0) {
-            addShare(&pixel.colour.b, colour, ThinningShare(shares, area, alpha));
+            addShare(&pixel.colour.b, colour, shares[area]);
             _mm256_storeu_si256(rows, words);
             if (area == 256) {
                 pixel.coverage.state = SR_SamplingMask::eFull;
@@ -1453,7 +1485,7 @@ SR_Sampling::thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden, cons
     const __m256i covered = _mm256_loadu_si256(rows);
     area = samples(_mm256_andnot_si256(covered, words));
     if (area > 0) {
-        addShare(&pixel.colour.b, colour, ThinningShare(shares, area, alpha));
+        addShare(&pixel.colour.b, colour, shares[area]);
         const __m256i both = _mm256_or_si256(covered, words);
         _mm256_storeu_si256(rows, both);
         // The coverage stays partial unless every sample is now set.
@@ -1468,7 +1500,7 @@ SR_Sampling::thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden, cons
 }
 
 // The mask less the coverage, thinned and added as thinOne adds it.
-template <bool kThinsMask>
+template <bool kThinsMask, bool kAllShares>
 [[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) void
 SR_Sampling::thinMaskWide(SR_SubPixel& pixel, int x, std::uint64_t* hidden, SR_SamplingMask& m,
                           const std::uint32_t* keep, __m128 colour, float alpha, float* shares)
@@ -1490,7 +1522,7 @@ SR_Sampling::thinMaskWide(SR_SubPixel& pixel, int x, std::uint64_t* hidden, SR_S
     // every bit set becomes full and hidden.
     bool full = false;
     if (area > 0) {
-        addShare(&pixel.colour.b, colour, ThinningShare(shares, area, alpha));
+        addShare(&pixel.colour.b, colour, kAllShares ? shares[area] : ThinningShare(shares, area, alpha));
         const __m256i both = _mm256_or_si256(covered, thin);
         _mm256_storeu_si256(rows, both);
         full = _mm256_testc_si256(both, ones) != 0;
@@ -1509,7 +1541,7 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::thinOneWide(int x, SR_S
 {
     // The words first: making them is a call, and no vector is kept over it.
     const std::uint32_t* const keep = m_thinning.Next(c.a);
-    thinMaskWide<true>(m_pixels[x], x, m_hidden.get(), m, keep, _mm_loadu_ps(&c.b), c.a, ThinningShares(c.a));
+    thinMaskWide<true, false>(m_pixels[x], x, m_hidden.get(), m, keep, _mm_loadu_ps(&c.b), c.a, ThinningShares(c.a));
     m_thinned = true;
     m_rowOwner = nullptr;
     MarkDrawn(x);
@@ -1542,7 +1574,7 @@ SR_Sampling::thinWideEdges(WideThinner& t, int x, int last, SR_SamplingMask* mas
         if (!pixel.coverage.IsFull()) {
             const std::uint32_t* const keep = t.Next<kAllMade>(order, made);
             // The mask is emptied below: its thinned words are not kept.
-            thinMaskWide<false>(pixel, x, hidden, m, keep, colour, alpha, shares);
+            thinMaskWide<false, true>(pixel, x, hidden, m, keep, colour, alpha, shares);
         }
         m.SetEmpty();
     }
@@ -1645,6 +1677,43 @@ void SR_Sampling::thinRowByAdds(SR_MaskLine& line, std::span<const SR_MaskLine::
                 ++x;
         }
     });
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void SR_Sampling::clipWideRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs,
+                                                               const SR_Colour& c)
+{
+    const SR_MaskLine::Run* run = runs.data();
+    const SR_MaskLine::Run* const runsEnd = run + runs.size();
+    const int to = line.highest();
+    for (int a = NextOf(line.lowest(), to, true); a <= to; a = NextOf(a, to, true)) {
+        const int b = NextOf(a, to, false) - 1;
+        for (int x = a; x <= b;) {
+            while (run != runsEnd && run->last < x)
+                ++run;
+            if (!line[x].IsEmpty())
+                x = clipStretch(x, b, line, c);
+            else if (run != runsEnd && x >= run->first)
+                x = blendExact(x, std::min(b, run->last), line, c);
+            else
+                ++x;
+        }
+        a = b + 1;
+    }
+}
+#endif
+
+void SR_Sampling::ClipRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs, const SR_Colour& c)
+{
+    if (line.lowest() > line.highest())
+        return;
+#if defined(__x86_64__)
+    if (ClipsEdges(c)) {
+        clipWideRow(line, runs, c);
+        return;
+    }
+#endif
+    thinRowByAdds(line, runs, c);
 }
 
 int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)

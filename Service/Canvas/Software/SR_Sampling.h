@@ -231,8 +231,6 @@ public:
     // Whether any pixel of from .. to is not hidden.
     bool AnyVisible(int from, int to) const { return NextOf(from, to, true) <= to; }
     bool AnyHidden(int from, int to) const { return NextOf(from, to, false) <= to; }
-    // The first visible pixel from x on, at most to + 1.
-    int NextVisible(int x, int to) const { return NextOf(x, to, true); }
     // The runs of pixels from .. to whose coverage is not full, in order:
     // visit(first, last) for each.
     template <class Visit>
@@ -363,6 +361,10 @@ public:
     // takes the pixels line left passed by without a sample (LeavePassed)
     // as their masks without samples.
     void ThinRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs, const SR_Colour& c);
+    // The same row into the exact lists: in one loop where the stretches
+    // are clipped in AVX2 vectors (ClipsEdges), else by BlendRun and
+    // AddEdges.
+    void ClipRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs, const SR_Colour& c);
     void AddOpaque(int x, SR_SamplingMask& m, const SR_Colour& c);
     void AddTransparent(int x, SR_SamplingMask& m, const SR_Colour& c);
 
@@ -516,6 +518,8 @@ private:
             ++x;
         return x;
     }
+    // BlendRun of exact transparency, without a flatten group.
+    [[gnu::always_inline]] int blendExact(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
     // BlendRun by screen-door thinning, without a flatten group: what
     // AddWithAlpha does to each pixel, in the same order.
     int ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
@@ -558,10 +562,15 @@ private:
         if (std::memcmp(&a, &m_sharesAlpha, sizeof a) != 0) {
             m_sharesAlpha = a;
             m_sharesLevel = SR_SamplingMask::ThinningLevel(a);
+            m_sharesAll = false;
             std::fill(std::begin(m_shares), std::end(m_shares), std::numeric_limits<float>::quiet_NaN());
         }
         return m_shares;
     }
+    // ThinningShares with the share of every area made, for the loops over
+    // a row, which take them without asking (a row meets most areas; the
+    // divides go in vectors, a lane each).
+    float* AllThinningShares(float a);
     static float ThinningShare(float* shares, int area, float a)
     {
         float share = shares[area];
@@ -587,6 +596,11 @@ private:
     // AddEdges's loop for exact transparency in AVX2 vectors: each pixel
     // as addWithAlpha adds it.
     __attribute__((target("avx2"))) int clipEdges(int x, int last, SR_MaskLine& line, const SR_Colour& c);
+    [[gnu::always_inline]] __attribute__((target("avx2"))) int clipStretch(int x, int last, SR_MaskLine& line,
+                                                                           const SR_Colour& c);
+    // ClipRow's loop.
+    __attribute__((target("avx2"))) void clipWideRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs,
+                                                     const SR_Colour& c);
     // addTransparent of the partial mask m over pixel x of a span, without
     // coverage: the lists ownList then ClipAndAddWide leave, made at once
     // (a mask without a sample leaves the pixel in its span).
@@ -595,17 +609,18 @@ private:
 #if defined(__x86_64__)
     // thinOneWide's work on pixel x, not full, by the words keep: m becomes
     // the thinned mask (kThinsMask; else m is left for its caller to empty),
-    // the pixel takes its share of the colour (shares of alpha); hidden holds
-    // the row's bits of full pixels.
-    template <bool kThinsMask>
+    // the pixel takes its share of the colour (shares of alpha, every
+    // area's made with kAllShares); hidden holds the row's bits of full
+    // pixels.
+    template <bool kThinsMask, bool kAllShares>
     static __attribute__((target("avx2,popcnt"))) void thinMaskWide(SR_SubPixel& pixel, int x, std::uint64_t* hidden,
                                                                     SR_SamplingMask& m, const std::uint32_t* keep,
                                                                     __m128 colour, float alpha, float* shares);
     // thinWidePixels's work on pixel x, not full, by the words keep, which
-    // keep area samples.
+    // keep area samples; shares holds every area's (AllThinningShares).
     static __attribute__((target("avx2,popcnt"))) void thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden,
                                                                     const std::uint32_t* keep, int area,
-                                                                    __m128 colour, float alpha, float* shares);
+                                                                    __m128 colour, const float* shares);
 #endif
     // AddWithAlpha by thinning, without a flatten group, in AVX2 vectors
     // (m_thinsWide).
@@ -743,6 +758,8 @@ private:
     // The thinning level of m_sharesAlpha.
     int m_sharesLevel = 0;
     float m_shares[257];
+    // Every share of m_sharesAlpha is made.
+    bool m_sharesAll = false;
     GR_ShaderBackProjector* m_backProjector = nullptr;
     // Row repeats: the container whose row this is, whether the row was
     // moved on unshaded, screen-door thinning since the reset, and where and

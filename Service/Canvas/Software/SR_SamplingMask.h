@@ -304,9 +304,13 @@ inline void SR_SamplingMask::AddColumnsFrom(int first)
         state = eFull;
         return;
     }
-    if (state == eEmpty)
-        Expand();
     const std::uint32_t bits = ~LastColumnMask::mask[first];
+    // An empty mask takes the columns alone, without reading its words.
+    if (state == eEmpty) {
+        std::fill(std::begin(rows), std::end(rows), bits);
+        state = ePartial;
+        return;
+    }
     for (std::uint32_t& w : rows)
         w |= bits;
 }

@@ -947,16 +947,23 @@ namespace {
 // or a flatten group switched on or off.
 struct RowStep
 {
-    enum Kind { kRun, kEdge, kOpaque, kFlatten, kEdges } kind;
+    enum Kind { kRun, kEdge, kOpaque, kFlatten, kEdges, kRow } kind;
     int first;
     int last;
     SR_Colour colour;
     // kRun: a pixel of the run whose mask is columns 3 .. 10 (none when
     // negative); kEdge and kOpaque: the columns first .. last of pixel
     // at (0 .. 16 for a whole pixel); kEdges: pixels first .. last each of
-    // a mask of its own (StretchMask of the pixel and at).
+    // a mask of its own (StretchMask of the pixel and at); kRow: a shape's
+    // row over first .. last, its edges the pixels RowEdge picks by at
+    // (masks StretchMask gives them), the others its runs.
     int at = -1;
 };
+
+bool RowEdge(const RowStep& step, int x)
+{
+    return x == step.first || x == step.last || (x * 5 + step.at) % 7 < 2;
+}
 
 // A mask of a stretch of edge pixels: whole, some columns, partial
 // without a sample or with all of them, a sample in each row, or all but
@@ -1027,6 +1034,35 @@ void DoRow(SR_Sampling& s, SR_MaskLine& line, const std::vector<RowStep>& steps,
             for (int x = step.first; x <= step.last; ++x)
                 EXPECT_TRUE(line[x].IsEmpty()) << "mask " << x << " emptied";
             break;
+        case RowStep::kRow: {
+            // As a shape's row is shaded: at once, or each visible pixel in
+            // order, a run's whole; hidden pixels get no mask.
+            std::vector<SR_MaskLine::Run> rowRuns;
+            for (int x = step.first; x <= step.last; ++x) {
+                if (RowEdge(step, x)) {
+                    if (!s.Hidden(x))
+                        line[x] = StretchMask(x, step.at);
+                } else if (!rowRuns.empty() && rowRuns.back().last == x - 1) {
+                    rowRuns.back().last = x;
+                } else {
+                    rowRuns.push_back({x, x});
+                }
+            }
+            if (runs) {
+                s.ClipRow(line, rowRuns, step.colour);
+            } else {
+                for (int x = step.first; x <= step.last; ++x) {
+                    if (s.Hidden(x))
+                        continue;
+                    SR_SamplingMask m = RowEdge(step, x) ? line[x] : SR_SamplingMask::Full();
+                    s.AddWithAlpha(x, m, step.colour);
+                    line[x].SetEmpty();
+                }
+            }
+            for (int x = step.first; x <= step.last; ++x)
+                EXPECT_TRUE(line[x].IsEmpty()) << "mask " << x << " emptied";
+            break;
+        }
         }
     }
 }
@@ -1146,6 +1182,15 @@ TEST(SR_Sampling, RunsOverSpansLeaveWhatEachPixelAddedAloneLeaves)
          {{K::kOpaque, 0, 16, opaque, 12}, {K::kOpaque, 0, 7, opaque, 13}, {K::kEdge, 2, 12, half, 14},
           {K::kRun, 0, 50, half}, {K::kEdges, 5, 30, quarter, 4}, {K::kEdges, 10, 20, most, 5},
           {K::kRun, 0, 50, quarter}, {K::kEdges, 8, 40, half, 0}}},
+        {"shape rows over spans, lists and each other",
+         {{K::kRun, 20, 120, half}, {K::kEdges, 30, 34, quarter, 1}, {K::kRow, 10, 100, most, 0},
+          {K::kRow, 25, 140, quarter, 3}, {K::kRow, 0, kWidth - 1, half, 4}}},
+        {"shape rows over covered and full pixels",
+         {{K::kOpaque, 0, 16, opaque, 40}, {K::kOpaque, 0, 7, opaque, 41}, {K::kOpaque, 0, 16, opaque, 45},
+          {K::kRow, 30, 60, half, 2}, {K::kRun, 0, 80, quarter}, {K::kRow, 35, 50, most, 5}}},
+        {"a shape row in a flatten group",
+         {{K::kRun, 0, 40, half}, {K::kFlatten, 1, 0, half}, {K::kRow, 10, 30, quarter, 1}, {K::kFlatten, 0, 0, half},
+          {K::kRow, 5, 35, most, 6}}},
         {"a stretch of edges in a flatten group",
          {{K::kRun, 0, 40, half}, {K::kFlatten, 1, 0, half}, {K::kEdges, 10, 30, quarter, 1},
           {K::kFlatten, 0, 0, half}, {K::kEdges, 5, 35, most, 2}}},
@@ -1173,8 +1218,8 @@ TEST(SR_Sampling, RunsOverSpansLeaveWhatEachPixelAddedAloneLeaves)
 namespace {
 // Random rows of the same steps: runs, edges and opaque pixels over each
 // other in any order, over rows made before; with stretches, stretches of
-// edge pixels among them.
-void ExpectRandomRowsAsEachPixelAlone(std::uint32_t seed, bool stretches)
+// edge pixels among them; with shapeRows, shapes' rows too.
+void ExpectRandomRowsAsEachPixelAlone(std::uint32_t seed, bool stretches, bool shapeRows = false)
 {
     constexpr int kWidth = 150;
     std::mt19937 rng(seed);
@@ -1189,9 +1234,12 @@ void ExpectRandomRowsAsEachPixelAlone(std::uint32_t seed, bool stretches)
         for (int k = 0; k < count; ++k) {
             const SR_Colour colour(float(rng() % 256) * 0.5f, float(rng() % 256) * 0.5f, float(rng() % 256) * 0.5f,
                                    0.125f * float(1 + rng() % 7));
-            const int kind = int(rng() % (stretches ? 12 : 10));
+            const int kind = int(rng() % (shapeRows ? 14 : stretches ? 12 : 10));
             const int x = int(rng() % kWidth);
-            if (kind >= 10) {
+            if (kind >= 12) {
+                const int last = std::min(kWidth - 1, x + int(rng() % 100));
+                steps.push_back({RowStep::kRow, x, last, colour, int(rng() % 7)});
+            } else if (kind >= 10) {
                 const int last = std::min(kWidth - 1, x + int(rng() % 24));
                 steps.push_back({RowStep::kEdges, x, last, colour, int(rng() % 6)});
             } else if (kind < 5) {
@@ -1226,6 +1274,11 @@ TEST(SR_Sampling, RandomRowsOverSpansLeaveWhatEachPixelAddedAloneLeaves)
 TEST(SR_Sampling, RandomRowsWithStretchesOfEdgesLeaveWhatEachPixelAddedAloneLeaves)
 {
     ExpectRandomRowsAsEachPixelAlone(2025, true);
+}
+
+TEST(SR_Sampling, RandomRowsWithShapeRowsLeaveWhatEachPixelAddedAloneLeaves)
+{
+    ExpectRandomRowsAsEachPixelAlone(2026, true, true);
 }
 
 // A shape's row may fill opaque pixels and go on to transparent ones
