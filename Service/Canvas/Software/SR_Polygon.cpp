@@ -255,7 +255,10 @@ struct RowOfSegments
         // bottom, short of a sample row below it, the edge goes on from one
         // sample row above the bottom: a step of 1. Beyond that, and for a
         // NaN, the column is skipped.
-        for (int c = column & 15, last = c + (end - column); c < last; ++c, h += slope) {
+        // The column's bit is shifted along rather than made from c: a shift
+        // by a count in a register costs more.
+        unsigned bit = 1u << (column & 15);
+        for (int c = column & 15, last = c + (end - column); c < last; ++c, h += slope, bit <<= 1) {
             const float n = 16.0f - h;
             if (h < 16.0f) {
                 if (!(n < 17.0f))
@@ -267,7 +270,7 @@ struct RowOfSegments
             } else {
                 continue;
             }
-            stepped |= 1u << c;
+            stepped |= bit;
         }
         column = end;
         if (stepped)
