@@ -769,7 +769,7 @@ SR_Sampling::SR_Sampling(int width, int y0, bool exactTransparency, bool antiAli
     static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
     m_clipsWide = wide && !ThinsTransparency();
 #endif
-    UseThinningLoop(ThinningLoop::eWide);
+    UseThinningLoop(ThinningLoop::eWideCounted);
 #if defined(__x86_64__)
     m_composesWide = g_composesWide;
 #endif
@@ -796,9 +796,14 @@ void SR_Sampling::UseThinningLoop(ThinningLoop loop)
     static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
     if (wide)
         best = ThinningLoop::eWide;
+    // The processor's answers include the system keeping AVX-512 state.
+    static const bool vpopcnt = wide && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")
+                                && __builtin_cpu_supports("avx512vpopcntdq");
+    if (vpopcnt)
+        best = ThinningLoop::eWideCounted;
 #endif
     m_thinLoop = std::min(loop, best);
-    m_thinsWide = m_thinLoop == ThinningLoop::eWide && ThinsTransparency();
+    m_thinsWide = m_thinLoop >= ThinningLoop::eWide && ThinsTransparency();
 }
 
 float* SR_Sampling::AllThinningShares(float a)
@@ -1305,9 +1310,19 @@ namespace {
     _mm_storeu_ps(colour, _mm_add_ps(_mm_loadu_ps(colour), _mm_mul_ps(c, _mm_set1_ps(share))));
 }
 
-// Set bits of a pixel's 256 samples.
+// Set bits of a pixel's 256 samples; kVpopcnt counts the four words at once
+// (where the processor has AVX512-VPOPCNTDQ and VL). The instruction goes in
+// by asm so that no code here is compiled for an AVX-512 target, under
+// which g++ fuses the colours' multiplies and adds, and the pictures change.
+template <bool kVpopcnt>
 [[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) int samples(__m256i m)
 {
+    if constexpr (kVpopcnt) {
+        __m256i counts;
+        asm("vpopcntq %1, %0" : "=x"(counts) : "x"(m));
+        const __m128i two = _mm_add_epi64(_mm256_castsi256_si128(counts), _mm256_extracti128_si256(counts, 1));
+        return _mm_cvtsi128_si32(_mm_add_epi64(two, _mm_unpackhi_epi64(two, two)));
+    }
     const __m128i low = _mm256_castsi256_si128(m), high = _mm256_extracti128_si256(m, 1);
     return int(__builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(low)))
                + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(low, 1)))
@@ -1431,10 +1446,11 @@ __attribute__((target("avx2,popcnt"))) int SR_Sampling::thinWide(int x, int last
 {
     WideThinner t(*this, c);
     const SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
-    return t.thinner.AllMade() ? thinWidePixels<true>(t, x, last, masks) : thinWidePixels<false>(t, x, last, masks);
+    return t.thinner.AllMade() ? thinWidePixels<true, false>(t, x, last, masks)
+                               : thinWidePixels<false, false>(t, x, last, masks);
 }
 
-template <bool kAllMade>
+template <bool kAllMade, bool kVpopcnt>
 [[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) int
 SR_Sampling::thinWidePixels(WideThinner& t, int x, int last, const SR_SamplingMask* masks)
 {
@@ -1454,13 +1470,14 @@ SR_Sampling::thinWidePixels(WideThinner& t, int x, int last, const SR_SamplingMa
         if (pixel.coverage.IsFull())
             continue;
         const std::uint32_t* const words = t.Next<kAllMade>(order, made);
-        thinRunPixel(pixel, x, hidden, words, areas[order], colour, shares);
+        thinRunPixel<kVpopcnt>(pixel, x, hidden, words, areas[order], colour, shares);
     }
     t.order = order;
     t.Drawn(first, x - 1);
     return x;
 }
 
+template <bool kVpopcnt>
 [[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) void
 SR_Sampling::thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden, const std::uint32_t* keep, int area,
                           __m128 colour, const float* shares)
@@ -1483,7 +1500,7 @@ SR_Sampling::thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden, cons
         return;
     }
     const __m256i covered = _mm256_loadu_si256(rows);
-    area = samples(_mm256_andnot_si256(covered, words));
+    area = samples<kVpopcnt>(_mm256_andnot_si256(covered, words));
     if (area > 0) {
         addShare(&pixel.colour.b, colour, shares[area]);
         const __m256i both = _mm256_or_si256(covered, words);
@@ -1500,7 +1517,7 @@ SR_Sampling::thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden, cons
 }
 
 // The mask less the coverage, thinned and added as thinOne adds it.
-template <bool kThinsMask, bool kAllShares>
+template <bool kThinsMask, bool kAllShares, bool kVpopcnt>
 [[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) void
 SR_Sampling::thinMaskWide(SR_SubPixel& pixel, int x, std::uint64_t* hidden, SR_SamplingMask& m,
                           const std::uint32_t* keep, __m128 colour, float alpha, float* shares)
@@ -1517,7 +1534,7 @@ SR_Sampling::thinMaskWide(SR_SubPixel& pixel, int x, std::uint64_t* hidden, SR_S
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(m.rows), thin);
         m.state = SR_SamplingMask::ePartial;
     }
-    const int area = samples(thin);
+    const int area = samples<kVpopcnt>(thin);
     // As Finish leaves the pixel (no flatten group here): a coverage with
     // every bit set becomes full and hidden.
     bool full = false;
@@ -1541,7 +1558,7 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::thinOneWide(int x, SR_S
 {
     // The words first: making them is a call, and no vector is kept over it.
     const std::uint32_t* const keep = m_thinning.Next(c.a);
-    thinMaskWide<true, false>(m_pixels[x], x, m_hidden.get(), m, keep, _mm_loadu_ps(&c.b), c.a, ThinningShares(c.a));
+    thinMaskWide<true, false, false>(m_pixels[x], x, m_hidden.get(), m, keep, _mm_loadu_ps(&c.b), c.a, ThinningShares(c.a));
     m_thinned = true;
     m_rowOwner = nullptr;
     MarkDrawn(x);
@@ -1552,10 +1569,11 @@ __attribute__((target("avx2,popcnt"))) int SR_Sampling::thinEdges(int x, int las
 {
     WideThinner t(*this, c);
     SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
-    return t.thinner.AllMade() ? thinWideEdges<true>(t, x, last, masks) : thinWideEdges<false>(t, x, last, masks);
+    return t.thinner.AllMade() ? thinWideEdges<true, false>(t, x, last, masks)
+                               : thinWideEdges<false, false>(t, x, last, masks);
 }
 
-template <bool kAllMade>
+template <bool kAllMade, bool kVpopcnt>
 [[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) int
 SR_Sampling::thinWideEdges(WideThinner& t, int x, int last, SR_SamplingMask* masks)
 {
@@ -1574,7 +1592,7 @@ SR_Sampling::thinWideEdges(WideThinner& t, int x, int last, SR_SamplingMask* mas
         if (!pixel.coverage.IsFull()) {
             const std::uint32_t* const keep = t.Next<kAllMade>(order, made);
             // The mask is emptied below: its thinned words are not kept.
-            thinMaskWide<false, true>(pixel, x, hidden, m, keep, colour, alpha, shares);
+            thinMaskWide<false, true, kVpopcnt>(pixel, x, hidden, m, keep, colour, alpha, shares);
         }
         m.SetEmpty();
     }
@@ -1610,7 +1628,7 @@ SR_Sampling::thinWidePassed(WideThinner& t, int x, int last, const SR_SamplingMa
     return x;
 }
 
-template <bool kAllMade>
+template <bool kAllMade, bool kVpopcnt>
 __attribute__((target("avx2,popcnt"))) void SR_Sampling::thinWideRow(WideThinner& t, SR_MaskLine& line,
                                                                     std::span<const SR_MaskLine::Run> runs)
 {
@@ -1627,9 +1645,9 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::thinWideRow(WideThinner
             while (run != runsEnd && run->last < x)
                 ++run;
             if (!masks[x].IsEmpty())
-                x = thinWideEdges<kAllMade>(t, x, b, masks);
+                x = thinWideEdges<kAllMade, kVpopcnt>(t, x, b, masks);
             else if (run != runsEnd && x >= run->first)
-                x = thinWidePixels<kAllMade>(t, x, std::min(b, run->last), masks);
+                x = thinWidePixels<kAllMade, kVpopcnt>(t, x, std::min(b, run->last), masks);
             else if (x >= passedFirst && x <= passedLast)
                 x = thinWidePassed<kAllMade>(
                     t, x, std::min({b, passedLast, run != runsEnd ? run->first - 1 : passedLast}), masks);
@@ -1645,10 +1663,11 @@ void SR_Sampling::ThinRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> r
         return;
     if (ThinsEdges(c)) {
         WideThinner t(*this, c);
+        const bool counted = m_thinLoop == ThinningLoop::eWideCounted;
         if (t.thinner.AllMade())
-            thinWideRow<true>(t, line, runs);
+            counted ? thinWideRow<true, true>(t, line, runs) : thinWideRow<true, false>(t, line, runs);
         else
-            thinWideRow<false>(t, line, runs);
+            counted ? thinWideRow<false, true>(t, line, runs) : thinWideRow<false, false>(t, line, runs);
         return;
     }
     thinRowByAdds(line, runs, c);
@@ -1720,7 +1739,7 @@ int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colo
 {
 #if defined(__SSE2__)
 #if defined(__x86_64__)
-    if (m_thinLoop == ThinningLoop::eWide)
+    if (m_thinLoop >= ThinningLoop::eWide)
         return thinWide(x, last, line, c);
 #endif
 #if defined(__x86_64__) || defined(__i386__)

@@ -387,10 +387,11 @@ public:
     }
 
     // The loops screen-door thinning may take, each giving the same pixels:
-    // masks in SSE2 vectors counted by SSE2, counted by popcnt, or in AVX2
-    // vectors. A sampling takes the best the processor has; a test may ask
-    // for a lesser one (a better one than the processor has is not taken).
-    enum class ThinningLoop : std::uint8_t { eSse2, eCounted, eWide };
+    // masks in SSE2 vectors counted by SSE2, counted by popcnt, in AVX2
+    // vectors, or in AVX2 vectors whose rows count by vpopcntq. A sampling
+    // takes the best the processor has; a test may ask for a lesser one (a
+    // better one than the processor has is not taken).
+    enum class ThinningLoop : std::uint8_t { eSse2, eCounted, eWide, eWideCounted };
     void UseThinningLoop(ThinningLoop loop);
     // The screen-door patterns this sampling's thinning takes in turn, from
     // the first order on.
@@ -536,12 +537,13 @@ private:
     // stored back when the thinner goes.
     struct WideThinner;
     // thinWide's loop; kAllMade when the thinner has every order's words,
-    // so that the loop makes no call.
-    template <bool kAllMade>
+    // so that the loop makes no call; kVpopcnt counts a pixel's samples by
+    // vpopcntq (eWideCounted).
+    template <bool kAllMade, bool kVpopcnt>
     [[gnu::always_inline]] __attribute__((target("avx2,popcnt"))) int thinWidePixels(WideThinner& t, int x, int last,
                                                               const SR_SamplingMask* masks);
     // thinEdges's loop.
-    template <bool kAllMade>
+    template <bool kAllMade, bool kVpopcnt>
     [[gnu::always_inline]] __attribute__((target("avx2,popcnt"))) int thinWideEdges(WideThinner& t, int x, int last, SR_SamplingMask* masks);
     // thinWideEdges over pixels passed by without a sample, left empty,
     // from x to last at most while the masks are empty.
@@ -549,7 +551,7 @@ private:
     [[gnu::always_inline]] __attribute__((target("avx2,popcnt"))) int thinWidePassed(WideThinner& t, int x, int last,
                                                                                      const SR_SamplingMask* masks);
     // ThinRow's loop.
-    template <bool kAllMade>
+    template <bool kAllMade, bool kVpopcnt>
     __attribute__((target("avx2,popcnt"))) void thinWideRow(WideThinner& t, SR_MaskLine& line,
                                                             std::span<const SR_MaskLine::Run> runs);
 #endif
@@ -612,12 +614,13 @@ private:
     // the pixel takes its share of the colour (shares of alpha, every
     // area's made with kAllShares); hidden holds the row's bits of full
     // pixels.
-    template <bool kThinsMask, bool kAllShares>
+    template <bool kThinsMask, bool kAllShares, bool kVpopcnt>
     static __attribute__((target("avx2,popcnt"))) void thinMaskWide(SR_SubPixel& pixel, int x, std::uint64_t* hidden,
                                                                     SR_SamplingMask& m, const std::uint32_t* keep,
                                                                     __m128 colour, float alpha, float* shares);
     // thinWidePixels's work on pixel x, not full, by the words keep, which
     // keep area samples; shares holds every area's (AllThinningShares).
+    template <bool kVpopcnt>
     static __attribute__((target("avx2,popcnt"))) void thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden,
                                                                     const std::uint32_t* keep, int area,
                                                                     __m128 colour, const float* shares);

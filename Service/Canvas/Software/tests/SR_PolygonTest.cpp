@@ -346,7 +346,8 @@ TEST(SR_Polygon, PixelsPassedWithoutASampleComposeAsUnshaded)
     const Case cases[] = {{true, Loop::eWide, "exact"},
                           {false, Loop::eSse2, "screen door, SSE2"},
                           {false, Loop::eCounted, "screen door, counted"},
-                          {false, Loop::eWide, "screen door, AVX2"}};
+                          {false, Loop::eWide, "screen door, AVX2"},
+                          {false, Loop::eWideCounted, "screen door, AVX2 by vpopcntq"}};
     for (const auto& [exact, loop, mode] : cases) {
         SR_TSP_MemoryPool* poolA = exact ? SR_Sampling::CreatePool(kW) : nullptr;
         SR_TSP_MemoryPool* poolB = exact ? SR_Sampling::CreatePool(kW) : nullptr;
@@ -354,6 +355,12 @@ TEST(SR_Polygon, PixelsPassedWithoutASampleComposeAsUnshaded)
         ASSERT_EQ(left.ThinsTransparency(), !exact);
         passed.UseThinningLoop(loop);
         left.UseThinningLoop(loop);
+        if (passed.ThinningLoopInUse() != loop) {
+            std::cout << "[ SKIPPED  ] " << mode << ": not on this processor\n";
+            SR_Sampling::DeletePool(poolA);
+            SR_Sampling::DeletePool(poolB);
+            continue;
+        }
         passed.ShapeLine().ShadePassedPixels(true);
         for (int y = 0; y < kH; ++y) {
             passed.Reset(y);
@@ -473,7 +480,7 @@ TEST(SR_Polygon, ScreenDoorRunsThinAsTheirMasks)
     for (std::size_t i = 0; i < runs.size(); ++i)
         ASSERT_TRUE(runs[i] == masks[i]) << i % kW << ", " << i / kW;
     EXPECT_GT(thinned, kW * kH / 4);
-    for (const Loop loop : {Loop::eSse2, Loop::eCounted})
+    for (const Loop loop : {Loop::eSse2, Loop::eCounted, Loop::eWideCounted})
         for (const bool clipped : {false, true}) {
             const std::vector<Pixel> other = picture(clipped, loop);
             for (std::size_t i = 0; i < runs.size(); ++i)

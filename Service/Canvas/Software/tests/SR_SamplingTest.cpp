@@ -120,6 +120,17 @@ SR_SamplingMask Covering(std::mt19937& rng, int kind)
     return m;
 }
 
+// Whether this processor runs the thinning loop (a test says so when not).
+bool ProcessorThins(SR_Sampling::ThinningLoop loop)
+{
+    SR_Sampling probe(1, 0, false, true, nullptr);
+    probe.UseThinningLoop(loop);
+    if (probe.ThinningLoopInUse() == loop)
+        return true;
+    std::cout << "[ SKIPPED  ] thinning loop " << int(loop) << ": not on this processor\n";
+    return false;
+}
+
 // A screen-door sampling taking the thinning loop asked for, each pixel
 // but every fifth covered opaque by its covering, its next pattern order
 // after order.
@@ -1536,13 +1547,9 @@ TEST(SR_Sampling, EveryThinningLoopThinsRowsAsSingleAddsDo)
     for (const auto& p : single.first)
         full += p[0] == std::uint32_t(SR_SamplingMask::eFull) && p[13] ? 1 : 0;
     EXPECT_GT(full, kWidth / 5) << "rows thinned over full pixels";
-    for (const Loop loop : {Loop::eSse2, Loop::eCounted, Loop::eWide}) {
-        SR_Sampling probe(1, 0, false, true, nullptr);
-        probe.UseThinningLoop(loop);
-        if (probe.ThinningLoopInUse() != loop) {
-            std::cout << "[ SKIPPED  ] thinning loop " << int(loop) << ": not on this processor\n";
+    for (const Loop loop : {Loop::eSse2, Loop::eCounted, Loop::eWide, Loop::eWideCounted}) {
+        if (!ProcessorThins(loop))
             continue;
-        }
         const auto rows = picture(false, loop);
         EXPECT_EQ(rows.second, single.second) << "pattern order, loop " << int(loop);
         for (int x = 0; x < kWidth; ++x)
@@ -1758,7 +1765,9 @@ TEST(SR_Sampling, AShapesRowThinsAsItsRunsAndEdgesOneByOne)
     for (const auto& p : std::get<0>(alone))
         thinned += p[0] == std::uint32_t(SR_SamplingMask::ePartial) ? 1 : 0;
     EXPECT_GT(thinned, kWidth / 2) << "the row is thinned";
-    for (const Loop loop : {Loop::eCounted, Loop::eWide}) {
+    for (const Loop loop : {Loop::eCounted, Loop::eWide, Loop::eWideCounted}) {
+        if (!ProcessorThins(loop))
+            continue;
         const auto row = picture(loop);
         EXPECT_EQ(std::get<1>(row), std::get<1>(alone)) << "pattern order, loop " << int(loop);
         EXPECT_EQ(std::get<2>(row), std::get<2>(alone)) << "masks emptied, loop " << int(loop);
