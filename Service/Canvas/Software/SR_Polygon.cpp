@@ -458,20 +458,14 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader, bool visible) const
             m.SetEmpty();
         };
         // A run's pixels keep empty masks unless partial edges wrote them.
-        // A transparent colour's edge pixels go a stretch at a time
-        // (kEdges), chosen once for the row.
-        const auto visit = [&](auto edgesTag) {
-            constexpr bool kEdges = decltype(edgesTag)::value;
+        const auto visit = [&] {
             if (!runs)
                 s.ForVisible(line.lowest(), line.highest(), [&](int a, int b) {
                     for (int x = a; x <= b; ++x) {
                         SR_SamplingMask& m = line[x];
                         if (m.IsEmpty())
                             continue;
-                        if constexpr (kEdges)
-                            x = s.AddEdges(x, b, line, colour) - 1;
-                        else
-                            shade(x, m);
+                        shade(x, m);
                     }
                 });
             else
@@ -496,21 +490,18 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader, bool visible) const
                             s.AddFullNoAlpha(x, colour);
                             continue;
                         }
-                        if constexpr (kEdges)
-                            x = s.AddEdges(x, b, line, colour) - 1;
-                        else
-                            shade(x, m);
+                        shade(x, m);
                     }
                 });
         };
+        // A transparent colour's row goes at once where a loop of its own
+        // takes it.
         if (!opaque && s.ThinsEdges(colour))
             s.ThinRow(line, kept, colour);
         else if (!opaque && s.ClipsEdges(colour))
             s.ClipRow(line, kept, colour);
-        else if (!opaque && s.AddsEdgesAtOnce(colour))
-            visit(std::true_type());
         else
-            visit(std::false_type());
+            visit();
         line.KeepRuns(false);
         if (filled)
             s.Widen(line.lowest(), line.highest());
