@@ -340,8 +340,9 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped
         if (s.Hidden(x))
             continue;
         SR_SamplingMask& m = line[x];
-        // A pixel of a run is full until its own mask is written.
-        if (m.IsEmpty() && line.KeepsRuns() && line.InRun(x))
+        // A pixel of a run is full until its own mask is written; it then
+        // leaves the run.
+        if (m.IsEmpty() && line.KeepsRuns() && line.TakeFromRun(x))
             m.SetFull();
         // Told by the combining: reading the words back at once would wait
         // for their stores.
