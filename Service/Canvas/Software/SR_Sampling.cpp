@@ -1694,7 +1694,8 @@ __attribute__((target("avx2"))) void SR_Sampling::clipWideRow(SR_MaskLine& line,
             else if (run != runsEnd && x >= run->first)
                 x = blendExact(x, std::min(b, run->last), line, c);
             else
-                ++x;
+                // Outside the shape up to its next run: only edges add.
+                x = runEndWide(&line[0], x, run != runsEnd ? std::min(b, run->first - 1) : b);
         }
         a = b + 1;
     }
