@@ -382,6 +382,23 @@ namespace {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(mask.rows), a);
     return mask;
 }
+// SR_Sampling::runEnd with eight mask states gathered at a time.
+__attribute__((target("avx2"))) int runEndWide(const SR_SamplingMask* masks, int x, int last)
+{
+    static_assert(sizeof(SR_SamplingMask) == 9 * sizeof(std::int32_t) && offsetof(SR_SamplingMask, state) == 32,
+                  "eight words, then the state");
+    const __m256i states = _mm256_setr_epi32(8, 17, 26, 35, 44, 53, 62, 71);
+    const __m256i empty = _mm256_set1_epi32(SR_SamplingMask::eEmpty);
+    for (; x + 7 <= last; x += 8) {
+        const __m256i eight = _mm256_i32gather_epi32(reinterpret_cast<const int*>(masks + x), states, 4);
+        const unsigned own = ~unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(eight, empty)))) & 0xffu;
+        if (own)
+            return x + __builtin_ctz(own);
+    }
+    while (x <= last && masks[x].IsEmpty())
+        ++x;
+    return x;
+}
 } // namespace
 
 // ClipAndAdd's walk with a mask in one vector: the same regions split off,
