@@ -1103,11 +1103,18 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
     while (x < end) {
         if (InSpan(x)) {
             // The run's part of a span goes behind the span's one region,
-            // once for all its pixels.
-            const int start = spanStartOf(x);
+            // once for all its pixels. Runs mostly start where a span
+            // does (the edge before them left it) and take it whole.
+            const bool atStart = m_spanStarts[std::size_t(x) >> 6] >> (x & 63) & 1u;
+            const int start = atStart ? x : spanStartOf(x);
             Span& span = m_spans[start];
             const int spanLast = span.last;
             const SR_Colour was = span.colour;
+            if (atStart && spanLast < end) {
+                span.colour = over(was, colour, was.a + (1.0f - was.a) * colour.a);
+                x = spanLast + 1;
+                continue;
+            }
             const int to = std::min(spanLast, end - 1);
             if (start < x)
                 span.last = x - 1;
