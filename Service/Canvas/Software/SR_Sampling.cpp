@@ -1370,8 +1370,7 @@ struct SR_Sampling::WideThinner
         , alpha(c.a)
         , pixels(s.m_pixels.get())
         , hidden(s.m_hidden.get())
-        , made(s.m_thinning.words)
-        , areas(s.m_thinning.area)
+        , patterns(&s.m_thinning)
         , drawn(s.m_drawn.get())
         , order(thinner.Order())
         , m_sampling(s)
@@ -1405,7 +1404,7 @@ struct SR_Sampling::WideThinner
     }
 
     // The words of the order after at, which becomes it (madeWords: the
-    // words made); their samples are then areas[at]. The loops keep the order
+    // words made); their samples are then patterns->area[at]. The loops keep the order
     // and the words in locals: the stores into the pixels could alias the
     // thinner's.
     template <bool kAllMade>
@@ -1428,8 +1427,8 @@ struct SR_Sampling::WideThinner
     // read their pointers again.
     SR_SubPixel* const pixels;
     std::uint64_t* const hidden;
-    const std::uint32_t (*const made)[8];
-    const std::uint16_t* const areas;
+    // The words and areas by one pointer: a register fewer in the loops.
+    const SR_Thinning* const patterns;
     std::uint8_t* const drawn;
     std::uint8_t order;
     int lowest = std::numeric_limits<int>::max();
@@ -1460,17 +1459,16 @@ SR_Sampling::thinWidePixels(WideThinner& t, int x, int last, const SR_SamplingMa
     x = skipFull<false>(pixels, x, last, masks);
     const int first = x;
     std::uint64_t* const hidden = t.hidden;
-    const std::uint16_t* const areas = t.areas;
+    const SR_Thinning* const patterns = t.patterns;
     float* const shares = t.shares;
     const __m128 colour = t.colour;
-    const std::uint32_t(*const made)[8] = t.made;
     std::uint8_t order = t.order;
     for (; x <= last && masks[x].IsEmpty(); ++x) {
         SR_SubPixel& pixel = pixels[x];
         if (pixel.coverage.IsFull())
             continue;
-        const std::uint32_t* const words = t.Next<kAllMade>(order, made);
-        thinRunPixel<kVpopcnt>(pixel, x, hidden, words, areas[order], colour, shares);
+        const std::uint32_t* const words = t.Next<kAllMade>(order, patterns->words);
+        thinRunPixel<kVpopcnt>(pixel, x, hidden, words, patterns->area + order, colour, shares);
     }
     t.order = order;
     t.Drawn(first, x - 1);
@@ -1479,14 +1477,15 @@ SR_Sampling::thinWidePixels(WideThinner& t, int x, int last, const SR_SamplingMa
 
 template <bool kVpopcnt>
 [[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) void
-SR_Sampling::thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden, const std::uint32_t* keep, int area,
-                          __m128 colour, const float* shares)
+SR_Sampling::thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden, const std::uint32_t* keep,
+                          const std::uint16_t* keepArea, __m128 colour, const float* shares)
 {
     const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep));
     __m256i* const rows = reinterpret_cast<__m256i*>(pixel.coverage.rows);
     if (pixel.coverage.IsEmpty()) {
         // Nothing covered yet: the pixel takes the pattern whole, whose
         // samples were counted when it was made.
+        const int area = *keepArea;
         if (area > 0) {
             addShare(&pixel.colour.b, colour, shares[area]);
             _mm256_storeu_si256(rows, words);
@@ -1500,7 +1499,7 @@ SR_Sampling::thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden, cons
         return;
     }
     const __m256i covered = _mm256_loadu_si256(rows);
-    area = samples<kVpopcnt>(_mm256_andnot_si256(covered, words));
+    const int area = samples<kVpopcnt>(_mm256_andnot_si256(covered, words));
     if (area > 0) {
         addShare(&pixel.colour.b, colour, shares[area]);
         const __m256i both = _mm256_or_si256(covered, words);
@@ -1584,7 +1583,7 @@ SR_Sampling::thinWideEdges(WideThinner& t, int x, int last, SR_SamplingMask* mas
     float* const shares = t.shares;
     const __m128 colour = t.colour;
     const float alpha = t.alpha;
-    const std::uint32_t(*const made)[8] = t.made;
+    const std::uint32_t(*const made)[8] = t.patterns->words;
     std::uint8_t order = t.order;
     for (; x <= last && !masks[x].IsEmpty(); ++x) {
         SR_SamplingMask& m = masks[x];
@@ -1611,7 +1610,7 @@ SR_Sampling::thinWidePassed(WideThinner& t, int x, int last, const SR_SamplingMa
     x = skipFull<false>(pixels, x, last, masks);
     const int first = x;
     std::uint64_t* const hidden = t.hidden;
-    const std::uint32_t(*const made)[8] = t.made;
+    const std::uint32_t(*const made)[8] = t.patterns->words;
     std::uint8_t order = t.order;
     for (; x <= last && masks[x].IsEmpty(); ++x) {
         SR_SamplingMask& coverage = pixels[x].coverage;

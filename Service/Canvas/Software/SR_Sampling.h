@@ -619,11 +619,12 @@ private:
                                                                     SR_SamplingMask& m, const std::uint32_t* keep,
                                                                     __m128 colour, float alpha, float* shares);
     // thinWidePixels's work on pixel x, not full, by the words keep, which
-    // keep area samples; shares holds every area's (AllThinningShares).
+    // keep *keepArea samples; shares holds every area's (AllThinningShares).
     template <bool kVpopcnt>
     static __attribute__((target("avx2,popcnt"))) void thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden,
-                                                                    const std::uint32_t* keep, int area,
-                                                                    __m128 colour, const float* shares);
+                                                                    const std::uint32_t* keep,
+                                                                    const std::uint16_t* keepArea, __m128 colour,
+                                                                    const float* shares);
 #endif
     // AddWithAlpha by thinning, without a flatten group, in AVX2 vectors
     // (m_thinsWide).
