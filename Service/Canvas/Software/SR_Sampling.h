@@ -550,10 +550,15 @@ private:
     template <bool kAllMade>
     [[gnu::always_inline]] __attribute__((target("avx2,popcnt"))) int thinWidePassed(WideThinner& t, int x, int last,
                                                                                      const SR_SamplingMask* masks);
+    // thinWideEdges and thinWidePixels as ThinRow's loop takes them in turn.
+    template <bool kAllMade, bool kVpopcnt>
+    [[gnu::always_inline]] __attribute__((target("avx2,popcnt"))) int thinWidePiece(WideThinner& t, int x, int last,
+                                                                                    int runFirst, int runLast,
+                                                                                    SR_SamplingMask* masks);
     // ThinRow's loop.
     template <bool kAllMade, bool kVpopcnt>
-    __attribute__((target("avx2,popcnt"))) void thinWideRow(WideThinner& t, SR_MaskLine& line,
-                                                            std::span<const SR_MaskLine::Run> runs);
+    __attribute__((target("avx2,popcnt"))) void thinWideRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs,
+                                                            const SR_Colour& c);
 #endif
     // A thinned pixel's share of a colour of alpha a for each area (of
     // 256): float(area) / 256 / a, as the adds divide it, made once per
