@@ -1729,15 +1729,16 @@ TEST(SR_Sampling, AStretchOfEdgesAddsAsEachPixelAlone)
 // A shape's row thinned in one go leaves the pixels, the composed row, the
 // masks and the pattern order that its runs and edge stretches added call
 // by call leave: runs cut by pixels with masks of their own, edges at both
-// ends of runs and between them, gaps with no run, full pixels splitting
-// the visible stretches, over every kind of coverage, at a level made whole
-// and at levels made afresh.
+// ends of runs and between them, gaps with no run, a run ending before
+// uncovered pixels of its stretch, full pixels splitting the visible
+// stretches, over every kind of coverage, at a level made whole and at
+// levels made afresh.
 TEST(SR_Sampling, AShapesRowThinsAsItsRunsAndEdgesOneByOne)
 {
     constexpr int kWidth = 200;
     std::mt19937 rng(59);
     std::vector<SR_SamplingMask> coverings, masks;
-    const std::vector<SR_MaskLine::Run> runs = {{3, 40}, {44, 44}, {52, 130}, {131, 133}, {150, 198}};
+    const std::vector<SR_MaskLine::Run> runs = {{3, 40}, {44, 44}, {52, 130}, {131, 133}, {140, 141}, {150, 198}};
     const auto inRun = [&](int x) {
         for (const SR_MaskLine::Run& r : runs)
             if (x >= r.first && x <= r.last)
