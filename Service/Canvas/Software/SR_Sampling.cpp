@@ -1910,8 +1910,8 @@ __attribute__((target("popcnt"))) void SR_Sampling::thinOneCounted(int x, SR_Sam
 #if defined(__SSE2__)
 // composeFours's pixels of the span starting at first, each an uncovered
 // pixel under the span's one region: the same sum for all, composed over
-// each pixel's target, a target as the one before it written as that one
-// was. The span's last pixel is returned.
+// each pixel's target, a target as the first pixel's written as that one
+// was (alone or four at a time). The span's last pixel is returned.
 template <bool kCounted, bool kRedFirst>
 [[gnu::always_inline]] inline int SR_Sampling::composeSpan(int first, unsigned char* row) const
 {
@@ -1928,6 +1928,14 @@ template <bool kCounted, bool kRedFirst>
     composeOverOne(sum, pixel, kRedFirst);
     std::memcpy(&composed, pixel, 4);
     const __m128i unders = _mm_set1_epi32(int(under)), composedFour = _mm_set1_epi32(int(composed));
+    const auto one = [&](unsigned char* at) __attribute__((always_inline)) {
+        std::uint32_t target;
+        std::memcpy(&target, at, 4);
+        if (target == under)
+            std::memcpy(at, &composed, 4);
+        else
+            composeOverOne(sum, at, kRedFirst);
+    };
     int x = first + 1;
     for (; x + 3 <= last; x += 4) {
         pixel = row + std::size_t(x) * 4;
@@ -1937,10 +1945,10 @@ template <bool kCounted, bool kRedFirst>
             continue;
         }
         for (int k = 0; k < 4; ++k)
-            composeOverOne(sum, pixel + 4 * k, kRedFirst);
+            one(pixel + 4 * k);
     }
     for (; x <= last; ++x)
-        composeOverOne(sum, row + std::size_t(x) * 4, kRedFirst);
+        one(row + std::size_t(x) * 4);
     return last;
 }
 
