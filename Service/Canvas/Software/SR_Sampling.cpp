@@ -2258,6 +2258,15 @@ __attribute__((target("popcnt"))) void SR_Sampling::composeCounted(const SR_Opti
 {
     composeRow<T, true>(options, row, channels, rOff, gOff, bOff, aOff, previous);
 }
+
+template <class T>
+__attribute__((target("popcnt,avx2"))) void SR_Sampling::composeCountedWide(const SR_Options& options, T* row,
+                                                                             unsigned char channels, unsigned char rOff,
+                                                                             unsigned char gOff, unsigned char bOff,
+                                                                             unsigned char aOff, const T* previous) const
+{
+    composeRow<T, true>(options, row, channels, rOff, gOff, bOff, aOff, previous);
+}
 #endif
 
 template <class T>
@@ -2268,6 +2277,10 @@ void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char chann
     // The exact lists add a partial region's area per region: the SSE2 count
     // takes ~30 instructions for what popcnt does in 4.
     static const bool counted = __builtin_cpu_supports("popcnt");
+    if (m_listsInUse && counted && m_composesWide) {
+        composeCountedWide(options, row, channels, rOff, gOff, bOff, aOff, previous);
+        return;
+    }
     if (m_listsInUse && counted) {
         composeCounted(options, row, channels, rOff, gOff, bOff, aOff, previous);
         return;
