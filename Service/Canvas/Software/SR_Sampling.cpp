@@ -1093,13 +1093,9 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
     const bool records = m_recordsTouched;
     // A copy, which the stores into the nodes cannot change.
     const SR_Colour colour = c;
-    // The run goes on to the first pixel with a mask of its own; four
-    // masks are looked at a time.
-#if defined(__x86_64__)
-    const int end = m_clipsWide ? runEndWide(masks, x, last) : runEnd(masks, x, last);
-#else
-    const int end = runEnd(masks, x, last);
-#endif
+    // The run goes on to the first pixel with a mask of its own: a line's
+    // own runs hold none.
+    const int end = line.KeepsRuns() ? last + 1 : runEnd(masks, x, last);
     while (x < end) {
         if (InSpan(x)) {
             // The run's part of a span goes behind the span's one region,
@@ -1715,7 +1711,8 @@ __attribute__((target("avx2"))) void SR_Sampling::clipWideRow(SR_MaskLine& line,
             else if (run != runsEnd && x >= run->first)
                 x = blendExact(x, std::min(b, run->last), line, c);
             else
-                ++x;
+                // Outside the shape up to its next run: only edges add.
+                x = runEndWide(&line[0], x, run != runsEnd ? std::min(b, run->first - 1) : b);
         }
         a = b + 1;
     }
