@@ -1998,8 +1998,8 @@ __attribute__((target("popcnt"))) void SR_Sampling::thinOneCounted(int x, SR_Sam
 #if defined(__SSE2__)
 // composeFours's pixels of the span starting at first, each an uncovered
 // pixel under the span's one region: the same sum for all, composed over
-// each pixel's target, a target as the one before it written as that one
-// was. The span's last pixel is returned.
+// each pixel's target, a target as the first pixel's written as that one
+// was (alone or four at a time). The span's last pixel is returned.
 template <bool kCounted, bool kRedFirst>
 [[gnu::always_inline]] inline int SR_Sampling::composeSpan(int first, unsigned char* row) const
 {
@@ -2016,6 +2016,14 @@ template <bool kCounted, bool kRedFirst>
     composeOverOne(sum, pixel, kRedFirst);
     std::memcpy(&composed, pixel, 4);
     const __m128i unders = _mm_set1_epi32(int(under)), composedFour = _mm_set1_epi32(int(composed));
+    const auto one = [&](unsigned char* at) __attribute__((always_inline)) {
+        std::uint32_t target;
+        std::memcpy(&target, at, 4);
+        if (target == under)
+            std::memcpy(at, &composed, 4);
+        else
+            composeOverOne(sum, at, kRedFirst);
+    };
     int x = first + 1;
     for (; x + 3 <= last; x += 4) {
         pixel = row + std::size_t(x) * 4;
@@ -2025,10 +2033,10 @@ template <bool kCounted, bool kRedFirst>
             continue;
         }
         for (int k = 0; k < 4; ++k)
-            composeOverOne(sum, pixel + 4 * k, kRedFirst);
+            one(pixel + 4 * k);
     }
     for (; x <= last; ++x)
-        composeOverOne(sum, row + std::size_t(x) * 4, kRedFirst);
+        one(row + std::size_t(x) * 4);
     return last;
 }
 
@@ -2338,6 +2346,15 @@ __attribute__((target("popcnt"))) void SR_Sampling::composeCounted(const SR_Opti
 {
     composeRow<T, true>(options, row, channels, rOff, gOff, bOff, aOff, previous);
 }
+
+template <class T>
+__attribute__((target("popcnt,avx2"))) void SR_Sampling::composeCountedWide(const SR_Options& options, T* row,
+                                                                             unsigned char channels, unsigned char rOff,
+                                                                             unsigned char gOff, unsigned char bOff,
+                                                                             unsigned char aOff, const T* previous) const
+{
+    composeRow<T, true>(options, row, channels, rOff, gOff, bOff, aOff, previous);
+}
 #endif
 
 template <class T>
@@ -2348,6 +2365,10 @@ void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char chann
     // The exact lists add a partial region's area per region: the SSE2 count
     // takes ~30 instructions for what popcnt does in 4.
     static const bool counted = __builtin_cpu_supports("popcnt");
+    if (m_listsInUse && counted && m_composesWide) {
+        composeCountedWide(options, row, channels, rOff, gOff, bOff, aOff, previous);
+        return;
+    }
     if (m_listsInUse && counted) {
         composeCounted(options, row, channels, rOff, gOff, bOff, aOff, previous);
         return;

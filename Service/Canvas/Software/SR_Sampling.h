@@ -448,6 +448,10 @@ private:
     template <class T>
     void composeCounted(const SR_Options& options, T* row, unsigned char channels, unsigned char rOff,
                         unsigned char gOff, unsigned char bOff, unsigned char aOff, const T* previous) const;
+    // composeCounted built for AVX2 (m_composesWide).
+    template <class T>
+    void composeCountedWide(const SR_Options& options, T* row, unsigned char channels, unsigned char rOff,
+                            unsigned char gOff, unsigned char bOff, unsigned char aOff, const T* previous) const;
 
     // The layout Compose writes, as it keeps it for the next row.
     static std::uint32_t composeFormat(unsigned char channels, unsigned char rOff, unsigned char gOff,
