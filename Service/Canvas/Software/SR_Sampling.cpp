@@ -1996,6 +1996,14 @@ __attribute__((target("popcnt"))) void SR_Sampling::thinOneCounted(int x, SR_Sam
 #endif
 
 #if defined(__SSE2__)
+// composeOverOne out of line, for a span's pixels over a target unlike the
+// first's: kept in the loop, its constants would be made ready for every
+// span.
+[[gnu::noinline, gnu::cold]] void composeOverApart(__m128 colour, unsigned char* to, bool redFirst)
+{
+    composeOverOne(colour, to, redFirst);
+}
+
 // composeFours's pixels of the span starting at first, each an uncovered
 // pixel under the span's one region: the same sum for all, composed over
 // each pixel's target, a target as the first pixel's written as that one
@@ -2022,7 +2030,7 @@ template <bool kCounted, bool kRedFirst>
         if (target == under)
             std::memcpy(at, &composed, 4);
         else
-            composeOverOne(sum, at, kRedFirst);
+            composeOverApart(sum, at, kRedFirst);
     };
     int x = first + 1;
     for (; x + 3 <= last; x += 4) {
