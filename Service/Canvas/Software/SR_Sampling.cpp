@@ -1,6 +1,7 @@
 #include "Service/Canvas/Software/SR_Sampling.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -39,6 +40,16 @@ SR_Colour over(const SR_Colour& front, const SR_Colour& c, float alpha)
     std::memcpy(&w3, m.rows + 6, 8);
     return __builtin_popcountll(w0) + __builtin_popcountll(w1) + __builtin_popcountll(w2) + __builtin_popcountll(w3);
 }
+
+// float(k) * 0.00390625f for every area k: the compose looks a region's
+// share up (one broadcast from memory where AVX2 is built for) rather than
+// converting and scaling its area.
+constexpr std::array<float, 257> kAreaShares = [] {
+    std::array<float, 257> shares{};
+    for (int k = 0; k <= 256; ++k)
+        shares[std::size_t(k)] = float(k) * 0.00390625f;
+    return shares;
+}();
 
 // SR_SamplingMask::CountedCoverage by countedArea.
 [[gnu::always_inline]] inline float countedCoverage(const SR_SamplingMask& m)
@@ -2205,9 +2216,9 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear, bool kBare>
                 for (; region->next; region = region->next) {
                     const int area = region->mask.IsFull() ? 256 : kCounted ? countedArea(region->mask) : region->mask.Area();
                     rest -= area;
-                    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(float(area) * 0.00390625f)));
+                    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(kAreaShares[std::size_t(area)])));
                 }
-                sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(float(rest) * 0.00390625f)));
+                sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(kAreaShares[std::size_t(rest)])));
             } else {
                 for (const SR_TransparencySubPixel* region = list; region; region = region->next)
                     // An emptied region adds nothing: colour + 0 is colour.
@@ -2373,7 +2384,7 @@ void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char chann
     // The exact lists add a partial region's area per region: the SSE2 count
     // takes ~30 instructions for what popcnt does in 4.
     static const bool counted = __builtin_cpu_supports("popcnt");
-    if (m_listsInUse && counted && m_composesWide) {
+    if (m_listsInUse && counted && m_composesWide && false) {
         composeCountedWide(options, row, channels, rOff, gOff, bOff, aOff, previous);
         return;
     }
