@@ -398,17 +398,20 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped
     SR_WideMaskLine& wide = s.CounterLine();
     wide.Reset(s.y);
     SR_PartialSegment::DrawAll(PartialSegments(), wide, &s);
-    if (wide.lowest() > wide.highest())
+    int from = wide.lowest(), to = wide.highest();
+    // Kept apart in registers: the drawing stored them one by one, and a
+    // load of both at once would wait for those stores to finish.
+    asm("" : "+r"(from), "+r"(to));
+    if (from > to)
         return;
-    line.Touch(wide.lowest(), wide.highest());
+    line.Touch(from, to);
     // Unstepped counters are all zero: combining them only expands the mask,
     // and a full mask covers as its expansion with every sample set does (so
     // it stays full, and may fill an empty pixel at once). Pixels already
     // hidden take nothing more, whatever their mask.
     // The top line leaves no pixel strictly inside one of its pairs empty
     // unless it is hidden, so only the pixels outside those are looked at.
-    int x = wide.lowest();
-    const int to = wide.highest();
+    int x = from;
     auto expandUpTo = [&](int last) {
         for (last = std::min(last, to); x <= last; ++x) {
             SR_SamplingMask& m = line[x];
@@ -436,8 +439,9 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped
         if (s.Hidden(x))
             continue;
         SR_SamplingMask& m = line[x];
-        // A pixel of a run is full until its own mask is written.
-        if (m.IsEmpty() && line.KeepsRuns() && line.InRun(x))
+        // A pixel of a run is full until its own mask is written; it then
+        // leaves the run.
+        if (m.IsEmpty() && line.KeepsRuns() && line.TakeFromRun(x))
             m.SetFull();
         // Told by the combining: reading the words back at once would wait
         // for their stores.

@@ -1093,21 +1093,24 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
     const bool records = m_recordsTouched;
     // A copy, which the stores into the nodes cannot change.
     const SR_Colour colour = c;
-    // The run goes on to the first pixel with a mask of its own; four
-    // masks are looked at a time.
-#if defined(__x86_64__)
-    const int end = m_clipsWide ? runEndWide(masks, x, last) : runEnd(masks, x, last);
-#else
-    const int end = runEnd(masks, x, last);
-#endif
+    // The run goes on to the first pixel with a mask of its own: a line's
+    // own runs hold none.
+    const int end = line.KeepsRuns() ? last + 1 : runEnd(masks, x, last);
     while (x < end) {
         if (InSpan(x)) {
             // The run's part of a span goes behind the span's one region,
-            // once for all its pixels.
-            const int start = spanStartOf(x);
+            // once for all its pixels. Runs mostly start where a span
+            // does (the edge before them left it) and take it whole.
+            const bool atStart = m_spanStarts[std::size_t(x) >> 6] >> (x & 63) & 1u;
+            const int start = atStart ? x : spanStartOf(x);
             Span& span = m_spans[start];
             const int spanLast = span.last;
             const SR_Colour was = span.colour;
+            if (atStart && spanLast < end) {
+                span.colour = over(was, colour, was.a + (1.0f - was.a) * colour.a);
+                x = spanLast + 1;
+                continue;
+            }
             const int to = std::min(spanLast, end - 1);
             if (start < x)
                 span.last = x - 1;
@@ -1118,6 +1121,50 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
             continue;
         }
         const int stop = nextInSpan(x, end);
+        // Pixel x, never drawn since the reset, is uncovered and without
+        // regions: so are the pixels after it up to the first drawn one,
+        // which share the colour as a span; the span's last pixel is
+        // returned.
+        const auto fresh = [&](int from) {
+            int to = from + 1;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            // Eight marks at a time: the first drawn pixel is the first
+            // byte set.
+            for (std::uint64_t marks; to + 8 <= stop; to += 8) {
+                std::memcpy(&marks, drawn + to, 8);
+                if (marks) {
+                    to += __builtin_ctzll(marks) >> 3;
+                    break;
+                }
+            }
+#endif
+            while (to < stop && !drawn[to])
+                ++to;
+            newSpan(from, to - 1, colour);
+            return to - 1;
+        };
+#if defined(__x86_64__)
+        if (m_clipsWide && !records) {
+            // No pixel has coverage of its own: each goes behind its
+            // regions alone, a closed list taking the colour without its
+            // masks being read, as AddBehindAllWide takes it (a closed
+            // list with a whole first region is that region alone).
+            for (; x < stop; ++x) {
+                SR_TransparencySubPixel* head = lists[x];
+                if (!head) {
+                    x = fresh(x);
+                } else if (head->closed) {
+                    behindClosed(head, colour);
+                } else if (head->mask.IsFull()) {
+                    head->colour = over(head->colour, colour, head->colour.a + (1.0f - head->colour.a) * colour.a);
+                } else {
+                    SR_SamplingMask full = SR_SamplingMask::Full();
+                    head->AddBehindAllWide(full, colour, pool);
+                }
+            }
+            continue;
+        }
+#endif
         for (; x < stop; ++x) {
             const SR_SamplingMask& coverage = pixels[x].coverage;
             if (records && coverage.IsFull())
@@ -1133,24 +1180,7 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
             // without regions next to it share as a span.
             SR_TransparencySubPixel* head = lists[x];
             if (!head) {
-                // A pixel never drawn since the reset is uncovered, without
-                // regions.
-                int to = x + 1;
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-                // Eight marks at a time: the first drawn pixel is the first
-                // byte set.
-                for (std::uint64_t marks; to + 8 <= stop; to += 8) {
-                    std::memcpy(&marks, drawn + to, 8);
-                    if (marks) {
-                        to += __builtin_ctzll(marks) >> 3;
-                        break;
-                    }
-                }
-#endif
-                while (to < stop && !drawn[to])
-                    ++to;
-                newSpan(x, to - 1, colour);
-                x = to - 1;
+                x = fresh(x);
             } else if (head->mask.IsFull()) {
                 head->colour = over(head->colour, colour, head->colour.a + (1.0f - head->colour.a) * colour.a);
             } else {
@@ -1715,7 +1745,8 @@ __attribute__((target("avx2"))) void SR_Sampling::clipWideRow(SR_MaskLine& line,
             else if (run != runsEnd && x >= run->first)
                 x = blendExact(x, std::min(b, run->last), line, c);
             else
-                ++x;
+                // Outside the shape up to its next run: only edges add.
+                x = runEndWide(&line[0], x, run != runsEnd ? std::min(b, run->first - 1) : b);
         }
         a = b + 1;
     }

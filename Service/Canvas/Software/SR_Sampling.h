@@ -187,14 +187,17 @@ public:
     }
     // FillEmpty of pixels x .. last while their masks in line are empty
     // (full pixels of a run) and their coverage is; the first pixel not
-    // filled is returned.
+    // filled is returned. Over a line that keeps runs, x .. last lie in one
+    // of its runs (FillColours and BlendRun too).
     int FillRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
     {
         if (m_listsInUse || m_flattenActive)
             return x;
         const int first = x;
         SR_SubPixel* pixels = m_pixels.get();
-        for (; x <= last && line[x].IsEmpty() && pixels[x].coverage.IsEmpty(); ++x) {
+        // A line's own runs hold no mask: there only coverage stops the fill.
+        const bool bare = line.KeepsRuns();
+        for (; x <= last && (bare || line[x].IsEmpty()) && pixels[x].coverage.IsEmpty(); ++x) {
             pixels[x].colour = c;
             pixels[x].coverage.SetFull();
         }
@@ -214,7 +217,8 @@ public:
             return x;
         const int first = x;
         SR_SubPixel* pixels = m_pixels.get();
-        for (; x <= last && line[x].IsEmpty() && pixels[x].coverage.IsEmpty(); ++x) {
+        const bool bare = line.KeepsRuns();
+        for (; x <= last && (bare || line[x].IsEmpty()) && pixels[x].coverage.IsEmpty(); ++x) {
             pixels[x].colour = colours[x - first];
             pixels[x].coverage.SetFull();
         }

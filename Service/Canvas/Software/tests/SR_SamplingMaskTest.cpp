@@ -6,6 +6,7 @@
 #include <array>
 #include <bitset>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -138,6 +139,47 @@ TEST(SR_MaskLine, ResetAndAddFollowTheTouchedRange)
     line.Reset(6);
     EXPECT_TRUE(line[3].IsEmpty());
     EXPECT_TRUE(line[6].IsEmpty());
+}
+
+// A pixel taken from its run splits the run round it: the runs left hold
+// every other pixel they held, and still ascend a pixel apart, up to a line
+// of alternate pixels.
+TEST(SR_MaskLine, APixelTakenFromItsRunSplitsIt)
+{
+    using Runs = std::vector<std::pair<int, int>>;
+    struct Case
+    {
+        const char* name;
+        std::vector<int> taken;
+        bool held;
+        Runs left;
+    };
+    const Case cases[] = {
+        {"first pixel", {2}, true, {{3, 6}, {9, 9}, {12, 20}}},
+        {"last pixel", {6}, true, {{2, 5}, {9, 9}, {12, 20}}},
+        {"inside", {4}, true, {{2, 3}, {5, 6}, {9, 9}, {12, 20}}},
+        {"a run's only pixel", {9}, true, {{2, 6}, {12, 20}}},
+        {"last run, inside", {19}, true, {{2, 6}, {9, 9}, {12, 18}, {20, 20}}},
+        {"between runs", {7}, false, {{2, 6}, {9, 9}, {12, 20}}},
+        {"before every run", {0}, false, {{2, 6}, {9, 9}, {12, 20}}},
+        {"past every run", {25}, false, {{2, 6}, {9, 9}, {12, 20}}},
+        {"every other pixel", {3, 5, 13, 15, 17, 19}, true,
+         {{2, 2}, {4, 4}, {6, 6}, {9, 9}, {12, 12}, {14, 14}, {16, 16}, {18, 18}, {20, 20}}},
+    };
+    for (const Case& c : cases) {
+        SR_MaskLine line(21, 0);
+        line.KeepRuns(true);
+        for (const auto& [first, last] : Runs{{2, 6}, {9, 9}, {12, 20}})
+            line.AddRun(first, last);
+        for (const int x : c.taken)
+            EXPECT_EQ(line.TakeFromRun(x), c.held) << c.name << " " << x;
+        Runs left;
+        for (const SR_MaskLine::Run& run : line.Runs())
+            left.emplace_back(run.first, run.last);
+        EXPECT_EQ(left, c.left) << c.name;
+        for (const int x : c.taken)
+            EXPECT_FALSE(line.InRun(x)) << c.name << " " << x;
+    }
 }
 
 TEST(SR_WideSamplingMask, CombineSignsIntoMask)

@@ -967,13 +967,21 @@ struct RowStep
     // at (0 .. 16 for a whole pixel); kEdges: pixels first .. last each of
     // a mask of its own (StretchMask of the pixel and at); kRow: a shape's
     // row over first .. last, its edges the pixels RowEdge picks by at
-    // (masks StretchMask gives them), the others its runs.
+    // (masks StretchMask gives them), outside it those RowGap picks, the
+    // others its runs.
     int at = -1;
 };
 
 bool RowEdge(const RowStep& step, int x)
 {
     return x == step.first || x == step.last || (x * 5 + step.at) % 7 < 2;
+}
+
+// A pixel of a shape's row that lies outside the shape, between its runs:
+// neither a mask nor a run reaches it.
+bool RowGap(const RowStep& step, int x)
+{
+    return !RowEdge(step, x) && (x * 3 + step.at) % 13 < 3;
 }
 
 // A mask of a stretch of edge pixels: whole, some columns, partial
@@ -1053,6 +1061,8 @@ void DoRow(SR_Sampling& s, SR_MaskLine& line, const std::vector<RowStep>& steps,
                 if (RowEdge(step, x)) {
                     if (!s.Hidden(x))
                         line[x] = StretchMask(x, step.at);
+                } else if (RowGap(step, x)) {
+                    continue;
                 } else if (!rowRuns.empty() && rowRuns.back().last == x - 1) {
                     rowRuns.back().last = x;
                 } else {
@@ -1063,7 +1073,7 @@ void DoRow(SR_Sampling& s, SR_MaskLine& line, const std::vector<RowStep>& steps,
                 s.ClipRow(line, rowRuns, step.colour);
             } else {
                 for (int x = step.first; x <= step.last; ++x) {
-                    if (s.Hidden(x))
+                    if (s.Hidden(x) || RowGap(step, x))
                         continue;
                     SR_SamplingMask m = RowEdge(step, x) ? line[x] : SR_SamplingMask::Full();
                     s.AddWithAlpha(x, m, step.colour);
