@@ -232,6 +232,8 @@ public:
     int BlendRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
     // Whether pixel x's coverage is full: nothing added later shows there.
     bool Hidden(int x) const { return m_hidden[std::size_t(x) >> 6] >> (x & 63) & 1u; }
+    // Hidden's bits, pixel x at bit x & 63 of word x >> 6.
+    const std::uint64_t* HiddenWords() const { return m_hidden.get(); }
     // Whether any pixel of from .. to is not hidden.
     bool AnyVisible(int from, int to) const { return NextOf(from, to, true) <= to; }
     bool AnyHidden(int from, int to) const { return NextOf(from, to, false) <= to; }
