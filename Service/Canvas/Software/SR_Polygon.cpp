@@ -844,7 +844,7 @@ void SR_Polygon::MakeEdges() const
     m_walkRow = std::numeric_limits<int>::min();
 }
 
-void SR_Polygon::WalkTo(int r) const
+void SR_Polygon::walk(int r) const
 {
     LiveEdge* const live = m_live.data();
     if (r < m_walkRow) {
