@@ -914,7 +914,7 @@ void SR_Polygon::walk(int r) const
     m_liveReachTo = to;
 }
 
-bool SR_Polygon::LiveRowHidden(SR_Sampling const& s, bool& visible) const
+[[gnu::always_inline]] inline bool SR_Polygon::LiveRowHidden(SR_Sampling const& s, bool& visible) const
 {
     visible = false;
     const int width = s.width();
