@@ -940,7 +940,7 @@ void SR_Polygon::MakeEdges() const
     m_walkRow = std::numeric_limits<int>::min();
 }
 
-void SR_Polygon::WalkTo(int r) const
+void SR_Polygon::walk(int r) const
 {
     LiveEdge* const live = m_live.data();
     if (r < m_walkRow) {
@@ -1010,7 +1010,7 @@ void SR_Polygon::WalkTo(int r) const
     m_liveReachTo = to;
 }
 
-bool SR_Polygon::LiveRowHidden(SR_Sampling const& s, bool& visible) const
+[[gnu::always_inline]] inline bool SR_Polygon::LiveRowHidden(SR_Sampling const& s, bool& visible) const
 {
     visible = false;
     const int width = s.width();

@@ -377,7 +377,16 @@ private:
     // The walk down the edges moved to row r: the live edges are those whose
     // rows hold r, entered by their first row and left past their last; a
     // row above the walk's starts it again from the top.
-    void WalkTo(int r) const;
+    void WalkTo(int r) const
+    {
+        // Most rows neither enter nor leave an edge: they pay no call.
+        if (r >= m_walkRow && m_liveTo >= r && m_nextFrom > r)
+            m_walkRow = r;
+        else
+            walk(r);
+    }
+    // WalkTo where an edge enters or leaves, or the walk starts again.
+    void walk(int r) const;
     // Every pixel the walk's row could touch is hidden in s, as the row
     // itself would find (SR_ScanLine::Hidden), told from the live edges'
     // reach alone; false when a NaN leaves a reach unknown. Visible is set
