@@ -438,19 +438,7 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped
             }
         expandUpTo(to);
     }
-    for (const int x : wide.SteppedPixels()) {
-        if (s.Hidden(x))
-            continue;
-        SR_SamplingMask& m = line[x];
-        // A pixel of a run is full until its own mask is written; it then
-        // leaves the run.
-        if (m.IsEmpty() && line.KeepsRuns() && line.TakeFromRun(x))
-            m.SetFull();
-        // Told by the combining: reading the words back at once would wait
-        // for their stores.
-        if (wide.Combine(x, m))
-            m.SetFull();
-    }
+    wide.CombineInto(line, s.HiddenWords());
 }
 
 void SR_ScanLine::CoverInto(SR_MaskLine& line, SR_Sampling& s) const
@@ -518,7 +506,9 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader, bool visible) const
     SR_Colour colour;
     bool filled = false;
     SR_MaskLine& line = s.ShapeLine();
-    if (shader.IsConstant()) {
+    // Asked once: a shader's kind does not change while a row is shaded.
+    const bool constant = shader.IsConstant();
+    if (constant) {
         shader.Lock();
         shader.Shade(GR_Point2d(0, 0), colour);
         shader.Unlock();
@@ -527,10 +517,10 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader, bool visible) const
     // and one transparent colour blends over them, when no clipping or
     // thresholding reads their masks. The pixels are visited in order (as
     // screen-door thinning takes its patterns).
-    const bool runs = shader.IsConstant() && !s.HasMasks() && s.AntiAliasedMasks() && colour.a > 0.0f;
+    const bool runs = constant && !s.HasMasks() && s.AntiAliasedMasks() && colour.a > 0.0f;
     // An opaque shader of many colours fills its runs too, from its row of
     // colours where it has one.
-    const bool shadedRuns = !shader.IsConstant() && !shader.IsTransparent() && !s.HasMasks() && s.AntiAliasedMasks();
+    const bool shadedRuns = !constant && !shader.IsTransparent() && !s.HasMasks() && s.AntiAliasedMasks();
     line.KeepRuns(runs || shadedRuns);
     // Thinning a row at once steps the pattern order for the pixels passed
     // by without a sample itself: coverage leaves those empty.
@@ -538,7 +528,7 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader, bool visible) const
     Cover(s, !thinsRow);
     if (!s.AntiAliasedMasks())
         line.Threshold(0.5f);
-    if (shader.IsConstant()) {
+    if (constant) {
         const std::span<const SR_MaskLine::Run> kept = line.Runs();
         const SR_MaskLine::Run* run = kept.data();
         const SR_MaskLine::Run* const runsEnd = run + kept.size();

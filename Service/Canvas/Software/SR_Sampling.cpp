@@ -1400,8 +1400,7 @@ struct SR_Sampling::WideThinner
         , alpha(c.a)
         , pixels(s.m_pixels.get())
         , hidden(s.m_hidden.get())
-        , made(s.m_thinning.words)
-        , areas(s.m_thinning.area)
+        , patterns(&s.m_thinning)
         , drawn(s.m_drawn.get())
         , order(thinner.Order())
         , m_sampling(s)
@@ -1435,7 +1434,7 @@ struct SR_Sampling::WideThinner
     }
 
     // The words of the order after at, which becomes it (madeWords: the
-    // words made); their samples are then areas[at]. The loops keep the order
+    // words made); their samples are then patterns->area[at]. The loops keep the order
     // and the words in locals: the stores into the pixels could alias the
     // thinner's.
     template <bool kAllMade>
@@ -1458,8 +1457,8 @@ struct SR_Sampling::WideThinner
     // read their pointers again.
     SR_SubPixel* const pixels;
     std::uint64_t* const hidden;
-    const std::uint32_t (*const made)[8];
-    const std::uint16_t* const areas;
+    // The words and areas by one pointer: a register fewer in the loops.
+    const SR_Thinning* const patterns;
     std::uint8_t* const drawn;
     std::uint8_t order;
     int lowest = std::numeric_limits<int>::max();
@@ -1490,17 +1489,16 @@ SR_Sampling::thinWidePixels(WideThinner& t, int x, int last, const SR_SamplingMa
     x = skipFull<false>(pixels, x, last, masks);
     const int first = x;
     std::uint64_t* const hidden = t.hidden;
-    const std::uint16_t* const areas = t.areas;
+    const SR_Thinning* const patterns = t.patterns;
     float* const shares = t.shares;
     const __m128 colour = t.colour;
-    const std::uint32_t(*const made)[8] = t.made;
     std::uint8_t order = t.order;
     for (; x <= last && masks[x].IsEmpty(); ++x) {
         SR_SubPixel& pixel = pixels[x];
         if (pixel.coverage.IsFull())
             continue;
-        const std::uint32_t* const words = t.Next<kAllMade>(order, made);
-        thinRunPixel<kVpopcnt>(pixel, x, hidden, words, areas[order], colour, shares);
+        const std::uint32_t* const words = t.Next<kAllMade>(order, patterns->words);
+        thinRunPixel<kVpopcnt>(pixel, x, hidden, words, patterns->area + order, colour, shares);
     }
     t.order = order;
     t.Drawn(first, x - 1);
@@ -1509,14 +1507,15 @@ SR_Sampling::thinWidePixels(WideThinner& t, int x, int last, const SR_SamplingMa
 
 template <bool kVpopcnt>
 [[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) void
-SR_Sampling::thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden, const std::uint32_t* keep, int area,
-                          __m128 colour, const float* shares)
+SR_Sampling::thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden, const std::uint32_t* keep,
+                          const std::uint16_t* keepArea, __m128 colour, const float* shares)
 {
     const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep));
     __m256i* const rows = reinterpret_cast<__m256i*>(pixel.coverage.rows);
     if (pixel.coverage.IsEmpty()) {
         // Nothing covered yet: the pixel takes the pattern whole, whose
         // samples were counted when it was made.
+        const int area = *keepArea;
         if (area > 0) {
             addShare(&pixel.colour.b, colour, shares[area]);
             _mm256_storeu_si256(rows, words);
@@ -1530,7 +1529,7 @@ SR_Sampling::thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden, cons
         return;
     }
     const __m256i covered = _mm256_loadu_si256(rows);
-    area = samples<kVpopcnt>(_mm256_andnot_si256(covered, words));
+    const int area = samples<kVpopcnt>(_mm256_andnot_si256(covered, words));
     if (area > 0) {
         addShare(&pixel.colour.b, colour, shares[area]);
         const __m256i both = _mm256_or_si256(covered, words);
@@ -1614,7 +1613,7 @@ SR_Sampling::thinWideEdges(WideThinner& t, int x, int last, SR_SamplingMask* mas
     float* const shares = t.shares;
     const __m128 colour = t.colour;
     const float alpha = t.alpha;
-    const std::uint32_t(*const made)[8] = t.made;
+    const std::uint32_t(*const made)[8] = t.patterns->words;
     std::uint8_t order = t.order;
     for (; x <= last && !masks[x].IsEmpty(); ++x) {
         SR_SamplingMask& m = masks[x];
@@ -1641,7 +1640,7 @@ SR_Sampling::thinWidePassed(WideThinner& t, int x, int last, const SR_SamplingMa
     x = skipFull<false>(pixels, x, last, masks);
     const int first = x;
     std::uint64_t* const hidden = t.hidden;
-    const std::uint32_t(*const made)[8] = t.made;
+    const std::uint32_t(*const made)[8] = t.patterns->words;
     std::uint8_t order = t.order;
     for (; x <= last && masks[x].IsEmpty(); ++x) {
         SR_SamplingMask& coverage = pixels[x].coverage;
@@ -1659,9 +1658,14 @@ SR_Sampling::thinWidePassed(WideThinner& t, int x, int last, const SR_SamplingMa
 }
 
 template <bool kAllMade, bool kVpopcnt>
-__attribute__((target("avx2,popcnt"))) void SR_Sampling::thinWideRow(WideThinner& t, SR_MaskLine& line,
-                                                                    std::span<const SR_MaskLine::Run> runs)
+__attribute__((target("avx2,popcnt"))) void SR_Sampling::thinWideRow(SR_MaskLine& line,
+                                                                    std::span<const SR_MaskLine::Run> runs,
+                                                                    const SR_Colour& c)
 {
+    // The thinner is this call's own, so that its fields stay in registers
+    // from one stretch to the next: the stores into the pixels cannot
+    // reach it.
+    WideThinner t(*this, c);
     const int to = line.highest();
     SR_SamplingMask* const masks = &line[0];
     const SR_MaskLine::Run* run = runs.data();
@@ -1674,17 +1678,68 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::thinWideRow(WideThinner
         while (x <= b) {
             while (run != runsEnd && run->last < x)
                 ++run;
-            if (!masks[x].IsEmpty())
-                x = thinWideEdges<kAllMade, kVpopcnt>(t, x, b, masks);
-            else if (run != runsEnd && x >= run->first)
-                x = thinWidePixels<kAllMade, kVpopcnt>(t, x, std::min(b, run->last), masks);
+            const bool inRun = run != runsEnd;
+            const int runFirst = inRun ? run->first : std::numeric_limits<int>::max();
+            if (!masks[x].IsEmpty() || x >= runFirst)
+                x = thinWidePiece<kAllMade, kVpopcnt>(t, x, b, runFirst, inRun ? std::min(b, run->last) : -1, masks);
             else if (x >= passedFirst && x <= passedLast)
-                x = thinWidePassed<kAllMade>(
-                    t, x, std::min({b, passedLast, run != runsEnd ? run->first - 1 : passedLast}), masks);
+                x = thinWidePassed<kAllMade>(t, x, std::min({b, passedLast, runFirst - 1}), masks);
             else
                 ++x;
         }
     }
+}
+
+// thinWideEdges and thinWidePixels in turn from x, while a pixel's mask
+// is not empty or it lies in the run runFirst .. runLast (at most last):
+// one loop, so that going from an edge to a run keeps the thinner's state
+// where it is.
+template <bool kAllMade, bool kVpopcnt>
+[[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) int
+SR_Sampling::thinWidePiece(WideThinner& t, int x, int last, int runFirst, int runLast, SR_SamplingMask* masks)
+{
+    SR_SubPixel* const pixels = t.pixels;
+    std::uint64_t* const hidden = t.hidden;
+    const SR_Thinning* const patterns = t.patterns;
+    float* const shares = t.shares;
+    const __m128 colour = t.colour;
+    const float alpha = t.alpha;
+    std::uint8_t order = t.order;
+    // The first pixel thinned: the full pixels the piece opens on are not
+    // drawn by it.
+    int first = -1;
+    for (;;) {
+        for (; x <= last && !masks[x].IsEmpty(); ++x) {
+            SR_SamplingMask& m = masks[x];
+            SR_SubPixel& pixel = pixels[x];
+            if (!pixel.coverage.IsFull()) {
+                first = first < 0 ? x : first;
+                const std::uint32_t* const keep = t.Next<kAllMade>(order, patterns->words);
+                thinMaskWide<false, true, kVpopcnt>(pixel, x, hidden, m, keep, colour, alpha, shares);
+            }
+            m.SetEmpty();
+        }
+        if (x < runFirst || x > runLast)
+            break;
+        if (first < 0) {
+            x = skipFull<false>(pixels, x, runLast, masks);
+            if (x <= runLast && masks[x].IsEmpty())
+                first = x;
+        }
+        for (; x <= runLast && masks[x].IsEmpty(); ++x) {
+            SR_SubPixel& pixel = pixels[x];
+            if (pixel.coverage.IsFull())
+                continue;
+            const std::uint32_t* const words = t.Next<kAllMade>(order, patterns->words);
+            thinRunPixel<kVpopcnt>(pixel, x, hidden, words, patterns->area + order, colour, shares);
+        }
+        if (x > last || masks[x].IsEmpty())
+            break;
+    }
+    t.order = order;
+    if (first >= 0)
+        t.Drawn(first, x - 1);
+    return x;
 }
 
 void SR_Sampling::ThinRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs, const SR_Colour& c)
@@ -1692,12 +1747,14 @@ void SR_Sampling::ThinRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> r
     if (line.lowest() > line.highest())
         return;
     if (ThinsEdges(c)) {
-        WideThinner t(*this, c);
+        // As the thinner finds it when made: its level's words all made.
+        AllThinningShares(c.a);
+        const bool allMade = m_thinning.level == m_sharesLevel && m_thinning.count == 256;
         const bool counted = m_thinLoop == ThinningLoop::eWideCounted;
-        if (t.thinner.AllMade())
-            counted ? thinWideRow<true, true>(t, line, runs) : thinWideRow<true, false>(t, line, runs);
+        if (allMade)
+            counted ? thinWideRow<true, true>(line, runs, c) : thinWideRow<true, false>(line, runs, c);
         else
-            counted ? thinWideRow<false, true>(t, line, runs) : thinWideRow<false, false>(t, line, runs);
+            counted ? thinWideRow<false, true>(line, runs, c) : thinWideRow<false, false>(line, runs, c);
         return;
     }
     thinRowByAdds(line, runs, c);
@@ -1941,8 +1998,8 @@ __attribute__((target("popcnt"))) void SR_Sampling::thinOneCounted(int x, SR_Sam
 #if defined(__SSE2__)
 // composeFours's pixels of the span starting at first, each an uncovered
 // pixel under the span's one region: the same sum for all, composed over
-// each pixel's target, a target as the one before it written as that one
-// was. The span's last pixel is returned.
+// each pixel's target, a target as the first pixel's written as that one
+// was (alone or four at a time). The span's last pixel is returned.
 template <bool kCounted, bool kRedFirst>
 [[gnu::always_inline]] inline int SR_Sampling::composeSpan(int first, unsigned char* row) const
 {
@@ -1959,6 +2016,14 @@ template <bool kCounted, bool kRedFirst>
     composeOverOne(sum, pixel, kRedFirst);
     std::memcpy(&composed, pixel, 4);
     const __m128i unders = _mm_set1_epi32(int(under)), composedFour = _mm_set1_epi32(int(composed));
+    const auto one = [&](unsigned char* at) __attribute__((always_inline)) {
+        std::uint32_t target;
+        std::memcpy(&target, at, 4);
+        if (target == under)
+            std::memcpy(at, &composed, 4);
+        else
+            composeOverOne(sum, at, kRedFirst);
+    };
     int x = first + 1;
     for (; x + 3 <= last; x += 4) {
         pixel = row + std::size_t(x) * 4;
@@ -1968,10 +2033,10 @@ template <bool kCounted, bool kRedFirst>
             continue;
         }
         for (int k = 0; k < 4; ++k)
-            composeOverOne(sum, pixel + 4 * k, kRedFirst);
+            one(pixel + 4 * k);
     }
     for (; x <= last; ++x)
-        composeOverOne(sum, row + std::size_t(x) * 4, kRedFirst);
+        one(row + std::size_t(x) * 4);
     return last;
 }
 
@@ -2281,6 +2346,15 @@ __attribute__((target("popcnt"))) void SR_Sampling::composeCounted(const SR_Opti
 {
     composeRow<T, true>(options, row, channels, rOff, gOff, bOff, aOff, previous);
 }
+
+template <class T>
+__attribute__((target("popcnt,avx2"))) void SR_Sampling::composeCountedWide(const SR_Options& options, T* row,
+                                                                             unsigned char channels, unsigned char rOff,
+                                                                             unsigned char gOff, unsigned char bOff,
+                                                                             unsigned char aOff, const T* previous) const
+{
+    composeRow<T, true>(options, row, channels, rOff, gOff, bOff, aOff, previous);
+}
 #endif
 
 template <class T>
@@ -2291,6 +2365,10 @@ void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char chann
     // The exact lists add a partial region's area per region: the SSE2 count
     // takes ~30 instructions for what popcnt does in 4.
     static const bool counted = __builtin_cpu_supports("popcnt");
+    if (m_listsInUse && counted && m_composesWide) {
+        composeCountedWide(options, row, channels, rOff, gOff, bOff, aOff, previous);
+        return;
+    }
     if (m_listsInUse && counted) {
         composeCounted(options, row, channels, rOff, gOff, bOff, aOff, previous);
         return;

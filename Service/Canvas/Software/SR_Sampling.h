@@ -232,6 +232,8 @@ public:
     int BlendRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
     // Whether pixel x's coverage is full: nothing added later shows there.
     bool Hidden(int x) const { return m_hidden[std::size_t(x) >> 6] >> (x & 63) & 1u; }
+    // Hidden's bits, pixel x at bit x & 63 of word x >> 6.
+    const std::uint64_t* HiddenWords() const { return m_hidden.get(); }
     // Whether any pixel of from .. to is not hidden.
     bool AnyVisible(int from, int to) const { return NextOf(from, to, true) <= to; }
     bool AnyHidden(int from, int to) const { return NextOf(from, to, false) <= to; }
@@ -448,6 +450,10 @@ private:
     template <class T>
     void composeCounted(const SR_Options& options, T* row, unsigned char channels, unsigned char rOff,
                         unsigned char gOff, unsigned char bOff, unsigned char aOff, const T* previous) const;
+    // composeCounted built for AVX2 (m_composesWide).
+    template <class T>
+    void composeCountedWide(const SR_Options& options, T* row, unsigned char channels, unsigned char rOff,
+                            unsigned char gOff, unsigned char bOff, unsigned char aOff, const T* previous) const;
 
     // The layout Compose writes, as it keeps it for the next row.
     static std::uint32_t composeFormat(unsigned char channels, unsigned char rOff, unsigned char gOff,
@@ -554,10 +560,15 @@ private:
     template <bool kAllMade>
     [[gnu::always_inline]] __attribute__((target("avx2,popcnt"))) int thinWidePassed(WideThinner& t, int x, int last,
                                                                                      const SR_SamplingMask* masks);
+    // thinWideEdges and thinWidePixels as ThinRow's loop takes them in turn.
+    template <bool kAllMade, bool kVpopcnt>
+    [[gnu::always_inline]] __attribute__((target("avx2,popcnt"))) int thinWidePiece(WideThinner& t, int x, int last,
+                                                                                    int runFirst, int runLast,
+                                                                                    SR_SamplingMask* masks);
     // ThinRow's loop.
     template <bool kAllMade, bool kVpopcnt>
-    __attribute__((target("avx2,popcnt"))) void thinWideRow(WideThinner& t, SR_MaskLine& line,
-                                                            std::span<const SR_MaskLine::Run> runs);
+    __attribute__((target("avx2,popcnt"))) void thinWideRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs,
+                                                            const SR_Colour& c);
 #endif
     // A thinned pixel's share of a colour of alpha a for each area (of
     // 256): float(area) / 256 / a, as the adds divide it, made once per
@@ -623,11 +634,12 @@ private:
                                                                     SR_SamplingMask& m, const std::uint32_t* keep,
                                                                     __m128 colour, float alpha, float* shares);
     // thinWidePixels's work on pixel x, not full, by the words keep, which
-    // keep area samples; shares holds every area's (AllThinningShares).
+    // keep *keepArea samples; shares holds every area's (AllThinningShares).
     template <bool kVpopcnt>
     static __attribute__((target("avx2,popcnt"))) void thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden,
-                                                                    const std::uint32_t* keep, int area,
-                                                                    __m128 colour, const float* shares);
+                                                                    const std::uint32_t* keep,
+                                                                    const std::uint16_t* keepArea, __m128 colour,
+                                                                    const float* shares);
 #endif
     // AddWithAlpha by thinning, without a flatten group, in AVX2 vectors
     // (m_thinsWide).

@@ -517,6 +517,13 @@ public:
     // The signs of pixel x's counters into m (CombineWithMask); m is
     // partial afterwards. Whether its samples are then all set.
     bool Combine(int x, SR_SamplingMask& m) const;
+    // Combine of every pixel stepped since the last reset into its mask in
+    // line, which becomes full where every sample ends set, but for the
+    // pixels whose bit in hidden is set (bit x & 63 of word x >> 6). A pixel
+    // of one of line's runs leaves the run, and is full before its steps are
+    // combined. Plain combines pixel by pixel through Combine, as a
+    // processor without AVX2 does (for tests, which compare the two).
+    void CombineInto(SR_MaskLine& line, const std::uint64_t* hidden, bool plain = false) const;
     int y = 0;
     int count() const { return m_count; }
     int lowest() const { return m_lowest; }
@@ -550,6 +557,14 @@ private:
         bool up;
     };
     std::int8_t* Counters(int x) { return m_counters.get() + std::size_t(x) * 256; }
+    static SR_SamplingMask* steppedMask(SR_MaskLine& line, bool keepsRuns, const std::uint64_t* hidden, int x);
+    // CombineInto pixel by pixel, out of line so that choosing a loop pays
+    // for no registers.
+    [[gnu::noinline]] void combineIntoPlain(SR_MaskLine& line, const std::uint64_t* hidden) const;
+#if defined(__x86_64__) && defined(__GNUC__)
+    // CombineInto with the one-edge combine in AVX2, inline.
+    __attribute__((target("avx2"))) void combineIntoWide(SR_MaskLine& line, const std::uint64_t* hidden) const;
+#endif
     // The noted edges of pixel x written into its counters.
     void Count(int x);
 

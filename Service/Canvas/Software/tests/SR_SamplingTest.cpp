@@ -1090,7 +1090,7 @@ void DoRow(SR_Sampling& s, SR_MaskLine& line, const std::vector<RowStep>& steps,
 
 // Every pixel's coverage, colour and regions, bit for bit, then the rows
 // composed in each layout Compose has a loop of its own for.
-void ExpectSameRow(const SR_Sampling& a, const SR_Sampling& b, int width, const std::string& name)
+void ExpectSameRow(SR_Sampling& a, const SR_Sampling& b, int width, const std::string& name)
 {
     const auto sameMask = [](const SR_SamplingMask& p, const SR_SamplingMask& q) {
         return p.state == q.state && (!p.IsPartial() || std::memcmp(p.rows, q.rows, sizeof p.rows) == 0);
@@ -1117,9 +1117,11 @@ void ExpectSameRow(const SR_Sampling& a, const SR_Sampling& b, int width, const 
         for (int k = 0; k < 4; ++k)
             target[std::size_t(x) * 4 + std::size_t(k)] =
                 (x / 9) % 3 == 1 ? static_cast<unsigned char>(x * 7 + k * 31) : static_cast<unsigned char>(200 + k);
-    {
-        // The loop for four-byte pixels against the plain one (three
-        // channels of each), over the same target colours.
+    for (const bool wide : {false, true}) {
+        // The loop for four-byte pixels (built for AVX2, where the
+        // processor has it, or not) against the plain one (three channels
+        // of each), over the same target colours.
+        a.UseWideCompose(wide);
         std::vector<unsigned char> four = target, three(std::size_t(width) * 3);
         for (int x = 0; x < width; ++x)
             std::memcpy(&three[std::size_t(x) * 3], &target[std::size_t(x) * 4], 3);
@@ -1127,7 +1129,7 @@ void ExpectSameRow(const SR_Sampling& a, const SR_Sampling& b, int width, const 
         a.Compose<unsigned char>(SR_Options(true, false), three.data(), 3, 2, 1, 0, 0);
         for (int x = 0; x < width; ++x)
             ASSERT_EQ(std::memcmp(&four[std::size_t(x) * 4], &three[std::size_t(x) * 3], 3), 0)
-                << name << ", pixel " << x << " composed by the plain loop";
+                << name << ", pixel " << x << " composed by the plain loop" << (wide ? ", wide" : "");
     }
     for (const bool redFirst : {false, true}) {
         std::vector<unsigned char> rowA = target, rowB = target;
@@ -1729,15 +1731,16 @@ TEST(SR_Sampling, AStretchOfEdgesAddsAsEachPixelAlone)
 // A shape's row thinned in one go leaves the pixels, the composed row, the
 // masks and the pattern order that its runs and edge stretches added call
 // by call leave: runs cut by pixels with masks of their own, edges at both
-// ends of runs and between them, gaps with no run, full pixels splitting
-// the visible stretches, over every kind of coverage, at a level made whole
-// and at levels made afresh.
+// ends of runs and between them, gaps with no run, a run ending before
+// uncovered pixels of its stretch, full pixels splitting the visible
+// stretches, over every kind of coverage, at a level made whole and at
+// levels made afresh.
 TEST(SR_Sampling, AShapesRowThinsAsItsRunsAndEdgesOneByOne)
 {
     constexpr int kWidth = 200;
     std::mt19937 rng(59);
     std::vector<SR_SamplingMask> coverings, masks;
-    const std::vector<SR_MaskLine::Run> runs = {{3, 40}, {44, 44}, {52, 130}, {131, 133}, {150, 198}};
+    const std::vector<SR_MaskLine::Run> runs = {{3, 40}, {44, 44}, {52, 130}, {131, 133}, {140, 141}, {150, 198}};
     const auto inRun = [&](int x) {
         for (const SR_MaskLine::Run& r : runs)
             if (x >= r.first && x <= r.last)
