@@ -159,6 +159,10 @@ constexpr int kShortColumns = 48;
 [[gnu::always_inline]] inline bool drawShortSegment(int start, int stop, float h, float slope, bool up,
                                                     SR_WideMaskLine& wide, SR_Sampling const* s)
 {
+    const int pixel = start >> 4, last = (stop - 1) >> 4;
+    // Over hidden pixels alone, nothing is stepped.
+    if (s && s->Hidden(pixel) && !s->AnyVisible(pixel + 1, last))
+        return true;
     const __m128 k16 = _mm_set1_ps(16.0f), k17 = _mm_set1_ps(17.0f), kBelow = _mm_set1_ps(-1.0f);
     // From 16 - k on, k set bytes: the first k columns of a block.
     alignas(16) static constexpr std::int8_t kFirst[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
@@ -207,7 +211,6 @@ constexpr int kShortColumns = 48;
         taken |= std::uint64_t(unsigned(_mm_movemask_epi8(kept))) << block;
     }
     taken <<= from;
-    const int pixel = start >> 4, last = (stop - 1) >> 4;
     for (int x = pixel; x <= last; ++x, taken >>= 16)
         if ((taken & 0xffffu) && !(s && s->Hidden(x)))
             wide.StepPixel(x, heights + 16 * (x - pixel), std::uint16_t(taken), up);
