@@ -144,6 +144,77 @@ struct RowOfSegments
     int highest = SR_MaskLine::kNoHighest;
 };
 
+#if defined(__SSE2__)
+// The most columns drawShortSegment takes.
+constexpr int kShortColumns = 48;
+
+// A segment of at most kShortColumns columns, without a loop over its
+// columns: 16 at a time, the heights are summed one after another (those
+// past its end are dropped), so that no branch waits on where it ends or
+// where a pixel does. The rule is the column loop's below, as n = 16 - h
+// tells it: a column with -1 < n < 17 steps by n, truncated, where n > 0
+// (h under the row's bottom) and by 1 elsewhere. Only an edge that reaches
+// the bottom between its first and last columns (and goes on from one
+// sample row above it) needs the loop: false then, with nothing stepped.
+[[gnu::always_inline]] inline bool drawShortSegment(int start, int stop, float h, float slope, bool up,
+                                                    SR_WideMaskLine& wide, SR_Sampling const* s)
+{
+    const __m128 k16 = _mm_set1_ps(16.0f), k17 = _mm_set1_ps(17.0f), kBelow = _mm_set1_ps(-1.0f);
+    // From 16 - k on, k set bytes: the first k columns of a block.
+    alignas(16) static constexpr std::int8_t kFirst[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                           -1, -1, -1, -1, -1};
+    auto firstColumns = [](int k) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirst + 16 - std::min(k, 16)));
+    };
+    // The first column may go on from the bottom: past it, short of a
+    // sample row, the next column starts from 15.
+    const __m128 first = _mm_set_ss(h);
+    const __m128 resets = _mm_and_ps(_mm_cmpge_ss(first, k16), _mm_cmplt_ss(first, k17));
+    float g = _mm_cvtss_f32(_mm_or_ps(_mm_and_ps(resets, _mm_set_ss(15.0f)), _mm_andnot_ps(resets, first)));
+    // The pixels' heights, the segment's placed from its first column.
+    alignas(16) std::int8_t heights[64] = {};
+    const int from = start & 15, count = stop - start;
+    std::uint64_t taken = 0;
+    unsigned heldPast = ~1u;
+    for (int block = 0; block < count; block += 16, heldPast = ~0u) {
+        const float g0 = block == 0 ? h : g, g1 = g + slope, g2 = g1 + slope, g3 = g2 + slope;
+        const float g4 = g3 + slope, g5 = g4 + slope, g6 = g5 + slope, g7 = g6 + slope, g8 = g7 + slope;
+        const float g9 = g8 + slope, g10 = g9 + slope, g11 = g10 + slope, g12 = g11 + slope;
+        const float g13 = g12 + slope, g14 = g13 + slope, g15 = g14 + slope;
+        g = g15 + slope;
+        const __m128 n0 = _mm_sub_ps(k16, _mm_setr_ps(g0, g1, g2, g3));
+        const __m128 n1 = _mm_sub_ps(k16, _mm_setr_ps(g4, g5, g6, g7));
+        const __m128 n2 = _mm_sub_ps(k16, _mm_setr_ps(g8, g9, g10, g11));
+        const __m128 n3 = _mm_sub_ps(k16, _mm_setr_ps(g12, g13, g14, g15));
+        auto within = [&](__m128 n) {
+            return _mm_castps_si128(_mm_and_ps(_mm_cmpgt_ps(n, kBelow), _mm_cmplt_ps(n, k17)));
+        };
+        auto low = [](__m128 n) { return _mm_castps_si128(_mm_cmple_ps(n, _mm_setzero_ps())); };
+        auto rows = [&](__m128 n) { return _mm_sub_epi32(_mm_cvttps_epi32(n), low(n)); };
+        auto bytes = [](__m128i a, __m128i b, __m128i c, __m128i d) {
+            return _mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+        };
+        const __m128i inside = bytes(within(n0), within(n1), within(n2), within(n3));
+        const __m128i kept = _mm_and_si128(inside, firstColumns(count - block));
+        // Where the edge goes on from the bottom at its last column, nothing
+        // follows.
+        const __m128i held = _mm_and_si128(_mm_and_si128(inside, bytes(low(n0), low(n1), low(n2), low(n3))),
+                                           firstColumns(count - block - 1));
+        if (unsigned(_mm_movemask_epi8(held)) & heldPast)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + from + block),
+                         _mm_and_si128(kept, bytes(rows(n0), rows(n1), rows(n2), rows(n3))));
+        taken |= std::uint64_t(unsigned(_mm_movemask_epi8(kept))) << block;
+    }
+    taken <<= from;
+    const int pixel = start >> 4, last = (stop - 1) >> 4;
+    for (int x = pixel; x <= last; ++x, taken >>= 16)
+        if ((taken & 0xffffu) && !(s && s->Hidden(x)))
+            wide.StepPixel(x, heights + 16 * (x - pixel), std::uint16_t(taken), up);
+    return true;
+}
+#endif
+
 [[gnu::always_inline]] inline void drawSegment(SR_PartialSegment const& segment, SR_WideMaskLine& wide,
                                                RowOfSegments& row)
 {
@@ -166,6 +237,10 @@ struct RowOfSegments
     float h = (fx0 * info->slope + info->intercept - row.y) * 16.0f;
     const bool up = info->direction >= 0.0f;
     const float slope = info->slope;
+#if defined(__SSE2__)
+    if (stop - start <= kShortColumns && drawShortSegment(start, stop, h, slope, up, wide, s))
+        return;
+#endif
     if (slope == 0.0f) {
         // A level edge steps every column by the same rows: what the loop
         // below finds at its first column holds for all of them.
@@ -286,13 +361,34 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
     wide.Touch(row.lowest, row.highest);
 }
 
-void SR_PartialSegment::DrawAll(std::span<SR_PartialSegment const> segments, SR_WideMaskLine& wide,
-                                SR_Sampling const* s)
+namespace {
+[[gnu::always_inline]] inline void drawAll(std::span<SR_PartialSegment const> segments, SR_WideMaskLine& wide,
+                                           SR_Sampling const* s)
 {
     RowOfSegments row{wide.count(), float(wide.y), s};
     for (SR_PartialSegment const& segment : segments)
         drawSegment(segment, wide, row);
     wide.Touch(row.lowest, row.highest);
+}
+
+// The same in the three-operand encoding, which saves the register copies
+// around the column tests. The target brings no fused multiply-add, so every
+// sum rounds as in the plain build.
+__attribute__((target("avx2"))) void drawAllWide(std::span<SR_PartialSegment const> segments,
+                                                 SR_WideMaskLine& wide, SR_Sampling const* s)
+{
+    drawAll(segments, wide, s);
+}
+} // namespace
+
+void SR_PartialSegment::DrawAll(std::span<SR_PartialSegment const> segments, SR_WideMaskLine& wide,
+                                SR_Sampling const* s)
+{
+    static const bool encodesWide = __builtin_cpu_supports("avx2") != 0;
+    if (encodesWide)
+        drawAllWide(segments, wide, s);
+    else
+        drawAll(segments, wide, s);
 }
 
 void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped) const
@@ -302,17 +398,20 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped
     SR_WideMaskLine& wide = s.CounterLine();
     wide.Reset(s.y);
     SR_PartialSegment::DrawAll(PartialSegments(), wide, &s);
-    if (wide.lowest() > wide.highest())
+    int from = wide.lowest(), to = wide.highest();
+    // Kept apart in registers: the drawing stored them one by one, and a
+    // load of both at once would wait for those stores to finish.
+    asm("" : "+r"(from), "+r"(to));
+    if (from > to)
         return;
-    line.Touch(wide.lowest(), wide.highest());
+    line.Touch(from, to);
     // Unstepped counters are all zero: combining them only expands the mask,
     // and a full mask covers as its expansion with every sample set does (so
     // it stays full, and may fill an empty pixel at once). Pixels already
     // hidden take nothing more, whatever their mask.
     // The top line leaves no pixel strictly inside one of its pairs empty
     // unless it is hidden, so only the pixels outside those are looked at.
-    int x = wide.lowest();
-    const int to = wide.highest();
+    int x = from;
     auto expandUpTo = [&](int last) {
         for (last = std::min(last, to); x <= last; ++x) {
             SR_SamplingMask& m = line[x];
@@ -336,18 +435,7 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped
             }
         expandUpTo(to);
     }
-    for (const int x : wide.SteppedPixels()) {
-        if (s.Hidden(x))
-            continue;
-        SR_SamplingMask& m = line[x];
-        // A pixel of a run is full until its own mask is written.
-        if (m.IsEmpty() && line.KeepsRuns() && line.InRun(x))
-            m.SetFull();
-        // Told by the combining: reading the words back at once would wait
-        // for their stores.
-        if (wide.Combine(x, m))
-            m.SetFull();
-    }
+    wide.CombineInto(line, s.HiddenWords());
 }
 
 void SR_ScanLine::CoverInto(SR_MaskLine& line, SR_Sampling& s) const
@@ -415,7 +503,9 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader, bool visible) const
     SR_Colour colour;
     bool filled = false;
     SR_MaskLine& line = s.ShapeLine();
-    if (shader.IsConstant()) {
+    // Asked once: a shader's kind does not change while a row is shaded.
+    const bool constant = shader.IsConstant();
+    if (constant) {
         shader.Lock();
         shader.Shade(GR_Point2d(0, 0), colour);
         shader.Unlock();
@@ -424,10 +514,10 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader, bool visible) const
     // and one transparent colour blends over them, when no clipping or
     // thresholding reads their masks. The pixels are visited in order (as
     // screen-door thinning takes its patterns).
-    const bool runs = shader.IsConstant() && !s.HasMasks() && s.AntiAliasedMasks() && colour.a > 0.0f;
+    const bool runs = constant && !s.HasMasks() && s.AntiAliasedMasks() && colour.a > 0.0f;
     // An opaque shader of many colours fills its runs too, from its row of
     // colours where it has one.
-    const bool shadedRuns = !shader.IsConstant() && !shader.IsTransparent() && !s.HasMasks() && s.AntiAliasedMasks();
+    const bool shadedRuns = !constant && !shader.IsTransparent() && !s.HasMasks() && s.AntiAliasedMasks();
     line.KeepRuns(runs || shadedRuns);
     // Thinning a row at once steps the pattern order for the pixels passed
     // by without a sample itself: coverage leaves those empty.
@@ -435,7 +525,7 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader, bool visible) const
     Cover(s, !thinsRow);
     if (!s.AntiAliasedMasks())
         line.Threshold(0.5f);
-    if (shader.IsConstant()) {
+    if (constant) {
         const std::span<const SR_MaskLine::Run> kept = line.Runs();
         const SR_MaskLine::Run* run = kept.data();
         const SR_MaskLine::Run* const runsEnd = run + kept.size();

@@ -155,7 +155,14 @@ public:
 
     // No partial segments, and the same crossings as other.
     bool SameSpansAs(SR_ScanLine const& other) const;
-    bool Empty() const { return m_topCount == 0 && m_partialCount == 0; }
+    bool Empty() const
+    {
+        // The counts are read one by one, as a row just made stored them: a
+        // load of both at once would wait for those stores to finish.
+        std::uint32_t top = m_topCount;
+        asm("" : "+r"(top));
+        return top == 0 && m_partialCount == 0;
+    }
 
     std::span<float const> TopCrossings() const { return {m_top, m_topCount}; }
     std::span<SR_PartialSegment const> PartialSegments() const { return {m_partial, m_partialCount}; }

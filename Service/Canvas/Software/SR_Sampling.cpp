@@ -1,6 +1,7 @@
 #include "Service/Canvas/Software/SR_Sampling.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -39,6 +40,16 @@ SR_Colour over(const SR_Colour& front, const SR_Colour& c, float alpha)
     std::memcpy(&w3, m.rows + 6, 8);
     return __builtin_popcountll(w0) + __builtin_popcountll(w1) + __builtin_popcountll(w2) + __builtin_popcountll(w3);
 }
+
+// float(k) * 0.00390625f for every area k: the compose looks a region's
+// share up (one broadcast from memory where AVX2 is built for) rather than
+// converting and scaling its area.
+constexpr std::array<float, 257> kAreaShares = [] {
+    std::array<float, 257> shares{};
+    for (int k = 0; k <= 256; ++k)
+        shares[std::size_t(k)] = float(k) * 0.00390625f;
+    return shares;
+}();
 
 // SR_SamplingMask::CountedCoverage by countedArea.
 [[gnu::always_inline]] inline float countedCoverage(const SR_SamplingMask& m)
@@ -1093,21 +1104,24 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
     const bool records = m_recordsTouched;
     // A copy, which the stores into the nodes cannot change.
     const SR_Colour colour = c;
-    // The run goes on to the first pixel with a mask of its own; four
-    // masks are looked at a time.
-#if defined(__x86_64__)
-    const int end = m_clipsWide ? runEndWide(masks, x, last) : runEnd(masks, x, last);
-#else
-    const int end = runEnd(masks, x, last);
-#endif
+    // The run goes on to the first pixel with a mask of its own: a line's
+    // own runs hold none.
+    const int end = line.KeepsRuns() ? last + 1 : runEnd(masks, x, last);
     while (x < end) {
         if (InSpan(x)) {
             // The run's part of a span goes behind the span's one region,
-            // once for all its pixels.
-            const int start = spanStartOf(x);
+            // once for all its pixels. Runs mostly start where a span
+            // does (the edge before them left it) and take it whole.
+            const bool atStart = m_spanStarts[std::size_t(x) >> 6] >> (x & 63) & 1u;
+            const int start = atStart ? x : spanStartOf(x);
             Span& span = m_spans[start];
             const int spanLast = span.last;
             const SR_Colour was = span.colour;
+            if (atStart && spanLast < end) {
+                span.colour = over(was, colour, was.a + (1.0f - was.a) * colour.a);
+                x = spanLast + 1;
+                continue;
+            }
             const int to = std::min(spanLast, end - 1);
             if (start < x)
                 span.last = x - 1;
@@ -1118,6 +1132,50 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
             continue;
         }
         const int stop = nextInSpan(x, end);
+        // Pixel x, never drawn since the reset, is uncovered and without
+        // regions: so are the pixels after it up to the first drawn one,
+        // which share the colour as a span; the span's last pixel is
+        // returned.
+        const auto fresh = [&](int from) {
+            int to = from + 1;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            // Eight marks at a time: the first drawn pixel is the first
+            // byte set.
+            for (std::uint64_t marks; to + 8 <= stop; to += 8) {
+                std::memcpy(&marks, drawn + to, 8);
+                if (marks) {
+                    to += __builtin_ctzll(marks) >> 3;
+                    break;
+                }
+            }
+#endif
+            while (to < stop && !drawn[to])
+                ++to;
+            newSpan(from, to - 1, colour);
+            return to - 1;
+        };
+#if defined(__x86_64__)
+        if (m_clipsWide && !records) {
+            // No pixel has coverage of its own: each goes behind its
+            // regions alone, a closed list taking the colour without its
+            // masks being read, as AddBehindAllWide takes it (a closed
+            // list with a whole first region is that region alone).
+            for (; x < stop; ++x) {
+                SR_TransparencySubPixel* head = lists[x];
+                if (!head) {
+                    x = fresh(x);
+                } else if (head->closed) {
+                    behindClosed(head, colour);
+                } else if (head->mask.IsFull()) {
+                    head->colour = over(head->colour, colour, head->colour.a + (1.0f - head->colour.a) * colour.a);
+                } else {
+                    SR_SamplingMask full = SR_SamplingMask::Full();
+                    head->AddBehindAllWide(full, colour, pool);
+                }
+            }
+            continue;
+        }
+#endif
         for (; x < stop; ++x) {
             const SR_SamplingMask& coverage = pixels[x].coverage;
             if (records && coverage.IsFull())
@@ -1133,24 +1191,7 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
             // without regions next to it share as a span.
             SR_TransparencySubPixel* head = lists[x];
             if (!head) {
-                // A pixel never drawn since the reset is uncovered, without
-                // regions.
-                int to = x + 1;
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-                // Eight marks at a time: the first drawn pixel is the first
-                // byte set.
-                for (std::uint64_t marks; to + 8 <= stop; to += 8) {
-                    std::memcpy(&marks, drawn + to, 8);
-                    if (marks) {
-                        to += __builtin_ctzll(marks) >> 3;
-                        break;
-                    }
-                }
-#endif
-                while (to < stop && !drawn[to])
-                    ++to;
-                newSpan(x, to - 1, colour);
-                x = to - 1;
+                x = fresh(x);
             } else if (head->mask.IsFull()) {
                 head->colour = over(head->colour, colour, head->colour.a + (1.0f - head->colour.a) * colour.a);
             } else {
@@ -1781,7 +1822,8 @@ __attribute__((target("avx2"))) void SR_Sampling::clipWideRow(SR_MaskLine& line,
             else if (run != runsEnd && x >= run->first)
                 x = blendExact(x, std::min(b, run->last), line, c);
             else
-                ++x;
+                // Outside the shape up to its next run: only edges add.
+                x = runEndWide(&line[0], x, run != runsEnd ? std::min(b, run->first - 1) : b);
         }
         a = b + 1;
     }
@@ -1974,10 +2016,18 @@ __attribute__((target("popcnt"))) void SR_Sampling::thinOneCounted(int x, SR_Sam
 #endif
 
 #if defined(__SSE2__)
+// composeOverOne out of line, for a span's pixels over a target unlike the
+// first's: kept in the loop, its constants would be made ready for every
+// span.
+[[gnu::noinline, gnu::cold]] void composeOverApart(__m128 colour, unsigned char* to, bool redFirst)
+{
+    composeOverOne(colour, to, redFirst);
+}
+
 // composeFours's pixels of the span starting at first, each an uncovered
 // pixel under the span's one region: the same sum for all, composed over
-// each pixel's target, a target as the one before it written as that one
-// was. The span's last pixel is returned.
+// each pixel's target, a target as the first pixel's written as that one
+// was (alone or four at a time). The span's last pixel is returned.
 template <bool kCounted, bool kRedFirst>
 [[gnu::always_inline]] inline int SR_Sampling::composeSpan(int first, unsigned char* row) const
 {
@@ -1994,6 +2044,14 @@ template <bool kCounted, bool kRedFirst>
     composeOverOne(sum, pixel, kRedFirst);
     std::memcpy(&composed, pixel, 4);
     const __m128i unders = _mm_set1_epi32(int(under)), composedFour = _mm_set1_epi32(int(composed));
+    const auto one = [&](unsigned char* at) __attribute__((always_inline)) {
+        std::uint32_t target;
+        std::memcpy(&target, at, 4);
+        if (target == under)
+            std::memcpy(at, &composed, 4);
+        else
+            composeOverApart(sum, at, kRedFirst);
+    };
     int x = first + 1;
     for (; x + 3 <= last; x += 4) {
         pixel = row + std::size_t(x) * 4;
@@ -2003,10 +2061,10 @@ template <bool kCounted, bool kRedFirst>
             continue;
         }
         for (int k = 0; k < 4; ++k)
-            composeOverOne(sum, pixel + 4 * k, kRedFirst);
+            one(pixel + 4 * k);
     }
     for (; x <= last; ++x)
-        composeOverOne(sum, row + std::size_t(x) * 4, kRedFirst);
+        one(row + std::size_t(x) * 4);
     return last;
 }
 
@@ -2167,9 +2225,9 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear, bool kBare>
                 for (; region->next; region = region->next) {
                     const int area = region->mask.IsFull() ? 256 : kCounted ? countedArea(region->mask) : region->mask.Area();
                     rest -= area;
-                    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(float(area) * 0.00390625f)));
+                    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(kAreaShares[std::size_t(area)])));
                 }
-                sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(float(rest) * 0.00390625f)));
+                sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(kAreaShares[std::size_t(rest)])));
             } else {
                 for (const SR_TransparencySubPixel* region = list; region; region = region->next)
                     // An emptied region adds nothing: colour + 0 is colour.
@@ -2316,6 +2374,15 @@ __attribute__((target("popcnt"))) void SR_Sampling::composeCounted(const SR_Opti
 {
     composeRow<T, true>(options, row, channels, rOff, gOff, bOff, aOff, previous);
 }
+
+template <class T>
+__attribute__((target("popcnt,avx2"))) void SR_Sampling::composeCountedWide(const SR_Options& options, T* row,
+                                                                             unsigned char channels, unsigned char rOff,
+                                                                             unsigned char gOff, unsigned char bOff,
+                                                                             unsigned char aOff, const T* previous) const
+{
+    composeRow<T, true>(options, row, channels, rOff, gOff, bOff, aOff, previous);
+}
 #endif
 
 template <class T>
@@ -2326,6 +2393,10 @@ void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char chann
     // The exact lists add a partial region's area per region: the SSE2 count
     // takes ~30 instructions for what popcnt does in 4.
     static const bool counted = __builtin_cpu_supports("popcnt");
+    if (m_listsInUse && counted && m_composesWide && false) {
+        composeCountedWide(options, row, channels, rOff, gOff, bOff, aOff, previous);
+        return;
+    }
     if (m_listsInUse && counted) {
         composeCounted(options, row, channels, rOff, gOff, bOff, aOff, previous);
         return;

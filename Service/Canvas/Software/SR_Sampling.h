@@ -187,14 +187,17 @@ public:
     }
     // FillEmpty of pixels x .. last while their masks in line are empty
     // (full pixels of a run) and their coverage is; the first pixel not
-    // filled is returned.
+    // filled is returned. Over a line that keeps runs, x .. last lie in one
+    // of its runs (FillColours and BlendRun too).
     int FillRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
     {
         if (m_listsInUse || m_flattenActive)
             return x;
         const int first = x;
         SR_SubPixel* pixels = m_pixels.get();
-        for (; x <= last && line[x].IsEmpty() && pixels[x].coverage.IsEmpty(); ++x) {
+        // A line's own runs hold no mask: there only coverage stops the fill.
+        const bool bare = line.KeepsRuns();
+        for (; x <= last && (bare || line[x].IsEmpty()) && pixels[x].coverage.IsEmpty(); ++x) {
             pixels[x].colour = c;
             pixels[x].coverage.SetFull();
         }
@@ -214,7 +217,8 @@ public:
             return x;
         const int first = x;
         SR_SubPixel* pixels = m_pixels.get();
-        for (; x <= last && line[x].IsEmpty() && pixels[x].coverage.IsEmpty(); ++x) {
+        const bool bare = line.KeepsRuns();
+        for (; x <= last && (bare || line[x].IsEmpty()) && pixels[x].coverage.IsEmpty(); ++x) {
             pixels[x].colour = colours[x - first];
             pixels[x].coverage.SetFull();
         }
@@ -228,6 +232,8 @@ public:
     int BlendRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
     // Whether pixel x's coverage is full: nothing added later shows there.
     bool Hidden(int x) const { return m_hidden[std::size_t(x) >> 6] >> (x & 63) & 1u; }
+    // Hidden's bits, pixel x at bit x & 63 of word x >> 6.
+    const std::uint64_t* HiddenWords() const { return m_hidden.get(); }
     // Whether any pixel of from .. to is not hidden.
     bool AnyVisible(int from, int to) const { return NextOf(from, to, true) <= to; }
     bool AnyHidden(int from, int to) const { return NextOf(from, to, false) <= to; }
@@ -444,6 +450,10 @@ private:
     template <class T>
     void composeCounted(const SR_Options& options, T* row, unsigned char channels, unsigned char rOff,
                         unsigned char gOff, unsigned char bOff, unsigned char aOff, const T* previous) const;
+    // composeCounted built for AVX2 (m_composesWide).
+    template <class T>
+    void composeCountedWide(const SR_Options& options, T* row, unsigned char channels, unsigned char rOff,
+                            unsigned char gOff, unsigned char bOff, unsigned char aOff, const T* previous) const;
 
     // The layout Compose writes, as it keeps it for the next row.
     static std::uint32_t composeFormat(unsigned char channels, unsigned char rOff, unsigned char gOff,

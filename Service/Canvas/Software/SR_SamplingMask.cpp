@@ -333,7 +333,8 @@ constexpr RowPairs kRowPairs;
 
 // edgeOnto with the words made as they are stored, each by one compare, so
 // that none is read back.
-__attribute__((target("avx2"))) bool combineOneEdgeOntoWide(const std::int8_t* heights, bool up, SR_SamplingMask& m)
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline bool oneEdgeOntoWide(const std::int8_t* heights, bool up,
+                                                                                   SR_SamplingMask& m)
 {
     const __m256i h = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(heights)));
     const auto* pairs = reinterpret_cast<const __m256i*>(kRowPairs.rows);
@@ -362,6 +363,11 @@ __attribute__((target("avx2"))) bool combineOneEdgeOntoWide(const std::int8_t* h
     }
     m.state = SR_SamplingMask::ePartial;
     return all == 0xffffffffu;
+}
+
+__attribute__((target("avx2"))) bool combineOneEdgeOntoWide(const std::int8_t* heights, bool up, SR_SamplingMask& m)
+{
+    return oneEdgeOntoWide(heights, up, m);
 }
 
 __attribute__((target("avx2"))) void combineTwoEdgesWide(const std::int8_t* heightsA, std::uint16_t columnsA, bool upA,
@@ -399,6 +405,65 @@ bool SR_WideMaskLine::CombineOneEdge(const std::int8_t* heights, bool up, SR_Sam
     edgeBits(heights, bits);
     return edgeOnto(bits, up, m);
 }
+
+// The mask of stepped pixel x in line, or none when x is hidden; a pixel
+// of one of line's runs leaves it, full.
+[[gnu::always_inline]] inline SR_SamplingMask* SR_WideMaskLine::steppedMask(SR_MaskLine& line, bool keepsRuns,
+                                                                            const std::uint64_t* hidden, int x)
+{
+    if (hidden[std::size_t(x) >> 6] >> (x & 63) & 1u)
+        return nullptr;
+    SR_SamplingMask& m = line[x];
+    if (m.IsEmpty() && keepsRuns && line.TakeFromRun(x))
+        m.SetFull();
+    return &m;
+}
+
+void SR_WideMaskLine::CombineInto(SR_MaskLine& line, const std::uint64_t* hidden, bool plain) const
+{
+#if defined(SR_WIDE_ONE_EDGE)
+    if (g_wideOneEdge && !plain) {
+        combineIntoWide(line, hidden);
+        return;
+    }
+#endif
+    (void)plain;
+    combineIntoPlain(line, hidden);
+}
+
+void SR_WideMaskLine::combineIntoPlain(SR_MaskLine& line, const std::uint64_t* hidden) const
+{
+    // Read once: the stores into the masks could change a flag's byte.
+    const bool keepsRuns = line.KeepsRuns();
+    for (int k = 0; k < m_steppedCount; ++k) {
+        const int x = m_steppedPixels[k];
+        SR_SamplingMask* const m = steppedMask(line, keepsRuns, hidden, x);
+        if (m && Combine(x, *m))
+            m->SetFull();
+    }
+}
+
+#if defined(SR_WIDE_ONE_EDGE)
+__attribute__((target("avx2"))) void SR_WideMaskLine::combineIntoWide(SR_MaskLine& line,
+                                                                       const std::uint64_t* hidden) const
+{
+    const bool keepsRuns = line.KeepsRuns();
+    const int* const stepped = m_steppedPixels.get();
+    const State* const states = m_state.get();
+    const std::int8_t* const heights = m_heights.get();
+    const Noted* const steps = m_steps.get();
+    for (int k = 0, n = m_steppedCount; k < n; ++k) {
+        const int x = stepped[k];
+        SR_SamplingMask* const m = steppedMask(line, keepsRuns, hidden, x);
+        if (!m)
+            continue;
+        // Told by the combining: reading the words back at once would wait
+        // for their stores.
+        if (states[x] == eNoted ? oneEdgeOntoWide(heights + std::size_t(x) * 16, steps[x].up, *m) : Combine(x, *m))
+            m->SetFull();
+    }
+}
+#endif
 
 void SR_WideMaskLine::CombineTwoEdges(const std::int8_t* heightsA, std::uint16_t columnsA, bool upA,
                                       const std::int8_t* heightsB, std::uint16_t columnsB, bool upB,

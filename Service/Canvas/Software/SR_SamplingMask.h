@@ -366,10 +366,11 @@ public:
     bool HasTouched() const { return m_lowest <= m_highest; }
 
     // Pixels a shape covers whole, kept as runs rather than as full masks
-    // while runs are kept: their masks stay empty unless partial edges give
-    // them their own (then the mask is the pixel's coverage). Runs ascend and
-    // lie apart; a reset forgets them. Only a user that reads the runs turns
-    // them on, and turns them off when done.
+    // while runs are kept: their masks stay empty. A pixel partial edges give
+    // a mask of its own (then the mask is the pixel's coverage) leaves its
+    // run, so that the users of a run need not look for such masks in it.
+    // Runs ascend and lie apart; a reset forgets them. Only a user that reads
+    // the runs turns them on, and turns them off when done.
     struct Run
     {
         int first;
@@ -388,6 +389,22 @@ public:
         const Run* begin = m_runs.get();
         const Run* r = std::upper_bound(begin, begin + m_runCount, x, [](int v, const Run& run) { return v < run.first; });
         return r != begin && x <= r[-1].last;
+    }
+    // Pixel x leaves the run that holds it, which splits round it; false
+    // when no run holds it.
+    bool TakeFromRun(int x)
+    {
+        // A row has few runs: they are looked at in turn.
+        for (int k = 0; k < m_runCount; ++k) {
+            const Run& run = m_runs[std::size_t(k)];
+            if (x < run.first)
+                return false;
+            if (x <= run.last) {
+                splitRun(k, x);
+                return true;
+            }
+        }
+        return false;
     }
 
     // Pixels partial segments pass by without a sample are made masks
@@ -415,6 +432,9 @@ public:
     const SR_SamplingMask& operator[](int x) const { return m_masks[x]; }
 
 private:
+    // Run k without its pixel x.
+    void splitRun(int k, int x);
+
     int m_count;
     std::unique_ptr<SR_SamplingMask[]> m_masks;
     int m_lowest = kNoLowest;
@@ -427,6 +447,27 @@ private:
     int m_passedFirst = 0;
     int m_passedLast = -1;
 };
+
+inline void SR_MaskLine::splitRun(int k, int x)
+{
+    Run* const end = m_runs.get() + m_runCount;
+    Run* const r = m_runs.get() + k;
+    if (r->first == r->last) {
+        std::copy(r + 1, end, r);
+        --m_runCount;
+    } else if (x == r->first) {
+        ++r->first;
+    } else if (x == r->last) {
+        --r->last;
+    } else {
+        // Split runs still lie a pixel apart: there are never more than a
+        // line of alternate pixels holds.
+        std::copy_backward(r + 1, end, end + 1);
+        r[1] = Run{x + 1, r->last};
+        r->last = x - 1;
+        ++m_runCount;
+    }
+}
 
 // The 256 counters of one pixel, column-major: column c, row r at c x 16 + r.
 struct SR_WideSamplingMask
@@ -476,6 +517,13 @@ public:
     // The signs of pixel x's counters into m (CombineWithMask); m is
     // partial afterwards. Whether its samples are then all set.
     bool Combine(int x, SR_SamplingMask& m) const;
+    // Combine of every pixel stepped since the last reset into its mask in
+    // line, which becomes full where every sample ends set, but for the
+    // pixels whose bit in hidden is set (bit x & 63 of word x >> 6). A pixel
+    // of one of line's runs leaves the run, and is full before its steps are
+    // combined. Plain combines pixel by pixel through Combine, as a
+    // processor without AVX2 does (for tests, which compare the two).
+    void CombineInto(SR_MaskLine& line, const std::uint64_t* hidden, bool plain = false) const;
     int y = 0;
     int count() const { return m_count; }
     int lowest() const { return m_lowest; }
@@ -509,6 +557,14 @@ private:
         bool up;
     };
     std::int8_t* Counters(int x) { return m_counters.get() + std::size_t(x) * 256; }
+    static SR_SamplingMask* steppedMask(SR_MaskLine& line, bool keepsRuns, const std::uint64_t* hidden, int x);
+    // CombineInto pixel by pixel, out of line so that choosing a loop pays
+    // for no registers.
+    [[gnu::noinline]] void combineIntoPlain(SR_MaskLine& line, const std::uint64_t* hidden) const;
+#if defined(__x86_64__) && defined(__GNUC__)
+    // CombineInto with the one-edge combine in AVX2, inline.
+    __attribute__((target("avx2"))) void combineIntoWide(SR_MaskLine& line, const std::uint64_t* hidden) const;
+#endif
     // The noted edges of pixel x written into its counters.
     void Count(int x);
 

@@ -1002,8 +1002,10 @@ void ExpectSameSteps(const SR_WideMaskLine& a, const SR_WideMaskLine& b, const s
 
 // A row's segments drawn together step the counters as drawing them one by
 // one does, and both as stepping their columns one at a time: segments
-// starting past the row's bottom or over its top, level edges, steep ones,
-// off the canvas, within one pixel, over hidden pixels, cut short.
+// starting past the row's bottom or over its top, reaching it on the way or
+// at their last column, level edges, steep ones, off the canvas, within one
+// pixel, over hidden pixels, cut short, of every length around 16 columns a
+// block.
 TEST(SR_PartialSegment, RowsSegmentsDrawnTogetherStepAsColumnByColumn)
 {
     constexpr int kW = 7, kY = 5;
@@ -1027,6 +1029,11 @@ TEST(SR_PartialSegment, RowsSegmentsDrawnTogetherStepAsColumnByColumn)
                 x1 = x0 + 0.4f;
             all.push_back({std::min(x0, x1), std::max(x0, x1), &line});
         }
+    // Short segments are drawn 16 columns at a time: lengths either side of
+    // one, two and three blocks, from a column inside a pixel.
+    for (std::size_t k = 0; k < lines.size(); k += 5)
+        for (int columns : {1, 15, 16, 17, 31, 32, 33, 47, 48, 49})
+            all.push_back({0.75f, 0.75f + float(columns) / 16.0f, &lines[k]});
     // Each line passes its height at its segment's start, so that segments
     // begin where meant (past the bottom, over the top).
     std::vector<SR_PartialSegmentInfo> through(all.size());

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -138,6 +140,47 @@ TEST(SR_MaskLine, ResetAndAddFollowTheTouchedRange)
     line.Reset(6);
     EXPECT_TRUE(line[3].IsEmpty());
     EXPECT_TRUE(line[6].IsEmpty());
+}
+
+// A pixel taken from its run splits the run round it: the runs left hold
+// every other pixel they held, and still ascend a pixel apart, up to a line
+// of alternate pixels.
+TEST(SR_MaskLine, APixelTakenFromItsRunSplitsIt)
+{
+    using Runs = std::vector<std::pair<int, int>>;
+    struct Case
+    {
+        const char* name;
+        std::vector<int> taken;
+        bool held;
+        Runs left;
+    };
+    const Case cases[] = {
+        {"first pixel", {2}, true, {{3, 6}, {9, 9}, {12, 20}}},
+        {"last pixel", {6}, true, {{2, 5}, {9, 9}, {12, 20}}},
+        {"inside", {4}, true, {{2, 3}, {5, 6}, {9, 9}, {12, 20}}},
+        {"a run's only pixel", {9}, true, {{2, 6}, {12, 20}}},
+        {"last run, inside", {19}, true, {{2, 6}, {9, 9}, {12, 18}, {20, 20}}},
+        {"between runs", {7}, false, {{2, 6}, {9, 9}, {12, 20}}},
+        {"before every run", {0}, false, {{2, 6}, {9, 9}, {12, 20}}},
+        {"past every run", {25}, false, {{2, 6}, {9, 9}, {12, 20}}},
+        {"every other pixel", {3, 5, 13, 15, 17, 19}, true,
+         {{2, 2}, {4, 4}, {6, 6}, {9, 9}, {12, 12}, {14, 14}, {16, 16}, {18, 18}, {20, 20}}},
+    };
+    for (const Case& c : cases) {
+        SR_MaskLine line(21, 0);
+        line.KeepRuns(true);
+        for (const auto& [first, last] : Runs{{2, 6}, {9, 9}, {12, 20}})
+            line.AddRun(first, last);
+        for (const int x : c.taken)
+            EXPECT_EQ(line.TakeFromRun(x), c.held) << c.name << " " << x;
+        Runs left;
+        for (const SR_MaskLine::Run& run : line.Runs())
+            left.emplace_back(run.first, run.last);
+        EXPECT_EQ(left, c.left) << c.name;
+        for (const int x : c.taken)
+            EXPECT_FALSE(line.InRun(x)) << c.name << " " << x;
+    }
 }
 
 TEST(SR_WideSamplingMask, CombineSignsIntoMask)
@@ -394,6 +437,94 @@ TEST(SR_WideMaskLine, OneEdgeCombinesOntoMasksOfEveryState)
                     EXPECT_TRUE(std::equal(std::begin(m.rows), std::end(m.rows), std::begin(expected.rows))) << name;
                     EXPECT_EQ(all, expected.AllBitsSet()) << name;
                 }
+}
+
+// Combining a line's stepped pixels at once, in AVX2, leaves the masks and
+// runs that combining them pixel by pixel leaves: one, two and three edges
+// up and down over masks of every state, in runs and at their ends, and
+// hidden pixels left as they were.
+TEST(SR_WideMaskLine, SteppedPixelsCombineIntoALineAsPixelByPixel)
+{
+    constexpr int kW = 40;
+    std::mt19937 rng(3);
+    const auto draw = [&](int n) { return int(rng() % unsigned(n)); };
+    int leftRuns = 0, hidden = 0, filled = 0;
+    for (int trial = 0; trial < 80; ++trial) {
+        struct Step
+        {
+            int x;
+            std::array<std::int8_t, 16> heights;
+            std::uint16_t columns;
+            bool up;
+        };
+        std::vector<Step> steps;
+        for (int x = 0; x < kW; ++x)
+            for (int n = draw(4); n > 0; --n) {
+                Step step{x, {}, std::uint16_t(draw(4) == 0 ? 0xffffu : rng()), draw(2) == 0};
+                for (std::int8_t& h : step.heights)
+                    h = std::int8_t(draw(3) == 0 ? 16 : draw(17));
+                steps.push_back(step);
+            }
+        std::shuffle(steps.begin(), steps.end(), rng);
+        std::vector<SR_SamplingMask> masks(kW);
+        for (SR_SamplingMask& m : masks) {
+            const int kind = draw(6);
+            if (kind == 1)
+                m.SetFull();
+            else if (kind == 2)
+                m = MaskOfSamples(256);
+            else if (kind == 3)
+                m = MaskOfSamples(0);
+            else if (kind == 4)
+                m = MaskOfSamples(draw(256));
+        }
+        std::vector<std::pair<int, int>> runs;
+        for (int x = draw(3); x < kW; x += 2 + draw(3)) {
+            const int last = std::min(kW - 1, x + draw(6));
+            runs.emplace_back(x, last);
+            x = last;
+        }
+        std::uint64_t hiddenWords[2] = {};
+        for (int x = 0; x < kW; ++x)
+            if (draw(6) == 0)
+                hiddenWords[x >> 6] |= std::uint64_t(1) << (x & 63);
+        SR_MaskLine wideLine(kW, 0), plainLine(kW, 0);
+        for (const bool plain : {false, true}) {
+            SR_MaskLine& line = plain ? plainLine : wideLine;
+            line.KeepRuns(true);
+            for (const auto& [first, last] : runs)
+                line.AddRun(first, last);
+            for (int x = 0; x < kW; ++x)
+                line[x] = masks[std::size_t(x)];
+            SR_WideMaskLine wide(kW, 0);
+            for (const Step& step : steps)
+                wide.StepPixel(step.x, step.heights.data(), step.columns, step.up);
+            wide.CombineInto(line, hiddenWords, plain);
+        }
+        for (int x = 0; x < kW; ++x) {
+            const SR_SamplingMask &a = wideLine[x], &b = plainLine[x];
+            ASSERT_EQ(a.state, b.state) << "trial " << trial << ", pixel " << x;
+            if (a.IsPartial()) {
+                ASSERT_TRUE(std::equal(std::begin(a.rows), std::end(a.rows), std::begin(b.rows)))
+                    << "trial " << trial << ", pixel " << x;
+            }
+            if (hiddenWords[x >> 6] >> (x & 63) & 1u) {
+                ++hidden;
+                ASSERT_EQ(a.state, masks[std::size_t(x)].state) << "trial " << trial << ", pixel " << x;
+            }
+            filled += a.IsFull() && !masks[std::size_t(x)].IsFull() ? 1 : 0;
+        }
+        ASSERT_EQ(wideLine.Runs().size(), plainLine.Runs().size()) << "trial " << trial;
+        for (std::size_t k = 0; k < wideLine.Runs().size(); ++k) {
+            ASSERT_EQ(wideLine.Runs()[k].first, plainLine.Runs()[k].first) << "trial " << trial << ", run " << k;
+            ASSERT_EQ(wideLine.Runs()[k].last, plainLine.Runs()[k].last) << "trial " << trial << ", run " << k;
+        }
+        leftRuns += int(wideLine.Runs().size() != runs.size());
+    }
+    // The draws reached what they are for.
+    EXPECT_GT(leftRuns, 10);
+    EXPECT_GT(hidden, 100);
+    EXPECT_GT(filled, 50);
 }
 
 TEST(SR_WideMaskLine, CountersSaturate)

@@ -967,13 +967,21 @@ struct RowStep
     // at (0 .. 16 for a whole pixel); kEdges: pixels first .. last each of
     // a mask of its own (StretchMask of the pixel and at); kRow: a shape's
     // row over first .. last, its edges the pixels RowEdge picks by at
-    // (masks StretchMask gives them), the others its runs.
+    // (masks StretchMask gives them), outside it those RowGap picks, the
+    // others its runs.
     int at = -1;
 };
 
 bool RowEdge(const RowStep& step, int x)
 {
     return x == step.first || x == step.last || (x * 5 + step.at) % 7 < 2;
+}
+
+// A pixel of a shape's row that lies outside the shape, between its runs:
+// neither a mask nor a run reaches it.
+bool RowGap(const RowStep& step, int x)
+{
+    return !RowEdge(step, x) && (x * 3 + step.at) % 13 < 3;
 }
 
 // A mask of a stretch of edge pixels: whole, some columns, partial
@@ -1053,6 +1061,8 @@ void DoRow(SR_Sampling& s, SR_MaskLine& line, const std::vector<RowStep>& steps,
                 if (RowEdge(step, x)) {
                     if (!s.Hidden(x))
                         line[x] = StretchMask(x, step.at);
+                } else if (RowGap(step, x)) {
+                    continue;
                 } else if (!rowRuns.empty() && rowRuns.back().last == x - 1) {
                     rowRuns.back().last = x;
                 } else {
@@ -1063,7 +1073,7 @@ void DoRow(SR_Sampling& s, SR_MaskLine& line, const std::vector<RowStep>& steps,
                 s.ClipRow(line, rowRuns, step.colour);
             } else {
                 for (int x = step.first; x <= step.last; ++x) {
-                    if (s.Hidden(x))
+                    if (s.Hidden(x) || RowGap(step, x))
                         continue;
                     SR_SamplingMask m = RowEdge(step, x) ? line[x] : SR_SamplingMask::Full();
                     s.AddWithAlpha(x, m, step.colour);
@@ -1080,7 +1090,7 @@ void DoRow(SR_Sampling& s, SR_MaskLine& line, const std::vector<RowStep>& steps,
 
 // Every pixel's coverage, colour and regions, bit for bit, then the rows
 // composed in each layout Compose has a loop of its own for.
-void ExpectSameRow(const SR_Sampling& a, const SR_Sampling& b, int width, const std::string& name)
+void ExpectSameRow(SR_Sampling& a, const SR_Sampling& b, int width, const std::string& name)
 {
     const auto sameMask = [](const SR_SamplingMask& p, const SR_SamplingMask& q) {
         return p.state == q.state && (!p.IsPartial() || std::memcmp(p.rows, q.rows, sizeof p.rows) == 0);
@@ -1107,9 +1117,11 @@ void ExpectSameRow(const SR_Sampling& a, const SR_Sampling& b, int width, const 
         for (int k = 0; k < 4; ++k)
             target[std::size_t(x) * 4 + std::size_t(k)] =
                 (x / 9) % 3 == 1 ? static_cast<unsigned char>(x * 7 + k * 31) : static_cast<unsigned char>(200 + k);
-    {
-        // The loop for four-byte pixels against the plain one (three
-        // channels of each), over the same target colours.
+    for (const bool wide : {false, true}) {
+        // The loop for four-byte pixels (built for AVX2, where the
+        // processor has it, or not) against the plain one (three channels
+        // of each), over the same target colours.
+        a.UseWideCompose(wide);
         std::vector<unsigned char> four = target, three(std::size_t(width) * 3);
         for (int x = 0; x < width; ++x)
             std::memcpy(&three[std::size_t(x) * 3], &target[std::size_t(x) * 4], 3);
@@ -1117,7 +1129,7 @@ void ExpectSameRow(const SR_Sampling& a, const SR_Sampling& b, int width, const 
         a.Compose<unsigned char>(SR_Options(true, false), three.data(), 3, 2, 1, 0, 0);
         for (int x = 0; x < width; ++x)
             ASSERT_EQ(std::memcmp(&four[std::size_t(x) * 4], &three[std::size_t(x) * 3], 3), 0)
-                << name << ", pixel " << x << " composed by the plain loop";
+                << name << ", pixel " << x << " composed by the plain loop" << (wide ? ", wide" : "");
     }
     for (const bool redFirst : {false, true}) {
         std::vector<unsigned char> rowA = target, rowB = target;
