@@ -1509,7 +1509,7 @@ SR_Sampling::thinWidePixels(WideThinner& t, int x, int last, const SR_SamplingMa
         if (pixel.coverage.IsFull())
             continue;
         const std::uint32_t* const words = t.Next<kAllMade>(order, patterns->words);
-        thinRunPixel<kVpopcnt>(pixel, x, hidden, words, patterns->area + order, colour, shares);
+        thinRunPixel<kVpopcnt>(pixel, pixels, hidden, words, patterns->area + order, colour, shares);
     }
     t.order = order;
     t.Drawn(first, x - 1);
@@ -1518,9 +1518,14 @@ SR_Sampling::thinWidePixels(WideThinner& t, int x, int last, const SR_SamplingMa
 
 template <bool kVpopcnt>
 [[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) void
-SR_Sampling::thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden, const std::uint32_t* keep,
+SR_Sampling::thinRunPixel(SR_SubPixel& pixel, const SR_SubPixel* row, std::uint64_t* hidden, const std::uint32_t* keep,
                           const std::uint16_t* keepArea, __m128 colour, const float* shares)
 {
+    // The pixel's place only where it becomes full: the loops step pointers.
+    const auto hide = [&pixel, row, hidden] {
+        const std::size_t x = std::size_t(&pixel - row);
+        hidden[x >> 6] |= std::uint64_t(1) << (x & 63);
+    };
     const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep));
     __m256i* const rows = reinterpret_cast<__m256i*>(pixel.coverage.rows);
     if (pixel.coverage.IsEmpty()) {
@@ -1532,7 +1537,7 @@ SR_Sampling::thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden, cons
             _mm256_storeu_si256(rows, words);
             if (area == 256) {
                 pixel.coverage.state = SR_SamplingMask::eFull;
-                hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+                hide();
             } else {
                 pixel.coverage.state = SR_SamplingMask::ePartial;
             }
@@ -1548,11 +1553,11 @@ SR_Sampling::thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden, cons
         // The coverage stays partial unless every sample is now set.
         if (_mm256_testc_si256(both, _mm256_set1_epi32(-1))) {
             pixel.coverage.state = SR_SamplingMask::eFull;
-            hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+            hide();
         }
     } else if (pixel.coverage.IsPartial() && pixel.coverage.AllBitsSet()) {
         pixel.coverage.SetFull();
-        hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+        hide();
     }
 }
 
@@ -1737,13 +1742,17 @@ SR_Sampling::thinWidePiece(WideThinner& t, int x, int last, int runFirst, int ru
             if (x <= runLast && masks[x].IsEmpty())
                 first = x;
         }
-        for (; x <= runLast && masks[x].IsEmpty(); ++x) {
-            SR_SubPixel& pixel = pixels[x];
-            if (pixel.coverage.IsFull())
+        // By pointers, x found again at the end: the loop keeps no count.
+        SR_SubPixel* pixel = pixels + x;
+        const SR_SamplingMask* mask = masks + x;
+        const SR_SubPixel* const runEnd = pixels + std::max(x, runLast + 1);
+        for (; pixel != runEnd && mask->IsEmpty(); ++pixel, ++mask) {
+            if (pixel->coverage.IsFull())
                 continue;
             const std::uint32_t* const words = t.Next<kAllMade>(order, patterns->words);
-            thinRunPixel<kVpopcnt>(pixel, x, hidden, words, patterns->area + order, colour, shares);
+            thinRunPixel<kVpopcnt>(*pixel, pixels, hidden, words, patterns->area + order, colour, shares);
         }
+        x = int(pixel - pixels);
         if (x > last || masks[x].IsEmpty())
             break;
     }

@@ -633,10 +633,12 @@ private:
     static __attribute__((target("avx2,popcnt"))) void thinMaskWide(SR_SubPixel& pixel, int x, std::uint64_t* hidden,
                                                                     SR_SamplingMask& m, const std::uint32_t* keep,
                                                                     __m128 colour, float alpha, float* shares);
-    // thinWidePixels's work on pixel x, not full, by the words keep, which
-    // keep *keepArea samples; shares holds every area's (AllThinningShares).
+    // thinWidePixels's work on pixel, not full, of the row's pixels from
+    // row, by the words keep, which keep *keepArea samples; shares holds
+    // every area's (AllThinningShares).
     template <bool kVpopcnt>
-    static __attribute__((target("avx2,popcnt"))) void thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden,
+    static __attribute__((target("avx2,popcnt"))) void thinRunPixel(SR_SubPixel& pixel, const SR_SubPixel* row,
+                                                                    std::uint64_t* hidden,
                                                                     const std::uint32_t* keep,
                                                                     const std::uint16_t* keepArea, __m128 colour,
                                                                     const float* shares);
