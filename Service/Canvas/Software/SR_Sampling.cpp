@@ -2393,7 +2393,7 @@ void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char chann
     // The exact lists add a partial region's area per region: the SSE2 count
     // takes ~30 instructions for what popcnt does in 4.
     static const bool counted = __builtin_cpu_supports("popcnt");
-    if (m_listsInUse && counted && m_composesWide && false) {
+    if (m_listsInUse && counted && m_composesWide) {
         composeCountedWide(options, row, channels, rOff, gOff, bOff, aOff, previous);
         return;
     }
