@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -709,6 +710,30 @@ void SR_TransparencySubPixel::ClipAndAddNarrow(SR_SamplingMask& m, const SR_Colo
 #endif
 }
 
+namespace {
+// A node is a cache line, and a pixel's two first nodes a pair of lines,
+// which the processor fetches together.
+constexpr std::align_val_t kNodeAlignment{128};
+static_assert(sizeof(SR_TransparencySubPixel) == 64, "a node a cache line");
+static_assert(std::is_trivially_destructible_v<SR_TransparencySubPixel>, "nodes are dropped without being run down");
+} // namespace
+
+void SR_Sampling::NodesDeleter::operator()(SR_TransparencySubPixel* nodes) const
+{
+    ::operator delete(nodes, kNodeAlignment);
+}
+
+void SR_Sampling::makeLists()
+{
+    m_lists.reset(new SR_TransparencySubPixel*[std::size_t(m_width)]);
+    const std::size_t count = 2 * std::size_t(m_width);
+    auto* nodes = static_cast<SR_TransparencySubPixel*>(
+        ::operator new(count * sizeof(SR_TransparencySubPixel), kNodeAlignment));
+    for (std::size_t k = 0; k < count; ++k)
+        new (nodes + k) SR_TransparencySubPixel;
+    m_firstNodes.reset(nodes);
+}
+
 void SR_TSP_MemoryPool::NextBlock()
 {
     while (current->count >= std::uint32_t(nodesPerBlock)) {
@@ -995,9 +1020,9 @@ const SR_TransparencySubPixel* SR_Sampling::spanRegion(int first) const
 
 void SR_Sampling::ownList(int x)
 {
-    SR_SamplingMask full = SR_SamplingMask::Full();
-    m_lists[x] = m_pool->Allocate(full, leaveSpan(x));
-    m_lists[x]->closed = true;
+    SR_TransparencySubPixel* const head = firstNode(x, 0, SR_SamplingMask::Full(), leaveSpan(x));
+    head->closed = true;
+    m_lists[x] = head;
 }
 
 #if defined(__x86_64__)
@@ -1012,7 +1037,6 @@ __attribute__((target("avx2"))) void SR_Sampling::clipIntoSpan(int x, SR_Samplin
         return;
     }
     const SR_Colour was = leaveSpan(x);
-    SR_TSP_MemoryPool& pool = *m_pool;
     const SR_Colour composite = over(was, c, was.a + (1.0f - was.a) * c.a);
     const __m256i rest = _mm256_andnot_si256(left, _mm256_set1_epi32(-1));
     // What the walk leaves in m: no sample.
@@ -1020,13 +1044,14 @@ __attribute__((target("avx2"))) void SR_Sampling::clipIntoSpan(int x, SR_Samplin
     m.SetEmpty();
     SR_SamplingMask shared = partial(left);
     if (none(rest)) {
-        m_lists[x] = pool.Allocate(shared, composite);
-        m_lists[x]->closed = true;
+        SR_TransparencySubPixel* const head = firstNode(x, 0, shared, composite);
+        head->closed = true;
+        m_lists[x] = head;
         return;
     }
     SR_SamplingMask kept = partial(rest);
-    SR_TransparencySubPixel* const region = pool.Allocate(kept, was);
-    region->next = pool.Allocate(shared, composite);
+    SR_TransparencySubPixel* const region = firstNode(x, 0, kept, was);
+    region->next = firstNode(x, 1, shared, composite);
     region->closed = true;
     m_lists[x] = region;
 }
@@ -1053,7 +1078,7 @@ __attribute__((target("avx2"))) inline int SR_Sampling::clipStretch(int x, int l
         } else {
             SR_TransparencySubPixel*& head = listAt(x);
             if (!head)
-                head = pool.Allocate(m, colour);
+                head = firstNode(x, 0, m, colour);
             else if (m.IsFull())
                 head->AddBehindAllWide(m, colour, pool);
             else
@@ -1899,7 +1924,7 @@ int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colo
         useLists();
         SR_TransparencySubPixel* const head = listAt(x);
         if (!head)
-            m_lists[x] = m_pool->Allocate(m, c);
+            m_lists[x] = firstNode(x, 0, m, c);
 #if defined(__x86_64__)
         else if (m_clipsWide)
             m.IsFull() ? head->AddBehindAllWide(m, c, *m_pool) : head->ClipAndAddWide(m, c, *m_pool);
