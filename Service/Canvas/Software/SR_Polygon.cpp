@@ -218,32 +218,11 @@ constexpr int kShortColumns = 48;
 }
 #endif
 
-[[gnu::always_inline]] inline void drawSegment(SR_PartialSegment const& segment, SR_WideMaskLine& wide,
-                                               RowOfSegments& row)
+// Column by column: a long segment, or one that reaches the bottom on its
+// way. Out of line, so that the short segments' loop keeps its registers.
+[[gnu::noinline]] void drawColumns(int start, int stop, float h, float slope, bool up, SR_WideMaskLine& wide,
+                                   SR_Sampling const* s)
 {
-    const int width = row.width;
-    SR_Sampling const* const s = row.s;
-    SR_PartialSegmentInfo const* const info = segment.info;
-    const float fx1 = std::min(segment.x1, float(width)), fx0 = std::max(segment.x0, 0.0f);
-    if (fx0 >= float(width) || fx1 < 0.0f)
-        return;
-    int lastPixel = int(fx1), firstPixel = int(fx0);
-    if (lastPixel >= width) {
-        lastPixel = width - 1;
-        firstPixel = std::min(firstPixel, lastPixel);
-    }
-    row.lowest = std::min(row.lowest, firstPixel);
-    row.highest = std::max(row.highest, lastPixel);
-    const int start = int(fx0 * 16.0f), stop = std::min(int(fx1 * 16.0f), width * 16);
-    if (start >= stop)
-        return;
-    float h = (fx0 * info->slope + info->intercept - row.y) * 16.0f;
-    const bool up = info->direction >= 0.0f;
-    const float slope = info->slope;
-#if defined(__SSE2__)
-    if (stop - start <= kShortColumns && drawShortSegment(start, stop, h, slope, up, wide, s))
-        return;
-#endif
     if (slope == 0.0f) {
         // A level edge steps every column by the same rows: what the loop
         // below finds at its first column holds for all of them.
@@ -354,6 +333,35 @@ constexpr int kShortColumns = 48;
         if (stepped)
             wide.StepPixel(pixel, heights, std::uint16_t(stepped), up);
     }
+}
+
+[[gnu::always_inline]] inline void drawSegment(SR_PartialSegment const& segment, SR_WideMaskLine& wide,
+                                               RowOfSegments& row)
+{
+    const int width = row.width;
+    SR_Sampling const* const s = row.s;
+    SR_PartialSegmentInfo const* const info = segment.info;
+    const float fx1 = std::min(segment.x1, float(width)), fx0 = std::max(segment.x0, 0.0f);
+    if (fx0 >= float(width) || fx1 < 0.0f)
+        return;
+    int lastPixel = int(fx1), firstPixel = int(fx0);
+    if (lastPixel >= width) {
+        lastPixel = width - 1;
+        firstPixel = std::min(firstPixel, lastPixel);
+    }
+    row.lowest = std::min(row.lowest, firstPixel);
+    row.highest = std::max(row.highest, lastPixel);
+    const int start = int(fx0 * 16.0f), stop = std::min(int(fx1 * 16.0f), width * 16);
+    if (start >= stop)
+        return;
+    float h = (fx0 * info->slope + info->intercept - row.y) * 16.0f;
+    const bool up = info->direction >= 0.0f;
+    const float slope = info->slope;
+#if defined(__SSE2__)
+    if (stop - start <= kShortColumns && drawShortSegment(start, stop, h, slope, up, wide, s))
+        return;
+#endif
+    drawColumns(start, stop, h, slope, up, wide, s);
 }
 } // namespace
 
