@@ -107,17 +107,24 @@ void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const& s) const
             m.RemoveColumnsFrom(int((x1 - float(i)) * 16.0f));
             continue;
         }
-        if (!hidden(i))
+        // The first hidden pixel of the pair tells what ForVisible would
+        // find first: most pairs lie over none.
+        const int firstHidden = s.FirstHidden(i, last);
+        if (firstHidden != i)
             line[i].AddColumnsFrom(w);
-        s.ForVisible(i + 1, last - 1, [&line](int a, int b) {
+        const auto visit = [&line](int a, int b) {
             if (line.KeepsRuns()) {
                 line.AddRun(a, b);
                 return;
             }
             for (int x = a; x <= b; ++x)
                 line[x].SetFull();
-        });
-        if (!hidden(last)) {
+        };
+        if (firstHidden > i + 1)
+            visit(i + 1, std::min(firstHidden, last) - 1);
+        if (firstHidden < last)
+            s.ForVisible(firstHidden + 1, last - 1, visit);
+        if (firstHidden > last || !hidden(last)) {
             const int k16 = int((x1 - float(last)) * 16.0f);
             SR_SamplingMask& m = line[last];
             if (k16 >= 16)
