@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -709,6 +710,30 @@ void SR_TransparencySubPixel::ClipAndAddNarrow(SR_SamplingMask& m, const SR_Colo
 #endif
 }
 
+namespace {
+// A node is a cache line, and a pixel's two first nodes a pair of lines,
+// which the processor fetches together.
+constexpr std::align_val_t kNodeAlignment{128};
+static_assert(sizeof(SR_TransparencySubPixel) == 64, "a node a cache line");
+static_assert(std::is_trivially_destructible_v<SR_TransparencySubPixel>, "nodes are dropped without being run down");
+} // namespace
+
+void SR_Sampling::NodesDeleter::operator()(SR_TransparencySubPixel* nodes) const
+{
+    ::operator delete(nodes, kNodeAlignment);
+}
+
+void SR_Sampling::makeLists()
+{
+    m_lists.reset(new SR_TransparencySubPixel*[std::size_t(m_width)]);
+    const std::size_t count = 2 * std::size_t(m_width);
+    auto* nodes = static_cast<SR_TransparencySubPixel*>(
+        ::operator new(count * sizeof(SR_TransparencySubPixel), kNodeAlignment));
+    for (std::size_t k = 0; k < count; ++k)
+        new (nodes + k) SR_TransparencySubPixel;
+    m_firstNodes.reset(nodes);
+}
+
 void SR_TSP_MemoryPool::NextBlock()
 {
     while (current->count >= std::uint32_t(nodesPerBlock)) {
@@ -995,9 +1020,9 @@ const SR_TransparencySubPixel* SR_Sampling::spanRegion(int first) const
 
 void SR_Sampling::ownList(int x)
 {
-    SR_SamplingMask full = SR_SamplingMask::Full();
-    m_lists[x] = m_pool->Allocate(full, leaveSpan(x));
-    m_lists[x]->closed = true;
+    SR_TransparencySubPixel* const head = firstNode(x, 0, SR_SamplingMask::Full(), leaveSpan(x));
+    head->closed = true;
+    m_lists[x] = head;
 }
 
 #if defined(__x86_64__)
@@ -1012,7 +1037,6 @@ __attribute__((target("avx2"))) void SR_Sampling::clipIntoSpan(int x, SR_Samplin
         return;
     }
     const SR_Colour was = leaveSpan(x);
-    SR_TSP_MemoryPool& pool = *m_pool;
     const SR_Colour composite = over(was, c, was.a + (1.0f - was.a) * c.a);
     const __m256i rest = _mm256_andnot_si256(left, _mm256_set1_epi32(-1));
     // What the walk leaves in m: no sample.
@@ -1020,13 +1044,14 @@ __attribute__((target("avx2"))) void SR_Sampling::clipIntoSpan(int x, SR_Samplin
     m.SetEmpty();
     SR_SamplingMask shared = partial(left);
     if (none(rest)) {
-        m_lists[x] = pool.Allocate(shared, composite);
-        m_lists[x]->closed = true;
+        SR_TransparencySubPixel* const head = firstNode(x, 0, shared, composite);
+        head->closed = true;
+        m_lists[x] = head;
         return;
     }
     SR_SamplingMask kept = partial(rest);
-    SR_TransparencySubPixel* const region = pool.Allocate(kept, was);
-    region->next = pool.Allocate(shared, composite);
+    SR_TransparencySubPixel* const region = firstNode(x, 0, kept, was);
+    region->next = firstNode(x, 1, shared, composite);
     region->closed = true;
     m_lists[x] = region;
 }
@@ -1053,7 +1078,7 @@ __attribute__((target("avx2"))) inline int SR_Sampling::clipStretch(int x, int l
         } else {
             SR_TransparencySubPixel*& head = listAt(x);
             if (!head)
-                head = pool.Allocate(m, colour);
+                head = firstNode(x, 0, m, colour);
             else if (m.IsFull())
                 head->AddBehindAllWide(m, colour, pool);
             else
@@ -1509,7 +1534,7 @@ SR_Sampling::thinWidePixels(WideThinner& t, int x, int last, const SR_SamplingMa
         if (pixel.coverage.IsFull())
             continue;
         const std::uint32_t* const words = t.Next<kAllMade>(order, patterns->words);
-        thinRunPixel<kVpopcnt>(pixel, x, hidden, words, patterns->area + order, colour, shares);
+        thinRunPixel<kVpopcnt>(pixel, pixels, hidden, words, patterns->area + order, colour, shares);
     }
     t.order = order;
     t.Drawn(first, x - 1);
@@ -1518,9 +1543,14 @@ SR_Sampling::thinWidePixels(WideThinner& t, int x, int last, const SR_SamplingMa
 
 template <bool kVpopcnt>
 [[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) void
-SR_Sampling::thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden, const std::uint32_t* keep,
+SR_Sampling::thinRunPixel(SR_SubPixel& pixel, const SR_SubPixel* row, std::uint64_t* hidden, const std::uint32_t* keep,
                           const std::uint16_t* keepArea, __m128 colour, const float* shares)
 {
+    // The pixel's place only where it becomes full: the loops step pointers.
+    const auto hide = [&pixel, row, hidden] {
+        const std::size_t x = std::size_t(&pixel - row);
+        hidden[x >> 6] |= std::uint64_t(1) << (x & 63);
+    };
     const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep));
     __m256i* const rows = reinterpret_cast<__m256i*>(pixel.coverage.rows);
     if (pixel.coverage.IsEmpty()) {
@@ -1532,7 +1562,7 @@ SR_Sampling::thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden, cons
             _mm256_storeu_si256(rows, words);
             if (area == 256) {
                 pixel.coverage.state = SR_SamplingMask::eFull;
-                hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+                hide();
             } else {
                 pixel.coverage.state = SR_SamplingMask::ePartial;
             }
@@ -1548,11 +1578,11 @@ SR_Sampling::thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden, cons
         // The coverage stays partial unless every sample is now set.
         if (_mm256_testc_si256(both, _mm256_set1_epi32(-1))) {
             pixel.coverage.state = SR_SamplingMask::eFull;
-            hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+            hide();
         }
     } else if (pixel.coverage.IsPartial() && pixel.coverage.AllBitsSet()) {
         pixel.coverage.SetFull();
-        hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+        hide();
     }
 }
 
@@ -1737,13 +1767,17 @@ SR_Sampling::thinWidePiece(WideThinner& t, int x, int last, int runFirst, int ru
             if (x <= runLast && masks[x].IsEmpty())
                 first = x;
         }
-        for (; x <= runLast && masks[x].IsEmpty(); ++x) {
-            SR_SubPixel& pixel = pixels[x];
-            if (pixel.coverage.IsFull())
+        // By pointers, x found again at the end: the loop keeps no count.
+        SR_SubPixel* pixel = pixels + x;
+        const SR_SamplingMask* mask = masks + x;
+        const SR_SubPixel* const runEnd = pixels + std::max(x, runLast + 1);
+        for (; pixel != runEnd && mask->IsEmpty(); ++pixel, ++mask) {
+            if (pixel->coverage.IsFull())
                 continue;
             const std::uint32_t* const words = t.Next<kAllMade>(order, patterns->words);
-            thinRunPixel<kVpopcnt>(pixel, x, hidden, words, patterns->area + order, colour, shares);
+            thinRunPixel<kVpopcnt>(*pixel, pixels, hidden, words, patterns->area + order, colour, shares);
         }
+        x = int(pixel - pixels);
         if (x > last || masks[x].IsEmpty())
             break;
     }
@@ -1890,7 +1924,7 @@ int SR_Sampling::ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colo
         useLists();
         SR_TransparencySubPixel* const head = listAt(x);
         if (!head)
-            m_lists[x] = m_pool->Allocate(m, c);
+            m_lists[x] = firstNode(x, 0, m, c);
 #if defined(__x86_64__)
         else if (m_clipsWide)
             m.IsFull() ? head->AddBehindAllWide(m, c, *m_pool) : head->ClipAndAddWide(m, c, *m_pool);
@@ -2384,7 +2418,7 @@ void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char chann
     // The exact lists add a partial region's area per region: the SSE2 count
     // takes ~30 instructions for what popcnt does in 4.
     static const bool counted = __builtin_cpu_supports("popcnt");
-    if (m_listsInUse && counted && m_composesWide && false) {
+    if (m_listsInUse && counted && m_composesWide) {
         composeCountedWide(options, row, channels, rOff, gOff, bOff, aOff, previous);
         return;
     }

@@ -5,7 +5,8 @@
 // resolved and the colour gathered so far, so that an object further back
 // contributes only where nothing opaque lies in front. Transparent colours
 // are kept exactly, as per-pixel lists of regions under their composite
-// colour (nodes from an SR_TSP_MemoryPool), or approximated by thinning the
+// colour (a pixel's first two nodes its own, the others from an
+// SR_TSP_MemoryPool), or approximated by thinning the
 // coverage to the colour's opacity (screen door). The accumulator also holds
 // the clipping masks of enclosing stencils, the coverage of the current
 // flatten group and the back-projector of the object being shaded.
@@ -635,10 +636,12 @@ private:
     static __attribute__((target("avx2,popcnt"))) void thinMaskWide(SR_SubPixel& pixel, int x, std::uint64_t* hidden,
                                                                     SR_SamplingMask& m, const std::uint32_t* keep,
                                                                     __m128 colour, float alpha, float* shares);
-    // thinWidePixels's work on pixel x, not full, by the words keep, which
-    // keep *keepArea samples; shares holds every area's (AllThinningShares).
+    // thinWidePixels's work on pixel, not full, of the row's pixels from
+    // row, by the words keep, which keep *keepArea samples; shares holds
+    // every area's (AllThinningShares).
     template <bool kVpopcnt>
-    static __attribute__((target("avx2,popcnt"))) void thinRunPixel(SR_SubPixel& pixel, int x, std::uint64_t* hidden,
+    static __attribute__((target("avx2,popcnt"))) void thinRunPixel(SR_SubPixel& pixel, const SR_SubPixel* row,
+                                                                    std::uint64_t* hidden,
                                                                     const std::uint32_t* keep,
                                                                     const std::uint16_t* keepArea, __m128 colour,
                                                                     const float* shares);
@@ -704,7 +707,7 @@ private:
         if (m_listsInUse)
             return;
         if (!m_lists)
-            m_lists.reset(new SR_TransparencySubPixel*[std::size_t(m_width)]);
+            makeLists();
         std::fill(m_lists.get(), m_lists.get() + m_width, nullptr);
         m_listsInUse = true;
         // Until now only opaque adds and fills drew, each into its pixel's
@@ -716,6 +719,21 @@ private:
         if (!m_nothingDrawn)
             return true;
         return std::memchr(m_drawn.get(), 1, std::size_t(m_width)) != nullptr;
+    }
+    // The per-pixel lists and first nodes, made at their first use.
+    void makeLists();
+    // Node k (0 or 1) of pixel x's own two, made the region of mask m and
+    // colour c: the first nodes a pixel's list takes (the pixel was without
+    // one since the reset) lie in pixel order rather than in the pool, so
+    // that a row's walks over the lists read them in order.
+    SR_TransparencySubPixel* firstNode(int x, int k, const SR_SamplingMask& m, const SR_Colour& c)
+    {
+        SR_TransparencySubPixel* const node = &m_firstNodes.get()[2 * std::size_t(x) + std::size_t(k)];
+        node->mask = m;
+        node->closed = false;
+        node->next = nullptr;
+        node->colour = c;
+        return node;
     }
     // Pixel x's list head, to be added to.
     SR_TransparencySubPixel*& listAt(int x)
@@ -744,6 +762,12 @@ private:
     SR_WideMaskLine m_counterLine;
     bool m_listsInUse = false;
     std::unique_ptr<SR_TransparencySubPixel*[]> m_lists;
+    // Two nodes a pixel, in pixel order on whole cache lines (firstNode).
+    struct NodesDeleter
+    {
+        void operator()(SR_TransparencySubPixel* nodes) const;
+    };
+    std::unique_ptr<SR_TransparencySubPixel, NodesDeleter> m_firstNodes;
     // Made with the lists; m_spans[first] is the span starting at first.
     // Bit x % 64 of word x / 64: a span starts at pixel x, pixel x lies in
     // a span.

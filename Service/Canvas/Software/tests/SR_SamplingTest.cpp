@@ -7,6 +7,7 @@
 #include <functional>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -1108,6 +1109,20 @@ void ExpectSameRow(SR_Sampling& a, const SR_Sampling& b, int width, const std::s
                 << name << ", pixel " << x << ", region " << region;
         }
         ASSERT_EQ(la == nullptr, lb == nullptr) << name << ", pixel " << x << ", region " << region;
+    }
+    // Each pixel's list is its own: no node lies in two pixels' lists (a
+    // span's pixels share its one whole region, which List gives alike).
+    for (const SR_Sampling* s : std::array<const SR_Sampling*, 2>{&a, &b}) {
+        std::map<const SR_TransparencySubPixel*, int> owner;
+        for (int x = 0; x < width; ++x) {
+            const SR_TransparencySubPixel* const head = s->List(x);
+            if (head && !head->next && head->mask.IsFull())
+                continue;
+            for (const SR_TransparencySubPixel* r = head; r; r = r->next) {
+                const auto [at, fresh] = owner.emplace(r, x);
+                ASSERT_TRUE(fresh) << name << ", a node of pixel " << x << " is pixel " << at->second << "'s";
+            }
+        }
     }
     ASSERT_EQ(a.Full(), b.Full()) << name;
     // A target of stretches of one colour (as a cleared background is) and
