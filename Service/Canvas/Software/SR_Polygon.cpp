@@ -107,17 +107,24 @@ void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const& s) const
             m.RemoveColumnsFrom(int((x1 - float(i)) * 16.0f));
             continue;
         }
-        if (!hidden(i))
+        // The first hidden pixel of the pair tells what ForVisible would
+        // find first: most pairs lie over none.
+        const int firstHidden = s.FirstHidden(i, last);
+        if (firstHidden != i)
             line[i].AddColumnsFrom(w);
-        s.ForVisible(i + 1, last - 1, [&line](int a, int b) {
+        const auto visit = [&line](int a, int b) {
             if (line.KeepsRuns()) {
                 line.AddRun(a, b);
                 return;
             }
             for (int x = a; x <= b; ++x)
                 line[x].SetFull();
-        });
-        if (!hidden(last)) {
+        };
+        if (firstHidden > i + 1)
+            visit(i + 1, std::min(firstHidden, last) - 1);
+        if (firstHidden < last)
+            s.ForVisible(firstHidden + 1, last - 1, visit);
+        if (firstHidden > last || !hidden(last)) {
             const int k16 = int((x1 - float(last)) * 16.0f);
             SR_SamplingMask& m = line[last];
             if (k16 >= 16)
@@ -163,7 +170,7 @@ constexpr int kShortColumns = 48;
     // Over hidden pixels alone, nothing is stepped.
     if (s && s->Hidden(pixel) && !s->AnyVisible(pixel + 1, last))
         return true;
-    const __m128 k16 = _mm_set1_ps(16.0f), k17 = _mm_set1_ps(17.0f), kBelow = _mm_set1_ps(-1.0f);
+    const __m128 k16 = _mm_set1_ps(16.0f), k17 = _mm_set1_ps(17.0f);
     // From 16 - k on, k set bytes: the first k columns of a block.
     alignas(16) static constexpr std::int8_t kFirst[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                                            -1, -1, -1, -1, -1};
@@ -190,24 +197,24 @@ constexpr int kShortColumns = 48;
         const __m128 n1 = _mm_sub_ps(k16, _mm_setr_ps(g4, g5, g6, g7));
         const __m128 n2 = _mm_sub_ps(k16, _mm_setr_ps(g8, g9, g10, g11));
         const __m128 n3 = _mm_sub_ps(k16, _mm_setr_ps(g12, g13, g14, g15));
-        auto within = [&](__m128 n) {
-            return _mm_castps_si128(_mm_and_ps(_mm_cmpgt_ps(n, kBelow), _mm_cmplt_ps(n, k17)));
-        };
         auto low = [](__m128 n) { return _mm_castps_si128(_mm_cmple_ps(n, _mm_setzero_ps())); };
-        auto rows = [&](__m128 n) { return _mm_sub_epi32(_mm_cvttps_epi32(n), low(n)); };
         auto bytes = [](__m128i a, __m128i b, __m128i c, __m128i d) {
             return _mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
         };
-        const __m128i inside = bytes(within(n0), within(n1), within(n2), within(n3));
+        // -1 < n < 17 is what truncates to 0 .. 16 (a NaN, or n out of
+        // range, to -128 after the saturating packs).
+        const __m128i rows = bytes(_mm_cvttps_epi32(n0), _mm_cvttps_epi32(n1), _mm_cvttps_epi32(n2),
+                                   _mm_cvttps_epi32(n3));
+        const __m128i inside = _mm_cmpeq_epi8(_mm_min_epu8(rows, _mm_set1_epi8(16)), rows);
+        const __m128i bottom = bytes(low(n0), low(n1), low(n2), low(n3));
         const __m128i kept = _mm_and_si128(inside, firstColumns(count - block));
         // Where the edge goes on from the bottom at its last column, nothing
         // follows.
-        const __m128i held = _mm_and_si128(_mm_and_si128(inside, bytes(low(n0), low(n1), low(n2), low(n3))),
-                                           firstColumns(count - block - 1));
+        const __m128i held = _mm_and_si128(_mm_and_si128(inside, bottom), firstColumns(count - block - 1));
         if (unsigned(_mm_movemask_epi8(held)) & heldPast)
             return false;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + from + block),
-                         _mm_and_si128(kept, bytes(rows(n0), rows(n1), rows(n2), rows(n3))));
+                         _mm_and_si128(kept, _mm_sub_epi8(rows, bottom)));
         taken |= std::uint64_t(unsigned(_mm_movemask_epi8(kept))) << block;
     }
     taken <<= from;

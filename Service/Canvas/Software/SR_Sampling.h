@@ -238,6 +238,8 @@ public:
     // Whether any pixel of from .. to is not hidden.
     bool AnyVisible(int from, int to) const { return NextOf(from, to, true) <= to; }
     bool AnyHidden(int from, int to) const { return NextOf(from, to, false) <= to; }
+    // The first hidden pixel of from .. to; to + 1 when none is.
+    int FirstHidden(int from, int to) const { return NextOf(from, to, false); }
     // The runs of pixels from .. to whose coverage is not full, in order:
     // visit(first, last) for each.
     template <class Visit>
