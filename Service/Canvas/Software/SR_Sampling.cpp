@@ -1765,16 +1765,18 @@ SR_Sampling::thinWidePiece(WideThinner& t, int x, int last, int runFirst, int ru
         }
         if (x < runFirst || x > runLast)
             break;
+        // A run holds no masks (a pixel with one leaves it), so its pixels
+        // are thinned to its end without looking at their masks.
         if (first < 0) {
-            x = skipFull<false>(pixels, x, runLast, masks);
-            if (x <= runLast && masks[x].IsEmpty())
+            while (x <= runLast && pixels[x].coverage.IsFull())
+                ++x;
+            if (x <= runLast)
                 first = x;
         }
         // By pointers, x found again at the end: the loop keeps no count.
         SR_SubPixel* pixel = pixels + x;
-        const SR_SamplingMask* mask = masks + x;
         const SR_SubPixel* const runEnd = pixels + std::max(x, runLast + 1);
-        for (; pixel != runEnd && mask->IsEmpty(); ++pixel, ++mask) {
+        for (; pixel != runEnd; ++pixel) {
             if (pixel->coverage.IsFull())
                 continue;
             const std::uint32_t* const words = t.Next<kAllMade>(order, patterns->words);

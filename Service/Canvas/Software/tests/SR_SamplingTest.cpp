@@ -1755,9 +1755,9 @@ TEST(SR_Sampling, AShapesRowThinsAsItsRunsAndEdgesOneByOne)
     constexpr int kWidth = 200;
     std::mt19937 rng(59);
     std::vector<SR_SamplingMask> coverings, masks;
-    const std::vector<SR_MaskLine::Run> runs = {{3, 40}, {44, 44}, {52, 130}, {131, 133}, {140, 141}, {150, 198}};
+    const std::vector<SR_MaskLine::Run> shape = {{3, 40}, {44, 44}, {52, 130}, {131, 133}, {140, 141}, {150, 198}};
     const auto inRun = [&](int x) {
-        for (const SR_MaskLine::Run& r : runs)
+        for (const SR_MaskLine::Run& r : shape)
             if (x >= r.first && x <= r.last)
                 return true;
         return false;
@@ -1771,6 +1771,18 @@ TEST(SR_Sampling, AShapesRowThinsAsItsRunsAndEdgesOneByOne)
         masks.push_back(edge && x % 5 != 4 ? (x % 3 == 0 ? SR_SamplingMask::Full() : Columns(x % 4, 6 + x % 9))
                                            : SR_SamplingMask());
     }
+    // As a line keeps them: a pixel with a mask of its own leaves its run.
+    std::vector<SR_MaskLine::Run> runs;
+    for (const SR_MaskLine::Run& r : shape)
+        for (int x = r.first; x <= r.last; ++x) {
+            if (!masks[std::size_t(x)].IsEmpty())
+                continue;
+            if (!runs.empty() && runs.back().last == x - 1 && x > r.first)
+                runs.back().last = x;
+            else
+                runs.push_back({x, x});
+        }
+    EXPECT_GT(runs.size(), shape.size() + 4) << "runs cut by masks";
     const float alphas[] = {0.5f, 0.5f, 0.5f, 0.3f, 0.5f};
     using Loop = SR_Sampling::ThinningLoop;
     const auto picture = [&](Loop loop) {
