@@ -86,7 +86,8 @@ bool SR_ScanLine::SameSpansAs(SR_ScanLine const& other) const
            && (m_topCount == 0 || std::memcmp(m_top, other.m_top, m_topCount * sizeof(float)) == 0);
 }
 
-void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const& s) const
+template <bool kVisible>
+void SR_ScanLine::drawTopLine(SR_MaskLine& line, SR_Sampling const& s) const
 {
     if (m_topCount % 2 != 0)
         return;
@@ -109,7 +110,7 @@ void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const& s) const
         }
         // The first hidden pixel of the pair tells what ForVisible would
         // find first: most pairs lie over none.
-        const int firstHidden = s.FirstHidden(i, last);
+        const int firstHidden = kVisible ? last + 1 : s.FirstHidden(i, last);
         if (firstHidden != i)
             line[i].AddColumnsFrom(w);
         const auto visit = [&line](int a, int b) {
@@ -422,13 +423,15 @@ void SR_PartialSegment::DrawAll(std::span<SR_PartialSegment const> segments, SR_
         drawAll(segments, wide, s);
 }
 
-void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped) const
+template <bool kVisible>
+void SR_ScanLine::drawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped) const
 {
     if (m_partialCount == 0)
         return;
     SR_WideMaskLine& wide = s.CounterLine();
     wide.Reset(s.y);
-    SR_PartialSegment::DrawAll(PartialSegments(), wide, &s);
+    // Over no hidden pixel, the segments need not ask about any.
+    SR_PartialSegment::DrawAll(PartialSegments(), wide, kVisible ? nullptr : &s);
     int from = wide.lowest(), to = wide.highest();
     // Kept apart in registers: the drawing stored them one by one, and a
     // load of both at once would wait for those stores to finish.
@@ -466,8 +469,14 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped
             }
         expandUpTo(to);
     }
-    wide.CombineInto(line, s.HiddenWords());
+    if constexpr (kVisible)
+        wide.CombineInto(line);
+    else
+        wide.CombineInto(line, s.HiddenWords());
 }
+
+template void SR_ScanLine::drawTopLine<false>(SR_MaskLine& line, SR_Sampling const& s) const;
+template void SR_ScanLine::drawSegments<false>(SR_MaskLine& line, SR_Sampling& s, bool unstepped) const;
 
 void SR_ScanLine::CoverInto(SR_MaskLine& line, SR_Sampling& s) const
 {
@@ -475,12 +484,13 @@ void SR_ScanLine::CoverInto(SR_MaskLine& line, SR_Sampling& s) const
     DrawSegments(line, s, false);
 }
 
-void SR_ScanLine::Cover(SR_Sampling& s, bool unstepped) const
+template <bool kVisible>
+void SR_ScanLine::cover(SR_Sampling& s, bool unstepped) const
 {
     SR_MaskLine& line = s.ShapeLine();
     line.Reset(s.y);
-    DrawTopLine(line, s);
-    DrawSegments(line, s, unstepped);
+    drawTopLine<kVisible>(line, s);
+    drawSegments<kVisible>(line, s, unstepped);
     if (s.HasMasks())
         for (int x = line.lowest(); x <= line.highest(); ++x)
             s.ClipWithClippingPlane(x, line[x]);
@@ -553,7 +563,7 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader, bool visible) const
     // Thinning a row at once steps the pattern order for the pixels passed
     // by without a sample itself: coverage leaves those empty.
     const bool thinsRow = runs && colour.a < 1.0f && s.ThinsEdges(colour) && !line.ShadesPassedPixels();
-    Cover(s, !thinsRow);
+    visible ? cover<true>(s, !thinsRow) : cover<false>(s, !thinsRow);
     if (!s.AntiAliasedMasks())
         line.Threshold(0.5f);
     if (constant) {
@@ -683,13 +693,13 @@ void SR_ScanLine::Shade(SR_MaskLine& out, SR_Sampling* s) const
     // Hidden pixels take no coverage: a row over them only adds none.
     if (!s || Hidden(*s))
         return;
-    Cover(*s);
+    cover<false>(*s, true);
     out.Add(s->ShapeLine());
 }
 
 void SR_ScanLine::AddCover(SR_MaskLine& out, SR_Sampling& s) const
 {
-    Cover(s, false);
+    cover<false>(s, false);
     out.Add(s.ShapeLine());
 }
 

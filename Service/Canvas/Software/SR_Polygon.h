@@ -128,14 +128,17 @@ public:
     void AddTopIntersection(float x);
     void AddPartialSegment(float x0, float x1, SR_PartialSegmentInfo const& info);
     void View(float const* top, std::size_t topCount, SR_PartialSegment const* partial, std::size_t partialCount);
-    void DrawTopLine(SR_MaskLine& line, SR_Sampling const& s) const;
+    void DrawTopLine(SR_MaskLine& line, SR_Sampling const& s) const { drawTopLine<false>(line, s); }
     // Pixels the segments pass by, outside the top line's pairs and
     // unstepped, are made partial masks without a sample, as combining
     // zero counters makes them, where s thins transparency by screen door
     // or flattens (elsewhere such a mask shades as nothing), unless
     // unstepped is false: then they stay empty, and line keeps the range
     // they lie in (LeavePassed).
-    void DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped = true) const;
+    void DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped = true) const
+    {
+        drawSegments<false>(line, s, unstepped);
+    }
     // Visible tells that no pixel the row could touch is hidden, so only an
     // empty row is passed over as hidden.
     void Shade(SR_Sampling& s, SR_Shader& shader, bool visible = false) const;
@@ -168,7 +171,14 @@ public:
     std::span<SR_PartialSegment const> PartialSegments() const { return {m_partial, m_partialCount}; }
 
 private:
-    void Cover(SR_Sampling& s, bool unstepped = true) const;
+    // KVisible tells that no pixel the row could touch is hidden in s: then
+    // the drawing asks about none.
+    template <bool kVisible>
+    void cover(SR_Sampling& s, bool unstepped) const;
+    template <bool kVisible>
+    void drawTopLine(SR_MaskLine& line, SR_Sampling const& s) const;
+    template <bool kVisible>
+    void drawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped) const;
     // Every pixel the row could touch is hidden in s (or it touches none).
     bool Hidden(SR_Sampling const& s) const;
     // The first and last pixel of top-line pair k (crossings k and k + 1)

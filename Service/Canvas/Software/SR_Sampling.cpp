@@ -834,7 +834,7 @@ void SR_Sampling::UseThinningLoop(ThinningLoop loop)
         best = ThinningLoop::eWide;
     // The processor's answers include the system keeping AVX-512 state.
     static const bool vpopcnt = wide && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")
-                                && __builtin_cpu_supports("avx512vpopcntdq");
+                                && __builtin_cpu_supports("avx512vpopcntdq") && __builtin_cpu_supports("avx512vbmi");
     if (vpopcnt)
         best = ThinningLoop::eWideCounted;
 #endif
@@ -1377,17 +1377,20 @@ namespace {
 }
 
 // Set bits of a pixel's 256 samples; kVpopcnt counts the four words at once
-// (where the processor has AVX512-VPOPCNTDQ and VL). The instruction goes in
-// by asm so that no code here is compiled for an AVX-512 target, under
+// (where the processor has AVX512-VPOPCNTDQ, VBMI and VL). The instructions
+// go in by asm so that no code here is compiled for an AVX-512 target, under
 // which g++ fuses the colours' multiplies and adds, and the pictures change.
 template <bool kVpopcnt>
 [[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) int samples(__m256i m)
 {
     if constexpr (kVpopcnt) {
+        // The four counts (each under 256) gathered into the low word's
+        // bytes by vpermb, the rest of it zero, and summed by one psadbw.
+        const __m256i gather = _mm256_setr_epi8(0, 8, 16, 24, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                                1, 1, 1, 1, 1, 1, 1, 1);
         __m256i counts;
-        asm("vpopcntq %1, %0" : "=x"(counts) : "x"(m));
-        const __m128i two = _mm_add_epi64(_mm256_castsi256_si128(counts), _mm256_extracti128_si256(counts, 1));
-        return _mm_cvtsi128_si32(_mm_add_epi64(two, _mm_unpackhi_epi64(two, two)));
+        asm("vpopcntq %1, %0\n\tvpermb %0, %2, %0" : "=&x"(counts) : "x"(m), "x"(gather));
+        return _mm_cvtsi128_si32(_mm_sad_epu8(_mm256_castsi256_si128(counts), _mm_setzero_si128()));
     }
     const __m128i low = _mm256_castsi256_si128(m), high = _mm256_extracti128_si256(m, 1);
     return int(__builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(low)))

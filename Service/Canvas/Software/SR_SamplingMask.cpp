@@ -408,10 +408,11 @@ bool SR_WideMaskLine::CombineOneEdge(const std::int8_t* heights, bool up, SR_Sam
 
 // The mask of stepped pixel x in line, or none when x is hidden; a pixel
 // of one of line's runs leaves it, full.
+template <bool kHidden>
 [[gnu::always_inline]] inline SR_SamplingMask* SR_WideMaskLine::steppedMask(SR_MaskLine& line, bool keepsRuns,
                                                                             const std::uint64_t* hidden, int x)
 {
-    if (hidden[std::size_t(x) >> 6] >> (x & 63) & 1u)
+    if (kHidden && (hidden[std::size_t(x) >> 6] >> (x & 63) & 1u))
         return nullptr;
     SR_SamplingMask& m = line[x];
     if (m.IsEmpty() && keepsRuns && line.TakeFromRun(x))
@@ -423,12 +424,23 @@ void SR_WideMaskLine::CombineInto(SR_MaskLine& line, const std::uint64_t* hidden
 {
 #if defined(SR_WIDE_ONE_EDGE)
     if (g_wideOneEdge && !plain) {
-        combineIntoWide(line, hidden);
+        combineIntoWide<true>(line, hidden);
         return;
     }
 #endif
     (void)plain;
     combineIntoPlain(line, hidden);
+}
+
+void SR_WideMaskLine::CombineInto(SR_MaskLine& line) const
+{
+#if defined(SR_WIDE_ONE_EDGE)
+    if (g_wideOneEdge) {
+        combineIntoWide<false>(line, nullptr);
+        return;
+    }
+#endif
+    combineIntoPlain(line, nullptr);
 }
 
 void SR_WideMaskLine::combineIntoPlain(SR_MaskLine& line, const std::uint64_t* hidden) const
@@ -437,13 +449,15 @@ void SR_WideMaskLine::combineIntoPlain(SR_MaskLine& line, const std::uint64_t* h
     const bool keepsRuns = line.KeepsRuns();
     for (int k = 0; k < m_steppedCount; ++k) {
         const int x = m_steppedPixels[k];
-        SR_SamplingMask* const m = steppedMask(line, keepsRuns, hidden, x);
+        SR_SamplingMask* const m =
+            hidden ? steppedMask<true>(line, keepsRuns, hidden, x) : steppedMask<false>(line, keepsRuns, hidden, x);
         if (m && Combine(x, *m))
             m->SetFull();
     }
 }
 
 #if defined(SR_WIDE_ONE_EDGE)
+template <bool kHidden>
 __attribute__((target("avx2"))) void SR_WideMaskLine::combineIntoWide(SR_MaskLine& line,
                                                                        const std::uint64_t* hidden) const
 {
@@ -454,7 +468,7 @@ __attribute__((target("avx2"))) void SR_WideMaskLine::combineIntoWide(SR_MaskLin
     const Noted* const steps = m_steps.get();
     for (int k = 0, n = m_steppedCount; k < n; ++k) {
         const int x = stepped[k];
-        SR_SamplingMask* const m = steppedMask(line, keepsRuns, hidden, x);
+        SR_SamplingMask* const m = steppedMask<kHidden>(line, keepsRuns, hidden, x);
         if (!m)
             continue;
         // Told by the combining: reading the words back at once would wait

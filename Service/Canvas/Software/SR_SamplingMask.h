@@ -543,6 +543,8 @@ public:
     // combined. Plain combines pixel by pixel through Combine, as a
     // processor without AVX2 does (for tests, which compare the two).
     void CombineInto(SR_MaskLine& line, const std::uint64_t* hidden, bool plain = false) const;
+    // CombineInto where no pixel is hidden.
+    void CombineInto(SR_MaskLine& line) const;
     int y = 0;
     int count() const { return m_count; }
     int lowest() const { return m_lowest; }
@@ -576,12 +578,14 @@ private:
         bool up;
     };
     std::int8_t* Counters(int x) { return m_counters.get() + std::size_t(x) * 256; }
+    template <bool kHidden>
     static SR_SamplingMask* steppedMask(SR_MaskLine& line, bool keepsRuns, const std::uint64_t* hidden, int x);
     // CombineInto pixel by pixel, out of line so that choosing a loop pays
     // for no registers.
     [[gnu::noinline]] void combineIntoPlain(SR_MaskLine& line, const std::uint64_t* hidden) const;
 #if defined(__x86_64__) && defined(__GNUC__)
     // CombineInto with the one-edge combine in AVX2, inline.
+    template <bool kHidden>
     __attribute__((target("avx2"))) void combineIntoWide(SR_MaskLine& line, const std::uint64_t* hidden) const;
 #endif
     // The noted edges of pixel x written into its counters.
