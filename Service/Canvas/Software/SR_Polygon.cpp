@@ -183,8 +183,15 @@ constexpr int kShortColumns = 48;
     const __m128 first = _mm_set_ss(h);
     const __m128 resets = _mm_and_ps(_mm_cmpge_ss(first, k16), _mm_cmplt_ss(first, k17));
     float g = _mm_cvtss_f32(_mm_or_ps(_mm_and_ps(resets, _mm_set_ss(15.0f)), _mm_andnot_ps(resets, first)));
-    // The pixels' heights, the segment's placed from its first column.
-    alignas(16) std::int8_t heights[64] = {};
+    // The heights of the four pixels from the first, the segment's placed
+    // from its first column: in the line itself where they are untouched
+    // (most first steps of a pixel are), so that none is copied there.
+    static_assert(15 + kShortColumns <= 64, "a short segment's blocks stay within four pixels");
+    alignas(16) std::int8_t local[64];
+    std::int8_t* const inPlace = wide.UntouchedHeights(pixel);
+    std::int8_t* const heights = inPlace ? inPlace : local;
+    for (int k = 0; k < 4; ++k)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + 16 * k), _mm_setzero_si128());
     const int from = start & 15, count = stop - start;
     std::uint64_t taken = 0;
     unsigned heldPast = ~1u;
@@ -219,6 +226,12 @@ constexpr int kShortColumns = 48;
         taken |= std::uint64_t(unsigned(_mm_movemask_epi8(kept))) << block;
     }
     taken <<= from;
+    if (inPlace) {
+        for (int x = pixel; x <= last; ++x, taken >>= 16)
+            if ((taken & 0xffffu) && !(s && s->Hidden(x)))
+                wide.NoteInPlace(x, std::uint16_t(taken), up);
+        return true;
+    }
     for (int x = pixel; x <= last; ++x, taken >>= 16)
         if ((taken & 0xffffu) && !(s && s->Hidden(x)))
             wide.StepPixel(x, heights + 16 * (x - pixel), std::uint16_t(taken), up);

@@ -502,6 +502,25 @@ public:
     // written when a third one steps the pixel, so that a pixel crossed by
     // one or two edges never touches them.
     void StepPixel(int x, const std::int8_t* heights, std::uint16_t columns, bool up);
+    // Where pixels first .. first + 3 are all untouched (those past the line
+    // count as untouched), their heights, to be written in place of
+    // StepPixel's copy: 16 for every pixel stepped, zero outside its columns;
+    // the others' are not kept. Otherwise none.
+    std::int8_t* UntouchedHeights(int first)
+    {
+        // m_state runs 4 zeros past the line, m_heights 3 pixels.
+        std::uint32_t states;
+        std::memcpy(&states, m_state.get() + first, sizeof states);
+        return states ? nullptr : m_heights.get() + std::size_t(first) * 16;
+    }
+    // Pixel x, untouched, stepped as StepPixel would with the heights
+    // written in place.
+    void NoteInPlace(int x, std::uint16_t columns, bool up)
+    {
+        Stepping(x);
+        m_steps[std::size_t(x)] = Noted{columns, up};
+        m_state[x] = eNoted;
+    }
     static void StepColumn(std::int8_t* column, int n, bool up);
     // Sample row r of column c set (up) or cleared where heights[c] > r:
     // the words of a pixel stepped by one edge, onto a mask of any state,

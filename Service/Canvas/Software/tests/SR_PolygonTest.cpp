@@ -997,6 +997,17 @@ void ExpectSameSteps(const SR_WideMaskLine& a, const SR_WideMaskLine& b, const s
             for (int r = 0; r < 16; ++r)
                 ASSERT_EQ(a.Counter(x, c, r), b.Counter(x, c, r))
                     << where << " pixel " << x << " column " << c << " row " << r;
+    // Combining reads every column's height of a pixel noted once, those
+    // outside its columns too: over a mask with samples both set and clear,
+    // so that steps either way show.
+    for (int x = 0; x < a.count(); ++x) {
+        SR_SamplingMask ma, mb;
+        ma.state = mb.state = SR_SamplingMask::ePartial;
+        std::fill(std::begin(ma.rows), std::end(ma.rows), 0x5a5a3c3cu);
+        std::fill(std::begin(mb.rows), std::end(mb.rows), 0x5a5a3c3cu);
+        ASSERT_EQ(a.Combine(x, ma), b.Combine(x, mb)) << where << " pixel " << x;
+        ASSERT_TRUE(std::ranges::equal(ma.rows, mb.rows)) << where << " pixel " << x << " combined";
+    }
 }
 } // namespace
 
