@@ -486,6 +486,20 @@ namespace {
     for (SR_TransparencySubPixel* region = head; region; region = region->next)
         region->colour = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
 }
+
+// behindClosed for a run's pixels. Most closed lists hold two regions: the
+// first two take the colour straight, so the walk's exit is not guessed
+// anew at every pixel.
+[[gnu::always_inline]] inline void behindClosedPeeled(SR_TransparencySubPixel* head, const SR_Colour& c)
+{
+    // A list of one region changes a spare node for its second.
+    SR_TransparencySubPixel spare;
+    SR_TransparencySubPixel* const second = head->next ? head->next : &spare;
+    head->colour = over(head->colour, c, head->colour.a + (1.0f - head->colour.a) * c.a);
+    second->colour = over(second->colour, c, second->colour.a + (1.0f - second->colour.a) * c.a);
+    for (SR_TransparencySubPixel* region = second->next; region; region = region->next)
+        region->colour = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
+}
 } // namespace
 
 #if defined(__x86_64__)
@@ -1190,7 +1204,7 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
                 if (!head) {
                     x = fresh(x);
                 } else if (head->closed) {
-                    behindClosed(head, colour);
+                    behindClosedPeeled(head, colour);
                 } else if (head->mask.IsFull()) {
                     head->colour = over(head->colour, colour, head->colour.a + (1.0f - head->colour.a) * colour.a);
                 } else {
@@ -1226,7 +1240,7 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
                     // A closed list takes the colour without its masks
                     // being read, as AddBehindAllWide takes it.
                     if (head->closed)
-                        behindClosed(head, colour);
+                        behindClosedPeeled(head, colour);
                     else
                         head->AddBehindAllWide(full, colour, pool);
                     continue;
