@@ -1651,43 +1651,6 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::thinOneWide(int x, SR_S
     MarkDrawn(x);
 }
 
-__attribute__((target("avx2,popcnt"))) int SR_Sampling::thinEdges(int x, int last, SR_MaskLine& line,
-                                                                  const SR_Colour& c)
-{
-    WideThinner t(*this, c);
-    SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
-    return t.thinner.AllMade() ? thinWideEdges<true, false>(t, x, last, masks)
-                               : thinWideEdges<false, false>(t, x, last, masks);
-}
-
-template <bool kAllMade, bool kVpopcnt>
-[[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) int
-SR_Sampling::thinWideEdges(WideThinner& t, int x, int last, SR_SamplingMask* masks)
-{
-    SR_SubPixel* const pixels = t.pixels;
-    x = skipFull<true>(pixels, x, last, masks);
-    const int first = x;
-    std::uint64_t* const hidden = t.hidden;
-    float* const shares = t.shares;
-    const __m128 colour = t.colour;
-    const float alpha = t.alpha;
-    const std::uint32_t(*const made)[8] = t.patterns->words;
-    std::uint8_t order = t.order;
-    for (; x <= last && !masks[x].IsEmpty(); ++x) {
-        SR_SamplingMask& m = masks[x];
-        SR_SubPixel& pixel = pixels[x];
-        if (!pixel.coverage.IsFull()) {
-            const std::uint32_t* const keep = t.Next<kAllMade>(order, made);
-            // The mask is emptied below: its thinned words are not kept.
-            thinMaskWide<false, true, kVpopcnt>(pixel, x, hidden, m, keep, colour, alpha, shares);
-        }
-        m.SetEmpty();
-    }
-    t.order = order;
-    t.Drawn(first, x - 1);
-    return x;
-}
-
 template <bool kAllMade>
 [[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) int
 SR_Sampling::thinWidePassed(WideThinner& t, int x, int last, const SR_SamplingMask* masks)
@@ -1748,7 +1711,7 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::thinWideRow(SR_MaskLine
     }
 }
 
-// thinWideEdges and thinWidePixels in turn from x, while a pixel's mask
+// The edges' loop and thinWidePixels' in turn from x, while a pixel's mask
 // is not empty or it lies in the run runFirst .. runLast (at most last):
 // one loop, so that going from an edge to a run keeps the thinner's state
 // where it is.
@@ -1806,6 +1769,17 @@ SR_Sampling::thinWidePiece(WideThinner& t, int x, int last, int runFirst, int ru
     return x;
 }
 
+// A stretch of edges alone is a piece without a run.
+__attribute__((target("avx2,popcnt"))) int SR_Sampling::thinEdges(int x, int last, SR_MaskLine& line,
+                                                                  const SR_Colour& c)
+{
+    WideThinner t(*this, c);
+    SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
+    constexpr int kNoRun = std::numeric_limits<int>::max();
+    return t.thinner.AllMade() ? thinWidePiece<true, false>(t, x, last, kNoRun, -1, masks)
+                               : thinWidePiece<false, false>(t, x, last, kNoRun, -1, masks);
+}
+
 void SR_Sampling::ThinRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs, const SR_Colour& c)
 {
     if (line.lowest() > line.highest())
@@ -1813,7 +1787,7 @@ void SR_Sampling::ThinRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> r
     if (ThinsEdges(c)) {
         // As the thinner finds it when made: its level's words all made.
         AllThinningShares(c.a);
-        const bool allMade = m_thinning.level == m_sharesLevel && m_thinning.count == 256;
+        const bool allMade = m_thinning.AllMade(m_sharesLevel);
         const bool counted = m_thinLoop == ThinningLoop::eWideCounted;
         if (allMade)
             counted ? thinWideRow<true, true>(line, runs, c) : thinWideRow<true, false>(line, runs, c);

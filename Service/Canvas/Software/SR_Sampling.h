@@ -555,15 +555,13 @@ private:
     template <bool kAllMade, bool kVpopcnt>
     [[gnu::always_inline]] __attribute__((target("avx2,popcnt"))) int thinWidePixels(WideThinner& t, int x, int last,
                                                               const SR_SamplingMask* masks);
-    // thinEdges's loop.
-    template <bool kAllMade, bool kVpopcnt>
-    [[gnu::always_inline]] __attribute__((target("avx2,popcnt"))) int thinWideEdges(WideThinner& t, int x, int last, SR_SamplingMask* masks);
-    // thinWideEdges over pixels passed by without a sample, left empty,
+    // thinWidePiece's edges over pixels passed by without a sample, left empty,
     // from x to last at most while the masks are empty.
     template <bool kAllMade>
     [[gnu::always_inline]] __attribute__((target("avx2,popcnt"))) int thinWidePassed(WideThinner& t, int x, int last,
                                                                                      const SR_SamplingMask* masks);
-    // thinWideEdges and thinWidePixels as ThinRow's loop takes them in turn.
+    // The edges of a stretch and thinWidePixels over the run after them, as
+    // ThinRow's loop (and thinEdges, without a run) takes them in turn.
     template <bool kAllMade, bool kVpopcnt>
     [[gnu::always_inline]] __attribute__((target("avx2,popcnt"))) int thinWidePiece(WideThinner& t, int x, int last,
                                                                                     int runFirst, int runLast,

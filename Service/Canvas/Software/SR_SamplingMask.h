@@ -98,6 +98,8 @@ struct SR_Thinning
     std::uint32_t words[256][8] = {};
     // The samples each made order's words keep.
     std::uint16_t area[256] = {};
+    // Every order of level at is made.
+    bool AllMade(int at) const { return at == level && count == 256; }
 
     // The words the next thinning to a keeps (SetTransparancy takes them
     // and ANDs the mask with them), and the words of the next thinning at a
@@ -124,7 +126,7 @@ struct SR_Thinning
             , m_level(level)
             , m_order(thinning.order)
             , m_words(level == thinning.level ? thinning.words : nullptr)
-            , m_allMade(level == thinning.level && thinning.count == 256)
+            , m_allMade(thinning.AllMade(level))
         {}
         Thinner(const Thinner&) = delete;
         Thinner& operator=(const Thinner&) = delete;
