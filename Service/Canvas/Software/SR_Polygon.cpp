@@ -49,7 +49,12 @@ void SR_DrawingObject::SetVerticalLimits(float y)
 SR_ShadedObject::SR_ShadedObject(SR_Shader* shader, GR_ShaderBackProjector* backProjector)
     : m_shader(shader)
     , m_backProjector(backProjector)
-{}
+{
+    if (auto const* constant = dynamic_cast<SR_ConstantShader const*>(shader)) {
+        m_colour = constant->Colour();
+        m_constant = true;
+    }
+}
 
 SR_ShadedObject::~SR_ShadedObject() = default;
 
@@ -536,7 +541,7 @@ bool SR_ScanLine::HiddenRange(SR_Sampling const& s, int& from, int& to) const
     return rowHidden(TopCrossings(), PartialSegments(), s, from, to);
 }
 
-void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader, bool visible) const
+void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader, bool visible, SR_Colour const* constantColour) const
 {
     // A row over hidden pixels only adds nothing.
     if (visible ? Empty() : Hidden(s))
@@ -545,8 +550,10 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader, bool visible) const
     bool filled = false;
     SR_MaskLine& line = s.ShapeLine();
     // Asked once: a shader's kind does not change while a row is shaded.
-    const bool constant = shader.IsConstant();
-    if (constant) {
+    const bool constant = constantColour || shader.IsConstant();
+    if (constantColour) {
+        colour = *constantColour;
+    } else if (constant) {
         shader.Lock();
         shader.Shade(GR_Point2d(0, 0), colour);
         shader.Unlock();
@@ -1233,7 +1240,7 @@ void SR_Polygon::Shade(SR_Sampling& s)
     LiveRow(s.y, shadingLists(), row);
     GR_ShaderBackProjector* previous = s.BackProjector();
     s.SetBackProjector(m_backProjector);
-    row.Shade(s, *m_shader, visible);
+    row.Shade(s, *m_shader, visible, ConstantColour());
     s.SetBackProjector(previous);
 }
 
