@@ -92,7 +92,7 @@ bool SR_ScanLine::SameSpansAs(SR_ScanLine const& other) const
 }
 
 template <bool kVisible>
-void SR_ScanLine::drawTopLine(SR_MaskLine& line, SR_Sampling const& s) const
+[[gnu::always_inline]] inline void SR_ScanLine::drawTopLine(SR_MaskLine& line, SR_Sampling const& s) const
 {
     if (m_topCount % 2 != 0)
         return;
@@ -429,7 +429,7 @@ void SR_PartialSegment::DrawAll(std::span<SR_PartialSegment const> segments, SR_
 }
 
 template <bool kVisible>
-void SR_ScanLine::drawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped) const
+[[gnu::always_inline]] inline void SR_ScanLine::drawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped) const
 {
     if (m_partialCount == 0)
         return;
