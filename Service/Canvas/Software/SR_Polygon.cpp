@@ -49,7 +49,12 @@ void SR_DrawingObject::SetVerticalLimits(float y)
 SR_ShadedObject::SR_ShadedObject(SR_Shader* shader, GR_ShaderBackProjector* backProjector)
     : m_shader(shader)
     , m_backProjector(backProjector)
-{}
+{
+    if (auto const* constant = dynamic_cast<SR_ConstantShader const*>(shader)) {
+        m_colour = constant->Colour();
+        m_constant = true;
+    }
+}
 
 SR_ShadedObject::~SR_ShadedObject() = default;
 
@@ -87,7 +92,7 @@ bool SR_ScanLine::SameSpansAs(SR_ScanLine const& other) const
 }
 
 template <bool kVisible>
-void SR_ScanLine::drawTopLine(SR_MaskLine& line, SR_Sampling const& s) const
+[[gnu::always_inline]] inline void SR_ScanLine::drawTopLine(SR_MaskLine& line, SR_Sampling const& s) const
 {
     if (m_topCount % 2 != 0)
         return;
@@ -428,7 +433,7 @@ void SR_PartialSegment::DrawAll(std::span<SR_PartialSegment const> segments, SR_
 }
 
 template <bool kVisible>
-void SR_ScanLine::drawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped) const
+[[gnu::always_inline]] inline void SR_ScanLine::drawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped) const
 {
     if (m_partialCount == 0)
         return;
@@ -540,7 +545,7 @@ bool SR_ScanLine::HiddenRange(SR_Sampling const& s, int& from, int& to) const
     return rowHidden(TopCrossings(), PartialSegments(), s, from, to);
 }
 
-void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader, bool visible) const
+void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader, bool visible, SR_Colour const* constantColour) const
 {
     // A row over hidden pixels only adds nothing.
     if (visible ? Empty() : Hidden(s))
@@ -549,8 +554,10 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader, bool visible) const
     bool filled = false;
     SR_MaskLine& line = s.ShapeLine();
     // Asked once: a shader's kind does not change while a row is shaded.
-    const bool constant = shader.IsConstant();
-    if (constant) {
+    const bool constant = constantColour || shader.IsConstant();
+    if (constantColour) {
+        colour = *constantColour;
+    } else if (constant) {
         shader.Lock();
         shader.Shade(GR_Point2d(0, 0), colour);
         shader.Unlock();
@@ -1237,7 +1244,7 @@ void SR_Polygon::Shade(SR_Sampling& s)
     LiveRow(s.y, shadingLists(), row);
     GR_ShaderBackProjector* previous = s.BackProjector();
     s.SetBackProjector(m_backProjector);
-    row.Shade(s, *m_shader, visible);
+    row.Shade(s, *m_shader, visible, ConstantColour());
     s.SetBackProjector(previous);
 }
 

@@ -77,10 +77,17 @@ public:
 
     SR_Shader* Shader() const { return m_shader.get(); }
     GR_ShaderBackProjector* BackProjector() const { return m_backProjector; }
+    // The colour of a constant shader, kept beside it so that a row need
+    // not ask the shader (its colour never changes); null for other shaders.
+    SR_Colour const* ConstantColour() const { return m_constant ? &m_colour : nullptr; }
 
 protected:
     std::unique_ptr<SR_Shader> m_shader;
     GR_ShaderBackProjector* m_backProjector;
+
+private:
+    SR_Colour m_colour;
+    bool m_constant = false;
 };
 
 // The edge y = slope x + intercept; direction +1 has the inside below.
@@ -141,7 +148,8 @@ public:
     }
     // Visible tells that no pixel the row could touch is hidden, so only an
     // empty row is passed over as hidden.
-    void Shade(SR_Sampling& s, SR_Shader& shader, bool visible = false) const;
+    // Constant, when given, is the shader's one colour (it is not asked).
+    void Shade(SR_Sampling& s, SR_Shader& shader, bool visible = false, SR_Colour const* constant = nullptr) const;
     void Shade(SR_MaskLine& out, SR_Sampling* s) const;
     // For the coverage of a colour group, which drops partial masks without
     // a sample and reads no clipping: the pixels the row's segments pass by

@@ -47,7 +47,7 @@ protected:
     bool m_transparent = false;
 };
 
-class SR_ConstantShader : public SR_Shader
+class SR_ConstantShader final : public SR_Shader
 {
 public:
     // c is premultiplied; colour transforms are applied by the maker.

@@ -120,6 +120,26 @@ TEST(SR_ScanLine, TopLinePairs)
     }
 }
 
+// Each pair of a comb's crossings covers two pixels, the second shared with
+// the next pair: there is no pixel between a pair's ends, so no run, and the
+// line's runs stay within its store.
+TEST(SR_ScanLine, PairsOfTwoPixelsKeepNoRun)
+{
+    constexpr int kW = 16;
+    SR_Sampling s(kW, 0, false, true, nullptr);
+    SR_ScanLine comb;
+    for (int j = 0; j < kW - 2; ++j) {
+        comb.AddTopIntersection(float(j) + 0.3f);
+        comb.AddTopIntersection(float(j) + 1.2f);
+    }
+    SR_MaskLine line(kW, 0);
+    line.KeepRuns(true);
+    comb.DrawTopLine(line, s);
+    EXPECT_TRUE(line.Runs().empty());
+    for (int x = 1; x < kW - 1; ++x)
+        EXPECT_FALSE(line[x].IsEmpty()) << x;
+}
+
 TEST(SR_Polygon, CloseOutline)
 {
     struct Case
@@ -379,6 +399,78 @@ TEST(SR_Polygon, PixelsPassedWithoutASampleComposeAsUnshaded)
                 ASSERT_EQ(rowA, rowB) << mode << ", row " << y;
             }
         }
+        SR_Sampling::DeletePool(poolA);
+        SR_Sampling::DeletePool(poolB);
+    }
+}
+
+namespace {
+// A shader of one colour that is asked for it row by row, as any shader of
+// one colour but the constant one is.
+class AskedColourShader : public SR_Shader
+{
+public:
+    explicit AskedColourShader(SR_Colour const& c)
+        : m_colour(c)
+    {
+        m_transparent = c.a < 1.0f;
+    }
+    void Shade(GR_Point2d const&, SR_Colour& out) const override { out = m_colour; }
+    void ShadePixel(GR_Domain2d const&, SR_Colour& out) const override { out = m_colour; }
+    bool IsConstant() const override { return true; }
+
+private:
+    SR_Colour m_colour;
+};
+} // namespace
+
+// A constant shader's colour, kept beside the polygon, shades every row as
+// the same colour asked from its shader row by row: opaque, half and a third
+// transparent stars over each other, kept exactly and thinned by screen door.
+TEST(SR_Polygon, AKeptConstantColourShadesAsTheShaderAsked)
+{
+    constexpr int kW = 64, kH = 40;
+    auto stars = [](bool kept) {
+        std::mt19937 rng(23);
+        std::uniform_real_distribution<float> channel(0, 255);
+        return RandomStars(rng, kW, kH, [&](int k) -> SR_Shader* {
+            const float alpha = k % 3 == 0 ? 1.0f : k % 3 == 1 ? 0.5f : 0.33f;
+            const SR_Colour c(channel(rng) * alpha, channel(rng) * alpha, channel(rng) * alpha, alpha);
+            return kept ? static_cast<SR_Shader*>(new SR_ConstantShader(c)) : new AskedColourShader(c);
+        });
+    };
+    const auto kept = stars(true), asked = stars(false);
+    ASSERT_EQ(kept.size(), 40u) << "every star prepared";
+    ASSERT_EQ(asked.size(), 40u);
+    ASSERT_NE(kept[0]->ConstantColour(), nullptr) << "the kept colour is used";
+    ASSERT_EQ(asked[0]->ConstantColour(), nullptr) << "the shader is asked";
+    for (const bool exact : {true, false}) {
+        SR_TSP_MemoryPool* poolA = exact ? SR_Sampling::CreatePool(kW) : nullptr;
+        SR_TSP_MemoryPool* poolB = exact ? SR_Sampling::CreatePool(kW) : nullptr;
+        SR_Sampling a(kW, 0, exact, true, poolA), b(kW, 0, exact, true, poolB);
+        int partial = 0;
+        for (int y = 0; y < kH; ++y) {
+            a.Reset(y);
+            b.Reset(y);
+            for (std::size_t k = 0; k < kept.size(); ++k)
+                if (y >= kept[k]->top && y <= kept[k]->bottom) {
+                    kept[k]->Shade(a);
+                    asked[k]->Shade(b);
+                }
+            ASSERT_EQ(a.Thinning().order, b.Thinning().order) << exact << ", row " << y;
+            for (int x = 0; x < kW; ++x) {
+                const SR_SubPixel& p = a.Pixel(x);
+                const SR_SubPixel& q = b.Pixel(x);
+                ASSERT_EQ(p.coverage.Coverage(), q.coverage.Coverage()) << exact << ", " << x << ", " << y;
+                ASSERT_EQ(std::memcmp(&p.colour, &q.colour, sizeof p.colour), 0) << exact << ", " << x << ", " << y;
+                partial += p.coverage.IsPartial() ? 1 : 0;
+            }
+            std::vector<unsigned char> rowA(std::size_t(kW) * 4, 90), rowB(rowA);
+            a.Compose<unsigned char>(SR_Options(), rowA.data(), 4, 2, 1, 0, 3);
+            b.Compose<unsigned char>(SR_Options(), rowB.data(), 4, 2, 1, 0, 3);
+            ASSERT_EQ(rowA, rowB) << exact << ", row " << y;
+        }
+        EXPECT_GT(partial, kW) << exact;
         SR_Sampling::DeletePool(poolA);
         SR_Sampling::DeletePool(poolB);
     }
