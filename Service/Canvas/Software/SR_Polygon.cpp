@@ -199,9 +199,15 @@ constexpr int kShortColumns = 48;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + 16 * k), _mm_setzero_si128());
     const int from = start & 15, count = stop - start;
     std::uint64_t taken = 0;
-    unsigned heldPast = ~1u;
-    for (int block = 0; block < count; block += 16, heldPast = ~0u) {
-        const float g0 = block == 0 ? h : g, g1 = g + slope, g2 = g1 + slope, g3 = g2 + slope;
+    auto low = [](__m128 n) { return _mm_castps_si128(_mm_cmple_ps(n, _mm_setzero_ps())); };
+    auto bytes = [](__m128i a, __m128i b, __m128i c, __m128i d) {
+        return _mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+    };
+    // The block from column block on, the first summed from g0. False where
+    // the edge goes on from the bottom at a column of heldPast before the
+    // last: nothing follows then.
+    auto stepBlock = [&](int block, float g0, unsigned heldPast) __attribute__((always_inline)) {
+        const float g1 = g + slope, g2 = g1 + slope, g3 = g2 + slope;
         const float g4 = g3 + slope, g5 = g4 + slope, g6 = g5 + slope, g7 = g6 + slope, g8 = g7 + slope;
         const float g9 = g8 + slope, g10 = g9 + slope, g11 = g10 + slope, g12 = g11 + slope;
         const float g13 = g12 + slope, g14 = g13 + slope, g15 = g14 + slope;
@@ -210,10 +216,6 @@ constexpr int kShortColumns = 48;
         const __m128 n1 = _mm_sub_ps(k16, _mm_setr_ps(g4, g5, g6, g7));
         const __m128 n2 = _mm_sub_ps(k16, _mm_setr_ps(g8, g9, g10, g11));
         const __m128 n3 = _mm_sub_ps(k16, _mm_setr_ps(g12, g13, g14, g15));
-        auto low = [](__m128 n) { return _mm_castps_si128(_mm_cmple_ps(n, _mm_setzero_ps())); };
-        auto bytes = [](__m128i a, __m128i b, __m128i c, __m128i d) {
-            return _mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
-        };
         // -1 < n < 17 is what truncates to 0 .. 16 (a NaN, or n out of
         // range, to -128 after the saturating packs).
         const __m128i rows = bytes(_mm_cvttps_epi32(n0), _mm_cvttps_epi32(n1), _mm_cvttps_epi32(n2),
@@ -229,7 +231,14 @@ constexpr int kShortColumns = 48;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + from + block),
                          _mm_and_si128(kept, _mm_sub_epi8(rows, bottom)));
         taken |= std::uint64_t(unsigned(_mm_movemask_epi8(kept))) << block;
-    }
+        return true;
+    };
+    // Most segments are one block: the first is drawn apart from the rest.
+    if (!stepBlock(0, h, ~1u))
+        return false;
+    for (int block = 16; block < count; block += 16)
+        if (!stepBlock(block, g, ~0u))
+            return false;
     taken <<= from;
     if (inPlace && !s) {
         wide.NoteFourInPlace(pixel, taken, up);
