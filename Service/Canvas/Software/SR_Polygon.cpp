@@ -4,6 +4,7 @@
 #include "Service/Canvas/Software/SR_Shader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -177,11 +178,16 @@ constexpr int kShortColumns = 48;
     if (s && s->Hidden(pixel) && !s->AnyVisible(pixel + 1, last))
         return true;
     const __m128 k16 = _mm_set1_ps(16.0f), k17 = _mm_set1_ps(17.0f);
-    // From 16 - k on, k set bytes: the first k columns of a block.
-    alignas(16) static constexpr std::int8_t kFirst[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                                           -1, -1, -1, -1, -1};
+    // From kShortColumns - k on, k set bytes (all 16 past 16): the first k
+    // columns of a block, for any k a short segment asks.
+    alignas(16) static constexpr auto kFirst = [] {
+        std::array<std::int8_t, kShortColumns + 16> first{};
+        for (int k = 0; k < kShortColumns; ++k)
+            first[std::size_t(k)] = -1;
+        return first;
+    }();
     auto firstColumns = [](int k) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirst + 16 - std::min(k, 16)));
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirst.data() + kShortColumns - k));
     };
     // The first column may go on from the bottom: past it, short of a
     // sample row, the next column starts from 15.
