@@ -500,6 +500,20 @@ namespace {
     for (SR_TransparencySubPixel* region = second->next; region; region = region->next)
         region->colour = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
 }
+
+#if defined(__SSE2__)
+// behindClosed of a pair's two colours (c in a vector): over's steps in
+// every lane, its alpha's (front.a + (1 - front.a) * c.a) in the last.
+[[gnu::always_inline]] inline void behindTwo(SR_Colour* colours, __m128 c)
+{
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 front = _mm_loadu_ps(&colours[0].b), back = _mm_loadu_ps(&colours[1].b);
+    const __m128 keepFront = _mm_sub_ps(one, _mm_shuffle_ps(front, front, _MM_SHUFFLE(3, 3, 3, 3)));
+    const __m128 keepBack = _mm_sub_ps(one, _mm_shuffle_ps(back, back, _MM_SHUFFLE(3, 3, 3, 3)));
+    _mm_storeu_ps(&colours[0].b, _mm_add_ps(front, _mm_mul_ps(keepFront, c)));
+    _mm_storeu_ps(&colours[1].b, _mm_add_ps(back, _mm_mul_ps(keepBack, c)));
+}
+#endif
 } // namespace
 
 #if defined(__x86_64__)
@@ -746,6 +760,9 @@ void SR_Sampling::makeLists()
     for (std::size_t k = 0; k < count; ++k)
         new (nodes + k) SR_TransparencySubPixel;
     m_firstNodes.reset(nodes);
+    m_forms.reset(new std::uint8_t[std::size_t(m_width)]);
+    m_pairs.reset(new PairSlot[std::size_t(m_width)]);
+    m_pairAreas.reset(new std::uint16_t[std::size_t(m_width)]);
 }
 
 void SR_TSP_MemoryPool::NextBlock()
@@ -818,6 +835,7 @@ SR_Sampling::SR_Sampling(int width, int y0, bool exactTransparency, bool antiAli
 #if defined(__x86_64__)
     static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
     m_clipsWide = wide && !ThinsTransparency();
+    m_pairSlots = m_clipsWide;
 #endif
     UseThinningLoop(ThinningLoop::eWideCounted);
 #if defined(__x86_64__)
@@ -989,6 +1007,21 @@ void SR_Sampling::newSpan(int first, int last, const SR_Colour& c)
     m_spansInUse = true;
 }
 
+void SR_Sampling::pairToNodes(int x) const
+{
+    SR_TransparencySubPixel* const nodes = &m_firstNodes.get()[2 * std::size_t(x)];
+    SR_SamplingMask rest;
+    rest.state = SR_SamplingMask::ePartial;
+    for (int k = 0; k < 8; ++k)
+        rest.rows[k] = ~nodes[0].mask.rows[k];
+    nodes[0].colour = m_pairs[x].colour[0];
+    nodes[0].next = &nodes[1];
+    nodes[1].mask = rest;
+    nodes[1].closed = false;
+    nodes[1].next = nullptr;
+    nodes[1].colour = m_pairs[x].colour[1];
+}
+
 const SR_TransparencySubPixel* SR_Sampling::spanRegion(int first) const
 {
     if (!m_spanRegions)
@@ -1040,7 +1073,7 @@ void SR_Sampling::ownList(int x)
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) void SR_Sampling::clipIntoSpan(int x, SR_SamplingMask& m, const SR_Colour& c)
+__attribute__((target("avx2,popcnt"))) void SR_Sampling::clipIntoSpan(int x, SR_SamplingMask& m, const SR_Colour& c)
 {
     const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m.rows));
     if (none(left)) {
@@ -1065,9 +1098,14 @@ __attribute__((target("avx2"))) void SR_Sampling::clipIntoSpan(int x, SR_Samplin
     }
     SR_SamplingMask kept = partial(rest);
     SR_TransparencySubPixel* const region = firstNode(x, 0, kept, was);
-    region->next = firstNode(x, 1, shared, composite);
     region->closed = true;
     m_lists[x] = region;
+    if (m_pairSlots) {
+        // The second node is made when the pixel leaves the form.
+        makePair(x, was, composite, countedArea(kept));
+        return;
+    }
+    region->next = firstNode(x, 1, shared, composite);
 }
 
 // Inlined into clipEdges and clipWideRow.
@@ -1112,7 +1150,8 @@ __attribute__((target("avx2"))) inline int SR_Sampling::clipStretch(int x, int l
     return x;
 }
 
-__attribute__((target("avx2"))) int SR_Sampling::clipEdges(int x, int last, SR_MaskLine& line, const SR_Colour& c)
+__attribute__((target("avx2,popcnt"))) int SR_Sampling::clipEdges(int x, int last, SR_MaskLine& line,
+                                                                   const SR_Colour& c)
 {
     return clipStretch(x, last, line, c);
 }
@@ -1126,6 +1165,21 @@ void SR_Sampling::AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c
     Finish(x, m);
 }
 
+#if defined(__x86_64__)
+// The second node is made when the pixel leaves the form.
+[[gnu::always_inline]] inline bool SR_Sampling::pairBehind(int x, SR_TransparencySubPixel* head, const SR_Colour& c)
+{
+    if (!head->mask.IsPartial())
+        return false;
+    const int area = countedArea(head->mask);
+    if (area == 0 || area == 256)
+        return false;
+    head->closed = true;
+    makePair(x, over(head->colour, c, head->colour.a + (1.0f - head->colour.a) * c.a), c, area);
+    return true;
+}
+#endif
+
 // Inlined into BlendRun and clipWideRow.
 inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
 {
@@ -1137,6 +1191,8 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
     // the loop read its pointers again.
     const SR_SubPixel* const pixels = m_pixels.get();
     SR_TransparencySubPixel** const lists = m_lists.get();
+    const std::uint8_t* const forms = m_forms.get();
+    PairSlot* const pairs = m_pairs.get();
     const std::uint8_t* const drawn = m_drawn.get();
     SR_TSP_MemoryPool& pool = *m_pool;
     const SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
@@ -1199,7 +1255,12 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
             // regions alone, a closed list taking the colour without its
             // masks being read, as AddBehindAllWide takes it (a closed
             // list with a whole first region is that region alone).
+            const __m128 behind = _mm_loadu_ps(&colour.b);
             for (; x < stop; ++x) {
+                if (forms[x] == ePair) {
+                    behindTwo(pairs[x].colour, behind);
+                    continue;
+                }
                 SR_TransparencySubPixel* head = lists[x];
                 if (!head) {
                     x = fresh(x);
@@ -1207,7 +1268,7 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
                     behindClosedPeeled(head, colour);
                 } else if (head->mask.IsFull()) {
                     head->colour = over(head->colour, colour, head->colour.a + (1.0f - head->colour.a) * colour.a);
-                } else {
+                } else if (!(m_pairSlots && !head->next && pairBehind(x, head, colour))) {
                     SR_SamplingMask full = SR_SamplingMask::Full();
                     head->AddBehindAllWide(full, colour, pool);
                 }
@@ -1224,6 +1285,12 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
                 AddWithAlpha(x, full, colour);
                 continue;
             }
+#if defined(__x86_64__)
+            if (forms[x] == ePair) {
+                behindTwo(pairs[x].colour, _mm_loadu_ps(&colour.b));
+                continue;
+            }
+#endif
             // Over an uncovered pixel the colour goes behind its regions: all
             // of a whole first region is shared (and nothing is left for the
             // others), no region gives a new one, which uncovered pixels
@@ -1824,8 +1891,9 @@ void SR_Sampling::thinRowByAdds(SR_MaskLine& line, std::span<const SR_MaskLine::
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) void SR_Sampling::clipWideRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs,
-                                                               const SR_Colour& c)
+__attribute__((target("avx2,popcnt"))) void SR_Sampling::clipWideRow(SR_MaskLine& line,
+                                                                      std::span<const SR_MaskLine::Run> runs,
+                                                                      const SR_Colour& c)
 {
     const SR_MaskLine::Run* run = runs.data();
     const SR_MaskLine::Run* const runsEnd = run + runs.size();
@@ -2111,6 +2179,9 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear, bool kBare>
             }
     };
     const SR_TransparencySubPixel* const* const lists = kLists ? m_lists.get() : nullptr;
+    const std::uint8_t* const forms = kLists ? m_forms.get() : nullptr;
+    const PairSlot* const pairs = kLists ? m_pairs.get() : nullptr;
+    const std::uint16_t* const pairAreas = kLists ? m_pairAreas.get() : nullptr;
     const std::uint64_t* const spanStarts = m_spanStarts.get();
     const auto hidden = [hiddenWords](int at) { return (hiddenWords[std::size_t(at) >> 6] >> (at & 63) & 1u) != 0; };
     // The filled stretch at or after x, runFirst .. runEnd; with none left
@@ -2208,12 +2279,14 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear, bool kBare>
         const bool own = !kBare && (!kLists || ownRecords);
         const SR_SamplingMask& coverage = own ? pixels[x].coverage : cleared;
         const SR_TransparencySubPixel* const list = kLists ? lists[x] : nullptr;
+        // A pair's colours and first area are the pixel's own, in order.
+        const bool pair = kLists && forms[x] == ePair;
         // The sum in one vector: the same multiply and add per lane.
         __m128 sum = own ? _mm_loadu_ps(&pixels[x].colour.b) : _mm_setzero_ps();
         // An uncovered pixel under one whole region composes from the
         // region's colour and the target's bytes alone: neighbours inside a
         // shape mostly repeat the pixel before.
-        const bool whole = list && !list->next && list->mask.IsFull() && coverage.IsEmpty();
+        const bool whole = !pair && list && !list->next && list->mask.IsFull() && coverage.IsEmpty();
         if (whole) {
             std::uint32_t under;
             std::memcpy(&under, pixel, 4);
@@ -2234,6 +2307,12 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear, bool kBare>
         if (list && !full) {
             if (coverage.IsPartial() && coverage.AllBitsSet()) {
                 full = true;
+            } else if (pair) {
+                // The closed walk below over the pair.
+                const std::size_t area = pairAreas[x];
+                sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&pairs[x].colour[0].b), _mm_set1_ps(kAreaShares[area])));
+                sum = _mm_add_ps(sum,
+                                 _mm_mul_ps(_mm_loadu_ps(&pairs[x].colour[1].b), _mm_set1_ps(kAreaShares[256 - area])));
             } else if (list->closed) {
                 // The regions are disjoint, none emptied, and cover the
                 // pixel whole: the last one has the samples the others

@@ -408,6 +408,12 @@ public:
     // Compose writes runs of four drawn pixels in AVX2 vectors where the
     // processor has them; a test may ask for the SSE2 loop (off).
     void UseWideCompose(bool on);
+    // Closed lists of a pixel's own two regions keep their colours and first
+    // area in pixel order (PairSlot), where the lists are clipped in AVX2
+    // vectors; a test may ask for the lists alone (off).
+    void UsePairSlots(bool on) { m_pairSlots = on && m_clipsWide; }
+    // Whether pixel x's list is held so.
+    bool HeldAsPair(int x) const { return m_listsInUse && m_forms[x] == ePair; }
     ThinningLoop ThinningLoopInUse() const { return m_thinLoop; }
 
     int width() const { return m_width; }
@@ -422,7 +428,11 @@ public:
     {
         if (!m_listsInUse)
             return nullptr;
-        return InSpan(x) ? spanRegion(spanStartOf(x)) : m_lists[x];
+        if (InSpan(x))
+            return spanRegion(spanStartOf(x));
+        if (m_forms[x] == ePair)
+            pairToNodes(x);
+        return m_lists[x];
     }
 
     SR_MaskLine& ShapeLine() { return m_shapeLine; }
@@ -532,6 +542,14 @@ private:
             ++x;
         return x;
     }
+#if defined(__x86_64__)
+    // AddBehindAllWide of a full mask behind the lone first region head of
+    // pixel x, uncovered, where it leaves the pixel a pair: the region keeps
+    // its samples under the composite colour, the pixel's own second node
+    // takes the rest in c, closed. False, with nothing done, when the region
+    // has no sample or every one.
+    [[gnu::always_inline]] bool pairBehind(int x, SR_TransparencySubPixel* head, const SR_Colour& c);
+#endif
     // BlendRun of exact transparency, without a flatten group.
     [[gnu::always_inline]] int blendExact(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
     // BlendRun by screen-door thinning, without a flatten group: what
@@ -613,16 +631,16 @@ private:
 #if defined(__x86_64__)
     // AddEdges's loop for exact transparency in AVX2 vectors: each pixel
     // as addWithAlpha adds it.
-    __attribute__((target("avx2"))) int clipEdges(int x, int last, SR_MaskLine& line, const SR_Colour& c);
+    __attribute__((target("avx2,popcnt"))) int clipEdges(int x, int last, SR_MaskLine& line, const SR_Colour& c);
     [[gnu::always_inline]] __attribute__((target("avx2"))) int clipStretch(int x, int last, SR_MaskLine& line,
                                                                            const SR_Colour& c);
     // ClipRow's loop.
-    __attribute__((target("avx2"))) void clipWideRow(SR_MaskLine& line, std::span<const SR_MaskLine::Run> runs,
-                                                     const SR_Colour& c);
+    __attribute__((target("avx2,popcnt"))) void clipWideRow(SR_MaskLine& line,
+                                                            std::span<const SR_MaskLine::Run> runs, const SR_Colour& c);
     // addTransparent of the partial mask m over pixel x of a span, without
     // coverage: the lists ownList then ClipAndAddWide leave, made at once
     // (a mask without a sample leaves the pixel in its span).
-    __attribute__((target("avx2"))) void clipIntoSpan(int x, SR_SamplingMask& m, const SR_Colour& c);
+    __attribute__((target("avx2,popcnt"))) void clipIntoSpan(int x, SR_SamplingMask& m, const SR_Colour& c);
 #endif
 #if defined(__x86_64__)
     // thinOneWide's work on pixel x, not full, by the words keep: m becomes
@@ -707,6 +725,7 @@ private:
         if (!m_lists)
             makeLists();
         std::fill(m_lists.get(), m_lists.get() + m_width, nullptr);
+        std::memset(m_forms.get(), eListed, std::size_t(m_width));
         m_listsInUse = true;
         // Until now only opaque adds and fills drew, each into its pixel's
         // record and marking it drawn (fills widen the drawn range later).
@@ -738,7 +757,42 @@ private:
     {
         if (InSpan(x))
             ownList(x);
+        else if (m_forms[x] == ePair)
+            leavePair(x);
         return m_lists[x];
+    }
+    // What a pixel's list is, so that the loops over a row know it from x
+    // alone, without reading the list. ePair: the list is the pixel's own
+    // two first nodes, closed, under no coverage of the pixel's own, the
+    // second region the samples the first leaves. Their colours and the
+    // first one's area are in the pixel's PairSlot, which holds them, and
+    // the first node its mask; the second node is made, and the colours
+    // written into the nodes, when the pixel leaves the form (leavePair;
+    // every change to the list but a full mask behind it goes through
+    // listAt, which does so).
+    enum : std::uint8_t { eListed = 0, ePair = 1 };
+    struct alignas(32) PairSlot
+    {
+        SR_Colour colour[2];
+    };
+    // Pixel x's list becomes its own two first nodes, closed, the second
+    // behind the first: the first's colour and area are front and area, the
+    // second's back.
+    void makePair(int x, const SR_Colour& front, const SR_Colour& back, int area)
+    {
+        PairSlot& slot = m_pairs[x];
+        slot.colour[0] = front;
+        slot.colour[1] = back;
+        m_pairAreas[x] = std::uint16_t(area);
+        m_forms[x] = ePair;
+    }
+    // Pixel x's pair made whole in its nodes.
+    void pairToNodes(int x) const;
+    // Pixel x's list leaves the pair form: the nodes hold it whole.
+    void leavePair(int x)
+    {
+        pairToNodes(x);
+        m_forms[x] = eListed;
     }
     static void setBits(std::uint64_t* words, int first, int last, bool on);
     // The region of the span starting at first, as a node for List.
@@ -766,6 +820,12 @@ private:
         void operator()(SR_TransparencySubPixel* nodes) const;
     };
     std::unique_ptr<SR_TransparencySubPixel, NodesDeleter> m_firstNodes;
+    // Made with the lists: each pixel's form, and the pair form's colours
+    // and first areas (makePair).
+    std::unique_ptr<std::uint8_t[]> m_forms;
+    std::unique_ptr<PairSlot[]> m_pairs;
+    std::unique_ptr<std::uint16_t[]> m_pairAreas;
+    bool m_pairSlots = false;
     // Made with the lists; m_spans[first] is the span starting at first.
     // Bit x % 64 of word x / 64: a span starts at pixel x, pixel x lies in
     // a span.

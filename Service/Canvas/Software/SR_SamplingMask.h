@@ -384,7 +384,14 @@ public:
         m_runCount = 0;
     }
     bool KeepsRuns() const { return m_keepRuns; }
-    void AddRun(int first, int last) { m_runs[std::size_t(m_runCount++)] = Run{first, last}; }
+    // A run of no pixel (a top-line pair of two pixels has none between
+    // its ends) is not kept: the runs stay within a line of alternate
+    // pixels, as their store holds.
+    void AddRun(int first, int last)
+    {
+        if (first <= last)
+            m_runs[std::size_t(m_runCount++)] = Run{first, last};
+    }
     std::span<const Run> Runs() const { return {m_runs.get(), std::size_t(m_runCount)}; }
     bool InRun(int x) const
     {

@@ -120,6 +120,26 @@ TEST(SR_ScanLine, TopLinePairs)
     }
 }
 
+// Each pair of a comb's crossings covers two pixels, the second shared with
+// the next pair: there is no pixel between a pair's ends, so no run, and the
+// line's runs stay within its store.
+TEST(SR_ScanLine, PairsOfTwoPixelsKeepNoRun)
+{
+    constexpr int kW = 16;
+    SR_Sampling s(kW, 0, false, true, nullptr);
+    SR_ScanLine comb;
+    for (int j = 0; j < kW - 2; ++j) {
+        comb.AddTopIntersection(float(j) + 0.3f);
+        comb.AddTopIntersection(float(j) + 1.2f);
+    }
+    SR_MaskLine line(kW, 0);
+    line.KeepRuns(true);
+    comb.DrawTopLine(line, s);
+    EXPECT_TRUE(line.Runs().empty());
+    for (int x = 1; x < kW - 1; ++x)
+        EXPECT_FALSE(line[x].IsEmpty()) << x;
+}
+
 TEST(SR_Polygon, CloseOutline)
 {
     struct Case

@@ -441,14 +441,14 @@ TEST(SR_WideMaskLine, OneEdgeCombinesOntoMasksOfEveryState)
 
 // Combining a line's stepped pixels at once, in AVX2, leaves the masks and
 // runs that combining them pixel by pixel leaves: one, two and three edges
-// up and down over masks of every state, in runs and at their ends, and
-// hidden pixels left as they were.
+// up and down over masks of every state, in runs and at their ends (of rows
+// with few runs and many), and hidden pixels left as they were.
 TEST(SR_WideMaskLine, SteppedPixelsCombineIntoALineAsPixelByPixel)
 {
     constexpr int kW = 40;
     std::mt19937 rng(3);
     const auto draw = [&](int n) { return int(rng() % unsigned(n)); };
-    int leftRuns = 0, hidden = 0, filled = 0;
+    int leftRuns = 0, fewLeft = 0, hidden = 0, filled = 0;
     for (int trial = 0; trial < 80; ++trial) {
         struct Step
         {
@@ -468,6 +468,9 @@ TEST(SR_WideMaskLine, SteppedPixelsCombineIntoALineAsPixelByPixel)
         std::shuffle(steps.begin(), steps.end(), rng);
         std::vector<SR_SamplingMask> masks(kW);
         for (SR_SamplingMask& m : masks) {
+            // Full and empty masks keep the words they last had, as a line's
+            // do.
+            m = MaskOfSamples(draw(256));
             const int kind = draw(6);
             if (kind == 1)
                 m.SetFull();
@@ -475,11 +478,13 @@ TEST(SR_WideMaskLine, SteppedPixelsCombineIntoALineAsPixelByPixel)
                 m = MaskOfSamples(256);
             else if (kind == 3)
                 m = MaskOfSamples(0);
-            else if (kind == 4)
-                m = MaskOfSamples(draw(256));
+            else if (kind != 4)
+                m.SetEmpty();
         }
+        // Rows of many runs, and of the one or two most rows keep.
+        const int mostRuns = trial % 3 == 0 ? kW : trial % 3 == 1 ? 1 : 2;
         std::vector<std::pair<int, int>> runs;
-        for (int x = draw(3); x < kW; x += 2 + draw(3)) {
+        for (int x = draw(3); x < kW && int(runs.size()) < mostRuns; x += 2 + draw(3)) {
             const int last = std::min(kW - 1, x + draw(6));
             runs.emplace_back(x, last);
             x = last;
@@ -520,9 +525,11 @@ TEST(SR_WideMaskLine, SteppedPixelsCombineIntoALineAsPixelByPixel)
             ASSERT_EQ(wideLine.Runs()[k].last, plainLine.Runs()[k].last) << "trial " << trial << ", run " << k;
         }
         leftRuns += int(wideLine.Runs().size() != runs.size());
+        fewLeft += int(runs.size() <= 2 && wideLine.Runs().size() != runs.size());
     }
     // The draws reached what they are for.
     EXPECT_GT(leftRuns, 10);
+    EXPECT_GT(fewLeft, 10);
     EXPECT_GT(hidden, 100);
     EXPECT_GT(filled, 50);
 }

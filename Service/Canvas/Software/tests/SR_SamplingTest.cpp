@@ -1323,6 +1323,78 @@ TEST(SR_Sampling, RandomRowsWithShapeRowsLeaveWhatEachPixelAddedAloneLeaves)
     ExpectRandomRowsAsEachPixelAlone(2026, true, true);
 }
 
+// Closed lists of a pixel's own two regions are kept in pixel order (pairs)
+// where lists are clipped in AVX2 vectors: made when an edge cuts a span or
+// a run goes behind a lone partial region, then blended, cut again, covered,
+// flattened and composed, they must leave what the lists alone leave, and
+// what each pixel added alone leaves.
+TEST(SR_Sampling, PairsLeaveWhatTheirListsAndEachPixelAloneLeave)
+{
+    constexpr int kWidth = 160;
+    const SR_Colour half(40.0f, 90.5f, 120.25f, 0.5f), quarter(10.0f, 20.0f, 30.0f, 0.25f),
+        most(100.0f, 50.0f, 25.0f, 0.875f), opaque(10.0f, 200.0f, 30.0f, 1.0f);
+    using K = RowStep;
+    struct Case
+    {
+        const char* name;
+        std::vector<RowStep> steps;
+    };
+    const Case cases[] = {
+        {"edges cut a span, runs go behind the pairs",
+         {{K::kRun, 10, 120, half}, {K::kEdges, 20, 60, quarter, 1}, {K::kRun, 0, 130, most},
+          {K::kRun, 15, 70, quarter}}},
+        {"pairs cut again by edges and single adds",
+         {{K::kRun, 0, 100, half}, {K::kEdges, 10, 50, quarter, 1}, {K::kEdges, 12, 40, most, 4},
+          {K::kEdge, 2, 9, half, 20}, {K::kEdge, 0, 16, quarter, 21}, {K::kRun, 0, 100, quarter},
+          {K::kEdges, 30, 45, half, 5}, {K::kRun, 0, 100, most}}},
+        {"a run behind lone partial regions, then edges",
+         {{K::kEdges, 5, 60, half, 1}, {K::kRun, 0, 70, quarter}, {K::kRun, 3, 65, most},
+          {K::kEdges, 20, 40, most, 3}, {K::kRun, 0, 70, half}}},
+        {"opaque adds over pairs, whole and in part",
+         {{K::kRun, 0, 80, half}, {K::kEdges, 10, 40, quarter, 1}, {K::kOpaque, 3, 12, opaque, 13},
+          {K::kOpaque, 0, 16, opaque, 19}, {K::kOpaque, 0, 7, opaque, 25}, {K::kRun, 0, 80, most},
+          {K::kEdges, 10, 40, half, 2}}},
+        {"pairs in a flatten group",
+         {{K::kRun, 0, 60, half}, {K::kEdges, 5, 50, quarter, 1}, {K::kFlatten, 1, 0, half},
+          {K::kRun, 0, 60, most}, {K::kEdges, 10, 30, half, 2}, {K::kFlatten, 0, 0, half}, {K::kRun, 0, 60, quarter}}},
+        {"shape rows over pairs and each other",
+         {{K::kRun, 0, kWidth - 1, half}, {K::kRow, 10, 100, quarter, 0}, {K::kRow, 25, 140, most, 3},
+          {K::kRow, 0, kWidth - 1, half, 4}, {K::kRow, 5, 90, quarter, 6}}},
+    };
+    SR_MaskLine line(kWidth, 0);
+    line.Touch(0, kWidth - 1);
+    for (const Case& c : cases) {
+        std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> poolA(SR_Sampling::CreatePool(kWidth)),
+            poolB(SR_Sampling::CreatePool(kWidth)), poolC(SR_Sampling::CreatePool(kWidth));
+        SR_Sampling a(kWidth, 0, true, true, poolA.get()), b(kWidth, 0, true, true, poolB.get()),
+            lists(kWidth, 0, true, true, poolC.get());
+        lists.UsePairSlots(false);
+        for (int row = 0; row < 2; ++row) {
+            a.Reset(row);
+            b.Reset(row);
+            lists.Reset(row);
+            bool paired = false;
+            for (const RowStep& step : c.steps) {
+                DoRow(a, line, {step}, true);
+                DoRow(lists, line, {step}, true);
+                for (int x = 0; x < kWidth; ++x) {
+                    paired = paired || a.HeldAsPair(x);
+                    ASSERT_FALSE(lists.HeldAsPair(x)) << c.name << ", pixel " << x;
+                }
+            }
+            DoRow(b, line, c.steps, false);
+            const std::string name = std::string(c.name) + (row ? ", second row" : "");
+            if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) {
+                EXPECT_TRUE(paired) << name;
+            }
+            ExpectSameRow(a, lists, kWidth, name + ", against the lists");
+            ExpectSameRow(a, b, kWidth, name + ", against each pixel alone");
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
 // A shape's row may fill opaque pixels and go on to transparent ones
 // before it widens the drawn range over the fills (a bitmap's row of
 // opaque and half transparent texels does): the transparent adds and the
