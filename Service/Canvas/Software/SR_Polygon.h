@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <span>
@@ -319,8 +320,17 @@ void SR_MakeRow(int r, float width, bool antiAliased, std::size_t most, SR_RowLi
             segments[segmentCount++] = SR_PartialSegment{x0, x1, &edge.info};
     });
     if (n == 2) {
-        if (crossings[1] < crossings[0])
-            std::swap(crossings[0], crossings[1]);
+        // Read one by one, as the visit just stored them: a load of both at
+        // once would wait for those stores to finish. Stored back as one,
+        // as the row's readers load a pair.
+        float a = crossings[0], b = crossings[1];
+#if defined(__GNUC__) && defined(__x86_64__)
+        asm("" : "+x"(a), "+x"(b));
+#endif
+        if (b < a)
+            std::swap(a, b);
+        const float pair[2] = {a, b};
+        std::memcpy(crossings, pair, sizeof pair);
     } else if (n > 2) {
         std::sort(crossings, crossings + n);
     }
