@@ -526,7 +526,7 @@ void SR_ScanLine::CoverInto(SR_MaskLine& line, SR_Sampling& s) const
 }
 
 template <bool kVisible>
-void SR_ScanLine::cover(SR_Sampling& s, bool unstepped) const
+[[gnu::always_inline]] inline void SR_ScanLine::cover(SR_Sampling& s, bool unstepped) const
 {
     SR_MaskLine& line = s.ShapeLine();
     line.Reset(s.y);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <span>
@@ -319,8 +320,17 @@ void SR_MakeRow(int r, float width, bool antiAliased, std::size_t most, SR_RowLi
             segments[segmentCount++] = SR_PartialSegment{x0, x1, &edge.info};
     });
     if (n == 2) {
-        if (crossings[1] < crossings[0])
-            std::swap(crossings[0], crossings[1]);
+        // Read one by one, as the visit just stored them: a load of both at
+        // once would wait for those stores to finish. Stored back as one,
+        // as the row's readers load a pair.
+        float a = crossings[0], b = crossings[1];
+#if defined(__GNUC__) && defined(__x86_64__)
+        asm("" : "+x"(a), "+x"(b));
+#endif
+        if (b < a)
+            std::swap(a, b);
+        const float pair[2] = {a, b};
+        std::memcpy(crossings, pair, sizeof pair);
     } else if (n > 2) {
         std::sort(crossings, crossings + n);
     }
@@ -347,7 +357,8 @@ struct SR_ScanLineContainer
     std::vector<SR_PartialSegment> partial;
 };
 
-class SR_Polygon : public SR_ShadedObject
+// On whole cache lines: a row shaded reads the first three of them alone.
+class alignas(64) SR_Polygon : public SR_ShadedObject
 {
 public:
     SR_Polygon(bool reverse, SR_Shader* shader, GR_ShaderBackProjector* backProjector);
@@ -453,6 +464,9 @@ private:
     // What a shaded row reads of the polygon comes first, next to the
     // shader, so that it lies in as few cache lines as it can: the walk,
     // then the prepared rows.
+    // An entered edge's reach was NaN: rows are not told hidden from the
+    // reach.
+    mutable bool m_reachUnknown = false;
     mutable int m_walkRow = std::numeric_limits<int>::min();
     // The first row of the next edge to enter (INT_MAX: none).
     mutable int m_nextFrom = std::numeric_limits<int>::max();
@@ -470,9 +484,6 @@ private:
     // What the last successful Prepare found, made or not.
     Pending m_prepared;
     mutable Pending m_pending;
-    // An entered edge's reach was NaN: rows are not told hidden from the
-    // reach.
-    mutable bool m_reachUnknown = false;
     // The edges that give rows, in the order the outlines walk them.
     mutable std::vector<SR_RowEdge> m_edges;
     // Indices of m_edges by first row, then by index.
