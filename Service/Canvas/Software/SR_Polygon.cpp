@@ -246,14 +246,26 @@ constexpr int kShortColumns = 48;
         if (!stepBlock(block, g, ~0u))
             return false;
     taken <<= from;
-    if (inPlace && !s) {
-        wide.NoteFourInPlace(pixel, taken, up);
-        return true;
-    }
     if (inPlace) {
-        for (int x = pixel; x <= last; ++x, taken >>= 16)
-            if ((taken & 0xffffu) && !(s && s->Hidden(x)))
-                wide.NoteInPlace(x, std::uint16_t(taken), up);
+        if (s) {
+            // A hidden pixel's columns are dropped: the four pixels' hidden
+            // bits are read at once (their words run one past the line).
+            static constexpr auto kLanes = [] {
+                std::array<std::uint64_t, 16> lanes{};
+                for (unsigned bits = 0; bits < 16; ++bits)
+                    for (unsigned k = 0; k < 4; ++k)
+                        if (bits >> k & 1u)
+                            lanes[bits] |= std::uint64_t(0xffffu) << (16 * k);
+                return lanes;
+            }();
+            const std::uint64_t* const words = s->HiddenWords() + (pixel >> 6);
+            const int bit = pixel & 63;
+            std::uint64_t four = words[0] >> bit;
+            if (bit > 60)
+                four |= words[1] << (64 - bit);
+            taken &= ~kLanes[four & 15u];
+        }
+        wide.NoteFourInPlace(pixel, taken, up);
         return true;
     }
     for (int x = pixel; x <= last; ++x, taken >>= 16)

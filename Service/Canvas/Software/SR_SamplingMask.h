@@ -523,18 +523,11 @@ public:
         std::memcpy(&states, m_state.get() + first, sizeof states);
         return states ? nullptr : m_heights.get() + std::size_t(first) * 16;
     }
-    // Pixel x, untouched, stepped as StepPixel would with the heights
-    // written in place.
-    void NoteInPlace(int x, std::uint16_t columns, bool up)
-    {
-        Stepping(x);
-        m_steps[std::size_t(x)] = Noted{columns, up};
-        m_state[x] = eNoted;
-    }
-    // NoteInPlace of each of the four pixels from first (those of
-    // UntouchedHeights) whose 16 bits of columns (from bit 0 up) are not
-    // all clear, without a branch on how many there are: a segment's one,
-    // two or three pixels come in no order a branch could learn.
+    // Each of the four untouched pixels from first (those of
+    // UntouchedHeights) whose 16 bits of columns (from bit 0 up) are not all
+    // clear stepped as StepPixel would with the heights written in place,
+    // without a branch on how many there are: a segment's one, two or three
+    // pixels come in no order a branch could learn.
     [[gnu::always_inline]] void NoteFourInPlace(int first, std::uint64_t columns, bool up)
     {
         // Those left untouched are written untouched, past the line too

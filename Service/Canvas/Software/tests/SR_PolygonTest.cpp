@@ -1137,6 +1137,10 @@ TEST(SR_PartialSegment, RowsSegmentsDrawnTogetherStepAsColumnByColumn)
     for (std::size_t k = 0; k < lines.size(); k += 5)
         for (int columns : {1, 15, 16, 17, 31, 32, 33, 47, 48, 49})
             all.push_back({0.75f, 0.75f + float(columns) / 16.0f, &lines[k]});
+    // Four pixels from inside one, the first and last of them hidden where
+    // any are.
+    for (std::size_t k = 0; k < lines.size(); k += 3)
+        all.push_back({2.5f, 5.3f, &lines[k]});
     // Each line passes its height at its segment's start, so that segments
     // begin where meant (past the bottom, over the top).
     std::vector<SR_PartialSegmentInfo> through(all.size());
@@ -1166,5 +1170,26 @@ TEST(SR_PartialSegment, RowsSegmentsDrawnTogetherStepAsColumnByColumn)
                                       + " segments from " + std::to_string(from);
             ExpectSameSteps(together, oneByOne, where + " together");
             ExpectSameSteps(together, byColumns, where + " by columns");
+        }
+}
+
+// Short segments over pixels whose hidden bits straddle two words.
+TEST(SR_PartialSegment, SegmentsOverHiddenPixelsOfTwoWordsStepAsColumnByColumn)
+{
+    constexpr int kW = 72, kY = 2;
+    SR_Sampling hiding(kW, kY, false, true, nullptr);
+    for (int x : {61, 63, 64, 66})
+        ASSERT_TRUE(hiding.FillEmpty(x, SR_Colour(0.5f, 0.5f, 0.5f, 1.0f)));
+    SR_WideMaskLine together(kW, kY), byColumns(kW, kY);
+    for (float direction : {1.0f, -1.0f})
+        for (float x0 : {59.5f, 60.25f, 61.5f, 62.75f, 63.5f, 64.1f}) {
+            // Over the row at each column, the line through its middle.
+            const SR_PartialSegmentInfo line{direction, 0.05f, float(kY) + 0.5f - 0.05f * x0};
+            const SR_PartialSegment segment{x0, x0 + 2.9f, &line};
+            together.Reset(kY);
+            byColumns.Reset(kY);
+            SR_PartialSegment::DrawAll({&segment, 1}, together, &hiding);
+            StepSegmentByColumns(segment, byColumns, hiding);
+            ExpectSameSteps(together, byColumns, "from " + std::to_string(x0));
         }
 }
