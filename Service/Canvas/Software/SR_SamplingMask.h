@@ -11,6 +11,7 @@
 // with all or none of its bits set is not rewritten by every operation.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -543,18 +544,30 @@ public:
         Noted* const steps = m_steps.get() + first;
         State* const states = m_state.get() + first;
         int added = 0;
-        auto note = [&](int k) {
-            const auto c = std::uint16_t(columns >> (16 * k));
+        auto list = [&](int k) {
             pixels[added] = first + k;
-            added += c != 0;
-            steps[k] = Noted{c, up};
-            states[k] = State(c != 0);
+            added += std::uint16_t(columns >> (16 * k)) != 0;
         };
-        note(0);
-        note(1);
-        note(2);
-        note(3);
+        list(0);
+        list(1);
+        list(2);
+        list(3);
         m_steppedCount += added;
+#if defined(__SSE2__)
+        // The four notes and states each in one store.
+        static_assert(sizeof(Noted) == 4 && offsetof(Noted, up) == 2, "a note is its columns, then up");
+        const __m128i words = _mm_set_epi64x(0, std::int64_t(columns));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(steps), _mm_unpacklo_epi16(words, _mm_set1_epi16(up)));
+        const __m128i noted = _mm_andnot_si128(_mm_cmpeq_epi16(words, _mm_setzero_si128()), _mm_set1_epi16(eNoted));
+        const int four = _mm_cvtsi128_si32(_mm_packs_epi16(noted, noted));
+        std::memcpy(states, &four, sizeof four);
+#else
+        for (int k = 0; k < 4; ++k) {
+            const auto c = std::uint16_t(columns >> (16 * k));
+            steps[k] = Noted{c, up};
+            states[k] = c ? eNoted : eUntouched;
+        }
+#endif
     }
     static void StepColumn(std::int8_t* column, int n, bool up);
     // Sample row r of column c set (up) or cleared where heights[c] > r:
