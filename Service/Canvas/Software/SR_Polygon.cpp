@@ -246,6 +246,10 @@ constexpr int kShortColumns = 48;
         taken |= std::uint64_t(unsigned(_mm_movemask_epi8(kept))) << block;
     }
     taken <<= from;
+    if (inPlace && !s) {
+        wide.NoteFourInPlace(pixel, taken, up);
+        return true;
+    }
     if (inPlace) {
         for (int x = pixel; x <= last; ++x, taken >>= 16)
             if ((taken & 0xffffu) && !(s && s->Hidden(x)))

@@ -2278,15 +2278,16 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear, bool kBare>
         }
         const bool own = !kBare && (!kLists || ownRecords);
         const SR_SamplingMask& coverage = own ? pixels[x].coverage : cleared;
-        const SR_TransparencySubPixel* const list = kLists ? lists[x] : nullptr;
-        // A pair's colours and first area are the pixel's own, in order.
+        // A pair's colours and first area are the pixel's own, in order: its
+        // list is not read.
         const bool pair = kLists && forms[x] == ePair;
+        const SR_TransparencySubPixel* const list = kLists && !pair ? lists[x] : nullptr;
         // The sum in one vector: the same multiply and add per lane.
         __m128 sum = own ? _mm_loadu_ps(&pixels[x].colour.b) : _mm_setzero_ps();
         // An uncovered pixel under one whole region composes from the
         // region's colour and the target's bytes alone: neighbours inside a
         // shape mostly repeat the pixel before.
-        const bool whole = !pair && list && !list->next && list->mask.IsFull() && coverage.IsEmpty();
+        const bool whole = list && !list->next && list->mask.IsFull() && coverage.IsEmpty();
         if (whole) {
             std::uint32_t under;
             std::memcpy(&under, pixel, 4);
@@ -2304,7 +2305,7 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear, bool kBare>
             memo.colour = _mm_castps_si128(sum);
         }
         bool full = coverage.IsFull();
-        if (list && !full) {
+        if ((pair || list) && !full) {
             if (coverage.IsPartial() && coverage.AllBitsSet()) {
                 full = true;
             } else if (pair) {

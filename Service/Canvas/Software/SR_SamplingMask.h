@@ -530,6 +530,32 @@ public:
         m_steps[std::size_t(x)] = Noted{columns, up};
         m_state[x] = eNoted;
     }
+    // NoteInPlace of each of the four pixels from first (those of
+    // UntouchedHeights) whose 16 bits of columns (from bit 0 up) are not
+    // all clear, without a branch on how many there are: a segment's one,
+    // two or three pixels come in no order a branch could learn.
+    [[gnu::always_inline]] void NoteFourInPlace(int first, std::uint64_t columns, bool up)
+    {
+        // Those left untouched are written untouched, past the line too
+        // (the lists run four pixels past it). The lists are taken apart
+        // from the line first, so that no store into one reloads another.
+        int* const pixels = m_steppedPixels.get() + m_steppedCount;
+        Noted* const steps = m_steps.get() + first;
+        State* const states = m_state.get() + first;
+        int added = 0;
+        auto note = [&](int k) {
+            const auto c = std::uint16_t(columns >> (16 * k));
+            pixels[added] = first + k;
+            added += c != 0;
+            steps[k] = Noted{c, up};
+            states[k] = State(c != 0);
+        };
+        note(0);
+        note(1);
+        note(2);
+        note(3);
+        m_steppedCount += added;
+    }
     static void StepColumn(std::int8_t* column, int n, bool up);
     // Sample row r of column c set (up) or cleared where heights[c] > r:
     // the words of a pixel stepped by one edge, onto a mask of any state,

@@ -1169,7 +1169,8 @@ TEST(SR_PartialSegment, RowsSegmentsDrawnTogetherStepAsColumnByColumn)
     for (int x : {1, 2, 5})
         ASSERT_TRUE(hiding.FillEmpty(x, SR_Colour(0.5f, 0.5f, 0.5f, 1.0f)));
     SR_WideMaskLine together(kW, kY), oneByOne(kW, kY), byColumns(kW, kY);
-    for (const SR_Sampling* s : {&open, &hiding})
+    // No sampling: no pixel is hidden, as over the open one.
+    for (const SR_Sampling* s : std::initializer_list<const SR_Sampling*>{nullptr, &open, &hiding})
         for (std::size_t from = 0, rowCount = 1; from < all.size(); from += rowCount, rowCount = rowCount % 9 + 1) {
             const std::span<const SR_PartialSegment> row(all.data() + from, std::min(rowCount, all.size() - from));
             for (SR_WideMaskLine* wide : {&together, &oneByOne, &byColumns})
@@ -1177,10 +1178,10 @@ TEST(SR_PartialSegment, RowsSegmentsDrawnTogetherStepAsColumnByColumn)
             SR_PartialSegment::DrawAll(row, together, s);
             for (const SR_PartialSegment& segment : row) {
                 segment.Draw(oneByOne, s);
-                StepSegmentByColumns(segment, byColumns, *s);
+                StepSegmentByColumns(segment, byColumns, s ? *s : open);
             }
-            const std::string where =
-                std::string(s == &open ? "open" : "hiding") + " segments from " + std::to_string(from);
+            const std::string where = std::string(!s ? "unsampled" : s == &open ? "open" : "hiding")
+                                      + " segments from " + std::to_string(from);
             ExpectSameSteps(together, oneByOne, where + " together");
             ExpectSameSteps(together, byColumns, where + " by columns");
         }
