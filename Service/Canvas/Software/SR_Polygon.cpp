@@ -98,12 +98,18 @@ template <bool kVisible>
     if (m_topCount % 2 != 0)
         return;
     const int width = line.count();
+    // The masks under the row start empty and the pairs ascend: only a pair
+    // starting in the pixel the one before ended in finds its first pixel's
+    // mask written, so the others are written without reading them.
+    int written = -1;
     for (std::size_t k = 0; k + 1 < m_topCount; k += 2) {
         int i, last;
         if (!PairPixels(k, width, i, last))
             continue;
         const float x0 = std::max(m_top[k], 0.0f), x1 = std::min(m_top[k + 1], float(width));
         line.Touch(i, last);
+        const bool firstWritten = i == written;
+        written = last;
         auto hidden = [&s](int x) { return s.Hidden(x); };
         const int w = int((x0 - float(i)) * 16.0f);
         if (i == last) {
@@ -117,8 +123,17 @@ template <bool kVisible>
         // The first hidden pixel of the pair tells what ForVisible would
         // find first: most pairs lie over none.
         const int firstHidden = kVisible ? last + 1 : s.FirstHidden(i, last);
-        if (firstHidden != i)
-            line[i].AddColumnsFrom(w);
+        if (firstHidden != i) {
+            SR_SamplingMask& m = line[i];
+            if (firstWritten)
+                m.AddColumnsFrom(w);
+            else if (w <= 0)
+                m.SetFull();
+            else if (w < 16) {
+                m.state = SR_SamplingMask::ePartial;
+                std::fill(std::begin(m.rows), std::end(m.rows), ~SR_SamplingMask::LastColumnMask::mask[w]);
+            }
+        }
         const auto visit = [&line](int a, int b) {
             if (line.KeepsRuns()) {
                 line.AddRun(a, b);

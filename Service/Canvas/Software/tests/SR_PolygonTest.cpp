@@ -110,6 +110,24 @@ TEST(SR_ScanLine, TopLinePairs)
         EXPECT_EQ(line.highest(), 3);
     }
     {
+        // The second pair starts in the pixel the first ends in, which takes
+        // the columns of both; the others take their own alone.
+        SR_ScanLine row;
+        for (const float x : {0.25f, 2.25f, 2.75f, 3.5f})
+            row.AddTopIntersection(x);
+        SR_MaskLine line(4, 0);
+        row.DrawTopLine(line, s);
+        const std::uint32_t expected[] = {0xfff0fff0u, 0xffffffffu, 0xf00ff00fu, 0x00ff00ffu};
+        for (int x = 0; x < 4; ++x) {
+            SR_SamplingMask m = line[x];
+            if (m.IsFull())
+                m.Expand();
+            ASSERT_TRUE(m.IsPartial()) << x;
+            for (std::uint32_t w : m.rows)
+                EXPECT_EQ(w, expected[x]) << x;
+        }
+    }
+    {
         SR_ScanLine odd;
         odd.AddTopIntersection(0.5f);
         odd.AddTopIntersection(1.5f);
