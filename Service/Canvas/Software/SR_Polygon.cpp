@@ -4,6 +4,7 @@
 #include "Service/Canvas/Software/SR_Shader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -97,12 +98,18 @@ template <bool kVisible>
     if (m_topCount % 2 != 0)
         return;
     const int width = line.count();
+    // The masks under the row start empty and the pairs ascend: only a pair
+    // starting in the pixel the one before ended in finds its first pixel's
+    // mask written, so the others are written without reading them.
+    int written = -1;
     for (std::size_t k = 0; k + 1 < m_topCount; k += 2) {
         int i, last;
         if (!PairPixels(k, width, i, last))
             continue;
         const float x0 = std::max(m_top[k], 0.0f), x1 = std::min(m_top[k + 1], float(width));
         line.Touch(i, last);
+        const bool firstWritten = i == written;
+        written = last;
         auto hidden = [&s](int x) { return s.Hidden(x); };
         const int w = int((x0 - float(i)) * 16.0f);
         if (i == last) {
@@ -116,8 +123,17 @@ template <bool kVisible>
         // The first hidden pixel of the pair tells what ForVisible would
         // find first: most pairs lie over none.
         const int firstHidden = kVisible ? last + 1 : s.FirstHidden(i, last);
-        if (firstHidden != i)
-            line[i].AddColumnsFrom(w);
+        if (firstHidden != i) {
+            SR_SamplingMask& m = line[i];
+            if (firstWritten)
+                m.AddColumnsFrom(w);
+            else if (w <= 0)
+                m.SetFull();
+            else if (w < 16) {
+                m.state = SR_SamplingMask::ePartial;
+                std::fill(std::begin(m.rows), std::end(m.rows), ~SR_SamplingMask::LastColumnMask::mask[w]);
+            }
+        }
         const auto visit = [&line](int a, int b) {
             if (line.KeepsRuns()) {
                 line.AddRun(a, b);
@@ -177,11 +193,16 @@ constexpr int kShortColumns = 48;
     if (s && s->Hidden(pixel) && !s->AnyVisible(pixel + 1, last))
         return true;
     const __m128 k16 = _mm_set1_ps(16.0f), k17 = _mm_set1_ps(17.0f);
-    // From 16 - k on, k set bytes: the first k columns of a block.
-    alignas(16) static constexpr std::int8_t kFirst[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                                           -1, -1, -1, -1, -1};
+    // From kShortColumns - k on, k set bytes (all 16 past 16): the first k
+    // columns of a block, for any k a short segment asks.
+    alignas(16) static constexpr auto kFirst = [] {
+        std::array<std::int8_t, kShortColumns + 16> first{};
+        for (int k = 0; k < kShortColumns; ++k)
+            first[std::size_t(k)] = -1;
+        return first;
+    }();
     auto firstColumns = [](int k) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirst + 16 - std::min(k, 16)));
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirst.data() + kShortColumns - k));
     };
     // The first column may go on from the bottom: past it, short of a
     // sample row, the next column starts from 15.
@@ -199,9 +220,15 @@ constexpr int kShortColumns = 48;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + 16 * k), _mm_setzero_si128());
     const int from = start & 15, count = stop - start;
     std::uint64_t taken = 0;
-    unsigned heldPast = ~1u;
-    for (int block = 0; block < count; block += 16, heldPast = ~0u) {
-        const float g0 = block == 0 ? h : g, g1 = g + slope, g2 = g1 + slope, g3 = g2 + slope;
+    auto low = [](__m128 n) { return _mm_castps_si128(_mm_cmple_ps(n, _mm_setzero_ps())); };
+    auto bytes = [](__m128i a, __m128i b, __m128i c, __m128i d) {
+        return _mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+    };
+    // The block from column block on, the first summed from g0. False where
+    // the edge goes on from the bottom at a column of heldPast before the
+    // last: nothing follows then.
+    auto stepBlock = [&](int block, float g0, unsigned heldPast) __attribute__((always_inline)) {
+        const float g1 = g + slope, g2 = g1 + slope, g3 = g2 + slope;
         const float g4 = g3 + slope, g5 = g4 + slope, g6 = g5 + slope, g7 = g6 + slope, g8 = g7 + slope;
         const float g9 = g8 + slope, g10 = g9 + slope, g11 = g10 + slope, g12 = g11 + slope;
         const float g13 = g12 + slope, g14 = g13 + slope, g15 = g14 + slope;
@@ -210,10 +237,6 @@ constexpr int kShortColumns = 48;
         const __m128 n1 = _mm_sub_ps(k16, _mm_setr_ps(g4, g5, g6, g7));
         const __m128 n2 = _mm_sub_ps(k16, _mm_setr_ps(g8, g9, g10, g11));
         const __m128 n3 = _mm_sub_ps(k16, _mm_setr_ps(g12, g13, g14, g15));
-        auto low = [](__m128 n) { return _mm_castps_si128(_mm_cmple_ps(n, _mm_setzero_ps())); };
-        auto bytes = [](__m128i a, __m128i b, __m128i c, __m128i d) {
-            return _mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
-        };
         // -1 < n < 17 is what truncates to 0 .. 16 (a NaN, or n out of
         // range, to -128 after the saturating packs).
         const __m128i rows = bytes(_mm_cvttps_epi32(n0), _mm_cvttps_epi32(n1), _mm_cvttps_epi32(n2),
@@ -229,12 +252,35 @@ constexpr int kShortColumns = 48;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + from + block),
                          _mm_and_si128(kept, _mm_sub_epi8(rows, bottom)));
         taken |= std::uint64_t(unsigned(_mm_movemask_epi8(kept))) << block;
-    }
+        return true;
+    };
+    // Most segments are one block: the first is drawn apart from the rest.
+    if (!stepBlock(0, h, ~1u))
+        return false;
+    for (int block = 16; block < count; block += 16)
+        if (!stepBlock(block, g, ~0u))
+            return false;
     taken <<= from;
     if (inPlace) {
-        for (int x = pixel; x <= last; ++x, taken >>= 16)
-            if ((taken & 0xffffu) && !(s && s->Hidden(x)))
-                wide.NoteInPlace(x, std::uint16_t(taken), up);
+        if (s) {
+            // A hidden pixel's columns are dropped: the four pixels' hidden
+            // bits are read at once (their words run one past the line).
+            static constexpr auto kLanes = [] {
+                std::array<std::uint64_t, 16> lanes{};
+                for (unsigned bits = 0; bits < 16; ++bits)
+                    for (unsigned k = 0; k < 4; ++k)
+                        if (bits >> k & 1u)
+                            lanes[bits] |= std::uint64_t(0xffffu) << (16 * k);
+                return lanes;
+            }();
+            const std::uint64_t* const words = s->HiddenWords() + (pixel >> 6);
+            const int bit = pixel & 63;
+            std::uint64_t four = words[0] >> bit;
+            if (bit > 60)
+                four |= words[1] << (64 - bit);
+            taken &= ~kLanes[four & 15u];
+        }
+        wide.NoteFourInPlace(pixel, taken, up);
         return true;
     }
     for (int x = pixel; x <= last; ++x, taken >>= 16)
@@ -245,9 +291,9 @@ constexpr int kShortColumns = 48;
 #endif
 
 // Column by column: a long segment, or one that reaches the bottom on its
-// way. Out of line, so that the short segments' loop keeps its registers.
-[[gnu::noinline]] void drawColumns(int start, int stop, float h, float slope, bool up, SR_WideMaskLine& wide,
-                                   SR_Sampling const* s)
+// way.
+[[gnu::always_inline]] inline void stepColumns(int start, int stop, float h, float slope, bool up,
+                                               SR_WideMaskLine& wide, SR_Sampling const* s)
 {
     if (slope == 0.0f) {
         // A level edge steps every column by the same rows: what the loop
@@ -304,28 +350,25 @@ constexpr int kShortColumns = 48;
         if (end - column == 16 && h < 16.0f && 16.0f - h < 17.0f) {
             // The sums go into vectors from registers: loading them as
             // vectors after storing them one by one would wait for the
-            // stores.
-            __m128 hs[4];
-            float g = h;
-            for (int q = 0; q < 4; ++q) {
-                const float g0 = g, g1 = g0 + slope, g2 = g1 + slope, g3 = g2 + slope;
-                hs[q] = _mm_setr_ps(g0, g1, g2, g3);
-                g = g3 + slope;
-            }
+            // stores. Written out, so that no vector goes through memory.
+            const float g0 = h, g1 = g0 + slope, g2 = g1 + slope, g3 = g2 + slope, g4 = g3 + slope;
+            const float g5 = g4 + slope, g6 = g5 + slope, g7 = g6 + slope, g8 = g7 + slope, g9 = g8 + slope;
+            const float g10 = g9 + slope, g11 = g10 + slope, g12 = g11 + slope, g13 = g12 + slope;
+            const float g14 = g13 + slope, g15 = g14 + slope, g = g15 + slope;
             const __m128 k16 = _mm_set1_ps(16.0f), kBelow = _mm_set1_ps(-1.0f), k17 = _mm_set1_ps(17.0f);
-            __m128i counts[4];
-            int inside = 0;
-            for (int q = 0; q < 4; ++q) {
-                const __m128 at = hs[q], n = _mm_sub_ps(k16, at);
-                const __m128 ok =
-                    _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(n, kBelow), _mm_cmplt_ps(at, k16)), _mm_cmplt_ps(n, k17));
-                inside |= _mm_movemask_ps(ok) << (4 * q);
-                counts[q] = _mm_cvttps_epi32(n);
-            }
+            const __m128 a0 = _mm_setr_ps(g0, g1, g2, g3), a1 = _mm_setr_ps(g4, g5, g6, g7);
+            const __m128 a2 = _mm_setr_ps(g8, g9, g10, g11), a3 = _mm_setr_ps(g12, g13, g14, g15);
+            const __m128 n0 = _mm_sub_ps(k16, a0), n1 = _mm_sub_ps(k16, a1), n2 = _mm_sub_ps(k16, a2),
+                         n3 = _mm_sub_ps(k16, a3);
+            auto within = [&](__m128 at, __m128 n) {
+                return _mm_movemask_ps(
+                    _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(n, kBelow), _mm_cmplt_ps(at, k16)), _mm_cmplt_ps(n, k17)));
+            };
+            const int inside = within(a0, n0) | within(a1, n1) << 4 | within(a2, n2) << 8 | within(a3, n3) << 12;
             if (inside == 0xffff) {
                 _mm_store_si128(reinterpret_cast<__m128i*>(heights),
-                                _mm_packs_epi16(_mm_packs_epi32(counts[0], counts[1]),
-                                                _mm_packs_epi32(counts[2], counts[3])));
+                                _mm_packs_epi16(_mm_packs_epi32(_mm_cvttps_epi32(n0), _mm_cvttps_epi32(n1)),
+                                                _mm_packs_epi32(_mm_cvttps_epi32(n2), _mm_cvttps_epi32(n3))));
                 wide.StepPixel(pixel, heights, 0xffffu, up);
                 h = g;
                 column = end;
@@ -361,6 +404,22 @@ constexpr int kShortColumns = 48;
     }
 }
 
+// Out of line, so that the short segments' loop keeps its registers: in
+// each encoding the segments are drawn in.
+[[gnu::noinline]] void drawColumns(int start, int stop, float h, float slope, bool up, SR_WideMaskLine& wide,
+                                   SR_Sampling const* s)
+{
+    stepColumns(start, stop, h, slope, up, wide, s);
+}
+
+[[gnu::noinline]] __attribute__((target("avx2"))) void drawColumnsWide(int start, int stop, float h, float slope,
+                                                                        bool up, SR_WideMaskLine& wide,
+                                                                        SR_Sampling const* s)
+{
+    stepColumns(start, stop, h, slope, up, wide, s);
+}
+
+template <bool kWide>
 [[gnu::always_inline]] inline void drawSegment(SR_PartialSegment const& segment, SR_WideMaskLine& wide,
                                                RowOfSegments& row)
 {
@@ -387,24 +446,28 @@ constexpr int kShortColumns = 48;
     if (stop - start <= kShortColumns && drawShortSegment(start, stop, h, slope, up, wide, s))
         return;
 #endif
-    drawColumns(start, stop, h, slope, up, wide, s);
+    if constexpr (kWide)
+        drawColumnsWide(start, stop, h, slope, up, wide, s);
+    else
+        drawColumns(start, stop, h, slope, up, wide, s);
 }
 } // namespace
 
 void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
 {
     RowOfSegments row{wide.count(), float(wide.y), s};
-    drawSegment(*this, wide, row);
+    drawSegment<false>(*this, wide, row);
     wide.Touch(row.lowest, row.highest);
 }
 
 namespace {
+template <bool kWide>
 [[gnu::always_inline]] inline void drawAll(std::span<SR_PartialSegment const> segments, SR_WideMaskLine& wide,
                                            SR_Sampling const* s)
 {
     RowOfSegments row{wide.count(), float(wide.y), s};
     for (SR_PartialSegment const& segment : segments)
-        drawSegment(segment, wide, row);
+        drawSegment<kWide>(segment, wide, row);
     wide.Touch(row.lowest, row.highest);
 }
 
@@ -414,7 +477,7 @@ namespace {
 __attribute__((target("avx2"))) void drawAllWide(std::span<SR_PartialSegment const> segments,
                                                  SR_WideMaskLine& wide, SR_Sampling const* s)
 {
-    drawAll(segments, wide, s);
+    drawAll<true>(segments, wide, s);
 }
 } // namespace
 
@@ -425,7 +488,7 @@ void SR_PartialSegment::DrawAll(std::span<SR_PartialSegment const> segments, SR_
     if (encodesWide)
         drawAllWide(segments, wide, s);
     else
-        drawAll(segments, wide, s);
+        drawAll<false>(segments, wide, s);
 }
 
 template <bool kVisible>

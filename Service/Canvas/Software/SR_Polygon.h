@@ -357,7 +357,8 @@ struct SR_ScanLineContainer
     std::vector<SR_PartialSegment> partial;
 };
 
-class SR_Polygon : public SR_ShadedObject
+// On whole cache lines: a row shaded reads the first three of them alone.
+class alignas(64) SR_Polygon : public SR_ShadedObject
 {
 public:
     SR_Polygon(bool reverse, SR_Shader* shader, GR_ShaderBackProjector* backProjector);
@@ -463,6 +464,9 @@ private:
     // What a shaded row reads of the polygon comes first, next to the
     // shader, so that it lies in as few cache lines as it can: the walk,
     // then the prepared rows.
+    // An entered edge's reach was NaN: rows are not told hidden from the
+    // reach.
+    mutable bool m_reachUnknown = false;
     mutable int m_walkRow = std::numeric_limits<int>::min();
     // The first row of the next edge to enter (INT_MAX: none).
     mutable int m_nextFrom = std::numeric_limits<int>::max();
@@ -480,9 +484,6 @@ private:
     // What the last successful Prepare found, made or not.
     Pending m_prepared;
     mutable Pending m_pending;
-    // An entered edge's reach was NaN: rows are not told hidden from the
-    // reach.
-    mutable bool m_reachUnknown = false;
     // The edges that give rows, in the order the outlines walk them.
     mutable std::vector<SR_RowEdge> m_edges;
     // Indices of m_edges by first row, then by index.

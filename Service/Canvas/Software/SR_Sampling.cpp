@@ -501,19 +501,25 @@ namespace {
         region->colour = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
 }
 
-#if defined(__SSE2__)
-// behindClosed of a pair's two colours (c in a vector): over's steps in
-// every lane, its alpha's (front.a + (1 - front.a) * c.a) in the last.
-[[gnu::always_inline]] inline void behindTwo(SR_Colour* colours, __m128 c)
+// Two colours' channels in a row, in one vector where the code is built for
+// AVX (a caller's target), in two halves else.
+using ColourPair = float __attribute__((vector_size(32)));
+
+// c twice (made in place: a vector this wide is not passed by value).
+[[gnu::always_inline]] inline void colourTwice(const SR_Colour& c, ColourPair& twice)
 {
-    const __m128 one = _mm_set1_ps(1.0f);
-    const __m128 front = _mm_loadu_ps(&colours[0].b), back = _mm_loadu_ps(&colours[1].b);
-    const __m128 keepFront = _mm_sub_ps(one, _mm_shuffle_ps(front, front, _MM_SHUFFLE(3, 3, 3, 3)));
-    const __m128 keepBack = _mm_sub_ps(one, _mm_shuffle_ps(back, back, _MM_SHUFFLE(3, 3, 3, 3)));
-    _mm_storeu_ps(&colours[0].b, _mm_add_ps(front, _mm_mul_ps(keepFront, c)));
-    _mm_storeu_ps(&colours[1].b, _mm_add_ps(back, _mm_mul_ps(keepBack, c)));
+    twice = ColourPair{c.b, c.g, c.r, c.a, c.b, c.g, c.r, c.a};
 }
-#endif
+
+// behindClosed of a pair's two colours, 32-byte aligned (behind: the colour
+// twice): over's steps in every lane, its alpha's
+// (front.a + (1 - front.a) * behind.a) in each colour's last.
+[[gnu::always_inline]] inline void behindTwo(SR_Colour* colours, const ColourPair& behind)
+{
+    ColourPair& both = *reinterpret_cast<ColourPair*>(&colours[0].b);
+    const ColourPair alphas = __builtin_shufflevector(both, both, 3, 3, 3, 3, 7, 7, 7, 7);
+    both = both + (1.0f - alphas) * behind;
+}
 } // namespace
 
 #if defined(__x86_64__)
@@ -1255,7 +1261,8 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
             // regions alone, a closed list taking the colour without its
             // masks being read, as AddBehindAllWide takes it (a closed
             // list with a whole first region is that region alone).
-            const __m128 behind = _mm_loadu_ps(&colour.b);
+            ColourPair behind;
+            colourTwice(colour, behind);
             for (; x < stop; ++x) {
                 if (forms[x] == ePair) {
                     behindTwo(pairs[x].colour, behind);
@@ -1287,7 +1294,9 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
             }
 #if defined(__x86_64__)
             if (forms[x] == ePair) {
-                behindTwo(pairs[x].colour, _mm_loadu_ps(&colour.b));
+                ColourPair behind;
+                colourTwice(colour, behind);
+                behindTwo(pairs[x].colour, behind);
                 continue;
             }
 #endif
@@ -2278,15 +2287,16 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear, bool kBare>
         }
         const bool own = !kBare && (!kLists || ownRecords);
         const SR_SamplingMask& coverage = own ? pixels[x].coverage : cleared;
-        const SR_TransparencySubPixel* const list = kLists ? lists[x] : nullptr;
-        // A pair's colours and first area are the pixel's own, in order.
+        // A pair's colours and first area are the pixel's own, in order: its
+        // list is not read.
         const bool pair = kLists && forms[x] == ePair;
+        const SR_TransparencySubPixel* const list = kLists && !pair ? lists[x] : nullptr;
         // The sum in one vector: the same multiply and add per lane.
         __m128 sum = own ? _mm_loadu_ps(&pixels[x].colour.b) : _mm_setzero_ps();
         // An uncovered pixel under one whole region composes from the
         // region's colour and the target's bytes alone: neighbours inside a
         // shape mostly repeat the pixel before.
-        const bool whole = !pair && list && !list->next && list->mask.IsFull() && coverage.IsEmpty();
+        const bool whole = list && !list->next && list->mask.IsFull() && coverage.IsEmpty();
         if (whole) {
             std::uint32_t under;
             std::memcpy(&under, pixel, 4);
@@ -2304,7 +2314,7 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear, bool kBare>
             memo.colour = _mm_castps_si128(sum);
         }
         bool full = coverage.IsFull();
-        if (list && !full) {
+        if ((pair || list) && !full) {
             if (coverage.IsPartial() && coverage.AllBitsSet()) {
                 full = true;
             } else if (pair) {

@@ -11,6 +11,7 @@
 // with all or none of its bits set is not rewritten by every operation.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -522,13 +523,44 @@ public:
         std::memcpy(&states, m_state.get() + first, sizeof states);
         return states ? nullptr : m_heights.get() + std::size_t(first) * 16;
     }
-    // Pixel x, untouched, stepped as StepPixel would with the heights
-    // written in place.
-    void NoteInPlace(int x, std::uint16_t columns, bool up)
+    // Each of the four untouched pixels from first (those of
+    // UntouchedHeights) whose 16 bits of columns (from bit 0 up) are not all
+    // clear stepped as StepPixel would with the heights written in place,
+    // without a branch on how many there are: a segment's one, two or three
+    // pixels come in no order a branch could learn.
+    [[gnu::always_inline]] void NoteFourInPlace(int first, std::uint64_t columns, bool up)
     {
-        Stepping(x);
-        m_steps[std::size_t(x)] = Noted{columns, up};
-        m_state[x] = eNoted;
+        // Those left untouched are written untouched, past the line too
+        // (the lists run four pixels past it). The lists are taken apart
+        // from the line first, so that no store into one reloads another.
+        int* const pixels = m_steppedPixels.get() + m_steppedCount;
+        Noted* const steps = m_steps.get() + first;
+        State* const states = m_state.get() + first;
+        int added = 0;
+        auto list = [&](int k) {
+            pixels[added] = first + k;
+            added += std::uint16_t(columns >> (16 * k)) != 0;
+        };
+        list(0);
+        list(1);
+        list(2);
+        list(3);
+        m_steppedCount += added;
+#if defined(__SSE2__)
+        // The four notes and states each in one store.
+        static_assert(sizeof(Noted) == 4 && offsetof(Noted, up) == 2, "a note is its columns, then up");
+        const __m128i words = _mm_set_epi64x(0, std::int64_t(columns));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(steps), _mm_unpacklo_epi16(words, _mm_set1_epi16(up)));
+        const __m128i noted = _mm_andnot_si128(_mm_cmpeq_epi16(words, _mm_setzero_si128()), _mm_set1_epi16(eNoted));
+        const int four = _mm_cvtsi128_si32(_mm_packs_epi16(noted, noted));
+        std::memcpy(states, &four, sizeof four);
+#else
+        for (int k = 0; k < 4; ++k) {
+            const auto c = std::uint16_t(columns >> (16 * k));
+            steps[k] = Noted{c, up};
+            states[k] = c ? eNoted : eUntouched;
+        }
+#endif
     }
     static void StepColumn(std::int8_t* column, int n, bool up);
     // Sample row r of column c set (up) or cleared where heights[c] > r:

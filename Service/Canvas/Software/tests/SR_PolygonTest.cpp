@@ -110,6 +110,24 @@ TEST(SR_ScanLine, TopLinePairs)
         EXPECT_EQ(line.highest(), 3);
     }
     {
+        // The second pair starts in the pixel the first ends in, which takes
+        // the columns of both; the others take their own alone.
+        SR_ScanLine row;
+        for (const float x : {0.25f, 2.25f, 2.75f, 3.5f})
+            row.AddTopIntersection(x);
+        SR_MaskLine line(4, 0);
+        row.DrawTopLine(line, s);
+        const std::uint32_t expected[] = {0xfff0fff0u, 0xffffffffu, 0xf00ff00fu, 0x00ff00ffu};
+        for (int x = 0; x < 4; ++x) {
+            SR_SamplingMask m = line[x];
+            if (m.IsFull())
+                m.Expand();
+            ASSERT_TRUE(m.IsPartial()) << x;
+            for (std::uint32_t w : m.rows)
+                EXPECT_EQ(w, expected[x]) << x;
+        }
+    }
+    {
         SR_ScanLine odd;
         odd.AddTopIntersection(0.5f);
         odd.AddTopIntersection(1.5f);
@@ -1137,6 +1155,10 @@ TEST(SR_PartialSegment, RowsSegmentsDrawnTogetherStepAsColumnByColumn)
     for (std::size_t k = 0; k < lines.size(); k += 5)
         for (int columns : {1, 15, 16, 17, 31, 32, 33, 47, 48, 49})
             all.push_back({0.75f, 0.75f + float(columns) / 16.0f, &lines[k]});
+    // Four pixels from inside one, the first and last of them hidden where
+    // any are.
+    for (std::size_t k = 0; k < lines.size(); k += 3)
+        all.push_back({2.5f, 5.3f, &lines[k]});
     // Each line passes its height at its segment's start, so that segments
     // begin where meant (past the bottom, over the top).
     std::vector<SR_PartialSegmentInfo> through(all.size());
@@ -1151,7 +1173,8 @@ TEST(SR_PartialSegment, RowsSegmentsDrawnTogetherStepAsColumnByColumn)
     for (int x : {1, 2, 5})
         ASSERT_TRUE(hiding.FillEmpty(x, SR_Colour(0.5f, 0.5f, 0.5f, 1.0f)));
     SR_WideMaskLine together(kW, kY), oneByOne(kW, kY), byColumns(kW, kY);
-    for (const SR_Sampling* s : {&open, &hiding})
+    // No sampling: no pixel is hidden, as over the open one.
+    for (const SR_Sampling* s : std::initializer_list<const SR_Sampling*>{nullptr, &open, &hiding})
         for (std::size_t from = 0, rowCount = 1; from < all.size(); from += rowCount, rowCount = rowCount % 9 + 1) {
             const std::span<const SR_PartialSegment> row(all.data() + from, std::min(rowCount, all.size() - from));
             for (SR_WideMaskLine* wide : {&together, &oneByOne, &byColumns})
@@ -1159,11 +1182,32 @@ TEST(SR_PartialSegment, RowsSegmentsDrawnTogetherStepAsColumnByColumn)
             SR_PartialSegment::DrawAll(row, together, s);
             for (const SR_PartialSegment& segment : row) {
                 segment.Draw(oneByOne, s);
-                StepSegmentByColumns(segment, byColumns, *s);
+                StepSegmentByColumns(segment, byColumns, s ? *s : open);
             }
-            const std::string where =
-                std::string(s == &open ? "open" : "hiding") + " segments from " + std::to_string(from);
+            const std::string where = std::string(!s ? "unsampled" : s == &open ? "open" : "hiding")
+                                      + " segments from " + std::to_string(from);
             ExpectSameSteps(together, oneByOne, where + " together");
             ExpectSameSteps(together, byColumns, where + " by columns");
+        }
+}
+
+// Short segments over pixels whose hidden bits straddle two words.
+TEST(SR_PartialSegment, SegmentsOverHiddenPixelsOfTwoWordsStepAsColumnByColumn)
+{
+    constexpr int kW = 72, kY = 2;
+    SR_Sampling hiding(kW, kY, false, true, nullptr);
+    for (int x : {61, 63, 64, 66})
+        ASSERT_TRUE(hiding.FillEmpty(x, SR_Colour(0.5f, 0.5f, 0.5f, 1.0f)));
+    SR_WideMaskLine together(kW, kY), byColumns(kW, kY);
+    for (float direction : {1.0f, -1.0f})
+        for (float x0 : {59.5f, 60.25f, 61.5f, 62.75f, 63.5f, 64.1f}) {
+            // Over the row at each column, the line through its middle.
+            const SR_PartialSegmentInfo line{direction, 0.05f, float(kY) + 0.5f - 0.05f * x0};
+            const SR_PartialSegment segment{x0, x0 + 2.9f, &line};
+            together.Reset(kY);
+            byColumns.Reset(kY);
+            SR_PartialSegment::DrawAll({&segment, 1}, together, &hiding);
+            StepSegmentByColumns(segment, byColumns, hiding);
+            ExpectSameSteps(together, byColumns, "from " + std::to_string(x0));
         }
 }

@@ -973,6 +973,16 @@ struct RowStep
     int at = -1;
 };
 
+// The colours of the steps of named rows: transparent at three alphas, and
+// opaque.
+const SR_Colour kHalf(40.0f, 90.5f, 120.25f, 0.5f), kQuarter(10.0f, 20.0f, 30.0f, 0.25f),
+    kMost(100.0f, 50.0f, 25.0f, 0.875f), kOpaque(10.0f, 200.0f, 30.0f, 1.0f);
+struct RowCase
+{
+    const char* name;
+    std::vector<RowStep> steps;
+};
+
 bool RowEdge(const RowStep& step, int x)
 {
     return x == step.first || x == step.last || (x * 5 + step.at) % 7 < 2;
@@ -1172,14 +1182,9 @@ void ExpectSameRow(SR_Sampling& a, const SR_Sampling& b, int width, const std::s
 TEST(SR_Sampling, RunsOverSpansLeaveWhatEachPixelAddedAloneLeaves)
 {
     constexpr int kWidth = 200;
-    const SR_Colour half(40.0f, 90.5f, 120.25f, 0.5f), quarter(10.0f, 20.0f, 30.0f, 0.25f),
-        most(100.0f, 50.0f, 25.0f, 0.875f), opaque(10.0f, 200.0f, 30.0f, 1.0f);
+    const SR_Colour &half = kHalf, &quarter = kQuarter, &most = kMost, &opaque = kOpaque;
     using K = RowStep;
-    struct Case
-    {
-        const char* name;
-        std::vector<RowStep> steps;
-    };
+    using Case = RowCase;
     const Case cases[] = {
         {"one run over uncovered pixels", {{K::kRun, 10, 50, half}}},
         {"runs over each other in part", {{K::kRun, 10, 50, half}, {K::kRun, 30, 90, quarter}, {K::kRun, 0, 40, most}}},
@@ -1331,14 +1336,9 @@ TEST(SR_Sampling, RandomRowsWithShapeRowsLeaveWhatEachPixelAddedAloneLeaves)
 TEST(SR_Sampling, PairsLeaveWhatTheirListsAndEachPixelAloneLeave)
 {
     constexpr int kWidth = 160;
-    const SR_Colour half(40.0f, 90.5f, 120.25f, 0.5f), quarter(10.0f, 20.0f, 30.0f, 0.25f),
-        most(100.0f, 50.0f, 25.0f, 0.875f), opaque(10.0f, 200.0f, 30.0f, 1.0f);
+    const SR_Colour &half = kHalf, &quarter = kQuarter, &most = kMost, &opaque = kOpaque;
     using K = RowStep;
-    struct Case
-    {
-        const char* name;
-        std::vector<RowStep> steps;
-    };
+    using Case = RowCase;
     const Case cases[] = {
         {"edges cut a span, runs go behind the pairs",
          {{K::kRun, 10, 120, half}, {K::kEdges, 20, 60, quarter, 1}, {K::kRun, 0, 130, most},
