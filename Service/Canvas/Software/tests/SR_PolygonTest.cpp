@@ -158,6 +158,102 @@ TEST(SR_ScanLine, PairsOfTwoPixelsKeepNoRun)
         EXPECT_FALSE(line[x].IsEmpty()) << x;
 }
 
+// With runs kept, the pixels a row's segments step leave their runs, at
+// the runs' ends and inside them; covered with runs or without, every pixel
+// ends the same. Rows of random pairs whose edges step into them from
+// either end, pairs of one and two pixels and pairs sharing a pixel,
+// segments inside pairs, shallow ones passing pixels without a sample, ends
+// off the line, over open and partly hidden pixels.
+TEST(SR_ScanLine, SteppedPixelsLeaveRunsAsCoveredWithoutRuns)
+{
+    constexpr int kW = 24, kY = 3;
+    std::mt19937 rng(162);
+    const auto draw = [&](int n) { return int(rng() % unsigned(n)); };
+    const float fractions[] = {0.0f, 0.03f, 0.25f, 0.5f, 0.9375f, 0.97f};
+    const float reaches[] = {-40.0f, -7.5f, -2.2f, -1.0f, -0.4f, 0.0f, 0.3f, 0.9f, 1.0f, 2.2f, 3.7f, 11.0f, 40.0f};
+    int cut = 0, kept = 0, hiddenSeen = 0;
+    for (int trial = 0; trial < 600; ++trial) {
+        std::vector<float> crossings;
+        for (int n = 2 * (1 + draw(3)); n > 0; --n)
+            crossings.push_back(float(draw(kW + 4) - 2) + fractions[draw(int(std::size(fractions)))]);
+        std::sort(crossings.begin(), crossings.end());
+        // A pair of one or two pixels, and pairs meeting in one pixel.
+        if (draw(4) == 0)
+            crossings[1] = crossings[0] + (draw(2) == 0 ? 0.4f : 1.2f);
+        if (crossings.size() > 2 && draw(3) == 0)
+            crossings[2] = std::max(crossings[1], std::floor(crossings[1]) + 0.8f);
+        std::sort(crossings.begin(), crossings.end());
+        std::vector<SR_PartialSegmentInfo> lines;
+        std::vector<SR_PartialSegment> segments;
+        lines.reserve(crossings.size() + 1);
+        const auto edge = [&](float x, float reach, float direction) {
+            if (reach == 0.0f)
+                return;
+            // Through (x, kY) and the row's bottom reach pixels on.
+            const float slope = 1.0f / reach;
+            lines.push_back({direction, slope, float(kY) - slope * x});
+            segments.push_back({std::min(x, x + reach), std::max(x, x + reach), &lines.back()});
+        };
+        for (std::size_t k = 0; k < crossings.size(); ++k)
+            edge(crossings[k], reaches[draw(int(std::size(reaches)))], k % 2 == 0 ? 1.0f : -1.0f);
+        // The tip of a notch inside the row.
+        if (draw(3) == 0)
+            edge(float(draw(kW)) + 0.5f, reaches[draw(int(std::size(reaches)))], draw(2) == 0 ? 1.0f : -1.0f);
+        SR_ScanLine row;
+        for (float x : crossings)
+            row.AddTopIntersection(x);
+        for (const SR_PartialSegment& segment : segments)
+            row.AddPartialSegment(segment.x0, segment.x1, *segment.info);
+        const bool hiding = trial % 3 == 0;
+        const bool unstepped = trial % 2 == 0;
+        SR_Sampling plainSampling(kW, kY, false, true, nullptr), runSampling(kW, kY, false, true, nullptr);
+        if (hiding) {
+            for (int x = 0; x < kW; x += 3 + draw(5))
+                for (SR_Sampling* s : {&plainSampling, &runSampling}) {
+                    ASSERT_TRUE(s->FillEmpty(x, SR_Colour(0.5f, 0.5f, 0.5f, 1.0f)));
+                }
+        }
+        SR_MaskLine plain(kW, kY), runs(kW, kY);
+        runs.KeepRuns(true);
+        for (SR_MaskLine* line : {&plain, &runs}) {
+            SR_Sampling& s = line == &plain ? plainSampling : runSampling;
+            line->ShadePassedPixels(unstepped);
+            row.DrawTopLine(*line, s);
+            row.DrawSegments(*line, s, unstepped);
+        }
+        const std::string where = "trial " + std::to_string(trial);
+        ASSERT_EQ(runs.lowest(), plain.lowest()) << where;
+        ASSERT_EQ(runs.highest(), plain.highest()) << where;
+        for (int x = 0; x < kW; ++x) {
+            const SR_SamplingMask &a = runs[x], &b = plain[x];
+            if (runSampling.Hidden(x)) {
+                ++hiddenSeen;
+                EXPECT_TRUE(a.IsEmpty() && !runs.InRun(x)) << where << ", pixel " << x;
+                continue;
+            }
+            if (runs.InRun(x)) {
+                ++kept;
+                ASSERT_TRUE(a.IsEmpty()) << where << ", pixel " << x;
+                ASSERT_TRUE(b.IsFull()) << where << ", pixel " << x;
+                continue;
+            }
+            ASSERT_EQ(a.state, b.state) << where << ", pixel " << x;
+            if (a.IsPartial()) {
+                ASSERT_TRUE(std::equal(std::begin(a.rows), std::end(a.rows), std::begin(b.rows)))
+                    << where << ", pixel " << x;
+            }
+        }
+        // Pixels strictly inside a pair, taken from its run.
+        for (std::size_t k = 0; k + 1 < crossings.size(); k += 2)
+            for (int x = std::max(0, int(crossings[k]) + 1); x < std::min(kW, int(crossings[k + 1])); ++x)
+                cut += !runSampling.Hidden(x) && !runs.InRun(x) && crossings[k + 1] < float(kW) ? 1 : 0;
+    }
+    // The draws reached what they are for.
+    EXPECT_GT(cut, 300);
+    EXPECT_GT(kept, 1000);
+    EXPECT_GT(hiddenSeen, 500);
+}
+
 TEST(SR_Polygon, CloseOutline)
 {
     struct Case
