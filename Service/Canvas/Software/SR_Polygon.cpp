@@ -189,9 +189,27 @@ constexpr int kShortColumns = 48;
                                                     SR_WideMaskLine& wide, SR_Sampling const* s)
 {
     const int pixel = start >> 4, last = (stop - 1) >> 4;
-    // Over hidden pixels alone, nothing is stepped.
-    if (s && s->Hidden(pixel) && !s->AnyVisible(pixel + 1, last))
-        return true;
+    // The columns of the segment's hidden pixels, which are dropped: the
+    // four pixels' hidden bits are read at once, from two words (which run
+    // one past the line). Over hidden pixels alone, nothing is stepped.
+    std::uint64_t hiddenColumns = 0;
+    if (s) {
+        static constexpr auto kLanes = [] {
+            std::array<std::uint64_t, 16> lanes{};
+            for (unsigned bits = 0; bits < 16; ++bits)
+                for (unsigned k = 0; k < 4; ++k)
+                    if (bits >> k & 1u)
+                        lanes[bits] |= std::uint64_t(0xffffu) << (16 * k);
+            return lanes;
+        }();
+        const std::uint64_t* const words = s->HiddenWords() + (pixel >> 6);
+        const int bit = pixel & 63;
+        const std::uint64_t four = words[0] >> bit | words[1] << 1 << (63 - bit);
+        const unsigned pixels = (2u << (last - pixel)) - 1u;
+        if ((unsigned(four) & pixels) == pixels)
+            return true;
+        hiddenColumns = kLanes[four & 15u];
+    }
     const __m128 k16 = _mm_set1_ps(16.0f), k17 = _mm_set1_ps(17.0f);
     // From kShortColumns - k on, k set bytes (all 16 past 16): the first k
     // columns of a block, for any k a short segment asks.
@@ -260,31 +278,13 @@ constexpr int kShortColumns = 48;
     for (int block = 16; block < count; block += 16)
         if (!stepBlock(block, g, ~0u))
             return false;
-    taken <<= from;
+    taken = taken << from & ~hiddenColumns;
     if (inPlace) {
-        if (s) {
-            // A hidden pixel's columns are dropped: the four pixels' hidden
-            // bits are read at once (their words run one past the line).
-            static constexpr auto kLanes = [] {
-                std::array<std::uint64_t, 16> lanes{};
-                for (unsigned bits = 0; bits < 16; ++bits)
-                    for (unsigned k = 0; k < 4; ++k)
-                        if (bits >> k & 1u)
-                            lanes[bits] |= std::uint64_t(0xffffu) << (16 * k);
-                return lanes;
-            }();
-            const std::uint64_t* const words = s->HiddenWords() + (pixel >> 6);
-            const int bit = pixel & 63;
-            std::uint64_t four = words[0] >> bit;
-            if (bit > 60)
-                four |= words[1] << (64 - bit);
-            taken &= ~kLanes[four & 15u];
-        }
         wide.NoteFourInPlace(pixel, taken, up);
         return true;
     }
     for (int x = pixel; x <= last; ++x, taken >>= 16)
-        if ((taken & 0xffffu) && !(s && s->Hidden(x)))
+        if (taken & 0xffffu)
             wide.StepPixel(x, heights + 16 * (x - pixel), std::uint16_t(taken), up);
     return true;
 }
