@@ -1134,6 +1134,10 @@ void SR_Polygon::walk(int r) const
     // Clamped as the row clamps what it can touch.
     if (!(from <= to))
         return false;
+    if (s.NoneHidden()) {
+        visible = true;
+        return false;
+    }
     const float last = float(width - 1);
     const int a = int(std::clamp(from, 0.0f, last)), b = int(std::clamp(to, 0.0f, last));
     visible = !s.AnyHidden(a, b);

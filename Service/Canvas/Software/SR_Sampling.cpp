@@ -833,7 +833,7 @@ SR_Sampling::SR_Sampling(int width, int y0, bool exactTransparency, bool antiAli
     , m_inSpan(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 1]())
     , m_pool(pool)
     , m_drawn(new std::uint8_t[std::size_t(m_width)]())
-    , m_hidden(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 1]())
+    , m_hidden(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 2]() + 1)
     , m_runStarts(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 1]())
     , m_runLast(new int[std::size_t(m_width) + 1])
     , m_rowColours(new SR_Colour[std::size_t(m_width)])
@@ -920,6 +920,7 @@ void SR_Sampling::Reset(int y0)
         std::memset(m_drawn.get() + m_lowest, 0, std::size_t(m_highest - m_lowest + 1));
     if (m_lowest <= m_highest)
         std::fill(m_hidden.get() + (m_lowest >> 6), m_hidden.get() + (m_highest >> 6) + 1, std::uint64_t(0));
+    m_hidden[kAnyHidden] = m_readHiddenAlways;
     if (m_spansInUse) {
         // Spans lie within the drawn range.
         std::fill(m_spanStarts.get() + (m_lowest >> 6), m_spanStarts.get() + (m_highest >> 6) + 1, std::uint64_t(0));
@@ -960,7 +961,7 @@ bool SR_Sampling::Full() const
             continue;
         if (c.IsPartial() && c.AllBitsSet()) {
             c.SetFull();
-            m_hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+            markHidden(m_hidden.get(), std::size_t(x));
             continue;
         }
         return false;
@@ -1420,13 +1421,13 @@ template <bool kCounted>
             // Every bit set: Finish makes the coverage full.
             if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(u0, u1), _mm_set1_epi8(-1))) == 0xffff) {
                 pixel.coverage.state = SR_SamplingMask::eFull;
-                hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+                markHidden(hidden, std::size_t(x));
             } else {
                 pixel.coverage.state = SR_SamplingMask::ePartial;
             }
         } else if (pixel.coverage.IsPartial() && pixel.coverage.AllBitsSet()) {
             pixel.coverage.SetFull();
-            hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+            markHidden(hidden, std::size_t(x));
         }
     }
     thinned(done, lastDone);
@@ -1642,7 +1643,7 @@ SR_Sampling::thinRunPixel(SR_SubPixel& pixel, const SR_SubPixel* row, std::uint6
     // The pixel's place only where it becomes full: the loops step pointers.
     const auto hide = [&pixel, row, hidden] {
         const std::size_t x = std::size_t(&pixel - row);
-        hidden[x >> 6] |= std::uint64_t(1) << (x & 63);
+        markHidden(hidden, x);
     };
     const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep));
     __m256i* const rows = reinterpret_cast<__m256i*>(pixel.coverage.rows);
@@ -1712,7 +1713,7 @@ SR_Sampling::thinMaskWide(SR_SubPixel& pixel, int x, std::uint64_t* hidden, SR_S
         coverage.SetFull();
     }
     if (full)
-        hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+        markHidden(hidden, std::size_t(x));
 }
 
 // AddWithAlpha of a transparent colour by thinning, without a flatten
@@ -1746,7 +1747,7 @@ SR_Sampling::thinWidePassed(WideThinner& t, int x, int last, const SR_SamplingMa
         t.Next<kAllMade>(order, made);
         if (coverage.IsPartial() && coverage.AllBitsSet()) {
             coverage.SetFull();
-            hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+            markHidden(hidden, std::size_t(x));
         }
     }
     t.order = order;

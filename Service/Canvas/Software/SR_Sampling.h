@@ -183,6 +183,7 @@ public:
         pixel.colour = c;
         pixel.coverage.SetFull();
         m_drawn[x] = 1;
+        // Widen tells the row a pixel is hidden: a store fewer a pixel.
         m_hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
         return true;
     }
@@ -240,6 +241,16 @@ public:
     bool AnyHidden(int from, int to) const { return NextOf(from, to, false) <= to; }
     // The first hidden pixel of from .. to; to + 1 when none is.
     int FirstHidden(int from, int to) const { return NextOf(from, to, false); }
+    // No pixel was hidden since the reset: most rows of transparent shapes
+    // hide none, and need not read their words.
+    bool NoneHidden() const { return !m_hidden[kAnyHidden]; }
+    // NoneHidden answers false whatever the row (on): a test compares the
+    // two ways.
+    void ReadHiddenWordsAlways(bool on)
+    {
+        m_readHiddenAlways = on;
+        m_hidden[kAnyHidden] |= std::uint64_t(on);
+    }
     // The runs of pixels from .. to whose coverage is not full, in order:
     // visit(first, last) for each.
     template <class Visit>
@@ -255,11 +266,13 @@ public:
             x = end;
         }
     }
-    // Pixels first .. last may have been drawn.
+    // Pixels first .. last may have been drawn; some may have been filled
+    // (FillEmpty, FillRun, FillColours), and so hidden.
     void Widen(int first, int last)
     {
         if (first > last)
             return;
+        m_hidden[kAnyHidden] = 1;
         m_nothingDrawn = false;
         m_lowest = first < m_lowest ? first : m_lowest;
         m_highest = last > m_highest ? last : m_highest;
@@ -280,7 +293,7 @@ public:
                 pixel.coverage = m;
                 if (area == 256) {
                     pixel.coverage.SetFull();
-                    m_hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+                    markHidden(m_hidden.get(), std::size_t(x));
                 }
             }
             MarkDrawn(x);
@@ -315,7 +328,7 @@ public:
             pixel.colour += c * (float(rest) * 0.00390625f);
         std::fill(std::begin(pixel.coverage.rows), std::end(pixel.coverage.rows), 0xffffffffu);
         pixel.coverage.SetFull();
-        m_hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+        markHidden(m_hidden.get(), std::size_t(x));
         MarkDrawn(x);
     }
     void AddWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c)
@@ -510,7 +523,7 @@ private:
         if (coverage.IsPartial() && coverage.AllBitsSet())
             coverage.SetFull();
         if (coverage.IsFull())
-            m_hidden[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
+            markHidden(m_hidden.get(), std::size_t(x));
         MarkDrawn(x);
         if (m_flattenActive)
             m_flatten[x].Union(m);
@@ -841,8 +854,21 @@ private:
     // The pixels drawn since the last reset are marked and lie in
     // [m_lowest, m_highest]; the others are as a reset leaves them.
     std::unique_ptr<std::uint8_t[]> m_drawn;
-    // Bit x % 64 of word x / 64: pixel x's coverage is full.
-    std::unique_ptr<std::uint64_t[]> m_hidden;
+    // Bit x % 64 of word x / 64: pixel x's coverage is full. The word
+    // before the first is not zero once a pixel is hidden since the reset
+    // (markHidden): the loops that hide pixels hold only this pointer.
+    struct HiddenWordsDeleter
+    {
+        void operator()(std::uint64_t* words) const { delete[] (words - 1); }
+    };
+    static constexpr std::ptrdiff_t kAnyHidden = -1;
+    static void markHidden(std::uint64_t* hidden, std::size_t x)
+    {
+        hidden[x >> 6] |= std::uint64_t(1) << (x & 63);
+        hidden[kAnyHidden] = 1;
+    }
+    std::unique_ptr<std::uint64_t[], HiddenWordsDeleter> m_hidden;
+    bool m_readHiddenAlways = false;
     int m_lowest = 0;
     int m_highest = -1;
     bool m_flattenActive = false;

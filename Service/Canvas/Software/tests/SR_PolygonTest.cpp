@@ -1091,6 +1091,83 @@ TEST(SR_Polygon, RowsWaitingBehindCoverShadeAsMadeRows)
     EXPECT_NE(std::count(made.coverage.begin(), made.coverage.end(), -1), std::ptrdiff_t(made.coverage.size()));
 }
 
+// Rows shade alike whether the row's hidden pixels are looked for at once
+// or only once a pixel is hidden: a pixel hidden mid-row by two opaque
+// halves, by transparent rows thinned over one another, and by a filled
+// stretch, with transparent polygons over them and behind, exact and by
+// screen door, rows reset between.
+TEST(SR_Polygon, RowsShadeAsWithTheirHiddenPixelsLookedForAtOnce)
+{
+    constexpr int kW = 64, kH = 24;
+    struct Piece
+    {
+        std::vector<SR_Point> points;
+        float alpha;
+    };
+    const std::vector<Piece> pieces = {
+        {{{-3, 1.5f}, {70, 2.25f}, {40, 22.5f}}, 0.5f},                             // before anything hides
+        {{{29.25f, 4}, {30.5f, 4}, {30.5f, 12}, {29.25f, 12}}, 1.0f},              // pixel 30's left half
+        {{{30.5f, 4}, {31.75f, 4}, {31.75f, 12}, {30.5f, 12}}, 1.0f},              // and its right half
+        {{{29.6f, 3}, {31.4f, 3.2f}, {31.4f, 13}, {29.6f, 12.8f}}, 0.5f},          // over pixels 29 .. 31
+        {{{30.1f, 5}, {30.9f, 5}, {30.9f, 11}, {30.1f, 11}}, 0.5f},                // pixel 30 alone
+        {{{10.3f, 14}, {12.7f, 14}, {12.7f, 20}, {10.3f, 20}}, 0.5f},              // thinned again and again
+        {{{10.3f, 14}, {12.7f, 14}, {12.7f, 20}, {10.3f, 20}}, 0.5f},
+        {{{10.3f, 14}, {12.7f, 14}, {12.7f, 20}, {10.3f, 20}}, 0.5f},
+        {{{10.3f, 14}, {12.7f, 14}, {12.7f, 20}, {10.3f, 20}}, 0.5f},
+        {{{10.3f, 14}, {12.7f, 14}, {12.7f, 20}, {10.3f, 20}}, 0.5f},
+        {{{10.6f, 13.5f}, {12.4f, 13.5f}, {12.4f, 20.5f}, {10.6f, 20.5f}}, 0.5f},
+        {{{44, 20}, {60, 20}, {60, 24}, {44, 24}}, 1.0f},                          // a filled stretch
+        {{{45.5f, 19.5f}, {58.5f, 21}, {55, 23.5f}}, 0.25f},
+        {{{5, 8.5f}, {62, 9.25f}, {62, 17.75f}, {5, 17}}, 0.75f},                  // behind them all
+    };
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<float> channel(0, 255);
+    std::vector<std::unique_ptr<SR_Polygon>> polygons;
+    for (const Piece& piece : pieces) {
+        const float a = piece.alpha;
+        auto p = std::make_unique<SR_Polygon>(
+            false, new SR_ConstantShader(SR_Colour(channel(rng) * a, channel(rng) * a, channel(rng) * a, a)), nullptr);
+        for (const SR_Point& q : piece.points)
+            p->Add(q.x, q.y);
+        p->CloseOutline();
+        ASSERT_TRUE(p->Prepare(kH, kW, SR_Options(true, false)));
+        polygons.push_back(std::move(p));
+    }
+    for (const bool exact : {true, false}) {
+        std::unique_ptr<SR_TSP_MemoryPool, void (*)(SR_TSP_MemoryPool*)> poolA(
+            exact ? SR_Sampling::CreatePool(kW) : nullptr, SR_Sampling::DeletePool),
+            poolB(exact ? SR_Sampling::CreatePool(kW) : nullptr, SR_Sampling::DeletePool);
+        SR_Sampling a(kW, 0, exact, true, poolA.get()), b(kW, 0, exact, true, poolB.get());
+        b.ReadHiddenWordsAlways(true);
+        int noneHidden = 0, someHidden = 0;
+        for (int y = 0; y < kH; ++y) {
+            a.Reset(y);
+            b.Reset(y);
+            for (std::size_t k = 0; k < polygons.size(); ++k) {
+                const std::string where = std::string(exact ? "exact" : "screen door") + ", row " + std::to_string(y)
+                                          + ", polygon " + std::to_string(k);
+                (a.NoneHidden() ? noneHidden : someHidden) += 1;
+                SR_MaskLine outA(kW, y), outB(kW, y);
+                polygons[k]->Shade(outA, &a);
+                polygons[k]->Shade(outB, &b);
+                ASSERT_EQ(outA.HasTouched(), outB.HasTouched()) << where;
+                for (int x = outA.lowest(); outA.HasTouched() && x <= outA.highest(); ++x)
+                    ASSERT_EQ(std::memcmp(&outA[x], &outB[x], sizeof(SR_SamplingMask)), 0) << where << ", pixel " << x;
+                polygons[k]->Shade(a);
+                polygons[k]->Shade(b);
+            }
+            for (int x = 0; x < kW; ++x)
+                ASSERT_EQ(a.Pixel(x).coverage.Coverage(), b.Pixel(x).coverage.Coverage()) << exact << ", " << x << ", " << y;
+            std::vector<unsigned char> rowA(std::size_t(kW) * 4, 90), rowB(rowA);
+            a.Compose<unsigned char>(SR_Options(), rowA.data(), 4, 2, 1, 0, 3);
+            b.Compose<unsigned char>(SR_Options(), rowB.data(), 4, 2, 1, 0, 3);
+            ASSERT_EQ(rowA, rowB) << exact << ", row " << y;
+        }
+        EXPECT_GT(noneHidden, 0) << exact;
+        EXPECT_GT(someHidden, 0) << exact;
+    }
+}
+
 // An edge whose ends are closer in x than a float slope can tell (its slope
 // would be infinite and its crossings NaN, which indexed the line far
 // before its start) covers as an upright edge, in both walks.

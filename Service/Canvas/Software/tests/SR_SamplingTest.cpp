@@ -1956,12 +1956,129 @@ TEST(SR_Sampling, FullAnswersAsAScanOfEveryPixel)
                         firstNotFull = at;
                 }
                 ASSERT_EQ(s.Full(), firstNotFull == width) << "width " << width << ", step " << step;
+                // A row that hides a pixel never says it hides none.
+                for (int at = 0; at < width; ++at)
+                    ASSERT_FALSE(s.Hidden(at) && s.NoneHidden()) << "pixel " << at << ", step " << step;
                 // The pixels looked at on the way are left full and hidden.
                 for (int at = 0; at < firstNotFull; ++at)
                     ASSERT_TRUE(s.Pixel(at).coverage.IsFull() && s.Hidden(at)) << "pixel " << at;
             }
         }
     }
+}
+
+// A row tells that it hides no pixel until an add covers one whole, by
+// whichever way the add goes (each way alone, the first to hide one), and
+// again after a reset; transparent adds of exact transparency hide none.
+TEST(SR_Sampling, NoneHiddenUntilAnAddHidesAPixel)
+{
+    constexpr int kWidth = 130;
+    using Loop = SR_Sampling::ThinningLoop;
+    const SR_Colour half(0, 0, 127.5f, 0.5f);
+    // Screen-door adds of half alpha, again and again until pixels end full.
+    const auto again = [](std::function<void(SR_Sampling&)> add) {
+        return [add](SR_Sampling& s) {
+            for (int k = 0; k < 12; ++k)
+                add(s);
+        };
+    };
+    struct Case
+    {
+        const char* name;
+        bool exact;
+        bool thins;
+        std::function<void(SR_Sampling&)> add;
+        bool hides;
+    };
+    const std::vector<Case> cases = {
+        {"a pixel filled", false, false,
+         [](SR_Sampling& s) {
+             EXPECT_TRUE(s.FillEmpty(66, kRed));
+             s.Widen(66, 66);
+         },
+         true},
+        {"a stretch filled", false, false,
+         [](SR_Sampling& s) {
+             const SR_MaskLine line(kWidth, s.y);
+             EXPECT_EQ(s.FillRun(60, 70, line, kRed), 71);
+             s.Widen(60, 70);
+         },
+         true},
+        {"a first mask of every sample", false, false,
+         [](SR_Sampling& s) {
+             SR_SamplingMask m = Columns(0, 16);
+             s.AddNoAlpha(65, m, kRed);
+         },
+         true},
+        {"two halves", false, false,
+         [](SR_Sampling& s) {
+             SR_SamplingMask left = Columns(0, 8), right = Columns(8, 16);
+             s.AddNoAlpha(64, left, kRed);
+             s.AddNoAlpha(64, right, kBlue);
+         },
+         true},
+        {"a full mask over a half", false, false,
+         [](SR_Sampling& s) {
+             SR_SamplingMask left = Columns(0, 8);
+             s.AddNoAlpha(63, left, kRed);
+             s.AddFullNoAlpha(63, kBlue);
+         },
+         true},
+        {"pixels thinned one by one", false, true, again([half](SR_Sampling& s) {
+             for (int x = 62; x <= 66; ++x) {
+                 SR_SamplingMask m = SR_SamplingMask::Full();
+                 s.AddWithAlpha(x, m, half);
+             }
+         }),
+         true},
+        {"a run thinned", false, true, again([half](SR_Sampling& s) {
+             const SR_MaskLine line(kWidth, s.y);
+             s.BlendRun(60, 70, line, half);
+         }),
+         true},
+        {"a row of runs and edges thinned", false, true, again([half](SR_Sampling& s) {
+             SR_MaskLine line(kWidth, s.y);
+             line[58] = SR_SamplingMask::Full();
+             line[59] = Columns(3, 12);
+             line[71] = Columns(0, 9);
+             line.Touch(58, 71);
+             const std::vector<SR_MaskLine::Run> runs = {{60, 70}};
+             s.ThinRow(line, runs, half);
+         }),
+         true},
+        {"exact transparency", true, false,
+         [half](SR_Sampling& s) {
+             for (int k = 0; k < 12; ++k)
+                 for (int x = 60; x <= 70; ++x) {
+                     SR_SamplingMask m = k % 3 ? SR_SamplingMask::Full() : Columns(k % 5, 16);
+                     s.AddWithAlpha(x, m, half);
+                 }
+         },
+         false},
+    };
+    for (const Case& c : cases)
+        for (const Loop loop : {Loop::eSse2, Loop::eCounted, Loop::eWide, Loop::eWideCounted}) {
+            if (c.thins ? !ProcessorThins(loop) : loop != Loop::eSse2)
+                continue;
+            const std::string where = std::string(c.name) + ", loop " + std::to_string(int(loop));
+            std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> pool(SR_Sampling::CreatePool(kWidth));
+            SR_Sampling s(kWidth, 0, c.exact, true, c.exact ? pool.get() : nullptr);
+            s.UseThinningLoop(loop);
+            for (int y = 0; y < 2; ++y) {
+                s.Reset(y);
+                EXPECT_TRUE(s.NoneHidden()) << where << ", row " << y;
+                c.add(s);
+                bool any = false;
+                for (int x = 0; x < kWidth; ++x)
+                    any = any || s.Hidden(x);
+                EXPECT_EQ(any, c.hides) << where;
+                EXPECT_EQ(s.NoneHidden(), !any) << where << ", row " << y;
+            }
+            s.ReadHiddenWordsAlways(true);
+            EXPECT_FALSE(s.NoneHidden()) << where;
+            s.Reset(2);
+            EXPECT_FALSE(s.NoneHidden()) << where;
+        }
 }
 
 // Filled stretches made in any order, among partly covered and opaque
