@@ -1508,15 +1508,12 @@ template <bool kVpopcnt>
 }
 
 // The first pixel from x on, at most last + 1, that is not full or whose
-// mask in masks is not empty (edges: that is empty); the full pixels
-// passed are those a thinning loop would skip (edges: their masks are
-// emptied).
-template <bool kEdges, class Mask>
-[[gnu::always_inline]] inline int skipFull(const SR_SubPixel* pixels, int x, int last, Mask* masks)
+// mask in masks is not empty; the full pixels passed are those a thinning
+// loop would skip.
+[[gnu::always_inline]] inline int skipFull(const SR_SubPixel* pixels, int x, int last, const SR_SamplingMask* masks)
 {
-    for (; x <= last && masks[x].IsEmpty() != kEdges && pixels[x].coverage.IsFull(); ++x)
-        if constexpr (kEdges)
-            masks[x].SetEmpty();
+    while (x <= last && masks[x].IsEmpty() && pixels[x].coverage.IsFull())
+        ++x;
     return x;
 }
 } // namespace
@@ -1616,7 +1613,7 @@ SR_Sampling::thinWidePixels(WideThinner& t, int x, int last, const SR_SamplingMa
     // The run ends at the first pixel with a mask of its own, found on the
     // way: the pixels thinned are those not full before it.
     SR_SubPixel* const pixels = t.pixels;
-    x = skipFull<false>(pixels, x, last, masks);
+    x = skipFull(pixels, x, last, masks);
     const int first = x;
     std::uint64_t* const hidden = t.hidden;
     const SR_Thinning* const patterns = t.patterns;
@@ -1735,7 +1732,7 @@ SR_Sampling::thinWidePassed(WideThinner& t, int x, int last, const SR_SamplingMa
     // A mask without a sample thins to nothing: the pixel takes its pattern
     // order, is drawn, and a coverage with every bit set becomes full.
     SR_SubPixel* const pixels = t.pixels;
-    x = skipFull<false>(pixels, x, last, masks);
+    x = skipFull(pixels, x, last, masks);
     const int first = x;
     std::uint64_t* const hidden = t.hidden;
     const std::uint32_t(*const made)[8] = t.patterns->words;
