@@ -23,8 +23,10 @@ bool nothingLeft(SR_SamplingMask& m)
     return m.IsEmpty();
 }
 
-// The colour of the regions in front over c.
-SR_Colour over(const SR_Colour& front, const SR_Colour& c, float alpha)
+// The colour of the regions in front over c. Inlined always: a call from
+// the AVX2 row loops passes the colours through memory and costs more than
+// the sums.
+[[gnu::always_inline]] inline SR_Colour over(const SR_Colour& front, const SR_Colour& c, float alpha)
 {
     const float keep = 1.0f - front.a;
     return SR_Colour(front.b + keep * c.b, front.g + keep * c.g, front.r + keep * c.r, alpha);
