@@ -2145,19 +2145,27 @@ template <bool kCounted, bool kRedFirst>
         else
             composeOverApart(sum, at, kRedFirst);
     };
-    int x = first + 1;
-    for (; x + 3 <= last; x += 4) {
+    // Four at a time to the span's end: the last four may reach past it,
+    // where the pixels are written back as they were, so that a span's
+    // pixels take one loop whose exit is the only one guessed.
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    const int width = m_width;
+    for (int x = first + 1; x <= last; x += 4) {
         pixel = row + std::size_t(x) * 4;
-        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, unders)) == 0xffff) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), composedFour);
-            continue;
+        const int left = last - x + 1;
+        if (x + 3 < width) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
+            const __m128i own = _mm_cmpgt_epi32(_mm_set1_epi32(left), lanes);
+            const __m128i same = _mm_cmpeq_epi32(four, unders);
+            if (_mm_movemask_epi8(_mm_or_si128(same, _mm_xor_si128(own, _mm_set1_epi32(-1)))) == 0xffff) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel),
+                                 _mm_or_si128(_mm_and_si128(own, composedFour), _mm_andnot_si128(own, four)));
+                continue;
+            }
         }
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < std::min(left, 4); ++k)
             one(pixel + 4 * k);
     }
-    for (; x <= last; ++x)
-        one(row + std::size_t(x) * 4);
     return last;
 }
 
