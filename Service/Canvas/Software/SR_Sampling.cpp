@@ -1027,6 +1027,7 @@ void SR_Sampling::pairToNodes(int x) const
     nodes[1].closed = false;
     nodes[1].next = nullptr;
     nodes[1].colour = m_pairs[x].colour[1];
+    m_lists[x] = nodes;
 }
 
 const SR_TransparencySubPixel* SR_Sampling::spanRegion(int first) const
@@ -1104,14 +1105,19 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::clipIntoSpan(int x, SR_
         return;
     }
     SR_SamplingMask kept = partial(rest);
-    SR_TransparencySubPixel* const region = firstNode(x, 0, kept, was);
-    region->closed = true;
-    m_lists[x] = region;
     if (m_pairSlots) {
-        // The second node is made when the pixel leaves the form.
+        // The first node holds only its mask; its link and colour, the
+        // second node and the head are written when the pixel leaves the
+        // form: most pairs are composed without.
+        SR_TransparencySubPixel& node = m_firstNodes.get()[2 * std::size_t(x)];
+        node.mask = kept;
+        node.closed = true;
         makePair(x, was, composite, countedArea(kept));
         return;
     }
+    SR_TransparencySubPixel* const region = firstNode(x, 0, kept, was);
+    region->closed = true;
+    m_lists[x] = region;
     region->next = firstNode(x, 1, shared, composite);
 }
 
