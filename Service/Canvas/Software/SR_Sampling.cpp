@@ -2284,6 +2284,20 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear, bool kBare>
                 continue;
             }
         }
+        if constexpr (kBare) {
+            // A pair's pixel is drawn, lies in no span and has no coverage
+            // of its own: the walk below takes nothing but its colours.
+            if (forms[x] == ePair) {
+                const std::size_t area = pairAreas[x];
+                __m128 sum = _mm_add_ps(_mm_setzero_ps(), _mm_mul_ps(_mm_loadu_ps(&pairs[x].colour[0].b),
+                                                                     _mm_set1_ps(kAreaShares[area])));
+                sum = _mm_add_ps(sum,
+                                 _mm_mul_ps(_mm_loadu_ps(&pairs[x].colour[1].b), _mm_set1_ps(kAreaShares[256 - area])));
+                alone = false;
+                composeOverOne(sum, row + std::size_t(x) * 4, kRedFirst);
+                continue;
+            }
+        }
         if constexpr (kLists) {
             if (spanStarts[std::size_t(x) >> 6] >> (x & 63) & 1u) {
                 x = composeSpan<kCounted, kRedFirst>(x, row);
