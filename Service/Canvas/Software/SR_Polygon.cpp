@@ -491,13 +491,27 @@ void SR_PartialSegment::DrawAll(std::span<SR_PartialSegment const> segments, SR_
         drawAll<false>(segments, wide, s);
 }
 
+namespace {
+// Where a row's pixels on a line of width pixels start, near enough: its
+// first crossing, or its first segment's start. The lines keep the same
+// masks for any origin on them; one near the row's first pixel keeps their
+// stores in the cache.
+[[gnu::always_inline]] inline int rowOrigin(std::span<float const> top, std::span<SR_PartialSegment const> segments,
+                                            int width)
+{
+    const float a = !top.empty() ? top.front() : !segments.empty() ? segments.front().x0 : 0.0f;
+    return a > 0.0f ? int(std::min(a, float(width - 1))) : 0;
+}
+} // namespace
+
 template <bool kVisible>
-[[gnu::always_inline]] inline void SR_ScanLine::drawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped) const
+[[gnu::always_inline]] inline void SR_ScanLine::drawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped,
+                                                             int origin) const
 {
     if (m_partialCount == 0)
         return;
     SR_WideMaskLine& wide = s.CounterLine();
-    wide.Reset(s.y);
+    wide.Reset(s.y, origin);
     // Over no hidden pixel, the segments need not ask about any.
     SR_PartialSegment::DrawAll(PartialSegments(), wide, kVisible ? nullptr : &s);
     int from = wide.lowest(), to = wide.highest();
@@ -544,7 +558,11 @@ template <bool kVisible>
 }
 
 template void SR_ScanLine::drawTopLine<false>(SR_MaskLine& line, SR_Sampling const& s) const;
-template void SR_ScanLine::drawSegments<false>(SR_MaskLine& line, SR_Sampling& s, bool unstepped) const;
+
+void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped) const
+{
+    drawSegments<false>(line, s, unstepped, rowOrigin({}, PartialSegments(), s.width()));
+}
 
 void SR_ScanLine::CoverInto(SR_MaskLine& line, SR_Sampling& s) const
 {
@@ -556,9 +574,12 @@ template <bool kVisible>
 [[gnu::always_inline]] inline void SR_ScanLine::cover(SR_Sampling& s, bool unstepped) const
 {
     SR_MaskLine& line = s.ShapeLine();
-    line.Reset(s.y);
+    // The rows of a shape, and of the shapes after it, use the same masks
+    // and counters from their first pixel on.
+    const int origin = rowOrigin(TopCrossings(), PartialSegments(), line.count());
+    line.Reset(s.y, origin);
     drawTopLine<kVisible>(line, s);
-    drawSegments<kVisible>(line, s, unstepped);
+    drawSegments<kVisible>(line, s, unstepped, origin);
     if (s.HasMasks())
         for (int x = line.lowest(); x <= line.highest(); ++x)
             s.ClipWithClippingPlane(x, line[x]);

@@ -143,10 +143,7 @@ public:
     // or flattens (elsewhere such a mask shades as nothing), unless
     // unstepped is false: then they stay empty, and line keeps the range
     // they lie in (LeavePassed).
-    void DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped = true) const
-    {
-        drawSegments<false>(line, s, unstepped);
-    }
+    void DrawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped = true) const;
     // Visible tells that no pixel the row could touch is hidden, so only an
     // empty row is passed over as hidden.
     // Constant, when given, is the shader's one colour (it is not asked).
@@ -187,7 +184,8 @@ private:
     template <bool kVisible>
     void drawTopLine(SR_MaskLine& line, SR_Sampling const& s) const;
     template <bool kVisible>
-    void drawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped) const;
+    // The counters keep the row's pixels from origin on.
+    void drawSegments(SR_MaskLine& line, SR_Sampling& s, bool unstepped, int origin) const;
     // Every pixel the row could touch is hidden in s (or it touches none).
     bool Hidden(SR_Sampling const& s) const;
     // The first and last pixel of top-line pair k (crossings k and k + 1)

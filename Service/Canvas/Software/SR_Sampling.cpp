@@ -1050,6 +1050,7 @@ void SR_Sampling::pairToNodes(int x) const
     nodes[1].closed = false;
     nodes[1].next = nullptr;
     nodes[1].colour = m_pairs[x].colour[1];
+    m_lists[x] = nodes;
 }
 
 const SR_TransparencySubPixel* SR_Sampling::spanRegion(int first) const
@@ -1127,14 +1128,19 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::clipIntoSpan(int x, SR_
         return;
     }
     SR_SamplingMask kept = partial(rest);
-    SR_TransparencySubPixel* const region = firstNode(x, 0, kept, was);
-    region->closed = true;
-    m_lists[x] = region;
     if (m_pairSlots) {
-        // The second node is made when the pixel leaves the form.
+        // The first node holds only its mask; its link and colour, the
+        // second node and the head are written when the pixel leaves the
+        // form: most pairs are composed without.
+        SR_TransparencySubPixel& node = m_firstNodes.get()[2 * std::size_t(x)];
+        node.mask = kept;
+        node.closed = true;
         makePair(x, was, composite, countedArea(kept));
         return;
     }
+    SR_TransparencySubPixel* const region = firstNode(x, 0, kept, was);
+    region->closed = true;
+    m_lists[x] = region;
     region->next = firstNode(x, 1, shared, composite);
 }
 
@@ -2205,19 +2211,27 @@ template <bool kCounted, bool kRedFirst>
         else
             composeOverApart(sum, at, kRedFirst);
     };
-    int x = first + 1;
-    for (; x + 3 <= last; x += 4) {
+    // Four at a time to the span's end: the last four may reach past it,
+    // where the pixels are written back as they were, so that a span's
+    // pixels take one loop whose exit is the only one guessed.
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    const int width = m_width;
+    for (int x = first + 1; x <= last; x += 4) {
         pixel = row + std::size_t(x) * 4;
-        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, unders)) == 0xffff) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), composedFour);
-            continue;
+        const int left = last - x + 1;
+        if (x + 3 < width) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
+            const __m128i own = _mm_cmpgt_epi32(_mm_set1_epi32(left), lanes);
+            const __m128i same = _mm_cmpeq_epi32(four, unders);
+            if (_mm_movemask_epi8(_mm_or_si128(same, _mm_xor_si128(own, _mm_set1_epi32(-1)))) == 0xffff) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel),
+                                 _mm_or_si128(_mm_and_si128(own, composedFour), _mm_andnot_si128(own, four)));
+                continue;
+            }
         }
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < std::min(left, 4); ++k)
             one(pixel + 4 * k);
     }
-    for (; x <= last; ++x)
-        one(row + std::size_t(x) * 4);
     return last;
 }
 
@@ -2327,6 +2341,20 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear, bool kBare>
                 written(x, x + 3);
                 alone = alone && full == 15u;
                 x += 3;
+                continue;
+            }
+        }
+        if constexpr (kBare) {
+            // A pair's pixel is drawn, lies in no span and has no coverage
+            // of its own: the walk below takes nothing but its colours.
+            if (forms[x] == ePair) {
+                const std::size_t area = pairAreas[x];
+                __m128 sum = _mm_add_ps(_mm_setzero_ps(), _mm_mul_ps(_mm_loadu_ps(&pairs[x].colour[0].b),
+                                                                     _mm_set1_ps(kAreaShares[area])));
+                sum = _mm_add_ps(sum,
+                                 _mm_mul_ps(_mm_loadu_ps(&pairs[x].colour[1].b), _mm_set1_ps(kAreaShares[256 - area])));
+                alone = false;
+                composeOverOne(sum, row + std::size_t(x) * 4, kRedFirst);
                 continue;
             }
         }

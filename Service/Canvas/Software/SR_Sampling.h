@@ -787,8 +787,9 @@ private:
     // two first nodes, closed, under no coverage of the pixel's own, the
     // second region the samples the first leaves. Their colours and the
     // first one's area are in the pixel's PairSlot, which holds them, and
-    // the first node its mask; the second node is made, and the colours
-    // written into the nodes, when the pixel leaves the form (leavePair;
+    // the first node its mask; the second node is made, the colours
+    // written into the nodes and the head into the pixel's list (which may
+    // not hold it till then), when the pixel leaves the form (leavePair;
     // every change to the list but a full mask behind it goes through
     // listAt, which does so).
     enum : std::uint8_t { eListed = 0, ePair = 1 };
@@ -807,7 +808,7 @@ private:
         m_pairAreas[x] = std::uint16_t(area);
         m_forms[x] = ePair;
     }
-    // Pixel x's pair made whole in its nodes.
+    // Pixel x's pair made whole in its nodes, its list headed by them.
     void pairToNodes(int x) const;
     // Pixel x's list leaves the pair form: the nodes hold it whole.
     void leavePair(int x)

@@ -77,14 +77,17 @@ void SR_SamplingMask::SetTransparancy(float a, SR_Thinning& thinning)
 SR_MaskLine::SR_MaskLine(int count, int y0)
     : y(y0)
     , m_count(std::max(count, 0))
-    , m_masks(new SR_SamplingMask[std::size_t(m_count)])
+    , m_masks(new SR_SamplingMask[2 * std::size_t(m_count)])
+    , m_base(m_masks.get() + m_count)
     , m_runs(new Run[std::size_t(m_count) / 2 + 2])
 {}
 
-void SR_MaskLine::Reset(int y0)
+void SR_MaskLine::Reset(int y0, int origin)
 {
     for (int x = m_lowest; x <= m_highest; ++x)
-        m_masks[x].state = SR_SamplingMask::eEmpty;
+        m_base[x].state = SR_SamplingMask::eEmpty;
+    // An origin off the line keeps the row from 0.
+    m_base = m_masks.get() + (m_count - (unsigned(origin) < unsigned(m_count) ? origin : 0));
     m_runCount = 0;
     m_passedFirst = 0;
     m_passedLast = -1;
@@ -99,13 +102,13 @@ void SR_MaskLine::Add(const SR_MaskLine& other)
         return;
     Touch(other.m_lowest, other.m_highest);
     for (int x = other.m_lowest; x <= other.m_highest; ++x)
-        m_masks[x].Union(other.m_masks[x]);
+        m_base[x].Union(other.m_base[x]);
 }
 
 void SR_MaskLine::Threshold(float t)
 {
     for (int x = m_lowest; x <= m_highest; ++x) {
-        SR_SamplingMask& m = m_masks[x];
+        SR_SamplingMask& m = m_base[x];
         m.state = t > m.Coverage() ? SR_SamplingMask::eEmpty : SR_SamplingMask::eFull;
     }
 }
@@ -114,7 +117,7 @@ bool SR_MaskLine::CleanEmpty()
 {
     bool any = false;
     for (int x = m_lowest; x <= m_highest; ++x) {
-        SR_SamplingMask& m = m_masks[x];
+        SR_SamplingMask& m = m_base[x];
         if (m.IsPartial() && m.NoBitsSet())
             m.SetEmpty();
         any = any || !m.IsEmpty();
@@ -186,15 +189,16 @@ thread_local SpareCounters t_spare;
 SR_WideMaskLine::SR_WideMaskLine(int count, int y0)
     : y(y0)
     , m_count(std::max(count, 0))
-    , m_capacity(std::max<std::size_t>(std::size_t(m_count) * 256, 1))
+    , m_shift(m_count)
+    , m_capacity(std::max<std::size_t>(2 * std::size_t(m_count) * 256, 1))
     , m_counters(ZeroCounters(m_capacity))
     , m_steppedPixels(new int[std::size_t(m_count) + 4])
-    , m_state(new State[std::size_t(m_count) + 4]())
-    , m_heights(new std::int8_t[std::size_t(m_count + 3) * 16]())
-    , m_steps(new Noted[std::size_t(m_count) + 3]())
-    , m_heights2(new std::int8_t[std::size_t(m_count) * 16]())
-    , m_steps2(new Noted[std::size_t(m_count)]())
-    , m_stepped(new std::uint16_t[std::size_t(m_count)]())
+    , m_state(new State[2 * std::size_t(m_count) + 4]())
+    , m_heights(new std::int8_t[(2 * std::size_t(m_count) + 3) * 16]())
+    , m_steps(new Noted[2 * std::size_t(m_count) + 3]())
+    , m_heights2(new std::int8_t[2 * std::size_t(m_count) * 16]())
+    , m_steps2(new Noted[2 * std::size_t(m_count)]())
+    , m_stepped(new std::uint16_t[2 * std::size_t(m_count)]())
 {}
 
 SR_WideMaskLine::~SR_WideMaskLine()
@@ -222,18 +226,19 @@ std::int8_t* SR_WideMaskLine::ZeroCounters(std::size_t& n)
 
 void SR_WideMaskLine::Count(int x)
 {
+    const std::size_t i = at(x);
     std::int8_t* counters = Counters(x);
     auto count = [&](const Noted& noted, const std::int8_t* heights) {
         for (unsigned c = noted.columns; c; c &= c - 1) {
             const int column = __builtin_ctz(c);
             StepColumn(counters + column * 16, heights[column], noted.up);
         }
-        m_stepped[x] |= noted.columns;
+        m_stepped[i] |= noted.columns;
     };
-    count(m_steps[std::size_t(x)], m_heights.get() + std::size_t(x) * 16);
-    if (m_state[x] == eNoted2)
-        count(m_steps2[std::size_t(x)], m_heights2.get() + std::size_t(x) * 16);
-    m_state[x] = eCounted;
+    count(m_steps[i], m_heights.get() + i * 16);
+    if (m_state[i] == eNoted2)
+        count(m_steps2[i], m_heights2.get() + i * 16);
+    m_state[i] = eCounted;
 }
 
 namespace {
@@ -424,7 +429,10 @@ void SR_WideMaskLine::CombineInto(SR_MaskLine& line, const std::uint64_t* hidden
 {
 #if defined(SR_WIDE_ONE_EDGE)
     if (g_wideOneEdge && !plain) {
-        combineIntoWide<true>(line, hidden);
+        if (hidden)
+            combineIntoWide<true>(line, hidden);
+        else
+            combineIntoWide<false>(line, nullptr);
         return;
     }
 #endif
@@ -463,9 +471,11 @@ __attribute__((target("avx2"))) void SR_WideMaskLine::combineIntoWide(SR_MaskLin
 {
     const bool keepsRuns = line.KeepsRuns();
     const int* const stepped = m_steppedPixels.get();
-    const State* const states = m_state.get();
-    const std::int8_t* const heights = m_heights.get();
-    const Noted* const steps = m_steps.get();
+    // From pixel 0, read once: the stores into the masks could change the
+    // shift.
+    const State* const states = m_state.get() + m_shift;
+    const std::int8_t* const heights = m_heights.get() + std::size_t(m_shift) * 16;
+    const Noted* const steps = m_steps.get() + m_shift;
     for (int k = 0, n = m_steppedCount; k < n; ++k) {
         const int x = stepped[k];
         SR_SamplingMask* const m = steppedMask<kHidden>(line, keepsRuns, hidden, x);
@@ -495,9 +505,10 @@ void SR_WideMaskLine::CombineTwoEdges(const std::int8_t* heightsA, std::uint16_t
     mergeTwoEdges(a, columnsA, upA, b, columnsB, upB, rows);
 }
 
-void SR_WideMaskLine::Reset(int y0)
+void SR_WideMaskLine::Reset(int y0, int origin)
 {
     ClearCounted();
+    m_shift = m_count - (unsigned(origin) < unsigned(m_count) ? origin : 0);
     m_lowest = SR_MaskLine::kNoLowest;
     m_highest = SR_MaskLine::kNoHighest;
     y = y0;
@@ -506,21 +517,23 @@ void SR_WideMaskLine::Reset(int y0)
 void SR_WideMaskLine::ClearCounted()
 {
     // Only the counted columns of stepped pixels hold anything but zeros.
+    State* const states = m_state.get() + m_shift;
     for (int k = 0; k < m_steppedCount; ++k) {
         const int x = m_steppedPixels[k];
-        const State state = m_state[x];
-        m_state[x] = eUntouched;
+        const State state = states[x];
+        states[x] = eUntouched;
         if (state != eCounted)
             continue;
-        unsigned columns = m_stepped[x];
-        std::int8_t* counters = m_counters.get() + std::size_t(x) * 256;
+        const std::size_t i = at(x);
+        unsigned columns = m_stepped[i];
+        std::int8_t* counters = m_counters.get() + i * 256;
         if (columns == 0xffffu) {
             std::memset(counters, 0, 256);
         } else {
             for (; columns; columns &= columns - 1)
                 std::memset(counters + 16 * __builtin_ctz(columns), 0, 16);
         }
-        m_stepped[x] = 0;
+        m_stepped[i] = 0;
     }
     m_steppedCount = 0;
 }

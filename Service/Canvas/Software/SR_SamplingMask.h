@@ -344,8 +344,9 @@ public:
     SR_MaskLine& operator=(const SR_MaskLine&) = delete;
     ~SR_MaskLine() = default;
 
-    // Empties the touched masks and range, then describes row y.
-    void Reset(int y);
+    // Empties the touched masks and range, then describes row y, whose
+    // pixels from origin on are used (see m_base).
+    void Reset(int y, int origin = 0);
     // Every touched mask was emptied by its user: the touched range is
     // forgotten, and the next reset has nothing to clear.
     void Emptied()
@@ -438,15 +439,21 @@ public:
     int count() const { return m_count; }
     int lowest() const { return m_lowest; }
     int highest() const { return m_highest; }
-    SR_SamplingMask& operator[](int x) { return m_masks[x]; }
-    const SR_SamplingMask& operator[](int x) const { return m_masks[x]; }
+    SR_SamplingMask& operator[](int x) { return m_base[x]; }
+    const SR_SamplingMask& operator[](int x) const { return m_base[x]; }
 
 private:
     // Run k without its pixel x.
     void splitRun(int k, int x);
 
     int m_count;
+    // Twice the line: pixel x of a row from origin o is kept at m_count - o
+    // + x, so that the rows of small shapes anywhere on the canvas all use
+    // the masks from m_count on, which stay in the cache. Every pixel's mask
+    // lies within the block whatever the origin, and the base is a pointer
+    // into it, so its users may index it by pixel.
     std::unique_ptr<SR_SamplingMask[]> m_masks;
+    SR_SamplingMask* m_base;
     int m_lowest = kNoLowest;
     int m_highest = kNoHighest;
     // Runs are at least a pixel long and a pixel apart.
@@ -497,7 +504,9 @@ public:
     // Hands the counters, cleared, to the next line made on this thread.
     ~SR_WideMaskLine();
 
-    void Reset(int y);
+    // Origin is the first pixel the row can step: the line keeps its
+    // pixels from there (see m_shift).
+    void Reset(int y, int origin = 0);
     void Touch(int first, int last)
     {
         m_lowest = std::min(m_lowest, first);
@@ -520,8 +529,8 @@ public:
     {
         // m_state runs 4 zeros past the line, m_heights 3 pixels.
         std::uint32_t states;
-        std::memcpy(&states, m_state.get() + first, sizeof states);
-        return states ? nullptr : m_heights.get() + std::size_t(first) * 16;
+        std::memcpy(&states, m_state.get() + at(first), sizeof states);
+        return states ? nullptr : m_heights.get() + at(first) * 16;
     }
     // Each of the four untouched pixels from first (those of
     // UntouchedHeights) whose 16 bits of columns (from bit 0 up) are not all
@@ -534,8 +543,8 @@ public:
         // (the lists run four pixels past it). The lists are taken apart
         // from the line first, so that no store into one reloads another.
         int* const pixels = m_steppedPixels.get() + m_steppedCount;
-        Noted* const steps = m_steps.get() + first;
-        State* const states = m_state.get() + first;
+        Noted* const steps = m_steps.get() + at(first);
+        State* const states = m_state.get() + at(first);
         int added = 0;
         auto list = [&](int k) {
             pixels[added] = first + k;
@@ -579,10 +588,11 @@ public:
     bool Combine(int x, SR_SamplingMask& m) const;
     // Combine of every pixel stepped since the last reset into its mask in
     // line, which becomes full where every sample ends set, but for the
-    // pixels whose bit in hidden is set (bit x & 63 of word x >> 6). A pixel
-    // of one of line's runs leaves the run, and is full before its steps are
-    // combined. Plain combines pixel by pixel through Combine, as a
-    // processor without AVX2 does (for tests, which compare the two).
+    // pixels whose bit in hidden is set (bit x & 63 of word x >> 6; none
+    // without hidden words). A pixel of one of line's runs leaves the run,
+    // and is full before its steps are combined. Plain combines pixel by
+    // pixel through Combine, as a processor without AVX2 does (for tests,
+    // which compare the two).
     void CombineInto(SR_MaskLine& line, const std::uint64_t* hidden, bool plain = false) const;
     // CombineInto where no pixel is hidden.
     void CombineInto(SR_MaskLine& line) const;
@@ -594,20 +604,21 @@ public:
     std::span<const int> SteppedPixels() const { return {m_steppedPixels.get(), std::size_t(m_steppedCount)}; }
     // The counters of a pixel; those of a pixel stepped once through
     // StepPixel are still zero.
-    SR_WideSamplingMask Pixel(int x) const { return SR_WideSamplingMask{m_counters.get() + std::size_t(x) * 256}; }
+    SR_WideSamplingMask Pixel(int x) const { return SR_WideSamplingMask{m_counters.get() + at(x) * 256}; }
     // Whether any counter of the pixel was stepped since the last reset; the
     // others are all zero.
-    bool Stepped(int x) const { return m_state[x] != eUntouched; }
+    bool Stepped(int x) const { return m_state[at(x)] != eUntouched; }
     std::int8_t Counter(int x, int column, int row) const
     {
-        if (m_state[x] == eCounted || m_state[x] == eUntouched)
-            return m_counters[std::size_t(x) * 256 + column * 16 + row];
+        const std::size_t i = at(x);
+        if (m_state[i] == eCounted || m_state[i] == eUntouched)
+            return m_counters[i * 256 + std::size_t(column) * 16 + std::size_t(row)];
         auto noted = [&](const Noted& n, const std::int8_t* heights) {
-            return (n.columns >> column & 1u) && row < heights[std::size_t(x) * 16 + column] ? (n.up ? 1 : -1) : 0;
+            return (n.columns >> column & 1u) && row < heights[i * 16 + std::size_t(column)] ? (n.up ? 1 : -1) : 0;
         };
-        int v = noted(m_steps[std::size_t(x)], m_heights.get());
-        if (m_state[x] == eNoted2)
-            v += noted(m_steps2[std::size_t(x)], m_heights2.get());
+        int v = noted(m_steps[i], m_heights.get());
+        if (m_state[i] == eNoted2)
+            v += noted(m_steps2[i], m_heights2.get());
         return std::int8_t(v);
     }
 
@@ -618,7 +629,9 @@ private:
         std::uint16_t columns;
         bool up;
     };
-    std::int8_t* Counters(int x) { return m_counters.get() + std::size_t(x) * 256; }
+    // Where pixel x is kept.
+    std::size_t at(int x) const { return std::size_t(x + m_shift); }
+    std::int8_t* Counters(int x) { return m_counters.get() + at(x) * 256; }
     template <bool kHidden>
     static SR_SamplingMask* steppedMask(SR_MaskLine& line, bool keepsRuns, const std::uint64_t* hidden, int x);
     // CombineInto pixel by pixel, out of line so that choosing a loop pays
@@ -643,6 +656,11 @@ private:
     void ClearCounted();
 
     int m_count;
+    // The per-pixel stores are twice the line: pixel x of a row from origin
+    // o is kept at m_count - o + x, so that rows of small shapes anywhere on
+    // the canvas all use those from m_count on, which stay in the cache, and
+    // every pixel lies within them whatever the origin.
+    int m_shift;
     std::size_t m_capacity;
     // Zero but where stepped: most of a line's counters are never used.
     std::unique_ptr<std::int8_t[], FreeCounters> m_counters;
@@ -711,33 +729,35 @@ inline void SR_WideMaskLine::StepColumn(std::int8_t* c, int n, bool up)
 inline void SR_WideMaskLine::Step(int column, int n, bool up)
 {
     const int x = column >> 4;
-    if (m_state[x] == eNoted || m_state[x] == eNoted2)
+    const std::size_t i = at(x);
+    if (m_state[i] == eNoted || m_state[i] == eNoted2)
         Count(x);
-    else if (m_state[x] == eUntouched)
+    else if (m_state[i] == eUntouched)
         Stepping(x);
-    m_state[x] = eCounted;
-    m_stepped[x] |= std::uint16_t(1u << (column & 15));
+    m_state[i] = eCounted;
+    m_stepped[i] |= std::uint16_t(1u << (column & 15));
     StepColumn(Counters(x) + (column & 15) * 16, n, up);
 }
 
 inline void SR_WideMaskLine::StepPixel(int x, const std::int8_t* heights, std::uint16_t columns, bool up)
 {
-    if (m_state[x] == eUntouched) {
+    const std::size_t i = at(x);
+    if (m_state[i] == eUntouched) {
         Stepping(x);
-        std::memcpy(m_heights.get() + std::size_t(x) * 16, heights, 16);
-        m_steps[std::size_t(x)] = Noted{columns, up};
-        m_state[x] = eNoted;
+        std::memcpy(m_heights.get() + i * 16, heights, 16);
+        m_steps[i] = Noted{columns, up};
+        m_state[i] = eNoted;
         return;
     }
-    if (m_state[x] == eNoted) {
-        std::memcpy(m_heights2.get() + std::size_t(x) * 16, heights, 16);
-        m_steps2[std::size_t(x)] = Noted{columns, up};
-        m_state[x] = eNoted2;
+    if (m_state[i] == eNoted) {
+        std::memcpy(m_heights2.get() + i * 16, heights, 16);
+        m_steps2[i] = Noted{columns, up};
+        m_state[i] = eNoted2;
         return;
     }
-    if (m_state[x] == eNoted2)
+    if (m_state[i] == eNoted2)
         Count(x);
-    m_stepped[x] |= columns;
+    m_stepped[i] |= columns;
     std::int8_t* counters = Counters(x);
     for (unsigned c = columns; c; c &= c - 1) {
         const int column = __builtin_ctz(c);
@@ -747,19 +767,20 @@ inline void SR_WideMaskLine::StepPixel(int x, const std::int8_t* heights, std::u
 
 inline bool SR_WideMaskLine::Combine(int x, SR_SamplingMask& m) const
 {
-    if (m_state[x] == eNoted2) {
+    const std::size_t i = at(x);
+    if (m_state[i] == eNoted2) {
         m.Expand();
-        const Noted& a = m_steps[std::size_t(x)];
-        const Noted& b = m_steps2[std::size_t(x)];
-        CombineTwoEdges(m_heights.get() + std::size_t(x) * 16, a.columns, a.up, m_heights2.get() + std::size_t(x) * 16,
-                        b.columns, b.up, m.rows);
+        const Noted& a = m_steps[i];
+        const Noted& b = m_steps2[i];
+        CombineTwoEdges(m_heights.get() + i * 16, a.columns, a.up, m_heights2.get() + i * 16, b.columns, b.up,
+                        m.rows);
         return m.AllBitsSet();
     }
-    if (m_state[x] != eNoted) {
+    if (m_state[i] != eNoted) {
         Pixel(x).CombineWithMask(m);
         return m.AllBitsSet();
     }
     // One edge: its columns' lowest heights[c] rows are all set, or all
     // cleared, and the other samples keep what m had.
-    return CombineOneEdge(m_heights.get() + std::size_t(x) * 16, m_steps[std::size_t(x)].up, m);
+    return CombineOneEdge(m_heights.get() + i * 16, m_steps[i].up, m);
 }

@@ -1384,3 +1384,96 @@ TEST(SR_PartialSegment, SegmentsOverHiddenPixelsOfTwoWordsStepAsColumnByColumn)
             ExpectSameSteps(together, byColumns, "from " + std::to_string(x0));
         }
 }
+
+// The lines keep a row's pixels from an origin, in stores reused row after
+// row. Whatever the origin (0, the row's first pixel, before or past it,
+// the line's last pixel), rows drawn one after another on the same lines
+// step, combine and cover as each row does on fresh lines, and leave
+// nothing for the next row, whether a reset clears them or their user
+// empties them: random pairs and edges over the whole line, at its ends
+// too, with runs kept or not, over open and partly hidden pixels.
+TEST(SR_ScanLine, RowsOnReusedLinesFromAnyOriginCoverAsOnFreshLines)
+{
+    constexpr int kW = 40, kY = 3;
+    std::mt19937 rng(168);
+    const auto draw = [&](int n) { return int(rng() % unsigned(n)); };
+    const float fractions[] = {0.0f, 0.03f, 0.25f, 0.5f, 0.97f};
+    const float reaches[] = {-30.0f, -5.5f, -1.2f, -0.4f, 0.3f, 0.9f, 2.2f, 4.7f, 30.0f};
+    SR_Sampling open(kW, kY, false, true, nullptr), hiding(kW, kY, false, true, nullptr);
+    for (int x = 1; x < kW; x += 4 + draw(6))
+        ASSERT_TRUE(hiding.FillEmpty(x, SR_Colour(0.5f, 0.5f, 0.5f, 1.0f)));
+    SR_MaskLine reused(kW, kY);
+    SR_WideMaskLine reusedWide(kW, kY);
+    for (int trial = 0; trial < 400; ++trial) {
+        std::vector<float> crossings;
+        for (int n = 2 * (1 + draw(3)); n > 0; --n)
+            crossings.push_back(float(draw(kW + 6) - 3) + fractions[draw(int(std::size(fractions)))]);
+        std::sort(crossings.begin(), crossings.end());
+        std::vector<SR_PartialSegmentInfo> lines;
+        std::vector<SR_PartialSegment> segments;
+        lines.reserve(crossings.size());
+        for (std::size_t k = 0; k < crossings.size(); ++k) {
+            const float x = crossings[k], reach = reaches[draw(int(std::size(reaches)))];
+            const float slope = 1.0f / reach;
+            lines.push_back({k % 2 == 0 ? 1.0f : -1.0f, slope, float(kY) - slope * x});
+            segments.push_back({std::min(x, x + reach), std::max(x, x + reach), &lines.back()});
+        }
+        SR_ScanLine row;
+        for (float x : crossings)
+            row.AddTopIntersection(x);
+        for (const SR_PartialSegment& segment : segments)
+            row.AddPartialSegment(segment.x0, segment.x1, *segment.info);
+        SR_Sampling& s = trial % 3 == 0 ? hiding : open;
+        const int first = std::clamp(int(crossings.front()), 0, kW - 1);
+        const int origins[] = {0, first, std::max(first - 3, 0), std::min(first + 5, kW - 1), kW - 1, draw(kW)};
+        const int origin = origins[trial % int(std::size(origins))];
+        const std::string where = "trial " + std::to_string(trial) + " from " + std::to_string(origin);
+
+        SR_WideMaskLine freshWide(kW, kY);
+        reusedWide.Reset(kY, origin);
+        SR_PartialSegment::DrawAll(segments, reusedWide, &s);
+        SR_PartialSegment::DrawAll(segments, freshWide, &s);
+        ExpectSameSteps(reusedWide, freshWide, where);
+        for (const bool plain : {false, true}) {
+            SR_MaskLine a(kW, kY), b(kW, kY);
+            reusedWide.CombineInto(a, s.HiddenWords(), plain);
+            freshWide.CombineInto(b, s.HiddenWords(), plain);
+            for (int x = 0; x < kW; ++x) {
+                ASSERT_EQ(a[x].state, b[x].state) << where << (plain ? " plain" : "") << ", pixel " << x;
+                if (a[x].IsPartial()) {
+                    ASSERT_TRUE(std::ranges::equal(a[x].rows, b[x].rows)) << where << ", pixel " << x;
+                }
+            }
+        }
+
+        // After its user emptied it, a reset has nothing to clear.
+        SR_MaskLine fresh(kW, kY);
+        reused.Reset(kY, origin);
+        const bool keepRuns = trial % 4 < 2, unstepped = trial % 2 == 0;
+        for (SR_MaskLine* line : {&reused, &fresh}) {
+            line->KeepRuns(keepRuns);
+            row.DrawTopLine(*line, s);
+            row.DrawSegments(*line, s, unstepped);
+        }
+        ASSERT_EQ(reused.lowest(), fresh.lowest()) << where;
+        ASSERT_EQ(reused.highest(), fresh.highest()) << where;
+        ASSERT_EQ(reused.passedFirst(), fresh.passedFirst()) << where;
+        ASSERT_EQ(reused.passedLast(), fresh.passedLast()) << where;
+        ASSERT_TRUE(std::ranges::equal(reused.Runs(), fresh.Runs(), [](const SR_MaskLine::Run& a,
+                                                                        const SR_MaskLine::Run& b) {
+            return a.first == b.first && a.last == b.last;
+        })) << where;
+        for (int x = 0; x < kW; ++x) {
+            ASSERT_EQ(reused[x].state, fresh[x].state) << where << ", pixel " << x;
+            if (reused[x].IsPartial()) {
+                ASSERT_TRUE(std::ranges::equal(reused[x].rows, fresh[x].rows)) << where << ", pixel " << x;
+            }
+        }
+        // As shading does: every touched mask emptied, the range forgotten.
+        if (trial % 5 == 1) {
+            for (int x = reused.lowest(); x <= reused.highest(); ++x)
+                reused[x].SetEmpty();
+            reused.Emptied();
+        }
+    }
+}
