@@ -1285,8 +1285,10 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
         while (to < stop && !drawn[to])
             ++to;
         newSpan(from, to - 1, colour);
+        std::memset(m_drawn.get() + from, 1, std::size_t(to - from));
         return to - 1;
     };
+    const bool oneLoop = m_clipsWide && !records && m_runsInOneLoop;
 #if defined(__x86_64__)
     // Where no pixel has coverage of its own, pixel from, not a pair, goes
     // behind its regions alone, a closed list taking the colour without its
@@ -1308,7 +1310,7 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
         }
         return from;
     };
-    if (m_clipsWide && !records && m_runsInOneLoop) {
+    if (oneLoop) {
         // The pixels between spans and the spans come in turn in one loop,
         // which leaves them at the run's end only.
         ColourPair behind;
@@ -1397,8 +1399,10 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
         }
     }
     // Every pixel of first .. x - 1 is drawn now: those covered were
-    // already, the others were just added to.
-    if (x > first)
+    // already, the others were just added to. The one loop meets no pixel
+    // it did not mark but those with lists or in spans, which were marked
+    // as they took them.
+    if (x > first && !oneLoop)
         std::memset(m_drawn.get() + first, 1, std::size_t(x - first));
     if (x > first) {
         // As Finish leaves an uncovered pixel; pixels that were not are
