@@ -249,6 +249,7 @@ void SR_WideMaskLine::Count(int x)
     if (m_stateAt[x] == eNoted2)
         count(m_steps2[at(x)], m_heights2.get() + at(x) * 16);
     m_stateAt[x] = eCounted;
+    m_counted = true;
 }
 
 namespace {
@@ -523,8 +524,16 @@ void SR_WideMaskLine::Reset(int y0, int origin)
 
 void SR_WideMaskLine::ClearCounted()
 {
-    // Only the counted columns of stepped pixels hold anything but zeros.
+    // Only the counted columns of stepped pixels hold anything but zeros;
+    // most rows count none, and only their states go back.
     State* const states = m_stateAt;
+    if (!m_counted) {
+        for (int k = 0; k < m_steppedCount; ++k)
+            states[m_steppedPixels[k]] = eUntouched;
+        m_steppedCount = 0;
+        return;
+    }
+    m_counted = false;
     for (int k = 0; k < m_steppedCount; ++k) {
         const int x = m_steppedPixels[k];
         const State state = states[x];

@@ -675,6 +675,8 @@ private:
     // The pixels stepped since the last reset, in the order they were.
     std::unique_ptr<int[]> m_steppedPixels;
     int m_steppedCount = 0;
+    // Whether any pixel was counted since the last reset.
+    bool m_counted = false;
     std::unique_ptr<State[]> m_state;
     std::unique_ptr<std::int8_t[]> m_heights;
     std::unique_ptr<Noted[]> m_steps;
@@ -739,6 +741,7 @@ inline void SR_WideMaskLine::Step(int column, int n, bool up)
     else if (m_stateAt[x] == eUntouched)
         Stepping(x);
     m_stateAt[x] = eCounted;
+    m_counted = true;
     m_stepped[at(x)] |= std::uint16_t(1u << (column & 15));
     StepColumn(Counters(x) + (column & 15) * 16, n, up);
 }
