@@ -135,7 +135,8 @@ template <class T>
         bytes = _mm_or_si128(_mm_and_si128(bytes, _mm_set1_epi32(0x0000ff00)),
                              _mm_or_si128(_mm_and_si128(_mm_srli_epi32(bytes, 16), _mm_set1_epi32(0x000000ff)),
                                           _mm_and_si128(_mm_slli_epi32(bytes, 16), _mm_set1_epi32(0x00ff0000))));
-    return _mm_or_si128(_mm_and_si128(bytes, _mm_set1_epi32(0x00ffffff)), _mm_set1_epi32(int(0xff000000u)));
+    // The or sets the alpha byte whole, whatever was packed there.
+    return _mm_or_si128(bytes, _mm_set1_epi32(int(0xff000000u)));
 }
 
 [[gnu::always_inline]] inline void storeOpaqueFour(const SR_SubPixel* from, unsigned char* to, bool redFirst)
@@ -278,8 +279,7 @@ template <bool kRedFirst>
         bytes = _mm_or_si128(_mm_and_si128(bytes, _mm_set1_epi32(0x0000ff00)),
                              _mm_or_si128(_mm_and_si128(_mm_srli_epi32(bytes, 16), _mm_set1_epi32(0x000000ff)),
                                           _mm_and_si128(_mm_slli_epi32(bytes, 16), _mm_set1_epi32(0x00ff0000))));
-    const __m128i written =
-        _mm_or_si128(_mm_and_si128(bytes, _mm_set1_epi32(0x00ffffff)), _mm_set1_epi32(int(0xff000000u)));
+    const __m128i written = _mm_or_si128(bytes, _mm_set1_epi32(int(0xff000000u)));
     const __m128i keep = packFourWide<true>(kept01, kept23);
     const __m128i unchanged = _mm_or_si128(unders, _mm_set1_epi32(int(0xff000000u)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
