@@ -440,7 +440,10 @@ void SR_WideMaskLine::CombineInto(SR_MaskLine& line, const std::uint64_t* hidden
 {
 #if defined(SR_WIDE_ONE_EDGE)
     if (g_wideOneEdge && !plain) {
-        combineIntoWide<true>(line, hidden);
+        if (hidden)
+            combineIntoWide<true>(line, hidden);
+        else
+            combineIntoWide<false>(line, nullptr);
         return;
     }
 #endif

@@ -588,10 +588,11 @@ public:
     bool Combine(int x, SR_SamplingMask& m) const;
     // Combine of every pixel stepped since the last reset into its mask in
     // line, which becomes full where every sample ends set, but for the
-    // pixels whose bit in hidden is set (bit x & 63 of word x >> 6). A pixel
-    // of one of line's runs leaves the run, and is full before its steps are
-    // combined. Plain combines pixel by pixel through Combine, as a
-    // processor without AVX2 does (for tests, which compare the two).
+    // pixels whose bit in hidden is set (bit x & 63 of word x >> 6; none
+    // without hidden words). A pixel of one of line's runs leaves the run,
+    // and is full before its steps are combined. Plain combines pixel by
+    // pixel through Combine, as a processor without AVX2 does (for tests,
+    // which compare the two).
     void CombineInto(SR_MaskLine& line, const std::uint64_t* hidden, bool plain = false) const;
     // CombineInto where no pixel is hidden.
     void CombineInto(SR_MaskLine& line) const;

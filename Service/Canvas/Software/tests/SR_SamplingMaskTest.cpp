@@ -442,13 +442,14 @@ TEST(SR_WideMaskLine, OneEdgeCombinesOntoMasksOfEveryState)
 // Combining a line's stepped pixels at once, in AVX2, leaves the masks and
 // runs that combining them pixel by pixel leaves: one, two and three edges
 // up and down over masks of every state, in runs and at their ends (of rows
-// with few runs and many), and hidden pixels left as they were.
+// with few runs and many), and hidden pixels left as they were; rows with
+// nothing hidden go through the loop that reads no hidden bits.
 TEST(SR_WideMaskLine, SteppedPixelsCombineIntoALineAsPixelByPixel)
 {
     constexpr int kW = 40;
     std::mt19937 rng(3);
     const auto draw = [&](int n) { return int(rng() % unsigned(n)); };
-    int leftRuns = 0, fewLeft = 0, hidden = 0, filled = 0;
+    int leftRuns = 0, fewLeft = 0, hidden = 0, filled = 0, filledNoneHidden = 0;
     for (int trial = 0; trial < 80; ++trial) {
         struct Step
         {
@@ -490,8 +491,9 @@ TEST(SR_WideMaskLine, SteppedPixelsCombineIntoALineAsPixelByPixel)
             x = last;
         }
         std::uint64_t hiddenWords[2] = {};
+        const bool noneHidden = trial % 4 == 0;
         for (int x = 0; x < kW; ++x)
-            if (draw(6) == 0)
+            if (draw(6) == 0 && !noneHidden)
                 hiddenWords[x >> 6] |= std::uint64_t(1) << (x & 63);
         SR_MaskLine wideLine(kW, 0), plainLine(kW, 0);
         for (const bool plain : {false, true}) {
@@ -504,7 +506,10 @@ TEST(SR_WideMaskLine, SteppedPixelsCombineIntoALineAsPixelByPixel)
             SR_WideMaskLine wide(kW, 0);
             for (const Step& step : steps)
                 wide.StepPixel(step.x, step.heights.data(), step.columns, step.up);
-            wide.CombineInto(line, hiddenWords, plain);
+            if (noneHidden && !plain)
+                wide.CombineInto(line);
+            else
+                wide.CombineInto(line, noneHidden ? nullptr : hiddenWords, plain);
         }
         for (int x = 0; x < kW; ++x) {
             const SR_SamplingMask &a = wideLine[x], &b = plainLine[x];
@@ -518,6 +523,7 @@ TEST(SR_WideMaskLine, SteppedPixelsCombineIntoALineAsPixelByPixel)
                 ASSERT_EQ(a.state, masks[std::size_t(x)].state) << "trial " << trial << ", pixel " << x;
             }
             filled += a.IsFull() && !masks[std::size_t(x)].IsFull() ? 1 : 0;
+            filledNoneHidden += noneHidden && a.IsFull() && !masks[std::size_t(x)].IsFull() ? 1 : 0;
         }
         ASSERT_EQ(wideLine.Runs().size(), plainLine.Runs().size()) << "trial " << trial;
         for (std::size_t k = 0; k < wideLine.Runs().size(); ++k) {
@@ -532,6 +538,7 @@ TEST(SR_WideMaskLine, SteppedPixelsCombineIntoALineAsPixelByPixel)
     EXPECT_GT(fewLeft, 10);
     EXPECT_GT(hidden, 100);
     EXPECT_GT(filled, 50);
+    EXPECT_GT(filledNoneHidden, 10);
 }
 
 TEST(SR_WideMaskLine, CountersSaturate)
