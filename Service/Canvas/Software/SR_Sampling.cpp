@@ -1153,6 +1153,9 @@ __attribute__((target("avx2"))) inline int SR_Sampling::clipStretch(int x, int l
     const SR_Colour colour = c;
     SR_TSP_MemoryPool& pool = *m_pool;
     int lowest = m_width, highest = -1;
+    // Every mask past the line's last touched pixel is empty: a stretch up
+    // to it ends at its first empty mask alone, where the pixel after it is
+    // one of the line's.
     for (; x <= last && !line[x].IsEmpty(); ++x) {
         SR_SamplingMask& m = line[x];
         if (m_recordsTouched && !m_pixels[x].coverage.IsEmpty()) {
@@ -1971,8 +1974,11 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::clipWideRow(SR_MaskLine
     const SR_MaskLine::Run* run = runs.data();
     const SR_MaskLine::Run* const runsEnd = run + runs.size();
     const int to = line.highest();
-    for (int a = NextOf(line.lowest(), to, true); a <= to; a = NextOf(a, to, true)) {
-        const int b = NextOf(a, to, false) - 1;
+    // Most rows of transparent shapes hide no pixel: their one stretch is
+    // the line's, without a look at the words.
+    const bool none = NoneHidden();
+    for (int a = none ? line.lowest() : NextOf(line.lowest(), to, true); a <= to; a = NextOf(a, to, true)) {
+        const int b = none ? to : NextOf(a, to, false) - 1;
         for (int x = a; x <= b;) {
             while (run != runsEnd && run->last < x)
                 ++run;
