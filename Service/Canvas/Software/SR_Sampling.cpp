@@ -137,7 +137,8 @@ template <class T>
         bytes = _mm_or_si128(_mm_and_si128(bytes, _mm_set1_epi32(0x0000ff00)),
                              _mm_or_si128(_mm_and_si128(_mm_srli_epi32(bytes, 16), _mm_set1_epi32(0x000000ff)),
                                           _mm_and_si128(_mm_slli_epi32(bytes, 16), _mm_set1_epi32(0x00ff0000))));
-    return _mm_or_si128(_mm_and_si128(bytes, _mm_set1_epi32(0x00ffffff)), _mm_set1_epi32(int(0xff000000u)));
+    // The or sets the alpha byte whole, whatever was packed there.
+    return _mm_or_si128(bytes, _mm_set1_epi32(int(0xff000000u)));
 }
 
 [[gnu::always_inline]] inline void storeOpaqueFour(const SR_SubPixel* from, unsigned char* to, bool redFirst)
@@ -280,8 +281,7 @@ template <bool kRedFirst>
         bytes = _mm_or_si128(_mm_and_si128(bytes, _mm_set1_epi32(0x0000ff00)),
                              _mm_or_si128(_mm_and_si128(_mm_srli_epi32(bytes, 16), _mm_set1_epi32(0x000000ff)),
                                           _mm_and_si128(_mm_slli_epi32(bytes, 16), _mm_set1_epi32(0x00ff0000))));
-    const __m128i written =
-        _mm_or_si128(_mm_and_si128(bytes, _mm_set1_epi32(0x00ffffff)), _mm_set1_epi32(int(0xff000000u)));
+    const __m128i written = _mm_or_si128(bytes, _mm_set1_epi32(int(0xff000000u)));
     const __m128i keep = packFourWide<true>(kept01, kept23);
     const __m128i unchanged = _mm_or_si128(unders, _mm_set1_epi32(int(0xff000000u)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
@@ -2221,25 +2221,32 @@ template <bool kCounted, bool kRedFirst>
         else
             composeOverApart(sum, at, kRedFirst);
     };
-    // Four at a time to the span's end: the last four may reach past it,
-    // where the pixels are written back as they were, so that a span's
-    // pixels take one loop whose exit is the only one guessed.
-    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    // Eight at a time to the span's end (most spans end within the first
+    // eight): the last eight may reach past it, where the pixels are
+    // written back as they were, so that a span's pixels take one loop
+    // whose exit is the only one guessed, and mostly at its first turn.
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3), lanesHigh = _mm_setr_epi32(4, 5, 6, 7);
     const int width = m_width;
-    for (int x = first + 1; x <= last; x += 4) {
+    for (int x = first + 1; x <= last; x += 8) {
         pixel = row + std::size_t(x) * 4;
         const int left = last - x + 1;
-        if (x + 3 < width) {
-            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
-            const __m128i own = _mm_cmpgt_epi32(_mm_set1_epi32(left), lanes);
-            const __m128i same = _mm_cmpeq_epi32(four, unders);
-            if (_mm_movemask_epi8(_mm_or_si128(same, _mm_xor_si128(own, _mm_set1_epi32(-1)))) == 0xffff) {
+        if (x + 7 < width) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel + 16));
+            const __m128i count = _mm_set1_epi32(left);
+            const __m128i ownLow = _mm_cmpgt_epi32(count, lanes), ownHigh = _mm_cmpgt_epi32(count, lanesHigh);
+            // Lanes of the span whose target is not the first pixel's.
+            const __m128i unlike = _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi32(low, unders), ownLow),
+                                                _mm_andnot_si128(_mm_cmpeq_epi32(high, unders), ownHigh));
+            if (_mm_movemask_epi8(unlike) == 0) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel),
-                                 _mm_or_si128(_mm_and_si128(own, composedFour), _mm_andnot_si128(own, four)));
+                                 _mm_or_si128(_mm_and_si128(ownLow, composedFour), _mm_andnot_si128(ownLow, low)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel + 16),
+                                 _mm_or_si128(_mm_and_si128(ownHigh, composedFour), _mm_andnot_si128(ownHigh, high)));
                 continue;
             }
         }
-        for (int k = 0; k < std::min(left, 4); ++k)
+        for (int k = 0; k < std::min(left, 8); ++k)
             one(pixel + 4 * k);
     }
     return last;
