@@ -2273,10 +2273,13 @@ template <bool kCounted, bool kRedFirst>
     // Eight at a time to the span's end (most spans end within the first
     // eight): the last eight may reach past it, where the pixels are
     // written back as they were, so that a span's pixels take one loop
-    // whose exit is the only one guessed, and mostly at its first turn.
+    // whose exit is the only one guessed. The first eight are taken even
+    // for a span of one pixel (none of them its own): most spans end
+    // within them, and the loop's test comes after them.
     const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3), lanesHigh = _mm_setr_epi32(4, 5, 6, 7);
     const int width = m_width;
-    for (int x = first + 1; x <= last; x += 8) {
+    int x = first + 1;
+    do {
         pixel = row + std::size_t(x) * 4;
         const int left = last - x + 1;
         if (x + 7 < width) {
@@ -2297,7 +2300,7 @@ template <bool kCounted, bool kRedFirst>
         }
         for (int k = 0; k < std::min(left, 8); ++k)
             one(pixel + 4 * k);
-    }
+    } while ((x += 8) <= last);
     return last;
 }
 
