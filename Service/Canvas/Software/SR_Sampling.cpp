@@ -23,8 +23,10 @@ bool nothingLeft(SR_SamplingMask& m)
     return m.IsEmpty();
 }
 
-// The colour of the regions in front over c.
-SR_Colour over(const SR_Colour& front, const SR_Colour& c, float alpha)
+// The colour of the regions in front over c. Inlined always: a call from
+// the AVX2 row loops passes the colours through memory and costs more than
+// the sums.
+[[gnu::always_inline]] inline SR_Colour over(const SR_Colour& front, const SR_Colour& c, float alpha)
 {
     const float keep = 1.0f - front.a;
     return SR_Colour(front.b + keep * c.b, front.g + keep * c.g, front.r + keep * c.r, alpha);
@@ -519,6 +521,27 @@ using ColourPair = float __attribute__((vector_size(32)));
     ColourPair& both = *reinterpret_cast<ColourPair*>(&colours[0].b);
     const ColourPair alphas = __builtin_shufflevector(both, both, 3, 3, 3, 3, 7, 7, 7, 7);
     both = both + (1.0f - alphas) * behind;
+}
+
+// The pixel after pair x, where it is a pair (form pair) before stop, takes
+// behind as behindTwo gives it. Its slot is read either way and what it
+// would take written to spare where it is not one, so that the test takes
+// no branch: most stretches of pairs between spans are one or two long,
+// and the loop over them is then left after its first step. Returns 1
+// where it took it; pixel x is left to the caller.
+template <class Slot>
+[[gnu::always_inline]] inline int behindNextIfPair(Slot* pairs, Slot& spare, const std::uint8_t* forms,
+                                                   std::uint8_t pair, int x, int stop, const ColourPair& behind)
+{
+    const int next = std::min(x + 1, stop - 1);
+    const int taken = int(next > x) & int(forms[next] == pair);
+    const ColourPair was = *reinterpret_cast<const ColourPair*>(&pairs[next].colour[0].b);
+    const ColourPair alphas = __builtin_shufflevector(was, was, 3, 3, 3, 3, 7, 7, 7, 7);
+    // The slot by bits, not by a choice the compiler may make a branch.
+    const auto at = reinterpret_cast<std::uintptr_t>(&pairs[next]), away = reinterpret_cast<std::uintptr_t>(&spare);
+    Slot* const to = reinterpret_cast<Slot*>(away ^ ((at ^ away) & (std::uintptr_t(0) - std::uintptr_t(taken))));
+    *reinterpret_cast<ColourPair*>(&to->colour[0].b) = was + (1.0f - alphas) * behind;
+    return taken;
 }
 } // namespace
 
@@ -1130,6 +1153,9 @@ __attribute__((target("avx2"))) inline int SR_Sampling::clipStretch(int x, int l
     const SR_Colour colour = c;
     SR_TSP_MemoryPool& pool = *m_pool;
     int lowest = m_width, highest = -1;
+    // Every mask past the line's last touched pixel is empty: a stretch up
+    // to it ends at its first empty mask alone, where the pixel after it is
+    // one of the line's.
     for (; x <= last && !line[x].IsEmpty(); ++x) {
         SR_SamplingMask& m = line[x];
         if (m_recordsTouched && !m_pixels[x].coverage.IsEmpty()) {
@@ -1215,59 +1241,108 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
     // The run goes on to the first pixel with a mask of its own: a line's
     // own runs hold none.
     const int end = line.KeepsRuns() ? last + 1 : runEnd(masks, x, last);
+    // The run's part of the span holding pixel x goes behind the span's one
+    // region, once for all its pixels; the pixel after that part is
+    // returned. Runs mostly start where a span does (the edge before them
+    // left it) and take it whole.
+    const auto behindSpan = [&](int from) __attribute__((always_inline))
+    {
+        const bool atStart = m_spanStarts[std::size_t(from) >> 6] >> (from & 63) & 1u;
+        const int start = atStart ? from : spanStartOf(from);
+        Span& span = m_spans[start];
+        const int spanLast = span.last;
+        const SR_Colour was = span.colour;
+        if (atStart && spanLast < end) {
+            span.colour = over(was, colour, was.a + (1.0f - was.a) * colour.a);
+            return spanLast + 1;
+        }
+        const int to = std::min(spanLast, end - 1);
+        if (start < from)
+            span.last = from - 1;
+        if (to < spanLast)
+            setSpan(to + 1, spanLast, was);
+        setSpan(from, to, over(was, colour, was.a + (1.0f - was.a) * colour.a));
+        return to + 1;
+    };
+    // Pixel from, never drawn since the reset, is uncovered and without
+    // regions: so are the pixels after it up to the first drawn one before
+    // stop, which share the colour as a span; the span's last pixel is
+    // returned.
+    const auto fresh = [&](int from, int stop) __attribute__((always_inline))
+    {
+        int to = from + 1;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        // Eight marks at a time: the first drawn pixel is the first byte
+        // set.
+        for (std::uint64_t marks; to + 8 <= stop; to += 8) {
+            std::memcpy(&marks, drawn + to, 8);
+            if (marks) {
+                to += __builtin_ctzll(marks) >> 3;
+                break;
+            }
+        }
+#endif
+        while (to < stop && !drawn[to])
+            ++to;
+        newSpan(from, to - 1, colour);
+        std::memset(m_drawn.get() + from, 1, std::size_t(to - from));
+        return to - 1;
+    };
+    const bool oneLoop = m_clipsWide && !records && m_runsInOneLoop;
+#if defined(__x86_64__)
+    // Where no pixel has coverage of its own, pixel from, not a pair, goes
+    // behind its regions alone, a closed list taking the colour without its
+    // masks being read, as AddBehindAllWide takes it (a closed list with a
+    // whole first region is that region alone); the last pixel it took is
+    // returned.
+    const auto behindListed = [&](int from, int stop) __attribute__((always_inline))
+    {
+        SR_TransparencySubPixel* head = lists[from];
+        if (!head)
+            return fresh(from, stop);
+        if (head->closed) {
+            behindClosedPeeled(head, colour);
+        } else if (head->mask.IsFull()) {
+            head->colour = over(head->colour, colour, head->colour.a + (1.0f - head->colour.a) * colour.a);
+        } else if (!(m_pairSlots && !head->next && pairBehind(from, head, colour))) {
+            SR_SamplingMask full = SR_SamplingMask::Full();
+            head->AddBehindAllWide(full, colour, pool);
+        }
+        return from;
+    };
+    if (oneLoop) {
+        // The pixels between spans and the spans come in turn in one loop,
+        // which leaves them at the run's end only.
+        ColourPair behind;
+        colourTwice(colour, behind);
+        PairSlot spare;
+        for (int stop = InSpan(x) ? x : nextInSpan(x, end);;) {
+            for (; x < stop; ++x) {
+                if (forms[x] == ePair) {
+                    const int taken = behindNextIfPair(pairs, spare, forms, ePair, x, stop, behind);
+                    behindTwo(pairs[x].colour, behind);
+                    x += taken;
+                    continue;
+                }
+                x = behindListed(x, stop);
+            }
+            // x is the run's end, or a span's pixel.
+            if (x >= end)
+                break;
+            x = behindSpan(x);
+            stop = nextInSpan(x, end);
+        }
+    }
+#endif
     while (x < end) {
         if (InSpan(x)) {
-            // The run's part of a span goes behind the span's one region,
-            // once for all its pixels. Runs mostly start where a span
-            // does (the edge before them left it) and take it whole.
-            const bool atStart = m_spanStarts[std::size_t(x) >> 6] >> (x & 63) & 1u;
-            const int start = atStart ? x : spanStartOf(x);
-            Span& span = m_spans[start];
-            const int spanLast = span.last;
-            const SR_Colour was = span.colour;
-            if (atStart && spanLast < end) {
-                span.colour = over(was, colour, was.a + (1.0f - was.a) * colour.a);
-                x = spanLast + 1;
-                continue;
-            }
-            const int to = std::min(spanLast, end - 1);
-            if (start < x)
-                span.last = x - 1;
-            if (to < spanLast)
-                setSpan(to + 1, spanLast, was);
-            setSpan(x, to, over(was, colour, was.a + (1.0f - was.a) * colour.a));
-            x = to + 1;
+            x = behindSpan(x);
             continue;
         }
         const int stop = nextInSpan(x, end);
-        // Pixel x, never drawn since the reset, is uncovered and without
-        // regions: so are the pixels after it up to the first drawn one,
-        // which share the colour as a span; the span's last pixel is
-        // returned.
-        const auto fresh = [&](int from) {
-            int to = from + 1;
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-            // Eight marks at a time: the first drawn pixel is the first
-            // byte set.
-            for (std::uint64_t marks; to + 8 <= stop; to += 8) {
-                std::memcpy(&marks, drawn + to, 8);
-                if (marks) {
-                    to += __builtin_ctzll(marks) >> 3;
-                    break;
-                }
-            }
-#endif
-            while (to < stop && !drawn[to])
-                ++to;
-            newSpan(from, to - 1, colour);
-            return to - 1;
-        };
 #if defined(__x86_64__)
         if (m_clipsWide && !records) {
-            // No pixel has coverage of its own: each goes behind its
-            // regions alone, a closed list taking the colour without its
-            // masks being read, as AddBehindAllWide takes it (a closed
-            // list with a whole first region is that region alone).
+            // By spans, a pixel a step (BlendRunsInOneLoop off).
             ColourPair behind;
             colourTwice(colour, behind);
             for (; x < stop; ++x) {
@@ -1275,17 +1350,7 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
                     behindTwo(pairs[x].colour, behind);
                     continue;
                 }
-                SR_TransparencySubPixel* head = lists[x];
-                if (!head) {
-                    x = fresh(x);
-                } else if (head->closed) {
-                    behindClosedPeeled(head, colour);
-                } else if (head->mask.IsFull()) {
-                    head->colour = over(head->colour, colour, head->colour.a + (1.0f - head->colour.a) * colour.a);
-                } else if (!(m_pairSlots && !head->next && pairBehind(x, head, colour))) {
-                    SR_SamplingMask full = SR_SamplingMask::Full();
-                    head->AddBehindAllWide(full, colour, pool);
-                }
+                x = behindListed(x, stop);
             }
             continue;
         }
@@ -1313,7 +1378,7 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
             // without regions next to it share as a span.
             SR_TransparencySubPixel* head = lists[x];
             if (!head) {
-                x = fresh(x);
+                x = fresh(x, stop);
             } else if (head->mask.IsFull()) {
                 head->colour = over(head->colour, colour, head->colour.a + (1.0f - head->colour.a) * colour.a);
             } else {
@@ -1334,8 +1399,10 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
         }
     }
     // Every pixel of first .. x - 1 is drawn now: those covered were
-    // already, the others were just added to.
-    if (x > first)
+    // already, the others were just added to. The one loop meets no pixel
+    // it did not mark but those with lists or in spans, which were marked
+    // as they took them.
+    if (x > first && !oneLoop)
         std::memset(m_drawn.get() + first, 1, std::size_t(x - first));
     if (x > first) {
         // As Finish leaves an uncovered pixel; pixels that were not are
@@ -1911,8 +1978,11 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::clipWideRow(SR_MaskLine
     const SR_MaskLine::Run* run = runs.data();
     const SR_MaskLine::Run* const runsEnd = run + runs.size();
     const int to = line.highest();
-    for (int a = NextOf(line.lowest(), to, true); a <= to; a = NextOf(a, to, true)) {
-        const int b = NextOf(a, to, false) - 1;
+    // Most rows of transparent shapes hide no pixel: their one stretch is
+    // the line's, without a look at the words.
+    const bool none = NoneHidden();
+    for (int a = none ? line.lowest() : NextOf(line.lowest(), to, true); a <= to; a = NextOf(a, to, true)) {
+        const int b = none ? to : NextOf(a, to, false) - 1;
         for (int x = a; x <= b;) {
             while (run != runsEnd && run->last < x)
                 ++run;
@@ -2151,25 +2221,32 @@ template <bool kCounted, bool kRedFirst>
         else
             composeOverApart(sum, at, kRedFirst);
     };
-    // Four at a time to the span's end: the last four may reach past it,
-    // where the pixels are written back as they were, so that a span's
-    // pixels take one loop whose exit is the only one guessed.
-    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    // Eight at a time to the span's end (most spans end within the first
+    // eight): the last eight may reach past it, where the pixels are
+    // written back as they were, so that a span's pixels take one loop
+    // whose exit is the only one guessed, and mostly at its first turn.
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3), lanesHigh = _mm_setr_epi32(4, 5, 6, 7);
     const int width = m_width;
-    for (int x = first + 1; x <= last; x += 4) {
+    for (int x = first + 1; x <= last; x += 8) {
         pixel = row + std::size_t(x) * 4;
         const int left = last - x + 1;
-        if (x + 3 < width) {
-            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
-            const __m128i own = _mm_cmpgt_epi32(_mm_set1_epi32(left), lanes);
-            const __m128i same = _mm_cmpeq_epi32(four, unders);
-            if (_mm_movemask_epi8(_mm_or_si128(same, _mm_xor_si128(own, _mm_set1_epi32(-1)))) == 0xffff) {
+        if (x + 7 < width) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel + 16));
+            const __m128i count = _mm_set1_epi32(left);
+            const __m128i ownLow = _mm_cmpgt_epi32(count, lanes), ownHigh = _mm_cmpgt_epi32(count, lanesHigh);
+            // Lanes of the span whose target is not the first pixel's.
+            const __m128i unlike = _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi32(low, unders), ownLow),
+                                                _mm_andnot_si128(_mm_cmpeq_epi32(high, unders), ownHigh));
+            if (_mm_movemask_epi8(unlike) == 0) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel),
-                                 _mm_or_si128(_mm_and_si128(own, composedFour), _mm_andnot_si128(own, four)));
+                                 _mm_or_si128(_mm_and_si128(ownLow, composedFour), _mm_andnot_si128(ownLow, low)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel + 16),
+                                 _mm_or_si128(_mm_and_si128(ownHigh, composedFour), _mm_andnot_si128(ownHigh, high)));
                 continue;
             }
         }
-        for (int k = 0; k < std::min(left, 4); ++k)
+        for (int k = 0; k < std::min(left, 8); ++k)
             one(pixel + 4 * k);
     }
     return last;

@@ -425,6 +425,14 @@ public:
     // area in pixel order (PairSlot), where the lists are clipped in AVX2
     // vectors; a test may ask for the lists alone (off).
     void UsePairSlots(bool on) { m_pairSlots = on && m_clipsWide; }
+    // Where lists are clipped in AVX2 vectors, a run over pixels without
+    // coverage of their own takes spans and the pixels between them in one
+    // loop, and the pixel after each pair with it where that is a pair too;
+    // a test may ask for the loop by spans, one pixel a step (off).
+    void BlendRunsInOneLoop(bool on)
+    {
+        m_runsInOneLoop = on;
+    }
     // Whether pixel x's list is held so.
     bool HeldAsPair(int x) const { return m_listsInUse && m_forms[x] == ePair; }
     ThinningLoop ThinningLoopInUse() const { return m_thinLoop; }
@@ -840,6 +848,7 @@ private:
     std::unique_ptr<PairSlot[]> m_pairs;
     std::unique_ptr<std::uint16_t[]> m_pairAreas;
     bool m_pairSlots = false;
+    bool m_runsInOneLoop = true;
     // Made with the lists; m_spans[first] is the span starting at first.
     // Bit x % 64 of word x / 64: a span starts at pixel x, pixel x lies in
     // a span.

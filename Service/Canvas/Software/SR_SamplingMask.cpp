@@ -189,7 +189,6 @@ thread_local SpareCounters t_spare;
 SR_WideMaskLine::SR_WideMaskLine(int count, int y0)
     : y(y0)
     , m_count(std::max(count, 0))
-    , m_shift(m_count)
     , m_capacity(std::max<std::size_t>(2 * std::size_t(m_count) * 256, 1))
     , m_counters(ZeroCounters(m_capacity))
     , m_steppedPixels(new int[std::size_t(m_count) + 4])
@@ -199,7 +198,19 @@ SR_WideMaskLine::SR_WideMaskLine(int count, int y0)
     , m_heights2(new std::int8_t[2 * std::size_t(m_count) * 16]())
     , m_steps2(new Noted[2 * std::size_t(m_count)]())
     , m_stepped(new std::uint16_t[2 * std::size_t(m_count)]())
-{}
+{
+    place(0);
+}
+
+[[gnu::always_inline]] inline void SR_WideMaskLine::place(int origin)
+{
+    // An origin off the line keeps the row from 0.
+    const std::size_t shift = std::size_t(m_count - (unsigned(origin) < unsigned(m_count) ? origin : 0));
+    m_shift = int(shift);
+    m_stateAt = m_state.get() + shift;
+    m_heightsAt = m_heights.get() + shift * 16;
+    m_stepsAt = m_steps.get() + shift;
+}
 
 SR_WideMaskLine::~SR_WideMaskLine()
 {
@@ -226,19 +237,19 @@ std::int8_t* SR_WideMaskLine::ZeroCounters(std::size_t& n)
 
 void SR_WideMaskLine::Count(int x)
 {
-    const std::size_t i = at(x);
     std::int8_t* counters = Counters(x);
     auto count = [&](const Noted& noted, const std::int8_t* heights) {
         for (unsigned c = noted.columns; c; c &= c - 1) {
             const int column = __builtin_ctz(c);
             StepColumn(counters + column * 16, heights[column], noted.up);
         }
-        m_stepped[i] |= noted.columns;
+        m_stepped[at(x)] |= noted.columns;
     };
-    count(m_steps[i], m_heights.get() + i * 16);
-    if (m_state[i] == eNoted2)
-        count(m_steps2[i], m_heights2.get() + i * 16);
-    m_state[i] = eCounted;
+    count(m_stepsAt[x], m_heightsAt + std::size_t(x) * 16);
+    if (m_stateAt[x] == eNoted2)
+        count(m_steps2[at(x)], m_heights2.get() + at(x) * 16);
+    m_stateAt[x] = eCounted;
+    m_counted = true;
 }
 
 namespace {
@@ -473,9 +484,9 @@ __attribute__((target("avx2"))) void SR_WideMaskLine::combineIntoWide(SR_MaskLin
     const int* const stepped = m_steppedPixels.get();
     // From pixel 0, read once: the stores into the masks could change the
     // shift.
-    const State* const states = m_state.get() + m_shift;
-    const std::int8_t* const heights = m_heights.get() + std::size_t(m_shift) * 16;
-    const Noted* const steps = m_steps.get() + m_shift;
+    const State* const states = m_stateAt;
+    const std::int8_t* const heights = m_heightsAt;
+    const Noted* const steps = m_stepsAt;
     for (int k = 0, n = m_steppedCount; k < n; ++k) {
         const int x = stepped[k];
         SR_SamplingMask* const m = steppedMask<kHidden>(line, keepsRuns, hidden, x);
@@ -508,7 +519,7 @@ void SR_WideMaskLine::CombineTwoEdges(const std::int8_t* heightsA, std::uint16_t
 void SR_WideMaskLine::Reset(int y0, int origin)
 {
     ClearCounted();
-    m_shift = m_count - (unsigned(origin) < unsigned(m_count) ? origin : 0);
+    place(origin);
     m_lowest = SR_MaskLine::kNoLowest;
     m_highest = SR_MaskLine::kNoHighest;
     y = y0;
@@ -516,24 +527,31 @@ void SR_WideMaskLine::Reset(int y0, int origin)
 
 void SR_WideMaskLine::ClearCounted()
 {
-    // Only the counted columns of stepped pixels hold anything but zeros.
-    State* const states = m_state.get() + m_shift;
+    // Only the counted columns of stepped pixels hold anything but zeros;
+    // most rows count none, and only their states go back.
+    State* const states = m_stateAt;
+    if (!m_counted) {
+        for (int k = 0; k < m_steppedCount; ++k)
+            states[m_steppedPixels[k]] = eUntouched;
+        m_steppedCount = 0;
+        return;
+    }
+    m_counted = false;
     for (int k = 0; k < m_steppedCount; ++k) {
         const int x = m_steppedPixels[k];
         const State state = states[x];
         states[x] = eUntouched;
         if (state != eCounted)
             continue;
-        const std::size_t i = at(x);
-        unsigned columns = m_stepped[i];
-        std::int8_t* counters = m_counters.get() + i * 256;
+        unsigned columns = m_stepped[at(x)];
+        std::int8_t* counters = m_counters.get() + at(x) * 256;
         if (columns == 0xffffu) {
             std::memset(counters, 0, 256);
         } else {
             for (; columns; columns &= columns - 1)
                 std::memset(counters + 16 * __builtin_ctz(columns), 0, 16);
         }
-        m_stepped[i] = 0;
+        m_stepped[at(x)] = 0;
     }
     m_steppedCount = 0;
 }

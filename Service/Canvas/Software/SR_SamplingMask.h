@@ -505,7 +505,7 @@ public:
     ~SR_WideMaskLine();
 
     // Origin is the first pixel the row can step: the line keeps its
-    // pixels from there (see m_shift).
+    // pixels from there (see place).
     void Reset(int y, int origin = 0);
     void Touch(int first, int last)
     {
@@ -529,8 +529,8 @@ public:
     {
         // m_state runs 4 zeros past the line, m_heights 3 pixels.
         std::uint32_t states;
-        std::memcpy(&states, m_state.get() + at(first), sizeof states);
-        return states ? nullptr : m_heights.get() + at(first) * 16;
+        std::memcpy(&states, m_stateAt + first, sizeof states);
+        return states ? nullptr : m_heightsAt + std::size_t(first) * 16;
     }
     // Each of the four untouched pixels from first (those of
     // UntouchedHeights) whose 16 bits of columns (from bit 0 up) are not all
@@ -543,8 +543,8 @@ public:
         // (the lists run four pixels past it). The lists are taken apart
         // from the line first, so that no store into one reloads another.
         int* const pixels = m_steppedPixels.get() + m_steppedCount;
-        Noted* const steps = m_steps.get() + at(first);
-        State* const states = m_state.get() + at(first);
+        Noted* const steps = m_stepsAt + first;
+        State* const states = m_stateAt + first;
         int added = 0;
         auto list = [&](int k) {
             pixels[added] = first + k;
@@ -607,18 +607,18 @@ public:
     SR_WideSamplingMask Pixel(int x) const { return SR_WideSamplingMask{m_counters.get() + at(x) * 256}; }
     // Whether any counter of the pixel was stepped since the last reset; the
     // others are all zero.
-    bool Stepped(int x) const { return m_state[at(x)] != eUntouched; }
+    bool Stepped(int x) const { return m_stateAt[x] != eUntouched; }
     std::int8_t Counter(int x, int column, int row) const
     {
-        const std::size_t i = at(x);
-        if (m_state[i] == eCounted || m_state[i] == eUntouched)
-            return m_counters[i * 256 + std::size_t(column) * 16 + std::size_t(row)];
+        if (m_stateAt[x] == eCounted || m_stateAt[x] == eUntouched)
+            return m_counters[at(x) * 256 + std::size_t(column) * 16 + std::size_t(row)];
+        // Of the pixel's heights.
         auto noted = [&](const Noted& n, const std::int8_t* heights) {
-            return (n.columns >> column & 1u) && row < heights[i * 16 + std::size_t(column)] ? (n.up ? 1 : -1) : 0;
+            return (n.columns >> column & 1u) && row < heights[column] ? (n.up ? 1 : -1) : 0;
         };
-        int v = noted(m_steps[i], m_heights.get());
-        if (m_state[i] == eNoted2)
-            v += noted(m_steps2[i], m_heights2.get());
+        int v = noted(m_stepsAt[x], m_heightsAt + std::size_t(x) * 16);
+        if (m_stateAt[x] == eNoted2)
+            v += noted(m_steps2[at(x)], m_heights2.get() + at(x) * 16);
         return std::int8_t(v);
     }
 
@@ -629,8 +629,6 @@ private:
         std::uint16_t columns;
         bool up;
     };
-    // Where pixel x is kept.
-    std::size_t at(int x) const { return std::size_t(x + m_shift); }
     std::int8_t* Counters(int x) { return m_counters.get() + at(x) * 256; }
     template <bool kHidden>
     static SR_SamplingMask* steppedMask(SR_MaskLine& line, bool keepsRuns, const std::uint64_t* hidden, int x);
@@ -655,12 +653,14 @@ private:
     // The counted columns back to zero.
     void ClearCounted();
 
-    int m_count;
     // The per-pixel stores are twice the line: pixel x of a row from origin
     // o is kept at m_count - o + x, so that rows of small shapes anywhere on
     // the canvas all use those from m_count on, which stay in the cache, and
     // every pixel lies within them whatever the origin.
-    int m_shift;
+    void place(int origin);
+    std::size_t at(int x) const { return std::size_t(x + m_shift); }
+
+    int m_count;
     std::size_t m_capacity;
     // Zero but where stepped: most of a line's counters are never used.
     std::unique_ptr<std::int8_t[], FreeCounters> m_counters;
@@ -676,12 +676,20 @@ private:
     // The pixels stepped since the last reset, in the order they were.
     std::unique_ptr<int[]> m_steppedPixels;
     int m_steppedCount = 0;
+    // Whether any pixel was counted since the last reset.
+    bool m_counted = false;
     std::unique_ptr<State[]> m_state;
     std::unique_ptr<std::int8_t[]> m_heights;
     std::unique_ptr<Noted[]> m_steps;
     std::unique_ptr<std::int8_t[]> m_heights2;
     std::unique_ptr<Noted[]> m_steps2;
     std::unique_ptr<std::uint16_t[]> m_stepped;
+    // The places of pixel 0, of the stores the drawing and combining use
+    // most: shifted by hand in the others.
+    int m_shift = 0;
+    State* m_stateAt = nullptr;
+    std::int8_t* m_heightsAt = nullptr;
+    Noted* m_stepsAt = nullptr;
     int m_lowest = SR_MaskLine::kNoLowest;
     int m_highest = SR_MaskLine::kNoHighest;
 };
@@ -729,35 +737,34 @@ inline void SR_WideMaskLine::StepColumn(std::int8_t* c, int n, bool up)
 inline void SR_WideMaskLine::Step(int column, int n, bool up)
 {
     const int x = column >> 4;
-    const std::size_t i = at(x);
-    if (m_state[i] == eNoted || m_state[i] == eNoted2)
+    if (m_stateAt[x] == eNoted || m_stateAt[x] == eNoted2)
         Count(x);
-    else if (m_state[i] == eUntouched)
+    else if (m_stateAt[x] == eUntouched)
         Stepping(x);
-    m_state[i] = eCounted;
-    m_stepped[i] |= std::uint16_t(1u << (column & 15));
+    m_stateAt[x] = eCounted;
+    m_counted = true;
+    m_stepped[at(x)] |= std::uint16_t(1u << (column & 15));
     StepColumn(Counters(x) + (column & 15) * 16, n, up);
 }
 
 inline void SR_WideMaskLine::StepPixel(int x, const std::int8_t* heights, std::uint16_t columns, bool up)
 {
-    const std::size_t i = at(x);
-    if (m_state[i] == eUntouched) {
+    if (m_stateAt[x] == eUntouched) {
         Stepping(x);
-        std::memcpy(m_heights.get() + i * 16, heights, 16);
-        m_steps[i] = Noted{columns, up};
-        m_state[i] = eNoted;
+        std::memcpy(m_heightsAt + std::size_t(x) * 16, heights, 16);
+        m_stepsAt[x] = Noted{columns, up};
+        m_stateAt[x] = eNoted;
         return;
     }
-    if (m_state[i] == eNoted) {
-        std::memcpy(m_heights2.get() + i * 16, heights, 16);
-        m_steps2[i] = Noted{columns, up};
-        m_state[i] = eNoted2;
+    if (m_stateAt[x] == eNoted) {
+        std::memcpy(m_heights2.get() + at(x) * 16, heights, 16);
+        m_steps2[at(x)] = Noted{columns, up};
+        m_stateAt[x] = eNoted2;
         return;
     }
-    if (m_state[i] == eNoted2)
+    if (m_stateAt[x] == eNoted2)
         Count(x);
-    m_stepped[i] |= columns;
+    m_stepped[at(x)] |= columns;
     std::int8_t* counters = Counters(x);
     for (unsigned c = columns; c; c &= c - 1) {
         const int column = __builtin_ctz(c);
@@ -767,20 +774,19 @@ inline void SR_WideMaskLine::StepPixel(int x, const std::int8_t* heights, std::u
 
 inline bool SR_WideMaskLine::Combine(int x, SR_SamplingMask& m) const
 {
-    const std::size_t i = at(x);
-    if (m_state[i] == eNoted2) {
+    if (m_stateAt[x] == eNoted2) {
         m.Expand();
-        const Noted& a = m_steps[i];
-        const Noted& b = m_steps2[i];
-        CombineTwoEdges(m_heights.get() + i * 16, a.columns, a.up, m_heights2.get() + i * 16, b.columns, b.up,
-                        m.rows);
+        const Noted& a = m_stepsAt[x];
+        const Noted& b = m_steps2[at(x)];
+        CombineTwoEdges(m_heightsAt + std::size_t(x) * 16, a.columns, a.up, m_heights2.get() + at(x) * 16, b.columns,
+                        b.up, m.rows);
         return m.AllBitsSet();
     }
-    if (m_state[i] != eNoted) {
+    if (m_stateAt[x] != eNoted) {
         Pixel(x).CombineWithMask(m);
         return m.AllBitsSet();
     }
     // One edge: its columns' lowest heights[c] rows are all set, or all
     // cleared, and the other samples keep what m had.
-    return CombineOneEdge(m_heights.get() + i * 16, m_steps[i].up, m);
+    return CombineOneEdge(m_heightsAt + std::size_t(x) * 16, m_stepsAt[x].up, m);
 }

@@ -1395,6 +1395,90 @@ TEST(SR_Sampling, PairsLeaveWhatTheirListsAndEachPixelAloneLeave)
     }
 }
 
+// A run over pairs takes the pixel after each pair with it where that is a
+// pair of the run too: stretches of pairs of every length between spans,
+// cut by the run's ends, beside listed pixels and at the row's ends, must
+// blend as one pixel a step blends them, and as each pixel added alone.
+TEST(SR_Sampling, RunsOverStretchesOfPairsBlendAsOnePixelAStep)
+{
+    constexpr int kWidth = 96;
+    std::mt19937 rng(2027);
+    SR_MaskLine line(kWidth, 0);
+    line.Touch(0, kWidth - 1);
+    std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> poolA(SR_Sampling::CreatePool(kWidth)),
+        poolB(SR_Sampling::CreatePool(kWidth)), poolC(SR_Sampling::CreatePool(kWidth));
+    SR_Sampling twos(kWidth, 0, true, true, poolA.get()), ones(kWidth, 0, true, true, poolB.get()),
+        alone(kWidth, 0, true, true, poolC.get());
+    ones.BlendRunsInOneLoop(false);
+    // Stretches of pairs a run met, by length (5: five or more), and runs
+    // ending on a pair with a pair after it.
+    std::array<int, 6> lengths{};
+    int cutAfterPair = 0;
+    for (int trial = 0; trial < 200; ++trial) {
+        const auto colour = [&] {
+            return SR_Colour(float(rng() % 256) * 0.5f, float(rng() % 256) * 0.5f, float(rng() % 256) * 0.5f,
+                             0.125f * float(1 + rng() % 7));
+        };
+        const std::vector<RowStep> span{{RowStep::kRun, int(rng() % 4), kWidth - 1 - int(rng() % 4), colour()}};
+        // Stretches of edges cutting the span: each pixel of one a pair.
+        std::vector<std::tuple<int, int, SR_Colour>> cuts;
+        for (int k = 0, count = 3 + int(rng() % 8); k < count; ++k) {
+            const int from = int(rng() % kWidth);
+            cuts.emplace_back(from, std::min(kWidth - 1, from + int(rng() % 6)), colour());
+        }
+        // A third region in some pixels: listed, not pairs.
+        std::vector<RowStep> thirds;
+        for (int k = 0, count = int(rng() % 3); k < count; ++k)
+            thirds.push_back({RowStep::kEdge, 2, 9, colour(), int(rng() % kWidth)});
+        const int first = int(rng() % kWidth);
+        const int last = rng() % 4 == 0 ? kWidth - 1 : first + int(rng() % std::uint32_t(kWidth - first));
+        const std::vector<RowStep> runs{{RowStep::kRun, first, last, colour()},
+                                        {RowStep::kRun, 0, kWidth - 1, colour()}};
+        twos.Reset(trial);
+        ones.Reset(trial);
+        alone.Reset(trial);
+        for (SR_Sampling* s : {&twos, &ones, &alone}) {
+            DoRow(*s, line, span, s != &alone);
+            for (const auto& [from, to, c] : cuts) {
+                for (int x = from; x <= to; ++x)
+                    line[x] = Columns(1 + x % 5, 8 + x % 7);
+                if (s != &alone && s->AddsEdgesAtOnce(c)) {
+                    s->AddEdges(from, to, line, c);
+                } else {
+                    for (int x = from; x <= to; ++x) {
+                        s->AddWithAlpha(x, line[x], c);
+                        line[x].SetEmpty();
+                    }
+                }
+            }
+            DoRow(*s, line, thirds, s != &alone);
+        }
+        for (int x = first, length = 0; x <= last + 1; ++x) {
+            if (x <= last && twos.HeldAsPair(x)) {
+                ++length;
+                continue;
+            }
+            if (length > 0)
+                ++lengths[std::size_t(std::min(length, 5))];
+            if (x == last + 1 && length > 0 && x < kWidth && twos.HeldAsPair(x))
+                ++cutAfterPair;
+            length = 0;
+        }
+        DoRow(twos, line, runs, true);
+        DoRow(ones, line, runs, true);
+        DoRow(alone, line, runs, false);
+        ExpectSameRow(twos, ones, kWidth, "trial " + std::to_string(trial) + ", against one pixel a step");
+        ExpectSameRow(twos, alone, kWidth, "trial " + std::to_string(trial) + ", against each pixel alone");
+        if (HasFatalFailure())
+            return;
+    }
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) {
+        for (int length = 1; length <= 5; ++length)
+            EXPECT_GT(lengths[std::size_t(length)], 10) << "stretches of " << length << " pairs";
+        EXPECT_GT(cutAfterPair, 5);
+    }
+}
+
 // A shape's row may fill opaque pixels and go on to transparent ones
 // before it widens the drawn range over the fills (a bitmap's row of
 // opaque and half transparent texels does): the transparent adds and the
