@@ -1153,6 +1153,9 @@ __attribute__((target("avx2"))) inline int SR_Sampling::clipStretch(int x, int l
     const SR_Colour colour = c;
     SR_TSP_MemoryPool& pool = *m_pool;
     int lowest = m_width, highest = -1;
+    // Every mask past the line's last touched pixel is empty: a stretch up
+    // to it ends at its first empty mask alone, where the pixel after it is
+    // one of the line's.
     for (; x <= last && !line[x].IsEmpty(); ++x) {
         SR_SamplingMask& m = line[x];
         if (m_recordsTouched && !m_pixels[x].coverage.IsEmpty()) {
@@ -1282,8 +1285,10 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
         while (to < stop && !drawn[to])
             ++to;
         newSpan(from, to - 1, colour);
+        std::memset(m_drawn.get() + from, 1, std::size_t(to - from));
         return to - 1;
     };
+    const bool oneLoop = m_clipsWide && !records && m_runsInOneLoop;
 #if defined(__x86_64__)
     // Where no pixel has coverage of its own, pixel from, not a pair, goes
     // behind its regions alone, a closed list taking the colour without its
@@ -1305,7 +1310,7 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
         }
         return from;
     };
-    if (m_clipsWide && !records && m_runsInOneLoop) {
+    if (oneLoop) {
         // The pixels between spans and the spans come in turn in one loop,
         // which leaves them at the run's end only.
         ColourPair behind;
@@ -1394,8 +1399,10 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
         }
     }
     // Every pixel of first .. x - 1 is drawn now: those covered were
-    // already, the others were just added to.
-    if (x > first)
+    // already, the others were just added to. The one loop meets no pixel
+    // it did not mark but those with lists or in spans, which were marked
+    // as they took them.
+    if (x > first && !oneLoop)
         std::memset(m_drawn.get() + first, 1, std::size_t(x - first));
     if (x > first) {
         // As Finish leaves an uncovered pixel; pixels that were not are
@@ -1971,8 +1978,11 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::clipWideRow(SR_MaskLine
     const SR_MaskLine::Run* run = runs.data();
     const SR_MaskLine::Run* const runsEnd = run + runs.size();
     const int to = line.highest();
-    for (int a = NextOf(line.lowest(), to, true); a <= to; a = NextOf(a, to, true)) {
-        const int b = NextOf(a, to, false) - 1;
+    // Most rows of transparent shapes hide no pixel: their one stretch is
+    // the line's, without a look at the words.
+    const bool none = NoneHidden();
+    for (int a = none ? line.lowest() : NextOf(line.lowest(), to, true); a <= to; a = NextOf(a, to, true)) {
+        const int b = none ? to : NextOf(a, to, false) - 1;
         for (int x = a; x <= b;) {
             while (run != runsEnd && run->last < x)
                 ++run;
@@ -2211,25 +2221,32 @@ template <bool kCounted, bool kRedFirst>
         else
             composeOverApart(sum, at, kRedFirst);
     };
-    // Four at a time to the span's end: the last four may reach past it,
-    // where the pixels are written back as they were, so that a span's
-    // pixels take one loop whose exit is the only one guessed.
-    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    // Eight at a time to the span's end (most spans end within the first
+    // eight): the last eight may reach past it, where the pixels are
+    // written back as they were, so that a span's pixels take one loop
+    // whose exit is the only one guessed, and mostly at its first turn.
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3), lanesHigh = _mm_setr_epi32(4, 5, 6, 7);
     const int width = m_width;
-    for (int x = first + 1; x <= last; x += 4) {
+    for (int x = first + 1; x <= last; x += 8) {
         pixel = row + std::size_t(x) * 4;
         const int left = last - x + 1;
-        if (x + 3 < width) {
-            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
-            const __m128i own = _mm_cmpgt_epi32(_mm_set1_epi32(left), lanes);
-            const __m128i same = _mm_cmpeq_epi32(four, unders);
-            if (_mm_movemask_epi8(_mm_or_si128(same, _mm_xor_si128(own, _mm_set1_epi32(-1)))) == 0xffff) {
+        if (x + 7 < width) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel + 16));
+            const __m128i count = _mm_set1_epi32(left);
+            const __m128i ownLow = _mm_cmpgt_epi32(count, lanes), ownHigh = _mm_cmpgt_epi32(count, lanesHigh);
+            // Lanes of the span whose target is not the first pixel's.
+            const __m128i unlike = _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi32(low, unders), ownLow),
+                                                _mm_andnot_si128(_mm_cmpeq_epi32(high, unders), ownHigh));
+            if (_mm_movemask_epi8(unlike) == 0) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel),
-                                 _mm_or_si128(_mm_and_si128(own, composedFour), _mm_andnot_si128(own, four)));
+                                 _mm_or_si128(_mm_and_si128(ownLow, composedFour), _mm_andnot_si128(ownLow, low)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel + 16),
+                                 _mm_or_si128(_mm_and_si128(ownHigh, composedFour), _mm_andnot_si128(ownHigh, high)));
                 continue;
             }
         }
-        for (int k = 0; k < std::min(left, 4); ++k)
+        for (int k = 0; k < std::min(left, 8); ++k)
             one(pixel + 4 * k);
     }
     return last;
