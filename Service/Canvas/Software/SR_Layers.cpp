@@ -410,9 +410,16 @@ void SR_DrawingLayer::Shade(SR_Sampling& s)
     if (s.y < m_firstLine || s.y > m_lastLine)
         return;
     const auto [from, to] = BandOf(s.y);
-    for (std::uint32_t k = from; k < to; ++k)
+    // Each object's row state is cold by its turn (the row's pixels passed
+    // through the cache since): it is fetched while the one before shades.
+    if (from < to)
+        m_bandObjects[from].object->FetchRowLines();
+    for (std::uint32_t k = from; k < to; ++k) {
+        if (k + 1 < to)
+            m_bandObjects[k + 1].object->FetchRowLines();
         if (m_bandObjects[k].ContainsLine(s.y))
             m_bandObjects[k].object->Shade(s);
+    }
 }
 
 void SR_DrawingLayer::Shade(SR_MaskLine& out, SR_Sampling* s) const

@@ -1007,6 +1007,7 @@ bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
     m_pending.left = left;
     m_pending.right = right;
     m_prepared = m_pending;
+    m_edgesPending = true;
     return true;
 }
 
@@ -1040,6 +1041,7 @@ void SR_Polygon::MakeEdges() const
 {
     const Pending& pending = m_prepared;
     m_pending = Pending{};
+    m_edgesPending = false;
     const int first = pending.first, end = pending.first + pending.count;
     std::size_t edges = 0;
     for (std::vector<SR_Point> const& outline : m_outlines)
@@ -1063,7 +1065,10 @@ void SR_Polygon::MakeEdges() const
     std::sort(m_byStart.begin(), m_byStart.end(), [this](std::uint32_t a, std::uint32_t b) {
         return m_edges[a].from != m_edges[b].from ? m_edges[a].from < m_edges[b].from : a < b;
     });
-    m_live.resize(n);
+    // The walk starts at hand in the object, and moves the live edges out
+    // to m_live if a row has more of them than fit.
+    m_liveInline = true;
+    m_live.clear();
     m_reachUnknown = false;
     m_entered = 0;
     m_liveCount = 0;
@@ -1074,7 +1079,7 @@ void SR_Polygon::MakeEdges() const
 
 void SR_Polygon::walk(int r) const
 {
-    LiveEdge* const live = m_live.data();
+    LiveEdge* live = liveEdges();
     if (r < m_walkRow) {
         m_entered = 0;
         m_liveCount = 0;
@@ -1099,6 +1104,12 @@ void SR_Polygon::walk(int r) const
             SR_RowEdge const& edge = edges[m_byStart[m_entered]];
             if (edge.to < r)
                 continue;
+            if (m_liveInline && kept == kInlineEdges) {
+                m_live.resize(n);
+                std::copy(m_inline, m_inline + kept, m_live.begin());
+                m_liveInline = false;
+                live = m_live.data();
+            }
             // Kept in the edges' order, as the outlines give them.
             std::uint32_t at = kept++;
             for (; at > 0 && live[at - 1].edge.index > edge.index; --at)
@@ -1167,7 +1178,7 @@ void SR_Polygon::walk(int r) const
 
 void SR_Polygon::LiveRow(int r, SR_RowLists& lists, SR_ScanLine& row) const
 {
-    LiveEdge const* const live = m_live.data();
+    LiveEdge const* const live = liveEdges();
     const std::uint32_t count = m_liveCount;
     SR_MakeRow(r, float(m_prepared.width), m_prepared.antiAliased, count, lists, row, [&](auto visit) {
         for (std::uint32_t k = 0; k < count; ++k)
@@ -1292,6 +1303,8 @@ void SR_Polygon::UnPrepare()
     m_edges.clear();
     m_byStart.clear();
     m_live.clear();
+    m_edgesPending = false;
+    m_liveInline = false;
     m_entered = 0;
     m_liveCount = 0;
     m_liveTo = std::numeric_limits<int>::max();
@@ -1314,7 +1327,7 @@ void SR_Polygon::Shade(SR_Sampling& s)
         return;
     // A row over hidden pixels only adds nothing; a polygon hidden whole
     // sets up none of its edges.
-    if (m_pending.count > 0) {
+    if (m_edgesPending) {
         if (PendingRowsHidden(s))
             return;
         MakeEdges();
@@ -1336,7 +1349,7 @@ void SR_Polygon::Shade(SR_MaskLine& out, SR_Sampling* s) const
 {
     if (!s || !InRows(out.y))
         return;
-    if (m_pending.count > 0) {
+    if (m_edgesPending) {
         if (PendingRowsHidden(*s))
             return;
         MakeEdges();

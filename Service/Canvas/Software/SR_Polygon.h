@@ -76,6 +76,17 @@ public:
     // before it for rows asked one at a time; INT_MAX when nothing stops it.
     virtual int RepeatsThrough(int y) const { return RowRepeats(y) ? y : y - 1; }
 
+    // The cache lines from an object's start that shading one of its rows
+    // mostly reads (a polygon keeps its walk and first live edges there):
+    // a loop over many objects fetches the next one's while it shades one.
+    static constexpr std::size_t kRowLines = 4;
+    void FetchRowLines() const
+    {
+        const auto at = reinterpret_cast<std::uintptr_t>(this);
+        for (std::size_t k = 0; k < kRowLines; ++k)
+            __builtin_prefetch(reinterpret_cast<void const*>(at + 64 * k));
+    }
+
     SR_Shader* Shader() const { return m_shader.get(); }
     GR_ShaderBackProjector* BackProjector() const { return m_backProjector; }
     // The colour of a constant shader, kept beside it so that a row need
@@ -398,7 +409,7 @@ private:
     void MakeEdges() const;
     void EnsureEdges() const
     {
-        if (m_pending.count > 0)
+        if (m_edgesPending)
             MakeEdges();
     }
     // The walk down the edges moved to row r: the live edges are those whose
@@ -459,28 +470,40 @@ private:
         float reachFrom = 0.0f;
         float reachTo = -1.0f;
     };
+    LiveEdge* liveEdges() const { return m_liveInline ? m_inline : m_live.data(); }
+    // The live edges of most polygons lie in the object itself, after what
+    // a shaded row reads of it, so that a row reads lines 0 and 1 of the
+    // object and the lines after them: they are at hand without a load of
+    // a pointer first (SR_DrawingLayer fetches them ahead).
+    static constexpr std::uint32_t kInlineEdges = 8;
     // What a shaded row reads of the polygon comes first, next to the
     // shader, so that it lies in as few cache lines as it can: the walk,
     // then the prepared rows.
     // An entered edge's reach was NaN: rows are not told hidden from the
     // reach.
     mutable bool m_reachUnknown = false;
+    // The prepared rows' edges are not set up yet (m_pending holds them).
+    mutable bool m_edgesPending = false;
+    // The live edges are m_inline rather than m_live.
+    mutable bool m_liveInline = false;
     mutable int m_walkRow = std::numeric_limits<int>::min();
     // The first row of the next edge to enter (INT_MAX: none).
     mutable int m_nextFrom = std::numeric_limits<int>::max();
     mutable std::uint32_t m_liveCount = 0;
-    mutable std::uint32_t m_entered = 0;
     // The last row of the live edge that leaves first (INT_MAX: none): the
     // live edges change only where an edge enters or leaves, and their
     // reach's bounds are kept from then (from > to with none live).
     mutable int m_liveTo = std::numeric_limits<int>::max();
     mutable float m_liveReachFrom = 0.0f;
     mutable float m_liveReachTo = -1.0f;
-    // Copies of the walk's live edges side by side, in the edges' order, so
-    // that a row reads one short stretch of memory.
-    mutable std::vector<LiveEdge> m_live;
+    mutable std::uint32_t m_entered = 0;
     // What the last successful Prepare found, made or not.
     Pending m_prepared;
+    // Copies of the walk's live edges side by side, in the edges' order, so
+    // that a row reads one short stretch of memory: here until a row has
+    // more than kInlineEdges of them, then in m_live.
+    alignas(64) mutable LiveEdge m_inline[kInlineEdges];
+    mutable std::vector<LiveEdge> m_live;
     mutable Pending m_pending;
     // The edges that give rows, in the order the outlines walk them.
     mutable std::vector<SR_RowEdge> m_edges;

@@ -765,6 +765,20 @@ std::vector<OutlineCase> AwkwardOutlines()
         }
         cases.push_back({"star", {star}, k % 2 == 1});
     }
+    // Combs of one to six teeth on a base: rows with 2 to 14 live edges,
+    // more or fewer than the polygon keeps at hand.
+    for (int teeth = 1; teeth <= 6; ++teeth) {
+        std::vector<SR_Point> comb = {{2, 34}, {2, 30}};
+        for (int t = 0; t < teeth; ++t) {
+            const float x = 2.0f + 7.0f * float(t);
+            comb.emplace_back(x + 0.5f, 30.0f);
+            comb.emplace_back(x + 2.25f, 4.0f + float(t % 3) + 0.3f);
+            comb.emplace_back(x + 4.0f, 30.0f);
+        }
+        comb.emplace_back(2.0f + 7.0f * float(teeth), 30.0f);
+        comb.emplace_back(2.0f + 7.0f * float(teeth), 34.0f);
+        cases.push_back({"comb", {comb}, teeth % 2 == 0});
+    }
     return cases;
 }
 
@@ -821,7 +835,10 @@ TEST(SR_Polygon, RowsHoldWhatEachRowsEdgesGive)
                 const std::string where = std::string(c.name) + (antiAliased ? "" : ", top lines") + ", row " +
                                           std::to_string(r);
                 ASSERT_EQ(row.TopCrossings().size(), top.size()) << where;
-                EXPECT_EQ(std::memcmp(row.TopCrossings().data(), top.data(), top.size() * sizeof(float)), 0) << where;
+                // Bit for bit; an empty row has no crossings to compare.
+                EXPECT_TRUE(top.empty()
+                            || std::memcmp(row.TopCrossings().data(), top.data(), top.size() * sizeof(float)) == 0)
+                    << where;
                 ASSERT_EQ(row.PartialSegments().size(), partial.size()) << where;
                 for (std::size_t k = 0; k < partial.size(); ++k) {
                     const SR_PartialSegment& got = row.PartialSegments()[k];
@@ -867,11 +884,25 @@ TEST(SR_Polygon, WalkedRowsCoverAsRowsFromEveryEdge)
             for (std::size_t k = 0; k < down.size(); k += 1 + k % 4)
                 skipping.push_back(down[k]);
             std::shuffle(shuffled.begin(), shuffled.end(), rng);
-            const std::pair<const char*, std::vector<int>> orders[] = {
-                {"top to bottom", down}, {"skipping rows", skipping}, {"bottom up", back}, {"shuffled", shuffled}};
-            for (const auto& [how, order] : orders) {
+            struct Order
+            {
+                const char* how;
+                std::vector<int> rows;
+                // Walked on a canvas of half the height first, then prepared
+                // again: nothing of that walk may stay.
+                bool again = false;
+            };
+            const Order orders[] = {{"top to bottom", down},
+                                    {"skipping rows", skipping},
+                                    {"bottom up", back},
+                                    {"shuffled", shuffled},
+                                    {"top to bottom after a shorter canvas", down, true}};
+            for (const auto& [how, order, again] : orders) {
                 SR_Polygon asked(c.reverse, new SR_ConstantShader(SR_Colour(1, 2, 3, 1)), nullptr);
                 AddOutlines(asked, c.outlines);
+                if (again && asked.Prepare(kH / 2, kW, SR_Options(antiAliased, false)))
+                    for (int y = 0; y < kH / 2; ++y)
+                        coverage([&](SR_MaskLine& out, SR_Sampling& s) { asked.Shade(out, &s); }, y);
                 ASSERT_TRUE(asked.Prepare(kH, kW, SR_Options(antiAliased, false)));
                 for (const int y : order) {
                     const SR_ScanLine& made = rows->rows[std::size_t(y - rows->first)];
