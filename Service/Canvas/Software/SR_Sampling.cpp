@@ -789,7 +789,8 @@ void SR_Sampling::makeLists()
     for (std::size_t k = 0; k < count; ++k)
         new (nodes + k) SR_TransparencySubPixel;
     m_firstNodes.reset(nodes);
-    m_forms.reset(new std::uint8_t[std::size_t(m_width)]);
+    // Whole words of 64: the loop by kinds reads the forms a word at a time.
+    m_forms.reset(new std::uint8_t[(std::size_t(m_width) + 63) / 64 * 64]());
     m_pairs.reset(new PairSlot[std::size_t(m_width)]);
     m_pairAreas.reset(new std::uint16_t[std::size_t(m_width)]);
 }
@@ -2193,6 +2194,54 @@ __attribute__((target("popcnt"))) void SR_Sampling::thinOneCounted(int x, SR_Sam
     composeOverOne(colour, to, redFirst);
 }
 
+namespace {
+// A pair's sum: its colours by its first area and the rest, in the order its
+// list would add them.
+[[gnu::always_inline]] inline __m128 addPair(__m128 sum, const float* front, const float* back, std::size_t area)
+{
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(front), _mm_set1_ps(kAreaShares[area])));
+    return _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(back), _mm_set1_ps(kAreaShares[256 - area])));
+}
+
+// A list's regions added to sum in list order.
+template <bool kCounted>
+[[gnu::always_inline]] inline __m128 addList(__m128 sum, const SR_TransparencySubPixel* list)
+{
+    if (list->closed) {
+        // The regions are disjoint, none emptied, and cover the pixel whole:
+        // the last one has the samples the others leave, its area counted by
+        // none.
+        int rest = 256;
+        const SR_TransparencySubPixel* region = list;
+        for (; region->next; region = region->next) {
+            const int area = region->mask.IsFull() ? 256 : kCounted ? countedArea(region->mask) : region->mask.Area();
+            rest -= area;
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(kAreaShares[std::size_t(area)])));
+        }
+        return _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(kAreaShares[std::size_t(rest)])));
+    }
+    for (const SR_TransparencySubPixel* region = list; region; region = region->next)
+        // An emptied region adds nothing: colour + 0 is colour.
+        if (!region->mask.IsEmpty()) {
+            const float f = kCounted ? countedCoverage(region->mask) : region->mask.Coverage();
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(f)));
+        }
+    return sum;
+}
+
+// The bits of the 64 bytes at forms equal to form.
+[[gnu::always_inline]] inline std::uint64_t formBits(const std::uint8_t* forms, std::uint8_t form)
+{
+    const __m128i want = _mm_set1_epi8(char(form));
+    std::uint64_t bits = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(forms + 16 * k));
+        bits |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, want)))) << (16 * k);
+    }
+    return bits;
+}
+} // namespace
+
 // composeFours's pixels of the span starting at first, each an uncovered
 // pixel under the span's one region: the same sum for all, composed over
 // each pixel's target, a target as the first pixel's written as that one
@@ -2224,10 +2273,13 @@ template <bool kCounted, bool kRedFirst>
     // Eight at a time to the span's end (most spans end within the first
     // eight): the last eight may reach past it, where the pixels are
     // written back as they were, so that a span's pixels take one loop
-    // whose exit is the only one guessed, and mostly at its first turn.
+    // whose exit is the only one guessed. The first eight are taken even
+    // for a span of one pixel (none of them its own): most spans end
+    // within them, and the loop's test comes after them.
     const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3), lanesHigh = _mm_setr_epi32(4, 5, 6, 7);
     const int width = m_width;
-    for (int x = first + 1; x <= last; x += 8) {
+    int x = first + 1;
+    do {
         pixel = row + std::size_t(x) * 4;
         const int left = last - x + 1;
         if (x + 7 < width) {
@@ -2248,7 +2300,7 @@ template <bool kCounted, bool kRedFirst>
         }
         for (int k = 0; k < std::min(left, 8); ++k)
             one(pixel + 4 * k);
-    }
+    } while ((x += 8) <= last);
     return last;
 }
 
@@ -2365,11 +2417,7 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear, bool kBare>
             // A pair's pixel is drawn, lies in no span and has no coverage
             // of its own: the walk below takes nothing but its colours.
             if (forms[x] == ePair) {
-                const std::size_t area = pairAreas[x];
-                __m128 sum = _mm_add_ps(_mm_setzero_ps(), _mm_mul_ps(_mm_loadu_ps(&pairs[x].colour[0].b),
-                                                                     _mm_set1_ps(kAreaShares[area])));
-                sum = _mm_add_ps(sum,
-                                 _mm_mul_ps(_mm_loadu_ps(&pairs[x].colour[1].b), _mm_set1_ps(kAreaShares[256 - area])));
+                const __m128 sum = addPair(_mm_setzero_ps(), &pairs[x].colour[0].b, &pairs[x].colour[1].b, pairAreas[x]);
                 alone = false;
                 composeOverOne(sum, row + std::size_t(x) * 4, kRedFirst);
                 continue;
@@ -2421,30 +2469,10 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear, bool kBare>
             if (coverage.IsPartial() && coverage.AllBitsSet()) {
                 full = true;
             } else if (pair) {
-                // The closed walk below over the pair.
-                const std::size_t area = pairAreas[x];
-                sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&pairs[x].colour[0].b), _mm_set1_ps(kAreaShares[area])));
-                sum = _mm_add_ps(sum,
-                                 _mm_mul_ps(_mm_loadu_ps(&pairs[x].colour[1].b), _mm_set1_ps(kAreaShares[256 - area])));
-            } else if (list->closed) {
-                // The regions are disjoint, none emptied, and cover the
-                // pixel whole: the last one has the samples the others
-                // leave, its area counted by none.
-                int rest = 256;
-                const SR_TransparencySubPixel* region = list;
-                for (; region->next; region = region->next) {
-                    const int area = region->mask.IsFull() ? 256 : kCounted ? countedArea(region->mask) : region->mask.Area();
-                    rest -= area;
-                    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(kAreaShares[std::size_t(area)])));
-                }
-                sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(kAreaShares[std::size_t(rest)])));
+                // The closed walk over the pair.
+                sum = addPair(sum, &pairs[x].colour[0].b, &pairs[x].colour[1].b, pairAreas[x]);
             } else {
-                for (const SR_TransparencySubPixel* region = list; region; region = region->next)
-                    // An emptied region adds nothing: colour + 0 is colour.
-                    if (!region->mask.IsEmpty()) {
-                        const float f = kCounted ? countedCoverage(region->mask) : region->mask.Coverage();
-                        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&region->colour.b), _mm_set1_ps(f)));
-                    }
+                sum = addList<kCounted>(sum, list);
             }
         }
         written(x, x);
@@ -2460,6 +2488,82 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear, bool kBare>
     if constexpr (kClear)
         m_recordsClear = true;
     return alone;
+}
+
+// The pixels' kinds come from bit words, 64 pixels a step: each kind's loop
+// guesses its exit once a word, where one loop over all pixels would guess
+// the kind of each. Every pixel is written once and reads no other's target,
+// so the order of the kinds changes no byte.
+template <bool kCounted, bool kRedFirst>
+[[gnu::always_inline]] inline bool SR_Sampling::composeBareByKind(unsigned char* row) const
+{
+    const int lowest = m_lowest, highest = m_highest;
+    if (lowest > highest)
+        return true;
+    const std::uint8_t* const drawn = m_drawn.get();
+    const SR_TransparencySubPixel* const* const lists = m_lists.get();
+    const std::uint8_t* const forms = m_forms.get();
+    const PairSlot* const pairs = m_pairs.get();
+    const std::uint16_t* const pairAreas = m_pairAreas.get();
+    const std::uint64_t* const spanStarts = m_spanStarts.get();
+    const std::uint64_t* const inSpan = m_inSpan.get();
+    // As composeFours keeps it: the last pixel under one whole region, once
+    // there is one.
+    struct
+    {
+        bool kept = false;
+        std::uint32_t under = 0;
+        __m128i region = _mm_setzero_si128();
+        std::uint32_t composed = 0;
+    } memo;
+    for (int word = lowest >> 6; word <= highest >> 6; ++word) {
+        const int base = word << 6;
+        std::uint64_t range = ~std::uint64_t(0);
+        if (base < lowest)
+            range <<= lowest - base;
+        if (highest - base < 63)
+            range &= ~std::uint64_t(0) >> (63 - (highest - base));
+        // A pair's pixel is drawn and lies in no span.
+        const std::uint64_t pairBits = formBits(forms + base, ePair) & range & ~inSpan[word];
+        for (std::uint64_t bits = pairBits; bits; bits &= bits - 1) {
+            const int x = base + __builtin_ctzll(bits);
+            composeOverOne(addPair(_mm_setzero_ps(), &pairs[x].colour[0].b, &pairs[x].colour[1].b, pairAreas[x]),
+                           row + std::size_t(x) * 4, kRedFirst);
+        }
+        for (std::uint64_t bits = spanStarts[word] & range; bits; bits &= bits - 1)
+            composeSpan<kCounted, kRedFirst>(base + __builtin_ctzll(bits), row);
+        for (std::uint64_t bits = range & ~(pairBits | inSpan[word]); bits; bits &= bits - 1) {
+            const int x = base + __builtin_ctzll(bits);
+            unsigned char* const pixel = row + std::size_t(x) * 4;
+            if (!drawn[x]) {
+                pixel[3] = 255;
+                continue;
+            }
+            const SR_TransparencySubPixel* const list = lists[x];
+            __m128 sum = _mm_setzero_ps();
+            const bool whole = list && !list->next && list->mask.IsFull();
+            if (whole) {
+                std::uint32_t under;
+                std::memcpy(&under, pixel, 4);
+                const __m128i regionBits = _mm_castps_si128(_mm_loadu_ps(&list->colour.b));
+                if (memo.kept && under == memo.under
+                    && _mm_movemask_epi8(_mm_cmpeq_epi32(regionBits, memo.region)) == 0xffff) {
+                    std::memcpy(pixel, &memo.composed, 4);
+                    continue;
+                }
+                memo.kept = true;
+                memo.under = under;
+                memo.region = regionBits;
+            }
+            if (list)
+                sum = addList<kCounted>(sum, list);
+            composeOverOne(sum, pixel, kRedFirst);
+            if (whole)
+                std::memcpy(&memo.composed, pixel, 4);
+        }
+    }
+    // Every pixel of the range composed over its target.
+    return false;
 }
 #endif
 
@@ -2508,7 +2612,10 @@ __attribute__((always_inline)) inline void SR_Sampling::composeRow(const SR_Opti
         if (channels == 4 && !copy && gOff == 1 && aOff == 3 && ((bOff == 0 && rOff == 2) || (rOff == 0 && bOff == 2))) {
             // Records the row never wrote are empty: nothing is full or
             // filled, and each sum starts from nought.
-            if (m_listsInUse && !m_recordsTouched && m_runCount == 0)
+            if (m_listsInUse && !m_recordsTouched && m_runCount == 0 && m_composesByKind)
+                m_composedAlone = rOff == 0 ? composeBareByKind<kCounted, true>(row)
+                                            : composeBareByKind<kCounted, false>(row);
+            else if (m_listsInUse && !m_recordsTouched && m_runCount == 0)
                 m_composedAlone = rOff == 0 ? composeFours<kCounted, true, true, false, true>(row)
                                             : composeFours<kCounted, false, true, false, true>(row);
             else if (m_listsInUse)

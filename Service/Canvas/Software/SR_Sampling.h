@@ -433,6 +433,11 @@ public:
     {
         m_runsInOneLoop = on;
     }
+    // A row whose records were not written since the reset composes its
+    // pairs, its spans and its other pixels each in a loop of their own, over
+    // bit words of where they lie; a test may ask for the one loop over all
+    // pixels in order (off).
+    void ComposeByKind(bool on) { m_composesByKind = on; }
     // Whether pixel x's list is held so.
     bool HeldAsPair(int x) const { return m_listsInUse && m_forms[x] == ePair; }
     ThinningLoop ThinningLoopInUse() const { return m_thinLoop; }
@@ -481,6 +486,10 @@ private:
     // is returned.
     template <bool kCounted, bool kRedFirst>
     int composeSpan(int first, unsigned char* row) const;
+    // composeFours's loop for rows without records (kBare), by kind of
+    // pixel: pairs, spans, then lists and undrawn pixels.
+    template <bool kCounted, bool kRedFirst>
+    bool composeBareByKind(unsigned char* row) const;
     template <class T>
     void composeCounted(const SR_Options& options, T* row, unsigned char channels, unsigned char rOff,
                         unsigned char gOff, unsigned char bOff, unsigned char aOff, const T* previous) const;
@@ -829,6 +838,7 @@ private:
     SR_Thinning m_thinning;
     bool m_clipsWide = false;
     bool m_composesWide = false;
+    bool m_composesByKind = true;
     int m_width;
     std::unique_ptr<SR_SubPixel[]> m_pixels;
     SR_MaskLine m_shapeLine;

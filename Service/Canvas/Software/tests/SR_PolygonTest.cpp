@@ -835,7 +835,10 @@ TEST(SR_Polygon, RowsHoldWhatEachRowsEdgesGive)
                 const std::string where = std::string(c.name) + (antiAliased ? "" : ", top lines") + ", row " +
                                           std::to_string(r);
                 ASSERT_EQ(row.TopCrossings().size(), top.size()) << where;
-                EXPECT_EQ(std::memcmp(row.TopCrossings().data(), top.data(), top.size() * sizeof(float)), 0) << where;
+                // Bit for bit; an empty row has no crossings to compare.
+                EXPECT_TRUE(top.empty()
+                            || std::memcmp(row.TopCrossings().data(), top.data(), top.size() * sizeof(float)) == 0)
+                    << where;
                 ASSERT_EQ(row.PartialSegments().size(), partial.size()) << where;
                 for (std::size_t k = 0; k < partial.size(); ++k) {
                     const SR_PartialSegment& got = row.PartialSegments()[k];

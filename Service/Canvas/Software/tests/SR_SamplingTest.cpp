@@ -1150,11 +1150,20 @@ void ExpectSameRow(SR_Sampling& a, const SR_Sampling& b, int width, const std::s
         std::vector<unsigned char> four = target, three(std::size_t(width) * 3);
         for (int x = 0; x < width; ++x)
             std::memcpy(&three[std::size_t(x) * 3], &target[std::size_t(x) * 4], 3);
+        a.ComposeByKind(false);
         a.Compose<unsigned char>(SR_Options(true, false), four.data(), 4, 2, 1, 0, 3);
         a.Compose<unsigned char>(SR_Options(true, false), three.data(), 3, 2, 1, 0, 0);
         for (int x = 0; x < width; ++x)
             ASSERT_EQ(std::memcmp(&four[std::size_t(x) * 4], &three[std::size_t(x) * 3], 3), 0)
                 << name << ", pixel " << x << " composed by the plain loop" << (wide ? ", wide" : "");
+        // Pairs, spans and the other pixels each in a loop of their own,
+        // against the one loop over all pixels in order, alpha too.
+        a.ComposeByKind(true);
+        std::vector<unsigned char> kinds = target;
+        a.Compose<unsigned char>(SR_Options(true, false), kinds.data(), 4, 2, 1, 0, 3);
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ(std::memcmp(&kinds[std::size_t(x) * 4], &four[std::size_t(x) * 4], 4), 0)
+                << name << ", pixel " << x << " composed by kinds" << (wide ? ", wide" : "");
     }
     for (const bool redFirst : {false, true}) {
         std::vector<unsigned char> rowA = target, rowB = target;
