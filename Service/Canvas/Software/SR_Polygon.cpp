@@ -1058,13 +1058,14 @@ void SR_Polygon::MakeEdges() const
             m_edges.push_back(edge);
         }
     });
-    const std::size_t n = m_edges.size();
-    m_byStart.resize(n);
-    for (std::size_t k = 0; k < n; ++k)
-        m_byStart[k] = std::uint32_t(k);
-    std::sort(m_byStart.begin(), m_byStart.end(), [this](std::uint32_t a, std::uint32_t b) {
-        return m_edges[a].from != m_edges[b].from ? m_edges[a].from < m_edges[b].from : a < b;
+    // The walk enters them one after the other, without a look-up between.
+    std::sort(m_edges.begin(), m_edges.end(), [](SR_RowEdge const& a, SR_RowEdge const& b) {
+        return a.from != b.from ? a.from < b.from : a.index < b.index;
     });
+    const std::size_t n = m_edges.size();
+    m_byIndex.resize(n);
+    for (std::size_t k = 0; k < n; ++k)
+        m_byIndex[m_edges[k].index] = std::uint32_t(k);
     // The walk starts at hand in the object, and moves the live edges out
     // to m_live if a row has more of them than fit.
     m_liveInline = true;
@@ -1073,7 +1074,7 @@ void SR_Polygon::MakeEdges() const
     m_entered = 0;
     m_liveCount = 0;
     m_liveTo = std::numeric_limits<int>::max();
-    m_nextFrom = n > 0 ? m_edges[m_byStart[0]].from : std::numeric_limits<int>::max();
+    m_nextFrom = n > 0 ? m_edges[0].from : std::numeric_limits<int>::max();
     m_walkRow = std::numeric_limits<int>::min();
 }
 
@@ -1084,7 +1085,7 @@ void SR_Polygon::walk(int r) const
         m_entered = 0;
         m_liveCount = 0;
         m_liveTo = std::numeric_limits<int>::max();
-        m_nextFrom = m_edges.empty() ? std::numeric_limits<int>::max() : m_edges[m_byStart[0]].from;
+        m_nextFrom = m_edges.empty() ? std::numeric_limits<int>::max() : m_edges[0].from;
     }
     m_walkRow = r;
     // Nothing enters or leaves: the live edges stay as they are.
@@ -1100,8 +1101,8 @@ void SR_Polygon::walk(int r) const
     if (m_nextFrom <= r) {
         const std::uint32_t n = std::uint32_t(m_edges.size());
         SR_RowEdge const* const edges = m_edges.data();
-        for (; m_entered < n && edges[m_byStart[m_entered]].from <= r; ++m_entered) {
-            SR_RowEdge const& edge = edges[m_byStart[m_entered]];
+        for (; m_entered < n && edges[m_entered].from <= r; ++m_entered) {
+            SR_RowEdge const& edge = edges[m_entered];
             if (edge.to < r)
                 continue;
             if (m_liveInline && kept == kInlineEdges) {
@@ -1134,7 +1135,7 @@ void SR_Polygon::walk(int r) const
             entered.reachFrom = from;
             entered.reachTo = to;
         }
-        m_nextFrom = m_entered < n ? edges[m_byStart[m_entered]].from : std::numeric_limits<int>::max();
+        m_nextFrom = m_entered < n ? edges[m_entered].from : std::numeric_limits<int>::max();
     }
     m_liveCount = kept;
     // The bounds, as the live edges give them in their order.
@@ -1190,9 +1191,11 @@ void SR_Polygon::RowAt(int r, SR_RowLists& lists, SR_ScanLine& row) const
 {
     EnsureEdges();
     SR_MakeRow(r, float(m_prepared.width), m_prepared.antiAliased, m_edges.size(), lists, row, [&](auto visit) {
-        for (SR_RowEdge const& edge : m_edges)
+        for (const std::uint32_t k : m_byIndex) {
+            SR_RowEdge const& edge = m_edges[k];
             if (r >= edge.from && r <= edge.to)
                 visit(edge);
+        }
     });
 }
 
@@ -1301,7 +1304,7 @@ void SR_Polygon::UnPrepare()
     m_pending = Pending{};
     m_prepared = Pending{};
     m_edges.clear();
-    m_byStart.clear();
+    m_byIndex.clear();
     m_live.clear();
     m_edgesPending = false;
     m_liveInline = false;

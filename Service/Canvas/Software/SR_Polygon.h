@@ -505,10 +505,11 @@ private:
     alignas(64) mutable LiveEdge m_inline[kInlineEdges];
     mutable std::vector<LiveEdge> m_live;
     mutable Pending m_pending;
-    // The edges that give rows, in the order the outlines walk them.
+    // The edges that give rows, by first row, then by their place in the
+    // outlines (index).
     mutable std::vector<SR_RowEdge> m_edges;
-    // Indices of m_edges by first row, then by index.
-    mutable std::vector<std::uint32_t> m_byStart;
+    // Where in m_edges each index is: the order the outlines walk them.
+    mutable std::vector<std::uint32_t> m_byIndex;
     mutable std::unique_ptr<SR_ScanLineContainer> m_rows;
     std::vector<std::vector<SR_Point>> m_outlines;
     bool m_reverse;
