@@ -2229,65 +2229,6 @@ template <bool kCounted>
     return sum;
 }
 
-#if defined(__x86_64__)
-// composeBareByKind's pairs (bits, pixels from base), two pixels a vector:
-// slots holds each pixel's front and back colour in 8 floats, areas its
-// front's area. Each lane takes addPair's and composeOverOne's operations in
-// their order, so the bytes are theirs.
-template <bool kRedFirst>
-[[gnu::noinline]] __attribute__((target("avx2"))) void
-composePairsWide(const float* slots, const std::uint16_t* areas, unsigned char* row, int base, std::uint64_t bits)
-{
-    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), most = _mm256_set1_ps(255.0f);
-    const auto word = [](__m128i bytes) __attribute__((always_inline))
-    {
-        std::uint32_t b = std::uint32_t(_mm_cvtsi128_si32(bytes));
-        if (kRedFirst)
-            b = (b & 0x0000ff00u) | (b >> 16 & 0x000000ffu) | (b << 16 & 0x00ff0000u);
-        return b | 0xff000000u;
-    };
-    while (bits) {
-        const int x0 = base + __builtin_ctzll(bits);
-        bits &= bits - 1;
-        // A last pixel alone takes both lanes: each reads its target before
-        // either is written.
-        const int x1 = bits ? base + __builtin_ctzll(bits) : x0;
-        bits &= bits - 1;
-        const __m256 p0 = _mm256_loadu_ps(slots + 8 * std::size_t(x0)),
-                     p1 = _mm256_loadu_ps(slots + 8 * std::size_t(x1));
-        const std::size_t a0 = areas[x0], a1 = areas[x1];
-        const __m256 fronts = _mm256_permute2f128_ps(p0, p1, 0x20), backs = _mm256_permute2f128_ps(p0, p1, 0x31);
-        const __m256 frontShares = _mm256_set_m128(_mm_set1_ps(kAreaShares[a1]), _mm_set1_ps(kAreaShares[a0]));
-        const __m256 backShares =
-            _mm256_set_m128(_mm_set1_ps(kAreaShares[256 - a1]), _mm_set1_ps(kAreaShares[256 - a0]));
-        __m256 sum = _mm256_add_ps(zero, _mm256_mul_ps(fronts, frontShares));
-        sum = _mm256_add_ps(sum, _mm256_mul_ps(backs, backShares));
-        unsigned char* const to0 = row + std::size_t(x0) * 4;
-        unsigned char* const to1 = row + std::size_t(x1) * 4;
-        std::uint32_t t0, t1;
-        std::memcpy(&t0, to0, 4);
-        std::memcpy(&t1, to1, 4);
-        __m256i under =
-            _mm256_cvtepu8_epi32(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t0)), _mm_cvtsi32_si128(int(t1))));
-        if (kRedFirst)
-            under = _mm256_shuffle_epi32(under, _MM_SHUFFLE(3, 0, 1, 2));
-        const __m256 a = _mm256_shuffle_ps(sum, sum, _MM_SHUFFLE(3, 3, 3, 3));
-        const __m256 over = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(under), _mm256_sub_ps(one, a)), sum);
-        const __m256 plain = _mm256_cmp_ps(a, one, _CMP_GE_OS);
-        const __m256 chosen = _mm256_or_ps(_mm256_and_ps(plain, sum), _mm256_andnot_ps(plain, over));
-        const __m256i lanes = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(chosen, zero), most));
-        const __m256i words = _mm256_packs_epi32(lanes, lanes);
-        const __m256i bytes = _mm256_packus_epi16(words, words);
-        // No alpha: the target is kept, made opaque.
-        const int none = _mm256_movemask_ps(_mm256_cmp_ps(a, zero, _CMP_LE_OS));
-        const std::uint32_t w0 = none & 0x08 ? t0 | 0xff000000u : word(_mm256_castsi256_si128(bytes));
-        const std::uint32_t w1 = none & 0x80 ? t1 | 0xff000000u : word(_mm256_extracti128_si256(bytes, 1));
-        std::memcpy(to0, &w0, 4);
-        std::memcpy(to1, &w1, 4);
-    }
-}
-#endif
-
 // The bits of the 64 bytes at forms equal to form.
 [[gnu::always_inline]] inline std::uint64_t formBits(const std::uint8_t* forms, std::uint8_t form)
 {
@@ -2584,15 +2525,7 @@ template <bool kCounted, bool kRedFirst>
             range &= ~std::uint64_t(0) >> (63 - (highest - base));
         // A pair's pixel is drawn and lies in no span.
         const std::uint64_t pairBits = formBits(forms + base, ePair) & range & ~inSpan[word];
-        std::uint64_t pairsLeft = pairBits;
-#if defined(__x86_64__)
-        if (m_composesWide && pairBits) {
-            static_assert(sizeof(PairSlot) == 8 * sizeof(float), "a pixel's two colours in eight floats");
-            composePairsWide<kRedFirst>(&pairs[0].colour[0].b, pairAreas, row, base, pairBits);
-            pairsLeft = 0;
-        }
-#endif
-        for (std::uint64_t bits = pairsLeft; bits; bits &= bits - 1) {
+        for (std::uint64_t bits = pairBits; bits; bits &= bits - 1) {
             const int x = base + __builtin_ctzll(bits);
             composeOverOne(addPair(_mm_setzero_ps(), &pairs[x].colour[0].b, &pairs[x].colour[1].b, pairAreas[x]),
                            row + std::size_t(x) * 4, kRedFirst);
