@@ -947,13 +947,20 @@ namespace {
 template <class Edge>
 void eachEdge(std::span<const std::vector<SR_Point>> outlines, bool reverse, Edge edge)
 {
+    // The last point closes the outline back to the first; the next point
+    // is not found by a division, which costs more than an edge's set-up.
     for (std::vector<SR_Point> const& outline : outlines) {
         const std::size_t n = outline.size();
-        for (std::size_t k = 0; k < n; ++k) {
-            if (reverse)
-                edge(outline[n - 1 - k], outline[(2 * n - 2 - k) % n]);
-            else
-                edge(outline[k], outline[(k + 1) % n]);
+        if (n == 0)
+            continue;
+        if (reverse) {
+            for (std::size_t k = n - 1; k > 0; --k)
+                edge(outline[k], outline[k - 1]);
+            edge(outline[0], outline[n - 1]);
+        } else {
+            for (std::size_t k = 0; k + 1 < n; ++k)
+                edge(outline[k], outline[k + 1]);
+            edge(outline[n - 1], outline[0]);
         }
     }
 }
