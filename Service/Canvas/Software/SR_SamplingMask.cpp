@@ -333,16 +333,22 @@ inline void mergeTwoEdges(const std::uint32_t* a, std::uint16_t columnsA, bool u
 }
 
 #if defined(SR_WIDE_ONE_EDGE)
-// Rows 2k and 2k + 1, for word k in one compare.
+// Rows 2k and 2k + 1, for word k in one compare; and those rows from the
+// top: h <= r where 16 - h > 15 - r, so a down edge's kept samples come from
+// one compare each, without flipping the words.
 struct RowPairs
 {
     alignas(32) std::int8_t rows[8][32];
+    alignas(32) std::int8_t fromTop[8][32];
     constexpr RowPairs()
         : rows()
+        , fromTop()
     {
         for (int k = 0; k < 8; ++k)
-            for (int i = 0; i < 32; ++i)
+            for (int i = 0; i < 32; ++i) {
                 rows[k][i] = std::int8_t(2 * k + i / 16);
+                fromTop[k][i] = std::int8_t(15 - rows[k][i]);
+            }
     }
 };
 constexpr RowPairs kRowPairs;
@@ -361,9 +367,11 @@ constexpr RowPairs kRowPairs;
             for (int k = 0; k < 8; ++k)
                 all &= m.rows[k] |= std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(h, pairs[k])));
         } else {
+            const auto* fromTop = reinterpret_cast<const __m256i*>(kRowPairs.fromTop);
+            const __m256i kept = _mm256_sub_epi8(_mm256_set1_epi8(16), h);
 #pragma GCC unroll 8
             for (int k = 0; k < 8; ++k)
-                all &= m.rows[k] &= ~std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(h, pairs[k])));
+                all &= m.rows[k] &= std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(kept, fromTop[k])));
         }
     } else if (m.IsEmpty() == up) {
         const std::uint32_t flip = up ? 0u : 0xffffffffu;
