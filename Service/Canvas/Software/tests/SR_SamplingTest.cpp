@@ -1415,6 +1415,13 @@ TEST(SR_Sampling, PairsLeaveWhatTheirListsAndEachPixelAloneLeave)
                 EXPECT_TRUE(paired) << name;
             }
             ExpectSameRow(a, lists, kWidth, name + ", against the lists");
+            // A pair leaves a closed list, as the lists have it: closed lists
+            // take full masks behind them without their masks being read.
+            for (int x = 0; x < kWidth; ++x) {
+                const SR_TransparencySubPixel *pa = a.List(x), *pl = lists.List(x);
+                for (int region = 0; pa && pl; pa = pa->next, pl = pl->next, ++region)
+                    ASSERT_EQ(pa->closed, pl->closed) << name << ", pixel " << x << ", region " << region;
+            }
             ExpectSameRow(a, b, kWidth, name + ", against each pixel alone");
             if (HasFatalFailure())
                 return;
