@@ -872,7 +872,7 @@ SR_Sampling::SR_Sampling(int width, int y0, bool exactTransparency, bool antiAli
     , m_spanStarts(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 1]())
     , m_inSpan(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 1]())
     , m_pool(pool)
-    , m_drawn(new std::uint8_t[std::size_t(m_width)]())
+    , m_drawn(new std::uint8_t[std::size_t(m_width) + 8]())
     , m_hidden(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 2]() + 1)
     , m_runStarts(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 1]())
     , m_runLast(new int[std::size_t(m_width) + 1])
@@ -1292,13 +1292,16 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
         drawn[from] = 1;
         int to = from + 1;
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        // Eight marks at a time: the first drawn pixel is the first byte
-        // set, the bytes before it are set with it.
+        // Eight marks at a time, those from stop on read as set (the marks
+        // run eight bytes past the row): the first drawn pixel is the first
+        // byte set, the bytes before it are set with it.
         constexpr std::uint64_t kEightMarks = 0x0101010101010101u;
-        for (std::uint64_t marks; to + 8 <= stop; to += 8) {
+        for (std::uint64_t marks;; to += 8) {
             std::memcpy(&marks, drawn + to, 8);
-            if (marks) {
-                const int before = __builtin_ctzll(marks) >> 3;
+            const int left = stop - to;
+            const std::uint64_t past = left < 8 ? kEightMarks << (8 * left) : 0;
+            if (const std::uint64_t ends = marks | past) {
+                const int before = __builtin_ctzll(ends) >> 3;
                 marks |= kEightMarks & ((std::uint64_t(1) << (8 * before)) - 1);
                 std::memcpy(drawn + to, &marks, 8);
                 to += before;
@@ -1306,9 +1309,10 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
             }
             std::memcpy(drawn + to, &kEightMarks, 8);
         }
-#endif
+#else
         for (; to < stop && !drawn[to]; ++to)
             drawn[to] = 1;
+#endif
         newSpan(from, to - 1, colour);
         return to - 1;
     };
