@@ -1358,6 +1358,9 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
             if (x >= end)
                 break;
             x = behindSpan(x);
+            // Most runs end in their last span: that is known here once.
+            if (x >= end)
+                break;
             stop = nextInSpan(x, end);
         }
     }
