@@ -872,7 +872,7 @@ SR_Sampling::SR_Sampling(int width, int y0, bool exactTransparency, bool antiAli
     , m_spanStarts(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 1]())
     , m_inSpan(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 1]())
     , m_pool(pool)
-    , m_drawn(new std::uint8_t[std::size_t(m_width)]())
+    , m_drawn(new std::uint8_t[std::size_t(m_width) + 8]())
     , m_hidden(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 2]() + 1)
     , m_runStarts(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 1]())
     , m_runLast(new int[std::size_t(m_width) + 1])
@@ -1264,7 +1264,8 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
     SR_TransparencySubPixel** const lists = m_lists.get();
     const std::uint8_t* const forms = m_forms.get();
     PairSlot* const pairs = m_pairs.get();
-    const std::uint8_t* const drawn = m_drawn.get();
+    // Marked drawn as fresh passes them.
+    std::uint8_t* const drawn = m_drawn.get();
     SR_TSP_MemoryPool& pool = *m_pool;
     const SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
     const bool records = m_recordsTouched;
@@ -1302,22 +1303,31 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
     // returned.
     const auto fresh = [&](int from, int stop) __attribute__((always_inline))
     {
+        drawn[from] = 1;
         int to = from + 1;
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        // Eight marks at a time: the first drawn pixel is the first byte
-        // set.
-        for (std::uint64_t marks; to + 8 <= stop; to += 8) {
+        // Eight marks at a time, those from stop on read as set (the marks
+        // run eight bytes past the row): the first drawn pixel is the first
+        // byte set, the bytes before it are set with it.
+        constexpr std::uint64_t kEightMarks = 0x0101010101010101u;
+        for (std::uint64_t marks;; to += 8) {
             std::memcpy(&marks, drawn + to, 8);
-            if (marks) {
-                to += __builtin_ctzll(marks) >> 3;
+            const int left = stop - to;
+            const std::uint64_t past = left < 8 ? kEightMarks << (8 * left) : 0;
+            if (const std::uint64_t ends = marks | past) {
+                const int before = __builtin_ctzll(ends) >> 3;
+                marks |= kEightMarks & ((std::uint64_t(1) << (8 * before)) - 1);
+                std::memcpy(drawn + to, &marks, 8);
+                to += before;
                 break;
             }
+            std::memcpy(drawn + to, &kEightMarks, 8);
         }
+#else
+        for (; to < stop && !drawn[to]; ++to)
+            drawn[to] = 1;
 #endif
-        while (to < stop && !drawn[to])
-            ++to;
         newSpan(from, to - 1, colour);
-        std::memset(m_drawn.get() + from, 1, std::size_t(to - from));
         return to - 1;
     };
     const bool oneLoop = m_clipsWide && !records && m_runsInOneLoop;

@@ -884,7 +884,8 @@ private:
     mutable bool m_full = false;
     bool m_nothingDrawn = true;
     // The pixels drawn since the last reset are marked and lie in
-    // [m_lowest, m_highest]; the others are as a reset leaves them.
+    // [m_lowest, m_highest]; the others are as a reset leaves them. Eight
+    // bytes past the row, never marked, let a run read the marks by words.
     std::unique_ptr<std::uint8_t[]> m_drawn;
     // Bit x % 64 of word x / 64: pixel x's coverage is full. The word
     // before the first is not zero once a pixel is hidden since the reset
