@@ -353,40 +353,61 @@ struct RowPairs
 };
 constexpr RowPairs kRowPairs;
 
+// Words 2j and 2j + 1 of the compares of a over the rows of t.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline std::uint64_t pairWords(__m256i a,
+                                                                                      const std::int8_t (*t)[32], int j)
+{
+    const auto* rows = reinterpret_cast<const __m256i*>(t);
+    const auto low = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(a, rows[2 * j])));
+    const auto high = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(a, rows[2 * j + 1])));
+    return std::uint64_t(low) | std::uint64_t(high) << 32;
+}
+
 // edgeOnto with the words made as they are stored, each by one compare, so
-// that none is read back.
+// that none is read back; two words at a time, as the mask holds them.
 [[gnu::always_inline]] __attribute__((target("avx2"))) inline bool oneEdgeOntoWide(const std::int8_t* heights, bool up,
                                                                                    SR_SamplingMask& m)
 {
     const __m256i h = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(heights)));
-    const auto* pairs = reinterpret_cast<const __m256i*>(kRowPairs.rows);
-    std::uint32_t all = 0xffffffffu;
+    const auto load = [&](int j) {
+        std::uint64_t w;
+        std::memcpy(&w, m.rows + 2 * j, sizeof w);
+        return w;
+    };
+    const auto store = [&](int j, std::uint64_t w) { std::memcpy(m.rows + 2 * j, &w, sizeof w); };
+    std::uint64_t all = ~std::uint64_t(0);
     if (m.IsPartial()) {
         if (up) {
-#pragma GCC unroll 8
-            for (int k = 0; k < 8; ++k)
-                all &= m.rows[k] |= std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(h, pairs[k])));
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) {
+                const std::uint64_t w = load(j) | pairWords(h, kRowPairs.rows, j);
+                store(j, w);
+                all &= w;
+            }
         } else {
-            const auto* fromTop = reinterpret_cast<const __m256i*>(kRowPairs.fromTop);
             const __m256i kept = _mm256_sub_epi8(_mm256_set1_epi8(16), h);
-#pragma GCC unroll 8
-            for (int k = 0; k < 8; ++k)
-                all &= m.rows[k] &= std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(kept, fromTop[k])));
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) {
+                const std::uint64_t w = load(j) & pairWords(kept, kRowPairs.fromTop, j);
+                store(j, w);
+                all &= w;
+            }
         }
     } else if (m.IsEmpty() == up) {
-        const std::uint32_t flip = up ? 0u : 0xffffffffu;
-#pragma GCC unroll 8
-        for (int k = 0; k < 8; ++k) {
-            const std::uint32_t w = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(h, pairs[k]))) ^ flip;
-            m.rows[k] = w;
+        const std::uint64_t flip = up ? 0u : ~std::uint64_t(0);
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) {
+            const std::uint64_t w = pairWords(h, kRowPairs.rows, j) ^ flip;
+            store(j, w);
             all &= w;
         }
     } else {
-        all = m.IsFull() ? 0xffffffffu : 0u;
-        std::fill(std::begin(m.rows), std::end(m.rows), all);
+        const std::uint32_t fill = m.IsFull() ? 0xffffffffu : 0u;
+        std::fill(std::begin(m.rows), std::end(m.rows), fill);
+        all = fill ? all : 0;
     }
     m.state = SR_SamplingMask::ePartial;
-    return all == 0xffffffffu;
+    return all == ~std::uint64_t(0);
 }
 
 __attribute__((target("avx2"))) bool combineOneEdgeOntoWide(const std::int8_t* heights, bool up, SR_SamplingMask& m)
