@@ -947,13 +947,20 @@ namespace {
 template <class Edge>
 void eachEdge(std::span<const std::vector<SR_Point>> outlines, bool reverse, Edge edge)
 {
+    // The last point closes the outline back to the first; the next point
+    // is not found by a division, which costs more than an edge's set-up.
     for (std::vector<SR_Point> const& outline : outlines) {
         const std::size_t n = outline.size();
-        for (std::size_t k = 0; k < n; ++k) {
-            if (reverse)
-                edge(outline[n - 1 - k], outline[(2 * n - 2 - k) % n]);
-            else
-                edge(outline[k], outline[(k + 1) % n]);
+        if (n == 0)
+            continue;
+        if (reverse) {
+            for (std::size_t k = n - 1; k > 0; --k)
+                edge(outline[k], outline[k - 1]);
+            edge(outline[0], outline[n - 1]);
+        } else {
+            for (std::size_t k = 0; k + 1 < n; ++k)
+                edge(outline[k], outline[k + 1]);
+            edge(outline[n - 1], outline[0]);
         }
     }
 }
@@ -997,7 +1004,7 @@ bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
     if (!SR_PolygonRowRange(top, bottom, height, first, count))
         return false;
     UnPrepare();
-    m_pending = Pending{first, count, height, width, options.antiAliasedEdges};
+    m_pending = Pending{{first, count, height, width, options.antiAliasedEdges}};
     float left = std::numeric_limits<float>::infinity(), right = -left;
     for (std::vector<SR_Point> const& outline : m_outlines)
         for (SR_Point const& point : outline) {
@@ -1006,7 +1013,7 @@ bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
         }
     m_pending.left = left;
     m_pending.right = right;
-    m_prepared = m_pending;
+    m_prepared = static_cast<PreparedRows const&>(m_pending);
     m_edgesPending = true;
     return true;
 }
@@ -1039,7 +1046,7 @@ bool SR_Polygon::PendingRowsHidden(SR_Sampling const& s) const
 
 void SR_Polygon::MakeEdges() const
 {
-    const Pending& pending = m_prepared;
+    const PreparedRows& pending = m_prepared;
     m_pending = Pending{};
     m_edgesPending = false;
     const int first = pending.first, end = pending.first + pending.count;
@@ -1063,6 +1070,8 @@ void SR_Polygon::MakeEdges() const
         return a.from != b.from ? a.from < b.from : a.index < b.index;
     });
     const std::size_t n = m_edges.size();
+    m_edgeData = m_edges.data();
+    m_edgeCount = std::uint32_t(n);
     m_byIndex.resize(n);
     for (std::size_t k = 0; k < n; ++k)
         m_byIndex[m_edges[k].index] = std::uint32_t(k);
@@ -1078,6 +1087,15 @@ void SR_Polygon::MakeEdges() const
     m_walkRow = std::numeric_limits<int>::min();
 }
 
+namespace {
+// The lines of an edge record (it may straddle two).
+void fetchEdge(SR_RowEdge const* edge)
+{
+    __builtin_prefetch(edge);
+    __builtin_prefetch(reinterpret_cast<char const*>(edge) + sizeof(SR_RowEdge) - 1);
+}
+} // namespace
+
 void SR_Polygon::walk(int r) const
 {
     LiveEdge* live = liveEdges();
@@ -1085,7 +1103,7 @@ void SR_Polygon::walk(int r) const
         m_entered = 0;
         m_liveCount = 0;
         m_liveTo = std::numeric_limits<int>::max();
-        m_nextFrom = m_edges.empty() ? std::numeric_limits<int>::max() : m_edges[0].from;
+        m_nextFrom = m_edgeCount == 0 ? std::numeric_limits<int>::max() : m_edgeData[0].from;
     }
     m_walkRow = r;
     // Nothing enters or leaves: the live edges stay as they are.
@@ -1099,8 +1117,8 @@ void SR_Polygon::walk(int r) const
             ++kept;
         }
     if (m_nextFrom <= r) {
-        const std::uint32_t n = std::uint32_t(m_edges.size());
-        SR_RowEdge const* const edges = m_edges.data();
+        const std::uint32_t n = m_edgeCount;
+        SR_RowEdge const* const edges = m_edgeData;
         for (; m_entered < n && edges[m_entered].from <= r; ++m_entered) {
             SR_RowEdge const& edge = edges[m_entered];
             if (edge.to < r)
@@ -1135,7 +1153,13 @@ void SR_Polygon::walk(int r) const
             entered.reachFrom = from;
             entered.reachTo = to;
         }
-        m_nextFrom = m_entered < n ? edges[m_entered].from : std::numeric_limits<int>::max();
+        m_nextFrom = std::numeric_limits<int>::max();
+        if (m_entered < n) {
+            m_nextFrom = edges[m_entered].from;
+            // The next edge to enter is cold by its row (rows of pixels
+            // pass through the cache between): it is fetched now.
+            fetchEdge(edges + m_entered);
+        }
     }
     m_liveCount = kept;
     // The bounds, as the live edges give them in their order.
@@ -1304,6 +1328,8 @@ void SR_Polygon::UnPrepare()
     m_pending = Pending{};
     m_prepared = Pending{};
     m_edges.clear();
+    m_edgeData = nullptr;
+    m_edgeCount = 0;
     m_byIndex.clear();
     m_live.clear();
     m_edgesPending = false;

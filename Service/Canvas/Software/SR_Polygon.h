@@ -444,14 +444,18 @@ private:
     // Whether row y is one of the prepared rows, made or not.
     bool InRows(int y) const { return y >= m_prepared.first && y < m_prepared.first + m_prepared.count; }
 
-    // Rows prepared whose edges are not set up yet (count 0: none).
-    struct Pending
+    // The rows prepared, on a canvas of that height and width.
+    struct PreparedRows
     {
         int first = 0;
         int count = 0;
         int height = 0;
         int width = 0;
         bool antiAliased = false;
+    };
+    // Rows prepared whose edges are not set up yet (count 0: none).
+    struct Pending : PreparedRows
+    {
         // The outlines' points lie across left .. right.
         float left = 0.0f;
         float right = -1.0f;
@@ -498,7 +502,10 @@ private:
     mutable float m_liveReachTo = -1.0f;
     mutable std::uint32_t m_entered = 0;
     // What the last successful Prepare found, made or not.
-    Pending m_prepared;
+    PreparedRows m_prepared;
+    // M_edges' first and count, at hand where the walk enters an edge.
+    mutable SR_RowEdge const* m_edgeData = nullptr;
+    mutable std::uint32_t m_edgeCount = 0;
     // Copies of the walk's live edges side by side, in the edges' order, so
     // that a row reads one short stretch of memory: here until a row has
     // more than kInlineEdges of them, then in m_live.

@@ -34,14 +34,31 @@ bool nothingLeft(SR_SamplingMask& m)
 
 // The set bits of a partial mask, each word counted where it lies rather
 // than copied out first.
-[[gnu::always_inline]] inline int countedArea(const SR_SamplingMask& m)
+[[gnu::always_inline]] inline int countedWords(const std::uint32_t* rows)
 {
     std::uint64_t w0, w1, w2, w3;
-    std::memcpy(&w0, m.rows, 8);
-    std::memcpy(&w1, m.rows + 2, 8);
-    std::memcpy(&w2, m.rows + 4, 8);
-    std::memcpy(&w3, m.rows + 6, 8);
+    std::memcpy(&w0, rows, 8);
+    std::memcpy(&w1, rows + 2, 8);
+    std::memcpy(&w2, rows + 4, 8);
+    std::memcpy(&w3, rows + 6, 8);
     return __builtin_popcountll(w0) + __builtin_popcountll(w1) + __builtin_popcountll(w2) + __builtin_popcountll(w3);
+}
+
+[[gnu::always_inline]] inline int countedArea(const SR_SamplingMask& m) { return countedWords(m.rows); }
+
+// The area of a partial mask's words, by the bit-count instruction where
+// kCounted says the caller is built for it.
+template <bool kCounted>
+[[gnu::always_inline]] inline int wordsArea(const std::uint32_t* rows)
+{
+    if constexpr (kCounted) {
+        return countedWords(rows);
+    } else {
+        SR_SamplingMask m;
+        std::memcpy(m.rows, rows, sizeof m.rows);
+        m.state = SR_SamplingMask::ePartial;
+        return m.Area();
+    }
 }
 
 // float(k) * 0.00390625f for every area k: the compose looks a region's
@@ -792,7 +809,6 @@ void SR_Sampling::makeLists()
     // Whole words of 64: the loop by kinds reads the forms a word at a time.
     m_forms.reset(new std::uint8_t[(std::size_t(m_width) + 63) / 64 * 64]());
     m_pairs.reset(new PairSlot[std::size_t(m_width)]);
-    m_pairAreas.reset(new std::uint16_t[std::size_t(m_width)]);
 }
 
 void SR_TSP_MemoryPool::NextBlock()
@@ -856,7 +872,7 @@ SR_Sampling::SR_Sampling(int width, int y0, bool exactTransparency, bool antiAli
     , m_spanStarts(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 1]())
     , m_inSpan(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 1]())
     , m_pool(pool)
-    , m_drawn(new std::uint8_t[std::size_t(m_width)]())
+    , m_drawn(new std::uint8_t[std::size_t(m_width) + 8]())
     , m_hidden(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 2]() + 1)
     , m_runStarts(new std::uint64_t[(std::size_t(m_width) + 63) / 64 + 1]())
     , m_runLast(new int[std::size_t(m_width) + 1])
@@ -1041,16 +1057,22 @@ void SR_Sampling::newSpan(int first, int last, const SR_Colour& c)
 void SR_Sampling::pairToNodes(int x) const
 {
     SR_TransparencySubPixel* const nodes = &m_firstNodes.get()[2 * std::size_t(x)];
-    SR_SamplingMask rest;
-    rest.state = SR_SamplingMask::ePartial;
-    for (int k = 0; k < 8; ++k)
-        rest.rows[k] = ~nodes[0].mask.rows[k];
-    nodes[0].colour = m_pairs[x].colour[0];
+    // Copies first: the stores into the nodes would make each read again.
+    const PairSlot slot = m_pairs[x];
+    SR_SamplingMask kept, rest;
+    kept.state = rest.state = SR_SamplingMask::ePartial;
+    for (int k = 0; k < 8; ++k) {
+        kept.rows[k] = slot.rows[k];
+        rest.rows[k] = ~slot.rows[k];
+    }
+    nodes[0].mask = kept;
+    nodes[0].closed = true;
+    nodes[0].colour = slot.colour[0];
     nodes[0].next = &nodes[1];
     nodes[1].mask = rest;
     nodes[1].closed = false;
     nodes[1].next = nullptr;
-    nodes[1].colour = m_pairs[x].colour[1];
+    nodes[1].colour = slot.colour[1];
     m_lists[x] = nodes;
 }
 
@@ -1130,13 +1152,9 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::clipIntoSpan(int x, SR_
     }
     SR_SamplingMask kept = partial(rest);
     if (m_pairSlots) {
-        // The first node holds only its mask; its link and colour, the
-        // second node and the head are written when the pixel leaves the
+        // The nodes and the head are written when the pixel leaves the
         // form: most pairs are composed without.
-        SR_TransparencySubPixel& node = m_firstNodes.get()[2 * std::size_t(x)];
-        node.mask = kept;
-        node.closed = true;
-        makePair(x, was, composite, countedArea(kept));
+        makePair(x, was, composite, kept.rows);
         return;
     }
     SR_TransparencySubPixel* const region = firstNode(x, 0, kept, was);
@@ -1206,7 +1224,7 @@ void SR_Sampling::AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c
 }
 
 #if defined(__x86_64__)
-// The second node is made when the pixel leaves the form.
+// The nodes are made again when the pixel leaves the form.
 [[gnu::always_inline]] inline bool SR_Sampling::pairBehind(int x, SR_TransparencySubPixel* head, const SR_Colour& c)
 {
     if (!head->mask.IsPartial())
@@ -1214,8 +1232,7 @@ void SR_Sampling::AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c
     const int area = countedArea(head->mask);
     if (area == 0 || area == 256)
         return false;
-    head->closed = true;
-    makePair(x, over(head->colour, c, head->colour.a + (1.0f - head->colour.a) * c.a), c, area);
+    makePair(x, over(head->colour, c, head->colour.a + (1.0f - head->colour.a) * c.a), c, head->mask.rows);
     return true;
 }
 #endif
@@ -1233,7 +1250,8 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
     SR_TransparencySubPixel** const lists = m_lists.get();
     const std::uint8_t* const forms = m_forms.get();
     PairSlot* const pairs = m_pairs.get();
-    const std::uint8_t* const drawn = m_drawn.get();
+    // Marked drawn as fresh passes them.
+    std::uint8_t* const drawn = m_drawn.get();
     SR_TSP_MemoryPool& pool = *m_pool;
     const SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
     const bool records = m_recordsTouched;
@@ -1271,22 +1289,31 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
     // returned.
     const auto fresh = [&](int from, int stop) __attribute__((always_inline))
     {
+        drawn[from] = 1;
         int to = from + 1;
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        // Eight marks at a time: the first drawn pixel is the first byte
-        // set.
-        for (std::uint64_t marks; to + 8 <= stop; to += 8) {
+        // Eight marks at a time, those from stop on read as set (the marks
+        // run eight bytes past the row): the first drawn pixel is the first
+        // byte set, the bytes before it are set with it.
+        constexpr std::uint64_t kEightMarks = 0x0101010101010101u;
+        for (std::uint64_t marks;; to += 8) {
             std::memcpy(&marks, drawn + to, 8);
-            if (marks) {
-                to += __builtin_ctzll(marks) >> 3;
+            const int left = stop - to;
+            const std::uint64_t past = left < 8 ? kEightMarks << (8 * left) : 0;
+            if (const std::uint64_t ends = marks | past) {
+                const int before = __builtin_ctzll(ends) >> 3;
+                marks |= kEightMarks & ((std::uint64_t(1) << (8 * before)) - 1);
+                std::memcpy(drawn + to, &marks, 8);
+                to += before;
                 break;
             }
+            std::memcpy(drawn + to, &kEightMarks, 8);
         }
+#else
+        for (; to < stop && !drawn[to]; ++to)
+            drawn[to] = 1;
 #endif
-        while (to < stop && !drawn[to])
-            ++to;
         newSpan(from, to - 1, colour);
-        std::memset(m_drawn.get() + from, 1, std::size_t(to - from));
         return to - 1;
     };
     const bool oneLoop = m_clipsWide && !records && m_runsInOneLoop;
@@ -2331,7 +2358,6 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear, bool kBare>
     const SR_TransparencySubPixel* const* const lists = kLists ? m_lists.get() : nullptr;
     const std::uint8_t* const forms = kLists ? m_forms.get() : nullptr;
     const PairSlot* const pairs = kLists ? m_pairs.get() : nullptr;
-    const std::uint16_t* const pairAreas = kLists ? m_pairAreas.get() : nullptr;
     const std::uint64_t* const spanStarts = m_spanStarts.get();
     const auto hidden = [hiddenWords](int at) { return (hiddenWords[std::size_t(at) >> 6] >> (at & 63) & 1u) != 0; };
     // The filled stretch at or after x, runFirst .. runEnd; with none left
@@ -2417,7 +2443,8 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear, bool kBare>
             // A pair's pixel is drawn, lies in no span and has no coverage
             // of its own: the walk below takes nothing but its colours.
             if (forms[x] == ePair) {
-                const __m128 sum = addPair(_mm_setzero_ps(), &pairs[x].colour[0].b, &pairs[x].colour[1].b, pairAreas[x]);
+                const __m128 sum = addPair(_mm_setzero_ps(), &pairs[x].colour[0].b, &pairs[x].colour[1].b,
+                                           std::size_t(wordsArea<kCounted>(pairs[x].rows)));
                 alone = false;
                 composeOverOne(sum, row + std::size_t(x) * 4, kRedFirst);
                 continue;
@@ -2470,7 +2497,8 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear, bool kBare>
                 full = true;
             } else if (pair) {
                 // The closed walk over the pair.
-                sum = addPair(sum, &pairs[x].colour[0].b, &pairs[x].colour[1].b, pairAreas[x]);
+                sum = addPair(sum, &pairs[x].colour[0].b, &pairs[x].colour[1].b,
+                              std::size_t(wordsArea<kCounted>(pairs[x].rows)));
             } else {
                 sum = addList<kCounted>(sum, list);
             }
@@ -2504,7 +2532,6 @@ template <bool kCounted, bool kRedFirst>
     const SR_TransparencySubPixel* const* const lists = m_lists.get();
     const std::uint8_t* const forms = m_forms.get();
     const PairSlot* const pairs = m_pairs.get();
-    const std::uint16_t* const pairAreas = m_pairAreas.get();
     const std::uint64_t* const spanStarts = m_spanStarts.get();
     const std::uint64_t* const inSpan = m_inSpan.get();
     // As composeFours keeps it: the last pixel under one whole region, once
@@ -2527,7 +2554,8 @@ template <bool kCounted, bool kRedFirst>
         const std::uint64_t pairBits = formBits(forms + base, ePair) & range & ~inSpan[word];
         for (std::uint64_t bits = pairBits; bits; bits &= bits - 1) {
             const int x = base + __builtin_ctzll(bits);
-            composeOverOne(addPair(_mm_setzero_ps(), &pairs[x].colour[0].b, &pairs[x].colour[1].b, pairAreas[x]),
+            composeOverOne(addPair(_mm_setzero_ps(), &pairs[x].colour[0].b, &pairs[x].colour[1].b,
+                                   std::size_t(wordsArea<kCounted>(pairs[x].rows))),
                            row + std::size_t(x) * 4, kRedFirst);
         }
         for (std::uint64_t bits = spanStarts[word] & range; bits; bits &= bits - 1)

@@ -795,26 +795,29 @@ private:
     // alone, without reading the list. ePair: the list is the pixel's own
     // two first nodes, closed, under no coverage of the pixel's own, the
     // second region the samples the first leaves. Their colours and the
-    // first one's area are in the pixel's PairSlot, which holds them, and
-    // the first node its mask; the second node is made, the colours
-    // written into the nodes and the head into the pixel's list (which may
-    // not hold it till then), when the pixel leaves the form (leavePair;
-    // every change to the list but a full mask behind it goes through
-    // listAt, which does so).
+    // first one's mask are in the pixel's PairSlot, one cache line (the
+    // compose counts the mask's area there); the nodes are made and the
+    // head written into the pixel's list (which may not hold it till then)
+    // when the pixel leaves the form (leavePair; every change to the list
+    // but a full mask behind it goes through listAt, which does so). An
+    // edge that cuts a span so writes one line of the pixel's records
+    // where the first node would be a second.
     enum : std::uint8_t { eListed = 0, ePair = 1 };
-    struct alignas(32) PairSlot
+    struct alignas(64) PairSlot
     {
         SR_Colour colour[2];
+        // The first node's mask, partial.
+        std::uint32_t rows[8];
     };
     // Pixel x's list becomes its own two first nodes, closed, the second
-    // behind the first: the first's colour and area are front and area, the
-    // second's back.
-    void makePair(int x, const SR_Colour& front, const SR_Colour& back, int area)
+    // behind the first: the first's colour and mask words (neither all nor
+    // none of the bits set) are front and rows, the second's colour back.
+    void makePair(int x, const SR_Colour& front, const SR_Colour& back, const std::uint32_t* rows)
     {
         PairSlot& slot = m_pairs[x];
         slot.colour[0] = front;
         slot.colour[1] = back;
-        m_pairAreas[x] = std::uint16_t(area);
+        std::memcpy(slot.rows, rows, sizeof slot.rows);
         m_forms[x] = ePair;
     }
     // Pixel x's pair made whole in its nodes, its list headed by them.
@@ -853,10 +856,9 @@ private:
     };
     std::unique_ptr<SR_TransparencySubPixel, NodesDeleter> m_firstNodes;
     // Made with the lists: each pixel's form, and the pair form's colours
-    // and first areas (makePair).
+    // and first masks (makePair).
     std::unique_ptr<std::uint8_t[]> m_forms;
     std::unique_ptr<PairSlot[]> m_pairs;
-    std::unique_ptr<std::uint16_t[]> m_pairAreas;
     bool m_pairSlots = false;
     bool m_runsInOneLoop = true;
     // Made with the lists; m_spans[first] is the span starting at first.
@@ -872,7 +874,8 @@ private:
     mutable bool m_full = false;
     bool m_nothingDrawn = true;
     // The pixels drawn since the last reset are marked and lie in
-    // [m_lowest, m_highest]; the others are as a reset leaves them.
+    // [m_lowest, m_highest]; the others are as a reset leaves them. Eight
+    // bytes past the row, never marked, let a run read the marks by words.
     std::unique_ptr<std::uint8_t[]> m_drawn;
     // Bit x % 64 of word x / 64: pixel x's coverage is full. The word
     // before the first is not zero once a pixel is hidden since the reset

@@ -1250,6 +1250,20 @@ TEST(SR_Sampling, RunsOverSpansLeaveWhatEachPixelAddedAloneLeaves)
         {"a stretch of edges in a flatten group",
          {{K::kRun, 0, 40, half}, {K::kFlatten, 1, 0, half}, {K::kEdges, 10, 30, quarter, 1},
           {K::kFlatten, 0, 0, half}, {K::kEdges, 5, 35, most, 2}}},
+        {"spans cut by edges, runs ending inside the pieces and at their ends",
+         {{K::kRun, 0, 120, half}, {K::kEdges, 40, 41, quarter, 1}, {K::kEdge, 2, 9, most, 80},
+          {K::kRun, 10, 60, quarter}, {K::kRun, 45, 100, most}, {K::kRun, 42, 79, quarter}, {K::kRun, 0, 39, half},
+          {K::kRun, 30, 110, most, 70}}},
+        {"a span ending where a pair begins",
+         {{K::kRun, 0, 100, half}, {K::kEdges, 50, 52, quarter, 1}, {K::kRun, 20, 60, most}, {K::kRun, 0, 49, quarter},
+          {K::kRun, 49, 53, half}, {K::kRun, 53, 100, most}}},
+        {"runs ending at the line's last pixel",
+         {{K::kRun, 100, kWidth - 1, half}, {K::kEdge, 2, 9, quarter, 150}, {K::kRun, 120, kWidth - 1, quarter},
+          {K::kRun, kWidth - 1, kWidth - 1, most}, {K::kRun, 0, kWidth - 1, half}, {K::kRun, 151, kWidth - 1, most}}},
+        {"runs of one pixel at a span's ends, inside it and beside a pair",
+         {{K::kRun, 0, 50, half}, {K::kRun, 10, 10, quarter}, {K::kRun, 11, 11, most}, {K::kRun, 50, 50, quarter},
+          {K::kRun, 0, 0, most}, {K::kEdges, 30, 30, half, 1}, {K::kRun, 29, 29, quarter}, {K::kRun, 31, 31, most},
+          {K::kRun, 30, 30, quarter}, {K::kRun, 51, 51, half}}},
     };
     SR_MaskLine line(kWidth, 0);
     line.Touch(0, kWidth - 1);
@@ -1401,6 +1415,13 @@ TEST(SR_Sampling, PairsLeaveWhatTheirListsAndEachPixelAloneLeave)
                 EXPECT_TRUE(paired) << name;
             }
             ExpectSameRow(a, lists, kWidth, name + ", against the lists");
+            // A pair leaves a closed list, as the lists have it: closed lists
+            // take full masks behind them without their masks being read.
+            for (int x = 0; x < kWidth; ++x) {
+                const SR_TransparencySubPixel *pa = a.List(x), *pl = lists.List(x);
+                for (int region = 0; pa && pl; pa = pa->next, pl = pl->next, ++region)
+                    ASSERT_EQ(pa->closed, pl->closed) << name << ", pixel " << x << ", region " << region;
+            }
             ExpectSameRow(a, b, kWidth, name + ", against each pixel alone");
             if (HasFatalFailure())
                 return;
