@@ -33,31 +33,34 @@ bool nothingLeft(SR_SamplingMask& m)
 }
 
 // The set bits of a partial mask, each word counted where it lies rather
-// than copied out first.
-[[gnu::always_inline]] inline int countedWords(const std::uint32_t* rows)
+// than copied out first. Summed as N: std::size_t where the count indexes,
+// so that no widening follows.
+template <class N = int>
+[[gnu::always_inline]] inline N countedWords(const std::uint32_t* rows)
 {
     std::uint64_t w0, w1, w2, w3;
     std::memcpy(&w0, rows, 8);
     std::memcpy(&w1, rows + 2, 8);
     std::memcpy(&w2, rows + 4, 8);
     std::memcpy(&w3, rows + 6, 8);
-    return __builtin_popcountll(w0) + __builtin_popcountll(w1) + __builtin_popcountll(w2) + __builtin_popcountll(w3);
+    return N(__builtin_popcountll(w0)) + N(__builtin_popcountll(w1)) + N(__builtin_popcountll(w2))
+           + N(__builtin_popcountll(w3));
 }
 
 [[gnu::always_inline]] inline int countedArea(const SR_SamplingMask& m) { return countedWords(m.rows); }
 
 // The area of a partial mask's words, by the bit-count instruction where
 // kCounted says the caller is built for it.
-template <bool kCounted>
-[[gnu::always_inline]] inline int wordsArea(const std::uint32_t* rows)
+template <bool kCounted, class N = int>
+[[gnu::always_inline]] inline N wordsArea(const std::uint32_t* rows)
 {
     if constexpr (kCounted) {
-        return countedWords(rows);
+        return countedWords<N>(rows);
     } else {
         SR_SamplingMask m;
         std::memcpy(m.rows, rows, sizeof m.rows);
         m.state = SR_SamplingMask::ePartial;
-        return m.Area();
+        return N(m.Area());
     }
 }
 
@@ -68,6 +71,17 @@ constexpr std::array<float, 257> kAreaShares = [] {
     std::array<float, 257> shares{};
     for (int k = 0; k <= 256; ++k)
         shares[std::size_t(k)] = float(k) * 0.00390625f;
+    return shares;
+}();
+
+// A pair's two shares by its first area k: kAreaShares[k] at k and
+// kAreaShares[256 - k] at 257 + k, both found from k alone.
+constexpr std::array<float, 514> kPairShares = [] {
+    std::array<float, 514> shares{};
+    for (std::size_t k = 0; k <= 256; ++k) {
+        shares[k] = kAreaShares[k];
+        shares[257 + k] = kAreaShares[256 - k];
+    }
     return shares;
 }();
 
@@ -2243,8 +2257,8 @@ namespace {
 // list would add them.
 [[gnu::always_inline]] inline __m128 addPair(__m128 sum, const float* front, const float* back, std::size_t area)
 {
-    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(front), _mm_set1_ps(kAreaShares[area])));
-    return _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(back), _mm_set1_ps(kAreaShares[256 - area])));
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(front), _mm_set1_ps(kPairShares[area])));
+    return _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(back), _mm_set1_ps(kPairShares[257 + area])));
 }
 
 // A list's regions added to sum in list order.
@@ -2461,7 +2475,7 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear, bool kBare>
             // of its own: the walk below takes nothing but its colours.
             if (forms[x] == ePair) {
                 const __m128 sum = addPair(_mm_setzero_ps(), &pairs[x].colour[0].b, &pairs[x].colour[1].b,
-                                           std::size_t(wordsArea<kCounted>(pairs[x].rows)));
+                                           wordsArea<kCounted, std::size_t>(pairs[x].rows));
                 alone = false;
                 composeOverOne(sum, row + std::size_t(x) * 4, kRedFirst);
                 continue;
@@ -2515,7 +2529,7 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear, bool kBare>
             } else if (pair) {
                 // The closed walk over the pair.
                 sum = addPair(sum, &pairs[x].colour[0].b, &pairs[x].colour[1].b,
-                              std::size_t(wordsArea<kCounted>(pairs[x].rows)));
+                              wordsArea<kCounted, std::size_t>(pairs[x].rows));
             } else {
                 sum = addList<kCounted>(sum, list);
             }
@@ -2534,6 +2548,30 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear, bool kBare>
         m_recordsClear = true;
     return alone;
 }
+
+// The pairs of one 64-pixel word: bit k is pixel k of pairs and row.
+template <bool kCounted, bool kRedFirst, class Slot>
+[[gnu::always_inline]] inline void composePairs(const Slot* pairs, unsigned char* row, std::uint64_t bits)
+{
+    for (; bits; bits &= bits - 1) {
+        const unsigned k = unsigned(__builtin_ctzll(bits));
+        const std::size_t area = wordsArea<kCounted, std::size_t>(pairs[k].rows);
+        composeOverOne(addPair(_mm_setzero_ps(), &pairs[k].colour[0].b, &pairs[k].colour[1].b, area),
+                       row + std::size_t(k) * 4, kRedFirst);
+    }
+}
+
+#if defined(__x86_64__)
+// Out of line, the loop keeps its pointers and constants in registers: in
+// the compose's body they are spilled and read back for every pixel.
+template <bool kRedFirst>
+__attribute__((target("popcnt,avx2"), noinline)) void SR_Sampling::composePairsWide(const PairSlot* pairs,
+                                                                                      unsigned char* row,
+                                                                                      std::uint64_t bits)
+{
+    composePairs<true, kRedFirst>(pairs, row, bits);
+}
+#endif
 
 // The pixels' kinds come from bit words, 64 pixels a step: each kind's loop
 // guesses its exit once a word, where one loop over all pixels would guess
@@ -2569,12 +2607,13 @@ template <bool kCounted, bool kRedFirst>
             range &= ~std::uint64_t(0) >> (63 - (highest - base));
         // A pair's pixel is drawn and lies in no span.
         const std::uint64_t pairBits = formBits(forms + base, ePair) & range & ~inSpan[word];
-        for (std::uint64_t bits = pairBits; bits; bits &= bits - 1) {
-            const int x = base + __builtin_ctzll(bits);
-            composeOverOne(addPair(_mm_setzero_ps(), &pairs[x].colour[0].b, &pairs[x].colour[1].b,
-                                   std::size_t(wordsArea<kCounted>(pairs[x].rows))),
-                           row + std::size_t(x) * 4, kRedFirst);
-        }
+#if defined(__x86_64__)
+        if (kCounted && m_composesWide) {
+            if (pairBits)
+                composePairsWide<kRedFirst>(pairs + base, row + std::size_t(base) * 4, pairBits);
+        } else
+#endif
+            composePairs<kCounted, kRedFirst>(pairs + base, row + std::size_t(base) * 4, pairBits);
         for (std::uint64_t bits = spanStarts[word] & range; bits; bits &= bits - 1)
             composeSpan<kCounted, kRedFirst>(base + __builtin_ctzll(bits), row);
         for (std::uint64_t bits = range & ~(pairBits | inSpan[word]); bits; bits &= bits - 1) {

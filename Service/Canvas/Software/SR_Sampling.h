@@ -813,6 +813,10 @@ private:
         // The first node's mask, partial.
         std::uint32_t rows[8];
     };
+    // composeBareByKind's pairs of one 64-pixel word (bit k: pixel k from
+    // pairs and row), out of line and built for AVX2.
+    template <bool kRedFirst>
+    static void composePairsWide(const PairSlot* pairs, unsigned char* row, std::uint64_t bits);
     // Pixel x's list becomes its own two first nodes, closed, the second
     // behind the first: the first's colour and mask words (neither all nor
     // none of the bits set) are front and rows, the second's colour back.

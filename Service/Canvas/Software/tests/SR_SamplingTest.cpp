@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -1427,6 +1428,53 @@ TEST(SR_Sampling, PairsLeaveWhatTheirListsAndEachPixelAloneLeave)
                 return;
         }
     }
+}
+
+// Each area a pair's first region can have picks its two shares: edges of
+// every partial area cut a span into pairs, and the pairs must compose as
+// the lists and each pixel added alone compose.
+TEST(SR_Sampling, PairsOfEveryFirstAreaComposeAsTheirLists)
+{
+    constexpr int kWidth = 256;
+    SR_MaskLine line(kWidth, 0);
+    line.Touch(0, kWidth - 1);
+    std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> poolA(SR_Sampling::CreatePool(kWidth)),
+        poolB(SR_Sampling::CreatePool(kWidth)), poolC(SR_Sampling::CreatePool(kWidth));
+    SR_Sampling a(kWidth, 0, true, true, poolA.get()), b(kWidth, 0, true, true, poolB.get()),
+        lists(kWidth, 0, true, true, poolC.get());
+    lists.UsePairSlots(false);
+    a.Reset(0);
+    b.Reset(0);
+    lists.Reset(0);
+    const std::vector<RowStep> span = {{RowStep::kRun, 0, kWidth - 1, kHalf}};
+    for (SR_Sampling* s : {&a, &lists, &b})
+        DoRow(*s, line, span, s != &b);
+    // Pixel x's edge covers its first x samples (pixel 0 is left a span's),
+    // the edges added as a shape's row adds them, or each pixel alone.
+    for (SR_Sampling* s : {&a, &lists, &b}) {
+        for (int x = 1; x < kWidth; ++x) {
+            SR_SamplingMask& m = line[x];
+            m.state = SR_SamplingMask::ePartial;
+            for (int k = 0; k < 8; ++k) {
+                const int set = std::clamp(x - 32 * k, 0, 32);
+                m.rows[k] = set == 32 ? ~0u : (1u << set) - 1u;
+            }
+        }
+        if (s != &b && s->AddsEdgesAtOnce(kQuarter)) {
+            ASSERT_EQ(s->AddEdges(1, kWidth - 1, line, kQuarter), kWidth);
+        } else {
+            for (int x = 1; x < kWidth; ++x) {
+                s->AddWithAlpha(x, line[x], kQuarter);
+                line[x].SetEmpty();
+            }
+        }
+    }
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) {
+        for (int x = 1; x < kWidth; ++x)
+            ASSERT_TRUE(a.HeldAsPair(x)) << "pixel " << x;
+    }
+    ExpectSameRow(a, lists, kWidth, "against the lists");
+    ExpectSameRow(a, b, kWidth, "against each pixel alone");
 }
 
 // A run over pairs takes the pixel after each pair with it where that is a
