@@ -31,6 +31,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -460,6 +461,46 @@ void Scene(const std::string& name, std::function<std::unique_ptr<SR_LayerContai
     g_pairs.emplace_back(ours, qpainter);
 }
 
+// The partial segments of every row of the 1000 polygons drawn onto a
+// counter line, two short ones' first columns summed at once or each
+// segment's alone.
+void Segments(benchmark::State& state, const std::vector<Shape>& shapes, bool oneByOne)
+{
+    const SR_Options options(true, false);
+    std::vector<std::unique_ptr<SR_Polygon>> polygons;
+    struct Row
+    {
+        int y;
+        std::span<const SR_PartialSegment> segments;
+    };
+    std::vector<Row> rows;
+    for (const Shape& shape : shapes) {
+        auto p = std::make_unique<SR_Polygon>(false, new SR_ConstantShader(Premultiplied(shape.rgb, 1)), nullptr);
+        for (const SR_Point& q : shape.points)
+            p->Add(q.x, q.y);
+        p->CloseOutline();
+        if (!p->Prepare(kH, kW, options))
+            continue;
+        const SR_ScanLineContainer* made = p->Rows();
+        for (int k = 0; k < made->count; ++k)
+            if (!made->rows[std::size_t(k)].PartialSegments().empty())
+                rows.push_back({made->first + k, made->rows[std::size_t(k)].PartialSegments()});
+        polygons.push_back(std::move(p));
+    }
+    SR_WideMaskLine wide(kW, 0);
+    for (auto _ : state)
+        for (const Row& row : rows) {
+            wide.Reset(row.y, std::clamp(int(row.segments.front().x0), 0, kW - 1));
+            if (oneByOne)
+                SR_PartialSegment::DrawAll(row.segments, wide, nullptr);
+            else
+                SR_PartialSegment::DrawAllVisible(row.segments, wide);
+            benchmark::DoNotOptimize(wide.lowest());
+        }
+    state.counters["segments"] = double(std::accumulate(
+        rows.begin(), rows.end(), std::size_t(0), [](std::size_t n, const Row& r) { return n + r.segments.size(); }));
+}
+
 // A 1280 x 720 picture of soft blobs to blur.
 QImage BlurSource()
 {
@@ -541,6 +582,11 @@ void RegisterAll()
             exact ? "polygons_1000_half_alpha_exact" : "polygons_1000_half_alpha_screen_door",
             [] { return PolygonStack(polygons, 0.5f); }, exact, [](Cairo& c) { c.Polygons(polygons, 0.5); },
             [](Painter& p) { p.Polygons(polygons, 0.5); });
+    benchmark::RegisterBenchmark("segments_1000/pairs", [](benchmark::State& s) { Segments(s, polygons, false); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("segments_1000/one_by_one", [](benchmark::State& s) { Segments(s, polygons, true); })
+        ->Unit(benchmark::kMillisecond);
+    g_pairs.emplace_back("segments_1000/pairs", "segments_1000/one_by_one");
     for (const double radius : {8.0, 32.0}) {
         const std::string r = std::to_string(int(radius));
         const std::string ours = "radial_blur_r" + r + "/ours", peer = "radial_blur_r" + r + "/pixman";

@@ -10,6 +10,10 @@
 #include <limits>
 #include <type_traits>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace {
 // Coordinates far off the canvas (a vertex behind the camera) are clamped
 // into this band around it before they become ints.
@@ -162,6 +166,9 @@ template <bool kVisible>
 }
 
 namespace {
+// A short segment's first block, summed apart.
+struct FirstBlock;
+
 // What stays the same for every segment of a row.
 struct RowOfSegments
 {
@@ -177,6 +184,30 @@ struct RowOfSegments
 // The most columns drawShortSegment takes.
 constexpr int kShortColumns = 48;
 
+// A short segment's first block of 16 columns, summed before it is drawn
+// (two segments' at once, see firstBlocks): what drawShortSegment's own
+// first step would find.
+struct FirstBlock
+{
+    // The heights of the kept columns from the segment's first on.
+    __m128i heights;
+    // Those columns, from bit 0 up.
+    unsigned taken;
+    // The edge goes on from the bottom before the last column.
+    bool held;
+    // The sum the next block starts from.
+    float g;
+};
+
+// From kShortColumns - k on, k set bytes (all 16 past 16): the first k
+// columns of a block, for any k a short segment asks.
+alignas(16) constexpr auto kFirstColumns = [] {
+    std::array<std::int8_t, kShortColumns + 16> first{};
+    for (int k = 0; k < kShortColumns; ++k)
+        first[std::size_t(k)] = -1;
+    return first;
+}();
+
 // A segment of at most kShortColumns columns, without a loop over its
 // columns: 16 at a time, the heights are summed one after another (those
 // past its end are dropped), so that no branch waits on where it ends or
@@ -185,15 +216,17 @@ constexpr int kShortColumns = 48;
 // (h under the row's bottom) and by 1 elsewhere. Only an edge that reaches
 // the bottom between its first and last columns (and goes on from one
 // sample row above it) needs the loop: false then, with nothing stepped.
+// Given, the first block was summed already (where no pixel is hidden).
 [[gnu::always_inline]] inline bool drawShortSegment(int start, int stop, float h, float slope, bool up,
-                                                    SR_WideMaskLine& wide, SR_Sampling const* s)
+                                                    SR_WideMaskLine& wide, SR_Sampling const* s,
+                                                    FirstBlock const* given = nullptr)
 {
     const int pixel = start >> 4, last = (stop - 1) >> 4;
     // The columns of the segment's hidden pixels, which are dropped: the
     // four pixels' hidden bits are read at once, from two words (which run
     // one past the line). Over hidden pixels alone, nothing is stepped.
     std::uint64_t hiddenColumns = 0;
-    if (s) {
+    if (s && !given) {
         static constexpr auto kLanes = [] {
             std::array<std::uint64_t, 16> lanes{};
             for (unsigned bits = 0; bits < 16; ++bits)
@@ -211,22 +244,17 @@ constexpr int kShortColumns = 48;
         hiddenColumns = kLanes[four & 15u];
     }
     const __m128 k16 = _mm_set1_ps(16.0f), k17 = _mm_set1_ps(17.0f);
-    // From kShortColumns - k on, k set bytes (all 16 past 16): the first k
-    // columns of a block, for any k a short segment asks.
-    alignas(16) static constexpr auto kFirst = [] {
-        std::array<std::int8_t, kShortColumns + 16> first{};
-        for (int k = 0; k < kShortColumns; ++k)
-            first[std::size_t(k)] = -1;
-        return first;
-    }();
     auto firstColumns = [](int k) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirst.data() + kShortColumns - k));
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstColumns.data() + kShortColumns - k));
     };
     // The first column may go on from the bottom: past it, short of a
     // sample row, the next column starts from 15.
-    const __m128 first = _mm_set_ss(h);
-    const __m128 resets = _mm_and_ps(_mm_cmpge_ss(first, k16), _mm_cmplt_ss(first, k17));
-    float g = _mm_cvtss_f32(_mm_or_ps(_mm_and_ps(resets, _mm_set_ss(15.0f)), _mm_andnot_ps(resets, first)));
+    float g = 0.0f;
+    if (!given) {
+        const __m128 first = _mm_set_ss(h);
+        const __m128 resets = _mm_and_ps(_mm_cmpge_ss(first, k16), _mm_cmplt_ss(first, k17));
+        g = _mm_cvtss_f32(_mm_or_ps(_mm_and_ps(resets, _mm_set_ss(15.0f)), _mm_andnot_ps(resets, first)));
+    }
     // The heights of the four pixels from the first, the segment's placed
     // from its first column: in the line itself where they are untouched
     // (most first steps of a pixel are), so that none is copied there.
@@ -273,8 +301,15 @@ constexpr int kShortColumns = 48;
         return true;
     };
     // Most segments are one block: the first is drawn apart from the rest.
-    if (!stepBlock(0, h, ~1u))
+    if (given) {
+        if (given->held)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + from), given->heights);
+        taken = given->taken;
+        g = given->g;
+    } else if (!stepBlock(0, h, ~1u)) {
         return false;
+    }
     for (int block = 16; block < count; block += 16)
         if (!stepBlock(block, g, ~0u))
             return false;
@@ -419,16 +454,29 @@ constexpr int kShortColumns = 48;
     stepColumns(start, stop, h, slope, up, wide, s);
 }
 
-template <bool kWide>
-[[gnu::always_inline]] inline void drawSegment(SR_PartialSegment const& segment, SR_WideMaskLine& wide,
-                                               RowOfSegments& row)
+// A segment's columns start .. stop - 1 on the row and the edge's height at
+// the first, once it is placed on the row.
+struct PlacedSegment
+{
+    int start;
+    int stop;
+    float h;
+    float slope;
+    bool up;
+#if defined(__SSE2__)
+    bool Short() const { return stop - start <= kShortColumns; }
+#endif
+};
+
+// Touches the segment's pixels; false when it steps no column.
+[[gnu::always_inline]] inline bool placeSegment(SR_PartialSegment const& segment, RowOfSegments& row,
+                                                PlacedSegment& placed)
 {
     const int width = row.width;
-    SR_Sampling const* const s = row.s;
     SR_PartialSegmentInfo const* const info = segment.info;
     const float fx1 = std::min(segment.x1, float(width)), fx0 = std::max(segment.x0, 0.0f);
     if (fx0 >= float(width) || fx1 < 0.0f)
-        return;
+        return false;
     int lastPixel = int(fx1), firstPixel = int(fx0);
     if (lastPixel >= width) {
         lastPixel = width - 1;
@@ -438,18 +486,36 @@ template <bool kWide>
     row.highest = std::max(row.highest, lastPixel);
     const int start = int(fx0 * 16.0f), stop = std::min(int(fx1 * 16.0f), width * 16);
     if (start >= stop)
-        return;
-    float h = (fx0 * info->slope + info->intercept - row.y) * 16.0f;
-    const bool up = info->direction >= 0.0f;
-    const float slope = info->slope;
+        return false;
+    placed.start = start;
+    placed.stop = stop;
+    placed.h = (fx0 * info->slope + info->intercept - row.y) * 16.0f;
+    placed.up = info->direction >= 0.0f;
+    placed.slope = info->slope;
+    return true;
+}
+
+template <bool kWide>
+[[gnu::always_inline]] inline void drawPlaced(PlacedSegment const& p, SR_WideMaskLine& wide, SR_Sampling const* s,
+                                              FirstBlock const* given = nullptr)
+{
 #if defined(__SSE2__)
-    if (stop - start <= kShortColumns && drawShortSegment(start, stop, h, slope, up, wide, s))
+    if (p.Short() && drawShortSegment(p.start, p.stop, p.h, p.slope, p.up, wide, s, given))
         return;
 #endif
     if constexpr (kWide)
-        drawColumnsWide(start, stop, h, slope, up, wide, s);
+        drawColumnsWide(p.start, p.stop, p.h, p.slope, p.up, wide, s);
     else
-        drawColumns(start, stop, h, slope, up, wide, s);
+        drawColumns(p.start, p.stop, p.h, p.slope, p.up, wide, s);
+}
+
+template <bool kWide>
+[[gnu::always_inline]] inline void drawSegment(SR_PartialSegment const& segment, SR_WideMaskLine& wide,
+                                               RowOfSegments& row)
+{
+    PlacedSegment placed;
+    if (placeSegment(segment, row, placed))
+        drawPlaced<kWide>(placed, wide, row.s);
 }
 } // namespace
 
@@ -479,6 +545,115 @@ __attribute__((target("avx2"))) void drawAllWide(std::span<SR_PartialSegment con
 {
     drawAll<true>(segments, wide, s);
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Helpers of firstBlocks (lambdas there would not take its target).
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256 addFour(__m256 v, __m256 slope)
+{
+    for (int k = 0; k < 4; ++k)
+        v = _mm256_add_ps(v, slope);
+    return v;
+}
+
+// The packs keep each half apart: bytes 0 .. 15 come of the low halves.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256i packBytes(__m256i w, __m256i x, __m256i y,
+                                                                                 __m256i z)
+{
+    return _mm256_packs_epi16(_mm256_packs_epi32(w, x), _mm256_packs_epi32(y, z));
+}
+
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256i notAbove(__m256 n)
+{
+    return _mm256_castps_si256(_mm256_cmp_ps(n, _mm256_setzero_ps(), _CMP_LE_OS));
+}
+
+// The first countA columns in the low half, the first countB in the high.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256i firstColumnsOfTwo(int countA, int countB)
+{
+    const std::int8_t* const columns = kFirstColumns.data() + kShortColumns;
+    return _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns - countB)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns - countA)));
+}
+
+// The first blocks of two short segments, a in the low half of each vector,
+// b in the high: the two chains of sums run side by side, each lane summing
+// its own column as drawShortSegment does, one add after another.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void firstBlocks(PlacedSegment const& a,
+                                                                                PlacedSegment const& b,
+                                                                                FirstBlock& fa, FirstBlock& fb)
+{
+    const __m256 k16 = _mm256_set1_ps(16.0f);
+    const __m256 h = _mm256_set_m128(_mm_set1_ps(b.h), _mm_set1_ps(a.h));
+    const __m256 slope = _mm256_set_m128(_mm_set1_ps(b.slope), _mm_set1_ps(a.slope));
+    // Past the bottom, short of a sample row, the sums go on from 15.
+    const __m256 resets =
+        _mm256_and_ps(_mm256_cmp_ps(h, k16, _CMP_GE_OS), _mm256_cmp_ps(h, _mm256_set1_ps(17.0f), _CMP_LT_OS));
+    __m256 g = _mm256_blendv_ps(h, _mm256_set1_ps(15.0f), resets);
+    // Columns 0 .. 3 of each: column k summed k times; adding -0 leaves any
+    // value as it is (rounding to nearest, as the program always does).
+    const __m256 zero = _mm256_set1_ps(-0.0f);
+    g = _mm256_add_ps(g, _mm256_blend_ps(slope, zero, 0x11));
+    g = _mm256_add_ps(g, _mm256_blend_ps(slope, zero, 0x33));
+    g = _mm256_add_ps(g, _mm256_blend_ps(slope, zero, 0x77));
+    const __m256 g4 = addFour(g, slope), g8 = addFour(g4, slope), g12 = addFour(g8, slope);
+    // The first column is the edge's height itself.
+    const __m256 n0 = _mm256_sub_ps(k16, _mm256_blend_ps(g, h, 0x11)), n1 = _mm256_sub_ps(k16, g4);
+    const __m256 n2 = _mm256_sub_ps(k16, g8), n3 = _mm256_sub_ps(k16, g12);
+    const __m256i rows = packBytes(_mm256_cvttps_epi32(n0), _mm256_cvttps_epi32(n1), _mm256_cvttps_epi32(n2),
+                                   _mm256_cvttps_epi32(n3));
+    const __m256i inside = _mm256_cmpeq_epi8(_mm256_min_epu8(rows, _mm256_set1_epi8(16)), rows);
+    const __m256i bottom = packBytes(notAbove(n0), notAbove(n1), notAbove(n2), notAbove(n3));
+    const int countA = a.stop - a.start, countB = b.stop - b.start;
+    const __m256i kept = _mm256_and_si256(inside, firstColumnsOfTwo(countA, countB));
+    const __m256i held =
+        _mm256_and_si256(_mm256_and_si256(inside, bottom), firstColumnsOfTwo(countA - 1, countB - 1));
+    const __m256i heights = _mm256_and_si256(kept, _mm256_sub_epi8(rows, bottom));
+    const auto keptBits = unsigned(_mm256_movemask_epi8(kept)), heldBits = unsigned(_mm256_movemask_epi8(held));
+    const __m256 next = _mm256_add_ps(g12, slope);
+    const __m128 nextA = _mm256_castps256_ps128(next), nextB = _mm256_extractf128_ps(next, 1);
+    fa.heights = _mm256_castsi256_si128(heights);
+    fa.taken = keptBits & 0xffffu;
+    fa.held = (heldBits & 0xfffeu) != 0;
+    fa.g = _mm_cvtss_f32(_mm_shuffle_ps(nextA, nextA, 0xff));
+    fb.heights = _mm256_extracti128_si256(heights, 1);
+    fb.taken = keptBits >> 16;
+    fb.held = (heldBits & 0xfffe0000u) != 0;
+    fb.g = _mm_cvtss_f32(_mm_shuffle_ps(nextB, nextB, 0xff));
+}
+
+// drawAllWide where no pixel is hidden, with the first blocks of each two
+// short segments in a row summed together: the chains of sums of two
+// segments overlap. The segments still step the line one after another, in
+// their order: the second's pixels are looked at after the first stepped
+// its own.
+__attribute__((target("avx2"))) void drawAllInPairs(std::span<SR_PartialSegment const> segments,
+                                                    SR_WideMaskLine& wide)
+{
+    RowOfSegments row{wide.count(), float(wide.y), nullptr};
+    const std::size_t n = segments.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        PlacedSegment a, b;
+        if (!placeSegment(segments[k], row, a))
+            continue;
+        if (!a.Short() || k + 1 == n) {
+            drawPlaced<true>(a, wide, nullptr);
+            continue;
+        }
+        const bool second = placeSegment(segments[++k], row, b);
+        if (!second || !b.Short()) {
+            drawPlaced<true>(a, wide, nullptr);
+            if (second)
+                drawColumnsWide(b.start, b.stop, b.h, b.slope, b.up, wide, nullptr);
+            continue;
+        }
+        FirstBlock fa, fb;
+        firstBlocks(a, b, fa, fb);
+        drawPlaced<true>(a, wide, nullptr, &fa);
+        drawPlaced<true>(b, wide, nullptr, &fb);
+    }
+    wide.Touch(row.lowest, row.highest);
+}
+#endif
 } // namespace
 
 void SR_PartialSegment::DrawAll(std::span<SR_PartialSegment const> segments, SR_WideMaskLine& wide,
@@ -489,6 +664,18 @@ void SR_PartialSegment::DrawAll(std::span<SR_PartialSegment const> segments, SR_
         drawAllWide(segments, wide, s);
     else
         drawAll<false>(segments, wide, s);
+}
+
+void SR_PartialSegment::DrawAllVisible(std::span<SR_PartialSegment const> segments, SR_WideMaskLine& wide)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool encodesWide = __builtin_cpu_supports("avx2") != 0;
+    if (encodesWide) {
+        drawAllInPairs(segments, wide);
+        return;
+    }
+#endif
+    DrawAll(segments, wide, nullptr);
 }
 
 namespace {
@@ -513,7 +700,10 @@ template <bool kVisible>
     SR_WideMaskLine& wide = s.CounterLine();
     wide.Reset(s.y, origin);
     // Over no hidden pixel, the segments need not ask about any.
-    SR_PartialSegment::DrawAll(PartialSegments(), wide, kVisible ? nullptr : &s);
+    if constexpr (kVisible)
+        SR_PartialSegment::DrawAllVisible(PartialSegments(), wide);
+    else
+        SR_PartialSegment::DrawAll(PartialSegments(), wide, &s);
     int from = wide.lowest(), to = wide.highest();
     // Kept apart in registers: the drawing stored them one by one, and a
     // load of both at once would wait for those stores to finish.

@@ -119,6 +119,10 @@ struct SR_PartialSegment
     void Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const;
     // Draws each segment in turn, as Draw does, paying the set-up once.
     static void DrawAll(std::span<SR_PartialSegment const> segments, SR_WideMaskLine& wide, SR_Sampling const* s);
+    // DrawAll over no hidden pixel (no s). Where the processor has AVX2, two
+    // short segments' first columns are summed at once, where DrawAll sums
+    // each segment's alone (tests compare the two).
+    static void DrawAllVisible(std::span<SR_PartialSegment const> segments, SR_WideMaskLine& wide);
 };
 
 struct SR_Segment

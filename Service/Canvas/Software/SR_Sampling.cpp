@@ -1137,26 +1137,40 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::clipIntoSpan(int x, SR_
         m.SetEmpty();
         return;
     }
+    const __m256i rest = _mm256_andnot_si256(left, _mm256_set1_epi32(-1));
+    if (!m_pairSlots || none(rest)) {
+        clipIntoSpanListed(x, m, c);
+        return;
+    }
     const SR_Colour was = leaveSpan(x);
     const SR_Colour composite = over(was, c, was.a + (1.0f - was.a) * c.a);
-    const __m256i rest = _mm256_andnot_si256(left, _mm256_set1_epi32(-1));
     // What the walk leaves in m: no sample.
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(m.rows), _mm256_setzero_si256());
     m.SetEmpty();
-    SR_SamplingMask shared = partial(left);
+    // The nodes and the head are written when the pixel leaves the form:
+    // most pairs are composed without. The words go from their vector into
+    // the slot, with no mask made on the stack.
+    PairSlot& slot = pairColours(x, was, composite);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(slot.rows), rest);
+}
+
+__attribute__((target("avx2,popcnt"))) void SR_Sampling::clipIntoSpanListed(int x, SR_SamplingMask& m,
+                                                                            const SR_Colour& c)
+{
+    const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m.rows));
+    const SR_Colour was = leaveSpan(x);
+    const SR_Colour composite = over(was, c, was.a + (1.0f - was.a) * c.a);
+    const __m256i rest = _mm256_andnot_si256(left, _mm256_set1_epi32(-1));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(m.rows), _mm256_setzero_si256());
+    m.SetEmpty();
+    const SR_SamplingMask shared = partial(left);
     if (none(rest)) {
         SR_TransparencySubPixel* const head = firstNode(x, 0, shared, composite);
         head->closed = true;
         m_lists[x] = head;
         return;
     }
-    SR_SamplingMask kept = partial(rest);
-    if (m_pairSlots) {
-        // The nodes and the head are written when the pixel leaves the
-        // form: most pairs are composed without.
-        makePair(x, was, composite, kept.rows);
-        return;
-    }
+    const SR_SamplingMask kept = partial(rest);
     SR_TransparencySubPixel* const region = firstNode(x, 0, kept, was);
     region->closed = true;
     m_lists[x] = region;
@@ -1358,6 +1372,9 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
             if (x >= end)
                 break;
             x = behindSpan(x);
+            // Most runs end in their last span: that is known here once.
+            if (x >= end)
+                break;
             stop = nextInSpan(x, end);
         }
     }

@@ -671,6 +671,10 @@ private:
     // coverage: the lists ownList then ClipAndAddWide leave, made at once
     // (a mask without a sample leaves the pixel in its span).
     __attribute__((target("avx2,popcnt"))) void clipIntoSpan(int x, SR_SamplingMask& m, const SR_Colour& c);
+    // clipIntoSpan of a mask that shares samples, where the pixel's list
+    // is not a pair: out of line, so that the pair's way makes no mask.
+    [[gnu::noinline, gnu::cold]] __attribute__((target("avx2,popcnt"))) void
+    clipIntoSpanListed(int x, SR_SamplingMask& m, const SR_Colour& c);
 #endif
 #if defined(__x86_64__)
     // thinOneWide's work on pixel x, not full, by the words keep: m becomes
@@ -814,11 +818,17 @@ private:
     // none of the bits set) are front and rows, the second's colour back.
     void makePair(int x, const SR_Colour& front, const SR_Colour& back, const std::uint32_t* rows)
     {
+        std::memcpy(pairColours(x, front, back).rows, rows, sizeof(PairSlot::rows));
+    }
+    // makePair but for the mask words, which the caller writes into the
+    // slot returned.
+    PairSlot& pairColours(int x, const SR_Colour& front, const SR_Colour& back)
+    {
         PairSlot& slot = m_pairs[x];
         slot.colour[0] = front;
         slot.colour[1] = back;
-        std::memcpy(slot.rows, rows, sizeof slot.rows);
         m_forms[x] = ePair;
+        return slot;
     }
     // Pixel x's pair made whole in its nodes, its list headed by them.
     void pairToNodes(int x) const;

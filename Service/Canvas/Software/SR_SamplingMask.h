@@ -545,6 +545,22 @@ public:
         int* const pixels = m_steppedPixels.get() + m_steppedCount;
         Noted* const steps = m_stepsAt + first;
         State* const states = m_stateAt + first;
+#if defined(__SSE2__)
+        // The four notes, states and list entries each in one store; the
+        // stepped ones of the four are listed from a table of which they are.
+        static_assert(sizeof(Noted) == 4 && offsetof(Noted, up) == 2, "a note is its columns, then up");
+        const __m128i words = _mm_set_epi64x(0, std::int64_t(columns));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(steps), _mm_unpacklo_epi16(words, _mm_set1_epi16(up)));
+        const __m128i unstepped = _mm_cmpeq_epi16(words, _mm_setzero_si128());
+        const __m128i noted = _mm_andnot_si128(unstepped, _mm_set1_epi16(eNoted));
+        const int four = _mm_cvtsi128_si32(_mm_packs_epi16(noted, noted));
+        std::memcpy(states, &four, sizeof four);
+        const unsigned stepped = ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(unstepped, unstepped))) & 15u;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels),
+                         _mm_add_epi32(_mm_set1_epi32(first),
+                                       _mm_load_si128(reinterpret_cast<const __m128i*>(kListed.offsets[stepped]))));
+        m_steppedCount += kListed.count[stepped];
+#else
         int added = 0;
         auto list = [&](int k) {
             pixels[added] = first + k;
@@ -555,15 +571,6 @@ public:
         list(2);
         list(3);
         m_steppedCount += added;
-#if defined(__SSE2__)
-        // The four notes and states each in one store.
-        static_assert(sizeof(Noted) == 4 && offsetof(Noted, up) == 2, "a note is its columns, then up");
-        const __m128i words = _mm_set_epi64x(0, std::int64_t(columns));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(steps), _mm_unpacklo_epi16(words, _mm_set1_epi16(up)));
-        const __m128i noted = _mm_andnot_si128(_mm_cmpeq_epi16(words, _mm_setzero_si128()), _mm_set1_epi16(eNoted));
-        const int four = _mm_cvtsi128_si32(_mm_packs_epi16(noted, noted));
-        std::memcpy(states, &four, sizeof four);
-#else
         for (int k = 0; k < 4; ++k) {
             const auto c = std::uint16_t(columns >> (16 * k));
             steps[k] = Noted{c, up};
@@ -624,6 +631,21 @@ public:
 
 private:
     enum State : std::uint8_t { eUntouched = 0, eNoted = 1, eCounted = 2, eNoted2 = 3 };
+    // For each set of four pixels from a first (bit k: pixel k), the places
+    // of those in it in order (the rest 0) and how many there are.
+    struct Listed
+    {
+        alignas(16) std::int32_t offsets[16][4];
+        std::uint8_t count[16];
+    };
+    static constexpr Listed kListed = [] {
+        Listed l{};
+        for (unsigned set = 0; set < 16; ++set)
+            for (unsigned k = 0; k < 4; ++k)
+                if (set >> k & 1u)
+                    l.offsets[set][l.count[set]++] = std::int32_t(k);
+        return l;
+    }();
     struct Noted
     {
         std::uint16_t columns;

@@ -1395,6 +1395,85 @@ TEST(SR_PartialSegment, RowsSegmentsDrawnTogetherStepAsColumnByColumn)
         }
 }
 
+// Two short segments in a row have their first blocks summed together;
+// drawn so, a row steps as its segments drawn one by one do, and as their
+// columns one at a time: pairs apart, in one pixel, sharing a pixel, either
+// reaching the bottom on its way, of one column, of two and three blocks,
+// on pixel bounds, beside long or unplaced ones, odd and many in a row, at
+// the line's end, past the bottom or over the top, level, steep, NaN; on
+// lines kept from the first pixel and from near the last.
+TEST(SR_PartialSegment, RowsSegmentsDrawnInPairsStepAsOneByOne)
+{
+    constexpr int kW = 40, kY = 6;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // A segment x0 .. x1 whose edge is at `at` rows of the row (in pixels)
+    // at x0, rising by slope a pixel.
+    struct Segment
+    {
+        float x0, x1, at, slope;
+        bool up = true;
+    };
+    struct Row
+    {
+        const char* name;
+        std::vector<Segment> segments;
+    };
+    const std::vector<Row> rows = {
+        {"two apart", {{2.3f, 2.9f, 0.2f, 1.3f}, {10.1f, 11.4f, 0.8f, -0.6f, false}}},
+        {"two in one pixel", {{5.1f, 5.4f, 0.1f, 2.0f}, {5.5f, 5.9f, 0.9f, -1.5f, false}}},
+        {"second from the first's last pixel", {{3.2f, 4.5f, 0.05f, 0.6f}, {4.5f, 6.0f, 0.95f, -0.6f}}},
+        {"first reaches the bottom on its way", {{2.1f, 4.6f, 0.9f, 0.08f}, {7.3f, 8.2f, 0.3f, 0.5f, false}}},
+        {"second reaches the bottom on its way", {{2.1f, 2.6f, 0.3f, 1.1f}, {7.3f, 9.9f, 0.96f, 0.03f, false}}},
+        {"both reach the bottom", {{1.2f, 3.9f, 0.97f, 0.02f}, {4.1f, 6.8f, 0.99f, 0.01f}}},
+        {"of two and three blocks", {{1.25f, 2.9f, 0.1f, 0.4f}, {7.0f, 9.9f, 0.7f, -0.2f, false}}},
+        {"on pixel bounds", {{2.0f, 3.0f, 0.0f, 0.9f}, {3.0f, 4.0f, 1.0f, -0.9f}, {5.0f, 8.0f, 0.5f, 0.1f, false}}},
+        {"one column each", {{2.0f, 2.0625f, 0.5f, 3.0f}, {2.0625f, 2.125f, 0.5f, -3.0f, false}}},
+        {"long first", {{1.0f, 9.0f, 0.2f, 0.05f}, {9.5f, 10.3f, 0.1f, 1.0f}, {11.0f, 11.5f, 0.4f, -1.0f}}},
+        {"long second", {{1.4f, 2.2f, 0.3f, 1.0f}, {3.0f, 12.0f, 0.8f, -0.05f, false}, {12.2f, 12.6f, 0.5f, 2.0f}}},
+        {"unplaced first", {{-5.0f, -1.0f, 0.5f, 0.2f}, {0.5f, 1.5f, 0.5f, 0.5f}, {1.5f, 2.3f, 0.5f, -0.5f}}},
+        {"unplaced second", {{0.5f, 1.5f, 0.5f, 0.5f}, {45.0f, 48.0f, 0.5f, 0.2f}, {1.5f, 2.3f, 0.5f, -0.5f}}},
+        {"three", {{1.1f, 1.8f, 0.1f, 1.2f}, {6.6f, 7.7f, 0.6f, -0.4f, false}, {20.0f, 21.5f, 0.3f, 0.3f}}},
+        {"many",
+         {{0.2f, 1.1f, 0.1f, 0.9f},
+          {1.1f, 2.0f, 0.9f, -0.9f, false},
+          {2.4f, 2.45f, 0.5f, 6.0f},
+          {2.45f, 4.9f, 0.2f, 0.3f, false},
+          {5.0f, 7.9f, 0.3f, 0.25f},
+          {8.0f, 8.3f, 0.1f, 3.0f, false},
+          {8.3f, 9.6f, 0.95f, -0.7f},
+          {9.6f, 9.7f, 0.2f, 9.0f, false},
+          {11.0f, 13.5f, 0.4f, 0.2f}}},
+        {"at the line's end", {{38.5f, 39.9f, 0.2f, 0.5f}, {39.2f, 41.0f, 0.7f, -0.3f, false}}},
+        {"past the bottom and over the top",
+         {{3.1f, 4.2f, 1.02f, 0.3f}, {5.2f, 6.1f, 1.5f, -0.7f}, {7.2f, 8.1f, -0.5f, 0.8f, false}, {9.0f, 9.9f, 1.0f, 0.2f}}},
+        {"level", {{2.2f, 4.7f, 0.4f, 0.0f}, {6.6f, 7.1f, 1.04f, 0.0f, false}, {8.1f, 9.0f, 0.97f, 0.0f}}},
+        {"steep", {{2.31f, 2.35f, 0.1f, 40.0f}, {4.9f, 4.96f, 0.9f, -40.0f, false}}},
+        {"NaN", {{2.2f, 3.1f, nan, 0.2f}, {3.3f, 4.4f, 0.5f, 0.3f}}},
+    };
+    const SR_Sampling open(kW, kY, false, true, nullptr);
+    SR_WideMaskLine inPairs(kW, kY), oneByOne(kW, kY), byColumns(kW, kY);
+    for (const Row& row : rows) {
+        std::vector<SR_PartialSegmentInfo> lines;
+        lines.reserve(row.segments.size());
+        std::vector<SR_PartialSegment> segments;
+        for (const Segment& g : row.segments) {
+            lines.push_back({g.up ? 1.0f : -1.0f, g.slope, float(kY) + g.at - g.slope * std::max(g.x0, 0.0f)});
+            segments.push_back({g.x0, g.x1, &lines.back()});
+        }
+        for (const int origin : {0, kW - 3}) {
+            for (SR_WideMaskLine* wide : {&inPairs, &oneByOne, &byColumns})
+                wide->Reset(kY, origin);
+            SR_PartialSegment::DrawAllVisible(segments, inPairs);
+            SR_PartialSegment::DrawAll(segments, oneByOne, nullptr);
+            for (const SR_PartialSegment& segment : segments)
+                StepSegmentByColumns(segment, byColumns, open);
+            const std::string where = std::string(row.name) + ", from " + std::to_string(origin);
+            ExpectSameSteps(inPairs, oneByOne, where + ", one by one");
+            ExpectSameSteps(inPairs, byColumns, where + ", by columns");
+        }
+    }
+}
+
 // Short segments over pixels whose hidden bits straddle two words.
 TEST(SR_PartialSegment, SegmentsOverHiddenPixelsOfTwoWordsStepAsColumnByColumn)
 {
