@@ -270,8 +270,7 @@ struct SR_RowEdge
     }
     // Row with r and the width as the row's edges all take them, converted
     // once for the row.
-    void Row(float r, double width, bool antiAliased, bool& top, float& x, bool& partial, float& x0,
-             float& x1) const
+    void Row(float r, double width, bool antiAliased, bool& top, float& x, bool& partial, float& x0, float& x1) const
     {
         if (kind == eSloped) {
             SlopedRow(r, width, antiAliased, top, x, partial, x0, x1);
