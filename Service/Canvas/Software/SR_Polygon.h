@@ -266,30 +266,37 @@ struct SR_RowEdge
     // canvas of that width.
     void Row(int r, float width, bool antiAliased, bool& top, float& x, bool& partial, float& x0, float& x1) const
     {
+        Row(float(r), double(width), antiAliased, top, x, partial, x0, x1);
+    }
+    // Row with r and the width as the row's edges all take them, converted
+    // once for the row.
+    void Row(float r, double width, bool antiAliased, bool& top, float& x, bool& partial, float& x0, float& x1) const
+    {
         if (kind == eSloped) {
             SlopedRow(r, width, antiAliased, top, x, partial, x0, x1);
             return;
         }
-        top = kind == eUpright && float(r) > ymin;
+        top = kind == eUpright && r > ymin;
         partial = kind == eLevel;
         x = x0 = xmin;
         x1 = xmax;
     }
     // Where a sloped edge crosses the top of row r.
-    float Crossing(int r) const { return (float(r) - info.intercept) / info.slope; }
+    float Crossing(int r) const { return Crossing(float(r)); }
+    float Crossing(float r) const { return (r - info.intercept) / info.slope; }
     // Row of a sloped edge.
-    void SlopedRow(int r, float width, bool antiAliased, bool& top, float& x, bool& partial, float& x0,
+    void SlopedRow(float r, double width, bool antiAliased, bool& top, float& x, bool& partial, float& x0,
                    float& x1) const
     {
         const float xr = Crossing(r);
-        top = float(r) > ymin;
+        top = r > ymin;
         x = xr;
         partial = false;
         if (!antiAliased)
             return;
         const double x2 = double(xr) + step;
         const double lo = std::min(double(xr), x2), hi = std::max(double(xr), x2);
-        if (double(width) < lo || hi <= 0.0 || lo == hi)
+        if (width < lo || hi <= 0.0 || lo == hi)
             return;
         const double s0 = std::max(double(xmin), lo), s1 = std::min(double(xmax), hi);
         if (s1 - s0 > 0.01) {
@@ -323,10 +330,12 @@ void SR_MakeRow(int r, float width, bool antiAliased, std::size_t most, SR_RowLi
     float* const crossings = lists.top.data();
     SR_PartialSegment* const segments = lists.partial.data();
     std::size_t n = 0, segmentCount = 0;
+    const float y = float(r);
+    const double w = double(width);
     each([&](SR_RowEdge const& edge) {
         bool top = false, partial = false;
         float x = 0.0f, x0 = 0.0f, x1 = 0.0f;
-        edge.Row(r, width, antiAliased, top, x, partial, x0, x1);
+        edge.Row(y, w, antiAliased, top, x, partial, x0, x1);
         if (top)
             crossings[n++] = x;
         if (partial)

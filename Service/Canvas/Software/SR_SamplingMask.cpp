@@ -410,6 +410,41 @@ constexpr RowPairs kRowPairs;
     return all == ~std::uint64_t(0);
 }
 
+// The words of a pixel stepped by two edges, a and b, each over its
+// columns, onto m as its state has them (CombineTwoEdges over m expanded),
+// two words at a time, so that whether every sample is then set is told
+// from the words as they are stored. A sample an up edge stepped and no
+// down edge did is set; one a down edge stepped and no up edge did is
+// cleared; the others keep what they had.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline bool
+twoEdgesOntoWide(const std::int8_t* heightsA, std::uint16_t columnsA, bool upA, const std::int8_t* heightsB,
+                 std::uint16_t columnsB, bool upB, SR_SamplingMask& m)
+{
+    const __m256i ha = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(heightsA)));
+    const __m256i hb = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(heightsB)));
+    // A word pair's columns, as the up or down steps they are.
+    const std::uint64_t inA = std::uint64_t(columnsA) * 0x0001000100010001u;
+    const std::uint64_t inB = std::uint64_t(columnsB) * 0x0001000100010001u;
+    const std::uint64_t upInA = upA ? inA : 0, downInA = inA ^ upInA;
+    const std::uint64_t upInB = upB ? inB : 0, downInB = inB ^ upInB;
+    const bool partial = m.IsPartial();
+    const std::uint64_t fill = m.IsFull() ? ~std::uint64_t(0) : 0;
+    std::uint64_t all = ~std::uint64_t(0);
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+        const std::uint64_t a = pairWords(ha, kRowPairs.rows, j), b = pairWords(hb, kRowPairs.rows, j);
+        const std::uint64_t up = (a & upInA) | (b & upInB), down = (a & downInA) | (b & downInB);
+        std::uint64_t w = fill;
+        if (partial)
+            std::memcpy(&w, m.rows + 2 * j, sizeof w);
+        w = (w & ~(down & ~up)) | (up & ~down);
+        std::memcpy(m.rows + 2 * j, &w, sizeof w);
+        all &= w;
+    }
+    m.state = SR_SamplingMask::ePartial;
+    return all == ~std::uint64_t(0);
+}
+
 __attribute__((target("avx2"))) bool combineOneEdgeOntoWide(const std::int8_t* heights, bool up, SR_SamplingMask& m)
 {
     return oneEdgeOntoWide(heights, up, m);
@@ -523,9 +558,18 @@ __attribute__((target("avx2"))) void SR_WideMaskLine::combineIntoWide(SR_MaskLin
             continue;
         // Told by the combining: reading the words back at once would wait
         // for their stores.
-        if (states[x] == eNoted ? oneEdgeOntoWide(heights + std::size_t(x) * 16, steps[x].up, *m) : Combine(x, *m))
+        if (states[x] == eNoted ? oneEdgeOntoWide(heights + std::size_t(x) * 16, steps[x].up, *m) : combineWide(x, *m))
             m->SetFull();
     }
+}
+
+__attribute__((target("avx2"))) bool SR_WideMaskLine::combineWide(int x, SR_SamplingMask& m) const
+{
+    if (m_stateAt[x] != eNoted2)
+        return Combine(x, m);
+    const Noted a = m_stepsAt[x], b = m_steps2[at(x)];
+    return twoEdgesOntoWide(m_heightsAt + std::size_t(x) * 16, a.columns, a.up, m_heights2.get() + at(x) * 16,
+                            b.columns, b.up, m);
 }
 #endif
 

@@ -661,6 +661,10 @@ private:
     // CombineInto with the one-edge combine in AVX2, inline.
     template <bool kHidden>
     __attribute__((target("avx2"))) void combineIntoWide(SR_MaskLine& line, const std::uint64_t* hidden) const;
+    // Combine of a pixel of two or more edges, the words of two made as they
+    // are stored; out of the loop, whose registers its pixels of one edge
+    // need.
+    [[gnu::noinline]] __attribute__((target("avx2"))) bool combineWide(int x, SR_SamplingMask& m) const;
 #endif
     // The noted edges of pixel x written into its counters.
     void Count(int x);
