@@ -997,7 +997,12 @@ void SR_Polygon::Add(float x, float y)
         return;
     if (m_outlines.empty())
         m_outlines.emplace_back();
-    m_outlines.back().emplace_back(x, y);
+    std::vector<SR_Point>& outline = m_outlines.back();
+    // An outline grown a point at a time from none would be moved five
+    // times on its way to the twenty-odd points most shapes have.
+    if (outline.capacity() == 0)
+        outline.reserve(kFirstPoints);
+    outline.emplace_back(x, y);
     SetVerticalLimits(y);
 }
 
