@@ -48,7 +48,10 @@ void SR_DrawingObject::SetVerticalLimits(float a, float b)
 
 void SR_DrawingObject::SetVerticalLimits(float y)
 {
-    SetVerticalLimits(y, y);
+    // One floor for both limits: a polygon takes every point's.
+    const float row = std::floor(y);
+    top = std::min(top, row);
+    bottom = std::max(bottom, row);
 }
 
 SR_ShadedObject::SR_ShadedObject(SR_Shader* shader, GR_ShaderBackProjector* backProjector)
