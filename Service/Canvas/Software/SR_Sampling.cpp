@@ -1280,7 +1280,8 @@ __attribute__((target("avx2"))) inline int SR_Sampling::clipStretch(int x, int l
         } else if (m.IsPartial() && forms[x] == ePair) {
             clipIntoPair(x, m, colour);
         } else {
-            SR_TransparencySubPixel*& head = listAt(x);
+            // A partial mask here meets neither a span nor a pair.
+            SR_TransparencySubPixel*& head = m.IsPartial() ? m_lists[x] : listAt(x);
             if (!head)
                 head = firstNode(x, 0, m, colour);
             else if (m.IsFull())
