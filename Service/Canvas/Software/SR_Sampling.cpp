@@ -1141,7 +1141,9 @@ void SR_Sampling::ownList(int x)
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2,popcnt"))) void SR_Sampling::clipIntoSpan(int x, SR_SamplingMask& m, const SR_Colour& c)
+// Inlined into clipStretch.
+__attribute__((target("avx2,popcnt"))) inline void SR_Sampling::clipIntoSpan(int x, SR_SamplingMask& m,
+                                                                             const SR_Colour& c)
 {
     const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m.rows));
     if (none(left)) {
@@ -1191,6 +1193,60 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::clipIntoSpanListed(int 
     region->next = firstNode(x, 1, shared, composite);
 }
 
+namespace {
+// Region, followed by next, made the one of mask r and colour was as the
+// partial mask left clips c into it (ClipAndAddWide's step).
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void
+clipPairRegion(SR_TransparencySubPixel& region, __m256i r, __m256i left, const SR_Colour& was, const SR_Colour& c,
+               SR_TransparencySubPixel* next, SR_TSP_MemoryPool& pool)
+{
+    region.colour = was;
+    region.next = next;
+    const __m256i shared = _mm256_and_si256(left, r);
+    const __m256i rest = _mm256_andnot_si256(left, r);
+    // The mask as the region keeps it, unless m takes all of it.
+    region.mask = partial(none(shared) ? r : rest);
+    if (none(shared))
+        return;
+    const SR_Colour composite = over(was, c, was.a + (1.0f - was.a) * c.a);
+    if (none(rest)) {
+        region.mask = partial(r);
+        region.colour = composite;
+        return;
+    }
+    SR_SamplingMask split = partial(shared);
+    SR_TransparencySubPixel* const node = pool.Allocate(split, composite);
+    node->next = next;
+    region.next = node;
+}
+} // namespace
+
+// Inlined into clipStretch. The pair's first region keeps the samples m
+// leaves of its mask, the second the rest of the pixel's; each part m
+// shares takes the composite colour, in a node of the pool after its
+// region where the region keeps samples of its own.
+__attribute__((target("avx2,popcnt"))) inline void SR_Sampling::clipIntoPair(int x, SR_SamplingMask& m,
+                                                                             const SR_Colour& c)
+{
+    const PairSlot& slot = m_pairs[x];
+    const __m256i kept = _mm256_load_si256(reinterpret_cast<const __m256i*>(slot.rows));
+    const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m.rows));
+    const __m256i ones = _mm256_set1_epi32(-1);
+    SR_TransparencySubPixel* const nodes = &m_firstNodes.get()[2 * std::size_t(x)];
+    SR_TSP_MemoryPool& pool = *m_pool;
+    const SR_Colour front = slot.colour[0], back = slot.colour[1];
+    clipPairRegion(nodes[0], kept, left, front, c, &nodes[1], pool);
+    nodes[0].closed = true;
+    const __m256i other = _mm256_andnot_si256(kept, ones);
+    clipPairRegion(nodes[1], other, left, back, c, nullptr, pool);
+    nodes[1].closed = false;
+    m_lists[x] = nodes;
+    m_forms[x] = eListed;
+    // What the walk leaves in m: no sample.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(m.rows), _mm256_setzero_si256());
+    m.SetEmpty();
+}
+
 // Inlined into clipEdges and clipWideRow.
 __attribute__((target("avx2"))) inline int SR_Sampling::clipStretch(int x, int last, SR_MaskLine& line,
                                                                      const SR_Colour& c)
@@ -1200,21 +1256,32 @@ __attribute__((target("avx2"))) inline int SR_Sampling::clipStretch(int x, int l
     const SR_Colour colour = c;
     SR_TSP_MemoryPool& pool = *m_pool;
     int lowest = m_width, highest = -1;
+    // Locals, so that the loop's tests read no member after the stores into
+    // the marks and forms (bytes, which may alias anything).
+    SR_SamplingMask* const masks = &line[0];
+    const std::uint64_t* const inSpan = m_inSpan.get();
+    const std::uint8_t* const forms = m_forms.get();
+    std::uint8_t* const drawn = m_drawn.get();
+    const SR_SubPixel* const pixels = m_pixels.get();
+    const bool records = m_recordsTouched;
     // Every mask past the line's last touched pixel is empty: a stretch up
     // to it ends at its first empty mask alone, where the pixel after it is
     // one of the line's.
-    for (; x <= last && !line[x].IsEmpty(); ++x) {
-        SR_SamplingMask& m = line[x];
-        if (m_recordsTouched && !m_pixels[x].coverage.IsEmpty()) {
+    for (; x <= last && !masks[x].IsEmpty(); ++x) {
+        SR_SamplingMask& m = masks[x];
+        if (records && !pixels[x].coverage.IsEmpty()) {
             // Behind coverage of its own, the pixel takes the long way.
             addWithAlpha(x, m, colour);
             m.SetEmpty();
             continue;
         }
-        if (m.IsPartial() && InSpan(x)) {
+        if (m.IsPartial() && (inSpan[std::size_t(x) >> 6] >> (x & 63) & 1u)) {
             clipIntoSpan(x, m, colour);
+        } else if (m.IsPartial() && forms[x] == ePair) {
+            clipIntoPair(x, m, colour);
         } else {
-            SR_TransparencySubPixel*& head = listAt(x);
+            // A partial mask here meets neither a span nor a pair.
+            SR_TransparencySubPixel*& head = m.IsPartial() ? m_lists[x] : listAt(x);
             if (!head)
                 head = firstNode(x, 0, m, colour);
             else if (m.IsFull())
@@ -1223,7 +1290,7 @@ __attribute__((target("avx2"))) inline int SR_Sampling::clipStretch(int x, int l
                 head->ClipAndAddWide(m, colour, pool);
         }
         // As Finish leaves an uncovered pixel.
-        m_drawn[x] = 1;
+        drawn[x] = 1;
         lowest = std::min(lowest, x);
         highest = x;
         m.SetEmpty();

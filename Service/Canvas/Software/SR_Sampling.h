@@ -670,7 +670,13 @@ private:
     // addTransparent of the partial mask m over pixel x of a span, without
     // coverage: the lists ownList then ClipAndAddWide leave, made at once
     // (a mask without a sample leaves the pixel in its span).
-    __attribute__((target("avx2,popcnt"))) void clipIntoSpan(int x, SR_SamplingMask& m, const SR_Colour& c);
+    [[gnu::always_inline]] __attribute__((target("avx2,popcnt"))) void clipIntoSpan(int x, SR_SamplingMask& m,
+                                                                                    const SR_Colour& c);
+    // addTransparent of the partial mask m over pixel x, a pair without
+    // coverage: the lists leavePair then ClipAndAddWide leave, made from
+    // the pair's slot at once.
+    [[gnu::always_inline]] __attribute__((target("avx2,popcnt"))) void clipIntoPair(int x, SR_SamplingMask& m,
+                                                                                    const SR_Colour& c);
     // clipIntoSpan of a mask that shares samples, where the pixel's list
     // is not a pair: out of line, so that the pair's way makes no mask.
     [[gnu::noinline, gnu::cold]] __attribute__((target("avx2,popcnt"))) void

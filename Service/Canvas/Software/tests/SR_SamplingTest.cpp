@@ -1477,6 +1477,74 @@ TEST(SR_Sampling, PairsOfEveryFirstAreaComposeAsTheirLists)
     ExpectSameRow(a, b, kWidth, "against each pixel alone");
 }
 
+// An edge over a pair cuts the pair's two regions as it cuts their nodes:
+// each case's mask over pairs whose first region holds sample columns 0 ..
+// 7, then a run behind them all, must leave what the lists alone and each
+// pixel added alone leave.
+TEST(SR_Sampling, EdgesOverPairsCutTheirRegionsAsTheirListsAreCut)
+{
+    struct Case
+    {
+        const char* name;
+        SR_SamplingMask edge;
+    };
+    const Case cases[] = {
+        {"within the first region", Columns(0, 4)},
+        {"within the second region", Columns(12, 16)},
+        {"the first region whole and part of the second", Columns(0, 12)},
+        {"the second region whole", Columns(8, 16)},
+        {"the second region whole and part of the first", Columns(4, 16)},
+        {"part of each region", Columns(4, 12)},
+        {"no sample", Samples({}, false)},
+        {"every sample", Samples({}, true)},
+    };
+    constexpr int kCases = int(std::size(cases));
+    // Each case twice, side by side, after a pixel left the span's.
+    constexpr int kWidth = 2 * kCases + 2;
+    SR_MaskLine line(kWidth, 0);
+    line.Touch(0, kWidth - 1);
+    std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> poolA(SR_Sampling::CreatePool(kWidth)),
+        poolB(SR_Sampling::CreatePool(kWidth)), poolC(SR_Sampling::CreatePool(kWidth));
+    SR_Sampling a(kWidth, 0, true, true, poolA.get()), lists(kWidth, 0, true, true, poolB.get()),
+        alone(kWidth, 0, true, true, poolC.get());
+    lists.UsePairSlots(false);
+    const auto addEdges = [&line](SR_Sampling& s, const SR_Colour& c, bool atOnce) {
+        if (atOnce && s.AddsEdgesAtOnce(c)) {
+            ASSERT_EQ(s.AddEdges(1, kWidth - 2, line, c), kWidth - 1);
+            return;
+        }
+        for (int x = 1; x <= kWidth - 2; ++x) {
+            s.AddWithAlpha(x, line[x], c);
+            line[x].SetEmpty();
+        }
+    };
+    const std::vector<RowStep> span = {{RowStep::kRun, 0, kWidth - 1, kHalf}};
+    const std::vector<RowStep> behind = {{RowStep::kRun, 0, kWidth - 1, kQuarter}};
+    for (SR_Sampling* s : {&a, &lists, &alone}) {
+        s->Reset(0);
+        DoRow(*s, line, span, s != &alone);
+        for (int x = 1; x <= kWidth - 2; ++x)
+            line[x] = Columns(0, 8);
+        addEdges(*s, kQuarter, s != &alone);
+        if (s == &a && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) {
+            for (int x = 1; x <= kWidth - 2; ++x)
+                ASSERT_TRUE(a.HeldAsPair(x)) << "pixel " << x;
+        }
+        for (int x = 1; x <= kWidth - 2; ++x)
+            line[x] = cases[(x - 1) / 2].edge;
+        addEdges(*s, kMost, s != &alone);
+        DoRow(*s, line, behind, s != &alone);
+    }
+    for (int k = 0; k < kCases; ++k)
+        for (int x = 1 + 2 * k; x <= 2 + 2 * k; ++x) {
+            const SR_TransparencySubPixel *pa = a.List(x), *pl = lists.List(x);
+            for (int region = 0; pa && pl; pa = pa->next, pl = pl->next, ++region)
+                ASSERT_EQ(pa->closed, pl->closed) << cases[k].name << ", pixel " << x << ", region " << region;
+        }
+    ExpectSameRow(a, lists, kWidth, "against the lists");
+    ExpectSameRow(a, alone, kWidth, "against each pixel alone");
+}
+
 // A run over pairs takes the pixel after each pair with it where that is a
 // pair of the run too: stretches of pairs of every length between spans,
 // cut by the run's ends, beside listed pixels and at the row's ends, must
