@@ -1891,19 +1891,17 @@ SR_Sampling::thinRunPixel(SR_SubPixel& pixel, const SR_SubPixel* row, std::uint6
         }
         return;
     }
+    // Partial: a share of no sample adds nothing and the words stay, so the
+    // pixel takes no branch on its area. The coverage stays partial unless
+    // every sample is now set (or was: then it becomes full, as Finish
+    // leaves it).
     const __m256i covered = _mm256_loadu_si256(rows);
     const int area = samples<kVpopcnt>(_mm256_andnot_si256(covered, words));
-    if (area > 0) {
-        addShare(&pixel.colour.b, colour, shares[area]);
-        const __m256i both = _mm256_or_si256(covered, words);
-        _mm256_storeu_si256(rows, both);
-        // The coverage stays partial unless every sample is now set.
-        if (_mm256_testc_si256(both, _mm256_set1_epi32(-1))) {
-            pixel.coverage.state = SR_SamplingMask::eFull;
-            hide();
-        }
-    } else if (pixel.coverage.IsPartial() && pixel.coverage.AllBitsSet()) {
-        pixel.coverage.SetFull();
+    addShare(&pixel.colour.b, colour, shares[area]);
+    const __m256i both = _mm256_or_si256(covered, words);
+    _mm256_storeu_si256(rows, both);
+    if (_mm256_testc_si256(both, _mm256_set1_epi32(-1))) {
+        pixel.coverage.state = SR_SamplingMask::eFull;
         hide();
     }
 }
