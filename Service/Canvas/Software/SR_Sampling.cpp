@@ -1622,6 +1622,38 @@ template <bool kVpopcnt>
                + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(high, 1))));
 }
 
+// thinMaskWide<false, true> for an edge pixel not full, without a branch on
+// the states or the area: the edges' stretches are a pixel or two, and
+// their states and areas change from one to the next. A share of no sample
+// adds nothing; a coverage that gains none keeps its state, unless every
+// bit is set (then it becomes full, as Finish leaves it, and true is
+// returned: the caller hides it).
+template <bool kVpopcnt>
+[[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) bool
+thinEdgePixel(SR_SubPixel& pixel, const SR_SamplingMask& m, const std::uint32_t* keep, __m128 colour,
+              const float* shares)
+{
+    SR_SamplingMask& coverage = pixel.coverage;
+    __m256i* const rows = reinterpret_cast<__m256i*>(coverage.rows);
+    const __m256i ones = _mm256_set1_epi32(-1);
+    const std::int32_t state = coverage.state;
+    // The words of an empty coverage or a full mask are not looked at.
+    const __m256i covered = _mm256_and_si256(_mm256_loadu_si256(rows),
+                                             _mm256_set1_epi32(-std::int32_t(state == SR_SamplingMask::ePartial)));
+    const __m256i wanted = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m.rows)),
+                                           _mm256_set1_epi32(-std::int32_t(m.IsFull())));
+    const __m256i thin = _mm256_and_si256(_mm256_andnot_si256(covered, wanted),
+                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep)));
+    const int area = samples<kVpopcnt>(thin);
+    addShare(&pixel.colour.b, colour, shares[area]);
+    const __m256i both = _mm256_or_si256(covered, thin);
+    _mm256_storeu_si256(rows, both);
+    const bool full = _mm256_testc_si256(both, ones) != 0;
+    const std::int32_t gained = area > 0 ? std::int32_t(SR_SamplingMask::ePartial) : state;
+    coverage.state = full ? std::int32_t(SR_SamplingMask::eFull) : gained;
+    return full;
+}
+
 // n >= 1 marks of one from d on, stored in words rather than by a call:
 // an edge's stretch is a pixel or two.
 [[gnu::always_inline]] inline void markDrawn(std::uint8_t* d, int n)
@@ -1930,7 +1962,6 @@ SR_Sampling::thinWidePiece(WideThinner& t, int x, int last, int runFirst, int ru
     const SR_Thinning* const patterns = t.patterns;
     float* const shares = t.shares;
     const __m128 colour = t.colour;
-    const float alpha = t.alpha;
     std::uint8_t order = t.order;
     // The first pixel thinned: the full pixels the piece opens on are not
     // drawn by it.
@@ -1942,7 +1973,8 @@ SR_Sampling::thinWidePiece(WideThinner& t, int x, int last, int runFirst, int ru
             if (!pixel.coverage.IsFull()) {
                 first = first < 0 ? x : first;
                 const std::uint32_t* const keep = t.Next<kAllMade>(order, patterns->words);
-                thinMaskWide<false, true, kVpopcnt>(pixel, x, hidden, m, keep, colour, alpha, shares);
+                if (thinEdgePixel<kVpopcnt>(pixel, m, keep, colour, shares))
+                    markHidden(hidden, std::size_t(x));
             }
             m.SetEmpty();
         }

@@ -2059,6 +2059,36 @@ TEST(SR_Sampling, AShapesRowThinsAsItsRunsAndEdgesOneByOne)
     }
 }
 
+// An edge's mask holding none of the samples its pattern keeps adds
+// nothing: an uncovered pixel stays uncovered (not partial with no bits),
+// in every thinning loop.
+TEST(SR_Sampling, AnEdgeGainingNoSampleLeavesItsPixelUncovered)
+{
+    constexpr int kWidth = 8;
+    const SR_Colour c(35.0f, 15.0f, 125.0f, 0.5f);
+    using Loop = SR_Sampling::ThinningLoop;
+    for (const Loop loop : {Loop::eSse2, Loop::eCounted, Loop::eWide, Loop::eWideCounted}) {
+        if (!ProcessorThins(loop))
+            continue;
+        SR_Sampling s(kWidth, 0, false, true, nullptr);
+        s.UseThinningLoop(loop);
+        SR_Thinning next = s.Thinning();
+        const std::uint32_t* const keep = next.Next(c.a);
+        SR_MaskLine line(kWidth, 0);
+        SR_SamplingMask outside;
+        outside.state = SR_SamplingMask::ePartial;
+        for (int k = 0; k < 8; ++k)
+            outside.rows[k] = ~keep[k];
+        line[3] = outside;
+        line.Touch(3, 3);
+        s.ThinRow(line, {}, c);
+        const SR_SubPixel& p = s.Pixel(3);
+        EXPECT_TRUE(p.coverage.IsEmpty()) << "loop " << int(loop);
+        EXPECT_EQ(p.colour.r, 0.0f) << "loop " << int(loop);
+        EXPECT_EQ(int(s.Thinning().order), int(next.order)) << "loop " << int(loop);
+    }
+}
+
 // Full() against a scan of every pixel's coverage, over random rows made
 // full by whole masks, by partial masks that together set every sample, by
 // transparent adds, and reset between rows drawn over different ranges.
