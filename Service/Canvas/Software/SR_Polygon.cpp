@@ -305,7 +305,7 @@ alignas(16) constexpr auto kFirstColumns = [] {
     };
     // Most segments are one block: the first is drawn apart from the rest.
     if (given) {
-        if (given->held)
+        if (given->held) [[unlikely]]
             return false;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + from), given->heights);
         taken = given->taken;
@@ -313,11 +313,12 @@ alignas(16) constexpr auto kFirstColumns = [] {
     } else if (!stepBlock(0, h, ~1u)) {
         return false;
     }
-    for (int block = 16; block < count; block += 16)
-        if (!stepBlock(block, g, ~0u))
-            return false;
+    if (count > 16) [[unlikely]]
+        for (int block = 16; block < count; block += 16)
+            if (!stepBlock(block, g, ~0u))
+                return false;
     taken = taken << from & ~hiddenColumns;
-    if (inPlace) {
+    if (inPlace) [[likely]] {
         wide.NoteFourInPlace(pixel, taken, up);
         return true;
     }
@@ -638,12 +639,12 @@ __attribute__((target("avx2"))) void drawAllInPairs(std::span<SR_PartialSegment 
         PlacedSegment a, b;
         if (!placeSegment(segments[k], row, a))
             continue;
-        if (!a.Short() || k + 1 == n) {
+        if (!a.Short() || k + 1 == n) [[unlikely]] {
             drawPlaced<true>(a, wide, nullptr);
             continue;
         }
         const bool second = placeSegment(segments[++k], row, b);
-        if (!second || !b.Short()) {
+        if (!second || !b.Short()) [[unlikely]] {
             drawPlaced<true>(a, wide, nullptr);
             if (second)
                 drawColumnsWide(b.start, b.stop, b.h, b.slope, b.up, wide, nullptr);
@@ -659,11 +660,18 @@ __attribute__((target("avx2"))) void drawAllInPairs(std::span<SR_PartialSegment 
 #endif
 } // namespace
 
+namespace {
+// Asked once at start-up rather than through a guarded static on every row.
+const bool g_drawsWide = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+} // namespace
+
 void SR_PartialSegment::DrawAll(std::span<SR_PartialSegment const> segments, SR_WideMaskLine& wide,
                                 SR_Sampling const* s)
 {
-    static const bool encodesWide = __builtin_cpu_supports("avx2") != 0;
-    if (encodesWide)
+    if (g_drawsWide)
         drawAllWide(segments, wide, s);
     else
         drawAll<false>(segments, wide, s);
@@ -672,8 +680,7 @@ void SR_PartialSegment::DrawAll(std::span<SR_PartialSegment const> segments, SR_
 void SR_PartialSegment::DrawAllVisible(std::span<SR_PartialSegment const> segments, SR_WideMaskLine& wide)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const bool encodesWide = __builtin_cpu_supports("avx2") != 0;
-    if (encodesWide) {
+    if (g_drawsWide) {
         drawAllInPairs(segments, wide);
         return;
     }
