@@ -2142,11 +2142,16 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::clipWideRow(SR_MaskLine
     for (int a = none ? line.lowest() : NextOf(line.lowest(), to, true); a <= to; a = NextOf(a, to, true)) {
         const int b = none ? to : NextOf(a, to, false) - 1;
         for (int x = a; x <= b;) {
+            // A run's end is an edge's pixel, or b: the stretch is asked
+            // for first.
+            if (!line[x].IsEmpty()) {
+                x = clipStretch(x, b, line, c);
+                if (x > b)
+                    break;
+            }
             while (run != runsEnd && run->last < x)
                 ++run;
-            if (!line[x].IsEmpty())
-                x = clipStretch(x, b, line, c);
-            else if (run != runsEnd && x >= run->first)
+            if (run != runsEnd && x >= run->first)
                 x = blendExact(x, std::min(b, run->last), line, c);
             else
                 // Outside the shape up to its next run: only edges add.
