@@ -48,7 +48,10 @@ void SR_DrawingObject::SetVerticalLimits(float a, float b)
 
 void SR_DrawingObject::SetVerticalLimits(float y)
 {
-    SetVerticalLimits(y, y);
+    // One floor for both limits: a polygon takes every point's.
+    const float row = std::floor(y);
+    top = std::min(top, row);
+    bottom = std::max(bottom, row);
 }
 
 SR_ShadedObject::SR_ShadedObject(SR_Shader* shader, GR_ShaderBackProjector* backProjector)
@@ -997,7 +1000,12 @@ void SR_Polygon::Add(float x, float y)
         return;
     if (m_outlines.empty())
         m_outlines.emplace_back();
-    m_outlines.back().emplace_back(x, y);
+    std::vector<SR_Point>& outline = m_outlines.back();
+    // An outline grown a point at a time from none would be moved five
+    // times on its way to the twenty-odd points most shapes have.
+    if (outline.capacity() == 0)
+        outline.reserve(kFirstPoints);
+    outline.emplace_back(x, y);
     SetVerticalLimits(y);
 }
 
@@ -1262,9 +1270,9 @@ void SR_Polygon::MakeEdges() const
     const std::size_t n = m_edges.size();
     m_edgeData = m_edges.data();
     m_edgeCount = std::uint32_t(n);
-    m_byIndex.resize(n);
-    for (std::size_t k = 0; k < n; ++k)
-        m_byIndex[m_edges[k].index] = std::uint32_t(k);
+    // Made by the first row asked out of the walk (RowAt), if one is: most
+    // polygons are only walked.
+    m_byIndex.clear();
     // The walk starts at hand in the object, and moves the live edges out
     // to m_live if a row has more of them than fit.
     m_liveInline = true;
@@ -1404,7 +1412,13 @@ void SR_Polygon::LiveRow(int r, SR_RowLists& lists, SR_ScanLine& row) const
 void SR_Polygon::RowAt(int r, SR_RowLists& lists, SR_ScanLine& row) const
 {
     EnsureEdges();
-    SR_MakeRow(r, float(m_prepared.width), m_prepared.antiAliased, m_edges.size(), lists, row, [&](auto visit) {
+    const std::size_t n = m_edges.size();
+    if (m_byIndex.size() != n) {
+        m_byIndex.resize(n);
+        for (std::size_t k = 0; k < n; ++k)
+            m_byIndex[m_edges[k].index] = std::uint32_t(k);
+    }
+    SR_MakeRow(r, float(m_prepared.width), m_prepared.antiAliased, n, lists, row, [&](auto visit) {
         for (const std::uint32_t k : m_byIndex) {
             SR_RowEdge const& edge = m_edges[k];
             if (r >= edge.from && r <= edge.to)

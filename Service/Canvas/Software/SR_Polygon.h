@@ -529,8 +529,11 @@ private:
     // outlines (index).
     mutable std::vector<SR_RowEdge> m_edges;
     // Where in m_edges each index is: the order the outlines walk them.
+    // Empty until RowAt first needs it.
     mutable std::vector<std::uint32_t> m_byIndex;
     mutable std::unique_ptr<SR_ScanLineContainer> m_rows;
+    // The room an outline opened without a count takes at its first point.
+    static constexpr std::size_t kFirstPoints = 16;
     std::vector<std::vector<SR_Point>> m_outlines;
     bool m_reverse;
 };
