@@ -1249,13 +1249,13 @@ __attribute__((target("avx2,popcnt"))) inline void SR_Sampling::clipIntoPair(int
 
 // Inlined into clipEdges and clipWideRow.
 __attribute__((target("avx2"))) inline int SR_Sampling::clipStretch(int x, int last, SR_MaskLine& line,
-                                                                     const SR_Colour& c)
+                                                                     const SR_Colour& c, bool atEdge)
 {
     useLists();
     // A copy, which the stores into the nodes cannot change.
     const SR_Colour colour = c;
     SR_TSP_MemoryPool& pool = *m_pool;
-    int lowest = m_width, highest = -1;
+    const int first = x;
     // Locals, so that the loop's tests read no member after the stores into
     // the marks and forms (bytes, which may alias anything).
     SR_SamplingMask* const masks = &line[0];
@@ -1267,7 +1267,9 @@ __attribute__((target("avx2"))) inline int SR_Sampling::clipStretch(int x, int l
     // Every mask past the line's last touched pixel is empty: a stretch up
     // to it ends at its first empty mask alone, where the pixel after it is
     // one of the line's.
-    for (; x <= last && !masks[x].IsEmpty(); ++x) {
+    if (!atEdge && !(x <= last && !masks[x].IsEmpty()))
+        return x;
+    do {
         SR_SamplingMask& m = masks[x];
         if (records && !pixels[x].coverage.IsEmpty()) {
             // Behind coverage of its own, the pixel takes the long way.
@@ -1291,22 +1293,19 @@ __attribute__((target("avx2"))) inline int SR_Sampling::clipStretch(int x, int l
         }
         // As Finish leaves an uncovered pixel.
         drawn[x] = 1;
-        lowest = std::min(lowest, x);
-        highest = x;
         m.SetEmpty();
-    }
-    if (highest >= 0) {
-        m_nothingDrawn = false;
-        m_lowest = std::min(m_lowest, lowest);
-        m_highest = std::max(m_highest, highest);
-    }
+    } while (++x <= last && !masks[x].IsEmpty());
+    // Pixels behind coverage of their own were drawn, in the range already.
+    m_nothingDrawn = false;
+    m_lowest = std::min(m_lowest, first);
+    m_highest = std::max(m_highest, x - 1);
     return x;
 }
 
 __attribute__((target("avx2,popcnt"))) int SR_Sampling::clipEdges(int x, int last, SR_MaskLine& line,
                                                                    const SR_Colour& c)
 {
-    return clipStretch(x, last, line, c);
+    return clipStretch(x, last, line, c, false);
 }
 #endif
 
@@ -2140,11 +2139,16 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::clipWideRow(SR_MaskLine
     for (int a = none ? line.lowest() : NextOf(line.lowest(), to, true); a <= to; a = NextOf(a, to, true)) {
         const int b = none ? to : NextOf(a, to, false) - 1;
         for (int x = a; x <= b;) {
+            // A run's end is an edge's pixel, or b: the stretch is asked
+            // for first.
+            if (!line[x].IsEmpty()) {
+                x = clipStretch(x, b, line, c, true);
+                if (x > b)
+                    break;
+            }
             while (run != runsEnd && run->last < x)
                 ++run;
-            if (!line[x].IsEmpty())
-                x = clipStretch(x, b, line, c);
-            else if (run != runsEnd && x >= run->first)
+            if (run != runsEnd && x >= run->first)
                 x = blendExact(x, std::min(b, run->last), line, c);
             else
                 // Outside the shape up to its next run: only edges add.

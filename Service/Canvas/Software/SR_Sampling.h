@@ -662,8 +662,9 @@ private:
     // AddEdges's loop for exact transparency in AVX2 vectors: each pixel
     // as addWithAlpha adds it.
     __attribute__((target("avx2,popcnt"))) int clipEdges(int x, int last, SR_MaskLine& line, const SR_Colour& c);
+    // clipEdges's work; atEdge: pixel x, at most last, has a mask.
     [[gnu::always_inline]] __attribute__((target("avx2"))) int clipStretch(int x, int last, SR_MaskLine& line,
-                                                                           const SR_Colour& c);
+                                                                           const SR_Colour& c, bool atEdge);
     // ClipRow's loop.
     __attribute__((target("avx2,popcnt"))) void clipWideRow(SR_MaskLine& line,
                                                             std::span<const SR_MaskLine::Run> runs, const SR_Colour& c);
