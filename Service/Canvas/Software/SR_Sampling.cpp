@@ -2362,6 +2362,14 @@ namespace {
     return _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(back), _mm_set1_ps(kPairShares[257 + area])));
 }
 
+// addPair to a sum of nought: 0 + x is x but where x is -0, whose pixel
+// composes as +0's does.
+[[gnu::always_inline]] inline __m128 pairSum(const float* front, const float* back, std::size_t area)
+{
+    return _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(front), _mm_set1_ps(kPairShares[area])),
+                      _mm_mul_ps(_mm_loadu_ps(back), _mm_set1_ps(kPairShares[257 + area])));
+}
+
 // A list's regions added to sum in list order.
 template <bool kCounted>
 [[gnu::always_inline]] inline __m128 addList(__m128 sum, const SR_TransparencySubPixel* list)
@@ -2405,16 +2413,19 @@ template <bool kCounted>
 // pixel under the span's one region: the same sum for all, composed over
 // each pixel's target, a target as the first pixel's written as that one
 // was (alone or four at a time). The span's last pixel is returned.
-template <bool kCounted, bool kRedFirst>
+template <bool kCounted, bool kRedFirst, bool kBare>
 [[gnu::always_inline]] inline int SR_Sampling::composeSpan(int first, unsigned char* row) const
 {
     const Span& span = m_spans[first];
     const int last = span.last;
     const SR_SamplingMask whole = SR_SamplingMask::Full();
     const float f = kCounted ? countedCoverage(whole) : whole.Coverage();
-    // A record the row never wrote holds the reset's colour, 0.
-    const __m128 own = m_recordsTouched ? _mm_loadu_ps(&m_pixels[first].colour.b) : _mm_setzero_ps();
-    const __m128 sum = _mm_add_ps(own, _mm_mul_ps(_mm_loadu_ps(&span.colour.b), _mm_set1_ps(f)));
+    // A record the row never wrote holds the reset's colour, 0. Without
+    // records the sum is 0 + colour x 1, the colour itself (a -0 as +0,
+    // which composes alike).
+    const __m128 own = !kBare && m_recordsTouched ? _mm_loadu_ps(&m_pixels[first].colour.b) : _mm_setzero_ps();
+    const __m128 sum =
+        kBare ? _mm_loadu_ps(&span.colour.b) : _mm_add_ps(own, _mm_mul_ps(_mm_loadu_ps(&span.colour.b), _mm_set1_ps(f)));
     unsigned char* pixel = row + std::size_t(first) * 4;
     std::uint32_t under, composed;
     std::memcpy(&under, pixel, 4);
@@ -2584,7 +2595,7 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear, bool kBare>
         }
         if constexpr (kLists) {
             if (spanStarts[std::size_t(x) >> 6] >> (x & 63) & 1u) {
-                x = composeSpan<kCounted, kRedFirst>(x, row);
+                x = composeSpan<kCounted, kRedFirst, kBare>(x, row);
                 alone = false;
                 continue;
             }
@@ -2657,8 +2668,8 @@ template <bool kCounted, bool kRedFirst, class Slot>
     for (; bits; bits &= bits - 1) {
         const unsigned k = unsigned(__builtin_ctzll(bits));
         const std::size_t area = wordsArea<kCounted, std::size_t>(pairs[k].rows);
-        composeOverOne(addPair(_mm_setzero_ps(), &pairs[k].colour[0].b, &pairs[k].colour[1].b, area),
-                       row + std::size_t(k) * 4, kRedFirst);
+        composeOverOne(pairSum(&pairs[k].colour[0].b, &pairs[k].colour[1].b, area), row + std::size_t(k) * 4,
+                       kRedFirst);
     }
 }
 
@@ -2716,7 +2727,7 @@ template <bool kCounted, bool kRedFirst>
 #endif
             composePairs<kCounted, kRedFirst>(pairs + base, row + std::size_t(base) * 4, pairBits);
         for (std::uint64_t bits = spanStarts[word] & range; bits; bits &= bits - 1)
-            composeSpan<kCounted, kRedFirst>(base + __builtin_ctzll(bits), row);
+            composeSpan<kCounted, kRedFirst, true>(base + __builtin_ctzll(bits), row);
         for (std::uint64_t bits = range & ~(pairBits | inSpan[word]); bits; bits &= bits - 1) {
             const int x = base + __builtin_ctzll(bits);
             unsigned char* const pixel = row + std::size_t(x) * 4;
