@@ -1670,7 +1670,7 @@ namespace {
 // go in by asm so that no code here is compiled for an AVX-512 target, under
 // which g++ fuses the colours' multiplies and adds, and the pictures change.
 template <bool kVpopcnt>
-[[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) int samples(__m256i m)
+[[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) std::ptrdiff_t samples(__m256i m)
 {
     if constexpr (kVpopcnt) {
         // The four counts (each under 256) gathered into the low word's
@@ -1681,11 +1681,13 @@ template <bool kVpopcnt>
         asm("vpopcntq %1, %0\n\tvpermb %0, %2, %0" : "=&x"(counts) : "x"(m), "x"(gather));
         return _mm_cvtsi128_si32(_mm_sad_epu8(_mm256_castsi256_si128(counts), _mm_setzero_si128()));
     }
+    // Summed in 64 bits, as popcnt counts: an index taken from the sum
+    // needs no sign extension.
     const __m128i low = _mm256_castsi256_si128(m), high = _mm256_extracti128_si256(m, 1);
-    return int(__builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(low)))
-               + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(low, 1)))
-               + __builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(high)))
-               + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(high, 1))));
+    return std::ptrdiff_t(_mm_popcnt_u64(std::uint64_t(_mm_cvtsi128_si64(low)))
+                          + _mm_popcnt_u64(std::uint64_t(_mm_extract_epi64(low, 1)))
+                          + _mm_popcnt_u64(std::uint64_t(_mm_cvtsi128_si64(high)))
+                          + _mm_popcnt_u64(std::uint64_t(_mm_extract_epi64(high, 1))));
 }
 
 // thinMaskWide<false, true> for an edge pixel not full, without a branch on
@@ -1710,7 +1712,7 @@ thinEdgePixel(SR_SubPixel& pixel, const SR_SamplingMask& m, const std::uint32_t*
                                            _mm256_set1_epi32(-std::int32_t(m.IsFull())));
     const __m256i thin = _mm256_and_si256(_mm256_andnot_si256(covered, wanted),
                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep)));
-    const int area = samples<kVpopcnt>(thin);
+    const std::ptrdiff_t area = samples<kVpopcnt>(thin);
     addShare(&pixel.colour.b, colour, shares[area]);
     const __m256i both = _mm256_or_si256(covered, thin);
     _mm256_storeu_si256(rows, both);
@@ -1895,7 +1897,7 @@ SR_Sampling::thinRunPixel(SR_SubPixel& pixel, const SR_SubPixel* row, std::uint6
     // every sample is now set (or was: then it becomes full, as Finish
     // leaves it).
     const __m256i covered = _mm256_loadu_si256(rows);
-    const int area = samples<kVpopcnt>(_mm256_andnot_si256(covered, words));
+    const std::ptrdiff_t area = samples<kVpopcnt>(_mm256_andnot_si256(covered, words));
     addShare(&pixel.colour.b, colour, shares[area]);
     const __m256i both = _mm256_or_si256(covered, words);
     _mm256_storeu_si256(rows, both);
@@ -1923,7 +1925,7 @@ SR_Sampling::thinMaskWide(SR_SubPixel& pixel, int x, std::uint64_t* hidden, SR_S
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(m.rows), thin);
         m.state = SR_SamplingMask::ePartial;
     }
-    const int area = samples<kVpopcnt>(thin);
+    const int area = int(samples<kVpopcnt>(thin));
     // As Finish leaves the pixel (no flatten group here): a coverage with
     // every bit set becomes full and hidden.
     bool full = false;
@@ -2055,11 +2057,27 @@ SR_Sampling::thinWidePiece(WideThinner& t, int x, int last, int runFirst, int ru
         // By pointers, x found again at the end: the loop keeps no count.
         SR_SubPixel* pixel = pixels + x;
         const SR_SubPixel* const runEnd = pixels + std::max(x, runLast + 1);
-        for (; pixel != runEnd; ++pixel) {
-            if (pixel->coverage.IsFull())
-                continue;
-            const std::uint32_t* const words = t.Next<kAllMade>(order, patterns->words);
-            thinRunPixel<kVpopcnt>(*pixel, pixels, hidden, words, patterns->area + order, colour, shares);
+        if constexpr (kAllMade) {
+            // The order as its words' offset, which wraps as the order does:
+            // a pixel's words take no shift of the order.
+            constexpr std::uint32_t kStep = sizeof patterns->words[0], kAll = sizeof patterns->words;
+            const char* const made = reinterpret_cast<const char*>(patterns->words);
+            std::uint32_t at = std::uint32_t(order) * kStep;
+            for (; pixel != runEnd; ++pixel) {
+                if (pixel->coverage.IsFull())
+                    continue;
+                at = (at + kStep) % kAll;
+                thinRunPixel<kVpopcnt>(*pixel, pixels, hidden, reinterpret_cast<const std::uint32_t*>(made + at),
+                                       patterns->area + at / kStep, colour, shares);
+            }
+            order = std::uint8_t(at / kStep);
+        } else {
+            for (; pixel != runEnd; ++pixel) {
+                if (pixel->coverage.IsFull())
+                    continue;
+                const std::uint32_t* const words = t.Next<kAllMade>(order, patterns->words);
+                thinRunPixel<kVpopcnt>(*pixel, pixels, hidden, words, patterns->area + order, colour, shares);
+            }
         }
         x = int(pixel - pixels);
         if (x > last || masks[x].IsEmpty())
