@@ -1261,14 +1261,16 @@ void SR_Polygon::MakeEdges() const
     m_edges.clear();
     m_edges.reserve(edges);
     // Edges that give no row are left out; the rest keep their order.
+    // Each is set where it is kept (the room is reserved), not copied there.
     eachEdge(m_outlines, m_reverse, [&](SR_Point p, SR_Point q) {
-        SR_RowEdge edge;
+        const std::uint32_t index = std::uint32_t(m_edges.size());
+        SR_RowEdge& edge = m_edges.emplace_back();
         edge.Set(p, q, first, end, pending.height, pending.width, pending.antiAliased);
         edge.from = std::max(edge.from, first);
-        if (edge.from <= edge.to) {
-            edge.index = std::uint32_t(m_edges.size());
-            m_edges.push_back(edge);
-        }
+        if (edge.from <= edge.to)
+            edge.index = index;
+        else
+            m_edges.pop_back();
     });
     // The walk enters them one after the other, without a look-up between.
     std::sort(m_edges.begin(), m_edges.end(), [](SR_RowEdge const& a, SR_RowEdge const& b) {

@@ -1674,7 +1674,7 @@ namespace {
 // go in by asm so that no code here is compiled for an AVX-512 target, under
 // which g++ fuses the colours' multiplies and adds, and the pictures change.
 template <bool kVpopcnt>
-[[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) int samples(__m256i m)
+[[gnu::always_inline]] inline __attribute__((target("avx2,popcnt"))) std::ptrdiff_t samples(__m256i m)
 {
     if constexpr (kVpopcnt) {
         // The four counts (each under 256) gathered into the low word's
@@ -1685,11 +1685,13 @@ template <bool kVpopcnt>
         asm("vpopcntq %1, %0\n\tvpermb %0, %2, %0" : "=&x"(counts) : "x"(m), "x"(gather));
         return _mm_cvtsi128_si32(_mm_sad_epu8(_mm256_castsi256_si128(counts), _mm_setzero_si128()));
     }
+    // Summed in 64 bits, as popcnt counts: an index taken from the sum
+    // needs no sign extension.
     const __m128i low = _mm256_castsi256_si128(m), high = _mm256_extracti128_si256(m, 1);
-    return int(__builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(low)))
-               + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(low, 1)))
-               + __builtin_popcountll(std::uint64_t(_mm_cvtsi128_si64(high)))
-               + __builtin_popcountll(std::uint64_t(_mm_extract_epi64(high, 1))));
+    return std::ptrdiff_t(_mm_popcnt_u64(std::uint64_t(_mm_cvtsi128_si64(low)))
+                          + _mm_popcnt_u64(std::uint64_t(_mm_extract_epi64(low, 1)))
+                          + _mm_popcnt_u64(std::uint64_t(_mm_cvtsi128_si64(high)))
+                          + _mm_popcnt_u64(std::uint64_t(_mm_extract_epi64(high, 1))));
 }
 
 // thinMaskWide<false, true> for an edge pixel not full, without a branch on
@@ -1714,7 +1716,7 @@ thinEdgePixel(SR_SubPixel& pixel, const SR_SamplingMask& m, const std::uint32_t*
                                            _mm256_set1_epi32(-std::int32_t(m.IsFull())));
     const __m256i thin = _mm256_and_si256(_mm256_andnot_si256(covered, wanted),
                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep)));
-    const int area = samples<kVpopcnt>(thin);
+    const std::ptrdiff_t area = samples<kVpopcnt>(thin);
     addShare(&pixel.colour.b, colour, shares[area]);
     const __m256i both = _mm256_or_si256(covered, thin);
     _mm256_storeu_si256(rows, both);
@@ -1899,7 +1901,7 @@ SR_Sampling::thinRunPixel(SR_SubPixel& pixel, const SR_SubPixel* row, std::uint6
     // every sample is now set (or was: then it becomes full, as Finish
     // leaves it).
     const __m256i covered = _mm256_loadu_si256(rows);
-    const int area = samples<kVpopcnt>(_mm256_andnot_si256(covered, words));
+    const std::ptrdiff_t area = samples<kVpopcnt>(_mm256_andnot_si256(covered, words));
     addShare(&pixel.colour.b, colour, shares[area]);
     const __m256i both = _mm256_or_si256(covered, words);
     _mm256_storeu_si256(rows, both);
@@ -1927,7 +1929,7 @@ SR_Sampling::thinMaskWide(SR_SubPixel& pixel, int x, std::uint64_t* hidden, SR_S
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(m.rows), thin);
         m.state = SR_SamplingMask::ePartial;
     }
-    const int area = samples<kVpopcnt>(thin);
+    const int area = int(samples<kVpopcnt>(thin));
     // As Finish leaves the pixel (no flatten group here): a coverage with
     // every bit set becomes full and hidden.
     bool full = false;
@@ -2059,11 +2061,27 @@ SR_Sampling::thinWidePiece(WideThinner& t, int x, int last, int runFirst, int ru
         // By pointers, x found again at the end: the loop keeps no count.
         SR_SubPixel* pixel = pixels + x;
         const SR_SubPixel* const runEnd = pixels + std::max(x, runLast + 1);
-        for (; pixel != runEnd; ++pixel) {
-            if (pixel->coverage.IsFull())
-                continue;
-            const std::uint32_t* const words = t.Next<kAllMade>(order, patterns->words);
-            thinRunPixel<kVpopcnt>(*pixel, pixels, hidden, words, patterns->area + order, colour, shares);
+        if constexpr (kAllMade) {
+            // The order as its words' offset, which wraps as the order does:
+            // a pixel's words take no shift of the order.
+            constexpr std::uint32_t kStep = sizeof patterns->words[0], kAll = sizeof patterns->words;
+            const char* const made = reinterpret_cast<const char*>(patterns->words);
+            std::uint32_t at = std::uint32_t(order) * kStep;
+            for (; pixel != runEnd; ++pixel) {
+                if (pixel->coverage.IsFull())
+                    continue;
+                at = (at + kStep) % kAll;
+                thinRunPixel<kVpopcnt>(*pixel, pixels, hidden, reinterpret_cast<const std::uint32_t*>(made + at),
+                                       patterns->area + at / kStep, colour, shares);
+            }
+            order = std::uint8_t(at / kStep);
+        } else {
+            for (; pixel != runEnd; ++pixel) {
+                if (pixel->coverage.IsFull())
+                    continue;
+                const std::uint32_t* const words = t.Next<kAllMade>(order, patterns->words);
+                thinRunPixel<kVpopcnt>(*pixel, pixels, hidden, words, patterns->area + order, colour, shares);
+            }
         }
         x = int(pixel - pixels);
         if (x > last || masks[x].IsEmpty())
@@ -2366,6 +2384,14 @@ namespace {
     return _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(back), _mm_set1_ps(kPairShares[257 + area])));
 }
 
+// addPair to a sum of nought: 0 + x is x but where x is -0, whose pixel
+// composes as +0's does.
+[[gnu::always_inline]] inline __m128 pairSum(const float* front, const float* back, std::size_t area)
+{
+    return _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(front), _mm_set1_ps(kPairShares[area])),
+                      _mm_mul_ps(_mm_loadu_ps(back), _mm_set1_ps(kPairShares[257 + area])));
+}
+
 // A list's regions added to sum in list order.
 template <bool kCounted>
 [[gnu::always_inline]] inline __m128 addList(__m128 sum, const SR_TransparencySubPixel* list)
@@ -2409,16 +2435,19 @@ template <bool kCounted>
 // pixel under the span's one region: the same sum for all, composed over
 // each pixel's target, a target as the first pixel's written as that one
 // was (alone or four at a time). The span's last pixel is returned.
-template <bool kCounted, bool kRedFirst>
+template <bool kCounted, bool kRedFirst, bool kBare>
 [[gnu::always_inline]] inline int SR_Sampling::composeSpan(int first, unsigned char* row) const
 {
     const Span& span = m_spans[first];
     const int last = span.last;
     const SR_SamplingMask whole = SR_SamplingMask::Full();
     const float f = kCounted ? countedCoverage(whole) : whole.Coverage();
-    // A record the row never wrote holds the reset's colour, 0.
-    const __m128 own = m_recordsTouched ? _mm_loadu_ps(&m_pixels[first].colour.b) : _mm_setzero_ps();
-    const __m128 sum = _mm_add_ps(own, _mm_mul_ps(_mm_loadu_ps(&span.colour.b), _mm_set1_ps(f)));
+    // A record the row never wrote holds the reset's colour, 0. Without
+    // records the sum is 0 + colour x 1, the colour itself (a -0 as +0,
+    // which composes alike).
+    const __m128 own = !kBare && m_recordsTouched ? _mm_loadu_ps(&m_pixels[first].colour.b) : _mm_setzero_ps();
+    const __m128 sum =
+        kBare ? _mm_loadu_ps(&span.colour.b) : _mm_add_ps(own, _mm_mul_ps(_mm_loadu_ps(&span.colour.b), _mm_set1_ps(f)));
     unsigned char* pixel = row + std::size_t(first) * 4;
     std::uint32_t under, composed;
     std::memcpy(&under, pixel, 4);
@@ -2588,7 +2617,7 @@ template <bool kCounted, bool kRedFirst, bool kLists, bool kClear, bool kBare>
         }
         if constexpr (kLists) {
             if (spanStarts[std::size_t(x) >> 6] >> (x & 63) & 1u) {
-                x = composeSpan<kCounted, kRedFirst>(x, row);
+                x = composeSpan<kCounted, kRedFirst, kBare>(x, row);
                 alone = false;
                 continue;
             }
@@ -2661,8 +2690,8 @@ template <bool kCounted, bool kRedFirst, class Slot>
     for (; bits; bits &= bits - 1) {
         const unsigned k = unsigned(__builtin_ctzll(bits));
         const std::size_t area = wordsArea<kCounted, std::size_t>(pairs[k].rows);
-        composeOverOne(addPair(_mm_setzero_ps(), &pairs[k].colour[0].b, &pairs[k].colour[1].b, area),
-                       row + std::size_t(k) * 4, kRedFirst);
+        composeOverOne(pairSum(&pairs[k].colour[0].b, &pairs[k].colour[1].b, area), row + std::size_t(k) * 4,
+                       kRedFirst);
     }
 }
 
@@ -2720,7 +2749,7 @@ template <bool kCounted, bool kRedFirst>
 #endif
             composePairs<kCounted, kRedFirst>(pairs + base, row + std::size_t(base) * 4, pairBits);
         for (std::uint64_t bits = spanStarts[word] & range; bits; bits &= bits - 1)
-            composeSpan<kCounted, kRedFirst>(base + __builtin_ctzll(bits), row);
+            composeSpan<kCounted, kRedFirst, true>(base + __builtin_ctzll(bits), row);
         for (std::uint64_t bits = range & ~(pairBits | inSpan[word]); bits; bits &= bits - 1) {
             const int x = base + __builtin_ctzll(bits);
             unsigned char* const pixel = row + std::size_t(x) * 4;

@@ -483,8 +483,8 @@ private:
     template <bool kCounted, bool kRedFirst, bool kLists, bool kClear = false, bool kBare = false>
     bool composeFours(unsigned char* row) const;
     // composeFours's pixels of the span starting at first; its last pixel
-    // is returned.
-    template <bool kCounted, bool kRedFirst>
+    // is returned. kBare: no record was written since the reset.
+    template <bool kCounted, bool kRedFirst, bool kBare>
     int composeSpan(int first, unsigned char* row) const;
     // composeFours's loop for rows without records (kBare), by kind of
     // pixel: pairs, spans, then lists and undrawn pixels.
