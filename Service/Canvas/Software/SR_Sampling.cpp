@@ -1101,36 +1101,38 @@ const SR_TransparencySubPixel* SR_Sampling::spanRegion(int first) const
     return &region;
 }
 
-// Inlined into its two callers: a stretch of edges leaves a span at every
+// Inlined into its callers: a stretch of edges leaves a span at every
 // pixel of it.
-[[gnu::always_inline]] inline SR_Colour SR_Sampling::leaveSpan(int x)
+[[gnu::always_inline]] inline SR_Colour SR_Sampling::leaveSpan(int x, const SpanWords& words)
 {
     const std::uint64_t bit = std::uint64_t(1) << (x & 63);
-    std::uint64_t& starts = m_spanStarts[std::size_t(x) >> 6];
+    std::uint64_t& starts = words.starts[std::size_t(x) >> 6];
     if (starts & bit) {
         // The span's first pixel (as a stretch of edges leaves it pixel by
         // pixel): the rest of the span starts at the next one.
-        const Span& span = m_spans[x];
+        const Span& span = words.spans[x];
         const int spanLast = span.last;
         const SR_Colour colour = span.colour;
         starts &= ~bit;
         if (x < spanLast)
-            setSpan(x + 1, spanLast, colour);
-        m_inSpan[std::size_t(x) >> 6] &= ~bit;
+            setSpan(words.spans, words.starts, x + 1, spanLast, colour);
+        words.in[std::size_t(x) >> 6] &= ~bit;
         return colour;
     }
-    const int start = spanStartOf(x);
-    Span& span = m_spans[start];
+    // Within the span: its first pixel lies before x.
+    Span& span = words.spans[spanStartIn(words.starts, x)];
     const int spanLast = span.last;
     const SR_Colour colour = span.colour;
     if (x < spanLast)
-        setSpan(x + 1, spanLast, colour);
-    if (start < x)
-        span.last = x - 1;
-    else
-        m_spanStarts[std::size_t(x) >> 6] &= ~(std::uint64_t(1) << (x & 63));
-    m_inSpan[std::size_t(x) >> 6] &= ~(std::uint64_t(1) << (x & 63));
+        setSpan(words.spans, words.starts, x + 1, spanLast, colour);
+    span.last = x - 1;
+    words.in[std::size_t(x) >> 6] &= ~bit;
     return colour;
+}
+
+[[gnu::always_inline]] inline SR_Colour SR_Sampling::leaveSpan(int x)
+{
+    return leaveSpan(x, spanWords());
 }
 
 void SR_Sampling::ownList(int x)
@@ -1143,7 +1145,8 @@ void SR_Sampling::ownList(int x)
 #if defined(__x86_64__)
 // Inlined into clipStretch.
 __attribute__((target("avx2,popcnt"))) inline void SR_Sampling::clipIntoSpan(int x, SR_SamplingMask& m,
-                                                                             const SR_Colour& c)
+                                                                             const SR_Colour& c,
+                                                                             const SpanWords& words)
 {
     const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m.rows));
     if (none(left)) {
@@ -1158,7 +1161,7 @@ __attribute__((target("avx2,popcnt"))) inline void SR_Sampling::clipIntoSpan(int
         clipIntoSpanListed(x, m, c);
         return;
     }
-    const SR_Colour was = leaveSpan(x);
+    const SR_Colour was = leaveSpan(x, words);
     const SR_Colour composite = over(was, c, was.a + (1.0f - was.a) * c.a);
     // What the walk leaves in m: no sample.
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(m.rows), _mm256_setzero_si256());
@@ -1264,6 +1267,7 @@ __attribute__((target("avx2"))) inline int SR_Sampling::clipStretch(int x, int l
     std::uint8_t* const drawn = m_drawn.get();
     const SR_SubPixel* const pixels = m_pixels.get();
     const bool records = m_recordsTouched;
+    const SpanWords words = spanWords();
     // Every mask past the line's last touched pixel is empty: a stretch up
     // to it ends at its first empty mask alone, where the pixel after it is
     // one of the line's.
@@ -1278,7 +1282,7 @@ __attribute__((target("avx2"))) inline int SR_Sampling::clipStretch(int x, int l
             continue;
         }
         if (m.IsPartial() && (inSpan[std::size_t(x) >> 6] >> (x & 63) & 1u)) {
-            clipIntoSpan(x, m, colour);
+            clipIntoSpan(x, m, colour, words);
         } else if (m.IsPartial() && forms[x] == ePair) {
             clipIntoPair(x, m, colour);
         } else {

@@ -668,11 +668,13 @@ private:
     // ClipRow's loop.
     __attribute__((target("avx2,popcnt"))) void clipWideRow(SR_MaskLine& line,
                                                             std::span<const SR_MaskLine::Run> runs, const SR_Colour& c);
+    struct SpanWords;
     // addTransparent of the partial mask m over pixel x of a span, without
     // coverage: the lists ownList then ClipAndAddWide leave, made at once
     // (a mask without a sample leaves the pixel in its span).
     [[gnu::always_inline]] __attribute__((target("avx2,popcnt"))) void clipIntoSpan(int x, SR_SamplingMask& m,
-                                                                                    const SR_Colour& c);
+                                                                                    const SR_Colour& c,
+                                                                                    const SpanWords& words);
     // addTransparent of the partial mask m over pixel x, a pair without
     // coverage: the lists leavePair then ClipAndAddWide leave, made from
     // the pair's slot at once.
@@ -722,14 +724,25 @@ private:
         SR_Colour colour;
         int last;
     };
+    // The records of spans by first pixel, and the words of where spans
+    // start and of the pixels they hold.
+    struct SpanWords
+    {
+        Span* spans;
+        std::uint64_t* starts;
+        std::uint64_t* in;
+    };
+    SpanWords spanWords() const { return {m_spans.get(), m_spanStarts.get(), m_inSpan.get()}; }
     bool InSpan(int x) const { return m_inSpan[std::size_t(x) >> 6] >> (x & 63) & 1u; }
     // The first pixel of the span holding x.
-    int spanStartOf(int x) const
+    int spanStartOf(int x) const { return spanStartIn(m_spanStarts.get(), x); }
+    // spanStartOf by the words of where spans start.
+    static int spanStartIn(const std::uint64_t* starts, int x)
     {
         int word = x >> 6;
-        std::uint64_t bits = m_spanStarts[std::size_t(word)] & (~std::uint64_t(0) >> (63 - (x & 63)));
+        std::uint64_t bits = starts[std::size_t(word)] & (~std::uint64_t(0) >> (63 - (x & 63)));
         while (!bits)
-            bits = m_spanStarts[std::size_t(--word)];
+            bits = starts[std::size_t(--word)];
         return (word << 6) + 63 - __builtin_clzll(bits);
     }
     // The first pixel from x on, at most to, in a span (to when none is).
@@ -748,16 +761,25 @@ private:
     // The span starting at first ends at last, its region of colour c.
     void setSpan(int first, int last, const SR_Colour& c)
     {
-        Span& span = m_spans[first];
+        setSpan(m_spans.get(), m_spanStarts.get(), first, last, c);
+    }
+    // setSpan into the records spans and the words starts.
+    static void setSpan(Span* spans, std::uint64_t* starts, int first, int last, const SR_Colour& c)
+    {
+        Span& span = spans[first];
         span.colour = c;
         span.last = last;
-        m_spanStarts[std::size_t(first) >> 6] |= std::uint64_t(1) << (first & 63);
+        starts[std::size_t(first) >> 6] |= std::uint64_t(1) << (first & 63);
     }
     // Pixel x, of a span, leaves it with a list of the span's region.
     void ownList(int x);
     // Pixel x leaves its span, which keeps the pixels either side; the
     // span's colour is returned.
     SR_Colour leaveSpan(int x);
+    // leaveSpan by the span records and words, which a loop storing bytes
+    // (which may alias anything) keeps in locals rather than reading them
+    // again at every pixel.
+    static SR_Colour leaveSpan(int x, const SpanWords& words);
     // The per-pixel lists, made empty at their first use in a row.
     void useLists()
     {
