@@ -504,10 +504,11 @@ void SR_WideMaskLine::CombineInto(SR_MaskLine& line, const std::uint64_t* hidden
 {
 #if defined(SR_WIDE_ONE_EDGE)
     if (g_wideOneEdge && !plain) {
+        const bool runs = line.KeepsRuns();
         if (hidden)
-            combineIntoWide<true>(line, hidden);
+            runs ? combineIntoWide<true, true>(line, hidden) : combineIntoWide<true, false>(line, hidden);
         else
-            combineIntoWide<false>(line, nullptr);
+            runs ? combineIntoWide<false, true>(line, nullptr) : combineIntoWide<false, false>(line, nullptr);
         return;
     }
 #endif
@@ -519,7 +520,7 @@ void SR_WideMaskLine::CombineInto(SR_MaskLine& line) const
 {
 #if defined(SR_WIDE_ONE_EDGE)
     if (g_wideOneEdge) {
-        combineIntoWide<false>(line, nullptr);
+        line.KeepsRuns() ? combineIntoWide<false, true>(line, nullptr) : combineIntoWide<false, false>(line, nullptr);
         return;
     }
 #endif
@@ -540,11 +541,10 @@ void SR_WideMaskLine::combineIntoPlain(SR_MaskLine& line, const std::uint64_t* h
 }
 
 #if defined(SR_WIDE_ONE_EDGE)
-template <bool kHidden>
+template <bool kHidden, bool kRuns>
 __attribute__((target("avx2"))) void SR_WideMaskLine::combineIntoWide(SR_MaskLine& line,
                                                                        const std::uint64_t* hidden) const
 {
-    const bool keepsRuns = line.KeepsRuns();
     const int* const stepped = m_steppedPixels.get();
     // From pixel 0, read once: the stores into the masks could change the
     // shift.
@@ -553,7 +553,7 @@ __attribute__((target("avx2"))) void SR_WideMaskLine::combineIntoWide(SR_MaskLin
     const Noted* const steps = m_stepsAt;
     for (int k = 0, n = m_steppedCount; k < n; ++k) {
         const int x = stepped[k];
-        SR_SamplingMask* const m = steppedMask<kHidden>(line, keepsRuns, hidden, x);
+        SR_SamplingMask* const m = steppedMask<kHidden>(line, kRuns, hidden, x);
         if (!m)
             continue;
         // Told by the combining: reading the words back at once would wait

@@ -658,8 +658,10 @@ private:
     // for no registers.
     [[gnu::noinline]] void combineIntoPlain(SR_MaskLine& line, const std::uint64_t* hidden) const;
 #if defined(__x86_64__) && defined(__GNUC__)
-    // CombineInto with the one-edge combine in AVX2, inline.
-    template <bool kHidden>
+    // CombineInto with the one-edge combine in AVX2, inline; one loop for
+    // lines that keep runs and one for those that keep none, so that
+    // neither tests the flag per pixel.
+    template <bool kHidden, bool kRuns>
     __attribute__((target("avx2"))) void combineIntoWide(SR_MaskLine& line, const std::uint64_t* hidden) const;
     // Combine of a pixel of two or more edges, the words of two made as they
     // are stored; out of the loop, whose registers its pixels of one edge
