@@ -1424,6 +1424,11 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
     const auto behindListed = [&](int from, int stop) __attribute__((always_inline))
     {
         SR_TransparencySubPixel* head = lists[from];
+        // The next pixel's head is fetched while this one's list is walked:
+        // the walk's guesses fail often and would otherwise start that
+        // load late.
+        if (SR_TransparencySubPixel* const following = lists[std::min(from + 1, stop - 1)])
+            __builtin_prefetch(following, 1);
         if (!head)
             return fresh(from, stop);
         if (head->closed) {
