@@ -478,7 +478,14 @@ struct PlacedSegment
 {
     const int width = row.width;
     SR_PartialSegmentInfo const* const info = segment.info;
+#if defined(__SSE2__)
+    // std::max(x0, 0) to the bit (a NaN or -0 kept) in one instruction
+    // rather than a compare and a blend.
+    const float fx1 = std::min(segment.x1, float(width)),
+                fx0 = _mm_cvtss_f32(_mm_max_ss(_mm_setzero_ps(), _mm_set_ss(segment.x0)));
+#else
     const float fx1 = std::min(segment.x1, float(width)), fx0 = std::max(segment.x0, 0.0f);
+#endif
     if (fx0 >= float(width) || fx1 < 0.0f)
         return false;
     int lastPixel = int(fx1), firstPixel = int(fx0);
