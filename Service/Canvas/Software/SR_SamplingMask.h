@@ -552,10 +552,8 @@ public:
         const __m128i words = _mm_set_epi64x(0, std::int64_t(columns));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(steps), _mm_unpacklo_epi16(words, _mm_set1_epi16(up)));
         const __m128i unstepped = _mm_cmpeq_epi16(words, _mm_setzero_si128());
-        const __m128i noted = _mm_andnot_si128(unstepped, _mm_set1_epi16(eNoted));
-        const int four = _mm_cvtsi128_si32(_mm_packs_epi16(noted, noted));
-        std::memcpy(states, &four, sizeof four);
         const unsigned stepped = ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(unstepped, unstepped))) & 15u;
+        std::memcpy(states, &kListed.states[stepped], sizeof kListed.states[stepped]);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels),
                          _mm_add_epi32(_mm_set1_epi32(first),
                                        _mm_load_si128(reinterpret_cast<const __m128i*>(kListed.offsets[stepped]))));
@@ -632,18 +630,22 @@ public:
 private:
     enum State : std::uint8_t { eUntouched = 0, eNoted = 1, eCounted = 2, eNoted2 = 3 };
     // For each set of four pixels from a first (bit k: pixel k), the places
-    // of those in it in order (the rest 0) and how many there are.
+    // of those in it in order (the rest 0), how many there are and the four
+    // states they leave (noted in it, untouched out of it).
     struct Listed
     {
         alignas(16) std::int32_t offsets[16][4];
+        State states[16][4];
         std::uint8_t count[16];
     };
     static constexpr Listed kListed = [] {
         Listed l{};
         for (unsigned set = 0; set < 16; ++set)
-            for (unsigned k = 0; k < 4; ++k)
+            for (unsigned k = 0; k < 4; ++k) {
+                l.states[set][k] = set >> k & 1u ? eNoted : eUntouched;
                 if (set >> k & 1u)
                     l.offsets[set][l.count[set]++] = std::int32_t(k);
+            }
         return l;
     }();
     struct Noted
