@@ -558,7 +558,7 @@ __attribute__((target("avx2"))) void SR_WideMaskLine::combineIntoWide(SR_MaskLin
             continue;
         // Told by the combining: reading the words back at once would wait
         // for their stores.
-        if (states[x] == eNoted ? oneEdgeOntoWide(heights + std::size_t(x) * 16, steps[x].up, *m) : combineWide(x, *m))
+        if (__builtin_expect(states[x] == eNoted, 1) ? oneEdgeOntoWide(heights + std::size_t(x) * 16, steps[x].up, *m) : combineWide(x, *m))
             m->SetFull();
     }
 }
