@@ -557,8 +557,10 @@ __attribute__((target("avx2"))) void SR_WideMaskLine::combineIntoWide(SR_MaskLin
         if (!m)
             continue;
         // Told by the combining: reading the words back at once would wait
-        // for their stores.
-        if (__builtin_expect(states[x] == eNoted, 1) ? oneEdgeOntoWide(heights + std::size_t(x) * 16, steps[x].up, *m) : combineWide(x, *m))
+        // for their stores. Nearly every stepped pixel has one edge: the
+        // hint lays that path straight.
+        if (__builtin_expect(states[x] == eNoted, 1) ? oneEdgeOntoWide(heights + std::size_t(x) * 16, steps[x].up, *m)
+                                                     : combineWide(x, *m))
             m->SetFull();
     }
 }
