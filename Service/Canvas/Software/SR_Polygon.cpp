@@ -359,6 +359,13 @@ alignas(16) constexpr auto kFirstColumns = [] {
         }
         return;
     }
+#if defined(__SSE2__)
+    // Slope from lanes 1, 2 and 3 on, -0 before: three adds of these sum
+    // columns 0 .. 3 from h.
+    const __m128 slopes = _mm_set1_ps(slope), minusZero = _mm_set1_ps(-0.0f);
+    const __m128 fromSecond = _mm_move_ss(slopes, minusZero), fromThird = _mm_movelh_ps(minusZero, slopes);
+    const __m128 fromFourth = _mm_shuffle_ps(minusZero, fromSecond, _MM_SHUFFLE(1, 0, 0, 0));
+#endif
     // Pixel by pixel. Hidden pixels take nothing more: their columns are not
     // stepped, but h runs on through them unchanged.
     for (int column = start; column < stop;) {
@@ -381,35 +388,32 @@ alignas(16) constexpr auto kFirstColumns = [] {
 #if defined(__SSE2__)
         // A whole pixel whose edge stays within the row's sample rows at
         // every column (nothing skipped, nothing held at the bottom) steps
-        // every column by 16 - h: h is summed column by column as below, the
-        // rest is done four columns at a time. Any other pixel starts again
-        // from the same h below.
-        // A first column past the bottom or over the top fails the test
-        // below at once.
+        // every column by 16 - h. Each lane sums its own column one add
+        // after another, as below; adding -0 leaves any value as it is. The
+        // sums run one way (rounding keeps their order), so the first and
+        // last columns tell for all. Any other pixel starts again from the
+        // same h below.
         if (end - column == 16 && h < 16.0f && 16.0f - h < 17.0f) {
-            // The sums go into vectors from registers: loading them as
-            // vectors after storing them one by one would wait for the
-            // stores. Written out, so that no vector goes through memory.
-            const float g0 = h, g1 = g0 + slope, g2 = g1 + slope, g3 = g2 + slope, g4 = g3 + slope;
-            const float g5 = g4 + slope, g6 = g5 + slope, g7 = g6 + slope, g8 = g7 + slope, g9 = g8 + slope;
-            const float g10 = g9 + slope, g11 = g10 + slope, g12 = g11 + slope, g13 = g12 + slope;
-            const float g14 = g13 + slope, g15 = g14 + slope, g = g15 + slope;
-            const __m128 k16 = _mm_set1_ps(16.0f), kBelow = _mm_set1_ps(-1.0f), k17 = _mm_set1_ps(17.0f);
-            const __m128 a0 = _mm_setr_ps(g0, g1, g2, g3), a1 = _mm_setr_ps(g4, g5, g6, g7);
-            const __m128 a2 = _mm_setr_ps(g8, g9, g10, g11), a3 = _mm_setr_ps(g12, g13, g14, g15);
-            const __m128 n0 = _mm_sub_ps(k16, a0), n1 = _mm_sub_ps(k16, a1), n2 = _mm_sub_ps(k16, a2),
-                         n3 = _mm_sub_ps(k16, a3);
-            auto within = [&](__m128 at, __m128 n) {
-                return _mm_movemask_ps(
-                    _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(n, kBelow), _mm_cmplt_ps(at, k16)), _mm_cmplt_ps(n, k17)));
+            __m128 a0 = _mm_set1_ps(h);
+            a0 = _mm_add_ps(a0, fromSecond);
+            a0 = _mm_add_ps(a0, fromThird);
+            a0 = _mm_add_ps(a0, fromFourth);
+            auto fourOn = [&slopes](__m128 a) {
+                for (int k = 0; k < 4; ++k)
+                    a = _mm_add_ps(a, slopes);
+                return a;
             };
-            const int inside = within(a0, n0) | within(a1, n1) << 4 | within(a2, n2) << 8 | within(a3, n3) << 12;
-            if (inside == 0xffff) {
+            const __m128 a1 = fourOn(a0), a2 = fourOn(a1), a3 = fourOn(a2);
+            const float last = _mm_cvtss_f32(_mm_shuffle_ps(a3, a3, 0xff));
+            if (last < 16.0f && 16.0f - last < 17.0f) {
+                const __m128 k16 = _mm_set1_ps(16.0f);
                 _mm_store_si128(reinterpret_cast<__m128i*>(heights),
-                                _mm_packs_epi16(_mm_packs_epi32(_mm_cvttps_epi32(n0), _mm_cvttps_epi32(n1)),
-                                                _mm_packs_epi32(_mm_cvttps_epi32(n2), _mm_cvttps_epi32(n3))));
+                                _mm_packs_epi16(_mm_packs_epi32(_mm_cvttps_epi32(_mm_sub_ps(k16, a0)),
+                                                                _mm_cvttps_epi32(_mm_sub_ps(k16, a1))),
+                                                _mm_packs_epi32(_mm_cvttps_epi32(_mm_sub_ps(k16, a2)),
+                                                                _mm_cvttps_epi32(_mm_sub_ps(k16, a3)))));
                 wide.StepPixel(pixel, heights, 0xffffu, up);
-                h = g;
+                h = last + slope;
                 column = end;
                 continue;
             }
