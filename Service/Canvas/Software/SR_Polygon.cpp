@@ -265,8 +265,10 @@ alignas(16) constexpr auto kFirstColumns = [] {
     alignas(16) std::int8_t local[64];
     std::int8_t* const inPlace = wide.UntouchedHeights(pixel);
     std::int8_t* const heights = inPlace ? inPlace : local;
-    for (int k = 0; k < 4; ++k)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + 16 * k), _mm_setzero_si128());
+    // A block reaches two pixels on, so the later two are cleared only for
+    // a segment of more than one.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(heights), _mm_setzero_si128());
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + 16), _mm_setzero_si128());
     const int from = start & 15, count = stop - start;
     std::uint64_t taken = 0;
     auto low = [](__m128 n) { return _mm_castps_si128(_mm_cmple_ps(n, _mm_setzero_ps())); };
@@ -313,10 +315,13 @@ alignas(16) constexpr auto kFirstColumns = [] {
     } else if (!stepBlock(0, h, ~1u)) {
         return false;
     }
-    if (count > 16) [[unlikely]]
+    if (count > 16) [[unlikely]] {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + 32), _mm_setzero_si128());
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + 48), _mm_setzero_si128());
         for (int block = 16; block < count; block += 16)
             if (!stepBlock(block, g, ~0u))
                 return false;
+    }
     taken = taken << from & ~hiddenColumns;
     if (inPlace) [[likely]] {
         wide.NoteFourInPlace(pixel, taken, up);
@@ -383,17 +388,24 @@ alignas(16) constexpr auto kFirstColumns = [] {
             }
             continue;
         }
+#if defined(__SSE2__)
+        // The pixel's columns past the segment's first stay zero: its block
+        // of heights is placed from that column on.
+        alignas(16) std::int8_t heights[32] = {};
+#else
         alignas(16) std::int8_t heights[16] = {};
+#endif
         unsigned stepped = 0;
 #if defined(__SSE2__)
-        // A whole pixel whose edge stays within the row's sample rows at
-        // every column (nothing skipped, nothing held at the bottom) steps
-        // every column by 16 - h. Each lane sums its own column one add
-        // after another, as below; adding -0 leaves any value as it is. The
-        // sums run one way (rounding keeps their order), so the first and
-        // last columns tell for all. Any other pixel starts again from the
-        // same h below.
-        if (end - column == 16 && h < 16.0f && 16.0f - h < 17.0f) {
+        // A pixel whose edge stays within the row's sample rows at every
+        // column it takes (nothing skipped, nothing held at the bottom)
+        // steps each by 16 - h. Each lane sums its own column one add after
+        // another, as below; adding -0 leaves any value as it is. The sums
+        // run one way (rounding keeps their order), so the first and last
+        // columns tell for all. Any other pixel starts again from the same h
+        // below.
+        if (h < 16.0f && 16.0f - h < 17.0f) {
+            const int from = column & 15, count = end - column;
             __m128 a0 = _mm_set1_ps(h);
             a0 = _mm_add_ps(a0, fromSecond);
             a0 = _mm_add_ps(a0, fromThird);
@@ -404,15 +416,23 @@ alignas(16) constexpr auto kFirstColumns = [] {
                 return a;
             };
             const __m128 a1 = fourOn(a0), a2 = fourOn(a1), a3 = fourOn(a2);
-            const float last = _mm_cvtss_f32(_mm_shuffle_ps(a3, a3, 0xff));
+            alignas(16) float sums[16];
+            _mm_store_ps(sums, a0);
+            _mm_store_ps(sums + 4, a1);
+            _mm_store_ps(sums + 8, a2);
+            _mm_store_ps(sums + 12, a3);
+            const float last = sums[count - 1];
             if (last < 16.0f && 16.0f - last < 17.0f) {
                 const __m128 k16 = _mm_set1_ps(16.0f);
-                _mm_store_si128(reinterpret_cast<__m128i*>(heights),
-                                _mm_packs_epi16(_mm_packs_epi32(_mm_cvttps_epi32(_mm_sub_ps(k16, a0)),
-                                                                _mm_cvttps_epi32(_mm_sub_ps(k16, a1))),
-                                                _mm_packs_epi32(_mm_cvttps_epi32(_mm_sub_ps(k16, a2)),
-                                                                _mm_cvttps_epi32(_mm_sub_ps(k16, a3)))));
-                wide.StepPixel(pixel, heights, 0xffffu, up);
+                const __m128i rows =
+                    _mm_packs_epi16(_mm_packs_epi32(_mm_cvttps_epi32(_mm_sub_ps(k16, a0)),
+                                                    _mm_cvttps_epi32(_mm_sub_ps(k16, a1))),
+                                    _mm_packs_epi32(_mm_cvttps_epi32(_mm_sub_ps(k16, a2)),
+                                                    _mm_cvttps_epi32(_mm_sub_ps(k16, a3))));
+                const __m128i taken =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstColumns.data() + kShortColumns - count));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + from), _mm_and_si128(rows, taken));
+                wide.StepPixel(pixel, heights, std::uint16_t(((1u << count) - 1u) << from), up);
                 h = last + slope;
                 column = end;
                 continue;
@@ -582,12 +602,13 @@ __attribute__((target("avx2"))) void drawAllWide(std::span<SR_PartialSegment con
     return _mm256_castps_si256(_mm256_cmp_ps(n, _mm256_setzero_ps(), _CMP_LE_OS));
 }
 
-// The first countA columns in the low half, the first countB in the high.
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256i firstColumnsOfTwo(int countA, int countB)
+// The first columns of a in the low half, those of b in the high, from
+// kFirstColumns.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256i firstColumnsOfTwo(const std::int8_t* a,
+                                                                                         const std::int8_t* b)
 {
-    const std::int8_t* const columns = kFirstColumns.data() + kShortColumns;
-    return _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns - countB)),
-                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns - countA)));
+    return _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(a)));
 }
 
 // The first blocks of two short segments, a in the low half of each vector,
@@ -618,10 +639,12 @@ __attribute__((target("avx2"))) void drawAllWide(std::span<SR_PartialSegment con
                                    _mm256_cvttps_epi32(n3));
     const __m256i inside = _mm256_cmpeq_epi8(_mm256_min_epu8(rows, _mm256_set1_epi8(16)), rows);
     const __m256i bottom = packBytes(notAbove(n0), notAbove(n1), notAbove(n2), notAbove(n3));
-    const int countA = a.stop - a.start, countB = b.stop - b.start;
-    const __m256i kept = _mm256_and_si256(inside, firstColumnsOfTwo(countA, countB));
+    // One column fewer is one byte on.
+    const std::int8_t* const columns = kFirstColumns.data() + kShortColumns;
+    const std::int8_t *const columnsA = columns - (a.stop - a.start), *const columnsB = columns - (b.stop - b.start);
+    const __m256i kept = _mm256_and_si256(inside, firstColumnsOfTwo(columnsA, columnsB));
     const __m256i held =
-        _mm256_and_si256(_mm256_and_si256(inside, bottom), firstColumnsOfTwo(countA - 1, countB - 1));
+        _mm256_and_si256(_mm256_and_si256(inside, bottom), firstColumnsOfTwo(columnsA + 1, columnsB + 1));
     const __m256i heights = _mm256_and_si256(kept, _mm256_sub_epi8(rows, bottom));
     const auto keptBits = unsigned(_mm256_movemask_epi8(kept)), heldBits = unsigned(_mm256_movemask_epi8(held));
     const __m256 next = _mm256_add_ps(g12, slope);
