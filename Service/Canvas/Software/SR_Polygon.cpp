@@ -178,9 +178,18 @@ struct RowOfSegments
     int width;
     float y;
     SR_Sampling const* s;
-    // The pixels touched, kept here and handed to the line once.
-    int lowest = SR_MaskLine::kNoLowest;
-    int highest = SR_MaskLine::kNoHighest;
+    // The placed segments' least start and greatest end, clamped to the
+    // line: their pixels are those the row touches, handed to the line once.
+    // Kept as floats, the pixels are found once for the row.
+    float least = float(width);
+    float greatest = -1.0f;
+    // The row's pixels into wide: from least's to greatest's, within the line.
+    void Touch(SR_WideMaskLine& wide) const
+    {
+        const int lowest = least < float(width) ? int(least) : SR_MaskLine::kNoLowest;
+        const int highest = greatest >= 0.0f ? std::min(int(greatest), width - 1) : SR_MaskLine::kNoHighest;
+        wide.Touch(lowest, highest);
+    }
 };
 
 #if defined(__SSE2__)
@@ -512,13 +521,8 @@ struct PlacedSegment
 #endif
     if (fx0 >= float(width) || fx1 < 0.0f)
         return false;
-    int lastPixel = int(fx1), firstPixel = int(fx0);
-    if (lastPixel >= width) {
-        lastPixel = width - 1;
-        firstPixel = std::min(firstPixel, lastPixel);
-    }
-    row.lowest = std::min(row.lowest, firstPixel);
-    row.highest = std::max(row.highest, lastPixel);
+    row.least = std::min(row.least, fx0);
+    row.greatest = std::max(row.greatest, fx1);
     const int start = int(fx0 * 16.0f), stop = std::min(int(fx1 * 16.0f), width * 16);
     if (start >= stop)
         return false;
@@ -558,7 +562,7 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
 {
     RowOfSegments row{wide.count(), float(wide.y), s};
     drawSegment<false>(*this, wide, row);
-    wide.Touch(row.lowest, row.highest);
+    row.Touch(wide);
 }
 
 namespace {
@@ -569,7 +573,7 @@ template <bool kWide>
     RowOfSegments row{wide.count(), float(wide.y), s};
     for (SR_PartialSegment const& segment : segments)
         drawSegment<kWide>(segment, wide, row);
-    wide.Touch(row.lowest, row.highest);
+    row.Touch(wide);
 }
 
 // The same in the three-operand encoding, which saves the register copies
@@ -689,7 +693,7 @@ __attribute__((target("avx2"))) void drawAllInPairs(std::span<SR_PartialSegment 
         drawPlaced<true>(a, wide, nullptr, &fa);
         drawPlaced<true>(b, wide, nullptr, &fb);
     }
-    wide.Touch(row.lowest, row.highest);
+    row.Touch(wide);
 }
 #endif
 } // namespace
