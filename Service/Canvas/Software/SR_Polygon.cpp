@@ -287,16 +287,22 @@ alignas(16) constexpr auto kFirstColumns = [] {
     // The block from column block on, the first summed from g0. False where
     // the edge goes on from the bottom at a column of heldPast before the
     // last: nothing follows then.
+    // Each lane sums its own column from g, one add after another (adding
+    // -0 leaves any value as it is); the first column is g0 itself.
+    const __m128 slopes = _mm_set1_ps(slope), minusZero = _mm_set1_ps(-0.0f);
+    const __m128 fromSecond = _mm_move_ss(slopes, minusZero), fromThird = _mm_movelh_ps(minusZero, slopes);
+    const __m128 fromFourth = _mm_shuffle_ps(minusZero, fromSecond, _MM_SHUFFLE(1, 0, 0, 0));
+    auto fourOn = [&slopes](__m128 a) __attribute__((always_inline)) {
+        for (int k = 0; k < 4; ++k)
+            a = _mm_add_ps(a, slopes);
+        return a;
+    };
     auto stepBlock = [&](int block, float g0, unsigned heldPast) __attribute__((always_inline)) {
-        const float g1 = g + slope, g2 = g1 + slope, g3 = g2 + slope;
-        const float g4 = g3 + slope, g5 = g4 + slope, g6 = g5 + slope, g7 = g6 + slope, g8 = g7 + slope;
-        const float g9 = g8 + slope, g10 = g9 + slope, g11 = g10 + slope, g12 = g11 + slope;
-        const float g13 = g12 + slope, g14 = g13 + slope, g15 = g14 + slope;
-        g = g15 + slope;
-        const __m128 n0 = _mm_sub_ps(k16, _mm_setr_ps(g0, g1, g2, g3));
-        const __m128 n1 = _mm_sub_ps(k16, _mm_setr_ps(g4, g5, g6, g7));
-        const __m128 n2 = _mm_sub_ps(k16, _mm_setr_ps(g8, g9, g10, g11));
-        const __m128 n3 = _mm_sub_ps(k16, _mm_setr_ps(g12, g13, g14, g15));
+        const __m128 a0 = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_set1_ps(g), fromSecond), fromThird), fromFourth);
+        const __m128 a1 = fourOn(a0), a2 = fourOn(a1), a3 = fourOn(a2);
+        g = _mm_cvtss_f32(_mm_shuffle_ps(a3, a3, 0xff)) + slope;
+        const __m128 n0 = _mm_sub_ps(k16, _mm_move_ss(a0, _mm_set_ss(g0)));
+        const __m128 n1 = _mm_sub_ps(k16, a1), n2 = _mm_sub_ps(k16, a2), n3 = _mm_sub_ps(k16, a3);
         // -1 < n < 17 is what truncates to 0 .. 16 (a NaN, or n out of
         // range, to -128 after the saturating packs).
         const __m128i rows = bytes(_mm_cvttps_epi32(n0), _mm_cvttps_epi32(n1), _mm_cvttps_epi32(n2),
