@@ -207,8 +207,8 @@ struct FirstBlock
     unsigned taken;
     // The edge goes on from the bottom before the last column.
     bool held;
-    // The sum the next block starts from.
-    float g;
+    // The sums of columns 12 .. 15, which the next block's go on from.
+    __m128 tail;
 };
 
 // From kShortColumns - k on, k set bytes (all 16 past 16): the first k
@@ -259,14 +259,6 @@ alignas(16) constexpr auto kFirstColumns = [] {
     auto firstColumns = [](int k) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstColumns.data() + kShortColumns - k));
     };
-    // The first column may go on from the bottom: past it, short of a
-    // sample row, the next column starts from 15.
-    float g = 0.0f;
-    if (!given) {
-        const __m128 first = _mm_set_ss(h);
-        const __m128 resets = _mm_and_ps(_mm_cmpge_ss(first, k16), _mm_cmplt_ss(first, k17));
-        g = _mm_cvtss_f32(_mm_or_ps(_mm_and_ps(resets, _mm_set_ss(15.0f)), _mm_andnot_ps(resets, first)));
-    }
     // The heights of the four pixels from the first, the segment's placed
     // from its first column: in the line itself where they are untouched
     // (most first steps of a pixel are), so that none is copied there.
@@ -284,24 +276,24 @@ alignas(16) constexpr auto kFirstColumns = [] {
     auto bytes = [](__m128i a, __m128i b, __m128i c, __m128i d) {
         return _mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
     };
-    // The block from column block on, the first summed from g0. False where
-    // the edge goes on from the bottom at a column of heldPast before the
-    // last: nothing follows then.
-    // Each lane sums its own column from g, one add after another (adding
-    // -0 leaves any value as it is); the first column is g0 itself.
-    const __m128 slopes = _mm_set1_ps(slope), minusZero = _mm_set1_ps(-0.0f);
-    const __m128 fromSecond = _mm_move_ss(slopes, minusZero), fromThird = _mm_movelh_ps(minusZero, slopes);
-    const __m128 fromFourth = _mm_shuffle_ps(minusZero, fromSecond, _MM_SHUFFLE(1, 0, 0, 0));
+    // Each lane sums its own column, one add after another: the first block
+    // from g (adding -0 leaves any value as it is), the next ones from the
+    // last four columns before them.
+    const __m128 slopes = _mm_set1_ps(slope);
     auto fourOn = [&slopes](__m128 a) __attribute__((always_inline)) {
         for (int k = 0; k < 4; ++k)
             a = _mm_add_ps(a, slopes);
         return a;
     };
-    auto stepBlock = [&](int block, float g0, unsigned heldPast) __attribute__((always_inline)) {
-        const __m128 a0 = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_set1_ps(g), fromSecond), fromThird), fromFourth);
+    __m128 tail;
+    // The block from column block on whose first four columns sum to a0
+    // (column 0 of the segment is first's lane 0). False where the edge goes
+    // on from the bottom at a column of heldPast before the last: nothing
+    // follows then.
+    auto stepBlock = [&](int block, __m128 a0, __m128 first, unsigned heldPast) __attribute__((always_inline)) {
         const __m128 a1 = fourOn(a0), a2 = fourOn(a1), a3 = fourOn(a2);
-        g = _mm_cvtss_f32(_mm_shuffle_ps(a3, a3, 0xff)) + slope;
-        const __m128 n0 = _mm_sub_ps(k16, _mm_move_ss(a0, _mm_set_ss(g0)));
+        tail = a3;
+        const __m128 n0 = _mm_sub_ps(k16, first);
         const __m128 n1 = _mm_sub_ps(k16, a1), n2 = _mm_sub_ps(k16, a2), n3 = _mm_sub_ps(k16, a3);
         // -1 < n < 17 is what truncates to 0 .. 16 (a NaN, or n out of
         // range, to -128 after the saturating packs).
@@ -326,16 +318,28 @@ alignas(16) constexpr auto kFirstColumns = [] {
             return false;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + from), given->heights);
         taken = given->taken;
-        g = given->g;
-    } else if (!stepBlock(0, h, ~1u)) {
-        return false;
+        tail = given->tail;
+    } else {
+        // The first column may go on from the bottom: past it, short of a
+        // sample row, the next column starts from 15.
+        const __m128 first = _mm_set_ss(h);
+        const __m128 resets = _mm_and_ps(_mm_cmpge_ss(first, k16), _mm_cmplt_ss(first, k17));
+        const float g = _mm_cvtss_f32(_mm_or_ps(_mm_and_ps(resets, _mm_set_ss(15.0f)), _mm_andnot_ps(resets, first)));
+        const __m128 minusZero = _mm_set1_ps(-0.0f);
+        const __m128 fromSecond = _mm_move_ss(slopes, minusZero), fromThird = _mm_movelh_ps(minusZero, slopes);
+        const __m128 fromFourth = _mm_shuffle_ps(minusZero, fromSecond, _MM_SHUFFLE(1, 0, 0, 0));
+        const __m128 a0 = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_set1_ps(g), fromSecond), fromThird), fromFourth);
+        if (!stepBlock(0, a0, _mm_move_ss(a0, _mm_set_ss(h)), ~1u))
+            return false;
     }
     if (count > 16) [[unlikely]] {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + 32), _mm_setzero_si128());
         _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + 48), _mm_setzero_si128());
-        for (int block = 16; block < count; block += 16)
-            if (!stepBlock(block, g, ~0u))
+        for (int block = 16; block < count; block += 16) {
+            const __m128 a0 = fourOn(tail);
+            if (!stepBlock(block, a0, a0, ~0u))
                 return false;
+        }
     }
     taken = taken << from & ~hiddenColumns;
     if (inPlace) [[likely]] {
@@ -657,16 +661,14 @@ __attribute__((target("avx2"))) void drawAllWide(std::span<SR_PartialSegment con
         _mm256_and_si256(_mm256_and_si256(inside, bottom), firstColumnsOfTwo(columnsA + 1, columnsB + 1));
     const __m256i heights = _mm256_and_si256(kept, _mm256_sub_epi8(rows, bottom));
     const auto keptBits = unsigned(_mm256_movemask_epi8(kept)), heldBits = unsigned(_mm256_movemask_epi8(held));
-    const __m256 next = _mm256_add_ps(g12, slope);
-    const __m128 nextA = _mm256_castps256_ps128(next), nextB = _mm256_extractf128_ps(next, 1);
     fa.heights = _mm256_castsi256_si128(heights);
     fa.taken = keptBits & 0xffffu;
     fa.held = (heldBits & 0xfffeu) != 0;
-    fa.g = _mm_cvtss_f32(_mm_shuffle_ps(nextA, nextA, 0xff));
+    fa.tail = _mm256_castps256_ps128(g12);
     fb.heights = _mm256_extracti128_si256(heights, 1);
     fb.taken = keptBits >> 16;
     fb.held = (heldBits & 0xfffe0000u) != 0;
-    fb.g = _mm_cvtss_f32(_mm_shuffle_ps(nextB, nextB, 0xff));
+    fb.tail = _mm256_extractf128_ps(g12, 1);
 }
 
 // drawAllWide where no pixel is hidden, with the first blocks of each two
