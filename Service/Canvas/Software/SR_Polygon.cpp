@@ -798,9 +798,9 @@ template <bool kVisible>
         expandUpTo(to);
     }
     if constexpr (kVisible)
-        wide.CombineInto(line);
+        wide.CombineIntoAndClear(line);
     else
-        wide.CombineInto(line, s.HiddenWords());
+        wide.CombineIntoAndClear(line, s.HiddenWords());
 }
 
 template void SR_ScanLine::drawTopLine<false>(SR_MaskLine& line, SR_Sampling const& s) const;

@@ -601,6 +601,11 @@ public:
     void CombineInto(SR_MaskLine& line, const std::uint64_t* hidden, bool plain = false) const;
     // CombineInto where no pixel is hidden.
     void CombineInto(SR_MaskLine& line) const;
+    // CombineInto, then the line as a reset leaves it but for its row and
+    // origin: the states go back as the combining reads them, so that no
+    // second pass walks the stepped pixels.
+    void CombineIntoAndClear(SR_MaskLine& line, const std::uint64_t* hidden);
+    void CombineIntoAndClear(SR_MaskLine& line);
     int y = 0;
     int count() const { return m_count; }
     int lowest() const { return m_lowest; }
@@ -666,13 +671,15 @@ private:
 #if defined(__x86_64__) && defined(__GNUC__)
     // CombineInto with the one-edge combine in AVX2, inline; one loop for
     // lines that keep runs and one for those that keep none, so that
-    // neither tests the flag per pixel.
-    template <bool kHidden, bool kRuns>
+    // neither tests the flag per pixel. Clear puts each pixel's state back
+    // as it is read; only for lines that counted no pixel.
+    template <bool kHidden, bool kRuns, bool kClear>
     __attribute__((target("avx2"))) void combineIntoWide(SR_MaskLine& line, const std::uint64_t* hidden) const;
-    // Combine of a pixel of two or more edges, the words of two made as they
-    // are stored; out of the loop, whose registers its pixels of one edge
-    // need.
-    [[gnu::noinline]] __attribute__((target("avx2"))) bool combineWide(int x, SR_SamplingMask& m) const;
+    // Combine of a pixel of two or more edges, of the state it had, the
+    // words of two made as they are stored; out of the loop, whose
+    // registers its pixels of one edge need.
+    [[gnu::noinline]] __attribute__((target("avx2"))) bool combineWide(int x, State state,
+                                                                       SR_SamplingMask& m) const;
 #endif
     // The noted edges of pixel x written into its counters.
     void Count(int x);
