@@ -408,9 +408,10 @@ alignas(16) constexpr auto kFirstColumns = [] {
             continue;
         }
 #if defined(__SSE2__)
-        // The pixel's columns past the segment's first stay zero: its block
-        // of heights is placed from that column on.
-        alignas(16) std::int8_t heights[32] = {};
+        // The pixel's heights, zero but where stepped; its block of heights
+        // is placed from the segment's first column on, and may run past.
+        alignas(16) std::int8_t heights[32];
+        _mm_store_si128(reinterpret_cast<__m128i*>(heights), _mm_setzero_si128());
 #else
         alignas(16) std::int8_t heights[16] = {};
 #endif
@@ -451,7 +452,7 @@ alignas(16) constexpr auto kFirstColumns = [] {
                 const __m128i taken =
                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstColumns.data() + kShortColumns - count));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + from), _mm_and_si128(rows, taken));
-                wide.StepPixel(pixel, heights, std::uint16_t(((1u << count) - 1u) << from), up);
+                wide.StepPixel(pixel, heights, std::uint16_t(unsigned(_mm_movemask_epi8(taken)) << from), up);
                 h = last + slope;
                 column = end;
                 continue;
