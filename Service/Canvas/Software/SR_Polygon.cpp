@@ -286,10 +286,10 @@ alignas(16) constexpr auto kFirstColumns = [] {
         return a;
     };
     __m128 tail;
-    // The block from column block on whose first four columns sum to a0
-    // (column 0 of the segment is first's lane 0). False where the edge goes
-    // on from the bottom at a column of heldPast before the last: nothing
-    // follows then.
+    // The block from column block on, its first four columns summed in a0
+    // and stepped by first (a0 but for the segment's first column). False
+    // where the edge goes on from the bottom at a column of heldPast before
+    // the last: nothing follows then.
     auto stepBlock = [&](int block, __m128 a0, __m128 first, unsigned heldPast) __attribute__((always_inline)) {
         const __m128 a1 = fourOn(a0), a2 = fourOn(a1), a3 = fourOn(a2);
         tail = a3;
