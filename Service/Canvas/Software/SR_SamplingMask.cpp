@@ -631,7 +631,9 @@ void SR_WideMaskLine::CombineTwoEdges(const std::int8_t* heightsA, std::uint16_t
 
 void SR_WideMaskLine::Reset(int y0, int origin)
 {
-    ClearCounted();
+    // Most rows' pixels were cleared as they were combined.
+    if (m_steppedCount != 0)
+        ClearCounted();
     place(origin);
     m_lowest = SR_MaskLine::kNoLowest;
     m_highest = SR_MaskLine::kNoHighest;
