@@ -178,9 +178,18 @@ struct RowOfSegments
     int width;
     float y;
     SR_Sampling const* s;
-    // The pixels touched, kept here and handed to the line once.
-    int lowest = SR_MaskLine::kNoLowest;
-    int highest = SR_MaskLine::kNoHighest;
+    // The placed segments' least start and greatest end, clamped to the
+    // line: their pixels are those the row touches, handed to the line once.
+    // Kept as floats, the pixels are found once for the row.
+    float least = float(width);
+    float greatest = -1.0f;
+    // The row's pixels into wide: from least's to greatest's, within the line.
+    void Touch(SR_WideMaskLine& wide) const
+    {
+        const int lowest = least < float(width) ? int(least) : SR_MaskLine::kNoLowest;
+        const int highest = greatest >= 0.0f ? std::min(int(greatest), width - 1) : SR_MaskLine::kNoHighest;
+        wide.Touch(lowest, highest);
+    }
 };
 
 #if defined(__SSE2__)
@@ -198,8 +207,8 @@ struct FirstBlock
     unsigned taken;
     // The edge goes on from the bottom before the last column.
     bool held;
-    // The sum the next block starts from.
-    float g;
+    // The sums of columns 12 .. 15, which the next block's go on from.
+    __m128 tail;
 };
 
 // From kShortColumns - k on, k set bytes (all 16 past 16): the first k
@@ -250,14 +259,6 @@ alignas(16) constexpr auto kFirstColumns = [] {
     auto firstColumns = [](int k) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstColumns.data() + kShortColumns - k));
     };
-    // The first column may go on from the bottom: past it, short of a
-    // sample row, the next column starts from 15.
-    float g = 0.0f;
-    if (!given) {
-        const __m128 first = _mm_set_ss(h);
-        const __m128 resets = _mm_and_ps(_mm_cmpge_ss(first, k16), _mm_cmplt_ss(first, k17));
-        g = _mm_cvtss_f32(_mm_or_ps(_mm_and_ps(resets, _mm_set_ss(15.0f)), _mm_andnot_ps(resets, first)));
-    }
     // The heights of the four pixels from the first, the segment's placed
     // from its first column: in the line itself where they are untouched
     // (most first steps of a pixel are), so that none is copied there.
@@ -265,27 +266,35 @@ alignas(16) constexpr auto kFirstColumns = [] {
     alignas(16) std::int8_t local[64];
     std::int8_t* const inPlace = wide.UntouchedHeights(pixel);
     std::int8_t* const heights = inPlace ? inPlace : local;
-    for (int k = 0; k < 4; ++k)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + 16 * k), _mm_setzero_si128());
+    // A block reaches two pixels on, so the later two are cleared only for
+    // a segment of more than one.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(heights), _mm_setzero_si128());
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + 16), _mm_setzero_si128());
     const int from = start & 15, count = stop - start;
     std::uint64_t taken = 0;
     auto low = [](__m128 n) { return _mm_castps_si128(_mm_cmple_ps(n, _mm_setzero_ps())); };
     auto bytes = [](__m128i a, __m128i b, __m128i c, __m128i d) {
         return _mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
     };
-    // The block from column block on, the first summed from g0. False where
-    // the edge goes on from the bottom at a column of heldPast before the
-    // last: nothing follows then.
-    auto stepBlock = [&](int block, float g0, unsigned heldPast) __attribute__((always_inline)) {
-        const float g1 = g + slope, g2 = g1 + slope, g3 = g2 + slope;
-        const float g4 = g3 + slope, g5 = g4 + slope, g6 = g5 + slope, g7 = g6 + slope, g8 = g7 + slope;
-        const float g9 = g8 + slope, g10 = g9 + slope, g11 = g10 + slope, g12 = g11 + slope;
-        const float g13 = g12 + slope, g14 = g13 + slope, g15 = g14 + slope;
-        g = g15 + slope;
-        const __m128 n0 = _mm_sub_ps(k16, _mm_setr_ps(g0, g1, g2, g3));
-        const __m128 n1 = _mm_sub_ps(k16, _mm_setr_ps(g4, g5, g6, g7));
-        const __m128 n2 = _mm_sub_ps(k16, _mm_setr_ps(g8, g9, g10, g11));
-        const __m128 n3 = _mm_sub_ps(k16, _mm_setr_ps(g12, g13, g14, g15));
+    // Each lane sums its own column, one add after another: the first block
+    // from g (adding -0 leaves any value as it is), the next ones from the
+    // last four columns before them.
+    const __m128 slopes = _mm_set1_ps(slope);
+    auto fourOn = [&slopes](__m128 a) __attribute__((always_inline)) {
+        for (int k = 0; k < 4; ++k)
+            a = _mm_add_ps(a, slopes);
+        return a;
+    };
+    __m128 tail;
+    // The block from column block on, its first four columns summed in a0
+    // and stepped by first (a0 but for the segment's first column). False
+    // where the edge goes on from the bottom at a column of heldPast before
+    // the last: nothing follows then.
+    auto stepBlock = [&](int block, __m128 a0, __m128 first, unsigned heldPast) __attribute__((always_inline)) {
+        const __m128 a1 = fourOn(a0), a2 = fourOn(a1), a3 = fourOn(a2);
+        tail = a3;
+        const __m128 n0 = _mm_sub_ps(k16, first);
+        const __m128 n1 = _mm_sub_ps(k16, a1), n2 = _mm_sub_ps(k16, a2), n3 = _mm_sub_ps(k16, a3);
         // -1 < n < 17 is what truncates to 0 .. 16 (a NaN, or n out of
         // range, to -128 after the saturating packs).
         const __m128i rows = bytes(_mm_cvttps_epi32(n0), _mm_cvttps_epi32(n1), _mm_cvttps_epi32(n2),
@@ -309,14 +318,29 @@ alignas(16) constexpr auto kFirstColumns = [] {
             return false;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + from), given->heights);
         taken = given->taken;
-        g = given->g;
-    } else if (!stepBlock(0, h, ~1u)) {
-        return false;
+        tail = given->tail;
+    } else {
+        // The first column may go on from the bottom: past it, short of a
+        // sample row, the next column starts from 15.
+        const __m128 first = _mm_set_ss(h);
+        const __m128 resets = _mm_and_ps(_mm_cmpge_ss(first, k16), _mm_cmplt_ss(first, k17));
+        const float g = _mm_cvtss_f32(_mm_or_ps(_mm_and_ps(resets, _mm_set_ss(15.0f)), _mm_andnot_ps(resets, first)));
+        const __m128 minusZero = _mm_set1_ps(-0.0f);
+        const __m128 fromSecond = _mm_move_ss(slopes, minusZero), fromThird = _mm_movelh_ps(minusZero, slopes);
+        const __m128 fromFourth = _mm_shuffle_ps(minusZero, fromSecond, _MM_SHUFFLE(1, 0, 0, 0));
+        const __m128 a0 = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_set1_ps(g), fromSecond), fromThird), fromFourth);
+        if (!stepBlock(0, a0, _mm_move_ss(a0, _mm_set_ss(h)), ~1u))
+            return false;
     }
-    if (count > 16) [[unlikely]]
-        for (int block = 16; block < count; block += 16)
-            if (!stepBlock(block, g, ~0u))
+    if (count > 16) [[unlikely]] {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + 32), _mm_setzero_si128());
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + 48), _mm_setzero_si128());
+        for (int block = 16; block < count; block += 16) {
+            const __m128 a0 = fourOn(tail);
+            if (!stepBlock(block, a0, a0, ~0u))
                 return false;
+        }
+    }
     taken = taken << from & ~hiddenColumns;
     if (inPlace) [[likely]] {
         wide.NoteFourInPlace(pixel, taken, up);
@@ -359,6 +383,13 @@ alignas(16) constexpr auto kFirstColumns = [] {
         }
         return;
     }
+#if defined(__SSE2__)
+    // Slope from lanes 1, 2 and 3 on, -0 before: three adds of these sum
+    // columns 0 .. 3 from h.
+    const __m128 slopes = _mm_set1_ps(slope), minusZero = _mm_set1_ps(-0.0f);
+    const __m128 fromSecond = _mm_move_ss(slopes, minusZero), fromThird = _mm_movelh_ps(minusZero, slopes);
+    const __m128 fromFourth = _mm_shuffle_ps(minusZero, fromSecond, _MM_SHUFFLE(1, 0, 0, 0));
+#endif
     // Pixel by pixel. Hidden pixels take nothing more: their columns are not
     // stepped, but h runs on through them unchanged.
     for (int column = start; column < stop;) {
@@ -376,40 +407,53 @@ alignas(16) constexpr auto kFirstColumns = [] {
             }
             continue;
         }
+#if defined(__SSE2__)
+        // The pixel's heights, zero but where stepped; its block of heights
+        // is placed from the segment's first column on, and may run past.
+        alignas(16) std::int8_t heights[32];
+        _mm_store_si128(reinterpret_cast<__m128i*>(heights), _mm_setzero_si128());
+#else
         alignas(16) std::int8_t heights[16] = {};
+#endif
         unsigned stepped = 0;
 #if defined(__SSE2__)
-        // A whole pixel whose edge stays within the row's sample rows at
-        // every column (nothing skipped, nothing held at the bottom) steps
-        // every column by 16 - h: h is summed column by column as below, the
-        // rest is done four columns at a time. Any other pixel starts again
-        // from the same h below.
-        // A first column past the bottom or over the top fails the test
-        // below at once.
-        if (end - column == 16 && h < 16.0f && 16.0f - h < 17.0f) {
-            // The sums go into vectors from registers: loading them as
-            // vectors after storing them one by one would wait for the
-            // stores. Written out, so that no vector goes through memory.
-            const float g0 = h, g1 = g0 + slope, g2 = g1 + slope, g3 = g2 + slope, g4 = g3 + slope;
-            const float g5 = g4 + slope, g6 = g5 + slope, g7 = g6 + slope, g8 = g7 + slope, g9 = g8 + slope;
-            const float g10 = g9 + slope, g11 = g10 + slope, g12 = g11 + slope, g13 = g12 + slope;
-            const float g14 = g13 + slope, g15 = g14 + slope, g = g15 + slope;
-            const __m128 k16 = _mm_set1_ps(16.0f), kBelow = _mm_set1_ps(-1.0f), k17 = _mm_set1_ps(17.0f);
-            const __m128 a0 = _mm_setr_ps(g0, g1, g2, g3), a1 = _mm_setr_ps(g4, g5, g6, g7);
-            const __m128 a2 = _mm_setr_ps(g8, g9, g10, g11), a3 = _mm_setr_ps(g12, g13, g14, g15);
-            const __m128 n0 = _mm_sub_ps(k16, a0), n1 = _mm_sub_ps(k16, a1), n2 = _mm_sub_ps(k16, a2),
-                         n3 = _mm_sub_ps(k16, a3);
-            auto within = [&](__m128 at, __m128 n) {
-                return _mm_movemask_ps(
-                    _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(n, kBelow), _mm_cmplt_ps(at, k16)), _mm_cmplt_ps(n, k17)));
+        // A pixel whose edge stays within the row's sample rows at every
+        // column it takes (nothing skipped, nothing held at the bottom)
+        // steps each by 16 - h. Each lane sums its own column one add after
+        // another, as below; adding -0 leaves any value as it is. The sums
+        // run one way (rounding keeps their order), so the first and last
+        // columns tell for all. Any other pixel starts again from the same h
+        // below.
+        if (h < 16.0f && 16.0f - h < 17.0f) {
+            const int from = column & 15, count = end - column;
+            __m128 a0 = _mm_set1_ps(h);
+            a0 = _mm_add_ps(a0, fromSecond);
+            a0 = _mm_add_ps(a0, fromThird);
+            a0 = _mm_add_ps(a0, fromFourth);
+            auto fourOn = [&slopes](__m128 a) {
+                for (int k = 0; k < 4; ++k)
+                    a = _mm_add_ps(a, slopes);
+                return a;
             };
-            const int inside = within(a0, n0) | within(a1, n1) << 4 | within(a2, n2) << 8 | within(a3, n3) << 12;
-            if (inside == 0xffff) {
-                _mm_store_si128(reinterpret_cast<__m128i*>(heights),
-                                _mm_packs_epi16(_mm_packs_epi32(_mm_cvttps_epi32(n0), _mm_cvttps_epi32(n1)),
-                                                _mm_packs_epi32(_mm_cvttps_epi32(n2), _mm_cvttps_epi32(n3))));
-                wide.StepPixel(pixel, heights, 0xffffu, up);
-                h = g;
+            const __m128 a1 = fourOn(a0), a2 = fourOn(a1), a3 = fourOn(a2);
+            alignas(16) float sums[16];
+            _mm_store_ps(sums, a0);
+            _mm_store_ps(sums + 4, a1);
+            _mm_store_ps(sums + 8, a2);
+            _mm_store_ps(sums + 12, a3);
+            const float last = sums[count - 1];
+            if (last < 16.0f && 16.0f - last < 17.0f) {
+                const __m128 k16 = _mm_set1_ps(16.0f);
+                const __m128i rows =
+                    _mm_packs_epi16(_mm_packs_epi32(_mm_cvttps_epi32(_mm_sub_ps(k16, a0)),
+                                                    _mm_cvttps_epi32(_mm_sub_ps(k16, a1))),
+                                    _mm_packs_epi32(_mm_cvttps_epi32(_mm_sub_ps(k16, a2)),
+                                                    _mm_cvttps_epi32(_mm_sub_ps(k16, a3))));
+                const __m128i taken =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstColumns.data() + kShortColumns - count));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + from), _mm_and_si128(rows, taken));
+                wide.StepPixel(pixel, heights, std::uint16_t(unsigned(_mm_movemask_epi8(taken)) << from), up);
+                h = last + slope;
                 column = end;
                 continue;
             }
@@ -488,13 +532,8 @@ struct PlacedSegment
 #endif
     if (fx0 >= float(width) || fx1 < 0.0f)
         return false;
-    int lastPixel = int(fx1), firstPixel = int(fx0);
-    if (lastPixel >= width) {
-        lastPixel = width - 1;
-        firstPixel = std::min(firstPixel, lastPixel);
-    }
-    row.lowest = std::min(row.lowest, firstPixel);
-    row.highest = std::max(row.highest, lastPixel);
+    row.least = std::min(row.least, fx0);
+    row.greatest = std::max(row.greatest, fx1);
     const int start = int(fx0 * 16.0f), stop = std::min(int(fx1 * 16.0f), width * 16);
     if (start >= stop)
         return false;
@@ -534,7 +573,7 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
 {
     RowOfSegments row{wide.count(), float(wide.y), s};
     drawSegment<false>(*this, wide, row);
-    wide.Touch(row.lowest, row.highest);
+    row.Touch(wide);
 }
 
 namespace {
@@ -545,7 +584,7 @@ template <bool kWide>
     RowOfSegments row{wide.count(), float(wide.y), s};
     for (SR_PartialSegment const& segment : segments)
         drawSegment<kWide>(segment, wide, row);
-    wide.Touch(row.lowest, row.highest);
+    row.Touch(wide);
 }
 
 // The same in the three-operand encoding, which saves the register copies
@@ -578,12 +617,13 @@ __attribute__((target("avx2"))) void drawAllWide(std::span<SR_PartialSegment con
     return _mm256_castps_si256(_mm256_cmp_ps(n, _mm256_setzero_ps(), _CMP_LE_OS));
 }
 
-// The first countA columns in the low half, the first countB in the high.
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256i firstColumnsOfTwo(int countA, int countB)
+// The first columns of a in the low half, those of b in the high, from
+// kFirstColumns.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256i firstColumnsOfTwo(const std::int8_t* a,
+                                                                                         const std::int8_t* b)
 {
-    const std::int8_t* const columns = kFirstColumns.data() + kShortColumns;
-    return _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns - countB)),
-                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns - countA)));
+    return _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(a)));
 }
 
 // The first blocks of two short segments, a in the low half of each vector,
@@ -614,22 +654,22 @@ __attribute__((target("avx2"))) void drawAllWide(std::span<SR_PartialSegment con
                                    _mm256_cvttps_epi32(n3));
     const __m256i inside = _mm256_cmpeq_epi8(_mm256_min_epu8(rows, _mm256_set1_epi8(16)), rows);
     const __m256i bottom = packBytes(notAbove(n0), notAbove(n1), notAbove(n2), notAbove(n3));
-    const int countA = a.stop - a.start, countB = b.stop - b.start;
-    const __m256i kept = _mm256_and_si256(inside, firstColumnsOfTwo(countA, countB));
+    // One column fewer is one byte on.
+    const std::int8_t* const columns = kFirstColumns.data() + kShortColumns;
+    const std::int8_t *const columnsA = columns - (a.stop - a.start), *const columnsB = columns - (b.stop - b.start);
+    const __m256i kept = _mm256_and_si256(inside, firstColumnsOfTwo(columnsA, columnsB));
     const __m256i held =
-        _mm256_and_si256(_mm256_and_si256(inside, bottom), firstColumnsOfTwo(countA - 1, countB - 1));
+        _mm256_and_si256(_mm256_and_si256(inside, bottom), firstColumnsOfTwo(columnsA + 1, columnsB + 1));
     const __m256i heights = _mm256_and_si256(kept, _mm256_sub_epi8(rows, bottom));
     const auto keptBits = unsigned(_mm256_movemask_epi8(kept)), heldBits = unsigned(_mm256_movemask_epi8(held));
-    const __m256 next = _mm256_add_ps(g12, slope);
-    const __m128 nextA = _mm256_castps256_ps128(next), nextB = _mm256_extractf128_ps(next, 1);
     fa.heights = _mm256_castsi256_si128(heights);
     fa.taken = keptBits & 0xffffu;
     fa.held = (heldBits & 0xfffeu) != 0;
-    fa.g = _mm_cvtss_f32(_mm_shuffle_ps(nextA, nextA, 0xff));
+    fa.tail = _mm256_castps256_ps128(g12);
     fb.heights = _mm256_extracti128_si256(heights, 1);
     fb.taken = keptBits >> 16;
     fb.held = (heldBits & 0xfffe0000u) != 0;
-    fb.g = _mm_cvtss_f32(_mm_shuffle_ps(nextB, nextB, 0xff));
+    fb.tail = _mm256_extractf128_ps(g12, 1);
 }
 
 // drawAllWide where no pixel is hidden, with the first blocks of each two
@@ -662,7 +702,7 @@ __attribute__((target("avx2"))) void drawAllInPairs(std::span<SR_PartialSegment 
         drawPlaced<true>(a, wide, nullptr, &fa);
         drawPlaced<true>(b, wide, nullptr, &fb);
     }
-    wide.Touch(row.lowest, row.highest);
+    row.Touch(wide);
 }
 #endif
 } // namespace
@@ -759,9 +799,9 @@ template <bool kVisible>
         expandUpTo(to);
     }
     if constexpr (kVisible)
-        wide.CombineInto(line);
+        wide.CombineIntoAndClear(line);
     else
-        wide.CombineInto(line, s.HiddenWords());
+        wide.CombineIntoAndClear(line, s.HiddenWords());
 }
 
 template void SR_ScanLine::drawTopLine<false>(SR_MaskLine& line, SR_Sampling const& s) const;

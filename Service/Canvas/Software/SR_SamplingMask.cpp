@@ -369,6 +369,11 @@ constexpr RowPairs kRowPairs;
                                                                                    SR_SamplingMask& m)
 {
     const __m256i h = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(heights)));
+    // The compares read the rows from memory: held in registers, a loop
+    // that inlines this loads all sixteen on every call and again after
+    // every call it makes.
+    const RowPairs* pairs = &kRowPairs;
+    asm("" : "+r"(pairs));
     const auto load = [&](int j) {
         std::uint64_t w;
         std::memcpy(&w, m.rows + 2 * j, sizeof w);
@@ -380,7 +385,7 @@ constexpr RowPairs kRowPairs;
         if (up) {
 #pragma GCC unroll 4
             for (int j = 0; j < 4; ++j) {
-                const std::uint64_t w = load(j) | pairWords(h, kRowPairs.rows, j);
+                const std::uint64_t w = load(j) | pairWords(h, pairs->rows, j);
                 store(j, w);
                 all &= w;
             }
@@ -388,7 +393,7 @@ constexpr RowPairs kRowPairs;
             const __m256i kept = _mm256_sub_epi8(_mm256_set1_epi8(16), h);
 #pragma GCC unroll 4
             for (int j = 0; j < 4; ++j) {
-                const std::uint64_t w = load(j) & pairWords(kept, kRowPairs.fromTop, j);
+                const std::uint64_t w = load(j) & pairWords(kept, pairs->fromTop, j);
                 store(j, w);
                 all &= w;
             }
@@ -397,7 +402,7 @@ constexpr RowPairs kRowPairs;
         const std::uint64_t flip = up ? 0u : ~std::uint64_t(0);
 #pragma GCC unroll 4
         for (int j = 0; j < 4; ++j) {
-            const std::uint64_t w = pairWords(h, kRowPairs.rows, j) ^ flip;
+            const std::uint64_t w = pairWords(h, pairs->rows, j) ^ flip;
             store(j, w);
             all &= w;
         }
@@ -506,9 +511,10 @@ void SR_WideMaskLine::CombineInto(SR_MaskLine& line, const std::uint64_t* hidden
     if (g_wideOneEdge && !plain) {
         const bool runs = line.KeepsRuns();
         if (hidden)
-            runs ? combineIntoWide<true, true>(line, hidden) : combineIntoWide<true, false>(line, hidden);
+            runs ? combineIntoWide<true, true, false>(line, hidden) : combineIntoWide<true, false, false>(line, hidden);
         else
-            runs ? combineIntoWide<false, true>(line, nullptr) : combineIntoWide<false, false>(line, nullptr);
+            runs ? combineIntoWide<false, true, false>(line, nullptr)
+                 : combineIntoWide<false, false, false>(line, nullptr);
         return;
     }
 #endif
@@ -520,11 +526,45 @@ void SR_WideMaskLine::CombineInto(SR_MaskLine& line) const
 {
 #if defined(SR_WIDE_ONE_EDGE)
     if (g_wideOneEdge) {
-        line.KeepsRuns() ? combineIntoWide<false, true>(line, nullptr) : combineIntoWide<false, false>(line, nullptr);
+        line.KeepsRuns() ? combineIntoWide<false, true, false>(line, nullptr)
+                         : combineIntoWide<false, false, false>(line, nullptr);
         return;
     }
 #endif
     combineIntoPlain(line, nullptr);
+}
+
+void SR_WideMaskLine::CombineIntoAndClear(SR_MaskLine& line, const std::uint64_t* hidden)
+{
+#if defined(SR_WIDE_ONE_EDGE)
+    // Counted pixels hold counters to clear too: those rows go the long way.
+    if (g_wideOneEdge && !m_counted) {
+        if (!hidden) {
+            CombineIntoAndClear(line);
+            return;
+        }
+        line.KeepsRuns() ? combineIntoWide<true, true, true>(line, hidden)
+                         : combineIntoWide<true, false, true>(line, hidden);
+        m_steppedCount = 0;
+        return;
+    }
+#endif
+    CombineInto(line, hidden);
+    ClearCounted();
+}
+
+void SR_WideMaskLine::CombineIntoAndClear(SR_MaskLine& line)
+{
+#if defined(SR_WIDE_ONE_EDGE)
+    if (g_wideOneEdge && !m_counted) {
+        line.KeepsRuns() ? combineIntoWide<false, true, true>(line, nullptr)
+                         : combineIntoWide<false, false, true>(line, nullptr);
+        m_steppedCount = 0;
+        return;
+    }
+#endif
+    CombineInto(line);
+    ClearCounted();
 }
 
 void SR_WideMaskLine::combineIntoPlain(SR_MaskLine& line, const std::uint64_t* hidden) const
@@ -541,33 +581,36 @@ void SR_WideMaskLine::combineIntoPlain(SR_MaskLine& line, const std::uint64_t* h
 }
 
 #if defined(SR_WIDE_ONE_EDGE)
-template <bool kHidden, bool kRuns>
+template <bool kHidden, bool kRuns, bool kClear>
 __attribute__((target("avx2"))) void SR_WideMaskLine::combineIntoWide(SR_MaskLine& line,
                                                                        const std::uint64_t* hidden) const
 {
     const int* const stepped = m_steppedPixels.get();
     // From pixel 0, read once: the stores into the masks could change the
     // shift.
-    const State* const states = m_stateAt;
+    State* const states = m_stateAt;
     const std::int8_t* const heights = m_heightsAt;
     const Noted* const steps = m_stepsAt;
     for (int k = 0, n = m_steppedCount; k < n; ++k) {
         const int x = stepped[k];
+        const State state = states[x];
+        if constexpr (kClear)
+            states[x] = eUntouched;
         SR_SamplingMask* const m = steppedMask<kHidden>(line, kRuns, hidden, x);
         if (!m)
             continue;
         // Told by the combining: reading the words back at once would wait
         // for their stores. Nearly every stepped pixel has one edge: the
         // hint lays that path straight.
-        if (__builtin_expect(states[x] == eNoted, 1) ? oneEdgeOntoWide(heights + std::size_t(x) * 16, steps[x].up, *m)
-                                                     : combineWide(x, *m))
+        if (__builtin_expect(state == eNoted, 1) ? oneEdgeOntoWide(heights + std::size_t(x) * 16, steps[x].up, *m)
+                                                 : combineWide(x, state, *m))
             m->SetFull();
     }
 }
 
-__attribute__((target("avx2"))) bool SR_WideMaskLine::combineWide(int x, SR_SamplingMask& m) const
+__attribute__((target("avx2"))) bool SR_WideMaskLine::combineWide(int x, State state, SR_SamplingMask& m) const
 {
-    if (m_stateAt[x] != eNoted2)
+    if (state != eNoted2)
         return Combine(x, m);
     const Noted a = m_stepsAt[x], b = m_steps2[at(x)];
     return twoEdgesOntoWide(m_heightsAt + std::size_t(x) * 16, a.columns, a.up, m_heights2.get() + at(x) * 16,
@@ -593,7 +636,9 @@ void SR_WideMaskLine::CombineTwoEdges(const std::int8_t* heightsA, std::uint16_t
 
 void SR_WideMaskLine::Reset(int y0, int origin)
 {
-    ClearCounted();
+    // Most rows' pixels were cleared as they were combined.
+    if (m_steppedCount != 0)
+        ClearCounted();
     place(origin);
     m_lowest = SR_MaskLine::kNoLowest;
     m_highest = SR_MaskLine::kNoHighest;

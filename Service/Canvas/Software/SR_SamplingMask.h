@@ -552,12 +552,12 @@ public:
         const __m128i words = _mm_set_epi64x(0, std::int64_t(columns));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(steps), _mm_unpacklo_epi16(words, _mm_set1_epi16(up)));
         const __m128i unstepped = _mm_cmpeq_epi16(words, _mm_setzero_si128());
-        const unsigned stepped = ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(unstepped, unstepped))) & 15u;
-        std::memcpy(states, &kListed.states[stepped], sizeof kListed.states[stepped]);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels),
-                         _mm_add_epi32(_mm_set1_epi32(first),
-                                       _mm_load_si128(reinterpret_cast<const __m128i*>(kListed.offsets[stepped]))));
-        m_steppedCount += kListed.count[stepped];
+        const Listed& listed = kListed[unsigned(_mm_movemask_epi8(_mm_packs_epi16(unstepped, unstepped))) & 15u];
+        std::memcpy(states, listed.states, sizeof listed.states);
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(pixels),
+            _mm_add_epi32(_mm_set1_epi32(first), _mm_load_si128(reinterpret_cast<const __m128i*>(listed.offsets))));
+        m_steppedCount += listed.count;
 #else
         int added = 0;
         auto list = [&](int k) {
@@ -601,6 +601,11 @@ public:
     void CombineInto(SR_MaskLine& line, const std::uint64_t* hidden, bool plain = false) const;
     // CombineInto where no pixel is hidden.
     void CombineInto(SR_MaskLine& line) const;
+    // CombineInto, then the line as a reset leaves it but for its row and
+    // origin: the states go back as the combining reads them, so that no
+    // second pass walks the stepped pixels.
+    void CombineIntoAndClear(SR_MaskLine& line, const std::uint64_t* hidden);
+    void CombineIntoAndClear(SR_MaskLine& line);
     int y = 0;
     int count() const { return m_count; }
     int lowest() const { return m_lowest; }
@@ -629,24 +634,28 @@ public:
 
 private:
     enum State : std::uint8_t { eUntouched = 0, eNoted = 1, eCounted = 2, eNoted2 = 3 };
-    // For each set of four pixels from a first (bit k: pixel k), the places
-    // of those in it in order (the rest 0), how many there are and the four
-    // states they leave (noted in it, untouched out of it).
-    struct Listed
+    // For each set of four pixels from a first left unstepped (bit k: pixel
+    // k), the places of the others in order (the rest 0), how many there are
+    // and the four states they leave (noted, or untouched where unstepped):
+    // one line of the table for each.
+    struct alignas(32) Listed
     {
-        alignas(16) std::int32_t offsets[16][4];
-        State states[16][4];
-        std::uint8_t count[16];
+        std::int32_t offsets[4];
+        State states[4];
+        std::uint8_t count;
     };
-    static constexpr Listed kListed = [] {
-        Listed l{};
-        for (unsigned set = 0; set < 16; ++set)
+    static constexpr std::array<Listed, 16> kListed = [] {
+        std::array<Listed, 16> table{};
+        for (unsigned unstepped = 0; unstepped < 16; ++unstepped) {
+            Listed& l = table[unstepped];
             for (unsigned k = 0; k < 4; ++k) {
-                l.states[set][k] = set >> k & 1u ? eNoted : eUntouched;
-                if (set >> k & 1u)
-                    l.offsets[set][l.count[set]++] = std::int32_t(k);
+                const bool stepped = !(unstepped >> k & 1u);
+                l.states[k] = stepped ? eNoted : eUntouched;
+                if (stepped)
+                    l.offsets[l.count++] = std::int32_t(k);
             }
-        return l;
+        }
+        return table;
     }();
     struct Noted
     {
@@ -662,13 +671,15 @@ private:
 #if defined(__x86_64__) && defined(__GNUC__)
     // CombineInto with the one-edge combine in AVX2, inline; one loop for
     // lines that keep runs and one for those that keep none, so that
-    // neither tests the flag per pixel.
-    template <bool kHidden, bool kRuns>
+    // neither tests the flag per pixel. Clear puts each pixel's state back
+    // as it is read; only for lines that counted no pixel.
+    template <bool kHidden, bool kRuns, bool kClear>
     __attribute__((target("avx2"))) void combineIntoWide(SR_MaskLine& line, const std::uint64_t* hidden) const;
-    // Combine of a pixel of two or more edges, the words of two made as they
-    // are stored; out of the loop, whose registers its pixels of one edge
-    // need.
-    [[gnu::noinline]] __attribute__((target("avx2"))) bool combineWide(int x, SR_SamplingMask& m) const;
+    // Combine of a pixel of two or more edges, of the state it had, the
+    // words of two made as they are stored; out of the loop, whose
+    // registers its pixels of one edge need.
+    [[gnu::noinline]] __attribute__((target("avx2"))) bool combineWide(int x, State state,
+                                                                       SR_SamplingMask& m) const;
 #endif
     // The noted edges of pixel x written into its counters.
     void Count(int x);

@@ -1430,6 +1430,8 @@ TEST(SR_PartialSegment, RowsSegmentsDrawnInPairsStepAsOneByOne)
         {"one column each", {{2.0f, 2.0625f, 0.5f, 3.0f}, {2.0625f, 2.125f, 0.5f, -3.0f, false}}},
         {"long first", {{1.0f, 9.0f, 0.2f, 0.05f}, {9.5f, 10.3f, 0.1f, 1.0f}, {11.0f, 11.5f, 0.4f, -1.0f}}},
         {"long second", {{1.4f, 2.2f, 0.3f, 1.0f}, {3.0f, 12.0f, 0.8f, -0.05f, false}, {12.2f, 12.6f, 0.5f, 2.0f}}},
+        {"long, within the row from inside its first pixel to inside its last", {{1.3f, 6.7f, 0.1f, 0.1f}}},
+        {"long, past the bottom in its last pixel", {{1.3f, 6.7f, 0.1f, 0.18f}, {8.2f, 13.9f, 0.9f, -0.18f, false}}},
         {"unplaced first", {{-5.0f, -1.0f, 0.5f, 0.2f}, {0.5f, 1.5f, 0.5f, 0.5f}, {1.5f, 2.3f, 0.5f, -0.5f}}},
         {"unplaced second", {{0.5f, 1.5f, 0.5f, 0.5f}, {45.0f, 48.0f, 0.5f, 0.2f}, {1.5f, 2.3f, 0.5f, -0.5f}}},
         {"three", {{1.1f, 1.8f, 0.1f, 1.2f}, {6.6f, 7.7f, 0.6f, -0.4f, false}, {20.0f, 21.5f, 0.3f, 0.3f}}},

@@ -541,6 +541,74 @@ TEST(SR_WideMaskLine, SteppedPixelsCombineIntoALineAsPixelByPixel)
     EXPECT_GT(filledNoneHidden, 10);
 }
 
+// Combining and clearing at once leaves the masks and runs combining
+// leaves, and the counter line as a reset does, so that the next row's
+// steps combine as on a fresh line: rows of pixels of one, two and three
+// edges (three are counted), with runs or none, hidden pixels or none.
+TEST(SR_WideMaskLine, CombiningAndClearingLeavesTheLineAsAResetDoes)
+{
+    constexpr int kW = 24;
+    std::mt19937 rng(11);
+    const auto draw = [&](int n) { return int(rng() % unsigned(n)); };
+    for (int trial = 0; trial < 48; ++trial) {
+        const int mostEdges = 1 + trial % 3;
+        const bool runs = trial % 2 == 0, anyHidden = trial % 4 >= 2;
+        std::uint64_t hidden[1] = {};
+        SR_MaskLine combined(kW, 0), cleared(kW, 0), again(kW, 0);
+        for (SR_MaskLine* line : {&combined, &cleared, &again}) {
+            line->KeepRuns(runs);
+            line->AddRun(2, 9);
+            line->AddRun(12, 20);
+        }
+        for (int x = 0; x < kW; ++x) {
+            const SR_SamplingMask start = draw(3) == 0 ? MaskOfSamples(draw(256)) : SR_SamplingMask();
+            combined[x] = cleared[x] = again[x] = start;
+            if (anyHidden && draw(5) == 0)
+                hidden[0] |= std::uint64_t(1) << x;
+        }
+        SR_WideMaskLine reference(kW, 0), wide(kW, 0);
+        const auto stepRow = [&](SR_WideMaskLine& line, std::uint32_t seed) {
+            std::mt19937 steps(seed);
+            for (int x = 0; x < kW; ++x)
+                for (int n = int(steps() % unsigned(mostEdges + 1)); n > 0; --n) {
+                    std::int8_t heights[16];
+                    for (std::int8_t& h : heights)
+                        h = std::int8_t(steps() % 17u);
+                    line.StepPixel(x, heights, std::uint16_t(steps()), steps() % 2u == 0);
+                }
+        };
+        const std::uint32_t seed = rng();
+        stepRow(reference, seed);
+        stepRow(wide, seed);
+        reference.CombineInto(combined, anyHidden ? hidden : nullptr, true);
+        anyHidden ? wide.CombineIntoAndClear(cleared, hidden) : wide.CombineIntoAndClear(cleared);
+        const std::string where = "trial " + std::to_string(trial);
+        for (int x = 0; x < kW; ++x) {
+            ASSERT_EQ(cleared[x].state, combined[x].state) << where << ", pixel " << x;
+            if (cleared[x].IsPartial()) {
+                ASSERT_TRUE(std::ranges::equal(cleared[x].rows, combined[x].rows)) << where << ", pixel " << x;
+            }
+            ASSERT_FALSE(wide.Stepped(x)) << where << ", pixel " << x;
+            for (int column = 0; column < 16; ++column)
+                for (int row = 0; row < 16; ++row)
+                    ASSERT_EQ(wide.Counter(x, column, row), 0) << where << ", pixel " << x;
+        }
+        ASSERT_TRUE(wide.SteppedPixels().empty()) << where;
+        ASSERT_TRUE(std::ranges::equal(cleared.Runs(), combined.Runs(), [](const auto& a, const auto& b) {
+            return a.first == b.first && a.last == b.last;
+        })) << where;
+        // The same row again, without a reset, over the masks it started from.
+        stepRow(wide, seed);
+        wide.CombineIntoAndClear(again, anyHidden ? hidden : nullptr);
+        for (int x = 0; x < kW; ++x) {
+            ASSERT_EQ(again[x].state, combined[x].state) << where << " again, pixel " << x;
+            if (again[x].IsPartial()) {
+                ASSERT_TRUE(std::ranges::equal(again[x].rows, combined[x].rows)) << where << " again, pixel " << x;
+            }
+        }
+    }
+}
+
 TEST(SR_WideMaskLine, CountersSaturate)
 {
     SR_WideMaskLine wide(1, 0);
