@@ -577,10 +577,10 @@ template <class Slot>
 } // namespace
 
 // What a row's stretches and runs of exact transparency read, taken once
-// the row's lists are in use, and the pixels they drew, which the drawn
-// range takes at the row's end: the loops store bytes (which may alias
-// anything), so each stretch and run would read the members again and
-// keep them anew.
+// the row's lists are in use, and the range of pixels they drew, which the
+// drawn range takes at the row's end: the loops store bytes (which may
+// alias anything), so that each stretch and run would read the members
+// again and spill them anew.
 struct SR_Sampling::ExactRow
 {
     // The colour twice in a row (behindTwo).
