@@ -1510,8 +1510,7 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
         PairSlot spare;
         for (int stop = InSpan(x) ? x : nextInSpan(x, end);;) {
             for (; x < stop; ++x) {
-                // Most of these pixels are pairs: their step comes first.
-                if (__builtin_expect(forms[x] == ePair, 1)) {
+                if (forms[x] == ePair) {
                     const int taken = behindNextIfPair(pairs, spare, forms, ePair, x, stop, behind);
                     behindTwo(pairs[x].colour, behind);
                     x += taken;
