@@ -689,18 +689,19 @@ __attribute__((target("avx2"))) void drawAllInPairs(std::span<SR_PartialSegment 
                                                     SR_WideMaskLine& wide)
 {
     RowOfSegments row{wide.count(), float(wide.y), nullptr};
-    const std::size_t n = segments.size();
-    for (std::size_t k = 0; k < n; ++k) {
+    // Walked by pointer: one register fewer than an index and the start.
+    SR_PartialSegment const* const end = segments.data() + segments.size();
+    for (SR_PartialSegment const* next = segments.data(); next != end;) {
         // Cleared, so that no field is carried from one pair to the next
         // (which keeps them in memory).
         PlacedSegment a{}, b{};
-        if (!placeSegment(segments[k], row, a))
+        if (!placeSegment(*next++, row, a))
             continue;
-        if (!a.Short() || k + 1 == n) [[unlikely]] {
+        if (!a.Short() || next == end) [[unlikely]] {
             drawPlaced<true>(a, wide, nullptr);
             continue;
         }
-        const bool second = placeSegment(segments[++k], row, b);
+        const bool second = placeSegment(*next++, row, b);
         if (!second || !b.Short()) [[unlikely]] {
             drawPlaced<true>(a, wide, nullptr);
             if (second)
