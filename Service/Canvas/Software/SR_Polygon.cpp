@@ -1319,11 +1319,28 @@ void SR_Polygon::MakeEdges() const
         else
             m_edges.pop_back();
     });
-    // The walk enters them one after the other, without a look-up between.
-    std::sort(m_edges.begin(), m_edges.end(), [](SR_RowEdge const& a, SR_RowEdge const& b) {
-        return a.from != b.from ? a.from < b.from : a.index < b.index;
-    });
+    // The walk enters them one after the other, without a look-up between:
+    // by first row, in the outlines' order within one. Where the rows are
+    // few beside the edges, a count of the edges that enter at each row puts
+    // each straight where it goes, without a comparison to mispredict.
     const std::size_t n = m_edges.size();
+    const std::size_t rows = std::size_t(pending.count);
+    if (rows <= 8 * n) {
+        thread_local std::vector<SR_RowEdge> set;
+        thread_local std::vector<std::uint32_t> at;
+        set.assign(m_edges.begin(), m_edges.end());
+        at.assign(rows + 1, 0);
+        for (SR_RowEdge const& edge : set)
+            ++at[std::size_t(edge.from - first) + 1];
+        for (std::size_t k = 1; k <= rows; ++k)
+            at[k] += at[k - 1];
+        for (SR_RowEdge const& edge : set)
+            m_edges[at[std::size_t(edge.from - first)]++] = edge;
+    } else {
+        std::sort(m_edges.begin(), m_edges.end(), [](SR_RowEdge const& a, SR_RowEdge const& b) {
+            return a.from != b.from ? a.from < b.from : a.index < b.index;
+        });
+    }
     m_edgeData = m_edges.data();
     m_edgeCount = std::uint32_t(n);
     // Made by the first row asked out of the walk (RowAt), if one is: most
