@@ -1359,11 +1359,13 @@ void SR_Polygon::MakeEdges() const
 }
 
 namespace {
-// The lines of an edge record (it may straddle two).
-void fetchEdge(SR_RowEdge const* edge)
+// The lines of two edge records side by side (they may straddle three).
+void fetchTwoEdges(SR_RowEdge const* edge)
 {
-    __builtin_prefetch(edge);
-    __builtin_prefetch(reinterpret_cast<char const*>(edge) + sizeof(SR_RowEdge) - 1);
+    const char* const at = reinterpret_cast<char const*>(edge);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + 64);
+    __builtin_prefetch(at + 2 * sizeof(SR_RowEdge) - 1);
 }
 } // namespace
 
@@ -1428,8 +1430,9 @@ void SR_Polygon::walk(int r) const
         if (m_entered < n) {
             m_nextFrom = edges[m_entered].from;
             // The next edge to enter is cold by its row (rows of pixels
-            // pass through the cache between): it is fetched now.
-            fetchEdge(edges + m_entered);
+            // pass through the cache between): it is fetched now, and the
+            // one after it, which entering reads to find where it stops.
+            fetchTwoEdges(edges + m_entered);
         }
     }
     m_liveCount = kept;
