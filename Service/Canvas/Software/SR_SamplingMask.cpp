@@ -369,6 +369,11 @@ constexpr RowPairs kRowPairs;
                                                                                    SR_SamplingMask& m)
 {
     const __m256i h = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(heights)));
+    // The compares read the rows from memory: held in registers, a loop
+    // that inlines this loads all sixteen on every call and again after
+    // every call it makes.
+    const RowPairs* pairs = &kRowPairs;
+    asm("" : "+r"(pairs));
     const auto load = [&](int j) {
         std::uint64_t w;
         std::memcpy(&w, m.rows + 2 * j, sizeof w);
@@ -380,7 +385,7 @@ constexpr RowPairs kRowPairs;
         if (up) {
 #pragma GCC unroll 4
             for (int j = 0; j < 4; ++j) {
-                const std::uint64_t w = load(j) | pairWords(h, kRowPairs.rows, j);
+                const std::uint64_t w = load(j) | pairWords(h, pairs->rows, j);
                 store(j, w);
                 all &= w;
             }
@@ -388,7 +393,7 @@ constexpr RowPairs kRowPairs;
             const __m256i kept = _mm256_sub_epi8(_mm256_set1_epi8(16), h);
 #pragma GCC unroll 4
             for (int j = 0; j < 4; ++j) {
-                const std::uint64_t w = load(j) & pairWords(kept, kRowPairs.fromTop, j);
+                const std::uint64_t w = load(j) & pairWords(kept, pairs->fromTop, j);
                 store(j, w);
                 all &= w;
             }
@@ -397,7 +402,7 @@ constexpr RowPairs kRowPairs;
         const std::uint64_t flip = up ? 0u : ~std::uint64_t(0);
 #pragma GCC unroll 4
         for (int j = 0; j < 4; ++j) {
-            const std::uint64_t w = pairWords(h, kRowPairs.rows, j) ^ flip;
+            const std::uint64_t w = pairWords(h, pairs->rows, j) ^ flip;
             store(j, w);
             all &= w;
         }
@@ -631,7 +636,9 @@ void SR_WideMaskLine::CombineTwoEdges(const std::int8_t* heightsA, std::uint16_t
 
 void SR_WideMaskLine::Reset(int y0, int origin)
 {
-    ClearCounted();
+    // Most rows' pixels were cleared as they were combined.
+    if (m_steppedCount != 0)
+        ClearCounted();
     place(origin);
     m_lowest = SR_MaskLine::kNoLowest;
     m_highest = SR_MaskLine::kNoHighest;
