@@ -436,12 +436,19 @@ alignas(16) constexpr auto kFirstColumns = [] {
                 return a;
             };
             const __m128 a1 = fourOn(a0), a2 = fourOn(a1), a3 = fourOn(a2);
-            alignas(16) float sums[16];
-            _mm_store_ps(sums, a0);
-            _mm_store_ps(sums + 4, a1);
-            _mm_store_ps(sums + 8, a2);
-            _mm_store_ps(sums + 12, a3);
-            const float last = sums[count - 1];
+            // A whole pixel's last column is read from its lane: through
+            // memory, the next pixel's sums would wait for the stores.
+            float last;
+            if (count == 16) {
+                last = _mm_cvtss_f32(_mm_shuffle_ps(a3, a3, 0xff));
+            } else {
+                alignas(16) float sums[16];
+                _mm_store_ps(sums, a0);
+                _mm_store_ps(sums + 4, a1);
+                _mm_store_ps(sums + 8, a2);
+                _mm_store_ps(sums + 12, a3);
+                last = sums[count - 1];
+            }
             if (last < 16.0f && 16.0f - last < 17.0f) {
                 const __m128 k16 = _mm_set1_ps(16.0f);
                 const __m128i rows =
@@ -534,7 +541,8 @@ struct PlacedSegment
         return false;
     row.least = std::min(row.least, fx0);
     row.greatest = std::max(row.greatest, fx1);
-    const int start = int(fx0 * 16.0f), stop = std::min(int(fx1 * 16.0f), width * 16);
+    // Scaling by 16 is exact: fx1 within the line keeps stop within it.
+    const int start = int(fx0 * 16.0f), stop = int(fx1 * 16.0f);
     if (start >= stop)
         return false;
     placed.start = start;
@@ -681,16 +689,19 @@ __attribute__((target("avx2"))) void drawAllInPairs(std::span<SR_PartialSegment 
                                                     SR_WideMaskLine& wide)
 {
     RowOfSegments row{wide.count(), float(wide.y), nullptr};
-    const std::size_t n = segments.size();
-    for (std::size_t k = 0; k < n; ++k) {
-        PlacedSegment a, b;
-        if (!placeSegment(segments[k], row, a))
+    // Walked by pointer: one register fewer than an index and the start.
+    SR_PartialSegment const* const end = segments.data() + segments.size();
+    for (SR_PartialSegment const* next = segments.data(); next != end;) {
+        // Cleared, so that no field is carried from one pair to the next
+        // (which keeps them in memory).
+        PlacedSegment a{}, b{};
+        if (!placeSegment(*next++, row, a))
             continue;
-        if (!a.Short() || k + 1 == n) [[unlikely]] {
+        if (!a.Short() || next == end) [[unlikely]] {
             drawPlaced<true>(a, wide, nullptr);
             continue;
         }
-        const bool second = placeSegment(segments[++k], row, b);
+        const bool second = placeSegment(*next++, row, b);
         if (!second || !b.Short()) [[unlikely]] {
             drawPlaced<true>(a, wide, nullptr);
             if (second)
