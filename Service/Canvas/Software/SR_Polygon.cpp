@@ -1319,11 +1319,28 @@ void SR_Polygon::MakeEdges() const
         else
             m_edges.pop_back();
     });
-    // The walk enters them one after the other, without a look-up between.
-    std::sort(m_edges.begin(), m_edges.end(), [](SR_RowEdge const& a, SR_RowEdge const& b) {
-        return a.from != b.from ? a.from < b.from : a.index < b.index;
-    });
+    // The walk enters them one after the other, without a look-up between:
+    // by first row, in the outlines' order within one. Where the rows are
+    // few beside the edges, a count of the edges that enter at each row puts
+    // each straight where it goes, without a comparison to mispredict.
     const std::size_t n = m_edges.size();
+    const std::size_t rows = std::size_t(pending.count);
+    if (rows <= 8 * n) {
+        thread_local std::vector<SR_RowEdge> set;
+        thread_local std::vector<std::uint32_t> at;
+        set.assign(m_edges.begin(), m_edges.end());
+        at.assign(rows + 1, 0);
+        for (SR_RowEdge const& edge : set)
+            ++at[std::size_t(edge.from - first) + 1];
+        for (std::size_t k = 1; k <= rows; ++k)
+            at[k] += at[k - 1];
+        for (SR_RowEdge const& edge : set)
+            m_edges[at[std::size_t(edge.from - first)]++] = edge;
+    } else {
+        std::sort(m_edges.begin(), m_edges.end(), [](SR_RowEdge const& a, SR_RowEdge const& b) {
+            return a.from != b.from ? a.from < b.from : a.index < b.index;
+        });
+    }
     m_edgeData = m_edges.data();
     m_edgeCount = std::uint32_t(n);
     // Made by the first row asked out of the walk (RowAt), if one is: most
@@ -1342,11 +1359,13 @@ void SR_Polygon::MakeEdges() const
 }
 
 namespace {
-// The lines of an edge record (it may straddle two).
-void fetchEdge(SR_RowEdge const* edge)
+// The lines of two edge records side by side (they may straddle three).
+void fetchTwoEdges(SR_RowEdge const* edge)
 {
-    __builtin_prefetch(edge);
-    __builtin_prefetch(reinterpret_cast<char const*>(edge) + sizeof(SR_RowEdge) - 1);
+    const char* const at = reinterpret_cast<char const*>(edge);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + 64);
+    __builtin_prefetch(at + 2 * sizeof(SR_RowEdge) - 1);
 }
 } // namespace
 
@@ -1411,8 +1430,9 @@ void SR_Polygon::walk(int r) const
         if (m_entered < n) {
             m_nextFrom = edges[m_entered].from;
             // The next edge to enter is cold by its row (rows of pixels
-            // pass through the cache between): it is fetched now.
-            fetchEdge(edges + m_entered);
+            // pass through the cache between): it is fetched now, and the
+            // one after it, which entering reads to find where it stops.
+            fetchTwoEdges(edges + m_entered);
         }
     }
     m_liveCount = kept;
