@@ -2501,8 +2501,9 @@ template <class Apart>
 // pixel left): eight pixels a vector, the lanes past the span's end from a
 // table by the count left.
 template <class Apart>
-[[gnu::always_inline]] inline __attribute__((target("avx2"))) void
-fillSpanWide(unsigned char* row, int width, int from, int last, std::uint32_t under, std::uint32_t composed, Apart apart)
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) void fillSpanWide(unsigned char* row, int width, int from,
+                                                                                int last, std::uint32_t under,
+                                                                                std::uint32_t composed, Apart apart)
 {
     alignas(32) static const std::int32_t kOwn[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
     const __m256i unders = _mm256_set1_epi32(int(under)), composedEight = _mm256_set1_epi32(int(composed));
@@ -2547,15 +2548,16 @@ template <bool kCounted, bool kRedFirst, bool kBare>
     // records the sum is 0 + colour x 1, the colour itself (a -0 as +0,
     // which composes alike).
     const __m128 own = !kBare && m_recordsTouched ? _mm_loadu_ps(&m_pixels[first].colour.b) : _mm_setzero_ps();
-    const __m128 sum =
-        kBare ? _mm_loadu_ps(&span.colour.b) : _mm_add_ps(own, _mm_mul_ps(_mm_loadu_ps(&span.colour.b), _mm_set1_ps(f)));
+    const __m128 sum = kBare ? _mm_loadu_ps(&span.colour.b)
+                             : _mm_add_ps(own, _mm_mul_ps(_mm_loadu_ps(&span.colour.b), _mm_set1_ps(f)));
     unsigned char* pixel = row + std::size_t(first) * 4;
     std::uint32_t under, composed;
     std::memcpy(&under, pixel, 4);
     composeOverOne(sum, pixel, kRedFirst);
     std::memcpy(&composed, pixel, 4);
-    fillSpan(row, m_width, first + 1, last, under, composed,
-             [&](unsigned char* at) __attribute__((always_inline)) { composeOverApart(sum, at, kRedFirst); });
+    fillSpan(
+        row, m_width, first + 1, last, under,
+        composed, [&](unsigned char* at) __attribute__((always_inline)) { composeOverApart(sum, at, kRedFirst); });
     return last;
 }
 
@@ -2573,18 +2575,19 @@ template <bool kRedFirst>
         std::uint32_t under;
         std::memcpy(&under, row + std::size_t(first) * 4, 4);
         const std::uint32_t composed = composedOver(sum, under, kRedFirst);
-        fillSpan(row, width, first, span.last, under, composed,
-                 [&](unsigned char* at) __attribute__((always_inline)) { composeOverApart(sum, at, kRedFirst); });
+        fillSpan(
+            row, width, first, span.last, under,
+            composed, [&](unsigned char* at) __attribute__((always_inline)) { composeOverApart(sum, at, kRedFirst); });
     }
 }
 
 #if defined(__x86_64__)
-// composeWordSpans out of line: in the compose's body its pointers and
-// constants are spilled and read back for every span.
+// composeWordSpans filled by fillSpanWide, out of line: in the compose's
+// body its pointers and constants are spilled and read back for every
+// span.
 template <bool kRedFirst>
-__attribute__((target("popcnt,avx2"), noinline)) void SR_Sampling::composeWordSpansWide(const Span* spans, int width,
-                                                                                         std::uint64_t bits, int base,
-                                                                                         unsigned char* row)
+__attribute__((target("popcnt,avx2"), noinline)) void
+SR_Sampling::composeWordSpansWide(const Span* spans, int width, std::uint64_t bits, int base, unsigned char* row)
 {
     for (; bits; bits &= bits - 1) {
         const int first = base + __builtin_ctzll(bits);
@@ -2592,8 +2595,11 @@ __attribute__((target("popcnt,avx2"), noinline)) void SR_Sampling::composeWordSp
         const __m128 sum = _mm_loadu_ps(&span.colour.b);
         std::uint32_t under;
         std::memcpy(&under, row + std::size_t(first) * 4, 4);
-        fillSpanWide(row, width, first, span.last, under, composedOver(sum, under, kRedFirst),
-                     [&](unsigned char* at) __attribute__((always_inline)) { composeOverApart(sum, at, kRedFirst); });
+        fillSpanWide(
+            row, width, first, span.last, under,
+            composedOver(sum, under, kRedFirst), [&](unsigned char* at) __attribute__((always_inline)) {
+                composeOverApart(sum, at, kRedFirst);
+            });
     }
 }
 #endif
@@ -2838,8 +2844,8 @@ template <bool kCounted, bool kRedFirst>
 // registers, as composePairsWide keeps its own.
 template <bool kRedFirst>
 __attribute__((target("popcnt,avx2"), noinline)) void composeListedWide(const SR_TransparencySubPixel* const* lists,
-                                                                          const std::uint8_t* drawn,
-                                                                          unsigned char* row, std::uint64_t bits)
+                                                                        const std::uint8_t* drawn, unsigned char* row,
+                                                                        std::uint64_t bits)
 {
     composeListed<true, kRedFirst>(lists, drawn, row, bits);
 }
