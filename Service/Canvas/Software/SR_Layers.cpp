@@ -412,13 +412,22 @@ void SR_DrawingLayer::Shade(SR_Sampling& s)
     const auto [from, to] = BandOf(s.y);
     // Each object's row state is cold by its turn (the row's pixels passed
     // through the cache since): it is fetched while the one before shades.
-    if (from < to)
-        m_bandObjects[from].object->FetchRowLines();
-    for (std::uint32_t k = from; k < to; ++k) {
-        if (k + 1 < to)
-            m_bandObjects[k + 1].object->FetchRowLines();
-        if (m_bandObjects[k].ContainsLine(s.y))
-            m_bandObjects[k].object->Shade(s);
+    // The band's objects that miss the row are passed over first, so that
+    // the one fetched is the next to shade.
+    const auto next = [&, to = to](std::uint32_t k) {
+        while (k < to && !m_bandObjects[k].ContainsLine(s.y))
+            ++k;
+        return k;
+    };
+    std::uint32_t k = next(from);
+    if (k < to)
+        m_bandObjects[k].object->FetchRowLines();
+    while (k < to) {
+        const std::uint32_t after = next(k + 1);
+        if (after < to)
+            m_bandObjects[after].object->FetchRowLines();
+        m_bandObjects[k].object->Shade(s);
+        k = after;
     }
 }
 

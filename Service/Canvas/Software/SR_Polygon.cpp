@@ -436,12 +436,19 @@ alignas(16) constexpr auto kFirstColumns = [] {
                 return a;
             };
             const __m128 a1 = fourOn(a0), a2 = fourOn(a1), a3 = fourOn(a2);
-            alignas(16) float sums[16];
-            _mm_store_ps(sums, a0);
-            _mm_store_ps(sums + 4, a1);
-            _mm_store_ps(sums + 8, a2);
-            _mm_store_ps(sums + 12, a3);
-            const float last = sums[count - 1];
+            // A whole pixel's last column is read from its lane: through
+            // memory, the next pixel's sums would wait for the stores.
+            float last;
+            if (count == 16) {
+                last = _mm_cvtss_f32(_mm_shuffle_ps(a3, a3, 0xff));
+            } else {
+                alignas(16) float sums[16];
+                _mm_store_ps(sums, a0);
+                _mm_store_ps(sums + 4, a1);
+                _mm_store_ps(sums + 8, a2);
+                _mm_store_ps(sums + 12, a3);
+                last = sums[count - 1];
+            }
             if (last < 16.0f && 16.0f - last < 17.0f) {
                 const __m128 k16 = _mm_set1_ps(16.0f);
                 const __m128i rows =
@@ -534,7 +541,8 @@ struct PlacedSegment
         return false;
     row.least = std::min(row.least, fx0);
     row.greatest = std::max(row.greatest, fx1);
-    const int start = int(fx0 * 16.0f), stop = std::min(int(fx1 * 16.0f), width * 16);
+    // Scaling by 16 is exact: fx1 within the line keeps stop within it.
+    const int start = int(fx0 * 16.0f), stop = int(fx1 * 16.0f);
     if (start >= stop)
         return false;
     placed.start = start;
@@ -681,16 +689,19 @@ __attribute__((target("avx2"))) void drawAllInPairs(std::span<SR_PartialSegment 
                                                     SR_WideMaskLine& wide)
 {
     RowOfSegments row{wide.count(), float(wide.y), nullptr};
-    const std::size_t n = segments.size();
-    for (std::size_t k = 0; k < n; ++k) {
-        PlacedSegment a, b;
-        if (!placeSegment(segments[k], row, a))
+    // Walked by pointer: one register fewer than an index and the start.
+    SR_PartialSegment const* const end = segments.data() + segments.size();
+    for (SR_PartialSegment const* next = segments.data(); next != end;) {
+        // Cleared, so that no field is carried from one pair to the next
+        // (which keeps them in memory).
+        PlacedSegment a{}, b{};
+        if (!placeSegment(*next++, row, a))
             continue;
-        if (!a.Short() || k + 1 == n) [[unlikely]] {
+        if (!a.Short() || next == end) [[unlikely]] {
             drawPlaced<true>(a, wide, nullptr);
             continue;
         }
-        const bool second = placeSegment(segments[++k], row, b);
+        const bool second = placeSegment(*next++, row, b);
         if (!second || !b.Short()) [[unlikely]] {
             drawPlaced<true>(a, wide, nullptr);
             if (second)
@@ -1319,11 +1330,28 @@ void SR_Polygon::MakeEdges() const
         else
             m_edges.pop_back();
     });
-    // The walk enters them one after the other, without a look-up between.
-    std::sort(m_edges.begin(), m_edges.end(), [](SR_RowEdge const& a, SR_RowEdge const& b) {
-        return a.from != b.from ? a.from < b.from : a.index < b.index;
-    });
+    // The walk enters them one after the other, without a look-up between:
+    // by first row, in the outlines' order within one. Where the rows are
+    // few beside the edges, a count of the edges that enter at each row puts
+    // each straight where it goes, without a comparison to mispredict.
     const std::size_t n = m_edges.size();
+    const std::size_t rows = std::size_t(pending.count);
+    if (rows <= 8 * n) {
+        thread_local std::vector<SR_RowEdge> set;
+        thread_local std::vector<std::uint32_t> at;
+        set.assign(m_edges.begin(), m_edges.end());
+        at.assign(rows + 1, 0);
+        for (SR_RowEdge const& edge : set)
+            ++at[std::size_t(edge.from - first) + 1];
+        for (std::size_t k = 1; k <= rows; ++k)
+            at[k] += at[k - 1];
+        for (SR_RowEdge const& edge : set)
+            m_edges[at[std::size_t(edge.from - first)]++] = edge;
+    } else {
+        std::sort(m_edges.begin(), m_edges.end(), [](SR_RowEdge const& a, SR_RowEdge const& b) {
+            return a.from != b.from ? a.from < b.from : a.index < b.index;
+        });
+    }
     m_edgeData = m_edges.data();
     m_edgeCount = std::uint32_t(n);
     // Made by the first row asked out of the walk (RowAt), if one is: most
@@ -1342,11 +1370,13 @@ void SR_Polygon::MakeEdges() const
 }
 
 namespace {
-// The lines of an edge record (it may straddle two).
-void fetchEdge(SR_RowEdge const* edge)
+// The lines of two edge records side by side (they may straddle three).
+void fetchTwoEdges(SR_RowEdge const* edge)
 {
-    __builtin_prefetch(edge);
-    __builtin_prefetch(reinterpret_cast<char const*>(edge) + sizeof(SR_RowEdge) - 1);
+    const char* const at = reinterpret_cast<char const*>(edge);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + 64);
+    __builtin_prefetch(at + 2 * sizeof(SR_RowEdge) - 1);
 }
 } // namespace
 
@@ -1411,8 +1441,9 @@ void SR_Polygon::walk(int r) const
         if (m_entered < n) {
             m_nextFrom = edges[m_entered].from;
             // The next edge to enter is cold by its row (rows of pixels
-            // pass through the cache between): it is fetched now.
-            fetchEdge(edges + m_entered);
+            // pass through the cache between): it is fetched now, and the
+            // one after it, which entering reads to find where it stops.
+            fetchTwoEdges(edges + m_entered);
         }
     }
     m_liveCount = kept;

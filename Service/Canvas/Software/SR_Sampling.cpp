@@ -189,9 +189,30 @@ template <class T>
     std::memcpy(to, &bytes, 4);
 }
 
-// composeOver of one pixel into 4-byte pixels (blue, green, red, alpha or
-// red first), the alpha made opaque: the pixel's bytes widened in one
-// vector, where composeOver reads them one by one.
+// composeOver of one pixel's target word under into its bytes (blue,
+// green, red, alpha or red first), the alpha made opaque: the bytes widened
+// in one vector, where composeOver reads them one by one. An alpha of none
+// or less keeps the target's colour.
+[[gnu::always_inline]] inline std::uint32_t composedOver(__m128 colour, std::uint32_t under, bool redFirst)
+{
+    const float a = _mm_cvtss_f32(_mm_shuffle_ps(colour, colour, _MM_SHUFFLE(3, 3, 3, 3)));
+    if (a <= 0.0f)
+        return under | 0xff000000u;
+    if (a >= 1.0f) {
+        const __m128i lanes = channelBytes(colour);
+        return std::uint32_t(_mm_cvtsi128_si32(opaqueFour(lanes, lanes, lanes, lanes, redFirst)));
+    }
+    const __m128i zero = _mm_setzero_si128();
+    __m128i widened = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(under)), zero), zero);
+    if (redFirst)
+        widened = _mm_shuffle_epi32(widened, _MM_SHUFFLE(3, 0, 1, 2));
+    // Lane 3 (the alpha) is worked out and then dropped, as composeOver's is.
+    const __m128i lanes = channelBytes(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(widened), _mm_set1_ps(1.0f - a)), colour));
+    return std::uint32_t(_mm_cvtsi128_si32(opaqueFour(lanes, lanes, lanes, lanes, redFirst)));
+}
+
+// composedOver in place: an alpha of none or less writes the alpha byte
+// alone, an opaque one reads no target.
 [[gnu::always_inline]] inline void composeOverOne(__m128 colour, unsigned char* to, bool redFirst)
 {
     const float a = _mm_cvtss_f32(_mm_shuffle_ps(colour, colour, _MM_SHUFFLE(3, 3, 3, 3)));
@@ -205,14 +226,8 @@ template <class T>
     }
     std::uint32_t word;
     std::memcpy(&word, to, 4);
-    const __m128i zero = _mm_setzero_si128();
-    __m128i under = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(word)), zero), zero);
-    if (redFirst)
-        under = _mm_shuffle_epi32(under, _MM_SHUFFLE(3, 0, 1, 2));
-    // Lane 3 (the alpha) is worked out and then dropped, as composeOver's is.
-    const __m128i lanes = channelBytes(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(under), _mm_set1_ps(1.0f - a)), colour));
-    const std::uint32_t bytes = std::uint32_t(_mm_cvtsi128_si32(opaqueFour(lanes, lanes, lanes, lanes, redFirst)));
-    std::memcpy(to, &bytes, 4);
+    word = composedOver(colour, word, redFirst);
+    std::memcpy(to, &word, 4);
 }
 
 // Four pixels in a row as composeFours writes each without lists: a full
@@ -2512,48 +2527,22 @@ template <bool kCounted>
 }
 } // namespace
 
-// composeFours's pixels of the span starting at first, each an uncovered
-// pixel under the span's one region: the same sum for all, composed over
-// each pixel's target, a target as the first pixel's written as that one
-// was (alone or four at a time). The span's last pixel is returned.
-template <bool kCounted, bool kRedFirst, bool kBare>
-[[gnu::always_inline]] inline int SR_Sampling::composeSpan(int first, unsigned char* row) const
+// Pixels from .. last of a span, each written as composed where its target
+// is under, by apart(pixel) where not. Eight at a time to the span's end
+// (most spans end within the first eight): the last eight may reach past
+// it, where the pixels are written back as they were, so that a span's
+// pixels take one loop whose exit is the only one guessed. The first eight
+// are taken even where the span has none left: most spans end within them,
+// and the loop's test comes after them.
+template <class Apart>
+[[gnu::always_inline]] inline void fillSpan(unsigned char* row, int width, int from, int last, std::uint32_t under,
+                                            std::uint32_t composed, Apart apart)
 {
-    const Span& span = m_spans[first];
-    const int last = span.last;
-    const SR_SamplingMask whole = SR_SamplingMask::Full();
-    const float f = kCounted ? countedCoverage(whole) : whole.Coverage();
-    // A record the row never wrote holds the reset's colour, 0. Without
-    // records the sum is 0 + colour x 1, the colour itself (a -0 as +0,
-    // which composes alike).
-    const __m128 own = !kBare && m_recordsTouched ? _mm_loadu_ps(&m_pixels[first].colour.b) : _mm_setzero_ps();
-    const __m128 sum =
-        kBare ? _mm_loadu_ps(&span.colour.b) : _mm_add_ps(own, _mm_mul_ps(_mm_loadu_ps(&span.colour.b), _mm_set1_ps(f)));
-    unsigned char* pixel = row + std::size_t(first) * 4;
-    std::uint32_t under, composed;
-    std::memcpy(&under, pixel, 4);
-    composeOverOne(sum, pixel, kRedFirst);
-    std::memcpy(&composed, pixel, 4);
     const __m128i unders = _mm_set1_epi32(int(under)), composedFour = _mm_set1_epi32(int(composed));
-    const auto one = [&](unsigned char* at) __attribute__((always_inline)) {
-        std::uint32_t target;
-        std::memcpy(&target, at, 4);
-        if (target == under)
-            std::memcpy(at, &composed, 4);
-        else
-            composeOverApart(sum, at, kRedFirst);
-    };
-    // Eight at a time to the span's end (most spans end within the first
-    // eight): the last eight may reach past it, where the pixels are
-    // written back as they were, so that a span's pixels take one loop
-    // whose exit is the only one guessed. The first eight are taken even
-    // for a span of one pixel (none of them its own): most spans end
-    // within them, and the loop's test comes after them.
     const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3), lanesHigh = _mm_setr_epi32(4, 5, 6, 7);
-    const int width = m_width;
-    int x = first + 1;
+    int x = from;
     do {
-        pixel = row + std::size_t(x) * 4;
+        unsigned char* const pixel = row + std::size_t(x) * 4;
         const int left = last - x + 1;
         if (x + 7 < width) {
             const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
@@ -2571,11 +2560,125 @@ template <bool kCounted, bool kRedFirst, bool kBare>
                 continue;
             }
         }
-        for (int k = 0; k < std::min(left, 8); ++k)
-            one(pixel + 4 * k);
+        for (int k = 0; k < std::min(left, 8); ++k) {
+            unsigned char* const at = pixel + 4 * k;
+            std::uint32_t target;
+            std::memcpy(&target, at, 4);
+            if (target == under)
+                std::memcpy(at, &composed, 4);
+            else
+                apart(at);
+        }
     } while ((x += 8) <= last);
+}
+
+#if defined(__x86_64__)
+// fillSpan in AVX2 vectors, from a first pixel of the span (at least one
+// pixel left): eight pixels a vector, the lanes past the span's end from a
+// table by the count left.
+template <class Apart>
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) void fillSpanWide(unsigned char* row, int width, int from,
+                                                                                int last, std::uint32_t under,
+                                                                                std::uint32_t composed, Apart apart)
+{
+    alignas(32) static const std::int32_t kOwn[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+    const __m256i unders = _mm256_set1_epi32(int(under)), composedEight = _mm256_set1_epi32(int(composed));
+    int x = from;
+    do {
+        unsigned char* const pixel = row + std::size_t(x) * 4;
+        const int left = last - x + 1;
+        if (x + 7 < width) {
+            const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixel));
+            const __m256i own = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kOwn + 8 - std::min(left, 8)));
+            // Every lane of the span's has the first pixel's target.
+            if (_mm256_testc_si256(_mm256_cmpeq_epi32(eight, unders), own)) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixel), _mm256_blendv_epi8(eight, composedEight, own));
+                continue;
+            }
+        }
+        for (int k = 0; k < std::min(left, 8); ++k) {
+            unsigned char* const at = pixel + 4 * k;
+            std::uint32_t target;
+            std::memcpy(&target, at, 4);
+            if (target == under)
+                std::memcpy(at, &composed, 4);
+            else
+                apart(at);
+        }
+    } while ((x += 8) <= last);
+}
+#endif
+
+// composeFours's pixels of the span starting at first, each an uncovered
+// pixel under the span's one region: the same sum for all, composed over
+// each pixel's target, a target as the first pixel's written as that one
+// was (alone or four at a time). The span's last pixel is returned.
+template <bool kCounted, bool kRedFirst, bool kBare>
+[[gnu::always_inline]] inline int SR_Sampling::composeSpan(int first, unsigned char* row) const
+{
+    const Span& span = m_spans[first];
+    const int last = span.last;
+    const SR_SamplingMask whole = SR_SamplingMask::Full();
+    const float f = kCounted ? countedCoverage(whole) : whole.Coverage();
+    // A record the row never wrote holds the reset's colour, 0. Without
+    // records the sum is 0 + colour x 1, the colour itself (a -0 as +0,
+    // which composes alike).
+    const __m128 own = !kBare && m_recordsTouched ? _mm_loadu_ps(&m_pixels[first].colour.b) : _mm_setzero_ps();
+    const __m128 sum = kBare ? _mm_loadu_ps(&span.colour.b)
+                             : _mm_add_ps(own, _mm_mul_ps(_mm_loadu_ps(&span.colour.b), _mm_set1_ps(f)));
+    unsigned char* pixel = row + std::size_t(first) * 4;
+    std::uint32_t under, composed;
+    std::memcpy(&under, pixel, 4);
+    composeOverOne(sum, pixel, kRedFirst);
+    std::memcpy(&composed, pixel, 4);
+    fillSpan(
+        row, m_width, first + 1, last, under,
+        composed, [&](unsigned char* at) __attribute__((always_inline)) { composeOverApart(sum, at, kRedFirst); });
     return last;
 }
+
+// composeSpan of the spans of one 64-pixel word (bit k: a span starts at
+// base + k), without records: the span's colour composed over its first
+// pixel's target as a value, then written from the first pixel on.
+template <bool kRedFirst>
+[[gnu::always_inline]] inline void SR_Sampling::composeWordSpans(const Span* spans, int width, std::uint64_t bits,
+                                                                 int base, unsigned char* row)
+{
+    for (; bits; bits &= bits - 1) {
+        const int first = base + __builtin_ctzll(bits);
+        const Span& span = spans[first];
+        const __m128 sum = _mm_loadu_ps(&span.colour.b);
+        std::uint32_t under;
+        std::memcpy(&under, row + std::size_t(first) * 4, 4);
+        const std::uint32_t composed = composedOver(sum, under, kRedFirst);
+        fillSpan(
+            row, width, first, span.last, under,
+            composed, [&](unsigned char* at) __attribute__((always_inline)) { composeOverApart(sum, at, kRedFirst); });
+    }
+}
+
+#if defined(__x86_64__)
+// composeWordSpans filled by fillSpanWide, out of line: in the compose's
+// body its pointers and constants are spilled and read back for every
+// span.
+template <bool kRedFirst>
+__attribute__((target("popcnt,avx2"), noinline)) void
+SR_Sampling::composeWordSpansWide(const Span* spans, int width, std::uint64_t bits, int base, unsigned char* row)
+{
+    for (; bits; bits &= bits - 1) {
+        const int first = base + __builtin_ctzll(bits);
+        const Span& span = spans[first];
+        const __m128 sum = _mm_loadu_ps(&span.colour.b);
+        std::uint32_t under;
+        std::memcpy(&under, row + std::size_t(first) * 4, 4);
+        fillSpanWide(
+            row, width, first, span.last, under,
+            composedOver(sum, under, kRedFirst), [&](unsigned char* at) __attribute__((always_inline)) {
+                composeOverApart(sum, at, kRedFirst);
+            });
+    }
+}
+#endif
 
 // composeRow's loop for four-byte pixels written opaque, the order of their
 // channels fixed: runs of drawn, fully covered pixels are written four at a
@@ -2788,6 +2891,43 @@ __attribute__((target("popcnt,avx2"), noinline)) void SR_Sampling::composePairsW
 }
 #endif
 
+namespace {
+// The pixels of one 64-pixel word outside pairs and spans (bit k: pixel k
+// of lists, drawn and row), each composed from its list, an undrawn one
+// made opaque. A pixel outside the spans under one whole region is rare
+// (the spans hold those): no memo of the last one is kept.
+template <bool kCounted, bool kRedFirst>
+[[gnu::always_inline]] inline void composeListed(const SR_TransparencySubPixel* const* lists, const std::uint8_t* drawn,
+                                                 unsigned char* row, std::uint64_t bits)
+{
+    for (; bits; bits &= bits - 1) {
+        const unsigned k = unsigned(__builtin_ctzll(bits));
+        unsigned char* const pixel = row + std::size_t(k) * 4;
+        if (!drawn[k]) {
+            pixel[3] = 255;
+            continue;
+        }
+        const SR_TransparencySubPixel* const list = lists[k];
+        __m128 sum = _mm_setzero_ps();
+        if (list)
+            sum = addList<kCounted>(sum, list);
+        composeOverOne(sum, pixel, kRedFirst);
+    }
+}
+
+#if defined(__x86_64__)
+// composeListed out of line, its walk's pointers and constants kept in
+// registers, as composePairsWide keeps its own.
+template <bool kRedFirst>
+__attribute__((target("popcnt,avx2"), noinline)) void composeListedWide(const SR_TransparencySubPixel* const* lists,
+                                                                        const std::uint8_t* drawn, unsigned char* row,
+                                                                        std::uint64_t bits)
+{
+    composeListed<true, kRedFirst>(lists, drawn, row, bits);
+}
+#endif
+} // namespace
+
 // The pixels' kinds come from bit words, 64 pixels a step: each kind's loop
 // guesses its exit once a word, where one loop over all pixels would guess
 // the kind of each. Every pixel is written once and reads no other's target,
@@ -2804,15 +2944,6 @@ template <bool kCounted, bool kRedFirst>
     const PairSlot* const pairs = m_pairs.get();
     const std::uint64_t* const spanStarts = m_spanStarts.get();
     const std::uint64_t* const inSpan = m_inSpan.get();
-    // As composeFours keeps it: the last pixel under one whole region, once
-    // there is one.
-    struct
-    {
-        bool kept = false;
-        std::uint32_t under = 0;
-        __m128i region = _mm_setzero_si128();
-        std::uint32_t composed = 0;
-    } memo;
     for (int word = lowest >> 6; word <= highest >> 6; ++word) {
         const int base = word << 6;
         std::uint64_t range = ~std::uint64_t(0);
@@ -2829,37 +2960,21 @@ template <bool kCounted, bool kRedFirst>
         } else
 #endif
             composePairs<kCounted, kRedFirst>(pairs + base, row + std::size_t(base) * 4, pairBits);
-        for (std::uint64_t bits = spanStarts[word] & range; bits; bits &= bits - 1)
-            composeSpan<kCounted, kRedFirst, true>(base + __builtin_ctzll(bits), row);
-        for (std::uint64_t bits = range & ~(pairBits | inSpan[word]); bits; bits &= bits - 1) {
-            const int x = base + __builtin_ctzll(bits);
-            unsigned char* const pixel = row + std::size_t(x) * 4;
-            if (!drawn[x]) {
-                pixel[3] = 255;
-                continue;
-            }
-            const SR_TransparencySubPixel* const list = lists[x];
-            __m128 sum = _mm_setzero_ps();
-            const bool whole = list && !list->next && list->mask.IsFull();
-            if (whole) {
-                std::uint32_t under;
-                std::memcpy(&under, pixel, 4);
-                const __m128i regionBits = _mm_castps_si128(_mm_loadu_ps(&list->colour.b));
-                if (memo.kept && under == memo.under
-                    && _mm_movemask_epi8(_mm_cmpeq_epi32(regionBits, memo.region)) == 0xffff) {
-                    std::memcpy(pixel, &memo.composed, 4);
-                    continue;
-                }
-                memo.kept = true;
-                memo.under = under;
-                memo.region = regionBits;
-            }
-            if (list)
-                sum = addList<kCounted>(sum, list);
-            composeOverOne(sum, pixel, kRedFirst);
-            if (whole)
-                std::memcpy(&memo.composed, pixel, 4);
-        }
+#if defined(__x86_64__)
+        if (m_composesWide) {
+            if (const std::uint64_t starts = spanStarts[word] & range)
+                composeWordSpansWide<kRedFirst>(m_spans.get(), m_width, starts, base, row);
+        } else
+#endif
+            composeWordSpans<kRedFirst>(m_spans.get(), m_width, spanStarts[word] & range, base, row);
+        const std::uint64_t listed = range & ~(pairBits | inSpan[word]);
+#if defined(__x86_64__)
+        if (kCounted && m_composesWide) {
+            if (listed)
+                composeListedWide<kRedFirst>(lists + base, drawn + base, row + std::size_t(base) * 4, listed);
+        } else
+#endif
+            composeListed<kCounted, kRedFirst>(lists + base, drawn + base, row + std::size_t(base) * 4, listed);
     }
     // Every pixel of the range composed over its target.
     return false;

@@ -854,6 +854,13 @@ private:
     // pairs and row), out of line and built for AVX2.
     template <bool kRedFirst>
     static void composePairsWide(const PairSlot* pairs, unsigned char* row, std::uint64_t bits);
+    // composeSpan of the spans starting at the bits of one 64-pixel word
+    // from base, for rows without records; the wide form out of line and
+    // built for AVX2.
+    template <bool kRedFirst>
+    static void composeWordSpans(const Span* spans, int width, std::uint64_t bits, int base, unsigned char* row);
+    template <bool kRedFirst>
+    static void composeWordSpansWide(const Span* spans, int width, std::uint64_t bits, int base, unsigned char* row);
     // Pixel x's list becomes its own two first nodes, closed, the second
     // behind the first: the first's colour and mask words (neither all nor
     // none of the bits set) are front and rows, the second's colour back.
