@@ -591,6 +591,64 @@ template <class Slot>
 }
 } // namespace
 
+// What a row's stretches and runs of exact transparency read, taken once
+// the row's lists are in use, and the range of pixels they drew, which the
+// drawn range takes at the row's end: the loops store bytes (which may
+// alias anything), so that each stretch and run would read the members
+// again and spill them anew.
+struct SR_Sampling::ExactRow
+{
+    // The colour twice in a row (behindTwo).
+    ColourPair behind;
+    SpanWords words;
+    SR_TransparencySubPixel** lists;
+    std::uint8_t* forms;
+    PairSlot* pairs;
+    std::uint8_t* drawn;
+    const SR_SubPixel* pixels;
+    SR_TSP_MemoryPool* pool;
+    bool records;
+    // blendExact takes the pixels between spans and the spans in one loop.
+    bool oneLoop;
+    int lowest;
+    int highest;
+
+    void Drew(int first, int last)
+    {
+        lowest = std::min(lowest, first);
+        highest = std::max(highest, last);
+    }
+};
+
+[[gnu::always_inline]] inline void SR_Sampling::startExactRow(ExactRow& row, const SR_Colour& c)
+{
+    useLists();
+    if (!m_spans)
+        m_spans.reset(new Span[std::size_t(m_width)]);
+    colourTwice(c, row.behind);
+    row.words = spanWords();
+    row.lists = m_lists.get();
+    row.forms = m_forms.get();
+    row.pairs = m_pairs.get();
+    row.drawn = m_drawn.get();
+    row.pixels = m_pixels.get();
+    row.pool = m_pool;
+    row.records = m_recordsTouched;
+    row.oneLoop = m_clipsWide && !row.records && m_runsInOneLoop;
+    row.lowest = m_width;
+    row.highest = -1;
+}
+
+[[gnu::always_inline]] inline void SR_Sampling::drewRow(const ExactRow& row)
+{
+    if (row.lowest > row.highest)
+        return;
+    // As Finish leaves an uncovered pixel.
+    m_nothingDrawn = false;
+    m_lowest = std::min(m_lowest, row.lowest);
+    m_highest = std::max(m_highest, row.highest);
+}
+
 #if defined(__x86_64__)
 namespace {
 // AddBehindAll of the full mask m behind the list from head on, with the
@@ -1064,15 +1122,21 @@ void SR_Sampling::ClipWithClippingPlane(int x, SR_SamplingMask& m) const
 
 void SR_Sampling::setBits(std::uint64_t* words, int first, int last, bool on)
 {
-    for (int at = first; at <= last;) {
-        const int word = at >> 6, upTo = std::min(last + 1, (word + 1) << 6);
-        const int bits = upTo - at;
-        const std::uint64_t ones = (bits == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1) << (at & 63);
+    if (first > last)
+        return;
+    // The bits of each word from first's up to last's, the last one's cut
+    // after last.
+    const std::size_t lastWord = std::size_t(last) >> 6;
+    std::uint64_t ones = ~std::uint64_t(0) << (first & 63);
+    for (std::size_t word = std::size_t(first) >> 6;; ++word, ones = ~std::uint64_t(0)) {
+        if (word == lastWord)
+            ones &= ~std::uint64_t(0) >> (63 - (last & 63));
         if (on)
-            words[std::size_t(word)] |= ones;
+            words[word] |= ones;
         else
-            words[std::size_t(word)] &= ~ones;
-        at = upTo;
+            words[word] &= ~ones;
+        if (word == lastWord)
+            return;
     }
 }
 
@@ -1267,22 +1331,21 @@ __attribute__((target("avx2,popcnt"))) inline void SR_Sampling::clipIntoPair(int
 
 // Inlined into clipEdges and clipWideRow.
 __attribute__((target("avx2"))) inline int SR_Sampling::clipStretch(int x, int last, SR_MaskLine& line,
-                                                                     const SR_Colour& c, bool atEdge)
+                                                                     const SR_Colour& c, ExactRow& row, bool atEdge)
 {
-    useLists();
     // A copy, which the stores into the nodes cannot change.
     const SR_Colour colour = c;
-    SR_TSP_MemoryPool& pool = *m_pool;
+    SR_TSP_MemoryPool& pool = *row.pool;
     const int first = x;
     // Locals, so that the loop's tests read no member after the stores into
     // the marks and forms (bytes, which may alias anything).
     SR_SamplingMask* const masks = &line[0];
-    const std::uint64_t* const inSpan = m_inSpan.get();
-    const std::uint8_t* const forms = m_forms.get();
-    std::uint8_t* const drawn = m_drawn.get();
-    const SR_SubPixel* const pixels = m_pixels.get();
-    const bool records = m_recordsTouched;
-    const SpanWords words = spanWords();
+    const std::uint64_t* const inSpan = row.words.in;
+    const std::uint8_t* const forms = row.forms;
+    std::uint8_t* const drawn = row.drawn;
+    const SR_SubPixel* const pixels = row.pixels;
+    const bool records = row.records;
+    const SpanWords words = row.words;
     // Every mask past the line's last touched pixel is empty: a stretch up
     // to it ends at its first empty mask alone, where the pixel after it is
     // one of the line's.
@@ -1315,16 +1378,18 @@ __attribute__((target("avx2"))) inline int SR_Sampling::clipStretch(int x, int l
         m.SetEmpty();
     } while (++x <= last && !masks[x].IsEmpty());
     // Pixels behind coverage of their own were drawn, in the range already.
-    m_nothingDrawn = false;
-    m_lowest = std::min(m_lowest, first);
-    m_highest = std::max(m_highest, x - 1);
+    row.Drew(first, x - 1);
     return x;
 }
 
 __attribute__((target("avx2,popcnt"))) int SR_Sampling::clipEdges(int x, int last, SR_MaskLine& line,
                                                                    const SR_Colour& c)
 {
-    return clipStretch(x, last, line, c, false);
+    ExactRow row;
+    startExactRow(row, c);
+    x = clipStretch(x, last, line, c, row, false);
+    drewRow(row);
+    return x;
 }
 #endif
 
@@ -1351,23 +1416,20 @@ void SR_Sampling::AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c
 #endif
 
 // Inlined into BlendRun and clipWideRow.
-inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, const SR_Colour& c)
+inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, const SR_Colour& c, ExactRow& row)
 {
-    useLists();
-    if (!m_spans)
-        m_spans.reset(new Span[std::size_t(m_width)]);
     const int first = x;
     // Locals, so that the stores into the lists and their nodes do not make
     // the loop read its pointers again.
-    const SR_SubPixel* const pixels = m_pixels.get();
-    SR_TransparencySubPixel** const lists = m_lists.get();
-    const std::uint8_t* const forms = m_forms.get();
-    PairSlot* const pairs = m_pairs.get();
+    const SR_SubPixel* const pixels = row.pixels;
+    SR_TransparencySubPixel** const lists = row.lists;
+    const std::uint8_t* const forms = row.forms;
+    PairSlot* const pairs = row.pairs;
     // Marked drawn as fresh passes them.
-    std::uint8_t* const drawn = m_drawn.get();
-    SR_TSP_MemoryPool& pool = *m_pool;
+    std::uint8_t* const drawn = row.drawn;
+    SR_TSP_MemoryPool& pool = *row.pool;
     const SR_SamplingMask* const masks = x <= last ? &line[0] : nullptr;
-    const bool records = m_recordsTouched;
+    const bool records = row.records;
     // A copy, which the stores into the nodes cannot change.
     const SR_Colour colour = c;
     // The run goes on to the first pixel with a mask of its own: a line's
@@ -1429,7 +1491,7 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
         newSpan(from, to - 1, colour);
         return to - 1;
     };
-    const bool oneLoop = m_clipsWide && !records && m_runsInOneLoop;
+    const bool oneLoop = row.oneLoop;
 #if defined(__x86_64__)
     // Where no pixel has coverage of its own, pixel from, not a pair, goes
     // behind its regions alone, a closed list taking the colour without its
@@ -1459,8 +1521,7 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
     if (oneLoop) {
         // The pixels between spans and the spans come in turn in one loop,
         // which leaves them at the run's end only.
-        ColourPair behind;
-        colourTwice(colour, behind);
+        const ColourPair behind = row.behind;
         PairSlot spare;
         for (int stop = InSpan(x) ? x : nextInSpan(x, end);;) {
             for (; x < stop; ++x) {
@@ -1553,13 +1614,9 @@ inline int SR_Sampling::blendExact(int x, int last, const SR_MaskLine& line, con
     // as they took them.
     if (x > first && !oneLoop)
         std::memset(m_drawn.get() + first, 1, std::size_t(x - first));
-    if (x > first) {
-        // As Finish leaves an uncovered pixel; pixels that were not are
-        // within the range already.
-        m_nothingDrawn = false;
-        m_lowest = std::min(m_lowest, first);
-        m_highest = std::max(m_highest, x - 1);
-    }
+    // Pixels that were covered are within the range already.
+    if (x > first)
+        row.Drew(first, x - 1);
     return x;
 }
 
@@ -1574,7 +1631,11 @@ int SR_Sampling::BlendRun(int x, int last, const SR_MaskLine& line, const SR_Col
         }
         return x;
     }
-    return blendExact(x, last, line, c);
+    ExactRow row;
+    startExactRow(row, c);
+    x = blendExact(x, last, line, c, row);
+    drewRow(row);
+    return x;
 }
 
 #if defined(__SSE2__)
@@ -2178,26 +2239,41 @@ __attribute__((target("avx2,popcnt"))) void SR_Sampling::clipWideRow(SR_MaskLine
     // Most rows of transparent shapes hide no pixel: their one stretch is
     // the line's, without a look at the words.
     const bool none = NoneHidden();
+    // Taken at the row's first stretch or run, where the lists come into
+    // use.
+    ExactRow row;
+    bool started = false;
     for (int a = none ? line.lowest() : NextOf(line.lowest(), to, true); a <= to; a = NextOf(a, to, true)) {
         const int b = none ? to : NextOf(a, to, false) - 1;
         for (int x = a; x <= b;) {
             // A run's end is an edge's pixel, or b: the stretch is asked
             // for first.
             if (!line[x].IsEmpty()) {
-                x = clipStretch(x, b, line, c, true);
+                if (!started) {
+                    startExactRow(row, c);
+                    started = true;
+                }
+                x = clipStretch(x, b, line, c, row, true);
                 if (x > b)
                     break;
             }
             while (run != runsEnd && run->last < x)
                 ++run;
-            if (run != runsEnd && x >= run->first)
-                x = blendExact(x, std::min(b, run->last), line, c);
-            else
+            if (run != runsEnd && x >= run->first) {
+                if (!started) {
+                    startExactRow(row, c);
+                    started = true;
+                }
+                x = blendExact(x, std::min(b, run->last), line, c, row);
+            } else {
                 // Outside the shape up to its next run: only edges add.
                 x = runEndWide(&line[0], x, run != runsEnd ? std::min(b, run->first - 1) : b);
+            }
         }
         a = b + 1;
     }
+    if (started)
+        drewRow(row);
 }
 #endif
 

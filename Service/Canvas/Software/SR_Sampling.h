@@ -580,8 +580,15 @@ private:
     // has no sample or every one.
     [[gnu::always_inline]] bool pairBehind(int x, SR_TransparencySubPixel* head, const SR_Colour& c);
 #endif
+    // A row's state for its stretches and runs of exact transparency
+    // (clipStretch, blendExact), taken once by startExactRow; drewRow gives
+    // the drawn range the pixels they drew.
+    struct ExactRow;
+    void startExactRow(ExactRow& row, const SR_Colour& c);
+    void drewRow(const ExactRow& row);
     // BlendRun of exact transparency, without a flatten group.
-    [[gnu::always_inline]] int blendExact(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
+    [[gnu::always_inline]] int blendExact(int x, int last, const SR_MaskLine& line, const SR_Colour& c,
+                                          ExactRow& row);
     // BlendRun by screen-door thinning, without a flatten group: what
     // AddWithAlpha does to each pixel, in the same order.
     int ThinRun(int x, int last, const SR_MaskLine& line, const SR_Colour& c);
@@ -664,7 +671,8 @@ private:
     __attribute__((target("avx2,popcnt"))) int clipEdges(int x, int last, SR_MaskLine& line, const SR_Colour& c);
     // clipEdges's work; atEdge: pixel x, at most last, has a mask.
     [[gnu::always_inline]] __attribute__((target("avx2"))) int clipStretch(int x, int last, SR_MaskLine& line,
-                                                                           const SR_Colour& c, bool atEdge);
+                                                                           const SR_Colour& c, ExactRow& row,
+                                                                           bool atEdge);
     // ClipRow's loop.
     __attribute__((target("avx2,popcnt"))) void clipWideRow(SR_MaskLine& line,
                                                             std::span<const SR_MaskLine::Run> runs, const SR_Colour& c);
