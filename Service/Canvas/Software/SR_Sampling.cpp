@@ -2527,6 +2527,23 @@ template <bool kCounted>
 }
 } // namespace
 
+// Up to eight of a span's pixels from pixel, left of them its own, one by
+// one: composed where the target is under, by apart(pixel) where not.
+template <class Apart>
+[[gnu::always_inline]] inline void fillEight(unsigned char* pixel, int left, std::uint32_t under,
+                                             std::uint32_t composed, Apart apart)
+{
+    for (int k = 0; k < std::min(left, 8); ++k) {
+        unsigned char* const at = pixel + 4 * k;
+        std::uint32_t target;
+        std::memcpy(&target, at, 4);
+        if (target == under)
+            std::memcpy(at, &composed, 4);
+        else
+            apart(at);
+    }
+}
+
 // Pixels from .. last of a span, each written as composed where its target
 // is under, by apart(pixel) where not. Eight at a time to the span's end
 // (most spans end within the first eight): the last eight may reach past
@@ -2560,15 +2577,7 @@ template <class Apart>
                 continue;
             }
         }
-        for (int k = 0; k < std::min(left, 8); ++k) {
-            unsigned char* const at = pixel + 4 * k;
-            std::uint32_t target;
-            std::memcpy(&target, at, 4);
-            if (target == under)
-                std::memcpy(at, &composed, 4);
-            else
-                apart(at);
-        }
+        fillEight(pixel, left, under, composed, apart);
     } while ((x += 8) <= last);
 }
 
@@ -2596,15 +2605,7 @@ template <class Apart>
                 continue;
             }
         }
-        for (int k = 0; k < std::min(left, 8); ++k) {
-            unsigned char* const at = pixel + 4 * k;
-            std::uint32_t target;
-            std::memcpy(&target, at, 4);
-            if (target == under)
-                std::memcpy(at, &composed, 4);
-            else
-                apart(at);
-        }
+        fillEight(pixel, left, under, composed, apart);
     } while ((x += 8) <= last);
 }
 #endif
