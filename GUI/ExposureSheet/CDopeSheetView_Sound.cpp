@@ -160,6 +160,9 @@ void CDopeSheetView::PlaySound(bool)
     if (rate <= 0)
         return;
     const float seconds = float(double(top - start) / double(rate));
+    // The manager keeps a clip's player after the clip ends and starts no
+    // second one for it: without the stop, Play Sound would work once.
+    players->PlayerStop(buffer);
     players->PlayerStart(buffer, top == bottom ? -1 : int(bottom - start), rate, seconds);
 }
 
