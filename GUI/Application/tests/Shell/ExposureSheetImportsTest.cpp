@@ -1081,10 +1081,8 @@ TEST_F(ExposureSheetImportsTest, a_scanned_page_is_vectorised_into_a_new_vector_
     EXPECT_EQ(level->GetLevelType(), eVectorDrawingLevel);
     EXPECT_EQ(level->GetLevelName().ToQString().left(17), QStringLiteral("Twain Acquisition"));
     EXPECT_TRUE(HasStrokes(level->GetDrawing(0u))) << "the grid's lines become strokes";
-    // The element and the vectorised page are a step each.
-    EXPECT_EQ(undo->GetUndoCount(), 2u);
-    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Bitmap Vectorization Import"));
-    EXPECT_EQ(level->GetDrawing(0u), nullptr);
+    // The element and the vectorised page are one step, as for a plain scan.
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
     EXPECT_TRUE(UndoOrRedo("editUndo").contains("TWAIN Acquisition"));
     EXPECT_EQ(Columns(), before);
     UT_TWAIN::UseMakerForTests(nullptr);
