@@ -4,6 +4,7 @@
 #include "Service/Scene/AS_SoundCol.h"
 #include "Service/UtilitiesSrv/UT_Size.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +100,12 @@ public:
     // The image files of the last graphics export, in frame order.
     const std::vector<std::string>& WrittenFiles() const { return m_written; }
 
+    // The video codec the default settings (Settings 0) give in place of the
+    // format's own (0: the format's). A movie that is only watched, as the
+    // sound recorder's preview, wants a quick one: Cinepak, AVI's own,
+    // takes about a second a frame.
+    void SetDefaultCodec(std::uint32_t codec) { m_defaultCodec = codec; }
+
     // The seconds each exported frame rests in a panning video, when the
     // sound collector gives none.
     void SetHoldTimes(std::vector<double> seconds) { m_holdTimes = std::move(seconds); }
@@ -149,6 +156,7 @@ private:
     int m_postExportOps = 0;
     int m_requestedWidth = 0;
     int m_requestedHeight = 0;
+    std::uint32_t m_defaultCodec = 0;
     int m_depth = 24;
     int m_lastResult = 0;
     bool m_failureShown = false;
