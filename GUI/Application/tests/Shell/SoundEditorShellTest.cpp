@@ -226,6 +226,32 @@ TEST_F(SoundEditorShellTest, the_sound_tab_names_the_current_sound_element_and_i
     EXPECT_EQ(name->text(), QStringLiteral("<No Sound Selected>"));
 }
 
+TEST_F(SoundEditorShellTest, lip_sync_in_the_editor_writes_the_mouths_under_the_clips_frames)
+{
+    SoundWithTone(0);
+    bool ran = false;
+    int before = -1;
+    int mouths = 0;
+    SE_SoundLevelEditorDlg::SetRunner([&](SE_SoundLevelEditorDlg& editor) {
+        SE_SoundLevelView* view = editor.GetLevelView();
+        auto* lipSync = editor.Widget<QAbstractButton>("lipSyncButton");
+        if (!view || !lipSync)
+            return 0;
+        ran = true;
+        view->SetSelection(0);
+        before = view->MouthAt(0);
+        lipSync->click();
+        for (long f = 0; f < 24; ++f)
+            mouths += view->MouthAt(f) > 0 ? 1 : 0;
+        return 0;
+    });
+    Trigger("editSound");
+    SE_SoundLevelEditorDlg::SetRunner(nullptr);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(before, 0) << "no mouths before";
+    EXPECT_GE(mouths, 12) << "a mouth under every frame of the one-second clip";
+}
+
 TEST_F(SoundEditorShellTest, the_element_plays_through_the_sound_device_and_the_pointer_follows)
 {
     CvnTestSoundDevice device;
