@@ -15,7 +15,7 @@ bool Have(const QString& tool)
     return !QStandardPaths::findExecutable(tool).isEmpty();
 }
 
-bool Run(const QString& tool, const QStringList& arguments, QByteArray* out, int timeoutMs)
+bool RunTool(const QString& tool, const QStringList& arguments, QByteArray* out, int timeoutMs)
 {
     QProcess process;
     process.start(tool, arguments);
@@ -47,14 +47,14 @@ QImage MagickDecode(const QString& path, int index)
 {
     const QString source = index >= 0 ? QStringLiteral("%1[%2]").arg(path).arg(index) : path;
     QByteArray size;
-    if (!Run(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h\\n"), source}, &size))
+    if (!RunTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h\\n"), source}, &size))
         return QImage();
     const QList<QByteArray> parts = size.split('\n').value(0).split(' ');
     const int width = parts.value(0).toInt();
     const int height = parts.value(1).toInt();
     QByteArray pixels;
     if (width <= 0 || height <= 0
-        || !Run(QStringLiteral("convert"), {source, QStringLiteral("-alpha"), QStringLiteral("on"),
+        || !RunTool(QStringLiteral("convert"), {source, QStringLiteral("-alpha"), QStringLiteral("on"),
                                             QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgba:-")},
                 &pixels)
         || pixels.size() < qsizetype(width) * height * 4)
@@ -70,7 +70,7 @@ bool MakeAsymmetricPicture(const QString& path, int width, int height)
     const QString square = QStringLiteral("rectangle 0,0 %1,%2").arg(width / 4 - 1).arg(height / 4 - 1);
     const QString bar =
         QStringLiteral("rectangle %1,%2 %3,%4").arg(width - width / 8).arg(height / 4).arg(width - 1).arg(height / 2);
-    return Run(QStringLiteral("convert"),
+    return RunTool(QStringLiteral("convert"),
                {QStringLiteral("-size"), QStringLiteral("%1x%2").arg(width).arg(height), QStringLiteral("xc:white"),
                 QStringLiteral("-fill"), QStringLiteral("#ff0000"), QStringLiteral("-draw"), square,
                 QStringLiteral("-fill"), QStringLiteral("#0000ff"), QStringLiteral("-draw"), bar,

@@ -14,7 +14,7 @@ namespace fidelity {
 bool Have(const QString& tool);
 // Runs the tool to its end; true when it exits 0. Its standard output goes
 // to `out` when given; what it says on error goes to the test's log.
-bool Run(const QString& tool, const QStringList& arguments, QByteArray* out = nullptr, int timeoutMs = 120000);
+bool RunTool(const QString& tool, const QStringList& arguments, QByteArray* out = nullptr, int timeoutMs = 120000);
 
 // ImageMagick's decode of the picture (the first frame or layer `index` of
 // it), as straight 8-bit RGBA; null when it cannot decode it.
