@@ -16,6 +16,7 @@
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "Service/Compositing/VL_View.h"
 
+#include <QCheckBox>
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -98,9 +99,10 @@ protected:
     void ExpectSameView(int frame, const char* what)
     {
         const auto [gl, software] = BothViews(frame);
-        if (qEnvironmentVariableIsSet("CVN_FIDELITY_KEEP")) {
-            gl.save(QStringLiteral("/tmp/fidelity-gl-%1.png").arg(frame));
-            software.save(QStringLiteral("/tmp/fidelity-sw-%1.png").arg(frame));
+        // CVN_FIDELITY_KEEP names a folder that keeps both pictures.
+        if (const QString keep = qEnvironmentVariable("CVN_FIDELITY_KEEP"); !keep.isEmpty()) {
+            gl.save(QStringLiteral("%1/gl-%2.png").arg(keep).arg(frame));
+            software.save(QStringLiteral("%1/software-%2.png").arg(keep).arg(frame));
         }
         ASSERT_FALSE(gl.isNull()) << what;
         ASSERT_EQ(gl.size(), software.size()) << what;
@@ -171,6 +173,21 @@ TEST_F(OpenGLViewsFidelity, a_movies_frames_are_the_same_way_up_on_opengl_as_in_
     ImportFiles({movie});
     ASSERT_NE(Level("clip"), nullptr) << SceneTests::Digest(*set);
     ExpectSameView(2, "a movie frame");
+}
+
+TEST_F(OpenGLViewsFidelity, photoshop_layers_keep_their_sizes_on_opengl_as_in_software)
+{
+    const QString psd = world.file(QStringLiteral("twolayers.psd"));
+    ASSERT_TRUE(RunTool(QStringLiteral("convert"),
+                        {"(", "-size", "64x64", "xc:#ff0000", "-set", "label", "Red", ")", "(", "-size", "64x64",
+                         "xc:#ff0000", "-set", "label", "Red", ")", "(", "-size", "64x64", "xc:none", "-fill",
+                         "#0000ff", "-draw", "rectangle 16,16 47,47", "-set", "label", "Blue", ")", "-depth", "8",
+                         psd}));
+    ImportFiles({psd}, [](QDialog* dialog) {
+        if (auto* keep = dialog->findChild<QCheckBox*>(QStringLiteral("preservePSDLayers")))
+            keep->setChecked(true);
+    });
+    ExpectSameView(0, "two layers");
 }
 
 TEST_F(OpenGLViewsFidelity, a_texture_filling_a_drawing_is_the_same_way_up_on_opengl_as_in_software)

@@ -6,7 +6,12 @@
 #include "GUI/Application/tests/Fidelity/FidelityStory.h"
 
 
+#include "TestSupport/MovieFiles/MovieFixtures.h"
+
+#include <QCheckBox>
 #include <QDir>
+
+#include <cmath>
 
 namespace fidelity {
 namespace {
@@ -52,6 +57,77 @@ TEST_F(PicturesFidelity, a_png_imported_saved_and_reopened_is_the_picture_imagem
     ASSERT_EQ(reopened.size(), reference.size()) << "the picture is read back";
     EXPECT_LE(MeanDifference(reopened, reference), 2.0);
     ExpectUpright(SoftwareFrame(0), "the software frame after reopening");
+    EXPECT_EQ(Shown(), "");
+}
+
+TEST_F(PicturesFidelity, photoshop_layers_are_laid_as_in_the_file_and_come_back_after_reopening)
+{
+    // A red 64 x 64 layer, a blue 16 x 16 one low at the left and a half
+    // transparent green 20 x 20 one high at the right, as ImageMagick lays
+    // them (its first picture is the flattened one).
+    const QString psd = world.file(QStringLiteral("layers.psd"));
+    ASSERT_TRUE(RunTool(QStringLiteral("convert"),
+                        {"(", "-size", "64x64", "xc:#ff0000", ")", "(", "-size", "64x64", "xc:#ff0000", "-set",
+                         "label", "Red", ")", "(", "-size", "16x16", "xc:#0000ff", "-set", "label", "Blue",
+                         "-repage", "+8+40", ")", "(", "-size", "20x20", "xc:#00ff00", "-alpha", "set", "-channel",
+                         "A", "-evaluate", "set", "50%", "+channel", "-set", "label", "Green", "-repage", "+40+4",
+                         ")", "-depth", "8", "-compress", "RLE", psd}));
+    // ImageMagick's own composite of the layers, over white, as the camera
+    // frame shows the 5000-unit-wide document: 640 wide, its middle 360
+    // rows.
+    const QString flat = world.file(QStringLiteral("flat.png"));
+    ASSERT_TRUE(RunTool(QStringLiteral("convert"), {psd, "-delete", "0", "-background", "white", "-flatten",
+                                                     "-filter", "point", "-resize", "640x640!", "-crop",
+                                                     "640x360+0+140", "+repage", flat}));
+    const QImage reference = MagickDecode(flat);
+    ASSERT_EQ(reference.size(), QSize(640, 360));
+
+    EXPECT_EQ(ImportFiles({psd}, [](QDialog* dialog) {
+                  if (auto* keep = dialog->findChild<QCheckBox*>(QStringLiteral("preservePSDLayers")))
+                      keep->setChecked(true);
+              }),
+              1);
+    EXPECT_EQ(Shown(), "");
+    int elements = 0;
+    for (int i = 0; i < Order()->GetSize(); ++i)
+        elements += Order()->GetLevelPtr(unsigned(i))->GetLevelType() == eBitmapLevel;
+    EXPECT_EQ(elements, 3) << "one element per layer";
+    EXPECT_LE(MeanDifference(SoftwareFrame(0, 640, 360), reference), 2.0) << "the layers lie as in the file";
+
+    SaveCloseReopen();
+    EXPECT_EQ(Shown(), "");
+    EXPECT_LE(MeanDifference(SoftwareFrame(0, 640, 360), reference), 2.0) << "and again after reopening";
+}
+
+TEST_F(PicturesFidelity, a_movies_frames_arrive_as_ffmpeg_decodes_them_and_come_back_after_reopening)
+{
+    const QString movie = MovieFixtures::TestSource(world.path());
+    if (movie.isEmpty())
+        GTEST_SKIP() << "ffmpeg is needed (tools/setup.sh deps installs it)";
+    // 2 s of pictures at 10 a second into a project of 12 frames a second:
+    // cell k shows the picture that started at or before k / 12 s.
+    const std::vector<unsigned> cells{0, 5, 13, 23};
+    std::vector<double> starts;
+    for (unsigned k : cells)
+        starts.push_back(std::floor(k * 10.0 / 12.0) / 10.0);
+    const std::vector<QImage> reference = MovieFixtures::Reference(movie, starts);
+    ASSERT_EQ(ImportFiles({movie}), 1);
+    for (const ShellBoxes::Box& box : boxes.shown)
+        EXPECT_FALSE(box.text.ToQString().contains(QStringLiteral("[E1"))) << box.text.utf8();
+    boxes.shown.clear();
+    const auto expectFrames = [&](const char* when) {
+        AS_DrawingLevelObj* level = Level("testsrc");
+        ASSERT_NE(level, nullptr) << when;
+        EXPECT_EQ(level->LastFrame() + 1, 24) << when;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const QImage picture = CellPicture(level, cells[i]);
+            ASSERT_EQ(picture.size(), reference[i].size()) << when << ": cell " << cells[i];
+            EXPECT_LE(MeanDifference(picture, reference[i]), 2.0) << when << ": cell " << cells[i];
+        }
+    };
+    expectFrames("after the import");
+    SaveCloseReopen();
+    expectFrames("after reopening");
     EXPECT_EQ(Shown(), "");
 }
 
