@@ -7,6 +7,9 @@
 #include "Service/Scene/AS_DopeSheetSoundCell.h"
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Sound/SE_SoundBufferDesc.h"
+#include "Platform/Audio/PLA_AudioStream.h"
+#include "TestSupport/Sound/CvnTestSoundDevice.h"
+#include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 
 #include <cmath>
 
@@ -92,6 +95,38 @@ TEST_F(SoundsFidelity, a_one_and_a_half_second_tone_spans_18_frames_at_12_a_seco
               18);
     SaveCloseReopen();
     expectClips("after reopening");
+}
+
+TEST_F(SoundsFidelity, without_a_sound_device_a_spoken_line_imports_silently_and_playback_says_so_once)
+{
+    if (!Have(QStringLiteral("espeak-ng")))
+        GTEST_SKIP() << "espeak-ng is needed (tools/setup.sh deps installs it)";
+    CvnTestSoundDevice::RemoveAll();
+    const QString wav = world.file(QStringLiteral("line.wav"));
+    ASSERT_TRUE(RunTool(QStringLiteral("espeak-ng"), {"-w", wav, "Hello there"}));
+    ImportFiles({wav});
+    AS_SoundLevel* level = SoundLevel("line.wav");
+    ASSERT_NE(level, nullptr) << SceneTests::Digest(*set);
+    EXPECT_EQ(Shown(), "") << "importing says nothing about the sound device";
+
+    SPO_SettingsMgr* settings = App()->GetWorkingDocument()->GetSPOSettingMgr();
+    ASSERT_NE(settings, nullptr);
+    settings->SetPlaybackFreeRange(true);
+    settings->SetPlaybackStartFrame(0);
+    settings->SetPlaybackEndFrame(3);
+    const std::string expected = "No sound output is available: " + PLA_Audio::DefaultOutputName() +
+                                 " could not be opened.\nThe animation plays without sound.\n";
+    for (int run = 0; run < 2; ++run) {
+        AS_GlobalCellIteratorObservable::GetInstance().SetCurrentFrame(0);
+        ASSERT_TRUE(Enabled("playbackPlay"));
+        Trigger("playbackPlay");
+        RunUntil([] { return !ShellTestApplication::Get()->InPlayback(); }, 5000);
+        if (App()->InPlayback())
+            Trigger("playbackStop");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Shown(), expected) << "said once, on the first playback";
+    }
+    EXPECT_EQ(Shown().find("-9996"), std::string::npos);
 }
 
 } // namespace
