@@ -6,10 +6,12 @@
 #include "GUI/Application/tests/Fidelity/FidelityStory.h"
 
 
+#include "Service/Commands/DC_AbstractFileImporter.h"
 #include "TestSupport/MovieFiles/MovieFixtures.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 
 #include <cmath>
 
@@ -129,6 +131,45 @@ TEST_F(PicturesFidelity, a_movies_frames_arrive_as_ffmpeg_decodes_them_and_come_
     SaveCloseReopen();
     expectFrames("after reopening");
     EXPECT_EQ(Shown(), "");
+}
+
+TEST_F(PicturesFidelity, an_mp4_is_offered_imported_as_ffmpeg_decodes_it_and_a_file_of_no_known_kind_is_named)
+{
+    if (!Have(QStringLiteral("ffmpeg")))
+        GTEST_SKIP() << "ffmpeg is needed (tools/setup.sh deps installs it)";
+    const QString still = world.file(QStringLiteral("still.png"));
+    ASSERT_TRUE(MakeAsymmetricPicture(still, 320, 240));
+    const QString mp4 = world.file(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(RunTool(QStringLiteral("ffmpeg"), {"-v", "error", "-loop", "1", "-i", still, "-t", "1", "-r", "12",
+                                                   "-pix_fmt", "yuv444p", "-c:v", "mpeg4", "-q:v", "1", mp4}));
+    // The open dialogs offer it.
+    UT_String filter;
+    DC_AbstractFileImporter::_instance->GetAllFilterForImport(filter, DC_AbstractFileImporter::eMovie);
+    EXPECT_TRUE(filter.ToQString().contains(QStringLiteral("*.mp4"))) << filter.utf8();
+    EXPECT_TRUE(filter.ToQString().contains(QStringLiteral("*.mkv"))) << filter.utf8();
+
+    const QString noise = world.file(QStringLiteral("notes.xyz"));
+    {
+        QFile file(noise);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, '\x5a'));
+    }
+    ImportFiles({mp4, noise});
+    AS_DrawingLevelObj* level = Level("clip");
+    ASSERT_NE(level, nullptr) << SceneTests::Digest(*set);
+    EXPECT_EQ(level->LastFrame() + 1, 12);
+    QByteArray raw;
+    ASSERT_TRUE(RunTool(QStringLiteral("ffmpeg"), {"-v", "error", "-i", mp4, "-frames:v", "1", "-f", "rawvideo",
+                                                   "-pix_fmt", "rgba", "-"},
+                        &raw));
+    ASSERT_EQ(raw.size(), 320 * 240 * 4);
+    const QImage reference =
+        QImage(reinterpret_cast<const uchar*>(raw.constData()), 320, 240, QImage::Format_RGBA8888).copy();
+    EXPECT_LE(MeanDifference(CellPicture(level, 0), reference), 3.0);
+    // The other file is named, in the system's own words.
+    const std::string said = Shown();
+    EXPECT_NE(said.find("notes.xyz"), std::string::npos) << said;
+    EXPECT_NE(said.find("[E1219]"), std::string::npos) << said;
 }
 
 } // namespace
