@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace fidelity {
@@ -170,6 +171,53 @@ TEST_F(PicturesFidelity, an_mp4_is_offered_imported_as_ffmpeg_decodes_it_and_a_f
     const std::string said = Shown();
     EXPECT_NE(said.find("notes.xyz"), std::string::npos) << said;
     EXPECT_NE(said.find("[E1219]"), std::string::npos) << said;
+}
+
+TEST_F(PicturesFidelity, a_numbered_sequence_arrives_in_its_numbers_order_as_one_step_into_the_element_named)
+{
+    // walk_1 ... walk_12, each with a red bar whose height is its number.
+    std::vector<QString> chosen;
+    std::vector<QImage> reference;
+    for (int n = 1; n <= 12; ++n) {
+        const QString path = world.file(QStringLiteral("walk_%1.png").arg(n));
+        ASSERT_TRUE(RunTool(QStringLiteral("convert"),
+                            {"-size", "64x48", "xc:white", "-fill", "#ff0000", "-draw",
+                             QStringLiteral("rectangle 0,0 %1,3").arg(n * 5 - 1), path}));
+        chosen.push_back(path);
+        reference.push_back(MagickDecode(path));
+    }
+    // As a file dialog hands them over: by name, walk_10 before walk_2.
+    std::sort(chosen.begin(), chosen.end());
+    Trigger("addImageElement");
+    AS_DopeSheetLevelObj* element = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr();
+    ASSERT_NE(element, nullptr);
+    ASSERT_EQ(element->GetLevelType(), eBitmapLevel);
+    const std::string name = element->GetLevelName().utf8();
+    set->GetUndoRedoManager()->ClearAll();
+    UT_String caption;
+    GUT_FileDialog::SetDialogScript([&](const GUT_FileDialog::DialogRequest& request) {
+        caption = request.caption;
+        std::vector<UT_String> answer;
+        for (const QString& path : chosen)
+            answer.emplace_back(path);
+        return answer;
+    });
+    Trigger("dopesheetImportImages");
+    EXPECT_NE(caption.utf8().find(name), std::string::npos) << "the dialog names the element: " << caption.utf8();
+    EXPECT_EQ(Shown(), "");
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), 1u) << "one step";
+
+    const auto expectInOrder = [&](const char* when) {
+        AS_DrawingLevelObj* level = Level(name);
+        ASSERT_NE(level, nullptr) << when;
+        for (unsigned k = 0; k < 12; ++k)
+            EXPECT_LE(MeanDifference(CellPicture(level, k), reference[k]), 2.0)
+                << when << ": frame " << k + 1 << " holds walk_" << k + 1;
+    };
+    expectInOrder("after the import");
+    SaveCloseReopen();
+    expectInOrder("after reopening");
+    EXPECT_EQ(Shown(), "");
 }
 
 } // namespace
