@@ -612,6 +612,12 @@ void EX_ExportPrinterDlg::Accept()
             UT_WarningMessage(UT_String(PrintTr("Invalid File Name parameter.\n[E1100]")));
             return;
         }
+        if (file.suffix().compare(QLatin1String("ps"), Qt::CaseInsensitive) == 0
+            && !PLPT_PrintFile::PostScriptAvailable()) {
+            UT_WarningMessage(UT_String(PrintTr("PostScript files cannot be written: they need Ghostscript, which is "
+                                                "not installed. Tick \"PDF\" to print to a PDF file instead.")));
+            return;
+        }
         printer->setOutputFileName(path);
         if (m_outputFile.TestAccess(false) == 0) {
             const UT_String question =
@@ -621,7 +627,9 @@ void EX_ExportPrinterDlg::Accept()
                               UT_String(PrintTr("Yes")), UT_String(PrintTr("No")))
                 != 1)
                 return;
-            if (!QFile::remove(path)) {
+            // Nothing is removed here: the print replaces the file only once
+            // it is whole. A file that cannot be replaced is said now.
+            if (!file.isWritable() || !QFileInfo(file.absolutePath()).isWritable()) {
                 UT_MessageBox(UT_MessageHandler::MessageType(0), UT_String(PrintTr("Save As")),
                               UT_FormatMessage(UT_String(PrintTr("Cannot replace %1$S. The file is read-only or "
                                                                  "opened in another application.\n[E1101]")),

@@ -50,6 +50,10 @@ public:
     // What the last run wrote, and the depth its frames were rendered at.
     const std::vector<std::string>& WrittenFiles() const { return m_written; }
     int RenderDepth() const { return m_depth; }
+    // The last run's result (0, -128 when cancelled, else a failure's code)
+    // and the failure's words.
+    int LastResult() const { return m_lastResult; }
+    const std::string& Report() const { return m_report; }
 
 protected:
     QByteArray Encode() const override { return QByteArray(); }
@@ -66,4 +70,6 @@ private:
     Settings m_settings = 1;
     int m_depth = 24;
     std::vector<std::string> m_written;
+    int m_lastResult = 0;
+    std::string m_report;
 };

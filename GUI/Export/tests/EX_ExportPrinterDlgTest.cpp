@@ -17,6 +17,8 @@
 #include "Service/Scene/AS_SceneExportIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
+#include "Platform/Printing/PLPT_PrintSystem.h"
+#include "TestSupport/CvnReadOnlyFolder.h"
 #include "TestSupport/Printing/CvnTestPrinters.h"
 #include "TestSupport/Resources/ShippedFormsTest.h"
 #include "TestSupport/Scene/ProjectHarness.h"
@@ -296,21 +298,41 @@ TEST_F(ExportPrinterDlgTest, a_print_file_must_be_in_a_folder_and_replacing_asks
     EXPECT_NE(dialog->Result(), 1) << "No keeps the dialog open";
     EXPECT_TRUE(QFile::exists(existing));
 
-    // A file in a folder that cannot be written cannot be deleted.
-    QFile::setPermissions(temp.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    answers.shown.clear();
-    Ok(*dialog);
-    QFile::setPermissions(temp.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (QFile::exists(existing)) {
-        ASSERT_EQ(answers.shown.size(), 2u);
-        EXPECT_TRUE(answers.shown[1].text.ToQString().endsWith(QStringLiteral("[E1101]")));
-        EXPECT_NE(dialog->Result(), 1);
+    // A file in a folder that cannot be written cannot be replaced: said
+    // before anything is printed.
+    {
+        CvnReadOnlyFolder locked(temp.path());
+        if (locked.Effective()) {
+            answers.shown.clear();
+            answers.answers = {1};
+            Ok(*dialog);
+            ASSERT_EQ(answers.shown.size(), 2u);
+            EXPECT_TRUE(answers.shown[1].text.ToQString().endsWith(QStringLiteral("[E1101]")));
+            EXPECT_NE(dialog->Result(), 1);
+        }
     }
     answers.shown.clear();
+    answers.answers = {1};
     Ok(*dialog);
     EXPECT_EQ(dialog->Result(), 1);
-    EXPECT_FALSE(QFile::exists(existing)) << "replaced";
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("old")) << "Yes removes nothing: the print replaces the file once whole";
     EXPECT_EQ(dialog->Printer()->outputFileName(), existing);
+}
+
+TEST_F(ExportPrinterDlgTest, postscript_without_ghostscript_is_refused_before_printing)
+{
+    AnsweringMessages answers;
+    std::unique_ptr<EX_ExportPrinterDlg> dialog = Open();
+    Find<QCheckBox>(*dialog, "printToFile")->setChecked(true);
+    Find<QCheckBox>(*dialog, "asPdf")->setChecked(false);
+    Browse(*dialog, temp.file("story.ps"));
+    PLPT_PrintFile::SetGhostscriptMissingForTesting(true);
+    Ok(*dialog);
+    PLPT_PrintFile::SetGhostscriptMissingForTesting(false);
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_TRUE(answers.shown[0].text.ToQString().contains(QStringLiteral("Ghostscript")));
+    EXPECT_NE(dialog->Result(), 1);
 }
 
 TEST_F(ExportPrinterDlgTest, the_frames_follow_the_type_and_range)
