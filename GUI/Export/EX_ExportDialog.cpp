@@ -3,6 +3,7 @@
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/Export/EX_Export.h"
+#include "GUI/Export/EX_FileField.h"
 #include "GUI/Export/EX_FlashSettingsDialog.h"
 #include "GUI/Windows/QUI_AppServices.h"
 #include "Service/Export/EX_FlashExporter.h"
@@ -117,8 +118,9 @@ EX_ExportDialog::EX_ExportDialog(const ExporterList& list, CAnimationSetObj* pro
     m_freeRange = Child<QRadioButton>(dialog, "freeRange");
     m_postOps = Child<QPushButton>(dialog, "postExportOps");
     m_launch = Child<QCheckBox>(dialog, "_launchPlayer");
+    // The field takes a typed path as well as Browse's.
     if (m_filename)
-        m_filename->setReadOnly(true);
+        connect(m_filename, &QLineEdit::editingFinished, this, &EX_ExportDialog::filenameTyped);
     if (m_settings) {
         m_settings->addItem(DialogTr("Default"), 0);
         m_settings->addItem(DialogTr("Custom"), 2);
@@ -432,7 +434,15 @@ void EX_ExportDialog::OnBrowse()
 void EX_ExportDialog::SetUserPath()
 {
     if (m_filename)
-        m_filename->setText(fileSpec.GetDisplayFilePath(true).ToQString());
+        m_filename->setText(EX_FileField::Text(fileSpec));
+}
+
+void EX_ExportDialog::filenameTyped()
+{
+    if (!m_filename || m_filename->text() == EX_FileField::Text(fileSpec))
+        return;
+    fileSpec = EX_FileField::Parse(m_filename->text(), fileSpec);
+    SetUserPath();
 }
 
 void EX_ExportDialog::filenameChanged()
@@ -497,8 +507,11 @@ void EX_ExportDialog::OnPostExportOpsClicked()
 void EX_ExportDialog::Accept()
 {
     InsureFocusLoss();
+    filenameTyped();
     const QString path = fileSpec.GetFilePath().ToQString();
     const QFileInfo file(path);
+    if (fileSpec.IsValid() && !file.isDir() && !EX_FileField::EnsureFolder(fileSpec))
+        return;
     const QFileInfo folder(QDir::cleanPath(file.absolutePath()));
     if (!fileSpec.IsValid() || file.isDir() || !folder.exists() || !folder.isDir()) {
         UT_WarningMessage(UT_String(DialogTr("Invalid File Name parameter.\n[E1099]")));

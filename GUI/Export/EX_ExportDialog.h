@@ -53,6 +53,8 @@ public slots:
     void rangeFromChanged();
     void rangeToChanged();
     void filenameChanged();
+    // The path the user typed in the field becomes the output file.
+    void filenameTyped();
     void Accept() override;
     void OnCustomize();
     void OnPostExportOpsClicked();

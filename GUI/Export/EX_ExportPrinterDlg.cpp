@@ -4,6 +4,7 @@
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Export/EX_Export.h"
+#include "GUI/Export/EX_FileField.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/Windows/QUI_AppServices.h"
 #include "Platform/Printing/PLPT_PrintSystem.h"
@@ -174,7 +175,7 @@ EX_ExportPrinterDlg::EX_ExportPrinterDlg(CAnimationSetObj* project, const Export
             m_pageProps->setEnabled(false);
     }
     if (m_filename)
-        m_filename->setReadOnly(true);
+        connect(m_filename, &QLineEdit::editingFinished, this, &EX_ExportPrinterDlg::filenameTyped);
     const auto group = [dialog](QGroupBox* box, std::initializer_list<const char*> names) -> QButtonGroup* {
         if (!box)
             return nullptr;
@@ -433,7 +434,18 @@ void EX_ExportPrinterDlg::filenameChanged()
 void EX_ExportPrinterDlg::SetUserPath()
 {
     if (m_filename)
-        m_filename->setText(m_outputFile.GetDisplayFilePath(true).ToQString());
+        m_filename->setText(EX_FileField::Text(m_outputFile));
+}
+
+void EX_ExportPrinterDlg::filenameTyped()
+{
+    if (!m_filename || m_filename->text() == EX_FileField::Text(m_outputFile))
+        return;
+    m_outputFile = EX_FileField::Parse(m_filename->text(), m_outputFile);
+    if (m_outputFile.IsValid())
+        filenameChanged();
+    else
+        SetUserPath();
 }
 
 void EX_ExportPrinterDlg::OnBrowse()
@@ -605,8 +617,11 @@ void EX_ExportPrinterDlg::Accept()
         if (!UT_Config<UT_ConfigCore>::HasBool(UT_ConfigCore::ePrintFullPage)
             || UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::ePrintFullPage, true))
             printer->setFullPage(true);
+        filenameTyped();
         const QString path = m_outputFile.GetFilePath().ToQString();
         const QFileInfo file(path);
+        if (!path.isEmpty() && !file.isDir() && !EX_FileField::EnsureFolder(m_outputFile))
+            return;
         const QFileInfo folder(QDir::cleanPath(file.absolutePath()));
         if (path.isEmpty() || file.isDir() || !folder.exists() || !folder.isDir()) {
             UT_WarningMessage(UT_String(PrintTr("Invalid File Name parameter.\n[E1100]")));

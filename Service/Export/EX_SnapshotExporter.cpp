@@ -111,6 +111,19 @@ bool EX_SnapshotExporter::PrepareExport(unsigned long format, const PL_FileSpec&
     LoadSettings(format);
     PLMV_AtomContainer atoms;
     m_component->GetSettingsAsAtomContainer(atoms);
+    if (m_jpeg) {
+        // Opaque JPEG pictures at a quality kept for sharing.
+        std::uint8_t spatial[14] = {};
+        const std::uint32_t codec = PLMV_FourCC("jpeg");
+        const std::uint32_t quality = (std::uint32_t(kJpegQuality) * 0x400 + 99) / 100;
+        for (int i = 0; i < 4; ++i) {
+            spatial[i] = std::uint8_t(codec >> (24 - 8 * i));
+            spatial[10 + i] = std::uint8_t(quality >> (24 - 8 * i));
+        }
+        spatial[9] = 24;
+        atoms.Set(kSnapshotVide, PLMV_FourCC("sptl"), spatial, sizeof spatial);
+        m_component->SetSettingsFromAtomContainer(atoms);
+    }
     m_depth = EX_QuickTimeExporter::GraphicsDepth(atoms);
     const CAnimationSetObj* project = frames.GetAnimationSet();
     if (!project || frames.GetTotalNbOfFrames() == 0 || !file.IsValid())
@@ -125,7 +138,8 @@ bool EX_SnapshotExporter::PrepareExport(unsigned long format, const PL_FileSpec&
                                    &EX_SnapshotExporter::GetDataProc, static_cast<MMX_TrackSource*>(m_videoSource.get()))
         != 0)
         return false;
-    SaveSettings(format);
+    if (!m_jpeg)
+        SaveSettings(format);
     m_prepared = true;
     return true;
 }

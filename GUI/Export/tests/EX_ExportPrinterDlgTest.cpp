@@ -278,7 +278,18 @@ TEST_F(ExportPrinterDlgTest, a_print_file_must_be_in_a_folder_and_replacing_asks
     std::unique_ptr<EX_ExportPrinterDlg> dialog = Open();
     Find<QCheckBox>(*dialog, "printToFile")->setChecked(true);
     Find<QCheckBox>(*dialog, "asPdf")->setChecked(true);
+    // A missing folder is offered to be made; declined, the dialog stays.
     Browse(*dialog, temp.file("missing/sheet.pdf"));
+    answers.answers = {2};
+    Ok(*dialog);
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_TRUE(answers.shown[0].text.ToQString().startsWith(QStringLiteral("The folder %1 does not exist.")
+                                                                  .arg(temp.file("missing"))));
+    EXPECT_NE(dialog->Result(), 1);
+    EXPECT_FALSE(QFileInfo::exists(temp.file("missing")));
+    // A folder is no file.
+    answers.shown.clear();
+    Browse(*dialog, temp.path());
     Ok(*dialog);
     ASSERT_EQ(answers.shown.size(), 1u);
     EXPECT_EQ(answers.shown[0].text, UT_String("Invalid File Name parameter.\n[E1100]"));
@@ -318,6 +329,22 @@ TEST_F(ExportPrinterDlgTest, a_print_file_must_be_in_a_folder_and_replacing_asks
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("old")) << "Yes removes nothing: the print replaces the file once whole";
     EXPECT_EQ(dialog->Printer()->outputFileName(), existing);
+}
+
+TEST_F(ExportPrinterDlgTest, the_file_field_shows_a_local_path_and_takes_a_typed_one_with_the_kinds_extension)
+{
+    std::unique_ptr<EX_ExportPrinterDlg> dialog = Open();
+    Find<QCheckBox>(*dialog, "printToFile")->setChecked(true);
+    Find<QCheckBox>(*dialog, "asPdf")->setChecked(true);
+    Browse(*dialog, temp.file("sheet.pdf"));
+    QLineEdit* field = Find<QLineEdit>(*dialog, "filename");
+    EXPECT_FALSE(field->isReadOnly());
+    EXPECT_EQ(field->text(), temp.file("sheet.pdf"));
+    Type(*dialog, "filename", QStringLiteral("story"));
+    EXPECT_EQ(field->text(), temp.file("story.pdf")) << "beside the file shown, as a PDF";
+    EXPECT_EQ(dialog->GetFileSpec().GetFilePath().ToQString(), temp.file("story.pdf"));
+    Find<QCheckBox>(*dialog, "asPdf")->setChecked(false);
+    EXPECT_EQ(field->text(), temp.file("story.ps"));
 }
 
 TEST_F(ExportPrinterDlgTest, postscript_without_ghostscript_is_refused_before_printing)
