@@ -192,13 +192,18 @@ EX_ExportDialog::EX_ExportDialog(const ExporterList& list, CAnimationSetObj* pro
     if (type == 0 && templateScene)
         type = 1;
     Check(m_typeGroup, type);
-    Check(m_rangeGroup, LoadInt("range", 0));
+    const int storedRange = LoadInt("range", 0);
+    Check(m_rangeGroup, storedRange);
     launchPlayer = LoadInt("launchPlayer", 1) != 0;
     m_exportHTML = LoadInt("exportHTML", 0) != 0;
     m_exportToMediaLibrary = LoadInt("exportITunes", 0) != 0;
     initRange();
-    rangeFrom = LoadInt("start", rangeFrom);
-    rangeTo = LoadInt("end", rangeTo);
+    // The frames typed for an earlier export come back only with the
+    // frame-range choice; otherwise the fields show this scene's.
+    if (storedRange == eFrameRange) {
+        rangeFrom = LoadInt("start", rangeFrom);
+        rangeTo = LoadInt("end", rangeTo);
+    }
     validateRange();
 
     if (m_launch)

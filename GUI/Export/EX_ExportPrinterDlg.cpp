@@ -310,10 +310,15 @@ void EX_ExportPrinterDlg::LoadPreferences()
         CheckId(m_typeGroup, type);
     }
     if (m_rangeGroup) {
-        CheckId(m_rangeGroup, LoadPrintPref("range", kRangeAll));
+        const int range = LoadPrintPref("range", kRangeAll);
+        CheckId(m_rangeGroup, range);
         initRange();
-        m_rangeFrom = LoadPrintPref("start", m_rangeFrom);
-        m_rangeTo = LoadPrintPref("end", m_rangeTo);
+        // The frames typed for an earlier print come back only with the
+        // frame-range choice; otherwise the fields show this scene's.
+        if (range == kRangeFrames) {
+            m_rangeFrom = LoadPrintPref("start", m_rangeFrom);
+            m_rangeTo = LoadPrintPref("end", m_rangeTo);
+        }
         validateRange();
         m_individualDrawings =
             LoadPrintPref("individDrawingsOnly", m_individDrawingsOnly && m_individDrawingsOnly->isChecked() ? 1 : 0) != 0;

@@ -375,6 +375,16 @@ TEST_F(ExportDialogTest, the_choices_are_stored_and_the_next_dialog_starts_from_
     EXPECT_TRUE(Find<QLineEdit>(second, "filename")->text().endsWith("clip.mov"));
 }
 
+TEST_F(ExportDialogTest, stored_frames_come_back_only_with_the_frame_range_choice)
+{
+    PR_Preferences::GetInstance()->StoreUserPref(UT_String("Export"), UT_String("range"), 0);
+    PR_Preferences::GetInstance()->StoreUserPref(UT_String("Export"), UT_String("start"), 3);
+    PR_Preferences::GetInstance()->StoreUserPref(UT_String("Export"), UT_String("end"), 4);
+    EX_ExportDialog dialog(exporters, project.get(), nullptr);
+    EXPECT_EQ(Find<QLineEdit>(dialog, "from")->text(), QString("1"));
+    EXPECT_EQ(Find<QLineEdit>(dialog, "to")->text(), QString("10")) << "the scene's ten frames";
+}
+
 TEST_F(ExportDialogTest, a_stored_format_that_is_gone_selects_the_first_and_no_index_selects_default)
 {
     PR_Preferences::GetInstance()->StoreUserPref(UT_String("Export"), UT_String("Format"), UT_String("Betamax"));

@@ -347,6 +347,28 @@ TEST_F(ExportPrinterDlgTest, the_file_field_shows_a_local_path_and_takes_a_typed
     EXPECT_EQ(field->text(), temp.file("story.ps"));
 }
 
+TEST_F(ExportPrinterDlgTest, the_frame_fields_show_this_scene_unless_a_frame_range_was_chosen)
+{
+    // An earlier print of four frames of another scene, all frames chosen.
+    auto store = [](const char* key, int value) {
+        PR_Preferences::GetInstance()->StoreUserPref(UT_String("ExportToPrinter"), UT_String(key), value);
+    };
+    store("range", 0);
+    store("start", 1);
+    store("end", 4);
+    {
+        std::unique_ptr<EX_ExportPrinterDlg> dialog = Open();
+        EXPECT_EQ(Find<QLineEdit>(*dialog, "from")->text(), QStringLiteral("1"));
+        EXPECT_EQ(Find<QLineEdit>(*dialog, "to")->text(), QStringLiteral("10")) << "the scene's ten frames";
+    }
+    store("range", 1);
+    store("start", 2);
+    store("end", 4);
+    std::unique_ptr<EX_ExportPrinterDlg> dialog = Open();
+    EXPECT_EQ(Find<QLineEdit>(*dialog, "from")->text(), QStringLiteral("2"));
+    EXPECT_EQ(Find<QLineEdit>(*dialog, "to")->text(), QStringLiteral("4"));
+}
+
 TEST_F(ExportPrinterDlgTest, postscript_without_ghostscript_is_refused_before_printing)
 {
     AnsweringMessages answers;
