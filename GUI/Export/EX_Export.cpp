@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
@@ -288,6 +289,21 @@ void EX_Export::ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDia
     const int ops = dialog->GetPostExportationOp();
     const auto video = EX_ExporterBase::VideoType(dialog->GetVideoType());
     const unsigned long format = dialog->GetFormat();
+    // The services' length limits are known before anything is rendered:
+    // a movie they would refuse is not made.
+    const int sourceFrames = frames.GetTotalNbOfFrames();
+    if (movie && video == EX_ExporterBase::eDefaultVideo) {
+        const double length = double(sourceFrames) / std::max(set->GetFrameRate(), 1);
+        UT_String limit;
+        if (ops & EX_ExporterBase::eVideoSharingUpload)
+            limit = VideoSharingLimit(0, length);
+        else if (ops & EX_ExporterBase::eSocialVideoUpload)
+            limit = SocialVideoLimit(sourceFrames, set->GetFrameRate());
+        if (!limit.empty()) {
+            UT_WarningMessage(limit);
+            return;
+        }
+    }
     std::unique_ptr<UT_Progress> progress;
     try {
         bool prepared = false;
@@ -349,6 +365,10 @@ void EX_Export::ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDia
         if (ops & EX_ExporterBase::eVideoSharingUpload) {
             const UT_String limit = VideoSharingLimit(file.GetFileLength(), seconds);
             if (!limit.empty()) {
+                // Made only for the upload, under a name of its own: a
+                // movie the service refuses does not stay behind.
+                QFile::remove(file.GetFilePath().ToQString());
+                launch = false;
                 UT_WarningMessage(limit);
             } else {
                 if (progress)
@@ -360,9 +380,11 @@ void EX_Export::ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDia
             if (progress)
                 progress->Hide();
             const UT_String limit = SocialVideoLimit(exported, set->GetFrameRate());
-            if (!limit.empty())
+            if (!limit.empty()) {
+                QFile::remove(file.GetFilePath().ToQString());
+                launch = false;
                 UT_WarningMessage(limit);
-            else
+            } else
                 webExporter = EX_WebExporter::Create(EX_WebExporter::eSocialVideo, file, seconds);
         }
     } catch (...) {

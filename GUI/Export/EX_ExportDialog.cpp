@@ -341,6 +341,18 @@ void EX_ExportDialog::OnExportFormatChange(int)
         m_customize->setEnabled(customisable);
     if (!info)
         return;
+    // A movie made for a service gets a name of its own, never one an
+    // earlier export wrote; another format brings back the file it had.
+    if (m_webTarget && m_proposedFor != text) {
+        if (m_proposedFor.isEmpty())
+            m_beforeWebTarget = fileSpec;
+        m_proposedFor = text;
+        fileSpec = FreshUploadFile(text, info->extension);
+    } else if (!m_webTarget && !m_proposedFor.isEmpty()) {
+        m_proposedFor.clear();
+        if (m_beforeWebTarget.IsValid())
+            fileSpec = m_beforeWebTarget;
+    }
     fileSpec.SetExtension(info->extension);
     updateLaunchPad();
     SetUserPath();
@@ -350,6 +362,28 @@ void EX_ExportDialog::OnExportFormatChange(int)
     if ((m_movieFormat || m_htmlEnabled) && m_postOps)
         m_postOps->setEnabled(true);
     UpdateInterface();
+}
+
+PL_FileSpec EX_ExportDialog::FreshUploadFile(const QString& service, const UT_String& extension) const
+{
+    QString folder = QFileInfo(fileSpec.GetFilePath().ToQString()).absolutePath();
+    if (!fileSpec.IsValid() || !QFileInfo(folder).isDir()) {
+        PL_FileSpec movies;
+        movies.IFileSpec(PL_FileSpec::MoviesFolder);
+        folder = movies.GetFilePath().ToQString();
+    }
+    QString base;
+    QUI_AppServices* services = QUI_AppServices::Get();
+    if (QUI_DocumentInterface* document = services ? services->GetWorkingDoc() : nullptr)
+        base = document->GetWorkingFolder().GetName(false).ToQString();
+    if (base.isEmpty())
+        base = DialogTr("movie");
+    base = DialogTr("%1 for %2").arg(base, service);
+    const QString suffix = QLatin1Char('.') + extension.ToQString();
+    QString name = base + suffix;
+    for (int n = 2; QFileInfo::exists(QDir(folder).filePath(name)) && n < 10000; ++n)
+        name = base + QStringLiteral(" %1").arg(n) + suffix;
+    return PL_FileSpec(UT_String(QDir(folder).filePath(name)));
 }
 
 void EX_ExportDialog::OnExportSettingsChange(int)

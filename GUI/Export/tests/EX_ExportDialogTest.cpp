@@ -189,6 +189,29 @@ TEST_F(ExportDialogTest, a_web_target_takes_the_quicktime_movie_with_default_set
     EXPECT_TRUE(Find<QLineEdit>(dialog, "filename")->text().endsWith(".swf"));
 }
 
+TEST_F(ExportDialogTest, a_web_target_proposes_a_name_no_file_has_and_another_format_brings_the_chosen_one_back)
+{
+    EX_ExportDialog dialog(exporters, project.get(), nullptr);
+    ChooseFormat(dialog, "QuickTime Movie");
+    Browse(dialog, temp.file("clip.mov"));
+    ChooseFormat(dialog, "YouTube");
+    QLineEdit* field = Find<QLineEdit>(dialog, "filename");
+    const QString first = field->text();
+    EXPECT_TRUE(first.startsWith(temp.path() + QLatin1Char('/'))) << first.toStdString();
+    EXPECT_TRUE(first.endsWith(QStringLiteral(" for YouTube.mov"))) << first.toStdString();
+    // That name taken, the next proposal is another.
+    QFile taken(first);
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    ChooseFormat(dialog, "Facebook");
+    EXPECT_TRUE(field->text().endsWith(QStringLiteral(" for Facebook.mov"))) << field->text().toStdString();
+    ChooseFormat(dialog, "YouTube");
+    EXPECT_TRUE(field->text().endsWith(QStringLiteral(" for YouTube 2.mov"))) << field->text().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(field->text()));
+    ChooseFormat(dialog, "QuickTime Movie");
+    EXPECT_EQ(field->text(), temp.file("clip.mov"));
+}
+
 TEST_F(ExportDialogTest, the_whole_movie_allows_only_all_frames_with_or_without_transitions)
 {
     PR_Preferences::GetInstance()->StoreUserPref(UT_String("Export"), UT_String("type"), 1);
