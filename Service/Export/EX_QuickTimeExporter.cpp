@@ -311,7 +311,12 @@ void EX_QuickTimeExporter::SetDefaultSettings()
     TrySetVideoSize(settings, sized ? UT_Size(m_requestedWidth, m_requestedHeight) : UT_Size(CameraWidth(), CameraHeight()));
     if (settings.Has(kVide, kSptl)) {
         const bool upload = (m_postExportOps & (eVideoSharingUpload | eSocialVideoUpload)) != 0;
-        std::uint32_t codec = m_format == kAviFormat ? kCinepak : upload ? PLMV_FourCC("avc1") : PLMV_FourCC("rle ");
+        // AVI takes MPEG-4 Video (FFmpeg's Cinepak is far too slow to be a
+        // default), with a key frame every two seconds as Cinepak had.
+        std::uint32_t codec =
+            m_format == kAviFormat ? PLMV_FourCC("mp4v") : upload ? PLMV_FourCC("avc1") : PLMV_FourCC("rle ");
+        if (m_format == kAviFormat && settings.Has(kVide, kTprl) && settings.U32(kVide, kTprl, 8, 0) == 0)
+            SetU32At(settings, kVide, kTprl, 8, 2 * 24);
         // An MPEG-4 file cannot hold the animation codec, nor a DV stream
         // anything but DV.
         if (m_format == kMpeg4Format)

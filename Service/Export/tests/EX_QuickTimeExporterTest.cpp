@@ -560,8 +560,8 @@ TEST_F(MovieExportTest, the_default_settings_of_the_movie_and_avi_components_are
          "736f756e7373727400000004ac440000"
          "736f756e73737373000000020010"
          "766964656865677400000004" "01e00000"
-         "766964657370746c0000000e" "63766964" "00000000" "0018" "00000400"
-         "766964657470726c0000000c" "00000200" "00180000" "00000030"
+         "766964657370746c0000000e" "6d703476" "00000000" "0018" "00000400"
+         "766964657470726c0000000c" "00000000" "00180000" "00000030"
          "766964657764746800000004" "02800000"},
     };
     for (const Case& c : cases) {
@@ -726,7 +726,7 @@ protected:
     AS_SceneExportIterator frames;
 };
 
-TEST_F(SilentMovieTest, an_avi_is_cinepak_with_a_key_frame_every_two_seconds)
+TEST_F(SilentMovieTest, an_avi_is_mpeg4_video_with_a_key_frame_every_two_seconds)
 {
     const QString movie = temp.file("walk.avi");
     EX_QuickTimeExporter avi;
@@ -736,7 +736,7 @@ TEST_F(SilentMovieTest, an_avi_is_cinepak_with_a_key_frame_every_two_seconds)
     ASSERT_TRUE(avi.DoExport(nullptr, nullptr, option, EX_ExporterBase::eDefaultVideo)) << avi.Report();
     const MovieTests::Probe probe = MovieTests::ProbeMovie(movie);
     ASSERT_TRUE(probe.Of("video"));
-    EXPECT_EQ(probe.Of("video")->codec, QLatin1String("cinepak"));
+    EXPECT_EQ(probe.Of("video")->codec, QLatin1String("mpeg4"));
     EXPECT_EQ(probe.Of("video")->frames, 100);
     EXPECT_EQ(probe.Of("audio"), nullptr);
     const QByteArray keys = MovieTests::Run(QStringLiteral("ffprobe"),
