@@ -498,6 +498,9 @@ public slots:
     void OnUpdateSnapLastKeyFrame(GUT_CmdUI* cmdUI);
     void OnRemoveSelectedSoundItem();
     void OnUpdateRemoveSelectedSoundItem(GUT_CmdUI* cmdUI);
+    // The favourite colour pots, a tool window over the main window.
+    void OnShowFavoriteColors();
+    void OnUpdateShowFavoriteColors(GUT_CmdUI* cmdUI);
     // The sound element editor on the current sound element.
     void OnEditSound();
     void OnUpdateEditSound(GUT_CmdUI* cmdUI);
