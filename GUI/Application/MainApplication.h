@@ -671,11 +671,11 @@ public:
     void ShowPlayback(const PL_FileSpec& file, const UT_String* text);
     // The whole project in a new temporary movie of the private cache,
     // owned by the caller; invalid when nothing was written.
-    // codec: the video codec in place of the format's own default (0 keeps it).
-    PL_FileSpec ExportWithQuickTime(int fileType, const QString& extension, std::uint32_t codec = 0);
-    // The sound recorder's preview: watched only, so encoded quickly
-    // (Motion JPEG) in the container asked for.
-    PL_FileSpec ExportPreviewMovie(int fileType, const QString& extension) override;
+    PL_FileSpec ExportWithQuickTime(int fileType, const QString& extension);
+    PL_FileSpec ExportPreviewMovie(int fileType, const QString& extension) override
+    {
+        return ExportWithQuickTime(fileType, extension);
+    }
     // The frames in a temporary movie, shown, then deleted.
     void PlayWithQuickTime(const AS_SceneExportIterator& frames);
     bool IsExportInProgress() const { return m_exportInProgress; }

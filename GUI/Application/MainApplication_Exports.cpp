@@ -13,7 +13,6 @@
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
 #include "Platform/Desktop/PLD_PageServer.h"
-#include "Platform/Movies/PLMV_MovieExport.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Export/EX_FlashExporter.h"
 #include "Service/Export/EX_QuickTimeExporter.h"
@@ -249,12 +248,7 @@ void MainApplication::ShowPlayback(const PL_FileSpec& file, const UT_String* tex
     }
 }
 
-PL_FileSpec MainApplication::ExportPreviewMovie(int fileType, const QString& extension)
-{
-    return ExportWithQuickTime(fileType, extension, PLMV_FourCC("jpeg"));
-}
-
-PL_FileSpec MainApplication::ExportWithQuickTime(int fileType, const QString& extension, std::uint32_t codec)
+PL_FileSpec MainApplication::ExportWithQuickTime(int fileType, const QString& extension)
 {
     CAnimationSetObj* set = CurrentAnimationSet();
     if (!set)
@@ -267,7 +261,6 @@ PL_FileSpec MainApplication::ExportWithQuickTime(int fileType, const QString& ex
     if (!file.IsValid())
         return PL_FileSpec();
     EX_QuickTimeExporter exporter;
-    exporter.SetDefaultCodec(codec);
     if (!exporter.PrepareExport(static_cast<unsigned long>(fileType), file, frames, DrawingView(), 0, nullptr, 0,
                                 EX_ExporterBase::eDefaultVideo)) {
         QFile::remove(file.GetFilePath().ToQString());

@@ -323,8 +323,6 @@ void EX_QuickTimeExporter::SetDefaultSettings()
             codec = PLMV_FourCC("avc1");
         if (m_format == kDvFormat)
             codec = TryGetCodecType(settings);
-        else if (m_defaultCodec != 0 && m_format != kMpeg4Format)
-            codec = m_defaultCodec;
         std::uint8_t spatial[14] = {};
         for (int i = 0; i < 4; ++i) {
             spatial[i] = std::uint8_t(codec >> (24 - 8 * i));

@@ -4,7 +4,6 @@
 #include "Service/Scene/AS_SoundCol.h"
 #include "Service/UtilitiesSrv/UT_Size.h"
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,12 +102,6 @@ public:
     // straight at their names, with no temporary files to put in place.
     void SetScratchImages(bool scratch) { m_scratchImages = scratch; }
 
-    // The video codec the default settings (Settings 0) give in place of the
-    // format's own (0: the format's). A movie that is only watched, as the
-    // sound recorder's preview, wants a quick one: Cinepak, AVI's own,
-    // takes about a second a frame.
-    void SetDefaultCodec(std::uint32_t codec) { m_defaultCodec = codec; }
-
     // The seconds each exported frame rests in a panning video, when the
     // sound collector gives none.
     void SetHoldTimes(std::vector<double> seconds) { m_holdTimes = std::move(seconds); }
@@ -159,7 +152,6 @@ private:
     int m_postExportOps = 0;
     int m_requestedWidth = 0;
     int m_requestedHeight = 0;
-    std::uint32_t m_defaultCodec = 0;
     int m_depth = 24;
     int m_lastResult = 0;
     bool m_failureShown = false;

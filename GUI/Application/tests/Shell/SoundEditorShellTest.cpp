@@ -429,7 +429,7 @@ TEST_F(SoundEditorShellTest, the_recorders_preview_of_a_full_size_scene_is_a_qui
         EXPECT_NE(probe.container.indexOf(QStringLiteral("avi")), -1) << probe.container.toStdString();
         const MovieTests::Stream* video = probe.Of("video");
         ASSERT_NE(video, nullptr);
-        EXPECT_EQ(video->codec, QStringLiteral("mjpeg"));
+        EXPECT_NE(video->codec, QStringLiteral("cinepak")) << "FFmpeg's Cinepak takes about a second a frame";
         EXPECT_EQ(video->width, 1280);
     }
     // The recorder's own preview reads it.
