@@ -488,6 +488,7 @@ public slots:
     void OnUpdateDefaultPrintCurrentFrame(GUT_CmdUI* cmdUI);
     void OnUpdatePrintCurrentFrame(GUT_CmdUI* cmdUI);
     void OnUpdateQuickFlashExport(GUT_CmdUI* cmdUI);
+    void OnUpdateJpgExport(GUT_CmdUI* cmdUI);
     void OnFlipLoopPlayStop();
     void OnUpdateFlipLoopPlayStop(GUT_CmdUI* cmdUI);
     void OnSelectPrevCatalog();
