@@ -82,6 +82,11 @@ PLMV_DirectDecode DecodePngInto(const QByteArray& bytes, PLMV_ImageHeader& heade
                                 const std::function<bool(const PLMV_ImageHeader&, PLMV_PixelTarget&)>& prepare);
 // False when no writer has the format or writing fails.
 bool Encode(const QImage& image, const QByteArray& format, QByteArray& out);
+// The picture as a PNG file of 8-bit RGBA (RGB when opaque) samples, with
+// the Sub filter and zlib's quickest level: for pictures the program reads
+// back soon itself, where speed counts more than size. False when the file
+// cannot be written whole.
+bool WriteQuickPng(const QImage& image, const QString& path);
 
 // Our TGA reader on its own: true-colour images (types 2 and 10) of 24 or 32
 // bits per pixel, either origin. The header is checked against the bytes

@@ -657,6 +657,7 @@ bool EX_QuickTimeExporter::DoGraphicsExport(UT_Progress* progress)
         EX_DurableImages images;
         if (!m_scratchImages)
             images.Attach(component);
+        component.SetQuickImages(m_scratchImages);
         result = source.AddTo(kVide, 60000);
         if (result == 0)
             result = component.DoExport(QFile::encodeName(m_file.GetFilePath().ToQString()).toStdString());
