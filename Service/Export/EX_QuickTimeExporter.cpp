@@ -525,6 +525,8 @@ void EX_QuickTimeExporter::AddSources(bool video, bool sound)
             width = storedWidth;
             height = storedHeight;
         }
+        m_movieWidth = width;
+        m_movieHeight = height;
         int result = 0;
         if (m_video == ePanningVideo) {
             m_videoSource = std::make_unique<MMX_PanningVideoTrackSource>(
@@ -775,6 +777,7 @@ bool EX_QuickTimeExporter::DoExport(UT_Progress* progress, UT_String* text, cons
         EX_HTMLExport page;
         page.SetExportFormat(m_format);
         page.SetSceneIterator(m_frames);
+        page.SetMovieSize(m_movieWidth, m_movieHeight);
         page.DoExport(m_file);
     }
     if (m_postExportOps == eMediaLibrary)
