@@ -206,7 +206,9 @@ void MainApplication::OnQuickFlashExport()
     frames.InitIterator(set, true, start, end);
     const std::unique_ptr<VL_DrawingView> view = CopyOfDrawingView();
     ExportFlag busy(m_exportInProgress);
-    if (!exporter.PrepareExport(0, preview, frames, view.get(), 0, nullptr, 0, EX_ExporterBase::eDefaultVideo))
+    // The preview is made with the options saved from Customize, and keeps
+    // them for the next export.
+    if (!exporter.PrepareExport(0, preview, frames, view.get(), 1, nullptr, 0, EX_ExporterBase::eDefaultVideo))
         return;
     GUT_ProgressWnd progress(m_mainWindow, "Exporting", true, Qt::WindowFlags());
     progress.setCaption(UT_String(tr("Exporting")));
@@ -216,6 +218,13 @@ void MainApplication::OnQuickFlashExport()
     if (done && preview.TestAccess(false) == 0 && !progress.Cancelled()) {
         progress.Hide();
         ShowPlayback(preview, &text);
+    } else if (!progress.Cancelled() && exporter.GetWarnings().empty()) {
+        // A preview that cannot be written says so (the writer's own
+        // warnings have said why already).
+        progress.Hide();
+        UT_MessageBox(UT_MessageHandler::eError, UT_String(),
+                      UT_String(tr("The preview could not be written in %1.")
+                                    .arg(QFileInfo(preview.GetFilePath().ToQString()).absolutePath())));
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -339,14 +340,14 @@ QImage PLMV_Stills::DecodeAccepted(const QByteArray& bytes, const QByteArray& fo
     return reader.read();
 }
 
-bool PLMV_Stills::Encode(const QImage& image, const QByteArray& format, QByteArray& out)
+bool PLMV_Stills::Encode(const QImage& image, const QByteArray& format, QByteArray& out, int quality)
 {
     if (!CanWrite(format))
         return false;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
-    writer.setQuality(100);
+    writer.setQuality(std::clamp(quality, 0, 100));
     return writer.write(image);
 }
 

@@ -405,6 +405,32 @@ TEST_F(ExportCommandsTest, a_one_frame_quick_swf_is_written_and_shown_in_the_bro
     EXPECT_TRUE(movieServed.endsWith(swf)) << "the exported movie itself";
 }
 
+TEST_F(ExportCommandsTest, a_quick_swf_preview_uses_the_options_saved_from_customize_and_keeps_them)
+{
+    ExposeFirstVectorDrawing(set, 3);
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    auto store = [&](const char* key, int value) {
+        preferences->StoreUserPref(UT_String("Export"), UT_String(key), value);
+    };
+    store("FlashCompression", 0);
+    store("FlashJpegQuality", 33);
+    store("IncludePreloader", 1);
+    QuickSwfPreviewOfFrameOne();
+    QFile movie(MMX_SwfPlaybackDlg::GetPreviewFileSpec().GetFilePath().ToQString());
+    ASSERT_TRUE(movie.open(QIODevice::ReadOnly));
+    const QByteArray swf = movie.readAll();
+    ASSERT_TRUE(swf.startsWith("FWS"));
+    const int nbits = (static_cast<unsigned char>(swf[8]) >> 3);
+    const int at = 8 + (5 + 4 * nbits + 7) / 8 + 2;
+    ASSERT_GT(swf.size(), at + 1);
+    EXPECT_EQ(static_cast<unsigned char>(swf[at]) | static_cast<unsigned char>(swf[at + 1]) << 8, 3)
+        << "the loading screen's two frames before the one frame, as Customize asked";
+    EXPECT_EQ(preferences->LoadUserPref(UT_String("Export"), UT_String("IncludePreloader"), -1), 1);
+    EXPECT_EQ(preferences->LoadUserPref(UT_String("Export"), UT_String("FlashJpegQuality"), -1), 33);
+    store("FlashJpegQuality", 80);
+    store("IncludePreloader", 0);
+}
+
 namespace {
 
 // Triggers a shipped action the way its menu entry does.
