@@ -239,11 +239,14 @@ TEST_F(ExportCommandsTest, a_preview_movie_is_private_and_deleted_after_the_play
 {
     ExposeFirstVectorDrawing(set, 3);
     QString shownPath;
+    int players = 0;
     MMX_QuickTimePlaybackDlg::SetRunner([&](MMX_QuickTimePlaybackDlg& player) {
         shownPath = player.Movie().GetFilePath().ToQString();
         EXPECT_TRUE(QFileInfo::exists(shownPath));
-        EXPECT_TRUE(ExportApp()->IsExportInProgress());
-        // A second preview or a quick SWF meanwhile does nothing.
+        // The rendering is over: the project may close or export while
+        // the player shows, but a second preview waits for it.
+        EXPECT_FALSE(ExportApp()->IsExportInProgress());
+        ++players;
         ExportApp()->OnDMPlaySceneAll();
     });
     ExportApp()->OnDMPlaySceneAll();
@@ -254,6 +257,7 @@ TEST_F(ExportCommandsTest, a_preview_movie_is_private_and_deleted_after_the_play
     EXPECT_TRUE(shownPath.startsWith(MainApplication::PrivateCacheFolder().ToQString()));
     EXPECT_TRUE(shownPath.endsWith(".mov"));
     EXPECT_FALSE(QFileInfo::exists(shownPath));
+    EXPECT_EQ(players, 1);
 }
 
 TEST_F(ExportCommandsTest, the_comic_strip_export_needs_a_focus_other_than_the_main_window)
