@@ -529,6 +529,10 @@ void EX_QuickTimeExporter::AddSources(bool video, bool sound)
         m_movieHeight = height;
         int result = 0;
         if (m_video == ePanningVideo) {
+            // Without sound annotations to time them, the pictures rest the
+            // least time each.
+            if (m_holdTimes.empty())
+                m_holdTimes.assign(std::size_t(std::max(m_sourceFrames.GetTotalNbOfFrames(), 0)), 0.0);
             m_videoSource = std::make_unique<MMX_PanningVideoTrackSource>(
                 m_component.get(), CameraWidth(), CameraHeight(), width, height, m_depth, m_sourceFrames, m_view,
                 m_holdTimes);

@@ -69,6 +69,7 @@
 #include <QSpinBox>
 #include <QPrinter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QPushButton>
@@ -407,6 +408,25 @@ TEST_F(ExportCommandsTest, a_one_frame_quick_swf_is_written_and_shown_in_the_bro
     const QByteArray movieServed = FetchLocal(page.resolved(QUrl(QStringLiteral("../movie.swf"))));
     EXPECT_TRUE(movieServed.startsWith("HTTP/1.1 200"));
     EXPECT_TRUE(movieServed.endsWith(swf)) << "the exported movie itself";
+    // The writer's size report of the uncompressed movie is shown under it.
+    const QByteArray report = FetchLocal(page.resolved(QUrl(QStringLiteral("size-report.txt"))));
+    EXPECT_TRUE(report.startsWith("HTTP/1.1 200")) << report.left(40).toStdString();
+    EXPECT_TRUE(report.contains("Detailed size report")) << report.toStdString();
+    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (chromium.isEmpty())
+        return;
+    CvnTestTemp profile;
+    QProcess browser;
+    browser.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + profile.path(),
+                             "--virtual-time-budget=5000", "--dump-dom", page.toString()});
+    // The page server answers from this program's event loop.
+    QElapsedTimer clock;
+    clock.start();
+    while (browser.state() != QProcess::NotRunning && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(browser.state(), QProcess::NotRunning);
+    const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
+    EXPECT_TRUE(dom.contains(QStringLiteral("Detailed size report"))) << "the browser shows it: " << dom.toStdString();
 }
 
 TEST_F(ExportCommandsTest, a_quick_swf_preview_uses_the_options_saved_from_customize_and_keeps_them)

@@ -299,6 +299,30 @@ TEST_F(MovieExportShellTest, frames_two_to_nine_of_the_current_scene_play_when_w
     EXPECT_TRUE(QFileInfo::exists(temp.file("clip.html")));
 }
 
+TEST_F(MovieExportShellTest, the_export_dialogs_panning_choice_makes_a_panning_video_of_the_frames)
+{
+    // Frames 2 to 4 as a storyboard: each rests 1.25 s and slides 1 s to
+    // the next, at 24 frames a second.
+    PR_Preferences::GetInstance()->StoreUserPref(UT_String("Export"), UT_String("panningVideo"), 1);
+    choice.path = temp.file("board.mov");
+    choice.type = "spCurrentScene";
+    choice.range = "frameRange";
+    choice.from = QStringLiteral("2");
+    choice.to = QStringLiteral("4");
+    ShellBoxes boxes;
+    ShellExportDialogAnswer answer(choice);
+    Trigger("appExport");
+    PR_Preferences::GetInstance()->StoreUserPref(UT_String("Export"), UT_String("panningVideo"), 0);
+    EXPECT_EQ(answer.Seen(), 1);
+    for (const auto& box : boxes.shown)
+        ADD_FAILURE() << box.text.ToQString().toStdString();
+    const MovieTests::Probe probe = MovieTests::ProbeMovie(choice.path);
+    ASSERT_TRUE(probe.Of("video"));
+    EXPECT_EQ(probe.Of("video")->frameRate, QLatin1String("24/1"));
+    EXPECT_GE(probe.Of("video")->frames, 3 * (30 + 24)) << "three pictures resting and sliding, not three frames";
+    EXPECT_GE(probe.duration, 6.0);
+}
+
 TEST_F(MovieExportShellTest, the_movie_settings_chosen_behind_customize_make_the_movie_and_are_kept)
 {
     PR_Preferences* preferences = PR_Preferences::GetInstance();
