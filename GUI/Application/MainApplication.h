@@ -94,6 +94,7 @@ class CVN_RecentFileList;
 class GUT_Action;
 class GUT_CmdUI;
 class QAction;
+class QDialog;
 class QMenu;
 class QLabel;
 class QMenuBar;
@@ -814,6 +815,8 @@ protected:
     StandardHomeDlg* m_homeDialog = nullptr;
     // The focus when What's This mode began; given back when its popup shows.
     QPointer<QWidget> m_contextHelpFocus;
+    // The farewell message shown while the program ends.
+    QPointer<QDialog> m_farewell;
     // The document of file-converter mode; it outlives the mode and goes
     // with the next one or with the application.
     QPointer<CVNDocument> m_converterDocument;
