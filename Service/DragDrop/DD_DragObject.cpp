@@ -82,6 +82,7 @@ CPersistentObjBase* DD_DragObject::GetDragDataObject() const
 {
     if (!m_data && m_nativeObject) {
         m_data.reset(m_nativeObject->ConvertNativeData());
+        m_nativeUnreadable = !m_data;
         // Read once: a second question gets the same answer.
         m_nativeObject.reset();
     }

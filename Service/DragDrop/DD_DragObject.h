@@ -65,6 +65,8 @@ public:
     // Converted from the platform object on the first call.
     CPersistentObjBase* GetDragDataObject() const;
     DD_NativeDragObject* GetNativeObject() const { return m_nativeObject.get(); }
+    // The platform part was asked for the data and had none that reads.
+    bool IsNativeDataUnreadable() const { return m_nativeUnreadable; }
     const TemplateImageBufferStruct* GetTemplateImage() const { return m_image.get(); }
     int GetDataVersion() const { return m_dataVersion; }
 
@@ -85,4 +87,5 @@ private:
     mutable std::unique_ptr<CPersistentObjBase> m_data;
     std::unique_ptr<TemplateImageBufferStruct> m_image;
     mutable std::unique_ptr<DD_NativeDragObject> m_nativeObject;
+    mutable bool m_nativeUnreadable = false;
 };

@@ -289,6 +289,10 @@ void DD_QtDropReceiver::OnDrop(QDropEvent* event)
         // Damaged data found while dropping changes nothing more.
         taken = false;
     }
+    // Bytes of another process that the receiver asked for and found
+    // unreadable were no drop, whatever the receiver answered.
+    if (taken && made && made->IsNativeDataUnreadable())
+        taken = false;
     if (!taken) {
         event->ignore();
         return;
