@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 
 // Keeps the reverse commands of a document's changes with their labels, walks
@@ -26,7 +27,13 @@ public:
 
     // Executes the command (the caller keeps it) and records its reverse.
     // False when there is no reverse: the whole history is then discarded.
+    // What the command records on its way (colours a pasted drawing brings
+    // back to its palette) belongs to its step, and so it does when the step
+    // is undone or redone.
     bool ExecuteCommand(UT_Command* command, const UT_String& label);
+    // As above, but a command that ran and left `changed` false records no
+    // step and keeps the history: it did nothing a user could take back.
+    bool ExecuteCommand(UT_Command* command, const UT_String& label, const std::function<bool()>& changed);
     // Records the reverse of a change already made; takes ownership.
     void AddUndo(UT_Command* command, const UT_String& label);
     void AddUndo(std::unique_ptr<UT_Command>& command, const UT_String& label);
@@ -73,6 +80,9 @@ private:
     using List = std::deque<Entry>;
 
     void Record(UT_Command* command, const UT_String& label);
+    bool Keep(UT_Command* reverse, const UT_String& label);
+    // Runs the command; what it records on the way joins its reverse.
+    UT_Command* ExecuteGathering(UT_Command& command);
     bool Walk(List& source, List& target);
     void RecomputeTotalSize();
     void ShiftMarkers(std::int32_t by);
@@ -83,6 +93,8 @@ private:
     List m_undo;
     List m_redo;
     std::unique_ptr<UT_ComplexCommand> m_openGroup;
+    // While a command runs: what it records goes here, not into a step.
+    UT_ComplexCommand* m_capture = nullptr;
     const unsigned m_entryLimit = kEntryLimit;
     const unsigned m_sizeLimit = kSizeLimit;
 };
