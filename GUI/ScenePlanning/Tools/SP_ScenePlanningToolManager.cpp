@@ -199,7 +199,9 @@ bool SP_ScenePlanningToolManager::ToolShouldBeActive(int toolId) const
 
 bool SP_ScenePlanningToolManager::SelectTool(int toolId)
 {
-    SP_CanvasTool* target = ToolShouldBeActive(toolId) ? GetTool(toolId) : nullptr;
+    // Scene Select chosen while a transform tool is current is still
+    // chosen: left inactive, the user's next drag would do nothing.
+    SP_CanvasTool* target = ToolShouldBeActive(toolId) || toolId == eSelectTool ? GetTool(toolId) : nullptr;
     if (target != m_currentTool) {
         if (m_currentTool) {
             ResetCurrentTool();
@@ -469,11 +471,32 @@ void SP_ScenePlanningToolManager::PerformPicking(SP_ToolContext& context, SP_Can
     if (!tool)
         return;
     SP_PickableObject* picked = m_currentView ? m_currentView->PerformPicking(point, nearby) : nullptr;
-    if (picked)
+    if (picked) {
         picked->PerformSelection(context, tool);
-    else
+    } else if (std::unique_ptr<SP_PickableObject> lens = PickedThroughTheLens(context)) {
+        // The camera view's picture is all the camera's lens: with that
+        // camera, or a peg carrying it, selected, a press on no other
+        // object takes hold of it.
+        lens->PerformSelection(context, tool);
+    } else {
         tool->SetEmptySelection();
+    }
     tool->NotifyForNewSelection();
+}
+
+std::unique_ptr<SP_PickableObject> SP_ScenePlanningToolManager::PickedThroughTheLens(SP_ToolContext& context) const
+{
+    AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_DopeSheetLevelObj* level = cells.GetCurrentLevelPtr();
+    AS_SPCompositionOrder* order = cells.GetCompositionOrder();
+    if (!level || !order || !SP_CanvasTool::CarriesViewCamera(context, level)
+        || !cells.IsLevelSelected(level->GetLevelId()))
+        return nullptr;
+    if (auto* camera = dynamic_cast<AS_CameraLevelObj*>(level))
+        return std::make_unique<SP_PickableCameraLevelObj>(camera);
+    if (dynamic_cast<AS_PegLevelBase*>(level))
+        return std::make_unique<SP_PickablePegLevelObj>(level, false);
+    return nullptr;
 }
 
 SP_CanvasTool* SP_ScenePlanningToolManager::getDelegateToolForObject(SP_CanvasTool* tool,

@@ -6,6 +6,10 @@
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
 #include "GUI/ScenePlanning/Tools/SP_BoneManipulatorTool.h"
+#include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
+#include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/AS_PegLevelBase.h"
+#include "Service/Canvas/VS_Matrix.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
@@ -126,18 +130,25 @@ protected:
         camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
         ASSERT_NE(camera, nullptr);
         widget = camera->GetCanvasWidget();
-        if (widget->width() < 200 || widget->height() < 150)
-            widget->resize(400, 300);
-        if (camera->DrawsWithOpenGL()) {
-            for (QWidget* w = widget; w; w = w->parentWidget())
-                if (auto* dock = qobject_cast<QDockWidget*>(w)) {
-                    dock->show();
-                    dock->raise();
-                }
-            widget->window()->show();
-            RunUntil([this] { return widget->isVisible() && widget->testAttribute(Qt::WA_Mapped); });
-        }
+        OnScreen(*camera);
         Shown();
+    }
+    // A scene view shown as the Window menu shows it, on the screen when
+    // it draws with OpenGL.
+    static void OnScreen(CSceneView& view)
+    {
+        QWidget* canvas = view.GetCanvasWidget();
+        if (canvas->width() < 200 || canvas->height() < 150)
+            canvas->resize(400, 300);
+        if (!view.DrawsWithOpenGL())
+            return;
+        for (QWidget* w = canvas; w; w = w->parentWidget())
+            if (auto* dock = qobject_cast<QDockWidget*>(w)) {
+                dock->show();
+                dock->raise();
+            }
+        canvas->window()->show();
+        RunUntil([canvas] { return canvas->isVisible() && canvas->testAttribute(Qt::WA_Mapped); });
     }
     // What the view shows once every bent drawing waiting for its mesh has
     // been built and drawn.
@@ -321,4 +332,147 @@ TEST_F(CameraAnimationShellTest, a_bent_bone_bends_the_drawing_in_the_camera_vie
     const Rendered furtherFrame = Render(0);
     EXPECT_GT(shell_view::Differing(further, reopened), 100) << "the view shows the new bend";
     EXPECT_NE(furtherFrame.image, bentFrame.image) << "and the export too";
+}
+
+namespace camera_animation_shell {
+
+// A device point on the middle row, or the nearest row to it, where the
+// view picks the camera itself, nearby objects weighed as a press weighs
+// them; (-1, -1) when it picks it nowhere.
+QPoint WherePicksCamera(CSceneView& view, QWidget& widget)
+{
+    for (int dy = 0; dy < widget.height() / 2; dy += 2)
+        for (int y : {widget.height() / 2 - dy, widget.height() / 2 + dy})
+            for (int x = 0; x < widget.width(); x += 2)
+                if (dynamic_cast<SP_PickableCameraLevelObj*>(view.PerformPicking(UT_Point(x, y), true)))
+                    return QPoint(x, y);
+    return QPoint(-1, -1);
+}
+
+// The mean column of the drawing's ink; -1 without ink.
+double InkColumn(QImage const& image)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (Ink(image.pixel(x, y))) {
+                sum += x;
+                ++count;
+            }
+    return count ? sum / count : -1.0;
+}
+
+} // namespace camera_animation_shell
+
+TEST_F(CameraAnimationShellTest, the_camera_is_moved_by_hand_in_the_camera_view_and_the_top_view_and_undone)
+{
+    // A blue mark at the top left of the drawing, so that the picture shows
+    // which way the camera went.
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    ASSERT_TRUE(AddBlueStrokes(*set, *camera->GetGrOps(), CurrentVectorDrawing(),
+                               {GR_Segment2d(GR_Point2d(-900, 300), GR_Point2d(-500, 300)),
+                                GR_Segment2d(GR_Point2d(-900, 300), GR_Point2d(-900, 500))},
+                               60.0f));
+    AS_CameraLevelObj* lens = scene->GetCurrentCamera() ? scene->GetCurrentCamera() : scene->GetDefaultCamera();
+    ASSERT_NE(lens, nullptr);
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    AS_DopeSheetLevelObj* rigLevel = order->GetParent(lens);
+    auto* rig = dynamic_cast<AS_PegLevelBase*>(rigLevel);
+    ASSERT_NE(rig, nullptr) << "the new scene's camera hangs from its peg";
+    UT_UndoRedoManager* undo = set->GetUndoRedoManager();
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    // A row of the timeline clicked: the level selected and current.
+    auto choose = [&](AS_DopeSheetLevelObj* level, int frame) {
+        cells.SetSelection(level);
+        cells.SetCurrentPos(frame, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
+        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    };
+    // The view clicked into first, as the scene tools want their view.
+    auto focus = [](QWidget* view) {
+        QApplication::setActiveWindow(view->window());
+        view->setFocus(Qt::MouseFocusReason);
+        shell_view::Mouse(view, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+    };
+    const QPoint empty(widget->width() * 3 / 4, widget->height() * 3 / 4);
+
+    // Static Transform with the camera chosen: a drag anywhere the picture
+    // shows nothing else takes hold of the lens; the camera goes right, the
+    // picture left, one step.
+    focus(widget);
+    choose(lens, 0);
+    Trigger("sceneStaticTransformTool");
+    const QImage still = Shown();
+    const double column = InkColumn(still);
+    ASSERT_GT(column, 0.0);
+    ASSERT_FALSE(Ink(still.pixel(empty)));
+    ASSERT_EQ(manager->GetCurrentToolID(), SP_ScenePlanningToolManager::eStaticTransformTool);
+    std::size_t steps = undo->GetUndoCount();
+    Drag(empty, empty + QPoint(40, 0), 8);
+    ASSERT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Transform"));
+    const double moved = lens->GetPositionEW();
+    EXPECT_GT(moved, 50.0);
+    EXPECT_LT(moved, 500.0) << "the lens follows the mouse, no further";
+    EXPECT_EQ(cells.GetCurrentLevelPtr(), lens) << "still the one chosen";
+    const QImage panned = Shown();
+    EXPECT_LT(InkColumn(panned), column - 5.0) << "the picture moves the other way";
+    const Rendered exported = Render(0);
+    EXPECT_LT(InkColumn(exported.image), InkColumn(Render(0).image) + 1.0);
+    undo->Undo();
+    EXPECT_EQ(lens->GetPositionEW(), 0.0);
+    EXPECT_EQ(Shown(), still) << "undone, the picture is the one before";
+    const QImage stillFrame = Render(0).image;
+    undo->Redo();
+    EXPECT_EQ(lens->GetPositionEW(), moved);
+    EXPECT_LT(InkColumn(Render(0).image), InkColumn(stillFrame) - 2.0) << "the exported frame follows the camera";
+    undo->Undo();
+
+    // The Transform tool keys the camera's peg at the frame where the drag
+    // is made, whether the camera or its peg is chosen.
+    for (AS_DopeSheetLevelObj* chosen : {static_cast<AS_DopeSheetLevelObj*>(lens), rigLevel}) {
+        SCOPED_TRACE(chosen->GetLevelName().utf8());
+        choose(chosen, 6);
+        Trigger("sceneTransformTool");
+        steps = undo->GetUndoCount();
+        Drag(empty, empty + QPoint(40, 0), 8);
+        ASSERT_EQ(undo->GetUndoCount(), steps + 1);
+        EXPECT_EQ(undo->GetUndoLabel(), UT_String("Transform"));
+        EXPECT_EQ(lens->GetPositionEW(), 0.0) << "the camera itself stays on its peg";
+        const double keyed = rig->GetPegMotionPathValueAt(6).x;
+        EXPECT_GT(keyed, 50.0);
+        EXPECT_LT(keyed, 1000.0);
+        EXPECT_LT(InkColumn(Shown()), column - 5.0);
+        undo->Undo();
+        EXPECT_NEAR(rig->GetPegMotionPathValueAt(6).x, 0.0, 1e-3);
+    }
+
+    // The top view shows the camera's field; a drag on it with Scene Select
+    // moves the camera there too, as one "Move Camera" step.
+    auto* top = dynamic_cast<CSceneView*>(App()->GetTopEnvironment()->GetCanvasView());
+    ASSERT_NE(top, nullptr);
+    QWidget* above = top->GetCanvasWidget();
+    OnScreen(*top);
+    shell_view::Shown(above);
+    const QPoint field = WherePicksCamera(*top, *above);
+    ASSERT_GE(field.x(), 0) << "the camera's field is drawn in the top view";
+    focus(above);
+    choose(rigLevel, 0);
+    Trigger("sceneSelectTool");
+    const QImage beforeTop = Shown();
+    const double topColumn = InkColumn(beforeTop);
+    steps = undo->GetUndoCount();
+    shell_view::Mouse(above, QEvent::MouseButtonPress, field, Qt::LeftButton);
+    for (int step = 1; step <= 8; ++step)
+        shell_view::Mouse(above, QEvent::MouseMove, field + QPoint(5 * step, 0), Qt::LeftButton);
+    shell_view::Mouse(above, QEvent::MouseButtonRelease, field + QPoint(40, 0), Qt::NoButton);
+    EXPECT_EQ(cells.GetCurrentLevelPtr(), lens) << "the press picks the camera";
+    ASSERT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Move Camera"));
+    EXPECT_GT(lens->GetPositionEW(), 50.0);
+    EXPECT_LT(InkColumn(Shown()), topColumn - 2.0) << "the camera view shows the camera's new place";
+    undo->Undo();
+    EXPECT_EQ(lens->GetPositionEW(), 0.0);
+    choose(rigLevel, 0);
+    EXPECT_EQ(Shown(), beforeTop);
 }

@@ -200,7 +200,7 @@ TEST_F(ToolManagerTest, moves_of_the_grabber_and_zoom_redraw_nothing)
     }
 }
 
-TEST_F(ToolManagerTest, selecting_tools_resets_and_leaves_the_old_one_and_select_waits_for_transform)
+TEST_F(ToolManagerTest, selecting_tools_resets_and_leaves_the_old_one_and_select_is_chosen_from_a_transform_tool)
 {
     Record(Manager::eStaticTransformTool);
     Record(Manager::eRotateTool);
@@ -209,9 +209,12 @@ TEST_F(ToolManagerTest, selecting_tools_resets_and_leaves_the_old_one_and_select
     EXPECT_EQ(Calls(), (std::vector<std::string>{"3:reset", "3:exit", "5:enter"}));
     manager->SelectTool(Manager::eStaticTransformTool);
     Calls();
+    // No override lends the select tool to a transform tool, which selects
+    // itself; chosen from the menu it is the current tool at once.
     EXPECT_FALSE(manager->ToolShouldBeActive(Manager::eSelectTool));
     manager->SelectTool(Manager::eSelectTool);
-    EXPECT_EQ(manager->GetCurrentTool(), nullptr);
+    EXPECT_NE(manager->GetCurrentTool(), nullptr);
+    EXPECT_EQ(manager->GetCurrentTool(), manager->GetTool(Manager::eSelectTool));
     EXPECT_EQ(manager->GetCurrentToolID(), Manager::eSelectTool);
     EXPECT_TRUE(manager->ToolShouldBeActive(Manager::eSelectTool));
 }
