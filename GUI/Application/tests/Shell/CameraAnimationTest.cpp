@@ -5,7 +5,21 @@
 #include "GUI/Application/tests/Shell/ShellSaveAs.h"
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
+#include "GUI/Application/tests/Shell/ShellTimeline.h"
+#include "GUI/Timeline/TL_LumwickLayerList.h"
+#include "GUI/Timeline/TL_LumwickTimeline.h"
+#include "GUI/TimelineControls/TL_FrameSymbols.h"
+#include "GUI/TimelineControls/TL_Layer.h"
+#include "GUI/TimelineControls/TL_Track.h"
+#include "GUI/PropertyPanels/PropertyTabs/CElementTabDlg.h"
+#include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
+#include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
+#include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "GUI/Windows/QUI_Window.h"
+#include "Service/Functions/CFunctionAdapter.h"
+#include "Service/Functions/CFunctionPoint.h"
 #include "GUI/ScenePlanning/Tools/SP_BoneManipulatorTool.h"
+#include "GUI/ScenePlanning/Tools/SP_CanvasTransformTool.h"
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_PegLevelBase.h"
@@ -19,6 +33,8 @@
 #include "Service/Compositing/GR_QueuedCanvasOperationManager.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Functions/C3DFunction.h"
+#include "Service/Functions/C3DFunctionPoint.h"
 #include "Service/Functions/CFunctionBase.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
@@ -41,6 +57,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -475,4 +494,159 @@ TEST_F(CameraAnimationShellTest, the_camera_is_moved_by_hand_in_the_camera_view_
     EXPECT_EQ(lens->GetPositionEW(), 0.0);
     choose(rigLevel, 0);
     EXPECT_EQ(Shown(), beforeTop);
+}
+
+namespace camera_animation_shell {
+
+// The frames at which the timeline's row of the level shows a key symbol.
+std::vector<int> TimelineKeys(AS_DopeSheetLevelObj* level, int frames)
+{
+    std::vector<int> keys;
+    TL_LumwickLayerList* rows = App()->Timeline()->GetLayerList();
+    rows->Update(true);
+    for (int row = 0; row < rows->GetNumberOfLayers(); ++row) {
+        TL_Layer* layer = rows->GetLayer(row);
+        if (!layer || layer->GetName() != level->GetLevelName())
+            continue;
+        for (int f = 0; f < frames; ++f) {
+            auto* symbol = dynamic_cast<TL_PegSymbol*>(layer->GetTrack().GetFrameSymbol(f));
+            if (symbol
+                && (symbol->GetMotion() == TL_PegSymbol::eKeyFrame || symbol->GetRotation() == TL_PegSymbol::eKeyFrame
+                    || symbol->GetScale() == TL_PegSymbol::eKeyFrame))
+                keys.push_back(f);
+        }
+    }
+    return keys;
+}
+
+std::vector<int> PathKeys(AS_PegLevelBase& peg)
+{
+    std::vector<int> keys;
+    if (C3DFunction* path = peg.GetPegMotionPath())
+        for (auto const& point : path->GetPointList())
+            keys.push_back(int(point->GetFrame()) + peg.GetFirstKeyframe());
+    return keys;
+}
+
+std::vector<int> CurveKeys(CFunctionBase* curve, int first)
+{
+    std::vector<int> keys;
+    if (curve)
+        for (auto const& key : curve->GetPointList())
+            keys.push_back(int(key->GetFrame()) + first);
+    return keys;
+}
+
+} // namespace camera_animation_shell
+
+TEST_F(CameraAnimationShellTest, keys_go_where_the_user_sets_them_and_show_in_properties_the_timeline_and_the_function_editor)
+{
+    // One drawing exposed over 20 frames.
+    AS_DopeSheetLevelObj* layer = ExposeFirstVectorDrawing(set, 20);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(MakeFirstVectorLevelCurrent(), layer);
+    auto* element = dynamic_cast<AS_PegLevelBase*>(layer);
+    ASSERT_NE(element, nullptr);
+    // A square outline with a bar inside: a press on the bar, inside the
+    // box of the outline and away from the pivot and the handles, drags it.
+    const GR_Point2d corners[] = {GR_Point2d(-500, -500), GR_Point2d(500, -500), GR_Point2d(500, 500),
+                                  GR_Point2d(-500, 500)};
+    std::vector<GR_Segment2d> sides;
+    for (int i = 0; i < 4; ++i)
+        sides.emplace_back(corners[i], corners[(i + 1) % 4]);
+    ASSERT_TRUE(AddBlueStrokes(*set, *camera->GetGrOps(), CurrentVectorDrawing(), sides, 60.0f));
+    ASSERT_TRUE(AddBlueStrokes(*set, *camera->GetGrOps(), CurrentVectorDrawing(),
+                               {GR_Segment2d(GR_Point2d(-250, -400), GR_Point2d(-250, 400))}, 60.0f));
+    App()->GetMainWindow()->show();
+    if (App()->GetLayoutManager()->GetWindow(11)->window()->isHidden())
+        Trigger("ElementPropertiesWindowShowHide");
+    QCoreApplication::processEvents();
+    shell_timeline::Show(App(), [](const char* id) { Trigger(id); });
+    OnScreen(*camera);
+    QApplication::setActiveWindow(widget->window());
+    widget->setFocus(Qt::MouseFocusReason);
+    shell_view::Mouse(widget, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    auto goTo = [&](AS_DopeSheetLevelObj* level, int frame) {
+        cells.SetSelection(level);
+        cells.SetCurrentPos(frame, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
+        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    };
+    UT_UndoRedoManager* undo = set->GetUndoRedoManager();
+
+    // Moved with the Transform tool at frames 1 and 12: two keys, no more.
+    Trigger("sceneTransformTool");
+    for (int frame : {0, 11}) {
+        goTo(layer, frame);
+        Shown();
+        const C3DPoint now = element->GetPegMotionPathValueAt(frame);
+        const QPoint at = Device(float(now.x + element->GetOffsetEW()) - 250.0f, float(now.y + element->GetOffsetNS()) + 200.0f);
+        Drag(at, at + QPoint(frame ? 0 : 30, frame ? 30 : 0), 6);
+    }
+    EXPECT_EQ(PathKeys(*element), (std::vector<int>{0, 11}));
+    EXPECT_EQ(TimelineKeys(layer, 30), (std::vector<int>{0, 11})) << "the timeline shows the two";
+
+    // Properties show where it stands at each frame.
+    CElementTabDlg* tab = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* found = qobject_cast<CElementTabDlg*>(w); found && found->isVisible())
+            tab = found;
+    ASSERT_NE(tab, nullptr) << "the element's tab is the one shown";
+    auto field = [tab](const char* name) { return tab->findChild<QLineEdit*>(QString::fromLatin1(name)); };
+    goTo(layer, 0);
+    const QString low = field("offsetNS")->text();
+    goTo(layer, 11);
+    EXPECT_NE(field("offsetNS")->text(), low) << "lower at frame 12, as the picture shows";
+    EXPECT_EQ(field("offsetEW")->text(), [&] {
+        goTo(layer, 0);
+        return field("offsetEW")->text();
+    }()) << "and as far right as at frame 1";
+
+    // A rotation typed at frame 7 of the moving element is keyed there, as a
+    // drag keys it, and shows as such in the function editor and the timeline.
+    goTo(layer, 6);
+    const std::size_t steps = undo->GetUndoCount();
+    QLineEdit* rotation = field("rotation");
+    rotation->setText(QStringLiteral("45"));
+    QTest::keyClick(rotation, Qt::Key_Return);
+    ASSERT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(CurveKeys(element->GetPegRotationAngle(), element->GetFirstKeyframe()), (std::vector<int>{0, 6, 11}));
+    EXPECT_NEAR(element->GetPegStaticRotation() + element->GetPegRotationAngleValueAt(6), 45.0, 1e-6);
+    EXPECT_EQ(rotation->text(), QStringLiteral("45 deg"));
+    goTo(layer, 0);
+    EXPECT_EQ(rotation->text(), QStringLiteral("0 deg")) << "frame 1 keeps its rotation";
+    goTo(layer, 6);
+    Trigger("OpenFunctionEditor");
+    CFunctionEditor2* editor = App()->GetFunctionEditor() ? App()->GetFunctionEditor()->editor() : nullptr;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetCurveKind(), eSPFctRotation);
+    bool seen = false;
+    for (auto const& key : editor->GetAdapter()->GetPointList())
+        seen = seen || (int(key->GetFrame()) == 6 && std::abs(key->GetValue() - 45.0) < 1e-3);
+    EXPECT_TRUE(seen) << "the function editor shows the key at frame 7 with 45";
+    EXPECT_EQ(TimelineKeys(layer, 30), (std::vector<int>{0, 6, 11}));
+    undo->Undo();
+    EXPECT_EQ(CurveKeys(element->GetPegRotationAngle(), element->GetFirstKeyframe()), (std::vector<int>{0, 11}));
+
+    // A new peg holds the keys at both ends of its 20 frames that a new peg
+    // is made with: the timeline shows them, and Remove Keyframe takes the
+    // one at frame 20 away in one step.
+    {
+        ShellBoxes boxes;
+        Trigger("addPegElement");
+    }
+    auto* pegLevel = SceneTests::LevelNamed(*scene, "Peg");
+    ASSERT_NE(pegLevel, nullptr);
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(pegLevel);
+    EXPECT_EQ(PathKeys(*peg), (std::vector<int>{0, 19}));
+    EXPECT_EQ(TimelineKeys(pegLevel, 30), (std::vector<int>{0, 19}));
+    goTo(pegLevel, 19);
+    const std::size_t before = undo->GetUndoCount();
+    Trigger("removeKeyframe");
+    ASSERT_EQ(undo->GetUndoCount(), before + 1);
+    EXPECT_EQ(PathKeys(*peg), (std::vector<int>{0}));
+    EXPECT_EQ(TimelineKeys(pegLevel, 30), (std::vector<int>{0}));
+    undo->Undo();
+    EXPECT_EQ(PathKeys(*peg), (std::vector<int>{0, 19}));
 }
