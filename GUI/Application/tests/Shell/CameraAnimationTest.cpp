@@ -23,6 +23,9 @@
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_PegLevelBase.h"
+#include "Service/Scene/AS_EffectLevel.h"
+#include "Service/Effects/FX_Effects.h"
+#include "Service/Functions/CInterpolation.h"
 #include "Service/Canvas/VS_Matrix.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/Views/CCanvasView.h"
@@ -57,6 +60,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
@@ -649,4 +653,135 @@ TEST_F(CameraAnimationShellTest, keys_go_where_the_user_sets_them_and_show_in_pr
     EXPECT_EQ(TimelineKeys(pegLevel, 30), (std::vector<int>{0}));
     undo->Undo();
     EXPECT_EQ(PathKeys(*peg), (std::vector<int>{0, 19}));
+}
+
+namespace camera_animation_shell {
+
+// How many pixels of the row, left to right, pass between white and full
+// ink: the width of the edges a blur softens.
+int SoftPixels(QImage const& image, int row)
+{
+    int soft = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, row);
+        const int red = qRed(p);
+        // Between the ink's red (20) and the paper's (255), off both.
+        if (qBlue(p) > 150 && red > 50 && red < 225)
+            ++soft;
+    }
+    return soft;
+}
+
+// The darkest grey of the image, where a black shadow over white paper
+// shows; 255 without one.
+int DarkestGrey(QImage const& image)
+{
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - qGreen(p)) < 8 && std::abs(qGreen(p) - qBlue(p)) < 8)
+                darkest = std::min(darkest, qRed(p));
+        }
+    return darkest;
+}
+
+} // namespace camera_animation_shell
+
+TEST_F(CameraAnimationShellTest, effects_show_in_the_camera_view_as_the_export_draws_them)
+{
+    AS_DopeSheetLevelObj* layer = ExposeFirstVectorDrawing(set, 20);
+    ASSERT_EQ(MakeFirstVectorLevelCurrent(), layer);
+    const GR_Point2d corners[] = {GR_Point2d(-500, -300), GR_Point2d(300, -300), GR_Point2d(300, 500),
+                                  GR_Point2d(-500, 500)};
+    std::vector<GR_Segment2d> sides;
+    for (int i = 0; i < 4; ++i)
+        sides.emplace_back(corners[i], corners[(i + 1) % 4]);
+    ASSERT_TRUE(AddBlueStrokes(*set, *camera->GetGrOps(), CurrentVectorDrawing(), sides, 120.0f));
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    // The newest effect of the menu's kind, wrapped round the drawing.
+    auto add = [&](const char* action) -> AS_EffectLevel* {
+        {
+            ShellBoxes boxes;
+            Trigger(action);
+        }
+        AS_EffectLevel* made = nullptr;
+        for (int i = 0; i < order->GetSize(); ++i)
+            if (auto* level = dynamic_cast<AS_EffectLevel*>(order->GetLevelPtr(unsigned(i))))
+                if (!made || level->GetLevelId() > made->GetLevelId())
+                    made = level;
+        if (made && order->GetParent(layer) != made)
+            order->ChangeParent(order->GetIdxFromLevelId(layer->GetLevelId()),
+                                order->GetIdxFromLevelId(made->GetLevelId()));
+        cells.SetSelection(layer);
+        cells.SetCurrentPos(0, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, layer->GetLevelId()));
+        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+        return made;
+    };
+    const QImage plain = Shown();
+    const int row = Device(-500, 100).y();
+    const int sharp = SoftPixels(plain, row);
+
+    // A blur of radius 40: the view softens the edges as much as the
+    // exported frame does, in proportion to the frame's size in the view.
+    AS_EffectLevel* blurLevel = add("addBlurFxElement");
+    ASSERT_NE(blurLevel, nullptr);
+    auto* blur = dynamic_cast<FX_BlurEffect*>(blurLevel->GetEffect());
+    ASSERT_NE(blur, nullptr);
+    std::vector<int> keys;
+    for (auto const& key : blur->GetRadiusFunction()->GetPointList())
+        keys.push_back(int(key->GetFrame()));
+    for (int f : keys)
+        blur->GetRadiusFunction()->MakeKeyPoint(f, 40.0, false, 0.0, true);
+    const QImage blurred = Shown();
+    const Rendered exported = Render(0);
+    const int exportedRow = exported.at(-500, 100).y();
+    const double scale = double(Device(300, 100).x() - Device(-500, 100).x())
+                         / double(exported.at(300, 100).x() - exported.at(-500, 100).x());
+    const int soft = SoftPixels(blurred, row);
+    const int exportedSoft = SoftPixels(exported.image, exportedRow);
+    EXPECT_GT(exportedSoft, 40) << "the export blurs";
+    EXPECT_GT(soft, sharp + 10) << "the view blurs";
+    EXPECT_NEAR(soft, exportedSoft * scale, exportedSoft * scale * 0.35 + 4) << "as much as the export, scaled";
+
+    // View > Disable All Effects shows the drawing sharp again.
+    Trigger("sceneDisableAllEffects");
+    EXPECT_LE(SoftPixels(Shown(), row), sharp + 2);
+    Trigger("sceneDisableAllEffects");
+    EXPECT_GT(SoftPixels(Shown(), row), sharp + 10);
+    order->ChangeParent(order->GetIdxFromLevelId(layer->GetLevelId()), -1);
+    order->SetSceneVisible(order->GetIdxFromLevelId(blurLevel->GetLevelId()), false);
+
+    // A drop shadow 300 units off, then with its elements hidden: the shadow
+    // shows in the view and in the export alike, also alone.
+    shell_timeline::Show(App(), [](const char* id) { Trigger(id); });
+    QWidget* tracks = shell_timeline::Pane(App()->Timeline()->GetTracksView());
+    ASSERT_NE(tracks, nullptr);
+    QApplication::setActiveWindow(tracks->window());
+    tracks->setFocus(Qt::OtherFocusReason);
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(tracks, &in);
+    AS_EffectLevel* shadowLevel = add("addDropShadowFxElement");
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(tracks, &out);
+    ASSERT_NE(shadowLevel, nullptr);
+    auto* shadow = dynamic_cast<FX_DropShadow*>(shadowLevel->GetEffect());
+    ASSERT_NE(shadow, nullptr);
+    shadow->m_origin = GR_Point2d(300, -300);
+    EXPECT_LT(DarkestGrey(Render(0).image), 200) << "the export draws the shadow";
+    EXPECT_LT(DarkestGrey(Shown()), 200) << "so does the view";
+    shadow->m_hideElements = true;
+    QImage alone = Shown();
+    // The selected drawing's pivot marker stays drawn, in blue.
+    const QPoint pivot = Device(0, 0);
+    for (int y = pivot.y() - 12; y <= pivot.y() + 12; ++y)
+        for (int x = pivot.x() - 12; x <= pivot.x() + 12; ++x)
+            if (alone.valid(x, y))
+                alone.setPixel(x, y, qRgb(255, 255, 255));
+    const Rendered aloneFrame = Render(0);
+    EXPECT_LT(DarkestGrey(aloneFrame.image), 200) << "the export draws the shadow alone";
+    EXPECT_LT(DarkestGrey(alone), 200) << "so does the view";
+    EXPECT_EQ(InkCount(aloneFrame.image), 0) << "without the drawing";
+    EXPECT_EQ(InkCount(alone), 0);
 }
