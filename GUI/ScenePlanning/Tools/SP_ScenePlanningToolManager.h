@@ -135,6 +135,11 @@ public:
     // object a press on no other object of the camera view picks; null
     // otherwise.
     std::unique_ptr<SP_PickableObject> PickedThroughTheLens(SP_ToolContext& context) const;
+    // Undo and redo held while the current tool changes the scene live.
+    void HoldUndoWhileLive();
+    // True from a drag's press to its release: the edit commands wait, as
+    // the drag would put back what they change.
+    bool LiveDragRunning() const;
     // The bone manipulator for a bone level met by a non-bone tool.
     SP_CanvasTool* getDelegateToolForObject(SP_CanvasTool* tool, AS_DopeSheetLevelObj* level) const;
     bool GetDisableBoneTransforms() const;

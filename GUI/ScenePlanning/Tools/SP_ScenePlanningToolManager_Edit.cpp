@@ -111,6 +111,8 @@ void SP_ScenePlanningToolManager::updateCopy(GUT_CmdUI* cmdUI)
 
 void SP_ScenePlanningToolManager::cut()
 {
+    if (LiveDragRunning())
+        return;
     if (PointSelected()) {
         std::unique_ptr<GUT_WaitCursorInterface> wait;
         if (RM_CursorManagerInterface::m_instance)
@@ -143,6 +145,8 @@ void SP_ScenePlanningToolManager::updateCut(GUT_CmdUI* cmdUI)
 
 void SP_ScenePlanningToolManager::paste()
 {
+    if (LiveDragRunning())
+        return;
     if (PointOnClipboard())
         PerformPastePoint(nullptr);
     else
@@ -166,6 +170,8 @@ void SP_ScenePlanningToolManager::updatePaste(GUT_CmdUI* cmdUI)
 
 void SP_ScenePlanningToolManager::OnEditPasteSpecial(UT_Dialog* dialog)
 {
+    if (LiveDragRunning())
+        return;
     if (auto* layers = dynamic_cast<TL_PasteSpecialDlgIntr*>(dialog))
         m_copyPaste->Paste(true, layers, true);
     else
@@ -184,6 +190,8 @@ void SP_ScenePlanningToolManager::OnUpdateEditPasteSpecial(GUT_CmdUI* cmdUI)
 
 void SP_ScenePlanningToolManager::OnEditPasteSpecialAgain()
 {
+    if (LiveDragRunning())
+        return;
     m_copyPaste->Paste(true, nullptr, true);
 }
 

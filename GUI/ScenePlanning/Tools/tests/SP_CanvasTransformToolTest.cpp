@@ -21,6 +21,7 @@
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/ScenePlanning/ScenePlanningTestSupport.h"
 #include "TestSupport/Tools/ToolRig.h"
+#include "Service/UtilitiesSrv/PL_Window.h"
 
 #include <gtest/gtest.h>
 
@@ -416,4 +417,40 @@ TEST_F(TransformToolTest, the_flip_commands_flip_the_transform_selection_the_cur
                                                                                 Level("Back")->GetLevelId()));
     manager->OnElementFlipHorizontal();
     EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Flip Horizontal")) << "the current element's own flip";
+}
+
+TEST_F(TransformToolTest, undo_and_redo_wait_while_a_drag_changes_the_scene_live)
+{
+    manager->SelectTool(SP_ScenePlanningToolManager::eTransformTool);
+    auto* back = dynamic_cast<AS_BaseLevelElement*>(Level("Back"));
+    Cells().SetSelection(Level("Back"));
+    top.SetPicked(std::make_unique<SP_PickableBaseLevelObj>(back));
+    auto message = [&](DT_ToolManager::DrawingViewToolMessage kind, UT_Point point) {
+        float pressure = 1.0f;
+        manager->HandleToolMessage(kind, PL_Keyboard::Flags(false), &point, &pressure, 1, PL_Window());
+    };
+    auto x = [&] { return back->GetOffsetEW() + back->GetPegMotionPathValueAt(Cells().GetCurrentFrame()).x; };
+
+    // A first drag: step A.
+    message(DT_ToolManager::eLButtonDown, UT_Point(100, 150));
+    message(DT_ToolManager::eMouseMove, UT_Point(150, 150));
+    message(DT_ToolManager::eLButtonUp, UT_Point(150, 150));
+    ASSERT_EQ(Undo().GetUndoCount(), 1u);
+    const double afterA = x();
+    EXPECT_FALSE(Undo().IsLiveChangeRunning());
+
+    // A second drag with Undo asked for in its middle: refused, A stays.
+    message(DT_ToolManager::eLButtonDown, UT_Point(150, 150));
+    message(DT_ToolManager::eMouseMove, UT_Point(180, 150));
+    EXPECT_TRUE(Undo().IsLiveChangeRunning());
+    EXPECT_FALSE(Undo().Undo()) << "no undo while the drag runs";
+    message(DT_ToolManager::eMouseMove, UT_Point(200, 150));
+    message(DT_ToolManager::eLButtonUp, UT_Point(200, 150));
+    EXPECT_FALSE(Undo().IsLiveChangeRunning());
+    ASSERT_EQ(Undo().GetUndoCount(), 2u) << "A and the second drag";
+    EXPECT_GT(x(), afterA);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_NEAR(x(), afterA, 1e-6);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_NEAR(x(), 0.0, 1e-6) << "A can still be undone";
 }
