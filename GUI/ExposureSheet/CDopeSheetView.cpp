@@ -454,8 +454,9 @@ void CDopeSheetView::DopeSheetAddLevel(unsigned count, const UT_String& name, in
     DC_CreateLevelCommand create(CAnimationSetObj::s_pAS, true, count, name, static_cast<AS_DopeSheetLevelType>(kind),
                                  false, cells.GetCurrentPos().visIdx, factoryValue, scene->GetId(), true);
     if (Run(create, "Add an Element") && (kind == ePegLevel || kind == eCameraLevel || kind == eEffectLevel))
-        UT_WarningMessage(Translated("The new element(s) you added cannot be seen or modified in Drawing Mode. To see "
-                                     "and modify these elements, you must switch to Sceneplanning Mode.\n[E1065]"));
+        UT_WarningMessage(Translated("The new element(s) you added do not show in the exposure sheet or the Drawing "
+                                     "View. To see and change them, open the Camera View (Window > Camera View) or "
+                                     "the Timeline (Window > Timeline).\n[E1065]"));
 }
 
 void CDopeSheetView::AddElement(const char* name, int kind, int factoryValue)
@@ -544,11 +545,20 @@ void CDopeSheetView::DopeSheetAddFxLevel(unsigned count, const UT_String& name, 
     CDopeSheetObj* scene = CurrentScene();
     if (!scene)
         return;
-    DC_CreateEffectCommand create(CAnimationSetObj::s_pAS, true, name, static_cast<int>(count), effectType,
-                                  AS_COVisIdx(AS_COVisIdx::eGroup3, 0), scene->GetId());
-    Run(create, "Add an Element");
-    UT_WarningMessage(Translated("The new element(s) you added cannot be seen or modified in Drawing Mode. To see "
-                                 "and modify these elements, you must switch to Sceneplanning Mode.\n[E1066]"));
+    // One effect goes over the current element, which it then acts on.
+    const AS_COVisIdx current =
+        AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelIdx(AS_COVisIdx::eGroup1);
+    if (count == 1 && current.index >= 0) {
+        DC_CreateEffectAroundCommand create(CAnimationSetObj::s_pAS, true, name, effectType, current, scene->GetId());
+        Run(create, "Add an Element");
+    } else {
+        DC_CreateEffectCommand create(CAnimationSetObj::s_pAS, true, name, static_cast<int>(count), effectType,
+                                      AS_COVisIdx(AS_COVisIdx::eGroup3, 0), scene->GetId());
+        Run(create, "Add an Element");
+    }
+    UT_WarningMessage(Translated("The new effect(s) you added do not show in the exposure sheet or the Drawing View. "
+                                 "To see and change them, open the Camera View (Window > Camera View) or the "
+                                 "Timeline (Window > Timeline).\n[E1066]"));
 }
 
 void CDopeSheetView::AddFxElement(const char* name, int effectType)

@@ -785,3 +785,57 @@ TEST_F(CameraAnimationShellTest, effects_show_in_the_camera_view_as_the_export_d
     EXPECT_EQ(InkCount(aloneFrame.image), 0) << "without the drawing";
     EXPECT_EQ(InkCount(alone), 0);
 }
+
+TEST_F(CameraAnimationShellTest, a_new_effect_goes_over_the_chosen_element_and_one_undo_takes_it_back)
+{
+    AS_DopeSheetLevelObj* layer = ExposeFirstVectorDrawing(set, 20);
+    ASSERT_EQ(MakeFirstVectorLevelCurrent(), layer);
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    UT_UndoRedoManager& undo = *set->GetUndoRedoManager();
+    const AS_DopeSheetLevelObj* home = order->GetParent(layer);
+    const std::string start = SceneTests::Digest(*set);
+    auto choose = [&] {
+        cells.SetSelection(layer);
+        cells.SetCurrentPos(0, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, layer->GetLevelId()));
+        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    };
+
+    // From the Element menu with the camera view in front.
+    choose();
+    const std::size_t steps = undo.GetUndoCount();
+    {
+        ShellBoxes boxes;
+        Trigger("addBlurFxElement");
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(boxes.shown[0].text.ToQString().contains("Window > Camera View"))
+            << "the notice names the command that shows the effect";
+    }
+    auto* blur = dynamic_cast<AS_EffectLevel*>(order->GetParent(layer));
+    ASSERT_NE(blur, nullptr) << "the blur holds the drawing";
+    EXPECT_NE(dynamic_cast<FX_BlurEffect*>(blur->GetEffect()), nullptr);
+    EXPECT_EQ(order->GetParent(blur), home) << "where the drawing was";
+    EXPECT_EQ(undo.GetUndoCount(), steps + 1) << "one step";
+    Trigger("editUndo");
+    EXPECT_EQ(order->GetParent(layer), home);
+    EXPECT_EQ(SceneTests::Digest(*set), start);
+
+    // From the timeline's Element menu.
+    shell_timeline::Show(App(), [](const char* id) { Trigger(id); });
+    QWidget* tracks = shell_timeline::Pane(App()->Timeline()->GetTracksView());
+    ASSERT_NE(tracks, nullptr);
+    QApplication::setActiveWindow(tracks->window());
+    tracks->setFocus(Qt::OtherFocusReason);
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(tracks, &in);
+    choose();
+    Trigger("addDropShadowFxElement");
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(tracks, &out);
+    auto* shadow = dynamic_cast<AS_EffectLevel*>(order->GetParent(layer));
+    ASSERT_NE(shadow, nullptr) << "the shadow holds the drawing";
+    EXPECT_NE(dynamic_cast<FX_DropShadow*>(shadow->GetEffect()), nullptr);
+    Trigger("editUndo");
+    EXPECT_EQ(order->GetParent(layer), home);
+    EXPECT_EQ(SceneTests::Digest(*set), start);
+}
