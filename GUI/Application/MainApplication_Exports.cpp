@@ -20,6 +20,7 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_SceneExportIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Templates/QV_TemplateMgr.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
@@ -127,6 +128,7 @@ void MainApplication::OnPrinterExport()
         return;
     if (CAnimationSetObj* set = CurrentAnimationSet()) {
         UT_String text;
+        ExportFlag busy(m_exportInProgress);
         EX_Export::DoPrinterExport(set, CopyOfDrawingView().get(), text, m_mainWindow);
     }
 }
@@ -142,6 +144,7 @@ void MainApplication::OnDefaultPrintCurrentFrame()
         return;
     if (CAnimationSetObj* set = CurrentAnimationSet()) {
         UT_String text;
+        ExportFlag busy(m_exportInProgress);
         EX_Export::DoDefaultPrinterExport(set, CopyOfDrawingView().get(), text, m_mainWindow);
     }
 }
@@ -154,6 +157,7 @@ void MainApplication::OnPdfDrawingExport()
         PL_FileSpec file;
         bool launch = false;
         UT_String text;
+        ExportFlag busy(m_exportInProgress);
         EX_Export::DoPdfExport(set, CopyOfDrawingView().get(), file, launch, text, m_mainWindow);
     }
 }
@@ -165,6 +169,9 @@ void MainApplication::OnSnapshotExport()
     if (CAnimationSetObj* set = CurrentAnimationSet()) {
         PL_FileSpec file;
         UT_String text;
+        // The other export commands and Close, Open and New wait while
+        // the snapshot's dialog is open.
+        ExportFlag busy(m_exportInProgress);
         EX_Export::DoSnapshotExport(set, CopyOfDrawingView().get(), file, text, m_mainWindow);
     }
 }
@@ -175,6 +182,7 @@ void MainApplication::OnJpgExport()
         return;
     if (CAnimationSetObj* set = CurrentAnimationSet()) {
         PL_FileSpec file;
+        ExportFlag busy(m_exportInProgress);
         EX_Export::DoJpgExport(set, CopyOfDrawingView().get(), file, m_mainWindow);
     }
 }
@@ -199,7 +207,9 @@ void MainApplication::OnQuickFlashExport()
     frames.InitIterator(set, true, start, end);
     const std::unique_ptr<VL_DrawingView> view = CopyOfDrawingView();
     ExportFlag busy(m_exportInProgress);
-    if (!exporter.PrepareExport(0, preview, frames, view.get(), 0, nullptr, 0, EX_ExporterBase::eDefaultVideo))
+    // The preview is made with the options saved from Customize, and keeps
+    // them for the next export.
+    if (!exporter.PrepareExport(0, preview, frames, view.get(), 1, nullptr, 0, EX_ExporterBase::eDefaultVideo))
         return;
     GUT_ProgressWnd progress(m_mainWindow, "Exporting", true, Qt::WindowFlags());
     progress.setCaption(UT_String(tr("Exporting")));
@@ -209,10 +219,17 @@ void MainApplication::OnQuickFlashExport()
     if (done && preview.TestAccess(false) == 0 && !progress.Cancelled()) {
         progress.Hide();
         ShowPlayback(preview, &text);
+    } else if (!progress.Cancelled() && exporter.GetWarnings().empty()) {
+        // A preview that cannot be written says so (the writer's own
+        // warnings have said why already).
+        progress.Hide();
+        UT_MessageBox(UT_MessageHandler::eError, UT_String(),
+                      UT_String(tr("The preview could not be written in %1.")
+                                    .arg(QFileInfo(preview.GetFilePath().ToQString()).absolutePath())));
     }
 }
 
-void MainApplication::ShowPlayback(const PL_FileSpec& file, const UT_String* text)
+void MainApplication::ShowPlayback(const PL_FileSpec& file, const UT_String* text, const UT_String& title)
 {
     if (file.GetExtension().compare_nocase(UT_String("swf")) == 0) {
         const UT_String page = MMX_SwfPlaybackDlg::DoPlayback(file, text, m_mainWindow);
@@ -230,7 +247,7 @@ void MainApplication::ShowPlayback(const PL_FileSpec& file, const UT_String* tex
         return;
     }
     try {
-        MMX_QuickTimePlaybackDlg::DoPlayBack(file, true, true, text, m_mainWindow);
+        MMX_QuickTimePlaybackDlg::DoPlayBack(file, true, true, text, m_mainWindow, title);
     } catch (const std::exception&) {
         ClearMoviesStickyError();
         UT_MessageBox(UT_MessageHandler::MessageType(1), UT_String(),
@@ -274,17 +291,19 @@ PL_FileSpec MainApplication::ExportWithQuickTime(int fileType, const QString& ex
     return PL_FileSpec();
 }
 
-void MainApplication::PlayWithQuickTime(const AS_SceneExportIterator& frames)
+void MainApplication::PlayWithQuickTime(const AS_SceneExportIterator& frames, const UT_String& title)
 {
-    if (!CurrentAnimationSet() || m_exportInProgress)
+    if (!CurrentAnimationSet() || m_exportInProgress || m_playerOpen)
         return;
     const PL_FileSpec file = NewTemporaryMovie(QStringLiteral("mov"));
     if (!file.IsValid())
         return;
+    bool done = false;
     {
+        // The flag covers the rendering only: the player leaves the
+        // program free to close, quit or export.
         EX_QuickTimeExporter exporter;
         ExportFlag busy(m_exportInProgress);
-        bool done = false;
         if (exporter.PrepareExport(EX_QuickTimeExporter::kMovieFormat, file, frames, DrawingView(), 0, nullptr, 0,
                                    EX_ExporterBase::eDefaultVideo)) {
             GUT_ProgressWnd progress(m_mainWindow, "Exporting", true, Qt::WindowFlags());
@@ -295,11 +314,28 @@ void MainApplication::PlayWithQuickTime(const AS_SceneExportIterator& frames)
             done = exporter.DoExport(&progress, nullptr, 0, EX_ExporterBase::eDefaultVideo);
             progress.Hide();
         }
-        if (done)
-            ShowPlayback(file, nullptr);
+    }
+    if (done) {
+        ExportFlag playing(m_playerOpen);
+        ShowPlayback(file, nullptr, title);
     }
     // Played or not, the temporary movie goes.
     QFile::remove(file.GetFilePath().ToQString());
+}
+
+UT_String MainApplication::PlaybackTitle(bool wholeProject, const char* what) const
+{
+    QString name;
+    if (wholeProject) {
+        if (m_workingDoc)
+            name = m_workingDoc->GetWorkingFolder().GetName(false).ToQString();
+    } else if (const CAnimationSetObj* set = CurrentAnimationSet()) {
+        if (const CDopeSheetObj* scene = set->GetCurrentDopeSheet())
+            name = scene->GetName().ToQString();
+    }
+    if (name.isEmpty())
+        return UT_String();
+    return UT_String(what ? tr("%1 (%2)").arg(name, tr(what)) : name);
 }
 
 void MainApplication::OnPlayMovie()
@@ -307,7 +343,7 @@ void MainApplication::OnPlayMovie()
     if (CAnimationSetObj* set = CurrentAnimationSet()) {
         AS_SceneExportIterator frames;
         frames.InitIterator(set, AS_SceneExportIterator::eWholeProject);
-        PlayWithQuickTime(frames);
+        PlayWithQuickTime(frames, PlaybackTitle(true, nullptr));
     }
 }
 
@@ -316,7 +352,7 @@ void MainApplication::OnDMPlaySceneAll()
     if (CAnimationSetObj* set = CurrentAnimationSet()) {
         AS_SceneExportIterator frames;
         frames.InitIterator(set, false, -1, -1);
-        PlayWithQuickTime(frames);
+        PlayWithQuickTime(frames, PlaybackTitle(false, nullptr));
     }
 }
 
@@ -325,7 +361,7 @@ void MainApplication::OnDMPlaySceneSelection()
     if (CAnimationSetObj* set = CurrentAnimationSet()) {
         AS_SceneExportIterator frames;
         frames.InitIterator(set, false, 0, -1);
-        PlayWithQuickTime(frames);
+        PlayWithQuickTime(frames, PlaybackTitle(false, QT_TR_NOOP("selection")));
     }
 }
 
@@ -343,7 +379,7 @@ void MainApplication::OnSPPlayScene()
         return;
     AS_SceneExportIterator frames;
     frames.InitIterator(set, true, settings->GetPlaybackStartFrame() + 1, settings->GetPlaybackEndFrame() + 1);
-    PlayWithQuickTime(frames);
+    PlayWithQuickTime(frames, PlaybackTitle(false, QT_TR_NOOP("scene planning range")));
 }
 
 void MainApplication::OnUpdateSaveGlobalTemplates(GUT_CmdUI* cmdUI)
