@@ -129,6 +129,10 @@ protected:
     {
         App()->OnFileNewIndirect();
         ASSERT_EQ(QGuiApplication::queryKeyboardModifiers(), Qt::NoModifier);
+        // The views are compared with the exported frame, which has no onion
+        // skin; an earlier story may have left it on.
+        if (App()->IsOnionSkinOn())
+            App()->OnTurnOnOffOnion();
         Attach();
     }
     void TearDown() override
