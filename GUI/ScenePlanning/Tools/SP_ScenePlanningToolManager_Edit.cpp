@@ -26,6 +26,7 @@
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <memory>
 
@@ -247,8 +248,10 @@ void SP_ScenePlanningToolManager::PerformPastePoint(CPasteSpecialDlgIntr* dialog
     if (!PL_Clipboard::GetData(memory, PL_Clipboard::GetSplinePointClipboardFormat()))
         return;
     SP_SplinePointClipboardInfo info;
-    if (!info.Read(memory))
+    if (!info.Read(memory)) {
+        UT_WarningMessage(UT_String(tr("The copied path point cannot be pasted: its values are damaged.")));
         return;
+    }
     if (m_selectedTool && m_toolContext)
         m_selectedTool->PerformPastePoint(*m_toolContext, info, dialog != nullptr, spec);
 }
