@@ -94,6 +94,7 @@ class CVN_RecentFileList;
 class GUT_Action;
 class GUT_CmdUI;
 class QAction;
+class QDialog;
 class QMenu;
 class QLabel;
 class QMenuBar;
@@ -498,6 +499,9 @@ public slots:
     void OnUpdateSnapLastKeyFrame(GUT_CmdUI* cmdUI);
     void OnRemoveSelectedSoundItem();
     void OnUpdateRemoveSelectedSoundItem(GUT_CmdUI* cmdUI);
+    // The favourite colour pots, a tool window over the main window.
+    void OnShowFavoriteColors();
+    void OnUpdateShowFavoriteColors(GUT_CmdUI* cmdUI);
     // The sound element editor on the current sound element.
     void OnEditSound();
     void OnUpdateEditSound(GUT_CmdUI* cmdUI);
@@ -810,6 +814,8 @@ protected:
     StandardHomeDlg* m_homeDialog = nullptr;
     // The focus when What's This mode began; given back when its popup shows.
     QPointer<QWidget> m_contextHelpFocus;
+    // The farewell message shown while the program ends.
+    QPointer<QDialog> m_farewell;
     // The document of file-converter mode; it outlives the mode and goes
     // with the next one or with the application.
     QPointer<CVNDocument> m_converterDocument;
