@@ -9,6 +9,7 @@
 #include "Service/Export/EX_PrinterExporter.h"
 #include "Service/Export/EX_QuickTimeExporter.h"
 #include "Service/Export/EX_SnapshotExporter.h"
+#include "Service/Export/tests/NoPagePrefs.h"
 #include "Service/Scene/AS_SceneExportIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
@@ -54,22 +55,6 @@ const Case kCases[] = {
     {"movie", Kind::Movie, "film.mov"},       {"avi", Kind::Avi, "film.avi"},
     {"snapshot", Kind::Images, "still.png"},  {"swf", Kind::Swf, "film.swf"},
     {"print_pdf", Kind::PrintPdf, "sheet.pdf"}, {"print_postscript", Kind::PrintPostScript, "sheet.ps"},
-};
-
-// The options as a user leaves them, without the web page beside the movie.
-struct NoPagePrefs : UT_PreferenceAccess
-{
-    NoPagePrefs()
-        : previous(Install(this))
-    {}
-    ~NoPagePrefs() override { Install(previous); }
-    int LoadUserPref(const UT_String&, const UT_String& key, int fallback) override
-    {
-        return key == UT_String("exportHTML") ? 0 : fallback;
-    }
-    void StoreUserPref(const UT_String&, const UT_String&, const int&) override {}
-    void DeleteUserPref(const UT_String&) override {}
-    UT_PreferenceAccess* previous;
 };
 
 // Cancels once pumped `after` times; with a last act, the process does it
