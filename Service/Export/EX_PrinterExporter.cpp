@@ -3,6 +3,7 @@
 #include "Platform/Files/PLF_Durable.h"
 #include "Platform/Movies/PLMV_Stills.h"
 #include "Platform/Printing/PLPT_PrintSystem.h"
+#include "Platform/Process/PLP_Process.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -75,6 +76,22 @@ QImage LoadFrame(const QString& path)
     return decoded == PLMV_DirectDecode::Refused ? QImage() : QImage::fromData(bytes);
 }
 
+const QLatin1String kFolderPrefix("printOutput-");
+
+// A program that ended in the middle of a print (a crash, a kill) left its
+// frames, a few megabytes each, in its working folder: the next print takes
+// away every folder whose program no longer runs.
+void RemoveAbandonedFolders(const QString& mine)
+{
+    const QDir parent = QFileInfo(mine).dir();
+    for (const QString& name : parent.entryList({kFolderPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 id = name.mid(kFolderPrefix.size()).toLongLong(&number);
+        if (number && !PLP_Process::Running(id) && parent.filePath(name) != mine)
+            QDir(parent.filePath(name)).removeRecursively();
+    }
+}
+
 QRectF Fit(const QSize& image, const QRectF& cell)
 {
     const double scale = std::min(cell.width() / image.width(), cell.height() / image.height());
@@ -99,8 +116,9 @@ PL_FileSpec EX_PrinterExporter::WorkingFolder()
     if (base.isEmpty())
         base = QDir::tempPath();
     // One folder a running program, so two never delete each other's frames.
-    return PL_FileSpec(UT_String(QDir(base).filePath(QStringLiteral("TempPrintingWorkingFolder/printOutput-%1")
-                                                          .arg(QCoreApplication::applicationPid()))));
+    return PL_FileSpec(UT_String(QDir(base).filePath(QStringLiteral("TempPrintingWorkingFolder/")
+                                                     + kFolderPrefix
+                                                     + QString::number(QCoreApplication::applicationPid()))));
 }
 
 void EX_PrinterExporter::InitLayout(Layout layout, int rows, int columns, Decoration decoration, bool toFile,
@@ -146,6 +164,7 @@ bool EX_PrinterExporter::PrepareExport(unsigned long, const PL_FileSpec&, const 
     m_frames = frames;
     m_prepared = false;
     RemoveWorkingFolder();
+    RemoveAbandonedFolders(QDir::cleanPath(m_workingFolder.GetFilePath().ToQString()));
     if (!QDir().mkpath(m_workingFolder.GetFilePath().ToQString()))
         return false;
     PL_FileSpec base(m_workingFolder);
