@@ -4,10 +4,14 @@
 
 #include "GUI/Application/tests/Fidelity/FidelityStory.h"
 
+#include "Service/Color/CM_Palette.h"
+#include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 
 #include <QFile>
+
+#include <set>
 
 namespace fidelity {
 namespace {
@@ -84,6 +88,15 @@ TEST_F(DrawingsFidelity, a_pdf_imported_at_frame_5_lands_at_frame_5_with_its_sha
     ASSERT_FALSE(blue.isEmpty());
     EXPECT_LT(red.center().x(), blue.center().x()) << "the triangle is left of the circle";
     EXPECT_LT(red.center().y(), blue.center().y()) << "the triangle is above the circle";
+    // The file names no colours: each is named by its value.
+    std::set<std::string> names;
+    const CM_PaletteList& palettes = *set->GetCurrentPaletteList();
+    for (unsigned i = 0; i < palettes.GetPaletteCount(); ++i)
+        for (const auto& colour : *palettes.GetPalette(i))
+            names.insert(colour->GetName().utf8());
+    for (const char* value : {"#FF0000", "#0000FF", "#009900"})
+        EXPECT_TRUE(names.count(value)) << value;
+    EXPECT_FALSE(names.count("Colour"));
 
     SaveCloseReopen();
     EXPECT_EQ(Shown(), "");

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -280,6 +281,22 @@ TEST(SwfImportPalette, DegenerateGradientPlacementBecomesInvertible)
                     c.in.tx == c.out.tx && c.in.ty == c.out.ty);
         EXPECT_NE(c.in.a * c.in.d - c.in.b * c.in.c, 0.0);
     }
+}
+
+// SWF colours carry no names: each is named by its value.
+TEST(SwfImportPalette, ColoursWithoutNamesAreNamedByTheirRgb)
+{
+    auto project = BuildProject("scene Main\nvector Back: A\n");
+    const CM_PaletteList& list = *Scene(*project).GetPalList();
+    const unsigned palettesBefore = list.GetPaletteCount();
+    std::unique_ptr<UT_Command> reverse(Import(*project, ThreeShapeMovie()));
+    ASSERT_NE(reverse, nullptr);
+    std::vector<std::string> names;
+    for (unsigned i = palettesBefore; i < list.GetPaletteCount(); ++i)
+        for (const auto& colour : *list.GetPalette(i))
+            names.push_back(colour->GetName().utf8());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"#0000FF", "#FF0000"}));
 }
 
 TEST(SwfImportCommand, BusiestFrameGivesMainLevelAndClonesAndUndoRedoRestore)
