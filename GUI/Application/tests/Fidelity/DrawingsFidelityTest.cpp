@@ -119,5 +119,24 @@ TEST_F(DrawingsFidelity, an_illustrator_compatible_file_imported_at_frame_3_land
     EXPECT_GT(StrokesAt(Level("compatible"), 2), 0u) << "and there after reopening";
 }
 
+TEST_F(DrawingsFidelity, text_in_a_pdf_is_said_to_be_left_out_with_the_page_it_was_on)
+{
+    const QString pdf = Shapes(QStringLiteral("words"), QStringLiteral("Ab"));
+    // Poppler draws the text at the bottom of the page: the file holds it.
+    ASSERT_TRUE(RunTool(QStringLiteral("pdftoppm"),
+                        {"-r", "72", "-singlefile", "-png", pdf, world.file(QStringLiteral("words-page"))}));
+    const QImage page = MagickDecode(world.file(QStringLiteral("words-page.png")));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(PixelsNear(page.copy(0, page.height() * 3 / 4, page.width(), page.height() / 4), QColor(0, 0, 0), 60), 50);
+    ImportFiles({pdf});
+    AS_DrawingLevelObj* level = Level("words");
+    ASSERT_NE(level, nullptr) << SceneTests::Digest(*set);
+    EXPECT_GT(StrokesAt(level, 0), 0u) << "the shapes arrive";
+    const std::string said = Shown();
+    EXPECT_NE(said.find("Unsupported Features:"), std::string::npos) << said;
+    EXPECT_NE(said.find("Text"), std::string::npos) << said;
+    EXPECT_NE(said.find("Page 1: its text is not imported."), std::string::npos) << said;
+}
+
 } // namespace
 } // namespace fidelity
