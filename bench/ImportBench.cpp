@@ -236,10 +236,14 @@ void BM_HundredPngsConvert(benchmark::State& state)
         state.SkipWithError("ImageMagick is not installed");
         return;
     }
+    // One picture held at a time, as the import holds them: each decoded,
+    // written nowhere and let go.
     QStringList arguments;
     for (const PL_FileSpec& file : HundredPngs())
-        arguments << file.GetFilePath().ToQString();
-    arguments << QStringLiteral("null:");
+        arguments << file.GetFilePath().ToQString() << QStringLiteral("-write") << QStringLiteral("null:")
+                  << QStringLiteral("+delete");
+    arguments << QStringLiteral("-size") << QStringLiteral("1x1") << QStringLiteral("xc:white")
+              << QStringLiteral("null:");
     for (auto _ : state) {
         QProcess convert;
         convert.start(QStringLiteral("convert"), arguments);
