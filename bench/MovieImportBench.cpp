@@ -85,35 +85,6 @@ void UseBitmapCache()
     BM_Bitmap::Buffer::SetType(kBitmapCacheType);
 }
 
-void BM_MovieClipImport(benchmark::State& state)
-{
-    if (Movie720().isEmpty()) {
-        state.SkipWithError("no ffmpeg program to make the movie");
-        return;
-    }
-    QT_Init::InitQTML();
-    MMX_BitmapSystemQT::Install();
-    MMX_SoundEngine::Install();
-    UseBitmapCache();
-    for (auto _ : state) {
-        auto project = std::make_unique<CAnimationSetObj>();
-        project->InitializeEmptyAnim(UT_String());
-        CAnimationSetObj::s_pAS = project.get();
-        CDopeSheetObj* scene = project->GetCurrentDopeSheet();
-        MMX_MovieClipImportCommand import(PL_FileSpec(UT_String(Movie720())), UT_String("clip"), 24, 0, *scene,
-                                          *project, nullptr, AS_CellIterator(scene, scene->GetSPCompositionOrder()), true, false);
-        std::unique_ptr<UT_Command> reverse(import.Execute());
-        if (!reverse)
-            state.SkipWithError("the import failed");
-        state.PauseTiming();
-        reverse.reset();
-        project.reset();
-        CAnimationSetObj::s_pAS = nullptr;
-        UT_SimpleCacheMgr::Instance()->ClearCache();
-        state.ResumeTiming();
-    }
-}
-
 void ImportMovie(benchmark::State& state, const QString& movie)
 {
     if (movie.isEmpty()) {
@@ -141,6 +112,11 @@ void ImportMovie(benchmark::State& state, const QString& movie)
         UT_SimpleCacheMgr::Instance()->ClearCache();
         state.ResumeTiming();
     }
+}
+
+void BM_MovieClipImport(benchmark::State& state)
+{
+    ImportMovie(state, Movie720());
 }
 
 void BM_MovieClipImportLong(benchmark::State& state)

@@ -131,9 +131,10 @@ public:
     }
 };
 
-void BM_Import(benchmark::State& state)
+// The whole import of the file into an empty scene, as File > Import Files...
+// runs it.
+void ImportFile(benchmark::State& state, const CvnSwf::Bytes& file)
 {
-    const CvnSwf::Bytes& file = File();
     Quiet quiet;
     UT_MsgHandlerSetter install(&quiet);
     for (auto _ : state) {
@@ -145,12 +146,18 @@ void BM_Import(benchmark::State& state)
         FL_FlashImportCommand command(reinterpret_cast<const char*>(file.data()), int(file.size()),
                                       UT_String("bench.swf"), *scene, *project, progress);
         std::unique_ptr<UT_Command> reverse(command.Execute());
-        benchmark::DoNotOptimize(reverse.get());
+        if (!reverse)
+            state.SkipWithError("the import failed");
         state.PauseTiming();
         reverse.reset();
         project.reset();
         state.ResumeTiming();
     }
+}
+
+void BM_Import(benchmark::State& state)
+{
+    ImportFile(state, File());
 }
 
 void BM_ReadPlacements(benchmark::State& state)
@@ -166,25 +173,7 @@ void BM_ReadPlacements(benchmark::State& state)
 
 void BM_ImportPlacements(benchmark::State& state)
 {
-    const CvnSwf::Bytes& file = ManyPlacements(int(state.range(0)));
-    Quiet quiet;
-    UT_MsgHandlerSetter install(&quiet);
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::unique_ptr<CAnimationSetObj> project = SceneTests::BuildProject("scene Main\n");
-        CDopeSheetObj* scene = SceneTests::SceneNamed(*project, "Main");
-        UT_SilentProgress progress;
-        state.ResumeTiming();
-        FL_FlashImportCommand command(reinterpret_cast<const char*>(file.data()), int(file.size()),
-                                      UT_String("placements.swf"), *scene, *project, progress);
-        std::unique_ptr<UT_Command> reverse(command.Execute());
-        if (!reverse)
-            state.SkipWithError("the import failed");
-        state.PauseTiming();
-        reverse.reset();
-        project.reset();
-        state.ResumeTiming();
-    }
+    ImportFile(state, ManyPlacements(int(state.range(0))));
 }
 
 // Every object of a frame, as the drawing levels list them.
