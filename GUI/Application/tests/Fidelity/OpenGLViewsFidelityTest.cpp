@@ -131,6 +131,18 @@ protected:
         return count;
     }
 
+    // File > Import Files... with the document's layers kept, scaled to the
+    // project or not (the options are remembered from the last import).
+    void ImportLayers(const QString& psd, bool scaled)
+    {
+        ImportFiles({psd}, [scaled](QDialog* dialog) {
+            if (auto* keep = dialog->findChild<QCheckBox*>(QStringLiteral("preservePSDLayers")))
+                keep->setChecked(true);
+            if (auto* scale = dialog->findChild<QCheckBox*>(QStringLiteral("scaleImageToPrgRes")))
+                scale->setChecked(scaled);
+        });
+    }
+
     CSceneView* camera = nullptr;
 };
 
@@ -191,12 +203,7 @@ TEST_F(OpenGLViewsFidelity, photoshop_layers_keep_their_sizes_on_opengl_as_in_so
                          "xc:#ff0000", "-set", "label", "Red", ")", "(", "-size", "64x64", "xc:none", "-fill",
                          "#0000ff", "-draw", "rectangle 16,16 47,47", "-set", "label", "Blue", ")", "-depth", "8",
                          psd}));
-    ImportFiles({psd}, [](QDialog* dialog) {
-        if (auto* keep = dialog->findChild<QCheckBox*>(QStringLiteral("preservePSDLayers")))
-            keep->setChecked(true);
-        if (auto* scale = dialog->findChild<QCheckBox*>(QStringLiteral("scaleImageToPrgRes")))
-            scale->setChecked(true);
-    });
+    ImportLayers(psd, true);
     ExpectSameView(0, "two layers");
     SaveCloseReopen();
     ExpectSameView(0, "two layers after reopening");
@@ -211,12 +218,7 @@ TEST_F(OpenGLViewsFidelity, a_photoshop_layer_smaller_than_its_document_keeps_it
                         {"(", "-size", "640x640", "xc:#ff0000", ")", "(", "-size", "640x640", "xc:#ff0000", "-set",
                          "label", "Red", ")", "(", "-size", "320x320", "xc:#0000ff", "-set", "label", "Blue",
                          "-repage", "+160+160", ")", "-depth", "8", psd}));
-    ImportFiles({psd}, [](QDialog* dialog) {
-        if (auto* keep = dialog->findChild<QCheckBox*>(QStringLiteral("preservePSDLayers")))
-            keep->setChecked(true);
-        if (auto* scale = dialog->findChild<QCheckBox*>(QStringLiteral("scaleImageToPrgRes")))
-            scale->setChecked(false);
-    });
+    ImportLayers(psd, false);
     ExpectSameView(0, "a cropped layer");
     SaveCloseReopen();
     ExpectSameView(0, "a cropped layer after reopening");
