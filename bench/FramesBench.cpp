@@ -28,6 +28,7 @@
 #include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
+#include "Service/Canvas/Software/SR_BandPool.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
 #include "Service/Canvas/VS_CanvasObjManager.h"
 #include "Service/Canvas/VS_OptimizedCanvasObj.h"
@@ -403,6 +404,53 @@ void BM_Scene_Frame_20_Layers(benchmark::State& state)
     render.adaptor.Report(state);
 }
 BENCHMARK(BM_Scene_Frame_20_Layers)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+
+// A 16-bit digest of a picture (exact as a counter): the frame must be the
+// same on any number of threads.
+double FrameDigest(QImage const& image)
+{
+    std::uint32_t h = 2166136261u;
+    for (int y = 0; y < image.height(); ++y) {
+        const unsigned char* p = image.constScanLine(y);
+        for (int i = 0; i < image.width() * 4; ++i)
+            h = (h ^ p[i]) * 16777619u;
+    }
+    return double((h ^ (h >> 16)) & 0xffffu);
+}
+
+// The 20-layer frame with its rows cut in bands over n threads (the
+// machine's processors for the last), each reporting the digests of its
+// first and last frames. The CPU time is the calling thread's alone: the
+// wall time is the figure.
+void BM_Scene_Frame_20_Layers_Threads(benchmark::State& state)
+{
+    const int threads = int(state.range(0));
+    SR_BandPool::Instance().SetThreads(threads);
+    SceneFrameRender render;
+    int frame = 0;
+    for (auto _ : state) {
+        if (!render.renderer.Render(frame, nullptr, nullptr)) {
+            state.SkipWithError("the frame did not render");
+            break;
+        }
+        frame = (frame + 1) % SceneFrame::kFrames;
+    }
+    for (const int shown : {0, SceneFrame::kFrames - 1}) {
+        render.renderer.Render(shown, nullptr, nullptr);
+        state.counters[shown == 0 ? "digest_first" : "digest_last"] = FrameDigest(*render.canvas.GetImage());
+    }
+    state.counters["threads"] = threads;
+    SR_BandPool::Instance().SetThreads(0);
+}
+BENCHMARK(BM_Scene_Frame_20_Layers_Threads)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(SR_BandPool::MachineThreads());
 
 void BM_Scene_Frame_20_Sparse_Layers(benchmark::State& state)
 {
@@ -1096,6 +1144,8 @@ const std::vector<std::pair<std::string, std::string>> g_framePairs = {
     {"BM_GL_Camera_View_Repaint/iterations:48", "BM_GL_Scene_Frame_Cached/iterations:48"},
     {"BM_GL_Camera_View_Playback/skip:0/layers:20/iterations:2", "BM_Scene_Playback_Frames_Rendered/iterations:1"},
     {"BM_GL_Scene_Frame_Floor/iterations:48", "BM_GL_Scene_Frame_Bare_Floor/iterations:48"},
+    {"BM_Scene_Frame_20_Layers_Threads/1/min_time:2.000/real_time",
+     "BM_Scene_Frame_20_Layers_Threads/8/min_time:2.000/real_time"},
 };
 
 } // namespace

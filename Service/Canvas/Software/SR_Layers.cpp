@@ -1,11 +1,13 @@
 #include "Service/Canvas/Software/SR_Layers.h"
 
+#include "Service/Canvas/Software/SR_BandPool.h"
 #include "Service/Canvas/Software/SR_Filters.h"
 #include "Service/Canvas/Software/SR_Sampling.h"
 
 #include <QImage>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -209,9 +211,10 @@ void SR_PolyLineContainer::Shade(SR_Sampling& s) const
     // Coverage unites, so the pieces' order does not matter.
     const bool unclipped = !s.HasMasks() && s.AntiAliasedMasks();
     const std::size_t words = (std::size_t(group.count()) + 63) / 64;
-    if (m_touched.size() < words)
-        m_touched.assign(words, 0);
-    const std::span<std::uint64_t> touched(m_touched.data(), words);
+    std::vector<std::uint64_t>& marks = s.GroupTouched();
+    if (marks.size() < words)
+        marks.assign(words, 0);
+    const std::span<std::uint64_t> touched(marks.data(), words);
     for (std::uint32_t k = m_bandAt[band]; k < m_bandAt[band + 1]; ++k)
         if (m_bandPieces[k].ContainsLine(s.y)) {
             if (unclipped)
@@ -541,9 +544,7 @@ void SR_StencilLayer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& options
 
 void SR_StencilLayer::Shade(SR_Sampling& s)
 {
-    if (!m_line || m_line->count() != s.width())
-        m_line = std::make_unique<SR_MaskLine>(s.width(), s.y);
-    SR_MaskLine& line = *m_line;
+    SR_MaskLine& line = s.StencilLine(s.MaskDepth());
     line.Reset(s.y);
     m_mask.Shade(line, &s);
     if (!line.CleanEmpty())
@@ -558,4 +559,112 @@ void SR_StencilLayer::Shade(SR_Sampling& s)
     s.PushMask(line);
     ShadeChildren(s);
     s.PopMask();
+}
+
+bool SR_LayerContainer::ChildrenShadeInBands() const
+{
+    return std::all_of(m_children.begin(), m_children.end(),
+                       [](std::unique_ptr<SR_Layer> const& child) { return child->ShadesInBands(); });
+}
+
+bool SR_DrawingLayer::ShadesInBands() const
+{
+    return std::all_of(m_objects.begin(), m_objects.end(),
+                       [](std::unique_ptr<SR_ShadedObject> const& object) { return object->ShadesInBands(); });
+}
+
+namespace {
+// Bands shorter than this cost more in what each starts afresh (the
+// objects' walks, the first row that cannot repeat the one above) than
+// they spread.
+constexpr int kLeastBandRows = 16;
+// Bands a thread, so that a thread done early takes another's.
+constexpr int kBandsPerThread = 4;
+
+// A sampling and its region pool kept by each thread for the bands it
+// shades, frame after frame.
+struct BandSampling
+{
+    std::unique_ptr<SR_Sampling> sampling;
+    SR_TSP_MemoryPool* pool = nullptr;
+    int width = -1;
+    bool exact = false;
+    bool antiAliasedMasks = false;
+    ~BandSampling() { SR_Sampling::DeletePool(pool); }
+
+    SR_Sampling& For(int w, int y, bool exactTransparency, bool masks)
+    {
+        if (!sampling || width != w || exact != exactTransparency || antiAliasedMasks != masks) {
+            sampling.reset();
+            SR_Sampling::DeletePool(pool);
+            pool = exactTransparency ? SR_Sampling::CreatePool(w) : nullptr;
+            sampling = std::make_unique<SR_Sampling>(w, y, exactTransparency, masks, pool);
+            width = w;
+            exact = exactTransparency;
+            antiAliasedMasks = masks;
+        }
+        return *sampling;
+    }
+};
+
+BandSampling& bandSampling()
+{
+    thread_local BandSampling kept;
+    return kept;
+}
+} // namespace
+
+bool SR_ShadeImage(SR_LayerContainer& root, SR_BitMapCanvas& canvas, SR_Options options, SR_ImageRows const& rows)
+{
+    const int width = int(canvas.Width()), height = int(canvas.Height());
+    SR_BandPool& pool = rows.pool ? *rows.pool : SR_BandPool::Instance();
+    const int threads = rows.threads > 0 ? rows.threads : pool.Threads();
+    int bandRows = rows.bandRows;
+    if (bandRows <= 0)
+        bandRows = std::max(kLeastBandRows, (height + threads * kBandsPerThread - 1) / (threads * kBandsPerThread));
+    const int bands = height > 0 ? (height + bandRows - 1) / bandRows : 0;
+    const bool banded = threads > 1 && bands > 1 && root.ChildrenShadeInBands();
+    options.bandRows = banded ? bandRows : 0;
+    root.Prepare(&canvas, options);
+    if (banded && canvas.BeginBands()) {
+        std::atomic<bool> stop{false};
+        std::atomic<int> composed{0};
+        auto band = [&](int b) {
+            const int first = b * bandRows, end = std::min(height, first + bandRows);
+            SR_Sampling& s = bandSampling().For(width, first, rows.exactTransparency, rows.antiAliasedMasks);
+            s.SetBand(b);
+            s.Reset(first);
+            for (int y = first; y < end; ++y) {
+                if (stop.load(std::memory_order_relaxed))
+                    break;
+                root.ShadeRow(s, y, y + 1 < end);
+                canvas.ComposeInBand(options, y, s);
+                composed.fetch_add(1, std::memory_order_relaxed);
+            }
+            s.SetBand(0);
+        };
+        auto waiting = [&] {
+            if (!rows.keepGoing(composed.load(std::memory_order_relaxed)))
+                stop.store(true, std::memory_order_relaxed);
+        };
+        pool.Run(bands, threads, band, rows.keepGoing ? std::function<void()>(waiting) : std::function<void()>());
+        canvas.EndBands();
+        return !stop.load();
+    }
+    SR_TSP_MemoryPool* regions = rows.exactTransparency ? SR_Sampling::CreatePool(width) : nullptr;
+    bool finished = true;
+    {
+        SR_Sampling s(width, 0, rows.exactTransparency, rows.antiAliasedMasks, regions);
+        for (int y = 0; y < height; ++y) {
+            if (rows.keepGoing && !rows.keepGoing(y)) {
+                s.Reset(y);
+                finished = false;
+                break;
+            }
+            root.ShadeRow(s, y, y + 1 < height);
+            canvas.Compose(options, y, s);
+        }
+    }
+    SR_Sampling::DeletePool(regions);
+    return finished;
 }

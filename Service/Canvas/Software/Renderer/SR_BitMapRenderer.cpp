@@ -2,6 +2,7 @@
 
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Canvas/Software/SR_BitMapShader.h"
+#include "Service/Canvas/Software/SR_Layers.h"
 #include "Service/Canvas/Software/SR_Sampling.h"
 #include "Service/Canvas/Software/Vector/GR_DiscretizeAndShadeDrawingInterface.h"
 #include "Service/Canvas/Software/Vector/SR_Triangulation.h"
@@ -247,27 +248,20 @@ bool SR_BitMapRenderer::FinishImage(UT_Progress* progress)
     bool finished = true;
     auto* canvas = dynamic_cast<SR_BitMapCanvas*>(m_canvas);
     if (canvas && !m_layers.empty()) {
-        const SR_Options options(m_antiAliasedEdges, m_writeAlpha);
-        SR_LayerContainer* root = m_layers.back();
-        root->Prepare(canvas, options);
-        SR_TSP_MemoryPool* pool = m_exactTransparency ? SR_Sampling::CreatePool(int(canvas->Width())) : nullptr;
-        {
-            SR_Sampling s(int(canvas->Width()), 0, m_exactTransparency, m_antiAliasedMasks, pool);
-            for (int y = 0; y < int(canvas->Height()); ++y) {
-                if (progress) {
+        SR_ImageRows rows;
+        rows.exactTransparency = m_exactTransparency;
+        rows.antiAliasedMasks = m_antiAliasedMasks;
+        // A step of the progress for each row, as it is begun.
+        int stepped = 0;
+        const int height = int(canvas->Height());
+        if (progress)
+            rows.keepGoing = [progress, &stepped, height](int composed) {
+                for (; stepped < std::min(composed + 1, height); ++stepped)
                     progress->NextStep();
-                    progress->PeekAndPump();
-                    if (progress->Cancelled()) {
-                        s.Reset(y);
-                        finished = false;
-                        break;
-                    }
-                }
-                root->ShadeRow(s, y, y + 1 < int(canvas->Height()));
-                canvas->Compose(options, y, s);
-            }
-        }
-        SR_Sampling::DeletePool(pool);
+                progress->PeekAndPump();
+                return !progress->Cancelled();
+            };
+        finished = SR_ShadeImage(*m_layers.back(), *canvas, SR_Options(m_antiAliasedEdges, m_writeAlpha), rows);
     }
     DestroyStack();
     m_textures.ClearUnused();
