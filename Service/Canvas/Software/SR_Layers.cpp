@@ -322,11 +322,24 @@ bool SR_PolyLineContainer::RowRepeats(int y) const
                        [this, y](SR_PieceStore::Piece const& piece) { return m_pieces.CoverageRepeats(piece, y); });
 }
 
+bool SR_DrawingLayer::GroupsRepeat(int y) const
+{
+    // A group on neither row repeats (it covers nothing on either).
+    const auto row = GroupBandOf(y), above = GroupBandOf(y - 1);
+    for (std::uint32_t k = row.first; k < row.second; ++k)
+        if (!m_bandGroups[k]->RowRepeats(y))
+            return false;
+    if (above != row)
+        for (std::uint32_t k = above.first; k < above.second; ++k)
+            if (!m_bandGroups[k]->RowRepeats(y))
+                return false;
+    return true;
+}
+
 bool SR_DrawingLayer::RowRepeats(int y) const
 {
-    for (auto const& [key, container] : m_polyLines)
-        if (!container.RowRepeats(y))
-            return false;
+    if (!GroupsRepeat(y))
+        return false;
     return bandsRepeat(y, m_bandBase, m_bandAt, m_bandObjects,
                        [y](SR_ShadedObject const& object) { return object.RowRepeats(y); });
 }
@@ -335,8 +348,8 @@ int SR_DrawingLayer::RepeatsThrough(int y) const
 {
     // Strokes are asked a row at a time.
     int last = std::numeric_limits<int>::max();
-    for (auto const& [key, container] : m_polyLines) {
-        if (!container.RowRepeats(y))
+    if (!m_polyLines.empty()) {
+        if (!GroupsRepeat(y))
             return y - 1;
         last = y;
     }
@@ -366,6 +379,47 @@ void SR_DrawingLayer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& options
     m_objects = std::move(kept);
     for (auto& [key, container] : m_polyLines)
         container.Prepare(height, width, options);
+    m_groupBandAt.clear();
+    m_bandGroups.clear();
+    int groupsFirst = 2147483647, groupsLast = -2147483647 - 1;
+    for (auto const& [key, container] : m_polyLines)
+        if (container.firstLine <= container.lastLine) {
+            groupsFirst = std::min(groupsFirst, container.firstLine);
+            groupsLast = std::max(groupsLast, container.lastLine);
+        }
+    const int groupsBase = std::max(groupsFirst, 0), groupsEnd = std::min(groupsLast, height - 1);
+    if (groupsBase <= groupsEnd) {
+        m_groupBandBase = groupsBase;
+        const std::size_t bands = std::size_t((groupsEnd - groupsBase) >> 4) + 1;
+        m_groupBandAt.assign(bands + 1, 0);
+        auto bandsOf = [&](SR_PolyLineContainer const& c, std::size_t& b0, std::size_t& b1) {
+            b0 = std::size_t((std::clamp(c.firstLine, groupsBase, groupsEnd) - groupsBase) >> 4);
+            b1 = std::size_t((std::clamp(c.lastLine, groupsBase, groupsEnd) - groupsBase) >> 4);
+        };
+        for (auto const& [key, container] : m_polyLines) {
+            if (container.firstLine > container.lastLine || container.lastLine < groupsBase
+                || container.firstLine > groupsEnd)
+                continue;
+            std::size_t b0, b1;
+            bandsOf(container, b0, b1);
+            for (std::size_t b = b0; b <= b1; ++b)
+                ++m_groupBandAt[b + 1];
+        }
+        for (std::size_t b = 0; b < bands; ++b)
+            m_groupBandAt[b + 1] += m_groupBandAt[b];
+        m_bandGroups.resize(m_groupBandAt[bands]);
+        std::vector<std::uint32_t> cursor(m_groupBandAt.begin(), m_groupBandAt.end() - 1);
+        // In key order, as the map holds them.
+        for (auto const& [key, container] : m_polyLines) {
+            if (container.firstLine > container.lastLine || container.lastLine < groupsBase
+                || container.firstLine > groupsEnd)
+                continue;
+            std::size_t b0, b1;
+            bandsOf(container, b0, b1);
+            for (std::size_t b = b0; b <= b1; ++b)
+                m_bandGroups[cursor[b]++] = &container;
+        }
+    }
     m_bandAt.clear();
     m_bandObjects.clear();
     const int base = std::max(m_firstLine, 0), end = std::min(m_lastLine, height - 1);
@@ -406,10 +460,22 @@ std::pair<std::uint32_t, std::uint32_t> SR_DrawingLayer::BandOf(int y) const
     return {m_bandAt[band], m_bandAt[band + 1]};
 }
 
+std::pair<std::uint32_t, std::uint32_t> SR_DrawingLayer::GroupBandOf(int y) const
+{
+    if (y < m_groupBandBase || m_groupBandAt.empty())
+        return {0, 0};
+    const std::size_t band = std::size_t((y - m_groupBandBase) >> 4);
+    if (band + 1 >= m_groupBandAt.size())
+        return {0, 0};
+    return {m_groupBandAt[band], m_groupBandAt[band + 1]};
+}
+
 void SR_DrawingLayer::Shade(SR_Sampling& s)
 {
-    for (auto const& [key, container] : m_polyLines)
-        container.Shade(s);
+    // Groups whose rows miss this one shade nothing.
+    const auto [first, end] = GroupBandOf(s.y);
+    for (std::uint32_t k = first; k < end; ++k)
+        m_bandGroups[k]->Shade(s);
     if (s.y < m_firstLine || s.y > m_lastLine)
         return;
     const auto [from, to] = BandOf(s.y);
@@ -612,6 +678,22 @@ BandSampling& bandSampling()
     thread_local BandSampling kept;
     return kept;
 }
+
+// The layers under c that prepare themselves apart from each other (what
+// stencils and flattened groups hold), in the order their Prepare meets them.
+void preparedApart(SR_LayerContainer& c, std::vector<SR_Layer*>& out)
+{
+    for (auto const& child : c.Children()) {
+        if (auto* stencil = dynamic_cast<SR_StencilLayer*>(child.get())) {
+            preparedApart(stencil->Mask(), out);
+            preparedApart(*stencil, out);
+        } else if (auto* flatten = dynamic_cast<SR_FlattenLayer*>(child.get())) {
+            preparedApart(*flatten, out);
+        } else {
+            out.push_back(child.get());
+        }
+    }
+}
 } // namespace
 
 bool SR_ShadeImage(SR_LayerContainer& root, SR_BitMapCanvas& canvas, SR_Options options, SR_ImageRows const& rows)
@@ -625,7 +707,15 @@ bool SR_ShadeImage(SR_LayerContainer& root, SR_BitMapCanvas& canvas, SR_Options 
     const int bands = height > 0 ? (height + bandRows - 1) / bandRows : 0;
     const bool banded = threads > 1 && bands > 1 && root.ChildrenShadeInBands();
     options.bandRows = banded ? bandRows : 0;
-    root.Prepare(&canvas, options);
+    if (banded) {
+        // Each layer readies its own objects: the layers go to the threads.
+        std::vector<SR_Layer*> layers;
+        preparedApart(root, layers);
+        pool.Run(int(layers.size()), threads,
+                 [&](int k) { layers[std::size_t(k)]->Prepare(&canvas, options); });
+    } else {
+        root.Prepare(&canvas, options);
+    }
     if (banded && canvas.BeginBands()) {
         std::atomic<bool> stop{false};
         std::atomic<int> composed{0};

@@ -136,6 +136,10 @@ public:
 private:
     // The range of m_bandObjects for row y.
     std::pair<std::uint32_t, std::uint32_t> BandOf(int y) const;
+    // The range of m_bandGroups for row y.
+    std::pair<std::uint32_t, std::uint32_t> GroupBandOf(int y) const;
+    // Every stroke colour group on rows y - 1 and y repeats row y - 1.
+    bool GroupsRepeat(int y) const;
 
     std::vector<std::unique_ptr<SR_ShadedObject>> m_objects;
     int m_firstLine = 2147483647;
@@ -146,6 +150,12 @@ private:
     int m_bandBase = 0;
     std::vector<std::uint32_t> m_bandAt;
     std::vector<SR_BandEntry<SR_ShadedObject>> m_bandObjects;
+    // The stroke colour groups by bands of 16 canvas rows from
+    // m_groupBandBase, in ascending colour key within each band: a row asks
+    // only the groups near it.
+    int m_groupBandBase = 0;
+    std::vector<std::uint32_t> m_groupBandAt;
+    std::vector<SR_PolyLineContainer const*> m_bandGroups;
 };
 
 class SR_EffectLayer : public SR_Layer
@@ -195,6 +205,7 @@ public:
     bool ShadesInBands() const override { return m_mask.ChildrenShadeInBands() && ChildrenShadeInBands(); }
     SR_Layer* AsLayer() override { return this; }
     SR_LayerContainer const& Mask() const { return m_mask; }
+    SR_LayerContainer& Mask() { return m_mask; }
 
 private:
     SR_LayerContainer m_mask;

@@ -1,6 +1,7 @@
 #include "Service/Canvas/Software/SR_PolyLine.h"
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "Service/Canvas/Software/SR_Sampling.h"
@@ -276,20 +277,23 @@ void SR_PieceStore::Clear()
 }
 
 namespace {
-// Set once the thread's spares are destroyed: a container destroyed later
-// in the thread's exit frees its store itself.
-thread_local bool t_sparesGone = false;
-
+// The stores given back for the next images, kept for the process: the
+// layers of a frame may be prepared on other threads than the one that
+// destroys them.
 struct SpareStores
 {
+    std::mutex mutex;
     std::vector<SR_PieceStore> stores;
     std::size_t bytes = 0;
-    ~SpareStores() { t_sparesGone = true; }
+    // Set once the spares are destroyed (at the program's end): a container
+    // destroyed later frees its store itself.
+    static inline std::atomic<bool> gone{false};
+    ~SpareStores() { gone = true; }
 };
 
 SpareStores& sparesOf()
 {
-    thread_local SpareStores spares;
+    static SpareStores spares;
     return spares;
 }
 
@@ -299,25 +303,29 @@ constexpr std::size_t kSpareBytes = std::size_t(16) << 20;
 
 void SR_PieceStore::ClearForReuse()
 {
-    if (t_sparesGone) {
+    if (SpareStores::gone) {
         Clear();
         return;
     }
     SpareStores& spares = sparesOf();
-    if (m_pieces.capacity() == 0 && !spares.stores.empty()) {
-        *this = std::move(spares.stores.back());
-        spares.stores.pop_back();
-        spares.bytes -= std::min(spares.bytes, CapacityBytes());
+    if (m_pieces.capacity() == 0) {
+        std::lock_guard<std::mutex> lock(spares.mutex);
+        if (!spares.stores.empty()) {
+            *this = std::move(spares.stores.back());
+            spares.stores.pop_back();
+            spares.bytes -= std::min(spares.bytes, CapacityBytes());
+        }
     }
     Clear();
 }
 
 void SR_PieceStore::GiveBack(SR_PieceStore&& store)
 {
-    if (t_sparesGone)
+    if (SpareStores::gone)
         return;
     SpareStores& spares = sparesOf();
     const std::size_t bytes = store.CapacityBytes();
+    std::lock_guard<std::mutex> lock(spares.mutex);
     if (bytes == 0 || spares.stores.size() >= kSpareStores || spares.bytes + bytes > kSpareBytes)
         return;
     spares.bytes += bytes;

@@ -63,11 +63,11 @@ public:
 
     void Clear();
     // Clear, and a store that holds no memory yet takes that of one given
-    // back earlier on this thread: the next image's pieces then fill arrays
-    // already in place instead of faulting fresh pages in.
+    // back earlier: the next image's pieces then fill arrays already in
+    // place instead of faulting fresh pages in.
     void ClearForReuse();
-    // Keeps the store's memory for a later ClearForReuse, up to a few stores and
-    // 16 MiB on the thread; beyond that it is freed.
+    // Keeps the store's memory for a later ClearForReuse, up to a few stores
+    // and 16 MiB in all; beyond that it is freed.
     static void GiveBack(SR_PieceStore&& store);
     std::size_t CapacityBytes() const;
     // A new piece, with room for that many points.

@@ -1303,11 +1303,6 @@ bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
     return true;
 }
 
-SR_Polygon::WalkState SR_Polygon::WalkOf(SR_Sampling const& s) const
-{
-    return WalkOfBand(s.Band());
-}
-
 void SR_Polygon::LockSetUp() const
 {
     std::atomic_ref<std::uint8_t> lock(m_setUpLock);
@@ -1316,9 +1311,13 @@ void SR_Polygon::LockSetUp() const
             std::this_thread::yield();
 }
 
-bool SR_Polygon::SetUpEdges(SR_Sampling const* s) const
+bool SR_Polygon::SetUpShared(SR_Sampling const* s) const
 {
-    LockSetUp();
+    // Rows of one band are shaded by one thread: only a polygon across bands
+    // needs the lock.
+    const bool shared = m_bandCount > 0;
+    if (shared)
+        LockSetUp();
     bool made = true;
     if (m_edgesPending) {
         if (s && PendingRowsHidden(*s))
@@ -1326,7 +1325,8 @@ bool SR_Polygon::SetUpEdges(SR_Sampling const* s) const
         else
             MakeEdges();
     }
-    UnlockSetUp();
+    if (shared)
+        UnlockSetUp();
     return made;
 }
 
@@ -1547,14 +1547,17 @@ void SR_Polygon::RowAt(int r, SR_RowLists& lists, SR_ScanLine& row) const
     EnsureEdges();
     const std::size_t n = m_edges.size();
     if (!std::atomic_ref<bool>(m_byIndexMade).load(std::memory_order_acquire)) {
-        LockSetUp();
+        const bool shared = m_bandCount > 0;
+        if (shared)
+            LockSetUp();
         if (!m_byIndexMade) {
             m_byIndex.resize(n);
             for (std::size_t k = 0; k < n; ++k)
                 m_byIndex[m_edges[k].index] = std::uint32_t(k);
             std::atomic_ref<bool>(m_byIndexMade).store(true, std::memory_order_release);
         }
-        UnlockSetUp();
+        if (shared)
+            UnlockSetUp();
     }
     SR_MakeRow(r, float(m_prepared.width), m_prepared.antiAliased, n, lists, row, [&](auto visit) {
         for (const std::uint32_t k : m_byIndex) {
@@ -1698,10 +1701,19 @@ void SR_Polygon::Shade(SR_Sampling& s)
         return;
     // A row over hidden pixels only adds nothing; a polygon hidden whole
     // sets up none of its edges.
-    if (EdgesPending() && !SetUpEdges(&s))
+    if (EdgesPending() && !SetUpEdges(s))
         return;
+    // The walk in the object is spelled out, so that its row reads the
+    // object's own fields.
+    if (s.Band() <= m_firstBand) [[likely]]
+        ShadeWalked(s, WalkState{m_walk, m_inline, m_live});
+    else
+        ShadeWalked(s, WalkOfBand(s.Band()));
+}
+
+[[gnu::always_inline]] inline void SR_Polygon::ShadeWalked(SR_Sampling& s, WalkState const& w)
+{
     // A row over hidden pixels only adds nothing: it is not made.
-    const WalkState w = WalkOf(s);
     WalkTo(w, s.y);
     bool visible = false;
     if (LiveRowHidden(w.walk, s, visible))
@@ -1718,9 +1730,9 @@ void SR_Polygon::Shade(SR_MaskLine& out, SR_Sampling* s) const
 {
     if (!s || !InRows(out.y))
         return;
-    if (EdgesPending() && !SetUpEdges(s))
+    if (EdgesPending() && !SetUpEdges(*s))
         return;
-    const WalkState w = WalkOf(*s);
+    const WalkState w = WalkOfBand(s->Band());
     WalkTo(w, out.y);
     bool visible = false;
     if (LiveRowHidden(w.walk, *s, visible))

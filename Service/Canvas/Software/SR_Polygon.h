@@ -468,8 +468,9 @@ private:
         std::vector<LiveEdge>& heap;
         LiveEdge* Live() const { return walk.liveInline ? inlineEdges : heap.data(); }
     };
-    // The walk of the band that s shades.
-    WalkState WalkOf(SR_Sampling const& s) const;
+    // Shade's row through one walk.
+    void ShadeWalked(SR_Sampling& s, WalkState const& w);
+    // The walk of a band (SR_Sampling::Band).
     WalkState WalkOfBand(int band) const
     {
         const int k = band - m_firstBand;
@@ -488,12 +489,23 @@ private:
     void EnsureEdges() const
     {
         if (EdgesPending())
-            SetUpEdges(nullptr);
+            SetUpShared(nullptr);
     }
-    // Sets the edges up unless every row still to be made is hidden in s
-    // (when s is given): then false. Rows of other bands may ask at once:
-    // one sets them up, the others wait.
-    bool SetUpEdges(SR_Sampling const* s) const;
+    // Sets the edges up unless every row still to be made is hidden in s:
+    // then false.
+    bool SetUpEdges(SR_Sampling const& s) const
+    {
+        // A polygon in one band is shaded by one thread alone.
+        if (m_bandCount > 0)
+            return SetUpShared(&s);
+        if (PendingRowsHidden(s))
+            return false;
+        MakeEdges();
+        return true;
+    }
+    // SetUpEdges (s given) or the edges whatever is hidden, where rows of
+    // other bands may ask at once: one sets the edges up, the others wait.
+    bool SetUpShared(SR_Sampling const* s) const;
     // The walk down the edges moved to row r: the live edges are those whose
     // rows hold r, entered by their first row and left past their last; a
     // row above the walk's starts it again from the top.
