@@ -99,8 +99,17 @@ bool DS_DopeSheetViewImpl::DopeSheetImportImages()
     UT_String extension;
     UT_String filter;
     bitmaps->GetExtensionAndFilterForImport(extension, filter);
+    // The pictures go into the current element from its current cell on:
+    // the dialog says which element that is.
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_DopeSheetLevelObj* receiving = global.GetDopeSheet() ? global.GetCurrentLevelPtr() : nullptr;
+    const UT_String caption =
+        receiving ? UT_String(QCoreApplication::translate("DS_DopeSheetViewImpl", "Import Images into \"%1\" from frame %2")
+                                  .arg(receiving->GetLevelName().ToQString())
+                                  .arg(global.GetCurrentFrame() + 1))
+                  : ImportTr("Import Images");
     std::vector<PL_FileSpec> files = GUT_FileDialog::GetOpenFileName(
-        true, ImportFolder(PL_FileSpec::PicturesFolder), filter, ImportMainWindow(), "ImageImport", UT_String());
+        true, ImportFolder(PL_FileSpec::PicturesFolder), filter, ImportMainWindow(), "ImageImport", caption);
     if (files.empty())
         return false;
     // Drawing files of the layered family go in as drawings of their own,

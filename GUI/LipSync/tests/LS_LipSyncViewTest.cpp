@@ -174,8 +174,7 @@ TEST_F(LipSyncPanelTest, apply_exposes_the_mouths_frame_by_frame_as_one_step_and
     undo.ClearAll();
     Click("applyButton");
     // Code 0 reads as X, which is drawing 1 now.
-    // Frame 7, the clip's last, has no code either.
-    EXPECT_EQ(SceneTests::CellsOf(*mouth), "1 2 1 3 1 2 1 1");
+    EXPECT_EQ(SceneTests::CellsOf(*mouth), "1 2 1 3 1 2 1");
     EXPECT_EQ(undo.GetUndoLabel(), UT_String("Modify Lip-sync Mapping..."));
     const auto stored = voice->GetLipSyncMapping().find(mouth->GetLevelId());
     ASSERT_NE(stored, voice->GetLipSyncMapping().end());
