@@ -526,9 +526,12 @@ void EX_QuickTimeExporter::AddSources(bool video, bool sound)
                 m_holdTimes);
             result = m_videoSource->AddTo(kVide, MMX_PanningVideoTrackSource::kTimeScale);
         } else if (m_video == eDefaultVideo) {
-            m_videoSource = std::make_unique<MMX_VideoTrackSource>(m_component.get(), width, height, m_depth,
-                                                                   m_sourceFrames, m_view);
-            result = m_videoSource->AddTo(kVide, rate * 100);
+            auto video = std::make_unique<MMX_VideoTrackSource>(m_component.get(), width, height, m_depth,
+                                                                m_sourceFrames, m_view);
+            // Each frame's rows are shaded while the one before is encoded.
+            video->RenderAhead(true);
+            result = video->AddTo(kVide, rate * 100);
+            m_videoSource = std::move(video);
         }
         if (result != 0)
             throw QT_Exception(result);

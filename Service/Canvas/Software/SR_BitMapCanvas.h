@@ -49,6 +49,9 @@ public:
     virtual bool BeginBands() { return false; }
     virtual void ComposeInBand(SR_Options const&, int, SR_Sampling const&) {}
     virtual void EndBands() {}
+    // EndDraw or reading the picture writes rows (a clear left waiting for
+    // them): the rows may not be composed while the owner goes on.
+    virtual bool WritesRowsAtEnd() const { return false; }
     virtual void ComposePanningImage(QMap<int, SR_BitMapCanvas*> const& canvases, int a, int b, int c,
                                      VS_RGBA const& color);
 
@@ -98,6 +101,7 @@ public:
     void ComposeInBand(SR_Options const& options, int line, SR_Sampling const& sampling) override;
     // Rows no band composed take the clear they wait for.
     void EndBands() override;
+    bool WritesRowsAtEnd() const override { return true; }
 
     int RedIndex() const { return m_red; }
     int GreenIndex() const { return m_green; }

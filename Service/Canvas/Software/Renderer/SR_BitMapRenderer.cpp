@@ -29,8 +29,11 @@
 #include <QImage>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <map>
 
 namespace {
@@ -126,8 +129,18 @@ SR_BitMapRenderer::SR_BitMapRenderer(bool textureBudget, bool exactTransparency,
     , m_writeAlpha(writeAlpha)
 {}
 
+// An image finishing on the band threads: its layers, the rows composed
+// so far and the stop the waiting thread may ask for.
+struct SR_BitMapRenderer::Pending
+{
+    std::future<bool> finished;
+    std::atomic<int> composed{0};
+    std::atomic<bool> stop{false};
+};
+
 SR_BitMapRenderer::~SR_BitMapRenderer()
 {
+    WaitFinished();
     for (EffectRenderingStackComponent& e : m_effects)
         delete e.image;
     DestroyStack();
@@ -232,6 +245,8 @@ void SR_BitMapRenderer::AddLayer(SR_Layer* layer)
 
 void SR_BitMapRenderer::StartNewImage()
 {
+    if (m_effects.empty())
+        WaitFinished();
     if (m_textureBudget && MMX_SoftRenderOptions_TextureUseAA())
         m_textures.AdjustMemory(UT_PreferenceAccess::TextureMemoryBufferSize());
     m_layers.push_back(new SR_LayerContainer);
@@ -239,6 +254,7 @@ void SR_BitMapRenderer::StartNewImage()
 
 void SR_BitMapRenderer::DiscardImage()
 {
+    WaitFinished();
     DestroyStack();
     m_textures.ClearUnused();
 }
@@ -247,10 +263,38 @@ bool SR_BitMapRenderer::FinishImage(UT_Progress* progress)
 {
     bool finished = true;
     auto* canvas = dynamic_cast<SR_BitMapCanvas*>(m_canvas);
+    SR_ImageRows rows;
+    rows.exactTransparency = m_exactTransparency;
+    rows.antiAliasedMasks = m_antiAliasedMasks;
+    // The outermost image (not a blurred group's) of layers that shade in
+    // bands may finish while the caller goes on.
+    if (m_background && m_effects.empty() && canvas && !canvas->WritesRowsAtEnd() && !m_layers.empty()
+        && m_layers.back()->ChildrenShadeInBands()) {
+        WaitFinished();
+        auto pending = std::make_unique<Pending>();
+        Pending* p = pending.get();
+        rows.keepGoing = [p](int composed) {
+            p->composed.store(composed, std::memory_order_relaxed);
+            return !p->stop.load(std::memory_order_relaxed);
+        };
+        const SR_Options options(m_antiAliasedEdges, m_writeAlpha);
+        p->finished = std::async(std::launch::async, [layers = std::move(m_layers), canvas, options, rows]() {
+            bool done = false;
+            try {
+                done = SR_ShadeImage(*layers.back(), *canvas, options, rows);
+            } catch (...) {
+                done = false;
+            }
+            // The layers go on this thread too.
+            for (SR_LayerContainer* c : layers)
+                delete c;
+            return done;
+        });
+        m_layers.clear();
+        m_pending = std::move(pending);
+        return true;
+    }
     if (canvas && !m_layers.empty()) {
-        SR_ImageRows rows;
-        rows.exactTransparency = m_exactTransparency;
-        rows.antiAliasedMasks = m_antiAliasedMasks;
         // A step of the progress for each row, as it is begun.
         int stepped = 0;
         const int height = int(canvas->Height());
@@ -264,6 +308,32 @@ bool SR_BitMapRenderer::FinishImage(UT_Progress* progress)
         finished = SR_ShadeImage(*m_layers.back(), *canvas, SR_Options(m_antiAliasedEdges, m_writeAlpha), rows);
     }
     DestroyStack();
+    m_textures.ClearUnused();
+    return finished;
+}
+
+bool SR_BitMapRenderer::WaitFinished(UT_Progress* progress)
+{
+    if (!m_pending)
+        return true;
+    Pending& p = *m_pending;
+    int stepped = 0;
+    auto step = [&](int upTo) {
+        for (; progress && stepped < upTo; ++stepped)
+            progress->NextStep();
+    };
+    while (p.finished.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        if (!progress)
+            continue;
+        step(p.composed.load(std::memory_order_relaxed));
+        progress->PeekAndPump();
+        if (progress->Cancelled())
+            p.stop.store(true, std::memory_order_relaxed);
+    }
+    const bool finished = p.finished.get();
+    auto* canvas = dynamic_cast<SR_BitMapCanvas*>(m_canvas);
+    step(canvas ? int(canvas->Height()) : 0);
+    m_pending.reset();
     m_textures.ClearUnused();
     return finished;
 }
