@@ -410,9 +410,10 @@ BENCHMARK(BM_Scene_Frame_20_Layers)->Unit(benchmark::kMillisecond)->MinTime(4.0)
 double FrameDigest(QImage const& image)
 {
     std::uint32_t h = 2166136261u;
+    const int bytes = image.width() * 4;
     for (int y = 0; y < image.height(); ++y) {
         const unsigned char* p = image.constScanLine(y);
-        for (int i = 0; i < image.width() * 4; ++i)
+        for (int i = 0; i < bytes; ++i)
             h = (h ^ p[i]) * 16777619u;
     }
     return double((h ^ (h >> 16)) & 0xffffu);
@@ -428,6 +429,12 @@ void BM_Scene_Frame_20_Layers_Threads(benchmark::State& state)
     SR_BandPool::Instance().SetThreads(threads);
     SceneFrameRender render;
     int frame = 0;
+    auto processCpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+    };
+    const double cpuBefore = processCpu();
     for (auto _ : state) {
         if (!render.renderer.Render(frame, nullptr, nullptr)) {
             state.SkipWithError("the frame did not render");
@@ -435,6 +442,10 @@ void BM_Scene_Frame_20_Layers_Threads(benchmark::State& state)
         }
         frame = (frame + 1) % SceneFrame::kFrames;
     }
+    // The CPU time of every thread a frame, beside the wall time: what the
+    // bands cost in all, whatever else the machine runs.
+    state.counters["all_threads_cpu_ms"] =
+        benchmark::Counter((processCpu() - cpuBefore) / double(std::max<std::int64_t>(state.iterations(), 1)));
     for (const int shown : {0, SceneFrame::kFrames - 1}) {
         render.renderer.Render(shown, nullptr, nullptr);
         state.counters[shown == 0 ? "digest_first" : "digest_last"] = FrameDigest(*render.canvas.GetImage());

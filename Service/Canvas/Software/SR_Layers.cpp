@@ -162,9 +162,12 @@ void SR_PolyLineContainer::Prepare(int height, int width, SR_Options const& opti
         }
     m_bandAt.clear();
     m_bandPieces.clear();
-    const int base = std::max(firstLine, 0), end = std::min(lastLine, height - 1);
-    if (end < base)
+    const int first = std::max(firstLine, 0), end = std::min(lastLine, height - 1);
+    if (end < first)
         return;
+    // On the canvas's grid of 16 rows, which the layer's table of groups
+    // shares, so that the layer hands a row's band of pieces straight over.
+    const int base = first & ~15;
     m_bandBase = base;
     const std::size_t bands = std::size_t((end - base) >> 4) + 1;
     auto bandsOf = [&](SR_PieceStore::Piece const& piece, std::size_t& b0, std::size_t& b1) {
@@ -197,16 +200,29 @@ void SR_PolyLineContainer::Prepare(int height, int width, SR_Options const& opti
         }
 }
 
+std::pair<std::uint32_t, std::uint32_t> SR_PolyLineContainer::BandPieces(int y) const
+{
+    if (y < m_bandBase || m_bandAt.empty())
+        return {0, 0};
+    const std::size_t band = std::size_t((y - m_bandBase) >> 4);
+    if (band + 1 >= m_bandAt.size())
+        return {0, 0};
+    return {m_bandAt[band], m_bandAt[band + 1]};
+}
+
 void SR_PolyLineContainer::Shade(SR_Sampling& s) const
 {
     if (s.y < firstLine || s.y > lastLine)
         return;
+    const auto [from, to] = BandPieces(s.y);
+    ShadeBand(s, from, to);
+}
+
+void SR_PolyLineContainer::ShadeBand(SR_Sampling& s, std::uint32_t from, std::uint32_t to) const
+{
     SR_MaskLine& group = s.GroupLine();
     group.Reset(s.y);
-    if (s.y < m_bandBase || m_bandAt.empty())
-        return;
-    const std::size_t band = std::size_t((s.y - m_bandBase) >> 4);
-    if (band + 1 >= m_bandAt.size())
+    if (from >= to)
         return;
     // Coverage unites, so the pieces' order does not matter.
     const bool unclipped = !s.HasMasks() && s.AntiAliasedMasks();
@@ -215,7 +231,7 @@ void SR_PolyLineContainer::Shade(SR_Sampling& s) const
     if (marks.size() < words)
         marks.assign(words, 0);
     const std::span<std::uint64_t> touched(marks.data(), words);
-    for (std::uint32_t k = m_bandAt[band]; k < m_bandAt[band + 1]; ++k)
+    for (std::uint32_t k = from; k < to; ++k)
         if (m_bandPieces[k].ContainsLine(s.y)) {
             if (unclipped)
                 m_pieces.ShadeUnclipped(*m_bandPieces[k].object, group, s, touched);
@@ -327,11 +343,11 @@ bool SR_DrawingLayer::GroupsRepeat(int y) const
     // A group on neither row repeats (it covers nothing on either).
     const auto row = GroupBandOf(y), above = GroupBandOf(y - 1);
     for (std::uint32_t k = row.first; k < row.second; ++k)
-        if (!m_bandGroups[k]->RowRepeats(y))
+        if (!m_bandGroups[k].group->RowRepeats(y))
             return false;
     if (above != row)
         for (std::uint32_t k = above.first; k < above.second; ++k)
-            if (!m_bandGroups[k]->RowRepeats(y))
+            if (!m_bandGroups[k].group->RowRepeats(y))
                 return false;
     return true;
 }
@@ -387,7 +403,7 @@ void SR_DrawingLayer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& options
             groupsFirst = std::min(groupsFirst, container.firstLine);
             groupsLast = std::max(groupsLast, container.lastLine);
         }
-    const int groupsBase = std::max(groupsFirst, 0), groupsEnd = std::min(groupsLast, height - 1);
+    const int groupsBase = std::max(groupsFirst, 0) & ~15, groupsEnd = std::min(groupsLast, height - 1);
     if (groupsBase <= groupsEnd) {
         m_groupBandBase = groupsBase;
         const std::size_t bands = std::size_t((groupsEnd - groupsBase) >> 4) + 1;
@@ -409,15 +425,18 @@ void SR_DrawingLayer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& options
             m_groupBandAt[b + 1] += m_groupBandAt[b];
         m_bandGroups.resize(m_groupBandAt[bands]);
         std::vector<std::uint32_t> cursor(m_groupBandAt.begin(), m_groupBandAt.end() - 1);
-        // In key order, as the map holds them.
+        // In key order, as the map holds them, each with its pieces of
+        // the band (the same grid of rows).
         for (auto const& [key, container] : m_polyLines) {
             if (container.firstLine > container.lastLine || container.lastLine < groupsBase
                 || container.firstLine > groupsEnd)
                 continue;
             std::size_t b0, b1;
             bandsOf(container, b0, b1);
-            for (std::size_t b = b0; b <= b1; ++b)
-                m_bandGroups[cursor[b]++] = &container;
+            for (std::size_t b = b0; b <= b1; ++b) {
+                const auto [from, to] = container.BandPieces(groupsBase + int(b) * 16);
+                m_bandGroups[cursor[b]++] = {container.firstLine, container.lastLine, &container, from, to};
+            }
         }
     }
     m_bandAt.clear();
@@ -472,10 +491,14 @@ std::pair<std::uint32_t, std::uint32_t> SR_DrawingLayer::GroupBandOf(int y) cons
 
 void SR_DrawingLayer::Shade(SR_Sampling& s)
 {
-    // Groups whose rows miss this one shade nothing.
+    // Groups whose rows miss this one shade nothing: they are passed over
+    // without a look at them.
     const auto [first, end] = GroupBandOf(s.y);
-    for (std::uint32_t k = first; k < end; ++k)
-        m_bandGroups[k]->Shade(s);
+    for (std::uint32_t k = first; k < end; ++k) {
+        GroupEntry const& e = m_bandGroups[k];
+        if (s.y >= e.firstLine && s.y <= e.lastLine)
+            e.group->ShadeBand(s, e.from, e.to);
+    }
     if (s.y < m_firstLine || s.y > m_lastLine)
         return;
     const auto [from, to] = BandOf(s.y);
@@ -625,6 +648,18 @@ void SR_StencilLayer::Shade(SR_Sampling& s)
     s.PushMask(line);
     ShadeChildren(s);
     s.PopMask();
+}
+
+void SR_LayerContainer::DestroyChildren()
+{
+    std::vector<std::unique_ptr<SR_Layer>> children = std::move(m_children);
+    m_children.clear();
+    // Layers that shade in bands let go of nothing another thread holds.
+    if (children.size() > 1
+        && std::all_of(children.begin(), children.end(), [](auto const& c) { return c->ShadesInBands(); }))
+        SR_BandPool::Instance().Run(int(children.size()), 0,
+                                    [&children](int k) { children[std::size_t(k)].reset(); });
+    children.clear();
 }
 
 bool SR_LayerContainer::ChildrenShadeInBands() const

@@ -64,6 +64,9 @@ public:
     bool ChildrenShadeInBands() const;
 
     std::vector<std::unique_ptr<SR_Layer>> const& Children() const { return m_children; }
+    // Destroys the children, on the band threads when there are many
+    // (layers of thousands of objects take a while to let go of).
+    void DestroyChildren();
 
 protected:
     void ShadeChildren(SR_Sampling& s);
@@ -93,6 +96,12 @@ public:
     void Add(SR_PolyLine* line) { m_lines.emplace_back(line); }
     void Prepare(int height, int width, SR_Options const& options);
     void Shade(SR_Sampling& s) const;
+    // Shade of a row of the group's rows over its pieces from .. to - 1
+    // (BandPieces of the row).
+    void ShadeBand(SR_Sampling& s, std::uint32_t from, std::uint32_t to) const;
+    // The pieces of row y's band of 16 rows (bands start at multiples of
+    // 16); none outside the group's rows.
+    std::pair<std::uint32_t, std::uint32_t> BandPieces(int y) const;
     bool RowRepeats(int y) const;
 
     SR_Colour colour;
@@ -106,8 +115,8 @@ private:
     std::vector<std::unique_ptr<SR_PolyLine>> m_lines;
     // The pieces of all the lines.
     SR_PieceStore m_pieces;
-    // The lines' pieces by bands of 16 canvas rows from m_bandBase, so that a
-    // row visits only the pieces near it.
+    // The lines' pieces by bands of 16 canvas rows from m_bandBase (a
+    // multiple of 16), so that a row visits only the pieces near it.
     int m_bandBase = 0;
     std::vector<std::uint32_t> m_bandAt;
     std::vector<SR_BandEntry<SR_PieceStore::Piece const>> m_bandPieces;
@@ -151,11 +160,20 @@ private:
     std::vector<std::uint32_t> m_bandAt;
     std::vector<SR_BandEntry<SR_ShadedObject>> m_bandObjects;
     // The stroke colour groups by bands of 16 canvas rows from
-    // m_groupBandBase, in ascending colour key within each band: a row asks
-    // only the groups near it.
+    // m_groupBandBase (a multiple of 16), in ascending colour key within
+    // each band, each with its rows and its pieces of the band: a row asks
+    // only the groups near it, and passes over those it misses.
+    struct GroupEntry
+    {
+        int firstLine;
+        int lastLine;
+        SR_PolyLineContainer const* group;
+        std::uint32_t from;
+        std::uint32_t to;
+    };
     int m_groupBandBase = 0;
     std::vector<std::uint32_t> m_groupBandAt;
-    std::vector<SR_PolyLineContainer const*> m_bandGroups;
+    std::vector<GroupEntry> m_bandGroups;
 };
 
 class SR_EffectLayer : public SR_Layer

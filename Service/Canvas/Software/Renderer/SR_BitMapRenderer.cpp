@@ -148,8 +148,10 @@ SR_BitMapRenderer::~SR_BitMapRenderer()
 
 void SR_BitMapRenderer::DestroyStack()
 {
-    for (SR_LayerContainer* c : m_layers)
+    for (SR_LayerContainer* c : m_layers) {
+        c->DestroyChildren();
         delete c;
+    }
     m_layers.clear();
 }
 
@@ -285,9 +287,11 @@ bool SR_BitMapRenderer::FinishImage(UT_Progress* progress)
             } catch (...) {
                 done = false;
             }
-            // The layers go on this thread too.
-            for (SR_LayerContainer* c : layers)
+            // The layers go on these threads too.
+            for (SR_LayerContainer* c : layers) {
+                c->DestroyChildren();
                 delete c;
+            }
             return done;
         });
         m_layers.clear();
