@@ -87,6 +87,10 @@ public:
     void RenderAhead(bool on) { m_ahead = on; }
     // The frame rendered ahead (-1: none).
     int FrameRenderedAhead() const { return m_aheadFrame; }
+    // Whether rendered frames are kept in the disk cache for a second
+    // encoding pass (on by default). An export that makes one pass turns
+    // it off: the cache would hold a raw copy of every frame meanwhile.
+    void SetFrameCache(bool on) { m_frameCache = on; }
 
 protected:
     // Makes the bitmap exporter over the renderer and canvas (tests count
@@ -119,6 +123,7 @@ private:
     char* m_cachedBitmap = nullptr;
     int m_lastRendered = -1;
     int m_cachedFrame = -1;
+    bool m_frameCache = true;
     int m_width;
     int m_height;
     int m_depth;
