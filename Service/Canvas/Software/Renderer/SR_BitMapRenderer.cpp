@@ -261,6 +261,31 @@ void SR_BitMapRenderer::DiscardImage()
     m_textures.ClearUnused();
 }
 
+namespace {
+
+// A progress stepped and pumped once a row, as the rows are composed: the
+// same calls however the rows were shared out among threads and whenever
+// they were looked at, so a cancel after so many steps lands on the same row.
+struct RowSteps
+{
+    UT_Progress* progress;
+    int stepped = 0;
+
+    // False once the progress is cancelled.
+    bool To(int rows)
+    {
+        for (; stepped < rows; ++stepped) {
+            progress->NextStep();
+            progress->PeekAndPump();
+            if (progress->Cancelled())
+                return false;
+        }
+        return !progress->Cancelled();
+    }
+};
+
+} // namespace
+
 bool SR_BitMapRenderer::FinishImage(UT_Progress* progress)
 {
     bool finished = true;
@@ -299,17 +324,14 @@ bool SR_BitMapRenderer::FinishImage(UT_Progress* progress)
         return true;
     }
     if (canvas && !m_layers.empty()) {
-        // A step of the progress for each row, as it is begun.
-        int stepped = 0;
+        RowSteps steps{progress};
         const int height = int(canvas->Height());
         if (progress)
-            rows.keepGoing = [progress, &stepped, height](int composed) {
-                for (; stepped < std::min(composed + 1, height); ++stepped)
-                    progress->NextStep();
-                progress->PeekAndPump();
-                return !progress->Cancelled();
-            };
+            rows.keepGoing = [&steps, height](int composed) { return steps.To(std::min(composed + 1, height)); };
         finished = SR_ShadeImage(*m_layers.back(), *canvas, SR_Options(m_antiAliasedEdges, m_writeAlpha), rows);
+        // Rows finished on the band threads after the last look.
+        if (finished && progress)
+            finished = steps.To(height);
     }
     DestroyStack();
     m_textures.ClearUnused();
@@ -321,22 +343,14 @@ bool SR_BitMapRenderer::WaitFinished(UT_Progress* progress)
     if (!m_pending)
         return true;
     Pending& p = *m_pending;
-    int stepped = 0;
-    auto step = [&](int upTo) {
-        for (; progress && stepped < upTo; ++stepped)
-            progress->NextStep();
-    };
-    while (p.finished.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
-        if (!progress)
-            continue;
-        step(p.composed.load(std::memory_order_relaxed));
-        progress->PeekAndPump();
-        if (progress->Cancelled())
+    RowSteps steps{progress};
+    while (p.finished.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        if (progress && !steps.To(p.composed.load(std::memory_order_relaxed)))
             p.stop.store(true, std::memory_order_relaxed);
-    }
-    const bool finished = p.finished.get();
+    bool finished = p.finished.get();
     auto* canvas = dynamic_cast<SR_BitMapCanvas*>(m_canvas);
-    step(canvas ? int(canvas->Height()) : 0);
+    if (finished && progress && canvas)
+        finished = steps.To(int(canvas->Height()));
     m_pending.reset();
     m_textures.ClearUnused();
     return finished;
