@@ -49,6 +49,7 @@
 #include "Service/Persistence/QUI_ConversionInterface.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_Diagnostics.h"
+#include "Service/UtilitiesSrv/UT_ImageFile.h"
 #include "Service/UtilitiesSrv/UT_LocaleManager.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Service/UtilitiesSrv/UT_SkinsManager.h"
@@ -423,6 +424,9 @@ bool MainApplication::ManageStartup()
     }
     if (auto* window = dynamic_cast<MainMainWindow*>(m_mainWindow))
         window->RestoreState();
+    // Off the start's own path, yet loaded before the first project's
+    // window paints the style's icons.
+    UT_LoadImagePluginsAhead();
     ArmQuitSignal();
     return true;
 }
