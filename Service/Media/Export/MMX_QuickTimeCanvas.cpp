@@ -117,6 +117,31 @@ void MMX_QuickTimeCanvas::Compose(SR_Options const& options, int line, SR_Sampli
     unlockSurfaceLine();
 }
 
+bool MMX_QuickTimeCanvas::BeginBands()
+{
+    unsigned r = 0, g = 0, b = 0, a = 0, bytes = 0;
+    m_inBands = lockSurfaceLine(0, r, g, b, a, bytes);
+    return m_inBands;
+}
+
+void MMX_QuickTimeCanvas::ComposeInBand(SR_Options const& options, int line, SR_Sampling const& sampling)
+{
+    if (!m_inBands || line < 0 || line >= m_surface->GetBounds().bottom - m_surface->GetBounds().top)
+        return;
+    std::uint8_t bytes = 4, r = 0, g = 0, b = 0, a = 4;
+    m_surface->GetPixelFormat(bytes, r, g, b, a);
+    unsigned char* row = m_surface->GetPixelLine(line);
+    unsigned char* above = line > 0 ? m_surface->GetPixelLine(line - 1) : nullptr;
+    sampling.Compose<unsigned char>(options, row, bytes, r, g, b, bytes == 3 ? 0 : a, above);
+}
+
+void MMX_QuickTimeCanvas::EndBands()
+{
+    if (m_inBands)
+        unlockSurfaceLine();
+    m_inBands = false;
+}
+
 void MMX_QuickTimeCanvas::ComposePanningImage(QMap<int, SR_BitMapCanvas*> const& images, int position, int gap,
                                               int margin, int border, VS_RGBA const& borderColour)
 {
