@@ -372,7 +372,7 @@ TEST_F(EffectCommandsTest, an_effect_made_around_a_peg_takes_its_branch_and_arou
 TEST_F(EffectCommandsTest, beside_a_level_under_a_parameter_group_the_effect_becomes_its_child)
 {
     AS_DopeSheetLevelObj* group = AS_DopeSheetLevelObjFactory::_instance.CreateGroup(
-        UT_String("Params"), scene->GetNextLevelId(), AS_ParamGroupLevel::eSkinGroup);
+        eParameterGroupLevel, AS_ParamGroupLevel::eSkinGroup, UT_String("Params"), scene->GetNextLevelId());
     ASSERT_NE(group, nullptr);
     scene->AddLevel(group);
     order->ChangeParent(Node("Walk"), Node(group->GetLevelId()));
