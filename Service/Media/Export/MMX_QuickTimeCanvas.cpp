@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <cstring>
 
 MMX_QuickTimeCanvas::MMX_QuickTimeCanvas() = default;
 MMX_QuickTimeCanvas::~MMX_QuickTimeCanvas() = default;
@@ -45,6 +46,22 @@ bool MMX_QuickTimeCanvas::BeginDraw(bool, bool clear, bool)
     m_surface->GetPixelFormat(bytes, r, g, b, a);
     const PLMV_Rect& bounds = m_surface->GetBounds();
     const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+    if (bytes == 4 && r < 4 && g < 4 && b < 4 && a < 4 && width > 0) {
+        // One pixel's four bytes, then whole rows of them.
+        unsigned char pixel[4] = {};
+        pixel[r] = m_background.r;
+        pixel[g] = m_background.g;
+        pixel[b] = m_background.b;
+        pixel[a] = m_background.a;
+        std::uint32_t word = 0;
+        std::memcpy(&word, pixel, 4);
+        for (int y = 0; y < height; ++y) {
+            unsigned char* line = m_surface->GetPixelLine(y);
+            for (int x = 0; x < width; ++x)
+                std::memcpy(line + std::size_t(x) * 4, &word, 4);
+        }
+        return true;
+    }
     for (int y = 0; y < height; ++y) {
         unsigned char* p = m_surface->GetPixelLine(y);
         for (int x = 0; x < width; ++x, p += bytes) {
