@@ -38,8 +38,14 @@ public:
     void AddUndo(UT_Command* command, const UT_String& label);
     void AddUndo(std::unique_ptr<UT_Command>& command, const UT_String& label);
 
+    // Both refuse while a live change runs.
     bool Undo();
     bool Redo();
+    // A tool changing the document live, before it records its step: an undo
+    // then would be overwritten by its next change and its redo dropped by
+    // the step it records.
+    void SetLiveChangeRunning(bool running) { m_liveChange = running; }
+    bool IsLiveChangeRunning() const { return m_liveChange; }
 
     // Marks do not nest: opening a mark while one is open discards the first.
     void OpenUndoMark();
@@ -95,6 +101,7 @@ private:
     std::unique_ptr<UT_ComplexCommand> m_openGroup;
     // While a command runs: what it records goes here, not into a step.
     UT_ComplexCommand* m_capture = nullptr;
+    bool m_liveChange = false;
     const unsigned m_entryLimit = kEntryLimit;
     const unsigned m_sizeLimit = kSizeLimit;
 };

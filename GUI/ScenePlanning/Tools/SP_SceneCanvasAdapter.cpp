@@ -221,10 +221,10 @@ public:
         GR_PickableObj* object = factory->GetPickableDSLevelObj(level, false);
         if (!object)
             return VS_RGBA(0, 0, 0, 255);
-        GR_PickingColorTransform::Context previous = pick->BeginPickableObj(object);
-        const VS_RGBA colour = pick->GetCurrentColor();
-        pick->EndPickableObj(previous);
-        return colour;
+        // Left open: the level draws in this colour, and the renderer's
+        // pick scope closes it once the level is drawn.
+        pick->BeginPickableObj(object);
+        return pick->GetCurrentColor();
     }
 };
 
@@ -269,8 +269,14 @@ void SP_SceneCanvasAdapter::UninstallRenderingHooks()
 
 void SP_SceneCanvasAdapter::Draw(CGraphicOps& ops)
 {
-    if (!m_view)
+    if (!m_view || m_drawing)
         return;
+    m_drawing = true;
+    struct Drawn
+    {
+        bool& drawing;
+        ~Drawn() { drawing = false; }
+    } drawn{m_drawing};
     PR_Preferences* prefs = PR_Preferences::GetInstance();
     const bool smoothing = !(prefs && prefs->RendererType() == kOpenGLRenderer && prefs->openGLFSAA);
     m_smoothPegs = smoothing && prefs && prefs->smoothPegs;
