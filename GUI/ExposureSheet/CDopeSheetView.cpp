@@ -135,8 +135,8 @@ void CDopeSheetView::OnDopeSheetEmptyCell()
     if (!project || !CanEmptyCells(cells))
         return;
     DC_ClearDrawingCommand clear(project, true, cells, cells.GetDopeSheet()->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(
-        &clear, UT_String(QCoreApplication::translate("CDopeSheetView", "Clear Drawing")));
+    project->GetUndoRedoManager()->ExecuteBorrowed(
+        clear, UT_String(QCoreApplication::translate("CDopeSheetView", "Clear Drawing")));
 }
 
 void CDopeSheetView::OnUpdateDopeSheetEmptyCell(GUT_CmdUI* ui)
@@ -153,7 +153,7 @@ void CDopeSheetView::OnInsertBlankFrame()
     CAnimationSetObj* project = CAnimationSetObj::s_pAS;
     DC_CreateCellsCommand insert(project, true, 1, false, *cells, CellCommandMode(), cells->GetDopeSheet()->GetId(),
                                  true);
-    project->GetUndoRedoManager()->ExecuteCommand(&insert, Tr("Insert Blank Cell"));
+    project->GetUndoRedoManager()->ExecuteBorrowed(insert, Tr("Insert Blank Cell"));
 }
 
 void CDopeSheetView::OnUpdateInsertBlankFrame(GUT_CmdUI* ui)
@@ -171,7 +171,7 @@ void CDopeSheetView::OnClear()
         return;
     CAnimationSetObj* project = CAnimationSetObj::s_pAS;
     DC_RemoveCellsCommand remove(project, true, *cells, CellCommandMode(), cells->GetDopeSheet()->GetId(), -1, true);
-    project->GetUndoRedoManager()->ExecuteCommand(&remove, Tr("&Delete Cell"));
+    project->GetUndoRedoManager()->ExecuteBorrowed(remove, Tr("&Delete Cell"));
 }
 
 void CDopeSheetView::OnUpdateClear(GUT_CmdUI* ui)
@@ -210,7 +210,7 @@ void CDopeSheetView::OnInsertCellAndDrawing()
     at.SetSelectionToCurrentPos();
     CAnimationSetObj* project = CAnimationSetObj::s_pAS;
     DC_CreatePageCommand create(project, true, 1, true, at, CellCommandMode(), cells->GetDopeSheet()->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&create, Tr("Create Page"));
+    project->GetUndoRedoManager()->ExecuteBorrowed(create, Tr("Create Page"));
 }
 
 void CDopeSheetView::OnUpdateInsertCellAndDrawing(GUT_CmdUI* ui)
@@ -233,7 +233,7 @@ void CDopeSheetView::OnRemoveCellAndDrawing()
         return;
     CAnimationSetObj* project = CAnimationSetObj::s_pAS;
     DC_DeletePageCommand remove(project, true, *cells, CellCommandMode(), cells->GetDopeSheet()->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&remove, Tr("Remove Page"));
+    project->GetUndoRedoManager()->ExecuteBorrowed(remove, Tr("Remove Page"));
 }
 
 void CDopeSheetView::OnUpdateRemoveCellAndDrawing(GUT_CmdUI* ui)
@@ -274,7 +274,7 @@ void CDopeSheetView::OnClearAutoAnimation()
     cells.SetCurrentPos(1, first);
     cells.SetSelection(1, first, m_logic ? m_logic->GetNbFrame() : order->CalculateCellRange(), last);
     DC_DeletePageCommand clear(project, true, cells, CellCommandMode(), scene->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&clear, Tr("Clear Auto Animation"));
+    project->GetUndoRedoManager()->ExecuteBorrowed(clear, Tr("Clear Auto Animation"));
     if (m_logic)
         m_logic->UpdateSelection(true);
 }
@@ -316,7 +316,7 @@ void CDopeSheetView::cut()
     DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     mode.SetWriteMode(0);
     DC_CutCommand cut(project, true, *cells, mode, cells->GetDopeSheet()->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&cut, Tr("Cu&t"));
+    project->GetUndoRedoManager()->ExecuteBorrowed(cut, Tr("Cu&t"));
 }
 
 void CDopeSheetView::updateCut(GUT_CmdUI* ui)
@@ -440,7 +440,7 @@ UT_String Translated(const char* text)
 
 bool Run(UT_Command& command, const char* label)
 {
-    return CAnimationSetObj::s_pAS->GetUndoRedoManager()->ExecuteCommand(&command, Translated(label));
+    return CAnimationSetObj::s_pAS->GetUndoRedoManager()->ExecuteBorrowed(command, Translated(label));
 }
 
 } // namespace

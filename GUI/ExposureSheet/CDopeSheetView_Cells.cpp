@@ -63,7 +63,7 @@ void CDopeSheetView::DopeSheetAddFrame(unsigned count, int frame, bool flag)
     cells.SetCurrentPos(frame, AS_COVisIdx(AS_COVisIdx::eGroup3, 0));
     DC_AddFramesCommand add(project, true, count, unsigned(frame), cells, flag, DD_DropMode::DrawingTimingOnly(),
                             global.GetDopeSheet()->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&add, TrCells("Insert Blank Cell"));
+    project->GetUndoRedoManager()->ExecuteBorrowed(add, TrCells("Insert Blank Cell"));
 }
 
 void CDopeSheetView::DopeSheetAddEmptyCell(const DD_DropMode& mode, unsigned count, bool atSelection)
@@ -77,7 +77,7 @@ void CDopeSheetView::DopeSheetAddEmptyCell(const DD_DropMode& mode, unsigned cou
         cells.SetSelection(cells.GetTopFrame() + 1, cells.GetLeftIdx(), cells.GetBottomFrame() + 1,
                            cells.GetRightIdx());
     DC_CreateCellsCommand insert(project, true, count, false, cells, mode, global.GetDopeSheet()->GetId(), true);
-    project->GetUndoRedoManager()->ExecuteCommand(&insert, TrCells("Insert Blank Cell"));
+    project->GetUndoRedoManager()->ExecuteBorrowed(insert, TrCells("Insert Blank Cell"));
 }
 
 void CDopeSheetView::DopeSheetCreateNamedCell(const DD_DropMode& mode, unsigned count, bool atSelection)
@@ -92,7 +92,7 @@ void CDopeSheetView::DopeSheetCreateNamedCell(const DD_DropMode& mode, unsigned 
         cells.SetSelectionToCurrentPos();
     }
     DC_CreateCellsCommand insert(project, true, count, true, cells, mode, global.GetDopeSheet()->GetId(), true);
-    project->GetUndoRedoManager()->ExecuteCommand(&insert, TrCells("Create Numbered Cell"));
+    project->GetUndoRedoManager()->ExecuteBorrowed(insert, TrCells("Create Numbered Cell"));
 }
 
 void CDopeSheetView::OnInsertCells()
@@ -188,7 +188,7 @@ void CDopeSheetView::OnFrameDeepCopy()
         columns.push_back(at.GetCurrentPos().visIdx);
     DC_DuplicateFrames duplicate(project, true, global.GetDopeSheet()->GetId(), global, columns,
                                  DuplicateMultiplier());
-    project->GetUndoRedoManager()->ExecuteCommand(&duplicate, TrCells("Duplicate Frame"));
+    project->GetUndoRedoManager()->ExecuteBorrowed(duplicate, TrCells("Duplicate Frame"));
 }
 
 void CDopeSheetView::OnUpdateFrameDeepCopy(GUT_CmdUI* ui)
@@ -208,7 +208,7 @@ void CDopeSheetView::CreateCycle(int cycles)
     if (!AS_DopeSheetCellIterator(global).SelectionWithCells())
         return;
     DC_CycleCommand cycle(project, global, global.GetDopeSheet()->GetId(), cycles);
-    project->GetUndoRedoManager()->ExecuteCommand(&cycle, TrCells("Create Cycle"));
+    project->GetUndoRedoManager()->ExecuteBorrowed(cycle, TrCells("Create Cycle"));
 }
 
 void CDopeSheetView::OnCreateCycle()

@@ -108,7 +108,7 @@ void CDopeSheetView::ChangeExposureBy(int delta)
     CAnimationSetObj* project = CAnimationSetObj::s_pAS;
     DC_RestoreTimingCommand change(project, true, false, length + delta, timing, 1, cells,
                                    global.GetDopeSheet()->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&change, TrExposure(delta > 0 ? "Add Exposure" : "Remove Exposure"));
+    project->GetUndoRedoManager()->ExecuteBorrowed(change, TrExposure(delta > 0 ? "Add Exposure" : "Remove Exposure"));
 }
 
 void CDopeSheetView::DopeSheetAddExposure(int frames)
@@ -134,7 +134,7 @@ void CDopeSheetView::DopeSheetAddExposure(int frames)
     DC_RestoreTimingCommand change(project, true, false, frames, timing,
                                    global.GetBottomFrame() - global.GetTopFrame() + 1, global,
                                    global.GetDopeSheet()->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&change, TrExposure("Change Exposure"));
+    project->GetUndoRedoManager()->ExecuteBorrowed(change, TrExposure("Change Exposure"));
 }
 
 void CDopeSheetView::OnAddExposure()
@@ -242,7 +242,7 @@ void CDopeSheetView::SetExposureTo()
     level->GetRangeTiming(start, start, timing);
     DC_RestoreTimingCommand change(project, true, true, bottom - start + 1, timing, 1, cells,
                                    global.GetDopeSheet()->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&change, TrExposure("Change Exposure"));
+    project->GetUndoRedoManager()->ExecuteBorrowed(change, TrExposure("Change Exposure"));
 }
 
 void CDopeSheetView::UpdateSetExposureTo(bool& enabled, bool& oneCell) const

@@ -71,7 +71,7 @@ void CDopeSheetView::DopeSheetRenameLevel()
     if (name.ToQString() == oldName.ToQString())
         return;
     DC_RenameLevelCommand rename(project, true, level->GetLevelId(), name, scene->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&rename, title);
+    project->GetUndoRedoManager()->ExecuteBorrowed(rename, title);
 }
 
 void CDopeSheetView::OnDopeSheetRenameElement()
@@ -132,7 +132,7 @@ void CDopeSheetView::DopeSheetRenameCell()
     const AS_DopeSheetId scene = global.GetDopeSheet()->GetId();
     DC_RenameDrawingCommand rename(project, true, scene, level->GetLevelId(), drawing->GetDrawingId(), name, global,
                                    scene);
-    project->GetUndoRedoManager()->ExecuteCommand(&rename, UT_String(TrNames("Rename Drawing")));
+    project->GetUndoRedoManager()->ExecuteBorrowed(rename, UT_String(TrNames("Rename Drawing")));
 }
 
 void CDopeSheetView::OnDopeSheetRenameCell()
@@ -181,7 +181,7 @@ void CDopeSheetView::OnInsertCellAnnotation()
     if (dialog.Exec() != 1)
         return;
     DC_ModifyCellNoteCommand note(project, dialog.GetAnnotation(), AS_DopeSheetCellIterator(global), scene->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&note, UT_String(TrNames("Modify Cell Note...")));
+    project->GetUndoRedoManager()->ExecuteBorrowed(note, UT_String(TrNames("Modify Cell Note...")));
 }
 
 void CDopeSheetView::OnUpdateInsertCellAnnotation(GUT_CmdUI* ui)
@@ -217,7 +217,7 @@ void CDopeSheetView::OnInsertLevelAnnotation()
     if (dialog.Exec() != 1)
         return;
     DC_ModifyElementNoteCommand note(project, dialog.GetAnnotation(), level->GetLevelId(), scene->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&note, UT_String(TrNames("Modify Element Note...")));
+    project->GetUndoRedoManager()->ExecuteBorrowed(note, UT_String(TrNames("Modify Element Note...")));
 }
 
 void CDopeSheetView::OnUpdateInsertLevelAnnotation(GUT_CmdUI* ui)

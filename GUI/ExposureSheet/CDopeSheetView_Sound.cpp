@@ -89,8 +89,8 @@ void CDopeSheetView::ApplyLipSyncMapping()
     cells.SetCurrentPos(0, elements[size_t(chosen)]);
     cells.SetSelectionToCurrentPos();
     DC_ApplyLipsync apply(CAnimationSetObj::s_pAS, true, cells, pairs, scene->GetId());
-    CAnimationSetObj::s_pAS->GetUndoRedoManager()->ExecuteCommand(
-        &apply, UT_String(QCoreApplication::translate("CDopeSheetView", "Modify Lip-sync Mapping...")));
+    CAnimationSetObj::s_pAS->GetUndoRedoManager()->ExecuteBorrowed(
+        apply, UT_String(QCoreApplication::translate("CDopeSheetView", "Modify Lip-sync Mapping...")));
 }
 
 void CDopeSheetView::OnApplyLipsync()
@@ -266,8 +266,8 @@ void CDopeSheetView::OnRemoveSound()
     CAnimationSetObj* project = CAnimationSetObj::s_pAS;
     DC_RemoveSoundCommand remove(project, true, global, global.GetCurrentFrame(), global.GetDopeSheet()->GetId(),
                                  sound->GetLevelId());
-    project->GetUndoRedoManager()->ExecuteCommand(
-        &remove, UT_String(QCoreApplication::translate("CDopeSheetView", "Remove Sound")));
+    project->GetUndoRedoManager()->ExecuteBorrowed(
+        remove, UT_String(QCoreApplication::translate("CDopeSheetView", "Remove Sound")));
 }
 
 void CDopeSheetView::OnUpdateRemoveSound(GUT_CmdUI* ui)
@@ -308,7 +308,7 @@ void CDopeSheetView::OnActiveLipSync()
     CLipSyncProgress progress(0, nullptr);
     DC_ShowHideLipSyncCommand command(project, true, global, shown ? nullptr : &progress,
                                       global.GetDopeSheet()->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&command, TrSound(shown ? "Hide Lip-Sync" : "Show Lip-Sync"));
+    project->GetUndoRedoManager()->ExecuteBorrowed(command, TrSound(shown ? "Hide Lip-Sync" : "Show Lip-Sync"));
 }
 
 void CDopeSheetView::OnUpdateActiveLipSync(GUT_CmdUI* ui)
@@ -329,7 +329,7 @@ void CDopeSheetView::OnRecomputeLipSync()
     CAnimationSetObj* project = CAnimationSetObj::s_pAS;
     CLipSyncProgress progress(0, nullptr);
     DC_RecomputeLipSyncCommand command(project, true, global, global.GetDopeSheet()->GetId(), &progress);
-    project->GetUndoRedoManager()->ExecuteCommand(&command, TrSound("Recompute Lip-Sync"));
+    project->GetUndoRedoManager()->ExecuteBorrowed(command, TrSound("Recompute Lip-Sync"));
 }
 
 void CDopeSheetView::OnUpdateRecomputeLipSync(GUT_CmdUI* ui)
@@ -348,7 +348,7 @@ void CDopeSheetView::SetUserLipSync(int code)
         return;
     CAnimationSetObj* project = CAnimationSetObj::s_pAS;
     DC_SetLipSyncUserInfoCommand command(project, true, global, code, false, global.GetDopeSheet()->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&command, TrSound("Rename Cell"));
+    project->GetUndoRedoManager()->ExecuteBorrowed(command, TrSound("Rename Cell"));
 }
 
 void CDopeSheetView::OnUpdateLipSyncMouth(GUT_CmdUI* ui)

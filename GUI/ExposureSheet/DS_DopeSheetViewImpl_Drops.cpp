@@ -64,7 +64,7 @@ void DS_DopeSheetViewImpl::DopeSheetDeleteCell(bool selection, DD_DropMode mode,
         return;
     mode.SetFunction(DD_DropMode::eCreateKeyframe, true);
     DC_RemoveCellsCommand remove(project, notify, *cells, mode, scene->GetId(), -1, true);
-    project->GetUndoRedoManager()->ExecuteCommand(&remove, DropTr("&Delete Cell"));
+    project->GetUndoRedoManager()->ExecuteBorrowed(remove, DropTr("&Delete Cell"));
 }
 
 void DS_DopeSheetViewImpl::DropDrag(const DS_LumwickGridUpdateData& data)

@@ -588,7 +588,7 @@ void DS_DopeSheetViewImpl::AddImportElement(const char* name, int kind, const ch
     DC_CreateLevelCommand create(project, true, 1, scene->UniqLevelName(ImportTr(name)),
                                  static_cast<AS_DopeSheetLevelType>(kind), false,
                                  AS_COVisIdx(AS_COVisIdx::eGroup1, 0), 1, scene->GetId(), true);
-    project->GetUndoRedoManager()->ExecuteCommand(&create, ImportTr(undoLabel));
+    project->GetUndoRedoManager()->ExecuteBorrowed(create, ImportTr(undoLabel));
     global.SetCurrentPos(std::max(0, frame), AS_COVisIdx(AS_COVisIdx::eGroup1, 0));
     global.SetSelectionToCurrentPos();
 }

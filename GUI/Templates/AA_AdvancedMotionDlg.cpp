@@ -524,7 +524,7 @@ void AA_AdvancedMotionDlg::Accept()
     if (scene && project->GetUndoRedoManager()) {
         DC_AutoAnimationCommand command(project, true, scene->GetId(), AS_GlobalCellIteratorObservable::GetInstance(),
                                         m_level, m_backgrounds, &matrices);
-        project->GetUndoRedoManager()->ExecuteCommand(&command, UT_String(tr("Auto Animate")));
+        project->GetUndoRedoManager()->ExecuteBorrowed(command, UT_String(tr("Auto Animate")));
     }
     UI_DialogController::Accept();
 }

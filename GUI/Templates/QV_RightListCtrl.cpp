@@ -681,7 +681,7 @@ void QV_RightListCtrl::OnItemRenamed(UI_MultipleListViewItem* io_item, int, cons
     DC_RenameDrawingCommand command(m_animationSet, true, element.GetSceneId(), level->GetLevelId(),
                                     element.GetDrawingId(), typed, AS_GlobalCellIteratorObservable::GetInstance(),
                                     current ? current->GetId() : -1);
-    m_animationSet->GetUndoRedoManager()->ExecuteCommand(&command, UT_String(Tr("Rename Drawing")));
+    m_animationSet->GetUndoRedoManager()->ExecuteBorrowed(command, UT_String(Tr("Rename Drawing")));
 }
 
 void QV_RightListCtrl::OnSelectionChanged(UI_MultipleListViewItem* io_item)

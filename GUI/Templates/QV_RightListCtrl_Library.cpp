@@ -305,7 +305,7 @@ bool QV_RightListCtrl::DropObject(const DD_DropMode& options, DD_DragObject& obj
     try {
         QV_NewNodeCommand command(object, this, m_leftPane, catalog->GetId(), name, CurrentScene(), source);
         if (errors->IsEmpty() && m_animationSet && m_animationSet->GetUndoRedoManager()) {
-            m_animationSet->GetUndoRedoManager()->ExecuteCommand(&command, UT_String("Add to catalog"));
+            m_animationSet->GetUndoRedoManager()->ExecuteBorrowed(command, UT_String("Add to catalog"));
             made = true;
         }
     } catch (const std::exception&) {
@@ -370,7 +370,7 @@ void QV_RightListCtrl::ImportFiles(const std::vector<PL_FileSpec>& files, const 
         }
         const UT_Id id = node->GetId();
         node.reset();
-        undo->ExecuteCommand(&command, label);
+        undo->ExecuteBorrowed(command, label);
         imported = true;
         if (auto* made = dynamic_cast<QV_FileNode*>(const_cast<QV_TemplateNode*>(m_animationSet->FindTemplateNode(id))))
             made->SetOrigFile(file);
@@ -501,7 +501,7 @@ void QV_RightListCtrl::DeleteSelection()
         AS_GlobalCellIteratorObservable& cursor = AS_GlobalCellIteratorObservable::GetInstance();
         const AS_DopeSheetId scene = cursor.GetDopeSheet() ? cursor.GetDopeSheet()->GetId() : element.GetSceneId();
         DC_RemoveDrawingCommand command(m_animationSet, selection, true, cursor, scene);
-        undo->ExecuteCommand(&command, UT_String(LibTr("&Delete")));
+        undo->ExecuteBorrowed(command, UT_String(LibTr("&Delete")));
     } else {
         return;
     }

@@ -503,7 +503,7 @@ void IM_DrawingFactoryImpl::InsertDrawingIntoCell(CAnimationSetObj* project, AS_
     mode.SetWriteMode(DD_DropMode::eInsert);
     mode.SetDeleteKind(DD_DropMode::eDeleteRemoves);
     DC_CreateCellsCommand create(project, true, 1, true, cursor, mode, scene, true);
-    project->GetUndoRedoManager()->ExecuteCommand(&create, label);
+    project->GetUndoRedoManager()->ExecuteBorrowed(create, label);
     AS_DopeSheetDrawingObj* cell = cursor.GetDrawing();
     if (!cell) {
         delete drawing;
@@ -523,7 +523,7 @@ bool IM_DrawingFactoryImpl::AddVectorLevel(CAnimationSetObj* project, AS_CellIte
         return false;
     const AS_COVisIdx at = cursor.GetCurrentLevelIdx(AS_COVisIdx::eGroup1);
     DC_CreateLevelCommand create(project, true, 1, name, eVectorDrawingLevel, false, at, 1, scene->GetId(), placement);
-    project->GetUndoRedoManager()->ExecuteCommand(&create, DrawingFactoryTr("Illustrator Import"));
+    project->GetUndoRedoManager()->ExecuteBorrowed(create, DrawingFactoryTr("Illustrator Import"));
     if (create.GetCreatedIds().empty())
         return false;
     const AS_COVisIdx placed = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, create.GetCreatedIds().front());
@@ -592,7 +592,7 @@ void IM_DrawingFactoryImpl::InsertDrawings(CAnimationSetObj* project, AS_CellIte
             if (!placedInOwn) {
                 placedInOwn = true;
                 DC_RenameLevelCommand rename(project, false, level->GetLevelId(), name, scene->GetId());
-                project->GetUndoRedoManager()->ExecuteCommand(&rename, UT_String("Rename"));
+                project->GetUndoRedoManager()->ExecuteBorrowed(rename, UT_String("Rename"));
                 InsertDrawingIntoCell(project, working, entry.second);
             } else {
                 const bool placement = firstEntry;

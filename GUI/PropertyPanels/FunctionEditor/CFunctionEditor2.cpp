@@ -2057,7 +2057,7 @@ void CFunctionEditor2::ApplyCamera()
         data.m_function = edited.release();
         DC_UpdateCameraCommand command(m_set, camera->GetLevelId(), DC_UpdateCameraCommand::eFieldOfView, data, sceneId);
         m_applying = true;
-        m_set->GetUndoRedoManager()->ExecuteCommand(&command, command.GetLabel());
+        m_set->GetUndoRedoManager()->ExecuteBorrowed(command, command.GetLabel());
         m_applying = false;
     } else {
         DC_UpdateCameraCommand labelled(m_set, camera->GetLevelId(), DC_UpdateCameraCommand::eFieldOfView, data, sceneId);
@@ -2075,7 +2075,7 @@ void CFunctionEditor2::ApplyCamera()
         DC_UpdateCameraCommand command(m_set, camera->GetLevelId(), DC_UpdateCameraCommand::eFirstFrameAndStretchRange,
                                        data, sceneId);
         m_applying = true;
-        m_set->GetUndoRedoManager()->ExecuteCommand(&command, label);
+        m_set->GetUndoRedoManager()->ExecuteBorrowed(command, label);
         m_applying = false;
     }
     edited.reset();

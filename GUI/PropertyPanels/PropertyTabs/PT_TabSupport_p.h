@@ -69,7 +69,7 @@ template <class Command>
 void Run(CAnimationSetObj* set, Command& command)
 {
     if (UT_UndoRedoManager* undo = set ? set->GetUndoRedoManager() : nullptr)
-        undo->ExecuteCommand(&command, command.GetLabel());
+        undo->ExecuteBorrowed(command, command.GetLabel());
 }
 
 } // namespace PT

@@ -719,7 +719,7 @@ bool FlipElement(SP_ToolContext& context, bool horizontal)
                                     horizontal ? DC_UpdateElementCommand::eFlipHorizontal
                                                : DC_UpdateElementCommand::eFlipVertical,
                                     DC_UpdateElementCommand::stElementData_t{}, set->GetCurrentDopeSheet()->GetId());
-    context.undoRedoManager->ExecuteCommand(&command, command.GetLabel());
+    context.undoRedoManager->ExecuteBorrowed(command, command.GetLabel());
     return true;
 }
 
@@ -1248,7 +1248,7 @@ void SP_ScenePlanningToolManager::PerformRemoveLevelCommand()
     if (ids.empty())
         return;
     DC_RemoveLevelCommand command(m_animationSet, true, scene->GetId(), ids);
-    m_animationSet->GetUndoRedoManager()->ExecuteCommand(&command, UT_String(tr("Delete Element")));
+    m_animationSet->GetUndoRedoManager()->ExecuteBorrowed(command, UT_String(tr("Delete Element")));
 }
 
 void SP_ScenePlanningToolManager::PerformDelete(bool isCut)

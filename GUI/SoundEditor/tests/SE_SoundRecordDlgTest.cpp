@@ -221,7 +221,7 @@ TEST_F(SoundRecordDlgTest, a_kept_recording_over_the_moving_preview_replaces_the
     EXPECT_EQ(UndoLabel(), UT_String("Remove Sound"));
     EXPECT_TRUE(voice->GetCells().empty()) << "the old sound went as its own step";
 
-    ASSERT_TRUE(project->GetUndoRedoManager()->ExecuteCommand(command.get(), UT_String("Record Sound")));
+    ASSERT_TRUE(project->GetUndoRedoManager()->ExecuteBorrowed(*command, UT_String("Record Sound")));
     const std::vector<float> durations = Durations();
     ASSERT_EQ(durations.size(), 1u);
     EXPECT_NEAR(durations[0], float(recorded) / 22050.0f, 0.01f) << "the recording is the element's clip";
