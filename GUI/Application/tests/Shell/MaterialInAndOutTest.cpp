@@ -25,6 +25,7 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Sound/SE_SoundBufferDesc.h"
 #include "Service/Sound/SE_SoundData.h"
+#include "TestSupport/CvnTestFiles.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 
@@ -32,7 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -363,4 +366,43 @@ TEST_F(MaterialShellTest, each_command_of_the_exposure_sheet_changes_the_project
         undo.ClearAll();
     }
     LS_SoundConverterFactory::Install();
+}
+
+TEST_F(MaterialShellTest, a_sound_that_cannot_be_written_fails_the_save_with_a_message_and_the_project_stays_as_saved)
+{
+    // File > Save on a disk that fills up: the new sound (five seconds,
+    // 220 KB) finds no room, the project file and drawings would.
+    const auto wav = PLA_EncodeWav(22050, 1, std::vector<float>(5 * 22050, -0.25f));
+    UT_SharedPtr<SE_SoundData> second = set->GetSoundFileManager()->CreateWithPtr(
+        UT_String("second.wav"), wav.data(), static_cast<unsigned long>(wav.size()), false);
+    ASSERT_TRUE(second);
+    SE_SoundBufferDesc clip;
+    clip.m_startFrame = 30;
+    clip.m_stopFrame = 150;
+    clip.m_stopTime = 5.0f;
+    ASSERT_NE(Voice()->Import(second, clip, false), 0);
+    Scene()->GetSPCompositionOrder()->UpdateVisibleLevels();
+    set->SetModified(true);
+
+    const std::map<QString, QByteArray> before = Snapshot(package);
+    long long largest = 0;
+    for (const auto& [name, bytes] : before)
+        largest = std::max<long long>(largest, bytes.size());
+    ASSERT_LT(largest, 64 * 1024) << "the saved files fit; only the new sound does not";
+    boxes.shown.clear();
+    {
+        CvnFullDisk full(64 * 1024);
+        Trigger("fileSave");
+    }
+    bool told = false;
+    for (const ShellBoxes::Box& box : boxes.shown)
+        told = told || box.text.ToQString().contains("Unable to save file second.wav.\n[E1048]");
+    EXPECT_TRUE(told) << "the user is told which file could not be written";
+    EXPECT_EQ(Snapshot(package), before) << "not one byte of the saved project changed";
+    EXPECT_TRUE(set->IsSomethingModified()) << "the project is not saved";
+
+    // Opened again, the project is the one saved before.
+    Reopen();
+    EXPECT_EQ(Voice()->GetCells().size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(package + "/Sound/second.wav"));
 }
