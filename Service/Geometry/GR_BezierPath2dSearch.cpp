@@ -512,10 +512,20 @@ double GR_BezierPath2d::GetIntervalDistance(Interval& a, Interval& b, Intersecti
     const auto& table = info.m_knotLengths;
     if (std::max({a.m_from, a.m_to, b.m_from, b.m_to}) >= table.size())
         return 0.0;
+    const GR_BezierPath2d& p = *info.m_first;
+    // A path that ends where it starts runs on through that point: the
+    // pieces on either side of it are neighbours too, the short way round.
+    const bool closed = p.m_points.size() > 2 && p.GetPoint(0) == p.GetPoint(p.m_points.size() - 1);
+    auto apart = [&](unsigned lowTo, unsigned highFrom, unsigned lowFrom, unsigned highTo) {
+        const double along = table[highFrom] - table[lowTo];
+        if (!closed)
+            return along;
+        return std::min(along, table.back() - table[highTo] + table[lowFrom]);
+    };
     if (a.m_to < b.m_from)
-        return table[b.m_from] - table[a.m_to];
+        return apart(a.m_to, b.m_from, a.m_from, b.m_to);
     if (b.m_to < a.m_from)
-        return table[a.m_from] - table[b.m_to];
+        return apart(b.m_to, a.m_from, b.m_from, a.m_to);
     return 0.0;
 }
 

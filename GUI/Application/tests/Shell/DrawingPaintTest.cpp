@@ -414,3 +414,38 @@ TEST_F(DrawingPaintShellTest, close_gap_drawn_through_the_middle_of_a_small_gap_
     Click(centre);
     EXPECT_EQ(ZoneColour(centre), PenColour()) << "closed by the new stroke";
 }
+
+// The shape tools make closed shapes: a click inside either fills it at once,
+// whatever the gap closing.
+TEST_F(DrawingPaintShellTest, an_ellipse_fills_at_the_first_click_like_a_rectangle)
+{
+    for (const char* gap : {"autoGapSmall", "autoGapDisabled", "autoGapLarge"})
+        for (const char* shape : {"rectangleTool", "ellipseTool"}) {
+            SCOPED_TRACE(testing::Message() << shape << " with " << gap);
+            PaintApp()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
+            Trigger(shape);
+            const QPoint from(canvas->width() / 4, canvas->height() / 4);
+            const QPoint to(canvas->width() * 3 / 4, canvas->height() * 3 / 4);
+            Mouse(canvas, QEvent::MouseButtonPress, from, Qt::LeftButton);
+            for (int i = 1; i <= 8; ++i)
+                Mouse(canvas, QEvent::MouseMove, from + (to - from) * i / 8, Qt::LeftButton);
+            Mouse(canvas, QEvent::MouseButtonRelease, to, Qt::NoButton);
+            ASSERT_NE(Drawing(), nullptr);
+
+            PaintApp()->ChangeCurrentColor(CM_Rgba(20, 200, 40, 255));
+            Trigger(gap);
+            Trigger("paintTool");
+            UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+            const std::size_t steps = undo.GetUndoCount();
+            const QPoint centre = (from + to) / 2;
+            Click(centre);
+            EXPECT_EQ(ZoneColour(centre), PenColour()) << "the shape's inside carries the current colour";
+            EXPECT_EQ(undo.GetUndoCount(), steps + 1);
+            const QRgb shown = Shown(canvas).pixel(centre);
+            EXPECT_TRUE(qGreen(shown) > 150 && qRed(shown) < 80) << std::hex << shown;
+            // The next shape goes into an empty drawing.
+            while (!undo.IsUndoListEmpty())
+                Trigger("editUndo");
+            ASSERT_EQ(Drawing() ? Drawing()->GetTopLayer() : nullptr, nullptr);
+        }
+}

@@ -474,3 +474,44 @@ TEST(GR_Paint, a_ring_narrower_than_the_gap_distance_still_fills_its_hole)
         EXPECT_EQ(d.GapLayerCount(), 0u) << "gap distance " << epsilon;
     }
 }
+
+// The ellipse tool's shape: one stroke of four quarter curves that ends where
+// it starts. Near that point the stroke runs on into its own start, so the
+// sliver between the curve and a chord there is no gap; the same curve left
+// open by a few units still closes across its gap.
+TEST(GR_Paint, an_ellipse_of_one_stroke_fills_with_gap_closing_on)
+{
+    const double k = 0.2761423749154;
+    const GR_Point2d T(0, 100), R(200, 0), B(0, -100), L(-200, 0);
+    const GR_Vector2d h = (R - L) * k, v = (T - B) * k;
+    struct Case
+    {
+        const char* name;
+        GR_Point2d end;
+    };
+    for (Case const& c : {Case{"closed", T}, Case{"open by 4 units", GR_Point2d(-4, 99.9)}})
+        for (double thickness : {1.0, 12.0})
+            for (bool useThickness : {false, true})
+                for (double epsilon : {0.0, 2.0, 10.0, 40.0}) {
+                    if (c.end != T && epsilon < 10.0)
+                        continue;
+                    SCOPED_TRACE(testing::Message() << c.name << " thickness " << thickness << " by thickness "
+                                                    << useThickness << " epsilon " << epsilon);
+                    PaintDrawing d;
+                    GR_StrokeData s;
+                    s.Append(GR_Bezier2d(T, T + h, R + v, R));
+                    s.Append(GR_Bezier2d(R, R - v, B + h, B));
+                    s.Append(GR_Bezier2d(B, B - h, L - v, L));
+                    s.Append(GR_Bezier2d(L, L + v, c.end - h, c.end));
+                    s.SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(7), float(thickness), true));
+                    d.Add({s});
+                    GR_Paint paint(d.access, useThickness, epsilon, 100.0);
+                    ASSERT_NE(paint.Paint(GR_Point2d(3, 4), nullptr), nullptr);
+                    GR_Layer const* bottom = d.drawing.GetBottomLayer();
+                    for (GR_Point2d p : {GR_Point2d(3, 4), GR_Point2d(190, 0), GR_Point2d(-190, 0), GR_Point2d(0, 95),
+                                         GR_Point2d(0, -95)})
+                        EXPECT_TRUE(Painted(bottom, p)) << p.x << "," << p.y;
+                    EXPECT_FALSE(Painted(bottom, GR_Point2d(0, 110)));
+                    EXPECT_EQ(d.GapLayerCount(), 0u);
+                }
+}
