@@ -227,10 +227,7 @@ TEST_F(SoundRecordDlgTest, a_kept_recording_over_the_moving_preview_replaces_the
     ASSERT_TRUE(project->GetUndoRedoManager()->ExecuteBorrowed(*command, UT_String("Record Sound")));
     const std::vector<float> durations = Durations();
     ASSERT_EQ(durations.size(), 1u);
-    // IMA ADPCM fills its last block of 1017 samples with silence, and the
-    // file's length counts it.
-    EXPECT_GE(durations[0], float(recorded) / 22050.0f - 0.001f) << "the recording is the element's clip";
-    EXPECT_LT(durations[0], float(recorded + 1017) / 22050.0f) << "the recording is the element's clip";
+    EXPECT_NEAR(durations[0], float(recorded) / 22050.0f, 0.01f) << "the recording is the element's clip";
     // The clip's file is the recording: sox decodes it to the input's
     // samples within IMA ADPCM's error.
     UT_SharedPtr<SE_SoundData> kept = voice->GetCells().front().GetSoundBuffer()->GetSoundData();

@@ -311,3 +311,35 @@ TEST(QV_TemplateMgr, new_library_names_count_per_kind)
     EXPECT_EQ(QV_TemplateMgr::GetNextCatalogName(QV_TemplateMgr::eGeneralTemplates), UT_String("Normal Catalog 2"));
     EXPECT_EQ(QV_TemplateMgr::GetNextCatalogName(QV_TemplateMgr::eSoundTemplates), UT_String("Sound Catalog 1"));
 }
+
+TEST_F(TemplateMgrTest, ZZ_explore_damage)
+{
+    WriteSound("Moves/Fast/voice.wav");
+    WriteSound("Moves/other.wav");
+    WriteSound("talk.wav");
+    for (const char* p : {"Local/Moves/Fast/voice.wav", "Local/Moves/other.wav", "Local/talk.wav"})
+        ASSERT_NE(QV_TemplateMgr::GetInstance()->TryRecover(UT_String(p), true), nullptr);
+    const QString path = folder.path() + "/Templates/Local.qvc";
+    CDatabaseManager::StoreTemplateRoot(PL_FileSpec(UT_String(path)), &Local());
+    QFile f(path); ASSERT_TRUE(f.open(QIODevice::ReadOnly)); const QByteArray whole = f.readAll(); f.close();
+    std::printf("catalogue %d bytes\n", int(whole.size()));
+    RecordingHandler handler;
+    UT_MsgHandlerSetter installed(&handler);
+    int silent = 0, asideCount = 0, other = 0;
+    for (int i = 0; i < whole.size(); i += 1) {
+        for (int kind = 0; kind < 2; ++kind) {
+            QByteArray bad = whole;
+            if (kind == 0) bad[i] = char(bad[i] ^ 0x5A); else bad = whole.left(i);
+            QFile::remove(path); QFile::remove(path + ".damaged");
+            Write("Local.qvc", bad);
+            handler.messages.clear();
+            QV_TemplateMgr::GetInstance()->SetRootNode(UT_String("Local"), true);
+            const bool aside = QFile::exists(path + ".damaged");
+            const size_t kids = Local().GetChildren().size();
+            if (aside) ++asideCount; else if (handler.messages.empty()) ++silent; else ++other;
+            if (!aside && (kind==1 || kids != 2))
+                std::printf("%s at %d: aside %d messages %zu children %zu\n", kind ? "cut" : "flip", i, aside, handler.messages.size(), kids);
+        }
+    }
+    std::printf("aside %d silent %d other %d\n", asideCount, silent, other);
+}

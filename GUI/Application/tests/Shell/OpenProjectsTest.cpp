@@ -829,3 +829,67 @@ TEST_F(OpenProjectsTest, the_about_command_shows_the_users_name_and_the_credits)
     EXPECT_TRUE(credits);
     preferences->userName = before;
 }
+
+#include "Platform/Audio/PLA_SoundFile.h"
+#include "TestSupport/CvnTestFiles.h"
+#include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Templates/QV_TemplateNodes.h"
+#include "TestSupport/Scene/ProjectHarness.h"
+TEST_F(OpenProjectsTest, ZZ_explore_damaged_catalogue)
+{
+    const QString package = SavedProject("Walk");
+    OpenApp()->fileOpen(PL_FileSpec(UT_String(package)), false);
+    ASSERT_NE(OpenApp()->GetWorkingDocument(), nullptr);
+    const auto wav = PLA_EncodeWav(8000, 1, std::vector<float>(4000, 0.25f));
+    const QByteArray sound(reinterpret_cast<const char*>(wav.data()), int(wav.size()));
+    for (const char* p : {"Moves/Fast/voice.wav", "Moves/other.wav", "talk.wav"})
+        writeFile(package + "/Templates/" + p, sound);
+    for (const char* p : {"Local/Moves/Fast/voice.wav", "Local/Moves/other.wav", "Local/talk.wav"})
+        ASSERT_NE(QV_TemplateMgr::GetInstance()->TryRecover(UT_String(p), true), nullptr);
+    {
+        CAnimationSetObj* set = OpenApp()->GetWorkingDocument()->GetAnimationSet();
+        SceneTests::AddToProject(*set, "vector Walk: A B\n");
+        CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+        QV_CatalogRootNode* local = QV_TemplateMgr::GetInstance()->GetRoot(true);
+        const int column = scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, SceneTests::LevelNamed(*scene, "Walk")->GetLevelId()).index;
+        for (const char* name : {"walk.qvx", "stride.qvx"}) {
+            DD_CellItrDragAdapter cells(scene, scene->GetSPCompositionOrder(), {AS_COVisIdx(AS_COVisIdx::eGroup1, column)}, 0, 1, DD_DragMode(false));
+            local->AddChild(std::make_unique<QV_QuorvaneTemplate>(local, UT_String(name), cells));
+        }
+    }
+    QV_TemplateMgr::GetInstance()->SetModified(true, true);
+    saveTo = package;
+    ASSERT_TRUE(OpenApp()->GetWorkingDocument()->save());
+    CloseAll();
+    const QString library = package + "/Templates/Local.qvc";
+    const std::map<QString, QByteArray> saved = Snapshot(package);
+    const QByteArray whole = readFile(library);
+    std::printf("catalogue %d bytes, %zu files\n", int(whole.size()), saved.size());
+    int changed = 0, total = 0;
+    for (int i = 0; i < whole.size(); i += 3)
+        for (int kind = 0; kind < 2; ++kind) {
+            QByteArray bad = whole;
+            if (kind == 0) bad[i] = char(bad[i] ^ 0x5A); else bad = whole.left(i);
+            QDir(package).removeRecursively();
+            for (const auto& [name, bytes] : saved)
+                if (name.endsWith('/')) QDir().mkpath(package + "/" + name); else writeFile(package + "/" + name, bytes);
+            writeFile(library, bad);
+            std::map<QString, QByteArray> before = Snapshot(package);
+            boxes.shown.clear();
+            OpenApp()->fileOpen(PL_FileSpec(UT_String(package)), false);
+            CloseAll();
+            std::map<QString, QByteArray> after = Snapshot(package);
+            ++total;
+            QStringList diff;
+            for (const auto& [n, b] : before) if (!after.count(n)) diff << "-" + n; else if (after[n] != b) diff << "~" + n;
+            for (const auto& [n, b] : after) if (!before.count(n)) diff << "+" + n;
+            const bool asideOnly = diff == QStringList{"-Templates/Local.qvc", "+Templates/Local.qvc.damaged"};
+            if (!((diff.isEmpty() && boxes.shown.empty()) || (asideOnly && boxes.shown.size() == 1))) {
+                ++changed;
+                std::printf("%s %d: boxes %zu %s\n", kind ? "cut" : "flip", i, boxes.shown.size(), qPrintable(diff.join(' ')));
+                for (const UT_String& t : boxes.shown) std::printf("   BOX %s\n", t.utf8().c_str());
+            }
+        }
+    std::printf("changed %d of %d\n", changed, total);
+}
