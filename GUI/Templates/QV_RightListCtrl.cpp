@@ -814,9 +814,8 @@ bool QV_RightListCtrl::ThumbnailFiles(QV_TemplateNode* node, PL_FileSpec& templa
     }
     if (!templateFile.IsValid())
         return false;
-    pngFile = templateFile;
-    pngFile.SetExtension(UT_String("png"));
-    return true;
+    pngFile = QV_ThumbnailFileOf(templateFile);
+    return pngFile.IsValid();
 }
 
 QPixmap QV_RightListCtrl::LoadThumbnailFile(const QString& path)
@@ -1036,8 +1035,7 @@ void QV_RightListCtrl::RemoveFromPixmapCache(QV_Node* node)
     PL_FileSpec folder;
     if (!root || !root->GetTemplateFolder(folder) || folder.Add(node->GetName()) != 0)
         return;
-    folder.SetExtension(UT_String("png"));
-    QPixmapCache::remove(folder.GetFilePath().ToQString());
+    QPixmapCache::remove(QV_ThumbnailFileOf(folder).GetFilePath().ToQString());
 }
 
 void QV_RightListCtrl::CleanCatalogPixmapCache()
