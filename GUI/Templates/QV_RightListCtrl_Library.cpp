@@ -348,17 +348,18 @@ void QV_RightListCtrl::ImportFiles(const std::vector<PL_FileSpec>& files, const 
             catalog->CreateNodeFromFile(file, QV_Utilities::GetFileFormat(extension), UT_String());
         if (!node)
             continue;
+        // A file that fails is named and left out; the files before and
+        // after it stay in the one step of the import.
         auto refuse = [&] {
             UT_MessageBox(UT_MessageHandler::eError, UT_String(LibTr("Import Error")),
                           UT_FormatMessage(UT_String(LibTr("Cannot import file %S in library.\n[E1163]")),
                                            UT_String(QFileInfo(file.GetFilePath().ToQString()).fileName())));
-            undo->CancelUndoMark();
         };
         // A template file whose levels cannot be read would sit in the
         // library as an entry nothing can use.
         if (!IsReadableTemplate(*node)) {
             refuse();
-            return;
+            continue;
         }
         SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
         SmPtr<DB_ErrorLog> errors = CDatabaseManager::GetErrorLog();
@@ -366,7 +367,7 @@ void QV_RightListCtrl::ImportFiles(const std::vector<PL_FileSpec>& files, const 
         if (!errors->IsEmpty()) {
             errors->Clear();
             refuse();
-            return;
+            continue;
         }
         const UT_Id id = node->GetId();
         node.reset();
