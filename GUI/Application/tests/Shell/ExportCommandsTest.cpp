@@ -1607,6 +1607,8 @@ void AddBentArm(CDopeSheetObj& scene, GR_VectorDrawingObj* drawing)
     AS_DopeSheetLevelObj* bone = make(eBoneLevel, "Bone");
     auto* rigged = dynamic_cast<AS_BoneLevelObj*>(bone);
     ASSERT_NE(rigged, nullptr);
+    // The setter leaves the curve it replaces to its caller.
+    const std::unique_ptr<CFunctionBase> replaced(rigged->GetCommon()->GetRotationAngle());
     rigged->GetCommon()->SetRotationAngle(new CInterpolation(0.0f, 0, 40.0, 47, 40.0));
     AS_VectorGraphicLevelObj* arm = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Arm"), scene.GetNextLevelId());
     arm->GetCommon()->InsertDrawing(1)->SetDrawingObj(drawing);
