@@ -283,9 +283,15 @@ QV_CatalogNode::QV_CatalogNode(QV_CatalogNode* parent, const UT_String& name, bo
 
 QV_CatalogNode::~QV_CatalogNode()
 {
-    // First to last, as the children were added.
-    for (auto& child : m_children)
+    // First to last, as the children were added. A child still registered
+    // leaves the project's nodes with it: a stale entry would stand for any
+    // node read later under its id.
+    AS_MediaManager* media = AS_MediaManager::GetInstance();
+    for (auto& child : m_children) {
+        if (media && media->FindTemplateNode(child->GetId()) == child.get())
+            media->RemoveTemplateNode(child->GetId());
         child.reset();
+    }
 }
 
 namespace {

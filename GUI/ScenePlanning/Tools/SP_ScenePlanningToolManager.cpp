@@ -136,6 +136,21 @@ SP_ScenePlanningToolManager::~SP_ScenePlanningToolManager()
         m_tools.erase(id);
 }
 
+void SP_ScenePlanningToolManager::ProjectClosing()
+{
+    if (m_animationSet && m_animationSet->GetDopeSheetNotifProxy())
+        m_animationSet->GetDopeSheetNotifProxy()->RemoveObserver(this);
+    if (m_settingsMgr)
+        m_settingsMgr->RemoveObserver(this);
+    m_animationSet = nullptr;
+    m_settingsMgr = nullptr;
+    if (m_toolContext) {
+        m_toolContext->animationSet = nullptr;
+        m_toolContext->undoRedoManager = nullptr;
+        m_toolContext->settingsMgr = nullptr;
+    }
+}
+
 void SP_ScenePlanningToolManager::InitPredefinedTools()
 {
     for (int id : kCreationOrder) {

@@ -375,3 +375,26 @@ TEST_F(TemplateMgrTest, every_flipped_or_cut_byte_of_a_library_reads_as_it_is_or
             EXPECT_TRUE(Local().GetChildren().empty()) << name;
         }
 }
+
+TEST_F(TemplateMgrTest, a_library_gone_leaves_no_node_of_it_behind_for_the_next_one_read_under_the_same_ids)
+{
+    // A library made and stored, then read again from its file: the nodes
+    // read are the project's nodes under those ids, not the ones gone.
+    const QString path = folder.path() + "/Walks.qvc";
+    UT_Id catalogueId;
+    {
+        QV_CatalogRootNode library{UT_String("Walks")};
+        QV_Node* cycles = library.AddChild(std::make_unique<QV_CatalogNode>(&library, UT_String("Cycles"), true));
+        catalogueId = cycles->GetId();
+        ASSERT_EQ(project.GetMediaManager()->FindTemplateNode(catalogueId), cycles);
+        CDatabaseManager::StoreTemplateRoot(PL_FileSpec(UT_String(path)), &library);
+    }
+    EXPECT_EQ(project.GetMediaManager()->FindTemplateNode(catalogueId), nullptr);
+    std::unique_ptr<QV_CatalogRootNode> read(CDatabaseManager::LoadTemplateRoot(PL_FileSpec(UT_String(path))));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetChildren().size(), 1u);
+    QV_Node* again = read->GetChildren().front().get();
+    ASSERT_EQ(again->GetId(), catalogueId);
+    QV_TemplateMgr::GetInstance()->InsertNodeToMap(read.get());
+    EXPECT_EQ(project.GetMediaManager()->FindTemplateNode(catalogueId), again);
+}
