@@ -31,8 +31,9 @@ QProcessEnvironment ProgramEnvironment(const QTemporaryDir& home)
     if (!environment.contains("QT_QPA_PLATFORM"))
         environment.insert("QT_QPA_PLATFORM", "offscreen");
     // Under LeakSanitizer the program leaves Qt's own leaks out of its
-    // report, with whole stacks so that the list can name Qt's functions
-    // (without the sanitizer nothing reads these).
+    // report (without the sanitizer nothing reads these). Its stacks are
+    // the sanitizer's fast ones: whole stacks at every allocation made the
+    // program take a minute to end.
     const QString leaks = home.filePath("third-party-leaks.supp");
     QFile list(leaks);
     if (list.open(QIODevice::WriteOnly))
@@ -45,7 +46,6 @@ QProcessEnvironment ProgramEnvironment(const QTemporaryDir& home)
     // Quoted: the temporary folder is named after the application, which
     // has a space, and the sanitizers split their options at spaces.
     append("LSAN_OPTIONS", "suppressions=\"" + leaks + "\"");
-    append("ASAN_OPTIONS", QStringLiteral("fast_unwind_on_malloc=0"));
     // Nothing opens at start-up.
     QDir().mkpath(home.filePath("XDG_CONFIG_HOME/Celvane"));
     return environment;
