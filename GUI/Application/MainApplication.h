@@ -94,6 +94,7 @@ class CVN_RecentFileList;
 class GUT_Action;
 class GUT_CmdUI;
 class QAction;
+class QDialog;
 class QMenu;
 class QLabel;
 class QMenuBar;
@@ -487,6 +488,7 @@ public slots:
     void OnUpdateDefaultPrintCurrentFrame(GUT_CmdUI* cmdUI);
     void OnUpdatePrintCurrentFrame(GUT_CmdUI* cmdUI);
     void OnUpdateQuickFlashExport(GUT_CmdUI* cmdUI);
+    void OnUpdateJpgExport(GUT_CmdUI* cmdUI);
     void OnFlipLoopPlayStop();
     void OnUpdateFlipLoopPlayStop(GUT_CmdUI* cmdUI);
     void OnSelectPrevCatalog();
@@ -497,6 +499,9 @@ public slots:
     void OnUpdateSnapLastKeyFrame(GUT_CmdUI* cmdUI);
     void OnRemoveSelectedSoundItem();
     void OnUpdateRemoveSelectedSoundItem(GUT_CmdUI* cmdUI);
+    // The favourite colour pots, a tool window over the main window.
+    void OnShowFavoriteColors();
+    void OnUpdateShowFavoriteColors(GUT_CmdUI* cmdUI);
     // The sound element editor on the current sound element.
     void OnEditSound();
     void OnUpdateEditSound(GUT_CmdUI* cmdUI);
@@ -803,6 +808,8 @@ protected:
     StandardHomeDlg* m_homeDialog = nullptr;
     // The focus when What's This mode began; given back when its popup shows.
     QPointer<QWidget> m_contextHelpFocus;
+    // The farewell message shown while the program ends.
+    QPointer<QDialog> m_farewell;
     // The document of file-converter mode; it outlives the mode and goes
     // with the next one or with the application.
     QPointer<CVNDocument> m_converterDocument;

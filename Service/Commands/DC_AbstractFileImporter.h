@@ -120,4 +120,7 @@ public:
     // then forgets them.
     virtual void ShowError(const UT_String& heading) = 0;
     virtual void ClearError() = 0;
+    // Gathers a message of the caller's with the importer's own, to be shown
+    // with them.
+    virtual void AddError(const UT_String& message) = 0;
 };

@@ -1,5 +1,7 @@
 #include "Service/Commands/DC_InsertFileCommand.h"
 
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
+
 #include "Service/Commands/DC_AbstractFileImporter.h"
 #include "Service/Commands/DC_LevelCommands.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
@@ -162,6 +164,9 @@ UT_Command* DC_InsertFileCommand::Execute()
                 result->AddCommand(import.release());
             break;
         case InsertKind::eNone:
+            // Said, not passed over: the user chose this file.
+            importer->AddError(UT_FormatMessage(
+                InsertTr("Cannot import file %S: Celvane reads no files of this kind.\n[E1219]"), file.GetName(true)));
             break;
         }
         if (m_progress) {

@@ -75,9 +75,16 @@ public:
         errors.clear();
     }
     void ClearError() override { errors.clear(); }
+    void AddError(const UT_String& message) override
+    {
+        errors.push_back(message.ToQString().toStdString());
+        said.push_back(errors.back());
+    }
 
     std::vector<std::string> calls;
     std::vector<std::string> errors;
+    // Every message the command added, kept past ShowError.
+    std::vector<std::string> said;
     std::vector<std::string> shown;
     std::vector<bool> befores;
 
@@ -194,12 +201,14 @@ TEST_F(InsertFileTest, images_and_sounds_become_elements_of_their_own_announced_
     EXPECT_NE(LevelNamed(*scene, "Rain.wav"), nullptr);
     EXPECT_EQ(importer->calls, (std::vector<std::string>{"add image Sky.png", "image Sky.png", "add image Hill.png",
                                                          "image Hill.png", "add sound Rain.wav", "sound Rain.wav"}))
-        << "the text file is passed over";
+        << "the text file is imported nowhere";
     int added = 0;
     for (const auto& seen : heard.Seen())
         added += seen.kind == AS_DopeSheetUpdateData::eLevelsAdded;
     EXPECT_EQ(added, 1);
-    EXPECT_EQ(importer->shown, (std::vector<std::string>{"Following errors occurred during insertion: 0"}));
+    EXPECT_EQ(importer->shown, (std::vector<std::string>{"Following errors occurred during insertion: 1"}))
+        << "but named in the report";
+    EXPECT_EQ(importer->said.back(), "Cannot import file notes.txt: Celvane reads no files of this kind.\n[E1219]");
 
     const std::string inserted = Digest(*project);
     project->GetUndoRedoManager()->AddUndo(undo.release(), UT_String("Insert Files"));
