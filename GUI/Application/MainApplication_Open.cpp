@@ -257,6 +257,7 @@ void MainApplication::OnFileOpenRegistered()
     if (!file.IsValid())
         return;
     DismissStartScreen(false);
+    qCDebug(cvnDiagnostics) << "opening the registered document" << file.GetFilePath().ToQString();
     const bool onCloud = m_registeredDocOnCloud;
     fileOpen(file, onCloud);
     // Another file registered while this one loaded waits for its turn.
