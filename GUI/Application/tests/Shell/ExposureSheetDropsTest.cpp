@@ -105,6 +105,20 @@ protected:
         const QRect cell = grid->cellGeometry(frame, column).translated(-grid->contentsX(), -grid->contentsY());
         return dx < 0 ? cell.center() : QPoint(cell.left() + dx, cell.center().y());
     }
+    // The first entry of the project's library, chosen in the Library
+    // window's list and dragged with the mouse past the last column.
+    bool DragFirstLibraryEntryPastTheColumns()
+    {
+        QV_Frame* frame = ProjectLibraryPanel(set);
+        QV_RightListCtrl* list = frame ? frame->GetItemList() : nullptr;
+        if (!list || !list->GetRow(0))
+            return false;
+        list->setCurrentItem(list->GetRow(0));
+        list->setSelected(list->GetRow(0), true);
+        CvnScriptedDrags drags(grid->viewport(), {PastTheColumns(1), PastTheColumns(1) + QPoint(3, 0)});
+        list->dragObject();
+        return drags.GetRecord().dropped;
+    }
     QPoint PastTheColumns(int frame) const
     {
         const QRect last = grid->cellGeometry(frame, grid->numCols() - 1).translated(-grid->contentsX(),
@@ -559,25 +573,10 @@ TEST_F(ExposureSheetDropsTest, a_template_dragged_out_of_the_library_list_lands_
     const DD_CellItrDragAdapter cells(scene, order, {order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, walk->GetLevelId())},
                                       0, 1, DD_DragMode(false));
     local->AddChild(std::make_unique<QV_QuorvaneTemplate>(local, UT_String("walk.qvx"), cells));
-    QV_Frame* frame = nullptr;
-    ShellTestApplication::Get()->GetTemplateBrowserPtr();
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* found = qobject_cast<QV_Frame*>(w); found && found->GetAnimationSet() == set && found->GetTree())
-            frame = found;
-    ASSERT_NE(frame, nullptr);
-    frame->ShowProjectLibrary();
-    QV_RightListCtrl* list = frame->GetItemList();
-    ASSERT_NE(list->GetRow(0), nullptr);
-    list->setCurrentItem(list->GetRow(0));
-    list->setSelected(list->GetRow(0), true);
     undo->ClearAll();
     const std::string before = SceneTests::Digest(*set);
     const int columns = Columns();
-    {
-        CvnScriptedDrags drags(grid->viewport(), {PastTheColumns(1), PastTheColumns(1) + QPoint(3, 0)});
-        list->dragObject();
-        ASSERT_TRUE(drags.GetRecord().dropped);
-    }
+    ASSERT_TRUE(DragFirstLibraryEntryPastTheColumns());
     EXPECT_TRUE(boxes.shown.empty());
     ASSERT_EQ(Columns(), columns + 1);
     EXPECT_EQ(UndoLabel(), "Copy") << "the drag is one step";
@@ -610,27 +609,12 @@ TEST_F(ExposureSheetDropsTest, a_template_of_a_drawing_under_its_peg_drops_with_
                                        order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, drawing->GetLevelId())},
                                       0, 1, DD_DragMode(false));
     local->AddChild(std::make_unique<QV_QuorvaneTemplate>(local, UT_String("swing.qvx"), cells));
-    QV_Frame* frame = nullptr;
-    ShellTestApplication::Get()->GetTemplateBrowserPtr();
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* found = qobject_cast<QV_Frame*>(w); found && found->GetAnimationSet() == set && found->GetTree())
-            frame = found;
-    ASSERT_NE(frame, nullptr);
-    frame->ShowProjectLibrary();
-    QV_RightListCtrl* list = frame->GetItemList();
-    ASSERT_NE(list->GetRow(0), nullptr);
-    list->setCurrentItem(list->GetRow(0));
-    list->setSelected(list->GetRow(0), true);
     undo->ClearAll();
     const std::string before = SceneTests::Digest(*set);
     std::set<const AS_DopeSheetLevelObj*> old;
     for (int i = 0; i < order->GetSize(); ++i)
         old.insert(order->GetLevelPtr(unsigned(i)));
-    {
-        CvnScriptedDrags drags(grid->viewport(), {PastTheColumns(1), PastTheColumns(1) + QPoint(3, 0)});
-        list->dragObject();
-        ASSERT_TRUE(drags.GetRecord().dropped);
-    }
+    ASSERT_TRUE(DragFirstLibraryEntryPastTheColumns());
     EXPECT_TRUE(boxes.shown.empty());
     const AS_DopeSheetLevelObj* newPeg = nullptr;
     const AS_DopeSheetLevelObj* newDrawing = nullptr;

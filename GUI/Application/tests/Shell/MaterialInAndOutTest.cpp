@@ -457,14 +457,8 @@ TEST_F(MaterialShellTest, a_users_picture_in_the_library_keeps_its_bytes_when_la
     const std::map<QString, QByteArray> before = Snapshot(package);
 
     // Library > the project's library, Large Icons from the list's menu.
-    App()->GetTemplateBrowserPtr();
-    QV_Frame* frame = nullptr;
-    // The Library window's own frame (with its tree), not a selector's.
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* found = qobject_cast<QV_Frame*>(w); found && found->GetAnimationSet() == set && found->GetTree())
-            frame = found;
+    QV_Frame* frame = ProjectLibraryPanel(set);
     ASSERT_NE(frame, nullptr);
-    frame->ShowProjectLibrary();
     QV_RightListCtrl* list = frame->GetItemList();
     ASSERT_EQ(list->count(), 2);
     Trigger("qvRightViewLargeIcon");
