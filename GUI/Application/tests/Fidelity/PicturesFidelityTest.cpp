@@ -5,6 +5,7 @@
 
 #include "GUI/Application/tests/Fidelity/FidelityStory.h"
 
+
 #include "Service/Commands/DC_AbstractFileImporter.h"
 #include "TestSupport/MovieFiles/MovieFixtures.h"
 
@@ -68,29 +69,29 @@ TEST_F(PicturesFidelity, photoshop_layers_are_laid_as_in_the_file_and_come_back_
     // transparent green 20 x 20 one high at the right, as ImageMagick lays
     // them (its first picture is the flattened one).
     const QString psd = world.file(QStringLiteral("layers.psd"));
-    ASSERT_TRUE(
-        RunTool(QStringLiteral("convert"),
-                {"(",          "-size",  "64x64",      "xc:#ff0000", ")",       "(",        "-size",   "64x64",
-                 "xc:#ff0000", "-set",   "label",      "Red",        ")",       "(",        "-size",   "16x16",
-                 "xc:#0000ff", "-set",   "label",      "Blue",       "-repage", "+8+40",    ")",       "(",
-                 "-size",      "20x20",  "xc:#00ff00", "-alpha",     "set",     "-channel", "A",       "-evaluate",
-                 "set",        "50%",    "+channel",   "-set",       "label",   "Green",    "-repage", "+40+4",
-                 ")",          "-depth", "8",          "-compress",  "RLE",     psd}));
+    ASSERT_TRUE(RunTool(QStringLiteral("convert"),
+                        {"(", "-size", "64x64", "xc:#ff0000", ")", "(", "-size", "64x64", "xc:#ff0000", "-set",
+                         "label", "Red", ")", "(", "-size", "16x16", "xc:#0000ff", "-set", "label", "Blue",
+                         "-repage", "+8+40", ")", "(", "-size", "20x20", "xc:#00ff00", "-alpha", "set", "-channel",
+                         "A", "-evaluate", "set", "50%", "+channel", "-set", "label", "Green", "-repage", "+40+4",
+                         ")", "-depth", "8", "-compress", "RLE", psd}));
     // ImageMagick's own composite of the layers, over white, as the camera
     // frame shows the 5000-unit-wide document: 640 wide, its middle 360
     // rows.
     const QString flat = world.file(QStringLiteral("flat.png"));
-    ASSERT_TRUE(
-        RunTool(QStringLiteral("convert"), {psd, "-delete", "0", "-background", "white", "-flatten", "-filter", "point",
-                                            "-resize", "640x640!", "-crop", "640x360+0+140", "+repage", flat}));
+    ASSERT_TRUE(RunTool(QStringLiteral("convert"), {psd, "-delete", "0", "-background", "white", "-flatten",
+                                                     "-filter", "point", "-resize", "640x640!", "-crop",
+                                                     "640x360+0+140", "+repage", flat}));
     const QImage reference = MagickDecode(flat);
     ASSERT_EQ(reference.size(), QSize(640, 360));
 
-    EXPECT_EQ(ImportFiles({psd},
-                          [](QDialog* dialog) {
-                              if (auto* keep = dialog->findChild<QCheckBox*>(QStringLiteral("preservePSDLayers")))
-                                  keep->setChecked(true);
-                          }),
+    EXPECT_EQ(ImportFiles({psd}, [](QDialog* dialog) {
+                  if (auto* keep = dialog->findChild<QCheckBox*>(QStringLiteral("preservePSDLayers")))
+                      keep->setChecked(true);
+                  // The options are remembered from the last import.
+                  if (auto* scale = dialog->findChild<QCheckBox*>(QStringLiteral("scaleImageToPrgRes")))
+                      scale->setChecked(true);
+              }),
               1);
     EXPECT_EQ(Shown(), "");
     int elements = 0;
@@ -162,8 +163,9 @@ TEST_F(PicturesFidelity, an_mp4_is_offered_imported_as_ffmpeg_decodes_it_and_a_f
     ASSERT_NE(level, nullptr) << SceneTests::Digest(*set);
     EXPECT_EQ(level->LastFrame() + 1, 12);
     QByteArray raw;
-    ASSERT_TRUE(RunTool(QStringLiteral("ffmpeg"),
-                        {"-v", "error", "-i", mp4, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgba", "-"}, &raw));
+    ASSERT_TRUE(RunTool(QStringLiteral("ffmpeg"), {"-v", "error", "-i", mp4, "-frames:v", "1", "-f", "rawvideo",
+                                                   "-pix_fmt", "rgba", "-"},
+                        &raw));
     ASSERT_EQ(raw.size(), 320 * 240 * 4);
     const QImage reference =
         QImage(reinterpret_cast<const uchar*>(raw.constData()), 320, 240, QImage::Format_RGBA8888).copy();
@@ -181,8 +183,9 @@ TEST_F(PicturesFidelity, a_numbered_sequence_arrives_in_its_numbers_order_as_one
     std::vector<QImage> reference;
     for (int n = 1; n <= 12; ++n) {
         const QString path = world.file(QStringLiteral("walk_%1.png").arg(n));
-        ASSERT_TRUE(RunTool(QStringLiteral("convert"), {"-size", "64x48", "xc:white", "-fill", "#ff0000", "-draw",
-                                                        QStringLiteral("rectangle 0,0 %1,3").arg(n * 5 - 1), path}));
+        ASSERT_TRUE(RunTool(QStringLiteral("convert"),
+                            {"-size", "64x48", "xc:white", "-fill", "#ff0000", "-draw",
+                             QStringLiteral("rectangle 0,0 %1,3").arg(n * 5 - 1), path}));
         chosen.push_back(path);
         reference.push_back(MagickDecode(path));
     }
