@@ -891,7 +891,7 @@ void SP_ScenePlanningToolManager::AddKeyframe(bool left, bool right)
             command = std::make_unique<DC_AddEffectKeyFrameCommand>(m_animationSet, m_settingsMgr, level->GetLevelId(),
                                                                     frame - first, scene->GetId());
         if (UT_UndoRedoManager* undo = m_animationSet->GetUndoRedoManager())
-            undo->ExecuteCommand(command.get(), UT_String("Add Keyframe"));
+            undo->ExecuteCommand(std::move(command), UT_String("Add Keyframe"));
         return;
     }
     PR_Preferences* preferences = PR_Preferences::GetInstance();

@@ -331,7 +331,7 @@ TEST_F(EffectCommandsTest, an_effect_made_around_a_drawing_takes_it_under_itself
     const std::string before = SceneTests::Digest(*project);
     DC_CreateEffectAroundCommand create(project.get(), true, UT_String("Soft"), FX_Factory::eBlur, Visible("Walk"),
                                         scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&create, UT_String("Add an Element")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(create, UT_String("Add an Element")));
     EXPECT_EQ(Undo().GetUndoCount(), 1u);
     auto* level = dynamic_cast<AS_EffectLevel*>(SceneTests::LevelNamed(*scene, "Soft"));
     ASSERT_NE(level, nullptr);

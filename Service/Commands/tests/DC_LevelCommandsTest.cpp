@@ -163,7 +163,7 @@ TEST_F(LevelCommandsTest, an_undone_clone_leaves_its_source_no_clone_and_a_redon
     auto* back = dynamic_cast<AS_ClonableLevel*>(LevelNamed(*scene, "Back"));
     ASSERT_NE(back, nullptr);
     DC_CloneLevelCommand clone(project.get(), true, Cells(), scene->GetId(), Id("Back"));
-    ASSERT_TRUE(Undo().ExecuteCommand(&clone, UT_String("Clone Element")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(clone, UT_String("Clone Element")));
     EXPECT_EQ(back->GetDecoratedLevelName(), UT_String("Back(0)"));
     Undo().Undo();
     EXPECT_EQ(Names(), before);

@@ -91,8 +91,8 @@ TEST(UT_UndoRedoManager, undo_and_redo_wait_while_a_live_change_runs)
     int value = 0;
     AddCommand first(value, 3);
     AddCommand second(value, 4);
-    manager.ExecuteCommand(&first, UT_String("First"));
-    manager.ExecuteCommand(&second, UT_String("Second"));
+    manager.ExecuteBorrowed(first, UT_String("First"));
+    manager.ExecuteBorrowed(second, UT_String("Second"));
     manager.Undo();
     ASSERT_EQ(value, 3);
     manager.SetLiveChangeRunning(true);
