@@ -666,9 +666,11 @@ void CFunctionEditor2::ResetForCurrent(bool resetHorizontal, bool resetVertical)
     if (resetHorizontal || resetVertical) {
         m_view->SetTranslate(tx, ty);
         m_view->SetWindowPosition(x, y, w, h);
-        // A new level: the window grows to take in its whole function.
-        if (resetHorizontal && resetVertical) {
+        // A new level or a new kind of function: the window grows to take
+        // in the whole function, so no part of the curve starts out of sight.
+        if (resetVertical)
             m_view->AdjustWindowPosition();
+        if (resetHorizontal && resetVertical) {
             for (QSlider* slider : {m_hSlider, m_vSlider}) {
                 const QSignalBlocker quiet(slider);
                 slider->setRange(100, 2000);
