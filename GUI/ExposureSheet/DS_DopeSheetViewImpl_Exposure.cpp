@@ -282,7 +282,7 @@ void DS_DopeSheetViewImpl::MediaExtend()
     std::unique_ptr<UT_Command> recorded(snapshot.release());
     CAnimationSetObj::s_pAS->GetUndoRedoManager()->AddUndo(recorded, TrExposure("Reset Media"));
     CAnimationSetObj::s_pAS->GetDopeSheetNotifProxy()->NotifyTiming(nullptr, AS_DopeSheetUpdateData::eTimingChanged,
-                                                                     AS_CellIterator(cells));
+                                                                    AS_CellIterator(cells));
 }
 
 void DS_DopeSheetViewImpl::DopeSheetAddFrame(unsigned count, int frame, bool flag)
@@ -404,8 +404,7 @@ void DS_DopeSheetViewImpl::FrameDeepCopy()
     AS_COVisIdxCol columns;
     for (const AS_CellIterator& at : DC_SelectedLevels(global))
         columns.push_back(at.GetCurrentPos().visIdx);
-    DC_DuplicateFrames duplicate(project, true, global.GetDopeSheet()->GetId(), global, columns,
-                                 DuplicateMultiplier());
+    DC_DuplicateFrames duplicate(project, true, global.GetDopeSheet()->GetId(), global, columns, DuplicateMultiplier());
     Run(duplicate, "Duplicate Frame");
 }
 

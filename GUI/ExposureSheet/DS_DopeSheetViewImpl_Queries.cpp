@@ -73,7 +73,7 @@ bool DS_DopeSheetViewImpl::RunChanging(UT_Command& command, const UT_String& lab
         return false;
     const CDopeSheetObj* scene = project->GetCurrentDopeSheet();
     const std::string before = SceneState(scene);
-    return project->GetUndoRedoManager()->ExecuteCommand(&command, label,
+    return project->GetUndoRedoManager()->ExecuteBorrowed(command, label,
                                                          [&] { return SceneState(scene) != before; });
 }
 

@@ -110,14 +110,24 @@ bool UT_UndoRedoManager::Keep(UT_Command* reverse, const UT_String& label)
     return false;
 }
 
-bool UT_UndoRedoManager::ExecuteCommand(UT_Command* command, const UT_String& label,
-                                        const std::function<bool()>& changed)
+bool UT_UndoRedoManager::ExecuteCommand(std::unique_ptr<UT_Command> command, const UT_String& label)
+{
+    return command && ExecuteBorrowed(*command, label);
+}
+
+bool UT_UndoRedoManager::ExecuteBorrowed(UT_Command& command, const UT_String& label)
+{
+    return ExecuteBorrowed(command, label, [] { return true; });
+}
+
+bool UT_UndoRedoManager::ExecuteBorrowed(UT_Command& command, const UT_String& label,
+                                         const std::function<bool()>& changed)
 {
     // A failing stream must not cross the event loop; what the command
     // could not do is not recorded, and the history before it still holds.
     UT_Command* reverse = nullptr;
     try {
-        reverse = ExecuteGathering(*command);
+        reverse = ExecuteGathering(command);
     } catch (const DB_Exception&) {
         ReportStreamFailure();
         return false;
@@ -127,11 +137,6 @@ bool UT_UndoRedoManager::ExecuteCommand(UT_Command* command, const UT_String& la
         return false;
     }
     return Keep(reverse, label);
-}
-
-bool UT_UndoRedoManager::ExecuteCommand(UT_Command* command, const UT_String& label)
-{
-    return ExecuteCommand(command, label, [] { return true; });
 }
 
 void UT_UndoRedoManager::AddUndo(UT_Command* command, const UT_String& label)

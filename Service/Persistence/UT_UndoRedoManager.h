@@ -25,15 +25,19 @@ public:
     UT_UndoRedoManager(const UT_UndoRedoManager&) = delete;
     UT_UndoRedoManager& operator=(const UT_UndoRedoManager&) = delete;
 
-    // Executes the command (the caller keeps it) and records its reverse.
+    // Executes the command, records its reverse and destroys the command.
     // False when there is no reverse: the whole history is then discarded.
     // What the command records on its way (colours a pasted drawing brings
     // back to its palette) belongs to its step, and so it does when the step
     // is undone or redone.
-    bool ExecuteCommand(UT_Command* command, const UT_String& label);
-    // As above, but a command that ran and left `changed` false records no
-    // step and keeps the history: it did nothing a user could take back.
-    bool ExecuteCommand(UT_Command* command, const UT_String& label, const std::function<bool()>& changed);
+    bool ExecuteCommand(std::unique_ptr<UT_Command> command, const UT_String& label);
+    // The same for a command the caller keeps (a member, a local).
+    bool ExecuteBorrowed(UT_Command& command, const UT_String& label);
+    // A bare pointer says nothing about who deletes the command.
+    bool ExecuteCommand(UT_Command* command, const UT_String& label) = delete;
+    // As ExecuteBorrowed, but a command that ran and left `changed` false
+    // records no step and keeps the history: it did nothing to take back.
+    bool ExecuteBorrowed(UT_Command& command, const UT_String& label, const std::function<bool()>& changed);
     // Records the reverse of a change already made; takes ownership.
     void AddUndo(UT_Command* command, const UT_String& label);
     void AddUndo(std::unique_ptr<UT_Command>& command, const UT_String& label);
