@@ -177,37 +177,18 @@ void PositionAtFrame(AS_PegLevelBase& peg, int frame, double& x, double& y, doub
 }
 
 namespace {
-bool CurveVaries(CFunctionBase* curve)
+bool CurveKeyed(CFunctionBase* curve)
 {
-    if (!curve)
-        return false;
-    CFunctionPointList const& keys = curve->GetPointList();
-    for (auto const& key : keys)
-        if (std::abs(key->GetValue() - keys.front()->GetValue()) > 0.0001)
-            return true;
-    return false;
-}
-
-bool PathVaries(C3DFunction* path)
-{
-    if (!path)
-        return false;
-    C3DFunctionPointList const& points = path->GetPointList();
-    for (auto const& point : points) {
-        const C3DPoint& a = point->Position();
-        const C3DPoint& b = points.front()->Position();
-        if (std::abs(a.x - b.x) > 0.0001 || std::abs(a.y - b.y) > 0.0001 || std::abs(a.z - b.z) > 0.0001)
-            return true;
-    }
-    return false;
+    return curve && !curve->GetPointList().empty();
 }
 } // namespace
 
 bool Animated(AS_PegLevelBase& peg)
 {
-    return PathVaries(peg.GetPegMotionPath()) || CurveVaries(peg.GetPegRotationAngle())
-           || CurveVaries(peg.GetPegSkewingAngle()) || CurveVaries(peg.GetPegScaleNS())
-           || CurveVaries(peg.GetPegScaleEW());
+    C3DFunction* path = peg.GetPegMotionPath();
+    return (path && !path->GetPointList().empty()) || CurveKeyed(peg.GetPegRotationAngle())
+           || CurveKeyed(peg.GetPegSkewingAngle()) || CurveKeyed(peg.GetPegScaleNS())
+           || CurveKeyed(peg.GetPegScaleEW());
 }
 
 bool KeyAtFrame(CAnimationSetObj* set, AS_PegLevelBase& peg, Channel channel, double value, int frame,

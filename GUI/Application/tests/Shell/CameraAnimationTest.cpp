@@ -12,6 +12,7 @@
 #include "GUI/TimelineControls/TL_Layer.h"
 #include "GUI/TimelineControls/TL_Track.h"
 #include "GUI/PropertyPanels/PropertyTabs/CElementTabDlg.h"
+#include "GUI/PropertyPanels/PropertyTabs/CPegTabDlg.h"
 #include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
 #include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
@@ -54,6 +55,8 @@
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QDockWidget>
@@ -657,6 +660,64 @@ TEST_F(CameraAnimationShellTest, keys_go_where_the_user_sets_them_and_show_in_pr
     EXPECT_EQ(TimelineKeys(pegLevel, 30), (std::vector<int>{0}));
     undo->Undo();
     EXPECT_EQ(PathKeys(*peg), (std::vector<int>{0, 19}));
+}
+
+TEST_F(CameraAnimationShellTest, a_value_typed_on_a_peg_with_one_key_is_keyed_at_the_frame)
+{
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    AS_CameraLevelObj* lens = scene->GetCurrentCamera() ? scene->GetCurrentCamera() : scene->GetDefaultCamera();
+    ASSERT_NE(lens, nullptr);
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    AS_DopeSheetLevelObj* rigLevel = order->GetParent(lens);
+    auto* rig = dynamic_cast<AS_PegLevelBase*>(rigLevel);
+    ASSERT_NE(rig, nullptr);
+    App()->GetMainWindow()->show();
+    if (App()->GetLayoutManager()->GetWindow(11)->window()->isHidden())
+        Trigger("ElementPropertiesWindowShowHide");
+    QCoreApplication::processEvents();
+    OnScreen(*camera);
+    QApplication::setActiveWindow(widget->window());
+    widget->setFocus(Qt::MouseFocusReason);
+    shell_view::Mouse(widget, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    auto choose = [&](AS_DopeSheetLevelObj* level, int frame) {
+        cells.SetSelection(level);
+        cells.SetCurrentPos(frame, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
+        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    };
+    UT_UndoRedoManager* undo = set->GetUndoRedoManager();
+
+    // One Transform drag on the camera's peg at frame 7: its one key.
+    choose(rigLevel, 6);
+    Trigger("sceneTransformTool");
+    const QPoint empty(widget->width() * 3 / 4, widget->height() * 3 / 4);
+    Drag(empty, empty + QPoint(40, 0), 8);
+    ASSERT_FALSE(PathKeys(*rig).empty());
+
+    // Rotation 45 typed at frame 13 keys the rotation there; the static
+    // rotation, shared by every frame, stays as it was.
+    choose(rigLevel, 12);
+    CPegTabDlg* tab = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* found = qobject_cast<CPegTabDlg*>(w); found && found->isVisible())
+            tab = found;
+    ASSERT_NE(tab, nullptr) << "the peg's tab is the one shown";
+    ASSERT_EQ(tab->GetPeg(), rig);
+    QLineEdit* rotation = tab->findChild<QLineEdit*>(QStringLiteral("rotation"));
+    ASSERT_NE(rotation, nullptr);
+    const double still = rig->GetPegStaticRotation();
+    const std::size_t steps = undo->GetUndoCount();
+    rotation->setText(QStringLiteral("45"));
+    QTest::keyClick(rotation, Qt::Key_Return);
+    ASSERT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(rig->GetPegStaticRotation(), still);
+    const std::vector<int> keyed = CurveKeys(rig->GetPegRotationAngle(), rig->GetFirstKeyframe());
+    EXPECT_NE(std::find(keyed.begin(), keyed.end(), 12), keyed.end()) << "a rotation key at frame 13";
+    EXPECT_NEAR(rig->GetPegStaticRotation() + rig->GetPegRotationAngleValueAt(12), 45.0, 1e-6);
+    EXPECT_EQ(rotation->text(), QStringLiteral("45 deg"));
+    undo->Undo();
+    EXPECT_EQ(CurveKeys(rig->GetPegRotationAngle(), rig->GetFirstKeyframe()).size(), keyed.size() - 1);
+    EXPECT_NEAR(rig->GetPegStaticRotation() + rig->GetPegRotationAngleValueAt(12), still, 1e-6);
 }
 
 namespace camera_animation_shell {
