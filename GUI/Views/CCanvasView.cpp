@@ -1071,7 +1071,12 @@ void CCanvasView::focusInEvent(QFocusEvent*)
 DT_ToolManager* CDrawingView::GetToolManager() const
 {
     CVNEditorEnvironment* environment = GetEnvironment();
-    return environment ? environment->GetDrawingToolManager().get() : nullptr;
+    DT_DrawingToolManager* drawing = environment ? environment->GetDrawingToolManager().get() : nullptr;
+    // Back from the Camera View, the tools map the pointer through this view.
+    auto* self = const_cast<CDrawingView*>(this);
+    if (drawing && drawing->GetDrawingView() != static_cast<CCanvasViewInterface*>(self))
+        drawing->SetDrawingView(self);
+    return drawing;
 }
 
 void CCanvasView::AddListener(CCanvasListener* listener)

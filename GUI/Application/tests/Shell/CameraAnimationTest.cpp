@@ -13,6 +13,8 @@
 #include "GUI/TimelineControls/TL_Track.h"
 #include "GUI/PropertyPanels/PropertyTabs/CElementTabDlg.h"
 #include "GUI/PropertyPanels/PropertyTabs/CPegTabDlg.h"
+#include "GUI/DrawingTools/DT_DrawingTools.h"
+#include "TestSupport/Tools/ToolRig.h"
 #include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
 #include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
@@ -718,6 +720,61 @@ TEST_F(CameraAnimationShellTest, a_value_typed_on_a_peg_with_one_key_is_keyed_at
     undo->Undo();
     EXPECT_EQ(CurveKeys(rig->GetPegRotationAngle(), rig->GetFirstKeyframe()).size(), keyed.size() - 1);
     EXPECT_NEAR(rig->GetPegStaticRotation() + rig->GetPegRotationAngleValueAt(12), still, 1e-6);
+}
+
+namespace camera_animation_shell {
+
+// The real drawing tools in place of the recording ones shell's main puts.
+class CameraDrawingShellTest : public CameraAnimationShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
+        DT_InstallDrawingTools();
+        CameraAnimationShellTest::SetUp();
+    }
+    void TearDown() override
+    {
+        CameraAnimationShellTest::TearDown();
+        ToolTests::RecordingToolSet* tools = ToolTests::RecordingToolSet::Instance();
+        ToolTests::InstallRecordingCreators(tools->specs, tools->created, tools->log);
+    }
+};
+
+} // namespace camera_animation_shell
+
+TEST_F(CameraDrawingShellTest, a_brush_stroke_in_the_camera_view_lands_under_the_pointer)
+{
+    ASSERT_NE(ExposeFirstVectorDrawing(set, 1), nullptr);
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    App()->ChangeCurrentColor(CM_Rgba(20, 40, 220, 255));
+    QApplication::setActiveWindow(widget->window());
+    widget->setFocus(Qt::MouseFocusReason);
+    Trigger("brushTool");
+    const QImage bare = Shown();
+    ASSERT_EQ(InkCount(bare), 0);
+    // Off the centre, so that a mapping scaled about it misses the path.
+    const int row = widget->height() / 4;
+    const QPoint from(widget->width() * 3 / 5, row), to(widget->width() * 17 / 20, row);
+    UT_UndoRedoManager* undo = set->GetUndoRedoManager();
+    const std::size_t steps = undo->GetUndoCount();
+    Drag(from, to, 12);
+    ASSERT_EQ(undo->GetUndoCount(), steps + 1) << "the stroke is one step";
+    const QImage inked = Shown();
+    Dump(inked, "camera-brush");
+    const QRect path(from.x(), row - 6, to.x() - from.x() + 1, 13);
+    const int along = InkCount(inked, path);
+    EXPECT_GT(along, (to.x() - from.x()) * 2) << "the stroke lies under the pointer's path";
+    EXPECT_LT(InkCount(inked) - along, along / 4) << "and nowhere else";
+    for (int x : {from.x() + 10, (from.x() + to.x()) / 2, to.x() - 10}) {
+        bool hit = false;
+        for (int y = row - 4; y <= row + 4; ++y)
+            hit = hit || Ink(inked.pixel(x, y));
+        EXPECT_TRUE(hit) << "ink under the pointer at x " << x;
+    }
+    undo->Undo();
+    EXPECT_EQ(InkCount(Shown()), 0);
 }
 
 namespace camera_animation_shell {
