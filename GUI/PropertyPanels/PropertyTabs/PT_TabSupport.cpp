@@ -177,18 +177,35 @@ void PositionAtFrame(AS_PegLevelBase& peg, int frame, double& x, double& y, doub
 }
 
 namespace {
-bool CurveKeyed(CFunctionBase* curve)
+// Whether the curve holds a key away from `rest`, or keys that differ.
+bool CurveMoves(CFunctionBase* curve, double rest)
 {
-    return curve && !curve->GetPointList().empty();
+    if (!curve)
+        return false;
+    for (auto const& key : curve->GetPointList())
+        if (std::abs(key->GetValue() - rest) > 0.0001)
+            return true;
+    return false;
+}
+
+bool PathMoves(C3DFunction* path)
+{
+    if (!path)
+        return false;
+    for (auto const& point : path->GetPointList()) {
+        const C3DPoint& a = point->Position();
+        if (std::abs(a.x) > 0.0001 || std::abs(a.y) > 0.0001 || std::abs(a.z) > 0.0001)
+            return true;
+    }
+    return false;
 }
 } // namespace
 
 bool Animated(AS_PegLevelBase& peg)
 {
-    C3DFunction* path = peg.GetPegMotionPath();
-    return (path && !path->GetPointList().empty()) || CurveKeyed(peg.GetPegRotationAngle())
-           || CurveKeyed(peg.GetPegSkewingAngle()) || CurveKeyed(peg.GetPegScaleNS())
-           || CurveKeyed(peg.GetPegScaleEW());
+    return PathMoves(peg.GetPegMotionPath()) || CurveMoves(peg.GetPegRotationAngle(), 0.0)
+           || CurveMoves(peg.GetPegSkewingAngle(), 0.0) || CurveMoves(peg.GetPegScaleNS(), 1.0)
+           || CurveMoves(peg.GetPegScaleEW(), 1.0);
 }
 
 bool KeyAtFrame(CAnimationSetObj* set, AS_PegLevelBase& peg, Channel channel, double value, int frame,

@@ -22,7 +22,6 @@
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_BaseLevelElement.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
-#include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_CommonBoneLevel.h"
 #include "Service/Scene/AS_PegLevelBase.h"
@@ -46,21 +45,6 @@
 #include <utility>
 
 namespace {
-
-// What the peg's rotation and scale are at the current frame: a typed value
-// keys the curve once the peg holds a key, as every new element does.
-int Now()
-{
-    return AS_GlobalCellIteratorObservable::GetInstance().GetCurrentFrame();
-}
-double RotationNow(AS_PegLevelBase& peg)
-{
-    return peg.GetPegStaticRotation() + peg.GetPegRotationAngleValueAt(Now());
-}
-double ScaleNSNow(AS_PegLevelBase& peg)
-{
-    return peg.GetPegStaticScaleNS() * peg.GetPegScaleNSValueAt(Now());
-}
 
 class PropertiesPanelShellTest : public ShellProjectTest
 {
@@ -147,16 +131,16 @@ TEST_F(PropertiesPanelShellTest, a_rotation_typed_for_the_current_element_is_one
     auto* tab = qobject_cast<CElementTabDlg*>(panel->GetCurrentPage());
     ASSERT_NE(tab, nullptr);
     EXPECT_TRUE(tab->isVisible());
-    const double before = RotationNow(*element);
+    const double before = element->GetPegStaticRotation();
     Commit(tab->findChild<QLineEdit*>("rotation"), "30");
-    EXPECT_NEAR(RotationNow(*element), 30.0, 1e-9);
+    EXPECT_EQ(element->GetPegStaticRotation(), 30.0);
     EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Rotate"));
     Trigger("editUndo");
-    EXPECT_NEAR(RotationNow(*element), before, 1e-9);
+    EXPECT_EQ(element->GetPegStaticRotation(), before);
     EXPECT_EQ(tab->findChild<QLineEdit*>("rotation")->text(), QString("0 deg"))
         << "the tab shows the model again after undo";
     Trigger("editRedo");
-    EXPECT_NEAR(RotationNow(*element), 30.0, 1e-9);
+    EXPECT_EQ(element->GetPegStaticRotation(), 30.0);
 }
 
 TEST_F(PropertiesPanelShellTest, a_new_peg_shows_the_peg_tab_and_its_scale_is_one_undo_step)
@@ -168,10 +152,10 @@ TEST_F(PropertiesPanelShellTest, a_new_peg_shows_the_peg_tab_and_its_scale_is_on
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(tab->GetPeg(), peg);
     Commit(tab->findChild<QLineEdit*>("scaleNS"), "2");
-    EXPECT_NEAR(ScaleNSNow(*peg), 2.0, 1e-9);
+    EXPECT_EQ(peg->GetPegStaticScaleNS(), 2.0);
     EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Scale Peg"));
     Trigger("editUndo");
-    EXPECT_NEAR(ScaleNSNow(*peg), 1.0, 1e-9);
+    EXPECT_EQ(peg->GetPegStaticScaleNS(), 1.0);
     EXPECT_EQ(tab->findChild<QLineEdit*>("scaleNS")->text(), QString("1 "));
 }
 
@@ -227,14 +211,14 @@ TEST_F(PropertiesPanelShellTest, a_peg_rotation_typed_and_left_is_one_undo_step_
     rotation->selectAll();
     QTest::keyClicks(rotation, "30");
     skew->setFocus(Qt::TabFocusReason);
-    EXPECT_NEAR(RotationNow(*peg), 30.0, 1e-9);
+    EXPECT_EQ(peg->GetPegStaticRotation(), 30.0);
     EXPECT_EQ(undo->GetUndoCount(), steps + 1) << "leaving the field commits it once";
     EXPECT_EQ(undo->GetUndoLabel(), UT_String("Rotate Peg"));
     // Edit > Undo reaches the project once the focus has left the panel's
     // fields (within a field it undoes the typing).
     skew->clearFocus();
     EXPECT_EQ(UndoOrRedo("editUndo"), QString("Undo Rotate Peg"));
-    EXPECT_NEAR(RotationNow(*peg), 0.0, 1e-9);
+    EXPECT_EQ(peg->GetPegStaticRotation(), 0.0);
     EXPECT_EQ(rotation->text(), shown) << "the tab shows the model again after undo";
 
     auto* velocity = tab->findChild<QToolButton*>("m_btnEditVelocity");
