@@ -155,6 +155,8 @@ void MainApplication::OnCloseDocument()
         m_layoutManager->DeleteToolBars();
     DeleteCommonCtrl();
     m_drawingToolManager = SmPtr<DT_DrawingToolManager>();
+    if (m_sceneToolManager)
+        m_sceneToolManager->ProjectClosing();
     m_sceneToolManager = SmPtr<SP_ScenePlanningToolManager>();
     m_workingDoc = nullptr;
     GUT_NullTarget::SetActiveDocument(nullptr);

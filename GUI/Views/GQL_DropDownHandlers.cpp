@@ -138,5 +138,5 @@ void GQL_CameraDropDownhandler::OnDropDownMenuActivated(eDropDownType, int id)
     DC_SetCurrentCameraCommand command(m_set, scene->GetId(), current ? current->GetLevelId() : DopeSheetLevelId(),
                                        found->second->GetLevelId());
     if (UT_UndoRedoManager* undo = m_set->GetUndoRedoManager())
-        undo->ExecuteCommand(&command, command.GetLabel());
+        undo->ExecuteBorrowed(command, command.GetLabel());
 }

@@ -1969,8 +1969,8 @@ bool CFunctionEditor2::TargetEqualsBackup() const
         return m_backupFunction && current && StoredBytes(current.get()) == StoredBytes(m_backupFunction.get());
     }
     if (AS_CameraLevelObj* camera = CameraOf(level); camera && kind == eSPFctFOV)
-        return m_backupFunction && camera->GetFOV() &&
-               StoredBytes(camera->GetFOV()) == StoredBytes(m_backupFunction.get());
+        return m_backupFunction && camera->GetFOV()
+               && StoredBytes(camera->GetFOV()) == StoredBytes(m_backupFunction.get());
     return false;
 }
 
@@ -2104,7 +2104,7 @@ void CFunctionEditor2::ApplyCamera()
         data.m_function = edited.release();
         DC_UpdateCameraCommand command(m_set, camera->GetLevelId(), DC_UpdateCameraCommand::eFieldOfView, data, sceneId);
         m_applying = true;
-        m_set->GetUndoRedoManager()->ExecuteCommand(&command, command.GetLabel());
+        m_set->GetUndoRedoManager()->ExecuteBorrowed(command, command.GetLabel());
         m_applying = false;
     } else {
         DC_UpdateCameraCommand labelled(m_set, camera->GetLevelId(), DC_UpdateCameraCommand::eFieldOfView, data, sceneId);
@@ -2122,7 +2122,7 @@ void CFunctionEditor2::ApplyCamera()
         DC_UpdateCameraCommand command(m_set, camera->GetLevelId(), DC_UpdateCameraCommand::eFirstFrameAndStretchRange,
                                        data, sceneId);
         m_applying = true;
-        m_set->GetUndoRedoManager()->ExecuteCommand(&command, label);
+        m_set->GetUndoRedoManager()->ExecuteBorrowed(command, label);
         m_applying = false;
     }
     edited.reset();
