@@ -149,14 +149,8 @@ DT_ToolManager* CSceneView::GetToolManager() const
     if (!environment)
         return nullptr;
     DT_DrawingToolManager* drawing = environment->GetDrawingToolManager().get();
-    if (drawing && drawing->IsCurrentToolManager() && drawing->GetDrawingToolID() != 0 && m_camera) {
-        // The tools map the pointer through the view they draw in: this
-        // one's camera and the element's place, not the Drawing View's.
-        auto* self = const_cast<CSceneView*>(this);
-        if (drawing->GetDrawingView() != static_cast<CCanvasViewInterface*>(self))
-            drawing->SetDrawingView(self);
+    if (drawing && drawing->IsCurrentToolManager() && drawing->GetDrawingToolID() != 0 && m_camera)
         return drawing;
-    }
     SP_ScenePlanningToolManager* scene = environment->GetScenePlanningToolManager().get();
     if (scene)
         scene->SetCurrentView(const_cast<CSceneView*>(this));
