@@ -858,6 +858,11 @@ void CCanvasView::mousePressEvent(QMouseEvent* event)
     DT_ToolManager* tools = GetToolManager();
     if (!tools || m_buttonDown)
         return;
+    // The drawing tools map the pointer through the view pressed in (the
+    // Drawing View's page or the Camera View's camera), never another's.
+    if (auto* drawing = dynamic_cast<DT_DrawingToolManager*>(tools);
+        drawing && drawing->GetDrawingView() != static_cast<CCanvasViewInterface*>(this))
+        drawing->SetDrawingView(this);
     const PL_Keyboard::Flags flags = PressFlags(*event);
     bool handled = false;
     if (m_tabletStroke) {
