@@ -495,13 +495,14 @@ void DS_DopeSheetViewImpl::DopeSheetTWAINAcquire(bool newElement)
     scanner->getDevicesList(devices);
     if (devices.isEmpty()) {
         scanner->closeCurrentState();
+        ReportNoScanner();
         return;
     }
     // The new element and the pages scanned into it are one undo step.
     UT_UndoRedoManager* undo = project->GetUndoRedoManager();
     if (newElement) {
         undo->OpenUndoMark();
-        AddImportElement("Twain Acquisition", eBitmapLevel, "TWAIN Acquisition");
+        AddImportElement("Scan", eBitmapLevel, "Scan Images");
     }
     if (scanner->openDS() == 0) {
         AS_CellIterator target = AS_GlobalCellIteratorObservable::GetInstance();
@@ -513,7 +514,7 @@ void DS_DopeSheetViewImpl::DopeSheetTWAINAcquire(bool newElement)
     }
     scanner->closeCurrentState();
     if (newElement)
-        undo->CloseUndoMark(ImportTr("TWAIN Acquisition"));
+        undo->CloseUndoMark(ImportTr("Scan Images"));
 }
 
 void DS_DopeSheetViewImpl::DopeSheetTWAINAcquireVectorize(bool newElement)
@@ -532,10 +533,11 @@ void DS_DopeSheetViewImpl::DopeSheetTWAINAcquireVectorize(bool newElement)
     scanner->getDevicesList(devices);
     if (devices.isEmpty()) {
         scanner->closeCurrentState();
+        ReportNoScanner();
         return;
     }
     if (newElement)
-        AddImportElement("Twain Acquisition", eVectorDrawingLevel, "TWAIN Acquisition");
+        AddImportElement("Scan", eVectorDrawingLevel, "Scan and Vectorize");
     if (scanner->openDS() != 0) {
         scanner->closeCurrentState();
         return;
@@ -565,15 +567,13 @@ void DS_DopeSheetViewImpl::DopeSheetTWAINSelectSource()
         return;
     QStringList devices;
     scanner->getDevicesList(devices);
-    const QString title = ImportTr("Twain Acquisition").ToQString();
     if (devices.isEmpty()) {
-        QMessageBox box(QMessageBox::Information, title, ImportTr("No device connected").ToQString(), QMessageBox::Ok);
-        box.exec();
+        ReportNoScanner();
         return;
     }
     QInputDialog dialog;
-    dialog.setWindowTitle(title);
-    dialog.setLabelText(ImportTr("Select TWAIN device").ToQString());
+    dialog.setWindowTitle(ImportTr("Select a Scanner").ToQString());
+    dialog.setLabelText(ImportTr("The scanners SANE finds:").ToQString());
     dialog.setComboBoxItems(devices);
     dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
     dialog.setOkButtonText(ImportTr("Select").ToQString());
@@ -584,6 +584,13 @@ void DS_DopeSheetViewImpl::DopeSheetTWAINSelectSource()
     const int index = devices.indexOf(dialog.textValue());
     if (index >= 0)
         scanner->setCurrentDevice(unsigned(index));
+}
+
+void DS_DopeSheetViewImpl::ReportNoScanner()
+{
+    UT_MessageBox(UT_MessageHandler::eInformation, ImportTr("Scan Images"),
+                  ImportTr("No scanner was found.\nScanners are found through SANE: check that the scanner is "
+                           "connected and switched on, and that \"scanimage -L\" lists it."));
 }
 
 void DS_DopeSheetViewImpl::AddImportElement(const char* name, int kind, const char* undoLabel)
