@@ -1,4 +1,5 @@
 #include "GUI/WebMessage/UP_CheckUpdates.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/WebMessage/UP_Dialogs.h"
@@ -37,7 +38,7 @@ QString ProposedName(const UP_Update& update)
         const QString path = update.packageUrl().path();
         const int slash = path.lastIndexOf(QLatin1Char('/'));
         if (slash < 0 || slash == path.size() - 1) {
-            qDebug() << "UP_CheckUpdates: Invalid package, no filename can be found in the package url, "
+            qCDebug(cvnDiagnostics) << "UP_CheckUpdates: Invalid package, no filename can be found in the package url, "
                         "see the file_name attribute of the package";
             return {};
         }
@@ -120,7 +121,7 @@ void UP_CheckUpdates::CheckForUpdates(QWidget* parent, bool startHidden, bool qu
         DownloadPackage(parent, update);
         return;
     } else {
-        qDebug() << "UP_CheckUpdates: Check for Updates : No update is available.";
+        qCDebug(cvnDiagnostics) << "UP_CheckUpdates: Check for Updates : No update is available.";
         if (quiet)
             return;
         message = QObject::tr("No update is available.");

@@ -1,4 +1,5 @@
 #include "GUI/WebMessage/UP_UpdateLoader.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/WebMessage/UP_CheckUpdates.h"
@@ -94,12 +95,12 @@ void UP_UpdateLoader::onRequestFinished(int id, bool error)
         emit updateAvailable(false);
         return;
     }
-    qDebug().noquote() << QStringLiteral(" UP_UpdateLoader: Receiving update xml (id=%1)").arg(id);
+    qCDebug(cvnDiagnostics).noquote() << QStringLiteral(" UP_UpdateLoader: Receiving update xml (id=%1)").arg(id);
     QDomDocument document;
     QString message;
     int line = 0, column = 0;
     if (!document.setContent(buffer->data(), &message, &line, &column)) {
-        qDebug().noquote() << QStringLiteral("UpdateLoader: ERROR Invalid xml structure at line %1 column %2 : %3 ")
+        qCDebug(cvnDiagnostics).noquote() << QStringLiteral("UpdateLoader: ERROR Invalid xml structure at line %1 column %2 : %3 ")
                                   .arg(line)
                                   .arg(column)
                                   .arg(message);
@@ -112,7 +113,7 @@ void UP_UpdateLoader::onRequestFinished(int id, bool error)
             continue;
         const UP_Update update(element);
         if (update.isValid()) {
-            qDebug() << " UP_UpdateLoader: Update valid... keep it!";
+            qCDebug(cvnDiagnostics) << " UP_UpdateLoader: Update valid... keep it!";
             d->available = update;
             break;
         }
@@ -123,18 +124,18 @@ void UP_UpdateLoader::onRequestFinished(int id, bool error)
 bool UP_UpdateLoader::loadReadme()
 {
     if (!d->readmeIds.empty()) {
-        qDebug() << " UP_UpdateLoader : Error -> Already loading readme... cancel loadReadme()";
+        qCDebug(cvnDiagnostics) << " UP_UpdateLoader : Error -> Already loading readme... cancel loadReadme()";
         return false;
     }
     if (d->available.readmeUrl().empty()) {
-        qDebug() << " UP_UpdateLoader : Trying to load readme but list of urls is empty... cancel loadReadme()";
+        qCDebug(cvnDiagnostics) << " UP_UpdateLoader : Trying to load readme but list of urls is empty... cancel loadReadme()";
         return false;
     }
     for (const auto& [language, url] : d->available.readmeUrl()) {
         QBuffer*& text = d->available.readme()[language];
         delete text;
         text = new QBuffer;
-        qDebug().noquote() << QStringLiteral("langue %1 %2").arg(language, url.toString());
+        qCDebug(cvnDiagnostics).noquote() << QStringLiteral("langue %1 %2").arg(language, url.toString());
         const int id = d->download.downloadUrl(url, text);
         if (id != -1)
             d->readmeIds.push_back(id);
@@ -144,7 +145,7 @@ bool UP_UpdateLoader::loadReadme()
 
 void UP_UpdateLoader::abort()
 {
-    qDebug() << "UP_UpdateLoader::abort";
+    qCDebug(cvnDiagnostics) << "UP_UpdateLoader::abort";
     d->download.abort();
     d->replyId = 0;
     d->readmeIds.clear();
