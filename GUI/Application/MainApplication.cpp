@@ -380,6 +380,7 @@ bool MainApplication::ManageStartup()
     CUI_ColorSamplingBuilder::registerBuilder();
     CUI_ColorPreviewBuilder::registerBuilder();
     CUI_FavoriteColorBuilder::registerBuilder();
+    ConnectCommandsToTheirPanels();
     StartupPhaseDone("builders");
 
     m_startupComplete = true;

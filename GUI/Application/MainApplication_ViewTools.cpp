@@ -2,6 +2,7 @@
 // tool managers at once, the whiteboard's tool switches, and the hooks
 // through which tools and renderers reach the application.
 
+#include "GUI/Application/CVN_Window.h"
 #include "GUI/Application/MainApplication.h"
 #include "GUI/Documents/CVNDocument.h"
 #include "GUI/Resources/PR_PrefsRend.h"
@@ -16,6 +17,10 @@
 #include "GUI/Views/CInteractivePlaybackControl.h"
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
+#include "GUI/Windows/QUI_Window.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_IdleTimeValidator.h"
 #include "GUI/Windows/GUT_FileDialog.h"
@@ -302,7 +307,8 @@ void MainApplication::OnUpdateShowOutlineOnOnionSkin(GUT_CmdUI* cmdUI)
 {
     if (!cmdUI)
         return;
-    cmdUI->SetEnabled(m_workingDoc != nullptr);
+    // Like the onion skin's counts: nothing to outline while it is off.
+    cmdUI->SetEnabled(m_workingDoc != nullptr && m_onionSkinOn);
     cmdUI->SetCheck(PR_Preferences::GetInstance()->outlineOnOnionSkin, true);
 }
 
@@ -518,4 +524,57 @@ UT_Progress* MainApplication::GetSoftenEdgesPars(int& count, int& width, bool& a
     auto* progress = new GUT_ProgressWnd(m_mainWindow, nullptr, true, Qt::WindowFlags());
     progress->hide();
     return progress;
+}
+
+void MainApplication::ConnectCommandsToTheirPanels()
+{
+    // The exposure sheet's display options, which only the sheet shows.
+    static const char* const sheetOptions[] = {"dopesheetShowBmp",  "dopesheetShowLevelName", "dopesheetExposureWithText",
+                                               "updateAllThumbnails", "toggleSLT",             "sendSelectionToSLT",
+                                               "toggleElementList",  "showExposureSheetToolbar"};
+    for (const char* id : sheetOptions)
+        if (GUT_Action* action = m_accelerators.GetAction(QString::fromLatin1(id)))
+            connect(action, &GUT_Action::activated, this, [this] { BringUpWindow(CVN_Window::eDopeSheet); });
+    // Everything the scene-planning tools do shows in the camera, top and
+    // side views.
+    for (const auto& [id, qaction] : m_accelerators.GetSimpleActionMap())
+        if (GUT_Action* action = m_accelerators.GetAction(id);
+            action && action->GetTarget().GetName() == "ScenePlanningToolManager")
+            connect(action, &GUT_Action::activated, this, &MainApplication::BringUpSceneView);
+}
+
+void MainApplication::BringUpSceneView()
+{
+    if (!m_workingDoc || !m_layoutManager)
+        return;
+    // A camera, top or side view shown in any frame, docked or central.
+    for (CVNEditorEnvironment* environment : {m_cameraEnv, m_topEnv, m_sideEnv}) {
+        CScrollDrawView* frame = environment ? environment->GetCurrentFrame() : nullptr;
+        if (!frame || !frame->isVisible())
+            continue;
+        for (auto it = m_layoutManager->BeginWindow(); it != m_layoutManager->EndWindow(); ++it)
+            if (it->second && it->second->internalWidget() == frame && it->second->IsInView())
+                return;
+    }
+    BringUpWindow(CVN_Window::eCameraView);
+}
+
+void MainApplication::BringUpWindow(int id)
+{
+    if (!m_workingDoc || !m_layoutManager)
+        return;
+    if (QUI_Window* window = m_layoutManager->GetWindow(id); window && !window->IsInView())
+        window->BringToFront();
+}
+
+void MainApplication::OnMenuCommand(QAction* chosen)
+{
+    auto* layout = dynamic_cast<QUI_LayoutManagerMacImpl*>(m_layoutManager);
+    if (!chosen || !layout || !m_workingDoc)
+        return;
+    for (const auto& [id, qaction] : m_accelerators.GetSimpleActionMap())
+        if (qaction == chosen) {
+            layout->ShowPaletteOf(m_accelerators.GetAction(id));
+            return;
+        }
 }

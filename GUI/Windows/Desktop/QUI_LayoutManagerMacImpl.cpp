@@ -172,6 +172,24 @@ void QUI_LayoutManagerMacImpl::OnMenuWindowActivated(int id)
     }
 }
 
+void QUI_LayoutManagerMacImpl::ShowPaletteOf(const GUT_Action* action)
+{
+    if (!action || !NativeToolBars())
+        return;
+    for (UI_CarbonFloatingToolBar* palette : {m_drawing.get(), m_animation.get(), m_bone.get(), m_effects.get()}) {
+        if (!palette || palette->IsVisible())
+            continue;
+        for (const UI_BevelToolButton* button : palette->Buttons()) {
+            const std::vector<GUT_Action*>& actions = button->Actions();
+            if (button->CurrentAction() == action || std::find(actions.begin(), actions.end(), action) != actions.end()) {
+                palette->OnShowToolBar();
+                KeepPalettesClearSoon();
+                return;
+            }
+        }
+    }
+}
+
 void QUI_LayoutManagerMacImpl::KeepPalettesClear()
 {
     QMainWindow* mainWindow = MainWindow();
@@ -362,13 +380,14 @@ void QUI_LayoutManagerMacImpl::ShowFloatingTools(bool show, WidgetList& widgets,
     widgets.clear();
     palettes.clear();
     QMainWindow* mainWindow = MainWindow();
-    if (IsFullScreen()) {
-        for (UI_CarbonFloatingToolBar* palette : {m_drawing.get(), m_animation.get(), m_bone.get(), m_effects.get()}) {
-            if (palette && palette->IsVisible()) {
-                palettes.emplace_back(palette);
-                palette->OnShowToolBar();
-            }
+    // The palettes are floating windows in either mode.
+    for (UI_CarbonFloatingToolBar* palette : {m_drawing.get(), m_animation.get(), m_bone.get(), m_effects.get()}) {
+        if (palette && palette->IsVisible()) {
+            palettes.emplace_back(palette);
+            palette->OnShowToolBar();
         }
+    }
+    if (IsFullScreen()) {
         if (mainWindow) {
             for (GUT_ToolBar* bar : mainWindow->findChildren<GUT_ToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
                 if (bar->isVisible()) {
