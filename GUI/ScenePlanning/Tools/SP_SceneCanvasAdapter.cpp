@@ -39,6 +39,7 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_Rect.h"
 
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <memory>
 
@@ -269,8 +270,10 @@ void SP_SceneCanvasAdapter::UninstallRenderingHooks()
 
 void SP_SceneCanvasAdapter::Draw(CGraphicOps& ops)
 {
-    if (!m_view)
+    // The scene is drawn once per pass, never again from inside itself.
+    if (!m_view || m_drawing)
         return;
+    const QScopedValueRollback<bool> drawing(m_drawing, true);
     PR_Preferences* prefs = PR_Preferences::GetInstance();
     const bool smoothing = !(prefs && prefs->RendererType() == kOpenGLRenderer && prefs->openGLFSAA);
     m_smoothPegs = smoothing && prefs && prefs->smoothPegs;

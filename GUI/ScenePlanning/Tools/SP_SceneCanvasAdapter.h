@@ -101,5 +101,8 @@ private:
     bool m_currentDrawingOnTop = true;
     COnionSkinControl* m_onionSkinControl;
     bool m_transitionMode = false;
+    // Set while the scene is drawn: the camera view's canvas, drawn for the
+    // current drawing, can hold this adapter too.
+    bool m_drawing = false;
     std::int32_t m_transitionFrame = 0;
 };

@@ -21,6 +21,7 @@
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -358,6 +359,16 @@ protected:
         }
         return found && !found->menu() ? found : nullptr;
     }
+    // An item that reads as one side of a switch ("Hide Toolbar", "Turn On
+    // Full Screen").
+    static bool IsSwitchText(QString text)
+    {
+        text.remove('&');
+        for (const char* word : {"Show ", "Hide ", "Turn On ", "Turn Off ", "Enable ", "Disable "})
+            if (text.startsWith(QLatin1String(word)))
+                return true;
+        return false;
+    }
     static QString Name(const Path& path)
     {
         QStringList parts;
@@ -398,8 +409,12 @@ TEST_F(MenuWalkTest, every_enabled_menu_item_shows_what_it_did)
         const QString name = Name(path);
         if (ending.count(name))
             continue;
-        if (const char* only = std::getenv("CVN_MENU_WALK_ONLY"); only && !name.contains(QString::fromUtf8(only)))
-            continue;
+        // CVN_MENU_WALK_ONLY="View >|Edit > Undo" walks only the items named.
+        if (const char* only = std::getenv("CVN_MENU_WALK_ONLY")) {
+            const QStringList wanted = QString::fromUtf8(only).split('|');
+            if (std::none_of(wanted.begin(), wanted.end(), [&](const QString& part) { return name.contains(part); }))
+                continue;
+        }
         // Each menu starts on the project as made, and so does the command
         // after one that changed the project: what a command left behind (a
         // hidden element, a tool, a view, a selected key) does not count
@@ -439,6 +454,13 @@ TEST_F(MenuWalkTest, every_enabled_menu_item_shows_what_it_did)
         boxes.shown.clear();
         opened.clear();
         fileDialogs = 0;
+        // A switch is switched back afterwards, and a choice of a set goes
+        // back to the one chosen before: the settings and the layout a
+        // later story meets are the ones it would meet without the walk.
+        const QPointer<QAction> item(action);
+        const QString textBefore = action->text();
+        const QPointer<QAction> choiceBefore = action->actionGroup() ? action->actionGroup()->checkedAction() : nullptr;
+        const bool switches = action->isCheckable() && !action->actionGroup();
         const Before before = Take();
         std::string effect;
         {
@@ -452,6 +474,14 @@ TEST_F(MenuWalkTest, every_enabled_menu_item_shows_what_it_did)
             for (const QPointer<QWidget>& window : windows.opened)
                 if (window && window->isVisible() && !window->inherits("UI_CarbonFloatingToolBar"))
                     window->close();
+        }
+        App()->StopPlayback();
+        if (item && (switches || (IsSwitchText(textBefore) && item->text() != textBefore))) {
+            item->trigger();
+            Settle();
+        } else if (choiceBefore && choiceBefore != item) {
+            choiceBefore->trigger();
+            Settle();
         }
         ++chosen;
         changedProject = effect == "project";
