@@ -214,6 +214,8 @@ public:
     void ApplyStatusBarState(const StatusBarState& state);
     static void GetSplinePointPos(UT_String& out, const UT_String& levelName, const StatusBarState& state);
     static void ShowHide(QWidget* widget);
+    // Playing: the frame-rate field in place of the two short fields.
+    void ShowPlaybackStatusFields(bool playing);
     void SetupMainWindowTitle() override;
 
     // Reactions to the project's notifications (registered while a project
@@ -254,8 +256,8 @@ public:
 
     // Panels, by factory and twin deleter.
     CDopeSheetView* GetDopeSheetView() const { return m_dopeSheetView; }
-    // The Library panel, made now if it was not yet.
-    QV_Frame* GetTemplateBrowser();
+    // The Library panel's frame, made now if it was not yet.
+    QV_Frame* GetTemplateBrowserPtr();
     QWidget* GetPropertyTabsWindow() const { return m_propertyTabs; }
     CInteractivePlaybackControl* GetPlaybackControl() const { return m_playback; }
     void CreateTemplateBrowser(int templatesType, QV_Frame*& frame, const UT_String& name, const UT_String& formFile,
@@ -300,6 +302,11 @@ public:
     void DeleteColorWnd(CUI_ColorDlg*& panel);
     virtual void CreateFavoriteColorWnd(CUI_FavoriteColorDlg*& panel);
     virtual void DeleteFavoriteColorWnd(CUI_FavoriteColorDlg*& panel);
+    // The favourite pots' colours kept in the user's settings under a set's
+    // name; false when there is no favourite panel (or, restoring, nothing
+    // was kept under that name).
+    virtual bool SaveFavoriteColorPots(const UT_String& setName);
+    virtual bool RestoreFavoriteColorPots(const UT_String& setName);
     virtual void CreateElementCellWnd(DS_ElementInfoTabDlg*& panel);
     void DeleteElementCellWnd(DS_ElementInfoTabDlg*& panel);
     virtual void CreatePenWnd(CPenStyleEditorDlg*& panel);
@@ -505,6 +512,9 @@ public slots:
     void OnUpdateSnapLastKeyFrame(GUT_CmdUI* cmdUI);
     void OnRemoveSelectedSoundItem();
     void OnUpdateRemoveSelectedSoundItem(GUT_CmdUI* cmdUI);
+    // The favourite colour pots, a tool window over the main window.
+    void OnShowFavoriteColors();
+    void OnUpdateShowFavoriteColors(GUT_CmdUI* cmdUI);
     // The sound element editor on the current sound element.
     void OnEditSound();
     void OnUpdateEditSound(GUT_CmdUI* cmdUI);
@@ -680,7 +690,8 @@ public:
 
     // Shows an exported file: SWF in the browser's preview page, any other
     // movie in the player (a player failure becomes a warning).
-    void ShowPlayback(const PL_FileSpec& file, const UT_String* text);
+    // `title` names what plays (a scene); the file's name without one.
+    void ShowPlayback(const PL_FileSpec& file, const UT_String* text, const UT_String& title = UT_String());
     // The whole project in a new temporary movie of the private cache,
     // owned by the caller; invalid when nothing was written.
     PL_FileSpec ExportWithQuickTime(int fileType, const QString& extension);
@@ -689,7 +700,12 @@ public:
         return ExportWithQuickTime(fileType, extension);
     }
     // The frames in a temporary movie, shown, then deleted.
-    void PlayWithQuickTime(const AS_SceneExportIterator& frames);
+    // Renders the frames into a temporary movie and plays it in the player
+    // titled `title`.
+    void PlayWithQuickTime(const AS_SceneExportIterator& frames, const UT_String& title = UT_String());
+    // What a play command plays, as the player's title: the project's name,
+    // or the current scene's with `what` after it ("Scene 1 (selection)").
+    UT_String PlaybackTitle(bool wholeProject, const char* what) const;
     bool IsExportInProgress() const { return m_exportInProgress; }
     // The advanced motion preview: 800 pixels wide, as tall as the camera's
     // proportions ask, 1 to 8,000 pixels.
@@ -831,6 +847,8 @@ protected:
     std::set<IC_Connection*> m_discardedConnections;
     PL_FileSpec m_cloudStagingFile;
     bool m_exportInProgress = false;
+    // A play command's player is open: another play waits for it.
+    bool m_playerOpen = false;
 
     // The onion skin as the menus show it; the light table lasts one run.
     bool m_onionSkinOn = true;

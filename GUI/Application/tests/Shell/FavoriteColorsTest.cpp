@@ -24,6 +24,7 @@
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UserSettings.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Tools/ToolRig.h"
 
@@ -179,6 +180,31 @@ TEST_F(FavoriteColorsShellTest, a_colour_chosen_elsewhere_selects_the_pot_that_h
     EXPECT_EQ(PenColour(), CM_Rgba(12, 34, 56, 255));
 }
 
+TEST_F(FavoriteColorsShellTest, a_pot_the_user_recoloured_comes_back_in_the_next_project_and_the_next_start)
+{
+    CUI_FavoriteColor* blue = Pot(CM_Rgba(0, 0, 255, 255));
+    ASSERT_NE(blue, nullptr);
+    const QString name = blue->objectName();
+    FavApp()->ChangeCurrentColor(CM_Rgba(0, 0, 255, 255));
+    FavApp()->ChangeCurrentColor(CM_Rgba(12, 34, 56, 255));
+    ASSERT_EQ(blue->GetColor(), CM_Rgba(12, 34, 56, 255));
+
+    // The panel goes with the project and is made again for the next one.
+    FavApp()->CloseWorkingDoc(false);
+    EXPECT_EQ(UserSettings::PL_ReadUserSetting(UserSettings::CurrentUser, UT_String(), UT_String("FavoriteColors"),
+                                               UT_String("Default/" + name), UT_String())
+                  .ToQString(),
+              "12,34,56,255")
+        << "kept where the next start reads it";
+    FavApp()->OnFileNewIndirect();
+    panel = FavoritePanel();
+    ASSERT_NE(panel, nullptr);
+    CUI_FavoriteColor* again = panel->findChild<CUI_FavoriteColor*>(name);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetColor(), CM_Rgba(12, 34, 56, 255));
+    EXPECT_NE(Pot(CM_Rgba(255, 0, 0, 255)), nullptr) << "the pots the user left alone keep theirs";
+}
+
 TEST_F(FavoriteColorsShellTest, a_double_clicked_pot_opens_the_picker_window_whose_pick_is_one_undo_step)
 {
     CUI_FavoriteColor* red = Pot(CM_Rgba(255, 0, 0, 255));
@@ -305,6 +331,19 @@ TEST_F(FavoriteColorsShellTest, the_element_colour_command_opens_the_programs_pi
     EXPECT_FALSE(window->Dialog()->testOption(QColorDialog::ShowAlphaChannel));
     window->Dialog()->reject();
     EXPECT_FALSE(window->IsShown());
+}
+
+TEST_F(FavoriteColorsShellTest, the_colour_panels_menu_shows_the_favourite_pots_over_the_main_window)
+{
+    ASSERT_FALSE(panel->isVisible()) << "hidden until asked for";
+    Trigger("showFavoriteColors");
+    CUI_FavoriteColorDlg* shown = FavoritePanel();
+    ASSERT_EQ(shown, panel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->isWindow());
+    EXPECT_EQ(panel->parentWidget(), FavApp()->GetMainWindow()) << "a tool window of the main window";
+    EXPECT_FALSE(panel->Manager()->Favorites().empty()) << "its pots";
+    panel->hide();
 }
 
 } // namespace favorite_colors_shell
