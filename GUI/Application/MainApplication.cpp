@@ -380,7 +380,6 @@ bool MainApplication::ManageStartup()
     CUI_ColorSamplingBuilder::registerBuilder();
     CUI_ColorPreviewBuilder::registerBuilder();
     CUI_FavoriteColorBuilder::registerBuilder();
-    ConnectCommandsToTheirPanels();
     StartupPhaseDone("builders");
 
     m_startupComplete = true;

@@ -611,13 +611,13 @@ protected:
     virtual QWidget* PanelParent(int) const { return nullptr; }
     // The exposure sheet and the editor frames, with their windows.
     void DeleteProjectViews();
-    // Commands whose effect only one kind of panel shows bring that panel
-    // up when the user cannot see one (a scene view for the scene-planning
-    // commands, the exposure sheet for its display options).
-    void ConnectCommandsToTheirPanels();
+    // Brings up a scene view, or the panel, when the user cannot see one.
     void BringUpSceneView();
     void BringUpWindow(int id);
-    // A command chosen from a menu: a tool shows its palette.
+    // A command chosen from a menu: a tool shows its palette, and a
+    // command whose effect only one kind of panel shows brings that panel
+    // up when none is in sight (a scene view for the scene-planning
+    // commands, the exposure sheet for its display options).
     void OnMenuCommand(QAction* action);
     // Takes one editor window out of the layout and deletes it with its frame.
     void DropEditorWindow(std::map<QUI_Window*, CScrollDrawView*>::iterator entry);

@@ -31,9 +31,11 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -526,35 +528,28 @@ UT_Progress* MainApplication::GetSoftenEdgesPars(int& count, int& width, bool& a
     return progress;
 }
 
-void MainApplication::ConnectCommandsToTheirPanels()
+namespace {
+// The exposure sheet's display options, which only the sheet shows.
+bool ShowsInTheSheet(const QString& id)
 {
-    // The exposure sheet's display options, which only the sheet shows.
-    static const char* const sheetOptions[] = {"dopesheetShowBmp",  "dopesheetShowLevelName", "dopesheetExposureWithText",
-                                               "updateAllThumbnails", "toggleSLT",             "sendSelectionToSLT",
-                                               "toggleElementList",  "showExposureSheetToolbar"};
-    for (const char* id : sheetOptions)
-        if (GUT_Action* action = m_accelerators.GetAction(QString::fromLatin1(id)))
-            connect(action, &GUT_Action::activated, this, [this] { BringUpWindow(CVN_Window::eDopeSheet); });
-    // Everything the scene-planning tools do shows in the camera, top and
-    // side views.
-    for (const auto& [id, qaction] : m_accelerators.GetSimpleActionMap())
-        if (GUT_Action* action = m_accelerators.GetAction(id);
-            action && action->GetTarget().GetName() == "ScenePlanningToolManager")
-            connect(action, &GUT_Action::activated, this, &MainApplication::BringUpSceneView);
+    static const QStringList ids = {"dopesheetShowBmp",  "dopesheetShowLevelName", "dopesheetExposureWithText",
+                                    "updateAllThumbnails", "toggleSLT",            "sendSelectionToSLT",
+                                    "toggleElementList",  "showExposureSheetToolbar"};
+    return ids.contains(id);
 }
+} // namespace
 
 void MainApplication::BringUpSceneView()
 {
-    if (!m_workingDoc || !m_layoutManager)
+    // Nothing to bring up in a main window the user does not see.
+    if (!m_workingDoc || !m_layoutManager || !m_mainWindow || !m_mainWindow->isVisible())
         return;
-    // A camera, top or side view shown in any frame, docked or central.
+    // A camera, top or side view shown in any frame, docked or central (a
+    // tab behind another is hidden).
     for (CVNEditorEnvironment* environment : {m_cameraEnv, m_topEnv, m_sideEnv}) {
         CScrollDrawView* frame = environment ? environment->GetCurrentFrame() : nullptr;
-        if (!frame || !frame->isVisible())
-            continue;
-        for (auto it = m_layoutManager->BeginWindow(); it != m_layoutManager->EndWindow(); ++it)
-            if (it->second && it->second->internalWidget() == frame && it->second->IsInView())
-                return;
+        if (frame && frame->isVisible() && !frame->window()->isMinimized())
+            return;
     }
     BringUpWindow(CVN_Window::eCameraView);
 }
@@ -563,8 +558,16 @@ void MainApplication::BringUpWindow(int id)
 {
     if (!m_workingDoc || !m_layoutManager)
         return;
-    if (QUI_Window* window = m_layoutManager->GetWindow(id); window && !window->IsInView())
+    if (QUI_Window* window = m_layoutManager->GetWindow(id); window && !window->IsInView()) {
+        // The panel comes up for the eyes; the keys stay where the user was.
+        const QPointer<QWidget> active = QApplication::activeWindow();
+        const QPointer<QWidget> focus = QApplication::focusWidget();
         window->BringToFront();
+        if (active && active != QApplication::activeWindow())
+            QApplication::setActiveWindow(active);
+        if (focus && focus != QApplication::focusWidget())
+            focus->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MainApplication::OnMenuCommand(QAction* chosen)
@@ -574,7 +577,15 @@ void MainApplication::OnMenuCommand(QAction* chosen)
         return;
     for (const auto& [id, qaction] : m_accelerators.GetSimpleActionMap())
         if (qaction == chosen) {
-            layout->ShowPaletteOf(m_accelerators.GetAction(id));
+            GUT_Action* action = m_accelerators.GetAction(id);
+            const bool tool = layout->ShowPaletteOf(action);
+            // What the scene-planning display commands do shows in the
+            // camera, top and side views (a tool waits for the user to use
+            // it in one); the sheet's options in the sheet.
+            if (!tool && action && action->GetTarget().GetName() == "ScenePlanningToolManager")
+                BringUpSceneView();
+            else if (ShowsInTheSheet(id))
+                BringUpWindow(CVN_Window::eDopeSheet);
             return;
         }
 }

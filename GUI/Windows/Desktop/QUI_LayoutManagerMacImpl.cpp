@@ -16,6 +16,7 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
+#include <QApplication>
 #include <QDataStream>
 #include <QDebug>
 #include <QFrame>
@@ -23,6 +24,7 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -172,22 +174,33 @@ void QUI_LayoutManagerMacImpl::OnMenuWindowActivated(int id)
     }
 }
 
-void QUI_LayoutManagerMacImpl::ShowPaletteOf(const GUT_Action* action)
+bool QUI_LayoutManagerMacImpl::ShowPaletteOf(const GUT_Action* action)
 {
     if (!action || !NativeToolBars())
-        return;
+        return false;
     for (UI_CarbonFloatingToolBar* palette : {m_drawing.get(), m_animation.get(), m_bone.get(), m_effects.get()}) {
-        if (!palette || palette->IsVisible())
+        if (!palette)
             continue;
         for (const UI_BevelToolButton* button : palette->Buttons()) {
             const std::vector<GUT_Action*>& actions = button->Actions();
-            if (button->CurrentAction() == action || std::find(actions.begin(), actions.end(), action) != actions.end()) {
+            if (button->CurrentAction() != action && std::find(actions.begin(), actions.end(), action) == actions.end())
+                continue;
+            if (!palette->IsVisible()) {
+                // Shown for the eyes: the keys stay with the window the
+                // user works in.
+                const QPointer<QWidget> active = QApplication::activeWindow();
+                const QPointer<QWidget> focus = QApplication::focusWidget();
                 palette->OnShowToolBar();
+                if (active && active != QApplication::activeWindow())
+                    QApplication::setActiveWindow(active);
+                if (focus && focus != QApplication::focusWidget())
+                    focus->setFocus(Qt::OtherFocusReason);
                 KeepPalettesClearSoon();
-                return;
             }
+            return true;
         }
     }
+    return false;
 }
 
 void QUI_LayoutManagerMacImpl::KeepPalettesClear()

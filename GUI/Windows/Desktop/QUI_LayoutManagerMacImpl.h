@@ -66,8 +66,9 @@ public:
     // The same once the window manager has placed the windows.
     void KeepPalettesClearSoon();
     // Shows the palette that holds the action, when it is hidden: a tool
-    // chosen from a menu shows where it sits.
-    void ShowPaletteOf(const GUT_Action* action);
+    // chosen from a menu shows where it sits. False when no palette holds
+    // it.
+    bool ShowPaletteOf(const GUT_Action* action);
     void ShowFloatingTools(bool show, WidgetList& widgets, PaletteList& palettes);
 
     UI_CarbonFloatingToolBar* DrawingPalette() const { return m_drawing.get(); }

@@ -9,8 +9,6 @@
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
-#include "GUI/Windows/QUI_LayoutManagerInterface.h"
-#include "GUI/Windows/QUI_Window.h"
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
@@ -128,11 +126,6 @@ protected:
         camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
         ASSERT_NE(camera, nullptr);
         widget = camera->GetCanvasWidget();
-        // The scene tools bring the Camera View up when it is out of sight:
-        // it is up from the start, so the tools do not move it.
-        if (QUI_Window* view = App()->GetLayoutManager()->GetWindow(3))
-            view->BringToFront();
-        QCoreApplication::processEvents();
         if (widget->width() < 200 || widget->height() < 150)
             widget->resize(400, 300);
         if (camera->DrawsWithOpenGL()) {

@@ -51,6 +51,7 @@ struct Setting
 const Setting kSettings[] = {
     {"View > Page format > ", "new pages and prints"},
     {"Playback > Frame Rate > ", "the next playback"},
+    {"Playback > Skip Frames", "the next playback"},
     {"Element > Timeline > Turn On Sound Playback", "the next playback"},
     {"Element > Timeline > Turn Off Sound Playback", "the next playback"},
     {"Element > Timeline > Turn On Sound Scrubbing", "the next drag of the current frame"},
