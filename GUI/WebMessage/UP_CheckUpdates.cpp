@@ -105,7 +105,13 @@ void UP_CheckUpdates::CheckForUpdates(QWidget* parent, bool startHidden, bool qu
     const int result = progress.Start();
     QString message;
     std::unique_ptr<UP_UpdateAvailableDlg> offer;
-    if (result != QDialog::Accepted || progress.isCancelled()) {
+    if (!progress.loader().failure().isEmpty()) {
+        // Nothing was looked for: said when the user asked, not at start-up.
+        if (quiet)
+            return;
+        message = progress.loader().failure() + QLatin1Char('\n')
+                  + QObject::tr("No update could be looked for. You can check again later.");
+    } else if (result != QDialog::Accepted || progress.isCancelled()) {
         message = QObject::tr("Cancelled. No updates found.");
     } else if (progress.loader().availableUpdate().isValid()) {
         const UP_Update& update = progress.loader().availableUpdate();

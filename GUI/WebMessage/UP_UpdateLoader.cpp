@@ -30,6 +30,8 @@ public:
     UT_FileDownload download;
     int replyId = 0;
     std::list<int> readmeIds;
+    QString failure;
+    QString host;
 };
 
 UP_UpdateLoader::UP_UpdateLoader()
@@ -66,8 +68,14 @@ QString UP_UpdateLoader::RequestUrl()
 bool UP_UpdateLoader::checkUpdate()
 {
     const QString url = RequestUrl();
+    d->host = QUrl(url).host();
+    d->failure.clear();
     // No update server in this build: nothing is sent, as if refused.
     d->replyId = url.isEmpty() ? -1 : d->download.downloadUrl(QUrl(url), static_cast<QBuffer*>(nullptr));
+    if (url.isEmpty())
+        d->failure = tr("This copy of the program has no update server to ask.");
+    else if (d->replyId == -1)
+        d->failure = tr("The update server's address was refused: %1").arg(url);
     // Written whether or not the request could be sent.
     PR_Preferences::GetInstance()->lastAutoUpdateCheck =
         UT_String(QDateTime::currentDateTime().toString(Qt::ISODate));
@@ -87,11 +95,13 @@ void UP_UpdateLoader::onRequestFinished(int id, bool error)
     }
     if (error) {
         d->available = UP_Update();
+        d->failure = tr("The update server %1 could not be reached or gave no answer.").arg(d->host);
         emit updateAvailable(false);
         return;
     }
     QBuffer* buffer = d->download.buffer(id, false);
     if (!buffer) {
+        d->failure = tr("The update server %1 gave no answer.").arg(d->host);
         emit updateAvailable(false);
         return;
     }
@@ -104,6 +114,7 @@ void UP_UpdateLoader::onRequestFinished(int id, bool error)
                                   .arg(line)
                                   .arg(column)
                                   .arg(message);
+        d->failure = tr("The update server's answer could not be read.");
         emit updateAvailable(false);
         return;
     }
@@ -146,12 +157,18 @@ bool UP_UpdateLoader::loadReadme()
 void UP_UpdateLoader::abort()
 {
     qCDebug(cvnDiagnostics) << "UP_UpdateLoader::abort";
-    d->download.abort();
+    // The requests the abort ends are no failure of the server's.
     d->replyId = 0;
     d->readmeIds.clear();
+    d->download.abort();
 }
 
 const UP_Update& UP_UpdateLoader::availableUpdate() const
 {
     return d->available;
+}
+
+const QString& UP_UpdateLoader::failure() const
+{
+    return d->failure;
 }
