@@ -157,6 +157,10 @@ void MainApplication::PlaceMenuBar(const UT_String& file, const QStringList& exp
 
 void MainApplication::AttachGeneratedMenus()
 {
+    // The list is read again for the new menu: what this session added is
+    // stored first, or the start page and the next start would lose it.
+    if (m_recentFiles)
+        m_recentFiles->WriteList();
     delete m_recentFiles;
     m_recentFiles = nullptr;
 
