@@ -31,8 +31,14 @@ public:
     void AddUndo(UT_Command* command, const UT_String& label);
     void AddUndo(std::unique_ptr<UT_Command>& command, const UT_String& label);
 
+    // Both refuse while a live change runs.
     bool Undo();
     bool Redo();
+    // A tool changing the document live, before it records its step: an undo
+    // then would be overwritten by its next change and its redo dropped by
+    // the step it records.
+    void SetLiveChangeRunning(bool running) { m_liveChange = running; }
+    bool IsLiveChangeRunning() const { return m_liveChange; }
 
     // Marks do not nest: opening a mark while one is open discards the first.
     void OpenUndoMark();
@@ -83,6 +89,7 @@ private:
     List m_undo;
     List m_redo;
     std::unique_ptr<UT_ComplexCommand> m_openGroup;
+    bool m_liveChange = false;
     const unsigned m_entryLimit = kEntryLimit;
     const unsigned m_sizeLimit = kSizeLimit;
 };

@@ -298,9 +298,10 @@ TEST_F(WindowManager, a_panel_torn_out_by_its_title_stays_on_the_screen_as_the_w
     // Shown as the Window menu says: visible to Qt, mapped for X, on a
     // screen.
     EXPECT_TRUE(sheet->isVisible());
-    EXPECT_TRUE(RunUntil([sheet] {
-        return Output("xwininfo", {"-id", QString::number(sheet->winId())}).contains("IsViewable");
-    }));
+    // The window manager maps it in its own time, later on a busy machine.
+    EXPECT_TRUE(RunUntil(
+        [sheet] { return Output("xwininfo", {"-id", QString::number(sheet->winId())}).contains("IsViewable"); },
+        15000));
     EXPECT_NE(QGuiApplication::screenAt(sheet->frameGeometry().center()), nullptr);
     EXPECT_EQ(SizeWarnings(), QStringList());
     sheet->setFloating(false);
