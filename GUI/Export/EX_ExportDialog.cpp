@@ -474,7 +474,33 @@ void EX_ExportDialog::OnBrowse()
     if (chosen.empty())
         return;
     fileSpec = PL_FileSpec(chosen);
+    FollowFileKind();
     SetUserPath();
+}
+
+void EX_ExportDialog::FollowFileKind()
+{
+    // A name with another format's ending ("clip.avi" while QuickTime is
+    // chosen) says which file the user wants: that format is chosen, where
+    // one kind of movie used to be written under another's name. A web
+    // target keeps its own format.
+    if (!m_format || m_webTarget || !fileSpec.IsValid())
+        return;
+    const QString suffix = QFileInfo(fileSpec.GetFilePath().ToQString()).suffix();
+    const EX_ExporterBase::FormatInfo* current = FindFormat(nullptr);
+    if (suffix.isEmpty() || (current && suffix.compare(current->extension.ToQString(), Qt::CaseInsensitive) == 0))
+        return;
+    for (const ExporterFormats& entry : exporters)
+        for (const EX_ExporterBase::FormatInfo& info : entry.second) {
+            if (!info.offeredInDialog || suffix.compare(info.extension.ToQString(), Qt::CaseInsensitive) != 0)
+                continue;
+            const int index = m_format->findText(info.name.ToQString(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (index < 0)
+                continue;
+            m_format->setCurrentIndex(index);
+            OnExportFormatChange(index);
+            return;
+        }
 }
 
 void EX_ExportDialog::SetUserPath()
@@ -488,6 +514,7 @@ void EX_ExportDialog::filenameTyped()
     if (!m_filename || m_filename->text() == EX_FileField::Text(fileSpec))
         return;
     fileSpec = EX_FileField::Parse(m_filename->text(), fileSpec);
+    FollowFileKind();
     SetUserPath();
 }
 

@@ -39,6 +39,8 @@ public:
     void setExporter(bool& canLaunch);
     void updateLaunchPad();
     void SetUserPath();
+    // Chooses the format the file name's ending names, if another.
+    void FollowFileKind();
 
     bool IsWebTarget() const { return m_webTarget; }
     bool IsMovieFormat() const { return m_movieFormat; }

@@ -280,9 +280,10 @@ TEST_F(ExportDialogTest, a_missing_folder_is_made_when_the_user_agrees_and_a_fol
     Browse(dialog, temp.file("gone/deeper/clip.mov"));
     Ok(dialog);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text,
-              UT_String(QStringLiteral("The folder %1 does not exist.  Do you want to create it?")
-                            .arg(temp.file("gone/deeper"))));
+    EXPECT_EQ(
+        messages.shown[0].text,
+        UT_String(
+            QStringLiteral("The folder %1 does not exist.  Do you want to create it?").arg(temp.file("gone/deeper"))));
     EXPECT_EQ(dialog.GetResult(), 3);
     EXPECT_FALSE(QFileInfo::exists(temp.file("gone")));
     // A folder that cannot be made says why.
@@ -354,6 +355,44 @@ TEST_F(ExportDialogTest, the_file_field_shows_a_local_path_and_takes_a_typed_one
     PL_FileSpec file;
     dialog.GetFileSpec(file);
     EXPECT_EQ(file.GetFilePath().ToQString(), temp.file("typed.swf"));
+}
+
+TEST_F(ExportDialogTest, a_name_with_another_formats_ending_chooses_that_format)
+{
+    EX_ExportDialog dialog(exporters, project.get(), nullptr);
+    ChooseFormat(dialog, QStringLiteral("QuickTime Movie"));
+    QComboBox* format = Find<QComboBox>(dialog, "exportFormat");
+    ASSERT_NE(format, nullptr);
+    struct Case
+    {
+        const char* typed;
+        const char* format;
+        unsigned long id;
+    };
+    const Case cases[] = {
+        {"clip.avi", "AVI", EX_QuickTimeExporter::kAviFormat},
+        {"clip.swf", "Flash Movie", 0},
+        {"clip.MOV", "QuickTime Movie", EX_QuickTimeExporter::kMovieFormat},
+        // An ending no format has leaves the format and the name alone.
+        {"clip.final", "QuickTime Movie", EX_QuickTimeExporter::kMovieFormat},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Type(dialog, "filename", temp.file(QLatin1String(c.typed)));
+        EXPECT_EQ(format->currentText(), QLatin1String(c.format));
+        PL_FileSpec file;
+        dialog.GetFileSpec(file);
+        EXPECT_EQ(QFileInfo(file.GetFilePath().ToQString()).completeBaseName(), QLatin1String("clip"));
+        EXPECT_EQ(QFileInfo(file.GetFilePath().ToQString()).suffix().toLower(),
+                  QString::fromLatin1(c.typed).section(QLatin1Char('.'), 1).toLower());
+        if (c.id != 0) {
+            EXPECT_EQ(dialog.GetFormat(), c.id);
+        }
+    }
+    // A web service's movie keeps its format and its own name.
+    ChooseFormat(dialog, QStringLiteral("YouTube"));
+    Type(dialog, "filename", temp.file(QStringLiteral("upload.avi")));
+    EXPECT_EQ(format->currentText(), QStringLiteral("YouTube"));
 }
 
 TEST_F(ExportDialogTest, the_choices_are_stored_and_the_next_dialog_starts_from_them)

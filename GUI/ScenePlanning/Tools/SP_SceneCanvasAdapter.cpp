@@ -39,7 +39,6 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_Rect.h"
 
-#include <QScopedValueRollback>
 #include <algorithm>
 #include <memory>
 
@@ -270,10 +269,14 @@ void SP_SceneCanvasAdapter::UninstallRenderingHooks()
 
 void SP_SceneCanvasAdapter::Draw(CGraphicOps& ops)
 {
-    // The scene is drawn once per pass, never again from inside itself.
     if (!m_view || m_drawing)
         return;
-    const QScopedValueRollback<bool> drawing(m_drawing, true);
+    m_drawing = true;
+    struct Drawn
+    {
+        bool& drawing;
+        ~Drawn() { drawing = false; }
+    } drawn{m_drawing};
     PR_Preferences* prefs = PR_Preferences::GetInstance();
     const bool smoothing = !(prefs && prefs->RendererType() == kOpenGLRenderer && prefs->openGLFSAA);
     m_smoothPegs = smoothing && prefs && prefs->smoothPegs;

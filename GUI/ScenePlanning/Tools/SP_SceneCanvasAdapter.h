@@ -101,8 +101,9 @@ private:
     bool m_currentDrawingOnTop = true;
     COnionSkinControl* m_onionSkinControl;
     bool m_transitionMode = false;
-    // Set while the scene is drawn: the camera view's canvas, drawn for the
-    // current drawing, can hold this adapter too.
-    bool m_drawing = false;
     std::int32_t m_transitionFrame = 0;
+    // The camera view's own canvas, which holds this adapter, may draw the
+    // current level in the scene's order (while playing with a drawing tool
+    // chosen): the adapter then draws nothing a second time.
+    bool m_drawing = false;
 };

@@ -208,8 +208,7 @@ TEST_F(InsertFileTest, images_and_sounds_become_elements_of_their_own_announced_
     EXPECT_EQ(added, 1);
     EXPECT_EQ(importer->shown, (std::vector<std::string>{"Following errors occurred during insertion: 1"}))
         << "but named in the report";
-    EXPECT_EQ(importer->said.back(),
-              "Cannot import file notes.txt: Celvane reads no files of this kind.\n[E1219]");
+    EXPECT_EQ(importer->said.back(), "Cannot import file notes.txt: Celvane reads no files of this kind.\n[E1219]");
 
     const std::string inserted = Digest(*project);
     project->GetUndoRedoManager()->AddUndo(undo.release(), UT_String("Insert Files"));

@@ -8,6 +8,7 @@
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Preferences/PLPR_Store.h"
+#include "Service/Sound/Engine/ST_SoundRecordManager.h"
 #include "Service/UtilitiesSrv/UserSettings.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -147,6 +148,9 @@ int main(int argc, char** argv)
     PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
     ::testing::InitGoogleTest(&argc, argv);
     CvnWatchBetweenTests();
+    // The test sound device records as fast as it is read: recordings stop
+    // after ten minutes and a half, as much as a test's memory allows.
+    ST_SoundRecordManager::SetBlockLimitForTesting(13);
 
     CVNInstallProgramServices();
     // Every drawing-tool manager the program makes gets a recording tool

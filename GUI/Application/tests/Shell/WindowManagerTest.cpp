@@ -211,8 +211,9 @@ TEST_F(WindowManager, the_tool_palettes_belong_to_the_main_window_and_stay_above
     EXPECT_TRUE(RunUntil([&] {
         return StackingIndex(palette->winId()) > StackingIndex(window->winId())
                && palette->frameGeometry().top() >= barsBottom() && window->frameGeometry().top() <= 0;
-    })) << "stacking " << StackingIndex(palette->winId()) << " over " << StackingIndex(window->winId())
-        << ", palette top " << palette->frameGeometry().top() << " below the bars at " << barsBottom();
+    })) << "stacking "
+        << StackingIndex(palette->winId()) << " over " << StackingIndex(window->winId()) << ", palette top "
+        << palette->frameGeometry().top() << " below the bars at " << barsBottom();
     const QMenuBar* menus = window->menuBar();
     EXPECT_FALSE(palette->frameGeometry().intersects(QRect(menus->mapToGlobal(QPoint(0, 0)), menus->size())));
 
@@ -226,19 +227,22 @@ TEST_F(WindowManager, the_tool_palettes_belong_to_the_main_window_and_stay_above
         process->waitForFinished(5000);
     });
     WId coverId = 0;
-    ASSERT_TRUE(RunUntil([&] {
-        const std::vector<WId> stacking = WindowIds(QStringLiteral("_NET_CLIENT_LIST_STACKING"));
-        if (stacking.empty() || stacking.back() == window->winId() || stacking.back() == palette->winId())
-            return false;
-        coverId = stacking.back();
-        return true;
-    }, 10000));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            const std::vector<WId> stacking = WindowIds(QStringLiteral("_NET_CLIENT_LIST_STACKING"));
+            if (stacking.empty() || stacking.back() == window->winId() || stacking.back() == palette->winId())
+                return false;
+            coverId = stacking.back();
+            return true;
+        },
+        10000));
     Trigger("bringAllFront");
     EXPECT_TRUE(RunUntil([&] {
         return StackingIndex(window->winId()) > StackingIndex(coverId)
                && StackingIndex(palette->winId()) > StackingIndex(window->winId());
-    })) << "main " << StackingIndex(window->winId()) << ", palette " << StackingIndex(palette->winId())
-        << ", other program " << StackingIndex(coverId);
+    })) << "main "
+        << StackingIndex(window->winId()) << ", palette " << StackingIndex(palette->winId()) << ", other program "
+        << StackingIndex(coverId);
 }
 
 TEST_F(WindowManager, a_panel_floated_and_docked_again_is_painted_where_it_was_and_where_it_goes)
