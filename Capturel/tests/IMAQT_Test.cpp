@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -393,33 +394,44 @@ TEST(CapturelSession, queued_requests_wait_for_a_frame_and_captures_go_first)
     EXPECT_NEAR(sizes.getDouble("max_fps", 0), 30.0, 1e-9);
 }
 
-TEST(CapturelSession, the_preview_stream_starts_at_once_then_keeps_its_period)
+TEST(CapturelSession, the_preview_stream_delivers_previews_until_it_is_stopped)
 {
+    // The stream's period is the deadline arithmetic tested above; here the
+    // order of what arrives, never the clock.
     OpenSession open;
     open.Frame();
     ASSERT_TRUE(WaitFor([&] { return open.cameras.Pending("video0") == 0; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     TestPixels pixels(kIMA_FormatRGB32);
     IMA_ParametersImpl request;
     request.setDouble(IMA_Key::frequence, 20.0, 0);
-    const auto start = Clock::now();
     open.session->startPreviewing(&request, nullptr, &pixels);
-    ASSERT_TRUE(WaitFor([&] { return !open.socket.Deliveries().empty(); }));
-    EXPECT_LT(MsSince(start), 80) << "the first preview at once";
     ASSERT_TRUE(WaitFor([&] { return open.socket.Deliveries().size() >= 5; }));
-    const std::vector<RecordingSocket::Delivery> deliveries = open.socket.Deliveries();
-    const long long spread =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deliveries[4].at - deliveries[0].at).count();
-    // Four periods of 50 ms; a loaded machine may be late, never early.
-    EXPECT_GE(spread, 150);
-    EXPECT_LE(spread, 350);
-    for (const RecordingSocket::Delivery& d : deliveries)
+    for (const RecordingSocket::Delivery& d : open.socket.Deliveries())
         EXPECT_EQ(d.type, 1);
     open.session->stopPreviewing(nullptr, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
-    const std::size_t stopped = open.socket.Deliveries().size();
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    EXPECT_EQ(open.socket.Deliveries().size(), stopped);
+
+    // Two captures queued one after the other: the turn that delivers the
+    // first has seen the stop, so no preview comes after it.
+    IMA_ParametersImpl async;
+    async.setUInteger(IMA_Key::async, 1, 0);
+    TestPixels first(kIMA_FormatRGB32), second(kIMA_FormatRGB32);
+    const auto delivered = [&](const TestPixels& target) {
+        for (const RecordingSocket::Delivery& d : open.socket.Deliveries())
+            if (d.pixels == &target)
+                return true;
+        return false;
+    };
+    IMA_ParametersImpl firstResult, secondResult;
+    open.session->capture(&async, &firstResult, &first);
+    ASSERT_TRUE(WaitFor([&] { return delivered(first); }));
+    open.session->capture(&async, &secondResult, &second);
+    ASSERT_TRUE(WaitFor([&] { return delivered(second); }));
+    const std::vector<RecordingSocket::Delivery> deliveries = open.socket.Deliveries();
+    const auto at = std::find_if(deliveries.begin(), deliveries.end(),
+                                 [&](const RecordingSocket::Delivery& d) { return d.pixels == &first; });
+    ASSERT_EQ(deliveries.end() - at, 2) << "nothing between the two captures, nothing after them";
+    EXPECT_EQ(at->type, 0);
+    EXPECT_EQ((at + 1)->type, 0);
     open.session.reset(); // it holds the stream's buffer
     EXPECT_EQ(pixels.refs, 1);
 }

@@ -3,7 +3,7 @@
 #include "GUI/Application/CVNApplication.h"
 #include "GUI/Application/CVNCoreConfig.h"
 #include "GUI/Application/CVNGUIConfig.h"
-#include "GUI/ColorPanels/CUI_ColorPanel.h"
+#include "GUI/ColorPanels/CUI_ColorPickerLinux.h"
 #include "GUI/ColorPanels/CUI_FavoriteColor.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/DrawingTools/DT_PencilToBrush.h"
@@ -208,7 +208,7 @@ void CVNInstallApplicationServices()
     // the font database, which needs the application object.
     FontManagerWrap::InstallShared();
     // Colour labels and the favourites open the program's picker window.
-    CUI_ColorPanel::Install();
+    CUI_ColorPickerLinux::Install();
     // The drawing view's tools, made by every drawing-tool manager.
     DT_InstallDrawingTools();
     // The droppers; the manager makes the pen dropper only where the

@@ -20,6 +20,7 @@
 #include "GUI/Templates/AA_AdvancedMotionDlg.h"
 #include "GUI/Templates/AA_MenuManager.h"
 #include "Service/UtilitiesSrv/UT_Diagnostics.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QDebug>
 #include <QFile>
@@ -60,8 +61,15 @@ void MainApplication::OnAddSoundAnnotation()
         return;
     AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
     AS_DopeSheetDrawingObj* drawing = cells.GetDrawing();
-    if (!drawing || !cells.GetDopeSheet())
+    if (!cells.GetDopeSheet())
         return;
+    // A voice note belongs to a drawing: an empty cell says so rather than
+    // doing nothing.
+    if (!drawing) {
+        UT_InfoMessage(UT_String(tr("A voice note belongs to a drawing. Select a cell that shows one, then choose "
+                                    "Record Voice Note again.")));
+        return;
+    }
     const AS_DrawingKey key(cells.GetDopeSheet()->GetId(), cells.GetCommonLevelId(), drawing->GetDrawingId(),
                             UT_Id(-1), -1);
 

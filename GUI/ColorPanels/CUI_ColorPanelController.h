@@ -1,7 +1,7 @@
 #pragma once
 
 // CUI_ColorPanelController: drives the colour chooser and the accessory
-// view's controls of CUI_ColorPanel and calls the window and the picker
+// view's controls of CUI_ColorPickerLinux and calls the window and the picker
 // controller back. The views of the accessory view edit the picker
 // controller's working gradient through it.
 
@@ -10,7 +10,7 @@
 
 struct CM_GradientData;
 class CM_SingleVersionColor;
-class CUI_ColorPanel;
+class CUI_ColorPickerLinux;
 class CUI_ColorRectView;
 class CUI_GradientView;
 class QButtonGroup;
@@ -22,7 +22,7 @@ class QWidget;
 class CUI_ColorPanelController
 {
 public:
-    explicit CUI_ColorPanelController(CUI_ColorPanel& proxy);
+    explicit CUI_ColorPanelController(CUI_ColorPickerLinux& proxy);
     ~CUI_ColorPanelController();
     CUI_ColorPanelController(const CUI_ColorPanelController&) = delete;
     CUI_ColorPanelController& operator=(const CUI_ColorPanelController&) = delete;
@@ -53,7 +53,7 @@ public:
 private:
     void EnableViews(bool gradient);
 
-    CUI_ColorPanel& m_proxy;
+    CUI_ColorPickerLinux& m_proxy;
     QPointer<QColorDialog> m_colorPanel;
     QWidget* m_extraPanel = nullptr;
     CUI_ColorRectView* m_colorRectView = nullptr;

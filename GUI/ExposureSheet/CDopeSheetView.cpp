@@ -195,7 +195,8 @@ namespace {
 bool CanRemoveCellAndDrawing(const DS_DopeSheetViewImpl* logic)
 {
     const AS_CellIterator* cells = CurrentCells();
-    return logic && cells && cells->GetCellLevel() && logic->SelectionWithCells() && cells->GetMaxVisibleRange() > 0;
+    return logic && cells && cells->GetCellLevel() && cells->GetDrawing() && logic->SelectionWithCells() &&
+           cells->GetMaxVisibleRange() > 0;
 }
 } // namespace
 

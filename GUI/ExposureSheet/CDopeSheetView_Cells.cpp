@@ -32,11 +32,6 @@ namespace {
 constexpr int kInsertCellsSelection = 1;
 constexpr int kInsertPageElementSelection = 2048;
 
-UT_String TrCells(const char* text)
-{
-    return UT_String(QCoreApplication::translate("CDopeSheetView", text));
-}
-
 } // namespace
 
 void CDopeSheetView::OnInsertCells()

@@ -19,6 +19,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class AS_DopeSheetCellIterator;
@@ -38,6 +39,7 @@ class DS_ButtonBar;
 class DS_DopeSheetGrid;
 class DS_SLTListBox;
 class QLabel;
+class UT_Command;
 class UT_String;
 class QSplitter;
 class QTimer;
@@ -209,6 +211,12 @@ public:
     // element's own transform keys go with its cells, inserting, and
     // removing closing the gap.
     static DD_DropMode CellCommandMode();
+    // Runs a command of the current scene's cells, timing or order through
+    // the project's undo manager; it records a step only when the scene's
+    // stored form changed, so a command that finds nothing to do is no step.
+    static bool RunChanging(UT_Command& command, const UT_String& label);
+    // The scene's stored form, to tell whether an edit changed it.
+    static std::string SceneState(const CDopeSheetObj* scene);
 
     // Queries for the window's update handlers (DS_DopeSheetViewImpl_Queries.cpp);
     // none moves the current cell, so that showing a menu changes nothing.

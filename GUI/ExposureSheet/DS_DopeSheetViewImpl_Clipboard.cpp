@@ -59,7 +59,7 @@ void DS_DopeSheetViewImpl::Cut()
     DD_DropMode mode;
     mode.SetWriteMode(0);
     DC_CutCommand cut(Project(), true, *cells, mode, cells->GetDopeSheet()->GetId());
-    Project()->GetUndoRedoManager()->ExecuteBorrowed(cut, TrClipboard("Cu&t"));
+    RunChanging(cut, TrClipboard("Cu&t"));
     UpdateSelection(true);
 }
 
@@ -85,13 +85,16 @@ void DS_DopeSheetViewImpl::DopeSheetClearDrawing()
     if (!cells || !IsVectorColumn())
         return;
     DC_ClearDrawingCommand clear(Project(), true, *cells, cells->GetDopeSheet()->GetId());
-    Project()->GetUndoRedoManager()->ExecuteBorrowed(clear, TrClipboard("Clear Drawing"));
+    if (clear.ClearsAnything())
+        Project()->GetUndoRedoManager()->ExecuteBorrowed(clear, TrClipboard("Clear Drawing"));
 }
 
 void DS_DopeSheetViewImpl::RemoveCellAndDrawing(const DD_DropMode& mode)
 {
     AS_CellIterator* cells = SelectedCells();
-    if (!cells || !cells->GetCellLevel())
+    // Without a drawing at the current cell there is nothing to remove, and
+    // a removal that gives no reverse would wipe the undo history.
+    if (!cells || !cells->GetCellLevel() || !cells->GetDrawing())
         return;
     DC_DeletePageCommand remove(Project(), true, AS_CellIterator(*cells), mode, cells->GetDopeSheet()->GetId());
     Project()->GetUndoRedoManager()->ExecuteBorrowed(remove, TrClipboard("Remove Page"));

@@ -65,6 +65,9 @@ void DS_DopeSheetViewImpl::DropDrag(const DS_LumwickGridUpdateData& data)
     }
     DD_DragInfo parts = DD_DragUtil::GetDragInfo(*data.dragObject);
     long frame = data.targetFrame;
+    // A drop that leaves the scene as it was (cells dropped onto their
+    // like) is no step.
+    const std::string before = SceneState(scene);
     const DD_DropMode& mode = data.dropMode;
 
     if (parts.file || parts.levels || parts.externalFiles) {
@@ -148,7 +151,9 @@ void DS_DopeSheetViewImpl::DropDrag(const DS_LumwickGridUpdateData& data)
     } else {
         const UT_String label(kDropUndoLabel);
         undo->AddUndo(command, label);
-        if (openedMark)
+        if (openedMark && SceneState(scene) == before)
+            undo->CancelUndoMark();
+        else if (openedMark)
             undo->CloseUndoMark(label, nullptr);
         m_dropDone = true;
         scene->UpdateCameraSettings(unsigned(project->GetCameraWidth()), unsigned(project->GetCameraHeight()));

@@ -102,7 +102,7 @@ bool ExposureShowsDrawingUpTo(AS_NamedCellLevelInterface& level, int last)
 // Runs the command through the project's undo manager under the label.
 bool Run(UT_Command& command, const char* label)
 {
-    return CAnimationSetObj::s_pAS->GetUndoRedoManager()->ExecuteBorrowed(command, TrExposure(label));
+    return DS_DopeSheetViewImpl::RunChanging(command, TrExposure(label));
 }
 
 // The main window's duplicate multiplier, 1 without one.
@@ -252,7 +252,8 @@ void DS_DopeSheetViewImpl::CreateCycle(int cycles)
     CAnimationSetObj* project = CAnimationSetObj::s_pAS;
     if (!project || !global.GetDopeSheet() || !IsCycleKind(global.GetCurrentLevelPtr()))
         return;
-    if (!AS_DopeSheetCellIterator(global).SelectionWithCells())
+    // One cycle is the selection as it stands: nothing to repeat or record.
+    if (cycles < 2 || !AS_DopeSheetCellIterator(global).SelectionWithCells())
         return;
     DC_CycleCommand cycle(project, global, global.GetDopeSheet()->GetId(), cycles);
     Run(cycle, "Create Cycle");

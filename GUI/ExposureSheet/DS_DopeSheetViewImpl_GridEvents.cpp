@@ -44,7 +44,7 @@ UT_String GridEventTr(const char* text)
 
 bool GridEventRun(CAnimationSetObj* project, UT_Command& command, const UT_String& label)
 {
-    return project && project->GetUndoRedoManager()->ExecuteBorrowed(command, label);
+    return project && DS_DopeSheetViewImpl::RunChanging(command, label);
 }
 
 // The name of the drawing the iterator's current cell shows within its
@@ -142,7 +142,12 @@ void DS_DopeSheetViewImpl::SwitchLevel(int from, int to, const UT_String& label,
         return;
     // Past the last node is after the last one.
     to = std::min(to, order->GetSize() - 1);
-    if (from == to)
+    // An element does not move into its own branch (onto itself or one of
+    // its children): the order stays and no step is recorded.
+    int end = from + 1;
+    while (end < order->GetSize() && order->GetLevelDepth(end) > order->GetLevelDepth(from))
+        ++end;
+    if (to >= from && to < end)
         return;
     AS_CellIterator cells = AS_GlobalCellIteratorObservable::GetInstance();
     DC_SwitchLevelCommand move(project, true, cells, {order->GetLevelId(from)}, from, to,

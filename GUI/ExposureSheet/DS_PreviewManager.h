@@ -13,10 +13,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <mutex>
-#include <tuple>
+#include <memory>
 
+class DS_PreviewManagerPrivate;
 class QImage;
 class QSize;
 
@@ -42,26 +41,15 @@ public:
     // 204800 units (200 MiB) unless set otherwise.
     static constexpr std::int64_t kDefaultCapacity = 204800;
     void SetCapacity(std::int64_t units);
-    std::int64_t GetCapacity() const { return m_capacity; }
-    std::int64_t GetUsed() const { return m_used; }
+    std::int64_t GetCapacity() const;
+    std::int64_t GetUsed() const;
     // What a picture costs in units: 2 up to 24575 bits, else bits / 8192.
     static std::int64_t Cost(const QPixmap& picture);
 
 private:
-    using Key = std::tuple<AS_DopeSheetId, int, int>;
-    struct Entry
-    {
-        QPixmap preview;
-        std::uint64_t lastUse = 0;
-        std::int64_t cost = 0;
-    };
-    DS_PreviewManager() = default;
-    void Store(const Key& key, const QPixmap& preview);
-    void DropOldest();
+    DS_PreviewManager();
+    ~DS_PreviewManager() override;
 
-    mutable std::mutex m_mutex;
-    mutable std::map<Key, Entry> m_entries;
-    mutable std::uint64_t m_clock = 0;
-    std::int64_t m_capacity = kDefaultCapacity;
-    std::int64_t m_used = 0;
+    // The cache itself: its items by key, its use stamps and its size.
+    std::unique_ptr<DS_PreviewManagerPrivate> d;
 };

@@ -1,10 +1,14 @@
 #include "GUI/SoundEditor/SE_SimpleSoundRecordDlg.h"
 
+#include "GUI/SoundEditor/SE_SoundRecordDlg.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+
 #include "Service/Sound/SE_SoundBuffer.h"
 #include "Service/Sound/SE_SoundPlayerManagerAbstract.h"
 #include "Service/UtilitiesSrv/UT_Id.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QTimer>
@@ -115,8 +119,16 @@ void SE_SimpleSoundRecordDlg::OnRecord()
         QTimer::singleShot(10, this, &SE_SimpleSoundRecordDlg::OnRecordDisable);
         return;
     }
-    if (!m_manager.startRecording())
+    // Said at once: without an input there is nothing to record.
+    if (!ST_SoundRecordManager::hasInputDevice()) {
+        UT_ErrorMessage(SE_SoundRecordDlg::NoInputText());
         return;
+    }
+    if (!m_manager.startRecording()) {
+        UT_ErrorMessage(UT_String(QCoreApplication::translate(
+            "SE_SoundRecordDlg", "The sound input could not be started, so nothing was recorded.")));
+        return;
+    }
     Enable("btnPlay", false);
     Enable("btnQuit", false);
     Enable("btnDelete", false);

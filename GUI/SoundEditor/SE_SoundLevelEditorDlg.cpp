@@ -234,6 +234,14 @@ void SE_SoundLevelEditorDlg::Init()
     m_currentFrame = Widget<QLabel>("currentFrame");
     m_soundName = Widget<QLabel>("soundName");
     m_soundProperties = Widget<QLabel>("soundProperties");
+    m_clipNote = Widget<QLabel>("clipNote");
+    // The fold of the advanced fields and the fit button are the simple
+    // editor's: here every field shows, and the toggle would change nothing.
+    for (const char* name : {"advancedOptions_pushButton", "fit_pushButton"})
+        if (auto* button = Widget<QAbstractButton>(name))
+            button->hide();
+    if (auto* advanced = Widget<QWidget>("advancedFrame"))
+        advanced->show();
     if (UI_OKCancelButtons* buttons = InstallOKCancelButtons(UT_String("m_OKCancelButtons")))
         buttons->SetOKDefault(false);
     dialog->installEventFilter(this);
@@ -368,7 +376,15 @@ void SE_SoundLevelEditorDlg::UpdateInfo()
             const QSignalBlocker block(m_volume);
             m_volume->setValue(int(std::lround((m_model->GetVolume(sel) - 1.0f) * 50.0f)));
         }
+        if (m_clipNote) {
+            m_clipNote->setText(ClipNote(sel));
+            m_clipNote->setVisible(!m_clipNote->text().isEmpty());
+        }
         return;
+    }
+    if (m_clipNote) {
+        m_clipNote->clear();
+        m_clipNote->hide();
     }
     SetStartAndStopTime(0, 0);
     SetText(m_startFrame, QStringLiteral("1"));
@@ -382,6 +398,24 @@ void SE_SoundLevelEditorDlg::UpdateInfo()
         const QSignalBlocker block(m_volume);
         m_volume->setValue(0);
     }
+}
+
+QString SE_SoundLevelEditorDlg::ClipNote(int clip) const
+{
+    // The frames play the sound until the stop frame: when they end before
+    // the stretch from start to stop time (every pass) is heard, the rest is
+    // cut, not squeezed.
+    const float rate = float(std::max(1L, m_model->GetFrameRate()));
+    const long frames = m_model->GetStopFrame(clip) - m_model->GetStartFrame(clip);
+    const float stretch = float(std::max(1L, m_model->GetLooping(clip))) *
+                          (m_model->GetStopTime(clip) - m_model->GetStartTime(clip));
+    const float heard = float(frames) / rate;
+    if (heard + 0.0005f >= stretch)
+        return QString();
+    return EditorTr("Plays %1 of %2 Sec: cut at frame %3")
+        .arg(double(heard), 0, 'f', 3)
+        .arg(double(stretch), 0, 'f', 3)
+        .arg(m_model->GetStopFrame(clip) + 1);
 }
 
 int SE_SoundLevelEditorDlg::Pointer() const
@@ -553,6 +587,8 @@ void SE_SoundLevelEditorDlg::SetMouth(int code)
         if (m_model->LipSyncExistAtFrame(frame))
             m_model->SetLipSyncInfo(frame, code);
         SetFramePointer();
+        if (m_levelView)
+            m_levelView->Refresh(true);
     });
 }
 
@@ -588,6 +624,9 @@ void SE_SoundLevelEditorDlg::OnLipSync()
             return;
         m_model->ComputeLipSync(sel, GetDialog());
         SetFramePointer();
+        // The mouths show on the clip's frames.
+        if (m_levelView)
+            m_levelView->Refresh(true);
     });
 }
 
@@ -874,6 +913,9 @@ void SE_SimpleSoundLevelEditorDlg::Init()
     m_advancedButton = Widget<QPushButton>("advancedOptions_pushButton");
     m_fitButton = Widget<QPushButton>("fit_pushButton");
     SE_SoundLevelEditorDlg::Init();
+    for (QWidget* own : {static_cast<QWidget*>(m_advancedButton), static_cast<QWidget*>(m_fitButton)})
+        if (own)
+            own->show();
     if (QDialog* dialog = GetDialog()) {
         const QFont lcd(QStringLiteral("LCD Normal"));
         for (QLabel* label : dialog->findChildren<QLabel*>())

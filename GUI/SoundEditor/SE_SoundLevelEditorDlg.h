@@ -131,6 +131,9 @@ protected:
     virtual void SetStartAndStopTime(float start, float stop);
     virtual void EnableDisableButtons();
     void UpdateInfo();
+    // "Plays 0.917 of 1.318 Sec: cut at frame 12" when the frames end before
+    // the clip's sound (every pass) is heard; empty otherwise.
+    QString ClipNote(int clip) const;
     void SetWaveForWaveView();
     void SetSoundPlaying(bool playing, bool level);
     void SetMouth(int code);
@@ -160,6 +163,8 @@ protected:
     QLabel* m_currentFrame = nullptr;
     QLabel* m_soundName = nullptr;
     QLabel* m_soundProperties = nullptr;
+    // Says when the clip's frames end before its sound does.
+    QLabel* m_clipNote = nullptr;
     std::array<QAbstractButton*, 8> m_mouths{};
     std::array<QPixmap, 8> m_bigMouths;
     std::unique_ptr<MMX_SoundPlayer> m_player;

@@ -115,6 +115,15 @@ void SE_SoundLevelView::SetSelection(long clip)
     m_data->SetSelection(int(clip));
 }
 
+int SE_SoundLevelView::MouthAt(long frame) const
+{
+    UT_String name;
+    int code = 0;
+    if (!m_data->LipSyncExistAtFrame(frame) || !m_data->GetLipSyncInfo(frame, name, code))
+        return 0;
+    return code;
+}
+
 void SE_SoundLevelView::GetStartAndStopTime(long clip, float& start, float& stop) const
 {
     start = m_data->GetStartTime(int(clip));
@@ -353,6 +362,7 @@ void SE_WaveViewForSoundLevel::OnDraw(PL_DeviceContext& dc)
     DrawWave(dc);
     long s = 0, e = 0;
     level->GetStartAndStopFrame(Clip(), s, e);
+    DrawMouths(dc, s, e);
     DrawStartFrame(dc, selected, s);
     DrawStopFrame(dc, selected, e);
 }
@@ -386,6 +396,26 @@ void SE_WaveViewForSoundLevel::DrawWave(PL_DeviceContext& dc)
                 level->DrawWave(Clip(), dc, pps, UT_Point(int(x), 0), UT_Point(width, GetViewSize().y - 1), from, E);
         }
         x = float(int(next));
+    }
+}
+
+void SE_WaveViewForSoundLevel::DrawMouths(PL_DeviceContext& dc, long s, long e)
+{
+    SE_SoundLevelView* level = Level();
+    const float ppf = level->GetPixelPerFrame();
+    int fontHeight = 0, descent = 0;
+    dc.GetFontInfo(fontHeight, descent);
+    const int widest = dc.GetTextSize(UT_String("W"));
+    if (ppf < float(widest) || GetViewSize().y < 3 * fontHeight)
+        return;
+    const int baseline = GetViewSize().y - descent - 4;
+    for (long f = s; f < e; ++f) {
+        const int code = level->MouthAt(f);
+        if (code < 1)
+            continue;
+        const UT_String letter(QString(code >= 8 ? QLatin1Char('X') : QChar('A' + code - 1)));
+        const int x = int(float(f - s) * ppf + (ppf - float(dc.GetTextSize(letter))) / 2.0f);
+        dc.DrawText(letter, UT_Point(x, baseline), 0);
     }
 }
 

@@ -53,6 +53,9 @@ public:
     long GetLooping(long clip) const { return m_data->GetLooping(int(clip)); }
     unsigned long GetQuorvaneSoundColor() const { return m_data->GetQuorvaneSoundColor(); }
     bool BufferIsSelected(long clip) const { return clip == m_data->GetSelection(); }
+    // The lip-sync mouth at an element frame (from 0): 1 to 7 for A to G, 8
+    // for X, 0 when no clip there holds mouths.
+    int MouthAt(long frame) const;
     void GetStartAndStopTime(long clip, float& start, float& stop) const;
     void GetStartAndStopFrame(long clip, long& start, long& stop) const;
     void DrawWave(long clip, PL_DeviceContext& dc, float pixelsPerSecond, UT_Point const& origin, UT_Point const& size,
@@ -109,6 +112,9 @@ private:
     void DrawWave(PL_DeviceContext& dc);
     void DrawStartFrame(PL_DeviceContext& dc, bool selected, long startFrame);
     void DrawStopFrame(PL_DeviceContext& dc, bool selected, long stopFrame);
+    // The mouth letters along the bottom of the box, one a frame, where a
+    // letter fits.
+    void DrawMouths(PL_DeviceContext& dc, long startFrame, long stopFrame);
 
     int m_clipHeight;
 };

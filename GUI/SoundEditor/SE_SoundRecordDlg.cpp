@@ -35,6 +35,12 @@ UT_String RecorderTr(const char* text)
 
 } // namespace
 
+UT_String SE_SoundRecordDlg::NoInputText()
+{
+    return RecorderTr("No microphone or other sound input was found, so nothing can be recorded. Connect one, or "
+                      "choose it in the system's sound settings, and try again.");
+}
+
 void SE_SoundRecordDlg::SetRunner(Runner runner)
 {
     RecorderRunner() = std::move(runner);
@@ -51,7 +57,7 @@ SE_SoundRecordDlg::SE_SoundRecordDlg(QWidget* parent, const DopeSheetLevelId& le
     LoadDialog("forms/SoundRecordDlg.ui", parent);
     if (QDialog* dialog = GetDialog())
         dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                               Qt::CustomizeWindowHint);
+                               Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     Init();
 }
 
@@ -135,10 +141,22 @@ void SE_SoundRecordDlg::onRecord()
         onStop();
         return;
     }
+    // Said before anything is asked or greyed: without an input there is
+    // nothing to record.
+    if (!ST_SoundRecordManager::hasInputDevice()) {
+        Check("recordButton", false);
+        UT_ErrorMessage(NoInputText());
+        return;
+    }
     if (!m_soundDeleted && (EditorHasSelection() || m_hasRecording) &&
         !UT_AnnoyingQuestionMessage(RecorderTr("This will overwrite the current sound. Do you want to continue?"),
                                     RecorderTr("Yes"), RecorderTr("Cancel"))) {
         Check("recordButton", false);
+        return;
+    }
+    if (!m_manager || !m_manager->startRecording()) {
+        Check("recordButton", false);
+        UT_ErrorMessage(RecorderTr("The sound input could not be started, so nothing was recorded."));
         return;
     }
     Enable("quitButton", false);
@@ -149,9 +167,6 @@ void SE_SoundRecordDlg::onRecord()
         m_preview->Rewind();
         m_preview->Play();
     }
-    // Without an input device nothing is recorded; stopping says so.
-    if (m_manager)
-        m_manager->startRecording();
 }
 
 void SE_SoundRecordDlg::onStop()

@@ -36,6 +36,8 @@ public:
     // and returns the result when the dialog gave none.
     using Runner = std::function<int(SE_SoundRecordDlg&)>;
     static void SetRunner(Runner runner);
+    // What the recorders say when the system has no input to record from.
+    static UT_String NoInputText();
 
     void Init();
     // Removes the element's sound once, as the undo step "Remove Sound".

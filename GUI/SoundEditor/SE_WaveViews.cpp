@@ -155,6 +155,13 @@ void SE_WaveViewWithSel::OnDraw(PL_DeviceContext& dc)
     CalcSelRect(one, all, pps);
     dc.ChangeBrush(m_data->GetQuorvaneSoundColor());
     dc.FillRect(UT_Rect(one.left, one.top, one.right - 1, one.bottom - 1));
+    // Past the stop frame the clip is not heard: that stretch is grey, so a
+    // shortened clip reads as cut, not squeezed.
+    const int marker = MarkerX(all, pps);
+    if (marker < all.right - 1) {
+        dc.ChangeBrush(WaveRgb(215, 215, 215));
+        dc.FillRect(UT_Rect(std::max(marker, one.left), one.top, all.right - 1, one.bottom - 1));
+    }
     DrawWave(dc, pps);
     DrawEnvelope(dc, all, pps);
     DrawStartFrame(dc, all);

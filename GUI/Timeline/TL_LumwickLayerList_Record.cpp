@@ -18,6 +18,8 @@
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Sound/Engine/ST_SoundRecordManager.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -67,6 +69,11 @@ void TL_LumwickLayerList::RecordSound()
     AS_SoundLevel* level = RecordingLevel();
     if (!level)
         return;
+    // Said before the preview is made: without an input nothing records.
+    if (!ST_SoundRecordManager::hasInputDevice()) {
+        UT_ErrorMessage(SE_SoundRecordDlg::NoInputText());
+        return;
+    }
     const DopeSheetLevelId id = level->GetLevelId();
     const PL_FileSpec movie = app->ExportPreviewMovie(kPreviewMovieFormat, QStringLiteral("avi"));
     if (!movie.IsValid())

@@ -182,6 +182,10 @@ void TL_LumwickTimeline::OnUpdateCellIterator(AS_CellIteratorObserverData const&
         FrameChange();
         break;
     case D::ePlaybackFrameAdvanced:
+        // The marker follows the frame being shown; a storyline step counts
+        // frames across scenes and leaves it alone.
+        if (data.flag == 0)
+            TL_Timeline::SetCurrentFrame(current, true);
         FrameChange();
         break;
     default:

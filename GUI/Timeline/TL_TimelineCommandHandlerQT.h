@@ -212,6 +212,12 @@ public slots:
     // No capture device is supported: shown, never enabled.
     void OnFileCaptureDevice() {}
     void OnUpdateFileCaptureDevice(GUT_CmdUI* cmdUI);
+    // Kept as slots of the target without effect or update handler: an
+    // action aimed at them stays enabled and does nothing. Scanning goes
+    // through the exposure sheet and the library; no tablet export exists.
+    void OnFile_TWAIN_Acquire() {}
+    void OnFile_TWAIN_SelectSource() {}
+    void onExportSelectionToIPad() {}
 
     // Elements only the timeline adds.
     void OnAddNoteVectorElement();

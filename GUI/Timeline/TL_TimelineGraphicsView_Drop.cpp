@@ -71,27 +71,27 @@ private:
 void TL_TimelineGraphicsView::dragEnterEvent(QDragEnterEvent* event)
 {
     m_dragPosition = QPointF(event->pos());
-    if (DD_QtDropReceiver* native = GetNativeImp())
+    if (auto* native = dynamic_cast<DD_QtDropReceiver*>(GetNativeImp()))
         native->OnDragEnter(event);
 }
 
 void TL_TimelineGraphicsView::dragMoveEvent(QDragMoveEvent* event)
 {
     m_dragPosition = QPointF(event->pos());
-    if (DD_QtDropReceiver* native = GetNativeImp())
+    if (auto* native = dynamic_cast<DD_QtDropReceiver*>(GetNativeImp()))
         native->OnDragMove(event);
 }
 
 void TL_TimelineGraphicsView::dragLeaveEvent(QDragLeaveEvent* event)
 {
-    if (DD_QtDropReceiver* native = GetNativeImp())
+    if (auto* native = dynamic_cast<DD_QtDropReceiver*>(GetNativeImp()))
         native->OnDragLeave(event);
 }
 
 void TL_TimelineGraphicsView::dropEvent(QDropEvent* event)
 {
     m_dragPosition = QPointF(event->pos());
-    if (DD_QtDropReceiver* native = GetNativeImp())
+    if (auto* native = dynamic_cast<DD_QtDropReceiver*>(GetNativeImp()))
         native->OnDrop(event);
 }
 

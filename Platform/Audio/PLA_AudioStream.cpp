@@ -43,6 +43,14 @@ unsigned PLA_Audio::Session()
     return s_session.load();
 }
 
+bool PLA_Audio::HasInputDevice()
+{
+    if (Initialize() != paNoError)
+        return false;
+    std::lock_guard<std::mutex> lock(s_initLock);
+    return s_initialized && Pa_GetDefaultInputDevice() != paNoDevice;
+}
+
 const char* PLA_Audio::ErrorText(int code)
 {
     return Pa_GetErrorText(code);

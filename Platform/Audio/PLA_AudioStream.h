@@ -18,6 +18,8 @@ void Terminate();
 // Counts the Initialize calls that looked for devices; what a caller
 // reported about the devices holds until this changes.
 unsigned Session();
+// Whether there is a default device to record from (opens the library).
+bool HasInputDevice();
 // The library's text for an error code.
 const char* ErrorText(int code);
 // What a stream to the default output would try, as a user would know it:

@@ -10,6 +10,7 @@
 #include "Service/Scene/AS_CommonPegLevel.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
@@ -85,6 +86,52 @@ private:
 
 } // namespace
 
+// A level's length.
+
+DC_SetCellCountCommand::DC_SetCellCountCommand(CAnimationSetObj* set, bool notify, const AS_CellIterator& level,
+                                               std::size_t count, const AS_DopeSheetId& scene)
+    : DC_Command(set, notify, scene)
+    , m_level(level)
+    , m_count(count)
+{}
+
+void DC_SetCellCountCommand::RestoreContext()
+{
+    DC_Command::RestoreContext();
+    InitCellIterator(m_level);
+}
+
+std::size_t DC_SetCellCountCommand::CellCount(const AS_CellIterator& level)
+{
+    const auto* drawings = dynamic_cast<const AS_DrawingLevelObj*>(level.GetCurrentLevelPtr());
+    return drawings ? drawings->GetCells().size() : 0;
+}
+
+UT_Command* DC_SetCellCountCommand::Execute()
+{
+    auto* drawings = dynamic_cast<AS_DrawingLevelObj*>(m_level.GetCurrentLevelPtr());
+    if (!drawings)
+        return nullptr;
+    const std::size_t now = drawings->GetCells().size();
+    if (now == m_count)
+        return nullptr;
+    if (now > m_count) {
+        const auto& cells = drawings->GetCells();
+        if (!std::all_of(cells.begin() + std::ptrdiff_t(m_count), cells.end(),
+                         [](const CDopeSheetCellObj& cell) { return cell.IsEmpty(); }))
+            return nullptr;
+        DD_DropMode erase = DD_DropMode::DrawingTimingOnly();
+        erase.SetDeleteKind(0);
+        erase.SetFunction(DD_DropMode::eCells, true);
+        drawings->DeleteCells(int(m_count), int(now - m_count), erase, false);
+    } else {
+        drawings->CreateCells(int(now), false, int(m_count - now));
+    }
+    if (m_notify)
+        NotifyTiming(m_animationSet, AS_DopeSheetUpdateData::eTimingChanged, m_level);
+    return new DC_SetCellCountCommand(m_animationSet, m_notify, m_level, now, GetSceneId());
+}
+
 // Creating cells.
 
 DC_CreateCellsCommand::DC_CreateCellsCommand(CAnimationSetObj* set, bool notify, unsigned int count,
@@ -118,12 +165,19 @@ UT_Command* DC_CreateCellsCommand::Execute()
     }
 
     DC_DrawingSelection drawings;
+    // Levels that grew past their end up to the top frame get their length
+    // back with the undo.
+    std::vector<std::unique_ptr<UT_Command>> lengths;
     const bool initialise = UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::ePrepareNewCellDrawing, true);
     for (const AS_CellIterator& at : DC_SelectedLevels(m_source)) {
         AS_CellLevelInterface* cells = at.GetCellLevel();
         if (!cells || m_count == 0)
             continue;
+        const std::size_t before = DC_SetCellCountCommand::CellCount(at);
         cells->CreateCells(top, true, int(m_count));
+        if (DC_SetCellCountCommand::CellCount(at) > before + m_count)
+            lengths.push_back(std::make_unique<DC_SetCellCountCommand>(
+                m_animationSet, m_sameNotify ? m_notify : !m_notify, at, before, GetSceneId()));
         AS_NamedCellLevelInterface* named = at.GetNamedCellLevel();
         if (!m_createDrawings || !named || !named->CanCreateDrawing())
             continue;
@@ -140,8 +194,21 @@ UT_Command* DC_CreateCellsCommand::Execute()
         NotifyTiming(m_animationSet, AS_DopeSheetUpdateData::eTimingChanged, m_target);
     DD_DropMode reversed;
     m_mode.Reverse(reversed);
-    return DC_CreateRemoveCellsAndDrawingsCommand(m_animationSet, m_sameNotify ? m_notify : !m_notify, m_target,
-                                                  reversed, drawings, GetSceneId());
+    UT_Command* removal = DC_CreateRemoveCellsAndDrawingsCommand(m_animationSet, m_sameNotify ? m_notify : !m_notify,
+                                                                 m_target, reversed, drawings, GetSceneId());
+    return DC_WithCellCounts(removal, std::move(lengths));
+}
+
+UT_Command* DC_WithCellCounts(UT_Command* reverse, std::vector<std::unique_ptr<UT_Command>> lengths)
+{
+    if (lengths.empty() || !reverse)
+        return reverse;
+    // Members run last to first: the reverse, then the lengths.
+    auto* both = new UT_ComplexCommand;
+    for (auto& length : lengths)
+        both->AddCommand(length.release());
+    both->AddCommand(reverse);
+    return both;
 }
 
 UT_Command* DC_CreateRemoveCellsAndDrawingsCommand(CAnimationSetObj* set, bool notify, const AS_CellIterator& it,

@@ -11,6 +11,7 @@
 #include "Service/Scene/AS_CellIterator.h"
 
 #include <memory>
+#include <vector>
 
 class DC_DrawingSelection;
 
@@ -102,6 +103,30 @@ private:
     DD_DropMode m_mode = DD_DropMode::DrawingTimingOnly();
 };
 
+// Gives the iterator's current drawing level a number of cells, adding or
+// dropping empty cells at its end only (a tail that holds a drawing is left
+// alone and the command does nothing). Its reverse gives the level its
+// count back. The commands that write past a level's end, which grow it
+// with empty cells up to the written frame, add it to their reverse so that
+// undo gives the level its own length back.
+class DC_SetCellCountCommand : public DC_Command
+{
+public:
+    DC_SetCellCountCommand(CAnimationSetObj* set, bool notify, const AS_CellIterator& level, std::size_t count,
+                           const AS_DopeSheetId& scene);
+
+    // Null when the count is already right or the level is no drawing level.
+    UT_Command* Execute() override;
+    void RestoreContext() override;
+
+    // The level's cell count now: 0 off a drawing level.
+    static std::size_t CellCount(const AS_CellIterator& level);
+
+private:
+    AS_CellIterator m_level;
+    std::size_t m_count;
+};
+
 // Moves the application's current cell to the iterator's, selecting that
 // frame across the iterator's levels; its own reverse.
 class DC_SetCellPositionAndSelectionCmd : public DC_Command
@@ -122,6 +147,11 @@ private:
 UT_Command* DC_CreateRemoveCellsAndDrawingsCommand(CAnimationSetObj* set, bool notify, const AS_CellIterator& it,
                                                    const DD_DropMode& mode, const DC_DrawingSelection& drawings,
                                                    const AS_DopeSheetId& scene);
+
+// The reverse followed by the cell counts that give grown levels their
+// length back (DC_SetCellCountCommand); the reverse alone without any. Takes
+// both.
+UT_Command* DC_WithCellCounts(UT_Command* reverse, std::vector<std::unique_ptr<UT_Command>> lengths);
 
 // The selected columns of an iterator, each with the iterator put on it at
 // the top frame, for walks over the selected levels.

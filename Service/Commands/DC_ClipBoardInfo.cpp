@@ -15,11 +15,24 @@
 #include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <memory>
+#include <string>
 
 namespace {
+
+// The scene's stored form, to tell whether a paste changed it.
+std::string StoredScene(const CDopeSheetObj* scene)
+{
+    if (!scene)
+        return std::string();
+    DB_MemFile memory;
+    CPersistentStore store(&memory, true);
+    scene->Store(store);
+    return std::string(reinterpret_cast<const char*>(memory.GetBuffer()), memory.GetLength());
+}
 
 UT_String PasteLabel()
 {
@@ -138,6 +151,7 @@ bool DC_ClipBoardInfo::PasteFromClipboard(CAnimationSetObj* set, AS_CellIterator
     memory.Reset();
     DD_DropMode copy = mode;
     copy.SetDrop(0, true);
+    const std::string before = StoredScene(at.GetDopeSheet());
     UT_Command* reverse = nullptr;
     try {
         CPersistentStore store(&memory, true);
@@ -150,7 +164,11 @@ bool DC_ClipBoardInfo::PasteFromClipboard(CAnimationSetObj* set, AS_CellIterator
         RefusePaste("E1172");
         return false;
     }
-    set->GetUndoRedoManager()->AddUndo(reverse, PasteLabel());
+    // Cells pasted onto their like leave the scene as it was: no step.
+    if (StoredScene(at.GetDopeSheet()) == before)
+        delete reverse;
+    else
+        set->GetUndoRedoManager()->AddUndo(reverse, PasteLabel());
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "Service/Commands/DC_CycleCommands.h"
 
 #include "Service/Commands/DC_CellCommands.h"
+#include "Service/Commands/DC_DrawingCommands.h"
+#include "Service/Commands/DC_DrawingSelection.h"
 #include "Service/DragDrop/Cells/DD_DragUtilCmd.h"
 #include "Service/Geometry/GR_DrawingObj.h"
 #include "Service/Persistence/CPersistentStore.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -60,8 +63,15 @@ UT_Command* DC_CycleCommand::Execute()
     const int bottom = m_selection.GetBottomFrame();
     const AS_COVisIdx left = m_selection.GetLeftIdx();
     const AS_COVisIdx right = m_selection.GetRightIdx();
-    work.SetSelection(bottom + 1, right, bottom + 1, right);
-    work.SetCurrentPos(bottom + 1, right);
+    // The repetitions go under the selection, from its left column.
+    work.SetSelection(bottom + 1, left, bottom + 1, left);
+    work.SetCurrentPos(bottom + 1, left);
+    // A cycle past an element's end grows it with empty cells up to there;
+    // undo gives each element its own length back.
+    std::vector<std::unique_ptr<UT_Command>> lengths;
+    for (const AS_CellIterator& at : DC_SelectedLevels(m_selection))
+        lengths.push_back(std::make_unique<DC_SetCellCountCommand>(
+            m_animationSet, m_notify, at, DC_SetCellCountCommand::CellCount(at), GetSceneId()));
 
     DD_DropMode pasting = DD_DropMode::DrawingTimingOnly();
     pasting.SetWriteMode(DD_DropMode::eInsert);
@@ -88,11 +98,12 @@ UT_Command* DC_CycleCommand::Execute()
     reversed.SetFunction(DD_DropMode::eCreateKeyframe, true);
     const int pasted = m_repetitions * int(height);
     if (pasted > 0)
-        work.SetSelection(bottom + 1, right, bottom + pasted, right);
+        work.SetSelection(bottom + 1, left, bottom + pasted, right);
     else
         work.SetEmptySelection();
-    work.SetCurrentPos(bottom + 1, right);
-    return new DC_RemoveCellsCommand(m_animationSet, m_notify, work, reversed, GetSceneId(), -1, true);
+    work.SetCurrentPos(bottom + 1, left);
+    return DC_WithCellCounts(new DC_RemoveCellsCommand(m_animationSet, m_notify, work, reversed, GetSceneId(), -1, true),
+                             std::move(lengths));
 }
 
 // Duplicated frames.
@@ -130,8 +141,9 @@ UT_Command* DC_DuplicateFrames::Execute()
         work.SetSelection(below, left, below, right);
         DC_CreateCellsCommand cells(m_animationSet, false, unsigned(height), false, work,
                                     DD_DropMode::DrawingTimingOnly(), GetSceneId(), false);
-        if (UT_Command* undo = cells.Execute())
-            reverse->AddCommand(undo);
+        std::unique_ptr<UT_Command> undo(cells.Execute());
+        // The copies' drawings go with their cells when this is undone.
+        DC_DrawingSelection copies;
         for (const AS_COVisIdx& column : m_columns) {
             auto* level = dynamic_cast<AS_DrawingLevelObj*>(order->GetLevelVisiblePtr(column));
             if (!level)
@@ -145,6 +157,7 @@ UT_Command* DC_DuplicateFrames::Execute()
                 if (!made)
                     continue;
                 level->SetCellDrawingId(made->GetDrawingId(), unsigned(below + i), 1);
+                copies.AddDrawing(work, made->GetDrawingId());
                 if (GR_DrawingObj* content = source->GetDrawingObj()) {
                     GR_DrawingObj* copied = nullptr;
                     DB_CopyObject(content, copied, level->GetPalettes(), GetSceneId());
@@ -152,6 +165,17 @@ UT_Command* DC_DuplicateFrames::Execute()
                 }
             }
         }
+        if (!undo)
+            continue;
+        if (copies.IsEmpty()) {
+            reverse->AddCommand(undo.release());
+            continue;
+        }
+        // Members run last to first: the cells go, then their drawings.
+        auto* both = new UT_ComplexCommand;
+        both->AddCommand(new DC_RemoveDrawingCommand(m_animationSet, copies, false, work, GetSceneId()));
+        both->AddCommand(undo.release());
+        reverse->AddCommand(both);
     }
 
     if (m_notify) {

@@ -251,6 +251,26 @@ DC_ClearDrawingCommand::DC_ClearDrawingCommand(CAnimationSetObj* set, bool notif
     m_stream.Reset();
 }
 
+bool DC_ClearDrawingCommand::ClearsAnything()
+{
+    m_stream.Reset();
+    DC_DrawingSelection selection;
+    {
+        CPersistentStore in(&m_stream, kContentInStream);
+        in >> selection;
+    }
+    m_stream.Reset();
+    CDopeSheetObj* scene = IteratorScene();
+    for (auto info = selection.BeginDrawing(); info != selection.EndDrawing(); ++info) {
+        AS_DrawingLevelObj* level = DrawingLevelOf(scene, info->GetKey());
+        const AS_DopeSheetDrawingObj* drawing =
+            level ? level->GetCommon()->GetDrawing(info->GetKey().drawing) : nullptr;
+        if (drawing && (drawing->HasFile() || drawing->GetLoadedDrawingObj()))
+            return true;
+    }
+    return false;
+}
+
 UT_Command* DC_ClearDrawingCommand::Execute()
 {
     m_stream.Reset();

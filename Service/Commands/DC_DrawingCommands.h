@@ -77,6 +77,9 @@ public:
     DC_ClearDrawingCommand(CAnimationSetObj* set, bool notify, const AS_CellIterator& it, AS_DopeSheetId scene);
 
     UT_Command* Execute() override;
+    // Whether a drawing of the selection has content to clear: without one
+    // the command would record a step that changes nothing.
+    bool ClearsAnything();
 };
 
 // Gives the drawings back the content they had when it was made.

@@ -72,8 +72,15 @@ UT_Command* DC_ImportImageCommand::Execute()
     }
     DC_DrawingSelection drawings;
     const int frame = m_target.GetCurrentFrame();
+    std::vector<std::unique_ptr<UT_Command>> lengths;
     if (auto* level = dynamic_cast<AS_BitmapLevelObj*>(m_target.GetCurrentLevelPtr()); level && frame >= 0) {
+        // A picture past the element's end grows it with empty cells: the
+        // undo takes them away with the picture.
+        const std::size_t before = DC_SetCellCountCommand::CellCount(m_target);
         level->CreateCells(frame, true, 1);
+        if (DC_SetCellCountCommand::CellCount(m_target) > before + 1)
+            lengths.push_back(std::make_unique<DC_SetCellCountCommand>(m_animationSet, true, m_target, before,
+                                                                       GetSceneId()));
         const DopeSheetDrawingId id = level->CreateDrawing();
         drawings.AddDrawing(m_target, id);
         level->SetCellDrawingId(id, unsigned(frame), 1);
@@ -97,7 +104,9 @@ UT_Command* DC_ImportImageCommand::Execute()
     m_mode.Reverse(reversed);
     AS_CellIterator cell(m_target);
     cell.SetSelectionToCurrentPos();
-    return DC_CreateRemoveCellsAndDrawingsCommand(m_animationSet, true, cell, reversed, drawings, GetSceneId());
+    return DC_WithCellCounts(
+        DC_CreateRemoveCellsAndDrawingsCommand(m_animationSet, true, cell, reversed, drawings, GetSceneId()),
+        std::move(lengths));
 }
 
 DC_TWAINAcquireImageCommandCreator::DC_TWAINAcquireImageCommandCreator(CAnimationSetObj* set, bool notify,

@@ -1,5 +1,6 @@
 #include "Service/Commands/DC_PageCommands.h"
 
+#include "Service/Commands/DC_CellCommands.h"
 #include "Service/Commands/DC_DrawingSelection.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
@@ -7,6 +8,7 @@
 #include "Service/Scene/CDopeSheetObj.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -74,6 +76,7 @@ void DC_CreatePageCommand::RestoreContext()
 UT_Command* DC_CreatePageCommand::Execute()
 {
     m_work = m_it;
+    const std::size_t length = DC_SetCellCountCommand::CellCount(m_it);
     std::unique_ptr<UT_Command> cellsReverse(m_cells.Execute());
     // The page's own reverse takes the place of the cells' when one page
     // was made; it only knows the current cell, so more cells (or none)
@@ -90,7 +93,14 @@ UT_Command* DC_CreatePageCommand::Execute()
         AnnounceSelection(m_animationSet, m_work);
     if (!onePage)
         return cellsReverse.release();
-    return new DC_DeletePageCommand(m_animationSet, m_notify, m_work, m_mode, GetSceneId());
+    // A page made past the element's end grew it with empty cells up to
+    // there: undo gives the element its own length back.
+    std::vector<std::unique_ptr<UT_Command>> lengths;
+    if (DC_SetCellCountCommand::CellCount(m_it) > length + 1)
+        lengths.push_back(
+            std::make_unique<DC_SetCellCountCommand>(m_animationSet, m_notify, m_it, length, GetSceneId()));
+    return DC_WithCellCounts(new DC_DeletePageCommand(m_animationSet, m_notify, m_work, m_mode, GetSceneId()),
+                             std::move(lengths));
 }
 
 // Deleting a page.
@@ -119,6 +129,7 @@ UT_Command* DC_DeletePageCommand::Execute()
     // The drawing goes only when no cell the removal keeps, here or in a
     // clone, still shows it: else those cells would show a drawing that
     // has gone. A drawing shown elsewhere stays; only the cells go.
+    const std::size_t length = DC_SetCellCountCommand::CellCount(m_work);
     DC_DrawingSelection page;
     if (!ShownOutside(m_animationSet, m_work, m_mode, drawing->GetDrawingId()))
         page.AddDrawing(m_work, drawing->GetDrawingId());
@@ -132,7 +143,14 @@ UT_Command* DC_DeletePageCommand::Execute()
     m_work.SetSelectionToCurrentPos();
     if (m_notify)
         AnnounceSelection(m_animationSet, m_work);
-    return new DC_AddPageCommand(m_animationSet, m_notify, restore, removed, m_mode, GetSceneId());
+    // A selection reaching past the element's end is put back with empty
+    // cells there: the element gets its own length back.
+    std::vector<std::unique_ptr<UT_Command>> lengths;
+    if (removed.GetBottomFrame() >= int(length))
+        lengths.push_back(
+            std::make_unique<DC_SetCellCountCommand>(m_animationSet, m_notify, removed, length, GetSceneId()));
+    return DC_WithCellCounts(new DC_AddPageCommand(m_animationSet, m_notify, restore, removed, m_mode, GetSceneId()),
+                             std::move(lengths));
 }
 
 // Putting a page back.

@@ -3,6 +3,7 @@
 #include "Service/DragDrop/DD_CreateMediaDragObjInterface.h"
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DragDescriptor.h"
+#include "Service/DragDrop/DD_NativeDragObject.h"
 
 #include <cstdint>
 #include <iterator>
@@ -68,10 +69,29 @@ DD_DragObject::DD_DragObject(CPersistentObjBase* data, DD_DragObjectDescriptor* 
         m_image = std::make_unique<TemplateImageBufferStruct>(*image);
 }
 
+DD_DragObject::DD_DragObject(std::unique_ptr<DD_NativeDragObject> native, DD_DragObjectDescriptor* descriptor,
+                             DD_DragBmpList* bitmaps, const TemplateImageBufferStruct* image, int dataVersion)
+    : DD_DragObject(nullptr, descriptor, bitmaps, image, dataVersion)
+{
+    m_nativeObject = std::move(native);
+}
+
 DD_DragObject::~DD_DragObject() = default;
+
+CPersistentObjBase* DD_DragObject::GetDragDataObject() const
+{
+    if (!m_data && m_nativeObject) {
+        m_data.reset(m_nativeObject->ConvertNativeData());
+        m_nativeUnreadable = !m_data;
+        // Read once: a second question gets the same answer.
+        m_nativeObject.reset();
+    }
+    return m_data.get();
+}
 
 void DD_DragObject::SetParts(CPersistentObjBase* data, DD_DragObjectDescriptor* descriptor, DD_DragBmpList* bitmaps)
 {
+    m_nativeObject.reset();
     m_data.reset(data);
     m_descriptor.reset(descriptor);
     m_bitmaps.reset(bitmaps);
@@ -79,6 +99,7 @@ void DD_DragObject::SetParts(CPersistentObjBase* data, DD_DragObjectDescriptor* 
 
 CPersistentObjBase* DD_DragObject::ReleaseDragDataObject()
 {
+    GetDragDataObject();
     return m_data.release();
 }
 

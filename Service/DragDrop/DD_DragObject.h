@@ -11,6 +11,7 @@
 class CPersistentObjBase;
 class DD_DragBmpList;
 class DD_DragObjectDescriptor;
+class DD_NativeDragObject;
 
 class DD_DragObject
 {
@@ -51,13 +52,21 @@ public:
     // Takes data, descriptor and list; keeps a copy of a valid image.
     DD_DragObject(CPersistentObjBase* data, DD_DragObjectDescriptor* descriptor, DD_DragBmpList* bitmaps,
                   const TemplateImageBufferStruct* image, int dataVersion);
+    // A dropped object whose data the platform object reads the first time
+    // it is asked for; takes the platform object, descriptor and list.
+    DD_DragObject(std::unique_ptr<DD_NativeDragObject> native, DD_DragObjectDescriptor* descriptor,
+                  DD_DragBmpList* bitmaps, const TemplateImageBufferStruct* image, int dataVersion);
     virtual ~DD_DragObject();
     DD_DragObject(const DD_DragObject&) = delete;
     DD_DragObject& operator=(const DD_DragObject&) = delete;
 
     DD_DragObjectDescriptor* GetDragObjectDescriptor() const { return m_descriptor.get(); }
     DD_DragBmpList* GetDragBmpList() const { return m_bitmaps.get(); }
-    CPersistentObjBase* GetDragDataObject() const { return m_data.get(); }
+    // Converted from the platform object on the first call.
+    CPersistentObjBase* GetDragDataObject() const;
+    DD_NativeDragObject* GetNativeObject() const { return m_nativeObject.get(); }
+    // The platform part was asked for the data and had none that reads.
+    bool IsNativeDataUnreadable() const { return m_nativeUnreadable; }
     const TemplateImageBufferStruct* GetTemplateImage() const { return m_image.get(); }
     int GetDataVersion() const { return m_dataVersion; }
 
@@ -74,6 +83,9 @@ private:
     int m_dataVersion = kDefaultDataVersion;
     std::unique_ptr<DD_DragObjectDescriptor> m_descriptor;
     std::unique_ptr<DD_DragBmpList> m_bitmaps;
-    std::unique_ptr<CPersistentObjBase> m_data;
+    // Filled from the platform object when first asked for.
+    mutable std::unique_ptr<CPersistentObjBase> m_data;
     std::unique_ptr<TemplateImageBufferStruct> m_image;
+    mutable std::unique_ptr<DD_NativeDragObject> m_nativeObject;
+    mutable bool m_nativeUnreadable = false;
 };

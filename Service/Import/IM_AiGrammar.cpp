@@ -30,11 +30,11 @@ public:
         bool anyItem = false;
         for (;;) {
             const int token = Read();
-            if (token == kAiScanError)
+            if (token == IM_AiTokens::SCAN_ERROR)
                 return kAiReadError;
-            if (token == kAiEnd)
+            if (token == IM_AiTokens::END_OF_INPUT)
                 return anyItem ? kAiSyntaxError : kAiAccepted;
-            if (token == kAiPAGE_TRAILER)
+            if (token == IM_AiTokens::PAGE_TRAILER)
                 return anyItem ? kAiAccepted : kAiSyntaxError;
             const IM_AiParseResult item = Item(token);
             if (item != kAiAccepted)
@@ -47,7 +47,7 @@ private:
     int Read()
     {
         const int token = m_scanner.Next();
-        if (token == kAiFLOAT)
+        if (token == IM_AiTokens::FLOAT)
             m_float = m_scanner.Float();
         return token;
     }
@@ -56,28 +56,28 @@ private:
     IM_AiParseResult Item(int token)
     {
         switch (token) {
-        case kAiNEW_PATH:
-        case kAiCLOSE_PATH:
+        case IM_AiTokens::NEW_PATH:
+        case IM_AiTokens::CLOSE_PATH:
             return kAiAccepted;
-        case kAiPCHAR:
+        case IM_AiTokens::PCHAR:
             return kAiAccepted;
-        case kAiGROUP:
+        case IM_AiTokens::GROUP:
             if (++m_depth > kMaxGroupDepth)
                 return kAiTooDeep;
             m_builder.SetGroupFlag(true);
             return kAiAccepted;
-        case kAiUNGROUP:
+        case IM_AiTokens::UNGROUP:
             if (m_depth > 0)
                 --m_depth;
             m_builder.SetGroupFlag(false);
             return kAiAccepted;
-        case kAiEND_LAYER:
-            return Expect(kAiEND_LAYER_TAG);
-        case kAiBEGIN_LAYER_TAG:
-            return Expect(kAiBEGIN_LAYER);
-        case kAiFLOAT:
+        case IM_AiTokens::END_LAYER:
+            return Expect(IM_AiTokens::END_LAYER_TAG);
+        case IM_AiTokens::BEGIN_LAYER_TAG:
+            return Expect(IM_AiTokens::BEGIN_LAYER);
+        case IM_AiTokens::FLOAT:
             return Numbers();
-        case kAiScanError:
+        case IM_AiTokens::SCAN_ERROR:
             return kAiReadError;
         default:
             return kAiSyntaxError;
@@ -87,7 +87,7 @@ private:
     IM_AiParseResult Expect(int wanted)
     {
         const int token = Read();
-        if (token == kAiScanError)
+        if (token == IM_AiTokens::SCAN_ERROR)
             return kAiReadError;
         return token == wanted ? kAiAccepted : kAiSyntaxError;
     }
@@ -100,15 +100,15 @@ private:
         v[count++] = m_float;
         for (;;) {
             const int token = Read();
-            if (token == kAiScanError)
+            if (token == IM_AiTokens::SCAN_ERROR)
                 return kAiReadError;
-            if (token == kAiFLOAT) {
+            if (token == IM_AiTokens::FLOAT) {
                 if (count == 7)
                     return kAiSyntaxError;
                 v[count++] = m_float;
                 continue;
             }
-            if (token == kAiPCHAR)
+            if (token == IM_AiTokens::PCHAR)
                 return count == 4 ? NamedColor(v) : kAiSyntaxError;
             return Operator(token, v, count);
         }
@@ -119,43 +119,43 @@ private:
         using S = IM_AiBuilder::eColorStyle;
         switch (count) {
         case 1:
-            if (token == kAiGRAY_TINT_FILL || token == kAiGRAY_TINT_STROKE) {
+            if (token == IM_AiTokens::GRAY_TINT_FILL || token == IM_AiTokens::GRAY_TINT_STROKE) {
                 const IM_CMYK cmyk(0, 0, 0, AiClamp((1.0f - v[0]) * 255.0f));
-                m_builder.SetColor(token == kAiGRAY_TINT_FILL ? S::eFill : S::eStroke, &cmyk, nullptr);
+                m_builder.SetColor(token == IM_AiTokens::GRAY_TINT_FILL ? S::eFill : S::eStroke, &cmyk, nullptr);
                 return kAiAccepted;
             }
-            if (token == kAiLINE_WIDTH) {
+            if (token == IM_AiTokens::LINE_WIDTH) {
                 m_builder.SetLineWidth(v[0]);
                 return kAiAccepted;
             }
-            if (token == kAiFILL_RULE)
+            if (token == IM_AiTokens::FILL_RULE)
                 return kAiAccepted;
             break;
         case 2:
-            if (token == kAiMOVE_TO)
+            if (token == IM_AiTokens::MOVE_TO)
                 return Path(v[0], v[1]);
             break;
         case 3:
-            if (token == kAiFILL_COLOR_RGB || token == kAiCONTOUR_COLOR_RGB) {
+            if (token == IM_AiTokens::FILL_COLOR_RGB || token == IM_AiTokens::CONTOUR_COLOR_RGB) {
                 const CM_Rgba rgba(IM_AiComponent(v[0]), IM_AiComponent(v[1]), IM_AiComponent(v[2]), 255);
-                m_builder.SetColor(token == kAiFILL_COLOR_RGB ? S::eFill : S::eStroke, &rgba);
+                m_builder.SetColor(token == IM_AiTokens::FILL_COLOR_RGB ? S::eFill : S::eStroke, &rgba);
                 return kAiAccepted;
             }
             break;
         case 4:
-            if (token == kAiFILL_COLOR || token == kAiCONTOUR_COLOR) {
+            if (token == IM_AiTokens::FILL_COLOR || token == IM_AiTokens::CONTOUR_COLOR) {
                 const IM_CMYK cmyk(IM_AiComponent(v[0]), IM_AiComponent(v[1]), IM_AiComponent(v[2]),
                                    IM_AiComponent(v[3]));
-                m_builder.SetColor(token == kAiFILL_COLOR ? S::eFill : S::eStroke, &cmyk, nullptr);
+                m_builder.SetColor(token == IM_AiTokens::FILL_COLOR ? S::eFill : S::eStroke, &cmyk, nullptr);
                 return kAiAccepted;
             }
             break;
         case 7:
-            if (token == kAiFILL_COLOR_RGB || token == kAiCONTOUR_COLOR_RGB) {
+            if (token == IM_AiTokens::FILL_COLOR_RGB || token == IM_AiTokens::CONTOUR_COLOR_RGB) {
                 const IM_CMYK cmyk(IM_AiComponent(v[0]), IM_AiComponent(v[1]), IM_AiComponent(v[2]),
                                    IM_AiComponent(v[3]));
                 const CM_Rgba rgba(IM_AiComponent(v[4]), IM_AiComponent(v[5]), IM_AiComponent(v[6]), 255);
-                m_builder.SetColor(token == kAiFILL_COLOR_RGB ? S::eFill : S::eStroke, &cmyk, &rgba);
+                m_builder.SetColor(token == IM_AiTokens::FILL_COLOR_RGB ? S::eFill : S::eStroke, &cmyk, &rgba);
                 return kAiAccepted;
             }
             break;
@@ -172,17 +172,17 @@ private:
         int count = 0;
         for (;;) {
             const int token = Read();
-            if (token == kAiScanError)
+            if (token == IM_AiTokens::SCAN_ERROR)
                 return kAiReadError;
-            if (token == kAiFLOAT) {
+            if (token == IM_AiTokens::FLOAT) {
                 if (count == 2)
                     return kAiSyntaxError;
                 rest[count++] = m_float;
                 continue;
             }
-            if ((token != kAiFILL_COLOR && token != kAiCONTOUR_COLOR) || count == 0)
+            if ((token != IM_AiTokens::FILL_COLOR && token != IM_AiTokens::CONTOUR_COLOR) || count == 0)
                 return kAiSyntaxError;
-            const auto style = token == kAiFILL_COLOR ? IM_AiBuilder::eFill : IM_AiBuilder::eStroke;
+            const auto style = token == IM_AiTokens::FILL_COLOR ? IM_AiBuilder::eFill : IM_AiBuilder::eStroke;
             if (count == 1) {
                 // A tint of the named colour.
                 const float s = (1.0f - rest[0]) * 255.0f;
@@ -206,9 +206,9 @@ private:
         int count = 0;
         for (;;) {
             const int token = Read();
-            if (token == kAiScanError)
+            if (token == IM_AiTokens::SCAN_ERROR)
                 return kAiReadError;
-            if (token == kAiFLOAT) {
+            if (token == IM_AiTokens::FLOAT) {
                 if (count == 6)
                     return kAiSyntaxError;
                 v[count++] = m_float;
@@ -220,12 +220,12 @@ private:
                 count = 0;
                 continue;
             }
-            if (token == kAiBEGIN_GRAD) {
+            if (token == IM_AiTokens::BEGIN_GRAD) {
                 const IM_AiParseResult gradient = Gradient();
                 if (gradient != kAiAccepted)
                     return gradient;
                 const int closing = Read();
-                if (closing == kAiScanError)
+                if (closing == IM_AiTokens::SCAN_ERROR)
                     return kAiReadError;
                 return Close(closing);
             }
@@ -235,23 +235,23 @@ private:
 
     bool Segment(int token, const float* v, int count)
     {
-        if (count == 2 && (token == kAiLINE_TO_l || token == kAiLINE_TO_L)) {
+        if (count == 2 && (token == IM_AiTokens::LINE_TO_l || token == IM_AiTokens::LINE_TO_L)) {
             m_builder.InsertPointIntoPath(v[0], v[1], true);
             return true;
         }
-        if (count == 4 && token == kAiCURVE_TO_v) {
+        if (count == 4 && token == IM_AiTokens::CURVE_TO_v) {
             m_builder.RepeatPointOnPath(false);
             m_builder.InsertPointIntoPath(v[0], v[1], false);
             m_builder.InsertPointIntoPath(v[2], v[3], true);
             return true;
         }
-        if (count == 4 && token == kAiCURVE_TO_y) {
+        if (count == 4 && token == IM_AiTokens::CURVE_TO_y) {
             m_builder.InsertPointIntoPath(v[0], v[1], false);
             m_builder.InsertPointIntoPath(v[2], v[3], false);
             m_builder.InsertPointIntoPath(v[2], v[3], true);
             return true;
         }
-        if (count == 6 && (token == kAiCURVE_TO_c || token == kAiCURVE_TO_C)) {
+        if (count == 6 && (token == IM_AiTokens::CURVE_TO_c || token == IM_AiTokens::CURVE_TO_C)) {
             m_builder.InsertPointIntoPath(v[0], v[1], false);
             m_builder.InsertPointIntoPath(v[2], v[3], false);
             m_builder.InsertPointIntoPath(v[4], v[5], true);
@@ -268,17 +268,17 @@ private:
         std::string name;
         for (;;) {
             const int token = Read();
-            if (token == kAiScanError)
+            if (token == IM_AiTokens::SCAN_ERROR)
                 return kAiReadError;
-            if (token == kAiFLOAT && count < 11 && (count != 1 || !name.empty())) {
+            if (token == IM_AiTokens::FLOAT && count < 11 && (count != 1 || !name.empty())) {
                 v[count++] = m_float;
                 continue;
             }
-            if (token == kAiPCHAR && count == 1 && name.empty()) {
+            if (token == IM_AiTokens::PCHAR && count == 1 && name.empty()) {
                 name = m_scanner.Text();
                 continue;
             }
-            if (token == kAiGRAD_DATA && count == 11) {
+            if (token == IM_AiTokens::GRAD_DATA && count == 11) {
                 m_builder.ProcessGradient(name, v[1], v[2], v[3], v[4], GR_Vector2d(v[5], v[6]),
                                           GR_Vector2d(v[7], v[8]), GR_Point2d(v[9], v[10]));
                 return kAiAccepted;
@@ -290,17 +290,17 @@ private:
     IM_AiParseResult Close(int token)
     {
         switch (token) {
-        case kAiCLOSE:
+        case IM_AiTokens::CLOSE:
             m_builder.SetLineType(4);
             m_builder.AddCurveToList(true, true);
             return kAiAccepted;
-        case kAiCLOSE_S:
+        case IM_AiTokens::CLOSE_S:
             m_builder.SetLineType(4);
             m_builder.AddCurveToList(false, true);
             return kAiAccepted;
-        case kAiNEW_PATH:
+        case IM_AiTokens::NEW_PATH:
             return kAiAccepted;
-        case kAiCLOSE_PATH:
+        case IM_AiTokens::CLOSE_PATH:
             m_builder.SetLineType(0);
             m_builder.AddCurveToList(true, true);
             return kAiAccepted;

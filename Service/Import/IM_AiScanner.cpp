@@ -34,14 +34,14 @@ struct ScanOperator
 // The scanner's operator table; two-letter entries before one-letter ones,
 // so the first match found is the longest.
 constexpr ScanOperator kScanOperators[] = {
-    {"Bg", kAiGRAD_DATA},
-    {"Bb", kAiBEGIN_GRAD},
-    {"Xk", kAiFILL_COLOR},
-    {"XK", kAiCONTOUR_COLOR},
-    {"LB", kAiEND_LAYER},
-    {"Xa", kAiFILL_COLOR_RGB},
-    {"XA", kAiCONTOUR_COLOR_RGB},
-    {"XR", kAiFILL_RULE},
+    {"Bg", IM_AiTokens::GRAD_DATA},
+    {"Bb", IM_AiTokens::BEGIN_GRAD},
+    {"Xk", IM_AiTokens::FILL_COLOR},
+    {"XK", IM_AiTokens::CONTOUR_COLOR},
+    {"LB", IM_AiTokens::END_LAYER},
+    {"Xa", IM_AiTokens::FILL_COLOR_RGB},
+    {"XA", IM_AiTokens::CONTOUR_COLOR_RGB},
+    {"XR", IM_AiTokens::FILL_RULE},
     {"Tx", 0},
     {"Ln", kSkipped},
     {"Te", kSkipped},
@@ -54,32 +54,32 @@ constexpr ScanOperator kScanOperators[] = {
     {"XH", kSkipped},
     {"XT", kSkipped},
     {"Xt", kSkipped},
-    {"b", kAiCLOSE},
-    {"B", kAiCLOSE},
-    {"c", kAiCURVE_TO_c},
-    {"C", kAiCURVE_TO_C},
-    {"f", kAiCLOSE_PATH},
-    {"F", kAiCLOSE_PATH},
-    {"h", kAiCLOSE_PATH},
-    {"H", kAiCLOSE_PATH},
-    {"g", kAiGRAY_TINT_FILL},
-    {"G", kAiGRAY_TINT_STROKE},
-    {"k", kAiFILL_COLOR},
-    {"x", kAiFILL_COLOR},
-    {"K", kAiCONTOUR_COLOR},
-    {"X", kAiCONTOUR_COLOR},
-    {"L", kAiLINE_TO_L},
-    {"l", kAiLINE_TO_l},
-    {"n", kAiNEW_PATH},
-    {"N", kAiNEW_PATH},
-    {"m", kAiMOVE_TO},
-    {"s", kAiCLOSE_S},
-    {"S", kAiCLOSE_S},
-    {"v", kAiCURVE_TO_v},
-    {"V", kAiCURVE_TO_v},
-    {"y", kAiCURVE_TO_y},
-    {"Y", kAiCURVE_TO_y},
-    {"w", kAiLINE_WIDTH},
+    {"b", IM_AiTokens::CLOSE},
+    {"B", IM_AiTokens::CLOSE},
+    {"c", IM_AiTokens::CURVE_TO_c},
+    {"C", IM_AiTokens::CURVE_TO_C},
+    {"f", IM_AiTokens::CLOSE_PATH},
+    {"F", IM_AiTokens::CLOSE_PATH},
+    {"h", IM_AiTokens::CLOSE_PATH},
+    {"H", IM_AiTokens::CLOSE_PATH},
+    {"g", IM_AiTokens::GRAY_TINT_FILL},
+    {"G", IM_AiTokens::GRAY_TINT_STROKE},
+    {"k", IM_AiTokens::FILL_COLOR},
+    {"x", IM_AiTokens::FILL_COLOR},
+    {"K", IM_AiTokens::CONTOUR_COLOR},
+    {"X", IM_AiTokens::CONTOUR_COLOR},
+    {"L", IM_AiTokens::LINE_TO_L},
+    {"l", IM_AiTokens::LINE_TO_l},
+    {"n", IM_AiTokens::NEW_PATH},
+    {"N", IM_AiTokens::NEW_PATH},
+    {"m", IM_AiTokens::MOVE_TO},
+    {"s", IM_AiTokens::CLOSE_S},
+    {"S", IM_AiTokens::CLOSE_S},
+    {"v", IM_AiTokens::CURVE_TO_v},
+    {"V", IM_AiTokens::CURVE_TO_v},
+    {"y", IM_AiTokens::CURVE_TO_y},
+    {"Y", IM_AiTokens::CURVE_TO_y},
+    {"w", IM_AiTokens::LINE_WIDTH},
 };
 
 // The numbers a run of digits, minus signs, points and blanks can be read
@@ -340,12 +340,12 @@ int IM_AiScanner::Next()
 {
     for (;;) {
         if (m_failed)
-            return kAiScanError;
+            return IM_AiTokens::SCAN_ERROR;
         std::size_t lineEnd = 0;
         if (!LoadLine(lineEnd))
-            return kAiScanError;
+            return IM_AiTokens::SCAN_ERROR;
         if (m_pos >= m_end)
-            return kAiEnd;
+            return IM_AiTokens::END_OF_INPUT;
         const int token = MatchAt(lineEnd);
         if (token != kSkipped)
             return token;
@@ -426,11 +426,11 @@ int IM_AiScanner::MatchAt(std::size_t lineEnd)
     if (c == '*') {
         if (at(p + 1) == 'u' || at(p + 1) == 'U') {
             m_pos += 2;
-            return at(p + 1) == 'u' ? kAiGROUP : kAiUNGROUP;
+            return at(p + 1) == 'u' ? IM_AiTokens::GROUP : IM_AiTokens::UNGROUP;
         }
         m_pos += 1;
         if (!SkipToStar())
-            return kAiScanError;
+            return IM_AiTokens::SCAN_ERROR;
         return kSkipped;
     }
     if (c == '%') {
@@ -440,9 +440,9 @@ int IM_AiScanner::MatchAt(std::size_t lineEnd)
             int token;
         };
         static constexpr Keyword kKeywords[] = {
-            {"%AI5_BeginLayer", kAiBEGIN_LAYER_TAG}, {"%AI5_EndLayer--", kAiEND_LAYER_TAG},
+            {"%AI5_BeginLayer", IM_AiTokens::BEGIN_LAYER_TAG}, {"%AI5_EndLayer--", IM_AiTokens::END_LAYER_TAG},
             {"%AI3_Note:", kSkipped},                {"%AI5_File:", kSkipped},
-            {"%%PageTrailer", kAiPAGE_TRAILER},      {"%%Trailer", kAiPAGE_TRAILER},
+            {"%%PageTrailer", IM_AiTokens::PAGE_TRAILER},      {"%%Trailer", IM_AiTokens::PAGE_TRAILER},
         };
         // A comment runs to the end of its line, so a keyword counts only
         // when nothing follows it there.
@@ -456,10 +456,10 @@ int IM_AiScanner::MatchAt(std::size_t lineEnd)
             // To the first end marker: everything after it is read again.
             const std::int64_t end = FindRasterEnd(m_base + std::int64_t(p + kRasterBegin.size()));
             if (m_failed)
-                return kAiScanError;
+                return IM_AiTokens::SCAN_ERROR;
             if (end >= 0 && end - (m_base + std::int64_t(p)) >= std::int64_t(line.size())) {
                 record("Raster Objects");
-                return SkipTo(end) ? kSkipped : kAiScanError;
+                return SkipTo(end) ? kSkipped : IM_AiTokens::SCAN_ERROR;
             }
         }
         m_pos = lineEnd;
@@ -478,7 +478,7 @@ int IM_AiScanner::MatchAt(std::size_t lineEnd)
             const std::size_t close = std::size_t(facts.lastClose - m_base) - p;
             m_text.assign(line.substr(0, close + 1));
             m_pos += close + 1;
-            return kAiPCHAR;
+            return IM_AiTokens::PCHAR;
         }
         m_pos += 1;
         return kSkipped;
@@ -525,7 +525,7 @@ int IM_AiScanner::MatchAt(std::size_t lineEnd)
             floatEnd = j + d;
             if (at(floatEnd) == '.' && IsScanDigit(at(floatEnd + 1)))
                 floatEnd += 1 + digits(floatEnd + 1);
-            offer(floatEnd - p, 15, kAiFLOAT);
+            offer(floatEnd - p, 15, IM_AiTokens::FLOAT);
         }
         if (IsScanDigit(c)) {
             const std::size_t d = digits(p);
@@ -581,13 +581,13 @@ int IM_AiScanner::MatchAt(std::size_t lineEnd)
             else if (op.size() == 2 && op[0] == 'T' && InSet(op[1], "CRWdhiklmpz") && fits(2, 7))
                 offer(q - p + 2, 25, 0);
             else if (op == "Lb" && fits(9, 16))
-                offer(q - p + 2, 26, kAiBEGIN_LAYER);
+                offer(q - p + 2, 26, IM_AiTokens::BEGIN_LAYER);
         }
         if (best.length == 0) {
             m_pos += 1;
             return kSkipped;
         }
-        if (best.token == kAiFLOAT)
+        if (best.token == IM_AiTokens::FLOAT)
             m_float = float(ScanToDouble(std::string(line.substr(0, best.length))));
         m_pos += best.length;
         if (best.token == 0) {

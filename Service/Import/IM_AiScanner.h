@@ -15,44 +15,48 @@
 #include <string>
 #include <vector>
 
-enum IM_AiToken : int {
-    kAiEnd = 0,
-    kAiINTEGER = 257,
-    kAiFLOAT = 258,
-    kAiPCHAR = 259,
-    kAiDOUBLE = 260,
-    kAiBEGIN_LAYER_TAG = 261,
-    kAiEND_LAYER_TAG = 262,
-    kAiLB = 263,
-    kAiBEGIN_LAYER = 264,
-    kAiEND_LAYER,
-    kAiPAGE_TRAILER,
-    kAiGRAY_TINT_STROKE,
-    kAiGRAY_TINT_FILL,
-    kAiLINE_TO_l,
-    kAiLINE_WIDTH,
-    kAiFILL_RULE,
-    kAiLINE_TO_L,
-    kAiNEW_PATH,
-    kAiCLOSE_PATH,
-    kAiBEGIN_GRAD,
-    kAiGRAD_DATA,
-    kAiFILL_COLOR,
-    kAiCONTOUR_COLOR,
-    kAiMOVE_TO,
-    kAiCLOSE,
-    kAiCURVE_TO_c,
-    kAiCURVE_TO_C,
-    kAiCURVE_TO_v,
-    kAiCURVE_TO_y,
-    kAiFILL_COLOR_RGB,
-    kAiCONTOUR_COLOR_RGB,
-    kAiCLOSE_S,
-    kAiGROUP,
-    kAiUNGROUP, // 289
+// The tokens by the names the page grammar gives them.
+namespace IM_AiTokens {
+enum Token : int {
+    END_OF_INPUT = 0,
+    INTEGER = 257,
+    FLOAT = 258,
+    PCHAR = 259,
+    DOUBLE = 260,
+    BEGIN_LAYER_TAG = 261,
+    END_LAYER_TAG = 262,
+    LB = 263,
+    BEGIN_LAYER = 264,
+    END_LAYER,
+    PAGE_TRAILER,
+    GRAY_TINT_STROKE,
+    GRAY_TINT_FILL,
+    LINE_TO_l,
+    LINE_WIDTH,
+    FILL_RULE,
+    LINE_TO_L,
+    NEW_PATH,
+    CLOSE_PATH,
+    BEGIN_GRAD,
+    GRAD_DATA,
+    FILL_COLOR,
+    CONTOUR_COLOR,
+    MOVE_TO,
+    CLOSE,
+    CURVE_TO_c,
+    CURVE_TO_C,
+    CURVE_TO_v,
+    CURVE_TO_y,
+    FILL_COLOR_RGB,
+    CONTOUR_COLOR_RGB,
+    CLOSE_S,
+    GROUP,
+    UNGROUP, // 289
     // The stream could not be read, or a line did not fit the buffer.
-    kAiScanError = -1
+    SCAN_ERROR = -1
 };
+} // namespace IM_AiTokens
+using IM_AiToken = IM_AiTokens::Token;
 
 // Where the scanner tells what it skipped that the user should hear of.
 class IM_AiScanObserver
@@ -75,7 +79,7 @@ public:
     // is a line end (a file without LF); otherwise a CR before an LF is one.
     IM_AiScanner(std::FILE* stream, bool crLineEnds, IM_AiScanObserver* observer);
 
-    // The next token; kAiEnd at the end of the stream.
+    // The next token; IM_AiTokens::END_OF_INPUT at the end of the stream.
     int Next();
     // The value of the last FLOAT and the text of the last PCHAR
     // (parentheses included).

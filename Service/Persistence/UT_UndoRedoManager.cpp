@@ -22,6 +22,10 @@ void UT_UndoRedoManager::ShiftMarkers(std::int32_t by)
 
 void UT_UndoRedoManager::Record(UT_Command* command, const UT_String& label)
 {
+    if (m_capture) {
+        m_capture->AddCommand(command);
+        return;
+    }
     m_totalSize += static_cast<std::uint32_t>(command->GetSize());
 
     // Trimming removes a fifth at once, never one entry at a time.
@@ -66,22 +70,32 @@ void ReportStreamFailure()
 }
 } // namespace
 
-bool UT_UndoRedoManager::ExecuteCommand(std::unique_ptr<UT_Command> command, const UT_String& label)
+// The group runs its members newest first: the command's reverse, then
+// the reverses of what it recorded on its way.
+UT_Command* UT_UndoRedoManager::ExecuteGathering(UT_Command& command)
 {
-    return command && ExecuteBorrowed(*command, label);
-}
-
-bool UT_UndoRedoManager::ExecuteBorrowed(UT_Command& command, const UT_String& label)
-{
-    // A failing stream must not cross the event loop; what the command
-    // could not do is not recorded, and the history before it still holds.
+    if (m_capture || m_openGroup)
+        return command.Execute(); // an outer step or mark gathers already
+    auto gathered = std::make_unique<UT_ComplexCommand>();
+    m_capture = gathered.get();
     UT_Command* reverse = nullptr;
     try {
         reverse = command.Execute();
-    } catch (const DB_Exception&) {
-        ReportStreamFailure();
-        return false;
+    } catch (...) {
+        m_capture = nullptr;
+        throw;
     }
+    m_capture = nullptr;
+    if (!reverse || gathered->IsEmpty())
+        return reverse;
+    gathered->AddCommand(reverse);
+    return gathered.release();
+}
+
+// Records the reverse of what ran; without one the change cannot be undone,
+// so the history before it no longer holds.
+bool UT_UndoRedoManager::Keep(UT_Command* reverse, const UT_String& label)
+{
     if (reverse) {
         if (m_openGroup)
             m_openGroup->AddCommand(reverse);
@@ -89,12 +103,40 @@ bool UT_UndoRedoManager::ExecuteBorrowed(UT_Command& command, const UT_String& l
             Record(reverse, label);
         return true;
     }
-    // The change cannot be undone, so the history before it no longer holds.
     m_undo.clear();
     RecomputeTotalSize();
     m_animationSetMarker = m_globalTemplatesMarker = -1;
     m_redo.clear();
     return false;
+}
+
+bool UT_UndoRedoManager::ExecuteCommand(std::unique_ptr<UT_Command> command, const UT_String& label)
+{
+    return command && ExecuteBorrowed(*command, label);
+}
+
+bool UT_UndoRedoManager::ExecuteBorrowed(UT_Command& command, const UT_String& label)
+{
+    return ExecuteBorrowed(command, label, [] { return true; });
+}
+
+bool UT_UndoRedoManager::ExecuteBorrowed(UT_Command& command, const UT_String& label,
+                                         const std::function<bool()>& changed)
+{
+    // A failing stream must not cross the event loop; what the command
+    // could not do is not recorded, and the history before it still holds.
+    UT_Command* reverse = nullptr;
+    try {
+        reverse = ExecuteGathering(command);
+    } catch (const DB_Exception&) {
+        ReportStreamFailure();
+        return false;
+    }
+    if (reverse && !changed()) {
+        delete reverse;
+        return false;
+    }
+    return Keep(reverse, label);
 }
 
 void UT_UndoRedoManager::AddUndo(UT_Command* command, const UT_String& label)
@@ -116,14 +158,13 @@ bool UT_UndoRedoManager::Walk(List& source, List& target)
 {
     if (source.empty())
         return false;
-    // The entry leaves its list before it runs: a command may record another
-    // on the way (loading a drawing can recover its palette), which empties
-    // the redo list under our feet.
+    // The entry leaves its list before it runs. What it records on the way
+    // (loading a drawing can recover its palette) joins its reverse.
     const Entry entry = source.back();
     source.pop_back();
     try {
         entry.command->RestoreContext();
-        UT_Command* reverse = entry.command->Execute();
+        UT_Command* reverse = ExecuteGathering(*entry.command);
         if (reverse) {
             target.push_back(Entry{SmPtr<UT_Command>(reverse), entry.label});
         } else {

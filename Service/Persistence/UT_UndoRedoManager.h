@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 
 // Keeps the reverse commands of a document's changes with their labels, walks
@@ -26,11 +27,17 @@ public:
 
     // Executes the command, records its reverse and destroys the command.
     // False when there is no reverse: the whole history is then discarded.
+    // What the command records on its way (colours a pasted drawing brings
+    // back to its palette) belongs to its step, and so it does when the step
+    // is undone or redone.
     bool ExecuteCommand(std::unique_ptr<UT_Command> command, const UT_String& label);
     // The same for a command the caller keeps (a member, a local).
     bool ExecuteBorrowed(UT_Command& command, const UT_String& label);
     // A bare pointer says nothing about who deletes the command.
     bool ExecuteCommand(UT_Command* command, const UT_String& label) = delete;
+    // As ExecuteBorrowed, but a command that ran and left `changed` false
+    // records no step and keeps the history: it did nothing to take back.
+    bool ExecuteBorrowed(UT_Command& command, const UT_String& label, const std::function<bool()>& changed);
     // Records the reverse of a change already made; takes ownership.
     void AddUndo(UT_Command* command, const UT_String& label);
     void AddUndo(std::unique_ptr<UT_Command>& command, const UT_String& label);
@@ -83,6 +90,9 @@ private:
     using List = std::deque<Entry>;
 
     void Record(UT_Command* command, const UT_String& label);
+    bool Keep(UT_Command* reverse, const UT_String& label);
+    // Runs the command; what it records on the way joins its reverse.
+    UT_Command* ExecuteGathering(UT_Command& command);
     bool Walk(List& source, List& target);
     void RecomputeTotalSize();
     void ShiftMarkers(std::int32_t by);
@@ -93,6 +103,8 @@ private:
     List m_undo;
     List m_redo;
     std::unique_ptr<UT_ComplexCommand> m_openGroup;
+    // While a command runs: what it records goes here, not into a step.
+    UT_ComplexCommand* m_capture = nullptr;
     bool m_liveChange = false;
     const unsigned m_entryLimit = kEntryLimit;
     const unsigned m_sizeLimit = kSizeLimit;

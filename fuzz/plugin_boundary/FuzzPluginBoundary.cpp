@@ -55,23 +55,6 @@ T* Pick(Bytes& in, const std::vector<T*>& pool)
     return pool[b % pool.size()];
 }
 
-std::string WithoutTrailingBlanks(const std::string& digest)
-{
-    std::string out;
-    std::size_t from = 0;
-    while (from < digest.size()) {
-        std::size_t end = digest.find('\n', from);
-        if (end == std::string::npos)
-            end = digest.size();
-        std::string line = digest.substr(from, end - from);
-        while (line.size() >= 2 && line.compare(line.size() - 2, 2, " _") == 0)
-            line.resize(line.size() - 2);
-        out += line + "\n";
-        from = end + 1;
-    }
-    return out;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -180,10 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         while (undo.Undo()) {
         }
     }
-    // Blank cells past the end are left out of the comparison: the cell
-    // commands' undo of a cell made past the end leaves the blank cells
-    // before it (noted for the cell commands' owners).
-    if (WithoutTrailingBlanks(SceneTests::Digest(*project)) != WithoutTrailingBlanks(before))
+    if (SceneTests::Digest(*project) != before)
         CvnFuzz::Fail("undo did not give the scene back:\n" + before + "\n---\n" + SceneTests::Digest(*project));
     IM_FrameworkImpl::GetInstance()->SetCurrentProject(nullptr);
     CAnimationSetObj::s_pAS = nullptr;

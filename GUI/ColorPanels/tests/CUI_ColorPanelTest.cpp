@@ -1,6 +1,6 @@
 // The picker window: the colour chooser with its accessory view, and the
 // gradient editor driven by the mouse.
-#include "GUI/ColorPanels/CUI_ColorPanel.h"
+#include "GUI/ColorPanels/CUI_ColorPickerLinux.h"
 #include "GUI/ColorPanels/CUI_GradientView.h"
 #include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/ColorPanels/Picker/CUI_ColorPickerListener.h"
@@ -42,9 +42,9 @@ protected:
     void SetUp() override
     {
         CUI_ColorPickerCtrl::Destroy();
-        m_previous = CUI_ColorPickerInterf::SetMaker(&CUI_ColorPanel::Make);
+        m_previous = CUI_ColorPickerInterf::SetMaker(&CUI_ColorPickerLinux::Make);
         ctrl = CUI_ColorPickerCtrl::GetInstance();
-        panel = dynamic_cast<CUI_ColorPanel*>(ctrl->GetUI());
+        panel = dynamic_cast<CUI_ColorPickerLinux*>(ctrl->GetUI());
         ASSERT_NE(panel, nullptr);
     }
     void TearDown() override
@@ -104,7 +104,7 @@ protected:
 
     PanelClient client;
     CUI_ColorPickerCtrl* ctrl = nullptr;
-    CUI_ColorPanel* panel = nullptr;
+    CUI_ColorPickerLinux* panel = nullptr;
     CUI_GradientView* view = nullptr;
 
 private:

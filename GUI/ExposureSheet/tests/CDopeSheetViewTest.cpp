@@ -155,9 +155,12 @@ TEST_F(SheetWindowTest, deferred_selection_requests_before_the_event_loop_make_o
     EXPECT_GE(cell.top(), grid->contentsY()) << "one request asked to see the selection";
     EXPECT_LE(cell.bottom(), grid->contentsY() + grid->viewport()->height());
 
-    // One update only: scrolled back, nothing scrolls it again.
+    // One update only: scrolled back, nothing scrolls it again. A second
+    // update would be a single shot queued before this one.
     grid->verticalScrollBar()->setValue(0);
-    QTest::qWait(50);
+    bool later = false;
+    QTimer::singleShot(1, grid, [&later] { later = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&later] { return later; }, 2000));
     EXPECT_EQ(grid->contentsY(), 0);
 
     // Without a request to see it, the selection moves and the view stays.

@@ -403,7 +403,8 @@ TEST_F(CommandStatesTest, each_command_runs_its_operation_on_the_selection)
         {eOneCell, "OnInsertBlankFrame", "Insert Blank Cell | Walk: _ A A B C @0 | Run: R R @1"},
         {eThreeFrames, "OnRemoveCellAndDrawing", "Remove Page | Walk: C @0 | Run: R R @1"},
         {eThreeFrames, "OnSetExposureTo1", "Change Exposure | Walk: A B C @0 | Run: R R @1"},
-        {eOneCell, "OnSetExposureTo2", "Change Exposure | Walk: A A B C @0 | Run: R R @1"},
+        // A's exposure is two already: nothing changes, nothing is recorded.
+        {eOneCell, "OnSetExposureTo2", "(no step) | Walk: A A B C @0 | Run: R R @1"},
         {eThreeFrames, "OnSetExposureTo3", "Change Exposure | Walk: A A A B B B C @0 | Run: R R @1"},
         {eOneCell, "OnAddExposure", "Add Exposure | Walk: A A A B C @0 | Run: R R @1"},
         {eThreeFrames, "OnRemoveExposure", "Remove Exposure | Walk: A B C @0 | Run: R R @1"},

@@ -150,8 +150,9 @@ void NU_Tutorials::SetPreferredLanguages(const QStringList& languages)
 }
 
 NU_Tutorials::NU_Tutorials(const UT_String& xmlPath)
-    : m_language(LanguageCode())
+    : d(std::make_unique<NU_Tutorials_Private>())
 {
+    d->language = LanguageCode();
     parse(xmlPath.ToQString());
 }
 
@@ -168,7 +169,7 @@ void NU_Tutorials::parse(const QString& path)
     bool read = !path.isEmpty() && UT_XmlReader::ReadBytes(path, bytes, &why);
     if (read) {
         UT_XmlStream xml(bytes);
-        const QString language = m_language.ToQString();
+        const QString language = d->language.ToQString();
         while (xml.Next()) {
             if (xml.Token() != QXmlStreamReader::StartElement)
                 continue;
@@ -208,11 +209,11 @@ void NU_Tutorials::parse(const QString& path)
         return;
     }
     setObjectName(name);
-    m_tutorials.reserve(entries.size());
+    d->tutorials.reserve(entries.size());
     for (const NU_TutorialEntry& entry : entries) {
-        m_tutorials.emplace_back(entry);
-        if (!m_tutorials.back().isValid())
-            m_tutorials.pop_back();
+        d->tutorials.emplace_back(entry);
+        if (!d->tutorials.back().isValid())
+            d->tutorials.pop_back();
     }
 }
 
@@ -220,5 +221,5 @@ const NU_Tutorial* NU_Tutorials::tutorial(int index) const
 {
     if (index < 0 || index >= count())
         return nullptr;
-    return &m_tutorials[std::size_t(index)];
+    return &d->tutorials[std::size_t(index)];
 }

@@ -98,13 +98,22 @@ private:
     std::unique_ptr<NU_Tutorial_Private> d;
 };
 
+// What a list holds: its tutorials in file order and the language code its
+// entries' "lang" attributes are matched against.
+class NU_Tutorials_Private
+{
+public:
+    std::vector<NU_Tutorial> tutorials;
+    UT_String language;
+};
+
 class NU_Tutorials : public QObject
 {
 public:
     explicit NU_Tutorials(const UT_String& xmlPath);
     ~NU_Tutorials() override;
 
-    int count() const { return int(m_tutorials.size()); }
+    int count() const { return int(d->tutorials.size()); }
     // The record at the index, owned by the list; null outside 0 ... count - 1.
     const NU_Tutorial* tutorial(int index) const;
 
@@ -117,6 +126,5 @@ public:
 private:
     void parse(const QString& path);
 
-    std::vector<NU_Tutorial> m_tutorials;
-    UT_String m_language;
+    std::unique_ptr<NU_Tutorials_Private> d;
 };

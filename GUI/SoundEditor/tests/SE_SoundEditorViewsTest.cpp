@@ -422,3 +422,86 @@ TEST_F(SoundViewsTest, editor_shows_the_file_format_and_the_simple_editor_altern
     }
     EXPECT_NE(shown[0], shown[1]);
 }
+
+TEST_F(SoundViewsTest, the_full_editor_shows_every_field_and_no_advanced_toggle_that_would_change_nothing)
+{
+    Add(0, 10, 0, 0.4f, 0.4f);
+    {
+        SE_SoundLevelEditorDlg editor(nullptr);
+        editor.SetPars(&clips, streamed, 24, 0xFFC896);
+        EXPECT_TRUE(editor.Widget<QPushButton>("advancedOptions_pushButton")->isHidden());
+        EXPECT_TRUE(editor.Widget<QPushButton>("fit_pushButton")->isHidden()) << "the simple editor's own";
+        EXPECT_FALSE(editor.Widget<QWidget>("advancedFrame")->isHidden()) << "times, frames and loops show";
+    }
+    SE_SimpleSoundLevelEditorDlg simple(nullptr);
+    simple.SetPars(&clips, streamed, 24, 0xFFC896);
+    EXPECT_FALSE(simple.Widget<QPushButton>("advancedOptions_pushButton")->isHidden());
+    EXPECT_FALSE(simple.Widget<QPushButton>("fit_pushButton")->isHidden());
+}
+
+TEST_F(SoundViewsTest, an_end_marker_moved_before_the_sounds_end_says_the_clip_is_cut_and_greys_what_is_not_heard)
+{
+    // 1.318 s of voice on frames 1 to 17 at 12 frames a second.
+    Add(0, 16, 0, 1.318f, 1.318f);
+    SE_SoundLevelEditorDlg editor(nullptr);
+    editor.SetPars(&clips, streamed, 12, 0xFFC896);
+    editor.GetModel().SetSelection(0);
+    auto* note = editor.Widget<QLabel>("clipNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().isEmpty()) << "the frames hold the whole sound";
+    // The end marker dragged from 17 to 12.
+    editor.GetModel().SetStopFrame(0, 11);
+    EXPECT_EQ(note->text(), QStringLiteral("Plays 0.917 of 1.318 Sec: cut at frame 12"));
+    EXPECT_EQ(editor.Widget<QLineEdit>("stopTimeEdit")->text(), QStringLiteral("1.318")) << "the sound is not squeezed";
+    editor.GetModel().SetStopFrame(0, 20);
+    EXPECT_TRUE(note->text().isEmpty());
+
+    // The wave view greys the stretch after the marker.
+    editor.GetModel().SetStopFrame(0, 11);
+    Bind(12, 7.6f); // 100 px a second
+    model.SetSelection(0);
+    SE_ScrollerQt host(nullptr, "bufferScroller");
+    host.resize(400, 128);
+    auto* view = new SE_SingleWaveView(128);
+    view->ResizeViewTo(400, 128);
+    view->CreateInit();
+    view->SetBinding({true, true, true, true});
+    host.InstallView(view);
+    view->SetDisplayData(&model);
+    view->UpdateDisplay();
+    host.Refresh(true);
+    host.RedrawOffscreen();
+    const QImage image = host.Offscreen();
+    EXPECT_EQ(image.pixelColor(50, 34), QColor(0x96, 0xC8, 0xFF)) << "heard: the sound colour";
+    EXPECT_EQ(image.pixelColor(120, 34), QColor(215, 215, 215)) << "after the marker at 0.917 s: not heard";
+}
+
+TEST_F(SoundViewsTest, a_clips_mouths_show_on_its_frames_in_the_level_view)
+{
+    SE_View::sClickCount = 1;
+    Add(0, 8, 0, 8, 8);
+    Bind(1, 19); // 40 px a frame
+    SE_ScrollerQt host(nullptr, "levelScroller");
+    host.resize(600, 128);
+    auto* view = new SE_SoundLevelView(&model, 128);
+    view->ResizeViewTo(600, 128);
+    view->CreateInit();
+    view->SetBinding({true, true, true, true});
+    host.InstallView(view);
+    auto bottomInk = [&] {
+        host.Refresh(true);
+        host.RedrawOffscreen();
+        const QImage image = host.Offscreen();
+        int n = 0;
+        for (int x = 40; x < 360; ++x)
+            for (int y = 23; y < image.height(); ++y)
+                n += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        return n;
+    };
+    const int without = bottomInk();
+    EXPECT_EQ(view->MouthAt(2), 0);
+    for (long f = 0; f < 8; ++f)
+        clips[0].SetLipSyncInfo(f, int(f % 8) + 1, true);
+    EXPECT_EQ(view->MouthAt(2), 3) << "C";
+    EXPECT_GT(bottomInk(), without + 20) << "a letter under each frame";
+}

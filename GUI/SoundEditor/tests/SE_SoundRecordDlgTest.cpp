@@ -315,19 +315,32 @@ TEST_F(SoundRecordDlgTest, without_a_preview_the_error_shows_and_recording_still
 TEST_F(SoundRecordDlgTest, a_refused_overwrite_or_a_silent_recording_changes_nothing)
 {
     RecorderBoxes boxes;
-    CvnTestSoundDevice::RemoveAll();
     const int result = Run(Movie(), [&](SE_SoundRecordDlg& d) {
-        boxes.answer = 2;
+        {
+            CvnTestSoundDevice device(Voice());
+            boxes.answer = 2;
+            d.Button("recordButton")->setChecked(true);
+            d.onRecord();
+            EXPECT_FALSE(d.IsRecording());
+            EXPECT_FALSE(d.Button("recordButton")->isChecked()) << "the refused question turns record off";
+            ASSERT_EQ(boxes.texts.size(), 1u);
+            EXPECT_EQ(boxes.texts[0], QStringLiteral("This will overwrite the current sound. Do you want to continue?"));
+        }
+        boxes.answer = 1;
+        boxes.texts.clear();
+        // No input device: said at once, before any question, and the
+        // recorder stays as it was, Done included.
+        CvnTestSoundDevice::RemoveAll();
         d.Button("recordButton")->setChecked(true);
         d.onRecord();
         EXPECT_FALSE(d.IsRecording());
-        EXPECT_FALSE(d.Button("recordButton")->isChecked()) << "the refused question turns record off";
-        boxes.answer = 1;
-        // No input device: the recording holds no samples.
-        d.onRecord();
-        d.onRecord();
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], SE_SoundRecordDlg::NoInputText().ToQString());
+        EXPECT_FALSE(d.Button("recordButton")->isChecked());
         EXPECT_FALSE(d.HasRecording());
         EXPECT_TRUE(d.Button("recordButton")->isEnabled());
+        EXPECT_TRUE(d.Button("quitButton")->isEnabled()) << "the recorder can still be closed";
+        EXPECT_TRUE(d.Button("playButton")->isEnabled()) << "the element's sound still plays";
         d.onOK();
     });
     EXPECT_EQ(result, 0);
@@ -358,6 +371,9 @@ TEST(SimpleSoundRecordDlgTest, record_locks_after_a_stop_nothing_records_without
         ASSERT_NE(d.GetDialog(), nullptr);
         d.OnRecord();
         EXPECT_FALSE(d.IsRecording()) << "nothing to record from";
+        ASSERT_EQ(boxes.texts.size(), 1u) << "and that is said";
+        EXPECT_EQ(boxes.texts[0], SE_SoundRecordDlg::NoInputText().ToQString());
+        boxes.texts.clear();
     }
     CvnTestSoundDevice device(Voice());
     SE_SimpleSoundRecordDlg d(nullptr, nullptr);

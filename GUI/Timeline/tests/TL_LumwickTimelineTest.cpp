@@ -116,7 +116,8 @@ TEST_F(BoundTimelineTest, a_frame_change_tells_the_others_once_by_the_selection_
     EXPECT_TRUE(BoundCells().IsWholeLevels());
     EXPECT_EQ(BoundCells().GetAbsoluteSelection().GetNumberOfLevels(), levels);
 
-    // The scene's own moves reach the views; playback steps (kind 4) do not.
+    // The scene's own moves and its playback steps reach the views; a
+    // storyline step (frames counted across scenes) does not.
     BoundCells().SetCurrentFrame(5);
     AS_CellIteratorObserverData moved(AS_CellIteratorObserverData::ePositionMoved);
     BoundCells().UpdateAllObserver(nullptr, moved);
@@ -124,7 +125,11 @@ TEST_F(BoundTimelineTest, a_frame_change_tells_the_others_once_by_the_selection_
     BoundCells().SetCurrentFrame(7);
     AS_CellIteratorObserverData step(AS_CellIteratorObserverData::ePlaybackFrameAdvanced);
     BoundCells().UpdateAllObserver(nullptr, step);
-    EXPECT_EQ(timeline->GetTracksView().GetCurrentFrame(), 5);
+    EXPECT_EQ(timeline->GetTracksView().GetCurrentFrame(), 7);
+    BoundCells().SetCurrentFrame(9);
+    step.flag = 1;
+    BoundCells().UpdateAllObserver(nullptr, step);
+    EXPECT_EQ(timeline->GetTracksView().GetCurrentFrame(), 7);
 }
 
 TEST_F(BoundTimelineTest, the_playback_range_follows_the_settings_without_echoing)

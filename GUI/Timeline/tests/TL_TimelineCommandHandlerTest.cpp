@@ -11,6 +11,8 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 
+#include <QMetaObject>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -277,6 +279,16 @@ TEST_F(TimelineHandlerTest, commands_edit_the_scene_through_the_timelines_select
     EXPECT_TRUE(clear.IsEnabled());
     handler.OnClearPeg();
     EXPECT_EQ(HandlerTestModel(*project), before);
+    // Slots of the target that do nothing, with no update handler.
+    for (const char* slot : {"OnFile_TWAIN_Acquire()", "OnFile_TWAIN_SelectSource()", "onExportSelectionToIPad()",
+                             "OnFileCaptureDevice()"}) {
+        EXPECT_NE(handler.metaObject()->indexOfSlot(slot), -1) << slot;
+        EXPECT_TRUE(QMetaObject::invokeMethod(&handler, QByteArray(slot).chopped(2).constData())) << slot;
+        EXPECT_EQ(HandlerTestModel(*project), before) << slot;
+    }
+    for (const char* update : {"OnUpdateFile_TWAIN_Acquire(GUT_CmdUI*)", "OnUpdateFile_TWAIN_SelectSource(GUT_CmdUI*)",
+                               "onUpdateExportSelectionToIPad(GUT_CmdUI*)"})
+        EXPECT_EQ(handler.metaObject()->indexOfSlot(update), -1) << update;
 }
 
 } // namespace

@@ -127,6 +127,10 @@ TEST_F(CellCommandsTest, each_command_is_undone_and_redone_exactly)
          [&] { return std::make_unique<DC_CreateCellsCommand>(set, true, 2, false, Cells(1, 1, 0, 1), DD_DropMode(), id); }},
         {"insert cells with new drawings",
          [&] { return std::make_unique<DC_CreateCellsCommand>(set, true, 2, true, Cells(1, 1, 0, 2), DD_DropMode(), id); }},
+        {"insert cells past a level's end",
+         [&] { return std::make_unique<DC_CreateCellsCommand>(set, true, 2, false, Cells(8, 8, 0, 0), DD_DropMode(), id); }},
+        {"insert cells with new drawings past the ends of two levels",
+         [&] { return std::make_unique<DC_CreateCellsCommand>(set, true, 1, true, Cells(9, 9, 0, 2), DD_DropMode(), id); }},
         {"remove cells, closing the gap",
          [&] { return std::make_unique<DC_RemoveCellsCommand>(set, true, Cells(1, 2, 0, 1), Removing(), id); }},
         {"blank cells",
@@ -182,6 +186,32 @@ vector Other: X X X X X X X X X X X X
     EXPECT_EQ(CellsOf(*walk), "A A A A A A A A A A A A");
     EXPECT_EQ(DrawingCount(*walk), walkDrawings);
     EXPECT_EQ(DrawingCount(*other), otherDrawings);
+}
+
+TEST_F(CellCommandsTest, cells_created_past_a_levels_end_leave_no_empty_cells_behind_on_undo)
+{
+    const std::string before = CellsOf(*walk);
+    DC_CreateCellsCommand create(project.get(), true, 2, true, Cells(10, 10, 0, 0), DD_DropMode(), scene->GetId());
+    ASSERT_TRUE(Undo().ExecuteBorrowed(create, UT_String("Insert Cells")));
+    const std::string created = CellsOf(*walk);
+    EXPECT_GT(walk->GetCells().size(), 12u) << created;
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(CellsOf(*walk), before) << "the element keeps its own length";
+    ASSERT_TRUE(Undo().Redo());
+    EXPECT_EQ(CellsOf(*walk), created);
+}
+
+TEST_F(CellCommandsTest, a_cell_count_drops_only_empty_cells_and_undoes_itself)
+{
+    DC_SetCellCountCommand longer(project.get(), true, Cells(0, 0), 8, scene->GetId());
+    std::unique_ptr<UT_Command> shorter(longer.Execute());
+    ASSERT_NE(shorter, nullptr);
+    EXPECT_EQ(CellsOf(*walk), "A A B _ C _ _ _");
+    std::unique_ptr<UT_Command> again(shorter->Execute());
+    EXPECT_EQ(CellsOf(*walk), "A A B _ C");
+    DC_SetCellCountCommand cut(project.get(), true, Cells(0, 0), 3, scene->GetId());
+    EXPECT_EQ(std::unique_ptr<UT_Command>(cut.Execute()), nullptr) << "C is a drawing: nothing is cut";
+    EXPECT_EQ(CellsOf(*walk), "A A B _ C");
 }
 
 TEST_F(CellCommandsTest, the_reverse_of_creating_cells_removes_the_cells_before_the_drawings)

@@ -140,3 +140,23 @@ TEST_F(CycleCommandsTest, the_timing_announcement_is_heard_on_execute_undo_and_r
     EXPECT_EQ(heard.Kinds(), (std::vector<int>{25, 25, 25}));
     EXPECT_EQ(Digest(*project), before);
 }
+
+TEST_F(CycleCommandsTest, a_cycle_over_two_elements_repeats_each_under_itself_and_undo_gives_their_lengths_back)
+{
+    Reset("scene Main\nvector Walk: A B C D\nvector Other: X Y\n");
+    const std::string before = Digest(*project);
+    DC_CycleCommand cycle(project.get(), Cells(0, 1, 0, 1), scene->GetId(), 2);
+    ASSERT_TRUE(Undo().ExecuteBorrowed(cycle, UT_String("Create Cycle")));
+    EXPECT_EQ(CellsOf(Level("Walk")), "A B A B C D");
+    EXPECT_EQ(CellsOf(Level("Other")), "X Y X Y") << "each element's block under itself";
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(Digest(*project), before);
+
+    // Frames past Other's end: the repetition grows it, undo shrinks it back.
+    DC_CycleCommand past(project.get(), Cells(2, 3, 0, 1), scene->GetId(), 2);
+    ASSERT_TRUE(Undo().ExecuteBorrowed(past, UT_String("Create Cycle")));
+    EXPECT_EQ(CellsOf(Level("Walk")), "A B C D C D");
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(CellsOf(Level("Other")), "X Y") << "its own length back";
+    EXPECT_EQ(Digest(*project), before);
+}

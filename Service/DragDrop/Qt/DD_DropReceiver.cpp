@@ -27,7 +27,7 @@ bool DD_DropReceiver::IsSupported(const DD_DragObjectDescriptor& descriptor) con
 
 void DD_DropReceiver::ConnectTo(const DD_Component& component)
 {
-    m_native->Connect(component.GetWidget());
+    m_native->ConnectTo(component);
 }
 
 DD_DropMode DD_DropReceiver::Nothing()

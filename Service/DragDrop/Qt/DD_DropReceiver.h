@@ -17,8 +17,30 @@ class DD_Component;
 class DD_DragObject;
 class DD_DragObjectDescriptor;
 class DD_DragObjectType;
-class DD_QtDropReceiver;
+class DD_DropReceiver;
 struct DD_DragMessage;
+
+// The platform side of a drop receiver: it binds the receiver to a
+// component's view and turns the platform's drag events into the
+// receiver's calls. DD_QtDropReceiver is the one this program has.
+class DD_NativeDropReceiver
+{
+public:
+    explicit DD_NativeDropReceiver(DD_DropReceiver& receiver)
+        : m_receiver(receiver)
+    {}
+    virtual ~DD_NativeDropReceiver() = default;
+    DD_NativeDropReceiver(const DD_NativeDropReceiver&) = delete;
+    DD_NativeDropReceiver& operator=(const DD_NativeDropReceiver&) = delete;
+
+    // The component's view takes drops from then on; a second one replaces
+    // the first.
+    virtual void ConnectTo(const DD_Component& component) = 0;
+    DD_DropReceiver& GetReceiver() const { return m_receiver; }
+
+protected:
+    DD_DropReceiver& m_receiver;
+};
 
 class DD_DropReceiver
 {
@@ -39,7 +61,9 @@ public:
                            int* total) const;
     // Binds the receiver to the component's widget, which then takes drops.
     void ConnectTo(const DD_Component& component);
-    DD_QtDropReceiver* GetNativeImp() const { return m_native.get(); }
+    // The platform side; a view whose drag events pass by it (a graphics
+    // view's viewport) hands them to its DD_QtDropReceiver itself.
+    DD_NativeDropReceiver* GetNativeImp() const { return m_native.get(); }
 
     // The default answers allow copy and move, never a link; no drop is
     // taken.
@@ -57,5 +81,5 @@ public:
 
 private:
     std::vector<const DD_DragObjectType*> m_supported;
-    std::unique_ptr<DD_QtDropReceiver> m_native;
+    std::unique_ptr<DD_NativeDropReceiver> m_native;
 };

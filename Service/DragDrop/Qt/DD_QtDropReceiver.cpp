@@ -6,6 +6,7 @@
 #include "Service/DragDrop/DD_DragObject.h"
 #include "Service/DragDrop/DD_DragPayload.h"
 #include "Service/DragDrop/Qt/DD_DropReceiver.h"
+#include "Service/DragDrop/Qt/DD_QtDragObject.h"
 #include "Service/DragDrop/Qt/DD_QtDragPayload.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/UtilitiesSrv/PL_Keyboard.h"
@@ -63,9 +64,14 @@ std::vector<UT_String> FileListPaths(const QByteArray& bytes)
 const char* const DD_QtDropReceiver::kFileListFormat = "text/uri-list";
 
 DD_QtDropReceiver::DD_QtDropReceiver(DD_DropReceiver& receiver)
-    : m_receiver(receiver)
+    : DD_NativeDropReceiver(receiver)
     , m_answer(DD_DropReceiver::Nothing())
 {}
+
+void DD_QtDropReceiver::ConnectTo(const DD_Component& component)
+{
+    Connect(component.GetWidget());
+}
 
 DD_QtDropReceiver::~DD_QtDropReceiver()
 {
@@ -264,22 +270,16 @@ void DD_QtDropReceiver::OnDrop(QDropEvent* event)
     std::unique_ptr<DD_DragObject> made;
     DD_DragObject* object = DD_QtDragPayload::FromMimeData(event->mimeData());
     if (!object && m_foreign) {
-        // The data of another process's drag is read only now.
+        // The data of another process's drag is read only when the receiver
+        // asks for it.
         std::unique_ptr<DD_DragPayload::Header> header = std::move(m_foreign);
-        const QByteArray bytes = ForeignPayload(event->mimeData());
-        std::unique_ptr<CPersistentObjBase> data;
-        try {
-            data.reset(DD_DragPayload::ReadData(bytes.constData(), std::size_t(bytes.size())));
-        } catch (const DB_Exception&) {
-            event->ignore();
-            m_receiver.DragLeave();
-            return;
-        }
-        made = std::make_unique<DD_DragObject>(data.release(), header->descriptor.release(),
-                                               header->bitmaps.release(), header->image.get(), header->dataVersion);
+        made = std::make_unique<DD_DragObject>(
+            std::make_unique<DD_QtDragObject>(event->mimeData(), header->dataVersion), header->descriptor.release(),
+            header->bitmaps.release(), header->image.get(), header->dataVersion);
         object = made.get();
     } else if (!object) {
-        made = std::make_unique<DD_DragObject>(new DD_DragObjectDataList, m_files.release(), nullptr, nullptr, 0);
+        made = std::make_unique<DD_DragObject>(std::make_unique<DD_QtDragObject>(event->mimeData(), 0),
+                                               m_files.release(), nullptr, nullptr, 0);
         object = made.get();
     }
     bool taken = false;
@@ -289,6 +289,10 @@ void DD_QtDropReceiver::OnDrop(QDropEvent* event)
         // Damaged data found while dropping changes nothing more.
         taken = false;
     }
+    // Bytes of another process that the receiver asked for and found
+    // unreadable were no drop, whatever the receiver answered.
+    if (taken && made && made->IsNativeDataUnreadable())
+        taken = false;
     if (!taken) {
         event->ignore();
         return;

@@ -19,6 +19,7 @@
 
 #include "Service/DragDrop/DD_DragPayload.h"
 #include "Service/DragDrop/DD_DropMode.h"
+#include "Service/DragDrop/Qt/DD_DropReceiver.h"
 
 #include <QObject>
 #include <QPointer>
@@ -30,14 +31,14 @@
 class DD_DragExternalFileDescriptor;
 class DD_DragObject;
 class DD_DragObjectDescriptor;
-class DD_DropReceiver;
 class QDragEnterEvent;
 class QDragLeaveEvent;
 class QDragMoveEvent;
 class QDropEvent;
 struct DD_DragMessage;
 
-class DD_QtDropReceiver : public QObject
+// QObject comes first among the bases, as Qt's meta-object compiler needs.
+class DD_QtDropReceiver : public QObject, public DD_NativeDropReceiver
 {
     Q_OBJECT
 public:
@@ -46,6 +47,8 @@ public:
 
     static const char* const kFileListFormat;
 
+    // The component's widget.
+    void ConnectTo(const DD_Component& component) override;
     // Watches the widget's drags (and lets it take drops); a second widget
     // replaces the first.
     void Connect(QWidget* widget);
@@ -72,7 +75,6 @@ private:
     Qt::DropActions SourceActions(const QDropEvent* event) const;
     void Answer(QDropEvent* event, const DD_DropMode& answer, const DD_DragMessage& message);
 
-    DD_DropReceiver& m_receiver;
     QPointer<QWidget> m_widget;
     // The last answer of DragEnter or DragOver, which a drop follows.
     DD_DropMode m_answer;

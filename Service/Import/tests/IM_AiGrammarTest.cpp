@@ -37,12 +37,12 @@ const char* Name(int token)
                                          "CLOSE",         "CURVE_TO_c",        "CURVE_TO_C",   "CURVE_TO_v",
                                          "CURVE_TO_y",    "FILL_COLOR_RGB",    "CONTOUR_COLOR_RGB", "CLOSE_S",
                                          "GROUP",         "UNGROUP"};
-    if (token == kAiBEGIN_LAYER_TAG)
+    if (token == IM_AiTokens::BEGIN_LAYER_TAG)
         return "BEGIN_LAYER_TAG";
-    if (token == kAiEND_LAYER_TAG)
+    if (token == IM_AiTokens::END_LAYER_TAG)
         return "END_LAYER_TAG";
-    if (token >= kAiBEGIN_LAYER && token <= kAiUNGROUP)
-        return kNames[token - kAiBEGIN_LAYER];
+    if (token >= IM_AiTokens::BEGIN_LAYER && token <= IM_AiTokens::UNGROUP)
+        return kNames[token - IM_AiTokens::BEGIN_LAYER];
     return "?";
 }
 
@@ -102,16 +102,16 @@ std::string Tokens(const std::string& bytes, bool crLineEnds = false)
     Recorder recorder;
     IM_AiScanner scanner(file.get(), crLineEnds, &recorder);
     std::ostringstream out;
-    for (int token; (token = scanner.Next()) != kAiEnd;) {
+    for (int token; (token = scanner.Next()) != IM_AiTokens::END_OF_INPUT;) {
         if (!out.str().empty())
             out << ' ';
-        if (token == kAiScanError) {
+        if (token == IM_AiTokens::SCAN_ERROR) {
             out << "ERROR";
             break;
         }
-        if (token == kAiFLOAT)
+        if (token == IM_AiTokens::FLOAT)
             out << "FLOAT(" << scanner.Float() << ')';
-        else if (token == kAiPCHAR)
+        else if (token == IM_AiTokens::PCHAR)
             out << "PCHAR" << scanner.Text();
         else
             out << Name(token);

@@ -463,3 +463,54 @@ TEST(UT_UndoRedoManager, a_command_that_records_another_while_it_is_redone_leave
     ASSERT_TRUE(manager.Undo());
     EXPECT_EQ(value, 0);
 }
+
+TEST(UT_UndoRedoManager, what_a_command_records_while_it_runs_belongs_to_its_step)
+{
+    // Pasting a drawing can bring colours back to the palette, recorded on
+    // the way: one step that undo takes back whole.
+    struct RecordsWhileRunning : UT_Command
+    {
+        UT_UndoRedoManager& manager;
+        int& value;
+        int& colours;
+        RecordsWhileRunning(UT_UndoRedoManager& m, int& v, int& c)
+            : manager(m)
+            , value(v)
+            , colours(c)
+        {}
+        UT_Command* Execute() override
+        {
+            colours += 1;
+            manager.AddUndo(new AddCommand(colours, -1), UT_String("Recover"));
+            value += 10;
+            return new AddCommand(value, -10);
+        }
+    };
+    UT_UndoRedoManager manager;
+    int value = 0, colours = 0;
+    RecordsWhileRunning paste(manager, value, colours);
+    ASSERT_TRUE(manager.ExecuteBorrowed(paste, UT_String("Paste")));
+    EXPECT_EQ(manager.GetUndoCount(), 1u);
+    EXPECT_EQ(manager.GetUndoLabel(), UT_String("Paste"));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(manager.Undo());
+        EXPECT_EQ(value, 0);
+        EXPECT_EQ(colours, 0) << "the recovered colour goes with the paste";
+        EXPECT_TRUE(manager.IsUndoListEmpty());
+        ASSERT_TRUE(manager.Redo());
+        EXPECT_EQ(value, 10);
+        EXPECT_EQ(colours, 1);
+        EXPECT_EQ(manager.GetUndoCount(), 1u);
+    }
+
+    // Inside an open mark the mark gathers them, as before.
+    manager.ClearAll();
+    manager.OpenUndoMark();
+    RecordsWhileRunning again(manager, value, colours);
+    manager.ExecuteBorrowed(again, UT_String("Paste"));
+    EXPECT_EQ(manager.GetUndoMarkCommandCount(), 2u);
+    manager.CloseUndoMark(UT_String("Paste"));
+    ASSERT_TRUE(manager.Undo());
+    EXPECT_EQ(value, 10);
+    EXPECT_EQ(colours, 1);
+}

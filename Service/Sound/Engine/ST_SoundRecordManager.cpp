@@ -182,6 +182,11 @@ bool ST_SoundRecordManager::initSoundSystem()
     return m_ready;
 }
 
+bool ST_SoundRecordManager::hasInputDevice()
+{
+    return PLA_Audio::HasInputDevice();
+}
+
 bool ST_SoundRecordManager::startRecording()
 {
     if (!initSoundSystem())

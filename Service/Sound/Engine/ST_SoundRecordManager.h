@@ -69,6 +69,8 @@ public:
     const QString& recordingFolder() const { return m_folder; }
 
     bool initSoundSystem();
+    // Whether the system has a default input to record from.
+    static bool hasInputDevice();
     bool startRecording();
     // From the start; the listener gets the end event.
     bool startPlaying(QObject* listener);

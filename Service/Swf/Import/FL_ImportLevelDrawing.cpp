@@ -16,30 +16,25 @@
 
 #include <algorithm>
 
-// The objects of a frame the drawing levels take, for frame depth analysis.
-class FL_ImportLevelDrawing::Objects : public FL_FrameDepthObjects
+void FL_FrameDepthDrawing::ListObjects(std::vector<ObjectDepthTag>& out, const flaFrame& frame) const
 {
-public:
-    explicit Objects(const FL_ImportLevelDrawing& owner) : m_owner(owner) {}
-    void ListObjects(std::vector<ObjectDepthTag>& out, const flaFrame& frame) const override
-    {
-        out.reserve(std::size_t(frame.GetCharacterCount()));
-        for (flaCharacterInfoIterator walk(frame.CharacterBeginIter()); !walk.End(); walk.Next())
-            if (m_owner.m_type->CanImport(walk.Get().GetCharacter()))
-                out.push_back({unsigned(walk.Get().GetCharacter()->GetId()), walk.GetIndex()});
-    }
-    unsigned ObjectCount(const flaFrame& frame) const override { return m_owner.GetFrameDrawingCount(frame); }
+    out.reserve(std::size_t(frame.GetCharacterCount()));
+    for (flaCharacterInfoIterator walk(frame.CharacterBeginIter()); !walk.End(); walk.Next())
+        if (m_importer.GetCharacterType().CanImport(walk.Get().GetCharacter()))
+            out.push_back({unsigned(walk.Get().GetCharacter()->GetId()), walk.GetIndex()});
+}
 
-private:
-    const FL_ImportLevelDrawing& m_owner;
-};
+unsigned FL_FrameDepthDrawing::ObjectCount(const flaFrame& frame) const
+{
+    return m_importer.GetFrameDrawingCount(frame);
+}
 
 FL_ImportLevelDrawing::FL_ImportLevelDrawing(CDopeSheetObj& scene, const UT_String& name, const flaMovie& movie,
                                              FL_FlashImportPalette& palette, const VS_Matrix& matrix)
     : m_scene(scene)
     , m_type(std::make_unique<FL_DrawingCharacterType>(movie, palette, matrix))
     , m_depth(std::make_unique<FL_FrameDepth>(m_levels))
-    , m_objects(std::make_unique<Objects>(*this))
+    , m_objects(std::make_unique<FL_FrameDepthDrawing>(*this))
     , m_movie(movie)
 {
     unsigned most = 0;

@@ -25,6 +25,23 @@ class VS_Matrix;
 class flaFrame;
 class flaMovie;
 
+class FL_ImportLevelDrawing;
+
+// The objects of a frame the drawing levels take, for frame depth analysis:
+// those the importer's drawing-character type accepts.
+class FL_FrameDepthDrawing : public FL_FrameDepthObjects
+{
+public:
+    explicit FL_FrameDepthDrawing(const FL_ImportLevelDrawing& importer)
+        : m_importer(importer)
+    {}
+    void ListObjects(std::vector<ObjectDepthTag>& out, const flaFrame& frame) const override;
+    unsigned ObjectCount(const flaFrame& frame) const override;
+
+private:
+    const FL_ImportLevelDrawing& m_importer; // not owned
+};
+
 class FL_ImportLevelDrawing
 {
 public:
@@ -50,7 +67,6 @@ public:
     const std::vector<DopeSheetLevelId>& GetLevels() const { return m_levels; }
 
 private:
-    class Objects;
     void CreateMainLevel(const UT_String& name, unsigned frameCount);
     void CreateClonedLevels(unsigned count);
     DopeSheetDrawingId AddDrawing(unsigned position, GR_DrawingObj* drawing, unsigned frame);
@@ -67,7 +83,7 @@ private:
     std::map<DopeSheetLevelId, int> m_nextName;
     std::unique_ptr<FL_DrawingCharacterType> m_type;
     std::unique_ptr<FL_FrameDepth> m_depth;
-    std::unique_ptr<Objects> m_objects;
+    std::unique_ptr<FL_FrameDepthDrawing> m_objects;
     std::unique_ptr<FL_ImportPeg> m_pegs;
     std::unique_ptr<FL_ImportColourTrans> m_colours;
     const flaMovie& m_movie;

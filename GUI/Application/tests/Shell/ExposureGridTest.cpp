@@ -216,9 +216,7 @@ TEST_F(ExposureGridTest, the_model_moving_the_current_cell_moves_the_grid_withou
     cells.SetCurrentPos(9, at);
     cells.SetSelectionToCurrentPos();
     cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
-    QCoreApplication::processEvents();
-    QTest::qWait(5);
-    EXPECT_EQ(grid->currentRow(), 9);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return grid->currentRow() == 9; }, 2000));
     EXPECT_EQ(grid->currentColumn(), Column());
     EXPECT_TRUE(grid->isSelected(9, Column()));
     EXPECT_EQ(spy.Count(DS_LumwickGridUpdateData::eSelectionChange), 0);
@@ -270,6 +268,7 @@ TEST_F(ExposureGridTest, a_project_closed_with_a_selection_update_pending_leaves
     ASSERT_TRUE(logic->GetRefreshTimer()->isActive());
     ASSERT_FALSE(logic->GetRefreshList()->GetQueue().empty());
     const QPointer<CDopeSheetView> old(sheet);
+    const QPointer<QTimer> oldTimer(logic->GetRefreshTimer());
     sheet->UpdateSelection_deferred(true);
     {
         ShellBoxes discard;
@@ -279,8 +278,12 @@ TEST_F(ExposureGridTest, a_project_closed_with_a_selection_update_pending_leaves
     GridApp()->OnFileNewIndirect();
     ASSERT_NE(GridApp()->GetWorkingDocument(), nullptr);
     EXPECT_TRUE(old.isNull()) << "the old window went with its project";
-    // Longer than two refresh ticks (500 ms each) and the deferred update.
-    QTest::qWait(1100);
+    EXPECT_TRUE(oldTimer.isNull()) << "and its refresh timer, which can tick no more";
+    // The deferred update was a single shot of the old window, due before
+    // this one: the loop runs past it.
+    bool later = false;
+    QTimer::singleShot(1, [&later] { later = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&later] { return later; }, 2000));
     ASSERT_NE(GridApp()->GetDopeSheetView(), nullptr);
     EXPECT_NE(GridApp()->GetDopeSheetView()->GetGrid(), nullptr);
 }

@@ -3,7 +3,7 @@
 // the one the next stroke shows in.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
-#include "GUI/ColorPanels/CUI_ColorPanel.h"
+#include "GUI/ColorPanels/CUI_ColorPickerLinux.h"
 #include "GUI/ColorPanels/CUI_ColorSampling.h"
 #include "GUI/ColorPanels/CUI_FavoriteColor.h"
 #include "GUI/ColorPanels/CUI_FavoriteColorDlg.h"
@@ -214,7 +214,7 @@ TEST_F(FavoriteColorsShellTest, a_double_clicked_pot_opens_the_picker_window_who
     QTest::mouseDClick(red, Qt::LeftButton, Qt::NoModifier, middle);
     CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::Existing();
     ASSERT_NE(picker, nullptr);
-    auto* window = dynamic_cast<CUI_ColorPanel*>(picker->GetUI());
+    auto* window = dynamic_cast<CUI_ColorPickerLinux*>(picker->GetUI());
     ASSERT_NE(window, nullptr) << "start-up installs the program's picker window";
     ASSERT_TRUE(window->IsShown());
     QWidget* accessory = window->Dialog()->findChild<QWidget*>(QStringLiteral("CUI_ColorPanel"));
@@ -253,7 +253,7 @@ TEST_F(FavoriteColorsShellTest, edit_drawing_colour_opens_the_picker_on_the_sele
     Trigger("editCurrentColor");
     CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::Existing();
     ASSERT_NE(picker, nullptr);
-    auto* window = dynamic_cast<CUI_ColorPanel*>(picker->GetUI());
+    auto* window = dynamic_cast<CUI_ColorPickerLinux*>(picker->GetUI());
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->IsShown());
     EXPECT_EQ(window->Dialog()->currentColor(), QColor(255, 0, 0)) << "opened on the selected pot";
@@ -322,7 +322,7 @@ TEST_F(FavoriteColorsShellTest, the_element_colour_command_opens_the_programs_pi
     Trigger("changeElementColor");
     CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::Existing();
     ASSERT_NE(picker, nullptr);
-    auto* window = dynamic_cast<CUI_ColorPanel*>(picker->GetUI());
+    auto* window = dynamic_cast<CUI_ColorPickerLinux*>(picker->GetUI());
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->IsShown());
     QWidget* accessory = window->Dialog()->findChild<QWidget*>(QStringLiteral("CUI_ColorPanel"));

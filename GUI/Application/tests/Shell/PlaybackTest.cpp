@@ -1,10 +1,12 @@
 // Interactive playback as the user runs it: the Playback menu plays the
 // scene in the drawing view, which shows each frame's drawing as it comes.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Application/tests/Shell/ShellTimeline.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
 #include "GUI/Documents/CVNDocument.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
+#include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CInteractivePlaybackControl.h"
@@ -230,4 +232,60 @@ TEST_F(PlaybackShellTest, playing_with_the_camera_view_up_and_a_drawing_tool_cho
     ASSERT_TRUE(RunPlaybackUntil([] { return Cells().GetCurrentFrame() >= 2; }));
     EXPECT_LT(redInCamera(), square / 10) << "an empty frame shows no square";
     ASSERT_TRUE(RunPlaybackUntil([] { return !App()->InPlayback(); }));
+}
+
+namespace playback_shell {
+
+// Where the timeline's red marker stands in its tracks pane: the mean
+// column of its plainly red pixels, or -1 when none shows.
+double MarkerX(QWidget* pane)
+{
+    const QImage image = pane->grab().toImage();
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60) {
+                sum += x;
+                ++count;
+            }
+        }
+    return count ? sum / count : -1;
+}
+
+} // namespace playback_shell
+
+TEST_F(PlaybackShellTest, the_timeline_marker_follows_the_frames_played_and_rests_where_playback_stops)
+{
+    shell_timeline::Show(App(), [this](const char* id) { Trigger(id); });
+    TL_LumwickTimeline* timeline = App()->Timeline();
+    ASSERT_NE(timeline, nullptr);
+    QWidget* tracks = shell_timeline::Pane(timeline->GetTracksView());
+    ASSERT_NE(tracks, nullptr);
+    Cells().SetCurrentFrame(0);
+    Trigger("playbackGoToStart");
+    ASSERT_EQ(timeline->GetTracksView().GetCurrentFrame(), 0);
+    const double atStart = MarkerX(tracks);
+    ASSERT_GE(atStart, 0) << "the marker shows at frame 0";
+
+    // Sampled between steps, the marker stands on the frame being shown.
+    Trigger("flipLoopPlayStop");
+    ASSERT_TRUE(App()->InPlayback());
+    std::vector<int> marked;
+    ASSERT_TRUE(RunPlaybackUntil([&] {
+        if (App()->InPlayback() && Cells().GetCurrentFrame() > 0) {
+            EXPECT_EQ(timeline->GetTracksView().GetCurrentFrame(), Cells().GetCurrentFrame());
+            marked.push_back(timeline->GetTracksView().GetCurrentFrame());
+        }
+        return Cells().GetCurrentFrame() >= 3;
+    }));
+    ASSERT_FALSE(marked.empty());
+    if (App()->InPlayback())
+        EXPECT_GT(MarkerX(tracks), atStart + 10) << "the pane paints the marker further on";
+
+    ASSERT_TRUE(RunPlaybackUntil([] { return !App()->InPlayback(); }));
+    EXPECT_EQ(Cells().GetCurrentFrame(), 5);
+    EXPECT_EQ(timeline->GetTracksView().GetCurrentFrame(), 5) << "the marker rests on the last frame shown";
+    EXPECT_GT(MarkerX(tracks), atStart + 20);
 }

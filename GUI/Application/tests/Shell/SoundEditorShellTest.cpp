@@ -29,6 +29,8 @@
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Movies/MovieTestSupport.h"
+#include "Service/Export/EX_QuickTimeExporter.h"
 #include "TestSupport/Sound/CvnTestSoundDevice.h"
 
 #include <QAbstractButton>
@@ -37,6 +39,7 @@
 #include <QToolButton>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 
@@ -223,6 +226,32 @@ TEST_F(SoundEditorShellTest, the_sound_tab_names_the_current_sound_element_and_i
     EXPECT_EQ(name->text(), QStringLiteral("<No Sound Selected>"));
 }
 
+TEST_F(SoundEditorShellTest, lip_sync_in_the_editor_writes_the_mouths_under_the_clips_frames)
+{
+    SoundWithTone(0);
+    bool ran = false;
+    int before = -1;
+    int mouths = 0;
+    SE_SoundLevelEditorDlg::SetRunner([&](SE_SoundLevelEditorDlg& editor) {
+        SE_SoundLevelView* view = editor.GetLevelView();
+        auto* lipSync = editor.Widget<QAbstractButton>("lipSyncButton");
+        if (!view || !lipSync)
+            return 0;
+        ran = true;
+        view->SetSelection(0);
+        before = view->MouthAt(0);
+        lipSync->click();
+        for (long f = 0; f < 24; ++f)
+            mouths += view->MouthAt(f) > 0 ? 1 : 0;
+        return 0;
+    });
+    Trigger("editSound");
+    SE_SoundLevelEditorDlg::SetRunner(nullptr);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(before, 0) << "no mouths before";
+    EXPECT_GE(mouths, 12) << "a mouth under every frame of the one-second clip";
+}
+
 TEST_F(SoundEditorShellTest, the_element_plays_through_the_sound_device_and_the_pointer_follows)
 {
     CvnTestSoundDevice device;
@@ -357,6 +386,56 @@ TEST_F(SoundEditorShellTest, record_sound_records_over_the_preview_into_the_reco
     Trigger("recordSound");
     EXPECT_TRUE(boxes.texts.empty()) << "no overwrite question";
     EXPECT_EQ(record->GetCells().size(), 1u);
+}
+
+TEST_F(SoundEditorShellTest, record_sound_without_an_input_device_says_so_before_the_preview_is_made)
+{
+    CvnTestSoundDevice::RemoveAll();
+    AS_SoundLevel* record = SoundWithTone(3, "Sound Track Record");
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    global.SetSelection(global.GetCurrentPos().visIdx);
+    global.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    QCoreApplication::processEvents();
+    App()->Timeline()->GetLayerList()->Update(true);
+    ASSERT_TRUE(Enabled("recordSound"));
+    set->GetUndoRedoManager()->ClearAll();
+
+    RecordBoxes boxes;
+    bool ran = false;
+    SE_SoundRecordDlg::SetRunner([&](SE_SoundRecordDlg&) {
+        ran = true;
+        return 0;
+    });
+    Trigger("recordSound");
+    SE_SoundRecordDlg::SetRunner(nullptr);
+    EXPECT_FALSE(ran) << "no preview is made and no recorder opens for nothing";
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], SE_SoundRecordDlg::NoInputText().ToQString());
+    EXPECT_EQ(record->GetCells().size(), 1u);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), 0u);
+}
+
+TEST_F(SoundEditorShellTest, the_recorders_preview_of_a_full_size_scene_is_a_quickly_encoded_avi)
+{
+    // The camera as a new project has it; AVI's own Cinepak took about a
+    // second a frame at this size.
+    set->SettingsChanged(set->GetFrameRate(), 1280, 720);
+    SoundWithTone(0, "Voice");
+    const PL_FileSpec movie = App()->ExportPreviewMovie(int(EX_QuickTimeExporter::kAviFormat), QStringLiteral("avi"));
+    ASSERT_TRUE(movie.IsValid());
+    const QString path = movie.GetFilePath().ToQString();
+    if (MovieTests::ToolsPresent()) {
+        const MovieTests::Probe probe = MovieTests::ProbeMovie(path);
+        EXPECT_NE(probe.container.indexOf(QStringLiteral("avi")), -1) << probe.container.toStdString();
+        const MovieTests::Stream* video = probe.Of("video");
+        ASSERT_NE(video, nullptr);
+        EXPECT_NE(video->codec, QStringLiteral("cinepak")) << "FFmpeg's Cinepak takes about a second a frame";
+        EXPECT_EQ(video->width, 1280);
+    }
+    // The recorder's own preview reads it.
+    SE_MoviePreview preview;
+    EXPECT_TRUE(preview.Load(path));
+    QFile::remove(path);
 }
 
 TEST_F(SoundEditorShellTest, a_clip_plays_and_the_frames_sound_while_the_pointer_is_dragged_and_hiding_stops_all)

@@ -10,7 +10,7 @@
 #include "GUI/Documents/CVNDocumentHost.h"
 #include "GUI/Export/EX_Export.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
-#include "GUI/ColorPanels/CUI_ColorPanel.h"
+#include "GUI/ColorPanels/CUI_ColorPickerLinux.h"
 #include "GUI/DrawingTools/DT_PencilToBrush.h"
 #include "GUI/DrawingTools/FontManagerWrap.h"
 #include "GUI/ExposureSheet/DS_PreviewManager.h"
@@ -163,11 +163,11 @@ std::map<std::string, Check> InstalledAtStartup()
     return {
         {"GUI/Documents/CVNDocumentHost.h Install",
          [] { return dynamic_cast<MainApplication*>(&CVNDocumentHost::Get()) != nullptr; }},
-        {"GUI/ColorPanels/CUI_ColorPanel.h Install",
+        {"GUI/ColorPanels/CUI_ColorPickerLinux.h Install",
          [] {
              const CUI_ColorPickerInterf::Maker maker = CUI_ColorPickerInterf::SetMaker(nullptr);
              CUI_ColorPickerInterf::SetMaker(maker);
-             return maker == &CUI_ColorPanel::Make;
+             return maker == &CUI_ColorPickerLinux::Make;
          }},
         {"GUI/DrawingTools/FontManagerWrap.h InstallShared",
          [] { return GR_FontManagerIntrf::IsInstalled() && dynamic_cast<FontManagerWrap*>(&GR_FontManagerIntrf::Get()); }},

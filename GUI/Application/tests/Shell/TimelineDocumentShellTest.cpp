@@ -459,6 +459,7 @@ TEST_F(TimelineDocumentShellTest, desktop_pictures_dropped_onto_a_track_are_inse
     auto* level = dynamic_cast<AS_DrawingLevelObj*>(SceneTests::LevelNamed(*set->GetCurrentDopeSheet(), "Paint"));
     ASSERT_NE(level, nullptr);
     const std::string before = SceneTests::CellsOf(*level);
+    const std::string scene = SceneTests::Digest(*set);
     UT_UndoRedoManager& undo = *set->GetUndoRedoManager();
     const std::size_t steps = undo.GetUndoCount();
 
@@ -484,10 +485,9 @@ TEST_F(TimelineDocumentShellTest, desktop_pictures_dropped_onto_a_track_are_inse
     EXPECT_EQ(undo.GetUndoCount(), steps + 1) << "one step";
     EXPECT_EQ(undo.GetUndoLabel().utf8(), "Insert Files");
     UndoOrRedo("editUndo");
-    // The file drop's reverse leaves the cells it had added blank at the
-    // end of the element (the exposure sheet's file drop does the same).
-    std::string undone = SceneTests::CellsOf(*level);
-    while (undone.size() > 2 && undone.compare(undone.size() - 2, 2, " _") == 0)
-        undone.resize(undone.size() - 2);
-    EXPECT_EQ(undone, before);
+    // The empty cells the drop grew the element with go with it.
+    EXPECT_EQ(SceneTests::CellsOf(*level), before);
+    EXPECT_EQ(SceneTests::Digest(*set), scene) << "undo gives the scene back whole";
+    UndoOrRedo("editRedo");
+    EXPECT_EQ(SceneTests::CellsOf(*level), after) << "redo drops the same";
 }

@@ -7,10 +7,13 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "GUI/SoundEditor/SE_SimpleSoundRecordDlg.h"
+#include "GUI/SoundEditor/SE_SoundRecordDlg.h"
 #include "Service/Sound/SE_SoundPlayerManagerAbstract.h"
 #include "GUI/Templates/AA_AdvancedMotionDlg.h"
 #include "TestSupport/Sound/CvnTestSoundDevice.h"
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -179,4 +182,47 @@ TEST_F(VoiceNotesTest, advanced_motion_takes_the_levels_named_foreground_and_bac
     EXPECT_EQ(shown, level->GetLevelId());
     EXPECT_EQ(backgrounds, others.empty() ? 0u : 1u);
     EXPECT_EQ(picture, MainApplication::MotionPreviewSize(set->GetCameraWidth(), set->GetCameraHeight()));
+}
+
+TEST_F(VoiceNotesTest, record_voice_note_on_a_cell_without_a_drawing_says_that_a_note_belongs_to_a_drawing)
+{
+    // The cell after the exposed drawing is empty, as a new project's first
+    // cell is.
+    AS_GlobalCellIteratorObservable::GetInstance().SetCurrentFrame(5);
+    ASSERT_EQ(AS_GlobalCellIteratorObservable::GetInstance().GetDrawing(), nullptr);
+    ShellBoxes boxes;
+    bool opened = false;
+    SE_SimpleSoundRecordDlg::SetRunner([&](SE_SimpleSoundRecordDlg&) {
+        opened = true;
+        return 0;
+    });
+    Trigger("addSoundAnnotation");
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(boxes.shown.size(), 1u) << "the command does not do nothing without a word";
+    EXPECT_NE(boxes.shown[0].text.ToQString().indexOf(QStringLiteral("belongs to a drawing")), -1);
+    EXPECT_TRUE(UndoLabel().empty());
+}
+
+TEST_F(VoiceNotesTest, record_voice_note_without_an_input_device_says_so_when_record_is_pressed_and_stays_closable)
+{
+    CvnTestSoundDevice::RemoveAll();
+    ShellBoxes boxes;
+    bool opened = false;
+    SE_SimpleSoundRecordDlg::SetRunner([&](SE_SimpleSoundRecordDlg& d) {
+        opened = true;
+        d.OnRecord();
+        EXPECT_FALSE(d.IsRecording());
+        auto* cancel = d.GetDialog()->findChild<QAbstractButton*>(QStringLiteral("btnCancelAndExit"));
+        auto* record = d.GetDialog()->findChild<QAbstractButton*>(QStringLiteral("btnRecord"));
+        EXPECT_TRUE(cancel && cancel->isEnabled()) << "the recorder can still be left";
+        EXPECT_TRUE(record && record->isEnabled());
+        d.OnCancelAndExit();
+        return 1;
+    });
+    Trigger("addSoundAnnotation");
+    EXPECT_TRUE(opened);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, SE_SoundRecordDlg::NoInputText());
+    EXPECT_FALSE(Annotated());
+    EXPECT_TRUE(UndoLabel().empty());
 }

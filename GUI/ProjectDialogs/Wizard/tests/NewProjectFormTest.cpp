@@ -1,5 +1,7 @@
 #include "GUI/ProjectDialogs/Wizard/NU_NewProjectWidget.h"
 #include "GUI/ProjectDialogs/Wizard/NU_PageFormatDlg.h"
+#include "GUI/ProjectDialogs/Wizard/NU_ProjectWizard.h"
+#include "Service/UtilitiesSrv/UT_PageFormat.h"
 #include "GUI/Widgets/UI_WidgetFactory.h"
 #include "TestSupport/Resources/ShippedFormsTest.h"
 
@@ -405,4 +407,26 @@ TEST_F(PageFormatFormTest, without_the_cancel_flag_cancel_and_the_spacing_are_hi
     QSignalSpy cancelled(page.get(), &NU_NewProjectWidgetInterface::CancelClicked);
     Child<QAbstractButton>("Cancel")->click();
     EXPECT_EQ(cancelled.count(), 1);
+}
+
+TEST_F(PageFormatFormTest, a_product_that_ships_the_page_form_as_its_new_project_form_gets_it_in_the_wizard)
+{
+    // Where the Part places the page form: a product's new-project form
+    // file that names it, which the wizard loads as it loads any.
+    const QString form = temp.file("res/forms/NU_NewProjectWidget.ui");
+    ASSERT_TRUE(QFile::remove(form));
+    ASSERT_TRUE(QFile::copy(temp.file("res/forms/NU_PageFormatDlg.ui"), form));
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    preferences->pageFormat = 6;
+    preferences->pageOrientation = 1;
+    NU_ProjectWizard::RegisterWidget();
+    NU_ProjectWizard wizard;
+    wizard.FinishCreate();
+    UT_String name;
+    int rate = 0, width = 0, height = 0;
+    wizard.GetNewProjectParams(name, rate, width, height);
+    EXPECT_EQ(rate, 1) << "the page form's frame rate";
+    const QSize a4 = UT_PageFormat::sizeForCameraView(UT_PageFormat::eFormat(6), UT_PageFormat::eOrientation(1));
+    EXPECT_EQ(QSize(width, height), a4) << "the camera of an A4 landscape page";
+    EXPECT_GT(width, height);
 }

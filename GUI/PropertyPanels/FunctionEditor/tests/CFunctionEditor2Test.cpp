@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -598,6 +599,49 @@ TEST_F(EditorFixture, the_constant_preset_holds_the_value_at_the_selected_frame_
     EXPECT_EQ(Keys(peg->GetPegRotationAngle()), before);
     EXPECT_EQ(View().GetSelectionType(), CViewArea::eSelFrame);
     EXPECT_EQ(View().GetAbsoluteFrameNumber(), 25);
+}
+
+TEST_F(EditorFixture, each_reshape_preset_shapes_the_segment_through_the_adapter_as_one_undoable_step)
+{
+    AS_PegLevelBase* peg = Peg("Spin");
+    Open(Level("Spin"), eSPFctRotation);
+    CFunctionBase* rotation = peg->GetPegRotationAngle();
+    const std::string keys = Keys(rotation);
+    const double v0 = rotation->ValueAt(0), v1 = rotation->ValueAt(10);
+    ASSERT_GT(v1, v0) << "a rising first segment";
+    // A quarter of the way along the segment, after each preset.
+    std::map<int, double> quarter;
+    for (int preset = CReshapeDlg::eReshapeEaseInOut; preset <= CReshapeDlg::eReshapeSlowDeceleration; ++preset) {
+        View().SetSelection(5, 0, false);
+        ASSERT_EQ(View().GetSelectionType(), CViewArea::eSelFrame);
+        const std::size_t steps = Undo().GetUndoCount();
+        editor->OnReshapeClicked(preset, false);
+        ASSERT_EQ(Undo().GetUndoCount(), steps + 1) << preset;
+        rotation = peg->GetPegRotationAngle();
+        quarter[preset] = rotation->ValueAt(2.5);
+        EXPECT_NEAR(rotation->ValueAt(0), v0, 1e-6) << preset << ": the keys stay";
+        EXPECT_NEAR(rotation->ValueAt(10), v1, 1e-6) << preset;
+        ASSERT_TRUE(Undo().Undo());
+        EXPECT_EQ(Keys(peg->GetPegRotationAngle()), keys) << preset << ": undo gives the curve back";
+    }
+    const double linear = v0 + (v1 - v0) / 4;
+    EXPECT_NEAR(quarter[CReshapeDlg::eReshapeLinear], linear, 1e-3);
+    EXPECT_LT(quarter[CReshapeDlg::eReshapeEaseInOut], linear) << "eases in: slow at first";
+    EXPECT_LT(quarter[CReshapeDlg::eReshapeExtremeEaseInOut], quarter[CReshapeDlg::eReshapeEaseInOut]);
+    EXPECT_GT(quarter[CReshapeDlg::eReshapeFastInOut], linear) << "fast at first";
+    EXPECT_GT(quarter[CReshapeDlg::eReshapeExtremeFastInOut], quarter[CReshapeDlg::eReshapeFastInOut]);
+    EXPECT_LT(quarter[CReshapeDlg::eReshapeSlowAcceleration], linear) << "accelerates: slow at first";
+    EXPECT_GT(quarter[CReshapeDlg::eReshapeSlowDeceleration], linear) << "decelerates: fast at first";
+
+    // On the whole curve the second segment takes the shape too.
+    const double secondBefore = peg->GetPegRotationAngle()->ValueAt(12.5);
+    View().SetSelection(5, 0, false);
+    const std::size_t steps = Undo().GetUndoCount();
+    editor->OnReshapeClicked(CReshapeDlg::eReshapeExtremeEaseInOut, true);
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_NE(peg->GetPegRotationAngle()->ValueAt(12.5), secondBefore);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(Keys(peg->GetPegRotationAngle()), keys);
 }
 
 namespace {

@@ -72,8 +72,6 @@ TEST(GQL_ShapeComboBoxTest, the_drop_down_shows_ten_shapes_in_two_rows_of_five_a
     }
     QSignalSpy chosen(&combo, SIGNAL(currentIndexChanged(int)));
     const QRect seventh = list->visualItemRect(list->item(6));
-    // A release right after the popup opens belongs to the opening click.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, seventh.center());
     QCoreApplication::processEvents();
     ASSERT_EQ(chosen.count(), 1);

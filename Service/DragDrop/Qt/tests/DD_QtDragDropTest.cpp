@@ -8,6 +8,7 @@
 #include "Service/DragDrop/Qt/DD_DragSource.h"
 #include "Service/DragDrop/Qt/DD_DropReceiver.h"
 #include "Service/DragDrop/Qt/DD_QtComponent.h"
+#include "Service/DragDrop/Qt/DD_QtDragObject.h"
 #include "Service/DragDrop/Qt/DD_QtDragPayload.h"
 #include "Service/DragDrop/Qt/DD_QtDragSource.h"
 #include "Service/DragDrop/Qt/DD_QtDropReceiver.h"
@@ -532,4 +533,86 @@ TEST(DD_DropReceiver, a_receiver_that_does_not_decide_answers_copy_and_move_and_
     EXPECT_EQ(plain.DragOver(DD_DragMessage(), descriptor), Allowing(true, true, false));
     DD_DragObject object;
     EXPECT_FALSE(plain.DropObject(Allowing(true, false, false), object));
+}
+
+TEST(DD_QtDropReceiver, another_process_drags_data_is_read_only_when_the_receiver_asks_for_it)
+{
+    DD_DragObject written(new DD_DragLevelList(UT_String("Run"), AS_DopeSheetId(5)),
+                          new DD_DragVectorLevelDescriptor(1, true), nullptr, nullptr,
+                          DD_DragObject::kDefaultDataVersion);
+    const QByteArray bytes = DD_QtDragPayload(written).data(DD_QtDragPayload::Format());
+    ASSERT_FALSE(bytes.isEmpty());
+
+    struct Lazy : Recorder
+    {
+        bool read = false;
+        bool convertedBefore = true;
+        bool convertedAfter = false;
+        std::string name;
+        bool DropObject(const DD_DropMode& mode, DD_DragObject& object) override
+        {
+            convertedBefore = object.GetNativeObject() == nullptr;
+            if (read)
+                if (auto* levels = dynamic_cast<DD_DragLevelList*>(object.GetDragDataObject()))
+                    name = levels->GetName().utf8();
+            convertedAfter = object.GetNativeObject() == nullptr;
+            return Recorder::DropObject(mode, object);
+        }
+    };
+    for (bool read : {false, true}) {
+        Lazy receiver;
+        receiver.read = read;
+        QWidget widget;
+        widget.resize(100, 50);
+        receiver.AddSupportedObject(*DD_DragVectorLevelDescriptor::s_pObjectType);
+        receiver.ConnectTo(DD_QtComponent(&widget));
+        QMimeData data;
+        data.setData(DD_QtDragPayload::Format(), bytes);
+        CvnScriptedDragSource::Record record;
+        CvnRunScriptedDrag(&widget, {{5, 5}, {6, 6}}, {}, true, data, Qt::CopyAction, record);
+        ASSERT_EQ(receiver.calls.back(), "drop");
+        EXPECT_FALSE(receiver.convertedBefore) << "the drop arrives with its data still unread";
+        EXPECT_EQ(receiver.convertedAfter, read) << "read only when asked for";
+        EXPECT_EQ(receiver.name, read ? "Run" : "");
+    }
+}
+
+TEST(DD_QtDragObject, reads_the_payloads_data_else_an_empty_list_for_files_else_nothing)
+{
+    DD_DragObject written(new DD_DragLevelList(UT_String("Run"), AS_DopeSheetId(5)),
+                          new DD_DragVectorLevelDescriptor(1, true), nullptr, nullptr,
+                          DD_DragObject::kDefaultDataVersion);
+    const QByteArray bytes = DD_QtDragPayload(written).data(DD_QtDragPayload::Format());
+    QMimeData payload;
+    payload.setData(DD_QtDragPayload::Format(), bytes);
+    std::unique_ptr<CPersistentObjBase> data(DD_QtDragObject(&payload, 76).ConvertNativeData());
+    auto* levels = dynamic_cast<DD_DragLevelList*>(data.get());
+    ASSERT_NE(levels, nullptr);
+    EXPECT_EQ(levels->GetName().utf8(), "Run");
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/walk.png"))});
+    data.reset(DD_QtDragObject(&files, 0).ConvertNativeData());
+    auto* list = dynamic_cast<DD_DragObjectDataList*>(data.get());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->CountData(), 0u) << "the paths are the descriptor's";
+
+    QMimeData damaged;
+    damaged.setData(DD_QtDragPayload::Format(), bytes.left(bytes.size() - 3));
+    EXPECT_EQ(std::unique_ptr<CPersistentObjBase>(DD_QtDragObject(&damaged, 76).ConvertNativeData()), nullptr);
+    QMimeData text;
+    text.setText(QStringLiteral("walk"));
+    EXPECT_EQ(std::unique_ptr<CPersistentObjBase>(DD_QtDragObject(&text, 0).ConvertNativeData()), nullptr);
+}
+
+TEST(DD_DropReceiver, its_platform_side_is_the_qt_receiver_that_connect_to_binds_to_the_widget)
+{
+    DD_DropReceiver receiver;
+    auto* native = dynamic_cast<DD_QtDropReceiver*>(receiver.GetNativeImp());
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(&native->GetReceiver(), &receiver);
+    QWidget widget;
+    receiver.ConnectTo(DD_QtComponent(&widget));
+    EXPECT_EQ(native->GetWidget(), &widget);
+    EXPECT_TRUE(widget.acceptDrops());
 }

@@ -1,4 +1,4 @@
-#include "GUI/ColorPanels/CUI_ColorPanel.h"
+#include "GUI/ColorPanels/CUI_ColorPickerLinux.h"
 
 #include "GUI/ColorPanels/CUI_ColorPanelController.h"
 #include "GUI/ColorPanels/CUI_DrawHelperQt.h"
@@ -64,13 +64,13 @@ void DrawEnabled(QPainter& painter, const QRectF& rect, const CM_SingleVersionCo
 
 // The window.
 
-CUI_ColorPanel::CUI_ColorPanel(CUI_ColorPickerCtrl* ctrl)
+CUI_ColorPickerLinux::CUI_ColorPickerLinux(CUI_ColorPickerCtrl* ctrl)
     : m_ctrl(ctrl)
 {
     m_controller = std::make_unique<CUI_ColorPanelController>(*this);
 }
 
-CUI_ColorPanel::~CUI_ColorPanel()
+CUI_ColorPickerLinux::~CUI_ColorPickerLinux()
 {
     if (CUI_ColorPickerCtrl* ctrl = m_ctrl) {
         m_ctrl = nullptr;
@@ -80,17 +80,17 @@ CUI_ColorPanel::~CUI_ColorPanel()
     m_controller.reset();
 }
 
-CUI_ColorPickerInterf* CUI_ColorPanel::Make(CUI_ColorPickerCtrl* ctrl)
+CUI_ColorPickerInterf* CUI_ColorPickerLinux::Make(CUI_ColorPickerCtrl* ctrl)
 {
-    return new CUI_ColorPanel(ctrl);
+    return new CUI_ColorPickerLinux(ctrl);
 }
 
-void CUI_ColorPanel::Install()
+void CUI_ColorPickerLinux::Install()
 {
-    CUI_ColorPickerInterf::SetMaker(&CUI_ColorPanel::Make);
+    CUI_ColorPickerInterf::SetMaker(&CUI_ColorPickerLinux::Make);
 }
 
-void CUI_ColorPanel::SetCurrentColor(const CM_SingleVersionColor& colour, bool gradient)
+void CUI_ColorPickerLinux::SetCurrentColor(const CM_SingleVersionColor& colour, bool gradient)
 {
     m_name = colour.GetColor().GetName();
     m_rgba = colour.GetColor().GetColor(colour.GetStyle());
@@ -99,42 +99,42 @@ void CUI_ColorPanel::SetCurrentColor(const CM_SingleVersionColor& colour, bool g
     m_updating = false;
 }
 
-void CUI_ColorPanel::Enable(bool enable)
+void CUI_ColorPickerLinux::Enable(bool enable)
 {
     m_controller->SetEnabled(enable);
 }
 
-void CUI_ColorPanel::EnableGradientAndName(bool enable)
+void CUI_ColorPickerLinux::EnableGradientAndName(bool enable)
 {
     m_controller->EnableGradientAndName(enable);
 }
 
-void CUI_ColorPanel::Show()
+void CUI_ColorPickerLinux::Show()
 {
     m_controller->Show();
 }
 
-void CUI_ColorPanel::Hide()
+void CUI_ColorPickerLinux::Hide()
 {
     m_controller->Hide();
 }
 
-bool CUI_ColorPanel::IsShown() const
+bool CUI_ColorPickerLinux::IsShown() const
 {
     return m_controller->IsShown();
 }
 
-void CUI_ColorPanel::SetWindowModality(bool modal)
+void CUI_ColorPickerLinux::SetWindowModality(bool modal)
 {
     m_controller->SetWindowModality(modal);
 }
 
-void CUI_ColorPanel::RedrawGradient()
+void CUI_ColorPickerLinux::RedrawGradient()
 {
     m_controller->RedrawGradient();
 }
 
-void CUI_ColorPanel::NotifyCtrl()
+void CUI_ColorPickerLinux::NotifyCtrl()
 {
     if (m_updating || !m_ctrl)
         return;
@@ -144,14 +144,14 @@ void CUI_ColorPanel::NotifyCtrl()
     m_ctrl->OnColorChange(CM_SingleVersionColor(solid, style));
 }
 
-QColorDialog* CUI_ColorPanel::Dialog() const
+QColorDialog* CUI_ColorPickerLinux::Dialog() const
 {
     return m_controller->Dialog();
 }
 
 // The controller of the chooser and the accessory view.
 
-CUI_ColorPanelController::CUI_ColorPanelController(CUI_ColorPanel& proxy)
+CUI_ColorPanelController::CUI_ColorPanelController(CUI_ColorPickerLinux& proxy)
     : m_proxy(proxy)
     , m_colorPanel(new QColorDialog)
 {

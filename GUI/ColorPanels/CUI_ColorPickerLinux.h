@@ -1,11 +1,12 @@
 #pragma once
 
-// CUI_ColorPanel: the program's colour picker window, the desktop's colour
-// chooser with an accessory view below it: the gradient switch, linear or
-// radial, the colour's name, the deformable flag, a preview of the working
-// gradient and the gradient editor. Without gradients (a client that
-// refuses them) the accessory view and the opacity controls go.
-// Install() makes it the window every picker controller gets.
+// CUI_ColorPickerLinux: the colour picker window's part for this platform
+// (what a Mac build calls CUI_ColorPickerMac), the desktop's colour chooser
+// with an accessory view below it, "CUI_ColorPanel": the gradient switch,
+// linear or radial, the colour's name, the deformable flag, a preview of the
+// working gradient and the gradient editor. Without gradients (a client that
+// refuses them) the accessory view and the opacity controls go. Install()
+// makes it the window every picker controller gets.
 
 #include "GUI/ColorPanels/Picker/CUI_ColorPickerInterf.h"
 #include "Service/Color/Values/CM_Rgba.h"
@@ -19,14 +20,14 @@ struct CM_GradientData;
 class CUI_ColorPanelController;
 class QColorDialog;
 
-class CUI_ColorPanel : public CUI_ColorPickerInterf
+class CUI_ColorPickerLinux : public CUI_ColorPickerInterf
 {
 public:
-    explicit CUI_ColorPanel(CUI_ColorPickerCtrl* ctrl);
+    explicit CUI_ColorPickerLinux(CUI_ColorPickerCtrl* ctrl);
     // Deletes its controller first when that one still lives.
-    ~CUI_ColorPanel() override;
-    CUI_ColorPanel(const CUI_ColorPanel&) = delete;
-    CUI_ColorPanel& operator=(const CUI_ColorPanel&) = delete;
+    ~CUI_ColorPickerLinux() override;
+    CUI_ColorPickerLinux(const CUI_ColorPickerLinux&) = delete;
+    CUI_ColorPickerLinux& operator=(const CUI_ColorPickerLinux&) = delete;
 
     static CUI_ColorPickerInterf* Make(CUI_ColorPickerCtrl* ctrl);
     static void Install();

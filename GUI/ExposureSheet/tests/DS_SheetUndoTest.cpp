@@ -1,0 +1,306 @@
+// The sheet's commands in a long run of random steps (a fixed seed): cells
+// inserted, created, deleted, cut and pasted, exposures changed, cycles,
+// cell and element renames, cells dropped over another column's (a drop that
+// inserts is left out: its undo still loses cells below the drop),
+// elements reordered, frames deep-copied, drawings locked, each on a
+// random selection. Every step that records an undo step changes the scene
+// (its stored bytes or, in the canonical text, its drawings' content),
+// and undo gives back the stored bytes from before it (all but the drawing-id
+// counters, which never go back); redo gives back the bytes after it. A step
+// that records nothing leaves the bytes alone.
+
+#include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
+#include "GUI/ExposureSheet/DS_GridItemHelpers.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "GUI/Windows/GUT_AdvancedProgress.h"
+#include "Service/DragDrop/Cells/DD_CellDragServices.h"
+#include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
+#include "Service/DragDrop/DD_DragMessage.h"
+#include "Service/DragDrop/Drops/DD_CellDrops.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_MemFile.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_CommonDrawingLevel.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "TestSupport/Scene/ProjectHarness.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kSheetUndoScenes = R"(
+scene Main
+vector Walk: A A B _ C C C D
+image Back: X X
+vector Run: R R R S S T
+peg Move: rot 0=0 3=30 9=0
+vector Arm < Move: P P Q | sns 0=1 4=2
+)";
+
+// Boxes are answered at once and counted; a step may say it cannot act.
+struct SheetUndoBoxes : UT_MessageHandler
+{
+    int shown = 0;
+    UT_MsgHandlerSetter setter{this};
+    int HandleMessage(MessageType, const UT_String&, const UT_String&, const UT_String&, const UT_String&,
+                      const UT_String&) override
+    {
+        ++shown;
+        return 1;
+    }
+    int AskSaveChange(bool, const UT_String&, const UT_String&) override { return 2; }
+};
+
+std::string SheetBytes(const CDopeSheetObj& scene)
+{
+    DB_MemFile memory;
+    CPersistentStore store(&memory, true);
+    scene.Store(store);
+    return std::string(reinterpret_cast<const char*>(memory.GetBuffer()), memory.GetLength());
+}
+
+// The last drawing id each element's drawings have handed out. Undo leaves
+// these where they are, so that no id is ever handed out twice.
+using Counters = std::map<const AS_CommonDrawingLevel*, std::uint32_t>;
+Counters CountersOf(const CDopeSheetObj& scene)
+{
+    Counters counters;
+    const AS_SPCompositionOrder* order = scene.GetSPCompositionOrder();
+    for (int i = 0; order && i < order->GetSize(); ++i)
+        if (auto* level = dynamic_cast<AS_DrawingLevelObj*>(order->GetLevelPtr(unsigned(i))))
+            if (AS_CommonDrawingLevel* common = level->GetCommon())
+                counters[common] = common->GetLastDrawingId();
+    return counters;
+}
+
+std::size_t FirstDifference(const std::string& a, const std::string& b)
+{
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+std::uint32_t WordAt(const std::string& bytes, std::size_t at)
+{
+    std::uint32_t word = 0;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    return word;
+}
+
+// The same bytes but where a counter that moved from `was` to `now` is kept.
+bool SameButCounters(const std::string& before, const std::string& undone, const Counters& was, const Counters& now)
+{
+    if (before.size() != undone.size())
+        return false;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> moved;
+    for (const auto& [common, id] : was)
+        if (const auto it = now.find(common); it != now.end() && it->second != id)
+            moved.emplace_back(id, it->second);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i] == undone[i])
+            continue;
+        bool counter = false;
+        for (std::size_t start = i >= 3 ? i - 3 : 0; start <= i && start + 4 <= before.size() && !counter; ++start)
+            for (const auto& [from, to] : moved)
+                if (WordAt(before, start) == from && WordAt(undone, start) == to) {
+                    counter = true;
+                    i = start + 3;
+                    break;
+                }
+        if (!counter)
+            return false;
+    }
+    return true;
+}
+
+class SheetUndoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto& ints = UT_Config<UT_ConfigCore>::_intConfigs;
+        ints[UT_ConfigCore::eEmptyFramesAfterLast] = 20;
+        ints[UT_ConfigCore::eMaxSceneFrames] = 100000;
+        ints[UT_ConfigCore::eColumnWidth] = 60;
+        auto& core = UT_Config<UT_ConfigCore>::_boolConfigs;
+        core[UT_ConfigCore::eExposureSheetGridLayout] = false;
+        core[UT_ConfigCore::eExposureSheetGridDrop] = false;
+        UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::eExposureSheetDrop] = false;
+        UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::eExposureSheetRowHeight] = false;
+        DS_InstallExposureSheetServices();
+        DD_InstallCellDrops();
+        DD_InstallCellDragServices();
+        GUT_AdvancedProgress::SetClosingDelay(0);
+        project = SceneTests::BuildProject(kSheetUndoScenes);
+        CAnimationSetObj::s_pAS = project.get();
+        scene = SceneTests::SceneNamed(*project, "Main");
+        project->SetCurrentDopeSheet(scene);
+        scene->GetSPCompositionOrder()->UpdateVisibleLevels();
+        AS_GlobalCellIteratorObservable::GetInstance().InitializeOnlyCompOrder(scene, scene->GetSPCompositionOrder());
+        window = std::make_unique<CDopeSheetView>();
+        window->resize(900, 500);
+        window->show();
+        QCoreApplication::processEvents();
+        grid = window->GetGrid();
+        ASSERT_NE(grid, nullptr);
+        logic = window->GetLogic();
+        project->GetUndoRedoManager()->ClearAll();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        AS_GlobalCellIteratorObservable::GetInstance().InitializeOnlyCompOrder(nullptr, nullptr);
+        CAnimationSetObj::s_pAS = nullptr;
+        UT_Config<GUT_ConfigGUI>::Reset();
+        UT_Config<UT_ConfigCore>::Reset();
+    }
+    int Columns() const { return scene->GetSPCompositionOrder()->GetVisibleSize(AS_COVisIdx::eGroup3); }
+    void Select(int top, int left, int bottom, int right)
+    {
+        AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+        cells.SetSelection(AS_COVisIdx::eGroup3, top, left, bottom, right);
+        cells.SetCurrentPos(top, AS_COVisIdx(AS_COVisIdx::eGroup3, left));
+        logic->UpdateSelection(false);
+    }
+    // Cells of the selection dropped as a copy onto another cell, inserted
+    // or written over, as a drag between two columns ends.
+    void DropSelectionAt(int column, int frame, bool insert)
+    {
+        grid->ensureCellVisible(frame, column);
+        const AS_CellIterator source = AS_GlobalCellIteratorObservable::GetInstance();
+        DD_CellItrDragAdapter dragged(source, DD_DragMode());
+        const QPoint at(grid->columnPos(column) + grid->columnWidth(column) / 2 - grid->contentsX(),
+                        grid->rowPos(frame) + grid->rowHeight(frame) / 2 - grid->contentsY());
+        DD_DragMessage message;
+        message.x = at.x();
+        message.y = at.y();
+        message.shift = insert;
+        message.copyKey = true;
+        DD_DropMode answer = grid->DragEnter(message, *dragged.GetDragObjectDescriptor());
+        if (!answer.IsCopy()) {
+            grid->DragLeave();
+            return;
+        }
+        answer.SetDrop(DD_DropMode::eMove, false);
+        answer.SetDrop(DD_DropMode::eLink, false);
+        grid->DropObject(answer, dragged);
+    }
+
+    std::unique_ptr<CAnimationSetObj> project;
+    CDopeSheetObj* scene = nullptr;
+    std::unique_ptr<CDopeSheetView> window;
+    DS_DopeSheetGrid* grid = nullptr;
+    DS_DopeSheetViewImpl* logic = nullptr;
+};
+
+} // namespace
+
+TEST_F(SheetUndoTest, random_commands_undo_to_the_bytes_before_them_and_record_no_step_that_changes_nothing)
+{
+    SheetUndoBoxes boxes;
+    std::mt19937 random(20261230u);
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const DD_DropMode cells = DS_DopeSheetViewImpl::CellCommandMode();
+    const char* const labels[] = {"A", "B", "K", "walk", "12", "a"};
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps = {
+        {"insert empty cells", [&] { logic->DopeSheetAddEmptyCell(cells, unsigned(pick(1, 3)), true); }},
+        {"insert named cells", [&] { logic->DopeSheetCreateNamedCell(cells, unsigned(pick(1, 2)), true); }},
+        {"create cells and drawings", [&] { logic->DopeSheetCreateCellAndDrawing(cells, unsigned(pick(1, 2)), true); }},
+        {"delete cells", [&] { logic->DopeSheetDeleteCell(true, cells, true); }},
+        {"remove cells and drawings", [&] { logic->RemoveCellAndDrawing(cells); }},
+        {"clear drawing", [&] { logic->DopeSheetClearDrawing(); }},
+        {"cut", [&] { logic->Cut(); }},
+        {"copy", [&] { logic->Copy(); }},
+        {"paste", [&] { logic->Paste(false); }},
+        {"add exposure", [&] { logic->AddExposure(); }},
+        {"remove exposure", [&] { logic->RemoveExposure(); }},
+        {"exposure of n", [&] { logic->DopeSheetAddExposure(pick(1, 4)); }},
+        {"cycle", [&] { logic->CreateCycle(pick(1, 3)); }},
+        {"rename cell", [&] { logic->RenameCell(UT_String(labels[pick(0, 5)]), pick(0, 1) == 1); }},
+        {"drop cells", [&] { DropSelectionAt(pick(0, Columns() - 1), pick(0, 12), false); }},
+        {"reorder elements",
+         [&] {
+             const int from = pick(0, Columns() - 1);
+             logic->DopeSheetGridReorder("Reorder Element", from, pick(0, Columns() - 1));
+         }},
+        {"send backward", [&] { logic->ElementSendBackward(); }},
+        {"bring to front", [&] { logic->ElementBringToFront(); }},
+        {"deep copy", [&] { logic->FrameDeepCopy(); }},
+        {"lock drawing", [&] { logic->LockDrawing(); }},
+    };
+
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    int recorded = 0;
+    for (int n = 0; n < 2000; ++n) {
+        // Far below the history's own limit, which drops its oldest steps.
+        if (n % 200 == 0)
+            undo->ClearAll();
+        const Step& step = steps[std::size_t(pick(0, int(steps.size()) - 1))];
+        const int left = pick(0, Columns() - 1);
+        const int right = std::min(Columns() - 1, left + (pick(0, 3) == 0 ? 1 : 0));
+        const int top = pick(0, 10);
+        Select(top, left, top + pick(0, 3), right);
+        const std::string before = SheetBytes(*scene);
+        const Counters counters = CountersOf(*scene);
+        const std::string digest = SceneTests::Digest(*project);
+        const unsigned count = undo->GetUndoCount();
+        step.run();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(undo->IsUndoMarkOpen()) << n << ' ' << step.name;
+        const std::string after = SheetBytes(*scene);
+        const unsigned now = undo->GetUndoCount();
+        if (now == count) {
+            ASSERT_TRUE(after == before && SceneTests::Digest(*project) == digest)
+                << n << ' ' << step.name << ": a change without an undo step";
+            continue;
+        }
+        ASSERT_EQ(now, count + 1) << n << ' ' << step.name << ": one step per command";
+        const std::string changed = SceneTests::Digest(*project);
+        ASSERT_FALSE(after == before && changed == digest) << n << ' ' << step.name << ": a step that changes nothing";
+        ++recorded;
+        ASSERT_TRUE(undo->Undo());
+        QCoreApplication::processEvents();
+        const std::string undone = SheetBytes(*scene);
+        ASSERT_TRUE(SameButCounters(before, undone, counters, CountersOf(*scene)))
+            << n << ' ' << step.name << ": undo gives the bytes before (" << before.size() << " bytes, now "
+            << undone.size() << ", first change at " << FirstDifference(before, undone) << ")";
+        ASSERT_EQ(SceneTests::Digest(*project), digest) << n << ' ' << step.name << ": undo gives the drawings back";
+        ASSERT_TRUE(undo->Redo());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(SheetBytes(*scene) == after) << n << ' ' << step.name << ": redo gives the bytes after";
+        ASSERT_EQ(SceneTests::Digest(*project), changed) << n << ' ' << step.name << ": redo gives the drawings after";
+        // Now and then the step stays undone, so the sheet does not only grow.
+        if (pick(0, 2) == 0) {
+            ASSERT_TRUE(undo->Undo());
+            QCoreApplication::processEvents();
+        }
+    }
+    EXPECT_GT(recorded, 400) << "most steps did something";
+}
