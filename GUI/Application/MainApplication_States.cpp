@@ -54,12 +54,9 @@ void MainApplication::EnableWhen(GUT_CmdUI* cmdUI, bool enabled)
         cmdUI->SetEnabled(enabled);
 }
 
-// A voice note belongs to the drawing of the current cell.
-void MainApplication::OnUpdateAddSoundAnnotation(GUT_CmdUI* cmdUI)
-{
-    AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
-    EnableWhen(cmdUI, ProjectOpen() && cells.GetDopeSheet() && cells.GetDrawing());
-}
+// Offered everywhere: on a cell without a drawing the command says that a
+// note belongs to a drawing.
+void MainApplication::OnUpdateAddSoundAnnotation(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, true); }
 void MainApplication::OnUpdateAdvancedMotionDlg(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, true); }
 void MainApplication::OnUpdateRandomAutoAnimate(GUT_CmdUI* cmdUI)
 {

@@ -281,7 +281,7 @@ TEST_F(ApplicationCommandsTest, state_handlers_follow_the_project_and_the_scene)
         bool closed, openWithoutScene, open;
     };
     const Row rows[] = {
-        {"add sound annotation", &MainApplication::OnUpdateAddSoundAnnotation, false, false, false},
+        {"add sound annotation", &MainApplication::OnUpdateAddSoundAnnotation, true, true, true},
         {"advanced motion", &MainApplication::OnUpdateAdvancedMotionDlg, true, true, true},
         {"file close", &MainApplication::OnUpdateFileClose, false, true, true},
         {"play movie", &MainApplication::OnUpdatePlayMovie, false, true, true},
