@@ -347,7 +347,7 @@ void DS_DopeSheetViewImpl::DopeSheetCreateCellAndDrawing(const DD_DropMode& mode
     }
     at.SetSelectionToCurrentPos();
     DC_CreatePageCommand create(project, true, count, true, at, mode, global.GetDopeSheet()->GetId());
-    Run(create, "Create Page");
+    Run(create, "Insert Cell");
 }
 
 void DS_DopeSheetViewImpl::DopeSheetAddLevel(unsigned count, const UT_String& name, int kind, int factoryValue)

@@ -17,6 +17,7 @@
 #include "GUI/ToolFramework/DT_UndoListener.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
+#include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_IdleTimeValidator.h"
 #include "Service/Canvas/VS_CanvasObjManager.h"
@@ -1056,6 +1057,10 @@ void DT_DrawingToolManager::OnOneShotDropperTool()
 {
     m_oneShotDropper = !m_oneShotDropper;
     OverrideTool();
+    // Only the pointer changes: say what it waits for.
+    if (m_oneShotDropper)
+        if (GUT_AppServices* services = GUT_AppServices::Get())
+            services->ShowHint(tr("Click a colour in the drawing to take it; the tool before comes back."));
 }
 
 void DT_DrawingToolManager::OnUpdateOneShotDropperTool(GUT_CmdUI* pCmdUI)

@@ -162,6 +162,11 @@ protected:
         camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
         ASSERT_NE(camera, nullptr);
         widget = camera->GetCanvasWidget();
+        // A scene command chosen brings a scene view up when none is in
+        // sight: the Camera View is up from the start, as a user has it.
+        if (QUI_Window* view = App()->GetLayoutManager()->GetWindow(3))
+            view->BringToFront();
+        QCoreApplication::processEvents();
         OnScreen(*camera);
         Shown();
     }

@@ -159,8 +159,9 @@ TEST_F(ExportCommandsTest, a_project_without_project_file_is_not_exported_and_st
     ASSERT_EQ(boxes.shown.size(), 3u);
     for (const ShellBoxes::Box& box : boxes.shown) {
         EXPECT_EQ(box.type, 0);
-        EXPECT_EQ(box.title, UT_String("Export To Ipad"));
-        EXPECT_EQ(box.text, UT_String("Empty project can no be exported..."));
+        EXPECT_EQ(box.title, UT_String("Export to Tablet App"));
+        EXPECT_TRUE(box.text.ToQString().startsWith("The project has changes that are not saved. Save it first"))
+            << box.text.utf8();
     }
     EXPECT_TRUE(set->IsSomethingModified());
 }

@@ -244,6 +244,11 @@ TEST_F(OpenProjectsTest, an_opened_project_is_set_up_and_its_close_returns_to_th
     EXPECT_TRUE(OpenApp()->GetStartScreen()->isVisible());
     EXPECT_EQ(OpenApp()->GetWelcomeWidget()->RecentList()->Lines().size(),
               std::min<std::size_t>(5, OpenApp()->GetRecentFileList()->GetSize()));
+    // The project opened in this session is the start page's first recent
+    // project, and stays first in the list the menus were rebuilt with.
+    EXPECT_EQ(OpenApp()->GetRecentFileList()->GetFileSpec(0).GetFilePath().ToQString(), package + "/Walk.qvp");
+    ASSERT_FALSE(OpenApp()->GetWelcomeWidget()->RecentList()->Lines().empty());
+    EXPECT_EQ(OpenApp()->GetWelcomeWidget()->RecentList()->Lines().front()->GetTitle(), "Walk");
 }
 
 TEST_F(OpenProjectsTest, another_document_made_and_dropped_leaves_the_working_projects_editors_alone)

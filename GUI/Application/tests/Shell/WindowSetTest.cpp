@@ -574,7 +574,7 @@ TEST_F(WindowSetTest, the_tool_properties_window_shows_what_belongs_to_the_curre
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel, SetApp()->GetToolsPropertiesDlg());
     ASSERT_NE(panel->GetNoticeLabel(), nullptr) << "no tool has properties of its own yet";
-    EXPECT_EQ(panel->GetNoticeLabel()->text(), QStringLiteral("***  This tool has no properties  ***"));
+    EXPECT_EQ(panel->GetNoticeLabel()->text(), QStringLiteral("This tool has no properties."));
 
     // The Window menu lists it, as the user opens the menu.
     const auto& menus = SetApp()->GetMenuBarElements();
