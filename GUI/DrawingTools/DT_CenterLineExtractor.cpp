@@ -58,7 +58,9 @@ GR_Layer* StillThere(std::unique_ptr<GR_DrawingAccess::GR_LayerListener> const& 
 void DT_CenterLineExtractor::ExtractCenterLine(DT_ToolContext& toolContext)
 {
     auto* context = dynamic_cast<DT_VectorToolContext*>(&toolContext);
-    GR_DrawingAccess* access = context ? context->GetCurrentDrawingAccess() : nullptr;
+    if (!context || context->IsLocked())
+        return;
+    GR_DrawingAccess* access = context->GetCurrentDrawingAccess();
     GR_VectorDrawingObj* drawing = access ? access->GetCurrentDrawing() : nullptr;
     if (!drawing || !drawing->GetRootnode() || !drawing->GetRootnode()->GetFirstChild())
         return;

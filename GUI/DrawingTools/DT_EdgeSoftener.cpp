@@ -172,7 +172,8 @@ void DT_EdgeSoftener::SoftenEdges(DT_ToolContext& toolContext, int steps, int wi
     pen.m_maximum = 10;
     pen.m_smoothness = 5;
     auto* context = dynamic_cast<DT_VectorToolContext*>(&toolContext);
-    if (!context || context->GetSelection().GetPaintedZoneSelection().IsEmpty() || steps < 1 || width < 1)
+    if (!context || context->IsLocked() || context->GetSelection().GetPaintedZoneSelection().IsEmpty() || steps < 1
+        || width < 1)
         return;
     GR_DrawingAccess* access = context->GetCurrentDrawingAccess();
     GR_VectorDrawingObj* drawing = access ? access->GetCurrentDrawing() : nullptr;

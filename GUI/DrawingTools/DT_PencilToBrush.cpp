@@ -126,7 +126,7 @@ void Convert(Groups const& groups, GR_Box2d const& box, CGraphicOps const& sourc
 bool DT_PencilToBrush::WouldPerformWork(DT_ToolContext& context)
 {
     auto* vector = dynamic_cast<DT_VectorToolContext*>(&context);
-    if (!vector)
+    if (!vector || context.IsLocked())
         return false;
     DT_DrawingSelection const& selection = vector->GetSelection().GetPaintedZoneSelection();
     if (!selection.HasLineStyle())
@@ -149,7 +149,7 @@ bool DT_PencilToBrush::WouldPerformWork(DT_ToolContext& context)
 void DT_PencilToBrush::ConvertPencilToBrush(DT_ToolContext& context, CPenStyle const& pen)
 {
     auto* vector = dynamic_cast<DT_VectorToolContext*>(&context);
-    if (!vector)
+    if (!vector || context.IsLocked())
         return;
     DT_Selection& selection = vector->GetSelection();
     if (!selection.GetPaintedZoneSelection().HasLineStyle())

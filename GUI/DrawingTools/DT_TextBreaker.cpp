@@ -101,7 +101,9 @@ GR_Layer* ConvertToDrawing(DT_VectorToolContext& context, GR_DrawingAccess& acce
 void DT_TextBreaker::BreakTextApart(DT_ToolContext& toolContext)
 {
     auto* context = dynamic_cast<DT_VectorToolContext*>(&toolContext);
-    GR_DrawingAccess* access = context ? context->GetCurrentDrawingAccess() : nullptr;
+    if (!context || context->IsLocked())
+        return;
+    GR_DrawingAccess* access = context->GetCurrentDrawingAccess();
     GR_VectorDrawingObj* drawing = access ? access->GetCurrentDrawing() : nullptr;
     if (!drawing || !((drawing->GetRootnode() && drawing->GetRootnode()->GetFirstChild()) || drawing->GetTextRootnode()))
         return;

@@ -143,6 +143,12 @@ public:
     void SetupToolGroups();
     CDrawTool* GetToolForFeature(CDrawTool::Feature feature) const;
     CDrawTool* GetCurrentSelectionTool() const { return GetToolForFeature(CDrawTool::eHoldsSelection); }
+    // The tool that deletes the selection, when that is the selection the
+    // user sees; null otherwise.
+    CDrawTool* GetDeletingTool() const;
+    // The tool holding the selection when it offers the selection edits;
+    // null otherwise.
+    CDrawTool* GetSelectionEditTool() const;
     void SetEmptySelectionTool();
     // The selection of the vector tools: cleared with its backup; cleared,
     // after a backup when asked.

@@ -207,7 +207,7 @@ void DT_SelectTool::SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData cons
 
 void DT_SelectTool::SetElementStyle(UT_Id const& style, OB_ElementStyleUpdateData const& notice) const
 {
-    if (!m_selection->HasPageElements() || notice.kind != 0)
+    if (!m_selection->HasPageElements() || notice.kind != 0 || m_context->IsLocked())
         return;
     const AS_DrawingKey current = m_context->GetManager().GetCurrentDrawingId();
     GR_PageElementStyle const* chosen = GR_PageElementStyleRepository::Instance().GetStyle(style);
@@ -232,7 +232,7 @@ void DT_SelectTool::SetFontProperties(OB_FontPropUpdateData const& notice)
     const DT_DrawingSelection copy = *m_selection;
     DT_VectorToolContext* vector = Vector();
     DT_TextAccess* text = vector ? vector->GetCurrentTextAccess() : nullptr;
-    if (!copy.HasText() || notice.property == OB_FontPropUpdateData::eRefresh || !text)
+    if (!copy.HasText() || notice.property == OB_FontPropUpdateData::eRefresh || !text || m_context->IsLocked())
         return;
     std::vector<std::pair<GR_TextLayer const*, GR_TextLayer*>> changed;
     {
@@ -258,7 +258,8 @@ void DT_SelectTool::SmoothSelection()
     DT_VectorToolContext* vector = Vector();
     GR_DrawingAccess* access = vector ? vector->GetCurrentDrawingAccess() : nullptr;
     auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(m_context->GetDrawingObj());
-    if (!drawing || !access || access->GetCurrentDrawing() != drawing || m_selection->IsEmpty())
+    if (!drawing || !access || access->GetCurrentDrawing() != drawing || m_selection->IsEmpty()
+        || m_context->IsLocked())
         return;
     const DT_DrawingSelection copy = *m_selection;
     DT_DrawingToolManager::UndoRedo& undo = m_context->GetManager().GetUndoRedo(*access);

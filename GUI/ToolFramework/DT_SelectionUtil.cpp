@@ -203,6 +203,8 @@ GR_Matrix2x3 DT_SelectionUtil::BuildSelectionTransformationMatrix(DT_Selection& 
 void DT_SelectionUtil::TransformSelection(DT_VectorToolContext& context, DT_Selection& selection, GR_Matrix2x3 const& m,
                                           bool replace, UT_String const& label)
 {
+    if (context.IsLocked())
+        return;
     DT_DrawingSelection& zone = selection.GetPaintedZoneSelection();
     std::vector<DT_DrawingSelection> parts;
     zone.SplitSelectionInLayers(parts, context);
@@ -651,6 +653,8 @@ bool DT_SelectionUtil::GroupPrimaries(GR_DrawingAccess& access, std::set<UT_Node
 
 bool DT_SelectionUtil::Group(DT_VectorToolContext& context, DT_Selection& selection)
 {
+    if (context.IsLocked())
+        return false;
     DT_DrawingSelection& zone = selection.GetPaintedZoneSelection();
     DT_DrawingSelection copy = zone;
     if (copy.CountPrimaryObjects() <= 1)
@@ -674,6 +678,8 @@ bool DT_SelectionUtil::Group(DT_VectorToolContext& context, DT_Selection& select
 
 bool DT_SelectionUtil::Ungroup(DT_VectorToolContext& context, DT_Selection& selection)
 {
+    if (context.IsLocked())
+        return false;
     DT_DrawingSelection& zone = selection.GetPaintedZoneSelection();
     DT_DrawingSelection copy = zone;
     if (!copy.DetermineIfHasGroups())
@@ -720,6 +726,8 @@ bool DT_SelectionUtil::Ungroup(DT_VectorToolContext& context, DT_Selection& sele
 
 void DT_SelectionUtil::MergeSelectionIntoOneLayer(DT_VectorToolContext& context, DT_Selection& selection)
 {
+    if (context.IsLocked())
+        return;
     DT_DrawingSelection& zone = selection.GetPaintedZoneSelection();
     std::set<UT_NodePosition> primaries;
     Sg_GetAllPrimaryPositions(primaries, zone);
@@ -770,6 +778,8 @@ void DT_SelectionUtil::MergeSelectionIntoOneLayer(DT_VectorToolContext& context,
 
 void DT_SelectionUtil::MergeSelectionIntoNLayer(DT_VectorToolContext& context, DT_Selection& selection)
 {
+    if (context.IsLocked())
+        return;
     DT_DrawingSelection& zone = selection.GetPaintedZoneSelection();
     GR_DrawingAccess* access = context.GetCurrentDrawingAccess();
     GR_VectorDrawingObj* drawing = access ? access->GetCurrentDrawing() : nullptr;

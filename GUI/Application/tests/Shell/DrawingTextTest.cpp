@@ -21,6 +21,8 @@
 #include "Service/Drawing/GR_TextLayer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Drawing/GR_VectorStroke.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "TestSupport/CvnModal.h"
@@ -33,6 +35,8 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace drawing_text_shell {
 
@@ -83,6 +87,44 @@ protected:
         GUT_Action* action = TextApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
         ASSERT_NE(action, nullptr) << id;
         action->GetQAction()->trigger();
+    }
+    // The real select tool, in a document opened after it was installed.
+    void UseRealSelectTool()
+    {
+        DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eSelectTool, {});
+        TextApp()->CloseWorkingDoc(false);
+        TextApp()->OnFileNewIndirect();
+        drawing = TextApp()->GetDrawingToolManager();
+        ASSERT_NE(drawing, nullptr);
+        ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+        view = TextApp()->GetDrawingEnvironment()->GetCanvasView();
+        canvas = view->GetCanvasWidget();
+        if (canvas->width() < 64 || canvas->height() < 64)
+            canvas->resize(320, 240);
+    }
+    // A rubber band of the Select tool round the whole view.
+    void SelectEverything()
+    {
+        Trigger("selectTool");
+        Mouse(canvas, QEvent::MouseButtonPress, QPoint(2, 2), Qt::LeftButton);
+        Mouse(canvas, QEvent::MouseMove, QPoint(canvas->width() / 2, canvas->height() / 2), Qt::LeftButton);
+        Mouse(canvas, QEvent::MouseMove, QPoint(canvas->width() - 2, canvas->height() - 2), Qt::LeftButton);
+        Mouse(canvas, QEvent::MouseButtonRelease, QPoint(canvas->width() - 2, canvas->height() - 2), Qt::NoButton);
+    }
+    bool Enabled(const char* id)
+    {
+        GUT_Action* action = TextApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        if (!action)
+            return false;
+        action->validateAction();
+        return action->GetQAction()->isEnabled();
+    }
+    std::string Bytes() const
+    {
+        DB_MemFile file;
+        CPersistentStore store(&file, true);
+        Drawing()->Store(store);
+        return std::string(reinterpret_cast<char const*>(file.GetBuffer()), file.GetLength());
     }
     GR_VectorDrawingObj* Drawing() const { return dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj()); }
     unsigned Texts() const { return Drawing() ? unsigned(Drawing()->GetTextLayerCount()) : 0u; }
@@ -140,17 +182,8 @@ TEST_F(DrawingTextShellTest, a_click_and_typing_in_the_drawing_view_make_a_text_
 
 TEST_F(DrawingTextShellTest, break_text_apart_from_the_menu_makes_one_text_per_letter)
 {
-    // The real select tool, in a document opened after it was installed.
-    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eSelectTool, {});
-    TextApp()->CloseWorkingDoc(false);
-    TextApp()->OnFileNewIndirect();
-    drawing = TextApp()->GetDrawingToolManager();
-    ASSERT_NE(drawing, nullptr);
-    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
-    view = TextApp()->GetDrawingEnvironment()->GetCanvasView();
-    canvas = view->GetCanvasWidget();
-    if (canvas->width() < 64 || canvas->height() < 64)
-        canvas->resize(320, 240);
+    UseRealSelectTool();
+    ASSERT_FALSE(HasFatalFailure());
     Trigger("textTool");
     Shown(canvas); // the view takes keys once it has painted
     const QPoint at(canvas->width() / 4, canvas->height() / 2);
@@ -190,16 +223,8 @@ TEST_F(DrawingTextShellTest, break_text_apart_from_the_menu_makes_one_text_per_l
 
 TEST_F(DrawingTextShellTest, extract_centre_line_from_the_menu_turns_a_brush_stroke_into_a_line)
 {
-    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eSelectTool, {});
-    TextApp()->CloseWorkingDoc(false);
-    TextApp()->OnFileNewIndirect();
-    drawing = TextApp()->GetDrawingToolManager();
-    ASSERT_NE(drawing, nullptr);
-    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
-    view = TextApp()->GetDrawingEnvironment()->GetCanvasView();
-    canvas = view->GetCanvasWidget();
-    if (canvas->width() < 64 || canvas->height() < 64)
-        canvas->resize(320, 240);
+    UseRealSelectTool();
+    ASSERT_FALSE(HasFatalFailure());
     Trigger("brushTool");
     Shown(canvas);
     shell_view::DragAcross(canvas, canvas->height() / 2);
@@ -233,16 +258,8 @@ TEST_F(DrawingTextShellTest, extract_centre_line_from_the_menu_turns_a_brush_str
 
 TEST_F(DrawingTextShellTest, feather_edges_from_the_menu_bands_a_brush_stroke_in_one_undo_step)
 {
-    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eSelectTool, {});
-    TextApp()->CloseWorkingDoc(false);
-    TextApp()->OnFileNewIndirect();
-    drawing = TextApp()->GetDrawingToolManager();
-    ASSERT_NE(drawing, nullptr);
-    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
-    view = TextApp()->GetDrawingEnvironment()->GetCanvasView();
-    canvas = view->GetCanvasWidget();
-    if (canvas->width() < 64 || canvas->height() < 64)
-        canvas->resize(320, 240);
+    UseRealSelectTool();
+    ASSERT_FALSE(HasFatalFailure());
     Trigger("brushTool");
     Shown(canvas);
     shell_view::DragAcross(canvas, canvas->height() / 2);
@@ -286,5 +303,37 @@ TEST_F(DrawingTextShellTest, feather_edges_from_the_menu_bands_a_brush_stroke_in
     EXPECT_GT(strokes(), strokesBefore) << "bands along the stroke's edge";
     Trigger("editUndo");
     EXPECT_EQ(strokes(), strokesBefore);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+// The text tool holds the selection but cannot delete it: what the select
+// tool had selected stays hidden and the Delete key leaves it alone.
+TEST_F(DrawingTextShellTest, delete_with_the_text_tool_current_leaves_the_select_tools_hidden_selection_alone)
+{
+    UseRealSelectTool();
+    ASSERT_FALSE(HasFatalFailure());
+    Trigger("brushTool");
+    Shown(canvas);
+    shell_view::DragAcross(canvas, canvas->height() / 2);
+    ASSERT_NE(Drawing(), nullptr);
+    SelectEverything();
+    QApplication::setActiveWindow(canvas->window());
+    canvas->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(Enabled("editDelete")) << "with the Select tool the strokes can be deleted";
+
+    Trigger("textTool");
+    ASSERT_NE(dynamic_cast<DT_TextTool*>(drawing->GetDrawingTool()), nullptr);
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    const std::string before = Bytes();
+    // The Edit menu as the idle validator refreshes it, which brings the
+    // select tool's selection back from its backup.
+    EXPECT_FALSE(Enabled("editDeselect") && Enabled("editDelete"));
+    EXPECT_FALSE(Enabled("editDelete"));
+    Trigger("editDelete");
+    ASSERT_TRUE(QMetaObject::invokeMethod(drawing, "OnClear"));
+    QTest::keyClick(canvas, Qt::Key_Delete);
+    EXPECT_EQ(Bytes(), before) << "no stroke was deleted";
+    EXPECT_EQ(undo.GetUndoCount(), steps);
     EXPECT_TRUE(boxes.shown.empty());
 }
