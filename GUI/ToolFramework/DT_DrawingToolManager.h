@@ -453,6 +453,9 @@ private:
     void RestoreEmptySelection();
     void ClearSelectionIfAny();
     void InvalidateView() const;
+    // Runs a call into a tool; a UT_CommandError it throws drops that call
+    // with a debug line.
+    void ToolCall(const char* what, std::function<void()> const& call) const;
     void RefreshCommandStates() const;
     void AddCursorFor(CDrawTool& tool, UT_Point const& point);
     // Whether the current level is a vector or a page level.

@@ -1,6 +1,7 @@
 #include "Service/Persistence/UT_UndoRedoManager.h"
 
 #include "Service/Persistence/DB_Exception.h"
+#include "Service/UtilitiesSrv/UT_CommandError.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 UT_UndoRedoManager::UT_UndoRedoManager() = default;
@@ -64,6 +65,11 @@ void ReportStreamFailure()
     UT_MessageBox(UT_MessageHandler::eError, UT_String("Error"),
                   UT_String("Unable to complete the operation, insufficient memory"));
 }
+
+void ReportCommandFailure(UT_CommandError const& error)
+{
+    UT_MessageBox(UT_MessageHandler::eError, UT_String("Error"), error.GetMessage());
+}
 } // namespace
 
 bool UT_UndoRedoManager::ExecuteCommand(UT_Command* command, const UT_String& label)
@@ -76,9 +82,14 @@ bool UT_UndoRedoManager::ExecuteCommand(UT_Command* command, const UT_String& la
     } catch (const DB_Exception&) {
         ReportStreamFailure();
         return false;
+    } catch (const UT_CommandError& error) {
+        ReportCommandFailure(error);
+        return false;
     }
     if (reverse) {
-        if (m_openGroup)
+        if (m_walking)
+            delete reverse;
+        else if (m_openGroup)
             m_openGroup->AddCommand(reverse);
         else
             Record(reverse, label);
@@ -96,7 +107,9 @@ void UT_UndoRedoManager::AddUndo(UT_Command* command, const UT_String& label)
 {
     if (!command)
         return;
-    if (m_openGroup)
+    if (m_walking)
+        delete command;
+    else if (m_openGroup)
         m_openGroup->AddCommand(command);
     else
         Record(command, label);
@@ -109,31 +122,36 @@ void UT_UndoRedoManager::AddUndo(std::unique_ptr<UT_Command>& command, const UT_
 
 bool UT_UndoRedoManager::Walk(List& source, List& target)
 {
-    if (source.empty())
+    if (source.empty() || m_walking)
         return false;
-    // The entry leaves its list before it runs: a command may record another
-    // on the way (loading a drawing can recover its palette), which empties
-    // the redo list under our feet.
+    // The entry leaves its list before it runs. What the command records on
+    // the way (loading a drawing can recover its palette) is a consequence
+    // of the step, not a step of the user's: it is kept out of both lists.
     const Entry entry = source.back();
     source.pop_back();
+    m_walking = true;
+    UT_Command* reverse = nullptr;
     try {
         entry.command->RestoreContext();
-        UT_Command* reverse = entry.command->Execute();
-        if (reverse) {
-            target.push_back(Entry{SmPtr<UT_Command>(reverse), entry.label});
-        } else {
-            target.clear();
-            RecomputeTotalSize();
-        }
+        reverse = entry.command->Execute();
     } catch (const DB_Exception&) {
+        m_walking = false;
         source.push_back(entry);
         ReportStreamFailure();
         return false;
-    } catch (const char* reason) {
-        // A command that cannot find what it changed stays where it was.
+    } catch (const UT_CommandError& error) {
+        // The command changed nothing; it stays where it was.
+        m_walking = false;
         source.push_back(entry);
-        UT_MessageBox(UT_MessageHandler::eError, UT_String("Error"), UT_String(reason));
+        ReportCommandFailure(error);
         return false;
+    }
+    m_walking = false;
+    if (reverse) {
+        target.push_back(Entry{SmPtr<UT_Command>(reverse), entry.label});
+    } else {
+        target.clear();
+        RecomputeTotalSize();
     }
     return true;
 }

@@ -26,10 +26,14 @@ public:
     // Executes the command (the caller keeps it) and records its reverse.
     // False when there is no reverse: the whole history is then discarded.
     bool ExecuteCommand(UT_Command* command, const UT_String& label);
-    // Records the reverse of a change already made; takes ownership.
+    // Records the reverse of a change already made; takes ownership. While
+    // Undo or Redo runs a step, what is recorded is that step's consequence
+    // and is kept out of the lists.
     void AddUndo(UT_Command* command, const UT_String& label);
     void AddUndo(std::unique_ptr<UT_Command>& command, const UT_String& label);
 
+    // A step runs whole or not at all: one that fails stays where it was,
+    // and the user is told why. Refused while a step runs.
     bool Undo();
     bool Redo();
 
@@ -76,6 +80,8 @@ private:
     List m_undo;
     List m_redo;
     std::unique_ptr<UT_ComplexCommand> m_openGroup;
+    // True while Undo or Redo runs a step.
+    bool m_walking = false;
     const unsigned m_entryLimit = kEntryLimit;
     const unsigned m_sizeLimit = kSizeLimit;
 };
