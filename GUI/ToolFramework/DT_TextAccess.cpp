@@ -395,18 +395,39 @@ void DT_TextAccess::Copy()
 
 void DT_TextAccess::Cut()
 {
-    Refresh();
-    if (!m_currentLayer)
+    GR_TextLayer* copy = BeginUndo();
+    if (!copy)
         return;
-    CopyText(m_currentLayer);
-    m_currentLayer->deleteChar();
-    UpdateModificationFlags();
+    // Without a selection there is nothing to cut.
+    if (copy->getSelectedText().empty()) {
+        delete copy;
+        return;
+    }
+    CopyText(copy);
+    const bool cut = copy->deleteChar();
+    RecordOwnTypingStep(copy, cut);
 }
 
 void DT_TextAccess::Paste()
 {
-    Refresh();
-    PasteText(m_currentLayer);
+    GR_TextLayer* copy = BeginUndo();
+    if (!copy)
+        return;
+    PasteText(copy);
+    RecordOwnTypingStep(copy, true);
+}
+
+void DT_TextAccess::RecordOwnTypingStep(GR_TextLayer* copy, bool changed)
+{
+    // The menu's edits are steps of their own: neither the typing before
+    // nor the typing after joins them.
+    m_typingRecorded = false;
+    if (changed)
+        FinishTypingEdit(copy, true);
+    else
+        delete copy;
+    m_typingRecorded = false;
+    UpdateModificationFlags();
 }
 
 void DT_TextAccess::SetFixedWidthMode(bool on)

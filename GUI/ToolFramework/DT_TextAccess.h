@@ -82,7 +82,9 @@ public:
 
     void ManageKeyboardInput(PL_Keyboard::Key key, UT_String const& text);
 
-    // The menu's clipboard commands on the current text; no undo step.
+    // The menu's clipboard commands on the current text. Cut and Paste are
+    // each one "Typing" step of their own; Cut without a selection does
+    // nothing.
     void Copy();
     void Cut();
     void Paste();
@@ -114,6 +116,7 @@ private:
     void Record(GR_TextNode& node, UT_String const& label, DT_SwapTextLayerCommand::Type type);
     void Commit(GR_TextLayer* copy);
     void FinishTypingEdit(GR_TextLayer* copy, bool changed);
+    void RecordOwnTypingStep(GR_TextLayer* copy, bool changed);
     void UpdateModificationFlags();
 
     GR_VectorDrawingObj* m_drawing = nullptr;

@@ -3,10 +3,12 @@
 // undo from the Edit menu; and the menu's conversions of what is selected
 // (break text apart, centre line). Shell's main puts recording tools over the real
 // ones; these tests install the real ones again for their projects.
+#include "GUI/Application/tests/Shell/ShellSaveAs.h"
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/DrawingTools/DT_TextTool.h"
+#include "GUI/DrawingTools/FUI_FontTabDlg.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_DrawingSelection.h"
 #include "GUI/ToolFramework/DT_Selection.h"
@@ -26,9 +28,14 @@
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "TestSupport/CvnModal.h"
+#include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Tools/ToolRig.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPushButton>
 #include <QSpinBox>
@@ -335,5 +342,114 @@ TEST_F(DrawingTextShellTest, delete_with_the_text_tool_current_leaves_the_select
     QTest::keyClick(canvas, Qt::Key_Delete);
     EXPECT_EQ(Bytes(), before) << "no stroke was deleted";
     EXPECT_EQ(undo.GetUndoCount(), steps);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+namespace drawing_text_shell {
+// Whether the text's first character is drawn bold.
+bool FirstCharacterBold(GR_TextLayer const& layer)
+{
+    GR_TextLayer copy;
+    copy = layer;
+    GR_TextLayer::TextCursor cursor = copy.getTraversalCursor();
+    cursor.advanceNChar(1);
+    return cursor.GetState().bold;
+}
+} // namespace drawing_text_shell
+
+// The text story: a click, "Hi. Bye" typed (the full stop is text, not the
+// next-frame key), Edit > Paste and Edit > Cut each one step of their own,
+// the font panel's Bold on the whole text, and all of it back when the
+// project is opened again.
+TEST_F(DrawingTextShellTest, typed_pasted_cut_and_bold_text_undoes_step_by_step_and_comes_back_after_reopening)
+{
+    CvnTestTemp temp;
+    const QString saveTo = temp.file("Lettering");
+    ShellSaveAs saving(saveTo);
+    auto* panel = qobject_cast<FUI_FontTabDlg*>(TextApp()->GetTextPanel());
+    ASSERT_NE(panel, nullptr);
+    auto* fonts = panel->findChild<QComboBox*>(QStringLiteral("m_fontCombo"));
+    auto* bold = panel->findChild<QAbstractButton*>(QStringLiteral("m_boldB"));
+    ASSERT_NE(fonts, nullptr);
+    ASSERT_NE(bold, nullptr);
+    const int dejaVu = fonts->findText(QStringLiteral("DejaVu Sans"));
+    ASSERT_GE(dejaVu, 0) << "a face with a bold style";
+    fonts->setCurrentIndex(dejaVu);
+    emit fonts->activated(dejaVu);
+
+    Trigger("textTool");
+    Shown(canvas);
+    QApplication::setActiveWindow(canvas->window());
+    canvas->setFocus(Qt::MouseFocusReason);
+    AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const int frame = cells.GetCurrentFrame();
+    const QPoint at(canvas->width() / 4, canvas->height() / 2);
+    Mouse(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    const std::size_t created = undo.GetUndoCount();
+    QTest::keyClicks(canvas, QStringLiteral("Hi. Bye"));
+    auto text = [this]() -> GR_TextLayer* {
+        GR_TextNode* node = Drawing() ? Drawing()->GetTopTextNode() : nullptr;
+        return node ? node->GetTextLayer() : nullptr;
+    };
+    ASSERT_NE(text(), nullptr);
+    EXPECT_EQ(AllTextOf(*text()), UT_String("Hi. Bye"));
+    EXPECT_EQ(cells.GetCurrentFrame(), frame) << "the full stop was typed, not the next frame";
+    ASSERT_EQ(undo.GetUndoCount(), created + 1) << "one typing run";
+
+    // Edit > Paste while editing: a step of its own.
+    QGuiApplication::clipboard()->setText(QStringLiteral("!"));
+    ASSERT_TRUE(Enabled("editPaste"));
+    Trigger("editPaste");
+    EXPECT_EQ(AllTextOf(*text()), UT_String("Hi. Bye!"));
+    ASSERT_EQ(undo.GetUndoCount(), created + 2);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Typing"));
+    Trigger("editUndo");
+    EXPECT_EQ(AllTextOf(*text()), UT_String("Hi. Bye")) << "the paste alone is taken back";
+    Trigger("editRedo");
+    EXPECT_EQ(AllTextOf(*text()), UT_String("Hi. Bye!"));
+
+    // Edit > Cut: nothing without a selection, then the selected text.
+    const std::size_t pasted = undo.GetUndoCount();
+    Trigger("editCut");
+    EXPECT_EQ(AllTextOf(*text()), UT_String("Hi. Bye!"));
+    EXPECT_EQ(undo.GetUndoCount(), pasted) << "nothing selected, nothing cut";
+    QTest::keyClick(canvas, Qt::Key_Left, Qt::ShiftModifier);
+    Trigger("editCut");
+    EXPECT_EQ(AllTextOf(*text()), UT_String("Hi. Bye"));
+    ASSERT_EQ(undo.GetUndoCount(), pasted + 1);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("!"));
+    Trigger("editUndo");
+    EXPECT_EQ(AllTextOf(*text()), UT_String("Hi. Bye!"));
+    Trigger("editRedo");
+    EXPECT_EQ(AllTextOf(*text()), UT_String("Hi. Bye"));
+
+    // The font panel's Bold on the whole text.
+    QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_FALSE(FirstCharacterBold(*text()));
+    ASSERT_TRUE(bold->isEnabled());
+    bold->click();
+    EXPECT_TRUE(FirstCharacterBold(*text()));
+    EXPECT_EQ(AllTextOf(*text()), UT_String("Hi. Bye"));
+    QTest::keyClick(canvas, Qt::Key_Escape);
+
+    Trigger("fileSave");
+    ASSERT_FALSE(TextApp()->GetWorkingDocument()->IsDocumentDirty());
+    TextApp()->RefreshAllEditorsDelayed();
+    TextApp()->CloseWorkingDoc(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TextApp()->fileOpen(PL_FileSpec(UT_String(saveTo + ".qvpd")), false);
+    ASSERT_NE(TextApp()->GetWorkingDocument(), nullptr);
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    drawing = TextApp()->GetDrawingToolManager();
+    AS_DopeSheetDrawingObj* cell = cells.GetDrawing();
+    ASSERT_NE(cell, nullptr);
+    auto* reopened = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
+    ASSERT_NE(reopened, nullptr);
+    GR_TextNode* node = reopened->GetTopTextNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(AllTextOf(*node->GetTextLayer()), UT_String("Hi. Bye"));
+    EXPECT_TRUE(FirstCharacterBold(*node->GetTextLayer()));
     EXPECT_TRUE(boxes.shown.empty());
 }
