@@ -369,8 +369,12 @@ void DT_EdgeSoftener::SoftenEdges(DT_ToolContext& toolContext, int steps, int wi
 
     const bool stopped = cancelled();
     if (stopped) {
+        // What the run made is taken back; a run that made nothing leaves
+        // the user's previous step alone.
+        const std::size_t entries = undo->GetUndoCount();
         undo->CloseUndoMark(label);
-        undo->Undo();
+        if (undo->GetUndoCount() > entries)
+            undo->Undo();
     } else {
         if (progress)
             progress->NextStep();

@@ -282,6 +282,7 @@ void DT_SelectTool::SmoothSelection()
                 GR_BezierPath2d polyline;
                 std::vector<int> corners;
                 fitter.FindCorners(stroke->GetPath(), polyline, corners);
+                const std::size_t before = made.size();
                 for (std::size_t i = 0; i + 1 < corners.size(); ++i) {
                     GR_BezierPath2d piece = polyline;
                     piece.Truncate(double(corners[i]), double(corners[i + 1]));
@@ -294,6 +295,9 @@ void DT_SelectTool::SmoothSelection()
                     data->GetPath() = result;
                     made.push_back(data);
                 }
+                // A stroke that gives no piece (a dot) is kept as it was.
+                if (made.size() == before)
+                    made.push_back(new GR_StrokeData(*stroke));
             }
             // The copies are the operation's; their pieces are made.
             for (GR_StrokeData*& stroke : entry->second.strokes) {

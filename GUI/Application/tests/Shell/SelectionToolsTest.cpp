@@ -1163,3 +1163,40 @@ TEST_F(SelectionToolsShellTest, a_locked_drawing_refuses_group_ungroup_pencil_to
         }
     }
 }
+
+// Edit > Smooth on a selection holding a line an eighth of a unit long beside
+// the square: the square is smoothed and the tiny line is kept.
+TEST_F(SelectionToolsShellTest, smooth_keeps_a_line_too_short_to_smooth)
+{
+    {
+        auto* dot = new GR_StrokeData;
+        dot->Append(GR_Segment2d(GR_Point2d(1300, 0), GR_Point2d(1300.125, 0)));
+        dot->SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(7), 40.0f, true));
+        std::vector<GR_StrokeData*> strokes{dot};
+        GR_DrawingAccess access(view->GetGrOps());
+        access.SetCurrentDrawing(vector);
+        ASSERT_NE(access.CreateLayerAbove(strokes, GR_Layer::eOrdinary, nullptr), nullptr);
+    }
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    auto dots = [&] {
+        unsigned n = 0;
+        for (GR_LayerNode* node = vector->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+            if (GR_Layer* layer = node->GetLayer())
+                for (GR_VectorStroke* stroke : layer->GetStrokes())
+                    n += std::abs(stroke->GetPath().GetPoint(0).x - 1300) < 1.0
+                         && stroke->GetPath().GetPolygonLength() < 1.0;
+        return n;
+    };
+    ASSERT_EQ(dots(), 1u) << "the drawing holds the tiny line";
+    SelTrigger("selectTool");
+    ASSERT_NE(Tool(), nullptr);
+    Drag({At(-1800, 1800), At(0, 0), At(1800, -1800)});
+    ASSERT_TRUE(Tool()->SelectionExist());
+    const std::string before = Bytes();
+    ASSERT_TRUE(SelChoose("smoothSelection"));
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Smooth Selection"));
+    EXPECT_NE(Bytes(), before) << "the square was smoothed";
+    EXPECT_EQ(dots(), 1u) << "the tiny line is kept";
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Bytes(), before);
+}
