@@ -35,6 +35,7 @@
 #include "Service/Compositing/AS_LevelVisitors.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/GR_GraphicOpsCanvas.h"
+#include "Service/Compositing/GR_QueuedCanvasOperationManager.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Geometry/Access/GR_ColorTransformAutoSetter.h"
 #include "Service/Geometry/GR_VisualColorTransform.h"
@@ -52,6 +53,7 @@
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -196,6 +198,7 @@ void CCanvasView::OnDraw()
             Draw(*m_ops);
             m_glCanvas->EndDraw(true);
         }
+        ScheduleQueuedBuilds();
         return;
     }
     // The software renderer draws this pass only; tools that draw between
@@ -227,6 +230,17 @@ void CCanvasView::OnDraw()
     }
     rend->SetOfflineRendering(wasOffline);
     rend->SetAdaptor(previous);
+    ScheduleQueuedBuilds();
+}
+
+void CCanvasView::ScheduleQueuedBuilds()
+{
+    // A bent drawing is built on a later turn of the event loop, one per
+    // turn, and drawn by the redraw that build asks for; the queue only
+    // moves when a view hands it that turn.
+    GR_QueuedCanvasOperationManager* queue = GR_QueuedCanvasOperationManager::GetInstance();
+    if (!queue->IsEmpty())
+        QTimer::singleShot(0, queue, &GR_QueuedCanvasOperationManager::OnProcessQueuedCanvasOperations);
 }
 
 void CCanvasView::UpdateCanvasBackgroundColor()

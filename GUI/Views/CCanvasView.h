@@ -252,6 +252,8 @@ protected:
     void Rotate(double degrees);
     // Draws the canvas objects into the view's canvas.
     virtual void OnDraw();
+    // Hands the build queue of bent drawings its next turn.
+    void ScheduleQueuedBuilds();
     // The projection and model matrix every draw starts from.
     void SetUpDraw(CGraphicOps& ops);
     virtual void Draw(CGraphicOps& ops);

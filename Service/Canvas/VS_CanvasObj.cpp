@@ -370,11 +370,14 @@ bool VS_CanvasObj::VertexColors(VS_ArrayType<VS_RGBA>& out, VS_ColorTransform* t
 bool VS_CanvasObj::ReplayFromBuffers(VS_Canvas& canvas, CGraphicOps& ops, VS_ColorTransform* transform,
                                      unsigned mask)
 {
-    // A bent mesh swaps its moved vertices in for one draw: those go plainly.
-    if (m_unbufferable || m_vertices.empty() || !m_vectors.empty())
+    if (m_unbufferable || m_vertices.empty())
         return false;
+    // A bent mesh swaps its moved vertices in for one draw, moved again at
+    // each: they are sent afresh every time.
+    const bool moved = !m_vectors.empty();
     if (m_bufferId != 0
-        && (m_bufferedVertices != m_vertices.data() || (!m_colorPerVertex && !BufferedColorsHold(transform))))
+        && (moved || m_bufferedVertices != m_vertices.data()
+            || (!m_colorPerVertex && !BufferedColorsHold(transform))))
         ReleaseBuffers();
     VS_ArrayType<VS_RGBA> expanded;
     VS_RGBA* colors = m_colorPerVertex ? m_colors.data() : nullptr;
