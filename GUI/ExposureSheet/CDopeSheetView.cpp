@@ -546,7 +546,11 @@ void CDopeSheetView::DopeSheetAddFxLevel(unsigned count, const UT_String& name, 
         return;
     DC_CreateEffectCommand create(CAnimationSetObj::s_pAS, true, name, static_cast<int>(count), effectType,
                                   AS_COVisIdx(AS_COVisIdx::eGroup3, 0), scene->GetId());
+    const int before = scene->GetNumberOfLevel();
     Run(create, "Add an Element");
+    // The hint speaks of the new elements: with none made, it is not given.
+    if (scene->GetNumberOfLevel() == before)
+        return;
     UT_WarningMessage(Translated("The new element(s) you added cannot be seen or modified in Drawing Mode. To see "
                                  "and modify these elements, you must switch to Sceneplanning Mode.\n[E1066]"));
 }

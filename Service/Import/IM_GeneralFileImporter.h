@@ -72,8 +72,7 @@ public:
     void ClearError() override { m_errors.clear(); }
 
     const std::vector<UT_String>& GetErrors() const { return m_errors; }
-    // The text ShowError shows for the errors under the heading.
-    static UT_String ErrorReport(const UT_String& heading, const std::vector<UT_String>& errors);
+    void AddError(const UT_String& error) override { m_errors.push_back(error); }
 
     // The camera-width ratio of the bitmap at the cursor's frame; 0 without one.
     double GetSceneBitmapRatio(const AS_CellIterator& cursor, const AS_BitmapLevelObj* level,

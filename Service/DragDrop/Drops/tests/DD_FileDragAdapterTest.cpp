@@ -99,6 +99,7 @@ public:
     int NumberOfAddedLevels() override { return 1; }
     void ShowError(const UT_String&) override {}
     void ClearError() override {}
+    void AddError(const UT_String&) override {}
 
     std::vector<std::string> calls;
 
