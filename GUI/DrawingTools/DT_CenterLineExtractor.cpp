@@ -113,8 +113,8 @@ void DT_CenterLineExtractor::ExtractCenterLine(DT_ToolContext& toolContext)
         lines.Reset();
     }
 
-    auto& bracket = context->GetManager().GetUndoRedo(*access);
-    bracket.BeginUndo(UT_String(QObject::tr("Extract Centre Line")));
+    DT_DrawingToolManager::UndoScope bracket(context->GetManager().GetUndoRedo(*access),
+                                             UT_String(QObject::tr("Extract Centre Line")));
     CPenStyle const& pen = context->GetPenStyle();
     UT_SharedPtr<GR_Color> colour(new GR_Color(CM_ColorId_t(pen.m_colorId)));
 
@@ -196,7 +196,7 @@ void DT_CenterLineExtractor::ExtractCenterLine(DT_ToolContext& toolContext)
         access->RemoveListener(watchA.get());
     if (watchB)
         access->RemoveListener(watchB.get());
-    bracket.EndUndo();
+    bracket.Close();
 
     std::vector<GR_Layer*> created;
     changes.GetAllNewLayers(*drawing, created);

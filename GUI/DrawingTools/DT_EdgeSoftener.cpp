@@ -251,8 +251,7 @@ void DT_EdgeSoftener::SoftenEdges(DT_ToolContext& toolContext, int steps, int wi
     const UT_String label = SoftenerTr("Feather Edges");
     const AS_DopeSheetId scene = ops->GetSceneId();
     undo->OpenUndoMark();
-    auto& bracket = context->GetManager().GetUndoRedo(*access);
-    bracket.BeginUndo(label);
+    DT_DrawingToolManager::UndoScope bracket(context->GetManager().GetUndoRedo(*access), label);
     GR_DrawingAccess::GR_ChangeListener changes;
     access->AddListener(&changes);
 
@@ -365,7 +364,7 @@ void DT_EdgeSoftener::SoftenEdges(DT_ToolContext& toolContext, int steps, int wi
     std::vector<GR_Layer*> created;
     changes.GetAllNewLayers(*drawing, created);
     access->RemoveListener(&changes);
-    bracket.EndUndo();
+    bracket.Close();
 
     const bool stopped = cancelled();
     if (stopped) {

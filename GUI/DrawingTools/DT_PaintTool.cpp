@@ -232,8 +232,7 @@ void DT_BasePaintTool::OnLButtonUpIntern(PL_Keyboard::Flags flags, UT_Point cons
     GR_DrawingAccess* access = vector ? vector->GetCurrentDrawingAccess() : nullptr;
     if (!access)
         return;
-    DT_DrawingToolManager::UndoRedo& bracket = manager.GetUndoRedo(*access);
-    bracket.BeginUndo(PaintLabel(m_mode));
+    DT_DrawingToolManager::UndoScope bracket(manager.GetUndoRedo(*access), PaintLabel(m_mode));
     std::unique_ptr<GUT_WaitCursorInterface> wait;
     if (m_mode == ePaint && m_context->GetSettings().m_gapValue != DT_ToolsSettings::eGapDisabled
         && RM_CursorManagerInterface::m_instance)
@@ -255,7 +254,7 @@ void DT_BasePaintTool::OnLButtonUpIntern(PL_Keyboard::Flags flags, UT_Point cons
     }
     // Back on the current cell's drawing.
     vector->GetCurrentDrawingAccess();
-    bracket.EndUndo();
+    bracket.Close();
     if (CCanvas* canvas = m_context->GetCanvas())
         if (CGraphicOps* ops = GetCurrentGrOps())
             canvas->Draw(*ops);

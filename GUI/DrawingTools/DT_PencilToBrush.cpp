@@ -168,15 +168,15 @@ void DT_PencilToBrush::ConvertPencilToBrush(DT_ToolContext& context, CPenStyle c
         return;
 
     selection.Backup(*vector);
-    auto& bracket = context.GetManager().GetUndoRedo(*access);
-    bracket.BeginUndo(UT_String(QObject::tr("Convert Pencil Lines to Brush")));
+    DT_DrawingToolManager::UndoScope bracket(context.GetManager().GetUndoRedo(*access),
+                                             UT_String(QObject::tr("Convert Pencil Lines to Brush")));
     GR_DrawingAccess::GR_ChangeListener listener;
     access->AddListener(&listener);
     Convert(groups, box, *ops, *canvas, 2048, double(pen.m_smoothness), *access);
     std::vector<GR_Layer*> created;
     listener.GetAllNewLayers(*drawing, created);
     access->RemoveListener(&listener);
-    bracket.EndUndo();
+    bracket.Close();
     selection.Restore(*vector);
     for (GR_Layer* layer : created) {
         layer->UpdateTopology();

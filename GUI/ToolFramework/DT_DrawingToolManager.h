@@ -188,6 +188,37 @@ public:
         DT_UndoListener* listener = nullptr;
         GR_DrawingAccess* access = nullptr;
     };
+    // Holds the bracket open for a scope: it closes on every way out, a
+    // throw from the drawing access included, so no listener is left behind
+    // to record later edits under this label.
+    class UndoScope
+    {
+    public:
+        UndoScope(UndoRedo& bracket, UT_String const& label)
+            : m_bracket(&bracket)
+        {
+            bracket.BeginUndo(label);
+        }
+        // Takes the selection (null for none).
+        UndoScope(UndoRedo& bracket, UT_String const& label, DB_MemFile* selection)
+            : m_bracket(&bracket)
+        {
+            bracket.BeginUndo(label, selection);
+        }
+        ~UndoScope() { Close(); }
+        UndoScope(UndoScope const&) = delete;
+        UndoScope& operator=(UndoScope const&) = delete;
+        // Files what was recorded now.
+        void Close()
+        {
+            if (m_bracket)
+                m_bracket->EndUndo();
+            m_bracket = nullptr;
+        }
+
+    private:
+        UndoRedo* m_bracket;
+    };
     UndoRedo& GetUndoRedo(GR_DrawingAccess& access);
     // Before a node of the current drawing changes or goes, after one came
     // or moved: transient tool state gives way.

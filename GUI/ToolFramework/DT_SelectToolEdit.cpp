@@ -163,6 +163,8 @@ void DT_SelectTool::SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData cons
             }
             access->EndOperations(true);
         } catch (...) {
+            // A series spans several calls: its bracket cannot live in one
+            // scope, so a throw closes it here.
             undo.EndUndo();
             throw;
         }
@@ -262,8 +264,8 @@ void DT_SelectTool::SmoothSelection()
         || m_context->IsLocked())
         return;
     const DT_DrawingSelection copy = *m_selection;
-    DT_DrawingToolManager::UndoRedo& undo = m_context->GetManager().GetUndoRedo(*access);
-    undo.BeginUndo(SelEditText("Smooth Selection"));
+    DT_DrawingToolManager::UndoScope undo(m_context->GetManager().GetUndoRedo(*access),
+                                          SelEditText("Smooth Selection"));
     DT_SelectionManipulator::StrokeMap originals;
     m_objectManipulator.GetOriginalStrokes(copy, originals);
     GR_DrawingAccess::GR_ChangeListener listener;
@@ -320,12 +322,12 @@ void DT_SelectTool::SmoothSelection()
             delete data;
         DT_SelectionManipulator::ClearContainer(originals);
         access->RemoveListener(&listener);
-        undo.EndUndo();
+        undo.Close();
         throw;
     }
     DT_SelectionManipulator::ClearContainer(originals);
     access->RemoveListener(&listener);
-    undo.EndUndo();
+    undo.Close();
     std::vector<GR_Layer*> layers;
     listener.GetAllNewLayers(*drawing, layers);
     m_selection->Clear();

@@ -31,6 +31,7 @@
 #include <cmath>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,24 @@ TEST_F(VectorCommandTest, a_bracketed_new_layer_undoes_and_redoes_as_one_labelle
     EXPECT_EQ(Canonical(*drawing), after);
     ASSERT_TRUE(Undo().Undo());
     EXPECT_EQ(Canonical(*drawing), before);
+}
+
+// The drawing access may throw in the middle of an edit: the scoped bracket
+// still closes, and the edits after it are not filed under its label.
+TEST_F(VectorCommandTest, a_throw_inside_a_scoped_bracket_closes_it)
+{
+    const std::size_t entries = Undo().GetUndoCount();
+    auto& bracket = rig.Manager().GetUndoRedo(*access);
+    try {
+        DT_DrawingToolManager::UndoScope scope(bracket, UT_String("Brush Tool"));
+        AddSquareLayer(0);
+        throw std::runtime_error("the access gave up");
+    } catch (std::runtime_error const&) {}
+    EXPECT_FALSE(bracket.IsOpen());
+    ASSERT_EQ(Undo().GetUndoCount(), entries + 1) << "what was made is one step";
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Brush Tool"));
+    AddSquareLayer(100);
+    EXPECT_EQ(Undo().GetUndoCount(), entries + 1) << "an edit after it is no part of it";
 }
 
 TEST_F(VectorCommandTest, a_bracket_around_no_change_files_nothing)
