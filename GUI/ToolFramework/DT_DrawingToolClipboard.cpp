@@ -151,8 +151,12 @@ void DT_DrawingToolManager::paste()
         if (m_view)
             m_view->InvalidateCanvas();
     };
-    pasteFrom(tool->GetClipboardFormat(), 0);
-    pasteFrom(OldVectorClipboardFormat(), 51);
+    // One paste: the old format is read only when the tool's own is absent,
+    // or a clipboard holding both would give the objects twice.
+    if (PL_Clipboard::IsDataAvailable(tool->GetClipboardFormat()))
+        pasteFrom(tool->GetClipboardFormat(), 0);
+    else
+        pasteFrom(OldVectorClipboardFormat(), 51);
 }
 
 void DT_DrawingToolManager::updatePaste(GUT_CmdUI* i_cmdUI)

@@ -1237,12 +1237,23 @@ void DT_DrawingToolManager::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& d
         RefreshCurrentDrawing();
         InitSelection();
         ReestablishTool();
+        if (kind == 21)
+            UpdatePenEditorIfNeeded();
     } else if (IdIn(kind, {23, 15, 16})) {
         InitSelection();
         ReestablishTool();
     }
     m_showStroke.reset();
     InvalidateView();
+}
+
+void DT_DrawingToolManager::UpdatePenEditorIfNeeded()
+{
+    auto* select = dynamic_cast<DT_SelectTool*>(m_currentTool);
+    if (!select)
+        return;
+    RestoreEmptySelection();
+    select->UpdatePenEditor();
 }
 
 // Drawing.
@@ -1372,9 +1383,10 @@ std::list<GR_StrokeData> DT_DrawingToolManager::GetAutoCloseRegionStrokes(UT_Poi
     return strokes;
 }
 
-void DT_DrawingToolManager::createPageElement(GR_PageElementStyle::Type, UT_String const& label)
+void DT_DrawingToolManager::createPageElement(GR_PageElementStyle::Type type, UT_String const& label)
 {
-    // The kind of the new element follows from the current element style.
+    // Add Bubble adds a bubble: the style chosen for the asked kind, not the
+    // one chosen last for whatever kind.
     auto* level = dynamic_cast<AS_PageLevelObj*>(CurrentLevel());
     AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
     AS_DopeSheetDrawingObj* drawing = level ? level->GetDrawing(unsigned(cells.GetCurrentFrame())) : nullptr;
@@ -1384,7 +1396,7 @@ void DT_DrawingToolManager::createPageElement(GR_PageElementStyle::Type, UT_Stri
     if (!page || !undo || !scene)
         return;
     GR_ElementStyleObservable& styles = GR_GlobalElementStyleObservable;
-    auto chosen = styles.m_styleByType.find(styles.m_currentType);
+    auto chosen = styles.m_styleByType.find(type);
     const UT_Id style = chosen != styles.m_styleByType.end() ? chosen->second : styles.m_newElementStyle;
     // The undo manager keeps only the reverse.
     DT_CreatePageElementCommand create(scene->GetId(), style, page, nullptr, *this);

@@ -303,6 +303,9 @@ public:
     // Adds an element of the current element style to the current page,
     // one undoable step under the label.
     void createPageElement(GR_PageElementStyle::Type type, UT_String const& label);
+    // With the Select tool current, the pen and element-style panels show
+    // what its selection holds again.
+    void UpdatePenEditorIfNeeded();
 
 public slots:
     void cut() override;

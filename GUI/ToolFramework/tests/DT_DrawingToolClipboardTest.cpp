@@ -9,6 +9,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,27 @@ TEST_F(ClipboardTest, the_old_format_alone_makes_paste_available_and_is_read_as_
     EXPECT_TRUE(Ask(&DT_DrawingToolManager::updatePaste).enabled);
     Manager().paste();
     EXPECT_EQ(log, (std::vector<std::string>{"add 7 v51"}));
+}
+
+// A clipboard holding both formats (another program wrote the old one beside
+// the new): the objects come once, from the tool's own format.
+TEST_F(ClipboardTest, a_clipboard_holding_both_formats_pastes_once_from_the_tools_format)
+{
+    auto entryOf = [](UT_String const& format, int value) {
+        PutOnClipboard(format, value);
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return std::make_pair(data->formats().front(), data->data(data->formats().front()));
+    };
+    const auto own = entryOf(kVector, 5);
+    const auto old = entryOf(DT_DrawingToolManager::OldVectorClipboardFormat(), 7);
+    auto* both = new QMimeData;
+    both->setData(own.first, own.second);
+    both->setData(old.first, old.second);
+    QGuiApplication::clipboard()->setMimeData(both);
+    ASSERT_TRUE(PL_Clipboard::IsDataAvailable(kVector));
+    ASSERT_TRUE(PL_Clipboard::IsDataAvailable(DT_DrawingToolManager::OldVectorClipboardFormat()));
+    Manager().paste();
+    EXPECT_EQ(log, (std::vector<std::string>{"add 5 v76"}));
 }
 
 TEST_F(ClipboardTest, a_declined_payload_leaves_the_drawing_unmodified)
