@@ -10,6 +10,11 @@
 //  - BM_MovieExportUpload: the same export for a web upload (H.264 at the
 //    defaults' lossless quality, CRF 0), beside BM_FfmpegX264 (peer): ffmpeg
 //    -c:v libx264 -preset medium -crf 0 on the PNG frames. Goal: <= 1.3 x.
+//  - BM_MovieExportAvi: the same export into an AVI with its defaults
+//    (MPEG-4 Video, key frames every two seconds, little-endian PCM),
+//    beside BM_FfmpegAvi (peer): ffmpeg -c:v mpeg4 -q:v 2 -g 48 on the PNG
+//    frames. Goal: <= render + 1.1 x ffmpeg, and <= 2 x the QuickTime
+//    movie's export of the same frames.
 //  - BM_SwfExporter: the same 240 frames through EX_FlashExporter (default
 //    options), beside BM_SwfWriter (floor), FL_FlashExport driven directly
 //    through the same passes. Goal: <= 1.1 x the writer.
@@ -135,6 +140,43 @@ void BM_MovieExportUpload(benchmark::State& state)
     }
 }
 
+void BM_MovieExportAvi(benchmark::State& state)
+{
+    Fixture& fixture = Shared();
+    if (!fixture.ready) {
+        state.SkipWithError("ffmpeg, ffprobe and sox are needed");
+        return;
+    }
+    const PL_FileSpec file(UT_String(fixture.folder.filePath(QStringLiteral("ours.avi"))));
+    for (auto _ : state) {
+        EX_QuickTimeExporter exporter;
+        const int option = 0;
+        if (!exporter.PrepareExport(EX_QuickTimeExporter::kAviFormat, file, fixture.frames, nullptr, 0, nullptr, 0,
+                                    EX_ExporterBase::eDefaultVideo)
+            || !exporter.DoExport(nullptr, nullptr, option, EX_ExporterBase::eDefaultVideo))
+            state.SkipWithError(exporter.Report().c_str());
+    }
+}
+
+void BM_FfmpegAvi(benchmark::State& state)
+{
+    if (!Shared().ready || QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
+        state.SkipWithError("no ffmpeg program");
+        return;
+    }
+    const QString pattern = PngPattern();
+    const QString out = Shared().folder.filePath(QStringLiteral("peer.avi"));
+    const QString sound = MovieTests::SoundFile(Shared().folder.path());
+    for (auto _ : state) {
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-framerate", "24", "-i", pattern, "-i", sound,
+                                                "-c:v", "mpeg4", "-q:v", "2", "-g", "48", "-c:a", "pcm_s16le", "-f",
+                                                "avi", out});
+        if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0)
+            state.SkipWithError("ffmpeg failed");
+    }
+}
+
 void BM_FfmpegX264(benchmark::State& state)
 {
     if (!Shared().ready || QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
@@ -244,11 +286,16 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_FfmpegQtrle_240", BM_FfmpegQtrle)->Iterations(2)->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("BM_MovieExportUpload_240", BM_MovieExportUpload)->Iterations(2)->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("BM_FfmpegX264_240", BM_FfmpegX264)->Iterations(2)->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark("BM_MovieExportAvi_240", BM_MovieExportAvi)->Iterations(2)->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark("BM_FfmpegAvi_240", BM_FfmpegAvi)->Iterations(2)->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("BM_SwfExporter_240", BM_SwfExporter)->MinTime(0.5)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_SwfWriter_240", BM_SwfWriter)->MinTime(0.5)->Unit(benchmark::kMillisecond);
     return BenchMainWithRatios(argc, argv,
                                {{"BM_MovieExportAnimation_240/iterations:2", "BM_FfmpegQtrle_240/iterations:2"},
                                 {"BM_MovieExportAnimation_240/iterations:2", "BM_RenderFrames_240/iterations:2"},
                                 {"BM_MovieExportUpload_240/iterations:2", "BM_FfmpegX264_240/iterations:2"},
+                                {"BM_MovieExportAvi_240/iterations:2", "BM_FfmpegAvi_240/iterations:2"},
+                                {"BM_MovieExportAvi_240/iterations:2", "BM_RenderFrames_240/iterations:2"},
+                                {"BM_MovieExportAvi_240/iterations:2", "BM_MovieExportAnimation_240/iterations:2"},
                                 {"BM_SwfExporter_240/min_time:0.500", "BM_SwfWriter_240/min_time:0.500"}});
 }

@@ -487,6 +487,7 @@ public slots:
     void OnUpdateDefaultPrintCurrentFrame(GUT_CmdUI* cmdUI);
     void OnUpdatePrintCurrentFrame(GUT_CmdUI* cmdUI);
     void OnUpdateQuickFlashExport(GUT_CmdUI* cmdUI);
+    void OnUpdateJpgExport(GUT_CmdUI* cmdUI);
     void OnFlipLoopPlayStop();
     void OnUpdateFlipLoopPlayStop(GUT_CmdUI* cmdUI);
     void OnSelectPrevCatalog();
@@ -497,6 +498,9 @@ public slots:
     void OnUpdateSnapLastKeyFrame(GUT_CmdUI* cmdUI);
     void OnRemoveSelectedSoundItem();
     void OnUpdateRemoveSelectedSoundItem(GUT_CmdUI* cmdUI);
+    // The favourite colour pots, a tool window over the main window.
+    void OnShowFavoriteColors();
+    void OnUpdateShowFavoriteColors(GUT_CmdUI* cmdUI);
     // The sound element editor on the current sound element.
     void OnEditSound();
     void OnUpdateEditSound(GUT_CmdUI* cmdUI);

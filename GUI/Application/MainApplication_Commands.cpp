@@ -54,6 +54,12 @@ bool MainApplication::CloseWorkingDoc(bool quitting)
     m_closing = true;
     if (!m_workingDoc)
         return true;
+    // An export or print still runs over the project (its dialog, its
+    // progress): Close, Open, New and Quit wait for it.
+    if (m_exportInProgress) {
+        m_closing = false;
+        return false;
+    }
     if (!m_workingDoc->CanCloseDocument(quitting)) {
         m_closing = false;
         return false;

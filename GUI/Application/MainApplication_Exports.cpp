@@ -127,6 +127,7 @@ void MainApplication::OnPrinterExport()
         return;
     if (CAnimationSetObj* set = CurrentAnimationSet()) {
         UT_String text;
+        ExportFlag busy(m_exportInProgress);
         EX_Export::DoPrinterExport(set, CopyOfDrawingView().get(), text, m_mainWindow);
     }
 }
@@ -142,6 +143,7 @@ void MainApplication::OnDefaultPrintCurrentFrame()
         return;
     if (CAnimationSetObj* set = CurrentAnimationSet()) {
         UT_String text;
+        ExportFlag busy(m_exportInProgress);
         EX_Export::DoDefaultPrinterExport(set, CopyOfDrawingView().get(), text, m_mainWindow);
     }
 }
@@ -154,6 +156,7 @@ void MainApplication::OnPdfDrawingExport()
         PL_FileSpec file;
         bool launch = false;
         UT_String text;
+        ExportFlag busy(m_exportInProgress);
         EX_Export::DoPdfExport(set, CopyOfDrawingView().get(), file, launch, text, m_mainWindow);
     }
 }
@@ -165,6 +168,9 @@ void MainApplication::OnSnapshotExport()
     if (CAnimationSetObj* set = CurrentAnimationSet()) {
         PL_FileSpec file;
         UT_String text;
+        // The other export commands and Close, Open and New wait while
+        // the snapshot's dialog is open.
+        ExportFlag busy(m_exportInProgress);
         EX_Export::DoSnapshotExport(set, CopyOfDrawingView().get(), file, text, m_mainWindow);
     }
 }
@@ -175,6 +181,7 @@ void MainApplication::OnJpgExport()
         return;
     if (CAnimationSetObj* set = CurrentAnimationSet()) {
         PL_FileSpec file;
+        ExportFlag busy(m_exportInProgress);
         EX_Export::DoJpgExport(set, CopyOfDrawingView().get(), file, m_mainWindow);
     }
 }

@@ -24,6 +24,7 @@
 #include <QMainWindow>
 
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -35,6 +36,36 @@ void ReportMissingFile(const PL_FileSpec& file)
         "MainApplication", "%S could not be found.\nThis file may have been moved, renamed or deleted.\n[E1118]"));
     UT_ErrorMessage(UT_FormatMessage(text, file.GetFilePath()));
 }
+
+// Passes every message on and counts the errors among them: an open that
+// fails after saying why needs no second box.
+class ErrorsTold : public UT_MessageHandler
+{
+public:
+    int HandleMessage(MessageType type, const UT_String& title, const UT_String& text, const UT_String& button1,
+                      const UT_String& button2, const UT_String& button3) override
+    {
+        m_errors += type == eError;
+        return m_next ? m_next->HandleMessage(type, title, text, button1, button2, button3) : 0;
+    }
+    int AskSaveChange(bool flag, const UT_String& name, const UT_String& question) override
+    {
+        return m_next ? m_next->AskSaveChange(flag, name, question) : UT_MessageHandler::AskSaveChange(flag, name, question);
+    }
+    int HandleAnnoyingMessage(MessageType type, const UT_String& text, bool& dontShowAgain, const UT_String& button1,
+                              const UT_String& button2) override
+    {
+        m_errors += type == eError;
+        return m_next ? m_next->HandleAnnoyingMessage(type, text, dontShowAgain, button1, button2)
+                      : UT_MessageHandler::HandleAnnoyingMessage(type, text, dontShowAgain, button1, button2);
+    }
+    int Errors() const { return m_errors; }
+
+private:
+    UT_MessageHandler* m_next = UT_GetMessageHandler();
+    UT_MsgHandlerSetter m_setter{this};
+    int m_errors = 0;
+};
 
 } // namespace
 
@@ -247,6 +278,20 @@ void MainApplication::fileOpen(const PL_FileSpec& file, bool onCloud)
     m_opening = true;
     if (CloseWorkingDoc(false)) {
         CVNDocument* document = nullptr;
+        auto told = std::make_unique<ErrorsTold>();
+        // Said once, naming the file, unless the reading already said why.
+        const auto failure = [&] {
+            const bool reading = told != nullptr;
+            const bool said = reading && told->Errors() > 0;
+            told.reset();
+            if (said)
+                return UT_String();
+            return UT_FormatMessage(
+                UT_String(reading ? QCoreApplication::translate(
+                                        "MainApplication", "The project %S could not be opened: it is damaged or incomplete.")
+                                  : QCoreApplication::translate("MainApplication", "The project %S could not be opened.")),
+                file.GetFilePath());
+        };
         try {
             m_workingDoc = nullptr;
             document = CreateDocument(this);
@@ -256,16 +301,17 @@ void MainApplication::fileOpen(const PL_FileSpec& file, bool onCloud)
                 throw std::runtime_error("cannot open file");
             const PL_FileSpec resolved = ResolveProjectPackage(file);
             document->InitDocument(resolved, onCloud);
+            told.reset();
             m_workingDoc = document;
             OnNewDocument();
             if (m_recentFiles)
                 m_recentFiles->Add(resolved, onCloud);
         } catch (const std::exception& e) {
             qCDebug(cvnDiagnostics) << "catch exeption in fileopen " << e.what();
-            FailedOpen(file, document, UT_String(e.what()));
+            FailedOpen(file, document, failure());
         } catch (...) {
             qCDebug(cvnDiagnostics) << "catch exeption in fileopen ";
-            FailedOpen(file, document, UT_String());
+            FailedOpen(file, document, failure());
         }
     }
     m_opening = false;

@@ -42,6 +42,7 @@
 #include "GUI/TimelineControls/TL_SplitterWindowQT.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Widgets/UI_WidgetFactory.h"
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/QUI_MotionCaptureToolDlg.h"
 #include "GUI/Windows/QUI_SoftPreviewWindow.h"
 #include "GUI/Windows/GUT_DeferredPanel.h"
@@ -335,6 +336,30 @@ void MainApplication::CreateFavoriteColorWnd(CUI_FavoriteColorDlg*& panel)
         throw std::runtime_error("cannot load the panel form forms/CUI_FavotieColorDlg.ui");
     panel->hide();
     panel->Initialize(m_workingDoc);
+}
+
+void MainApplication::OnShowFavoriteColors()
+{
+    CUI_FavoriteColorDlg* panel = m_favoriteColorWnd;
+    if (!panel)
+        return;
+    if (panel->parentWidget() != m_mainWindow || !panel->isWindow()) {
+        // A tool window of the main window: it stays over it and goes with it.
+        panel->setParent(m_mainWindow, Qt::Tool);
+        panel->setWindowTitle(tr("Favourite Colours"));
+        panel->adjustSize();
+        if (m_mainWindow)
+            panel->move(m_mainWindow->geometry().center() - panel->rect().center());
+    }
+    panel->show();
+    panel->raise();
+    panel->activateWindow();
+}
+
+void MainApplication::OnUpdateShowFavoriteColors(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(m_favoriteColorWnd != nullptr);
 }
 
 void MainApplication::DeleteFavoriteColorWnd(CUI_FavoriteColorDlg*& panel)

@@ -173,7 +173,7 @@ void CUI_ColorDlg::FinishCreate()
     QMenu* colours = m_menu->addMenu(tr("&Colour..."));
     AddActions(colours, {"addColor", "editColor", "removeColor", "addTexture"});
     m_menu->addSeparator();
-    AddActions(m_menu, {"colorShowHideNames"});
+    AddActions(m_menu, {"colorShowHideNames", "showFavoriteColors"});
     if (m_contextButton) {
         m_contextButton->setIcon(RM_GuiResource::RM_LoadFadeWhiteIconSet(UT_String("icons/context.png"), button));
         m_contextButton->setMenu(m_menu);

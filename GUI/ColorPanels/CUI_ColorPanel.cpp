@@ -191,10 +191,23 @@ CUI_ColorPanelController::CUI_ColorPanelController(CUI_ColorPanel& proxy)
     naming->addWidget(new QLabel(PanelText("Name:"), m_extraPanel));
     m_colorName = new QLineEdit(m_extraPanel);
     m_colorName->setObjectName(QStringLiteral("m_colorName"));
-    // It only shows the colour's name.
+    // It only shows the colour's name, and looks it: no frame, no focus, no
+    // cursor that invites typing. Colours are renamed in the colour list.
     m_colorName->setReadOnly(true);
+    m_colorName->setFrame(false);
+    m_colorName->setFocusPolicy(Qt::NoFocus);
+    m_colorName->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_colorName->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     naming->addWidget(m_colorName, 1);
     rows->addLayout(naming);
+    // The chooser has no OK or Cancel: every change is the colour's at once.
+    auto* howTo = new QLabel(PanelText("Changes apply at once; Edit > Undo takes one back. To rename the colour, "
+                                       "double-click its name in the Colour panel."),
+                             m_extraPanel);
+    howTo->setObjectName(QStringLiteral("m_howTo"));
+    howTo->setWordWrap(true);
+    howTo->setEnabled(false);
+    rows->addWidget(howTo);
     m_colorRectView = new CUI_ColorRectView(*this, m_extraPanel);
     m_colorRectView->setObjectName(QStringLiteral("m_colorRectView"));
     m_colorRectView->setMinimumHeight(24);

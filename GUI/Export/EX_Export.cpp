@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
@@ -82,6 +83,15 @@ std::unique_ptr<UT_Progress> MakeProgress(QWidget* parent)
     if (Maker())
         return Maker()(parent);
     return std::make_unique<GUT_ProgressWnd>(parent, "Exporting", true, Qt::WindowFlags());
+}
+
+// The dialog blocks the window it stands over (the document's) and the
+// tool windows beside it, while its driver waits in a loop of its own.
+void MakeModalToDocument(QWidget* dialog)
+{
+    if (!dialog || dialog->isVisible())
+        return;
+    dialog->setWindowModality(dialog->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
 }
 
 void NoFrame(const char* code)
@@ -179,6 +189,10 @@ void EX_Export::DoUserExport(CAnimationSetObj* set, VL_DrawingView* view, PL_Fil
         Factory() ? Factory()(exporters, set, parent) : new EX_ExportDialog(exporters, set, parent));
     if (!dialog)
         return;
+    // The document waits for the dialog: nothing closes the project the
+    // loop below exports from.
+    if (auto* controller = dynamic_cast<UI_DialogController*>(dialog.get()))
+        MakeModalToDocument(controller->GetDialog());
     dialog->Show();
     dialog->SetResult(3);
     for (;;) {
@@ -275,6 +289,21 @@ void EX_Export::ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDia
     const int ops = dialog->GetPostExportationOp();
     const auto video = EX_ExporterBase::VideoType(dialog->GetVideoType());
     const unsigned long format = dialog->GetFormat();
+    // The services' length limits are known before anything is rendered:
+    // a movie they would refuse is not made.
+    const int sourceFrames = frames.GetTotalNbOfFrames();
+    if (movie && video == EX_ExporterBase::eDefaultVideo) {
+        const double length = double(sourceFrames) / std::max(set->GetFrameRate(), 1);
+        UT_String limit;
+        if (ops & EX_ExporterBase::eVideoSharingUpload)
+            limit = VideoSharingLimit(0, length);
+        else if (ops & EX_ExporterBase::eSocialVideoUpload)
+            limit = SocialVideoLimit(sourceFrames, set->GetFrameRate());
+        if (!limit.empty()) {
+            UT_WarningMessage(limit);
+            return;
+        }
+    }
     std::unique_ptr<UT_Progress> progress;
     try {
         bool prepared = false;
@@ -336,6 +365,10 @@ void EX_Export::ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDia
         if (ops & EX_ExporterBase::eVideoSharingUpload) {
             const UT_String limit = VideoSharingLimit(file.GetFileLength(), seconds);
             if (!limit.empty()) {
+                // Made only for the upload, under a name of its own: a
+                // movie the service refuses does not stay behind.
+                QFile::remove(file.GetFilePath().ToQString());
+                launch = false;
                 UT_WarningMessage(limit);
             } else {
                 if (progress)
@@ -347,9 +380,11 @@ void EX_Export::ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDia
             if (progress)
                 progress->Hide();
             const UT_String limit = SocialVideoLimit(exported, set->GetFrameRate());
-            if (!limit.empty())
+            if (!limit.empty()) {
+                QFile::remove(file.GetFilePath().ToQString());
+                launch = false;
                 UT_WarningMessage(limit);
-            else
+            } else
                 webExporter = EX_WebExporter::Create(EX_WebExporter::eSocialVideo, file, seconds);
         }
     } catch (...) {
@@ -582,15 +617,19 @@ UT_SharedPtr<EX_ExporterBase> EX_Export::FindComicStripExporter(const EX_ExportD
 }
 
 void EX_Export::DoSnapshotExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, UT_String& text,
-                                 QWidget* parent)
+                                 QWidget* parent, bool jpeg)
 {
-    if (!set)
+    if (!set || Running())
         return;
+    // Counts as an export under way: the other export commands wait.
+    const RunningFlag running;
     UT_SharedPtr<EX_ExporterBase> shared(new EX_SnapshotExporter);
     auto* exporter = static_cast<EX_SnapshotExporter*>(shared.get());
-    EX_ExportSnapshotDlg dialog(exporter, set, parent);
+    exporter->SetJpeg(jpeg);
+    EX_ExportSnapshotDlg dialog(exporter, set, parent, jpeg);
     if (!dialog.GetDialog())
         return;
+    MakeModalToDocument(dialog.GetDialog());
     dialog.Show();
     dialog.SetResult(3);
     while (dialog.Result() == 3) {
@@ -608,7 +647,7 @@ void EX_Export::DoSnapshotExport(CAnimationSetObj* set, VL_DrawingView* view, PL
         dialog.GetIterator(frames);
     dialog.GetFileSpec(file);
     if (frames.GetTotalNbOfFrames() == 0)
-        return NoFrame("E1093");
+        return NoFrame(jpeg ? "E1096" : "E1093");
     if (!exporter->PrepareExport(EX_SnapshotExporter::kGraphicsFormat, file, frames, view,
                                  dialog.GetExporterSettings(), nullptr, 0, EX_ExporterBase::eDefaultVideo))
         return;
@@ -620,7 +659,18 @@ void EX_Export::DoSnapshotExport(CAnimationSetObj* set, VL_DrawingView* view, PL
         progress->Show();
         progress->PeekAndPump();
     }
-    exporter->DoExport(progress.get(), &text, 0, EX_ExporterBase::eDefaultVideo);
+    if (exporter->DoExport(progress.get(), &text, 0, EX_ExporterBase::eDefaultVideo))
+        return;
+    if (progress)
+        progress->Hide();
+    // A cancel says nothing; pictures that could not be written say why.
+    if (exporter->LastResult() == -128 || (progress && progress->Cancelled()))
+        return;
+    UT_String message = UT_FormatMessage(UT_String(Tr("%1$S could not be written.")),
+                                         UT_String(QFileInfo(file.GetFilePath().ToQString()).fileName()));
+    if (!exporter->Report().empty())
+        message = UT_String(message.ToQString() + QLatin1Char('\n') + QString::fromStdString(exporter->Report()));
+    UT_MessageBox(UT_MessageHandler::eError, UT_String(), message);
 }
 
 void EX_Export::DoJpgExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, QWidget* parent)
@@ -633,6 +683,13 @@ void EX_Export::DoJpgExport(CAnimationSetObj* set, VL_DrawingView* view, PL_File
     frames.InitIterator(set, AS_SceneExportIterator::eAllFrames);
     if (frames.GetTotalNbOfFrames() == 0)
         return NoFrame("E1096");
+    // Without a comic-page exporter (the program's list has none) the
+    // pictures are the snapshot's, as JPEG files.
+    if (!FindComicStripExporter(exporters, kJpegComicFormat, nullptr)) {
+        UT_String text;
+        DoSnapshotExport(set, view, file, text, parent, true);
+        return;
+    }
     UT_SharedPtr<EX_ExporterBase> exporter = DoExportToJpg(exporters, file, parent);
     if (!exporter)
         return;

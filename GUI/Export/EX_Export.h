@@ -41,7 +41,8 @@ public:
         const EX_ExportDialogInterface::ExporterList& exporters, CAnimationSetObj* set, QWidget* parent)>;
     static void SetDialogFactory(DialogFactory factory);
     static bool HasDialogFactory();
-    // Whether a dialog export is under way (its nested loop runs).
+    // Whether a dialog export or a snapshot is under way (its nested loop
+    // runs).
     static bool IsRunning();
 
     // The current frame of the current scene (the global cell's frame when
@@ -78,11 +79,14 @@ public:
     // file receives the chosen file. The other arguments are not used.
     static void DoPdfExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, bool& launch,
                             UT_String& text, QWidget* parent);
+    // The snapshot command; with `jpeg`, the JPEG command's pictures (its
+    // dialog titled so, remembered under "ExportJpeg").
     static void DoSnapshotExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, UT_String& text,
-                                 QWidget* parent);
+                                 QWidget* parent, bool jpeg = false);
     // The JPEG command: the comic-page exporter's format 516 over every
     // visible scene, after asking for a name it accepts; without such an
-    // exporter (the program's list has none) it ends after the frame check.
+    // exporter (the program's list has none) the snapshot's dialog and
+    // pictures as JPEG files.
     static void DoJpgExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, QWidget* parent);
     static UT_SharedPtr<EX_ExporterBase> DoExportToJpg(const EX_ExportDialogInterface::ExporterList& exporters,
                                                        PL_FileSpec& file, QWidget* parent);

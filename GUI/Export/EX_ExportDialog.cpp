@@ -3,6 +3,7 @@
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/Export/EX_Export.h"
+#include "GUI/Export/EX_FileField.h"
 #include "GUI/Export/EX_FlashSettingsDialog.h"
 #include "GUI/Windows/QUI_AppServices.h"
 #include "Service/Export/EX_FlashExporter.h"
@@ -117,8 +118,9 @@ EX_ExportDialog::EX_ExportDialog(const ExporterList& list, CAnimationSetObj* pro
     m_freeRange = Child<QRadioButton>(dialog, "freeRange");
     m_postOps = Child<QPushButton>(dialog, "postExportOps");
     m_launch = Child<QCheckBox>(dialog, "_launchPlayer");
+    // The field takes a typed path as well as Browse's.
     if (m_filename)
-        m_filename->setReadOnly(true);
+        connect(m_filename, &QLineEdit::editingFinished, this, &EX_ExportDialog::filenameTyped);
     if (m_settings) {
         m_settings->addItem(DialogTr("Default"), 0);
         m_settings->addItem(DialogTr("Custom"), 2);
@@ -190,13 +192,18 @@ EX_ExportDialog::EX_ExportDialog(const ExporterList& list, CAnimationSetObj* pro
     if (type == 0 && templateScene)
         type = 1;
     Check(m_typeGroup, type);
-    Check(m_rangeGroup, LoadInt("range", 0));
+    const int storedRange = LoadInt("range", 0);
+    Check(m_rangeGroup, storedRange);
     launchPlayer = LoadInt("launchPlayer", 1) != 0;
     m_exportHTML = LoadInt("exportHTML", 0) != 0;
     m_exportToMediaLibrary = LoadInt("exportITunes", 0) != 0;
     initRange();
-    rangeFrom = LoadInt("start", rangeFrom);
-    rangeTo = LoadInt("end", rangeTo);
+    // The frames typed for an earlier export come back only with the
+    // frame-range choice; otherwise the fields show this scene's.
+    if (storedRange == eFrameRange) {
+        rangeFrom = LoadInt("start", rangeFrom);
+        rangeTo = LoadInt("end", rangeTo);
+    }
     validateRange();
 
     if (m_launch)
@@ -334,6 +341,18 @@ void EX_ExportDialog::OnExportFormatChange(int)
         m_customize->setEnabled(customisable);
     if (!info)
         return;
+    // A movie made for a service gets a name of its own, never one an
+    // earlier export wrote; another format brings back the file it had.
+    if (m_webTarget && m_proposedFor != text) {
+        if (m_proposedFor.isEmpty())
+            m_beforeWebTarget = fileSpec;
+        m_proposedFor = text;
+        fileSpec = FreshUploadFile(text, info->extension);
+    } else if (!m_webTarget && !m_proposedFor.isEmpty()) {
+        m_proposedFor.clear();
+        if (m_beforeWebTarget.IsValid())
+            fileSpec = m_beforeWebTarget;
+    }
     fileSpec.SetExtension(info->extension);
     updateLaunchPad();
     SetUserPath();
@@ -343,6 +362,28 @@ void EX_ExportDialog::OnExportFormatChange(int)
     if ((m_movieFormat || m_htmlEnabled) && m_postOps)
         m_postOps->setEnabled(true);
     UpdateInterface();
+}
+
+PL_FileSpec EX_ExportDialog::FreshUploadFile(const QString& service, const UT_String& extension) const
+{
+    QString folder = QFileInfo(fileSpec.GetFilePath().ToQString()).absolutePath();
+    if (!fileSpec.IsValid() || !QFileInfo(folder).isDir()) {
+        PL_FileSpec movies;
+        movies.IFileSpec(PL_FileSpec::MoviesFolder);
+        folder = movies.GetFilePath().ToQString();
+    }
+    QString base;
+    QUI_AppServices* services = QUI_AppServices::Get();
+    if (QUI_DocumentInterface* document = services ? services->GetWorkingDoc() : nullptr)
+        base = document->GetWorkingFolder().GetName(false).ToQString();
+    if (base.isEmpty())
+        base = DialogTr("movie");
+    base = DialogTr("%1 for %2").arg(base, service);
+    const QString suffix = QLatin1Char('.') + extension.ToQString();
+    QString name = base + suffix;
+    for (int n = 2; QFileInfo::exists(QDir(folder).filePath(name)) && n < 10000; ++n)
+        name = base + QStringLiteral(" %1").arg(n) + suffix;
+    return PL_FileSpec(UT_String(QDir(folder).filePath(name)));
 }
 
 void EX_ExportDialog::OnExportSettingsChange(int)
@@ -432,7 +473,15 @@ void EX_ExportDialog::OnBrowse()
 void EX_ExportDialog::SetUserPath()
 {
     if (m_filename)
-        m_filename->setText(fileSpec.GetDisplayFilePath(true).ToQString());
+        m_filename->setText(EX_FileField::Text(fileSpec));
+}
+
+void EX_ExportDialog::filenameTyped()
+{
+    if (!m_filename || m_filename->text() == EX_FileField::Text(fileSpec))
+        return;
+    fileSpec = EX_FileField::Parse(m_filename->text(), fileSpec);
+    SetUserPath();
 }
 
 void EX_ExportDialog::filenameChanged()
@@ -497,8 +546,11 @@ void EX_ExportDialog::OnPostExportOpsClicked()
 void EX_ExportDialog::Accept()
 {
     InsureFocusLoss();
+    filenameTyped();
     const QString path = fileSpec.GetFilePath().ToQString();
     const QFileInfo file(path);
+    if (fileSpec.IsValid() && !file.isDir() && !EX_FileField::EnsureFolder(fileSpec))
+        return;
     const QFileInfo folder(QDir::cleanPath(file.absolutePath()));
     if (!fileSpec.IsValid() || file.isDir() || !folder.exists() || !folder.isDir()) {
         UT_WarningMessage(UT_String(DialogTr("Invalid File Name parameter.\n[E1099]")));

@@ -53,6 +53,8 @@ public slots:
     void rangeFromChanged();
     void rangeToChanged();
     void filenameChanged();
+    // The path the user typed in the field becomes the output file.
+    void filenameTyped();
     void Accept() override;
     void OnCustomize();
     void OnPostExportOpsClicked();
@@ -62,6 +64,9 @@ private:
     const EX_ExporterBase::FormatInfo* FindFormat(UT_SharedPtr<EX_ExporterBase>* owner) const;
     int LastVisibleFrame() const;
     void WriteRange();
+    // A name in the output's folder (else the Movies folder) that no file
+    // has: "<project> for YouTube.mov", then " 2", " 3"...
+    PL_FileSpec FreshUploadFile(const QString& service, const UT_String& extension) const;
 
     bool m_restricted = false;
     bool m_exportHTML = false;
@@ -70,6 +75,10 @@ private:
     bool m_htmlEnabled = false;
     bool m_movieFormat = false;
     bool m_webTarget = false;
+    // The web target the name was proposed for, and the file chosen before
+    // a web target (it comes back with another format).
+    QString m_proposedFor;
+    PL_FileSpec m_beforeWebTarget;
     QPushButton* m_customize = nullptr;
     QLineEdit* m_filename = nullptr;
     QComboBox* m_format = nullptr;

@@ -4,6 +4,7 @@
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Export/EX_Export.h"
+#include "GUI/Export/EX_FileField.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/Windows/QUI_AppServices.h"
 #include "Platform/Printing/PLPT_PrintSystem.h"
@@ -174,7 +175,7 @@ EX_ExportPrinterDlg::EX_ExportPrinterDlg(CAnimationSetObj* project, const Export
             m_pageProps->setEnabled(false);
     }
     if (m_filename)
-        m_filename->setReadOnly(true);
+        connect(m_filename, &QLineEdit::editingFinished, this, &EX_ExportPrinterDlg::filenameTyped);
     const auto group = [dialog](QGroupBox* box, std::initializer_list<const char*> names) -> QButtonGroup* {
         if (!box)
             return nullptr;
@@ -309,10 +310,15 @@ void EX_ExportPrinterDlg::LoadPreferences()
         CheckId(m_typeGroup, type);
     }
     if (m_rangeGroup) {
-        CheckId(m_rangeGroup, LoadPrintPref("range", kRangeAll));
+        const int range = LoadPrintPref("range", kRangeAll);
+        CheckId(m_rangeGroup, range);
         initRange();
-        m_rangeFrom = LoadPrintPref("start", m_rangeFrom);
-        m_rangeTo = LoadPrintPref("end", m_rangeTo);
+        // The frames typed for an earlier print come back only with the
+        // frame-range choice; otherwise the fields show this scene's.
+        if (range == kRangeFrames) {
+            m_rangeFrom = LoadPrintPref("start", m_rangeFrom);
+            m_rangeTo = LoadPrintPref("end", m_rangeTo);
+        }
         validateRange();
         m_individualDrawings =
             LoadPrintPref("individDrawingsOnly", m_individDrawingsOnly && m_individDrawingsOnly->isChecked() ? 1 : 0) != 0;
@@ -433,7 +439,18 @@ void EX_ExportPrinterDlg::filenameChanged()
 void EX_ExportPrinterDlg::SetUserPath()
 {
     if (m_filename)
-        m_filename->setText(m_outputFile.GetDisplayFilePath(true).ToQString());
+        m_filename->setText(EX_FileField::Text(m_outputFile));
+}
+
+void EX_ExportPrinterDlg::filenameTyped()
+{
+    if (!m_filename || m_filename->text() == EX_FileField::Text(m_outputFile))
+        return;
+    m_outputFile = EX_FileField::Parse(m_filename->text(), m_outputFile);
+    if (m_outputFile.IsValid())
+        filenameChanged();
+    else
+        SetUserPath();
 }
 
 void EX_ExportPrinterDlg::OnBrowse()
@@ -605,11 +622,20 @@ void EX_ExportPrinterDlg::Accept()
         if (!UT_Config<UT_ConfigCore>::HasBool(UT_ConfigCore::ePrintFullPage)
             || UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::ePrintFullPage, true))
             printer->setFullPage(true);
+        filenameTyped();
         const QString path = m_outputFile.GetFilePath().ToQString();
         const QFileInfo file(path);
+        if (!path.isEmpty() && !file.isDir() && !EX_FileField::EnsureFolder(m_outputFile))
+            return;
         const QFileInfo folder(QDir::cleanPath(file.absolutePath()));
         if (path.isEmpty() || file.isDir() || !folder.exists() || !folder.isDir()) {
             UT_WarningMessage(UT_String(PrintTr("Invalid File Name parameter.\n[E1100]")));
+            return;
+        }
+        if (file.suffix().compare(QLatin1String("ps"), Qt::CaseInsensitive) == 0
+            && !PLPT_PrintFile::PostScriptAvailable()) {
+            UT_WarningMessage(UT_String(PrintTr("PostScript files cannot be written: they need Ghostscript, which is "
+                                                "not installed. Tick \"PDF\" to print to a PDF file instead.")));
             return;
         }
         printer->setOutputFileName(path);
@@ -621,7 +647,9 @@ void EX_ExportPrinterDlg::Accept()
                               UT_String(PrintTr("Yes")), UT_String(PrintTr("No")))
                 != 1)
                 return;
-            if (!QFile::remove(path)) {
+            // Nothing is removed here: the print replaces the file only once
+            // it is whole. A file that cannot be replaced is said now.
+            if (!file.isWritable() || !QFileInfo(file.absolutePath()).isWritable()) {
                 UT_MessageBox(UT_MessageHandler::MessageType(0), UT_String(PrintTr("Save As")),
                               UT_FormatMessage(UT_String(PrintTr("Cannot replace %1$S. The file is read-only or "
                                                                  "opened in another application.\n[E1101]")),

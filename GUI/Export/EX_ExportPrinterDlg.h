@@ -75,6 +75,8 @@ public slots:
     void rangeFromChanged();
     void rangeToChanged();
     void filenameChanged();
+    // The path the user typed in the field becomes the output file.
+    void filenameTyped();
     void OnBrowse();
     void collateChanged(int state);
     void individDrawingsChanged(int state);

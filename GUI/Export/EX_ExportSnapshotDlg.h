@@ -3,7 +3,9 @@
 // EX_ExportSnapshotDlg: where the snapshot command asks for the picture's
 // file and whether every frame of the visible scenes is wanted
 // ("ExportSnapshot": "UserPath", "AllFrames"); Customize shows the graphics
-// exporter's own settings.
+// exporter's own settings. The JPEG command's variant is titled "Export as
+// JPEG", keeps its choices under "ExportJpeg" and has no Customize: its
+// pictures are JPEG files whatever the graphics exporter's settings say.
 
 #include "GUI/Widgets/UI_DialogController.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
@@ -21,7 +23,8 @@ class EX_ExportSnapshotDlg : public UI_DialogController
     Q_OBJECT
 
 public:
-    EX_ExportSnapshotDlg(EX_SnapshotExporter* exporter, CAnimationSetObj* project, QWidget* parent);
+    EX_ExportSnapshotDlg(EX_SnapshotExporter* exporter, CAnimationSetObj* project, QWidget* parent,
+                         bool jpeg = false);
     ~EX_ExportSnapshotDlg() override;
 
     // The saved settings, always.
@@ -35,6 +38,8 @@ public:
 public slots:
     void OnBrowse();
     void filenameChanged();
+    // The path the user typed in the field becomes the output file.
+    void filenameTyped();
     void Accept() override;
     void OnCustomize();
 
@@ -42,6 +47,8 @@ private:
     CAnimationSetObj* m_project;
     EX_SnapshotExporter* m_exporter;
     PL_FileSpec m_outputFile;
+    bool m_jpeg = false;
+    UT_String m_section;
     QPushButton* m_customize = nullptr;
     QLineEdit* m_filename = nullptr;
     QCheckBox* m_allFrames = nullptr;

@@ -321,7 +321,7 @@ void EX_FacebookExporter::UploadVideo()
     part.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("video/mp4"));
     const QString path = m_movie->fileName();
     part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QByteArray("form-data; filename=\"") + path.toUtf8() + '"');
+                   QByteArray("form-data; filename=\"") + EX_FacebookProtocol::UploadFileName(path) + '"');
     auto* file = new QFile(path, body);
     if (!file->open(QIODevice::ReadOnly)) {
         delete body;
@@ -377,7 +377,8 @@ void EX_FacebookExporter::manageError(const QString& text, bool fromService)
 
 QByteArray EX_FacebookExporter::BuildHeader()
 {
-    return QByteArray("--99a3299\r\nContent-Disposition: form-data; filename=\"") + m_movie->fileName().toUtf8()
+    return QByteArray("--99a3299\r\nContent-Disposition: form-data; filename=\"")
+           + EX_FacebookProtocol::UploadFileName(m_movie->fileName())
            + "\"\r\nContent-Type: video/mp4\r\n\r\n";
 }
 

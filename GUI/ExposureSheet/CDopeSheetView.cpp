@@ -65,16 +65,6 @@ bool CanEmptyCells(const AS_CellIterator& cells)
     return true;
 }
 
-// The options the sheet's cell commands pass: insert, and remove closing
-// the gap.
-DD_DropMode CellCommandMode()
-{
-    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
-    mode.SetWriteMode(DD_DropMode::eInsert);
-    mode.SetDeleteKind(DD_DropMode::eDeleteRemoves);
-    return mode;
-}
-
 AS_CellIterator* CurrentCells()
 {
     AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
@@ -130,13 +120,8 @@ void EnableWithCellText(GUT_CmdUI& ui, UT_ConfigStrings::StringConfig_t key)
 
 void CDopeSheetView::OnDopeSheetEmptyCell()
 {
-    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
-    const AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
-    if (!project || !CanEmptyCells(cells))
-        return;
-    DC_ClearDrawingCommand clear(project, true, cells, cells.GetDopeSheet()->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(
-        &clear, UT_String(QCoreApplication::translate("CDopeSheetView", "Clear Drawing")));
+    if (m_logic && CanEmptyCells(AS_GlobalCellIteratorObservable::GetInstance()))
+        m_logic->DopeSheetClearDrawing();
 }
 
 void CDopeSheetView::OnUpdateDopeSheetEmptyCell(GUT_CmdUI* ui)
@@ -148,12 +133,9 @@ void CDopeSheetView::OnUpdateDopeSheetEmptyCell(GUT_CmdUI* ui)
 void CDopeSheetView::OnInsertBlankFrame()
 {
     AS_CellIterator* cells = CurrentCells();
-    if (!cells || !SelectionHasCellLevel(*cells))
+    if (!m_logic || !cells || !SelectionHasCellLevel(*cells))
         return;
-    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
-    DC_CreateCellsCommand insert(project, true, 1, false, *cells, CellCommandMode(), cells->GetDopeSheet()->GetId(),
-                                 true);
-    project->GetUndoRedoManager()->ExecuteCommand(&insert, Tr("Insert Blank Cell"));
+    m_logic->DopeSheetAddEmptyCell(DS_DopeSheetViewImpl::CellCommandMode(), 1, true);
 }
 
 void CDopeSheetView::OnUpdateInsertBlankFrame(GUT_CmdUI* ui)
@@ -167,11 +149,15 @@ void CDopeSheetView::OnUpdateInsertBlankFrame(GUT_CmdUI* ui)
 void CDopeSheetView::OnClear()
 {
     AS_CellIterator* cells = CurrentCells();
-    if (!cells || !SelectionShowsSomething(*cells))
+    if (!m_logic || !cells || !SelectionShowsSomething(*cells))
         return;
-    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
-    DC_RemoveCellsCommand remove(project, true, *cells, CellCommandMode(), cells->GetDopeSheet()->GetId(), -1, true);
-    project->GetUndoRedoManager()->ExecuteCommand(&remove, Tr("&Delete Cell"));
+    // The defaults, so that the element's own keys go with its cells.
+    DD_DropMode mode;
+    mode.SetWriteMode(DD_DropMode::eInsert);
+    mode.SetDeleteKind(UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::BoolConfig_t(38), false)
+                           ? DD_DropMode::eDeleteBlanks
+                           : DD_DropMode::eDeleteRemoves);
+    m_logic->DopeSheetDeleteCell(true, mode, true);
 }
 
 void CDopeSheetView::OnUpdateClear(GUT_CmdUI* ui)
@@ -187,30 +173,10 @@ void CDopeSheetView::OnUpdateClear(GUT_CmdUI* ui)
     ui->SetEnabled(m_logic->IsEditable());
 }
 
-namespace {
-// The current cell of an element with cells.
-AS_CellIterator* CurrentCellOfCellLevel()
-{
-    AS_CellIterator* cells = CurrentCells();
-    return cells && cells->GetCellLevel() ? cells : nullptr;
-}
-} // namespace
-
 void CDopeSheetView::OnInsertCellAndDrawing()
 {
-    AS_CellIterator* cells = CurrentCellOfCellLevel();
-    if (!cells)
-        return;
-    // The page goes after the current frame, or after the scene's last one.
-    AS_CellIterator at(*cells);
-    const int frame = UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eBool42, true)
-                          ? cells->GetCurrentPos().frame + 1
-                          : cells->GetMaxVisibleRange() + 1;
-    at.SetCurrentPos(frame, cells->GetCurrentPos().visIdx);
-    at.SetSelectionToCurrentPos();
-    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
-    DC_CreatePageCommand create(project, true, 1, true, at, CellCommandMode(), cells->GetDopeSheet()->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&create, Tr("Create Page"));
+    if (m_logic)
+        m_logic->DopeSheetCreateCellAndDrawing(DS_DopeSheetViewImpl::CellCommandMode(), 1, false);
 }
 
 void CDopeSheetView::OnUpdateInsertCellAndDrawing(GUT_CmdUI* ui)
@@ -226,57 +192,30 @@ void CDopeSheetView::OnUpdateInsertCellAndDrawing(GUT_CmdUI* ui)
         ui->SetText(text);
 }
 
+namespace {
+bool CanRemoveCellAndDrawing(const DS_DopeSheetViewImpl* logic)
+{
+    const AS_CellIterator* cells = CurrentCells();
+    return logic && cells && cells->GetCellLevel() && logic->SelectionWithCells() && cells->GetMaxVisibleRange() > 0;
+}
+} // namespace
+
 void CDopeSheetView::OnRemoveCellAndDrawing()
 {
-    AS_CellIterator* cells = CurrentCellOfCellLevel();
-    if (!cells || !AS_DopeSheetCellIterator(*cells).SelectionWithCells() || cells->GetMaxVisibleRange() <= 0)
-        return;
-    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
-    DC_DeletePageCommand remove(project, true, *cells, CellCommandMode(), cells->GetDopeSheet()->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&remove, Tr("Remove Page"));
+    if (CanRemoveCellAndDrawing(m_logic))
+        m_logic->RemoveCellAndDrawing(DS_DopeSheetViewImpl::CellCommandMode());
 }
 
 void CDopeSheetView::OnUpdateRemoveCellAndDrawing(GUT_CmdUI* ui)
 {
-    if (!ui)
-        return;
-    const AS_CellIterator* cells = CurrentCellOfCellLevel();
-    ui->SetEnabled(cells && AS_DopeSheetCellIterator(*cells).SelectionWithCells() && cells->GetMaxVisibleRange() > 0);
+    if (ui)
+        ui->SetEnabled(CanRemoveCellAndDrawing(m_logic));
 }
 
 void CDopeSheetView::OnClearAutoAnimation()
 {
-    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
-    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
-    CDopeSheetObj* scene = global.GetDopeSheet();
-    AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
-    if (!project || !order)
-        return;
-    // The elements the automatic animation made, by their exact names.
-    DopeSheetLevelId foreground = -1;
-    DopeSheetLevelId background = -1;
-    for (int i = 0; i < order->GetSize(); ++i) {
-        AS_DopeSheetLevelObj* level = order->GetLevelPtr(unsigned(i));
-        if (!level || level->GetLevelType() != eVectorDrawingLevel)
-            continue;
-        const QString name = level->GetLevelName().ToQString();
-        if (name == QLatin1String("Foreground"))
-            foreground = level->GetLevelId();
-        else if (name == QLatin1String("Background"))
-            background = level->GetLevelId();
-    }
-    if (foreground == -1 || background == -1)
-        return;
-    // Frame 0 keeps its pages.
-    const AS_COVisIdx first = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, foreground);
-    const AS_COVisIdx last = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, background);
-    AS_CellIterator cells(global);
-    cells.SetCurrentPos(1, first);
-    cells.SetSelection(1, first, m_logic ? m_logic->GetNbFrame() : order->CalculateCellRange(), last);
-    DC_DeletePageCommand clear(project, true, cells, CellCommandMode(), scene->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&clear, Tr("Clear Auto Animation"));
     if (m_logic)
-        m_logic->UpdateSelection(true);
+        m_logic->ClearAutoAnimation(DS_DopeSheetViewImpl::CellCommandMode());
 }
 
 void CDopeSheetView::OnUpdateClearAutoAnimation(GUT_CmdUI* ui)
@@ -288,11 +227,8 @@ void CDopeSheetView::OnUpdateClearAutoAnimation(GUT_CmdUI* ui)
 void CDopeSheetView::copy()
 {
     AS_CellIterator* cells = CurrentCells();
-    if (!cells || !SelectionHasCellLevel(*cells))
-        return;
-    DC_CopyCommand copy(CAnimationSetObj::s_pAS, true, *cells, DD_DropMode::GetClipBoardDefault(),
-                        cells->GetDopeSheet()->GetId());
-    delete copy.Execute();
+    if (m_logic && m_logic->IsSelection() && cells && SelectionHasCellLevel(*cells))
+        m_logic->Copy();
 }
 
 void CDopeSheetView::updateCopy(GUT_CmdUI* ui)
@@ -310,13 +246,8 @@ void CDopeSheetView::updateCopy(GUT_CmdUI* ui)
 void CDopeSheetView::cut()
 {
     AS_CellIterator* cells = CurrentCells();
-    if (!cells || !SelectionShowsSomething(*cells))
-        return;
-    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
-    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
-    mode.SetWriteMode(0);
-    DC_CutCommand cut(project, true, *cells, mode, cells->GetDopeSheet()->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&cut, Tr("Cu&t"));
+    if (m_logic && m_logic->IsSelection() && cells && SelectionShowsSomething(*cells))
+        m_logic->Cut();
 }
 
 void CDopeSheetView::updateCut(GUT_CmdUI* ui)
@@ -362,18 +293,7 @@ void CDopeSheetView::pasteStrategy()
 
 bool CDopeSheetView::Paste(bool asNewObject)
 {
-    AS_CellIterator* cells = CurrentCells();
-    if (!cells)
-        return false;
-    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
-    mode.SetWriteMode(DD_DropMode::eOverwrite);
-    mode.SetDeleteKind(asNewObject ? DD_DropMode::eDeleteRemoves : DD_DropMode::eDeleteLeavesCells);
-    GUT_AdvancedProgress pasting(nullptr);
-    pasting.Init(QPixmap::fromImage(RM_RenderResource::RM_LoadImage(UT_String("icons/pasting.png"), true)),
-                 Tr("Pasting"), Tr("Pasting"), Tr("Completed..."), false);
-    unsigned int levels = 0;
-    unsigned int frames = 0;
-    return DC_ClipBoardInfo::PasteFromClipboard(CAnimationSetObj::s_pAS, *cells, mode, true, levels, frames);
+    return m_logic && m_logic->Paste(asNewObject);
 }
 
 void CDopeSheetView::OnEditPasteNewObject()
@@ -399,69 +319,17 @@ CDopeSheetObj* CurrentScene()
     return CAnimationSetObj::s_pAS ? AS_GlobalCellIteratorObservable::GetInstance().GetDopeSheet() : nullptr;
 }
 
-// The exposure-sheet columns of the current scene; null without one.
-AS_SPCompositionOrder* Columns()
-{
-    return CurrentScene() ? AS_GlobalCellIteratorObservable::GetInstance().GetCompositionOrder() : nullptr;
-}
-
-DopeSheetLevelId CurrentElementId()
-{
-    return AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelId();
-}
-
-// The current element's column; -1 when it is not one.
-int CurrentColumn()
-{
-    const AS_SPCompositionOrder* order = Columns();
-    return order ? order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, CurrentElementId()).index : -1;
-}
-
-int ColumnCount()
-{
-    const AS_SPCompositionOrder* order = Columns();
-    return order ? order->GetVisibleSize(AS_COVisIdx::eGroup3) : 0;
-}
-
-std::vector<DopeSheetLevelId> HiddenElements()
-{
-    std::vector<DopeSheetLevelId> hidden;
-    if (const AS_SPCompositionOrder* order = Columns())
-        for (int i = 0; i < order->GetSize(); ++i)
-            if (!order->IsLevelVisible(i))
-                hidden.push_back(order->GetLevelId(i));
-    return hidden;
-}
-
 UT_String Translated(const char* text)
 {
     return UT_String(QCoreApplication::translate("CDopeSheetView", text));
 }
 
-bool Run(UT_Command& command, const char* label)
-{
-    return CAnimationSetObj::s_pAS->GetUndoRedoManager()->ExecuteCommand(&command, Translated(label));
-}
-
 } // namespace
-
-void CDopeSheetView::DopeSheetAddLevel(unsigned count, const UT_String& name, int kind, int factoryValue)
-{
-    CDopeSheetObj* scene = CurrentScene();
-    if (!scene)
-        return;
-    const AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
-    DC_CreateLevelCommand create(CAnimationSetObj::s_pAS, true, count, name, static_cast<AS_DopeSheetLevelType>(kind),
-                                 false, cells.GetCurrentPos().visIdx, factoryValue, scene->GetId(), true);
-    if (Run(create, "Add an Element") && (kind == ePegLevel || kind == eCameraLevel || kind == eEffectLevel))
-        UT_WarningMessage(Translated("The new element(s) you added cannot be seen or modified in Drawing Mode. To see "
-                                     "and modify these elements, you must switch to Sceneplanning Mode.\n[E1065]"));
-}
 
 void CDopeSheetView::AddElement(const char* name, int kind, int factoryValue)
 {
-    if (CDopeSheetObj* scene = CurrentScene())
-        DopeSheetAddLevel(1, scene->UniqLevelName(Translated(name)), kind, factoryValue);
+    if (CDopeSheetObj* scene = CurrentScene(); scene && m_logic)
+        m_logic->DopeSheetAddLevel(1, scene->UniqLevelName(Translated(name)), kind, factoryValue);
 }
 
 void CDopeSheetView::OnAddMediaElement()
@@ -475,10 +343,10 @@ void CDopeSheetView::OnAddMediaElement()
 void CDopeSheetView::OnDopeSheetAddElement()
 {
     CDopeSheetObj* scene = CurrentScene();
-    if (!scene)
+    if (!scene || !m_logic)
         return;
     CAddLevelDlg dialog(this);
-    dialog.SetName(m_logic ? m_logic->BuildNextLevelName() : UT_String());
+    dialog.SetName(m_logic->BuildNextLevelName());
     dialog.SetNumber(1);
     dialog.SetType(0);
     dialog.Attach(scene);
@@ -492,20 +360,20 @@ void CDopeSheetView::OnDopeSheetAddElement()
     case 2:
     case 3:
     case 4:
-        DopeSheetAddLevel(count, dialog.GetName(), type, 20);
+        m_logic->DopeSheetAddLevel(count, dialog.GetName(), type, 20);
         break;
     case 5:
         if (CAnimationSetObj::s_pAS->IsCurrDSaTemplate())
             UT_WarningMessage(Translated("Not allowed in template edit mode.\n[E1058]"));
         else
-            DopeSheetAddLevel(count, dialog.GetName(), eMediaLinkLevel, 20);
+            m_logic->DopeSheetAddLevel(count, dialog.GetName(), eMediaLinkLevel, 20);
         break;
     case FX_Factory::eColorTransform:
     case FX_Factory::eClip:
     case FX_Factory::eDropShadow:
     case FX_Factory::eBlur:
     case FX_Factory::eShake:
-        DopeSheetAddFxLevel(count, dialog.GetName(), type);
+        m_logic->DopeSheetAddFxLevel(count, dialog.GetName(), type);
         break;
     default:
         // Bones, skeletons and the other effects are added from the scene
@@ -539,26 +407,10 @@ void CDopeSheetView::OnAddCameraElement()
     AddElement("Camera", eCameraLevel, 20);
 }
 
-void CDopeSheetView::DopeSheetAddFxLevel(unsigned count, const UT_String& name, int effectType)
-{
-    CDopeSheetObj* scene = CurrentScene();
-    if (!scene)
-        return;
-    DC_CreateEffectCommand create(CAnimationSetObj::s_pAS, true, name, static_cast<int>(count), effectType,
-                                  AS_COVisIdx(AS_COVisIdx::eGroup3, 0), scene->GetId());
-    const int before = scene->GetNumberOfLevel();
-    Run(create, "Add an Element");
-    // The hint speaks of the new elements: with none made, it is not given.
-    if (scene->GetNumberOfLevel() == before)
-        return;
-    UT_WarningMessage(Translated("The new element(s) you added cannot be seen or modified in Drawing Mode. To see "
-                                 "and modify these elements, you must switch to Sceneplanning Mode.\n[E1066]"));
-}
-
 void CDopeSheetView::AddFxElement(const char* name, int effectType)
 {
-    if (CDopeSheetObj* scene = CurrentScene())
-        DopeSheetAddFxLevel(1, scene->UniqLevelName(Translated(name)), effectType);
+    if (CDopeSheetObj* scene = CurrentScene(); scene && m_logic)
+        m_logic->DopeSheetAddFxLevel(1, scene->UniqLevelName(Translated(name)), effectType);
 }
 
 void CDopeSheetView::OnAddColorFxElement()
@@ -593,74 +445,49 @@ void CDopeSheetView::OnAddHollywoodFxElement()
 
 void CDopeSheetView::OnDopeSheetDeleteElement()
 {
-    CDopeSheetObj* scene = CurrentScene();
-    const std::vector<DopeSheetLevelId> ids{CurrentElementId()};
-    if (!scene || ids.front() == AS_NoLevelId || !scene->CanDeleteLevelList(ids))
-        return;
-    DC_RemoveLevelCommand remove(CAnimationSetObj::s_pAS, true, scene->GetId(), ids);
-    Run(remove, "Delete Element");
+    if (m_logic)
+        m_logic->DopeSheetDeleteElement();
 }
 
 void CDopeSheetView::OnUpdateDopeSheetDeleteElement(GUT_CmdUI* ui)
 {
     CDopeSheetObj* scene = CurrentScene();
+    const DopeSheetLevelId current = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelId();
     if (ui)
-        ui->SetEnabled(scene && CurrentElementId() != AS_NoLevelId && scene->CanDeleteLevelList({CurrentElementId()}));
+        ui->SetEnabled(scene && current != AS_NoLevelId && scene->CanDeleteLevelList({current}));
 }
-
-namespace {
-bool CurrentIsClonable()
-{
-    CDopeSheetObj* scene = CurrentScene();
-    const auto* level = scene ? dynamic_cast<const AS_ClonableLevel*>(scene->GetLevelPtr(CurrentElementId())) : nullptr;
-    return level && level->IsClonable();
-}
-} // namespace
 
 void CDopeSheetView::OnCloneColumn()
 {
-    if (!CurrentIsClonable())
-        return;
-    const AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
-    DC_CloneLevelCommand clone(CAnimationSetObj::s_pAS, true, cells, CurrentScene()->GetId(), CurrentElementId());
-    Run(clone, "Clone Element");
+    if (m_logic)
+        m_logic->CloneColumn();
 }
 
 void CDopeSheetView::OnUpdateCloneColumn(GUT_CmdUI* ui)
 {
     if (ui)
-        ui->SetEnabled(CurrentIsClonable());
+        ui->SetEnabled(m_logic && m_logic->IsClonable());
 }
 
-void CDopeSheetView::MoveCurrentElement(int target, const char* label)
-{
-    AS_SPCompositionOrder* order = Columns();
-    const int from = CurrentColumn();
-    if (!order || from < 0 || target < 0 || target == from || target >= ColumnCount())
-        return;
-    // The command moves level-tree nodes.
-    const int source = order->GetIdxFromVisIdx(AS_COVisIdx(AS_COVisIdx::eGroup3, from));
-    const int destination = order->GetIdxFromVisIdx(AS_COVisIdx(AS_COVisIdx::eGroup3, target));
-    AS_CellIterator cells = AS_GlobalCellIteratorObservable::GetInstance();
-    DC_SwitchLevelCommand move(CAnimationSetObj::s_pAS, true, cells, {order->GetLevelId(source)}, source, destination,
-                               nullptr, CurrentScene()->GetId());
-    Run(move, label);
-}
+// The element order. The commands' names and the logic operations' are
+// each other's opposites, as the command table has them.
 
 void CDopeSheetView::OnElementBringToFront()
 {
-    MoveCurrentElement(ColumnCount() - 1, "Bring To Front");
+    if (m_logic)
+        m_logic->ElementSendToBack();
 }
 
 void CDopeSheetView::OnUpdateElementBringToFront(GUT_CmdUI* ui)
 {
     if (ui)
-        ui->SetEnabled(CurrentColumn() >= 0 && CurrentColumn() < ColumnCount() - 1);
+        ui->SetEnabled(m_logic && m_logic->GetCurrentElementIndex() >= 0 && !m_logic->IsLastElement());
 }
 
 void CDopeSheetView::OnElementBringForward()
 {
-    MoveCurrentElement(CurrentColumn() + 1, "Bring Forward");
+    if (m_logic)
+        m_logic->ElementSendBackward();
 }
 
 void CDopeSheetView::OnUpdateElementBringForward(GUT_CmdUI* ui)
@@ -670,18 +497,20 @@ void CDopeSheetView::OnUpdateElementBringForward(GUT_CmdUI* ui)
 
 void CDopeSheetView::OnElementSendBackward()
 {
-    MoveCurrentElement(CurrentColumn() - 1, "Send Backward");
+    if (m_logic)
+        m_logic->ElementBringForward();
 }
 
 void CDopeSheetView::OnUpdateElementSendBackward(GUT_CmdUI* ui)
 {
     if (ui)
-        ui->SetEnabled(CurrentColumn() > 0);
+        ui->SetEnabled(m_logic && m_logic->GetCurrentElementIndex() > 0);
 }
 
 void CDopeSheetView::OnElementSendToBack()
 {
-    MoveCurrentElement(0, "Send To Back");
+    if (m_logic)
+        m_logic->ElementBringToFront();
 }
 
 void CDopeSheetView::OnUpdateElementSendToBack(GUT_CmdUI* ui)
@@ -689,38 +518,22 @@ void CDopeSheetView::OnUpdateElementSendToBack(GUT_CmdUI* ui)
     OnUpdateElementSendBackward(ui);
 }
 
-void CDopeSheetView::HideShowElements(const std::vector<int>& levels, bool show, const char* label)
-{
-    if (!CurrentScene() || levels.empty())
-        return;
-    AS_CellIterator cells = AS_GlobalCellIteratorObservable::GetInstance();
-    DC_ShowLevelCommand command(CAnimationSetObj::s_pAS, true, levels, show, cells, CurrentScene()->GetId());
-    Run(command, label);
-}
-
 void CDopeSheetView::OnHideThisElement()
 {
-    if (CurrentColumn() >= 0 && ColumnCount() >= 2)
-        HideShowElements({CurrentElementId()}, false, "Hide Element");
+    if (m_logic)
+        m_logic->HideCurrent();
 }
 
 void CDopeSheetView::OnUpdateHideThisElement(GUT_CmdUI* ui)
 {
     if (ui)
-        ui->SetEnabled(CurrentColumn() >= 0 && ColumnCount() > 1);
+        ui->SetEnabled(m_logic && m_logic->GetCurrentElementIndex() != -1 && m_logic->GetVisibleNumber() > 1);
 }
 
 void CDopeSheetView::OnHideAllOthers()
 {
-    const AS_SPCompositionOrder* order = Columns();
-    if (!order || CurrentColumn() < 0 || ColumnCount() < 2)
-        return;
-    std::vector<DopeSheetLevelId> others;
-    for (int i = 0; i < ColumnCount(); ++i)
-        if (const DopeSheetLevelId id = order->GetVisibleLevelId(AS_COVisIdx(AS_COVisIdx::eGroup3, i));
-            id != CurrentElementId())
-            others.push_back(id);
-    HideShowElements(others, false, "Hide All Others");
+    if (m_logic)
+        m_logic->HideAllOthers();
 }
 
 void CDopeSheetView::OnUpdateHideAllOthers(GUT_CmdUI* ui)
@@ -730,69 +543,35 @@ void CDopeSheetView::OnUpdateHideAllOthers(GUT_CmdUI* ui)
 
 void CDopeSheetView::OnShowAllElements()
 {
-    HideShowElements(HiddenElements(), true, "Show Element");
+    if (m_logic)
+        m_logic->ShowAll();
 }
 
 void CDopeSheetView::OnUpdateShowAllElements(GUT_CmdUI* ui)
 {
-    if (ui)
-        ui->SetEnabled(!HiddenElements().empty());
+    if (!ui)
+        return;
+    // Some element of the scene is hidden from the sheet: Show All has work.
+    const AS_SPCompositionOrder* order = CurrentScene() ? CurrentScene()->GetSPCompositionOrder() : nullptr;
+    bool hidden = false;
+    for (int i = 0; order && i < order->GetSize() && !hidden; ++i)
+        hidden = !order->IsLevelVisible(i);
+    ui->SetEnabled(m_logic && hidden);
 }
 
 // Drawing locks and media.
 
 namespace {
-
-// Whether every drawing the selection shows has one lock state (also when
-// it shows none), and that state.
-bool CheckLockSelection(bool& locked, bool& any)
-{
-    locked = false;
-    any = false;
-    const AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
-    if (!CurrentScene())
-        return true;
-    DC_DrawingSelection drawings;
-    drawings.BuildSelectionFromIterator(cells, false);
-    for (auto info = drawings.BeginDrawing(); info != drawings.EndDrawing(); ++info) {
-        CDopeSheetObj* scene = CAnimationSetObj::s_pAS->GetDopeSheet(info->GetKey().scene);
-        auto* level = scene ? dynamic_cast<AS_DrawingLevelObj*>(scene->GetLevelPtrByCommonId(info->GetKey().level))
-                            : nullptr;
-        const AS_DopeSheetDrawingObj* drawing = level ? level->GetDrawing(info->GetKey().drawing) : nullptr;
-        if (!drawing)
-            continue;
-        if (!any) {
-            locked = drawing->IsDrawingLocked();
-            any = true;
-        } else if (drawing->IsDrawingLocked() != locked) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool CurrentIsVector()
-{
-    const AS_DrawingLevelObj* level = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentDrawingLevelPtr();
-    return CurrentScene() && level && level->GetLevelType() == eVectorDrawingLevel;
-}
-
 const char* LockLabel(bool locked)
 {
     return locked ? "UnL&ock Drawing" : "L&ock Drawing";
 }
-
 } // namespace
 
 void CDopeSheetView::OnLockDrawing()
 {
-    bool locked = false;
-    bool any = false;
-    if (!CheckLockSelection(locked, any) || !any || !CurrentIsVector())
-        return;
-    AS_CellIterator cells = AS_GlobalCellIteratorObservable::GetInstance();
-    DC_LockDrawingCommand lock(CAnimationSetObj::s_pAS, true, !locked, cells, CurrentScene()->GetId());
-    Run(lock, LockLabel(locked));
+    if (m_logic)
+        m_logic->LockDrawing();
 }
 
 void CDopeSheetView::OnUpdateLockDrawing(GUT_CmdUI* ui)
@@ -800,105 +579,32 @@ void CDopeSheetView::OnUpdateLockDrawing(GUT_CmdUI* ui)
     if (!ui)
         return;
     bool locked = false;
-    bool any = false;
-    const bool same = CheckLockSelection(locked, any);
+    const bool same = m_logic && m_logic->CheckLockSelection(locked);
     ui->SetText(Translated(LockLabel(locked)));
-    ui->SetEnabled(same && any && CurrentIsVector());
+    ui->SetEnabled(same && !m_logic->IsEmpty() && m_logic->IsVectorColumn());
 }
-
-namespace {
-// The media-link element under the selection, with the selected frames.
-AS_MediaLinkLevelObj* MediaUnderSelection(int& top, int& count)
-{
-    const AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
-    AS_MediaLinkLevelObj* level = CurrentScene() ? cells.GetCurrentMediaLinkLevelPtr() : nullptr;
-    top = cells.GetTopFrame();
-    count = cells.GetBottomFrame() - top + 1;
-    return level && level->GetMediaSequenceUnderSeq(top, count) ? level : nullptr;
-}
-} // namespace
 
 void CDopeSheetView::OnMediaExtend()
 {
-    int top = 0;
-    int count = 0;
-    AS_MediaLinkLevelObj* level = MediaUnderSelection(top, count);
-    if (!level)
-        return;
-    // The snapshot first: the change is made here and recorded after.
-    const AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
-    auto snapshot = std::make_unique<DC_MediaCommand>(CAnimationSetObj::s_pAS, true, cells, CurrentScene()->GetId());
-    if (!level->ExtendSequenceUnderSeq(top, count))
-        return;
-    std::unique_ptr<UT_Command> recorded(snapshot.release());
-    CAnimationSetObj::s_pAS->GetUndoRedoManager()->AddUndo(recorded, Translated("Reset Media"));
-    CAnimationSetObj::s_pAS->GetDopeSheetNotifProxy()->NotifyTiming(nullptr, AS_DopeSheetUpdateData::eTimingChanged,
-                                                                     AS_CellIterator(cells));
+    if (m_logic)
+        m_logic->MediaExtend();
 }
 
 void CDopeSheetView::OnUpdateMediaExtend(GUT_CmdUI* ui)
 {
-    int top = 0;
-    int count = 0;
     if (ui)
-        ui->SetEnabled(MediaUnderSelection(top, count) != nullptr);
+        ui->SetEnabled(m_logic && m_logic->CanExtendMedia());
 }
-
-namespace {
-// The selected elements from the leftmost to the rightmost, as the sheet shows them.
-AS_COVisIdxCol UpdateSelectedColumns(const AS_CellIterator& cells)
-{
-    AS_COVisIdxCol levels;
-    if (cells.IsEmptySelection())
-        return levels;
-    const AS_COVisIdx left = cells.GetLeftIdx();
-    const AS_COVisIdx right = cells.GetRightIdx();
-    for (int index = left.index; index <= right.index; ++index)
-        levels.emplace_back(left.group, index);
-    return levels;
-}
-} // namespace
 
 void CDopeSheetView::OnUpdateDrawingsFromTemplate()
 {
-    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
-    const AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
-    const AS_COVisIdxCol levels = UpdateSelectedColumns(cells);
-    if (!project || !CurrentScene() || levels.empty())
-        return;
-    DC_UpdateFromTemplate update(project, cells, levels);
-    DD_DrawingUpdateInfoCol changed(UT_String(), DD_DrawingUpdateInfoCol::eById);
-    update.CheckChangedDrawings(changed);
-    if (changed.GetInfos().empty()) {
-        UT_InfoMessage(Translated("The drawings of the selected elements are those of their templates."));
-        return;
-    }
-    DS_ValidateDrawingsDlg dialog(changed, project, this);
-    if (dialog.Exec() != 1)
-        return;
-    const auto& infos = changed.GetInfos();
-    if (std::none_of(infos.begin(), infos.end(), [](const DD_DrawingUpdateInfo& info) { return info.IsAuthorised(); }))
-        return;
-    // Colours the templates' drawings need are put back on the way: they
-    // belong to the same step.
-    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
-    const bool marked = !undo->IsUndoMarkOpen();
-    if (marked)
-        undo->OpenUndoMark();
-    std::unique_ptr<UT_Command> reverse(update.Update(changed, dialog.GetUpdateColor()));
-    const bool updated = reverse != nullptr;
-    if (reverse)
-        undo->AddUndo(reverse, Translated("Update Drawings"));
-    if (marked)
-        undo->CloseUndoMark(Translated("Update Drawings"));
-    if (updated)
-        project->GetDopeSheetNotifProxy()->NotifyTiming(nullptr, AS_DopeSheetUpdateData::eTimingChanged,
-                                                        AS_CellIterator(cells));
+    if (m_logic)
+        m_logic->UpdateDrawingsFromTemplate();
 }
 
 void CDopeSheetView::OnUpdateUpdateDrawingsFromTemplate(GUT_CmdUI* ui)
 {
+    const AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
     if (ui)
-        ui->SetEnabled(CAnimationSetObj::s_pAS && CurrentScene() &&
-                       !UpdateSelectedColumns(AS_GlobalCellIteratorObservable::GetInstance()).empty());
+        ui->SetEnabled(CAnimationSetObj::s_pAS && CurrentScene() && !cells.IsEmptySelection());
 }

@@ -16,7 +16,6 @@ class DS_StaticLightTableControl;
 class DD_DropMode;
 class DS_DopeSheetGrid;
 class DS_DopeSheetViewImpl;
-class MMX_MediaSoundPlayer;
 class UT_String;
 class GUT_CmdUI;
 
@@ -401,36 +400,14 @@ protected:
 
 private:
     void MoveToLevel(bool next);
+    // One element of a kind under the unique form of the name.
     void AddElement(const char* name, int kind, int factoryValue);
-    // `count` elements of a kind under `name`, made unique by the caller,
-    // before the current one.
-    void DopeSheetAddLevel(unsigned count, const UT_String& name, int kind, int factoryValue);
-    // One effect element under a unique form of the name.
     void AddFxElement(const char* name, int effectType);
-    void DopeSheetAddFxLevel(unsigned count, const UT_String& name, int effectType);
-    // Moves the current column to a visible index under the label.
-    void MoveCurrentElement(int target, const char* label);
-    void HideShowElements(const std::vector<int>& levels, bool show, const char* label);
-    // In CDopeSheetView_Exposure.cpp.
-    void ChangeExposureBy(int delta);
-    // A negative length asks for one.
-    void DopeSheetAddExposure(int frames);
-    void SetExposureTo();
-    // Blank frames across every column at `frame`.
-    void DopeSheetAddFrame(unsigned count, int frame, bool flag);
-    // Cells at the selection, or one frame below it.
-    void DopeSheetAddEmptyCell(const DD_DropMode& mode, unsigned count, bool atSelection);
-    void DopeSheetCreateNamedCell(const DD_DropMode& mode, unsigned count, bool atSelection);
-    void ApplyLipSyncMapping();
-    void UpdateSetExposureTo(bool& enabled, bool& oneCell) const;
-    void DopeSheetRenameLevel();
-    void DopeSheetRenameCell();
-    // The note of the cell at an exposure-sheet column and frame; empty off
-    // drawing and media elements.
-    UT_String GetCellAnnotation(int column, int frame) const;
+    // Enabled on a drawing, image, media or page element whose selection
+    // holds cells.
+    void EnableWhenExposed(GUT_CmdUI* ui) const;
 
     DS_DopeSheetViewImpl* m_logic = nullptr; // owned
-    MMX_MediaSoundPlayer* m_mediaSoundPlayer = nullptr; // owned
     bool m_selectionUpdatePending = false;
     bool m_pendingEnsureVisible = false;
     int m_timerTicks = 0;

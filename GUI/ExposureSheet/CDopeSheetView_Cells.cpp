@@ -4,6 +4,7 @@
 #include "GUI/ExposureSheet/DS_CreateCellDlg.h"
 #include "GUI/ExposureSheet/DS_CreateCycleDlg.h"
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/Commands/DC_CellCommands.h"
@@ -36,76 +37,20 @@ UT_String TrCells(const char* text)
     return UT_String(QCoreApplication::translate("CDopeSheetView", text));
 }
 
-// The options the sheet's cell commands pass: insert, and remove closing
-// the gap.
-DD_DropMode CellsInsertMode()
-{
-    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
-    mode.SetWriteMode(DD_DropMode::eInsert);
-    mode.SetDeleteKind(DD_DropMode::eDeleteRemoves);
-    return mode;
-}
-
 } // namespace
-
-void CDopeSheetView::DopeSheetAddFrame(unsigned count, int frame, bool flag)
-{
-    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
-    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
-    DS_DopeSheetGrid* grid = GetGrid();
-    if (!project || !global.GetDopeSheet() || !grid || frame < 0)
-        return;
-    const int columns = grid->IsFramesAsRows() ? grid->numCols() : grid->numRows();
-    if (columns < 1)
-        return;
-    AS_CellIterator cells(global);
-    cells.SetSelection(AS_COVisIdx::eGroup3, frame, 0, frame, columns - 1);
-    cells.SetCurrentPos(frame, AS_COVisIdx(AS_COVisIdx::eGroup3, 0));
-    DC_AddFramesCommand add(project, true, count, unsigned(frame), cells, flag, DD_DropMode::DrawingTimingOnly(),
-                            global.GetDopeSheet()->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&add, TrCells("Insert Blank Cell"));
-}
-
-void CDopeSheetView::DopeSheetAddEmptyCell(const DD_DropMode& mode, unsigned count, bool atSelection)
-{
-    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
-    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
-    if (!project || !global.GetDopeSheet() || global.IsEmptySelection())
-        return;
-    AS_DopeSheetCellIterator cells(global);
-    if (!atSelection)
-        cells.SetSelection(cells.GetTopFrame() + 1, cells.GetLeftIdx(), cells.GetBottomFrame() + 1,
-                           cells.GetRightIdx());
-    DC_CreateCellsCommand insert(project, true, count, false, cells, mode, global.GetDopeSheet()->GetId(), true);
-    project->GetUndoRedoManager()->ExecuteCommand(&insert, TrCells("Insert Blank Cell"));
-}
-
-void CDopeSheetView::DopeSheetCreateNamedCell(const DD_DropMode& mode, unsigned count, bool atSelection)
-{
-    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
-    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
-    if (!project || !global.GetDopeSheet() || global.IsEmptySelection())
-        return;
-    AS_DopeSheetCellIterator cells(global);
-    if (!atSelection) {
-        cells.NextFrameUnbounded();
-        cells.SetSelectionToCurrentPos();
-    }
-    DC_CreateCellsCommand insert(project, true, count, true, cells, mode, global.GetDopeSheet()->GetId(), true);
-    project->GetUndoRedoManager()->ExecuteCommand(&insert, TrCells("Create Numbered Cell"));
-}
 
 void CDopeSheetView::OnInsertCells()
 {
     AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
     const int type = global.GetSelectionType();
-    if (!CAnimationSetObj::s_pAS || !global.GetDopeSheet() || global.IsEmptySelection() ||
+    if (!m_logic || !CAnimationSetObj::s_pAS || !global.GetDopeSheet() || global.IsEmptySelection() ||
         (type != kInsertCellsSelection && type != kInsertPageElementSelection))
         return;
+    const DD_DropMode mode = DS_DopeSheetViewImpl::CellCommandMode();
     const int first = global.GetTopFrame();
     const unsigned count = unsigned(global.GetBottomFrame() - first + 1);
     if (global.GetLeftIdx().index != global.GetRightIdx().index) {
-        DopeSheetAddEmptyCell(CellsInsertMode(), count, true);
+        m_logic->DopeSheetAddEmptyCell(mode, count, true);
     } else if ((global.IsOneCellSelection() || global.IsWholeLevels()) &&
                UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eBool10, true)) {
         AS_DopeSheetLevelObj* level = global.GetCurrentLevelPtr();
@@ -119,17 +64,17 @@ void CDopeSheetView::OnInsertCells()
             if (dialog.GetInAllElements()) {
                 const int frame = global.GetCurrentFrame();
                 if (type == kInsertCellsSelection)
-                    DopeSheetAddFrame(number, before ? frame : frame + 1, !before);
+                    m_logic->DopeSheetAddFrame(number, before ? frame : frame + 1, !before);
             } else if (dialog.GetNamed()) {
-                DopeSheetCreateNamedCell(CellsInsertMode(), number, before);
+                m_logic->DopeSheetCreateNamedCell(mode, number, before);
             } else {
-                DopeSheetAddEmptyCell(CellsInsertMode(), number, before);
+                m_logic->DopeSheetAddEmptyCell(mode, number, before);
             }
         }
     } else {
         global.SetCurrentFrame(first);
-        DopeSheetCreateNamedCell(CellsInsertMode(), count,
-                                 UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eInsertCells, true));
+        m_logic->DopeSheetCreateNamedCell(mode, count,
+                                          UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eInsertCells, true));
     }
     NextFrame();
 }
@@ -155,60 +100,23 @@ void CDopeSheetView::OnUpdateInsertCells(GUT_CmdUI* ui)
 
 // Duplicated frames and cycles.
 
-namespace {
-
-// The element kinds a cycle repeats: vector, image, page and media.
-bool IsCycleKind(const AS_DopeSheetLevelObj* level)
-{
-    if (!level)
-        return false;
-    const int kind = int(level->GetLevelType());
-    return kind == 0 || kind == 1 || kind == 5 || kind == 9;
-}
-
-// The main window's duplicate multiplier, 1 without one.
-int DuplicateMultiplier()
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* spin = window->findChild<QSpinBox*>(QStringLiteral("duplicateMultiplier_spinBox")))
-            return std::max(1, spin->value());
-    return 1;
-}
-
-} // namespace
-
 void CDopeSheetView::OnFrameDeepCopy()
 {
-    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
-    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
-    if (!project || !global.GetDopeSheet() || global.IsEmptySelection())
-        return;
-    AS_COVisIdxCol columns;
-    for (const AS_CellIterator& at : DC_SelectedLevels(global))
-        columns.push_back(at.GetCurrentPos().visIdx);
-    DC_DuplicateFrames duplicate(project, true, global.GetDopeSheet()->GetId(), global, columns,
-                                 DuplicateMultiplier());
-    project->GetUndoRedoManager()->ExecuteCommand(&duplicate, TrCells("Duplicate Frame"));
+    if (m_logic)
+        m_logic->FrameDeepCopy();
 }
 
 void CDopeSheetView::OnUpdateFrameDeepCopy(GUT_CmdUI* ui)
 {
-    if (!ui)
-        return;
     // The configuration alone decides; the command checks for a selection.
-    ui->SetEnabled(UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eDeepFrameCopy, true));
+    if (ui)
+        ui->SetEnabled(m_logic && m_logic->IsFrameDeepCopyEnabled());
 }
 
 void CDopeSheetView::CreateCycle(int cycles)
 {
-    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
-    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
-    if (!project || !global.GetDopeSheet() || !IsCycleKind(global.GetCurrentLevelPtr()))
-        return;
-    if (!AS_DopeSheetCellIterator(global).SelectionWithCells())
-        return;
-    DC_CycleCommand cycle(project, global, global.GetDopeSheet()->GetId(), cycles);
-    project->GetUndoRedoManager()->ExecuteCommand(&cycle, TrCells("Create Cycle"));
+    if (m_logic)
+        m_logic->CreateCycle(cycles);
 }
 
 void CDopeSheetView::OnCreateCycle()
@@ -230,18 +138,12 @@ void CDopeSheetView::OnCreateAdvancedCycle()
 
 void CDopeSheetView::OnUpdateCreateAdvancedCycle(GUT_CmdUI* ui)
 {
-    if (!ui)
-        return;
-    const AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
-    ui->SetEnabled(CAnimationSetObj::s_pAS && global.GetDopeSheet() && global.GetCellLevel() != nullptr);
+    if (ui)
+        ui->SetEnabled(m_logic && m_logic->IsCellLevelColumn());
 }
 
 void CDopeSheetView::OnUpdateCreateCycle(GUT_CmdUI* ui)
 {
-    if (!ui)
-        return;
-    const AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
-    const bool cells = CAnimationSetObj::s_pAS && global.GetDopeSheet() && !global.IsEmptySelection() &&
-                       global.GetCellLevel() != nullptr;
-    ui->SetEnabled(cells && AS_DopeSheetCellIterator(global).SelectionWithCells());
+    if (ui)
+        ui->SetEnabled(m_logic && m_logic->IsCellLevelColumn() && m_logic->SelectionWithCells());
 }

@@ -52,15 +52,6 @@ void ImportEnable(GUT_CmdUI* ui, bool enabled)
         ui->SetEnabled(enabled);
 }
 
-// The options of the sheet's cell commands: insert, removal closing the gap.
-DD_DropMode ImportCellMode()
-{
-    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
-    mode.SetWriteMode(DD_DropMode::eInsert);
-    mode.SetDeleteKind(DD_DropMode::eDeleteRemoves);
-    return mode;
-}
-
 } // namespace
 
 void CDopeSheetView::OnImportMovie()
@@ -228,14 +219,14 @@ void CDopeSheetView::OnDopeSheetAddUnNamedCell()
 {
     AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
     DS_DopeSheetGrid* grid = GetGrid();
-    if (!grid || !CAnimationSetObj::s_pAS || !global.GetDopeSheet() || global.GetSelectionType() != 1)
+    if (!m_logic || !grid || !CAnimationSetObj::s_pAS || !global.GetDopeSheet() || global.GetSelectionType() != 1)
         return;
     int firstFrame = 0, firstElement = 0, lastFrame = 0, lastElement = 0;
     grid->GetCellRange(firstFrame, firstElement, lastFrame, lastElement);
     const int count = lastFrame - firstFrame + 1;
     if (count > 1) {
         if (ImportCurrentKind() == eBitmapLevel)
-            DopeSheetAddEmptyCell(ImportCellMode(), unsigned(count), true);
+            m_logic->DopeSheetAddEmptyCell(DS_DopeSheetViewImpl::CellCommandMode(), unsigned(count), true);
         return;
     }
     CCreateCellDialog dialog(false, this);
@@ -244,10 +235,12 @@ void CDopeSheetView::OnDopeSheetAddUnNamedCell()
     if (dialog.Exec() != 1)
         return;
     if (dialog.GetInAllElements())
-        DopeSheetAddFrame(unsigned(dialog.GetNumber()),
-                          dialog.GetBefore() ? grid->currentRow() : grid->currentRow() + 1, !dialog.GetBefore());
+        m_logic->DopeSheetAddFrame(unsigned(dialog.GetNumber()),
+                                   dialog.GetBefore() ? grid->currentRow() : grid->currentRow() + 1,
+                                   !dialog.GetBefore());
     else
-        DopeSheetAddEmptyCell(ImportCellMode(), unsigned(dialog.GetNumber()), dialog.GetBefore());
+        m_logic->DopeSheetAddEmptyCell(DS_DopeSheetViewImpl::CellCommandMode(), unsigned(dialog.GetNumber()),
+                                       dialog.GetBefore());
 }
 
 void CDopeSheetView::OnUpdateDopeSheetAddUnNamedCell(GUT_CmdUI* ui)

@@ -28,18 +28,6 @@ QString TrNames(const char* text)
     return QCoreApplication::translate("CDopeSheetView", text);
 }
 
-// The rename dialog's title, also the undo label, by element kind.
-UT_String NamesRenameLevelTitle(AS_DopeSheetLevelType kind)
-{
-    switch (kind) {
-    case eVectorDrawingLevel: return UT_String(TrNames("Rename Drawing Element"));
-    case eBitmapLevel: return UT_String(TrNames("Rename Image Element"));
-    case eSoundLevel: return UT_String(TrNames("Rename Sound Element"));
-    case eMediaLinkLevel: return UT_String(TrNames("Rename Media Element"));
-    default: return UT_String();
-    }
-}
-
 // The drawing shown at the iterator's current cell, with its element.
 AS_DopeSheetDrawingObj* NamesDrawingAtCurrentCell(const AS_CellIterator& cells, AS_DrawingLevelObj** level)
 {
@@ -52,31 +40,10 @@ AS_DopeSheetDrawingObj* NamesDrawingAtCurrentCell(const AS_CellIterator& cells, 
 
 } // namespace
 
-void CDopeSheetView::DopeSheetRenameLevel()
-{
-    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
-    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
-    CDopeSheetObj* scene = global.GetDopeSheet();
-    AS_DopeSheetLevelObj* level = global.GetCurrentLevelPtr();
-    if (!project || !scene || !level)
-        return;
-    const UT_String oldName = level->GetLevelName();
-    UT_String title = NamesRenameLevelTitle(level->GetLevelType());
-    CRenameDlg dialog(title, this);
-    dialog.SetName(oldName);
-    dialog.Attach(scene);
-    if (dialog.Exec() != 1)
-        return;
-    const UT_String name = dialog.GetName();
-    if (name.ToQString() == oldName.ToQString())
-        return;
-    DC_RenameLevelCommand rename(project, true, level->GetLevelId(), name, scene->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&rename, title);
-}
-
 void CDopeSheetView::OnDopeSheetRenameElement()
 {
-    DopeSheetRenameLevel();
+    if (m_logic)
+        m_logic->DopeSheetRenameLevel();
 }
 
 void CDopeSheetView::OnDefaultElementColor()
@@ -105,39 +72,10 @@ void CDopeSheetView::OnUpdateDopeSheetRenameElement(GUT_CmdUI* ui)
     ui->SetEnabled(grid && grid->numCols() > 0 && AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr());
 }
 
-void CDopeSheetView::DopeSheetRenameCell()
-{
-    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
-    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
-    AS_DrawingLevelObj* level = nullptr;
-    AS_DopeSheetDrawingObj* drawing = NamesDrawingAtCurrentCell(global, &level);
-    if (!project || !drawing)
-        return;
-    const UT_String oldName = drawing->GetNameSuffix();
-    const AS_DopeSheetLevelType kind = level->GetLevelType();
-    CRenameCellDlg dialog(kind != eBitmapLevel && kind != ePageLevel, this);
-    dialog.SetName(oldName);
-    if (dialog.Exec() != 1)
-        return;
-    const UT_String name = dialog.GetName();
-    if (name.ToQString() == oldName.ToQString())
-        return;
-    if (level->GetDrawing(name)) {
-        UT_MessageBox(UT_MessageHandler::eInformation, UT_String(),
-                      UT_String(TrNames("Cannot rename drawing %1. A drawing with the same name already exists. "
-                                        "Specify a different name.\n[E1067]")
-                                    .arg(oldName.ToQString())));
-        return;
-    }
-    const AS_DopeSheetId scene = global.GetDopeSheet()->GetId();
-    DC_RenameDrawingCommand rename(project, true, scene, level->GetLevelId(), drawing->GetDrawingId(), name, global,
-                                   scene);
-    project->GetUndoRedoManager()->ExecuteCommand(&rename, UT_String(TrNames("Rename Drawing")));
-}
-
 void CDopeSheetView::OnDopeSheetRenameCell()
 {
-    DopeSheetRenameCell();
+    if (m_logic)
+        m_logic->DopeSheetRenameCell();
 }
 
 void CDopeSheetView::OnUpdateDopeSheetRenameCell(GUT_CmdUI* ui)
@@ -154,34 +92,10 @@ void CDopeSheetView::OnUpdateDopeSheetRenameCell(GUT_CmdUI* ui)
     ui->SetEnabled(hasDrawing && !cells.IsEmptySelection() && cells.SelectionWithCells() && cells.IsOneCellSelection());
 }
 
-UT_String CDopeSheetView::GetCellAnnotation(int column, int frame) const
-{
-    CDopeSheetObj* scene = AS_GlobalCellIteratorObservable::GetInstance().GetDopeSheet();
-    AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
-    if (!order || column < 0 || column >= order->GetVisibleSize(AS_COVisIdx::eGroup3))
-        return UT_String();
-    AS_DopeSheetLevelObj* level = order->GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup3, column));
-    if (auto* media = dynamic_cast<AS_MediaLinkLevelObj*>(level))
-        return media->GetMediaAnnotation(frame);
-    if (auto* drawings = dynamic_cast<AS_DrawingLevelObj*>(level))
-        return drawings->GetCellAnnotation(frame);
-    return UT_String();
-}
-
 void CDopeSheetView::OnInsertCellAnnotation()
 {
-    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
-    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
-    CDopeSheetObj* scene = global.GetDopeSheet();
-    if (!project || !scene)
-        return;
-    DS_AnnotationDlg dialog(this);
-    dialog.SetAnnotation(
-        GetCellAnnotation(global.GetCurrentLevelIdx(AS_COVisIdx::eGroup3).index, global.GetCurrentFrame()));
-    if (dialog.Exec() != 1)
-        return;
-    DC_ModifyCellNoteCommand note(project, dialog.GetAnnotation(), AS_DopeSheetCellIterator(global), scene->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&note, UT_String(TrNames("Modify Cell Note...")));
+    if (m_logic)
+        m_logic->InsertCellAnnotation();
 }
 
 void CDopeSheetView::OnUpdateInsertCellAnnotation(GUT_CmdUI* ui)
@@ -198,7 +112,8 @@ void CDopeSheetView::OnUpdateInsertCellAnnotation(GUT_CmdUI* ui)
     }
     ui->SetEnabled(true);
     const bool noted =
-        !GetCellAnnotation(cells.GetCurrentLevelIdx(AS_COVisIdx::eGroup3).index, cells.GetCurrentFrame())
+        m_logic &&
+        !m_logic->GetCellAnnotation(cells.GetCurrentLevelIdx(AS_COVisIdx::eGroup3).index, cells.GetCurrentFrame())
              .ToQString()
              .isEmpty();
     ui->SetText(UT_String(TrNames(noted ? "Update Cell N&ote..." : "Add Cell &Note...")));
@@ -206,26 +121,14 @@ void CDopeSheetView::OnUpdateInsertCellAnnotation(GUT_CmdUI* ui)
 
 void CDopeSheetView::OnInsertLevelAnnotation()
 {
-    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
-    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
-    CDopeSheetObj* scene = global.GetDopeSheet();
-    AS_DopeSheetLevelObj* level = scene ? global.GetCurrentLevelPtr() : nullptr;
-    if (!project || !level)
-        return;
-    DS_AnnotationDlg dialog(this);
-    dialog.SetAnnotation(level->GetAnnotation());
-    if (dialog.Exec() != 1)
-        return;
-    DC_ModifyElementNoteCommand note(project, dialog.GetAnnotation(), level->GetLevelId(), scene->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&note, UT_String(TrNames("Modify Element Note...")));
+    if (m_logic)
+        m_logic->InsertLevelAnnotation();
 }
 
 void CDopeSheetView::OnUpdateInsertLevelAnnotation(GUT_CmdUI* ui)
 {
     if (!ui)
         return;
-    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
-    AS_DopeSheetLevelObj* level = global.GetDopeSheet() ? global.GetCurrentLevelPtr() : nullptr;
-    const bool noted = level && !level->GetAnnotation().ToQString().isEmpty();
+    const bool noted = m_logic && !m_logic->GetLevelAnnotation().ToQString().isEmpty();
     ui->SetText(UT_String(TrNames(noted ? "Update Element &Note..." : "Add Element &Note...")));
 }

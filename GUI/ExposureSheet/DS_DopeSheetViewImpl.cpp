@@ -18,6 +18,7 @@
 #include "Service/Color/CM_GradientData.h"
 #include "Service/Color/Values/CM_Rgba.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Media/Scene/MMX_MediaSoundPlayer.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
@@ -117,6 +118,7 @@ DS_DopeSheetViewImpl::~DS_DopeSheetViewImpl()
     if (m_pendingFileDrop && m_pendingFileDrop->openedMark && Project() && Project() == m_pendingFileDrop->project)
         Project()->GetUndoRedoManager()->CancelUndoMark();
     m_refreshTimer->stop();
+    StopMediaSoundPlayer();
     m_thumbnails->DestroyAllThumbnails();
     if (m_registered)
         UnRegister();
@@ -450,17 +452,23 @@ void DS_DopeSheetViewImpl::OnUpdateLumwickGrid(const DS_LumwickGridUpdateData& d
         UpdateRefreshList(eGridAsked, CM_ColorId_t());
         break;
     case DS_LumwickGridUpdateData::eChangeColumnSize:
-        if (AS_DopeSheetLevelObj* level = DS_DopeSheetGridItem::ElementAt(data.target.index))
-            if (PR_UserColorSettings* settings = PR_UserColorSettings::Of(Project()))
-                if (settings->GetColumnWidth(*level) != int(data.targetFrame))
-                    // A resize by the user marks the settings changed; one made
-                    // while the grid's signals are blocked does not.
-                    settings->SetColumnWidth(*level, int(data.targetFrame), m_grid && !m_grid->signalsBlocked());
+        ChangeColWidth(data.target.index, int(data.targetFrame));
         break;
     default:
         DispatchGridEvent(data);
         break;
     }
+}
+
+void DS_DopeSheetViewImpl::ChangeColWidth(int column, int width)
+{
+    AS_DopeSheetLevelObj* level = DS_DopeSheetGridItem::ElementAt(column);
+    PR_UserColorSettings* settings = level ? PR_UserColorSettings::Of(Project()) : nullptr;
+    if (!settings || settings->GetColumnWidth(*level) == width)
+        return;
+    // A resize by the user marks the settings changed; one made while the
+    // grid's signals are blocked does not.
+    settings->SetColumnWidth(*level, width, m_grid && !m_grid->signalsBlocked());
 }
 
 void DS_DopeSheetViewImpl::UpdateGrid()

@@ -30,6 +30,7 @@ class CAnimationSetObj;
 class CDopeSheetObj;
 class CDopeSheetView;
 class DS_StaticLightTableControl;
+class MMX_MediaSoundPlayer;
 class CQVXListBox;
 class CThumbnailDrawingMgr;
 class DS_RefreshThumbSys;
@@ -204,6 +205,138 @@ public:
     // so and changes nothing.
     bool DopeSheetImportCompanionProject();
 
+    // The options the sheet's cell commands pass: the defaults, so that an
+    // element's own transform keys go with its cells, inserting, and
+    // removing closing the gap.
+    static DD_DropMode CellCommandMode();
+
+    // Queries for the window's update handlers (DS_DopeSheetViewImpl_Queries.cpp);
+    // none moves the current cell, so that showing a menu changes nothing.
+    bool IsSelection() const { return true; }
+    int GetNumberOfElements() const;
+    // The current element is the last exposure-sheet column.
+    bool IsLastElement() const;
+    int GetCurrentElementIndex() const;
+    bool OnlyOneCellSelected() const;
+    bool SelectionWithCells() const;
+    bool IsVectorColumn() const;
+    bool IsBitmapColumn() const;
+    bool IsMultipleVectorColumn() const;
+    // Drawing, image, media or page element.
+    bool IsCellLevelColumn() const;
+    bool IsSoundColumn() const;
+    bool IsMediaColumn() const;
+    bool IsClonable() const;
+    bool HasCurrentPageElement() const;
+    bool HasDrawing() const;
+    // The length of the hold at the selection's top-left cell, 0 off a
+    // named-cell element.
+    int GetCurrentExposure() const;
+    bool SelectionIsEditable() const { return IsEditable(); }
+    bool IsFrameDeepCopyEnabled() const;
+    // Does nothing: the sound editor opens from the application's command.
+    void EditSound() {}
+
+    // Exposure operations (DS_DopeSheetViewImpl_Exposure.cpp), each one
+    // undo step; a precondition that fails changes nothing.
+    void AddExposure();
+    void RemoveExposure();
+    // A negative length asks for one.
+    void DopeSheetAddExposure(int frames);
+    // The drawing above or at the selection's top runs down to its bottom,
+    // or to a frame asked for when one drawn cell is selected.
+    void SetExposureTo();
+    void UpdateSetExposureTo(bool& enabled, bool& oneCell) const;
+    void CreateCycle(int cycles);
+    bool CanExtendMedia() const;
+    void MediaExtend();
+    // Blank frames across every column at `frame`.
+    void DopeSheetAddFrame(unsigned count, int frame, bool flag);
+    // Cells at the selection, or one frame below it.
+    void DopeSheetAddEmptyCell(const DD_DropMode& mode, unsigned count, bool atSelection);
+    void DopeSheetCreateNamedCell(const DD_DropMode& mode, unsigned count, bool atSelection);
+    // A new page with its drawing after the current frame (or the scene's
+    // last one, as core flag 42 says).
+    void DopeSheetCreateCellAndDrawing(const DD_DropMode& mode, unsigned count, bool atSelection);
+    // `count` elements of a kind under `name`, made unique by the caller,
+    // before the current one.
+    void DopeSheetAddLevel(unsigned count, const UT_String& name, int kind, int factoryValue);
+    void DopeSheetAddFxLevel(unsigned count, const UT_String& name, int effectType);
+    void CloneColumn();
+    // The selected frames again below them, as many times as the main
+    // window's multiplier says, with new drawings copied from theirs.
+    void FrameDeepCopy();
+    // The current element one step or all the way towards the front (its
+    // column index grows) or the back; each name is the opposite of the
+    // command that calls it, as the command table has it.
+    void ElementSendBackward();
+    void ElementBringForward();
+    void ElementSendToBack();
+    void ElementBringToFront();
+
+    // Clipboard, clearing and deletion (DS_DopeSheetViewImpl_Clipboard.cpp).
+    void Copy();
+    void Cut();
+    // The clipboard's cells from the current cell on; true when anything
+    // was pasted.
+    bool Paste(bool asNewObject);
+    void DopeSheetClearDrawing();
+    void RemoveCellAndDrawing(const DD_DropMode& mode);
+    void ClearAutoAnimation(const DD_DropMode& mode);
+    // The selected cells (or a drag's source cells) removed, the element's
+    // keys going with them.
+    void DopeSheetDeleteCell(bool selection, DD_DropMode mode, bool notify);
+    void DopeSheetDeleteElement();
+
+    // Sound and lip-sync (DS_DopeSheetViewImpl_Sound.cpp).
+    bool IsSoundPlaying() const;
+    // All players, or every clip of the current sound element.
+    void StopSound(bool all);
+    // The clip under the selection's top frame, up to its bottom frame.
+    void OnPlaySound(bool);
+    // The sound inside the current media element; a new request replaces
+    // the one playing.
+    void PlayMediaSoundPlayer();
+    void StopMediaSoundPlayer();
+    bool IsMediaSoundPlaying() const;
+    // Selects in the grid the clip at the current cell, from its start or to its end.
+    void SelectCurrentSound(bool fromBeginning, bool toEnd);
+    UT_String GetSelectedSoundName() const;
+    bool CellContainsSound() const { return !GetSelectedSoundName().empty(); }
+    void RemoveSound();
+    bool IsLipSyncValid() const;
+    bool IsLipSyncActive() const;
+    void ActiveLipSync();
+    void RecomputeLipSync();
+    void SetUserLipSync(int code);
+    // The current sound element's mouth shapes mapped onto the drawings of
+    // a drawing element, one frame each.
+    void ApplyLipSyncMapping();
+
+    // Notes, names, visibility and locks (DS_DopeSheetViewImpl_Names.cpp).
+    void InsertCellAnnotation();
+    void InsertLevelAnnotation();
+    UT_String GetLevelAnnotation() const;
+    // The note of the cell at an exposure-sheet column and frame; empty off
+    // drawing and media elements.
+    UT_String GetCellAnnotation(int column, int frame) const;
+    void DopeSheetRenameLevel();
+    void DopeSheetRenameCell();
+    // Hiding keeps at least one column.
+    void HideCurrent();
+    void HideAllOthers();
+    void ShowAll();
+    // Whether every drawing the selection shows has one lock state (also
+    // when it shows none), and that state.
+    bool CheckLockSelection(bool& locked) const;
+    void LockDrawing();
+    // The drawings of the selected elements whose library templates changed,
+    // ticked by the user in a check list, take their templates' content as
+    // one step.
+    void UpdateDrawingsFromTemplate();
+    // A column resized: its element's width in the display settings.
+    void ChangeColWidth(int column, int width);
+
     CThumbnailDrawingMgr* GetThumbnailManager() const { return m_thumbnails.get(); }
     DS_RefreshThumbSys* GetRefreshList() const { return m_refreshList.get(); }
     DS_DopeSheetGrid* GetGrid() const { return m_grid; }
@@ -241,8 +374,6 @@ private:
         bool insertElements = false;
         bool openedMark = false;
     };
-    // The dragged cells removed before a move lands (or the selection's).
-    void DopeSheetDeleteCell(bool selection, DD_DropMode mode, bool notify);
     // After a drop that ended no drag of this sheet: the grid again, the
     // target cell selected when it lies within the selection's corner.
     void FinishDrop(AS_COVisIdx target, long frame);
@@ -290,4 +421,5 @@ private:
     std::unique_ptr<PendingFileDrop> m_pendingFileDrop;
     DS_StaticLightTableControl* m_lightTable = nullptr;
     int m_refreshListScene = -1;
+    std::unique_ptr<MMX_MediaSoundPlayer> m_mediaSoundPlayer;
 };

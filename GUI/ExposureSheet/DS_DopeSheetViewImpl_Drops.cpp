@@ -53,20 +53,6 @@ int DropGroup3Index(const AS_SPCompositionOrder& order, AS_COVisIdx at)
 
 } // namespace
 
-void DS_DopeSheetViewImpl::DopeSheetDeleteCell(bool selection, DD_DropMode mode, bool notify)
-{
-    CAnimationSetObj* project = Project();
-    CDopeSheetObj* scene = GetCurrentDopeSheet();
-    const AS_CellIterator* cells =
-        selection ? &static_cast<const AS_CellIterator&>(AS_GlobalCellIteratorObservable::GetInstance())
-                  : m_dragSource.get();
-    if (!project || !scene || !cells)
-        return;
-    mode.SetFunction(DD_DropMode::eCreateKeyframe, true);
-    DC_RemoveCellsCommand remove(project, notify, *cells, mode, scene->GetId(), -1, true);
-    project->GetUndoRedoManager()->ExecuteCommand(&remove, DropTr("&Delete Cell"));
-}
-
 void DS_DopeSheetViewImpl::DropDrag(const DS_LumwickGridUpdateData& data)
 {
     CAnimationSetObj* project = Project();

@@ -5,6 +5,7 @@
 
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
 
+#include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
 #include "Service/Commands/DC_CellCommands.h"

@@ -48,6 +48,54 @@
 
 namespace {
 
+// A new element made for an import and what the import brings into it are
+// one undo step; an import that brings nothing (cancelled, refused, no
+// page) takes the element back too, so no empty element is left.
+class ImportElementMark
+{
+public:
+    ImportElementMark(CAnimationSetObj* project, bool newElement)
+        : m_undo(newElement && project && !project->GetUndoRedoManager()->IsUndoMarkOpen()
+                     ? project->GetUndoRedoManager()
+                     : nullptr)
+    {
+        if (m_undo)
+            m_undo->OpenUndoMark();
+    }
+    ~ImportElementMark()
+    {
+        if (m_undo)
+            m_undo->RevertUndoMark();
+    }
+    ImportElementMark(const ImportElementMark&) = delete;
+    ImportElementMark& operator=(const ImportElementMark&) = delete;
+
+    // What the element itself recorded; the import's work comes after it.
+    void ElementMade()
+    {
+        if (m_undo)
+            m_element = m_undo->GetUndoMarkCommandCount();
+    }
+    void Finish(const UT_String& label)
+    {
+        if (!m_undo)
+            return;
+        if (m_undo->GetUndoMarkCommandCount() > m_element)
+            m_undo->CloseUndoMark(label);
+        else
+            m_undo->RevertUndoMark();
+        m_undo = nullptr;
+    }
+
+private:
+    UT_UndoRedoManager* m_undo;
+    std::size_t m_element = 0;
+};
+
+} // namespace
+
+namespace {
+
 // Whether an off-screen OpenGL context can be made, as the companion-app
 // renderers need.
 bool CanDrawOffscreen()
@@ -99,8 +147,17 @@ bool DS_DopeSheetViewImpl::DopeSheetImportImages()
     UT_String extension;
     UT_String filter;
     bitmaps->GetExtensionAndFilterForImport(extension, filter);
+    // The pictures go into the current element from its current cell on:
+    // the dialog says which element that is.
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_DopeSheetLevelObj* receiving = global.GetDopeSheet() ? global.GetCurrentLevelPtr() : nullptr;
+    const UT_String caption =
+        receiving ? UT_String(QCoreApplication::translate("DS_DopeSheetViewImpl", "Import Images into \"%1\" from frame %2")
+                                  .arg(receiving->GetLevelName().ToQString())
+                                  .arg(global.GetCurrentFrame() + 1))
+                  : ImportTr("Import Images");
     std::vector<PL_FileSpec> files = GUT_FileDialog::GetOpenFileName(
-        true, ImportFolder(PL_FileSpec::PicturesFolder), filter, ImportMainWindow(), "ImageImport", UT_String());
+        true, ImportFolder(PL_FileSpec::PicturesFolder), filter, ImportMainWindow(), "ImageImport", caption);
     if (files.empty())
         return false;
     // Drawing files of the layered family go in as drawings of their own,
@@ -335,8 +392,11 @@ void DS_DopeSheetViewImpl::DopeSheetImportVectorize(bool newElement)
     CAnimationSetObj* project = Project();
     if (!project || !GetCurrentDopeSheet())
         return;
-    if (newElement)
+    ImportElementMark mark(project, newElement);
+    if (newElement) {
         AddImportElement("Import and Vectorize", eVectorDrawingLevel, "Import and Vectorize");
+        mark.ElementMade();
+    }
     DS_ImportVectorizeDlg dialog(ImportMainWindow(), true, nullptr);
     if (dialog.Exec() != 1 || dialog.GetFilesList().empty())
         return;
@@ -345,6 +405,7 @@ void DS_DopeSheetViewImpl::DopeSheetImportVectorize(bool newElement)
                                BM_BmpVectorizeBase::eVectorizationType(dialog.GetVectorizeType()));
     GUT_ProgressWnd progress(nullptr, nullptr, true, Qt::WindowFlags());
     vectorizer.VectorizeBmp(&progress, false, 0, 0);
+    mark.Finish(ImportTr("Import and Vectorize"));
 }
 
 void DS_DopeSheetViewImpl::DopeSheetImportVectorizeWithTexture(bool intoPage)
@@ -391,7 +452,8 @@ bool DS_DopeSheetViewImpl::DopeSheetVectorizeBitmapLevel()
     DS_VectorizeBmpLevelCmd command(project, true, scene->GetId(), global, &vectorizer, UT_String(), &progress);
     UT_Command* reverse = command.Execute();
     if (!reverse) {
-        UT_WarningMessage(ImportTr("The element holds no bitmap drawing: nothing was vectorized."));
+        if (!progress.Cancelled())
+            UT_WarningMessage(ImportTr("The element holds no bitmap drawing: nothing was vectorized."));
         return false;
     }
     project->GetUndoRedoManager()->AddUndo(reverse, ImportTr("Bitmap Vectorization Import"));
@@ -489,10 +551,10 @@ void DS_DopeSheetViewImpl::DopeSheetTWAINAcquire(bool newElement)
         return;
     }
     // The new element and the pages scanned into it are one undo step.
-    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    ImportElementMark mark(project, newElement);
     if (newElement) {
-        undo->OpenUndoMark();
         AddImportElement("Twain Acquisition", eBitmapLevel, "TWAIN Acquisition");
+        mark.ElementMade();
     }
     if (scanner->openDS() == 0) {
         AS_CellIterator target = AS_GlobalCellIteratorObservable::GetInstance();
@@ -503,8 +565,7 @@ void DS_DopeSheetViewImpl::DopeSheetTWAINAcquire(bool newElement)
         scanner->enableDS(&creator);
     }
     scanner->closeCurrentState();
-    if (newElement)
-        undo->CloseUndoMark(ImportTr("TWAIN Acquisition"));
+    mark.Finish(ImportTr("TWAIN Acquisition"));
 }
 
 void DS_DopeSheetViewImpl::DopeSheetTWAINAcquireVectorize(bool newElement)
@@ -525,8 +586,11 @@ void DS_DopeSheetViewImpl::DopeSheetTWAINAcquireVectorize(bool newElement)
         scanner->closeCurrentState();
         return;
     }
-    if (newElement)
+    ImportElementMark mark(project, newElement);
+    if (newElement) {
         AddImportElement("Twain Acquisition", eVectorDrawingLevel, "TWAIN Acquisition");
+        mark.ElementMade();
+    }
     if (scanner->openDS() != 0) {
         scanner->closeCurrentState();
         return;
@@ -547,6 +611,7 @@ void DS_DopeSheetViewImpl::DopeSheetTWAINAcquireVectorize(bool newElement)
         vectorizer.VectorizeBmp(&progress, false, 0, 0);
     }
     scanner->closeCurrentState();
+    mark.Finish(ImportTr("TWAIN Acquisition"));
 }
 
 void DS_DopeSheetViewImpl::DopeSheetTWAINSelectSource()

@@ -295,8 +295,13 @@ void DS_ElementInfoTabDlg::OnFrameSliderChange(int value)
         Notify(false, false, m_currentName);
         Notify(false, true, name);
         m_currentName = name;
-    } else {
-        Notify(false, true, name);
+    } else if (m_pendingReverse) {
+        // A drag back to the name it started from: the cells are put back as
+        // they were and no step is recorded, since nothing changed.
+        m_busy = true;
+        std::unique_ptr<UT_Command>(m_pendingReverse->Execute());
+        m_pendingReverse.reset();
+        m_busy = false;
     }
     UpdatePreview();
 }

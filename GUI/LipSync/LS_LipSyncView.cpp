@@ -518,9 +518,16 @@ void LS_LipSyncView::onApply()
         for (const AS_DopeSheetSoundCell& c : sound->GetCells())
             if (!c.LipSyncInfoExist())
                 starts.push_back(c.GetStartFrame());
-        for (long start : starts)
-            if (AS_DopeSheetSoundCell* clip = sound->GetSoundCellAt(int(start)); clip && converter)
-                converter->CoreLipSyncCompute(clip, AS_SoundLevel::GetFrameRate(), &progress);
+        for (long start : starts) {
+            AS_DopeSheetSoundCell* clip = sound->GetSoundCellAt(int(start));
+            if (!clip || !converter)
+                continue;
+            converter->CoreLipSyncCompute(clip, AS_SoundLevel::GetFrameRate(), &progress);
+            // A cancelled computation leaves the clip without mouths: applying
+            // now would fill its frames with the rest drawing.
+            if (!clip->LipSyncInfoExist())
+                return;
+        }
     }
     std::vector<UT_String> names;
     for (int k = 0; k < LS_LipSyncViewPrivate::eKeyCount; ++k) {

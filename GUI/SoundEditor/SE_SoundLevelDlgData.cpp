@@ -12,6 +12,7 @@
 #include "Service/Media/MMX_Util.h"
 #include "Service/Scene/AS_SoundFileManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -581,7 +582,8 @@ void SE_SoundLevelDlgData::ImportSoundBuffer(long frame, QWidget* parent, QStrin
                                                   "Sound files (*.wav *.aif *.aiff *.mp3 *.ogg *.flac);;All files (*)")),
             parent, "SoundImport", UT_String());
     }
-    for (PL_FileSpec const& file : list) {
+    for (std::size_t n = 0; n < list.size(); ++n) {
+        PL_FileSpec const& file = list[n];
         if (!file.IsFile() || file.TestAccess() != 0) {
             Send(SE_UpdateData::eClipList);
             continue;
@@ -614,6 +616,18 @@ void SE_SoundLevelDlgData::ImportSoundBuffer(long frame, QWidget* parent, QStrin
         m_clips->insert(at, AS_DopeSheetSoundCell(buffer));
         m_playback.reset();
         Send(SE_UpdateData::eClipList);
+        // Files chosen together follow one another; the next starts where
+        // this one ends, and none goes over a clip already there.
+        frame = long(desc.m_stopFrame);
+        if (n + 1 < list.size() && !InsertIsOK(frame)) {
+            UT_WarningMessage(UT_String(
+                QCoreApplication::translate("SE_SoundLevelDlgData",
+                                            "A clip starts at frame %1, right after %2: the sounds chosen after it "
+                                            "were not added.")
+                    .arg(frame + 1)
+                    .arg(file.GetName(true).ToQString())));
+            break;
+        }
     }
 }
 

@@ -449,8 +449,8 @@ void QV_Frame::ImportSoundTemplateFromTemplateNode(QV_QuorvaneTemplate* node)
     const bool opened = !undo->IsUndoMarkOpen();
     if (opened)
         undo->OpenUndoMark();
-    // The picture beside the template travels with the sound (off in this
-    // product: GUI bool 50).
+    // The picture beside the template travels with the sound (GUI bool 50,
+    // on when absent).
     std::unique_ptr<DD_DragObject::TemplateImageBufferStruct> picture;
     QImage image;
     if (UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eBool50, true)) {
@@ -461,7 +461,8 @@ void QV_Frame::ImportSoundTemplateFromTemplateNode(QV_QuorvaneTemplate* node)
         picture = image.isNull()
                       ? std::make_unique<DD_DragObject::TemplateImageBufferStruct>()
                       : std::make_unique<DD_DragObject::TemplateImageBufferStruct>(
-                            image.width(), image.height(), image.depth(), int(image.sizeInBytes()), image.constBits());
+                            image.width(), image.height(), int(image.format()), int(image.sizeInBytes()),
+                            image.constBits());
     }
     CVNAppCommandInterface* app = CVNAppCommandInterface::_instance;
     const int level = app ? app->TimelineGraphicsViewDropTemplateSoundLevelId() : -1;

@@ -474,6 +474,10 @@ void QV_RightListCtrl::DeleteSelection()
         QV_Node* node = NodeOf(entry);
         if (!node || !undo)
             return;
+        // A locked catalogue keeps its templates, whoever asks: the menu
+        // is greyed, but a key or a caller reaches here too.
+        if (const QV_Node* shown = GetShownCatalog(); shown && shown->IsLocked())
+            return;
         if (auto* content = dynamic_cast<QV_QuorvaneTemplate*>(node)) {
             AS_MediaObj* media = content->GetMediaObj(false, false);
             if (media && media->GetDopeSheet() && media->GetDopeSheet() == m_animationSet->GetCurrentDopeSheet()

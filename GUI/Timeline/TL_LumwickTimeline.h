@@ -8,13 +8,16 @@
 #include "GUI/TimelineControls/TL_Timeline.h"
 #include "Service/Persistence/AS_DopeSheetObserverInterface.h"
 #include "Service/Scene/AS_CellIteratorObserverInterface.h"
+#include "Service/UtilitiesSrv/UT_String.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <set>
 
 class AS_CellIteratorObservable;
 class MMX_SoundPlayer;
+class MMX_SoundTrackDataIterator;
 class SE_SoundDataIteratorInterface;
 class CAnimationSetObj;
 class SPO_SettingsMgr;
@@ -64,8 +67,9 @@ public:
 
     // Sound during interactive playback: the start prepares the scene's
     // mixed sound, the next frame change plays it from the current frame,
-    // the stop ends it. Nothing sounds when the scene has no sound or it
-    // cannot be read.
+    // the stop ends it. Nothing sounds when the scene has no sound; a clip
+    // that cannot be read stays silent while the others play, and the user
+    // is told its name once.
     void OnPlayForward();
     void OnStopPlayback();
     void FrameChange();
@@ -90,8 +94,14 @@ public:
     void OnMotionCaptureEnd();
     int GetMotionCaptureFrame() const { return m_motionCaptureFrame; }
 
+    // The sounds the user was told could not be read.
+    const std::set<UT_String>& GetReportedUnreadableSounds() const { return m_reportedUnreadable; }
+
 private:
     void ResetScrubPlayer();
+    // Names the mixer's unreadable clips not named before, after the
+    // current event.
+    void ReportUnreadable(const MMX_SoundTrackDataIterator& mix);
     void DestroyPlayer(MMX_SoundPlayer*& player);
 
     std::unique_ptr<TL_LumwickLayerList> m_layers;
@@ -109,4 +119,5 @@ private:
     MMX_SoundPlayer* m_scrubPlayer = nullptr;
     // Owned until the player takes it.
     SE_SoundDataIteratorInterface* m_playbackData = nullptr;
+    std::set<UT_String> m_reportedUnreadable;
 };

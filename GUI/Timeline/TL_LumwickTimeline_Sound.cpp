@@ -9,6 +9,11 @@
 #include "Service/Sound/Track/MMX_SoundTrackDataIterator.h"
 #include "Service/Sound/Track/MMX_SoundTrackExporter.h"
 #include "Service/UtilitiesSrv/UT_Diagnostics.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -29,6 +34,7 @@ void TL_LumwickTimeline::OnPlayForward()
             return;
         auto mix = std::make_unique<MMX_SoundTrackDataIterator>(true, MMX_SoundPlayer::kRate, 16, 2,
                                                                 m_set->GetPlaybackFrameRate(), true);
+        mix->SetSkipUnreadableClips(true);
         mix->AddBuffers(sounds);
         m_playbackData = mix.release();
         m_playbackPending = true;
@@ -51,7 +57,10 @@ void TL_LumwickTimeline::FrameChange()
     SE_SoundDataIteratorInterface* data = m_playbackData;
     m_playbackData = nullptr;
     try {
+        const auto* mix = dynamic_cast<const MMX_SoundTrackDataIterator*>(data);
         m_playbackPlayer = MMX_SoundPlayer::CreateSoundPlayer(data);
+        if (mix)
+            ReportUnreadable(*mix);
         data->SeekToFrame(static_cast<unsigned long>(std::max(0, m_iterator->GetCurrentFrame())));
         m_playbackPlayer->Play();
     } catch (const std::exception& e) {
@@ -68,6 +77,26 @@ void TL_LumwickTimeline::OnStopPlayback()
     else
         delete m_playbackData;
     m_playbackData = nullptr;
+}
+
+void TL_LumwickTimeline::ReportUnreadable(const MMX_SoundTrackDataIterator& mix)
+{
+    QStringList names;
+    for (const UT_String& name : mix.GetUnreadableClips())
+        if (m_reportedUnreadable.insert(name).second)
+            names << name.ToQString();
+    if (names.isEmpty())
+        return;
+    const UT_String text(names.size() == 1
+                             ? QCoreApplication::translate("TL_LumwickTimeline",
+                                                           "The sound \"%1\" cannot be read; the scene plays without it.")
+                                   .arg(names.front())
+                             : QCoreApplication::translate("TL_LumwickTimeline",
+                                                           "These sounds cannot be read; the scene plays without them: %1")
+                                   .arg(names.join(QStringLiteral(", "))));
+    // After the event that started the sound, so that playback goes on
+    // under the message.
+    QTimer::singleShot(0, [text] { UT_WarningMessage(text); });
 }
 
 void TL_LumwickTimeline::DestroyPlayer(MMX_SoundPlayer*& player)
@@ -95,8 +124,11 @@ void TL_LumwickTimeline::UpdateScrubPlayer()
             return;
         auto mix = std::make_unique<MMX_SoundTrackDataIterator>(true, MMX_SoundPlayer::kRate, 16, 2,
                                                                 m_set->GetPlaybackFrameRate(), true);
+        mix->SetSkipUnreadableClips(true);
         mix->AddBuffers(sounds);
+        const MMX_SoundTrackDataIterator& mixed = *mix;
         m_scrubPlayer = MMX_SoundPlayer::CreateSoundPlayer(mix.release());
+        ReportUnreadable(mixed);
     } catch (const std::exception& e) {
         qCDebug(cvnDiagnostics) << "No sound for scrubbing:" << e.what();
         DestroyPlayer(m_scrubPlayer);

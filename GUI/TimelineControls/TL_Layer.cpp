@@ -232,7 +232,7 @@ void TL_Layer::StartRename()
     const int top = m_drawY + GetPositionY();
     const int right = std::max(left + 1, m_drawX + GetPositionX() + GetWidth());
     m_renameEdit->setGeometry(left, top, right - left, GetHeight() - 1);
-    m_renameEdit->Activate(m_name);
+    m_renameEdit->ActivateOnCurrentElement(m_name);
     m_renameEdit->show();
     m_renameEdit->selectAll();
     m_renameEdit->setFocus(Qt::OtherFocusReason);

@@ -31,7 +31,9 @@
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
 #include "Service/Canvas/Software/SR_Layers.h"
+#include "Service/Canvas/VS_CanvasObjManager.h"
 #include "Service/Canvas/VS_Matrix.h"
+#include "Service/Color/CM_PaletteListObserverInterface.h"
 #include "Service/Compositing/AS_LevelVisitors.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/GR_GraphicOpsCanvas.h"
@@ -87,6 +89,32 @@ private:
 };
 } // namespace
 
+class CanvasColourListener : public CM_ColorEditorObserverInterface
+{
+public:
+    explicit CanvasColourListener(CCanvasView& view)
+        : m_view(view)
+    {
+        CM_GlobalColorEditorObservable.AddObserver(this);
+    }
+    ~CanvasColourListener() override { CM_GlobalColorEditorObservable.RemoveObserver(this); }
+    CanvasColourListener(const CanvasColourListener&) = delete;
+    CanvasColourListener& operator=(const CanvasColourListener&) = delete;
+
+    void OnUpdateColorEditor(CM_ColorUpdateData const&) override
+    {
+        // The shaders built for the drawings keep the colours they were
+        // built with until they are told the palette changed.
+        VS_CanvasObjManager* objects = VS_CanvasObjManager::Instance();
+        objects->MarkAllCanvasObjColorsDirty();
+        objects->MarkAllCachedCanvasObjColorsDirty();
+        m_view.InvalidateCanvas();
+    }
+
+private:
+    CCanvasView& m_view;
+};
+
 CCanvasView::CCanvasView(CAnimationSetObj* set, const char* name)
     : m_set(set)
     , m_canvasObjs(std::make_unique<CCanvas>())
@@ -95,6 +123,7 @@ CCanvasView::CCanvasView(CAnimationSetObj* set, const char* name)
     // Texture budget, exact transparency, anti-aliased masks and edges.
     , m_softRenderer(std::make_unique<SR_BitMapRenderer>(true, true, false, false, true, true, false))
     , m_pickingCanvas(std::make_unique<VS_PickingCanvas>(1, 1, false))
+    , m_colourListener(std::make_unique<CanvasColourListener>(*this))
 {
     setObjectName(QString::fromUtf8(name ? name : ""));
     // OpenGL when start-up asked for it and made the shared context;

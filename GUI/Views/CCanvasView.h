@@ -25,6 +25,7 @@
 
 class CAnimationSetObj;
 class CAutoLightTableControl;
+class CanvasColourListener;
 class DS_StaticLightTableControl;
 class CCanvas;
 class CCanvasObj;
@@ -299,6 +300,9 @@ private:
     // The OpenGL canvas over the widget, when the shared context exists.
     std::unique_ptr<VS_Canvas> m_glCanvas;
     std::unique_ptr<VS_PickingCanvas> m_pickingCanvas;
+    // A palette colour whose look changed redraws the view: its strokes
+    // show the colour as the palette holds it now.
+    std::unique_ptr<CanvasColourListener> m_colourListener;
     std::unique_ptr<CGridControl> m_grid;
     std::unique_ptr<COnionSkinControl> m_onionSkin;
     std::unique_ptr<CAutoLightTableControl> m_autoLightTable;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QValidator>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -89,7 +90,9 @@ bool GUT_ModalDialogs::AskForOneNumber(QWidget* parent, const UT_String& title, 
     if (dialog->exec() != QDialog::Accepted)
         return false;
     const int number = FieldText(*dialog).toInt(nullptr, 10);
+    // An integer validator leaves a number with no more digits than its top
+    // "intermediate", so the field can hold one past either bound.
     const auto* range = qobject_cast<const QIntValidator*>(validator);
-    value = range && number < range->bottom() ? range->bottom() : number;
+    value = range ? std::clamp(number, range->bottom(), std::max(range->bottom(), range->top())) : number;
     return true;
 }

@@ -46,6 +46,12 @@ void GUT_RenameLineEdit::Activate(const UT_String& name)
     m_active = true;
 }
 
+void GUT_RenameLineEdit::ActivateOnCurrentElement(const UT_String& shown)
+{
+    const AS_DopeSheetLevelObj* level = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr();
+    Activate(level ? level->GetLevelName() : shown);
+}
+
 void GUT_RenameLineEdit::GiveFocusBack()
 {
     if (m_previousFocus)

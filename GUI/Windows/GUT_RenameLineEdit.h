@@ -22,6 +22,10 @@ public:
     GUT_RenameLineEdit(QWidget* parent, const QString& name);
 
     void Activate(const UT_String& name);
+    // Opens on the name of what it renames, the current element, rather
+    // than on a label drawn for it (a clone's "(n)", an annotation's or an
+    // effect's prefix); `shown` only when there is no current element.
+    void ActivateOnCurrentElement(const UT_String& shown);
     bool IsActive() const { return m_active; }
     // Renames the current element of the open project's current scene;
     // nothing without an open project, a current scene or a current element.

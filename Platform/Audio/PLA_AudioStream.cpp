@@ -48,6 +48,19 @@ const char* PLA_Audio::ErrorText(int code)
     return Pa_GetErrorText(code);
 }
 
+std::string PLA_Audio::DefaultOutputName()
+{
+    if (Initialize() != paNoError)
+        return "the default sound output";
+    const PaHostApiInfo* system = Pa_GetHostApiInfo(Pa_GetDefaultHostApi());
+    const std::string systemName = system && system->name ? system->name : "the sound system";
+    const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
+    const PaDeviceInfo* info = device == paNoDevice ? nullptr : Pa_GetDeviceInfo(device);
+    if (!info || !info->name)
+        return "the default output of " + systemName;
+    return std::string(info->name) + " (" + systemName + ")";
+}
+
 static_assert(PLA_Audio::kInvalidDevice == paInvalidDevice);
 
 PLA_AudioStream::~PLA_AudioStream()

@@ -6,6 +6,7 @@
 // caller reports it.
 
 #include <functional>
+#include <string>
 
 namespace PLA_Audio {
 // Opens the audio library once a run (later calls answer at once); 0 or
@@ -19,6 +20,11 @@ void Terminate();
 unsigned Session();
 // The library's text for an error code.
 const char* ErrorText(int code);
+// What a stream to the default output would try, as a user would know it:
+// the device's name and its sound system ("pulse (ALSA)"), or the sound
+// system's default output when it lists no device ("the default output of
+// ALSA"); "the default sound output" when the library cannot start.
+std::string DefaultOutputName();
 // The codes callers compare with.
 constexpr int kNoError = 0;
 constexpr int kInvalidDevice = -9996;

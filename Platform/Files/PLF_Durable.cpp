@@ -115,6 +115,11 @@ TempFile::~TempFile()
 
 int TempFile::Open(const std::string& target, unsigned mode)
 {
+    return Open(target, mode, std::string());
+}
+
+int TempFile::Open(const std::string& target, unsigned mode, const std::string& suffix)
+{
     Discard();
     if (target.empty())
         return ENOENT;
@@ -124,7 +129,7 @@ int TempFile::Open(const std::string& target, unsigned mode)
     // Created with the final mode, so the creation mask narrows it as it
     // would any new file.
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = CandidateName(folder + "." + name, attempt);
+        const std::string candidate = CandidateName(folder + "." + name, attempt) + suffix;
         const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode & 07777));
         if (fd >= 0) {
             m_fd = fd;

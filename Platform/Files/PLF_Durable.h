@@ -45,10 +45,15 @@ public:
     // Creates ".<name>.<unique>" in the target's folder. `mode` is the
     // permission the file gets, narrowed by the creation mask.
     int Open(const std::string& target, unsigned mode = 0666);
+    // The same with `suffix` after the unique part, for writers that read
+    // the kind of file from its extension (".<name>.<unique>.mov").
+    int Open(const std::string& target, unsigned mode, const std::string& suffix);
     // For scratch files: a target that does not exist yet is written in
     // place (nothing reads a name before it is handed out, and a failure
     // removes it); an existing one goes through a temporary file as Open.
     int OpenScratch(const std::string& target, unsigned mode = 0666);
+    // Another writer may fill the file by its temporary name (truncating,
+    // never replacing it) before Commit.
     // The open descriptor, -1 when not open.
     int Descriptor() const { return m_fd; }
     const std::string& TemporaryPath() const { return m_temporary; }

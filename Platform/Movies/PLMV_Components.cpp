@@ -46,7 +46,10 @@ const std::vector<ComponentRow>& Rows()
          PLMV_FourCC("twos")},
         {PLMV_MovieExport::kMpeg4Subtype, "MPEG-4", "mp4", {"libx264", "mpeg4"}, PLMV_FourCC("avc1"), 0x3FF,
          PLMV_FourCC("aac ")},
-        {PLMV_MovieExport::kAviSubtype, "AVI", "avi", {"cinepak"}, PLMV_FourCC("cvid"), 0x200, PLMV_FourCC("sowt")},
+        // MPEG-4 Video by default: FFmpeg's Cinepak takes about a second a
+        // frame at 1280 x 720, far too slow to be anyone's first choice.
+        {PLMV_MovieExport::kAviSubtype, "AVI", "avi", {"mpeg4", "cinepak"}, PLMV_FourCC("mp4v"), 0x400,
+         PLMV_FourCC("sowt")},
         // PAL DV: 720 x 576 at 25 frames a second, 48 kHz sound.
         {PLMV_MovieExport::kDvSubtype, "DV Stream", "dv", {"dvvideo"}, PLMV_FourCC("dvcp"), 0x400, PLMV_FourCC("sowt")},
         {PLMV_MovieExport::kGraphicsSubtype, "Image Sequence", "png", {}, 0, 0, 0},
@@ -99,9 +102,9 @@ std::vector<CodecChoice> CodecsOf(std::uint32_t subtype)
         return {{"H.264", PLMV_FourCC("avc1"), "libx264"}, {"MPEG-4 Video", PLMV_FourCC("mp4v"), "mpeg4"}};
     case PLMV_MovieExport::kDvSubtype: return {{"DV - PAL", PLMV_FourCC("dvcp"), "dvvideo"}};
     case PLMV_MovieExport::kAviSubtype:
-        return {{"Cinepak", PLMV_FourCC("cvid"), "cinepak"},
+        return {{"MPEG-4 Video", PLMV_FourCC("mp4v"), "mpeg4"},
                 {"Motion JPEG", PLMV_FourCC("jpeg"), "mjpeg"},
-                {"MPEG-4 Video", PLMV_FourCC("mp4v"), "mpeg4"}};
+                {"Cinepak", PLMV_FourCC("cvid"), "cinepak"}};
     default: return {};
     }
 }

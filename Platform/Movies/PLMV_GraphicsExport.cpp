@@ -138,9 +138,12 @@ int PLMV_MovieExport::ExportImages(const std::string& path, const Source& video)
     const bool alpha = !jpeg && (depth == 32 || depth == 0);
     const int quality = JpegQuality(m_settings.U32(kImageVide, kImageSptl, 10, 0x300));
 
+    // A failure leaves no image of this export; the opener's files are its
+    // owner's to remove.
     auto fail = [this](int code) {
-        for (const std::string& file : m_written)
-            QFile::remove(QFile::decodeName(file.c_str()));
+        if (!m_imageOpener)
+            for (const std::string& file : m_written)
+                QFile::remove(QFile::decodeName(file.c_str()));
         m_written.clear();
         return code;
     };
@@ -165,11 +168,17 @@ int PLMV_MovieExport::ExportImages(const std::string& path, const Source& video)
             return fail(-108);
         }
         const std::string name = ImageFileName(path, codecType, int(frame), int(frames));
-        QImageWriter writer(QFile::decodeName(name.c_str()), jpeg ? "jpg" : "png");
+        const std::string at = m_imageOpener ? m_imageOpener(name) : name;
+        if (at.empty()) {
+            m_report = "The image " + name + " cannot be written.";
+            return fail(kWriteErr);
+        }
+        QImageWriter writer(QFile::decodeName(at.c_str()), jpeg ? "jpg" : "png");
         if (jpeg)
             writer.setQuality(quality);
         if (!writer.write(jpeg ? image.convertToFormat(QImage::Format_RGB32) : image)) {
-            QFile::remove(QFile::decodeName(name.c_str()));
+            if (!m_imageOpener)
+                QFile::remove(QFile::decodeName(name.c_str()));
             m_report = "The image " + name + " cannot be written: " + writer.errorString().toStdString();
             return fail(kWriteErr);
         }

@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -313,6 +314,44 @@ int Drain(AVCodecContext* codec, AVFrame* frame, AVPacket* packet, AVFormatConte
     }
 }
 
+// Where a picture of that shape (width over height) lies in a coded
+// frame shown at `shown`: as large as it fits, centred, on even pixels so
+// that the chroma planes line up.
+struct Region
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+Region Letterbox(double picture, double shown, int codedWidth, int codedHeight)
+{
+    Region region{0, 0, codedWidth, codedHeight};
+    if (picture > shown)
+        region.height = std::max(2, int(codedHeight * shown / picture + 0.5) & ~1);
+    else if (picture < shown)
+        region.width = std::max(2, int(codedWidth * picture / shown + 0.5) & ~1);
+    region.x = (codedWidth - region.width) / 2 & ~1;
+    region.y = (codedHeight - region.height) / 2 & ~1;
+    return region;
+}
+
+// Black in every plane of a planar YUV picture (limited range).
+void FillBlack(AVFrame* picture)
+{
+    const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(AVPixelFormat(picture->format));
+    if (!format)
+        return;
+    for (int plane = 0; plane < 3 && picture->data[plane]; ++plane) {
+        const int rows = plane == 0 ? picture->height : AV_CEIL_RSHIFT(picture->height, format->log2_chroma_h);
+        const int bytes = plane == 0 ? picture->width : AV_CEIL_RSHIFT(picture->width, format->log2_chroma_w);
+        for (int y = 0; y < rows; ++y)
+            std::memset(picture->data[plane] + std::ptrdiff_t(y) * picture->linesize[plane], plane == 0 ? 16 : 128,
+                        std::size_t(bytes));
+    }
+}
+
 void RemoveFile(const std::string& path)
 {
     if (!path.empty())
@@ -484,6 +523,18 @@ int PLMV_MovieExport::Export(const std::string& path, std::string* memory)
         run.video->width = codedWidth;
         run.video->height = codedHeight;
         run.video->pix_fmt = codedFormat;
+        // A format of fixed size (DV) shows its frame at 4:3 or 16:9, the one
+        // nearer the picture's shape, flagged through the pixels' aspect;
+        // the picture keeps its shape inside it, bars filling the rest.
+        AVRational shownAspect{width, height};
+        Region region{0, 0, codedWidth, codedHeight};
+        if (encoding.fixedWidth > 0) {
+            const double picture = double(width) / height;
+            shownAspect = picture >= 1.55 ? AVRational{16, 9} : AVRational{4, 3};
+            av_reduce(&run.video->sample_aspect_ratio.num, &run.video->sample_aspect_ratio.den,
+                      std::int64_t(shownAspect.num) * codedHeight, std::int64_t(shownAspect.den) * codedWidth, 1 << 16);
+            region = Letterbox(picture, av_q2d(shownAspect), codedWidth, codedHeight);
+        }
         run.video->time_base = av_inv_q(frameRate);
         run.video->framerate = frameRate;
         if (keyRate > 0)
@@ -697,16 +748,27 @@ int PLMV_MovieExport::Export(const std::string& path, std::string* memory)
             const AVPixelFormat given = description->pixelFormat == PLMV_FourCC("BGRA") ? AV_PIX_FMT_BGRA
                                         : description->depth == 24                    ? AV_PIX_FMT_RGB24
                                                                                       : AV_PIX_FMT_ARGB;
-            run.scaler = sws_getCachedContext(run.scaler, description->width, description->height, given, codedWidth,
-                                              codedHeight, codedFormat, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
+            run.scaler = sws_getCachedContext(run.scaler, description->width, description->height, given, region.width,
+                                              region.height, codedFormat, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
             if (!run.scaler || av_frame_make_writable(run.picture) < 0) {
                 failed = -108;
                 break;
             }
             const auto* pixels = static_cast<const std::uint8_t*>(params.dataPtr);
             const int rowBytes = description->rowBytes;
-            sws_scale(run.scaler, &pixels, &rowBytes, 0, description->height, run.picture->data,
-                      run.picture->linesize);
+            std::uint8_t* planes[4] = {run.picture->data[0], run.picture->data[1], run.picture->data[2],
+                                       run.picture->data[3]};
+            if (region.width != codedWidth || region.height != codedHeight) {
+                // Bars around the picture: only planar YUV formats have them.
+                FillBlack(run.picture);
+                const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(codedFormat);
+                for (int plane = 0; plane < 3 && planes[plane]; ++plane) {
+                    const int x = plane == 0 ? region.x : region.x >> format->log2_chroma_w;
+                    const int y = plane == 0 ? region.y : region.y >> format->log2_chroma_h;
+                    planes[plane] += std::ptrdiff_t(y) * run.picture->linesize[plane] + x;
+                }
+            }
+            sws_scale(run.scaler, &pixels, &rowBytes, 0, description->height, planes, run.picture->linesize);
             run.picture->pts = frame;
             if ((result = Drain(run.video, run.picture, run.packet, run.format, run.videoStream, &codedBytes)) < 0) {
                 m_report = "Encoding failed: " + ErrorText(result);

@@ -206,6 +206,12 @@ public:
     int VideoRequests() const { return m_videoRequests; }
     // The image files the graphics exporter wrote in its last export.
     const std::vector<std::string>& WrittenFiles() const { return m_written; }
+    // Where the graphics exporter writes the image of a name: the opener
+    // answers a file of the caller's (a temporary one beside the name, put
+    // in place by the caller once every image is written), empty when it
+    // cannot. Without one the images are written at their names.
+    using ImageOpener = std::function<std::string(const std::string& name)>;
+    void SetImageOpener(ImageOpener opener) { m_imageOpener = std::move(opener); }
     // The name of frame `index` (from 0) of `count` for the graphics
     // exporter's `path` and codec type.
     static std::string ImageFileName(const std::string& path, std::uint32_t codecType, int index, int count);
@@ -255,6 +261,7 @@ private:
     std::string m_report;
     int m_videoRequests = 0;
     QByteArray m_preview;
+    ImageOpener m_imageOpener;
 };
 
 namespace PLMV_Formats {

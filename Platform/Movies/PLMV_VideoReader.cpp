@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstring>
 
 namespace {
@@ -206,6 +207,38 @@ bool PLMV_VideoReader::Start(std::unique_ptr<Decoder> in)
     m_failure = Failure::eNone;
     m_in = std::move(in);
     return true;
+}
+
+std::map<std::string, std::set<std::string>> PLMV_VideoReader::ReadableMovieFormats()
+{
+    // The movie containers users bring, each with the FFmpeg reader that
+    // opens it (readers probe the content, so one reads several kinds).
+    struct Kind
+    {
+        const char* description;
+        const char* reader;
+        std::initializer_list<const char*> extensions;
+    };
+    static const Kind kinds[] = {
+        {"QuickTime movie", "mov", {"mov", "moov", "qt"}},
+        {"MPEG-4 movie", "mov", {"mp4", "m4v"}},
+        {"3GPP movie", "mov", {"3gp", "3g2"}},
+        {"Matroska movie", "matroska", {"mkv"}},
+        {"WebM movie", "matroska", {"webm"}},
+        {"AVI", "avi", {"avi"}},
+        {"MPEG", "mpeg", {"mpg", "mpeg"}},
+        {"MPEG transport stream", "mpegts", {"ts", "mts", "m2ts"}},
+        {"Flash video", "flv", {"flv"}},
+        {"Windows Media video", "asf", {"wmv", "asf"}},
+        {"Ogg video", "ogg", {"ogv"}},
+        {"DV", "dv", {"dv"}},
+    };
+    std::map<std::string, std::set<std::string>> formats;
+    for (const Kind& kind : kinds)
+        if (av_find_input_format(kind.reader))
+            for (const char* extension : kind.extensions)
+                formats[kind.description].insert(extension);
+    return formats;
 }
 
 bool PLMV_VideoReader::HasSoundStream(const QString& path)

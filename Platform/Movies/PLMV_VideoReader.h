@@ -11,7 +11,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 
 class PLMV_VideoReader
 {
@@ -41,6 +44,9 @@ public:
     // Whether the file holds a sound track FFmpeg finds (with or without
     // pictures).
     static bool HasSoundStream(const QString& path);
+    // The movie files FFmpeg has a reader for here, by the name users know
+    // the kind by: extensions in lower case, without the dot.
+    static std::map<std::string, std::set<std::string>> ReadableMovieFormats();
     void Close();
     bool IsOpen() const { return m_in != nullptr; }
     Failure LastFailure() const { return m_failure; }

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 PLPT_PrintSystem*& Installed()
@@ -90,40 +92,38 @@ PLPT_PrintFile::PLPT_PrintFile(const QString& target)
 {
 }
 
-PLPT_PrintFile::~PLPT_PrintFile()
+void PLPT_PrintFile::Begin(QPrinter& printer, const QString& pages)
 {
-    // A PDF written only to be converted never stays behind.
-    if (m_postScript && !m_pdf.isEmpty() && m_pdf.endsWith(QLatin1String(".printing.pdf")))
-        QFile::remove(m_pdf);
-}
-
-void PLPT_PrintFile::Begin(QPrinter& printer)
-{
+    m_pages = pages;
     printer.setOutputFormat(QPrinter::PdfFormat);
-    if (!m_postScript) {
-        printer.setOutputFileName(m_target);
-        return;
-    }
-    m_pdf = m_target + QStringLiteral(".printing.pdf");
-    printer.setOutputFileName(m_pdf);
+    printer.setOutputFileName(pages);
 }
 
-PLPT_PrintFile::Result PLPT_PrintFile::Finish()
+PLPT_PrintFile::Result PLPT_PrintFile::Finish(const QString& postScript)
 {
     if (!m_postScript)
         return eWritten;
-    if (Ghostscript().isEmpty()) {
-        const QFileInfo target(m_target);
-        const QString kept = target.path() + QLatin1Char('/') + target.completeBaseName() + QStringLiteral(".pdf");
-        QFile::remove(kept);
-        if (QFile::rename(m_pdf, kept))
-            m_pdf = kept;
+    if (!PostScriptAvailable())
         return ePostScriptNotAvailable;
-    }
-    const bool converted = ConvertToPostScript(m_pdf, m_target);
-    QFile::remove(m_pdf);
-    m_pdf.clear();
-    return converted ? eWritten : eConversionFailed;
+    return ConvertToPostScript(m_pages, postScript) ? eWritten : eConversionFailed;
+}
+
+bool PLPT_PrintFile::IsWholePdf(const QString& pdf)
+{
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 16 || file.read(5) != "%PDF-")
+        return false;
+    // The file ends with its end-of-file marker (and at most a line break
+    // or two of white space after it).
+    const qint64 tail = std::min<qint64>(file.size(), 64);
+    if (!file.seek(file.size() - tail))
+        return false;
+    return file.read(tail).trimmed().endsWith("%%EOF");
+}
+
+bool PLPT_PrintFile::PostScriptAvailable()
+{
+    return !Ghostscript().isEmpty();
 }
 
 bool PLPT_PrintFile::ConvertToPostScript(const QString& pdf, const QString& postScript)
@@ -131,9 +131,8 @@ bool PLPT_PrintFile::ConvertToPostScript(const QString& pdf, const QString& post
     const QString gs = Ghostscript();
     if (gs.isEmpty())
         return false;
-    const QString partial = postScript + QStringLiteral(".partial");
     // Ghostscript reads "%d" in an output name as the page number.
-    QString output = partial;
+    QString output = postScript;
     output.replace(QLatin1Char('%'), QStringLiteral("%%"));
     // An argument list, never a shell.
     QProcess process;
@@ -146,13 +145,8 @@ bool PLPT_PrintFile::ConvertToPostScript(const QString& pdf, const QString& post
     const bool finished = process.waitForStarted(30000) && process.waitForFinished(300000);
     if (!finished)
         process.kill();
-    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0
-        || !QFileInfo(partial).isFile()) {
-        QFile::remove(partial);
-        return false;
-    }
-    QFile::remove(postScript);
-    return QFile::rename(partial, postScript);
+    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0
+           && QFileInfo(postScript).size() > 0;
 }
 
 void PLPT_PrintFile::SetGhostscriptMissingForTesting(bool missing)

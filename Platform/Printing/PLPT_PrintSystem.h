@@ -6,9 +6,8 @@
 // without any lists none. Tests install a print system of their own.
 //
 // A print file is PDF or PostScript by its extension: Qt writes PDF only,
-// so a PostScript file is written as PDF beside the target and converted
-// with Ghostscript (ps2write); without Ghostscript PostScript is not
-// available and the PDF is kept under the ".pdf" name.
+// so PostScript is converted from the PDF with Ghostscript (ps2write);
+// without Ghostscript PostScript is not available.
 
 #include <QString>
 #include <QStringList>
@@ -48,38 +47,47 @@ void SetRunner(Runner runner);
 bool Run(QPrinter& printer, QWidget* parent);
 } // namespace PLPT_PageSetup
 
-// A print file being written: Begin points the printer at the file (PDF,
-// or a PDF beside a PostScript target), Finish, after the painter ended,
-// converts it when PostScript was asked for.
+// A print file being written. The pages are painted as PDF into a file the
+// caller names (a temporary file beside the user's target, which the caller
+// puts in place once whole); Finish then makes the kind of file the target's
+// extension asks for: PostScript is converted from the pages by Ghostscript
+// into a second file of the caller's. Nothing here touches the target or any
+// other file.
 class PLPT_PrintFile
 {
 public:
     enum Result
     {
         eWritten,
-        // Ghostscript is missing: the pages stay PDF, at PdfPath().
+        // Ghostscript is missing: no PostScript was written.
         ePostScriptNotAvailable,
         eConversionFailed,
     };
 
     explicit PLPT_PrintFile(const QString& target);
-    ~PLPT_PrintFile();
     PLPT_PrintFile(const PLPT_PrintFile&) = delete;
     PLPT_PrintFile& operator=(const PLPT_PrintFile&) = delete;
 
     bool IsPostScript() const { return m_postScript; }
-    void Begin(QPrinter& printer);
-    Result Finish();
-    // Where the PDF was left when PostScript was not available.
-    const QString& PdfPath() const { return m_pdf; }
+    // Points the printer at `pages`, as PDF.
+    void Begin(QPrinter& printer, const QString& pages);
+    // After the painter ended. A PDF target needs nothing more (its pages
+    // are the file); PostScript is written into `postScript`.
+    Result Finish(const QString& postScript);
 
-    // Ghostscript's ps2write over the PDF; false on failure.
+    // Whether the pages painted into `pdf` make a whole PDF file (a full
+    // disk leaves one cut short without the painter saying so).
+    static bool IsWholePdf(const QString& pdf);
+    // Whether PostScript files can be made (Ghostscript is installed).
+    static bool PostScriptAvailable();
+    // Ghostscript's ps2write over the PDF into `postScript` (written in
+    // place: the caller owns the name); false on failure.
     static bool ConvertToPostScript(const QString& pdf, const QString& postScript);
     // Tests: treat Ghostscript as missing.
     static void SetGhostscriptMissingForTesting(bool missing);
 
 private:
     QString m_target;
-    QString m_pdf;
+    QString m_pages;
     bool m_postScript = false;
 };

@@ -19,7 +19,8 @@ class VS_CanvasTextureObj;
 class VS_TextureShader : public VS_Shader
 {
 public:
-    // The pixels to upload, rows from the first, tightly packed: one alpha
+    // The pixels to upload, tightly packed, the bitmap's bottom row first
+    // (texture coordinate 0 is the bottom of the unit square): one alpha
     // byte per pixel for grey bitmaps, else red, green, blue, alpha.
     struct Pixels
     {

@@ -1,5 +1,7 @@
 #include "Service/Commands/DC_InsertFileCommand.h"
 
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
+
 #include "Service/Commands/DC_AbstractFileImporter.h"
 #include "Service/Commands/DC_LevelCommands.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"

@@ -105,6 +105,9 @@ public:
     void SetSequenceOffset(bool on) { m_sequenceOffset = on; }
     bool IsPegToVec() const { return m_pegToVec; }
     void SetPegToVec(bool on) { m_pegToVec = on; }
+    // Drawing cells are being dropped onto a peg or bone column.
+    bool IsVecToPeg() const { return m_vecToPeg; }
+    void SetVecToPeg(bool on) { m_vecToPeg = on; }
 
     // Inserting: write mode 1 or name-conflict mode 2.
     bool IsInserting() const { return m_writeMode == eInsert || m_conflictMode == 2; }
@@ -129,12 +132,13 @@ private:
     bool m_wholeRange = false;
     bool m_sequenceOffset = false;
     bool m_pegToVec = false;
+    bool m_vecToPeg = false;
 };
 
 // The stored record: the three drop kinds, write mode, delete kind,
 // name-conflict mode, template source, the two template ids, then the
-// sixteen function flags in stored order (51 bytes). The peg-to-vector flag
-// stays in memory.
+// sixteen function flags in stored order (51 bytes). The peg-to-vector and
+// vector-to-peg flags stay in memory: reading leaves them as they were.
 CPersistentStore& operator<<(CPersistentStore& store, const DD_DropMode& mode);
 CPersistentStore& operator>>(CPersistentStore& store, DD_DropMode& mode);
 

@@ -1,6 +1,7 @@
 #include "Service/Export/EX_FacebookProtocol.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -99,4 +100,12 @@ QByteArray EX_FacebookProtocol::RedirectAnswer(const QString& homePage)
                             "<body><a href=\"" + html + "\">Continue</a></body></html>\n";
     return "HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
            + QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + page;
+}
+
+QByteArray EX_FacebookProtocol::UploadFileName(const QString& path)
+{
+    QByteArray name = QFileInfo(path).fileName().toUtf8();
+    for (const char c : {'"', '\\', '\r', '\n'})
+        name.replace(c, QByteArray());
+    return name;
 }

@@ -29,5 +29,9 @@ QByteArray TokenRequestBody(const QString& appId, const QString& redirect, const
 // The answer to the browser once the redirect is in: a page that sends it
 // on to the service's home page.
 QByteArray RedirectAnswer(const QString& homePage);
+// The movie's name as the upload's part header gives it: the file's name
+// alone (the folders it lies in are the user's business), UTF-8, without
+// the quotes, backslashes and line breaks that would end the header.
+QByteArray UploadFileName(const QString& path);
 
 } // namespace EX_FacebookProtocol

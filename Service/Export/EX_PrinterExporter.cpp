@@ -1,5 +1,6 @@
 #include "Service/Export/EX_PrinterExporter.h"
 
+#include "Platform/Files/PLF_Durable.h"
 #include "Platform/Printing/PLPT_PrintSystem.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
@@ -12,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QImage>
@@ -19,7 +21,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -142,6 +146,7 @@ bool EX_PrinterExporter::PrepareExport(unsigned long, const PL_FileSpec&, const 
         }
     }
     m_imageSize = UT_Size(std::max(width, 1), std::max(height, 1));
+    m_imageExporter.SetScratchImages(true);
     m_prepared = m_imageExporter.PrepareExport(EX_QuickTimeExporter::kGraphicsFormat, base, m_printFrames, view,
                                                settings, 0, eDefaultVideo, m_imageSize);
     return m_prepared;
@@ -149,12 +154,16 @@ bool EX_PrinterExporter::PrepareExport(unsigned long, const PL_FileSpec&, const 
 
 bool EX_PrinterExporter::DoExport(UT_Progress* progress, UT_String* text, const int& option, VideoType video)
 {
+    // The frame images go however the print ends.
+    struct Cleanup
+    {
+        EX_PrinterExporter* exporter;
+        ~Cleanup() { exporter->RemoveWorkingFolder(); }
+    } cleanup{this};
     try {
         if (!m_prepared || !m_imageExporter.DoExport(progress, text, option, video))
             return false;
-        const bool printed = PrintFile(progress);
-        RemoveWorkingFolder();
-        return printed;
+        return PrintFile(progress);
     } catch (const std::exception&) {
         return false;
     } catch (...) {
@@ -187,6 +196,13 @@ void EX_PrinterExporter::GetExportPrinter(QPrinter& target) const
     target.setCopyCount(m_copies);
 }
 
+void EX_PrinterExporter::NotWritten(const QString& target, int error)
+{
+    UT_WarningMessage(UT_FormatMessage(UT_String(PrintTr("The pages could not be written to %1$S: %2$S.")),
+                                       UT_String(QFileInfo(target).fileName()),
+                                       UT_String(QString::fromLocal8Bit(std::strerror(error)))));
+}
+
 bool EX_PrinterExporter::PrintFile(UT_Progress* progress)
 {
     const double X = m_pageRect.left(), Y = m_pageRect.top();
@@ -211,10 +227,26 @@ bool EX_PrinterExporter::PrintFile(UT_Progress* progress)
         pageRepeats = copies;
         local.setCopyCount(1);
     }
+    // A print file is painted into a temporary file beside the one the
+    // user named, and replaces it only once whole: a cancel or a failure
+    // leaves the earlier file as it was, and no other file is touched.
     std::unique_ptr<PLPT_PrintFile> printFile;
-    if (m_toFile && !local.outputFileName().isEmpty()) {
-        printFile = std::make_unique<PLPT_PrintFile>(local.outputFileName());
-        printFile->Begin(local);
+    const QString target = m_toFile ? local.outputFileName() : QString();
+    PLF_Durable::TempFile pages;
+    if (!target.isEmpty()) {
+        printFile = std::make_unique<PLPT_PrintFile>(target);
+        if (printFile->IsPostScript() && !PLPT_PrintFile::PostScriptAvailable()) {
+            UT_WarningMessage(UT_FormatMessage(
+                UT_String(PrintTr("%1$S cannot be written: PostScript files need Ghostscript, which is not "
+                                  "installed. Print to a PDF file instead.")),
+                UT_String(QFileInfo(target).fileName())));
+            return false;
+        }
+        if (const int err = pages.Open(QFile::encodeName(target).toStdString(), 0666, ".pdf")) {
+            NotWritten(target, err);
+            return false;
+        }
+        printFile->Begin(local, QFile::decodeName(pages.TemporaryPath().c_str()));
     } else {
         PLPT_PrintSystem::Get().OpenJob(local);
     }
@@ -359,24 +391,32 @@ bool EX_PrinterExporter::PrintFile(UT_Progress* progress)
     if (cancelled || (progress && progress->Cancelled())) {
         painter.end();
         local.abort();
-        if (printFile && !printFile->IsPostScript())
-            QFile::remove(local.outputFileName());
         return false;
     }
     if (!painter.end())
         return false;
     if (printFile) {
-        switch (printFile->Finish()) {
-        case PLPT_PrintFile::eWritten:
-            break;
-        case PLPT_PrintFile::ePostScriptNotAvailable:
-            UT_WarningMessage(UT_FormatMessage(
-                UT_String(PrintTr("PostScript files cannot be written here: Ghostscript is not installed. The pages "
-                                  "were saved as PDF in %1$S.")),
-                UT_String(QFileInfo(printFile->PdfPath()).fileName())));
-            break;
-        case PLPT_PrintFile::eConversionFailed:
-            UT_WarningMessage(UT_String(PrintTr("The pages could not be converted to PostScript.")));
+        const QString painted = QFile::decodeName(pages.TemporaryPath().c_str());
+        if (local.printerState() == QPrinter::Error || !PLPT_PrintFile::IsWholePdf(painted)) {
+            NotWritten(target, ENOSPC);
+            return false;
+        }
+        int err = 0;
+        if (printFile->IsPostScript()) {
+            PLF_Durable::TempFile postScript;
+            err = postScript.Open(QFile::encodeName(target).toStdString(), 0666, ".ps");
+            if (err == 0 && printFile->Finish(QFile::decodeName(postScript.TemporaryPath().c_str()))
+                                != PLPT_PrintFile::eWritten) {
+                UT_WarningMessage(UT_String(PrintTr("The pages could not be converted to PostScript.")));
+                return false;
+            }
+            if (err == 0)
+                err = postScript.Commit();
+        } else {
+            err = pages.Commit();
+        }
+        if (err != 0) {
+            NotWritten(target, err);
             return false;
         }
     }

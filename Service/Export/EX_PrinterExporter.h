@@ -71,6 +71,8 @@ protected:
 private:
     struct Composer;
     void RemoveWorkingFolder();
+    // Tells the user that the print file could not be written, and why.
+    static void NotWritten(const QString& target, int error);
 
     EX_QuickTimeExporter m_imageExporter;
     std::unique_ptr<QPrinter> m_printer;

@@ -3,6 +3,7 @@
 #include "Platform/Files/PLF_Durable.h"
 #include "Platform/Movies/PLMV_MovieExport.h"
 #include "Platform/Scripting/PLS_Scripting.h"
+#include "Service/Export/EX_DurableImages.h"
 #include "Service/Export/EX_HTMLExport.h"
 #include "Service/Export/iTunesUtils.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
@@ -26,7 +27,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -310,7 +311,12 @@ void EX_QuickTimeExporter::SetDefaultSettings()
     TrySetVideoSize(settings, sized ? UT_Size(m_requestedWidth, m_requestedHeight) : UT_Size(CameraWidth(), CameraHeight()));
     if (settings.Has(kVide, kSptl)) {
         const bool upload = (m_postExportOps & (eVideoSharingUpload | eSocialVideoUpload)) != 0;
-        std::uint32_t codec = m_format == kAviFormat ? kCinepak : upload ? PLMV_FourCC("avc1") : PLMV_FourCC("rle ");
+        // AVI takes MPEG-4 Video (FFmpeg's Cinepak is far too slow to be a
+        // default), with a key frame every two seconds as Cinepak had.
+        std::uint32_t codec =
+            m_format == kAviFormat ? PLMV_FourCC("mp4v") : upload ? PLMV_FourCC("avc1") : PLMV_FourCC("rle ");
+        if (m_format == kAviFormat && settings.Has(kVide, kTprl) && settings.U32(kVide, kTprl, 8, 0) == 0)
+            SetU32At(settings, kVide, kTprl, 8, 2 * 24);
         // An MPEG-4 file cannot hold the animation codec, nor a DV stream
         // anything but DV.
         if (m_format == kMpeg4Format)
@@ -526,8 +532,12 @@ void EX_QuickTimeExporter::AddSources(bool video, bool sound)
                 m_holdTimes);
             result = m_videoSource->AddTo(kVide, MMX_PanningVideoTrackSource::kTimeScale);
         } else if (m_video == eDefaultVideo) {
-            m_videoSource = std::make_unique<MMX_VideoTrackSource>(m_component.get(), width, height, m_depth,
-                                                                   m_sourceFrames, m_view);
+            auto video = std::make_unique<MMX_VideoTrackSource>(m_component.get(), width, height, m_depth,
+                                                                m_sourceFrames, m_view);
+            // Only a second encoding pass reads the frames again.
+            const auto* passes = settings.Find(kVide, PLMV_FourCC("mpss"));
+            video->SetFrameCache(passes && !passes->empty() && (*passes)[0] != 0);
+            m_videoSource = std::move(video);
             result = m_videoSource->AddTo(kVide, rate * 100);
         }
         if (result != 0)
@@ -639,12 +649,27 @@ bool EX_QuickTimeExporter::DoGraphicsExport(UT_Progress* progress)
         MMX_VideoTrackSource source(&component, sized ? m_requestedWidth : CameraWidth(),
                                     sized ? m_requestedHeight : CameraHeight(), FrameDepth(settings), frames,
                                     m_view);
+        source.SetFrameCache(false);
         source.SetProgress(progress);
+        // The images go to temporary files beside their names and replace
+        // what is there only once all are written. Scratch images (a
+        // print's) are written at their names.
+        EX_DurableImages images;
+        if (!m_scratchImages)
+            images.Attach(component);
         result = source.AddTo(kVide, 60000);
         if (result == 0)
             result = component.DoExport(QFile::encodeName(m_file.GetFilePath().ToQString()).toStdString());
         m_report = component.Report();
-        m_written = component.WrittenFiles();
+        if (images.OpenError() != 0)
+            m_report += std::string(" ") + std::strerror(images.OpenError()) + ".";
+        if (result == 0 && !m_scratchImages) {
+            if (const int err = images.Commit()) {
+                result = PLMV_MovieExport::kWriteErr;
+                m_report = "The images cannot be written: " + std::string(std::strerror(err)) + ".";
+            }
+        }
+        m_written = result == 0 ? component.WrittenFiles() : std::vector<std::string>();
     } catch (const QT_Exception& error) {
         result = error.GetCode();
         m_report = error.what();
@@ -701,17 +726,17 @@ bool EX_QuickTimeExporter::DoExport(UT_Progress* progress, UT_String* text, cons
     const QString target = m_file.GetFilePath().ToQString();
     const QFileInfo info(target);
     // Written under a unique name beside the target, with its extension,
-    // which names the container.
-    QTemporaryFile temporary(info.absolutePath() + QStringLiteral("/.") + info.completeBaseName()
-                             + QStringLiteral("-XXXXXX.") + info.suffix());
-    temporary.setAutoRemove(false);
-    if (!temporary.open()) {
+    // which names the container, and with the permissions of any new file
+    // of the user's; put in place only once whole.
+    PLF_Durable::TempFile temporary;
+    const std::string finalPath = QFile::encodeName(target).toStdString();
+    if (const int err = temporary.Open(finalPath, 0666, "." + QFile::encodeName(info.suffix()).toStdString())) {
         m_lastResult = PLMV_MovieExport::kWriteErr;
-        m_report = "The movie cannot be written in " + info.absolutePath().toStdString() + ".";
+        m_report = "The movie cannot be written in " + info.absolutePath().toStdString() + ": "
+                   + std::strerror(err) + ".";
         return false;
     }
-    const std::string partial = QFile::encodeName(temporary.fileName()).toStdString();
-    temporary.close();
+    const std::string partial = temporary.TemporaryPath();
 
     int result = 0;
     try {
@@ -732,14 +757,13 @@ bool EX_QuickTimeExporter::DoExport(UT_Progress* progress, UT_String* text, cons
     }
     m_lastResult = result;
     if (result == 0) {
-        const int replaced = PLF_Durable::ReplaceFile(partial, QFile::encodeName(target).toStdString());
-        if (replaced != 0) {
+        if (const int err = temporary.Commit()) {
             m_lastResult = PLMV_MovieExport::kWriteErr;
-            m_report = "The movie cannot replace " + target.toStdString() + ".";
+            m_report = "The movie cannot replace " + target.toStdString() + ": " + std::strerror(err) + ".";
         }
     }
     if (m_lastResult != 0) {
-        QFile::remove(QFile::decodeName(partial.c_str()));
+        temporary.Discard();
         if (!m_report.empty())
             qCDebug(cvnDiagnostics, "Movie export failed (%d): %s", m_lastResult, m_report.c_str());
         return false;

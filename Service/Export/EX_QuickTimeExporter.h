@@ -98,6 +98,9 @@ public:
     static std::string SettingsKey(unsigned long format);
     // The image files of the last graphics export, in frame order.
     const std::vector<std::string>& WrittenFiles() const { return m_written; }
+    // Image sequences into a private folder (a print's frames) are written
+    // straight at their names, with no temporary files to put in place.
+    void SetScratchImages(bool scratch) { m_scratchImages = scratch; }
 
     // The seconds each exported frame rests in a panning video, when the
     // sound collector gives none.
@@ -155,4 +158,5 @@ private:
     std::string m_report;
     int m_videoRequests = 0;
     std::vector<std::string> m_written;
+    bool m_scratchImages = false;
 };

@@ -1,6 +1,7 @@
 #include "Service/Export/EX_SnapshotExporter.h"
 
 #include "Platform/Movies/PLMV_MovieExport.h"
+#include "Service/Export/EX_DurableImages.h"
 #include "Service/Export/EX_QuickTimeExporter.h"
 #include "Service/Media/Export/MMX_TrackSource.h"
 #include "Service/Media/QT_Exception.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -109,6 +111,19 @@ bool EX_SnapshotExporter::PrepareExport(unsigned long format, const PL_FileSpec&
     LoadSettings(format);
     PLMV_AtomContainer atoms;
     m_component->GetSettingsAsAtomContainer(atoms);
+    if (m_jpeg) {
+        // Opaque JPEG pictures at a quality kept for sharing.
+        std::uint8_t spatial[14] = {};
+        const std::uint32_t codec = PLMV_FourCC("jpeg");
+        const std::uint32_t quality = (std::uint32_t(kJpegQuality) * 0x400 + 99) / 100;
+        for (int i = 0; i < 4; ++i) {
+            spatial[i] = std::uint8_t(codec >> (24 - 8 * i));
+            spatial[10 + i] = std::uint8_t(quality >> (24 - 8 * i));
+        }
+        spatial[9] = 24;
+        atoms.Set(kSnapshotVide, PLMV_FourCC("sptl"), spatial, sizeof spatial);
+        m_component->SetSettingsFromAtomContainer(atoms);
+    }
     m_depth = EX_QuickTimeExporter::GraphicsDepth(atoms);
     const CAnimationSetObj* project = frames.GetAnimationSet();
     if (!project || frames.GetTotalNbOfFrames() == 0 || !file.IsValid())
@@ -116,12 +131,15 @@ bool EX_SnapshotExporter::PrepareExport(unsigned long format, const PL_FileSpec&
     m_videoSource = std::make_unique<MMX_VideoTrackSource>(m_component.get(), project->GetCameraWidth(),
                                                            project->GetCameraHeight(), m_depth, m_exportFrames,
                                                            m_view);
+    // Each image is written once: no frame is read again.
+    m_videoSource->SetFrameCache(false);
     std::int32_t track = 0;
     if (m_component->AddDataSource(kSnapshotVide, 60000, &track, &EX_SnapshotExporter::GetPropertyProc,
                                    &EX_SnapshotExporter::GetDataProc, static_cast<MMX_TrackSource*>(m_videoSource.get()))
         != 0)
         return false;
-    SaveSettings(format);
+    if (!m_jpeg)
+        SaveSettings(format);
     m_prepared = true;
     return true;
 }
@@ -156,17 +174,31 @@ void EX_SnapshotExporter::configureExport(unsigned long format, const PL_FileSpe
 bool EX_SnapshotExporter::DoExport(UT_Progress* progress, UT_String*, const int&, VideoType)
 {
     m_written.clear();
+    m_report.clear();
+    m_lastResult = 0;
     if (!m_prepared || !m_component || !m_videoSource)
         return false;
     try {
         m_videoSource->SetProgress(progress);
-        const int result =
-            m_component->DoExport(QFile::encodeName(m_outputFile.GetFilePath().ToQString()).toStdString());
-        m_written = m_component->WrittenFiles();
+        // The images replace what is there only once all are whole.
+        EX_DurableImages images;
+        images.Attach(*m_component);
+        int result = m_component->DoExport(QFile::encodeName(m_outputFile.GetFilePath().ToQString()).toStdString());
+        m_report = m_component->Report();
+        if (images.OpenError() != 0)
+            m_report += std::string(" ") + std::strerror(images.OpenError()) + ".";
+        if (result == 0)
+            if (const int err = images.Commit()) {
+                result = PLMV_MovieExport::kWriteErr;
+                m_report = "The images cannot be written: " + std::string(std::strerror(err)) + ".";
+            }
+        m_component->SetImageOpener(nullptr);
+        m_lastResult = result;
         if (result != 0) {
-            qCDebug(cvnDiagnostics, "Snapshot failed (%d): %s", result, m_component->Report().c_str());
+            qCDebug(cvnDiagnostics, "Snapshot failed (%d): %s", result, m_report.c_str());
             return false;
         }
+        m_written = m_component->WrittenFiles();
         return true;
     } catch (const QT_Exception&) {
         return false;

@@ -35,6 +35,12 @@ public:
     // Writes the image files; false on failure or cancel.
     bool DoExport(UT_Progress* progress, UT_String* text, const int& option, VideoType video) override;
 
+    // JPEG pictures whatever the saved settings say (the JPEG command's):
+    // the saved settings are not changed by such an export.
+    void SetJpeg(bool jpeg) { m_jpeg = jpeg; }
+    // The quality of those JPEG pictures, 0 to 100.
+    static constexpr int kJpegQuality = 90;
+
     // Shows the graphics exporter's settings dialog and saves its answer.
     void configureExport(unsigned long format, const PL_FileSpec& file, const AS_SceneExportIterator& frames,
                          VL_DrawingView* view);
@@ -50,6 +56,10 @@ public:
     // What the last run wrote, and the depth its frames were rendered at.
     const std::vector<std::string>& WrittenFiles() const { return m_written; }
     int RenderDepth() const { return m_depth; }
+    // The last run's result (0, -128 when cancelled, else a failure's code)
+    // and the failure's words.
+    int LastResult() const { return m_lastResult; }
+    const std::string& Report() const { return m_report; }
 
 protected:
     QByteArray Encode() const override { return QByteArray(); }
@@ -66,4 +76,7 @@ private:
     Settings m_settings = 1;
     int m_depth = 24;
     std::vector<std::string> m_written;
+    int m_lastResult = 0;
+    std::string m_report;
+    bool m_jpeg = false;
 };

@@ -24,6 +24,12 @@ GR_BitmapDrawingObj::GR_BitmapDrawingObj(BM_QVXBitmap* bitmap)
 
 GR_BitmapDrawingObj::~GR_BitmapDrawingObj() = default;
 
+void GR_BitmapDrawingObj::SetBitmap(BM_QVXBitmap* bitmap)
+{
+    m_bitmap = UT_SharedPtr<BM_QVXBitmap>(bitmap);
+    RenewModificationStamp();
+}
+
 void GR_BitmapDrawingObj::Store(CPersistentStore& store) const
 {
     store << (m_bitmap != nullptr);

@@ -26,6 +26,8 @@ public:
     ~GR_BitmapDrawingObj() override;
 
     BM_QVXBitmap* GetBitmap() const { return m_bitmap.get(); }
+    // Takes the first reference to a new bitmap, releasing the one held.
+    void SetBitmap(BM_QVXBitmap* bitmap);
 
     // A has-bitmap flag, then the bitmap's own stored form. A load renews the
     // stamp first; a false flag keeps the bitmap held.

@@ -26,8 +26,14 @@ UT_ComplexCommand* DS_VectorizeBmpCmd::Execute()
     if (!m_vectorizer || !m_vectorizer->HasBitmap())
         return nullptr;
     auto command = std::make_unique<UT_ComplexCommand>();
-    if (UT_Command* run = m_vectorizer->VectorizeBmpCommand(m_progress, false, GetNotify(), 0, 0))
-        command->AddCommand(run);
+    UT_Command* run = m_vectorizer->VectorizeBmpCommand(m_progress, false, GetNotify(), 0, 0);
+    if (!run) {
+        // Cancelled before its first picture, or nothing came of it: the new
+        // element would be left empty, so it goes again.
+        std::unique_ptr<UT_Command>(command->Execute());
+        return nullptr;
+    }
+    command->AddCommand(run);
     return command.release();
 }
 
@@ -96,7 +102,13 @@ UT_ComplexCommand* DS_VectorizeBmpLevelCmd::Execute()
     offset.z = double(offsetFB);
     update(DC_UpdateElementCommand::eOffset, offset);
 
-    if (UT_Command* run = m_vectorizer->VectorizeBmpCommand(m_progress, false, GetNotify(), 0, 0))
-        command->AddCommand(run);
+    UT_Command* run = m_vectorizer->VectorizeBmpCommand(m_progress, false, GetNotify(), 0, 0);
+    if (!run) {
+        // Cancelled before its first picture, or nothing came of it: the new
+        // element would be left empty, so it goes again.
+        std::unique_ptr<UT_Command>(command->Execute());
+        return nullptr;
+    }
+    command->AddCommand(run);
     return command.release();
 }

@@ -12,6 +12,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
 
 #include <QCoreApplication>
@@ -171,13 +172,23 @@ int IM_BitmapFactoryImpl::ImportFiles(const AS_CellIterator& cursor, const std::
         } else {
             PSD_DrawingImporter reader(sizeLimit);
             bool supportedMode = false;
+            if (!PSD_DrawingImporter::IsPhotoshopDocument(spec)) {
+                // Not a document of another mode: no document at all.
+                if (local.empty())
+                    local = FactoryTr("PSD files reported the following messages:\n");
+                local += UT_FormatMessage(FactoryTr("The file %S is not a Photoshop file.\n[E1219]\n"),
+                                          file.GetFilePath());
+                if (progress)
+                    progress->NextStep();
+                continue;
+            }
             if (!reader.IsSizeOkAndSupportedMode(spec, supportedMode)) {
                 if (supportedMode) {
-                    sizeList += file.GetDisplayFilePath(true);
+                    sizeList += file.GetFilePath();
                     sizeList += u"\n";
                 } else {
                     flatten.push_back(file);
-                    modeList += file.GetDisplayFilePath(true);
+                    modeList += file.GetFilePath();
                     modeList += u"\n";
                 }
                 if (progress)

@@ -492,11 +492,15 @@ bool IM_DrawingFactoryImpl::closePath()
 
 // ---- placing what was read
 
-void IM_DrawingFactoryImpl::InsertDrawingIntoCell(CAnimationSetObj* project, AS_CellIterator& cursor,
+bool IM_DrawingFactoryImpl::InsertDrawingIntoCell(CAnimationSetObj* project, AS_CellIterator& cursor,
                                                   GR_VectorDrawingObj* drawing)
 {
-    if (!project || !drawing)
-        return;
+    if (!project || !drawing) {
+        delete drawing;
+        return false;
+    }
+    // The cell is made where the selection is: the cursor's own cell.
+    cursor.SetSelectionToCurrentPos();
     const UT_String label("Import Drawing");
     const AS_DopeSheetId scene = SceneOfCursor(cursor, project);
     DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
@@ -507,11 +511,12 @@ void IM_DrawingFactoryImpl::InsertDrawingIntoCell(CAnimationSetObj* project, AS_
     AS_DopeSheetDrawingObj* cell = cursor.GetDrawing();
     if (!cell) {
         delete drawing;
-        return;
+        return false;
     }
     cell->DeleteDrawing();
     cell->SetDrawingObj(drawing);
     project->GetUndoRedoManager()->AddUndo(new DC_RemoveDrawingCommand(project, true, cursor, scene), label);
+    return true;
 }
 
 bool IM_DrawingFactoryImpl::AddVectorLevel(CAnimationSetObj* project, AS_CellIterator& cursor, const UT_String& name,
@@ -535,12 +540,17 @@ bool IM_DrawingFactoryImpl::AddVectorLevel(CAnimationSetObj* project, AS_CellIte
     return true;
 }
 
-void IM_DrawingFactoryImpl::InsertDrawings(CAnimationSetObj* project, AS_CellIterator& cursor, const Pages& pages)
+int IM_DrawingFactoryImpl::InsertDrawings(CAnimationSetObj* project, AS_CellIterator& cursor, const Pages& pages)
 {
+    int drawings = 0;
+    for (const Page& page : pages)
+        for (const auto& entry : page)
+            drawings += entry.second != nullptr;
     AS_DopeSheetLevelObj* level = cursor.GetCurrentLevelPtr();
     CDopeSheetObj* scene = cursor.GetDopeSheet();
     if (!project || !level || !scene)
-        return;
+        return drawings;
+    int placed = 0;
     const UT_String base = level->GetLevelName();
     const AS_COVisIdx home = cursor.GetCurrentLevelIdx(AS_COVisIdx::eGroup1);
     const int startFrame = cursor.GetCurrentFrame();
@@ -555,7 +565,7 @@ void IM_DrawingFactoryImpl::InsertDrawings(CAnimationSetObj* project, AS_CellIte
         for (const Page& page : pages) {
             for (const auto& entry : page)
                 if (entry.first.m_wholePage) {
-                    InsertDrawingIntoCell(project, working, entry.second);
+                    placed += InsertDrawingIntoCell(project, working, entry.second);
                     break;
                 }
             MoveDown(working);
@@ -593,7 +603,7 @@ void IM_DrawingFactoryImpl::InsertDrawings(CAnimationSetObj* project, AS_CellIte
                 placedInOwn = true;
                 DC_RenameLevelCommand rename(project, false, level->GetLevelId(), name, scene->GetId());
                 project->GetUndoRedoManager()->ExecuteCommand(&rename, UT_String("Rename"));
-                InsertDrawingIntoCell(project, working, entry.second);
+                placed += InsertDrawingIntoCell(project, working, entry.second);
             } else {
                 const bool placement = firstEntry;
                 if (!AddVectorLevel(project, working, name, placement))
@@ -601,7 +611,7 @@ void IM_DrawingFactoryImpl::InsertDrawings(CAnimationSetObj* project, AS_CellIte
                 working.SetSelection(pageFrame, working.GetCurrentLevelIdx(AS_COVisIdx::eGroup1), pageFrame,
                                      working.GetCurrentLevelIdx(AS_COVisIdx::eGroup1));
                 working.SetCurrentPos(pageFrame, working.GetCurrentLevelIdx(AS_COVisIdx::eGroup1));
-                InsertDrawingIntoCell(project, working, entry.second);
+                placed += InsertDrawingIntoCell(project, working, entry.second);
             }
             firstEntry = false;
         }
@@ -610,6 +620,7 @@ void IM_DrawingFactoryImpl::InsertDrawings(CAnimationSetObj* project, AS_CellIte
     const int frame = working.GetCurrentFrame();
     cursor.SetSelection(frame, home, frame, home);
     cursor.SetCurrentPos(frame, home);
+    return drawings - placed;
 }
 
 bool IM_DrawingFactoryImpl::ImportDrawingsFromList(const AS_CellIterator& cursor,
@@ -690,7 +701,8 @@ bool IM_DrawingFactoryImpl::ImportDrawingsFromList(const AS_CellIterator& cursor
         }
         messages.Reset();
         if (!factory.GetPages().empty()) {
-            InsertDrawings(project, working, factory.GetPages());
+            if (InsertDrawings(project, working, factory.GetPages()) > 0)
+                collected += UT_FormatMessage(DrawingFactoryTr(kUnplacedDrawings), file.GetName());
             factory.GetPages().clear();
         }
         if (auto* manager = dynamic_cast<IM_PaletteManagerImpl*>(framework->GetPaletteManager()))

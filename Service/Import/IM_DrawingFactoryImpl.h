@@ -63,10 +63,18 @@ public:
     static bool ImportDrawingsFromList(const AS_CellIterator& cursor, const std::vector<PL_FileSpec>& files,
                                        CAnimationSetObj* project, UT_String& report, bool multiLayer,
                                        UT_Progress* progress);
-    static void InsertDrawings(CAnimationSetObj* project, AS_CellIterator& cursor, const Pages& pages);
+    // What an import says when drawings it read found no cell (%S: the file).
+    static constexpr const char* kUnplacedDrawings =
+        "The drawings of %S could not be placed in the element at the current frame.\n[E1226]";
+    // Places the pages' drawings from the cursor's cell; how many of them
+    // could not be placed (their element or cell could not be made).
+    static int InsertDrawings(CAnimationSetObj* project, AS_CellIterator& cursor, const Pages& pages);
     static bool AddVectorLevel(CAnimationSetObj* project, AS_CellIterator& cursor, const UT_String& name,
                                bool placement);
-    static void InsertDrawingIntoCell(CAnimationSetObj* project, AS_CellIterator& cursor,
+    // The drawing into a cell made at the cursor's frame (the cursor's
+    // selection becomes that cell); false, the drawing deleted, when no cell
+    // could be made there.
+    static bool InsertDrawingIntoCell(CAnimationSetObj* project, AS_CellIterator& cursor,
                                       GR_VectorDrawingObj* drawing);
 
     // The collected drawings; the caller that places them empties the list.

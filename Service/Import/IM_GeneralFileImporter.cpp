@@ -189,6 +189,9 @@ bool IM_GeneralFileImporter::AddAndInsertIllustratorFile(unsigned kind, const st
             else if (kind != eLayered)
                 made = AddVectorElement(1, name, 10, working, true, nullptr, placement);
             if (made) {
+                // The new element's cell at the cursor's frame is where the
+                // file goes: the creation selected the element, not it.
+                working.SetSelectionToCurrentPos();
                 const int remembered = m_addedLevels;
                 bool result = false;
                 if (kind == eLayered) {

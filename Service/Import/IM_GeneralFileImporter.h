@@ -70,6 +70,7 @@ public:
     // "heading", then each error numbered on a line of its own, "1- ...".
     void ShowError(const UT_String& heading) override;
     void ClearError() override { m_errors.clear(); }
+    void AddError(const UT_String& message) override { m_errors.push_back(message); }
 
     const std::vector<UT_String>& GetErrors() const { return m_errors; }
     void AddError(const UT_String& error) override { m_errors.push_back(error); }

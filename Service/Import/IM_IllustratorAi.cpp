@@ -462,7 +462,8 @@ int IM_IllustratorAi::Import(bool withUndoMark, UT_Progress* progress, bool fact
                 m_paletteShown = true;
                 m_palette->AddUndoCommand(nullptr);
             }
-            InsertIntoCell(cursor);
+            if (!InsertIntoCell(cursor))
+                Warn(IM_DrawingFactoryImpl::kUnplacedDrawings);
             const AS_COVisIdx column = cursor.GetCurrentLevelIdx(AS_COVisIdx::eGroup1);
             const int frame = cursor.GetCurrentFrame() + 1;
             cursor.SetSelection(frame, column, frame, column);
@@ -511,7 +512,8 @@ bool IM_IllustratorAi::ImportPdf(AS_CellIterator& cursor, UT_Progress* progress,
         result = -1; // nothing a plug-in throws reaches the program
     }
     if (!factory.GetPages().empty()) {
-        IM_DrawingFactoryImpl::InsertDrawings(m_project, cursor, factory.GetPages());
+        if (IM_DrawingFactoryImpl::InsertDrawings(m_project, cursor, factory.GetPages()) > 0)
+            Warn(IM_DrawingFactoryImpl::kUnplacedDrawings);
         factory.GetPages().clear();
     }
     if (auto* manager = dynamic_cast<IM_PaletteManagerImpl*>(framework->GetPaletteManager()))
@@ -548,9 +550,11 @@ GR_VectorDrawingObj* IM_IllustratorAi::InsertIntoDrawing(AS_CellIterator& cursor
     return drawing.release();
 }
 
-void IM_IllustratorAi::InsertIntoCell(AS_CellIterator& cursor)
+bool IM_IllustratorAi::InsertIntoCell(AS_CellIterator& cursor)
 {
     const AS_DopeSheetId scene = SceneOf(cursor, m_project);
+    // The cell is made where the selection is: the cursor's own cell.
+    cursor.SetSelectionToCurrentPos();
     DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
     mode.SetWriteMode(DD_DropMode::eInsert);
     mode.SetDeleteKind(DD_DropMode::eDeleteRemoves);
@@ -560,9 +564,10 @@ void IM_IllustratorAi::InsertIntoCell(AS_CellIterator& cursor)
     AS_DopeSheetDrawingObj* cell = cursor.GetDrawing();
     if (!cell || !drawing) {
         delete drawing;
-        return;
+        return false;
     }
     cell->DeleteDrawing();
     cell->SetDrawingObj(drawing);
     m_undo->AddUndo(new DC_RemoveDrawingCommand(m_project, true, cursor, scene), m_undoLabel);
+    return true;
 }

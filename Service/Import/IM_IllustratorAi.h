@@ -86,7 +86,8 @@ public:
     bool ExtractGradientInfo(const UT_String& name);
     // The drawing of the curves so far; none when it cannot be made.
     GR_VectorDrawingObj* InsertIntoDrawing(AS_CellIterator& cursor);
-    void InsertIntoCell(AS_CellIterator& cursor);
+    // False when no cell could be made for the drawing.
+    bool InsertIntoCell(AS_CellIterator& cursor);
 
     // For the tests: what the parse gathered, and the current style.
     struct CurveEntry

@@ -371,6 +371,19 @@ bool PSD_DrawingImporter::IsSizeOkAndSupportedMode(const SDK_FileSpec& file, boo
     }
 }
 
+bool PSD_DrawingImporter::IsPhotoshopDocument(const SDK_FileSpec& file)
+{
+    psd::DocumentFile document(file);
+    if (!document.Opened())
+        return false;
+    psd::ibuf in(document.Data(), document.Size());
+    try {
+        return psd::readHeader(in).signature == Header().signature;
+    } catch (const psd::EndOfData&) {
+        return false;
+    }
+}
+
 bool PSD_DrawingImporter::Read(const unsigned char* data, std::size_t size, bool keepLayers)
 {
     m_bitmaps.clear();

@@ -92,6 +92,8 @@ public:
     // Whether the document can be imported: an accepted mode and depth
     // (`supportedMode`) and a size below the limit.
     bool IsSizeOkAndSupportedMode(const SDK_FileSpec& file, bool& supportedMode);
+    // Whether the file starts as a Photoshop document does ("8BPS").
+    static bool IsPhotoshopDocument(const SDK_FileSpec& file);
 
     void ClearBitmapList() { m_bitmaps.clear(); }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Platform/Movies/PLMV_SoundDecoder.h"
+#include "Platform/Movies/PLMV_VideoReader.h"
 #include "Service/Media/QT_Init.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_LoadString.h"
@@ -16,10 +17,10 @@ namespace {
 constexpr int kFileNotFound = -43;
 std::atomic<bool> s_missingReported{false};
 
+// The movies the movie layer reads: what FFmpeg has readers for.
 const MMX_Util::FormatTable& MovieTable()
 {
-    static const MMX_Util::FormatTable table = {
-        {"AVI", {"avi"}}, {"MPEG", {"mpg"}}, {"QuickTime movie", {"moov", "mov"}}, {"iPod", {"m4v"}}};
+    static const MMX_Util::FormatTable table = PLMV_VideoReader::ReadableMovieFormats();
     return table;
 }
 

@@ -190,6 +190,23 @@ void UT_UndoRedoManager::CancelUndoMark()
     m_openGroup.reset();
 }
 
+void UT_UndoRedoManager::RevertUndoMark()
+{
+    const std::unique_ptr<UT_ComplexCommand> group = std::move(m_openGroup);
+    if (!group || group->IsEmpty())
+        return;
+    try {
+        std::unique_ptr<UT_Command>(group->Execute());
+    } catch (const DB_Exception&) {
+        ReportStreamFailure();
+    }
+}
+
+std::size_t UT_UndoRedoManager::GetUndoMarkCommandCount() const
+{
+    return m_openGroup ? m_openGroup->GetCommandCount() : 0;
+}
+
 UT_String UT_UndoRedoManager::GetUndoLabel() const
 {
     return m_undo.empty() ? UT_String() : m_undo.back().label;

@@ -4,6 +4,7 @@
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -43,6 +44,12 @@ public:
     // command, which is destroyed unused when there is nothing to record.
     void CloseUndoMark(const UT_String& label, UT_Command* update = nullptr);
     void CancelUndoMark();
+    // Takes back what the open mark gathered, newest first, and drops the
+    // mark: an operation that made a part of its change and then came to
+    // nothing leaves the document as it found it, with nothing recorded.
+    void RevertUndoMark();
+    // How many commands the open mark holds; 0 without one.
+    std::size_t GetUndoMarkCommandCount() const;
 
     UT_String GetUndoLabel() const;
     UT_String GetRedoLabel() const;

@@ -1,5 +1,6 @@
 #include "Service/Scene/AS_CommonDrawingLevel.h"
 
+#include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Geometry/Access/GR_PageObj.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
@@ -290,8 +291,13 @@ void AS_CommonBitmapDrawingLevel::Load(GR_DrawingObj* content, const UT_String& 
 {
     PL_FileSpec path;
     auto* bitmap = dynamic_cast<GR_BitmapDrawingObj*>(content);
-    if (bitmap && GetFullFileSpec(name, path))
-        CDatabaseManager::LoadBitmapObj(path, bitmap);
+    if (!bitmap || !GetFullFileSpec(name, path))
+        return;
+    // A drawing made to be loaded holds no bitmap yet: the file's pixels go
+    // into a new one.
+    if (!bitmap->GetBitmap())
+        bitmap->SetBitmap(new BM_QVXBitmap);
+    CDatabaseManager::LoadBitmapObj(path, bitmap);
 }
 
 void AS_CommonBitmapDrawingLevel::Save(GR_DrawingObj* content, const UT_String& name, const AS_DopeSheetId&)

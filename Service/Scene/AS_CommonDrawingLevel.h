@@ -110,6 +110,7 @@ public:
     void Save(GR_DrawingObj* content, const UT_String& name, const AS_DopeSheetId& scene) override;
     bool DeleteDrawingFiles(const UT_String& name) override;
     void UpdateCachePath(GR_DrawingObj* content, const UT_String& name, bool flag) override;
+    bool FindsUnclaimedFiles() const override { return true; }
     using AS_CommonDrawingLevel::Load;
 };
 

@@ -14,6 +14,7 @@
 #include <QDebug>
 
 #include <memory>
+#include <utility>
 
 namespace {
 constexpr int kLastVersionWithFullName = 31;
@@ -32,6 +33,8 @@ AS_DopeSheetDrawingObj::AS_DopeSheetDrawingObj(AS_DopeSheetDrawingObj& other)
     : m_suffix(other.m_suffix)
     , m_id(other.m_id)
     , m_hasFile(other.m_hasFile)
+    , m_unreadable(other.m_unreadable)
+    , m_unclaimedAtLoad(other.m_unclaimedAtLoad)
     , m_content(other.m_content)
     , m_creator(other.m_creator)
     , m_locked(other.m_locked)
@@ -85,6 +88,8 @@ void AS_DopeSheetDrawingObj::Init(DopeSheetDrawingId id, AS_DrawingObjCreator* c
     m_creator = creator;
     m_locked = false;
     m_hasFile = false;
+    m_unreadable = false;
+    m_unclaimedAtLoad = false;
 }
 
 void AS_DopeSheetDrawingObj::SetNameSuffix(const UT_String& suffix)
@@ -122,19 +127,30 @@ GR_DrawingObj* AS_DopeSheetDrawingObj::GetDrawingObj()
 {
     if (m_content)
         return m_content;
-    if (!m_hasFile || !m_creator)
+    if (!m_creator || m_unreadable)
         return nullptr;
     const UT_String name = GetName();
+    if (!m_hasFile) {
+        // An element whose pictures an earlier run could not read saved
+        // them unclaimed; their files are still there.
+        const bool unclaimed = std::exchange(m_unclaimedAtLoad, false);
+        if (!unclaimed || !m_creator->FindsUnclaimedFiles() || !m_creator->FileExists(name))
+            return nullptr;
+    }
     if (m_creator->FileExists(name)) {
         std::unique_ptr<GR_DrawingObj> content(m_creator->Create());
         try {
             if (content)
                 m_creator->Load(content.get(), name);
         } catch (const DB_Exception& e) {
-            m_hasFile = false;
-            UT_MessageBox(UT_MessageHandler::eError, UT_String(), e.GetMessage());
+            // The file stays claimed: a save must not lose a picture that
+            // only this run could not read.
+            m_unreadable = true;
+            if (m_creator->FirstUnreadableFile())
+                UT_MessageBox(UT_MessageHandler::eError, UT_String(), e.GetMessage());
             return nullptr;
         }
+        m_hasFile = true;
         m_content = content.release();
         if (m_content) {
             m_content->m_drawingModified = false;
@@ -173,6 +189,8 @@ void AS_DopeSheetDrawingObj::CreateDrawing()
         return;
     FreeContent();
     m_content = m_creator->Create();
+    m_unreadable = false;
+    m_unclaimedAtLoad = false;
     RecordStamp();
 }
 
@@ -181,6 +199,8 @@ void AS_DopeSheetDrawingObj::SetDrawingObj(GR_DrawingObj* content)
     FreeContent();
     m_content = content;
     m_hasFile = false;
+    m_unreadable = false;
+    m_unclaimedAtLoad = false;
     if (m_content) {
         m_content->m_drawingModified = true;
         RecordStamp();
@@ -200,6 +220,8 @@ void AS_DopeSheetDrawingObj::DeleteDrawing()
         m_modifiedSinceCreated = m_content->GetModificationStamp().Value() != m_stamp;
     FreeContent();
     m_hasFile = false;
+    m_unreadable = false;
+    m_unclaimedAtLoad = false;
 }
 
 void AS_DopeSheetDrawingObj::ClearDrawingModifiedFlag()
@@ -327,6 +349,8 @@ void AS_DopeSheetDrawingObj::Load(CPersistentStore& store)
     m_templateVersionId = versionId;
     m_modifiedSinceCreated = modifiedSinceCreated;
     m_hasFile = hasFile;
+    m_unreadable = false;
+    m_unclaimedAtLoad = !hasFile && !content && !store.IsStream1File();
     if (content) {
         FreeContent();
         m_content = content.release();

@@ -94,6 +94,11 @@ private:
     // Store saves the content and records the outcome, so these change
     // with a const store.
     mutable bool m_hasFile = false;
+    // The file was there and could not be read: it stays claimed, so that a
+    // save keeps it, and is neither read nor reported again.
+    bool m_unreadable = false;
+    // Read from a project without a file claim (see FindsUnclaimedFiles).
+    bool m_unclaimedAtLoad = false;
     mutable GR_DrawingObj* m_content = nullptr;
     AS_DrawingObjCreator* m_creator = nullptr;
     bool m_locked = false;

@@ -7,6 +7,8 @@
 #include "Service/Persistence/AS_DopeSheetId.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <utility>
+
 class GR_DrawingObj;
 
 class AS_DrawingObjCreator
@@ -21,4 +23,14 @@ public:
     virtual UT_String GetDrawingBaseName() const = 0;
     virtual bool DeleteDrawingFiles(const UT_String& name) = 0;
     virtual void UpdateCachePath(GR_DrawingObj* content, const UT_String& name, bool flag) = 0;
+    // Whether a record stored without a file may still find one under its
+    // name: a picture an earlier run could not read was saved that way,
+    // while its file stayed in the scene folder.
+    virtual bool FindsUnclaimedFiles() const { return false; }
+    // True only the first time: the files of one element that cannot be
+    // read are reported once, not once per drawing.
+    bool FirstUnreadableFile() { return !std::exchange(m_unreadableReported, true); }
+
+private:
+    bool m_unreadableReported = false;
 };

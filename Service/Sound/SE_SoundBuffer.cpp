@@ -165,7 +165,7 @@ public:
         sound->GetSoundFormat(format);
         SE_SoundBufferDesc desc;
         desc.m_stopTime = format.duration;
-        desc.m_stopFrame = static_cast<std::uint32_t>(static_cast<float>(frameRate) * format.duration) + 1;
+        desc.m_stopFrame = SE_SoundBufferDesc::FramesSpanned(format.duration, frameRate);
         return new MemorySoundBuffer(std::move(sound), desc);
     }
     SE_SoundBufferIntrf* Clone(SE_SoundBufferIntrf* buffer) override

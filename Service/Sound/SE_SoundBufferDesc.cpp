@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -108,6 +109,18 @@ void SE_EnvelopeDesc::FadeOut(float start, float end)
 void SE_EnvelopeDesc::FadeInAndFadeOut(float inEnd, float outStart, float end)
 {
     m_points = {{0.0f, 0.0f, 0.0f}, {inEnd, 1.0f, 1.0f}, {outStart, 1.0f, 1.0f}, {end, 0.0f, 0.0f}};
+}
+
+std::uint32_t SE_SoundBufferDesc::FramesSpanned(double seconds, int frameRate)
+{
+    const double frames = seconds * double(frameRate);
+    if (!(frames > 0.0))
+        return 1;
+    if (frames >= double(std::numeric_limits<std::uint32_t>::max()))
+        return std::numeric_limits<std::uint32_t>::max();
+    const double whole = std::floor(frames);
+    const std::uint32_t spanned = std::uint32_t(whole) + (frames - whole > 1e-3 ? 1u : 0u);
+    return std::max<std::uint32_t>(spanned, 1);
 }
 
 void SE_SoundBufferDesc::Normalise()

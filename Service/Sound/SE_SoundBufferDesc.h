@@ -61,6 +61,11 @@ public:
 
     // Start time not negative, stop frame after the start frame, one loop at least.
     void Normalise();
+
+    // The frames a sound of that length spans at the rate: its length in
+    // frames, rounded up only when it does not end on a frame boundary (a
+    // thousandth of a frame counts as on it); 1 at least.
+    static std::uint32_t FramesSpanned(double seconds, int frameRate);
 };
 
 // The last store version whose clips hold the old record.

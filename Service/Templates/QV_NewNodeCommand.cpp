@@ -150,8 +150,12 @@ UT_Command* QV_MoveNodeCommand::Execute()
     const bool catalog = dynamic_cast<QV_CatalogNode*>(node) != nullptr;
     if (catalog && m_tree && m_tree->RemoveQVItem(node, m_node))
         m_tree->triggerUpdate();
-    if (!from->Move(m_node, m_target))
+    if (!from->Move(m_node, m_target)) {
+        // Refused: the catalogue stays where it was, so its tree item goes back.
+        if (catalog && m_tree && m_tree->InsertQVItem(node, m_parent))
+            m_tree->triggerUpdate();
         return nullptr;
+    }
     if (catalog && m_tree && m_tree->InsertQVItem(node, m_target))
         m_tree->triggerUpdate();
     if (m_list)

@@ -121,6 +121,7 @@ Probe ProbeMovie(const QString& path)
         s.sampleRate = o[QStringLiteral("sample_rate")].toString().toInt();
         s.channels = o[QStringLiteral("channels")].toInt();
         s.frameRate = o[QStringLiteral("r_frame_rate")].toString();
+        s.displayAspect = o[QStringLiteral("display_aspect_ratio")].toString();
         probe.streams.push_back(s);
     }
     return probe;

@@ -43,6 +43,7 @@ struct Stream
     int sampleRate = 0;
     int channels = 0;
     QString frameRate; // "24/1"
+    QString displayAspect; // "16:9", as players show the picture
 };
 struct Probe
 {

@@ -189,6 +189,29 @@ TEST_F(ExportDialogTest, a_web_target_takes_the_quicktime_movie_with_default_set
     EXPECT_TRUE(Find<QLineEdit>(dialog, "filename")->text().endsWith(".swf"));
 }
 
+TEST_F(ExportDialogTest, a_web_target_proposes_a_name_no_file_has_and_another_format_brings_the_chosen_one_back)
+{
+    EX_ExportDialog dialog(exporters, project.get(), nullptr);
+    ChooseFormat(dialog, "QuickTime Movie");
+    Browse(dialog, temp.file("clip.mov"));
+    ChooseFormat(dialog, "YouTube");
+    QLineEdit* field = Find<QLineEdit>(dialog, "filename");
+    const QString first = field->text();
+    EXPECT_TRUE(first.startsWith(temp.path() + QLatin1Char('/'))) << first.toStdString();
+    EXPECT_TRUE(first.endsWith(QStringLiteral(" for YouTube.mov"))) << first.toStdString();
+    // That name taken, the next proposal is another.
+    QFile taken(first);
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    ChooseFormat(dialog, "Facebook");
+    EXPECT_TRUE(field->text().endsWith(QStringLiteral(" for Facebook.mov"))) << field->text().toStdString();
+    ChooseFormat(dialog, "YouTube");
+    EXPECT_TRUE(field->text().endsWith(QStringLiteral(" for YouTube 2.mov"))) << field->text().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(field->text()));
+    ChooseFormat(dialog, "QuickTime Movie");
+    EXPECT_EQ(field->text(), temp.file("clip.mov"));
+}
+
 TEST_F(ExportDialogTest, the_whole_movie_allows_only_all_frames_with_or_without_transitions)
 {
     PR_Preferences::GetInstance()->StoreUserPref(UT_String("Export"), UT_String("type"), 1);
@@ -246,22 +269,91 @@ TEST_F(ExportDialogTest, typed_frames_are_kept_inside_the_scene)
     }
 }
 
-TEST_F(ExportDialogTest, a_file_without_a_folder_or_naming_a_folder_is_refused_and_the_dialog_stays)
+TEST_F(ExportDialogTest, a_missing_folder_is_made_when_the_user_agrees_and_a_folder_is_no_file)
 {
     AnsweringMessages messages;
     EX_ExportDialog dialog(exporters, project.get(), nullptr);
     dialog.Show();
     dialog.SetResult(3);
-    for (const QString& path : {temp.file("gone/clip.mov"), temp.path()}) {
-        SCOPED_TRACE(path.toStdString());
-        messages.shown.clear();
-        Browse(dialog, path);
-        Ok(dialog);
-        ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.shown[0].text, UT_String("Invalid File Name parameter.\n[E1099]"));
-        EXPECT_EQ(dialog.GetResult(), 3);
-        EXPECT_FALSE(dialog.IsHidden());
+    // Declined: nothing is made and the dialog stays.
+    messages.answers = {2};
+    Browse(dialog, temp.file("gone/deeper/clip.mov"));
+    Ok(dialog);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              UT_String(QStringLiteral("The folder %1 does not exist.  Do you want to create it?")
+                            .arg(temp.file("gone/deeper"))));
+    EXPECT_EQ(dialog.GetResult(), 3);
+    EXPECT_FALSE(QFileInfo::exists(temp.file("gone")));
+    // A folder that cannot be made says why.
+    QFile blocker(temp.file("plain"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    messages.shown.clear();
+    Browse(dialog, temp.file("plain/inside/clip.mov"));
+    Ok(dialog);
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_TRUE(messages.shown[1].text.ToQString().startsWith(
+        QStringLiteral("The folder %1 cannot be created: ").arg(temp.file("plain/inside"))))
+        << messages.shown[1].text.ToQString().toStdString();
+    EXPECT_EQ(dialog.GetResult(), 3);
+    // A folder is no file.
+    messages.shown.clear();
+    Browse(dialog, temp.path());
+    Ok(dialog);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, UT_String("Invalid File Name parameter.\n[E1099]"));
+    EXPECT_EQ(dialog.GetResult(), 3);
+    // Agreed: the folder is made and the export goes ahead.
+    messages.shown.clear();
+    Browse(dialog, temp.file("gone/deeper/clip.mov"));
+    Ok(dialog);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(QFileInfo(temp.file("gone/deeper")).isDir());
+    EXPECT_EQ(dialog.GetResult(), 1);
+}
+
+TEST_F(ExportDialogTest, the_file_field_shows_a_local_path_and_takes_a_typed_one)
+{
+    EX_ExportDialog dialog(exporters, project.get(), nullptr);
+    ChooseFormat(dialog, QStringLiteral("Flash Movie"));
+    Browse(dialog, temp.file("clip.swf"));
+    QLineEdit* field = Find<QLineEdit>(dialog, "filename");
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(field->isReadOnly());
+    EXPECT_EQ(field->text(), temp.file("clip.swf")) << "slashes, not the colons of another desktop";
+    struct Case
+    {
+        QString typed;
+        QString file;
+    };
+    const Case cases[] = {
+        {temp.file("elsewhere/film.swf"), temp.file("elsewhere/film.swf")},
+        {QStringLiteral("  ") + temp.file("spaced.swf") + QStringLiteral(" "), temp.file("spaced.swf")},
+        {QStringLiteral("~/Videos/home.swf"), QDir::homePath() + QStringLiteral("/Videos/home.swf")},
+        // A relative name is taken from the folder of the file shown.
+        {QStringLiteral("beside.swf"), temp.file("beside.swf")},
+        {QStringLiteral("../up.swf"), QFileInfo(temp.path()).absolutePath() + QStringLiteral("/up.swf")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        Browse(dialog, temp.file("clip.swf"));
+        Type(dialog, "filename", c.typed);
+        PL_FileSpec file;
+        dialog.GetFileSpec(file);
+        EXPECT_EQ(file.GetFilePath().ToQString(), c.file);
+        EXPECT_EQ(field->text(), c.file);
     }
+    // Accepted with a typed path that is left in the field, unconfirmed.
+    AnsweringMessages messages;
+    dialog.Show();
+    dialog.SetResult(3);
+    field->setText(temp.file("typed.swf"));
+    Ok(dialog);
+    EXPECT_EQ(dialog.GetResult(), 1);
+    PL_FileSpec file;
+    dialog.GetFileSpec(file);
+    EXPECT_EQ(file.GetFilePath().ToQString(), temp.file("typed.swf"));
 }
 
 TEST_F(ExportDialogTest, the_choices_are_stored_and_the_next_dialog_starts_from_them)
@@ -304,6 +396,16 @@ TEST_F(ExportDialogTest, the_choices_are_stored_and_the_next_dialog_starts_from_
     EXPECT_EQ(Find<QLineEdit>(second, "to")->text(), QString("9"));
     EXPECT_FALSE(Find<QCheckBox>(second, "_launchPlayer")->isChecked());
     EXPECT_TRUE(Find<QLineEdit>(second, "filename")->text().endsWith("clip.mov"));
+}
+
+TEST_F(ExportDialogTest, stored_frames_come_back_only_with_the_frame_range_choice)
+{
+    PR_Preferences::GetInstance()->StoreUserPref(UT_String("Export"), UT_String("range"), 0);
+    PR_Preferences::GetInstance()->StoreUserPref(UT_String("Export"), UT_String("start"), 3);
+    PR_Preferences::GetInstance()->StoreUserPref(UT_String("Export"), UT_String("end"), 4);
+    EX_ExportDialog dialog(exporters, project.get(), nullptr);
+    EXPECT_EQ(Find<QLineEdit>(dialog, "from")->text(), QString("1"));
+    EXPECT_EQ(Find<QLineEdit>(dialog, "to")->text(), QString("10")) << "the scene's ten frames";
 }
 
 TEST_F(ExportDialogTest, a_stored_format_that_is_gone_selects_the_first_and_no_index_selects_default)

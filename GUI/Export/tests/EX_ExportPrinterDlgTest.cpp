@@ -17,6 +17,8 @@
 #include "Service/Scene/AS_SceneExportIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
+#include "Platform/Printing/PLPT_PrintSystem.h"
+#include "TestSupport/CvnReadOnlyFolder.h"
 #include "TestSupport/Printing/CvnTestPrinters.h"
 #include "TestSupport/Resources/ShippedFormsTest.h"
 #include "TestSupport/Scene/ProjectHarness.h"
@@ -276,7 +278,18 @@ TEST_F(ExportPrinterDlgTest, a_print_file_must_be_in_a_folder_and_replacing_asks
     std::unique_ptr<EX_ExportPrinterDlg> dialog = Open();
     Find<QCheckBox>(*dialog, "printToFile")->setChecked(true);
     Find<QCheckBox>(*dialog, "asPdf")->setChecked(true);
+    // A missing folder is offered to be made; declined, the dialog stays.
     Browse(*dialog, temp.file("missing/sheet.pdf"));
+    answers.answers = {2};
+    Ok(*dialog);
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_TRUE(answers.shown[0].text.ToQString().startsWith(QStringLiteral("The folder %1 does not exist.")
+                                                                  .arg(temp.file("missing"))));
+    EXPECT_NE(dialog->Result(), 1);
+    EXPECT_FALSE(QFileInfo::exists(temp.file("missing")));
+    // A folder is no file.
+    answers.shown.clear();
+    Browse(*dialog, temp.path());
     Ok(*dialog);
     ASSERT_EQ(answers.shown.size(), 1u);
     EXPECT_EQ(answers.shown[0].text, UT_String("Invalid File Name parameter.\n[E1100]"));
@@ -296,21 +309,79 @@ TEST_F(ExportPrinterDlgTest, a_print_file_must_be_in_a_folder_and_replacing_asks
     EXPECT_NE(dialog->Result(), 1) << "No keeps the dialog open";
     EXPECT_TRUE(QFile::exists(existing));
 
-    // A file in a folder that cannot be written cannot be deleted.
-    QFile::setPermissions(temp.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    answers.shown.clear();
-    Ok(*dialog);
-    QFile::setPermissions(temp.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (QFile::exists(existing)) {
-        ASSERT_EQ(answers.shown.size(), 2u);
-        EXPECT_TRUE(answers.shown[1].text.ToQString().endsWith(QStringLiteral("[E1101]")));
-        EXPECT_NE(dialog->Result(), 1);
+    // A file in a folder that cannot be written cannot be replaced: said
+    // before anything is printed.
+    {
+        CvnReadOnlyFolder locked(temp.path());
+        if (locked.Effective()) {
+            answers.shown.clear();
+            answers.answers = {1};
+            Ok(*dialog);
+            ASSERT_EQ(answers.shown.size(), 2u);
+            EXPECT_TRUE(answers.shown[1].text.ToQString().endsWith(QStringLiteral("[E1101]")));
+            EXPECT_NE(dialog->Result(), 1);
+        }
     }
     answers.shown.clear();
+    answers.answers = {1};
     Ok(*dialog);
     EXPECT_EQ(dialog->Result(), 1);
-    EXPECT_FALSE(QFile::exists(existing)) << "replaced";
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("old")) << "Yes removes nothing: the print replaces the file once whole";
     EXPECT_EQ(dialog->Printer()->outputFileName(), existing);
+}
+
+TEST_F(ExportPrinterDlgTest, the_file_field_shows_a_local_path_and_takes_a_typed_one_with_the_kinds_extension)
+{
+    std::unique_ptr<EX_ExportPrinterDlg> dialog = Open();
+    Find<QCheckBox>(*dialog, "printToFile")->setChecked(true);
+    Find<QCheckBox>(*dialog, "asPdf")->setChecked(true);
+    Browse(*dialog, temp.file("sheet.pdf"));
+    QLineEdit* field = Find<QLineEdit>(*dialog, "filename");
+    EXPECT_FALSE(field->isReadOnly());
+    EXPECT_EQ(field->text(), temp.file("sheet.pdf"));
+    Type(*dialog, "filename", QStringLiteral("story"));
+    EXPECT_EQ(field->text(), temp.file("story.pdf")) << "beside the file shown, as a PDF";
+    EXPECT_EQ(dialog->GetFileSpec().GetFilePath().ToQString(), temp.file("story.pdf"));
+    Find<QCheckBox>(*dialog, "asPdf")->setChecked(false);
+    EXPECT_EQ(field->text(), temp.file("story.ps"));
+}
+
+TEST_F(ExportPrinterDlgTest, the_frame_fields_show_this_scene_unless_a_frame_range_was_chosen)
+{
+    // An earlier print of four frames of another scene, all frames chosen.
+    auto store = [](const char* key, int value) {
+        PR_Preferences::GetInstance()->StoreUserPref(UT_String("ExportToPrinter"), UT_String(key), value);
+    };
+    store("range", 0);
+    store("start", 1);
+    store("end", 4);
+    {
+        std::unique_ptr<EX_ExportPrinterDlg> dialog = Open();
+        EXPECT_EQ(Find<QLineEdit>(*dialog, "from")->text(), QStringLiteral("1"));
+        EXPECT_EQ(Find<QLineEdit>(*dialog, "to")->text(), QStringLiteral("10")) << "the scene's ten frames";
+    }
+    store("range", 1);
+    store("start", 2);
+    store("end", 4);
+    std::unique_ptr<EX_ExportPrinterDlg> dialog = Open();
+    EXPECT_EQ(Find<QLineEdit>(*dialog, "from")->text(), QStringLiteral("2"));
+    EXPECT_EQ(Find<QLineEdit>(*dialog, "to")->text(), QStringLiteral("4"));
+}
+
+TEST_F(ExportPrinterDlgTest, postscript_without_ghostscript_is_refused_before_printing)
+{
+    AnsweringMessages answers;
+    std::unique_ptr<EX_ExportPrinterDlg> dialog = Open();
+    Find<QCheckBox>(*dialog, "printToFile")->setChecked(true);
+    Find<QCheckBox>(*dialog, "asPdf")->setChecked(false);
+    Browse(*dialog, temp.file("story.ps"));
+    PLPT_PrintFile::SetGhostscriptMissingForTesting(true);
+    Ok(*dialog);
+    PLPT_PrintFile::SetGhostscriptMissingForTesting(false);
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_TRUE(answers.shown[0].text.ToQString().contains(QStringLiteral("Ghostscript")));
+    EXPECT_NE(dialog->Result(), 1);
 }
 
 TEST_F(ExportPrinterDlgTest, the_frames_follow_the_type_and_range)

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
@@ -181,7 +182,9 @@ TEST_F(FacebookExporterTest, the_browser_signs_in_the_code_buys_a_token_and_the_
                                   + "&description=A%20walk%20cycle");
     EXPECT_TRUE(upload->header("content-type").startsWith("multipart/form-data; boundary="));
     EXPECT_TRUE(upload->body.contains("Content-Type: video/mp4\r\n"));
-    EXPECT_TRUE(upload->body.contains(QByteArray("Content-Disposition: form-data; filename=\"") + movie.toUtf8() + "\"\r\n"));
+    EXPECT_TRUE(upload->body.contains(QByteArray("Content-Disposition: form-data; filename=\"")
+                                      + QFileInfo(movie).fileName().toUtf8() + "\"\r\n"))
+        << "the file's name, not the folders it lies in";
     EXPECT_TRUE(upload->body.contains("\r\n\r\n" + movieBytes + "\r\n--"));
 
     QPushButton* ok = exporter->Wizard()->findChild<QPushButton*>("okPushButton");

@@ -10,6 +10,7 @@
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "Service/Geometry/GR_DrawingObj.h"
+#include "Service/LipSync/SE_SoundConverter.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetSoundCell.h"
@@ -174,8 +175,7 @@ TEST_F(LipSyncPanelTest, apply_exposes_the_mouths_frame_by_frame_as_one_step_and
     undo.ClearAll();
     Click("applyButton");
     // Code 0 reads as X, which is drawing 1 now.
-    // Frame 7, the clip's last, has no code either.
-    EXPECT_EQ(SceneTests::CellsOf(*mouth), "1 2 1 3 1 2 1 1");
+    EXPECT_EQ(SceneTests::CellsOf(*mouth), "1 2 1 3 1 2 1");
     EXPECT_EQ(undo.GetUndoLabel(), UT_String("Modify Lip-sync Mapping..."));
     const auto stored = voice->GetLipSyncMapping().find(mouth->GetLevelId());
     ASSERT_NE(stored, voice->GetLipSyncMapping().end());
@@ -184,6 +184,46 @@ TEST_F(LipSyncPanelTest, apply_exposes_the_mouths_frame_by_frame_as_one_step_and
     EXPECT_EQ(SceneTests::CellsOf(*mouth), before);
     EXPECT_TRUE(voice->GetLipSyncMapping().at(mouth->GetLevelId()).empty()) << "no mapping stored, as before";
     EXPECT_TRUE(undo.IsUndoListEmpty()) << "one step";
+}
+
+namespace {
+
+// A recogniser whose every computation ends as a cancelled one does: the
+// clip is left without mouths.
+class CancellingConverters : public SE_SoundConverterFactory
+{
+public:
+    CancellingConverters() : m_previous(_instance) { _instance = this; }
+    ~CancellingConverters() override { _instance = m_previous; }
+    UT_SharedPtr<SE_SoundConverter> Converter() override
+    {
+        ++asked;
+        return UT_SharedPtr<SE_SoundConverter>(new SE_SoundConverter);
+    }
+    int asked = 0;
+
+private:
+    SE_SoundConverterFactory* m_previous;
+};
+
+} // namespace
+
+TEST_F(LipSyncPanelTest, apply_after_a_cancelled_computation_changes_nothing_and_records_nothing)
+{
+    CancellingConverters converters;
+    AS_DopeSheetSoundCell* clip = voice->GetSoundCellAt(0);
+    ASSERT_NE(clip, nullptr);
+    clip->ClearLipSync(true);
+    ASSERT_FALSE(clip->LipSyncInfoExist());
+    Pick(d().drawingCombo, QStringLiteral("Mouth"));
+    AS_DrawingLevelObj* mouth = SceneTests::DrawingLevelNamed(*scene, "Mouth");
+    const std::string before = SceneTests::CellsOf(*mouth);
+    UT_UndoRedoManager& undo = *project->GetUndoRedoManager();
+    undo.ClearAll();
+    Click("applyButton");
+    EXPECT_EQ(converters.asked, 1);
+    EXPECT_EQ(SceneTests::CellsOf(*mouth), before) << "no rest mouths written over the clip's frames";
+    EXPECT_TRUE(undo.IsUndoListEmpty());
 }
 
 TEST_F(LipSyncPanelTest, thumbnails_are_drawn_when_a_drawing_changes_and_not_while_hidden)

@@ -19,6 +19,8 @@
 #include "Service/Functions/C3DFunction.h"
 #include "Service/Functions/C3DFunctionAdapter.h"
 #include "Service/Functions/CFunctionAdapter.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_ByteVectorFile.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
@@ -48,6 +50,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -128,6 +131,17 @@ std::unique_ptr<CFunctionBase> Copy(CFunctionBase* function)
 std::unique_ptr<C3DFunction> Copy(C3DFunction* path)
 {
     return path ? path->Duplicate(true) : nullptr;
+}
+
+// What a function stores, to tell an edit from a click that moved nothing.
+std::vector<unsigned char> StoredBytes(const CPersistentObjBase* object)
+{
+    if (!object)
+        return {};
+    DB_ByteVectorFile file;
+    CPersistentStore store(&file, true);
+    object->Store(store);
+    return file.Take();
 }
 
 CFunctionBase* PegFunction(AS_PegLevelBase& peg, enSPFunctionType kind)
@@ -1933,10 +1947,41 @@ void CFunctionEditor2::BackupFunction(bool deleteOld)
     }
 }
 
+bool CFunctionEditor2::TargetEqualsBackup() const
+{
+    AS_DopeSheetLevelObj* level = m_target.level;
+    const enSPFunctionType kind = m_target.kind;
+    if (!level)
+        return false;
+    if (HasPegFunctions(level)) {
+        AS_PegLevelBase* peg = PegOf(level);
+        if (kind == eSPFctMotionPath || kind == eSPFctPivotPath) {
+            const C3DFunction* path = kind == eSPFctMotionPath ? peg->GetPegMotionPath() : peg->GetPegPivotPoint();
+            return m_backupPath && path && StoredBytes(path) == StoredBytes(m_backupPath.get());
+        }
+        const CFunctionBase* function = PegFunction(*peg, kind);
+        return m_backupFunction && function && StoredBytes(function) == StoredBytes(m_backupFunction.get());
+    }
+    if (AS_BoneLevelObj* bone = BoneOf(level)) {
+        const std::unique_ptr<CFunctionBase> current(GetDuplicateFunctionFromLevel(bone, kind));
+        return m_backupFunction && current && StoredBytes(current.get()) == StoredBytes(m_backupFunction.get());
+    }
+    if (AS_CameraLevelObj* camera = CameraOf(level); camera && kind == eSPFctFOV)
+        return m_backupFunction && camera->GetFOV() &&
+               StoredBytes(camera->GetFOV()) == StoredBytes(m_backupFunction.get());
+    return false;
+}
+
 void CFunctionEditor2::ApplyChanges(bool keyEdit)
 {
     if (!CheckTarget())
         return;
+    // A click on a key, or a drag the view refused, leaves the curve as it
+    // was: no undo step for it.
+    if (TargetEqualsBackup()) {
+        m_view->Refresh();
+        return;
+    }
     AS_DopeSheetLevelObj* level = m_target.level;
     const enSPFunctionType kind = m_target.kind;
     if (HasPegFunctions(level)

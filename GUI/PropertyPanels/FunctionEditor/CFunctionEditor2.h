@@ -146,6 +146,8 @@ public:
     // edit turned into one undoable step.
     void BackupFunction(bool deleteOld);
     void ApplyChanges(bool keyEdit);
+    // The target's curve stores the same bytes as the copy taken before the edit.
+    bool TargetEqualsBackup() const;
 
     // Called by the curve view around every change of the function during a
     // drag, and at its end.

@@ -24,6 +24,7 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
@@ -157,6 +158,8 @@ void CPenStyleEditorDlg::FinishCreate()
     for (const auto& s : sliders) {
         if (!s.slider)
             continue;
+        s.slider->setFocusPolicy(Qt::StrongFocus);
+        s.slider->installEventFilter(this);
         connect(s.slider, SIGNAL(sliderReleased()), this, s.released);
         connect(s.slider, SIGNAL(valueChanged(int)), this, s.moved);
     }
@@ -346,8 +349,11 @@ void CPenStyleEditorDlg::ApplyMaximum(unsigned value)
 
 void CPenStyleEditorDlg::OnMinEdit()
 {
+    // Return and every focus loss both finish the field: only a new value
+    // is an edit.
     unsigned value = 0;
-    if (!ReadField(m_minLineEdit, m_minValidator, m_pen.GetEffectiveMinimum(), value))
+    if (!ReadField(m_minLineEdit, m_minValidator, m_pen.GetEffectiveMinimum(), value) ||
+        value == m_pen.GetEffectiveMinimum())
         return;
     ApplyMinimum(value);
     DoEditWithCommand(false, false);
@@ -356,7 +362,7 @@ void CPenStyleEditorDlg::OnMinEdit()
 void CPenStyleEditorDlg::OnMaxEdit()
 {
     unsigned value = 0;
-    if (!ReadField(m_maxLineEdit, m_maxValidator, m_pen.m_maximum, value))
+    if (!ReadField(m_maxLineEdit, m_maxValidator, m_pen.m_maximum, value) || value == m_pen.m_maximum)
         return;
     ApplyMaximum(value);
     DoEditWithCommand(false, false);
@@ -365,46 +371,72 @@ void CPenStyleEditorDlg::OnMaxEdit()
 void CPenStyleEditorDlg::OnSmoothEdit()
 {
     unsigned value = 0;
-    if (!ReadField(m_smoothLineEdit, m_smoothValidator, m_pen.m_smoothness, value))
+    if (!ReadField(m_smoothLineEdit, m_smoothValidator, m_pen.m_smoothness, value) || value == m_pen.m_smoothness)
         return;
     m_pen.m_smoothness = value;
     DoEditWithCommand(false, false);
 }
 
+bool CPenStyleEditorDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel) {
+        auto* slider = qobject_cast<QAbstractSlider*>(watched);
+        if (slider && !slider->hasFocus()) {
+            // Ignored, the wheel goes on to the panel's scroll area.
+            event->ignore();
+            return true;
+        }
+    }
+    return GUT_PropertyPanel::eventFilter(watched, event);
+}
+
+void CPenStyleEditorDlg::SliderEdit(const QAbstractSlider* slider)
+{
+    DoEditWithCommand(slider->isSliderDown(), false);
+}
+
+void CPenStyleEditorDlg::EndSliderEdit()
+{
+    // A press and release on the handle without a move changed nothing.
+    if (m_phase == 0)
+        return;
+    DoEditWithCommand(true, true);
+}
+
 void CPenStyleEditorDlg::OnMinSliderEdit(int)
 {
     ApplyMinimum(unsigned(std::max(m_minSlider->value(), 0)));
-    DoEditWithCommand(true, false);
+    SliderEdit(m_minSlider);
 }
 
 void CPenStyleEditorDlg::OnMaxSliderEdit(int)
 {
     ApplyMaximum(unsigned(std::max(m_maxSlider->value(), 0)));
-    DoEditWithCommand(true, false);
+    SliderEdit(m_maxSlider);
 }
 
 void CPenStyleEditorDlg::OnSmoothSliderEdit(int)
 {
     m_pen.m_smoothness = unsigned(std::max(m_smoothSlider->value(), 0));
-    DoEditWithCommand(true, false);
+    SliderEdit(m_smoothSlider);
 }
 
 void CPenStyleEditorDlg::EndMinSliderEdit()
 {
     ApplyMinimum(unsigned(std::max(m_minSlider->value(), 0)));
-    DoEditWithCommand(true, true);
+    EndSliderEdit();
 }
 
 void CPenStyleEditorDlg::EndMaxSliderEdit()
 {
     ApplyMaximum(unsigned(std::max(m_maxSlider->value(), 0)));
-    DoEditWithCommand(true, true);
+    EndSliderEdit();
 }
 
 void CPenStyleEditorDlg::EndSmoothSliderEdit()
 {
     m_pen.m_smoothness = unsigned(std::max(m_smoothSlider->value(), 0));
-    DoEditWithCommand(true, true);
+    EndSliderEdit();
 }
 
 AS_DopeSheetId CPenStyleEditorDlg::CurrentSceneId() const
@@ -417,9 +449,9 @@ AS_DopeSheetId CPenStyleEditorDlg::CurrentSceneId() const
 void CPenStyleEditorDlg::DoEditWithCommand(bool sliding, bool ending)
 {
     // 0 idle, 1 first step of a drag (the undoable one), 2 later steps, 3 the
-    // release. A release that comes without a move is a one-step edit: it
-    // records its entry and leaves the phase idle, so the next drag still
-    // gets its own undo step.
+    // release. An edit that is not a drag (a typed value, a shape, a wheel
+    // notch) is a one-step edit: it records its entry and leaves the phase
+    // idle, so the next drag still gets its own undo step.
     if (ending) {
         if (m_phase == 1 || m_phase == 2)
             m_phase = OB_PenStyleUpdateData::Status(3);

@@ -87,9 +87,19 @@ public slots:
     void OnBrushShapeChanged(int index);
     void OnItemClicked(QTableWidgetItem* item);
 
+protected:
+    // A slider takes the wheel only while it has the focus; otherwise the
+    // wheel scrolls the panel.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Notify();
     void RefreshUI();
+    // A slider's new value: one undo step of its own unless the handle is
+    // being dragged (a wheel notch, an arrow key, a click in the groove).
+    void SliderEdit(const QAbstractSlider* slider);
+    // A drag's release; nothing when no drag step came before it.
+    void EndSliderEdit();
     void UpdatePreviewLabel();
     void DoEditWithCommand(bool sliding, bool ending);
     void ApplyMinimum(unsigned value);

@@ -53,15 +53,17 @@ bool HWPI_Render(const PL_FileSpec& file, std::vector<BM_Bitmap*>& bitmaps, std:
     if (!project || project->nDrawings() == 0)
         return false;
     context.setProject(project);
-    // Without an OpenGL context there is nothing to draw with.
+    // Without an OpenGL context there is nothing to draw with: every
+    // position is still walked and described, and no bitmap is appended,
+    // so the caller tells the case from fewer bitmaps than infos.
     const std::unique_ptr<HWPI2_Renderer> renderer = HWPI2_Renderer::initWithWidth(width, height, 1.0f);
-    if (!renderer)
-        return false;
     for (std::uint32_t i = 0; i < project->nDrawings(); ++i) {
         context.setCurrentDrawingPosition(i);
         const HWPI_Position& layers = *project->drawingAtAllLayer(i);
         if (!layers.empty())
             infos.push_back(HWPI_DrawingInfo{i, layers.front()->drawingId(), project->getDrawingModifCountAt(i)});
+        if (!renderer)
+            continue;
         renderer->startRenderForDrawing(&transform);
         for (const HWPI_DrawingPtr& layer : layers)
             renderer->render(layer.get());
@@ -80,9 +82,7 @@ bool WDK_Render(const PL_FileSpec& file, std::vector<BM_Bitmap*>& bitmaps, int w
     if (!project || project->nDrawings() == 0)
         return false;
     const std::unique_ptr<WDK2_Renderer> renderer = WDK2_Renderer::initWithWidth(width, height, 1.0f);
-    if (!renderer)
-        return false;
-    for (std::uint32_t i = 0; i < project->nDrawings(); ++i) {
+    for (std::uint32_t i = 0; renderer && i < project->nDrawings(); ++i) {
         renderer->render(project->drawingAt(i), &transform);
         QImage image;
         if (renderer->imageFromRenderBuffer(image))

@@ -431,6 +431,21 @@ TEST_F(RightListLibraryTest, deleting_selects_the_entry_before_the_last_and_clea
     EXPECT_EQ(walk->GetChildren().size(), 1u);
 }
 
+TEST_F(RightListLibraryTest, deleting_in_a_locked_library_is_refused_by_the_deletion_itself)
+{
+    Show(walk);
+    ASSERT_FALSE(Names().isEmpty());
+    SelectRow(0);
+    const QStringList before = Names();
+    ASSERT_TRUE(root->Lock(true));
+    EXPECT_FALSE(Enabled(&QV_RightListCtrl::OnUpdateClear));
+    // Reached without the menu, as a key or another caller does.
+    list->DeleteSelection();
+    EXPECT_EQ(Names(), before);
+    EXPECT_TRUE(project->GetUndoRedoManager()->IsUndoListEmpty());
+    root->Lock(false);
+}
+
 TEST_F(RightListLibraryTest, deleting_a_drawing_still_exposed_asks_first)
 {
     ShowLevel("A", 0);

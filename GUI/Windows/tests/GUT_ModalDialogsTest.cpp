@@ -67,7 +67,7 @@ TEST(GUT_ModalDialogs, a_text_is_kept_only_when_confirmed)
     }
 }
 
-TEST(GUT_ModalDialogs, a_number_is_clamped_to_the_validators_lower_bound)
+TEST(GUT_ModalDialogs, a_number_is_clamped_to_the_validators_bounds)
 {
     QIntValidator range(1, 99);
     const struct
@@ -79,6 +79,8 @@ TEST(GUT_ModalDialogs, a_number_is_clamped_to_the_validators_lower_bound)
         {"", &range, 1},
         {"0", &range, 1},
         {"42", &range, 42},
+        // Two digits like the top: the validator calls it intermediate and lets it stand.
+        {"99", &range, 99},
         {"-7", nullptr, -7},
     };
     for (const auto& row : rows) {
@@ -88,6 +90,26 @@ TEST(GUT_ModalDialogs, a_number_is_clamped_to_the_validators_lower_bound)
             GUT_ModalDialogs::AskForOneNumber(nullptr, UT_String("Position"), UT_String("At:"), value, row.validator))
             << row.typed;
         EXPECT_EQ(value, row.expected) << row.typed;
+    }
+}
+
+TEST(GUT_ModalDialogs, a_number_typed_above_the_validators_top_comes_back_as_the_top)
+{
+    // Typed key by key, as a user does: 9999 has no more digits than 1777,
+    // so Qt's validator keeps it in the field as "intermediate".
+    QIntValidator range(1, 1777);
+    for (const char* typed : {"9999", "1778"}) {
+        int value = 5;
+        CvnAnswerNextModal([typed](QWidget* modal) {
+            auto* field = modal->findChild<QLineEdit*>("value");
+            ASSERT_NE(field, nullptr);
+            field->selectAll();
+            QTest::keyClicks(field, typed);
+            EXPECT_EQ(field->text(), QString(typed));
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+        EXPECT_TRUE(GUT_ModalDialogs::AskForOneNumber(nullptr, UT_String("Loops"), UT_String("Loops:"), value, &range));
+        EXPECT_EQ(value, 1777) << typed;
     }
     QRegularExpressionValidator text(QRegularExpression("[0-9]*"));
     int value = 5;

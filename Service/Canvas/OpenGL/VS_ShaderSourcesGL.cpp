@@ -62,13 +62,17 @@ bool BuildGradientLookup(CGraphicOps& ops, CM_Color const* color, VS_GradientSha
     return true;
 }
 
+// A bitmap's first row is its top; a texture's first row is the one at
+// coordinate 0, which the shader's unit square puts at the bottom, as the
+// software renderer samples it. So the rows go in from the last.
 template <class Pixel>
 void CopyRows(BM_PixelMap<Pixel> const& map, unsigned bytesPerPixel, std::vector<std::uint8_t>& out)
 {
     const std::size_t row = std::size_t(map.GetWidth()) * bytesPerPixel;
-    out.resize(row * map.GetHeight());
-    for (unsigned y = 0; y < map.GetHeight(); ++y)
-        std::memcpy(out.data() + row * y, map.GetRow(y), row);
+    const unsigned height = map.GetHeight();
+    out.resize(row * height);
+    for (unsigned y = 0; y < height; ++y)
+        std::memcpy(out.data() + row * (height - 1 - y), map.GetRow(y), row);
 }
 
 bool PrepareBitmapPixels(BM_QVXBitmap* bitmap, VS_TextureShader::Pixels& pixels)

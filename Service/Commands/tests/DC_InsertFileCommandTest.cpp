@@ -78,10 +78,16 @@ public:
         errors.clear();
     }
     void ClearError() override { errors.clear(); }
-    void AddError(const UT_String& error) override { errors.push_back(error.ToQString().toStdString()); }
+    void AddError(const UT_String& message) override
+    {
+        errors.push_back(message.ToQString().toStdString());
+        said.push_back(errors.back());
+    }
 
     std::vector<std::string> calls;
     std::vector<std::string> errors;
+    // Every message the command added, kept past ShowError.
+    std::vector<std::string> said;
     std::vector<std::string> shown;
     std::vector<std::string> reported;
     std::vector<bool> befores;
@@ -206,7 +212,10 @@ TEST_F(InsertFileTest, images_and_sounds_become_elements_of_their_own_announced_
     for (const auto& seen : heard.Seen())
         added += seen.kind == AS_DopeSheetUpdateData::eLevelsAdded;
     EXPECT_EQ(added, 1);
-    EXPECT_EQ(importer->shown, (std::vector<std::string>{"Following errors occurred during insertion: 1"}));
+    EXPECT_EQ(importer->shown, (std::vector<std::string>{"Following errors occurred during insertion: 1"}))
+        << "but named in the report";
+    EXPECT_EQ(importer->said.back(),
+              "Unsupported file format: notes.txt.\n[E1176]");
 
     const std::string inserted = Digest(*project);
     project->GetUndoRedoManager()->AddUndo(undo.release(), UT_String("Insert Files"));

@@ -201,8 +201,11 @@ DD_DropMode DD_CellItrDragAdapter::CanDrop(const DD_DropMode& mode, const std::s
         pegToVec.SetFunction(DD_DropMode::eCells, false);
         return pegToVec;
     }
-    if (source == "VEC" && target == "PEG")
-        return mode;
+    if (source == "VEC" && target == "PEG") {
+        DD_DropMode vecToPeg = mode;
+        vecToPeg.SetVecToPeg(true);
+        return vecToPeg;
+    }
     if (source == "BMP" && (target == "VEC" || target.compare(p, 3, "VEC") == 0))
         return mode;
     if (StartsWith(target.substr(p), source))

@@ -74,3 +74,12 @@ TEST(EX_FacebookProtocol, the_token_request_and_the_answer_to_the_browser)
     // Anything but a web address goes nowhere.
     EXPECT_TRUE(EX_FacebookProtocol::RedirectAnswer("javascript:alert(1)").contains("about:blank"));
 }
+
+TEST(EX_FacebookProtocol, the_upload_names_the_movie_by_its_file_name_alone)
+{
+    EXPECT_EQ(EX_FacebookProtocol::UploadFileName(QStringLiteral("/home/ann/Clients/Acme/walk.mp4")),
+              QByteArray("walk.mp4"));
+    EXPECT_EQ(EX_FacebookProtocol::UploadFileName(QStringLiteral("/tmp/a \"b\"\r\nX-Evil: 1.mp4")),
+              QByteArray("a bX-Evil: 1.mp4"));
+    EXPECT_EQ(EX_FacebookProtocol::UploadFileName(QString::fromUtf8("/tmp/caf\xc3\xa9.mp4")), QByteArray("caf\xc3\xa9.mp4"));
+}

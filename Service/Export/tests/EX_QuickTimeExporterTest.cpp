@@ -560,8 +560,8 @@ TEST_F(MovieExportTest, the_default_settings_of_the_movie_and_avi_components_are
          "736f756e7373727400000004ac440000"
          "736f756e73737373000000020010"
          "766964656865677400000004" "01e00000"
-         "766964657370746c0000000e" "63766964" "00000000" "0018" "00000400"
-         "766964657470726c0000000c" "00000200" "00180000" "00000030"
+         "766964657370746c0000000e" "6d703476" "00000000" "0018" "00000400"
+         "766964657470726c0000000c" "00000000" "00180000" "00000030"
          "766964657764746800000004" "02800000"},
     };
     for (const Case& c : cases) {
@@ -726,7 +726,7 @@ protected:
     AS_SceneExportIterator frames;
 };
 
-TEST_F(SilentMovieTest, an_avi_is_cinepak_with_a_key_frame_every_two_seconds)
+TEST_F(SilentMovieTest, an_avi_is_mpeg4_video_with_a_key_frame_every_two_seconds)
 {
     const QString movie = temp.file("walk.avi");
     EX_QuickTimeExporter avi;
@@ -736,7 +736,7 @@ TEST_F(SilentMovieTest, an_avi_is_cinepak_with_a_key_frame_every_two_seconds)
     ASSERT_TRUE(avi.DoExport(nullptr, nullptr, option, EX_ExporterBase::eDefaultVideo)) << avi.Report();
     const MovieTests::Probe probe = MovieTests::ProbeMovie(movie);
     ASSERT_TRUE(probe.Of("video"));
-    EXPECT_EQ(probe.Of("video")->codec, QLatin1String("cinepak"));
+    EXPECT_EQ(probe.Of("video")->codec, QLatin1String("mpeg4"));
     EXPECT_EQ(probe.Of("video")->frames, 100);
     EXPECT_EQ(probe.Of("audio"), nullptr);
     const QByteArray keys = MovieTests::Run(QStringLiteral("ffprobe"),
@@ -866,7 +866,8 @@ TEST_F(MovieExportTest, a_dv_stream_is_pal_dv_with_48_khz_sound_whatever_the_cam
     EXPECT_EQ(probe.Of("audio")->sampleRate, 48000);
     EXPECT_EQ(probe.Of("audio")->channels, 2);
     EXPECT_NEAR(probe.duration, 2.0, 0.05);
-    // The picture is the scene's, stretched to the DV frame.
+    // The 4:3 scene fills the 4:3 DV frame.
+    EXPECT_EQ(probe.Of("video")->displayAspect, QLatin1String("4:3"));
     const std::vector<QImage> decoded = MovieTests::DecodeFrames(movie, 720, 576);
     ASSERT_EQ(decoded.size(), 50u);
     const std::vector<QImage> rendered = Rendered();
@@ -875,4 +876,73 @@ TEST_F(MovieExportTest, a_dv_stream_is_pal_dv_with_48_khz_sound_whatever_the_cam
                                                                Qt::SmoothTransformation);
         EXPECT_GE(MovieTests::Psnr(back, rendered[std::size_t(drawn)]), 25.0) << "frame " << shown;
     }
+}
+
+// A DV frame is 720 x 576 whatever the camera: players show it at its
+// display aspect (ffprobe's), and the scene keeps its shape inside it.
+TEST(DvShape, a_dv_stream_keeps_the_pictures_shape_at_its_display_aspect)
+{
+    if (!MovieTests::ToolsPresent())
+        GTEST_SKIP() << "ffmpeg and ffprobe are needed (tools/setup.sh installs them)";
+    struct Case
+    {
+        int width;
+        int height;
+        const char* aspect;
+        // The picture's place in the frame as a player shows it (1024 or
+        // 768 by 576).
+        QRect shown;
+    };
+    const Case cases[] = {
+        {1280, 720, "16:9", QRect(0, 0, 1024, 576)},
+        {640, 480, "4:3", QRect(0, 0, 768, 576)},
+        // Square: bars at the sides of a 4:3 frame.
+        {480, 480, "4:3", QRect(96, 0, 576, 576)},
+        // Wider than 16:9: bars above and below.
+        {1200, 400, "16:9", QRect(0, 117, 1024, 342)},
+    };
+    MMX_SoundEngine::Install();
+    UT_Config<UT_ConfigCore>::Reset();
+    UT_Config<UT_ConfigCore>::Install(std::make_unique<TestProductConfig>());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        CvnTestTemp temp;
+        MovieBinaryPrefs prefs;
+        CAnimationSetObj project;
+        CAnimationSetObj::s_pAS = &project;
+        MovieTests::FillProject(project, c.width, c.height, temp.path(), false);
+        AS_SceneExportIterator frames;
+        frames.InitIterator(&project, AS_SceneExportIterator::eWholeProject);
+        const QString movie = temp.file("scene.dv");
+        EX_QuickTimeExporter dv;
+        const int option = 0;
+        ASSERT_TRUE(dv.PrepareExport(EX_QuickTimeExporter::kDvFormat, PL_FileSpec(UT_String(movie)), frames, nullptr,
+                                     0, nullptr, 0, EX_ExporterBase::eDefaultVideo));
+        ASSERT_TRUE(dv.DoExport(nullptr, nullptr, option, EX_ExporterBase::eDefaultVideo)) << dv.Report();
+        const MovieTests::Probe probe = MovieTests::ProbeMovie(movie);
+        ASSERT_TRUE(probe.Of("video"));
+        EXPECT_EQ(probe.Of("video")->displayAspect, QLatin1String(c.aspect));
+        const std::vector<QImage> decoded = MovieTests::DecodeFrames(movie, 720, 576);
+        ASSERT_FALSE(decoded.empty());
+        // The first frame as a player shows it.
+        const int shownWidth = QLatin1String(c.aspect) == QLatin1String("16:9") ? 1024 : 768;
+        const QImage shown = decoded[0].scaled(shownWidth, 576, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage picture = shown.copy(c.shown.adjusted(2, 2, -2, -2))
+                                   .scaled(c.width, c.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage drawn = VS_FrameRenderer::RenderSceneFrame(project.GetCurrentDopeSheet(), 0, c.width, c.height)
+                                 .copy(QRect(0, 0, c.width, c.height))
+                                 .scaled(c.width, c.height);
+        const QImage inner = drawn.copy(QRect(c.width * 2 / c.shown.width(), c.height * 2 / c.shown.height(),
+                                              c.width - c.width * 4 / c.shown.width(),
+                                              c.height - c.height * 4 / c.shown.height()))
+                                 .scaled(c.width, c.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_GE(MovieTests::Psnr(picture, inner), 22.0) << "the scene, neither squeezed nor stretched";
+        // The bars are black.
+        if (c.shown.x() > 8)
+            EXPECT_LT(qGray(shown.pixel(c.shown.x() / 2, 288)), 24);
+        if (c.shown.y() > 8)
+            EXPECT_LT(qGray(shown.pixel(512, c.shown.y() / 2)), 24);
+        CAnimationSetObj::s_pAS = nullptr;
+    }
+    UT_Config<UT_ConfigCore>::Reset();
 }

@@ -11,6 +11,7 @@
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Import/DS_VectorizeBmpCmd.h"
+#include "Service/UtilitiesSrv/UT_Progress.h"
 #include "Service/Import/IM_ColorPalette.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
@@ -370,6 +371,37 @@ TEST(IM_BmpVectorize, a_bitmap_level_becomes_a_vector_level_with_its_timing_plac
     EXPECT_EQ(p.State(), after);
     ASSERT_TRUE(undo.Undo());
     EXPECT_EQ(p.State(), before);
+}
+
+namespace {
+
+// A progress the user cancelled before the first picture.
+class CancelledProgress : public UT_SilentProgress
+{
+public:
+    bool Cancelled() const override { return true; }
+};
+
+} // namespace
+
+TEST(IM_BmpVectorize, a_level_vectorisation_cancelled_at_its_start_leaves_no_empty_element)
+{
+    Project p("scene Main\nimage Back: A A _ B");
+    auto* bitmaps = DrawingLevelNamed(*p.scene, "Back");
+    ASSERT_NE(bitmaps, nullptr);
+    GivePictures(*bitmaps);
+    const std::string before = p.State();
+    AS_CellIterator cells = p.At(0, 0);
+    {
+        // The vectoriser's own palette goes with it while it stays empty.
+        IM_BmpVectorize vectorizer(p.At(0, 0), p.project.get(), BM_BmpVectorizeBase::eTextured, true, false);
+        CancelledProgress cancelled;
+        DS_VectorizeBmpLevelCmd command(p.project.get(), true, p.scene->GetId(), cells, &vectorizer, UT_String(),
+                                        &cancelled);
+        EXPECT_EQ(command.Execute(), nullptr);
+        EXPECT_EQ(DrawingLevelNamed(*p.scene, "Drawing"), nullptr);
+    }
+    EXPECT_EQ(p.State(), before) << "the new element and its placement went again";
 }
 
 TEST(IM_BmpVectorize, files_become_cells_on_consecutive_frames_in_one_undo_step)

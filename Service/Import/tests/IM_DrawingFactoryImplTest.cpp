@@ -195,6 +195,28 @@ TEST(IM_DrawingFactoryImpl, levels_are_named_after_the_element_by_page_and_layer
     }
 }
 
+TEST(IM_DrawingFactoryImpl, drawings_land_at_the_cursors_frame_whatever_its_selection_and_lost_ones_are_counted)
+{
+    Project p;
+    IM_DrawingFactoryImpl factory(false, nullptr);
+    Deliver(factory, {{u""}});
+    // A new element is selected whole from its first frame; the cursor's
+    // own cell is frame 3.
+    AS_CellIterator cursor = p.At(0);
+    cursor.SetCurrentPos(3, AS_COVisIdx(AS_COVisIdx::eGroup1, 0));
+    EXPECT_EQ(IM_DrawingFactoryImpl::InsertDrawings(p.project.get(), cursor, factory.GetPages()), 0);
+    factory.GetPages().clear();
+    EXPECT_EQ(p.Levels(), "V: 3\n");
+
+    // A cursor on no element of drawings: nothing is placed, and it says so.
+    Project sound("scene Main\nsound S:");
+    IM_DrawingFactoryImpl other(false, nullptr);
+    Deliver(other, {{u""}, {u""}});
+    AS_CellIterator onSound = sound.At(0);
+    EXPECT_EQ(IM_DrawingFactoryImpl::InsertDrawings(sound.project.get(), onSound, other.GetPages()), 2);
+    other.GetPages().clear();
+}
+
 TEST(IM_DrawingFactoryImpl, files_without_an_importer_are_named_while_the_report_has_room)
 {
     Project p;

@@ -260,7 +260,7 @@ int MMX_VideoTrackSource::GetData(PLMV_GetDataParams* params)
             if (m_cache) {
                 m_cachedBitmap = m_cache->GetBitmap(frame);
                 m_cachedFrame = frame;
-            } else {
+            } else if (m_frameCache) {
                 m_cache = std::make_unique<MMX_CachedBitmap>(m_description->dataSize);
             }
             if (m_cachedBitmap && m_cachedFrame == frame) {

@@ -80,6 +80,10 @@ public:
     MMX_BitmapExporter* Exporter() const { return m_exporter.get(); }
     MMX_QuickTimeCanvas* Canvas() const { return m_canvas.get(); }
     int LastRenderedFrame() const { return m_lastRendered; }
+    // Whether rendered frames are kept in the disk cache for a second
+    // encoding pass (on by default). An export that makes one pass turns
+    // it off: the cache would hold a raw copy of every frame meanwhile.
+    void SetFrameCache(bool on) { m_frameCache = on; }
 
 protected:
     // Makes the bitmap exporter over the renderer and canvas (tests count
@@ -99,6 +103,7 @@ private:
     char* m_cachedBitmap = nullptr;
     int m_lastRendered = -1;
     int m_cachedFrame = -1;
+    bool m_frameCache = true;
     int m_width;
     int m_height;
     int m_depth;

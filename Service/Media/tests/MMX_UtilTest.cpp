@@ -4,6 +4,9 @@
 
 #include "TestSupport/Utilities/RecordingMessageHandler.h"
 
+#include <QProcess>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 TEST(MMX_Util, sound_extensions_are_known_whatever_their_case)
@@ -52,8 +55,32 @@ TEST(MMX_Util, the_movie_and_sound_tables_fold_case_and_compare_whole_extensions
     MMX_Util::FormatTable movies, sounds;
     ASSERT_TRUE(MMX_Util::GetMovieDefaultExtensionAndFilterForImport(movies));
     ASSERT_TRUE(MMX_Util::MFCObtainDefaultExtensionAndFilterForImport(sounds));
-    EXPECT_EQ(movies.size(), 4u);
     EXPECT_EQ(sounds.at("Wave"), (std::set<std::string>{"wav", "wave"}));
+}
+
+// The movie kinds offered are those FFmpeg's own tool lists readers for.
+TEST(MMX_Util, the_movie_table_holds_what_ffmpeg_reads)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-hide_banner"), QStringLiteral("-demuxers")});
+    if (!ffmpeg.waitForFinished(20000) || ffmpeg.exitCode() != 0)
+        GTEST_SKIP() << "ffmpeg is needed (tools/setup.sh deps installs it)";
+    const QString listed = QString::fromUtf8(ffmpeg.readAllStandardOutput());
+    const auto reads = [&](const char* reader) {
+        return listed.contains(QRegularExpression(QStringLiteral("\\bD\\S*\\s+[^\\s]*\\b%1\\b").arg(reader)));
+    };
+    for (const char* extension : {"mp4", "m4v", "mov", "mkv", "webm", "avi", "mpg"})
+        EXPECT_TRUE(MMX_Util::IsMovieFormatSupported(UT_String(extension))) << extension;
+    struct Family
+    {
+        const char* reader;
+        const char* extension;
+    };
+    for (const Family& f : {Family{"mov", "mp4"}, Family{"matroska", "mkv"}, Family{"avi", "avi"},
+                            Family{"mpegts", "mts"}, Family{"flv", "flv"}, Family{"asf", "wmv"}})
+        EXPECT_EQ(MMX_Util::IsMovieFormatSupported(UT_String(f.extension)), reads(f.reader)) << f.extension;
+    for (const char* extension : {"mp3", "wav", "png", "txt"})
+        EXPECT_FALSE(MMX_Util::IsMovieFormatSupported(UT_String(extension))) << extension;
 }
 
 TEST(MMX_Util, the_open_dialog_filters_are_the_tables_in_order)
@@ -61,13 +88,15 @@ TEST(MMX_Util, the_open_dialog_filters_are_the_tables_in_order)
     UT_String extension("x"), filter;
     ASSERT_TRUE(MMX_Util::GetMovieDefaultExtensionAndFilterForImport(extension, filter, true));
     EXPECT_EQ(extension, UT_String());
-    EXPECT_EQ(filter.ToQString(), QStringLiteral("Supported Movie Formats (*.avi *.mpg *.moov *.mov *.m4v  *.swf);;"
-                                                 "AVI (*.avi);;MPEG (*.mpg);;QuickTime movie (*.moov *.mov);;"
-                                                 "iPod (*.m4v);;Flash (*.swf);;All Files (*)"));
+    const QString movies = filter.ToQString();
+    EXPECT_TRUE(movies.startsWith(QStringLiteral("Supported Movie Formats (*."))) << movies.toStdString();
+    for (const char* group : {"MPEG-4 movie (*.m4v *.mp4);;", "QuickTime movie (*.moov *.mov *.qt);;",
+                              "Matroska movie (*.mkv);;", "WebM movie (*.webm);;", "AVI (*.avi);;"})
+        EXPECT_TRUE(movies.contains(QString::fromLatin1(group))) << group << " in " << movies.toStdString();
+    EXPECT_TRUE(movies.contains(QStringLiteral("*.mp4 "))) << "in the supported files";
+    EXPECT_TRUE(movies.endsWith(QStringLiteral(";;Flash (*.swf);;All Files (*)"))) << movies.toStdString();
     ASSERT_TRUE(MMX_Util::GetMovieDefaultExtensionAndFilterForImport(extension, filter, false));
-    EXPECT_EQ(filter.ToQString(), QStringLiteral("Supported Movie Formats (*.avi *.mpg *.moov *.mov *.m4v );;"
-                                                 "AVI (*.avi);;MPEG (*.mpg);;QuickTime movie (*.moov *.mov);;"
-                                                 "iPod (*.m4v);;All Files (*)"));
+    EXPECT_FALSE(filter.ToQString().contains(QStringLiteral("swf")));
     ASSERT_TRUE(MMX_Util::MFCObtainDefaultExtensionAndFilterForImport(extension, filter));
     EXPECT_EQ(extension, UT_String("wav"));
     EXPECT_EQ(filter.ToQString(),

@@ -331,6 +331,28 @@ TEST(UT_UndoRedoManager, marks_do_not_nest_and_empty_marks_record_nothing)
     EXPECT_TRUE(manager.IsUndoListEmpty());
 }
 
+TEST(UT_UndoRedoManager, reverting_a_mark_takes_its_changes_back_newest_first_and_records_nothing)
+{
+    UT_UndoRedoManager manager;
+    int value = 0;
+    std::vector<std::string> log;
+    manager.OpenUndoMark();
+    EXPECT_EQ(manager.GetUndoMarkCommandCount(), 0u);
+    AddCommand first(value, 2, 500, &log, "a");
+    AddCommand second(value, 3, 500, &log, "b");
+    manager.ExecuteCommand(&first, UT_String("first"));
+    manager.ExecuteCommand(&second, UT_String("second"));
+    EXPECT_EQ(manager.GetUndoMarkCommandCount(), 2u);
+    manager.RevertUndoMark();
+    EXPECT_EQ(value, 0) << "both changes taken back";
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "b'", "a'"}));
+    EXPECT_FALSE(manager.IsUndoMarkOpen());
+    EXPECT_TRUE(manager.IsUndoListEmpty());
+    EXPECT_EQ(manager.GetUndoMarkCommandCount(), 0u);
+    manager.RevertUndoMark(); // no mark: nothing happens
+    EXPECT_EQ(value, 0);
+}
+
 TEST(UT_UndoRedoManager, clear_all_empties_the_lists_and_loses_the_saved_state)
 {
     UT_UndoRedoManager manager;

@@ -1,12 +1,16 @@
 #include "Service/Scene/AS_CommonDrawingLevel.h"
 
+#include "Service/Bitmap/BM_QVXBitmap.h"
+#include "Service/Bitmap/BM_Util.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Geometry/Deform/GR_DeformedDrawingInfoCache.h"
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "TestSupport/Bitmap/FakeBitmapSystem.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Utilities/CvnTestSpec.h"
 #include "TestSupport/Persistence/CvnTestBytes.h"
@@ -64,6 +68,121 @@ struct DrawingFiles : ::testing::Test
         DB_FileIO::setIdentityFile(UT_String());
     }
 };
+
+// The pictures of an image element, in the scene folder's "Bitmap".
+struct PictureFiles : DrawingFiles
+{
+    FakeBitmapSystem bitmaps;
+
+    // A picture of the size with its top-left pixel red, the rest blue.
+    static QImage Picture(int width, int height)
+    {
+        QImage picture(width, height, QImage::Format_ARGB32);
+        picture.fill(qRgb(0, 0, 255));
+        picture.setPixel(0, 0, qRgb(255, 0, 0));
+        return picture;
+    }
+    // The picture's file as a saved project holds it (the fake bitmap system
+    // reads PNG bytes whatever the extension), and its record's bytes.
+    Bytes Saved(const char* suffix, int id, const QImage& picture)
+    {
+        QDir().mkpath(temp.file("Bitmap"));
+        EXPECT_TRUE(picture.save(temp.file(QStringLiteral("Bitmap/single.png-%1.tga").arg(suffix)), "PNG"));
+        return ProjectDrawingRecord(UT_String(suffix).ToQString().toStdU16String(), id, false, true);
+    }
+    // The record read back by a new element over the same folder.
+    static AS_DopeSheetDrawingObj* Reread(AS_CommonBitmapDrawingLevel& level, int id, const Bytes& bytes)
+    {
+        AS_DopeSheetDrawingObj* record = level.InsertDrawing(id);
+        DB_MemFile mem;
+        Append(mem, bytes);
+        CPersistentStore in(&mem, false);
+        record->Load(in);
+        return record;
+    }
+    static QImage PictureOf(AS_DopeSheetDrawingObj* record)
+    {
+        auto* drawing = record ? dynamic_cast<GR_BitmapDrawingObj*>(record->GetDrawingObj()) : nullptr;
+        QImage out;
+        if (drawing && drawing->GetBitmap() && drawing->GetBitmap()->GetBitmap())
+            BM_Util::Convert(*drawing->GetBitmap()->GetBitmap(), out);
+        return out;
+    }
+};
+
+TEST_F(PictureFiles, a_saved_picture_is_read_back_by_the_element_of_a_reopened_project)
+{
+    const Bytes written = Saved("1", 1002, Picture(6, 4));
+    ASSERT_TRUE(QFile::exists(temp.file("Bitmap/single.png-1.tga")));
+    AS_CommonBitmapDrawingLevel back(UT_String("single.png"), 2002);
+    back.SetRoot(Spec(temp.path()));
+    const QImage read = PictureOf(Reread(back, 1002, written));
+    ASSERT_EQ(read.size(), QSize(6, 4));
+    EXPECT_EQ(read.pixel(0, 0), qRgb(255, 0, 0)) << "the top-left pixel stays at the top left";
+    EXPECT_EQ(read.pixel(5, 3), qRgb(0, 0, 255));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(PictureFiles, pictures_that_cannot_be_read_are_told_once_per_element_and_stay_claimed)
+{
+    Bytes records[3];
+    for (int i = 0; i < 3; ++i)
+        records[i] = Saved(std::to_string(i + 1).c_str(), 1002 + i, Picture(6, 4));
+    // The files are there but hold no picture any decoder reads.
+    for (int i = 1; i <= 3; ++i) {
+        QFile damaged(temp.file(QStringLiteral("Bitmap/single.png-%1.tga").arg(i)));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("not a picture");
+    }
+    AS_CommonBitmapDrawingLevel back(UT_String("single.png"), 2002);
+    back.SetRoot(Spec(temp.path()));
+    for (int i = 0; i < 3; ++i) {
+        AS_DopeSheetDrawingObj* record = Reread(back, 1002 + i, records[i]);
+        EXPECT_EQ(record->GetDrawingObj(), nullptr);
+        EXPECT_EQ(record->GetDrawingObj(), nullptr) << "not read again";
+        EXPECT_TRUE(record->HasFile()) << "a save keeps the file it could not read";
+        SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
+        EXPECT_EQ(DrawingRecordBytes(*record), records[i]);
+        EXPECT_TRUE(journal->Execute());
+    }
+    ASSERT_EQ(boxes.shown.size(), 1u) << "one report for the element, not one per drawing";
+    EXPECT_NE(boxes.shown[0].text.utf8().find("single.png-1.tga"), std::string::npos) << boxes.shown[0].text.utf8();
+    EXPECT_NE(boxes.shown[0].text.utf8().find("[E1010]"), std::string::npos);
+}
+
+TEST_F(PictureFiles, a_picture_saved_unclaimed_by_an_earlier_run_is_found_again_by_its_name)
+{
+    Saved("1", 1002, Picture(6, 4));
+    AS_CommonBitmapDrawingLevel back(UT_String("single.png"), 2002);
+    back.SetRoot(Spec(temp.path()));
+    // A record that a run which could not read the picture stored.
+    const Bytes unclaimed = ProjectDrawingRecord(u"1", 1002, false, false);
+    AS_DopeSheetDrawingObj* record = Reread(back, 1002, unclaimed);
+    EXPECT_EQ(PictureOf(record).size(), QSize(6, 4));
+    EXPECT_TRUE(record->HasFile());
+    // Without a file of its name it stays empty, silently.
+    AS_DopeSheetDrawingObj* other = Reread(back, 1003, ProjectDrawingRecord(u"2", 1003, false, false));
+    EXPECT_EQ(other->GetDrawingObj(), nullptr);
+    EXPECT_FALSE(other->HasFile());
+    EXPECT_TRUE(boxes.shown.empty());
+    // Vector drawings keep the rule that a record without a claim has none.
+    AS_DopeSheetDrawingObj* drawn = common.InsertDrawing(1004);
+    drawn->SetNameSuffix(UT_String("1"));
+    drawn->SetDrawingObj(new GR_VectorDrawingObj);
+    {
+        SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
+        DrawingRecordBytes(*drawn);
+        EXPECT_TRUE(journal->Execute());
+    }
+    AS_CommonVectorDrawingLevel vectors(UT_String("Walk"), 2001);
+    vectors.SetRoot(Spec(temp.path()));
+    AS_DopeSheetDrawingObj* vector = vectors.InsertDrawing(1004);
+    DB_MemFile mem;
+    Append(mem, ProjectDrawingRecord(u"1", 1004, false, false));
+    CPersistentStore in(&mem, false);
+    vector->Load(in);
+    EXPECT_EQ(vector->GetDrawingObj(), nullptr);
+}
 
 TEST(AS_CommonDrawingLevel, drawing_ids_count_up_from_1002_and_on_from_a_loaded_last_id)
 {

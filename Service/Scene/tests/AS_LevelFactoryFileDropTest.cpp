@@ -95,11 +95,11 @@ TEST_F(FactoryFileDropTest, a_library_sound_dropped_into_a_sound_level_places_it
     unsigned changed = 99;
     EXPECT_TRUE(AS_DopeSheetLevelObjFactory::DropTemplateToLevel(&node, DD_DragSoundFileDescriptor(), level.get(), 4,
                                                                  mode, changed, banks));
-    EXPECT_EQ(changed, 13u);
+    EXPECT_EQ(changed, 12u);
     auto* sound = static_cast<AS_SoundLevel*>(level.get());
     ASSERT_EQ(sound->GetCells().size(), 1u);
     EXPECT_EQ(sound->GetCells()[0].GetStartFrame(), 4);
-    EXPECT_EQ(sound->GetCells()[0].GetStopFrame(), 17);
+    EXPECT_EQ(sound->GetCells()[0].GetStopFrame(), 16);
 }
 
 TEST_F(FactoryFileDropTest, drops_that_cannot_take_the_file_change_nothing)

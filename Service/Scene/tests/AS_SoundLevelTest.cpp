@@ -121,13 +121,13 @@ struct NoProgress : SE_SoundConverterProgressIntrf
 
 TEST_F(SoundLevelTest, importing_places_whole_sounds_without_overlap)
 {
-    EXPECT_EQ(level->Import(a, 10), 25);
+    EXPECT_EQ(level->Import(a, 10), 24); // one second: 24 frames
     EXPECT_EQ(level->Import(b, 20), 0); // inside the first clip
     EXPECT_EQ(level->Import(b, 0), 10); // cut at the next clip's start
-    EXPECT_EQ(Spans(), (Spans_t{{0, 10}, {10, 35}}));
+    EXPECT_EQ(Spans(), (Spans_t{{0, 10}, {10, 34}}));
     EXPECT_EQ(level->FirstFrame(), 0);
-    EXPECT_EQ(level->LastFrame(), 34);
-    EXPECT_EQ(level->Range(), 35);
+    EXPECT_EQ(level->LastFrame(), 33);
+    EXPECT_EQ(level->Range(), 34);
     UT_String name;
     EXPECT_TRUE(level->GetCellName(12, name));
     EXPECT_EQ(name, UT_String("a.wav"));
@@ -341,13 +341,13 @@ TEST_F(SoundLevelTest, dropped_bytes_insert_or_place_and_lip_sync_uses_the_insta
     Place(a, 0, 24);
     unsigned placed = 99;
     EXPECT_TRUE(level->DropSound(wav.data(), unsigned(wav.size()), UT_String("c.wav"), 10, DD_DropMode(), placed));
-    EXPECT_EQ(placed, 13u);
-    EXPECT_EQ(Spans(), (Spans_t{{0, 10}, {10, 23}, {23, 37}}));
+    EXPECT_EQ(placed, 12u); // half a second
+    EXPECT_EQ(Spans(), (Spans_t{{0, 10}, {10, 22}, {22, 36}}));
     // Bytes that are no sound give no clip: the insert stops and reports nothing placed.
     EXPECT_FALSE(level->DropSound(reinterpret_cast<const unsigned char*>("junk"), 4, UT_String("d.wav"), 50,
                                   DD_DropMode(), placed));
-    EXPECT_EQ(placed, 13u);
-    EXPECT_EQ(Spans(), (Spans_t{{0, 10}, {10, 23}, {23, 37}}));
+    EXPECT_EQ(placed, 12u);
+    EXPECT_EQ(Spans(), (Spans_t{{0, 10}, {10, 22}, {22, 36}}));
 
     NoProgress progress;
     EXPECT_EQ(level->ComputeLipSync(12, &progress), 0);

@@ -164,7 +164,7 @@ SE_SoundBufferIntrf* MMX_SoundBufferFactory::Create(UT_SharedPtr<SE_SoundData> s
         return nullptr;
     SE_SoundBufferDesc desc;
     desc.m_stopTime = format.duration;
-    desc.m_stopFrame = static_cast<std::uint32_t>(static_cast<float>(frameRate) * format.duration) + 1;
+    desc.m_stopFrame = SE_SoundBufferDesc::FramesSpanned(format.duration, frameRate);
     buffer->SetProperties(desc);
     return buffer.release();
 }

@@ -1,6 +1,5 @@
 #include "Service/Sound/Engine/MMX_SoundPlayerCoreAudio.h"
 
-#include "Service/UtilitiesSrv/UT_LoadString.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QCoreApplication>
@@ -14,22 +13,26 @@
 
 namespace {
 constexpr unsigned kDeviceBlockFrames = 256;
-// The session of the audio layer whose missing device was reported: once
-// a run in the program.
+// The session of the audio layer whose missing output was told: once a run
+// in the program.
 std::atomic<unsigned> s_reportedSession{0};
 
-// A failure of the output, shown on the GUI thread: messages raised on the
+// A message of the output, shown on the GUI thread: messages raised on the
 // device's thread are posted there.
-void ReportFailure(const char* text, int code)
+void Tell(UT_MessageHandler::MessageType type, const UT_String& message)
 {
-    const UT_String message(UT_LoadString(UT_String(text)).ToQString().arg(code));
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
         QMetaObject::invokeMethod(
-            app, [message] { UT_MessageBox(UT_MessageHandler::eError, UT_String(), message); }, Qt::QueuedConnection);
+            app, [type, message] { UT_MessageBox(type, UT_String(), message); }, Qt::QueuedConnection);
         return;
     }
-    UT_MessageBox(UT_MessageHandler::eError, UT_String(), message);
+    UT_MessageBox(type, UT_String(), message);
+}
+
+QString OutputName()
+{
+    return QString::fromStdString(PLA_Audio::DefaultOutputName());
 }
 } // namespace
 
@@ -63,16 +66,17 @@ void MMX_SoundPlayerCoreAudio::CreateAudioQueue()
             std::lock_guard<std::recursive_mutex> lock(m_lock);
             m_running = false;
         });
-    if (error != PLA_Audio::kNoError && s_reportedSession.exchange(PLA_Audio::Session()) != PLA_Audio::Session())
-        ReportFailure("Failed to create audio queue: error code %1", error);
+    // A machine without sound output is an ordinary one: playback says so.
+    m_openError = error;
 }
 
 void MMX_SoundPlayerCoreAudio::DestroyAudioQueue()
 {
     if (!m_output.IsOpen())
         return;
+    // Nothing a user could do about a stream that will not close.
     if (const int error = m_output.Close())
-        ReportFailure("Failed to dispose of audio queue: error code %1", error);
+        qWarning("The sound output did not close: %s", PLA_Audio::ErrorText(error));
 }
 
 void MMX_SoundPlayerCoreAudio::Init_impl()
@@ -97,8 +101,17 @@ void MMX_SoundPlayerCoreAudio::Prime()
 
 void MMX_SoundPlayerCoreAudio::StartOutput()
 {
-    if (!m_output.IsOpen())
+    if (!m_output.IsOpen()) {
+        // Scrubbing while editing is no playback the user asked for.
+        if (m_openError != PLA_Audio::kNoError && !IsScrubbing()
+            && s_reportedSession.exchange(PLA_Audio::Session()) != PLA_Audio::Session())
+            Tell(UT_MessageHandler::eInformation,
+                 UT_String(QCoreApplication::translate("MMX_SoundPlayer",
+                                                       "No sound output is available: %1 could not be opened.\n"
+                                                       "The animation plays without sound.")
+                               .arg(OutputName())));
         return;
+    }
     {
         // The device reports running once started; a stream that ran out
         // while priming never does.
@@ -110,7 +123,11 @@ void MMX_SoundPlayerCoreAudio::StartOutput()
             std::lock_guard<std::recursive_mutex> lock(m_lock);
             m_running = false;
         }
-        ReportFailure("Failed to start audio queue: error code %1", error);
+        Tell(UT_MessageHandler::eWarning,
+             UT_String(QCoreApplication::translate("MMX_SoundPlayer",
+                                                   "The sound output %1 did not start (%2).\n"
+                                                   "The animation plays without sound.")
+                           .arg(OutputName(), QString::fromUtf8(PLA_Audio::ErrorText(error)))));
     }
 }
 
@@ -140,7 +157,7 @@ void MMX_SoundPlayerCoreAudio::Stop_impl()
     if (!m_output.IsOpen())
         return;
     if (const int error = m_output.Abort())
-        ReportFailure("Failed to stop audio queue: error code %1", error);
+        qWarning("The sound output did not stop: %s", PLA_Audio::ErrorText(error));
 }
 
 bool MMX_SoundPlayerCoreAudio::IsPlaying_impl() const

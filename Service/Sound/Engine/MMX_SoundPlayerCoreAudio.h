@@ -10,8 +10,9 @@
 // never held while the stream is started or stopped, so a stop from the
 // GUI thread never waits on a callback waiting for the lock.
 //
-// Without a sound device the first player says so once a run; the others
-// stay silent and play nothing.
+// Without a sound device, making players (for scrubbing, editing) is
+// silent; the first playback of a run says once, naming the output it
+// tried, that the program plays without sound. Nothing plays.
 
 #include "Service/Sound/Engine/MMX_SoundPlayer.h"
 
@@ -55,6 +56,8 @@ private:
 
     void CreateAudioQueue();
     void DestroyAudioQueue();
+    // What opening the device stream answered (0: it opened).
+    int m_openError = PLA_Audio::kNoError;
     // A queued buffer has been played (or is being primed): fill it again
     // and queue it, unless stopping.
     void BufferPlayed(unsigned index);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 
 MMX_SoundTrackDataIterator::MMX_SoundTrackDataIterator(bool keepGoing, unsigned long sampleRate, int bitsPerSample,
                                                        int channels, int frameRate, bool)
@@ -51,6 +52,7 @@ void MMX_SoundTrackDataIterator::Begin(unsigned long sampleRate, int bitsPerSamp
     m_channels = channels;
     m_active.clear();
     m_byStart.clear();
+    m_unreadable.clear();
     for (const AS_SoundColElem& e : m_clips) {
         if (!e.m_buffer)
             continue;
@@ -63,8 +65,17 @@ void MMX_SoundTrackDataIterator::Begin(unsigned long sampleRate, int bitsPerSamp
         // The clip's own frame limit covers what is skipped and what plays.
         d.m_startFrame = 0;
         d.m_stopFrame = static_cast<std::uint32_t>(std::max(0, clip.frames + e.m_skip));
-        clip.it = std::make_unique<MMX_SoundBufferDataIterator>(e.m_buffer->GetSoundData(), d, m_frameRate);
-        clip.it->Begin(sampleRate, bitsPerSample, channels);
+        try {
+            clip.it = std::make_unique<MMX_SoundBufferDataIterator>(e.m_buffer->GetSoundData(), d, m_frameRate);
+            clip.it->Begin(sampleRate, bitsPerSample, channels);
+        } catch (const std::exception&) {
+            if (!m_skipUnreadable)
+                throw;
+            const UT_String name = e.m_buffer->GetSoundName();
+            if (std::find(m_unreadable.begin(), m_unreadable.end(), name) == m_unreadable.end())
+                m_unreadable.push_back(name);
+            continue;
+        }
         m_byStart.emplace(clip.start, std::move(clip));
     }
     m_mix.resize(std::max<std::size_t>(m_mix.size(), std::size_t(sampleRate) * FrameBytes()));

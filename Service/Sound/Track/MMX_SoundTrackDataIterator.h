@@ -8,6 +8,7 @@
 #include "Service/Scene/AS_SoundCol.h"
 #include "Service/Sound/Engine/MMX_SoundBufferDataIterator.h"
 #include "Service/Sound/SE_SoundDataIterator.h"
+#include "Service/UtilitiesSrv/UT_String.h"
 
 #include <map>
 #include <memory>
@@ -26,8 +27,14 @@ public:
     void AddBuffers(const AS_SoundCol& clips);
     void SetStopFrame(unsigned long frame) { m_stopFrame = static_cast<int>(frame); }
 
-    // Raises std::runtime_error("nil pointer") for a clip whose sound gives no decoder.
+    // Raises std::runtime_error("nil pointer") for a clip whose sound gives
+    // no decoder, unless unreadable clips are skipped.
     void Begin(unsigned long sampleRate, int bitsPerSample, int channels) override;
+    // Playback: a clip that cannot be decoded stays silent and the others
+    // play, rather than the whole track failing.
+    void SetSkipUnreadableClips(bool skip) { m_skipUnreadable = skip; }
+    // The sounds the last Begin skipped, once each.
+    const std::vector<UT_String>& GetUnreadableClips() const { return m_unreadable; }
     void End() override {}
     void SeekToFrame(unsigned long frame) override;
     void Seek(unsigned long position) override;
@@ -57,6 +64,8 @@ private:
     void Activate(int frame);
 
     bool m_keepGoing;
+    bool m_skipUnreadable = false;
+    std::vector<UT_String> m_unreadable;
     int m_frameRate;
     AS_SoundCol m_clips;
     std::multimap<int, Clip> m_byStart;

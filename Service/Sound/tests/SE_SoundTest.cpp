@@ -291,6 +291,27 @@ TEST(SE_SoundBufferDesc, old_fades_become_envelope_points_timed_from_the_clip_st
     }
 }
 
+TEST(SE_SoundBufferDesc, a_sound_spans_the_frames_its_length_covers)
+{
+    struct Case
+    {
+        double seconds;
+        int rate;
+        std::uint32_t frames;
+    };
+    const Case cases[] = {
+        {1.5, 12, 18},        // ends on a frame boundary
+        {1.5001, 12, 19},     // a little past it
+        {1.50003, 12, 18},    // within a thousandth of a frame
+        {1.0 / 3.0, 24, 8},   // on a boundary through rounding
+        {0.01, 24, 1},        {0.0, 24, 1},
+        {2.0, 25, 50},        {1.541224, 12, 19},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SE_SoundBufferDesc::FramesSpanned(c.seconds, c.rate), c.frames) << c.seconds << " s at " << c.rate;
+    EXPECT_EQ(SE_SoundBufferDesc::FramesSpanned(1e12, 24), std::numeric_limits<std::uint32_t>::max());
+}
+
 TEST(SE_EnvelopeDesc, added_points_take_levels_from_their_neighbours)
 {
     using P = SE_EnvelopeDesc::TimeAndLevels;
@@ -688,7 +709,7 @@ TEST(SE_SoundBufferFactory, a_whole_sound_buffer_and_its_waveform_stretch)
     ASSERT_TRUE(b);
     const SE_SoundBufferDesc d = b->GetProperties();
     EXPECT_EQ(d.m_startFrame, 0u);
-    EXPECT_EQ(d.m_stopFrame, 25u);
+    EXPECT_EQ(d.m_stopFrame, 24u) << "one second spans 24 frames";
     EXPECT_FLOAT_EQ(d.m_stopTime, 1.0f);
     EXPECT_EQ(b->GetSoundName(), UT_String("w.wav"));
 
@@ -789,11 +810,14 @@ TEST(SE_SoundBufferFactory, a_cancelled_sampling_leaves_no_waveform)
     EXPECT_EQ(again.steps, 0) << "a known waveform is not sampled again";
 }
 
-TEST(SE_SoundBufferFactory, a_whole_sound_clip_ends_one_frame_after_its_last_whole_frame)
+TEST(SE_SoundBufferFactory, a_whole_sound_clip_spans_the_frames_its_length_covers)
 {
     auto s = Sound("w.wav", TestWav(8000, 2.5f));
     std::unique_ptr<SE_SoundBufferIntrf> b(SE_SoundBufferFactoryAbstract::m_impl->Create(s, 24));
     ASSERT_TRUE(b);
     EXPECT_FLOAT_EQ(b->GetProperties().m_stopTime, 2.5f);
-    EXPECT_EQ(b->GetProperties().m_stopFrame, 61u);
+    EXPECT_EQ(b->GetProperties().m_stopFrame, 60u) << "2.5 s ends on frame 60's boundary";
+    std::unique_ptr<SE_SoundBufferIntrf> past(SE_SoundBufferFactoryAbstract::m_impl->Create(s, 25));
+    ASSERT_TRUE(past);
+    EXPECT_EQ(past->GetProperties().m_stopFrame, 63u) << "62.5 frames are covered by 63";
 }

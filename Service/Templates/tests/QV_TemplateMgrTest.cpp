@@ -132,7 +132,7 @@ TEST_F(TemplateMgrTest, a_media_object_builds_its_scene_from_a_library_sound)
     AS_DopeSheetLevelObj* level = scene->GetSPCompositionOrder()->GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup1, 0));
     EXPECT_EQ(level->GetLevelType(), eSoundLevel);
     EXPECT_EQ(level->GetLevelName(), UT_String("voice.wav"));
-    EXPECT_EQ(media->GetLength(), 13);
+    EXPECT_EQ(media->GetLength(), 12); // half a second at 24 frames a second
 }
 
 TEST_F(TemplateMgrTest, a_file_that_makes_no_scene_marks_its_node_once)

@@ -216,3 +216,19 @@ TEST_F(TreeCommandsTest, a_command_whose_node_or_catalogue_is_gone_changes_nothi
     EXPECT_EQ(Shape(lib), before);
     EXPECT_TRUE(views.calls.empty());
 }
+
+TEST_F(TreeCommandsTest, a_catalogue_move_the_catalogue_refuses_puts_its_tree_item_back)
+{
+    // Into its own subtree: the catalogue refuses, the item must stay shown.
+    const std::string before = Shape(lib);
+    QV_MoveNodeCommand move(moves, fast->GetId(), &views, &views, AS_DopeSheetId(1));
+    EXPECT_EQ(std::unique_ptr<UT_Command>(move.Execute()), nullptr);
+    EXPECT_EQ(Shape(lib), before);
+    int removed = 0;
+    int inserted = 0;
+    for (const std::string& call : views.calls) {
+        removed += call == "tree remove";
+        inserted += call == "tree insert";
+    }
+    EXPECT_EQ(removed, inserted) << "every item taken out of the tree is put back";
+}

@@ -15,7 +15,11 @@
 #include "Service/Canvas/CCanvasObj.h"
 #include "Service/Compositing/CCanvas.h"
 #include "Service/Compositing/VL_View.h"
+#include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_ColorId_t.h"
+#include "Service/Color/CM_PaletteList.h"
+#include "Service/Color/CM_PaletteListObserverInterface.h"
+#include "Service/Color/CM_StylizedColor.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_StrokeData.h"
@@ -155,6 +159,40 @@ TEST_F(CanvasViewsShellTest, the_drawing_view_shows_the_strokes_of_the_current_d
     // corners bare.
     EXPECT_EQ(after.pixel(after.width() / 2, after.height() / 2) | 0xff000000u, paper | 0xff000000u);
     EXPECT_EQ(after.pixel(1, 1) | 0xff000000u, paper | 0xff000000u);
+    if (gridShown)
+        view->OnShowHideGrid();
+}
+
+TEST_F(CanvasViewsShellTest, a_palette_colour_changed_redraws_the_open_view_in_the_new_colour)
+{
+    CGridControl* grid = view->GetGridControl();
+    const bool gridShown = grid && grid->IsVisible();
+    if (gridShown)
+        view->OnShowHideGrid();
+    DrawSquare(1000.0f, 60.0f);
+    const auto count = [](const QImage& image, bool blue) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                n += blue ? (qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60)
+                          : (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60);
+            }
+        return n;
+    };
+    const QImage red = Shown(canvas);
+    ASSERT_GT(count(red, false), 0) << "the square in colour 7, red";
+    // Colour 7 made blue, as the colour panel's picker does it, and told.
+    CDopeSheetObj* scene = ViewsApp()->GetWorkingDocument()->GetAnimationSet()->GetCurrentDopeSheet();
+    const CM_StylizedColor found = scene->GetPalList()->GetColor(scene->GetId(), CM_ColorId_t(7));
+    auto* colour = const_cast<CM_Color*>(dynamic_cast<const CM_Color*>(found.GetBaseColorObj()));
+    ASSERT_NE(colour, nullptr);
+    colour->Clear(found.GetStyleId());
+    colour->AddColorMarker(found.GetStyleId(), CM_GradientData(0.0, CM_Rgba(0, 0, 255, 255)));
+    CM_GlobalColorEditorObservable.UpdateAllObserver(nullptr, CM_ColorUpdateData{CM_ColorId_t(7)});
+    const QImage blue = Shown(canvas);
+    EXPECT_EQ(count(blue, false), 0) << "no stroke keeps the old colour";
+    EXPECT_GT(count(blue, true), count(red, false) / 2) << "the strokes show the new colour";
     if (gridShown)
         view->OnShowHideGrid();
 }

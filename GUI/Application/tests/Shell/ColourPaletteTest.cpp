@@ -302,7 +302,7 @@ TEST_F(ColourPaletteShellTest, the_menu_button_holds_the_palette_style_and_colou
     EXPECT_EQ(shown(menu->actions()[1]->menu()),
               texts({"cloneStyle", "renameStyle", "deleteStyle", "", "tintPalette", "tintBlendPalette"}));
     EXPECT_EQ(shown(menu->actions()[2]->menu()), texts({"addColor", "editColor", "removeColor", "addTexture"}));
-    EXPECT_EQ(shown(menu), texts({"", "colorShowHideNames"}));
+    EXPECT_EQ(shown(menu), texts({"", "colorShowHideNames", "showFavoriteColors"}));
 }
 
 TEST_F(ColourPaletteShellTest, a_palette_with_one_colour_cannot_lose_it_and_names_hidden_are_checked_off_in_the_menu)

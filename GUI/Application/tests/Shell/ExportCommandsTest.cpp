@@ -50,6 +50,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "TestSupport/CvnOutsideImages.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
 #include "TestSupport/Swf/CvnSwfPlayer.h"
@@ -615,6 +616,143 @@ TEST_F(ExportCommandsTest, a_snapshot_of_all_frames_writes_one_numbered_picture_
     EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(UT_String("ExportSnapshot"), UT_String("AllFrames"), 0), 1);
 }
 
+namespace {
+
+// The commands that must wait while an export's dialog holds the project.
+std::vector<std::string> EnabledWhileExporting()
+{
+    using Update = void (MainApplication::*)(GUT_CmdUI*);
+    const std::pair<const char*, Update> updates[] = {
+        {"fileClose", &MainApplication::OnUpdateFileClose},
+        {"appExport", &MainApplication::OnUpdateAppExport},
+        {"snapshotExport", &MainApplication::OnUpdateSnapshotExport},
+        {"jpgExport", &MainApplication::OnUpdateJpgExport},
+        {"printerExport", &MainApplication::OnUpdatePrinterExport},
+        {"pdfDrawingExport", &MainApplication::OnUpdatePdfDrawingExport},
+        {"quickFlashExport", &MainApplication::OnUpdateQuickFlashExport},
+        {"playMovie", &MainApplication::OnUpdatePlayMovie},
+    };
+    std::vector<std::string> enabled;
+    for (const auto& [name, update] : updates) {
+        GUT_CmdUI state;
+        (ExportApp()->*update)(&state);
+        if (state.IsEnabled())
+            enabled.push_back(name);
+    }
+    return enabled;
+}
+
+// What a user can do to the main window while a dialog is up: the
+// dialog must block it, and the document must outlast every close request.
+void ExpectTheDocumentWaits(QDialog* dialog, CAnimationSetObj* set)
+{
+    EXPECT_NE(dialog->windowModality(), Qt::NonModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+    EXPECT_EQ(EnabledWhileExporting(), std::vector<std::string>());
+    // A close that reaches the program all the same (a posted command)
+    // leaves the project open.
+    ExportApp()->OnFileClose();
+    ASSERT_NE(ExportApp()->GetWorkingDocument(), nullptr);
+    EXPECT_EQ(ExportApp()->GetWorkingDocument()->GetAnimationSet(), set);
+}
+
+} // namespace
+
+TEST_F(ExportCommandsTest, the_export_dialog_holds_the_document_until_it_is_answered)
+{
+    TwoDrawings drawings(*set);
+    CvnTestTemp temp;
+    ShellExportChoice choice;
+    choice.path = temp.file("held.swf");
+    choice.format = QStringLiteral("Flash Movie");
+    choice.type = "fullMovie";
+    choice.range = "all";
+    ShellDialogAnswer answer("EX_ExportDialog", [&](QDialog* dialog) {
+        ExpectTheDocumentWaits(dialog, set);
+        ShellFillExportDialog(dialog, choice);
+    });
+    TriggerShipped("appExport");
+    EXPECT_EQ(answer.Seen(), 1);
+    EXPECT_TRUE(QFileInfo::exists(choice.path)) << "the export ran on the project that stayed open";
+    EXPECT_EQ(EnabledWhileExporting().size(), 8u) << "every command is back once the export ends";
+}
+
+TEST_F(ExportCommandsTest, the_snapshot_dialog_holds_the_document_and_the_other_export_commands)
+{
+    ForgetSnapshotPreferences();
+    TwoDrawings drawings(*set);
+    ShellDialogAnswer answer("EX_ExportSnapshotDlg", [&](QDialog* dialog) {
+        ExpectTheDocumentWaits(dialog, set);
+        EXPECT_TRUE(EX_Export::IsRunning());
+        FillSnapshotDialog(dialog, {QString(), false, false, true});
+    });
+    TriggerShipped("snapshotExport");
+    EXPECT_EQ(answer.Seen(), 1);
+    EXPECT_FALSE(EX_Export::IsRunning());
+    EXPECT_EQ(EnabledWhileExporting().size(), 8u);
+}
+
+TEST_F(ExportCommandsTest, export_as_jpeg_asks_for_its_file_and_writes_the_frame_as_a_jpeg_picture)
+{
+    if (!CvnOutside::HasImageMagick())
+        GTEST_SKIP() << "ImageMagick reads the picture back (tools/setup.sh installs it)";
+    PR_Preferences::GetInstance()->DeleteUserPref(UT_String("ExportJpeg"));
+    TwoDrawings drawings(*set);
+    const QImage expected = drawings.Expected(*set);
+    CvnTestTemp temp;
+    QString title;
+    bool customizable = true;
+    ShellDialogAnswer answer("EX_ExportSnapshotDlg", [&](QDialog* dialog) {
+        title = dialog->windowTitle();
+        customizable = dialog->findChild<QPushButton*>(QStringLiteral("customize"))->isVisible();
+        FillSnapshotDialog(dialog, {temp.file("frame")});
+    });
+    TriggerShipped("jpgExport");
+    EXPECT_EQ(answer.Seen(), 1);
+    EXPECT_EQ(title, QStringLiteral("Export as JPEG"));
+    EXPECT_FALSE(customizable);
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_EQ(FilesIn(temp.path()), QStringList{QStringLiteral("frame.jpg")});
+    QString format;
+    const QImage read = CvnOutside::ReadWithImageMagick(temp.file("frame.jpg"), &format);
+    EXPECT_EQ(format, QStringLiteral("JPEG"));
+    ASSERT_EQ(read.size(), expected.size());
+    EXPECT_LE(CvnOutside::MeanDifference(read, expected), 8.0);
+    // The snapshot's own choices are not the JPEG command's.
+    EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(UT_String("ExportJpeg"), UT_String("UserPath"), UT_String()),
+              UT_String(temp.file("frame.jpg")));
+}
+
+TEST_F(ExportCommandsTest, a_snapshot_that_cannot_be_written_says_so_and_keeps_the_earlier_picture)
+{
+    ForgetSnapshotPreferences();
+    TwoDrawings drawings(*set);
+    CvnTestTemp temp;
+    const QString earlier = temp.file("frame.png");
+    {
+        QFile file(earlier);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the earlier picture");
+    }
+    // The disk is full where the picture goes.
+    const std::string folder = QFile::encodeName(temp.path()).toStdString();
+    PLF_Durable::SetFaultForTesting([folder](PLF_Durable::Step step, const std::string& path) {
+        return step == PLF_Durable::Step::SyncFile && path.compare(0, folder.size(), folder) == 0 ? ENOSPC : 0;
+    });
+    ShellDialogAnswer answer("EX_ExportSnapshotDlg",
+                             [&](QDialog* dialog) { FillSnapshotDialog(dialog, {earlier}); });
+    TriggerShipped("snapshotExport");
+    PLF_Durable::SetFaultForTesting(nullptr);
+    EXPECT_EQ(answer.Seen(), 1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.ToQString().startsWith(QStringLiteral("frame.png could not be written.")))
+        << boxes.shown[0].text.ToQString().toStdString();
+    QFile file(earlier);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("the earlier picture"));
+    EXPECT_EQ(FilesIn(temp.path()), QStringList{QStringLiteral("frame.png")});
+}
+
 TEST_F(ExportCommandsTest, the_settings_chosen_in_customize_serve_the_next_snapshots)
 {
     ForgetSnapshotPreferences();
@@ -652,22 +790,36 @@ TEST_F(ExportCommandsTest, the_settings_chosen_in_customize_serve_the_next_snaps
     }
 }
 
-TEST_F(ExportCommandsTest, a_snapshot_dialog_refuses_a_missing_folder_and_a_cell_past_the_scene_has_no_frame)
+TEST_F(ExportCommandsTest, a_snapshot_dialog_makes_a_missing_folder_refuses_a_folder_and_a_cell_past_the_scene_has_no_frame)
 {
     ForgetSnapshotPreferences();
     TwoDrawings drawings(*set);
     CvnTestTemp temp;
     bool stayedOpen = false;
+    // A missing folder is made once the user agrees (the answer is yes).
     {
         ShellDialogAnswer answer("EX_ExportSnapshotDlg", [&](QDialog* dialog) {
             FillSnapshotDialog(dialog, {temp.file("gone/frame.png")}, &stayedOpen);
         });
         TriggerShipped("snapshotExport");
     }
+    EXPECT_FALSE(stayedOpen);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.ToQString().startsWith(
+        QStringLiteral("The folder %1 does not exist.").arg(temp.file("gone"))))
+        << boxes.shown[0].text.ToQString().toStdString();
+    EXPECT_EQ(FilesIn(temp.file("gone")), QStringList{QStringLiteral("frame.png")});
+
+    // A folder is no file.
+    boxes.shown.clear();
+    {
+        ShellDialogAnswer answer("EX_ExportSnapshotDlg",
+                                 [&](QDialog* dialog) { FillSnapshotDialog(dialog, {temp.file("gone")}, &stayedOpen); });
+        TriggerShipped("snapshotExport");
+    }
     EXPECT_TRUE(stayedOpen);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, UT_String("Invalid File Name parameter.\n[E1102]"));
-    EXPECT_FALSE(QFileInfo::exists(temp.file("gone")));
 
     // A relative stored path is replaced by the Movies folder's "output".
     PR_Preferences::GetInstance()->StoreUserPref(UT_String("ExportSnapshot"), UT_String("UserPath"),
@@ -683,7 +835,7 @@ TEST_F(ExportCommandsTest, a_snapshot_dialog_refuses_a_missing_folder_and_a_cell
         });
         TriggerShipped("snapshotExport");
     }
-    EXPECT_EQ(shown, movies.GetDisplayFilePath(true).ToQString());
+    EXPECT_EQ(shown, movies.GetFilePath().ToQString()) << "the local path, with slashes";
 
     // A current cell past the scene's last frame has nothing to snap.
     boxes.shown.clear();
@@ -698,7 +850,7 @@ TEST_F(ExportCommandsTest, a_snapshot_dialog_refuses_a_missing_folder_and_a_cell
     EXPECT_TRUE(FilesIn(temp.path()).isEmpty());
 }
 
-TEST_F(ExportCommandsTest, jpeg_export_ends_after_the_frame_check_without_a_comic_page_exporter)
+TEST_F(ExportCommandsTest, jpeg_export_without_frames_says_so_and_without_a_comic_page_exporter_asks_in_its_dialog)
 {
     ShellSaveFile save(QStringLiteral("/nowhere/comic.jpg"));
     // An empty project has no frame.
@@ -707,7 +859,10 @@ TEST_F(ExportCommandsTest, jpeg_export_ends_after_the_frame_check_without_a_comi
     EXPECT_EQ(boxes.shown[0].text, UT_String("No frame to export.\n[E1096]"));
     boxes.shown.clear();
     TwoDrawings drawings(*set);
+    ShellDialogAnswer answer("EX_ExportSnapshotDlg",
+                             [&](QDialog* dialog) { FillSnapshotDialog(dialog, {QString(), false, false, true}); });
     TriggerShipped("jpgExport");
+    EXPECT_EQ(answer.Seen(), 1) << "the JPEG dialog, not the comic exporter's file question";
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(save.asked, 0);
 }

@@ -182,6 +182,23 @@ TEST_F(ExposureCellsPanelTest, a_slider_drag_renames_the_clicked_hold_in_one_und
     EXPECT_TRUE(set->GetUndoRedoManager()->IsUndoListEmpty()) << "one step for the whole drag";
 }
 
+TEST_F(ExposureCellsPanelTest, a_drag_back_to_the_starting_name_or_a_click_on_the_handle_records_no_rename_cell)
+{
+    Click(0, walk);
+    ASSERT_EQ(slider->value(), 1);
+    const std::string before = SceneTests::CellsOf(*walk);
+    // Out to C and back to A: the cells end as they started.
+    DragSliderOver({2, 3, 2, 1});
+    EXPECT_EQ(SceneTests::CellsOf(*walk), before);
+    // A press and release on the handle.
+    DragSliderOver({});
+    EXPECT_TRUE(set->GetUndoRedoManager()->IsUndoListEmpty()) << "no step that changes nothing";
+    // A drag that does change the cells still records one step.
+    DragSliderOver({2});
+    EXPECT_EQ(SceneTests::CellsOf(*walk), "B B B B C _");
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), 1u);
+}
+
 TEST_F(ExposureCellsPanelTest, the_labels_follow_the_selection_and_a_mixed_selection_disables_the_panel)
 {
     Click(3, walk);

@@ -16,7 +16,10 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Functions/CFunctionBase.h"
+#include "Service/Functions/CFunctionPoint.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "TestSupport/Scene/ProjectHarness.h"
@@ -241,4 +244,72 @@ TEST_F(ExposureClipboardTest, the_edit_menu_names_the_clipboard_commands_after_t
     Trigger("editDelete");
     EXPECT_EQ(Cells(*main, "Spare"), "_ _ _") << "the blank cells are taken out";
     EXPECT_EQ(Cells(*main, "Walk"), "A A B C _ _");
+}
+
+namespace {
+
+// The frames of the element's own rotation keys ("0 10").
+std::string RotationKeys(CDopeSheetObj& scene, const char* level)
+{
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(SceneTests::LevelNamed(scene, level));
+    CFunctionBase* rotation = peg ? peg->GetPegRotationAngle() : nullptr;
+    if (!rotation)
+        return "(none)";
+    std::string keys;
+    for (const auto& point : rotation->GetPointList())
+        keys += (keys.empty() ? "" : " ") + std::to_string(int(point->GetFrame()) + peg->GetFirstKeyframe());
+    return keys;
+}
+
+} // namespace
+
+TEST_F(ExposureClipboardTest, delete_cut_and_paste_keep_the_elements_own_transform_keys_with_its_cells)
+{
+    // An element moved by the Transform tool at frames 1 and 11 (keys 0 and 10).
+    SceneTests::AddToProject(*set, "vector Hop: A A A A A A A A A A A B | rot 0=0 10=90\n");
+    auto* hop = dynamic_cast<AS_PegLevelBase*>(SceneTests::LevelNamed(*main, "Hop"));
+    ASSERT_NE(hop, nullptr);
+    hop->SetFirstkeyframe(0);
+    hop->SetKeyframeDuration(11);
+    Refresh(*main);
+    set->GetUndoRedoManager()->ClearAll();
+    const int column = ColumnOf(*main, "Hop");
+    ASSERT_GE(column, 0);
+    ASSERT_EQ(RotationKeys(*main, "Hop"), "0 10");
+    const std::string before = StoredBytes(*main);
+    const std::string digest = SceneTests::Digest(*set);
+
+    // Frames 3 to 5 deleted: the drawings after them and the key at 10 move
+    // up three frames together.
+    SelectCells(2, 4, column);
+    ASSERT_TRUE(SheetHasFocus());
+    Trigger("editDelete");
+    EXPECT_EQ(Cells(*main, "Hop"), "A A A A A A A A B");
+    EXPECT_EQ(RotationKeys(*main, "Hop"), "0 7") << "the motion still matches the drawings";
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(StoredBytes(*main), before) << "undo gives the scene back whole";
+
+    // Cut blanks the cells and leaves the keys with the drawings that
+    // stay; pasting them elsewhere leaves the element's motion alone.
+    SelectCells(2, 4, column);
+    ASSERT_TRUE(SheetHasFocus());
+    Trigger("editCut");
+    EXPECT_EQ(Cells(*main, "Hop"), "A A _ _ _ A A A A A A B");
+    EXPECT_EQ(RotationKeys(*main, "Hop"), "0 10");
+    const std::string cut = SceneTests::Digest(*set);
+    const int spare = ColumnOf(*main, "Spare");
+    ASSERT_GE(spare, 0);
+    SelectCells(0, 0, spare);
+    ASSERT_TRUE(SheetHasFocus());
+    Trigger("editPaste");
+    EXPECT_EQ(Cells(*main, "Spare").substr(0, 5), "A A A");
+    EXPECT_EQ(RotationKeys(*main, "Hop"), "0 10");
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), 2u) << "the cut and the paste";
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(SceneTests::Digest(*set), cut) << "the paste taken back";
+    UndoOrRedo("editUndo");
+    // The pasted drawings' ids stay handed out (they are never reused), so
+    // the scene compares by content.
+    EXPECT_EQ(SceneTests::Digest(*set), digest) << "and the cut";
+    EXPECT_EQ(RotationKeys(*main, "Hop"), "0 10");
 }

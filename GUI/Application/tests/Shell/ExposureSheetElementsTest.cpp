@@ -55,6 +55,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 // A new project with at least three columns, the current cell on the first.
@@ -490,20 +492,28 @@ public:
     void PlayerStart(SE_SoundBufferIntrf* clip, float startSeconds) override { PlayerStart(clip, -1, 0, startSeconds); }
     void PlayerStart(SE_SoundBufferIntrf* clip, int stopOffset, int frameRate, float startSeconds) override
     {
+        // As the program's manager: a clip keeps its player until stopped,
+        // also once its sound has ended, and gets no second one.
+        if (keepsPlayers && !entries.insert(clip).second)
+            return;
         started.push_back({clip, stopOffset, frameRate, startSeconds});
         playing = clip;
     }
     void PlayerStop(SE_SoundBufferIntrf* clip) override
     {
         stopped.push_back(clip);
+        entries.erase(clip);
         if (playing == clip)
             playing = nullptr;
     }
+    // The clip ran to its end; its player stays.
+    void Finish() { playing = nullptr; }
     float PlayerGetCurrentTime(SE_SoundBufferIntrf*) override { return -1.f; }
     bool PlayerIsPlaying(SE_SoundBufferIntrf* clip) override { return clip && clip == playing; }
     void PlayerStopAll() override
     {
         ++stopAll;
+        entries.clear();
         playing = nullptr;
     }
     void NotifSoundStopped(SE_SoundPlayerIntrf*) override {}
@@ -520,6 +530,8 @@ public:
     std::vector<SE_SoundBufferIntrf*> stopped;
     SE_SoundBufferIntrf* playing = nullptr;
     int stopAll = 0;
+    bool keepsPlayers = false;
+    std::set<SE_SoundBufferIntrf*> entries;
 
 private:
     SE_SoundPlayerManagerAbstract* m_previous;
@@ -569,9 +581,11 @@ TEST_F(ExposureSheetElementsTest, the_sound_menu_plays_the_clip_under_the_select
     EXPECT_FLOAT_EQ(players.started[0].seconds, float(double(5 - start) / rate));
     EXPECT_TRUE(Enabled(&CDopeSheetView::OnUpdateStopSound));
 
+    // Play stops the clip first, so a clip whose sound ended plays again.
+    const std::size_t stops = players.stopped.size();
     Trigger("dopesheetStopSound");
-    ASSERT_EQ(players.stopped.size(), 1u);
-    EXPECT_EQ(players.stopped[0], voice->GetBufferAt(5));
+    ASSERT_EQ(players.stopped.size(), stops + 1);
+    EXPECT_EQ(players.stopped.back(), voice->GetBufferAt(5));
     EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdateStopSound));
 
     cells.SetSelectionToCurrentPos();
@@ -583,6 +597,34 @@ TEST_F(ExposureSheetElementsTest, the_sound_menu_plays_the_clip_under_the_select
 
     GoToColumn(1);
     EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdatePlaySound)) << "not a sound element";
+}
+
+TEST_F(ExposureSheetElementsTest, play_sound_plays_the_same_clip_again_after_it_ended)
+{
+    ElementsRecordingPlayers players;
+    players.keepsPlayers = true;
+    AS_SoundLevel* voice = AS_SoundLevel::BuildLevel(UT_String("Voice"), scene->GetNextLevelId());
+    scene->AddLevel(voice);
+    SE_SoundBufferDesc clip;
+    clip.m_startFrame = 0;
+    clip.m_stopFrame = 12;
+    clip.m_stopTime = 0.5f;
+    ASSERT_NE(voice->Import(ElementsTone(), clip, false), 0);
+    order->UpdateVisibleLevels();
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const AS_COVisIdx at = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, voice->GetLevelId());
+    cells.SetCurrentPos(0, at);
+    cells.SetSelection(0, at, 6, at);
+
+    Trigger("dopesheetPlaySound");
+    players.Finish();
+    EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdateStopSound)) << "nothing plays once the clip ended";
+    Trigger("dopesheetPlaySound");
+    cells.SetSelection(3, at, 9, at);
+    Trigger("dopesheetPlaySound");
+    ASSERT_EQ(players.started.size(), 3u) << "each Play Sound plays";
+    EXPECT_FLOAT_EQ(players.started[2].seconds, float(3.0 / AS_SoundLevel::GetFrameRate()));
+    EXPECT_TRUE(Enabled(&CDopeSheetView::OnUpdateStopSound));
 }
 
 TEST_F(ExposureSheetElementsTest, the_sound_menu_selects_the_clip_at_the_current_cell_whole_from_its_start_or_to_its_end)

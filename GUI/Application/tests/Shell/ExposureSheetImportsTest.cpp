@@ -1081,10 +1081,8 @@ TEST_F(ExposureSheetImportsTest, a_scanned_page_is_vectorised_into_a_new_vector_
     EXPECT_EQ(level->GetLevelType(), eVectorDrawingLevel);
     EXPECT_EQ(level->GetLevelName().ToQString().left(17), QStringLiteral("Twain Acquisition"));
     EXPECT_TRUE(HasStrokes(level->GetDrawing(0u))) << "the grid's lines become strokes";
-    // The element and the vectorised page are a step each.
-    EXPECT_EQ(undo->GetUndoCount(), 2u);
-    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Bitmap Vectorization Import"));
-    EXPECT_EQ(level->GetDrawing(0u), nullptr);
+    // The element and the vectorised page are one step, as for a plain scan.
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
     EXPECT_TRUE(UndoOrRedo("editUndo").contains("TWAIN Acquisition"));
     EXPECT_EQ(Columns(), before);
     UT_TWAIN::UseMakerForTests(nullptr);
@@ -1242,4 +1240,50 @@ TEST_F(ExposureSheetImportsTest, a_damaged_pdf_is_refused_in_our_words_and_leave
         Trigger("editUndo");
     }
     EXPECT_EQ(SceneTests::Digest(*set), before);
+}
+
+namespace {
+
+// A scanner that opens and whose scan the user cancels: no page comes.
+struct CancelledScanner : UT_TWAIN
+{
+    static std::unique_ptr<UT_TWAIN> Make() { return std::make_unique<CancelledScanner>(); }
+    int getDevicesList(QStringList& names) override
+    {
+        names = QStringList{QStringLiteral("Glass")};
+        return 0;
+    }
+    QString getDSIdentityName() const override { return QStringLiteral("Glass"); }
+    void setCurrentDevice(unsigned int) override {}
+    int openDS() override { return 0; }
+    int enableDS(UT_TWAINListener*) override { return 1; }
+    int closeCurrentState() override { return 0; }
+};
+
+} // namespace
+
+TEST_F(ExposureSheetImportsTest, a_cancelled_scan_or_vectorize_dialog_leaves_no_empty_new_element)
+{
+    UT_TWAIN::UseMakerForTests(&CancelledScanner::Make);
+    undo->ClearAll();
+    const int columns = Columns();
+    ShellBoxes boxes;
+    for (const char* id : {"MenuAcquireTWAIN", "MenuAcquireAndVectorizeTWAIN"}) {
+        Trigger(id);
+        EXPECT_EQ(Columns(), columns) << id;
+        EXPECT_TRUE(undo->IsUndoListEmpty()) << id;
+    }
+    UT_TWAIN::UseMakerForTests(nullptr);
+    // Import and Vectorize into a new element: a picture chosen, then the
+    // vectorize dialog cancelled.
+    Choose({Picture("sketch.png", qRgb(20, 20, 20))});
+    EXPECT_TRUE(AnsweringModal([&] { Trigger("importFromFile"); },
+                               [](QDialog* dialog) {
+                                   QCoreApplication::processEvents(); // the picture is chosen
+                                   dialog->reject();
+                               }));
+    EXPECT_EQ(Columns(), columns);
+    EXPECT_TRUE(undo->IsUndoListEmpty());
+    for (const ShellBoxes::Box& box : boxes.shown)
+        ADD_FAILURE() << "unexpected box: " << box.text.utf8();
 }

@@ -307,4 +307,17 @@ TEST_F(FavoriteColorsShellTest, the_element_colour_command_opens_the_programs_pi
     EXPECT_FALSE(window->IsShown());
 }
 
+TEST_F(FavoriteColorsShellTest, the_colour_panels_menu_shows_the_favourite_pots_over_the_main_window)
+{
+    ASSERT_FALSE(panel->isVisible()) << "hidden until asked for";
+    Trigger("showFavoriteColors");
+    CUI_FavoriteColorDlg* shown = FavoritePanel();
+    ASSERT_EQ(shown, panel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->isWindow());
+    EXPECT_EQ(panel->parentWidget(), FavApp()->GetMainWindow()) << "a tool window of the main window";
+    EXPECT_FALSE(panel->Manager()->Favorites().empty()) << "its pots";
+    panel->hide();
+}
+
 } // namespace favorite_colors_shell

@@ -11,6 +11,7 @@
 #include "GUI/MediaDialogs/MMX_QuickTimeWndInterf.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
+#include "Service/UtilitiesSrv/UT_Progress.h"
 #include "Service/Media/MMX_Playback.h"
 #include "Service/Sound/Engine/MMX_SoundPlayer.h"
 #include "Service/Sound/SE_SoundDataIterator.h"
@@ -328,6 +329,29 @@ TEST_F(MovieExportShellTest, a_movie_for_the_video_sharing_service_goes_up_after
     delete MovieApp()->GetPendingWebExporter();
     MovieApp()->SetPendingWebExporter(nullptr);
     PLC_Credentials::Install(nullptr);
+}
+
+TEST_F(MovieExportShellTest, a_movie_too_short_for_the_video_sharing_service_is_refused_before_it_is_rendered)
+{
+    // Two seconds: the service wants five.
+    ShellBoxes boxes;
+    int progresses = 0;
+    EX_Export::SetProgressMaker([&](QWidget*) -> std::unique_ptr<UT_Progress> {
+        ++progresses;
+        return nullptr;
+    });
+    choice.path = temp.file("short.mov");
+    choice.format = QStringLiteral("YouTube");
+    ShellExportDialogAnswer answer(choice);
+    Trigger("appExport");
+    EX_Export::SetProgressMaker(nullptr);
+    EXPECT_EQ(answer.Seen(), 1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, UT_String("Your movie is too short for YouTube. The minimum is 5 seconds long.  "
+                                             "Your movie is 2 seconds long.\n[E1084]"));
+    EXPECT_EQ(progresses, 0) << "nothing was rendered";
+    EXPECT_FALSE(QFileInfo::exists(choice.path));
+    EXPECT_EQ(MovieApp()->GetPendingWebExporter(), nullptr);
 }
 
 TEST_F(MovieExportShellTest, a_movie_for_the_social_video_service_goes_up_after_the_browser_signs_in)

@@ -27,6 +27,7 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Sound/Engine/ST_SoundRecordManager.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
+#include "GUI/Windows/GUT_FileDialog.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Sound/CvnTestSoundDevice.h"
 
@@ -459,4 +460,33 @@ TEST_F(SoundEditorShellTest, with_loop_on_the_element_starts_again_at_its_end_un
     EXPECT_TRUE(stillPlaying) << "the loop goes on past the element's end";
     EXPECT_GT(looped, 3 * onePass) << "the element sounded again and again";
     EXPECT_TRUE(stopped) << "Stop ends the loop";
+}
+
+TEST_F(SoundEditorShellTest, two_sounds_imported_together_follow_one_another_rather_than_overlap)
+{
+    AS_SoundLevel* level = SoundWithTone(40);
+    std::vector<float> half(11025, 0.25f);
+    const QString first = temp.file(QStringLiteral("first.wav"));
+    const QString second = temp.file(QStringLiteral("second.wav"));
+    ASSERT_TRUE(PLA_WriteWav(first.toStdString(), 22050, 1, half));
+    ASSERT_TRUE(PLA_WriteWav(second.toStdString(), 22050, 1, half));
+    GUT_FileDialog::SetDialogScript([&](const GUT_FileDialog::DialogRequest& request) {
+        EXPECT_TRUE(request.multiple);
+        return std::vector<UT_String>{UT_String(first), UT_String(second)};
+    });
+    std::vector<std::pair<long, long>> spans;
+    SE_SoundLevelEditorDlg::SetRunner([&](SE_SoundLevelEditorDlg& editor) {
+        editor.OnImport();
+        SE_SoundLevelDlgData& model = editor.GetModel();
+        for (int i = 0; i < model.GetNbOfBuffer(); ++i)
+            spans.emplace_back(model.GetStartFrame(i), model.GetStopFrame(i));
+        return 1;
+    });
+    Trigger("editSound");
+    GUT_FileDialog::SetDialogScript(nullptr);
+    ASSERT_EQ(spans.size(), 3u) << "the tone and the two files";
+    std::sort(spans.begin(), spans.end());
+    for (std::size_t i = 1; i < spans.size(); ++i)
+        EXPECT_LE(spans[i - 1].second, spans[i].first) << "clip " << i << " starts inside the one before it";
+    EXPECT_EQ(Starts(level).size(), 3u);
 }

@@ -111,3 +111,45 @@ TEST_F(SoundPlaybackShellTest, play_sounds_the_scenes_mixed_track_on_the_sound_d
     ASSERT_GE(played.size(), mixed.size());
     EXPECT_EQ(std::vector<std::int16_t>(played.begin(), played.begin() + std::ptrdiff_t(mixed.size())), mixed);
 }
+
+TEST_F(SoundPlaybackShellTest, one_undecodable_clip_leaves_the_rest_of_the_scene_sounding_and_is_named_once)
+{
+    CvnTestSoundDevice device;
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    AS_SoundLevel* voice = AS_SoundLevel::BuildLevel(UT_String("Voice"), scene->GetNextLevelId());
+    scene->AddLevel(voice);
+    AS_SoundLevel* music = AS_SoundLevel::BuildLevel(UT_String("Music"), scene->GetNextLevelId());
+    scene->AddLevel(music);
+    SE_SoundBufferDesc clip;
+    clip.m_startFrame = 0;
+    clip.m_stopFrame = 12;
+    clip.m_stopTime = 0.5f;
+    ASSERT_NE(voice->Import(Tone(), clip, false), 0);
+    UT_SharedPtr<SE_SoundData> damaged = Tone();
+    ASSERT_NE(music->Import(damaged, clip, false), 0);
+    // Its file went bad behind the saved clip: no decoder reads it now.
+    const std::string garbage(4096, '\x5a');
+    damaged->ImportFile_priv(garbage.data(), static_cast<unsigned long>(garbage.size()), UT_String("broken.wav"));
+    SPO_SettingsMgr* settings = App()->GetWorkingDocument()->GetSPOSettingMgr();
+    ASSERT_NE(settings, nullptr);
+    settings->SetPlaybackFreeRange(true);
+    settings->SetPlaybackStartFrame(0);
+    settings->SetPlaybackEndFrame(11);
+
+    ShellBoxes boxes;
+    for (int pass = 0; pass < 2; ++pass) {
+        Cells().SetCurrentFrame(0);
+        Trigger("playbackPlay");
+        ASSERT_TRUE(App()->InPlayback());
+        EXPECT_NE(App()->Timeline()->GetPlaybackPlayer(), nullptr) << "the readable clip plays, pass " << pass;
+        ASSERT_TRUE(RunUntil([] { return !App()->InPlayback(); }));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(CvnWithoutLeadingSilence(device.Played()).size(), 0u) << "sound reached the device";
+    int named = 0;
+    for (const ShellBoxes::Box& box : boxes.shown)
+        named += box.text.ToQString().contains(QStringLiteral("cannot be read"));
+    EXPECT_EQ(named, 1) << "said once, not at every playback";
+}

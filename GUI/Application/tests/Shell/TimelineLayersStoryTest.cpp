@@ -380,3 +380,35 @@ TEST_F(TimelineLayersStoryTest, an_end_edge_pulled_a_rubber_band_and_a_row_dropp
     Settle();
     EXPECT_EQ(Order().GetParentIdxOfLevel(Level("Q")->GetLevelId()), -1) << "back at the top level";
 }
+
+TEST_F(TimelineLayersStoryTest, renaming_an_annotation_row_in_place_keeps_the_annotation_prefix_out_of_the_name)
+{
+    MakePegAndDrawing();
+    QTest::mouseClick(Layers(), Qt::LeftButton, Qt::NoModifier, QPoint(150, LayersTop(Row("E")) + 9));
+    Settle();
+    ASSERT_TRUE(Enabled("setAsNoteLevel"));
+    Trigger("setAsNoteLevel");
+    List().Update(true);
+    Settle();
+    const int e = Row("E");
+    ASSERT_GE(e, 0);
+    ASSERT_EQ(List().GetLayer(e)->GetName().utf8(), "Annotation-E") << "the row shows the decoration";
+
+    // Double-click the name, End, " 2", Return: a user adding to the name.
+    QTest::mouseClick(Layers(), Qt::LeftButton, Qt::NoModifier, QPoint(150, LayersTop(e) + 9));
+    QTest::mouseDClick(Layers(), Qt::LeftButton, Qt::NoModifier, QPoint(150, LayersTop(e) + 9));
+    Settle();
+    QLineEdit* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!edit)
+        for (QLineEdit* candidate : Layers()->findChildren<QLineEdit*>())
+            if (candidate->isVisible())
+                edit = candidate;
+    ASSERT_NE(edit, nullptr) << "the rename field opened";
+    EXPECT_EQ(edit->text().toStdString(), "E") << "the field holds the element's own name";
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, " 2");
+    QTest::keyClick(edit, Qt::Key_Return);
+    Settle();
+    EXPECT_NE(Level("E 2"), nullptr);
+    EXPECT_EQ(Level("Annotation-E 2"), nullptr);
+}

@@ -770,3 +770,27 @@ TEST_F(EditorFixture, the_bars_and_sliders_follow_the_view_without_driving_it_ba
     EXPECT_DOUBLE_EQ(sx, 2);
     EXPECT_DOUBLE_EQ(ty, 20);
 }
+
+TEST_F(EditorFixture, a_click_on_a_key_or_a_refused_drag_records_no_empty_rotate_peg_step)
+{
+    AS_PegLevelBase* peg = Peg("Spin");
+    Open(Level("Spin"), eSPFctRotation);
+    View().SetWindowPosition(0, 0, 30, 60);
+    const std::size_t steps = Undo().GetUndoCount();
+    // Two plain clicks, on two keys.
+    for (int k : {1, 2}) {
+        const QPoint key = KeyPixel(k);
+        Mouse(&View(), QEvent::MouseButtonPress, key, Qt::LeftButton, Qt::NoModifier);
+        Mouse(&View(), QEvent::MouseButtonRelease, key, Qt::NoButton, Qt::NoModifier);
+    }
+    EXPECT_EQ(Undo().GetUndoCount(), steps) << "nothing changed, nothing recorded";
+    // A command drag onto the next key's frame is refused: the key stays.
+    const double perFrame = View().WorldToPixel(1, 0).x() - View().WorldToPixel(0, 0).x();
+    const QPoint key = KeyPixel(1);
+    Drag(&View(), key, key + QPoint(int(std::lround(10 * perFrame)), 0), Qt::ControlModifier, 8);
+    EXPECT_EQ(Keys(peg->GetPegRotationAngle()), "0=0 10=30 20=0");
+    EXPECT_EQ(Undo().GetUndoCount(), steps);
+    // A real drag still records its step.
+    Drag(&View(), key, key + QPoint(0, -30), Qt::NoModifier, 8);
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+}

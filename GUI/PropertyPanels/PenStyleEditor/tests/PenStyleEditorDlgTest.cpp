@@ -13,7 +13,9 @@
 #include <QAbstractSlider>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace pen_editor_tests;
 
@@ -177,18 +179,78 @@ TEST_F(PenPanelTest, one_slider_drag_is_one_edit_pen_step)
     ExpectUndoRedo("Edit Pen", {12, 30, 5}, {30, 30, 5}, 0);
 }
 
-TEST_F(PenPanelTest, a_release_without_a_move_does_not_cost_the_next_drag_its_undo)
+TEST_F(PenPanelTest, a_release_without_a_move_records_nothing_and_the_next_drag_its_own_step)
 {
     MakePanel();
     auto* slider = Child<QAbstractSlider>("m_minSlider");
     slider->setSliderDown(true);
     slider->setSliderDown(false);
-    EXPECT_EQ(Undo().GetUndoCount(), 1u) << "the release is recorded";
+    EXPECT_TRUE(Undo().IsUndoListEmpty()) << "a click on the handle changed nothing";
     EXPECT_EQ(panel->GetEditPhase(), 0);
     Drag("m_minSlider", {20, 25, 30});
-    EXPECT_EQ(Undo().GetUndoCount(), 2u) << "the drag records its own step";
+    EXPECT_EQ(Undo().GetUndoCount(), 1u) << "the drag records its own step";
     ASSERT_TRUE(Undo().Undo());
     EXPECT_EQ(Of(PenAt(0)), (Widths{12, 30, 5}));
+}
+
+TEST_F(PenPanelTest, a_wheel_notch_or_an_arrow_key_on_a_slider_leaves_the_next_drag_its_undo)
+{
+    // Two wheel notches over Maximum, then a drag of Minimum on another pen:
+    // every change stays undoable, back to both pens as they were.
+    MakePanel();
+    const Widths firstBefore = Of(PenAt(0));
+    auto* maximum = Child<QAbstractSlider>("m_maxSlider");
+    maximum->setFocus();
+    for (int notch = 0; notch < 2; ++notch)
+        maximum->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QTest::keyClick(maximum, Qt::Key_Right);
+    EXPECT_EQ(panel->GetEditPhase(), 0);
+    EXPECT_EQ(Undo().GetUndoCount(), 3u) << "each step its own edit";
+    SelectRow(1);
+    const Widths secondBefore = Of(PenAt(1));
+    Drag("m_minSlider", {20, 25, 28});
+    EXPECT_EQ(Undo().GetUndoCount(), 4u) << "the drag on the other pen records its step";
+    while (!Undo().IsUndoListEmpty())
+        ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(Of(PenAt(0)), firstBefore);
+    EXPECT_EQ(Of(PenAt(1)), secondBefore);
+}
+
+TEST_F(PenPanelTest, the_wheel_over_an_unfocused_slider_scrolls_the_panel_and_leaves_the_pen)
+{
+    MakePanel();
+    auto* maximum = Child<QAbstractSlider>("m_maxSlider");
+    const int before = maximum->value();
+    const QPoint centre = maximum->rect().center();
+    QWheelEvent wheel(centre, maximum->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(maximum, &wheel);
+    EXPECT_FALSE(wheel.isAccepted()) << "left for the scroll area around the panel";
+    EXPECT_EQ(maximum->value(), before);
+    EXPECT_TRUE(Undo().IsUndoListEmpty());
+    panel->window()->show();
+    QApplication::setActiveWindow(panel->window());
+    maximum->setFocus();
+    ASSERT_TRUE(maximum->hasFocus());
+    QWheelEvent focused(centre, maximum->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(maximum, &focused);
+    EXPECT_NE(maximum->value(), before) << "with the focus the slider takes it";
+}
+
+TEST_F(PenPanelTest, leaving_a_field_without_a_new_value_records_no_edit_pen_step)
+{
+    MakePanel();
+    for (int round = 0; round < 2; ++round) {
+        emit Child<QLineEdit>("m_minLineEdit")->editingFinished();
+        emit Child<QLineEdit>("m_maxLineEdit")->editingFinished();
+        emit Child<QLineEdit>("m_smoothLineEdit")->editingFinished();
+    }
+    EXPECT_TRUE(Undo().IsUndoListEmpty());
+    // Return, then the focus loss that follows: one edit.
+    Type("m_maxLineEdit", "15");
+    emit Child<QLineEdit>("m_maxLineEdit")->editingFinished();
+    EXPECT_EQ(Undo().GetUndoCount(), 1u);
 }
 
 TEST_F(PenPanelTest, a_shape_chosen_in_the_combo_box_or_the_table_is_one_edit_pen)

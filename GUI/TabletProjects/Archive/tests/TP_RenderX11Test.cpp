@@ -117,16 +117,20 @@ TEST_F(TP_RenderX11, files_that_are_no_project_render_nothing)
     EXPECT_TRUE(out.bitmaps.empty());
 }
 
-TEST(TP_RenderWithoutContext, renders_answer_false_and_the_readers_still_work)
+TEST(TP_RenderWithoutContext, renders_walk_every_position_without_a_bitmap_and_the_readers_still_work)
 {
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         GTEST_SKIP() << "the offscreen platform has no OpenGL context";
     TP_InstallCompanionProjects();
     Owned out;
     std::vector<HWPI_DrawingInfo> infos;
-    EXPECT_FALSE(HWPI_Render(File("three-positions.hwpi"), out.bitmaps, infos, 640, 480, 2.0f));
-    EXPECT_FALSE(WDK_Render(File("wendrel-three.wdk"), out.bitmaps, 640, 480, 2.0f));
-    EXPECT_TRUE(out.bitmaps.empty() && infos.empty());
+    // The caller tells this case from fewer bitmaps than drawing infos.
+    EXPECT_TRUE(HWPI_Render(File("three-positions.hwpi"), out.bitmaps, infos, 640, 480, 2.0f));
+    EXPECT_TRUE(WDK_Render(File("wendrel-three.wdk"), out.bitmaps, 640, 480, 2.0f));
+    EXPECT_TRUE(out.bitmaps.empty());
+    ASSERT_EQ(infos.size(), 3u);
+    for (std::uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(infos[i].position, i);
     std::vector<HWPI_TextInfo> texts;
     std::vector<HWPI_BkgImageInfo> images;
     EXPECT_EQ(HWPI_GetTextAndBkgImages(File("backgrounds.hwpi"), texts, images, 640, 480), 2)

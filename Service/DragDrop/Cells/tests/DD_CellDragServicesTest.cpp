@@ -63,3 +63,43 @@ TEST(DD_InstallCellDragServices, installs_the_file_kinds_and_the_media_drag_make
     DD_FileKinds::InstallFileKinds(nullptr);
     DD_CreateMediaDragObjInterface::_instance = nullptr;
 }
+
+TEST(DD_CellItrDragAdapter, can_drop_with_one_target_column_follows_its_table)
+{
+    // A refusal is an answer with no drop kind left.
+    DD_DropMode copied;
+    copied.SetDrop(DD_DropMode::eCopy, true);
+    DD_DropMode linked = copied;
+    linked.SetDrop(DD_DropMode::eLink, true);
+    const struct
+    {
+        const char* name;
+        DD_DropMode mode;
+        const char* source;
+        const char* target;
+        int column;
+        bool allowed;
+        bool pegToVec;
+        bool vecToPeg;
+    } rows[] = {
+        {"a link is refused", linked, "VEC", "VEC", 0, false, false, false},
+        {"target codes shorter than one column", copied, "VEC", "VE", 0, false, false, false},
+        {"the column past the codes", copied, "VEC", "VECBMP", 2, false, false, false},
+        {"peg cells onto a drawing column", copied, "PEG", "VEC", 0, true, true, false},
+        {"drawing cells onto a peg column", copied, "VEC", "PEG", 0, true, false, true},
+        {"bitmap cells onto the drawing column of several", copied, "BMP", "SNDVEC", 1, true, false, false},
+        {"two columns that begin at the target", copied, "VECBMP", "SNDVECBMP", 1, true, false, false},
+        {"a sound onto a drawing column", copied, "SND", "VEC", 0, false, false, false},
+    };
+    for (const auto& row : rows) {
+        const DD_DropMode answer =
+            DD_CellItrDragAdapter::CanDrop(row.mode, row.source, row.target, AS_COVisIdx(AS_COVisIdx::eGroup1, row.column));
+        EXPECT_EQ(answer.IsDrop(), row.allowed) << row.name;
+        if (!row.allowed)
+            continue;
+        EXPECT_EQ(answer.IsPegToVec(), row.pegToVec) << row.name;
+        EXPECT_EQ(answer.IsVecToPeg(), row.vecToPeg) << row.name;
+        // Peg cells onto a drawing column carry the functions, not the drawing cells.
+        EXPECT_EQ(answer.IsFunction(DD_DropMode::eCells), !row.pegToVec) << row.name;
+    }
+}

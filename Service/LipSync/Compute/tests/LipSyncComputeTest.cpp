@@ -158,7 +158,7 @@ TEST_F(LipSyncCompute, at_thirty_frames_a_second_a_chunk_gives_479_codes_from_th
     Converter()->CoreLipSyncCompute(c.cell.get(), 30, &p);
     // 479 from the chunk, then the last shape to the clip's end.
     ASSERT_EQ(c.cell->GetLipSyncCodes().size(), std::size_t(c.cell->GetStopFrame() - 10));
-    ASSERT_EQ(c.cell->GetStopFrame() - 10, 481);
+    ASSERT_EQ(c.cell->GetStopFrame() - 10, 480);
     int code = 0;
     UT_String name;
     EXPECT_TRUE(c.cell->GetLipSyncInfo(10, code, name));

@@ -75,7 +75,7 @@ TEST_F(Engine, a_whole_sound_clip_is_measured_through_its_decoder)
     ASSERT_TRUE(b);
     EXPECT_NE(dynamic_cast<MMX_SoundBuffer*>(b.get()), nullptr);
     EXPECT_FLOAT_EQ(b->GetProperties().m_stopTime, 2.5f);
-    EXPECT_EQ(b->GetProperties().m_stopFrame, 61u);
+    EXPECT_EQ(b->GetProperties().m_stopFrame, 60u);
     SE_SoundData::SoundFormat f;
     ASSERT_TRUE(b->GetSoundFormat(f));
     EXPECT_EQ(f.sampleRate, 22050u);

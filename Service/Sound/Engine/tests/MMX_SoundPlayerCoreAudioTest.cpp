@@ -93,10 +93,19 @@ using Player = std::unique_ptr<MMX_SoundPlayer, Deleter>;
 
 } // namespace
 
-TEST(MMX_SoundPlayerCoreAudio, without_a_device_says_so_once_and_plays_nothing)
+TEST(MMX_SoundPlayerCoreAudio, without_a_device_players_are_made_silently_and_the_first_playback_says_so_once)
 {
     CvnTestSoundDevice::RemoveAll();
     RecordingMessageHandler messages;
+    {
+        // Made for scrubbing while the user edits: nothing to say yet.
+        Player player(MMX_SoundPlayer::CreateSoundPlayer(new Numbered(50000)));
+        ASSERT_NE(player, nullptr);
+        player->StartScrubbing(0.1f, 2.0f);
+        player->StopScrubbing();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text.utf8();
+    }
     for (int i = 0; i < 3; ++i) {
         Player player(MMX_SoundPlayer::CreateSoundPlayer(new Numbered(50000)));
         ASSERT_NE(player, nullptr);
@@ -114,8 +123,11 @@ TEST(MMX_SoundPlayerCoreAudio, without_a_device_says_so_once_and_plays_nothing)
     }
     QCoreApplication::processEvents();
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].type, UT_MessageHandler::eError);
-    EXPECT_EQ(messages.shown[0].text.utf8(), "Failed to create audio queue: error code -9996");
+    EXPECT_EQ(messages.shown[0].type, UT_MessageHandler::eInformation);
+    const std::string text = messages.shown[0].text.utf8();
+    EXPECT_EQ(text, "No sound output is available: " + PLA_Audio::DefaultOutputName() +
+                        " could not be opened.\nThe animation plays without sound.");
+    EXPECT_EQ(text.find("-9996"), std::string::npos) << "no code of the audio layer";
 }
 
 TEST(MMX_SoundPlayerCoreAudio, a_played_clip_lands_on_the_device_sample_for_sample)

@@ -165,3 +165,31 @@ TEST_F(Track, the_stream_ends_at_the_stop_frame)
     EXPECT_EQ(n, 0u);
     EXPECT_EQ(mix.GetCurrentFrame(), mix.GetStopFrame());
 }
+
+TEST_F(Track, an_undecodable_clip_is_skipped_and_named_while_the_others_play)
+{
+    Clip(1000, 0, 24);
+    // A second clip whose bytes no decoder reads any longer, as a damaged
+    // file behind a saved clip.
+    SE_SoundBufferIntrf* bad = Clip(3000, 0, 24);
+    const std::string garbage(4096, '\x5a');
+    bad->GetSoundData()->ImportFile_priv(garbage.data(), static_cast<unsigned long>(garbage.size()),
+                                         UT_String("damaged.wav"));
+
+    {
+        // Exports keep the rule: one clip without a decoder fails the track.
+        MMX_SoundTrackDataIterator strict(true, 22050, 16, 1, 24);
+        strict.AddBuffers(col);
+        EXPECT_THROW(strict.Begin(22050, 16, 1), std::exception);
+    }
+    MMX_SoundTrackDataIterator mix(true, 22050, 16, 1, 24);
+    mix.SetSkipUnreadableClips(true);
+    mix.AddBuffers(col);
+    ASSERT_NO_THROW(mix.Begin(22050, 16, 1));
+    ASSERT_EQ(mix.GetUnreadableClips().size(), 1u);
+    EXPECT_EQ(mix.GetUnreadableClips().front(), bad->GetSoundName());
+    std::int16_t out[100];
+    unsigned long n = 100;
+    ASSERT_TRUE(mix.FillNextBuffer(out, n));
+    EXPECT_NEAR(out[50], 1000, 1) << "the readable clip sounds";
+}

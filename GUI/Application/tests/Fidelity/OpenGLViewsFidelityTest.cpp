@@ -1,0 +1,237 @@
+// The OpenGL views draw imported pictures as the software renderer does:
+// the program's Camera View, on OpenGL under Xvfb, beside a twin of it that
+// draws the same frame in software, for a picture, a movie's frames and an
+// SVG brought in through File > Import Files.... Offscreen (no OpenGL) these
+// stories skip; Application_fidelity_tests_X11 runs them.
+
+#include "GUI/Application/tests/Fidelity/FidelityStory.h"
+
+#include "GUI/Application/tests/Shell/ShellViewInput.h"
+#include "GUI/ColorPanels/CUI_ColorDlg.h"
+#include "Service/Geometry/GR_Color.h"
+#include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CScrollDrawView.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+#include "Service/Compositing/VL_View.h"
+
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <memory>
+
+namespace fidelity {
+namespace {
+
+class OpenGLViewsFidelity : public FidelityStory
+{
+protected:
+    void SetUp() override
+    {
+        FidelityStory::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
+        ASSERT_NE(camera, nullptr);
+        if (!camera->DrawsWithOpenGL())
+            GTEST_SKIP() << "the Camera View draws in software here; Application_fidelity_tests_X11 compares it";
+    }
+    // An OpenGL view swaps only into a window on the screen.
+    static void PutOnScreen(QWidget* canvas)
+    {
+        for (QWidget* w = canvas; w; w = w->parentWidget())
+            if (auto* dock = qobject_cast<QDockWidget*>(w)) {
+                dock->show();
+                dock->raise();
+            }
+        if (canvas->width() < 200 || canvas->height() < 150)
+            canvas->resize(400, 300);
+        QElapsedTimer clock;
+        clock.start();
+        while ((!canvas->isVisible() || !canvas->testAttribute(Qt::WA_Mapped)) && clock.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+
+    // The Camera View on OpenGL at frame `frame`, and a software twin of it
+    // of the same size showing the same frame.
+    std::pair<QImage, QImage> BothViews(int frame)
+    {
+        // Opening a project makes the views anew.
+        camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
+        PutOnScreen(camera->GetCanvasWidget());
+        AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+        cells.SetCurrentPos(frame, cells.GetCurrentPos().visIdx);
+        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+        camera->OnResetCanvasTransform();
+        QCoreApplication::processEvents();
+        const QImage gl = shell_view::Shown(camera->GetCanvasWidget());
+
+        const bool useOpenGL = CScrollDrawView::s_useOpenGL;
+        CScrollDrawView::s_useOpenGL = false;
+        auto* twin = new CMainSceneView(set, App()->GetWorkingDocument()->GetSPOSettingMgr(), true, "TwinCameraView");
+        CScrollDrawView::s_useOpenGL = useOpenGL;
+        // The twin draws through the program's own tool managers, as the
+        // Camera View does.
+        CVNEditorEnvironment* real = App()->GetCameraEnvironment();
+        auto environment = std::make_unique<CVNEditorEnvironment>(UT_String("Twin Camera View"),
+                                                                  real->GetDrawingToolManager(),
+                                                                  real->GetScenePlanningToolManager(),
+                                                                  new VL_CameraView(), twin);
+        twin->SetEnvironment(environment.get());
+        twin->OnInitialUpdate();
+        EXPECT_FALSE(twin->DrawsWithOpenGL());
+        QWidget* widget = twin->GetCanvasWidget();
+        widget->resize(camera->GetCanvasWidget()->size());
+        const QImage software = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        widget->hide();
+        environment.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return {gl, software};
+    }
+
+    // The OpenGL view agrees with the software one pixel for pixel where the
+    // picture's red square and blue bar lie (within the GL tolerance of
+    // colour): a turned or mirrored picture puts them elsewhere. The selected element's frame and pivot, which
+    // only the Camera View draws, lie on top and are left out.
+    void ExpectSameView(int frame, const char* what)
+    {
+        const auto [gl, software] = BothViews(frame);
+        // CVN_FIDELITY_KEEP names a folder that keeps both pictures.
+        if (const QString keep = qEnvironmentVariable("CVN_FIDELITY_KEEP"); !keep.isEmpty()) {
+            gl.save(QStringLiteral("%1/gl-%2.png").arg(keep).arg(frame));
+            software.save(QStringLiteral("%1/software-%2.png").arg(keep).arg(frame));
+        }
+        ASSERT_FALSE(gl.isNull()) << what;
+        ASSERT_EQ(gl.size(), software.size()) << what;
+        for (QRgb colour : {qRgb(255, 0, 0), qRgb(0, 0, 255)}) {
+            const int inSoftware = PixelsNear(software, colour, 40);
+            ASSERT_GT(inSoftware, 20) << what << ": the software view shows the picture";
+            EXPECT_GE(SharedPixels(software, gl, colour), inSoftware * 9 / 10)
+                << what << ": OpenGL shows the colour " << std::hex << colour << " where software does";
+        }
+    }
+    // How many pixels are near the colour in both pictures.
+    static int SharedPixels(const QImage& a, const QImage& b, QRgb colour)
+    {
+        const auto near = [colour](QRgb p) {
+            return std::abs(qRed(p) - qRed(colour)) < 40 && std::abs(qGreen(p) - qGreen(colour)) < 40
+                   && std::abs(qBlue(p) - qBlue(colour)) < 40;
+        };
+        int count = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                count += near(a.pixel(x, y)) && near(b.pixel(x, y));
+        return count;
+    }
+
+    CSceneView* camera = nullptr;
+};
+
+TEST_F(OpenGLViewsFidelity, an_imported_picture_is_the_same_way_up_on_opengl_as_in_software)
+{
+    const QString png = world.file(QStringLiteral("single.png"));
+    ASSERT_TRUE(MakeAsymmetricPicture(png, 320, 240));
+    ImportFiles({png});
+    ASSERT_NE(Level("single.png"), nullptr);
+    ExpectSameView(0, "a picture");
+    SaveCloseReopen();
+    ExpectSameView(0, "a picture after reopening");
+}
+
+TEST_F(OpenGLViewsFidelity, an_svg_drawing_is_the_same_way_up_on_opengl_as_in_software)
+{
+    const QString svg = world.file(QStringLiteral("shape.svg"));
+    {
+        QFile file(svg);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="320" height="240">
+<rect width="320" height="240" fill="white"/>
+<rect x="0" y="0" width="80" height="60" fill="#ff0000"/>
+<rect x="280" y="60" width="40" height="60" fill="#0000ff"/>
+</svg>
+)");
+    }
+    ImportFiles({svg});
+    ASSERT_NE(Level("shape.svg"), nullptr) << SceneTests::Digest(*set);
+    ExpectSameView(0, "an SVG");
+}
+
+TEST_F(OpenGLViewsFidelity, a_movies_frames_are_the_same_way_up_on_opengl_as_in_software)
+{
+    if (!Have(QStringLiteral("ffmpeg")))
+        GTEST_SKIP() << "ffmpeg is needed";
+    const QString still = world.file(QStringLiteral("still.png"));
+    ASSERT_TRUE(MakeAsymmetricPicture(still, 320, 240));
+    const QString movie = world.file(QStringLiteral("clip.mov"));
+    ASSERT_TRUE(RunTool(QStringLiteral("ffmpeg"),
+                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-loop"), QStringLiteral("1"),
+                     QStringLiteral("-i"), still, QStringLiteral("-t"), QStringLiteral("0.5"), QStringLiteral("-r"),
+                     QStringLiteral("12"), QStringLiteral("-c:v"), QStringLiteral("qtrle"), movie}));
+    ImportFiles({movie});
+    ASSERT_NE(Level("clip"), nullptr) << SceneTests::Digest(*set);
+    ExpectSameView(2, "a movie frame");
+}
+
+TEST_F(OpenGLViewsFidelity, photoshop_layers_keep_their_sizes_on_opengl_as_in_software)
+{
+    const QString psd = world.file(QStringLiteral("twolayers.psd"));
+    ASSERT_TRUE(RunTool(QStringLiteral("convert"),
+                        {"(", "-size", "64x64", "xc:#ff0000", "-set", "label", "Red", ")", "(", "-size", "64x64",
+                         "xc:#ff0000", "-set", "label", "Red", ")", "(", "-size", "64x64", "xc:none", "-fill",
+                         "#0000ff", "-draw", "rectangle 16,16 47,47", "-set", "label", "Blue", ")", "-depth", "8",
+                         psd}));
+    ImportFiles({psd}, [](QDialog* dialog) {
+        if (auto* keep = dialog->findChild<QCheckBox*>(QStringLiteral("preservePSDLayers")))
+            keep->setChecked(true);
+    });
+    ExpectSameView(0, "two layers");
+}
+
+TEST_F(OpenGLViewsFidelity, a_texture_filling_a_drawing_is_the_same_way_up_on_opengl_as_in_software)
+{
+    const QString png = world.file(QStringLiteral("wood.png"));
+    ASSERT_TRUE(MakeAsymmetricPicture(png, 320, 240));
+    // Colour > New Texture... with the picture.
+    CUI_ColorDlg* panel = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* found = qobject_cast<CUI_ColorDlg*>(widget))
+            panel = found;
+    ASSERT_NE(panel, nullptr);
+    if (!panel->isVisible())
+        Trigger("ColorWindowShowHide");
+    QCoreApplication::processEvents();
+    Choose({png});
+    Trigger("addTexture");
+    const CM_ColorId_t texture = panel->GetCurrentColorId();
+    ASSERT_EQ(Shown(), "");
+
+    // A rectangle of the picture's shape filled with it, the texture laid on
+    // it as the paint tool lays it on a zone: its square over the box.
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    GR_VectorDrawingObj* drawing = CurrentVectorDrawing();
+    ASSERT_NE(drawing, nullptr);
+    const double x = 2000.0, y = 1500.0;
+    const GR_Point2d corners[] = {GR_Point2d(-x, -y), GR_Point2d(x, -y), GR_Point2d(x, y), GR_Point2d(-x, y)};
+    GR_StrokeData outline;
+    for (int k = 0; k < 4; ++k)
+        outline.Append(GR_Segment2d(corners[k], corners[(k + 1) % 4]));
+    GR_Matrix2x3 laid;
+    laid.Scale(GR_Vector2d(2.0 * x, 2.0 * y));
+    laid.Translate(GR_Vector2d(-x, -y));
+    outline.SetFirstColor(GR_Color::CreateWith(texture, laid));
+    CGraphicOps ops;
+    GR_DrawingAccess access(&ops);
+    access.SetCurrentDrawing(drawing);
+    access.BeginOperations(1);
+    GR_Layer* layer = access.CreateLayerAbove(GR_Layer::eOrdinary, static_cast<UT_Node const*>(nullptr));
+    ASSERT_NE(layer, nullptr);
+    access.Insert(outline, layer);
+    access.EndOperations(true);
+    ExpectSameView(0, "a texture in a drawing");
+}
+
+} // namespace
+} // namespace fidelity
