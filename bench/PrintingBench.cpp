@@ -7,15 +7,34 @@
 //    same cells with QPainter on QPdfWriter. Goal: at most 1.3 times the peer.
 //  - BM_PostScript_10pages: a 10-page PDF print file converted by
 //    Ghostscript's ps2write, in milliseconds a page.
+//  - BM_PrintMovie_52: the whole print of a 52-frame 1280 x 720 scene, one
+//    frame a page, into a PDF file at the printer's resolution: the frames
+//    rendered, written to the working folder, read back and composed
+//    (PrepareExport and DoExport, as File > Print... runs them). Its peer,
+//    BM_QPdfWriterMovie_52, renders the same frames at the same size with the
+//    frame renderer and draws each straight onto a page of QPdfWriter.
+//    Goal: at most 1.5 times the peer.
 
 #include "bench/BenchRatios.h"
 
 #include "Platform/Printing/PLPT_PrintSystem.h"
+#include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Export/EX_PrinterExporter.h"
+#include "Service/Export/EX_SnapshotExporter.h"
+#include "Service/Scene/AS_SceneExportIterator.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Sound/Engine/MMX_SoundEngine.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "TestSupport/Movies/MovieTestSupport.h"
+#include "TestSupport/Scene/SceneTestSupport.h"
+#include "TestSupport/Utilities/TestProductConfig.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -135,6 +154,102 @@ void BM_PostScript(benchmark::State& state)
     state.counters["ms_per_page"] = double(elapsed) / (10.0 * double(state.iterations()));
 }
 
+constexpr int kMovieFrames = 52;
+
+// The scene of the movie tests at 1280 x 720, a box held over 52 frames.
+struct MovieFixture
+{
+    CAnimationSetObj project;
+    AS_SceneExportIterator frames;
+    MovieFixture()
+    {
+        UT_Config<UT_ConfigCore>::Reset();
+        UT_Config<UT_ConfigCore>::Install(std::make_unique<TestProductConfig>());
+        MMX_SoundEngine::Install();
+        CAnimationSetObj::s_pAS = &project;
+        MovieTests::FillProject(project, 1280, 720, Scratch().path(), false);
+        SceneTests::AddDrawnLevel(*project.GetCurrentDopeSheet(), UT_String("Long"), SceneTests::NewDrawing(), 0.0,
+                                  unsigned(kMovieFrames));
+        frames.InitIterator(&project, AS_SceneExportIterator::eWholeProject);
+    }
+};
+
+MovieFixture& Movie()
+{
+    static MovieFixture fixture;
+    return fixture;
+}
+
+void SetUpSinglePages(EX_PrinterExporter& exporter, const QString& output)
+{
+    QPrinter* printer = exporter.GetPrinter();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(output);
+    printer->setPageSize(QPageSize(QPageSize::Letter));
+    const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
+    const QRectF paper = printer->pageLayout().fullRectPixels(printer->resolution());
+    exporter.InitLayout(EX_PrinterExporter::eSinglePage, 1, 1, EX_PrinterExporter::eNoDecoration, true, paper, page,
+                        QPrinter::Portrait);
+}
+
+void BM_PrintMovie(benchmark::State& state)
+{
+    MovieFixture& movie = Movie();
+    if (movie.frames.GetTotalNbOfFrames() != kMovieFrames) {
+        state.SkipWithError("the scene has not 52 frames");
+        return;
+    }
+    const QString output = Scratch().filePath(QStringLiteral("movie.pdf"));
+    for (auto _ : state) {
+        EX_PrinterExporter exporter;
+        SetUpSinglePages(exporter, output);
+        const int option = 0;
+        if (!exporter.PrepareExport(EX_SnapshotExporter::kGraphicsFormat, PL_FileSpec(), movie.frames, nullptr, 0,
+                                    nullptr, 0, EX_ExporterBase::eDefaultVideo)
+            || !exporter.DoExport(nullptr, nullptr, option, EX_ExporterBase::eDefaultVideo))
+            state.SkipWithError("the print failed");
+    }
+    state.counters["pdf_MB"] = double(QFileInfo(output).size()) / 1e6;
+}
+
+void BM_QPdfWriterMovie(benchmark::State& state)
+{
+    MovieFixture& movie = Movie();
+    const QString output = Scratch().filePath(QStringLiteral("movie-floor.pdf"));
+    // The frames' size and place as the exporter chooses them.
+    EX_PrinterExporter layout;
+    SetUpSinglePages(layout, Scratch().filePath(QStringLiteral("unused.pdf")));
+    if (!layout.PrepareExport(EX_SnapshotExporter::kGraphicsFormat, PL_FileSpec(), movie.frames, nullptr, 0, nullptr, 0,
+                              EX_ExporterBase::eDefaultVideo)) {
+        state.SkipWithError("no layout");
+        return;
+    }
+    const UT_Size size = layout.GetImageSize();
+    const QRectF page = layout.GetPrinter()->pageLayout().paintRectPixels(layout.GetPrinter()->resolution());
+    for (auto _ : state) {
+        QPdfWriter writer(output);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setResolution(layout.GetPrinter()->resolution());
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        const double W = page.width() * 0.95, H = page.height() * 0.95;
+        for (int f = 0; f < kMovieFrames; ++f) {
+            if (f > 0)
+                writer.newPage();
+            const QImage image =
+                VS_FrameRenderer::RenderSceneFrame(movie.project.GetCurrentDopeSheet(), f, unsigned(size.width),
+                                                   unsigned(size.height));
+            const double scale = std::min(W / image.width(), H / image.height()) * 0.99;
+            const QSizeF drawn(image.width() * scale, image.height() * scale);
+            painter.drawImage(QRectF(QPointF(page.left() + W / 2, page.top() + H / 2)
+                                         - QPointF(drawn.width() / 2, drawn.height() / 2),
+                                     drawn),
+                              image);
+        }
+    }
+    state.counters["pdf_MB"] = double(QFileInfo(output).size()) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -142,7 +257,11 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_PrintGrid_120", BM_PrintGrid)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_QPdfWriterGrid_120", BM_QPdfWriterGrid)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_PostScript_10pages", BM_PostScript)->Unit(benchmark::kMillisecond);
-    const int result = BenchMainWithRatios(argc, argv, {{"BM_PrintGrid_120", "BM_QPdfWriterGrid_120"}});
+    benchmark::RegisterBenchmark("BM_PrintMovie_52", BM_PrintMovie)->Iterations(2)->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark("BM_QPdfWriterMovie_52", BM_QPdfWriterMovie)->Iterations(2)->Unit(benchmark::kSecond);
+    const int result = BenchMainWithRatios(argc, argv,
+                                           {{"BM_PrintGrid_120", "BM_QPdfWriterGrid_120"},
+                                            {"BM_PrintMovie_52/iterations:2", "BM_QPdfWriterMovie_52/iterations:2"}});
     QDir(EX_PrinterExporter::WorkingFolder().GetFilePath().ToQString()).removeRecursively();
     return result;
 }

@@ -22,6 +22,9 @@ packages=(
   libpng-dev
   libsecret-1-dev
   xvfb xauth fonts-dejavu-core
+  # The window tests stack the program's windows under a real window manager
+  # and ask X about them (and cover them with another program's window).
+  openbox xdotool x11-utils
   # The font layer names the files and faces of the installed fonts.
   libfontconfig-dev
   valgrind

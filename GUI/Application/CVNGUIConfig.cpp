@@ -29,6 +29,9 @@ void CVNGUIConfig::Init(BoolMap& b, IntMap& i, StringMap& s)
         {eTemplateItemPictures, false},
         {eTemplateItemPictures2, true},
         {eWizardWebButtons, true},
+        // The arrangement of the windows is kept from one session to the
+        // next; the Window menu offers the default one back.
+        {eSaveWorkspaceAutomatically, true},
     };
     for (const auto& [key, value] : flags)
         b[key] = value;

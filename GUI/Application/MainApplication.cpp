@@ -1,4 +1,5 @@
 #include "GUI/Application/MainApplication.h"
+#include "Platform/Files/PLF_Files.h"
 #include "GUI/Application/IC_Connection.h"
 #include "GUI/TabletProjects/ICG_LoadDlg.h"
 
@@ -162,6 +163,11 @@ MainApplication::MainApplication(int& argc, char** argv)
 
     QUI_AppServices::Install(this);
     CVNDocumentHost::Install(this);
+    // A project's folder is one document: the open dialog opens it rather
+    // than walking into it.
+    const UT_String package = UT_CoreConfig::GetString(UT_ConfigCore::ePackageExtension);
+    if (!package.empty())
+        PLF_Files::RegisterPackageExtension(package.utf8());
     // The start page's lines take the desktop's icons, and its picture
     // buttons open addresses through the one desktop opener.
     NU_Tutorial::SetIconSource(&UI_FileIconProvider::LineIcon);
@@ -230,6 +236,7 @@ MainApplication::~MainApplication()
         QUI_AppServices::Install(nullptr);
     if (WM_MessageProvider::context() == this)
         WM_MessageProvider::close();
+    delete m_farewell.data();
 }
 
 MainApplication* MainApplication::Instance()
@@ -464,7 +471,6 @@ void MainApplication::InitMacApplication()
     for (const auto& tool : whiteboardTools)
         if (metaObject()->indexOfSlot(tool.slot + 1) >= 0)
             connect(whiteboard, tool.signal, this, tool.slot);
-    m_mainWindow->resize(1024, 700);
 }
 
 bool MainApplication::notify(QObject* receiver, QEvent* event)

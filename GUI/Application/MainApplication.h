@@ -94,6 +94,7 @@ class CVN_RecentFileList;
 class GUT_Action;
 class GUT_CmdUI;
 class QAction;
+class QDialog;
 class QMenu;
 class QLabel;
 class QMenuBar;
@@ -668,7 +669,8 @@ public:
 
     // Shows an exported file: SWF in the browser's preview page, any other
     // movie in the player (a player failure becomes a warning).
-    void ShowPlayback(const PL_FileSpec& file, const UT_String* text);
+    // `title` names what plays (a scene); the file's name without one.
+    void ShowPlayback(const PL_FileSpec& file, const UT_String* text, const UT_String& title = UT_String());
     // The whole project in a new temporary movie of the private cache,
     // owned by the caller; invalid when nothing was written.
     PL_FileSpec ExportWithQuickTime(int fileType, const QString& extension);
@@ -677,7 +679,12 @@ public:
         return ExportWithQuickTime(fileType, extension);
     }
     // The frames in a temporary movie, shown, then deleted.
-    void PlayWithQuickTime(const AS_SceneExportIterator& frames);
+    // Renders the frames into a temporary movie and plays it in the player
+    // titled `title`.
+    void PlayWithQuickTime(const AS_SceneExportIterator& frames, const UT_String& title = UT_String());
+    // What a play command plays, as the player's title: the project's name,
+    // or the current scene's with `what` after it ("Scene 1 (selection)").
+    UT_String PlaybackTitle(bool wholeProject, const char* what) const;
     bool IsExportInProgress() const { return m_exportInProgress; }
     // The advanced motion preview: 800 pixels wide, as tall as the camera's
     // proportions ask, 1 to 8,000 pixels.
@@ -807,6 +814,8 @@ protected:
     StandardHomeDlg* m_homeDialog = nullptr;
     // The focus when What's This mode began; given back when its popup shows.
     QPointer<QWidget> m_contextHelpFocus;
+    // The farewell message shown while the program ends.
+    QPointer<QDialog> m_farewell;
     // The document of file-converter mode; it outlives the mode and goes
     // with the next one or with the application.
     QPointer<CVNDocument> m_converterDocument;
@@ -817,6 +826,8 @@ protected:
     std::set<IC_Connection*> m_discardedConnections;
     PL_FileSpec m_cloudStagingFile;
     bool m_exportInProgress = false;
+    // A play command's player is open: another play waits for it.
+    bool m_playerOpen = false;
 
     // The onion skin as the menus show it; the light table lasts one run.
     bool m_onionSkinOn = true;

@@ -22,10 +22,13 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFrame>
 #include <QMainWindow>
+#include <QToolButton>
 #include <QUrl>
+#include <QWindow>
 
 #include <string>
 
@@ -37,6 +40,9 @@ bool CommandModalOrPopupActive()
 }
 
 // A help document of the resources, when it is there and readable.
+// How long the farewell message may wait for the window system to show it.
+constexpr int kFarewellMapMs = 500;
+
 void OpenHelpResource(const UT_String& name)
 {
     if (name.empty())
@@ -98,9 +104,28 @@ void MainApplication::OnQuit()
         disconnect(this, &QCoreApplication::aboutToQuit, this, &MainApplication::OnQuit);
         m_aboutToQuitConnected = false;
     }
+    // The farewell message is shown as the program ends, not asked to be
+    // closed: the main window goes at once and the message stays up until
+    // the program is gone.
     if (!m_quitFromDesktop && WM_MessageProvider::isSupportedContext(WM_MessageProvider::eQuitContext)) {
-        WM_WebMessageDlg message(WM_MessageProvider::eQuitContext, nullptr, "WM_WebMessageDlg");
-        message.exec();
+        delete m_farewell.data();
+        auto* farewell = new WM_WebMessageDlg(WM_MessageProvider::eQuitContext, nullptr, "WM_WebMessageDlg");
+        m_farewell = farewell;
+        farewell->setModal(false);
+        // Nothing is left to answer a button.
+        if (farewell->closeButton())
+            farewell->closeButton()->hide();
+        if (m_mainWindow)
+            m_mainWindow->hide();
+        m_farewell->show();
+        // Painted once it is on the screen; the program then ends under it.
+        QElapsedTimer waited;
+        waited.start();
+        while (m_farewell && !(m_farewell->windowHandle() && m_farewell->windowHandle()->isExposed())
+               && waited.elapsed() < kFarewellMapMs)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        if (m_farewell)
+            m_farewell->repaint();
     }
     WM_MessageProvider::close();
     QuitEventLoop();
@@ -134,9 +159,21 @@ void MainApplication::CloseActiveWindow()
 
 void MainApplication::OnBringAllToFront()
 {
-    if (m_mainWindow) {
-        m_mainWindow->raise();
-        m_mainWindow->activateWindow();
+    if (!m_mainWindow)
+        return;
+    if (m_mainWindow->isMinimized())
+        m_mainWindow->showNormal();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+    // Then the program's other windows above it: the tool palettes, the
+    // floating panels and the tool dialogs.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == m_mainWindow || !top->isVisible() || top->windowType() == Qt::Popup
+            || top->windowType() == Qt::ToolTip || top->windowType() == Qt::SplashScreen)
+            continue;
+        if (top->isMinimized())
+            top->showNormal();
+        top->raise();
     }
 }
 

@@ -20,6 +20,7 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_SceneExportIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Templates/QV_TemplateMgr.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
@@ -206,7 +207,9 @@ void MainApplication::OnQuickFlashExport()
     frames.InitIterator(set, true, start, end);
     const std::unique_ptr<VL_DrawingView> view = CopyOfDrawingView();
     ExportFlag busy(m_exportInProgress);
-    if (!exporter.PrepareExport(0, preview, frames, view.get(), 0, nullptr, 0, EX_ExporterBase::eDefaultVideo))
+    // The preview is made with the options saved from Customize, and keeps
+    // them for the next export.
+    if (!exporter.PrepareExport(0, preview, frames, view.get(), 1, nullptr, 0, EX_ExporterBase::eDefaultVideo))
         return;
     GUT_ProgressWnd progress(m_mainWindow, "Exporting", true, Qt::WindowFlags());
     progress.setCaption(UT_String(tr("Exporting")));
@@ -216,10 +219,17 @@ void MainApplication::OnQuickFlashExport()
     if (done && preview.TestAccess(false) == 0 && !progress.Cancelled()) {
         progress.Hide();
         ShowPlayback(preview, &text);
+    } else if (!progress.Cancelled() && exporter.GetWarnings().empty()) {
+        // A preview that cannot be written says so (the writer's own
+        // warnings have said why already).
+        progress.Hide();
+        UT_MessageBox(UT_MessageHandler::eError, UT_String(),
+                      UT_String(tr("The preview could not be written in %1.")
+                                    .arg(QFileInfo(preview.GetFilePath().ToQString()).absolutePath())));
     }
 }
 
-void MainApplication::ShowPlayback(const PL_FileSpec& file, const UT_String* text)
+void MainApplication::ShowPlayback(const PL_FileSpec& file, const UT_String* text, const UT_String& title)
 {
     if (file.GetExtension().compare_nocase(UT_String("swf")) == 0) {
         const UT_String page = MMX_SwfPlaybackDlg::DoPlayback(file, text, m_mainWindow);
@@ -237,7 +247,7 @@ void MainApplication::ShowPlayback(const PL_FileSpec& file, const UT_String* tex
         return;
     }
     try {
-        MMX_QuickTimePlaybackDlg::DoPlayBack(file, true, true, text, m_mainWindow);
+        MMX_QuickTimePlaybackDlg::DoPlayBack(file, true, true, text, m_mainWindow, title);
     } catch (const std::exception&) {
         ClearMoviesStickyError();
         UT_MessageBox(UT_MessageHandler::MessageType(1), UT_String(),
@@ -281,17 +291,19 @@ PL_FileSpec MainApplication::ExportWithQuickTime(int fileType, const QString& ex
     return PL_FileSpec();
 }
 
-void MainApplication::PlayWithQuickTime(const AS_SceneExportIterator& frames)
+void MainApplication::PlayWithQuickTime(const AS_SceneExportIterator& frames, const UT_String& title)
 {
-    if (!CurrentAnimationSet() || m_exportInProgress)
+    if (!CurrentAnimationSet() || m_exportInProgress || m_playerOpen)
         return;
     const PL_FileSpec file = NewTemporaryMovie(QStringLiteral("mov"));
     if (!file.IsValid())
         return;
+    bool done = false;
     {
+        // The flag covers the rendering only: the player leaves the
+        // program free to close, quit or export.
         EX_QuickTimeExporter exporter;
         ExportFlag busy(m_exportInProgress);
-        bool done = false;
         if (exporter.PrepareExport(EX_QuickTimeExporter::kMovieFormat, file, frames, DrawingView(), 0, nullptr, 0,
                                    EX_ExporterBase::eDefaultVideo)) {
             GUT_ProgressWnd progress(m_mainWindow, "Exporting", true, Qt::WindowFlags());
@@ -302,11 +314,28 @@ void MainApplication::PlayWithQuickTime(const AS_SceneExportIterator& frames)
             done = exporter.DoExport(&progress, nullptr, 0, EX_ExporterBase::eDefaultVideo);
             progress.Hide();
         }
-        if (done)
-            ShowPlayback(file, nullptr);
+    }
+    if (done) {
+        ExportFlag playing(m_playerOpen);
+        ShowPlayback(file, nullptr, title);
     }
     // Played or not, the temporary movie goes.
     QFile::remove(file.GetFilePath().ToQString());
+}
+
+UT_String MainApplication::PlaybackTitle(bool wholeProject, const char* what) const
+{
+    QString name;
+    if (wholeProject) {
+        if (m_workingDoc)
+            name = m_workingDoc->GetWorkingFolder().GetName(false).ToQString();
+    } else if (const CAnimationSetObj* set = CurrentAnimationSet()) {
+        if (const CDopeSheetObj* scene = set->GetCurrentDopeSheet())
+            name = scene->GetName().ToQString();
+    }
+    if (name.isEmpty())
+        return UT_String();
+    return UT_String(what ? tr("%1 (%2)").arg(name, tr(what)) : name);
 }
 
 void MainApplication::OnPlayMovie()
@@ -314,7 +343,7 @@ void MainApplication::OnPlayMovie()
     if (CAnimationSetObj* set = CurrentAnimationSet()) {
         AS_SceneExportIterator frames;
         frames.InitIterator(set, AS_SceneExportIterator::eWholeProject);
-        PlayWithQuickTime(frames);
+        PlayWithQuickTime(frames, PlaybackTitle(true, nullptr));
     }
 }
 
@@ -323,7 +352,7 @@ void MainApplication::OnDMPlaySceneAll()
     if (CAnimationSetObj* set = CurrentAnimationSet()) {
         AS_SceneExportIterator frames;
         frames.InitIterator(set, false, -1, -1);
-        PlayWithQuickTime(frames);
+        PlayWithQuickTime(frames, PlaybackTitle(false, nullptr));
     }
 }
 
@@ -332,7 +361,7 @@ void MainApplication::OnDMPlaySceneSelection()
     if (CAnimationSetObj* set = CurrentAnimationSet()) {
         AS_SceneExportIterator frames;
         frames.InitIterator(set, false, 0, -1);
-        PlayWithQuickTime(frames);
+        PlayWithQuickTime(frames, PlaybackTitle(false, QT_TR_NOOP("selection")));
     }
 }
 
@@ -350,7 +379,7 @@ void MainApplication::OnSPPlayScene()
         return;
     AS_SceneExportIterator frames;
     frames.InitIterator(set, true, settings->GetPlaybackStartFrame() + 1, settings->GetPlaybackEndFrame() + 1);
-    PlayWithQuickTime(frames);
+    PlayWithQuickTime(frames, PlaybackTitle(false, QT_TR_NOOP("scene planning range")));
 }
 
 void MainApplication::OnUpdateSaveGlobalTemplates(GUT_CmdUI* cmdUI)

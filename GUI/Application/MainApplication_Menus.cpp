@@ -119,23 +119,37 @@ void MainApplication::PlaceMenuBar(const UT_String& file, const QStringList& exp
             m_aboutEntry->GetQAction()->setMenuRole(QAction::AboutRole);
         if (!UT_CoreConfig::GetBool(UT_ConfigCore::ePreferencesCommand, true))
             m_preferencesEntry = nullptr;
-        m_quitEntry = new QAction(QCoreApplication::translate("MainApplication", "Quit") + " "
-                                      + UT_ConfigCore::GetInstance()->BuildProductName().ToQString(),
-                                  this);
+        m_quitEntry = new QAction(QCoreApplication::translate("MainApplication", "&Quit"), this);
         m_quitEntry->setObjectName(QStringLiteral("appQuit"));
         m_quitEntry->setMenuRole(QAction::QuitRole);
         m_quitEntry->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
         connect(m_quitEntry, &QAction::triggered, this, &MainApplication::OnQuitWithDelay);
     }
-    // Menu roles do nothing here: the last menu stands in for the
-    // application menu, so every build puts the entries (made once) there.
+    // Linux has no application menu: Quit ends the File menu, Preferences
+    // the Edit menu and About the Help menu, as on the rest of the desktop.
+    // Every build puts the entries (made once) there; a definition file
+    // without one of these menus gives the last menu the entry.
+    const auto placed = [this, lastMenu](const char* title) {
+        const auto it = m_menuBarElements.find(UT_String(MenuTitle(title)));
+        QMenu* menu = it != m_menuBarElements.end() ? it->second.second : nullptr;
+        return menu ? menu : lastMenu;
+    };
     if (lastMenu) {
-        if (m_preferencesEntry)
-            m_preferencesEntry->addTo(lastMenu, false);
-        if (m_aboutEntry)
-            m_aboutEntry->addTo(lastMenu, false);
-        if (m_quitEntry)
-            lastMenu->addAction(m_quitEntry);
+        if (m_preferencesEntry) {
+            QMenu* edit = placed("&Edit");
+            edit->addSeparator();
+            m_preferencesEntry->addTo(edit, false);
+        }
+        if (m_aboutEntry) {
+            QMenu* help = placed("&Help");
+            help->addSeparator();
+            m_aboutEntry->addTo(help, false);
+        }
+        if (m_quitEntry) {
+            QMenu* file = placed("&File");
+            file->addSeparator();
+            file->addAction(m_quitEntry);
+        }
     }
 }
 

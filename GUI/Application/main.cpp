@@ -4,10 +4,10 @@
 #include "GUI/Windows/GUT_MessageHandler.h"
 #include "Platform/Desktop/PLD_Memory.h"
 #include "Service/Sound/Engine/MMX_SoundEngine.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QDebug>
 
-#include <cstdio>
 #include <exception>
 
 namespace {
@@ -30,7 +30,8 @@ private:
 int main(int argc, char** argv)
 {
     PLD_Memory::KeepFreedHeap();
-    std::fputs("CVN STARTED ############\n", stderr);
+    // A normal run prints nothing: the start line is a diagnostic.
+    qCDebug(cvnDiagnostics, "CVN STARTED ############");
 
     GUT_MessageHandler handler;
     UT_MsgHandlerSetter handlerSetter(&handler);

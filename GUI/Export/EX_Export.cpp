@@ -345,7 +345,8 @@ void EX_Export::ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDia
                     message = UT_String(message.ToQString() + QLatin1Char('\n')
                                         + QString::fromStdString(movie->Report()));
                 UT_MessageBox(UT_MessageHandler::eError, UT_String(), message);
-            } else if (swf && !(progress && progress->Cancelled())) {
+            } else if (swf && !(progress && progress->Cancelled())
+                       && static_cast<EX_FlashExporter*>(exporter.get())->GetWarnings().empty()) {
                 UT_MessageBox(UT_MessageHandler::eError, UT_String(),
                               UT_FormatMessage(UT_String(Tr("%1$S could not be written.")),
                                                UT_String(QFileInfo(file.GetFilePath().ToQString()).fileName())));

@@ -118,6 +118,7 @@ EX_ExportDialog::EX_ExportDialog(const ExporterList& list, CAnimationSetObj* pro
     m_freeRange = Child<QRadioButton>(dialog, "freeRange");
     m_postOps = Child<QPushButton>(dialog, "postExportOps");
     m_launch = Child<QCheckBox>(dialog, "_launchPlayer");
+    m_panning = Child<QCheckBox>(dialog, "panningVideo");
     // The field takes a typed path as well as Browse's.
     if (m_filename)
         connect(m_filename, &QLineEdit::editingFinished, this, &EX_ExportDialog::filenameTyped);
@@ -195,6 +196,8 @@ EX_ExportDialog::EX_ExportDialog(const ExporterList& list, CAnimationSetObj* pro
     const int storedRange = LoadInt("range", 0);
     Check(m_rangeGroup, storedRange);
     launchPlayer = LoadInt("launchPlayer", 1) != 0;
+    if (m_panning)
+        m_panning->setChecked(LoadInt("panningVideo", 0) != 0);
     m_exportHTML = LoadInt("exportHTML", 0) != 0;
     m_exportToMediaLibrary = LoadInt("exportITunes", 0) != 0;
     initRange();
@@ -357,6 +360,10 @@ void EX_ExportDialog::OnExportFormatChange(int)
     updateLaunchPad();
     SetUserPath();
     m_movieFormat = !m_webTarget && (info->formatId == kMooV || info->formatId == kM4V);
+    // Only a movie pans: the movie exporter's formats but its image sequence.
+    if (m_panning)
+        m_panning->setEnabled(dynamic_cast<EX_QuickTimeExporter*>(owner.get())
+                              && info->formatId != EX_QuickTimeExporter::kGraphicsFormat);
     // A page exists only for the two kinds of movie a browser embeds.
     m_htmlEnabled = !m_webTarget && (info->extension == UT_String("mov") || info->extension == UT_String("swf"));
     if ((m_movieFormat || m_htmlEnabled) && m_postOps)
@@ -588,6 +595,10 @@ void EX_ExportDialog::Accept()
     launchPlayer = launch && canLaunch;
     StoreInt("exportHTML", m_exportHTML ? 1 : 0);
     StoreInt("exportITunes", m_exportToMediaLibrary ? 1 : 0);
+    if (m_panning)
+        StoreInt("panningVideo", m_panning->isChecked() ? 1 : 0);
+    videoType = m_panning && m_panning->isEnabled() && m_panning->isChecked() ? EX_ExporterBase::ePanningVideo
+                                                                              : EX_ExporterBase::eDefaultVideo;
     UI_DialogController::Accept();
 }
 

@@ -80,6 +80,8 @@ private:
     QString m_proposedFor;
     PL_FileSpec m_beforeWebTarget;
     QPushButton* m_customize = nullptr;
+    // A panning video in place of the frames in time (movie formats only).
+    QCheckBox* m_panning = nullptr;
     QLineEdit* m_filename = nullptr;
     QComboBox* m_format = nullptr;
     QComboBox* m_settings = nullptr;

@@ -57,7 +57,7 @@ void MMX_QuickTimePlaybackDlg::SetRunner(Runner runner)
 }
 
 void MMX_QuickTimePlaybackDlg::DoPlayBack(const PL_FileSpec& movie, bool autoPlay, bool, const UT_String* sizeReport,
-                                          QWidget* parent)
+                                          QWidget* parent, const UT_String& title)
 {
     const QFileInfo info(movie.GetFilePath().ToQString());
     QFile probe(info.absoluteFilePath());
@@ -66,7 +66,7 @@ void MMX_QuickTimePlaybackDlg::DoPlayBack(const PL_FileSpec& movie, bool autoPla
     probe.close();
     if (sizeReport && sizeReport->empty())
         sizeReport = nullptr;
-    MMX_QuickTimePlaybackDlg dialog(movie, autoPlay, sizeReport, parent);
+    MMX_QuickTimePlaybackDlg dialog(movie, autoPlay, sizeReport, parent, title);
     if (PlaybackRunner())
         PlaybackRunner()(dialog);
     else
@@ -87,7 +87,8 @@ UT_String MMX_QuickTimePlaybackDlg::FormatTime(float seconds)
 }
 
 MMX_QuickTimePlaybackDlg::MMX_QuickTimePlaybackDlg(const PL_FileSpec& movie, bool autoPlay,
-                                                   const UT_String* sizeReport, QWidget* parent)
+                                                   const UT_String* sizeReport, QWidget* parent,
+                                                   const UT_String& title)
     : UI_DialogController(nullptr, nullptr)
     , m_file(movie)
     , m_autoPlay(autoPlay)
@@ -98,7 +99,8 @@ MMX_QuickTimePlaybackDlg::MMX_QuickTimePlaybackDlg(const PL_FileSpec& movie, boo
     if (!dialog)
         return;
     dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    dialog->setWindowTitle(QFileInfo(movie.GetFilePath().ToQString()).fileName());
+    dialog->setWindowTitle(title.empty() ? QFileInfo(movie.GetFilePath().ToQString()).fileName()
+                                         : title.ToQString());
     const UT_String icon = UT_Config<UT_ConfigCore>::GetString(UT_ConfigCore::eAppIconSmall);
     if (!icon.empty())
         dialog->setWindowIcon(QPixmap(RM_CoreResource::RM_GetResourcePath(icon, true).ToQString()));

@@ -32,9 +32,10 @@ public:
     // Raises std::runtime_error when the file cannot be read at all
     // (missing or unreadable); a file the movie layer cannot decode plays
     // as an empty movie. The second flag is not used; an empty report is
-    // no report.
+    // no report. The window is titled `title` (what was played: a scene's
+    // name), or the movie's file name without one.
     static void DoPlayBack(const PL_FileSpec& movie, bool autoPlay, bool, const UT_String* sizeReport,
-                           QWidget* parent);
+                           QWidget* parent, const UT_String& title = UT_String());
 
     // Runs in place of the modal loop when set (tests); it gets the dialog.
     using Runner = std::function<void(MMX_QuickTimePlaybackDlg&)>;
@@ -42,7 +43,7 @@ public:
 
     // The report is borrowed and must outlive the dialog.
     MMX_QuickTimePlaybackDlg(const PL_FileSpec& movie, bool autoPlay, const UT_String* sizeReport,
-                             QWidget* parent);
+                             QWidget* parent, const UT_String& title = UT_String());
     ~MMX_QuickTimePlaybackDlg() override;
 
     const PL_FileSpec& Movie() const { return m_file; }

@@ -85,6 +85,9 @@ void MMX_QuickTimeCocoaWnd::Play()
 {
     if (m_playing || !m_movie)
         return;
+    // Played again at its end, the movie starts over.
+    if (m_movie->Time() >= m_movie->Duration() - kRestartMargin)
+        m_movie->GoToBeginning();
     m_movie->Start();
     m_timer->start();
     m_playing = true;

@@ -77,8 +77,8 @@ public:
     // Fills the native tool bar from the file's first tool bar and its
     // "default" list, then creates it; nothing when `bar` is null.
     static void RM_LoadToolBars(UI_CocoToolBar* bar, const UT_String& file, const UI_Accelerators& accelerators);
-    // The palette of the file's first tool bar, or null; the window is not
-    // used. Owned by the caller.
+    // The palette of the file's first tool bar, or null: a tool window of
+    // the main window. Owned by the caller.
     static UI_CarbonFloatingToolBar* RM_LoadFloatingToolBar(QMainWindow* mainWindow,
                                                            const UI_Accelerators& accelerators,
                                                            const UT_String& file);

@@ -2,6 +2,7 @@
 
 #include "GUI/Timeline/Base/TL_CommandHandlerQT.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/Windows/GUT_DockWidget.h"
 
 #include <QDockWidget>
 
@@ -18,7 +19,7 @@ void TL_QTDockWnd::SetBottomWidget(QWidget* widget)
     auto* strip = new QDockWidget(this);
     strip->setObjectName(QStringLiteral("timelineBottom"));
     strip->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    strip->setTitleBarWidget(new QWidget(strip));
+    strip->setTitleBarWidget(new GUT_NoTitleBar(strip));
     strip->setWidget(widget);
     addDockWidget(Qt::BottomDockWidgetArea, strip);
 }

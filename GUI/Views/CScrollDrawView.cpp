@@ -14,9 +14,13 @@
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,15 +31,76 @@ QString FrameTr(const char* text)
     return QCoreApplication::translate("CScrollDrawView", text);
 }
 
-QToolButton* StripButton(QWidget* parent, const char* name, QString const& text, int edge)
+// A strip button whose label is shortened with an ellipsis when the frame
+// is narrow (the whole label is its tool tip), or, in the right column,
+// written upwards so the column stays as narrow as its scroll bar.
+class StripToolButton : public QToolButton
 {
-    auto* button = new QToolButton(parent);
+public:
+    StripToolButton(QWidget* parent, bool upright)
+        : QToolButton(parent)
+        , m_upright(upright)
+    {
+        // A tool button keeps its size; this one gives way along the strip.
+        setSizePolicy(upright ? QSizePolicy::Fixed : QSizePolicy::Preferred,
+                      upright ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        if (!m_upright)
+            return QToolButton::sizeHint();
+        const QSize across = QToolButton::sizeHint();
+        return QSize(across.height(), across.width());
+    }
+    QSize minimumSizeHint() const override
+    {
+        // Room for a letter and the ellipsis along the strip.
+        const QSize full = QToolButton::sizeHint();
+        const int least = std::min(full.width(), fontMetrics().horizontalAdvance(QStringLiteral("R\u2026")) + 8);
+        return m_upright ? QSize(full.height(), least) : QSize(least, full.height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        const QString label = option.text;
+        option.text.clear();
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+        const QRect inner = style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, this)
+                                .adjusted(3, 3, -3, -3);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        if (!m_upright) {
+            painter.drawText(inner, Qt::AlignCenter,
+                             fontMetrics().elidedText(label, Qt::ElideRight, inner.width()));
+            return;
+        }
+        painter.translate(inner.left(), inner.bottom() + 1);
+        painter.rotate(-90);
+        const QRect along(0, 0, inner.height(), inner.width());
+        painter.drawText(along, Qt::AlignCenter, fontMetrics().elidedText(label, Qt::ElideRight, along.width()));
+    }
+
+private:
+    bool m_upright;
+};
+
+QToolButton* StripButton(QWidget* parent, const char* name, QString const& text, int edge, bool upright = false)
+{
+    auto* button = new StripToolButton(parent, upright);
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoRaise(false);
     button->setText(text);
     button->setToolTip(text);
-    if (edge > 0)
-        button->setMinimumSize(edge, edge);
+    // The configured edge is the strip's thickness; along the strip the
+    // label decides.
+    if (edge > 0 && upright)
+        button->setMinimumWidth(edge);
+    else if (edge > 0)
+        button->setMinimumHeight(edge);
     return button;
 }
 
@@ -74,6 +139,7 @@ CScrollDrawView::CScrollDrawView(QWidget* parent, const char* name)
     strip->setObjectName(QStringLiteral("hstrip"));
     auto* bottom = new QHBoxLayout(strip);
     bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->setSpacing(2);
     const struct
     {
         const char* name;
@@ -137,7 +203,7 @@ CScrollDrawView::CScrollDrawView(QWidget* parent, const char* name)
     };
     int index = 0;
     for (auto const& editor : editors) {
-        QToolButton* button = StripButton(column, editor.name, FrameTr(editor.text), edge);
+        QToolButton* button = StripButton(column, editor.name, FrameTr(editor.text), edge, true);
         button->setCheckable(true);
         const auto signal = editor.signal;
         const bool drawing = index == 0;

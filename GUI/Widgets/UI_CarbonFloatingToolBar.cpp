@@ -31,8 +31,8 @@ namespace {
 class PaletteWindow : public QWidget
 {
 public:
-    PaletteWindow()
-        : QWidget(nullptr, Qt::Tool | Qt::WindowCloseButtonHint)
+    explicit PaletteWindow(QWidget* owner)
+        : QWidget(owner, Qt::Tool | Qt::WindowCloseButtonHint)
     {
         setFixedSize(UI_CarbonFloatingToolBar::kCellSize, 20);
     }
@@ -56,8 +56,8 @@ protected:
 // ---------------------------------------------------------------------------
 // UI_CarbonFloatingToolBar
 
-UI_CarbonFloatingToolBar::UI_CarbonFloatingToolBar(const char* name)
-    : m_window(new PaletteWindow)
+UI_CarbonFloatingToolBar::UI_CarbonFloatingToolBar(const char* name, QWidget* owner)
+    : m_window(new PaletteWindow(owner ? owner->window() : nullptr))
 {
     setObjectName(QString::fromUtf8(name ? name : ""));
     m_window->setWindowTitle(UT_LoadString(UT_String(objectName())).ToQString());
@@ -166,6 +166,22 @@ void UI_CarbonFloatingToolBar::RestoreState(int x, int y, bool visible)
     UI_WindowState::Get()->EnsureWidgetIsVisible(m_window, left, top, width, height, 5, 50, width, height);
     // The content's corner, as GetState reads it.
     m_window->setGeometry(QRect(QPoint(left, top), m_window->size()));
+}
+
+void UI_CarbonFloatingToolBar::FitHeight(int height)
+{
+    if (!m_window || m_buttons.empty())
+        return;
+    const int count = int(m_buttons.size());
+    const int rows = std::clamp(height / kCellSize, 1, count);
+    const int columns = (count + rows - 1) / rows;
+    // The fewest rows that the columns need, so the last column is not the
+    // only one left short.
+    const int used = (count + columns - 1) / columns;
+    for (int i = 0; i < count; ++i)
+        if (UI_BevelControl* control = m_buttons[std::size_t(i)]->Control())
+            control->setGeometry(QRect((i / used) * kCellSize, (i % used) * kCellSize, kCellSize, kCellSize));
+    m_window->setFixedSize(columns * kCellSize, used * kCellSize);
 }
 
 void UI_CarbonFloatingToolBar::validate()

@@ -34,8 +34,10 @@ public:
     // Every button takes a square of this size.
     static constexpr int kCellSize = 40;
 
-    // Hidden; the object name is the tool bar's id.
-    explicit UI_CarbonFloatingToolBar(const char* name);
+    // Hidden; the object name is the tool bar's id. The palette window is a
+    // tool window of `owner` (the main window): the window manager keeps it
+    // above that window and raises and minimises it with it.
+    explicit UI_CarbonFloatingToolBar(const char* name, QWidget* owner = nullptr);
     ~UI_CarbonFloatingToolBar() override;
 
     void AddAction(GUT_Action* action);
@@ -49,6 +51,9 @@ public:
     void GetState(int& x, int& y, bool& visible) const;
     // Shows or hides, then moves; a place off every screen moves to (5, 50).
     void RestoreState(int x, int y, bool visible);
+    // Lays the buttons out in as many columns as a palette no higher than
+    // `height` needs (one column when it fits).
+    void FitHeight(int height);
 
     QWidget* Window() const { return m_window; }
     const std::vector<UI_BevelToolButton*>& Buttons() const { return m_buttons; }

@@ -17,6 +17,17 @@
 
 class QScrollArea;
 
+// Stands in for a dock's title bar when the dock shows none: it takes no
+// room (a plain widget's size hint reads as invalid, which the docking
+// turns into negative sizes).
+class GUT_NoTitleBar : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return QSize(0, 0); }
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+};
+
 class DockFrame : public QFrame
 {
     Q_OBJECT

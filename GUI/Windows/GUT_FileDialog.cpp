@@ -64,13 +64,69 @@ private:
     QWidget* m_parent;
 };
 
+// The open dialog. A document package (a project's folder) is a document
+// here: opening it, by a double click, the Open button or its typed path,
+// chooses it instead of walking into it.
+class OpenFileDialog : public QFileDialog
+{
+public:
+    OpenFileDialog(const GUT_FileDialog::DialogRequest& request)
+        : QFileDialog(request.parent, request.caption.ToQString(), request.start.ToQString(),
+                      request.filter.ToQString())
+    {
+        setObjectName(QStringLiteral("GUT_OpenDialog"));
+        setAcceptMode(QFileDialog::AcceptOpen);
+        setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        // The desktop's own dialog would walk into the folder without a word.
+        setOption(QFileDialog::DontUseNativeDialog);
+        connect(this, &QFileDialog::directoryEntered, this, [this](const QString& folder) { TakePackage(folder); });
+    }
+
+    // The package chosen, or empty.
+    const QString& Package() const { return m_package; }
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (chosen.size() == 1 && TakePackage(chosen.front()))
+            return;
+        QFileDialog::accept();
+    }
+
+private:
+    bool TakePackage(const QString& folder)
+    {
+        if (!m_package.isEmpty() || !QFileInfo(folder).isDir() || !PL_FileSpec(UT_String(folder)).IsBundle())
+            return false;
+        m_package = QFileInfo(folder).absoluteFilePath();
+        QDialog::done(QDialog::Accepted);
+        return true;
+    }
+
+    QString m_package;
+};
+
+std::vector<UT_String> OpenDialog(const GUT_FileDialog::DialogRequest& request)
+{
+    OpenFileDialog dialog(request);
+    std::vector<UT_String> chosen;
+    if (dialog.exec() != QDialog::Accepted)
+        return chosen;
+    if (!dialog.Package().isEmpty()) {
+        chosen.emplace_back(dialog.Package());
+        return chosen;
+    }
+    for (const QString& path : dialog.selectedFiles())
+        chosen.emplace_back(path);
+    return chosen;
+}
+
 std::vector<UT_String> RunDialog(const GUT_FileDialog::DialogRequest& request)
 {
     DialogScope scope(request.parent);
     if (DialogScriptHolder())
         return DialogScriptHolder()(request);
     std::vector<UT_String> chosen;
-    QString selectedFilter;
     if (request.folder) {
         const QString path = QFileDialog::getExistingDirectory(request.parent, request.caption.ToQString(),
                                                                request.start.ToQString(), QFileDialog::ShowDirsOnly);
@@ -82,17 +138,8 @@ std::vector<UT_String> RunDialog(const GUT_FileDialog::DialogRequest& request)
                                          request.filter.ToQString(), nullptr, QFileDialog::DontConfirmOverwrite);
         if (!path.isEmpty())
             chosen.emplace_back(path);
-    } else if (request.multiple) {
-        for (const QString& path :
-             QFileDialog::getOpenFileNames(request.parent, request.caption.ToQString(), request.start.ToQString(),
-                                           request.filter.ToQString(), &selectedFilter))
-            chosen.emplace_back(path);
     } else {
-        const QString path =
-            QFileDialog::getOpenFileName(request.parent, request.caption.ToQString(), request.start.ToQString(),
-                                         request.filter.ToQString(), &selectedFilter);
-        if (!path.isEmpty())
-            chosen.emplace_back(path);
+        chosen = OpenDialog(request);
     }
     return chosen;
 }

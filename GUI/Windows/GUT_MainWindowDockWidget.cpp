@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
 #include <QMouseEvent>
 #include <QStyleOptionDockWidget>
 
@@ -22,7 +26,7 @@ GUT_MainWindowDockWidget::GUT_MainWindowDockWidget(const UT_String& name, const 
     : GUT_DockWidget(name, title, parent, flags)
 {
     m_lastPositionTimer.setSingleShot(true);
-    m_emptyTitle = new QWidget(this);
+    m_emptyTitle = new GUT_NoTitleBar(this);
 
     m_titleTabBar = new GUT_MainWindowTabBar(this);
     m_titleTabBar->setShape(QTabBar::RoundedNorth);
@@ -111,15 +115,35 @@ void GUT_MainWindowDockWidget::setMinimumSizeHint(const QSize& size)
 void GUT_MainWindowDockWidget::ShowFloatingTitle()
 {
     m_floatingTitlePending = false;
+    const bool shown = !isHidden();
     m_titleTabBar->hide();
     setTitleBarWidget(nullptr);
     resize(LastFloatingSize());
+    // A new title makes a new floating window: it must be on the screen,
+    // mapped, whenever the dock counts as shown.
+    if (!shown || !isFloating())
+        return;
+    if (isHidden() || !windowHandle() || !windowHandle()->isVisible())
+        show();
+    const QScreen* screen = QGuiApplication::screenAt(frameGeometry().center());
+    if (!screen) {
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        const QRect area = owner ? owner->frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    raise();
 }
 
 void GUT_MainWindowDockWidget::TopLevelChanged(bool floating)
 {
     if (!floating) {
         m_floatingTitlePending = false;
+        // Back in a tab group, the panel the user just docked is the one in
+        // front.
+        QTimer::singleShot(0, this, [this] {
+            if (!isFloating() && isVisible())
+                raise();
+        });
         return;
     }
     // Replacing the title bar re-creates the floating window; hiding it

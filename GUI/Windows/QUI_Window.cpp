@@ -8,7 +8,9 @@
 #include "Platform/Desktop/PLD_Sheets.h"
 
 #include <QDockWidget>
+#include <QLayout>
 #include <QMainWindow>
+#include <QTimer>
 #include <QWidget>
 
 std::map<int, QUI_Window::WindowDef>& QUI_Window::WindowsDef()
@@ -45,6 +47,57 @@ bool IsTabbedBehind(QWidget* top)
     if (!main || main->tabifiedDockWidgets(dock).isEmpty())
         return false;
     return !QRect(QPoint(), main->size()).intersects(dock->geometry());
+}
+
+// The share of the main window a panel shown again may take at most, so
+// the panels beside it stay usable.
+constexpr double kMostOfMainWindow = 0.45;
+
+// A dock shown in the main window at less than its content needs (Qt gives
+// back the size it had when it was hidden, or a sliver beside its
+// neighbours) gets the room its content can be used in: its default size,
+// within a share of the main window, and no less than the content's least
+// size.
+void GiveDockRoom(QDockWidget* dock, QSize wanted)
+{
+    auto* main = dock ? qobject_cast<QMainWindow*>(dock->parentWidget()) : nullptr;
+    if (!main || dock->isFloating() || !dock->isVisible())
+        return;
+    const QWidget* content = dock->widget();
+    const QSize least = content ? content->minimumSizeHint().expandedTo(content->minimumSize()) : QSize();
+    if (!wanted.isValid())
+        wanted = least;
+    wanted = wanted.boundedTo(QSize(int(main->width() * kMostOfMainWindow), int(main->height() * kMostOfMainWindow)));
+    wanted = wanted.expandedTo(least);
+    const QSize now = dock->size();
+
+    // A side dock's width and a bottom dock's height are the area's; the
+    // other extent is shared with the neighbours in the same area.
+    if (now.width() < wanted.width())
+        main->resizeDocks({dock}, {wanted.width()}, Qt::Horizontal);
+    if (now.height() < wanted.height())
+        main->resizeDocks({dock}, {wanted.height()}, Qt::Vertical);
+    // Neighbours that cannot give way leave it a sliver: it joins the
+    // biggest of them as a tab, in front, and so takes the place they had.
+    main->layout()->activate();
+    const QSize got = dock->size();
+    if (got.width() * 3 >= wanted.width() * 2 && got.height() * 3 >= wanted.height() * 2)
+        return;
+    const Qt::DockWidgetArea area = main->dockWidgetArea(dock);
+    QDockWidget* biggest = nullptr;
+    for (QDockWidget* other : main->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (other == dock || other->isFloating() || !other->isVisible() || main->dockWidgetArea(other) != area
+            || IsTabbedBehind(other))
+            continue;
+        const QSize size = other->size();
+        if (!biggest || size.width() * size.height() > biggest->width() * biggest->height())
+            biggest = other;
+    }
+    if (!biggest)
+        return;
+    main->tabifyDockWidget(biggest, dock);
+    dock->show();
+    dock->raise();
 }
 
 } // namespace
@@ -228,6 +281,12 @@ void QUI_Window::OnShowHide()
     if (m_topWidget->isHidden()) {
         m_topWidget->setVisible(true);
         m_topWidget->raise();
+        // The main window lays the dock out once the event loop turns.
+        if (auto* dock = qobject_cast<QDockWidget*>(m_topWidget.data())) {
+            const QSize wanted = GetWindowSizeHint(m_windowId);
+            QPointer<QDockWidget> shown(dock);
+            QTimer::singleShot(0, dock, [shown, wanted] { GiveDockRoom(shown, wanted); });
+        }
     } else if (m_topWidget->isMinimized()) {
         m_topWidget->showNormal();
         m_topWidget->raise();

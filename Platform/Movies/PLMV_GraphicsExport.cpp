@@ -3,6 +3,7 @@
 // settings atoms.
 
 #include "Platform/Movies/PLMV_MovieExport.h"
+#include "Platform/Movies/PLMV_Stills.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -49,15 +50,37 @@ int JpegQuality(std::uint32_t spatial)
 }
 
 // The sample's pixels as an image of its own (the source's buffer is
-// reused for the next frame).
-QImage ImageOf(const PLMV_ImageDescription& description, const void* data, bool alpha)
+// reused for the next frame). `bytes` asks for the byte orders a PNG holds
+// (RGBA or RGB), which the quick PNG writer takes as they are.
+QImage ImageOf(const PLMV_ImageDescription& description, const void* data, bool alpha, bool bytes = false)
 {
     const auto* pixels = static_cast<const std::uint8_t*>(data);
+    const bool bgra = description.pixelFormat == PLMV_FourCC("BGRA");
+    const int bytesPerPixel = description.depth == 24 && !bgra ? 3 : 4;
+    if (bytes) {
+        QImage image(description.width, description.height, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+        if (image.isNull())
+            return image;
+        // Source bytes of red, green, blue and alpha.
+        const int r = bgra ? 2 : bytesPerPixel == 3 ? 0 : 1, g = bgra ? 1 : bytesPerPixel == 3 ? 1 : 2,
+                  b = bgra ? 0 : bytesPerPixel == 3 ? 2 : 3, a = bgra ? 3 : 0;
+        const int out = alpha ? 4 : 3;
+        for (int y = 0; y < description.height; ++y) {
+            const std::uint8_t* p = pixels + std::size_t(y) * description.rowBytes;
+            std::uint8_t* q = image.scanLine(y);
+            for (int x = 0; x < description.width; ++x, p += bytesPerPixel, q += out) {
+                q[0] = p[r];
+                q[1] = p[g];
+                q[2] = p[b];
+                if (alpha)
+                    q[3] = bytesPerPixel == 4 ? p[a] : 255;
+            }
+        }
+        return image;
+    }
     QImage image(description.width, description.height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())
         return image;
-    const bool bgra = description.pixelFormat == PLMV_FourCC("BGRA");
-    const int bytesPerPixel = description.depth == 24 && !bgra ? 3 : 4;
     for (int y = 0; y < description.height; ++y) {
         const std::uint8_t* row = pixels + std::size_t(y) * description.rowBytes;
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -162,7 +185,8 @@ int PLMV_MovieExport::ExportImages(const std::string& path, const Source& video)
             m_report = "The video source gave no picture.";
             return fail(kParamErr);
         }
-        const QImage image = ImageOf(*description, params.dataPtr, alpha);
+        const bool quick = !jpeg && m_quickImages;
+        const QImage image = ImageOf(*description, params.dataPtr, alpha, quick);
         if (image.isNull()) {
             m_report = "The picture is too large.";
             return fail(-108);
@@ -176,7 +200,8 @@ int PLMV_MovieExport::ExportImages(const std::string& path, const Source& video)
         QImageWriter writer(QFile::decodeName(at.c_str()), jpeg ? "jpg" : "png");
         if (jpeg)
             writer.setQuality(quality);
-        if (!writer.write(jpeg ? image.convertToFormat(QImage::Format_RGB32) : image)) {
+        if (quick ? !PLMV_Stills::WriteQuickPng(image, QFile::decodeName(at.c_str()))
+                  : !writer.write(jpeg ? image.convertToFormat(QImage::Format_RGB32) : image)) {
             if (!m_imageOpener)
                 QFile::remove(QFile::decodeName(name.c_str()));
             m_report = "The image " + name + " cannot be written: " + writer.errorString().toStdString();

@@ -212,6 +212,10 @@ public:
     // cannot. Without one the images are written at their names.
     using ImageOpener = std::function<std::string(const std::string& name)>;
     void SetImageOpener(ImageOpener opener) { m_imageOpener = std::move(opener); }
+    // PNG images written for the program itself to read back soon (a
+    // print's frames) are written the quickest way (PLMV_Stills::
+    // WriteQuickPng): far quicker to write and read, larger on the disk.
+    void SetQuickImages(bool on) { m_quickImages = on; }
     // The name of frame `index` (from 0) of `count` for the graphics
     // exporter's `path` and codec type.
     static std::string ImageFileName(const std::string& path, std::uint32_t codecType, int index, int count);
@@ -262,6 +266,7 @@ private:
     int m_videoRequests = 0;
     QByteArray m_preview;
     ImageOpener m_imageOpener;
+    bool m_quickImages = false;
 };
 
 namespace PLMV_Formats {

@@ -1,6 +1,7 @@
 #include "Platform/Movies/PLMV_Stills.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMimeDatabase>
@@ -8,7 +9,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -337,13 +340,46 @@ QImage PLMV_Stills::DecodeAccepted(const QByteArray& bytes, const QByteArray& fo
     return reader.read();
 }
 
-bool PLMV_Stills::Encode(const QImage& image, const QByteArray& format, QByteArray& out)
+bool PLMV_Stills::Encode(const QImage& image, const QByteArray& format, QByteArray& out, int quality)
 {
     if (!CanWrite(format))
         return false;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
-    writer.setQuality(100);
+    writer.setQuality(std::clamp(quality, 0, 100));
     return writer.write(image);
+}
+
+bool PLMV_Stills::WriteQuickPng(const QImage& image, const QString& path)
+{
+    if (image.isNull())
+        return false;
+    const bool alpha = image.hasAlphaChannel();
+    const QImage rows = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    // Set after the jump point: kept in memory across a libpng error.
+    volatile bool written = false;
+    if (info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, png_uint_32(rows.width()), png_uint_32(rows.height()), 8,
+                     alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        // Flat areas become runs of zeros under the Sub filter, which
+        // zlib's quickest level shrinks to little.
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        png_set_compression_level(png, 1);
+        png_write_info(png, info);
+        for (int y = 0; y < rows.height(); ++y)
+            png_write_row(png, const_cast<png_bytep>(rows.constScanLine(y)));
+        png_write_end(png, info);
+        written = true;
+    }
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    const bool closed = std::fclose(file) == 0;
+    return closed && written;
 }

@@ -1,6 +1,7 @@
 #include "Service/Export/EX_HTMLExport.h"
 
 #include "Platform/Files/PLF_Durable.h"
+#include "Service/Scene/CAnimationSetObj.h"
 
 #include <QString>
 #include <QVector>
@@ -134,44 +135,81 @@ std::string EX_HTMLExport::FileReference(const UT_String& name)
     return out;
 }
 
-std::vector<std::string> EX_HTMLExport::MovieLines(const PL_FileSpec& movie, const Addresses& addresses)
+namespace {
+
+std::string SizeAttributes(int width, int height)
+{
+    return "width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"";
+}
+
+// What the page says where its player cannot play the movie: today's
+// browsers have none of the plug-ins the page names.
+void AppendNote(std::vector<std::string>& lines, int spaces, int width, int height, const std::string& text)
+{
+    lines.push_back(Indent(spaces, "<div style=\"width: " + std::to_string(width) + "px; height: " +
+                                       std::to_string(height) +
+                                       "px; background: #eeeeee; display: table-cell; vertical-align: middle;\">\n"));
+    lines.push_back(Indent(spaces + 3, "<p class=\"style1\" style=\"font-size: 14px; margin: 24px;\">" + text + "</p>\n"));
+    lines.push_back(Indent(spaces, "</div>\n"));
+}
+
+} // namespace
+
+std::vector<std::string> EX_HTMLExport::MovieLines(const PL_FileSpec& movie, int width, int height,
+                                                   const Addresses& addresses)
 {
     const std::string link = FileReference(movie.GetName(true));
+    const std::string name = PageText(movie.GetName(true));
+    const std::string size = SizeAttributes(width, height);
     std::vector<std::string> lines = Head(PageText(movie.GetName(false)));
     lines.push_back(Indent(9, "<object classid='clsid:02BF25D5-8C17-4B23-BC80-D3488ABDDC6B'\n"));
-    lines.push_back(Indent(17, "width=\"640\" height=\"480\"\n"));
+    lines.push_back(Indent(17, size + "\n"));
     lines.push_back(Indent(17, "codebase='" + addresses.quickTimeCabinet + "'>\n"));
     lines.push_back(Indent(12, "<param name='src' value=\"" + link + "\">\n"));
     lines.push_back(Indent(12, "<param name='autoplay' value=\"true\">\n"));
     lines.push_back(Indent(12, "<param name='controller' value=\"true\">\n"));
     lines.push_back(Indent(12, "<param name='loop' value=\"true\">\n"));
-    lines.push_back(Indent(12, "<embed src=\"" + link + "\"\n"));
-    lines.push_back(Indent(19, "width=\"640\" height=\"480\" autoplay=\"true\" \n"));
-    lines.push_back(Indent(19, "controller=\"true\" loop=\"true\"\n"));
-    lines.push_back(Indent(19, "pluginspage='" + addresses.quickTimeDownload + "'>\n"));
-    lines.push_back(Indent(12, "</embed>\n"));
+    lines.push_back(Indent(12, "<object type=\"video/quicktime\" data=\"" + link + "\" " + size + ">\n"));
+    lines.push_back(Indent(15, "<param name='autoplay' value=\"true\">\n"));
+    lines.push_back(Indent(15, "<param name='controller' value=\"true\">\n"));
+    lines.push_back(Indent(15, "<param name='loop' value=\"true\">\n"));
+    AppendNote(lines, 15, width, height,
+               "This page shows the movie <a href=\"" + link + "\">" + name +
+                   "</a> through a QuickTime plug-in, which today's web browsers do not have. Open the movie itself "
+                   "in a movie player instead.");
+    lines.push_back(Indent(12, "</object>\n"));
     lines.push_back(Indent(9, "</object>\n"));
     AppendTail(lines, addresses);
     return lines;
 }
 
-std::vector<std::string> EX_HTMLExport::SwfLines(const PL_FileSpec& movie, const Addresses& addresses)
+std::vector<std::string> EX_HTMLExport::SwfLines(const PL_FileSpec& movie, int width, int height,
+                                                 const Addresses& addresses)
 {
     const std::string link = FileReference(movie.GetName(true));
     const std::string name = PageText(movie.GetName(true));
+    const std::string size = SizeAttributes(width, height);
     std::vector<std::string> lines = Head(PageText(movie.GetName(false)));
     lines.push_back(Indent(9, "<object classid=\"clsid:d27cdb6e-ae6d-11cf-96b8-444553540000\"\n"));
     lines.push_back(Indent(17, "codebase=\"" + addresses.flashCabinet + "\"\n"));
-    lines.push_back(Indent(17, "width=\"640\" height=\"480\" id=\"" + name + " \" align=\"middle\">\n"));
+    lines.push_back(Indent(17, size + " id=\"" + name + " \" align=\"middle\">\n"));
     lines.push_back(Indent(13, "<param name=\"allowScriptAccess\" value=\"sameDomain\" />\n"));
     lines.push_back(Indent(13, "<param name=\"movie\" value=\"" + link + "\" />\n"));
     lines.push_back(Indent(13, "<param name=\"quality\" value=\"high\" />\n"));
     lines.push_back(Indent(13, "<param name=\"bgcolor\" value=\"#ffffff\" />\n"));
-    lines.push_back(Indent(10, "<embed src=\"" + link + "\" quality=\"high\" bgcolor=\"#ffffff\"\n"));
-    lines.push_back(Indent(17, "width=\"640\" height=\"480\" name=\"" + name + "\" align=\"middle\"\n"));
-    lines.push_back(Indent(17, "allowScriptAccess=\"sameDomain\" type=\"application/x-shockwave-flash\"\n"));
-    lines.push_back(Indent(17, "pluginspage=\"" + addresses.flashDownload + "\" />\n"));
-    lines.push_back(Indent(10, "</embed>\n"));
+    // The standard form of the same player, which an SWF player added to
+    // the page (or a browser's own) takes up; its content shows where none
+    // can play the movie.
+    lines.push_back(Indent(13, "<object type=\"application/x-shockwave-flash\" data=\"" + link + "\" " + size +
+                                   " name=\"" + name + "\">\n"));
+    lines.push_back(Indent(16, "<param name=\"allowScriptAccess\" value=\"sameDomain\" />\n"));
+    lines.push_back(Indent(16, "<param name=\"quality\" value=\"high\" />\n"));
+    lines.push_back(Indent(16, "<param name=\"bgcolor\" value=\"#ffffff\" />\n"));
+    AppendNote(lines, 16, width, height,
+               "This page shows the SWF movie <a href=\"" + link + "\">" + name +
+                   "</a>, which needs an SWF player. Web browsers no longer come with one: open the movie in an SWF "
+                   "player of its own, or add an SWF player to this page.");
+    lines.push_back(Indent(13, "</object>\n"));
     lines.push_back(Indent(9, "</object>\n"));
     AppendTail(lines, addresses);
     return lines;
@@ -194,12 +232,24 @@ bool EX_HTMLExport::DoExport(PL_FileSpec& exported)
 
 bool EX_HTMLExport::GenerateHTMLForMOV(PL_FileSpec& movie, PL_FileSpec& page)
 {
-    return WriteHTMLFile(page, MovieLines(movie));
+    return WriteHTMLFile(page, MovieLines(movie, MovieWidth(), MovieHeight()));
 }
 
 bool EX_HTMLExport::GenerateHTMLForSWF(PL_FileSpec& movie, PL_FileSpec& page)
 {
-    return WriteHTMLFile(page, SwfLines(movie));
+    return WriteHTMLFile(page, SwfLines(movie, MovieWidth(), MovieHeight()));
+}
+
+int EX_HTMLExport::MovieWidth() const
+{
+    const CAnimationSetObj* project = m_frames.GetAnimationSet();
+    return m_width > 0 ? m_width : project && project->GetCameraWidth() > 0 ? project->GetCameraWidth() : 640;
+}
+
+int EX_HTMLExport::MovieHeight() const
+{
+    const CAnimationSetObj* project = m_frames.GetAnimationSet();
+    return m_height > 0 ? m_height : project && project->GetCameraHeight() > 0 ? project->GetCameraHeight() : 480;
 }
 
 bool EX_HTMLExport::WriteHTMLFile(PL_FileSpec& page, std::vector<std::string> lines)

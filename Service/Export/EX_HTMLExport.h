@@ -1,8 +1,10 @@
 #pragma once
 
 // EX_HTMLExport: the web page written beside an exported movie (".mov") or
-// SWF movie (".swf") that embeds it for a browser, 640 x 480 whatever the
-// movie's size, referring to it by name from the same folder.
+// SWF movie (".swf") that embeds it for a browser at the movie's size (the
+// camera's, 640 x 480 without a project), referring to it by name from the
+// same folder. Where the page's player cannot play the movie, the page says
+// so in plain words and links the movie.
 
 #include "Service/Scene/AS_SceneExportIterator.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
@@ -31,6 +33,12 @@ public:
 
     void SetExportFormat(unsigned long format) { m_format = format; }
     void SetSceneIterator(AS_SceneExportIterator& frames) { m_frames = frames; }
+    // The movie's size, when it is not the project's camera's.
+    void SetMovieSize(int width, int height)
+    {
+        m_width = width;
+        m_height = height;
+    }
 
     // Writes <folder>/<name>.html for a "mov" or "swf" file (extension
     // compared exactly); false for any other file. True once a page was
@@ -42,9 +50,11 @@ public:
     // line on the standard output) when it cannot.
     bool WriteHTMLFile(PL_FileSpec& page, std::vector<std::string> lines);
 
-    // The page's lines for `movie`, by kind.
-    static std::vector<std::string> MovieLines(const PL_FileSpec& movie, const Addresses& addresses = Addresses());
-    static std::vector<std::string> SwfLines(const PL_FileSpec& movie, const Addresses& addresses = Addresses());
+    // The page's lines for `movie` of that size, by kind.
+    static std::vector<std::string> MovieLines(const PL_FileSpec& movie, int width = 640, int height = 480,
+                                               const Addresses& addresses = Addresses());
+    static std::vector<std::string> SwfLines(const PL_FileSpec& movie, int width = 640, int height = 480,
+                                             const Addresses& addresses = Addresses());
 
     // A name as page text (Latin-1; markup characters and characters beyond
     // Latin-1 as character references) and as a link to the file
@@ -53,6 +63,11 @@ public:
     static std::string FileReference(const UT_String& name);
 
 private:
+    int MovieWidth() const;
+    int MovieHeight() const;
+
     AS_SceneExportIterator m_frames;
     unsigned long m_format = 0;
+    int m_width = 0;
+    int m_height = 0;
 };

@@ -1,6 +1,7 @@
 #include "Service/Export/EX_PrinterExporter.h"
 
 #include "Platform/Files/PLF_Durable.h"
+#include "Platform/Movies/PLMV_Stills.h"
 #include "Platform/Printing/PLPT_PrintSystem.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
@@ -36,6 +37,34 @@ QString PrintTr(const char* text)
 // A picture larger than twice what the preparation writes is not a frame
 // of ours and is not loaded.
 constexpr int kLargestReadSide = 2 * EX_PrinterExporter::kLargestImageSide;
+
+// A frame image of the working folder: the PNGs the image exporter stores
+// there are decoded straight into the picture, anything else the general
+// way.
+QImage LoadFrame(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    const QByteArray bytes = file.readAll();
+    QImage picture;
+    PLMV_ImageHeader header;
+    const PLMV_DirectDecode decoded = PLMV_Stills::DecodePngInto(
+        bytes, header, [&picture](const PLMV_ImageHeader& found, PLMV_PixelTarget& target) {
+            if (found.width > kLargestReadSide || found.height > kLargestReadSide)
+                return false;
+            picture = QImage(found.width, found.height, QImage::Format_RGBA8888);
+            if (picture.isNull())
+                return false;
+            target.base = picture.bits();
+            target.rowBytes = std::size_t(picture.bytesPerLine());
+            target.channels = 4;
+            return true;
+        });
+    if (decoded == PLMV_DirectDecode::Decoded)
+        return picture;
+    return decoded == PLMV_DirectDecode::Refused ? QImage() : QImage::fromData(bytes);
+}
 
 QRectF Fit(const QSize& image, const QRectF& cell)
 {
@@ -370,7 +399,7 @@ bool EX_PrinterExporter::PrintFile(UT_Progress* progress)
                 firstPage = false;
                 for (int i = start; i < end; ++i) {
                     // One frame image in memory at a time.
-                    const QImage image(images[i]);
+                    const QImage image = LoadFrame(images[i]);
                     if (!image.isNull())
                         placeSlot(image, i - start, i + 1);
                     if (progress && repeat == 0) {

@@ -525,8 +525,14 @@ void EX_QuickTimeExporter::AddSources(bool video, bool sound)
             width = storedWidth;
             height = storedHeight;
         }
+        m_movieWidth = width;
+        m_movieHeight = height;
         int result = 0;
         if (m_video == ePanningVideo) {
+            // Without sound annotations to time them, the pictures rest the
+            // least time each.
+            if (m_holdTimes.empty())
+                m_holdTimes.assign(std::size_t(std::max(m_sourceFrames.GetTotalNbOfFrames(), 0)), 0.0);
             m_videoSource = std::make_unique<MMX_PanningVideoTrackSource>(
                 m_component.get(), CameraWidth(), CameraHeight(), width, height, m_depth, m_sourceFrames, m_view,
                 m_holdTimes);
@@ -657,6 +663,7 @@ bool EX_QuickTimeExporter::DoGraphicsExport(UT_Progress* progress)
         EX_DurableImages images;
         if (!m_scratchImages)
             images.Attach(component);
+        component.SetQuickImages(m_scratchImages);
         result = source.AddTo(kVide, 60000);
         if (result == 0)
             result = component.DoExport(QFile::encodeName(m_file.GetFilePath().ToQString()).toStdString());
@@ -774,6 +781,7 @@ bool EX_QuickTimeExporter::DoExport(UT_Progress* progress, UT_String* text, cons
         EX_HTMLExport page;
         page.SetExportFormat(m_format);
         page.SetSceneIterator(m_frames);
+        page.SetMovieSize(m_movieWidth, m_movieHeight);
         page.DoExport(m_file);
     }
     if (m_postExportOps == eMediaLibrary)

@@ -159,4 +159,7 @@ private:
     int m_videoRequests = 0;
     std::vector<std::string> m_written;
     bool m_scratchImages = false;
+    // The size the movie is written at, once prepared.
+    int m_movieWidth = 0;
+    int m_movieHeight = 0;
 };

@@ -16,6 +16,7 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -211,12 +212,13 @@ bool MMX_BitmapSystemQT::Save(const PL_FileSpec& file, const BM_Bitmap& bitmap, 
     if (Initialize() && FormatOf(extension ? extension : "") == "tga")
         return WriteTgaFile(file, bitmap, -1);
     BM_StoredBitmap stored(extension, type);
-    if (!Store(bitmap, 80, stored))
+    // Files keep the best quality a lossy format has.
+    if (!Store(bitmap, 100, stored))
         return false;
     return WriteWholeFile(file, stored.GetBuffer(), stored.GetBufferSize());
 }
 
-bool MMX_BitmapSystemQT::Store(const BM_Bitmap& bitmap, unsigned int, BM_StoredBitmap& stored)
+bool MMX_BitmapSystemQT::Store(const BM_Bitmap& bitmap, unsigned int quality, BM_StoredBitmap& stored)
 {
     if (!Initialize())
         return false;
@@ -228,7 +230,8 @@ bool MMX_BitmapSystemQT::Store(const BM_Bitmap& bitmap, unsigned int, BM_StoredB
     QImage image;
     BM_Util::Convert(bitmap, image);
     QByteArray encoded;
-    if (image.isNull() || !PLMV_Stills::Encode(image, format, encoded))
+    // The quality (0 to 100) counts for the lossy formats (JPEG).
+    if (image.isNull() || !PLMV_Stills::Encode(image, format, encoded, int(std::min(quality, 100u))))
         return false;
     stored.Allocate(std::uint32_t(encoded.size()));
     return stored.GetBufferSize() == std::uint32_t(encoded.size())

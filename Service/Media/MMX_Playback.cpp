@@ -80,7 +80,7 @@ const PL_FileSpec& MMX_SwfPlaybackDlg::GetPreviewFileSpec()
     return s_previewFileSpec;
 }
 
-UT_String MMX_SwfPlaybackDlg::DoPlayback(const PL_FileSpec& movie, const UT_String*, QWidget*)
+UT_String MMX_SwfPlaybackDlg::DoPlayback(const PL_FileSpec& movie, const UT_String* sizeReport, QWidget*)
 {
     const QString folder = GetPlaybackFolder().ToQString();
     const QString playerFolder = folder + QStringLiteral("/swfPlayer");
@@ -107,6 +107,13 @@ UT_String MMX_SwfPlaybackDlg::DoPlayback(const PL_FileSpec& movie, const UT_Stri
             ReportCopyFailure(source);
             return UT_String();
         }
+    }
+    // The SWF writer's size report, when it made one, beside the page,
+    // which shows it under the movie.
+    if (sizeReport && !sizeReport->empty()) {
+        QFile report(playerFolder + QStringLiteral("/size-report.txt"));
+        if (report.open(QIODevice::WriteOnly | QIODevice::Text))
+            report.write(sizeReport->ToQString().toUtf8());
     }
     qDebug().noquote() << "Launching" << QStringLiteral("\"%1\"").arg(page);
     if (!QFileInfo(page).isFile())

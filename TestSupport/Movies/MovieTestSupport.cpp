@@ -10,6 +10,9 @@
 #include "TestSupport/Scene/SceneTestSupport.h"
 
 #include <QDir>
+#include <QFont>
+#include <QPainterPath>
+#include <QPolygonF>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -90,6 +93,72 @@ void FillProject(CAnimationSetObj& project, int width, int height, const QString
     AS_SoundLevel* sound = AS_SoundLevel::BuildLevel(UT_String("Tone"), scene->GetNextLevelId());
     scene->AddLevel(sound);
     ASSERT_NE(sound->Import(PL_FileSpec(UT_String(wav)), 0), 0) << "the WAV is on the sound level";
+}
+
+void FillAsymmetricScene(CAnimationSetObj& project, int width, int height, int frames)
+{
+    project.SettingsChanged(kFrameRate, width, height);
+    if (!project.GetCurrentDopeSheet())
+        project.SetCurrentDopeSheet(project.GetDopeSheetCount() > 0 ? project.GetDopeSheetAt(0)
+                                                                    : project.AddDopeSheet(UT_String("Scene")));
+    CDopeSheetObj* scene = project.GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    if (!scene->GetCurrentCamera())
+        scene->AddDefaultCamera(width, height);
+    // The camera spans 5000 units across, y up, its centre at the origin.
+    const double halfWidth = 2500.0, halfHeight = 2500.0 * height / width;
+    CM_Palette& palette = SceneTests::PaletteOf(project);
+    const CM_ColorId_t pale = SceneTests::AddColour(palette, 8201, CM_Rgba(250, 240, 205, 255));
+    const CM_ColorId_t red = SceneTests::AddColour(palette, 8202, CM_Rgba(215, 30, 40, 255));
+    const CM_ColorId_t blue = SceneTests::AddColour(palette, 8203, CM_Rgba(25, 35, 150, 255));
+    const CM_ColorId_t green = SceneTests::AddColour(palette, 8204, CM_Rgba(40, 170, 60, 255));
+    const auto held = unsigned(frames);
+
+    GR_VectorDrawingObj* backdrop = SceneTests::NewDrawing();
+    SceneTests::AddFilledBox(*backdrop, GR_Box2d(GR_Point2d(-20000, -20000), GR_Point2d(20000, 20000)), pale);
+    SceneTests::AddDrawnLevel(*scene, UT_String("Backdrop"), backdrop, -50, held);
+
+    GR_VectorDrawingObj* corner = SceneTests::NewDrawing();
+    SceneTests::AddFilledBox(*corner,
+                             GR_Box2d(GR_Point2d(-halfWidth * 0.9, halfHeight * 0.45),
+                                      GR_Point2d(-halfWidth * 0.5, halfHeight * 0.9)),
+                             red);
+    SceneTests::AddDrawnLevel(*scene, UT_String("Corner"), corner, 10, held);
+
+    // The letters' outlines from a font, laid along the bottom from the
+    // left; each closed part is filled (their holes too).
+    QPainterPath letters;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(100);
+    letters.addText(0, 0, font, QStringLiteral("CELV"));
+    const QRectF bounds = letters.boundingRect();
+    const double letterHeight = halfHeight * 0.35;
+    const double scale = letterHeight / bounds.height();
+    GR_VectorDrawingObj* text = SceneTests::NewDrawing();
+    for (const QPolygonF& part : letters.toSubpathPolygons()) {
+        std::vector<GR_Point2d> points;
+        for (const QPointF& p : part)
+            points.emplace_back(-halfWidth * 0.6 + (p.x() - bounds.left()) * scale,
+                                -halfHeight * 0.9 + (bounds.bottom() - p.y()) * scale);
+        if (points.size() > 2 && points.front() == points.back())
+            points.pop_back();
+        if (points.size() > 2)
+            SceneTests::AddFilledOutline(*text, points.data(), int(points.size()), blue);
+    }
+    SceneTests::AddDrawnLevel(*scene, UT_String("Letters"), text, 20, held);
+
+    SceneTests::AddToScene(*scene, "peg Swing: rot 0=0 " + std::to_string(std::max(frames - 1, 1)) + "=90");
+    GR_VectorDrawingObj* swinging = SceneTests::NewDrawing();
+    SceneTests::AddFilledBox(*swinging,
+                             GR_Box2d(GR_Point2d(halfWidth * 0.25, -halfHeight * 0.12),
+                                      GR_Point2d(halfWidth * 0.55, halfHeight * 0.12)),
+                             green);
+    AS_DopeSheetLevelObj* moved = SceneTests::AddDrawnLevel(*scene, UT_String("Swinging"), swinging, 30, held);
+    AS_SPCompositionOrder& order = *scene->GetSPCompositionOrder();
+    AS_DopeSheetLevelObj* peg = SceneTests::LevelNamed(*scene, "Swing");
+    ASSERT_NE(peg, nullptr);
+    order.ChangeParent(order.GetIdxFromLevelId(moved->GetLevelId()), order.GetIdxFromLevelId(peg->GetLevelId()));
 }
 
 const Stream* Probe::Of(const char* type) const

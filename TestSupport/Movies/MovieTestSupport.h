@@ -33,6 +33,13 @@ void FillProject(CAnimationSetObj& project, int width, int height, const QString
 // The sound file FillProject made in the folder.
 QString SoundFile(const QString& folder);
 
+// A scene no flip, mirror or turn can pass for itself: a pale backdrop, a
+// red box at the top left, the letters "CELV" in dark blue along the
+// bottom, and a green box that swings about the centre from frame to frame
+// (a peg turning it 90 degrees over the frames), `frames` frames at 24 a
+// second, camera width x height. The project's current scene is filled.
+void FillAsymmetricScene(CAnimationSetObj& project, int width, int height, int frames);
+
 struct Stream
 {
     QString type;  // "video" or "audio"

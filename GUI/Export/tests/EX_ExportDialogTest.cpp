@@ -398,6 +398,35 @@ TEST_F(ExportDialogTest, the_choices_are_stored_and_the_next_dialog_starts_from_
     EXPECT_TRUE(Find<QLineEdit>(second, "filename")->text().endsWith("clip.mov"));
 }
 
+TEST_F(ExportDialogTest, the_panning_choice_is_offered_for_movies_and_asks_the_exporter_for_a_panning_video)
+{
+    AnsweringMessages messages;
+    EX_ExportDialog dialog(exporters, project.get(), nullptr);
+    QCheckBox* panning = Find<QCheckBox>(dialog, "panningVideo");
+    ASSERT_NE(panning, nullptr);
+    ChooseFormat(dialog, "Flash Movie");
+    EXPECT_FALSE(panning->isEnabled()) << "an SWF plays its frames in time";
+    ChooseFormat(dialog, "Image Sequence");
+    EXPECT_FALSE(panning->isEnabled());
+    ChooseFormat(dialog, "QuickTime Movie");
+    EXPECT_TRUE(panning->isEnabled());
+    panning->setChecked(true);
+    Browse(dialog, temp.file("board.mov"));
+    dialog.Show();
+    dialog.SetResult(3);
+    Ok(dialog);
+    ASSERT_EQ(dialog.GetResult(), 1);
+    EXPECT_EQ(dialog.GetVideoType(), EX_ExporterBase::ePanningVideo);
+    EX_ExportDialog next(exporters, project.get(), nullptr);
+    EXPECT_TRUE(Find<QCheckBox>(next, "panningVideo")->isChecked()) << "remembered";
+    ChooseFormat(next, "Flash Movie");
+    Browse(next, temp.file("clip.swf"));
+    next.Show();
+    next.SetResult(3);
+    Ok(next);
+    EXPECT_EQ(next.GetVideoType(), EX_ExporterBase::eDefaultVideo) << "only a movie pans";
+}
+
 TEST_F(ExportDialogTest, stored_frames_come_back_only_with_the_frame_range_choice)
 {
     PR_Preferences::GetInstance()->StoreUserPref(UT_String("Export"), UT_String("range"), 0);

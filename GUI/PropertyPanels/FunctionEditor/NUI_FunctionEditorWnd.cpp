@@ -164,7 +164,7 @@ NUI_FunctionEditorWnd::NUI_FunctionEditorWnd(CAnimationSetObj* set, SPO_Settings
     // The dock joins the window at the first show, without a title bar and
     // with nothing the user could close, move or float.
     m_dock = new GUT_DockWidget(UT_String("name"), UT_String("title"), this, Qt::WindowFlags());
-    m_dock->setTitleBarWidget(new QWidget(m_dock));
+    m_dock->setTitleBarWidget(new GUT_NoTitleBar(m_dock));
     m_panel = new NUI_FctEditorPanel(m_dock);
     m_panel->AddWidget(m_values1D);
     m_panel->AddWidget(m_values);

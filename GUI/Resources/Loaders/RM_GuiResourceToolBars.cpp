@@ -178,7 +178,7 @@ void RM_GuiResource::RM_LoadToolBars(UI_CocoToolBar* bar, const UT_String& file,
         bar->Create(UT_String(identifier));
 }
 
-UI_CarbonFloatingToolBar* RM_GuiResource::RM_LoadFloatingToolBar(QMainWindow*, const UI_Accelerators& accelerators,
+UI_CarbonFloatingToolBar* RM_GuiResource::RM_LoadFloatingToolBar(QMainWindow* mainWindow, const UI_Accelerators& accelerators,
                                                                  const UT_String& file)
 {
     QDomDocument document;
@@ -187,7 +187,7 @@ UI_CarbonFloatingToolBar* RM_GuiResource::RM_LoadFloatingToolBar(QMainWindow*, c
         const QString id = ToolbarId(toolbar);
         if (id.isEmpty())
             continue;
-        auto palette = std::make_unique<UI_CarbonFloatingToolBar>(id.toUtf8().constData());
+        auto palette = std::make_unique<UI_CarbonFloatingToolBar>(id.toUtf8().constData(), mainWindow);
         for (const QDomElement& item : Children(toolbar)) {
             if (item.tagName() == QLatin1String("element"))
                 palette->AddAction(LookUp(accelerators, item));

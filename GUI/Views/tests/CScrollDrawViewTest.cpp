@@ -261,3 +261,38 @@ TEST(CSceneView, the_scroll_bars_move_the_scene_offset_by_forty_times_the_deepes
     EXPECT_EQ(camera->GetViewOffset().x, inside.x);
     EXPECT_EQ(camera->GetViewOffset().y, inside.y);
 }
+
+TEST(CScrollDrawView, its_buttons_show_their_whole_labels_and_a_narrow_frame_keeps_them_all_in_view)
+{
+    DrawingEditor editor;
+    CScrollDrawView frame(nullptr, "DrawingViewWindow");
+    frame.SetEditorEnvironment(&editor.environment);
+    const auto buttons = frame.findChildren<QToolButton*>();
+    ASSERT_GE(buttons.size(), 9);
+    // Wide enough: every label whole, the view buttons' written along
+    // their height.
+    frame.resize(1000, 600);
+    frame.show();
+    QApplication::processEvents();
+    for (const QToolButton* button : buttons) {
+        if (button->text().isEmpty() || !button->isVisible())
+            continue;
+        const int label = button->fontMetrics().horizontalAdvance(button->text());
+        const bool upright = button->parentWidget()->objectName() == QLatin1String("vstrip");
+        EXPECT_GE(upright ? button->height() : button->width(), label) << button->objectName().toStdString();
+        EXPECT_EQ(button->toolTip(), button->text());
+    }
+    // In a side dock, or short above the timeline: the labels give way,
+    // and no button leaves the frame.
+    EXPECT_LE(frame.minimumSizeHint().width(), 260);
+    EXPECT_LE(frame.minimumSizeHint().height(), 240);
+    frame.resize(260, 240);
+    QApplication::processEvents();
+    for (const QToolButton* button : buttons) {
+        if (!button->isVisible())
+            continue;
+        const QRect inFrame(button->mapTo(&frame, QPoint()), button->size());
+        EXPECT_TRUE(QRect(QPoint(), frame.size()).contains(inFrame)) << button->objectName().toStdString();
+        EXPECT_GT(button->width(), 0);
+    }
+}

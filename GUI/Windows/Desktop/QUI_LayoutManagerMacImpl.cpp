@@ -20,9 +20,14 @@
 #include <QDebug>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
 
 #include <stdexcept>
 
@@ -161,8 +166,93 @@ void QUI_LayoutManagerMacImpl::PopulateWindowMenu(QMenu* menu)
 
 void QUI_LayoutManagerMacImpl::OnMenuWindowActivated(int id)
 {
-    if (UI_CarbonFloatingToolBar* bar = Palette(id))
+    if (UI_CarbonFloatingToolBar* bar = Palette(id)) {
         bar->OnShowToolBar();
+        KeepPalettesClearSoon();
+    }
+}
+
+void QUI_LayoutManagerMacImpl::KeepPalettesClear()
+{
+    QMainWindow* mainWindow = MainWindow();
+    if (!mainWindow)
+        return;
+    // The strip of the main window above its panels: the menu bar and the
+    // tool bars, which a palette must not cover.
+    if (QLayout* layout = mainWindow->layout())
+        layout->activate();
+    const QWidget* central = mainWindow->centralWidget();
+    const QRect frame = mainWindow->frameGeometry();
+    const int barsBottom = central && central->isVisible() ? central->mapToGlobal(QPoint(0, 0)).y()
+                                                           : mainWindow->mapToGlobal(QPoint(0, 0)).y();
+    const QRect bars(frame.left(), frame.top(), frame.width(), std::max(0, barsBottom - frame.top()));
+    constexpr int kGap = 4;
+    std::vector<QRect> placed;
+    for (UI_CarbonFloatingToolBar* palette : {m_drawing.get(), m_animation.get(), m_bone.get(), m_effects.get()}) {
+        QWidget* window = palette ? palette->Window() : nullptr;
+        if (!window || !window->isVisible())
+            continue;
+        const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : QRect();
+        // The window manager's frame around the palette (its title).
+        const QMargins decoration(window->geometry().left() - window->frameGeometry().left(),
+                                  window->geometry().top() - window->frameGeometry().top(),
+                                  window->frameGeometry().right() - window->geometry().right(),
+                                  window->frameGeometry().bottom() - window->geometry().bottom());
+        QRect rect = window->geometry().marginsAdded(decoration);
+        if (area.isValid() && rect.top() < area.top())
+            rect.moveTop(area.top());
+        // Beside the main window a palette may run the screen's height;
+        // over it, it starts below the bars.
+        const QRect reach(rect.left(), rect.top(), rect.width(), area.isValid() ? area.bottom() - rect.top() : 0);
+        if (reach.intersects(bars))
+            rect.moveTop(std::max(rect.top(), bars.bottom() + 1 + kGap));
+        if (area.isValid()) {
+            palette->FitHeight(area.bottom() - rect.top() - decoration.top() - decoration.bottom() - kGap);
+            rect.setSize(window->size().grownBy(decoration));
+        }
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const QRect& other : placed)
+                if (rect.intersects(other)) {
+                    rect.moveLeft(other.right() + 1 + kGap);
+                    moved = true;
+                }
+        }
+        if (area.isValid()) {
+            if (rect.bottom() > area.bottom())
+                rect.moveBottom(area.bottom());
+            if (rect.right() > area.right())
+                rect.moveRight(area.right());
+            if (rect.top() < area.top())
+                rect.moveTop(area.top());
+            if (rect.left() < area.left())
+                rect.moveLeft(area.left());
+        }
+        placed.push_back(rect);
+        window->move(rect.topLeft());
+    }
+}
+
+bool QUI_LayoutManagerMacImpl::eventFilter(QObject* watched, QEvent* event)
+{
+    // A main window maximised, restored or resized may now lie under a
+    // palette: the palettes move clear once it has settled.
+    if (watched == MainWindow() && (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Resize))
+        KeepPalettesClearSoon();
+    return QUI_LayoutManagerInterface::eventFilter(watched, event);
+}
+
+void QUI_LayoutManagerMacImpl::KeepPalettesClearSoon()
+{
+    // Once the window manager has placed and framed the windows.
+    if (m_clearingPending)
+        return;
+    m_clearingPending = true;
+    QTimer::singleShot(100, this, [this] {
+        m_clearingPending = false;
+        KeepPalettesClear();
+    });
 }
 
 void QUI_LayoutManagerMacImpl::LoadToolBars()
@@ -195,6 +285,7 @@ void QUI_LayoutManagerMacImpl::LoadToolBars()
         if (GuiFlag(palette.flag))
             palette.palette.reset(RM_GuiResource::RM_LoadFloatingToolBar(mainWindow, *accelerators,
                                                                          UT_String(palette.file)));
+    mainWindow->installEventFilter(this);
     BuildMainCocoToolBar();
 }
 
@@ -230,6 +321,8 @@ void QUI_LayoutManagerMacImpl::DeleteToolBars()
     m_animation.reset();
     m_bone.reset();
     m_effects.reset();
+    if (mainWindow)
+        mainWindow->removeEventFilter(this);
 }
 
 QUI_LayoutManagerMacImpl::WidgetList& QUI_LayoutManagerMacImpl::HiddenTools()
@@ -353,6 +446,7 @@ void QUI_LayoutManagerMacImpl::RestoreOSSpeceficControlsState(const QUI_Layout& 
             palette->RestoreState(x, y, visible);
         }
     }
+    KeepPalettesClearSoon();
 }
 
 void QUI_LayoutManagerMacImpl::SaveMainWindowState() const

@@ -58,6 +58,12 @@ public:
     void SetupFullScreen(bool on) override;
 
     void BuildMainCocoToolBar();
+    // Keeps the visible palettes on their screen, clear of the main
+    // window's menu and tool bars and of one another (a palette taller than
+    // the screen takes more columns).
+    void KeepPalettesClear();
+    // The same once the window manager has placed the windows.
+    void KeepPalettesClearSoon();
     void ShowFloatingTools(bool show, WidgetList& widgets, PaletteList& palettes);
 
     UI_CarbonFloatingToolBar* DrawingPalette() const { return m_drawing.get(); }
@@ -81,6 +87,9 @@ public slots:
     void PopulateWindowMenu(QMenu* menu) override;
     void OnMenuWindowActivated(int id) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     UI_CarbonFloatingToolBar* Palette(int itemId) const;
 
@@ -89,6 +98,7 @@ private:
     std::unique_ptr<UI_CarbonFloatingToolBar> m_bone;
     std::unique_ptr<UI_CarbonFloatingToolBar> m_effects;
     UI_CocoToolBar* m_mainToolBar = nullptr;
+    bool m_clearingPending = false;
 
     static Qt::WindowStates s_lastWindowState;
 };

@@ -4,7 +4,10 @@
 #include "Service/Export/iTunesUtils.h"
 
 #include "Platform/Files/PLF_Durable.h"
+#include "Service/Scene/AS_SceneExportIterator.h"
+#include "Service/Scene/CAnimationSetObj.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Scene/ProjectHarness.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,11 +50,17 @@ const char* const kMoviePage =
     "            <param name='autoplay' value=\"true\">\n"
     "            <param name='controller' value=\"true\">\n"
     "            <param name='loop' value=\"true\">\n"
-    "            <embed src=\"clip.mov\"\n"
-    "                   width=\"640\" height=\"480\" autoplay=\"true\" \n"
-    "                   controller=\"true\" loop=\"true\"\n"
-    "                   pluginspage='http://plugins.celvane.com/quicktime/download/'>\n"
-    "            </embed>\n"
+    "            <object type=\"video/quicktime\" data=\"clip.mov\" width=\"640\" height=\"480\">\n"
+    "               <param name='autoplay' value=\"true\">\n"
+    "               <param name='controller' value=\"true\">\n"
+    "               <param name='loop' value=\"true\">\n"
+    "               <div style=\"width: 640px; height: 480px; background: #eeeeee; display: table-cell; "
+    "vertical-align: middle;\">\n"
+    "                  <p class=\"style1\" style=\"font-size: 14px; margin: 24px;\">This page shows the movie <a "
+    "href=\"clip.mov\">clip.mov</a> through a QuickTime plug-in, which today's web browsers do not have. Open the "
+    "movie itself in a movie player instead.</p>\n"
+    "               </div>\n"
+    "            </object>\n"
     "         </object>\n"
     "      </td></tr>\n"
     "      <tr><td>\n"
@@ -64,7 +73,7 @@ const char* const kMoviePage =
     "</body>\n"
     "</html>\n";
 
-// Lines 21 to 33 of the SWF page; the rest is the movie page's.
+// The SWF page's player; the rest is the movie page's.
 const char* const kSwfPlayer =
     "         <object classid=\"clsid:d27cdb6e-ae6d-11cf-96b8-444553540000\"\n"
     "                 codebase=\"http://plugins.celvane.com/pub/shockwave/cabs/flash/swflash.cab#version=8,0,0,0\"\n"
@@ -73,11 +82,18 @@ const char* const kSwfPlayer =
     "             <param name=\"movie\" value=\"clip.swf\" />\n"
     "             <param name=\"quality\" value=\"high\" />\n"
     "             <param name=\"bgcolor\" value=\"#ffffff\" />\n"
-    "          <embed src=\"clip.swf\" quality=\"high\" bgcolor=\"#ffffff\"\n"
-    "                 width=\"640\" height=\"480\" name=\"clip.swf\" align=\"middle\"\n"
-    "                 allowScriptAccess=\"sameDomain\" type=\"application/x-shockwave-flash\"\n"
-    "                 pluginspage=\"http://plugins.celvane.com/go/getflashplayer\" />\n"
-    "          </embed>\n"
+    "             <object type=\"application/x-shockwave-flash\" data=\"clip.swf\" width=\"640\" height=\"480\" "
+    "name=\"clip.swf\">\n"
+    "                <param name=\"allowScriptAccess\" value=\"sameDomain\" />\n"
+    "                <param name=\"quality\" value=\"high\" />\n"
+    "                <param name=\"bgcolor\" value=\"#ffffff\" />\n"
+    "                <div style=\"width: 640px; height: 480px; background: #eeeeee; display: table-cell; "
+    "vertical-align: middle;\">\n"
+    "                   <p class=\"style1\" style=\"font-size: 14px; margin: 24px;\">This page shows the SWF movie "
+    "<a href=\"clip.swf\">clip.swf</a>, which needs an SWF player. Web browsers no longer come with one: open the "
+    "movie in an SWF player of its own, or add an SWF player to this page.</p>\n"
+    "                </div>\n"
+    "             </object>\n"
     "         </object>\n";
 
 QByteArray ReadAll(const QString& path)
@@ -106,7 +122,6 @@ TEST(EX_HTMLExport, a_movie_and_a_swf_movie_get_their_pages_byte_for_byte)
 {
     CvnTestTemp temp;
     const QByteArray swfPage = SwfPage();
-    ASSERT_EQ(swfPage.count('\n'), 43);
     struct Case
     {
         const char* name;
@@ -175,25 +190,60 @@ TEST(EX_HTMLExport, a_page_that_cannot_be_written_says_so_and_still_counts_as_bu
     EXPECT_FALSE(QFileInfo::exists(temp.file("clip.html")));
 }
 
-TEST(EX_HTMLExport, a_browser_shows_the_player_box_of_each_page)
+TEST(EX_HTMLExport, the_page_has_the_movies_size)
+{
+    CvnTestTemp temp;
+    const std::unique_ptr<CAnimationSetObj> project = SceneTests::BuildProject("scene Main\nvector Walk: A B\n");
+    project->SettingsChanged(24, 1280, 720);
+    AS_SceneExportIterator frames;
+    frames.InitIterator(project.get(), AS_SceneExportIterator::eWholeProject);
+    PL_FileSpec movie = Spec(temp.file("clip.swf"));
+    EX_HTMLExport page;
+    page.SetSceneIterator(frames);
+    ASSERT_TRUE(page.DoExport(movie));
+    const QByteArray text = ReadAll(temp.file("clip.html"));
+    EXPECT_EQ(text.count("width=\"1280\" height=\"720\""), 2);
+    EXPECT_FALSE(text.contains("640"));
+    // A movie written at a size of its own says so.
+    page.SetMovieSize(320, 240);
+    PL_FileSpec small = Spec(temp.file("small.mov"));
+    ASSERT_TRUE(page.DoExport(small));
+    EXPECT_EQ(ReadAll(temp.file("small.html")).count("width=\"320\" height=\"240\""), 2);
+}
+
+// Chromium prints what it shows: the player's box, and where no player
+// can play the movie (today's browsers have none), the note in its place.
+TEST(EX_HTMLExport, a_browser_shows_the_note_where_the_player_would_be)
 {
     const QString chromium = QStandardPaths::findExecutable("chromium");
-    if (chromium.isEmpty())
-        GTEST_SKIP() << "no chromium";
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (chromium.isEmpty() || pdftotext.isEmpty())
+        GTEST_SKIP() << "chromium and pdftotext are needed (tools/setup.sh installs them)";
     CvnTestTemp temp;
-    for (const char* name : {"clip.mov", "clip.swf"}) {
-        SCOPED_TRACE(name);
-        PL_FileSpec movie = Spec(temp.file(name));
+    struct Case
+    {
+        const char* name;
+        const char* words;
+    } cases[] = {{"clip.swf", "which needs an SWF player"}, {"clip.mov", "through a QuickTime plug-in"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PL_FileSpec movie = Spec(temp.file(c.name));
         ASSERT_TRUE(EX_HTMLExport().DoExport(movie));
+        const QString pdf = temp.file("shown.pdf");
+        QFile::remove(pdf);
         QProcess browser;
         browser.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + temp.file("profile"),
-                                 "--dump-dom", QUrl::fromLocalFile(temp.file("clip.html")).toString()});
+                                 "--no-pdf-header-footer", "--print-to-pdf=" + pdf,
+                                 QUrl::fromLocalFile(temp.file("clip.html")).toString()});
         ASSERT_TRUE(browser.waitForFinished(60000));
-        const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
-        EXPECT_TRUE(dom.contains("<table")) << dom.toStdString();
-        EXPECT_TRUE(dom.contains("<hr")) << dom.toStdString();
-        EXPECT_TRUE(dom.contains("width=\"640\" height=\"480\"")) << dom.toStdString();
-        EXPECT_TRUE(dom.contains(QStringLiteral("\"%1\"").arg(name))) << dom.toStdString();
+        ASSERT_TRUE(QFileInfo::exists(pdf)) << browser.readAllStandardError().toStdString();
+        QProcess text;
+        text.start(pdftotext, {pdf, "-"});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        const QString shown = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        EXPECT_TRUE(shown.contains(QLatin1String(c.words))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QLatin1String(c.name))) << "the movie is linked by name";
+        QFile::remove(temp.file("clip.html"));
     }
 }
 

@@ -29,6 +29,7 @@
 #include <csignal>
 #include <sys/stat.h>
 
+namespace keeps_earlier {
 namespace {
 
 enum class Kind
@@ -296,3 +297,5 @@ TEST_P(KeepsEarlierFilesTest, an_export_killed_midway_keeps_the_earlier_file)
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, KeepsEarlierFilesTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+} // namespace keeps_earlier

@@ -1082,18 +1082,33 @@ bool FL_FlashExport::EndExport(const PL_FileSpec& file)
     if (!m_movie)
         return false;
     bool written = false;
-    try {
-        flaDump writer(int(m_width), m_sizes.get());
-        written = m_movie->DumpMovieToFile(file, writer, m_compressed);
-    } catch (const std::bad_alloc&) {
-        m_media.reset();
-        m_sounds.reset();
-        m_drawings.reset();
-        m_flattened.clear();
-        m_bitmaps.reset();
-        m_movie.reset();
-        UT_WarningMessage(DriverTr("Unable to generate full movie: No enough memory.\n[E1181]"));
-        return false;
+    // Refused whole rather than written with numbers that wrap round and
+    // show the wrong shapes.
+    const int characters = m_movie->GetDefinitionCount();
+    const int frames = m_movie->GetFrameCount();
+    if (characters > flaMovie::kLargestCharacterId || frames > flaMovie::kLargestFrameCount) {
+        AddWarning(characters > flaMovie::kLargestCharacterId
+                       ? UT_FormatMessage(DriverTr("The movie needs %1$d shapes, pictures, texts and sounds; an SWF "
+                                                   "movie holds at most 65,535. Nothing was written: export fewer "
+                                                   "frames or scenes at a time."),
+                                          characters)
+                       : UT_FormatMessage(DriverTr("The movie has %1$d frames; an SWF movie holds at most 65,535. "
+                                                   "Nothing was written: export fewer frames or scenes at a time."),
+                                          frames));
+    } else {
+        try {
+            flaDump writer(int(m_width), m_sizes.get());
+            written = m_movie->DumpMovieToFile(file, writer, m_compressed);
+        } catch (const std::bad_alloc&) {
+            m_media.reset();
+            m_sounds.reset();
+            m_drawings.reset();
+            m_flattened.clear();
+            m_bitmaps.reset();
+            m_movie.reset();
+            UT_WarningMessage(DriverTr("Unable to generate full movie: No enough memory.\n[E1181]"));
+            return false;
+        }
     }
     if (written) {
         m_sizes->AddHeader(UT_FormatMessage(DriverTr("Export report for %1$S\nTotal size: %2$d bytes\nCamera size: %3$d x "

@@ -93,6 +93,13 @@ public:
     }
     double GetAspectRatio() const { return m_aspect; }
     int GetNewCharacterId() { return m_nextId++; }
+    // SWF numbers its definitions (shapes, pictures, fonts, texts, sounds,
+    // sprites) and counts its frames in 16 bits: a movie with more of
+    // either cannot be written.
+    static constexpr int kLargestCharacterId = 65535;
+    static constexpr int kLargestFrameCount = 65535;
+    // The ids handed out so far.
+    int GetDefinitionCount() const { return m_nextId - 1; }
     int AddNewCharacter(flaCharacter* character);
     int AddSound(flaSound* sound);
     void AddJPEG(flaBitsJpegBase* bitmap);

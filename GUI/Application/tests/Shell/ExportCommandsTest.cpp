@@ -69,6 +69,7 @@
 #include <QSpinBox>
 #include <QPrinter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QPushButton>
@@ -239,11 +240,14 @@ TEST_F(ExportCommandsTest, a_preview_movie_is_private_and_deleted_after_the_play
 {
     ExposeFirstVectorDrawing(set, 3);
     QString shownPath;
+    int players = 0;
     MMX_QuickTimePlaybackDlg::SetRunner([&](MMX_QuickTimePlaybackDlg& player) {
         shownPath = player.Movie().GetFilePath().ToQString();
         EXPECT_TRUE(QFileInfo::exists(shownPath));
-        EXPECT_TRUE(ExportApp()->IsExportInProgress());
-        // A second preview or a quick SWF meanwhile does nothing.
+        // The rendering is over: the project may close or export while
+        // the player shows, but a second preview waits for it.
+        EXPECT_FALSE(ExportApp()->IsExportInProgress());
+        ++players;
         ExportApp()->OnDMPlaySceneAll();
     });
     ExportApp()->OnDMPlaySceneAll();
@@ -254,6 +258,7 @@ TEST_F(ExportCommandsTest, a_preview_movie_is_private_and_deleted_after_the_play
     EXPECT_TRUE(shownPath.startsWith(MainApplication::PrivateCacheFolder().ToQString()));
     EXPECT_TRUE(shownPath.endsWith(".mov"));
     EXPECT_FALSE(QFileInfo::exists(shownPath));
+    EXPECT_EQ(players, 1);
 }
 
 TEST_F(ExportCommandsTest, the_comic_strip_export_needs_a_focus_other_than_the_main_window)
@@ -403,6 +408,51 @@ TEST_F(ExportCommandsTest, a_one_frame_quick_swf_is_written_and_shown_in_the_bro
     const QByteArray movieServed = FetchLocal(page.resolved(QUrl(QStringLiteral("../movie.swf"))));
     EXPECT_TRUE(movieServed.startsWith("HTTP/1.1 200"));
     EXPECT_TRUE(movieServed.endsWith(swf)) << "the exported movie itself";
+    // The writer's size report of the uncompressed movie is shown under it.
+    const QByteArray report = FetchLocal(page.resolved(QUrl(QStringLiteral("size-report.txt"))));
+    EXPECT_TRUE(report.startsWith("HTTP/1.1 200")) << report.left(40).toStdString();
+    EXPECT_TRUE(report.contains("Detailed size report")) << report.toStdString();
+    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (chromium.isEmpty())
+        return;
+    CvnTestTemp profile;
+    QProcess browser;
+    browser.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + profile.path(),
+                             "--virtual-time-budget=5000", "--dump-dom", page.toString()});
+    // The page server answers from this program's event loop.
+    QElapsedTimer clock;
+    clock.start();
+    while (browser.state() != QProcess::NotRunning && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(browser.state(), QProcess::NotRunning);
+    const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
+    EXPECT_TRUE(dom.contains(QStringLiteral("Detailed size report"))) << "the browser shows it: " << dom.toStdString();
+}
+
+TEST_F(ExportCommandsTest, a_quick_swf_preview_uses_the_options_saved_from_customize_and_keeps_them)
+{
+    ExposeFirstVectorDrawing(set, 3);
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    auto store = [&](const char* key, int value) {
+        preferences->StoreUserPref(UT_String("Export"), UT_String(key), value);
+    };
+    store("FlashCompression", 0);
+    store("FlashJpegQuality", 33);
+    store("IncludePreloader", 1);
+    QuickSwfPreviewOfFrameOne();
+    QFile movie(MMX_SwfPlaybackDlg::GetPreviewFileSpec().GetFilePath().ToQString());
+    ASSERT_TRUE(movie.open(QIODevice::ReadOnly));
+    const QByteArray swf = movie.readAll();
+    ASSERT_TRUE(swf.startsWith("FWS"));
+    const int nbits = (static_cast<unsigned char>(swf[8]) >> 3);
+    const int at = 8 + (5 + 4 * nbits + 7) / 8 + 2;
+    ASSERT_GT(swf.size(), at + 1);
+    EXPECT_EQ(static_cast<unsigned char>(swf[at]) | static_cast<unsigned char>(swf[at + 1]) << 8, 3)
+        << "the loading screen's two frames before the one frame, as Customize asked";
+    EXPECT_EQ(preferences->LoadUserPref(UT_String("Export"), UT_String("IncludePreloader"), -1), 1);
+    EXPECT_EQ(preferences->LoadUserPref(UT_String("Export"), UT_String("FlashJpegQuality"), -1), 33);
+    store("FlashJpegQuality", 80);
+    store("IncludePreloader", 0);
 }
 
 namespace {

@@ -284,15 +284,26 @@ TEST(Quit, the_quit_message_is_shown_once_and_quit_cannot_run_twice)
     WM_MessageProvider::close();
     WM_MessageProvider::init(&context, true);
     ASSERT_TRUE(WM_MessageProvider::isSupportedContext(WM_MessageProvider::eQuitContext));
-    int shown = 0;
-    CvnAnswerNextModal([&shown](QWidget* modal) {
-        shown += modal->objectName() == "WM_WebMessageDlg";
+    // The farewell is shown as the program ends: nothing waits for it, the
+    // main window goes at once, and it asks for no answer.
+    int modals = 0;
+    CvnAnswerNextModal([&modals](QWidget* modal) {
+        ++modals;
         modal->close();
     });
     App()->OnQuit();
+    WM_WebMessageDlg* farewell = App()->Farewell();
     App()->OnQuit();
-    EXPECT_EQ(shown, 1);
     EXPECT_EQ(App()->quits, 1);
+    EXPECT_EQ(modals, 0);
+    ASSERT_NE(farewell, nullptr);
+    EXPECT_EQ(App()->Farewell(), farewell);
+    EXPECT_TRUE(farewell->isVisible());
+    EXPECT_FALSE(farewell->isModal());
+    EXPECT_FALSE(farewell->closeButton()->isVisible());
+    EXPECT_FALSE(farewell->messageWidget()->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_FALSE(App()->GetMainWindow()->isVisible());
+    CvnDropPendingAnswers();
     EXPECT_FALSE(WM_MessageProvider::isSupportedContext(WM_MessageProvider::eQuitContext));
     App()->ResetQuit();
 }
@@ -308,7 +319,6 @@ TEST(MainWindow, closing_asks_the_project_and_an_accepted_close_quits)
 
     App()->ResetQuit();
     App()->posted.clear();
-    ShellTestApplication::AnswerQuitMessage();
     EXPECT_TRUE(window->close());
     EXPECT_EQ(App()->posted, QList<QByteArray>{"OnQuit()"});
     for (int i = 0; i < 50 && App()->quits == 0; ++i)

@@ -10,6 +10,7 @@
 #include "GUI/MediaDialogs/MMX_QuickTimePlaybackDlg.h"
 #include "GUI/MediaDialogs/MMX_QuickTimeWndInterf.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
 #include "Service/Media/MMX_Playback.h"
@@ -51,6 +52,9 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QWindow>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -181,6 +185,98 @@ TEST_F(MovieExportShellTest, export_writes_the_scene_as_a_movie_and_play_movie_p
     EXPECT_EQ(SilentPlayer::started, 1) << "the movie's sound plays with it";
 }
 
+namespace {
+
+// Waits, letting the dialog's timers run, until `done` or two seconds.
+bool WaitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 4000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+} // namespace
+
+// Play > Play Scene as a user meets it: the player in its own modal loop,
+// titled with the scene, playing, starting over at the end, stepping and
+// looping; closed by the window manager's close request or by Escape, it
+// gives the main window back.
+TEST_F(MovieExportShellTest, the_play_scene_player_plays_steps_loops_and_closing_it_gives_the_window_back)
+{
+    set->GetCurrentDopeSheet()->SetName(UT_String("Walk cycle"));
+    MMX_Movie::SetSoundPlayerMaker([](SE_SoundDataIteratorInterface* stream) -> MMX_SoundPlayer* {
+        stream->Begin(MMX_SoundPlayer::kRate, 16, 2);
+        return new SilentPlayer(stream);
+    });
+    for (const char* closing : {"window manager", "Escape"}) {
+        SCOPED_TRACE(closing);
+        QString title;
+        std::vector<std::string> disabled;
+        float afterStep = -1, afterBack = -1, looped = -1;
+        bool restarted = false;
+        ShellDialogAnswer answer("MMX_QuickTimePlaybackDlg", [&](QDialog* dialog) {
+            title = dialog->windowTitle();
+            auto* play = dialog->findChild<QToolButton*>(QStringLiteral("m_btnPlayStop"));
+            auto* time = dialog->findChild<QLabel*>(QStringLiteral("timeLabel"));
+            // The movie window (the form's placeholder holds no movie).
+            MMX_QuickTimeWndInterf* window = nullptr;
+            for (MMX_QuickTimeWndInterf* candidate : dialog->findChildren<MMX_QuickTimeWndInterf*>())
+                if (candidate->GetPlayTime() > 0)
+                    window = candidate;
+            ASSERT_TRUE(play && time && window);
+            // It plays by itself to its end, then stops.
+            EXPECT_TRUE(WaitFor([&] { return !play->isChecked() && window->GetTimePointer() > 1.9f; }))
+                << "at " << window->GetTimePointer() << " of " << window->GetPlayTime() << ", playing "
+                << window->MovieIsPlaying() << ", button " << play->isChecked();
+            // Played again at the end, it starts over.
+            play->click();
+            restarted = WaitFor([&] { return window->MovieIsPlaying() && window->GetTimePointer() < 1.0f; });
+            play->click();
+            EXPECT_FALSE(play->isChecked());
+            for (QToolButton* button : dialog->findChildren<QToolButton*>())
+                if (!button->isEnabled())
+                    disabled.push_back(button->objectName().toStdString());
+            // Steps, one frame (1/24 s) each way.
+            dialog->findChild<QToolButton*>(QStringLiteral("m_btnGoToFirst"))->click();
+            dialog->findChild<QToolButton*>(QStringLiteral("m_btnFor"))->click();
+            afterStep = window->GetTimePointer();
+            dialog->findChild<QToolButton*>(QStringLiteral("m_btnRew"))->click();
+            afterBack = window->GetTimePointer();
+            // Looping: still playing past the end, from the start again.
+            dialog->findChild<QToolButton*>(QStringLiteral("m_btnLoop"))->click();
+            play->click();
+            WaitFor([&] { return window->GetTimePointer() > 1.8f; });
+            WaitFor([&] { return window->GetTimePointer() < 0.5f; });
+            looped = play->isChecked() ? window->GetTimePointer() : -1;
+            // Closed as the user closes it.
+            if (QLatin1String(closing) == QLatin1String("Escape")) {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(dialog, &escape);
+            } else
+                QCoreApplication::postEvent(dialog->windowHandle() ? static_cast<QObject*>(dialog->windowHandle())
+                                                                   : static_cast<QObject*>(dialog),
+                                            new QCloseEvent);
+        });
+        Trigger("dmPlaySceneAll");
+        EXPECT_EQ(answer.Seen(), 1);
+        EXPECT_EQ(title, QStringLiteral("Walk cycle"));
+        EXPECT_EQ(disabled, std::vector<std::string>()) << "every button of a stopped player works";
+        EXPECT_TRUE(restarted);
+        EXPECT_NEAR(afterStep, 1.0f / MovieTests::kFrameRate, 0.01f);
+        EXPECT_NEAR(afterBack, 0.0f, 0.01f);
+        EXPECT_GE(looped, 0.0f) << "the looping movie plays on from its start";
+        // The main window is the user's again.
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(MovieApp()->GetMainWindow()->isEnabled());
+        EXPECT_FALSE(MovieApp()->IsExportInProgress());
+        GUT_CmdUI state;
+        MovieApp()->OnUpdateAppExport(&state);
+        EXPECT_TRUE(state.IsEnabled());
+    }
+}
+
 TEST_F(MovieExportShellTest, frames_two_to_nine_of_the_current_scene_play_when_written_with_their_page)
 {
     choice.path = temp.file("clip.mov");
@@ -201,6 +297,30 @@ TEST_F(MovieExportShellTest, frames_two_to_nine_of_the_current_scene_play_when_w
     ASSERT_TRUE(probe.Of("video"));
     EXPECT_EQ(probe.Of("video")->frames, 8);
     EXPECT_TRUE(QFileInfo::exists(temp.file("clip.html")));
+}
+
+TEST_F(MovieExportShellTest, the_export_dialogs_panning_choice_makes_a_panning_video_of_the_frames)
+{
+    // Frames 2 to 4 as a storyboard: each rests 1.25 s and slides 1 s to
+    // the next, at 24 frames a second.
+    PR_Preferences::GetInstance()->StoreUserPref(UT_String("Export"), UT_String("panningVideo"), 1);
+    choice.path = temp.file("board.mov");
+    choice.type = "spCurrentScene";
+    choice.range = "frameRange";
+    choice.from = QStringLiteral("2");
+    choice.to = QStringLiteral("4");
+    ShellBoxes boxes;
+    ShellExportDialogAnswer answer(choice);
+    Trigger("appExport");
+    PR_Preferences::GetInstance()->StoreUserPref(UT_String("Export"), UT_String("panningVideo"), 0);
+    EXPECT_EQ(answer.Seen(), 1);
+    for (const auto& box : boxes.shown)
+        ADD_FAILURE() << box.text.ToQString().toStdString();
+    const MovieTests::Probe probe = MovieTests::ProbeMovie(choice.path);
+    ASSERT_TRUE(probe.Of("video"));
+    EXPECT_EQ(probe.Of("video")->frameRate, QLatin1String("24/1"));
+    EXPECT_GE(probe.Of("video")->frames, 3 * (30 + 24)) << "three pictures resting and sliding, not three frames";
+    EXPECT_GE(probe.duration, 6.0);
 }
 
 TEST_F(MovieExportShellTest, the_movie_settings_chosen_behind_customize_make_the_movie_and_are_kept)

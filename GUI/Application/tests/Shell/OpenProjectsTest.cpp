@@ -38,6 +38,9 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QDialog>
+#include <QFileDialog>
+#include <QListView>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 #include <QDir>
@@ -303,6 +306,58 @@ TEST_F(OpenProjectsTest, the_open_dialog_cancelled_changes_nothing_and_a_missing
     ASSERT_NE(OpenApp()->GetWorkingDocument(), nullptr);
     EXPECT_FALSE(OpenApp()->GetRegisteredDocument().IsValid());
     EXPECT_EQ(OpenApp()->GetMainWindow()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(OpenProjectsTest, the_open_dialog_opens_a_projects_folder_as_the_project_instead_of_walking_into_it)
+{
+    const QString package = SavedProject("Run");
+    ASSERT_TRUE(QFileInfo(package).isDir());
+    // The user goes where the project lies, then opens its folder: with a
+    // double click in the list, or by typing its path and pressing Open.
+    for (const bool typed : {false, true}) {
+        OpenApp()->posted.clear();
+        bool answered = false;
+        CvnAnswerNextModalOf("QFileDialog", [&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            answered = true;
+            dialog->setDirectory(QFileInfo(package).absolutePath());
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+            ASSERT_NE(name, nullptr);
+            ASSERT_NE(list, nullptr);
+            // Should the dialog walk into the folder, it gives up rather
+            // than wait for ever.
+            QTimer::singleShot(3000, dialog, &QDialog::reject);
+            if (typed) {
+                name->setText(package);
+                QTest::keyClick(name, Qt::Key_Return);
+                return;
+            }
+            QModelIndex folder;
+            ASSERT_TRUE(RunUntil([&] {
+                for (int row = 0; list->model() && row < list->model()->rowCount(list->rootIndex()); ++row) {
+                    const QModelIndex index = list->model()->index(row, 0, list->rootIndex());
+                    if (index.data().toString() == QFileInfo(package).fileName())
+                        folder = index;
+                }
+                return folder.isValid();
+            }));
+            list->scrollTo(folder);
+            const QPoint at = list->visualRect(folder).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        });
+        OpenApp()->OnFileOpenIndirect();
+        EXPECT_TRUE(answered);
+        EXPECT_TRUE(boxes.shown.empty());
+        ASSERT_TRUE(Posted("OnFileOpenRegistered()")) << (typed ? "typed" : "entered");
+        EXPECT_EQ(OpenApp()->GetRegisteredDocument().GetFilePath().ToQString(), package);
+        RunPosted();
+        ASSERT_NE(OpenApp()->GetWorkingDocument(), nullptr);
+        EXPECT_EQ(OpenApp()->GetWorkingDocument()->GetAnimationSet()->Get_AnimationSet_Name(), UT_String("Run"));
+        OpenApp()->CloseWorkingDoc(false);
+    }
 }
 
 TEST_F(OpenProjectsTest, start_screen_entries_tell_pages_projects_and_other_files_apart)

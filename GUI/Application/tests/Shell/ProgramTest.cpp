@@ -1,6 +1,6 @@
-// The program itself starts over the shipped resources and ends through
-// the Quit command when the desktop asks it to, storing its preferences;
-// over a broken action file it ends at once with -1.
+// The program itself starts over the shipped resources, printing nothing,
+// and ends through the Quit command when the desktop asks it to, storing its
+// preferences; over a broken action file it ends at once with -1.
 
 #include "TestSupport/CvnProgramLeaks.h"
 
@@ -53,35 +53,48 @@ QProcessEnvironment ProgramEnvironment(const QTemporaryDir& home)
 
 } // namespace
 
-TEST(Program, starts_into_the_main_window_and_quits_cleanly)
+TEST(Program, starts_into_the_main_window_and_quits_cleanly_printing_nothing)
 {
     const char* program = std::getenv("CVN_PROGRAM");
     if (!program)
         GTEST_SKIP() << "CVN_PROGRAM names the program";
     QTemporaryDir home;
-    const QProcessEnvironment environment = ProgramEnvironment(home);
+    QProcessEnvironment environment = ProgramEnvironment(home);
+    // Only the developer diagnostics are turned on, each line marked with
+    // its category: whatever else reaches the output is what a user sees.
+    environment.insert("QT_LOGGING_RULES", "cvn.diagnostics.debug=true");
+    environment.insert("QT_MESSAGE_PATTERN", "%{category}| %{message}");
 
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QString::fromLocal8Bit(program), QStringList{});
     ASSERT_TRUE(process.waitForStarted(5000));
-    // The start line comes first; the program is up once the menus are built.
+    // The program is up once the menus are built.
     QByteArray err;
-    for (int i = 0; i < 100 && !err.contains("CVN STARTED ############\n"); ++i) {
+    for (int i = 0; i < 300 && !err.contains("start-up: menus done"); ++i) {
         process.waitForReadyRead(100);
         err += process.readAllStandardError();
     }
-    ASSERT_TRUE(err.startsWith("CVN STARTED ############\n")) << err.toStdString();
+    ASSERT_TRUE(err.contains("start-up: menus done")) << err.toStdString();
     process.waitForFinished(1500);
     ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
     process.terminate();
     // Quitting stores the preferences and tears the windows down, which takes
     // seconds on a busy machine.
     ASSERT_TRUE(process.waitForFinished(30000));
+    err += process.readAllStandardError();
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    // Diagnostics are off and nothing else writes to standard output.
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
     EXPECT_EQ(process.readAllStandardOutput().toStdString(), "");
+    QStringList others;
+    for (const QByteArray& line : err.split('\n'))
+        // The off-screen platform says what it cannot do for a window; a
+        // real display says nothing of the kind.
+        if (!line.isEmpty() && !line.startsWith("cvn.diagnostics| ")
+            && !line.startsWith("default| This plugin does not support"))
+            others << QString::fromUtf8(line);
+    EXPECT_EQ(others, QStringList()) << err.toStdString();
+    EXPECT_TRUE(err.startsWith("cvn.diagnostics| CVN STARTED")) << err.toStdString();
     // The preferences were stored on the way out.
     QDirIterator stored(home.filePath("XDG_CONFIG_HOME"), QDir::Files, QDirIterator::Subdirectories);
     EXPECT_TRUE(stored.hasNext());
@@ -149,6 +162,5 @@ TEST(Program, a_broken_action_file_ends_start_up_with_minus_one)
     const QByteArray err = process.readAllStandardError();
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 255) << err.toStdString();
-    EXPECT_TRUE(err.startsWith("CVN STARTED ############\n")) << err.toStdString();
     EXPECT_TRUE(err.contains("error while parsing action definition file, mode with no id")) << err.toStdString();
 }

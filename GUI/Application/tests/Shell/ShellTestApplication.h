@@ -181,21 +181,13 @@ public:
         m_quitting = false;
         m_closing = false;
         quits = 0;
+        // The program would have ended under its farewell message.
+        delete m_farewell.data();
+        if (m_mainWindow && m_mainWindow->isHidden())
+            m_mainWindow->show();
     }
-    // The shipped quit message comes up modally at the next Quit while the
-    // message provider is open: it is closed, and `seen` (when given) gets
-    // the dialog's picture size.
-    static void AnswerQuitMessage(QSize* seen = nullptr)
-    {
-        if (!WM_MessageProvider::isSupportedContext(WM_MessageProvider::eQuitContext))
-            return;
-        CvnAnswerNextModalOf("WM_WebMessageDlg", [seen](QWidget* modal) {
-            if (seen)
-                if (auto* dialog = qobject_cast<WM_WebMessageDlg*>(modal))
-                    *seen = dialog->messageWidget()->pixmap(Qt::ReturnByValue).size();
-            modal->close();
-        });
-    }
+    // The farewell message the last Quit left on the screen, or null.
+    WM_WebMessageDlg* Farewell() const { return qobject_cast<WM_WebMessageDlg*>(m_farewell.data()); }
 
     TL_LumwickTimeline* Timeline() const { return m_timeline; }
     TL_TimelineGraphicsView* SoundTrack() const { return m_timelineGraphicsView; }

@@ -27,6 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <QDataStream>
+#include <QRect>
+
 #include <cstdlib>
 
 namespace {
@@ -148,12 +151,25 @@ int main(int argc, char** argv)
         int count = 1;
         char name[] = "Application_shell_tests";
         char* args[] = {name, nullptr};
+        // The stories' gestures and pictures are measured on a main window
+        // of 1024 x 700, which the program keeps as the user's own size.
+        {
+            QByteArray place;
+            QDataStream stream(&place, QIODevice::WriteOnly);
+            stream << qint32(Qt::WindowNoState) << QRect(10, 10, 1024, 700);
+            PR_Preferences::GetInstance()->StoreUserBinaryPref(UT_String("UserPosition/"), UT_String("mainWindowPos"),
+                                                               place.toStdString());
+        }
         ShellTestApplication app(count, args);
         CVNStartApplication(app);
         // Start-up installed the real tools; the recording ones go back
         // over them, and a test that draws installs the real ones again.
         ToolTests::InstallRecordingCreators(tools.specs, tools.created, tools.log);
         app.postedAtStartup = app.posted;
+        // The stories share one application: an arrangement of the windows
+        // kept from one story's project to the next would make each depend
+        // on the one before. The stories of the kept arrangement turn it on.
+        UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::eSaveWorkspaceAutomatically] = false;
         ::testing::UnitTest::GetInstance()->listeners().Append(new ShellBetweenTests);
         result = RUN_ALL_TESTS();
     }

@@ -150,22 +150,35 @@ TEST_F(MenuBarTest, the_bar_keeps_the_fixed_order_whatever_the_file_order)
     EXPECT_EQ(App()->GetMenuBarElements().at(UT_String("&Tools")).second, nullptr);
 }
 
-TEST_F(MenuBarTest, application_entries_are_made_once_and_stay_in_the_last_menu)
+TEST_F(MenuBarTest, application_entries_are_made_once_and_go_where_the_linux_desktop_has_them)
 {
     App()->ForgetApplicationEntries();
     Build("<menu-def></menu-def>");
     EXPECT_TRUE(BarTitles().isEmpty());
     EXPECT_FALSE(App()->ApplicationEntriesMade());
 
-    Build("<menu-def><menu text='&amp;File'/><menu text='&amp;Window'/></menu-def>");
+    const auto entries = [](const char* title) {
+        QStringList texts;
+        const QMenu* menu = App()->GetMenuBarElements().at(UT_String(title)).second;
+        for (const QAction* action : menu->actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return texts;
+    };
+    // Quit ends File (Ctrl+Q), Preferences ends Edit, About ends Help.
+    Build("<menu-def><menu text='&amp;File'><element action='fileNew'/></menu><menu text='&amp;Edit'/>"
+          "<menu text='&amp;Help'/></menu-def>");
     EXPECT_TRUE(App()->ApplicationEntriesMade());
-    const QMenu* window = App()->GetMenuBarElements().at(UT_String("&Window")).second;
-    QStringList entries;
-    for (const QAction* action : window->actions())
-        entries << action->text();
-    EXPECT_EQ(entries, (QStringList{"Preferences...", "About Celvane", "Quit Celvane 8.0"}));
-    EXPECT_EQ(window->actions().last()->shortcut(), QKeySequence("Ctrl+Q"));
+    EXPECT_EQ(entries("&File"), (QStringList{"New", "-", "&Quit"}));
+    EXPECT_EQ(App()->GetMenuBarElements().at(UT_String("&File")).second->actions().last()->shortcut(),
+              QKeySequence("Ctrl+Q"));
+    EXPECT_EQ(entries("&Edit"), (QStringList{"-", "Preferences..."}));
+    EXPECT_EQ(entries("&Help"), (QStringList{"-", "About Celvane"}));
 
+    // Without those menus the last one takes them; a rebuild adds no
+    // second Quit.
+    Build("<menu-def><menu text='&amp;File'/><menu text='&amp;Window'/></menu-def>");
+    EXPECT_EQ(entries("&Window"), (QStringList{"-", "Preferences...", "-", "About Celvane"}));
+    EXPECT_EQ(entries("&File"), (QStringList{"-", "&Quit"}));
     Build("<menu-def><menu text='&amp;Help'/></menu-def>");
     EXPECT_EQ(QuitEntries(), 1);
 }

@@ -266,14 +266,13 @@ TEST(Program, runs_a_project_from_the_start_screen_to_the_quit_command)
     // 6. The Quit command shows the quit message, closes the message
     // provider and ends the event loop once.
     WholeApp()->ResetQuit();
-    QSize quitMessage;
     // No server answered this run: closing the provider leaves its saved
     // folder with the index alone, naming no message.
     const QDir saved(WholeApp()->getPersistentPrefFolder() + QStringLiteral("/wmessage"));
-    ShellTestApplication::AnswerQuitMessage(&quitMessage);
     WholeApp()->OnQuit();
     Settle();
-    EXPECT_EQ(quitMessage, QSize(480, 270));
+    ASSERT_NE(WholeApp()->Farewell(), nullptr);
+    EXPECT_EQ(WholeApp()->Farewell()->messageWidget()->pixmap(Qt::ReturnByValue).size(), QSize(480, 270));
     EXPECT_EQ(saved.entryList(QDir::Files, QDir::Name), QStringList{QStringLiteral("wmessagesinfo.xml")});
     EXPECT_FALSE(WM_MessageProvider::isSupportedContext(WM_MessageProvider::eQuitContext));
     EXPECT_EQ(WholeApp()->quits, 1);
@@ -478,7 +477,6 @@ TEST(Program, a_users_session_runs_through_the_menus_and_keys_and_lands_on_disk)
     window->setFocus(Qt::MouseFocusReason);
 
     WholeApp()->ResetQuit();
-    ShellTestApplication::AnswerQuitMessage();
     WholeApp()->OnQuit();
     Settle();
     EXPECT_EQ(WholeApp()->GetWorkingDocument(), nullptr);

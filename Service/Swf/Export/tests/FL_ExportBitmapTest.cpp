@@ -16,6 +16,7 @@
 #include <QImage>
 
 #include <gtest/gtest.h>
+#include <map>
 #include <zlib.h>
 
 namespace {
@@ -179,4 +180,38 @@ TEST_F(BitmapExport, a_drawing_without_pixels_is_not_exported)
     BM_PixelMap<BM_PixelRgba32> none(0, 0);
     EXPECT_EQ(Exporter().AddBitmapToMovie(none, 0), -1) << "nothing to encode";
     EXPECT_TRUE(Movie().GetJPEGs().empty());
+}
+
+TEST(BitmapExportQuality, the_jpeg_quality_chosen_is_the_one_the_pictures_are_stored_at)
+{
+    MMX_BitmapSystemQT::Install();
+    // A busy picture, where quality tells in the size and the error.
+    auto pixels = std::make_unique<BM_PixelMap<BM_PixelRgb24>>(64, 64);
+    for (unsigned y = 0; y < 64; ++y)
+        for (unsigned x = 0; x < 64; ++x)
+            *pixels->GetPixelAt(x, y) = {std::uint8_t((x * 37 + y * 11) % 256), std::uint8_t((x * y) % 256),
+                                         std::uint8_t((x ^ y) * 4 % 256)};
+    std::map<unsigned, std::pair<std::size_t, double>> stored;
+    for (const unsigned quality : {20u, 95u}) {
+        CM_PaletteList palettes;
+        FL_FlashExport driver{true, 24, kMovieWidth, 480, false, false, false, quality, false, false, palettes,
+                              AS_DopeSheetId(), nullptr, nullptr};
+        VS_Matrix normaliser;
+        FL_ExportBitmap bitmaps(*driver.GetMovie(), quality, normaliser, driver.GetSizeReporter());
+        const int id = bitmaps.AddBitmapToMovie(*pixels, 0);
+        const auto* character = driver.GetMovie()->GetJPEGs().Find(unsigned(id));
+        ASSERT_NE(character, nullptr);
+        const QImage image = Decoded(*character);
+        ASSERT_EQ(image.size(), QSize(64, 64));
+        double error = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const BM_PixelRgb24 p = *pixels->GetPixelAt(unsigned(x), unsigned(y));
+                const QRgb q = image.pixel(x, y);
+                error += std::abs(qRed(q) - p.r) + std::abs(qGreen(q) - p.g) + std::abs(qBlue(q) - p.b);
+            }
+        stored[quality] = {character->GetData().size(), error / (64.0 * 64.0 * 3.0)};
+    }
+    EXPECT_LT(stored[20].first * 2, stored[95].first) << "a low quality makes a much smaller picture";
+    EXPECT_GT(stored[20].second, stored[95].second + 5.0) << "and a less exact one";
 }

@@ -234,3 +234,33 @@ TEST(FL_FlashExport, a_compressed_movie_says_so_and_a_failed_store_has_no_header
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("old"));
 }
+
+TEST(FL_FlashExport, a_movie_of_more_definitions_than_swf_numbers_is_refused_whole_with_the_limit_named)
+{
+    CvnTestTemp temp;
+    struct Case
+    {
+        int extra;
+        bool written;
+    };
+    // Up to 65,535 definitions are written; one more is refused.
+    for (const Case c : {Case{0, true}, Case{1, false}}) {
+        SCOPED_TRACE(c.extra);
+        Project p({2});
+        ExportRun run;
+        Export(p, run);
+        flaMovie* movie = run.exporter->GetMovie();
+        ASSERT_NE(movie, nullptr);
+        while (movie->GetDefinitionCount() < flaMovie::kLargestCharacterId + c.extra)
+            movie->GetNewCharacterId();
+        const QString path = temp.file(QStringLiteral("many%1.swf").arg(c.extra));
+        EXPECT_EQ(run.exporter->EndExport(PL_FileSpec(UT_String(path))), c.written);
+        EXPECT_EQ(QFile::exists(path), c.written);
+        if (c.written)
+            continue;
+        ASSERT_EQ(run.exporter->GetWarnings().size(), 1u);
+        const QString warning = run.exporter->GetWarnings()[0].ToQString();
+        EXPECT_TRUE(warning.contains(QStringLiteral("65,535"))) << warning.toStdString();
+        EXPECT_TRUE(warning.contains(QStringLiteral("65536"))) << warning.toStdString();
+    }
+}

@@ -123,8 +123,10 @@ bool Export(CAnimationSetObj& project, const QString& path, int frame, bool prel
     EXPECT_EQ(frames.GetTotalNbOfFrames(), last - frame + 1);
     const CM_PaletteList* palettes = project.GetMainPaletteList();
     static const CM_PaletteList none;
+    // Bitmaps at the best JPEG quality: the comparisons look at the scene,
+    // not at what a lower quality loses.
     FL_FlashExport exporter(frames.InScenePlanning(), unsigned(project.GetFrameRate()), kWidth, kHeight, false,
-                            exportClip, false, 80, false, preloader, palettes ? *palettes : none,
+                            exportClip, false, 100, false, preloader, palettes ? *palettes : none,
                             project.GetCurrentDopeSheet()->GetId(), nullptr, nullptr);
     exporter.ExportPreloader();
     AS_SceneExportIterator scenes(frames);

@@ -1,0 +1,307 @@
+// The program's windows under a real window manager (openbox, started on
+// the test's X display) as the window system itself reports them: the tool
+// palettes belong to the main window and stay above it, maximised or not
+// and after a click on the canvas, and come back over another program's
+// window with Window > Bring All to Front; a panel floated and docked again
+// is painted where it was and where it goes, with nothing printed; a panel
+// torn out by its title stays mapped on the screen. The CTest entry
+// Application_window_manager_X11 runs these under Xvfb; elsewhere they
+// skip.
+
+#include "GUI/Application/CVN_Window.h"
+#include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
+#include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
+#include "GUI/Windows/GUT_MainWindowDockWidget.h"
+#include "GUI/Windows/GUT_MainWindowTabBar.h"
+#include "GUI/Windows/QUI_Window.h"
+
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace window_manager_shell {
+
+// A program's standard output, run to its end.
+QString Output(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000))
+        return QString();
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// The window ids an X property of the root or of a window lists, in order.
+std::vector<WId> WindowIds(const QString& property, WId window = 0)
+{
+    QStringList arguments;
+    arguments << (window ? QStringList{QStringLiteral("-id"), QString::number(window)} : QStringList{"-root"})
+              << property;
+    const QString text = Output(QStringLiteral("xprop"), arguments);
+    std::vector<WId> ids;
+    const int hash = text.indexOf(QLatin1Char('#'));
+    if (hash < 0)
+        return ids;
+    for (const QString& part : text.mid(hash + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const WId id = part.trimmed().toULongLong(&ok, 16);
+        if (ok)
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+// Where in the window manager's stacking a window lies (-1: not listed).
+int StackingIndex(WId window)
+{
+    const std::vector<WId> stacking = WindowIds(QStringLiteral("_NET_CLIENT_LIST_STACKING"));
+    for (std::size_t i = 0; i < stacking.size(); ++i)
+        if (stacking[i] == window)
+            return int(i);
+    return -1;
+}
+
+// Share of the pixels of two pictures of one size that differ visibly.
+double Differing(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1.0;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    long count = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row);
+            const QRgb q = y.pixel(column, row);
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 48)
+                ++count;
+        }
+    return double(count) / double(x.width() * x.height());
+}
+
+// The screen's pixels of a part of a widget (the whole of it without a
+// part), against the widget's own picture of that part. The views' OpenGL
+// canvases are left out: a widget's picture does not hold them.
+double ScreenAgainstWidget(QWidget* widget, QRect part = QRect())
+{
+    if (!part.isValid())
+        part = widget->rect();
+    QScreen* screen = widget->screen();
+    const QPoint corner = widget->mapToGlobal(part.topLeft());
+    const QImage shown = screen->grabWindow(0, corner.x(), corner.y(), part.width(), part.height()).toImage();
+    return Differing(shown, widget->grab(part).toImage());
+}
+
+// The real pointer of the display.
+void Pointer(const QStringList& steps)
+{
+    Output(QStringLiteral("xdotool"), steps);
+}
+
+QStringList* g_warnings = nullptr;
+QtMessageHandler g_previous = nullptr;
+
+void Collect(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (g_warnings && type >= QtWarningMsg)
+        g_warnings->push_back(text);
+    if (g_previous)
+        g_previous(type, context, text);
+}
+
+class WindowManager : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_ready = false;
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return;
+        for (const char* tool : {"openbox", "xdotool", "xprop", "xwininfo", "xmessage"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                return;
+        s_windowManager = new QProcess;
+        s_windowManager->start(QStringLiteral("openbox"), QStringList{});
+        s_ready = s_windowManager->waitForStarted(5000)
+                  && RunUntil([] { return !WindowIds(QStringLiteral("_NET_SUPPORTING_WM_CHECK")).empty(); }, 10000);
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_windowManager) {
+            s_windowManager->terminate();
+            s_windowManager->waitForFinished(5000);
+        }
+        delete s_windowManager;
+        s_windowManager = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!s_ready)
+            GTEST_SKIP() << "needs X11 with openbox, xdotool, xprop, xwininfo and xmessage";
+        App()->OnFileNewIndirect();
+        ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+        window = App()->GetMainWindow();
+        window->showNormal();
+        window->setGeometry(120, 90, 1024, 700);
+        ASSERT_TRUE(RunUntil([this] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+        Settle();
+        g_warnings = &warnings;
+        g_previous = qInstallMessageHandler(Collect);
+    }
+    void TearDown() override
+    {
+        if (!s_ready)
+            return;
+        qInstallMessageHandler(g_previous);
+        g_warnings = nullptr;
+        App()->CloseWorkingDoc(false);
+        App()->ResetQuit();
+        window->showNormal();
+        Settle();
+    }
+    QUI_LayoutManagerMacImpl* Manager() const
+    {
+        return dynamic_cast<QUI_LayoutManagerMacImpl*>(App()->GetLayoutManager());
+    }
+    GUT_MainWindowDockWidget* Dock(int id) const
+    {
+        QUI_Window* panel = App()->GetLayoutManager()->GetWindow(id);
+        return panel ? qobject_cast<GUT_MainWindowDockWidget*>(panel->window()) : nullptr;
+    }
+    // The problems Qt reported about sizes while the test ran.
+    QStringList SizeWarnings() const { return warnings.filter(QStringLiteral("size"), Qt::CaseInsensitive); }
+
+    static inline bool s_ready = false;
+    static inline QProcess* s_windowManager = nullptr;
+    QMainWindow* window = nullptr;
+    QStringList warnings;
+    ShellBoxes boxes;
+};
+
+} // namespace window_manager_shell
+using namespace window_manager_shell;
+
+TEST_F(WindowManager, the_tool_palettes_belong_to_the_main_window_and_stay_above_it)
+{
+    ASSERT_NE(Manager(), nullptr);
+    UI_CarbonFloatingToolBar* tools = Manager()->DrawingPalette();
+    ASSERT_NE(tools, nullptr);
+    QWidget* palette = tools->Window();
+    ASSERT_TRUE(RunUntil([palette] { return palette->isVisible() && StackingIndex(palette->winId()) >= 0; }));
+    EXPECT_EQ(WindowIds(QStringLiteral("WM_TRANSIENT_FOR"), palette->winId()), std::vector<WId>{window->winId()});
+
+    // Maximised, then a click on the canvas: the palette stays above, and
+    // off the menu and tool bars.
+    window->showMaximized();
+    ASSERT_TRUE(RunUntil([this] {
+        return Output("xprop", {"-id", QString::number(window->winId()), "_NET_WM_STATE"})
+            .contains("_NET_WM_STATE_MAXIMIZED_VERT");
+    }));
+    const QPoint canvas = window->mapToGlobal(QPoint(window->width() / 2, window->height() / 2));
+    Pointer({"mousemove", QString::number(canvas.x()), QString::number(canvas.y()), "click", "1"});
+    const auto barsBottom = [this] { return window->centralWidget()->mapToGlobal(QPoint(0, 0)).y(); };
+    EXPECT_TRUE(RunUntil([&] {
+        return StackingIndex(palette->winId()) > StackingIndex(window->winId())
+               && palette->frameGeometry().top() >= barsBottom() && window->frameGeometry().top() <= 0;
+    })) << "stacking " << StackingIndex(palette->winId()) << " over " << StackingIndex(window->winId())
+        << ", palette top " << palette->frameGeometry().top() << " below the bars at " << barsBottom();
+    const QMenuBar* menus = window->menuBar();
+    EXPECT_FALSE(palette->frameGeometry().intersects(QRect(menus->mapToGlobal(QPoint(0, 0)), menus->size())));
+
+    // Another program's window covers them all; Bring All to Front brings
+    // the main window back over it and the palette over the main window.
+    QProcess cover;
+    cover.start(QStringLiteral("xmessage"), {"-geometry", "1400x900+0+0", "cover"});
+    ASSERT_TRUE(cover.waitForStarted(5000));
+    std::unique_ptr<QProcess, void (*)(QProcess*)> ending(&cover, [](QProcess* process) {
+        process->kill();
+        process->waitForFinished(5000);
+    });
+    WId coverId = 0;
+    ASSERT_TRUE(RunUntil([&] {
+        const std::vector<WId> stacking = WindowIds(QStringLiteral("_NET_CLIENT_LIST_STACKING"));
+        if (stacking.empty() || stacking.back() == window->winId() || stacking.back() == palette->winId())
+            return false;
+        coverId = stacking.back();
+        return true;
+    }, 10000));
+    Trigger("bringAllFront");
+    EXPECT_TRUE(RunUntil([&] {
+        return StackingIndex(window->winId()) > StackingIndex(coverId)
+               && StackingIndex(palette->winId()) > StackingIndex(window->winId());
+    })) << "main " << StackingIndex(window->winId()) << ", palette " << StackingIndex(palette->winId())
+        << ", other program " << StackingIndex(coverId);
+}
+
+TEST_F(WindowManager, a_panel_floated_and_docked_again_is_painted_where_it_was_and_where_it_goes)
+{
+    GUT_MainWindowDockWidget* colours = Dock(CVN_Window::eColor);
+    ASSERT_NE(colours, nullptr);
+    ASSERT_TRUE(colours->isVisible());
+    GUT_MainWindowTabBar* title = colours->TitleTabBar();
+    ASSERT_NE(title, nullptr);
+
+    // A double click on its title floats it; it is then moved off the main
+    // window, which paints the place the panel left.
+    const QRect place(colours->mapTo(window, QPoint(0, 0)), colours->size());
+    const QPoint tab = title->tabRect(0).center();
+    QTest::mouseDClick(title, Qt::LeftButton, Qt::NoModifier, tab);
+    ASSERT_TRUE(RunUntil([colours] {
+        return colours->isFloating() && colours->windowHandle() && colours->windowHandle()->isExposed();
+    }));
+    colours->move(window->frameGeometry().right() + 20, window->y());
+    Settle();
+    // The panels that took its place are painted there, and the panel in
+    // its own window.
+    EXPECT_LT(ScreenAgainstWidget(window, place), 0.02);
+    EXPECT_LT(ScreenAgainstWidget(colours), 0.05);
+    EXPECT_TRUE(Output("xwininfo", {"-id", QString::number(colours->winId())}).contains("IsViewable"));
+
+    // Docked again, it is painted in the main window.
+    colours->setFloating(false);
+    ASSERT_TRUE(RunUntil([colours] { return !colours->isFloating() && colours->isVisible(); }));
+    Settle();
+    EXPECT_LT(ScreenAgainstWidget(colours), 0.02);
+    EXPECT_LT(ScreenAgainstWidget(window, place), 0.02);
+    EXPECT_EQ(SizeWarnings(), QStringList());
+}
+
+TEST_F(WindowManager, a_panel_torn_out_by_its_title_stays_on_the_screen_as_the_window_menu_says)
+{
+    GUT_MainWindowDockWidget* sheet = Dock(CVN_Window::eTimeLine);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->isVisible());
+    GUT_MainWindowTabBar* title = sheet->TitleTabBar();
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(title->isVisible());
+    // The real pointer presses the title and pulls it up a little, past
+    // where the docking starts a drag, and lets go over the canvas.
+    const QPoint from = title->mapToGlobal(title->tabRect(0).center());
+    Pointer({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
+    for (int step = 1; step <= 10; ++step) {
+        const QPoint at = from + QPoint(6 * step, -12 * step);
+        Pointer({"mousemove", QString::number(at.x()), QString::number(at.y())});
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    Pointer({"mouseup", "1"});
+    ASSERT_TRUE(RunUntil([sheet] { return sheet->isFloating(); })) << "the drag did not tear the panel out";
+    Settle();
+
+    // Shown as the Window menu says: visible to Qt, mapped for X, on a
+    // screen.
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(RunUntil([sheet] {
+        return Output("xwininfo", {"-id", QString::number(sheet->winId())}).contains("IsViewable");
+    }));
+    EXPECT_NE(QGuiApplication::screenAt(sheet->frameGeometry().center()), nullptr);
+    EXPECT_EQ(SizeWarnings(), QStringList());
+    sheet->setFloating(false);
+}
