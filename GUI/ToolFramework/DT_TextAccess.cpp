@@ -270,7 +270,7 @@ void DT_TextAccess::FinishTypingEdit(GR_TextLayer* copy, bool changed)
 
 void DT_TextAccess::ManageKeyboardInput(PL_Keyboard::Key key, UT_String const& text)
 {
-    const PL_Keyboard::Flags flags(true);
+    const PL_Keyboard::Flags flags = key.Modifiers();
     const bool shift = flags.IsShiftPressed();
     GR_TextLayer* copy = BeginUndo();
     if (!copy)
@@ -358,7 +358,8 @@ void DT_TextAccess::ManageKeyboardInput(PL_Keyboard::Key key, UT_String const& t
     default: {
         const QString typed = text.ToQString();
         bool inserted = false;
-        if (!typed.isEmpty())
+        // A chord nothing took types a control character: it is no text.
+        if (!typed.isEmpty() && typed.at(0).category() != QChar::Other_Control)
             inserted = copy->insertCharacter(typed.at(0).unicode());
         FinishTypingEdit(copy, inserted);
         break;

@@ -1014,7 +1014,8 @@ void CCanvasView::keyPressEvent(QKeyEvent* event)
     DT_ToolManager* tools = GetToolManager();
     if (!tools)
         return;
-    tools->OnKeyDown(PL_Keyboard::Key(event->key()), event->isAutoRepeat(), UT_String(event->text()));
+    tools->OnKeyDown(PL_Keyboard::Key(event->key(), int(event->modifiers())), event->isAutoRepeat(),
+                    UT_String(event->text()));
     tools->SetCurrentCursor(m_lastMouse);
 }
 
