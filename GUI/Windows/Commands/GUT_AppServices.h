@@ -12,6 +12,9 @@ public:
     virtual ~GUT_AppServices() = default;
     // The application's table of named commands; null when it has none.
     virtual UI_Accelerators* GetAccelerators() const = 0;
+    // Whether each view frame carries a tool bar of its own; the main
+    // window's tool bar serves them all.
+    virtual bool ViewFramesHaveToolBar() const { return false; }
 
     // Not owned; null uninstalls.
     static void Install(GUT_AppServices* services);
