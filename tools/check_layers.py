@@ -18,7 +18,8 @@ links. The check fails, naming the edge, on
   - a source file that includes a project header of a library that its own
     target neither is nor links, directly or through its dependencies;
   - a layer picture in ARCHITECTURE.md that differs from the one the graph
-    gives (the picture is generated, so the map cannot drift).
+    gives (the picture is generated, so the map cannot drift);
+  - a folder holding a library of the program without a README.md.
 """
 
 import json
@@ -199,6 +200,15 @@ def check(data):
                 line = text.count("\n", 0, match.start()) + 1
                 problems.append(f"include: {graph.rel(path)}:{line} includes {match.group(1)} of {other}, "
                                 f"which {own} does not link")
+
+    # Each library's notes live beside its code: a folder with a library of
+    # the program has a README that says what it holds.
+    for name, t in sorted(graph.targets.items()):
+        if (t["kind"] in LIBRARY_KINDS and graph.target_layer(name) in PICTURE_LAYERS
+                and not name.startswith(TEST_PREFIX)
+                and not os.path.isfile(os.path.join(os.path.realpath(t["dir"]), "README.md"))):
+            problems.append(f"readme: {graph.rel(t['dir'])} holds {name} but no README.md saying what it holds, "
+                            "its main types, what it links and how its tests run")
     return problems
 
 
@@ -210,6 +220,7 @@ PICTURE_WIDTH = 100
 PICTURE_LAYERS = {"Platform": "Platform", "Service": "Service", "Nimbrel": "Service", "Capturel": "Service",
                   "PlugIns": "Service", "GUI": "GUI"}
 PROGRAM = "celvane"
+TEST_PREFIX = "cvn_test_"
 
 
 def picture(data):
@@ -217,9 +228,13 @@ def picture(data):
     library stands one row below the lowest row that holds all it links."""
     graph = Graph(data)
     layer = {}
+    tests = []
     for name, t in graph.targets.items():
         top = PICTURE_LAYERS.get(graph.target_layer(name))
-        if top and (t["kind"] in LIBRARY_KINDS or name == PROGRAM):
+        if top and t["kind"] in LIBRARY_KINDS and name.startswith(TEST_PREFIX):
+            # Libraries that only tests link stand in a row of their own.
+            tests.append(name)
+        elif top and (t["kind"] in LIBRARY_KINDS or name == PROGRAM):
             layer[name] = "program" if name == PROGRAM else top
     level = {}
 
@@ -246,6 +261,14 @@ def picture(data):
                     line = " " * 11
                 line += w + " "
             lines.append(line.rstrip())
+    if tests:
+        line = f"{'tests':<11}"
+        for w in sorted(n.removeprefix("cvn_") for n in tests):
+            if len(line) + 1 + len(w) > PICTURE_WIDTH and line.strip() != "tests":
+                lines.append(line.rstrip())
+                line = " " * 11
+            line += w + " "
+        lines.append(line.rstrip())
     return "\n".join(lines) + "\n"
 
 
@@ -292,6 +315,11 @@ def self_test():
             os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
             with open(os.path.join(root, rel), "w") as f:
                 f.write(text)
+        for folder in ("Platform/Text", "Platform/Text/Api", "Platform/Other", "Service/Low", "Service/High",
+                       "Service/Other"):
+            os.makedirs(os.path.join(root, folder), exist_ok=True)
+            with open(os.path.join(root, folder, "README.md"), "w") as f:
+                f.write("# A library\n")
         S = "STATIC_LIBRARY"
         clean = [
             ("plat", S, "Platform/Text", ["Platform/Text/T.cpp"], ["Qt5::Core"]),
@@ -338,6 +366,13 @@ def self_test():
         got = [p for p in check(graph_of(root, clean)) if "Unbuilt.cpp" in p]
         if got:
             failures.append(f"a source no target compiles was checked: {got}")
+        os.remove(os.path.join(root, "Service/Other/README.md"))
+        expect("a library folder without its README", clean, "readme: Service/Other holds other but no README.md")
+        with open(os.path.join(root, "Service/Other/README.md"), "w") as f:
+            f.write("# A library\n")
+        tested = clean + [("cvn_test_x", S, "Service/Low/tests", ["Service/Low/L.h"], [])]
+        if "tests      test_x" not in picture(graph_of(root, tested)):
+            failures.append(f"picture: a test library is not in the tests row: {picture(graph_of(root, tested))!r}")
         pic = picture(graph_of(root, clean))
         want = "Platform   plat\nService 1  low other\nService 2  high\n"
         if pic != want:

@@ -5,7 +5,10 @@ The fuzzing build (tools/fuzz.sh) is the one build made with clang, and
 nothing else builds it, so code that only GCC accepts would break it
 unnoticed. This runs `clang++ -fsyntax-only` over what the fuzz harnesses
 compile and link (their sources and every project library they pull), with
-the flags of the normal build read from its compile_commands.json.
+the flags of the normal build read from its compile_commands.json. The
+headers of every other library of the program are parsed too, one unit a
+library, so that a warning clang gives there (a missing `override`, a
+hidden overload, a class declared as a struct) fails as well.
 
 To stay cheap, the batches (unity files) of one library are parsed as one
 translation unit: their sources are written to be batched together, and the
@@ -101,6 +104,48 @@ def units(build, compile_commands, wanted):
     return result + sorted(singles)
 
 
+# Options whose value is the next argument.
+PAIRED = ("-isystem", "-include", "-I", "-D", "-U", "-iquote", "-idirafter", "-Xclang", "-x")
+
+
+def header_units(build, compile_commands, targets, wanted):
+    """[(name, flags, source, [])]: one unit that includes the headers of every
+    library outside the harnesses' closure, with the union of those libraries'
+    flags (their include folders and Qt modules), so Qt's headers are parsed once."""
+    flags_of = {}
+    for e in compile_commands:
+        target = target_of(e)
+        if target and target not in flags_of and e["file"].endswith((".cpp", ".cxx")):
+            flags_of[target] = [a for a in clang_flags(e["command"]) if a != e["file"]]
+    flags, headers = [], []
+    for t in sorted(targets, key=lambda t: t["name"]):
+        name = t["name"]
+        if name in wanted or name not in flags_of or name.startswith(("cvn_test_", "fuzz_", "bench_")) \
+                or name.endswith("_tests"):
+            continue
+        own = sorted(h for h in t["sources"] if h.endswith(".h") and "/tests/" not in h)
+        if not own:
+            continue
+        headers += own
+        args = flags_of[name]
+        i = 0
+        while i < len(args):
+            group = args[i:i + 2] if args[i] in PAIRED and i + 1 < len(args) else args[i:i + 1]
+            i += len(group)
+            if not any(flags[j:j + len(group)] == group for j in range(len(flags))):
+                flags += group
+    if not headers:
+        return []
+    merged_dir = os.path.join(build, "clang-syntax-check")
+    os.makedirs(merged_dir, exist_ok=True)
+    unit = os.path.join(merged_dir, "library-headers.cpp")
+    text = "".join('#include "%s"\n' % h for h in headers)
+    if not os.path.exists(unit) or open(unit).read() != text:
+        with open(unit, "w") as f:
+            f.write(text)
+    return [("the other libraries' headers", flags, unit, [])]
+
+
 def compile_one(clang, flags, source):
     start = time.monotonic()
     proc = subprocess.run([clang, "-fsyntax-only", *flags, source],
@@ -163,11 +208,13 @@ def main():
     with open(os.path.join(build, "compile_commands.json")) as f:
         compile_commands = json.load(f)
     with open(os.path.join(build, "cvn_targets.json")) as f:
-        wanted = harness_closure(json.load(f)["targets"])
+        targets = json.load(f)["targets"]
+    wanted = harness_closure(targets)
     todo = units(build, compile_commands, wanted)
     if not todo:
         print("no fuzz harness sources in %s/compile_commands.json" % build)
         return 1
+    todo += header_units(build, compile_commands, targets, wanted)
 
     failed = []
     start = time.monotonic()

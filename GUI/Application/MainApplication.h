@@ -213,6 +213,8 @@ public:
     void ApplyStatusBarState(const StatusBarState& state);
     static void GetSplinePointPos(UT_String& out, const UT_String& levelName, const StatusBarState& state);
     static void ShowHide(QWidget* widget);
+    // Playing: the frame-rate field in place of the two short fields.
+    void ShowPlaybackStatusFields(bool playing);
     void SetupMainWindowTitle() override;
 
     // Reactions to the project's notifications (registered while a project
@@ -253,8 +255,8 @@ public:
 
     // Panels, by factory and twin deleter.
     CDopeSheetView* GetDopeSheetView() const { return m_dopeSheetView; }
-    // The Library panel, made now if it was not yet.
-    QV_Frame* GetTemplateBrowser();
+    // The Library panel's frame, made now if it was not yet.
+    QV_Frame* GetTemplateBrowserPtr();
     QWidget* GetPropertyTabsWindow() const { return m_propertyTabs; }
     CInteractivePlaybackControl* GetPlaybackControl() const { return m_playback; }
     void CreateTemplateBrowser(int templatesType, QV_Frame*& frame, const UT_String& name, const UT_String& formFile,
@@ -299,6 +301,11 @@ public:
     void DeleteColorWnd(CUI_ColorDlg*& panel);
     virtual void CreateFavoriteColorWnd(CUI_FavoriteColorDlg*& panel);
     virtual void DeleteFavoriteColorWnd(CUI_FavoriteColorDlg*& panel);
+    // The favourite pots' colours kept in the user's settings under a set's
+    // name; false when there is no favourite panel (or, restoring, nothing
+    // was kept under that name).
+    virtual bool SaveFavoriteColorPots(const UT_String& setName);
+    virtual bool RestoreFavoriteColorPots(const UT_String& setName);
     virtual void CreateElementCellWnd(DS_ElementInfoTabDlg*& panel);
     void DeleteElementCellWnd(DS_ElementInfoTabDlg*& panel);
     virtual void CreatePenWnd(CPenStyleEditorDlg*& panel);

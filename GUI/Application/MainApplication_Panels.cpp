@@ -6,6 +6,7 @@
 #include "GUI/Application/MainApplication.h"
 #include "GUI/Application/CVN_Window.h"
 #include "GUI/ColorPanels/CUI_ColorDlg.h"
+#include "GUI/ColorPanels/CUI_FavoriteColor.h"
 #include "GUI/ColorPanels/CUI_FavoriteColorDlg.h"
 #include "GUI/Windows/QUI_ToolsPropertiesDlg.h"
 #include "GUI/Documents/CVNDocument.h"
@@ -54,10 +55,12 @@
 #include "GUI/Templates/QV_ArtLibrary.h"
 #include "GUI/Templates/QV_Frame.h"
 #include "GUI/Templates/QV_LibraryCommands.h"
+#include "Service/UtilitiesSrv/UserSettings.h"
 
 #include <QFile>
 #include <QMainWindow>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -130,7 +133,7 @@ void MainApplication::OpenDefaultTemplatesOnFirstRun()
     preferences->SetDefaultTemplatesLoaded();
 }
 
-QV_Frame* MainApplication::GetTemplateBrowser()
+QV_Frame* MainApplication::GetTemplateBrowserPtr()
 {
     if (m_templateBrowserHost)
         m_templateBrowserHost->Panel();
@@ -329,12 +332,39 @@ void MainApplication::DeleteColorWnd(CUI_ColorDlg*& panel)
     DeleteAndNull(panel);
 }
 
+namespace {
+const char* const kFavoriteGroup = "FavoriteColors";
+// The set the panel keeps between runs.
+const char* const kFavoriteSet = "Default";
+
+// The pots in a stable order, each with its form name.
+std::vector<CUI_FavoriteColor*> FavoritePots(QWidget* panel)
+{
+    std::vector<CUI_FavoriteColor*> pots;
+    if (panel)
+        for (CUI_FavoriteColor* pot : panel->findChildren<CUI_FavoriteColor*>())
+            if (!pot->objectName().isEmpty())
+                pots.push_back(pot);
+    std::sort(pots.begin(), pots.end(),
+              [](const CUI_FavoriteColor* a, const CUI_FavoriteColor* b) { return a->objectName() < b->objectName(); });
+    return pots;
+}
+
+UT_String PotKey(const UT_String& setName, const CUI_FavoriteColor& pot)
+{
+    return UT_String(setName.ToQString() + "/" + pot.objectName());
+}
+} // namespace
+
 void MainApplication::CreateFavoriteColorWnd(CUI_FavoriteColorDlg*& panel)
 {
     panel = CUI_FavoriteColorDlg::loader(nullptr);
     if (!panel)
         throw std::runtime_error("cannot load the panel form forms/CUI_FavotieColorDlg.ui");
     panel->hide();
+    // The user's pots before the panel hands the first one to the drawing.
+    if (&panel == &m_favoriteColorWnd)
+        RestoreFavoriteColorPots(UT_String(kFavoriteSet));
     panel->Initialize(m_workingDoc);
 }
 
@@ -364,9 +394,55 @@ void MainApplication::OnUpdateShowFavoriteColors(GUT_CmdUI* cmdUI)
 
 void MainApplication::DeleteFavoriteColorWnd(CUI_FavoriteColorDlg*& panel)
 {
+    if (panel && &panel == &m_favoriteColorWnd)
+        SaveFavoriteColorPots(UT_String(kFavoriteSet));
     if (panel)
         panel->Initialize(nullptr);
     DeleteAndNull(panel);
+}
+
+
+bool MainApplication::SaveFavoriteColorPots(const UT_String& setName)
+{
+    const std::vector<CUI_FavoriteColor*> pots = FavoritePots(m_favoriteColorWnd);
+    if (pots.empty())
+        return false;
+    UserSettings::WriteBatch batch;
+    bool written = true;
+    for (const CUI_FavoriteColor* pot : pots) {
+        const CM_Rgba c = pot->GetColor();
+        const QString value = QString("%1,%2,%3,%4").arg(c.Red()).arg(c.Green()).arg(c.Blue()).arg(c.Alpha());
+        written = UserSettings::PL_WriteUserSetting(UserSettings::CurrentUser, UT_String(), UT_String(kFavoriteGroup),
+                                                    PotKey(setName, *pot), UT_String(value))
+                  && written;
+    }
+    return written;
+}
+
+bool MainApplication::RestoreFavoriteColorPots(const UT_String& setName)
+{
+    bool restored = false;
+    UserSettings::ReadScope scope;
+    for (CUI_FavoriteColor* pot : FavoritePots(m_favoriteColorWnd)) {
+        const QStringList parts = UserSettings::PL_ReadUserSetting(UserSettings::CurrentUser, UT_String(),
+                                                                   UT_String(kFavoriteGroup), PotKey(setName, *pot),
+                                                                   UT_String())
+                                      .ToQString()
+                                      .split(',');
+        if (parts.size() != 4)
+            continue;
+        int v[4];
+        bool ok = true;
+        for (int i = 0; i < 4 && ok; ++i) {
+            v[i] = parts[i].toInt(&ok);
+            ok = ok && v[i] >= 0 && v[i] <= 255;
+        }
+        if (!ok)
+            continue;
+        pot->InitColor(CM_Rgba(v[0], v[1], v[2], v[3]));
+        restored = true;
+    }
+    return restored;
 }
 
 void MainApplication::CreateElementCellWnd(DS_ElementInfoTabDlg*& panel)

@@ -16,6 +16,7 @@
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "GUI/Windows/Commands/GUT_IdleTimeValidator.h"
 #include "GUI/Acquisition/IA_ImageAcquisitionWindow.h"
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/CPenStyle.h"
@@ -32,6 +33,7 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <vector>
 
@@ -248,20 +250,28 @@ void MainApplication::OnInteractivePlaybackStart()
 {
     if (!m_workingDoc)
         return;
+    UpdateTimelineTitle();
     if (m_timeline)
         m_timeline->OnPlayForward();
     for (DT_ToolManager* manager : PlaybackToolManagers(m_drawingEnv, m_cameraEnv))
         manager->OnInteractivePlaybackStart();
+    // While playing the status bar tells the rate reached in place of the
+    // two short fields.
+    ShowPlaybackStatusFields(true);
 }
 
 void MainApplication::OnInteractivePlaybackStop()
 {
     if (!m_workingDoc)
         return;
+    UpdateTimelineTitle();
     if (m_timeline)
         m_timeline->OnStopPlayback();
     for (DT_ToolManager* manager : PlaybackToolManagers(m_drawingEnv, m_cameraEnv))
         manager->OnInteractivePlaybackStop();
+    ShowPlaybackStatusFields(false);
+    // Commands greyed while playing come back at once, not at the next input.
+    QTimer::singleShot(0, GUT_IdleTimeValidator::GetInstance(), SLOT(OnValidate()));
 }
 
 bool MainApplication::LibraryIsVisible() const

@@ -141,8 +141,8 @@ void MainApplication::ApplyStatusBarState(const StatusBarState& state)
         m_longMessage->setAlignment(Qt::Alignment(130));
     } else if (state.queuedDeformations == 0) {
         m_deformationSteps = 0;
-        m_shortMessage1->show();
-        m_shortMessage2->show();
+        m_shortMessage1->setVisible(!state.playing);
+        m_shortMessage2->setVisible(!state.playing);
         m_progress->hide();
         m_longMessage->setPalette(QPalette());
         m_longMessage->setAlignment(Qt::Alignment(1));
@@ -156,6 +156,17 @@ void MainApplication::ApplyStatusBarState(const StatusBarState& state)
     SetStatusBarFirstShortMessage(UT_String());
     SetStatusBarSecondShortMessage(UT_String());
     SetStatusBarFrameRateMessage(frameRate);
+}
+
+void MainApplication::ShowPlaybackStatusFields(bool playing)
+{
+    if (!m_statusBar)
+        return;
+    m_shortMessage1->setVisible(!playing);
+    m_shortMessage2->setVisible(!playing);
+    m_frameRateMessage->setVisible(playing);
+    if (!playing)
+        SetStatusBarFrameRateMessage(UT_String());
 }
 
 void MainApplication::ShowHide(QWidget* widget)

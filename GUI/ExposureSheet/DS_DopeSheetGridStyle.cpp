@@ -42,8 +42,7 @@ bool IsNoteElement(int element)
     AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
     if (!order)
         return false;
-    const int node = order->GetIdxFromVisIdx(AS_COVisIdx(AS_COVisIdx::eGroup3, element));
-    return node >= 0 && order->IsNoteLevel(node);
+    return order->IsNoteVisLevel(AS_COVisIdx::eGroup3, element);
 }
 
 } // namespace

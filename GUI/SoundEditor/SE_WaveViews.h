@@ -17,7 +17,7 @@ class QPixmap;
 class SE_Ruler;
 class SE_SoundBufferDragOperation;
 class SE_SoundLevelDlgData;
-struct SE_EnvelopeDesc;
+class SE_EnvelopeDesc;
 
 class SE_PlaybackPointerDisplay
 {

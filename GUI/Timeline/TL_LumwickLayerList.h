@@ -313,6 +313,8 @@ public:
     void ChangeDuration(TL_BasicWindow& window);
     void ChangeNumberOfLoops(TL_BasicWindow& window);
     void ChangeBarStartFrame(TL_BasicWindow& window);
+    // Beside the list interface's (int, int) form, which stays callable.
+    using TL_LayerList::UpdateBarFirstFrame;
     void UpdateBarFirstFrame(int visibleRow, Flags flags);
     void UpdateInternalBarFirstFrame(int row, UT_ComplexCommand* group);
     void UpdateInternalBarDuration(int row, bool stretch, bool fromStart, bool skipRow);

@@ -189,7 +189,8 @@ void TL_LumwickLayerList::ShowHide()
     bool show = false;
     for (int node : nodes) {
         AS_DopeSheetLevelObj* level = order->GetLevelPtr(unsigned(node));
-        if (!order->IsSceneVisible(node) && level && level->GetLevelType() != ePegLevel)
+        if (!order->IsVisibleSceneVisible(AS_COVisIdx(AS_COVisIdx::eGroup1, node)) && level
+            && level->GetLevelType() != ePegLevel)
             show = true;
     }
     for (int node : nodes) {
@@ -236,9 +237,9 @@ void TL_LumwickLayerList::CollapseExpand()
     const std::vector<int> nodes = SelectedNodes();
     if (!order || nodes.empty())
         return;
-    const bool collapsed = !order->IsCollapsed(nodes.front());
+    const bool collapsed = !order->IsCollapsedVisible(AS_COVisIdx(AS_COVisIdx::eGroup1, nodes.front()));
     for (int node : nodes)
-        order->SetCollapsed(node, collapsed);
+        order->SetCollapsedVisible(AS_COVisIdx(AS_COVisIdx::eGroup1, node), collapsed);
     MarkForUpdate(true);
     Update(false);
     NotifyListeners(0);

@@ -251,7 +251,7 @@ void CInteractivePlaybackControl::PlayWithTransitions()
     const bool firstScene = project->GetDopeSheetAt(0) == scene;
     m_globalFrame = m_playbackFrame == 0 && firstScene
                         ? 0
-                        : AS_SceneTransitionUtils::getDopesheetGlobalStartFrame(project, scene) + m_playbackFrame;
+                        : project->getDopesheetGlobalStartFrame(scene, nullptr) + m_playbackFrame;
 
     m_clock->start(int(1000.0 / rate));
     m_idle->start(0);
@@ -449,7 +449,8 @@ void CInteractivePlaybackControl::OnUpdatePlayWithTransitions(GUT_CmdUI* cmdUI)
 {
     if (!cmdUI)
         return;
-    const int frames = AS_SceneTransitionUtils::getDopesheetGlobalStartFrame(Project(), nullptr);
+    const CAnimationSetObj* project = Project();
+    const int frames = project ? project->getGlobalFrameCountIncludingTransitions() : 0;
     cmdUI->SetEnabled(frames >= 2 && !(m_playing && !m_transitions));
     cmdUI->SetCheck(m_transitions, false);
 }

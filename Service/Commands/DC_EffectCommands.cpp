@@ -384,7 +384,7 @@ UT_Command* DC_CreateEffectCommand::Execute()
         const FX_Base* owned = level->GetEffect();
         for (const UT_String& param : owned ? owned->GetParamList() : std::vector<UT_String>()) {
             AS_DopeSheetLevelObj* group = AS_DopeSheetLevelObjFactory::_instance.CreateGroup(
-                param, scene->GetNextLevelId(), AS_ParamGroupLevel::eEffectGroup);
+                eParameterGroupLevel, AS_ParamGroupLevel::eEffectGroup, param, scene->GetNextLevelId());
             if (!group)
                 continue;
             commons.push_back(group->GetCommonLevelId());

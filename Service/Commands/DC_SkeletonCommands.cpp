@@ -247,8 +247,9 @@ UT_Command* DC_CreateSkeletonCommand::Execute()
         ids.push_back(id);
         commons.push_back(skeleton->GetCommonLevelId());
         for (std::size_t g = 0; g < groupNames.size() && g < groupTypes.size(); ++g) {
-            AS_DopeSheetLevelObj* group =
-                AS_DopeSheetLevelObjFactory::_instance.CreateGroup(groupNames[g], scene->GetNextLevelId(), groupTypes[g]);
+            AS_DopeSheetLevelObj* group = AS_DopeSheetLevelObjFactory::_instance.CreateGroup(
+                eParameterGroupLevel, AS_ParamGroupLevel::GroupType(groupTypes[g]), groupNames[g],
+                scene->GetNextLevelId());
             if (!group)
                 continue;
             scene->AddLevel(group, false);

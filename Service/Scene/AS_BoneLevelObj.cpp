@@ -486,6 +486,12 @@ GR_BezierPath2d AS_BoneLevelObj::GetRestingInfluenceRegionPath() const
     return shared ? shared->GetAttributes().influence.regionPath : GR_BezierPath2d();
 }
 
+void AS_BoneLevelObj::GetRestingInfluenceRegionData(AS_CommonBoneLevel::InfluenceRegionData& out) const
+{
+    const AS_CommonBoneLevel* shared = GetCommon();
+    out = shared ? shared->GetAttributes().influence : AS_CommonBoneLevel::InfluenceRegionData();
+}
+
 void AS_BoneLevelObj::SetRestingInfluenceRegionPath(const GR_BezierPath2d& path)
 {
     WithResting(*this, [&path](auto& a) { a.influence.regionPath = path; });

@@ -107,6 +107,9 @@ public:
     void SetRestingInfluenceRadiusHeight12(double radius);
     GR_BezierPath2d GetRestingInfluenceRegionPath() const;
     void SetRestingInfluenceRegionPath(const GR_BezierPath2d& path);
+    // The type, the eight radii and the path at once (the defaults without
+    // shared data).
+    void GetRestingInfluenceRegionData(AS_CommonBoneLevel::InfluenceRegionData& out) const;
 
     // Poses.
     void GetDataForFrame(int frame, AS_CommonBoneLevel::AttributeData& out) const;

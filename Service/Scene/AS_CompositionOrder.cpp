@@ -2,6 +2,7 @@
 
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
+#include "Service/Scene/AS_BkgAutoExtention.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -137,7 +138,7 @@ void AS_CompositionOrder::UpdateVisibleLevels()
         if (m_nodes[i].levelVisible) {
             if (Admits(AS_COVisIdx::eGroup3, *level))
                 m_group3.push_back(int(i));
-            if (Admits(AS_COVisIdx::eGroup2, *level))
+            if (Admits(AS_COVisIdx::eGroup2, *level) && !AS_BkgAutoExtention::GetInstance().Contains(level->GetLevelId()))
                 m_group2.push_back(int(i));
         }
         ++i;
@@ -244,6 +245,8 @@ bool AS_CompositionOrder::IsVisible(AS_COVisIdx::eVisGroup group, int i) const
 bool AS_CompositionOrder::IsSupportVisible(AS_COVisIdx::eVisGroup group, const DopeSheetLevelId& id) const
 {
     AS_DopeSheetLevelObj* level = m_scene ? m_scene->GetLevelPtr(id) : nullptr;
+    if (group == AS_COVisIdx::eGroup2 && AS_BkgAutoExtention::GetInstance().Contains(id))
+        return false;
     return level && Admits(group, *level);
 }
 

@@ -190,6 +190,14 @@ public:
     bool IncludeChildGroups(int i) const;
     void SetNoteLevel(int i, bool note);
     bool IsNoteLevel(int i) const;
+    // The same flags through a visible index.
+    void SetCollapsedVisible(AS_COVisIdx v, bool collapsed) { SetCollapsed(GetIdxFromVisIdx(v), collapsed); }
+    bool IsCollapsedVisible(AS_COVisIdx v) const { return IsCollapsed(GetIdxFromVisIdx(v)); }
+    bool IsVisibleSceneVisible(AS_COVisIdx v) const { return IsSceneVisible(GetIdxFromVisIdx(v)); }
+    bool IsNoteVisLevel(AS_COVisIdx::eVisGroup group, int i) const
+    {
+        return IsNoteLevel(GetIdxFromVisIdx(AS_COVisIdx(group, i)));
+    }
     // 0 for an index outside the order.
     int GetLevelDepth(int i) const;
 
@@ -222,6 +230,7 @@ class AS_SPCompositionOrder : public AS_CompositionOrder
 public:
     static constexpr unsigned short kTypeId = 4;
     using AS_CompositionOrder::AS_CompositionOrder;
+    virtual bool ChangeParent(int child, int parent) { return AS_CompositionOrder::ChangeParent(child, parent); }
 };
 
 // The exposure-sheet order of scenes stored before version 53, read and dropped.

@@ -1,5 +1,6 @@
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 
+#include "Service/Canvas/VS_Matrix.h"
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -102,4 +103,29 @@ long AS_DopeSheetLevelObj::ComputeDropSequenceRange(long, long count, const DD_D
     const CAnimationSetObj* project = CAnimationSetObj::s_pAS;
     const float rate = project ? float(project->GetFrameRate()) : 12.0f;
     return long(static_cast<std::uint32_t>(std::ceil(float(count) * rate / 12.0f)));
+}
+
+bool AS_DopeSheetLevelObj::IsEditable(long, long) const
+{
+    return true;
+}
+
+bool AS_DopeSheetLevelObj::IsEmpty(long, long) const
+{
+    return false;
+}
+
+UT_String AS_DopeSheetLevelObj::GetExtension() const
+{
+    return UT_String();
+}
+
+UT_String AS_DopeSheetLevelObj::GetSubDir() const
+{
+    return UT_String();
+}
+
+void AS_DopeSheetLevelObj::GetMatrix(VS_Matrix& matrix, double)
+{
+    matrix.IdentityMatrix();
 }

@@ -11,6 +11,7 @@
 #include <set>
 
 class AS_SPCompositionOrder;
+class AS_SoundLevelBase;
 class CAnimationSetObj;
 class DB_RegisterObjList;
 class DD_DragBmpList;
@@ -19,6 +20,7 @@ class DD_DragMode;
 class DD_DropMode;
 class DD_SharedCellsBankList;
 class UT_ComplexCommand;
+class VS_Matrix;
 
 // A level of a scene: one column of the exposure sheet and one node of the
 // scene's level tree. The base knows the level's id, kind, annotation,
@@ -58,12 +60,24 @@ public:
     virtual int FirstFrame() const { return -1; }
     virtual int LastFrame() const { return -1; }
     virtual int LastDrawableFrame() const { return -1; }
+    // Whether frames [first, last] may be edited (a looping sound refuses
+    // a part of itself) and whether the level shows nothing there.
+    virtual bool IsEditable(long firstFrame, long lastFrame) const;
+    virtual bool IsEmpty(long firstFrame, long lastFrame) const;
     virtual void SetRootDir(const PL_FileSpec& folder) { m_rootDir = folder; }
     virtual PL_FileSpec GetRootDir() const { return m_rootDir; }
+    // The file extension and sub-folder of the level's files; empty for
+    // kinds that keep none.
+    virtual UT_String GetExtension() const;
+    virtual UT_String GetSubDir() const;
+    // The level's own transform at frame; the identity for kinds without one.
+    virtual void GetMatrix(VS_Matrix& matrix, double frame);
     virtual void PurgeForDelete() {}
     virtual void DeleteAllFiles() {}
     // True for kinds 0, 1, 3, 5 and 10.
     virtual bool CanBeSelectedParent() const;
+    // The sound part of sound and media link levels; null for the others.
+    virtual AS_SoundLevelBase* ToSoundLevelBase() { return nullptr; }
 
     // A new level-properties record (the caller owns it): the head below,
     // then the kind's own fields.

@@ -3,6 +3,7 @@
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Bitmap/BM_StoredBitmap.h"
 #include "Service/Bitmap/BM_System.h"
+#include "Service/DragDrop/DD_DragDescriptor.h"
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/DragDrop/DD_DropMode.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
@@ -21,6 +22,7 @@
 #include "Service/Templates/Nodes/QV_Node.h"
 
 #include <memory>
+#include <utility>
 
 AS_DopeSheetLevelObjFactory AS_DopeSheetLevelObjFactory::_instance;
 
@@ -65,10 +67,44 @@ AS_DopeSheetLevelObj* AS_DopeSheetLevelObjFactory::CreateLevel(const AS_DopeShee
     return CreateLevel(kind, name, id, 0, 0, 0);
 }
 
-AS_DopeSheetLevelObj* AS_DopeSheetLevelObjFactory::CreateGroup(const UT_String& name, const DopeSheetLevelId& id,
-                                                               int groupType) const
+AS_DopeSheetLevelObj* AS_DopeSheetLevelObjFactory::CreateGroup(const AS_DopeSheetLevelType& kind,
+                                                               const AS_ParamGroupLevel::GroupType& group,
+                                                               const UT_String& name,
+                                                               const DopeSheetLevelId& id) const
 {
-    return AS_ParamGroupLevel::BuildLevel(name, id, AS_ParamGroupLevel::GroupType(groupType));
+    return kind == eParameterGroupLevel ? AS_ParamGroupLevel::BuildLevel(name, id, group) : nullptr;
+}
+
+namespace {
+template <class Descriptor>
+bool IsDescribedBy(const DD_DragLevelDescriptor* descriptor)
+{
+    return dynamic_cast<const Descriptor*>(descriptor) != nullptr;
+}
+} // namespace
+
+AS_DopeSheetLevelObj* AS_DopeSheetLevelObjFactory::CreateLevel(const DD_DragLevelDescriptor* descriptor,
+                                                               const UT_String& name,
+                                                               const DopeSheetLevelId& id) const
+{
+    using Test = bool (*)(const DD_DragLevelDescriptor*);
+    static const std::pair<Test, AS_DopeSheetLevelType> kinds[] = {
+        {&IsDescribedBy<DD_DragVectorLevelDescriptor>, eVectorDrawingLevel},
+        {&IsDescribedBy<DD_DragPageLevelDescriptor>, ePageLevel},
+        {&IsDescribedBy<DD_DragBitmapLevelDescriptor>, eBitmapLevel},
+        {&IsDescribedBy<DD_DragMediaLinkLevelDescriptor>, eMediaLinkLevel},
+        {&IsDescribedBy<DD_DragSoundLevelDescriptor>, eSoundLevel},
+        {&IsDescribedBy<DD_DragCameraLevelDescriptor>, eCameraLevel},
+        {&IsDescribedBy<DD_DragPegLevelDescriptor>, ePegLevel},
+        {&IsDescribedBy<DD_DragEffectLevelDescriptor>, eEffectLevel},
+        {&IsDescribedBy<DD_DragParamGroupLevelDescriptor>, eParameterGroupLevel},
+        {&IsDescribedBy<DD_DragSkeletonLevelDescriptor>, eSkeletonLevel},
+        {&IsDescribedBy<DD_DragBoneLevelDescriptor>, eBoneLevel},
+    };
+    for (const auto& [test, kind] : kinds)
+        if (test(descriptor))
+            return _instance.CreateLevel(kind, name, id, 0, 0, 0);
+    return nullptr;
 }
 
 AS_DopeSheetLevelObj* AS_DopeSheetLevelObjFactory::CreateLevel(const DD_DragFileDescriptor& descriptor,

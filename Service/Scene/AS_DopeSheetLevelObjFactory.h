@@ -4,11 +4,13 @@
 // name and id. Stateless; the set of kinds is fixed here.
 
 #include "Service/Scene/AS_DopeSheetLevelType.h"
+#include "Service/Scene/AS_ParamGroupLevel.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 class AS_DopeSheetLevelObj;
 class AS_DSLevelInfo;
 class DD_DragFileDescriptor;
+class DD_DragLevelDescriptor;
 class DD_DropMode;
 class DD_SharedCellsBankList;
 class QV_TemplateNode;
@@ -32,8 +34,14 @@ public:
     // level; null for any other file.
     AS_DopeSheetLevelObj* CreateLevel(const DD_DragFileDescriptor& descriptor, const UT_String& name,
                                       const DopeSheetLevelId& id) const;
-    // A parameter group of the given group type.
-    AS_DopeSheetLevelObj* CreateGroup(const UT_String& name, const DopeSheetLevelId& id, int groupType) const;
+    // The level a dragged level's descriptor names, by the descriptor's
+    // class; null for none or a class that names no kind.
+    AS_DopeSheetLevelObj* CreateLevel(const DD_DragLevelDescriptor* descriptor, const UT_String& name,
+                                      const DopeSheetLevelId& id) const;
+    // A parameter group (kind 8) of the given group type; null for any
+    // other kind.
+    AS_DopeSheetLevelObj* CreateGroup(const AS_DopeSheetLevelType& kind, const AS_ParamGroupLevel::GroupType& group,
+                                      const UT_String& name, const DopeSheetLevelId& id) const;
 
     // One library file dropped into an existing level at a frame: media
     // link, sound and bitmap levels take it; changed tells how many frames

@@ -94,8 +94,8 @@ public:
 
     // The shared drawing data, null before a load supplied it.
     AS_CommonDrawingLevel* GetCommon() const;
-    UT_String GetExtension() const;
-    UT_String GetSubDir() const;
+    UT_String GetExtension() const override;
+    UT_String GetSubDir() const override;
     void SetColorContext(CM_PaletteList* palettes, const AS_DopeSheetId& scene);
     CM_PaletteList* GetPalettes() const { return m_palettes; }
     AS_DopeSheetId GetDopeSheetId() const { return m_sceneId; }
@@ -144,7 +144,7 @@ public:
     int Range() const override;
     int ComputeMaxRange() const;
     // No frame of [first, last] shows an existing drawing.
-    bool IsEmpty(long first, long last) const;
+    bool IsEmpty(long first, long last) const override;
 
     // Drawings, all from the shared data.
     AS_DopeSheetDrawingObj* GetDrawing(unsigned frame) const;

@@ -9,6 +9,7 @@
 #include "Service/Scene/AS_CommonLevel.h"
 
 #include <memory>
+#include <utility>
 
 class DD_DragDataStore;
 class DD_DragMode;
@@ -92,6 +93,7 @@ public:
     // the level tree's parent test (CanBeSelectedParent) stays false.
     bool IsSelectedParentEffect() const;
     void GetMatrix(VS_Matrix& m, double frame) const;
+    void GetMatrix(VS_Matrix& m, double frame) override { std::as_const(*this).GetMatrix(m, frame); }
 
     // The level's position only; none for a drag made for undo.
     CPersistentObjBase* CreateSequence(long frame, long count, const DD_DragMode& mode) const;

@@ -51,9 +51,9 @@ public:
 
     void SetMediaManager(AS_MediaManager* manager) { m_manager = manager; }
     AS_MediaManager* GetMediaManager() const { return m_manager; }
-    AS_SoundLevelBase* ToSoundLevelBase() { return this; }
-    static const char* GetExtension() { return "med"; }
-    static const char* GetSubDir() { return "Sound"; }
+    AS_SoundLevelBase* ToSoundLevelBase() override { return this; }
+    UT_String GetExtension() const override { return UT_String("med"); }
+    UT_String GetSubDir() const override { return UT_String("Sound"); }
 
     const std::vector<AS_MediaSequence>& GetSequences() const { return m_sequences; }
     // Replaces every sequence; the cells follow with BuildCellCol.
@@ -65,7 +65,7 @@ public:
     int FirstFrame() const override;
     int LastFrame() const override;
     int LastDrawableFrame() const override { return LastFrame(); }
-    bool IsEmpty(long first, long last) const;
+    bool IsEmpty(long first, long last) const override;
     // The sequence indexed at frame when it starts before frame + count.
     const AS_MediaSequence* GetMediaSequenceUnderSeq(int frame, int count) const;
     // The 1-based media frame a covered frame shows.

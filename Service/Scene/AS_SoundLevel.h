@@ -72,7 +72,8 @@ public:
     int Range() const override;
     int LastDrawableFrame() const override { return LastFrame(); }
     int ComputeMaxRange() const;
-    bool IsEmpty(long a, long b) const;
+    bool IsEmpty(long a, long b) const override;
+    AS_SoundLevelBase* ToSoundLevelBase() override { return this; }
 
     const std::vector<AS_DopeSheetSoundCell>& GetCells() const { return m_cells; }
     AS_DopeSheetSoundCell* GetSoundCellAt(int frame);
@@ -96,7 +97,7 @@ public:
     // Expands (when the configuration allows it) after a frame-rate change.
     void UpdateSoundDescription(bool notify);
     // A looping clip is edited whole or not at all.
-    bool IsEditable(long a, long b) const;
+    bool IsEditable(long a, long b) const override;
     bool GetInfoForWaveCell(int frame, double& t0, double& t1, double& t1clamped);
     // 1500 (min, max) pairs per second of timeline for frames from..to.
     void GetWaveFormAmplitude(long from, long to, WavePairs& out, bool& clipped) const;

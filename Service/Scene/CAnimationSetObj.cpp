@@ -85,6 +85,10 @@ void RestoreScene(const AS_DopeSheetId& sceneId)
     if (!scene)
         return;
     project->SetCurrentDopeSheet(sceneId);
+    // The views hear of a change only when there was one: a scene that could
+    // not be made current leaves them on the one they show.
+    if (project->GetCurrentDopeSheet() != scene)
+        return;
     project->GetDopeSheetNotifProxy()->NotifyDopeSheet(nullptr, AS_DopeSheetUpdateData::eCurrentSceneChanged, *scene);
 }
 
@@ -435,6 +439,16 @@ int CAnimationSetObj::getGlobalFrameCountIncludingTransitions() const
     return AS_SceneTransitionUtils::getDopesheetGlobalStartFrame(this, nullptr);
 }
 
+int CAnimationSetObj::getDopesheetGlobalStartFrame(CDopeSheetObj* scene, int* length) const
+{
+    return AS_SceneTransitionUtils::getDopesheetGlobalStartFrame(this, scene, length);
+}
+
+int CAnimationSetObj::getDopesheetTransitionToGlobalStartFrame(CDopeSheetObj* scene, int* length) const
+{
+    return AS_SceneTransitionUtils::getDopesheetTransitionToGlobalStartFrame(this, scene, length);
+}
+
 bool CAnimationSetObj::ValidateDopeSheetName(const UT_String& name) const
 {
     if (!ValidateCVNName(name))
@@ -459,8 +473,14 @@ void CAnimationSetObj::SetCurrentDopeSheet(CDopeSheetObj* scene, SceneType type)
 void CAnimationSetObj::SetCurrentDopeSheet(const AS_DopeSheetId& id)
 {
     const auto it = m_scenes.find(id);
-    if (it != m_scenes.end())
+    if (it != m_scenes.end()) {
         SetCurrentDopeSheet(it->second.scene.get(), eProjectScene);
+        return;
+    }
+    if (!m_mediaManager)
+        return;
+    if (CDopeSheetObj* scene = MediaScene(*m_mediaManager, id))
+        SetCurrentDopeSheet(scene, eTemplateScene);
 }
 
 void CAnimationSetObj::SetRootDirectory(const PL_FileSpec& folder)

@@ -115,10 +115,16 @@ public:
     bool ValidateDopeSheetName(const UT_String& name) const;
     // The storyline's length: every visible scene with its transitions.
     int getGlobalFrameCountIncludingTransitions() const;
+    // Where the scene starts in the storyline and how long it lasts there;
+    // where the transition after it starts and its length.
+    int getDopesheetGlobalStartFrame(CDopeSheetObj* scene, int* length) const;
+    int getDopesheetTransitionToGlobalStartFrame(CDopeSheetObj* scene, int* length) const;
 
     CDopeSheetObj* GetCurrentDopeSheet() const { return m_current; }
     void SetCurrentDopeSheet(CDopeSheetObj* scene, SceneType type = eProjectScene);
-    // An id the project does not hold changes nothing.
+    // A project scene, or else a media object's template scene, which is
+    // loaded and made current as a template; an id found nowhere changes
+    // nothing.
     void SetCurrentDopeSheet(const AS_DopeSheetId& id);
 
     // The project folder; every scene and the sound files get it.

@@ -127,7 +127,9 @@ void SP_BoneInfluenceTool::Draw(CGraphicOps& ops)
     m_heightCursor = SP_CanvasScaleTool::GetCursorFromAngle(handleAngle);
 
     const double L = std::hypot(m_bone.vector.x, m_bone.vector.y);
-    const double tip0 = bone->GetRestingInfluenceRadiusTip0(), tip1 = bone->GetRestingInfluenceRadiusTip1();
+    AS_CommonBoneLevel::InfluenceRegionData region;
+    bone->GetRestingInfluenceRegionData(region);
+    const double tip0 = region.tip0, tip1 = region.tip1;
     const VS_Matrix saved = ops.GetModelMatrix();
     ops.SetModelMatrix(model);
     VS_Canvas& builder = rend->GetVisualBuilder();
@@ -135,8 +137,7 @@ void SP_BoneInfluenceTool::Draw(CGraphicOps& ops)
     if (!picking) {
         builder.SetDefaultColor(VS_RGBA(0, 0, 0, 255));
         // Only the middle heights bound the outline.
-        const CDRect outline(-tip0, bone->GetRestingInfluenceRadiusHeight01(), L + tip1,
-                             -bone->GetRestingInfluenceRadiusHeight11());
+        const CDRect outline(-tip0, region.height01, L + tip1, -region.height11);
         VU_RendUtils::DrawRectangle(ops, builder, outline, false, 0ul, true, 0x000000ul, 1.0f);
     }
     const struct
@@ -146,13 +147,13 @@ void SP_BoneInfluenceTool::Draw(CGraphicOps& ops)
         double y;
     } handles[] = {
         {4, L + tip1, 0.0},
-        {8, L, bone->GetRestingInfluenceRadiusHeight02()},
-        {11, L, -bone->GetRestingInfluenceRadiusHeight12()},
+        {8, L, region.height02},
+        {11, L, -region.height12},
         {5, -tip0, 0.0},
-        {6, 0.0, bone->GetRestingInfluenceRadiusHeight00()},
-        {9, 0.0, -bone->GetRestingInfluenceRadiusHeight10()},
-        {7, L / 2.0, bone->GetRestingInfluenceRadiusHeight01()},
-        {10, L / 2.0, -bone->GetRestingInfluenceRadiusHeight11()},
+        {6, 0.0, region.height00},
+        {9, 0.0, -region.height10},
+        {7, L / 2.0, region.height01},
+        {10, L / 2.0, -region.height11},
     };
     for (auto const& h : handles) {
         GR_PickingColorTransform::Context pick{VS_RGBA(0, 0, 0, 255)};

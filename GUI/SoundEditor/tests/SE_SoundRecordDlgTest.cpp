@@ -224,7 +224,12 @@ TEST_F(SoundRecordDlgTest, a_kept_recording_over_the_moving_preview_replaces_the
     ASSERT_TRUE(project->GetUndoRedoManager()->ExecuteCommand(command.get(), UT_String("Record Sound")));
     const std::vector<float> durations = Durations();
     ASSERT_EQ(durations.size(), 1u);
-    EXPECT_NEAR(durations[0], float(recorded) / 22050.0f, 0.01f) << "the recording is the element's clip";
+    // The clip's file is IMA ADPCM, whose last block is filled up: the clip
+    // may outlast the recording by less than one block of 1017 samples
+    // (however long the device had recorded, which a busy machine decides).
+    const double seconds = double(recorded) / 22050.0;
+    EXPECT_GE(double(durations[0]), seconds - 1e-3) << "the recording is the element's clip";
+    EXPECT_LT(double(durations[0]), seconds + 1017.0 / 22050.0) << "the recording is the element's clip";
     // The clip's file is the recording: sox decodes it to the input's
     // samples within IMA ADPCM's error.
     UT_SharedPtr<SE_SoundData> kept = voice->GetCells().front().GetSoundBuffer()->GetSoundData();

@@ -329,7 +329,7 @@ TEST_F(EffectCommandsTest, two_clips_in_a_peg_come_with_their_mask_groups_and_on
 TEST_F(EffectCommandsTest, beside_a_level_under_a_parameter_group_the_effect_becomes_its_child)
 {
     AS_DopeSheetLevelObj* group = AS_DopeSheetLevelObjFactory::_instance.CreateGroup(
-        UT_String("Params"), scene->GetNextLevelId(), AS_ParamGroupLevel::eSkinGroup);
+        eParameterGroupLevel, AS_ParamGroupLevel::eSkinGroup, UT_String("Params"), scene->GetNextLevelId());
     ASSERT_NE(group, nullptr);
     scene->AddLevel(group);
     order->ChangeParent(Node("Walk"), Node(group->GetLevelId()));

@@ -224,7 +224,7 @@ TEST_F(CreateSkeletonTest, one_skeleton_makes_three_levels_and_one_undo_removes_
 TEST_F(CreateSkeletonTest, beside_a_level_under_a_parameter_group_it_goes_after_and_under_it)
 {
     AS_DopeSheetLevelObj* group = AS_DopeSheetLevelObjFactory::_instance.CreateGroup(
-        UT_String("Params"), scene->GetNextLevelId(), AS_ParamGroupLevel::eSkinGroup);
+        eParameterGroupLevel, AS_ParamGroupLevel::eSkinGroup, UT_String("Params"), scene->GetNextLevelId());
     ASSERT_NE(group, nullptr);
     scene->AddLevel(group);
     order->ChangeParent(Node("Walk"), order->GetIdxFromLevelId(group->GetLevelId()));

@@ -4,6 +4,8 @@
 #include "Service/Canvas/VS_Matrix.h"
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/Functions/CFunctionBase.h"
+#include "Service/Geometry/GR_BezierPath2d.h"
+#include "Service/Geometry/GR_Segment2d.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/DB_RegisterObjList.h"
 #include "Service/Scene/AS_PegLevelBase.h"
@@ -59,6 +61,39 @@ TEST(AS_BoneLevelObj, bones_are_placed_on_their_parents)
     bone->getBonePosition(Segment(0, 0, 1, 0), Segment(0, 0, 1, 0), resting, deformed, 0);
     EXPECT_NEAR(std::hypot(resting.vector.x, resting.vector.y), 1.0 / 256, 1e-12);
     EXPECT_NEAR(std::hypot(deformed.vector.x, deformed.vector.y), 1.0 / 256, 1e-12);
+}
+
+TEST(AS_BoneLevelObj, the_influence_region_is_read_whole_as_it_was_set)
+{
+    auto bone = NewBone();
+    bone->SetRestingInfluenceType(2);
+    bone->SetRestingInfluenceRadiusTip0(11);
+    bone->SetRestingInfluenceRadiusHeight00(12);
+    bone->SetRestingInfluenceRadiusHeight01(13);
+    bone->SetRestingInfluenceRadiusHeight02(14);
+    bone->SetRestingInfluenceRadiusTip1(15);
+    bone->SetRestingInfluenceRadiusHeight10(16);
+    bone->SetRestingInfluenceRadiusHeight11(17);
+    bone->SetRestingInfluenceRadiusHeight12(18);
+    GR_BezierPath2d path;
+    path.Append(GR_Segment2d(GR_Point2d(1, 2), GR_Point2d(3, 4)));
+    bone->SetRestingInfluenceRegionPath(path);
+
+    AS_CommonBoneLevel::InfluenceRegionData region;
+    bone->GetRestingInfluenceRegionData(region);
+    EXPECT_EQ(region.influenceType, 2);
+    const double radii[] = {region.tip0,     region.height00, region.height01, region.height02,
+                            region.tip1,     region.height10, region.height11, region.height12};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(radii[i], 11 + i) << "radius " << i;
+    EXPECT_EQ(region.regionPath.GetPointCount(), path.GetPointCount());
+    EXPECT_EQ(region.regionPath.GetPoint(1).x, 3);
+
+    AS_BoneLevelObj bare;
+    AS_CommonBoneLevel::InfluenceRegionData defaults;
+    bare.GetRestingInfluenceRegionData(region);
+    EXPECT_EQ(region.influenceType, defaults.influenceType) << "without shared data: the defaults";
+    EXPECT_EQ(region.tip0, defaults.tip0);
 }
 
 TEST(AS_BoneLevelObj, the_local_matrix_of_a_segment_with_itself_is_its_frame)

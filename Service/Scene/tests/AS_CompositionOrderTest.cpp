@@ -1,6 +1,7 @@
 #include "Service/Scene/AS_CompositionOrder.h"
 
 #include "Service/Persistence/CPersistentStore.h"
+#include "Service/Scene/AS_BkgAutoExtention.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Scene/tests/SceneTestLevel.h"
@@ -89,6 +90,66 @@ TEST(AS_CompositionOrder, group_3_lists_sound_levels_only_when_setting_45_is_fal
         EXPECT_EQ(order.GetVisIdxFromLevelId(AS_COVisIdx::eGroup0, 1).group, AS_COVisIdx::eGroup1);
     }
     UT_Config<UT_ConfigCore>::Reset();
+}
+
+TEST(AS_CompositionOrder, flags_read_and_set_through_a_visible_index_are_the_nodes_own)
+{
+    CDopeSheetObj scene(1);
+    scene.AddLevel(new SceneTestLevel(1, eVectorDrawingLevel));
+    scene.AddLevel(new SceneTestLevel(2, ePegLevel));
+    scene.AddLevel(new SceneTestLevel(3, eVectorDrawingLevel));
+    AS_CompositionOrder& order = *scene.GetSPCompositionOrder();
+    // Nodes 3, 2, 1; the sheet's columns (group 3) are the drawings 3 and 1.
+    const int node1 = order.GetIdxFromLevelId(1);
+    order.SetNoteLevel(node1, true);
+    order.SetSceneVisible(node1, false);
+    EXPECT_TRUE(order.IsNoteVisLevel(AS_COVisIdx::eGroup3, 1));
+    EXPECT_FALSE(order.IsNoteVisLevel(AS_COVisIdx::eGroup3, 0));
+    EXPECT_FALSE(order.IsVisibleSceneVisible(AS_COVisIdx(AS_COVisIdx::eGroup3, 1)));
+    EXPECT_TRUE(order.IsVisibleSceneVisible(AS_COVisIdx(AS_COVisIdx::eGroup1, order.GetIdxFromLevelId(2))));
+    order.SetCollapsedVisible(AS_COVisIdx(AS_COVisIdx::eGroup1, order.GetIdxFromLevelId(2)), true);
+    EXPECT_TRUE(order.IsCollapsed(order.GetIdxFromLevelId(2)));
+    EXPECT_TRUE(order.IsCollapsedVisible(AS_COVisIdx(AS_COVisIdx::eGroup0, order.GetIdxFromLevelId(2))));
+    EXPECT_FALSE(order.IsNoteVisLevel(AS_COVisIdx::eGroup3, 7)) << "an index past the group reads false";
+}
+
+TEST(AS_CompositionOrder, levels_with_an_auto_extended_background_leave_the_drawing_group_only)
+{
+    AS_BkgAutoExtention& extension = AS_BkgAutoExtention::GetInstance();
+    ASSERT_TRUE(extension.GetLevels().empty()) << "the scene model adds nothing to the list";
+    CDopeSheetObj scene(1);
+    scene.AddLevel(new SceneTestLevel(1, eVectorDrawingLevel));
+    scene.AddLevel(new SceneTestLevel(2, eVectorDrawingLevel));
+    extension.GetLevels() = {2};
+    AS_CompositionOrder& order = *scene.GetSPCompositionOrder();
+    order.UpdateVisibleLevels();
+    EXPECT_EQ(order.GetVisibleSize(AS_COVisIdx::eGroup2), 1);
+    EXPECT_EQ(order.GetVisIdxFromLevelId(AS_COVisIdx::eGroup2, 2).index, -1);
+    EXPECT_FALSE(order.IsSupportVisible(AS_COVisIdx::eGroup2, 2));
+    EXPECT_TRUE(order.IsSupportVisible(AS_COVisIdx::eGroup3, 2));
+    EXPECT_EQ(order.GetVisibleSize(AS_COVisIdx::eGroup3), 2);
+
+    // Two flags, the count and the ids, read back unchanged.
+    const Bytes expected{0, 1, 1, 0, 0, 0, 2, 0, 0, 0};
+    DB_MemFile mem;
+    CPersistentStore out(&mem, false);
+    extension.Store(out);
+    EXPECT_EQ(BytesOf(mem), expected);
+    extension.GetLevels().clear();
+    DB_MemFile again;
+    Append(again, expected);
+    CPersistentStore in(&again, false);
+    extension.Load(in);
+    EXPECT_EQ(extension.GetLevels(), (std::vector<DopeSheetLevelId>{2}));
+
+    DB_MemFile cut;
+    Append(cut, Bytes{0, 1, 9, 0, 0, 0, 2, 0});
+    CPersistentStore damaged(&cut, false);
+    EXPECT_ANY_THROW(extension.Load(damaged)) << "a count past the bytes left is refused";
+    EXPECT_EQ(extension.GetLevels(), (std::vector<DopeSheetLevelId>{2})) << "and changes nothing";
+    extension.GetLevels().clear();
+    order.UpdateVisibleLevels();
+    EXPECT_EQ(order.GetVisibleSize(AS_COVisIdx::eGroup2), 2);
 }
 
 TEST(AS_CompositionOrder, indices_outside_the_order_change_nothing_and_answer_none)

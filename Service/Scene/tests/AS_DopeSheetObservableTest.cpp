@@ -5,7 +5,11 @@
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Color/CM_ProjectAccess.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Persistence/GUT_CommandContext.h"
+#include "Service/Scene/AS_MediaManager.h"
+#include "Service/Scene/AS_MediaObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "TestSupport/Scene/MediaTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +59,40 @@ TEST(CAnimationSetObj, scenes_are_found_and_made_current_by_id)
     project.SetCurrentDopeSheet(99);
     EXPECT_EQ(project.GetCurrentDopeSheet(), second);
     EXPECT_EQ(project.GetDopeSheetAt(0), first);
+}
+
+TEST(CAnimationSetObj, a_template_scene_is_made_current_by_its_id_and_an_undo_there_brings_it_back_before_it_says_so)
+{
+    MediaTestLibrary library;
+    CAnimationSetObj project;
+    CDopeSheetObj* scene = project.AddDopeSheet(UT_String("Scene-1"));
+    project.SetCurrentDopeSheet(scene->GetId());
+    MediaTestNode node(0x0102030405060708LL, "Walk", "Local/Walk", 6);
+    AS_MediaObj* media = project.GetMediaManager()->FindOrAddTemplate(node);
+    ASSERT_TRUE(media->Load());
+    CDopeSheetObj* templateScene = media->GetDopeSheet();
+    ASSERT_NE(templateScene, nullptr);
+
+    project.SetCurrentDopeSheet(templateScene->GetId());
+    EXPECT_EQ(project.GetCurrentDopeSheet(), templateScene);
+    EXPECT_TRUE(project.IsCurrDSaTemplate());
+    project.SetCurrentDopeSheet(scene->GetId());
+    EXPECT_TRUE(project.IsCurrDSaScene());
+
+    // Undo of an edit made in the template scene, from the project scene.
+    SceneKindRecorder views;
+    project.GetDopeSheetNotifProxy()->AddObserver(&views);
+    CAnimationSetObj::s_pAS = &project;
+    GUT_CommandContext(templateScene->GetId()).Restore();
+    EXPECT_EQ(project.GetCurrentDopeSheet(), templateScene);
+    EXPECT_TRUE(project.IsCurrDSaTemplate());
+    EXPECT_EQ(views.kinds, (std::vector<int>{6, 5}));
+    views.kinds.clear();
+    GUT_CommandContext(4242).Restore();
+    EXPECT_EQ(project.GetCurrentDopeSheet(), templateScene) << "a scene found nowhere changes nothing";
+    EXPECT_TRUE(views.kinds.empty()) << "and is not announced";
+    CAnimationSetObj::s_pAS = nullptr;
+    project.GetDopeSheetNotifProxy()->RemoveObserver(&views);
 }
 
 TEST(CAnimationSetObj, its_palette_list_follows_the_scenes_of_the_open_project_and_leaves_them_when_gone)

@@ -5,6 +5,8 @@
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Bitmap/BM_StoredBitmap.h"
 #include "Service/Bitmap/BM_System.h"
+#include "Service/Canvas/VS_Matrix.h"
+#include "Service/DragDrop/DD_DragDescriptor.h"
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/DragDrop/DD_DropMode.h"
 #include "Service/DragDrop/DD_SharedCellsBank.h"
@@ -86,6 +88,86 @@ TEST(AS_DopeSheetLevelObjFactory, a_dragged_file_makes_the_level_of_its_kind)
             EXPECT_EQ(level->GetLevelId(), 2005) << c.name;
         }
     }
+}
+
+TEST(AS_DopeSheetLevelObjFactory, a_dragged_level_makes_a_level_of_its_descriptors_kind)
+{
+    struct Case
+    {
+        const char* name;
+        std::unique_ptr<DD_DragLevelDescriptor> descriptor;
+        int kind; // -1: no level
+    };
+    Case cases[] = {
+        {"vector", std::make_unique<DD_DragVectorLevelDescriptor>(), eVectorDrawingLevel},
+        {"page", std::make_unique<DD_DragPageLevelDescriptor>(), ePageLevel},
+        {"bitmap", std::make_unique<DD_DragBitmapLevelDescriptor>(), eBitmapLevel},
+        {"media link", std::make_unique<DD_DragMediaLinkLevelDescriptor>(), eMediaLinkLevel},
+        {"sound", std::make_unique<DD_DragSoundLevelDescriptor>(), eSoundLevel},
+        {"camera", std::make_unique<DD_DragCameraLevelDescriptor>(), eCameraLevel},
+        {"peg", std::make_unique<DD_DragPegLevelDescriptor>(), ePegLevel},
+        {"effect", std::make_unique<DD_DragEffectLevelDescriptor>(), eEffectLevel},
+        {"parameter group", std::make_unique<DD_DragParamGroupLevelDescriptor>(), eParameterGroupLevel},
+        {"skeleton (a peg's compare code, its own class)", std::make_unique<DD_DragSkeletonLevelDescriptor>(),
+         eSkeletonLevel},
+        {"bone", std::make_unique<DD_DragBoneLevelDescriptor>(), eBoneLevel},
+        {"a plain level descriptor", std::make_unique<DD_DragLevelDescriptor>(), -1},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<AS_DopeSheetLevelObj> level(
+            AS_DopeSheetLevelObjFactory::_instance.CreateLevel(c.descriptor.get(), UT_String("Dragged"), 2006));
+        EXPECT_EQ(level ? int(level->GetLevelType()) : -1, c.kind) << c.name;
+        if (level) {
+            EXPECT_EQ(level->GetLevelId(), 2006) << c.name;
+        }
+    }
+    EXPECT_EQ(AS_DopeSheetLevelObjFactory::_instance.CreateLevel(static_cast<const DD_DragLevelDescriptor*>(nullptr),
+                                                                 UT_String("None"), 1),
+              nullptr);
+}
+
+TEST(AS_DopeSheetLevelObjFactory, groups_are_made_for_the_parameter_group_kind_only)
+{
+    std::unique_ptr<AS_DopeSheetLevelObj> group(AS_DopeSheetLevelObjFactory::_instance.CreateGroup(
+        eParameterGroupLevel, AS_ParamGroupLevel::eBoneGroup, UT_String("Bone Group"), 7));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetLevelType(), eParameterGroupLevel);
+    EXPECT_EQ(static_cast<AS_ParamGroupLevel*>(group.get())->GetGroupType(), AS_ParamGroupLevel::eBoneGroup);
+    EXPECT_EQ(AS_DopeSheetLevelObjFactory::_instance.CreateGroup(ePegLevel, AS_ParamGroupLevel::eBoneGroup,
+                                                                 UT_String("Peg"), 8),
+              nullptr);
+}
+
+TEST(AS_DopeSheetLevelObj, generic_code_asks_every_kind_through_the_level_base)
+{
+    struct Case
+    {
+        AS_DopeSheetLevelType kind;
+        const char* extension;
+        const char* subFolder;
+        bool hasSound;
+    };
+    const Case cases[] = {
+        {eBitmapLevel, "tga", "Bitmap", false}, {eMediaLinkLevel, "med", "Sound", true},
+        {eSoundLevel, "", "", true},            {ePegLevel, "", "", false},
+        {eParameterGroupLevel, "", "", false},  {eCameraLevel, "", "", false},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<AS_DopeSheetLevelObj> level(
+            AS_DopeSheetLevelObjFactory::_instance.CreateLevel(c.kind, UT_String("Level"), 3));
+        ASSERT_NE(level, nullptr) << c.kind;
+        EXPECT_EQ(level->GetExtension().ToQString(), c.extension) << c.kind;
+        EXPECT_EQ(level->GetSubDir().ToQString(), c.subFolder) << c.kind;
+        EXPECT_EQ(level->ToSoundLevelBase() != nullptr, c.hasSound) << c.kind;
+        EXPECT_TRUE(level->IsEditable(0, 10)) << c.kind;
+    }
+    std::unique_ptr<AS_DopeSheetLevelObj> camera(
+        AS_DopeSheetLevelObjFactory::_instance.CreateLevel(eCameraLevel, UT_String("Camera"), 4));
+    VS_Matrix matrix;
+    matrix.Translate(3, 4, 0);
+    camera->GetMatrix(matrix, 2.0);
+    EXPECT_TRUE(matrix == VS_Matrix()) << "a kind without a transform of its own answers the identity";
+    EXPECT_FALSE(camera->IsEmpty(0, 10));
 }
 
 TEST_F(FactoryFileDropTest, a_library_sound_dropped_into_a_sound_level_places_its_frames)

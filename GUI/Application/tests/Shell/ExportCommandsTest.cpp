@@ -334,7 +334,7 @@ TEST_F(ExportCommandsTest, saving_the_global_library_waits_for_a_change)
     EXPECT_FALSE(state.IsEnabled());
     QV_TemplateMgr::GetInstance()->SetModified(false, true);
     ExportApp()->OnUpdateSaveGlobalTemplates(&state);
-    EXPECT_EQ(state.IsEnabled(), ExportApp()->GetTemplateBrowser() != nullptr);
+    EXPECT_EQ(state.IsEnabled(), ExportApp()->GetTemplateBrowserPtr() != nullptr);
     QV_TemplateMgr::GetInstance()->SetModified(false, false);
 }
 

@@ -562,7 +562,7 @@ TEST_F(ExposureSheetDropsTest, a_template_dragged_out_of_the_library_list_lands_
                                       0, 1, DD_DragMode(false));
     local->AddChild(std::make_unique<QV_QuorvaneTemplate>(local, UT_String("walk.qvx"), cells));
     QV_Frame* frame = nullptr;
-    ShellTestApplication::Get()->GetTemplateBrowser();
+    ShellTestApplication::Get()->GetTemplateBrowserPtr();
     for (QWidget* w : QApplication::allWidgets())
         if (auto* found = qobject_cast<QV_Frame*>(w); found && found->GetAnimationSet() == set && found->GetTree())
             frame = found;

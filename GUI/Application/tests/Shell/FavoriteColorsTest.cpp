@@ -24,6 +24,7 @@
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UserSettings.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Tools/ToolRig.h"
 
@@ -177,6 +178,31 @@ TEST_F(FavoriteColorsShellTest, a_colour_chosen_elsewhere_selects_the_pot_that_h
     EXPECT_EQ(panel->Manager()->SelectedFavorite(), blue);
     EXPECT_EQ(blue->GetColor(), CM_Rgba(12, 34, 56, 255));
     EXPECT_EQ(PenColour(), CM_Rgba(12, 34, 56, 255));
+}
+
+TEST_F(FavoriteColorsShellTest, a_pot_the_user_recoloured_comes_back_in_the_next_project_and_the_next_start)
+{
+    CUI_FavoriteColor* blue = Pot(CM_Rgba(0, 0, 255, 255));
+    ASSERT_NE(blue, nullptr);
+    const QString name = blue->objectName();
+    FavApp()->ChangeCurrentColor(CM_Rgba(0, 0, 255, 255));
+    FavApp()->ChangeCurrentColor(CM_Rgba(12, 34, 56, 255));
+    ASSERT_EQ(blue->GetColor(), CM_Rgba(12, 34, 56, 255));
+
+    // The panel goes with the project and is made again for the next one.
+    FavApp()->CloseWorkingDoc(false);
+    EXPECT_EQ(UserSettings::PL_ReadUserSetting(UserSettings::CurrentUser, UT_String(), UT_String("FavoriteColors"),
+                                               UT_String("Default/" + name), UT_String())
+                  .ToQString(),
+              "12,34,56,255")
+        << "kept where the next start reads it";
+    FavApp()->OnFileNewIndirect();
+    panel = FavoritePanel();
+    ASSERT_NE(panel, nullptr);
+    CUI_FavoriteColor* again = panel->findChild<CUI_FavoriteColor*>(name);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetColor(), CM_Rgba(12, 34, 56, 255));
+    EXPECT_NE(Pot(CM_Rgba(255, 0, 0, 255)), nullptr) << "the pots the user left alone keep theirs";
 }
 
 TEST_F(FavoriteColorsShellTest, a_double_clicked_pot_opens_the_picker_window_whose_pick_is_one_undo_step)

@@ -205,7 +205,8 @@ TEST(StatusBar, progress_of_the_deformations_and_thumbnails_and_the_frame_rate)
     state.frameRate = 23.976;
     App()->ApplyStatusBarState(state);
     EXPECT_FALSE(progress->isVisibleTo(App()->GetMainWindow()));
-    EXPECT_TRUE(bar->findChild<QLabel*>("short message 1")->isVisibleTo(App()->GetMainWindow()));
+    EXPECT_FALSE(bar->findChild<QLabel*>("short message 1")->isVisibleTo(App()->GetMainWindow()))
+        << "while playing the frame rate takes the short fields' place";
     EXPECT_EQ(bar->findChild<QLabel*>("Frame Rate")->text(), "Frame Rate: 23.98");
     App()->ClearStatusBar();
     EXPECT_EQ(bar->findChild<QLabel*>("Frame Rate")->text(), "");

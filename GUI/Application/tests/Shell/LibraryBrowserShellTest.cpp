@@ -41,7 +41,7 @@ namespace {
 QV_Frame* LibraryPanel(CAnimationSetObj* set)
 {
     // Tabbed behind in a new project: made once the user reaches it.
-    ShellTestApplication::Get()->GetTemplateBrowser();
+    ShellTestApplication::Get()->GetTemplateBrowserPtr();
     for (QWidget* w : QApplication::allWidgets())
         if (auto* found = qobject_cast<QV_Frame*>(w); found && found->GetAnimationSet() == set && found->GetTree())
             return found;

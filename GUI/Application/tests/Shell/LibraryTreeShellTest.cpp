@@ -52,7 +52,7 @@ namespace {
 QV_Frame* TreePanel(CAnimationSetObj* set)
 {
     // Tabbed behind in a new project: made once the user reaches it.
-    ShellTestApplication::Get()->GetTemplateBrowser();
+    ShellTestApplication::Get()->GetTemplateBrowserPtr();
     for (QWidget* w : QApplication::allWidgets())
         if (auto* found = qobject_cast<QV_Frame*>(w); found && found->GetAnimationSet() == set && found->GetTree())
             return found;
@@ -355,7 +355,7 @@ TEST_F(LibraryDragShellTest, levels_become_a_template_that_drops_onto_a_scene_an
     frame->hide();
 }
 
-TEST_F(LibraryDragShellTest, a_template_file_is_imported_from_the_list_menu_edited_in_place_and_left_by_return_to_scene)
+TEST_F(LibraryDragShellTest, a_template_file_is_imported_edited_in_place_left_by_return_to_scene_and_its_edit_undone_from_the_scene)
 {
     SceneTests::AddToProject(*set, "vector Walk: A B\n");
     CDopeSheetObj* scene = set->GetCurrentDopeSheet();
@@ -409,8 +409,27 @@ TEST_F(LibraryDragShellTest, a_template_file_is_imported_from_the_list_menu_edit
     ASSERT_TRUE(Enabled("qvRightReturnToScene"));
     EXPECT_EQ(Action("qvRightReturnToScene")->GetQAction()->text().remove('&'),
               QStringLiteral("Return to Scene: ") + scene->GetName().ToQString());
+    // An edit made in the template scene...
+    CDopeSheetObj* templateScene = set->GetCurrentDopeSheet();
+    const int templateLevels = templateScene->GetSPCompositionOrder()->GetSize();
+    {
+        ShellBoxes boxes;
+        Trigger("addPegElement");
+    }
+    ASSERT_EQ(templateScene->GetSPCompositionOrder()->GetSize(), templateLevels + 1);
     Trigger("qvRightReturnToScene");
     EXPECT_TRUE(set->IsCurrDSaScene());
+    EXPECT_EQ(set->GetCurrentDopeSheet(), scene);
+
+    // ...is undone there, from the project scene: the template scene is
+    // shown again while its edit goes.
+    UndoOrRedo("editUndo");
+    EXPECT_TRUE(set->IsCurrDSaTemplate());
+    EXPECT_EQ(set->GetCurrentDopeSheet(), templateScene);
+    EXPECT_EQ(AS_GlobalCellIteratorObservable::GetInstance().GetDopeSheet(), templateScene);
+    EXPECT_EQ(templateScene->GetSPCompositionOrder()->GetSize(), templateLevels);
+    ASSERT_TRUE(Enabled("qvRightReturnToScene"));
+    Trigger("qvRightReturnToScene");
     EXPECT_EQ(set->GetCurrentDopeSheet(), scene);
     frame->hide();
 }

@@ -106,11 +106,17 @@ TEST_F(PlaybackShellTest, play_advances_the_frame_and_the_drawing_view_repaints_
     QStatusBar* bar = App()->GetStatusBar();
     ASSERT_NE(bar, nullptr);
     QLabel* rate = bar->findChild<QLabel*>("Frame Rate");
+    QLabel* shortField = bar->findChild<QLabel*>("short message 1");
     ASSERT_NE(rate, nullptr);
+    ASSERT_NE(shortField, nullptr);
     EXPECT_TRUE(rate->text().startsWith("Frame Rate: ")) << rate->text().toStdString();
+    EXPECT_FALSE(rate->isHidden()) << "the user sees the rate while playing";
+    EXPECT_TRUE(shortField->isHidden()) << "in place of the short fields";
 
     ASSERT_TRUE(RunPlaybackUntil([&] { return !App()->InPlayback(); })) << "the end of the range stops playback";
     EXPECT_EQ(rate->text(), "");
+    EXPECT_TRUE(rate->isHidden());
+    EXPECT_FALSE(shortField->isHidden());
     EXPECT_EQ(Cells().GetCurrentFrame(), 5);
     EXPECT_EQ(TextOf("flipLoopPlayStop"), "Play");
 

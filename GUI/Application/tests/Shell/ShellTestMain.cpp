@@ -8,6 +8,7 @@
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Preferences/PLPR_Store.h"
+#include "Service/UtilitiesSrv/UserSettings.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
@@ -73,6 +74,10 @@ private:
             app->CloseWorkingDoc(false);
         }
         app->ResetQuit();
+        // The favourite pots a story changed are the user's from then on; the
+        // next story starts with the form's.
+        UserSettings::PL_DeleteUserSetting(UserSettings::CurrentUser, UT_String(), UT_String("FavoriteColors"),
+                                           UT_String());
         // A refresh a story asked for would redraw the next story's views.
         for (QTimer* refresh : {app->EditorsRefreshTimer(), app->ViewsRefreshTimer()})
             if (refresh)

@@ -121,7 +121,7 @@ TEST_F(ShellProjectTest, the_library_window_lists_the_project_library)
     local->AddChild(std::make_unique<QV_SoundFileNode>(local, UT_String("voice.wav"),
                                                        std::vector<unsigned char>{'R', 'I', 'F', 'F'}, true));
     QV_Frame* frame = nullptr;
-    ShellTestApplication::Get()->GetTemplateBrowser();
+    ShellTestApplication::Get()->GetTemplateBrowserPtr();
     for (QWidget* w : QApplication::allWidgets())
         if (auto* found = qobject_cast<QV_Frame*>(w); found && found->GetAnimationSet() == set)
             frame = found;
@@ -246,7 +246,7 @@ namespace {
 QV_Frame* TemplatesPanel(CAnimationSetObj* set)
 {
     // Tabbed behind in a new project: made once the user reaches it.
-    ShellTestApplication::Get()->GetTemplateBrowser();
+    ShellTestApplication::Get()->GetTemplateBrowserPtr();
     for (QWidget* w : QApplication::allWidgets())
         if (auto* found = qobject_cast<QV_Frame*>(w); found && found->GetAnimationSet() == set &&
                                                       found->objectName() != QLatin1String("QV_Frame"))

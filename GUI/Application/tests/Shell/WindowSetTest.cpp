@@ -452,7 +452,7 @@ TEST_F(WindowSetTest, the_panels_a_new_project_tabs_behind_are_made_when_their_t
         std::function<bool()> joined;
     } panels[] = {
         {CVN_Window::eTemplateBrowser,
-         [set = document->GetAnimationSet()] { return SetApp()->GetTemplateBrowser()->GetAnimationSet() == set; }},
+         [set = document->GetAnimationSet()] { return SetApp()->GetTemplateBrowserPtr()->GetAnimationSet() == set; }},
         {CVN_Window::eCells, [document] { return SetApp()->GetCellsPanel()->GetWorkingDoc() == document; }},
         {CVN_Window::ePen, [document] { return SetApp()->GetPenPanel()->GetWorkingDoc() == document; }},
         {CVN_Window::eFont,
@@ -514,7 +514,7 @@ TEST_F(WindowSetTest, the_first_run_opens_the_default_library_before_the_library
     EXPECT_TRUE(PR_Preferences::GetInstance()->DefaultTemplatesLoaded());
     EXPECT_TRUE(SetApp()->HasTemplateBrowser()) << "its libraries are saved with the project";
 
-    QV_Frame* library = SetApp()->GetTemplateBrowser();
+    QV_Frame* library = SetApp()->GetTemplateBrowserPtr();
     ASSERT_NE(library, nullptr);
     ASSERT_NE(library->GetTree(), nullptr);
     bool listed = false;
