@@ -63,6 +63,20 @@ bool IsTextCommandKey(PL_Keyboard::Flags const& flags)
 
 } // namespace
 
+bool DT_TextAccess::TakesKey(int qtKey, int qtModifiers)
+{
+    if (!(qtModifiers & Qt::ControlModifier))
+        return true;
+    switch (qtKey) {
+    case Qt::Key_A:
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_X:
+    case Qt::Key_Z: return true;
+    default: return false;
+    }
+}
+
 DT_TextAccess::DT_TextAccess(DT_ToolContext* context)
     : m_toolContext(context)
 {}

@@ -65,6 +65,10 @@ public:
     // The topmost text whose frame holds the point.
     bool PointIsOnText(GR_Point2d const& point, bool makeCurrent);
     static bool pointIsInsideBox(GR_Point2d point, GR_Point2d const* corners);
+    // Whether a key with its Qt modifiers is the typing's while a text is
+    // edited: every key but Control chords, of which only select all, copy,
+    // cut, paste and undo are; the others stay the program's shortcuts.
+    static bool TakesKey(int qtKey, int qtModifiers);
     // Texts whose frames' bounds meet the path's bounds, bottom to top.
     void GetIntersectingTextLayers(GR_BezierPath2d const& path, std::vector<GR_TextLayer const*>& out) const;
 

@@ -36,6 +36,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
 #include <QSpinBox>
@@ -452,4 +453,29 @@ TEST_F(DrawingTextShellTest, typed_pasted_cut_and_bold_text_undoes_step_by_step_
     EXPECT_EQ(AllTextOf(*node->GetTextLayer()), UT_String("Hi. Bye"));
     EXPECT_TRUE(FirstCharacterBold(*node->GetTextLayer()));
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// While a text is edited its keys are typing, and Control with a letter the
+// text has no use for is still the program's: Ctrl+S saves the project.
+TEST_F(DrawingTextShellTest, ctrl_s_while_a_text_is_edited_saves_the_project_and_types_nothing)
+{
+    CvnTestTemp temp;
+    const QString saveTo = temp.file("Typed");
+    ShellSaveAs saving(saveTo);
+    Trigger("textTool");
+    Shown(canvas);
+    QApplication::setActiveWindow(canvas->window());
+    canvas->setFocus(Qt::MouseFocusReason);
+    const QPoint at(canvas->width() / 4, canvas->height() / 2);
+    Mouse(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    QTest::keyClicks(canvas, QStringLiteral("Hi"));
+    GR_TextNode* node = Drawing() ? Drawing()->GetTopTextNode() : nullptr;
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(TextApp()->GetWorkingDocument()->IsDocumentDirty());
+    QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(TextApp()->GetWorkingDocument()->IsDocumentDirty());
+    EXPECT_TRUE(QFileInfo::exists(saveTo + ".qvpd"));
+    EXPECT_EQ(AllTextOf(*node->GetTextLayer()), UT_String("Hi"));
+    QTest::keyClick(canvas, Qt::Key_Escape);
 }
