@@ -28,6 +28,7 @@
 #include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
+#include "Service/Canvas/Software/SR_BandPool.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
 #include "Service/Canvas/VS_CanvasObjManager.h"
 #include "Service/Canvas/VS_OptimizedCanvasObj.h"
@@ -404,6 +405,64 @@ void BM_Scene_Frame_20_Layers(benchmark::State& state)
 }
 BENCHMARK(BM_Scene_Frame_20_Layers)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
+// A 16-bit digest of a picture (exact as a counter): the frame must be the
+// same on any number of threads.
+double FrameDigest(QImage const& image)
+{
+    std::uint32_t h = 2166136261u;
+    const int bytes = image.width() * 4;
+    for (int y = 0; y < image.height(); ++y) {
+        const unsigned char* p = image.constScanLine(y);
+        for (int i = 0; i < bytes; ++i)
+            h = (h ^ p[i]) * 16777619u;
+    }
+    return double((h ^ (h >> 16)) & 0xffffu);
+}
+
+// The 20-layer frame with its rows cut in bands over n threads (the
+// machine's processors for the last), each reporting the digests of its
+// first and last frames. The CPU time is the calling thread's alone: the
+// wall time is the figure.
+void BM_Scene_Frame_20_Layers_Threads(benchmark::State& state)
+{
+    const int threads = int(state.range(0));
+    SR_BandPool::Instance().SetThreads(threads);
+    SceneFrameRender render;
+    int frame = 0;
+    auto processCpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+    };
+    const double cpuBefore = processCpu();
+    for (auto _ : state) {
+        if (!render.renderer.Render(frame, nullptr, nullptr)) {
+            state.SkipWithError("the frame did not render");
+            break;
+        }
+        frame = (frame + 1) % SceneFrame::kFrames;
+    }
+    // The CPU time of every thread a frame, beside the wall time: what the
+    // bands cost in all, whatever else the machine runs.
+    state.counters["all_threads_cpu_ms"] =
+        benchmark::Counter((processCpu() - cpuBefore) / double(std::max<std::int64_t>(state.iterations(), 1)));
+    for (const int shown : {0, SceneFrame::kFrames - 1}) {
+        render.renderer.Render(shown, nullptr, nullptr);
+        state.counters[shown == 0 ? "digest_first" : "digest_last"] = FrameDigest(*render.canvas.GetImage());
+    }
+    state.counters["threads"] = threads;
+    SR_BandPool::Instance().SetThreads(0);
+}
+BENCHMARK(BM_Scene_Frame_20_Layers_Threads)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(SR_BandPool::MachineThreads());
+
 void BM_Scene_Frame_20_Sparse_Layers(benchmark::State& state)
 {
     SceneFrameRender render(SceneFrame::kSparse);
@@ -606,11 +665,15 @@ struct GLSceneFrame
         glReadPixels(0, 0, GLsizei(kW), GLsizei(kH), GL_BGRA, GL_UNSIGNED_BYTE, image.bits());
         return image.mirrored();
     }
-    // Draws frame 0, taking its triangles; false when it drew none.
-    bool TakeTriangles(benchmark::State& state)
+    // Draws the frame (0 unless given), taking its triangles; false when it
+    // drew none.
+    bool TakeTriangles(benchmark::State& state, int frame = 0)
     {
+        canvas->vertices.clear();
+        canvas->colors.clear();
+        canvas->groups.clear();
         canvas->taking = true;
-        Draw(0);
+        Draw(frame);
         canvas->taking = false;
         if (canvas->vertices.empty()) {
             state.SkipWithError("the frame drew no triangles");
@@ -1068,6 +1131,129 @@ void BM_GL_Scene_Frame_Floor(benchmark::State& state)
 }
 BENCHMARK(BM_GL_Scene_Frame_Floor)->Unit(benchmark::kMillisecond)->Iterations(kPlayedFrames);
 
+// The camera view repainting the scene frame by frame, each frame beside
+// the bare floor's frame of the same triangles (one glDrawArrays a
+// buffer, in a window of its own), in turn: the ratio of the medians is
+// that of frames drawn under the same load, and the view's worst frame is
+// told against its own median. Goal: within 1.1x the floor, no frame over
+// 1.5x the median.
+void BM_GL_Camera_View_Beside_Bare_Floor(benchmark::State& state)
+{
+    // The triangles of every frame of the shot: the floor draws the frame
+    // the view shows.
+    std::vector<SceneTriangles> shot(std::size_t(SceneFrame::kFrames));
+    {
+        GLSceneFrame scene;
+        if (!scene.Make(state))
+            return;
+        for (int f = 0; f < SceneFrame::kFrames; ++f) {
+            if (!scene.TakeTriangles(state, f))
+                return;
+            shot[std::size_t(f)].vertices.swap(scene.canvas->vertices);
+            shot[std::size_t(f)].colors.swap(scene.canvas->colors);
+            shot[std::size_t(f)].groups.swap(scene.canvas->groups);
+        }
+    }
+    CameraViewRig rig(state);
+    if (!rig.Ready())
+        return;
+    std::unique_ptr<QGLWidget> floorWindow = MakeGLWindow(state);
+    if (!floorWindow)
+        return;
+    VS_FrameworkGL::Functions const& gl = VS_FrameworkGL::GetInstance()->GetFunctions();
+    floorWindow->makeCurrent();
+    struct Group
+    {
+        GLuint buffers[2];
+        GLsizei count;
+    };
+    std::vector<std::vector<Group>> frames(shot.size());
+    double triangles = 0;
+    for (std::size_t f = 0; f < shot.size(); ++f) {
+        SceneTriangles& t = shot[f];
+        t.groups.push_back(t.vertices.size());
+        triangles += double(t.vertices.size() / 3);
+        for (std::size_t g = 0; g + 1 < t.groups.size(); ++g) {
+            const std::size_t first = t.groups[g], count = t.groups[g + 1] - first;
+            if (count < 3)
+                continue;
+            Group group{{0, 0}, GLsizei(count)};
+            gl.genBuffers(2, group.buffers);
+            gl.bindBuffer(GL_ARRAY_BUFFER, group.buffers[0]);
+            gl.bufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * 12), t.vertices.data() + first, GL_STATIC_DRAW);
+            gl.bindBuffer(GL_ARRAY_BUFFER, group.buffers[1]);
+            gl.bufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * 4), t.colors.data() + first, GL_STATIC_DRAW);
+            frames[f].push_back(group);
+        }
+    }
+    int shown = 0;
+    auto drawFloor = [&] {
+        floorWindow->makeCurrent();
+        glViewport(0, 0, kW, kH);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_BLEND);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (Group const& group : frames[std::size_t(shown % SceneFrame::kFrames)]) {
+            gl.bindBuffer(GL_ARRAY_BUFFER, group.buffers[0]);
+            glVertexPointer(3, GL_FLOAT, 0, nullptr);
+            gl.bindBuffer(GL_ARRAY_BUFFER, group.buffers[1]);
+            glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
+            glDrawArrays(GL_TRIANGLES, 0, group.count);
+        }
+        gl.bindBuffer(GL_ARRAY_BUFFER, 0);
+        floorWindow->swapBuffers();
+        glFinish();
+    };
+    std::vector<double> view, floor;
+    // The calling thread's own time in each (the drawing itself runs on the
+    // driver's threads too).
+    double viewCpu = 0, floorCpu = 0;
+    auto threadCpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+    };
+    int frame = 0;
+    for (auto _ : state) {
+        const double c0 = threadCpu();
+        auto t0 = std::chrono::steady_clock::now();
+        shown = frame;
+        rig.Show(frame++);
+        auto t1 = std::chrono::steady_clock::now();
+        const double c1 = threadCpu();
+        drawFloor();
+        auto t2 = std::chrono::steady_clock::now();
+        const double c2 = threadCpu();
+        view.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        floor.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        viewCpu += c1 - c0;
+        floorCpu += c2 - c1;
+    }
+    state.counters["view_thread_cpu_ms"] = viewCpu / double(std::max<std::size_t>(view.size(), 1));
+    state.counters["floor_thread_cpu_ms"] = floorCpu / double(std::max<std::size_t>(floor.size(), 1));
+    floorWindow->makeCurrent();
+    for (std::vector<Group>& groups : frames)
+        for (Group& group : groups)
+            gl.deleteBuffers(2, group.buffers);
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const double viewMedian = median(view), floorMedian = median(floor);
+    state.counters["view_median_ms"] = viewMedian;
+    state.counters["floor_median_ms"] = floorMedian;
+    state.counters["view_over_floor"] = floorMedian > 0 ? viewMedian / floorMedian : 0.0;
+    state.counters["worst_over_median"] =
+        viewMedian > 0 ? *std::max_element(view.begin(), view.end()) / viewMedian : 0.0;
+    state.counters["triangles"] = triangles / double(shot.size());
+}
+BENCHMARK(BM_GL_Camera_View_Beside_Bare_Floor)->Unit(benchmark::kMillisecond)->Iterations(2 * kPlayedFrames);
+
 // DIR/scene.sif and DIR/sparse.sif for the peer, and our first and last
 // frames of each (DIR/scene-0.png, DIR/scene-47.png, ...) to compare by eye.
 bool WriteScene(std::string const& folder)
@@ -1096,6 +1282,8 @@ const std::vector<std::pair<std::string, std::string>> g_framePairs = {
     {"BM_GL_Camera_View_Repaint/iterations:48", "BM_GL_Scene_Frame_Cached/iterations:48"},
     {"BM_GL_Camera_View_Playback/skip:0/layers:20/iterations:2", "BM_Scene_Playback_Frames_Rendered/iterations:1"},
     {"BM_GL_Scene_Frame_Floor/iterations:48", "BM_GL_Scene_Frame_Bare_Floor/iterations:48"},
+    {"BM_Scene_Frame_20_Layers_Threads/1/min_time:2.000/real_time",
+     "BM_Scene_Frame_20_Layers_Threads/8/min_time:2.000/real_time"},
 };
 
 } // namespace

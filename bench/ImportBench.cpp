@@ -2,7 +2,9 @@
 // reader (decoding and hand-over to a counting factory) beside Magick++'s
 // readImages and QImageReader; the document imported into a scene with its
 // layers kept beside decoding alone; 100 PNGs of 1,920 x 1,080 imported into
-// an image element beside QImage loading them; and the first import filter,
+// an image element as a sequence beside QImage loading them and beside
+// ImageMagick's convert decoding them (goal: at most 1.5 times convert); and
+// the first import filter,
 // the plug-in scan included, beside listing the plug-in folder with QDir.
 
 #include "bench/BenchRatios.h"
@@ -227,6 +229,30 @@ void BM_HundredPngsQImage(benchmark::State& state)
 }
 BENCHMARK(BM_HundredPngsQImage)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// ImageMagick's convert decoding the same hundred files, in one process.
+void BM_HundredPngsConvert(benchmark::State& state)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty()) {
+        state.SkipWithError("ImageMagick is not installed");
+        return;
+    }
+    // One picture held at a time, as the import holds them: each decoded,
+    // written nowhere and let go.
+    QStringList arguments;
+    for (const PL_FileSpec& file : HundredPngs())
+        arguments << file.GetFilePath().ToQString() << QStringLiteral("-write") << QStringLiteral("null:")
+                  << QStringLiteral("+delete");
+    arguments << QStringLiteral("-size") << QStringLiteral("1x1") << QStringLiteral("xc:white")
+              << QStringLiteral("null:");
+    for (auto _ : state) {
+        QProcess convert;
+        convert.start(QStringLiteral("convert"), arguments);
+        if (!convert.waitForFinished(600000) || convert.exitCode() != 0)
+            state.SkipWithError("convert failed");
+    }
+}
+BENCHMARK(BM_HundredPngsConvert)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
 // The import must also leave each picture's pixels in an uncompressed cache
 // file of its own; this peer decodes and writes the same bytes to a new file
 // in one call, so the ratio
@@ -277,6 +303,8 @@ int main(int argc, char** argv)
                                 {"BM_PsdReader/iterations:3", "BM_PsdQImageReader/iterations:3"},
                                 {"BM_PsdIntoScene/iterations:3", "BM_PsdReader/iterations:3"},
                                 {"BM_HundredPngsImported/iterations:2", "BM_HundredPngsQImage/iterations:2"},
+                                {"BM_HundredPngsImported/iterations:2",
+                                 "BM_HundredPngsConvert/iterations:2/real_time"},
                                 {"BM_HundredPngsImported/iterations:2", "BM_HundredPngsQImageAndWrite/iterations:2"},
                                 {"BM_FirstFilter", "BM_ListPluginFolder"}});
 }

@@ -15,16 +15,21 @@
 //    beside BM_FfmpegAvi (peer): ffmpeg -c:v mpeg4 -q:v 2 -g 48 on the PNG
 //    frames. Goal: <= render + 1.1 x ffmpeg, and <= 2 x the QuickTime
 //    movie's export of the same frames.
+//  - BM_DenseSceneMovie: the 20-layer scene of bench_frames as a movie
+//    through the video source, rendering each frame ahead while the one
+//    before is encoded, beside rendering each when it is asked for.
 //  - BM_SwfExporter: the same 240 frames through EX_FlashExporter (default
 //    options), beside BM_SwfWriter (floor), FL_FlashExport driven directly
 //    through the same passes. Goal: <= 1.1 x the writer.
 
 #include "bench/BenchRatios.h"
+#include "bench/SceneFrameLayers.h"
 
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Export/EX_FlashExporter.h"
 #include "Service/Export/EX_QuickTimeExporter.h"
+#include "Service/Media/Export/MMX_TrackSource.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Swf/Export/FL_FlashExport.h"
 #include "Service/Scene/AS_SceneExportIterator.h"
@@ -277,6 +282,41 @@ void BM_SwfWriter(benchmark::State& state)
     state.counters["bytes"] = double(QFileInfo(file.GetFilePath().ToQString()).size());
 }
 
+// The 20-layer scene of the frame benchmarks (1280 x 720, 48 frames) as a
+// QuickTime movie in the animation codec, through the video source alone:
+// each frame rendered when it is asked for, or the next one's rows shaded
+// while a frame is encoded. The same encoder both ways, so the difference
+// is what rendering ahead hides.
+void BM_DenseSceneMovie(benchmark::State& state)
+{
+    const bool ahead = state.range(0) != 0;
+    static SceneFrame::Project project;
+    static const bool built = [] {
+        SceneFrame::Build(project, SceneFrame::MakeLayers(), SceneFrame::kFrames);
+        return true;
+    }();
+    (void)built;
+    CAnimationSetObj* previous = CAnimationSetObj::s_pAS;
+    CAnimationSetObj::s_pAS = project.project.get();
+    AS_SceneExportIterator frames;
+    frames.InitIterator(project.project.get(), AS_SceneExportIterator::eWholeProject);
+    QTemporaryDir folder;
+    const std::string path = folder.filePath(QStringLiteral("dense.mov")).toStdString();
+    for (auto _ : state) {
+        PLMV_MovieExport movie(PLMV_MovieExport::kMovieSubtype);
+        PLMV_AtomContainer settings;
+        const std::uint8_t animation[14] = {'r', 'l', 'e', ' ', 0, 0, 0, 0, 0x00, 0x18, 0x00, 0x00, 0x03, 0xFF};
+        settings.Set(PLMV_FourCC("vide"), PLMV_FourCC("sptl"), animation, sizeof animation);
+        movie.SetSettingsFromAtomContainer(settings);
+        MMX_VideoTrackSource source(&movie, int(SceneFrame::kWidth), int(SceneFrame::kHeight), 24, frames, nullptr);
+        source.RenderAhead(ahead);
+        if (source.AddTo(PLMV_FourCC("vide"), 2400) != 0 || movie.DoExport(path) != 0)
+            state.SkipWithError(movie.Report().c_str());
+    }
+    state.counters["frames"] = SceneFrame::kFrames;
+    CAnimationSetObj::s_pAS = previous;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -290,6 +330,13 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_FfmpegAvi_240", BM_FfmpegAvi)->Iterations(2)->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("BM_SwfExporter_240", BM_SwfExporter)->MinTime(0.5)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_SwfWriter_240", BM_SwfWriter)->MinTime(0.5)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_DenseSceneMovie", BM_DenseSceneMovie)
+        ->ArgName("ahead")
+        ->Arg(0)
+        ->Arg(1)
+        ->Iterations(2)
+        ->UseRealTime()
+        ->Unit(benchmark::kSecond);
     return BenchMainWithRatios(argc, argv,
                                {{"BM_MovieExportAnimation_240/iterations:2", "BM_FfmpegQtrle_240/iterations:2"},
                                 {"BM_MovieExportAnimation_240/iterations:2", "BM_RenderFrames_240/iterations:2"},
@@ -297,5 +344,7 @@ int main(int argc, char** argv)
                                 {"BM_MovieExportAvi_240/iterations:2", "BM_FfmpegAvi_240/iterations:2"},
                                 {"BM_MovieExportAvi_240/iterations:2", "BM_RenderFrames_240/iterations:2"},
                                 {"BM_MovieExportAvi_240/iterations:2", "BM_MovieExportAnimation_240/iterations:2"},
-                                {"BM_SwfExporter_240/min_time:0.500", "BM_SwfWriter_240/min_time:0.500"}});
+                                {"BM_SwfExporter_240/min_time:0.500", "BM_SwfWriter_240/min_time:0.500"},
+                                {"BM_DenseSceneMovie/ahead:1/iterations:2/real_time",
+                                 "BM_DenseSceneMovie/ahead:0/iterations:2/real_time"}});
 }

@@ -5,6 +5,11 @@
 //    bitmap cache as in the program; its peer is the ffmpeg program decoding
 //    the same file to BGRA (-f rawvideo -pix_fmt bgra), run through
 //    QProcess in the same run. Goal: at most 1.2 times the peer.
+//  - BM_MovieClipImport_1080p: a 1920 x 1080 H.264 movie of 24 pictures a
+//    second (two minutes; CVN_BENCH_MOVIE_SECONDS sets another length, as
+//    every picture lands in the bitmap cache's files: 8 MB each) imported at
+//    24 frames a second, beside the ffmpeg program decoding the same file to
+//    nothing (-f null). Goal: at most 1.5 times the peer.
 //  - BM_MoviePlayer_1080p: the movie window stepping through a 1920 x 1080
 //    H.264 movie and drawing each picture offscreen; the counter "fps" is
 //    pictures a second. Goal: at least 24 on two cores.
@@ -28,6 +33,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -53,6 +59,19 @@ const QString& Movie1080()
     return path;
 }
 
+double LongSeconds()
+{
+    const QByteArray given = qgetenv("CVN_BENCH_MOVIE_SECONDS");
+    return given.isEmpty() ? 120.0 : std::max(1.0, given.toDouble());
+}
+
+const QString& MovieLong1080()
+{
+    static const QString path =
+        MovieFixtures::Encoded(Scratch().path(), QStringLiteral("long1080.mp4"), 1920, 1080, 24, LongSeconds());
+    return path;
+}
+
 // The bitmap cache the program runs with: 64 MB in memory, the rest on disk.
 void UseBitmapCache()
 {
@@ -66,9 +85,9 @@ void UseBitmapCache()
     BM_Bitmap::Buffer::SetType(kBitmapCacheType);
 }
 
-void BM_MovieClipImport(benchmark::State& state)
+void ImportMovie(benchmark::State& state, const QString& movie)
 {
-    if (Movie720().isEmpty()) {
+    if (movie.isEmpty()) {
         state.SkipWithError("no ffmpeg program to make the movie");
         return;
     }
@@ -81,8 +100,8 @@ void BM_MovieClipImport(benchmark::State& state)
         project->InitializeEmptyAnim(UT_String());
         CAnimationSetObj::s_pAS = project.get();
         CDopeSheetObj* scene = project->GetCurrentDopeSheet();
-        MMX_MovieClipImportCommand import(PL_FileSpec(UT_String(Movie720())), UT_String("clip"), 24, 0, *scene,
-                                          *project, nullptr, AS_CellIterator(scene, scene->GetSPCompositionOrder()), true, false);
+        MMX_MovieClipImportCommand import(PL_FileSpec(UT_String(movie)), UT_String("clip"), 24, 0, *scene, *project,
+                                          nullptr, AS_CellIterator(scene, scene->GetSPCompositionOrder()), true, false);
         std::unique_ptr<UT_Command> reverse(import.Execute());
         if (!reverse)
             state.SkipWithError("the import failed");
@@ -92,6 +111,30 @@ void BM_MovieClipImport(benchmark::State& state)
         CAnimationSetObj::s_pAS = nullptr;
         UT_SimpleCacheMgr::Instance()->ClearCache();
         state.ResumeTiming();
+    }
+}
+
+void BM_MovieClipImport(benchmark::State& state)
+{
+    ImportMovie(state, Movie720());
+}
+
+void BM_MovieClipImportLong(benchmark::State& state)
+{
+    ImportMovie(state, MovieLong1080());
+}
+
+void BM_FfmpegNullLong(benchmark::State& state)
+{
+    if (MovieLong1080().isEmpty()) {
+        state.SkipWithError("no ffmpeg program");
+        return;
+    }
+    for (auto _ : state) {
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", MovieLong1080(), "-f", "null", "-"});
+        if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0)
+            state.SkipWithError("ffmpeg failed");
     }
 }
 
@@ -148,7 +191,11 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_MovieClipImport_10s720p", BM_MovieClipImport)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_FfmpegDecode_10s720p", BM_FfmpegDecode)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_MoviePlayer_1080p", BM_MoviePlayer)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_MovieClipImport_1080p", BM_MovieClipImportLong)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_FfmpegNull_1080p", BM_FfmpegNullLong)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
     return BenchMainWithRatios(argc, argv,
                                {{"BM_MovieClipImport_10s720p/iterations:2/real_time",
-                                 "BM_FfmpegDecode_10s720p/iterations:2/real_time"}});
+                                 "BM_FfmpegDecode_10s720p/iterations:2/real_time"},
+                                {"BM_MovieClipImport_1080p/iterations:1/real_time",
+                                 "BM_FfmpegNull_1080p/iterations:1/real_time"}});
 }

@@ -1,7 +1,8 @@
 // Opening a project in the shell: fileOpen of a saved 20-scene project
 // through to the shown window set, then the close back to the start screen,
 // beside CVNDocument::InitDocument of the same file alone (the document's
-// share of the open).
+// share of the open); Save As of the shipped sample project beside a copy
+// of its files that syncs each file and folder as a durable save does.
 
 #include "GUI/Application/CVNApplication.h"
 #include "GUI/Application/CVNStartup.h"
@@ -22,8 +23,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -102,11 +110,109 @@ void BM_InitDocumentAlone(benchmark::State& state)
 }
 BENCHMARK(BM_InitDocumentAlone)->Unit(benchmark::kMillisecond);
 
+// The shipped sample project, copied once into a folder of the run.
+PL_FileSpec SampleProject()
+{
+    SavedProject();
+    static QTemporaryDir folder;
+    static const QString project = [] {
+        const QString from = QStringLiteral(CVN_SOURCE_ROOT "/Resources/help/Bouncing Ball");
+        const QString to = folder.filePath(QStringLiteral("Bouncing Ball"));
+        QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            const QString target = to + file.mid(from.size());
+            QDir().mkpath(QFileInfo(target).path());
+            QFile::copy(file, target);
+        }
+        return to + QStringLiteral("/Bouncing Ball.qvp");
+    }();
+    return PL_FileSpec(UT_String(project));
+}
+
+int FileCount(const QString& folder)
+{
+    int count = 0;
+    for (QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+        files.next();
+        ++count;
+    }
+    return count;
+}
+
+// Save As of the open sample into a new folder, as the menu command does
+// (the file dialog answered at once), again and again from the last copy.
+void BM_SaveAsSample(benchmark::State& state)
+{
+    const PL_FileSpec sample = SampleProject();
+    CVNDocumentHost plain;
+    CVNDocumentHost::Install(&plain);
+    CVNDocument document(nullptr);
+    document.InitDocument(sample, false);
+    QTemporaryDir targets;
+    int made = 0;
+    for (auto _ : state) {
+        const QString target = targets.filePath(QStringLiteral("Copy %1").arg(made++));
+        GUT_FileDialog::SetSaveAsScript(
+            [target](const PL_FileSpec&, const UT_String&, const UT_String&) { return PL_FileSpec(UT_String(target)); });
+        if (!document.saveAs())
+            state.SkipWithError("the Save As failed");
+        GUT_FileDialog::SetSaveAsScript(nullptr);
+        // The copy stays: it is where the document lives now, and the next
+        // Save As copies from it.
+        state.PauseTiming();
+        state.counters["files"] = FileCount(target) + FileCount(target + ".qvpd");
+        state.ResumeTiming();
+    }
+    CVNDocumentHost::Install(MainApplication::Instance());
+}
+BENCHMARK(BM_SaveAsSample)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer: the sample's files copied into a new folder, each file synced
+// and each folder synced after its entries, as a durable save does.
+void BM_SyncedCopyOfSample(benchmark::State& state)
+{
+    const QString from = QFileInfo(SampleProject().GetFilePath().ToQString()).path();
+    QTemporaryDir targets;
+    int made = 0;
+    auto sync = [](const QString& path, int flags) {
+        const int fd = ::open(QFile::encodeName(path).constData(), flags);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    };
+    for (auto _ : state) {
+        const QString to = targets.filePath(QStringLiteral("Copy %1").arg(made++));
+        QStringList folders{to};
+        QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            const QString target = to + file.mid(from.size());
+            const QString folder = QFileInfo(target).path();
+            if (!folders.contains(folder))
+                folders << folder;
+            QDir().mkpath(folder);
+            QFile::copy(file, target);
+            sync(target, O_RDONLY);
+        }
+        for (const QString& folder : folders)
+            sync(folder, O_RDONLY | O_DIRECTORY);
+        state.PauseTiming();
+        state.counters["files"] = FileCount(to);
+        QDir(to).removeRecursively();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SyncedCopyOfSample)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QStandardPaths::setTestModeEnabled(true);
     int count = argc;
-    return BenchMainWithRatios<CVNApplication>(count, argv, {{"BM_OpenAndCloseProject", "BM_InitDocumentAlone"}});
+    return BenchMainWithRatios<CVNApplication>(
+        count, argv,
+        {{"BM_OpenAndCloseProject", "BM_InitDocumentAlone"}, {"BM_SaveAsSample/real_time", "BM_SyncedCopyOfSample/real_time"}});
 }

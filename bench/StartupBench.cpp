@@ -10,7 +10,9 @@
 //   QMainWindow holds the same docks (titles, areas, tab groups and the tab
 //   in front, floating and hidden ones alike, learnt from one project child
 //   before the runs) at the same size, with tool windows of the same sizes
-//   and buttons as the palettes shown beside it, painted the same way.
+//   and buttons as the palettes shown beside it, painted the same way;
+// and the start with the shipped sample project opened (File > Open's
+// path) and shown, beside the start with a new project.
 // The full children report when each step ended; the counters give their
 // means in milliseconds from the child's main. The ratios are those of the
 // medians over the repetitions.
@@ -19,6 +21,7 @@
 #include "GUI/Application/CVNStartup.h"
 #include "GUI/Resources/PR_PreferenceAccess.h"
 #include "GUI/Resources/PR_Preferences.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
 
 #include "bench/BenchRatios.h"
 
@@ -170,6 +173,26 @@ int RunProjectChild(int argc, char** argv)
         window->repaint();
         Report("shown");
         ListDocks(window);
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
+}
+
+// The product's start-up, then the project CVN_BENCH_PROJECT names opened
+// as File > Open opens it, its window shown and painted.
+int RunOpenChild(int argc, char** argv)
+{
+    return RunProductChild(argc, argv, false, [](CVNApplication& app) {
+        Report("startup");
+        app.fileOpen(PL_FileSpec(UT_String(qEnvironmentVariable("CVN_BENCH_PROJECT"))), false);
+        if (!app.GetWorkingDocument())
+            std::_Exit(1);
+        Report("project");
+        QMainWindow* window = app.GetMainWindow();
+        window->show();
+        QCoreApplication::processEvents();
+        window->repaint();
+        Report("shown");
         std::fflush(stdout);
         std::_Exit(0);
     });
@@ -341,6 +364,13 @@ std::map<std::string, double> RunChild(const char* mode)
         extra.insert("CVN_BENCH_WINDOWS", QString::fromUtf8(g_windows));
         extra.insert("CVN_BENCH_SIZE", QString::fromUtf8(g_size));
     }
+    // The shipped sample, copied where the child may keep what it writes.
+    QTemporaryDir sample;
+    if (std::strcmp(mode, "open") == 0) {
+        const QString copy = sample.filePath(QStringLiteral("Bouncing Ball"));
+        CopyFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources/help/Bouncing Ball"), copy);
+        extra.insert("CVN_BENCH_PROJECT", copy + QStringLiteral("/Bouncing Ball.qvp"));
+    }
     std::map<std::string, double> reports;
     for (const QByteArray& line : RunChildOutput(mode, extra).split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
@@ -388,6 +418,17 @@ BENCHMARK(BM_StartupToNewProjectShown)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// Against the new project's start above: what opening the sample adds.
+void BM_StartupOpeningTheSampleShown(benchmark::State& state)
+{
+    RunStartups(state, "open", "shown");
+}
+BENCHMARK(BM_StartupOpeningTheSampleShown)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 void BM_BareWindowWithTheDocksShown(benchmark::State& state)
 {
     RunStartups(state, "bare-docks", "shown");
@@ -409,6 +450,8 @@ int main(int argc, char** argv)
             return RunFullChild(count, argv);
         if (std::strcmp(argv[2], "project") == 0)
             return RunProjectChild(count, argv);
+        if (std::strcmp(argv[2], "open") == 0)
+            return RunOpenChild(count, argv);
         if (std::strcmp(argv[2], "prepare") == 0)
             return RunPrepareChild();
         if (std::strcmp(argv[2], "bare-docks") == 0)
@@ -419,5 +462,7 @@ int main(int argc, char** argv)
                                {{"BM_StartupToFirstExpose/iterations:2/repeats:5",
                                  "BM_BareWindowToFirstExpose/iterations:2/repeats:5"},
                                 {"BM_StartupToNewProjectShown/iterations:2/repeats:5",
-                                 "BM_BareWindowWithTheDocksShown/iterations:2/repeats:5"}});
+                                 "BM_BareWindowWithTheDocksShown/iterations:2/repeats:5"},
+                                {"BM_StartupOpeningTheSampleShown/iterations:2/repeats:5",
+                                 "BM_StartupToNewProjectShown/iterations:2/repeats:5"}});
 }

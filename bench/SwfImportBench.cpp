@@ -2,6 +2,12 @@
 // a 1,000-frame, 50-shape file beside zlib's uncompress of the same body
 // (the floor), and the full import of that file into an empty scene beside
 // the read, with the frame-depth scoring's share of it.
+//  - BM_Import_Placements/10000: a 10 MB file of 65,000 shapes and a
+//    million placements (100 objects a frame over 10,000 frames, each frame
+//    naming other shapes of the whole range) imported into an empty scene,
+//    beside BM_Read_Placements/10000, the reader of its tags alone (goal: at
+//    most 3 times the read, and under 5 s), and beside the import of half
+//    the frames (twice as long, not four times).
 
 #include "bench/BenchRatios.h"
 
@@ -18,6 +24,7 @@
 
 #include <zlib.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -47,6 +54,39 @@ const CvnSwf::Bytes& File()
         Header h;
         h.frames = kFrames;
         return Movie(h, tags, true);
+    }();
+    return file;
+}
+
+constexpr int kManyShapes = 65'000;
+constexpr int kManyObjects = 100;
+
+// Every frame shows kManyObjects of the shapes at fixed places, which shapes
+// changing from frame to frame across the whole range: each placement looks
+// its character up among the 65,000.
+const CvnSwf::Bytes& ManyPlacements(int kManyFrames)
+{
+    static std::map<int, CvnSwf::Bytes> files;
+    if (auto known = files.find(kManyFrames); known != files.end())
+        return known->second;
+    const CvnSwf::Bytes& file = files[kManyFrames] = [kManyFrames] {
+        using namespace CvnSwf;
+        std::vector<Bytes> tags;
+        tags.reserve(std::size_t(kManyShapes) + std::size_t(kManyFrames) * (kManyObjects + 1) + 1);
+        for (int s = 1; s <= kManyShapes; ++s)
+            tags.push_back(SolidRectShape(s, 0, 0, 100, 100, 0xFF0000FF));
+        for (int f = 0; f < kManyFrames; ++f) {
+            for (int d = 1; d <= kManyObjects; ++d) {
+                const int id = 1 + int((std::uint64_t(f) * 7919 + std::uint64_t(d) * 104729) % kManyShapes);
+                const Matrix at = Translate(120 * d, 0);
+                tags.push_back(PlaceObject2(d, id, &at, nullptr, f != 0));
+            }
+            tags.push_back(ShowFrame());
+        }
+        tags.push_back(End());
+        Header h;
+        h.frames = kManyFrames;
+        return Movie(h, tags, false);
     }();
     return file;
 }
@@ -91,9 +131,10 @@ public:
     }
 };
 
-void BM_Import(benchmark::State& state)
+// The whole import of the file into an empty scene, as File > Import Files...
+// runs it.
+void ImportFile(benchmark::State& state, const CvnSwf::Bytes& file)
 {
-    const CvnSwf::Bytes& file = File();
     Quiet quiet;
     UT_MsgHandlerSetter install(&quiet);
     for (auto _ : state) {
@@ -105,12 +146,34 @@ void BM_Import(benchmark::State& state)
         FL_FlashImportCommand command(reinterpret_cast<const char*>(file.data()), int(file.size()),
                                       UT_String("bench.swf"), *scene, *project, progress);
         std::unique_ptr<UT_Command> reverse(command.Execute());
-        benchmark::DoNotOptimize(reverse.get());
+        if (!reverse)
+            state.SkipWithError("the import failed");
         state.PauseTiming();
         reverse.reset();
         project.reset();
         state.ResumeTiming();
     }
+}
+
+void BM_Import(benchmark::State& state)
+{
+    ImportFile(state, File());
+}
+
+void BM_ReadPlacements(benchmark::State& state)
+{
+    const CvnSwf::Bytes& file = ManyPlacements(int(state.range(0)));
+    for (auto _ : state) {
+        flaMovie movie;
+        movie.ReadMovieFromBuffer(file.data(), int(file.size()), nullptr);
+        benchmark::DoNotOptimize(movie.GetFrameCount());
+    }
+    state.counters["MB"] = double(file.size()) / (1 << 20);
+}
+
+void BM_ImportPlacements(benchmark::State& state)
+{
+    ImportFile(state, ManyPlacements(int(state.range(0))));
 }
 
 // Every object of a frame, as the drawing levels list them.
@@ -147,8 +210,18 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_ZlibUncompress_1000x50", BM_ZlibUncompress)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Import_1000x50", BM_Import)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_DepthScoring_1000x50", BM_DepthScoring)->Unit(benchmark::kMillisecond);
+    // 10,000 frames make the 10 MB file; half of it shows the time grows
+    // with the file, not its square.
+    benchmark::RegisterBenchmark("BM_Read_Placements", BM_ReadPlacements)
+        ->Arg(5'000)->Arg(10'000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_Import_Placements", BM_ImportPlacements)
+        ->Arg(5'000)->Arg(10'000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
     return BenchMainWithRatios(argc, argv,
                                {{"BM_ReadAndBloat_1000x50", "BM_ZlibUncompress_1000x50"},
                                 {"BM_Import_1000x50", "BM_ReadAndBloat_1000x50"},
-                                {"BM_DepthScoring_1000x50", "BM_Import_1000x50"}});
+                                {"BM_DepthScoring_1000x50", "BM_Import_1000x50"},
+                                {"BM_Import_Placements/10000/iterations:3/real_time",
+                                 "BM_Read_Placements/10000/iterations:3/real_time"},
+                                {"BM_Import_Placements/10000/iterations:3/real_time",
+                                 "BM_Import_Placements/5000/iterations:3/real_time"}});
 }

@@ -50,10 +50,12 @@
 #include "Service/Persistence/QUI_ConversionInterface.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_Diagnostics.h"
+#include "Service/UtilitiesSrv/UT_ImageFile.h"
 #include "Service/UtilitiesSrv/UT_LocaleManager.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Service/UtilitiesSrv/UT_SkinsManager.h"
 #include "Service/UtilitiesSrv/UT_TimeUnits.h"
+#include "Service/UtilitiesSrv/UserSettings.h"
 
 #include <QBitmap>
 #include <QCloseEvent>
@@ -176,6 +178,23 @@ MainApplication::MainApplication(int& argc, char** argv)
     NU_WebButtonWidget::SetOpener([this](const QString& url) { return ShowURL(url, false); });
 }
 
+void MainApplication::StoreLastingSettings()
+{
+    // Everything kept at the end goes to the store in one write a group,
+    // not one per value (a shortcut, a preference).
+    const UserSettings::WriteBatch batch;
+    PR_Preferences::GetInstance()->StoreAllPreferences();
+    PR_PrefsGUI::GetInstance()->StoreAllPreferences();
+    PR_PrefsRend::GetInstance()->StoreAllPreferences();
+    m_accelerators.SaveSettings();
+    if (m_recentFiles)
+        m_recentFiles->WriteList();
+    if (m_layoutManager)
+        m_layoutManager->SaveMainWindowState();
+    if (auto* window = dynamic_cast<MainMainWindow*>(m_mainWindow))
+        window->SaveState();
+}
+
 MainApplication::~MainApplication()
 {
     // A project still open (the application ended otherwise than by its
@@ -196,20 +215,10 @@ MainApplication::~MainApplication()
         delete connection;
     if (!m_fileConverterMode)
         QUI_ConversionInterface::DeleteInstance();
-    PR_Preferences::GetInstance()->StoreAllPreferences();
-    PR_PrefsGUI::GetInstance()->StoreAllPreferences();
-    PR_PrefsRend::GetInstance()->StoreAllPreferences();
-    m_accelerators.SaveSettings();
-    if (m_recentFiles)
-        m_recentFiles->WriteList();
+    StoreLastingSettings();
     CUI_ColorPickerCtrl::Destroy();
-    if (m_layoutManager) {
-        m_layoutManager->SaveMainWindowState();
-        delete m_layoutManager;
-        m_layoutManager = nullptr;
-    }
-    if (auto* window = dynamic_cast<MainMainWindow*>(m_mainWindow))
-        window->SaveState();
+    delete m_layoutManager;
+    m_layoutManager = nullptr;
     delete m_splash;
     m_splash = nullptr;
     // The programs go first, while their context still exists.
@@ -417,6 +426,9 @@ bool MainApplication::ManageStartup()
     }
     if (auto* window = dynamic_cast<MainMainWindow*>(m_mainWindow))
         window->RestoreState();
+    // Off the start's own path, yet loaded before the first project's
+    // window paints the style's icons.
+    UT_LoadImagePluginsAhead();
     ArmQuitSignal();
     return true;
 }

@@ -138,6 +138,9 @@ public:
 
     MainApplication(int& argc, char** argv);
     ~MainApplication() override;
+    // What the program keeps when it ends (preferences, shortcuts, recent
+    // projects, the main window's place), written once a group.
+    void StoreLastingSettings();
 
     // The running application object, or null.
     static MainApplication* Instance();

@@ -242,6 +242,8 @@ void CVNDocument::updateUndo(GUT_CmdUI* i_cmdUI) const
         i_cmdUI->SetEnabled(false);
     } else {
         i_cmdUI->SetText(UT_FormatMessage(Tr("&Undo %S"), undo->GetUndoLabel()));
+        if (undo->IsLiveChangeRunning())
+            i_cmdUI->SetEnabled(false);
     }
 }
 
@@ -253,6 +255,8 @@ void CVNDocument::updateRedo(GUT_CmdUI* i_cmdUI) const
         i_cmdUI->SetEnabled(false);
     } else {
         i_cmdUI->SetText(UT_FormatMessage(Tr("&Redo %S"), undo->GetRedoLabel()));
+        if (undo->IsLiveChangeRunning())
+            i_cmdUI->SetEnabled(false);
     }
 }
 

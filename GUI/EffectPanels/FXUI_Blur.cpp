@@ -97,6 +97,7 @@ void FXUI_Blur::UpdateData(bool toWidgets)
         }
         ShowText(m_angle, Number(getAngle()));
         ShowText(m_radius, Number(getRadius()));
+        ShowNote(KeyFrameNote(blur->IsKeyFrame(LocalFrame())));
         if (blur->IsKeyFrame(LocalFrame())) {
             const bool directional = blur->m_mode != FX_BlurEffect::eRadial;
             m_radius->setEnabled(true);

@@ -152,6 +152,7 @@ void FXUI_ColorTransform::Refresh()
         if (m_sliders[c])
             m_sliders[c]->setEnabled(atKey);
     }
+    ShowNote(KeyFrameNote(atKey));
     const int duration = red->GetDuration();
     const bool inner = 0 < frame && frame < duration - 1;
     if (AddButton())

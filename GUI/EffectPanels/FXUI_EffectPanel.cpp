@@ -167,6 +167,24 @@ void FXUI_EffectPanel::SetUpKeyFrameButtons()
     }
 }
 
+void FXUI_EffectPanel::ShowNote(const QString& text)
+{
+    if (auto* note = findChild<QLabel*>(QStringLiteral("keyHint"))) {
+        note->setText(text);
+        note->setVisible(!text.isEmpty());
+    }
+}
+
+QString FXUI_EffectPanel::KeyFrameNote(bool atKey) const
+{
+    if (!WithinEffect())
+        return tr("The current frame lies outside this effect's frames; its values are changed within them.");
+    if (atKey)
+        return QString();
+    return tr("The values are set at key frames. To change them at this frame, add a key frame here with the "
+              "+ button or Element > Add Keyframe.");
+}
+
 void FXUI_EffectPanel::ShowEffectPicture(const char* path)
 {
     if (auto* label = findChild<QLabel*>(QStringLiteral("effectLabel")))

@@ -111,6 +111,11 @@ protected:
         Run(command, label);
     }
     QAbstractButton* AddButton() const { return m_addPoint; }
+    // The panel's note ("keyHint"): why its values cannot be changed at the
+    // frame, or what a value means; hidden when empty.
+    void ShowNote(const QString& text);
+    // Empty at a key frame; otherwise how to change the values here.
+    QString KeyFrameNote(bool atKey) const;
     QAbstractButton* RemoveButton() const { return m_removePoint; }
 
     // The pixmap of the effect's picture in "effectLabel".

@@ -129,6 +129,12 @@ void FXUI_Shake::UpdateData(bool toWidgets)
         m_presets->setEnabled(within);
         if (m_presetMenu)
             m_presetMenu->setEnabled(within);
+        // A new shake holds amplitude 0 at its keys and so does not move.
+        if (atKey && amplitude == 0.0)
+            ShowNote(tr("An amplitude of 0 does not shake: each key frame starts a shake of its amplitude. Type "
+                        "one here, or choose a ready-made shake."));
+        else
+            ShowNote(KeyFrameNote(atKey));
         return;
     }
     const int axis = m_axis->currentIndex();

@@ -447,10 +447,24 @@ void EX_ExportPrinterDlg::filenameTyped()
     if (!m_filename || m_filename->text() == EX_FileField::Text(m_outputFile))
         return;
     m_outputFile = EX_FileField::Parse(m_filename->text(), m_outputFile);
-    if (m_outputFile.IsValid())
-        filenameChanged();
-    else
+    if (!m_outputFile.IsValid())
         SetUserPath();
+    else if (!FollowFileKind())
+        filenameChanged();
+}
+
+bool EX_ExportPrinterDlg::FollowFileKind()
+{
+    // A name ending in ".pdf" or ".ps" says which file the user wants: the
+    // kind follows it instead of renaming the file to the kind ticked.
+    const QString suffix = QFileInfo(m_outputFile.GetFilePath().ToQString()).suffix();
+    const bool pdf = suffix.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+    if (!m_asPdf || !m_printToFile || (!pdf && suffix.compare(QLatin1String("ps"), Qt::CaseInsensitive) != 0))
+        return false;
+    if (m_asPdf->isChecked() == pdf)
+        return false;
+    m_asPdf->setChecked(pdf);
+    return true;
 }
 
 void EX_ExportPrinterDlg::OnBrowse()
@@ -459,7 +473,8 @@ void EX_ExportPrinterDlg::OnBrowse()
     if (chosen.empty())
         return;
     m_outputFile = PL_FileSpec(chosen);
-    SetUserPath();
+    if (!FollowFileKind())
+        SetUserPath();
 }
 
 void EX_ExportPrinterDlg::SetUpPrinter()

@@ -52,6 +52,8 @@ public:
     void initRange();
     void validateRange();
     void SetUserPath();
+    // Ticks or clears "PDF" after the name's own kind; true when it changed.
+    bool FollowFileKind();
 
     // What the dialog holds, for the print command and tests.
     EX_PrinterExporter* PrinterExporter() const;

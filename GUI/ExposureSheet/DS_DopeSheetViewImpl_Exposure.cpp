@@ -358,8 +358,9 @@ void DS_DopeSheetViewImpl::DopeSheetAddLevel(unsigned count, const UT_String& na
     DC_CreateLevelCommand create(Project(), true, count, name, static_cast<AS_DopeSheetLevelType>(kind), false,
                                  cells.GetCurrentPos().visIdx, factoryValue, scene->GetId(), true);
     if (Run(create, "Add an Element") && (kind == ePegLevel || kind == eCameraLevel || kind == eEffectLevel))
-        UT_WarningMessage(TrExposure("The new element(s) you added cannot be seen or modified in Drawing Mode. To see "
-                                     "and modify these elements, you must switch to Sceneplanning Mode.\n[E1065]"));
+        UT_WarningMessage(TrExposure("The new element(s) you added do not show in the exposure sheet or the Drawing "
+                                     "View. To see and change them, open the Camera View (Window > Camera View) or "
+                                     "the Timeline (Window > Timeline).\n[E1065]"));
 }
 
 void DS_DopeSheetViewImpl::DopeSheetAddFxLevel(unsigned count, const UT_String& name, int effectType)
@@ -367,15 +368,24 @@ void DS_DopeSheetViewImpl::DopeSheetAddFxLevel(unsigned count, const UT_String& 
     CDopeSheetObj* scene = GetCurrentDopeSheet();
     if (!scene)
         return;
-    DC_CreateEffectCommand create(Project(), true, name, static_cast<int>(count), effectType,
-                                  AS_COVisIdx(AS_COVisIdx::eGroup3, 0), scene->GetId());
+    // One effect goes over the current element, which it then acts on.
+    const AS_COVisIdx current =
+        AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelIdx(AS_COVisIdx::eGroup1);
     const int before = scene->GetNumberOfLevel();
-    Run(create, "Add an Element");
-    // The hint speaks of the new elements: with none made, it is not given.
+    if (count == 1 && current.index >= 0) {
+        DC_CreateEffectAroundCommand create(Project(), true, name, effectType, current, scene->GetId());
+        Run(create, "Add an Element");
+    } else {
+        DC_CreateEffectCommand create(Project(), true, name, static_cast<int>(count), effectType,
+                                      AS_COVisIdx(AS_COVisIdx::eGroup3, 0), scene->GetId());
+        Run(create, "Add an Element");
+    }
+    // The hint speaks of the new effects: with none made, it is not given.
     if (scene->GetNumberOfLevel() == before)
         return;
-    UT_WarningMessage(TrExposure("The new element(s) you added cannot be seen or modified in Drawing Mode. To see "
-                                 "and modify these elements, you must switch to Sceneplanning Mode.\n[E1066]"));
+    UT_WarningMessage(TrExposure("The new effect(s) you added do not show in the exposure sheet or the Drawing View. "
+                                 "To see and change them, open the Camera View (Window > Camera View) or the "
+                                 "Timeline (Window > Timeline).\n[E1066]"));
 }
 
 void DS_DopeSheetViewImpl::CloneColumn()

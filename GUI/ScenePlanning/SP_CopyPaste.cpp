@@ -150,7 +150,9 @@ void SP_CopyPaste::Cut()
 
 void SP_CopyPaste::Paste(bool special, TL_PasteSpecialDlgIntr* dialog, bool drawingsByReference)
 {
-    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
+    // The drop defaults carry the peg and bone keys of the copied layers
+    // along with their cells.
+    DD_DropMode mode;
     if (special) {
         // The repeat before any confirmed choice pastes with the initial
         // options: there is no dialog to ask.

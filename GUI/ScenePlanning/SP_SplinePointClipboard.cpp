@@ -2,6 +2,7 @@
 
 #include "Service/Persistence/DB_MemFile.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -24,6 +25,11 @@ bool SP_SplinePointClipboardInfo::Read(DB_MemFile& memory)
     float values[kFloats];
     if (memory.Read(values, sizeof values) != sizeof values)
         return false;
+    // Another program may have put the record there: a value no path can
+    // hold refuses the whole point.
+    for (float value : values)
+        if (!std::isfinite(value))
+            return false;
     position = C3DPoint(values[0], values[1], values[2]);
     tension = values[3];
     continuity = values[4];

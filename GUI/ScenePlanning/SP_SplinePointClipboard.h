@@ -24,7 +24,8 @@ struct SP_SplinePointClipboardInfo
     float scaleY = 0.0f;
 
     void Write(DB_MemFile& memory) const;
-    // False, leaving the record as it was, when fewer than 48 bytes remain.
+    // False, leaving the record as it was, when fewer than 48 bytes remain
+    // or one of the values is not finite.
     bool Read(DB_MemFile& memory);
 };
 

@@ -47,10 +47,15 @@ bool TL_LumwickLayerList::AddElement(int count, const UT_String& name, int kind,
     bool made = false;
     if (IsEffectKind(kind)) {
         const AS_COVisIdx at = global.GetCurrentLevelIdx(AS_COVisIdx::eGroup1);
-        made = Execute(new DC_CreateEffectCommand(m_animationSet, true, name, target - levels, kind,
-                                                  AS_COVisIdx(AS_COVisIdx::eGroup1, std::max(0, at.index)),
-                                                  scene->GetId()),
-                       AddText("Add an Element"));
+        const AS_COVisIdx beside(AS_COVisIdx::eGroup1, std::max(0, at.index));
+        // One effect goes over the current element, which it then acts on.
+        if (target - levels == 1 && at.index >= 0)
+            made = Execute(new DC_CreateEffectAroundCommand(m_animationSet, true, name, kind, beside, scene->GetId()),
+                           AddText("Add an Element"));
+        else
+            made = Execute(new DC_CreateEffectCommand(m_animationSet, true, name, target - levels, kind, beside,
+                                                      scene->GetId()),
+                           AddText("Add an Element"));
     } else if (DC_AbstractFileImporter* importer = DC_AbstractFileImporter::_instance) {
         made = importer->AddElement(target - levels, name, kind, note, length, global, true, nullptr, true);
     }

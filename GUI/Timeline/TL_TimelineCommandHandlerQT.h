@@ -251,9 +251,6 @@ public slots:
     void OnUpdateAddHollywoodFxElement(GUT_CmdUI* cmdUI);
     void OnChangeElementColor();
     void OnUpdateChangeElementColor(GUT_CmdUI* cmdUI);
-    // The sheet's name of File Import.
-    void OnDopeSheetImportImages() { OnFileImport(); }
-    void OnUpdateDopeSheetImportImages(GUT_CmdUI* cmdUI) { OnUpdateFileImport(cmdUI); }
     void OnInsertLevelAnnotation();
     void OnUpdateInsertLevelAnnotation(GUT_CmdUI* cmdUI);
     void OnInsertCells();

@@ -218,7 +218,7 @@ void CCanvasView::OnDraw()
     if (!rend)
         return;
     ++m_draws;
-    if (m_glCanvas) {
+    if (m_glCanvas && !NeedsSoftwarePass()) {
         // The context's own adaptor draws on OpenGL; the back-end swaps.
         if (!m_backgroundApplied)
             UpdateCanvasBackgroundColor();
@@ -233,6 +233,11 @@ void CCanvasView::OnDraw()
     }
     // The software renderer draws this pass only; tools that draw between
     // paints keep the context's own adaptor.
+    if (m_glCanvas) {
+        const VS_Canvas::Dimension size = m_softCanvas->GetDimension();
+        if (size.width != unsigned(m_canvas->width()) || size.height != unsigned(m_canvas->height()))
+            m_softCanvas->Create(unsigned(m_canvas->width()), unsigned(m_canvas->height()), 32);
+    }
     GR_RendererAdaptor* previous = rend->GetAdaptor();
     const bool wasOffline = rend->IsOfflineRendering();
     rend->SetAdaptor(m_softRenderer.get());
@@ -260,7 +265,23 @@ void CCanvasView::OnDraw()
     }
     rend->SetOfflineRendering(wasOffline);
     rend->SetAdaptor(previous);
+    if (m_glCanvas)
+        ShowSoftwarePicture();
     ScheduleQueuedBuilds();
+}
+
+void CCanvasView::ShowSoftwarePicture()
+{
+    auto* gl = dynamic_cast<VS_CanvasGL*>(m_glCanvas.get());
+    QImage const* picture = m_softCanvas->GetImage();
+    if (!gl || !picture || picture->isNull())
+        return;
+    // OpenGL reads rows from the bottom up.
+    const QImage rows = picture->convertToFormat(QImage::Format_RGBA8888).mirrored();
+    if (gl->BeginDraw(true, true, false)) {
+        gl->PutBuffer(0, 0, unsigned(rows.width()), unsigned(rows.height()), true, rows.constBits());
+        gl->EndDraw(true);
+    }
 }
 
 void CCanvasView::ScheduleQueuedBuilds()

@@ -255,6 +255,11 @@ protected:
     virtual void OnDraw();
     // Hands the build queue of bent drawings its next turn.
     void ScheduleQueuedBuilds();
+    // Whether what the view shows now is drawn as the export draws it, by
+    // the software renderer, also on an OpenGL view (which then shows the
+    // software picture): frames the OpenGL canvas cannot draw alike.
+    virtual bool NeedsSoftwarePass() const { return false; }
+    void ShowSoftwarePicture();
     // The projection and model matrix every draw starts from.
     void SetUpDraw(CGraphicOps& ops);
     virtual void Draw(CGraphicOps& ops);
@@ -456,6 +461,9 @@ protected:
     // Draws only once the scene-planning tools know their camera view; over
     // the storyline only the scene object is drawn.
     void Draw(CGraphicOps& ops) override;
+    // The camera view shows an effect of the current frame as the export
+    // draws it, unless all effects are switched off: OpenGL draws none.
+    bool NeedsSoftwarePass() const override;
 
 private:
     // The scene object, then the current drawing and the tools' feedback,

@@ -22,6 +22,8 @@
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/AS_EffectLevel.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Functions/C3DFunction.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -241,6 +243,21 @@ void CSceneView::Draw(CGraphicOps& ops)
     const unsigned count = unsigned(GetCanvas()->GetCanvasObjs().size());
     DrawCanvasObjects(ops, 0, m_sceneObject->IsTransitionMode() ? 1u : count);
     ops.SetRenderPass(purpose);
+}
+
+bool CSceneView::NeedsSoftwarePass() const
+{
+    if (!m_camera || (m_settings && m_settings->DisableAllEffects()))
+        return false;
+    AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_SPCompositionOrder* order = cells.GetCompositionOrder();
+    const int frame = cells.GetCurrentFrame();
+    for (int i = 0; order && i < order->GetSize(); ++i) {
+        auto* effect = dynamic_cast<AS_EffectLevel*>(order->GetLevelPtr(unsigned(i)));
+        if (effect && order->IsSceneVisible(i) && frame >= effect->FirstFrame() && frame <= effect->LastFrame())
+            return true;
+    }
+    return false;
 }
 
 void CSceneView::OnUpdateCellIterator(AS_CellIteratorObserverData const& data)

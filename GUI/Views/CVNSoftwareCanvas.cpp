@@ -46,6 +46,13 @@ void CVNSoftwareCanvas::Compose(SR_Options const& options, int line, SR_Sampling
     SR_BitMapCanvasQImage::Compose(options, line, sampling);
 }
 
+bool CVNSoftwareCanvas::BeginBands()
+{
+    // The painter lets go of the picture before the bands write its rows.
+    EndPainting();
+    return SR_BitMapCanvasQImage::BeginBands();
+}
+
 bool CVNSoftwareCanvas::lockSurfaceLine(int line, unsigned& red, unsigned& green, unsigned& blue, unsigned& alpha,
                                         unsigned& bytes)
 {

@@ -31,6 +31,7 @@ public:
     bool BeginDraw(bool front, bool clear, bool flag) override;
     void EndDraw(bool swap) override;
     void Compose(SR_Options const& options, int line, SR_Sampling const& sampling) override;
+    bool BeginBands() override;
     bool lockSurfaceLine(int line, unsigned& red, unsigned& green, unsigned& blue, unsigned& alpha,
                          unsigned& bytes) override;
     void SetArrays(VS_Vector const* vertices, VS_RGBA const* colors, unsigned long count) override;

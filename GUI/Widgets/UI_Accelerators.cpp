@@ -107,6 +107,8 @@ void UI_Accelerators::LoadFromKeySequenceMap(const KeySequenceMap& map)
 void UI_Accelerators::SaveSettings() const
 {
     PR_Preferences* prefs = PR_Preferences::GetInstance();
+    // One write of the shortcuts' group, not one per action.
+    const UserSettings::WriteBatch batch;
     for (const auto& [id, info] : m_actions)
         if (info->action)
             prefs->StoreUserPref(kSection, UT_String(id), PortableText(info->action->accel()));

@@ -2,12 +2,12 @@
 
 #include "GUI/Windows/GUT_AdvancedProgressWidget.h"
 #include "GUI/Windows/GUT_ProgressLoggerImpl.h"
-#include "Service/UtilitiesSrv/PL_Thread.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 int g_closingDelay = 500;
@@ -26,8 +26,14 @@ GUT_AdvancedProgress::~GUT_AdvancedProgress()
 {
     if (m_dialog && !m_finalText.empty()) {
         ShowMainText(m_finalText.ToQString());
-        QCoreApplication::processEvents();
-        PL_Thread::Snooze(static_cast<unsigned long>(g_closingDelay));
+        m_dialog->GetCancelButton()->setVisible(false);
+        // The final text stays up its moment while the program goes on:
+        // the user waits for nothing.
+        if (g_closingDelay > 0 && m_dialog->isVisible()) {
+            GUT_AdvancedProgressWidget* lingering = m_dialog.release();
+            lingering->setAttribute(Qt::WA_DeleteOnClose);
+            QTimer::singleShot(g_closingDelay, lingering, &QWidget::close);
+        }
     }
     m_dialog.reset();
 

@@ -8,7 +8,8 @@
 // empties the detail line, a detail step replaces the detail line. Cancel
 // sets the logger's cancelled flag, which the model polls, puts up the
 // caller's cancelling texts (when given) and tells the cancel observers.
-// When it goes it shows its final text for a moment.
+// When it goes it shows its final text for a moment, while the program
+// goes on.
 //
 // Only one logger is installed at a time. A step progress made while
 // another is up takes the steps over; when it goes, the steps go back to
@@ -68,7 +69,7 @@ public:
     const std::vector<UT_String>& GetShownTexts() const { return m_shown; }
     UT_String GetTitle() const;
 
-    // How long the final text stays, in milliseconds (500).
+    // How long the final text stays, in milliseconds (500; 0: none).
     static void SetClosingDelay(int milliseconds);
     // The step progress that receives the logged steps now, or null.
     static GUT_AdvancedProgress* Current();

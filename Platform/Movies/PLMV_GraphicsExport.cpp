@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QSpinBox>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -50,34 +51,12 @@ int JpegQuality(std::uint32_t spatial)
 }
 
 // The sample's pixels as an image of its own (the source's buffer is
-// reused for the next frame). `bytes` asks for the byte orders a PNG holds
-// (RGBA or RGB), which the quick PNG writer takes as they are.
-QImage ImageOf(const PLMV_ImageDescription& description, const void* data, bool alpha, bool bytes = false)
+// reused for the next frame).
+QImage ImageOf(const PLMV_ImageDescription& description, const void* data, bool alpha)
 {
     const auto* pixels = static_cast<const std::uint8_t*>(data);
     const bool bgra = description.pixelFormat == PLMV_FourCC("BGRA");
     const int bytesPerPixel = description.depth == 24 && !bgra ? 3 : 4;
-    if (bytes) {
-        QImage image(description.width, description.height, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-        if (image.isNull())
-            return image;
-        // Source bytes of red, green, blue and alpha.
-        const int r = bgra ? 2 : bytesPerPixel == 3 ? 0 : 1, g = bgra ? 1 : bytesPerPixel == 3 ? 1 : 2,
-                  b = bgra ? 0 : bytesPerPixel == 3 ? 2 : 3, a = bgra ? 3 : 0;
-        const int out = alpha ? 4 : 3;
-        for (int y = 0; y < description.height; ++y) {
-            const std::uint8_t* p = pixels + std::size_t(y) * description.rowBytes;
-            std::uint8_t* q = image.scanLine(y);
-            for (int x = 0; x < description.width; ++x, p += bytesPerPixel, q += out) {
-                q[0] = p[r];
-                q[1] = p[g];
-                q[2] = p[b];
-                if (alpha)
-                    q[3] = bytesPerPixel == 4 ? p[a] : 255;
-            }
-        }
-        return image;
-    }
     QImage image(description.width, description.height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())
         return image;
@@ -129,10 +108,13 @@ bool PLMV_AtomContainer::FromBytes(const std::string& bytes, PLMV_AtomContainer&
     return true;
 }
 
-std::string PLMV_MovieExport::ImageFileName(const std::string& path, std::uint32_t codecType, int index, int count)
+std::string PLMV_MovieExport::ImageFileName(const std::string& path, std::uint32_t codecType, int index, int count,
+                                            bool quick)
 {
     const QFileInfo info(QFile::decodeName(path.c_str()));
-    const QString extension = codecType == kImageJpeg ? QStringLiteral(".jpg") : QStringLiteral(".png");
+    const QString extension = codecType == kImageJpeg ? QStringLiteral(".jpg")
+                              : quick                 ? QStringLiteral(".tga")
+                                                      : QStringLiteral(".png");
     QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
     if (info.suffix().isEmpty())
         base = info.filePath();
@@ -186,12 +168,12 @@ int PLMV_MovieExport::ExportImages(const std::string& path, const Source& video)
             return fail(kParamErr);
         }
         const bool quick = !jpeg && m_quickImages;
-        const QImage image = ImageOf(*description, params.dataPtr, alpha, quick);
+        const QImage image = ImageOf(*description, params.dataPtr, alpha);
         if (image.isNull()) {
             m_report = "The picture is too large.";
             return fail(-108);
         }
-        const std::string name = ImageFileName(path, codecType, int(frame), int(frames));
+        const std::string name = ImageFileName(path, codecType, int(frame), int(frames), quick);
         const std::string at = m_imageOpener ? m_imageOpener(name) : name;
         if (at.empty()) {
             m_report = "The image " + name + " cannot be written.";
@@ -200,7 +182,7 @@ int PLMV_MovieExport::ExportImages(const std::string& path, const Source& video)
         QImageWriter writer(QFile::decodeName(at.c_str()), jpeg ? "jpg" : "png");
         if (jpeg)
             writer.setQuality(quality);
-        if (quick ? !PLMV_Stills::WriteQuickPng(image, QFile::decodeName(at.c_str()))
+        if (quick ? !PLMV_Stills::WriteQuickTga(image, QFile::decodeName(at.c_str()))
                   : !writer.write(jpeg ? image.convertToFormat(QImage::Format_RGB32) : image)) {
             if (!m_imageOpener)
                 QFile::remove(QFile::decodeName(name.c_str()));

@@ -212,13 +212,14 @@ public:
     // cannot. Without one the images are written at their names.
     using ImageOpener = std::function<std::string(const std::string& name)>;
     void SetImageOpener(ImageOpener opener) { m_imageOpener = std::move(opener); }
-    // PNG images written for the program itself to read back soon (a
-    // print's frames) are written the quickest way (PLMV_Stills::
-    // WriteQuickPng): far quicker to write and read, larger on the disk.
+    // Images written for the program itself to read back soon (a print's
+    // frames) are uncompressed 32-bit TGA files (PLMV_Stills::WriteQuickTga)
+    // in place of PNG: far quicker to write and read, larger on the disk.
     void SetQuickImages(bool on) { m_quickImages = on; }
     // The name of frame `index` (from 0) of `count` for the graphics
-    // exporter's `path` and codec type.
-    static std::string ImageFileName(const std::string& path, std::uint32_t codecType, int index, int count);
+    // exporter's `path` and codec type; quick images are TGA files.
+    static std::string ImageFileName(const std::string& path, std::uint32_t codecType, int index, int count,
+                                     bool quick = false);
     // The component's settings dialog: false when cancelled. Tests install
     // a runner that edits the settings in place of the dialog; null puts
     // back the dialog. Movie components show codec, colours, quality, frame

@@ -351,35 +351,40 @@ bool PLMV_Stills::Encode(const QImage& image, const QByteArray& format, QByteArr
     return writer.write(image);
 }
 
-bool PLMV_Stills::WriteQuickPng(const QImage& image, const QString& path)
+bool PLMV_Stills::WriteQuickTga(const QImage& image, const QString& path)
 {
-    if (image.isNull())
+    if (image.isNull() || image.width() > 0xFFFF || image.height() > 0xFFFF)
         return false;
-    const bool alpha = image.hasAlphaChannel();
-    const QImage rows = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
-    if (!file)
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    unsigned char header[18] = {};
+    header[2] = 2; // uncompressed true colour
+    header[12] = static_cast<unsigned char>(argb.width());
+    header[13] = static_cast<unsigned char>(argb.width() >> 8);
+    header[14] = static_cast<unsigned char>(argb.height());
+    header[15] = static_cast<unsigned char>(argb.height() >> 8);
+    header[16] = 32;
+    header[17] = 0x28; // eight alpha bits, the first row at the top
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    // Set after the jump point: kept in memory across a libpng error.
-    volatile bool written = false;
-    if (info && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, png_uint_32(rows.width()), png_uint_32(rows.height()), 8,
-                     alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        // Flat areas become runs of zeros under the Sub filter, which
-        // zlib's quickest level shrinks to little.
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-        png_set_compression_level(png, 1);
-        png_write_info(png, info);
-        for (int y = 0; y < rows.height(); ++y)
-            png_write_row(png, const_cast<png_bytep>(rows.constScanLine(y)));
-        png_write_end(png, info);
-        written = true;
+    bool written = file.write(reinterpret_cast<const char*>(header), sizeof header) == qint64(sizeof header);
+    const qint64 rowBytes = qint64(argb.width()) * 4;
+    if (QSysInfo::ByteOrder == QSysInfo::LittleEndian && argb.bytesPerLine() == rowBytes) {
+        written = written && file.write(reinterpret_cast<const char*>(argb.constBits()), rowBytes * argb.height())
+                                 == rowBytes * argb.height();
+    } else {
+        std::vector<char> row(static_cast<std::size_t>(rowBytes));
+        for (int y = 0; written && y < argb.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+            for (int x = 0; x < argb.width(); ++x) {
+                row[std::size_t(x) * 4] = char(qBlue(line[x]));
+                row[std::size_t(x) * 4 + 1] = char(qGreen(line[x]));
+                row[std::size_t(x) * 4 + 2] = char(qRed(line[x]));
+                row[std::size_t(x) * 4 + 3] = char(qAlpha(line[x]));
+            }
+            written = file.write(row.data(), rowBytes) == rowBytes;
+        }
     }
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    const bool closed = std::fclose(file) == 0;
-    return closed && written;
+    file.close();
+    return written && file.error() == QFileDevice::NoError;
 }

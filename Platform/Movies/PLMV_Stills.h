@@ -83,11 +83,11 @@ PLMV_DirectDecode DecodePngInto(const QByteArray& bytes, PLMV_ImageHeader& heade
 // False when no writer has the format or writing fails. The quality (0 to
 // 100) counts for lossy formats.
 bool Encode(const QImage& image, const QByteArray& format, QByteArray& out, int quality = 100);
-// The picture as a PNG file of 8-bit RGBA (RGB when opaque) samples, with
-// the Sub filter and zlib's quickest level: for pictures the program reads
-// back soon itself, where speed counts more than size. False when the file
-// cannot be written whole.
-bool WriteQuickPng(const QImage& image, const QString& path);
+// The picture as an uncompressed 32-bit TGA file (top-left first, eight
+// alpha bits), its rows as they lie in memory: for pictures the program
+// reads back soon itself (DecodeTga), where speed counts more than size.
+// False when the file cannot be written whole.
+bool WriteQuickTga(const QImage& image, const QString& path);
 
 // Our TGA reader on its own: true-colour images (types 2 and 10) of 24 or 32
 // bits per pixel, either origin. The header is checked against the bytes

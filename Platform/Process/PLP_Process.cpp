@@ -3,6 +3,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <csignal>
+
 namespace PLP_Process {
 
 QString FindProgram(const QString& name)
@@ -34,6 +37,13 @@ PLP_Result Run(const QString& program, const QStringList& arguments, const QStri
     result.finished = process.exitStatus() == QProcess::NormalExit;
     result.exitCode = process.exitCode();
     return result;
+}
+
+bool Running(qint64 id)
+{
+    if (id <= 0 || id != qint64(pid_t(id)))
+        return false;
+    return ::kill(pid_t(id), 0) == 0 || errno == EPERM;
 }
 
 } // namespace PLP_Process

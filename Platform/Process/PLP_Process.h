@@ -27,4 +27,8 @@ QString FindProgram(const QString& name);
 PLP_Result Run(const QString& program, const QStringList& arguments, const QString& workingFolder,
                int timeLimitMs = -1);
 
+// Whether a process of this id runs now; one of another user's counts as
+// running.
+bool Running(qint64 id);
+
 } // namespace PLP_Process

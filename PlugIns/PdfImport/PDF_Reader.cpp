@@ -286,6 +286,8 @@ public:
         return false;
     }
     std::vector<Layer>& Layers() { return m_layers; }
+    // The layers whose text was met and not read ("" for text in no layer).
+    const std::set<std::string>& TextLost() const { return m_textLost; }
     void SetPageBox(double x0, double y0, double x1, double y1) { m_pageBox = {x0, y0, x1, y1}; }
 
     // False when parsing must stop.
@@ -293,6 +295,8 @@ public:
 
 private:
     void Feature(SDK_MessageHandler::UnsupportedFeature feature) { m_features.insert(int(feature)); }
+    // Text is not read: the feature, and where it was lost.
+    void LoseText();
     GState& G() { return m_states.back(); }
     double Num(std::vector<QPDFObjectHandle>& args, std::size_t i)
     {
@@ -358,6 +362,7 @@ private:
     bool m_stop = false;
     bool m_userCancelled = false;
     bool m_inText = false;
+    std::set<std::string> m_textLost;
 
     friend class Callbacks;
 };
@@ -471,7 +476,7 @@ bool Interpreter::Operator(const std::string& op, std::vector<QPDFObjectHandle>&
             return true;
         }
         case '\'':
-        case '"': Feature(SDK_MessageHandler::eText); return true;
+        case '"': LoseText(); return true;
         default: return true;
         }
     }
@@ -558,7 +563,7 @@ bool Interpreter::Operator(const std::string& op, std::vector<QPDFObjectHandle>&
         return true;
     }
     if (op == "Tj" || op == "TJ") {
-        Feature(SDK_MessageHandler::eText);
+        LoseText();
         return true;
     }
     if (op == "BI" || op == "ID" || op == "EI") {
@@ -1002,6 +1007,15 @@ void Interpreter::XObject(QPDFObjectHandle name)
     m_formsOpen.erase(id);
 }
 
+void Interpreter::LoseText()
+{
+    Feature(SDK_MessageHandler::eText);
+    int layer = -1;
+    for (auto it = m_marked.rbegin(); it != m_marked.rend() && layer < 0; ++it)
+        layer = *it;
+    m_textLost.insert(layer > 0 ? m_layers[std::size_t(layer)].name : std::string());
+}
+
 void Interpreter::BeginMarked(std::vector<QPDFObjectHandle>& args, bool withProperties)
 {
     int layer = -1;
@@ -1352,13 +1366,14 @@ int PDF_Reader::Read(Open open)
 {
     SDK_Framework* framework = m_factory.GetFramework();
     SDK_MessageHandler* messages = framework ? framework->GetMessageHandler() : nullptr;
-    auto tell = [messages](const std::string& text) {
+    auto tell = [messages](const std::string& text,
+                           SDK_MessageHandler::MessageFlags flags = SDK_MessageHandler::eError) {
         if (!messages)
             return;
         const std::u16string units = Utf16Of(text);
         std::vector<unsigned short> buffer(units.begin(), units.end());
         buffer.push_back(0);
-        messages->HandleMessage(SDK_MessageHandler::eError, buffer.data());
+        messages->HandleMessage(flags, buffer.data());
     };
     QPDF pdf;
     std::vector<QPDFPageObjectHelper> pages;
@@ -1405,6 +1420,11 @@ int PDF_Reader::Read(Open open)
             tell("page " + std::to_string(number) + ": " + e.what());
         }
         cancelled = interpreter->Cancelled();
+        // Where text was lost is said, page by page and layer by layer.
+        for (const std::string& layer : interpreter->TextLost())
+            tell(layer.empty() ? "Page " + std::to_string(number) + ": its text is not imported."
+                               : "Page " + std::to_string(number) + ", layer \"" + layer + "\": its text is not imported.",
+                 SDK_MessageHandler::eWarning);
         // A page whose content failed before it drew anything is not delivered.
         if (!ok && !interpreter->Drew()) {
             if (cancelled)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <utility>
 
@@ -400,3 +401,15 @@ CM_SingleVersionColor::CM_SingleVersionColor(CM_Color const& color, CM_StyleId c
 }
 
 CM_SingleVersionColor::~CM_SingleVersionColor() = default;
+
+UT_String CM_Color::NameOfValue(CM_Rgba const& value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", value.Red(), value.Green(), value.Blue());
+    return UT_String(text);
+}
+
+UT_String CM_Color::NameOfGradient(CM_Rgba const& first, CM_Rgba const& last)
+{
+    return NameOfValue(first) + UT_String(" to ") + NameOfValue(last);
+}

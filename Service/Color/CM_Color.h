@@ -23,6 +23,11 @@ public:
 
     enum enColorType { eSolid = 0, eLinearGradient = 1, eRadialGradient = 2 };
 
+    // The name a colour that came without one takes from its value:
+    // "#E03020"; a gradient "#E03020 to #1020F0" from its end colours.
+    static UT_String NameOfValue(CM_Rgba const& value);
+    static UT_String NameOfGradient(CM_Rgba const& first, CM_Rgba const& last);
+
     // Orders markers by ascending position.
     struct GradientDataLessThan
     {

@@ -2,6 +2,8 @@
 
 #include "Service/Commands/DC_ApplicationInterface.h"
 #include "Service/Commands/DC_LevelCommands.h"
+#include "Service/Commands/DC_LevelOrderCommands.h"
+#include "Service/UtilitiesSrv/UT_ComplexCommand.h"
 #include "Service/Effects/FX_Effects.h"
 #include "Service/Effects/FX_Factory.h"
 #include "Service/Functions/CFunctionBase.h"
@@ -394,6 +396,7 @@ UT_Command* DC_CreateEffectCommand::Execute()
             order->ChangeParent(node(group->GetLevelId()), node(id));
         }
     }
+    m_created = ids;
     if (m_notify && !ids.empty()) {
         std::vector<std::int32_t> levelIds(ids.begin(), ids.end());
         std::vector<std::int32_t> commonIds(commons.begin(), commons.end());
@@ -401,4 +404,61 @@ UT_Command* DC_CreateEffectCommand::Execute()
                                                                   *scene, levelIds, commonIds);
     }
     return new DC_RemoveLevelCommand(m_animationSet, m_notify, GetSceneId(), ids);
+}
+
+DC_CreateEffectAroundCommand::DC_CreateEffectAroundCommand(CAnimationSetObj* set, bool notify, const UT_String& name,
+                                                           int effectType, AS_COVisIdx target,
+                                                           const AS_DopeSheetId& scene)
+    : DC_CreateEffectCommand(set, notify, name, 1, effectType, target, scene)
+{}
+
+bool DC_CreateEffectAroundCommand::CanWrap(const AS_DopeSheetLevelObj* level)
+{
+    if (!level || dynamic_cast<const AS_ParamGroupLevel*>(level))
+        return false;
+    switch (level->GetLevelType()) {
+    case eVectorDrawingLevel:
+    case eBitmapLevel:
+    case eMediaLinkLevel:
+    case ePageLevel:
+    case ePegLevel:
+    case eEffectLevel:
+    case eSkeletonLevel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+UT_Command* DC_CreateEffectAroundCommand::Execute()
+{
+    CDopeSheetObj* scene = m_animationSet ? m_animationSet->GetDopeSheet(GetSceneId()) : nullptr;
+    AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    if (!order)
+        return nullptr;
+    const DopeSheetLevelId target = order->GetVisibleLevelId(Target());
+    UT_Command* created = DC_CreateEffectCommand::Execute();
+    if (!created || GetCreated().empty() || target == AS_NoLevelId || !CanWrap(scene->GetLevelPtr(target)))
+        return created;
+    const int parent = order->GetParentIdxOfLevel(target);
+    // The particle effects' case: beside a parameter group's child the
+    // effect became the target's child; nothing to wrap.
+    if (parent >= 0 && dynamic_cast<AS_ParamGroupLevel*>(scene->GetLevelPtr(order->GetLevelId(parent))))
+        return created;
+    // The selection undo and redo give back is the one of the moment.
+    AS_CellIterator cells(AS_GlobalCellIteratorObservable::GetInstance());
+    if (cells.GetDopeSheet() != scene || cells.GetCompositionOrder() != order)
+        cells.Initialize(scene, order);
+    auto before = std::make_unique<DC_ReSwitchLevelCommand>(m_animationSet, m_notify, cells, GetSceneId());
+    if (!order->ChangeParent(order->GetIdxFromLevelId(target), order->GetIdxFromLevelId(GetCreated().front())))
+        return created;
+    // Undone in the opposite order: the target comes back out, then the
+    // effect goes.
+    auto group = std::make_unique<UT_ComplexCommand>();
+    group->AddCommand(created);
+    group->AddCommand(before.release());
+    if (m_notify)
+        m_animationSet->GetDopeSheetNotifProxy()->NotifyCompositionOrder(
+            nullptr, AS_DopeSheetUpdateData::eCompositionOrderChanged, *scene);
+    return group.release();
 }

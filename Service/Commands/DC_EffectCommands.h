@@ -207,9 +207,31 @@ public:
     UT_Command* Execute() override;
     int GetSize() override { return 500; }
 
+    // The effect levels and parameter groups the last run made.
+    const std::vector<DopeSheetLevelId>& GetCreated() const { return m_created; }
+
+protected:
+    AS_COVisIdx Target() const { return m_target; }
+
 private:
     UT_String m_name;
     int m_effectType;
     AS_COVisIdx m_target;
     int m_count;
+    std::vector<DopeSheetLevelId> m_created;
+};
+
+// One effect level made beside the target as above, with the target's
+// branch then moved under it, so that the effect acts on what was chosen.
+// A target that is no element an effect acts on (a camera, a sound, a bone,
+// a parameter group, none) stays where it is. One reverse undoes both.
+class DC_CreateEffectAroundCommand : public DC_CreateEffectCommand
+{
+public:
+    DC_CreateEffectAroundCommand(CAnimationSetObj* set, bool notify, const UT_String& name, int effectType,
+                                 AS_COVisIdx target, const AS_DopeSheetId& scene);
+
+    UT_Command* Execute() override;
+    // Whether an effect made over the level acts on it.
+    static bool CanWrap(const AS_DopeSheetLevelObj* level);
 };

@@ -86,7 +86,12 @@ void DC_UpdateElementCommand::RestoreContext()
 
 UT_String DC_UpdateElementCommand::GetLabel() const
 {
-    switch (m_kind) {
+    return LabelOf(m_kind);
+}
+
+UT_String DC_UpdateElementCommand::LabelOf(enElementDataType kind)
+{
+    switch (kind) {
     case eOffset: return ElementLabel("Move Drawing");
     case eRotation: return ElementLabel("Rotate");
     case eRotationPivotY:

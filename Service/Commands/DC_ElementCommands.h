@@ -68,6 +68,7 @@ public:
     // The command that puts back what this one's kind changes.
     DC_UpdateElementCommand* GetReverseCommand() const;
     UT_String GetLabel() const;
+    static UT_String LabelOf(enElementDataType kind);
     // No level of the current scene, the element included, is named like
     // the text in any case.
     bool ValidName(const UT_String& name) const;

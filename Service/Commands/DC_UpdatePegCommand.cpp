@@ -134,8 +134,13 @@ int DC_UpdatePegCommand::GetSize()
 
 UT_String DC_UpdatePegCommand::GetLabel() const
 {
+    return LabelOf(m_kind);
+}
+
+UT_String DC_UpdatePegCommand::LabelOf(enPegDataType kind)
+{
     const char* label = nullptr;
-    switch (m_kind) {
+    switch (kind) {
     case eOffsets: label = "Move Peg"; break;
     case eLoopFlag: label = "Loop Peg"; break;
     case eLoopType: label = "Change Loop Type"; break;
@@ -867,7 +872,10 @@ UT_Command* DC_UpdatePegCommand::fixPegStartNDuration(AS_PegLevelBase* peg, int 
         data.m_start = newFirst;
         data.m_flag1 = false;
         data.m_flag2 = true;
-        data.m_value2 = -frame;
+        // A peg without a span has no key to keep in its place: its lone
+        // resting point stays at the new first key frame. Shifted, it would
+        // lie before the span, where the path reads nothing sound.
+        data.m_value2 = D == 0 ? 0.0 : -frame;
     } else {
         if (newDuration <= D)
             return nullptr;

@@ -136,6 +136,7 @@ public:
 
     // The undo label of the kind; empty for kinds without one.
     UT_String GetLabel() const;
+    static UT_String LabelOf(enPegDataType kind);
 
     enPegDataType GetKind() const { return m_kind; }
     const stPegData_t& GetData() const { return m_data; }

@@ -6,6 +6,7 @@
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/Context/GR_RendererAdaptor.h"
 #include "Service/Compositing/GR_DeformedData.h"
+#include "Service/Scene/SP_Utils.h"
 #include "Service/Compositing/GR_DrawingObjDecorator.h"
 #include "Service/Compositing/GR_DrawingRenderer.h"
 #include "Service/Compositing/UR_Factory.h"
@@ -31,6 +32,7 @@
 #include "Service/UtilitiesSrv/UT_Rect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -170,6 +172,30 @@ void ColorInMediaLink(AS_DopeSheetRenderer const& r, float const entryMul[4], fl
         mul[i] = r.m_inMediaLink ? r.m_mediaColorMul[i] * entryMul[i] : entryMul[i];
         add[i] = r.m_inMediaLink ? entryAdd[i] * r.m_mediaColorMul[i] + r.m_mediaColorAdd[i] : entryAdd[i];
     }
+}
+
+// How many device pixels one pixel of the camera's picture covers: 1 where
+// the frame is rendered at the camera's size, the frame's shown width over
+// that size in a view. Effects measured in picture pixels (a blur's radius)
+// scale by it, so that a view shows them as the export does.
+double CameraPixelScale(CGraphicOps& ops, AS_CameraLevelObj* camera, int frame)
+{
+    if (!camera)
+        if (CDopeSheetObj* scene = AS_GlobalCellIteratorObservable::GetInstance().GetDopeSheet())
+            camera = scene->GetCurrentCamera() ? scene->GetCurrentCamera() : scene->GetDefaultCamera();
+    if (!camera || camera->GetWidth() <= 0.0)
+        return 1.0;
+    // The lens frame: 4000 units in front of the camera, as wide as its
+    // field of view.
+    VS_Matrix parents;
+    SP_Utils::GetParentMatrix(nullptr, frame, camera->GetLevelId(), 1, parents, -1);
+    const double half = 4000.0 * std::tan(camera->GetFOVValueAt(frame) * M_PI / 360.0);
+    const double x = camera->GetPositionEW(), y = camera->GetPositionNS(), z = camera->GetPositionFB() - 4000.0;
+    VS_Vector left, right;
+    ops.WorldToDevice(parents.TransformVector(VS_Vector(float(x - half), float(y), float(z))), left);
+    ops.WorldToDevice(parents.TransformVector(VS_Vector(float(x + half), float(y), float(z))), right);
+    const double shown = std::hypot(double(right.x - left.x), double(right.y - left.y));
+    return std::isfinite(shown) && shown > 0.0 ? shown / camera->GetWidth() : 1.0;
 }
 
 } // namespace
@@ -517,7 +543,7 @@ void AS_DSDrawEffectLevel::DrawBlur(LevelInfo const& entry, VS_Matrix* outMatrix
     GR_RendererAdaptor::BlurInfo info;
     if (blur && level) {
         const int local = entry.m_frame - level->GetStartFrame();
-        info.radius = blur->GetRadius(local);
+        info.radius = blur->GetRadius(local) * CameraPixelScale(*r.m_ops, r.m_activeCamera, entry.m_frame);
         info.angle = blur->GetAngle(local);
         info.directional = blur->m_mode == 1;
     }

@@ -3,6 +3,7 @@
 #include "Platform/Files/PLF_Durable.h"
 #include "Platform/Movies/PLMV_Stills.h"
 #include "Platform/Printing/PLPT_PrintSystem.h"
+#include "Platform/Process/PLP_Process.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -38,14 +39,23 @@ QString PrintTr(const char* text)
 // of ours and is not loaded.
 constexpr int kLargestReadSide = 2 * EX_PrinterExporter::kLargestImageSide;
 
-// A frame image of the working folder: the PNGs the image exporter stores
-// there are decoded straight into the picture, anything else the general
-// way.
+// A frame image of the working folder: the image exporter's TGA files,
+// PNGs decoded straight into the picture, anything else the general way.
 QImage LoadFrame(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QImage();
+    if (path.endsWith(QLatin1String(".tga"))) {
+        // Read where the file lies in memory: the rows are copied once.
+        if (uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
+            const QImage picture = PLMV_Stills::DecodeTga(
+                QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), int(file.size())));
+            file.unmap(mapped);
+            return picture;
+        }
+        return PLMV_Stills::DecodeTga(file.readAll());
+    }
     const QByteArray bytes = file.readAll();
     QImage picture;
     PLMV_ImageHeader header;
@@ -64,6 +74,22 @@ QImage LoadFrame(const QString& path)
     if (decoded == PLMV_DirectDecode::Decoded)
         return picture;
     return decoded == PLMV_DirectDecode::Refused ? QImage() : QImage::fromData(bytes);
+}
+
+const QLatin1String kFolderPrefix("printOutput-");
+
+// A program that ended in the middle of a print (a crash, a kill) left its
+// frames, a few megabytes each, in its working folder: the next print takes
+// away every folder whose program no longer runs.
+void RemoveAbandonedFolders(const QString& mine)
+{
+    const QDir parent = QFileInfo(mine).dir();
+    for (const QString& name : parent.entryList({kFolderPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 id = name.mid(kFolderPrefix.size()).toLongLong(&number);
+        if (number && !PLP_Process::Running(id) && parent.filePath(name) != mine)
+            QDir(parent.filePath(name)).removeRecursively();
+    }
 }
 
 QRectF Fit(const QSize& image, const QRectF& cell)
@@ -90,8 +116,9 @@ PL_FileSpec EX_PrinterExporter::WorkingFolder()
     if (base.isEmpty())
         base = QDir::tempPath();
     // One folder a running program, so two never delete each other's frames.
-    return PL_FileSpec(UT_String(QDir(base).filePath(QStringLiteral("TempPrintingWorkingFolder/printOutput-%1")
-                                                          .arg(QCoreApplication::applicationPid()))));
+    return PL_FileSpec(UT_String(QDir(base).filePath(QStringLiteral("TempPrintingWorkingFolder/")
+                                                     + kFolderPrefix
+                                                     + QString::number(QCoreApplication::applicationPid()))));
 }
 
 void EX_PrinterExporter::InitLayout(Layout layout, int rows, int columns, Decoration decoration, bool toFile,
@@ -137,6 +164,7 @@ bool EX_PrinterExporter::PrepareExport(unsigned long, const PL_FileSpec&, const 
     m_frames = frames;
     m_prepared = false;
     RemoveWorkingFolder();
+    RemoveAbandonedFolders(QDir::cleanPath(m_workingFolder.GetFilePath().ToQString()));
     if (!QDir().mkpath(m_workingFolder.GetFilePath().ToQString()))
         return false;
     PL_FileSpec base(m_workingFolder);
@@ -331,13 +359,27 @@ bool EX_PrinterExporter::PrintFile(UT_Progress* progress)
     const QDir folder(m_workingFolder.GetFilePath().ToQString());
     qCDebug(cvnDiagnostics) << "temp folder: " << folder.path();
     for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name)) {
-        const QString path = entry.path() + QLatin1Char('/') + entry.completeBaseName() + QStringLiteral(".png");
-        if (PL_FileSpec(UT_String(path)).TestAccess(false) != 0)
+        // The image exporter's own frames are quick TGA files; PNG frames
+        // are read as well.
+        const bool tga = entry.suffix() == QLatin1String("tga");
+        const QString path = entry.path() + QLatin1Char('/') + entry.completeBaseName()
+                             + (tga ? QStringLiteral(".tga") : QStringLiteral(".png"));
+        if (PL_FileSpec(UT_String(path)).TestAccess(false) != 0 || images.contains(path))
             continue;
-        QImageReader reader(path);
-        const QSize size = reader.size();
-        if (!reader.canRead() || !size.isValid() || size.isEmpty() || size.width() > kLargestReadSide
-            || size.height() > kLargestReadSide || images.contains(path))
+        QSize size;
+        if (tga) {
+            // The sides from the header alone; the pixels are read later.
+            QFile file(path);
+            const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(18) : QByteArray();
+            const auto at = [&header](int i) { return int(static_cast<unsigned char>(header[i])); };
+            if (header.size() == 18 && (at(2) == 2 || at(2) == 10) && (at(16) == 24 || at(16) == 32))
+                size = QSize(at(12) | at(13) << 8, at(14) | at(15) << 8);
+        } else {
+            QImageReader reader(path);
+            if (reader.canRead())
+                size = reader.size();
+        }
+        if (!size.isValid() || size.isEmpty() || size.width() > kLargestReadSide || size.height() > kLargestReadSide)
             continue;
         images << path;
     }

@@ -543,6 +543,8 @@ void EX_QuickTimeExporter::AddSources(bool video, bool sound)
             // Only a second encoding pass reads the frames again.
             const auto* passes = settings.Find(kVide, PLMV_FourCC("mpss"));
             video->SetFrameCache(passes && !passes->empty() && (*passes)[0] != 0);
+            // Each frame's rows are shaded while the one before is encoded.
+            video->RenderAhead(true);
             m_videoSource = std::move(video);
             result = m_videoSource->AddTo(kVide, rate * 100);
         }

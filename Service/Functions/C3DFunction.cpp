@@ -142,6 +142,11 @@ short C3DFunction::MakeKeyPoint(const C3DPoint& position, double frame, short& n
     number = GetKeyPointNumber(frame);
     if (number < 0)
         return number;
+    // A key asked for where a motion point already lies makes that point
+    // the key: left free in time, the key the user set would show nowhere.
+    if (lockedInTime)
+        if (C3DFunctionPoint* point = GetFunctionPoint(number); point && !point->GetLockedInTime())
+            point->SetLockInTime(true);
     double frameOut = 0.0;
     MovePoint(number, position, frameOut);
     return number;

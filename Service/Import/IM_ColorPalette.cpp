@@ -181,10 +181,12 @@ bool IM_ColorPalette::InsertGradientIntoPalette(GR_Matrix2x3 const& matrix, UT_S
     IM_GradientContainer const& gradient = *found->second;
     const auto type = CM_Color::enColorType(gradient.m_colorType);
     const CM_StyleId style{UT_Id()};
-    CM_Color temporary(style, NextName(), type, -1, false);
+    // The gradient's own name in the file.
+    const UT_String colorName = name.empty() ? NextName() : name;
+    CM_Color temporary(style, colorName, type, -1, false);
     for (CM_GradientData const& marker : gradient.m_markers)
         temporary.AddColorMarker(style, marker);
-    auto* color = new CM_Color(style, NextName(), type, -1, false);
+    auto* color = new CM_Color(style, colorName, type, -1, false);
     color->CopyValues(temporary);
     m_palette->AddColor(color);
     m_lastColorId = color->GetColorId();

@@ -296,6 +296,13 @@ void IM_MessageHandlerImpl::GetReport(UT_String& text, int& count) const
     QString report = QCoreApplication::translate("QObject", "\nUnsupported Features:\n");
     for (int f : m_features)
         report += QString::fromLatin1(kFeatureNames[f]);
+    // What the reader said of what it left out (the pages that lost their
+    // text), a line each.
+    for (const auto& [flags, message] : m_messages)
+        if (flags == int(SDK_MessageHandler::eWarning)) {
+            report += message.ToQString() + QLatin1Char('\n');
+            ++count;
+        }
     report += QLatin1Char('\n');
     text = UT_String(report);
 }

@@ -353,6 +353,7 @@ bool IM_GeneralFileImporter::ImportFlashFile(const std::vector<PL_FileSpec>& fil
     bool any = false;
     for (const PL_FileSpec& file : files) {
         UT_Command* reverse = nullptr;
+        FL_FlashImportCommand::Refusal refusal = FL_FlashImportCommand::Refusal::eInvalid;
         if (project && scene) {
             // The command reads and reports nothing itself: a failure is
             // this importer's E1217 entry.
@@ -360,9 +361,15 @@ bool IM_GeneralFileImporter::ImportFlashFile(const std::vector<PL_FileSpec>& fil
             UT_Progress& shown = progress ? *progress : static_cast<UT_Progress&>(silent);
             FL_FlashImportCommand command(file, file.GetName(false), *scene, *project, shown, false);
             reverse = command.Execute();
+            refusal = command.GetRefusal();
         }
         if (!reverse) {
-            AddError("The file %S is an invalid Flash file or it is protected.\n[E1217]", file);
+            if (refusal == FL_FlashImportCommand::Refusal::eTooLarge)
+                AddError("The Flash movie %S is too large to import: at most 64 MB can be read.\n[E1217]", file);
+            else if (refusal != FL_FlashImportCommand::Refusal::eCancelled)
+                AddError("The file %S is an invalid Flash file or it is protected.\n[E1217]", file);
+            if (progress && progress->Cancelled())
+                break;
             continue;
         }
         ImporterKeep(project, reverse, undo, ImporterTr("Import Flash Movie"));

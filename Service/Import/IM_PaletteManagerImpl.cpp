@@ -106,7 +106,8 @@ SDK_ColorID* IM_PaletteManagerImpl::AddColor(SDK_Palette* handle, const SDK_RGBA
     CM_Palette* palette = PaletteOf(handle);
     if (!palette)
         return nullptr;
-    const UT_String name = ManagerTr("Colour");
+    // Readers hand over values, not names: the colour is named by its value.
+    const UT_String name = CM_Color::NameOfValue(CM_Rgba(color.r, color.g, color.b, color.a));
     const CM_StyleId style{UT_Id()};
     CM_Color temporary(style, name, CM_Color::eSolid, -1, false);
     temporary.AddColorMarker(style, CM_GradientData(0.0, CM_Rgba(color.r, color.g, color.b, color.a)));
@@ -136,7 +137,12 @@ SDK_GradientID* IM_PaletteManagerImpl::AddGradient(SDK_Palette* handle, const SD
     if (!palette)
         return nullptr;
     const SDK_Gradient gradient = Clamped(given);
-    const UT_String name("Gradient");
+    const auto rgba = [&](int i) {
+        const SDK_RGBA_Base<unsigned char>& c = gradient.colors[i];
+        return CM_Rgba(c.r, c.g, c.b, c.a);
+    };
+    const UT_String name =
+        gradient.count > 0 ? CM_Color::NameOfGradient(rgba(0), rgba(gradient.count - 1)) : UT_String("Gradient");
     const auto type = gradient.type == 0 ? CM_Color::enColorType(2) : CM_Color::enColorType(1);
     const CM_StyleId style{UT_Id()};
     CM_Color temporary(style, name, type, -1, false);

@@ -158,12 +158,12 @@ bool UT_UndoRedoManager::Walk(List& source, List& target)
 
 bool UT_UndoRedoManager::Undo()
 {
-    return Walk(m_undo, m_redo);
+    return !m_liveChange && Walk(m_undo, m_redo);
 }
 
 bool UT_UndoRedoManager::Redo()
 {
-    return Walk(m_redo, m_undo);
+    return !m_liveChange && Walk(m_redo, m_undo);
 }
 
 void UT_UndoRedoManager::OpenUndoMark()

@@ -34,9 +34,14 @@ public:
     void AddUndo(std::unique_ptr<UT_Command>& command, const UT_String& label);
 
     // A step runs whole or not at all: one that fails stays where it was,
-    // and the user is told why. Refused while a step runs.
+    // and the user is told why. Refused while a step or a live change runs.
     bool Undo();
     bool Redo();
+    // A tool changing the document live, before it records its step: an undo
+    // then would be overwritten by its next change and its redo dropped by
+    // the step it records.
+    void SetLiveChangeRunning(bool running) { m_liveChange = running; }
+    bool IsLiveChangeRunning() const { return m_liveChange; }
 
     // Marks do not nest: opening a mark while one is open discards the first.
     void OpenUndoMark();
@@ -89,6 +94,7 @@ private:
     std::unique_ptr<UT_ComplexCommand> m_openGroup;
     // True while Undo or Redo runs a step.
     bool m_walking = false;
+    bool m_liveChange = false;
     const unsigned m_entryLimit = kEntryLimit;
     const unsigned m_sizeLimit = kSizeLimit;
 };

@@ -32,13 +32,29 @@ AS_ClonableLevel::AS_ClonableLevel(AS_CommonLevel* shared, const DopeSheetLevelI
 
 AS_ClonableLevel::~AS_ClonableLevel()
 {
+    SetRemoved(false);
     TakeShared(nullptr);
+}
+
+void AS_ClonableLevel::SetRemoved(bool removed)
+{
+    if (removed == m_removed)
+        return;
+    m_removed = removed;
+    if (m_shared)
+        m_shared->NoteHolderRemoved(removed);
 }
 
 void AS_ClonableLevel::TakeShared(AS_CommonLevel* shared)
 {
     if (shared)
         shared->IncRef();
+    if (m_removed) {
+        if (shared)
+            shared->NoteHolderRemoved(true);
+        if (m_shared)
+            m_shared->NoteHolderRemoved(false);
+    }
     if (m_shared)
         m_shared->DecRef();
     m_shared = shared;
@@ -64,14 +80,14 @@ UT_String AS_ClonableLevel::GetDecoratedLevelName() const
 {
     if (!m_shared)
         return UT_String();
-    if (m_shared->GetRefCount() < 2)
+    if (m_shared->GetShownCount() < 2)
         return m_shared->GetLevelName();
     return UT_FormatMessage("%S(%d)", m_shared->GetLevelName(), m_cloneNumber);
 }
 
 bool AS_ClonableLevel::IsLastClone() const
 {
-    return !m_shared || m_shared->GetRefCount() < 2;
+    return !m_shared || m_shared->GetShownCount() - (m_removed ? 0 : 1) < 1;
 }
 
 void AS_ClonableLevel::StoreWithoutCommon(CPersistentStore& store) const

@@ -29,8 +29,11 @@ public:
     UT_String GetDecoratedLevelName() const override;
     int GetCloneNumber() const { return m_cloneNumber; }
 
-    // No other level holds the shared data.
+    // No other level in the scene holds the shared data.
     virtual bool IsLastClone() const;
+    // The scene took the level out (it may come back by an undo) or put it
+    // back: a removed level counts as no clone of its brothers.
+    void SetRemoved(bool removed);
     // The level's own data without the shared data.
     virtual void StoreWithoutCommon(CPersistentStore& store) const;
     virtual void LoadWithoutCommon(CPersistentStore& store);
@@ -48,4 +51,5 @@ protected:
 private:
     int m_cloneNumber = 0;
     AS_CommonLevel* m_shared = nullptr;
+    bool m_removed = false;
 };

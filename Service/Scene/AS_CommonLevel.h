@@ -29,6 +29,10 @@ public:
     // Hands out the next clone number (the first is 0).
     int NextCloneNumber() { return ++m_cloneCounter; }
     int GetCloneCounter() const { return m_cloneCounter; }
+    // Levels that hold the data and are in the scene: a removed level keeps
+    // its reference while an undo may bring it back, but shows nothing.
+    int GetShownCount() const { return GetRefCount() - m_removedHolders; }
+    void NoteHolderRemoved(bool removed) { m_removedHolders += removed ? 1 : -1; }
 
     // The body in a level-properties record; reading it changes nothing.
     void StoreLevelProperties(CPersistentStore& store) const;
@@ -37,5 +41,6 @@ public:
 private:
     UT_String m_name;
     int m_cloneCounter = -1;
+    int m_removedHolders = 0;
     AS_CommonLevelId m_id = AS_NoLevelId;
 };

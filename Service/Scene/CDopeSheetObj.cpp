@@ -252,6 +252,8 @@ bool CDopeSheetObj::AddLevel(AS_DopeSheetLevelObj* level, bool noteLevel)
             if (e.GetLevel() == found->second) {
                 if (e.m_level.get() != level)
                     e.m_level.reset(level);
+                if (auto* clone = dynamic_cast<AS_ClonableLevel*>(level))
+                    clone->SetRemoved(false);
                 e.m_deleted = false;
                 e.m_deleteFiles = false;
                 break;
@@ -275,6 +277,8 @@ void CDopeSheetObj::DeleteLevel(DopeSheetLevelId id, bool deleteFiles)
             if (!e.m_deleted && e.GetLevel() == level) {
                 e.m_deleted = true;
                 e.m_deleteFiles = deleteFiles;
+                if (auto* clone = dynamic_cast<AS_ClonableLevel*>(level))
+                    clone->SetRemoved(true);
                 level->PurgeForDelete();
             }
     if (m_order)

@@ -1,9 +1,15 @@
 #include "Service/UtilitiesSrv/UT_ImageFile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLibrary>
 #include <QPixmapCache>
+#include <QThreadPool>
+
+#include <atomic>
 
 namespace {
 
@@ -61,4 +67,25 @@ bool UT_IsImageFile(const QString& path)
             return true;
     }
     return !QImageReader::imageFormat(path).isEmpty();
+}
+
+void UT_LoadImagePluginsAhead()
+{
+    static std::atomic<bool> asked{false};
+    if (asked.exchange(true))
+        return;
+    QStringList plugins;
+    for (const QString& folder : QCoreApplication::libraryPaths())
+        for (const QFileInfo& file :
+             QDir(folder + QStringLiteral("/imageformats")).entryInfoList({QStringLiteral("*.so")}, QDir::Files))
+            plugins << file.absoluteFilePath();
+    // Loaded as Qt loads them, so that Qt finds them loaded; the reader's
+    // own lock is not taken, and reads meanwhile go on.
+    QThreadPool::globalInstance()->start([plugins] {
+        for (const QString& plugin : plugins) {
+            QLibrary library(plugin);
+            library.setLoadHints(QLibrary::PreventUnloadHint);
+            library.load();
+        }
+    });
 }

@@ -15,3 +15,8 @@ QPixmap UT_ReadPixmapFile(const QString& path);
 // Whether the file is an image Qt can read (decoding it when its name
 // says a built-in format).
 bool UT_IsImageFile(const QString& path);
+// Loads Qt's image plug-ins (and the codec libraries behind them) on a
+// worker thread of the global pool, so that the first picture read by its
+// contents (the style's standard icons at the window's first paint) finds
+// them loaded instead of loading them then. Once a process.
+void UT_LoadImagePluginsAhead();

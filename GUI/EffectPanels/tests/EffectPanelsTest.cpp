@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -521,4 +522,45 @@ TEST_F(EffectPanelTest, a_slider_without_a_range_stands_for_its_low_end)
     emit slider->sliderMoved(5);
     EXPECT_EQ(edit->text(), "0") << "the low end, not a division by zero";
     slider->setSliderDown(false);
+}
+
+TEST_F(EffectPanelTest, the_panels_say_why_a_value_cannot_be_changed_and_a_key_added_here_opens_it)
+{
+    auto* blur = new FX_BlurEffect();
+    AS_EffectLevel* level = AddEffect(blur, 7);
+    auto panel = Load<FXUI_Blur>("forms/FXUI_Blur.ui");
+    auto* radius = Child<QLineEdit>(panel.get(), "radiusEdit");
+    auto* note = Child<QLabel>(panel.get(), "keyHint");
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(radius->isEnabled());
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains("key frame")) << note->text().toStdString();
+    EXPECT_TRUE(note->text().contains("Add Keyframe"));
+    Child<QAbstractButton>(panel.get(), "addPoint")->click();
+    EXPECT_TRUE(blur->IsKeyFrame(7));
+    EXPECT_TRUE(radius->isEnabled()) << "a key on any frame opens the values there";
+    EXPECT_FALSE(note->isVisible());
+    GoTo(40);
+    EXPECT_TRUE(note->text().contains("outside")) << "after the effect's frames";
+    panel.reset();
+
+    // A new shake holds amplitude 0 at its keys: it says that it does not shake.
+    auto* shake = new FX_ShakeEffect();
+    AddEffect(shake, 0);
+    auto shakePanel = Load<FXUI_Shake>("forms/FXUI_Shake.ui");
+    auto* shakeNote = Child<QLabel>(shakePanel.get(), "keyHint");
+    ASSERT_NE(shakeNote, nullptr);
+    EXPECT_TRUE(shakeNote->isVisible());
+    EXPECT_TRUE(shakeNote->text().contains("amplitude of 0")) << shakeNote->text().toStdString();
+    Type(Child<QLineEdit>(shakePanel.get(), "amplitude"), "1");
+    EXPECT_FALSE(shakeNote->isVisible());
+    shakePanel.reset();
+
+    // The drop shadow's slanted default is explained beside it.
+    AddEffect(new FX_DropShadow(), 0);
+    auto shadowPanel = Load<FXUI_DropShadow>("forms/FXUI_DropShadow.ui");
+    auto* slant = Child<QLabel>(shadowPanel.get(), "yAxisHint");
+    ASSERT_NE(slant, nullptr);
+    EXPECT_TRUE(slant->text().contains("45"));
+    (void)level;
 }

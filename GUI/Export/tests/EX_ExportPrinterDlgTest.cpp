@@ -345,6 +345,17 @@ TEST_F(ExportPrinterDlgTest, the_file_field_shows_a_local_path_and_takes_a_typed
     EXPECT_EQ(dialog->GetFileSpec().GetFilePath().ToQString(), temp.file("story.pdf"));
     Find<QCheckBox>(*dialog, "asPdf")->setChecked(false);
     EXPECT_EQ(field->text(), temp.file("story.ps"));
+    // A name of the other print kind is taken as it stands, and the kind
+    // follows it.
+    Type(*dialog, "filename", temp.file("board.pdf"));
+    EXPECT_EQ(field->text(), temp.file("board.pdf"));
+    EXPECT_TRUE(Find<QCheckBox>(*dialog, "asPdf")->isChecked());
+    Browse(*dialog, temp.file("board.ps"));
+    EXPECT_EQ(field->text(), temp.file("board.ps"));
+    EXPECT_FALSE(Find<QCheckBox>(*dialog, "asPdf")->isChecked());
+    Find<QLineEdit>(*dialog, "filename")->setText(temp.file("sheet.pdf"));
+    Ok(*dialog);
+    EXPECT_EQ(dialog->Printer()->outputFileName(), temp.file("sheet.pdf")) << "the name typed before OK";
 }
 
 TEST_F(ExportPrinterDlgTest, the_frame_fields_show_this_scene_unless_a_frame_range_was_chosen)

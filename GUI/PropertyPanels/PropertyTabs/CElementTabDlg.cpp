@@ -6,6 +6,7 @@
 #include "GUI/Widgets/UI_WidgetFactory.h"
 #include "Service/Commands/DC_ElementCommands.h"
 #include "Service/Commands/DC_UpdatePegCommand.h"
+#include "Service/Functions/C3DPoint.h"
 #include "Service/Persistence/QUI_DocumentInterface.h"
 #include "Service/Scene/AS_BaseLevelElement.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -180,17 +181,22 @@ void CElementTabDlg::Refresh()
     const bool proportional = element->GetProportionalScaling();
     PT::ShowChecked(m_propScale, proportional);
 
-    m_rotation.SetValue(element->GetPegStaticRotation(), UT_Angle::eDegrees);
-    m_skew.SetValue(element->GetPegStaticSkewing(), UT_Angle::eDegrees);
-    m_offsetEW.SetValue(element->GetOffsetEW(), UT_Coordinate::eWorldUnits);
-    m_offsetNS.SetValue(element->GetOffsetNS(), UT_Coordinate::eWorldUnits);
-    m_offsetFB.SetValue(element->GetOffsetFB(), UT_Coordinate::eWorldUnits);
+    // The element as it stands at the current frame, its curves with its
+    // statics.
+    const int frame = PT::Cursor().GetCurrentFrame();
+    m_rotation.SetValue(PT::AtFrame(*element, PT::Channel::eRotation, frame), UT_Angle::eDegrees);
+    m_skew.SetValue(PT::AtFrame(*element, PT::Channel::eSkew, frame), UT_Angle::eDegrees);
+    double x = 0, y = 0, z = 0;
+    PT::PositionAtFrame(*element, frame, x, y, z);
+    m_offsetEW.SetValue(x, UT_Coordinate::eWorldUnits);
+    m_offsetNS.SetValue(y, UT_Coordinate::eWorldUnits);
+    m_offsetFB.SetValue(z, UT_Coordinate::eWorldUnits);
     m_rotPivotEW.SetValue(element->GetRotationPivot().x, UT_Coordinate::eWorldUnits);
     m_rotPivotNS.SetValue(element->GetRotationPivot().y, UT_Coordinate::eWorldUnits);
     m_scalePivotEW.SetValue(element->GetScalePivot().x, UT_Coordinate::eWorldUnits);
     m_scalePivotNS.SetValue(element->GetScalePivot().y, UT_Coordinate::eWorldUnits);
-    m_scaleNS.SetValue(element->GetPegStaticScaleNS());
-    m_scaleEW.SetValue(element->GetPegStaticScaleEW());
+    m_scaleNS.SetValue(PT::AtFrame(*element, PT::Channel::eScaleNS, frame));
+    m_scaleEW.SetValue(PT::AtFrame(*element, PT::Channel::eScaleEW, frame));
     UpdateData(false);
 
     bool firstDrawing = false;
@@ -248,17 +254,25 @@ void CElementTabDlg::OnEditLostFocus()
     const auto world = [](const GUT_Coordinate& c) { return c.GetValue(UT_Coordinate::eWorldUnits); };
     AS_BaseLevelElement* e = m_element;
     using K = DC_UpdateElementCommand;
-    if (name == "offsetEW")
-        Commit(K::eOffset, world(m_offsetEW), e->GetOffsetNS(), e->GetOffsetFB(), 0, false, 0);
-    else if (name == "offsetNS")
-        Commit(K::eOffset, e->GetOffsetEW(), world(m_offsetNS), e->GetOffsetFB(), 0, false, 0);
-    else if (name == "offsetFB")
-        Commit(K::eOffset, e->GetOffsetEW(), e->GetOffsetNS(), world(m_offsetFB), 0, false, 0);
-    else if (name == "rotation")
-        Commit(K::eRotation, 0, 0, 0, m_rotation.GetValue(UT_Angle::eDegrees), false, 0);
-    else if (name == "skew")
-        Commit(K::eSkew, 0, 0, 0, m_skew.GetValue(UT_Angle::eDegrees), false, 0);
-    else if (name == "rotPivotNS")
+    const int frame = PT::Cursor().GetCurrentFrame();
+    if (name == "offsetEW" || name == "offsetNS" || name == "offsetFB") {
+        // The position at the frame: a keyed path is keyed there, as a drag
+        // keys it; otherwise the offsets place the element.
+        double x = 0, y = 0, z = 0;
+        PT::PositionAtFrame(*e, frame, x, y, z);
+        (name == "offsetEW" ? x : name == "offsetNS" ? y : z) =
+            world(name == "offsetEW" ? m_offsetEW : name == "offsetNS" ? m_offsetNS : m_offsetFB);
+        if (PT::Animated(*e)) {
+            PT::KeyPositionAtFrame(m_animationSet, *e, x, y, z, frame, K::LabelOf(K::eOffset));
+        } else {
+            const C3DPoint path = e->GetPegMotionPathValueAt(frame);
+            Commit(K::eOffset, x - path.x, y - path.y, z - path.z, 0, false, 0);
+        }
+    } else if (name == "rotation") {
+        CommitChannel(PT::Channel::eRotation, K::eRotation, m_rotation.GetValue(UT_Angle::eDegrees));
+    } else if (name == "skew") {
+        CommitChannel(PT::Channel::eSkew, K::eSkew, m_skew.GetValue(UT_Angle::eDegrees));
+    } else if (name == "rotPivotNS")
         Commit(K::eRotationPivotY, 0, 0, 0, world(m_rotPivotNS), false, 0);
     else if (name == "rotPivotEW")
         Commit(K::eRotationPivotX, 0, 0, 0, world(m_rotPivotEW), false, 0);
@@ -267,9 +281,26 @@ void CElementTabDlg::OnEditLostFocus()
     else if (name == "scalePivotEW")
         Commit(K::eScalingPivotX, 0, 0, 0, world(m_scalePivotEW), false, 0);
     else if (name == "scaleNS")
-        Commit(K::eScaleNS, 0, 0, 0, PT::ClampScale(m_scaleNS.GetValue()), false, 0);
+        CommitChannel(PT::Channel::eScaleNS, K::eScaleNS, PT::ClampScale(m_scaleNS.GetValue()));
     else if (name == "scaleEW")
-        Commit(K::eScaleEW, 0, 0, 0, PT::ClampScale(m_scaleEW.GetValue()), false, 0);
+        CommitChannel(PT::Channel::eScaleEW, K::eScaleEW, PT::ClampScale(m_scaleEW.GetValue()));
+}
+
+void CElementTabDlg::CommitChannel(PT::Channel channel, int staticKind, double value)
+{
+    // An animated channel is keyed at the current frame, as a drag keys
+    // it; one that is not keeps its static value.
+    using K = DC_UpdateElementCommand;
+    if (PT::Animated(*m_element))
+        PT::KeyAtFrame(m_animationSet, *m_element, channel, value, PT::Cursor().GetCurrentFrame(),
+                       K::LabelOf(K::enElementDataType(staticKind)));
+    else
+        Commit(staticKind, 0, 0, 0, value, false, 0);
+}
+
+void CElementTabDlg::RefreshForFrameChange()
+{
+    Refresh();
 }
 
 void CElementTabDlg::OnSelchangeElemType(int index)

@@ -1,8 +1,10 @@
 #pragma once
 
 // CElementTabDlg: the property tab of an element (a vector, bitmap, page or
-// media-link level): its name, timing and type, its offsets, rotation,
-// skew, pivots and scales in the user's units, its proportional-scaling,
+// media-link level): its name, timing and type, its position, rotation,
+// skew and scales at the current frame (a typed value keys an animated one
+// there, sets the static part of one that is not), its pivots in the
+// user's units, its proportional-scaling,
 // deformable and oriented-to-path switches, and the button that opens its
 // velocity curve. Every committed field is one undoable element command;
 // the tab never writes the element itself and refreshes from the command's
@@ -22,6 +24,9 @@
 
 class AS_BaseLevelElement;
 class CAnimationSetObj;
+namespace PT {
+enum class Channel;
+}
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -40,6 +45,8 @@ public:
 
     void FinishCreate() override;
     void Refresh() override;
+    // The values shown are those of the current frame.
+    void RefreshForFrameChange() override;
     void OnEditLostFocus() override;
     void SetWorkingDoc(QUI_DocumentInterface* doc) override;
 
@@ -68,6 +75,7 @@ private:
     // The element the cursor shows, if it is still the one the tab holds.
     bool HoldsCurrentElement();
     void Commit(int kind, double x, double y, double z, double value, bool flag, int type);
+    void CommitChannel(PT::Channel channel, int staticKind, double value);
 
     CAnimationSetObj* m_animationSet = nullptr;
     AS_BaseLevelElement* m_element = nullptr;

@@ -80,8 +80,8 @@ void CPegTabDlg::SetWorkingDoc(QUI_DocumentInterface* doc)
 void CPegTabDlg::UpdateFieldUnits()
 {
     const PR_Preferences* prefs = PR_Preferences::GetInstance();
-    // The skew keeps showing its unit.
-    m_rotation.ShowUnit(prefs->showUnits);
+    // Both angles keep showing their unit, as in the element's tab: a bare
+    // number beside "0 deg" reads as no unit at all.
     for (GUT_Angle* angle : {&m_rotation, &m_skew})
         angle->SetUnit(prefs->angleUnit ? UT_Angle::eRadians : UT_Angle::eDegrees);
     for (GUT_Number* scale : {&m_scaleEW, &m_scaleNS})
@@ -103,15 +103,17 @@ void CPegTabDlg::Refresh()
         start->setText(QString::number(m_startFrame));
     if (auto* duration = PT::Child<QLabel>(this, "duration"))
         duration->setText(QString::number(m_duration));
-    m_rotation.SetValue(peg->GetPegStaticRotation(), UT_Angle::eDegrees);
-    m_skew.SetValue(peg->GetPegStaticSkewing(), UT_Angle::eDegrees);
+    // The peg as it stands at the current frame, its curves with its statics.
+    const int frame = PT::Cursor().GetCurrentFrame();
+    m_rotation.SetValue(PT::AtFrame(*peg, PT::Channel::eRotation, frame), UT_Angle::eDegrees);
+    m_skew.SetValue(PT::AtFrame(*peg, PT::Channel::eSkew, frame), UT_Angle::eDegrees);
     if (auto* looped = PT::Child<QLabel>(this, "looped"))
         looped->setText(peg->GetLoopFlag() ? tr("Looped over %1 frames").arg(peg->GetKeyframeRange())
                                            : tr("Not Looped"));
     if (m_pivotGroup)
         PT::ShowChecked(m_pivotGroup->button(peg->GetPivotAppliesToScaling() ? 1 : 0), true);
-    m_scaleNS.SetValue(peg->GetPegStaticScaleNS());
-    m_scaleEW.SetValue(peg->GetPegStaticScaleEW());
+    m_scaleNS.SetValue(PT::AtFrame(*peg, PT::Channel::eScaleNS, frame));
+    m_scaleEW.SetValue(PT::AtFrame(*peg, PT::Channel::eScaleEW, frame));
     const bool proportional = peg->GetProportionalScaling();
     PT::ShowChecked(m_propScale, proportional);
     if (m_scaleEWEdit)
@@ -190,13 +192,31 @@ void CPegTabDlg::OnEditLostFocus()
     }
     using K = DC_UpdatePegCommand;
     if (name == "rotation")
-        Commit(K::eStaticRotation, m_rotation.GetValue(UT_Angle::eDegrees), false);
+        CommitChannel(PT::Channel::eRotation, K::eStaticRotation, m_rotation.GetValue(UT_Angle::eDegrees));
     else if (name == "skewing")
-        Commit(K::eStaticSkew, m_skew.GetValue(UT_Angle::eDegrees), false);
+        CommitChannel(PT::Channel::eSkew, K::eStaticSkew, m_skew.GetValue(UT_Angle::eDegrees));
     else if (name == "scaleNS")
-        Commit(K::eStaticScaleNS, PT::ClampScale(m_scaleNS.GetValue()), false);
+        CommitChannel(PT::Channel::eScaleNS, K::eStaticScaleNS, PT::ClampScale(m_scaleNS.GetValue()));
     else if (name == "scaleEW")
-        Commit(K::eStaticScaleEW, PT::ClampScale(m_scaleEW.GetValue()), false);
+        CommitChannel(PT::Channel::eScaleEW, K::eStaticScaleEW, PT::ClampScale(m_scaleEW.GetValue()));
+}
+
+void CPegTabDlg::CommitChannel(PT::Channel channel, int staticKind, double value)
+{
+    // An animated channel is keyed at the current frame, as a drag keys
+    // it; one that is not keeps its static value.
+    const int frame = PT::Cursor().GetCurrentFrame();
+    if (!PT::Animated(*m_peg)) {
+        Commit(staticKind, value, false);
+        return;
+    }
+    PT::KeyAtFrame(m_animationSet, *m_peg, channel, value, frame,
+                   DC_UpdatePegCommand::LabelOf(DC_UpdatePegCommand::enPegDataType(staticKind)));
+}
+
+void CPegTabDlg::RefreshForFrameChange()
+{
+    Refresh();
 }
 
 void CPegTabDlg::OnPropScaling(bool on)

@@ -1,7 +1,9 @@
 #pragma once
 
 // CPegTabDlg: the property tab of a peg: its name, timing and looping, its
-// static rotation, skew and scales, whether scaling keeps proportions and
+// rotation, skew and scales at the current frame (a typed value keys an
+// animated one there, sets the static part of one that is not), whether
+// scaling keeps proportions and
 // whether the pivot applies to scaling, a constant depth for its motion
 // path, rotation along the path, and the button that opens its velocity
 // curve. Each edit is one undoable peg command; it follows the cycle of
@@ -13,6 +15,9 @@
 
 class AS_PegLevelBase;
 class CAnimationSetObj;
+namespace PT {
+enum class Channel;
+}
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
@@ -31,6 +36,8 @@ public:
 
     void FinishCreate() override;
     void Refresh() override;
+    // The values shown are those of the current frame.
+    void RefreshForFrameChange() override;
     void SetWorkingDoc(QUI_DocumentInterface* doc) override;
 
     void UpdateData(bool save);
@@ -56,6 +63,7 @@ protected:
 
 private:
     void Commit(int kind, double value, bool flag);
+    void CommitChannel(PT::Channel channel, int staticKind, double value);
 
     CAnimationSetObj* m_animationSet = nullptr;
     AS_PegLevelBase* m_peg = nullptr;

@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QIcon>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -88,6 +89,13 @@ CPropertyBar::CPropertyBar(QWidget* parent, const char* name)
     m_stack = new QStackedWidget(this);
     m_placeholder = new QWidget(m_stack);
     m_placeholder->setMinimumSize(128, 200);
+    auto* placeholderColumn = new QVBoxLayout(m_placeholder);
+    m_note = new QLabel(m_placeholder);
+    m_note->setObjectName(QStringLiteral("placeholderNote"));
+    m_note->setWordWrap(true);
+    m_note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    placeholderColumn->addWidget(m_note);
+    placeholderColumn->addStretch(1);
     m_stack->addWidget(m_placeholder);
     // The other forms wait until they are first shown: a new project shows
     // one of thirteen.
@@ -207,10 +215,27 @@ void CPropertyBar::OnUpdateCellIterator(const AS_CellIteratorObserverData& data)
     case AS_CellIterator::eSelBone: type = pointSelected ? ePanelMotionPoint : ePanelBone; break;
     default: break;
     }
+    UpdatePlaceholderNote();
     if (type == m_wanted)
         return;
     m_wanted = type;
     DisplayPanel(type);
+}
+
+void CPropertyBar::UpdatePlaceholderNote()
+{
+    if (m_note)
+        m_note->setText(GetPlaceholderNote());
+}
+
+QString CPropertyBar::GetPlaceholderNote() const
+{
+    if (PT::Cursor().GetCurrentLevelSelectionType() != AS_CellIterator::eSelEffect)
+        return QString();
+    if (dynamic_cast<FX_ClipEffect*>(CurrentEffect()))
+        return tr("Clipping has no values to set. It shows the elements under it only where the drawing in its "
+                  "Mask group has ink: put the drawing whose shape cuts them under Mask, in the Timeline.");
+    return QString();
 }
 
 void CPropertyBar::onStorylineSelectionChanged(const AS_StorylineSelectionData& data)

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 
+class QLabel;
 class QStackedWidget;
 
 class CPropertyBar : public GUT_PropertyPanel
@@ -53,15 +54,20 @@ public:
     // The page the stack shows.
     QWidget* GetCurrentPage() const;
     QWidget* GetPlaceholder() const { return m_placeholder; }
+    // What the empty page says about the current element (an effect without
+    // values to set); empty otherwise.
+    QString GetPlaceholderNote() const;
     // The form of a type, made now if it was not yet; null for none and for
     // a form that could not be made.
     GUT_PropertyPanel* GetForm(PanelType type) const;
 
 private:
     GUT_PropertyPanel* LoadForm(PanelType type) const;
+    void UpdatePlaceholderNote();
 
     QStackedWidget* m_stack = nullptr;
     QWidget* m_placeholder = nullptr;
+    QLabel* m_note = nullptr;
     // Made on demand; a form tried and not made stays null.
     mutable std::array<GUT_PropertyPanel*, kPanelTypes> m_forms{};
     mutable std::array<bool, kPanelTypes> m_tried{};

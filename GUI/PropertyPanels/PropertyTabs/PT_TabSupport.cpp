@@ -6,7 +6,14 @@
 #include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_NumericalData.h"
 #include "GUI/Windows/GUT_BasePanelDlg.h"
+#include "Service/Commands/DC_UpdatePegCommand.h"
+#include "Service/Functions/C3DFunction.h"
+#include "Service/Functions/C3DFunctionPoint.h"
+#include "Service/Functions/CFunctionPoint.h"
+#include "Service/Functions/CFunctionBase.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_PegLevelBase.h"
+#include "Service/UtilitiesSrv/UT_ComplexCommand.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,6 +22,9 @@
 #include <QPixmap>
 #include <QStyle>
 #include <QToolButton>
+
+#include <cmath>
+#include <memory>
 
 namespace PT {
 
@@ -88,6 +98,163 @@ void ShowLabel(QLabel* label, const QString& text)
     const bool was = label->blockSignals(true);
     label->setText(text);
     label->blockSignals(was);
+}
+
+namespace {
+
+CFunctionBase* CurveOf(AS_PegLevelBase& peg, Channel channel)
+{
+    switch (channel) {
+    case Channel::eRotation: return peg.GetPegRotationAngle();
+    case Channel::eSkew: return peg.GetPegSkewingAngle();
+    case Channel::eScaleNS: return peg.GetPegScaleNS();
+    case Channel::eScaleEW: return peg.GetPegScaleEW();
+    }
+    return nullptr;
+}
+
+DC_UpdatePegCommand::enPegDataType KindOf(Channel channel)
+{
+    switch (channel) {
+    case Channel::eRotation: return DC_UpdatePegCommand::eRotation;
+    case Channel::eSkew: return DC_UpdatePegCommand::eSkew;
+    case Channel::eScaleNS: return DC_UpdatePegCommand::eScaleNS;
+    case Channel::eScaleEW: return DC_UpdatePegCommand::eScaleEW;
+    }
+    return DC_UpdatePegCommand::eNoChange;
+}
+
+// The curve's value that gives the channel its value with the static part.
+double CurveValue(AS_PegLevelBase& peg, Channel channel, double value)
+{
+    switch (channel) {
+    case Channel::eRotation: return value - peg.GetPegStaticRotation();
+    case Channel::eSkew: return value - peg.GetPegStaticSkewing();
+    case Channel::eScaleNS:
+        return peg.GetPegStaticScaleNS() != 0.0 ? value / peg.GetPegStaticScaleNS() : value;
+    case Channel::eScaleEW:
+        return peg.GetPegStaticScaleEW() != 0.0 ? value / peg.GetPegStaticScaleEW() : value;
+    }
+    return value;
+}
+
+// Runs the group of a key made at the frame: the span grown first, its
+// reverse kept; then the changes `make` adds at the local frame.
+template <class Make>
+bool KeyStep(CAnimationSetObj* set, AS_PegLevelBase& peg, int frame, const UT_String& label, Make make)
+{
+    CDopeSheetObj* scene = set ? set->GetCurrentDopeSheet() : nullptr;
+    UT_UndoRedoManager* undo = set ? set->GetUndoRedoManager() : nullptr;
+    if (!scene || !undo)
+        return false;
+    auto group = std::make_unique<UT_ComplexCommand>();
+    if (UT_Command* grown = DC_UpdatePegCommand::fixPegStartNDuration(&peg, frame - peg.GetFirstKeyframe(), set))
+        group->AddCommand(grown);
+    make(*group, frame - peg.GetFirstKeyframe(), scene->GetId());
+    undo->AddUndo(group.release(), label);
+    return true;
+}
+
+} // namespace
+
+double AtFrame(AS_PegLevelBase& peg, Channel channel, int frame)
+{
+    switch (channel) {
+    case Channel::eRotation: return peg.GetPegStaticRotation() + peg.GetPegRotationAngleValueAt(frame);
+    case Channel::eSkew: return peg.GetPegStaticSkewing() + peg.GetPegSkewingAngleValueAt(frame);
+    case Channel::eScaleNS: return peg.GetPegStaticScaleNS() * peg.GetPegScaleNSValueAt(frame);
+    case Channel::eScaleEW: return peg.GetPegStaticScaleEW() * peg.GetPegScaleEWValueAt(frame);
+    }
+    return 0.0;
+}
+
+void PositionAtFrame(AS_PegLevelBase& peg, int frame, double& x, double& y, double& z)
+{
+    const C3DPoint path = peg.GetPegMotionPathValueAt(frame);
+    x = path.x + peg.GetOffsetEW();
+    y = path.y + peg.GetOffsetNS();
+    z = path.z + peg.GetOffsetFB();
+}
+
+namespace {
+bool CurveVaries(CFunctionBase* curve)
+{
+    if (!curve)
+        return false;
+    CFunctionPointList const& keys = curve->GetPointList();
+    for (auto const& key : keys)
+        if (std::abs(key->GetValue() - keys.front()->GetValue()) > 0.0001)
+            return true;
+    return false;
+}
+
+bool PathVaries(C3DFunction* path)
+{
+    if (!path)
+        return false;
+    C3DFunctionPointList const& points = path->GetPointList();
+    for (auto const& point : points) {
+        const C3DPoint& a = point->Position();
+        const C3DPoint& b = points.front()->Position();
+        if (std::abs(a.x - b.x) > 0.0001 || std::abs(a.y - b.y) > 0.0001 || std::abs(a.z - b.z) > 0.0001)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool Animated(AS_PegLevelBase& peg)
+{
+    return PathVaries(peg.GetPegMotionPath()) || CurveVaries(peg.GetPegRotationAngle())
+           || CurveVaries(peg.GetPegSkewingAngle()) || CurveVaries(peg.GetPegScaleNS())
+           || CurveVaries(peg.GetPegScaleEW());
+}
+
+bool KeyAtFrame(CAnimationSetObj* set, AS_PegLevelBase& peg, Channel channel, double value, int frame,
+                const UT_String& label)
+{
+    const bool both = (channel == Channel::eScaleNS || channel == Channel::eScaleEW) && peg.GetProportionalScaling();
+    return KeyStep(set, peg, frame, label, [&](UT_ComplexCommand& group, int local, AS_DopeSheetId scene) {
+        auto key = [&](Channel keyed, double total) {
+            CFunctionBase* curve = CurveOf(peg, keyed);
+            if (!curve)
+                return;
+            std::unique_ptr<CFunctionBase> copy = curve->Duplicate(true);
+            copy->MakeKeyPoint(local, CurveValue(peg, keyed, total), false, 0.0, true);
+            DC_UpdatePegCommand::stPegData_t data;
+            data.m_function = copy.release();
+            DC_UpdatePegCommand command(set, peg.GetLevelId(), KindOf(keyed), data, scene);
+            if (UT_Command* reverse = command.Execute())
+                group.AddCommand(reverse);
+        };
+        key(channel, value);
+        if (both) {
+            // The other axis takes the typed magnitude with its own sign.
+            const Channel other = channel == Channel::eScaleNS ? Channel::eScaleEW : Channel::eScaleNS;
+            const double magnitude = value < 0 ? -value : value;
+            key(other, AtFrame(peg, other, local + peg.GetFirstKeyframe()) < 0 ? -magnitude : magnitude);
+        }
+    });
+}
+
+bool KeyPositionAtFrame(CAnimationSetObj* set, AS_PegLevelBase& peg, double x, double y, double z, int frame,
+                        const UT_String& label)
+{
+    return KeyStep(set, peg, frame, label, [&](UT_ComplexCommand& group, int local, AS_DopeSheetId scene) {
+        C3DFunction* path = peg.GetPegMotionPath();
+        if (!path)
+            return;
+        std::unique_ptr<C3DFunction> copy = path->Duplicate(true);
+        short number = 0;
+        copy->MakeKeyPoint(C3DPoint(float(x - peg.GetOffsetEW()), float(y - peg.GetOffsetNS()),
+                                    float(z - peg.GetOffsetFB())),
+                           local, number, true, false, 0.0);
+        DC_UpdatePegCommand::stPegData_t data;
+        data.m_function3d = copy.release();
+        DC_UpdatePegCommand command(set, peg.GetLevelId(), DC_UpdatePegCommand::eMotionPath, data, scene);
+        if (UT_Command* reverse = command.Execute())
+            group.AddCommand(reverse);
+    });
 }
 
 } // namespace PT

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 class AS_GlobalCellIteratorObservable;
+class AS_PegLevelBase;
 class GUT_BasePanelDlg;
 class GUT_NumericalData;
 class QAbstractButton;
@@ -71,5 +72,25 @@ void Run(CAnimationSetObj* set, Command& command)
     if (UT_UndoRedoManager* undo = set ? set->GetUndoRedoManager() : nullptr)
         undo->ExecuteCommand(&command, command.GetLabel());
 }
+
+// The transform of a peg or an element as the tabs show it: what it is at
+// the current frame, its static part and its curve together.
+enum class Channel { eRotation, eSkew, eScaleNS, eScaleEW };
+double AtFrame(AS_PegLevelBase& peg, Channel channel, int frame);
+// The position at the frame: the motion path's point with the offsets.
+void PositionAtFrame(AS_PegLevelBase& peg, int frame, double& x, double& y, double& z);
+// A peg is animated once the keys of its path or of one of its curves
+// differ (a new peg's keys at its two ends hold one value); a value typed
+// into any of its fields then keys that channel at the frame, as a drag
+// does, where it would otherwise set the static part.
+bool Animated(AS_PegLevelBase& peg);
+// Keys the curve at the frame so that the channel reads `value` there,
+// the peg's key-frame span grown to the frame first, as one step under the
+// label; with proportional scaling a scale keys both axes. False, with
+// nothing changed, when there is no scene.
+bool KeyAtFrame(CAnimationSetObj* set, AS_PegLevelBase& peg, Channel channel, double value, int frame,
+                const UT_String& label);
+bool KeyPositionAtFrame(CAnimationSetObj* set, AS_PegLevelBase& peg, double x, double y, double z, int frame,
+                        const UT_String& label);
 
 } // namespace PT

@@ -376,6 +376,10 @@ int SP_CanvasControlPointTool::AddControlPoint(SP_ToolContext& context, C3DPoint
 
 void SP_CanvasControlPointTool::DeleteControlPoint(SP_ToolContext& context, bool cut)
 {
+    // A point being dragged stays: the drag would put it back at its next
+    // move, above a step that removed it.
+    if (InInteractiveMode())
+        return;
     AS_GlobalCellIteratorObservable& cells = PathToolCells();
     AS_DopeSheetLevelObj* level = cells.GetCurrentLevelPtr();
     AS_PegLevelBase* peg = PathToolPeg(level);

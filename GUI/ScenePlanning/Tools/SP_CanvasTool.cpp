@@ -6,10 +6,12 @@
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ScenePlanning/Tools/SP_ToolContext.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
+#include "Service/Compositing/VL_View.h"
 #include "Service/Compositing/VU_RendUtils.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Scene/AS_BaseLevelElement.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
+#include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/AS_SkeletonLevelObj.h"
@@ -109,6 +111,23 @@ void SP_CanvasTool::NotifyForNewSelection()
     for (AS_CellIteratorObserverInterface* observer : observers)
         if (observer)
             observer->OnUpdateCellIterator(data);
+}
+
+bool SP_CanvasTool::CarriesViewCamera(SP_ToolContext const& context, AS_DopeSheetLevelObj const* level)
+{
+    if (!level || context.viewType != VL_ViewType::eCamera || !context.view)
+        return false;
+    AS_CameraLevelObj* camera = context.view->GetCamera();
+    if (!camera)
+        return false;
+    if (level == camera)
+        return true;
+    AS_SPCompositionOrder* order = AS_GlobalCellIteratorObservable::GetInstance().GetCompositionOrder();
+    if (!order)
+        return false;
+    const int above = order->GetIdxFromLevelId(level->GetLevelId());
+    const int below = order->GetIdxFromLevelId(camera->GetLevelId());
+    return above >= 0 && below >= 0 && order->IsAncestorOf(above, below);
 }
 
 void SP_CanvasTool::SetEmptySelection()

@@ -113,6 +113,10 @@ public:
                                    VS_Vector const& to) const;
     VS_Vector ConstraintLineAt15degrees(VS_Vector const& from, VS_Vector const& to) const;
 
+    // Whether the level is the camera the camera view looks through, or a
+    // peg it hangs from; false in the other views.
+    static bool CarriesViewCamera(SP_ToolContext const& context, AS_DopeSheetLevelObj const* level);
+
     SPO_SettingsMgr* GetSettingsMgr() const { return m_settingsMgr; }
     float m_cameraDepth = 0.0f;
     std::int32_t m_lastViewType = 0;

@@ -166,8 +166,15 @@ bool SP_CanvasTransformTool::IsValidForSelection(AS_DopeSheetLevelObj* level, bo
         return checkGroup ? ValidateForPeg(level) : true;
     }
     if (kind == eCameraLevel)
-        return m_mode == eStatic;
+        return m_mode == eStatic || CameraMovesByItsPeg(level);
     return false;
+}
+
+bool SP_CanvasTransformTool::CameraMovesByItsPeg(AS_DopeSheetLevelObj* camera) const
+{
+    // The keying commands move a camera through the peg it hangs from.
+    AS_SPCompositionOrder* order = TransformToolCells().GetCompositionOrder();
+    return m_mode == eDynamic && order && dynamic_cast<AS_PegLevelBase*>(order->GetParent(camera));
 }
 
 bool SP_CanvasTransformTool::ValidateForPeg(AS_DopeSheetLevelObj* candidate)
@@ -238,7 +245,8 @@ void SP_CanvasTransformTool::SetSelectedLevel(AS_DopeSheetLevelObj* level)
                 cells.AddToSelection(index);
             }
         }
-        if ((!m_addToSelection && AncestorSelected(level)) || (level->GetLevelType() == eCameraLevel && m_mode == eStatic))
+        if ((!m_addToSelection && AncestorSelected(level))
+            || (level->GetLevelType() == eCameraLevel && IsValidForSelection(level, false)))
             m_hitSelection = true;
     }
     if (m_selectionChanged) {
@@ -282,7 +290,7 @@ void SP_CanvasTransformTool::SetSelectedBaseLevelElement(AS_BaseLevelElement* el
 
 void SP_CanvasTransformTool::SetSelectedCamera(AS_CameraLevelObj* camera)
 {
-    if (m_mode != eStatic)
+    if (m_mode != eStatic && !CameraMovesByItsPeg(camera))
         return;
     m_selectedHandle = -1;
     SetSelectedLevel(camera);
@@ -620,13 +628,47 @@ VS_Vector SP_CanvasTransformTool::ToWorld(SP_ToolContext& context, UT_Point cons
     if (!ops)
         return VS_Vector(float(point.x), float(point.y), 0.0f);
     VS_Vector pivot;
-    ops->WorldToDevice(DragPivot(), pivot);
+    if (m_fixedProjection)
+        pivot = m_pressToDevice.TransformVector(DragPivot());
+    else
+        ops->WorldToDevice(DragPivot(), pivot);
     const VS_Vector d(float(point.x), float(point.y), pivot.z);
     if (device)
         *device = d;
+    if (m_fixedProjection)
+        return m_pressToWorld.TransformVector(d);
     VS_Vector world;
     ops->DeviceToWorld(d, world);
     return world;
+}
+
+void SP_CanvasTransformTool::FixProjectionForDrag(SP_ToolContext& context)
+{
+    // A drag that carries the camera the view looks through moves the view
+    // under the mouse: its points are read in the view of the press, or in
+    // steps from one move to the next for the camera itself (mode 0).
+    m_fixedProjection = false;
+    m_viewCameraSteps = false;
+    CGraphicOps* ops = context.graphicOps;
+    if (!ops || context.viewType != VL_ViewType::eCamera)
+        return;
+    AS_CellIterator& cells = TransformToolCells();
+    CDopeSheetObj* scene = cells.GetDopeSheet();
+    if (m_mode == eStatic && scene && cells.GetCurrentLevelPtr()
+        && cells.GetCurrentLevelPtr() == scene->GetCurrentCamera()) {
+        m_viewCameraSteps = true;
+    } else {
+        for (AS_DopeSheetLevelObj* level : TransformToolSelected())
+            if (CarriesViewCamera(context, level)) {
+                m_pressToDevice = ops->GetMatrix();
+                m_fixedProjection = m_pressToWorld.MatrixInverse(m_pressToDevice);
+                break;
+            }
+    }
+    // The press may have picked the camera in place of its peg: the press
+    // point is read again at the depth of what is dragged now.
+    if (m_viewCameraSteps || m_fixedProjection)
+        m_pressWorldPoint = ToWorld(context, m_pressPoint, &m_pressDevicePoint);
 }
 
 void SP_CanvasTransformTool::Redraw(SP_ToolContext& context)
@@ -641,6 +683,9 @@ void SP_CanvasTransformTool::Redraw(SP_ToolContext& context)
 void SP_CanvasTransformTool::OnLButtonDown(SP_ToolContext& context, PL_Keyboard::Flags flags, UT_Point const& point,
                                            float pressure)
 {
+    // An arrow-key nudge owns the command until its key is released.
+    if (m_nudging)
+        return;
     if (onLButtonDownDelegate(context, flags, point, pressure))
         return;
     if (auto* sketch = dynamic_cast<DC_InteractiveMotionSketchTransformCommand*>(m_transformCommand.get()))
@@ -658,6 +703,7 @@ void SP_CanvasTransformTool::OnLButtonDown(SP_ToolContext& context, PL_Keyboard:
     if (!m_hitSelection && onLButtonDownDelegate(context, flags, point, pressure))
         return;
     if (m_hitSelection && ValidateExistingSelection()) {
+        FixProjectionForDrag(context);
         if (m_selectedHandle == -1) {
             m_worldPivot = DragPivot();
             if (m_transformCommand)
@@ -697,6 +743,11 @@ void SP_CanvasTransformTool::OnMouseMove(SP_ToolContext& context, PL_Keyboard::F
         return;
     }
     const UT_Point point = points[count - 1];
+    if (m_nudging) {
+        m_lastPoint = point;
+        m_lastFlags = flags;
+        return;
+    }
     if (m_rubberBand && context.viewType == VL_ViewType::eCamera) {
         if (!m_rubberBandStarted) {
             const double dx = double(m_pressPoint.x) - m_lastPoint.x;
@@ -740,7 +791,15 @@ void SP_CanvasTransformTool::OnMouseMove(SP_ToolContext& context, PL_Keyboard::F
     } else if (m_selectedHandle == 1) {
         SetWorldPivot(m_currentWorldPoint);
     } else if (m_transformCommand) {
-        CalculateCurrentTransform(m_currentMatrix, m_currentWorldPoint, m_flipX, m_flipY);
+        if (m_viewCameraSteps && context.graphicOps) {
+            // Each move gives the step from the one before, both read in
+            // the view as it is now.
+            context.graphicOps->DeviceToWorld(m_pressDevicePoint, m_pressWorldPoint);
+            CalculateCurrentTransform(m_currentMatrix, m_currentWorldPoint, m_flipX, m_flipY);
+            m_pressDevicePoint = d;
+        } else {
+            CalculateCurrentTransform(m_currentMatrix, m_currentWorldPoint, m_flipX, m_flipY);
+        }
         m_applyingTransform = true;
         m_transformCommand->ApplyTransform(context, m_currentMatrix, m_flipX, m_flipY,
                                            context.viewType != VL_ViewType::eCamera, false, m_currentWorldPoint);
@@ -755,6 +814,8 @@ void SP_CanvasTransformTool::OnMouseMove(SP_ToolContext& context, PL_Keyboard::F
 
 void SP_CanvasTransformTool::OnLButtonUp(SP_ToolContext& context, PL_Keyboard::Flags flags, UT_Point const& point)
 {
+    if (m_nudging)
+        return;
     if (m_delegateTool) {
         m_delegateTool->OnLButtonUp(context, flags, point);
         m_delegateTool->OnExitTool();
@@ -780,7 +841,10 @@ void SP_CanvasTransformTool::OnLButtonUp(SP_ToolContext& context, PL_Keyboard::F
             m_cameraCommand.reset();
             SetSelectedHandle(-1);
         } else if (m_transformCommand) {
-            const VS_Vector w = ToWorld(context, point);
+            VS_Vector at;
+            const VS_Vector w = ToWorld(context, point, &at);
+            if (m_viewCameraSteps && context.graphicOps)
+                context.graphicOps->DeviceToWorld(m_pressDevicePoint, m_pressWorldPoint);
             CalculateCurrentTransform(m_currentMatrix, w, m_flipX, m_flipY);
             m_applyingTransform = true;
             m_transformCommand->Finalize(context, m_currentMatrix, m_flipX, m_flipY,
@@ -793,6 +857,8 @@ void SP_CanvasTransformTool::OnLButtonUp(SP_ToolContext& context, PL_Keyboard::F
             CalcBoundingBox();
             m_rotationAngle = 0.0;
             m_translating = false;
+            m_fixedProjection = false;
+            m_viewCameraSteps = false;
             Redraw(context);
         }
     }
@@ -810,10 +876,20 @@ bool SP_CanvasTransformTool::OnKeyDown(SP_ToolContext& context, PL_Keyboard::Key
     const bool arrow = key.upArrowKey() || key.downArrowKey() || key.leftArrowKey() || key.rightArrowKey();
     if (!arrow || m_mode == eMotionSketch || !m_transformCommand)
         return true;
+    // A mouse drag owns the command until its release: a key would start a
+    // second interaction over it and cost the first its undo.
+    if (!m_nudging && InInteractiveMode())
+        return true;
     if (!m_nudging) {
         m_nudging = true;
         m_transformCommand->Initialize();
         m_currentMatrix = VS_Matrix();
+        // The view's own camera moves by each key's step, as a drag of it
+        // moves from one mouse move to the next.
+        CDopeSheetObj* scene = TransformToolCells().GetDopeSheet();
+        m_viewCameraSteps = m_mode == eStatic && context.viewType == VL_ViewType::eCamera && scene
+                            && TransformToolCells().GetCurrentLevelPtr()
+                            && TransformToolCells().GetCurrentLevelPtr() == scene->GetCurrentCamera();
     }
     CSceneViewInterface* view = context.toolManager ? context.toolManager->GetViewWithFocus() : nullptr;
     if (VL_View* parameters = view ? view->GetViewParameters() : nullptr) {
@@ -843,7 +919,8 @@ bool SP_CanvasTransformTool::OnKeyDown(SP_ToolContext& context, PL_Keyboard::Key
             else
                 x = key.rightArrowKey() ? step : -step;
         }
-        m_currentMatrix = m_currentMatrix * VS_Matrix::CreateTranslate(VS_Vector(float(x), float(y), float(z)));
+        const VS_Matrix move = VS_Matrix::CreateTranslate(VS_Vector(float(x), float(y), float(z)));
+        m_currentMatrix = m_viewCameraSteps ? move : m_currentMatrix * move;
         m_applyingTransform = true;
         m_transformCommand->ApplyTransform(context, m_currentMatrix, false, false, true, false, VS_Vector());
         m_applyingTransform = false;
@@ -858,7 +935,16 @@ bool SP_CanvasTransformTool::OnKeyUp(SP_ToolContext& context, PL_Keyboard::Key k
         return m_delegateTool->OnKeyUp(context, key);
     if (key.modifierKey())
         Redraw(context);
+    EndNudge(context);
+    return true;
+}
+
+void SP_CanvasTransformTool::EndNudge(SP_ToolContext& context)
+{
     if (m_nudging && m_transformCommand) {
+        if (m_viewCameraSteps)
+            m_currentMatrix = VS_Matrix();
+        m_viewCameraSteps = false;
         m_applyingTransform = true;
         m_transformCommand->Finalize(context, m_currentMatrix, false, false, true);
         m_applyingTransform = false;
@@ -867,9 +953,8 @@ bool SP_CanvasTransformTool::OnKeyUp(SP_ToolContext& context, PL_Keyboard::Key k
         CalcBoundingBox();
         m_rotationAngle = 0.0;
         Redraw(context);
-        m_nudging = false;
     }
-    return true;
+    m_nudging = false;
 }
 
 void SP_CanvasTransformTool::OnEnterTool()

@@ -61,7 +61,11 @@ public:
     Cursor GetEffectHoverCursor() override { return RM_CursorManagerInterface::eArrow; }
     bool InInteractiveMode() override;
     void SetEmptySelection() override;
-    void ResetTool(SP_ToolContext& context) override { OnLButtonUp(context, m_lastFlags, m_lastPoint); }
+    void ResetTool(SP_ToolContext& context) override
+    {
+        EndNudge(context);
+        OnLButtonUp(context, m_lastFlags, m_lastPoint);
+    }
     bool NeedThresholdOnMouseMove() const override { return m_mode != eMotionSketch; }
 
     // Selection rules.
@@ -69,6 +73,8 @@ public:
     bool ValidateForPeg(AS_DopeSheetLevelObj* candidate);
     bool ValidateExistingSelection();
     void SetSelectedLevel(AS_DopeSheetLevelObj* level);
+    // In mode 1 a camera under a peg is moved by keying that peg.
+    bool CameraMovesByItsPeg(AS_DopeSheetLevelObj* camera) const;
 
     // Box and pivot.
     void CalcBoundingBox();
@@ -105,6 +111,9 @@ public:
 
 private:
     VS_Vector ToWorld(SP_ToolContext& context, UT_Point const& point, VS_Vector* device = nullptr);
+    void FixProjectionForDrag(SP_ToolContext& context);
+    // Records the arrow-key nudge under way as one step.
+    void EndNudge(SP_ToolContext& context);
     void Redraw(SP_ToolContext& context);
     void DrawWidgets(CGraphicOps& ops);
     void DrawRubberBand(CGraphicOps& ops);
@@ -145,4 +154,10 @@ private:
     bool m_rubberBandStarted = false;
     bool m_widgetsVisible = true;
     bool m_flipY = false;
+    // While a drag carries the view's camera: the projection of the press
+    // (world to device and back), or steps from move to move.
+    bool m_fixedProjection = false;
+    bool m_viewCameraSteps = false;
+    VS_Matrix m_pressToDevice;
+    VS_Matrix m_pressToWorld;
 };

@@ -221,10 +221,10 @@ public:
         GR_PickableObj* object = factory->GetPickableDSLevelObj(level, false);
         if (!object)
             return VS_RGBA(0, 0, 0, 255);
-        GR_PickingColorTransform::Context previous = pick->BeginPickableObj(object);
-        const VS_RGBA colour = pick->GetCurrentColor();
-        pick->EndPickableObj(previous);
-        return colour;
+        // Left open: the level draws in this colour, and the renderer's
+        // pick scope closes it once the level is drawn.
+        pick->BeginPickableObj(object);
+        return pick->GetCurrentColor();
     }
 };
 

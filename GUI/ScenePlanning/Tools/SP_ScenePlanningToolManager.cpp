@@ -39,6 +39,10 @@
 #include "Service/Functions/CFunctionPoint.h"
 #include "Service/Scene/AS_BaseLevelElement.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/AS_EffectLevel.h"
+#include "Service/Effects/FX_BaseKeyframedEffect.h"
+#include "Service/Effects/FX_Effects.h"
+#include "Service/Commands/DC_EffectCommands.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/AS_PegLevelBase.h"
@@ -199,7 +203,9 @@ bool SP_ScenePlanningToolManager::ToolShouldBeActive(int toolId) const
 
 bool SP_ScenePlanningToolManager::SelectTool(int toolId)
 {
-    SP_CanvasTool* target = ToolShouldBeActive(toolId) ? GetTool(toolId) : nullptr;
+    // Scene Select chosen while a transform tool is current is still
+    // chosen: left inactive, the user's next drag would do nothing.
+    SP_CanvasTool* target = ToolShouldBeActive(toolId) || toolId == eSelectTool ? GetTool(toolId) : nullptr;
     if (target != m_currentTool) {
         if (m_currentTool) {
             ResetCurrentTool();
@@ -227,6 +233,7 @@ void SP_ScenePlanningToolManager::ResetCurrentTool()
 {
     if (m_currentTool && m_toolContext)
         m_currentTool->ResetTool(*m_toolContext);
+    HoldUndoWhileLive();
 }
 
 void SP_ScenePlanningToolManager::CycleThroughToolGroupAndSelect(SP_ToolGroup const& group)
@@ -397,6 +404,7 @@ bool SP_ScenePlanningToolManager::OnKeyDown(PL_Keyboard::Key key, bool autoRepea
     if (!m_currentTool)
         return false;
     const bool handled = m_currentTool->OnKeyDown(*m_toolContext, key, autoRepeat);
+    HoldUndoWhileLive();
     if (handled)
         InvalidateViews();
     return handled;
@@ -408,6 +416,7 @@ bool SP_ScenePlanningToolManager::OnKeyUp(PL_Keyboard::Key key)
     bool handled = false;
     if ((m_currentToolId == eTransformTool || m_currentToolId == eStaticTransformTool) && m_currentTool)
         handled = m_currentTool->OnKeyUp(*m_toolContext, key);
+    HoldUndoWhileLive();
     InvalidateViews();
     return handled;
 }
@@ -458,9 +467,24 @@ bool SP_ScenePlanningToolManager::HandleToolMessage(DrawingViewToolMessage messa
     default:
         break;
     }
+    HoldUndoWhileLive();
     if (!(message == eMouseMove && (m_currentToolId == eGrabberTool || m_currentToolId == eZoomTool)))
         InvalidateViews();
     return true;
+}
+
+void SP_ScenePlanningToolManager::HoldUndoWhileLive()
+{
+    // From a drag's press to its release the tool changes the scene live;
+    // undo and redo wait for the step it records.
+    if (UT_UndoRedoManager* undo = m_animationSet ? m_animationSet->GetUndoRedoManager() : nullptr)
+        undo->SetLiveChangeRunning(m_currentTool && m_currentTool->InInteractiveMode());
+}
+
+bool SP_ScenePlanningToolManager::LiveDragRunning() const
+{
+    UT_UndoRedoManager* undo = m_animationSet ? m_animationSet->GetUndoRedoManager() : nullptr;
+    return undo && undo->IsLiveChangeRunning();
 }
 
 void SP_ScenePlanningToolManager::PerformPicking(SP_ToolContext& context, SP_CanvasTool* tool,
@@ -469,11 +493,32 @@ void SP_ScenePlanningToolManager::PerformPicking(SP_ToolContext& context, SP_Can
     if (!tool)
         return;
     SP_PickableObject* picked = m_currentView ? m_currentView->PerformPicking(point, nearby) : nullptr;
-    if (picked)
+    if (picked) {
         picked->PerformSelection(context, tool);
-    else
+    } else if (std::unique_ptr<SP_PickableObject> lens = PickedThroughTheLens(context)) {
+        // The camera view's picture is all the camera's lens: with that
+        // camera, or a peg carrying it, selected, a press on no other
+        // object takes hold of it.
+        lens->PerformSelection(context, tool);
+    } else {
         tool->SetEmptySelection();
+    }
     tool->NotifyForNewSelection();
+}
+
+std::unique_ptr<SP_PickableObject> SP_ScenePlanningToolManager::PickedThroughTheLens(SP_ToolContext& context) const
+{
+    AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_DopeSheetLevelObj* level = cells.GetCurrentLevelPtr();
+    AS_SPCompositionOrder* order = cells.GetCompositionOrder();
+    if (!level || !order || !SP_CanvasTool::CarriesViewCamera(context, level)
+        || !cells.IsLevelSelected(level->GetLevelId()))
+        return nullptr;
+    if (auto* camera = dynamic_cast<AS_CameraLevelObj*>(level))
+        return std::make_unique<SP_PickableCameraLevelObj>(camera);
+    if (dynamic_cast<AS_PegLevelBase*>(level))
+        return std::make_unique<SP_PickablePegLevelObj>(level, false);
+    return nullptr;
 }
 
 SP_CanvasTool* SP_ScenePlanningToolManager::getDelegateToolForObject(SP_CanvasTool* tool,
@@ -804,15 +849,36 @@ void SP_ScenePlanningToolManager::AddKeyframe(bool left, bool right)
             C3DFunctionPoint const& point = *path->GetPointList()[std::size_t(index)];
             if (!point.GetLockedInTime())
                 return;
-            // The point's own frame, as it stands (counted from the peg's
-            // first keyframe).
-            frame = int(point.GetFrame());
+            // The point's own frame: it counts from the peg's first key
+            // frame, the keying from the scene's first frame.
+            frame = int(point.GetFrame()) + peg->GetFirstKeyframe();
         }
     }
     AS_DopeSheetLevelObj* level = cells.GetCurrentLevelPtr();
     AS_SPCompositionOrder* order = cells.GetCompositionOrder();
     if (!level || !order || !m_animationSet)
         return;
+    // An effect keys all its values at the frame, so that its panel edits
+    // them there.
+    if (auto* effectLevel = dynamic_cast<AS_EffectLevel*>(level)) {
+        CDopeSheetObj* scene = m_animationSet->GetCurrentDopeSheet();
+        const int first = effectLevel->FirstFrame();
+        const int last = first + effectLevel->GetFunctionDuration() - 1;
+        if (!scene || !dynamic_cast<FX_BaseKeyframedEffect*>(effectLevel->GetEffect()) || frame < first
+            || frame > last)
+            return;
+        std::unique_ptr<UT_Command> command;
+        if (dynamic_cast<FX_ColorTransform*>(effectLevel->GetEffect()))
+            command = std::make_unique<DC_AddColorTransformPointCommand>(m_animationSet, m_settingsMgr,
+                                                                         level->GetLevelId(), frame - first,
+                                                                         scene->GetId());
+        else
+            command = std::make_unique<DC_AddEffectKeyFrameCommand>(m_animationSet, m_settingsMgr, level->GetLevelId(),
+                                                                    frame - first, scene->GetId());
+        if (UT_UndoRedoManager* undo = m_animationSet->GetUndoRedoManager())
+            undo->ExecuteCommand(command.get(), UT_String("Add Keyframe"));
+        return;
+    }
     PR_Preferences* preferences = PR_Preferences::GetInstance();
     const bool constant = preferences && preferences->createConstantKeyFrame;
     UT_ComplexCommand* group =
@@ -1253,6 +1319,8 @@ void SP_ScenePlanningToolManager::PerformRemoveLevelCommand()
 
 void SP_ScenePlanningToolManager::PerformDelete(bool isCut)
 {
+    if (LiveDragRunning())
+        return;
     AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
     if (cells.GetSelectionType() == AS_CellIterator::eSelSplinePoint) {
         if (auto* tool = dynamic_cast<SP_CanvasControlPointTool*>(GetTool(eControlPointTool)); tool && m_toolContext)
@@ -1284,7 +1352,9 @@ void SP_ScenePlanningToolManager::OnUpdateClear(GUT_CmdUI* cmdUI)
         return;
     AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
     const int type = cells.GetSelectionType();
-    if (type == AS_CellIterator::eSelBone) {
+    if (LiveDragRunning()) {
+        cmdUI->SetEnabled(false);
+    } else if (type == AS_CellIterator::eSelBone) {
         cmdUI->SetText(UT_String(tr("&Delete")));
         cmdUI->SetEnabled(true);
     } else if (type == AS_CellIterator::eSelSplinePoint) {

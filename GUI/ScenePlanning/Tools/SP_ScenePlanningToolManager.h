@@ -30,6 +30,7 @@ class UT_ComplexCommand;
 class CSceneViewInterface;
 class GUT_CmdUI;
 class SP_CanvasTool;
+class SP_PickableObject;
 class SP_ToolContext;
 class SPO_SettingsMgr;
 class TL_TimelineCommHandlerQTIntr;
@@ -130,6 +131,15 @@ public:
     // Makes the object under the point select itself for the tool, or
     // empties the selection, then tells the cell iterator's observers.
     void PerformPicking(SP_ToolContext& context, SP_CanvasTool* tool, UT_Point const& point, bool nearby);
+    // The selected view camera, or the selected peg it hangs from, as the
+    // object a press on no other object of the camera view picks; null
+    // otherwise.
+    std::unique_ptr<SP_PickableObject> PickedThroughTheLens(SP_ToolContext& context) const;
+    // Undo and redo held while the current tool changes the scene live.
+    void HoldUndoWhileLive();
+    // True from a drag's press to its release: the edit commands wait, as
+    // the drag would put back what they change.
+    bool LiveDragRunning() const;
     // The bone manipulator for a bone level met by a non-bone tool.
     SP_CanvasTool* getDelegateToolForObject(SP_CanvasTool* tool, AS_DopeSheetLevelObj* level) const;
     bool GetDisableBoneTransforms() const;

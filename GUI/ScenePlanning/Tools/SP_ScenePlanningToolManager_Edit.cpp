@@ -26,6 +26,7 @@
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <memory>
 
@@ -111,6 +112,8 @@ void SP_ScenePlanningToolManager::updateCopy(GUT_CmdUI* cmdUI)
 
 void SP_ScenePlanningToolManager::cut()
 {
+    if (LiveDragRunning())
+        return;
     if (PointSelected()) {
         std::unique_ptr<GUT_WaitCursorInterface> wait;
         if (RM_CursorManagerInterface::m_instance)
@@ -143,6 +146,8 @@ void SP_ScenePlanningToolManager::updateCut(GUT_CmdUI* cmdUI)
 
 void SP_ScenePlanningToolManager::paste()
 {
+    if (LiveDragRunning())
+        return;
     if (PointOnClipboard())
         PerformPastePoint(nullptr);
     else
@@ -166,6 +171,8 @@ void SP_ScenePlanningToolManager::updatePaste(GUT_CmdUI* cmdUI)
 
 void SP_ScenePlanningToolManager::OnEditPasteSpecial(UT_Dialog* dialog)
 {
+    if (LiveDragRunning())
+        return;
     if (auto* layers = dynamic_cast<TL_PasteSpecialDlgIntr*>(dialog))
         m_copyPaste->Paste(true, layers, true);
     else
@@ -184,6 +191,8 @@ void SP_ScenePlanningToolManager::OnUpdateEditPasteSpecial(GUT_CmdUI* cmdUI)
 
 void SP_ScenePlanningToolManager::OnEditPasteSpecialAgain()
 {
+    if (LiveDragRunning())
+        return;
     m_copyPaste->Paste(true, nullptr, true);
 }
 
@@ -239,8 +248,10 @@ void SP_ScenePlanningToolManager::PerformPastePoint(CPasteSpecialDlgIntr* dialog
     if (!PL_Clipboard::GetData(memory, PL_Clipboard::GetSplinePointClipboardFormat()))
         return;
     SP_SplinePointClipboardInfo info;
-    if (!info.Read(memory))
+    if (!info.Read(memory)) {
+        UT_WarningMessage(UT_String(tr("The copied path point cannot be pasted: its values are damaged.")));
         return;
+    }
     if (m_selectedTool && m_toolContext)
         m_selectedTool->PerformPastePoint(*m_toolContext, info, dialog != nullptr, spec);
 }

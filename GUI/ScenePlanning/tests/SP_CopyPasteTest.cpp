@@ -4,7 +4,9 @@
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Functions/CFunctionBase.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -206,4 +208,34 @@ TEST_F(CopyPasteTest, a_confirmed_paste_special_is_remembered_and_a_cancelled_on
     clipboard.Paste(true, nullptr, true);
     EXPECT_EQ(Cells("Loose"), "B M") << "the repeat pastes without a dialog";
     EXPECT_EQ(confirmed.shown, 1);
+}
+
+TEST_F(CopyPasteTest, a_pasted_peg_layer_brings_its_keys_with_its_cells)
+{
+    project = BuildProject(R"(
+scene Main
+peg Swing: rot 0=0 1=45 3=90
+vector Bob < Swing: A B C D
+peg Still: rot 0=0
+vector Rest < Still: R S T U
+)");
+    CAnimationSetObj::s_pAS = project.get();
+    scene = project->GetCurrentDopeSheet();
+    Cells().Initialize(scene, scene->GetSPCompositionOrder());
+    auto* swing = dynamic_cast<AS_PegLevelBase*>(LevelNamed(*scene, "Swing"));
+    auto* still = dynamic_cast<AS_PegLevelBase*>(LevelNamed(*scene, "Still"));
+    ASSERT_TRUE(swing && still);
+    // Both pegs span the four frames of their drawings.
+    swing->SetKeyframeDuration(4);
+    still->SetKeyframeDuration(4);
+    ASSERT_NEAR(swing->GetPegRotationAngleValueAt(1), 45.0, 1e-6);
+    const std::string start = Digest(*project);
+    Select("Swing", {}, 1);
+    clipboard.Copy();
+    Select("Still", {}, 1);
+    clipboard.Paste(false, nullptr, true);
+    EXPECT_EQ(Cells("Rest"), "R B T U");
+    EXPECT_NEAR(still->GetPegRotationAngleValueAt(1), 45.0, 1e-6) << "the rotation key came along";
+    project->GetUndoRedoManager()->Undo();
+    EXPECT_EQ(Digest(*project), start);
 }

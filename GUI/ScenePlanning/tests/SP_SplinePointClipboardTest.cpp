@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -56,4 +57,22 @@ TEST(SP_SplinePointClipboard, a_short_record_is_refused_and_changes_nothing)
     EXPECT_FALSE(info.Read(memory));
     EXPECT_EQ(info.rotation, 42.0f);
     EXPECT_EQ(info.position.x, 0.0f);
+}
+
+TEST(SP_SplinePointClipboard, a_record_with_a_value_no_path_can_hold_is_refused_and_changes_nothing)
+{
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
+    for (int at : {0, 5, 11})
+        for (float value : bad) {
+            float values[12] = {1, 2, 3, 0, 0, 0, 7, 8, 9, 10, 11, 12};
+            values[at] = value;
+            DB_MemFile memory;
+            memory.Write(values, sizeof values);
+            SP_SplinePointClipboardInfo info;
+            info.rotation = 42;
+            EXPECT_FALSE(info.Read(memory)) << "value " << value << " at " << at;
+            EXPECT_EQ(info.rotation, 42.0f);
+            EXPECT_EQ(info.position.x, 0.0f);
+        }
 }

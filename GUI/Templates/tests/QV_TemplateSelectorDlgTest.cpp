@@ -80,12 +80,20 @@ protected:
     // G upper teeth on the lower lip (F, V), X at rest.
     static void DrawMouths(CAnimationSetObj& project, AS_DrawingLevelObj& level, int style)
     {
+        // The palette the template brings into a project is named after the
+        // mouth chart, its colours after what they paint.
         CM_Palette& palette = SceneTests::PaletteOf(project);
-        const CM_ColorId_t lips = SceneTests::AddColour(palette, 8301 + 10 * style, CM_Rgba(196, 64, 72, 255));
-        const CM_ColorId_t inside = SceneTests::AddColour(palette, 8302 + 10 * style, CM_Rgba(70, 20, 30, 255));
-        const CM_ColorId_t teeth = SceneTests::AddColour(palette, 8303 + 10 * style, CM_Rgba(250, 250, 245, 255));
-        const CM_ColorId_t tongue = SceneTests::AddColour(palette, 8304 + 10 * style, CM_Rgba(230, 120, 130, 255));
-        const CM_ColorId_t line = SceneTests::AddColour(palette, 8305 + 10 * style, CM_Rgba(40, 20, 20, 255));
+        palette.SetName(level.GetLevelName());
+        const auto colour = [&](long long id, const char* name, CM_Rgba value) {
+            const CM_ColorId_t made = SceneTests::AddColour(palette, id, value);
+            palette.GetColor(made)->SetName(UT_String(name));
+            return made;
+        };
+        const CM_ColorId_t lips = colour(8301 + 10 * style, "Lips", CM_Rgba(196, 64, 72, 255));
+        const CM_ColorId_t inside = colour(8302 + 10 * style, "Inside", CM_Rgba(70, 20, 30, 255));
+        const CM_ColorId_t teeth = colour(8303 + 10 * style, "Teeth", CM_Rgba(250, 250, 245, 255));
+        const CM_ColorId_t tongue = colour(8304 + 10 * style, "Tongue", CM_Rgba(230, 120, 130, 255));
+        const CM_ColorId_t line = colour(8305 + 10 * style, "Line", CM_Rgba(40, 20, 20, 255));
         const double width = style == 1 ? 380 : style == 2 ? 600 : 480;
         const auto ellipse = [](double cx, double cy, double rx, double ry) {
             return SceneTests::EllipseOutline(cx, cy, rx, ry);

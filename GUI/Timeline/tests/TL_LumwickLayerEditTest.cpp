@@ -115,8 +115,6 @@ TEST_F(LayerEditTest, duplicating_and_cloning_the_current_element)
     ExpectSteps([&] { list->DuplicateSelection(); }, "Duplicate Element");
     EXPECT_EQ(order->GetSize(), levels + 1);
     SelectNamed({"Back"});
-    // Undoing a clone leaves the source named as a clone brother, which the
-    // scene model owns; here only the step and the level count are checked.
     UT_UndoRedoManager& undo = *project->GetUndoRedoManager();
     const std::size_t count = undo.GetUndoCount();
     list->CloneSelection();
@@ -125,6 +123,8 @@ TEST_F(LayerEditTest, duplicating_and_cloning_the_current_element)
     EXPECT_EQ(order->GetSize(), levels + 2);
     undo.Undo();
     EXPECT_EQ(order->GetSize(), levels + 1);
+    EXPECT_EQ(SceneTests::LevelNamed(*scene, "Back")->GetDecoratedLevelName(), UT_String("Back"))
+        << "the undone clone leaves its source no clone";
 }
 
 TEST_F(LayerEditTest, moves_that_change_nothing_or_loop_are_refused)

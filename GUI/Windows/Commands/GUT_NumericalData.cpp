@@ -25,6 +25,19 @@ bool IsAsciiLetter(UT_Char c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
+// A typed number no drawing can hold ("inf", "nan", or so large that a
+// change of unit or the single precision of the scene makes it infinite)
+// is refused before it reaches the document.
+constexpr double kLargestTyped = 1e30;
+
+bool Refused(double value)
+{
+    if (std::isfinite(value) && std::fabs(value) <= kLargestTyped)
+        return false;
+    UT_WarningMessage(Tr("Unknown Format.\n[E1102]"));
+    return true;
+}
+
 // The angle rule: the name cut to the text's length occurs in the text.
 bool NamesUnit(const UT_String& upperText, const UT_String& upperName)
 {
@@ -67,7 +80,9 @@ bool GUT_NumericalData::GetUnitStringEntered(const UT_String& text, UT_String& u
 
 void GUT_Number::InputValue(const UT_String& text)
 {
-    SetValue(UT_W2Float(text));
+    const double value = UT_W2Float(text);
+    if (!Refused(value))
+        SetValue(value);
 }
 
 UT_String GUT_Number::OutputValue(bool) const
@@ -109,7 +124,9 @@ void GUT_Angle::InputValue(const UT_String& text)
         else
             return;
     }
-    SetValue(UT_W2Float(text), unit);
+    const double value = UT_W2Float(text);
+    if (!Refused(value))
+        SetValue(value, unit);
 }
 
 UT_String GUT_Angle::OutputValue(bool withUnit) const
@@ -188,7 +205,9 @@ void GUT_Coordinate::InputValue(const UT_String& text)
             return;
         }
     }
-    SetValue(UT_W2Float(text) * sign, unit);
+    const double value = UT_W2Float(text) * sign;
+    if (!Refused(value))
+        SetValue(value, unit);
 }
 
 UT_String GUT_Coordinate::OutputValue(bool withUnit) const

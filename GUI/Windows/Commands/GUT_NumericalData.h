@@ -9,6 +9,8 @@
 //
 // GUT_NumericalData, the shared mix-in, prints numbers with at most two
 // decimals and no trailing zeros, and finds the unit text after a number.
+// Every field refuses a number that is not finite or beyond 1e30 with
+// E1102 and keeps its value.
 
 #include "Service/UtilitiesSrv/UT_Angle.h"
 #include "Service/UtilitiesSrv/UT_Coordinate.h"

@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -276,4 +277,28 @@ TEST_F(StepProgressTest, a_nested_step_progress_hands_a_cancelled_outer_log_back
         EXPECT_FALSE(UT_ProgressLogger::Canceled(false));
     }
     EXPECT_TRUE(UT_ProgressLogger::Canceled(false));
+}
+
+TEST_F(StepProgressTest, the_final_text_stays_its_moment_while_the_program_goes_on)
+{
+    GUT_AdvancedProgress::SetClosingDelay(20);
+    QPointer<GUT_AdvancedProgressWidget> dialog;
+    {
+        GUT_AdvancedProgress progress(nullptr);
+        progress.Show(QPixmap(), UT_String("Opening Project"), UT_String("Reading..."), UT_String("Completed..."),
+                      true);
+        dialog = progress.GetDialog();
+    }
+    // The operation is over and its caller goes on; the dialog still says so.
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->GetMainLabel()->text(), QStringLiteral("Completed..."));
+    EXPECT_FALSE(dialog->GetCancelButton()->isVisible());
+    EXPECT_EQ(GUT_AdvancedProgress::Current(), nullptr);
+    // Then it goes by itself.
+    while (!dialog.isNull()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    GUT_AdvancedProgress::SetClosingDelay(0);
 }

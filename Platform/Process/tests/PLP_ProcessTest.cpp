@@ -6,6 +6,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 TEST(PLP_Process, arguments_reach_the_program_unchanged_and_never_through_a_shell)
 {
     CvnTestTemp tmp;
@@ -55,4 +58,18 @@ TEST(PLP_Process, standard_input_is_empty_so_a_prompt_cannot_hang)
     const PLP_Result r = PLP_Process::Run(PLP_Process::FindProgram("cat"), {}, QString(), 2000);
     EXPECT_TRUE(r.Succeeded());
     EXPECT_TRUE(r.output.isEmpty());
+}
+
+TEST(PLP_Process, a_process_runs_until_it_has_ended)
+{
+    EXPECT_TRUE(PLP_Process::Running(::getpid()));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(PLP_Process::Running(child)) << "ended and reaped";
+    EXPECT_FALSE(PLP_Process::Running(0));
+    EXPECT_FALSE(PLP_Process::Running(-1));
 }

@@ -303,6 +303,29 @@ TEST(PDF_Import, layers_kept_give_one_element_each_and_one_undo_takes_the_import
     EXPECT_EQ(Digest(*p.project), d1);
 }
 
+TEST(PDF_Import, text_left_out_is_named_by_its_page_and_layer)
+{
+    PdfFixtures::MiniPdf pdf;
+    const int words = pdf.Add("<< /Type /OCG /Name (Words) >>");
+    const std::string font = std::to_string(pdf.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    const std::string resources =
+        "<< /Font << /F1 " + font + " 0 R >> /Properties << /w " + std::to_string(words) + " 0 R >> >>";
+    pdf.AddPage(resources, "0 0 1 rg 0 0 100 100 re f /OC /w BDC BT /F1 24 Tf 10 10 Td (Ab) Tj ET EMC");
+    pdf.AddPage(resources, "0 1 0 rg 0 0 100 100 re f");
+    pdf.AddPage(resources, "BT /F1 24 Tf 10 10 Td (Cd) Tj ET");
+    CvnTestTemp temp;
+    const std::string path = temp.stdPath() + "/text.pdf";
+    ASSERT_TRUE(pdf.Write(path));
+    Project p;
+    UT_String report;
+    ASSERT_TRUE(p.Import({path}, report, true));
+    const std::string text = report.utf8();
+    EXPECT_NE(text.find("Text\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Page 1, layer \"Words\": its text is not imported.\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Page 3: its text is not imported.\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Page 2"), std::string::npos) << "a page without text is not named: " << text;
+}
+
 TEST(PDF_Import, a_pdf_based_illustrator_file_goes_through_the_plugin)
 {
     CvnTestTemp temp;

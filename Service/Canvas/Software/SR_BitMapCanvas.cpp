@@ -204,13 +204,56 @@ void SR_BitMapCanvasBitmap::Compose(SR_Options const& options, int line, SR_Samp
     unsigned char* base = m_target->GetBaseAddr();
     if (!base)
         return;
+    ComposeAt(options, line, sampling, base, false);
+}
+
+bool SR_BitMapCanvasBitmap::BeginBands()
+{
+    if (!m_target)
+        return false;
+    m_bandReference = std::make_unique<BM_Bitmap::BufferRef>();
+    m_target->GetPixelBuffer().GetRef(*m_bandReference, true);
+    m_bandBase = m_target->GetBaseAddr();
+    if (!m_bandBase) {
+        m_bandReference.reset();
+        return false;
+    }
+    m_bandComposed.assign(m_target->GetHeight(), 0);
+    return true;
+}
+
+void SR_BitMapCanvasBitmap::ComposeInBand(SR_Options const& options, int line, SR_Sampling const& sampling)
+{
+    if (!m_bandBase || line < 0 || std::size_t(line) >= m_bandComposed.size())
+        return;
+    ComposeAt(options, line, sampling, m_bandBase, true);
+    m_bandComposed[std::size_t(line)] = 1;
+}
+
+void SR_BitMapCanvasBitmap::EndBands()
+{
+    if (m_bandBase && m_clearFrom < m_clearEnd) {
+        const std::size_t rowBytes = m_target->GetRowBytes();
+        for (int y = m_clearFrom; y < m_clearEnd && std::size_t(y) < m_bandComposed.size(); ++y)
+            if (!m_bandComposed[std::size_t(y)])
+                std::memcpy(m_bandBase + rowBytes * std::size_t(y), m_backgroundRow.data(), m_backgroundRow.size());
+        m_clearFrom = m_clearEnd = 0;
+    }
+    m_bandBase = nullptr;
+    m_bandComposed.clear();
+    m_bandReference.reset();
+}
+
+void SR_BitMapCanvasBitmap::ComposeAt(SR_Options const& options, int line, SR_Sampling const& sampling,
+                                      unsigned char* base, bool inBand)
+{
     unsigned char* row = base + std::size_t(m_target->GetRowBytes()) * unsigned(line);
     // The row above, from which a row that repeats it is copied.
     unsigned char* above = line > 0 ? row - m_target->GetRowBytes() : nullptr;
     const unsigned char a = (unsigned char)(m_alpha == kNoAlpha ? 0 : m_alpha);
     // A row waiting for the clear takes it just before it is composed, while
     // its pixels are at hand, unless it is copied whole from the row above.
-    if (line >= m_clearFrom && m_clearFrom < m_clearEnd) {
+    if (line >= m_clearFrom && m_clearFrom < m_clearEnd && line < m_clearEnd) {
         const unsigned char channels = m_alpha == kNoAlpha ? 3 : 4;
         const bool whole =
             m_bits == 16
@@ -218,9 +261,15 @@ void SR_BitMapCanvasBitmap::Compose(SR_Options const& options, int line, SR_Samp
                                                  (unsigned char)m_blue, a, reinterpret_cast<short*>(above))
                 : sampling.CopiesWholeRow<unsigned char>(options, channels, (unsigned char)m_red,
                                                          (unsigned char)m_green, (unsigned char)m_blue, a, above);
-        ClearRows(whole ? line - 1 : line);
-        if (whole && m_clearFrom == line)
-            m_clearFrom = line + 1;
+        if (inBand) {
+            // The rows of other bands are theirs: this one takes its own.
+            if (!whole)
+                std::memcpy(row, m_backgroundRow.data(), m_backgroundRow.size());
+        } else {
+            ClearRows(whole ? line - 1 : line);
+            if (whole && m_clearFrom == line)
+                m_clearFrom = line + 1;
+        }
     }
     if (m_bits == 16)
         sampling.Compose<short>(options, reinterpret_cast<short*>(row), 4, (unsigned char)m_red,

@@ -41,6 +41,17 @@ public:
 
     // Writes finished row line of the sampling into the target.
     virtual void Compose(SR_Options const& options, int line, SR_Sampling const& sampling) = 0;
+    // Rows composed in bands: on several threads at once, each row once and
+    // in any order, through ComposeInBand, between BeginBands and EndBands
+    // (both called on the thread that finishes the image, which locks and
+    // unlocks there what Compose locks row by row). False from BeginBands:
+    // the rows go through Compose in turn, on that thread.
+    virtual bool BeginBands() { return false; }
+    virtual void ComposeInBand(SR_Options const&, int, SR_Sampling const&) {}
+    virtual void EndBands() {}
+    // EndDraw or reading the picture writes rows (a clear left waiting for
+    // them): the rows may not be composed while the owner goes on.
+    virtual bool WritesRowsAtEnd() const { return false; }
     virtual void ComposePanningImage(QMap<int, SR_BitMapCanvas*> const& canvases, int a, int b, int c,
                                      VS_RGBA const& color);
 
@@ -86,6 +97,11 @@ public:
     void SetDepthTestImpl(DepthMode mode) override { m_depthTestMode = mode; }
     DepthMode GetDepthTest() override { return m_depthTestMode; }
     void Compose(SR_Options const& options, int line, SR_Sampling const& sampling) override;
+    bool BeginBands() override;
+    void ComposeInBand(SR_Options const& options, int line, SR_Sampling const& sampling) override;
+    // Rows no band composed take the clear they wait for.
+    void EndBands() override;
+    bool WritesRowsAtEnd() const override { return true; }
 
     int RedIndex() const { return m_red; }
     int GreenIndex() const { return m_green; }
@@ -113,8 +129,16 @@ protected:
 private:
     // The waiting clear's rows up to last, from the first not yet cleared.
     void ClearRows(int last) const;
+    // Compose of a row of the target's pixels at base; in a band, a row
+    // waiting for the clear takes it alone.
+    void ComposeAt(SR_Options const& options, int line, SR_Sampling const& sampling, unsigned char* base,
+                   bool inBand);
 
     BM_UncompressedBitmap* m_target = nullptr;
+    // While bands are composed: the target's pixels held, and the rows done.
+    std::unique_ptr<BM_Bitmap::BufferRef> m_bandReference;
+    unsigned char* m_bandBase = nullptr;
+    std::vector<std::uint8_t> m_bandComposed;
     bool m_deferClears = false;
     // Rows m_clearFrom up to m_clearEnd still wait for the background, whose
     // row of pixels is m_backgroundRow (taken at BeginDraw).

@@ -21,6 +21,8 @@ public:
     void shadeTextureSpace(GR_Domain2d const& d, SR_Colour& out) const override;
     void Lock() override;
     void Unlock() override;
+    // Sampling takes and reorders the textures of the cache.
+    bool ShadesInBands() const override { return false; }
     SR_Texture* Texture() const { return m_texture; }
 
 private:

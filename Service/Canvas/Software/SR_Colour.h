@@ -125,6 +125,10 @@ struct SR_Options
     // Finished lines are copied as straight colour plus alpha instead of
     // being composed over the target.
     bool writeAlpha = false;
+    // A frame shaded in bands of this many rows, band b from row b x
+    // bandRows on, each band on a thread of its own; 0: the frame is one
+    // band. Objects keep what they carry from row to row once per band.
+    int bandRows = 0;
 
     SR_Options() = default;
     SR_Options(bool antiAliased, bool alpha)

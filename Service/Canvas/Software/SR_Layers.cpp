@@ -1,11 +1,13 @@
 #include "Service/Canvas/Software/SR_Layers.h"
 
+#include "Service/Canvas/Software/SR_BandPool.h"
 #include "Service/Canvas/Software/SR_Filters.h"
 #include "Service/Canvas/Software/SR_Sampling.h"
 
 #include <QImage>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -160,9 +162,12 @@ void SR_PolyLineContainer::Prepare(int height, int width, SR_Options const& opti
         }
     m_bandAt.clear();
     m_bandPieces.clear();
-    const int base = std::max(firstLine, 0), end = std::min(lastLine, height - 1);
-    if (end < base)
+    const int first = std::max(firstLine, 0), end = std::min(lastLine, height - 1);
+    if (end < first)
         return;
+    // On the canvas's grid of 16 rows, which the layer's table of groups
+    // shares, so that the layer hands a row's band of pieces straight over.
+    const int base = first & ~15;
     m_bandBase = base;
     const std::size_t bands = std::size_t((end - base) >> 4) + 1;
     auto bandsOf = [&](SR_PieceStore::Piece const& piece, std::size_t& b0, std::size_t& b1) {
@@ -195,24 +200,38 @@ void SR_PolyLineContainer::Prepare(int height, int width, SR_Options const& opti
         }
 }
 
+std::pair<std::uint32_t, std::uint32_t> SR_PolyLineContainer::BandPieces(int y) const
+{
+    if (y < m_bandBase || m_bandAt.empty())
+        return {0, 0};
+    const std::size_t band = std::size_t((y - m_bandBase) >> 4);
+    if (band + 1 >= m_bandAt.size())
+        return {0, 0};
+    return {m_bandAt[band], m_bandAt[band + 1]};
+}
+
 void SR_PolyLineContainer::Shade(SR_Sampling& s) const
 {
     if (s.y < firstLine || s.y > lastLine)
         return;
+    const auto [from, to] = BandPieces(s.y);
+    ShadeBand(s, from, to);
+}
+
+void SR_PolyLineContainer::ShadeBand(SR_Sampling& s, std::uint32_t from, std::uint32_t to) const
+{
     SR_MaskLine& group = s.GroupLine();
     group.Reset(s.y);
-    if (s.y < m_bandBase || m_bandAt.empty())
-        return;
-    const std::size_t band = std::size_t((s.y - m_bandBase) >> 4);
-    if (band + 1 >= m_bandAt.size())
+    if (from >= to)
         return;
     // Coverage unites, so the pieces' order does not matter.
     const bool unclipped = !s.HasMasks() && s.AntiAliasedMasks();
     const std::size_t words = (std::size_t(group.count()) + 63) / 64;
-    if (m_touched.size() < words)
-        m_touched.assign(words, 0);
-    const std::span<std::uint64_t> touched(m_touched.data(), words);
-    for (std::uint32_t k = m_bandAt[band]; k < m_bandAt[band + 1]; ++k)
+    std::vector<std::uint64_t>& marks = s.GroupTouched();
+    if (marks.size() < words)
+        marks.assign(words, 0);
+    const std::span<std::uint64_t> touched(marks.data(), words);
+    for (std::uint32_t k = from; k < to; ++k)
         if (m_bandPieces[k].ContainsLine(s.y)) {
             if (unclipped)
                 m_pieces.ShadeUnclipped(*m_bandPieces[k].object, group, s, touched);
@@ -319,11 +338,24 @@ bool SR_PolyLineContainer::RowRepeats(int y) const
                        [this, y](SR_PieceStore::Piece const& piece) { return m_pieces.CoverageRepeats(piece, y); });
 }
 
+bool SR_DrawingLayer::GroupsRepeat(int y) const
+{
+    // A group on neither row repeats (it covers nothing on either).
+    const auto row = GroupBandOf(y), above = GroupBandOf(y - 1);
+    for (std::uint32_t k = row.first; k < row.second; ++k)
+        if (!m_bandGroups[k].group->RowRepeats(y))
+            return false;
+    if (above != row)
+        for (std::uint32_t k = above.first; k < above.second; ++k)
+            if (!m_bandGroups[k].group->RowRepeats(y))
+                return false;
+    return true;
+}
+
 bool SR_DrawingLayer::RowRepeats(int y) const
 {
-    for (auto const& [key, container] : m_polyLines)
-        if (!container.RowRepeats(y))
-            return false;
+    if (!GroupsRepeat(y))
+        return false;
     return bandsRepeat(y, m_bandBase, m_bandAt, m_bandObjects,
                        [y](SR_ShadedObject const& object) { return object.RowRepeats(y); });
 }
@@ -332,8 +364,8 @@ int SR_DrawingLayer::RepeatsThrough(int y) const
 {
     // Strokes are asked a row at a time.
     int last = std::numeric_limits<int>::max();
-    for (auto const& [key, container] : m_polyLines) {
-        if (!container.RowRepeats(y))
+    if (!m_polyLines.empty()) {
+        if (!GroupsRepeat(y))
             return y - 1;
         last = y;
     }
@@ -363,6 +395,50 @@ void SR_DrawingLayer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& options
     m_objects = std::move(kept);
     for (auto& [key, container] : m_polyLines)
         container.Prepare(height, width, options);
+    m_groupBandAt.clear();
+    m_bandGroups.clear();
+    int groupsFirst = 2147483647, groupsLast = -2147483647 - 1;
+    for (auto const& [key, container] : m_polyLines)
+        if (container.firstLine <= container.lastLine) {
+            groupsFirst = std::min(groupsFirst, container.firstLine);
+            groupsLast = std::max(groupsLast, container.lastLine);
+        }
+    const int groupsBase = std::max(groupsFirst, 0) & ~15, groupsEnd = std::min(groupsLast, height - 1);
+    if (groupsBase <= groupsEnd) {
+        m_groupBandBase = groupsBase;
+        const std::size_t bands = std::size_t((groupsEnd - groupsBase) >> 4) + 1;
+        m_groupBandAt.assign(bands + 1, 0);
+        auto bandsOf = [&](SR_PolyLineContainer const& c, std::size_t& b0, std::size_t& b1) {
+            b0 = std::size_t((std::clamp(c.firstLine, groupsBase, groupsEnd) - groupsBase) >> 4);
+            b1 = std::size_t((std::clamp(c.lastLine, groupsBase, groupsEnd) - groupsBase) >> 4);
+        };
+        for (auto const& [key, container] : m_polyLines) {
+            if (container.firstLine > container.lastLine || container.lastLine < groupsBase
+                || container.firstLine > groupsEnd)
+                continue;
+            std::size_t b0, b1;
+            bandsOf(container, b0, b1);
+            for (std::size_t b = b0; b <= b1; ++b)
+                ++m_groupBandAt[b + 1];
+        }
+        for (std::size_t b = 0; b < bands; ++b)
+            m_groupBandAt[b + 1] += m_groupBandAt[b];
+        m_bandGroups.resize(m_groupBandAt[bands]);
+        std::vector<std::uint32_t> cursor(m_groupBandAt.begin(), m_groupBandAt.end() - 1);
+        // In key order, as the map holds them, each with its pieces of
+        // the band (the same grid of rows).
+        for (auto const& [key, container] : m_polyLines) {
+            if (container.firstLine > container.lastLine || container.lastLine < groupsBase
+                || container.firstLine > groupsEnd)
+                continue;
+            std::size_t b0, b1;
+            bandsOf(container, b0, b1);
+            for (std::size_t b = b0; b <= b1; ++b) {
+                const auto [from, to] = container.BandPieces(groupsBase + int(b) * 16);
+                m_bandGroups[cursor[b]++] = {container.firstLine, container.lastLine, &container, from, to};
+            }
+        }
+    }
     m_bandAt.clear();
     m_bandObjects.clear();
     const int base = std::max(m_firstLine, 0), end = std::min(m_lastLine, height - 1);
@@ -403,10 +479,26 @@ std::pair<std::uint32_t, std::uint32_t> SR_DrawingLayer::BandOf(int y) const
     return {m_bandAt[band], m_bandAt[band + 1]};
 }
 
+std::pair<std::uint32_t, std::uint32_t> SR_DrawingLayer::GroupBandOf(int y) const
+{
+    if (y < m_groupBandBase || m_groupBandAt.empty())
+        return {0, 0};
+    const std::size_t band = std::size_t((y - m_groupBandBase) >> 4);
+    if (band + 1 >= m_groupBandAt.size())
+        return {0, 0};
+    return {m_groupBandAt[band], m_groupBandAt[band + 1]};
+}
+
 void SR_DrawingLayer::Shade(SR_Sampling& s)
 {
-    for (auto const& [key, container] : m_polyLines)
-        container.Shade(s);
+    // Groups whose rows miss this one shade nothing: they are passed over
+    // without a look at them.
+    const auto [first, end] = GroupBandOf(s.y);
+    for (std::uint32_t k = first; k < end; ++k) {
+        GroupEntry const& e = m_bandGroups[k];
+        if (s.y >= e.firstLine && s.y <= e.lastLine)
+            e.group->ShadeBand(s, e.from, e.to);
+    }
     if (s.y < m_firstLine || s.y > m_lastLine)
         return;
     const auto [from, to] = BandOf(s.y);
@@ -541,9 +633,7 @@ void SR_StencilLayer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& options
 
 void SR_StencilLayer::Shade(SR_Sampling& s)
 {
-    if (!m_line || m_line->count() != s.width())
-        m_line = std::make_unique<SR_MaskLine>(s.width(), s.y);
-    SR_MaskLine& line = *m_line;
+    SR_MaskLine& line = s.StencilLine(s.MaskDepth());
     line.Reset(s.y);
     m_mask.Shade(line, &s);
     if (!line.CleanEmpty())
@@ -558,4 +648,148 @@ void SR_StencilLayer::Shade(SR_Sampling& s)
     s.PushMask(line);
     ShadeChildren(s);
     s.PopMask();
+}
+
+void SR_LayerContainer::DestroyChildren()
+{
+    std::vector<std::unique_ptr<SR_Layer>> children = std::move(m_children);
+    m_children.clear();
+    // Layers that shade in bands let go of nothing another thread holds.
+    if (children.size() > 1
+        && std::all_of(children.begin(), children.end(), [](auto const& c) { return c->ShadesInBands(); }))
+        SR_BandPool::Instance().Run(int(children.size()), 0,
+                                    [&children](int k) { children[std::size_t(k)].reset(); });
+    children.clear();
+}
+
+bool SR_LayerContainer::ChildrenShadeInBands() const
+{
+    return std::all_of(m_children.begin(), m_children.end(),
+                       [](std::unique_ptr<SR_Layer> const& child) { return child->ShadesInBands(); });
+}
+
+bool SR_DrawingLayer::ShadesInBands() const
+{
+    return std::all_of(m_objects.begin(), m_objects.end(),
+                       [](std::unique_ptr<SR_ShadedObject> const& object) { return object->ShadesInBands(); });
+}
+
+namespace {
+// Bands shorter than this cost more in what each starts afresh (the
+// objects' walks, the first row that cannot repeat the one above) than
+// they spread.
+constexpr int kLeastBandRows = 16;
+// Bands a thread, so that a thread done early takes another's.
+constexpr int kBandsPerThread = 4;
+
+// A sampling and its region pool kept by each thread for the bands it
+// shades, frame after frame.
+struct BandSampling
+{
+    std::unique_ptr<SR_Sampling> sampling;
+    SR_TSP_MemoryPool* pool = nullptr;
+    int width = -1;
+    bool exact = false;
+    bool antiAliasedMasks = false;
+    ~BandSampling() { SR_Sampling::DeletePool(pool); }
+
+    SR_Sampling& For(int w, int y, bool exactTransparency, bool masks)
+    {
+        if (!sampling || width != w || exact != exactTransparency || antiAliasedMasks != masks) {
+            sampling.reset();
+            SR_Sampling::DeletePool(pool);
+            pool = exactTransparency ? SR_Sampling::CreatePool(w) : nullptr;
+            sampling = std::make_unique<SR_Sampling>(w, y, exactTransparency, masks, pool);
+            width = w;
+            exact = exactTransparency;
+            antiAliasedMasks = masks;
+        }
+        return *sampling;
+    }
+};
+
+BandSampling& bandSampling()
+{
+    thread_local BandSampling kept;
+    return kept;
+}
+
+// The layers under c that prepare themselves apart from each other (what
+// stencils and flattened groups hold), in the order their Prepare meets them.
+void preparedApart(SR_LayerContainer& c, std::vector<SR_Layer*>& out)
+{
+    for (auto const& child : c.Children()) {
+        if (auto* stencil = dynamic_cast<SR_StencilLayer*>(child.get())) {
+            preparedApart(stencil->Mask(), out);
+            preparedApart(*stencil, out);
+        } else if (auto* flatten = dynamic_cast<SR_FlattenLayer*>(child.get())) {
+            preparedApart(*flatten, out);
+        } else {
+            out.push_back(child.get());
+        }
+    }
+}
+} // namespace
+
+bool SR_ShadeImage(SR_LayerContainer& root, SR_BitMapCanvas& canvas, SR_Options options, SR_ImageRows const& rows)
+{
+    const int width = int(canvas.Width()), height = int(canvas.Height());
+    SR_BandPool& pool = rows.pool ? *rows.pool : SR_BandPool::Instance();
+    const int threads = rows.threads > 0 ? rows.threads : pool.Threads();
+    int bandRows = rows.bandRows;
+    if (bandRows <= 0)
+        bandRows = std::max(kLeastBandRows, (height + threads * kBandsPerThread - 1) / (threads * kBandsPerThread));
+    const int bands = height > 0 ? (height + bandRows - 1) / bandRows : 0;
+    const bool banded = threads > 1 && bands > 1 && root.ChildrenShadeInBands();
+    options.bandRows = banded ? bandRows : 0;
+    if (banded) {
+        // Each layer readies its own objects: the layers go to the threads.
+        std::vector<SR_Layer*> layers;
+        preparedApart(root, layers);
+        pool.Run(int(layers.size()), threads,
+                 [&](int k) { layers[std::size_t(k)]->Prepare(&canvas, options); });
+    } else {
+        root.Prepare(&canvas, options);
+    }
+    if (banded && canvas.BeginBands()) {
+        std::atomic<bool> stop{false};
+        std::atomic<int> composed{0};
+        auto band = [&](int b) {
+            const int first = b * bandRows, end = std::min(height, first + bandRows);
+            SR_Sampling& s = bandSampling().For(width, first, rows.exactTransparency, rows.antiAliasedMasks);
+            s.SetBand(b);
+            s.Reset(first);
+            for (int y = first; y < end; ++y) {
+                if (stop.load(std::memory_order_relaxed))
+                    break;
+                root.ShadeRow(s, y, y + 1 < end);
+                canvas.ComposeInBand(options, y, s);
+                composed.fetch_add(1, std::memory_order_relaxed);
+            }
+            s.SetBand(0);
+        };
+        auto waiting = [&] {
+            if (!rows.keepGoing(composed.load(std::memory_order_relaxed)))
+                stop.store(true, std::memory_order_relaxed);
+        };
+        pool.Run(bands, threads, band, rows.keepGoing ? std::function<void()>(waiting) : std::function<void()>());
+        canvas.EndBands();
+        return !stop.load();
+    }
+    SR_TSP_MemoryPool* regions = rows.exactTransparency ? SR_Sampling::CreatePool(width) : nullptr;
+    bool finished = true;
+    {
+        SR_Sampling s(width, 0, rows.exactTransparency, rows.antiAliasedMasks, regions);
+        for (int y = 0; y < height; ++y) {
+            if (rows.keepGoing && !rows.keepGoing(y)) {
+                s.Reset(y);
+                finished = false;
+                break;
+            }
+            root.ShadeRow(s, y, y + 1 < height);
+            canvas.Compose(options, y, s);
+        }
+    }
+    SR_Sampling::DeletePool(regions);
+    return finished;
 }

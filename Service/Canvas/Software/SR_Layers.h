@@ -11,10 +11,13 @@
 #include "Service/Canvas/Software/SR_PolyLine.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
+
+class SR_BandPool;
 
 class SR_Layer
 {
@@ -31,6 +34,9 @@ public:
     // (RowRepeats): y - 1 when row y does not; the run's last row, or one
     // before it for rows asked one at a time; INT_MAX when nothing stops it.
     virtual int RepeatsThrough(int y) const { return RowRepeats(y) ? y : y - 1; }
+    // Rows of this layer may be shaded on several threads at once, each
+    // band of rows into a sampling of its own (SR_Options::bandRows).
+    virtual bool ShadesInBands() const { return true; }
 };
 
 class SR_LayerContainer
@@ -54,8 +60,13 @@ public:
     virtual bool IsBuildingMask() const { return false; }
     // The same object seen as a layer, for containers that are layers.
     virtual SR_Layer* AsLayer() { return nullptr; }
+    // Every child shades in bands (SR_Layer::ShadesInBands).
+    bool ChildrenShadeInBands() const;
 
     std::vector<std::unique_ptr<SR_Layer>> const& Children() const { return m_children; }
+    // Destroys the children, on the band threads when there are many
+    // (layers of thousands of objects take a while to let go of).
+    void DestroyChildren();
 
 protected:
     void ShadeChildren(SR_Sampling& s);
@@ -85,6 +96,12 @@ public:
     void Add(SR_PolyLine* line) { m_lines.emplace_back(line); }
     void Prepare(int height, int width, SR_Options const& options);
     void Shade(SR_Sampling& s) const;
+    // Shade of a row of the group's rows over its pieces from .. to - 1
+    // (BandPieces of the row).
+    void ShadeBand(SR_Sampling& s, std::uint32_t from, std::uint32_t to) const;
+    // The pieces of row y's band of 16 rows (bands start at multiples of
+    // 16); none outside the group's rows.
+    std::pair<std::uint32_t, std::uint32_t> BandPieces(int y) const;
     bool RowRepeats(int y) const;
 
     SR_Colour colour;
@@ -98,15 +115,11 @@ private:
     std::vector<std::unique_ptr<SR_PolyLine>> m_lines;
     // The pieces of all the lines.
     SR_PieceStore m_pieces;
-    // The lines' pieces by bands of 16 canvas rows from m_bandBase, so that a
-    // row visits only the pieces near it.
+    // The lines' pieces by bands of 16 canvas rows from m_bandBase (a
+    // multiple of 16), so that a row visits only the pieces near it.
     int m_bandBase = 0;
     std::vector<std::uint32_t> m_bandAt;
     std::vector<SR_BandEntry<SR_PieceStore::Piece const>> m_bandPieces;
-    // Bit x % 64 of word x / 64: pixel x of the row being shaded may hold
-    // coverage of a piece. The pieces of a row lie scattered along it, so
-    // its cells are found here rather than by a scan of the whole row.
-    mutable std::vector<std::uint64_t> m_touched;
 };
 
 class SR_DrawingLayer : public SR_Layer
@@ -122,6 +135,7 @@ public:
     void Prepare(SR_BitMapCanvas* canvas, SR_Options const& options) override;
     bool RowRepeats(int y) const override;
     int RepeatsThrough(int y) const override;
+    bool ShadesInBands() const override;
 
     std::vector<std::unique_ptr<SR_ShadedObject>> const& Objects() const { return m_objects; }
     std::map<std::uint32_t, SR_PolyLineContainer> const& PolyLineContainers() const { return m_polyLines; }
@@ -131,6 +145,10 @@ public:
 private:
     // The range of m_bandObjects for row y.
     std::pair<std::uint32_t, std::uint32_t> BandOf(int y) const;
+    // The range of m_bandGroups for row y.
+    std::pair<std::uint32_t, std::uint32_t> GroupBandOf(int y) const;
+    // Every stroke colour group on rows y - 1 and y repeats row y - 1.
+    bool GroupsRepeat(int y) const;
 
     std::vector<std::unique_ptr<SR_ShadedObject>> m_objects;
     int m_firstLine = 2147483647;
@@ -141,6 +159,21 @@ private:
     int m_bandBase = 0;
     std::vector<std::uint32_t> m_bandAt;
     std::vector<SR_BandEntry<SR_ShadedObject>> m_bandObjects;
+    // The stroke colour groups by bands of 16 canvas rows from
+    // m_groupBandBase (a multiple of 16), in ascending colour key within
+    // each band, each with its rows and its pieces of the band: a row asks
+    // only the groups near it, and passes over those it misses.
+    struct GroupEntry
+    {
+        int firstLine;
+        int lastLine;
+        SR_PolyLineContainer const* group;
+        std::uint32_t from;
+        std::uint32_t to;
+    };
+    int m_groupBandBase = 0;
+    std::vector<std::uint32_t> m_groupBandAt;
+    std::vector<GroupEntry> m_bandGroups;
 };
 
 class SR_EffectLayer : public SR_Layer
@@ -173,6 +206,7 @@ public:
     {
         SR_LayerContainer::Prepare(canvas, options);
     }
+    bool ShadesInBands() const override { return ChildrenShadeInBands(); }
     SR_Layer* AsLayer() override { return this; }
 };
 
@@ -186,11 +220,39 @@ public:
     void Shade(SR_Sampling& s) override;
     void Shade(SR_MaskLine&, SR_Sampling*) const override {}
     void Prepare(SR_BitMapCanvas* canvas, SR_Options const& options) override;
+    bool ShadesInBands() const override { return m_mask.ChildrenShadeInBands() && ChildrenShadeInBands(); }
     SR_Layer* AsLayer() override { return this; }
     SR_LayerContainer const& Mask() const { return m_mask; }
+    SR_LayerContainer& Mask() { return m_mask; }
 
 private:
     SR_LayerContainer m_mask;
     bool m_buildingMask = true;
-    std::unique_ptr<SR_MaskLine> m_line;
 };
+
+// How the rows of an image are shaded into its canvas.
+struct SR_ImageRows
+{
+    bool exactTransparency = true;
+    bool antiAliasedMasks = true;
+    // Threads the rows are cut across, the calling one included (0: the
+    // band pool's count; 1: the rows in turn on the calling thread).
+    int threads = 0;
+    // Rows a band (0: chosen from the height and the threads).
+    int bandRows = 0;
+    // The threads that shade the bands (null: the process's band pool).
+    SR_BandPool* pool = nullptr;
+    // Asked on the calling thread before each row shaded in turn, or every
+    // few milliseconds while bands are shaded on other threads, with how
+    // many rows are composed so far; false stops the image there.
+    std::function<bool(int composed)> keepGoing;
+};
+
+// Prepares the layers for the canvas and composes each of its rows once,
+// front to back through the layers: in turn on the calling thread, or in
+// bands of rows on the band pool's threads where the canvas, the layers
+// and the threads allow (the pixels are the same either way). False when
+// keepGoing stopped the image; rows not composed then keep what the canvas
+// held for them.
+bool SR_ShadeImage(SR_LayerContainer& root, SR_BitMapCanvas& canvas, SR_Options options, SR_ImageRows const& rows);
+

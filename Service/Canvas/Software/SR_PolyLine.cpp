@@ -1,5 +1,9 @@
 #include "Service/Canvas/Software/SR_PolyLine.h"
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 #include "Service/Canvas/Software/SR_Sampling.h"
 
 #include <algorithm>
@@ -268,24 +272,28 @@ void SR_PieceStore::Clear()
 {
     m_pieces.clear();
     m_points.clear();
-    m_edges.clear();
+    // The edges' room is kept as it is: every piece sets its own before use.
+    m_edgesUsed = 0;
 }
 
 namespace {
-// Set once the thread's spares are destroyed: a container destroyed later
-// in the thread's exit frees its store itself.
-thread_local bool t_sparesGone = false;
-
+// The stores given back for the next images, kept for the process: the
+// layers of a frame may be prepared on other threads than the one that
+// destroys them.
 struct SpareStores
 {
+    std::mutex mutex;
     std::vector<SR_PieceStore> stores;
     std::size_t bytes = 0;
-    ~SpareStores() { t_sparesGone = true; }
+    // Set once the spares are destroyed (at the program's end): a container
+    // destroyed later frees its store itself.
+    static inline std::atomic<bool> gone{false};
+    ~SpareStores() { gone = true; }
 };
 
 SpareStores& sparesOf()
 {
-    thread_local SpareStores spares;
+    static SpareStores spares;
     return spares;
 }
 
@@ -295,25 +303,29 @@ constexpr std::size_t kSpareBytes = std::size_t(16) << 20;
 
 void SR_PieceStore::ClearForReuse()
 {
-    if (t_sparesGone) {
+    if (SpareStores::gone) {
         Clear();
         return;
     }
     SpareStores& spares = sparesOf();
-    if (m_pieces.capacity() == 0 && !spares.stores.empty()) {
-        *this = std::move(spares.stores.back());
-        spares.stores.pop_back();
-        spares.bytes -= std::min(spares.bytes, CapacityBytes());
+    if (m_pieces.capacity() == 0) {
+        std::lock_guard<std::mutex> lock(spares.mutex);
+        if (!spares.stores.empty()) {
+            *this = std::move(spares.stores.back());
+            spares.stores.pop_back();
+            spares.bytes -= std::min(spares.bytes, CapacityBytes());
+        }
     }
     Clear();
 }
 
 void SR_PieceStore::GiveBack(SR_PieceStore&& store)
 {
-    if (t_sparesGone)
+    if (SpareStores::gone)
         return;
     SpareStores& spares = sparesOf();
     const std::size_t bytes = store.CapacityBytes();
+    std::lock_guard<std::mutex> lock(spares.mutex);
     if (bytes == 0 || spares.stores.size() >= kSpareStores || spares.bytes + bytes > kSpareBytes)
         return;
     spares.bytes += bytes;
@@ -368,8 +380,10 @@ void SR_PieceStore::Close()
 
 void SR_PieceStore::Prepare(int height, int width, SR_Options const& options)
 {
-    m_edges.clear();
-    m_edges.reserve(m_points.size());
+    // Room for every piece's edges, set when a row first asks for them.
+    if (m_edges.size() < m_points.size())
+        m_edges.resize(m_points.size());
+    m_edgesUsed = 0;
     m_height = height;
     m_width = width;
     m_antiAliased = options.antiAliasedEdges;
@@ -384,17 +398,28 @@ void SR_PieceStore::Prepare(int height, int width, SR_Options const& options)
     }
 }
 
-std::uint32_t SR_PieceStore::EdgesOf(Piece const& piece) const
+std::uint32_t SR_PieceStore::MakeEdges(Piece const& piece) const
 {
-    if (piece.edgesAt == kRowsToMake) {
-        piece.edgesAt = std::uint32_t(m_edges.size());
+    // Rows of other bands may ask for the same piece at once: one sets the
+    // edges up, the others wait for them.
+    std::atomic_ref<std::uint32_t> state(piece.edgesAt);
+    std::uint32_t at = kRowsToMake;
+    if (state.compare_exchange_strong(at, kMaking, std::memory_order_acquire)) {
         const std::span<const SR_Point> outline = Outline(piece);
         const std::size_t n = outline.size();
+        at = std::atomic_ref<std::uint32_t>(m_edgesUsed).fetch_add(std::uint32_t(n), std::memory_order_relaxed);
+        SR_RowEdge* const edges = m_edges.data() + at;
         for (std::size_t k = 0; k < n; ++k)
-            m_edges.emplace_back().Set(outline[k], outline[(k + 1) % n], piece.first, piece.first + piece.count,
-                                       m_height, m_width, m_antiAliased);
+            edges[k].Set(outline[k], outline[(k + 1) % n], piece.first, piece.first + piece.count, m_height, m_width,
+                         m_antiAliased);
+        state.store(at, std::memory_order_release);
+        return at;
     }
-    return piece.edgesAt;
+    while (at == kMaking) {
+        std::this_thread::yield();
+        at = state.load(std::memory_order_acquire);
+    }
+    return at;
 }
 
 void SR_PieceStore::MakeRow(Piece const& piece, int r, RowLists& lists, SR_ScanLine& row) const

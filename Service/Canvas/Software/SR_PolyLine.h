@@ -9,6 +9,7 @@
 
 #include "Service/Canvas/Software/SR_Polygon.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -43,6 +44,8 @@ class SR_PieceStore
 {
 public:
     static constexpr std::uint32_t kRowsToMake = 0xffffffffu;
+    // A piece's edges being set up by another thread.
+    static constexpr std::uint32_t kMaking = 0xfffffffeu;
     struct Piece
     {
         // As a polygon's vertical limits.
@@ -60,11 +63,11 @@ public:
 
     void Clear();
     // Clear, and a store that holds no memory yet takes that of one given
-    // back earlier on this thread: the next image's pieces then fill arrays
-    // already in place instead of faulting fresh pages in.
+    // back earlier: the next image's pieces then fill arrays already in
+    // place instead of faulting fresh pages in.
     void ClearForReuse();
-    // Keeps the store's memory for a later ClearForReuse, up to a few stores and
-    // 16 MiB on the thread; beyond that it is freed.
+    // Keeps the store's memory for a later ClearForReuse, up to a few stores
+    // and 16 MiB in all; beyond that it is freed.
     static void GiveBack(SR_PieceStore&& store);
     std::size_t CapacityBytes() const;
     // A new piece, with room for that many points.
@@ -98,14 +101,21 @@ public:
 private:
     using RowLists = SR_RowLists;
     // The index of the piece's first edge in m_edges, set on first use.
-    std::uint32_t EdgesOf(Piece const& piece) const;
+    std::uint32_t EdgesOf(Piece const& piece) const
+    {
+        const std::uint32_t at = std::atomic_ref<std::uint32_t>(piece.edgesAt).load(std::memory_order_acquire);
+        return at < kMaking ? at : MakeEdges(piece);
+    }
+    std::uint32_t MakeEdges(Piece const& piece) const;
     // Row r of the piece, in lists, seen by row.
     void MakeRow(Piece const& piece, int r, RowLists& lists, SR_ScanLine& row) const;
 
     std::vector<Piece> m_pieces;
     std::vector<SR_Point> m_points;
-    // Room for one per point is reserved: the segments point to their lines.
+    // Room for one per point: the segments point to their lines. The first
+    // m_edgesUsed are set up, piece by piece as rows first ask for them.
     mutable std::vector<SR_RowEdge> m_edges;
+    mutable std::uint32_t m_edgesUsed = 0;
     int m_height = 0;
     int m_width = 0;
     bool m_antiAliased = false;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <type_traits>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -65,6 +66,11 @@ SR_ShadedObject::SR_ShadedObject(SR_Shader* shader, GR_ShaderBackProjector* back
 }
 
 SR_ShadedObject::~SR_ShadedObject() = default;
+
+bool SR_ShadedObject::ShadesInBands() const
+{
+    return !m_shader || m_shader->ShadesInBands();
+}
 
 SR_ScanLine::Own& SR_ScanLine::Owned()
 {
@@ -1278,7 +1284,50 @@ bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
     m_pending.right = right;
     m_prepared = static_cast<PreparedRows const&>(m_pending);
     m_edgesPending = true;
+    // The band where the rows start walks in the object; each later band
+    // the rows reach has a walk of its own.
+    m_firstBand = 0;
+    std::size_t later = 0;
+    if (options.bandRows > 0) {
+        m_firstBand = first / options.bandRows;
+        later = std::size_t((first + count - 1) / options.bandRows - m_firstBand);
+    }
+    if (later != m_bandCount) {
+        m_bands.reset(later > 0 ? new BandWalk[later] : nullptr);
+        m_bandCount = later;
+    }
+    for (std::size_t k = 0; k < m_bandCount; ++k)
+        m_bands[k].walk = Walk{};
+    if (m_shader)
+        m_shader->PrepareBands(options.bandRows, m_firstBand, int(m_bandCount) + 1);
     return true;
+}
+
+void SR_Polygon::LockSetUp() const
+{
+    std::atomic_ref<std::uint8_t> lock(m_setUpLock);
+    while (lock.exchange(1, std::memory_order_acquire) != 0)
+        while (lock.load(std::memory_order_relaxed) != 0)
+            std::this_thread::yield();
+}
+
+bool SR_Polygon::SetUpShared(SR_Sampling const* s) const
+{
+    // Rows of one band are shaded by one thread: only a polygon across bands
+    // needs the lock.
+    const bool shared = m_bandCount > 0;
+    if (shared)
+        LockSetUp();
+    bool made = true;
+    if (m_edgesPending) {
+        if (s && PendingRowsHidden(*s))
+            made = false;
+        else
+            MakeEdges();
+    }
+    if (shared)
+        UnlockSetUp();
+    return made;
 }
 
 bool SR_Polygon::PendingRowsHidden(SR_Sampling const& s) const
@@ -1311,7 +1360,6 @@ void SR_Polygon::MakeEdges() const
 {
     const PreparedRows& pending = m_prepared;
     m_pending = Pending{};
-    m_edgesPending = false;
     const int first = pending.first, end = pending.first + pending.count;
     std::size_t edges = 0;
     for (std::vector<SR_Point> const& outline : m_outlines)
@@ -1357,16 +1405,9 @@ void SR_Polygon::MakeEdges() const
     // Made by the first row asked out of the walk (RowAt), if one is: most
     // polygons are only walked.
     m_byIndex.clear();
-    // The walk starts at hand in the object, and moves the live edges out
-    // to m_live if a row has more of them than fit.
-    m_liveInline = true;
-    m_live.clear();
-    m_reachUnknown = false;
-    m_entered = 0;
-    m_liveCount = 0;
-    m_liveTo = std::numeric_limits<int>::max();
-    m_nextFrom = n > 0 ? m_edges[0].from : std::numeric_limits<int>::max();
-    m_walkRow = std::numeric_limits<int>::min();
+    m_byIndexMade = false;
+    // Every walk starts from the top at its first row (set by Prepare).
+    std::atomic_ref<bool>(m_edgesPending).store(false, std::memory_order_release);
 }
 
 namespace {
@@ -1380,38 +1421,42 @@ void fetchTwoEdges(SR_RowEdge const* edge)
 }
 } // namespace
 
-void SR_Polygon::walk(int r) const
+void SR_Polygon::walk(WalkState const& state, int r) const
 {
-    LiveEdge* live = liveEdges();
-    if (r < m_walkRow) {
-        m_entered = 0;
-        m_liveCount = 0;
-        m_liveTo = std::numeric_limits<int>::max();
-        m_nextFrom = m_edgeCount == 0 ? std::numeric_limits<int>::max() : m_edgeData[0].from;
+    Walk& w = state.walk;
+    if (r < w.row) {
+        w.entered = 0;
+        w.liveCount = 0;
+        w.liveTo = std::numeric_limits<int>::max();
+        w.nextFrom = m_edgeCount == 0 ? std::numeric_limits<int>::max() : m_edgeData[0].from;
+        // A band's own walk keeps its live edges beside it, room for all.
+        if (!w.liveInline && !state.inlineEdges && state.heap.size() < m_edgeCount)
+            state.heap.resize(m_edgeCount);
     }
-    m_walkRow = r;
+    LiveEdge* live = state.Live();
+    w.row = r;
     // Nothing enters or leaves: the live edges stay as they are.
-    if (m_liveTo >= r && m_nextFrom > r)
+    if (w.liveTo >= r && w.nextFrom > r)
         return;
     std::uint32_t kept = 0;
-    for (std::uint32_t k = 0; k < m_liveCount; ++k)
+    for (std::uint32_t k = 0; k < w.liveCount; ++k)
         if (live[k].edge.to >= r) {
             if (kept != k)
                 live[kept] = live[k];
             ++kept;
         }
-    if (m_nextFrom <= r) {
+    if (w.nextFrom <= r) {
         const std::uint32_t n = m_edgeCount;
         SR_RowEdge const* const edges = m_edgeData;
-        for (; m_entered < n && edges[m_entered].from <= r; ++m_entered) {
-            SR_RowEdge const& edge = edges[m_entered];
+        for (; w.entered < n && edges[w.entered].from <= r; ++w.entered) {
+            SR_RowEdge const& edge = edges[w.entered];
             if (edge.to < r)
                 continue;
-            if (m_liveInline && kept == kInlineEdges) {
-                m_live.resize(n);
-                std::copy(m_inline, m_inline + kept, m_live.begin());
-                m_liveInline = false;
-                live = m_live.data();
+            if (w.liveInline && kept == kInlineEdges) {
+                state.heap.resize(n);
+                std::copy(state.inlineEdges, state.inlineEdges + kept, state.heap.begin());
+                w.liveInline = false;
+                live = state.heap.data();
             }
             // Kept in the edges' order, as the outlines give them.
             std::uint32_t at = kept++;
@@ -1429,50 +1474,51 @@ void SR_Polygon::walk(int r) const
             }
             if (edge.kind == SR_RowEdge::eSloped)
                 for (const float x : {edge.Crossing(edge.from), edge.Crossing(edge.to)}) {
-                    m_reachUnknown = m_reachUnknown || std::isnan(x);
+                    w.reachUnknown = w.reachUnknown || std::isnan(x);
                     from = std::min(from, x);
                     to = std::max(to, x);
                 }
-            m_reachUnknown = m_reachUnknown || std::isnan(edge.xmin) || std::isnan(edge.xmax);
+            w.reachUnknown = w.reachUnknown || std::isnan(edge.xmin) || std::isnan(edge.xmax);
             entered.reachFrom = from;
             entered.reachTo = to;
         }
-        m_nextFrom = std::numeric_limits<int>::max();
-        if (m_entered < n) {
-            m_nextFrom = edges[m_entered].from;
+        w.nextFrom = std::numeric_limits<int>::max();
+        if (w.entered < n) {
+            w.nextFrom = edges[w.entered].from;
             // The next edge to enter is cold by its row (rows of pixels
             // pass through the cache between): it is fetched now, and the
             // one after it, which entering reads to find where it stops.
-            fetchTwoEdges(edges + m_entered);
+            fetchTwoEdges(edges + w.entered);
         }
     }
-    m_liveCount = kept;
+    w.liveCount = kept;
     // The bounds, as the live edges give them in their order.
-    m_liveTo = std::numeric_limits<int>::max();
-    m_liveReachFrom = 0.0f;
-    m_liveReachTo = -1.0f;
+    w.liveTo = std::numeric_limits<int>::max();
+    w.liveReachFrom = 0.0f;
+    w.liveReachTo = -1.0f;
     if (kept == 0)
         return;
     float from = live[0].reachFrom, to = live[0].reachTo;
     for (std::uint32_t k = 0; k < kept; ++k) {
-        m_liveTo = std::min(m_liveTo, live[k].edge.to);
+        w.liveTo = std::min(w.liveTo, live[k].edge.to);
         from = std::min(from, live[k].reachFrom);
         to = std::max(to, live[k].reachTo);
     }
-    m_liveReachFrom = from;
-    m_liveReachTo = to;
+    w.liveReachFrom = from;
+    w.liveReachTo = to;
 }
 
-[[gnu::always_inline]] inline bool SR_Polygon::LiveRowHidden(SR_Sampling const& s, bool& visible) const
+[[gnu::always_inline]] inline bool SR_Polygon::LiveRowHidden(Walk const& w, SR_Sampling const& s,
+                                                            bool& visible) const
 {
     visible = false;
     const int width = s.width();
-    if (m_reachUnknown || width <= 0)
+    if (w.reachUnknown || width <= 0)
         return false;
     // No live edge: the row is empty.
-    if (m_liveCount == 0)
+    if (w.liveCount == 0)
         return true;
-    const float from = m_liveReachFrom, to = m_liveReachTo;
+    const float from = w.liveReachFrom, to = w.liveReachTo;
     // Clamped as the row clamps what it can touch.
     if (!(from <= to))
         return false;
@@ -1486,10 +1532,10 @@ void SR_Polygon::walk(int r) const
     return !visible && !s.AnyVisible(a, b);
 }
 
-void SR_Polygon::LiveRow(int r, SR_RowLists& lists, SR_ScanLine& row) const
+void SR_Polygon::LiveRow(WalkState const& state, int r, SR_RowLists& lists, SR_ScanLine& row) const
 {
-    LiveEdge const* const live = liveEdges();
-    const std::uint32_t count = m_liveCount;
+    LiveEdge const* const live = state.Live();
+    const std::uint32_t count = state.walk.liveCount;
     SR_MakeRow(r, float(m_prepared.width), m_prepared.antiAliased, count, lists, row, [&](auto visit) {
         for (std::uint32_t k = 0; k < count; ++k)
             visit(live[k].edge);
@@ -1500,10 +1546,18 @@ void SR_Polygon::RowAt(int r, SR_RowLists& lists, SR_ScanLine& row) const
 {
     EnsureEdges();
     const std::size_t n = m_edges.size();
-    if (m_byIndex.size() != n) {
-        m_byIndex.resize(n);
-        for (std::size_t k = 0; k < n; ++k)
-            m_byIndex[m_edges[k].index] = std::uint32_t(k);
+    if (!std::atomic_ref<bool>(m_byIndexMade).load(std::memory_order_acquire)) {
+        const bool shared = m_bandCount > 0;
+        if (shared)
+            LockSetUp();
+        if (!m_byIndexMade) {
+            m_byIndex.resize(n);
+            for (std::size_t k = 0; k < n; ++k)
+                m_byIndex[m_edges[k].index] = std::uint32_t(k);
+            std::atomic_ref<bool>(m_byIndexMade).store(true, std::memory_order_release);
+        }
+        if (shared)
+            UnlockSetUp();
     }
     SR_MakeRow(r, float(m_prepared.width), m_prepared.antiAliased, n, lists, row, [&](auto visit) {
         for (const std::uint32_t k : m_byIndex) {
@@ -1622,14 +1676,14 @@ void SR_Polygon::UnPrepare()
     m_edgeData = nullptr;
     m_edgeCount = 0;
     m_byIndex.clear();
+    m_byIndexMade = false;
     m_live.clear();
     m_edgesPending = false;
-    m_liveInline = false;
-    m_entered = 0;
-    m_liveCount = 0;
-    m_liveTo = std::numeric_limits<int>::max();
-    m_nextFrom = std::numeric_limits<int>::max();
-    m_walkRow = std::numeric_limits<int>::min();
+    // The walk starts at hand in the object, and moves the live edges out
+    // to m_live if a row has more of them than fit.
+    m_walk = Walk{};
+    m_walk.liveInline = true;
+    m_firstBand = 0;
 }
 
 namespace {
@@ -1647,18 +1701,25 @@ void SR_Polygon::Shade(SR_Sampling& s)
         return;
     // A row over hidden pixels only adds nothing; a polygon hidden whole
     // sets up none of its edges.
-    if (m_edgesPending) {
-        if (PendingRowsHidden(s))
-            return;
-        MakeEdges();
-    }
+    if (EdgesPending() && !SetUpEdges(s))
+        return;
+    // The walk in the object is spelled out, so that its row reads the
+    // object's own fields.
+    if (s.Band() <= m_firstBand) [[likely]]
+        ShadeWalked(s, WalkState{m_walk, m_inline, m_live});
+    else
+        ShadeWalked(s, WalkOfBand(s.Band()));
+}
+
+[[gnu::always_inline]] inline void SR_Polygon::ShadeWalked(SR_Sampling& s, WalkState const& w)
+{
     // A row over hidden pixels only adds nothing: it is not made.
-    WalkTo(s.y);
+    WalkTo(w, s.y);
     bool visible = false;
-    if (LiveRowHidden(s, visible))
+    if (LiveRowHidden(w.walk, s, visible))
         return;
     SR_ScanLine row;
-    LiveRow(s.y, shadingLists(), row);
+    LiveRow(w, s.y, shadingLists(), row);
     GR_ShaderBackProjector* previous = s.BackProjector();
     s.SetBackProjector(m_backProjector);
     row.Shade(s, *m_shader, visible, ConstantColour());
@@ -1669,17 +1730,15 @@ void SR_Polygon::Shade(SR_MaskLine& out, SR_Sampling* s) const
 {
     if (!s || !InRows(out.y))
         return;
-    if (m_edgesPending) {
-        if (PendingRowsHidden(*s))
-            return;
-        MakeEdges();
-    }
-    WalkTo(out.y);
+    if (EdgesPending() && !SetUpEdges(*s))
+        return;
+    const WalkState w = WalkOfBand(s->Band());
+    WalkTo(w, out.y);
     bool visible = false;
-    if (LiveRowHidden(*s, visible))
+    if (LiveRowHidden(w.walk, *s, visible))
         return;
     SR_ScanLine row;
-    LiveRow(out.y, shadingLists(), row);
+    LiveRow(w, out.y, shadingLists(), row);
     GR_ShaderBackProjector* previous = s->BackProjector();
     s->SetBackProjector(m_backProjector);
     row.Shade(out, s);

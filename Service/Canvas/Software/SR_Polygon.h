@@ -14,6 +14,7 @@
 #include "Service/Canvas/Software/SR_Colour.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -86,6 +87,10 @@ public:
         for (std::size_t k = 0; k < kRowLines; ++k)
             __builtin_prefetch(reinterpret_cast<void const*>(at + 64 * k));
     }
+
+    // Rows of the object may be shaded on several threads at once, each
+    // band into a sampling of its own (SR_Options::bandRows).
+    virtual bool ShadesInBands() const;
 
     SR_Shader* Shader() const { return m_shader.get(); }
     GR_ShaderBackProjector* BackProjector() const { return m_backProjector; }
@@ -418,35 +423,111 @@ public:
     SR_ScanLineContainer const* Rows() const;
 
 private:
+    // A live edge and the bounds of every crossing and segment it gives
+    // (as SR_PolygonRowsReach finds them).
+    struct LiveEdge
+    {
+        SR_RowEdge edge;
+        float reachFrom = 0.0f;
+        float reachTo = -1.0f;
+    };
+    // Where one walk down the edges stands. A frame shaded in bands of rows
+    // on several threads walks each band apart: the band where the polygon
+    // starts walks in the object, each band after it in one of m_bands.
+    struct Walk
+    {
+        // An entered edge's reach was NaN: rows are not told hidden from the
+        // reach.
+        bool reachUnknown = false;
+        // The live edges are the object's m_inline rather than the vector.
+        bool liveInline = false;
+        // No row walked yet: the first starts the walk from the top.
+        int row = std::numeric_limits<int>::max();
+        // The first row of the next edge to enter (INT_MAX: none).
+        int nextFrom = std::numeric_limits<int>::max();
+        std::uint32_t liveCount = 0;
+        // The last row of the live edge that leaves first (INT_MAX: none): the
+        // live edges change only where an edge enters or leaves, and their
+        // reach's bounds are kept from then (from > to with none live).
+        int liveTo = std::numeric_limits<int>::max();
+        float liveReachFrom = 0.0f;
+        float liveReachTo = -1.0f;
+        std::uint32_t entered = 0;
+    };
+    // A walk of a band after the first, with its live edges beside it.
+    struct BandWalk
+    {
+        Walk walk;
+        std::vector<LiveEdge> live;
+    };
+    // A walk and its live edges: in the object, or in a band's.
+    struct WalkState
+    {
+        Walk& walk;
+        LiveEdge* inlineEdges;
+        std::vector<LiveEdge>& heap;
+        LiveEdge* Live() const { return walk.liveInline ? inlineEdges : heap.data(); }
+    };
+    // Shade's row through one walk.
+    void ShadeWalked(SR_Sampling& s, WalkState const& w);
+    // The walk of a band (SR_Sampling::Band).
+    WalkState WalkOfBand(int band) const
+    {
+        const int k = band - m_firstBand;
+        if (k <= 0)
+            return {m_walk, m_inline, m_live};
+        BandWalk& b = m_bands[std::size_t(k - 1)];
+        return {b.walk, nullptr, b.live};
+    }
+
     // The edges, set up from the prepared rows' range when pending.
     void MakeEdges() const;
+    bool EdgesPending() const
+    {
+        return std::atomic_ref<bool>(m_edgesPending).load(std::memory_order_acquire);
+    }
     void EnsureEdges() const
     {
-        if (m_edgesPending)
-            MakeEdges();
+        if (EdgesPending())
+            SetUpShared(nullptr);
     }
+    // Sets the edges up unless every row still to be made is hidden in s:
+    // then false.
+    bool SetUpEdges(SR_Sampling const& s) const
+    {
+        // A polygon in one band is shaded by one thread alone.
+        if (m_bandCount > 0)
+            return SetUpShared(&s);
+        if (PendingRowsHidden(s))
+            return false;
+        MakeEdges();
+        return true;
+    }
+    // SetUpEdges (s given) or the edges whatever is hidden, where rows of
+    // other bands may ask at once: one sets the edges up, the others wait.
+    bool SetUpShared(SR_Sampling const* s) const;
     // The walk down the edges moved to row r: the live edges are those whose
     // rows hold r, entered by their first row and left past their last; a
     // row above the walk's starts it again from the top.
-    void WalkTo(int r) const
+    void WalkTo(WalkState const& w, int r) const
     {
         // Most rows neither enter nor leave an edge: they pay no call.
-        if (r >= m_walkRow && m_liveTo >= r && m_nextFrom > r)
-            m_walkRow = r;
+        if (r >= w.walk.row && w.walk.liveTo >= r && w.walk.nextFrom > r)
+            w.walk.row = r;
         else
-            walk(r);
+            walk(w, r);
     }
     // WalkTo where an edge enters or leaves, or the walk starts again.
-    void walk(int r) const;
+    void walk(WalkState const& w, int r) const;
     // Every pixel the walk's row could touch is hidden in s, as the row
     // itself would find (SR_ScanLine::Hidden), told from the live edges'
     // reach alone; false when a NaN leaves a reach unknown. Visible is set
     // when no pixel of that reach is hidden (then neither is any the row
     // could touch).
-    bool LiveRowHidden(SR_Sampling const& s, bool& visible) const;
+    bool LiveRowHidden(Walk const& w, SR_Sampling const& s, bool& visible) const;
     // The walk's row r, made from the live edges; its segments point to
     // the live copies, which stay until the walk moves.
-    void LiveRow(int r, SR_RowLists& lists, SR_ScanLine& row) const;
+    void LiveRow(WalkState const& w, int r, SR_RowLists& lists, SR_ScanLine& row) const;
     // Row r from every edge, as a row asked out of the walk; its segments
     // point to m_edges' lines, which stay until the next Prepare.
     void RowAt(int r, SR_RowLists& lists, SR_ScanLine& row) const;
@@ -456,6 +537,12 @@ private:
     bool PendingRowsHidden(SR_Sampling const& s) const;
     // Whether row y is one of the prepared rows, made or not.
     bool InRows(int y) const { return y >= m_prepared.first && y < m_prepared.first + m_prepared.count; }
+    // Holds the set-up of what rows share (edges, their order by index).
+    void LockSetUp() const;
+    void UnlockSetUp() const
+    {
+        std::atomic_ref<std::uint8_t>(m_setUpLock).store(0, std::memory_order_release);
+    }
 
     // The rows prepared, on a canvas of that height and width.
     struct PreparedRows
@@ -479,15 +566,6 @@ private:
         float reachFrom = 0.0f;
         float reachTo = -1.0f;
     };
-    // A live edge and the bounds of every crossing and segment it gives
-    // (as SR_PolygonRowsReach finds them).
-    struct LiveEdge
-    {
-        SR_RowEdge edge;
-        float reachFrom = 0.0f;
-        float reachTo = -1.0f;
-    };
-    LiveEdge* liveEdges() const { return m_liveInline ? m_inline : m_live.data(); }
     // The live edges of most polygons lie in the object itself, after what
     // a shaded row reads of it, so that a row reads lines 0 and 1 of the
     // object and the lines after them: they are at hand without a load of
@@ -496,24 +574,14 @@ private:
     // What a shaded row reads of the polygon comes first, next to the
     // shader, so that it lies in as few cache lines as it can: the walk,
     // then the prepared rows.
-    // An entered edge's reach was NaN: rows are not told hidden from the
-    // reach.
-    mutable bool m_reachUnknown = false;
     // The prepared rows' edges are not set up yet (m_pending holds them).
     mutable bool m_edgesPending = false;
-    // The live edges are m_inline rather than m_live.
-    mutable bool m_liveInline = false;
-    mutable int m_walkRow = std::numeric_limits<int>::min();
-    // The first row of the next edge to enter (INT_MAX: none).
-    mutable int m_nextFrom = std::numeric_limits<int>::max();
-    mutable std::uint32_t m_liveCount = 0;
-    // The last row of the live edge that leaves first (INT_MAX: none): the
-    // live edges change only where an edge enters or leaves, and their
-    // reach's bounds are kept from then (from > to with none live).
-    mutable int m_liveTo = std::numeric_limits<int>::max();
-    mutable float m_liveReachFrom = 0.0f;
-    mutable float m_liveReachTo = -1.0f;
-    mutable std::uint32_t m_entered = 0;
+    // M_byIndex is made for the edges.
+    mutable bool m_byIndexMade = false;
+    mutable std::uint8_t m_setUpLock = 0;
+    mutable Walk m_walk;
+    // The band of the frame that holds the first prepared row.
+    int m_firstBand = 0;
     // What the last successful Prepare found, made or not.
     PreparedRows m_prepared;
     // M_edges' first and count, at hand where the walk enters an edge.
@@ -524,6 +592,9 @@ private:
     // more than kInlineEdges of them, then in m_live.
     alignas(64) mutable LiveEdge m_inline[kInlineEdges];
     mutable std::vector<LiveEdge> m_live;
+    // The walks of the bands after m_firstBand that the rows reach.
+    mutable std::unique_ptr<BandWalk[]> m_bands;
+    std::size_t m_bandCount = 0;
     mutable Pending m_pending;
     // The edges that give rows, by first row, then by their place in the
     // outlines (index).

@@ -974,6 +974,16 @@ SR_Sampling::SR_Sampling(int width, int y0, bool exactTransparency, bool antiAli
 #if defined(__x86_64__)
     m_composesWide = g_composesWide;
 #endif
+    m_thinning.order = SR_Thinning::RowOrder(y0);
+}
+
+SR_MaskLine& SR_Sampling::StencilLine(std::size_t depth)
+{
+    if (m_stencilLines.size() <= depth)
+        m_stencilLines.resize(depth + 1);
+    if (!m_stencilLines[depth])
+        m_stencilLines[depth] = std::make_unique<SR_MaskLine>(m_width, y);
+    return *m_stencilLines[depth];
 }
 
 void SR_Sampling::UseWideCompose(bool on)
@@ -1070,6 +1080,7 @@ void SR_Sampling::Reset(int y0)
     m_repeatsThrough = kNoRun;
     m_moved = false;
     m_thinned = false;
+    m_thinning.order = SR_Thinning::RowOrder(y0);
 }
 
 bool SR_Sampling::Full() const

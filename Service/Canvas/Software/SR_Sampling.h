@@ -463,6 +463,18 @@ public:
 
     SR_MaskLine& ShapeLine() { return m_shapeLine; }
     SR_MaskLine& GroupLine() { return m_groupLine; }
+    // Bit x % 64 of word x / 64: pixel x of the group line may hold coverage
+    // of the colour group being shaded; zero between groups.
+    std::vector<std::uint64_t>& GroupTouched() { return m_groupTouched; }
+    // The line a stencil builds its mask in, one for each depth of stencils
+    // inside stencils (the masks pushed when it starts).
+    SR_MaskLine& StencilLine(std::size_t depth);
+    std::size_t MaskDepth() const { return m_clipping.size(); }
+    // The band of rows of a frame that this sampling shades: objects keep
+    // what they carry from row to row once for each band (0 for a frame
+    // shaded whole).
+    int Band() const { return m_band; }
+    void SetBand(int band) { m_band = band; }
     SR_WideMaskLine& CounterLine() { return m_counterLine; }
     // Scratch colours for one row of a shader, width() of them.
     SR_Colour* RowColours() { return m_rowColours.get(); }
@@ -904,6 +916,9 @@ private:
     std::unique_ptr<SR_SubPixel[]> m_pixels;
     SR_MaskLine m_shapeLine;
     SR_MaskLine m_groupLine;
+    std::vector<std::uint64_t> m_groupTouched;
+    std::vector<std::unique_ptr<SR_MaskLine>> m_stencilLines;
+    int m_band = 0;
     SR_WideMaskLine m_counterLine;
     bool m_listsInUse = false;
     std::unique_ptr<SR_TransparencySubPixel*[]> m_lists;

@@ -181,9 +181,20 @@ struct SpareCounters
 {
     std::int8_t* block = nullptr;
     std::size_t size = 0;
-    ~SpareCounters() { std::free(block); }
+    ~SpareCounters();
 };
 thread_local SpareCounters t_spare;
+// Set once the thread's spare is destroyed: a line destroyed later in the
+// thread's exit (one its samplings kept) frees its counters itself.
+thread_local bool t_spareGone = false;
+
+SpareCounters::~SpareCounters()
+{
+    std::free(block);
+    block = nullptr;
+    size = 0;
+    t_spareGone = true;
+}
 } // namespace
 
 SR_WideMaskLine::SR_WideMaskLine(int count, int y0)
@@ -214,6 +225,8 @@ SR_WideMaskLine::SR_WideMaskLine(int count, int y0)
 
 SR_WideMaskLine::~SR_WideMaskLine()
 {
+    if (t_spareGone)
+        return;
     ClearCounted();
     if (t_spare.size < m_capacity) {
         std::free(t_spare.block);
@@ -224,7 +237,7 @@ SR_WideMaskLine::~SR_WideMaskLine()
 
 std::int8_t* SR_WideMaskLine::ZeroCounters(std::size_t& n)
 {
-    if (t_spare.block && t_spare.size >= n) {
+    if (!t_spareGone && t_spare.block && t_spare.size >= n) {
         n = t_spare.size;
         t_spare.size = 0;
         return std::exchange(t_spare.block, nullptr);

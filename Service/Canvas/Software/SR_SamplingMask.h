@@ -86,9 +86,9 @@ struct SR_SamplingMask
 
 // The screen-door patterns of one render: the order the next thinning
 // takes, and the words of each order at one level, made as they are first
-// asked for. Each sampling holds its own, so that every render starts at
-// the first order whatever was drawn before it, and renders on other
-// threads share nothing.
+// asked for. Each sampling holds its own, so that every row's patterns
+// depend on the row alone, whatever was drawn before it, and renders on
+// other threads share nothing.
 struct SR_Thinning
 {
     std::uint8_t order = 0;
@@ -101,6 +101,11 @@ struct SR_Thinning
     std::uint16_t area[256] = {};
     // Every order of level at is made.
     bool AllMade(int at) const { return at == level && count == 256; }
+    // The order before a row's first thinning: each row starts where its
+    // own number puts it, whatever rows were shaded before it or beside it,
+    // so that rows shaded apart (bands on other threads) give what rows
+    // shaded in turn give.
+    static std::uint8_t RowOrder(int y) { return std::uint8_t(unsigned(y) * 97u); }
 
     // The words the next thinning to a keeps (SetTransparancy takes them
     // and ANDs the mask with them), and the words of the next thinning at a

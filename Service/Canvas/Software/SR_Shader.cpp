@@ -228,22 +228,52 @@ bool SR_GradientShader::ShadeRow(int y, int x0, int x1, SR_Colour* out) const
         ColoursAt(out, n);
         return true;
     }
-    const std::size_t count = std::size_t(n);
-    // The same bits, so the same colours.
-    bool same = m_rowFirst == x0 && m_rowParameters.size() == count;
-    for (std::size_t i = 0; same && i < count; ++i)
-        same = std::memcmp(&m_rowParameters[i], &out[i].a, sizeof(float)) == 0;
-    if (same) {
-        std::copy(m_rowColours.begin(), m_rowColours.end(), out);
+    RowMemo* memo = MemoOf(y);
+    if (!memo) {
+        ColoursAt(out, n);
         return true;
     }
-    m_rowFirst = x0;
-    m_rowParameters.resize(count);
+    const std::size_t count = std::size_t(n);
+    // The same bits, so the same colours.
+    bool same = memo->first == x0 && memo->parameters.size() == count;
+    for (std::size_t i = 0; same && i < count; ++i)
+        same = std::memcmp(&memo->parameters[i], &out[i].a, sizeof(float)) == 0;
+    if (same) {
+        std::copy(memo->colours.begin(), memo->colours.end(), out);
+        return true;
+    }
+    memo->first = x0;
+    memo->parameters.resize(count);
     for (std::size_t i = 0; i < count; ++i)
-        m_rowParameters[i] = out[i].a;
+        memo->parameters[i] = out[i].a;
     ColoursAt(out, n);
-    m_rowColours.assign(out, out + count);
+    memo->colours.assign(out, out + count);
     return true;
+}
+
+SR_GradientShader::RowMemo* SR_GradientShader::MemoOf(int y) const
+{
+    if (m_bandRows <= 0 || y < 0)
+        return &m_memo;
+    const int k = y / m_bandRows - m_firstBand;
+    if (k <= 0)
+        return k == 0 ? &m_memo : nullptr;
+    return std::size_t(k) <= m_laterMemos.size() ? &m_laterMemos[std::size_t(k - 1)] : nullptr;
+}
+
+void SR_GradientShader::PrepareBands(int bandRows, int first, int count)
+{
+    m_bandRows = std::max(bandRows, 0);
+    m_firstBand = m_bandRows > 0 ? first : 0;
+    m_laterMemos.resize(m_bandRows > 0 ? std::size_t(std::max(count - 1, 0)) : 0);
+    Forget();
+}
+
+void SR_GradientShader::Forget()
+{
+    m_memo.parameters.clear();
+    for (RowMemo& memo : m_laterMemos)
+        memo.parameters.clear();
 }
 
 bool SR_GradientShader::RowInvariant() const
@@ -258,13 +288,13 @@ bool SR_GradientShader::RowInvariant() const
 
 void SR_GradientShader::SetAdditiveColourTransform(float r, float g, float b, float a)
 {
-    m_rowParameters.clear();
+    Forget();
     SR_TextureSpaceDependentShader::SetAdditiveColourTransform(r, g, b, a);
 }
 
 void SR_GradientShader::SetMultiplicativeColourTransform(float r, float g, float b, float a)
 {
-    m_rowParameters.clear();
+    Forget();
     SR_TextureSpaceDependentShader::SetMultiplicativeColourTransform(r, g, b, a);
 }
 

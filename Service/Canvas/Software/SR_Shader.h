@@ -39,6 +39,14 @@ public:
     virtual bool ShadeRow(int, int, int, SR_Colour*) const { return false; }
     // Every row gets the same colours at the same x (undeformed).
     virtual bool RowInvariant() const { return false; }
+    // Rows of a frame cut in bands of bandRows rows (Options::bandRows; 0:
+    // one band) may be shaded at once on other threads, the object's rows
+    // from band first on over count bands: what Shade keeps from row to row
+    // is kept once per band. Shaders whose shading changes shared state
+    // (caches of textures) answer false to ShadesInBands, and a frame that
+    // holds one is shaded whole on one thread.
+    virtual void PrepareBands(int /*bandRows*/, int /*first*/, int /*count*/) {}
+    virtual bool ShadesInBands() const { return true; }
 
     // The colours may have alpha below 1: the row scan adds them with alpha.
     bool IsTransparent() const { return m_transparent; }
@@ -123,6 +131,7 @@ public:
     // A change of colour transform forgets the last row's colours.
     void SetAdditiveColourTransform(float r, float g, float b, float a) override;
     void SetMultiplicativeColourTransform(float r, float g, float b, float a) override;
+    void PrepareBands(int bandRows, int first, int count) override;
 
 protected:
     bool m_radial;
@@ -130,9 +139,20 @@ protected:
 private:
     // The last row's parameters and colours: a row with the same parameters
     // (a gradient along the rows) takes its colours without looking them up.
-    mutable int m_rowFirst = 0;
-    mutable std::vector<float> m_rowParameters;
-    mutable std::vector<SR_Colour> m_rowColours;
+    struct RowMemo
+    {
+        int first = 0;
+        std::vector<float> parameters;
+        std::vector<SR_Colour> colours;
+    };
+    // The memo of row y's band: the first band's is m_memo; null where the
+    // row lies in no band the shader was prepared for.
+    RowMemo* MemoOf(int y) const;
+    void Forget();
+    mutable RowMemo m_memo;
+    mutable std::vector<RowMemo> m_laterMemos;
+    int m_bandRows = 0;
+    int m_firstBand = 0;
 };
 
 class SR_GradientShaderDual : public SR_GradientShader

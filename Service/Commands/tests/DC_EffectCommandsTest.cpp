@@ -326,6 +326,49 @@ TEST_F(EffectCommandsTest, two_clips_in_a_peg_come_with_their_mask_groups_and_on
     EXPECT_NE(SceneTests::LevelNamed(*scene, "Matte 2"), nullptr);
 }
 
+TEST_F(EffectCommandsTest, an_effect_made_around_a_drawing_takes_it_under_itself_and_one_undo_gives_all_back)
+{
+    const std::string before = SceneTests::Digest(*project);
+    DC_CreateEffectAroundCommand create(project.get(), true, UT_String("Soft"), FX_Factory::eBlur, Visible("Walk"),
+                                        scene->GetId());
+    ASSERT_TRUE(Undo().ExecuteCommand(&create, UT_String("Add an Element")));
+    EXPECT_EQ(Undo().GetUndoCount(), 1u);
+    auto* level = dynamic_cast<AS_EffectLevel*>(SceneTests::LevelNamed(*scene, "Soft"));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(order->GetParentIdx(Node("Soft")), Node("Move")) << "where the drawing was";
+    EXPECT_EQ(order->GetParentIdx(Node("Walk")), Node("Soft")) << "the blur acts on the drawing";
+    EXPECT_GT(Node("Walk"), Node("Soft"));
+    const std::string made = SceneTests::Digest(*project);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(SceneTests::Digest(*project), before);
+    ASSERT_TRUE(Undo().Redo());
+    EXPECT_EQ(SceneTests::Digest(*project), made);
+    EXPECT_EQ(order->GetParentIdx(Node("Walk")), Node("Soft"));
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(SceneTests::Digest(*project), before);
+}
+
+TEST_F(EffectCommandsTest, an_effect_made_around_a_peg_takes_its_branch_and_around_a_camera_stays_beside_it)
+{
+    DC_CreateEffectAroundCommand aroundPeg(project.get(), false, UT_String("Shade"), FX_Factory::eDropShadow,
+                                           Visible("Move"), scene->GetId());
+    std::unique_ptr<UT_Command> undoPeg(aroundPeg.Execute());
+    ASSERT_TRUE(undoPeg);
+    EXPECT_EQ(order->GetParentIdx(Node("Move")), Node("Shade"));
+    EXPECT_EQ(order->GetParentIdx(Node("Walk")), Node("Move")) << "the branch moves whole";
+
+    auto* camera = AS_DopeSheetLevelObjFactory::_instance.CreateLevel(eCameraLevel, UT_String("Cam"),
+                                                                     scene->GetNextLevelId(), 10, 640, 480);
+    ASSERT_NE(camera, nullptr);
+    scene->AddLevel(camera);
+    DC_CreateEffectAroundCommand aroundCamera(project.get(), false, UT_String("Tint"), FX_Factory::eColorTransform,
+                                              Visible("Cam"), scene->GetId());
+    std::unique_ptr<UT_Command> undoCamera(aroundCamera.Execute());
+    ASSERT_TRUE(undoCamera);
+    ASSERT_NE(SceneTests::LevelNamed(*scene, "Tint"), nullptr);
+    EXPECT_NE(order->GetParentIdx(Node("Cam")), Node("Tint"));
+}
+
 TEST_F(EffectCommandsTest, beside_a_level_under_a_parameter_group_the_effect_becomes_its_child)
 {
     AS_DopeSheetLevelObj* group = AS_DopeSheetLevelObjFactory::_instance.CreateGroup(

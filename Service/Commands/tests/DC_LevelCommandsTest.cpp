@@ -4,6 +4,7 @@
 #include "TestSupport/Utilities/RecordingMessageHandler.h"
 
 #include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_ClonableLevel.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_ParamGroupLevel.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
@@ -141,8 +142,6 @@ TEST_F(LevelCommandsTest, each_command_is_undone_and_redone_exactly)
          }},
         {"clone",
          [&] {
-             // A removed clone keeps its data until the next save, so an undone
-             // first clone of Back would leave Back decorated until then.
              return std::make_unique<DC_CloneLevelCommand>(project.get(), true, Cells(), scene->GetId(), Id("Walk"));
          }},
         {"duplicate",
@@ -156,6 +155,22 @@ TEST_F(LevelCommandsTest, each_command_is_undone_and_redone_exactly)
         std::unique_ptr<UT_Command> command = row.make();
         ExpectRoundTrip(*project, *command, row.name);
     }
+}
+
+TEST_F(LevelCommandsTest, an_undone_clone_leaves_its_source_no_clone_and_a_redone_one_a_brother)
+{
+    const std::string before = Names();
+    auto* back = dynamic_cast<AS_ClonableLevel*>(LevelNamed(*scene, "Back"));
+    ASSERT_NE(back, nullptr);
+    DC_CloneLevelCommand clone(project.get(), true, Cells(), scene->GetId(), Id("Back"));
+    ASSERT_TRUE(Undo().ExecuteCommand(&clone, UT_String("Clone Element")));
+    EXPECT_EQ(back->GetDecoratedLevelName(), UT_String("Back(0)"));
+    Undo().Undo();
+    EXPECT_EQ(Names(), before);
+    EXPECT_TRUE(back->IsLastClone());
+    Undo().Redo();
+    EXPECT_EQ(back->GetDecoratedLevelName(), UT_String("Back(0)")) << "the clone is back";
+    EXPECT_FALSE(back->IsLastClone());
 }
 
 TEST_F(LevelCommandsTest, a_removal_announces_the_shared_data_that_goes_with_its_last_clone)

@@ -9,6 +9,7 @@
 #include "Service/Export/EX_PrinterExporter.h"
 #include "Service/Export/EX_QuickTimeExporter.h"
 #include "Service/Export/EX_SnapshotExporter.h"
+#include "Service/Export/tests/NoPagePrefs.h"
 #include "Service/Scene/AS_SceneExportIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <sys/stat.h>
 
 namespace keeps_earlier {
@@ -55,30 +57,14 @@ const Case kCases[] = {
     {"print_pdf", Kind::PrintPdf, "sheet.pdf"}, {"print_postscript", Kind::PrintPostScript, "sheet.ps"},
 };
 
-// The options as a user leaves them, without the web page beside the movie.
-struct NoPagePrefs : UT_PreferenceAccess
-{
-    NoPagePrefs()
-        : previous(Install(this))
-    {}
-    ~NoPagePrefs() override { Install(previous); }
-    int LoadUserPref(const UT_String&, const UT_String& key, int fallback) override
-    {
-        return key == UT_String("exportHTML") ? 0 : fallback;
-    }
-    void StoreUserPref(const UT_String&, const UT_String&, const int&) override {}
-    void DeleteUserPref(const UT_String&) override {}
-    UT_PreferenceAccess* previous;
-};
-
-// Cancels once pumped `after` times; with `kill`, the process dies there
-// instead, as if the machine or the user had stopped it.
+// Cancels once pumped `after` times; with a last act, the process does it
+// and dies there instead, as if the machine or the user had stopped it.
 class StoppingProgress : public UT_Progress
 {
 public:
-    StoppingProgress(int after, bool kill)
+    explicit StoppingProgress(int after, std::function<void()> lastAct = {})
         : m_after(after)
-        , m_kill(kill)
+        , m_lastAct(std::move(lastAct))
     {}
     void SetRange(unsigned, unsigned, unsigned) override {}
     unsigned GetLower() const override { return 0; }
@@ -98,11 +84,13 @@ public:
 private:
     void Pump()
     {
-        if (++m_pumps > m_after && m_kill)
+        if (++m_pumps > m_after && m_lastAct) {
+            m_lastAct();
             std::raise(SIGKILL);
+        }
     }
     int m_after;
-    bool m_kill;
+    std::function<void()> m_lastAct;
     int m_pumps = 0;
 };
 
@@ -226,7 +214,7 @@ TEST_P(KeepsEarlierFilesTest, a_cancelled_export_keeps_the_earlier_file)
     if (NeedsGhostscript())
         GTEST_SKIP() << "PostScript needs Ghostscript";
     WriteEarlier();
-    StoppingProgress cancel(2, false);
+    StoppingProgress cancel(2);
     EXPECT_FALSE(Export(&cancel));
     EXPECT_EQ(Contents(), kEarlier);
     EXPECT_EQ(Files(), QStringList{QLatin1String(GetParam().file)});
@@ -277,17 +265,30 @@ TEST_P(KeepsEarlierFilesTest, an_export_killed_midway_keeps_the_earlier_file)
     // Killed late, when the file is being written: two steps before the
     // end of a whole run into another folder.
     CvnTestTemp elsewhere;
-    StoppingProgress count(1 << 30, false);
+    StoppingProgress count(1 << 30);
     ASSERT_TRUE(Export(&count, elsewhere.file(QLatin1String(GetParam().file))));
     const int late = std::max(count.Pumps() - 2, 1);
     WriteEarlier();
+    // The dying process runs this test again from its start, with folders
+    // of its own: it finds this run's target in its environment, and clears
+    // its own folders, which nothing would remove after the kill.
+    static const char kInto[] = "CVN_KILLED_EXPORT_INTO";
+    const bool watching = !qEnvironmentVariableIsSet(kInto);
+    if (watching)
+        qputenv(kInto, QFile::encodeName(target));
     EXPECT_EXIT(
         {
-            StoppingProgress kill(late, true);
-            Export(&kill);
+            StoppingProgress kill(late, [&] {
+                for (const QString& own : {temp.path(), jobs.path(), elsewhere.path(),
+                                           EX_PrinterExporter::WorkingFolder().GetFilePath().ToQString()})
+                    QDir(own).removeRecursively();
+            });
+            Export(&kill, qEnvironmentVariable(kInto));
             std::exit(0);
         },
         ::testing::KilledBySignal(SIGKILL), "");
+    if (watching)
+        qunsetenv(kInto);
     EXPECT_EQ(Contents(), kEarlier);
     // What a killed export leaves is hidden beside the file, never under
     // the user's name or another visible one.

@@ -5,6 +5,8 @@
 
 #include "Service/Scene/AS_SceneExportIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
 #include "TestSupport/Printing/CvnTestPrinters.h"
 #include "TestSupport/Scene/ProjectHarness.h"
@@ -20,6 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -319,4 +324,41 @@ TEST(PrinterExporter, frame_images_are_sized_from_the_paper_and_never_beyond_400
         EXPECT_EQ(exporter.GetImageSize().height, c.expected.height());
         QDir(exporter.GetWorkingFolder().GetFilePath().ToQString()).removeRecursively();
     }
+}
+
+TEST(PrinterExporter, a_print_takes_away_the_frames_a_program_that_ended_midway_left)
+{
+    QTemporaryDir temporary;
+    UT_CoreConfig::_stringConfigs[UT_ConfigCore::eTemporaryFolder] = UT_String(temporary.path() + QLatin1Char('/'));
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        ::_exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(ended, &status, 0), ended);
+    const QDir working(temporary.filePath(QStringLiteral("TempPrintingWorkingFolder")));
+    const auto folder = [&](const QString& name) {
+        EXPECT_TRUE(working.mkpath(name));
+        QFile frame(working.filePath(name + QStringLiteral("/output0001.tga")));
+        EXPECT_TRUE(frame.open(QIODevice::WriteOnly));
+        frame.write("frame");
+        return name;
+    };
+    const QString abandoned = folder(QStringLiteral("printOutput-%1").arg(ended));
+    const QString running = folder(QStringLiteral("printOutput-%1").arg(::getppid()));
+    const QString other = folder(QStringLiteral("printOutput-notes"));
+
+    std::unique_ptr<CAnimationSetObj> project = SceneTests::BuildProject("scene Main\nvector Walk: A B\n");
+    AS_SceneExportIterator frames;
+    frames.InitIterator(project.get(), AS_SceneExportIterator::eAllFrames);
+    EX_PrinterExporter exporter;
+    exporter.InitLayout(EX_PrinterExporter::eSinglePage, 0, 0, EX_PrinterExporter::eNoDecoration, true,
+                        QRectF(0, 0, 600, 800), QRectF(0, 0, 600, 800), QPrinter::Portrait);
+    exporter.PrepareExport(EX_PrinterExporter::kPrintFormat, PL_FileSpec(), frames, nullptr, 0, nullptr, 0,
+                           EX_ExporterBase::eDefaultVideo);
+    EXPECT_FALSE(working.exists(abandoned));
+    EXPECT_TRUE(working.exists(running + QStringLiteral("/output0001.tga"))) << "another program's print goes on";
+    EXPECT_TRUE(working.exists(other + QStringLiteral("/output0001.tga")));
+    EXPECT_TRUE(QFileInfo(exporter.GetWorkingFolder().GetFilePath().ToQString()).isDir());
+    UT_CoreConfig::_stringConfigs.erase(UT_ConfigCore::eTemporaryFolder);
 }

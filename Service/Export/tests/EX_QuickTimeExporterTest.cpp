@@ -938,10 +938,12 @@ TEST(DvShape, a_dv_stream_keeps_the_pictures_shape_at_its_display_aspect)
                                  .scaled(c.width, c.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         EXPECT_GE(MovieTests::Psnr(picture, inner), 22.0) << "the scene, neither squeezed nor stretched";
         // The bars are black.
-        if (c.shown.x() > 8)
+        if (c.shown.x() > 8) {
             EXPECT_LT(qGray(shown.pixel(c.shown.x() / 2, 288)), 24);
-        if (c.shown.y() > 8)
+        }
+        if (c.shown.y() > 8) {
             EXPECT_LT(qGray(shown.pixel(512, c.shown.y() / 2)), 24);
+        }
         CAnimationSetObj::s_pAS = nullptr;
     }
     UT_Config<UT_ConfigCore>::Reset();

@@ -9,6 +9,7 @@
 #include "Service/Export/EX_PrinterExporter.h"
 #include "Service/Export/EX_QuickTimeExporter.h"
 #include "Service/Export/EX_SnapshotExporter.h"
+#include "Service/Export/tests/NoPagePrefs.h"
 #include "Service/Media/MMX_BitmapSystemQT.h"
 #include "Service/Scene/AS_SceneExportIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -39,22 +40,6 @@ namespace read_back {
 namespace {
 
 constexpr int kWidth = 320, kHeight = 240, kFrames = 12;
-
-// No web page beside the exports.
-struct NoPagePrefs : UT_PreferenceAccess
-{
-    NoPagePrefs()
-        : previous(Install(this))
-    {}
-    ~NoPagePrefs() override { Install(previous); }
-    int LoadUserPref(const UT_String&, const UT_String& key, int fallback) override
-    {
-        return key == UT_String("exportHTML") ? 0 : fallback;
-    }
-    void StoreUserPref(const UT_String&, const UT_String&, const int&) override {}
-    void DeleteUserPref(const UT_String&) override {}
-    UT_PreferenceAccess* previous;
-};
 
 bool RunTool(const QString& program, const QStringList& arguments)
 {

@@ -74,7 +74,7 @@ TEST(IM_ColorPalette, maps_each_source_colour_once_and_numbers_the_unnamed_ones)
     EXPECT_EQ(palette.GetColorMap().size(), 2u);
     EXPECT_NE(palette.GetSmartPtrFromMap(&opaque), palette.GetSmartPtrFromMap(&clear));
 
-    // A 10-stop gradient becomes the next two numbers and keeps 8 stops.
+    // A 10-stop gradient keeps its name from the file and 8 stops.
     auto* gradient = new IM_GradientContainer;
     for (int i = 0; i < 10; ++i)
         gradient->m_markers.emplace_back(i / 9.0, CM_Rgba(std::uint8_t(i), 0, 0, 255));
@@ -94,7 +94,7 @@ TEST(IM_ColorPalette, maps_each_source_colour_once_and_numbers_the_unnamed_ones)
     ASSERT_TRUE(palette.InsertIntoMapAndPalette(UT_String("Named"), nullptr, &converted));
     EXPECT_FALSE(palette.InsertIntoMapAndPalette(UT_String(), nullptr, nullptr));
 
-    EXPECT_EQ(Names(*palette.GetPalette()), (std::vector<std::string>{"1", "2", "4", "5", "Named"}));
+    EXPECT_EQ(Names(*palette.GetPalette()), (std::vector<std::string>{"1", "2", "ramp", "3", "Named"}));
 }
 
 TEST(IM_ColorPalette, announces_once_and_an_empty_palette_makes_no_undo_entry)

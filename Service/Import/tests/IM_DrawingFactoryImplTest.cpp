@@ -260,7 +260,8 @@ TEST(IM_DrawingFactoryImpl, a_pdf_goes_through_the_plugin_and_one_undo_takes_the
     EXPECT_TRUE(IM_DrawingFactoryImpl::ImportDrawingsFromList(p.At(0), files, p.project.get(), report, true, nullptr));
     undo.CloseUndoMark(UT_String("Insert Files"));
     EXPECT_EQ(p.Levels(), "V (1): 0\nV (2): 0\n");
-    EXPECT_NE(PaletteText(*p.project).find("PDF test: Colour Colour\n"), std::string::npos) << PaletteText(*p.project);
+    // PDF colours come without names: each is named by its value.
+    EXPECT_NE(PaletteText(*p.project).find("PDF test: #FF0000 #0000FF\n"), std::string::npos) << PaletteText(*p.project);
     const std::string d1 = p.State();
     EXPECT_EQ(undo.GetUndoCount(), 1u);
     ASSERT_TRUE(undo.Undo());

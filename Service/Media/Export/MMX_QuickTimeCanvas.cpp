@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <cstring>
 
 MMX_QuickTimeCanvas::MMX_QuickTimeCanvas() = default;
 MMX_QuickTimeCanvas::~MMX_QuickTimeCanvas() = default;
@@ -45,6 +46,22 @@ bool MMX_QuickTimeCanvas::BeginDraw(bool, bool clear, bool)
     m_surface->GetPixelFormat(bytes, r, g, b, a);
     const PLMV_Rect& bounds = m_surface->GetBounds();
     const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+    if (bytes == 4 && r < 4 && g < 4 && b < 4 && a < 4 && width > 0) {
+        // One pixel's four bytes, then whole rows of them.
+        unsigned char pixel[4] = {};
+        pixel[r] = m_background.r;
+        pixel[g] = m_background.g;
+        pixel[b] = m_background.b;
+        pixel[a] = m_background.a;
+        std::uint32_t word = 0;
+        std::memcpy(&word, pixel, 4);
+        for (int y = 0; y < height; ++y) {
+            unsigned char* line = m_surface->GetPixelLine(y);
+            for (int x = 0; x < width; ++x)
+                std::memcpy(line + std::size_t(x) * 4, &word, 4);
+        }
+        return true;
+    }
     for (int y = 0; y < height; ++y) {
         unsigned char* p = m_surface->GetPixelLine(y);
         for (int x = 0; x < width; ++x, p += bytes) {
@@ -98,6 +115,31 @@ void MMX_QuickTimeCanvas::Compose(SR_Options const& options, int line, SR_Sampli
     sampling.Compose<unsigned char>(options, row, (unsigned char)bytes, (unsigned char)r, (unsigned char)g,
                                     (unsigned char)b, (unsigned char)(bytes == 3 ? 0 : a), above);
     unlockSurfaceLine();
+}
+
+bool MMX_QuickTimeCanvas::BeginBands()
+{
+    unsigned r = 0, g = 0, b = 0, a = 0, bytes = 0;
+    m_inBands = lockSurfaceLine(0, r, g, b, a, bytes);
+    return m_inBands;
+}
+
+void MMX_QuickTimeCanvas::ComposeInBand(SR_Options const& options, int line, SR_Sampling const& sampling)
+{
+    if (!m_inBands || line < 0 || line >= m_surface->GetBounds().bottom - m_surface->GetBounds().top)
+        return;
+    std::uint8_t bytes = 4, r = 0, g = 0, b = 0, a = 4;
+    m_surface->GetPixelFormat(bytes, r, g, b, a);
+    unsigned char* row = m_surface->GetPixelLine(line);
+    unsigned char* above = line > 0 ? m_surface->GetPixelLine(line - 1) : nullptr;
+    sampling.Compose<unsigned char>(options, row, bytes, r, g, b, bytes == 3 ? 0 : a, above);
+}
+
+void MMX_QuickTimeCanvas::EndBands()
+{
+    if (m_inBands)
+        unlockSurfaceLine();
+    m_inBands = false;
 }
 
 void MMX_QuickTimeCanvas::ComposePanningImage(QMap<int, SR_BitMapCanvas*> const& images, int position, int gap,

@@ -34,6 +34,10 @@ public:
     void unlockSurfaceLine() override;
     unsigned char* LockedSurfaceLine(int line) override;
     void Compose(SR_Options const& options, int line, SR_Sampling const& sampling) override;
+    // The surface is locked once for all the bands.
+    bool BeginBands() override;
+    void ComposeInBand(SR_Options const& options, int line, SR_Sampling const& sampling) override;
+    void EndBands() override;
 
     using SR_BitMapCanvas::ComposePanningImage;
     // The strip of images (each an MMX_QuickTimeCanvas with a surface) seen
@@ -49,6 +53,7 @@ public:
 
 private:
     std::unique_ptr<QT_GWorld> m_surface;
+    bool m_inBands = false;
     bool m_depthEnabled = false;
     bool m_depthClipping = false;
     DepthMode m_depthTest = eDepthLessEqual;

@@ -191,6 +191,10 @@ MMX_VideoTrackSource::MMX_VideoTrackSource(ComponentInstanceRecord* component, i
 
 MMX_VideoTrackSource::~MMX_VideoTrackSource()
 {
+    DropAhead();
+    m_aheadExporter.reset();
+    m_aheadRenderer.reset();
+    m_aheadCanvas.reset();
     m_exporter.reset();
     m_renderer.reset();
     m_canvas.reset();
@@ -227,11 +231,48 @@ int MMX_VideoTrackSource::Prepare()
     auto canvas = std::make_unique<MMX_QuickTimeCanvas>();
     if (!canvas->Create(unsigned(m_width), unsigned(m_height), 32))
         return kMemFull;
+    if (m_ahead) {
+        auto ahead = std::make_unique<MMX_QuickTimeCanvas>();
+        if (!ahead->Create(unsigned(m_width), unsigned(m_height), 32))
+            return kMemFull;
+        m_aheadCanvas = std::move(ahead);
+        m_aheadRenderer = std::make_unique<SR_BitMapRenderer>(true, true, true, true, true, true, m_depth == 32);
+        m_aheadRenderer->FinishInBackground(true);
+        m_aheadExporter = MakeExporter(m_aheadRenderer.get(), m_aheadCanvas.get(), m_frames, m_view);
+        m_total = m_frames.GetTotalNbOfFrames();
+    }
     m_canvas = std::move(canvas);
     m_renderer = std::make_unique<SR_BitMapRenderer>(true, true, true, true, true, true, m_depth == 32);
+    // Both renderers finish in the background once they swap places; a
+    // frame asked for at once is waited for.
+    m_renderer->FinishInBackground(m_ahead);
     m_exporter = MakeExporter(m_renderer.get(), m_canvas.get(), m_frames, m_view);
     m_description = MMX_MakeImageDescription(*m_canvas);
     return 0;
+}
+
+void MMX_VideoTrackSource::DropAhead()
+{
+    if (m_aheadFrame >= 0 && m_aheadRenderer)
+        m_aheadRenderer->WaitFinished();
+    m_aheadFrame = -1;
+}
+
+short MMX_VideoTrackSource::Render(int frame)
+{
+    if (m_ahead && frame == m_aheadFrame) {
+        m_aheadFrame = -1;
+        std::swap(m_canvas, m_aheadCanvas);
+        std::swap(m_renderer, m_aheadRenderer);
+        std::swap(m_exporter, m_aheadExporter);
+        return m_renderer->WaitFinished(m_progress) ? MMX_BitmapExporter::kRendered
+                                                    : MMX_BitmapExporter::kRenderFailed;
+    }
+    DropAhead();
+    const short result = m_exporter->RenderFrame(frame, m_progress);
+    if (result != MMX_BitmapExporter::kRendered || !m_ahead)
+        return result;
+    return m_renderer->WaitFinished(m_progress) ? result : MMX_BitmapExporter::kRenderFailed;
 }
 
 int MMX_VideoTrackSource::GetData(PLMV_GetDataParams* params)
@@ -267,7 +308,7 @@ int MMX_VideoTrackSource::GetData(PLMV_GetDataParams* params)
                 data = m_cachedBitmap;
                 fromCache = true;
             } else {
-                if (m_exporter->RenderFrame(frame, m_progress) != 0) {
+                if (Render(frame) != 0) {
                     // A cancel inside the renderer ends the export as a
                     // cancel, not as the end of the frames.
                     if (m_progress && m_progress->Cancelled())
@@ -279,6 +320,11 @@ int MMX_VideoTrackSource::GetData(PLMV_GetDataParams* params)
                 if (m_cache && (!m_cache->ValidateFileForAppend() || !m_cache->WriteUsingSingleFile(frame, pixels)))
                     qCDebug(cvnDiagnostics, "Error! Cached bitmap for export was not written in file.");
                 data = pixels;
+                // The next frame is drawn now and shaded while this one is
+                // encoded.
+                if (m_ahead && frame + 1 < m_total
+                    && m_aheadExporter->RenderFrame(frame + 1, m_progress) == MMX_BitmapExporter::kRendered)
+                    m_aheadFrame = frame + 1;
             }
         }
         if (fromCache && m_progress) {

@@ -80,6 +80,13 @@ public:
     MMX_BitmapExporter* Exporter() const { return m_exporter.get(); }
     MMX_QuickTimeCanvas* Canvas() const { return m_canvas.get(); }
     int LastRenderedFrame() const { return m_lastRendered; }
+    // When a frame is rendered for a request, the next one is drawn too,
+    // into a second canvas, and its rows are shaded on the band threads
+    // while the frame handed out is encoded; a request for it then waits
+    // for its rows alone. Set before the first request.
+    void RenderAhead(bool on) { m_ahead = on; }
+    // The frame rendered ahead (-1: none).
+    int FrameRenderedAhead() const { return m_aheadFrame; }
     // Whether rendered frames are kept in the disk cache for a second
     // encoding pass (on by default). An export that makes one pass turns
     // it off: the cache would hold a raw copy of every frame meanwhile.
@@ -93,12 +100,25 @@ protected:
 
 private:
     int Prepare();
+    // Renders the frame into the canvas (waiting for it when it was
+    // rendered ahead); MMX_BitmapExporter's answer.
+    short Render(int frame);
+    // Lets go of a frame rendered ahead that no request took.
+    void DropAhead();
 
     AS_SceneExportIterator& m_frames;
     VL_DrawingView* m_view;
     std::unique_ptr<SR_BitMapRenderer> m_renderer;
     std::unique_ptr<MMX_QuickTimeCanvas> m_canvas;
     std::unique_ptr<MMX_BitmapExporter> m_exporter;
+    // The canvas the next frame is rendered ahead into, with its renderer
+    // and exporter; swapped with the ones above when its frame is asked.
+    bool m_ahead = false;
+    std::unique_ptr<SR_BitMapRenderer> m_aheadRenderer;
+    std::unique_ptr<MMX_QuickTimeCanvas> m_aheadCanvas;
+    std::unique_ptr<MMX_BitmapExporter> m_aheadExporter;
+    int m_aheadFrame = -1;
+    int m_total = -1;
     std::unique_ptr<PLMV_ImageDescription> m_description;
     char* m_cachedBitmap = nullptr;
     int m_lastRendered = -1;

@@ -86,6 +86,27 @@ TEST(UT_UndoRedoManager, undo_and_redo_of_empty_lists_change_nothing)
     EXPECT_FALSE(manager.IsModified(false));
 }
 
+TEST(UT_UndoRedoManager, undo_and_redo_wait_while_a_live_change_runs)
+{
+    UT_UndoRedoManager manager;
+    int value = 0;
+    AddCommand first(value, 3);
+    AddCommand second(value, 4);
+    manager.ExecuteCommand(&first, UT_String("First"));
+    manager.ExecuteCommand(&second, UT_String("Second"));
+    manager.Undo();
+    ASSERT_EQ(value, 3);
+    manager.SetLiveChangeRunning(true);
+    EXPECT_FALSE(manager.Undo());
+    EXPECT_FALSE(manager.Redo());
+    EXPECT_EQ(value, 3);
+    EXPECT_EQ(manager.GetUndoCount(), 1u);
+    EXPECT_EQ(manager.GetRedoCount(), 1u);
+    manager.SetLiveChangeRunning(false);
+    EXPECT_TRUE(manager.Redo());
+    EXPECT_EQ(value, 7);
+}
+
 TEST(UT_UndoRedoManager, trims_the_oldest_fifth_when_the_entry_limit_is_passed)
 {
     UT_UndoRedoManager manager;

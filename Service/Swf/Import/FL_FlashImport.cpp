@@ -118,6 +118,9 @@ float FL_FlashImport::StageScale(double aspect)
 std::unique_ptr<flaMovie> FL_FlashImport::ReadMovie(const PL_FileSpec& file, const char* buffer, unsigned length)
 {
     m_cancelled = false;
+    m_tooLarge = buffer ? length > kMaxBytes : (unsigned long long)file.GetFileLength() > kMaxBytes;
+    if (m_tooLarge)
+        return nullptr;
     if (m_progress) {
         m_progress->SetRange(0, 1000, 1);
         m_progress->PeekAndPump();
@@ -180,18 +183,28 @@ bool FL_FlashImport::BuildLevels(flaMovie& movie, std::vector<DopeSheetLevelId>&
     {
         std::unique_ptr<FL_ImportLevelDrawing> drawings;
         std::unique_ptr<FL_ImportLevelSound> sounds;
+        // The window answers and the user may stop between every step.
+        const auto step = [this](unsigned position) {
+            if (!m_progress)
+                return;
+            m_progress->SetPos(position);
+            m_progress->PeekAndPump();
+            if (m_progress->Cancelled()) {
+                m_cancelled = true;
+                throw Cancelled{};
+            }
+        };
         try {
+            step(800);
             drawings = std::make_unique<FL_ImportLevelDrawing>(m_scene, m_name, movie, palette, drawingMatrix);
+            step(800);
             sounds = std::make_unique<FL_ImportLevelSound>(m_scene, m_name, movie);
             for (unsigned i = 0; i < n; ++i) {
                 FL_ValueCompactor compactor;
                 drawings->ImportFrame(*movie.GetFrame(int(i)), i, n, compactor, frameMatrix, m_map);
                 sounds->ImportFrame(*movie.GetFrame(int(i)), i ? movie.GetFrame(int(i) - 1) : nullptr, i);
                 compactor.Compact();
-                if (m_progress) {
-                    m_progress->SetPos(800 + unsigned(200.0f * float(i) / float(n)));
-                    m_progress->PeekAndPump();
-                }
+                step(800 + unsigned(200.0f * float(i) / float(n)));
             }
             pegsComplete = drawings->UpdatePegs();
             drawings->UpdateColourTransforms();

@@ -22,10 +22,17 @@ class flaMovie;
 class FL_FlashImport
 {
 public:
+    // Files and buffers past this size are refused before they are read: a
+    // movie that large would keep the import busy for minutes.
+    static constexpr unsigned long long kMaxBytes = 64ull << 20;
+    // What BuildLevels throws when the user cancels it midway.
+    struct Cancelled
+    {};
+
     FL_FlashImport(const UT_String& name, CDopeSheetObj& scene, UT_Progress* progress);
 
     // From the buffer when there is one, else from the file; null when the
-    // reader failed or the user cancelled the read.
+    // reader failed, the movie is too large or the user cancelled the read.
     std::unique_ptr<flaMovie> ReadMovie(const PL_FileSpec& file, const char* buffer, unsigned length);
     bool IsProtected(const flaMovie& movie) const;
     bool BuildLevels(flaMovie& movie, std::vector<DopeSheetLevelId>& levels, std::vector<CM_ColorId_t>& newPalettes,
@@ -36,6 +43,8 @@ public:
     const UT_String& GetName() const { return m_name; }
     // Whether the last read ended because the user cancelled it.
     bool WasCancelled() const { return m_cancelled; }
+    // Whether the last read refused a movie larger than kMaxBytes.
+    bool WasTooLarge() const { return m_tooLarge; }
 
     // The scene units of one stage width: 5000 for stages wider than 4:3,
     // else the width that gives 3750 units of height.
@@ -49,4 +58,5 @@ private:
     UT_Progress* m_progress;
     FL_GeometryToDrawing m_map;
     bool m_cancelled = false;
+    bool m_tooLarge = false;
 };

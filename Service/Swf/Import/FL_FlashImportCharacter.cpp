@@ -102,6 +102,25 @@ GR_VectorDrawingObj* FL_DrawingCharacterType::CreateDrawing(const flaGeometry& s
 
 DopeSheetDrawingId FL_GeometryToDrawing::Find(const flaCharacterBase* character) const
 {
+    const int id = character ? character->GetId() : -1;
+    if (id >= 0 && std::size_t(id) < m_table.size() && m_table[std::size_t(id)].first == character)
+        return m_table[std::size_t(id)].second;
     const auto it = m_map.find(character);
     return it == m_map.end() ? kNone : it->second;
+}
+
+void FL_GeometryToDrawing::Add(const flaCharacterBase* character, DopeSheetDrawingId drawing)
+{
+    const int id = character ? character->GetId() : -1;
+    if (id >= 0 && id <= 0xFFFF) {
+        if (m_table.size() <= std::size_t(id))
+            m_table.resize(std::size_t(id) + 1, {nullptr, kNone});
+        if (!m_table[std::size_t(id)].first) {
+            m_table[std::size_t(id)] = {character, drawing};
+            return;
+        }
+        if (m_table[std::size_t(id)].first == character)
+            return;
+    }
+    m_map.emplace(character, drawing);
 }

@@ -10,6 +10,8 @@
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 
 #include <map>
+#include <unordered_map>
+#include <vector>
 #include <set>
 
 class FL_FlashImportPalette;
@@ -52,8 +54,12 @@ public:
 
     DopeSheetDrawingId Find(const flaCharacterBase* character) const;
     // The first record of a character stays.
-    void Add(const flaCharacterBase* character, DopeSheetDrawingId id) { m_map.emplace(character, id); }
+    void Add(const flaCharacterBase* character, DopeSheetDrawingId id);
 
 private:
-    std::map<const flaCharacterBase*, DopeSheetDrawingId> m_map;
+    // Asked once for every object of every frame: a table by the
+    // character's 16-bit id (with the character, as ids may repeat), a map
+    // for the others.
+    std::vector<std::pair<const flaCharacterBase*, DopeSheetDrawingId>> m_table;
+    std::unordered_map<const flaCharacterBase*, DopeSheetDrawingId> m_map;
 };

@@ -11,6 +11,7 @@
 #include "Service/Swf/Import/FL_FlashImport.h"
 #include "Service/Swf/Model/FL_Movie.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
 
 #include <QCoreApplication>
 #include <QtGlobal>
@@ -25,6 +26,7 @@ UT_String CommandTr(const char* text)
     return UT_String(QCoreApplication::translate("QObject", text));
 }
 
+const char kTooLarge[] = "The Flash movie %S is too large to import: at most 64 MB can be read.\n[E1217]";
 } // namespace
 
 FL_FlashImportCommand::FL_FlashImportCommand(const char* buffer, int length, const UT_String& name,
@@ -53,13 +55,20 @@ FL_FlashImportCommand::FL_FlashImportCommand(const PL_FileSpec& file, const UT_S
 UT_Command* FL_FlashImportCommand::Execute()
 {
     FL_FlashImport importer(m_name, m_scene, &m_progress);
+    m_refusal = Refusal::eNone;
     std::unique_ptr<flaMovie> movie = importer.ReadMovie(m_file, m_buffer, unsigned(m_length));
     if (!movie) {
-        if (m_showErrors && !importer.WasCancelled())
+        m_refusal = importer.WasTooLarge()  ? Refusal::eTooLarge
+                    : importer.WasCancelled() ? Refusal::eCancelled
+                                              : Refusal::eInvalid;
+        if (m_showErrors && m_refusal == Refusal::eTooLarge)
+            UT_ErrorMessage(UT_FormatMessage(CommandTr(QT_TRANSLATE_NOOP("QObject", kTooLarge)), m_name));
+        else if (m_showErrors && m_refusal == Refusal::eInvalid)
             UT_ErrorMessage(CommandTr(QT_TRANSLATE_NOOP("QObject", "Invalid flash movie.\n[E1182]")));
         return nullptr;
     }
     if (importer.IsProtected(*movie)) {
+        m_refusal = Refusal::eProtected;
         if (m_showErrors)
             UT_ErrorMessage(CommandTr(QT_TRANSLATE_NOOP("QObject", "Protected Flash movies cannot be imported.\n[E1183]")));
         return nullptr;
@@ -73,8 +82,12 @@ UT_Command* FL_FlashImportCommand::Execute()
         {
             UT_MsgHandlerSetter install(&collector);
             UT_String warnings;
+            bool cancelled = false;
             try {
                 importer.BuildLevels(*movie, levels, newPalettes, addedColours, warnings);
+            } catch (const FL_FlashImport::Cancelled&) {
+                // Stopped by the user: undone without a word.
+                cancelled = failed = true;
             } catch (const std::exception& e) {
                 qDebug("SWF import failed: %s", e.what());
                 failed = true;
@@ -82,6 +95,7 @@ UT_Command* FL_FlashImportCommand::Execute()
                 failed = true;
             }
             if (failed) {
+                m_refusal = cancelled ? Refusal::eCancelled : Refusal::eFailed;
                 // What the import made before it failed goes again, and the
                 // scene stays as it was.
                 FL_UndoImport removal(&m_project, m_scene.GetId(), levels, *m_scene.GetPalList(), newPalettes,
@@ -108,7 +122,7 @@ UT_Command* FL_FlashImportCommand::Execute()
             }
         }
     }
-    if (failed)
+    if (failed && m_refusal != Refusal::eCancelled)
         UT_ErrorMessage(CommandTr(QT_TRANSLATE_NOOP("QObject",
                                              "The Flash movie could not be imported; the scene was left as it was.")));
     return result;

@@ -38,6 +38,9 @@ public:
 
     // The reverse (owned by the caller), or null when nothing was imported.
     UT_Command* Execute() override;
+    // Why the last Execute imported nothing.
+    enum class Refusal { eNone, eInvalid, eProtected, eTooLarge, eCancelled, eFailed };
+    Refusal GetRefusal() const { return m_refusal; }
     int GetSize() override { return 0; }
 
 private:
@@ -49,6 +52,7 @@ private:
     const char* m_buffer = nullptr;
     int m_length = 0;
     bool m_showErrors = true;
+    Refusal m_refusal = Refusal::eNone;
 };
 
 class FL_UndoImport : public UT_Command

@@ -16,6 +16,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include <string>
 
 namespace {
@@ -23,6 +25,17 @@ namespace {
 CM_Rgba Rgba(const flaRGBA& c)
 {
     return CM_Rgba(c.r, c.g, c.b, c.a);
+}
+
+// SWF colours carry no names: they are named by what they are.
+UT_String NameOf(const flaColor& style)
+{
+    if (style.m_kind == flaColor::eLinearGradient || style.m_kind == flaColor::eRadialGradient) {
+        const std::uint32_t count = std::min<std::uint32_t>(style.m_steps.m_count, flaGradientSteps::kMaxSteps);
+        if (count > 0)
+            return CM_Color::NameOfGradient(Rgba(style.m_steps.m_colors[0]), Rgba(style.m_steps.m_colors[count - 1]));
+    }
+    return CM_Color::NameOfValue(Rgba(style.m_color));
 }
 
 } // namespace
@@ -100,7 +113,7 @@ void FL_FlashImportPalette::AddOne(const flaColor* style)
     const CM_StyleId first = palette.m_palette->GetCurrentStyleId();
     auto make = [&](CM_Color::enColorType type) {
         return record ? new CM_Color(first, record->m_name, type, record->m_colorId, true)
-                      : new CM_Color(first, GetNextName(), type, -1, false);
+                      : new CM_Color(first, NameOf(*style), type, -1, false);
     };
     CM_BaseColorObj* colour = nullptr;
     if (style->m_kind == flaColor::eBitmap && style->m_bitmapId >= 0) {
@@ -122,7 +135,7 @@ void FL_FlashImportPalette::AddOne(const flaColor* style)
         case flaColor::eBitmap:
             // A bitmap the import cannot take (missing, lossless or not
             // decodable) shows as solid red.
-            plain = make(CM_Color::eSolid);
+            plain = record ? make(CM_Color::eSolid) : new CM_Color(first, GetNextName(), CM_Color::eSolid, -1, false);
             plain->AddColorMarker(first, CM_GradientData(0.0, CM_Rgba(255, 0, 0, 255)));
             break;
         default:

@@ -3,6 +3,7 @@
 #include "Service/Swf/Model/FL_Movie.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 void BuildFrameDepth(std::vector<unsigned>& ids, const flaFrame&,
                      std::vector<FL_FrameDepthObjects::ObjectDepthTag>& tags)
@@ -41,16 +42,22 @@ void FL_FrameDepth::BuildMasterDepth(const flaMovie& movie, const FL_FrameDepthO
         else
             ++candidates[it->second].second;
     }
+    // A candidate's score is, over its places, how many frames show the
+    // same character at that place: summed once per place and character,
+    // it costs the candidates' length, not its square.
+    std::vector<std::unordered_map<unsigned, long long>> shown;
+    for (const auto& [q, times] : candidates) {
+        if (shown.size() < q.size())
+            shown.resize(q.size());
+        for (std::size_t k = 0; k < q.size(); ++k)
+            shown[k][q[k]] += times;
+    }
     long long best = -1;
     const std::vector<unsigned>* chosen = nullptr;
     for (const auto& [c, count] : candidates) {
         long long score = 0;
-        for (const auto& [q, times] : candidates) {
-            long long same = 0;
-            for (std::size_t k = 0; k < c.size() && k < q.size(); ++k)
-                same += c[k] == q[k];
-            score += same * times;
-        }
+        for (std::size_t k = 0; k < c.size(); ++k)
+            score += shown[k][c[k]];
         if (score > best) {
             best = score;
             chosen = &c;
@@ -58,6 +65,9 @@ void FL_FrameDepth::BuildMasterDepth(const flaMovie& movie, const FL_FrameDepthO
     }
     if (chosen)
         m_master = *chosen;
+    m_masterPlace.clear();
+    for (std::size_t p = 0; p < m_master.size(); ++p)
+        m_masterPlace.emplace(m_master[p], p);
 }
 
 void FL_FrameDepth::PrepareFrameDepth(const flaFrame& frame, const FL_FrameDepthObjects* objects)
@@ -74,9 +84,9 @@ void FL_FrameDepth::PrepareFrameDepth(const flaFrame& frame, const FL_FrameDepth
     std::size_t offset = 0;
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (spare) {
-            const auto at = std::find(m_master.begin(), m_master.end(), ids[i]);
-            if (at != m_master.end()) {
-                const std::size_t p = std::size_t(at - m_master.begin());
+            const auto at = m_masterPlace.find(ids[i]);
+            if (at != m_masterPlace.end()) {
+                const std::size_t p = at->second;
                 if (p > i) {
                     const std::size_t shift = std::min(p - i, spare);
                     offset += shift;

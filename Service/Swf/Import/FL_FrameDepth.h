@@ -9,6 +9,7 @@
 #include "Service/Scene/AS_DopeSheetLevelType.h"
 
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 class flaFrame;
@@ -47,6 +48,8 @@ public:
 
 private:
     std::vector<unsigned> m_master;
+    // Each character's first place in the master depth.
+    std::unordered_map<unsigned, std::size_t> m_masterPlace;
     std::map<unsigned, DopeSheetLevelId> m_frameMap;
     const std::vector<DopeSheetLevelId>& m_levels;
 };

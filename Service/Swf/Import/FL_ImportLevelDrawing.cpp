@@ -10,6 +10,7 @@
 #include "Service/Swf/Model/FL_Geometry.h"
 #include "Service/Swf/Model/FL_Movie.h"
 #include "Service/Swf/Model/FL_Text.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
 
 #include <QCoreApplication>
 
@@ -104,7 +105,12 @@ DopeSheetDrawingId FL_ImportLevelDrawing::AddDrawing(unsigned position, GR_Drawi
         delete drawing;
         return AS_NoDrawingId;
     }
-    AS_DopeSheetDrawingObj* entry = level->CreateDopeSheetDrawingObj();
+    auto next = m_nextName.find(level->GetLevelId());
+    if (next == m_nextName.end()) {
+        AS_CommonDrawingLevel* common = level->GetCommon();
+        next = m_nextName.emplace(level->GetLevelId(), common ? UT_W2Int(common->GetNextDrawingName()) : 1).first;
+    }
+    AS_DopeSheetDrawingObj* entry = level->CreateDopeSheetDrawingObj(UT_FormatMessage("%d", next->second++));
     if (!entry) {
         delete drawing;
         return AS_NoDrawingId;

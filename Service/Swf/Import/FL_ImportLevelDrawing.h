@@ -11,6 +11,7 @@
 #include "Service/Swf/Import/FL_FrameDepth.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,9 @@ private:
 
     CDopeSheetObj& m_scene;
     std::vector<DopeSheetLevelId> m_levels;
+    // The number the next drawing of each level is named with: asked of the
+    // level once, then counted here (asking it walks all its drawings).
+    std::map<DopeSheetLevelId, int> m_nextName;
     std::unique_ptr<FL_DrawingCharacterType> m_type;
     std::unique_ptr<FL_FrameDepth> m_depth;
     std::unique_ptr<Objects> m_objects;

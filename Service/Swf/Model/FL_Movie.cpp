@@ -32,20 +32,25 @@ flaCharacter* flaMovie::GetCharacter(int id) const
 {
     if (id < 0)
         return nullptr;
-    for (const auto& character : m_characters)
-        if (character->GetId() == id)
-            return character.get();
-    return nullptr;
+    if (std::size_t(id) < m_characterTable.size())
+        return m_characterTable[std::size_t(id)];
+    if (id <= 0xFFFF)
+        return nullptr;
+    const auto found = m_characterIndex.find(id);
+    return found == m_characterIndex.end() ? nullptr : found->second;
 }
 
 flaSound* flaMovie::GetSound(int id) const
 {
-    if (id < 0)
-        return nullptr;
-    for (const auto& sound : m_sounds)
-        if (sound->GetId() == id)
-            return sound.get();
-    return nullptr;
+    const auto found = m_soundIndex.find(id);
+    return id < 0 || found == m_soundIndex.end() ? nullptr : found->second;
+}
+
+void flaMovie::KeepSound(std::unique_ptr<flaSound> sound)
+{
+    if (sound->GetId() >= 0)
+        m_soundIndex.emplace(sound->GetId(), sound.get());
+    m_sounds.push_back(std::move(sound));
 }
 
 void flaMovie::SetFrameRate(int rate)
@@ -66,7 +71,16 @@ void flaMovie::SetFrameSize(int w, int h)
 int flaMovie::AddNewCharacter(flaCharacter* character)
 {
     m_characters.emplace_back(character);
-    return character->GetId();
+    const int id = character->GetId();
+    if (id >= 0 && id <= 0xFFFF) {
+        if (m_characterTable.size() <= std::size_t(id))
+            m_characterTable.resize(std::size_t(id) + 1, nullptr);
+        if (!m_characterTable[std::size_t(id)])
+            m_characterTable[std::size_t(id)] = character;
+    } else {
+        m_characterIndex.emplace(id, character);
+    }
+    return id;
 }
 
 int flaMovie::AddSound(flaSound* sound)
@@ -76,7 +90,7 @@ int flaMovie::AddSound(flaSound* sound)
             return sound->GetId();
     if (sound->GetId() == -1)
         sound->SetId(GetNewCharacterId());
-    m_sounds.emplace_back(sound);
+    KeepSound(std::unique_ptr<flaSound>(sound));
     return sound->GetId();
 }
 

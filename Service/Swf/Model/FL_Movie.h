@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class PL_FileSpec;
@@ -79,6 +80,8 @@ public:
     flaMovie(const flaMovie&) = delete;
     flaMovie& operator=(const flaMovie&) = delete;
 
+    // The first character, or sound, added with the id (ids are fixed once
+    // added); found through an index, as every placement asks for one.
     virtual flaCharacter* GetCharacter(int id) const;
     virtual flaSound* GetSound(int id) const;
     virtual flaUnsupported& GetUnsupported() { return m_unsupported; }
@@ -212,11 +215,17 @@ protected:
     std::vector<std::unique_ptr<flaFrame>> m_frames;
     std::vector<std::unique_ptr<flaCharacter>> m_characters;
     flaStreamedSound m_streamed;
+    // Keeps the sound and indexes it by its id.
+    void KeepSound(std::unique_ptr<flaSound> sound);
 
     bool TakePlacements(std::size_t count);
     int m_headerFrameCount = 0;
 
 private:
+    // SWF ids are 16-bit: a table for those, a map for any others.
+    std::vector<flaCharacter*> m_characterTable;
+    std::unordered_map<int, flaCharacter*> m_characterIndex;
+    std::unordered_map<int, flaSound*> m_soundIndex;
     int m_currentFrame = 0;
     flaSound* m_readStream = nullptr;
     ReadResult m_readResult = eReadOk;

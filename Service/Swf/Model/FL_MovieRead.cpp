@@ -428,7 +428,7 @@ void flaMovie::ParseDefineSound(flaRead& reader)
 {
     auto sound = std::make_unique<flaSound>();
     sound->ReadSoundFromFile(reader);
-    m_sounds.push_back(std::move(sound));
+    KeepSound(std::move(sound));
 }
 
 void flaMovie::ReadSoundStartFromFile(flaRead& reader)
@@ -459,7 +459,7 @@ void flaMovie::ParseSoundStreamHead(flaRead& reader)
     sound->ReadSoundStreamFromFile(0, reader);
     sound->SetId(-1);
     m_readStream = sound.get();
-    m_sounds.push_back(std::move(sound));
+    KeepSound(std::move(sound));
 }
 
 void flaMovie::ParseSoundStreamHead2(flaRead& reader)
@@ -468,7 +468,7 @@ void flaMovie::ParseSoundStreamHead2(flaRead& reader)
     sound->ReadSoundStreamFromFile(1, reader);
     sound->SetId(-1);
     m_readStream = sound.get();
-    m_sounds.push_back(std::move(sound));
+    KeepSound(std::move(sound));
 }
 
 void flaMovie::ParseSoundStreamBlock(flaRead& reader)

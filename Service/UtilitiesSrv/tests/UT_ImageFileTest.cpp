@@ -3,6 +3,9 @@
 #include "TestSupport/CvnTestTemp.h"
 
 #include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,6 +18,27 @@ QImage Picture(QColor color)
 }
 
 } // namespace
+
+// The plug-ins loaded on a worker thread ahead of time are the ones Qt
+// reads and writes with afterwards, on this thread.
+TEST(UT_ImageFileTest, image_plugins_loaded_ahead_still_read_their_formats)
+{
+    UT_LoadImagePluginsAhead();
+    UT_LoadImagePluginsAhead();
+    QThreadPool::globalInstance()->waitForDone();
+    CvnTestTemp temp;
+    for (const char* format : {"jpg", "tiff", "webp"}) {
+        SCOPED_TRACE(format);
+        if (!QImageReader::supportedImageFormats().contains(format)
+            || !QImageWriter::supportedImageFormats().contains(format))
+            continue;
+        const QString path = temp.file(QStringLiteral("picture.") + QLatin1String(format));
+        ASSERT_TRUE(Picture(Qt::blue).save(path, format));
+        const QImage image(path);
+        EXPECT_EQ(image.size(), QSize(4, 3));
+        EXPECT_EQ(UT_ReadImageFile(path).size(), QSize(4, 3));
+    }
+}
 
 // A file is read whatever its name says: its name only picks the first try.
 TEST(UT_ImageFileTest, reads_a_file_by_its_content_when_its_name_misleads)

@@ -4,10 +4,14 @@
 
 #include "GUI/Application/tests/Fidelity/FidelityStory.h"
 
+#include "Service/Color/CM_Palette.h"
+#include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 
 #include <QFile>
+
+#include <set>
 
 namespace fidelity {
 namespace {
@@ -84,6 +88,15 @@ TEST_F(DrawingsFidelity, a_pdf_imported_at_frame_5_lands_at_frame_5_with_its_sha
     ASSERT_FALSE(blue.isEmpty());
     EXPECT_LT(red.center().x(), blue.center().x()) << "the triangle is left of the circle";
     EXPECT_LT(red.center().y(), blue.center().y()) << "the triangle is above the circle";
+    // The file names no colours: each is named by its value.
+    std::set<std::string> names;
+    const CM_PaletteList& palettes = *set->GetCurrentPaletteList();
+    for (unsigned i = 0; i < palettes.GetPaletteCount(); ++i)
+        for (const auto& colour : *palettes.GetPalette(i))
+            names.insert(colour->GetName().utf8());
+    for (const char* value : {"#FF0000", "#0000FF", "#009900"})
+        EXPECT_TRUE(names.count(value)) << value;
+    EXPECT_FALSE(names.count("Colour"));
 
     SaveCloseReopen();
     EXPECT_EQ(Shown(), "");
@@ -104,6 +117,25 @@ TEST_F(DrawingsFidelity, an_illustrator_compatible_file_imported_at_frame_3_land
     EXPECT_GT(StrokesAt(level, 2), 0u) << SceneTests::Digest(*set);
     SaveCloseReopen();
     EXPECT_GT(StrokesAt(Level("compatible"), 2), 0u) << "and there after reopening";
+}
+
+TEST_F(DrawingsFidelity, text_in_a_pdf_is_said_to_be_left_out_with_the_page_it_was_on)
+{
+    const QString pdf = Shapes(QStringLiteral("words"), QStringLiteral("Ab"));
+    // Poppler draws the text at the bottom of the page: the file holds it.
+    ASSERT_TRUE(RunTool(QStringLiteral("pdftoppm"),
+                        {"-r", "72", "-singlefile", "-png", pdf, world.file(QStringLiteral("words-page"))}));
+    const QImage page = MagickDecode(world.file(QStringLiteral("words-page.png")));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(PixelsNear(page.copy(0, page.height() * 3 / 4, page.width(), page.height() / 4), QColor(0, 0, 0), 60), 50);
+    ImportFiles({pdf});
+    AS_DrawingLevelObj* level = Level("words");
+    ASSERT_NE(level, nullptr) << SceneTests::Digest(*set);
+    EXPECT_GT(StrokesAt(level, 0), 0u) << "the shapes arrive";
+    const std::string said = Shown();
+    EXPECT_NE(said.find("Unsupported Features:"), std::string::npos) << said;
+    EXPECT_NE(said.find("Text"), std::string::npos) << said;
+    EXPECT_NE(said.find("Page 1: its text is not imported."), std::string::npos) << said;
 }
 
 } // namespace

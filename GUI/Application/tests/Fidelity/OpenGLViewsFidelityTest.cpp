@@ -93,9 +93,10 @@ protected:
     }
 
     // The OpenGL view agrees with the software one pixel for pixel where the
-    // picture's red square and blue bar lie (within the GL tolerance of
-    // colour): a turned or mirrored picture puts them elsewhere. The selected element's frame and pivot, which
-    // only the Camera View draws, lie on top and are left out.
+    // picture's red square and blue bar lie, and the other way round (within
+    // the GL tolerance of colour): a turned, mirrored or stretched picture
+    // puts them elsewhere. The selected element's frame and pivot, which only
+    // the Camera View draws, lie on top and are left out.
     void ExpectSameView(int frame, const char* what)
     {
         const auto [gl, software] = BothViews(frame);
@@ -109,8 +110,11 @@ protected:
         for (QRgb colour : {qRgb(255, 0, 0), qRgb(0, 0, 255)}) {
             const int inSoftware = PixelsNear(software, colour, 40);
             ASSERT_GT(inSoftware, 20) << what << ": the software view shows the picture";
-            EXPECT_GE(SharedPixels(software, gl, colour), inSoftware * 9 / 10)
+            const int shared = SharedPixels(software, gl, colour);
+            EXPECT_GE(shared, inSoftware * 9 / 10)
                 << what << ": OpenGL shows the colour " << std::hex << colour << " where software does";
+            EXPECT_GE(shared, PixelsNear(gl, colour, 40) * 9 / 10)
+                << what << ": OpenGL shows the colour " << std::hex << colour << " only where software does";
         }
     }
     // How many pixels are near the colour in both pictures.
@@ -125,6 +129,18 @@ protected:
             for (int x = 0; x < a.width(); ++x)
                 count += near(a.pixel(x, y)) && near(b.pixel(x, y));
         return count;
+    }
+
+    // File > Import Files... with the document's layers kept, scaled to the
+    // project or not (the options are remembered from the last import).
+    void ImportLayers(const QString& psd, bool scaled)
+    {
+        ImportFiles({psd}, [scaled](QDialog* dialog) {
+            if (auto* keep = dialog->findChild<QCheckBox*>(QStringLiteral("preservePSDLayers")))
+                keep->setChecked(true);
+            if (auto* scale = dialog->findChild<QCheckBox*>(QStringLiteral("scaleImageToPrgRes")))
+                scale->setChecked(scaled);
+        });
     }
 
     CSceneView* camera = nullptr;
@@ -175,19 +191,37 @@ TEST_F(OpenGLViewsFidelity, a_movies_frames_are_the_same_way_up_on_opengl_as_in_
     ExpectSameView(2, "a movie frame");
 }
 
+// A red square the document's size and a blue one half its size in its
+// middle stay squares, the blue in the red's middle, in a 16:9 camera.
 TEST_F(OpenGLViewsFidelity, photoshop_layers_keep_their_sizes_on_opengl_as_in_software)
 {
+    // The blue as a layer of the document's size on transparency, scaled to
+    // the project as the options propose.
     const QString psd = world.file(QStringLiteral("twolayers.psd"));
     ASSERT_TRUE(RunTool(QStringLiteral("convert"),
                         {"(", "-size", "64x64", "xc:#ff0000", "-set", "label", "Red", ")", "(", "-size", "64x64",
                          "xc:#ff0000", "-set", "label", "Red", ")", "(", "-size", "64x64", "xc:none", "-fill",
                          "#0000ff", "-draw", "rectangle 16,16 47,47", "-set", "label", "Blue", ")", "-depth", "8",
                          psd}));
-    ImportFiles({psd}, [](QDialog* dialog) {
-        if (auto* keep = dialog->findChild<QCheckBox*>(QStringLiteral("preservePSDLayers")))
-            keep->setChecked(true);
-    });
+    ImportLayers(psd, true);
     ExpectSameView(0, "two layers");
+    SaveCloseReopen();
+    ExpectSameView(0, "two layers after reopening");
+}
+
+TEST_F(OpenGLViewsFidelity, a_photoshop_layer_smaller_than_its_document_keeps_its_place_on_opengl_as_in_software)
+{
+    // The blue as a layer of its own size set off into the middle, the
+    // document at its own size: half the camera's width.
+    const QString psd = world.file(QStringLiteral("cropped.psd"));
+    ASSERT_TRUE(RunTool(QStringLiteral("convert"),
+                        {"(", "-size", "640x640", "xc:#ff0000", ")", "(", "-size", "640x640", "xc:#ff0000", "-set",
+                         "label", "Red", ")", "(", "-size", "320x320", "xc:#0000ff", "-set", "label", "Blue",
+                         "-repage", "+160+160", ")", "-depth", "8", psd}));
+    ImportLayers(psd, false);
+    ExpectSameView(0, "a cropped layer");
+    SaveCloseReopen();
+    ExpectSameView(0, "a cropped layer after reopening");
 }
 
 TEST_F(OpenGLViewsFidelity, a_texture_filling_a_drawing_is_the_same_way_up_on_opengl_as_in_software)

@@ -88,6 +88,9 @@ TEST_F(PicturesFidelity, photoshop_layers_are_laid_as_in_the_file_and_come_back_
     EXPECT_EQ(ImportFiles({psd}, [](QDialog* dialog) {
                   if (auto* keep = dialog->findChild<QCheckBox*>(QStringLiteral("preservePSDLayers")))
                       keep->setChecked(true);
+                  // The options are remembered from the last import.
+                  if (auto* scale = dialog->findChild<QCheckBox*>(QStringLiteral("scaleImageToPrgRes")))
+                      scale->setChecked(true);
               }),
               1);
     EXPECT_EQ(Shown(), "");

@@ -5,7 +5,28 @@
 #include "GUI/Application/tests/Shell/ShellSaveAs.h"
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
+#include "GUI/Application/tests/Shell/ShellTimeline.h"
+#include "GUI/Timeline/TL_LumwickLayerList.h"
+#include "GUI/Timeline/TL_LumwickTimeline.h"
+#include "GUI/TimelineControls/TL_FrameSymbols.h"
+#include "GUI/TimelineControls/TL_Layer.h"
+#include "GUI/TimelineControls/TL_Track.h"
+#include "GUI/PropertyPanels/PropertyTabs/CElementTabDlg.h"
+#include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
+#include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
+#include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "GUI/Windows/QUI_Window.h"
+#include "Service/Functions/CFunctionAdapter.h"
+#include "Service/Functions/CFunctionPoint.h"
 #include "GUI/ScenePlanning/Tools/SP_BoneManipulatorTool.h"
+#include "GUI/ScenePlanning/Tools/SP_CanvasTransformTool.h"
+#include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
+#include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/AS_PegLevelBase.h"
+#include "Service/Scene/AS_EffectLevel.h"
+#include "Service/Effects/FX_Effects.h"
+#include "Service/Functions/CInterpolation.h"
+#include "Service/Canvas/VS_Matrix.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
@@ -15,6 +36,8 @@
 #include "Service/Compositing/GR_QueuedCanvasOperationManager.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Functions/C3DFunction.h"
+#include "Service/Functions/C3DFunctionPoint.h"
 #include "Service/Functions/CFunctionBase.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
@@ -37,6 +60,10 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +129,10 @@ protected:
     {
         App()->OnFileNewIndirect();
         ASSERT_EQ(QGuiApplication::queryKeyboardModifiers(), Qt::NoModifier);
+        // The views are compared with the exported frame, which has no onion
+        // skin; an earlier story may have left it on.
+        if (App()->IsOnionSkinOn())
+            App()->OnTurnOnOffOnion();
         Attach();
     }
     void TearDown() override
@@ -126,18 +157,25 @@ protected:
         camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
         ASSERT_NE(camera, nullptr);
         widget = camera->GetCanvasWidget();
-        if (widget->width() < 200 || widget->height() < 150)
-            widget->resize(400, 300);
-        if (camera->DrawsWithOpenGL()) {
-            for (QWidget* w = widget; w; w = w->parentWidget())
-                if (auto* dock = qobject_cast<QDockWidget*>(w)) {
-                    dock->show();
-                    dock->raise();
-                }
-            widget->window()->show();
-            RunUntil([this] { return widget->isVisible() && widget->testAttribute(Qt::WA_Mapped); });
-        }
+        OnScreen(*camera);
         Shown();
+    }
+    // A scene view shown as the Window menu shows it, on the screen when
+    // it draws with OpenGL.
+    static void OnScreen(CSceneView& view)
+    {
+        QWidget* canvas = view.GetCanvasWidget();
+        if (canvas->width() < 200 || canvas->height() < 150)
+            canvas->resize(400, 300);
+        if (!view.DrawsWithOpenGL())
+            return;
+        for (QWidget* w = canvas; w; w = w->parentWidget())
+            if (auto* dock = qobject_cast<QDockWidget*>(w)) {
+                dock->show();
+                dock->raise();
+            }
+        canvas->window()->show();
+        RunUntil([canvas] { return canvas->isVisible() && canvas->testAttribute(Qt::WA_Mapped); });
     }
     // What the view shows once every bent drawing waiting for its mesh has
     // been built and drawn.
@@ -321,4 +359,487 @@ TEST_F(CameraAnimationShellTest, a_bent_bone_bends_the_drawing_in_the_camera_vie
     const Rendered furtherFrame = Render(0);
     EXPECT_GT(shell_view::Differing(further, reopened), 100) << "the view shows the new bend";
     EXPECT_NE(furtherFrame.image, bentFrame.image) << "and the export too";
+}
+
+namespace camera_animation_shell {
+
+// A device point on the middle row, or the nearest row to it, where the
+// view picks the camera itself, nearby objects weighed as a press weighs
+// them; (-1, -1) when it picks it nowhere.
+QPoint WherePicksCamera(CSceneView& view, QWidget& widget)
+{
+    for (int dy = 0; dy < widget.height() / 2; dy += 2)
+        for (int y : {widget.height() / 2 - dy, widget.height() / 2 + dy})
+            for (int x = 0; x < widget.width(); x += 2)
+                if (dynamic_cast<SP_PickableCameraLevelObj*>(view.PerformPicking(UT_Point(x, y), true)))
+                    return QPoint(x, y);
+    return QPoint(-1, -1);
+}
+
+// The mean column of the drawing's ink; -1 without ink.
+double InkColumn(QImage const& image)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (Ink(image.pixel(x, y))) {
+                sum += x;
+                ++count;
+            }
+    return count ? sum / count : -1.0;
+}
+
+} // namespace camera_animation_shell
+
+TEST_F(CameraAnimationShellTest, the_camera_is_moved_by_hand_in_the_camera_view_and_the_top_view_and_undone)
+{
+    // A blue mark at the top left of the drawing, so that the picture shows
+    // which way the camera went.
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    ASSERT_TRUE(AddBlueStrokes(*set, *camera->GetGrOps(), CurrentVectorDrawing(),
+                               {GR_Segment2d(GR_Point2d(-900, 300), GR_Point2d(-500, 300)),
+                                GR_Segment2d(GR_Point2d(-900, 300), GR_Point2d(-900, 500))},
+                               60.0f));
+    AS_CameraLevelObj* lens = scene->GetCurrentCamera() ? scene->GetCurrentCamera() : scene->GetDefaultCamera();
+    ASSERT_NE(lens, nullptr);
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    AS_DopeSheetLevelObj* rigLevel = order->GetParent(lens);
+    auto* rig = dynamic_cast<AS_PegLevelBase*>(rigLevel);
+    ASSERT_NE(rig, nullptr) << "the new scene's camera hangs from its peg";
+    UT_UndoRedoManager* undo = set->GetUndoRedoManager();
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    // A row of the timeline clicked: the level selected and current.
+    auto choose = [&](AS_DopeSheetLevelObj* level, int frame) {
+        cells.SetSelection(level);
+        cells.SetCurrentPos(frame, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
+        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    };
+    // The view clicked into first, as the scene tools want their view.
+    auto focus = [](QWidget* view) {
+        QApplication::setActiveWindow(view->window());
+        view->setFocus(Qt::MouseFocusReason);
+        shell_view::Mouse(view, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+    };
+    const QPoint empty(widget->width() * 3 / 4, widget->height() * 3 / 4);
+
+    // Static Transform with the camera chosen: a drag anywhere the picture
+    // shows nothing else takes hold of the lens; the camera goes right, the
+    // picture left, one step.
+    focus(widget);
+    choose(lens, 0);
+    Trigger("sceneStaticTransformTool");
+    const QImage still = Shown();
+    const double column = InkColumn(still);
+    ASSERT_GT(column, 0.0);
+    ASSERT_FALSE(Ink(still.pixel(empty)));
+    ASSERT_EQ(manager->GetCurrentToolID(), SP_ScenePlanningToolManager::eStaticTransformTool);
+    std::size_t steps = undo->GetUndoCount();
+    Drag(empty, empty + QPoint(40, 0), 8);
+    ASSERT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Transform"));
+    const double moved = lens->GetPositionEW();
+    EXPECT_GT(moved, 50.0);
+    EXPECT_LT(moved, 500.0) << "the lens follows the mouse, no further";
+    EXPECT_EQ(cells.GetCurrentLevelPtr(), lens) << "still the one chosen";
+    const QImage panned = Shown();
+    EXPECT_LT(InkColumn(panned), column - 5.0) << "the picture moves the other way";
+    const Rendered exported = Render(0);
+    EXPECT_LT(InkColumn(exported.image), InkColumn(Render(0).image) + 1.0);
+    undo->Undo();
+    EXPECT_EQ(lens->GetPositionEW(), 0.0);
+    EXPECT_EQ(Shown(), still) << "undone, the picture is the one before";
+    const QImage stillFrame = Render(0).image;
+    undo->Redo();
+    EXPECT_EQ(lens->GetPositionEW(), moved);
+    EXPECT_LT(InkColumn(Render(0).image), InkColumn(stillFrame) - 2.0) << "the exported frame follows the camera";
+    undo->Undo();
+
+    // The Transform tool keys the camera's peg at the frame where the drag
+    // is made, whether the camera or its peg is chosen.
+    for (AS_DopeSheetLevelObj* chosen : {static_cast<AS_DopeSheetLevelObj*>(lens), rigLevel}) {
+        SCOPED_TRACE(chosen->GetLevelName().utf8());
+        choose(chosen, 6);
+        Trigger("sceneTransformTool");
+        steps = undo->GetUndoCount();
+        Drag(empty, empty + QPoint(40, 0), 8);
+        ASSERT_EQ(undo->GetUndoCount(), steps + 1);
+        EXPECT_EQ(undo->GetUndoLabel(), UT_String("Transform"));
+        EXPECT_EQ(lens->GetPositionEW(), 0.0) << "the camera itself stays on its peg";
+        const double keyed = rig->GetPegMotionPathValueAt(6).x;
+        EXPECT_GT(keyed, 50.0);
+        EXPECT_LT(keyed, 1000.0);
+        EXPECT_LT(InkColumn(Shown()), column - 5.0);
+        undo->Undo();
+        EXPECT_NEAR(rig->GetPegMotionPathValueAt(6).x, 0.0, 1e-3);
+    }
+
+    // The top view shows the camera's field; a drag on it with Scene Select
+    // moves the camera there too, as one "Move Camera" step.
+    auto* top = dynamic_cast<CSceneView*>(App()->GetTopEnvironment()->GetCanvasView());
+    ASSERT_NE(top, nullptr);
+    QWidget* above = top->GetCanvasWidget();
+    OnScreen(*top);
+    shell_view::Shown(above);
+    const QPoint field = WherePicksCamera(*top, *above);
+    ASSERT_GE(field.x(), 0) << "the camera's field is drawn in the top view";
+    focus(above);
+    choose(rigLevel, 0);
+    Trigger("sceneSelectTool");
+    const QImage beforeTop = Shown();
+    const double topColumn = InkColumn(beforeTop);
+    steps = undo->GetUndoCount();
+    shell_view::Mouse(above, QEvent::MouseButtonPress, field, Qt::LeftButton);
+    for (int step = 1; step <= 8; ++step)
+        shell_view::Mouse(above, QEvent::MouseMove, field + QPoint(5 * step, 0), Qt::LeftButton);
+    shell_view::Mouse(above, QEvent::MouseButtonRelease, field + QPoint(40, 0), Qt::NoButton);
+    EXPECT_EQ(cells.GetCurrentLevelPtr(), lens) << "the press picks the camera";
+    ASSERT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Move Camera"));
+    EXPECT_GT(lens->GetPositionEW(), 50.0);
+    EXPECT_LT(InkColumn(Shown()), topColumn - 2.0) << "the camera view shows the camera's new place";
+    undo->Undo();
+    EXPECT_EQ(lens->GetPositionEW(), 0.0);
+    choose(rigLevel, 0);
+    EXPECT_EQ(Shown(), beforeTop);
+}
+
+namespace camera_animation_shell {
+
+// The frames at which the timeline's row of the level shows a key symbol.
+std::vector<int> TimelineKeys(AS_DopeSheetLevelObj* level, int frames)
+{
+    std::vector<int> keys;
+    TL_LumwickLayerList* rows = App()->Timeline()->GetLayerList();
+    rows->Update(true);
+    for (int row = 0; row < rows->GetNumberOfLayers(); ++row) {
+        TL_Layer* layer = rows->GetLayer(row);
+        if (!layer || layer->GetName() != level->GetLevelName())
+            continue;
+        for (int f = 0; f < frames; ++f) {
+            auto* symbol = dynamic_cast<TL_PegSymbol*>(layer->GetTrack().GetFrameSymbol(f));
+            if (symbol
+                && (symbol->GetMotion() == TL_PegSymbol::eKeyFrame || symbol->GetRotation() == TL_PegSymbol::eKeyFrame
+                    || symbol->GetScale() == TL_PegSymbol::eKeyFrame))
+                keys.push_back(f);
+        }
+    }
+    return keys;
+}
+
+std::vector<int> PathKeys(AS_PegLevelBase& peg)
+{
+    std::vector<int> keys;
+    if (C3DFunction* path = peg.GetPegMotionPath())
+        for (auto const& point : path->GetPointList())
+            keys.push_back(int(point->GetFrame()) + peg.GetFirstKeyframe());
+    return keys;
+}
+
+std::vector<int> CurveKeys(CFunctionBase* curve, int first)
+{
+    std::vector<int> keys;
+    if (curve)
+        for (auto const& key : curve->GetPointList())
+            keys.push_back(int(key->GetFrame()) + first);
+    return keys;
+}
+
+} // namespace camera_animation_shell
+
+TEST_F(CameraAnimationShellTest, keys_go_where_the_user_sets_them_and_show_in_properties_the_timeline_and_the_function_editor)
+{
+    // One drawing exposed over 20 frames.
+    AS_DopeSheetLevelObj* layer = ExposeFirstVectorDrawing(set, 20);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(MakeFirstVectorLevelCurrent(), layer);
+    auto* element = dynamic_cast<AS_PegLevelBase*>(layer);
+    ASSERT_NE(element, nullptr);
+    // A square outline with a bar inside: a press on the bar, inside the
+    // box of the outline and away from the pivot and the handles, drags it.
+    const GR_Point2d corners[] = {GR_Point2d(-500, -500), GR_Point2d(500, -500), GR_Point2d(500, 500),
+                                  GR_Point2d(-500, 500)};
+    std::vector<GR_Segment2d> sides;
+    for (int i = 0; i < 4; ++i)
+        sides.emplace_back(corners[i], corners[(i + 1) % 4]);
+    ASSERT_TRUE(AddBlueStrokes(*set, *camera->GetGrOps(), CurrentVectorDrawing(), sides, 60.0f));
+    ASSERT_TRUE(AddBlueStrokes(*set, *camera->GetGrOps(), CurrentVectorDrawing(),
+                               {GR_Segment2d(GR_Point2d(-250, -400), GR_Point2d(-250, 400))}, 60.0f));
+    App()->GetMainWindow()->show();
+    if (App()->GetLayoutManager()->GetWindow(11)->window()->isHidden())
+        Trigger("ElementPropertiesWindowShowHide");
+    QCoreApplication::processEvents();
+    shell_timeline::Show(App(), [](const char* id) { Trigger(id); });
+    OnScreen(*camera);
+    QApplication::setActiveWindow(widget->window());
+    widget->setFocus(Qt::MouseFocusReason);
+    shell_view::Mouse(widget, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    auto goTo = [&](AS_DopeSheetLevelObj* level, int frame) {
+        cells.SetSelection(level);
+        cells.SetCurrentPos(frame, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
+        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    };
+    UT_UndoRedoManager* undo = set->GetUndoRedoManager();
+
+    // Moved with the Transform tool at frames 1 and 12: two keys, no more.
+    Trigger("sceneTransformTool");
+    for (int frame : {0, 11}) {
+        goTo(layer, frame);
+        Shown();
+        const C3DPoint now = element->GetPegMotionPathValueAt(frame);
+        const QPoint at = Device(float(now.x + element->GetOffsetEW()) - 250.0f, float(now.y + element->GetOffsetNS()) + 200.0f);
+        Drag(at, at + QPoint(frame ? 0 : 30, frame ? 30 : 0), 6);
+    }
+    EXPECT_EQ(PathKeys(*element), (std::vector<int>{0, 11}));
+    EXPECT_EQ(TimelineKeys(layer, 30), (std::vector<int>{0, 11})) << "the timeline shows the two";
+
+    // Properties show where it stands at each frame.
+    CElementTabDlg* tab = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* found = qobject_cast<CElementTabDlg*>(w); found && found->isVisible())
+            tab = found;
+    ASSERT_NE(tab, nullptr) << "the element's tab is the one shown";
+    auto field = [tab](const char* name) { return tab->findChild<QLineEdit*>(QString::fromLatin1(name)); };
+    goTo(layer, 0);
+    const QString low = field("offsetNS")->text();
+    goTo(layer, 11);
+    EXPECT_NE(field("offsetNS")->text(), low) << "lower at frame 12, as the picture shows";
+    EXPECT_EQ(field("offsetEW")->text(), [&] {
+        goTo(layer, 0);
+        return field("offsetEW")->text();
+    }()) << "and as far right as at frame 1";
+
+    // A rotation typed at frame 7 of the moving element is keyed there, as a
+    // drag keys it, and shows as such in the function editor and the timeline.
+    goTo(layer, 6);
+    const std::size_t steps = undo->GetUndoCount();
+    QLineEdit* rotation = field("rotation");
+    rotation->setText(QStringLiteral("45"));
+    QTest::keyClick(rotation, Qt::Key_Return);
+    ASSERT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(CurveKeys(element->GetPegRotationAngle(), element->GetFirstKeyframe()), (std::vector<int>{0, 6, 11}));
+    EXPECT_NEAR(element->GetPegStaticRotation() + element->GetPegRotationAngleValueAt(6), 45.0, 1e-6);
+    EXPECT_EQ(rotation->text(), QStringLiteral("45 deg"));
+    goTo(layer, 0);
+    EXPECT_EQ(rotation->text(), QStringLiteral("0 deg")) << "frame 1 keeps its rotation";
+    goTo(layer, 6);
+    Trigger("OpenFunctionEditor");
+    CFunctionEditor2* editor = App()->GetFunctionEditor() ? App()->GetFunctionEditor()->editor() : nullptr;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetCurveKind(), eSPFctRotation);
+    bool seen = false;
+    for (auto const& key : editor->GetAdapter()->GetPointList())
+        seen = seen || (int(key->GetFrame()) == 6 && std::abs(key->GetValue() - 45.0) < 1e-3);
+    EXPECT_TRUE(seen) << "the function editor shows the key at frame 7 with 45";
+    EXPECT_EQ(TimelineKeys(layer, 30), (std::vector<int>{0, 6, 11}));
+    undo->Undo();
+    EXPECT_EQ(CurveKeys(element->GetPegRotationAngle(), element->GetFirstKeyframe()), (std::vector<int>{0, 11}));
+
+    // A new peg holds the keys at both ends of its 20 frames that a new peg
+    // is made with: the timeline shows them, and Remove Keyframe takes the
+    // one at frame 20 away in one step.
+    {
+        ShellBoxes boxes;
+        Trigger("addPegElement");
+    }
+    auto* pegLevel = SceneTests::LevelNamed(*scene, "Peg");
+    ASSERT_NE(pegLevel, nullptr);
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(pegLevel);
+    EXPECT_EQ(PathKeys(*peg), (std::vector<int>{0, 19}));
+    EXPECT_EQ(TimelineKeys(pegLevel, 30), (std::vector<int>{0, 19}));
+    goTo(pegLevel, 19);
+    const std::size_t before = undo->GetUndoCount();
+    Trigger("removeKeyframe");
+    ASSERT_EQ(undo->GetUndoCount(), before + 1);
+    EXPECT_EQ(PathKeys(*peg), (std::vector<int>{0}));
+    EXPECT_EQ(TimelineKeys(pegLevel, 30), (std::vector<int>{0}));
+    undo->Undo();
+    EXPECT_EQ(PathKeys(*peg), (std::vector<int>{0, 19}));
+}
+
+namespace camera_animation_shell {
+
+// How many pixels of the row, left to right, pass between white and full
+// ink: the width of the edges a blur softens.
+int SoftPixels(QImage const& image, int row)
+{
+    int soft = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, row);
+        const int red = qRed(p);
+        // Between the ink's red (20) and the paper's (255), off both.
+        if (qBlue(p) > 150 && red > 50 && red < 225)
+            ++soft;
+    }
+    return soft;
+}
+
+// The darkest grey of the image, where a black shadow over white paper
+// shows; 255 without one.
+int DarkestGrey(QImage const& image)
+{
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - qGreen(p)) < 8 && std::abs(qGreen(p) - qBlue(p)) < 8)
+                darkest = std::min(darkest, qRed(p));
+        }
+    return darkest;
+}
+
+} // namespace camera_animation_shell
+
+TEST_F(CameraAnimationShellTest, effects_show_in_the_camera_view_as_the_export_draws_them)
+{
+    AS_DopeSheetLevelObj* layer = ExposeFirstVectorDrawing(set, 20);
+    ASSERT_EQ(MakeFirstVectorLevelCurrent(), layer);
+    const GR_Point2d corners[] = {GR_Point2d(-500, -300), GR_Point2d(300, -300), GR_Point2d(300, 500),
+                                  GR_Point2d(-500, 500)};
+    std::vector<GR_Segment2d> sides;
+    for (int i = 0; i < 4; ++i)
+        sides.emplace_back(corners[i], corners[(i + 1) % 4]);
+    ASSERT_TRUE(AddBlueStrokes(*set, *camera->GetGrOps(), CurrentVectorDrawing(), sides, 120.0f));
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    // The newest effect of the menu's kind, wrapped round the drawing.
+    auto add = [&](const char* action) -> AS_EffectLevel* {
+        {
+            ShellBoxes boxes;
+            Trigger(action);
+        }
+        AS_EffectLevel* made = nullptr;
+        for (int i = 0; i < order->GetSize(); ++i)
+            if (auto* level = dynamic_cast<AS_EffectLevel*>(order->GetLevelPtr(unsigned(i))))
+                if (!made || level->GetLevelId() > made->GetLevelId())
+                    made = level;
+        if (made && order->GetParent(layer) != made)
+            order->ChangeParent(order->GetIdxFromLevelId(layer->GetLevelId()),
+                                order->GetIdxFromLevelId(made->GetLevelId()));
+        cells.SetSelection(layer);
+        cells.SetCurrentPos(0, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, layer->GetLevelId()));
+        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+        return made;
+    };
+    const QImage plain = Shown();
+    const int row = Device(-500, 100).y();
+    const int sharp = SoftPixels(plain, row);
+
+    // A blur of radius 40: the view softens the edges as much as the
+    // exported frame does, in proportion to the frame's size in the view.
+    AS_EffectLevel* blurLevel = add("addBlurFxElement");
+    ASSERT_NE(blurLevel, nullptr);
+    auto* blur = dynamic_cast<FX_BlurEffect*>(blurLevel->GetEffect());
+    ASSERT_NE(blur, nullptr);
+    std::vector<int> keys;
+    for (auto const& key : blur->GetRadiusFunction()->GetPointList())
+        keys.push_back(int(key->GetFrame()));
+    for (int f : keys)
+        blur->GetRadiusFunction()->MakeKeyPoint(f, 40.0, false, 0.0, true);
+    const QImage blurred = Shown();
+    const Rendered exported = Render(0);
+    const int exportedRow = exported.at(-500, 100).y();
+    const double scale = double(Device(300, 100).x() - Device(-500, 100).x())
+                         / double(exported.at(300, 100).x() - exported.at(-500, 100).x());
+    const int soft = SoftPixels(blurred, row);
+    const int exportedSoft = SoftPixels(exported.image, exportedRow);
+    EXPECT_GT(exportedSoft, 40) << "the export blurs";
+    EXPECT_GT(soft, sharp + 10) << "the view blurs";
+    EXPECT_NEAR(soft, exportedSoft * scale, exportedSoft * scale * 0.35 + 4) << "as much as the export, scaled";
+
+    // View > Disable All Effects shows the drawing sharp again.
+    Trigger("sceneDisableAllEffects");
+    EXPECT_LE(SoftPixels(Shown(), row), sharp + 2);
+    Trigger("sceneDisableAllEffects");
+    EXPECT_GT(SoftPixels(Shown(), row), sharp + 10);
+    order->ChangeParent(order->GetIdxFromLevelId(layer->GetLevelId()), -1);
+    order->SetSceneVisible(order->GetIdxFromLevelId(blurLevel->GetLevelId()), false);
+
+    // A drop shadow 300 units off, then with its elements hidden: the shadow
+    // shows in the view and in the export alike, also alone.
+    shell_timeline::Show(App(), [](const char* id) { Trigger(id); });
+    QWidget* tracks = shell_timeline::Pane(App()->Timeline()->GetTracksView());
+    ASSERT_NE(tracks, nullptr);
+    QApplication::setActiveWindow(tracks->window());
+    tracks->setFocus(Qt::OtherFocusReason);
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(tracks, &in);
+    AS_EffectLevel* shadowLevel = add("addDropShadowFxElement");
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(tracks, &out);
+    ASSERT_NE(shadowLevel, nullptr);
+    auto* shadow = dynamic_cast<FX_DropShadow*>(shadowLevel->GetEffect());
+    ASSERT_NE(shadow, nullptr);
+    shadow->m_origin = GR_Point2d(300, -300);
+    EXPECT_LT(DarkestGrey(Render(0).image), 200) << "the export draws the shadow";
+    EXPECT_LT(DarkestGrey(Shown()), 200) << "so does the view";
+    shadow->m_hideElements = true;
+    QImage alone = Shown();
+    // The selected drawing's pivot marker stays drawn, in blue.
+    const QPoint pivot = Device(0, 0);
+    for (int y = pivot.y() - 12; y <= pivot.y() + 12; ++y)
+        for (int x = pivot.x() - 12; x <= pivot.x() + 12; ++x)
+            if (alone.valid(x, y))
+                alone.setPixel(x, y, qRgb(255, 255, 255));
+    const Rendered aloneFrame = Render(0);
+    EXPECT_LT(DarkestGrey(aloneFrame.image), 200) << "the export draws the shadow alone";
+    EXPECT_LT(DarkestGrey(alone), 200) << "so does the view";
+    EXPECT_EQ(InkCount(aloneFrame.image), 0) << "without the drawing";
+    EXPECT_EQ(InkCount(alone), 0);
+}
+
+TEST_F(CameraAnimationShellTest, a_new_effect_goes_over_the_chosen_element_and_one_undo_takes_it_back)
+{
+    AS_DopeSheetLevelObj* layer = ExposeFirstVectorDrawing(set, 20);
+    ASSERT_EQ(MakeFirstVectorLevelCurrent(), layer);
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    UT_UndoRedoManager& undo = *set->GetUndoRedoManager();
+    const AS_DopeSheetLevelObj* home = order->GetParent(layer);
+    const std::string start = SceneTests::Digest(*set);
+    auto choose = [&] {
+        cells.SetSelection(layer);
+        cells.SetCurrentPos(0, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, layer->GetLevelId()));
+        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    };
+
+    // From the Element menu with the camera view in front.
+    choose();
+    const std::size_t steps = undo.GetUndoCount();
+    {
+        ShellBoxes boxes;
+        Trigger("addBlurFxElement");
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(boxes.shown[0].text.ToQString().contains("Window > Camera View"))
+            << "the notice names the command that shows the effect";
+    }
+    auto* blur = dynamic_cast<AS_EffectLevel*>(order->GetParent(layer));
+    ASSERT_NE(blur, nullptr) << "the blur holds the drawing";
+    EXPECT_NE(dynamic_cast<FX_BlurEffect*>(blur->GetEffect()), nullptr);
+    EXPECT_EQ(order->GetParent(blur), home) << "where the drawing was";
+    EXPECT_EQ(undo.GetUndoCount(), steps + 1) << "one step";
+    Trigger("editUndo");
+    EXPECT_EQ(order->GetParent(layer), home);
+    EXPECT_EQ(SceneTests::Digest(*set), start);
+
+    // From the timeline's Element menu.
+    shell_timeline::Show(App(), [](const char* id) { Trigger(id); });
+    QWidget* tracks = shell_timeline::Pane(App()->Timeline()->GetTracksView());
+    ASSERT_NE(tracks, nullptr);
+    QApplication::setActiveWindow(tracks->window());
+    tracks->setFocus(Qt::OtherFocusReason);
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(tracks, &in);
+    choose();
+    Trigger("addDropShadowFxElement");
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(tracks, &out);
+    auto* shadow = dynamic_cast<AS_EffectLevel*>(order->GetParent(layer));
+    ASSERT_NE(shadow, nullptr) << "the shadow holds the drawing";
+    EXPECT_NE(dynamic_cast<FX_DropShadow*>(shadow->GetEffect()), nullptr);
+    Trigger("editUndo");
+    EXPECT_EQ(order->GetParent(layer), home);
+    EXPECT_EQ(SceneTests::Digest(*set), start);
 }

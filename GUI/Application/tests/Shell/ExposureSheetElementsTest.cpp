@@ -2,6 +2,7 @@
 // actions run undoable commands on the open project, and Edit > Undo and
 // Redo take them back and forth.
 
+#include "GUI/Application/tests/Shell/ShellSaveAs.h"
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "Service/Color/CM_Color.h"
@@ -32,6 +33,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "TestSupport/CvnModal.h"
+#include "TestSupport/CvnTestTemp.h"
 #include "Service/DragDrop/Cells/DD_DragUtilCmd.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_LineStyle.h"
@@ -47,6 +49,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -281,6 +284,35 @@ TEST_F(ExposureSheetElementsTest, cloning_and_deleting_a_column_are_undoable)
     EXPECT_NE(ColumnOf(clone), -1);
     EXPECT_TRUE(UndoOrRedo("editUndo").contains("Clone Element"));
     EXPECT_EQ(Columns(), before);
+}
+
+TEST_F(ExposureSheetElementsTest, an_undone_clone_leaves_its_source_no_clone_also_after_save_and_open)
+{
+    GoToColumn(0);
+    AS_DopeSheetLevelObj* source = scene->GetLevelPtr(ColumnId(0));
+    const UT_String name = source->GetLevelName();
+    ASSERT_EQ(source->GetDecoratedLevelName(), name);
+    Trigger("cloneColumn");
+    EXPECT_NE(source->GetDecoratedLevelName(), name) << "a clone brother is numbered";
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Clone Element"));
+    EXPECT_EQ(source->GetDecoratedLevelName(), name);
+
+    CvnTestTemp temp;
+    const QString saveTo = temp.file("Unclone");
+    {
+        ShellSaveAs saving(saveTo);
+        Trigger("fileSave");
+    }
+    const QString package = saveTo + ".qvpd";
+    ASSERT_TRUE(QFileInfo(package).isDir());
+    App()->CloseWorkingDoc(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    App()->fileOpen(PL_FileSpec(UT_String(package)), false);
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    set = App()->GetWorkingDocument()->GetAnimationSet();
+    AS_DopeSheetLevelObj* reopened = SceneTests::LevelNamed(*set->GetCurrentDopeSheet(), name.utf8());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetDecoratedLevelName(), name);
 }
 
 TEST_F(ExposureSheetElementsTest, animation_properties_are_changed_and_undone_from_the_edit_menu)

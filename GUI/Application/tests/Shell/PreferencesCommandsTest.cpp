@@ -3,6 +3,8 @@
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Widgets/UI_Accelerators.h"
+#include "Platform/Files/PLF_Durable.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
@@ -19,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -175,4 +179,37 @@ TEST(FileConverterMode, init_makes_one_drawing_editor_and_close_takes_it_down)
     EXPECT_EQ(PrefApp()->GetDrawingEnvironment(), nullptr);
     EXPECT_EQ(PrefApp()->GetDrawingToolManager(), nullptr) << "nothing refers to the converted project";
     PrefApp()->OnCloseMainAppForFileConverter();
+}
+
+TEST(LastingSettings, are_written_once_a_group_however_many_shortcuts_there_are)
+{
+    ShellTestApplication* app = PrefApp();
+    ASSERT_NE(app, nullptr);
+    // Every action has a stored shortcut; hundreds of them.
+    UI_Accelerators::KeySequenceMap shortcuts;
+    app->GetAccelerators().GetKeySequenceMap(shortcuts);
+    ASSERT_GT(shortcuts.size(), std::size_t(100));
+    int syncs = 0;
+    std::map<std::string, int> renamed;
+    PLF_Durable::SetFaultForTesting([&](PLF_Durable::Step step, const std::string& path) {
+        if (step == PLF_Durable::Step::Rename)
+            ++renamed[path];
+        else
+            ++syncs;
+        return 0;
+    });
+    app->StoreLastingSettings();
+    PLF_Durable::SetFaultForTesting({});
+    // Each group's file is replaced once (a rename, a sync of the file and
+    // one of its folder), the shortcuts' too: a few dozen at most, not one
+    // a shortcut.
+    int renames = 0, shortcutFiles = 0;
+    for (auto const& [path, times] : renamed) {
+        EXPECT_EQ(times, 1) << path;
+        renames += times;
+        shortcutFiles += path.find("Shortcut") != std::string::npos;
+    }
+    EXPECT_EQ(shortcutFiles, 1);
+    EXPECT_LE(renames, 32);
+    EXPECT_LE(syncs, 2 * renames);
 }

@@ -181,13 +181,14 @@ TEST_F(SceneToolsShellTest, the_hand_menu_entry_makes_the_scene_grabber_current_
 
 TEST_F(SceneToolsShellTest, the_scene_select_command_selects_the_tool_and_a_drag_moves_a_drawing_as_one_undo_step)
 {
-    // The manager starts with the static transform tool, which already
-    // selects: the select tool is inactive under it.
-    Trigger("sceneSelectTool");
-    EXPECT_EQ(manager->GetCurrentTool(), nullptr);
-    Trigger("grabberTool");
+    // The manager starts with the static transform tool; Scene Select
+    // chosen from it is current at once, as from any other tool.
+    ASSERT_EQ(manager->GetCurrentToolID(), SP_ScenePlanningToolManager::eStaticTransformTool);
     Trigger("sceneSelectTool");
     EXPECT_EQ(manager->GetCurrentToolID(), SP_ScenePlanningToolManager::eSelectTool);
+    ASSERT_NE(dynamic_cast<SP_CanvasSelectTool*>(manager->GetCurrentTool()), nullptr);
+    Trigger("grabberTool");
+    Trigger("sceneSelectTool");
     ASSERT_NE(dynamic_cast<SP_CanvasSelectTool*>(manager->GetCurrentTool()), nullptr);
 
     CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();

@@ -11,6 +11,8 @@
 #include "GUI/Templates/QV_RightListCtrl.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Widgets/UI_OKCancelButtons.h"
+#include "Service/Color/CM_Palette.h"
+#include "Service/Color/CM_PaletteList.h"
 #include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
@@ -43,6 +45,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -108,6 +112,13 @@ TEST_F(ShellProjectTest, the_lip_sync_windows_import_template_puts_the_chosen_mo
     CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
     ASSERT_NE(view, nullptr);
     EXPECT_GT(PixelsNear(view->GetCanvasWidget()->grab().toImage(), QColor(196, 64, 72)), 50);
+    // The palette it brought is the chart's, its colours named by what they paint.
+    CM_Palette* brought = set->GetCurrentPaletteList()->GetPaletteByName(UT_String("Mouth A"));
+    ASSERT_NE(brought, nullptr) << "the template's palette is named after the template";
+    std::set<std::string> colours;
+    for (const auto& colour : *brought)
+        colours.insert(colour->GetName().utf8());
+    EXPECT_EQ(colours, (std::set<std::string>{"Inside", "Lips", "Teeth", "Tongue"}));
 
     Trigger("editUndo");
     EXPECT_EQ(SceneTests::LevelNamed(*scene, "Mouth A"), nullptr);

@@ -19,6 +19,7 @@
 #include "GUI/TimelineControls/TL_TracksView.h"
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_NullTarget.h"
+#include "GUI/Windows/GUT_FileDialog.h"
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/Functions/CFunctionBase.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -238,7 +239,7 @@ TEST_F(TimelineEditingShellTest, a_shared_command_reaches_the_panel_with_the_foc
 
     for (const char* id : {"elementBringToFront", "addPegElement", "dopesheetAddNamedCells", "dopesheetSetExposure2",
                            "insertElementAnnotation", "extendExposure", "createCycle", "changeElementColor",
-                           "dopesheetImportImages", "removeBlankFrame"}) {
+                           "removeBlankFrame"}) {
         Focus(Layers());
         EXPECT_EQ(Receiver(id), timeline.GetObject()) << id << " with the focus in the layers";
         Focus(Tracks());
@@ -250,6 +251,30 @@ TEST_F(TimelineEditingShellTest, a_shared_command_reaches_the_panel_with_the_foc
         GUT_Action* action = Action(id);
         ASSERT_NE(action, nullptr);
         EXPECT_EQ(action->GetFallbackTarget().GetName(), "DopeSheetView") << id << " without a focus";
+    }
+}
+
+TEST_F(TimelineEditingShellTest, images_imported_from_the_timeline_go_into_the_current_element_as_the_sheet_puts_them)
+{
+    shell_timeline::Show(App(), [this](const char* id) { Trigger(id); });
+    Trigger("addImageElement");
+    List().Update(true);
+    Settle();
+    AS_DopeSheetLevelObj* element = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr();
+    ASSERT_NE(element, nullptr);
+    const std::string name = element->GetLevelName().utf8();
+    const unsigned levels = Scene().GetNumberOfLevel();
+    for (QWidget* focus : {Layers(), Tracks()}) {
+        Focus(focus);
+        std::string caption;
+        GUT_FileDialog::SetDialogScript([&](const GUT_FileDialog::DialogRequest& request) {
+            caption = request.caption.utf8();
+            return std::vector<UT_String>();
+        });
+        Trigger("dopesheetImportImages");
+        GUT_FileDialog::SetDialogScript(nullptr);
+        EXPECT_NE(caption.find("\"" + name + "\""), std::string::npos) << "the dialog names the element: " << caption;
+        EXPECT_EQ(Scene().GetNumberOfLevel(), levels) << "no element is made";
     }
 }
 

@@ -1,5 +1,7 @@
 #include "GUI/PropertyPanels/PropertyTabs/CElementTabDlg.h"
 #include "GUI/PropertyPanels/PropertyTabs/tests/TabHarness.h"
+#include "Service/Functions/C3DFunction.h"
+#include "Service/Functions/C3DFunctionPoint.h"
 #include "Service/Functions/C3DPoint.h"
 #include "Service/Scene/AS_BaseLevelElement.h"
 #include "Service/Scene/AS_PegLevelObj.h"
@@ -251,3 +253,34 @@ TEST_F(ElementTab, a_refresh_never_commits)
 }
 
 } // namespace
+
+TEST_F(ElementTab, a_moving_element_shows_where_it_stands_at_the_frame_and_a_typed_place_is_keyed_there)
+{
+    // Keyed from x 0 at frame 0 to 10 cm at frame 10, an offset of 1 cm on top.
+    element->SetKeyframeDuration(11);
+    C3DFunction* path = element->GetPegMotionPath();
+    ASSERT_NE(path, nullptr);
+    short number = 0;
+    path->MakeKeyPoint(C3DPoint(0, 0, 0), 0, number, true, false, 0.0);
+    path->MakeKeyPoint(C3DPoint(float(Cm(10)), 0, 0), 10, number, true, false, 0.0);
+    element->SetOffsetEW(Cm(1));
+    AS_GlobalCellIteratorObservable& cursor = AS_GlobalCellIteratorObservable::GetInstance();
+    cursor.SetCurrentFrame(10);
+    cursor.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::ePositionMoved));
+    EXPECT_EQ(Field("offsetEW")->text(), QString("11"));
+
+    const std::size_t points = path->GetPointList().size();
+    cursor.SetCurrentFrame(5);
+    cursor.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::ePositionMoved));
+    Type(Field("offsetNS"), "3");
+    EXPECT_EQ(UndoLabel(), "Move Drawing");
+    EXPECT_NEAR(element->GetOffsetEW(), Cm(1), 1e-6) << "the offset stays";
+    C3DFunction* keyed = element->GetPegMotionPath();
+    EXPECT_EQ(keyed->GetPointList().size(), points + 1) << "a key at frame 5";
+    EXPECT_NEAR(element->GetPegMotionPathValueAt(5).y, Cm(3), 1e-3);
+    EXPECT_NEAR(element->GetPegMotionPathValueAt(10).y, 0.0, 1e-3);
+    EXPECT_EQ(Field("offsetNS")->text(), QString("3"));
+    Undo().Undo();
+    EXPECT_EQ(element->GetPegMotionPath()->GetPointList().size(), points);
+    EXPECT_NEAR(element->GetPegMotionPathValueAt(5).y, 0.0, 1e-3);
+}

@@ -2,6 +2,7 @@
 #include "GUI/PropertyPanels/PropertyTabs/tests/TabHarness.h"
 #include "Service/Functions/C3DInterpolation.h"
 #include "Service/Functions/CCatmullCurve.h"
+#include "Service/Functions/CFunctionBase.h"
 #include "Service/Scene/AS_PegLevelObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 
@@ -140,8 +141,8 @@ TEST_F(PegTab, the_timing_labels_and_the_units_shown)
     EXPECT_EQ(Child<QLabel>("start")->text(), QString("1"));
     EXPECT_EQ(Child<QLabel>("duration")->text(), QString("10"));
     EXPECT_EQ(Child<QLabel>("name")->text(), QString("Loop"));
-    EXPECT_EQ(Field("rotation")->text(), QString("10")) << "without its unit while units are off";
-    EXPECT_EQ(Field("skewing")->text(), QString("5 deg")) << "the skew always shows its unit";
+    EXPECT_EQ(Field("rotation")->text(), QString("10 deg")) << "both angles show their unit";
+    EXPECT_EQ(Field("skewing")->text(), QString("5 deg"));
     Select(peg);
     EXPECT_EQ(Child<QLabel>("looped")->text(), QString("Not Looped"));
     EXPECT_TRUE(Undo().IsUndoListEmpty());
@@ -161,3 +162,43 @@ TEST_F(PegTab, proportional_scaling_greys_the_east_west_scale_and_unticking_send
 }
 
 } // namespace
+
+TEST_F(PegTab, an_animated_peg_shows_its_values_at_the_frame_and_a_typed_one_is_keyed_there)
+{
+    // Rotation 0 at frame 0 and 90 at frame 10, a static 5 over it.
+    peg->SetKeyframeDuration(11);
+    CFunctionBase* turn = peg->GetPegRotationAngle();
+    turn->MakeKeyPoint(0, 0.0, false, 0.0, true);
+    turn->MakeKeyPoint(10, 90.0, false, 0.0, true);
+    peg->SetPegStaticRotation(5.0);
+    AS_GlobalCellIteratorObservable& cursor = AS_GlobalCellIteratorObservable::GetInstance();
+    auto goTo = [&](int frame) {
+        cursor.SetCurrentFrame(frame);
+        cursor.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::ePlaybackControlsStep));
+    };
+    goTo(5);
+    EXPECT_EQ(Field("rotation")->text(), QString("50 deg")) << "the curve's 45 and the static 5";
+    goTo(10);
+    EXPECT_EQ(Field("rotation")->text(), QString("95 deg")) << "a frame change shows the new frame";
+
+    // Typed at frame 5: a key there, the static part kept, one step.
+    goTo(5);
+    const std::size_t keys = turn->GetPointList().size();
+    Type(Field("rotation"), "20");
+    EXPECT_EQ(UndoLabel(), "Rotate Peg");
+    EXPECT_EQ(peg->GetPegStaticRotation(), 5.0);
+    EXPECT_EQ(peg->GetPegRotationAngle()->GetPointList().size(), keys + 1);
+    EXPECT_NEAR(peg->GetPegRotationAngleValueAt(5), 15.0, 1e-6);
+    EXPECT_NEAR(peg->GetPegRotationAngleValueAt(10), 90.0, 1e-6) << "the other keys stay";
+    EXPECT_EQ(Field("rotation")->text(), QString("20 deg"));
+    // Past the peg's last frame the span grows to reach the key, in the same step.
+    goTo(14);
+    Type(Field("scaleNS"), "2");
+    EXPECT_EQ(peg->GetKeyframeDuration(), 15);
+    EXPECT_NEAR(peg->GetPegScaleNSValueAt(14), 2.0, 1e-6);
+    Undo().Undo();
+    EXPECT_EQ(peg->GetKeyframeDuration(), 11);
+    Undo().Undo();
+    EXPECT_EQ(peg->GetPegRotationAngle()->GetPointList().size(), keys);
+    EXPECT_NEAR(peg->GetPegRotationAngleValueAt(5), 45.0, 1e-6);
+}

@@ -133,6 +133,22 @@ TEST_F(PropertiesPanel, the_page_follows_the_kind_of_the_current_level)
     EXPECT_TRUE(panel->GetCurrentPage()->isVisible());
 }
 
+TEST_F(PropertiesPanel, a_clipping_effect_shows_what_it_does_where_other_effects_show_values)
+{
+    auto* clip = Add(AS_EffectLevel::BuildLevel(UT_String("Cut"), scene->GetNextLevelId(), new FX_ClipEffect));
+    auto* group = Add(AS_ParamGroupLevel::BuildLevel(UT_String("Group"), scene->GetNextLevelId(),
+                                                     AS_ParamGroupLevel::eByKind));
+    Select(clip);
+    EXPECT_EQ(panel->GetCurrentPage(), panel->GetPlaceholder());
+    auto* note = panel->GetPlaceholder()->findChild<QLabel*>(QStringLiteral("placeholderNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().contains("Mask")) << note->text().toStdString();
+    EXPECT_TRUE(note->isVisible());
+    Select(group);
+    EXPECT_EQ(panel->GetCurrentPage(), panel->GetPlaceholder());
+    EXPECT_TRUE(note->text().isEmpty()) << "a group has nothing to explain";
+}
+
 TEST_F(PropertiesPanel, every_request_is_written_and_detaching_shows_the_placeholder)
 {
     std::string diagnostics;

@@ -364,3 +364,31 @@ TEST_F(ControlPointToolTest, undoing_an_added_point_gives_back_the_path_s_timing
     Undo().Undo();
     EXPECT_EQ(timing(), before) << "the addition undone";
 }
+
+TEST_F(ControlPointToolTest, delete_waits_while_the_point_is_dragged)
+{
+    Cells().SelectSplinePoint(Level(), 1);
+    camera.SetPicked(std::make_unique<SP_PickableSplinePointObj>(Level(), 1));
+    const UT_Point at = OnPath(4.0);
+    const PL_Keyboard::Flags none(0);
+    tool->OnLButtonDown(Context(), none, at, 1.0f);
+    const UT_Point moved[] = {UT_Point(at.x, at.y + 30)};
+    const float pressure[] = {1.0f};
+    tool->OnMouseMove(Context(), none, moved, pressure, 1);
+    ASSERT_TRUE(tool->InInteractiveMode());
+    manager->HoldUndoWhileLive();
+    const std::size_t steps = Undo().GetUndoCount();
+    EXPECT_TRUE(tool->OnKeyDown(Context(), PL_Keyboard::Key(Qt::Key_Delete), false));
+    manager->OnClear();
+    GUT_CmdUI ui;
+    manager->OnUpdateClear(&ui);
+    EXPECT_FALSE(ui.IsEnabled()) << "Edit > Delete waits for the release";
+    EXPECT_EQ(PathPoints(Path()), "0K 4K 8K");
+    EXPECT_EQ(Undo().GetUndoCount(), steps);
+    tool->OnLButtonUp(Context(), none, moved[0]);
+    manager->HoldUndoWhileLive();
+    EXPECT_EQ(PathPoints(Path()), "0K 4K 8K");
+    EXPECT_NE(Undo().GetUndoLabel(), UT_String("Remove Point"));
+    manager->OnClear();
+    EXPECT_EQ(PathPoints(Path()), "0K 8K") << "after the release Delete removes the point";
+}

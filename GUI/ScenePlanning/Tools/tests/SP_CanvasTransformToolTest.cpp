@@ -21,6 +21,7 @@
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/ScenePlanning/ScenePlanningTestSupport.h"
 #include "TestSupport/Tools/ToolRig.h"
+#include "Service/UtilitiesSrv/PL_Window.h"
 
 #include <gtest/gtest.h>
 
@@ -108,14 +109,21 @@ TEST_F(TransformToolTest, the_table_holds_one_transform_tool_per_mode)
         << "the manager starts with the static transform tool";
 }
 
-TEST_F(TransformToolTest, only_the_static_tool_accepts_cameras)
+TEST_F(TransformToolTest, the_static_tool_takes_cameras_and_the_keying_tool_a_camera_under_a_peg)
 {
     scene->AddDefaultLevelsForNewScene(640, 480, true, 10);
     AS_CameraLevelObj* camera = scene->GetCurrentCamera();
     ASSERT_NE(camera, nullptr);
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    ASSERT_TRUE(dynamic_cast<AS_PegLevelBase*>(order->GetParent(camera))) << "the new scene's camera peg";
+    EXPECT_TRUE(Tool(SP_ScenePlanningToolManager::eStaticTransformTool)->IsValidForSelection(camera, false));
+    EXPECT_TRUE(Tool(SP_ScenePlanningToolManager::eTransformTool)->IsValidForSelection(camera, false))
+        << "moved by keys on its peg";
+    EXPECT_FALSE(Tool(SP_ScenePlanningToolManager::eMotionTransformTool)->IsValidForSelection(camera, false));
+    // Without a peg above it nothing would carry its keys.
+    order->ChangeParent(order->GetIdxFromLevelId(camera->GetLevelId()), -1);
     EXPECT_TRUE(Tool(SP_ScenePlanningToolManager::eStaticTransformTool)->IsValidForSelection(camera, false));
     EXPECT_FALSE(Tool(SP_ScenePlanningToolManager::eTransformTool)->IsValidForSelection(camera, false));
-    EXPECT_FALSE(Tool(SP_ScenePlanningToolManager::eMotionTransformTool)->IsValidForSelection(camera, false));
 }
 
 TEST_F(TransformToolTest, a_peg_and_its_child_cannot_be_selected_together_nor_a_drawing_with_a_peg)
@@ -181,6 +189,54 @@ TEST_F(TransformToolTest, arrow_keys_nudge_until_the_key_is_released_as_one_step
     EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Transform"));
     Undo().Undo();
     EXPECT_NEAR(peg->GetOffsetEW(), 0.0, 1e-6);
+}
+
+TEST_F(TransformToolTest, an_arrow_key_during_a_drag_and_a_press_during_a_nudge_leave_the_interaction_whole)
+{
+    for (int mode : {SP_ScenePlanningToolManager::eStaticTransformTool, SP_ScenePlanningToolManager::eTransformTool}) {
+        SCOPED_TRACE(mode);
+        TransformTool& tool = *Tool(mode);
+        auto* back = dynamic_cast<AS_BaseLevelElement*>(Level("Back"));
+        Cells().SetSelection(Level("Back"));
+        top.SetPicked(std::make_unique<SP_PickableBaseLevelObj>(back));
+        const std::size_t steps = Undo().GetUndoCount();
+        // Where the element stands: its offset and, keyed, its path.
+        auto x = [&] { return back->GetOffsetEW() + back->GetPegMotionPathValueAt(Cells().GetCurrentFrame()).x; };
+
+        // A drag of 100 pixels with the Right arrow pressed and released
+        // half way: one step, and its undo goes back to before the press.
+        Press(tool, UT_Point(100, 150));
+        ASSERT_TRUE(tool.InInteractiveMode());
+        const UT_Point half(150, 150), end(200, 150);
+        tool.OnMouseMove(Context(), PL_Keyboard::Flags(false), &half, nullptr, 1);
+        const double mid = x();
+        EXPECT_GT(mid, 0.0);
+        EXPECT_TRUE(tool.OnKeyDown(Context(), PL_Keyboard::Key(Qt::Key_Right), false)) << "the key is swallowed";
+        EXPECT_TRUE(tool.OnKeyUp(Context(), PL_Keyboard::Key(Qt::Key_Right)));
+        EXPECT_EQ(Undo().GetUndoCount(), steps) << "no step in the middle of the drag";
+        EXPECT_TRUE(tool.InInteractiveMode()) << "the drag goes on";
+        tool.OnMouseMove(Context(), PL_Keyboard::Flags(false), &end, nullptr, 1);
+        EXPECT_GT(x(), mid);
+        const double moved = x();
+        tool.OnLButtonUp(Context(), PL_Keyboard::Flags(false), end);
+        ASSERT_EQ(Undo().GetUndoCount(), steps + 1);
+        EXPECT_NEAR(x(), moved, 1e-6);
+        Undo().Undo();
+        EXPECT_NEAR(x(), 0.0, 1e-6) << "the whole drag undone";
+
+        // A press and drag while an arrow nudges: the nudge alone is the step.
+        EXPECT_TRUE(tool.OnKeyDown(Context(), PL_Keyboard::Key(Qt::Key_Right), false));
+        const double nudged = x();
+        EXPECT_GT(nudged, 0.0);
+        Press(tool, UT_Point(100, 150));
+        tool.OnMouseMove(Context(), PL_Keyboard::Flags(false), &end, nullptr, 1);
+        tool.OnLButtonUp(Context(), PL_Keyboard::Flags(false), end);
+        EXPECT_NEAR(x(), nudged, 1e-6) << "the mouse waits for the key";
+        EXPECT_TRUE(tool.OnKeyUp(Context(), PL_Keyboard::Key(Qt::Key_Right)));
+        ASSERT_EQ(Undo().GetUndoCount(), steps + 1);
+        Undo().Undo();
+        EXPECT_NEAR(x(), 0.0, 1e-6);
+    }
 }
 
 TEST_F(TransformToolTest, the_handle_cursors_follow_the_table)
@@ -361,4 +417,40 @@ TEST_F(TransformToolTest, the_flip_commands_flip_the_transform_selection_the_cur
                                                                                 Level("Back")->GetLevelId()));
     manager->OnElementFlipHorizontal();
     EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Flip Horizontal")) << "the current element's own flip";
+}
+
+TEST_F(TransformToolTest, undo_and_redo_wait_while_a_drag_changes_the_scene_live)
+{
+    manager->SelectTool(SP_ScenePlanningToolManager::eTransformTool);
+    auto* back = dynamic_cast<AS_BaseLevelElement*>(Level("Back"));
+    Cells().SetSelection(Level("Back"));
+    top.SetPicked(std::make_unique<SP_PickableBaseLevelObj>(back));
+    auto message = [&](DT_ToolManager::DrawingViewToolMessage kind, UT_Point point) {
+        float pressure = 1.0f;
+        manager->HandleToolMessage(kind, PL_Keyboard::Flags(false), &point, &pressure, 1, PL_Window());
+    };
+    auto x = [&] { return back->GetOffsetEW() + back->GetPegMotionPathValueAt(Cells().GetCurrentFrame()).x; };
+
+    // A first drag: step A.
+    message(DT_ToolManager::eLButtonDown, UT_Point(100, 150));
+    message(DT_ToolManager::eMouseMove, UT_Point(150, 150));
+    message(DT_ToolManager::eLButtonUp, UT_Point(150, 150));
+    ASSERT_EQ(Undo().GetUndoCount(), 1u);
+    const double afterA = x();
+    EXPECT_FALSE(Undo().IsLiveChangeRunning());
+
+    // A second drag with Undo asked for in its middle: refused, A stays.
+    message(DT_ToolManager::eLButtonDown, UT_Point(150, 150));
+    message(DT_ToolManager::eMouseMove, UT_Point(180, 150));
+    EXPECT_TRUE(Undo().IsLiveChangeRunning());
+    EXPECT_FALSE(Undo().Undo()) << "no undo while the drag runs";
+    message(DT_ToolManager::eMouseMove, UT_Point(200, 150));
+    message(DT_ToolManager::eLButtonUp, UT_Point(200, 150));
+    EXPECT_FALSE(Undo().IsLiveChangeRunning());
+    ASSERT_EQ(Undo().GetUndoCount(), 2u) << "A and the second drag";
+    EXPECT_GT(x(), afterA);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_NEAR(x(), afterA, 1e-6);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_NEAR(x(), 0.0, 1e-6) << "A can still be undone";
 }

@@ -15,12 +15,14 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "TestSupport/Scene/ProjectHarness.h"
+#include "TestSupport/Utilities/RecordingMessageHandler.h"
 
 #include <gtest/gtest.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -132,6 +134,27 @@ TEST_F(PointClipboardTest, a_copied_point_keeps_its_place_across_pegs_of_other_o
     EXPECT_FLOAT_EQ(float(Peg()->GetPegRotationAngleValueAt(6)), 40.0f) << "a plain paste moves the point only";
     Undo().Undo();
     EXPECT_FLOAT_EQ(Path()->GetFunctionPoint(1)->x, 0.0f);
+}
+
+TEST_F(PointClipboardTest, a_copied_point_holding_a_value_no_path_can_hold_is_refused_and_said_so)
+{
+    // As another program may leave it: a well-sized record with NaN and
+    // infinity among its values.
+    float values[12] = {100, std::numeric_limits<float>::quiet_NaN(), 0, 0, 0, 0, 0, 0, 0,
+                        std::numeric_limits<float>::infinity(), 1, 1};
+    DB_MemFile memory;
+    memory.Write(values, sizeof values);
+    ASSERT_TRUE(PL_Clipboard::SetData(memory, PL_Clipboard::GetSplinePointClipboardFormat()));
+    SelectPoint(1);
+    const std::string start = SceneTests::Digest(*project);
+    const std::size_t before = Undo().GetUndoCount();
+    RecordingMessageHandler boxes;
+    manager->paste();
+    EXPECT_EQ(SceneTests::Digest(*project), start);
+    EXPECT_EQ(Undo().GetUndoCount(), before);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].type, UT_MessageHandler::eWarning);
+    EXPECT_TRUE(boxes.shown[0].text.ToQString().contains("cannot be pasted"));
 }
 
 TEST_F(PointClipboardTest, only_the_control_point_tool_pastes_a_point)

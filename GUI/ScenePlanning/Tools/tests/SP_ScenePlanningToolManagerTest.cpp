@@ -9,6 +9,8 @@
 #include "GUI/Windows/QUI_ToolsPropertiesDlg.h"
 #include "Service/Functions/C3DFunction.h"
 #include "Service/Functions/CCatmullCurve.h"
+#include "Service/Functions/CFunctionBase.h"
+#include "Service/Functions/CFunctionPoint.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Effects/FX_Effects.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
@@ -200,7 +202,7 @@ TEST_F(ToolManagerTest, moves_of_the_grabber_and_zoom_redraw_nothing)
     }
 }
 
-TEST_F(ToolManagerTest, selecting_tools_resets_and_leaves_the_old_one_and_select_waits_for_transform)
+TEST_F(ToolManagerTest, selecting_tools_resets_and_leaves_the_old_one_and_select_is_chosen_from_a_transform_tool)
 {
     Record(Manager::eStaticTransformTool);
     Record(Manager::eRotateTool);
@@ -209,9 +211,12 @@ TEST_F(ToolManagerTest, selecting_tools_resets_and_leaves_the_old_one_and_select
     EXPECT_EQ(Calls(), (std::vector<std::string>{"3:reset", "3:exit", "5:enter"}));
     manager->SelectTool(Manager::eStaticTransformTool);
     Calls();
+    // No override lends the select tool to a transform tool, which selects
+    // itself; chosen from the menu it is the current tool at once.
     EXPECT_FALSE(manager->ToolShouldBeActive(Manager::eSelectTool));
     manager->SelectTool(Manager::eSelectTool);
-    EXPECT_EQ(manager->GetCurrentTool(), nullptr);
+    EXPECT_NE(manager->GetCurrentTool(), nullptr);
+    EXPECT_EQ(manager->GetCurrentTool(), manager->GetTool(Manager::eSelectTool));
     EXPECT_EQ(manager->GetCurrentToolID(), Manager::eSelectTool);
     EXPECT_TRUE(manager->ToolShouldBeActive(Manager::eSelectTool));
 }
@@ -609,4 +614,67 @@ TEST_F(ToolManagerTest, with_an_effect_selected_the_static_transform_command_sel
     EXPECT_TRUE(ui.IsEnabled());
     EXPECT_TRUE(ui.IsChecked()) << "11 counts as the static transform";
     EXPECT_TRUE(ui.IsCheckedInMenus());
+}
+
+TEST_F(ToolManagerTest, add_keyframe_on_a_locked_path_point_keys_the_points_frame_of_a_peg_starting_late)
+{
+    // The peg's keys start at frame 10; its path has locked points at
+    // relative frames 0, 5 and 10 (scene frames 10, 15 and 20).
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(Level("Move"));
+    ASSERT_NE(peg, nullptr);
+    peg->SetFirstkeyframe(10);
+    peg->SetKeyframeDuration(11);
+    auto path = std::make_unique<CCatmullCurve>(C3DPoint(), peg->GetPegVelocityBox());
+    for (auto const& [frame, x] : {std::pair{0.0, -500.0f}, {5.0, 0.0f}, {10.0, 500.0f}}) {
+        short number = 0;
+        path->AddPoint(false, C3DPoint(x, 0, 0), frame, number, true, false, 0.0);
+    }
+    peg->SetPegMotionPath(std::move(path));
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.Initialize(project->GetCurrentDopeSheet(), project->GetCurrentDopeSheet()->GetSPCompositionOrder());
+    cells.SetCurrentPos(12, cells.GetCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1,
+                                                                              Level("Move")->GetLevelId()));
+    cells.SelectSplinePoint(Level("Move"), 1);
+    ASSERT_EQ(cells.GetCurrentLevelPtr(), Level("Move"));
+    ASSERT_EQ(cells.GetSelectedSplinePointIndex(), 1);
+    manager->SelectTool(Manager::eTransformTool);
+    CAnimationSetObj::s_pAS = project.get();
+    const std::size_t steps = project->GetUndoRedoManager()->GetUndoCount();
+    manager->OnAddBothKeyframe();
+    EXPECT_EQ(project->GetUndoRedoManager()->GetUndoCount(), steps + 1);
+    EXPECT_EQ(peg->GetFirstKeyframe(), 10) << "the point's frame lies in the span: it keeps its start";
+    EXPECT_EQ(peg->GetKeyframeDuration(), 11);
+    EXPECT_GE(peg->GetPegRotationAngle()->GetKeyPointNumber(5), 0) << "the rotation is keyed at the point's frame";
+    EXPECT_LT(peg->GetPegRotationAngle()->GetKeyPointNumber(2), 0) << "and not at the current one";
+    project->GetUndoRedoManager()->Undo();
+    EXPECT_EQ(peg->GetFirstKeyframe(), 10);
+    EXPECT_LT(peg->GetPegRotationAngle()->GetKeyPointNumber(5), 0);
+    CAnimationSetObj::s_pAS = nullptr;
+}
+
+TEST_F(ToolManagerTest, add_keyframe_on_an_effect_keys_its_values_at_the_current_frame_in_one_step)
+{
+    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
+    auto* blur = new FX_BlurEffect();
+    AS_EffectLevel* level = AS_EffectLevel::BuildLevel(UT_String("Soft"), scene->GetNextLevelId(), blur);
+    ASSERT_TRUE(scene->AddLevel(level));
+    level->SetFunctionDuration(20);
+    ASSERT_FALSE(blur->IsKeyFrame(6));
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.Initialize(scene, scene->GetSPCompositionOrder());
+    cells.SetSelection(level);
+    cells.SetCurrentFrame(6);
+    ASSERT_EQ(cells.GetCurrentLevelPtr(), level);
+    CAnimationSetObj::s_pAS = project.get();
+    UT_UndoRedoManager& undo = *project->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    manager->OnAddBothKeyframe();
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Add Keyframe"));
+    EXPECT_TRUE(blur->IsKeyFrame(6));
+    undo.Undo();
+    auto* restored = dynamic_cast<FX_BlurEffect*>(level->GetEffect());
+    ASSERT_NE(restored, nullptr);
+    EXPECT_FALSE(restored->IsKeyFrame(6));
+    CAnimationSetObj::s_pAS = nullptr;
 }

@@ -153,6 +153,32 @@ TEST(GUT_Number, prints_whole_numbers_in_unit_0_and_up_to_two_decimals_otherwise
     EXPECT_EQ(number.GetUnitString(), UT_String());
 }
 
+TEST(GUT_NumericalData, every_field_refuses_a_number_no_drawing_can_hold_and_keeps_its_value)
+{
+    const char* const typed[] = {"inf", "-inf", "infinity", "nan", "inf in", "nan cm", "1e31 cm",
+                                 "123456789012345678901234567890123456789"};
+    for (const char* text : typed) {
+        RecordingMessageHandler boxes;
+        GUT_Coordinate position;
+        position.SetValue(2, UT_Coordinate::eCentimeters);
+        position.InputValue(UT_String(text));
+        EXPECT_EQ(position.GetValue(UT_Coordinate::eCentimeters), 2) << text;
+        GUT_Angle angle;
+        angle.SetValue(30, UT_Angle::eDegrees);
+        angle.InputValue(UT_String(text));
+        EXPECT_EQ(angle.GetValue(UT_Angle::eDegrees), 30) << text;
+        GUT_Number number;
+        number.SetValue(4);
+        number.InputValue(UT_String(text));
+        EXPECT_EQ(number.GetValue(), 4) << text;
+        // The coordinate says so each time; an angle or number only when the
+        // text read as a number at all.
+        ASSERT_FALSE(boxes.shown.empty()) << text;
+        for (const auto& box : boxes.shown)
+            EXPECT_EQ(box.text, UT_String("Unknown Format.\n[E1102]")) << text;
+    }
+}
+
 TEST(GUT_DarkenImage, halves_the_colour_channels_and_keeps_alpha)
 {
     QImage image(2, 1, QImage::Format_ARGB32);

@@ -2,6 +2,7 @@
 
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Canvas/Software/SR_BitMapShader.h"
+#include "Service/Canvas/Software/SR_Layers.h"
 #include "Service/Canvas/Software/SR_Sampling.h"
 #include "Service/Canvas/Software/Vector/GR_DiscretizeAndShadeDrawingInterface.h"
 #include "Service/Canvas/Software/Vector/SR_Triangulation.h"
@@ -28,8 +29,11 @@
 #include <QImage>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <map>
 
 namespace {
@@ -125,8 +129,18 @@ SR_BitMapRenderer::SR_BitMapRenderer(bool textureBudget, bool exactTransparency,
     , m_writeAlpha(writeAlpha)
 {}
 
+// An image finishing on the band threads: its layers, the rows composed
+// so far and the stop the waiting thread may ask for.
+struct SR_BitMapRenderer::Pending
+{
+    std::future<bool> finished;
+    std::atomic<int> composed{0};
+    std::atomic<bool> stop{false};
+};
+
 SR_BitMapRenderer::~SR_BitMapRenderer()
 {
+    WaitFinished();
     for (EffectRenderingStackComponent& e : m_effects)
         delete e.image;
     DestroyStack();
@@ -134,8 +148,10 @@ SR_BitMapRenderer::~SR_BitMapRenderer()
 
 void SR_BitMapRenderer::DestroyStack()
 {
-    for (SR_LayerContainer* c : m_layers)
+    for (SR_LayerContainer* c : m_layers) {
+        c->DestroyChildren();
         delete c;
+    }
     m_layers.clear();
 }
 
@@ -231,6 +247,8 @@ void SR_BitMapRenderer::AddLayer(SR_Layer* layer)
 
 void SR_BitMapRenderer::StartNewImage()
 {
+    if (m_effects.empty())
+        WaitFinished();
     if (m_textureBudget && MMX_SoftRenderOptions_TextureUseAA())
         m_textures.AdjustMemory(UT_PreferenceAccess::TextureMemoryBufferSize());
     m_layers.push_back(new SR_LayerContainer);
@@ -238,38 +256,102 @@ void SR_BitMapRenderer::StartNewImage()
 
 void SR_BitMapRenderer::DiscardImage()
 {
+    WaitFinished();
     DestroyStack();
     m_textures.ClearUnused();
 }
+
+namespace {
+
+// A progress stepped and pumped once a row, as the rows are composed: the
+// same calls however the rows were shared out among threads and whenever
+// they were looked at, so a cancel after so many steps lands on the same row.
+struct RowSteps
+{
+    UT_Progress* progress;
+    int stepped = 0;
+
+    // False once the progress is cancelled.
+    bool To(int rows)
+    {
+        for (; stepped < rows; ++stepped) {
+            progress->NextStep();
+            progress->PeekAndPump();
+            if (progress->Cancelled())
+                return false;
+        }
+        return !progress->Cancelled();
+    }
+};
+
+} // namespace
 
 bool SR_BitMapRenderer::FinishImage(UT_Progress* progress)
 {
     bool finished = true;
     auto* canvas = dynamic_cast<SR_BitMapCanvas*>(m_canvas);
-    if (canvas && !m_layers.empty()) {
+    SR_ImageRows rows;
+    rows.exactTransparency = m_exactTransparency;
+    rows.antiAliasedMasks = m_antiAliasedMasks;
+    // The outermost image (not a blurred group's) of layers that shade in
+    // bands may finish while the caller goes on.
+    if (m_background && m_effects.empty() && canvas && !canvas->WritesRowsAtEnd() && !m_layers.empty()
+        && m_layers.back()->ChildrenShadeInBands()) {
+        WaitFinished();
+        auto pending = std::make_unique<Pending>();
+        Pending* p = pending.get();
+        rows.keepGoing = [p](int composed) {
+            p->composed.store(composed, std::memory_order_relaxed);
+            return !p->stop.load(std::memory_order_relaxed);
+        };
         const SR_Options options(m_antiAliasedEdges, m_writeAlpha);
-        SR_LayerContainer* root = m_layers.back();
-        root->Prepare(canvas, options);
-        SR_TSP_MemoryPool* pool = m_exactTransparency ? SR_Sampling::CreatePool(int(canvas->Width())) : nullptr;
-        {
-            SR_Sampling s(int(canvas->Width()), 0, m_exactTransparency, m_antiAliasedMasks, pool);
-            for (int y = 0; y < int(canvas->Height()); ++y) {
-                if (progress) {
-                    progress->NextStep();
-                    progress->PeekAndPump();
-                    if (progress->Cancelled()) {
-                        s.Reset(y);
-                        finished = false;
-                        break;
-                    }
-                }
-                root->ShadeRow(s, y, y + 1 < int(canvas->Height()));
-                canvas->Compose(options, y, s);
+        p->finished = std::async(std::launch::async, [layers = std::move(m_layers), canvas, options, rows]() {
+            bool done = false;
+            try {
+                done = SR_ShadeImage(*layers.back(), *canvas, options, rows);
+            } catch (...) {
+                done = false;
             }
-        }
-        SR_Sampling::DeletePool(pool);
+            // The layers go on these threads too.
+            for (SR_LayerContainer* c : layers) {
+                c->DestroyChildren();
+                delete c;
+            }
+            return done;
+        });
+        m_layers.clear();
+        m_pending = std::move(pending);
+        return true;
+    }
+    if (canvas && !m_layers.empty()) {
+        RowSteps steps{progress};
+        const int height = int(canvas->Height());
+        if (progress)
+            rows.keepGoing = [&steps, height](int composed) { return steps.To(std::min(composed + 1, height)); };
+        finished = SR_ShadeImage(*m_layers.back(), *canvas, SR_Options(m_antiAliasedEdges, m_writeAlpha), rows);
+        // Rows finished on the band threads after the last look.
+        if (finished && progress)
+            finished = steps.To(height);
     }
     DestroyStack();
+    m_textures.ClearUnused();
+    return finished;
+}
+
+bool SR_BitMapRenderer::WaitFinished(UT_Progress* progress)
+{
+    if (!m_pending)
+        return true;
+    Pending& p = *m_pending;
+    RowSteps steps{progress};
+    while (p.finished.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        if (progress && !steps.To(p.composed.load(std::memory_order_relaxed)))
+            p.stop.store(true, std::memory_order_relaxed);
+    bool finished = p.finished.get();
+    auto* canvas = dynamic_cast<SR_BitMapCanvas*>(m_canvas);
+    if (finished && progress && canvas)
+        finished = steps.To(int(canvas->Height()));
+    m_pending.reset();
     m_textures.ClearUnused();
     return finished;
 }

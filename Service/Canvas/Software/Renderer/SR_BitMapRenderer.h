@@ -44,6 +44,18 @@ public:
 
     void StartNewImage() override;
     bool FinishImage(UT_Progress* progress) override;
+    // From now on an image whose layers shade in bands is finished on the
+    // band threads while the caller goes on: FinishImage hands it over and
+    // answers true at once, and WaitFinished gives its result once the
+    // canvas holds it. Until then the canvas is not to be drawn into or
+    // read, and the next image waits for it. Images of other layers (and
+    // canvases that write rows at EndDraw) finish at once, as before.
+    void FinishInBackground(bool on) { m_background = on; }
+    // True when no image is being finished, else FinishImage's result for
+    // the one handed over; a progress given is stepped a row at a time
+    // meanwhile, and stops the image when cancelled.
+    bool WaitFinished(UT_Progress* progress = nullptr);
+    bool Finishing() const { return m_pending != nullptr; }
     // Drops the open images uncomposed, as FinishImage would after
     // composing them.
     void DiscardImage();
@@ -99,4 +111,7 @@ private:
     SR_TextureManager m_textures;
     GR_DiscretizeAndShadeDrawingInterface* m_interface = nullptr;
     std::vector<EffectRenderingStackComponent> m_effects;
+    bool m_background = false;
+    struct Pending;
+    std::unique_ptr<Pending> m_pending;
 };

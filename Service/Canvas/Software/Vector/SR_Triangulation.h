@@ -29,6 +29,8 @@ public:
     ~SR_Triangulation() override;
 
     void UnPrepare() override {}
+    // Its triangles are met row after row in one walk.
+    bool ShadesInBands() const override { return false; }
     // Rows must come in ascending order, each once.
     void Shade(SR_Sampling& s) override;
     void Shade(SR_MaskLine& out, SR_Sampling* s) const override;

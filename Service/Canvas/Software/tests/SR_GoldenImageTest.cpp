@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 // Three small pictures compared pixel for pixel with their checked-in PNGs.
 // CVN_REGENERATE_GOLDEN=1 writes them anew (look at them before committing).
@@ -36,6 +37,20 @@ QImage RenderGolden(SR_LayerContainer& root)
     return canvas.GetImage()->copy();
 }
 
+// The picture shaded in bands over 1 to 13 threads, bands of one row and
+// of a few.
+QImage RenderInBands(SR_LayerContainer& root, int threads, int bandRows)
+{
+    SR_BitMapCanvasQImage canvas;
+    canvas.Create(kSide, kSide, 32);
+    canvas.GetImage()->fill(0xffffffffu);
+    SR_ImageRows rows;
+    rows.threads = threads;
+    rows.bandRows = bandRows;
+    EXPECT_TRUE(SR_ShadeImage(root, canvas, SR_Options(true, false), rows));
+    return canvas.GetImage()->copy();
+}
+
 void CompareWithGolden(const QImage& image, const char* name)
 {
     const QString path = QString(CVN_TEST_DATA_DIR) + "/" + name;
@@ -51,9 +66,25 @@ void CompareWithGolden(const QImage& image, const char* name)
         ASSERT_EQ(std::memcmp(golden.constScanLine(y), image.constScanLine(y), std::size_t(kSide) * 4), 0)
             << name << " row " << y;
 }
-} // namespace
+// The golden picture of the stack build makes, shaded row after row and
+// shaded in bands on several threads.
+template <class Build>
+void CompareWithGoldenInBands(Build build, const char* name)
+{
+    {
+        SCOPED_TRACE("rows in turn");
+        CompareWithGolden(RenderGolden(*build()), name);
+    }
+    if (std::getenv("CVN_REGENERATE_GOLDEN"))
+        return;
+    for (const int threads : {1, 2, 3, 8, 13})
+        for (const int bandRows : {0, 1, 5}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, bands of " << bandRows);
+            CompareWithGolden(RenderInBands(*build(), threads, bandRows), name);
+        }
+}
 
-TEST(SR_GoldenImages, GradientDisc)
+std::unique_ptr<SR_LayerContainer> GradientDisc()
 {
     auto* disc = new SR_Polygon(false,
                                 new SR_GradientShaderMultiple(
@@ -70,12 +101,12 @@ TEST(SR_GoldenImages, GradientDisc)
     disc->CloseOutline();
     auto* layer = new SR_DrawingLayer;
     layer->AddObject(disc);
-    SR_LayerContainer root;
-    root.Add(layer);
-    CompareWithGolden(RenderGolden(root), "gradient_disc.png");
+    auto root = std::make_unique<SR_LayerContainer>();
+    root->Add(layer);
+    return root;
 }
 
-TEST(SR_GoldenImages, StrokedStar)
+std::unique_ptr<SR_LayerContainer> StrokedStar()
 {
     auto* star = new SR_PolyLine(2.5f, nullptr, true);
     for (int k = 0; k <= 5; ++k) {
@@ -84,12 +115,12 @@ TEST(SR_GoldenImages, StrokedStar)
     }
     auto* layer = new SR_DrawingLayer;
     layer->PolyLines(1, SR_Colour(40, 20, 200, 1)).Add(star);
-    SR_LayerContainer root;
-    root.Add(layer);
-    CompareWithGolden(RenderGolden(root), "stroked_star.png");
+    auto root = std::make_unique<SR_LayerContainer>();
+    root->Add(layer);
+    return root;
 }
 
-TEST(SR_GoldenImages, BlurredSquare)
+std::unique_ptr<SR_LayerContainer> BlurredSquare()
 {
     auto* image = new SR_BitMapCanvasQImage;
     image->Create(kSide, kSide, 32);
@@ -97,7 +128,23 @@ TEST(SR_GoldenImages, BlurredSquare)
     for (int y = 20; y < 44; ++y)
         for (int x = 20; x < 44; ++x)
             image->GetImage()->setPixel(x, y, 0xff2060c0u);
-    SR_LayerContainer root;
-    root.Add(new SR_EffectLayer(image, 4, 0, false));
-    CompareWithGolden(RenderGolden(root), "blurred_square.png");
+    auto root = std::make_unique<SR_LayerContainer>();
+    root->Add(new SR_EffectLayer(image, 4, 0, false));
+    return root;
+}
+} // namespace
+
+TEST(SR_GoldenImages, GradientDisc)
+{
+    CompareWithGoldenInBands(GradientDisc, "gradient_disc.png");
+}
+
+TEST(SR_GoldenImages, StrokedStar)
+{
+    CompareWithGoldenInBands(StrokedStar, "stroked_star.png");
+}
+
+TEST(SR_GoldenImages, BlurredSquare)
+{
+    CompareWithGoldenInBands(BlurredSquare, "blurred_square.png");
 }

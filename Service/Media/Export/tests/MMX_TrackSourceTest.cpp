@@ -19,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -259,4 +262,91 @@ TEST_F(TrackSourceTest, a_two_pass_export_renders_every_frame_once_and_reads_the
     EXPECT_EQ(source.Renders(), 48) << "the second pass renders nothing";
     EXPECT_EQ(progress.messages.back(), QStringLiteral("Applying multi-pass encoding..."));
     EXPECT_EQ(progress.ranges.back(), std::make_pair(0u, 47u));
+}
+
+namespace {
+// A video source whose exporters (one a canvas) count their renders.
+class AheadCountingSource : public MMX_VideoTrackSource
+{
+public:
+    using MMX_VideoTrackSource::MMX_VideoTrackSource;
+    std::vector<CountingExporter*> exporters;
+    std::vector<int> Rendered() const
+    {
+        std::vector<int> frames;
+        for (CountingExporter* e : exporters)
+            for (auto const& cell : e->rendered)
+                frames.push_back(cell.second);
+        std::sort(frames.begin(), frames.end());
+        return frames;
+    }
+
+protected:
+    std::unique_ptr<MMX_BitmapExporter> MakeExporter(SR_BitMapRenderer* renderer, MMX_QuickTimeCanvas* canvas,
+                                                     AS_SceneExportIterator& frames, VL_DrawingView* view) override
+    {
+        auto exporter = std::make_unique<CountingExporter>(renderer, canvas, frames, view);
+        exporters.push_back(exporter.get());
+        return exporter;
+    }
+};
+
+std::vector<unsigned char> Bytes(PLMV_GetDataParams const& params)
+{
+    const auto* bytes = static_cast<const unsigned char*>(params.dataPtr);
+    return std::vector<unsigned char>(bytes, bytes + params.dataSize);
+}
+} // namespace
+
+TEST_F(TrackSourceTest, frames_rendered_ahead_are_the_frames_rendered_in_turn_each_rendered_once)
+{
+    // A second box on frames 0 to 9 only, so that frames differ.
+    GR_VectorDrawingObj* mark = SceneTests::NewDrawing();
+    const CM_ColorId_t red = SceneTests::AddColour(SceneTests::PaletteOf(project), 9101, CM_Rgba(220, 20, 20, 255));
+    SceneTests::AddFilledBox(*mark, GR_Box2d(GR_Point2d(-900, -900), GR_Point2d(-500, -500)), red);
+    SceneTests::AddDrawnLevel(*scene, UT_String("Mark"), mark, 0, 10);
+    frames.InitIterator(&project, AS_SceneExportIterator::eWholeProject);
+
+    std::vector<std::vector<unsigned char>> inTurn;
+    {
+        MMX_VideoTrackSource plain(&movie, kWidth, kHeight, 24, frames, nullptr);
+        for (int frame = 0; frame < 48; ++frame) {
+            PLMV_GetDataParams params = At(frame * 100);
+            ASSERT_EQ(plain.GetData(&params), 0);
+            inTurn.push_back(Bytes(params));
+        }
+    }
+    ASSERT_NE(inTurn[9], inTurn[10]);
+    AheadCountingSource ahead(&movie, kWidth, kHeight, 24, frames, nullptr);
+    ahead.RenderAhead(true);
+    // In turn, but for a jump from 20 to 25: frame 21, rendered ahead, is
+    // let go, and 25 is rendered for itself.
+    std::vector<int> asked(21);
+    std::iota(asked.begin(), asked.end(), 0);
+    for (int frame = 25; frame < 48; ++frame)
+        asked.push_back(frame);
+    for (const int frame : asked) {
+        PLMV_GetDataParams params = At(frame * 100);
+        ASSERT_EQ(ahead.GetData(&params), 0) << frame;
+        EXPECT_EQ(Bytes(params), inTurn[std::size_t(frame)]) << frame;
+        EXPECT_EQ(ahead.FrameRenderedAhead(), frame < 47 ? frame + 1 : -1) << frame;
+    }
+    std::vector<int> once = asked;
+    once.push_back(21);
+    std::sort(once.begin(), once.end());
+    EXPECT_EQ(ahead.Rendered(), once);
+}
+
+TEST_F(TrackSourceTest, cancelling_while_a_frame_rendered_ahead_is_awaited_answers_user_cancelled)
+{
+    MMX_VideoTrackSource source(&movie, kWidth, kHeight, 24, frames, nullptr);
+    source.RenderAhead(true);
+    RecordingProgress progress;
+    source.SetProgress(&progress);
+    PLMV_GetDataParams first = At(0);
+    ASSERT_EQ(source.GetData(&first), 0);
+    ASSERT_EQ(source.FrameRenderedAhead(), 1);
+    progress.cancelAfterPumps = progress.pumps;
+    PLMV_GetDataParams next = At(100);
+    EXPECT_EQ(source.GetData(&next), -128);
 }

@@ -27,10 +27,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -263,6 +266,113 @@ TEST(SwfFrameDepth, MasterDepthAndFrameLevels)
     EXPECT_EQ(depth.FindLevelIndex(40), -1);
 }
 
+// The master depth is the stack that agrees most, place by place, with all
+// full frames, ties to the earliest: the scoring by place gives what
+// comparing every pair of stacks gives.
+TEST(SwfFrameDepth, MasterDepthIsTheStackThatAgreesMostWithTheFullFrames)
+{
+    QRandomGenerator random(131);
+    for (int round = 0; round < 40; ++round) {
+        flaMovie movie;
+        const int frames = 5 + int(random.bounded(40));
+        movie.CreateFrames(frames);
+        ListedObjects objects;
+        const unsigned n = 3;
+        std::vector<std::vector<unsigned>> full;
+        for (int f = 0; f < frames; ++f) {
+            std::vector<unsigned> stack;
+            const unsigned count = random.bounded(4) == 0 ? n - 1 : n;
+            for (unsigned k = 0; k < count; ++k)
+                stack.push_back(1 + random.bounded(4));
+            objects.ids[movie.GetFrame(f)] = stack;
+            if (stack.size() == n)
+                full.push_back(stack);
+        }
+        std::vector<unsigned> expected;
+        long long best = -1;
+        for (const auto& c : full) {
+            long long score = 0;
+            for (const auto& q : full)
+                for (unsigned k = 0; k < n; ++k)
+                    score += c[k] == q[k];
+            if (score > best)
+                best = score, expected = c;
+        }
+        const std::vector<DopeSheetLevelId> levels{1, 2, 3};
+        FL_FrameDepth depth(levels);
+        depth.BuildMasterDepth(movie, &objects);
+        EXPECT_EQ(depth.GetMasterDepth(), expected) << "round " << round;
+    }
+}
+
+TEST(SwfImportModel, PlacementsFindTheFirstCharacterOfTheirId)
+{
+    flaMovie movie;
+    auto* first = new flaGeometry(7);
+    auto* again = new flaGeometry(7);
+    movie.AddNewCharacter(first);
+    movie.AddNewCharacter(again);
+    movie.AddNewCharacter(new flaGeometry(9));
+    EXPECT_EQ(movie.GetCharacter(7), first) << "a later definition of an id does not replace the first";
+    EXPECT_NE(movie.GetCharacter(9), nullptr);
+    EXPECT_EQ(movie.GetCharacter(8), nullptr);
+    EXPECT_EQ(movie.GetCharacter(-1), nullptr);
+}
+
+TEST(SwfImportCommand, AMovieTooLargeIsRefusedBeforeItIsReadAndSaysSo)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("huge.swf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const Bytes small = ThreeShapeMovie();
+        file.write(reinterpret_cast<const char*>(small.data()), qint64(small.size()));
+        // Sparse: past the limit without filling the disk.
+        ASSERT_TRUE(file.resize(qint64(FL_FlashImport::kMaxBytes) + 1));
+    }
+    auto project = BuildProject("scene Main\n");
+    const std::string before = Digest(*project);
+    QuietProgress progress;
+    RecordingMessageHandler shown;
+    FL_FlashImportCommand command(PL_FileSpec(UT_String(path)), UT_String("huge"), Scene(*project), *project,
+                                  progress, true);
+    EXPECT_EQ(command.Execute(), nullptr);
+    EXPECT_EQ(command.GetRefusal(), FL_FlashImportCommand::Refusal::eTooLarge);
+    ASSERT_EQ(shown.shown.size(), 1u);
+    EXPECT_NE(shown.shown[0].text.utf8().find("huge is too large to import"), std::string::npos)
+        << shown.shown[0].text.utf8();
+    EXPECT_EQ(Digest(*project), before);
+}
+
+// Cancels once the read is done and the levels are being built.
+class CancelWhileBuilding : public QuietProgress
+{
+public:
+    void SetPos(unsigned pos) override
+    {
+        QuietProgress::SetPos(pos);
+        cancel = cancel || pos >= 800;
+    }
+};
+
+TEST(SwfImportCommand, CancellingWhileTheLevelsAreBuiltLeavesTheSceneAsItWasWithoutAWord)
+{
+    auto project = BuildProject("scene Main\nvector Back: A\n");
+    const std::string before = Digest(*project);
+    const unsigned palettes = Scene(*project).GetPalList()->GetPaletteCount();
+    const Bytes file = ThreeShapeMovie();
+    CancelWhileBuilding progress;
+    RecordingMessageHandler shown;
+    FL_FlashImportCommand command(reinterpret_cast<const char*>(file.data()), int(file.size()), UT_String("walk"),
+                                  Scene(*project), *project, progress);
+    EXPECT_EQ(command.Execute(), nullptr);
+    EXPECT_EQ(command.GetRefusal(), FL_FlashImportCommand::Refusal::eCancelled);
+    EXPECT_TRUE(shown.shown.empty());
+    EXPECT_EQ(Digest(*project), before);
+    EXPECT_EQ(Scene(*project).GetPalList()->GetPaletteCount(), palettes);
+}
+
 TEST(SwfImportPalette, DegenerateGradientPlacementBecomesInvertible)
 {
     struct Case
@@ -280,6 +390,22 @@ TEST(SwfImportPalette, DegenerateGradientPlacementBecomesInvertible)
                     c.in.tx == c.out.tx && c.in.ty == c.out.ty);
         EXPECT_NE(c.in.a * c.in.d - c.in.b * c.in.c, 0.0);
     }
+}
+
+// SWF colours carry no names: each is named by its value.
+TEST(SwfImportPalette, ColoursWithoutNamesAreNamedByTheirRgb)
+{
+    auto project = BuildProject("scene Main\nvector Back: A\n");
+    const CM_PaletteList& list = *Scene(*project).GetPalList();
+    const unsigned palettesBefore = list.GetPaletteCount();
+    std::unique_ptr<UT_Command> reverse(Import(*project, ThreeShapeMovie()));
+    ASSERT_NE(reverse, nullptr);
+    std::vector<std::string> names;
+    for (unsigned i = palettesBefore; i < list.GetPaletteCount(); ++i)
+        for (const auto& colour : *list.GetPalette(i))
+            names.push_back(colour->GetName().utf8());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"#0000FF", "#FF0000"}));
 }
 
 TEST(SwfImportCommand, BusiestFrameGivesMainLevelAndClonesAndUndoRedoRestore)

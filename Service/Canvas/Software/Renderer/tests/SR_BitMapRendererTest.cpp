@@ -181,6 +181,59 @@ TEST(SR_BitMapRenderer, CancelledAtTheFirstRowComposesNothing)
     EXPECT_TRUE(renderer.LayerStack().empty());
 }
 
+TEST(SR_BitMapRenderer, AProgressIsSteppedAndPumpedOnceARowHoweverTheRowsAreShaded)
+{
+    // Enough rows for the bands of several threads; a cancel after so many
+    // pumps must land on the same row every time, so the calls cannot
+    // depend on when the threads are looked at.
+    constexpr int kTall = 256;
+    class Counting : public CancelAtOnce
+    {
+    public:
+        explicit Counting(int cancelAfter)
+            : m_cancelAfter(cancelAfter)
+        {}
+        int pumps = 0;
+        void PeekAndPump() override { ++pumps; }
+        bool Cancelled() const override { return m_cancelAfter >= 0 && pumps >= m_cancelAfter; }
+
+    private:
+        int m_cancelAfter;
+    };
+    for (const bool background : {false, true})
+        for (const int cancelAfter : {-1, 1, 100}) {
+            SCOPED_TRACE(testing::Message() << (background ? "in the background" : "at once") << ", cancelled after "
+                                            << cancelAfter);
+            // No clear waits for the end of the draw, so the rows may be
+            // composed while the caller goes on.
+            struct RowsAtOnce : SR_BitMapCanvasQImage
+            {
+                bool WritesRowsAtEnd() const override { return false; }
+            } canvas;
+            canvas.Create(kRW, kTall, 32);
+            canvas.GetImage()->fill(0);
+            SR_BitMapRenderer renderer(false, true, false, false, true, true, false);
+            renderer.FinishInBackground(background);
+            renderer.Attach(&canvas);
+            renderer.StartNewImage();
+            auto* p = new SR_Polygon(false, new SR_ConstantShader(SR_Colour(0, 0, 255, 1)), nullptr);
+            for (SR_Point q : {SR_Point(0, 0), SR_Point(kRW, 0), SR_Point(kRW, kTall), SR_Point(0, kTall)})
+                p->Add(q.x, q.y);
+            p->CloseOutline();
+            renderer.BackContainer()->Add(LayerOf(p));
+            Counting progress(cancelAfter);
+            bool finished = renderer.FinishImage(background ? nullptr : &progress);
+            if (background) {
+                EXPECT_TRUE(renderer.Finishing());
+                finished = renderer.WaitFinished(&progress);
+            }
+            const int rows = cancelAfter < 0 ? kTall : cancelAfter;
+            EXPECT_EQ(finished, cancelAfter < 0);
+            EXPECT_EQ(progress.steps, rows);
+            EXPECT_EQ(progress.pumps, rows);
+        }
+}
+
 TEST(SR_BitMapRenderer, StencilAndFlattenGroups)
 {
     SR_BitMapRenderer renderer(false, true, false, false, true, true, false);
