@@ -15,8 +15,8 @@ QByteArray Run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForStarted(30000) || !process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0)
+    if (!process.waitForStarted(30000) || !process.waitForFinished(120000)
+        || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return QByteArray();
     return process.readAllStandardOutput();
 }
@@ -42,8 +42,8 @@ QImage ReadWithImageMagick(const QString& path, QString* format)
     const int width = fields[1].toInt(), height = fields[2].toInt();
     if (width <= 0 || height <= 0)
         return QImage();
-    const QByteArray raw = Run(QStringLiteral("convert"), {first, QStringLiteral("-depth"), QStringLiteral("8"),
-                                                           QStringLiteral("rgba:-")});
+    const QByteArray raw = Run(QStringLiteral("convert"),
+                               {first, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgba:-")});
     if (raw.size() != qsizetype(width) * height * 4)
         return QImage();
     QImage image(width, height, QImage::Format_RGBA8888);

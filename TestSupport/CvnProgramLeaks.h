@@ -2,10 +2,10 @@
 
 // Memory that Qt keeps until the program ends, when the tests run the
 // program itself as a child process under LeakSanitizer: the list that the
-// child reads from a file (LSAN_OPTIONS suppressions). The child records
-// whole stacks (Qt has no frame pointers), so each entry names the Qt
-// function that made the memory; only libraries without symbols are named
-// whole. Each entry names whose memory it is.
+// child reads from a file (LSAN_OPTIONS suppressions). Each entry names the
+// Qt function that made the memory (the sanitizer's fast stacks reach it);
+// only libraries without symbols are named whole. Each entry names whose
+// memory it is.
 
 inline const char* CvnProgramThirdPartyLeaks()
 {

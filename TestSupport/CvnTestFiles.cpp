@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -39,4 +43,24 @@ std::map<QString, QByteArray> Snapshot(const QString& root)
 std::u16string u16(const QString& text)
 {
     return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+}
+
+CvnFullDisk::CvnFullDisk(unsigned long long bytes)
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    m_before[0] = limit.rlim_cur;
+    m_before[1] = limit.rlim_max;
+    m_signal = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+CvnFullDisk::~CvnFullDisk()
+{
+    rlimit limit{};
+    limit.rlim_cur = rlim_t(m_before[0]);
+    limit.rlim_max = rlim_t(m_before[1]);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, m_signal);
 }

@@ -19,3 +19,18 @@ QByteArray readFile(const QString& path);
 std::map<QString, QByteArray> Snapshot(const QString& root);
 // The text as UTF-16 units, as the platform layers take paths.
 std::u16string u16(const QString& text);
+
+// While it lives, writing a file past `bytes` fails as on a full disk (the
+// process's file size limit, its signal ignored).
+class CvnFullDisk
+{
+public:
+    explicit CvnFullDisk(unsigned long long bytes);
+    ~CvnFullDisk();
+    CvnFullDisk(const CvnFullDisk&) = delete;
+    CvnFullDisk& operator=(const CvnFullDisk&) = delete;
+
+private:
+    unsigned long long m_before[2];
+    void (*m_signal)(int);
+};

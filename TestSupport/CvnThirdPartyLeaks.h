@@ -41,6 +41,8 @@ inline const char* CvnThirdPartyLeaks()
         "leak:libfontconfig.so\n"
         // libdbus's connection data, kept by Qt's platform services.
         "leak:libdbus-1.so\n"
+        // SANE's test backend keeps a scan buffer past sane_exit.
+        "leak:libsane-test.so\n"
         // Mesa's software OpenGL (the canvases' shared context).
         "leak:libGLX_mesa.so\n"
         "leak:swrast_dri.so\n"

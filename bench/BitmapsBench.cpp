@@ -436,7 +436,9 @@ void RegisterAll()
 
     const std::vector<std::pair<Size, Size>> resizes = {
         {{2048, 2048}, {64, 64}}, {{4096, 4096}, {1024, 1024}}, {{1024, 1024}, {1536, 1536}}};
-    for (const auto& [from, to] : resizes) {
+    // Named copies: clang 14 captures no structured binding.
+    for (const auto& sizes : resizes) {
+        const Size from = sizes.first, to = sizes.second;
         const std::string name = "resize/";
         const std::string at = "/" + from.Name() + "_to_" + to.Name();
         Register(name + "ours" + at, [=](benchmark::State& s) { OursResize(s, from, to); });

@@ -174,9 +174,9 @@ void BM_FfmpegAvi(benchmark::State& state)
     const QString sound = MovieTests::SoundFile(Shared().folder.path());
     for (auto _ : state) {
         QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-framerate", "24", "-i", pattern, "-i", sound,
-                                                "-c:v", "mpeg4", "-q:v", "2", "-g", "48", "-c:a", "pcm_s16le", "-f",
-                                                "avi", out});
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {"-v",    "error", "-y", "-framerate", "24", "-i",   pattern,     "-i", sound, "-c:v",
+                      "mpeg4", "-q:v",  "2",  "-g",         "48", "-c:a", "pcm_s16le", "-f", "avi", out});
         if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0)
             state.SkipWithError("ffmpeg failed");
     }

@@ -389,7 +389,7 @@ void BM_UndoRedoCycles(benchmark::State& state)
         long value = 0;
         StepCommand step(value, 1);
         for (int i = 0; i < 100000; ++i) {
-            manager.ExecuteCommand(&step, UT_String("Step"));
+            manager.ExecuteBorrowed(step, UT_String("Step"));
             manager.Undo();
             manager.Redo();
         }

@@ -13,14 +13,51 @@
 #include <string>
 #include <vector>
 
+#include <stdlib.h>
+#include <sys/stat.h>
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) __attribute__((weak));
 extern "C" int CvnFuzzWriteSeeds(const char* folder) __attribute__((weak));
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// What the harnesses write (caches, runtime files) goes to a folder of the
+// replay's own, removed when it ends.
+class Scratch
+{
+public:
+    Scratch()
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/cvn-fuzz-replay-XXXXXX";
+        if (!mkdtemp(templ.data()))
+            return;
+        m_root = templ;
+        for (const char* name : {"tmp", "runtime"})
+            mkdir((m_root + "/" + name).c_str(), 0700);
+        setenv("TMPDIR", (m_root + "/tmp").c_str(), 1);
+        if (!std::getenv("XDG_RUNTIME_DIR"))
+            setenv("XDG_RUNTIME_DIR", (m_root + "/runtime").c_str(), 1);
+    }
+    ~Scratch()
+    {
+        std::error_code ec;
+        if (!m_root.empty())
+            fs::remove_all(m_root, ec);
+    }
+
+private:
+    std::string m_root;
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    const Scratch scratch;
     if (argc == 3 && std::strcmp(argv[1], "--write-seeds") == 0) {
         if (!CvnFuzzWriteSeeds) {
             std::fprintf(stderr, "this harness writes no seeds\n");

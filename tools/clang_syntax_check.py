@@ -15,7 +15,11 @@ translation unit: their sources are written to be batched together, and the
 standard and Qt headers, most of the cost, are then parsed once per library.
 Generated moc files are left out.
 
-    tools/clang_syntax_check.py BUILD_DIR [--jobs N]
+    tools/clang_syntax_check.py BUILD_DIR [--jobs N] [--bench]
+
+With --bench the benchmark programs are checked instead (bench/, which the
+whole fuzz tree builds too), and only errors fail; tools/fuzz.sh check runs
+that part.
 
 Exits 77 (CTest's skip) with a message when clang++ is not installed.
 """
@@ -47,6 +51,11 @@ def harness_closure(targets):
         seen.add(name)
         todo.extend(link for link in by_name[name]["links"] if link in by_name)
     return seen
+
+
+def bench_programs(targets):
+    """The benchmark programs (they link the project's libraries, checked apart)."""
+    return {t["name"] for t in targets if t["name"].startswith("bench_")}
 
 
 def target_of(entry):
@@ -167,7 +176,7 @@ def project_warnings(output, build):
     return found
 
 
-def check(clang, build, unit):
+def check(clang, build, unit, warnings_fail=True):
     """(name, failed, report). When a library's batches fail only together, a
     file-local name is defined twice in its folder: that is reported, and fails
     only if a batch fails alone too (the normal build batches differently).
@@ -177,7 +186,7 @@ def check(clang, build, unit):
     if rc == 0:
         warnings = project_warnings(output, build)
         if warnings:
-            return name, True, "---- %s: clang++ warns\n%s" % (name, "\n".join(sorted(set(warnings))))
+            return name, warnings_fail, "---- %s: clang++ warns\n%s" % (name, "\n".join(sorted(set(warnings))))
         return name, False, ""
     if not batches:
         return name, True, "---- %s: clang++ fails (%.1f s)\n%s" % (name, seconds, output)
@@ -197,6 +206,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build")
     parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("--bench", action="store_true", help="check the benchmark programs instead")
     args = parser.parse_args()
 
     clang = os.environ.get("CVN_CLANGXX") or shutil.which("clang++")
@@ -209,17 +219,19 @@ def main():
         compile_commands = json.load(f)
     with open(os.path.join(build, "cvn_targets.json")) as f:
         targets = json.load(f)["targets"]
-    wanted = harness_closure(targets)
+    wanted = bench_programs(targets) if args.bench else harness_closure(targets)
     todo = units(build, compile_commands, wanted)
     if not todo:
-        print("no fuzz harness sources in %s/compile_commands.json" % build)
+        print("no %s sources in %s/compile_commands.json" % ("benchmark" if args.bench else "fuzz harness", build))
         return 1
-    todo += header_units(build, compile_commands, targets, wanted)
+    if not args.bench:
+        todo += header_units(build, compile_commands, targets, wanted)
 
     failed = []
     start = time.monotonic()
     with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        for name, bad, report in pool.map(lambda u: check(clang, build, u), todo):
+        # The benchmarks only have to build: their warnings are told, not failed.
+        for name, bad, report in pool.map(lambda u: check(clang, build, u, not args.bench), todo):
             if bad:
                 failed.append(name)
             if report:

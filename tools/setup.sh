@@ -70,8 +70,6 @@ packages=(
   libopencv-dev
   # The keyed-archive reader's benchmark peer (never linked into the program).
   libplist-dev
-  # Cameras go through V4L2; libv4lconvert decodes the compressed formats.
-  libv4l-dev
 )
 
 as_root() {

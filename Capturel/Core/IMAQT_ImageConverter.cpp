@@ -4,10 +4,6 @@
 
 #include <cstring>
 
-IMAQT_ImageConverter::IMAQT_ImageConverter(int fd)
-    : _frames(fd)
-{}
-
 void IMAQT_ImageConverter::process(const PLCA_Frame& frame, IMA_PixelData* pixels)
 {
     if (!pixels)

@@ -15,8 +15,7 @@ class IMA_PixelData;
 class IMAQT_ImageConverter
 {
 public:
-    // fd: the camera's node, for the decoder of compressed frames (-1: none).
-    explicit IMAQT_ImageConverter(int fd = -1);
+    IMAQT_ImageConverter() = default;
 
     void process(const PLCA_Frame& frame, IMA_PixelData* pixels);
 

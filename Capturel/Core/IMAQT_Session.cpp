@@ -51,7 +51,6 @@ void IMAQT_SessionCocoa::captureOutput(std::shared_ptr<const PLCA_Frame> frame)
 IMAQT_Session::IMAQT_Session(IMA_DeviceSocket* socket, std::unique_ptr<PLCA_Camera> camera, std::string& error)
     : _socket(socket)
     , _captureDevice(std::move(camera))
-    , _converter(_captureDevice ? _captureDevice->Fd() : -1)
 {
     _delegate._session = this;
     if (!_captureDevice ||

@@ -116,7 +116,7 @@ void IA_ImageAcquisitionControler::captured(QImage const& image)
         m_mode = CurrentLevel;
         DC_CreateLevelCommand create(project, true, 1, scene->UniqLevelName(ControlerTr("Image Capture")), kind, false,
                                      AS_COVisIdx(AS_COVisIdx::eGroup1, 0), 1, scene->GetId(), true);
-        project->GetUndoRedoManager()->ExecuteCommand(&create, ControlerTr("Capture Image Import"));
+        project->GetUndoRedoManager()->ExecuteBorrowed(create, ControlerTr("Capture Image Import"));
         global.SetCurrentPos(std::max(0, frame), AS_COVisIdx(AS_COVisIdx::eGroup1, 0));
         global.SetSelectionToCurrentPos();
     }

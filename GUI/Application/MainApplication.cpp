@@ -410,8 +410,6 @@ bool MainApplication::ManageStartup()
     // asks the provider for its message.
     WM_MessageProvider::init(this, preferences->ShowWebMessage());
     PostSlot("OnLoadSkinsManager()");
-    if (const char* slot = StartupSlot(preferences->PreferredStartup(), m_registeredDoc.IsValid()))
-        PostSlot(slot);
 
     // The menu bar belongs to the main window here, so it is there from the
     // start rather than only once a project or the start screen builds it.
@@ -423,12 +421,19 @@ bool MainApplication::ManageStartup()
         m_splash->hide();
         delete m_splash;
         m_splash = nullptr;
+        StartupPhaseDone("splash closed");
     }
     if (auto* window = dynamic_cast<MainMainWindow*>(m_mainWindow))
         window->RestoreState();
     // Off the start's own path, yet loaded before the first project's
     // window paints the style's icons.
     UT_LoadImagePluginsAhead();
+    // Only once the splash is gone: the splash runs the event loop while it
+    // waits for the main window, and a box that opening a document shows
+    // (a damaged library, a damaged project) would open under it, out of
+    // reach, with the splash staying on top.
+    if (const char* slot = StartupSlot(preferences->PreferredStartup(), m_registeredDoc.IsValid()))
+        PostSlot(slot);
     ArmQuitSignal();
     return true;
 }

@@ -216,8 +216,8 @@ void MainApplication::OnShowAnimProperties()
     if (dialog.Exec() != 1)
         return;
     DC_ChangeASPropertiesCommand change(set, dialog.GetFrameRate(), dialog.GetCameraWidth(), dialog.GetCameraHeight());
-    set->GetUndoRedoManager()->ExecuteCommand(
-        &change, UT_String(QCoreApplication::translate("MainApplication", "Change Animation Properties")));
+    set->GetUndoRedoManager()->ExecuteBorrowed(
+        change, UT_String(QCoreApplication::translate("MainApplication", "Change Animation Properties")));
 }
 
 void MainApplication::GetStyleList(std::list<UT_String>& names)

@@ -50,7 +50,8 @@ public:
     }
     int AskSaveChange(bool flag, const UT_String& name, const UT_String& question) override
     {
-        return m_next ? m_next->AskSaveChange(flag, name, question) : UT_MessageHandler::AskSaveChange(flag, name, question);
+        return m_next ? m_next->AskSaveChange(flag, name, question)
+                      : UT_MessageHandler::AskSaveChange(flag, name, question);
     }
     int HandleAnnoyingMessage(MessageType type, const UT_String& text, bool& dontShowAgain, const UT_String& button1,
                               const UT_String& button2) override
@@ -256,6 +257,7 @@ void MainApplication::OnFileOpenRegistered()
     if (!file.IsValid())
         return;
     DismissStartScreen(false);
+    qCDebug(cvnDiagnostics) << "opening the registered document" << file.GetFilePath().ToQString();
     const bool onCloud = m_registeredDocOnCloud;
     fileOpen(file, onCloud);
     // Another file registered while this one loaded waits for its turn.
@@ -287,9 +289,10 @@ void MainApplication::fileOpen(const PL_FileSpec& file, bool onCloud)
             if (said)
                 return UT_String();
             return UT_FormatMessage(
-                UT_String(reading ? QCoreApplication::translate(
-                                        "MainApplication", "The project %S could not be opened: it is damaged or incomplete.")
-                                  : QCoreApplication::translate("MainApplication", "The project %S could not be opened.")),
+                UT_String(reading
+                              ? QCoreApplication::translate(
+                                  "MainApplication", "The project %S could not be opened: it is damaged or incomplete.")
+                              : QCoreApplication::translate("MainApplication", "The project %S could not be opened.")),
                 file.GetFilePath());
         };
         try {

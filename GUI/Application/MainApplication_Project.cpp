@@ -8,6 +8,8 @@
 #include "GUI/Documents/CVNDocument.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
+#include "GUI/Timeline/TL_LumwickLayerList.h"
+#include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/Timeline/TL_TimelineGraphicsView.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/GQL_DropDownHandlers.h"
@@ -109,7 +111,13 @@ void MainApplication::CreateDropDownMenus()
     }
     if (Config::GetBool(GUT_ConfigGUI::eSceneDropDownMenu, true)) {
         auto* menu = new UI_DropDownMenu(m_mainWindow, QStringLiteral("sceneDropDown"));
-        menu->SetHandler(GUT_DropDownButtonHandler::eSceneDropDown, new GQL_SceneDropDownhandler(menu, set));
+        auto* scenes = new GQL_SceneDropDownhandler(menu, set);
+        // The timeline's rows follow a scene chosen there.
+        scenes->SetLayerListUpdate([this] {
+            if (m_timeline && m_timeline->GetLayerList())
+                m_timeline->GetLayerList()->Update();
+        });
+        menu->SetHandler(GUT_DropDownButtonHandler::eSceneDropDown, scenes);
         m_dropDownMenus.push_back(menu);
     }
     if (Config::GetBool(GUT_ConfigGUI::eWorkspaceDropDownMenu, true) && m_layoutManager) {
@@ -147,6 +155,8 @@ void MainApplication::OnCloseDocument()
         m_layoutManager->DeleteToolBars();
     DeleteCommonCtrl();
     m_drawingToolManager = SmPtr<DT_DrawingToolManager>();
+    if (m_sceneToolManager)
+        m_sceneToolManager->ProjectClosing();
     m_sceneToolManager = SmPtr<SP_ScenePlanningToolManager>();
     m_workingDoc = nullptr;
     GUT_NullTarget::SetActiveDocument(nullptr);

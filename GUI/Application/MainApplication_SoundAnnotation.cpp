@@ -87,11 +87,11 @@ void MainApplication::OnAddSoundAnnotation()
         QFile::remove(recorded.GetFilePath().ToQString());
         if (sound && undo) {
             DC_ImportSoundAnnotationCommand command(set, true, cells, key, sound);
-            undo->ExecuteCommand(&command, UT_String(tr("Record Sound")));
+            undo->ExecuteBorrowed(command, UT_String(tr("Record Sound")));
         }
     } else if (had && !dialog.HoldsExistingSound() && undo) {
         DC_RemoveSoundAnnotationCommand command(set, true, cells, key);
-        undo->ExecuteCommand(&command, UT_String(tr("Delete Sound")));
+        undo->ExecuteBorrowed(command, UT_String(tr("Delete Sound")));
     }
 }
 

@@ -63,8 +63,8 @@ void MainApplication::OnLipSyncSound()
         return;
     CLipSyncProgress progress(0, m_mainWindow);
     DC_RecomputeLipSyncCommand command(project, true, global, global.GetDopeSheet()->GetId(), &progress);
-    project->GetUndoRedoManager()->ExecuteCommand(
-        &command, UT_String(QCoreApplication::translate("MainApplication", "Recompute Lip-Sync")));
+    project->GetUndoRedoManager()->ExecuteBorrowed(
+        command, UT_String(QCoreApplication::translate("MainApplication", "Recompute Lip-Sync")));
 }
 
 void MainApplication::OnUpdateLipSyncSound(GUT_CmdUI* cmdUI)

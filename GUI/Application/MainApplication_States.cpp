@@ -63,10 +63,22 @@ void MainApplication::OnUpdateIPADExport(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, P
 void MainApplication::OnUpdateShowAnimProperties(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen()); }
 void MainApplication::OnUpdatePrinterExport(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen() && !m_exportInProgress); }
 void MainApplication::OnUpdateSnapshotExport(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen() && !m_exportInProgress); }
-void MainApplication::OnUpdateDMPlaySceneAll(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen() && !m_exportInProgress); }
-void MainApplication::OnUpdateSPPlayScene(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen() && !m_exportInProgress); }
-void MainApplication::OnUpdatePlayMovie(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen() && !m_exportInProgress); }
-void MainApplication::OnUpdateFileClose(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen() && !m_exportInProgress); }
+void MainApplication::OnUpdateDMPlaySceneAll(GUT_CmdUI* cmdUI)
+{
+    EnableWhen(cmdUI, ProjectOpen() && !m_exportInProgress);
+}
+void MainApplication::OnUpdateSPPlayScene(GUT_CmdUI* cmdUI)
+{
+    EnableWhen(cmdUI, ProjectOpen() && !m_exportInProgress);
+}
+void MainApplication::OnUpdatePlayMovie(GUT_CmdUI* cmdUI)
+{
+    EnableWhen(cmdUI, ProjectOpen() && !m_exportInProgress);
+}
+void MainApplication::OnUpdateFileClose(GUT_CmdUI* cmdUI)
+{
+    EnableWhen(cmdUI, ProjectOpen() && !m_exportInProgress);
+}
 void MainApplication::OnUpdateMenuStartImageAcquisitionAndVectorize(GUT_CmdUI* cmdUI)
 {
     EnableWhen(cmdUI, ProjectOpen() && ScenePresent());

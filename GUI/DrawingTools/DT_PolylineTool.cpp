@@ -556,7 +556,7 @@ void DT_PolylineTool::DoPreModification(bool incremental)
     // Back to the drawing as it was before the tool's first change.
     undo->OpenUndoMark();
     m_reverting = true;
-    undo->ExecuteCommand(m_reverse.get(), Label());
+    undo->ExecuteBorrowed(*m_reverse, Label());
     m_reverting = false;
 }
 

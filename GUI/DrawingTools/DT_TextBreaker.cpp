@@ -147,9 +147,9 @@ void DT_TextBreaker::BreakTextApart(DT_ToolContext& toolContext)
                 toSelect.push_back(layer);
         }
         // The source goes in every case, its node found again by its place.
-        auto* remove = new DT_SwapTextLayerCommand(*node, UT_NodePosition(node), *drawing,
-                                                   DT_SwapTextLayerCommand::eRemove, nullptr, UT_NodePosition(), -1);
-        undo->ExecuteCommand(remove, BreakerTr("Delete Text"));
+        auto remove = std::make_unique<DT_SwapTextLayerCommand>(
+            *node, UT_NodePosition(node), *drawing, DT_SwapTextLayerCommand::eRemove, nullptr, UT_NodePosition(), -1);
+        undo->ExecuteCommand(std::move(remove), BreakerTr("Delete Text"));
     }
     undo->CloseUndoMark(BreakerTr("Break Text Apart"));
 

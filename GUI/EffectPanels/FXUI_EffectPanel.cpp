@@ -128,7 +128,7 @@ void FXUI_EffectPanel::Run(UT_Command& command, const QString& label)
 {
     CAnimationSetObj* project = Project();
     if (UT_UndoRedoManager* undo = project ? project->GetUndoRedoManager() : nullptr)
-        undo->ExecuteCommand(&command, UT_String(label));
+        undo->ExecuteBorrowed(command, UT_String(label));
 }
 
 void FXUI_EffectPanel::NotifyShown()

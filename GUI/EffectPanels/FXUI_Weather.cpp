@@ -519,7 +519,7 @@ void FXUI_Weather::onBlockInfoChanged()
         data.m_functionDuration = end - start;
         DC_GeneralEffectCommand lengthen(project, level->GetLevelId(), DC_GeneralEffectCommand::eTiming, data,
                                          SceneId());
-        undo->ExecuteCommand(&lengthen, UT_String());
+        undo->ExecuteBorrowed(lengthen, UT_String());
         lengthened = true;
     }
     FXUI_ChangeWeatherBlockInfoCommand change(project, Settings(), LevelId(), LocalFrame(), SceneId(),
@@ -536,7 +536,7 @@ void FXUI_Weather::onBlockInfoChanged()
         ShowBlockTexts();
         return;
     }
-    undo->ExecuteCommand(&change, UT_String());
+    undo->ExecuteBorrowed(change, UT_String());
     undo->CloseUndoMark(UT_String(label));
 }
 

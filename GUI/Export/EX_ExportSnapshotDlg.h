@@ -23,8 +23,7 @@ class EX_ExportSnapshotDlg : public UI_DialogController
     Q_OBJECT
 
 public:
-    EX_ExportSnapshotDlg(EX_SnapshotExporter* exporter, CAnimationSetObj* project, QWidget* parent,
-                         bool jpeg = false);
+    EX_ExportSnapshotDlg(EX_SnapshotExporter* exporter, CAnimationSetObj* project, QWidget* parent, bool jpeg = false);
     ~EX_ExportSnapshotDlg() override;
 
     // The saved settings, always.

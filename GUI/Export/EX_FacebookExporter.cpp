@@ -378,8 +378,7 @@ void EX_FacebookExporter::manageError(const QString& text, bool fromService)
 QByteArray EX_FacebookExporter::BuildHeader()
 {
     return QByteArray("--99a3299\r\nContent-Disposition: form-data; filename=\"")
-           + EX_FacebookProtocol::UploadFileName(m_movie->fileName())
-           + "\"\r\nContent-Type: video/mp4\r\n\r\n";
+           + EX_FacebookProtocol::UploadFileName(m_movie->fileName()) + "\"\r\nContent-Type: video/mp4\r\n\r\n";
 }
 
 QByteArray EX_FacebookExporter::BuildFooter()

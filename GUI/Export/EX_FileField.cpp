@@ -34,8 +34,8 @@ PL_FileSpec Parse(const QString& text, const PL_FileSpec& current)
     if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
         path = QDir::homePath() + path.mid(1);
     if (QFileInfo(path).isRelative()) {
-        const QString base = current.IsValid() ? QFileInfo(current.GetFilePath().ToQString()).absolutePath()
-                                               : QDir::homePath();
+        const QString base =
+            current.IsValid() ? QFileInfo(current.GetFilePath().ToQString()).absolutePath() : QDir::homePath();
         path = QDir(base).filePath(path);
     }
     return PL_FileSpec(UT_String(QDir::cleanPath(path)));
@@ -55,9 +55,9 @@ bool EnsureFolder(const PL_FileSpec& file)
                                            UT_String(QDir::toNativeSeparators(folder))));
         return false;
     }
-    const UT_String question = UT_FormatMessage(
-        UT_String(FieldTr("The folder %1$S does not exist.  Do you want to create it?")),
-        UT_String(QDir::toNativeSeparators(folder)));
+    const UT_String question =
+        UT_FormatMessage(UT_String(FieldTr("The folder %1$S does not exist.  Do you want to create it?")),
+                         UT_String(QDir::toNativeSeparators(folder)));
     if (UT_MessageBox(UT_MessageHandler::eInformation, UT_String(FieldTr("Save As")), question,
                       UT_String(FieldTr("Create")), UT_String(FieldTr("Cancel")))
         != 1)

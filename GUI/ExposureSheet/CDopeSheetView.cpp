@@ -359,9 +359,7 @@ void CDopeSheetView::OnDopeSheetAddElement()
     case 1:
     case 2:
     case 3:
-    case 4:
-        m_logic->DopeSheetAddLevel(count, dialog.GetName(), type, 20);
-        break;
+    case 4: m_logic->DopeSheetAddLevel(count, dialog.GetName(), type, 20); break;
     case 5:
         if (CAnimationSetObj::s_pAS->IsCurrDSaTemplate())
             UT_WarningMessage(Translated("Not allowed in template edit mode.\n[E1058]"));
@@ -372,9 +370,7 @@ void CDopeSheetView::OnDopeSheetAddElement()
     case FX_Factory::eClip:
     case FX_Factory::eDropShadow:
     case FX_Factory::eBlur:
-    case FX_Factory::eShake:
-        m_logic->DopeSheetAddFxLevel(count, dialog.GetName(), type);
-        break;
+    case FX_Factory::eShake: m_logic->DopeSheetAddFxLevel(count, dialog.GetName(), type); break;
     default:
         // Bones, skeletons and the other effects are added from the scene
         // planning side.

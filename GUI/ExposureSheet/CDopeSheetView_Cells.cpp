@@ -43,8 +43,8 @@ void CDopeSheetView::OnInsertCells()
 {
     AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
     const int type = global.GetSelectionType();
-    if (!m_logic || !CAnimationSetObj::s_pAS || !global.GetDopeSheet() || global.IsEmptySelection() ||
-        (type != kInsertCellsSelection && type != kInsertPageElementSelection))
+    if (!m_logic || !CAnimationSetObj::s_pAS || !global.GetDopeSheet() || global.IsEmptySelection()
+        || (type != kInsertCellsSelection && type != kInsertPageElementSelection))
         return;
     const DD_DropMode mode = DS_DopeSheetViewImpl::CellCommandMode();
     const int first = global.GetTopFrame();

@@ -38,8 +38,8 @@ void CDopeSheetView::OnUpdateRemoveExposure(GUT_CmdUI* ui)
         return;
     EnableWhenExposed(ui);
     if (ui->IsEnabled())
-        ui->SetEnabled(m_logic->GetCurrentExposure() >= 2 &&
-                       UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eRemoveExposureCommand, true));
+        ui->SetEnabled(m_logic->GetCurrentExposure() >= 2
+                       && UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eRemoveExposureCommand, true));
 }
 
 void CDopeSheetView::OnSetExposureTo1()
@@ -101,6 +101,6 @@ void CDopeSheetView::OnUpdateExtendExposure(GUT_CmdUI* ui)
     if (m_logic)
         m_logic->UpdateSetExposureTo(enabled, oneCell);
     ui->SetEnabled(enabled);
-    ui->SetText(UT_String(QCoreApplication::translate("CDopeSheetView",
-                                                      oneCell ? "&Extend Exposure..." : "&Extend Exposure")));
+    ui->SetText(
+        UT_String(QCoreApplication::translate("CDopeSheetView", oneCell ? "&Extend Exposure..." : "&Extend Exposure")));
 }

@@ -112,10 +112,10 @@ void CDopeSheetView::OnUpdateInsertCellAnnotation(GUT_CmdUI* ui)
     }
     ui->SetEnabled(true);
     const bool noted =
-        m_logic &&
-        !m_logic->GetCellAnnotation(cells.GetCurrentLevelIdx(AS_COVisIdx::eGroup3).index, cells.GetCurrentFrame())
-             .ToQString()
-             .isEmpty();
+        m_logic
+        && !m_logic->GetCellAnnotation(cells.GetCurrentLevelIdx(AS_COVisIdx::eGroup3).index, cells.GetCurrentFrame())
+                .ToQString()
+                .isEmpty();
     ui->SetText(UT_String(TrNames(noted ? "Update Cell N&ote..." : "Add Cell &Note...")));
 }
 

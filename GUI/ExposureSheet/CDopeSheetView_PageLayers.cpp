@@ -39,8 +39,8 @@ GR_PageObj* CurrentPage()
 
 void RunLayerCommand(UT_Command& command, const char* label)
 {
-    CAnimationSetObj::s_pAS->GetUndoRedoManager()->ExecuteCommand(
-        &command, UT_String(QCoreApplication::translate("CDopeSheetView", label)));
+    CAnimationSetObj::s_pAS->GetUndoRedoManager()->ExecuteBorrowed(
+        command, UT_String(QCoreApplication::translate("CDopeSheetView", label)));
 }
 
 } // namespace

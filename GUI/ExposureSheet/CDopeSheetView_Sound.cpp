@@ -174,8 +174,7 @@ void CDopeSheetView::OnRecomputeLipSync()
 void CDopeSheetView::OnUpdateRecomputeLipSync(GUT_CmdUI* ui)
 {
     if (ui)
-        ui->SetEnabled(m_logic && m_logic->IsLipSyncActive() && !m_logic->IsLipSyncValid() &&
-                       DC_CanComputeLipSync());
+        ui->SetEnabled(m_logic && m_logic->IsLipSyncActive() && !m_logic->IsLipSyncValid() && DC_CanComputeLipSync());
 }
 
 void CDopeSheetView::SetUserLipSync(int code)

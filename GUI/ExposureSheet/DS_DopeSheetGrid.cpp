@@ -260,6 +260,10 @@ DS_DopeSheetGrid::DS_DopeSheetGrid(int frames, int elements, CThumbnailDrawingMg
 DS_DopeSheetGrid::~DS_DopeSheetGrid()
 {
     m_autoScroll.stop();
+    // The marker stops watching the header while the header is whole: the
+    // table's own teardown would otherwise reach it half destroyed.
+    delete m_headerHack;
+    m_headerHack = nullptr;
     // The headers outlive the styles they were given.
     horizontalHeader()->setStyle(nullptr);
     verticalHeader()->setStyle(nullptr);

@@ -451,9 +451,7 @@ void DS_DopeSheetViewImpl::OnUpdateLumwickGrid(const DS_LumwickGridUpdateData& d
     case DS_LumwickGridUpdateData::eRefreshList:
         UpdateRefreshList(eGridAsked, CM_ColorId_t());
         break;
-    case DS_LumwickGridUpdateData::eChangeColumnSize:
-        ChangeColWidth(data.target.index, int(data.targetFrame));
-        break;
+    case DS_LumwickGridUpdateData::eChangeColumnSize: ChangeColWidth(data.target.index, int(data.targetFrame)); break;
     default:
         DispatchGridEvent(data);
         break;

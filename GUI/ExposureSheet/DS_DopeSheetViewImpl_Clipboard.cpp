@@ -59,7 +59,7 @@ void DS_DopeSheetViewImpl::Cut()
     DD_DropMode mode;
     mode.SetWriteMode(0);
     DC_CutCommand cut(Project(), true, *cells, mode, cells->GetDopeSheet()->GetId());
-    Project()->GetUndoRedoManager()->ExecuteCommand(&cut, TrClipboard("Cu&t"));
+    Project()->GetUndoRedoManager()->ExecuteBorrowed(cut, TrClipboard("Cu&t"));
     UpdateSelection(true);
 }
 
@@ -85,7 +85,7 @@ void DS_DopeSheetViewImpl::DopeSheetClearDrawing()
     if (!cells || !IsVectorColumn())
         return;
     DC_ClearDrawingCommand clear(Project(), true, *cells, cells->GetDopeSheet()->GetId());
-    Project()->GetUndoRedoManager()->ExecuteCommand(&clear, TrClipboard("Clear Drawing"));
+    Project()->GetUndoRedoManager()->ExecuteBorrowed(clear, TrClipboard("Clear Drawing"));
 }
 
 void DS_DopeSheetViewImpl::RemoveCellAndDrawing(const DD_DropMode& mode)
@@ -94,7 +94,7 @@ void DS_DopeSheetViewImpl::RemoveCellAndDrawing(const DD_DropMode& mode)
     if (!cells || !cells->GetCellLevel())
         return;
     DC_DeletePageCommand remove(Project(), true, AS_CellIterator(*cells), mode, cells->GetDopeSheet()->GetId());
-    Project()->GetUndoRedoManager()->ExecuteCommand(&remove, TrClipboard("Remove Page"));
+    Project()->GetUndoRedoManager()->ExecuteBorrowed(remove, TrClipboard("Remove Page"));
     UpdateSelection(true);
 }
 
@@ -128,7 +128,7 @@ void DS_DopeSheetViewImpl::ClearAutoAnimation(const DD_DropMode& mode)
     cells.SetCurrentPos(1, first);
     cells.SetSelection(1, first, m_grid ? GetNbFrame() : order->CalculateCellRange(), last);
     DC_DeletePageCommand clear(project, true, cells, mode, scene->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&clear, TrClipboard("Clear Auto Animation"));
+    project->GetUndoRedoManager()->ExecuteBorrowed(clear, TrClipboard("Clear Auto Animation"));
     UpdateSelection(true);
 }
 
@@ -147,7 +147,7 @@ void DS_DopeSheetViewImpl::DopeSheetDeleteCell(bool selection, DD_DropMode mode,
     UT_String label = UT_ConfigStrings::Translated(UT_ConfigStrings::eDeleteCell);
     if (label.empty())
         label = TrClipboard("&Delete Cell");
-    project->GetUndoRedoManager()->ExecuteCommand(&remove, label);
+    project->GetUndoRedoManager()->ExecuteBorrowed(remove, label);
 }
 
 void DS_DopeSheetViewImpl::DopeSheetDeleteElement()
@@ -157,5 +157,5 @@ void DS_DopeSheetViewImpl::DopeSheetDeleteElement()
     if (!scene || ids.front() == AS_NoLevelId || !scene->CanDeleteLevelList(ids))
         return;
     DC_RemoveLevelCommand remove(Project(), true, scene->GetId(), ids);
-    Project()->GetUndoRedoManager()->ExecuteCommand(&remove, TrClipboard("Delete Element"));
+    Project()->GetUndoRedoManager()->ExecuteBorrowed(remove, TrClipboard("Delete Element"));
 }

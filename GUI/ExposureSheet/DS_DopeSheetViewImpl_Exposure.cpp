@@ -102,7 +102,7 @@ bool ExposureShowsDrawingUpTo(AS_NamedCellLevelInterface& level, int last)
 // Runs the command through the project's undo manager under the label.
 bool Run(UT_Command& command, const char* label)
 {
-    return CAnimationSetObj::s_pAS->GetUndoRedoManager()->ExecuteCommand(&command, TrExposure(label));
+    return CAnimationSetObj::s_pAS->GetUndoRedoManager()->ExecuteBorrowed(command, TrExposure(label));
 }
 
 // The main window's duplicate multiplier, 1 without one.
@@ -281,7 +281,7 @@ void DS_DopeSheetViewImpl::MediaExtend()
     std::unique_ptr<UT_Command> recorded(snapshot.release());
     CAnimationSetObj::s_pAS->GetUndoRedoManager()->AddUndo(recorded, TrExposure("Reset Media"));
     CAnimationSetObj::s_pAS->GetDopeSheetNotifProxy()->NotifyTiming(nullptr, AS_DopeSheetUpdateData::eTimingChanged,
-                                                                     AS_CellIterator(cells));
+                                                                    AS_CellIterator(cells));
 }
 
 void DS_DopeSheetViewImpl::DopeSheetAddFrame(unsigned count, int frame, bool flag)
@@ -407,8 +407,7 @@ void DS_DopeSheetViewImpl::FrameDeepCopy()
     AS_COVisIdxCol columns;
     for (const AS_CellIterator& at : DC_SelectedLevels(global))
         columns.push_back(at.GetCurrentPos().visIdx);
-    DC_DuplicateFrames duplicate(project, true, global.GetDopeSheet()->GetId(), global, columns,
-                                 DuplicateMultiplier());
+    DC_DuplicateFrames duplicate(project, true, global.GetDopeSheet()->GetId(), global, columns, DuplicateMultiplier());
     Run(duplicate, "Duplicate Frame");
 }
 

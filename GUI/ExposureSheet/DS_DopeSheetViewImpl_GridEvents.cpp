@@ -44,7 +44,7 @@ UT_String GridEventTr(const char* text)
 
 bool GridEventRun(CAnimationSetObj* project, UT_Command& command, const UT_String& label)
 {
-    return project && project->GetUndoRedoManager()->ExecuteCommand(&command, label);
+    return project && project->GetUndoRedoManager()->ExecuteBorrowed(command, label);
 }
 
 // The name of the drawing the iterator's current cell shows within its

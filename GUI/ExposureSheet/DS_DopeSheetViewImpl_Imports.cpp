@@ -152,10 +152,11 @@ bool DS_DopeSheetViewImpl::DopeSheetImportImages()
     AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
     AS_DopeSheetLevelObj* receiving = global.GetDopeSheet() ? global.GetCurrentLevelPtr() : nullptr;
     const UT_String caption =
-        receiving ? UT_String(QCoreApplication::translate("DS_DopeSheetViewImpl", "Import Images into \"%1\" from frame %2")
-                                  .arg(receiving->GetLevelName().ToQString())
-                                  .arg(global.GetCurrentFrame() + 1))
-                  : ImportTr("Import Images");
+        receiving
+            ? UT_String(QCoreApplication::translate("DS_DopeSheetViewImpl", "Import Images into \"%1\" from frame %2")
+                            .arg(receiving->GetLevelName().ToQString())
+                            .arg(global.GetCurrentFrame() + 1))
+            : ImportTr("Import Images");
     std::vector<PL_FileSpec> files = GUT_FileDialog::GetOpenFileName(
         true, ImportFolder(PL_FileSpec::PicturesFolder), filter, ImportMainWindow(), "ImageImport", caption);
     if (files.empty())
@@ -653,7 +654,7 @@ void DS_DopeSheetViewImpl::AddImportElement(const char* name, int kind, const ch
     DC_CreateLevelCommand create(project, true, 1, scene->UniqLevelName(ImportTr(name)),
                                  static_cast<AS_DopeSheetLevelType>(kind), false,
                                  AS_COVisIdx(AS_COVisIdx::eGroup1, 0), 1, scene->GetId(), true);
-    project->GetUndoRedoManager()->ExecuteCommand(&create, ImportTr(undoLabel));
+    project->GetUndoRedoManager()->ExecuteBorrowed(create, ImportTr(undoLabel));
     global.SetCurrentPos(std::max(0, frame), AS_COVisIdx(AS_COVisIdx::eGroup1, 0));
     global.SetSelectionToCurrentPos();
 }

@@ -120,7 +120,7 @@ void DS_DopeSheetViewImpl::InsertCellAnnotation()
     if (dialog.Exec() != 1 || dialog.GetAnnotation().ToQString() == before.ToQString())
         return;
     DC_ModifyCellNoteCommand note(project, dialog.GetAnnotation(), AS_DopeSheetCellIterator(global), scene->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&note, UT_String(TrNames("Modify Cell Note...")));
+    project->GetUndoRedoManager()->ExecuteBorrowed(note, UT_String(TrNames("Modify Cell Note...")));
 }
 
 void DS_DopeSheetViewImpl::InsertLevelAnnotation()
@@ -136,7 +136,7 @@ void DS_DopeSheetViewImpl::InsertLevelAnnotation()
     if (dialog.Exec() != 1 || dialog.GetAnnotation().ToQString() == level->GetAnnotation().ToQString())
         return;
     DC_ModifyElementNoteCommand note(project, dialog.GetAnnotation(), level->GetLevelId(), scene->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&note, UT_String(TrNames("Modify Element Note...")));
+    project->GetUndoRedoManager()->ExecuteBorrowed(note, UT_String(TrNames("Modify Element Note...")));
 }
 
 void DS_DopeSheetViewImpl::DopeSheetRenameLevel()
@@ -158,7 +158,7 @@ void DS_DopeSheetViewImpl::DopeSheetRenameLevel()
     if (name.ToQString() == oldName.ToQString())
         return;
     DC_RenameLevelCommand rename(project, true, level->GetLevelId(), name, scene->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&rename, title);
+    project->GetUndoRedoManager()->ExecuteBorrowed(rename, title);
 }
 
 void DS_DopeSheetViewImpl::DopeSheetRenameCell()
@@ -188,7 +188,7 @@ void DS_DopeSheetViewImpl::DopeSheetRenameCell()
     const AS_DopeSheetId scene = global.GetDopeSheet()->GetId();
     DC_RenameDrawingCommand rename(project, true, scene, level->GetLevelId(), drawing->GetDrawingId(), name, global,
                                    scene);
-    project->GetUndoRedoManager()->ExecuteCommand(&rename, UT_String(TrNames("Rename Drawing")));
+    project->GetUndoRedoManager()->ExecuteBorrowed(rename, UT_String(TrNames("Rename Drawing")));
 }
 
 void DS_DopeSheetViewImpl::HideCurrent()
@@ -237,8 +237,8 @@ bool DS_DopeSheetViewImpl::CheckLockSelection(bool& locked) const
     bool any = false;
     for (auto info = drawings.BeginDrawing(); info != drawings.EndDrawing(); ++info) {
         CDopeSheetObj* scene = project->GetDopeSheet(info->GetKey().scene);
-        auto* level = scene ? dynamic_cast<AS_DrawingLevelObj*>(scene->GetLevelPtrByCommonId(info->GetKey().level))
-                            : nullptr;
+        auto* level =
+            scene ? dynamic_cast<AS_DrawingLevelObj*>(scene->GetLevelPtrByCommonId(info->GetKey().level)) : nullptr;
         const AS_DopeSheetDrawingObj* drawing = level ? level->GetDrawing(info->GetKey().drawing) : nullptr;
         if (!drawing)
             continue;
@@ -259,7 +259,7 @@ void DS_DopeSheetViewImpl::LockDrawing()
         return;
     AS_CellIterator cells = AS_GlobalCellIteratorObservable::GetInstance();
     DC_LockDrawingCommand lock(Project(), true, !locked, cells, cells.GetDopeSheet()->GetId());
-    Project()->GetUndoRedoManager()->ExecuteCommand(&lock, UT_String(TrNames(LockLabel(locked))));
+    Project()->GetUndoRedoManager()->ExecuteBorrowed(lock, UT_String(TrNames(LockLabel(locked))));
 }
 
 void DS_DopeSheetViewImpl::UpdateDrawingsFromTemplate()

@@ -38,9 +38,8 @@ UT_String TrSound(const char* text)
 AS_SoundLevel* SoundCurrentLevel()
 {
     AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
-    return CAnimationSetObj::s_pAS && global.GetDopeSheet()
-               ? dynamic_cast<AS_SoundLevel*>(global.GetCurrentLevelPtr())
-               : nullptr;
+    return CAnimationSetObj::s_pAS && global.GetDopeSheet() ? dynamic_cast<AS_SoundLevel*>(global.GetCurrentLevelPtr())
+                                                            : nullptr;
 }
 
 // The clip at the current frame of the current sound element, or null.
@@ -52,7 +51,7 @@ AS_DopeSheetSoundCell* SoundCurrentClip()
 
 bool Run(UT_Command& command, const char* label)
 {
-    return CAnimationSetObj::s_pAS->GetUndoRedoManager()->ExecuteCommand(&command, TrSound(label));
+    return CAnimationSetObj::s_pAS->GetUndoRedoManager()->ExecuteBorrowed(command, TrSound(label));
 }
 
 } // namespace
@@ -67,7 +66,8 @@ bool DS_DopeSheetViewImpl::IsSoundPlaying() const
         return false;
     AS_DopeSheetCellIterator cells(global);
     for (int element = cells.GetLeftIdx().index; element <= cells.GetRightIdx().index; ++element) {
-        auto* sound = dynamic_cast<AS_SoundLevel*>(order->GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup3, element)));
+        auto* sound =
+            dynamic_cast<AS_SoundLevel*>(order->GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup3, element)));
         if (!sound)
             continue;
         for (int frame = cells.GetTopFrame(); frame <= cells.GetBottomFrame(); ++frame)
@@ -149,8 +149,7 @@ void DS_DopeSheetViewImpl::SelectCurrentSound(bool fromBeginning, bool toEnd)
         return;
     const int frame = cells.GetCurrentFrame();
     const AS_SPCompositionOrder* order = cells.GetCompositionOrder();
-    const int element =
-        order ? order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, cells.GetCurrentLevelId()).index : -1;
+    const int element = order ? order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, cells.GetCurrentLevelId()).index : -1;
     if (element < 0)
         return;
     if (fromBeginning)

@@ -54,15 +54,16 @@ DS_TableHeaderHack::DS_TableHeaderHack(DS_DopeSheetGrid* grid)
     if (!grid->IsFramesAsRows())
         return;
     m_header = grid->horizontalHeader();
-    m_overlay = new HeaderMarkOverlay(m_header->viewport(), *this);
+    m_viewport = m_header->viewport();
+    m_overlay = new HeaderMarkOverlay(m_viewport, *this);
     m_overlay->hide();
-    m_header->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 DS_TableHeaderHack::~DS_TableHeaderHack()
 {
-    if (m_header)
-        m_header->viewport()->removeEventFilter(this);
+    if (m_viewport)
+        m_viewport->removeEventFilter(this);
     delete m_overlay.data();
 }
 
@@ -96,7 +97,9 @@ void DS_TableHeaderHack::PaintMark(QPainter& painter) const
 
 bool DS_TableHeaderHack::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!m_header || watched != m_header->viewport())
+    // Compared by address only: nothing is asked of the header before the
+    // event is known to be ours.
+    if (!m_header || !m_viewport || watched != m_viewport.data())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

@@ -49,6 +49,7 @@ private:
 
     DS_DopeSheetGrid* m_grid;
     QPointer<QHeaderView> m_header;
+    QPointer<QWidget> m_viewport; // the header's, watched
     QPointer<QWidget> m_overlay; // child of the header's viewport
     int m_pressedVisual = -1;
     int m_pressAlong = 0;

@@ -549,9 +549,9 @@ void LS_LipSyncView::onApply()
     UT_UndoRedoManager* undo = project->GetUndoRedoManager();
     undo->OpenUndoMark();
     DC_ApplyLipsync applyCommand(project, true, cells, pairs, scene->GetId());
-    undo->ExecuteCommand(&applyCommand, label);
+    undo->ExecuteBorrowed(applyCommand, label);
     DC_StoreLipsyncMapping store(project, scene->GetId(), sound->GetLevelId(), drawings->GetLevelId(), names);
-    undo->ExecuteCommand(&store, label);
+    undo->ExecuteBorrowed(store, label);
     undo->CloseUndoMark(label);
 }
 

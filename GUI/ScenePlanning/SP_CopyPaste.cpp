@@ -145,7 +145,7 @@ void SP_CopyPaste::Cut()
     it.SetSelection(layers, frame, frame);
     it.SetCurrentPos(frame, layers.front());
     DC_CutCommand command(set, true, it, DD_DropMode::GetClipBoardDefault(), scene->GetId());
-    set->GetUndoRedoManager()->ExecuteCommand(&command, UT_String(QObject::tr("Cu&t")));
+    set->GetUndoRedoManager()->ExecuteBorrowed(command, UT_String(QObject::tr("Cu&t")));
 }
 
 void SP_CopyPaste::Paste(bool special, TL_PasteSpecialDlgIntr* dialog, bool drawingsByReference)

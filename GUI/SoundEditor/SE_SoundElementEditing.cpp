@@ -39,6 +39,6 @@ bool SE_EditSoundElement(CAnimationSetObj* project, const DopeSheetLevelId& leve
         return false;
     command->setDialog(nullptr);
     command->setProgressWnd(nullptr);
-    return undo->ExecuteCommand(command.get(),
-                                UT_String(QCoreApplication::translate("SE_SoundElementEditing", "Edit Sound Element")));
+    return undo->ExecuteBorrowed(
+        *command, UT_String(QCoreApplication::translate("SE_SoundElementEditing", "Edit Sound Element")));
 }

@@ -76,8 +76,12 @@ SE_SoundLevelEditorDlg::~SE_SoundLevelEditorDlg()
     if (m_timer)
         m_timer->stop();
     m_player.reset();
-    // The views leave the model before it goes.
-    delete GetDialog();
+    // The views leave the model before it goes; the dialog's own teardown
+    // is not ours to watch.
+    if (QDialog* dialog = GetDialog()) {
+        dialog->removeEventFilter(this);
+        delete dialog;
+    }
     m_levelView = nullptr;
     m_waveView = nullptr;
 }
@@ -819,7 +823,9 @@ void SE_SoundLevelEditorDlg::SetSoundPlaying(bool playing, bool level)
 
 bool SE_SoundLevelEditorDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == GetDialog() && event->type() == QEvent::Hide) {
+    // The type first: a dialog torn down by its parent still sends events
+    // here, and asking for it then would look at half an object.
+    if (event->type() == QEvent::Hide && watched == GetDialog()) {
         if (m_player && m_levelPlaying)
             OnStoplevel();
         if (m_model->GetSelection() < 0)

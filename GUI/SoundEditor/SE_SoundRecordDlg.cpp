@@ -241,7 +241,7 @@ void SE_SoundRecordDlg::Delete()
     }
     DC_RemoveSoundCommand remove(project, true, AS_GlobalCellIteratorObservable::GetInstance(), int(frame),
                                  scene->GetId(), m_level);
-    undo->ExecuteCommand(&remove, RecorderTr("Remove Sound"));
+    undo->ExecuteBorrowed(remove, RecorderTr("Remove Sound"));
     m_soundDeleted = true;
 }
 

@@ -51,7 +51,7 @@ AA_AdvancedMotionDlg::Index BuildIndex()
     return index;
 }
 
-// The picture beside a template: its file with the extension "png".
+// The thumbnail beside a template (QV_ThumbnailFileOf).
 QIcon ThumbnailOf(QV_Node* node)
 {
     PL_FileSpec file = node ? node->GetFileName() : PL_FileSpec();
@@ -61,8 +61,8 @@ QIcon ThumbnailOf(QV_Node* node)
             file = root->GetSavePath(node->GetName());
     if (!file.IsValid())
         return QIcon();
-    file.SetExtension(UT_String("png"));
-    const QPixmap picture = QV_RightListCtrl::LoadThumbnailFile(file.GetFilePath().ToQString());
+    const QPixmap picture =
+        QV_RightListCtrl::LoadThumbnailFile(QV_ThumbnailFileOf(file).GetFilePath().ToQString());
     return picture.isNull() ? QIcon() : QIcon(picture);
 }
 
@@ -524,7 +524,7 @@ void AA_AdvancedMotionDlg::Accept()
     if (scene && project->GetUndoRedoManager()) {
         DC_AutoAnimationCommand command(project, true, scene->GetId(), AS_GlobalCellIteratorObservable::GetInstance(),
                                         m_level, m_backgrounds, &matrices);
-        project->GetUndoRedoManager()->ExecuteCommand(&command, UT_String(tr("Auto Animate")));
+        project->GetUndoRedoManager()->ExecuteBorrowed(command, UT_String(tr("Auto Animate")));
     }
     UI_DialogController::Accept();
 }

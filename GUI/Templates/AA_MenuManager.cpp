@@ -83,7 +83,7 @@ void AA_MenuManager::AutoAnimate(const std::vector<UT_String>& names)
             AA_ImportUtility::GetMatricesFromMotionTemplate(it->second, box, true, project, matrices);
     }
     DC_AutoAnimationCommand command(project, true, scene->GetId(), cursor, foreground, backgrounds, &matrices);
-    project->GetUndoRedoManager()->ExecuteCommand(&command, UT_String(tr("Auto Animate")));
+    project->GetUndoRedoManager()->ExecuteBorrowed(command, UT_String(tr("Auto Animate")));
 }
 
 void AA_MenuManager::ApplyRandomAutoAnimate()

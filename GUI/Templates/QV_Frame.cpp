@@ -458,11 +458,10 @@ void QV_Frame::ImportSoundTemplateFromTemplateNode(QV_QuorvaneTemplate* node)
         png.SetExtension(UT_String("png"));
         if (png.TestAccess(false) == 0 && image.load(png.GetFilePath().ToQString()))
             image = image.convertToFormat(QImage::Format_ARGB32);
-        picture = image.isNull()
-                      ? std::make_unique<DD_DragObject::TemplateImageBufferStruct>()
-                      : std::make_unique<DD_DragObject::TemplateImageBufferStruct>(
-                            image.width(), image.height(), int(image.format()), int(image.sizeInBytes()),
-                            image.constBits());
+        picture = image.isNull() ? std::make_unique<DD_DragObject::TemplateImageBufferStruct>()
+                                 : std::make_unique<DD_DragObject::TemplateImageBufferStruct>(
+                                     image.width(), image.height(), int(image.format()), int(image.sizeInBytes()),
+                                     image.constBits());
     }
     CVNAppCommandInterface* app = CVNAppCommandInterface::_instance;
     const int level = app ? app->TimelineGraphicsViewDropTemplateSoundLevelId() : -1;

@@ -966,7 +966,7 @@ void QV_LeftTreeCtrl::OnQvLeftContextNewCatalog()
         UT_MessageBox(UT_MessageHandler::eError, UT_String(TreeTr("Error")), UT_String(TreeTr("Cannot create catalog.\n[E1147]")));
         return;
     }
-    undo->ExecuteCommand(&command, UT_String(TreeTr("New Catalog")));
+    undo->ExecuteBorrowed(command, UT_String(TreeTr("New Catalog")));
     current->setOpen(true);
     if (QV_LeftTreeCtrlItem* made = GetItemFromGuid(newId)) {
         setCurrentItem(made);
@@ -1392,7 +1392,7 @@ bool QV_LeftTreeCtrl::DropObject(const QV_ItemElem& target, const QV_ItemElem& s
                 UT_WarningMessage(UT_String(TreeTr("A template with this name already exist.\n[E1144]")));
             } else if (undo) {
                 QV_MoveNodeCommand command(dragged, catalog->GetId(), m_rightPane, this, CurrentSceneId());
-                undo->ExecuteCommand(&command, UT_String(TreeTr("Move")));
+                undo->ExecuteBorrowed(command, UT_String(TreeTr("Move")));
             }
         } else {
             try {
@@ -1401,7 +1401,7 @@ bool QV_LeftTreeCtrl::DropObject(const QV_ItemElem& target, const QV_ItemElem& s
                 QV_NewNodeCommand command(object, m_rightPane, this, catalog->GetId(), unique, CurrentSceneId(),
                                           dragged);
                 if (errors->IsEmpty() && undo) {
-                    undo->ExecuteCommand(&command, UT_String(TreeTr("Move to Catalog")));
+                    undo->ExecuteBorrowed(command, UT_String(TreeTr("Move to Catalog")));
                 } else {
                     errors->Clear();
                     UT_MessageBox(UT_MessageHandler::eError, UT_String(TreeTr("Error")),

@@ -681,7 +681,7 @@ void QV_RightListCtrl::OnItemRenamed(UI_MultipleListViewItem* io_item, int, cons
     DC_RenameDrawingCommand command(m_animationSet, true, element.GetSceneId(), level->GetLevelId(),
                                     element.GetDrawingId(), typed, AS_GlobalCellIteratorObservable::GetInstance(),
                                     current ? current->GetId() : -1);
-    m_animationSet->GetUndoRedoManager()->ExecuteCommand(&command, UT_String(Tr("Rename Drawing")));
+    m_animationSet->GetUndoRedoManager()->ExecuteBorrowed(command, UT_String(Tr("Rename Drawing")));
 }
 
 void QV_RightListCtrl::OnSelectionChanged(UI_MultipleListViewItem* io_item)
@@ -814,9 +814,8 @@ bool QV_RightListCtrl::ThumbnailFiles(QV_TemplateNode* node, PL_FileSpec& templa
     }
     if (!templateFile.IsValid())
         return false;
-    pngFile = templateFile;
-    pngFile.SetExtension(UT_String("png"));
-    return true;
+    pngFile = QV_ThumbnailFileOf(templateFile);
+    return pngFile.IsValid();
 }
 
 QPixmap QV_RightListCtrl::LoadThumbnailFile(const QString& path)
@@ -1036,8 +1035,7 @@ void QV_RightListCtrl::RemoveFromPixmapCache(QV_Node* node)
     PL_FileSpec folder;
     if (!root || !root->GetTemplateFolder(folder) || folder.Add(node->GetName()) != 0)
         return;
-    folder.SetExtension(UT_String("png"));
-    QPixmapCache::remove(folder.GetFilePath().ToQString());
+    QPixmapCache::remove(QV_ThumbnailFileOf(folder).GetFilePath().ToQString());
 }
 
 void QV_RightListCtrl::CleanCatalogPixmapCache()

@@ -305,7 +305,7 @@ bool QV_RightListCtrl::DropObject(const DD_DropMode& options, DD_DragObject& obj
     try {
         QV_NewNodeCommand command(object, this, m_leftPane, catalog->GetId(), name, CurrentScene(), source);
         if (errors->IsEmpty() && m_animationSet && m_animationSet->GetUndoRedoManager()) {
-            m_animationSet->GetUndoRedoManager()->ExecuteCommand(&command, UT_String("Add to catalog"));
+            m_animationSet->GetUndoRedoManager()->ExecuteBorrowed(command, UT_String("Add to catalog"));
             made = true;
         }
     } catch (const std::exception&) {
@@ -348,17 +348,18 @@ void QV_RightListCtrl::ImportFiles(const std::vector<PL_FileSpec>& files, const 
             catalog->CreateNodeFromFile(file, QV_Utilities::GetFileFormat(extension), UT_String());
         if (!node)
             continue;
+        // A file that fails is named and left out; the files before and
+        // after it stay in the one step of the import.
         auto refuse = [&] {
             UT_MessageBox(UT_MessageHandler::eError, UT_String(LibTr("Import Error")),
                           UT_FormatMessage(UT_String(LibTr("Cannot import file %S in library.\n[E1163]")),
                                            UT_String(QFileInfo(file.GetFilePath().ToQString()).fileName())));
-            undo->CancelUndoMark();
         };
         // A template file whose levels cannot be read would sit in the
         // library as an entry nothing can use.
         if (!IsReadableTemplate(*node)) {
             refuse();
-            return;
+            continue;
         }
         SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
         SmPtr<DB_ErrorLog> errors = CDatabaseManager::GetErrorLog();
@@ -366,11 +367,11 @@ void QV_RightListCtrl::ImportFiles(const std::vector<PL_FileSpec>& files, const 
         if (!errors->IsEmpty()) {
             errors->Clear();
             refuse();
-            return;
+            continue;
         }
         const UT_Id id = node->GetId();
         node.reset();
-        undo->ExecuteCommand(&command, label);
+        undo->ExecuteBorrowed(command, label);
         imported = true;
         if (auto* made = dynamic_cast<QV_FileNode*>(const_cast<QV_TemplateNode*>(m_animationSet->FindTemplateNode(id))))
             made->SetOrigFile(file);
@@ -505,7 +506,7 @@ void QV_RightListCtrl::DeleteSelection()
         AS_GlobalCellIteratorObservable& cursor = AS_GlobalCellIteratorObservable::GetInstance();
         const AS_DopeSheetId scene = cursor.GetDopeSheet() ? cursor.GetDopeSheet()->GetId() : element.GetSceneId();
         DC_RemoveDrawingCommand command(m_animationSet, selection, true, cursor, scene);
-        undo->ExecuteCommand(&command, UT_String(LibTr("&Delete")));
+        undo->ExecuteBorrowed(command, UT_String(LibTr("&Delete")));
     } else {
         return;
     }

@@ -79,7 +79,7 @@ void TL_LumwickLayerList::RenameSelection()
         return;
     DC_RenameLevelCommand rename(m_animationSet, true, level->GetLevelId(), dialog.GetName(), scene->GetId());
     if (UT_UndoRedoManager* undo = m_animationSet->GetUndoRedoManager())
-        undo->ExecuteCommand(&rename, label);
+        undo->ExecuteBorrowed(rename, label);
 }
 
 bool TL_LumwickLayerList::IsSelectionCanBeDeleted() const

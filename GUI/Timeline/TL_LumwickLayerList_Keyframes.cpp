@@ -89,7 +89,7 @@ bool TL_LumwickLayerList::RecordGroup(UT_ComplexCommand* group, const UT_String&
     if (!undo)
         return false;
     if (!applied)
-        return undo->ExecuteCommand(owned.get(), label);
+        return undo->ExecuteCommand(std::move(owned), label);
     undo->AddUndo(owned.release(), label);
     return true;
 }

@@ -93,6 +93,6 @@ void TL_LumwickLayerList::RecordSound()
     command.setDialog(nullptr);
     command.setProgressWnd(nullptr);
     if (result == 1)
-        project->GetUndoRedoManager()->ExecuteCommand(
-            &command, UT_String(QCoreApplication::translate("TL_LumwickLayerList", "Record Sound")));
+        project->GetUndoRedoManager()->ExecuteBorrowed(
+            command, UT_String(QCoreApplication::translate("TL_LumwickLayerList", "Record Sound")));
 }

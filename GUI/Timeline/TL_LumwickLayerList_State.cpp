@@ -41,7 +41,7 @@ bool TL_LumwickLayerList::Execute(UT_Command* command, const UT_String& label)
 {
     std::unique_ptr<UT_Command> owned(command);
     UT_UndoRedoManager* undo = m_animationSet ? m_animationSet->GetUndoRedoManager() : nullptr;
-    return undo && undo->ExecuteCommand(owned.get(), label);
+    return undo && undo->ExecuteCommand(std::move(owned), label);
 }
 
 std::vector<int> TL_LumwickLayerList::SelectedNodes() const

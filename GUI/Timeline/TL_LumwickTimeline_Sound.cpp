@@ -87,13 +87,13 @@ void TL_LumwickTimeline::ReportUnreadable(const MMX_SoundTrackDataIterator& mix)
             names << name.ToQString();
     if (names.isEmpty())
         return;
-    const UT_String text(names.size() == 1
-                             ? QCoreApplication::translate("TL_LumwickTimeline",
-                                                           "The sound \"%1\" cannot be read; the scene plays without it.")
-                                   .arg(names.front())
-                             : QCoreApplication::translate("TL_LumwickTimeline",
-                                                           "These sounds cannot be read; the scene plays without them: %1")
-                                   .arg(names.join(QStringLiteral(", "))));
+    const UT_String text(
+        names.size() == 1 ? QCoreApplication::translate("TL_LumwickTimeline",
+                                                        "The sound \"%1\" cannot be read; the scene plays without it.")
+                                .arg(names.front())
+                          : QCoreApplication::translate("TL_LumwickTimeline",
+                                                        "These sounds cannot be read; the scene plays without them: %1")
+                                .arg(names.join(QStringLiteral(", "))));
     // After the event that started the sound, so that playback goes on
     // under the message.
     QTimer::singleShot(0, [text] { UT_WarningMessage(text); });

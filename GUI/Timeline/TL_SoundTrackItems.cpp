@@ -257,8 +257,8 @@ void TL_SoundTrackLevelGraphicsItem::RemoveSelectedSoundItem()
             EmptyCells(clips, int(std::floor(cell->pos().x() / g.Pitch())));
     SE_EditSoundLevelCmd edit(project, m_level, AS_CellIterator(SoundTrackGlobal()), clips, level->IsStreamed(),
                               scene->GetId());
-    undo->ExecuteCommand(&edit, UT_String(QCoreApplication::translate("TL_SoundTrackLevelGraphicsItem",
-                                                                      "Edit Sound Element")));
+    undo->ExecuteBorrowed(
+        edit, UT_String(QCoreApplication::translate("TL_SoundTrackLevelGraphicsItem", "Edit Sound Element")));
 }
 
 void TL_SoundTrackLevelGraphicsItem::CheckToExpendOrShrinkSoundCells()

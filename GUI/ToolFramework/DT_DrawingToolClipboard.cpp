@@ -34,13 +34,18 @@ bool ObjectMenuTexts()
     return Config::GetBool(UT_ConfigCore::eCutCopyPasteState, true);
 }
 
-void UpdateEditCommand(GUT_CmdUI* cmdUI, bool enabled, const char* text = nullptr)
+// The command's text is set either way: the scene tools name the same
+// commands after cells and points, which must not stay on the drawing's.
+void UpdateEditCommand(GUT_CmdUI* cmdUI, bool enabled, const char* objectText = nullptr,
+                       const char* plainText = nullptr)
 {
     if (!cmdUI)
         return;
     cmdUI->SetEnabled(enabled);
-    if (text && ObjectMenuTexts())
-        cmdUI->SetText(ClipboardTr(text));
+    if (objectText && ObjectMenuTexts())
+        cmdUI->SetText(ClipboardTr(objectText));
+    else if (plainText)
+        cmdUI->SetText(ClipboardTr(plainText));
 }
 
 // The payload store over a memory file: stream flag set, the default file
@@ -90,7 +95,7 @@ void DT_DrawingToolManager::updateCopy(GUT_CmdUI* i_cmdUI)
     const bool enabled = tool && !m_blocked &&
                          (HasClipboardSelection(tool) || (m_toolId == eTextTool && tool->SelectionExist()));
     UpdateEditCommand(i_cmdUI, enabled,
-           enabled && m_toolId == eEditTextureTool ? "&Copy Texture mapping" : "&Copy Drawing Object");
+           enabled && m_toolId == eEditTextureTool ? "&Copy Texture mapping" : "&Copy Drawing Object", "&Copy");
 }
 
 void DT_DrawingToolManager::cut()
@@ -116,7 +121,7 @@ void DT_DrawingToolManager::updateCut(GUT_CmdUI* i_cmdUI)
     const bool enabled =
         m_toolId != eEditTextureTool && !m_blocked && tool &&
         ((HasClipboardSelection(tool) && !CheckForLockedDrawing(false)) || (m_toolId == eTextTool && tool->SelectionExist()));
-    UpdateEditCommand(i_cmdUI, enabled, "Cu&t Drawing Object");
+    UpdateEditCommand(i_cmdUI, enabled, "Cu&t Drawing Object", "Cu&t");
 }
 
 void DT_DrawingToolManager::paste()
@@ -172,7 +177,7 @@ void DT_DrawingToolManager::updatePaste(GUT_CmdUI* i_cmdUI)
         enabled = tool && tool->IsSupportingFeature(CDrawTool::eClipboard) && !CheckForLockedDrawing(false) &&
                   IsClipboardDataAvailable();
     }
-    UpdateEditCommand(i_cmdUI, enabled, "&Paste Drawing Object");
+    UpdateEditCommand(i_cmdUI, enabled, "&Paste Drawing Object", "&Paste");
 }
 
 bool DT_DrawingToolManager::IsClipboardDataAvailable() const
@@ -228,7 +233,7 @@ void DT_DrawingToolManager::OnUpdateClear(GUT_CmdUI* i_cmdUI)
     i_cmdUI->SetEnabled(enabled);
     if (enabled && ObjectMenuTexts())
         i_cmdUI->SetText(ClipboardTr("&Delete Drawing Object"));
-    else if (!enabled)
+    else
         i_cmdUI->SetText(ClipboardTr("&Delete"));
 }
 

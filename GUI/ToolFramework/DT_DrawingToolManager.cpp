@@ -536,14 +536,13 @@ void DT_DrawingToolManager::ExtendExposureToCurrentFrame(AS_CellIterator const& 
         return;
     const int length = lengths.front() + (frame - 1) - last;
     CDopeSheetObj* scene = cells.GetDopeSheet();
-    auto* command = new DC_RestoreTimingCommand(m_animationSet, true, true, length, lengths, 1, run,
-                                                scene ? scene->GetId() : AS_NoDopeSheetId);
+    auto command = std::make_unique<DC_RestoreTimingCommand>(m_animationSet, true, true, length, lengths, 1, run,
+                                                             scene ? scene->GetId() : AS_NoDopeSheetId);
     AS_DopeSheetNotifProxy* proxy = m_animationSet->GetDopeSheetNotifProxy();
     if (proxy)
         proxy->RemoveObserver(this);
     if (UT_UndoRedoManager* undo = m_animationSet->GetUndoRedoManager())
-        undo->ExecuteCommand(command, UT_String(tr("Change Exposure")));
-    delete command;
+        undo->ExecuteCommand(std::move(command), UT_String(tr("Change Exposure")));
     if (proxy)
         proxy->AddObserver(this);
 }
@@ -1400,7 +1399,7 @@ void DT_DrawingToolManager::createPageElement(GR_PageElementStyle::Type type, UT
     const UT_Id style = chosen != styles.m_styleByType.end() ? chosen->second : styles.m_newElementStyle;
     // The undo manager keeps only the reverse.
     DT_CreatePageElementCommand create(scene->GetId(), style, page, nullptr, *this);
-    undo->ExecuteCommand(&create, label);
+    undo->ExecuteBorrowed(create, label);
 }
 
 void DT_DrawingToolManager::OnCreatePanel()

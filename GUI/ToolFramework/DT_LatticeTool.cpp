@@ -280,7 +280,7 @@ void DT_LatticeTool::ModifySelectionPermenantly()
         file.Reset();
         m_selection.Clear();
         if (m_lastCommit && undo)
-            undo->ExecuteCommand(m_lastCommit.get(), LatticeLabel());
+            undo->ExecuteBorrowed(*m_lastCommit, LatticeLabel());
         {
             LatticeListening taking(*access, recording);
             std::vector<GR_Layer const*> sources;

@@ -205,7 +205,7 @@ void DT_SelectTool::DeleteSelection(UT_String const& label)
             for (auto const& [order, element] : part.GetPageElements().InZOrder())
                 elements.push_back(element);
             DT_RemovePageElementCommand command(scene->GetId(), elements, m_context->GetManager());
-            undo->ExecuteCommand(&command, SelectToolText("Remove Page Element"));
+            undo->ExecuteBorrowed(command, SelectToolText("Remove Page Element"));
             continue;
         }
         if (part.HasObjects()) {
@@ -225,7 +225,7 @@ void DT_SelectTool::DeleteSelection(UT_String const& label)
         for (GR_TextNode* node : nodes) {
             DT_SwapTextLayerCommand command(*node, UT_NodePosition(node), *drawing, DT_SwapTextLayerCommand::eRemove,
                                             nullptr, UT_NodePosition(), -1);
-            undo->ExecuteCommand(&command, UT_String("Delete Text"));
+            undo->ExecuteBorrowed(command, UT_String("Delete Text"));
         }
     }
     mark.Close(label);
@@ -823,7 +823,7 @@ bool DT_SelectTool::AddFromStore(CPersistentStore& store)
         }
         elements.clear();
         DT_InsertPageElementCommand insert(scene->GetId(), pasted, page, m_context->GetManager());
-        undoManager->ExecuteCommand(&insert, UT_String("Paste"));
+        undoManager->ExecuteBorrowed(insert, UT_String("Paste"));
         for (GR_PageElementObj* pastedElement : pasted)
             m_selection->AddToSelection(pastedElement);
     }

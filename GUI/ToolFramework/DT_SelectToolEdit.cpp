@@ -201,7 +201,7 @@ void DT_SelectTool::SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData cons
     }
     if (undo && scene) {
         DT_ChangePageElemPenStyleCommand command(scene->GetId(), elements, m_context->GetManager(), pens);
-        undo->ExecuteCommand(&command, label);
+        undo->ExecuteBorrowed(command, label);
     }
     if (undo && (status == 0 || status == 3))
         undo->CloseUndoMark(label, nullptr);
@@ -226,7 +226,7 @@ void DT_SelectTool::SetElementStyle(UT_Id const& style, OB_ElementStyleUpdateDat
     if (keys.empty() || !undo)
         return;
     DT_ChangePageElementStyleCommand command(style, keys, current.scene, m_context->GetManager());
-    undo->ExecuteCommand(&command, SelEditText("Set Style"));
+    undo->ExecuteBorrowed(command, SelEditText("Set Style"));
 }
 
 void DT_SelectTool::SetFontProperties(OB_FontPropUpdateData const& notice)

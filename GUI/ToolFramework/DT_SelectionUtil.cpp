@@ -333,8 +333,9 @@ bool ChangeZOrderOfPageElements(DT_VectorToolContext& context, DT_DrawingSelecti
     UT_UndoRedoManager* undo = context.GetUndoRedoManager();
     if (!scene || !undo)
         return true;
-    undo->ExecuteCommand(new DT_ChangePageElementZOrderCommand(scene->GetId(), elements, context.GetManager(), action),
-                         UT_LoadString(label));
+    undo->ExecuteCommand(
+        std::make_unique<DT_ChangePageElementZOrderCommand>(scene->GetId(), elements, context.GetManager(), action),
+        UT_LoadString(label));
     return true;
 }
 

@@ -78,12 +78,11 @@ protected:
         const QString label = option.text;
         option.text.clear();
         painter.drawComplexControl(QStyle::CC_ToolButton, option);
-        const QRect inner = style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, this)
-                                .adjusted(3, 3, -3, -3);
+        const QRect inner =
+            style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, this).adjusted(3, 3, -3, -3);
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
         if (!m_upright) {
-            painter.drawText(inner, Qt::AlignCenter,
-                             fontMetrics().elidedText(label, Qt::ElideRight, inner.width()));
+            painter.drawText(inner, Qt::AlignCenter, fontMetrics().elidedText(label, Qt::ElideRight, inner.width()));
             return;
         }
         painter.translate(inner.left(), inner.bottom() + 1);

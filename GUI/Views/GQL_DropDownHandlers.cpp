@@ -1,5 +1,9 @@
 #include "GUI/Views/GQL_DropDownHandlers.h"
 
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/Commands/GUT_AppServices.h"
+#include "GUI/Widgets/UI_Accelerators.h"
+
 #include "Service/Commands/DC_CameraCommands.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
@@ -9,6 +13,8 @@
 #include "Service/Scene/CDopeSheetObj.h"
 
 #include <QMenu>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -24,6 +30,22 @@ QAction* MenuItem(QMenu* menu, int id, QString const& text, bool current)
         entry->setChecked(true);
     }
     return entry;
+}
+
+// A separator and the named command of the application, brought up to date;
+// a command the application lacks leaves out both.
+void AddCommand(QMenu* menu, const char* name)
+{
+    GUT_AppServices* services = GUT_AppServices::Get();
+    UI_Accelerators* accelerators = services ? services->GetAccelerators() : nullptr;
+    GUT_Action* action = accelerators ? accelerators->GetAction(QString::fromLatin1(name)) : nullptr;
+    if (!action)
+        return;
+    menu->addSeparator();
+    // Added as it is, not through addTo: the menu is filled afresh at each
+    // opening, and brought up to date here.
+    menu->addAction(action->GetQAction());
+    action->validateAction();
 }
 
 } // namespace
@@ -51,6 +73,7 @@ void GQL_SceneDropDownhandler::PopulateDropDownMenu(eDropDownType, QMenu* menu)
         entry->setCheckable(true);
         entry->setChecked(scene == m_set->GetCurrentDopeSheet());
     }
+    AddCommand(menu, "ndNewscene");
 }
 
 void GQL_SceneDropDownhandler::OnDropDownMenuActivated(eDropDownType, int id)
@@ -62,6 +85,13 @@ void GQL_SceneDropDownhandler::OnDropDownMenuActivated(eDropDownType, int id)
     m_set->SetCurrentDopeSheet(found->second, CAnimationSetObj::eProjectScene);
     if (AS_DopeSheetNotifProxy* proxy = m_set->GetDopeSheetNotifProxy())
         proxy->NotifyDopeSheet(nullptr, AS_DopeSheetUpdateData::eCurrentSceneChanged, *found->second);
+    if (m_layerListUpdate) {
+        const QPointer<GQL_SceneDropDownhandler> alive(this);
+        QTimer::singleShot(kLayerListDelay, this, [alive] {
+            if (alive && alive->m_layerListUpdate)
+                alive->m_layerListUpdate();
+        });
+    }
 }
 
 GQL_CameraDropDownhandler::GQL_CameraDropDownhandler(QObject* parent, CAnimationSetObj* set)
@@ -93,7 +123,7 @@ void GQL_CameraDropDownhandler::PopulateDropDownMenu(eDropDownType, QMenu* menu)
             }
         } while (cells.NextLevel());
     }
-    menu->addSeparator();
+    AddCommand(menu, "addCameraElementDropDown");
 }
 
 void GQL_CameraDropDownhandler::OnDropDownMenuActivated(eDropDownType, int id)
@@ -108,5 +138,5 @@ void GQL_CameraDropDownhandler::OnDropDownMenuActivated(eDropDownType, int id)
     DC_SetCurrentCameraCommand command(m_set, scene->GetId(), current ? current->GetLevelId() : DopeSheetLevelId(),
                                        found->second->GetLevelId());
     if (UT_UndoRedoManager* undo = m_set->GetUndoRedoManager())
-        undo->ExecuteCommand(&command, command.GetLabel());
+        undo->ExecuteBorrowed(command, command.GetLabel());
 }

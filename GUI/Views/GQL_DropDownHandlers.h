@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <map>
 
 class AS_CameraLevelObj;
@@ -19,11 +20,20 @@ class GQL_SceneDropDownhandler : public QObject, public GUT_DropDownButtonHandle
 
 public:
     GQL_SceneDropDownhandler(QObject* parent, CAnimationSetObj* set);
+    // The project's scenes in their order, then New Scene.
     void PopulateDropDownMenu(eDropDownType type, QMenu* menu) override;
+    // The chosen scene becomes current (also when it is already), everyone
+    // hears of it, and the timeline's rows are rebuilt shortly after.
     void OnDropDownMenuActivated(eDropDownType type, int id) override;
+    // What rebuilds the timeline's rows; none without a timeline.
+    void SetLayerListUpdate(std::function<void()> update) { m_layerListUpdate = std::move(update); }
+
+    // The pause before the rows are rebuilt, in milliseconds.
+    static constexpr int kLayerListDelay = 55;
 
 private:
     CAnimationSetObj* m_set;
+    std::function<void()> m_layerListUpdate;
     // What each item of the last filling stands for.
     std::map<int, CDopeSheetObj*> m_scenes;
 };
@@ -34,7 +44,8 @@ class GQL_CameraDropDownhandler : public QObject, public GUT_DropDownButtonHandl
 
 public:
     GQL_CameraDropDownhandler(QObject* parent, CAnimationSetObj* set);
-    // The scene's default camera, then every visible camera level.
+    // The scene's default camera, then every visible camera level, then
+    // Add Camera.
     void PopulateDropDownMenu(eDropDownType type, QMenu* menu) override;
     // Another camera becomes current as one undo step.
     void OnDropDownMenuActivated(eDropDownType type, int id) override;

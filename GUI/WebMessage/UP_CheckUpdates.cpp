@@ -71,15 +71,17 @@ void DownloadPackage(QWidget* parent, const UP_Update& update)
     if (target.isEmpty())
         return;
     UP_DownloadProgressDlg progress(parent, QObject::tr("Downloading %1").arg(QFileInfo(target).fileName()));
-    const int result = progress.download(update.packageUrl(), target);
+    // A package that is not the one the server announced never takes the
+    // place of the file the user chose.
+    bool matched = false;
+    const QString sha256 = update.sha256();
+    const int result = progress.download(update.packageUrl(), target, [&matched, sha256](const QString& downloaded) {
+        matched = MatchesChecksum(downloaded, sha256);
+        return matched;
+    });
     if (progress.isCancelled())
         return;
-    bool ok = result == QDialog::Accepted && QFile::exists(target);
-    // A package that is not the one the server announced is not kept.
-    if (ok && !MatchesChecksum(target, update.sha256())) {
-        QFile::remove(target);
-        ok = false;
-    }
+    const bool ok = result == QDialog::Accepted && matched && QFile::exists(target);
     if (ok)
         QMessageBox::information(parent, QObject::tr("Downloading"), QObject::tr("Download completed successfully!"),
                                  QObject::tr("OK"));

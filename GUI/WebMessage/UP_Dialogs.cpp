@@ -184,10 +184,11 @@ UP_DownloadProgressDlg::UP_DownloadProgressDlg(QWidget* parent, const QString& l
     connect(&m_download, &UT_FileDownload::progress, this, &UP_DownloadProgressDlg::onProgress);
 }
 
-int UP_DownloadProgressDlg::download(const QUrl& url, const QString& fileName)
+int UP_DownloadProgressDlg::download(const QUrl& url, const QString& fileName, UT_FileDownload::Acceptance accept)
 {
     m_url = url;
     m_fileName = fileName;
+    m_accept = std::move(accept);
     if (!isCancelled()) {
         bar()->setMaximum(0);
         bar()->setValue(0);
@@ -198,7 +199,7 @@ int UP_DownloadProgressDlg::download(const QUrl& url, const QString& fileName)
 
 void UP_DownloadProgressDlg::start_download()
 {
-    if (m_download.downloadUrl(m_url, m_fileName) == -1)
+    if (m_download.downloadUrl(m_url, m_fileName, m_accept) == -1)
         reject();
 }
 

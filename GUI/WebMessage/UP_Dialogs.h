@@ -87,7 +87,8 @@ class UP_DownloadProgressDlg : public UP_DownloadProgressDialogBase
 
 public:
     UP_DownloadProgressDlg(QWidget* parent, const QString& labelText);
-    int download(const QUrl& url, const QString& fileName);
+    // The file is replaced only by a download that `accept` takes.
+    int download(const QUrl& url, const QString& fileName, UT_FileDownload::Acceptance accept = {});
 
 protected slots:
     void start_download();
@@ -99,6 +100,7 @@ private:
     UT_FileDownload m_download;
     QUrl m_url;
     QString m_fileName;
+    UT_FileDownload::Acceptance m_accept;
 };
 
 class UP_UpdateAvailableDlg : public UI_DialogController

@@ -125,6 +125,11 @@ bool IconView::event(QEvent* e)
         return true;
     }
     AnnounceMouse(e);
+    if (e->type() == QEvent::ContextMenu) {
+        // Announced: the list has no menu of its own to add.
+        e->accept();
+        return true;
+    }
     const bool handled = QListWidget::event(e);
     NoteSingleSelection();
     return handled;
@@ -134,6 +139,11 @@ bool IconView::event(QEvent* e)
 bool IconView::viewportEvent(QEvent* e)
 {
     AnnounceMouse(e);
+    if (e->type() == QEvent::ContextMenu) {
+        // Announced once: passed on, it would reach the view and ask again.
+        e->accept();
+        return true;
+    }
     const bool handled = QListWidget::viewportEvent(e);
     NoteSingleSelection();
     return handled;

@@ -571,6 +571,9 @@ bool ListView::viewportEvent(QEvent* e)
         const auto* menu = static_cast<QContextMenuEvent*>(e);
         const QModelIndex at = indexAt(menu->pos());
         emit contextMenuRequested(itemAt(menu->pos()), menu->globalPos(), at.isValid() ? at.column() : -1);
+        // Announced once: passed on, the panels around would be asked too.
+        e->accept();
+        return true;
     }
     return QTreeWidget::viewportEvent(e);
 }

@@ -134,5 +134,5 @@ void GUT_RenameLineEdit::ChangeElementName(const UT_String& name)
     if (!level || !scene)
         return;
     DC_RenameLevelCommand command(set, true, level->GetLevelId(), name, scene->GetId());
-    set->GetUndoRedoManager()->ExecuteCommand(&command, TrRename("Rename element"));
+    set->GetUndoRedoManager()->ExecuteBorrowed(command, TrRename("Rename element"));
 }

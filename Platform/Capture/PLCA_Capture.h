@@ -17,7 +17,7 @@
 #include <vector>
 
 struct pollfd;
-struct v4lconvert_data;
+struct PLCA_JpegDecoder;
 
 // The device calls: the real system calls unless a test installs its own.
 struct PLCA_DeviceCalls
@@ -79,27 +79,32 @@ struct PLCA_Frame
 };
 
 // Frames into 32-bit words 0xAARRGGBB with AA = 0xFF: YUYV (BT.601), RGB24,
-// BGR24 and GREY by its own paths, the others (MJPEG...) by libv4lconvert
-// over the same device table. Not for two threads at once.
+// BGR24 and GREY by its own paths, MJPEG by FFmpeg's decoder; any other
+// format is refused. One converter serves one stream: the decoder it keeps
+// between frames is dropped after a frame it refuses, so a damaged frame
+// cannot leave state behind for the next. Not for two threads at once.
 class PLCA_FrameConverter
 {
 public:
-    // fd: the camera's node, for libv4lconvert's questions (-1: none).
-    explicit PLCA_FrameConverter(int fd = -1);
+    PLCA_FrameConverter();
     ~PLCA_FrameConverter();
     PLCA_FrameConverter(const PLCA_FrameConverter&) = delete;
     PLCA_FrameConverter& operator=(const PLCA_FrameConverter&) = delete;
 
     // Writes width x height words, rows `stride` bytes apart; `bigEndian`
     // stores each as the bytes A, R, G, B, else in the machine's order.
-    // False (with the reason) when the frame cannot be read.
+    // False (with the reason) when the frame cannot be read; the target may
+    // then hold part of a picture.
     bool Convert(const PLCA_Frame& frame, unsigned char* target, std::size_t stride, bool bigEndian,
                  std::string* error = nullptr);
 
 private:
-    int m_fd;
-    v4lconvert_data* m_v4l = nullptr;
-    std::vector<unsigned char> m_rgb;
+    bool ConvertFrame(const PLCA_Frame& frame, unsigned char* target, std::size_t stride, bool bigEndian,
+                      std::string* error);
+    bool ConvertJpeg(const PLCA_Frame& frame, unsigned char* target, std::size_t stride, bool bigEndian,
+                     std::string* error);
+
+    std::unique_ptr<PLCA_JpegDecoder> m_jpeg;
 };
 
 // The formats a camera is asked for, best first.

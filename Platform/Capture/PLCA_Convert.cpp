@@ -2,13 +2,14 @@
 
 #include <linux/videodev2.h>
 
-#if CVN_HAVE_V4LCONVERT
-#include <libv4l-plugin.h>
-#include <libv4lconvert.h>
-#endif
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+#include <libavutil/pixfmt.h>
+#include <libswscale/swscale.h>
+}
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -17,38 +18,6 @@
 
 namespace {
 
-#if CVN_HAVE_V4LCONVERT
-// libv4lconvert asks the device through the layer's own table. Without a
-// device (frames converted on their own) it is told of a bare capture node.
-int TableIoctl(void*, int fd, unsigned long request, void* argument)
-{
-    if (fd >= 0)
-        return PLCA_Calls().ioctl(fd, request, argument);
-    if (request == VIDIOC_QUERYCAP) {
-        auto* caps = static_cast<v4l2_capability*>(argument);
-        *caps = {};
-        std::memcpy(caps->driver, "none", 5);
-        caps->capabilities = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING | V4L2_CAP_DEVICE_CAPS;
-        caps->device_caps = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING;
-        return 0;
-    }
-    errno = EINVAL;
-    return -1;
-}
-
-ssize_t NoRead(void*, int, void*, size_t)
-{
-    return -1;
-}
-
-ssize_t NoWrite(void*, int, const void*, size_t)
-{
-    return -1;
-}
-
-const libv4l_dev_ops kTableOps = {nullptr, nullptr, TableIoctl, NoRead, NoWrite, nullptr, nullptr,
-                                  nullptr, nullptr, nullptr, nullptr, nullptr};
-#endif
 
 inline unsigned char Clamp(int value)
 {
@@ -201,106 +170,196 @@ void Fail(std::string* error, const char* text)
 
 } // namespace
 
-PLCA_FrameConverter::PLCA_FrameConverter(int fd)
-    : m_fd(fd)
-{}
-
-PLCA_FrameConverter::~PLCA_FrameConverter()
+// FFmpeg's MJPEG decoder and the scaler that turns its planes into words,
+// both kept for the stream's next frame.
+struct PLCA_JpegDecoder
 {
-#if CVN_HAVE_V4LCONVERT
-    if (m_v4l)
-        v4lconvert_destroy(m_v4l);
-#endif
+    AVCodecContext* context = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* picture = nullptr;
+    SwsContext* scaler = nullptr;
+    std::vector<unsigned char> padded;
+
+    ~PLCA_JpegDecoder()
+    {
+        sws_freeContext(scaler);
+        av_frame_free(&picture);
+        av_packet_free(&packet);
+        avcodec_free_context(&context);
+    }
+};
+
+namespace {
+
+// The JPEG planes as the scaler knows them, with their range: the "J"
+// formats are the full-range twins of the studio-range ones.
+AVPixelFormat PlaneFormat(int format, bool& fullRange)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P:
+        return fullRange = true, AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P:
+        return fullRange = true, AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P:
+        return fullRange = true, AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P:
+        return fullRange = true, AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P:
+        return fullRange = true, AV_PIX_FMT_YUV411P;
+    default:
+        return AVPixelFormat(format);
+    }
 }
+
+// What the decoder may allocate for a frame: its size with the room the
+// decoder's own blocks and alignment take.
+std::int64_t DecoderPixels(const PLCA_Frame& frame)
+{
+    return (std::int64_t(frame.width) * 2 + 64) * (std::int64_t(frame.height) * 2 + 64);
+}
+
+} // namespace
+
+PLCA_FrameConverter::PLCA_FrameConverter() = default;
+
+PLCA_FrameConverter::~PLCA_FrameConverter() = default;
 
 bool PLCA_FrameConverter::Convert(const PLCA_Frame& frame, unsigned char* target, std::size_t stride, bool bigEndian,
                                   std::string* error)
 {
+    if (ConvertFrame(frame, target, stride, bigEndian, error))
+        return true;
+    // Whatever the decoder kept from the frames before goes with a frame
+    // that could not be read; the next frame starts afresh.
+    m_jpeg.reset();
+    return false;
+}
+
+bool PLCA_FrameConverter::ConvertFrame(const PLCA_Frame& frame, unsigned char* target, std::size_t stride,
+                                       bool bigEndian, std::string* error)
+{
     const int width = frame.width, height = frame.height;
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384 || stride < std::size_t(width) * 4) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384 || stride < std::size_t(width) * 4
+        || stride > std::size_t(1) << 30) {
         Fail(error, "the frame has no usable size");
         return false;
     }
     const int bpp = BytesPerPixel(frame.fourcc);
-    if (bpp > 0) {
-        const std::size_t line = frame.bytesPerLine > 0 ? std::size_t(frame.bytesPerLine) : std::size_t(width) * bpp;
-        if (line < std::size_t(width) * bpp || (frame.fourcc == V4L2_PIX_FMT_YUYV && width % 2)) {
-            Fail(error, "the frame's rows are shorter than its width");
-            return false;
-        }
-        if (frame.bytes.size() < line * (height - 1) + std::size_t(width) * bpp) {
-            Fail(error, "the frame is shorter than its size");
-            return false;
-        }
-        if (frame.fourcc == V4L2_PIX_FMT_YUYV) {
-            if (bigEndian)
-                ConvertYuyv<true>(frame.bytes.data(), line, width, height, target, stride);
-            else
-                ConvertYuyv<false>(frame.bytes.data(), line, width, height, target, stride);
-            return true;
-        }
-        for (int y = 0; y < height; ++y) {
-            const unsigned char* from = frame.bytes.data() + line * y;
-            unsigned char* to = target + stride * y;
-            switch (frame.fourcc) {
-            case V4L2_PIX_FMT_RGB24:
-                for (int x = 0; x < width; ++x, from += 3, to += 4)
-                    Put(to, from[0], from[1], from[2], bigEndian);
-                break;
-            case V4L2_PIX_FMT_BGR24:
-                for (int x = 0; x < width; ++x, from += 3, to += 4)
-                    Put(to, from[2], from[1], from[0], bigEndian);
-                break;
-            default:
-                for (int x = 0; x < width; ++x, ++from, to += 4)
-                    Put(to, *from, *from, *from, bigEndian);
-            }
-        }
+    if (frame.fourcc == V4L2_PIX_FMT_MJPEG || frame.fourcc == V4L2_PIX_FMT_JPEG)
+        return ConvertJpeg(frame, target, stride, bigEndian, error);
+    if (bpp == 0) {
+        Fail(error, "the camera's picture format is not one this program reads");
+        return false;
+    }
+    const std::size_t line = frame.bytesPerLine > 0 ? std::size_t(frame.bytesPerLine) : std::size_t(width) * bpp;
+    if (line < std::size_t(width) * bpp || (frame.fourcc == V4L2_PIX_FMT_YUYV && width % 2)) {
+        Fail(error, "the frame's rows are shorter than its width");
+        return false;
+    }
+    if (frame.bytes.size() < line * (height - 1) + std::size_t(width) * bpp) {
+        Fail(error, "the frame is shorter than its size");
+        return false;
+    }
+    if (frame.fourcc == V4L2_PIX_FMT_YUYV) {
+        if (bigEndian)
+            ConvertYuyv<true>(frame.bytes.data(), line, width, height, target, stride);
+        else
+            ConvertYuyv<false>(frame.bytes.data(), line, width, height, target, stride);
         return true;
     }
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* from = frame.bytes.data() + line * y;
+        unsigned char* to = target + stride * y;
+        switch (frame.fourcc) {
+        case V4L2_PIX_FMT_RGB24:
+            for (int x = 0; x < width; ++x, from += 3, to += 4)
+                Put(to, from[0], from[1], from[2], bigEndian);
+            break;
+        case V4L2_PIX_FMT_BGR24:
+            for (int x = 0; x < width; ++x, from += 3, to += 4)
+                Put(to, from[2], from[1], from[0], bigEndian);
+            break;
+        default:
+            for (int x = 0; x < width; ++x, ++from, to += 4)
+                Put(to, *from, *from, *from, bigEndian);
+        }
+    }
+    return true;
+}
 
-#if !CVN_HAVE_V4LCONVERT
-    Fail(error, "this build reads no compressed camera pictures");
-    return false;
-#else
-    // The compressed and less common formats: libv4lconvert into RGB24.
-    if (!m_v4l)
-        m_v4l = v4lconvert_create_with_dev_ops(m_fd, nullptr, &kTableOps);
-    if (!m_v4l) {
-        Fail(error, "the frame converter could not be made");
+bool PLCA_FrameConverter::ConvertJpeg(const PLCA_Frame& frame, unsigned char* target, std::size_t stride,
+                                      bool bigEndian, std::string* error)
+{
+    // The smallest JPEG is a start marker, a frame header and an end marker.
+    if (frame.bytes.size() < 4 || frame.bytes[0] != 0xFF || frame.bytes[1] != 0xD8) {
+        Fail(error, "the camera's picture is no JPEG");
         return false;
     }
-    v4l2_format source{};
-    source.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    source.fmt.pix.width = std::uint32_t(width);
-    source.fmt.pix.height = std::uint32_t(height);
-    source.fmt.pix.pixelformat = frame.fourcc;
-    source.fmt.pix.field = V4L2_FIELD_NONE;
-    source.fmt.pix.bytesperline = std::uint32_t(std::max(frame.bytesPerLine, 0));
-    source.fmt.pix.sizeimage = std::uint32_t(frame.bytes.size());
-    v4l2_format rgb = source;
-    rgb.fmt.pix.pixelformat = V4L2_PIX_FMT_RGB24;
-    rgb.fmt.pix.bytesperline = std::uint32_t(width) * 3;
-    rgb.fmt.pix.sizeimage = rgb.fmt.pix.bytesperline * std::uint32_t(height);
-    m_rgb.resize(rgb.fmt.pix.sizeimage);
-    // libv4lconvert writes into the frame's bytes for some formats.
-    std::vector<unsigned char> bytes = frame.bytes;
-    if (bytes.empty()) {
-        Fail(error, "the frame is empty");
+    if (frame.bytes.size() > std::size_t(64) << 20) {
+        Fail(error, "the camera's picture is larger than any frame");
         return false;
     }
-    const int written = v4lconvert_convert(m_v4l, &source, &rgb, bytes.data(), int(bytes.size()), m_rgb.data(),
-                                           int(m_rgb.size()));
-    if (written < int(m_rgb.size())) {
+    if (!m_jpeg) {
+        auto decoder = std::make_unique<PLCA_JpegDecoder>();
+        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
+        decoder->context = codec ? avcodec_alloc_context3(codec) : nullptr;
+        decoder->packet = av_packet_alloc();
+        decoder->picture = av_frame_alloc();
+        if (!decoder->context || !decoder->packet || !decoder->picture) {
+            Fail(error, "the camera's picture decoder could not be made");
+            return false;
+        }
+        decoder->context->thread_count = 1;
+        // The decoder allocates what the picture's own header claims: never
+        // more than the frame's size.
+        decoder->context->max_pixels = DecoderPixels(frame);
+        if (avcodec_open2(decoder->context, codec, nullptr) < 0) {
+            Fail(error, "the camera's picture decoder could not be made");
+            return false;
+        }
+        m_jpeg = std::move(decoder);
+    }
+    PLCA_JpegDecoder& jpeg = *m_jpeg;
+    jpeg.context->max_pixels = DecoderPixels(frame);
+    // FFmpeg reads a little past a packet's end: the padding it asks for.
+    jpeg.padded.assign(frame.bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+    std::memcpy(jpeg.padded.data(), frame.bytes.data(), frame.bytes.size());
+    jpeg.packet->data = jpeg.padded.data();
+    jpeg.packet->size = int(frame.bytes.size());
+    const int sent = avcodec_send_packet(jpeg.context, jpeg.packet);
+    jpeg.packet->data = nullptr;
+    jpeg.packet->size = 0;
+    if (sent < 0 || avcodec_receive_frame(jpeg.context, jpeg.picture) < 0) {
         Fail(error, "the camera's picture could not be decoded");
         return false;
     }
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* from = m_rgb.data() + std::size_t(width) * 3 * y;
-        unsigned char* to = target + stride * y;
-        for (int x = 0; x < width; ++x, from += 3, to += 4)
-            Put(to, from[0], from[1], from[2], bigEndian);
+    AVFrame& picture = *jpeg.picture;
+    const bool fits = picture.width == frame.width && picture.height == frame.height;
+    bool fullRange = picture.color_range == AVCOL_RANGE_JPEG;
+    const AVPixelFormat planes = PlaneFormat(picture.format, fullRange);
+    if (!fits) {
+        av_frame_unref(&picture);
+        Fail(error, "the camera's picture is not the size the camera gave");
+        return false;
+    }
+    const AVPixelFormat words = bigEndian ? AV_PIX_FMT_ARGB : AV_PIX_FMT_BGRA;
+    jpeg.scaler = sws_getCachedContext(jpeg.scaler, frame.width, frame.height, planes, frame.width, frame.height,
+                                       words, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
+                                       nullptr);
+    if (!jpeg.scaler) {
+        av_frame_unref(&picture);
+        Fail(error, "the camera's picture has planes this program does not read");
+        return false;
+    }
+    const int* bt601 = sws_getCoefficients(SWS_CS_ITU601);
+    sws_setColorspaceDetails(jpeg.scaler, bt601, fullRange ? 1 : 0, bt601, 1, 0, 1 << 16, 1 << 16);
+    std::uint8_t* out[4] = {target, nullptr, nullptr, nullptr};
+    const int outStride[4] = {int(stride), 0, 0, 0};
+    const int rows = sws_scale(jpeg.scaler, picture.data, picture.linesize, 0, frame.height, out, outStride);
+    av_frame_unref(&picture);
+    if (rows != frame.height) {
+        Fail(error, "the camera's picture could not be decoded");
+        return false;
     }
     return true;
-#endif
 }

@@ -42,13 +42,28 @@ struct ComponentRow
 const std::vector<ComponentRow>& Rows()
 {
     static const std::vector<ComponentRow> rows = {
-        {PLMV_MovieExport::kMovieSubtype, "QuickTime Movie", "mov", {"qtrle"}, PLMV_FourCC("rle "), 0x400,
+        {PLMV_MovieExport::kMovieSubtype,
+         "QuickTime Movie",
+         "mov",
+         {"qtrle"},
+         PLMV_FourCC("rle "),
+         0x400,
          PLMV_FourCC("twos")},
-        {PLMV_MovieExport::kMpeg4Subtype, "MPEG-4", "mp4", {"libx264", "mpeg4"}, PLMV_FourCC("avc1"), 0x3FF,
+        {PLMV_MovieExport::kMpeg4Subtype,
+         "MPEG-4",
+         "mp4",
+         {"libx264", "mpeg4"},
+         PLMV_FourCC("avc1"),
+         0x3FF,
          PLMV_FourCC("aac ")},
         // MPEG-4 Video by default: FFmpeg's Cinepak takes about a second a
         // frame at 1280 x 720, far too slow to be anyone's first choice.
-        {PLMV_MovieExport::kAviSubtype, "AVI", "avi", {"mpeg4", "cinepak"}, PLMV_FourCC("mp4v"), 0x400,
+        {PLMV_MovieExport::kAviSubtype,
+         "AVI",
+         "avi",
+         {"mpeg4", "cinepak"},
+         PLMV_FourCC("mp4v"),
+         0x400,
          PLMV_FourCC("sowt")},
         // PAL DV: 720 x 576 at 25 frames a second, 48 kHz sound.
         {PLMV_MovieExport::kDvSubtype, "DV Stream", "dv", {"dvvideo"}, PLMV_FourCC("dvcp"), 0x400, PLMV_FourCC("sowt")},

@@ -748,8 +748,9 @@ int PLMV_MovieExport::Export(const std::string& path, std::string* memory)
             const AVPixelFormat given = description->pixelFormat == PLMV_FourCC("BGRA") ? AV_PIX_FMT_BGRA
                                         : description->depth == 24                    ? AV_PIX_FMT_RGB24
                                                                                       : AV_PIX_FMT_ARGB;
-            run.scaler = sws_getCachedContext(run.scaler, description->width, description->height, given, region.width,
-                                              region.height, codedFormat, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
+            run.scaler = sws_getCachedContext(
+                run.scaler, description->width, description->height, given, region.width, region.height, codedFormat,
+                SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
             if (!run.scaler || av_frame_make_writable(run.picture) < 0) {
                 failed = -108;
                 break;

@@ -56,8 +56,7 @@ bool Run(QPrinter& printer, QWidget* parent);
 class PLPT_PrintFile
 {
 public:
-    enum Result
-    {
+    enum Result {
         eWritten,
         // Ghostscript is missing: no PostScript was written.
         ePostScriptNotAvailable,

@@ -369,7 +369,14 @@ IMA_Session* IMA_Device::openSession(IMA_Parameters const* in, IMA_Parameters* o
 
 void IMA_Device::sessionDestroyed(QObject* object)
 {
-    auto* session = static_cast<IMA_Session*>(object);
-    m_sessions.removeOne(session);
-    emit sessionClosed(session);
+    // The session is past its own destructor here: it is found by address,
+    // never cast back, and listeners get it only to compare.
+    for (int i = 0; i < m_sessions.size(); ++i) {
+        IMA_Session* session = m_sessions.at(i);
+        if (static_cast<QObject*>(session) == object) {
+            m_sessions.removeAt(i);
+            emit sessionClosed(session);
+            return;
+        }
+    }
 }

@@ -376,8 +376,7 @@ bool VS_CanvasObj::ReplayFromBuffers(VS_Canvas& canvas, CGraphicOps& ops, VS_Col
     // each: they are sent afresh every time.
     const bool moved = !m_vectors.empty();
     if (m_bufferId != 0
-        && (moved || m_bufferedVertices != m_vertices.data()
-            || (!m_colorPerVertex && !BufferedColorsHold(transform))))
+        && (moved || m_bufferedVertices != m_vertices.data() || (!m_colorPerVertex && !BufferedColorsHold(transform))))
         ReleaseBuffers();
     VS_ArrayType<VS_RGBA> expanded;
     VS_RGBA* colors = m_colorPerVertex ? m_colors.data() : nullptr;

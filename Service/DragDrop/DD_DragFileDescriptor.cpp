@@ -5,6 +5,7 @@
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 #include <QUrl>
 
@@ -71,16 +72,22 @@ UT_String DD_CleanExtFilePath::Path(const char* line, std::size_t size)
     if (size == 0 || line[0] == '#')
         return UT_String();
     const QUrl url = QUrl::fromEncoded(QByteArray::fromRawData(line, int(size)));
-    // Only local files can be imported; other schemes are left out.
+    // Only local files can be imported; other schemes, and files of another
+    // machine, are left out.
     if (!url.isValid() || !url.isLocalFile())
+        return UT_String();
+    const QString host = url.host();
+    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
         return UT_String();
     // A relative path would be taken against wherever the program runs (and
     // a resource path is no file at all), and a NUL would cut the name short
     // where the file is opened.
-    const QString local = url.toLocalFile();
+    const QString local = url.path(QUrl::FullyDecoded);
     if (!local.startsWith(QLatin1Char('/')) || local.contains(QChar(0)))
         return UT_String();
-    return UT_String(local);
+    // Kept canonical ("///tmp/a" is "/tmp/a"), so that a path written back
+    // as a URL reads as itself.
+    return UT_String(QDir::cleanPath(local));
 }
 
 void DD_CleanExtFilePath::operator()(UT_String& path) const

@@ -11,7 +11,9 @@
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -66,10 +68,14 @@ struct PayloadReader
                 bitmaps.reset(static_cast<DD_DragBmpList*>(read.release()));
             }
         }
+        // The drop box becomes a drop offset and a preview: a NaN, an
+        // infinity or a value no float holds would move the drop off the page.
         std::array<float, 6> box{};
         for (float& value : box) {
             double stored = 0;
             store >> stored;
+            if (!std::isfinite(stored) || std::fabs(stored) > double(std::numeric_limits<float>::max()))
+                RefusePayload(store);
             value = float(stored);
         }
         UT_Id id{0};

@@ -476,8 +476,9 @@ bool EX_PrinterExporter::PrintFile(UT_Progress* progress)
         if (printFile->IsPostScript()) {
             PLF_Durable::TempFile postScript;
             err = postScript.Open(QFile::encodeName(target).toStdString(), 0666, ".ps");
-            if (err == 0 && printFile->Finish(QFile::decodeName(postScript.TemporaryPath().c_str()))
-                                != PLPT_PrintFile::eWritten) {
+            if (err == 0
+                && printFile->Finish(QFile::decodeName(postScript.TemporaryPath().c_str()))
+                       != PLPT_PrintFile::eWritten) {
                 UT_WarningMessage(UT_String(PrintTr("The pages could not be converted to PostScript.")));
                 return false;
             }

@@ -313,8 +313,9 @@ void EX_QuickTimeExporter::SetDefaultSettings()
         const bool upload = (m_postExportOps & (eVideoSharingUpload | eSocialVideoUpload)) != 0;
         // AVI takes MPEG-4 Video (FFmpeg's Cinepak is far too slow to be a
         // default), with a key frame every two seconds as Cinepak had.
-        std::uint32_t codec =
-            m_format == kAviFormat ? PLMV_FourCC("mp4v") : upload ? PLMV_FourCC("avc1") : PLMV_FourCC("rle ");
+        std::uint32_t codec = m_format == kAviFormat ? PLMV_FourCC("mp4v")
+                              : upload               ? PLMV_FourCC("avc1")
+                                                     : PLMV_FourCC("rle ");
         if (m_format == kAviFormat && settings.Has(kVide, kTprl) && settings.U32(kVide, kTprl, 8, 0) == 0)
             SetU32At(settings, kVide, kTprl, 8, 2 * 24);
         // An MPEG-4 file cannot hold the animation codec, nor a DV stream
@@ -741,8 +742,8 @@ bool EX_QuickTimeExporter::DoExport(UT_Progress* progress, UT_String* text, cons
     const std::string finalPath = QFile::encodeName(target).toStdString();
     if (const int err = temporary.Open(finalPath, 0666, "." + QFile::encodeName(info.suffix()).toStdString())) {
         m_lastResult = PLMV_MovieExport::kWriteErr;
-        m_report = "The movie cannot be written in " + info.absolutePath().toStdString() + ": "
-                   + std::strerror(err) + ".";
+        m_report =
+            "The movie cannot be written in " + info.absolutePath().toStdString() + ": " + std::strerror(err) + ".";
         return false;
     }
     const std::string partial = temporary.TemporaryPath();

@@ -176,8 +176,8 @@ int IM_BitmapFactoryImpl::ImportFiles(const AS_CellIterator& cursor, const std::
                 // Not a document of another mode: no document at all.
                 if (local.empty())
                     local = FactoryTr("PSD files reported the following messages:\n");
-                local += UT_FormatMessage(FactoryTr("The file %S is not a Photoshop file.\n[E1219]\n"),
-                                          file.GetFilePath());
+                local +=
+                    UT_FormatMessage(FactoryTr("The file %S is not a Photoshop file.\n[E1219]\n"), file.GetFilePath());
                 if (progress)
                     progress->NextStep();
                 continue;

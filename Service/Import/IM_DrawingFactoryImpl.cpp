@@ -507,7 +507,7 @@ bool IM_DrawingFactoryImpl::InsertDrawingIntoCell(CAnimationSetObj* project, AS_
     mode.SetWriteMode(DD_DropMode::eInsert);
     mode.SetDeleteKind(DD_DropMode::eDeleteRemoves);
     DC_CreateCellsCommand create(project, true, 1, true, cursor, mode, scene, true);
-    project->GetUndoRedoManager()->ExecuteCommand(&create, label);
+    project->GetUndoRedoManager()->ExecuteBorrowed(create, label);
     AS_DopeSheetDrawingObj* cell = cursor.GetDrawing();
     if (!cell) {
         delete drawing;
@@ -528,7 +528,7 @@ bool IM_DrawingFactoryImpl::AddVectorLevel(CAnimationSetObj* project, AS_CellIte
         return false;
     const AS_COVisIdx at = cursor.GetCurrentLevelIdx(AS_COVisIdx::eGroup1);
     DC_CreateLevelCommand create(project, true, 1, name, eVectorDrawingLevel, false, at, 1, scene->GetId(), placement);
-    project->GetUndoRedoManager()->ExecuteCommand(&create, DrawingFactoryTr("Illustrator Import"));
+    project->GetUndoRedoManager()->ExecuteBorrowed(create, DrawingFactoryTr("Illustrator Import"));
     if (create.GetCreatedIds().empty())
         return false;
     const AS_COVisIdx placed = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, create.GetCreatedIds().front());
@@ -602,7 +602,7 @@ int IM_DrawingFactoryImpl::InsertDrawings(CAnimationSetObj* project, AS_CellIter
             if (!placedInOwn) {
                 placedInOwn = true;
                 DC_RenameLevelCommand rename(project, false, level->GetLevelId(), name, scene->GetId());
-                project->GetUndoRedoManager()->ExecuteCommand(&rename, UT_String("Rename"));
+                project->GetUndoRedoManager()->ExecuteBorrowed(rename, UT_String("Rename"));
                 placed += InsertDrawingIntoCell(project, working, entry.second);
             } else {
                 const bool placement = firstEntry;

@@ -74,8 +74,7 @@ public:
     // The drawing into a cell made at the cursor's frame (the cursor's
     // selection becomes that cell); false, the drawing deleted, when no cell
     // could be made there.
-    static bool InsertDrawingIntoCell(CAnimationSetObj* project, AS_CellIterator& cursor,
-                                      GR_VectorDrawingObj* drawing);
+    static bool InsertDrawingIntoCell(CAnimationSetObj* project, AS_CellIterator& cursor, GR_VectorDrawingObj* drawing);
 
     // The collected drawings; the caller that places them empties the list.
     Pages& GetPages() { return m_pages; }

@@ -559,7 +559,7 @@ bool IM_IllustratorAi::InsertIntoCell(AS_CellIterator& cursor)
     mode.SetWriteMode(DD_DropMode::eInsert);
     mode.SetDeleteKind(DD_DropMode::eDeleteRemoves);
     DC_CreateCellsCommand create(m_project, true, 1, true, cursor, mode, scene, true);
-    m_undo->ExecuteCommand(&create, m_undoLabel);
+    m_undo->ExecuteBorrowed(create, m_undoLabel);
     GR_VectorDrawingObj* drawing = InsertIntoDrawing(cursor);
     AS_DopeSheetDrawingObj* cell = cursor.GetDrawing();
     if (!cell || !drawing) {

@@ -4,7 +4,13 @@
 
 void AS_DrawingKey::Store(CPersistentStore& store) const
 {
-    store << scene << level << drawing << element << subKey;
+    // As Load reads it: a store of an older version has no room for the
+    // fields that came later.
+    store << scene << level << drawing;
+    if (store.GetFileVersion() > kLastVersionWithoutElement)
+        store << element;
+    if (store.GetFileVersion() > kLastVersionWithoutSubKey)
+        store << subKey;
 }
 
 void AS_DrawingKey::Load(CPersistentStore& store)

@@ -7,7 +7,7 @@
 // the new project counts as saved. A process killed before leaves the first
 // record, and the next open undoes what it lists, so the folder holds the last
 // complete project again; killed after, the next open finishes the removals. The format is described in
-// ARCHITECTURE.md ("Saves that survive a crash").
+// Service/Persistence/README.md ("Saves that survive a crash").
 
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_String.h"

@@ -72,13 +72,18 @@ void ReportCommandFailure(UT_CommandError const& error)
 }
 } // namespace
 
-bool UT_UndoRedoManager::ExecuteCommand(UT_Command* command, const UT_String& label)
+bool UT_UndoRedoManager::ExecuteCommand(std::unique_ptr<UT_Command> command, const UT_String& label)
+{
+    return command && ExecuteBorrowed(*command, label);
+}
+
+bool UT_UndoRedoManager::ExecuteBorrowed(UT_Command& command, const UT_String& label)
 {
     // A failing stream must not cross the event loop; what the command
     // could not do is not recorded, and the history before it still holds.
     UT_Command* reverse = nullptr;
     try {
-        reverse = command->Execute();
+        reverse = command.Execute();
     } catch (const DB_Exception&) {
         ReportStreamFailure();
         return false;

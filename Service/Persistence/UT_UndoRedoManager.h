@@ -24,9 +24,13 @@ public:
     UT_UndoRedoManager(const UT_UndoRedoManager&) = delete;
     UT_UndoRedoManager& operator=(const UT_UndoRedoManager&) = delete;
 
-    // Executes the command (the caller keeps it) and records its reverse.
+    // Executes the command, records its reverse and destroys the command.
     // False when there is no reverse: the whole history is then discarded.
-    bool ExecuteCommand(UT_Command* command, const UT_String& label);
+    bool ExecuteCommand(std::unique_ptr<UT_Command> command, const UT_String& label);
+    // The same for a command the caller keeps (a member, a local).
+    bool ExecuteBorrowed(UT_Command& command, const UT_String& label);
+    // A bare pointer says nothing about who deletes the command.
+    bool ExecuteCommand(UT_Command* command, const UT_String& label) = delete;
     // Records the reverse of a change already made; takes ownership. While
     // Undo or Redo runs a step, what is recorded is that step's consequence
     // and is kept out of the lists.

@@ -5,6 +5,7 @@
 #include "Service/Functions/CSpline.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
+#include "Service/Scene/SP_FunctionAccessor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -242,9 +243,11 @@ void AS_CommonBoneLevel::CreateFrames(int at, int count)
 {
     if (count == 0)
         return;
-    for (int i = 0; i < 4; ++i)
-        if (CFunctionBase* f = Boxes(m_current, i)->Get())
-            f->OffsetPoints(at, count);
+    SP_FunctionAccessor curve;
+    for (int i = 0; i < 4; ++i) {
+        curve.function = Boxes(m_current, i)->Get();
+        curve.OffsetPoints(at, count);
+    }
 }
 
 void AS_CommonBoneLevel::shiftAllKeyFrames(int offset)
@@ -262,7 +265,9 @@ void AS_CommonBoneLevel::ResequenceFunctions(int duration)
     for (int i = 0; i < 4; ++i)
         if (CFunctionBase* f = Boxes(m_current, i)->Get()) {
             f->FixFunctionEnds(m_current.duration, false);
-            f->Resequence();
+            SP_FunctionAccessor curve;
+            curve.function = f;
+            curve.Resequence();
         }
 }
 

@@ -11,6 +11,7 @@
 #include "Service/Functions/CVelocityBased.h"
 #include "Service/DragDrop/DD_DropMode.h"
 #include "Service/Scene/ScenePreferences.h"
+#include "Service/Scene/SP_FunctionAccessor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,12 +58,13 @@ void AS_CommonPegLevel::CreateFrames(int at, int count)
 {
     if (count == 0)
         return;
-    for (int i = 0; i < 5; ++i)
-        if (CFunctionBase* c = Scalar(m_current, i))
-            c->OffsetPoints(at, count);
+    SP_FunctionAccessor curve;
+    for (int i = 0; i < 5; ++i) {
+        curve.function = Scalar(m_current, i);
+        curve.OffsetPoints(at, count);
+    }
     for (int i = 0; i < 2; ++i)
-        if (C3DFunction* p = Path(m_current, i))
-            p->OffsetPoints(at, count);
+        SP_3DFunctionAccessor(Path(m_current, i)).OffsetPoints(at, count);
 }
 
 void AS_CommonPegLevel::shiftAllKeyFrames(int offset)
@@ -81,15 +83,17 @@ void AS_CommonPegLevel::ResequenceFunctions(int duration, bool keepVelocityEnd)
 {
     SetPegDuration(std::max(0, duration));
     const int n = m_current.duration;
+    SP_FunctionAccessor curve;
     for (int i = 0; i < 5; ++i)
         if (CFunctionBase* c = Scalar(m_current, i)) {
             c->FixFunctionEnds(n, i == 4 && keepVelocityEnd);
-            c->Resequence();
+            curve.function = c;
+            curve.Resequence();
         }
     for (int i = 0; i < 2; ++i)
         if (C3DFunction* p = Path(m_current, i)) {
             p->FixFunctionEnds(n);
-            p->Resequence();
+            SP_3DFunctionAccessor(p).Resequence();
         }
 }
 

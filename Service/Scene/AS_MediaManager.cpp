@@ -82,6 +82,12 @@ bool AS_MediaManager::InsertTemplateNode(QV_Node* node)
     return added;
 }
 
+void AS_MediaManager::CopyTemplateNodes(const AS_MediaManager& from)
+{
+    if (&from != this)
+        *m_nodes = *from.m_nodes;
+}
+
 QV_Node* AS_MediaManager::RemoveTemplateNode(const UT_Id& id)
 {
     if (AS_MediaObj* media = Find(id)) {

@@ -77,6 +77,9 @@ public:
     // Called by the template library when a node or a whole library goes;
     // the removed node, or null.
     QV_Node* RemoveTemplateNode(const UT_Id& id);
+    // The library nodes registered with the manager a project had before its
+    // body was read: the libraries are read first, into that one.
+    void CopyTemplateNodes(const AS_MediaManager& from);
 
     // A media object the manager does not keep (previews, motion templates).
     static AS_MediaObj* CreateMediaObjPtr(const QV_TemplateNode& node, int sceneId);

@@ -4,6 +4,7 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_File.h"
+#include "Service/Persistence/DB_Messages.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 
@@ -199,21 +200,28 @@ void AS_SoundFileManager::SaveSoundFileAssociatedImage(const PL_FileSpec& soundF
     const PL_FileSpec target = WithExtension(soundFile, "img");
     if (!image || !image->IsValid() || target.IsFile())
         return;
-    const PL_FileSpec temporary = WithExtension(soundFile, "img.new");
-    // Started empty: a temporary left by a failed save must not prefix this one.
+    // A new file of the save journal: the picture is no cache, so a save
+    // that cannot write it fails rather than lose it.
+    SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
+    const PL_FileSpec temporary = journal->AddNewFileEntry(target);
     DB_File file;
-    if (!file.CreateForOutput(temporary))
-        return;
-    {
-        CPersistentStore out(&file, true);
-        out << kPictureFormatMark << static_cast<std::uint32_t>(image->width)
-            << static_cast<std::uint32_t>(image->height) << static_cast<std::int32_t>(image->format)
-            << static_cast<std::uint32_t>(image->byteCount);
-        out.StoreBuffer(image->pixels.data(), image->byteCount);
+    bool written = file.CreateForOutput(temporary);
+    if (written) {
+        try {
+            CPersistentStore out(&file, true);
+            out << kPictureFormatMark << static_cast<std::uint32_t>(image->width)
+                << static_cast<std::uint32_t>(image->height) << static_cast<std::int32_t>(image->format)
+                << static_cast<std::uint32_t>(image->byteCount);
+            out.StoreBuffer(image->pixels.data(), image->byteCount);
+        } catch (const DB_Exception&) {
+            written = false;
+        }
+        written = file.Close() == 0 && written;
     }
-    if (file.Close() != 0)
-        return;
-    CDatabaseManager::AddRenameEntry(temporary, target);
+    if (!written) {
+        journal->aborted = true;
+        throw DB_Exception(DB_Messages::Format("Unable to save file %S.\n[E1048]", target.GetName()));
+    }
 }
 
 bool AS_SoundFileManager::DeleteSoundFileAssociatedImage(const PL_FileSpec& folder, const UT_String& name)

@@ -49,7 +49,8 @@ public:
     UT_SharedPtr<SE_SoundData> CreateImportedFile(const PL_FileSpec& file);
 
     // Saves the sounds in use with their previews and schedules the others
-    // for deletion with the save.
+    // for deletion with the save; a file that cannot be written raises
+    // DB_Exception, which fails the save.
     void SaveAllSoundFiles(bool createFolder);
     // After a successful save: forgets the sounds only the list holds.
     void AfterStoreCompleted();
@@ -57,7 +58,8 @@ public:
     // The preview beside a sound file ("voice.wav" has "voice.img").
     static std::unique_ptr<DD_DragObject::TemplateImageBufferStruct>
     LoadSoundFileAssociatedImage(const PL_FileSpec& soundFile);
-    // Written once, renamed into place by the save journal; never rewritten.
+    // Written once as a new file of the save journal; never rewritten. One
+    // that cannot be written aborts the journal and raises DB_Exception.
     static void SaveSoundFileAssociatedImage(const PL_FileSpec& soundFile,
                                              const DD_DragObject::TemplateImageBufferStruct* image);
     // Schedules the preview's deletion; false when the sound file is not there.

@@ -605,6 +605,11 @@ void CAnimationSetObj::Load(CPersistentStore& store)
     store.LoadObject(palettes.get());
     Step(UT_ProgressLogger::eMainStep, Tr("Loading media object collection..."));
     auto media = std::make_unique<AS_MediaManager>();
+    // The project's libraries were read before its body: their nodes stay
+    // registered when this block takes the old one's place (else the
+    // library panel lists nothing of a reopened project's library).
+    if (m_mediaManager)
+        media->CopyTemplateNodes(*m_mediaManager);
     // The scenes' media link levels resolve their media against this block.
     AS_MediaManager::LoadScope mediaScope(media.get());
     media->Load(store);

@@ -1,9 +1,12 @@
 #include "Service/Sound/SE_SoundData.h"
 
 #include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/DB_Messages.h"
 #include "Service/Persistence/DB_SaveLog.h"
 #include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -35,19 +38,13 @@ bool HasContent(const PL_FileSpec& file)
     return f && std::fgetc(f.get()) != EOF;
 }
 
-PL_FileSpec WithNew(const PL_FileSpec& file)
-{
-    PL_FileSpec out = file;
-    out.AddExtension(UT_String("new"));
-    return out;
-}
-
-// A rename to the target already waits in the save in progress.
-bool RenamePending(const PL_FileSpec& target)
+// Whether the journal under way already puts a file under this name.
+bool WritePending(const PL_FileSpec& target)
 {
     SmPtr<DB_SaveLog> log = CDatabaseManager::GetSaveLog();
     for (const auto& e : log->entries.list)
-        if (e.type == DB_SaveLog::Entries::Entry::RenameFile && e.second == target)
+        if ((e.type == DB_SaveLog::Entries::Entry::RenameFile || e.type == DB_SaveLog::Entries::Entry::NewFile)
+            && e.second == target)
             return true;
     return false;
 }
@@ -232,8 +229,9 @@ UT_String SE_SoundData::GetExtension() const
 
 UT_String SE_SoundData::GetWffFileName() const
 {
-    const std::size_t dot = m_name.rfind(u'.');
-    return (dot == UT_String::npos ? m_name : m_name.substr(0, dot)) + UT_String(".wff");
+    // The whole name: voice.wav and voice.mp3 are two sounds with two
+    // waveforms.
+    return m_name + UT_String(".wff");
 }
 
 const SE_SoundData::WaveForm* SE_SoundData::LoadWFFData()
@@ -266,7 +264,8 @@ bool SE_SoundData::WriteWaveForm(std::FILE* file, const WaveForm& wave)
         bytes.push_back(p.first);
         bytes.push_back(p.second);
     }
-    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    // An empty waveform is the header alone (fwrite wants a real buffer).
+    return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
 std::unique_ptr<SE_SoundData::WaveForm> SE_SoundData::ReadWaveForm(std::FILE* file)
@@ -299,31 +298,43 @@ bool SE_SoundData::DoSave(const PL_FileSpec& folder)
     PL_FileSpec cache = folder;
     cache.Add(GetWffFileName());
     LoadBytes();
+
+    // New files of the journal: each takes its name only when the whole save
+    // succeeds, and a save that cannot write one fails.
+    if (!sound.IsFile() && m_data->HasBlock() && !WritePending(sound)) {
+        SE_SoundDataImplIntrf& data = *m_data;
+        WriteForSave(sound, [&data](std::FILE* file) {
+            const std::size_t size = data.GetDataSize();
+            const bool written = size == 0 || std::fwrite(data.LockData(), 1, size, file) == size;
+            data.UnlockData();
+            return written;
+        });
+        qCDebug(cvnDiagnostics) << "SE_SoundData::DoSave: " << QString::fromStdString(sound.GetUTF8Path());
+    }
+    if (m_wave && !cache.IsFile() && !WritePending(cache)) {
+        const WaveForm& wave = *m_wave;
+        WriteForSave(cache, [&wave](std::FILE* file) { return WriteWaveForm(file, wave); });
+    }
     m_folder = folder;
     m_storedInProject = true;
-
-    if (!sound.IsFile() && m_data->HasBlock() && !RenamePending(sound)) {
-        const PL_FileSpec temporary = WithNew(sound);
-        if (File f = Open(temporary, "wb")) {
-            const char* bytes = m_data->LockData();
-            const std::size_t size = m_data->GetDataSize();
-            const bool written = std::fwrite(bytes, 1, size, f.get()) == size;
-            m_data->UnlockData();
-            if (std::fclose(f.release()) == 0 && written) {
-                CDatabaseManager::AddRenameEntry(temporary, sound);
-                qCDebug(cvnDiagnostics) << "SE_SoundData::DoSave: " << QString::fromStdString(sound.GetUTF8Path());
-            }
-        }
-    }
-    if (m_wave && !cache.IsFile() && !RenamePending(cache)) {
-        const PL_FileSpec temporary = WithNew(cache);
-        if (File f = Open(temporary, "wb")) {
-            const bool written = WriteWaveForm(f.get(), *m_wave);
-            if (std::fclose(f.release()) == 0 && written)
-                CDatabaseManager::AddRenameEntry(temporary, cache);
-        }
-    }
     return true;
+}
+
+void SE_SoundData::WriteForSave(const PL_FileSpec& target, const std::function<bool(std::FILE*)>& write)
+{
+    SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
+    const PL_FileSpec temporary = journal->AddNewFileEntry(target);
+    bool written = false;
+    if (File f = Open(temporary, "wb")) {
+        written = write(f.get());
+        written = std::fclose(f.release()) == 0 && written;
+    }
+    if (!written) {
+        // Nothing of this save replaces what is on disk; the journal
+        // removes its temporary files.
+        journal->aborted = true;
+        throw DB_Exception(DB_Messages::Format("Unable to save file %S.\n[E1048]", target.GetName()));
+    }
 }
 
 bool SE_SoundData::RemoveFile(const PL_FileSpec& folder)

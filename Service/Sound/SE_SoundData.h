@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -124,7 +125,7 @@ public:
 
     // After the last ".", without it; empty when there is none.
     UT_String GetExtension() const;
-    // voice.aiff -> voice.wff; noext -> noext.wff.
+    // voice.aiff -> voice.aiff.wff; noext -> noext.wff.
     UT_String GetWffFileName() const;
     // The waveform, read from the cache beside the sound when not yet known;
     // null when there is none.
@@ -137,9 +138,10 @@ public:
     // for any other magic.
     static std::unique_ptr<WaveForm> ReadWaveForm(std::FILE* file);
 
-    // Writes the sound file and its cache into the folder as ".new" files and
-    // journals their renames; what is already there stays. False for a name
-    // that would leave the folder.
+    // Writes the sound file and its cache as new files of the save journal;
+    // what is already there stays. False for a name that would leave the
+    // folder; a file that cannot be written whole aborts the journal and
+    // raises DB_Exception ("Unable to save file %S." [E1048]).
     bool DoSave(const PL_FileSpec& folder);
     // Journals the deletion of the sound's files; false when the sound file
     // is not there.
@@ -158,6 +160,9 @@ private:
     // Folder joined with name; invalid for an unsafe name.
     PL_FileSpec SoundPath(const PL_FileSpec& folder) const;
     void LoadBytes();
+    // Writes a new file of the save journal for the target; raises
+    // DB_Exception and aborts the journal when it cannot be written whole.
+    static void WriteForSave(const PL_FileSpec& target, const std::function<bool(std::FILE*)>& write);
 
     std::unique_ptr<WaveForm> m_wave;
     PL_FileSpec m_scratchFile;

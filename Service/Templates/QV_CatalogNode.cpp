@@ -56,8 +56,10 @@ void LeaveFilesToRoot(const QV_Node& node, QV_CatalogRootNode* root)
     const QV_NodeFields* fields = QV_CatalogNode::FieldsOf(node);
     if (file.IsValid() && fields && !fields->savePath.empty())
         root->AddToDelList(file.GetName(true));
+    // Only a file named as a thumbnail: a library of older programs records
+    // "<name>.png", which may be an image entry of the user's.
     const PL_FileSpec thumbnail = node.GetThumbnailFile();
-    if (hasFolder && thumbnail.IsValid()) {
+    if (hasFolder && QV_IsThumbnailFile(thumbnail)) {
         PL_FileSpec up = thumbnail;
         if (up.Up() == 0 && up.GetFilePath() == folder.GetFilePath())
             root->AddToDelList(thumbnail.GetName(true));
@@ -81,6 +83,20 @@ void DetachFromFiles(QV_Node& node)
 } // namespace
 
 CVN_REGISTER_STORED_CLASS(QV_CatalogNode, "QV_CatalogNode", QV_CatalogNode::kTypeId)
+
+PL_FileSpec QV_ThumbnailFileOf(const PL_FileSpec& dataFile)
+{
+    if (!dataFile.IsValid())
+        return PL_FileSpec();
+    PL_FileSpec thumbnail = dataFile;
+    thumbnail.AddExtension(UT_String("qvthumb"));
+    return thumbnail;
+}
+
+bool QV_IsThumbnailFile(const PL_FileSpec& file)
+{
+    return file.IsValid() && file.GetExtension() == UT_String("qvthumb");
+}
 
 bool QV_IsPlainFileName(const UT_String& name)
 {
@@ -267,9 +283,15 @@ QV_CatalogNode::QV_CatalogNode(QV_CatalogNode* parent, const UT_String& name, bo
 
 QV_CatalogNode::~QV_CatalogNode()
 {
-    // First to last, as the children were added.
-    for (auto& child : m_children)
+    // First to last, as the children were added. A child still registered
+    // leaves the project's nodes with it: a stale entry would stand for any
+    // node read later under its id.
+    AS_MediaManager* media = AS_MediaManager::GetInstance();
+    for (auto& child : m_children) {
+        if (media && media->FindTemplateNode(child->GetId()) == child.get())
+            media->RemoveTemplateNode(child->GetId());
         child.reset();
+    }
 }
 
 namespace {

@@ -22,6 +22,11 @@ class QV_CatalogRootNode;
 // Whether a name read from a library file may be joined to a template
 // folder: one plain file name, not empty, "." or "..", without separator.
 bool QV_IsPlainFileName(const UT_String& name);
+// A template's thumbnail: beside its data file, named after the whole file
+// name with an ending that no data file of a library has ("walk.qvx" has
+// "walk.qvx.qvthumb"), so it can never be another entry's file.
+PL_FileSpec QV_ThumbnailFileOf(const PL_FileSpec& dataFile);
+bool QV_IsThumbnailFile(const PL_FileSpec& file);
 
 // While one lives (on this thread), each template folder is looked for on
 // disk once: the nodes' file names of a list of a thousand templates cost

@@ -131,13 +131,14 @@ bool QV_TemplateMgr::GlobalFolder(PL_FileSpec& folder) const
 std::unique_ptr<QV_CatalogRootNode> QV_TemplateMgr::ReadOrCreate(const PL_FileSpec& file, const UT_String& name)
 {
     if (CDatabaseManager::FileExists(file)) {
+        // The empty library that replaces a damaged one would be saved over
+        // it: the damaged file goes aside first, and the user is told.
         try {
             std::unique_ptr<QV_CatalogRootNode> root(CDatabaseManager::LoadTemplateRoot(file));
             if (root)
                 return root;
+            SetAsideDamaged(file, DB_Messages::UnexpectedData(file.GetName(), "E1025"));
         } catch (const DB_Exception& error) {
-            // The empty library that replaces a damaged one would be saved
-            // over it: the damaged file goes aside first, and the user is told.
             SetAsideDamaged(file, UT_String(error.what()));
         }
     }

@@ -96,6 +96,7 @@ struct UT_FileTarget
 {
     QString target;
     UT_PartFile* temp = nullptr; // owned
+    UT_FileDownload::Acceptance accept;
 };
 
 class UT_FileDownloadPrivate
@@ -130,16 +131,16 @@ public:
     {
         UT_PartFile* temp = file.temp;
         const std::string target = QFile::encodeName(file.target).toStdString();
-        if (!temp->isOpen()) {
-            // Nothing was received: the download is an empty file.
-            const bool ok = PLF_Durable::WriteFile(target, "", 0) == 0;
+        // Nothing received: the download is an empty file, made the same way.
+        if (!temp->isOpen() && !temp->open(QIODevice::WriteOnly)) {
             delete temp;
-            return ok;
+            return false;
         }
         const bool flushed = temp->flush();
         const QString tempName = temp->fileName();
         temp->close();
-        bool ok = flushed && PLF_Durable::ReplaceFile(QFile::encodeName(tempName).toStdString(), target) == 0;
+        bool ok = flushed && (!file.accept || file.accept(tempName))
+                  && PLF_Durable::ReplaceFile(QFile::encodeName(tempName).toStdString(), target) == 0;
         if (!ok)
             QFile::remove(tempName);
         delete temp;
@@ -241,14 +242,13 @@ int UT_FileDownload::downloadUrl(const QUrl& url, QBuffer* buffer)
     return id;
 }
 
-int UT_FileDownload::downloadUrl(const QUrl& url, const QString& file)
+int UT_FileDownload::downloadUrl(const QUrl& url, const QString& file, Acceptance accept)
 {
-    if (QFile::exists(file) && !QFile::remove(file)) {
-        qWarning().noquote() << QStringLiteral("Cannot remove existing file %1").arg(file);
-        return -1;
-    }
+    // A file already there stays until the download has arrived whole: the
+    // commit replaces it, a failure leaves it.
     UT_FileTarget target;
     target.target = file;
+    target.accept = std::move(accept);
     target.temp = new UT_PartFile(file);
     QNetworkReply* reply = download(url, target.temp);
     if (!reply) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QAuthenticator;
@@ -49,9 +50,11 @@ public:
 
     // Into the file named file, replacing an existing one. The data is
     // written under a unique temporary name beside it and renamed to file
-    // only when the whole download succeeded, so a failed download leaves
-    // no file behind. Returns the request id, or -1.
-    int downloadUrl(const QUrl& url, const QString& file);
+    // only when the whole download succeeded and `accept` (when given) took
+    // the temporary file, so a failed or refused download leaves file as it
+    // was. Returns the request id, or -1.
+    using Acceptance = std::function<bool(const QString& temporaryFile)>;
+    int downloadUrl(const QUrl& url, const QString& file, Acceptance accept = {});
 
     // The buffer of request id, or null; take removes it from the service
     // (an owned buffer then belongs to the caller).

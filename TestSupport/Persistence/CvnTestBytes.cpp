@@ -16,8 +16,10 @@ void Append(DB_MemFile& mem, const Bytes& bytes)
 
 void appendLE(Bytes& bytes, std::uint64_t value, int count)
 {
+    // Past eight bytes the value has nothing left: zero bytes, never a shift
+    // by 64 or more.
     for (int i = 0; i < count; ++i)
-        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        bytes.push_back(i < 8 ? static_cast<std::uint8_t>(value >> (8 * i)) : 0);
 }
 
 void appendString(Bytes& bytes, const std::u16string& text)

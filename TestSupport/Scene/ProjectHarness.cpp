@@ -460,7 +460,7 @@ void ExpectRoundTrip(CAnimationSetObj& project, UT_Command& command, const std::
 {
     UT_UndoRedoManager& undo = *project.GetUndoRedoManager();
     const std::string d0 = Digest(project);
-    ASSERT_TRUE(undo.ExecuteCommand(&command, UT_String(name))) << name << ": no reverse";
+    ASSERT_TRUE(undo.ExecuteBorrowed(command, UT_String(name))) << name << ": no reverse";
     const std::string d1 = Digest(project);
     EXPECT_NE(d1, d0) << name << ": executing changed nothing";
     ASSERT_TRUE(undo.Undo()) << name;

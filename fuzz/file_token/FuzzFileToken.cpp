@@ -66,8 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CvnFuzz::Fail("the lines do not cover the file");
 
     std::vector<std::string> tokens = {"%%EndSetup", "%AI5_BeginLayer", "\r", "\n"};
+    // Three bytes from the middle of the input, all inside it.
     if (size >= 3)
-        tokens.emplace_back(reinterpret_cast<const char*>(data) + size / 2, 3);
+        tokens.emplace_back(reinterpret_cast<const char*>(data) + (size - 3) / 2, 3);
     for (const std::string& token : tokens) {
         for (IM_FilePos start : {IM_FilePos(0), IM_FilePos(size / 3)}) {
             IM_FilePos fast = -1;

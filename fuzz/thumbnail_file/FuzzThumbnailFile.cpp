@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > std::size_t(QV_RightListCtrl::kThumbnailFileLimit) + 16)
         return 0;
     CvnFuzz::EnsureWidgetApplication();
-    const std::string path = CvnFuzz::Scratch() + "/walk.png";
+    const std::string path = CvnFuzz::Scratch() + "/walk.qvx.qvthumb";
     CvnFuzz::WriteFile(path, data, size);
     const QPixmap picture = QV_RightListCtrl::LoadThumbnailFile(QString::fromStdString(path));
     if (!picture.isNull() && (picture.width() > 1024 || picture.height() > 1024))

@@ -205,12 +205,13 @@ TEST_F(ColourDlgTest, undo_removing_the_current_palette_makes_the_last_visible_o
     panel->OnAddPalette();
     CM_Palette* added = Current();
     ASSERT_EQ(added->GetName(), UT_String("New 1"));
+    const CM_ColorId_t addedId(added->GetId()); // the undo deletes the palette
     // A hidden palette after the new one: the last visible one is the new one's neighbour.
     CM_Palette* last = list->CreateNewPalette(UT_String("Late"), UT_String("Default"));
     Solid(last, "L", 10);
     last->SetHidden(true);
     ASSERT_TRUE(Undo().Undo());
-    EXPECT_EQ(list->GetPalette(CM_ColorId_t(added->GetId())), nullptr);
+    EXPECT_EQ(list->GetPalette(addedId), nullptr);
     EXPECT_EQ(Current(), eyes);
 
     ASSERT_TRUE(Undo().Redo());

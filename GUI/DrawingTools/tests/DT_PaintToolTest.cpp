@@ -332,10 +332,29 @@ TEST_F(PaintToolTest, a_line_is_recoloured_with_the_lines_that_follow_it_and_unp
         EXPECT_EQ(s->GetLineStyle().GetColorID(), solid);
     EXPECT_EQ(apart->GetLineStyle().GetColorID(), CM_ColorId_t(7)) << "a line apart keeps its colour";
 
-    DT_BasePaintTool::PaintLineStyle(Context(), *Drawing(), clicked, DT_BasePaintTool::eUnpaint);
+    // The unpaint's clean-up may remove or replace the strokes: they are
+    // found again by their ends.
+    using Ends = std::pair<std::pair<double, double>, std::pair<double, double>>;
+    const auto ends = [](GR_VectorStroke* s) {
+        const GR_BezierPath2d& path = s->GetPath();
+        const GR_Point2d a = path.GetPoint(0), b = path.GetPoint(path.GetPointCount() - 1);
+        return Ends{{a.x, a.y}, {b.x, b.y}};
+    };
+    std::set<Ends> unpainted;
     for (GR_VectorStroke* s : following)
-        EXPECT_EQ(int(s->GetLineStyle().GetLineType()), 0);
-    EXPECT_EQ(int(apart->GetLineStyle().GetLineType()), int(GR_LineStyle::eHairline));
+        unpainted.insert(ends(s));
+    DT_BasePaintTool::PaintLineStyle(Context(), *Drawing(), clicked, DT_BasePaintTool::eUnpaint);
+    int apartLines = 0;
+    for (unsigned l = 0; l < Drawing()->GetLayerCount(); ++l)
+        for (GR_VectorStroke* s : Drawing()->GetLayerAt(l)->GetStrokes()) {
+            if (unpainted.count(ends(s)))
+                EXPECT_EQ(int(s->GetLineStyle().GetLineType()), 0) << "a line that followed keeps no line";
+            if (s->GetPath().GetPoint(0).x == 60) {
+                ++apartLines;
+                EXPECT_EQ(int(s->GetLineStyle().GetLineType()), int(GR_LineStyle::eHairline));
+            }
+        }
+    EXPECT_EQ(apartLines, 1) << "the line apart stays as it was";
 }
 
 namespace paint_tool_tests {

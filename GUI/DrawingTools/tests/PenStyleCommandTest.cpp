@@ -94,7 +94,7 @@ TEST_F(PenCommandTest, adding_at_minus_one_appends_and_its_reverse_removes_that_
 TEST_F(PenCommandTest, undoing_a_removal_puts_the_pen_back_where_it_was)
 {
     ASSERT_TRUE(undo.ExecuteCommand(
-        new EditPenListCommand(Pen("Fine", 1, 4), &list, &editor, EditPenListCommand::eRemove, 7, scene),
+        std::make_unique<EditPenListCommand>(Pen("Fine", 1, 4), &list, &editor, EditPenListCommand::eRemove, 7, scene),
         UT_String("Delete Pen")));
     EXPECT_EQ(Names(), "Broad");
     ASSERT_TRUE(undo.Undo());
@@ -109,8 +109,8 @@ TEST_F(PenCommandTest, an_edit_without_pressure_keeps_one_width_in_the_list_and_
     CPenStyle edited = Pen("Fine", 2, 9, 5);
     edited.m_applyTabletPressure = false;
     edited.m_colorId = UT_Id(77);
-    ASSERT_TRUE(undo.ExecuteCommand(new PenStyleCommand(edited, &list, PenStyleCommand::eEdit, 0, scene,
-                                                        OB_PenStyleUpdateData::eNoStatus),
+    ASSERT_TRUE(undo.ExecuteCommand(std::make_unique<PenStyleCommand>(edited, &list, PenStyleCommand::eEdit, 0, scene,
+                                                                      OB_PenStyleUpdateData::eNoStatus),
                                     UT_String("Edit Pen")));
     CPenStyle const& listed = *list.At(0);
     EXPECT_EQ(listed.m_minimum, 9u);
@@ -150,9 +150,10 @@ TEST_F(PenCommandTest, an_edit_at_minus_one_changes_only_the_current_pen_and_its
 
 TEST_F(PenCommandTest, a_rename_names_the_list_pen_and_the_current_pen_and_tells_kind_five)
 {
-    ASSERT_TRUE(undo.ExecuteCommand(new PenStyleCommand(Pen("Hair", 1, 4), &list, PenStyleCommand::eRename, 0,
-                                                        scene, OB_PenStyleUpdateData::eNoStatus),
-                                    UT_String("Rename Pen")));
+    ASSERT_TRUE(
+        undo.ExecuteCommand(std::make_unique<PenStyleCommand>(Pen("Hair", 1, 4), &list, PenStyleCommand::eRename, 0,
+                                                              scene, OB_PenStyleUpdateData::eNoStatus),
+                            UT_String("Rename Pen")));
     EXPECT_EQ(list.At(0)->m_name, UT_String("Hair"));
     EXPECT_EQ(current.m_name, UT_String("Hair"));
     EXPECT_EQ(observer.kinds, std::vector<int>{5});

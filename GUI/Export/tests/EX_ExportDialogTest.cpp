@@ -280,9 +280,10 @@ TEST_F(ExportDialogTest, a_missing_folder_is_made_when_the_user_agrees_and_a_fol
     Browse(dialog, temp.file("gone/deeper/clip.mov"));
     Ok(dialog);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text,
-              UT_String(QStringLiteral("The folder %1 does not exist.  Do you want to create it?")
-                            .arg(temp.file("gone/deeper"))));
+    EXPECT_EQ(
+        messages.shown[0].text,
+        UT_String(
+            QStringLiteral("The folder %1 does not exist.  Do you want to create it?").arg(temp.file("gone/deeper"))));
     EXPECT_EQ(dialog.GetResult(), 3);
     EXPECT_FALSE(QFileInfo::exists(temp.file("gone")));
     // A folder that cannot be made says why.

@@ -283,8 +283,8 @@ TEST_F(ExportPrinterDlgTest, a_print_file_must_be_in_a_folder_and_replacing_asks
     answers.answers = {2};
     Ok(*dialog);
     ASSERT_EQ(answers.shown.size(), 1u);
-    EXPECT_TRUE(answers.shown[0].text.ToQString().startsWith(QStringLiteral("The folder %1 does not exist.")
-                                                                  .arg(temp.file("missing"))));
+    EXPECT_TRUE(answers.shown[0].text.ToQString().startsWith(
+        QStringLiteral("The folder %1 does not exist.").arg(temp.file("missing"))));
     EXPECT_NE(dialog->Result(), 1);
     EXPECT_FALSE(QFileInfo::exists(temp.file("missing")));
     // A folder is no file.

@@ -179,7 +179,7 @@ TEST_F(StaticLightTableTest, removing_a_pinned_drawings_level_removes_it_and_its
     strip->AddDrawing(KeyOf(run, 0));
     AS_CellIterator cells = AS_GlobalCellIteratorObservable::GetInstance();
     DC_RemoveLevelCommand remove(project.get(), true, scene->GetId(), {walk->GetLevelId()}, cells);
-    ASSERT_TRUE(project->GetUndoRedoManager()->ExecuteCommand(&remove, UT_String("Delete Element")));
+    ASSERT_TRUE(project->GetUndoRedoManager()->ExecuteBorrowed(remove, UT_String("Delete Element")));
     EXPECT_EQ(Names(), (std::vector<QString>{"Run-R"}));
     EXPECT_EQ(table.GetElements().size(), 1u);
 }

@@ -193,7 +193,11 @@ namespace {
 class CancellingConverters : public SE_SoundConverterFactory
 {
 public:
-    CancellingConverters() : m_previous(_instance) { _instance = this; }
+    CancellingConverters()
+        : m_previous(_instance)
+    {
+        _instance = this;
+    }
     ~CancellingConverters() override { _instance = m_previous; }
     UT_SharedPtr<SE_SoundConverter> Converter() override
     {

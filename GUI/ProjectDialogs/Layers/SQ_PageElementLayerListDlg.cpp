@@ -201,8 +201,7 @@ int SQ_PageElementLayerListDlg::Row() const
 
 void SQ_PageElementLayerListDlg::Run(UT_Command* command, const char* label)
 {
-    std::unique_ptr<UT_Command> owned(command);
-    m_project->GetUndoRedoManager()->ExecuteCommand(owned.get(), LayerTr(label));
+    m_project->GetUndoRedoManager()->ExecuteCommand(std::unique_ptr<UT_Command>(command), LayerTr(label));
 }
 
 void SQ_PageElementLayerListDlg::ChangeCurrent(int layer)

@@ -277,7 +277,7 @@ void SQ_SceneListDlg::OnButtonAdd()
     scene.Initialize(m_project->GetNextDopeSheetId(), name, m_project->GetMainPaletteList());
     scene.AddDefaultLevelsForNewScene(m_project->GetCameraWidth(), m_project->GetCameraHeight());
     DC_AddSceneCommand add(m_project, 1000000, &scene, this);
-    m_project->GetUndoRedoManager()->ExecuteCommand(&add, SceneListTr("Add Scene"));
+    m_project->GetUndoRedoManager()->ExecuteBorrowed(add, SceneListTr("Add Scene"));
     // The command announces the scene to everybody but this list.
     RefreshContent();
     if (m_eraseButton)
@@ -293,7 +293,7 @@ void SQ_SceneListDlg::OnButtonErase()
     if (!scene)
         return;
     DC_DeleteSceneCommand erase(m_project, scene->GetId(), true, this);
-    m_project->GetUndoRedoManager()->ExecuteCommand(&erase, SceneListTr("Delete Scene"));
+    m_project->GetUndoRedoManager()->ExecuteBorrowed(erase, SceneListTr("Delete Scene"));
     RefreshContent();
     setSelectedItem(getNextValidSceneId(row));
     if (m_eraseButton)
@@ -330,7 +330,7 @@ void SQ_SceneListDlg::OnSceneListItemMoved(int source, int destination)
         return;
     const int scroll = m_sceneList->verticalScrollBar()->value();
     DC_ReorderScene reorder(m_project, unsigned(source), unsigned(destination), this);
-    m_project->GetUndoRedoManager()->ExecuteCommand(&reorder, SceneListTr("Reorder Scene"));
+    m_project->GetUndoRedoManager()->ExecuteBorrowed(reorder, SceneListTr("Reorder Scene"));
     RefreshContent();
     m_sceneList->verticalScrollBar()->setValue(scroll);
     setSelectedItem(destination < source ? destination : std::max(destination - 1, 0));
@@ -344,7 +344,7 @@ void SQ_SceneListDlg::ToggleVisibility(CDopeSheetObj* scene)
     if (visible && VisibleScenes() < 2)
         return;
     DC_ToggleSceneVisibility toggle(m_project, scene->GetId());
-    m_project->GetUndoRedoManager()->ExecuteCommand(&toggle, SceneListTr(visible ? "Hide Scene" : "Show Scene"));
+    m_project->GetUndoRedoManager()->ExecuteBorrowed(toggle, SceneListTr(visible ? "Hide Scene" : "Show Scene"));
 }
 
 void SQ_SceneListDlg::OnSceneListClicked(int button, QListWidgetItem* item, const QPoint& globalPos)
@@ -411,7 +411,7 @@ void SQ_SceneListDlg::OnProperties()
         const unsigned long packed = unsigned(colour.red()) | unsigned(colour.green()) << 8 |
                                      unsigned(colour.blue()) << 16;
         DC_ChangeSceneProperties change(m_project, scene->GetId(), name, packed);
-        m_project->GetUndoRedoManager()->ExecuteCommand(&change, SceneListTr("Change Scene Properties"));
+        m_project->GetUndoRedoManager()->ExecuteBorrowed(change, SceneListTr("Change Scene Properties"));
         break;
     }
     m_project->GetDopeSheetNotifProxy()->NotifyDopeSheet(nullptr, AS_DopeSheetUpdateData::eScenePropertiesChanged,

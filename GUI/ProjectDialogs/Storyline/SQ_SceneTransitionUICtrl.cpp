@@ -218,7 +218,7 @@ public:
             return;
         const AS_DopeSheetId id = transitionNumber == 0 || !scene ? AS_NoDopeSheetId : scene->GetId();
         ChangeTransitionCommand command(project, id, data);
-        project->GetUndoRedoManager()->ExecuteCommand(&command, label);
+        project->GetUndoRedoManager()->ExecuteBorrowed(command, label);
         if (update)
             ctrl->updateWidgetsVisibility();
     }
@@ -568,7 +568,7 @@ void SQ_SceneTransitionUICtrl::onSceneColourChanged()
     const QColor c = d.sceneColour->GetColor();
     const unsigned long packed = unsigned(c.red()) | unsigned(c.green()) << 8 | unsigned(c.blue()) << 16;
     DC_ChangeSceneProperties command(d.project, d.scene->GetId(), d.scene->GetName(), packed);
-    d.project->GetUndoRedoManager()->ExecuteCommand(&command, CtrlTr("Change Scene Background Colour"));
+    d.project->GetUndoRedoManager()->ExecuteBorrowed(command, CtrlTr("Change Scene Background Colour"));
 }
 
 void SQ_SceneTransitionUICtrl::onSceneNameChanged()
@@ -584,5 +584,5 @@ void SQ_SceneTransitionUICtrl::onSceneNameChanged()
     const VS_RGBA c = d.scene->GetBackgroundColor();
     const unsigned long packed = unsigned(c.r) | unsigned(c.g) << 8 | unsigned(c.b) << 16;
     DC_ChangeSceneProperties command(d.project, d.scene->GetId(), name, packed);
-    d.project->GetUndoRedoManager()->ExecuteCommand(&command, CtrlTr("Change Scene Name"));
+    d.project->GetUndoRedoManager()->ExecuteBorrowed(command, CtrlTr("Change Scene Name"));
 }

@@ -666,9 +666,11 @@ void CFunctionEditor2::ResetForCurrent(bool resetHorizontal, bool resetVertical)
     if (resetHorizontal || resetVertical) {
         m_view->SetTranslate(tx, ty);
         m_view->SetWindowPosition(x, y, w, h);
-        // A new level: the window grows to take in its whole function.
-        if (resetHorizontal && resetVertical) {
+        // A new level or a new kind of function: the window grows to take
+        // in the whole function, so no part of the curve starts out of sight.
+        if (resetVertical)
             m_view->AdjustWindowPosition();
+        if (resetHorizontal && resetVertical) {
             for (QSlider* slider : {m_hSlider, m_vSlider}) {
                 const QSignalBlocker quiet(slider);
                 slider->setRange(100, 2000);
@@ -1967,8 +1969,8 @@ bool CFunctionEditor2::TargetEqualsBackup() const
         return m_backupFunction && current && StoredBytes(current.get()) == StoredBytes(m_backupFunction.get());
     }
     if (AS_CameraLevelObj* camera = CameraOf(level); camera && kind == eSPFctFOV)
-        return m_backupFunction && camera->GetFOV() &&
-               StoredBytes(camera->GetFOV()) == StoredBytes(m_backupFunction.get());
+        return m_backupFunction && camera->GetFOV()
+               && StoredBytes(camera->GetFOV()) == StoredBytes(m_backupFunction.get());
     return false;
 }
 
@@ -2102,7 +2104,7 @@ void CFunctionEditor2::ApplyCamera()
         data.m_function = edited.release();
         DC_UpdateCameraCommand command(m_set, camera->GetLevelId(), DC_UpdateCameraCommand::eFieldOfView, data, sceneId);
         m_applying = true;
-        m_set->GetUndoRedoManager()->ExecuteCommand(&command, command.GetLabel());
+        m_set->GetUndoRedoManager()->ExecuteBorrowed(command, command.GetLabel());
         m_applying = false;
     } else {
         DC_UpdateCameraCommand labelled(m_set, camera->GetLevelId(), DC_UpdateCameraCommand::eFieldOfView, data, sceneId);
@@ -2120,7 +2122,7 @@ void CFunctionEditor2::ApplyCamera()
         DC_UpdateCameraCommand command(m_set, camera->GetLevelId(), DC_UpdateCameraCommand::eFirstFrameAndStretchRange,
                                        data, sceneId);
         m_applying = true;
-        m_set->GetUndoRedoManager()->ExecuteCommand(&command, label);
+        m_set->GetUndoRedoManager()->ExecuteBorrowed(command, label);
         m_applying = false;
     }
     edited.reset();

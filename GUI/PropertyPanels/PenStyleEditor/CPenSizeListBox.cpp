@@ -200,7 +200,7 @@ void CPenSizeListBox::OnNewName()
                                 OB_PenStyleUpdateData::eNoStatus);
         CloseEditor();
         if (m_undo)
-            m_undo->ExecuteCommand(&command, UT_String(ListTr("Rename Pen")));
+            m_undo->ExecuteBorrowed(command, UT_String(ListTr("Rename Pen")));
         else
             std::unique_ptr<UT_Command>(command.Execute());
     }

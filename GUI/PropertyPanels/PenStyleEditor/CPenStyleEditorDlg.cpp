@@ -352,8 +352,8 @@ void CPenStyleEditorDlg::OnMinEdit()
     // Return and every focus loss both finish the field: only a new value
     // is an edit.
     unsigned value = 0;
-    if (!ReadField(m_minLineEdit, m_minValidator, m_pen.GetEffectiveMinimum(), value) ||
-        value == m_pen.GetEffectiveMinimum())
+    if (!ReadField(m_minLineEdit, m_minValidator, m_pen.GetEffectiveMinimum(), value)
+        || value == m_pen.GetEffectiveMinimum())
         return;
     ApplyMinimum(value);
     DoEditWithCommand(false, false);
@@ -465,7 +465,7 @@ void CPenStyleEditorDlg::DoEditWithCommand(bool sliding, bool ending)
     PenStyleCommand command(m_pen, m_penList, PenStyleCommand::eEdit, m_penList ? GetCurrentIndex() : -1,
                             CurrentSceneId(), m_phase);
     if (m_undo && !IsLineStyleMode() && (m_phase == 0 || m_phase == 1))
-        m_undo->ExecuteCommand(&command, PanelTr("Edit Pen"));
+        m_undo->ExecuteBorrowed(command, PanelTr("Edit Pen"));
     else
         std::unique_ptr<UT_Command>(command.Execute());
     if (m_phase == 3)
@@ -510,7 +510,7 @@ void CPenStyleEditorDlg::OnNewPen()
     pen.m_name = names.MakeUnique(PanelTr("Pen 1"));
     EditPenListCommand command(pen, m_penList, this, EditPenListCommand::eAdd, -1, CurrentSceneId());
     if (m_undo)
-        m_undo->ExecuteCommand(&command, PanelTr("New Pen"));
+        m_undo->ExecuteBorrowed(command, PanelTr("New Pen"));
     else
         std::unique_ptr<UT_Command>(command.Execute());
 }
@@ -525,7 +525,7 @@ void CPenStyleEditorDlg::OnDeletePen()
     const CPenStyle pen(*row);
     EditPenListCommand command(pen, m_penList, this, EditPenListCommand::eRemove, -1, CurrentSceneId());
     if (m_undo)
-        m_undo->ExecuteCommand(&command, PanelTr("Delete Pen"));
+        m_undo->ExecuteBorrowed(command, PanelTr("Delete Pen"));
     else
         std::unique_ptr<UT_Command>(command.Execute());
 }

@@ -178,7 +178,7 @@ void CCameraTabDlg::CommitFieldOfView(bool staticFlag, double degrees, const UT_
     DC_UpdateCameraCommand command(m_animationSet, m_camera->GetLevelId(), DC_UpdateCameraCommand::eFieldOfView, data,
                                    PT::SceneId(m_animationSet));
     if (UT_UndoRedoManager* undo = m_animationSet->GetUndoRedoManager())
-        undo->ExecuteCommand(&command, label ? *label : command.GetLabel());
+        undo->ExecuteBorrowed(command, label ? *label : command.GetLabel());
 }
 
 void CCameraTabDlg::OnEditLostFocus()

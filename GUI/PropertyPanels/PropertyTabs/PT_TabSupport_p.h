@@ -70,7 +70,7 @@ template <class Command>
 void Run(CAnimationSetObj* set, Command& command)
 {
     if (UT_UndoRedoManager* undo = set ? set->GetUndoRedoManager() : nullptr)
-        undo->ExecuteCommand(&command, command.GetLabel());
+        undo->ExecuteBorrowed(command, command.GetLabel());
 }
 
 // The transform of a peg or an element as the tabs show it: what it is at

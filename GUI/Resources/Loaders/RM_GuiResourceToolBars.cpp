@@ -178,7 +178,8 @@ void RM_GuiResource::RM_LoadToolBars(UI_CocoToolBar* bar, const UT_String& file,
         bar->Create(UT_String(identifier));
 }
 
-UI_CarbonFloatingToolBar* RM_GuiResource::RM_LoadFloatingToolBar(QMainWindow* mainWindow, const UI_Accelerators& accelerators,
+UI_CarbonFloatingToolBar* RM_GuiResource::RM_LoadFloatingToolBar(QMainWindow* mainWindow,
+                                                                 const UI_Accelerators& accelerators,
                                                                  const UT_String& file)
 {
     QDomDocument document;

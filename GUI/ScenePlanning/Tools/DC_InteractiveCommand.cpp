@@ -69,7 +69,7 @@ template <class Command>
 void ExecuteLabelled(SP_ToolContext& context, Command& command)
 {
     if (context.undoRedoManager) {
-        context.undoRedoManager->ExecuteCommand(&command, command.GetLabel());
+        context.undoRedoManager->ExecuteBorrowed(command, command.GetLabel());
     } else {
         delete command.Execute();
     }
@@ -206,7 +206,7 @@ void DC_InteractiveSelectElementCommand::Finalize(SP_ToolContext& context)
         group.AddCommand(new DC_UpdateElementCommand(m_animationSet, m_element->GetLevelId(),
                                                      DC_UpdateElementCommand::ePegGhost, spare, scene->GetId()));
         if (context.undoRedoManager)
-            context.undoRedoManager->ExecuteCommand(&group, label);
+            context.undoRedoManager->ExecuteBorrowed(group, label);
         else
             delete group.Execute();
         m_changed = false;

@@ -223,7 +223,7 @@ void DC_InteractiveScalePegCommand::Finalize(SP_ToolContext& context)
             m_group->AddCommand(m_rangeReverse.release());
             if (undo) {
                 undo->AddUndo(m_group.release(), label);
-                undo->ExecuteCommand(&ewUpdate, ewUpdate.GetLabel());
+                undo->ExecuteBorrowed(ewUpdate, ewUpdate.GetLabel());
                 undo->CloseUndoMark(label);
             } else {
                 delete ewUpdate.Execute();

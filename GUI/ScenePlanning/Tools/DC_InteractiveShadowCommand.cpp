@@ -69,7 +69,7 @@ void DC_InteractiveShadowCommand::Finalize(SP_ToolContext&)
                                            scene->GetId());
         // A drag of the placement leaves the opacity exactly as it was.
         command.SetExactAlpha(shadow->m_alpha);
-        set->GetUndoRedoManager()->ExecuteCommand(&command, UT_String(QObject::tr("Change Drop Shadow")));
+        set->GetUndoRedoManager()->ExecuteBorrowed(command, UT_String(QObject::tr("Change Drop Shadow")));
     }
     m_level = nullptr;
     m_interactive = false;

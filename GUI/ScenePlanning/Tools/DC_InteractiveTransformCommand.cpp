@@ -300,7 +300,7 @@ void DC_InteractiveStaticTransformCommand::Finalize(SP_ToolContext& context, VS_
     ApplyTransform(context, matrix, flipX, flipY, allowDepth, &group, false);
     const UT_String label(QObject::tr("Transform"));
     if (context.undoRedoManager)
-        context.undoRedoManager->ExecuteCommand(&group, label);
+        context.undoRedoManager->ExecuteBorrowed(group, label);
     else
         delete group.Execute();
     m_properties.clear();

@@ -359,7 +359,7 @@ int SP_CanvasControlPointTool::AddControlPoint(SP_ToolContext& context, C3DPoint
     const bool linear = !preferences || preferences->useLinearSpline;
     DC_AddSplinePointCommand command(context.animationSet, m_level->GetLevelId(), position, frame, keyframe,
                                      scene->GetId(), constant, linear, false);
-    context.undoRedoManager->ExecuteCommand(&command, command.GetLabel());
+    context.undoRedoManager->ExecuteBorrowed(command, command.GetLabel());
     AS_PegLevelBase* peg = PathToolPeg(m_level);
     C3DFunction* path = peg ? peg->GetPegMotionPath() : nullptr;
     if (!path)
@@ -394,7 +394,7 @@ void SP_CanvasControlPointTool::DeleteControlPoint(SP_ToolContext& context, bool
         return;
     DC_DeleteSplinePointCommand command(context.animationSet, level->GetLevelId(), number, scene->GetId(), false);
     cells.SetEmptySelection();
-    context.undoRedoManager->ExecuteCommand(&command, cut ? UT_String(QObject::tr("Cu&t Point")) : command.GetLabel());
+    context.undoRedoManager->ExecuteBorrowed(command, cut ? UT_String(QObject::tr("Cu&t Point")) : command.GetLabel());
     cells.SelectSplinePoint(level, index);
     NotifyForNewSelection();
 }
@@ -553,7 +553,7 @@ bool SP_CanvasControlPointTool::PerformPastePoint(SP_ToolContext& context, SP_Sp
         manager->PastePointScale(group.get(), info.scaleX, info.scaleY, spec, peg, point);
         // Nothing ticked leaves no empty step behind.
         if (!group->IsEmpty() && context.undoRedoManager)
-            context.undoRedoManager->ExecuteCommand(group.get(), UT_String(QObject::tr("Paste Special...")));
+            context.undoRedoManager->ExecuteBorrowed(*group, UT_String(QObject::tr("Paste Special...")));
     }
     CDopeSheetObj* scene = context.animationSet ? context.animationSet->GetCurrentDopeSheet() : nullptr;
     if (scene && context.animationSet->GetDopeSheetNotifProxy()) {

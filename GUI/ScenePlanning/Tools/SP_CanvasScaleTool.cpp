@@ -606,13 +606,13 @@ bool SP_CanvasScaleTool::ScalePeg(SP_ToolContext& context, PL_Keyboard::Key key)
     nsData.m_noSnap = last;
     DC_UpdatePegCommand nsUpdate(context.animationSet, peg->GetLevelId(), DC_UpdatePegCommand::eScaleNS, nsData,
                                  scene->GetId());
-    undo->ExecuteCommand(&nsUpdate, nsUpdate.GetLabel());
+    undo->ExecuteBorrowed(nsUpdate, nsUpdate.GetLabel());
     DC_UpdatePegCommand::stPegData_t ewData;
     ewData.m_function = ScalePeg(peg->GetPegScaleEW(), k, ew).release();
     ewData.m_noSnap = last;
     DC_UpdatePegCommand ewUpdate(context.animationSet, peg->GetLevelId(), DC_UpdatePegCommand::eScaleEW, ewData,
                                  scene->GetId());
-    undo->ExecuteCommand(&ewUpdate, ewUpdate.GetLabel());
+    undo->ExecuteBorrowed(ewUpdate, ewUpdate.GetLabel());
     undo->CloseUndoMark(nsUpdate.GetLabel());
     return true;
 }
@@ -636,7 +636,7 @@ bool SP_CanvasScaleTool::ScaleElement(SP_ToolContext& context, PL_Keyboard::Key 
         DC_UpdateElementProportionalScaling command(context.animationSet, element->GetLevelId(), ns, ns,
                                                     scene->GetId());
         if (undo)
-            undo->ExecuteCommand(&command, command.GetLabel());
+            undo->ExecuteBorrowed(command, command.GetLabel());
         return true;
     }
     DC_UpdateElementCommand::stElementData_t data;
@@ -649,6 +649,6 @@ bool SP_CanvasScaleTool::ScaleElement(SP_ToolContext& context, PL_Keyboard::Key 
     }
     DC_UpdateElementCommand command(context.animationSet, element->GetLevelId(), kind, data, scene->GetId());
     if (undo)
-        undo->ExecuteCommand(&command, command.GetLabel());
+        undo->ExecuteBorrowed(command, command.GetLabel());
     return true;
 }

@@ -80,7 +80,7 @@ template <class Command>
 void Run(SP_ToolContext& context, Command& command)
 {
     if (context.undoRedoManager)
-        context.undoRedoManager->ExecuteCommand(&command, command.GetLabel());
+        context.undoRedoManager->ExecuteBorrowed(command, command.GetLabel());
     else
         delete command.Execute();
 }

@@ -269,8 +269,14 @@ void SP_SceneCanvasAdapter::UninstallRenderingHooks()
 
 void SP_SceneCanvasAdapter::Draw(CGraphicOps& ops)
 {
-    if (!m_view)
+    if (!m_view || m_drawing)
         return;
+    m_drawing = true;
+    struct Drawn
+    {
+        bool& drawing;
+        ~Drawn() { drawing = false; }
+    } drawn{m_drawing};
     PR_Preferences* prefs = PR_Preferences::GetInstance();
     const bool smoothing = !(prefs && prefs->RendererType() == kOpenGLRenderer && prefs->openGLFSAA);
     m_smoothPegs = smoothing && prefs && prefs->smoothPegs;

@@ -102,4 +102,8 @@ private:
     COnionSkinControl* m_onionSkinControl;
     bool m_transitionMode = false;
     std::int32_t m_transitionFrame = 0;
+    // The camera view's own canvas, which holds this adapter, may draw the
+    // current level in the scene's order (while playing with a drawing tool
+    // chosen): the adapter then draws nothing a second time.
+    bool m_drawing = false;
 };

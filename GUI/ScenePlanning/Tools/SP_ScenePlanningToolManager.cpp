@@ -140,6 +140,21 @@ SP_ScenePlanningToolManager::~SP_ScenePlanningToolManager()
         m_tools.erase(id);
 }
 
+void SP_ScenePlanningToolManager::ProjectClosing()
+{
+    if (m_animationSet && m_animationSet->GetDopeSheetNotifProxy())
+        m_animationSet->GetDopeSheetNotifProxy()->RemoveObserver(this);
+    if (m_settingsMgr)
+        m_settingsMgr->RemoveObserver(this);
+    m_animationSet = nullptr;
+    m_settingsMgr = nullptr;
+    if (m_toolContext) {
+        m_toolContext->animationSet = nullptr;
+        m_toolContext->undoRedoManager = nullptr;
+        m_toolContext->settingsMgr = nullptr;
+    }
+}
+
 void SP_ScenePlanningToolManager::InitPredefinedTools()
 {
     for (int id : kCreationOrder) {
@@ -764,7 +779,7 @@ bool FlipElement(SP_ToolContext& context, bool horizontal)
                                     horizontal ? DC_UpdateElementCommand::eFlipHorizontal
                                                : DC_UpdateElementCommand::eFlipVertical,
                                     DC_UpdateElementCommand::stElementData_t{}, set->GetCurrentDopeSheet()->GetId());
-    context.undoRedoManager->ExecuteCommand(&command, command.GetLabel());
+    context.undoRedoManager->ExecuteBorrowed(command, command.GetLabel());
     return true;
 }
 
@@ -876,7 +891,7 @@ void SP_ScenePlanningToolManager::AddKeyframe(bool left, bool right)
             command = std::make_unique<DC_AddEffectKeyFrameCommand>(m_animationSet, m_settingsMgr, level->GetLevelId(),
                                                                     frame - first, scene->GetId());
         if (UT_UndoRedoManager* undo = m_animationSet->GetUndoRedoManager())
-            undo->ExecuteCommand(command.get(), UT_String("Add Keyframe"));
+            undo->ExecuteCommand(std::move(command), UT_String("Add Keyframe"));
         return;
     }
     PR_Preferences* preferences = PR_Preferences::GetInstance();
@@ -1314,7 +1329,7 @@ void SP_ScenePlanningToolManager::PerformRemoveLevelCommand()
     if (ids.empty())
         return;
     DC_RemoveLevelCommand command(m_animationSet, true, scene->GetId(), ids);
-    m_animationSet->GetUndoRedoManager()->ExecuteCommand(&command, UT_String(tr("Delete Element")));
+    m_animationSet->GetUndoRedoManager()->ExecuteBorrowed(command, UT_String(tr("Delete Element")));
 }
 
 void SP_ScenePlanningToolManager::PerformDelete(bool isCut)

@@ -79,6 +79,9 @@ public:
 
     SP_ScenePlanningToolManager(CAnimationSetObj* set, SPO_SettingsMgr* settings);
     ~SP_ScenePlanningToolManager() override;
+    // The project goes: the manager stops watching it and forgets it, so a
+    // manager still held after the close never reaches it.
+    void ProjectClosing();
 
     // Always true; an inactive id leaves no tool current.
     bool SelectTool(int toolId);

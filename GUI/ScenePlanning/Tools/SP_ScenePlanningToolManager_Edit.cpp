@@ -264,7 +264,7 @@ void SP_ScenePlanningToolManager::RunPointCommand(UT_ComplexCommand* group, UT_C
         return;
     }
     if (m_animationSet && m_animationSet->GetUndoRedoManager())
-        m_animationSet->GetUndoRedoManager()->ExecuteCommand(owned.get(), UT_String(tr("&Paste Point")));
+        m_animationSet->GetUndoRedoManager()->ExecuteCommand(std::move(owned), UT_String(tr("&Paste Point")));
 }
 
 void SP_ScenePlanningToolManager::PastePointMotion(UT_ComplexCommand* group, C3DPoint position,

@@ -80,7 +80,7 @@ TEST_F(EditSoundLevelCmdTest, the_edited_list_replaces_the_clips_and_undo_and_re
     EXPECT_EQ(edit.GetSize(), int(edited.front().GetSize()));
 
     UT_UndoRedoManager& undo = *project->GetUndoRedoManager();
-    ASSERT_TRUE(undo.ExecuteCommand(&edit, UT_String("Edit Sound Element")));
+    ASSERT_TRUE(undo.ExecuteBorrowed(edit, UT_String("Edit Sound Element")));
     EXPECT_EQ(Starts(), (std::vector<long>{20}));
     EXPECT_FALSE(voice->IsStreamed());
     EXPECT_TRUE(edit.GetClips().empty());
@@ -193,7 +193,7 @@ TEST_F(EditSoundLevelCmdTest, the_editor_edits_a_copy_that_only_an_accepted_edit
     ASSERT_TRUE(accepted.EditProperties(0xFFC896, true));
     EXPECT_EQ(progress.shown, 0);
     MoveClip(editor.clips->back(), 25);
-    ASSERT_TRUE(project->GetUndoRedoManager()->ExecuteCommand(&accepted, UT_String("Edit Sound Element")));
+    ASSERT_TRUE(project->GetUndoRedoManager()->ExecuteBorrowed(accepted, UT_String("Edit Sound Element")));
     EXPECT_EQ(Starts(), (std::vector<long>{0, 25}));
     ASSERT_TRUE(project->GetUndoRedoManager()->Undo());
     EXPECT_EQ(Starts(), (std::vector<long>{0, 20}));
@@ -275,7 +275,7 @@ TEST_F(EditSoundLevelCmdTest, an_applied_edit_and_its_undo_each_tell_the_timing_
     EditTimingRecorder recorder;
     project->GetDopeSheetNotifProxy()->AddObserver(&recorder);
     UT_UndoRedoManager& undo = *project->GetUndoRedoManager();
-    ASSERT_TRUE(undo.ExecuteCommand(&edit, UT_String("Edit Sound Element")));
+    ASSERT_TRUE(undo.ExecuteBorrowed(edit, UT_String("Edit Sound Element")));
     ASSERT_TRUE(undo.Undo());
     project->GetDopeSheetNotifProxy()->RemoveObserver(&recorder);
     EXPECT_EQ(recorder.kinds, (std::vector<int>{25, 25})) << "timing changed";

@@ -91,6 +91,9 @@ class SoundRecordDlgTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The test device records as fast as it is read: ten minutes and a
+        // half at most.
+        ST_SoundRecordManager::SetBlockLimitForTesting(13);
         PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
         UT_CoreConfig::_boolConfigs[UT_ConfigCore::eAdjustSoundLength] = false;
         project = BuildProject("scene Main\nsound Voice:\n");
@@ -221,7 +224,7 @@ TEST_F(SoundRecordDlgTest, a_kept_recording_over_the_moving_preview_replaces_the
     EXPECT_EQ(UndoLabel(), UT_String("Remove Sound"));
     EXPECT_TRUE(voice->GetCells().empty()) << "the old sound went as its own step";
 
-    ASSERT_TRUE(project->GetUndoRedoManager()->ExecuteCommand(command.get(), UT_String("Record Sound")));
+    ASSERT_TRUE(project->GetUndoRedoManager()->ExecuteBorrowed(*command, UT_String("Record Sound")));
     const std::vector<float> durations = Durations();
     ASSERT_EQ(durations.size(), 1u);
     // The clip's file is IMA ADPCM, whose last block is filled up: the clip

@@ -130,8 +130,7 @@ protected:
     // The template's picture as the list finds it in its cache.
     static void CachePicture(QV_QuorvaneTemplate* leaf, const QPixmap& picture)
     {
-        PL_FileSpec png = leaf->GetRoot()->GetSavePath(leaf->GetName());
-        png.SetExtension(UT_String("png"));
+        const PL_FileSpec png = QV_ThumbnailFileOf(leaf->GetRoot()->GetSavePath(leaf->GetName()));
         QPixmapCache::insert(png.GetFilePath().ToQString(), picture);
     }
 

@@ -23,6 +23,7 @@
 #include "Service/Templates/QV_TemplateNodes.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "TestSupport/CvnTestFiles.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
@@ -239,7 +240,7 @@ TEST_F(RightListCtrlTest, a_refresh_orders_both_views_by_name_without_case_and_u
     }
     QImage red(80, 80, QImage::Format_ARGB32);
     red.fill(Qt::red);
-    ASSERT_TRUE(red.save(temp.file("beta.png"), "PNG"));
+    ASSERT_TRUE(red.save(temp.file("beta.qvx.qvthumb"), "PNG"));
     ShowRoot();
     const QStringList expected{"Alpha.qvx", "beta.qvx", "charlie.qvx", "Delta.qvx"};
     EXPECT_EQ(Names(), expected);
@@ -255,7 +256,7 @@ TEST_F(RightListCtrlTest, a_refresh_orders_both_views_by_name_without_case_and_u
               QDateTime::fromSecsSinceEpoch(beta->GetModifTime()).toString(QStringLiteral("dd/MM/yyyy")));
 
     // A file that appears after a refresh is seen by the next one.
-    ASSERT_TRUE(red.save(temp.file("Delta.png"), "PNG"));
+    ASSERT_TRUE(red.save(temp.file("Delta.qvx.qvthumb"), "PNG"));
     list.RefreshAllItem(false);
     EXPECT_TRUE(Row("Delta.qvx")->m_thumbnailDone);
 }
@@ -367,9 +368,9 @@ TEST_F(RightListCtrlTest, the_thumbnail_pass_renders_one_template_per_tick_in_la
 
     // The product writes no thumbnail files: the pictures are cached under
     // the file names they would have.
-    EXPECT_FALSE(QFile::exists(temp.file("walk.png")));
+    EXPECT_FALSE(QFile::exists(temp.file("walk.qvx.qvthumb")));
     QPixmap cached;
-    ASSERT_TRUE(QPixmapCache::find(temp.file("walk.png"), &cached));
+    ASSERT_TRUE(QPixmapCache::find(temp.file("walk.qvx.qvthumb"), &cached));
     EXPECT_EQ(cached.size(), QSize(80, 80));
     // The picture is frame 0 of the template framed by the camera, as the
     // renderer draws it.
@@ -395,7 +396,57 @@ TEST_F(RightListCtrlTest, the_thumbnail_pass_renders_one_template_per_tick_in_la
     // Removing the template drops its picture.
     QV_Node* node = list.NodeOf(Row("walk.qvx"));
     list.RefreshForRemove(root.GetId(), node->GetId(), node);
-    EXPECT_FALSE(QPixmapCache::find(temp.file("walk.png"), &cached));
+    EXPECT_FALSE(QPixmapCache::find(temp.file("walk.qvx.qvthumb"), &cached));
+}
+
+TEST_F(RightListCtrlTest, an_image_entry_named_like_a_template_keeps_its_picture_through_large_icons_and_removal)
+{
+    // A user's picture "walk.png" (older than the template) beside the
+    // template "walk.qvx" in one library folder, with thumbnail files on.
+    UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::eTemplateItemPictures] = true;
+    QImage picture(120, 90, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x)
+            picture.setPixel(x, y, qRgb(200, 30, 30));
+    ASSERT_TRUE(picture.save(temp.file("walk.png"), "PNG"));
+    QFile image(temp.file("walk.png"));
+    ASSERT_TRUE(image.open(QIODevice::ReadWrite));
+    const QByteArray users = image.readAll();
+    ASSERT_TRUE(image.setFileTime(QDateTime::fromSecsSinceEpoch(946684800), QFileDevice::FileModificationTime));
+    image.close();
+    auto* entry = static_cast<QV_FileNode*>(AddImage("walk.png"));
+    entry->SetSavePath(UT_String("walk.png"));
+    QV_QuorvaneTemplate* walk = AddTemplate("walk.qvx");
+    walk->SetSavePath(UT_String("walk.qvx"));
+    QFile data(temp.file("walk.qvx"));
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write("template");
+    data.close();
+
+    ShowRoot();
+    list.OnViewLargeIcon();
+    for (int tick = 0; tick < 4 && list.IsGeneratingThumbnails(); ++tick)
+        list.OnGenerateThumbnails();
+    ASSERT_FALSE(list.IsGeneratingThumbnails());
+    EXPECT_EQ(readFile(temp.file("walk.png")), users) << "the user's picture is untouched";
+    const QImage thumbnail(temp.file("walk.qvx.qvthumb"), "PNG");
+    EXPECT_EQ(thumbnail.size(), QSize(80, 80)) << "the template's picture has a name of its own";
+
+    // The template goes: its thumbnail with it at the next save, the
+    // picture of the entry never.
+    root.DeleteChild(walk);
+    EXPECT_EQ(root.GetDelList().count(UT_String("walk.qvx.qvthumb")), 1u);
+    EXPECT_EQ(root.GetDelList().count(UT_String("walk.png")), 0u);
+}
+
+TEST_F(RightListCtrlTest, a_thumbnail_an_older_library_recorded_as_png_is_never_deleted_with_its_template)
+{
+    QV_QuorvaneTemplate* walk = AddTemplate("walk.qvx");
+    walk->SetSavePath(UT_String("walk.qvx"));
+    walk->SetThumbnailSavePath(UT_String(temp.file("walk.png")));
+    root.DeleteChild(walk);
+    EXPECT_EQ(root.GetDelList().count(UT_String("walk.png")), 0u);
 }
 
 } // namespace

@@ -346,7 +346,7 @@ TEST_F(RightListLibraryTest, levels_dropped_from_a_scene_become_a_template_and_a
     EXPECT_EQ(run->GetChildren().size(), 1u) << "nothing added";
 }
 
-TEST_F(RightListLibraryTest, importing_stops_at_the_first_file_that_fails_and_protected_swf_files_are_named_once)
+TEST_F(RightListLibraryTest, a_file_that_fails_is_named_and_the_others_are_kept_as_one_undo_step)
 {
     Show(run);
     auto write = [&](const char* name, const QByteArray& bytes) {
@@ -369,10 +369,17 @@ TEST_F(RightListLibraryTest, importing_stops_at_the_first_file_that_fails_and_pr
         EXPECT_NE(messages.shown[0].text.ToQString().indexOf("bad.qvx"), -1);
         EXPECT_NE(messages.shown[0].text.ToQString().indexOf("[E1163]"), -1);
     }
-    ASSERT_EQ(run->GetChildren().size(), 1u) << "the third is not tried";
+    ASSERT_EQ(run->GetChildren().size(), 2u) << "the file after the bad one is imported too";
     EXPECT_EQ(run->GetChildren()[0]->GetName(), UT_String("good.qvx"));
-    EXPECT_TRUE(undo->IsUndoListEmpty()) << "the mark was cancelled";
+    EXPECT_EQ(run->GetChildren()[1]->GetName(), UT_String("third.qvx"));
     EXPECT_FALSE(undo->IsUndoMarkOpen());
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Import Quorvane Template..."));
+    EXPECT_TRUE(project->IsSomethingModified()) << "the project has changes to save";
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_TRUE(run->GetChildren().empty()) << "one undo takes the whole import back";
+    ASSERT_TRUE(undo->Redo());
+    EXPECT_EQ(run->GetChildren().size(), 2u);
 
     // A one-frame movie with the protect tag.
     const QByteArray movie("FWS\x06\x13\x00\x00\x00\x00\x00\x0c\x01\x00\x00\x06\x40\x00\x00\x00", 19);

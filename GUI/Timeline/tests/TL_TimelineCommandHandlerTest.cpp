@@ -107,7 +107,8 @@ TEST_F(TimelineHandlerTest, it_is_the_timeline_target_while_it_lives)
         EXPECT_EQ(newer.GetObject(), second.get());
     }
     GUT_ActionTarget after(std::string("TimeLine"));
-    EXPECT_FALSE(GUT_ActionTargetList::ResolveTarget(after)) << "its going takes the name away";
+    ASSERT_TRUE(GUT_ActionTargetList::ResolveTarget(after)) << "the one still there takes the name back";
+    EXPECT_EQ(after.GetObject(), &handler);
 }
 
 TEST_F(TimelineHandlerTest, without_a_bound_timeline_every_update_disables_and_commands_do_nothing)

@@ -5,6 +5,8 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/PL_Clipboard.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "TestSupport/Tools/ToolRig.h"
 
 #include <QClipboard>
@@ -268,6 +270,31 @@ TEST_F(ClipboardTest, the_commands_are_enabled_by_selection_lock_and_playback)
             Manager().OnInteractivePlaybackStop();
         rig.LockCurrentDrawing(false);
     }
+}
+
+TEST_F(ClipboardTest, without_object_texts_the_commands_take_back_their_plain_names_from_the_scene_tools)
+{
+    // The scene tools name the same commands after cells and points; the
+    // drawing's update gives them their plain names again.
+    using M = DT_DrawingToolManager;
+    UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eCutCopyPasteState] = false;
+    for (bool selected : {true, false}) {
+        SCOPED_TRACE(selected ? "selected" : "nothing selected");
+        tool->selection = selected;
+        const struct
+        {
+            void (M::*slot)(GUT_CmdUI*);
+            const char* plain;
+        } commands[] = {{&M::updateCopy, "&Copy"}, {&M::updateCut, "Cu&t"}, {&M::updatePaste, "&Paste"},
+                        {&M::OnUpdateClear, "&Delete"}};
+        for (const auto& command : commands) {
+            GUT_CmdUI ui;
+            ui.SetText(UT_String("&Delete Point"));
+            (Manager().*command.slot)(&ui);
+            EXPECT_EQ(ui.GetText().utf8(), command.plain);
+        }
+    }
+    UT_Config<UT_ConfigCore>::_boolConfigs.erase(UT_ConfigCore::eCutCopyPasteState);
 }
 
 TEST_F(ClipboardTest, on_a_locked_drawing_delete_does_nothing)

@@ -57,7 +57,7 @@ struct PageCommandTest : ::testing::Test
         UT_Config<UT_ConfigCore>::_boolConfigs.erase(UT_ConfigCore::eOnePageElementPerPage);
     }
     UT_UndoRedoManager& Undo() { return *rig.Project().GetUndoRedoManager(); }
-    bool Run(UT_Command& command) { return Undo().ExecuteCommand(&command, UT_String("Page")); }
+    bool Run(UT_Command& command) { return Undo().ExecuteBorrowed(command, UT_String("Page")); }
     DT_DrawingToolManager& Manager() { return rig.Manager(); }
 
     ToolTests::ToolRig rig;

@@ -80,7 +80,7 @@ TEST_F(SwapTextTest, a_removal_run_at_once_is_undone_by_putting_the_node_back)
     DT_SwapTextLayerCommand remove(*texts[1]->GetTextNode(), TextAt(1), *drawing, DT_SwapTextLayerCommand::eRemove,
                                    nullptr, UT_NodePosition(), -1);
     EXPECT_EQ(remove.GetDrawingKey(), context->GetCurrentDrawingId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&remove, UT_String("Delete Text")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(remove, UT_String("Delete Text")));
     EXPECT_EQ(drawing->GetTextLayerCount(), 2u);
     EXPECT_DOUBLE_EQ(TextLayerAt(1)->getLocation().x, 200) << "the next one moved down";
     const Bytes removed = Stored();
@@ -145,10 +145,10 @@ TEST_F(SwapTextTest, a_missing_node_changes_nothing_and_keeps_the_history)
     UT_UndoRedoManager& undo = *rig.Project().GetUndoRedoManager();
     DT_SwapTextLayerCommand top(*texts[2]->GetTextNode(), TextAt(2), *drawing, DT_SwapTextLayerCommand::eRemove,
                                 nullptr, UT_NodePosition(), -1);
-    ASSERT_TRUE(undo.ExecuteCommand(&top, UT_String("Delete Text")));
+    ASSERT_TRUE(undo.ExecuteBorrowed(top, UT_String("Delete Text")));
     DT_SwapTextLayerCommand bottom(*texts[0]->GetTextNode(), TextAt(0), *drawing, DT_SwapTextLayerCommand::eRemove,
                                    nullptr, UT_NodePosition(), -1);
-    ASSERT_TRUE(undo.ExecuteCommand(&bottom, UT_String("Delete Text")));
+    ASSERT_TRUE(undo.ExecuteBorrowed(bottom, UT_String("Delete Text")));
     ASSERT_TRUE(undo.Undo());
     ASSERT_EQ(undo.GetUndoCount(), 1u);
     ASSERT_EQ(undo.GetRedoCount(), 1u);
@@ -166,9 +166,9 @@ TEST_F(SwapTextTest, a_reorder_moves_the_node_and_its_undo_moves_it_back)
 {
     const Bytes before = Stored();
     // The bottom text to the top, run at once as a stacking command does.
-    auto* reorder = new DT_SwapTextLayerCommand(*texts[0]->GetTextNode(), TextAt(2), *drawing,
-                                                DT_SwapTextLayerCommand::eReorder, nullptr, TextAt(0), -1);
-    ASSERT_TRUE(Undo().ExecuteCommand(reorder, UT_String("Bring to Front")));
+    auto reorder = std::make_unique<DT_SwapTextLayerCommand>(*texts[0]->GetTextNode(), TextAt(2), *drawing,
+                                                             DT_SwapTextLayerCommand::eReorder, nullptr, TextAt(0), -1);
+    ASSERT_TRUE(Undo().ExecuteCommand(std::move(reorder), UT_String("Bring to Front")));
     EXPECT_EQ(TextLayerAt(2), texts[0]);
     EXPECT_EQ(TextLayerAt(0), texts[1]);
     const Bytes moved = Stored();

@@ -41,6 +41,8 @@ protected:
         }
         CScrollDrawView::s_useOpenGL = true;
     }
+    // The shared context goes with the suite, not with the process.
+    static void TearDownTestSuite() { CVNCanvasGL::CommonContextGLDestroy(); }
     // Shown and mapped, so that updateGL paints.
     static void Show(QWidget* widget)
     {

@@ -8,6 +8,7 @@
 #include "Service/UtilitiesSrv/UT_LocaleManager.h"
 
 #include "TestSupport/CvnModal.h"
+#include "TestSupport/CvnTestFiles.h"
 #include "TestSupport/Http/CvnTestHttp.h"
 #include "TestSupport/Resources/ShippedFormsTest.h"
 
@@ -303,14 +304,20 @@ TEST_F(UpdateCheck, a_package_is_saved_where_the_user_chooses_and_kept_only_when
         QString sha;
         const char* message;
         bool kept;
+        const char* before; // what the chosen file held, or null
     };
     const Case cases[] = {
-        {"no checksum", "", "Download completed successfully!", true},
-        {"the right checksum", good, "Download completed successfully!", true},
-        {"a wrong checksum", QString(64, 'a'), "An error occurred during the download.\n", false},
+        {"no checksum", "", "Download completed successfully!", true, nullptr},
+        {"the right checksum", good, "Download completed successfully!", true, nullptr},
+        {"a wrong checksum", QString(64, 'a'), "An error occurred during the download.\n", false, nullptr},
+        {"a wrong checksum over a file the user had", QString(64, 'b'), "An error occurred during the download.\n",
+         true, "the older package the user chose to replace"},
     };
     for (const Case& c : cases) {
-        const QString target = temp.file(QString("saved-%1.deb").arg(c.kept ? c.sha.size() : 99));
+        const QString target =
+            temp.file(QString("saved-%1.deb").arg(c.before ? 7 : c.kept ? c.sha.size() : 99));
+        if (c.before)
+            writeFile(target, c.before);
         offer("<update name='U' version='8.0.1'><package platform='linux' file_name='../../evil/x.deb' sha256='" + c.sha
                   + "'>" + server.base() + "/p/pkg</package><changelog>" + server.base()
                   + "/log/en</changelog></update>",
@@ -332,6 +339,8 @@ TEST_F(UpdateCheck, a_package_is_saved_where_the_user_chooses_and_kept_only_when
         UP_CheckUpdates::CheckForUpdates(nullptr, false, false);
         EXPECT_EQ(shown, c.message) << c.name;
         EXPECT_EQ(QFile::exists(target), c.kept) << c.name;
+        if (c.before)
+            EXPECT_EQ(readFile(target), QByteArray(c.before)) << c.name << ": not replaced by a package refused";
         EXPECT_TRUE(proposed.endsWith("/x.deb")) << c.name << ": only the last part of the name, " << proposed.toStdString();
         EXPECT_FALSE(proposed.contains("..")) << c.name;
     }

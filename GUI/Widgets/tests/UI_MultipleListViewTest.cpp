@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -161,6 +163,31 @@ TEST_F(MultipleListViewTest, a_double_click_on_an_icon_reports_column_0_and_the_
     EXPECT_EQ(doubles[0][0].value<UI_MultipleListViewItem*>(), items[2].get());
     EXPECT_EQ(doubles[0][1].toPoint(), QCursor::pos());
     EXPECT_EQ(doubles[0][2].toInt(), 0);
+}
+
+TEST_F(MultipleListViewTest, a_right_click_asks_for_one_context_menu_in_every_mode)
+{
+    // The event reaches the view through its viewport; passed on to the view
+    // itself it would ask again, and the menu would open a second time once
+    // the user had chosen from the first.
+    view->show();
+    for (auto mode : {UI_MultipleListView::ListMode, UI_MultipleListView::LargeIconMode,
+                      UI_MultipleListView::DetailsMode}) {
+        SCOPED_TRACE(int(mode));
+        view->setMode(mode);
+        auto* current = qobject_cast<QAbstractScrollArea*>(view->currentWidget());
+        ASSERT_NE(current, nullptr);
+        QSignalSpy asked(view.get(), &UI_MultipleListView::contextMenuRequested);
+        const QPoint at(10, 10);
+        QContextMenuEvent mouse(QContextMenuEvent::Mouse, at, current->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(current->viewport(), &mouse);
+        EXPECT_EQ(asked.count(), 1) << "from the mouse";
+        if (mode != UI_MultipleListView::DetailsMode) {
+            QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, at, current->mapToGlobal(at));
+            QApplication::sendEvent(current, &keyboard);
+            EXPECT_EQ(asked.count(), 2) << "from the menu key";
+        }
+    }
 }
 
 TEST_F(MultipleListViewTest, the_scroll_bars_of_the_icon_view_report_presses_and_releases)

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 GUT_ActionTarget::GUT_ActionTarget(QObject* object)
     : m_object(object)
     , m_name(object ? object->objectName().toStdString() : std::string())
@@ -47,7 +49,9 @@ void GUT_ActionTargetList::RegisterTarget(QObject* object)
     if (!object)
         return;
     GUT_ActionTargetList* self = GetInstance();
-    self->m_registry[object->objectName().toStdString()] = object;
+    std::vector<QObject*>& holders = self->m_registry[object->objectName().toStdString()];
+    holders.erase(std::remove(holders.begin(), holders.end(), object), holders.end());
+    holders.push_back(object);
     connect(object, &QObject::destroyed, self, &GUT_ActionTargetList::TargetDestroyed, Qt::UniqueConnection);
 }
 
@@ -58,8 +62,11 @@ void GUT_ActionTargetList::UnregisterTarget(QObject* object)
     GUT_ActionTargetList* self = GetInstance();
     // Every entry that holds the object goes, also one under a name it has
     // since been renamed from; entries that hold other objects stay.
-    for (auto it = self->m_registry.begin(); it != self->m_registry.end();)
-        it = it->second == object ? self->m_registry.erase(it) : std::next(it);
+    for (auto it = self->m_registry.begin(); it != self->m_registry.end();) {
+        std::vector<QObject*>& holders = it->second;
+        holders.erase(std::remove(holders.begin(), holders.end(), object), holders.end());
+        it = holders.empty() ? self->m_registry.erase(it) : std::next(it);
+    }
     for (GUT_ActionTarget* target : self->m_liveTargets)
         if (target->m_object.data() == object)
             target->m_object = nullptr;
@@ -84,7 +91,7 @@ bool GUT_ActionTargetList::ResolveTarget(GUT_ActionTarget& target)
     auto it = registry.find(target.m_name);
     if (it == registry.end())
         return false;
-    target.m_object = it->second;
+    target.m_object = it->second.back();
     return true;
 }
 

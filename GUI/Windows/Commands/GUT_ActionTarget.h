@@ -17,6 +17,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 class GUT_ActionTarget
 {
@@ -49,10 +50,12 @@ public:
     // destruction still find it.
     static GUT_ActionTargetList* GetInstance();
 
-    // The entry under the object's current object name becomes the object.
+    // The object receives for its current object name, in place of any
+    // registered earlier under it.
     static void RegisterTarget(QObject* object);
-    // Removes the name's entry only while it holds this object (a newer
-    // receiver of the name keeps it), and clears every target pointing at it.
+    // Takes the object off the names it receives for (one registered earlier
+    // under a name receives again; a newer one keeps it), and clears every
+    // target pointing at it.
     static void UnregisterTarget(QObject* object);
     // Whether some object is registered under the object's name.
     static bool IsRegistred(QObject* object);
@@ -66,6 +69,8 @@ private:
     friend class GUT_ActionTarget;
     GUT_ActionTargetList() = default;
 
-    std::map<std::string, QObject*> m_registry;
+    // Each name's receivers, the latest last: when it goes, the one
+    // registered before it under that name receives again.
+    std::map<std::string, std::vector<QObject*>> m_registry;
     std::set<GUT_ActionTarget*> m_liveTargets;
 };

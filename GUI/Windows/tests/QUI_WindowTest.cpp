@@ -119,8 +119,9 @@ TEST_F(WindowTest, show_hide_hides_a_shown_panel_and_restores_a_minimised_one)
 
 TEST_F(WindowTest, show_hide_brings_a_dock_tabbed_behind_to_the_front_instead_of_hiding_it)
 {
-    QLabel* colourPanel = new QLabel("colour");
-    QUI_Window colour(UT_String("ColorWindow"), UT_String("Colour"), colourPanel, QUI_Window::ePanel, 13);
+    // The window gives its panel back when it goes: the panel outlives it.
+    const auto colourPanel = std::make_unique<QLabel>("colour");
+    QUI_Window colour(UT_String("ColorWindow"), UT_String("Colour"), colourPanel.get(), QUI_Window::ePanel, 13);
     colour.SetParent(&main);
     window->SetWindowMode(QUI_Window::eDocked);
     colour.SetWindowMode(QUI_Window::eDocked);

@@ -8,8 +8,11 @@
 #include "TestSupport/CvnTestWait.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -295,25 +298,62 @@ TEST(CameraLayer, yuyv_agrees_with_libswscale_within_one)
 }
 #endif
 
-TEST(CameraLayer, mjpeg_goes_through_libv4lconvert)
+namespace {
+
+QByteArray Jpeg(const QImage& picture)
 {
-    QImage picture(32, 16, QImage::Format_RGB32);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 32; ++x)
-            picture.setPixel(x, y, qRgb(x * 8, y * 16, 128));
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(95);
-    ASSERT_TRUE(writer.write(picture));
+    EXPECT_TRUE(writer.write(picture));
+    return jpeg;
+}
+
+QImage Gradient(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, 128));
+    return picture;
+}
+
+PLCA_Frame JpegFrame(const QByteArray& jpeg, int width, int height)
+{
+    return Frame(V4L2_PIX_FMT_MJPEG, width, height, std::vector<unsigned char>(jpeg.begin(), jpeg.end()));
+}
+
+bool Converts(PLCA_FrameConverter& converter, const PLCA_Frame& frame, std::vector<std::uint32_t>& words,
+              std::string* error = nullptr)
+{
+    words.assign(std::size_t(frame.width) * frame.height, 0);
+    return converter.Convert(frame, reinterpret_cast<unsigned char*>(words.data()), std::size_t(frame.width) * 4,
+                             false, error);
+}
+
+// Runs a tool of the test machine; false when it is missing or fails.
+bool Tool(const QString& program, const QStringList& arguments, QByteArray* out = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted() || !process.waitForFinished(60000))
+        return false;
+    if (out)
+        *out = process.readAllStandardOutput();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace
+
+TEST(CameraLayer, mjpeg_is_decoded_by_ffmpeg_within_the_codecs_error)
+{
+    const QImage picture = Gradient(32, 16);
     PLCA_FrameConverter converter;
-    std::vector<std::uint32_t> words(32 * 16, 0);
+    std::vector<std::uint32_t> words;
     std::string error;
-    const bool converted = converter.Convert(
-        Frame(V4L2_PIX_FMT_MJPEG, 32, 16, std::vector<unsigned char>(jpeg.begin(), jpeg.end())),
-        reinterpret_cast<unsigned char*>(words.data()), 32 * 4, false, &error);
-    ASSERT_TRUE(converted) << error;
+    ASSERT_TRUE(Converts(converter, JpegFrame(Jpeg(picture), 32, 16), words, &error)) << error;
     double difference = 0;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 32; ++x) {
@@ -327,4 +367,85 @@ TEST(CameraLayer, mjpeg_goes_through_libv4lconvert)
     error.clear();
     EXPECT_FALSE(converter.Convert(Frame(V4L2_PIX_FMT_MJPEG, 32, 16, {0xFF, 0xD8, 0x00}),
                                    reinterpret_cast<unsigned char*>(words.data()), 32 * 4, false, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(CameraLayer, a_camera_frame_made_by_ffmpeg_reads_as_imagemagick_decodes_it)
+{
+    // A camera's frame: 4:2:2 full-range JPEG of a picture that is not the
+    // same mirrored or flipped (a box at the top left, bars below).
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString jpeg = folder.filePath(QStringLiteral("frame.jpg"));
+    if (!Tool(QStringLiteral("ffmpeg"),
+              {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+               QStringLiteral("-i"), QStringLiteral("testsrc=size=64x48:rate=1"), QStringLiteral("-frames:v"),
+               QStringLiteral("1"), QStringLiteral("-pix_fmt"), QStringLiteral("yuvj422p"), QStringLiteral("-c:v"),
+               QStringLiteral("mjpeg"), QStringLiteral("-q:v"), QStringLiteral("2"), QStringLiteral("-y"), jpeg}))
+        GTEST_SKIP() << "ffmpeg cannot be run";
+    QByteArray rgb;
+    if (!Tool(QStringLiteral("convert"), {jpeg, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:-")},
+              &rgb))
+        GTEST_SKIP() << "ImageMagick cannot be run";
+    ASSERT_EQ(rgb.size(), 64 * 48 * 3);
+    QFile file(jpeg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    PLCA_FrameConverter converter;
+    std::vector<std::uint32_t> words;
+    std::string error;
+    ASSERT_TRUE(Converts(converter, JpegFrame(file.readAll(), 64, 48), words, &error)) << error;
+    double sum = 0;
+    int worst = 0;
+    for (int i = 0; i < 64 * 48; ++i)
+        for (int c = 0; c < 3; ++c) {
+            const int theirs = (unsigned char)rgb[3 * i + c];
+            const int ours = int((words[std::size_t(i)] >> (16 - 8 * c)) & 0xFF);
+            sum += std::abs(ours - theirs);
+            worst = std::max(worst, std::abs(ours - theirs));
+        }
+    // Both upsample the chroma between its samples; they round differently.
+    EXPECT_LT(sum / (64 * 48 * 3), 1.0) << "worst " << worst;
+    EXPECT_LE(worst, 12);
+}
+
+TEST(CameraLayer, a_damaged_frame_between_good_ones_leaves_the_next_as_a_fresh_stream_reads_it)
+{
+    const QByteArray whole = Jpeg(Gradient(32, 16));
+    PLCA_FrameConverter stream;
+    std::vector<std::uint32_t> before, after, fresh;
+    ASSERT_TRUE(Converts(stream, JpegFrame(whole, 32, 16), before));
+    struct Case
+    {
+        const char* name;
+        PLCA_Frame frame;
+    } cases[] = {
+        {"cut in half", JpegFrame(whole.left(whole.size() / 2), 32, 16)},
+        {"a header of another size", JpegFrame(Jpeg(Gradient(16, 16)), 32, 16)},
+        {"larger than the size the camera gave", JpegFrame(Jpeg(Gradient(64, 32)), 32, 16)},
+        {"no JPEG at all", Frame(V4L2_PIX_FMT_MJPEG, 32, 16, std::vector<unsigned char>(600, 0x55))},
+        {"a YUYV frame too short", Frame(V4L2_PIX_FMT_YUYV, 32, 16, std::vector<unsigned char>(10, 0x80))},
+    };
+    for (Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Converts(stream, c.frame, after, &error)) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+        ASSERT_TRUE(Converts(stream, JpegFrame(whole, 32, 16), after)) << c.name;
+        EXPECT_EQ(after, before) << c.name;
+    }
+    PLCA_FrameConverter another;
+    ASSERT_TRUE(Converts(another, JpegFrame(whole, 32, 16), fresh));
+    EXPECT_EQ(fresh, before);
+}
+
+TEST(CameraLayer, formats_no_camera_is_asked_for_are_refused_whatever_their_bytes)
+{
+    PLCA_FrameConverter converter;
+    std::vector<std::uint32_t> words;
+    for (std::uint32_t fourcc : {std::uint32_t(V4L2_PIX_FMT_UYVY), std::uint32_t(V4L2_PIX_FMT_NV12),
+                                 std::uint32_t(V4L2_PIX_FMT_YUV420), std::uint32_t(V4L2_PIX_FMT_SBGGR8)}) {
+        std::string error;
+        EXPECT_FALSE(Converts(converter, Frame(fourcc, 4, 2, std::vector<unsigned char>(64, 0x40)), words, &error))
+            << fourcc;
+        EXPECT_EQ(error, "the camera's picture format is not one this program reads");
+    }
 }

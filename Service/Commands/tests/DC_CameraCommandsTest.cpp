@@ -130,7 +130,7 @@ TEST_F(CameraCommandsTest, each_type_labels_itself_changes_its_group_and_undoes_
         DC_UpdateCameraCommand command = Make(row.type, data);
         EXPECT_EQ(command.GetLabel(), UT_String(row.label));
         UT_UndoRedoManager& undo = *project->GetUndoRedoManager();
-        ASSERT_TRUE(undo.ExecuteCommand(&command, command.GetLabel()));
+        ASSERT_TRUE(undo.ExecuteBorrowed(command, command.GetLabel()));
         const std::string after = CameraState(*camera);
         EXPECT_NE(after, before);
         ASSERT_FALSE(heard->Seen().empty());
@@ -229,7 +229,7 @@ TEST_F(CameraCommandsTest, the_current_camera_is_announced_only_in_the_current_s
     DC_SetCurrentCameraCommand choose(project.get(), scene->GetId(), camera->GetLevelId(), second->GetLevelId());
     EXPECT_EQ(choose.GetLabel(), UT_String("Camera Change"));
     UT_UndoRedoManager& undo = *project->GetUndoRedoManager();
-    ASSERT_TRUE(undo.ExecuteCommand(&choose, choose.GetLabel()));
+    ASSERT_TRUE(undo.ExecuteBorrowed(choose, choose.GetLabel()));
     EXPECT_EQ(scene->GetCurrentCamera(), second);
     ASSERT_EQ(heard->Kinds(), (std::vector<int>{AS_DopeSheetUpdateData::eCurrentCameraChanged}));
     ASSERT_TRUE(undo.Undo());

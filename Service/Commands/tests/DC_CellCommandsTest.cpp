@@ -171,7 +171,7 @@ vector Other: X X X X X X X X X X X X
     const std::size_t walkDrawings = DrawingCount(*walk);
     const std::size_t otherDrawings = DrawingCount(*other);
     DC_CreateCellsCommand create(project.get(), true, 3, true, Cells(10, 10, 0, 1), DD_DropMode(), scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&create, UT_String("Insert Cells")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(create, UT_String("Insert Cells")));
     EXPECT_EQ(walk->GetCells().size(), 15u);
     EXPECT_EQ(DrawingCount(*walk), walkDrawings + 3);
     EXPECT_EQ(DrawingCount(*other), otherDrawings + 3);
@@ -273,7 +273,7 @@ vector Walk: A B C D E F | sns 0=1 4=2
     DD_DropMode mode = Removing();
     mode.SetAllPegFunctions(true);
     DC_RemoveCellsCommand remove(project.get(), true, Cells(1, 2), mode, scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&remove, UT_String("Remove")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(remove, UT_String("Remove")));
     EXPECT_EQ(CellsOf(*walk), "A D E F");
     EXPECT_EQ(ScaleKeyFrames(*walk), "0 2") << "the key after the removed cells moves up with them";
     const std::string removed = Digest(*project);
@@ -286,7 +286,7 @@ vector Walk: A B C D E F | sns 0=1 4=2
 TEST_F(CellCommandsTest, undoing_added_frames_removes_exactly_those_frames)
 {
     DC_AddFramesCommand add(project.get(), true, 2, 1, Cells(1, 1, 0, 2), false, DD_DropMode(), scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&add, UT_String("Add Frames")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(add, UT_String("Add Frames")));
     EXPECT_EQ(CellsOf(*walk), "A _ _ A B _ C");
     EXPECT_EQ(CellsOf(*other), "X _ _ Y");
     ASSERT_TRUE(Undo().Undo());
@@ -303,7 +303,7 @@ TEST_F(CellCommandsTest, moving_the_cursor_moves_it_back_and_forth)
     global.SetSelectionToCurrentPos();
     CellIteratorRecorder heard;
     DC_SetCellPositionAndSelectionCmd move(project.get(), true, Cells(3, 3, 1, 2), scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&move, UT_String("Move")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(move, UT_String("Move")));
     EXPECT_EQ(global.GetCurrentFrame(), 3);
     EXPECT_EQ(global.GetLeftIdx().index, 1);
     EXPECT_EQ(global.GetRightIdx().index, 2);
@@ -340,7 +340,7 @@ TEST_F(CellCommandsTest, relabelling_cases)
         const std::size_t drawings = DrawingCount(*walk);
         DC_ReLabelCellCommand relabel(project.get(), true, Cells(c.first, c.last), UT_String(c.label), scene->GetId(),
                                       c.restOfExposure);
-        ASSERT_TRUE(Undo().ExecuteCommand(&relabel, UT_String("Relabel"))) << c.name;
+        ASSERT_TRUE(Undo().ExecuteBorrowed(relabel, UT_String("Relabel"))) << c.name;
         EXPECT_EQ(CellsOf(*walk), c.after) << c.name;
         ASSERT_TRUE(Undo().Undo());
         EXPECT_EQ(Digest(*project), before) << c.name;
@@ -363,7 +363,7 @@ TEST_F(CellCommandsTest, lip_sync_leaves_frames_whose_flag_is_off)
 {
     const DC_ApplyLipsync::Mouths mouths = {{false, UT_String("B")}, {true, UT_String("C")}, {false, UT_String()}};
     DC_ApplyLipsync lipsync(project.get(), true, Cells(0, 0), mouths, scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&lipsync, UT_String("Lip-Sync")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(lipsync, UT_String("Lip-Sync")));
     EXPECT_EQ(CellsOf(*walk), "A C B _ C");
     EXPECT_EQ(lipsync.GetSize(), 104 + (1 + 8) + (1 + 8) + (0 + 8));
 }
@@ -402,9 +402,9 @@ TEST_F(CellCommandsTest, without_notification_nothing_is_heard)
     NotificationRecorder heard(*project);
     CellIteratorRecorder cells;
     DC_CreateCellsCommand create(project.get(), false, 2, true, Cells(0, 0, 0, 1), DD_DropMode(), scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&create, UT_String("Insert")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(create, UT_String("Insert")));
     DC_RemoveCellsCommand remove(project.get(), false, Cells(0, 3), Removing(), scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&remove, UT_String("Remove")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(remove, UT_String("Remove")));
     ASSERT_TRUE(Undo().Undo());
     ASSERT_TRUE(Undo().Undo());
     EXPECT_TRUE(heard.Seen().empty());
@@ -415,7 +415,7 @@ TEST_F(CellCommandsTest, announcements_of_inserting_and_removing)
 {
     NotificationRecorder heard(*project);
     DC_CreateCellsCommand create(project.get(), true, 1, false, Cells(0, 0), DD_DropMode(), scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&create, UT_String("Insert")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(create, UT_String("Insert")));
     EXPECT_EQ(heard.Kinds(), std::vector<int>({25}));
     heard.Clear();
     ASSERT_TRUE(Undo().Undo());
@@ -456,7 +456,7 @@ TEST_F(CellCommandsTest, putting_saved_cells_back_gives_back_blank_notes_and_the
             const DopeSheetDrawingId drawing = walk->CreateDrawing(UT_String("C"));
             walk->SetCellDrawingId(drawing, unsigned(c.first), unsigned(c.last - c.first + 1));
         }
-        ASSERT_TRUE(Undo().ExecuteCommand(command.get(), UT_String("Change"))) << c.name;
+        ASSERT_TRUE(Undo().ExecuteBorrowed(*command, UT_String("Change"))) << c.name;
         if (c.relabel) {
             const std::string relabelled = Digest(*project);
             EXPECT_NE(CellsOf(*walk), "A _ B") << c.name;

@@ -119,10 +119,9 @@ TEST_F(ClipBoardTest, the_payload_starts_with_the_marker_the_drop_options_the_ve
 
 TEST_F(ClipBoardTest, copy_then_paste_into_another_scene_is_undone_at_once)
 {
-    Undo().ExecuteCommand(std::make_unique<DC_RemoveCellsCommand>(project.get(), true, Cells(main, 4, 4),
-                                                                  DD_DropMode(), main->GetId())
-                              .get(),
-                          UT_String("Earlier"));
+    Undo().ExecuteCommand(
+        std::make_unique<DC_RemoveCellsCommand>(project.get(), true, Cells(main, 4, 4), DD_DropMode(), main->GetId()),
+        UT_String("Earlier"));
     const std::size_t history = Undo().GetUndoCount();
     Copy(Cells(main, 0, 2));
     EXPECT_EQ(Undo().GetUndoCount(), history) << "copying keeps the history";
@@ -201,7 +200,7 @@ TEST_F(ClipBoardTest, cutting_blanks_the_cells_and_undo_brings_them_back)
     mode.SetWriteMode(0);
     DC_CutCommand cut(project.get(), true, Cells(main, 1, 2, 0, 1), mode, main->GetId());
     EXPECT_EQ(cut.GetSize(), 148);
-    ASSERT_TRUE(Undo().ExecuteCommand(&cut, UT_String("Cu&t")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(cut, UT_String("Cu&t")));
     EXPECT_EQ(CellsOf(*walk), "A _ _ _ C");
     EXPECT_EQ(CellsOf(*other), "X _");
     EXPECT_TRUE(DC_ClipBoardInfo::IsClipboardDataAvailable());
@@ -215,7 +214,7 @@ TEST_F(ClipBoardTest, cutting_an_empty_current_cell_with_delete_kind_zero_remove
     mode.SetDeleteKind(DD_DropMode::eDeleteRemoves);
     const auto drawings = std::distance(walk->BeginDrawing(), walk->EndDrawing());
     DC_CutCommand cut(project.get(), true, Cells(main, 3, 3), mode, main->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&cut, UT_String("Cu&t")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(cut, UT_String("Cu&t")));
     EXPECT_EQ(CellsOf(*walk), "A A B C");
     EXPECT_EQ(std::distance(walk->BeginDrawing(), walk->EndDrawing()), drawings);
     ASSERT_TRUE(Undo().Undo());

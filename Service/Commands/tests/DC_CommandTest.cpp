@@ -54,7 +54,7 @@ TEST_F(CommandBaseTest, undo_and_redo_make_the_command_scene_current_first)
     for (const Case& c : cases) {
         project->SetCurrentDopeSheet(&a);
         DC_RenameLevelCommand rename(project.get(), true, walk, UT_String("Walk 2"), a.GetId());
-        ASSERT_TRUE(undo.ExecuteCommand(&rename, UT_String("Rename")));
+        ASSERT_TRUE(undo.ExecuteBorrowed(rename, UT_String("Rename")));
         NotificationRecorder heard(*project);
         for (bool redo : {false, true}) {
             if (c.otherSceneCurrent)
@@ -78,7 +78,7 @@ TEST_F(CommandBaseTest, without_notification_no_observer_and_not_the_current_cel
     CellIteratorRecorder cells;
     const std::string before = Digest(*project);
     DC_RenameLevelCommand rename(project.get(), false, walk, UT_String("Quiet"), a.GetId());
-    ASSERT_TRUE(undo.ExecuteCommand(&rename, UT_String("Rename")));
+    ASSERT_TRUE(undo.ExecuteBorrowed(rename, UT_String("Rename")));
     EXPECT_NE(Digest(*project), before);
     ASSERT_TRUE(undo.Undo());
     EXPECT_EQ(Digest(*project), before);
@@ -91,14 +91,14 @@ TEST_F(CommandBaseTest, a_change_that_cannot_be_undone_empties_both_lists)
 {
     DC_RenameLevelCommand first(project.get(), true, walk, UT_String("One"), a.GetId());
     DC_RenameLevelCommand second(project.get(), true, walk, UT_String("Two"), a.GetId());
-    undo.ExecuteCommand(&first, UT_String("Rename"));
-    undo.ExecuteCommand(&second, UT_String("Rename"));
+    undo.ExecuteBorrowed(first, UT_String("Rename"));
+    undo.ExecuteBorrowed(second, UT_String("Rename"));
     undo.Undo();
     ASSERT_FALSE(undo.IsUndoListEmpty());
     ASSERT_FALSE(undo.IsRedoListEmpty());
 
     Irreversible change(project.get(), true, a.GetId());
-    EXPECT_FALSE(undo.ExecuteCommand(&change, UT_String("Change")));
+    EXPECT_FALSE(undo.ExecuteBorrowed(change, UT_String("Change")));
     EXPECT_TRUE(undo.IsUndoListEmpty());
     EXPECT_TRUE(undo.IsRedoListEmpty());
 }

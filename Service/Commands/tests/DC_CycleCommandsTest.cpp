@@ -58,7 +58,7 @@ TEST_F(CycleCommandsTest, a_cycle_pastes_the_block_below_itself_and_undo_takes_t
     for (const Row& row : rows) {
         Reset("scene Main\nvector Walk: A B C D\nvector Other: X Y\n");
         DC_CycleCommand cycle(project.get(), Cells(0, 2), scene->GetId(), row.cycles);
-        ASSERT_TRUE(Undo().ExecuteCommand(&cycle, UT_String("Create Cycle"))) << row.name;
+        ASSERT_TRUE(Undo().ExecuteBorrowed(cycle, UT_String("Create Cycle"))) << row.name;
         EXPECT_EQ(CellsOf(Level("Walk")), row.after) << row.name;
         EXPECT_EQ(CellsOf(Level("Other")), "X Y") << row.name << ": only the selected levels";
         const AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
@@ -102,7 +102,7 @@ TEST_F(CycleCommandsTest, duplicated_frames_get_drawings_of_their_own)
     AS_DrawingLevelObj& empty = Level("Empty");
     const AS_COVisIdxCol columns = {AS_COVisIdx(AS_COVisIdx::eGroup1, 0), AS_COVisIdx(AS_COVisIdx::eGroup1, 1)};
     DC_DuplicateFrames duplicate(project.get(), true, scene->GetId(), Cells(0, 1, 0, 1), columns, 2);
-    ASSERT_TRUE(Undo().ExecuteCommand(&duplicate, UT_String("Duplicate Frame")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(duplicate, UT_String("Duplicate Frame")));
 
     ASSERT_EQ(walk.GetCells().size(), 7u) << CellsOf(walk);
     EXPECT_EQ(CellsOf(empty), "_ _ _ _ _ _ _") << "an empty column gets empty cells and no drawing";
@@ -134,7 +134,7 @@ TEST_F(CycleCommandsTest, the_timing_announcement_is_heard_on_execute_undo_and_r
     NotificationRecorder heard(*project);
     DC_DopeSheetNotifyTiming notify(project.get(), nullptr, Cells(0, 1));
     const std::string before = Digest(*project);
-    ASSERT_TRUE(Undo().ExecuteCommand(&notify, UT_String("Import")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(notify, UT_String("Import")));
     ASSERT_TRUE(Undo().Undo());
     ASSERT_TRUE(Undo().Redo());
     EXPECT_EQ(heard.Kinds(), (std::vector<int>{25, 25, 25}));

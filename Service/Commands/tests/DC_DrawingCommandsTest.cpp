@@ -103,7 +103,7 @@ TEST_F(DrawingCommandsTest, removing_a_drawing_clears_every_exposing_cell_and_un
 {
     const std::string before = Digest(*project);
     DC_RemoveDrawingCommand remove(project.get(), true, Cells(0, 0), scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&remove, UT_String("Remove")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(remove, UT_String("Remove")));
     EXPECT_EQ(Drawing("A"), nullptr);
     EXPECT_EQ(CellsOf(*walk), "_ _ B _ C");
     EXPECT_EQ(CellsOf(*copy), "_ B _");
@@ -121,7 +121,7 @@ TEST_F(DrawingCommandsTest, clearing_keeps_the_cells_on_an_empty_drawing)
 {
     const std::string before = Digest(*project);
     DC_ClearDrawingCommand clear(project.get(), true, Cells(2, 2), scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&clear, UT_String("Clear Drawing")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(clear, UT_String("Clear Drawing")));
     ASSERT_NE(Drawing("B"), nullptr);
     EXPECT_EQ(Drawing("B")->GetLoadedDrawingObj(), nullptr);
     EXPECT_EQ(CellsOf(*walk), "A A B _ C");
@@ -144,7 +144,7 @@ TEST_F(DrawingCommandsTest, a_selection_carrying_content_replaces_it_and_still_c
                                                                *selection.BeginDrawing()));
     const std::string before = Digest(*project);
     DC_RemoveDrawingCommand remove(project.get(), selection, true, Cells(0, 0), scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&remove, UT_String("Drop")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(remove, UT_String("Drop")));
     ASSERT_NE(Drawing("A"), nullptr) << "replaced, not deleted";
     EXPECT_EQ(CellsOf(*walk), "_ _ B _ C");
     EXPECT_EQ(CellsOf(*copy), "_ B _");
@@ -180,7 +180,7 @@ TEST_F(DrawingCommandsTest, each_command_announces_its_kinds_in_order)
         NotificationRecorder heard(*project);
         CellIteratorRecorder cells;
         std::unique_ptr<UT_Command> command = cases[i].make();
-        ASSERT_TRUE(Undo().ExecuteCommand(command.get(), UT_String(cases[i].name)));
+        ASSERT_TRUE(Undo().ExecuteBorrowed(*command, UT_String(cases[i].name)));
         EXPECT_EQ(heard.Kinds(), cases[i].kinds) << cases[i].name;
         heard.Clear();
         ASSERT_TRUE(Undo().Undo());
@@ -193,10 +193,10 @@ TEST_F(DrawingCommandsTest, without_notification_nothing_is_heard)
     NotificationRecorder heard(*project);
     CellIteratorRecorder cells;
     DC_RemoveDrawingCommand remove(project.get(), false, Cells(0, 4), scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&remove, UT_String("Remove")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(remove, UT_String("Remove")));
     ASSERT_TRUE(Undo().Undo());
     DC_ClearDrawingCommand clear(project.get(), false, Cells(0, 4), scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&clear, UT_String("Clear")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(clear, UT_String("Clear")));
     ASSERT_TRUE(Undo().Undo());
     EXPECT_TRUE(heard.Seen().empty());
     EXPECT_TRUE(cells.Seen().empty());

@@ -112,14 +112,14 @@ TEST_F(DrawingNameCommandsTest, renaming_announces_the_drawing_and_moves_the_sel
     NotificationRecorder heard(*project);
     AS_GlobalCellIteratorObservable::GetInstance().SetSelection(AS_COVisIdx::eGroup1, 3, 0, 4, 0);
     std::unique_ptr<DC_RenameDrawingCommand> rename = Rename("A", "Start");
-    ASSERT_TRUE(Undo().ExecuteCommand(rename.get(), UT_String("Rename Drawing")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(*rename, UT_String("Rename Drawing")));
     EXPECT_EQ(CellsOf(*walk), "Start Start B _ C");
     EXPECT_EQ(heard.Kinds(), std::vector<int>{18});
     EXPECT_EQ(AS_GlobalCellIteratorObservable::GetInstance().GetTopFrame(), 0) << "the command's cells";
 
     heard.Clear();
     std::unique_ptr<DC_RenameDrawingCommand> quiet = Rename("B", "Mid", false);
-    ASSERT_TRUE(Undo().ExecuteCommand(quiet.get(), UT_String("Rename Drawing")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(*quiet, UT_String("Rename Drawing")));
     EXPECT_TRUE(heard.Seen().empty());
 }
 
@@ -127,9 +127,9 @@ TEST_F(DrawingNameCommandsTest, renaming_a_drawing_of_a_deleted_level_gives_no_r
 {
     std::unique_ptr<DC_RenameDrawingCommand> rename = Rename("A", "Start");
     DC_LockDrawingCommand earlier(project.get(), true, true, Cells("Other", 0, 0), scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&earlier, UT_String("Lock")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(earlier, UT_String("Lock")));
     scene->DeleteLevel(walk->GetLevelId(), false);
-    EXPECT_FALSE(Undo().ExecuteCommand(rename.get(), UT_String("Rename Drawing")));
+    EXPECT_FALSE(Undo().ExecuteBorrowed(*rename, UT_String("Rename Drawing")));
     EXPECT_TRUE(Undo().IsUndoListEmpty()) << "the history no longer holds";
 }
 
@@ -140,7 +140,7 @@ TEST_F(DrawingNameCommandsTest, locking_partly_locked_drawings_then_undoing_give
     Drawing("A")->LockDrawing(true);
     NotificationRecorder heard(*project);
     DC_LockDrawingCommand lock(project.get(), true, true, Cells("Walk", 0, 4), scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&lock, UT_String("L&ock Drawing")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(lock, UT_String("L&ock Drawing")));
     for (const char* name : {"A", "B", "C"})
         EXPECT_TRUE(Drawing(name)->IsDrawingLocked()) << name;
     EXPECT_EQ(heard.Kinds(), std::vector<int>{23}) << "told once, for the first drawing";

@@ -102,7 +102,7 @@ TEST_F(EffectCommandsTest, key_frames_are_added_and_removed_with_undo_and_both_n
     heard.Clear();
 
     DC_AddColorTransformPointCommand add(project.get(), settings, ct->GetLevelId(), 7, scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&add, UT_String("Add CT KeyFrame")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(add, UT_String("Add CT KeyFrame")));
     for (int c = 0; c < FX_ColorTransform::eChannelCount; ++c)
         EXPECT_EQ(Transform(ct)->GetChannel(c)->GetKeyPointNumber(7), 1) << c;
     EXPECT_TRUE(ct->IsKeyFrame(12)) << "counted from the level's start";
@@ -112,10 +112,10 @@ TEST_F(EffectCommandsTest, key_frames_are_added_and_removed_with_undo_and_both_n
     EXPECT_TRUE(Transform(ct)->IsKeyFrame(7));
 
     DC_AddEffectKeyFrameCommand addBlur(project.get(), settings, blur->GetLevelId(), 4, scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&addBlur, UT_String("Add Blur effect keyframe")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(addBlur, UT_String("Add Blur effect keyframe")));
     EXPECT_TRUE(blur->GetEffect()->IsKeyFrame(4));
     DC_DeleteEffectKeyFrameCommand removeBlur(project.get(), settings, blur->GetLevelId(), 4, scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&removeBlur, UT_String("Remove Blur effect keyframe")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(removeBlur, UT_String("Remove Blur effect keyframe")));
     EXPECT_FALSE(blur->GetEffect()->IsKeyFrame(4));
     ASSERT_TRUE(Undo().Undo());
     EXPECT_TRUE(blur->GetEffect()->IsKeyFrame(4));
@@ -219,7 +219,7 @@ TEST_F(EffectCommandsTest, undoing_a_duration_change_gives_back_the_very_same_po
     data.m_range = 60;
     DC_GeneralEffectCommand longer(project.get(), ct->GetLevelId(), DC_GeneralEffectCommand::eTiming, data,
                                    scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&longer, UT_String("Change Duration")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(longer, UT_String("Change Duration")));
     EXPECT_EQ(ct->GetStartFrame(), 4);
     EXPECT_EQ(ct->GetFunctionDuration(), 40);
     EXPECT_EQ(ct->Range(), 60);
@@ -278,7 +278,7 @@ TEST_F(EffectCommandsTest, a_value_goes_on_the_key_at_the_frame_and_undo_gives_t
     DC_UpdateColorTransformCommand set(project.get(), ct->GetLevelId(), DC_UpdateColorTransformCommand::eBlueAdditive,
                                        Info(29, 0.75, *effect->GetChannel(FX_ColorTransform::eBlueAddend)),
                                        scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&set, UT_String("Change Colour Transform")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(set, UT_String("Change Colour Transform")));
     EXPECT_EQ(KeysOf(*effect->GetChannel(FX_ColorTransform::eBlueAddend)), (Keys{{0, 0.0}, {19, 0.75}}));
     ASSERT_TRUE(Undo().Undo());
     EXPECT_EQ(KeysOf(*effect->GetChannel(FX_ColorTransform::eBlueAddend)), before);
@@ -302,7 +302,7 @@ TEST_F(EffectCommandsTest, two_clips_in_a_peg_come_with_their_mask_groups_and_on
     SceneTests::NotificationRecorder heard(*project);
     DC_CreateEffectCommand create(project.get(), true, UT_String("Matte"), 2, FX_Factory::eClip, Visible("Walk"),
                                   scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&create, UT_String("Add an Element")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(create, UT_String("Add an Element")));
     for (const char* name : {"Matte", "Matte 2"}) {
         auto* level = dynamic_cast<AS_EffectLevel*>(SceneTests::LevelNamed(*scene, name));
         ASSERT_TRUE(level) << name;
@@ -331,7 +331,7 @@ TEST_F(EffectCommandsTest, an_effect_made_around_a_drawing_takes_it_under_itself
     const std::string before = SceneTests::Digest(*project);
     DC_CreateEffectAroundCommand create(project.get(), true, UT_String("Soft"), FX_Factory::eBlur, Visible("Walk"),
                                         scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&create, UT_String("Add an Element")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(create, UT_String("Add an Element")));
     EXPECT_EQ(Undo().GetUndoCount(), 1u);
     auto* level = dynamic_cast<AS_EffectLevel*>(SceneTests::LevelNamed(*scene, "Soft"));
     ASSERT_NE(level, nullptr);
@@ -413,7 +413,7 @@ TEST_F(EffectCommandsTest, undoing_a_key_frame_removal_gives_back_each_curves_ow
         before.push_back(KeysOf(*curve));
 
     DC_DeleteColorTransformPointCommand remove(project.get(), settings, ct->GetLevelId(), 6, scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&remove, UT_String("Remove CT KeyFrame")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(remove, UT_String("Remove CT KeyFrame")));
     EXPECT_FALSE(effect->IsKeyFrame(6));
     ASSERT_TRUE(Undo().Undo());
     std::vector<Keys> after;

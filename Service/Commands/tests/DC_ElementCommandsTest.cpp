@@ -103,7 +103,7 @@ TEST_F(ElementCommandsTest, keeping_proportions_takes_the_vertical_scale_and_und
                                  on, scene->GetId());
     EXPECT_EQ(keep.GetLabel(), UT_String("Keep Proportions"));
     UT_UndoRedoManager& manager = *project->GetUndoRedoManager();
-    ASSERT_TRUE(manager.ExecuteCommand(&keep, keep.GetLabel()));
+    ASSERT_TRUE(manager.ExecuteBorrowed(keep, keep.GetLabel()));
     EXPECT_TRUE(element->GetProportionalScaling());
     EXPECT_EQ(element->GetPegStaticScaleEW(), -2.0);
     manager.Undo();
@@ -278,7 +278,7 @@ TEST_F(ElementCommandsTest, both_scales_at_once_are_undone_together_and_announce
     EXPECT_EQ(scale.GetLabel(), UT_String("Scale"));
     EXPECT_EQ(scale.GetSize(), 500);
     UT_UndoRedoManager& manager = *project->GetUndoRedoManager();
-    ASSERT_TRUE(manager.ExecuteCommand(&scale, scale.GetLabel()));
+    ASSERT_TRUE(manager.ExecuteBorrowed(scale, scale.GetLabel()));
     EXPECT_EQ(element->GetPegStaticScaleEW(), 2.0);
     EXPECT_EQ(element->GetPegStaticScaleNS(), 3.0);
     ASSERT_EQ(heard->Kinds(), (std::vector<int>{32}));

@@ -163,7 +163,7 @@ TEST_F(LevelCommandsTest, an_undone_clone_leaves_its_source_no_clone_and_a_redon
     auto* back = dynamic_cast<AS_ClonableLevel*>(LevelNamed(*scene, "Back"));
     ASSERT_NE(back, nullptr);
     DC_CloneLevelCommand clone(project.get(), true, Cells(), scene->GetId(), Id("Back"));
-    ASSERT_TRUE(Undo().ExecuteCommand(&clone, UT_String("Clone Element")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(clone, UT_String("Clone Element")));
     EXPECT_EQ(back->GetDecoratedLevelName(), UT_String("Back(0)"));
     Undo().Undo();
     EXPECT_EQ(Names(), before);
@@ -202,7 +202,7 @@ TEST_F(LevelCommandsTest, a_removal_announces_the_shared_data_that_goes_with_its
         } observer(heard);
         project->GetDopeSheetNotifProxy()->AddObserver(&observer);
         DC_RemoveLevelCommand remove(project.get(), true, scene->GetId(), ids);
-        ASSERT_TRUE(Undo().ExecuteCommand(&remove, UT_String("Delete Element"))) << c.name;
+        ASSERT_TRUE(Undo().ExecuteBorrowed(remove, UT_String("Delete Element"))) << c.name;
         project->GetDopeSheetNotifProxy()->RemoveObserver(&observer);
         ASSERT_EQ(heard.size(), 2u) << c.name;
         EXPECT_EQ(heard[0].kind, AS_DopeSheetUpdateData::eLevelsRemoving) << c.name;
@@ -215,7 +215,7 @@ TEST_F(LevelCommandsTest, a_removal_announces_the_shared_data_that_goes_with_its
 TEST_F(LevelCommandsTest, an_undone_removal_of_a_clone_shares_its_brothers_drawings_again)
 {
     DC_RemoveLevelCommand remove(project.get(), true, scene->GetId(), {Id("Walk(1)")});
-    ASSERT_TRUE(Undo().ExecuteCommand(&remove, UT_String("Delete Element")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(remove, UT_String("Delete Element")));
     EXPECT_EQ(LevelNamed(*scene, "Walk(1)"), nullptr);
     ASSERT_TRUE(Undo().Undo());
     AS_DrawingLevelObj* walk = DrawingLevelNamed(*scene, "Walk");
@@ -267,7 +267,7 @@ TEST_F(LevelCommandsTest, new_levels_are_placed_beside_the_reference)
     for (const Case& c : cases) {
         Reset();
         std::unique_ptr<DC_CreateLevelCommand> create = Create(1, c.kind, c.beside, c.before);
-        ASSERT_TRUE(Undo().ExecuteCommand(create.get(), UT_String("Add an Element"))) << c.name;
+        ASSERT_TRUE(Undo().ExecuteBorrowed(*create, UT_String("Add an Element"))) << c.name;
         EXPECT_EQ(Names(), c.names) << c.name;
         if (std::strcmp(c.beside, "Arm") == 0) {
             EXPECT_EQ(order->GetParentIdx(Node("New")), Node("Move")) << c.name;
@@ -283,7 +283,7 @@ TEST_F(LevelCommandsTest, beside_a_level_under_a_parameter_group_the_new_level_g
     order->ChangeParent(order->GetIdxFromLevelId(group->GetLevelId()), -1);
     order->ChangeParent(Node("Back"), order->GetIdxFromLevelId(group->GetLevelId()));
     std::unique_ptr<DC_CreateLevelCommand> create = Create(1, eVectorDrawingLevel, "Back", true);
-    ASSERT_TRUE(Undo().ExecuteCommand(create.get(), UT_String("Add an Element")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(*create, UT_String("Add an Element")));
     EXPECT_EQ(order->GetParentIdx(Node("New")), Node("Back"));
     EXPECT_GT(Node("New"), Node("Back"));
 }
@@ -293,7 +293,7 @@ TEST_F(LevelCommandsTest, undoing_a_create_and_reparent_puts_the_order_back_befo
     const std::string before = Digest(*project);
     DC_CreateLevelReparentCommand create(project.get(), true, UT_String("Peg"), ePegLevel, At("Back"), 10, Cells(),
                                          scene->GetId(), false);
-    ASSERT_TRUE(Undo().ExecuteCommand(&create, UT_String("Add an Element")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(create, UT_String("Add an Element")));
     EXPECT_EQ(order->GetParentIdx(Node("Back")), Node("Peg")) << "the reference goes under the new level";
     NotificationRecorder heard(*project);
     ASSERT_TRUE(Undo().Undo());
@@ -307,7 +307,7 @@ TEST_F(LevelCommandsTest, creating_and_removing_change_the_selection_even_withou
     CellIteratorRecorder cells;
     Global().SetSelection(AS_COVisIdx::eGroup1, 1, 0, 2, 0);
     std::unique_ptr<DC_CreateLevelCommand> create = Create(2, eVectorDrawingLevel, "Back", true, false);
-    ASSERT_TRUE(Undo().ExecuteCommand(create.get(), UT_String("Add new Elements")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(*create, UT_String("Add new Elements")));
     const std::vector<DopeSheetLevelId> made = create->GetCreatedIds();
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(Global().GetCurrentLevelId(), made.front());
@@ -328,11 +328,11 @@ TEST_F(LevelCommandsTest, creating_and_putting_back_show_the_wait_cursor_while_t
 {
     WaitCursorRecorder cursor;
     std::unique_ptr<DC_CreateLevelCommand> create = Create(1, eVectorDrawingLevel, "Back", true);
-    ASSERT_TRUE(Undo().ExecuteCommand(create.get(), UT_String("Add an Element")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(*create, UT_String("Add an Element")));
     EXPECT_EQ(cursor.shown, 1);
     EXPECT_EQ(cursor.open, 0) << "restored on return";
     DC_RemoveLevelCommand remove(project.get(), true, scene->GetId(), {Id("Back")});
-    ASSERT_TRUE(Undo().ExecuteCommand(&remove, UT_String("Delete Element")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(remove, UT_String("Delete Element")));
     ASSERT_TRUE(Undo().Undo());
     EXPECT_EQ(cursor.shown, 2) << "the removal's undo puts levels back";
     EXPECT_EQ(cursor.open, 0);
@@ -345,7 +345,7 @@ TEST_F(LevelCommandsTest, a_level_that_cannot_be_saved_is_not_removed_and_the_us
     scene->AddLevel(plain);
     const std::string before = Digest(*project);
     DC_RemoveLevelCommand remove(project.get(), true, scene->GetId(), {plain->GetLevelId()});
-    EXPECT_FALSE(Undo().ExecuteCommand(&remove, UT_String("Delete Element")));
+    EXPECT_FALSE(Undo().ExecuteBorrowed(remove, UT_String("Delete Element")));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].type, UT_MessageHandler::eError);
     EXPECT_EQ(messages.shown[0].title, UT_String("Error"));

@@ -150,7 +150,7 @@ TEST_F(LevelOrderCommandsTest, a_block_of_three_moved_from_2_to_7_moves_three_ti
     AS_CellIterator cells = Cells();
     DC_SwitchLevelCommand move(project.get(), true, cells, {Id("L2"), Id("L3"), Id("L4")}, 2, 7, nullptr,
                                scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&move, UT_String("Reorder Element")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(move, UT_String("Reorder Element")));
     const std::string moved = Names();
 
     Reset();
@@ -166,7 +166,7 @@ TEST_F(LevelOrderCommandsTest, undoing_a_move_restores_the_whole_order_with_pare
     const std::string before = Digest(*project);
     AS_CellIterator cells = Cells();
     DC_SwitchLevelCommand move(project.get(), true, cells, {Id("Arm")}, Node("Arm"), 0, nullptr, scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&move, UT_String("Reorder Element")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(move, UT_String("Reorder Element")));
     EXPECT_EQ(order->GetParentIdx(Node("Arm")), -1) << "the move takes Arm out of the peg";
     // Flags changed after the move are put back too: the snapshot holds the whole order.
     order->SetNoteLevel(Node("L8"), false);
@@ -180,7 +180,7 @@ TEST_F(LevelOrderCommandsTest, a_move_skips_its_originating_observer_and_its_sna
     NotificationRecorder other(*project);
     AS_CellIterator cells = Cells();
     DC_SwitchLevelCommand move(project.get(), true, cells, {Id("L0")}, 0, 3, &origin, scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&move, UT_String("Reorder Element")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(move, UT_String("Reorder Element")));
     EXPECT_TRUE(origin.Kinds().empty());
     EXPECT_EQ(other.Kinds(), std::vector<int>{28});
     ASSERT_TRUE(Undo().Undo());
@@ -197,7 +197,7 @@ TEST_F(LevelOrderCommandsTest, hiding_down_to_one_column_selects_the_first_colum
     NotificationRecorder heard(*project);
     AS_CellIterator cells = Cells();
     DC_ShowLevelCommand hide(project.get(), false, all, false, cells, scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&hide, UT_String("Hide All Others")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(hide, UT_String("Hide All Others")));
     EXPECT_EQ(order->GetVisibleSize(AS_COVisIdx::eGroup3), 1);
     EXPECT_EQ(Global().GetCurrentLevelId(), kept) << "the selection is on (3, 0)";
     EXPECT_EQ(heard.Kinds(), std::vector<int>{28}) << "heard even without the notify flag";
@@ -209,7 +209,7 @@ TEST_F(LevelOrderCommandsTest, hiding_a_column_moves_the_selection_to_the_column
     const DopeSheetLevelId before = order->GetVisibleLevelId(AS_COVisIdx(AS_COVisIdx::eGroup3, 1));
     AS_CellIterator cells = Cells();
     DC_ShowLevelCommand hide(project.get(), true, {hidden}, false, cells, scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&hide, UT_String("Hide Element")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(hide, UT_String("Hide Element")));
     EXPECT_FALSE(order->IsLevelVisible(order->GetIdxFromLevelId(hidden)));
     // The target is one column before the hidden one, and the move up takes one more.
     EXPECT_EQ(Global().GetCurrentLevelId(), before);
@@ -267,7 +267,7 @@ TEST_F(LevelOrderCommandsTest, locking_partly_locked_nodes_then_undoing_gives_ea
     LevelNamed(*scene, "L1")->SetScenePlanningLock(true);
     DC_LockLayerCommand lock(project.get(), false, Global(), {{Node("L1"), true}, {Node("L2"), true}},
                              scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&lock, UT_String("Lock")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(lock, UT_String("Lock")));
     EXPECT_TRUE(LevelNamed(*scene, "L2")->IsScenePlanningLocked());
     ASSERT_TRUE(Undo().Undo());
     EXPECT_TRUE(LevelNamed(*scene, "L1")->IsScenePlanningLocked());

@@ -118,16 +118,16 @@ protected:
 TEST_F(LipSyncCommandsTest, showing_computes_once_and_hiding_and_showing_again_does_not_recompute)
 {
     DC_ShowHideLipSyncCommand show(project.get(), true, At(4), &progress, scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&show, UT_String("Show Lip-Sync")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(show, UT_String("Show Lip-Sync")));
     EXPECT_EQ(recogniser.runs, 1);
     EXPECT_TRUE(Clip().InLipSyncMode());
     EXPECT_EQ(Codes(), "12345671");
 
     DC_ShowHideLipSyncCommand hide(project.get(), true, At(4), nullptr, scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&hide, UT_String("Hide Lip-Sync")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(hide, UT_String("Hide Lip-Sync")));
     EXPECT_FALSE(Clip().InLipSyncMode());
     DC_ShowHideLipSyncCommand again(project.get(), true, At(4), &progress, scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&again, UT_String("Show Lip-Sync")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(again, UT_String("Show Lip-Sync")));
     EXPECT_EQ(recogniser.runs, 1) << "the codes are there";
     EXPECT_EQ(Codes(), "12345671");
 }
@@ -178,7 +178,7 @@ TEST_F(LipSyncCommandsTest, a_recomputation_is_redone_from_its_result_without_re
     delete user.Execute();
     const std::string byUser = Codes();
     DC_RecomputeLipSyncCommand recompute(project.get(), true, At(3), scene->GetId(), &progress);
-    ASSERT_TRUE(Undo().ExecuteCommand(&recompute, UT_String("Recompute Lip-Sync")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(recompute, UT_String("Recompute Lip-Sync")));
     EXPECT_EQ(recogniser.runs, 2);
     const std::string computed = Codes();
     EXPECT_NE(computed, byUser);
@@ -193,7 +193,7 @@ TEST_F(LipSyncCommandsTest, a_mapping_for_a_new_key_level_is_undone_to_an_empty_
 {
     const std::vector<UT_String> names = {UT_String("A"), UT_String("B"), UT_String("B")};
     DC_StoreLipsyncMapping store(project.get(), scene->GetId(), voice->GetLevelId(), 42, names);
-    ASSERT_TRUE(Undo().ExecuteCommand(&store, UT_String("Map")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(store, UT_String("Map")));
     EXPECT_EQ(voice->GetLipSyncMapping().at(42), names);
     ASSERT_TRUE(Undo().Undo());
     ASSERT_EQ(voice->GetLipSyncMapping().count(42), 1u);

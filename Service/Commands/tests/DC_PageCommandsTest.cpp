@@ -117,7 +117,7 @@ TEST_F(PageCommandsTest, creating_inserts_a_page_and_its_undo_takes_cell_and_dra
 {
     const std::size_t pages = DrawingCount(*story);
     DC_CreatePageCommand create(project.get(), true, 1, true, Cells(2, 2), Mode(), scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&create, UT_String("Create Page")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(create, UT_String("Create Page")));
     ASSERT_EQ(story->GetCells().size(), 6u);
     EXPECT_EQ(DrawingCount(*story), pages + 1);
     AS_DopeSheetDrawingObj* page = story->GetDrawing(2u);
@@ -159,13 +159,13 @@ TEST_F(PageCommandsTest, a_page_with_content_keeps_it)
 TEST_F(PageCommandsTest, deleting_an_empty_cell_cannot_be_undone_and_clears_the_history)
 {
     DC_CreatePageCommand create(project.get(), true, 1, true, Cells(0, 0), Mode(), scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&create, UT_String("Create Page")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(create, UT_String("Create Page")));
     ASSERT_FALSE(Undo().IsUndoListEmpty());
     const std::string before = Digest(*project);
 
     DC_DeletePageCommand remove(project.get(), true, Cells(4, 4), Mode(), scene->GetId());
     EXPECT_EQ(remove.Execute(), nullptr);
-    Undo().ExecuteCommand(&remove, UT_String("Remove Page"));
+    Undo().ExecuteBorrowed(remove, UT_String("Remove Page"));
     EXPECT_EQ(Digest(*project), before);
     EXPECT_TRUE(Undo().IsUndoListEmpty());
     EXPECT_TRUE(Undo().IsRedoListEmpty());
@@ -175,7 +175,7 @@ TEST_F(PageCommandsTest, undo_redo_undo_of_a_deletion_restores_the_same_page)
 {
     const std::string before = Digest(*project);
     DC_DeletePageCommand remove(project.get(), true, Cells(2, 2), Mode(), scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&remove, UT_String("Remove Page")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(remove, UT_String("Remove Page")));
     EXPECT_EQ(CellsOf(*story), "P P _ R");
     EXPECT_EQ(story->GetCommon()->GetDrawing(UT_String("Q")), nullptr);
     const std::string after = Digest(*project);
@@ -191,7 +191,7 @@ TEST_F(PageCommandsTest, undo_redo_undo_of_a_deletion_restores_the_same_page)
 TEST_F(PageCommandsTest, redoing_a_deletion_of_several_cells_removes_them_all_again)
 {
     DC_DeletePageCommand remove(project.get(), true, Cells(2, 4), Mode(), scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&remove, UT_String("Remove Page")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(remove, UT_String("Remove Page")));
     EXPECT_EQ(CellsOf(*story), "P P");
     const std::string removed = Digest(*project);
     ASSERT_TRUE(Undo().Undo());
@@ -217,7 +217,7 @@ TEST_F(PageCommandsTest, a_drawing_that_other_cells_show_stays_and_only_the_cell
         SetUp();
         const std::string before = Digest(*project);
         DC_DeletePageCommand remove(project.get(), true, Cells(0, row.last), Mode(), scene->GetId());
-        ASSERT_TRUE(Undo().ExecuteCommand(&remove, UT_String("Remove Page"))) << row.name;
+        ASSERT_TRUE(Undo().ExecuteBorrowed(remove, UT_String("Remove Page"))) << row.name;
         EXPECT_EQ(CellsOf(*story), row.after) << row.name;
         EXPECT_EQ(story->GetCommon()->GetDrawing(UT_String("P")) != nullptr, row.drawingStays) << row.name;
         EXPECT_EQ(Digest(*project).find(" ?"), std::string::npos) << row.name << ": a cell shows a drawing that has gone";
@@ -237,7 +237,7 @@ clone Walk: B
     scene = SceneNamed(*project, "Main");
     walk = DrawingLevelNamed(*scene, "Walk");
     DC_DeletePageCommand remove(project.get(), true, Cells(1, 1), Mode(), scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&remove, UT_String("Remove Page")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(remove, UT_String("Remove Page")));
     EXPECT_EQ(CellsOf(*walk), "A");
     EXPECT_EQ(CellsOf(*DrawingLevelNamed(*scene, "Walk(1)")), "B");
 }
@@ -250,7 +250,7 @@ TEST_F(PageCommandsTest, the_selection_follows_only_with_notification)
         NotificationRecorder heard(*project);
         global = Cells(4, 4, 1, 1);
         DC_CreatePageCommand create(project.get(), false, 1, true, Cells(1, 3), Mode(), scene->GetId());
-        ASSERT_TRUE(Undo().ExecuteCommand(&create, UT_String("Create Page")));
+        ASSERT_TRUE(Undo().ExecuteBorrowed(create, UT_String("Create Page")));
         ASSERT_TRUE(Undo().Undo());
         ASSERT_TRUE(Undo().Redo());
         EXPECT_TRUE(cells.Seen().empty());
@@ -259,7 +259,7 @@ TEST_F(PageCommandsTest, the_selection_follows_only_with_notification)
     }
     CellIteratorRecorder cells;
     DC_CreatePageCommand create(project.get(), true, 1, true, Cells(1, 3), Mode(), scene->GetId());
-    ASSERT_TRUE(Undo().ExecuteCommand(&create, UT_String("Create Page")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(create, UT_String("Create Page")));
     // The new page alone is selected.
     EXPECT_TRUE(global.IsOneCellSelection());
     EXPECT_EQ(global.GetCurrentPos().frame, 1);

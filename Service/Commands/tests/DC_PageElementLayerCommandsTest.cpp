@@ -77,7 +77,7 @@ protected:
         CAnimationSetObj::s_pAS = nullptr;
     }
     UT_UndoRedoManager& Undo() const { return *project->GetUndoRedoManager(); }
-    bool Run(UT_Command& command) { return Undo().ExecuteCommand(&command, UT_String("Layers")); }
+    bool Run(UT_Command& command) { return Undo().ExecuteBorrowed(command, UT_String("Layers")); }
     std::vector<std::string> Names() const
     {
         std::vector<std::string> names;

@@ -436,7 +436,7 @@ TEST_P(PropertyReplayTest, the_project_is_its_start_plus_the_commands_on_the_und
                 continue;
             trail += std::string(kPropertyKindNames[step.kind]) + " scene " + std::to_string(step.scene) + " level "
                      + std::to_string(step.level) + " value " + std::to_string(step.value) + "\n";
-            if (!undo.ExecuteCommand(command.get(), UT_String(kPropertyKindNames[step.kind]))) {
+            if (!undo.ExecuteBorrowed(*command, UT_String(kPropertyKindNames[step.kind]))) {
                 ASSERT_EQ(PropertyCompared(*live), before) << "a refused command changed the project:\n" << trail;
                 // No reverse: the history is gone, and what it held stays done.
                 for (const Done& entry : done)
@@ -459,7 +459,7 @@ TEST_P(PropertyReplayTest, the_project_is_its_start_plus_the_commands_on_the_und
         for (const PropertyStep& entry : steps) {
             std::unique_ptr<UT_Command> command = BuildProperty(*replay, entry);
             ASSERT_NE(command, nullptr) << trail;
-            ASSERT_TRUE(replay->GetUndoRedoManager()->ExecuteCommand(command.get(), UT_String("replay"))) << trail;
+            ASSERT_TRUE(replay->GetUndoRedoManager()->ExecuteBorrowed(*command, UT_String("replay"))) << trail;
         }
         const std::string replayed = PropertyCompared(*replay);
         replay.reset();

@@ -37,7 +37,7 @@ protected:
 TEST_F(RenameLevelTest, a_rename_is_announced_and_undone_through_the_undo_manager)
 {
     DC_RenameLevelCommand rename(&project, true, 3, UT_String("Walk"), scene->GetId());
-    EXPECT_TRUE(project.GetUndoRedoManager()->ExecuteCommand(&rename, UT_String("Rename element")));
+    EXPECT_TRUE(project.GetUndoRedoManager()->ExecuteBorrowed(rename, UT_String("Rename element")));
     EXPECT_EQ(level->GetLevelName(), UT_String("Walk"));
     ASSERT_EQ(recorder.seen.size(), 1u);
     EXPECT_EQ(recorder.seen[0].subject, AS_DopeSheetUpdateData::eLevelSubject);

@@ -364,7 +364,7 @@ TEST_P(ReplayTest, the_project_is_its_start_plus_the_commands_on_the_undo_list)
             trail += std::string(kKindNames[step.kind]) + " scene " + std::to_string(step.scene) + " level " +
                      std::to_string(step.level) + " frames " + std::to_string(step.first) + "+" +
                      std::to_string(step.length) + " value " + std::to_string(step.value) + "\n";
-            if (!undo.ExecuteCommand(command.get(), UT_String(kKindNames[step.kind]))) {
+            if (!undo.ExecuteBorrowed(*command, UT_String(kKindNames[step.kind]))) {
                 // No reverse: the history is gone, and today starts afresh.
                 start = StoredAndLoaded(*live);
                 done.clear();
@@ -382,7 +382,7 @@ TEST_P(ReplayTest, the_project_is_its_start_plus_the_commands_on_the_undo_list)
         for (const Done& entry : done) {
             std::unique_ptr<UT_Command> command = Build(*replay, entry.step);
             ASSERT_NE(command, nullptr) << trail;
-            ASSERT_TRUE(replay->GetUndoRedoManager()->ExecuteCommand(command.get(), UT_String("replay"))) << trail;
+            ASSERT_TRUE(replay->GetUndoRedoManager()->ExecuteBorrowed(*command, UT_String("replay"))) << trail;
         }
         const std::string replayed = Compared(*replay);
         replay.reset();

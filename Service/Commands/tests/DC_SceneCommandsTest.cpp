@@ -101,7 +101,7 @@ TEST_F(SceneCommandsTest, deleting_the_current_scene_picks_its_neighbour_and_und
         const AS_DopeSheetId id = Id(c.deleted);
         const std::string before = Digest(*project);
         DC_DeleteSceneCommand remove(project.get(), id, true, nullptr);
-        ASSERT_TRUE(Undo().ExecuteCommand(&remove, UT_String("Delete Scene"))) << c.name;
+        ASSERT_TRUE(Undo().ExecuteBorrowed(remove, UT_String("Delete Scene"))) << c.name;
         ASSERT_NE(project->GetCurrentDopeSheet(), nullptr) << c.name;
         EXPECT_EQ(project->GetCurrentDopeSheet()->GetName().utf8(), c.current) << c.name;
         ASSERT_TRUE(Undo().Undo()) << c.name;
@@ -115,7 +115,7 @@ TEST_F(SceneCommandsTest, deleting_the_current_scene_picks_its_neighbour_and_und
 TEST_F(SceneCommandsTest, a_scene_moved_from_0_to_3_lands_at_2_and_undo_moves_it_back)
 {
     DC_ReorderScene move(project.get(), 0, 3, nullptr);
-    ASSERT_TRUE(Undo().ExecuteCommand(&move, UT_String("Reorder Scene")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(move, UT_String("Reorder Scene")));
     EXPECT_EQ(Order(), "BCAD");
     ASSERT_TRUE(Undo().Undo());
     EXPECT_EQ(Order(), "ABCD");
@@ -140,7 +140,7 @@ TEST_F(SceneCommandsTest, the_originating_observer_hears_nothing_of_its_own_chan
         NotificationRecorder origin(*project);
         NotificationRecorder other(*project);
         std::unique_ptr<UT_Command> command = c.make(&origin);
-        ASSERT_TRUE(Undo().ExecuteCommand(command.get(), UT_String(c.name))) << c.name;
+        ASSERT_TRUE(Undo().ExecuteBorrowed(*command, UT_String(c.name))) << c.name;
         EXPECT_EQ(other.Kinds(), c.others) << c.name;
         EXPECT_EQ(origin.Kinds(), c.origin) << c.name;
         origin.Clear();
@@ -155,11 +155,11 @@ TEST_F(SceneCommandsTest, properties_changed_twice_and_undone_twice_give_the_fir
     b.SetBackgroundColor(VS_RGBA(1, 2, 3, 40));
     DC_ChangeSceneProperties first(project.get(), b.GetId(), UT_String("Bee"), 0xff102030ul);
     DC_ChangeSceneProperties second(project.get(), b.GetId(), UT_String("Bea"), 0x405060ul);
-    ASSERT_TRUE(Undo().ExecuteCommand(&first, UT_String("Scene Properties")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(first, UT_String("Scene Properties")));
     EXPECT_EQ(b.GetBackgroundColor().r, 0x30);
     EXPECT_EQ(b.GetBackgroundColor().b, 0x10);
     EXPECT_EQ(b.GetBackgroundColor().a, 255) << "the fourth byte is not used";
-    ASSERT_TRUE(Undo().ExecuteCommand(&second, UT_String("Scene Properties")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(second, UT_String("Scene Properties")));
     ASSERT_TRUE(Undo().Undo());
     ASSERT_TRUE(Undo().Undo());
     EXPECT_EQ(b.GetName(), UT_String("B"));
@@ -173,7 +173,7 @@ TEST_F(SceneCommandsTest, project_properties_reach_every_scene_and_are_announced
 {
     NotificationRecorder heard(*project);
     DC_ChangeASPropertiesCommand change(project.get(), 30, 800, 600);
-    ASSERT_TRUE(Undo().ExecuteCommand(&change, UT_String("Change Animation Properties")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(change, UT_String("Change Animation Properties")));
     ASSERT_EQ(heard.Seen().size(), 1u);
     EXPECT_EQ(heard.Seen()[0].subject, AS_DopeSheetUpdateData::eAnimSettingsSubject);
     EXPECT_EQ(change.GetSize(), 28);

@@ -112,7 +112,7 @@ TEST_F(SkeletonCommandsTest, each_attribute_changes_with_its_label_one_notice_an
         const std::vector<int> before = state();
         DC_UpdateSkeletonCommand command = Make(row.kind, data);
         EXPECT_EQ(command.GetLabel(), UT_String(row.label));
-        ASSERT_TRUE(undo.ExecuteCommand(&command, command.GetLabel()));
+        ASSERT_TRUE(undo.ExecuteBorrowed(command, command.GetLabel()));
         EXPECT_NE(state(), before);
         EXPECT_EQ(heard->Kinds(), (std::vector<int>{AS_DopeSheetUpdateData::eElementChanged}));
         EXPECT_EQ(heard->Seen()[0].subject, AS_DopeSheetUpdateData::eSceneElementSubject);
@@ -201,7 +201,7 @@ TEST_F(CreateSkeletonTest, one_skeleton_makes_three_levels_and_one_undo_removes_
     SceneTests::NotificationRecorder heard(*project);
     DC_CreateSkeletonCommand create(project.get(), true, UT_String("Rig"), 1, 0, Visible("Move"), 0, scene->GetId());
     UT_UndoRedoManager& undo = *project->GetUndoRedoManager();
-    ASSERT_TRUE(undo.ExecuteCommand(&create, UT_String("Add an Element")));
+    ASSERT_TRUE(undo.ExecuteBorrowed(create, UT_String("Add an Element")));
     AS_DopeSheetLevelObj* rig = SceneTests::LevelNamed(*scene, "Rig");
     AS_DopeSheetLevelObj* bones = SceneTests::LevelNamed(*scene, "Bone Group");
     AS_DopeSheetLevelObj* skin = SceneTests::LevelNamed(*scene, "Skin Group");

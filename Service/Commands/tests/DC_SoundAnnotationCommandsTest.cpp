@@ -48,7 +48,7 @@ TEST_F(SoundAnnotationTest, recording_is_undoable_and_undoing_a_replacement_leav
     UT_UndoRedoManager* undo = project.GetUndoRedoManager();
     annotations().addAnnotation(key, AnnotationSound("old.wav", 1));
     DC_ImportSoundAnnotationCommand record(&project, false, cells, key, AnnotationSound("new.wav", 2));
-    ASSERT_TRUE(undo->ExecuteCommand(&record, UT_String("Record Sound")));
+    ASSERT_TRUE(undo->ExecuteBorrowed(record, UT_String("Record Sound")));
     EXPECT_EQ(undo->GetUndoLabel(), UT_String("Record Sound"));
     ASSERT_TRUE(annotations().hasAnnotation(key));
     EXPECT_EQ(LevelOf(annotations().getAnnotation(key)), 2);
@@ -65,7 +65,7 @@ TEST_F(SoundAnnotationTest, deleting_is_undoable_and_gives_the_sound_back)
     UT_UndoRedoManager* undo = project.GetUndoRedoManager();
     annotations().addAnnotation(key, AnnotationSound("note.wav", 5));
     DC_RemoveSoundAnnotationCommand remove(&project, false, cells, key);
-    ASSERT_TRUE(undo->ExecuteCommand(&remove, UT_String("Delete Sound")));
+    ASSERT_TRUE(undo->ExecuteBorrowed(remove, UT_String("Delete Sound")));
     EXPECT_EQ(undo->GetUndoLabel(), UT_String("Delete Sound"));
     EXPECT_FALSE(annotations().hasAnnotation(key));
     ASSERT_TRUE(undo->Undo());
@@ -78,7 +78,7 @@ TEST_F(SoundAnnotationTest, one_annotation_per_drawing_whatever_its_frames)
     // The key holds no frame: the same drawing at another frame is the same key.
     const AS_DrawingKey sameDrawing{AS_DopeSheetId(1), 3, 7, UT_Id(-1), -1};
     DC_ImportSoundAnnotationCommand record(&project, false, cells, key, AnnotationSound("a.wav", 1));
-    ASSERT_TRUE(project.GetUndoRedoManager()->ExecuteCommand(&record, UT_String("Record Sound")));
+    ASSERT_TRUE(project.GetUndoRedoManager()->ExecuteBorrowed(record, UT_String("Record Sound")));
     EXPECT_TRUE(annotations().hasAnnotation(sameDrawing));
     EXPECT_FALSE(annotations().hasAnnotation(AS_DrawingKey{AS_DopeSheetId(1), 3, 8, UT_Id(-1), -1}));
 }
@@ -89,8 +89,8 @@ TEST_F(SoundAnnotationTest, two_annotations_of_one_recording_are_two_sound_files
     const AS_DrawingKey other{AS_DopeSheetId(1), 3, 8, UT_Id(-1), -1};
     DC_ImportSoundAnnotationCommand first(&project, false, cells, key, recording);
     DC_ImportSoundAnnotationCommand second(&project, false, cells, other, recording);
-    ASSERT_TRUE(project.GetUndoRedoManager()->ExecuteCommand(&first, UT_String("Record Sound")));
-    ASSERT_TRUE(project.GetUndoRedoManager()->ExecuteCommand(&second, UT_String("Record Sound")));
+    ASSERT_TRUE(project.GetUndoRedoManager()->ExecuteBorrowed(first, UT_String("Record Sound")));
+    ASSERT_TRUE(project.GetUndoRedoManager()->ExecuteBorrowed(second, UT_String("Record Sound")));
     const UT_SharedPtr<SE_SoundData> a = annotations().getAnnotation(key);
     const UT_SharedPtr<SE_SoundData> b = annotations().getAnnotation(other);
     ASSERT_TRUE(a && b);

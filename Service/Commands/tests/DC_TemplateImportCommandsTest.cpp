@@ -94,10 +94,13 @@ protected:
 
     void Reset(const char* description)
     {
+        // The project the levels look up is the new one before its
+        // settings reach them; the old one is gone by then.
+        CAnimationSetObj::s_pAS = nullptr;
         root = std::make_unique<QV_CatalogRootNode>(UT_String("Local"));
         project = BuildProject(description);
-        project->SettingsChanged(24, 640, 480);
         CAnimationSetObj::s_pAS = project.get();
+        project->SettingsChanged(24, 640, 480);
         scene = SceneNamed(*project, "Main");
     }
     static AS_COVisIdx Column(int index) { return AS_COVisIdx(AS_COVisIdx::eGroup1, index); }
@@ -463,7 +466,7 @@ TEST_F(TemplateImportTest, a_selection_becomes_a_template_centred_on_the_view_wi
             EXPECT_NEAR(at.x, view.x + 10 * i, 0.01);
             EXPECT_NEAR(at.y, view.y, 0.01);
         }
-        undoImport->Execute();
+        std::unique_ptr<UT_Command>(undoImport->Execute());
     }
 }
 
@@ -570,8 +573,8 @@ TEST_F(TemplateImportTest, selected_page_elements_make_a_page_template_and_stay_
         shown->CreateDrawing();
     auto* page = shown ? dynamic_cast<GR_PageObj*>(shown->GetDrawingObj()) : nullptr;
     ASSERT_NE(page, nullptr);
-    GR_PageElementObj* back = page->CreatePageElement(new GR_VectorDrawingObj);
-    GR_PageElementObj* front = page->CreatePageElement(new GR_VectorDrawingObj);
+    GR_PageElementObj* back = page->CreatePageElement(nullptr);
+    GR_PageElementObj* front = page->CreatePageElement(nullptr);
     const GR_PageObj::ZOrder order = page->GetZOrder();
     const unsigned drawings = comic->GetCommon()->GetDrawingCount();
     FakeSelection selection;
@@ -615,7 +618,7 @@ TEST_F(TemplateImportTest, strokes_selected_on_a_page_become_a_template_taken_fr
         EXPECT_EQ(none.Execute(), nullptr);
         EXPECT_EQ(comic->GetCommon()->GetDrawingCount(), drawings) << "the entry made for it is gone";
     }
-    GR_PageElementObj* element = page->CreatePageElement(new GR_VectorDrawingObj);
+    GR_PageElementObj* element = page->CreatePageElement(nullptr);
     ASSERT_TRUE(page->SetCurrentPageElement(element));
     DC_NewTemplateFromSelectionCommand command(project.get(), scene->GetId(), true, root.get(), selection, &ops,
                                                AS_GlobalCellIteratorObservable::GetInstance(), UT_String("Comic"),

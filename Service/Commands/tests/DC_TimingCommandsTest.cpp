@@ -102,7 +102,7 @@ TEST_F(TimingTest, one_length_over_four_exposures_doubles_them_and_undo_gives_th
                                  scene->GetId());
     NotificationRecorder heard(*project);
     UT_UndoRedoManager& undo = *project->GetUndoRedoManager();
-    ASSERT_TRUE(undo.ExecuteCommand(&twos, UT_String("Change Exposure")));
+    ASSERT_TRUE(undo.ExecuteBorrowed(twos, UT_String("Change Exposure")));
     EXPECT_EQ(CellsOf(*walk), "A A B B C C D D _ _ E");
     EXPECT_EQ(twos.GetExposureCount(), 8);
     ASSERT_FALSE(heard.Kinds().empty());

@@ -387,7 +387,7 @@ TEST_F(UpdatePegTest, restoring_kinds_give_back_the_very_function_objects)
     data.m_function = newRotation;
     PegCmd rotate = Make(PegCmd::eRotation, data);
     UT_UndoRedoManager& undo = *project->GetUndoRedoManager();
-    ASSERT_TRUE(undo.ExecuteCommand(&rotate, rotate.GetLabel()));
+    ASSERT_TRUE(undo.ExecuteBorrowed(rotate, rotate.GetLabel()));
     EXPECT_EQ(peg->GetPegRotationAngle(), newRotation);
     EXPECT_EQ(undo.GetUndoLabel(), UT_String("Rotate Peg"));
     ASSERT_TRUE(undo.Undo());
@@ -414,7 +414,7 @@ TEST_F(UpdatePegTest, ten_rounds_of_rotation_undo_keep_exactly_two_functions_ali
         data.m_function = PegSpline<CountedPegSpline>({{0, 5}});
         PegCmd rotate = Make(PegCmd::eRotation, data);
         UT_UndoRedoManager& undo = *project->GetUndoRedoManager();
-        ASSERT_TRUE(undo.ExecuteCommand(&rotate, rotate.GetLabel()));
+        ASSERT_TRUE(undo.ExecuteBorrowed(rotate, rotate.GetLabel()));
         for (int i = 0; i < 10; ++i) {
             ASSERT_TRUE(undo.Undo());
             ASSERT_TRUE(undo.Redo());

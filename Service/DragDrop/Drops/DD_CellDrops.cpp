@@ -23,6 +23,7 @@
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <algorithm>
+#include <vector>
 #include <memory>
 #include <set>
 
@@ -142,7 +143,11 @@ UT_Command* DD_CellDrops::DropToNewLevels(const DD_CellItrDragAdapter& dragged, 
     // own cells: a drag of levels drops column by column.
     auto columns = std::make_unique<DD_DragLevelList>(levels->GetName(), levels->GetSceneId());
     auto runs = std::make_unique<DD_DragLevelDescriptorList>();
-    AS_COVisIdxCol targets;
+    // The levels made so far by their depth in the drag: a level nested
+    // deeper than 1 goes under the one made last at the depth above it, so
+    // drawings follow their peg again.
+    std::vector<DopeSheetLevelId> chain;
+    DopeSheetLevelId base = AS_NoLevelId;
     for (unsigned i = 0; i < levels->CountLevel(); ++i) {
         DD_DragLevelDescriptor* descriptor = descriptors->GetLevelDescriptor(i);
         AS_DopeSheetLevelType kind = eVectorDrawingLevel;
@@ -163,12 +168,32 @@ UT_Command* DD_CellDrops::DropToNewLevels(const DD_CellItrDragAdapter& dragged, 
         made.push_back(id);
         if (AS_DopeSheetLevelObj* level = scene.GetLevelPtr(id))
             AdoptDraggedProperties(*level, levels->GetLevel(i)->GetProperties());
-        targets.push_back(order.GetVisIdxFromLevelId(column.group, id));
+        const std::size_t depth = std::min(std::size_t(std::max(1, descriptor->GetDepth())), chain.size() + 1);
+        if (chain.empty()) {
+            // The first stays where it was made, beside the drop's column.
+            const AS_DopeSheetLevelObj* parent = order.GetParent(scene.GetLevelPtr(id));
+            base = parent ? parent->GetLevelId() : AS_NoLevelId;
+        } else {
+            // Under the level above it (or beside the first), right after
+            // the one made before it at its depth.
+            const DopeSheetLevelId parent = depth > 1 ? chain[depth - 2] : base;
+            order.ChangeParent(order.GetIdxFromLevelId(id),
+                               parent == AS_NoLevelId ? -1 : order.GetIdxFromLevelId(parent));
+            if (depth <= chain.size())
+                order.ReorderLevel(order.GetIdxFromLevelId(id), order.GetIdxFromLevelId(chain[depth - 1]), false);
+        }
+        chain.resize(depth - 1);
+        chain.push_back(id);
+        order.SetSceneVisible(order.GetIdxFromLevelId(id), descriptor->IsVisible());
         columns->AddLevel(levels->GetLevel(i), false);
         runs->AddObjectDescriptor(descriptor, false);
     }
     if (made.empty())
         return nullptr;
+    order.UpdateVisibleLevels();
+    AS_COVisIdxCol targets;
+    for (const DopeSheetLevelId& id : made)
+        targets.push_back(order.GetVisIdxFromLevelId(column.group, id));
     DD_CellItrDragAdapter placed(columns.release(), runs.release(), nullptr);
     DD_DropMode written = mode;
     written.SetWriteMode(DD_DropMode::eOverwrite);

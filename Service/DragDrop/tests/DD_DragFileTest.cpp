@@ -37,6 +37,11 @@ TEST(DD_CleanExtFilePath, a_line_of_a_uri_list_becomes_the_local_path)
         {"a bare path is no URL of a file", "/tmp/a.png\r", ""},
         {"a relative file URL", "file:a.png\r", ""},
         {"an encoded NUL", "file:///tmp/a%00.png\r", ""},
+        {"several leading slashes", "file://///tmp/c.mov\r", "/tmp/c.mov"},
+        {"doubled slashes and dot parts inside", "file:///tmp//x/./y/../a.png\r", "/tmp/x/a.png"},
+        {"a trailing slash", "file:///tmp/dir/\r", "/tmp/dir"},
+        {"the local host named", "file://localhost/tmp/a.png\r", "/tmp/a.png"},
+        {"another machine's file", "file://studio/tmp/a.png\r", ""},
     };
     for (const Case& c : cases) {
         UT_String path = UT_String::FromUTF8(c.line);

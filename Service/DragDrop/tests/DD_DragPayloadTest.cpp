@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,6 +64,7 @@ struct HandPayload
     DD_DropMode mode = PayloadCopyMove();
     int version = 76;
     bool withBitmaps = false;
+    std::array<double, 6> box{};
     unsigned width = 0, height = 0;
     int format = 0;
     unsigned count = 0;
@@ -82,8 +85,8 @@ struct HandPayload
             s.SetFileVersion(version);
             if (version >= 58)
                 s << withBitmaps;
-            for (int i = 0; i < 6; ++i)
-                s << 0.0;
+            for (double value : box)
+                s << value;
             s << UT_Id(9);
             s << width << height << format << count;
             if (!pixels.empty())
@@ -93,6 +96,13 @@ struct HandPayload
         });
     }
 };
+
+double BoxDouble(std::uint64_t bits)
+{
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
 
 bool PayloadRefused(const std::string& bytes)
 {
@@ -208,6 +218,8 @@ TEST(DD_DragPayload, damaged_or_foreign_bytes_are_refused)
 {
     HandPayload good;
     ASSERT_FALSE(PayloadRefused(good.Write()));
+    good.box = {-1e6, 2.5, 3.4e38, 0.0, 1e-40, -3.4e38};
+    EXPECT_FALSE(PayloadRefused(good.Write())) << "every finite box a float holds reads";
     const std::string written = DD_DragPayload::Write(*PayloadLevelDrag(76), PayloadCopyMove(), {}, UT_Id(1));
     for (std::size_t n = 0; n < written.size(); ++n)
         EXPECT_TRUE(PayloadRefused(written.substr(0, n))) << "cut at byte " << n;
@@ -248,6 +260,12 @@ TEST(DD_DragPayload, damaged_or_foreign_bytes_are_refused)
                  s.StoreObject(&list);
              };
          }},
+        // The drop box of a foreign drag: what a float cannot hold never
+        // becomes a drop offset.
+        {"the third box double with the high word 0x7fffffff (a NaN)",
+         [](HandPayload& p) { p.box[2] = BoxDouble(0x7fffffff00000000ull); }},
+        {"an infinite box corner", [](HandPayload& p) { p.box[0] = std::numeric_limits<double>::infinity(); }},
+        {"a box corner past the largest float", [](HandPayload& p) { p.box[4] = -1e39; }},
         {"a bitmap-list flag over something else",
          [](HandPayload& p) {
              p.withBitmaps = true;

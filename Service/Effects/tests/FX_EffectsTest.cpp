@@ -411,7 +411,7 @@ TEST(FX_DropShadow, adds_its_colour_and_opacity_and_leans_by_default)
         EXPECT_EQ(mul[c], 0.0f) << c;
         EXPECT_FLOAT_EQ(add[c], expectedAdd[c]) << c;
     }
-    const VS_Matrix& m = FX_DropShadow().GetMatrix();
+    const VS_Matrix m = FX_DropShadow().GetMatrix();
     const VS_Vector x = m.TransformVector(VS_Vector(1, 0, 0));
     const VS_Vector y = m.TransformVector(VS_Vector(0, 1, 0));
     EXPECT_FLOAT_EQ(x.x, 1.0f);

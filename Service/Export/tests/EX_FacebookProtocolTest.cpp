@@ -81,5 +81,6 @@ TEST(EX_FacebookProtocol, the_upload_names_the_movie_by_its_file_name_alone)
               QByteArray("walk.mp4"));
     EXPECT_EQ(EX_FacebookProtocol::UploadFileName(QStringLiteral("/tmp/a \"b\"\r\nX-Evil: 1.mp4")),
               QByteArray("a bX-Evil: 1.mp4"));
-    EXPECT_EQ(EX_FacebookProtocol::UploadFileName(QString::fromUtf8("/tmp/caf\xc3\xa9.mp4")), QByteArray("caf\xc3\xa9.mp4"));
+    EXPECT_EQ(EX_FacebookProtocol::UploadFileName(QString::fromUtf8("/tmp/caf\xc3\xa9.mp4")),
+              QByteArray("caf\xc3\xa9.mp4"));
 }

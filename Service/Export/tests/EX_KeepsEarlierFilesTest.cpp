@@ -34,8 +34,7 @@
 namespace keeps_earlier {
 namespace {
 
-enum class Kind
-{
+enum class Kind {
     Movie,
     Avi,
     Images,
@@ -52,8 +51,8 @@ struct Case
 };
 
 const Case kCases[] = {
-    {"movie", Kind::Movie, "film.mov"},       {"avi", Kind::Avi, "film.avi"},
-    {"snapshot", Kind::Images, "still.png"},  {"swf", Kind::Swf, "film.swf"},
+    {"movie", Kind::Movie, "film.mov"},         {"avi", Kind::Avi, "film.avi"},
+    {"snapshot", Kind::Images, "still.png"},    {"swf", Kind::Swf, "film.swf"},
     {"print_pdf", Kind::PrintPdf, "sheet.pdf"}, {"print_postscript", Kind::PrintPostScript, "sheet.ps"},
 };
 
@@ -173,8 +172,8 @@ protected:
             const QRectF paper = printer->pageLayout().fullRectPixels(72);
             print.InitLayout(EX_PrinterExporter::eGrid, 2, 2, EX_PrinterExporter::eNoDecoration, true, paper, page,
                              QPrinter::Portrait);
-            return print.PrepareExport(EX_SnapshotExporter::kGraphicsFormat, PL_FileSpec(), frames, nullptr, 0,
-                                       nullptr, 0, EX_ExporterBase::eDefaultVideo)
+            return print.PrepareExport(EX_SnapshotExporter::kGraphicsFormat, PL_FileSpec(), frames, nullptr, 0, nullptr,
+                                       0, EX_ExporterBase::eDefaultVideo)
                    && print.DoExport(progress, nullptr, option, EX_ExporterBase::eDefaultVideo);
         }
         }

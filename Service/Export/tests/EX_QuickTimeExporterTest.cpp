@@ -548,21 +548,40 @@ TEST_F(MovieExportTest, the_default_settings_of_the_movie_and_avi_components_are
          "736f756e737363740000000474776f73"
          "736f756e7373727400000004ac440000"
          "736f756e73737373000000020010"
-         "766964656865677400000004" "01e00000"
-         "766964657370746c0000000e" "726c6520" "00000000" "0018" "00000400"
-         "766964657470726c0000000c" "00000000" "00180000" "00000000"
-         "766964657764746800000004" "02800000"},
+         "766964656865677400000004"
+         "01e00000"
+         "766964657370746c0000000e"
+         "726c6520"
+         "00000000"
+         "0018"
+         "00000400"
+         "766964657470726c0000000c"
+         "00000000"
+         "00180000"
+         "00000000"
+         "766964657764746800000004"
+         "02800000"},
         {EX_QuickTimeExporter::kAviFormat, " WfV",
          "00000000656e736f0000000101"
          "00000000656e76690000000101"
          "736f756e73736363000000020002"
-         "736f756e73736374000000047" "36f7774"
+         "736f756e73736374000000047"
+         "36f7774"
          "736f756e7373727400000004ac440000"
          "736f756e73737373000000020010"
-         "766964656865677400000004" "01e00000"
-         "766964657370746c0000000e" "6d703476" "00000000" "0018" "00000400"
-         "766964657470726c0000000c" "00000000" "00180000" "00000030"
-         "766964657764746800000004" "02800000"},
+         "766964656865677400000004"
+         "01e00000"
+         "766964657370746c0000000e"
+         "6d703476"
+         "00000000"
+         "0018"
+         "00000400"
+         "766964657470726c0000000c"
+         "00000000"
+         "00180000"
+         "00000030"
+         "766964657764746800000004"
+         "02800000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -916,8 +935,8 @@ TEST(DvShape, a_dv_stream_keeps_the_pictures_shape_at_its_display_aspect)
         const QString movie = temp.file("scene.dv");
         EX_QuickTimeExporter dv;
         const int option = 0;
-        ASSERT_TRUE(dv.PrepareExport(EX_QuickTimeExporter::kDvFormat, PL_FileSpec(UT_String(movie)), frames, nullptr,
-                                     0, nullptr, 0, EX_ExporterBase::eDefaultVideo));
+        ASSERT_TRUE(dv.PrepareExport(EX_QuickTimeExporter::kDvFormat, PL_FileSpec(UT_String(movie)), frames, nullptr, 0,
+                                     nullptr, 0, EX_ExporterBase::eDefaultVideo));
         ASSERT_TRUE(dv.DoExport(nullptr, nullptr, option, EX_ExporterBase::eDefaultVideo)) << dv.Report();
         const MovieTests::Probe probe = MovieTests::ProbeMovie(movie);
         ASSERT_TRUE(probe.Of("video"));
@@ -932,10 +951,11 @@ TEST(DvShape, a_dv_stream_keeps_the_pictures_shape_at_its_display_aspect)
         const QImage drawn = VS_FrameRenderer::RenderSceneFrame(project.GetCurrentDopeSheet(), 0, c.width, c.height)
                                  .copy(QRect(0, 0, c.width, c.height))
                                  .scaled(c.width, c.height);
-        const QImage inner = drawn.copy(QRect(c.width * 2 / c.shown.width(), c.height * 2 / c.shown.height(),
-                                              c.width - c.width * 4 / c.shown.width(),
-                                              c.height - c.height * 4 / c.shown.height()))
-                                 .scaled(c.width, c.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage inner =
+            drawn
+                .copy(QRect(c.width * 2 / c.shown.width(), c.height * 2 / c.shown.height(),
+                            c.width - c.width * 4 / c.shown.width(), c.height - c.height * 4 / c.shown.height()))
+                .scaled(c.width, c.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         EXPECT_GE(MovieTests::Psnr(picture, inner), 22.0) << "the scene, neither squeezed nor stretched";
         // The bars are black.
         if (c.shown.x() > 8) {

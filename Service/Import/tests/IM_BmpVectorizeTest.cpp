@@ -318,8 +318,8 @@ TEST(IM_BmpVectorize, a_bitmap_level_becomes_a_vector_level_with_its_timing_plac
     {
         DC_UpdateElementCommand::stElementData_t off;
         off.flag = false;
-        DC_UpdateElementCommand(p.project.get(), bitmaps->GetLevelId(), DC_UpdateElementCommand::eProportionalScaling,
-                                off, p.scene->GetId())
+        delete DC_UpdateElementCommand(p.project.get(), bitmaps->GetLevelId(),
+                                       DC_UpdateElementCommand::eProportionalScaling, off, p.scene->GetId())
             .Execute();
     }
     for (auto [kind, value] : {std::pair{DC_UpdateElementCommand::eScaleEW, 2.0},

@@ -53,3 +53,33 @@ TEST(AS_DrawingKey, reads_only_the_fields_its_version_has)
                     k.Load(s);
                 }).empty());
 }
+
+TEST(AS_DrawingKey, a_key_stored_at_an_older_version_holds_what_that_version_reads_back)
+{
+    // A scissor's selection stored at version 63 once carried the sub-key,
+    // which a reader of 63 does not take: the next field read it.
+    const AS_DrawingKey key(3, 2001, 1002, UT_Id::FromInt64(77), 5);
+    struct Case
+    {
+        int version;
+        std::size_t size;
+        AS_DrawingKey back;
+    } cases[] = {
+        {58, 12, AS_DrawingKey(3, 2001, 1002)},
+        {63, 20, AS_DrawingKey(3, 2001, 1002, UT_Id::FromInt64(77))},
+        {76, 24, key},
+    };
+    for (const Case& c : cases) {
+        const Bytes stored = KeyBytes([&](CPersistentStore& s) {
+            s.SetFileVersion(c.version);
+            key.Store(s);
+            s << std::int32_t(0x5EED); // what follows the key
+        });
+        EXPECT_EQ(stored.size(), c.size + 4) << c.version;
+        AS_DrawingKey back;
+        std::int32_t after = 0;
+        ReadKeyBytes(stored, [&](CPersistentStore& s) { back.Load(s); s >> after; }, c.version);
+        EXPECT_EQ(back, c.back) << c.version;
+        EXPECT_EQ(after, 0x5EED) << c.version << ": the field after the key reads as written";
+    }
+}

@@ -64,7 +64,7 @@ TEST(UT_UndoRedoManager, executes_undoes_and_redoes_with_the_label)
     UT_UndoRedoManager manager;
     int value = 0;
     AddCommand add(value, 3);
-    EXPECT_TRUE(manager.ExecuteCommand(&add, UT_String("Add")));
+    EXPECT_TRUE(manager.ExecuteBorrowed(add, UT_String("Add")));
     EXPECT_EQ(value, 3);
     EXPECT_EQ(manager.GetUndoLabel(), UT_String("Add"));
     EXPECT_TRUE(manager.Undo());
@@ -92,8 +92,8 @@ TEST(UT_UndoRedoManager, undo_and_redo_wait_while_a_live_change_runs)
     int value = 0;
     AddCommand first(value, 3);
     AddCommand second(value, 4);
-    manager.ExecuteCommand(&first, UT_String("First"));
-    manager.ExecuteCommand(&second, UT_String("Second"));
+    manager.ExecuteBorrowed(first, UT_String("First"));
+    manager.ExecuteBorrowed(second, UT_String("Second"));
     manager.Undo();
     ASSERT_EQ(value, 3);
     manager.SetLiveChangeRunning(true);
@@ -158,7 +158,7 @@ TEST(UT_UndoRedoManager, follows_the_saved_state_through_undo_and_redo)
     int value = 0;
     AddCommand add(value, 1);
     for (int i = 0; i < 5; ++i)
-        manager.ExecuteCommand(&add, UT_String("Add"));
+        manager.ExecuteBorrowed(add, UT_String("Add"));
     manager.SetAnimationSetUnmodifiedMarker();
     manager.SetGlobalTemplatesUnmodifiedMarker();
     EXPECT_FALSE(manager.IsModified(false));
@@ -171,7 +171,7 @@ TEST(UT_UndoRedoManager, follows_the_saved_state_through_undo_and_redo)
 
     manager.Undo();
     manager.Undo();
-    manager.ExecuteCommand(&add, UT_String("Add"));
+    manager.ExecuteBorrowed(add, UT_String("Add"));
     EXPECT_EQ(manager.GetAnimationSetMarker(), -1);
     EXPECT_TRUE(manager.IsModified(false));
     manager.Undo();
@@ -185,7 +185,7 @@ TEST(UT_UndoRedoManager, tells_global_templates_apart_from_the_project)
     UT_UndoRedoManager manager;
     int value = 0;
     AddCommand add(value, 1);
-    manager.ExecuteCommand(&add, UT_String("Add"));
+    manager.ExecuteBorrowed(add, UT_String("Add"));
     manager.SetGlobalTemplatesUnmodifiedMarker();
     EXPECT_FALSE(manager.IsModified(true));
     EXPECT_TRUE(manager.IsModified(false));
@@ -196,12 +196,12 @@ TEST(UT_UndoRedoManager, a_command_without_reverse_discards_the_whole_history)
     UT_UndoRedoManager manager;
     int value = 0;
     AddCommand add(value, 1);
-    manager.ExecuteCommand(&add, UT_String("Add"));
-    manager.ExecuteCommand(&add, UT_String("Add"));
+    manager.ExecuteBorrowed(add, UT_String("Add"));
+    manager.ExecuteBorrowed(add, UT_String("Add"));
     manager.Undo();
     AddCommand oneWay(value, 5);
     oneWay.reversible = false;
-    EXPECT_FALSE(manager.ExecuteCommand(&oneWay, UT_String("One way")));
+    EXPECT_FALSE(manager.ExecuteBorrowed(oneWay, UT_String("One way")));
     EXPECT_TRUE(manager.IsUndoListEmpty());
     EXPECT_TRUE(manager.IsRedoListEmpty());
     EXPECT_EQ(manager.GetAnimationSetMarker(), -1);
@@ -214,13 +214,13 @@ TEST(UT_UndoRedoManager, an_undo_without_reverse_empties_the_redo_list_and_still
     UT_UndoRedoManager manager;
     int value = 0;
     AddCommand add(value, 1);
-    manager.ExecuteCommand(&add, UT_String("A"));
+    manager.ExecuteBorrowed(add, UT_String("A"));
     manager.Undo();
     auto* oneWay = new AddCommand(value, 1);
     oneWay->reversible = false;
     manager.AddUndo(oneWay, UT_String("B"));
     EXPECT_TRUE(manager.IsRedoListEmpty()) << "recording empties the redo list";
-    manager.ExecuteCommand(&add, UT_String("C"));
+    manager.ExecuteBorrowed(add, UT_String("C"));
     manager.Undo();
     ASSERT_FALSE(manager.IsRedoListEmpty());
     EXPECT_TRUE(manager.Undo());
@@ -252,14 +252,14 @@ TEST(UT_UndoRedoManager, a_stream_failure_while_executing_is_reported_and_keeps_
     UT_UndoRedoManager manager;
     int value = 0;
     AddCommand kept(value, 1);
-    ASSERT_TRUE(manager.ExecuteCommand(&kept, UT_String("Kept")));
+    ASSERT_TRUE(manager.ExecuteBorrowed(kept, UT_String("Kept")));
     manager.Undo();
     AddCommand again(value, 2);
-    ASSERT_TRUE(manager.ExecuteCommand(&again, UT_String("Again")));
+    ASSERT_TRUE(manager.ExecuteBorrowed(again, UT_String("Again")));
 
     AddCommand failing(value, 5);
     failing.throws = true;
-    EXPECT_FALSE(manager.ExecuteCommand(&failing, UT_String("Fails")));
+    EXPECT_FALSE(manager.ExecuteBorrowed(failing, UT_String("Fails")));
     EXPECT_EQ(value, 2);
     EXPECT_EQ(manager.GetUndoCount(), 1u);
     EXPECT_EQ(manager.GetUndoLabel(), UT_String("Again"));
@@ -269,7 +269,7 @@ TEST(UT_UndoRedoManager, a_stream_failure_while_executing_is_reported_and_keeps_
 
     // Inside an open mark nothing joins the mark either.
     manager.OpenUndoMark();
-    EXPECT_FALSE(manager.ExecuteCommand(&failing, UT_String("Fails")));
+    EXPECT_FALSE(manager.ExecuteBorrowed(failing, UT_String("Fails")));
     manager.CloseUndoMark(UT_String("Mark"), nullptr);
     EXPECT_EQ(manager.GetUndoCount(), 1u);
 }
@@ -281,9 +281,9 @@ TEST(UT_UndoRedoManager, groups_between_marks_and_undoes_them_in_reverse_order)
     int value = 0;
     AddCommand a(value, 1, 500, &log, "a"), b(value, 10, 500, &log, "b"), c(value, 100, 500, &log, "c");
     manager.OpenUndoMark();
-    manager.ExecuteCommand(&a, UT_String("x"));
-    manager.ExecuteCommand(&b, UT_String("x"));
-    manager.ExecuteCommand(&c, UT_String("x"));
+    manager.ExecuteBorrowed(a, UT_String("x"));
+    manager.ExecuteBorrowed(b, UT_String("x"));
+    manager.ExecuteBorrowed(c, UT_String("x"));
     EXPECT_TRUE(manager.IsUndoListEmpty());
     manager.CloseUndoMark(UT_String("Three"));
     EXPECT_EQ(manager.GetUndoCount(), 1u);
@@ -331,11 +331,11 @@ TEST(UT_UndoRedoManager, marks_do_not_nest_and_empty_marks_record_nothing)
     UT_UndoRedoManager manager;
     int value = 0;
     AddCommand add(value, 1);
-    manager.ExecuteCommand(&add, UT_String("before"));
+    manager.ExecuteBorrowed(add, UT_String("before"));
     manager.Undo();
 
     manager.OpenUndoMark();
-    manager.ExecuteCommand(&add, UT_String("lost"));
+    manager.ExecuteBorrowed(add, UT_String("lost"));
     manager.OpenUndoMark();
     manager.CloseUndoMark(UT_String("empty"), new AddCommand(value, 0));
     EXPECT_TRUE(manager.IsUndoListEmpty()) << "the first group's reverses were discarded";
@@ -361,8 +361,8 @@ TEST(UT_UndoRedoManager, reverting_a_mark_takes_its_changes_back_newest_first_an
     EXPECT_EQ(manager.GetUndoMarkCommandCount(), 0u);
     AddCommand first(value, 2, 500, &log, "a");
     AddCommand second(value, 3, 500, &log, "b");
-    manager.ExecuteCommand(&first, UT_String("first"));
-    manager.ExecuteCommand(&second, UT_String("second"));
+    manager.ExecuteBorrowed(first, UT_String("first"));
+    manager.ExecuteBorrowed(second, UT_String("second"));
     EXPECT_EQ(manager.GetUndoMarkCommandCount(), 2u);
     manager.RevertUndoMark();
     EXPECT_EQ(value, 0) << "both changes taken back";
@@ -379,7 +379,7 @@ TEST(UT_UndoRedoManager, clear_all_empties_the_lists_and_loses_the_saved_state)
     UT_UndoRedoManager manager;
     int value = 0;
     AddCommand add(value, 1);
-    manager.ExecuteCommand(&add, UT_String("a"));
+    manager.ExecuteBorrowed(add, UT_String("a"));
     manager.SetAnimationSetUnmodifiedMarker();
     manager.ClearAll();
     EXPECT_TRUE(manager.IsUndoListEmpty());
@@ -454,7 +454,7 @@ TEST(UT_UndoRedoManager, a_command_that_records_another_while_it_is_redone_leave
     UT_UndoRedoManager manager;
     int value = 0;
     RecordsOnRedo first(manager, value, true);
-    ASSERT_TRUE(manager.ExecuteCommand(&first, UT_String("Edit")));
+    ASSERT_TRUE(manager.ExecuteBorrowed(first, UT_String("Edit")));
     ASSERT_TRUE(manager.Undo());
     EXPECT_EQ(manager.GetRedoCount(), 1u);
     ASSERT_TRUE(manager.Redo());
@@ -489,7 +489,7 @@ TEST(UT_UndoRedoManager, a_change_recorded_while_a_step_is_undone_keeps_the_redo
                 recovered = 1;
                 manager.AddUndo(new AddCommand(recovered, -1), UT_String("Colour Recovery"));
                 AddCommand again(recovered, 0);
-                manager.ExecuteCommand(&again, UT_String("Colour Recovery"));
+                manager.ExecuteBorrowed(again, UT_String("Colour Recovery"));
             }
             return new RecordsOnUndo(manager, value, recovered, !undoing);
         }
@@ -497,9 +497,9 @@ TEST(UT_UndoRedoManager, a_change_recorded_while_a_step_is_undone_keeps_the_redo
     UT_UndoRedoManager manager;
     int value = 0, recovered = 0;
     RecordsOnUndo draw(manager, value, recovered, false);
-    ASSERT_TRUE(manager.ExecuteCommand(&draw, UT_String("Brush Tool")));
+    ASSERT_TRUE(manager.ExecuteBorrowed(draw, UT_String("Brush Tool")));
     AddCommand paint(value, 1);
-    ASSERT_TRUE(manager.ExecuteCommand(&paint, UT_String("Paint Tool")));
+    ASSERT_TRUE(manager.ExecuteBorrowed(paint, UT_String("Paint Tool")));
     ASSERT_TRUE(manager.Undo());
     ASSERT_TRUE(manager.Undo());
     EXPECT_EQ(value, 0);
@@ -542,10 +542,10 @@ TEST(UT_UndoRedoManager, a_group_whose_member_fails_changes_nothing_and_stays_on
     bool fail = false;
     manager.OpenUndoMark();
     Gone gone(fail);
-    ASSERT_TRUE(manager.ExecuteCommand(&gone, UT_String("a")));
+    ASSERT_TRUE(manager.ExecuteBorrowed(gone, UT_String("a")));
     AddCommand first(value, 1), second(value, 2);
-    ASSERT_TRUE(manager.ExecuteCommand(&first, UT_String("b")));
-    ASSERT_TRUE(manager.ExecuteCommand(&second, UT_String("c")));
+    ASSERT_TRUE(manager.ExecuteBorrowed(first, UT_String("b")));
+    ASSERT_TRUE(manager.ExecuteBorrowed(second, UT_String("c")));
     manager.CloseUndoMark(UT_String("Paint Tool"));
     ASSERT_EQ(value, 3);
 

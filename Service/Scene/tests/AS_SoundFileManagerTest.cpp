@@ -115,7 +115,7 @@ TEST(AS_SoundFileManager, an_unused_sound_loses_its_files_only_when_the_save_suc
         m.SaveAllSoundFiles(false);
     }
     EXPECT_TRUE(QFile::exists(temp.file("Sound/v.wav")));
-    EXPECT_TRUE(QFile::exists(temp.file("Sound/v.wff")));
+    EXPECT_TRUE(QFile::exists(temp.file("Sound/v.wav.wff")));
     EXPECT_TRUE(QFile::exists(temp.file("Sound/v.img")));
     m.AfterStoreCompleted();
     ASSERT_EQ(m.GetSounds().size(), 0u);
@@ -139,7 +139,7 @@ TEST(AS_SoundFileManager, an_unused_sound_loses_its_files_only_when_the_save_suc
         EXPECT_TRUE(QFile::exists(temp.file("Sound/v.wav")));
     }
     EXPECT_FALSE(QFile::exists(temp.file("Sound/v.wav")));
-    EXPECT_FALSE(QFile::exists(temp.file("Sound/v.wff")));
+    EXPECT_FALSE(QFile::exists(temp.file("Sound/v.wav.wff")));
     EXPECT_FALSE(QFile::exists(temp.file("Sound/v.img")));
     EXPECT_TRUE(m.GetSounds().empty());
 }

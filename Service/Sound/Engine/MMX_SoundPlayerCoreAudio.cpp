@@ -124,9 +124,8 @@ void MMX_SoundPlayerCoreAudio::StartOutput()
             m_running = false;
         }
         Tell(UT_MessageHandler::eWarning,
-             UT_String(QCoreApplication::translate("MMX_SoundPlayer",
-                                                   "The sound output %1 did not start (%2).\n"
-                                                   "The animation plays without sound.")
+             UT_String(QCoreApplication::translate("MMX_SoundPlayer", "The sound output %1 did not start (%2).\n"
+                                                                      "The animation plays without sound.")
                            .arg(OutputName(), QString::fromUtf8(PLA_Audio::ErrorText(error)))));
     }
 }

@@ -15,8 +15,10 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -66,6 +68,11 @@ bool initFramework(const char* path)
 
 namespace {
 constexpr unsigned long kFramesPerBuffer = 1024;
+// Blocks made ahead of the input: two minutes and a half of room, while the
+// filler looks every few milliseconds.
+constexpr std::size_t kSpareBlocks = 3;
+constexpr auto kFillerPeriod = std::chrono::milliseconds(5);
+std::atomic<std::size_t> s_blockLimit{ST_SoundRecordManager::kMaxBlocks};
 // libsndfile's WAV container with IMA ADPCM samples.
 constexpr int kWavImaAdpcm = 0x10012;
 
@@ -92,8 +99,23 @@ ST_SoundRecordManager::~ST_SoundRecordManager()
 void ST_SoundRecordManager::Init()
 {
     m_count = 0;
+    m_inputEnded = false;
     m_sampleRate = kRate;
     m_channels = 1;
+    // A long recording before gives its memory back; the first blocks stay.
+    for (std::size_t i = kSpareBlocks; i < m_blocks.size(); ++i)
+        m_blocks[i].reset();
+    m_blocksReady = std::min(m_blocksReady.load(), kSpareBlocks);
+}
+
+void ST_SoundRecordManager::CopyOut(std::size_t at, std::size_t count, std::int16_t* to) const
+{
+    while (count > 0) {
+        const std::size_t block = at / kBlockSamples, offset = at % kBlockSamples;
+        const std::size_t n = std::min(count, kBlockSamples - offset);
+        std::memcpy(to, m_blocks[block].get() + offset, n * sizeof(std::int16_t));
+        to += n, at += n, count -= n;
+    }
 }
 
 ST_SoundRecordManager::ST_Recording ST_SoundRecordManager::getRecording() const
@@ -102,9 +124,55 @@ ST_SoundRecordManager::ST_Recording ST_SoundRecordManager::getRecording() const
     recording.sampleRate = m_sampleRate;
     recording.channels = m_channels;
     const std::size_t n = m_count.load(std::memory_order_acquire);
-    if (m_block && n > 0)
-        recording.samples.assign(m_block.get(), m_block.get() + n);
+    recording.samples.resize(n);
+    CopyOut(0, n, recording.samples.data());
     return recording;
+}
+
+void ST_SoundRecordManager::SetBlockLimitForTesting(std::size_t blocks)
+{
+    s_blockLimit = blocks == 0 ? kMaxBlocks : std::min(blocks, kMaxBlocks);
+}
+
+bool ST_SoundRecordManager::MakeBlocks(std::size_t blocks)
+{
+    const std::size_t limit = std::min(blocks, s_blockLimit.load());
+    for (std::size_t ready = m_blocksReady.load(std::memory_order_relaxed); ready < limit; ++ready) {
+        m_blocks[ready].reset(new (std::nothrow) std::int16_t[kBlockSamples]);
+        if (!m_blocks[ready])
+            return false;
+        m_blocksReady.store(ready + 1, std::memory_order_release);
+    }
+    return true;
+}
+
+void ST_SoundRecordManager::StartFiller()
+{
+    m_stopFiller = false;
+    m_filler = std::thread([this] {
+        std::unique_lock<std::mutex> lock(m_fillerMutex);
+        while (!m_stopFiller) {
+            lock.unlock();
+            const std::size_t used = m_count.load(std::memory_order_acquire) / kBlockSamples + 1;
+            const bool made = MakeBlocks(used + kSpareBlocks);
+            lock.lock();
+            if (!made)
+                break;
+            m_fillerWake.wait_for(lock, kFillerPeriod, [this] { return m_stopFiller; });
+        }
+    });
+}
+
+void ST_SoundRecordManager::StopFiller()
+{
+    if (!m_filler.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_fillerMutex);
+        m_stopFiller = true;
+    }
+    m_fillerWake.notify_all();
+    m_filler.join();
 }
 
 bool ST_SoundRecordManager::initSoundSystem()
@@ -120,15 +188,18 @@ bool ST_SoundRecordManager::startRecording()
         return false;
     closeStream();
     Init();
-    if (!m_block)
-        m_block.reset(new std::int16_t[kMaxSamples]);
+    if (!MakeBlocks(kSpareBlocks))
+        return false;
+    StartFiller();
     auto stream = std::make_unique<PLA_AudioStream>();
     if (stream->Open(PLA_AudioStream::eInput, double(kRate), int(m_channels), kFramesPerBuffer,
                      [this](const short* input, short*, unsigned long frames) {
                          return PLA_AudioStream::Result(recordCallback(input, frames));
                      })
-        != PLA_Audio::kNoError)
+        != PLA_Audio::kNoError) {
+        StopFiller();
         return false;
+    }
     m_stream = std::move(stream);
     if (m_stream->Start() != PLA_Audio::kNoError) {
         closeStream();
@@ -140,13 +211,31 @@ bool ST_SoundRecordManager::startRecording()
 int ST_SoundRecordManager::recordCallback(const short* input, unsigned long frames)
 {
     const std::size_t at = m_count.load(std::memory_order_relaxed);
-    const std::size_t n = std::min<std::size_t>(std::size_t(frames) * m_channels, kMaxSamples - at);
-    if (input)
-        std::memcpy(m_block.get() + at, input, n * sizeof(std::int16_t));
-    else
-        std::memset(m_block.get() + at, 0, n * sizeof(std::int16_t));
+    const std::size_t room = m_blocksReady.load(std::memory_order_acquire) * kBlockSamples - at;
+    const std::size_t wanted = std::size_t(frames) * m_channels;
+    const std::size_t n = std::min(wanted, room);
+    for (std::size_t done = 0; done < n;) {
+        const std::size_t block = (at + done) / kBlockSamples, offset = (at + done) % kBlockSamples;
+        const std::size_t part = std::min(n - done, kBlockSamples - offset);
+        std::int16_t* to = m_blocks[block].get() + offset;
+        if (input)
+            std::memcpy(to, input + done, part * sizeof(std::int16_t));
+        else
+            std::memset(to, 0, part * sizeof(std::int16_t));
+        done += part;
+    }
     m_count.store(at + n, std::memory_order_release);
-    return at + n >= kMaxSamples ? PLA_AudioStream::eComplete : PLA_AudioStream::eContinue;
+    // Into a new block: the filler makes the next at once (a wake-up, no
+    // lock taken here).
+    if ((at + n) / kBlockSamples != at / kBlockSamples)
+        m_fillerWake.notify_one();
+    if (n < wanted) {
+        // No room was made in time, or none is left: the input ends here,
+        // and the owner can tell.
+        m_inputEnded.store(true, std::memory_order_release);
+        return PLA_AudioStream::eComplete;
+    }
+    return PLA_AudioStream::eContinue;
 }
 
 bool ST_SoundRecordManager::startPlaying(QObject* listener)
@@ -184,7 +273,7 @@ int ST_SoundRecordManager::playCallback(short* output, unsigned long frames)
             QCoreApplication::postEvent(listener, new QEvent(QEvent::Type(kEndOfPlayback)));
         return PLA_AudioStream::eComplete;
     }
-    std::memcpy(output, m_block.get() + m_playPosition, count * sizeof(std::int16_t));
+    CopyOut(m_playPosition, count, output);
     std::memset(output + count, 0, (n - count) * sizeof(std::int16_t));
     m_playPosition += count;
     return PLA_AudioStream::eContinue;
@@ -192,10 +281,13 @@ int ST_SoundRecordManager::playCallback(short* output, unsigned long frames)
 
 bool ST_SoundRecordManager::closeStream()
 {
-    if (!m_stream)
+    if (!m_stream) {
+        StopFiller();
         return true;
+    }
     const int error = m_stream->Close();
     m_stream.reset();
+    StopFiller();
     return error == PLA_Audio::kNoError;
 }
 
@@ -283,9 +375,15 @@ QString ST_SoundRecordManager::saveRecordingToFile(int id) const
         QFile::remove(path);
         return {};
     }
-    const std::size_t n = m_count.load(std::memory_order_acquire);
-    const sf_count_t frames = sf_count_t(n / std::max<std::uint32_t>(1, m_channels));
-    bool ok = frames == 0 || libsndfile::sf_writef_short(file, m_block.get(), frames) == frames;
+    const std::size_t channels = std::max<std::uint32_t>(1, m_channels);
+    const std::size_t n = m_count.load(std::memory_order_acquire) / channels * channels;
+    bool ok = true;
+    // Block by block: a block holds whole frames of one or two channels.
+    for (std::size_t at = 0; ok && at < n; at += kBlockSamples) {
+        const std::size_t part = std::min(kBlockSamples, n - at);
+        const sf_count_t frames = sf_count_t(part / channels);
+        ok = libsndfile::sf_writef_short(file, m_blocks[at / kBlockSamples].get(), frames) == frames;
+    }
     if (libsndfile::sf_close(file) != 0)
         ok = false;
     if (!ok) {

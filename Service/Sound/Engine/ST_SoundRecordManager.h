@@ -7,10 +7,12 @@
 // program's private library folder.
 //
 // The device's callbacks take no lock and never allocate: recording goes
-// into a block made before the stream starts, handed over by an atomic
-// count. The owner reads or changes the recording only after closeStream,
-// and closes a stream before starting the next. The end of a playback
-// reaches the GUI thread as a posted event of type kEndOfPlayback.
+// into blocks of about 48 seconds that a helper thread makes ahead of the
+// input and hands over by an atomic count, so a recording grows for hours
+// (up to kMaxSamples, or until memory runs out; the input then ends and
+// inputEnded says so). The owner reads or changes the recording only after
+// closeStream, and closes a stream before starting the next. The end of a
+// playback reaches the GUI thread as a posted event of type kEndOfPlayback.
 //
 // Failures are reported only through the results.
 
@@ -18,11 +20,15 @@
 #include <QPointer>
 #include <QString>
 
+#include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 class PLA_AudioStream;
@@ -38,8 +44,11 @@ class ST_SoundRecordManager
 public:
     static constexpr int kEndOfPlayback = 1000;
     static constexpr std::uint32_t kRate = 22050;
-    // The longest recording: ten minutes.
-    static constexpr std::size_t kMaxSamples = std::size_t(kRate) * 600;
+    // Samples a block; blocks a recording may take, about three hours and
+    // a half.
+    static constexpr std::size_t kBlockSamples = std::size_t(1) << 20;
+    static constexpr std::size_t kMaxBlocks = 256;
+    static constexpr std::size_t kMaxSamples = kBlockSamples * kMaxBlocks;
 
     struct ST_Recording
     {
@@ -65,6 +74,12 @@ public:
     bool startPlaying(QObject* listener);
     // True when there was none or it closed cleanly.
     bool closeStream();
+    // Whether the last recording's input ended before closeStream because
+    // no more room could be had.
+    bool inputEnded() const { return m_inputEnded.load(std::memory_order_acquire); }
+    // Tests whose sound device delivers as fast as it is read keep their
+    // recordings short (0: kMaxBlocks again).
+    static void SetBlockLimitForTesting(std::size_t blocks);
 
     // The new file's full path; empty on any failure (nothing is left).
     QString saveRecordingToFile(int id) const;
@@ -80,12 +95,26 @@ public:
 private:
     int recordCallback(const short* input, unsigned long frames);
     int playCallback(short* output, unsigned long frames);
+    // Makes blocks until `blocks` are ready; false when memory ran out.
+    bool MakeBlocks(std::size_t blocks);
+    void StartFiller();
+    void StopFiller();
+    // Copies `count` samples from sample `at` on.
+    void CopyOut(std::size_t at, std::size_t count, std::int16_t* to) const;
 
     QString m_folder;
     bool m_ready = false;
     std::unique_ptr<PLA_AudioStream> m_stream;
-    std::unique_ptr<std::int16_t[]> m_block;
+    // Entries below m_blocksReady are made and never change while a stream
+    // runs; the filler makes the next one.
+    std::array<std::unique_ptr<std::int16_t[]>, kMaxBlocks> m_blocks;
+    std::atomic<std::size_t> m_blocksReady{0};
     std::atomic<std::size_t> m_count{0};
+    std::atomic<bool> m_inputEnded{false};
+    std::thread m_filler;
+    std::mutex m_fillerMutex;
+    std::condition_variable m_fillerWake;
+    bool m_stopFiller = false;
     std::uint32_t m_sampleRate = kRate;
     std::uint32_t m_channels = 1;
     std::size_t m_playPosition = 0;

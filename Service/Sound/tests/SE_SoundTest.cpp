@@ -6,8 +6,10 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_SaveLog.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
+#include "TestSupport/CvnTestFiles.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Persistence/CvnTestBytes.h"
 
@@ -300,12 +302,11 @@ TEST(SE_SoundBufferDesc, a_sound_spans_the_frames_its_length_covers)
         std::uint32_t frames;
     };
     const Case cases[] = {
-        {1.5, 12, 18},        // ends on a frame boundary
-        {1.5001, 12, 19},     // a little past it
-        {1.50003, 12, 18},    // within a thousandth of a frame
-        {1.0 / 3.0, 24, 8},   // on a boundary through rounding
-        {0.01, 24, 1},        {0.0, 24, 1},
-        {2.0, 25, 50},        {1.541224, 12, 19},
+        {1.5, 12, 18},      // ends on a frame boundary
+        {1.5001, 12, 19},   // a little past it
+        {1.50003, 12, 18},  // within a thousandth of a frame
+        {1.0 / 3.0, 24, 8}, // on a boundary through rounding
+        {0.01, 24, 1},      {0.0, 24, 1}, {2.0, 25, 50}, {1.541224, 12, 19},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SE_SoundBufferDesc::FramesSpanned(c.seconds, c.rate), c.frames) << c.seconds << " s at " << c.rate;
@@ -440,7 +441,7 @@ TEST(SE_SoundData, names_that_leave_their_folder_are_refused)
     EXPECT_TRUE(SE_SoundData::IsSafeFileName(UT_String("voice..wav")));
 }
 
-TEST(SE_SoundData, the_cache_is_named_after_the_sound_without_its_extension)
+TEST(SE_SoundData, the_cache_is_named_after_the_whole_sound_name)
 {
     const struct
     {
@@ -448,9 +449,9 @@ TEST(SE_SoundData, the_cache_is_named_after_the_sound_without_its_extension)
         const char* cache;
         const char* extension;
     } cases[] = {
-        {"a.b.wav", "a.b.wff", "wav"},
+        {"a.b.wav", "a.b.wav.wff", "wav"},
         {"noext", "noext.wff", ""},
-        {"voice.aiff", "voice.wff", "aiff"},
+        {"voice.aiff", "voice.aiff.wff", "aiff"},
     };
     for (const auto& c : cases) {
         SE_SoundData s;
@@ -551,7 +552,7 @@ void Spit(const QString& path, const std::string& bytes)
 }
 } // namespace
 
-TEST(SE_SoundData, saving_writes_new_files_and_journals_their_renames_once)
+TEST(SE_SoundData, saving_writes_the_sound_and_its_cache_as_new_files_of_the_journal_once)
 {
     CvnTestTemp temp;
     const PL_FileSpec folder(UT_String(temp.path()));
@@ -568,15 +569,15 @@ TEST(SE_SoundData, saving_writes_new_files_and_journals_their_renames_once)
         EXPECT_TRUE(s->DoSave(folder));
         EXPECT_FALSE(QFile::exists(temp.file("voice.aiff"))) << "nothing lands before the journal runs";
         EXPECT_EQ(Slurp(temp.file("voice.aiff.new")), std::string(wav.begin(), wav.end()));
-        EXPECT_EQ(Slurp(temp.file("voice.wff.new")).size(), 30004u);
-        std::vector<std::pair<QString, QString>> renames;
+        EXPECT_EQ(Slurp(temp.file("voice.aiff.wff.new")).size(), 30004u);
+        std::vector<std::tuple<int, QString, QString>> entries;
         for (const auto& e : log->entries.list)
-            if (e.type == DB_SaveLog::Entries::Entry::RenameFile)
-                renames.emplace_back(QFileInfo(QString::fromStdString(e.first.GetUTF8Path())).fileName(),
-                                     QFileInfo(QString::fromStdString(e.second.GetUTF8Path())).fileName());
-        const std::vector<std::pair<QString, QString>> expected = {{"voice.aiff.new", "voice.aiff"},
-                                                                   {"voice.wff.new", "voice.wff"}};
-        EXPECT_EQ(renames, expected);
+            entries.emplace_back(e.type, QFileInfo(QString::fromStdString(e.first.GetUTF8Path())).fileName(),
+                                 QFileInfo(QString::fromStdString(e.second.GetUTF8Path())).fileName());
+        const std::vector<std::tuple<int, QString, QString>> expected = {
+            {DB_SaveLog::Entries::Entry::NewFile, "voice.aiff.new", "voice.aiff"},
+            {DB_SaveLog::Entries::Entry::NewFile, "voice.aiff.wff.new", "voice.aiff.wff"}};
+        EXPECT_EQ(entries, expected);
     }
     EXPECT_EQ(Slurp(temp.file("voice.aiff")), std::string(wav.begin(), wav.end()));
     EXPECT_FALSE(QFile::exists(temp.file("voice.aiff.new")));
@@ -590,13 +591,71 @@ TEST(SE_SoundData, saving_writes_new_files_and_journals_their_renames_once)
     EXPECT_EQ(QFileInfo(temp.file("voice.aiff")).lastModified(), before);
 }
 
+TEST(SE_SoundData, two_sounds_whose_names_differ_only_by_extension_keep_two_waveforms)
+{
+    CvnTestTemp temp;
+    const PL_FileSpec folder(UT_String(temp.path()));
+    auto wav = Sound("voice.wav", TestWav(8000, 1.0f));
+    auto mp3 = Sound("voice.mp3", TestWav(8000, 2.0f));
+    wav->SetWFFData(std::make_unique<SE_SoundData::WaveForm>(SE_SoundData::WaveForm{{1, 2}}));
+    mp3->SetWFFData(std::make_unique<SE_SoundData::WaveForm>(SE_SoundData::WaveForm{{7, 8}, {9, 10}}));
+    {
+        SmPtr<DB_SaveLog> log = CDatabaseManager::GetSaveLog();
+        ASSERT_TRUE(wav->DoSave(folder));
+        ASSERT_TRUE(mp3->DoSave(folder));
+    }
+    EXPECT_EQ(Slurp(temp.file("voice.wav.wff")), std::string("BINW\x01\x02", 6));
+    EXPECT_EQ(Slurp(temp.file("voice.mp3.wff")), std::string("BINW\x07\x08\x09\x0a", 8));
+    EXPECT_FALSE(QFile::exists(temp.file("voice.wff")));
+    for (const char* name : {"voice.wav", "voice.mp3"}) {
+        UT_SharedPtr<SE_SoundData> reopened(new SE_SoundData);
+        ASSERT_TRUE(reopened->OpenFile_priv(UT_String(name), folder));
+        ASSERT_TRUE(reopened->LoadWFFData()) << name;
+        EXPECT_EQ(*reopened->LoadWFFData(), *(std::string(name) == "voice.wav" ? wav : mp3)->GetWaveForm()) << name;
+    }
+}
+
+TEST(SE_SoundData, a_sound_that_cannot_be_written_whole_fails_the_save_and_leaves_the_folder_as_it_was)
+{
+    // A disk that fills up after 4 KB, and a sound of 16 KB.
+    CvnTestTemp temp;
+    const PL_FileSpec folder(UT_String(temp.path()));
+    Spit(temp.file("earlier.wav"), "RIFF earlier bytes");
+    const std::map<QString, QByteArray> before = Snapshot(temp.path());
+    auto s = Sound("voice.aiff", TestWav(8000, 1.0f));
+    s->SetWFFData(std::make_unique<SE_SoundData::WaveForm>(SE_SoundData::WaveForm{{1, 2}}));
+    std::string message;
+    {
+        SmPtr<DB_SaveLog> log = CDatabaseManager::GetSaveLog();
+        CvnFullDisk full(4096);
+        try {
+            s->DoSave(folder);
+        } catch (const DB_Exception& e) {
+            message = e.GetMessage().utf8();
+        }
+        EXPECT_TRUE(log->aborted) << "nothing of the save may take its place";
+    }
+    EXPECT_EQ(message, "Unable to save file voice.aiff.\n[E1048]");
+    EXPECT_EQ(Snapshot(temp.path()), before) << "no part file, no sound, no cache";
+    EXPECT_FALSE(s->IsStoredInProject());
+
+    // With room again the same sound saves whole.
+    {
+        SmPtr<DB_SaveLog> log = CDatabaseManager::GetSaveLog();
+        EXPECT_TRUE(s->DoSave(folder));
+    }
+    unsigned long size = 0;
+    const unsigned char* bytes = s->GetSoundDataPtr(size);
+    EXPECT_EQ(Slurp(temp.file("voice.aiff")), std::string(reinterpret_cast<const char*>(bytes), size));
+}
+
 TEST(SE_SoundData, an_opened_sound_reads_its_bytes_and_cache_once)
 {
     CvnTestTemp temp;
     const PL_FileSpec folder(UT_String(temp.path()));
     const auto wav = TestWav();
     Spit(temp.file("voice.wav"), std::string(wav.begin(), wav.end()));
-    Spit(temp.file("voice.wff"), "TXTW 1 2 3 4");
+    Spit(temp.file("voice.wav.wff"), "TXTW 1 2 3 4");
     UT_SharedPtr<SE_SoundData> s(new SE_SoundData);
     ASSERT_TRUE(s->OpenFile_priv(UT_String("voice.wav"), folder));
     EXPECT_TRUE(s->IsSameSound(wav.data(), wav.size()));
@@ -604,7 +663,7 @@ TEST(SE_SoundData, an_opened_sound_reads_its_bytes_and_cache_once)
     EXPECT_EQ(*s->LoadWFFData(), (SE_SoundData::WaveForm{{1, 2}, {3, 4}}));
 
     // A cache of another magic is drawn again from the sound.
-    Spit(temp.file("voice.wff"), "JUNK");
+    Spit(temp.file("voice.wav.wff"), "JUNK");
     UT_SharedPtr<SE_SoundData> fresh(new SE_SoundData);
     ASSERT_TRUE(fresh->OpenFile_priv(UT_String("voice.wav"), folder));
     EXPECT_FALSE(fresh->LoadWFFData());
@@ -618,7 +677,7 @@ TEST(SE_SoundData, an_opened_sound_reads_its_bytes_and_cache_once)
     ASSERT_TRUE(missing->OpenFile_priv(UT_String("later.wav"), folder));
     EXPECT_EQ(missing->GetDataSize(), 0u);
     Spit(temp.file("later.wav"), std::string(wav.begin(), wav.end()));
-    Spit(temp.file("later.wff"), "TXTW 1 2");
+    Spit(temp.file("later.wav.wff"), "TXTW 1 2");
     EXPECT_EQ(missing->GetDataSize(), 0u) << "a failed read is not tried again";
     EXPECT_FALSE(missing->LoadWFFData());
     missing->AddData("ab", 2);
@@ -643,7 +702,7 @@ TEST(SE_SoundData, removing_journals_the_deletions_and_deletes_nothing_before_th
     CvnTestTemp temp;
     const PL_FileSpec folder(UT_String(temp.path()));
     Spit(temp.file("voice.wav"), "RIFF");
-    Spit(temp.file("voice.wff"), "BINW");
+    Spit(temp.file("voice.wav.wff"), "BINW");
     SE_SoundData imported;
     EXPECT_TRUE(imported.RemoveFile(folder)) << "a sound never stored has nothing to remove";
     SE_SoundData gone;
@@ -656,10 +715,10 @@ TEST(SE_SoundData, removing_journals_the_deletions_and_deletes_nothing_before_th
         EXPECT_TRUE(s.RemoveFile(folder));
         EXPECT_EQ(log->entries.list.size(), 2u);
         EXPECT_TRUE(QFile::exists(temp.file("voice.wav")));
-        EXPECT_TRUE(QFile::exists(temp.file("voice.wff")));
+        EXPECT_TRUE(QFile::exists(temp.file("voice.wav.wff")));
     }
     EXPECT_FALSE(QFile::exists(temp.file("voice.wav")));
-    EXPECT_FALSE(QFile::exists(temp.file("voice.wff")));
+    EXPECT_FALSE(QFile::exists(temp.file("voice.wav.wff")));
 }
 
 TEST(SE_SoundData, only_a_complete_preview_image_is_taken)

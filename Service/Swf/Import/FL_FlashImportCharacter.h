@@ -12,7 +12,7 @@
 #include <map>
 #include <unordered_map>
 #include <vector>
-#include <set>
+#include <unordered_set>
 
 class FL_FlashImportPalette;
 class GR_VectorDrawingObj;
@@ -44,7 +44,7 @@ public:
 private:
     FL_FlashImportPalette& m_palette;
     const VS_Matrix& m_matrix;
-    std::set<const flaCharacter*> m_importable;
+    std::unordered_set<const flaCharacter*> m_importable;
 };
 
 class FL_GeometryToDrawing

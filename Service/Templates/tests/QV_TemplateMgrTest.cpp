@@ -13,6 +13,7 @@
 #include "Service/Templates/QV_TemplateLibrary.h"
 #include "Service/Templates/QV_TemplateNodes.h"
 #include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/DB_SaveLog.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
@@ -310,4 +311,90 @@ TEST(QV_TemplateMgr, new_library_names_count_per_kind)
     EXPECT_EQ(QV_TemplateMgr::GetNextCatalogName(QV_TemplateMgr::eHiddenTemplates), UT_String());
     EXPECT_EQ(QV_TemplateMgr::GetNextCatalogName(QV_TemplateMgr::eGeneralTemplates), UT_String("Normal Catalog 2"));
     EXPECT_EQ(QV_TemplateMgr::GetNextCatalogName(QV_TemplateMgr::eSoundTemplates), UT_String("Sound Catalog 1"));
+}
+
+TEST_F(TemplateMgrTest, a_catalogue_file_holding_another_kind_of_node_is_kept_aside_as_damaged)
+{
+    // A sub-catalogue where the library's root belongs: it reads, but it is
+    // no library, and an empty one saved in its place would lose it.
+    const QString path = folder.path() + "/Templates/Local.qvc";
+    QDir().mkpath(folder.path() + "/Templates");
+    QV_CatalogRootNode parent(UT_String("Local"));
+    QV_CatalogNode stranger(&parent, UT_String("Moves"), false);
+    DB_FileIO().StoreDynamicFile(PL_FileSpec(UT_String(path)), &stranger, DB_FileIO::eTemplateCatalog);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    file.close();
+    RecordingHandler handler;
+    UT_MsgHandlerSetter installed(&handler);
+    QV_TemplateMgr::GetInstance()->SetRootNode(UT_String("Local"), true);
+    ASSERT_EQ(handler.messages.size(), 1u);
+    EXPECT_TRUE(handler.messages[0].second.contains(path + ".damaged")) << handler.messages[0].second.toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+    QFile kept(path + ".damaged");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), written);
+    EXPECT_TRUE(Local().GetChildren().empty());
+}
+
+TEST_F(TemplateMgrTest, every_flipped_or_cut_byte_of_a_library_reads_as_it_is_or_is_kept_aside_with_one_word)
+{
+    WriteSound("Moves/Fast/voice.wav");
+    WriteSound("Moves/other.wav");
+    WriteSound("talk.wav");
+    for (const char* node : {"Local/Moves/Fast/voice.wav", "Local/Moves/other.wav", "Local/talk.wav"})
+        ASSERT_NE(QV_TemplateMgr::GetInstance()->TryRecover(UT_String(node), true), nullptr);
+    const QString path = folder.path() + "/Templates/Local.qvc";
+    CDatabaseManager::StoreTemplateRoot(PL_FileSpec(UT_String(path)), &Local());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    RecordingHandler handler;
+    UT_MsgHandlerSetter installed(&handler);
+    for (int at = 0; at < whole.size(); ++at)
+        for (const bool cut : {false, true}) {
+            QByteArray damaged = cut ? whole.left(at) : whole;
+            if (!cut)
+                damaged[at] = char(damaged[at] ^ 0x5A);
+            QFile::remove(path + ".damaged");
+            Write("Local.qvc", damaged);
+            handler.messages.clear();
+            QV_TemplateMgr::GetInstance()->SetRootNode(UT_String("Local"), true);
+            const std::string name = (cut ? "cut at " : "flipped at ") + std::to_string(at);
+            if (QFile::exists(path)) {
+                EXPECT_TRUE(handler.messages.empty()) << name;
+                EXPECT_FALSE(QFile::exists(path + ".damaged")) << name;
+                continue;
+            }
+            ASSERT_EQ(handler.messages.size(), 1u) << name;
+            QFile kept(path + ".damaged");
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << name;
+            EXPECT_EQ(kept.readAll(), damaged) << name;
+            EXPECT_TRUE(Local().GetChildren().empty()) << name;
+        }
+}
+
+TEST_F(TemplateMgrTest, a_library_gone_leaves_no_node_of_it_behind_for_the_next_one_read_under_the_same_ids)
+{
+    // A library made and stored, then read again from its file: the nodes
+    // read are the project's nodes under those ids, not the ones gone.
+    const QString path = folder.path() + "/Walks.qvc";
+    UT_Id catalogueId;
+    {
+        QV_CatalogRootNode library{UT_String("Walks")};
+        QV_Node* cycles = library.AddChild(std::make_unique<QV_CatalogNode>(&library, UT_String("Cycles"), true));
+        catalogueId = cycles->GetId();
+        ASSERT_EQ(project.GetMediaManager()->FindTemplateNode(catalogueId), cycles);
+        CDatabaseManager::StoreTemplateRoot(PL_FileSpec(UT_String(path)), &library);
+    }
+    EXPECT_EQ(project.GetMediaManager()->FindTemplateNode(catalogueId), nullptr);
+    std::unique_ptr<QV_CatalogRootNode> read(CDatabaseManager::LoadTemplateRoot(PL_FileSpec(UT_String(path))));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetChildren().size(), 1u);
+    QV_Node* again = read->GetChildren().front().get();
+    ASSERT_EQ(again->GetId(), catalogueId);
+    QV_TemplateMgr::GetInstance()->InsertNodeToMap(read.get());
+    EXPECT_EQ(project.GetMediaManager()->FindTemplateNode(catalogueId), again);
 }

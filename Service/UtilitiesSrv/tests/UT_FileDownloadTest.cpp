@@ -254,6 +254,58 @@ TEST(UT_FileDownload, a_dropped_connection_removes_the_partly_written_file)
     EXPECT_TRUE(filesIn(temp.path()).isEmpty());
 }
 
+TEST(UT_FileDownload, a_failed_download_over_an_existing_file_leaves_that_file_as_it_was)
+{
+    const QByteArray old("the package the user had, kept byte for byte");
+    for (const char* how : {"a server error", "a dropped connection", "an abort"}) {
+        TestHttpServer server;
+        UT_FileDownload service;
+        Outcomes out(service);
+        CvnTestTemp temp;
+        const QString target = temp.file("update.pkg");
+        {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        const std::string name = how;
+        const int id = service.downloadUrl(server.url(name == "a server error" ? "/missing" : "/hold"), target);
+        ASSERT_GT(id, 0) << how;
+        if (name != "a server error") {
+            ASSERT_TRUE(waitUntil([&] { return filesIn(temp.path()).size() == 2; })) << how;
+            EXPECT_EQ(readFile(target), old) << how << ": untouched while the download runs";
+            if (name == "an abort")
+                service.abort();
+            else
+                server.dropHeld();
+        }
+        ASSERT_TRUE(waitUntil([&] { return out.hasFinished(id); })) << how;
+        EXPECT_TRUE(out.failed(id)) << how;
+        EXPECT_EQ(readFile(target), old) << how;
+        EXPECT_EQ(filesIn(temp.path()), QStringList{"update.pkg"}) << how;
+    }
+}
+
+TEST(UT_FileDownload, a_download_its_acceptance_refuses_leaves_the_existing_file_and_no_temporary)
+{
+    TestHttpServer server;
+    UT_FileDownload service;
+    Outcomes out(service);
+    CvnTestTemp temp;
+    const QString target = temp.file("update.pkg");
+    writeFile(target, "the package the user had");
+    QByteArray seen;
+    const int id = service.downloadUrl(server.url("/hello"), target, [&](const QString& downloaded) {
+        seen = readFile(downloaded);
+        return false;
+    });
+    ASSERT_TRUE(waitUntil([&] { return out.hasFinished(id); }));
+    EXPECT_EQ(seen, QByteArray("hello world")) << "the whole download is looked at before it replaces anything";
+    EXPECT_TRUE(out.failed(id));
+    EXPECT_EQ(readFile(target), QByteArray("the package the user had"));
+    EXPECT_EQ(filesIn(temp.path()), QStringList{"update.pkg"});
+}
+
 TEST(UT_FileDownload, downloads_into_the_same_file_write_under_distinct_temporary_names)
 {
     TestHttpServer server;

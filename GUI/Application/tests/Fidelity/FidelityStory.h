@@ -72,8 +72,7 @@ protected:
     }
     // Runs `run`, answering each modal dialog that comes with `answer`
     // (accept when none is given); how many came.
-    static int AnsweringModals(const std::function<void()>& run,
-                               const std::function<void(QDialog*)>& answer = nullptr)
+    static int AnsweringModals(const std::function<void()>& run, const std::function<void(QDialog*)>& answer = nullptr)
     {
         int answered = 0;
         QTimer poll;

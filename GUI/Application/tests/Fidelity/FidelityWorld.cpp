@@ -54,9 +54,10 @@ QImage MagickDecode(const QString& path, int index)
     const int height = parts.value(1).toInt();
     QByteArray pixels;
     if (width <= 0 || height <= 0
-        || !RunTool(QStringLiteral("convert"), {source, QStringLiteral("-alpha"), QStringLiteral("on"),
-                                            QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgba:-")},
-                &pixels)
+        || !RunTool(QStringLiteral("convert"),
+                    {source, QStringLiteral("-alpha"), QStringLiteral("on"), QStringLiteral("-depth"),
+                     QStringLiteral("8"), QStringLiteral("rgba:-")},
+                    &pixels)
         || pixels.size() < qsizetype(width) * height * 4)
         return QImage();
     QImage picture(width, height, QImage::Format_RGBA8888);
@@ -71,12 +72,12 @@ bool MakeAsymmetricPicture(const QString& path, int width, int height)
     const QString bar =
         QStringLiteral("rectangle %1,%2 %3,%4").arg(width - width / 8).arg(height / 4).arg(width - 1).arg(height / 2);
     return RunTool(QStringLiteral("convert"),
-               {QStringLiteral("-size"), QStringLiteral("%1x%2").arg(width).arg(height), QStringLiteral("xc:white"),
-                QStringLiteral("-fill"), QStringLiteral("#ff0000"), QStringLiteral("-draw"), square,
-                QStringLiteral("-fill"), QStringLiteral("#0000ff"), QStringLiteral("-draw"), bar,
-                QStringLiteral("-fill"), QStringLiteral("black"), QStringLiteral("-pointsize"),
-                QString::number(height / 5), QStringLiteral("-annotate"),
-                QStringLiteral("+%1+%2").arg(width / 3).arg(height - height / 12), QStringLiteral("Ab"), path});
+                   {QStringLiteral("-size"), QStringLiteral("%1x%2").arg(width).arg(height), QStringLiteral("xc:white"),
+                    QStringLiteral("-fill"), QStringLiteral("#ff0000"), QStringLiteral("-draw"), square,
+                    QStringLiteral("-fill"), QStringLiteral("#0000ff"), QStringLiteral("-draw"), bar,
+                    QStringLiteral("-fill"), QStringLiteral("black"), QStringLiteral("-pointsize"),
+                    QString::number(height / 5), QStringLiteral("-annotate"),
+                    QStringLiteral("+%1+%2").arg(width / 3).arg(height - height / 12), QStringLiteral("Ab"), path});
 }
 
 QImage OverWhite(const QImage& picture)

@@ -31,8 +31,8 @@ protected:
     static double DecodedSeconds(const QString& path)
     {
         QByteArray out;
-        if (!RunTool(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-f", "s16le", "-ac", "1", "-ar", "44100", "-"},
-                     &out))
+        if (!RunTool(QStringLiteral("ffmpeg"),
+                     {"-v", "error", "-i", path, "-f", "s16le", "-ac", "1", "-ar", "44100", "-"}, &out))
             return -1.0;
         return double(out.size()) / 2.0 / 44100.0;
     }
@@ -90,8 +90,8 @@ TEST_F(SoundsFidelity, a_one_and_a_half_second_tone_spans_18_frames_at_12_a_seco
     };
     expectClips("after the import");
     // The WAV made by sox is exactly 1.5 s: 18 frames, not 19.
-    EXPECT_EQ(SoundLevel("tone.wav")->GetCells().front().GetStopFrame() -
-                  SoundLevel("tone.wav")->GetCells().front().GetStartFrame(),
+    EXPECT_EQ(SoundLevel("tone.wav")->GetCells().front().GetStopFrame()
+                  - SoundLevel("tone.wav")->GetCells().front().GetStartFrame(),
               18);
     SaveCloseReopen();
     expectClips("after reopening");
@@ -114,8 +114,8 @@ TEST_F(SoundsFidelity, without_a_sound_device_a_spoken_line_imports_silently_and
     settings->SetPlaybackFreeRange(true);
     settings->SetPlaybackStartFrame(0);
     settings->SetPlaybackEndFrame(3);
-    const std::string expected = "No sound output is available: " + PLA_Audio::DefaultOutputName() +
-                                 " could not be opened.\nThe animation plays without sound.\n";
+    const std::string expected = "No sound output is available: " + PLA_Audio::DefaultOutputName()
+                                 + " could not be opened.\nThe animation plays without sound.\n";
     for (int run = 0; run < 2; ++run) {
         AS_GlobalCellIteratorObservable::GetInstance().SetCurrentFrame(0);
         ASSERT_TRUE(Enabled("playbackPlay"));

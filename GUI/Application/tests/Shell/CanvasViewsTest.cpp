@@ -27,6 +27,7 @@
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -204,6 +205,12 @@ void TriggerViewAction(const char* id)
     GUT_Action* action = ViewsApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
     ASSERT_NE(action, nullptr) << id;
     action->GetQAction()->trigger();
+}
+
+QAction* CommandAction(const char* id)
+{
+    GUT_Action* action = ViewsApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+    return action ? action->GetQAction() : nullptr;
 }
 
 } // namespace canvas_views_shell
@@ -387,16 +394,23 @@ TEST_F(CanvasViewsShellTest, the_camera_menu_lists_the_cameras_and_choosing_anot
     ASSERT_NE(set, nullptr);
     CDopeSheetObj* scene = set->GetCurrentDopeSheet();
     ASSERT_NE(scene, nullptr);
+    // The cameras' items: those that carry an id.
     auto cameraItems = [menu] {
         QMetaObject::invokeMethod(menu, "aboutToShow");
         QList<QAction*> items;
         for (QAction* action : menu->actions())
-            if (!action->isSeparator())
+            if (!action->isSeparator() && action->data().isValid())
                 items.push_back(action);
         return items;
     };
     QList<QAction*> items = cameraItems();
     ASSERT_FALSE(items.isEmpty());
+    // Below the cameras, apart, the command that adds one.
+    const QList<QAction*> all = menu->actions();
+    ASSERT_GE(all.size(), items.size() + 2);
+    EXPECT_TRUE(all.at(items.size())->isSeparator());
+    EXPECT_EQ(all.back(), CommandAction("addCameraElementDropDown"));
+    EXPECT_TRUE(all.back()->isEnabled());
     EXPECT_EQ(items.front()->text(), scene->GetDefaultCamera()->GetDecoratedLevelName().ToQString());
     EXPECT_EQ(items.front()->isChecked(), scene->GetCurrentCamera() == scene->GetDefaultCamera());
 
@@ -423,6 +437,42 @@ TEST_F(CanvasViewsShellTest, the_camera_menu_lists_the_cameras_and_choosing_anot
         if (item->isChecked())
             item->trigger();
     EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+}
+
+TEST_F(CanvasViewsShellTest, element_menu_opens_the_camera_and_scene_menus_and_a_scene_chosen_there_is_announced)
+{
+    CAnimationSetObj* set = ViewsApp()->GetWorkingDoc() ? CAnimationSetObj::s_pAS : nullptr;
+    ASSERT_NE(set, nullptr);
+    for (const char* name : {"cameraDropDown", "sceneDropDown"}) {
+        auto* menu = ViewsApp()->GetMainWindow()->findChild<QMenu*>(QString::fromLatin1(name));
+        ASSERT_NE(menu, nullptr) << name;
+        TriggerViewAction(name == std::string("cameraDropDown") ? "chooseCamera" : "chooseScene");
+        EXPECT_TRUE(menu->isVisible()) << name << " opens at the pointer";
+        EXPECT_FALSE(menu->actions().isEmpty()) << name;
+        menu->hide();
+    }
+
+    auto* menu = ViewsApp()->GetMainWindow()->findChild<QMenu*>(QStringLiteral("sceneDropDown"));
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    const QList<QAction*> all = menu->actions();
+    ASSERT_EQ(all.size(), int(set->GetDopeSheetCount()) + 2) << "the scenes, a separator, New Scene";
+    QAction* current = all.front();
+    EXPECT_EQ(current->text(), set->GetCurrentDopeSheet()->GetName().ToQString());
+    EXPECT_TRUE(current->isChecked());
+    EXPECT_TRUE(all.at(all.size() - 2)->isSeparator());
+    EXPECT_EQ(all.back(), CommandAction("ndNewscene"));
+
+    // The current scene chosen again is chosen and announced all the same.
+    struct Heard : AS_DopeSheetObserverInterface
+    {
+        std::vector<int> kinds;
+        void OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& data) override { kinds.push_back(int(data.kind)); }
+    } heard;
+    set->GetDopeSheetNotifProxy()->AddObserver(&heard);
+    current->trigger();
+    set->GetDopeSheetNotifProxy()->RemoveObserver(&heard);
+    EXPECT_NE(std::find(heard.kinds.begin(), heard.kinds.end(), int(AS_DopeSheetUpdateData::eCurrentSceneChanged)),
+              heard.kinds.end());
 }
 
 namespace canvas_views_shell {

@@ -249,16 +249,18 @@ TEST_F(DrawingPaintShellTest, pen_commands_run_through_the_projects_undo_manager
     wash.m_minimum = 17;
     wash.m_maximum = 41;
     ASSERT_TRUE(undo.ExecuteCommand(
-        new EditPenListCommand(wash, &pens, nullptr, EditPenListCommand::eAdd, -1, scene), UT_String("New Pen")));
+        std::make_unique<EditPenListCommand>(wash, &pens, nullptr, EditPenListCommand::eAdd, -1, scene),
+        UT_String("New Pen")));
     ASSERT_EQ(pens.Size(), count + 1);
     EXPECT_EQ(pens.At(count)->m_name, UT_String("Wash"));
     EXPECT_EQ(undo.GetUndoLabel(), UT_String("New Pen"));
 
     CPenStyle renamed = *pens.At(count);
     renamed.m_name = UT_String("Glaze");
-    ASSERT_TRUE(undo.ExecuteCommand(new PenStyleCommand(renamed, &pens, PenStyleCommand::eRename, int(count), scene,
-                                                        OB_PenStyleUpdateData::eNoStatus),
-                                    UT_String("Rename Pen")));
+    ASSERT_TRUE(
+        undo.ExecuteCommand(std::make_unique<PenStyleCommand>(renamed, &pens, PenStyleCommand::eRename, int(count),
+                                                              scene, OB_PenStyleUpdateData::eNoStatus),
+                            UT_String("Rename Pen")));
     EXPECT_EQ(pens.At(count)->m_name, UT_String("Glaze"));
 
     Trigger("editUndo");

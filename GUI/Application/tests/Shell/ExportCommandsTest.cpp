@@ -789,8 +789,7 @@ TEST_F(ExportCommandsTest, a_snapshot_that_cannot_be_written_says_so_and_keeps_t
     PLF_Durable::SetFaultForTesting([folder](PLF_Durable::Step step, const std::string& path) {
         return step == PLF_Durable::Step::SyncFile && path.compare(0, folder.size(), folder) == 0 ? ENOSPC : 0;
     });
-    ShellDialogAnswer answer("EX_ExportSnapshotDlg",
-                             [&](QDialog* dialog) { FillSnapshotDialog(dialog, {earlier}); });
+    ShellDialogAnswer answer("EX_ExportSnapshotDlg", [&](QDialog* dialog) { FillSnapshotDialog(dialog, {earlier}); });
     TriggerShipped("snapshotExport");
     PLF_Durable::SetFaultForTesting(nullptr);
     EXPECT_EQ(answer.Seen(), 1);
@@ -840,7 +839,8 @@ TEST_F(ExportCommandsTest, the_settings_chosen_in_customize_serve_the_next_snaps
     }
 }
 
-TEST_F(ExportCommandsTest, a_snapshot_dialog_makes_a_missing_folder_refuses_a_folder_and_a_cell_past_the_scene_has_no_frame)
+TEST_F(ExportCommandsTest,
+       a_snapshot_dialog_makes_a_missing_folder_refuses_a_folder_and_a_cell_past_the_scene_has_no_frame)
 {
     ForgetSnapshotPreferences();
     TwoDrawings drawings(*set);
@@ -863,8 +863,9 @@ TEST_F(ExportCommandsTest, a_snapshot_dialog_makes_a_missing_folder_refuses_a_fo
     // A folder is no file.
     boxes.shown.clear();
     {
-        ShellDialogAnswer answer("EX_ExportSnapshotDlg",
-                                 [&](QDialog* dialog) { FillSnapshotDialog(dialog, {temp.file("gone")}, &stayedOpen); });
+        ShellDialogAnswer answer("EX_ExportSnapshotDlg", [&](QDialog* dialog) {
+            FillSnapshotDialog(dialog, {temp.file("gone")}, &stayedOpen);
+        });
         TriggerShipped("snapshotExport");
     }
     EXPECT_TRUE(stayedOpen);
@@ -909,8 +910,9 @@ TEST_F(ExportCommandsTest, jpeg_export_without_frames_says_so_and_without_a_comi
     EXPECT_EQ(boxes.shown[0].text, UT_String("No frame to export.\n[E1096]"));
     boxes.shown.clear();
     TwoDrawings drawings(*set);
-    ShellDialogAnswer answer("EX_ExportSnapshotDlg",
-                             [&](QDialog* dialog) { FillSnapshotDialog(dialog, {QString(), false, false, true}); });
+    ShellDialogAnswer answer("EX_ExportSnapshotDlg", [&](QDialog* dialog) {
+        FillSnapshotDialog(dialog, {QString(), false, false, true});
+    });
     TriggerShipped("jpgExport");
     EXPECT_EQ(answer.Seen(), 1) << "the JPEG dialog, not the comic exporter's file question";
     EXPECT_TRUE(boxes.shown.empty());
@@ -1812,6 +1814,8 @@ void AddBentArm(CDopeSheetObj& scene, GR_VectorDrawingObj* drawing)
     AS_DopeSheetLevelObj* bone = make(eBoneLevel, "Bone");
     auto* rigged = dynamic_cast<AS_BoneLevelObj*>(bone);
     ASSERT_NE(rigged, nullptr);
+    // The setter leaves the curve it replaces to its caller.
+    const std::unique_ptr<CFunctionBase> replaced(rigged->GetCommon()->GetRotationAngle());
     rigged->GetCommon()->SetRotationAngle(new CInterpolation(0.0f, 0, 40.0, 47, 40.0));
     AS_VectorGraphicLevelObj* arm = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Arm"), scene.GetNextLevelId());
     arm->GetCommon()->InsertDrawing(1)->SetDrawingObj(drawing);

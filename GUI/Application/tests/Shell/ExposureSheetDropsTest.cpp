@@ -105,6 +105,20 @@ protected:
         const QRect cell = grid->cellGeometry(frame, column).translated(-grid->contentsX(), -grid->contentsY());
         return dx < 0 ? cell.center() : QPoint(cell.left() + dx, cell.center().y());
     }
+    // The first entry of the project's library, chosen in the Library
+    // window's list and dragged with the mouse past the last column.
+    bool DragFirstLibraryEntryPastTheColumns()
+    {
+        QV_Frame* frame = ProjectLibraryPanel(set);
+        QV_RightListCtrl* list = frame ? frame->GetItemList() : nullptr;
+        if (!list || !list->GetRow(0))
+            return false;
+        list->setCurrentItem(list->GetRow(0));
+        list->setSelected(list->GetRow(0), true);
+        CvnScriptedDrags drags(grid->viewport(), {PastTheColumns(1), PastTheColumns(1) + QPoint(3, 0)});
+        list->dragObject();
+        return drags.GetRecord().dropped;
+    }
     QPoint PastTheColumns(int frame) const
     {
         const QRect last = grid->cellGeometry(frame, grid->numCols() - 1).translated(-grid->contentsX(),
@@ -561,25 +575,10 @@ TEST_F(ExposureSheetDropsTest, a_template_dragged_out_of_the_library_list_lands_
     const DD_CellItrDragAdapter cells(scene, order, {order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, walk->GetLevelId())},
                                       0, 1, DD_DragMode(false));
     local->AddChild(std::make_unique<QV_QuorvaneTemplate>(local, UT_String("walk.qvx"), cells));
-    QV_Frame* frame = nullptr;
-    ShellTestApplication::Get()->GetTemplateBrowserPtr();
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* found = qobject_cast<QV_Frame*>(w); found && found->GetAnimationSet() == set && found->GetTree())
-            frame = found;
-    ASSERT_NE(frame, nullptr);
-    frame->ShowProjectLibrary();
-    QV_RightListCtrl* list = frame->GetItemList();
-    ASSERT_NE(list->GetRow(0), nullptr);
-    list->setCurrentItem(list->GetRow(0));
-    list->setSelected(list->GetRow(0), true);
     undo->ClearAll();
     const std::string before = SceneTests::Digest(*set);
     const int columns = Columns();
-    {
-        CvnScriptedDrags drags(grid->viewport(), {PastTheColumns(1), PastTheColumns(1) + QPoint(3, 0)});
-        list->dragObject();
-        ASSERT_TRUE(drags.GetRecord().dropped);
-    }
+    ASSERT_TRUE(DragFirstLibraryEntryPastTheColumns());
     EXPECT_TRUE(boxes.shown.empty());
     ASSERT_EQ(Columns(), columns + 1);
     EXPECT_EQ(UndoLabel(), "Copy") << "the drag is one step";
@@ -613,4 +612,52 @@ TEST_F(ExposureSheetDropsTest, an_unsupported_file_among_dropped_pictures_is_nam
     const QString text = boxes.shown.front().text.ToQString();
     EXPECT_TRUE(text.contains(QStringLiteral("Unsupported file format: notes.txt."))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("[E1176]"))) << text.toStdString();
+}
+
+// A template of a drawing animated by its peg, dragged from the library list
+// past the columns: both come in as new elements, the drawing under the new
+// peg again (it used to arrive on its own, so it no longer followed the
+// peg), in one step that Edit > Undo takes back.
+TEST_F(ExposureSheetDropsTest, a_template_of_a_drawing_under_its_peg_drops_with_the_drawing_under_the_new_peg)
+{
+    SceneTests::AddToProject(*set, "peg P: rot 0=0 6=90\nvector D < P: A B\n");
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    order->UpdateVisibleLevels();
+    set->GetDopeSheetNotifProxy()->NotifyCompositionOrder(nullptr, AS_DopeSheetUpdateData::eCompositionOrderChanged,
+                                                          *scene);
+    for (const char* name : {"P", "D"})
+        order->SetTimelineVisible(order->GetIdxFromLevelId(SceneTests::LevelNamed(*scene, name)->GetLevelId()), true);
+    sheet->GetLogic()->InternalUpdate();
+    const AS_DopeSheetLevelObj* peg = SceneTests::LevelNamed(*scene, "P");
+    const AS_DopeSheetLevelObj* drawing = SceneTests::LevelNamed(*scene, "D");
+    ASSERT_EQ(order->GetParent(drawing), peg);
+    QV_CatalogRootNode* local = QV_TemplateMgr::GetInstance()->GetRoot(true);
+    ASSERT_NE(local, nullptr);
+    const DD_CellItrDragAdapter cells(scene, order,
+                                      {order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, peg->GetLevelId()),
+                                       order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, drawing->GetLevelId())},
+                                      0, 1, DD_DragMode(false));
+    local->AddChild(std::make_unique<QV_QuorvaneTemplate>(local, UT_String("swing.qvx"), cells));
+    undo->ClearAll();
+    const std::string before = SceneTests::Digest(*set);
+    std::set<const AS_DopeSheetLevelObj*> old;
+    for (int i = 0; i < order->GetSize(); ++i)
+        old.insert(order->GetLevelPtr(unsigned(i)));
+    ASSERT_TRUE(DragFirstLibraryEntryPastTheColumns());
+    EXPECT_TRUE(boxes.shown.empty());
+    const AS_DopeSheetLevelObj* newPeg = nullptr;
+    const AS_DopeSheetLevelObj* newDrawing = nullptr;
+    for (int i = 0; i < order->GetSize(); ++i) {
+        const AS_DopeSheetLevelObj* level = order->GetLevelPtr(unsigned(i));
+        if (old.count(level))
+            continue;
+        (dynamic_cast<const AS_DrawingLevelObj*>(level) ? newDrawing : newPeg) = level;
+    }
+    ASSERT_EQ(order->GetSize(), int(old.size()) + 2) << "the peg and the drawing are new elements";
+    ASSERT_TRUE(newPeg && newDrawing);
+    EXPECT_EQ(order->GetParent(newDrawing), newPeg) << "the drawing follows the dropped peg";
+    EXPECT_EQ(order->GetParent(drawing), peg) << "the original stays as it was";
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(SceneTests::Digest(*set), before);
 }

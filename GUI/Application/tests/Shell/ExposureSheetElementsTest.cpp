@@ -200,7 +200,7 @@ TEST_F(ExposureSheetElementsTest, an_effect_key_frame_redraws_the_scene_planning
     SettingsHeard heard;
     settings->AddObserver(&heard);
     DC_AddColorTransformPointCommand add(set, settings, level->GetLevelId(), 7, scene->GetId());
-    ASSERT_TRUE(set->GetUndoRedoManager()->ExecuteCommand(&add, UT_String("Add CT KeyFrame")));
+    ASSERT_TRUE(set->GetUndoRedoManager()->ExecuteBorrowed(add, UT_String("Add CT KeyFrame")));
     EXPECT_TRUE(transform->IsKeyFrame(7));
     EXPECT_EQ(heard.kinds, std::vector<int>{SPO_SettingsUpdateData::eRedraw});
     EXPECT_TRUE(UndoOrRedo("editUndo").contains("Add CT KeyFrame"));

@@ -2,12 +2,17 @@
 // frames, a drop that merges, a sound removed, lip-sync shown and a mouth
 // set, each taken back with Edit > Undo, and the project saved and opened
 // again unchanged. And every exposure-sheet command of that material once.
+// A user's picture in the project's library survives the Large Icons view.
 
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Templates/QV_Frame.h"
+#include "GUI/Templates/QV_RightListCtrl.h"
+#include "GUI/Widgets/IconView.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "Platform/Audio/PLA_SoundFile.h"
+#include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
 #include "Service/DragDrop/Cells/DD_DragUtilCmd.h"
 #include "Service/DragDrop/DD_DropMode.h"
 #include "Service/LipSync/Compute/LipSyncAlgorithm.h"
@@ -25,14 +30,25 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Sound/SE_SoundBufferDesc.h"
 #include "Service/Sound/SE_SoundData.h"
+#include "Service/Templates/QV_CatalogRootNode.h"
+#include "Service/Templates/QV_TemplateMgr.h"
+#include "Service/Templates/QV_TemplateNodes.h"
+#include "TestSupport/CvnTestFiles.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -363,4 +379,96 @@ TEST_F(MaterialShellTest, each_command_of_the_exposure_sheet_changes_the_project
         undo.ClearAll();
     }
     LS_SoundConverterFactory::Install();
+}
+
+TEST_F(MaterialShellTest, a_sound_that_cannot_be_written_fails_the_save_with_a_message_and_the_project_stays_as_saved)
+{
+    // File > Save on a disk that fills up: the new sound (five seconds,
+    // 220 KB) finds no room, the project file and drawings would.
+    const auto wav = PLA_EncodeWav(22050, 1, std::vector<float>(5 * 22050, -0.25f));
+    UT_SharedPtr<SE_SoundData> second = set->GetSoundFileManager()->CreateWithPtr(
+        UT_String("second.wav"), wav.data(), static_cast<unsigned long>(wav.size()), false);
+    ASSERT_TRUE(second);
+    SE_SoundBufferDesc clip;
+    clip.m_startFrame = 30;
+    clip.m_stopFrame = 150;
+    clip.m_stopTime = 5.0f;
+    ASSERT_NE(Voice()->Import(second, clip, false), 0);
+    Scene()->GetSPCompositionOrder()->UpdateVisibleLevels();
+    set->SetModified(true);
+
+    const std::map<QString, QByteArray> before = Snapshot(package);
+    long long largest = 0;
+    for (const auto& [name, bytes] : before)
+        largest = std::max<long long>(largest, bytes.size());
+    ASSERT_LT(largest, 64 * 1024) << "the saved files fit; only the new sound does not";
+    boxes.shown.clear();
+    {
+        CvnFullDisk full(64 * 1024);
+        Trigger("fileSave");
+    }
+    bool told = false;
+    for (const ShellBoxes::Box& box : boxes.shown)
+        told = told || box.text.ToQString().contains("Unable to save file second.wav.\n[E1048]");
+    EXPECT_TRUE(told) << "the user is told which file could not be written";
+    EXPECT_EQ(Snapshot(package), before) << "not one byte of the saved project changed";
+    EXPECT_TRUE(set->IsSomethingModified()) << "the project is not saved";
+
+    // Opened again, the project is the one saved before.
+    Reopen();
+    EXPECT_EQ(Voice()->GetCells().size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(package + "/Sound/second.wav"));
+}
+
+// The user keeps a picture "walk.png" in the project's library (added
+// long ago) and makes a template "walk" of the Walk element beside it; the
+// project is saved. Showing the library in Large Icons renders the
+// template's thumbnail when the project is opened again: the user's picture
+// keeps every byte, and nothing in the project folder changes.
+TEST_F(MaterialShellTest, a_users_picture_in_the_library_keeps_its_bytes_when_large_icons_draws_a_template_of_its_name)
+{
+    QImage picture(120, 90, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x)
+            picture.setPixel(x, y, qRgb(200, 30, 30));
+    const QString users = temp.file("walk.png");
+    ASSERT_TRUE(picture.save(users, "PNG"));
+    QV_CatalogRootNode* local = QV_TemplateMgr::GetInstance()->GetRoot(true);
+    ASSERT_NE(local, nullptr);
+    local->AddChild(std::make_unique<QV_ImageFileNode>(local, UT_String("walk.png"), PL_FileSpec(UT_String(users)), true));
+    DD_CellItrDragAdapter cells(Scene(), Order(), {ColumnOf(Walk())}, 0, 1, DD_DragMode(false));
+    local->AddChild(std::make_unique<QV_QuorvaneTemplate>(local, UT_String("walk.qvx"), cells));
+    QV_TemplateMgr::GetInstance()->SetModified(true, true);
+    Trigger("fileSave");
+    ASSERT_FALSE(QV_TemplateMgr::GetInstance()->IsSomethingModified());
+    QString kept;
+    for (const auto& [name, bytes] : Snapshot(package))
+        if (name.endsWith("/walk.png"))
+            kept = package + "/" + name;
+    ASSERT_FALSE(kept.isEmpty()) << "the picture is saved in the library's folder";
+    {
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(946684800), QFileDevice::FileModificationTime));
+    }
+    // Opened again: the library as read from its folder.
+    Reopen();
+    const std::map<QString, QByteArray> before = Snapshot(package);
+
+    // Library > the project's library, Large Icons from the list's menu.
+    QV_Frame* frame = ProjectLibraryPanel(set);
+    ASSERT_NE(frame, nullptr);
+    QV_RightListCtrl* list = frame->GetItemList();
+    ASSERT_EQ(list->count(), 2);
+    Trigger("qvRightViewLargeIcon");
+    ASSERT_EQ(list->mode(), UI_MultipleListView::LargeIconMode);
+    // One entry per 100 ms tick.
+    for (int i = 0; i < 40 && list->IsGeneratingThumbnails(); ++i)
+        QTest::qWait(50);
+    ASSERT_FALSE(list->IsGeneratingThumbnails());
+    EXPECT_EQ(Snapshot(package), before) << "the user's picture and the project are as saved";
+    const QImage shown(kept, "PNG");
+    EXPECT_EQ(shown.size(), QSize(120, 90));
+    EXPECT_EQ(shown.pixel(5, 5), qRgb(200, 30, 30));
 }

@@ -29,8 +29,14 @@
 #include "Service/Templates/QV_TemplateMgr.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "Platform/Audio/PLA_SoundFile.h"
+#include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Templates/QV_TemplateNodes.h"
 #include "TestSupport/CvnModal.h"
+#include "TestSupport/CvnTestFiles.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Scene/ProjectHarness.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -883,4 +889,83 @@ TEST_F(OpenProjectsTest, the_about_command_shows_the_users_name_and_the_credits)
     EXPECT_EQ(name, "<b>Ann &lt;Lee&gt;</b>");
     EXPECT_TRUE(credits);
     preferences->userName = before;
+}
+
+// A project whose library holds two templates and three sounds in two
+// catalogues, its catalogue damaged byte by byte (flipped, cut short) and
+// the project opened and closed each time: the folder stays as it was, byte
+// for byte, except that a catalogue that cannot be read is kept aside, with
+// exactly one word to the user.
+TEST_F(OpenProjectsTest, a_damaged_library_catalogue_changes_nothing_on_disk_but_its_own_name_and_is_told_once)
+{
+    const QString package = SavedProject("Walk");
+    OpenApp()->fileOpen(PL_FileSpec(UT_String(package)), false);
+    CVNDocument* document = OpenApp()->GetWorkingDocument();
+    ASSERT_NE(document, nullptr);
+    const auto wav = PLA_EncodeWav(8000, 1, std::vector<float>(4000, 0.25f));
+    const QByteArray sound(reinterpret_cast<const char*>(wav.data()), int(wav.size()));
+    for (const char* file : {"Moves/Fast/voice.wav", "Moves/other.wav", "talk.wav"})
+        writeFile(package + "/Templates/" + file, sound);
+    for (const char* node : {"Local/Moves/Fast/voice.wav", "Local/Moves/other.wav", "Local/talk.wav"})
+        ASSERT_NE(QV_TemplateMgr::GetInstance()->TryRecover(UT_String(node), true), nullptr) << node;
+    CAnimationSetObj* set = document->GetAnimationSet();
+    SceneTests::AddToProject(*set, "vector Walk: A B\n");
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    QV_CatalogRootNode* local = QV_TemplateMgr::GetInstance()->GetRoot(true);
+    const AS_COVisIdx column =
+        scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1,
+                                                             SceneTests::LevelNamed(*scene, "Walk")->GetLevelId());
+    for (const char* name : {"walk.qvx", "stride.qvx"}) {
+        DD_CellItrDragAdapter cells(scene, scene->GetSPCompositionOrder(), {column}, 0, 1, DD_DragMode(false));
+        local->AddChild(std::make_unique<QV_QuorvaneTemplate>(local, UT_String(name), cells));
+    }
+    QV_TemplateMgr::GetInstance()->SetModified(true, true);
+    saveTo = package;
+    ASSERT_TRUE(document->save());
+    CloseAll();
+
+    const QString library = package + "/Templates/Local.qvc";
+    const std::map<QString, QByteArray> saved = Snapshot(package);
+    ASSERT_TRUE(saved.count("Templates/walk.qvx") && saved.count("Templates/Moves/Fast/voice.wav"));
+    const QByteArray whole = readFile(library);
+    ASSERT_GT(whole.size(), 200);
+    int keptAside = 0, readAsItIs = 0;
+    // Every 29th byte: each part of the file a few times over (the unit
+    // tests of the catalogue reader go through every byte).
+    for (int at = 0; at < whole.size(); at += 29)
+        for (const bool cut : {false, true}) {
+            QByteArray damaged = whole;
+            if (cut)
+                damaged = whole.left(at);
+            else
+                damaged[at] = char(damaged[at] ^ 0x5A);
+            const std::string name = (cut ? "cut at " : "byte flipped at ") + std::to_string(at);
+            QDir(package).removeRecursively();
+            for (const auto& [path, bytes] : saved)
+                if (path.endsWith('/'))
+                    QDir().mkpath(package + "/" + path);
+                else
+                    writeFile(package + "/" + path, bytes);
+            writeFile(library, damaged);
+            std::map<QString, QByteArray> expected = Snapshot(package);
+            boxes.shown.clear();
+            OpenApp()->fileOpen(PL_FileSpec(UT_String(package)), false);
+            ASSERT_NE(OpenApp()->GetWorkingDocument(), nullptr) << name;
+            CloseAll();
+            const std::map<QString, QByteArray> after = Snapshot(package);
+            if (after.count("Templates/Local.qvc")) {
+                ++readAsItIs;
+                EXPECT_EQ(after, expected) << name;
+                EXPECT_TRUE(boxes.shown.empty()) << name;
+                continue;
+            }
+            ++keptAside;
+            expected.erase("Templates/Local.qvc");
+            expected["Templates/Local.qvc.damaged"] = damaged;
+            EXPECT_EQ(after, expected) << name << ": only the catalogue's name changes";
+            ASSERT_EQ(boxes.shown.size(), 1u) << name;
+            EXPECT_TRUE(boxes.shown[0].ToQString().contains(library + ".damaged")) << name;
+        }
+    EXPECT_GT(keptAside, 0);
+    EXPECT_GT(readAsItIs, 0) << "a changed name or id reads";
 }

@@ -6,6 +6,7 @@
 #include "GUI/Documents/CVNDocument.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CInteractivePlaybackControl.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
@@ -222,4 +223,35 @@ TEST_F(PlaybackShellTest, playback_started_during_a_stroke_leaves_no_tool_in_use
     EXPECT_FALSE(tools->ToolInUse());
     Trigger("selectTool");
     EXPECT_EQ(tools->GetDrawingToolID(), DT_DrawingToolManager::eSelectTool);
+}
+
+TEST_F(PlaybackShellTest, playing_with_the_camera_view_up_and_a_drawing_tool_chosen_paints_its_frames)
+{
+    CVNEditorEnvironment* environment = App()->GetCameraEnvironment();
+    ASSERT_NE(environment, nullptr);
+    CCanvasView* camera = environment->GetCanvasView();
+    ASSERT_NE(camera, nullptr);
+    if (camera->GetCanvasWidget()->width() < 64 || camera->GetCanvasWidget()->height() < 64)
+        camera->GetCanvasWidget()->resize(320, 240);
+    // The brush, as a new user finds it chosen.
+    DT_DrawingToolManager* drawing = environment->GetDrawingToolManager().get();
+    ASSERT_NE(drawing, nullptr);
+    drawing->SetCurrentToolManager(true);
+    drawing->SelectTool(DT_DrawingToolManager::eBrushTool);
+    ASSERT_EQ(drawing->GetDrawingToolID(), int(DT_DrawingToolManager::eBrushTool));
+    // What the camera view paints now, on either back-end; the scene's own
+    // marks (the camera's frame) hold a little red too.
+    auto redInCamera = [camera] { return RedPixels(shell_view::Shown(camera->GetCanvasWidget())); };
+    const int square = redInCamera();
+    ASSERT_GT(square, 1000) << "frame 0's square shows through the camera";
+
+    // While playing, the camera view draws the drawing in its place in the
+    // scene: each frame paints, with the square at frame 0 and without it
+    // on the empty frames.
+    Trigger("flipLoopPlayStop");
+    ASSERT_TRUE(App()->InPlayback());
+    EXPECT_GT(redInCamera(), square / 2);
+    ASSERT_TRUE(RunPlaybackUntil([] { return Cells().GetCurrentFrame() >= 2; }));
+    EXPECT_LT(redInCamera(), square / 10) << "an empty frame shows no square";
+    ASSERT_TRUE(RunPlaybackUntil([] { return !App()->InPlayback(); }));
 }

@@ -1,6 +1,7 @@
 // The program itself starts over the shipped resources, printing nothing,
 // and ends through the Quit command when the desktop asks it to, storing its
-// preferences; over a broken action file it ends at once with -1.
+// preferences; over a broken action file it ends at once with -1; a
+// document named on its command line opens only once the splash is gone.
 
 #include "TestSupport/CvnProgramLeaks.h"
 
@@ -31,8 +32,9 @@ QProcessEnvironment ProgramEnvironment(const QTemporaryDir& home)
     if (!environment.contains("QT_QPA_PLATFORM"))
         environment.insert("QT_QPA_PLATFORM", "offscreen");
     // Under LeakSanitizer the program leaves Qt's own leaks out of its
-    // report, with whole stacks so that the list can name Qt's functions
-    // (without the sanitizer nothing reads these).
+    // report (without the sanitizer nothing reads these). Its stacks are
+    // the sanitizer's fast ones: whole stacks at every allocation made the
+    // program take a minute to end.
     const QString leaks = home.filePath("third-party-leaks.supp");
     QFile list(leaks);
     if (list.open(QIODevice::WriteOnly))
@@ -45,7 +47,6 @@ QProcessEnvironment ProgramEnvironment(const QTemporaryDir& home)
     // Quoted: the temporary folder is named after the application, which
     // has a space, and the sanitizers split their options at spaces.
     append("LSAN_OPTIONS", "suppressions=\"" + leaks + "\"");
-    append("ASAN_OPTIONS", QStringLiteral("fast_unwind_on_malloc=0"));
     // Nothing opens at start-up.
     QDir().mkpath(home.filePath("XDG_CONFIG_HOME/Celvane"));
     return environment;
@@ -163,4 +164,44 @@ TEST(Program, a_broken_action_file_ends_start_up_with_minus_one)
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 255) << err.toStdString();
     EXPECT_TRUE(err.contains("error while parsing action definition file, mode with no id")) << err.toStdString();
+}
+
+// A damaged project double-clicked on the desktop: the box that says so is
+// modal, and opened under the splash (which stays on top and takes no
+// click while the box is up) it left the user before a picture with no way
+// on. The document is opened after the splash has closed.
+TEST(Program, a_document_named_on_the_command_line_opens_after_the_splash_has_closed)
+{
+    const char* program = std::getenv("CVN_PROGRAM");
+    if (!program)
+        GTEST_SKIP() << "CVN_PROGRAM names the program";
+    QTemporaryDir home;
+    QProcessEnvironment environment = ProgramEnvironment(home);
+    environment.insert("QT_LOGGING_RULES", "cvn.diagnostics.debug=true");
+    const QString damaged = home.filePath("Walk.qvp");
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("QuorvaneTechnologiesInc 76 cut short");
+    file.close();
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromLocal8Bit(program), QStringList{damaged});
+    ASSERT_TRUE(process.waitForStarted(5000));
+    QByteArray err;
+    for (int i = 0; i < 300 && !err.contains("opening the registered document"); ++i) {
+        process.waitForReadyRead(100);
+        err += process.readAllStandardError();
+    }
+    // The box that says the file is damaged waits for the user: the
+    // program is ended rather than asked to quit.
+    process.kill();
+    process.waitForFinished(30000);
+    err += process.readAllStandardError();
+    const int opening = err.indexOf("opening the registered document");
+    ASSERT_GE(opening, 0) << err.toStdString();
+    EXPECT_TRUE(err.contains(damaged.toUtf8())) << err.toStdString();
+    const int closed = err.indexOf("start-up: splash closed done");
+    ASSERT_GE(closed, 0) << err.toStdString();
+    EXPECT_LT(closed, opening) << err.toStdString();
 }

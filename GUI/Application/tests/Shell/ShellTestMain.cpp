@@ -8,6 +8,7 @@
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Preferences/PLPR_Store.h"
+#include "Service/Sound/Engine/ST_SoundRecordManager.h"
 #include "Service/UtilitiesSrv/UserSettings.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -126,12 +127,17 @@ int main(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(true);
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QTemporaryDir home;
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/cvn-test-shell-XXXXXX"));
     // Test mode keeps its files under ~/.qttest; a home of our own keeps
     // them from the test programs that run beside this one.
     const QString user = home.filePath(QStringLiteral("home"));
     QDir().mkpath(user);
     setenv("HOME", user.toLocal8Bit().constData(), 1);
+    // The stories' temporary folders, and those of the programs they start,
+    // go with the home when the program ends.
+    const QString temporary = home.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temporary);
+    setenv("TMPDIR", temporary.toLocal8Bit().constData(), 1);
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
         const QString folder = home.filePath(QString::fromLatin1(variable));
         QDir().mkpath(folder);
@@ -142,6 +148,9 @@ int main(int argc, char** argv)
     PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
     ::testing::InitGoogleTest(&argc, argv);
     CvnWatchBetweenTests();
+    // The test sound device records as fast as it is read: recordings stop
+    // after ten minutes and a half, as much as a test's memory allows.
+    ST_SoundRecordManager::SetBlockLimitForTesting(13);
 
     CVNInstallProgramServices();
     // Every drawing-tool manager the program makes gets a recording tool

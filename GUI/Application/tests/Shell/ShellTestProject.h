@@ -6,6 +6,7 @@
 
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/Templates/QV_Frame.h"
 #include "GUI/Views/CInteractivePlaybackControl.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "Service/Color/CM_ColorId_t.h"
@@ -108,6 +109,20 @@ inline bool AddStrokeLayer(CGraphicOps& ops, GR_VectorDrawingObj* drawing, std::
     GR_DrawingAccess access(&ops);
     access.SetCurrentDrawing(drawing);
     return access.CreateLayerAbove(strokes, GR_Layer::eOrdinary, nullptr) != nullptr;
+}
+
+// The Library window's panel of a project (the one with the tree), made
+// once the user reaches it, showing the project's library.
+inline QV_Frame* ProjectLibraryPanel(CAnimationSetObj* set)
+{
+    ShellTestApplication::Get()->GetTemplateBrowserPtr();
+    QV_Frame* frame = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* found = qobject_cast<QV_Frame*>(w); found && found->GetAnimationSet() == set && found->GetTree())
+            frame = found;
+    if (frame)
+        frame->ShowProjectLibrary();
+    return frame;
 }
 
 // A new project for each test, closed without saving after it.

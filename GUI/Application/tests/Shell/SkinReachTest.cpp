@@ -154,7 +154,7 @@ TEST_F(SkinReachShellTest, a_skin_drawing_no_bone_reaches_keeps_its_bytes_and_it
         data.m_influenceType = 2;
         DC_UpdateBoneCommand command(project, bone->GetLevelId(), DC_UpdateBoneCommand::eInfluenceType, data,
                                      scene->GetId());
-        undo->ExecuteCommand(&command, command.GetLabel());
+        undo->ExecuteBorrowed(command, command.GetLabel());
     };
 
     // A skeleton over Near with one radius-region bone; Far joins its skin.

@@ -30,8 +30,8 @@ protected:
         AS_DopeSheetLevelObj* level = SceneTests::LevelNamed(*scene, name);
         ASSERT_NE(level, nullptr) << name;
         AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
-        cells.SetCurrentPos(0, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1,
-                                                                                    level->GetLevelId()));
+        cells.SetCurrentPos(
+            0, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
         cells.SetSelection(cells.GetCurrentPos().visIdx);
         cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
         Rebuild();
@@ -135,7 +135,8 @@ TEST_F(TimelineCommandsShellTest, change_loops_with_9999_typed_keeps_the_bar_wit
     Rebuild();
     // (16000 - 0) / 9 loops of 9 frames and the closing key.
     EXPECT_EQ(Row("Hop")->GetTrack().GetNumberOfFrames(), 16000 / 9 * 9 + 1);
-    EXPECT_LE(Row("Hop")->GetTrack().GetNumberOfFrames(), App()->Timeline()->GetLayerList()->GetMaxNumberOfFrames() + 1);
+    EXPECT_LE(Row("Hop")->GetTrack().GetNumberOfFrames(),
+              App()->Timeline()->GetLayerList()->GetMaxNumberOfFrames() + 1);
 
     TypeIntoNextDialog("9999");
     Trigger("changeStartFrame");

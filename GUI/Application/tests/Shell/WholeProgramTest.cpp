@@ -139,7 +139,7 @@ void Rename(CAnimationSetObj* set, const char* name)
     ASSERT_NE(level, nullptr);
     DC_RenameLevelCommand command(set, true, level->GetLevelId(), UT_String(name),
                                   set->GetCurrentDopeSheet()->GetId());
-    set->GetUndoRedoManager()->ExecuteCommand(&command, UT_String("Rename element"));
+    set->GetUndoRedoManager()->ExecuteBorrowed(command, UT_String("Rename element"));
 }
 
 QByteArray Contents(const QString& path)

@@ -125,8 +125,8 @@ TEST_F(WindowLayoutTest, the_arrangement_is_kept_when_the_project_closes_and_com
     Layout()->SaveMainWindowState();
     QMainWindow next;
     QUI_LayoutManagerMacImpl manager;
-    ASSERT_TRUE(manager.Init(&next, RM_CoreResource::RM_GetResourcePath(manager.LayoutFileName(), true),
-                             QUI_Layout::eDocking));
+    ASSERT_TRUE(
+        manager.Init(&next, RM_CoreResource::RM_GetResourcePath(manager.LayoutFileName(), true), QUI_Layout::eDocking));
     EXPECT_EQ(manager.CurrentLayout().GetName(), UT_String("Workspace saved automatically"));
     EXPECT_EQ(next.geometry(), QRect(40, 30, 900, 650));
 }

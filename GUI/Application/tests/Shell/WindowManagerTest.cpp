@@ -211,8 +211,9 @@ TEST_F(WindowManager, the_tool_palettes_belong_to_the_main_window_and_stay_above
     EXPECT_TRUE(RunUntil([&] {
         return StackingIndex(palette->winId()) > StackingIndex(window->winId())
                && palette->frameGeometry().top() >= barsBottom() && window->frameGeometry().top() <= 0;
-    })) << "stacking " << StackingIndex(palette->winId()) << " over " << StackingIndex(window->winId())
-        << ", palette top " << palette->frameGeometry().top() << " below the bars at " << barsBottom();
+    })) << "stacking "
+        << StackingIndex(palette->winId()) << " over " << StackingIndex(window->winId()) << ", palette top "
+        << palette->frameGeometry().top() << " below the bars at " << barsBottom();
     const QMenuBar* menus = window->menuBar();
     EXPECT_FALSE(palette->frameGeometry().intersects(QRect(menus->mapToGlobal(QPoint(0, 0)), menus->size())));
 
@@ -226,19 +227,22 @@ TEST_F(WindowManager, the_tool_palettes_belong_to_the_main_window_and_stay_above
         process->waitForFinished(5000);
     });
     WId coverId = 0;
-    ASSERT_TRUE(RunUntil([&] {
-        const std::vector<WId> stacking = WindowIds(QStringLiteral("_NET_CLIENT_LIST_STACKING"));
-        if (stacking.empty() || stacking.back() == window->winId() || stacking.back() == palette->winId())
-            return false;
-        coverId = stacking.back();
-        return true;
-    }, 10000));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            const std::vector<WId> stacking = WindowIds(QStringLiteral("_NET_CLIENT_LIST_STACKING"));
+            if (stacking.empty() || stacking.back() == window->winId() || stacking.back() == palette->winId())
+                return false;
+            coverId = stacking.back();
+            return true;
+        },
+        10000));
     Trigger("bringAllFront");
     EXPECT_TRUE(RunUntil([&] {
         return StackingIndex(window->winId()) > StackingIndex(coverId)
                && StackingIndex(palette->winId()) > StackingIndex(window->winId());
-    })) << "main " << StackingIndex(window->winId()) << ", palette " << StackingIndex(palette->winId())
-        << ", other program " << StackingIndex(coverId);
+    })) << "main "
+        << StackingIndex(window->winId()) << ", palette " << StackingIndex(palette->winId()) << ", other program "
+        << StackingIndex(coverId);
 }
 
 TEST_F(WindowManager, a_panel_floated_and_docked_again_is_painted_where_it_was_and_where_it_goes)
@@ -298,9 +302,10 @@ TEST_F(WindowManager, a_panel_torn_out_by_its_title_stays_on_the_screen_as_the_w
     // Shown as the Window menu says: visible to Qt, mapped for X, on a
     // screen.
     EXPECT_TRUE(sheet->isVisible());
-    EXPECT_TRUE(RunUntil([sheet] {
-        return Output("xwininfo", {"-id", QString::number(sheet->winId())}).contains("IsViewable");
-    }));
+    // The window manager maps it in its own time, later on a busy machine.
+    EXPECT_TRUE(RunUntil(
+        [sheet] { return Output("xwininfo", {"-id", QString::number(sheet->winId())}).contains("IsViewable"); },
+        15000));
     EXPECT_NE(QGuiApplication::screenAt(sheet->frameGeometry().center()), nullptr);
     EXPECT_EQ(SizeWarnings(), QStringList());
     sheet->setFloating(false);

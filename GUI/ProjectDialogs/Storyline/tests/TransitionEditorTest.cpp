@@ -191,7 +191,7 @@ TEST_F(TransitionEditorTest, a_transition_change_undone_after_its_scene_came_bac
     emit blank->editingFinished();
     ASSERT_EQ(Scene(1)->GetTransition().GetData().m_blankDuration, 30);
     DC_DeleteSceneCommand erase(project.get(), id, true, nullptr);
-    ASSERT_TRUE(Undo().ExecuteCommand(&erase, UT_String("Delete Scene")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(erase, UT_String("Delete Scene")));
     ASSERT_TRUE(Undo().Undo()); // the scene comes back as a new object
     ASSERT_TRUE(Undo().Undo());
     EXPECT_EQ(project->GetDopeSheet(id)->GetTransition().GetData().m_blankDuration, 12);

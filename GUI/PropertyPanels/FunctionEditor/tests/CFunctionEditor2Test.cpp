@@ -5,6 +5,7 @@
 #include "Service/Functions/C3DFunctionAdapter.h"
 #include "Service/Functions/C3DFunctionPoint.h"
 #include "Service/Functions/CFunctionAdapter.h"
+#include "Service/Functions/CCatmullCurve.h"
 #include "Service/Functions/CFunctionBox.h"
 #include "Service/Functions/CSpline.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -110,6 +111,33 @@ TEST_F(EditorFixture, each_kind_of_a_peg_sets_its_title_units_height_and_notific
         View().GetWindowPosition(x0, y0, w, h);
         EXPECT_DOUBLE_EQ(h, c.viewHeight) << c.title;
     }
+}
+
+TEST_F(EditorFixture, a_path_chosen_after_another_kind_is_shown_whole_also_below_zero)
+{
+    // Down through zero and well above the path's first window of 6 fields.
+    auto path = std::make_unique<CCatmullCurve>(C3DPoint(), Peg("Spin")->GetPegVelocityBox());
+    for (auto const& [frame, y] : {std::pair{0.0, 500.0f}, {8.0, -3000.0f}, {16.0, 9000.0f}}) {
+        short number = 0;
+        path->AddPoint(false, C3DPoint(0, y, 0), frame, number, true, false, 0.0);
+    }
+    Peg("Spin")->SetPegMotionPath(std::move(path));
+    Open(Level("Spin"), eSPFctRotation);
+    editor->OnCurveChanged(eSPFctMotionPath);
+    double x0, y0, w, h;
+    View().GetWindowPosition(x0, y0, w, h);
+    double low = 0, high = 0;
+    bool first = true;
+    for (auto const& key : editor->GetAdapter()->GetPointList()) {
+        const double v = View().FtoD(key->GetValue());
+        low = first ? v : std::min(low, v);
+        high = first ? v : std::max(high, v);
+        first = false;
+    }
+    ASSERT_FALSE(first);
+    ASSERT_LT(low, 0.0);
+    EXPECT_LE(y0, low);
+    EXPECT_GE(y0 + h, high);
 }
 
 TEST_F(EditorFixture, choosing_the_kind_shown_again_changes_nothing)

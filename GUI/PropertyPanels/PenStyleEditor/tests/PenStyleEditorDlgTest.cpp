@@ -232,8 +232,8 @@ TEST_F(PenPanelTest, the_wheel_over_an_unfocused_slider_scrolls_the_panel_and_le
     QApplication::setActiveWindow(panel->window());
     maximum->setFocus();
     ASSERT_TRUE(maximum->hasFocus());
-    QWheelEvent focused(centre, maximum->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
-                        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent focused(centre, maximum->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(maximum, &focused);
     EXPECT_NE(maximum->value(), before) << "with the focus the slider takes it";
 }

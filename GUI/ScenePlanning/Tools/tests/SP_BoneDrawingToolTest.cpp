@@ -614,7 +614,7 @@ TEST_F(BoneDrawingToolTest, a_session_over_pegs_and_bones_undoes_to_the_start_an
         radius.m_influenceType = 2;
         DC_UpdateBoneCommand command(project.get(), second->GetLevelId(), DC_UpdateBoneCommand::eInfluenceType, radius,
                                      scene->GetId());
-        Undo().ExecuteCommand(&command, command.GetLabel());
+        Undo().ExecuteBorrowed(command, command.GetLabel());
     }
     Select(second, 0);
     manager->SelectTool(SP_ScenePlanningToolManager::eBoneInfluenceTool);

@@ -332,6 +332,26 @@ TEST(GUT_ActionTargetList, an_older_receiver_dying_leaves_the_name_to_the_newer_
     GUT_ActionTargetList::UnregisterTarget(&newer);
 }
 
+TEST(GUT_ActionTargetList, a_newer_receiver_going_gives_the_name_back_to_the_older_one)
+{
+    // A second window manager made for a while (a preview, a test) must
+    // not leave the program's own commands without their receiver.
+    Receiver older("routingLayout");
+    GUT_ActionTargetList::RegisterTarget(&older);
+    GUT_ActionTarget action(std::string("routingLayout"));
+    {
+        Receiver newer("routingLayout");
+        GUT_ActionTargetList::RegisterTarget(&newer);
+        ASSERT_TRUE(GUT_ActionTargetList::ResolveTarget(action));
+        EXPECT_EQ(action.GetObject(), &newer);
+    }
+    EXPECT_EQ(action.GetObject(), nullptr);
+    ASSERT_TRUE(GUT_ActionTargetList::ResolveTarget(action));
+    EXPECT_EQ(action.GetObject(), &older);
+    GUT_ActionTargetList::UnregisterTarget(&older);
+    EXPECT_FALSE(GUT_ActionTargetList::ResolveTarget(action));
+}
+
 TEST(GUT_ActionTargetList, a_pointer_target_of_an_object_that_never_registers_lets_go_when_it_dies)
 {
     auto object = std::make_unique<Receiver>("neverRegistered");

@@ -92,8 +92,8 @@ TEST(DD_CellItrDragAdapter, can_drop_with_one_target_column_follows_its_table)
         {"a sound onto a drawing column", copied, "SND", "VEC", 0, false, false, false},
     };
     for (const auto& row : rows) {
-        const DD_DropMode answer =
-            DD_CellItrDragAdapter::CanDrop(row.mode, row.source, row.target, AS_COVisIdx(AS_COVisIdx::eGroup1, row.column));
+        const DD_DropMode answer = DD_CellItrDragAdapter::CanDrop(row.mode, row.source, row.target,
+                                                                  AS_COVisIdx(AS_COVisIdx::eGroup1, row.column));
         EXPECT_EQ(answer.IsDrop(), row.allowed) << row.name;
         if (!row.allowed)
             continue;

@@ -525,3 +525,63 @@ TEST(DD_FileDragAdapter, a_library_movie_dropped_as_a_new_level_imports_its_file
     UT_ImportProviderAbstract::_instance = previous;
     CAnimationSetObj::s_pAS = nullptr;
 }
+
+TEST(DD_FileDragAdapter, a_template_of_nested_and_hidden_levels_drops_as_new_levels_with_their_nesting_and_visibility)
+{
+    // Drawing D under peg P and a level H hidden from the scene, made a
+    // template and dropped into another scene's empty column.
+    DD_InstallCellDrops();
+    DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+    std::unique_ptr<CAnimationSetObj> project = SceneTests::BuildProject(
+        "scene Main\npeg P: rot 0=0 6=90\nvector D < P: A B\nvector H: C\nscene Other\nvector Back: X\nvector Front: Y\n");
+    CAnimationSetObj::s_pAS = project.get();
+    CDopeSheetObj& main = *SceneTests::SceneNamed(*project, "Main");
+    AS_SPCompositionOrder& from = *main.GetSPCompositionOrder();
+    from.SetSceneVisible(from.GetIdxFromLevelId(SceneTests::LevelNamed(main, "H")->GetLevelId()), false);
+    from.UpdateVisibleLevels();
+    const auto column = [&](const char* name) {
+        return from.GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, SceneTests::LevelNamed(main, name)->GetLevelId());
+    };
+    QV_CatalogRootNode library{UT_String("Local")};
+    const DD_CellItrDragAdapter cells(&main, &from, {column("P"), column("D"), column("H")}, 0, 1,
+                                      DD_DragMode(false));
+    auto* walk = dynamic_cast<QV_QuorvaneTemplate*>(
+        library.AddChild(std::make_unique<QV_QuorvaneTemplate>(&library, UT_String("Walk.qvx"), cells)));
+    ASSERT_NE(walk, nullptr);
+
+    CDopeSheetObj& other = *SceneTests::SceneNamed(*project, "Other");
+    AS_SPCompositionOrder& order = *other.GetSPCompositionOrder();
+    order.UpdateVisibleLevels();
+    const std::string before = SceneTests::Digest(*project);
+    const auto shape = [&] {
+        std::string text;
+        for (int i = 0; i < order.GetSize(); ++i) {
+            const AS_DopeSheetLevelObj* level = order.GetLevelPtr(unsigned(i));
+            text += (text.empty() ? "" : " ") + level->GetLevelName().utf8();
+            if (const AS_DopeSheetLevelObj* parent = order.GetParent(level))
+                text += "(" + parent->GetLevelName().utf8() + ")";
+            if (!order.IsSceneVisible(i))
+                text += "[hidden]";
+        }
+        return text;
+    };
+    std::unique_ptr<UT_Command> reverse(
+        LibraryDrag(*walk, walk->GetId())
+            ->DropToDopsheetObject(other, order, Kinds(true, false, false), true, AS_COVisIdx(AS_COVisIdx::eGroup1, 1),
+                                   0, false, project.get(), true));
+    ASSERT_NE(reverse, nullptr);
+    const std::string dropped = shape();
+    EXPECT_EQ(dropped, "Back P D(P) H[hidden] Front")
+        << "the drawing follows its peg again, the hidden level stays hidden, all where they were dropped";
+    EXPECT_EQ(SceneTests::CellsOf(*SceneTests::DrawingLevelNamed(other, "D")), "A B");
+
+    std::unique_ptr<UT_Command> redo(reverse->Execute());
+    EXPECT_EQ(SceneTests::Digest(*project), before) << "one undo takes the three levels back";
+    std::unique_ptr<UT_Command> again(redo->Execute());
+    EXPECT_EQ(shape(), dropped) << "and redo brings them back nested";
+
+    CAnimationSetObj::s_pAS = nullptr;
+    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+    DB_FileIO::setIdentityFile(UT_String());
+}

@@ -66,7 +66,7 @@ TEST_F(EffectChangeTest, a_blur_change_at_a_key_is_one_step_and_undo_and_redo_mo
     FXUI_ChangeBlurCommand change = BlurChange(5, FX_BlurEffect::eRadial, 12.0, 30.0);
     ASSERT_TRUE(change.isValid());
     recorder->Clear();
-    ASSERT_TRUE(Undo().ExecuteCommand(&change, UT_String("Changed Blur effect")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(change, UT_String("Changed Blur effect")));
     EXPECT_EQ(blur->GetRadius(5), 12.0f);
     EXPECT_EQ(blur->GetAngle(5), 30.0f);
     ASSERT_EQ(recorder->Seen().size(), 1u);
@@ -156,7 +156,7 @@ TEST_F(EffectChangeTest, what_a_shake_change_would_change_and_does)
             << c.name;
 
     FXUI_ChangeShakeCommand change = ShakeChange(5, FX_ShakeEffect::eY, 2.0, 6.0, 2.0, true);
-    ASSERT_TRUE(Undo().ExecuteCommand(&change, UT_String("Changed Shake effect")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(change, UT_String("Changed Shake effect")));
     EXPECT_EQ(shake->m_axis, FX_ShakeEffect::eY);
     EXPECT_EQ(shake->m_period, 2.0);
     EXPECT_EQ(shake->GetAmplitude(5), 2.0);

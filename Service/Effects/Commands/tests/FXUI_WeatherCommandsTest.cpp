@@ -62,7 +62,7 @@ protected:
         const FX_WeatherEffect& effect = Of(level);
         const std::string d0 = StoredBytes(effect);
         recorder->Clear();
-        ASSERT_TRUE(Undo().ExecuteCommand(&command, UT_String(name))) << name;
+        ASSERT_TRUE(Undo().ExecuteBorrowed(command, UT_String(name))) << name;
         const std::string d1 = StoredBytes(effect);
         EXPECT_NE(d1, d0) << name << " changes the effect";
         ASSERT_TRUE(Undo().Undo()) << name;
@@ -172,7 +172,7 @@ TEST_F(WeatherCommandsTest, a_block_added_inside_another_splits_it_and_undo_give
 
     FXUI_AddWeatherBlockCommand untyped(project.get(), nullptr, blockbuster->GetLevelId(), 30, scene->GetId(), {},
                                         -1);
-    ASSERT_TRUE(Undo().ExecuteCommand(&untyped, UT_String("Add Blockbuster Block")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(untyped, UT_String("Add Blockbuster Block")));
     EXPECT_EQ(Of(blockbuster).weatherType(30), FX_WeatherEffect::eWallDestruction);
 }
 
@@ -215,10 +215,10 @@ TEST_F(WeatherCommandsTest, keys_presets_and_the_reset_are_one_step_each)
 TEST_F(WeatherCommandsTest, a_level_that_lost_its_effect_keeps_the_history)
 {
     FXUI_AddWeatherBlockCommand add(project.get(), nullptr, nature->GetLevelId(), 20, scene->GetId(), {}, -1);
-    ASSERT_TRUE(Undo().ExecuteCommand(&add, UT_String("Add Weather Block")));
+    ASSERT_TRUE(Undo().ExecuteBorrowed(add, UT_String("Add Weather Block")));
     FXUI_AddWeatherBlockCommand gone(project.get(), nullptr, 424242, 20, scene->GetId(), {}, -1);
     EXPECT_FALSE(gone.isValid());
-    Undo().ExecuteCommand(&gone, UT_String("Add Weather Block"));
+    Undo().ExecuteBorrowed(gone, UT_String("Add Weather Block"));
     EXPECT_TRUE(Undo().Undo()) << "a reverse that changes nothing";
     EXPECT_TRUE(Undo().Undo()) << "the earlier step is still there";
     EXPECT_EQ(Of(nature).getSequence(), (std::vector<std::pair<int, int>>{{0, 60}}));

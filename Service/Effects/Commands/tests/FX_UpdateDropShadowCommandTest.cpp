@@ -77,7 +77,7 @@ TEST_F(DropShadowCommandTest, each_kind_sets_its_part_and_undo_gives_back_the_st
         const auto before = StoredShadow(*shadow);
         FX_UpdateDropShadowCommand command(project.get(), level->GetLevelId(), c.kind, data, scene->GetId());
         recorder->Clear();
-        undo.ExecuteCommand(&command, UT_String("Change Drop Shadow"));
+        undo.ExecuteBorrowed(command, UT_String("Change Drop Shadow"));
         ASSERT_FALSE(recorder->Seen().empty());
         EXPECT_EQ(recorder->Seen().back().kind, AS_DopeSheetUpdateData::eEffectChanged);
         EXPECT_EQ(recorder->Seen().back().level, "Shadow");

@@ -153,7 +153,7 @@ TEST_F(Engine, the_waveform_is_sampled_once_and_cached_beside_the_sound)
         SmPtr<DB_SaveLog> log = CDatabaseManager::GetSaveLog();
         ASSERT_TRUE(s->DoSave(PL_FileSpec(UT_String(temp.path()))));
     }
-    QFile cache(temp.file("voice.wff"));
+    QFile cache(temp.file("voice.wav.wff"));
     ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
     const QByteArray bytes = cache.readAll();
     EXPECT_EQ(bytes.size(), 30004);

@@ -125,8 +125,8 @@ TEST(MMX_SoundPlayerCoreAudio, without_a_device_players_are_made_silently_and_th
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].type, UT_MessageHandler::eInformation);
     const std::string text = messages.shown[0].text.utf8();
-    EXPECT_EQ(text, "No sound output is available: " + PLA_Audio::DefaultOutputName() +
-                        " could not be opened.\nThe animation plays without sound.");
+    EXPECT_EQ(text, "No sound output is available: " + PLA_Audio::DefaultOutputName()
+                        + " could not be opened.\nThe animation plays without sound.");
     EXPECT_EQ(text.find("-9996"), std::string::npos) << "no code of the audio layer";
 }
 

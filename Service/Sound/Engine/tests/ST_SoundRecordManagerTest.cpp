@@ -8,9 +8,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -149,6 +151,75 @@ TEST(ST_SoundRecordManager, records_plays_back_and_saves_ima_adpcm_files_by_id)
     ASSERT_GE(played.size(), voice.size());
     played.resize(voice.size());
     EXPECT_EQ(played, voice);
+}
+
+// The test device delivers samples as fast as they are read: a quarter of
+// an hour takes a moment.
+TEST(ST_SoundRecordManager, a_recording_past_ten_minutes_keeps_every_sample_and_says_where_the_room_ended)
+{
+    const std::vector<std::int16_t> voice = Voice();
+    CvnTestSoundDevice device(voice);
+    CvnTestTemp folder;
+    const std::size_t blocks = 16;
+    ST_SoundRecordManager::SetBlockLimitForTesting(blocks);
+    ST_SoundRecordManager manager(folder.file("TempSoundRecording"));
+    ASSERT_TRUE(manager.startRecording());
+    ASSERT_TRUE(Until([&] { return manager.inputEnded(); }));
+    EXPECT_TRUE(manager.closeStream());
+    ST_SoundRecordManager::SetBlockLimitForTesting(0);
+    const ST_SoundRecordManager::ST_Recording recording = manager.getRecording();
+    ASSERT_EQ(recording.samples.size(), blocks * ST_SoundRecordManager::kBlockSamples);
+    EXPECT_GT(recording.samples.size(), std::size_t(22050) * 600) << "longer than ten minutes";
+    EXPECT_TRUE(std::equal(voice.begin(), voice.end(), recording.samples.begin())) << "it starts with the voice";
+
+    // Saved whole: sox counts every sample of the file.
+    LibraryFolder library;
+    const QString saved = manager.saveRecordingToFile(3);
+    ASSERT_FALSE(saved.isEmpty());
+    QProcess sox;
+    sox.start(QStringLiteral("soxi"), {QStringLiteral("-s"), saved});
+    if (!sox.waitForStarted(5000))
+        GTEST_SKIP() << "sox is missing (tools/setup.sh installs it)";
+    ASSERT_TRUE(sox.waitForFinished(20000));
+    // IMA ADPCM fills its last block of 505 samples.
+    const unsigned long long counted = sox.readAllStandardOutput().trimmed().toULongLong();
+    EXPECT_GE(counted, recording.samples.size());
+    EXPECT_LT(counted, recording.samples.size() + 505);
+
+    // A second recording starts empty and gives the memory back.
+    ST_SoundRecordManager::SetBlockLimitForTesting(3);
+    ASSERT_TRUE(manager.startRecording());
+    ASSERT_TRUE(Until([&] { return manager.inputEnded(); }));
+    EXPECT_TRUE(manager.closeStream());
+    ST_SoundRecordManager::SetBlockLimitForTesting(0);
+    EXPECT_EQ(manager.getRecording().samples.size(), 3 * ST_SoundRecordManager::kBlockSamples);
+}
+
+TEST(ST_SoundRecordManager, a_recording_over_several_blocks_plays_back_whole)
+{
+    const std::vector<std::int16_t> voice = Voice();
+    CvnTestSoundDevice device(voice);
+    ST_SoundRecordManager::SetBlockLimitForTesting(3);
+    ST_SoundRecordManager manager{QString()};
+    ASSERT_TRUE(manager.startRecording());
+    ASSERT_TRUE(Until([&] { return manager.inputEnded(); }));
+    EXPECT_TRUE(manager.closeStream());
+    ST_SoundRecordManager::SetBlockLimitForTesting(0);
+    const std::vector<std::int16_t> recorded = manager.getRecording().samples;
+    ASSERT_EQ(recorded.size(), 3 * ST_SoundRecordManager::kBlockSamples);
+    device.ClearPlayed();
+    EndListener listener;
+    ASSERT_TRUE(manager.startPlaying(&listener));
+    ASSERT_TRUE(Until([&] { return listener.ends == 1; }));
+    EXPECT_TRUE(manager.closeStream());
+    const std::vector<std::int16_t> played = device.Played();
+    ASSERT_GE(played.size(), recorded.size());
+    // The output may begin with the device's silence: the recording is
+    // found whole at one place.
+    const auto at = std::search(played.begin(), played.end(), recorded.begin(), recorded.begin() + 4096);
+    ASSERT_NE(at, played.end());
+    ASSERT_GE(std::size_t(played.end() - at), recorded.size());
+    EXPECT_TRUE(std::equal(recorded.begin(), recorded.end(), at));
 }
 
 TEST(ST_SoundRecordManager, an_empty_recording_ends_its_playback_at_once)

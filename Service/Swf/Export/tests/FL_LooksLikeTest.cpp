@@ -1180,8 +1180,11 @@ void AddBentBar(BoxesScene& boxes, CFunctionBase* rotation, bool gradient = fals
         return AS_DopeSheetLevelObjFactory::_instance.CreateLevel(kind, UT_String(name), scene.GetNextLevelId(), 10);
     };
     AS_DopeSheetLevelObj* bone = make(eBoneLevel, "Arm");
-    if (auto* rigged = dynamic_cast<AS_BoneLevelObj*>(bone))
+    if (auto* rigged = dynamic_cast<AS_BoneLevelObj*>(bone)) {
+        // The setter leaves the curve it replaces to its caller.
+        const std::unique_ptr<CFunctionBase> replaced(rigged->GetCommon()->GetRotationAngle());
         rigged->GetCommon()->SetRotationAngle(rotation);
+    }
     // Painted on its inside only (the merge of the bending drops an
     // outline that shows the same colour on both sides).
     AS_VectorGraphicLevelObj* bar = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Bar"), scene.GetNextLevelId());
@@ -1426,8 +1429,10 @@ float BentLineWidth(double width)
         return AS_DopeSheetLevelObjFactory::_instance.CreateLevel(kind, UT_String(name), scene.GetNextLevelId(), 10);
     };
     AS_DopeSheetLevelObj* bone = make(eBoneLevel, "Arm");
-    if (auto* rigged = dynamic_cast<AS_BoneLevelObj*>(bone))
+    if (auto* rigged = dynamic_cast<AS_BoneLevelObj*>(bone)) {
+        const std::unique_ptr<CFunctionBase> replaced(rigged->GetCommon()->GetRotationAngle());
         rigged->GetCommon()->SetRotationAngle(new CInterpolation(0.0f, 0, 30.0, 9, 30.0));
+    }
     GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
     const GR_Point2d line[] = {{-width / 2, 0}, {width / 2, 0}};
     SceneTests::AddStroke(*drawing, line, 2, ink, 40.0);

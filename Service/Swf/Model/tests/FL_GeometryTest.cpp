@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 constexpr float kTwip = 1.0f / 12800.0f; // one twip of a 640-pixel movie
@@ -121,7 +123,8 @@ TEST(SwfShape, every_style_kind_round_trips_through_its_reader)
     const auto& first = s0.GetStrokes()[0];
     EXPECT_EQ(first.m_style->m_fill0, s0.GetFillList()[0].get());
     EXPECT_EQ(first.m_style->m_fill1, s0.GetFillList()[1].get());
-    EXPECT_EQ(*first.m_stroke, *Points({{0, 0}, {100 * kTwip, 0}, {100 * kTwip, 50 * kTwip}}));
+    EXPECT_EQ(*first.m_stroke,
+              *std::unique_ptr<flaStroke>(Points({{0, 0}, {100 * kTwip, 0}, {100 * kTwip, 50 * kTwip}})));
     // The curve, then the straight edge of a triple whose control is its start.
     const auto& curve = s0.GetStrokes()[1];
     EXPECT_EQ(curve.m_style->m_straight, 0);
