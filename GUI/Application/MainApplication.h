@@ -96,6 +96,7 @@ class GUT_CmdUI;
 class QAction;
 class QDialog;
 class QMenu;
+class QKeyEvent;
 class QLabel;
 class QMenuBar;
 class QProgressBar;
@@ -347,8 +348,9 @@ public:
     virtual bool XSheetInFocus() const;
     virtual bool DrawingViewInFocus() const;
     // Shortcuts stay off while text is typed and while modal or transient
-    // interface is up.
-    bool GetPreventShortcuts() const;
+    // interface is up; with the key pressed, a Control chord a drawing's
+    // text has no use for stays on.
+    bool GetPreventShortcuts(QKeyEvent const* key = nullptr) const;
 
     // Style sheets, web pages and external documents.
     static void GetStyleList(std::list<UT_String>& names);

@@ -413,5 +413,4 @@ private:
     int m_timerTicks = 0;
     DS_StaticLightTableControl* m_lightTable = nullptr;
     // The page-element layer the last Current Layer command chose.
-    int m_lastPageLayer = 0;
 };

@@ -16,6 +16,9 @@ public:
     // Tells the user for a moment, in the status bar, what a command is
     // waiting for or why it showed nothing.
     virtual void ShowHint(const QString&) {}
+    // Whether each view frame carries a tool bar of its own; the main
+    // window's tool bar serves them all.
+    virtual bool ViewFramesHaveToolBar() const { return false; }
 
     // Not owned; null uninstalls.
     static void Install(GUT_AppServices* services);
