@@ -48,11 +48,6 @@
 
 namespace drawing_text_shell {
 
-ShellTestApplication* TextApp()
-{
-    return ShellTestApplication::Get();
-}
-
 using shell_view::Differing;
 using shell_view::Mouse;
 using shell_view::Shown;
@@ -72,11 +67,11 @@ protected:
     {
         ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
         DT_InstallDrawingTools();
-        TextApp()->OnFileNewIndirect();
-        drawing = TextApp()->GetDrawingToolManager();
+        App()->OnFileNewIndirect();
+        drawing = App()->GetDrawingToolManager();
         ASSERT_NE(drawing, nullptr);
         ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
-        view = TextApp()->GetDrawingEnvironment()->GetCanvasView();
+        view = App()->GetDrawingEnvironment()->GetCanvasView();
         ASSERT_NE(view, nullptr);
         canvas = view->GetCanvasWidget();
         if (canvas->width() < 64 || canvas->height() < 64)
@@ -84,15 +79,15 @@ protected:
     }
     void TearDown() override
     {
-        TextApp()->CloseWorkingDoc(false);
-        TextApp()->ResetQuit();
+        App()->CloseWorkingDoc(false);
+        App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ToolTests::RecordingToolSet* set = ToolTests::RecordingToolSet::Instance();
         ToolTests::InstallRecordingCreators(set->specs, set->created, set->log);
     }
     void Trigger(const char* id)
     {
-        GUT_Action* action = TextApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
         ASSERT_NE(action, nullptr) << id;
         action->GetQAction()->trigger();
     }
@@ -100,12 +95,12 @@ protected:
     void UseRealSelectTool()
     {
         DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eSelectTool, {});
-        TextApp()->CloseWorkingDoc(false);
-        TextApp()->OnFileNewIndirect();
-        drawing = TextApp()->GetDrawingToolManager();
+        App()->CloseWorkingDoc(false);
+        App()->OnFileNewIndirect();
+        drawing = App()->GetDrawingToolManager();
         ASSERT_NE(drawing, nullptr);
         ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
-        view = TextApp()->GetDrawingEnvironment()->GetCanvasView();
+        view = App()->GetDrawingEnvironment()->GetCanvasView();
         canvas = view->GetCanvasWidget();
         if (canvas->width() < 64 || canvas->height() < 64)
             canvas->resize(320, 240);
@@ -121,7 +116,7 @@ protected:
     }
     bool Enabled(const char* id)
     {
-        GUT_Action* action = TextApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
         if (!action)
             return false;
         action->validateAction();
@@ -214,7 +209,7 @@ TEST_F(DrawingTextShellTest, break_text_apart_from_the_menu_makes_one_text_per_l
     ASSERT_NE(select, nullptr);
     EXPECT_TRUE(select->IsSupportingFeature(CDrawTool::eSelectionEdit));
     EXPECT_TRUE(vector->GetSelection().GetPaintedZoneSelection().HasText()) << "the band holds the text";
-    GUT_Action* command = TextApp()->GetAccelerators().GetAction(QStringLiteral("breakTextApart"));
+    GUT_Action* command = App()->GetAccelerators().GetAction(QStringLiteral("breakTextApart"));
     ASSERT_NE(command, nullptr);
     command->validateAction();
     ASSERT_TRUE(command->GetQAction()->isEnabled()) << "a selected text can be broken apart";
@@ -244,7 +239,7 @@ TEST_F(DrawingTextShellTest, extract_centre_line_from_the_menu_turns_a_brush_str
     Mouse(canvas, QEvent::MouseMove, QPoint(canvas->width() / 2, canvas->height() / 2), Qt::LeftButton);
     Mouse(canvas, QEvent::MouseMove, QPoint(canvas->width() - 2, canvas->height() - 2), Qt::LeftButton);
     Mouse(canvas, QEvent::MouseButtonRelease, QPoint(canvas->width() - 2, canvas->height() - 2), Qt::NoButton);
-    GUT_Action* command = TextApp()->GetAccelerators().GetAction(QStringLiteral("extractCenterline"));
+    GUT_Action* command = App()->GetAccelerators().GetAction(QStringLiteral("extractCenterline"));
     ASSERT_NE(command, nullptr);
     command->validateAction();
     ASSERT_TRUE(command->GetQAction()->isEnabled()) << "a selected brush zone has a centre line";
@@ -287,7 +282,7 @@ TEST_F(DrawingTextShellTest, feather_edges_from_the_menu_bands_a_brush_stroke_in
     Mouse(canvas, QEvent::MouseMove, QPoint(canvas->width() / 2, canvas->height() / 2), Qt::LeftButton);
     Mouse(canvas, QEvent::MouseMove, QPoint(canvas->width() - 2, canvas->height() - 2), Qt::LeftButton);
     Mouse(canvas, QEvent::MouseButtonRelease, QPoint(canvas->width() - 2, canvas->height() - 2), Qt::NoButton);
-    GUT_Action* command = TextApp()->GetAccelerators().GetAction(QStringLiteral("softenEdges"));
+    GUT_Action* command = App()->GetAccelerators().GetAction(QStringLiteral("softenEdges"));
     ASSERT_NE(command, nullptr);
     command->validateAction();
     ASSERT_TRUE(command->GetQAction()->isEnabled()) << "a selected brush zone can be feathered";
@@ -367,7 +362,7 @@ TEST_F(DrawingTextShellTest, typed_pasted_cut_and_bold_text_undoes_step_by_step_
     CvnTestTemp temp;
     const QString saveTo = temp.file("Lettering");
     ShellSaveAs saving(saveTo);
-    auto* panel = qobject_cast<FUI_FontTabDlg*>(TextApp()->GetTextPanel());
+    auto* panel = qobject_cast<FUI_FontTabDlg*>(App()->GetTextPanel());
     ASSERT_NE(panel, nullptr);
     auto* fonts = panel->findChild<QComboBox*>(QStringLiteral("m_fontCombo"));
     auto* bold = panel->findChild<QAbstractButton*>(QStringLiteral("m_boldB"));
@@ -436,14 +431,14 @@ TEST_F(DrawingTextShellTest, typed_pasted_cut_and_bold_text_undoes_step_by_step_
     QTest::keyClick(canvas, Qt::Key_Escape);
 
     Trigger("fileSave");
-    ASSERT_FALSE(TextApp()->GetWorkingDocument()->IsDocumentDirty());
-    TextApp()->RefreshAllEditorsDelayed();
-    TextApp()->CloseWorkingDoc(false);
+    ASSERT_FALSE(App()->GetWorkingDocument()->IsDocumentDirty());
+    App()->RefreshAllEditorsDelayed();
+    App()->CloseWorkingDoc(false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    TextApp()->fileOpen(PL_FileSpec(UT_String(saveTo + ".qvpd")), false);
-    ASSERT_NE(TextApp()->GetWorkingDocument(), nullptr);
+    App()->fileOpen(PL_FileSpec(UT_String(saveTo + ".qvpd")), false);
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
     ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
-    drawing = TextApp()->GetDrawingToolManager();
+    drawing = App()->GetDrawingToolManager();
     AS_DopeSheetDrawingObj* cell = cells.GetDrawing();
     ASSERT_NE(cell, nullptr);
     auto* reopened = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
@@ -472,9 +467,9 @@ TEST_F(DrawingTextShellTest, ctrl_s_while_a_text_is_edited_saves_the_project_and
     QTest::keyClicks(canvas, QStringLiteral("Hi"));
     GR_TextNode* node = Drawing() ? Drawing()->GetTopTextNode() : nullptr;
     ASSERT_NE(node, nullptr);
-    ASSERT_TRUE(TextApp()->GetWorkingDocument()->IsDocumentDirty());
+    ASSERT_TRUE(App()->GetWorkingDocument()->IsDocumentDirty());
     QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(TextApp()->GetWorkingDocument()->IsDocumentDirty());
+    EXPECT_FALSE(App()->GetWorkingDocument()->IsDocumentDirty());
     EXPECT_TRUE(QFileInfo::exists(saveTo + ".qvpd"));
     EXPECT_EQ(AllTextOf(*node->GetTextLayer()), UT_String("Hi"));
     QTest::keyClick(canvas, Qt::Key_Escape);

@@ -52,14 +52,9 @@
 namespace selection_tools_shell {
 using SelM = DT_DrawingToolManager;
 
-ShellTestApplication* SelApp()
-{
-    return ShellTestApplication::Get();
-}
-
 void SelTrigger(const char* id)
 {
-    GUT_Action* action = SelApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+    GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
     ASSERT_NE(action, nullptr) << id;
     action->GetQAction()->trigger();
 }
@@ -79,11 +74,11 @@ protected:
     {
         ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
         SelM::InstallToolCreator(SelM::eSelectTool, {});
-        SelApp()->OnFileNewIndirect();
-        drawing = SelApp()->GetDrawingToolManager();
+        App()->OnFileNewIndirect();
+        drawing = App()->GetDrawingToolManager();
         ASSERT_NE(drawing, nullptr);
         ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
-        view = SelApp()->GetDrawingEnvironment()->GetCanvasView();
+        view = App()->GetDrawingEnvironment()->GetCanvasView();
         canvas = view->GetCanvasWidget();
         // The seeded gestures are in device pixels: the window at one size,
         // whatever an earlier story (the start page widens it) left it at.
@@ -107,15 +102,15 @@ protected:
         // The views hear of the cell's new drawing.
         ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
         Shown();
-        undo = SelApp()->GetWorkingDocument()->GetAnimationSet()->GetUndoRedoManager();
+        undo = App()->GetWorkingDocument()->GetAnimationSet()->GetUndoRedoManager();
         ASSERT_NE(undo, nullptr);
     }
     void TearDown() override
     {
         if (window)
             window->resize(windowSize);
-        SelApp()->CloseWorkingDoc(false);
-        SelApp()->ResetQuit();
+        App()->CloseWorkingDoc(false);
+        App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ToolTests::RecordingToolSet* set = ToolTests::RecordingToolSet::Instance();
         ToolTests::InstallRecordingCreators(set->specs, set->created, set->log);
@@ -868,7 +863,7 @@ namespace selection_tools_shell {
 // triggered; false when it was disabled.
 bool SelChoose(const char* id)
 {
-    GUT_Action* action = SelApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+    GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
     if (!action)
         return false;
     action->validateAction();
@@ -1126,7 +1121,7 @@ TEST_F(SelectionToolsShellTest, a_locked_drawing_refuses_group_ungroup_pencil_to
         {"editCut", "cut"},
     };
     auto enabled = [](const char* id) {
-        GUT_Action* action = SelApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
         if (!action)
             return false;
         action->validateAction();
