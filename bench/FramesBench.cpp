@@ -1141,7 +1141,7 @@ void BM_GL_Camera_View_Beside_Bare_Floor(benchmark::State& state)
 {
     // The triangles of every frame of the shot: the floor draws the frame
     // the view shows.
-    std::vector<SceneTriangles> shot(std::size_t(SceneFrame::kFrames));
+    std::vector<SceneTriangles> shot(static_cast<std::size_t>(SceneFrame::kFrames));
     {
         GLSceneFrame scene;
         if (!scene.Make(state))

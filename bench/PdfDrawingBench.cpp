@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr int kBoxes = 2500, kLines = 2500, kGradients = 8;
+constexpr int kBoxes = 2500, kGradients = 8; // a line beside each box
 constexpr double kScale = 0.1728; // field 12: page points per drawing unit
 
 struct Box

@@ -42,7 +42,7 @@ bool CVN_AcceleratorHandler::eventFilter(QObject*, QEvent* event)
     if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta || key == Qt::Key_Alt)
         return false;
     MainApplication* app = MainApplication::Instance();
-    if (!app || app->GetPreventShortcuts())
+    if (!app || app->GetPreventShortcuts(press))
         return false;
     GUT_KeyPressValidator::GetInstance()->OnValidate();
     const UI_Accelerators::ActionInfo* info =

@@ -20,6 +20,7 @@
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Resources/RM_RenderResource.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_TextAccess.h"
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNCanvasGL.h"
 #include "GUI/ProjectDialogs/FileLabel/NU_WebButtonWidget.h"
@@ -61,6 +62,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QFileOpenEvent>
 #include <QFontDatabase>
 #include <QMainWindow>
@@ -531,11 +533,11 @@ bool MainApplication::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-bool MainApplication::GetPreventShortcuts() const
+bool MainApplication::GetPreventShortcuts(QKeyEvent const* key) const
 {
     auto* tools = dynamic_cast<DT_DrawingToolManager*>(const_cast<MainApplication*>(this)->GetCurrentToolManager());
     if (tools && tools->isGrabbingKeyBoard())
-        return true;
+        return !key || DT_TextAccess::TakesKey(key->key(), int(key->modifiers()));
     const QWidget* focus = QApplication::focusWidget();
     if (focus
         && (focus->inherits("QLineEdit") || focus->inherits("QAbstractSpinBox") || focus->inherits("QTextEdit")

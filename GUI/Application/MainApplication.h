@@ -96,6 +96,7 @@ class GUT_CmdUI;
 class QAction;
 class QDialog;
 class QMenu;
+class QKeyEvent;
 class QLabel;
 class QMenuBar;
 class QProgressBar;
@@ -206,6 +207,7 @@ public:
     // Status bar and titles.
     void SetupStatusBar();
     void SetStatusBarLongMessage(const UT_String& text);
+    void ShowHint(const QString& text) override;
     void SetStatusBarFirstShortMessage(const UT_String& text) override;
     void SetStatusBarSecondShortMessage(const UT_String& text) override;
     void SetStatusBarFrameRateMessage(const UT_String& text);
@@ -346,8 +348,9 @@ public:
     virtual bool XSheetInFocus() const;
     virtual bool DrawingViewInFocus() const;
     // Shortcuts stay off while text is typed and while modal or transient
-    // interface is up.
-    bool GetPreventShortcuts() const;
+    // interface is up; with the key pressed, a Control chord a drawing's
+    // text has no use for stays on.
+    bool GetPreventShortcuts(QKeyEvent const* key = nullptr) const;
 
     // Style sheets, web pages and external documents.
     static void GetStyleList(std::list<UT_String>& names);
@@ -476,9 +479,14 @@ public slots:
     void OnGlobalPrevDrawing();
     void OnGlobalNextDopeSheetLevel();
     void OnGlobalPrevDopeSheetLevel();
+    // Enabled when there is a level to step to.
+    void OnUpdateGlobalNextDopeSheetLevel(GUT_CmdUI* cmdUI);
+    void OnUpdateGlobalPrevDopeSheetLevel(GUT_CmdUI* cmdUI);
     void OnGlobalNextLevel();
     void OnGlobalPrevLevel();
     void OnSelectSkeletonBoneGroup();
+    // Enabled when the scene has a skeleton.
+    void OnUpdateSelectSkeletonBoneGroup(GUT_CmdUI* cmdUI);
 
     void OnUpdateAddSoundAnnotation(GUT_CmdUI* cmdUI);
     void OnUpdateAdvancedMotionDlg(GUT_CmdUI* cmdUI);
@@ -608,6 +616,14 @@ protected:
     virtual QWidget* PanelParent(int) const { return nullptr; }
     // The exposure sheet and the editor frames, with their windows.
     void DeleteProjectViews();
+    // Brings up a scene view, or the panel, when the user cannot see one.
+    void BringUpSceneView();
+    void BringUpWindow(int id);
+    // A command chosen from a menu: a tool shows its palette, and a
+    // command whose effect only one kind of panel shows brings that panel
+    // up when none is in sight (a scene view for the scene-planning
+    // commands, the exposure sheet for its display options).
+    void OnMenuCommand(QAction* action);
     // Takes one editor window out of the layout and deletes it with its frame.
     void DropEditorWindow(std::map<QUI_Window*, CScrollDrawView*>::iterator entry);
 public:

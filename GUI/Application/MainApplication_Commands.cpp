@@ -21,6 +21,7 @@
 #include "Service/Commands/DC_ChangeASPropertiesCommand.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -39,18 +40,28 @@ bool CommandModalOrPopupActive()
     return QApplication::activeModalWidget() || QApplication::activePopupWidget();
 }
 
-// A help document of the resources, when it is there and readable.
 // How long the farewell message may wait for the window system to show it.
 constexpr int kFarewellMapMs = 500;
 
-void OpenHelpResource(const UT_String& name)
+QString AppText(const char* text)
 {
-    if (name.empty())
-        return;
-    const UT_String path = RM_CoreResource::RM_GetResourcePath(name, true);
+    return QCoreApplication::translate("MainApplication", text);
+}
+
+// A help document of the resources, opened by the desktop; a document this
+// installation lacks is named.
+void OpenHelpResource(MainApplication* app, const UT_String& name, const char* what)
+{
+    const UT_String path = name.empty() ? UT_String() : RM_CoreResource::RM_GetResourcePath(name, true);
     const QFileInfo file(path.ToQString());
-    if (!path.empty() && file.isFile() && file.isReadable())
-        PLD_Opener::Open(QUrl::fromLocalFile(file.absoluteFilePath()));
+    if (path.empty() || !file.isFile() || !file.isReadable()) {
+        UT_MessageBox(UT_MessageHandler::eWarning, UT_String(),
+                      UT_String(AppText("%1 is not installed with this copy of the program: its file \"%2\" is "
+                                        "not in the program's resources.")
+                                    .arg(AppText(what), name.empty() ? AppText("(none)") : name.ToQString())));
+        return;
+    }
+    app->OpenExternFile(UT_String(file.absoluteFilePath()));
 }
 
 } // namespace
@@ -185,8 +196,13 @@ void MainApplication::OnUpdateMinimizeWindow(GUT_CmdUI* cmdUI)
 
 void MainApplication::OnMinimizeWindow()
 {
-    if (QApplication::activeWindow() && !QApplication::activePopupWidget())
-        QApplication::activeWindow()->showMinimized();
+    QWidget* active = QApplication::activeWindow();
+    if (!active || QApplication::activePopupWidget())
+        return;
+    // A tool window (a palette, a floating panel) goes with its main window.
+    if (active->windowType() == Qt::Tool && active->parentWidget())
+        active = active->parentWidget()->window();
+    active->showMinimized();
 }
 
 void MainApplication::UpdateUI()
@@ -236,22 +252,37 @@ void MainApplication::ApplyStyleSheet(const UT_String& path)
 bool MainApplication::ShowURL(const QString& address, bool localFile)
 {
     const QUrl url = localFile ? QUrl::fromLocalFile(address) : QUrl(address);
-    return PLD_Opener::Open(url);
+    if (!PLD_Opener::IsOpenable(url)) {
+        UT_MessageBox(UT_MessageHandler::eWarning, UT_String(),
+                      UT_String(AppText("%1 cannot be opened from the program.").arg(address)));
+        return false;
+    }
+    // The desktop answers later: a browser that cannot start is reported
+    // then.
+    PLD_Opener::Open(url, [address, localFile](bool shown) {
+        if (shown)
+            return;
+        const QString text = localFile ? AppText("No program could be started to open %1.")
+                                       : AppText("No web browser could be started to show %1.\nYou can open the "
+                                                 "address in a browser yourself.");
+        UT_MessageBox(UT_MessageHandler::eWarning, UT_String(), UT_String(text.arg(address)));
+    });
+    return true;
 }
 
 void MainApplication::OpenExternFile(const UT_String& path)
 {
-    PLD_Opener::Open(QUrl::fromLocalFile(path.ToQString()));
+    ShowURL(path.ToQString(), true);
 }
 
 void MainApplication::OnHelp()
 {
-    OpenHelpResource(UT_Config<GUT_ConfigGUI>::GetString(GUT_ConfigGUI::eUserGuide));
+    OpenHelpResource(this, UT_Config<GUT_ConfigGUI>::GetString(GUT_ConfigGUI::eUserGuide), "The user guide");
 }
 
 void MainApplication::OnHelpPDF()
 {
-    OpenHelpResource(UT_Config<GUT_ConfigGUI>::GetString(GUT_ConfigGUI::eHelpPDF));
+    OpenHelpResource(this, UT_Config<GUT_ConfigGUI>::GetString(GUT_ConfigGUI::eHelpPDF), "The PDF help");
 }
 
 void MainApplication::OnHelpHtml()
@@ -262,18 +293,20 @@ void MainApplication::OnHelpHtml()
 void MainApplication::OnGettingStarted()
 {
     UT_ConfigCore* core = UT_ConfigCore::GetInstance();
-    OpenHelpResource(UT_String("English.lproj/help/") + core->BuildProductNameText()
-                     + UT_String(" ") + UT_String(std::to_string(core->GetVersionNumber() / 10)) + UT_String(" Getting Started.pdf"));
+    OpenHelpResource(this,
+                     UT_String("English.lproj/help/") + core->BuildProductNameText() + UT_String(" ")
+                         + UT_String(std::to_string(core->GetVersionNumber() / 10)) + UT_String(" Getting Started.pdf"),
+                     "Getting Started");
 }
 
 void MainApplication::ShowQuickStartVideo()
 {
-    OpenExternFile(RM_CoreResource::RM_GetResourcePath(UT_String("help/QuickStartVideo.mov"), true));
+    OpenHelpResource(this, UT_String("help/QuickStartVideo.mov"), "The quick start video");
 }
 
 void MainApplication::OnMoreClipArtPage()
 {
-    OpenHelpResource(UT_String("MoreClipArt/more_clips.html"));
+    OpenHelpResource(this, UT_String("MoreClipArt/more_clips.html"), "The clip art page");
 }
 
 void MainApplication::OnProductHomePage()

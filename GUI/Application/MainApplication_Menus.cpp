@@ -107,6 +107,8 @@ void MainApplication::PlaceMenuBar(const UT_String& file, const QStringList& exp
             continue;
         entry.first = GUT_MenuItemId::InsertMenu(m_menuBar, entry.second, expected.at(i), entry.first, i);
         lastMenu = entry.second;
+        // Every item chosen in it or its sub-menus.
+        connect(entry.second, &QMenu::triggered, this, &MainApplication::OnMenuCommand, Qt::UniqueConnection);
     }
 
     if (!m_applicationEntriesMade && lastMenu) {
@@ -155,6 +157,10 @@ void MainApplication::PlaceMenuBar(const UT_String& file, const QStringList& exp
 
 void MainApplication::AttachGeneratedMenus()
 {
+    // The list is read again for the new menu: what this session added is
+    // stored first, or the start page and the next start would lose it.
+    if (m_recentFiles)
+        m_recentFiles->WriteList();
     delete m_recentFiles;
     m_recentFiles = nullptr;
 

@@ -6,6 +6,9 @@
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 #include <algorithm>
@@ -189,6 +192,20 @@ void MainApplication::OnGlobalPrevDopeSheetLevel()
         StepDopeSheetLevel(false);
 }
 
+void MainApplication::OnUpdateGlobalNextDopeSheetLevel(GUT_CmdUI* cmdUI)
+{
+    AS_CellIterator copy(Global());
+    if (cmdUI)
+        cmdUI->SetEnabled(CanNavigate() && m_dopeSheetView && copy.NextLevelUnbounded());
+}
+
+void MainApplication::OnUpdateGlobalPrevDopeSheetLevel(GUT_CmdUI* cmdUI)
+{
+    AS_CellIterator copy(Global());
+    if (cmdUI)
+        cmdUI->SetEnabled(CanNavigate() && m_dopeSheetView && copy.PreviousLevelUnbounded());
+}
+
 void MainApplication::OnGlobalNextLevel()
 {
     if (CanNavigate() && m_timeline && m_timeline->GetLayerList())
@@ -205,4 +222,16 @@ void MainApplication::OnSelectSkeletonBoneGroup()
 {
     if (CanNavigate() && m_timeline && m_timeline->GetLayerList())
         m_timeline->GetLayerList()->SelectSkeletonBoneGroup();
+}
+
+void MainApplication::OnUpdateSelectSkeletonBoneGroup(GUT_CmdUI* cmdUI)
+{
+    bool skeleton = false;
+    CDopeSheetObj* scene = Global().GetDopeSheet();
+    AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    for (int i = 0; order && i < order->GetSize() && !skeleton; ++i)
+        if (AS_DopeSheetLevelObj* level = order->GetLevelPtr(unsigned(i)))
+            skeleton = level->GetLevelType() == eSkeletonLevel;
+    if (cmdUI)
+        cmdUI->SetEnabled(CanNavigate() && m_timeline && m_timeline->GetLayerList() && skeleton);
 }

@@ -12,6 +12,7 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_TimeUnits.h"
 
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QWhatsThis>
 
@@ -82,4 +83,5 @@ void MainApplication::OnContextHelp()
 {
     m_contextHelpFocus = QApplication::focusWidget();
     QWhatsThis::enterWhatsThisMode();
+    ShowHint(QCoreApplication::translate("MainApplication", "Click an item to see what it does (Esc to stop)."));
 }

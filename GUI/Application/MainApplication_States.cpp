@@ -2,6 +2,7 @@
 // handlers of commands whose work lies elsewhere, and the small commands and
 // queries that forward to a panel, a dialog or a tool.
 
+#include "GUI/Application/CVN_Window.h"
 #include "GUI/Application/MainApplication.h"
 #include "GUI/Documents/CVNDocument.h"
 #include "GUI/ProjectDialogs/Storyline/SQ_TransitionManagerDlg.h"
@@ -53,6 +54,8 @@ void MainApplication::EnableWhen(GUT_CmdUI* cmdUI, bool enabled)
         cmdUI->SetEnabled(enabled);
 }
 
+// Offered everywhere: on a cell without a drawing the command says that a
+// note belongs to a drawing.
 void MainApplication::OnUpdateAddSoundAnnotation(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, true); }
 void MainApplication::OnUpdateAdvancedMotionDlg(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, true); }
 void MainApplication::OnUpdateRandomAutoAnimate(GUT_CmdUI* cmdUI)
@@ -169,6 +172,11 @@ void MainApplication::OnSnapLastKeyFrame()
     PR_Preferences* preferences = PR_Preferences::GetInstance();
     preferences->shouldSnapLastFrame = !preferences->shouldSnapLastFrame;
     preferences->StoreSceneSettings();
+    // A setting: what it changes shows only at the next edit of a peg.
+    ShowHint(QCoreApplication::translate("MainApplication", preferences->shouldSnapLastFrame
+                                                                 ? "Snapping is on: when a peg's last two keys are "
+                                                                   "alike, a change of the one keeps the other with it."
+                                                                 : "Snapping of the last key frame is off."));
 }
 
 void MainApplication::OnUpdateSnapLastKeyFrame(GUT_CmdUI* cmdUI)
@@ -231,6 +239,11 @@ void MainApplication::OnReloadCVNTemplates()
         m_templateBrowser->ReloadCVNTemplates();
     else if (HasTemplateBrowser())
         QV_LibraryCommands::OpenDefaultLibrary();
+    else
+        return;
+    // The library shows what was loaded.
+    BringUpWindow(CVN_Window::eTemplateBrowser);
+    ShowHint(QCoreApplication::translate("MainApplication", "The shipped templates were loaded again."));
 }
 
 bool MainApplication::InPlayback() const

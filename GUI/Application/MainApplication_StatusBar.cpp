@@ -61,6 +61,14 @@ void MainApplication::SetStatusBarLongMessage(const UT_String& text)
     SetText(m_longMessage, text);
 }
 
+void MainApplication::ShowHint(const QString& text)
+{
+    // A hint for the moment: it gives way to the status bar's own fields.
+    constexpr int kHintMs = 8000;
+    if (m_statusBar)
+        m_statusBar->showMessage(text, kHintMs);
+}
+
 void MainApplication::SetStatusBarFirstShortMessage(const UT_String& text)
 {
     SetText(m_shortMessage1, text);

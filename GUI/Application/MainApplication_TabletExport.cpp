@@ -57,7 +57,8 @@ bool MainApplication::FindTabletProjectFolder(UT_String& folder)
     CAnimationSetObj* set = document ? document->GetAnimationSet() : nullptr;
     if (!set)
         return false;
-    if (set->IsSomethingModified()) {
+    const bool modified = set->IsSomethingModified();
+    if (modified) {
         folder = document->CloneWorkingDir();
         set->SetModified(true);
     } else {
@@ -69,8 +70,13 @@ bool MainApplication::FindTabletProjectFolder(UT_String& folder)
                                     : QDir(path, QStringLiteral("*.") + ProjectExtension().ToQString()).entryList();
     qCDebug(cvnDiagnostics).noquote() << "tempdir= " << ('"' + path + '"');
     if (entries.isEmpty()) {
-        UT_MessageBox(UT_MessageHandler::MessageType(0), UT_String(tr("Export To Ipad")),
-                      UT_String("Empty project can no be exported..."));
+        // The tablet app takes the project as it is saved: the changes
+        // since, or a project never saved, are not in any file yet.
+        UT_MessageBox(UT_MessageHandler::MessageType(0), UT_String(tr("Export to Tablet App")),
+                      UT_String(modified ? tr("The project has changes that are not saved. Save it first (File > "
+                                              "Save): the tablet app gets the project as it is saved.")
+                                         : tr("The project has no saved project file to export. Save it first "
+                                              "(File > Save).")));
         return false;
     }
     return true;

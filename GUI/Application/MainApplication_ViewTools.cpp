@@ -2,6 +2,7 @@
 // tool managers at once, the whiteboard's tool switches, and the hooks
 // through which tools and renderers reach the application.
 
+#include "GUI/Application/CVN_Window.h"
 #include "GUI/Application/MainApplication.h"
 #include "GUI/Documents/CVNDocument.h"
 #include "GUI/Resources/PR_PrefsRend.h"
@@ -16,6 +17,10 @@
 #include "GUI/Views/CInteractivePlaybackControl.h"
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
+#include "GUI/Windows/QUI_Window.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_IdleTimeValidator.h"
 #include "GUI/Windows/GUT_FileDialog.h"
@@ -26,9 +31,11 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -302,7 +309,8 @@ void MainApplication::OnUpdateShowOutlineOnOnionSkin(GUT_CmdUI* cmdUI)
 {
     if (!cmdUI)
         return;
-    cmdUI->SetEnabled(m_workingDoc != nullptr);
+    // Like the onion skin's counts: nothing to outline while it is off.
+    cmdUI->SetEnabled(m_workingDoc != nullptr && m_onionSkinOn);
     cmdUI->SetCheck(PR_Preferences::GetInstance()->outlineOnOnionSkin, true);
 }
 
@@ -518,4 +526,66 @@ UT_Progress* MainApplication::GetSoftenEdgesPars(int& count, int& width, bool& a
     auto* progress = new GUT_ProgressWnd(m_mainWindow, nullptr, true, Qt::WindowFlags());
     progress->hide();
     return progress;
+}
+
+namespace {
+// The exposure sheet's display options, which only the sheet shows.
+bool ShowsInTheSheet(const QString& id)
+{
+    static const QStringList ids = {"dopesheetShowBmp",  "dopesheetShowLevelName", "dopesheetExposureWithText",
+                                    "updateAllThumbnails", "toggleSLT",            "sendSelectionToSLT",
+                                    "toggleElementList",  "showExposureSheetToolbar"};
+    return ids.contains(id);
+}
+} // namespace
+
+void MainApplication::BringUpSceneView()
+{
+    // Nothing to bring up in a main window the user does not see.
+    if (!m_workingDoc || !m_layoutManager || !m_mainWindow || !m_mainWindow->isVisible())
+        return;
+    // A camera, top or side view shown in any frame, docked or central (a
+    // tab behind another is hidden).
+    for (CVNEditorEnvironment* environment : {m_cameraEnv, m_topEnv, m_sideEnv}) {
+        CScrollDrawView* frame = environment ? environment->GetCurrentFrame() : nullptr;
+        if (frame && frame->isVisible() && !frame->window()->isMinimized())
+            return;
+    }
+    BringUpWindow(CVN_Window::eCameraView);
+}
+
+void MainApplication::BringUpWindow(int id)
+{
+    if (!m_workingDoc || !m_layoutManager)
+        return;
+    if (QUI_Window* window = m_layoutManager->GetWindow(id); window && !window->IsInView()) {
+        // The panel comes up for the eyes; the keys stay where the user was.
+        const QPointer<QWidget> active = QApplication::activeWindow();
+        const QPointer<QWidget> focus = QApplication::focusWidget();
+        window->BringToFront();
+        if (active && active != QApplication::activeWindow())
+            QApplication::setActiveWindow(active);
+        if (focus && focus != QApplication::focusWidget())
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void MainApplication::OnMenuCommand(QAction* chosen)
+{
+    auto* layout = dynamic_cast<QUI_LayoutManagerMacImpl*>(m_layoutManager);
+    if (!chosen || !layout || !m_workingDoc)
+        return;
+    for (const auto& [id, qaction] : m_accelerators.GetSimpleActionMap())
+        if (qaction == chosen) {
+            GUT_Action* action = m_accelerators.GetAction(id);
+            const bool tool = layout->ShowPaletteOf(action);
+            // What the scene-planning display commands do shows in the
+            // camera, top and side views (a tool waits for the user to use
+            // it in one); the sheet's options in the sheet.
+            if (!tool && action && action->GetTarget().GetName() == "ScenePlanningToolManager")
+                BringUpSceneView();
+            else if (ShowsInTheSheet(id))
+                BringUpWindow(CVN_Window::eDopeSheet);
+            return;
+        }
 }

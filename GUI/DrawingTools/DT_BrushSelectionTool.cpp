@@ -68,10 +68,11 @@ void DT_BrushSelectionTool::OnLButtonUp(PL_Keyboard::Flags flags, UT_Point const
             if (vector && !vector->GetSelection().Empty())
                 manager.FlushSelection();
             if (GR_DrawingAccess* access = GetDrawingAccess(); access && access->GetCurrentDrawing()) {
-                auto& bracket = manager.GetUndoRedo(*access);
-                bracket.BeginUndo(UT_String(QCoreApplication::translate("DT_BrushSelectionTool", "Eraser Tool")));
+                DT_DrawingToolManager::UndoScope bracket(
+                    manager.GetUndoRedo(*access),
+                    UT_String(QCoreApplication::translate("DT_BrushSelectionTool", "Eraser Tool")));
                 access->Erase(strokes);
-                bracket.EndUndo();
+                bracket.Close();
             }
         }
         for (GR_StrokeData* stroke : strokes)

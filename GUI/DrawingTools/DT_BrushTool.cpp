@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 constexpr unsigned kCanvasSize = 2048;
@@ -46,7 +47,31 @@ UT_String Translated(const char* text)
 }
 } // namespace
 
-QElapsedTimer DT_BrushTool::s_lastRefresh;
+qint64 DT_BrushTool::s_lastRefresh = -1;
+
+namespace {
+qint64 SteadyMs()
+{
+    static QElapsedTimer running = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return running.elapsed();
+}
+
+DT_BrushTool::Clock& BrushClock()
+{
+    static DT_BrushTool::Clock clock = SteadyMs;
+    return clock;
+}
+} // namespace
+
+void DT_BrushTool::SetClock(Clock clock)
+{
+    BrushClock() = clock ? std::move(clock) : Clock(SteadyMs);
+    s_lastRefresh = -1;
+}
 
 DT_BrushTool::DT_BrushTool(DT_ToolContext& context)
     : CDrawTool(context)
@@ -78,7 +103,7 @@ void DT_BrushTool::OnLButtonDown(PL_Keyboard::Flags flags, UT_Point const& point
     m_downFlags = flags;
     m_downPoint = point;
     m_downPressure = pressure;
-    s_lastRefresh.start();
+    s_lastRefresh = BrushClock()();
 }
 
 void DT_BrushTool::OnMouseMove(PL_Keyboard::Flags, UT_Point const* points, float const* pressures, unsigned count)
@@ -109,10 +134,11 @@ void DT_BrushTool::OnMouseMove(PL_Keyboard::Flags, UT_Point const* points, float
                 m_recorder->DrawLastSegment(*ops);
             }
         }
-        const bool flush = !s_lastRefresh.isValid() || s_lastRefresh.elapsed() > kRefreshMs;
+        const qint64 now = BrushClock()();
+        const bool flush = s_lastRefresh < 0 || now - s_lastRefresh > kRefreshMs;
         canvas.EndDraw(flush);
         if (flush)
-            s_lastRefresh.start();
+            s_lastRefresh = now;
     }
     canvas.RestoreGraphicState();
 }
@@ -280,13 +306,12 @@ void CFreehandTool::OnLButtonUp(PL_Keyboard::Flags flags, UT_Point const& point)
     GR_DrawingAccess* access = GetDrawingAccess();
     GR_Layer* layer = nullptr;
     if (access && access->GetCurrentDrawing()) {
+        std::optional<DT_DrawingToolManager::UndoScope> bracket;
         if (existed)
-            manager.GetUndoRedo(*access).BeginUndo(Translated("Brush Tool"));
+            bracket.emplace(manager.GetUndoRedo(*access), Translated("Brush Tool"));
         layer = access->CreateLayerAbove(strokes, GR_Layer::LayerType(2), nullptr);
         if (layer)
             UpdateAndDrawLayerObject(layer);
-        if (existed)
-            manager.GetUndoRedo(*access).EndUndo();
     }
     for (GR_StrokeData* stroke : strokes)
         delete stroke;

@@ -18,6 +18,7 @@
 
 #include <QElapsedTimer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,8 +71,14 @@ protected:
     float m_downPressure = 1.0f;
     bool m_pendingClick = false;
 
-    // The last flushed live redraw, shared by all brush tools.
-    static QElapsedTimer s_lastRefresh;
+    // When the last live redraw was flushed (ms on the clock), shared by
+    // all brush tools; none yet: -1.
+    static qint64 s_lastRefresh;
+
+public:
+    // The clock of the live redraws, in milliseconds; a test sets its own.
+    using Clock = std::function<qint64()>;
+    static void SetClock(Clock clock);
 };
 
 class CFreehandTool : public DT_BrushTool

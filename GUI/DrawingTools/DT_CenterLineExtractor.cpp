@@ -58,7 +58,9 @@ GR_Layer* StillThere(std::unique_ptr<GR_DrawingAccess::GR_LayerListener> const& 
 void DT_CenterLineExtractor::ExtractCenterLine(DT_ToolContext& toolContext)
 {
     auto* context = dynamic_cast<DT_VectorToolContext*>(&toolContext);
-    GR_DrawingAccess* access = context ? context->GetCurrentDrawingAccess() : nullptr;
+    if (!context || context->IsLocked())
+        return;
+    GR_DrawingAccess* access = context->GetCurrentDrawingAccess();
     GR_VectorDrawingObj* drawing = access ? access->GetCurrentDrawing() : nullptr;
     if (!drawing || !drawing->GetRootnode() || !drawing->GetRootnode()->GetFirstChild())
         return;
@@ -78,14 +80,22 @@ void DT_CenterLineExtractor::ExtractCenterLine(DT_ToolContext& toolContext)
             if (IsColouredStroke(stroke) && (!onlySelected || zone.IsInSelection(stroke)))
                 candidates.push_back(stroke);
     }
-    if (candidates.empty())
-        return;
+    CGraphicOps* ops = context->GetGrOps();
+    const double scale = ops ? ops->GetDiscretizationScale() : 1.0;
 
     // Also translates the stored line selection's layer positions.
     DT_DrawingSelection::ChangeListener changes;
     access->AddListener(&changes);
+    // The shapes give way to their lines only once lines were made: kept
+    // by position, which the listener follows through the batches.
     DT_DrawingSelection removal = zone;
     removal.RemoveStyledStrokeFromSelection();
+    DB_MemFile shapes;
+    {
+        CPersistentStore store(&shapes, true);
+        removal.Store(*context, store);
+    }
+    shapes.Reset();
     DB_MemFile lines;
     if (zone.HasLineStyle()) {
         std::set<GR_VectorStroke*> styled;
@@ -103,11 +113,9 @@ void DT_CenterLineExtractor::ExtractCenterLine(DT_ToolContext& toolContext)
         lines.Reset();
     }
 
-    auto& bracket = context->GetManager().GetUndoRedo(*access);
-    bracket.BeginUndo(UT_String(QObject::tr("Extract Centre Line")));
+    DT_DrawingToolManager::UndoScope bracket(context->GetManager().GetUndoRedo(*access),
+                                             UT_String(QObject::tr("Extract Centre Line")));
     CPenStyle const& pen = context->GetPenStyle();
-    CGraphicOps* ops = context->GetGrOps();
-    const double scale = ops ? ops->GetDiscretizationScale() : 1.0;
     UT_SharedPtr<GR_Color> colour(new GR_Color(CM_ColorId_t(pen.m_colorId)));
 
     access->BeginOperations(1);
@@ -141,7 +149,6 @@ void DT_CenterLineExtractor::ExtractCenterLine(DT_ToolContext& toolContext)
                 access->SetColor(coloured, colour, GR_VectorStroke::eSide1);
         }
     }
-    DT_SelectionManipulator::DeleteSelection(*access, removal);
     access->EndOperations(true);
 
     if (StillThere(watchA) && StillThere(watchB)) {
@@ -159,13 +166,22 @@ void DT_CenterLineExtractor::ExtractCenterLine(DT_ToolContext& toolContext)
         // The lines carry the pen's width and the current colour, whatever
         // the colours of the shapes they come from.
         const GR_LineStyle drawn(GR_LineStyle::LineType(4), CM_ColorId_t(pen.m_colorId), float(pen.m_maximum), true);
+        bool made = false;
         for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode()) {
             GR_Layer* layer = node->GetLayer();
             if (!layer || before.count(layer))
                 continue;
-            for (GR_VectorStroke* line : std::vector<GR_VectorStroke*>(layer->GetStrokes().begin(),
-                                                                      layer->GetStrokes().end()))
+            for (GR_VectorStroke* line :
+                 std::vector<GR_VectorStroke*>(layer->GetStrokes().begin(), layer->GetStrokes().end())) {
                 access->SetLineStyle(line, drawn);
+                made = true;
+            }
+        }
+        if (made) {
+            DT_DrawingSelection taken;
+            CPersistentStore store(&shapes, true);
+            if (taken.Restore(*context, store, &changes))
+                DT_SelectionManipulator::DeleteSelection(*access, taken);
         }
         for (GR_Layer* working : {StillThere(watchA), StillThere(watchB)}) {
             if (!working)
@@ -180,7 +196,7 @@ void DT_CenterLineExtractor::ExtractCenterLine(DT_ToolContext& toolContext)
         access->RemoveListener(watchA.get());
     if (watchB)
         access->RemoveListener(watchB.get());
-    bracket.EndUndo();
+    bracket.Close();
 
     std::vector<GR_Layer*> created;
     changes.GetAllNewLayers(*drawing, created);

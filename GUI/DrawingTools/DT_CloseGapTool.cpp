@@ -230,9 +230,9 @@ bool DT_CloseGapTool::CloseGaps(GR_BezierPath2d const& line)
     GR_DrawingAccess* access = vector->GetCurrentDrawingAccess();
     if (!access || !access->GetCurrentDrawing())
         return false;
-    DT_DrawingToolManager::UndoRedo& bracket = manager.GetUndoRedo(*access);
+    std::optional<DT_DrawingToolManager::UndoScope> bracket;
     if (existed)
-        bracket.BeginUndo(UT_String(QObject::tr("Close Gap Tool")));
+        bracket.emplace(manager.GetUndoRedo(*access), UT_String(QObject::tr("Close Gap Tool")));
     access->BeginOperations(1);
     // The new paths; the inserted strokes take theirs when the batch closes.
     std::map<GR_VectorStroke*, GR_BezierPath2d> replacements;
@@ -285,8 +285,7 @@ bool DT_CloseGapTool::CloseGaps(GR_BezierPath2d const& line)
         access->CreateLayerAbove(closing, GR_Layer::LayerType(8), nullptr);
     for (GR_StrokeData* data : closing)
         delete data;
-    if (existed)
-        bracket.EndUndo();
+    bracket.reset();
     if (added && !manager.GetShowStroke())
         UT_AnnoyingInfoMessage(UT_String(QObject::tr("You have added a stroke to the drawing but it will not be "
                                                      "visible unless you activate Show Strokes from the View menu.")));

@@ -186,8 +186,7 @@ void DT_ContourEditingTool::UpdateEachLayer(StrokesToRemove const& remove, NewSt
     }
     if (!manager.IsSelectionEmpty())
         manager.FlushSelection();
-    auto& bracket = manager.GetUndoRedo(*access);
-    bracket.BeginUndo(CeEdTr("Contour Editing"));
+    DT_DrawingToolManager::UndoScope bracket(manager.GetUndoRedo(*access), CeEdTr("Contour Editing"));
     FlushSelection(true, true, true, true);
     access->BeginOperations(3);
     // Layers in the drawing's order, bottom first.
@@ -214,7 +213,7 @@ void DT_ContourEditingTool::UpdateEachLayer(StrokesToRemove const& remove, NewSt
         w.accepted.clear();
     }
     access->EndOperations(true);
-    bracket.EndUndo();
+    bracket.Close();
 }
 
 // ---------------------------------------------------------------------------

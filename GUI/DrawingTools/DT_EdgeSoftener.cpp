@@ -172,7 +172,8 @@ void DT_EdgeSoftener::SoftenEdges(DT_ToolContext& toolContext, int steps, int wi
     pen.m_maximum = 10;
     pen.m_smoothness = 5;
     auto* context = dynamic_cast<DT_VectorToolContext*>(&toolContext);
-    if (!context || context->GetSelection().GetPaintedZoneSelection().IsEmpty() || steps < 1 || width < 1)
+    if (!context || context->IsLocked() || context->GetSelection().GetPaintedZoneSelection().IsEmpty() || steps < 1
+        || width < 1)
         return;
     GR_DrawingAccess* access = context->GetCurrentDrawingAccess();
     GR_VectorDrawingObj* drawing = access ? access->GetCurrentDrawing() : nullptr;
@@ -250,8 +251,7 @@ void DT_EdgeSoftener::SoftenEdges(DT_ToolContext& toolContext, int steps, int wi
     const UT_String label = SoftenerTr("Feather Edges");
     const AS_DopeSheetId scene = ops->GetSceneId();
     undo->OpenUndoMark();
-    auto& bracket = context->GetManager().GetUndoRedo(*access);
-    bracket.BeginUndo(label);
+    DT_DrawingToolManager::UndoScope bracket(context->GetManager().GetUndoRedo(*access), label);
     GR_DrawingAccess::GR_ChangeListener changes;
     access->AddListener(&changes);
 
@@ -364,12 +364,16 @@ void DT_EdgeSoftener::SoftenEdges(DT_ToolContext& toolContext, int steps, int wi
     std::vector<GR_Layer*> created;
     changes.GetAllNewLayers(*drawing, created);
     access->RemoveListener(&changes);
-    bracket.EndUndo();
+    bracket.Close();
 
     const bool stopped = cancelled();
     if (stopped) {
+        // What the run made is taken back; a run that made nothing leaves
+        // the user's previous step alone.
+        const std::size_t entries = undo->GetUndoCount();
         undo->CloseUndoMark(label);
-        undo->Undo();
+        if (undo->GetUndoCount() > entries)
+            undo->Undo();
     } else {
         if (progress)
             progress->NextStep();

@@ -232,8 +232,7 @@ void DT_BasePaintTool::OnLButtonUpIntern(PL_Keyboard::Flags flags, UT_Point cons
     GR_DrawingAccess* access = vector ? vector->GetCurrentDrawingAccess() : nullptr;
     if (!access)
         return;
-    DT_DrawingToolManager::UndoRedo& bracket = manager.GetUndoRedo(*access);
-    bracket.BeginUndo(PaintLabel(m_mode));
+    DT_DrawingToolManager::UndoScope bracket(manager.GetUndoRedo(*access), PaintLabel(m_mode));
     std::unique_ptr<GUT_WaitCursorInterface> wait;
     if (m_mode == ePaint && m_context->GetSettings().m_gapValue != DT_ToolsSettings::eGapDisabled
         && RM_CursorManagerInterface::m_instance)
@@ -255,7 +254,7 @@ void DT_BasePaintTool::OnLButtonUpIntern(PL_Keyboard::Flags flags, UT_Point cons
     }
     // Back on the current cell's drawing.
     vector->GetCurrentDrawingAccess();
-    bracket.EndUndo();
+    bracket.Close();
     if (CCanvas* canvas = m_context->GetCanvas())
         if (CGraphicOps* ops = GetCurrentGrOps())
             canvas->Draw(*ops);
@@ -445,9 +444,12 @@ GR_Matrix2x3 DT_BasePaintTool::ComputeGradientMatrix(DT_ToolContext& context, GR
     if (colour->GetKindOfColor() == CM_BaseColorObj::eTexture) {
         auto const* texture = dynamic_cast<CM_Texture const*>(colour);
         if (texture && texture->IsTile(style)) {
+            // A texture whose picture is missing or empty tiles as 1 x 1: a
+            // zero tile would store a matrix that cannot be inverted, which
+            // Edit Texture could never move again.
             BM_Bitmap const* bitmap = texture->GetBitmap(style);
-            const double w = bitmap ? double(bitmap->GetWidth()) : 0.0;
-            const double h = bitmap ? double(bitmap->GetHeight()) : 0.0;
+            const double w = bitmap && bitmap->GetWidth() > 0 ? double(bitmap->GetWidth()) : 1.0;
+            const double h = bitmap && bitmap->GetHeight() > 0 ? double(bitmap->GetHeight()) : 1.0;
             if (click)
                 return ScaleRotateTranslate(GR_Vector2d(10.0 * w, 10.0 * h), 0.0,
                                             GR_Point2d(start.x - 5.0 * w, start.y - 5.0 * h));

@@ -172,8 +172,8 @@ void DT_PaintUnpaintedTool::ModifySelectionPermenantly(GR_BezierPath2d const& ou
         scratchAccess.SetCurrentDrawing(nullptr);
         return;
     }
-    DT_DrawingToolManager::UndoRedo& bracket = m_context->GetManager().GetUndoRedo(*access);
-    bracket.BeginUndo(UT_String(QObject::tr("Paint Unpainted Tool")));
+    DT_DrawingToolManager::UndoScope bracket(m_context->GetManager().GetUndoRedo(*access),
+                                             UT_String(QObject::tr("Paint Unpainted Tool")));
     const GR_Point2d first = outline.GetPoint(0);
     flat->UpdateTopology();
     for (GR_Contour* c = flat->GetFirstContour().get(); c; c = NextInTree(c)) {
@@ -198,7 +198,7 @@ void DT_PaintUnpaintedTool::ModifySelectionPermenantly(GR_BezierPath2d const& ou
         if (c->IsContaining(p, kFillType, nullptr))
             DT_BasePaintTool::PaintRegionAt(*m_context, p, true);
     }
-    bracket.EndUndo();
+    bracket.Close();
     scratchAccess.SetCurrentDrawing(nullptr);
 }
 

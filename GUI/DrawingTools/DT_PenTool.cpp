@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#include <optional>
 
 namespace {
 GR_LineStyle IdleLineStyle()
@@ -148,16 +149,15 @@ void DT_PenTool::OnLButtonUp(PL_Keyboard::Flags, UT_Point const&)
     manager.LoadDrawingObj(&existed);
     GR_DrawingAccess* access = GetDrawingAccess();
     if (access && access->GetCurrentDrawing()) {
-        const bool bracket = existed;
-        if (bracket)
-            manager.GetUndoRedo(*access).BeginUndo(UT_String(QCoreApplication::translate("DT_PenTool", "Pencil Tool")));
+        std::optional<DT_DrawingToolManager::UndoScope> bracket;
+        if (existed)
+            bracket.emplace(manager.GetUndoRedo(*access),
+                            UT_String(QCoreApplication::translate("DT_PenTool", "Pencil Tool")));
         std::vector<GR_StrokeData*> strokes{stroke.release()};
         if (GR_Layer* layer = access->CreateLayerAbove(strokes, GR_Layer::LayerType(3), nullptr))
             UpdateAndDrawLayerObject(layer);
         for (GR_StrokeData* left : strokes)
             delete left;
-        if (bracket)
-            manager.GetUndoRedo(*access).EndUndo();
     }
     ResetTool();
     if (flushed && canvas)

@@ -126,7 +126,7 @@ void Convert(Groups const& groups, GR_Box2d const& box, CGraphicOps const& sourc
 bool DT_PencilToBrush::WouldPerformWork(DT_ToolContext& context)
 {
     auto* vector = dynamic_cast<DT_VectorToolContext*>(&context);
-    if (!vector)
+    if (!vector || context.IsLocked())
         return false;
     DT_DrawingSelection const& selection = vector->GetSelection().GetPaintedZoneSelection();
     if (!selection.HasLineStyle())
@@ -149,7 +149,7 @@ bool DT_PencilToBrush::WouldPerformWork(DT_ToolContext& context)
 void DT_PencilToBrush::ConvertPencilToBrush(DT_ToolContext& context, CPenStyle const& pen)
 {
     auto* vector = dynamic_cast<DT_VectorToolContext*>(&context);
-    if (!vector)
+    if (!vector || context.IsLocked())
         return;
     DT_Selection& selection = vector->GetSelection();
     if (!selection.GetPaintedZoneSelection().HasLineStyle())
@@ -168,15 +168,15 @@ void DT_PencilToBrush::ConvertPencilToBrush(DT_ToolContext& context, CPenStyle c
         return;
 
     selection.Backup(*vector);
-    auto& bracket = context.GetManager().GetUndoRedo(*access);
-    bracket.BeginUndo(UT_String(QObject::tr("Convert Pencil Lines to Brush")));
+    DT_DrawingToolManager::UndoScope bracket(context.GetManager().GetUndoRedo(*access),
+                                             UT_String(QObject::tr("Convert Pencil Lines to Brush")));
     GR_DrawingAccess::GR_ChangeListener listener;
     access->AddListener(&listener);
     Convert(groups, box, *ops, *canvas, 2048, double(pen.m_smoothness), *access);
     std::vector<GR_Layer*> created;
     listener.GetAllNewLayers(*drawing, created);
     access->RemoveListener(&listener);
-    bracket.EndUndo();
+    bracket.Close();
     selection.Restore(*vector);
     for (GR_Layer* layer : created) {
         layer->UpdateTopology();

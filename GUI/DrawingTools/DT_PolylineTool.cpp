@@ -25,6 +25,7 @@
 #include <QObject>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 constexpr double kPolyGrid = 0.0009765625;
@@ -573,9 +574,9 @@ UT_Command* DT_PolylineTool::ChangeDrawing(Inserts& inserts, Erasures const& era
         return nullptr;
     DT_Util::UndoListener listener;
     access->AddListener(&listener);
-    DT_DrawingToolManager::UndoRedo& bracket = manager.GetUndoRedo(*access);
+    std::optional<DT_DrawingToolManager::UndoScope> bracket;
     if (existed) {
-        bracket.BeginUndo(Label(), m_selection);
+        bracket.emplace(manager.GetUndoRedo(*access), Label(), m_selection);
         m_selection = nullptr;
     }
     access->BeginOperations(1);
@@ -594,8 +595,7 @@ UT_Command* DT_PolylineTool::ChangeDrawing(Inserts& inserts, Erasures const& era
     for (GR_VectorStroke* stroke : erasures)
         access->Erase(stroke);
     access->EndOperations(true);
-    if (existed)
-        bracket.EndUndo();
+    bracket.reset();
     access->RemoveListener(&listener);
     return listener.Retrieve();
 }

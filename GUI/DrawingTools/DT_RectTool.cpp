@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <utility>
+#include <optional>
 
 namespace {
 constexpr double kKappa = 0.2761423749154;
@@ -65,8 +66,9 @@ bool CommitStroke(CDrawTool& tool, GR_BezierPath2d const& path, GR_LineStyle con
     GR_DrawingAccess* access = tool.GetDrawingAccess();
     if (!access || !access->GetCurrentDrawing())
         return false;
+    std::optional<DT_DrawingToolManager::UndoScope> bracket;
     if (existed)
-        manager.GetUndoRedo(*access).BeginUndo(label);
+        bracket.emplace(manager.GetUndoRedo(*access), label);
     auto* stroke = new GR_StrokeData;
     stroke->GetPath() = path;
     stroke->SetLineStyle(style);
@@ -76,8 +78,6 @@ bool CommitStroke(CDrawTool& tool, GR_BezierPath2d const& path, GR_LineStyle con
         delete left;
     if (layer)
         tool.UpdateAndDrawLayerObject(layer);
-    if (existed)
-        manager.GetUndoRedo(*access).EndUndo();
     return layer != nullptr;
 }
 } // namespace
@@ -127,6 +127,10 @@ UT_String DT_RectTool::GetToolName() const
 
 void DT_RectTool::ResetTool()
 {
+    if (m_overlay)
+        if (CCanvas* canvas = m_context->GetCanvas())
+            canvas->EndOverlay();
+    m_overlay = false;
     m_path.reset();
     m_lineStyle = ShapeIdleLineStyle();
 }
@@ -209,8 +213,10 @@ void DT_RectTool::OnLButtonDown(PL_Keyboard::Flags, UT_Point const& point, float
     m_current = point;
     m_lineStyle = PenLineStyle(*m_context);
     m_path = std::make_unique<GR_BezierPath2d>();
-    if (CCanvas* canvas = m_context->GetCanvas())
+    if (CCanvas* canvas = m_context->GetCanvas()) {
         canvas->BeginOverlay();
+        m_overlay = true;
+    }
 }
 
 void DT_RectTool::OnMouseMove(PL_Keyboard::Flags, UT_Point const* points, float const*, unsigned count)
@@ -260,8 +266,6 @@ void DT_RectTool::OnLButtonUp(PL_Keyboard::Flags flags, UT_Point const& point)
     if (m_path && !(point == m_start) && m_path->GetPointCount() > 0)
         CommitStroke(*this, *m_path, m_lineStyle, GetLayerType(), GetToolName(), flushed);
     CCanvas* canvas = m_context->GetCanvas();
-    if (canvas)
-        canvas->EndOverlay();
     ResetTool();
     if (flushed && canvas && GetCurrentGrOps())
         canvas->Draw(*GetCurrentGrOps());
@@ -314,10 +318,15 @@ CLineTool::~CLineTool()
 
 void CLineTool::ResetTool()
 {
+    if (m_overlay)
+        if (CCanvas* canvas = m_context->GetCanvas())
+            canvas->EndOverlay();
+    m_overlay = false;
     m_path.Clear();
     m_lineStyle = ShapeIdleLineStyle();
     m_drawing = false;
     m_firstLine = true;
+    m_chained = false;
 }
 
 void CLineTool::OnLButtonDown(PL_Keyboard::Flags flags, UT_Point const& point, float)
@@ -326,13 +335,16 @@ void CLineTool::OnLButtonDown(PL_Keyboard::Flags flags, UT_Point const& point, f
     m_lineStyle = m_context->GetPenStyle().GetLineStyle();
     m_lineStyle.SetFlag(true);
     const bool chain = flags.IsAlternatePressed() || PL_Keyboard::Flags(true).IsAlternatePressed();
-    if (!(m_firstLine == false && chain))
-        m_start = point;
-    else
-        m_start = m_end;
+    m_chained = !m_firstLine && chain;
+    m_start = point;
+    if (m_chained)
+        if (CGraphicOps* ops = GetCurrentGrOps())
+            ops->ModelToDevice(m_lastEnd, m_start);
     m_drawing = true;
-    if (CCanvas* canvas = m_context->GetCanvas())
+    if (CCanvas* canvas = m_context->GetCanvas()) {
         canvas->BeginOverlay();
+        m_overlay = true;
+    }
 }
 
 void CLineTool::OnMouseMove(PL_Keyboard::Flags flags, UT_Point const* points, float const*, unsigned count)
@@ -390,20 +402,26 @@ void CLineTool::OnLButtonUp(PL_Keyboard::Flags flags, UT_Point const& point)
         GR_Point2d E;
         if (CGraphicOps* ops = GetCurrentGrOps()) {
             ops->DeviceToModel(m_start, S);
+            if (m_chained)
+                S = m_lastEnd;
             ops->DeviceToModel(m_end, E);
             m_path.Clear();
             m_path.SetChecked({GR_BezierPath2d::Point(S), GR_BezierPath2d::Point(E)}, {0, 1}, 0);
             if (CommitStroke(*this, m_path, m_lineStyle, GR_Layer::LayerType(10),
-                             UT_String(QCoreApplication::translate("CLineTool", "Line Tool")), flushed))
+                             UT_String(QCoreApplication::translate("CLineTool", "Line Tool")), flushed)) {
                 m_firstLine = false;
+                m_lastEnd = E;
+            }
         }
     }
     m_path.Clear();
     m_lineStyle = ShapeIdleLineStyle();
     m_drawing = false;
+    m_chained = false;
     CCanvas* canvas = m_context->GetCanvas();
-    if (canvas)
+    if (canvas && m_overlay)
         canvas->EndOverlay();
+    m_overlay = false;
     if (flushed && canvas && GetCurrentGrOps())
         canvas->Draw(*GetCurrentGrOps());
 }

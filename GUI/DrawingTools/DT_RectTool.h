@@ -72,6 +72,9 @@ protected:
     GR_LineStyle m_lineStyle;
     UT_Point m_start{0, 0};
     UT_Point m_current{0, 0};
+    // Whether this drag began an overlay pass on the canvas, which a reset
+    // ends.
+    bool m_overlay = false;
 };
 
 class CEllipseTool : public DT_RectTool
@@ -131,4 +134,9 @@ private:
     UT_Point m_end{0, 0};
     bool m_firstLine = true;
     bool m_drawing = false;
+    bool m_overlay = false;
+    // Where the last line ended in the drawing: a chained line starts there
+    // even when the view was panned or zoomed in between.
+    GR_Point2d m_lastEnd;
+    bool m_chained = false;
 };

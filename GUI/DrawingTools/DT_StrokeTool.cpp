@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 
 #include <vector>
+#include <optional>
 
 namespace {
 UT_String StrokeTr(const char* text)
@@ -49,6 +50,10 @@ RM_CursorManagerInterface::Cursor DT_StrokeTool::GetCursor(UT_Point const&)
 
 void DT_StrokeTool::ResetTool()
 {
+    if (m_overlay)
+        if (CCanvas* canvas = m_context->GetCanvas())
+            canvas->EndOverlay();
+    m_overlay = false;
     m_recorder.reset();
 }
 
@@ -56,8 +61,10 @@ void DT_StrokeTool::OnLButtonDown(PL_Keyboard::Flags, UT_Point const& point, flo
 {
     m_recorder = std::make_unique<DT_LassoRecorder>();
     m_recorder->OnLButtonDown(point);
-    if (CCanvas* canvas = m_context->GetCanvas())
+    if (CCanvas* canvas = m_context->GetCanvas()) {
         canvas->BeginOverlay();
+        m_overlay = true;
+    }
 }
 
 void DT_StrokeTool::OnMouseMove(PL_Keyboard::Flags, UT_Point const* points, float const*, unsigned count)
@@ -88,13 +95,12 @@ void DT_StrokeTool::OnLButtonUp(PL_Keyboard::Flags, UT_Point const&)
         if (m_type == eCutter) {
             if (m_context->GetDrawingObj()) {
                 if (GR_DrawingAccess* access = GetDrawingAccess(); access && access->GetCurrentDrawing()) {
-                    auto& bracket = manager.GetUndoRedo(*access);
-                    bracket.BeginUndo(StrokeTr("Cu&t Drawing Object"));
+                    DT_DrawingToolManager::UndoScope bracket(manager.GetUndoRedo(*access),
+                                                             StrokeTr("Cu&t Drawing Object"));
                     std::vector<GR_StrokeData*> strokes{stroke.release()};
                     access->Erase(strokes);
                     for (GR_StrokeData* left : strokes)
                         delete left;
-                    bracket.EndUndo();
                 }
             }
         } else {
@@ -102,25 +108,23 @@ void DT_StrokeTool::OnLButtonUp(PL_Keyboard::Flags, UT_Point const&)
             manager.LoadDrawingObj(&existed);
             GR_DrawingAccess* access = GetDrawingAccess();
             if (access && access->GetCurrentDrawing()) {
+                std::optional<DT_DrawingToolManager::UndoScope> bracket;
                 if (existed)
-                    manager.GetUndoRedo(*access).BeginUndo(StrokeTr("Stroke Tool"));
+                    bracket.emplace(manager.GetUndoRedo(*access), StrokeTr("Stroke Tool"));
                 std::vector<GR_StrokeData*> strokes{stroke.release()};
                 GR_Layer* layer = access->CreateLayerAbove(strokes, GR_Layer::LayerType(7), nullptr);
                 for (GR_StrokeData* left : strokes)
                     delete left;
                 if (layer)
                     UpdateAndDrawLayerObject(layer);
-                if (existed)
-                    manager.GetUndoRedo(*access).EndUndo();
+                bracket.reset();
                 if (!manager.GetShowStroke())
                     UT_AnnoyingInfoMessage(StrokeTr("You have added a stroke to the drawing but it will not be visible "
                                               "unless you activate Show Strokes from the View menu."));
             }
         }
     }
-    if (CCanvas* canvas = m_context->GetCanvas()) {
-        canvas->EndOverlay();
-        canvas->Invalidate();
-    }
     ResetTool();
+    if (CCanvas* canvas = m_context->GetCanvas())
+        canvas->Invalidate();
 }

@@ -33,5 +33,7 @@ public:
 
 private:
     std::unique_ptr<DT_LassoRecorder> m_recorder;
+    // Whether the gesture began an overlay pass, which a reset ends.
+    bool m_overlay = false;
     StrokeToolType m_type;
 };

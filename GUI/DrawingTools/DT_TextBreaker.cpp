@@ -66,8 +66,7 @@ GR_Layer* ConvertToDrawing(DT_VectorToolContext& context, GR_DrawingAccess& acce
     GR_Layer* outlines = glyphs ? glyphs->GetBottomLayer() : nullptr;
     if (!outlines)
         return nullptr;
-    auto& bracket = context.GetManager().GetUndoRedo(access);
-    bracket.BeginUndo(BreakerTr("Convert to drawing"));
+    DT_DrawingToolManager::UndoScope bracket(context.GetManager().GetUndoRedo(access), BreakerTr("Convert to drawing"));
     access.BeginOperations(1);
     GR_Layer* layer = access.CreateLayerAbove(GR_Layer::LayerType(0), static_cast<UT_Node const*>(nullptr));
     if (layer)
@@ -78,7 +77,7 @@ GR_Layer* ConvertToDrawing(DT_VectorToolContext& context, GR_DrawingAccess& acce
             access.Insert(data, layer);
         }
     access.EndOperations(true);
-    bracket.EndUndo();
+    bracket.Close();
     if (!layer)
         return nullptr;
 
@@ -101,7 +100,9 @@ GR_Layer* ConvertToDrawing(DT_VectorToolContext& context, GR_DrawingAccess& acce
 void DT_TextBreaker::BreakTextApart(DT_ToolContext& toolContext)
 {
     auto* context = dynamic_cast<DT_VectorToolContext*>(&toolContext);
-    GR_DrawingAccess* access = context ? context->GetCurrentDrawingAccess() : nullptr;
+    if (!context || context->IsLocked())
+        return;
+    GR_DrawingAccess* access = context->GetCurrentDrawingAccess();
     GR_VectorDrawingObj* drawing = access ? access->GetCurrentDrawing() : nullptr;
     if (!drawing || !((drawing->GetRootnode() && drawing->GetRootnode()->GetFirstChild()) || drawing->GetTextRootnode()))
         return;

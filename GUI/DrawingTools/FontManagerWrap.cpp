@@ -41,37 +41,70 @@ constexpr std::array<char const*, 12> kDefaultCandidates = {
     "dejavu sans", "liberation sans", "nimbus sans",     "noto sans",
     "freesans",    "bitstream vera sans", "cantarell",   "ubuntu"};
 
-PLFN_Fonts::Outline BuildDullSquare()
+// The platform face of a face id.
+unsigned FamilyOfFace(unsigned long face)
 {
-    PLFN_Fonts::Outline out;
-    auto rect = [&out](int x0, int y0, std::array<std::pair<int, int>, 4> const& rest) {
-        out.insert(out.end(), {0, x0, y0});
-        for (auto const& p : rest)
-            out.insert(out.end(), {1, p.first, p.second});
-    };
-    rect(64, 0, {{{1848, 0}, {1848, 4032}, {64, 4032}, {64, 0}}});
-    rect(443, 387, {{{443, 3645}, {1469, 3645}, {1469, 387}, {443, 387}}});
-    return out;
+    return unsigned(face / 4);
 }
 
-GR_Box2d BoxOf(PLFN_Fonts::Outline const& outline)
+PLFN_Fonts::Style StyleOfFace(unsigned long face)
 {
-    GR_Box2d box;
-    FM_const_StrokeIterator it(outline.data());
-    const FM_const_StrokeIterator end(outline.data() + outline.size());
-    for (; it != end; ++it) {
-        const FM_OutlineElement e = *it;
-        for (int i = 0; i < FM_const_StrokeIterator::PointCount(e.kind); ++i)
-            box.Add(GR_Point2d(e.x[i], e.y[i]), GR_Constants::kClosed);
+    return PLFN_Fonts::Style(face % 4);
+}
+
+// An outline of the platform as stroke records of a sized glyph.
+void AddRecords(PLFN_Fonts::Outline const& outline, FM_VectorGlyphSized& glyph)
+{
+    for (std::size_t at = 0; at < outline.size();) {
+        const std::int32_t* r = outline.data() + at;
+        const std::size_t left = outline.size() - at;
+        switch (r[0]) {
+        case 0:
+            if (left < 3)
+                return;
+            glyph.addMoveRec(r[1], r[2]);
+            at += 3;
+            break;
+        case 1:
+            if (left < 3)
+                return;
+            glyph.addLineRec(r[1], r[2]);
+            at += 3;
+            break;
+        case 2:
+            if (left < 5)
+                return;
+            glyph.addConicRec(r[1], r[2], r[3], r[4]);
+            at += 5;
+            break;
+        case 3:
+            if (left < 7)
+                return;
+            glyph.addCubicRec(r[1], r[2], r[3], r[4], r[5], r[6]);
+            at += 7;
+            break;
+        default: return;
+        }
     }
-    return box;
+}
+
+std::unique_ptr<FM_VectorGlyphSized> BuildDullSquare()
+{
+    auto square = std::make_unique<FM_VectorGlyphSized>(0.0f, nullptr, nullptr, 0, FontManagerWrap::kDullSquareAdvance);
+    square->addMoveRec(64, 0);
+    for (auto const& p : {std::make_pair(1848, 0), {1848, 4032}, {64, 4032}, {64, 0}})
+        square->addLineRec(p.first, p.second);
+    square->addMoveRec(443, 387);
+    for (auto const& p : {std::make_pair(443, 3645), {1469, 3645}, {1469, 387}, {443, 387}})
+        square->addLineRec(p.first, p.second);
+    return square;
 }
 
 } // namespace
 
 FontManagerWrap::FontManagerWrap()
 {
-    Refresh();
+    loadSystemFonts();
 }
 
 FontManagerWrap::~FontManagerWrap()
@@ -93,13 +126,13 @@ FontManagerWrap& FontManagerWrap::InstallShared()
     return shared;
 }
 
-PLFN_Fonts::Outline const& FontManagerWrap::getDullSquare()
+FM_VectorGlyphSized const& FontManagerWrap::getDullSquare()
 {
-    static const PLFN_Fonts::Outline square = BuildDullSquare();
-    return square;
+    static const std::unique_ptr<FM_VectorGlyphSized> square = BuildDullSquare();
+    return *square;
 }
 
-void FontManagerWrap::Refresh()
+bool FontManagerWrap::loadSystemFonts()
 {
     m_fonts.Families();
     std::vector<std::pair<QString, unsigned>> fresh;
@@ -113,28 +146,75 @@ void FontManagerWrap::Refresh()
     for (auto const& f : fresh) {
         m_idOfPlatform.emplace(f.second, unsigned(m_entries.size()));
         m_entries.push_back(Entry{UT_String(f.first), f.second, std::nullopt});
+        const QString key = f.first.toLower();
+        for (FontStyle_ s : kFallback) {
+            const PLFN_Fonts::Style platform = PlatformStyle(s);
+            if (m_fonts.HasStyle(f.second, platform))
+                m_faces[{key, int(s)}] = static_cast<unsigned long>(f.second) * 4 + unsigned(platform);
+        }
+        m_loaded = true;
     }
+    return m_loaded;
 }
 
 FontManagerWrap::Entry const* FontManagerWrap::EntryOf(unsigned id)
 {
     if (id >= m_entries.size())
-        Refresh();
+        loadSystemFonts();
     return id < m_entries.size() ? &m_entries[id] : nullptr;
 }
 
-bool FontManagerWrap::FaceOf(unsigned id, FontStyle_ style, unsigned& platformId)
+int FontManagerWrap::getStyledFont(UT_String const& name, FontStyle_ style, unsigned long& platformId,
+                                   FM_Font*& font)
 {
-    Entry const* entry = EntryOf(id);
-    if (!entry || !entry->platformId || !m_fonts.HasStyle(*entry->platformId, PlatformStyle(style)))
-        return false;
-    platformId = *entry->platformId;
-    return true;
+    font = nullptr;
+    auto found = m_faces.find({name.ToQString().toLower(), int(style)});
+    if (found == m_faces.end())
+        return kNoFace;
+    platformId = found->second;
+    std::unique_ptr<FM_Font>& slot = m_fontObjects[platformId];
+    if (!slot)
+        slot = std::make_unique<FM_Font>(style, 2048);
+    font = slot.get();
+    return kOk;
+}
+
+int FontManagerWrap::getVectorGlyphSized(UT_String const& name, FontStyle_ style, unsigned short code, float size,
+                                         FM_VectorGlyphSized const*& glyph)
+{
+    unsigned long face = 0;
+    FM_Font* font = nullptr;
+    if (const int result = getStyledFont(name, style, face, font))
+        return result;
+    FM_VectorGlyph& slot = (*font)[code];
+    if (FM_VectorGlyphSized const* kept = slot[size]) {
+        glyph = kept;
+        return kOk;
+    }
+    int advance = 0;
+    PLFN_Fonts::Outline outline;
+    if (!m_fonts.GetGlyphAt(FamilyOfFace(face), StyleOfFace(face), char16_t(code), double(size) * 64.0, advance,
+                            outline))
+        return kNoFace;
+    auto sized = std::make_unique<FM_VectorGlyphSized>(size, &slot, font, code, advance);
+    AddRecords(outline, *sized);
+    slot.addSizedGlyph(sized);
+    glyph = slot[size];
+    return glyph ? kOk : kNoFace;
+}
+
+FM_VectorGlyphSized const& FontManagerWrap::GlyphOrSquare(UT_String const& name, FontStyle_ style, unsigned short c,
+                                                         float size)
+{
+    FM_VectorGlyphSized const* glyph = nullptr;
+    if (getVectorGlyphSized(name, style, c, size, glyph) != kOk || !glyph)
+        return getDullSquare();
+    return *glyph;
 }
 
 std::vector<std::pair<UT_String, unsigned int>> const& FontManagerWrap::Dictionary()
 {
-    Refresh();
+    loadSystemFonts();
     for (Entry& entry : m_entries) {
         if (entry.mask)
             continue;
@@ -162,7 +242,7 @@ bool FontManagerWrap::addFont(UT_String const& name, unsigned int mask)
 
 int FontManagerWrap::getAvailableFonts(std::vector<std::pair<UT_String, unsigned int>>& fonts)
 {
-    Refresh();
+    loadSystemFonts();
     fonts.clear();
     for (std::size_t i = 0; i < m_entries.size(); ++i)
         fonts.emplace_back(m_entries[i].name, unsigned(i));
@@ -172,7 +252,7 @@ int FontManagerWrap::getAvailableFonts(std::vector<std::pair<UT_String, unsigned
 unsigned int FontManagerWrap::getDefaultFontId()
 {
     if (!m_defaultId) {
-        Refresh();
+        loadSystemFonts();
         m_defaultId = 0;
         bool found = false;
         for (char const* candidate : kDefaultCandidates) {
@@ -199,7 +279,7 @@ int FontManagerWrap::getFontName(unsigned int id, UT_String& name)
 
 int FontManagerWrap::getDicoIndex(UT_String const& name, unsigned int& id, bool caseSensitive)
 {
-    Refresh();
+    loadSystemFonts();
     const QString wanted = name.ToQString();
     for (std::size_t i = 0; i < m_entries.size(); ++i)
         if (m_entries[i].name.ToQString().compare(wanted, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive)
@@ -212,14 +292,24 @@ int FontManagerWrap::getDicoIndex(UT_String const& name, unsigned int& id, bool 
 
 int FontManagerWrap::fixFontStyle(unsigned int id, FontStyle_& style)
 {
-    if (!EntryOf(id))
+    Entry const* entry = EntryOf(id);
+    if (!entry)
         return kUnknownFont;
+    return fixFontStyle(entry->name, style);
+}
+
+int FontManagerWrap::fixFontStyle(UT_String const& name, FontStyle_& style)
+{
+    unsigned id = 0;
+    if (getDicoIndex(name, id, true) != kOk)
+        return kNotInList;
     const auto at = std::find(kFallback.begin(), kFallback.end(), style);
     const std::size_t start = at == kFallback.end() ? 0 : std::size_t(at - kFallback.begin());
     for (std::size_t k = 0; k < kFallback.size(); ++k) {
         const FontStyle_ s = kFallback[(start + k) % kFallback.size()];
-        unsigned pid = 0;
-        if (FaceOf(id, s, pid)) {
+        unsigned long face = 0;
+        FM_Font* font = nullptr;
+        if (getStyledFont(name, s, face, font) == kOk) {
             style = s;
             return kOk;
         }
@@ -229,82 +319,108 @@ int FontManagerWrap::fixFontStyle(unsigned int id, FontStyle_& style)
 
 int FontManagerWrap::getFontInfo(unsigned int id, FontStyle_ style, SizeMetrics const*& size, GenMetrix const*& gen)
 {
-    if (!EntryOf(id))
+    return getFontInfo(id, style, kSize, size, gen);
+}
+
+int FontManagerWrap::getFontInfo(unsigned int id, FontStyle_ style, float size, SizeMetrics const*& metrics,
+                                 GenMetrix const*& gen)
+{
+    Entry const* entry = EntryOf(id);
+    if (!entry)
         return kUnknownFont;
-    unsigned pid = 0;
-    if (!FaceOf(id, style, pid))
-        return kNoFace;
-    const auto key = std::make_pair(id, int(style));
-    auto found = m_metrics.find(key);
-    if (found == m_metrics.end()) {
+    return getFontInfo(entry->name, style, size, metrics, gen);
+}
+
+int FontManagerWrap::getFontInfo(UT_String const& name, FontStyle_ style, float size, SizeMetrics const*& metrics,
+                                 GenMetrix const*& gen)
+{
+    unsigned long face = 0;
+    FM_Font* font = nullptr;
+    if (const int result = getStyledFont(name, style, face, font))
+        return result;
+    gen = &font->getMetrics();
+    SizeMetrics const* kept = font->getSizeMetrics(size);
+    if (!kept) {
         PLFN_Fonts::Metrics m;
-        if (!m_fonts.GetMetrics(pid, PlatformStyle(style), m))
+        if (!m_fonts.GetMetrics(FamilyOfFace(face), StyleOfFace(face), m))
             return kNoFace;
-        found = m_metrics.emplace(key, std::make_pair(MetricsAt(72.0f, m), GenMetrix{})).first;
+        const SizeMetrics made = MetricsAt(size, m);
+        if (!font->addMetrics(size, made.xScale, made.yScale, made.ascender, made.descender))
+            return kMetricsRefused;
+        kept = font->getSizeMetrics(size);
+        if (!kept)
+            return kMetricsRefused;
     }
-    size = &found->second.first;
-    gen = &found->second.second;
+    metrics = kept;
     return kOk;
 }
 
 int FontManagerWrap::getGlyphInfo(unsigned int id, FontStyle_ style, unsigned short c, GlyphInfo& info)
 {
-    if (!EntryOf(id))
+    return getGlyphInfo(id, style, c, kSize, info);
+}
+
+int FontManagerWrap::getGlyphInfo(unsigned int id, FontStyle_ style, unsigned short c, float size, GlyphInfo& info)
+{
+    Entry const* entry = EntryOf(id);
+    if (!entry)
         return kUnknownFont;
-    unsigned pid = 0;
-    if (!FaceOf(id, style, pid)) {
-        info.advance = kDullSquareAdvance;
-        return kOk;
-    }
-    int advance = 0;
-    if (!m_fonts.GetAdvance(pid, PlatformStyle(style), char16_t(c), advance))
-        return kNoFace;
-    info.advance = advance;
+    GlyphOrSquare(entry->name, style, c, size).getGlyphInfo(info);
     return kOk;
 }
 
-int FontManagerWrap::getKerning(unsigned int id, FontStyle_ style, unsigned short left, unsigned short right, float,
-                                int& dx, int& dy)
+int FontManagerWrap::getKerning(unsigned int id, FontStyle_ style, unsigned short left, unsigned short right,
+                                float size, int& dx, int& dy)
 {
-    if (!EntryOf(id))
+    Entry const* entry = EntryOf(id);
+    if (!entry)
         return kUnknownFont;
-    unsigned pid = 0;
-    if (!FaceOf(id, style, pid))
+    return getKerning(entry->name, style, left, right, size, dx, dy);
+}
+
+int FontManagerWrap::getKerning(UT_String const& name, FontStyle_ style, unsigned short left, unsigned short right,
+                                float size, int& dx, int& dy)
+{
+    auto found = m_faces.find({name.ToQString().toLower(), int(style)});
+    if (found == m_faces.end())
         return kNoFace;
     dx = 0;
     dy = 0;
-    if (!m_fonts.GetKerning(pid, PlatformStyle(style), char16_t(left), char16_t(right), dx))
-        return kNoFace;
+    int kerned = 0;
+    if (m_fonts.GetKerningAt(FamilyOfFace(found->second), StyleOfFace(found->second), char16_t(left),
+                             char16_t(right), double(size) * 64.0, kerned))
+        dx = kerned;
     return kOk;
 }
 
 int FontManagerWrap::getCharBox(unsigned int id, FontStyle_ style, unsigned short c, GR_Box2d& box)
 {
-    if (!EntryOf(id))
+    return getCharBox(id, style, c, kSize, box);
+}
+
+int FontManagerWrap::getCharBox(unsigned int id, FontStyle_ style, unsigned short c, float size, GR_Box2d& box)
+{
+    Entry const* entry = EntryOf(id);
+    if (!entry)
         return kUnknownFont;
-    unsigned pid = 0;
-    if (!FaceOf(id, style, pid)) {
-        box = BoxOf(getDullSquare());
-        return kOk;
-    }
-    QRectF r;
-    if (!m_fonts.GetBox(pid, PlatformStyle(style), char16_t(c), r))
-        return kNoFace;
-    box = r.isEmpty() ? GR_Box2d() : GR_Box2d(GR_Point2d(r.left(), r.top()), GR_Point2d(r.right(), r.bottom()));
+    box = GlyphOrSquare(entry->name, style, c, size).getBox();
     return kOk;
 }
 
 int FontManagerWrap::getChar(unsigned int id, FontStyle_ style, unsigned short c, FM_const_StrokeIterator& begin,
                              FM_const_StrokeIterator& end)
 {
-    if (!EntryOf(id))
+    return getChar(id, style, c, kSize, begin, end);
+}
+
+int FontManagerWrap::getChar(unsigned int id, FontStyle_ style, unsigned short c, float size,
+                             FM_const_StrokeIterator& begin, FM_const_StrokeIterator& end)
+{
+    Entry const* entry = EntryOf(id);
+    if (!entry)
         return kUnknownFont;
-    unsigned pid = 0;
-    PLFN_Fonts::Outline const* outline =
-        FaceOf(id, style, pid) ? m_fonts.GetOutline(pid, PlatformStyle(style), char16_t(c)) : &getDullSquare();
-    if (!outline)
-        return kNoFace;
-    begin = FM_const_StrokeIterator(outline->data());
-    end = FM_const_StrokeIterator(outline->data() + outline->size());
+    FM_VectorGlyphSized const& glyph = GlyphOrSquare(entry->name, style, c, size);
+    begin = glyph.begin();
+    end = glyph.end();
     return kOk;
 }

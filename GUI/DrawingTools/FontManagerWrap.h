@@ -2,14 +2,21 @@
 
 // FontManagerWrap: the one keeper of the installed fonts, over the
 // platform's font database: the dictionary whose positions are the font
-// ids, the faces and every cache. Font ids stay the same for the whole run;
-// every measure is in glyph units, 4,608 to the em (1/64 of a unit at 72),
-// y up. Callers use the static FontManager or the drawing model's seam.
+// ids, the faces by lower-cased name and style, one FM_Font per face with
+// its glyphs and metrics at each size asked for. Font ids stay the same for
+// the whole run; measures are in 1/64 units of the size, y up (at 72 the
+// glyph units, 4,608 to the em). The id forms without a size work at 72;
+// they check the id, take its name and ask the name forms. Callers use the
+// static FontManager or the drawing model's seam.
 
+#include "GUI/DrawingTools/FM_Font.h"
 #include "Platform/Fonts/PLFN_Fonts.h"
 #include "Service/Drawing/GR_FontManagerIntrf.h"
 
+#include <QString>
+
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,6 +27,9 @@ public:
     // Codes beyond the seam's.
     static constexpr int kNoFace = 1;
     static constexpr int kNotInList = 12;
+    static constexpr int kMetricsRefused = 15;
+    // The size of the id forms without one.
+    static constexpr float kSize = 72.0f;
 
     // Bits of a family's style mask.
     static unsigned StyleBit(FontStyle_ style) { return unsigned(style); }
@@ -47,13 +57,40 @@ public:
     int getChar(unsigned int id, FontStyle_ style, unsigned short c, FM_const_StrokeIterator& begin,
                 FM_const_StrokeIterator& end) override;
 
+    // The same at a size.
+    int getFontInfo(unsigned int id, FontStyle_ style, float size, SizeMetrics const*& metrics,
+                    GenMetrix const*& gen);
+    int getGlyphInfo(unsigned int id, FontStyle_ style, unsigned short c, float size, GlyphInfo& info);
+    int getCharBox(unsigned int id, FontStyle_ style, unsigned short c, float size, GR_Box2d& box);
+    int getChar(unsigned int id, FontStyle_ style, unsigned short c, float size, FM_const_StrokeIterator& begin,
+                FM_const_StrokeIterator& end);
+
+    // The name forms.
+    int fixFontStyle(UT_String const& name, FontStyle_& style);
+    int getFontInfo(UT_String const& name, FontStyle_ style, float size, SizeMetrics const*& metrics,
+                    GenMetrix const*& gen);
+    int getKerning(UT_String const& name, FontStyle_ style, unsigned short left, unsigned short right, float size,
+                   int& dx, int& dy);
+
+    // Lists the installed faces not listed yet; true once a usable one was
+    // found.
+    bool loadSystemFonts();
+    // The face of a name (any case) and style, with its font object, made
+    // on first use; 1 when there is none.
+    int getStyledFont(UT_String const& name, FontStyle_ style, unsigned long& platformId, FM_Font*& font);
+    // A character's outline at a size, made once and kept; 1 when there is
+    // no face or the face has no glyph for it.
+    int getVectorGlyphSized(UT_String const& name, FontStyle_ style, unsigned short code, float size,
+                            FM_VectorGlyphSized const*& glyph);
+
     // The dictionary: (display name, style mask) by font id.
     std::vector<std::pair<UT_String, unsigned int>> const& Dictionary();
     // Appends the pair unless an entry has the same name and mask.
     bool addFont(UT_String const& name, unsigned int mask);
 
-    // The square drawn for a character of a face that does not exist.
-    static PLFN_Fonts::Outline const& getDullSquare();
+    // The square drawn for a character without a glyph: two closed
+    // rectangles, advance 2112.
+    static FM_VectorGlyphSized const& getDullSquare();
     static constexpr int kDullSquareAdvance = 2112;
 
 private:
@@ -63,15 +100,18 @@ private:
         std::optional<unsigned> platformId;
         std::optional<unsigned> mask;
     };
-    void Refresh();
     Entry const* EntryOf(unsigned id);
-    // The platform family of an id that has a face in that style.
-    bool FaceOf(unsigned id, FontStyle_ style, unsigned& platformId);
+    // The sized glyph of a character, or the placeholder.
+    FM_VectorGlyphSized const& GlyphOrSquare(UT_String const& name, FontStyle_ style, unsigned short c, float size);
 
     PLFN_Fonts m_fonts;
+    // (lower-cased display name, style) to the face: the platform family
+    // times four plus its style.
+    std::map<std::pair<QString, int>, unsigned long> m_faces;
+    std::map<unsigned long, std::unique_ptr<FM_Font>> m_fontObjects;
+    bool m_loaded = false;
     std::vector<Entry> m_entries;
     std::map<unsigned, unsigned> m_idOfPlatform;
     std::vector<std::pair<UT_String, unsigned int>> m_dictionary;
     std::optional<unsigned> m_defaultId;
-    std::map<std::pair<unsigned, int>, std::pair<SizeMetrics, GenMetrix>> m_metrics;
 };

@@ -1,4 +1,5 @@
 #include "GUI/EffectPanels/FXUI_Weather.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include "GUI/Resources/RM_GuiResource.h"
 #include "GUI/Resources/RM_RenderResource.h"
@@ -367,7 +368,7 @@ void FXUI_Weather::UpdateData(bool toWidgets)
 
     const int type = effect->weatherType(f);
     const int caps = FX_WeatherEffect::getParamFor(type, effect->weatherSubType(f));
-    qDebug("CAPABILITIES: %d", caps);
+    qCDebug(cvnDiagnostics, "CAPABILITIES: %d", caps);
     // -1 (every bit) for the Nature types.
     auto bit = [caps](int b) { return (caps & (1 << b)) != 0; };
     auto slider = [this](const char* name) -> QWidget* {

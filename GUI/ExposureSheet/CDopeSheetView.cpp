@@ -185,9 +185,8 @@ void CDopeSheetView::OnUpdateInsertCellAndDrawing(GUT_CmdUI* ui)
         return;
     // Always offered; the command itself does nothing without an element with cells.
     ui->SetEnabled(true);
-    const AS_CellIterator* cells = CurrentCells();
-    const UT_String text = UT_ConfigStrings::Translated(
-        cells && cells->IsOneCellSelection() ? UT_ConfigStrings::eInsertCellDialog : UT_ConfigStrings::eInsertCell);
+    // It opens no dialog, whatever the selection: the text has no dots.
+    const UT_String text = UT_ConfigStrings::Translated(UT_ConfigStrings::eInsertCell);
     if (!text.ToQString().isEmpty())
         ui->SetText(text);
 }

@@ -69,7 +69,7 @@ public slots:
     void OnUpdateClear(GUT_CmdUI* ui);
     // A new cell with a new drawing in the current element, after the
     // current frame or, as configured, after the scene's last frame
-    // ("Create Page").
+    // ("Insert Cell").
     void OnInsertCellAndDrawing();
     void OnUpdateInsertCellAndDrawing(GUT_CmdUI* ui);
     // Removes the selected cells and the current cell's drawing ("Remove
@@ -413,5 +413,4 @@ private:
     int m_timerTicks = 0;
     DS_StaticLightTableControl* m_lightTable = nullptr;
     // The page-element layer the last Current Layer command chose.
-    int m_lastPageLayer = 0;
 };

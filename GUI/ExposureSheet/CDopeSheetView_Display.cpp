@@ -9,6 +9,7 @@
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
 #include "GUI/ExposureSheet/DS_SLTListBox.h"
 #include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Service/Color/CM_ColorId_t.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -97,8 +98,12 @@ void CDopeSheetView::OnUpdateHideQVXListBox(GUT_CmdUI* ui)
 
 void CDopeSheetView::OnUpdateallthumbnails()
 {
-    if (m_logic && m_logic->GetShowThumbnails() && m_logic->GetGrid())
-        m_logic->UpdateAllunSynchronizedThumbnails();
+    if (!m_logic || !m_logic->GetShowThumbnails() || !m_logic->GetGrid())
+        return;
+    m_logic->UpdateAllunSynchronizedThumbnails();
+    // Thumbnails already up to date look the same: say it was done.
+    if (GUT_AppServices* services = GUT_AppServices::Get())
+        services->ShowHint(tr("The thumbnails show the drawings as they are now."));
 }
 
 void CDopeSheetView::OnUpdateUpdateallthumbnails(GUT_CmdUI* ui)

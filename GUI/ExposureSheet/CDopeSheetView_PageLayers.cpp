@@ -47,9 +47,8 @@ void RunLayerCommand(UT_Command& command, const char* label)
 
 void CDopeSheetView::OnSelectAllPageElementLayerX(int n)
 {
-    if (n == m_lastPageLayer)
-        return;
-    m_lastPageLayer = n;
+    // Every choice acts: the layer chosen last may have been undone since,
+    // or chosen on another page.
     if (CVNAppCommandInterface* app = CVNAppCommandInterface::_instance)
         if (DT_DrawingToolManager* tools = app->GetDrawingToolManager())
             tools->SetEmptySelectionTool();

@@ -395,6 +395,8 @@ private:
     // A new element for an acquisition, first in the sheet, its first cell
     // at the current frame made current.
     void AddImportElement(const char* name, int kind, const char* undoLabel);
+    // Says that no scanner could be found, and where scanners come from.
+    void ReportNoScanner();
     void EnableMediaLinks();
 
     QPointer<QLabel> m_pageLabel;

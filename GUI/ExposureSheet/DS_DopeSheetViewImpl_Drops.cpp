@@ -111,7 +111,7 @@ void DS_DopeSheetViewImpl::DropDrag(const DS_LumwickGridUpdateData& data)
             return;
         }
         auto pending = std::make_unique<PendingFileDrop>();
-        pending->files = parts.externalFiles->GetPaths();
+        pending->files = parts.externalFiles->GetDroppedPaths();
         pending->project = project;
         pending->order = order;
         pending->mode = mode;

@@ -347,7 +347,7 @@ void DS_DopeSheetViewImpl::DopeSheetCreateCellAndDrawing(const DD_DropMode& mode
     }
     at.SetSelectionToCurrentPos();
     DC_CreatePageCommand create(project, true, count, true, at, mode, global.GetDopeSheet()->GetId());
-    Run(create, "Create Page");
+    Run(create, "Insert Cell");
 }
 
 void DS_DopeSheetViewImpl::DopeSheetAddLevel(unsigned count, const UT_String& name, int kind, int factoryValue)
@@ -372,6 +372,7 @@ void DS_DopeSheetViewImpl::DopeSheetAddFxLevel(unsigned count, const UT_String& 
     // One effect goes over the current element, which it then acts on.
     const AS_COVisIdx current =
         AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelIdx(AS_COVisIdx::eGroup1);
+    const int before = scene->GetNumberOfLevel();
     if (count == 1 && current.index >= 0) {
         DC_CreateEffectAroundCommand create(Project(), true, name, effectType, current, scene->GetId());
         Run(create, "Add an Element");
@@ -380,6 +381,9 @@ void DS_DopeSheetViewImpl::DopeSheetAddFxLevel(unsigned count, const UT_String& 
                                       AS_COVisIdx(AS_COVisIdx::eGroup3, 0), scene->GetId());
         Run(create, "Add an Element");
     }
+    // The hint speaks of the new effects: with none made, it is not given.
+    if (scene->GetNumberOfLevel() == before)
+        return;
     UT_WarningMessage(TrExposure("The new effect(s) you added do not show in the exposure sheet or the Drawing View. "
                                  "To see and change them, open the Camera View (Window > Camera View) or the "
                                  "Timeline (Window > Timeline).\n[E1066]"));

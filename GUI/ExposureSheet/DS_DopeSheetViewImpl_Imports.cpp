@@ -549,12 +549,13 @@ void DS_DopeSheetViewImpl::DopeSheetTWAINAcquire(bool newElement)
     scanner->getDevicesList(devices);
     if (devices.isEmpty()) {
         scanner->closeCurrentState();
+        ReportNoScanner();
         return;
     }
     // The new element and the pages scanned into it are one undo step.
     ImportElementMark mark(project, newElement);
     if (newElement) {
-        AddImportElement("Twain Acquisition", eBitmapLevel, "TWAIN Acquisition");
+        AddImportElement("Scan", eBitmapLevel, "Scan Images");
         mark.ElementMade();
     }
     if (scanner->openDS() == 0) {
@@ -566,7 +567,7 @@ void DS_DopeSheetViewImpl::DopeSheetTWAINAcquire(bool newElement)
         scanner->enableDS(&creator);
     }
     scanner->closeCurrentState();
-    mark.Finish(ImportTr("TWAIN Acquisition"));
+    mark.Finish(ImportTr("Scan Images"));
 }
 
 void DS_DopeSheetViewImpl::DopeSheetTWAINAcquireVectorize(bool newElement)
@@ -585,11 +586,12 @@ void DS_DopeSheetViewImpl::DopeSheetTWAINAcquireVectorize(bool newElement)
     scanner->getDevicesList(devices);
     if (devices.isEmpty()) {
         scanner->closeCurrentState();
+        ReportNoScanner();
         return;
     }
     ImportElementMark mark(project, newElement);
     if (newElement) {
-        AddImportElement("Twain Acquisition", eVectorDrawingLevel, "TWAIN Acquisition");
+        AddImportElement("Scan", eVectorDrawingLevel, "Scan and Vectorize");
         mark.ElementMade();
     }
     if (scanner->openDS() != 0) {
@@ -612,7 +614,7 @@ void DS_DopeSheetViewImpl::DopeSheetTWAINAcquireVectorize(bool newElement)
         vectorizer.VectorizeBmp(&progress, false, 0, 0);
     }
     scanner->closeCurrentState();
-    mark.Finish(ImportTr("TWAIN Acquisition"));
+    mark.Finish(ImportTr("Scan and Vectorize"));
 }
 
 void DS_DopeSheetViewImpl::DopeSheetTWAINSelectSource()
@@ -622,15 +624,13 @@ void DS_DopeSheetViewImpl::DopeSheetTWAINSelectSource()
         return;
     QStringList devices;
     scanner->getDevicesList(devices);
-    const QString title = ImportTr("Twain Acquisition").ToQString();
     if (devices.isEmpty()) {
-        QMessageBox box(QMessageBox::Information, title, ImportTr("No device connected").ToQString(), QMessageBox::Ok);
-        box.exec();
+        ReportNoScanner();
         return;
     }
     QInputDialog dialog;
-    dialog.setWindowTitle(title);
-    dialog.setLabelText(ImportTr("Select TWAIN device").ToQString());
+    dialog.setWindowTitle(ImportTr("Select a Scanner").ToQString());
+    dialog.setLabelText(ImportTr("The scanners SANE finds:").ToQString());
     dialog.setComboBoxItems(devices);
     dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
     dialog.setOkButtonText(ImportTr("Select").ToQString());
@@ -641,6 +641,13 @@ void DS_DopeSheetViewImpl::DopeSheetTWAINSelectSource()
     const int index = devices.indexOf(dialog.textValue());
     if (index >= 0)
         scanner->setCurrentDevice(unsigned(index));
+}
+
+void DS_DopeSheetViewImpl::ReportNoScanner()
+{
+    UT_MessageBox(UT_MessageHandler::eInformation, ImportTr("Scan Images"),
+                  ImportTr("No scanner was found.\nScanners are found through SANE: check that the scanner is "
+                           "connected and switched on, and that \"scanimage -L\" lists it."));
 }
 
 void DS_DopeSheetViewImpl::AddImportElement(const char* name, int kind, const char* undoLabel)

@@ -48,6 +48,9 @@ void AA_MenuManager::Initialise()
 
 void AA_MenuManager::AutoAnimate(const std::vector<UT_String>& names)
 {
+    // The libraries may have been closed or reloaded since the menu was
+    // made: the motion templates are looked up again, never kept.
+    Initialise();
     if (m_templates.empty())
         return;
     CAnimationSetObj* project = CAnimationSetObj::s_pAS;
@@ -88,6 +91,7 @@ void AA_MenuManager::AutoAnimate(const std::vector<UT_String>& names)
 
 void AA_MenuManager::ApplyRandomAutoAnimate()
 {
+    Initialise();
     const std::size_t count = m_templates.size();
     if (count == 0)
         return;

@@ -1,4 +1,5 @@
 #include "GUI/Templates/QV_CategoriesSelector.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include "GUI/Templates/QV_RightListCtrl.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
@@ -354,7 +355,7 @@ void QV_CategoriesSelector::CreateCtrl(const std::list<UT_String>& names)
     for (QV_CatalogRootNode* root : QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eHiddenTemplates))
         for (const UT_String& name : names)
             if (name == root->GetName()) {
-                qDebug().noquote() << "Wanted catalogue: " << '"' + name.ToQString() + '"' << " Current catalogue: "
+                qCDebug(cvnDiagnostics).noquote() << "Wanted catalogue: " << '"' + name.ToQString() + '"' << " Current catalogue: "
                                    << '"' + root->GetName().ToQString() + '"';
                 AddRootCatalog(root, QV_TemplateMgr::eHiddenTemplates, nullptr);
             }

@@ -1,4 +1,5 @@
 #include "GUI/Templates/QV_Frame.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Resources/RM_RenderResource.h"
@@ -266,7 +267,7 @@ void QV_Frame::ShowSingleCatalogue()
         QV_CatalogNode* catalog = it->second.GetCatalogNode();
         if (!catalog)
             continue;
-        qDebug().noquote() << "Wanted node: " + wanted.ToQString() + " Current Hiddend node: "
+        qCDebug(cvnDiagnostics).noquote() << "Wanted node: " + wanted.ToQString() + " Current Hiddend node: "
                                   + catalog->GetName().ToQString();
         if (catalog->GetName() == wanted) {
             m_list->SetParentSelectedItemId(it->first);
@@ -340,7 +341,7 @@ void QV_Frame::SyncTree()
     else if (m_libraryNames.empty() && !m_hidden)
         m_leftPane->CrtlSyncToRootNodes(false);
     else if (m_libraryNames.size() > 1 || m_hidden) {
-        qDebug() << "Use selector for hidden nodes.";
+        qCDebug(cvnDiagnostics) << "Use selector for hidden nodes.";
         if (m_hidden)
             m_leftPane->CrtlSyncToRootNodes(true);
         else

@@ -1,4 +1,5 @@
 #include "GUI/Templates/QV_LeftTreeCtrl.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/RM_CoreResource.h"
@@ -310,7 +311,7 @@ void QV_LeftTreeCtrl::CreateCtrl(const std::list<UT_String>& names)
     for (QV_CatalogRootNode* root : QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eHiddenTemplates))
         for (const UT_String& name : names)
             if (name == root->GetName()) {
-                qDebug().noquote() << "Wanted catalogue: \"" + name.ToQString() + "\" Current catalogue: \""
+                qCDebug(cvnDiagnostics).noquote() << "Wanted catalogue: \"" + name.ToQString() + "\" Current catalogue: \""
                                           + root->GetName().ToQString() + "\"";
                 InsertRoot(root);
             }

@@ -221,6 +221,9 @@ public:
     void LockOthers();
     void SetAsNoteLevel(bool set);
     void ShowHideAllNoteLevels(bool show);
+    // Whether the scene has an annotation element (something for the two
+    // commands above to act on).
+    bool HasNoteLevels() const;
     void ShowHide();
     void ShowAll(bool show) override;
     void ShowAllOtherElements(bool show);
@@ -234,6 +237,8 @@ public:
     void ShowEffectParameters();
     void ShowAllEffectsParameters() { SetAllEffectsParameters(true); }
     void HideAllEffectsParameters() { SetAllEffectsParameters(false); }
+    // Whether the scene has an effect element.
+    bool HasEffects() const;
     bool IsShowEffectParametersChecked() const { return m_showEffectParameters; }
     void SetSelectionDefaultColors();
     // Hand the first selected row's bar or background colour to the

@@ -216,7 +216,7 @@ void TL_LumwickLayerList::ExternalMoveOnLayer(TL_DragObject& drag, DD_DropMode& 
             m_dropMode = mode;
             m_dropOption = ontoRow;
             m_dropRow = target;
-            m_dropFiles = parts.externalFiles->GetPaths();
+            m_dropFiles = parts.externalFiles->GetDroppedPaths();
             m_dropFlag = openedMark;
             m_dropProject = m_animationSet;
             m_dropScene = scene->GetId();
@@ -506,7 +506,7 @@ void TL_LumwickLayerList::ExternalMoveOnTrack(TL_DragObject& drag, DD_DropMode& 
         const AS_COVisIdx column(AS_COVisIdx::eGroup1, internalRow);
         if (parts.externalFiles) {
             DD_FileDragAdapter adapter(new DD_DragObjectDataList,
-                                       new DD_DragExternalFileDescriptor(parts.externalFiles->GetPaths(), false),
+                                       new DD_DragExternalFileDescriptor(parts.externalFiles->GetDroppedPaths(), false),
                                        &options, &progress);
             command.reset(
                 adapter.DropToDopsheetObject(*scene, *order, local, false, column, frame, false, m_animationSet, true));

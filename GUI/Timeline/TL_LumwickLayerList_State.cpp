@@ -129,6 +129,24 @@ void TL_LumwickLayerList::SetAsNoteLevel(bool set)
             set ? Label("Set As Annotation Element") : Label("Unset As Annotation Element"));
 }
 
+bool TL_LumwickLayerList::HasNoteLevels() const
+{
+    const AS_CompositionOrder* order = Order();
+    for (int i = 0; order && i < order->GetSize(); ++i)
+        if (order->IsNoteLevel(i))
+            return true;
+    return false;
+}
+
+bool TL_LumwickLayerList::HasEffects() const
+{
+    AS_CompositionOrder* order = Order();
+    for (int i = 0; order && i < order->GetSize(); ++i)
+        if (AS_DopeSheetLevelObj* level = order->GetLevelPtr(unsigned(i)); level && level->GetLevelType() == eEffectLevel)
+            return true;
+    return false;
+}
+
 void TL_LumwickLayerList::ShowHideAllNoteLevels(bool show)
 {
     AS_CompositionOrder* order = Order();

@@ -237,7 +237,7 @@ bool TL_SoundTrackLevelGraphicsItem::EmptyCells(std::vector<AS_DopeSheetSoundCel
             clips.erase(it);
             return true;
         }
-    qDebug() << "SOUND BUFFER NOT FOUND!!!";
+    qCDebug(cvnDiagnostics) << "SOUND BUFFER NOT FOUND!!!";
     return false;
 }
 

@@ -469,7 +469,7 @@ void TL_TimelineCommandHandlerQT::OnShowAllEffectsParameters()
 
 void TL_TimelineCommandHandlerQT::OnUpdateShowAllEffectsParameters(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, Layers() && true);
+    Enable(cmdUI, Layers() && Layers()->HasEffects());
 }
 
 void TL_TimelineCommandHandlerQT::OnHideAllEffectsParameters()
@@ -480,7 +480,7 @@ void TL_TimelineCommandHandlerQT::OnHideAllEffectsParameters()
 
 void TL_TimelineCommandHandlerQT::OnUpdateHideAllEffectsParameters(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, Layers() && true);
+    Enable(cmdUI, Layers() && Layers()->HasEffects());
 }
 
 void TL_TimelineCommandHandlerQT::OnShowAllNoteLevels()
@@ -491,7 +491,7 @@ void TL_TimelineCommandHandlerQT::OnShowAllNoteLevels()
 
 void TL_TimelineCommandHandlerQT::OnUpdateShowAllNoteLevels(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, Layers() && true);
+    Enable(cmdUI, Layers() && Layers()->HasNoteLevels());
 }
 
 void TL_TimelineCommandHandlerQT::OnHideAllNoteLevels()
@@ -502,7 +502,7 @@ void TL_TimelineCommandHandlerQT::OnHideAllNoteLevels()
 
 void TL_TimelineCommandHandlerQT::OnUpdateHideAllNoteLevels(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, Layers() && true);
+    Enable(cmdUI, Layers() && Layers()->HasNoteLevels());
 }
 
 void TL_TimelineCommandHandlerQT::OnShowHide()

@@ -9,6 +9,9 @@
 #include "Service/Compositing/CCanvasObjAdapter.h"
 #include "Service/Compositing/GR_LayerRenderer.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/UtilitiesSrv/UT_CommandError.h"
+
+#include <QCoreApplication>
 
 #include <cmath>
 #include <memory>
@@ -87,7 +90,7 @@ CCanvas* CDrawTool::GetCanvas() const
 {
     CCanvas* canvas = m_context->GetCanvas();
     if (!canvas)
-        throw "Invalid canvas abort";
+        throw UT_CommandError(UT_String(QCoreApplication::translate("CDrawTool", "Invalid canvas abort")));
     return canvas;
 }
 
@@ -137,9 +140,10 @@ void CDrawTool::UpdateAndDrawLayerObject(GR_Layer* layer) const
 {
     if (!layer)
         return;
+    // Feedback only: without a view the new layer is simply not drawn yet.
     CGraphicOps* ops = GetCurrentGrOps();
-    CCanvas* canvas = GetCanvas();
-    if (!ops)
+    CCanvas* canvas = m_context->GetCanvas();
+    if (!ops || !canvas)
         return;
     const CM_StylizedColor color = ops->GetColor(CM_ColorId_t(m_penStyle.m_colorId));
     // Without a colour there is nothing translucent to merge.

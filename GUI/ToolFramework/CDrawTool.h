@@ -94,7 +94,8 @@ public:
     DT_ToolContext* GetCurrentToolContext() const { return m_context; }
     CGraphicOps* GetCurrentGrOps() const;
     CGraphicOpsRend* GetCurrentGrOpsRend() const;
-    // Throws "Invalid canvas abort" while no view was attached.
+    // Throws UT_CommandError ("Invalid canvas abort") while no view was
+    // attached; the manager's entry points catch it.
     CCanvas* GetCanvas() const;
     // For tools of the vector context only.
     GR_DrawingAccess* GetDrawingAccess() const;

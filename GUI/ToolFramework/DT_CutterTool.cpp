@@ -60,23 +60,6 @@ public:
     GR_DrawingAccess access;
 };
 
-// The real drawing's bracket, closed whatever happens.
-class CutterBracket
-{
-public:
-    CutterBracket(DT_ToolContext& context, GR_DrawingAccess& real, UT_String const& label)
-        : m_undo(context.GetManager().GetUndoRedo(real))
-    {
-        m_undo.BeginUndo(label);
-    }
-    ~CutterBracket() { m_undo.EndUndo(); }
-    CutterBracket(CutterBracket const&) = delete;
-    CutterBracket& operator=(CutterBracket const&) = delete;
-
-private:
-    DT_DrawingToolManager::UndoRedo& m_undo;
-};
-
 bool CutterPureTranslation(GR_Matrix2x3 const& m)
 {
     return m.a == 1.0 && m.b == 0.0 && m.c == 0.0 && m.d == 1.0;
@@ -348,7 +331,7 @@ void DT_CutterTool::ModifySelectionPermenantly(GR_Matrix2x3 const& m, bool)
         return;
     }
     {
-        CutterBracket bracket(*m_context, *real, CutterLabel());
+        DT_DrawingToolManager::UndoScope bracket(m_context->GetManager().GetUndoRedo(*real), CutterLabel());
         CutterCopyAccess local(GetCurrentGrOps(), m_copy.get());
         if (CutterPureTranslation(m)) {
             if (!m_boxInvalid) {
@@ -410,7 +393,7 @@ void DT_CutterTool::ModifyLatticeSelectionPermenantly(DT_DrawingSelection& selec
         return;
     }
     {
-        CutterBracket bracket(*m_context, *real, CutterPerspectiveLabel());
+        DT_DrawingToolManager::UndoScope bracket(m_context->GetManager().GetUndoRedo(*real), CutterPerspectiveLabel());
         CutterCopyAccess local(GetCurrentGrOps(), m_copy.get());
         m_latticeManipulator.SwapBackupWithCurrentLattice();
         GR_DrawingAccess::GR_ChangeListener listener;
@@ -475,7 +458,7 @@ void DT_CutterTool::DeleteSelection(UT_String const&)
     }
     m_boxInvalid = true;
     {
-        CutterBracket bracket(*m_context, *real, CutterLabel());
+        DT_DrawingToolManager::UndoScope bracket(m_context->GetManager().GetUndoRedo(*real), CutterLabel());
         real->Clear();
         real->Paste(m_copy.get());
     }
@@ -833,7 +816,7 @@ bool DT_CutterTool::AddFromStore(CPersistentStore& store)
         canvas->GetWindow().GetClientRect(view);
     const GR_Vector2d offset = DT_SelectToolClipboard::OffsetForPastedObjects(*vector, *ops, view, strokes);
     if (existed) {
-        CutterBracket bracket(*m_context, *access, label);
+        DT_DrawingToolManager::UndoScope bracket(m_context->GetManager().GetUndoRedo(*access), label);
         ReinsertSelectionFromStore(strokes, types, offset, *access, m_cutLayers);
     } else {
         // Filed with the new drawing's "Create Drawing".

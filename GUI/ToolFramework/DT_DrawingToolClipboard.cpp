@@ -156,8 +156,12 @@ void DT_DrawingToolManager::paste()
         if (m_view)
             m_view->InvalidateCanvas();
     };
-    pasteFrom(tool->GetClipboardFormat(), 0);
-    pasteFrom(OldVectorClipboardFormat(), 51);
+    // One paste: the old format is read only when the tool's own is absent,
+    // or a clipboard holding both would give the objects twice.
+    if (PL_Clipboard::IsDataAvailable(tool->GetClipboardFormat()))
+        pasteFrom(tool->GetClipboardFormat(), 0);
+    else
+        pasteFrom(OldVectorClipboardFormat(), 51);
 }
 
 void DT_DrawingToolManager::updatePaste(GUT_CmdUI* i_cmdUI)
@@ -183,9 +187,18 @@ bool DT_DrawingToolManager::IsClipboardDataAvailable() const
            PL_Clipboard::IsDataAvailable(OldVectorClipboardFormat());
 }
 
+CDrawTool* DT_DrawingToolManager::GetDeletingTool() const
+{
+    // A tool that holds a selection but cannot delete it (the text tool)
+    // hides the one the select tool keeps: that one is not the user's to
+    // delete now.
+    CDrawTool* tool = GetToolForFeature(CDrawTool::eDeleteSelection);
+    return tool && tool == GetCurrentSelectionTool() ? tool : nullptr;
+}
+
 void DT_DrawingToolManager::DeleteSelection(UT_String const& label)
 {
-    CDrawTool* tool = GetToolForFeature(CDrawTool::eDeleteSelection);
+    CDrawTool* tool = GetDeletingTool();
     if (!tool || !tool->SelectionExist() || CheckForLockedDrawing(false))
         return;
     tool->DeleteSelection(label);
@@ -201,7 +214,7 @@ void DT_DrawingToolManager::DeleteSelection(UT_String const& label)
 
 void DT_DrawingToolManager::OnClear()
 {
-    CDrawTool* tool = GetToolForFeature(CDrawTool::eDeleteSelection);
+    CDrawTool* tool = GetDeletingTool();
     if (!tool || !tool->SelectionExist() || CheckForLockedDrawing(false))
         return;
     DeleteSelection(ClipboardTr("&Delete Object"));
@@ -210,10 +223,11 @@ void DT_DrawingToolManager::OnClear()
 
 void DT_DrawingToolManager::OnUpdateClear(GUT_CmdUI* i_cmdUI)
 {
-    CDrawTool* tool = GetToolForFeature(CDrawTool::eDeleteSelection);
-    const bool enabled =
-        tool && tool->SelectionExist() && tool->GetCurrentToolContext() &&
-        tool->GetCurrentToolContext()->GetDrawingObj() && !m_blocked;
+    CDrawTool* tool = GetDeletingTool();
+    // A locked drawing keeps its objects: Delete is not offered there.
+    const bool enabled = tool && tool->SelectionExist() && tool->GetCurrentToolContext()
+                         && tool->GetCurrentToolContext()->GetDrawingObj() && !m_blocked
+                         && !CheckForLockedDrawing(false);
     if (!i_cmdUI)
         return;
     i_cmdUI->SetEnabled(enabled);

@@ -17,6 +17,7 @@
 #include "GUI/ToolFramework/DT_UndoListener.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
+#include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_IdleTimeValidator.h"
 #include "Service/Canvas/VS_CanvasObjManager.h"
@@ -37,6 +38,7 @@
 #include "Service/Geometry/GR_PageElementStyle.h"
 #include "Service/Persistence/AS_DopeSheetUpdateData.h"
 #include "Service/Persistence/AS_DrawingKey.h"
+#include "Service/UtilitiesSrv/UT_CommandError.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -809,8 +811,12 @@ void DT_DrawingToolManager::AddCursorFor(CDrawTool& tool, UT_Point const& point)
 bool DT_DrawingToolManager::HandleToolMessage(DrawingViewToolMessage message, PL_Keyboard::Flags flags,
                                               UT_Point const* points, float* pressures, int count, PL_Window const&)
 {
-    if (m_blocked)
+    if (m_blocked) {
+        // A drag that playback interrupted ends with its button.
+        if (message == eLButtonUp || message == eLButtonDblClk)
+            m_inUse = false;
         return false;
+    }
     // The drawing view's ordinary drawing, not a clip or picking pass.
     if (DT_ToolContext* context = GetCurrentContext(); context && context->GetGrOps())
         context->GetGrOps()->SetRenderPass(kViewDrawingPurpose);
@@ -840,27 +846,34 @@ bool DT_DrawingToolManager::HandleToolMessage(DrawingViewToolMessage message, PL
                           && tool->IsSupportingFeature(CDrawTool::ePageObjects);
         ResetOverridedToolIfNeeded();
         if (!skip) {
-            static const float kFullPressure = 1.0f;
-            const float* pressure = pressures ? pressures : &kFullPressure;
-            switch (message) {
-            case eLButtonDown:
-                RefreshCommandStates();
-                tool->OnLButtonDown(flags, points[0], pressure[0]);
-                AddCursorFor(*tool, points[0]);
-                break;
-            case eLButtonUp:
-                tool->OnLButtonUp(flags, points[0]);
-                AddCursorFor(*tool, points[0]);
-                break;
-            case eMouseMove:
-                tool->OnMouseMove(flags, points, pressures, unsigned(count));
-                AddCursorFor(*tool, points[0]);
-                cursorPoint = points[count - 1];
-                break;
-            case eLButtonDblClk: tool->OnLButtonDblClk(flags, points[0]); break;
-            case eRButtonUp: tool->OnRButtonUp(flags, points[0]); break;
-            default: break;
-            }
+            // What a tablet driver reports is not trusted: pressures lie in
+            // [0, 1], and a missing or non-finite one counts as full.
+            std::vector<float> pressure(std::size_t(count), 1.0f);
+            if (pressures)
+                for (int i = 0; i < count; ++i)
+                    pressure[std::size_t(i)] =
+                        std::isfinite(pressures[i]) ? std::clamp(pressures[i], 0.0f, 1.0f) : 1.0f;
+            ToolCall("a tool message", [&] {
+                switch (message) {
+                case eLButtonDown:
+                    RefreshCommandStates();
+                    tool->OnLButtonDown(flags, points[0], pressure[0]);
+                    AddCursorFor(*tool, points[0]);
+                    break;
+                case eLButtonUp:
+                    tool->OnLButtonUp(flags, points[0]);
+                    AddCursorFor(*tool, points[0]);
+                    break;
+                case eMouseMove:
+                    tool->OnMouseMove(flags, points, pressure.data(), unsigned(count));
+                    AddCursorFor(*tool, points[0]);
+                    cursorPoint = points[count - 1];
+                    break;
+                case eLButtonDblClk: tool->OnLButtonDblClk(flags, points[0]); break;
+                case eRButtonUp: tool->OnRButtonUp(flags, points[0]); break;
+                default: break;
+                }
+            });
         }
         if (overlay)
             m_cursorManager.DrawCursor(*overlay, cursorPoint);
@@ -943,12 +956,22 @@ void DT_DrawingToolManager::ResetOverridedToolIfNeeded()
         selected->ResetTool();
 }
 
+void DT_DrawingToolManager::ToolCall(const char* what, std::function<void()> const& call) const
+{
+    try {
+        call();
+    } catch (UT_CommandError const& error) {
+        // A tool that needs a view before one is attached drops the message.
+        qDebug("drawing tools: %s dropped: %s", what, error.what());
+    }
+}
+
 void DT_DrawingToolManager::ResetCurrentTool()
 {
     ClearSelectionIfAny();
     if (!m_currentTool)
         return;
-    m_currentTool->ResetTool();
+    ToolCall("a reset", [&] { m_currentTool->ResetTool(); });
     m_cursorManager.FlushNextErase();
     InvalidateView();
 }
@@ -959,15 +982,18 @@ bool DT_DrawingToolManager::OnKeyDown(PL_Keyboard::Key key, bool autoRepeat, UT_
         return true;
     if (!m_currentTool)
         return false;
+    bool result = false;
     if (m_toolId == eTextTool && m_currentTool == GetTool(eTextTool))
         if (DT_TypingToolInterface* typing = dynamic_cast<DT_TypingToolInterface*>(m_currentTool)) {
             RestoreEmptySelection();
-            return typing->OnKeyDown(key, autoRepeat, text);
+            ToolCall("a key", [&] { result = typing->OnKeyDown(key, autoRepeat, text); });
+            return result;
         }
     if (CheckForLockedDrawing(false) && m_toolId != eZoomTool)
         return false;
     RestoreEmptySelection();
-    return m_currentTool->OnKeyDown(key, autoRepeat);
+    ToolCall("a key", [&] { result = m_currentTool->OnKeyDown(key, autoRepeat); });
+    return result;
 }
 
 bool DT_DrawingToolManager::OnKeyUp(PL_Keyboard::Key key)
@@ -977,12 +1003,12 @@ bool DT_DrawingToolManager::OnKeyUp(PL_Keyboard::Key key)
     bool result = false;
     if (m_currentTool && (!CheckForLockedDrawing(false) || m_toolId == eZoomTool)) {
         RestoreEmptySelection();
-        result = m_currentTool->OnKeyUp(key);
+        ToolCall("a key", [&] { result = m_currentTool->OnKeyUp(key); });
     }
     if (m_toolId == eTextTool && m_currentTool && m_currentTool == GetTool(eTextTool) && key.escapeKey())
         if (DT_TypingToolInterface* typing = dynamic_cast<DT_TypingToolInterface*>(m_currentTool)) {
             RestoreEmptySelection();
-            result = typing->OnKeyDown(key, false, UT_String(""));
+            ToolCall("a key", [&] { result = typing->OnKeyDown(key, false, UT_String("")); });
         }
     return result;
 }
@@ -1040,6 +1066,11 @@ bool DT_DrawingToolManager::currentToolNeedsCoalescing() const
 
 void DT_DrawingToolManager::OnInteractivePlaybackStart()
 {
+    // A drag in progress is given up: its button-up reaches no tool.
+    if (m_inUse) {
+        ResetCurrentTool();
+        m_inUse = false;
+    }
     m_blocked = true;
     SelectTool(m_toolId);
 }
@@ -1056,6 +1087,10 @@ void DT_DrawingToolManager::OnOneShotDropperTool()
 {
     m_oneShotDropper = !m_oneShotDropper;
     OverrideTool();
+    // Only the pointer changes: say what it waits for.
+    if (m_oneShotDropper)
+        if (GUT_AppServices* services = GUT_AppServices::Get())
+            services->ShowHint(tr("Click a colour in the drawing to take it; the tool before comes back."));
 }
 
 void DT_DrawingToolManager::OnUpdateOneShotDropperTool(GUT_CmdUI* pCmdUI)
@@ -1206,12 +1241,23 @@ void DT_DrawingToolManager::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& d
         RefreshCurrentDrawing();
         InitSelection();
         ReestablishTool();
+        if (kind == 21)
+            UpdatePenEditorIfNeeded();
     } else if (IdIn(kind, {23, 15, 16})) {
         InitSelection();
         ReestablishTool();
     }
     m_showStroke.reset();
     InvalidateView();
+}
+
+void DT_DrawingToolManager::UpdatePenEditorIfNeeded()
+{
+    auto* select = dynamic_cast<DT_SelectTool*>(m_currentTool);
+    if (!select)
+        return;
+    RestoreEmptySelection();
+    select->UpdatePenEditor();
 }
 
 // Drawing.
@@ -1341,9 +1387,10 @@ std::list<GR_StrokeData> DT_DrawingToolManager::GetAutoCloseRegionStrokes(UT_Poi
     return strokes;
 }
 
-void DT_DrawingToolManager::createPageElement(GR_PageElementStyle::Type, UT_String const& label)
+void DT_DrawingToolManager::createPageElement(GR_PageElementStyle::Type type, UT_String const& label)
 {
-    // The kind of the new element follows from the current element style.
+    // Add Bubble adds a bubble: the style chosen for the asked kind, not the
+    // one chosen last for whatever kind.
     auto* level = dynamic_cast<AS_PageLevelObj*>(CurrentLevel());
     AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
     AS_DopeSheetDrawingObj* drawing = level ? level->GetDrawing(unsigned(cells.GetCurrentFrame())) : nullptr;
@@ -1353,7 +1400,7 @@ void DT_DrawingToolManager::createPageElement(GR_PageElementStyle::Type, UT_Stri
     if (!page || !undo || !scene)
         return;
     GR_ElementStyleObservable& styles = GR_GlobalElementStyleObservable;
-    auto chosen = styles.m_styleByType.find(styles.m_currentType);
+    auto chosen = styles.m_styleByType.find(type);
     const UT_Id style = chosen != styles.m_styleByType.end() ? chosen->second : styles.m_newElementStyle;
     // The undo manager keeps only the reverse.
     DT_CreatePageElementCommand create(scene->GetId(), style, page, nullptr, *this);

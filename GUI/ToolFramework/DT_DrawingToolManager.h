@@ -143,6 +143,12 @@ public:
     void SetupToolGroups();
     CDrawTool* GetToolForFeature(CDrawTool::Feature feature) const;
     CDrawTool* GetCurrentSelectionTool() const { return GetToolForFeature(CDrawTool::eHoldsSelection); }
+    // The tool that deletes the selection, when that is the selection the
+    // user sees; null otherwise.
+    CDrawTool* GetDeletingTool() const;
+    // The tool holding the selection when it offers the selection edits;
+    // null otherwise.
+    CDrawTool* GetSelectionEditTool() const;
     void SetEmptySelectionTool();
     // The selection of the vector tools: cleared with its backup; cleared,
     // after a backup when asked.
@@ -181,6 +187,37 @@ public:
         DT_DrawingToolManager& manager;
         DT_UndoListener* listener = nullptr;
         GR_DrawingAccess* access = nullptr;
+    };
+    // Holds the bracket open for a scope: it closes on every way out, a
+    // throw from the drawing access included, so no listener is left behind
+    // to record later edits under this label.
+    class UndoScope
+    {
+    public:
+        UndoScope(UndoRedo& bracket, UT_String const& label)
+            : m_bracket(&bracket)
+        {
+            bracket.BeginUndo(label);
+        }
+        // Takes the selection (null for none).
+        UndoScope(UndoRedo& bracket, UT_String const& label, DB_MemFile* selection)
+            : m_bracket(&bracket)
+        {
+            bracket.BeginUndo(label, selection);
+        }
+        ~UndoScope() { Close(); }
+        UndoScope(UndoScope const&) = delete;
+        UndoScope& operator=(UndoScope const&) = delete;
+        // Files what was recorded now.
+        void Close()
+        {
+            if (m_bracket)
+                m_bracket->EndUndo();
+            m_bracket = nullptr;
+        }
+
+    private:
+        UndoRedo* m_bracket;
     };
     UndoRedo& GetUndoRedo(GR_DrawingAccess& access);
     // Before a node of the current drawing changes or goes, after one came
@@ -266,6 +303,9 @@ public:
     // Adds an element of the current element style to the current page,
     // one undoable step under the label.
     void createPageElement(GR_PageElementStyle::Type type, UT_String const& label);
+    // With the Select tool current, the pen and element-style panels show
+    // what its selection holds again.
+    void UpdatePenEditorIfNeeded();
 
 public slots:
     void cut() override;
@@ -447,6 +487,9 @@ private:
     void RestoreEmptySelection();
     void ClearSelectionIfAny();
     void InvalidateView() const;
+    // Runs a call into a tool; a UT_CommandError it throws drops that call
+    // with a debug line.
+    void ToolCall(const char* what, std::function<void()> const& call) const;
     void RefreshCommandStates() const;
     void AddCursorFor(CDrawTool& tool, UT_Point const& point);
     // Whether the current level is a vector or a page level.

@@ -232,17 +232,18 @@ void DT_EditTransformTool::ModifySelectionPermenantly()
     if (!inside || !access)
         return;
     UT_SharedPtr<GR_Color> colour = GR_Color::CreateWith(inside->GetColorID(), m_working->GetMatrix());
-    DT_DrawingToolManager::UndoRedo& undo = m_context->GetManager().GetUndoRedo(*access);
-    undo.BeginUndo(UT_String(QCoreApplication::translate("DT_EditTransformTool", "Edit Transform Tool")));
+    DT_DrawingToolManager::UndoScope undo(
+        m_context->GetManager().GetUndoRedo(*access),
+        UT_String(QCoreApplication::translate("DT_EditTransformTool", "Edit Transform Tool")));
     try {
         access->BeginOperations(1);
         access->SetContourAndChildrenColor(m_contour, colour);
         access->EndOperations(true);
     } catch (...) {
-        undo.EndUndo();
+        undo.Close();
         throw;
     }
-    undo.EndUndo();
+    undo.Close();
 }
 
 bool DT_EditTransformTool::OnKeyDown(PL_Keyboard::Key key, bool)

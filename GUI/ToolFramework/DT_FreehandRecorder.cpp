@@ -53,7 +53,12 @@ void DT_FreehandRecorder::AddPoint(CGraphicOps const& ops, UT_Point const& point
 
 void DT_FreehandRecorder::AddPoint(CGraphicOps const& ops, UT_Point const& point, float pressure)
 {
+    // Past the cap a sample is dropped whole, its pressure with its point:
+    // the stroke ends at the last point kept, at that point's pressure.
+    const std::size_t before = m_points.size();
     AddPoint(ops, point);
+    if (m_points.size() == before && before >= GR_BezierPath2d::kMaxPointCount)
+        return;
     m_pressures.Append(pressure, float(m_length));
 }
 

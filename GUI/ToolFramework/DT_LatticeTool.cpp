@@ -267,14 +267,13 @@ void DT_LatticeTool::ModifySelectionPermenantly()
     DT_DrawingSelection::ChangeListener positions;
     DT_Util::UndoListener recording;
     UT_UndoRedoManager* undo = m_context->GetUndoRedoManager();
-    DT_DrawingToolManager::UndoRedo& bracket = m_context->GetManager().GetUndoRedo(*access);
     m_lattice.SwapBackupWithCurrentLattice();
     bool closed = false;
     try {
         LatticeListening translating(*access, positions);
         if (undo)
             undo->OpenUndoMark();
-        bracket.BeginUndo(LatticeLabel());
+        DT_DrawingToolManager::UndoScope bracket(m_context->GetManager().GetUndoRedo(*access), LatticeLabel());
         DB_MemFile file;
         CPersistentStore store(&file, true);
         DT_DrawingSelection::StoreStrokes(*m_context, store, m_perspectiveStrokes);
@@ -300,12 +299,11 @@ void DT_LatticeTool::ModifySelectionPermenantly()
             access->EndOperations(true);
             m_selection.Clear();
         }
-        bracket.EndUndo();
+        bracket.Close();
         if (undo)
             undo->CloseUndoMark(LatticeLabel(), nullptr);
         closed = true;
     } catch (...) {
-        bracket.EndUndo();
         if (undo && !closed)
             undo->CancelUndoMark();
         m_lattice.SwapBackupWithCurrentLattice();

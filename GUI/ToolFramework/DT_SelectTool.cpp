@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <exception>
 #include <list>
+#include <optional>
 #include <set>
 
 namespace {
@@ -208,17 +209,10 @@ void DT_SelectTool::DeleteSelection(UT_String const& label)
             continue;
         }
         if (part.HasObjects()) {
-            DT_DrawingToolManager::UndoRedo& bracket = m_context->GetManager().GetUndoRedo(*access);
-            bracket.BeginUndo(label);
-            try {
-                access->BeginOperations(1);
-                DT_SelectionManipulator::DeleteSelection(*access, part);
-                access->EndOperations(true);
-            } catch (...) {
-                bracket.EndUndo();
-                throw;
-            }
-            bracket.EndUndo();
+            DT_DrawingToolManager::UndoScope bracket(m_context->GetManager().GetUndoRedo(*access), label);
+            access->BeginOperations(1);
+            DT_SelectionManipulator::DeleteSelection(*access, part);
+            access->EndOperations(true);
         }
         // Each selected text leaves through a command that keeps it for undo.
         GR_VectorDrawingObj* drawing = access->GetCurrentDrawing();
@@ -537,8 +531,7 @@ void DT_SelectTool::ModifyLatticeSelectionPermenantly(DT_DrawingSelection& selec
     std::vector<GR_Layer*> made;
     try {
         SelectUndoMark mark(m_context->GetUndoRedoManager());
-        DT_DrawingToolManager::UndoRedo& undo = m_context->GetManager().GetUndoRedo(*access);
-        undo.BeginUndo(label);
+        DT_DrawingToolManager::UndoScope undo(m_context->GetManager().GetUndoRedo(*access), label);
         std::set<GR_Layer const*> sources;
         access->BeginOperations(1);
         for (auto entry = deformed.rbegin(); entry != deformed.rend(); ++entry) {
@@ -553,7 +546,7 @@ void DT_SelectTool::ModifyLatticeSelectionPermenantly(DT_DrawingSelection& selec
             DT_SelectionManipulator::DeleteSelection(*access, selection, *layer);
         access->EndOperations(true);
         selection.Clear();
-        undo.EndUndo();
+        undo.Close();
         mark.Close(label);
     } catch (...) {
         access->RemoveListener(&tracking);
@@ -798,18 +791,10 @@ bool DT_SelectTool::AddFromStore(CPersistentStore& store)
     m_selection->Clear();
     vector->GetSelection().FlushBackup();
     if (strokesLand) {
-        DT_DrawingToolManager::UndoRedo& undo = m_context->GetManager().GetUndoRedo(*access);
+        std::optional<DT_DrawingToolManager::UndoScope> undo;
         if (existed)
-            undo.BeginUndo(label);
-        try {
-            ReinsertSelectionFromStore(strokes, types, offset, *access);
-        } catch (...) {
-            if (existed)
-                undo.EndUndo();
-            throw;
-        }
-        if (existed)
-            undo.EndUndo();
+            undo.emplace(m_context->GetManager().GetUndoRedo(*access), label);
+        ReinsertSelectionFromStore(strokes, types, offset, *access);
     }
     // Each text becomes a new text object on top, recording its own step.
     if (DT_TextAccess* text = textsLand ? vector->GetCurrentTextAccess() : nullptr) {

@@ -163,6 +163,8 @@ void DT_SelectTool::SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData cons
             }
             access->EndOperations(true);
         } catch (...) {
+            // A series spans several calls: its bracket cannot live in one
+            // scope, so a throw closes it here.
             undo.EndUndo();
             throw;
         }
@@ -207,7 +209,7 @@ void DT_SelectTool::SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData cons
 
 void DT_SelectTool::SetElementStyle(UT_Id const& style, OB_ElementStyleUpdateData const& notice) const
 {
-    if (!m_selection->HasPageElements() || notice.kind != 0)
+    if (!m_selection->HasPageElements() || notice.kind != 0 || m_context->IsLocked())
         return;
     const AS_DrawingKey current = m_context->GetManager().GetCurrentDrawingId();
     GR_PageElementStyle const* chosen = GR_PageElementStyleRepository::Instance().GetStyle(style);
@@ -232,7 +234,7 @@ void DT_SelectTool::SetFontProperties(OB_FontPropUpdateData const& notice)
     const DT_DrawingSelection copy = *m_selection;
     DT_VectorToolContext* vector = Vector();
     DT_TextAccess* text = vector ? vector->GetCurrentTextAccess() : nullptr;
-    if (!copy.HasText() || notice.property == OB_FontPropUpdateData::eRefresh || !text)
+    if (!copy.HasText() || notice.property == OB_FontPropUpdateData::eRefresh || !text || m_context->IsLocked())
         return;
     std::vector<std::pair<GR_TextLayer const*, GR_TextLayer*>> changed;
     {
@@ -258,11 +260,12 @@ void DT_SelectTool::SmoothSelection()
     DT_VectorToolContext* vector = Vector();
     GR_DrawingAccess* access = vector ? vector->GetCurrentDrawingAccess() : nullptr;
     auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(m_context->GetDrawingObj());
-    if (!drawing || !access || access->GetCurrentDrawing() != drawing || m_selection->IsEmpty())
+    if (!drawing || !access || access->GetCurrentDrawing() != drawing || m_selection->IsEmpty()
+        || m_context->IsLocked())
         return;
     const DT_DrawingSelection copy = *m_selection;
-    DT_DrawingToolManager::UndoRedo& undo = m_context->GetManager().GetUndoRedo(*access);
-    undo.BeginUndo(SelEditText("Smooth Selection"));
+    DT_DrawingToolManager::UndoScope undo(m_context->GetManager().GetUndoRedo(*access),
+                                          SelEditText("Smooth Selection"));
     DT_SelectionManipulator::StrokeMap originals;
     m_objectManipulator.GetOriginalStrokes(copy, originals);
     GR_DrawingAccess::GR_ChangeListener listener;
@@ -281,6 +284,7 @@ void DT_SelectTool::SmoothSelection()
                 GR_BezierPath2d polyline;
                 std::vector<int> corners;
                 fitter.FindCorners(stroke->GetPath(), polyline, corners);
+                const std::size_t before = made.size();
                 for (std::size_t i = 0; i + 1 < corners.size(); ++i) {
                     GR_BezierPath2d piece = polyline;
                     piece.Truncate(double(corners[i]), double(corners[i + 1]));
@@ -293,6 +297,9 @@ void DT_SelectTool::SmoothSelection()
                     data->GetPath() = result;
                     made.push_back(data);
                 }
+                // A stroke that gives no piece (a dot) is kept as it was.
+                if (made.size() == before)
+                    made.push_back(new GR_StrokeData(*stroke));
             }
             // The copies are the operation's; their pieces are made.
             for (GR_StrokeData*& stroke : entry->second.strokes) {
@@ -315,12 +322,12 @@ void DT_SelectTool::SmoothSelection()
             delete data;
         DT_SelectionManipulator::ClearContainer(originals);
         access->RemoveListener(&listener);
-        undo.EndUndo();
+        undo.Close();
         throw;
     }
     DT_SelectionManipulator::ClearContainer(originals);
     access->RemoveListener(&listener);
-    undo.EndUndo();
+    undo.Close();
     std::vector<GR_Layer*> layers;
     listener.GetAllNewLayers(*drawing, layers);
     m_selection->Clear();

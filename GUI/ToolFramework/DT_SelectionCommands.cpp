@@ -99,6 +99,12 @@ constexpr double kThreeQuarterTurn = 4.71238898038469;
 
 } // namespace
 
+CDrawTool* DT_DrawingToolManager::GetSelectionEditTool() const
+{
+    CDrawTool* tool = GetToolForFeature(CDrawTool::eHoldsSelection);
+    return tool && tool->IsSupportingFeature(CDrawTool::eSelectionEdit) ? tool : nullptr;
+}
+
 void DT_DrawingToolManager::OnUpdateTransformSelectionCmd(GUT_CmdUI* pCmdUI)
 {
     DT_VectorToolContext* vector = SelectionVectorContext(*this);
@@ -117,6 +123,8 @@ void DT_DrawingToolManager::OnUpdateTransformSelectionCmd(GUT_CmdUI* pCmdUI)
 
 void DT_DrawingToolManager::OnRotate90Clockwise()
 {
+    if (IsLocked())
+        return;
     TransformCurrentSelection(*this, GR_Matrix2x3::CreateRotate(kThreeQuarterTurn), "Rotate 90\u00b0 CW");
 }
 
@@ -124,6 +132,8 @@ void DT_DrawingToolManager::OnUpdateRotate90Clockwise(GUT_CmdUI* pCmdUI) { OnUpd
 
 void DT_DrawingToolManager::OnRotate180()
 {
+    if (IsLocked())
+        return;
     TransformCurrentSelection(*this, GR_Matrix2x3::CreateRotate(kHalfTurn), "Rotate 180\u00b0");
 }
 
@@ -131,6 +141,8 @@ void DT_DrawingToolManager::OnUpdateRotate180(GUT_CmdUI* pCmdUI) { OnUpdateTrans
 
 void DT_DrawingToolManager::OnRotate90CounterClockwise()
 {
+    if (IsLocked())
+        return;
     TransformCurrentSelection(*this, GR_Matrix2x3::CreateRotate(kQuarterTurn), "Rotate 90\u00b0 CCW");
 }
 
@@ -141,6 +153,8 @@ void DT_DrawingToolManager::OnUpdateRotate90CounterClockwise(GUT_CmdUI* pCmdUI)
 
 void DT_DrawingToolManager::OnFlipVertical()
 {
+    if (IsLocked())
+        return;
     TransformCurrentSelection(*this, GR_Matrix2x3::CreateScale(GR_Vector2d(1.0, -1.0)), "Flip Vertical");
 }
 
@@ -148,6 +162,8 @@ void DT_DrawingToolManager::OnUpdateFlipVertical(GUT_CmdUI* pCmdUI) { OnUpdateTr
 
 void DT_DrawingToolManager::OnFlipHorizontal()
 {
+    if (IsLocked())
+        return;
     TransformCurrentSelection(*this, GR_Matrix2x3::CreateScale(GR_Vector2d(-1.0, 1.0)), "Flip Horizontal");
 }
 
@@ -169,6 +185,8 @@ void DT_DrawingToolManager::OnUpdateCommandSmoothSelection(GUT_CmdUI* pCmdUI)
 
 void DT_DrawingToolManager::OnBreakTextApart()
 {
+    if (IsLocked())
+        return;
     DT_ToolContext* context = GetCurrentContext();
     auto const& hook = DT_SelectionCommandHooks::Installed().breakTextApart;
     if (!context || !hook)
@@ -191,6 +209,8 @@ void DT_DrawingToolManager::OnUpdateBreakTextApart(GUT_CmdUI* pCmdUI)
 
 void DT_DrawingToolManager::OnCommandPencilToBrush()
 {
+    if (IsLocked())
+        return;
     DT_ToolContext* context = GetCurrentContext();
     auto const& hook = DT_SelectionCommandHooks::Installed().pencilToBrush;
     if (!context || !hook)
@@ -203,12 +223,14 @@ void DT_DrawingToolManager::OnUpdateCommandPencilToBrush(GUT_CmdUI* pCmdUI)
 {
     DT_SelectionCommandHooks const& hooks = DT_SelectionCommandHooks::Installed();
     DT_ToolContext* context = GetCurrentContext();
-    SetCommandEnabled(pCmdUI, context && hooks.pencilToBrush && hooks.pencilToBrushWouldWork &&
-                                  hooks.pencilToBrushWouldWork(*context));
+    SetCommandEnabled(pCmdUI, context && !IsLocked() && GetSelectionEditTool() && hooks.pencilToBrush
+                                  && hooks.pencilToBrushWouldWork && hooks.pencilToBrushWouldWork(*context));
 }
 
 void DT_DrawingToolManager::OnCommandSoftenEdges()
 {
+    if (IsLocked())
+        return;
     DT_ToolContext* context = GetCurrentContext();
     auto const& hook = DT_SelectionCommandHooks::Installed().softenEdges;
     if (!context || !hook)
@@ -235,6 +257,8 @@ void DT_DrawingToolManager::OnUpdateCommandSoftenEdges(GUT_CmdUI* pCmdUI)
 
 void DT_DrawingToolManager::OnCommandExtractCenterline()
 {
+    if (IsLocked())
+        return;
     DT_ToolContext* context = GetCurrentContext();
     auto const& hook = DT_SelectionCommandHooks::Installed().extractCenterLine;
     if (!context || !hook)
@@ -251,6 +275,8 @@ void DT_DrawingToolManager::OnUpdateCommandExtractCenterline(GUT_CmdUI* pCmdUI)
 
 void DT_DrawingToolManager::OnSendDownOneLayer()
 {
+    if (IsLocked())
+        return;
     if (DT_VectorToolContext* vector = SelectionVectorContext(*this))
         DT_SelectionUtil::DownOneLayer(*vector, vector->GetSelection());
 }
@@ -259,6 +285,8 @@ void DT_DrawingToolManager::OnUpdateSendDownOneLayer(GUT_CmdUI* pCmdUI) { OnUpda
 
 void DT_DrawingToolManager::OnSendUpOneLayer()
 {
+    if (IsLocked())
+        return;
     if (DT_VectorToolContext* vector = SelectionVectorContext(*this))
         DT_SelectionUtil::UpOneLayer(*vector, vector->GetSelection());
 }
@@ -267,6 +295,8 @@ void DT_DrawingToolManager::OnUpdateSendUpOneLayer(GUT_CmdUI* pCmdUI) { OnUpdate
 
 void DT_DrawingToolManager::OnSendToBack()
 {
+    if (IsLocked())
+        return;
     if (DT_VectorToolContext* vector = SelectionVectorContext(*this))
         DT_SelectionUtil::SendToBack(*vector, vector->GetSelection());
 }
@@ -281,6 +311,8 @@ void DT_DrawingToolManager::OnUpdateSendToBack(GUT_CmdUI* pCmdUI)
 
 void DT_DrawingToolManager::OnSendToFront()
 {
+    if (IsLocked())
+        return;
     if (DT_VectorToolContext* vector = SelectionVectorContext(*this))
         DT_SelectionUtil::SendToFront(*vector, vector->GetSelection());
 }
@@ -295,6 +327,8 @@ void DT_DrawingToolManager::OnUpdateSendToFront(GUT_CmdUI* pCmdUI)
 
 void DT_DrawingToolManager::OnMergeXLayersTo1()
 {
+    if (IsLocked())
+        return;
     MergeUnderWaitCursor(*this, [](DT_VectorToolContext& context, DT_Selection& selection) {
         DT_SelectionUtil::MergeSelectionIntoOneLayer(context, selection);
     });
@@ -304,6 +338,8 @@ void DT_DrawingToolManager::OnUpdateMergeXLayersTo1(GUT_CmdUI* pCmdUI) { OnUpdat
 
 void DT_DrawingToolManager::OnMergeXLayersToN()
 {
+    if (IsLocked())
+        return;
     MergeUnderWaitCursor(*this, [](DT_VectorToolContext& context, DT_Selection& selection) {
         DT_SelectionUtil::MergeSelectionIntoNLayer(context, selection);
     });
@@ -313,6 +349,8 @@ void DT_DrawingToolManager::OnUpdateMergeXLayersToN(GUT_CmdUI* pCmdUI) { OnUpdat
 
 void DT_DrawingToolManager::OnGroupSelection()
 {
+    if (IsLocked())
+        return;
     if (DT_VectorToolContext* vector = SelectionVectorContext(*this))
         DT_SelectionUtil::Group(*vector, vector->GetSelection());
 }
@@ -320,7 +358,7 @@ void DT_DrawingToolManager::OnGroupSelection()
 void DT_DrawingToolManager::OnUpdateGroupSelection(GUT_CmdUI* pCmdUI)
 {
     DT_VectorToolContext* vector = SelectionVectorContext(*this);
-    bool enabled = vector != nullptr;
+    bool enabled = vector != nullptr && !IsLocked();
     if (enabled) {
         DT_DrawingSelection const& zone = vector->GetSelection().GetPaintedZoneSelection();
         CDrawTool* tool = GetToolForFeature(CDrawTool::eHoldsSelection);
@@ -336,6 +374,8 @@ void DT_DrawingToolManager::OnUpdateGroupSelection(GUT_CmdUI* pCmdUI)
 
 void DT_DrawingToolManager::OnUnGroupSelection()
 {
+    if (IsLocked())
+        return;
     if (DT_VectorToolContext* vector = SelectionVectorContext(*this))
         DT_SelectionUtil::Ungroup(*vector, vector->GetSelection());
 }
@@ -343,5 +383,6 @@ void DT_DrawingToolManager::OnUnGroupSelection()
 void DT_DrawingToolManager::OnUpdateUnGroupSelection(GUT_CmdUI* pCmdUI)
 {
     DT_VectorToolContext* vector = SelectionVectorContext(*this);
-    SetCommandEnabled(pCmdUI, vector && vector->GetSelection().GetPaintedZoneSelection().DetermineIfHasGroups());
+    SetCommandEnabled(pCmdUI, vector && !IsLocked() && GetSelectionEditTool()
+                                  && vector->GetSelection().GetPaintedZoneSelection().DetermineIfHasGroups());
 }

@@ -174,21 +174,6 @@ struct SelUtilListenerScope
     GR_DrawingAccess::GR_Listener& m_listener;
 };
 
-// Closes the bracket whatever happens inside the edit.
-struct SelUtilBracketScope
-{
-    SelUtilBracketScope(DT_DrawingToolManager::UndoRedo& undo, UT_String const& label)
-        : m_undo(undo)
-    {
-        m_undo.BeginUndo(label);
-    }
-    ~SelUtilBracketScope() { m_undo.EndUndo(); }
-    SelUtilBracketScope(SelUtilBracketScope const&) = delete;
-    SelUtilBracketScope& operator=(SelUtilBracketScope const&) = delete;
-
-    DT_DrawingToolManager::UndoRedo& m_undo;
-};
-
 } // namespace
 
 GR_Matrix2x3 DT_SelectionUtil::BuildSelectionTransformationMatrix(DT_Selection& selection, GR_Matrix2x3 const& m)
@@ -203,6 +188,8 @@ GR_Matrix2x3 DT_SelectionUtil::BuildSelectionTransformationMatrix(DT_Selection& 
 void DT_SelectionUtil::TransformSelection(DT_VectorToolContext& context, DT_Selection& selection, GR_Matrix2x3 const& m,
                                           bool replace, UT_String const& label)
 {
+    if (context.IsLocked())
+        return;
     DT_DrawingSelection& zone = selection.GetPaintedZoneSelection();
     std::vector<DT_DrawingSelection> parts;
     zone.SplitSelectionInLayers(parts, context);
@@ -251,7 +238,7 @@ void DT_SelectionUtil::TransformSelection(DT_VectorToolContext& context, DT_Sele
         }
         GR_DrawingAccess::GR_ChangeListener listener;
         try {
-            SelUtilBracketScope bracket(context.GetManager().GetUndoRedo(*access), label);
+            DT_DrawingToolManager::UndoScope bracket(context.GetManager().GetUndoRedo(*access), label);
             SelUtilListenerScope listening(*access, listener);
             access->BeginOperations(1);
             if (GR_VectorDrawingObj* drawing = access->GetCurrentDrawing()) {
@@ -469,7 +456,7 @@ void SelUtilRestack(DT_VectorToolContext& context, DT_Selection& selection, SelU
     std::vector<UT_Node*> made, madeText;
     {
         SelUtilUndoMark mark(undo, label);
-        SelUtilBracketScope bracket(context.GetManager().GetUndoRedo(*access), label);
+        DT_DrawingToolManager::UndoScope bracket(context.GetManager().GetUndoRedo(*access), label);
         SelUtilBatch batch(*access);
         const unsigned layerCount = drawing->GetRootnode() ? drawing->GetRootnode()->CountImmediateChildren() : 0;
         const unsigned textCount = drawing->GetTextRootnode() ? drawing->GetTextRootnode()->CountImmediateChildren() : 0;
@@ -652,6 +639,8 @@ bool DT_SelectionUtil::GroupPrimaries(GR_DrawingAccess& access, std::set<UT_Node
 
 bool DT_SelectionUtil::Group(DT_VectorToolContext& context, DT_Selection& selection)
 {
+    if (context.IsLocked())
+        return false;
     DT_DrawingSelection& zone = selection.GetPaintedZoneSelection();
     DT_DrawingSelection copy = zone;
     if (copy.CountPrimaryObjects() <= 1)
@@ -663,7 +652,8 @@ bool DT_SelectionUtil::Group(DT_VectorToolContext& context, DT_Selection& select
     UT_Node* group = nullptr;
     bool grouped = false;
     {
-        SelUtilBracketScope bracket(context.GetManager().GetUndoRedo(*access), SelUtilTr("Group Selection"));
+        DT_DrawingToolManager::UndoScope bracket(context.GetManager().GetUndoRedo(*access),
+                                                 SelUtilTr("Group Selection"));
         grouped = Group(*access, copy, group);
     }
     zone.Clear();
@@ -675,6 +665,8 @@ bool DT_SelectionUtil::Group(DT_VectorToolContext& context, DT_Selection& select
 
 bool DT_SelectionUtil::Ungroup(DT_VectorToolContext& context, DT_Selection& selection)
 {
+    if (context.IsLocked())
+        return false;
     DT_DrawingSelection& zone = selection.GetPaintedZoneSelection();
     DT_DrawingSelection copy = zone;
     if (!copy.DetermineIfHasGroups())
@@ -689,7 +681,8 @@ bool DT_SelectionUtil::Ungroup(DT_VectorToolContext& context, DT_Selection& sele
     std::vector<UT_Node*> remembered;
     bool dissolved = false;
     {
-        SelUtilBracketScope bracket(context.GetManager().GetUndoRedo(*access), SelUtilTr("UnGroup Selection"));
+        DT_DrawingToolManager::UndoScope bracket(context.GetManager().GetUndoRedo(*access),
+                                                 SelUtilTr("UnGroup Selection"));
         SelUtilBatch batch(*access);
         for (auto at = primaries.rbegin(); at != primaries.rend(); ++at) {
             UT_Node* node = drawing->GetNodeAt(*at);
@@ -721,6 +714,8 @@ bool DT_SelectionUtil::Ungroup(DT_VectorToolContext& context, DT_Selection& sele
 
 void DT_SelectionUtil::MergeSelectionIntoOneLayer(DT_VectorToolContext& context, DT_Selection& selection)
 {
+    if (context.IsLocked())
+        return;
     DT_DrawingSelection& zone = selection.GetPaintedZoneSelection();
     std::set<UT_NodePosition> primaries;
     Sg_GetAllPrimaryPositions(primaries, zone);
@@ -738,7 +733,8 @@ void DT_SelectionUtil::MergeSelectionIntoOneLayer(DT_VectorToolContext& context,
     DT_SelectionManipulator::StrokeMap strokes;
     manipulator.GetOriginalStrokes(copy, strokes);
     try {
-        SelUtilBracketScope bracket(context.GetManager().GetUndoRedo(*access), SelUtilTr("Flatten Drawing"));
+        DT_DrawingToolManager::UndoScope bracket(context.GetManager().GetUndoRedo(*access),
+                                                 SelUtilTr("Flatten Drawing"));
         SelUtilBatch batch(*access);
         std::set<GR_Layer*> sources;
         std::vector<GR_VectorStroke*> made;
@@ -771,6 +767,8 @@ void DT_SelectionUtil::MergeSelectionIntoOneLayer(DT_VectorToolContext& context,
 
 void DT_SelectionUtil::MergeSelectionIntoNLayer(DT_VectorToolContext& context, DT_Selection& selection)
 {
+    if (context.IsLocked())
+        return;
     DT_DrawingSelection& zone = selection.GetPaintedZoneSelection();
     GR_DrawingAccess* access = context.GetCurrentDrawingAccess();
     GR_VectorDrawingObj* drawing = access ? access->GetCurrentDrawing() : nullptr;
@@ -803,7 +801,8 @@ void DT_SelectionUtil::MergeSelectionIntoNLayer(DT_VectorToolContext& context, D
     DT_DrawingSelection copy = zone;
     {
         SelUtilListenerScope listening(*access, listener);
-        SelUtilBracketScope bracket(context.GetManager().GetUndoRedo(*access), SelUtilTr("Optimize Drawing"));
+        DT_DrawingToolManager::UndoScope bracket(context.GetManager().GetUndoRedo(*access),
+                                                 SelUtilTr("Optimize Drawing"));
         access->Paste(scratch.get());
         SelUtilBatch batch(*access);
         DT_SelectionManipulator::DeleteSelection(*access, copy);

@@ -9,6 +9,9 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/UtilitiesSrv/UT_CommandError.h"
+
+#include <QCoreApplication>
 
 #include <memory>
 #include <vector>
@@ -50,6 +53,21 @@ DT_DrawingToolManager* CurrentDrawingToolManager()
     return app ? dynamic_cast<DT_DrawingToolManager*>(app->GetCurrentToolManager()) : nullptr;
 }
 
+// A step that finds its text no more changes nothing and says so: answering
+// no reverse would make the undo manager drop the user's other history.
+[[noreturn]] void ThrowTextGone()
+{
+    throw UT_CommandError(UT_String(QCoreApplication::translate(
+        "DT_SwapTextLayerCommand",
+        "A text this step changed is no longer in the drawing. Nothing was changed, and the step stays in the list.")));
+}
+
+[[noreturn]] void ThrowUnreadableText()
+{
+    throw UT_CommandError(UT_String(QCoreApplication::translate(
+        "DT_SwapTextLayerCommand",
+        "A text this step would put back cannot be read. Nothing was changed, and the step stays in the list.")));
+}
 } // namespace
 
 DT_SwapTextLayerCommand::DT_SwapTextLayerCommand(GR_TextNode& node, UT_NodePosition position,
@@ -91,52 +109,56 @@ UT_Command* DT_SwapTextLayerCommand::Execute()
     auto* present = dynamic_cast<GR_TextNode*>(drawing->GetTextNodeAt(position));
     switch (m_type) {
     case eSwap:
-    case eSwapTransform:
+    case eSwapTransform: {
         if (!present)
-            return nullptr;
-        if (UT_Node* restored = LoadedTextNode(m_where.snapshot.get(), *drawing)) {
-            reverse = std::make_unique<DT_SwapTextLayerCommand>(*present, position, *drawing, m_type,
-                                                                selection.release(), UT_NodePosition(),
-                                                                m_where.subLayerId);
-            present->AddBefore(*restored);
-            drawing->Erase(present);
-            OB_FontPropUpdateData refresh(OB_FontPropUpdateData::eRefresh, false);
-            FUI_GlobalFontPropObservable.UpdateAllObserver(nullptr, refresh);
-        }
+            ThrowTextGone();
+        UT_Node* restored = LoadedTextNode(m_where.snapshot.get(), *drawing);
+        if (!restored)
+            ThrowUnreadableText();
+        reverse = std::make_unique<DT_SwapTextLayerCommand>(*present, position, *drawing, m_type, selection.release(),
+                                                            UT_NodePosition(), m_where.subLayerId);
+        present->AddBefore(*restored);
+        drawing->Erase(present);
+        OB_FontPropUpdateData refresh(OB_FontPropUpdateData::eRefresh, false);
+        FUI_GlobalFontPropObservable.UpdateAllObserver(nullptr, refresh);
         break;
+    }
     case eRemove:
         if (!present)
-            return nullptr;
+            ThrowTextGone();
         reverse = std::make_unique<DT_SwapTextLayerCommand>(*present, position, *drawing, eInsert,
                                                             selection.release(), UT_NodePosition(),
                                                             m_where.subLayerId);
         drawing->Erase(present);
         break;
     case eInsert: {
-        UT_Node* node = LoadedTextNode(m_where.snapshot.get(), *drawing);
-        if (!node)
-            node = new GR_TextNode(new GR_TextLayer());
-        if (!drawing->InsertTextNodeAt(position, *node)) {
-            delete node;
-            return nullptr;
-        }
-        if (auto* inserted = dynamic_cast<GR_TextNode*>(node))
-            reverse = std::make_unique<DT_SwapTextLayerCommand>(*inserted, position, *drawing, eRemove,
-                                                                selection.release(), UT_NodePosition(),
-                                                                m_where.subLayerId);
+        std::unique_ptr<UT_Node> node(LoadedTextNode(m_where.snapshot.get(), *drawing));
+        auto* text = dynamic_cast<GR_TextNode*>(node.get());
+        if (!text)
+            ThrowUnreadableText();
+        if (!drawing->InsertTextNodeAt(position, *text))
+            ThrowTextGone();
+        node.release();
+        reverse = std::make_unique<DT_SwapTextLayerCommand>(*text, position, *drawing, eRemove, selection.release(),
+                                                            UT_NodePosition(), m_where.subLayerId);
         break;
     }
     case eReorder: {
         UT_Node* moved = drawing->GetTextNodeAt(m_secondPosition);
         auto* text = dynamic_cast<GR_TextNode*>(moved);
         if (!text)
-            return nullptr;
+            ThrowTextGone();
         moved->DetachFromGraph();
         if (!drawing->InsertTextNodeAt(position, *moved)) {
-            // Put it back where it was rather than lose it.
-            if (!drawing->InsertTextNodeAt(m_secondPosition, *moved))
-                delete moved;
-            return nullptr;
+            // Back where it was, or on top: a text is never lost.
+            if (!drawing->InsertTextNodeAt(m_secondPosition, *moved)) {
+                UT_NodePosition top;
+                top.Append(0);
+                top.Append(drawing->GetTextLayerCount());
+                if (!drawing->InsertTextNodeAt(top, *moved))
+                    delete moved;
+            }
+            ThrowTextGone();
         }
         reverse = std::make_unique<DT_SwapTextLayerCommand>(*text, m_secondPosition, *drawing, eReorder,
                                                             selection.release(), position, m_where.subLayerId);

@@ -63,6 +63,20 @@ bool IsTextCommandKey(PL_Keyboard::Flags const& flags)
 
 } // namespace
 
+bool DT_TextAccess::TakesKey(int qtKey, int qtModifiers)
+{
+    if (!(qtModifiers & Qt::ControlModifier))
+        return true;
+    switch (qtKey) {
+    case Qt::Key_A:
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_X:
+    case Qt::Key_Z: return true;
+    default: return false;
+    }
+}
+
 DT_TextAccess::DT_TextAccess(DT_ToolContext* context)
     : m_toolContext(context)
 {}
@@ -270,7 +284,7 @@ void DT_TextAccess::FinishTypingEdit(GR_TextLayer* copy, bool changed)
 
 void DT_TextAccess::ManageKeyboardInput(PL_Keyboard::Key key, UT_String const& text)
 {
-    const PL_Keyboard::Flags flags(true);
+    const PL_Keyboard::Flags flags = key.Modifiers();
     const bool shift = flags.IsShiftPressed();
     GR_TextLayer* copy = BeginUndo();
     if (!copy)
@@ -358,7 +372,8 @@ void DT_TextAccess::ManageKeyboardInput(PL_Keyboard::Key key, UT_String const& t
     default: {
         const QString typed = text.ToQString();
         bool inserted = false;
-        if (!typed.isEmpty())
+        // A chord nothing took types a control character: it is no text.
+        if (!typed.isEmpty() && typed.at(0).category() != QChar::Other_Control)
             inserted = copy->insertCharacter(typed.at(0).unicode());
         FinishTypingEdit(copy, inserted);
         break;
@@ -395,18 +410,39 @@ void DT_TextAccess::Copy()
 
 void DT_TextAccess::Cut()
 {
-    Refresh();
-    if (!m_currentLayer)
+    GR_TextLayer* copy = BeginUndo();
+    if (!copy)
         return;
-    CopyText(m_currentLayer);
-    m_currentLayer->deleteChar();
-    UpdateModificationFlags();
+    // Without a selection there is nothing to cut.
+    if (copy->getSelectedText().empty()) {
+        delete copy;
+        return;
+    }
+    CopyText(copy);
+    const bool cut = copy->deleteChar();
+    RecordOwnTypingStep(copy, cut);
 }
 
 void DT_TextAccess::Paste()
 {
-    Refresh();
-    PasteText(m_currentLayer);
+    GR_TextLayer* copy = BeginUndo();
+    if (!copy)
+        return;
+    PasteText(copy);
+    RecordOwnTypingStep(copy, true);
+}
+
+void DT_TextAccess::RecordOwnTypingStep(GR_TextLayer* copy, bool changed)
+{
+    // The menu's edits are steps of their own: neither the typing before
+    // nor the typing after joins them.
+    m_typingRecorded = false;
+    if (changed)
+        FinishTypingEdit(copy, true);
+    else
+        delete copy;
+    m_typingRecorded = false;
+    UpdateModificationFlags();
 }
 
 void DT_TextAccess::SetFixedWidthMode(bool on)

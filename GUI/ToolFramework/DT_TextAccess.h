@@ -65,6 +65,10 @@ public:
     // The topmost text whose frame holds the point.
     bool PointIsOnText(GR_Point2d const& point, bool makeCurrent);
     static bool pointIsInsideBox(GR_Point2d point, GR_Point2d const* corners);
+    // Whether a key with its Qt modifiers is the typing's while a text is
+    // edited: every key but Control chords, of which only select all, copy,
+    // cut, paste and undo are; the others stay the program's shortcuts.
+    static bool TakesKey(int qtKey, int qtModifiers);
     // Texts whose frames' bounds meet the path's bounds, bottom to top.
     void GetIntersectingTextLayers(GR_BezierPath2d const& path, std::vector<GR_TextLayer const*>& out) const;
 
@@ -82,7 +86,9 @@ public:
 
     void ManageKeyboardInput(PL_Keyboard::Key key, UT_String const& text);
 
-    // The menu's clipboard commands on the current text; no undo step.
+    // The menu's clipboard commands on the current text. Cut and Paste are
+    // each one "Typing" step of their own; Cut without a selection does
+    // nothing.
     void Copy();
     void Cut();
     void Paste();
@@ -114,6 +120,7 @@ private:
     void Record(GR_TextNode& node, UT_String const& label, DT_SwapTextLayerCommand::Type type);
     void Commit(GR_TextLayer* copy);
     void FinishTypingEdit(GR_TextLayer* copy, bool changed);
+    void RecordOwnTypingStep(GR_TextLayer* copy, bool changed);
     void UpdateModificationFlags();
 
     GR_VectorDrawingObj* m_drawing = nullptr;

@@ -29,7 +29,11 @@ void DT_ToolManager::SetCurrentToolManager(bool current)
 {
     m_current = current;
     bool value = current;
-    for (DT_ToolManager* t = m_twin; t && t->m_current == value; t = t->m_twin) {
+    // The walk stops when it comes back here: a manager twinned with itself,
+    // or an odd ring of twins, would flip flags for ever. A pair is what the
+    // program makes; a few more steps bound any other ring.
+    int steps = 0;
+    for (DT_ToolManager* t = m_twin; t && t != this && t->m_current == value && steps < 16; t = t->m_twin, ++steps) {
         value = !value;
         t->m_current = value;
     }

@@ -6,12 +6,17 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 void GUT_PenStyleRender::PreviewWidths(float& thin, float& thick) const
 {
     thin = float(m_pen.m_applyTabletPressure ? m_pen.m_minimum : m_pen.m_maximum);
     thick = float(m_pen.m_maximum);
     if (thin > 100.0f || thick > 100.0f) {
-        thin = thin * 100.0f / thick;
+        // A damaged stored pen may be thinner at its maximum than at its
+        // minimum, or have no maximum at all: the thin end stays within
+        // the thick one.
+        thin = thick > 0.0f ? std::clamp(thin * 100.0f / thick, 0.0f, 100.0f) : 100.0f;
         thick = 100.0f;
     }
     if (thin < 10.0f)

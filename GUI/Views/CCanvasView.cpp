@@ -6,6 +6,7 @@
 
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_TextAccess.h"
 
 #include "Service/Compositing/CCanvasObjAdapter.h"
 #include "GUI/ExposureSheet/DS_StaticLightTableControl.h"
@@ -799,9 +800,11 @@ bool CCanvasView::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::ShortcutOverride: {
-        // Typed text reaches the view as key presses, not as shortcuts.
+        // Typed text reaches the view as key presses, not as shortcuts,
+        // but for the Control chords the text has no use for.
         auto* drawing = dynamic_cast<DT_DrawingToolManager*>(GetToolManager());
-        if (drawing && drawing->isGrabbingKeyBoard())
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (drawing && drawing->isGrabbingKeyBoard() && DT_TextAccess::TakesKey(key->key(), int(key->modifiers())))
             event->accept();
         return true;
     }
@@ -858,6 +861,11 @@ void CCanvasView::mousePressEvent(QMouseEvent* event)
     DT_ToolManager* tools = GetToolManager();
     if (!tools || m_buttonDown)
         return;
+    // The drawing tools map the pointer through the view pressed in (the
+    // Drawing View's page or the Camera View's camera), never another's.
+    if (auto* drawing = dynamic_cast<DT_DrawingToolManager*>(tools);
+        drawing && drawing->GetDrawingView() != static_cast<CCanvasViewInterface*>(this))
+        drawing->SetDrawingView(this);
     const PL_Keyboard::Flags flags = PressFlags(*event);
     bool handled = false;
     if (m_tabletStroke) {
@@ -1035,7 +1043,8 @@ void CCanvasView::keyPressEvent(QKeyEvent* event)
     DT_ToolManager* tools = GetToolManager();
     if (!tools)
         return;
-    tools->OnKeyDown(PL_Keyboard::Key(event->key()), event->isAutoRepeat(), UT_String(event->text()));
+    tools->OnKeyDown(PL_Keyboard::Key(event->key(), int(event->modifiers())), event->isAutoRepeat(),
+                    UT_String(event->text()));
     tools->SetCurrentCursor(m_lastMouse);
 }
 

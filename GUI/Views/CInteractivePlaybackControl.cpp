@@ -471,10 +471,10 @@ void CInteractivePlaybackControl::OnUpdateAutoLoopingPlay(GUT_CmdUI* cmdUI)
     } else if (m_playing) {
         cmdUI->SetEnabled(false);
         cmdUI->SetCheck(false, false);
-        cmdUI->SetText(Tr("Loop"));
+        cmdUI->SetText(Tr("Play in a Loop"));
     } else {
         OnUpdatePlayStop(cmdUI);
-        cmdUI->SetText(Tr("Loop"));
+        cmdUI->SetText(Tr("Play in a Loop"));
     }
 }
 

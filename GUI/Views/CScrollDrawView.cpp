@@ -1,18 +1,25 @@
 #include "GUI/Views/CScrollDrawView.h"
 
+#include "GUI/Resources/RM_CoreResource.h"
+#include "GUI/Resources/RM_GuiResource.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Widgets/UI_Accelerators.h"
+#include "GUI/Widgets/UI_CocoToolBar.h"
+#include "GUI/Widgets/UI_WidgetFactory.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/Commands/GUT_NullTarget.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFocusEvent>
+#include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
@@ -21,6 +28,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -87,10 +95,46 @@ private:
     bool m_upright;
 };
 
-QToolButton* StripButton(QWidget* parent, const char* name, QString const& text, int edge, bool upright = false)
+// The strips' labelled buttons are strip buttons; the tool buttons that
+// carry an action, and everything else, are what the form names.
+class StripFactory : public UI_WidgetFactory
 {
-    auto* button = new StripToolButton(parent, upright);
-    button->setObjectName(QString::fromLatin1(name));
+public:
+    explicit StripFactory(bool upright)
+        : m_upright(upright)
+    {}
+
+    QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override
+    {
+        static const QStringList labelled = {
+            QStringLiteral("switchView"),      QStringLiteral("resetView"),      QStringLiteral("resetCenter"),
+            QStringLiteral("resetRotation"),   QStringLiteral("resetZoom"),      QStringLiteral("switchToDrawing"),
+            QStringLiteral("switchToCamera"),  QStringLiteral("switchToSide"),   QStringLiteral("switchToTop")};
+        if (className == QLatin1String("QToolButton") && labelled.contains(name)) {
+            auto* button = new StripToolButton(parent, m_upright);
+            button->setObjectName(name);
+            return button;
+        }
+        return UI_WidgetFactory::createWidget(className, parent, name);
+    }
+
+private:
+    bool m_upright;
+};
+
+// A strip from its form; null when the form is not there or does not load.
+QWidget* LoadStrip(const char* form, QWidget* parent, bool upright)
+{
+    const UT_String path = RM_CoreResource::RM_GetResourcePath(UT_String(form), false);
+    QFile file(path.ToQString());
+    if (path.empty() || !file.open(QIODevice::ReadOnly))
+        return nullptr;
+    StripFactory factory(upright);
+    return factory.load(&file, parent);
+}
+
+void SetUpLabelled(QToolButton* button, QString const& text, int edge, bool upright)
+{
     button->setAutoRaise(false);
     button->setText(text);
     button->setToolTip(text);
@@ -100,7 +144,23 @@ QToolButton* StripButton(QWidget* parent, const char* name, QString const& text,
         button->setMinimumWidth(edge);
     else if (edge > 0)
         button->setMinimumHeight(edge);
-    return button;
+}
+
+// The scroll bar goes into the strip's frame for it; false when the strip
+// has none.
+bool PlaceScrollBar(QWidget* strip, QScrollBar* bar)
+{
+    auto* frame = strip ? strip->findChild<QFrame*>(QStringLiteral("scrollbarFrame")) : nullptr;
+    if (!frame)
+        return false;
+    QLayout* layout = frame->layout();
+    if (!layout) {
+        layout = new QVBoxLayout(frame);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+    layout->addWidget(bar);
+    return true;
 }
 
 // The scroll bar's value without telling its receivers.
@@ -122,6 +182,8 @@ CScrollDrawView::CScrollDrawView(QWidget* parent, const char* name)
     setObjectName(QString::fromUtf8(name ? name : ""));
     setCentralWidget(m_central);
     m_layout->setContentsMargins(0, 0, 0, 0);
+    if (const GUT_AppServices* asked = GUT_AppServices::Get(); asked && asked->ViewFramesHaveToolBar())
+        RebuildOwnToolBar();
     const int edge = GuiConfig::GetInt(GUT_ConfigGUI::IntConfig_t(35), 0);
     const bool horizontal = GuiConfig::GetBool(GUT_ConfigGUI::eBool6, true);
     const bool vertical = GuiConfig::GetBool(GUT_ConfigGUI::eBool7, true);
@@ -133,12 +195,10 @@ CScrollDrawView::CScrollDrawView(QWidget* parent, const char* name)
     m_vScroll->setTracking(true);
     m_vScroll->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
-    // The bottom row: the view resets, then the horizontal scroll bar.
-    auto* strip = new QWidget(m_central);
-    strip->setObjectName(QStringLiteral("hstrip"));
-    auto* bottom = new QHBoxLayout(strip);
-    bottom->setContentsMargins(0, 0, 0, 0);
-    bottom->setSpacing(2);
+    // The bottom row: the view resets and the canvas tools, then the
+    // horizontal scroll bar. A strip whose form is missing is left out, and
+    // so is a button the form lacks.
+    QWidget* strip = LoadStrip("forms/QUI_HScrollBarButton.ui", m_central, false);
     const struct
     {
         const char* name;
@@ -151,11 +211,11 @@ CScrollDrawView::CScrollDrawView(QWidget* parent, const char* name)
         {"resetRotation", "Reset Rotation", &CScrollDrawView::OnResetCanvasRotation},
         {"resetZoom", "Reset Zoom", &CScrollDrawView::OnResetCanvasZoom},
     };
-    for (auto const& reset : resets) {
-        QToolButton* button = StripButton(strip, reset.name, FrameTr(reset.text), edge);
-        connect(button, &QToolButton::clicked, this, reset.slot);
-        bottom->addWidget(button, 0);
-    }
+    for (auto const& reset : resets)
+        if (auto* button = strip ? strip->findChild<QToolButton*>(QString::fromLatin1(reset.name)) : nullptr) {
+            SetUpLabelled(button, FrameTr(reset.text), edge, false);
+            connect(button, &QToolButton::clicked, this, reset.slot);
+        }
     // The pan, zoom and rotate buttons carry the application's tool
     // actions, so they run and mirror the tools; a missing action leaves its
     // button out.
@@ -171,24 +231,25 @@ CScrollDrawView::CScrollDrawView(QWidget* parent, const char* name)
     const GUT_AppServices* services = GUT_AppServices::Get();
     UI_Accelerators* accelerators = services ? services->GetAccelerators() : nullptr;
     for (auto const& tool : tools) {
-        GUT_Action* action = accelerators ? accelerators->GetAction(QString::fromLatin1(tool.action)) : nullptr;
-        if (!action)
+        auto* button = strip ? strip->findChild<QToolButton*>(QString::fromLatin1(tool.name)) : nullptr;
+        if (!button)
             continue;
-        auto* button = new QToolButton(strip);
-        button->setObjectName(QString::fromLatin1(tool.name));
+        GUT_Action* action = accelerators ? accelerators->GetAction(QString::fromLatin1(tool.action)) : nullptr;
+        if (!action) {
+            button->hide();
+            continue;
+        }
         if (edge > 0)
             button->setMinimumSize(edge, edge);
         action->addTo(button, false);
         action->validateAction();
-        bottom->addWidget(button, 0);
     }
-    bottom->addWidget(m_hScroll, 1);
+    if (auto* zoom = strip ? strip->findChild<QComboBox*>(QStringLiteral("zoomFactorCombo")) : nullptr)
+        zoom->hide();
+    const bool hInFrame = PlaceScrollBar(strip, m_hScroll);
 
     // The right column: the four view buttons, then the vertical scroll bar.
-    auto* column = new QWidget(m_central);
-    column->setObjectName(QStringLiteral("vstrip"));
-    auto* right = new QVBoxLayout(column);
-    right->setContentsMargins(0, 0, 0, 0);
+    QWidget* column = LoadStrip("forms/QUI_VScrollBarButton.ui", m_central, true);
     const struct
     {
         const char* name;
@@ -202,32 +263,45 @@ CScrollDrawView::CScrollDrawView(QWidget* parent, const char* name)
     };
     int index = 0;
     for (auto const& editor : editors) {
-        QToolButton* button = StripButton(column, editor.name, FrameTr(editor.text), edge, true);
+        auto* button = column ? column->findChild<QToolButton*>(QString::fromLatin1(editor.name)) : nullptr;
+        m_viewButtons[index] = button;
+        const bool drawing = index++ == 0;
+        if (!button)
+            continue;
+        SetUpLabelled(button, FrameTr(editor.text), edge, true);
         button->setCheckable(true);
         const auto signal = editor.signal;
-        const bool drawing = index == 0;
         connect(button, &QToolButton::clicked, this, [this, signal, drawing] {
             // Full screen keeps to the drawing view.
             if (drawing || !window()->isFullScreen())
                 emit(this->*signal)(this);
             CheckViewButtons();
         });
-        right->addWidget(button, 0);
-        m_viewButtons[index++] = button;
     }
-    right->addWidget(m_vScroll, 1);
+    const bool vInFrame = PlaceScrollBar(column, m_vScroll);
 
+    // A scroll bar without its strip's frame stays hidden and moves nothing.
     if (horizontal) {
-        m_layout->addWidget(strip, 1, 0);
-        connect(m_hScroll, &QScrollBar::valueChanged, this, &CScrollDrawView::OnHScroll);
+        m_layout->addWidget(strip ? strip : m_hScroll, 1, 0);
+        if (hInFrame)
+            connect(m_hScroll, &QScrollBar::valueChanged, this, &CScrollDrawView::OnHScroll);
+        else
+            m_hScroll->hide();
     } else {
-        strip->hide();
+        if (strip)
+            strip->hide();
+        m_hScroll->hide();
     }
     if (vertical) {
-        m_layout->addWidget(column, 0, 1);
-        connect(m_vScroll, &QScrollBar::valueChanged, this, &CScrollDrawView::OnVScroll);
+        m_layout->addWidget(column ? column : m_vScroll, 0, 1);
+        if (vInFrame)
+            connect(m_vScroll, &QScrollBar::valueChanged, this, &CScrollDrawView::OnVScroll);
+        else
+            m_vScroll->hide();
     } else {
-        column->hide();
+        if (column)
+            column->hide();
+        m_vScroll->hide();
     }
     m_layout->setRowStretch(0, 1);
     m_layout->setColumnStretch(0, 1);
@@ -384,6 +458,58 @@ void CScrollDrawView::focusInEvent(QFocusEvent* event)
     CCanvasView* canvas = m_environment ? m_environment->GetCanvasView() : nullptr;
     if (QWidget* widget = canvas ? canvas->GetCanvasWidget() : nullptr)
         widget->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void CScrollDrawView::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (const GUT_AppServices* services = GUT_AppServices::Get(); services && services->ViewFramesHaveToolBar())
+        RebuildOwnToolBar();
+}
+
+void CScrollDrawView::RebuildOwnToolBar()
+{
+    delete m_toolBar;
+    m_toolBar = nullptr;
+    const GUT_AppServices* services = GUT_AppServices::Get();
+    UI_Accelerators* accelerators = services ? services->GetAccelerators() : nullptr;
+    if (!accelerators)
+        return;
+    const QByteArray name = QStringLiteral("%1 carbon toolbar").arg(objectName()).toUtf8();
+    m_toolBar = new UI_CocoToolBar(this, name.constData());
+    try {
+        RM_GuiResource::RM_LoadToolBars(m_toolBar, UT_String("default_tool_bar.xml"), *accelerators);
+    } catch (std::exception const&) {
+        // A damaged definition leaves the frame without a tool bar.
+        delete m_toolBar;
+        m_toolBar = nullptr;
+        return;
+    }
+    m_toolBar->AddToWindow(this);
+}
+
+void CScrollDrawView::OnShowHideToolbar()
+{
+    if (m_toolBar)
+        m_toolBar->OnShowHideToolbar();
+}
+
+void CScrollDrawView::OnUpdateShowHideToolbar(GUT_CmdUI* cmdUI)
+{
+    if (m_toolBar)
+        m_toolBar->OnUpdateShowHideToolbar(cmdUI);
+}
+
+void CScrollDrawView::OnCustomizeToolbar()
+{
+    if (m_toolBar)
+        m_toolBar->OnCustomizeToolbar();
+}
+
+void CScrollDrawView::OnUpdateCustomizeToolbar(GUT_CmdUI* cmdUI)
+{
+    if (m_toolBar)
+        m_toolBar->OnUpdateCustomizeToolbar(cmdUI);
 }
 
 void CScrollDrawView::wheelEvent(QWheelEvent* event)

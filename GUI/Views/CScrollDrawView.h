@@ -6,7 +6,11 @@
 // its scroll bar. The scroll bars and the Control-wheel move and zoom the
 // canvas view shown; the view buttons ask for another editor in this frame.
 // The canvas, the strips and the scroll bars sit on the main window's
-// central widget. Start-up chooses whether its canvases draw with OpenGL.
+// central widget; the strips come from their forms ("forms/
+// QUI_HScrollBarButton.ui", "forms/QUI_VScrollBarButton.ui"), and a strip
+// whose form is missing is left out. A frame carries a tool bar of its own
+// only when the application asks for one. Start-up chooses whether its
+// canvases draw with OpenGL.
 //
 // Every frame takes drops: levels dragged from the sheet, the timeline or
 // the library get a stroke preview; library files and files from the
@@ -31,7 +35,10 @@ class CVNEditorEnvironment;
 class DD_DragLevelDescriptorList;
 class QGridLayout;
 class QScrollBar;
+class QShowEvent;
 class QToolButton;
+class GUT_CmdUI;
+class UI_CocoToolBar;
 class QFocusEvent;
 class QWheelEvent;
 
@@ -86,6 +93,11 @@ public slots:
     void OnResetCanvasRotation();
     void OnResetCanvasZoom();
     void OnSceneSwitchviews();
+    // The frame's own tool bar, when it has one; otherwise nothing.
+    void OnShowHideToolbar();
+    void OnUpdateShowHideToolbar(GUT_CmdUI* cmdUI);
+    void OnCustomizeToolbar();
+    void OnUpdateCustomizeToolbar(GUT_CmdUI* cmdUI);
     // Imports the desktop files a drop left for this turn of the event
     // loop, unless their project or scene went meanwhile.
     void DropExtFile();
@@ -100,12 +112,15 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     // The frame hands its focus on to the canvas.
     void focusInEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Release();
     // Runs the shown view's slot of that name, when it has one.
     void PerformOnView(const char* slot);
     void CheckViewButtons();
+    // Made again from "default_tool_bar.xml" when the application asks.
+    void RebuildOwnToolBar();
 
     // The kinds of drags the frame takes, and its widget as their target.
     void RegisterDropTypes();
@@ -133,4 +148,5 @@ private:
     QScrollBar* m_vScroll;
     // Drawing, camera, side, top.
     QToolButton* m_viewButtons[4] = {};
+    UI_CocoToolBar* m_toolBar = nullptr;
 };

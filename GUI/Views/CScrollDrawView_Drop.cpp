@@ -276,7 +276,7 @@ bool CScrollDrawView::DropObject(const DD_DropMode& dropped, DD_DragObject& drag
         adapter.ReleaseDragBmpList();
     } else if (parts.externalFiles && !intoDrawing) {
         auto pending = std::make_unique<PendingFiles>();
-        pending->files = parts.externalFiles->GetPaths();
+        pending->files = parts.externalFiles->GetDroppedPaths();
         pending->project = project;
         pending->mode = mode;
         pending->position = position;

@@ -1,4 +1,5 @@
 #include "GUI/WebMessage/UP_CheckUpdates.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/WebMessage/UP_Dialogs.h"
@@ -37,7 +38,7 @@ QString ProposedName(const UP_Update& update)
         const QString path = update.packageUrl().path();
         const int slash = path.lastIndexOf(QLatin1Char('/'));
         if (slash < 0 || slash == path.size() - 1) {
-            qDebug() << "UP_CheckUpdates: Invalid package, no filename can be found in the package url, "
+            qCDebug(cvnDiagnostics) << "UP_CheckUpdates: Invalid package, no filename can be found in the package url, "
                         "see the file_name attribute of the package";
             return {};
         }
@@ -106,7 +107,13 @@ void UP_CheckUpdates::CheckForUpdates(QWidget* parent, bool startHidden, bool qu
     const int result = progress.Start();
     QString message;
     std::unique_ptr<UP_UpdateAvailableDlg> offer;
-    if (result != QDialog::Accepted || progress.isCancelled()) {
+    if (!progress.loader().failure().isEmpty()) {
+        // Nothing was looked for: said when the user asked, not at start-up.
+        if (quiet)
+            return;
+        message = progress.loader().failure() + QLatin1Char('\n')
+                  + QObject::tr("No update could be looked for. You can check again later.");
+    } else if (result != QDialog::Accepted || progress.isCancelled()) {
         message = QObject::tr("Cancelled. No updates found.");
     } else if (progress.loader().availableUpdate().isValid()) {
         const UP_Update& update = progress.loader().availableUpdate();
@@ -122,7 +129,7 @@ void UP_CheckUpdates::CheckForUpdates(QWidget* parent, bool startHidden, bool qu
         DownloadPackage(parent, update);
         return;
     } else {
-        qDebug() << "UP_CheckUpdates: Check for Updates : No update is available.";
+        qCDebug(cvnDiagnostics) << "UP_CheckUpdates: Check for Updates : No update is available.";
         if (quiet)
             return;
         message = QObject::tr("No update is available.");

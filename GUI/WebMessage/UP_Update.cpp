@@ -1,4 +1,5 @@
 #include "GUI/WebMessage/UP_Update.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include "GUI/WebMessage/UP_CheckUpdates.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -24,7 +25,7 @@ int ConditionNumber(const QDomElement& condition, const char* attribute, const Q
     const int value = text.toInt(&ok);
     if (ok)
         return value;
-    qDebug().noquote() << complaint + "\"" + name + "\"";
+    qCDebug(cvnDiagnostics).noquote() << complaint + "\"" + name + "\"";
     return -1;
 }
 
@@ -65,9 +66,9 @@ UP_Update::UP_Update(const QDomElement& update)
     d->name = update.attribute(QStringLiteral("name"));
     d->version = update.attribute(QStringLiteral("version"));
     if (d->name.isEmpty())
-        qDebug() << "UP_Update Update XML: Error, no update name specified";
+        qCDebug(cvnDiagnostics) << "UP_Update Update XML: Error, no update name specified";
     if (d->version.isEmpty())
-        qDebug().noquote() << "UP_Update Update XML: Error, no update version specified for update \"" + d->name + "\"";
+        qCDebug(cvnDiagnostics).noquote() << "UP_Update Update XML: Error, no update version specified for update \"" + d->name + "\"";
 
     const QDomNodeList conditions = update.elementsByTagName(QStringLiteral("condition"));
     if (!conditions.isEmpty()) {
@@ -88,12 +89,12 @@ UP_Update::UP_Update(const QDomElement& update)
 
     const QDomNodeList packages = update.elementsByTagName(QStringLiteral("package"));
     if (packages.isEmpty())
-        qDebug().noquote() << "UP_Update Update XML: Error, no package specified for update \"" + d->name + "\"";
+        qCDebug(cvnDiagnostics).noquote() << "UP_Update Update XML: Error, no package specified for update \"" + d->name + "\"";
     for (int i = 0; i < packages.count(); ++i) {
         const QDomElement package = packages.item(i).toElement();
         const QString platform = package.attribute(QStringLiteral("platform"));
         if (platform.isEmpty())
-            qDebug() << "UP_Update Update XML: Error, no platform specified for package";
+            qCDebug(cvnDiagnostics) << "UP_Update Update XML: Error, no platform specified for package";
         if (platform != kPlatform)
             continue;
         d->packageUrl = QUrl(package.text());
@@ -147,7 +148,7 @@ const QString& UP_Update::sha256() const { return d->sha256; }
 
 bool UP_Update::isValid() const
 {
-    qDebug().noquote() << "update.name=" + d->name + "  update.packageUrl=" + d->packageUrl.toString();
+    qCDebug(cvnDiagnostics).noquote() << "update.name=" + d->name + "  update.packageUrl=" + d->packageUrl.toString();
     if (d->name.isEmpty() || !d->packageUrl.isValid() || d->version.isEmpty())
         return false;
     if (d->majorVersion == -1 || d->minorVersion == -1 || d->patchVersion == -1 || d->buildNumber == -1)

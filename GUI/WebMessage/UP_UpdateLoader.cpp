@@ -1,4 +1,5 @@
 #include "GUI/WebMessage/UP_UpdateLoader.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/WebMessage/UP_CheckUpdates.h"
@@ -29,6 +30,8 @@ public:
     UT_FileDownload download;
     int replyId = 0;
     std::list<int> readmeIds;
+    QString failure;
+    QString host;
 };
 
 UP_UpdateLoader::UP_UpdateLoader()
@@ -65,8 +68,14 @@ QString UP_UpdateLoader::RequestUrl()
 bool UP_UpdateLoader::checkUpdate()
 {
     const QString url = RequestUrl();
+    d->host = QUrl(url).host();
+    d->failure.clear();
     // No update server in this build: nothing is sent, as if refused.
     d->replyId = url.isEmpty() ? -1 : d->download.downloadUrl(QUrl(url), static_cast<QBuffer*>(nullptr));
+    if (url.isEmpty())
+        d->failure = tr("This copy of the program has no update server to ask.");
+    else if (d->replyId == -1)
+        d->failure = tr("The update server's address was refused: %1").arg(url);
     // Written whether or not the request could be sent.
     PR_Preferences::GetInstance()->lastAutoUpdateCheck =
         UT_String(QDateTime::currentDateTime().toString(Qt::ISODate));
@@ -86,23 +95,26 @@ void UP_UpdateLoader::onRequestFinished(int id, bool error)
     }
     if (error) {
         d->available = UP_Update();
+        d->failure = tr("The update server %1 could not be reached or gave no answer.").arg(d->host);
         emit updateAvailable(false);
         return;
     }
     QBuffer* buffer = d->download.buffer(id, false);
     if (!buffer) {
+        d->failure = tr("The update server %1 gave no answer.").arg(d->host);
         emit updateAvailable(false);
         return;
     }
-    qDebug().noquote() << QStringLiteral(" UP_UpdateLoader: Receiving update xml (id=%1)").arg(id);
+    qCDebug(cvnDiagnostics).noquote() << QStringLiteral(" UP_UpdateLoader: Receiving update xml (id=%1)").arg(id);
     QDomDocument document;
     QString message;
     int line = 0, column = 0;
     if (!document.setContent(buffer->data(), &message, &line, &column)) {
-        qDebug().noquote() << QStringLiteral("UpdateLoader: ERROR Invalid xml structure at line %1 column %2 : %3 ")
+        qCDebug(cvnDiagnostics).noquote() << QStringLiteral("UpdateLoader: ERROR Invalid xml structure at line %1 column %2 : %3 ")
                                   .arg(line)
                                   .arg(column)
                                   .arg(message);
+        d->failure = tr("The update server's answer could not be read.");
         emit updateAvailable(false);
         return;
     }
@@ -112,7 +124,7 @@ void UP_UpdateLoader::onRequestFinished(int id, bool error)
             continue;
         const UP_Update update(element);
         if (update.isValid()) {
-            qDebug() << " UP_UpdateLoader: Update valid... keep it!";
+            qCDebug(cvnDiagnostics) << " UP_UpdateLoader: Update valid... keep it!";
             d->available = update;
             break;
         }
@@ -123,18 +135,18 @@ void UP_UpdateLoader::onRequestFinished(int id, bool error)
 bool UP_UpdateLoader::loadReadme()
 {
     if (!d->readmeIds.empty()) {
-        qDebug() << " UP_UpdateLoader : Error -> Already loading readme... cancel loadReadme()";
+        qCDebug(cvnDiagnostics) << " UP_UpdateLoader : Error -> Already loading readme... cancel loadReadme()";
         return false;
     }
     if (d->available.readmeUrl().empty()) {
-        qDebug() << " UP_UpdateLoader : Trying to load readme but list of urls is empty... cancel loadReadme()";
+        qCDebug(cvnDiagnostics) << " UP_UpdateLoader : Trying to load readme but list of urls is empty... cancel loadReadme()";
         return false;
     }
     for (const auto& [language, url] : d->available.readmeUrl()) {
         QBuffer*& text = d->available.readme()[language];
         delete text;
         text = new QBuffer;
-        qDebug().noquote() << QStringLiteral("langue %1 %2").arg(language, url.toString());
+        qCDebug(cvnDiagnostics).noquote() << QStringLiteral("langue %1 %2").arg(language, url.toString());
         const int id = d->download.downloadUrl(url, text);
         if (id != -1)
             d->readmeIds.push_back(id);
@@ -144,13 +156,19 @@ bool UP_UpdateLoader::loadReadme()
 
 void UP_UpdateLoader::abort()
 {
-    qDebug() << "UP_UpdateLoader::abort";
-    d->download.abort();
+    qCDebug(cvnDiagnostics) << "UP_UpdateLoader::abort";
+    // The requests the abort ends are no failure of the server's.
     d->replyId = 0;
     d->readmeIds.clear();
+    d->download.abort();
 }
 
 const UP_Update& UP_UpdateLoader::availableUpdate() const
 {
     return d->available;
+}
+
+const QString& UP_UpdateLoader::failure() const
+{
+    return d->failure;
 }

@@ -26,6 +26,9 @@ public:
     bool loadReadme();
     void abort();
     const UP_Update& availableUpdate() const;
+    // Why the last check could not ask or could not read the server's
+    // answer, in the user's words; empty when it got an answer.
+    const QString& failure() const;
 
     // The request's address, the server's base followed by the program's
     // name, version and build.

@@ -18,6 +18,9 @@
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 // Where the arrangement of each tool bar is kept, by identifier.
 const char* const kConfigurationSection = "Toolbars";
@@ -530,9 +533,20 @@ void QV_NSToolbar::runCustomizationPalette()
     palette->setWindowTitle(tr("Customize Toolbar"));
     auto* list = new QListWidget(palette);
     const QStringList allowed = m_delegate->toolbarAllowedItemIdentifiers();
+    // The items every tool bar has, named as the user knows them.
+    const std::pair<const char*, QString> standard[] = {
+        {kSeparatorItemIdentifier, tr("Separator")},
+        {kSpaceItemIdentifier, tr("Space")},
+        {kFlexibleSpaceItemIdentifier, tr("Flexible Space")},
+        {kCustomizeToolbarItemIdentifier, tr("Customize")},
+    };
     for (const QString& identifier : allowed) {
         QString label = identifier;
-        if (UI_CocoToolBarItem* probe = m_delegate->itemForItemIdentifier(nullptr, identifier, false)) {
+        const auto known = std::find_if(std::begin(standard), std::end(standard),
+                                        [&](const auto& item) { return identifier == QLatin1String(item.first); });
+        if (known != std::end(standard)) {
+            label = known->second;
+        } else if (UI_CocoToolBarItem* probe = m_delegate->itemForItemIdentifier(nullptr, identifier, false)) {
             label = probe->paletteLabel();
             delete probe;
         }

@@ -113,8 +113,7 @@ void QUI_ToolsPropertiesDlg::UpdatedLayout(std::list<QWidget*> widgets)
 void QUI_ToolsPropertiesDlg::EmptyLayout()
 {
     if (!m_notice) {
-        m_notice =
-            new QLabel(QStringLiteral("***  ") + tr("This tool has no properties") + QStringLiteral("  ***"), this);
+        m_notice = new QLabel(tr("This tool has no properties."), this);
         QFont italic = m_notice->font();
         italic.setStyle(QFont::StyleItalic);
         m_notice->setFont(italic);

@@ -274,7 +274,12 @@ void QUI_Window::Hide()
         m_topWidget->setVisible(false);
 }
 
-void QUI_Window::OnShowHide()
+bool QUI_Window::IsInView() const
+{
+    return m_topWidget && m_topWidget->isVisible() && !m_topWidget->isMinimized() && !IsTabbedBehind(m_topWidget);
+}
+
+void QUI_Window::BringToFront()
 {
     if (!m_topWidget)
         return;
@@ -290,12 +295,20 @@ void QUI_Window::OnShowHide()
     } else if (m_topWidget->isMinimized()) {
         m_topWidget->showNormal();
         m_topWidget->raise();
-    } else if (IsTabbedBehind(m_topWidget)) {
-        // Shown but behind another tab: the animator wants it in front.
-        m_topWidget->raise();
     } else {
-        Hide();
+        // Shown, perhaps behind another tab: the animator wants it in front.
+        m_topWidget->raise();
     }
+}
+
+void QUI_Window::OnShowHide()
+{
+    if (!m_topWidget)
+        return;
+    if (m_topWidget->isHidden() || m_topWidget->isMinimized() || IsTabbedBehind(m_topWidget))
+        BringToFront();
+    else
+        Hide();
 }
 
 void QUI_Window::OnUpdateShowHide(GUT_CmdUI* io_cmdUI)

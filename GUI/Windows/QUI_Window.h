@@ -85,6 +85,12 @@ public:
     void Show();
     // Docked: closes the dock, so its close handling runs.
     void Hide();
+    // Whether the user sees the panel: shown, not minimised, not a tab
+    // behind another.
+    bool IsInView() const;
+    // Shows the panel (at a size its content can be used at), restores it
+    // when minimised, or brings its tab to the front.
+    void BringToFront();
 
 public slots:
     void OnShowHide();

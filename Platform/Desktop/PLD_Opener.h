@@ -7,6 +7,7 @@
 // can come from outside the program, and the desktop's opener would run a
 // program or a launcher file it is given. Tests install a recorder.
 
+#include <QString>
 #include <QUrl>
 
 #include <functional>
@@ -18,6 +19,18 @@ bool IsOpenable(const QUrl& url);
 
 // Opens an openable address; false when refused or when the desktop fails.
 bool Open(const QUrl& url);
+
+// Opens an openable address and reports, once it is known, whether the
+// desktop showed it: false when it is refused, when no opener could be
+// started, or when the opener (xdg-open) ends in failure, as it does when
+// no browser or program can be started. An opener still running after a
+// few seconds counts as done (the browser it started lives on). The report
+// comes from the event loop, on the main thread.
+void Open(const QUrl& url, std::function<void(bool shown)> done);
+
+// The opener program run by the reporting Open (empty: xdg-open from the
+// path again).
+void SetOpenerProgramForTesting(const QString& program);
 
 // Replaces the desktop for the openable addresses (null: the desktop again);
 // returns the one before.

@@ -158,6 +158,34 @@ void PlfnOrient(PLFN_Fonts::Outline& outline)
     outline.swap(turned);
 }
 
+// A glyph's outline from the face at its pixel size: y up, the outer
+// contours turning one way and the holes the other.
+void PlfnOutlineOf(QRawFont const& raw, quint32 index, PLFN_Fonts::Outline& outline)
+{
+    const QPainterPath path = raw.pathForGlyph(index);
+    auto point = [&](QPainterPath::Element const& e) {
+        outline.push_back(Round(e.x));
+        outline.push_back(Round(-e.y));
+    };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.type == QPainterPath::MoveToElement) {
+            outline.push_back(0);
+            point(e);
+        } else if (e.type == QPainterPath::LineToElement) {
+            outline.push_back(1);
+            point(e);
+        } else if (e.type == QPainterPath::CurveToElement && i + 2 < path.elementCount()) {
+            outline.push_back(3);
+            point(e);
+            point(path.elementAt(i + 1));
+            point(path.elementAt(i + 2));
+            i += 2;
+        }
+    }
+    PlfnOrient(outline);
+}
+
 } // namespace
 
 PLFN_Fonts::StyleWords PLFN_Fonts::ParseStyle(QString const& style)
@@ -471,27 +499,50 @@ PLFN_Fonts::Outline const* PLFN_Fonts::GetOutline(unsigned id, Style style, char
     if (g->outlined)
         return &g->outline;
     g->outlined = true;
-    const QPainterPath path = face->raw.pathForGlyph(g->index);
-    auto point = [&](QPainterPath::Element const& e) {
-        g->outline.push_back(Round(e.x));
-        g->outline.push_back(Round(-e.y));
-    };
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const QPainterPath::Element e = path.elementAt(i);
-        if (e.type == QPainterPath::MoveToElement) {
-            g->outline.push_back(0);
-            point(e);
-        } else if (e.type == QPainterPath::LineToElement) {
-            g->outline.push_back(1);
-            point(e);
-        } else if (e.type == QPainterPath::CurveToElement && i + 2 < path.elementCount()) {
-            g->outline.push_back(3);
-            point(e);
-            point(path.elementAt(i + 1));
-            point(path.elementAt(i + 2));
-            i += 2;
-        }
-    }
-    PlfnOrient(g->outline);
+    PlfnOutlineOf(face->raw, g->index, g->outline);
     return &g->outline;
+}
+
+bool PLFN_Fonts::GetGlyphAt(unsigned id, Style style, char16_t c, double unitsPerEm, int& advance, Outline& outline)
+{
+    if (unitsPerEm == double(kUnitsPerEm)) {
+        Outline const* own = GetOutline(id, style, c);
+        if (!own || !GetAdvance(id, style, c, advance))
+            return false;
+        outline = *own;
+        return true;
+    }
+    Face* face = FaceOf(id, style);
+    Glyph* g = face && face->valid && unitsPerEm > 0 ? GlyphOf(*face, c) : nullptr;
+    if (!g)
+        return false;
+    QRawFont raw = face->raw;
+    raw.setPixelSize(unitsPerEm);
+    const QVector<QPointF> advances = raw.advancesForGlyphIndexes(QVector<quint32>{g->index});
+    advance = advances.isEmpty() ? 0 : Round(advances[0].x());
+    outline.clear();
+    PlfnOutlineOf(raw, g->index, outline);
+    return true;
+}
+
+bool PLFN_Fonts::GetKerningAt(unsigned id, Style style, char16_t left, char16_t right, double unitsPerEm, int& dx)
+{
+    if (unitsPerEm == double(kUnitsPerEm))
+        return GetKerning(id, style, left, right, dx);
+    Face* face = FaceOf(id, style);
+    if (!face || !face->valid || unitsPerEm <= 0)
+        return false;
+    Glyph* a = GlyphOf(*face, left);
+    Glyph* b = GlyphOf(*face, right);
+    if (!a || !b)
+        return false;
+    QRawFont raw = face->raw;
+    raw.setPixelSize(unitsPerEm);
+    const quint32 pair[2] = {a->index, b->index};
+    QPointF kerned[2];
+    QPointF plain[2];
+    raw.advancesForGlyphIndexes(pair, kerned, 2, QRawFont::KernedAdvances);
+    raw.advancesForGlyphIndexes(pair, plain, 2, QRawFont::SeparateAdvances);
+    dx = Round(kerned[0].x() - plain[0].x());
+    return true;
 }

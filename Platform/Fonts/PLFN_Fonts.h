@@ -88,6 +88,11 @@ public:
     bool GetBox(unsigned id, Style style, char16_t c, QRectF& box);
     // Stays valid as long as this object lives.
     Outline const* GetOutline(unsigned id, Style style, char16_t c);
+    // The same at another size, in units of which unitsPerEm make the em
+    // (kUnitsPerEm is the face's own size); false for a character the face
+    // has no glyph for. Nothing is kept.
+    bool GetGlyphAt(unsigned id, Style style, char16_t c, double unitsPerEm, int& advance, Outline& outline);
+    bool GetKerningAt(unsigned id, Style style, char16_t left, char16_t right, double unitsPerEm, int& dx);
 
 private:
     struct Glyph;

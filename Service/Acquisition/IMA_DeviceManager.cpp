@@ -1,4 +1,5 @@
 #include "Service/Acquisition/IMA_DeviceManager.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include "Service/Acquisition/IMA_DeviceManagerSocket.h"
 #include "Service/Acquisition/IMA_ParametersImpl.h"
@@ -116,7 +117,8 @@ bool IMA_DeviceManager::TryLoad(const QString& folder, const QString& file)
 {
     // Never the current folder: an absolute path, or nothing.
     const QString path = QDir(folder).absoluteFilePath(file);
-    if (!QFileInfo(path).isAbsolute())
+    // A driver this installation does not have is not looked for further.
+    if (!QFileInfo(path).isAbsolute() || !QFileInfo::exists(path))
         return false;
     return addDriver(path);
 }
@@ -131,12 +133,12 @@ bool IMA_DeviceManager::addDriver(const QString& path)
 {
     auto* library = new QLibrary(path, this);
     if (!library->load()) {
-        qDebug() << library->errorString();
+        qCWarning(cvnDiagnostics) << library->errorString();
         return false;
     }
     auto create = reinterpret_cast<IMA_DriverCreateFunction>(library->resolve(kIMA_DriverEntryName));
     if (!create) {
-        qDebug() << library->errorString();
+        qCWarning(cvnDiagnostics) << library->errorString();
         return false;
     }
     return addDriver(create());

@@ -1,4 +1,5 @@
 #include "Service/Acquisition/UT_TWAIN.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include "Service/Acquisition/Listener/UT_TWAINListener.h"
 #include "Service/Bitmap/BM_PixelMap.h"
@@ -106,7 +107,7 @@ TW_UINT16 UT_TWAIN::Call(TW_IDENTITY* destination, TW_UINT32 group, TW_UINT16 da
                          TW_MEMREF data, const char* trace)
 {
     const TW_UINT16 code = PLSC_DSMEntry(&mAppIdentity, destination, group, dataType, message, data);
-    qDebug().nospace() << "---> " << trace << "... " << code;
+    qCDebug(cvnDiagnostics).nospace() << "---> " << trace << "... " << code;
     return code;
 }
 
@@ -140,14 +141,14 @@ int UT_TWAIN::getDataSources(std::vector<TW_IDENTITY>& sources)
     TW_IDENTITY identity{};
     TW_UINT16 code = Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &identity, "MSG_GETFIRST");
     if (code == TWRC_FAILURE) {
-        qDebug() << "Failed to get TWAIN data source info";
+        qCDebug(cvnDiagnostics) << "Failed to get TWAIN data source info";
         return 1;
     }
     if (code == TWRC_ENDOFLIST)
         return 0;
     if (code != TWRC_SUCCESS)
         return code;
-    qDebug() << "Found TWAIN data source";
+    qCDebug(cvnDiagnostics) << "Found TWAIN data source";
     sources.push_back(identity);
     for (;;) {
         identity = TW_IDENTITY{};
@@ -155,7 +156,7 @@ int UT_TWAIN::getDataSources(std::vector<TW_IDENTITY>& sources)
         if (code == TWRC_ENDOFLIST)
             return 0;
         if (code == TWRC_FAILURE) {
-            qDebug() << "Failed to get next TWAIN data source info";
+            qCDebug(cvnDiagnostics) << "Failed to get next TWAIN data source info";
             return 1;
         }
         if (code != TWRC_SUCCESS)
@@ -189,7 +190,7 @@ QString UT_TWAIN::getDSIdentityName() const
 
 int UT_TWAIN::openDS()
 {
-    qDebug() << "openDS m_state = " << m_state;
+    qCDebug(cvnDiagnostics) << "openDS m_state = " << m_state;
     if (m_state == 2) {
         if (OpenManager() != TWRC_SUCCESS)
             return -1;
@@ -204,7 +205,7 @@ int UT_TWAIN::openDS()
         identity = TW_IDENTITY{};
         code = Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &identity, "MSG_GETNEXT");
     }
-    qDebug() << "Num Sources = " << sources.size();
+    qCDebug(cvnDiagnostics) << "Num Sources = " << sources.size();
     TW_IDENTITY defaultSource{};
     Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETDEFAULT, &defaultSource, "MSG_GETDEFAULT");
     if (mDSIdentity.Id != 0 && !sources.count(mDSIdentity.Id) && !sources.empty()) {
@@ -212,20 +213,20 @@ int UT_TWAIN::openDS()
             if (SameText(source.Manufacturer, mDSIdentity.Manufacturer) &&
                 SameText(source.ProductFamily, mDSIdentity.ProductFamily) &&
                 SameText(source.ProductName, mDSIdentity.ProductName)) {
-                qDebug() << "Matching identity found";
+                qCDebug(cvnDiagnostics) << "Matching identity found";
                 mDSIdentity = source;
                 break;
             }
         }
     } else if (mDSIdentity.Id == 0) {
-        qDebug() << "Set Default Id";
+        qCDebug(cvnDiagnostics) << "Set Default Id";
         mDSIdentity = defaultSource;
     }
     code = Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &mDSIdentity, "MSG_OPENDS");
     if (code == TWRC_FAILURE) {
         TW_STATUS status{};
         Call(nullptr, DG_CONTROL, DAT_STATUS, MSG_GET, &status, "MSG_GET status");
-        qDebug() << "Error condition code: " << status.ConditionCode;
+        qCDebug(cvnDiagnostics) << "Error condition code: " << status.ConditionCode;
         UT_ErrorMessage(TwainTr("Can't establish connection. Your TWAIN device might not be ready.\n[E1229]"));
     } else if (code == TWRC_SUCCESS) {
         m_state = 4;
@@ -267,7 +268,7 @@ bool UT_TWAIN::DeviceOffline()
     Call(nullptr, DG_CONTROL, DAT_STATUS, MSG_GET, &status, "MSG_GET status");
     if (status.ConditionCode != TWCC_CHECKDEVICEONLINE)
         return false;
-    qDebug() << "The device went offline";
+    qCDebug(cvnDiagnostics) << "The device went offline";
     return true;
 }
 
@@ -319,10 +320,10 @@ TW_UINT16 UT_TWAIN::TWAIN_callback(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32, TW_UIN
     if (!s_instance || s_instance->m_state <= 4)
         return TWRC_SUCCESS;
     if (message == MSG_XFERREADY) {
-        qDebug() << "---> MSG_XFERREADY received";
+        qCDebug(cvnDiagnostics) << "---> MSG_XFERREADY received";
         QTimer::singleShot(0, s_instance, &UT_TWAIN::xferReady);
     } else if (message == MSG_CLOSEDSREQ) {
-        qDebug() << "---> MSG_CLOSEDSREQ received";
+        qCDebug(cvnDiagnostics) << "---> MSG_CLOSEDSREQ received";
         QTimer::singleShot(0, s_instance, &UT_TWAIN::closeRequest);
     }
     return TWRC_SUCCESS;
@@ -354,7 +355,7 @@ void UT_TWAIN::xferReady()
             disableDS();
             return;
         }
-        qDebug() << "image info: width" << info.ImageWidth << "length" << info.ImageLength << "samples"
+        qCDebug(cvnDiagnostics) << "image info: width" << info.ImageWidth << "length" << info.ImageLength << "samples"
                  << info.SamplesPerPixel << "bits per pixel" << info.BitsPerPixel << "bits per sample"
                  << info.BitsPerSample[0];
 
@@ -364,25 +365,25 @@ void UT_TWAIN::xferReady()
         std::unique_ptr<BM_UncompressedBitmap> bitmap;
         const long long bytes = (long long)info.ImageWidth * (long long)info.ImageLength * 4;
         if (info.ImageWidth <= 0 || info.ImageLength <= 0) {
-            qDebug() << "---> unhandled image format";
+            qCDebug(cvnDiagnostics) << "---> unhandled image format";
         } else if (bytes > UT_PreferenceAccess::MaximumSingleBitmapSize()) {
             UT_ErrorMessage(TwainTr("Not enough memory. Try to reduce image size or dpi.\n[E1228]"));
         } else {
             Layout layout = Layout::None;
             if (mListener && mListener->Wants8bitGrayScale()) {
-                qDebug() << "---> choose 8 bits grayscale image";
+                qCDebug(cvnDiagnostics) << "---> choose 8 bits grayscale image";
                 layout = Layout::Gray8;
             } else if (spp == 3 && ((bpp == 24 && bps == 8) || (bpp == 48 && bps == 16))) {
-                qDebug() << "---> choose 24 bits grayscale image";
+                qCDebug(cvnDiagnostics) << "---> choose 24 bits grayscale image";
                 layout = Layout::Rgb24;
             } else if (spp == 1 && bpp == 1) {
-                qDebug() << "---> choose 1 bits image";
+                qCDebug(cvnDiagnostics) << "---> choose 1 bits image";
                 layout = Layout::Bit1;
             } else if (spp == 1 && (bpp == 8 || bpp == 16)) {
-                qDebug() << "---> choose 8 bits grayscale image";
+                qCDebug(cvnDiagnostics) << "---> choose 8 bits grayscale image";
                 layout = Layout::Gray8;
             } else {
-                qDebug() << "---> unhandled image format";
+                qCDebug(cvnDiagnostics) << "---> unhandled image format";
             }
             const unsigned w = unsigned(info.ImageWidth);
             const unsigned h = unsigned(info.ImageLength);
@@ -432,11 +433,11 @@ void UT_TWAIN::xferReady()
             Call(&mDSIdentity, DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &reset, "MSG_RESET");
             m_state = 5;
         } else if (pending.Count == 0) {
-            qDebug() << "---> no more transfer";
+            qCDebug(cvnDiagnostics) << "---> no more transfer";
             m_state = 5;
         }
     }
-    qDebug() << "---> End of xfer";
+    qCDebug(cvnDiagnostics) << "---> End of xfer";
 }
 
 void UT_TWAIN::CopyImageData(const TW_IMAGEINFO& info, const TW_IMAGEMEMXFER& transfer,

@@ -120,7 +120,9 @@ public:
     // then forgets them.
     virtual void ShowError(const UT_String& heading) = 0;
     virtual void ClearError() = 0;
-    // Gathers a message of the caller's with the importer's own, to be shown
-    // with them.
-    virtual void AddError(const UT_String& message) = 0;
+    // Joins an error of the caller's to the gathered ones.
+    virtual void AddError(const UT_String& error) = 0;
+    // The text of the warning: the heading, then each error numbered on a
+    // line of its own, "1- ...".
+    static UT_String ErrorReport(const UT_String& heading, const std::vector<UT_String>& errors);
 };

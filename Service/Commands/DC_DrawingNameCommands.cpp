@@ -74,15 +74,17 @@ UT_Command* DC_RenameDrawingCommand::Execute()
 // Locking.
 
 DC_LockDrawingCommand::DC_LockDrawingCommand(CAnimationSetObj* set, bool notify, bool lock, AS_CellIterator it,
-                                             const AS_DopeSheetId& scene)
+                                             const AS_DopeSheetId& scene, States states)
     : DC_CellsCommand(set, notify, it, scene)
     , m_lock(lock)
+    , m_states(std::move(states))
 {}
 
 UT_Command* DC_LockDrawingCommand::Execute()
 {
     DC_DrawingSelection drawings;
     drawings.BuildSelectionFromIterator(m_it, false);
+    States before;
     bool first = true;
     for (auto info = drawings.BeginDrawing(); info != drawings.EndDrawing(); ++info) {
         const AS_DrawingKey& key = info->GetKey();
@@ -90,7 +92,14 @@ UT_Command* DC_LockDrawingCommand::Execute()
         auto* level = scene ? dynamic_cast<AS_DrawingLevelObj*>(scene->GetLevelPtrByCommonId(key.level)) : nullptr;
         if (!level)
             continue;
-        level->LockDrawing(key.drawing, m_lock);
+        AS_DopeSheetDrawingObj* drawing = level->GetDrawing(key.drawing);
+        if (drawing)
+            before.emplace_back(key, drawing->IsDrawingLocked());
+        bool lock = m_lock;
+        for (auto const& [own, state] : m_states)
+            if (own == key)
+                lock = state;
+        level->LockDrawing(key.drawing, lock);
         if (m_notify && first && m_it.GetDopeSheet()) {
             AS_GlobalCellIteratorObservable::GetInstance().CopySelection(m_it);
             m_animationSet->GetDopeSheetNotifProxy()->NotifyDrawingLevel(
@@ -99,7 +108,7 @@ UT_Command* DC_LockDrawingCommand::Execute()
         }
         first = false;
     }
-    return new DC_LockDrawingCommand(m_animationSet, m_notify, !m_lock, m_it, GetSceneId());
+    return new DC_LockDrawingCommand(m_animationSet, m_notify, !m_lock, m_it, GetSceneId(), std::move(before));
 }
 
 // Media sequences.

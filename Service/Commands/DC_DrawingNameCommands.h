@@ -44,13 +44,16 @@ private:
     UT_String m_name;
 };
 
-// Locks or unlocks every drawing the selection shows. Its reverse sets them
-// all to the other value: drawings that had it already are not told apart.
+// Locks or unlocks every drawing the selection shows. Its reverse gives each
+// drawing the state it had before, so the user's own locks survive an undo.
 class DC_LockDrawingCommand : public DC_CellsCommand
 {
 public:
+    // A drawing's own state to set, in place of the command's one.
+    using States = std::vector<std::pair<AS_DrawingKey, bool>>;
+
     DC_LockDrawingCommand(CAnimationSetObj* set, bool notify, bool lock, AS_CellIterator it,
-                          const AS_DopeSheetId& scene);
+                          const AS_DopeSheetId& scene, States states = {});
 
     UT_Command* Execute() override;
 
@@ -58,6 +61,7 @@ public:
 
 private:
     bool m_lock;
+    States m_states;
 };
 
 // A snapshot of the sequences of the media-link level current in the

@@ -11,11 +11,14 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -39,6 +42,17 @@ InsertKind KindOf(DC_AbstractFileImporter& importer, const PL_FileSpec& file)
     if (importer.IsFormatSupported(extension, DC_AbstractFileImporter::eMovie))
         return InsertKind::eMovie;
     return InsertKind::eNone;
+}
+
+// The first 16 UTF-16 units of the name, one less where the 16th would
+// split a surrogate pair.
+UT_String ElementNameOf(const PL_FileSpec& file)
+{
+    const QString name = file.GetDisplayName().ToQString();
+    int length = std::min<int>(16, int(name.size()));
+    if (length == 16 && name.size() > 16 && name.at(15).isHighSurrogate())
+        --length;
+    return UT_String(name.left(length));
 }
 
 // The position on its current frame of the level, that cell alone selected.
@@ -77,6 +91,11 @@ void DC_InsertFileCommand::RestoreContext()
     InitCellIterator(m_position);
 }
 
+UT_String DC_InsertFileCommand::UnsupportedFileError(const PL_FileSpec& file)
+{
+    return UT_FormatMessage(InsertTr("Unsupported file format: %1$S.\n[E1176]"), file.GetName(true));
+}
+
 UT_Command* DC_InsertFileCommand::GetReverseAddElementCommand(const DopeSheetLevelId& id)
 {
     if (!m_animationSet)
@@ -89,7 +108,17 @@ UT_Command* DC_InsertFileCommand::Execute()
     DC_AbstractFileImporter* importer = DC_AbstractFileImporter::_instance;
     CDopeSheetObj* scene = m_animationSet ? m_animationSet->GetDopeSheet(GetSceneId()) : nullptr;
     AS_SPCompositionOrder* order = GetCompOrder();
-    if (!importer || !scene || !order)
+    if (!importer) {
+        // Nothing can be inserted: the user hears of every file.
+        std::vector<UT_String> errors;
+        for (const PL_FileSpec& file : m_files)
+            errors.push_back(UnsupportedFileError(file));
+        if (!errors.empty())
+            UT_WarningMessage(
+                DC_AbstractFileImporter::ErrorReport(InsertTr("Following errors occurred during insertion:"), errors));
+        return nullptr;
+    }
+    if (!scene || !order)
         return nullptr;
     auto result = std::make_unique<UT_ComplexCommand>();
     const UT_String title = InsertTr("Insert Files");
@@ -122,7 +151,7 @@ UT_Command* DC_InsertFileCommand::Execute()
         }
         UT_ComplexCommand creation;
         auto import = std::make_unique<UT_ComplexCommand>();
-        const UT_String name = scene->UniqLevelName(UT_String(file.GetDisplayName().ToQString().left(16)));
+        const UT_String name = scene->UniqLevelName(ElementNameOf(file));
         const std::vector<PL_FileSpec> one{file};
         switch (KindOf(*importer, file)) {
         case InsertKind::eImage:
@@ -163,11 +192,7 @@ UT_Command* DC_InsertFileCommand::Execute()
             if (importer->ImportMovieFile(one, m_position, import.get(), m_frameRate, true, m_progress, true, true))
                 result->AddCommand(import.release());
             break;
-        case InsertKind::eNone:
-            // Said, not passed over: the user chose this file.
-            importer->AddError(UT_FormatMessage(
-                InsertTr("Cannot import file %S: Celvane reads no files of this kind.\n[E1219]"), file.GetName(true)));
-            break;
+        case InsertKind::eNone: importer->AddError(UnsupportedFileError(file)); break;
         }
         if (m_progress) {
             m_progress->setCaption(title);

@@ -28,6 +28,9 @@ public:
     // The reverse of everything inserted, or null when nothing was (or no
     // importer is installed).
     UT_Command* Execute() override;
+    // "Unsupported file format: <name>.\n[E1176]", the error of a file no
+    // family takes.
+    static UT_String UnsupportedFileError(const PL_FileSpec& file);
     void RestoreContext() override;
 
     // The command that takes the new element away again.

@@ -32,7 +32,7 @@ public:
     int NumberOfAddedLevels() override { return m_added; }
     void ShowError(const UT_String& heading) override;
     void ClearError() override { m_errors.clear(); }
-    void AddError(const UT_String& message) override { m_errors.push_back(message); }
+    void AddError(const UT_String& error) override { m_errors.push_back(error); }
 
     const std::vector<UT_String>& GetErrors() const { return m_errors; }
 

@@ -468,8 +468,9 @@ UT_Command* DC_NewTemplateFromSelectionCommand::Execute()
     bool fromLevels = false;
     const UT_String extension =
         m_catalog->DetermineFileName(levelName, dragged, DD_DropMode(), nullptr, fromLevels);
-    // Without the setting a template still gets its usual extension.
-    const UT_String requested = m_name.empty() ? level->GetLevelName() : m_name;
+    // Without the setting a template still gets its usual extension. A name
+    // taken from a level may hold path separators: the file name is cleaned.
+    const UT_String requested = QV_CatalogNode::SafeFileName(m_name.empty() ? levelName : m_name);
     UT_String name =
         m_catalog->GetUniqName(requested + UT_String(".") + (extension.empty() ? UT_String("qvx") : extension));
     UT_Command* reverse = nullptr;

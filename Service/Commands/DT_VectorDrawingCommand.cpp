@@ -5,11 +5,14 @@
 #include "Service/Geometry/Access/GR_PageElementObj.h"
 #include "Service/Geometry/Access/GR_PageObj.h"
 #include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/DB_Messages.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_PageLevelObj.h"
+#include "Service/UtilitiesSrv/UT_CommandError.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
 
 #include <QCoreApplication>
@@ -56,6 +59,33 @@ UT_NodePosition LoadPosition(CPersistentStore& store)
         position.Append(index);
     }
     return position;
+}
+
+// Stored commands nest as deep as the steps a user groups; a deeper record
+// is damaged.
+constexpr int kMaxStoredNesting = 64;
+
+UT_String VectorCommandTr(const char* text)
+{
+    return UT_String(QCoreApplication::translate("DT_VectorDrawingCommand", text));
+}
+
+[[noreturn]] void ThrowDrawingGone()
+{
+    throw UT_CommandError(VectorCommandTr(
+        "A drawing this step changed is no longer in the scene. Nothing was changed, and the step stays in the list."));
+}
+
+[[noreturn]] void ThrowUnreadableLayer()
+{
+    throw UT_CommandError(VectorCommandTr(
+        "A layer this step would put back cannot be read. Nothing was changed, and the step stays in the "
+        "list."));
+}
+
+[[noreturn]] void ThrowDamagedStep(CPersistentStore const& store)
+{
+    throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1025"));
 }
 
 // The layer of a page sub-layer, or null.
@@ -188,6 +218,9 @@ UT_Command* DT_VectorDrawingCommand::Execute()
 {
     if (m_events.empty())
         return nullptr;
+    // Every drawing the step touches is found before anything changes.
+    for (Info const& info : m_events)
+        FindDrawing(info);
     DC_DrawingToolsInterface* tools = DC_DrawingToolsInterface::Get();
     DT_DrawingToolManager* manager = nullptr;
     DB_MemFile* selection = nullptr;
@@ -198,58 +231,20 @@ UT_Command* DT_VectorDrawingCommand::Execute()
     }
     auto reverse = std::make_unique<DT_VectorDrawingCommand>(selection, m_context.GetSceneId(), m_restoreSelection);
 
-    bool first = true;
-    for (auto it = m_events.rbegin(); it != m_events.rend(); ++it) {
-        Info const& info = *it;
-        GR_VectorDrawingObj* drawing = GetDrawingWithInfo(info, first);
-        first = false;
-        Event const& event = info.event;
-        switch (event.m_type) {
-        case Event::eNodeInserted:
-            if (UT_Node* node = drawing->GetNodeAt(event.m_first)) {
-                reverse->AddEvent(*drawing, *node, Event(Event::eNodeErased, event.m_first), info.subLayerId);
-                drawing->Erase(node);
-            }
-            break;
-        case Event::eNodeErased: {
-            UT_Node* node = LoadNode(info.snapshot.get(), *drawing);
-            if (!node)
-                node = new UT_Node;
-            if (drawing->InsertNodeAt(event.m_first, *node))
-                reverse->AddEvent(*drawing, *node, Event(Event::eNodeInserted, event.m_first), info.subLayerId);
-            else
-                delete node;
-            break;
+    try {
+        bool first = true;
+        for (auto it = m_events.rbegin(); it != m_events.rend(); ++it) {
+            Info const& info = *it;
+            GR_VectorDrawingObj* drawing = GetDrawingWithInfo(info, first);
+            first = false;
+            ReplayEvent(info, *drawing, *reverse);
+            drawing->UpdateModificationFlags();
         }
-        case Event::eLayerChanged:
-            if (UT_Node* present = drawing->GetNodeAt(event.m_first)) {
-                reverse->AddEvent(*drawing, *present, Event(Event::eLayerChanged, event.m_first), info.subLayerId);
-                UT_Node* node = LoadNode(info.snapshot.get(), *drawing);
-                if (!node)
-                    break;
-                if (present->GetParent()) {
-                    present->AddBefore(*node);
-                    drawing->Erase(present);
-                } else {
-                    // The root itself: put the old one in its place.
-                    drawing->Erase(present);
-                    if (!drawing->InsertNodeAt(event.m_first, *node))
-                        delete node;
-                }
-            }
-            break;
-        case Event::eNodeMoved:
-            if (UT_Node* node = drawing->GetNodeAt(event.m_second)) {
-                node->DetachFromGraph();
-                if (drawing->InsertNodeAt(event.m_first, *node))
-                    reverse->AddEvent(*drawing, *node, Event(Event::eNodeMoved, event.m_second, event.m_first),
-                                      info.subLayerId);
-                else
-                    delete node;
-            }
-            break;
-        }
-        drawing->UpdateModificationFlags();
+    } catch (...) {
+        // Whole or not at all: what this run changed is put back.
+        if (!reverse->IsEmpty())
+            delete reverse->Execute();
+        throw;
     }
 
     if (manager) {
@@ -265,6 +260,57 @@ UT_Command* DT_VectorDrawingCommand::Execute()
     return reverse.release();
 }
 
+void DT_VectorDrawingCommand::ReplayEvent(Info const& info, GR_VectorDrawingObj& drawing,
+                                          DT_VectorDrawingCommand& reverse) const
+{
+    Event const& event = info.event;
+    switch (event.m_type) {
+    case Event::eNodeInserted:
+        if (UT_Node* node = drawing.GetNodeAt(event.m_first)) {
+            reverse.AddEvent(drawing, *node, Event(Event::eNodeErased, event.m_first), info.subLayerId);
+            drawing.Erase(node);
+        }
+        break;
+    case Event::eNodeErased: {
+        UT_Node* node = LoadNode(info.snapshot.get(), drawing);
+        if (!node)
+            ThrowUnreadableLayer();
+        if (drawing.InsertNodeAt(event.m_first, *node))
+            reverse.AddEvent(drawing, *node, Event(Event::eNodeInserted, event.m_first), info.subLayerId);
+        else
+            delete node;
+        break;
+    }
+    case Event::eLayerChanged:
+        if (UT_Node* present = drawing.GetNodeAt(event.m_first)) {
+            UT_Node* node = LoadNode(info.snapshot.get(), drawing);
+            if (!node)
+                ThrowUnreadableLayer();
+            reverse.AddEvent(drawing, *present, Event(Event::eLayerChanged, event.m_first), info.subLayerId);
+            if (present->GetParent()) {
+                present->AddBefore(*node);
+                drawing.Erase(present);
+            } else {
+                // The root itself: put the old one in its place.
+                drawing.Erase(present);
+                if (!drawing.InsertNodeAt(event.m_first, *node))
+                    delete node;
+            }
+        }
+        break;
+    case Event::eNodeMoved:
+        if (UT_Node* node = drawing.GetNodeAt(event.m_second)) {
+            node->DetachFromGraph();
+            if (drawing.InsertNodeAt(event.m_first, *node))
+                reverse.AddEvent(drawing, *node, Event(Event::eNodeMoved, event.m_second, event.m_first),
+                                 info.subLayerId);
+            else
+                delete node;
+        }
+        break;
+    }
+}
+
 int DT_VectorDrawingCommand::GetSize()
 {
     int size = 0;
@@ -278,43 +324,51 @@ void DT_VectorDrawingCommand::RestoreContext()
     m_context.Restore();
 }
 
-GR_VectorDrawingObj* DT_VectorDrawingCommand::GetDrawingWithInfo(Info const& info, bool restoreCell) const
+DT_VectorDrawingCommand::Found DT_VectorDrawingCommand::FindDrawing(Info const& info) const
 {
     AS_CellIterator& cells = Cells();
     CDopeSheetObj* scene = cells.GetDopeSheet();
     auto* level = scene ? dynamic_cast<AS_DrawingLevelObj*>(scene->GetLevelPtrByCommonId(info.key.level)) : nullptr;
     if (!level)
-        throw "DT_VectorDrawingCommand::GetDrawingWithInfo invalid level";
-    AS_DopeSheetDrawingObj* cell = level->GetDrawing(DopeSheetDrawingId(info.key.drawing));
-    if (!cell)
-        throw "DT_VectorDrawingCommand::GetDrawingWithInfo invalid drawing";
-    GR_DrawingObj* object = cell->GetDrawingObj();
-    GR_VectorDrawingObj* drawing = nullptr;
-    GR_PageElementObj* element = nullptr;
+        ThrowDrawingGone();
+    Found found;
+    found.cell = level->GetDrawing(DopeSheetDrawingId(info.key.drawing));
+    if (!found.cell)
+        ThrowDrawingGone();
+    GR_DrawingObj* object = found.cell->GetDrawingObj();
     if (auto* page = dynamic_cast<GR_PageObj*>(object)) {
-        element = page->GetPageElementByID(info.key.element);
-        if (element)
-            drawing = SubLayerDrawing(*element, info.subLayerId);
+        found.page = page;
+        found.element = page->GetPageElementByID(info.key.element);
+        if (found.element)
+            found.drawing = SubLayerDrawing(*found.element, info.subLayerId);
     } else {
-        drawing = dynamic_cast<GR_VectorDrawingObj*>(object);
+        found.drawing = dynamic_cast<GR_VectorDrawingObj*>(object);
     }
-    if (!drawing && !element) {
-        if (!object) {
-            cell->CreateDrawing();
-            drawing = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
-        }
+    // A cell without a drawing object gets an empty one when the step runs.
+    if (!found.drawing && (object || found.element))
+        ThrowDrawingGone();
+    return found;
+}
+
+GR_VectorDrawingObj* DT_VectorDrawingCommand::GetDrawingWithInfo(Info const& info, bool restoreCell) const
+{
+    Found found = FindDrawing(info);
+    GR_VectorDrawingObj* drawing = found.drawing;
+    if (!drawing) {
+        found.cell->CreateDrawing();
+        drawing = dynamic_cast<GR_VectorDrawingObj*>(found.cell->GetDrawingObj());
+        if (!drawing)
+            ThrowDrawingGone();
     }
-    if (!drawing)
-        throw "DT_VectorDrawingCommand::GetDrawingWithInfo invalid retval";
     if (restoreCell) {
+        AS_CellIterator& cells = Cells();
         if (!(info.cellSelection == cells.GetAbsoluteSelection()))
             cells.SetAbsoluteSelection(info.cellSelection);
         if (info.currentCell != cells.GetCurrentPos())
             cells.SetCurrentPos(info.currentCell.frame, info.currentCell.visIdx);
-        auto* page = dynamic_cast<GR_PageObj*>(object);
-        if (element && page && page->GetCurrentPageElementID() != element->GetID()) {
-            page->SetCurrentPageElement(element);
-            element->SetCurrentById(info.subLayerId);
+        if (found.element && found.page && found.page->GetCurrentPageElementID() != found.element->GetID()) {
+            found.page->SetCurrentPageElement(found.element);
+            found.element->SetCurrentById(info.subLayerId);
         }
     }
     return drawing;
@@ -452,7 +506,7 @@ void DT_VectorDrawingCommand::Load(CPersistentStore& store)
         std::uint32_t type = 0;
         store >> type;
         if (type > Event::eNodeMoved)
-            throw "DT_VectorDrawingCommand: unknown event";
+            ThrowDamagedStep(store);
         info.event.m_type = Event::Type(type);
         info.event.m_first = LoadPosition(store);
         info.event.m_second = LoadPosition(store);
@@ -488,14 +542,14 @@ UT_Command* DT_DrawingPivotCommand::Execute()
         scene ? dynamic_cast<AS_VectorGraphicLevelObj*>(scene->GetLevelPtrByCommonId(m_key.level)) : nullptr;
     AS_DopeSheetDrawingObj* cell = level ? level->GetDrawing(DopeSheetDrawingId(m_key.drawing)) : nullptr;
     if (!cell)
-        throw "DT_DrawingPivotCommand: Invalid drawing target";
+        ThrowDrawingGone();
     auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
     if (!drawing) {
         cell->CreateDrawing();
         drawing = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
     }
     if (!drawing)
-        throw "DT_DrawingPivotCommand: Invalid drawing target";
+        ThrowDrawingGone();
     auto* reverse = new DT_DrawingPivotCommand(m_context.GetSceneId(), m_key, drawing->HasPivot(), drawing->GetPivot());
     drawing->UpdateModificationFlags();
     drawing->SetPivot(m_hasPivot, m_hasPivot ? m_pivot : GR_Point2d(0, 0));
@@ -557,8 +611,11 @@ void DT_Util::StoreCommand(CPersistentStore& store, UT_Command const* command)
     }
 }
 
-UT_Command* DT_Util::LoadCommand(CPersistentStore& store)
+namespace {
+UT_Command* LoadCommandAt(CPersistentStore& store, int depth)
 {
+    if (depth > kMaxStoredNesting)
+        ThrowDamagedStep(store);
     std::uint32_t tag = 0;
     store >> tag;
     if (tag == 0)
@@ -572,6 +629,12 @@ UT_Command* DT_Util::LoadCommand(CPersistentStore& store)
     store.CheckBytesLeft(std::uint64_t(tag) * 4);
     auto complex = std::make_unique<UT_ComplexCommand>();
     for (std::uint32_t i = 0; i < tag; ++i)
-        complex->AddCommand(LoadCommand(store));
+        complex->AddCommand(LoadCommandAt(store, depth + 1));
     return complex.release();
+}
+} // namespace
+
+UT_Command* DT_Util::LoadCommand(CPersistentStore& store)
+{
+    return LoadCommandAt(store, 0);
 }

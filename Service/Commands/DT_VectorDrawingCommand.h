@@ -25,7 +25,10 @@
 
 #include <list>
 
+class AS_DopeSheetDrawingObj;
 class CPersistentStore;
+class GR_PageElementObj;
+class GR_PageObj;
 class UT_UndoRedoManager;
 
 class DT_VectorDrawingCommand : public UT_Command
@@ -59,8 +62,9 @@ public:
     // the event into the earlier ones of the same node.
     void AddEvent(GR_VectorDrawingObj const& drawing, UT_Node const& node, Event const& event, int subLayerId);
 
-    // The reverse command, or null without events. Throws a text when a
-    // recorded drawing cannot be found again.
+    // The reverse command, or null without events. Runs whole or not at
+    // all: throws UT_CommandError, having changed nothing, when a recorded
+    // drawing is gone or a stored layer cannot be read.
     UT_Command* Execute() override;
     // 100 per event plus its snapshot's bytes.
     int GetSize() override;
@@ -83,7 +87,21 @@ private:
     friend class DT_SwapTextLayerCommand;
     using InfoList = std::list<Info>;
 
+    // Where a record's drawing is now; throws UT_CommandError, changing
+    // nothing, when it is gone. The drawing is null for a cell that has no
+    // drawing object yet.
+    struct Found
+    {
+        AS_DopeSheetDrawingObj* cell = nullptr;
+        GR_PageObj* page = nullptr;
+        GR_PageElementObj* element = nullptr;
+        GR_VectorDrawingObj* drawing = nullptr;
+    };
+    Found FindDrawing(Info const& info) const;
+    // The record's drawing, made in a cell that had none; with restoreCell
+    // the cell, selection and panel of the record become current.
     GR_VectorDrawingObj* GetDrawingWithInfo(Info const& info, bool restoreCell) const;
+    void ReplayEvent(Info const& info, GR_VectorDrawingObj& drawing, DT_VectorDrawingCommand& reverse) const;
     InfoList::iterator GetPreviousEvent(AS_DrawingKey const& key, UT_NodePosition const& position);
     void EraseEvent(InfoList::iterator record);
     void Append(AS_DrawingKey const& key, Event const& event, UT_SharedPtr<DB_MemFile> const& snapshot,

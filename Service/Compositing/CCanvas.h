@@ -53,6 +53,7 @@ public:
     // every move and closed on mouse up.
     bool BeginOverlay();
     bool EndOverlay();
+    bool IsOverlayOpen() const { return m_overlayOpen; }
     void DrawOverlay(CGraphicOps& ops, CGraphicOps& overlayOps, CCanvasObj& overlay, bool listOnly);
 
     int GetFirstOverlayIndex() const { return m_firstOverlayIndex; }

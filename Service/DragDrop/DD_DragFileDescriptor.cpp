@@ -103,5 +103,14 @@ DD_DragExternalFileDescriptor::DD_DragExternalFileDescriptor(std::vector<UT_Stri
             DD_CleanExtFilePath()(path);
         if (DD_FileKinds::IsKnownFile(path))
             m_paths.push_back(std::move(path));
+        else if (!path.empty())
+            m_unknown.push_back(std::move(path));
     }
+}
+
+std::vector<UT_String> DD_DragExternalFileDescriptor::GetDroppedPaths() const
+{
+    std::vector<UT_String> paths = m_paths;
+    paths.insert(paths.end(), m_unknown.begin(), m_unknown.end());
+    return paths;
 }

@@ -79,9 +79,14 @@ public:
     std::string GetDragCompareInfo() const { return "EFL"; }
 
     const std::vector<UT_String>& GetPaths() const { return m_paths; }
+    // Dropped files of no kind the program knows, for the drop to name.
+    const std::vector<UT_String>& GetUnknownPaths() const { return m_unknown; }
+    // Both, for a drop that builds its descriptor again later.
+    std::vector<UT_String> GetDroppedPaths() const;
 
 private:
     std::vector<UT_String> m_paths;
+    std::vector<UT_String> m_unknown;
 };
 
 // One line of a dropped URI list, its line end included, rewritten in place

@@ -17,12 +17,14 @@ GR_LineStyle::GR_LineStyle(LineType type, CM_ColorId_t const& colorId, float thi
     , m_flag(flag)
 {
     SetThickness(thickness);
+    NormaliseNoColour();
 }
 
 void GR_LineStyle::SetThickness(float thickness)
 {
     m_thickness = thickness < 0.0f ? 0.0f : thickness;
     NormaliseFraction();
+    NormaliseNoColour();
 }
 
 void GR_LineStyle::NormaliseFraction()
@@ -81,8 +83,7 @@ CPersistentStore& operator>>(CPersistentStore& store, GR_LineStyle& style)
     long long id = 0;
     store >> id;
     style.m_colorId = CM_ColorId_t(id);
-    if (id == 0 && style.m_type != GR_LineStyle::eNone)
-        style.m_colorId = CM_ColorId_t(-1);
     style.NormaliseFraction();
+    style.NormaliseNoColour();
     return store;
 }

@@ -4,7 +4,9 @@
 //   0 not drawn (new stroke data), 1 not drawn, 2 not drawn but coloured,
 //   3 one device pixel wide in its colour, 4 at its thickness in its colour.
 // Thicknesses strictly between 0 and 1 are normalised: above 0.5 to 1, else
-// to 0 with the type becoming 2.
+// to 0 with the type becoming 2. Colour id 0 means no colour on every type
+// but 0 and is held as -1, as the stored form reads it back, so a style
+// comes back from its stream equal to itself.
 
 #include "Service/Color/CM_ColorId_t.h"
 
@@ -23,9 +25,17 @@ public:
     GR_LineStyle(LineType type, CM_ColorId_t const& colorId, float thickness, bool flag);
 
     LineType GetLineType() const { return m_type; }
-    void SetLineType(LineType type) { m_type = type; }
+    void SetLineType(LineType type)
+    {
+        m_type = type;
+        NormaliseNoColour();
+    }
     CM_ColorId_t const& GetColorID() const { return m_colorId; }
-    void SetColorID(CM_ColorId_t const& id) { m_colorId = id; }
+    void SetColorID(CM_ColorId_t const& id)
+    {
+        m_colorId = id;
+        NormaliseNoColour();
+    }
     // The thickness of a type-4 line; 0 for every other type.
     float GetThickness() const { return m_type == eThick ? m_thickness : 0.0f; }
     void SetThickness(float thickness);
@@ -43,6 +53,11 @@ public:
 private:
     // Thicknesses strictly between 0 and 1.
     void NormaliseFraction();
+    void NormaliseNoColour()
+    {
+        if (m_type != eNone && m_colorId == CM_ColorId_t(0))
+            m_colorId = CM_ColorId_t(-1);
+    }
 
     LineType m_type = eNone;
     float m_thickness = 1.0f;

@@ -246,7 +246,8 @@ bool GR_TextLayer::TextCursor::frameMaker(_FrameOps op, GR_Matrix2x3 const* tran
             if (walk.m_state.kerningOn && previous != 0) {
                 int dx = 0;
                 int dy = 0;
-                if (fonts.getKerning(font.id, font.style, previous, c, font.size, dx, dy) == FM::kOk) {
+                // Asked in glyph units, at 72, as the glyph scale takes them.
+                if (fonts.getKerning(font.id, font.style, previous, c, 72.0f, dx, dy) == FM::kOk) {
                     pen.Translate(GR_Vector2d(dx * font.scale, dy * font.scale));
                     word.width += float(dx * font.scale);
                 }

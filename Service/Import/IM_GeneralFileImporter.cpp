@@ -615,14 +615,6 @@ void IM_GeneralFileImporter::BuildFilterString(UT_String& filter, unsigned mask)
     filter = UT_String(text);
 }
 
-UT_String IM_GeneralFileImporter::ErrorReport(const UT_String& heading, const std::vector<UT_String>& errors)
-{
-    UT_String text = heading;
-    for (std::size_t i = 0; i < errors.size(); ++i)
-        text += UT_FormatMessage("\n%d- %S", int(i + 1), errors[i]);
-    return text;
-}
-
 void IM_GeneralFileImporter::ShowError(const UT_String& heading)
 {
     if (m_errors.empty())

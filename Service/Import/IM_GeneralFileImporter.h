@@ -73,8 +73,6 @@ public:
     void AddError(const UT_String& message) override { m_errors.push_back(message); }
 
     const std::vector<UT_String>& GetErrors() const { return m_errors; }
-    // The text ShowError shows for the errors under the heading.
-    static UT_String ErrorReport(const UT_String& heading, const std::vector<UT_String>& errors);
 
     // The camera-width ratio of the bitmap at the cursor's frame; 0 without one.
     double GetSceneBitmapRatio(const AS_CellIterator& cursor, const AS_BitmapLevelObj* level,

@@ -1,6 +1,7 @@
 #include "Service/Persistence/UT_UndoRedoManager.h"
 
 #include "Service/Persistence/DB_Exception.h"
+#include "Service/UtilitiesSrv/UT_CommandError.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 UT_UndoRedoManager::UT_UndoRedoManager() = default;
@@ -68,6 +69,11 @@ void ReportStreamFailure()
     UT_MessageBox(UT_MessageHandler::eError, UT_String("Error"),
                   UT_String("Unable to complete the operation, insufficient memory"));
 }
+
+void ReportCommandFailure(UT_CommandError const& error)
+{
+    UT_MessageBox(UT_MessageHandler::eError, UT_String("Error"), error.GetMessage());
+}
 } // namespace
 
 // The group runs its members newest first: the command's reverse, then
@@ -131,6 +137,9 @@ bool UT_UndoRedoManager::ExecuteBorrowed(UT_Command& command, const UT_String& l
     } catch (const DB_Exception&) {
         ReportStreamFailure();
         return false;
+    } catch (const UT_CommandError& error) {
+        ReportCommandFailure(error);
+        return false;
     }
     if (reverse && !changed()) {
         delete reverse;
@@ -156,30 +165,42 @@ void UT_UndoRedoManager::AddUndo(std::unique_ptr<UT_Command>& command, const UT_
 
 bool UT_UndoRedoManager::Walk(List& source, List& target)
 {
-    if (source.empty())
+    if (source.empty() || m_walking)
         return false;
     // The entry leaves its list before it runs. What it records on the way
-    // (loading a drawing can recover its palette) joins its reverse.
+    // (loading a drawing can recover its palette) is a consequence of the
+    // step, not a step of the user's: it joins the step's reverse.
     const Entry entry = source.back();
     source.pop_back();
+    m_walking = true;
+    UT_Command* reverse = nullptr;
     try {
         entry.command->RestoreContext();
-        UT_Command* reverse = ExecuteGathering(*entry.command);
-        if (reverse) {
-            target.push_back(Entry{SmPtr<UT_Command>(reverse), entry.label});
-        } else {
-            target.clear();
-            RecomputeTotalSize();
-        }
+        reverse = ExecuteGathering(*entry.command);
     } catch (const DB_Exception&) {
+        m_walking = false;
         source.push_back(entry);
         ReportStreamFailure();
         return false;
+    } catch (const UT_CommandError& error) {
+        // The command changed nothing; it stays where it was.
+        m_walking = false;
+        source.push_back(entry);
+        ReportCommandFailure(error);
+        return false;
     } catch (const char* reason) {
         // A command that cannot find what it changed stays where it was.
+        m_walking = false;
         source.push_back(entry);
         UT_MessageBox(UT_MessageHandler::eError, UT_String("Error"), UT_String(reason));
         return false;
+    }
+    m_walking = false;
+    if (reverse) {
+        target.push_back(Entry{SmPtr<UT_Command>(reverse), entry.label});
+    } else {
+        target.clear();
+        RecomputeTotalSize();
     }
     return true;
 }

@@ -38,11 +38,14 @@ public:
     // As ExecuteBorrowed, but a command that ran and left `changed` false
     // records no step and keeps the history: it did nothing to take back.
     bool ExecuteBorrowed(UT_Command& command, const UT_String& label, const std::function<bool()>& changed);
-    // Records the reverse of a change already made; takes ownership.
+    // Records the reverse of a change already made; takes ownership. While
+    // Undo or Redo runs a step, what is recorded is that step's consequence
+    // and is kept out of the lists.
     void AddUndo(UT_Command* command, const UT_String& label);
     void AddUndo(std::unique_ptr<UT_Command>& command, const UT_String& label);
 
-    // Both refuse while a live change runs.
+    // A step runs whole or not at all: one that fails stays where it was,
+    // and the user is told why. Refused while a step or a live change runs.
     bool Undo();
     bool Redo();
     // A tool changing the document live, before it records its step: an undo
@@ -105,6 +108,8 @@ private:
     std::unique_ptr<UT_ComplexCommand> m_openGroup;
     // While a command runs: what it records goes here, not into a step.
     UT_ComplexCommand* m_capture = nullptr;
+    // True while Undo or Redo runs a step.
+    bool m_walking = false;
     bool m_liveChange = false;
     const unsigned m_entryLimit = kEntryLimit;
     const unsigned m_sizeLimit = kSizeLimit;

@@ -506,15 +506,19 @@ UT_String QV_CatalogNode::DetermineFileName(UT_String& name, const DD_DragObject
     if (!parts.levels)
         return UT_String();
     // Level names may hold what a path gives meaning to.
-    UT_String safe = parts.levels->GetName();
-    for (char16_t& c : safe)
-        if (c == u'/' || c == u'\\')
-            c = u'_';
-    if (safe.empty() || safe == UT_String(".") || safe == UT_String(".."))
-        safe = UT_String("_");
-    name = safe;
+    name = SafeFileName(parts.levels->GetName());
     fromLevels = true;
     return UT_Config<UT_ConfigCore>::GetString(UT_ConfigCore::eTemplateExtension);
+}
+
+UT_String QV_CatalogNode::SafeFileName(UT_String name)
+{
+    for (char16_t& c : name)
+        if (c == u'/' || c == u'\\')
+            c = u'_';
+    if (name.empty() || name == UT_String(".") || name == UT_String(".."))
+        name = UT_String("_");
+    return name;
 }
 
 QV_Node* QV_CatalogNode::AddChild(std::unique_ptr<QV_Node> node)

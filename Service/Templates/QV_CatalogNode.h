@@ -165,6 +165,9 @@ public:
     // a file name (no path separators, never "." or ".."), fromLevels is set
     // and the template extension comes back; for anything else name stays
     // and there is no extension.
+    // The name as a file name of the library: path separators become '_',
+    // and an empty name, "." or ".." becomes "_".
+    static UT_String SafeFileName(UT_String name);
     UT_String DetermineFileName(UT_String& name, const DD_DragObject& object, const DD_DropMode& mode,
                                 const QV_Node* node, bool& fromLevels) const;
 

@@ -68,7 +68,16 @@ public:
         explicit Key(int qtKey)
             : m_key(qtKey)
         {}
+        // With the modifiers its event carried: by the time the key is
+        // handled the live keyboard may have let them go.
+        Key(int qtKey, int qtModifiers)
+            : m_key(qtKey)
+            , m_modifiers(qtModifiers)
+            , m_hasModifiers(true)
+        {}
         int Code() const { return m_key; }
+        // The event's modifiers when known, else the live keyboard's.
+        Flags Modifiers() const { return m_hasModifiers ? Flags(m_modifiers) : Flags(true); }
 
         bool modifierKey() const;
         bool leftArrowKey() const;
@@ -80,6 +89,8 @@ public:
 
     private:
         int m_key;
+        int m_modifiers = 0;
+        bool m_hasModifiers = false;
     };
 
     // Whether the space bar is down now, independent of any event.

@@ -27,9 +27,16 @@ int UT_ComplexCommand::GetSize()
 UT_Command* UT_ComplexCommand::Execute()
 {
     auto reverse = std::make_unique<UT_ComplexCommand>();
-    for (auto it = m_commands.rbegin(); it != m_commands.rend(); ++it) {
-        (*it)->RestoreContext();
-        reverse->AddCommand((*it)->Execute());
+    try {
+        for (auto it = m_commands.rbegin(); it != m_commands.rend(); ++it) {
+            (*it)->RestoreContext();
+            reverse->AddCommand((*it)->Execute());
+        }
+    } catch (...) {
+        // The group runs whole or not at all: what ran is taken back first.
+        // Each member that throws has itself changed nothing.
+        delete reverse->Execute();
+        throw;
     }
     if (m_update)
         reverse->SetUpdateCommand(m_update->Execute());

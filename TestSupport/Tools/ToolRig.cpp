@@ -70,8 +70,9 @@ void RecordingTool::OnLButtonUp(PL_Keyboard::Flags, UT_Point const& point)
     Log("up " + PointText(point));
 }
 
-void RecordingTool::OnMouseMove(PL_Keyboard::Flags, UT_Point const* points, float const*, unsigned count)
+void RecordingTool::OnMouseMove(PL_Keyboard::Flags, UT_Point const* points, float const* pressures, unsigned count)
 {
+    lastPressures.assign(pressures, pressures + count);
     std::string text = "move";
     for (unsigned i = 0; i < count; ++i)
         text += " " + PointText(points[i]);

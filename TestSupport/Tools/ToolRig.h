@@ -76,6 +76,8 @@ public:
     void SetFontProperties(OB_FontPropUpdateData const& data) override;
 
     int Id() const { return m_id; }
+    // The pressures of the last move, as the tool received them.
+    std::vector<float> lastPressures;
 
 protected:
     void Log(std::string const& call);

@@ -180,6 +180,27 @@ TEST(FreehandRecorder, the_same_point_twice_keeps_one_sample_at_the_higher_press
     EXPECT_EQ(recorder.GetPointCount(), 1u);
 }
 
+// A drag past the path's cap: the points after it are dropped with their
+// pressures, so the stroke's end keeps the pressure of its last point and
+// does not take the highest of everything dropped.
+TEST(FreehandRecorder, past_the_point_cap_points_and_pressures_are_dropped_together)
+{
+    CGraphicOps ops;
+    DT_FreehandRecorder recorder;
+    recorder.SetPenAttributes(2, 10, nullptr);
+    const int cap = int(GR_BezierPath2d::kMaxPointCount);
+    for (int i = 0; i < cap; ++i)
+        recorder.AddPoint(ops, UT_Point(i % 2000, i / 2000), 0.25f);
+    ASSERT_EQ(recorder.GetPointCount(), std::size_t(cap));
+    const std::size_t samples = recorder.GetPressureMap().GetSamples().size();
+    for (int i = 0; i < 100; ++i)
+        recorder.AddPoint(ops, UT_Point(5000 + i, 5000), 1.0f);
+    EXPECT_EQ(recorder.GetPointCount(), std::size_t(cap));
+    EXPECT_EQ(recorder.GetPressureMap().GetSamples().size(), samples);
+    EXPECT_FLOAT_EQ(recorder.GetPressureMap().GetSamples().back().m_pressure, 0.25f);
+    EXPECT_DOUBLE_EQ(recorder.SizeAt(recorder.GetLength()), 4.0) << "the end at its own pressure";
+}
+
 TEST(FreehandRecorder, pressures_zero_and_one_give_the_minimum_and_the_maximum)
 {
     CGraphicOps ops;
@@ -294,27 +315,32 @@ TEST_F(BrushTest, live_strokes_reach_the_screen_at_most_every_35_ms)
             n += call == "EndDraw 1" ? 1 : 0;
         return n;
     };
+    // The test's clock: every check holds however busy the machine is.
+    qint64 now = 1000;
+    DT_BrushTool::SetClock([&now] { return now; });
+    struct Restore
+    {
+        ~Restore() { DT_BrushTool::SetClock(nullptr); }
+    } restore;
     ASSERT_TRUE(rig.Down(100, 200));
     rig.view.surface.calls.clear();
     // Moves in quick succession: the first flush waits for 35 ms after the
     // press, then none come within 35 ms of another.
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
+        now += 5;
         ASSERT_TRUE(rig.Move({{102 + i, 200}}));
-    if (clock.elapsed() < 30) {
-        EXPECT_EQ(flushes(), 0);
     }
-    QTest::qWait(40);
-    const int before = flushes();
+    EXPECT_EQ(flushes(), 0) << "25 ms after the press";
+    now += 11;
     ASSERT_TRUE(rig.Move({{120, 200}}));
-    EXPECT_EQ(flushes(), before + 1) << "35 ms after the last, a move flushes";
-    clock.restart();
+    EXPECT_EQ(flushes(), 1) << "36 ms after the press, a move flushes";
+    now += 35;
     ASSERT_TRUE(rig.Move({{121, 200}}));
-    if (clock.elapsed() < 30) {
-        EXPECT_EQ(flushes(), before + 1) << "and the next one within 35 ms does not";
-    }
-    ASSERT_TRUE(rig.Up(121, 200));
+    EXPECT_EQ(flushes(), 1) << "and one 35 ms after that does not";
+    now += 1;
+    ASSERT_TRUE(rig.Move({{122, 200}}));
+    EXPECT_EQ(flushes(), 2) << "36 ms after it, one does";
+    ASSERT_TRUE(rig.Up(122, 200));
 }
 
 TEST_F(BrushTest, the_full_redraw_mode_needs_full_scene_anti_aliasing_and_the_opengl_renderer)

@@ -152,6 +152,33 @@ TEST_F(CenterLineTest, only_the_selected_shape_is_converted_and_a_selected_line_
             EXPECT_GT(centre->GetPath().GetPoint(i).y, 20) << "none along the unselected bar";
     EXPECT_FALSE(CentreLines().empty());
     EXPECT_GT(kept->GetStrokeCount(), 0u) << "the unselected bar stays";
+    unsigned bars = 0;
+    for (GR_LayerNode* node = Drawing()->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+        if (GR_Layer* layer = node->GetLayer())
+            for (GR_VectorStroke* stroke : layer->GetStrokes())
+                bars += stroke->GetColor(GR_VectorStroke::eSide0)
+                        && stroke->GetColor(GR_VectorStroke::eSide0)->GetColorID() == CM_ColorId_t(3);
+    EXPECT_EQ(bars, 1u) << "the selected bar gave way to its line";
     ASSERT_GT(line->GetStrokeCount(), 0u);
     EXPECT_TRUE(zone.IsInSelection(*line->GetStrokes().begin())) << "the pencil line is still selected";
+}
+
+// A shape too small for the polyline the engine works on: no line can be
+// made, and the shape is not deleted either.
+TEST_F(CenterLineTest, a_shape_that_gives_no_line_is_kept)
+{
+    access->BeginOperations(1);
+    GR_Layer* layer = access->CreateLayerAbove(GR_Layer::LayerType(2), static_cast<UT_Node const*>(nullptr));
+    GR_StrokeData drop;
+    drop.Append(GR_Bezier2d(GR_Point2d(0, 0), GR_Point2d(0.4, 0.5), GR_Point2d(-0.4, 0.5), GR_Point2d(0, 0)));
+    drop.SetFirstColor(UT_SharedPtr<GR_Color>(new GR_Color(CM_ColorId_t(3))));
+    access->Insert(drop, layer);
+    access->EndOperations(true);
+    ASSERT_GT(layer->GetStrokeCount(), 0u);
+    layer->UpdateTopology();
+    context->GetSelection().GetPaintedZoneSelection().AddToSelection(*layer);
+    const Bytes before = Stored();
+    DT_CenterLineExtractor::ExtractCenterLine(*context);
+    EXPECT_TRUE(CentreLines().empty());
+    EXPECT_EQ(Stored(), before) << "the shape is still there";
 }

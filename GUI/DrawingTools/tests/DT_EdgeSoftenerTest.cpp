@@ -14,6 +14,8 @@
 #include "Service/Geometry/GR_Segment2d.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "Service/Color/CM_Texture.h"
+#include "Service/Bitmap/BM_PixelMap.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
 #include "TestSupport/Persistence/CvnTestBytes.h"
 
@@ -73,17 +75,19 @@ struct EdgeSoftenerTest : DrawingToolsTest
         access = context->GetCurrentDrawingAccess();
         ASSERT_NE(access, nullptr);
     }
-    // A square zone of the ink, 60 units wide, bordering unpainted area,
-    // selected whole.
-    GR_Layer* Zone()
+    // A square zone of the ink (or another colour), 60 units wide,
+    // bordering unpainted area, selected whole.
+    GR_Layer* Zone(CM_ColorId_t colour = CM_ColorId_t())
     {
+        if (colour == CM_ColorId_t())
+            colour = ink;
         access->BeginOperations(1);
         GR_Layer* layer = access->CreateLayerAbove(GR_Layer::LayerType(2), static_cast<UT_Node const*>(nullptr));
         const GR_Point2d corners[] = {{-30, -30}, {30, -30}, {30, 30}, {-30, 30}, {-30, -30}};
         GR_StrokeData d;
         for (int i = 1; i < 5; ++i)
             d.Append(GR_Segment2d(corners[i - 1], corners[i]));
-        d.SetFirstColor(UT_SharedPtr<GR_Color>(new GR_Color(ink)));
+        d.SetFirstColor(UT_SharedPtr<GR_Color>(new GR_Color(colour)));
         access->Insert(d, layer);
         access->EndOperations(true);
         layer->UpdateTopology();
@@ -194,6 +198,29 @@ TEST_F(EdgeSoftenerTest, a_cancelled_run_is_undone_whole)
     DT_EdgeSoftener::SoftenEdges(*context, 3, 2, &progress);
     EXPECT_EQ(Stored(), before);
     EXPECT_EQ(Undo().GetUndoCount(), steps);
+}
+
+// Only a textured zone selected: the run makes nothing, and Cancel then takes
+// nothing back either; the step before stays.
+TEST_F(EdgeSoftenerTest, cancelling_a_run_that_made_nothing_leaves_the_previous_step_alone)
+{
+    CM_Palette& palette = Palette();
+    palette.AddColor(new CM_Texture(palette.GetCurrentStyleId(), UT_String("weave"),
+                                    new BM_PixelMap<BM_PixelRgba32>(4, 2), true, 74));
+    const CM_ColorId_t weave(74);
+    auto& bracket = rig.Manager().GetUndoRedo(*access);
+    bracket.BeginUndo(UT_String("Brush Tool"));
+    Zone(weave);
+    bracket.EndUndo();
+    const Bytes before = Stored();
+    const std::size_t steps = Undo().GetUndoCount();
+    ASSERT_EQ(Undo().GetUndoLabel(), UT_String("Brush Tool"));
+    SoftenerProgress progress(1);
+    DT_EdgeSoftener::SoftenEdges(*context, 3, 2, &progress);
+    EXPECT_EQ(Stored(), before);
+    EXPECT_EQ(Undo().GetUndoCount(), steps) << "the brush step is still there";
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Brush Tool"));
+    EXPECT_EQ(Undo().GetRedoCount(), 0u);
 }
 
 TEST_F(EdgeSoftenerTest, nothing_selected_does_nothing)

@@ -248,6 +248,30 @@ TEST_F(PaintToolTest, the_colour_matrix_follows_the_colour_kind_and_the_drag)
     }
 }
 
+// A tiling texture whose picture is missing or empty tiles as 1 x 1: a zero
+// tile would be a matrix Edit Texture could never invert.
+TEST_F(PaintToolTest, a_tiling_texture_without_a_picture_gets_one_by_one_tiles)
+{
+    AddLayer({Square(0, 0, 40, 0.0)});
+    SetGap(DT_ToolsSettings::eGapDisabled);
+    DT_BasePaintTool::PaintRegionAt(Context(), GR_Point2d(20, 20), false);
+    GR_Contour* zone = Drawing()->FindContainingContour(GR_Point2d(20, 20));
+    ASSERT_NE(zone, nullptr);
+    CM_Palette& palette = SceneTests::PaletteOf(rig.Project());
+    palette.AddColor(new CM_Texture(palette.GetCurrentStyleId(), UT_String("lost"), nullptr, true, 76));
+    palette.AddColor(new CM_Texture(palette.GetCurrentStyleId(), UT_String("empty"),
+                                    new BM_PixelMap<BM_PixelRgba32>(0, 0), true, 77));
+    const GR_Point2d c(10.7, 5.2);
+    for (long long id : {76LL, 77LL}) {
+        SCOPED_TRACE(id);
+        Pen(CM_ColorId_t(id));
+        const GR_Matrix2x3 m = DT_BasePaintTool::ComputeGradientMatrix(Context(), zone, c, c);
+        ExpectMatrix(m, SRT(10, 10, 0, {c.x - 5, c.y - 5}), "ten units a tile");
+        GR_Matrix2x3 inverse;
+        EXPECT_TRUE(inverse.MatrixInverse(m));
+    }
+}
+
 TEST_F(PaintToolTest, a_gradient_is_placed_again_but_a_solid_colour_on_itself_records_nothing)
 {
     AddLayer({Square(0, 0, 40, 0.0)});

@@ -160,3 +160,49 @@ TEST_F(ShapeTest, option_chains_a_line_from_the_end_of_the_last)
     EXPECT_NEAR(stroke->GetPath().GetPoint(0).x, Model(150, 150).x, 1e-3);
     EXPECT_NEAR(stroke->GetPath().GetPoint(1).x, Model(180, 120).x, 1e-3);
 }
+
+// Escape, a tool switch or a scene notice resets a tool in the middle of its
+// drag: the overlay pass the press opened is closed with it.
+TEST_F(ShapeTest, a_reset_in_the_middle_of_a_drag_closes_the_overlay_pass)
+{
+    rig.view.surface.SetOverlayCopy(true);
+    for (int id : {int(DT_DrawingToolManager::eRectangleTool), int(DT_DrawingToolManager::eEllipseTool),
+                   int(DT_DrawingToolManager::eLineTool), int(DT_DrawingToolManager::eStrokeTool)}) {
+        SCOPED_TRACE(id);
+        Select(id);
+        ASSERT_TRUE(rig.Down(100, 100));
+        rig.Move({{140, 130}});
+        ASSERT_TRUE(rig.view.canvas.IsOverlayOpen());
+        rig.Manager().ResetCurrentTool();
+        EXPECT_FALSE(rig.view.canvas.IsOverlayOpen());
+        ASSERT_TRUE(rig.Up(140, 130));
+        EXPECT_FALSE(rig.view.canvas.IsOverlayOpen());
+    }
+    rig.view.surface.SetOverlayCopy(false);
+}
+
+// A line chained with Option after the view was zoomed starts where the last
+// line ended in the drawing, not at the old device point.
+TEST_F(ShapeTest, a_chained_line_starts_at_the_last_end_in_the_drawing_after_a_zoom)
+{
+    CLineTool* line = Pick<CLineTool>(DT_DrawingToolManager::eLineTool);
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(rig.Down(100, 100));
+    rig.Move({{150, 150}});
+    ASSERT_TRUE(rig.Up(150, 150));
+    const GR_Point2d end = Model(150, 150);
+    // Zoomed in twice about the view's corner.
+    CGraphicOps& ops = rig.view.ops;
+    VS_Matrix zoom = ops.GetViewMatrix();
+    zoom.Scale(2.0f, 2.0f, 1.0f);
+    ops.SetViewMatrix(zoom);
+    ASSERT_GT(std::abs(Model(150, 150).x - end.x), 1.0) << "the zoom moved the device point";
+    rig.Hold(Qt::AltModifier);
+    ASSERT_TRUE(rig.Down(300, 300));
+    rig.Move({{320, 250}});
+    ASSERT_TRUE(rig.Up(320, 250));
+    rig.Hold(0);
+    GR_VectorStroke* stroke = *Drawing()->GetTopLayer()->GetStrokes().begin();
+    EXPECT_NEAR(stroke->GetPath().GetPoint(0).x, end.x, 1e-3);
+    EXPECT_NEAR(stroke->GetPath().GetPoint(0).y, end.y, 1e-3);
+}

@@ -1,3 +1,4 @@
+#include "GUI/DrawingTools/FM_Font.h"
 #include "GUI/DrawingTools/FontManager.h"
 
 #include "Service/Drawing/GR_Layer.h"
@@ -97,7 +98,8 @@ TEST_F(WithDejaVu, layouts_kern_break_and_repeat)
     ASSERT_EQ(fonts->getGlyphInfo(dejaVu, GR_FontManagerIntrf::PLAIN, 'A', a), 0);
     int dx = 0;
     int dy = 0;
-    ASSERT_EQ(fonts->getKerning(dejaVu, GR_FontManagerIntrf::PLAIN, 'A', 'V', 36, dx, dy), 0);
+    // The layout asks in glyph units, at 72, and scales them itself.
+    ASSERT_EQ(fonts->getKerning(dejaVu, GR_FontManagerIntrf::PLAIN, 'A', 'V', 72, dx, dy), 0);
     EXPECT_LT(dx, 0);
     EXPECT_NEAR(points[1].x, (a.advance + dx) * kScale36, 1e-6);
 
@@ -288,4 +290,134 @@ TEST_F(WithDejaVu, metrics_at_72_scale_a_2048_unit_em_and_truncate_the_design_as
     GR_FontManagerIntrf::SizeMetrics const* again = nullptr;
     ASSERT_EQ(fonts->getFontInfo(dejaVu, GR_FontManagerIntrf::PLAIN, again, gen), 0);
     EXPECT_EQ(again, size) << "kept for the whole run";
+}
+
+TEST_F(WithDejaVu, kerning_is_laid_out_at_the_size_asked)
+{
+    int at72 = 0, at36 = 0, dy = 1;
+    ASSERT_EQ(fonts->getKerning(dejaVu, GR_FontManagerIntrf::PLAIN, 'A', 'V', 72, at72, dy), 0);
+    ASSERT_EQ(fonts->getKerning(dejaVu, GR_FontManagerIntrf::PLAIN, 'A', 'V', 36, at36, dy), 0);
+    EXPECT_EQ(dy, 0);
+    ASSERT_LT(at72, -20);
+    // Half, give or take the platform's rounding of the pair at that size.
+    EXPECT_NEAR(at36, at72 / 2.0, 4.0);
+    // By name, in any case; a name without a face answers 1.
+    int byName = 0;
+    ASSERT_EQ(fonts->getKerning(UT_String("dejavu sans"), GR_FontManagerIntrf::PLAIN, 'A', 'V', 36, byName, dy), 0);
+    EXPECT_EQ(byName, at36);
+    EXPECT_EQ(fonts->getKerning(UT_String("No Such Font"), GR_FontManagerIntrf::PLAIN, 'A', 'V', 36, byName, dy), 1);
+}
+
+TEST_F(WithDejaVu, outlines_and_metrics_are_made_once_for_each_size_and_kept)
+{
+    FM_VectorGlyphSized const* at72 = nullptr;
+    FM_VectorGlyphSized const* at36 = nullptr;
+    FM_VectorGlyphSized const* again = nullptr;
+    const UT_String name("DejaVu Sans");
+    ASSERT_EQ(fonts->getVectorGlyphSized(name, GR_FontManagerIntrf::PLAIN, 'H', 72, at72), 0);
+    ASSERT_EQ(fonts->getVectorGlyphSized(name, GR_FontManagerIntrf::PLAIN, 'H', 36, at36), 0);
+    ASSERT_EQ(fonts->getVectorGlyphSized(UT_String("DEJAVU SANS"), GR_FontManagerIntrf::PLAIN, 'H', 72, again), 0);
+    EXPECT_EQ(again, at72) << "one face for the name in any case, one outline per size";
+    EXPECT_NE(at36, at72);
+    EXPECT_EQ(at72->getGlyph(), at36->getGlyph()) << "one glyph, two sizes";
+    EXPECT_EQ(at72->getCode(), 'H');
+    EXPECT_EQ(at36->getSize(), 36.0f);
+    EXPECT_NEAR(at36->getAdvance(), at72->getAdvance() / 2.0, 1.0);
+    EXPECT_NEAR(at36->getBox().m_max.y, at72->getBox().m_max.y / 2.0, 1.0);
+    // The id form at 72 hands out the same records.
+    FM_const_StrokeIterator begin, end;
+    ASSERT_EQ(fonts->getChar(dejaVu, GR_FontManagerIntrf::PLAIN, 'H', begin, end), 0);
+    EXPECT_TRUE(begin == at72->begin() && end == at72->end());
+    GR_FontManagerIntrf::GlyphInfo info;
+    ASSERT_EQ(fonts->getGlyphInfo(dejaVu, GR_FontManagerIntrf::PLAIN, 'H', 36, info), 0);
+    EXPECT_EQ(info.advance, at36->getAdvance());
+
+    GR_FontManagerIntrf::SizeMetrics const* m72 = nullptr;
+    GR_FontManagerIntrf::SizeMetrics const* m36 = nullptr;
+    GR_FontManagerIntrf::GenMetrix const* gen = nullptr;
+    ASSERT_EQ(fonts->getFontInfo(name, GR_FontManagerIntrf::PLAIN, 72, m72, gen), 0);
+    ASSERT_EQ(fonts->getFontInfo(name, GR_FontManagerIntrf::PLAIN, 36, m36, gen), 0);
+    EXPECT_NE(m36, m72);
+    EXPECT_EQ(m36->xScale, 36 * 2048);
+    EXPECT_EQ(m72->xScale, 72 * 2048);
+    EXPECT_NEAR(m36->ascender, m72->ascender / 2.0, 1.0);
+    GR_FontManagerIntrf::SizeMetrics const* byId = nullptr;
+    ASSERT_EQ(fonts->getFontInfo(dejaVu, GR_FontManagerIntrf::PLAIN, byId, gen), 0);
+    EXPECT_EQ(byId, m72);
+
+    unsigned long face = 0;
+    FM_Font* font = nullptr;
+    ASSERT_EQ(fonts->getStyledFont(name, GR_FontManagerIntrf::PLAIN, face, font), 0);
+    EXPECT_EQ(font, at72->getFont());
+    EXPECT_EQ(font->getSizeMetrics(36), m36);
+    EXPECT_EQ(font->getSizeMetrics(24), nullptr);
+    EXPECT_EQ(font->getMetrics().unitsPerEm, 2048);
+    EXPECT_EQ(fonts->getStyledFont(UT_String("No Such Font"), GR_FontManagerIntrf::PLAIN, face, font), 1);
+    EXPECT_EQ(font, nullptr);
+}
+
+TEST_F(WithDejaVu, a_character_the_face_has_no_glyph_for_is_the_placeholder_square)
+{
+    // A CJK ideograph, which DejaVu Sans does not hold.
+    const unsigned short ideograph = 0x4E00;
+    FM_VectorGlyphSized const* glyph = nullptr;
+    EXPECT_EQ(fonts->getVectorGlyphSized(UT_String("DejaVu Sans"), GR_FontManagerIntrf::PLAIN, ideograph, 72, glyph),
+              1);
+    GR_FontManagerIntrf::GlyphInfo info;
+    ASSERT_EQ(fonts->getGlyphInfo(dejaVu, GR_FontManagerIntrf::PLAIN, ideograph, info), 0);
+    EXPECT_EQ(info.advance, 2112);
+    GR_Box2d box;
+    ASSERT_EQ(fonts->getCharBox(dejaVu, GR_FontManagerIntrf::PLAIN, ideograph, box), 0);
+    EXPECT_EQ(box.m_min, GR_Point2d(64, 0));
+    EXPECT_EQ(box.m_max, GR_Point2d(1848, 4032));
+    FM_const_StrokeIterator begin, end;
+    ASSERT_EQ(fonts->getChar(dejaVu, GR_FontManagerIntrf::PLAIN, ideograph, begin, end), 0);
+    EXPECT_TRUE(begin == FontManagerWrap::getDullSquare().begin());
+    EXPECT_TRUE(end == FontManagerWrap::getDullSquare().end());
+}
+
+TEST(FontCache, records_grow_the_box_over_every_point_and_sizes_and_metrics_are_kept_once)
+{
+    FM_Font font(GR_FontManagerIntrf::BOLD, 2048);
+    EXPECT_EQ(font.getStyle(), GR_FontManagerIntrf::BOLD);
+    FM_VectorGlyph& glyph = font['a'];
+    EXPECT_EQ(&font['a'], &glyph);
+    EXPECT_EQ(glyph[12.0f], nullptr);
+
+    auto sized = std::make_unique<FM_VectorGlyphSized>(12.0f, &glyph, &font, 'a', 640);
+    EXPECT_TRUE(sized->begin() == sized->end());
+    EXPECT_TRUE(sized->getBox().IsEmpty());
+    sized->addMoveRec(10, 20);
+    EXPECT_EQ(sized->getBox().m_min, GR_Point2d(10, 20));
+    EXPECT_EQ(sized->getBox().m_max, GR_Point2d(10, 20));
+    sized->addConicRec(50, 90, 30, 20);
+    sized->addCubicRec(-5, 0, 0, 0, 10, 20);
+    sized->addLineRec(10, 20);
+    EXPECT_EQ(sized->getBox().m_min, GR_Point2d(-5, 0));
+    EXPECT_EQ(sized->getBox().m_max, GR_Point2d(50, 90)) << "control points count";
+    sized->setBox(GR_Box2d(GR_Point2d(0, 0), GR_Point2d(1, 1)));
+    EXPECT_EQ(sized->getBox().m_max, GR_Point2d(50, 90));
+    std::vector<int> kinds;
+    for (auto it = sized->begin(); it != sized->end(); ++it)
+        kinds.push_back((*it).kind);
+    EXPECT_EQ(kinds, (std::vector<int>{0, 2, 3, 1}));
+    GR_FontManagerIntrf::GlyphInfo info;
+    sized->getGlyphInfo(info);
+    EXPECT_EQ(info.advance, 640);
+
+    FM_VectorGlyphSized const* kept = sized.get();
+    EXPECT_TRUE(glyph.addSizedGlyph(sized));
+    EXPECT_EQ(sized, nullptr);
+    EXPECT_EQ(glyph[12.0f], kept);
+    auto twin = std::make_unique<FM_VectorGlyphSized>(12.0f, &glyph, &font, 'a', 1);
+    EXPECT_FALSE(glyph.addSizedGlyph(twin));
+    EXPECT_NE(twin, nullptr) << "the refused one stays with the caller";
+    std::unique_ptr<FM_VectorGlyphSized> none;
+    EXPECT_FALSE(glyph.addSizedGlyph(none));
+
+    EXPECT_TRUE(font.addMetrics(12.0f, 1, 2, 3, -4));
+    EXPECT_FALSE(font.addMetrics(12.0f, 5, 6, 7, -8));
+    ASSERT_NE(font.getSizeMetrics(12.0f), nullptr);
+    EXPECT_EQ(font.getSizeMetrics(12.0f)->ascender, 3);
+    EXPECT_EQ(font.getSizeMetrics(12.5f), nullptr);
 }

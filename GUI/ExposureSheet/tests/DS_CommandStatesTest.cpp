@@ -409,7 +409,7 @@ TEST_F(CommandStatesTest, each_command_runs_its_operation_on_the_selection)
         {eOneCell, "OnAddExposure", "Add Exposure | Walk: A A A B C @0 | Run: R R @1"},
         {eThreeFrames, "OnRemoveExposure", "Remove Exposure | Walk: A B C @0 | Run: R R @1"},
         {eOneCell, "OnDopeSheetEmptyCell", "Clear Drawing | Walk: A A B C @0 | Run: R R @1"},
-        {eOneCell, "OnInsertCellAndDrawing", "Create Page | Walk: A 1 A B C @0 | Run: R R @1"},
+        {eOneCell, "OnInsertCellAndDrawing", "Insert Cell | Walk: A 1 A B C @0 | Run: R R @1"},
         {eTwoElements, "OnInsertBlankFrame", "Insert Blank Cell | Walk: _ A A B C @0 | Run: _ R R @1"},
         {eOneCell, "OnElementBringToFront", "Bring To Front | Walk: A A B C @3 | Run: R R @0"},
         {eOneCell, "OnElementSendToBack", "(no step) | Walk: A A B C @0 | Run: R R @1"},
@@ -450,12 +450,12 @@ struct GatedRow
 };
 
 const GatedRow kGatedRows[] = {
-    {"a new drawing after one cell asks first", "Walk", 0, 0, GUT_ConfigGUI::eBool10, true,
-     "OnUpdateInsertCellAndDrawing", "OnInsertCellAndDrawing", "E &Insert Cell...", "Create Page"},
+    {"a new drawing after one cell, with no dialog", "Walk", 0, 0, GUT_ConfigGUI::eBool10, true,
+     "OnUpdateInsertCellAndDrawing", "OnInsertCellAndDrawing", "E &Insert Cell", "Insert Cell"},
     {"a new drawing after a range", "Walk", 0, 2, GUT_ConfigGUI::eBool10, true, "OnUpdateInsertCellAndDrawing",
-     "OnInsertCellAndDrawing", "E &Insert Cell", "Create Page"},
+     "OnInsertCellAndDrawing", "E &Insert Cell", "Insert Cell"},
     {"a new drawing is offered on a sound track but adds nothing", "Voice", 0, 0, GUT_ConfigGUI::eBool10, true,
-     "OnUpdateInsertCellAndDrawing", "OnInsertCellAndDrawing", "E &Insert Cell...", "(no step)"},
+     "OnUpdateInsertCellAndDrawing", "OnInsertCellAndDrawing", "E &Insert Cell", "(no step)"},
     {"a new drawing is offered with nothing selected but adds nothing", nullptr, 0, 0, GUT_ConfigGUI::eBool10, true,
      "OnUpdateInsertCellAndDrawing", "OnInsertCellAndDrawing", "E &Insert Cell", "(no step)"},
     {"a two-frame block loses a frame", "Walk", 0, 0, GUT_ConfigGUI::eRemoveExposureCommand, true,

@@ -177,26 +177,24 @@ void PositionAtFrame(AS_PegLevelBase& peg, int frame, double& x, double& y, doub
 }
 
 namespace {
-bool CurveVaries(CFunctionBase* curve)
+// Whether the curve holds a key away from `rest`, or keys that differ.
+bool CurveMoves(CFunctionBase* curve, double rest)
 {
     if (!curve)
         return false;
-    CFunctionPointList const& keys = curve->GetPointList();
-    for (auto const& key : keys)
-        if (std::abs(key->GetValue() - keys.front()->GetValue()) > 0.0001)
+    for (auto const& key : curve->GetPointList())
+        if (std::abs(key->GetValue() - rest) > 0.0001)
             return true;
     return false;
 }
 
-bool PathVaries(C3DFunction* path)
+bool PathMoves(C3DFunction* path)
 {
     if (!path)
         return false;
-    C3DFunctionPointList const& points = path->GetPointList();
-    for (auto const& point : points) {
+    for (auto const& point : path->GetPointList()) {
         const C3DPoint& a = point->Position();
-        const C3DPoint& b = points.front()->Position();
-        if (std::abs(a.x - b.x) > 0.0001 || std::abs(a.y - b.y) > 0.0001 || std::abs(a.z - b.z) > 0.0001)
+        if (std::abs(a.x) > 0.0001 || std::abs(a.y) > 0.0001 || std::abs(a.z) > 0.0001)
             return true;
     }
     return false;
@@ -205,9 +203,9 @@ bool PathVaries(C3DFunction* path)
 
 bool Animated(AS_PegLevelBase& peg)
 {
-    return PathVaries(peg.GetPegMotionPath()) || CurveVaries(peg.GetPegRotationAngle())
-           || CurveVaries(peg.GetPegSkewingAngle()) || CurveVaries(peg.GetPegScaleNS())
-           || CurveVaries(peg.GetPegScaleEW());
+    return PathMoves(peg.GetPegMotionPath()) || CurveMoves(peg.GetPegRotationAngle(), 0.0)
+           || CurveMoves(peg.GetPegSkewingAngle(), 0.0) || CurveMoves(peg.GetPegScaleNS(), 1.0)
+           || CurveMoves(peg.GetPegScaleEW(), 1.0);
 }
 
 bool KeyAtFrame(CAnimationSetObj* set, AS_PegLevelBase& peg, Channel channel, double value, int frame,

@@ -79,10 +79,11 @@ enum class Channel { eRotation, eSkew, eScaleNS, eScaleEW };
 double AtFrame(AS_PegLevelBase& peg, Channel channel, int frame);
 // The position at the frame: the motion path's point with the offsets.
 void PositionAtFrame(AS_PegLevelBase& peg, int frame, double& x, double& y, double& z);
-// A peg is animated once the keys of its path or of one of its curves
-// differ (a new peg's keys at its two ends hold one value); a value typed
-// into any of its fields then keys that channel at the frame, as a drag
-// does, where it would otherwise set the static part.
+// A peg is animated once its path or one of its curves holds a key that
+// moves it, even one alone (one drag makes it); the keys a new peg or
+// element is made with hold the rest values. A value typed into any of its
+// fields then keys that channel at the frame, as a drag does, where it
+// would otherwise set the static part.
 bool Animated(AS_PegLevelBase& peg);
 // Keys the curve at the frame so that the channel reads `value` there,
 // the peg's key-frame span grown to the frame first, as one step under the

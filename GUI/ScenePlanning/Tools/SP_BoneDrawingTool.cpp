@@ -332,7 +332,7 @@ void SP_BoneDrawingTool::Unparent(SP_ToolContext& context, UT_Point const& point
     BoneDrawRun(new DC_UpdateBoneCommand(context.animationSet, m_draggedBone->GetLevelId(),
                                          DC_UpdateBoneCommand::eRestingRotation, rotation, scene->GetId()),
                 undo.get());
-    context.animationSet->GetUndoRedoManager()->AddUndo(undo.release(), BoneDrawTr("Unparent bone"));
+    context.animationSet->GetUndoRedoManager()->AddUndo(undo.release(), BoneDrawTr("Unparent Bone"));
 }
 
 void SP_BoneDrawingTool::CreateBone(SP_ToolContext& context)
@@ -377,7 +377,7 @@ void SP_BoneDrawingTool::CreateBone(SP_ToolContext& context)
     }
     m_draggedBone = bone;
     MoveBone(start, VS_Vector(end.x - start.x, end.y - start.y, 0.0f), parentResting, bone, context, group.get());
-    context.animationSet->GetUndoRedoManager()->AddUndo(group.release(), BoneDrawTr("Create bone"));
+    context.animationSet->GetUndoRedoManager()->AddUndo(group.release(), BoneDrawTr("Create Bone"));
     Finish(context);
 }
 

@@ -24,6 +24,7 @@
 #include "GUI/ScenePlanning/Tools/SP_ToolContext.h"
 #include "GUI/ToolFramework/CCanvasViewInterface.h"
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
+#include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_IdleTimeValidator.h"
 #include "Service/Commands/DC_LevelCommands.h"
@@ -1041,6 +1042,20 @@ void SP_ScenePlanningToolManager::OnDisableAllEffects()
 void SP_ScenePlanningToolManager::OnUpdateDisableAllEffects(GUT_CmdUI* cmdUI)
 {
     UpdateDisplay(cmdUI, eEffectsToggle);
+    // Nothing to turn off in a scene without effects (and nothing left off
+    // unless the user turned it off).
+    if (cmdUI && !(m_settingsMgr && m_settingsMgr->DisableAllEffects()))
+        cmdUI->SetEnabled(SceneHasLevelOf(eEffectLevel));
+}
+
+bool SP_ScenePlanningToolManager::SceneHasLevelOf(int kind) const
+{
+    CDopeSheetObj* scene = m_animationSet ? m_animationSet->GetCurrentDopeSheet() : nullptr;
+    AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    for (int i = 0; order && i < order->GetSize(); ++i)
+        if (AS_DopeSheetLevelObj* level = order->GetLevelPtr(unsigned(i)); level && level->GetLevelType() == kind)
+            return true;
+    return false;
 }
 
 void SP_ScenePlanningToolManager::OnShowElementsArms()
@@ -1056,6 +1071,10 @@ void SP_ScenePlanningToolManager::OnUpdateShowElementsArms(GUT_CmdUI* cmdUI)
 void SP_ScenePlanningToolManager::OnShowElementsArmsMenu()
 {
     OnShowElementsArms();
+    // The arms are drawn from a peg to its elements while it is rotated.
+    if (m_settingsMgr && m_settingsMgr->ShowElementArms() && m_currentToolId != eRotateTool)
+        if (GUT_AppServices* services = GUT_AppServices::Get())
+            services->ShowHint(tr("The elements' arms show while you turn a peg with the Rotate tool."));
 }
 
 void SP_ScenePlanningToolManager::OnUpdateShowElementsArmsMenu(GUT_CmdUI* cmdUI)
@@ -1129,8 +1148,11 @@ void SP_ScenePlanningToolManager::OnBoneToggleShowEnveloppe()
 
 void SP_ScenePlanningToolManager::OnUpdateBoneToggleShowEnveloppe(GUT_CmdUI* cmdUI)
 {
-    if (cmdUI)
-        cmdUI->SetCheck(showDeformationEnveloppe(), false);
+    if (!cmdUI)
+        return;
+    cmdUI->SetCheck(showDeformationEnveloppe(), false);
+    // A scene without bones has no envelopes to show.
+    cmdUI->SetEnabled(SceneHasLevelOf(eBoneLevel));
 }
 
 void SP_ScenePlanningToolManager::NotifySelection(bool includingThis)
@@ -1359,6 +1381,13 @@ void SP_ScenePlanningToolManager::OnDeleteSplinePoint()
 {
     if (AS_GlobalCellIteratorObservable::GetInstance().GetSelectionType() == AS_CellIterator::eSelSplinePoint)
         PerformDelete(false);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateDeleteSplinePoint(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(AS_GlobalCellIteratorObservable::GetInstance().GetSelectionType()
+                          == AS_CellIterator::eSelSplinePoint);
 }
 
 void SP_ScenePlanningToolManager::OnUpdateClear(GUT_CmdUI* cmdUI)

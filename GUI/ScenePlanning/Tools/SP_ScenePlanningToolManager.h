@@ -220,6 +220,14 @@ public slots:
     void OnClear() override;
     void OnUpdateClear(GUT_CmdUI* cmdUI) override;
     void OnDeleteSplinePoint();
+    // Enabled while a path point is selected.
+    void OnUpdateDeleteSplinePoint(GUT_CmdUI* cmdUI);
+
+public:
+    // Whether the current scene holds a level of that kind.
+    bool SceneHasLevelOf(int kind) const;
+
+public slots:
     // A selected path point goes through its own clipboard format, anything
     // else through the layer clipboard.
     void cut() override;

@@ -1,4 +1,5 @@
 #include "GUI/ToolFramework/CDrawTool.h"
+#include "Service/UtilitiesSrv/UT_CommandError.h"
 #include "GUI/ToolFramework/DT_ToolContext.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
 #include "Service/Color/CM_ColorId_t.h"
@@ -129,7 +130,7 @@ TEST_F(DrawToolTest, the_tool_cursor_is_one_object_with_the_latest_kind)
 TEST_F(DrawToolTest, the_canvas_of_a_context_without_a_view_is_refused)
 {
     rig.Manager().SetDrawingView(nullptr);
-    EXPECT_THROW(Brush().GetCanvas(), const char*);
+    EXPECT_THROW(Brush().GetCanvas(), UT_CommandError);
     rig.Manager().SetDrawingView(&rig.view);
     EXPECT_EQ(Brush().GetCanvas(), &rig.view.canvas);
 }

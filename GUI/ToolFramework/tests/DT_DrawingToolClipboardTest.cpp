@@ -11,6 +11,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,27 @@ TEST_F(ClipboardTest, the_old_format_alone_makes_paste_available_and_is_read_as_
     EXPECT_EQ(log, (std::vector<std::string>{"add 7 v51"}));
 }
 
+// A clipboard holding both formats (another program wrote the old one beside
+// the new): the objects come once, from the tool's own format.
+TEST_F(ClipboardTest, a_clipboard_holding_both_formats_pastes_once_from_the_tools_format)
+{
+    auto entryOf = [](UT_String const& format, int value) {
+        PutOnClipboard(format, value);
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return std::make_pair(data->formats().front(), data->data(data->formats().front()));
+    };
+    const auto own = entryOf(kVector, 5);
+    const auto old = entryOf(DT_DrawingToolManager::OldVectorClipboardFormat(), 7);
+    auto* both = new QMimeData;
+    both->setData(own.first, own.second);
+    both->setData(old.first, old.second);
+    QGuiApplication::clipboard()->setMimeData(both);
+    ASSERT_TRUE(PL_Clipboard::IsDataAvailable(kVector));
+    ASSERT_TRUE(PL_Clipboard::IsDataAvailable(DT_DrawingToolManager::OldVectorClipboardFormat()));
+    Manager().paste();
+    EXPECT_EQ(log, (std::vector<std::string>{"add 5 v76"}));
+}
+
 TEST_F(ClipboardTest, a_declined_payload_leaves_the_drawing_unmodified)
 {
     tool->selection = true;
@@ -194,20 +216,36 @@ TEST_F(ClipboardTest, the_commands_are_enabled_by_selection_lock_and_playback)
     };
     const Row rows[] = {
         {"selected",
-         true, false, false,
-         {true, "&Copy Drawing Object"}, {true, "Cu&t Drawing Object"}, {true, "&Paste Drawing Object"},
+         true,
+         false,
+         false,
+         {true, "&Copy Drawing Object"},
+         {true, "Cu&t Drawing Object"},
+         {true, "&Paste Drawing Object"},
          {true, "&Delete Drawing Object"}},
         {"nothing selected",
-         false, false, false,
-         {false, "&Copy Drawing Object"}, {false, "Cu&t Drawing Object"}, {true, "&Paste Drawing Object"},
+         false,
+         false,
+         false,
+         {false, "&Copy Drawing Object"},
+         {false, "Cu&t Drawing Object"},
+         {true, "&Paste Drawing Object"},
          {false, "&Delete"}},
-        {"locked",
-         true, true, false,
-         {true, "&Copy Drawing Object"}, {false, "Cu&t Drawing Object"}, {false, "&Paste Drawing Object"},
-         {true, "&Delete Drawing Object"}},
+        {"locked: the objects stay, so Delete is not offered",
+         true,
+         true,
+         false,
+         {true, "&Copy Drawing Object"},
+         {false, "Cu&t Drawing Object"},
+         {false, "&Paste Drawing Object"},
+         {false, "&Delete"}},
         {"playback",
-         true, false, true,
-         {false, "&Copy Drawing Object"}, {false, "Cu&t Drawing Object"}, {true, "&Paste Drawing Object"},
+         true,
+         false,
+         true,
+         {false, "&Copy Drawing Object"},
+         {false, "Cu&t Drawing Object"},
+         {true, "&Paste Drawing Object"},
          {false, "&Delete"}},
     };
     for (Row const& row : rows) {

@@ -35,6 +35,8 @@
 #include "TestSupport/Drawing/FakeFontManager.h"
 #include "TestSupport/Tools/ToolRig.h"
 
+#include "Service/Persistence/AS_DopeSheetUpdateData.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -330,6 +332,23 @@ TEST_F(SelectToolEditTest, the_pen_panel_gets_the_selected_width_then_the_select
     ASSERT_EQ(listener.notices.size(), 1u);
     EXPECT_EQ(listener.notices[0].m_kind, 4);
     EXPECT_TRUE(listener.notices[0].m_selectInList);
+}
+
+// A scene change of kind 21 (the drawing changed under the view): with the
+// Select tool current the pen panel shows the selection's width again.
+TEST_F(SelectToolEditTest, a_drawing_change_notice_refreshes_the_pen_panel_from_the_selection)
+{
+    GR_Layer* layer =
+        AddLayer({SelEditLine({{0, 0}, {100, 0}}, GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(4), 6.0f, true))});
+    Select(*layer);
+    context->GetSelection().Backup(*context);
+    listener.notices.clear();
+    pen.m_maximum = 7;
+    AS_DopeSheetUpdateData notice;
+    notice.kind = AS_DopeSheetUpdateData::enNotifKind(21);
+    rig.Manager().OnUpdateDopeSheetObj(notice);
+    EXPECT_FALSE(listener.notices.empty()) << "the pen panel was told";
+    EXPECT_EQ(pen.m_maximum, 6u) << "the pen shows the selected line's width";
 }
 
 TEST_F(SelectToolEditTest, a_line_width_read_from_a_non_finite_thickness_is_0)

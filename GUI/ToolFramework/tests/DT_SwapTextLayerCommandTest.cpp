@@ -17,6 +17,10 @@
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Tools/ToolRig.h"
 
+#include "Service/UtilitiesSrv/UT_CommandError.h"
+#include "TestSupport/Utilities/RecordingMessageHandler.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -116,24 +120,46 @@ TEST_F(SwapTextTest, three_moved_text_layers_give_three_move_text_steps)
     EXPECT_DOUBLE_EQ(TextLayerAt(0)->getLocation().y, 5);
 }
 
-TEST_F(SwapTextTest, a_missing_node_or_another_kind_changes_nothing)
+// A step whose text is gone changes nothing and says so: answering no
+// reverse would make the undo manager drop the rest of the history.
+TEST_F(SwapTextTest, a_missing_node_changes_nothing_and_keeps_the_history)
 {
     DT_SwapTextLayerCommand remove(*texts[2]->GetTextNode(), TextAt(5), *drawing, DT_SwapTextLayerCommand::eRemove,
                                    nullptr, UT_NodePosition(), -1);
     const Bytes before = Stored();
-    std::unique_ptr<UT_Command> reverse(remove.Execute());
-    EXPECT_EQ(reverse, nullptr);
+    EXPECT_THROW(std::unique_ptr<UT_Command>(remove.Execute()), UT_CommandError);
     EXPECT_EQ(Stored(), before);
     DT_SwapTextLayerCommand reorder(*texts[0]->GetTextNode(), TextAt(0), *drawing,
                                     DT_SwapTextLayerCommand::eReorder, nullptr, TextAt(7), -1);
-    reverse.reset(reorder.Execute());
-    EXPECT_EQ(reverse, nullptr) << "no node to move";
+    EXPECT_THROW(std::unique_ptr<UT_Command>(reorder.Execute()), UT_CommandError) << "no node to move";
     EXPECT_EQ(Stored(), before);
     DT_SwapTextLayerCommand unknown(*texts[0]->GetTextNode(), TextAt(0), *drawing, DT_SwapTextLayerCommand::Type(5),
                                     nullptr, UT_NodePosition(), -1);
-    reverse.reset(unknown.Execute());
+    std::unique_ptr<UT_Command> reverse(unknown.Execute());
     EXPECT_EQ(reverse, nullptr);
     EXPECT_EQ(Stored(), before);
+
+    // Through the undo manager: a redo that finds its text gone stays, and
+    // the steps the user can still undo stay too.
+    RecordingMessageHandler boxes;
+    UT_UndoRedoManager& undo = *rig.Project().GetUndoRedoManager();
+    DT_SwapTextLayerCommand top(*texts[2]->GetTextNode(), TextAt(2), *drawing, DT_SwapTextLayerCommand::eRemove,
+                                nullptr, UT_NodePosition(), -1);
+    ASSERT_TRUE(undo.ExecuteBorrowed(top, UT_String("Delete Text")));
+    DT_SwapTextLayerCommand bottom(*texts[0]->GetTextNode(), TextAt(0), *drawing, DT_SwapTextLayerCommand::eRemove,
+                                   nullptr, UT_NodePosition(), -1);
+    ASSERT_TRUE(undo.ExecuteBorrowed(bottom, UT_String("Delete Text")));
+    ASSERT_TRUE(undo.Undo());
+    ASSERT_EQ(undo.GetUndoCount(), 1u);
+    ASSERT_EQ(undo.GetRedoCount(), 1u);
+    while (drawing->GetTopTextNode())
+        drawing->Erase(drawing->GetTopTextNode());
+    const Bytes emptied = Stored();
+    EXPECT_FALSE(undo.Redo());
+    EXPECT_EQ(Stored(), emptied);
+    EXPECT_EQ(undo.GetUndoCount(), 1u) << "the earlier step can still be undone";
+    EXPECT_EQ(undo.GetRedoCount(), 1u);
+    EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
 TEST_F(SwapTextTest, a_reorder_moves_the_node_and_its_undo_moves_it_back)
@@ -211,22 +237,19 @@ TEST_F(SwapTextTest, a_lost_level_or_drawing_fails_with_its_message)
     DT_SwapTextLayerCommand remove(*texts[1]->GetTextNode(), TextAt(1), *drawing, DT_SwapTextLayerCommand::eRemove,
                                    nullptr, UT_NodePosition(), -1);
     const AS_DrawingKey key = remove.GetDrawingKey();
-    try {
-        std::unique_ptr<UT_Command> reverse;
-        ink->DeleteDrawing(DopeSheetDrawingId(key.drawing));
-        drawing = nullptr;
-        reverse.reset(remove.Execute());
-        ADD_FAILURE() << "no failure";
-    } catch (const char* message) {
-        EXPECT_STREQ(message, "DT_VectorDrawingCommand::GetDrawingWithInfo invalid drawing");
-    }
+    ink->DeleteDrawing(DopeSheetDrawingId(key.drawing));
+    drawing = nullptr;
+    auto fails = [&] {
+        try {
+            std::unique_ptr<UT_Command> reverse(remove.Execute());
+        } catch (UT_CommandError const& error) {
+            return error.GetMessage().utf8().find("no longer in the scene") != std::string::npos;
+        }
+        return false;
+    };
+    EXPECT_TRUE(fails()) << "the drawing is gone";
     scene->DeleteLevel(ink->GetLevelId(), false);
-    try {
-        std::unique_ptr<UT_Command> reverse(remove.Execute());
-        ADD_FAILURE() << "no failure";
-    } catch (const char* message) {
-        EXPECT_STREQ(message, "DT_VectorDrawingCommand::GetDrawingWithInfo invalid level");
-    }
+    EXPECT_TRUE(fails()) << "the level is gone";
 }
 
 TEST_F(SwapTextTest, the_cell_selection_and_current_cell_of_its_moment_come_back_first)

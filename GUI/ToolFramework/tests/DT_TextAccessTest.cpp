@@ -142,6 +142,38 @@ TEST_F(TextAccessTest, command_keys_use_the_clipboard)
     EXPECT_EQ(TextOf(Top()), UT_String("keep"));
 }
 
+// A chord is read from its own event: by the time it is handled the
+// keyboard may have let its modifiers go (a quick typist, a remote
+// display). Control and a letter type that letter's control character,
+// which is never text.
+TEST_F(TextAccessTest, a_chord_acts_by_the_modifiers_of_its_event_and_types_no_control_character)
+{
+    ASSERT_NE(NewText(), nullptr);
+    Type("keep");
+    ASSERT_EQ(QGuiApplication::queryKeyboardModifiers(), Qt::NoModifier) << "the keyboard holds nothing";
+    auto chord = [this](int key, int modifiers, char16_t typed) {
+        access->ManageKeyboardInput(PL_Keyboard::Key(key, modifiers),
+                                    typed ? UT_String(QString(QChar(typed))) : UT_String());
+    };
+    chord(Qt::Key_Left, Qt::ShiftModifier, 0);
+    chord(Qt::Key_Left, Qt::ShiftModifier, 0);
+    chord(Qt::Key_X, Qt::ControlModifier, 0x18);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ep"));
+    EXPECT_EQ(TextOf(Top()), UT_String("ke"));
+    chord(Qt::Key_V, Qt::ControlModifier, 0x16);
+    EXPECT_EQ(TextOf(Top()), UT_String("keep"));
+    const std::size_t steps = Undo().GetUndoCount();
+    chord(Qt::Key_B, Qt::ControlModifier, 0x02);
+    chord(Qt::Key_K, Qt::ControlModifier, 0x0B);
+    EXPECT_EQ(TextOf(Top()), UT_String("keep"));
+    // The same character with no modifier said: still no text.
+    Press(Qt::Key_K, UT_String(QString(QChar(0x0B))));
+    EXPECT_EQ(TextOf(Top()), UT_String("keep"));
+    EXPECT_EQ(Undo().GetUndoCount(), steps);
+    chord(Qt::Key_Z, Qt::ControlModifier, 0x1A);
+    EXPECT_EQ(TextOf(Top()), UT_String("ke")) << "the paste taken back";
+}
+
 TEST_F(TextAccessTest, return_tab_and_a_two_unit_key_insert_one_character_each)
 {
     ASSERT_NE(NewText(), nullptr);

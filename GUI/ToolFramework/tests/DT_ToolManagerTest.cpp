@@ -31,6 +31,31 @@ TEST(DT_ToolManager, exactly_one_of_a_twin_pair_is_current)
     EXPECT_FALSE(drawing.IsCurrentToolManager());
 }
 
+// Twinned with itself, or in a ring of three: the call returns, and this
+// manager has the flag it was given.
+TEST(DT_ToolManager, a_manager_twinned_with_itself_or_in_an_odd_ring_sets_its_flag_and_returns)
+{
+    StubSceneManager self;
+    self.SetTwinToolManager(&self);
+    self.SetCurrentToolManager(true);
+    EXPECT_TRUE(self.IsCurrentToolManager());
+    self.SetCurrentToolManager(false);
+    EXPECT_FALSE(self.IsCurrentToolManager());
+    self.SetTwinToolManager(nullptr);
+
+    StubSceneManager a, b, c;
+    a.SetTwinToolManager(&b);
+    b.SetTwinToolManager(&c);
+    c.SetTwinToolManager(&a);
+    for (bool flag : {true, false, true}) {
+        a.SetCurrentToolManager(flag);
+        EXPECT_EQ(a.IsCurrentToolManager(), flag);
+    }
+    a.SetTwinToolManager(nullptr);
+    b.SetTwinToolManager(nullptr);
+    c.SetTwinToolManager(nullptr);
+}
+
 TEST(DT_ToolManager, the_base_edit_commands_are_disabled_and_do_nothing)
 {
     StubSceneManager manager;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,39 @@ TEST_F(RoutingTest, playback_blocks_every_tool_and_reselects_on_start_and_stop)
     EXPECT_EQ(rig.log, (std::vector<std::string>{"7:reset", "7:activate"}));
     EXPECT_TRUE(rig.Down(1, 1));
     rig.Up(1, 1);
+}
+
+// Playback started while the button is down: the drag is given up, and the
+// tools are free again when playback stops, without one more click.
+TEST_F(RoutingTest, playback_started_during_a_stroke_leaves_no_tool_in_use)
+{
+    EXPECT_TRUE(rig.Down(1, 1));
+    ASSERT_TRUE(Manager().ToolInUse());
+    Manager().OnInteractivePlaybackStart();
+    EXPECT_FALSE(rig.Up(1, 1));
+    Manager().OnInteractivePlaybackStop();
+    EXPECT_FALSE(Manager().ToolInUse());
+    Manager().SelectTool(M::eSelectTool);
+    EXPECT_EQ(CurrentId(), M::eSelectTool) << "the tool choice takes at once";
+}
+
+// What a tablet driver reports reaches the tools checked: pressures lie in
+// [0, 1], a non-finite one and a missing array count as full pressure.
+TEST_F(RoutingTest, pressures_reach_the_tools_clamped_and_a_missing_or_non_finite_one_as_full)
+{
+    auto* tool = rig.Current();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(rig.Down(1, 1));
+    const UT_Point points[] = {UT_Point(1, 1), UT_Point(2, 2), UT_Point(3, 3), UT_Point(4, 4), UT_Point(5, 5)};
+    float pressures[] = {std::numeric_limits<float>::quiet_NaN(), 2.0f, -1.0f, 0.25f,
+                         std::numeric_limits<float>::infinity()};
+    ASSERT_TRUE(Manager().HandleToolMessage(DT_ToolManager::eMouseMove, PL_Keyboard::Flags(0), points, pressures, 5,
+                                            rig.view.GetWindow()));
+    EXPECT_EQ(tool->lastPressures, (std::vector<float>{1.0f, 1.0f, 0.0f, 0.25f, 1.0f}));
+    ASSERT_TRUE(Manager().HandleToolMessage(DT_ToolManager::eMouseMove, PL_Keyboard::Flags(0), points, nullptr, 2,
+                                            rig.view.GetWindow()));
+    EXPECT_EQ(tool->lastPressures, (std::vector<float>{1.0f, 1.0f}));
+    rig.Up(5, 5);
 }
 
 TEST_F(RoutingTest, a_locked_drawing_refuses_tools_that_are_not_lock_aware)

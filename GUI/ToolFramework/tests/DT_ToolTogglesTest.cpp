@@ -358,6 +358,28 @@ TEST_F(PageTest, a_button_down_of_a_page_tool_picks_the_element_first_then_draws
     EXPECT_EQ(reached(), 2) << "the picked panel's layer is the drawing the tool works on";
 }
 
+// Add Bubble takes the style chosen for bubbles, Add Panel the one for
+// panels, whichever kind the style panel changed last.
+TEST_F(PageTest, add_bubble_takes_the_bubble_style_and_add_panel_the_panel_style)
+{
+    auto* bubbles = new GR_PageElementStyle(GR_PageElementStyle::eSpeechBubble);
+    const UT_Id bubble = GR_PageElementStyleRepository::Instance().AddStyle(bubbles);
+    GR_GlobalElementStyleObservable.m_styleByType[GR_PageElementStyle::ePanel] = square;
+    GR_GlobalElementStyleObservable.m_styleByType[GR_PageElementStyle::eSpeechBubble] = bubble;
+    for (auto last : {GR_PageElementStyle::ePanel, GR_PageElementStyle::eSpeechBubble}) {
+        GR_GlobalElementStyleObservable.m_currentType = last;
+        Manager().OnCreateBubble();
+        GR_PageElementObj* made = page->GetPageElementByID(page->GetCurrentPageElementID());
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetStyleID(), bubble);
+        Manager().OnCreatePanel();
+        made = page->GetPageElementByID(page->GetCurrentPageElementID());
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetStyleID(), square);
+    }
+    GR_GlobalElementStyleObservable.m_styleByType.erase(GR_PageElementStyle::eSpeechBubble);
+}
+
 TEST_F(PageTest, add_panel_places_cascades_and_undoes_and_redoes_its_element)
 {
     GUT_CmdUI ui;

@@ -129,6 +129,8 @@ TEST(GUT_PenStyleRender, the_preview_widths_follow_pressure_and_stay_within_100)
         {"default pen without pressure", 3, 12, false, 12, 12},
         {"a wide pen is scaled", 50, 200, true, 25, 100},
         {"a fine pen keeps a thick end of 10", 1, 4, true, 0, 10},
+        {"a stored pen with a minimum of 150 and no maximum", 150, 0, true, 100, 100},
+        {"a stored pen thinner at its maximum than its minimum", 300, 150, true, 100, 100},
     };
     for (Case const& c : cases) {
         CPenStyle pen;

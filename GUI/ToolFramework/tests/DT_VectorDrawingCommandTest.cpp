@@ -18,10 +18,12 @@
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/UtilitiesSrv/UT_CommandError.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
 #include "TestSupport/Drawing/CanonicalDrawing.h"
 #include "TestSupport/Drawing/DrawingShapes.h"
 #include "TestSupport/Tools/ToolRig.h"
+#include "TestSupport/Utilities/RecordingMessageHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,7 @@
 #include <cmath>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -117,6 +120,24 @@ TEST_F(VectorCommandTest, a_bracketed_new_layer_undoes_and_redoes_as_one_labelle
     EXPECT_EQ(Canonical(*drawing), after);
     ASSERT_TRUE(Undo().Undo());
     EXPECT_EQ(Canonical(*drawing), before);
+}
+
+// The drawing access may throw in the middle of an edit: the scoped bracket
+// still closes, and the edits after it are not filed under its label.
+TEST_F(VectorCommandTest, a_throw_inside_a_scoped_bracket_closes_it)
+{
+    const std::size_t entries = Undo().GetUndoCount();
+    auto& bracket = rig.Manager().GetUndoRedo(*access);
+    try {
+        DT_DrawingToolManager::UndoScope scope(bracket, UT_String("Brush Tool"));
+        AddSquareLayer(0);
+        throw std::runtime_error("the access gave up");
+    } catch (std::runtime_error const&) {}
+    EXPECT_FALSE(bracket.IsOpen());
+    ASSERT_EQ(Undo().GetUndoCount(), entries + 1) << "what was made is one step";
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Brush Tool"));
+    AddSquareLayer(100);
+    EXPECT_EQ(Undo().GetUndoCount(), entries + 1) << "an edit after it is no part of it";
 }
 
 TEST_F(VectorCommandTest, a_bracket_around_no_change_files_nothing)
@@ -366,7 +387,57 @@ TEST_F(VectorCommandTest, undo_in_a_scene_without_the_level_stays_on_the_list)
     command.AddEvent(*drawing, *drawing->GetTopLayerNode(), Event(Event::eLayerChanged, top), 0);
     ASSERT_FALSE(command.IsEmpty());
     rig.SelectNoLevel();
-    EXPECT_THROW(std::unique_ptr<UT_Command>(command.Execute()), char const*);
+    EXPECT_THROW(std::unique_ptr<UT_Command>(command.Execute()), UT_CommandError);
+}
+
+// One step over two drawings (the every-drawing paint makes such steps)
+// whose first drawing left the level without an undo step of its own: each
+// Undo finds that out before it changes anything, says so, and keeps the
+// step. It used to take one more layer of the other drawing every time.
+TEST_F(VectorCommandTest, a_failed_undo_over_two_drawings_changes_neither_however_often_it_is_pressed)
+{
+    Layers(5);
+    GR_VectorDrawingObj* a = drawing;
+    rig.SelectLevel("Ink", 1);
+    auto* b = dynamic_cast<GR_VectorDrawingObj*>(rig.Manager().GetDrawingObj());
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b, a);
+    AS_DopeSheetDrawingObj* cellB = AS_GlobalCellIteratorObservable::GetInstance().GetDrawing();
+    ASSERT_NE(cellB, nullptr);
+    const DopeSheetDrawingId idB = cellB->GetDrawingId();
+    auto* level = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentDrawingLevelPtr();
+    ASSERT_NE(level, nullptr);
+    rig.SelectLevel("Ink", 0);
+    access = context->GetCurrentDrawingAccess();
+    ASSERT_EQ(access->GetCurrentDrawing(), a);
+
+    const unsigned layers = a->GetLayerCount();
+    auto& bracket = rig.Manager().GetUndoRedo(*access);
+    bracket.BeginUndo(UT_String("Paint Tool"));
+    access->SetCurrentDrawing(b);
+    AddSquareLayer(0);
+    access->SetCurrentDrawing(a);
+    access->BeginOperations(1);
+    GR_Layer* behind = access->CreateLayerUnder(GR_Layer::LayerType(2), static_cast<UT_Node const*>(nullptr));
+    ASSERT_NE(behind, nullptr);
+    std::unique_ptr<GR_StrokeData> square(InkedSquare(500, 0, 40));
+    access->Insert(*square, behind);
+    access->EndOperations(true);
+    bracket.EndUndo();
+    const std::string painted = Canonical(*a);
+    ASSERT_EQ(a->GetLayerCount(), layers + 1);
+    const std::size_t entries = Undo().GetUndoCount();
+
+    level->DeleteDrawing(idB);
+    RecordingMessageHandler boxes;
+    for (int press = 0; press < 3; ++press) {
+        EXPECT_FALSE(Undo().Undo()) << "press " << press;
+        EXPECT_EQ(Canonical(*a), painted) << "press " << press;
+        EXPECT_EQ(Undo().GetUndoCount(), entries);
+        EXPECT_EQ(Undo().GetRedoCount(), 0u);
+    }
+    ASSERT_EQ(boxes.shown.size(), 3u) << "each press says why";
+    EXPECT_NE(boxes.shown.front().text.utf8().find("no longer in the scene"), std::string::npos);
 }
 
 TEST_F(VectorCommandTest, the_pivot_command_makes_a_missing_drawing_and_its_reverse_clears_the_pivot)

@@ -216,7 +216,7 @@ TEST_F(PlaybackTest, auto_looping_shows_stop_throughout_and_an_outside_change_en
     const CommandState idle = StateOf(control, &CInteractivePlaybackControl::OnUpdateAutoLoopingPlay);
     EXPECT_TRUE(idle.enabled);
     EXPECT_FALSE(idle.checked);
-    EXPECT_EQ(idle.text, "Loop");
+    EXPECT_EQ(idle.text, "Play in a Loop") << "not the name of the Loop switch";
 
     Cells().SetCurrentFrame(20);
     control.OnAutoLoopingPlay();
@@ -247,7 +247,7 @@ TEST_F(PlaybackTest, auto_looping_shows_stop_throughout_and_an_outside_change_en
     EXPECT_EQ(Cells().GetCurrentFrame(), 13);
     const CommandState after = StateOf(control, &CInteractivePlaybackControl::OnUpdateAutoLoopingPlay);
     EXPECT_FALSE(after.checked);
-    EXPECT_EQ(after.text, "Loop");
+    EXPECT_EQ(after.text, "Play in a Loop");
 }
 
 TEST_F(PlaybackTest, the_rate_commands_restart_only_a_running_clock_and_check_one_item)

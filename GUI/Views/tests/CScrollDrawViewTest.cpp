@@ -4,9 +4,15 @@
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/Compositing/VL_View.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QTemporaryDir>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -35,6 +41,17 @@ struct DrawingEditor
     VL_DrawingView* projection;
     CVNEditorEnvironment environment;
 };
+
+// The frames read their strips' forms from the program's resources.
+class ProgramResources : public ::testing::Environment
+{
+public:
+    void SetUp() override { PLT_Bundle::SetResourceFolder(Folder().toStdU16String()); }
+    void TearDown() override { PLT_Bundle::SetResourceFolder(std::u16string()); }
+    static QString Folder() { return QStringLiteral(CVN_SOURCE_ROOT "/Resources"); }
+};
+[[maybe_unused]] ::testing::Environment* const kProgramResources =
+    ::testing::AddGlobalTestEnvironment(new ProgramResources);
 
 void Wheel(QWidget* target, int delta, Qt::KeyboardModifiers modifiers)
 {
@@ -295,4 +312,59 @@ TEST(CScrollDrawView, its_buttons_show_their_whole_labels_and_a_narrow_frame_kee
         EXPECT_TRUE(QRect(QPoint(), frame.size()).contains(inFrame)) << button->objectName().toStdString();
         EXPECT_GT(button->width(), 0);
     }
+}
+
+TEST(CScrollDrawView, the_strips_come_from_their_forms_and_a_missing_form_or_child_is_left_out)
+{
+    {
+        CScrollDrawView frame(nullptr, "DrawingViewWindow");
+        for (const char* name : {"switchView", "resetView", "resetCenter", "resetRotation", "resetZoom",
+                                 "switchToDrawing", "switchToCamera", "switchToSide", "switchToTop"})
+            EXPECT_NE(frame.findChild<QToolButton*>(QString::fromLatin1(name)), nullptr) << name;
+        auto* zoom = frame.findChild<QComboBox*>(QStringLiteral("zoomFactorCombo"));
+        ASSERT_NE(zoom, nullptr);
+        EXPECT_TRUE(zoom->isHidden());
+        for (QScrollBar* bar : {frame.GetHorizontalScrollBar(), frame.GetVerticalScrollBar()}) {
+            ASSERT_NE(bar->parentWidget(), nullptr);
+            EXPECT_EQ(bar->parentWidget()->objectName(), QStringLiteral("scrollbarFrame"));
+            EXPECT_FALSE(bar->isHidden());
+        }
+    }
+
+    // Only the vertical strip's form, and it lacks the top view's button and
+    // the frame for its scroll bar.
+    QTemporaryDir resources;
+    ASSERT_TRUE(resources.isValid());
+    ASSERT_TRUE(QDir(resources.path()).mkpath(QStringLiteral("forms")));
+    QFile source(ProgramResources::Folder() + QStringLiteral("/forms/QUI_VScrollBarButton.ui"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QString form = QString::fromUtf8(source.readAll());
+    ASSERT_TRUE(form.contains(QStringLiteral("\"switchToTop\"")));
+    form.replace(QStringLiteral("\"switchToTop\""), QStringLiteral("\"somethingElse\""));
+    form.replace(QStringLiteral("\"scrollbarFrame\""), QStringLiteral("\"otherFrame\""));
+    QFile lacking(resources.path() + QStringLiteral("/forms/QUI_VScrollBarButton.ui"));
+    ASSERT_TRUE(lacking.open(QIODevice::WriteOnly));
+    lacking.write(form.toUtf8());
+    lacking.close();
+    PLT_Bundle::SetResourceFolder(resources.path().toStdU16String());
+    DrawingEditor editor;
+    CScrollDrawView frame(nullptr, "DrawingViewWindow");
+    PLT_Bundle::SetResourceFolder(ProgramResources::Folder().toStdU16String());
+    frame.SetEditorEnvironment(&editor.environment);
+    EXPECT_EQ(frame.findChild<QToolButton*>(QStringLiteral("resetZoom")), nullptr) << "no horizontal strip";
+    EXPECT_EQ(frame.findChild<QToolButton*>(QStringLiteral("switchToTop")), nullptr);
+    ASSERT_NE(frame.findChild<QToolButton*>(QStringLiteral("switchToDrawing")), nullptr);
+    EXPECT_TRUE(frame.findChild<QToolButton*>(QStringLiteral("switchToDrawing"))->isChecked());
+    // Without their frames both scroll bars stay hidden and move nothing.
+    int x = 0, y = 0;
+    editor.view->GetCanvasPosition(x, y);
+    for (QScrollBar* bar : {frame.GetHorizontalScrollBar(), frame.GetVerticalScrollBar()}) {
+        EXPECT_TRUE(bar->isHidden());
+        bar->setValue(bar->value() + 3 * bar->singleStep() + 30);
+    }
+    int afterX = 0, afterY = 0;
+    editor.view->GetCanvasPosition(afterX, afterY);
+    EXPECT_EQ(afterX, x);
+    EXPECT_EQ(afterY, y);
+    frame.SetEditorEnvironment(nullptr);
 }

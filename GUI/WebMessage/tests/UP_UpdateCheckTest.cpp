@@ -198,6 +198,34 @@ TEST_F(UpdateCheck, without_an_update_server_nothing_is_sent_but_the_check_time_
     EXPECT_TRUE(server.requests.empty());
 }
 
+TEST_F(UpdateCheck, a_check_the_user_asks_for_says_why_it_could_not_look_instead_of_a_cancel)
+{
+    struct Case
+    {
+        const char* name;
+        QString base; // the update server; empty: none in this build
+        const char* said;
+    };
+    const Case cases[] = {
+        {"no update server", QString(), "This copy of the program has no update server to ask."},
+        // Nothing listens on port 1 of this machine, as with no network.
+        {"no answer", QStringLiteral("http://127.0.0.1:1"), "The update server 127.0.0.1 could not be reached"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UP_UpdateLoader::SetBaseUrlForTesting(c.base);
+        QString text;
+        CvnAnswerNextModalOf("QMessageBox", [&](QWidget* box) {
+            text = static_cast<QMessageBox*>(box)->text();
+            static_cast<QMessageBox*>(box)->accept();
+        });
+        UP_CheckUpdates::CheckForUpdates(nullptr, false, false);
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.said))) << text.toStdString();
+        EXPECT_TRUE(text.contains("No update could be looked for")) << text.toStdString();
+        EXPECT_FALSE(text.contains("Cancelled")) << text.toStdString();
+    }
+}
+
 TEST_F(UpdateCheck, the_offer_shows_the_change_log_of_the_users_language)
 {
     struct Case

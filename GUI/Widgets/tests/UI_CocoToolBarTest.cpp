@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QImage>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTest>
@@ -355,6 +356,15 @@ TEST_F(CocoToolBarTest, the_tool_bar_sits_at_the_top_and_its_commands_show_and_h
     GUT_CmdUI running;
     bridge.bar.OnUpdateCustomizeToolbar(&running);
     EXPECT_FALSE(running.IsEnabled());
+    // The palette lists its items by the names a user knows.
+    auto* list = toolbar->customizationPalette()->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    QStringList labels;
+    for (int i = 0; i < list->count(); ++i)
+        labels << list->item(i)->text();
+    for (const char* name : {"Separator", "Space", "Flexible Space"})
+        EXPECT_TRUE(labels.contains(name)) << name << " in " << labels.join(", ").toStdString();
+    EXPECT_TRUE(labels.filter("NSToolbar").isEmpty()) << labels.join(", ").toStdString();
     toolbar->customizationPalette()->close();
 }
 

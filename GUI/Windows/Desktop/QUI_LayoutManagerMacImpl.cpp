@@ -16,6 +16,7 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
+#include <QApplication>
 #include <QDataStream>
 #include <QDebug>
 #include <QFrame>
@@ -23,6 +24,7 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -170,6 +172,35 @@ void QUI_LayoutManagerMacImpl::OnMenuWindowActivated(int id)
         bar->OnShowToolBar();
         KeepPalettesClearSoon();
     }
+}
+
+bool QUI_LayoutManagerMacImpl::ShowPaletteOf(const GUT_Action* action)
+{
+    if (!action || !NativeToolBars())
+        return false;
+    for (UI_CarbonFloatingToolBar* palette : {m_drawing.get(), m_animation.get(), m_bone.get(), m_effects.get()}) {
+        if (!palette)
+            continue;
+        for (const UI_BevelToolButton* button : palette->Buttons()) {
+            const std::vector<GUT_Action*>& actions = button->Actions();
+            if (button->CurrentAction() != action && std::find(actions.begin(), actions.end(), action) == actions.end())
+                continue;
+            if (!palette->IsVisible()) {
+                // Shown for the eyes: the keys stay with the window the
+                // user works in.
+                const QPointer<QWidget> active = QApplication::activeWindow();
+                const QPointer<QWidget> focus = QApplication::focusWidget();
+                palette->OnShowToolBar();
+                if (active && active != QApplication::activeWindow())
+                    QApplication::setActiveWindow(active);
+                if (focus && focus != QApplication::focusWidget())
+                    focus->setFocus(Qt::OtherFocusReason);
+                KeepPalettesClearSoon();
+            }
+            return true;
+        }
+    }
+    return false;
 }
 
 void QUI_LayoutManagerMacImpl::KeepPalettesClear()
@@ -362,13 +393,14 @@ void QUI_LayoutManagerMacImpl::ShowFloatingTools(bool show, WidgetList& widgets,
     widgets.clear();
     palettes.clear();
     QMainWindow* mainWindow = MainWindow();
-    if (IsFullScreen()) {
-        for (UI_CarbonFloatingToolBar* palette : {m_drawing.get(), m_animation.get(), m_bone.get(), m_effects.get()}) {
-            if (palette && palette->IsVisible()) {
-                palettes.emplace_back(palette);
-                palette->OnShowToolBar();
-            }
+    // The palettes are floating windows in either mode.
+    for (UI_CarbonFloatingToolBar* palette : {m_drawing.get(), m_animation.get(), m_bone.get(), m_effects.get()}) {
+        if (palette && palette->IsVisible()) {
+            palettes.emplace_back(palette);
+            palette->OnShowToolBar();
         }
+    }
+    if (IsFullScreen()) {
         if (mainWindow) {
             for (GUT_ToolBar* bar : mainWindow->findChildren<GUT_ToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
                 if (bar->isVisible()) {

@@ -21,6 +21,7 @@
 #include <list>
 #include <memory>
 
+class GUT_Action;
 class UI_CarbonFloatingToolBar;
 class UI_CocoToolBar;
 
@@ -64,6 +65,10 @@ public:
     void KeepPalettesClear();
     // The same once the window manager has placed the windows.
     void KeepPalettesClearSoon();
+    // Shows the palette that holds the action, when it is hidden: a tool
+    // chosen from a menu shows where it sits. False when no palette holds
+    // it.
+    bool ShowPaletteOf(const GUT_Action* action);
     void ShowFloatingTools(bool show, WidgetList& widgets, PaletteList& palettes);
 
     UI_CarbonFloatingToolBar* DrawingPalette() const { return m_drawing.get(); }

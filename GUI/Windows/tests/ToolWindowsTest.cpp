@@ -185,7 +185,7 @@ TEST(QUI_ToolsPropertiesDlg, a_tool_without_widgets_shows_an_italic_notice_ten_p
     drawing.Select(7);
     QLabel* notice = panel.GetNoticeLabel();
     ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->text(), QStringLiteral("***  This tool has no properties  ***"));
+    EXPECT_EQ(notice->text(), QStringLiteral("This tool has no properties."));
     EXPECT_TRUE(notice->font().italic());
     EXPECT_TRUE(notice->isVisible());
     QApplication::processEvents();

@@ -2,9 +2,12 @@
 
 #include "TestSupport/CvnTestTemp.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 TEST(PLD_Opener, only_web_addresses_and_plain_existing_files_reach_the_desktop)
@@ -35,4 +38,53 @@ TEST(PLD_Opener, only_web_addresses_and_plain_existing_files_reach_the_desktop)
         EXPECT_FALSE(PLD_Opener::Open(refused)) << refused.toString().toStdString();
     PLD_Opener::SetHandlerForTesting(previous);
     EXPECT_EQ(opened.size(), 3u);
+}
+
+// The opener program as the desktop has it: here a script that writes the
+// address it was given and ends as told.
+TEST(PLD_Opener, the_report_says_whether_the_desktops_opener_could_show_the_address)
+{
+    int argc = 0;
+    QCoreApplication* app = QCoreApplication::instance();
+    std::unique_ptr<QCoreApplication> own;
+    if (!app)
+        own = std::make_unique<QCoreApplication>(argc, nullptr);
+    CvnTestTemp temp;
+    const QString seen = temp.file("seen.txt");
+    const auto opener = [&](int exitCode) {
+        const QString script = temp.file(QStringLiteral("opener-%1.sh").arg(exitCode));
+        QFile file(script);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n").arg(seen).arg(exitCode).toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return script;
+    };
+    const auto outcome = [](const QUrl& url) {
+        int result = -1;
+        PLD_Opener::Open(url, [&result](bool shown) { result = shown ? 1 : 0; });
+        QElapsedTimer clock;
+        clock.start();
+        while (result < 0 && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return result;
+    };
+    const QUrl address("https://quorvane.example/main/?SL=US&q=a b");
+    PLD_Opener::SetOpenerProgramForTesting(opener(0));
+    EXPECT_EQ(outcome(address), 1);
+    QFile written(seen);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), address.toEncoded()) << "one argument, the whole address";
+    written.close();
+    // No browser could be started: the opener says so by its exit status.
+    PLD_Opener::SetOpenerProgramForTesting(opener(3));
+    EXPECT_EQ(outcome(address), 0);
+    PLD_Opener::SetOpenerProgramForTesting(temp.file("no-such-opener"));
+    EXPECT_EQ(outcome(address), 0);
+    // A refused address never reaches the opener.
+    QFile::remove(seen);
+    PLD_Opener::SetOpenerProgramForTesting(opener(0));
+    EXPECT_EQ(outcome(QUrl("javascript:alert(1)")), 0);
+    EXPECT_FALSE(QFile::exists(seen));
+    PLD_Opener::SetOpenerProgramForTesting(QString());
 }

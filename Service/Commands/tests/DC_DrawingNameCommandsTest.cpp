@@ -133,7 +133,9 @@ TEST_F(DrawingNameCommandsTest, renaming_a_drawing_of_a_deleted_level_gives_no_r
     EXPECT_TRUE(Undo().IsUndoListEmpty()) << "the history no longer holds";
 }
 
-TEST_F(DrawingNameCommandsTest, locking_partly_locked_drawings_then_undoing_leaves_them_all_unlocked)
+// The user had locked A; locking A to C and undoing gives each drawing its
+// own state back: A stays locked.
+TEST_F(DrawingNameCommandsTest, locking_partly_locked_drawings_then_undoing_gives_each_its_own_state_back)
 {
     Drawing("A")->LockDrawing(true);
     NotificationRecorder heard(*project);
@@ -143,8 +145,15 @@ TEST_F(DrawingNameCommandsTest, locking_partly_locked_drawings_then_undoing_leav
         EXPECT_TRUE(Drawing(name)->IsDrawingLocked()) << name;
     EXPECT_EQ(heard.Kinds(), std::vector<int>{23}) << "told once, for the first drawing";
     ASSERT_TRUE(Undo().Undo());
-    for (const char* name : {"A", "B", "C"})
+    EXPECT_TRUE(Drawing("A")->IsDrawingLocked()) << "the user's own lock";
+    for (const char* name : {"B", "C"})
         EXPECT_FALSE(Drawing(name)->IsDrawingLocked()) << name;
+    ASSERT_TRUE(Undo().Redo());
+    for (const char* name : {"A", "B", "C"})
+        EXPECT_TRUE(Drawing(name)->IsDrawingLocked()) << name;
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_TRUE(Drawing("A")->IsDrawingLocked());
+    EXPECT_FALSE(Drawing("B")->IsDrawingLocked());
 }
 
 TEST_F(DrawingNameCommandsTest, a_cell_note_off_a_drawing_level_changes_nothing_and_still_has_a_reverse)

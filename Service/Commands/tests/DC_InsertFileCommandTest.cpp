@@ -13,6 +13,8 @@
 
 #include <QString>
 
+#include "TestSupport/Utilities/RecordingMessageHandler.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,6 +74,7 @@ public:
     void ShowError(const UT_String& heading) override
     {
         shown.push_back(heading.ToQString().toStdString() + " " + std::to_string(errors.size()));
+        reported.insert(reported.end(), errors.begin(), errors.end());
         errors.clear();
     }
     void ClearError() override { errors.clear(); }
@@ -86,6 +89,7 @@ public:
     // Every message the command added, kept past ShowError.
     std::vector<std::string> said;
     std::vector<std::string> shown;
+    std::vector<std::string> reported;
     std::vector<bool> befores;
 
 private:
@@ -201,14 +205,17 @@ TEST_F(InsertFileTest, images_and_sounds_become_elements_of_their_own_announced_
     EXPECT_NE(LevelNamed(*scene, "Rain.wav"), nullptr);
     EXPECT_EQ(importer->calls, (std::vector<std::string>{"add image Sky.png", "image Sky.png", "add image Hill.png",
                                                          "image Hill.png", "add sound Rain.wav", "sound Rain.wav"}))
-        << "the text file is imported nowhere";
+        << "the text file is passed over";
+    EXPECT_EQ(importer->reported, std::vector<std::string>{"Unsupported file format: notes.txt.\n[E1176]"})
+        << "and named in the errors";
     int added = 0;
     for (const auto& seen : heard.Seen())
         added += seen.kind == AS_DopeSheetUpdateData::eLevelsAdded;
     EXPECT_EQ(added, 1);
     EXPECT_EQ(importer->shown, (std::vector<std::string>{"Following errors occurred during insertion: 1"}))
         << "but named in the report";
-    EXPECT_EQ(importer->said.back(), "Cannot import file notes.txt: Celvane reads no files of this kind.\n[E1219]");
+    EXPECT_EQ(importer->said.back(),
+              "Unsupported file format: notes.txt.\n[E1176]");
 
     const std::string inserted = Digest(*project);
     project->GetUndoRedoManager()->AddUndo(undo.release(), UT_String("Insert Files"));
@@ -249,6 +256,32 @@ TEST_F(InsertFileTest, cancelling_keeps_what_was_inserted_and_nothing_inserted_g
     EXPECT_EQ(progress.messages.back(), "Sky.png");
 
     EXPECT_EQ(Insert({PL_FileSpec("/nowhere/notes.txt"), PL_FileSpec("/nowhere/bad.png")}), nullptr);
+}
+
+// Without an importer nothing is inserted, and the warning names each file.
+TEST_F(InsertFileTest, with_no_importer_installed_the_warning_names_every_file)
+{
+    RecordingMessageHandler boxes;
     DC_AbstractFileImporter::_instance = nullptr;
-    EXPECT_EQ(Insert({PL_FileSpec("/nowhere/Sky.png")}), nullptr) << "no importer installed";
+    const std::string before = Digest(*project);
+    EXPECT_EQ(Insert({PL_FileSpec("/nowhere/Sky.png"), PL_FileSpec("/nowhere/Rain.wav")}), nullptr);
+    EXPECT_EQ(Digest(*project), before);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(
+        boxes.shown.front().text.ToQString(),
+        QStringLiteral("Following errors occurred during insertion:\n1- Unsupported file format: Sky.png.\n[E1176]"
+                       "\n2- Unsupported file format: Rain.wav.\n[E1176]"));
+}
+
+// Fifteen letters and an emoji: the cut at sixteen units would keep half of
+// the emoji's surrogate pair; it keeps the fifteen letters.
+TEST_F(InsertFileTest, the_sixteen_unit_name_cut_never_splits_a_surrogate_pair)
+{
+    const QString name = QStringLiteral("Fifteenletters_") + QString::fromUcs4(U"\U0001F600") + ".png";
+    ASSERT_EQ(name.at(15).isHighSurrogate(), true);
+    std::unique_ptr<UT_Command> undo(Insert({PL_FileSpec(UT_String(QStringLiteral("/nowhere/") + name))}));
+    ASSERT_NE(undo, nullptr);
+    ASSERT_FALSE(importer->calls.empty());
+    EXPECT_EQ(importer->calls.front(), "add image Fifteenletters_");
+    ASSERT_NE(LevelNamed(*scene, "Fifteenletters_"), nullptr);
 }

@@ -507,6 +507,32 @@ TEST_F(TemplateImportTest, new_templates_of_one_level_get_names_unique_without_c
     (void)walk;
 }
 
+// A level named "Walk/Run" (a name from a file: the rename dialogs refuse
+// "/"): the template is named as the library can save it.
+TEST_F(TemplateImportTest, a_template_of_a_level_named_with_a_slash_gets_a_name_the_library_can_save)
+{
+    Reset("scene Main\nvector Walk/Run: A\n");
+    Registered known(*project, *root);
+    MoveApplicationTo(0, 0);
+    ASSERT_NE(DrawingLevelNamed(*scene, "Walk/Run"), nullptr);
+    FakeSelection selection;
+    selection.box.m_max = GR_Point2d(10, 10);
+    selection.layers = {At(0, 0)};
+    CGraphicOps ops;
+    for (UT_String const& given : {UT_String("Walk/Run"), UT_String()}) {
+        SCOPED_TRACE(given.utf8());
+        DC_NewTemplateFromSelectionCommand command(project.get(), scene->GetId(), true, root.get(), selection, &ops,
+                                                   AS_GlobalCellIteratorObservable::GetInstance(), given, nullptr,
+                                                   nullptr);
+        std::unique_ptr<UT_Command> reverse(command.Execute());
+        ASSERT_NE(reverse, nullptr);
+        const QString name = command.GetTemplateName().ToQString();
+        EXPECT_TRUE(name.startsWith(QStringLiteral("Walk_Run"))) << name.toStdString();
+        EXPECT_FALSE(name.contains(QLatin1Char('/'))) << name.toStdString();
+    }
+    EXPECT_EQ(root->GetChildren().size(), 2u);
+}
+
 TEST_F(TemplateImportTest, a_template_that_cannot_be_made_says_E1177_and_leaves_catalogue_and_level)
 {
     Reset("scene Main\nvector Walk: A\n");

@@ -289,8 +289,10 @@ UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj& scene, AS_SPCompositi
         UT_WarningMessage(FileDropText(kNoImporter));
         return nullptr;
     }
-    // Pictures and sounds the importer takes, in drag order; other files
-    // are skipped without a word of their own.
+    // Pictures and sounds the importer takes, in drag order; each other file
+    // is named among the errors after the drop.
+    for (const UT_String& path : descriptor->GetUnknownPaths())
+        importer->AddError(DC_InsertFileCommand::UnsupportedFileError(PL_FileSpec(path)));
     std::vector<PL_FileSpec> files;
     std::vector<PL_FileSpec> images;
     std::vector<PL_FileSpec> sounds;
@@ -303,6 +305,8 @@ UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj& scene, AS_SPCompositi
         } else if (importer->IsFormatSupported(extension, DC_AbstractFileImporter::eSound)) {
             sounds.push_back(file);
             files.push_back(file);
+        } else {
+            importer->AddError(DC_InsertFileCommand::UnsupportedFileError(file));
         }
     }
 
@@ -354,6 +358,7 @@ UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj& scene, AS_SPCompositi
             done = importer->ImportImageFile(images, cell, complex.get(), record, m_progress, imageScaling);
         else if (kind == eSoundLevel && !sounds.empty())
             done = importer->ImportSoundFile(sounds, cell, complex.get(), record, m_progress);
+        importer->ShowError(FileDropText("Following errors occurred during insertion:"));
     }
     importer->ClearError();
     if (!done || complex->IsEmpty())

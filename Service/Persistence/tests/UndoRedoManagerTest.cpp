@@ -5,6 +5,7 @@
 #include "Service/UtilitiesSrv/SmPtr.h"
 #include "Service/Persistence/UT_StreamCommand.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/UtilitiesSrv/UT_CommandError.h"
 
 #include <gtest/gtest.h>
 
@@ -513,4 +514,103 @@ TEST(UT_UndoRedoManager, what_a_command_records_while_it_runs_belongs_to_its_ste
     ASSERT_TRUE(manager.Undo());
     EXPECT_EQ(value, 10);
     EXPECT_EQ(colours, 1);
+}
+
+// A palette recovered while a drawing is put back is filed during the undo:
+// it is a consequence of that step, not a step of the user's, and the steps
+// the user can redo stay.
+TEST(UT_UndoRedoManager, a_change_recorded_while_a_step_is_undone_keeps_the_redo_list)
+{
+    struct RecordsOnUndo : UT_Command
+    {
+        UT_UndoRedoManager& manager;
+        int& value;
+        int& recovered;
+        bool undoing;
+        RecordsOnUndo(UT_UndoRedoManager& m, int& v, int& r, bool u)
+            : manager(m)
+            , value(v)
+            , recovered(r)
+            , undoing(u)
+        {}
+        UT_Command* Execute() override
+        {
+            value += undoing ? -10 : 10;
+            if (undoing && recovered == 0) {
+                recovered = 1;
+                manager.AddUndo(new AddCommand(recovered, -1), UT_String("Colour Recovery"));
+                AddCommand again(recovered, 0);
+                manager.ExecuteBorrowed(again, UT_String("Colour Recovery"));
+            }
+            return new RecordsOnUndo(manager, value, recovered, !undoing);
+        }
+    };
+    UT_UndoRedoManager manager;
+    int value = 0, recovered = 0;
+    RecordsOnUndo draw(manager, value, recovered, false);
+    ASSERT_TRUE(manager.ExecuteBorrowed(draw, UT_String("Brush Tool")));
+    AddCommand paint(value, 1);
+    ASSERT_TRUE(manager.ExecuteBorrowed(paint, UT_String("Paint Tool")));
+    ASSERT_TRUE(manager.Undo());
+    ASSERT_TRUE(manager.Undo());
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(recovered, 1) << "the recovery is made";
+    EXPECT_EQ(manager.GetUndoCount(), 0u) << "no step the user never made";
+    ASSERT_EQ(manager.GetRedoCount(), 2u) << "both steps can be made again";
+    EXPECT_EQ(manager.GetRedoLabel(), UT_String("Brush Tool"));
+
+    ASSERT_TRUE(manager.Redo());
+    ASSERT_TRUE(manager.Redo());
+    EXPECT_EQ(value, 11);
+    EXPECT_EQ(manager.GetUndoLabel(), UT_String("Paint Tool"));
+    EXPECT_EQ(manager.GetUndoCount(), 2u);
+    ASSERT_TRUE(manager.Undo());
+    ASSERT_TRUE(manager.Undo());
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(recovered, 1);
+}
+
+// A group runs whole or not at all: a member that cannot run puts back the
+// members that ran before it, and the step stays where it was.
+TEST(UT_UndoRedoManager, a_group_whose_member_fails_changes_nothing_and_stays_on_the_list)
+{
+    struct Gone : UT_Command
+    {
+        bool& fail;
+        explicit Gone(bool& f)
+            : fail(f)
+        {}
+        UT_Command* Execute() override
+        {
+            if (fail)
+                throw UT_CommandError(UT_String("The drawing is gone."));
+            return new Gone(fail);
+        }
+    };
+    RecordingMessageHandler boxes;
+    UT_UndoRedoManager manager;
+    int value = 0;
+    bool fail = false;
+    manager.OpenUndoMark();
+    Gone gone(fail);
+    ASSERT_TRUE(manager.ExecuteBorrowed(gone, UT_String("a")));
+    AddCommand first(value, 1), second(value, 2);
+    ASSERT_TRUE(manager.ExecuteBorrowed(first, UT_String("b")));
+    ASSERT_TRUE(manager.ExecuteBorrowed(second, UT_String("c")));
+    manager.CloseUndoMark(UT_String("Paint Tool"));
+    ASSERT_EQ(value, 3);
+
+    // Undone last first: both additions run, then the first member fails.
+    fail = true;
+    for (int press = 0; press < 2; ++press) {
+        EXPECT_FALSE(manager.Undo());
+        EXPECT_EQ(value, 3) << "press " << press;
+        EXPECT_EQ(manager.GetUndoCount(), 1u);
+        EXPECT_EQ(manager.GetRedoCount(), 0u);
+    }
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown.front().text, UT_String("The drawing is gone."));
+    fail = false;
+    ASSERT_TRUE(manager.Undo());
+    EXPECT_EQ(value, 0);
 }

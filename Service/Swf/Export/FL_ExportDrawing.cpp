@@ -828,7 +828,7 @@ flaTextGeometry* FL_ExportDrawing::BuildText(const GR_TextLayer& layer, const UT
         int kx = 0;
         int ky = 0;
         if (state.kerningOn
-            && fonts.getKerning(state.fontId, style, previous, code, float(state.size), kx, ky) == FM::kOk)
+            && fonts.getKerning(state.fontId, style, previous, code, 72.0f, kx, ky) == FM::kOk)
             a += float(scale * double(kx));
         text->setKerning(i, int(2.0f * a));
         previous = code;

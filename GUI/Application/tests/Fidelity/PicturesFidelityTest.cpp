@@ -173,7 +173,7 @@ TEST_F(PicturesFidelity, an_mp4_is_offered_imported_as_ffmpeg_decodes_it_and_a_f
     // The other file is named, in the system's own words.
     const std::string said = Shown();
     EXPECT_NE(said.find("notes.xyz"), std::string::npos) << said;
-    EXPECT_NE(said.find("[E1219]"), std::string::npos) << said;
+    EXPECT_NE(said.find("[E1176]"), std::string::npos) << said;
 }
 
 TEST_F(PicturesFidelity, a_numbered_sequence_arrives_in_its_numbers_order_as_one_step_into_the_element_named)

@@ -29,11 +29,6 @@
 
 namespace {
 
-ShellTestApplication* CmdApp()
-{
-    return ShellTestApplication::Get();
-}
-
 struct StateRecorder : AS_CellIteratorObserverInterface
 {
     std::vector<int> states;
@@ -57,7 +52,7 @@ struct PenRecorder : GR_PenStyleObserverInterface
 GUT_CmdUI StateOf(void (MainApplication::*handler)(GUT_CmdUI*))
 {
     GUT_CmdUI state;
-    (CmdApp()->*handler)(&state);
+    (App()->*handler)(&state);
     return state;
 }
 
@@ -75,24 +70,24 @@ protected:
     void SetUp() override
     {
         GUT_AdvancedProgress::SetClosingDelay(0);
-        CmdApp()->OnFileNewIndirect();
-        ASSERT_NE(CmdApp()->GetWorkingDocument(), nullptr);
-        drawing = CmdApp()->GetDrawingToolManager();
-        scene = CmdApp()->GetCameraEnvironment()->GetScenePlanningToolManager().get();
+        App()->OnFileNewIndirect();
+        ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+        drawing = App()->GetDrawingToolManager();
+        scene = App()->GetCameraEnvironment()->GetScenePlanningToolManager().get();
         ASSERT_TRUE(drawing && scene);
     }
     void TearDown() override
     {
         // A test may have closed the project, and its tool manager with it.
-        if (DT_DrawingToolManager* current = CmdApp()->GetDrawingToolManager()) {
+        if (DT_DrawingToolManager* current = App()->GetDrawingToolManager()) {
             if (current->ToolInUse())
                 ToolTests::ReleaseOn(*current, 5, 5);
             SetTyping(*current, false);
         }
         UT_Config<UT_ConfigCore>::_boolConfigs.erase(UT_ConfigCore::eGrabberTool);
         UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eGrabberTool] = true;
-        CmdApp()->CloseWorkingDoc(false);
-        CmdApp()->ResetQuit();
+        App()->CloseWorkingDoc(false);
+        App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     DT_DrawingToolManager* drawing = nullptr;
@@ -106,27 +101,27 @@ TEST_F(ApplicationCommandsTest, the_hooks_exist_before_the_application_and_answe
     ASSERT_NE(CVNAppCommandInterface::_instance, nullptr);
     ASSERT_NE(CVNAppRenderInterface::_instance, nullptr);
     CVNAppRenderInterface* render = CVNAppRenderInterface::_instance;
-    CmdApp()->OnPreviousDrawingTwo();
-    CmdApp()->OnNextDrawingOne();
-    if (!CmdApp()->IsOnionSkinOn())
-        CmdApp()->OnTurnOnOffOnion();
+    App()->OnPreviousDrawingTwo();
+    App()->OnNextDrawingOne();
+    if (!App()->IsOnionSkinOn())
+        App()->OnTurnOnOffOnion();
     EXPECT_EQ(render->GetOnionSkinPreviousDrawing(), 2);
     EXPECT_EQ(render->GetOnionSkinNextDrawing(), 1);
-    CmdApp()->OnTurnOnOffOnion();
+    App()->OnTurnOnOffOnion();
     EXPECT_EQ(render->GetOnionSkinPreviousDrawing(), 0);
     EXPECT_EQ(render->GetOnionSkinNextDrawing(), 0);
-    CmdApp()->OnTurnOnOffOnion();
+    App()->OnTurnOnOffOnion();
 
     EXPECT_EQ(CVNAppCommandInterface::_instance->GetDrawingToolManager(), drawing);
     std::vector<int> before;
-    for (CVNEditorEnvironment* e : {CmdApp()->GetDrawingEnvironment(), CmdApp()->GetCameraEnvironment(),
-                                    CmdApp()->GetTopEnvironment(), CmdApp()->GetSideEnvironment()})
+    for (CVNEditorEnvironment* e : {App()->GetDrawingEnvironment(), App()->GetCameraEnvironment(),
+                                    App()->GetTopEnvironment(), App()->GetSideEnvironment()})
         before.push_back(e->GetCanvasView()->InvalidationCount());
     CVNAppCommandInterface::_instance->RefreshAllEditors(nullptr);
-    CmdApp()->RefreshAllEditorsDelayed();
+    App()->RefreshAllEditorsDelayed();
     int i = 0;
-    for (CVNEditorEnvironment* e : {CmdApp()->GetDrawingEnvironment(), CmdApp()->GetCameraEnvironment(),
-                                    CmdApp()->GetTopEnvironment(), CmdApp()->GetSideEnvironment()})
+    for (CVNEditorEnvironment* e : {App()->GetDrawingEnvironment(), App()->GetCameraEnvironment(),
+                                    App()->GetTopEnvironment(), App()->GetSideEnvironment()})
         EXPECT_EQ(e->GetCanvasView()->InvalidationCount(), before[std::size_t(i++)] + 1);
 }
 
@@ -146,18 +141,18 @@ TEST_F(ApplicationCommandsTest, a_cancelled_soften_edges_dialog_gives_no_progres
 TEST_F(ApplicationCommandsTest, onion_skin_counts_cycle_and_wait_for_the_tool)
 {
     // The counts only show while the onion skin is on, which outlasts projects.
-    if (!CmdApp()->IsOnionSkinOn())
-        CmdApp()->OnTurnOnOffOnion();
-    CmdApp()->OnNextDrawingThree();
-    CmdApp()->OnNextDrawingCycle();
-    EXPECT_EQ(CmdApp()->GetOnionSkinNextDrawing(), 0);
-    CmdApp()->OnNextDrawingCycle();
-    EXPECT_EQ(CmdApp()->GetOnionSkinNextDrawing(), 1);
+    if (!App()->IsOnionSkinOn())
+        App()->OnTurnOnOffOnion();
+    App()->OnNextDrawingThree();
+    App()->OnNextDrawingCycle();
+    EXPECT_EQ(App()->GetOnionSkinNextDrawing(), 0);
+    App()->OnNextDrawingCycle();
+    EXPECT_EQ(App()->GetOnionSkinNextDrawing(), 1);
 
     drawing->SelectTool(DT_DrawingToolManager::ePencilTool);
     ToolTests::PressOn(*drawing, 5, 5);
-    CmdApp()->OnNextDrawingThree();
-    EXPECT_EQ(CmdApp()->GetOnionSkinNextDrawing(), 1);
+    App()->OnNextDrawingThree();
+    EXPECT_EQ(App()->GetOnionSkinNextDrawing(), 1);
     EXPECT_FALSE(StateOf(&MainApplication::OnUpdateNextDrawingCycle).IsEnabled());
     ToolTests::ReleaseOn(*drawing, 5, 5);
     EXPECT_TRUE(StateOf(&MainApplication::OnUpdateNextDrawingCycle).IsEnabled());
@@ -165,95 +160,95 @@ TEST_F(ApplicationCommandsTest, onion_skin_counts_cycle_and_wait_for_the_tool)
 
 TEST_F(ApplicationCommandsTest, on_off_entries_say_what_they_would_do)
 {
-    if (!CmdApp()->IsOnionSkinOn())
-        CmdApp()->OnTurnOnOffOnion();
+    if (!App()->IsOnionSkinOn())
+        App()->OnTurnOnOffOnion();
     GUT_CmdUI on = StateOf(&MainApplication::OnUpdateTurnOnOffOnion);
     EXPECT_EQ(on.GetText(), UT_String("Turn Off Onion Skin"));
     EXPECT_TRUE(on.IsChecked());
     EXPECT_FALSE(on.IsCheckedInMenus());
     EXPECT_FALSE(StateOf(&MainApplication::OnUpdateTurnOnOffOnionMenu).IsChecked());
-    CmdApp()->OnTurnOnOffOnionMenu();
+    App()->OnTurnOnOffOnionMenu();
     EXPECT_EQ(StateOf(&MainApplication::OnUpdateTurnOnOffOnion).GetText(), UT_String("Turn On Onion Skin"));
     EXPECT_FALSE(StateOf(&MainApplication::OnUpdatePreviousDrawingTwo).IsEnabled());
-    CmdApp()->OnTurnOnOffOnion();
+    App()->OnTurnOnOffOnion();
     EXPECT_EQ(StateOf(&MainApplication::OnUpdateAutoLightTable).GetText(),
-              UT_String(CmdApp()->AutoLightTableEnabled() ? "Turn Off &Auto LightTable" : "Turn On &Auto LightTable"));
+              UT_String(App()->AutoLightTableEnabled() ? "Turn Off &Auto LightTable" : "Turn On &Auto LightTable"));
 
-    CmdApp()->CloseWorkingDoc(false);
+    App()->CloseWorkingDoc(false);
     GUT_CmdUI closed = StateOf(&MainApplication::OnUpdateTurnOnOffOnion);
     EXPECT_FALSE(closed.IsEnabled());
     EXPECT_EQ(closed.GetText(), UT_String("Turn On Onion Skin"));
-    CmdApp()->OnFileNewIndirect();
-    drawing = CmdApp()->GetDrawingToolManager();
+    App()->OnFileNewIndirect();
+    drawing = App()->GetDrawingToolManager();
 }
 
 TEST_F(ApplicationCommandsTest, the_light_table_tells_the_views_only_while_the_drawing_editor_shows)
 {
     StateRecorder recorder;
-    const bool was = CmdApp()->AutoLightTableEnabled();
-    CmdApp()->OnAutoLightTable();
-    EXPECT_NE(CmdApp()->AutoLightTableEnabled(), was);
+    const bool was = App()->AutoLightTableEnabled();
+    App()->OnAutoLightTable();
+    EXPECT_NE(App()->AutoLightTableEnabled(), was);
     EXPECT_EQ(recorder.states, std::vector<int>{AS_CellIteratorObserverData::eGeneralUpdate});
     recorder.states.clear();
-    CmdApp()->GetDrawingEnvironment()->GetCurrentFrame()->SetEditorEnvironment(nullptr);
-    CmdApp()->OnAutoLightTableMenu();
-    EXPECT_EQ(CmdApp()->AutoLightTableEnabled(), was);
+    App()->GetDrawingEnvironment()->GetCurrentFrame()->SetEditorEnvironment(nullptr);
+    App()->OnAutoLightTableMenu();
+    EXPECT_EQ(App()->AutoLightTableEnabled(), was);
     EXPECT_TRUE(recorder.states.empty());
 }
 
 TEST_F(ApplicationCommandsTest, zoom_and_grabber_act_on_both_managers_and_keep_the_current_one)
 {
     drawing->SetCurrentToolManager(true);
-    CmdApp()->OnZoomTool();
+    App()->OnZoomTool();
     EXPECT_EQ(drawing->GetDrawingToolID(), DT_DrawingToolManager::eZoomTool);
     EXPECT_EQ(scene->GetCurrentToolID(), SP_ScenePlanningToolManager::kSceneZoomTool);
     EXPECT_TRUE(drawing->IsCurrentToolManager());
     EXPECT_TRUE(StateOf(&MainApplication::OnUpdateZoomTool).IsCheckedInMenus());
 
     scene->SetCurrentToolManager(true);
-    CmdApp()->OnGrabberTool();
+    App()->OnGrabberTool();
     EXPECT_EQ(drawing->GetDrawingToolID(), DT_DrawingToolManager::eGrabberTool);
     EXPECT_EQ(scene->GetCurrentToolID(), SP_ScenePlanningToolManager::kSceneGrabberTool);
     EXPECT_TRUE(scene->IsCurrentToolManager());
 
     drawing->SetCurrentToolManager(true);
     drawing->SelectTool(DT_DrawingToolManager::eZoomTool);
-    CmdApp()->OnCycleZoom();
+    App()->OnCycleZoom();
     EXPECT_EQ(drawing->GetDrawingToolID(), DT_DrawingToolManager::eGrabberTool);
     EXPECT_EQ(scene->GetCurrentToolID(), SP_ScenePlanningToolManager::kSceneGrabberTool);
-    CmdApp()->OnCycleZoom();
+    App()->OnCycleZoom();
     EXPECT_EQ(drawing->GetDrawingToolID(), DT_DrawingToolManager::eZoomTool);
     EXPECT_EQ(scene->GetCurrentToolID(), SP_ScenePlanningToolManager::kSceneZoomTool);
     EXPECT_TRUE(drawing->IsCurrentToolManager());
 
     UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eGrabberTool] = false;
     EXPECT_FALSE(StateOf(&MainApplication::OnUpdateGrabberTool).IsEnabled());
-    CmdApp()->OnGrabberTool();
+    App()->OnGrabberTool();
     EXPECT_EQ(drawing->GetDrawingToolID(), DT_DrawingToolManager::eZoomTool);
 }
 
 TEST_F(ApplicationCommandsTest, shortcuts_are_held_back_while_typing_or_in_a_file_dialog)
 {
-    EXPECT_FALSE(CmdApp()->GetPreventShortcuts());
+    EXPECT_FALSE(App()->GetPreventShortcuts());
     GUT_FileDialog::g_inFileDialog = true;
-    EXPECT_TRUE(CmdApp()->GetPreventShortcuts());
+    EXPECT_TRUE(App()->GetPreventShortcuts());
     GUT_FileDialog::g_inFileDialog = false;
     drawing->SetCurrentToolManager(true);
     drawing->SelectTool(DT_DrawingToolManager::eTextTool);
     SetTyping(*drawing, true);
-    EXPECT_TRUE(CmdApp()->GetPreventShortcuts());
+    EXPECT_TRUE(App()->GetPreventShortcuts());
     SetTyping(*drawing, false);
-    EXPECT_FALSE(CmdApp()->GetPreventShortcuts());
+    EXPECT_FALSE(App()->GetPreventShortcuts());
 }
 
 TEST_F(ApplicationCommandsTest, whiteboard_pens_restore_the_tool_from_before)
 {
     drawing->SelectTool(DT_DrawingToolManager::eBrushTool);
-    CmdApp()->OnSmartBoardPenTool(qRgb(255, 0, 0));
+    App()->OnSmartBoardPenTool(qRgb(255, 0, 0));
     EXPECT_EQ(drawing->GetDrawingToolID(), DT_DrawingToolManager::ePencilTool);
-    CmdApp()->OnSmartBoardEraserTool();
+    App()->OnSmartBoardEraserTool();
     EXPECT_EQ(drawing->GetDrawingToolID(), DT_DrawingToolManager::eEraserTool);
-    CmdApp()->OnSmartBoardNoTool();
+    App()->OnSmartBoardNoTool();
     EXPECT_EQ(drawing->GetDrawingToolID(), DT_DrawingToolManager::eBrushTool);
 }
 
@@ -305,24 +300,24 @@ TEST_F(ApplicationCommandsTest, state_handlers_follow_the_project_and_the_scene)
     ToolTests::PressOn(*drawing, 5, 5);
     EXPECT_FALSE(StateOf(&MainApplication::OnUpdateQuickFlashExport).IsEnabled());
     ToolTests::ReleaseOn(*drawing, 5, 5);
-    CmdApp()->CloseWorkingDoc(false);
+    App()->CloseWorkingDoc(false);
     for (const Row& row : rows)
         EXPECT_EQ(StateOf(row.handler).IsEnabled(), row.closed) << row.name;
-    CmdApp()->OnFileNewIndirect();
-    drawing = CmdApp()->GetDrawingToolManager();
+    App()->OnFileNewIndirect();
+    drawing = App()->GetDrawingToolManager();
 }
 
 TEST_F(ApplicationCommandsTest, the_home_dialog_is_made_once)
 {
     for (int i = 0; i < 2; ++i) {
         CvnAnswerNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
-        CmdApp()->OnHomeButton();
+        App()->OnHomeButton();
     }
-    StandardHomeDlg* first = CmdApp()->GetHomeDialog();
+    StandardHomeDlg* first = App()->GetHomeDialog();
     EXPECT_NE(first, nullptr);
     CvnAnswerNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
-    CmdApp()->OnHomeButton();
-    EXPECT_EQ(CmdApp()->GetHomeDialog(), first);
+    App()->OnHomeButton();
+    EXPECT_EQ(App()->GetHomeDialog(), first);
 }
 
 TEST_F(ApplicationCommandsTest, the_current_colour_tells_the_pen_observers_only_when_it_changes)
@@ -330,15 +325,15 @@ TEST_F(ApplicationCommandsTest, the_current_colour_tells_the_pen_observers_only_
     CPenStyle* pen = GR_GlobalPenStyleObservable.m_currentPenStyle;
     ASSERT_NE(pen, nullptr);
     PenRecorder recorder;
-    CmdApp()->ChangeCurrentColor(CM_Rgba(12, 34, 56, 255));
+    App()->ChangeCurrentColor(CM_Rgba(12, 34, 56, 255));
     EXPECT_EQ(recorder.updates, 1);
-    CmdApp()->ChangeCurrentColor(CM_Rgba(12, 34, 56, 255));
+    App()->ChangeCurrentColor(CM_Rgba(12, 34, 56, 255));
     EXPECT_EQ(recorder.updates, 1);
 }
 
 TEST_F(ApplicationCommandsTest, the_status_bar_entry_names_what_it_would_do)
 {
-    QStatusBar* bar = CmdApp()->GetStatusBar();
+    QStatusBar* bar = App()->GetStatusBar();
     ASSERT_NE(bar, nullptr);
     const bool visible = bar->isVisible();
     bar->show();
@@ -354,7 +349,7 @@ TEST_F(ApplicationCommandsTest, closing_the_project_hides_the_colour_picker)
 {
     CUI_ColorPickerCtrl::GetInstance()->Show();
     ASSERT_TRUE(CUI_ColorPickerCtrl::GetInstance()->IsShown());
-    ASSERT_TRUE(CmdApp()->CloseWorkingDoc(false));
+    ASSERT_TRUE(App()->CloseWorkingDoc(false));
     ASSERT_NE(CUI_ColorPickerCtrl::Existing(), nullptr);
     EXPECT_FALSE(CUI_ColorPickerCtrl::Existing()->IsShown());
 }

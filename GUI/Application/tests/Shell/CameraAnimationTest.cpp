@@ -12,6 +12,9 @@
 #include "GUI/TimelineControls/TL_Layer.h"
 #include "GUI/TimelineControls/TL_Track.h"
 #include "GUI/PropertyPanels/PropertyTabs/CElementTabDlg.h"
+#include "GUI/PropertyPanels/PropertyTabs/CPegTabDlg.h"
+#include "GUI/DrawingTools/DT_DrawingTools.h"
+#include "TestSupport/Tools/ToolRig.h"
 #include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
 #include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
@@ -54,6 +57,8 @@
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QDockWidget>
@@ -157,6 +162,11 @@ protected:
         camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
         ASSERT_NE(camera, nullptr);
         widget = camera->GetCanvasWidget();
+        // A scene command chosen brings a scene view up when none is in
+        // sight: the Camera View is up from the start, as a user has it.
+        if (QUI_Window* view = App()->GetLayoutManager()->GetWindow(3))
+            view->BringToFront();
+        QCoreApplication::processEvents();
         OnScreen(*camera);
         Shown();
     }
@@ -657,6 +667,119 @@ TEST_F(CameraAnimationShellTest, keys_go_where_the_user_sets_them_and_show_in_pr
     EXPECT_EQ(TimelineKeys(pegLevel, 30), (std::vector<int>{0}));
     undo->Undo();
     EXPECT_EQ(PathKeys(*peg), (std::vector<int>{0, 19}));
+}
+
+TEST_F(CameraAnimationShellTest, a_value_typed_on_a_peg_with_one_key_is_keyed_at_the_frame)
+{
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    AS_CameraLevelObj* lens = scene->GetCurrentCamera() ? scene->GetCurrentCamera() : scene->GetDefaultCamera();
+    ASSERT_NE(lens, nullptr);
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    AS_DopeSheetLevelObj* rigLevel = order->GetParent(lens);
+    auto* rig = dynamic_cast<AS_PegLevelBase*>(rigLevel);
+    ASSERT_NE(rig, nullptr);
+    App()->GetMainWindow()->show();
+    if (App()->GetLayoutManager()->GetWindow(11)->window()->isHidden())
+        Trigger("ElementPropertiesWindowShowHide");
+    QCoreApplication::processEvents();
+    OnScreen(*camera);
+    QApplication::setActiveWindow(widget->window());
+    widget->setFocus(Qt::MouseFocusReason);
+    shell_view::Mouse(widget, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    auto choose = [&](AS_DopeSheetLevelObj* level, int frame) {
+        cells.SetSelection(level);
+        cells.SetCurrentPos(frame, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
+        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    };
+    UT_UndoRedoManager* undo = set->GetUndoRedoManager();
+
+    // One Transform drag on the camera's peg at frame 7: its one key.
+    choose(rigLevel, 6);
+    Trigger("sceneTransformTool");
+    const QPoint empty(widget->width() * 3 / 4, widget->height() * 3 / 4);
+    Drag(empty, empty + QPoint(40, 0), 8);
+    ASSERT_FALSE(PathKeys(*rig).empty());
+
+    // Rotation 45 typed at frame 13 keys the rotation there; the static
+    // rotation, shared by every frame, stays as it was.
+    choose(rigLevel, 12);
+    CPegTabDlg* tab = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* found = qobject_cast<CPegTabDlg*>(w); found && found->isVisible())
+            tab = found;
+    ASSERT_NE(tab, nullptr) << "the peg's tab is the one shown";
+    ASSERT_EQ(tab->GetPeg(), rig);
+    QLineEdit* rotation = tab->findChild<QLineEdit*>(QStringLiteral("rotation"));
+    ASSERT_NE(rotation, nullptr);
+    const double still = rig->GetPegStaticRotation();
+    const std::size_t steps = undo->GetUndoCount();
+    rotation->setText(QStringLiteral("45"));
+    QTest::keyClick(rotation, Qt::Key_Return);
+    ASSERT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(rig->GetPegStaticRotation(), still);
+    const std::vector<int> keyed = CurveKeys(rig->GetPegRotationAngle(), rig->GetFirstKeyframe());
+    EXPECT_NE(std::find(keyed.begin(), keyed.end(), 12), keyed.end()) << "a rotation key at frame 13";
+    EXPECT_NEAR(rig->GetPegStaticRotation() + rig->GetPegRotationAngleValueAt(12), 45.0, 1e-6);
+    EXPECT_EQ(rotation->text(), QStringLiteral("45 deg"));
+    undo->Undo();
+    EXPECT_EQ(CurveKeys(rig->GetPegRotationAngle(), rig->GetFirstKeyframe()).size(), keyed.size() - 1);
+    EXPECT_NEAR(rig->GetPegStaticRotation() + rig->GetPegRotationAngleValueAt(12), still, 1e-6);
+}
+
+namespace camera_animation_shell {
+
+// The real drawing tools in place of the recording ones shell's main puts.
+class CameraDrawingShellTest : public CameraAnimationShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
+        DT_InstallDrawingTools();
+        CameraAnimationShellTest::SetUp();
+    }
+    void TearDown() override
+    {
+        CameraAnimationShellTest::TearDown();
+        ToolTests::RecordingToolSet* tools = ToolTests::RecordingToolSet::Instance();
+        ToolTests::InstallRecordingCreators(tools->specs, tools->created, tools->log);
+    }
+};
+
+} // namespace camera_animation_shell
+
+TEST_F(CameraDrawingShellTest, a_brush_stroke_in_the_camera_view_lands_under_the_pointer)
+{
+    ASSERT_NE(ExposeFirstVectorDrawing(set, 1), nullptr);
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    App()->ChangeCurrentColor(CM_Rgba(20, 40, 220, 255));
+    QApplication::setActiveWindow(widget->window());
+    widget->setFocus(Qt::MouseFocusReason);
+    Trigger("brushTool");
+    const QImage bare = Shown();
+    ASSERT_EQ(InkCount(bare), 0);
+    // Off the centre, so that a mapping scaled about it misses the path.
+    const int row = widget->height() / 4;
+    const QPoint from(widget->width() * 3 / 5, row), to(widget->width() * 17 / 20, row);
+    UT_UndoRedoManager* undo = set->GetUndoRedoManager();
+    const std::size_t steps = undo->GetUndoCount();
+    Drag(from, to, 12);
+    ASSERT_EQ(undo->GetUndoCount(), steps + 1) << "the stroke is one step";
+    const QImage inked = Shown();
+    Dump(inked, "camera-brush");
+    const QRect path(from.x(), row - 6, to.x() - from.x() + 1, 13);
+    const int along = InkCount(inked, path);
+    EXPECT_GT(along, (to.x() - from.x()) * 2) << "the stroke lies under the pointer's path";
+    EXPECT_LT(InkCount(inked) - along, along / 4) << "and nowhere else";
+    for (int x : {from.x() + 10, (from.x() + to.x()) / 2, to.x() - 10}) {
+        bool hit = false;
+        for (int y = row - 4; y <= row + 4; ++y)
+            hit = hit || Ink(inked.pixel(x, y));
+        EXPECT_TRUE(hit) << "ink under the pointer at x " << x;
+    }
+    undo->Undo();
+    EXPECT_EQ(InkCount(Shown()), 0);
 }
 
 namespace camera_animation_shell {

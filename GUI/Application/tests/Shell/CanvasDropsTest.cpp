@@ -106,7 +106,9 @@ TEST_F(CanvasDropsShellTest, a_picture_dragged_from_the_desktop_onto_the_drawing
     FinishPendingDrop();
 
     EXPECT_EQ(asked, 1) << "the import options are asked once";
-    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown.front().text.utf8().find("Unsupported file format: notes.txt.\n[E1176]"), std::string::npos)
+        << "the text file is named after the drop";
     EXPECT_EQ(project->GetCurrentDopeSheet()->GetSPCompositionOrder()->GetSize(), levels + 1)
         << "the picture is a new element; the text file is left out";
     EXPECT_EQ(undo->GetUndoCount(), steps + 1);

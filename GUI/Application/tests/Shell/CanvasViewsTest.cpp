@@ -57,11 +57,6 @@
 
 namespace canvas_views_shell {
 
-ShellTestApplication* ViewsApp()
-{
-    return ShellTestApplication::Get();
-}
-
 using shell_view::Shown;
 
 // An OpenGL view swaps only into a window on the screen: its dock is shown
@@ -95,9 +90,9 @@ class CanvasViewsShellTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ViewsApp()->OnFileNewIndirect();
+        App()->OnFileNewIndirect();
         ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
-        view = ViewsApp()->GetDrawingEnvironment()->GetCanvasView();
+        view = App()->GetDrawingEnvironment()->GetCanvasView();
         ASSERT_NE(view, nullptr);
         canvas = view->GetCanvasWidget();
         if (canvas->width() < 64 || canvas->height() < 64)
@@ -107,8 +102,8 @@ protected:
     }
     void TearDown() override
     {
-        ViewsApp()->CloseWorkingDoc(false);
-        ViewsApp()->ResetQuit();
+        App()->CloseWorkingDoc(false);
+        App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // A thick closed square about the centre of the current drawing.
@@ -184,7 +179,7 @@ TEST_F(CanvasViewsShellTest, a_palette_colour_changed_redraws_the_open_view_in_t
     const QImage red = Shown(canvas);
     ASSERT_GT(count(red, false), 0) << "the square in colour 7, red";
     // Colour 7 made blue, as the colour panel's picker does it, and told.
-    CDopeSheetObj* scene = ViewsApp()->GetWorkingDocument()->GetAnimationSet()->GetCurrentDopeSheet();
+    CDopeSheetObj* scene = App()->GetWorkingDocument()->GetAnimationSet()->GetCurrentDopeSheet();
     const CM_StylizedColor found = scene->GetPalList()->GetColor(scene->GetId(), CM_ColorId_t(7));
     auto* colour = const_cast<CM_Color*>(dynamic_cast<const CM_Color*>(found.GetBaseColorObj()));
     ASSERT_NE(colour, nullptr);
@@ -202,14 +197,14 @@ namespace canvas_views_shell {
 
 void TriggerViewAction(const char* id)
 {
-    GUT_Action* action = ViewsApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+    GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
     ASSERT_NE(action, nullptr) << id;
     action->GetQAction()->trigger();
 }
 
 QAction* CommandAction(const char* id)
 {
-    GUT_Action* action = ViewsApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+    GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
     return action ? action->GetQAction() : nullptr;
 }
 
@@ -249,7 +244,7 @@ TEST_F(CanvasViewsShellTest, the_view_menu_zooms_and_turns_the_drawing_view_with
 
 TEST_F(CanvasViewsShellTest, the_drawing_window_scrolls_and_wheel_zooms_its_view)
 {
-    CScrollDrawView* frame = ViewsApp()->GetDrawingEnvironment()->GetCurrentFrame();
+    CScrollDrawView* frame = App()->GetDrawingEnvironment()->GetCurrentFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(canvas->parentWidget(), frame->centralWidget());
     DrawSquare(600.0f, 60.0f);
@@ -279,7 +274,7 @@ TEST_F(CanvasViewsShellTest, the_drawing_window_scrolls_and_wheel_zooms_its_view
     };
     ASSERT_GE(leftmostRed(before), 0);
     EXPECT_LT(leftmostRed(after), leftmostRed(before));
-    ViewsApp()->GetDrawingEnvironment()->GetCanvasView()->OnResetCanvasTransform();
+    App()->GetDrawingEnvironment()->GetCanvasView()->OnResetCanvasTransform();
 }
 
 TEST_F(CanvasViewsShellTest, the_grid_menu_shows_hides_and_shapes_the_drawing_views_grid)
@@ -294,7 +289,7 @@ TEST_F(CanvasViewsShellTest, the_grid_menu_shows_hides_and_shapes_the_drawing_vi
     const bool shown = grid->IsVisible();
     TriggerViewAction("showHideGrid");
     EXPECT_NE(grid->IsVisible(), shown);
-    GUT_Action* action = ViewsApp()->GetAccelerators().GetAction(QStringLiteral("showHideGrid"));
+    GUT_Action* action = App()->GetAccelerators().GetAction(QStringLiteral("showHideGrid"));
     action->validateAction();
     EXPECT_EQ(action->GetQAction()->text(), grid->IsVisible() ? QStringLiteral("Hide Grid")
                                                                : QStringLiteral("Show Grid"));
@@ -327,7 +322,7 @@ TEST_F(CanvasViewsShellTest, another_current_frame_redraws_the_drawing_view_with
 
 TEST_F(CanvasViewsShellTest, hovering_the_drawing_view_shows_the_world_position_in_the_status_bar)
 {
-    QStatusBar* bar = ViewsApp()->GetStatusBar();
+    QStatusBar* bar = App()->GetStatusBar();
     ASSERT_NE(bar, nullptr);
     auto* first = bar->findChild<QLabel*>(QStringLiteral("short message 1"));
     auto* second = bar->findChild<QLabel*>(QStringLiteral("short message 2"));
@@ -372,7 +367,7 @@ TEST_F(CanvasViewsShellTest, the_scene_background_command_twice_gives_the_view_i
     QApplication::setActiveWindow(canvas->window());
     canvas->setFocus(Qt::MouseFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), canvas);
-    GUT_Action* action = ViewsApp()->GetAccelerators().GetAction(QStringLiteral("showSceneBGColor"));
+    GUT_Action* action = App()->GetAccelerators().GetAction(QStringLiteral("showSceneBGColor"));
     ASSERT_NE(action, nullptr);
     action->validateAction();
     const QString text = action->GetQAction()->text();
@@ -388,9 +383,9 @@ TEST_F(CanvasViewsShellTest, the_scene_background_command_twice_gives_the_view_i
 
 TEST_F(CanvasViewsShellTest, the_camera_menu_lists_the_cameras_and_choosing_another_is_one_undo_step)
 {
-    auto* menu = ViewsApp()->GetMainWindow()->findChild<QMenu*>(QStringLiteral("cameraDropDown"));
+    auto* menu = App()->GetMainWindow()->findChild<QMenu*>(QStringLiteral("cameraDropDown"));
     ASSERT_NE(menu, nullptr);
-    CAnimationSetObj* set = ViewsApp()->GetWorkingDoc() ? CAnimationSetObj::s_pAS : nullptr;
+    CAnimationSetObj* set = App()->GetWorkingDoc() ? CAnimationSetObj::s_pAS : nullptr;
     ASSERT_NE(set, nullptr);
     CDopeSheetObj* scene = set->GetCurrentDopeSheet();
     ASSERT_NE(scene, nullptr);
@@ -441,10 +436,10 @@ TEST_F(CanvasViewsShellTest, the_camera_menu_lists_the_cameras_and_choosing_anot
 
 TEST_F(CanvasViewsShellTest, element_menu_opens_the_camera_and_scene_menus_and_a_scene_chosen_there_is_announced)
 {
-    CAnimationSetObj* set = ViewsApp()->GetWorkingDoc() ? CAnimationSetObj::s_pAS : nullptr;
+    CAnimationSetObj* set = App()->GetWorkingDoc() ? CAnimationSetObj::s_pAS : nullptr;
     ASSERT_NE(set, nullptr);
     for (const char* name : {"cameraDropDown", "sceneDropDown"}) {
-        auto* menu = ViewsApp()->GetMainWindow()->findChild<QMenu*>(QString::fromLatin1(name));
+        auto* menu = App()->GetMainWindow()->findChild<QMenu*>(QString::fromLatin1(name));
         ASSERT_NE(menu, nullptr) << name;
         TriggerViewAction(name == std::string("cameraDropDown") ? "chooseCamera" : "chooseScene");
         EXPECT_TRUE(menu->isVisible()) << name << " opens at the pointer";
@@ -452,7 +447,7 @@ TEST_F(CanvasViewsShellTest, element_menu_opens_the_camera_and_scene_menus_and_a
         menu->hide();
     }
 
-    auto* menu = ViewsApp()->GetMainWindow()->findChild<QMenu*>(QStringLiteral("sceneDropDown"));
+    auto* menu = App()->GetMainWindow()->findChild<QMenu*>(QStringLiteral("sceneDropDown"));
     QMetaObject::invokeMethod(menu, "aboutToShow");
     const QList<QAction*> all = menu->actions();
     ASSERT_EQ(all.size(), int(set->GetDopeSheetCount()) + 2) << "the scenes, a separator, New Scene";
@@ -525,7 +520,7 @@ TEST_F(CanvasViewsShellTest, without_opengl_the_grid_lies_under_the_drawing_or_o
 TEST_F(CanvasViewsShellTest, without_opengl_the_stroke_display_marks_the_ends_of_a_line_over_it)
 {
     ASSERT_FALSE(view->DrawsWithOpenGL());
-    DT_DrawingToolManager* tools = ViewsApp()->GetDrawingToolManager();
+    DT_DrawingToolManager* tools = App()->GetDrawingToolManager();
     ASSERT_NE(tools, nullptr);
     if (tools->GetShowStroke())
         tools->OnCommandShowHideStroke();
@@ -591,8 +586,8 @@ TEST_F(CanvasViewsShellTest, a_control_click_on_the_drawing_view_opens_its_menu_
 TEST_F(CanvasViewsShellTest, the_camera_view_shows_the_scene_with_its_drawing_and_follows_storyline_playback)
 {
     DrawSquare(1000.0f, 60.0f);
-    auto* camera = dynamic_cast<CSceneView*>(ViewsApp()->GetCameraEnvironment()->GetCanvasView());
-    auto* top = dynamic_cast<CSceneView*>(ViewsApp()->GetTopEnvironment()->GetCanvasView());
+    auto* camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
+    auto* top = dynamic_cast<CSceneView*>(App()->GetTopEnvironment()->GetCanvasView());
     ASSERT_NE(camera, nullptr);
     ASSERT_NE(top, nullptr);
     for (CSceneView* scene : {camera, top}) {
@@ -613,7 +608,7 @@ TEST_F(CanvasViewsShellTest, the_camera_view_shows_the_scene_with_its_drawing_an
 
     // The scene-planning tools take the views' input until a drawing tool is
     // chosen; then the camera view alone hands it to the drawing tools.
-    DT_DrawingToolManager* drawingTools = ViewsApp()->GetCameraEnvironment()->GetDrawingToolManager().get();
+    DT_DrawingToolManager* drawingTools = App()->GetCameraEnvironment()->GetDrawingToolManager().get();
     ASSERT_NE(drawingTools, nullptr);
     const bool drawingToolChosen = drawingTools->IsCurrentToolManager() && drawingTools->GetDrawingToolID() != 0;
     EXPECT_EQ(camera->GetToolManager() == drawingTools, drawingToolChosen);
@@ -660,7 +655,7 @@ TEST_F(CanvasViewsShellTest, the_camera_view_shows_the_scene_with_its_drawing_an
 
 TEST_F(CanvasViewsShellTest, the_camera_view_has_its_own_scene_background_command_and_camera_menu)
 {
-    auto* camera = dynamic_cast<CMainSceneView*>(ViewsApp()->GetCameraEnvironment()->GetCanvasView());
+    auto* camera = dynamic_cast<CMainSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
     ASSERT_NE(camera, nullptr);
     QWidget* cameraCanvas = camera->GetCanvasWidget();
     if (cameraCanvas->width() < 64 || cameraCanvas->height() < 64)
@@ -673,7 +668,7 @@ TEST_F(CanvasViewsShellTest, the_camera_view_has_its_own_scene_background_comman
     // The command reaches the focused camera view: "Hide" while the view
     // shows the scene's colour, "Show" with a check mark kept out of the
     // menus once it is switched off; twice gives all back.
-    GUT_Action* action = ViewsApp()->GetAccelerators().GetAction(QStringLiteral("showSceneBGColor"));
+    GUT_Action* action = App()->GetAccelerators().GetAction(QStringLiteral("showSceneBGColor"));
     ASSERT_NE(action, nullptr);
     action->validateAction();
     EXPECT_EQ(action->GetQAction()->text().remove(QLatin1Char('&')), QStringLiteral("Hide Scene Background Colour"));
@@ -727,7 +722,7 @@ TEST_F(CanvasViewsShellTest, the_camera_view_has_its_own_scene_background_comman
 TEST_F(CanvasViewsShellTest, picking_in_the_top_view_finds_the_current_level_where_it_shows)
 {
     DrawSquare(1000.0f, 60.0f);
-    auto* top = dynamic_cast<CSceneView*>(ViewsApp()->GetTopEnvironment()->GetCanvasView());
+    auto* top = dynamic_cast<CSceneView*>(App()->GetTopEnvironment()->GetCanvasView());
     ASSERT_NE(top, nullptr);
     QWidget* topCanvas = top->GetCanvasWidget();
     if (topCanvas->width() < 64 || topCanvas->height() < 64)
@@ -785,8 +780,8 @@ public:
 TEST_F(CanvasViewsShellTest, the_camera_views_draw_their_scene_with_draw_target_code_one_and_give_the_old_code_back)
 {
     DrawSquare(1000.0f, 60.0f);
-    auto* camera = dynamic_cast<CSceneView*>(ViewsApp()->GetCameraEnvironment()->GetCanvasView());
-    auto* top = dynamic_cast<CSceneView*>(ViewsApp()->GetTopEnvironment()->GetCanvasView());
+    auto* camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
+    auto* top = dynamic_cast<CSceneView*>(App()->GetTopEnvironment()->GetCanvasView());
     ASSERT_NE(camera, nullptr);
     ASSERT_NE(top, nullptr);
     for (CSceneView* scene : {camera, top}) {
@@ -812,9 +807,9 @@ TEST_F(CanvasViewsShellTest, the_camera_views_draw_their_scene_with_draw_target_
 
 TEST_F(CanvasViewsShellTest, the_drawing_windows_pan_zoom_and_rotate_buttons_choose_those_tools)
 {
-    CScrollDrawView* frame = ViewsApp()->GetDrawingEnvironment()->GetCurrentFrame();
+    CScrollDrawView* frame = App()->GetDrawingEnvironment()->GetCurrentFrame();
     ASSERT_NE(frame, nullptr);
-    DT_DrawingToolManager* tools = ViewsApp()->GetDrawingEnvironment()->GetDrawingToolManager().get();
+    DT_DrawingToolManager* tools = App()->GetDrawingEnvironment()->GetDrawingToolManager().get();
     ASSERT_NE(tools, nullptr);
     frame->show();
     const struct
@@ -832,7 +827,7 @@ TEST_F(CanvasViewsShellTest, the_drawing_windows_pan_zoom_and_rotate_buttons_cho
         auto* button = frame->findChild<QToolButton*>(QString::fromLatin1(row.button));
         ASSERT_NE(button, nullptr);
         ASSERT_NE(button->defaultAction(), nullptr);
-        EXPECT_EQ(button->defaultAction(), ViewsApp()->GetAccelerators().GetAction(QString::fromLatin1(row.action))
+        EXPECT_EQ(button->defaultAction(), App()->GetAccelerators().GetAction(QString::fromLatin1(row.action))
                                                ->GetQAction());
         EXPECT_TRUE(button->isVisible());
         QTest::mouseClick(button, Qt::LeftButton);

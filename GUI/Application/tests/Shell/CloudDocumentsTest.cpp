@@ -29,11 +29,6 @@
 
 namespace {
 
-ShellTestApplication* CloudApp()
-{
-    return ShellTestApplication::Get();
-}
-
 void PutInContainer(bool mobile, const char* name)
 {
     QFile file(QString::fromStdString(PLC_Cloud::ContainerFolder(mobile ? PLC_Cloud::Container::Mobile : PLC_Cloud::Container::Desktop)) + "/" + name);
@@ -61,12 +56,12 @@ TEST(CloudDocuments, open_with_cloud_documents_lists_tablet_documents_and_opens_
 {
     PutInContainer(true, "drawing.hwpi");
     PutInContainer(false, "desktop.wdp");
-    CloudApp()->OnActivateIcloudOnStartup(true);
-    CloudApp()->posted.clear();
-    CloudApp()->OnFileOpen();
-    CloudApp()->OnActivateIcloudOnStartup(false);
-    EXPECT_FALSE(CloudApp()->posted.contains("OnFileOpenIndirect()"));
-    ICG_LoadDlg* dashboard = CloudApp()->GetCloudDashboard();
+    App()->OnActivateIcloudOnStartup(true);
+    App()->posted.clear();
+    App()->OnFileOpen();
+    App()->OnActivateIcloudOnStartup(false);
+    EXPECT_FALSE(App()->posted.contains("OnFileOpenIndirect()"));
+    ICG_LoadDlg* dashboard = App()->GetCloudDashboard();
     ASSERT_NE(dashboard, nullptr);
     LetAnswersCome();
     ASSERT_EQ(dashboard->Count(), 1);
@@ -79,41 +74,41 @@ TEST(CloudDocuments, delete_is_routed_by_extension_and_overlapping_answers_reach
     PutInContainer(true, "tablet.wdpi");
     PutInContainer(false, "desk.wdp");
     PutInContainer(false, "other.wdp");
-    CloudApp()->DeleteFromICloud("tablet.wdpi", true);
-    CloudApp()->DeleteFromICloud("desk.wdp", true);
-    CloudApp()->posted.clear();
-    IC_Connection* connection = CloudApp()->GetCloudConnection();
+    App()->DeleteFromICloud("tablet.wdpi", true);
+    App()->DeleteFromICloud("desk.wdp", true);
+    App()->posted.clear();
+    IC_Connection* connection = App()->GetCloudConnection();
     ASSERT_NE(connection, nullptr);
     EXPECT_EQ(connection->Outstanding(), 2);
     // Before the deletes answered, a download through the same connection.
-    CloudApp()->holdPosts = true;
-    CloudApp()->OpenFileFromICloud("other.wdp", false, true);
+    App()->holdPosts = true;
+    App()->OpenFileFromICloud("other.wdp", false, true);
     EXPECT_EQ(connection->Outstanding(), 3);
     LetAnswersCome();
-    CloudApp()->holdPosts = false;
+    App()->holdPosts = false;
     EXPECT_FALSE(InContainer(true, "tablet.wdpi"));
     EXPECT_FALSE(InContainer(false, "desk.wdp"));
     // The load answer let the connection go; the next request makes another.
-    EXPECT_EQ(CloudApp()->GetCloudConnection(), nullptr);
-    EXPECT_TRUE(QFileInfo::exists(CloudApp()->GetCloudStagingFile().GetFilePath().ToQString()));
+    EXPECT_EQ(App()->GetCloudConnection(), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(App()->GetCloudStagingFile().GetFilePath().ToQString()));
     // The staging copy is then opened as the registered document.
-    EXPECT_TRUE(CloudApp()->posted.contains("OnFileOpenRegistered()"));
+    EXPECT_TRUE(App()->posted.contains("OnFileOpenRegistered()"));
 }
 
 TEST(CloudDocuments, only_bare_file_names_are_taken)
 {
     // A connection an earlier story made would hide one made here.
-    if (IC_Connection* earlier = CloudApp()->GetCloudConnection())
-        CloudApp()->DiscardCloudConnection(earlier);
-    ASSERT_EQ(CloudApp()->GetCloudConnection(), nullptr);
-    const PL_FileSpec before = CloudApp()->GetCloudStagingFile();
+    if (IC_Connection* earlier = App()->GetCloudConnection())
+        App()->DiscardCloudConnection(earlier);
+    ASSERT_EQ(App()->GetCloudConnection(), nullptr);
+    const PL_FileSpec before = App()->GetCloudStagingFile();
     for (const char* name : {"../escape.wdp", "a/b.wdp", "", "..", "x/../../y.wdpi"}) {
-        CloudApp()->OpenFileFromICloud(name, false, true);
-        CloudApp()->DeleteFromICloud(name, false);
-        CloudApp()->RenameFileFromICloud(name, "fine.wdp", false);
+        App()->OpenFileFromICloud(name, false, true);
+        App()->DeleteFromICloud(name, false);
+        App()->RenameFileFromICloud(name, "fine.wdp", false);
     }
-    EXPECT_EQ(CloudApp()->GetCloudStagingFile(), before);
-    EXPECT_EQ(CloudApp()->GetCloudConnection(), nullptr);
+    EXPECT_EQ(App()->GetCloudStagingFile(), before);
+    EXPECT_EQ(App()->GetCloudConnection(), nullptr);
 }
 
 TEST(CloudDocuments, a_staging_copy_of_an_unsupported_kind_shows_the_converters_message)
@@ -125,14 +120,14 @@ TEST(CloudDocuments, a_staging_copy_of_an_unsupported_kind_shows_the_converters_
     file.write("text");
     file.close();
     ShellBoxes boxes;
-    CloudApp()->posted.clear();
-    CloudApp()->holdPosts = true;
-    CloudApp()->SetCloudStagingFile(PL_FileSpec(UT_String(staging)));
-    CloudApp()->OpenICloud();
-    CloudApp()->holdPosts = false;
+    App()->posted.clear();
+    App()->holdPosts = true;
+    App()->SetCloudStagingFile(PL_FileSpec(UT_String(staging)));
+    App()->OpenICloud();
+    App()->holdPosts = false;
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.ToQString().endsWith("[E1256]"));
-    EXPECT_FALSE(CloudApp()->posted.contains("OnFileOpenRegistered()"));
+    EXPECT_FALSE(App()->posted.contains("OnFileOpenRegistered()"));
 }
 
 namespace {
@@ -226,14 +221,14 @@ struct HideDashboardAtEnd
 {
     ~HideDashboardAtEnd()
     {
-        if (ICG_LoadDlg* dashboard = CloudApp()->GetCloudDashboard())
+        if (ICG_LoadDlg* dashboard = App()->GetCloudDashboard())
             dashboard->Hide();
     }
 };
 
 GUT_Action* OpenFromProjects()
 {
-    return CloudApp()->GetAccelerators().GetAction(QStringLiteral("openDashBoard"));
+    return App()->GetAccelerators().GetAction(QStringLiteral("openDashBoard"));
 }
 
 } // namespace
@@ -255,7 +250,7 @@ TEST(CloudDocuments, open_from_projects_shows_framed_thumbnails_and_opens_the_pa
     QColor pairColour, loneColour, cloudBadge, localBadge;
     CvnAnswerNextModalOf("DashBoardDlg", [&](QWidget*) {
         HideDashboardAtEnd hide;
-        ICG_LoadDlg* dashboard = CloudApp()->GetCloudDashboard();
+        ICG_LoadDlg* dashboard = App()->GetCloudDashboard();
         WaitUntil([&] {
             const int pair = RowOf(dashboard, "pair");
             return pair >= 0 && ThumbnailColour(dashboard, pair) == QColor(Qt::blue);
@@ -276,23 +271,23 @@ TEST(CloudDocuments, open_from_projects_shows_framed_thumbnails_and_opens_the_pa
                           Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(dashboard->ListView()->viewport(), &click);
     });
-    CloudApp()->posted.clear();
-    CloudApp()->holdPosts = true;
+    App()->posted.clear();
+    App()->holdPosts = true;
     action->GetQAction()->trigger();
-    WaitUntil([] { return CloudApp()->posted.contains("OnFileOpenRegistered()"); });
-    CloudApp()->holdPosts = false;
+    WaitUntil([] { return App()->posted.contains("OnFileOpenRegistered()"); });
+    App()->holdPosts = false;
 
     EXPECT_EQ(shown, (QStringList{"lone lone.wdpi local", "pair pair.wdpi cloud"}));
     EXPECT_EQ(pairColour, QColor(Qt::blue)) << "the tablet thumbnail of the pair";
     EXPECT_EQ(loneColour, QColor(Qt::green));
     EXPECT_EQ(cloudBadge, QColor(70, 150, 230)) << "framed as cloud";
     EXPECT_EQ(localBadge, QColor(140, 200, 140)) << "framed as local";
-    ASSERT_NE(CloudApp()->GetCloudDashboard(), nullptr);
-    EXPECT_FALSE(CloudApp()->GetCloudDashboard()->IsVisible());
+    ASSERT_NE(App()->GetCloudDashboard(), nullptr);
+    EXPECT_FALSE(App()->GetCloudDashboard()->IsVisible());
     const QString staged = QString::fromStdString(IC::GetProperPath("pair.wdp", true));
-    EXPECT_EQ(CloudApp()->GetCloudStagingFile().GetFilePath().ToQString(), staged);
+    EXPECT_EQ(App()->GetCloudStagingFile().GetFilePath().ToQString(), staged);
     EXPECT_EQ(CloudFolders::Bytes(staged), "desktop pair");
-    EXPECT_TRUE(CloudApp()->posted.contains("OnFileOpenRegistered()"));
+    EXPECT_TRUE(App()->posted.contains("OnFileOpenRegistered()"));
     QFile::remove(staged);
 }
 
@@ -305,7 +300,7 @@ TEST(CloudDocuments, the_dashboard_renames_duplicates_moves_and_deletes_projects
     QString asked;
     CvnAnswerNextModalOf("DashBoardDlg", [&](QWidget*) {
         HideDashboardAtEnd hide;
-        ICG_LoadDlg* dashboard = CloudApp()->GetCloudDashboard();
+        ICG_LoadDlg* dashboard = App()->GetCloudDashboard();
         WaitUntil([&] { return RowOf(dashboard, "shared") >= 0; });
         ASSERT_GE(RowOf(dashboard, "mine"), 0);
         dashboard->Model()->item(RowOf(dashboard, "mine"))->setText("ours");
@@ -333,7 +328,7 @@ TEST(CloudDocuments, the_dashboard_renames_duplicates_moves_and_deletes_projects
     EXPECT_TRUE(QFile::exists(folders.Documents() + "/ours_(1).wdpi.thumb"));
     EXPECT_FALSE(QFile::exists(folders.Documents() + "/mine.wdpi"));
     EXPECT_FALSE(QFile::exists(folders.Documents() + "/ours.wdpi")) << "moved, not copied";
-    EXPECT_EQ(Shown(CloudApp()->GetCloudDashboard()), QStringList{"ours ours.wdpi local"})
+    EXPECT_EQ(Shown(App()->GetCloudDashboard()), QStringList{"ours ours.wdpi local"})
         << "moves leave the list as it was";
 }
 
@@ -342,7 +337,7 @@ TEST(CloudDocuments, an_unusable_container_warns_once_turns_the_cloud_off_and_st
     CloudFolders folders;
     folders.Put(folders.Documents() + "/lone.wdpi", "lone");
     setenv("CVN_CLOUD_MOBILE_FOLDER", "", 1);
-    CloudApp()->OnActivateIcloudOnStartup(true);
+    App()->OnActivateIcloudOnStartup(true);
     QStringList warnings;
     QStringList shown;
     CvnAnswerNextModalOf("QMessageBox", [&](QWidget* modal) {
@@ -350,7 +345,7 @@ TEST(CloudDocuments, an_unusable_container_warns_once_turns_the_cloud_off_and_st
         warnings << box->windowTitle() + ": " + box->text();
         CvnAnswerNextModalOf("DashBoardDlg", [&](QWidget*) {
             HideDashboardAtEnd hide;
-            ICG_LoadDlg* dashboard = CloudApp()->GetCloudDashboard();
+            ICG_LoadDlg* dashboard = App()->GetCloudDashboard();
             LetAnswersCome();
             shown = Shown(dashboard);
             dashboard->Button("cancelBtn")->click();
@@ -360,7 +355,7 @@ TEST(CloudDocuments, an_unusable_container_warns_once_turns_the_cloud_off_and_st
     OpenFromProjects()->GetQAction()->trigger();
     EXPECT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings.value(0).startsWith("iCloud: iCloud is not enable on your machine."));
-    EXPECT_FALSE(CloudApp()->CloudDocumentsActive());
-    EXPECT_FALSE(CloudApp()->IsCloudActivationPending());
+    EXPECT_FALSE(App()->CloudDocumentsActive());
+    EXPECT_FALSE(App()->IsCloudActivationPending());
     EXPECT_EQ(shown, QStringList{"lone lone.wdpi local"});
 }

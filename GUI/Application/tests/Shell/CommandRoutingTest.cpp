@@ -38,11 +38,6 @@ namespace {
 const std::map<std::string, std::string> kBuiltLater = {
 };
 
-ShellTestApplication* RoutingApp()
-{
-    return ShellTestApplication::Get();
-}
-
 // The slot's signature without the code character, as the meta-object
 // system lists it.
 QByteArray Signature(const std::string& slot)
@@ -61,8 +56,8 @@ QByteArray MethodName(const QByteArray& signature)
 // a focus proxy). A routed command starts from one of them.
 std::vector<QObject*> FocusPlaces()
 {
-    std::vector<QObject*> places = {nullptr, RoutingApp()->GetMainWindow()};
-    QUI_LayoutManagerInterface* layout = RoutingApp()->GetLayoutManager();
+    std::vector<QObject*> places = {nullptr, App()->GetMainWindow()};
+    QUI_LayoutManagerInterface* layout = App()->GetLayoutManager();
     for (int id = 0; layout && id < 64; ++id) {
         QUI_Window* window = layout->GetWindow(id);
         QWidget* panel = window ? window->internalWidget() : nullptr;
@@ -161,21 +156,21 @@ protected:
     void SetUp() override
     {
         GUT_AdvancedProgress::SetClosingDelay(0);
-        RoutingApp()->OnFileNewIndirect();
-        ASSERT_NE(RoutingApp()->GetWorkingDocument(), nullptr);
-        ASSERT_EQ(GUT_NullTarget::GetActiveDocument(), RoutingApp()->GetWorkingDocument());
+        App()->OnFileNewIndirect();
+        ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+        ASSERT_EQ(GUT_NullTarget::GetActiveDocument(), App()->GetWorkingDocument());
     }
     void TearDown() override
     {
-        RoutingApp()->CloseWorkingDoc(false);
-        RoutingApp()->ResetQuit();
+        App()->CloseWorkingDoc(false);
+        App()->ResetQuit();
     }
 
     std::vector<GUT_Action*> Actions() const
     {
         std::vector<GUT_Action*> actions;
-        for (GUT_Action* action : RoutingApp()->GetMenuBar()->findChildren<GUT_Action*>())
-            if (RoutingApp()->GetAccelerators().GetAction(action->objectName()) == action)
+        for (GUT_Action* action : App()->GetMenuBar()->findChildren<GUT_Action*>())
+            if (App()->GetAccelerators().GetAction(action->objectName()) == action)
                 actions.push_back(action);
         return actions;
     }
@@ -204,7 +199,7 @@ TEST_F(CommandRouting, every_shipped_command_reaches_a_handler_or_waits_disabled
         }
     }
     for (const auto& [id, subsystem] : kBuiltLater)
-        EXPECT_NE(RoutingApp()->GetAccelerators().GetAction(QString::fromStdString(id)), nullptr)
+        EXPECT_NE(App()->GetAccelerators().GetAction(QString::fromStdString(id)), nullptr)
             << id << " is listed as waiting for " << subsystem << " but the program has no such command";
 }
 
@@ -220,7 +215,7 @@ TEST(ShippedCommandFiles, menus_and_tool_bars_name_only_commands_the_program_has
         for (const QString& id : NamedActions(file)) {
             if (toolBarItems.contains(id))
                 continue;
-            EXPECT_NE(RoutingApp()->GetAccelerators().GetAction(id), nullptr) << file << " names " << id.toStdString();
+            EXPECT_NE(App()->GetAccelerators().GetAction(id), nullptr) << file << " names " << id.toStdString();
         }
     }
 }

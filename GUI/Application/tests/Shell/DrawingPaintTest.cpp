@@ -45,11 +45,6 @@
 
 namespace drawing_paint_shell {
 
-ShellTestApplication* PaintApp()
-{
-    return ShellTestApplication::Get();
-}
-
 using shell_view::Mouse;
 using shell_view::Shown;
 using shell_view::Differing;
@@ -61,11 +56,11 @@ protected:
     {
         ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
         DT_InstallDrawingTools();
-        PaintApp()->OnFileNewIndirect();
-        drawing = PaintApp()->GetDrawingToolManager();
+        App()->OnFileNewIndirect();
+        drawing = App()->GetDrawingToolManager();
         ASSERT_NE(drawing, nullptr);
         ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
-        view = PaintApp()->GetDrawingEnvironment()->GetCanvasView();
+        view = App()->GetDrawingEnvironment()->GetCanvasView();
         ASSERT_NE(view, nullptr);
         canvas = view->GetCanvasWidget();
         if (canvas->width() < 320 || canvas->height() < 240)
@@ -76,9 +71,9 @@ protected:
     void TearDown() override
     {
         // No editor refresh stays pending for the tests after these.
-        PaintApp()->RefreshAllEditorsDelayed();
-        PaintApp()->CloseWorkingDoc(false);
-        PaintApp()->ResetQuit();
+        App()->RefreshAllEditorsDelayed();
+        App()->CloseWorkingDoc(false);
+        App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ToolTests::RecordingToolSet* set = ToolTests::RecordingToolSet::Instance();
         ToolTests::InstallRecordingCreators(set->specs, set->created, set->log);
@@ -103,7 +98,7 @@ protected:
     }
     void Trigger(const char* id)
     {
-        GUT_Action* action = PaintApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
         ASSERT_NE(action, nullptr) << id;
         action->GetQAction()->trigger();
     }
@@ -135,7 +130,7 @@ using namespace drawing_paint_shell;
 
 TEST_F(DrawingPaintShellTest, paint_fills_a_closed_loop_and_closes_a_small_gap_only_when_asked)
 {
-    PaintApp()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
+    App()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
     Trigger("brushTool");
     const QPoint closed(canvas->width() / 4, canvas->height() / 2);
     const QPoint gapped(canvas->width() * 3 / 4, canvas->height() / 2);
@@ -145,7 +140,7 @@ TEST_F(DrawingPaintShellTest, paint_fills_a_closed_loop_and_closes_a_small_gap_o
     ASSERT_NE(Drawing(), nullptr);
 
     // A green, then the paint tool from the Tools menu.
-    PaintApp()->ChangeCurrentColor(CM_Rgba(20, 200, 40, 255));
+    App()->ChangeCurrentColor(CM_Rgba(20, 200, 40, 255));
     Trigger("autoGapDisabled");
     Trigger("paintTool");
     ASSERT_NE(dynamic_cast<DT_PaintTool*>(drawing->GetDrawingTool()), nullptr);
@@ -183,11 +178,11 @@ TEST_F(DrawingPaintShellTest, paint_fills_a_closed_loop_and_closes_a_small_gap_o
 
 TEST_F(DrawingPaintShellTest, unpaint_takes_the_colour_of_the_zone_away_as_one_step)
 {
-    PaintApp()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
+    App()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
     Trigger("brushTool");
     const QPoint centre(canvas->width() / 2, canvas->height() / 2);
     Loop(centre, std::min(canvas->width() / 8, canvas->height() / 4), 0, 380);
-    PaintApp()->ChangeCurrentColor(CM_Rgba(20, 40, 200, 255));
+    App()->ChangeCurrentColor(CM_Rgba(20, 40, 200, 255));
     Trigger("paintTool");
     Click(centre);
     ASSERT_EQ(ZoneColour(centre), PenColour());
@@ -204,14 +199,14 @@ TEST_F(DrawingPaintShellTest, unpaint_takes_the_colour_of_the_zone_away_as_one_s
 
 TEST_F(DrawingPaintShellTest, paint_unpainted_fills_the_loops_a_rectangle_meets)
 {
-    PaintApp()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
+    App()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
     Trigger("brushTool");
     const int radius = std::min(canvas->width() / 8, canvas->height() / 4);
     const QPoint left(canvas->width() / 4, canvas->height() / 2);
     const QPoint right(canvas->width() * 3 / 4, canvas->height() / 2);
     Loop(left, radius, 0, 380);
     Loop(right, radius, 0, 380);
-    PaintApp()->ChangeCurrentColor(CM_Rgba(20, 200, 40, 255));
+    App()->ChangeCurrentColor(CM_Rgba(20, 200, 40, 255));
     Trigger("paintUnpaintedTool");
     ASSERT_NE(dynamic_cast<DT_PaintUnpaintedTool*>(drawing->GetDrawingTool()), nullptr);
     UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
@@ -274,13 +269,13 @@ TEST_F(DrawingPaintShellTest, pen_commands_run_through_the_projects_undo_manager
 
 TEST_F(DrawingPaintShellTest, close_gap_joins_the_ends_of_a_loop_so_that_it_fills_without_gap_closing)
 {
-    PaintApp()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
+    App()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
     Trigger("brushTool");
     const QPoint centre(canvas->width() / 2, canvas->height() / 2);
     const int radius = std::min(canvas->width() / 8, canvas->height() / 4);
     Loop(centre, radius, 20, 340);
     Trigger("autoGapDisabled");
-    PaintApp()->ChangeCurrentColor(CM_Rgba(20, 200, 40, 255));
+    App()->ChangeCurrentColor(CM_Rgba(20, 200, 40, 255));
     Trigger("paintTool");
     Click(centre);
     ASSERT_EQ(ZoneColour(centre), -1) << "the gap is open";
@@ -313,7 +308,7 @@ TEST_F(DrawingPaintShellTest, close_gap_joins_the_ends_of_a_loop_so_that_it_fill
 
 TEST_F(DrawingPaintShellTest, the_polyline_tool_draws_a_chain_of_straight_segments_from_clicks)
 {
-    PaintApp()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
+    App()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
     Trigger("polylineTool");
     ASSERT_NE(dynamic_cast<DT_PolylineTool*>(drawing->GetDrawingTool()), nullptr);
     UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
@@ -348,11 +343,11 @@ TEST_F(DrawingPaintShellTest, a_painted_zone_is_kept_when_the_project_is_saved_a
     const QString saveTo = temp.file("Painted");
     ShellSaveAs saving(saveTo);
 
-    PaintApp()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
+    App()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
     Trigger("brushTool");
     const QPoint centre(canvas->width() / 2, canvas->height() / 2);
     Loop(centre, std::min(canvas->width() / 8, canvas->height() / 4), 0, 380);
-    PaintApp()->ChangeCurrentColor(CM_Rgba(20, 200, 40, 255));
+    App()->ChangeCurrentColor(CM_Rgba(20, 200, 40, 255));
     Trigger("autoGapDisabled");
     Trigger("paintTool");
     Click(centre);
@@ -363,13 +358,13 @@ TEST_F(DrawingPaintShellTest, a_painted_zone_is_kept_when_the_project_is_saved_a
     Trigger("fileSave");
     const QString package = saveTo + ".qvpd";
     ASSERT_TRUE(QFileInfo(package).isDir());
-    EXPECT_FALSE(PaintApp()->GetWorkingDocument()->IsDocumentDirty());
-    PaintApp()->RefreshAllEditorsDelayed();
-    PaintApp()->CloseWorkingDoc(false);
+    EXPECT_FALSE(App()->GetWorkingDocument()->IsDocumentDirty());
+    App()->RefreshAllEditorsDelayed();
+    App()->CloseWorkingDoc(false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(PaintApp()->GetWorkingDocument(), nullptr);
-    PaintApp()->fileOpen(PL_FileSpec(UT_String(package)), false);
-    ASSERT_NE(PaintApp()->GetWorkingDocument(), nullptr);
+    ASSERT_EQ(App()->GetWorkingDocument(), nullptr);
+    App()->fileOpen(PL_FileSpec(UT_String(package)), false);
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
     ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
     AS_DopeSheetDrawingObj* cell = AS_GlobalCellIteratorObservable::GetInstance().GetDrawing();
     ASSERT_NE(cell, nullptr) << "the painted cell is there again";
@@ -385,14 +380,14 @@ TEST_F(DrawingPaintShellTest, a_painted_zone_is_kept_when_the_project_is_saved_a
 
 TEST_F(DrawingPaintShellTest, close_gap_drawn_through_the_middle_of_a_small_gap_closes_it)
 {
-    PaintApp()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
+    App()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
     Trigger("brushTool");
     const QPoint centre(canvas->width() / 2, canvas->height() / 2);
     const int radius = std::min(canvas->width() / 8, canvas->height() / 4);
     // A loop whose ends stop a few pixels short of each other.
     Loop(centre, radius, 3, 357);
     Trigger("autoGapDisabled");
-    PaintApp()->ChangeCurrentColor(CM_Rgba(20, 200, 40, 255));
+    App()->ChangeCurrentColor(CM_Rgba(20, 200, 40, 255));
     Trigger("paintTool");
     Click(centre);
     ASSERT_EQ(ZoneColour(centre), -1) << "the gap is open";
@@ -422,7 +417,7 @@ TEST_F(DrawingPaintShellTest, an_ellipse_fills_at_the_first_click_like_a_rectang
     for (const char* gap : {"autoGapSmall", "autoGapDisabled", "autoGapLarge"})
         for (const char* shape : {"rectangleTool", "ellipseTool"}) {
             SCOPED_TRACE(testing::Message() << shape << " with " << gap);
-            PaintApp()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
+            App()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
             Trigger(shape);
             const QPoint from(canvas->width() / 4, canvas->height() / 4);
             const QPoint to(canvas->width() * 3 / 4, canvas->height() * 3 / 4);
@@ -432,7 +427,7 @@ TEST_F(DrawingPaintShellTest, an_ellipse_fills_at_the_first_click_like_a_rectang
             Mouse(canvas, QEvent::MouseButtonRelease, to, Qt::NoButton);
             ASSERT_NE(Drawing(), nullptr);
 
-            PaintApp()->ChangeCurrentColor(CM_Rgba(20, 200, 40, 255));
+            App()->ChangeCurrentColor(CM_Rgba(20, 200, 40, 255));
             Trigger(gap);
             Trigger("paintTool");
             UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();

@@ -47,11 +47,6 @@
 
 namespace drawing_strokes_shell {
 
-ShellTestApplication* StrokesApp()
-{
-    return ShellTestApplication::Get();
-}
-
 using shell_view::Mouse;
 using shell_view::Shown;
 using shell_view::Differing;
@@ -63,11 +58,11 @@ protected:
     {
         ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
         DT_InstallDrawingTools();
-        StrokesApp()->OnFileNewIndirect();
-        drawing = StrokesApp()->GetDrawingToolManager();
+        App()->OnFileNewIndirect();
+        drawing = App()->GetDrawingToolManager();
         ASSERT_NE(drawing, nullptr);
         ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
-        view = StrokesApp()->GetDrawingEnvironment()->GetCanvasView();
+        view = App()->GetDrawingEnvironment()->GetCanvasView();
         ASSERT_NE(view, nullptr);
         canvas = view->GetCanvasWidget();
         if (canvas->width() < 64 || canvas->height() < 64)
@@ -75,8 +70,8 @@ protected:
     }
     void TearDown() override
     {
-        StrokesApp()->CloseWorkingDoc(false);
-        StrokesApp()->ResetQuit();
+        App()->CloseWorkingDoc(false);
+        App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ToolTests::RecordingToolSet* set = ToolTests::RecordingToolSet::Instance();
         ToolTests::InstallRecordingCreators(set->specs, set->created, set->log);
@@ -85,7 +80,7 @@ protected:
     void Drag(int y) { shell_view::DragAcross(canvas, y); }
     void Trigger(const char* id)
     {
-        GUT_Action* action = StrokesApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
         ASSERT_NE(action, nullptr) << id;
         action->GetQAction()->trigger();
     }
@@ -101,7 +96,7 @@ using namespace drawing_strokes_shell;
 TEST_F(DrawingStrokesShellTest, a_brush_drag_on_the_drawing_view_draws_a_stroke_that_undo_takes_away)
 {
     // The user picks a red, then the brush from the Tools menu.
-    StrokesApp()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
+    App()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
     Trigger("brushTool");
     ASSERT_NE(dynamic_cast<CFreehandTool*>(drawing->GetDrawingTool()), nullptr);
     CAnimationSetObj* set = drawing->GetAnimationSet();
@@ -145,7 +140,7 @@ TEST_F(DrawingStrokesShellTest, a_brush_drag_on_the_drawing_view_draws_a_stroke_
 TEST_F(DrawingStrokesShellTest, the_eraser_and_the_pencil_from_the_tools_menu_change_the_drawing)
 {
     // A colour other than the last test's, so that the pen hears of it.
-    StrokesApp()->ChangeCurrentColor(CM_Rgba(20, 20, 220, 255));
+    App()->ChangeCurrentColor(CM_Rgba(20, 20, 220, 255));
     UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
     // The view is on the screen before the user draws on it.
     Shown(canvas);
@@ -184,7 +179,7 @@ TEST_F(DrawingStrokesShellTest, the_eraser_and_the_pencil_from_the_tools_menu_ch
 
 TEST_F(DrawingStrokesShellTest, the_rectangle_and_the_line_from_the_tools_menu_add_one_shape_each)
 {
-    StrokesApp()->ChangeCurrentColor(CM_Rgba(20, 180, 40, 255));
+    App()->ChangeCurrentColor(CM_Rgba(20, 180, 40, 255));
     UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
     Shown(canvas);
     Trigger("brushTool");
@@ -217,7 +212,7 @@ TEST_F(DrawingStrokesShellTest, the_rectangle_and_the_line_from_the_tools_menu_a
 
 TEST_F(DrawingStrokesShellTest, the_cutter_and_the_stroke_tool_from_the_tools_menu_cut_and_add_strokes)
 {
-    StrokesApp()->ChangeCurrentColor(CM_Rgba(200, 120, 20, 255));
+    App()->ChangeCurrentColor(CM_Rgba(200, 120, 20, 255));
     UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
     Shown(canvas);
     Trigger("brushTool");
@@ -250,9 +245,9 @@ TEST_F(DrawingStrokesShellTest, the_cutter_and_the_stroke_tool_from_the_tools_me
 
 TEST_F(DrawingStrokesShellTest, the_brush_of_the_drawing_palette_draws_too)
 {
-    StrokesApp()->ChangeCurrentColor(CM_Rgba(60, 160, 200, 255));
+    App()->ChangeCurrentColor(CM_Rgba(60, 160, 200, 255));
     Trigger("selectTool");
-    auto* layout = dynamic_cast<QUI_LayoutManagerMacImpl*>(StrokesApp()->GetLayoutManager());
+    auto* layout = dynamic_cast<QUI_LayoutManagerMacImpl*>(App()->GetLayoutManager());
     ASSERT_NE(layout, nullptr);
     UI_CarbonFloatingToolBar* bar = layout->DrawingPalette();
     ASSERT_NE(bar, nullptr);
@@ -278,12 +273,12 @@ TEST_F(DrawingStrokesShellTest, with_nothing_selected_the_edit_menu_offers_no_dr
 {
     Trigger("brushTool");
     for (const char* id : {"editCut", "editCopy", "editDelete"}) {
-        GUT_Action* action = StrokesApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
         ASSERT_NE(action, nullptr) << id;
         action->validateAction();
         EXPECT_FALSE(action->GetQAction()->isEnabled()) << id;
     }
-    GUT_Action* remove = StrokesApp()->GetAccelerators().GetAction(QStringLiteral("editDelete"));
+    GUT_Action* remove = App()->GetAccelerators().GetAction(QStringLiteral("editDelete"));
     EXPECT_EQ(remove->GetQAction()->text().remove(QLatin1Char('&')), QStringLiteral("Delete"));
 }
 
@@ -291,16 +286,16 @@ TEST_F(DrawingStrokesShellTest, a_selected_brush_line_copied_and_pasted_comes_ba
 {
     // The real select tool, in a document opened after it was installed.
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eSelectTool, {});
-    StrokesApp()->CloseWorkingDoc(false);
-    StrokesApp()->OnFileNewIndirect();
-    drawing = StrokesApp()->GetDrawingToolManager();
+    App()->CloseWorkingDoc(false);
+    App()->OnFileNewIndirect();
+    drawing = App()->GetDrawingToolManager();
     ASSERT_NE(drawing, nullptr);
     ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
-    view = StrokesApp()->GetDrawingEnvironment()->GetCanvasView();
+    view = App()->GetDrawingEnvironment()->GetCanvasView();
     canvas = view->GetCanvasWidget();
     if (canvas->width() < 64 || canvas->height() < 64)
         canvas->resize(320, 240);
-    StrokesApp()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
+    App()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
     Trigger("brushTool");
     Shown(canvas);
     Drag(canvas->height() / 2);
@@ -330,7 +325,7 @@ TEST_F(DrawingStrokesShellTest, a_selected_brush_line_copied_and_pasted_comes_ba
     QApplication::setActiveWindow(canvas->window());
     canvas->setFocus(Qt::MouseFocusReason);
     auto choose = [&](const char* id) {
-        GUT_Action* action = StrokesApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
         ASSERT_NE(action, nullptr) << id;
         action->validateAction();
         ASSERT_TRUE(action->GetQAction()->isEnabled()) << id;

@@ -61,11 +61,6 @@
 
 namespace drawing_tools_shell {
 
-ShellTestApplication* ToolsApp()
-{
-    return ShellTestApplication::Get();
-}
-
 using shell_view::Mouse;
 
 // A press and a release at one point of the view.
@@ -145,12 +140,12 @@ protected:
     void OpenProject()
     {
         ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
-        ToolsApp()->OnFileNewIndirect();
-        drawing = ToolsApp()->GetDrawingToolManager();
+        App()->OnFileNewIndirect();
+        drawing = App()->GetDrawingToolManager();
         ASSERT_NE(drawing, nullptr);
         // The new project's first drawing level is the current cell.
         ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
-        canvas = ToolsApp()->GetDrawingEnvironment()->GetCanvasView()->GetCanvasWidget();
+        canvas = App()->GetDrawingEnvironment()->GetCanvasView()->GetCanvasWidget();
         ASSERT_NE(canvas, nullptr);
         // The view takes input once it has painted.
         canvas->grab();
@@ -158,8 +153,8 @@ protected:
     }
     void TearDown() override
     {
-        ToolsApp()->CloseWorkingDoc(false);
-        ToolsApp()->ResetQuit();
+        App()->CloseWorkingDoc(false);
+        App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // Closing a changed project answers Don't Save.
@@ -179,17 +174,17 @@ TEST_F(DrawingToolsShellTest, every_tool_command_selects_its_tool_and_shows_its_
         ASSERT_NE(drawing->GetDrawingTool(), nullptr) << row.action;
         EXPECT_EQ(static_cast<ToolTests::RecordingTool*>(drawing->GetDrawingTool())->Id(), row.id) << row.action;
         EXPECT_TRUE(drawing->IsCurrentToolManager()) << row.action;
-        GUT_Action* action = ToolsApp()->GetAccelerators().GetAction(QString::fromLatin1(row.action));
+        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(row.action));
         action->validateAction();
         EXPECT_TRUE(action->GetQAction()->isEnabled()) << row.action;
         EXPECT_TRUE(action->GetQAction()->isChecked()) << row.action;
     }
     // Only the selected tool's command shows the check mark.
-    GUT_Action* brush = ToolsApp()->GetAccelerators().GetAction(QStringLiteral("brushTool"));
+    GUT_Action* brush = App()->GetAccelerators().GetAction(QStringLiteral("brushTool"));
     brush->validateAction();
     EXPECT_FALSE(brush->GetQAction()->isChecked());
     // Pen Dropper has no tool in this product: its command stays disabled.
-    GUT_Action* penDropper = ToolsApp()->GetAccelerators().GetAction(QStringLiteral("penDropperTool"));
+    GUT_Action* penDropper = App()->GetAccelerators().GetAction(QStringLiteral("penDropperTool"));
     ASSERT_NE(penDropper, nullptr);
     penDropper->validateAction();
     EXPECT_FALSE(penDropper->GetQAction()->isEnabled());
@@ -222,14 +217,14 @@ TEST_F(DrawingToolsShellTest, the_drawing_options_menu_switches_the_settings_and
     DT_ToolsSettings& settings = drawing->GrabToolSettings();
     Trigger("autoGapSmall");
     EXPECT_EQ(settings.m_gapValue, DT_ToolsSettings::enGapValues(1));
-    GUT_Action* gap = ToolsApp()->GetAccelerators().GetAction(QStringLiteral("autoGapSmall"));
+    GUT_Action* gap = App()->GetAccelerators().GetAction(QStringLiteral("autoGapSmall"));
     gap->validateAction();
     EXPECT_TRUE(gap->GetQAction()->isChecked());
 
     const bool shown = settings.m_showStrokes;
     Trigger("showHideStroke");
     EXPECT_NE(settings.m_showStrokes, shown);
-    GUT_Action* strokes = ToolsApp()->GetAccelerators().GetAction(QStringLiteral("showHideStroke"));
+    GUT_Action* strokes = App()->GetAccelerators().GetAction(QStringLiteral("showHideStroke"));
     strokes->validateAction();
     EXPECT_EQ(strokes->GetQAction()->text(), settings.m_showStrokes ? QStringLiteral("Hide Strokes")
                                                                     : QStringLiteral("Show Strokes"));
@@ -238,7 +233,7 @@ TEST_F(DrawingToolsShellTest, the_drawing_options_menu_switches_the_settings_and
 
     const bool behind = settings.m_drawBehindLayer;
     Trigger("drawBehindLayer");
-    GUT_Action* behindAction = ToolsApp()->GetAccelerators().GetAction(QStringLiteral("drawBehindLayer"));
+    GUT_Action* behindAction = App()->GetAccelerators().GetAction(QStringLiteral("drawBehindLayer"));
     behindAction->validateAction();
     EXPECT_EQ(behindAction->GetQAction()->text(),
               behind ? QStringLiteral("Turn On Draw Behind") : QStringLiteral("Turn Off Draw Behind"));
@@ -253,8 +248,8 @@ TEST_F(DrawingToolsShellTest, the_cursor_over_the_drawing_view_follows_the_tool)
     std::map<int, ToolTests::ToolSpec>& specs = ToolTests::RecordingToolSet::Instance()->specs;
     specs[DT_DrawingToolManager::eBrushTool].cursor = RM_CursorManagerInterface::eCross;
     specs[DT_DrawingToolManager::ePencilTool].cursor = RM_CursorManagerInterface::eSizeFDiag;
-    ToolsApp()->CloseWorkingDoc(false);
-    ToolsApp()->ResetQuit();
+    App()->CloseWorkingDoc(false);
+    App()->ResetQuit();
     OpenProject();
     specs.erase(DT_DrawingToolManager::eBrushTool);
     specs.erase(DT_DrawingToolManager::ePencilTool);
@@ -275,7 +270,7 @@ TEST_F(DrawingToolsShellTest, showing_strokes_marks_the_free_ends_of_the_current
 {
     GR_VectorDrawingObj* vector = CurrentVectorDrawing();
     ASSERT_NE(vector, nullptr);
-    CCanvasView* view = ToolsApp()->GetDrawingEnvironment()->GetCanvasView();
+    CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
     CGraphicOps& ops = *view->GetGrOps();
     // One open stroke: two free ends.
     ASSERT_TRUE(AddStrokeLayer(
@@ -364,7 +359,7 @@ TEST_F(DrawingToolsShellTest, the_one_shot_dropper_takes_one_click_then_gives_th
 {
     Trigger("brushTool");
     Trigger("oneShotDropperTool");
-    GUT_Action* oneShot = ToolsApp()->GetAccelerators().GetAction(QStringLiteral("oneShotDropperTool"));
+    GUT_Action* oneShot = App()->GetAccelerators().GetAction(QStringLiteral("oneShotDropperTool"));
     oneShot->validateAction();
     EXPECT_TRUE(oneShot->GetQAction()->isChecked());
     Click(canvas, QPoint(12, 14));
@@ -377,7 +372,7 @@ TEST_F(DrawingToolsShellTest, the_one_shot_dropper_takes_one_click_then_gives_th
 
 TEST_F(DrawingToolsShellTest, a_drawing_locked_from_the_exposure_sheet_refuses_the_pencil)
 {
-    CAnimationSetObj* set = ToolsApp()->GetWorkingDocument()->GetAnimationSet();
+    CAnimationSetObj* set = App()->GetWorkingDocument()->GetAnimationSet();
     AS_DrawingLevelObj* level = ExposeFirstVectorDrawing(set, 1);
     ASSERT_NE(level, nullptr);
     AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
@@ -408,9 +403,9 @@ TEST_F(DrawingToolsShellTest, the_stored_drawing_options_come_back_with_the_next
               snap ? 0 : 1);
     const bool strokes = settings.m_showStrokes;
 
-    ASSERT_TRUE(ToolsApp()->CloseWorkingDoc(false));
-    ToolsApp()->OnFileNewIndirect();
-    DT_DrawingToolManager* next = ToolsApp()->GetDrawingToolManager();
+    ASSERT_TRUE(App()->CloseWorkingDoc(false));
+    App()->OnFileNewIndirect();
+    DT_DrawingToolManager* next = App()->GetDrawingToolManager();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->GrabToolSettings().m_snapToContour, !snap);
     EXPECT_EQ(next->GrabToolSettings().m_gapValue, DT_ToolsSettings::eGapMedium);
@@ -424,7 +419,7 @@ TEST_F(DrawingToolsShellTest, the_stored_drawing_options_come_back_with_the_next
 
 TEST_F(DrawingToolsShellTest, the_drawing_tool_bar_selects_every_tool_it_shows)
 {
-    auto* layout = dynamic_cast<QUI_LayoutManagerMacImpl*>(ToolsApp()->GetLayoutManager());
+    auto* layout = dynamic_cast<QUI_LayoutManagerMacImpl*>(App()->GetLayoutManager());
     ASSERT_NE(layout, nullptr);
     UI_CarbonFloatingToolBar* bar = layout->DrawingPalette();
     ASSERT_NE(bar, nullptr);
@@ -454,19 +449,19 @@ TEST_F(DrawingToolsShellTest, playing_the_scene_stops_every_tool_until_it_stops)
 {
     Trigger("pencilTool");
     // A range of several frames, so Play has something to play.
-    SPO_SettingsMgr* range = ToolsApp()->GetWorkingDocument()->GetSPOSettingMgr();
+    SPO_SettingsMgr* range = App()->GetWorkingDocument()->GetSPOSettingMgr();
     range->SetPlaybackFreeRange(true);
     range->SetPlaybackStartFrame(0);
     range->SetPlaybackEndFrame(240);
     Trigger("flipLoopPlayStop");
-    ASSERT_TRUE(ToolsApp()->InPlayback());
+    ASSERT_TRUE(App()->InPlayback());
     EXPECT_TRUE(drawing->IsBlocked());
     Click(canvas, QPoint(20, 20));
     EXPECT_TRUE(ToolCalls().empty());
     EXPECT_FALSE(drawing->ToolInUse());
 
     Trigger("flipLoopPlayStop");
-    ASSERT_FALSE(ToolsApp()->InPlayback());
+    ASSERT_FALSE(App()->InPlayback());
     EXPECT_FALSE(drawing->IsBlocked());
     Click(canvas, QPoint(21, 21));
     EXPECT_EQ(ToolCalls(), (std::vector<std::string>{"11:down 21,21 100", "11:up 21,21"}));
@@ -474,7 +469,7 @@ TEST_F(DrawingToolsShellTest, playing_the_scene_stops_every_tool_until_it_stops)
 
 TEST_F(DrawingToolsShellTest, the_drawing_view_lays_the_tools_rubber_band_over_its_canvas)
 {
-    CCanvasView* view = ToolsApp()->GetDrawingEnvironment()->GetCanvasView();
+    CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
     DT_OverlayWindow* overlay = view->CreateTemporaryOverlayWindow();
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(view->GetOverlayWindow(), overlay);
@@ -507,7 +502,7 @@ TEST_F(DrawingToolsShellTest, the_drawing_view_lays_the_tools_rubber_band_over_i
 TEST_F(DrawingToolsShellTest, the_pages_menu_adds_a_panel_which_a_click_picks_and_edit_undo_takes_away)
 {
     // A page level exposing one page at frame 0, current.
-    CDopeSheetObj* scene = ToolsApp()->GetWorkingDocument()->GetAnimationSet()->GetCurrentDopeSheet();
+    CDopeSheetObj* scene = App()->GetWorkingDocument()->GetAnimationSet()->GetCurrentDopeSheet();
     ASSERT_NE(scene, nullptr);
     const auto [pages, page] = SceneTests::AddPageLevel(*scene, UT_String("Book"));
     ASSERT_NE(page, nullptr);
@@ -518,7 +513,7 @@ TEST_F(DrawingToolsShellTest, the_pages_menu_adds_a_panel_which_a_click_picks_an
     cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
     ASSERT_EQ(cells.GetCurrentLevelPtr(), pages);
 
-    GUT_Action* addPanel = ToolsApp()->GetAccelerators().GetAction(QStringLiteral("createPanel"));
+    GUT_Action* addPanel = App()->GetAccelerators().GetAction(QStringLiteral("createPanel"));
     ASSERT_NE(addPanel, nullptr);
     addPanel->validateAction();
     EXPECT_TRUE(addPanel->GetQAction()->isEnabled());
@@ -526,13 +521,13 @@ TEST_F(DrawingToolsShellTest, the_pages_menu_adds_a_panel_which_a_click_picks_an
     ASSERT_EQ(page->GetPageElements().size(), 1u);
     GR_PageElementObj* panel = page->GetPageElementByID(page->GetCurrentPageElementID());
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(ToolsApp()->GetWorkingDocument()->GetAnimationSet()->GetUndoRedoManager()->GetUndoLabel(),
+    EXPECT_EQ(App()->GetWorkingDocument()->GetAnimationSet()->GetUndoRedoManager()->GetUndoLabel(),
               UT_String("Add panel"));
 
     // A click of the Select tool inside the panel makes it the current one;
     // a click off it clears it.
     Trigger("selectTool");
-    CGraphicOps* ops = ToolsApp()->GetDrawingEnvironment()->GetCanvasView()->GetGrOps();
+    CGraphicOps* ops = App()->GetDrawingEnvironment()->GetCanvasView()->GetGrOps();
     ASSERT_NE(ops, nullptr);
     UT_Point inside(0, 0);
     ops->ModelToDevice(panel->GetWorldBBox().GetCenter(), inside);
@@ -546,7 +541,7 @@ TEST_F(DrawingToolsShellTest, the_pages_menu_adds_a_panel_which_a_click_picks_an
     EXPECT_EQ(page->GetPageElements().size(), 1u);
 
     // Off a page the command is disabled.
-    ExposeFirstVectorDrawing(ToolsApp()->GetWorkingDocument()->GetAnimationSet(), 1);
+    ExposeFirstVectorDrawing(App()->GetWorkingDocument()->GetAnimationSet(), 1);
     cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
     addPanel->validateAction();
     EXPECT_FALSE(addPanel->GetQAction()->isEnabled());
@@ -565,7 +560,7 @@ TEST_F(DrawingToolsShellTest, a_press_gives_a_brush_tool_every_pointer_sample_an
 {
     // A brush that takes every sample, in the next project's manager.
     ToolTests::RecordingToolSet::Instance()->specs[DT_DrawingToolManager::eBrushTool].coalescing = false;
-    ToolsApp()->CloseWorkingDoc(false);
+    App()->CloseWorkingDoc(false);
     SetUp();
     const bool before = QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents);
     Trigger("brushTool");
@@ -585,7 +580,7 @@ TEST_F(DrawingToolsShellTest, a_press_gives_a_brush_tool_every_pointer_sample_an
 TEST_F(DrawingToolsShellTest, the_spacing_steps_follow_automatic_spacing_and_merge_and_panel_content_toggle)
 {
     DT_ToolsSettings& settings = drawing->GrabToolSettings();
-    GUT_Action* medium = ToolsApp()->GetAccelerators().GetAction(QStringLiteral("spacingAutoSnapMedium"));
+    GUT_Action* medium = App()->GetAccelerators().GetAction(QStringLiteral("spacingAutoSnapMedium"));
     ASSERT_NE(medium, nullptr);
     const bool spacing = settings.GetAutoSpacingSnapping();
     if (!spacing)
@@ -614,7 +609,7 @@ TEST_F(DrawingToolsShellTest, the_spacing_steps_follow_automatic_spacing_and_mer
     Trigger("mergeToTopLayer");
     const bool content = settings.m_transformPanelContent;
     Trigger("transformPanelAndContent");
-    GUT_Action* panel = ToolsApp()->GetAccelerators().GetAction(QStringLiteral("transformPanelAndContent"));
+    GUT_Action* panel = App()->GetAccelerators().GetAction(QStringLiteral("transformPanelAndContent"));
     panel->validateAction();
     EXPECT_EQ(panel->GetQAction()->text(), content ? QStringLiteral("Turn On Transform panel content")
                                                    : QStringLiteral("Turn Off Transform panel content"));

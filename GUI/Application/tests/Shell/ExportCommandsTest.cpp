@@ -100,25 +100,20 @@ struct ShellSaveFile
     int asked = 0;
 };
 
-ShellTestApplication* ExportApp()
-{
-    return ShellTestApplication::Get();
-}
-
 class ExportCommandsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ExportApp()->OnFileNewIndirect();
-        ASSERT_NE(ExportApp()->GetWorkingDocument(), nullptr);
-        set = ExportApp()->GetWorkingDocument()->GetAnimationSet();
+        App()->OnFileNewIndirect();
+        ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+        set = App()->GetWorkingDocument()->GetAnimationSet();
         ASSERT_NE(set, nullptr);
     }
     void TearDown() override
     {
-        ExportApp()->CloseWorkingDoc(false);
-        ExportApp()->ResetQuit();
+        App()->CloseWorkingDoc(false);
+        App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     CAnimationSetObj* set = nullptr;
@@ -153,21 +148,22 @@ TEST(TabletExport, the_target_is_the_file_names_last_extension)
 TEST_F(ExportCommandsTest, a_project_without_project_file_is_not_exported_and_stays_modified)
 {
     set->SetModified(true);
-    ExportApp()->OnIPADExport();
-    ExportApp()->SaveToIPAD(UT_String("/data/a.hwpi"));
-    ExportApp()->SaveToIPAD(UT_String());
+    App()->OnIPADExport();
+    App()->SaveToIPAD(UT_String("/data/a.hwpi"));
+    App()->SaveToIPAD(UT_String());
     ASSERT_EQ(boxes.shown.size(), 3u);
     for (const ShellBoxes::Box& box : boxes.shown) {
         EXPECT_EQ(box.type, 0);
-        EXPECT_EQ(box.title, UT_String("Export To Ipad"));
-        EXPECT_EQ(box.text, UT_String("Empty project can no be exported..."));
+        EXPECT_EQ(box.title, UT_String("Export to Tablet App"));
+        EXPECT_TRUE(box.text.ToQString().startsWith("The project has changes that are not saved. Save it first"))
+            << box.text.utf8();
     }
     EXPECT_TRUE(set->IsSomethingModified());
 }
 
 TEST_F(ExportCommandsTest, an_empty_quick_swf_range_exports_nothing_after_removing_the_old_preview)
 {
-    SPO_SettingsMgr* settings = ExportApp()->GetWorkingDocument()->GetSPOSettingMgr();
+    SPO_SettingsMgr* settings = App()->GetWorkingDocument()->GetSPOSettingMgr();
     settings->SetPlaybackFreeRange(true);
     struct Case
     {
@@ -184,11 +180,11 @@ TEST_F(ExportCommandsTest, an_empty_quick_swf_range_exports_nothing_after_removi
         settings->SetPlaybackStartFrame(c.start);
         settings->SetPlaybackEndFrame(c.end);
         boxes.shown.clear();
-        ExportApp()->OnQuickFlashExport();
+        App()->OnQuickFlashExport();
         ASSERT_EQ(boxes.shown.size(), 1u) << c.name;
         EXPECT_EQ(boxes.shown[0].text, UT_String("Nothing to export")) << c.name;
         EXPECT_FALSE(QFileInfo::exists(preview)) << c.name;
-        EXPECT_FALSE(ExportApp()->IsExportInProgress());
+        EXPECT_FALSE(App()->IsExportInProgress());
     }
     settings->SetPlaybackFreeRange(false);
 }
@@ -216,19 +212,19 @@ TEST_F(ExportCommandsTest, show_playback_goes_by_the_last_extension_and_reports_
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("movie");
     file.close();
-    ExportApp()->ShowPlayback(PL_FileSpec(UT_String(movie)), nullptr);
+    App()->ShowPlayback(PL_FileSpec(UT_String(movie)), nullptr);
     EXPECT_EQ(played, 1);
     EXPECT_TRUE(boxes.shown.empty());
 
     // A SWF (any case) never reaches the movie player; one that is missing
     // cannot be copied beside the player page, which says so.
-    ExportApp()->ShowPlayback(PL_FileSpec(UT_String(temp.file("clip.SWF"))), nullptr);
+    App()->ShowPlayback(PL_FileSpec(UT_String(temp.file("clip.SWF"))), nullptr);
     EXPECT_EQ(played, 1);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.ToQString().contains("clip.SWF")) << boxes.shown[0].text.utf8();
     boxes.shown.clear();
 
-    ExportApp()->ShowPlayback(PL_FileSpec(UT_String(temp.file("missing.mov"))), nullptr);
+    App()->ShowPlayback(PL_FileSpec(UT_String(temp.file("missing.mov"))), nullptr);
     EXPECT_EQ(played, 1);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].type, 1);
@@ -246,13 +242,13 @@ TEST_F(ExportCommandsTest, a_preview_movie_is_private_and_deleted_after_the_play
         EXPECT_TRUE(QFileInfo::exists(shownPath));
         // The rendering is over: the project may close or export while
         // the player shows, but a second preview waits for it.
-        EXPECT_FALSE(ExportApp()->IsExportInProgress());
+        EXPECT_FALSE(App()->IsExportInProgress());
         ++players;
-        ExportApp()->OnDMPlaySceneAll();
+        App()->OnDMPlaySceneAll();
     });
-    ExportApp()->OnDMPlaySceneAll();
+    App()->OnDMPlaySceneAll();
     MMX_QuickTimePlaybackDlg::SetRunner(nullptr);
-    EXPECT_FALSE(ExportApp()->IsExportInProgress());
+    EXPECT_FALSE(App()->IsExportInProgress());
     if (shownPath.isEmpty())
         GTEST_SKIP() << "the new project has no drawable frame";
     EXPECT_TRUE(shownPath.startsWith(MainApplication::PrivateCacheFolder().ToQString()));
@@ -268,9 +264,9 @@ TEST_F(ExportCommandsTest, the_comic_strip_export_needs_a_focus_other_than_the_m
     ShellExportDialogAnswer answer(cancel);
     if (QWidget* focus = QApplication::focusWidget())
         focus->clearFocus();
-    ExportApp()->OnAppExportPrintComicStrip();
+    App()->OnAppExportPrintComicStrip();
     EXPECT_EQ(answer.Seen(), 0);
-    EXPECT_EQ(ExportApp()->GetPendingWebExporter(), nullptr);
+    EXPECT_EQ(App()->GetPendingWebExporter(), nullptr);
 }
 
 TEST(MotionPreview, the_preview_is_800_wide_and_bounded_in_height)
@@ -288,15 +284,15 @@ TEST(MotionPreview, the_preview_is_800_wide_and_bounded_in_height)
 
 TEST_F(ExportCommandsTest, the_export_in_progress_flag_blocks_a_second_start)
 {
-    SPO_SettingsMgr* settings = ExportApp()->GetWorkingDocument()->GetSPOSettingMgr();
+    SPO_SettingsMgr* settings = App()->GetWorkingDocument()->GetSPOSettingMgr();
     settings->SetPlaybackFreeRange(true);
     settings->SetPlaybackStartFrame(-1);
     settings->SetPlaybackEndFrame(-1);
-    ExportApp()->SetExportInProgress(true);
-    ExportApp()->OnQuickFlashExport();
+    App()->SetExportInProgress(true);
+    App()->OnQuickFlashExport();
     EXPECT_TRUE(boxes.shown.empty());
-    ExportApp()->SetExportInProgress(false);
-    ExportApp()->OnQuickFlashExport();
+    App()->SetExportInProgress(false);
+    App()->OnQuickFlashExport();
     EXPECT_EQ(boxes.shown.size(), 1u);
     settings->SetPlaybackFreeRange(false);
 }
@@ -316,25 +312,25 @@ TEST_F(ExportCommandsTest, a_dialog_export_first_deletes_the_pending_web_exporte
         void DisconnectAll() override {}
     };
     QPointer<EX_WebExporter> pending = new IdleUpload;
-    ExportApp()->SetPendingWebExporter(pending);
+    App()->SetPendingWebExporter(pending);
     ShellExportChoice cancel;
     cancel.cancel = true;
     ShellExportDialogAnswer answer(cancel);
-    ExportApp()->OnAppExport();
+    App()->OnAppExport();
     EXPECT_EQ(answer.Seen(), 1);
     EXPECT_TRUE(pending.isNull());
-    EXPECT_EQ(ExportApp()->GetPendingWebExporter(), nullptr);
+    EXPECT_EQ(App()->GetPendingWebExporter(), nullptr);
 }
 
 TEST_F(ExportCommandsTest, saving_the_global_library_waits_for_a_change)
 {
     GUT_CmdUI state;
     QV_TemplateMgr::GetInstance()->SetModified(false, false);
-    ExportApp()->OnUpdateSaveGlobalTemplates(&state);
+    App()->OnUpdateSaveGlobalTemplates(&state);
     EXPECT_FALSE(state.IsEnabled());
     QV_TemplateMgr::GetInstance()->SetModified(false, true);
-    ExportApp()->OnUpdateSaveGlobalTemplates(&state);
-    EXPECT_EQ(state.IsEnabled(), ExportApp()->GetTemplateBrowserPtr() != nullptr);
+    App()->OnUpdateSaveGlobalTemplates(&state);
+    EXPECT_EQ(state.IsEnabled(), App()->GetTemplateBrowserPtr() != nullptr);
     QV_TemplateMgr::GetInstance()->SetModified(false, false);
 }
 
@@ -365,7 +361,7 @@ static QByteArray FetchLocal(const QUrl& url)
 // desktop to open.
 static QList<QUrl> QuickSwfPreviewOfFrameOne()
 {
-    SPO_SettingsMgr* settings = ExportApp()->GetWorkingDocument()->GetSPOSettingMgr();
+    SPO_SettingsMgr* settings = App()->GetWorkingDocument()->GetSPOSettingMgr();
     settings->SetPlaybackFreeRange(true);
     settings->SetPlaybackStartFrame(1);
     settings->SetPlaybackEndFrame(1);
@@ -374,7 +370,7 @@ static QList<QUrl> QuickSwfPreviewOfFrameOne()
         opened << url;
         return true;
     });
-    ExportApp()->OnQuickFlashExport();
+    App()->OnQuickFlashExport();
     PLD_Opener::SetHandlerForTesting(previous);
     settings->SetPlaybackFreeRange(false);
     return opened;
@@ -384,7 +380,7 @@ TEST_F(ExportCommandsTest, a_one_frame_quick_swf_is_written_and_shown_in_the_bro
 {
     ExposeFirstVectorDrawing(set, 3);
     const QList<QUrl> opened = QuickSwfPreviewOfFrameOne();
-    EXPECT_FALSE(ExportApp()->IsExportInProgress());
+    EXPECT_FALSE(App()->IsExportInProgress());
 
     QFile movie(MMX_SwfPlaybackDlg::GetPreviewFileSpec().GetFilePath().ToQString());
     ASSERT_TRUE(movie.open(QIODevice::ReadOnly));
@@ -460,7 +456,7 @@ namespace {
 // Triggers a shipped action the way its menu entry does.
 void TriggerShipped(const char* id)
 {
-    GUT_Action* action = ExportApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+    GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
     ASSERT_NE(action, nullptr) << id;
     action->GetQAction()->trigger();
 }
@@ -640,7 +636,7 @@ TEST_F(ExportCommandsTest, a_snapshot_writes_the_current_frame_as_the_renderer_d
     EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(UT_String("ExportSnapshot"), UT_String("UserPath"),
                                                           UT_String()),
               UT_String(temp.file("frame.png")));
-    EXPECT_FALSE(ExportApp()->IsExportInProgress());
+    EXPECT_FALSE(App()->IsExportInProgress());
 }
 
 TEST_F(ExportCommandsTest, a_snapshot_of_all_frames_writes_one_numbered_picture_per_frame_of_the_visible_scenes)
@@ -685,7 +681,7 @@ std::vector<std::string> EnabledWhileExporting()
     std::vector<std::string> enabled;
     for (const auto& [name, update] : updates) {
         GUT_CmdUI state;
-        (ExportApp()->*update)(&state);
+        (App()->*update)(&state);
         if (state.IsEnabled())
             enabled.push_back(name);
     }
@@ -701,9 +697,9 @@ void ExpectTheDocumentWaits(QDialog* dialog, CAnimationSetObj* set)
     EXPECT_EQ(EnabledWhileExporting(), std::vector<std::string>());
     // A close that reaches the program all the same (a posted command)
     // leaves the project open.
-    ExportApp()->OnFileClose();
-    ASSERT_NE(ExportApp()->GetWorkingDocument(), nullptr);
-    EXPECT_EQ(ExportApp()->GetWorkingDocument()->GetAnimationSet(), set);
+    App()->OnFileClose();
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    EXPECT_EQ(App()->GetWorkingDocument()->GetAnimationSet(), set);
 }
 
 } // namespace

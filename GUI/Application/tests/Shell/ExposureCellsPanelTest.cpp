@@ -42,19 +42,14 @@
 
 namespace {
 
-ShellTestApplication* PanelApp()
-{
-    return ShellTestApplication::Get();
-}
-
 class ExposureCellsPanelTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        PanelApp()->OnFileNewIndirect();
-        ASSERT_NE(PanelApp()->GetWorkingDocument(), nullptr);
-        set = PanelApp()->GetWorkingDocument()->GetAnimationSet();
+        App()->OnFileNewIndirect();
+        ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+        set = App()->GetWorkingDocument()->GetAnimationSet();
         scene = set->GetCurrentDopeSheet();
         SceneTests::AddToProject(*set, "vector Walk: A A B B C _\nvector Bare: _ _\n");
         scene->GetSPCompositionOrder()->UpdateVisibleLevels();
@@ -64,17 +59,17 @@ protected:
         ASSERT_NE(walk, nullptr);
         set->GetUndoRedoManager()->ClearAll();
 
-        QMainWindow* main = PanelApp()->GetMainWindow();
+        QMainWindow* main = App()->GetMainWindow();
         main->resize(1200, 900);
         main->show();
         QCoreApplication::processEvents();
         for (const auto& [id, kind] : {std::pair{"DopeSheetWindowShowHide", CVN_Window::eDopeSheet},
                                        std::pair{"CellsWindowShowHide", CVN_Window::eCells}}) {
-            QUI_Window* window = PanelApp()->GetLayoutManager()->GetWindow(kind);
+            QUI_Window* window = App()->GetLayoutManager()->GetWindow(kind);
             ASSERT_NE(window, nullptr) << id;
             auto* dock = qobject_cast<QDockWidget*>(window->window());
             if (!dock || dock->isHidden() || dock->visibleRegion().isEmpty())
-                PanelApp()->GetAccelerators().GetAction(QString::fromLatin1(id))->GetQAction()->trigger();
+                App()->GetAccelerators().GetAction(QString::fromLatin1(id))->GetQAction()->trigger();
             QCoreApplication::processEvents();
             if (dock) {
                 dock->setFloating(true);
@@ -82,7 +77,7 @@ protected:
             }
             QCoreApplication::processEvents();
         }
-        grid = PanelApp()->GetDopeSheetView()->GetGrid();
+        grid = App()->GetDopeSheetView()->GetGrid();
         ASSERT_NE(grid, nullptr);
         ASSERT_TRUE(grid->isVisible());
         for (QWidget* widget : QApplication::allWidgets())
@@ -101,9 +96,9 @@ protected:
     {
         {
             ShellBoxes discard;
-            PanelApp()->CloseWorkingDoc(false);
+            App()->CloseWorkingDoc(false);
         }
-        PanelApp()->ResetQuit();
+        App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     int ColumnOf(const AS_DopeSheetLevelObj* level) const
@@ -144,7 +139,7 @@ TEST_F(ExposureCellsPanelTest, a_slider_drag_renames_the_clicked_hold_in_one_und
     // Drawing C gets a thick stroke across its middle, so its preview shows.
     auto* c = dynamic_cast<GR_VectorDrawingObj*>(walk->GetDrawing(UT_String("C"))->GetDrawingObj());
     ASSERT_NE(c, nullptr);
-    ASSERT_TRUE(AddStrokeLayer(*PanelApp()->GetDrawingEnvironment()->GetCanvasView()->GetGrOps(), c,
+    ASSERT_TRUE(AddStrokeLayer(*App()->GetDrawingEnvironment()->GetCanvasView()->GetGrOps(), c,
                                {GR_Segment2d(GR_Point2d(-1500, 0), GR_Point2d(1500, 0))}, 300));
 
     Click(0, walk);
@@ -173,7 +168,7 @@ TEST_F(ExposureCellsPanelTest, a_slider_drag_renames_the_clicked_hold_in_one_und
             drawn += picture.pixelColor(x, y) != QColor(Qt::white);
     EXPECT_GT(drawn, 0);
 
-    GUT_Action* undo = PanelApp()->GetAccelerators().GetAction(QStringLiteral("editUndo"));
+    GUT_Action* undo = App()->GetAccelerators().GetAction(QStringLiteral("editUndo"));
     ASSERT_NE(undo, nullptr);
     undo->validateAction();
     EXPECT_TRUE(undo->GetQAction()->text().contains("Rename Cell"));
@@ -248,7 +243,7 @@ TEST_F(ExposureCellsPanelTest, typed_names_put_a_drawing_an_empty_cell_or_a_warn
     // The empty first entry of the slider empties the cells.
     slider->setValue(0);
     EXPECT_EQ(SceneTests::CellsOf(*walk), "A A _ _ C _");
-    PanelApp()->GetAccelerators().GetAction(QStringLiteral("editUndo"))->GetQAction()->trigger();
+    App()->GetAccelerators().GetAction(QStringLiteral("editUndo"))->GetQAction()->trigger();
     EXPECT_EQ(SceneTests::CellsOf(*walk), "A A C C C _");
 }
 
@@ -338,7 +333,7 @@ TEST_F(ExposureCellsPanelTest, a_drawing_named_in_the_sheet_and_never_drawn_prev
     {
         PreviewAtJournal journal;
         journal.panel = panel;
-        PanelApp()->GetAccelerators().GetAction(QStringLiteral("fileSaveAs"))->GetQAction()->trigger();
+        App()->GetAccelerators().GetAction(QStringLiteral("fileSaveAs"))->GetQAction()->trigger();
         EXPECT_GT(journal.refreshes, 0);
     }
     ASSERT_TRUE(QFileInfo::exists(temp.file("Walk.qvpd/Walk.qvp")));

@@ -34,11 +34,6 @@
 
 namespace {
 
-ShellTestApplication* GridApp()
-{
-    return ShellTestApplication::Get();
-}
-
 // Every grid event the grid raises.
 struct EventSpy : DS_LumwickGridObserverInterface
 {
@@ -55,9 +50,9 @@ class ExposureGridTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        GridApp()->OnFileNewIndirect();
-        ASSERT_NE(GridApp()->GetWorkingDocument(), nullptr);
-        set = GridApp()->GetWorkingDocument()->GetAnimationSet();
+        App()->OnFileNewIndirect();
+        ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+        set = App()->GetWorkingDocument()->GetAnimationSet();
         // A second element beside the project's own, told to the views as
         // the element commands tell them.
         SceneTests::AddToProject(*set, "vector Second: S S T\n");
@@ -71,7 +66,7 @@ protected:
         AS_GlobalCellIteratorObservable::GetInstance().SetSelectionToCurrentPos();
         AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(
             nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eGeneralUpdate));
-        sheet = GridApp()->GetDopeSheetView();
+        sheet = App()->GetDopeSheetView();
         ASSERT_NE(sheet, nullptr);
         grid = sheet->GetGrid();
         ASSERT_NE(grid, nullptr);
@@ -80,23 +75,23 @@ protected:
     {
         {
             ShellBoxes discard;
-            GridApp()->CloseWorkingDoc(false);
+            App()->CloseWorkingDoc(false);
         }
-        GridApp()->ResetQuit();
+        App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // Opens the sheet from the Window menu, in front, with room to show cells.
     void OpenFromWindowMenu()
     {
-        QMainWindow* main = GridApp()->GetMainWindow();
+        QMainWindow* main = App()->GetMainWindow();
         main->resize(1200, 900);
         main->show();
         QCoreApplication::processEvents();
-        GUT_Action* showHide = GridApp()->GetAccelerators().GetAction(QStringLiteral("DopeSheetWindowShowHide"));
+        GUT_Action* showHide = App()->GetAccelerators().GetAction(QStringLiteral("DopeSheetWindowShowHide"));
         ASSERT_NE(showHide, nullptr);
         auto* dock = qobject_cast<QDockWidget*>(
-            GridApp()->GetLayoutManager()->GetWindow(CVN_Window::eDopeSheet)->window());
+            App()->GetLayoutManager()->GetWindow(CVN_Window::eDopeSheet)->window());
         if (!dock || dock->isHidden() || dock->visibleRegion().isEmpty())
             showHide->GetQAction()->trigger();
         QCoreApplication::processEvents();
@@ -272,11 +267,11 @@ TEST_F(ExposureGridTest, a_project_closed_with_a_selection_update_pending_leaves
     sheet->UpdateSelection_deferred(true);
     {
         ShellBoxes discard;
-        GridApp()->CloseWorkingDoc(false);
+        App()->CloseWorkingDoc(false);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    GridApp()->OnFileNewIndirect();
-    ASSERT_NE(GridApp()->GetWorkingDocument(), nullptr);
+    App()->OnFileNewIndirect();
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
     EXPECT_TRUE(old.isNull()) << "the old window went with its project";
     EXPECT_TRUE(oldTimer.isNull()) << "and its refresh timer, which can tick no more";
     // The deferred update was a single shot of the old window, due before
@@ -284,8 +279,8 @@ TEST_F(ExposureGridTest, a_project_closed_with_a_selection_update_pending_leaves
     bool later = false;
     QTimer::singleShot(1, [&later] { later = true; });
     ASSERT_TRUE(QTest::qWaitFor([&later] { return later; }, 2000));
-    ASSERT_NE(GridApp()->GetDopeSheetView(), nullptr);
-    EXPECT_NE(GridApp()->GetDopeSheetView()->GetGrid(), nullptr);
+    ASSERT_NE(App()->GetDopeSheetView(), nullptr);
+    EXPECT_NE(App()->GetDopeSheetView()->GetGrid(), nullptr);
 }
 
 TEST_F(ExposureGridTest, cells_show_the_elements_colour_the_lock_and_with_thumbnails_the_drawings_picture)

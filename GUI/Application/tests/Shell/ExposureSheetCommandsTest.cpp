@@ -28,11 +28,6 @@
 
 namespace {
 
-ShellTestApplication* SheetApp()
-{
-    return ShellTestApplication::Get();
-}
-
 CDopeSheetView* SheetView()
 {
     for (QWidget* widget : QApplication::allWidgets())
@@ -55,9 +50,9 @@ class ExposureSheetCommandsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SheetApp()->OnFileNewIndirect();
-        ASSERT_NE(SheetApp()->GetWorkingDocument(), nullptr);
-        set = SheetApp()->GetWorkingDocument()->GetAnimationSet();
+        App()->OnFileNewIndirect();
+        ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+        set = App()->GetWorkingDocument()->GetAnimationSet();
         level = ExposeFirstVectorDrawing(set, 3);
         if (!level)
             GTEST_SKIP() << "a new project has no vector level";
@@ -76,14 +71,14 @@ protected:
         {
             // The test's changes are not kept: the project closes.
             ShellBoxes discard;
-            SheetApp()->CloseWorkingDoc(false);
+            App()->CloseWorkingDoc(false);
         }
-        SheetApp()->ResetQuit();
+        App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void TriggerShipped(const char* id)
     {
-        GUT_Action* action = SheetApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
         ASSERT_NE(action, nullptr) << id;
         action->GetQAction()->trigger();
     }
@@ -132,12 +127,12 @@ namespace {
 bool FocusSheet()
 {
     CDopeSheetView* view = SheetView();
-    QMainWindow* main = SheetApp()->GetMainWindow();
+    QMainWindow* main = App()->GetMainWindow();
     main->show();
     QApplication::setActiveWindow(main);
     // The sheet's dock comes up through the Window menu, as a user opens it.
     if (!view->isVisible())
-        SheetApp()->GetAccelerators().GetAction(QStringLiteral("DopeSheetWindowShowHide"))->GetQAction()->trigger();
+        App()->GetAccelerators().GetAction(QStringLiteral("DopeSheetWindowShowHide"))->GetQAction()->trigger();
     QCoreApplication::processEvents();
     QWidget* grid = view->GetGrid();
     if (grid && grid->isVisible()) {
@@ -218,7 +213,7 @@ TEST_F(ExposureSheetCommandsTest, paste_new_object_from_the_cells_menu_pastes_th
     SelectFrames(0, 1);
     TriggerShipped("editCopy");
     SelectFrames(6, 6);
-    GUT_Action* pasteNew = SheetApp()->GetAccelerators().GetAction(QStringLiteral("editPasteNewObject"));
+    GUT_Action* pasteNew = App()->GetAccelerators().GetAction(QStringLiteral("editPasteNewObject"));
     ASSERT_NE(pasteNew, nullptr);
     pasteNew->validateAction();
     EXPECT_TRUE(pasteNew->GetQAction()->isEnabled()) << "the clipboard holds cells";

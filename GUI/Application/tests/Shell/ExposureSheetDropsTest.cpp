@@ -218,7 +218,7 @@ TEST_F(ExposureSheetDropsTest, pictures_from_the_desktop_become_a_new_element_pa
     EXPECT_EQ(Columns(), columns) << "Edit > Undo takes the new element away";
 }
 
-TEST_F(ExposureSheetDropsTest, a_picture_and_a_sound_from_the_desktop_become_two_elements_and_other_files_are_skipped)
+TEST_F(ExposureSheetDropsTest, a_picture_and_a_sound_from_the_desktop_become_two_elements_and_another_file_is_named)
 {
     const QString picture = Picture("sky.png", qRgb(90, 160, 230));
     const QString voice = Sound("voice line.wav");
@@ -239,8 +239,10 @@ TEST_F(ExposureSheetDropsTest, a_picture_and_a_sound_from_the_desktop_become_two
     EXPECT_EQ(record.steps.back().action, Qt::CopyAction);
     FinishPendingDrop();
 
+    int named = 0;
     for (const auto& box : boxes.shown)
-        EXPECT_EQ(box.text.utf8().find("notes"), std::string::npos) << "the text file is skipped without a word";
+        named += box.text.utf8().find("Unsupported file format: notes.txt.\n[E1176]") != std::string::npos;
+    EXPECT_EQ(named, 1) << "the text file is named once after the drop";
     ASSERT_EQ(Columns(), columns + 2);
     std::multiset<std::string> names;
     for (int i = 0; i < Columns(); ++i)
@@ -583,6 +585,33 @@ TEST_F(ExposureSheetDropsTest, a_template_dragged_out_of_the_library_list_lands_
     EXPECT_EQ(undo->GetUndoCount(), 1u);
     UndoOrRedo("editUndo");
     EXPECT_EQ(SceneTests::Digest(*set), before);
+}
+
+// A text file among the pictures dropped from the desktop: the picture comes
+// in, and the one warning after the drop names the file that could not.
+TEST_F(ExposureSheetDropsTest, an_unsupported_file_among_dropped_pictures_is_named_in_the_warning)
+{
+    const QString red = Picture("red.png", qRgb(220, 30, 30));
+    const QString notes = files.file(QStringLiteral("notes.txt"));
+    {
+        QFile text(notes);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("a note, not a picture\n");
+    }
+    const int columns = Columns();
+    CvnAnswerNextModal([](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->accept();
+    });
+    const auto record =
+        CvnDragFiles(grid->viewport(), {red, notes}, {PastTheColumns(2), PastTheColumns(2) + QPoint(4, 0)});
+    ASSERT_TRUE(record.dropped);
+    FinishPendingDrop();
+    EXPECT_EQ(Columns(), columns + 1) << "the picture is a new element";
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    const QString text = boxes.shown.front().text.ToQString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Unsupported file format: notes.txt."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("[E1176]"))) << text.toStdString();
 }
 
 // A template of a drawing animated by its peg, dragged from the library list

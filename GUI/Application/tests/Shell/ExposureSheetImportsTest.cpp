@@ -211,8 +211,8 @@ TEST_F(ExposureSheetImportsTest, the_scanner_choice_lists_the_devices_and_presel
     const bool asked = AnsweringModal([this] { Trigger("SelectSourceTWAIN"); }, [&](QDialog* dialog) {
         auto* input = qobject_cast<QInputDialog*>(dialog);
         ASSERT_NE(input, nullptr);
-        EXPECT_EQ(input->windowTitle(), "Twain Acquisition");
-        EXPECT_EQ(input->labelText(), "Select TWAIN device");
+        EXPECT_EQ(input->windowTitle(), "Select a Scanner");
+        EXPECT_EQ(input->labelText(), "The scanners SANE finds:");
         EXPECT_EQ(input->okButtonText(), "Select");
         listView = input->findChild<QListView*>() != nullptr;
         preselected = input->textValue();
@@ -224,15 +224,15 @@ TEST_F(ExposureSheetImportsTest, the_scanner_choice_lists_the_devices_and_presel
     EXPECT_EQ(preselected, "Flatbed");
     EXPECT_EQ(ListedScanners::chosen, 1);
 
-    // No device: the user is told so.
+    // No device: the user is told so, and where scanners come from.
     ListedScanners::devices.clear();
-    QString told;
-    EXPECT_TRUE(AnsweringModal([this] { Trigger("SelectSourceTWAIN"); }, [&](QDialog* dialog) {
-        if (auto* box = qobject_cast<QMessageBox*>(dialog))
-            told = box->text();
-        dialog->accept();
-    }));
-    EXPECT_EQ(told, "No device connected");
+    {
+        ShellBoxes boxes;
+        Trigger("SelectSourceTWAIN");
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(boxes.shown.front().text.ToQString().startsWith("No scanner was found.\nScanners are found "
+                                                                     "through SANE"));
+    }
     UT_TWAIN::UseMakerForTests(nullptr);
 }
 
@@ -243,17 +243,14 @@ TEST_F(ExposureSheetImportsTest, scanning_without_a_scanner_source_makes_nothing
     Trigger("MenuAcquireTWAIN");
     EXPECT_EQ(Columns(), before) << "no new element for a scan that cannot happen";
     EXPECT_EQ(undo->GetUndoCount(), 0u);
-    EXPECT_TRUE(boxes.shown.empty());
-    // Choosing a source says there is none.
-    QString told;
-    const bool asked = AnsweringModal([this] { Trigger("SelectSourceTWAIN"); }, [&](QDialog* dialog) {
-        if (auto* box = qobject_cast<QMessageBox*>(dialog))
-            told = box->text();
-        dialog->accept();
-    });
+    // With SANE and no device the scan says that no scanner was found.
     if (PLSC_HasSane()) {
-        EXPECT_TRUE(asked);
-        EXPECT_EQ(told, "No device connected");
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(boxes.shown.front().text.ToQString().startsWith("No scanner was found."));
+        // Choosing a source says the same.
+        Trigger("SelectSourceTWAIN");
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_TRUE(boxes.shown.back().text.ToQString().startsWith("No scanner was found."));
     }
     EXPECT_EQ(Columns(), before);
 }
@@ -538,11 +535,11 @@ TEST_F(ExposureSheetImportsTest, file_import_keeps_a_documents_layers_as_element
     EXPECT_EQ(scene->GetSPCompositionOrder()->GetSize(), before);
 }
 
-TEST_F(ExposureSheetImportsTest, scanning_and_vectorizing_without_a_scanner_ends_silently_and_changes_nothing)
+TEST_F(ExposureSheetImportsTest, scanning_and_vectorizing_without_a_scanner_says_so_and_changes_nothing)
 {
     // The fixture's SANE lists no device: each scan-and-vectorise command,
-    // from the menu and from a vector cell, ends with no message, no new
-    // element, no drawing and no step.
+    // from the menu and from a vector cell, says that no scanner was found
+    // and makes no element, no drawing and no step.
     Trigger("addVectorElement");
     const int vector = CurrentColumn();
     undo->ClearAll();
@@ -559,7 +556,8 @@ TEST_F(ExposureSheetImportsTest, scanning_and_vectorizing_without_a_scanner_ends
         ASSERT_TRUE(Enabled(c.action)) << c.action;
         ShellBoxes boxes;
         Trigger(c.action);
-        EXPECT_TRUE(boxes.shown.empty()) << c.action;
+        ASSERT_EQ(boxes.shown.size(), 1u) << c.action;
+        EXPECT_TRUE(boxes.shown.front().text.ToQString().startsWith("No scanner was found.")) << c.action;
         EXPECT_EQ(Columns(), before) << c.action;
         EXPECT_EQ(undo->GetUndoCount(), 0u) << c.action;
         EXPECT_TRUE(CellName(ColumnLevel(vector), 0).empty()) << c.action;
@@ -1027,7 +1025,7 @@ TEST_F(ExposureSheetImportsTest, a_page_scanned_from_sane_becomes_a_new_element_
     auto* level = dynamic_cast<AS_DrawingLevelObj*>(ColumnLevel(CurrentColumn()));
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->GetLevelType(), eBitmapLevel);
-    EXPECT_EQ(level->GetLevelName().ToQString().left(17), QStringLiteral("Twain Acquisition"));
+    EXPECT_EQ(level->GetLevelName().ToQString().left(4), QStringLiteral("Scan"));
     AS_DopeSheetDrawingObj* drawing = level->GetDrawing(0u);
     ASSERT_NE(drawing, nullptr);
     auto* bitmap = dynamic_cast<GR_BitmapDrawingObj*>(drawing->GetDrawingObj());
@@ -1038,9 +1036,9 @@ TEST_F(ExposureSheetImportsTest, a_page_scanned_from_sane_becomes_a_new_element_
     EXPECT_EQ(stored.size(), QSize(157, 196));
     EXPECT_EQ(qGray(stored.pixel(80, 100)), 0);
     EXPECT_EQ(undo->GetUndoCount(), 1u);
-    EXPECT_EQ(undo->GetUndoLabel().ToQString(), QStringLiteral("TWAIN Acquisition"));
+    EXPECT_EQ(undo->GetUndoLabel().ToQString(), QStringLiteral("Scan Images"));
 
-    EXPECT_TRUE(UndoOrRedo("editUndo").contains("TWAIN Acquisition"));
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Scan Images"));
     EXPECT_EQ(Columns(), before) << "the undo takes the element away";
     UT_TWAIN::UseMakerForTests(nullptr);
 }
@@ -1079,11 +1077,11 @@ TEST_F(ExposureSheetImportsTest, a_scanned_page_is_vectorised_into_a_new_vector_
     auto* level = dynamic_cast<AS_DrawingLevelObj*>(ColumnLevel(CurrentColumn()));
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->GetLevelType(), eVectorDrawingLevel);
-    EXPECT_EQ(level->GetLevelName().ToQString().left(17), QStringLiteral("Twain Acquisition"));
+    EXPECT_EQ(level->GetLevelName().ToQString().left(4), QStringLiteral("Scan"));
     EXPECT_TRUE(HasStrokes(level->GetDrawing(0u))) << "the grid's lines become strokes";
     // The element and the vectorised page are one step, as for a plain scan.
     EXPECT_EQ(undo->GetUndoCount(), 1u);
-    EXPECT_TRUE(UndoOrRedo("editUndo").contains("TWAIN Acquisition"));
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Scan and Vectorize"));
     EXPECT_EQ(Columns(), before);
     UT_TWAIN::UseMakerForTests(nullptr);
 }

@@ -32,11 +32,6 @@ namespace light_table_shell {
 
 using shell_view::Shown;
 
-ShellTestApplication* LightTableApp()
-{
-    return ShellTestApplication::Get();
-}
-
 // How many pixels have exactly that colour.
 int CountOf(const QImage& image, QRgb colour)
 {
@@ -70,9 +65,9 @@ class LightTableShellTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        LightTableApp()->OnFileNewIndirect();
+        App()->OnFileNewIndirect();
         ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
-        view = LightTableApp()->GetDrawingEnvironment()->GetCanvasView();
+        view = App()->GetDrawingEnvironment()->GetCanvasView();
         ASSERT_NE(view, nullptr);
         canvas = view->GetCanvasWidget();
         // On X11 (Application_light_table_X11) the same steps check the
@@ -93,24 +88,24 @@ protected:
         table = CDrawingView::GetStaticLightTableControl();
         ASSERT_EQ(strip->GetLightTableCtrl(), table);
         // The onion skin and the auto light table would cover what lies under.
-        onionWasOn = LightTableApp()->IsOnionSkinOn();
+        onionWasOn = App()->IsOnionSkinOn();
         if (onionWasOn)
-            LightTableApp()->OnTurnOnOffOnion();
-        autoLightTableWasOn = LightTableApp()->AutoLightTableEnabled();
+            App()->OnTurnOnOffOnion();
+        autoLightTableWasOn = App()->AutoLightTableEnabled();
         if (autoLightTableWasOn)
-            LightTableApp()->OnAutoLightTable();
+            App()->OnAutoLightTable();
     }
     void TearDown() override
     {
         if (gridWasShown && view)
             view->OnShowHideGrid();
-        if (onionWasOn != LightTableApp()->IsOnionSkinOn())
-            LightTableApp()->OnTurnOnOffOnion();
-        if (autoLightTableWasOn != LightTableApp()->AutoLightTableEnabled())
-            LightTableApp()->OnAutoLightTable();
+        if (onionWasOn != App()->IsOnionSkinOn())
+            App()->OnTurnOnOffOnion();
+        if (autoLightTableWasOn != App()->AutoLightTableEnabled())
+            App()->OnAutoLightTable();
         PR_Preferences::GetInstance()->enableSLTShade = true;
-        LightTableApp()->CloseWorkingDoc(false);
-        LightTableApp()->ResetQuit();
+        App()->CloseWorkingDoc(false);
+        App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // A thick square about the centre at the current cell.
@@ -135,7 +130,7 @@ protected:
     }
     void Trigger(const char* id) const
     {
-        GUT_Action* action = LightTableApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
         ASSERT_NE(action, nullptr) << id;
         action->GetQAction()->trigger();
     }
@@ -209,14 +204,14 @@ TEST_F(LightTableShellTest, closing_the_project_unpins_its_drawings_and_a_new_on
     ASSERT_FALSE(table->IsEmpty());
     {
         ShellBoxes discard;
-        LightTableApp()->CloseWorkingDoc(false);
+        App()->CloseWorkingDoc(false);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(table->IsEmpty());
-    LightTableApp()->OnFileNewIndirect();
+    App()->OnFileNewIndirect();
     EXPECT_TRUE(table->IsEmpty());
     // The new project's views draw with nothing pinned.
-    view = LightTableApp()->GetDrawingEnvironment()->GetCanvasView();
+    view = App()->GetDrawingEnvironment()->GetCanvasView();
     ASSERT_NE(view, nullptr);
     Shown(view->GetCanvasWidget());
     gridWasShown = false;

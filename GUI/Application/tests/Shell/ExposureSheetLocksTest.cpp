@@ -17,11 +17,6 @@
 
 namespace {
 
-ShellTestApplication* LocksApp()
-{
-    return ShellTestApplication::Get();
-}
-
 CDopeSheetView* LocksView()
 {
     for (QWidget* widget : QApplication::allWidgets())
@@ -37,9 +32,9 @@ class ExposureSheetLocksTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        LocksApp()->OnFileNewIndirect();
-        ASSERT_NE(LocksApp()->GetWorkingDocument(), nullptr);
-        set = LocksApp()->GetWorkingDocument()->GetAnimationSet();
+        App()->OnFileNewIndirect();
+        ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+        set = App()->GetWorkingDocument()->GetAnimationSet();
         level = ExposeFirstVectorDrawing(set, 3);
         if (!level)
             GTEST_SKIP() << "a new project has no vector level";
@@ -53,14 +48,14 @@ protected:
     {
         {
             ShellBoxes discard; // the story's changes are not kept
-            LocksApp()->CloseWorkingDoc(false);
+            App()->CloseWorkingDoc(false);
         }
-        LocksApp()->ResetQuit();
+        App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     GUT_Action* Action(const char* id) const
     {
-        GUT_Action* action = LocksApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
         EXPECT_NE(action, nullptr) << id;
         return action;
     }

@@ -80,7 +80,7 @@ TEST_F(ExposureSheetPagesTest, inserting_a_page_adds_it_after_the_last_frame_and
     const std::size_t drawings = Drawings();
     ASSERT_TRUE(Enabled("insertCellAndDrawing"));
     Trigger("insertCellAndDrawing");
-    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Create Page"));
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Insert Cell"));
     EXPECT_EQ(Drawings(), drawings + 1);
     AS_DopeSheetDrawingObj* page = level->GetDrawing(unsigned(frame));
     ASSERT_NE(page, nullptr);
@@ -91,10 +91,10 @@ TEST_F(ExposureSheetPagesTest, inserting_a_page_adds_it_after_the_last_frame_and
     EXPECT_EQ(cells.GetCurrentPos().frame, frame);
     EXPECT_EQ(level->GetDrawing(0u), drawing);
 
-    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Create Page"));
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Insert Cell"));
     EXPECT_EQ(Drawings(), drawings);
     EXPECT_EQ(level->GetDrawing(unsigned(frame)), nullptr);
-    EXPECT_TRUE(UndoOrRedo("editRedo").contains("Create Page"));
+    EXPECT_TRUE(UndoOrRedo("editRedo").contains("Insert Cell"));
     EXPECT_EQ(Drawings(), drawings + 1);
     EXPECT_NE(level->GetDrawing(unsigned(frame)), nullptr);
 }

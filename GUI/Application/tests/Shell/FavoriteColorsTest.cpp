@@ -43,11 +43,6 @@
 
 namespace favorite_colors_shell {
 
-ShellTestApplication* FavApp()
-{
-    return ShellTestApplication::Get();
-}
-
 CUI_FavoriteColorDlg* FavoritePanel()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -72,7 +67,7 @@ int Count(const QImage& image, const std::function<bool(QRgb)>& test)
 // The pen's colour as the current scene's palettes give it.
 CM_Rgba PenColour()
 {
-    CAnimationSetObj* set = FavApp()->GetWorkingDoc() ? FavApp()->GetWorkingDoc()->GetAnimationSet() : nullptr;
+    CAnimationSetObj* set = App()->GetWorkingDoc() ? App()->GetWorkingDoc()->GetAnimationSet() : nullptr;
     CPenStyle* pen = GR_GlobalPenStyleObservable.m_currentPenStyle;
     if (!set || !pen || !set->GetCurrentPaletteList() || !set->GetCurrentDopeSheet())
         return CM_Rgba(1, 2, 3, 4);
@@ -89,11 +84,11 @@ protected:
     {
         ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
         DT_InstallDrawingTools();
-        FavApp()->OnFileNewIndirect();
-        drawing = FavApp()->GetDrawingToolManager();
+        App()->OnFileNewIndirect();
+        drawing = App()->GetDrawingToolManager();
         ASSERT_NE(drawing, nullptr);
         ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
-        CCanvasView* view = FavApp()->GetDrawingEnvironment()->GetCanvasView();
+        CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
         ASSERT_NE(view, nullptr);
         canvas = view->GetCanvasWidget();
         if (canvas->width() < 64 || canvas->height() < 64)
@@ -103,8 +98,8 @@ protected:
     }
     void TearDown() override
     {
-        FavApp()->CloseWorkingDoc(false);
-        FavApp()->ResetQuit();
+        App()->CloseWorkingDoc(false);
+        App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ToolTests::RecordingToolSet* set = ToolTests::RecordingToolSet::Instance();
         ToolTests::InstallRecordingCreators(set->specs, set->created, set->log);
@@ -112,7 +107,7 @@ protected:
     void Drag(int y) { shell_view::DragAcross(canvas, y); }
     void Trigger(const char* id)
     {
-        GUT_Action* action = FavApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
         ASSERT_NE(action, nullptr) << id;
         action->GetQAction()->trigger();
     }
@@ -171,10 +166,10 @@ TEST_F(FavoriteColorsShellTest, a_colour_chosen_elsewhere_selects_the_pot_that_h
 {
     CUI_FavoriteColor* blue = Pot(CM_Rgba(0, 0, 255, 255));
     ASSERT_NE(blue, nullptr);
-    FavApp()->ChangeCurrentColor(CM_Rgba(0, 0, 255, 255));
+    App()->ChangeCurrentColor(CM_Rgba(0, 0, 255, 255));
     EXPECT_EQ(panel->Manager()->SelectedFavorite(), blue);
 
-    FavApp()->ChangeCurrentColor(CM_Rgba(12, 34, 56, 255));
+    App()->ChangeCurrentColor(CM_Rgba(12, 34, 56, 255));
     EXPECT_EQ(panel->Manager()->SelectedFavorite(), blue);
     EXPECT_EQ(blue->GetColor(), CM_Rgba(12, 34, 56, 255));
     EXPECT_EQ(PenColour(), CM_Rgba(12, 34, 56, 255));
@@ -185,18 +180,18 @@ TEST_F(FavoriteColorsShellTest, a_pot_the_user_recoloured_comes_back_in_the_next
     CUI_FavoriteColor* blue = Pot(CM_Rgba(0, 0, 255, 255));
     ASSERT_NE(blue, nullptr);
     const QString name = blue->objectName();
-    FavApp()->ChangeCurrentColor(CM_Rgba(0, 0, 255, 255));
-    FavApp()->ChangeCurrentColor(CM_Rgba(12, 34, 56, 255));
+    App()->ChangeCurrentColor(CM_Rgba(0, 0, 255, 255));
+    App()->ChangeCurrentColor(CM_Rgba(12, 34, 56, 255));
     ASSERT_EQ(blue->GetColor(), CM_Rgba(12, 34, 56, 255));
 
     // The panel goes with the project and is made again for the next one.
-    FavApp()->CloseWorkingDoc(false);
+    App()->CloseWorkingDoc(false);
     EXPECT_EQ(UserSettings::PL_ReadUserSetting(UserSettings::CurrentUser, UT_String(), UT_String("FavoriteColors"),
                                                UT_String("Default/" + name), UT_String())
                   .ToQString(),
               "12,34,56,255")
         << "kept where the next start reads it";
-    FavApp()->OnFileNewIndirect();
+    App()->OnFileNewIndirect();
     panel = FavoritePanel();
     ASSERT_NE(panel, nullptr);
     CUI_FavoriteColor* again = panel->findChild<CUI_FavoriteColor*>(name);
@@ -222,7 +217,7 @@ TEST_F(FavoriteColorsShellTest, a_double_clicked_pot_opens_the_picker_window_who
     EXPECT_FALSE(accessory->isHidden()) << "the pots take gradients: the accessory view shows";
     EXPECT_EQ(window->Dialog()->currentColor(), QColor(255, 0, 0));
 
-    UT_UndoRedoManager& undo = *FavApp()->GetWorkingDoc()->GetAnimationSet()->GetUndoRedoManager();
+    UT_UndoRedoManager& undo = *App()->GetWorkingDoc()->GetAnimationSet()->GetUndoRedoManager();
     const std::size_t steps = undo.GetUndoCount();
     window->Dialog()->setCurrentColor(QColor(10, 120, 30));
     window->Dialog()->reject();
@@ -247,7 +242,7 @@ TEST_F(FavoriteColorsShellTest, edit_drawing_colour_opens_the_picker_on_the_sele
     ASSERT_NE(red, nullptr);
     QTest::mouseClick(red, Qt::LeftButton, Qt::NoModifier, QPoint(red->width() / 2, red->height() / 2));
     ASSERT_EQ(PenColour(), CM_Rgba(255, 0, 0, 255));
-    UT_UndoRedoManager& undo = *FavApp()->GetWorkingDoc()->GetAnimationSet()->GetUndoRedoManager();
+    UT_UndoRedoManager& undo = *App()->GetWorkingDoc()->GetAnimationSet()->GetUndoRedoManager();
     const std::size_t steps = undo.GetUndoCount();
 
     Trigger("editCurrentColor");
@@ -302,8 +297,8 @@ TEST_F(FavoriteColorsShellTest, opening_a_package_with_a_colours_file_fills_the_
     }
     const CM_Rgba second = panel->Manager()->Favorites().at(1)->GetColor();
 
-    FavApp()->fileOpen(PL_FileSpec(UT_String(temp.file("Fox.wdp"))), false);
-    ASSERT_NE(FavApp()->GetWorkingDoc(), nullptr);
+    App()->fileOpen(PL_FileSpec(UT_String(temp.file("Fox.wdp"))), false);
+    ASSERT_NE(App()->GetWorkingDoc(), nullptr);
     panel = FavoritePanel();
     ASSERT_NE(panel, nullptr);
     const QList<CUI_FavoriteColor*>& pots = panel->Manager()->Favorites();
@@ -341,7 +336,7 @@ TEST_F(FavoriteColorsShellTest, the_colour_panels_menu_shows_the_favourite_pots_
     ASSERT_EQ(shown, panel);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(panel->isWindow());
-    EXPECT_EQ(panel->parentWidget(), FavApp()->GetMainWindow()) << "a tool window of the main window";
+    EXPECT_EQ(panel->parentWidget(), App()->GetMainWindow()) << "a tool window of the main window";
     EXPECT_FALSE(panel->Manager()->Favorites().empty()) << "its pots";
     panel->hide();
 }

@@ -67,11 +67,6 @@ namespace movie_export_shell {
 
 constexpr int kWidth = 320, kHeight = 240;
 
-ShellTestApplication* MovieApp()
-{
-    return ShellTestApplication::Get();
-}
-
 // The movie's sound plays nowhere; the player says whether it was started.
 class SilentPlayer final : public MMX_SoundPlayer
 {
@@ -97,9 +92,9 @@ protected:
     {
         if (!MovieTests::ToolsPresent())
             GTEST_SKIP() << "ffmpeg, ffprobe and sox are needed (tools/setup.sh installs them)";
-        MovieApp()->OnFileNewIndirect();
-        ASSERT_NE(MovieApp()->GetWorkingDocument(), nullptr);
-        set = MovieApp()->GetWorkingDocument()->GetAnimationSet();
+        App()->OnFileNewIndirect();
+        ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+        set = App()->GetWorkingDocument()->GetAnimationSet();
         ASSERT_NE(set, nullptr);
         MovieTests::FillProject(*set, kWidth, kHeight, temp.path(), true);
         movie = temp.file("scene.mov");
@@ -112,9 +107,9 @@ protected:
     {
         MMX_QuickTimePlaybackDlg::SetRunner(nullptr);
         MMX_Movie::SetSoundPlayerMaker(nullptr);
-        if (MovieApp()->GetWorkingDocument())
-            MovieApp()->CloseWorkingDoc(false);
-        MovieApp()->ResetQuit();
+        if (App()->GetWorkingDocument())
+            App()->CloseWorkingDoc(false);
+        App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     static void ExpectSceneMovie(const QString& path)
@@ -269,10 +264,10 @@ TEST_F(MovieExportShellTest, the_play_scene_player_plays_steps_loops_and_closing
         EXPECT_GE(looped, 0.0f) << "the looping movie plays on from its start";
         // The main window is the user's again.
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        EXPECT_TRUE(MovieApp()->GetMainWindow()->isEnabled());
-        EXPECT_FALSE(MovieApp()->IsExportInProgress());
+        EXPECT_TRUE(App()->GetMainWindow()->isEnabled());
+        EXPECT_FALSE(App()->IsExportInProgress());
         GUT_CmdUI state;
-        MovieApp()->OnUpdateAppExport(&state);
+        App()->OnUpdateAppExport(&state);
         EXPECT_TRUE(state.IsEnabled());
     }
 }
@@ -429,7 +424,7 @@ TEST_F(MovieExportShellTest, a_movie_for_the_video_sharing_service_goes_up_after
     ShellExportDialogAnswer answer(choice);
     Trigger("appExport");
     EXPECT_EQ(answer.Seen(), 1);
-    ASSERT_NE(MovieApp()->GetPendingWebExporter(), nullptr) << "the upload object is the application's";
+    ASSERT_NE(App()->GetPendingWebExporter(), nullptr) << "the upload object is the application's";
     const CvnTestHttpServer::Request* upload = nullptr;
     ASSERT_TRUE(CvnWaitUntil(
         [&] {
@@ -446,8 +441,8 @@ TEST_F(MovieExportShellTest, a_movie_for_the_video_sharing_service_goes_up_after
     EXPECT_EQ(MovieTests::ProbeMovie(choice.path).Of("video")->codec, QLatin1String("h264"));
     ASSERT_TRUE(CvnWaitUntil([&] { return !boxes.shown.empty(); }, 10000));
     EXPECT_EQ(boxes.shown.back().text, UT_String("Your animation has been uploaded to your YouTube account."));
-    delete MovieApp()->GetPendingWebExporter();
-    MovieApp()->SetPendingWebExporter(nullptr);
+    delete App()->GetPendingWebExporter();
+    App()->SetPendingWebExporter(nullptr);
     PLC_Credentials::Install(nullptr);
 }
 
@@ -471,7 +466,7 @@ TEST_F(MovieExportShellTest, a_movie_too_short_for_the_video_sharing_service_is_
                                              "Your movie is 2 seconds long.\n[E1084]"));
     EXPECT_EQ(progresses, 0) << "nothing was rendered";
     EXPECT_FALSE(QFileInfo::exists(choice.path));
-    EXPECT_EQ(MovieApp()->GetPendingWebExporter(), nullptr);
+    EXPECT_EQ(App()->GetPendingWebExporter(), nullptr);
 }
 
 TEST_F(MovieExportShellTest, a_movie_for_the_social_video_service_goes_up_after_the_browser_signs_in)
@@ -526,7 +521,7 @@ TEST_F(MovieExportShellTest, a_movie_for_the_social_video_service_goes_up_after_
     EXPECT_EQ(answer.Seen(), 1);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].path(), QStringLiteral("/dialog/oauth/"));
-    ASSERT_NE(MovieApp()->GetPendingWebExporter(), nullptr) << "the upload object is the application's";
+    ASSERT_NE(App()->GetPendingWebExporter(), nullptr) << "the upload object is the application's";
     const CvnTestHttpServer::Request* upload = nullptr;
     ASSERT_TRUE(CvnWaitUntil(
         [&] {
@@ -553,8 +548,8 @@ TEST_F(MovieExportShellTest, a_movie_for_the_social_video_service_goes_up_after_
     EXPECT_TRUE(boxes.shown.empty());
     preferences->StoreUserPref(UT_String("Web"), UT_String("FBRedirectWaitMs"), wait);
     PLD_Opener::SetHandlerForTesting(previous);
-    delete MovieApp()->GetPendingWebExporter();
-    MovieApp()->SetPendingWebExporter(nullptr);
+    delete App()->GetPendingWebExporter();
+    App()->SetPendingWebExporter(nullptr);
 }
 
 TEST_F(MovieExportShellTest, cancelling_in_the_progress_window_leaves_no_file)

@@ -16,11 +16,6 @@ namespace {
 
 using NavGroup = AS_COVisIdx;
 
-ShellTestApplication* NavApp()
-{
-    return ShellTestApplication::Get();
-}
-
 AS_GlobalCellIteratorObservable& NavIterator()
 {
     return AS_GlobalCellIteratorObservable::GetInstance();
@@ -44,7 +39,7 @@ struct NavRecorder : AS_CellIteratorObserverInterface
 bool NavEnabled(void (MainApplication::*handler)(GUT_CmdUI*))
 {
     GUT_CmdUI state;
-    (NavApp()->*handler)(&state);
+    (App()->*handler)(&state);
     return state.IsEnabled();
 }
 
@@ -56,8 +51,8 @@ protected:
     void SetUp() override
     {
         GUT_AdvancedProgress::SetClosingDelay(0);
-        NavApp()->OnFileNewIndirect();
-        ASSERT_NE(NavApp()->GetWorkingDocument(), nullptr);
+        App()->OnFileNewIndirect();
+        ASSERT_NE(App()->GetWorkingDocument(), nullptr);
         AS_CompositionOrder* order = NavIterator().GetCompositionOrder();
         ASSERT_NE(order, nullptr);
         for (int i = 0; i < order->GetVisibleSize(NavGroup::eGroup1); ++i) {
@@ -78,11 +73,11 @@ protected:
     }
     void TearDown() override
     {
-        if (DT_DrawingToolManager* drawing = NavApp()->GetDrawingToolManager(); drawing && drawing->ToolInUse())
+        if (DT_DrawingToolManager* drawing = App()->GetDrawingToolManager(); drawing && drawing->ToolInUse())
             ToolTests::ReleaseOn(*drawing, 5, 5);
         UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eBoundedFrameNavigation] = false;
-        NavApp()->CloseWorkingDoc(false);
-        NavApp()->ResetQuit();
+        App()->CloseWorkingDoc(false);
+        App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -103,7 +98,7 @@ protected:
     // The pencil of the camera view draws a stroke.
     static void StrokeUnderWay()
     {
-        DT_DrawingToolManager* drawing = NavApp()->GetDrawingToolManager();
+        DT_DrawingToolManager* drawing = App()->GetDrawingToolManager();
         drawing->SetCurrentToolManager(true);
         drawing->SelectTool(DT_DrawingToolManager::ePencilTool);
         ToolTests::PressOn(*drawing, 5, 5);
@@ -120,25 +115,25 @@ TEST_F(NavigationTest, unbounded_frame_steps_pass_the_last_drawable_frame_up_to_
 {
     NavRecorder told;
     EXPECT_TRUE(NavEnabled(&MainApplication::OnUpdateGlobalPrevFrame)) << "enabled at frame 0";
-    NavApp()->OnGlobalPrevFrame();
+    App()->OnGlobalPrevFrame();
     EXPECT_EQ(Frame(), 0);
     EXPECT_TRUE(told.states.empty());
 
     SelectCell(20, drawingIndex);
-    const int titles = NavApp()->timelineTitles;
-    NavApp()->OnGlobalNextFrame();
+    const int titles = App()->timelineTitles;
+    App()->OnGlobalNextFrame();
     EXPECT_EQ(Frame(), 21);
     EXPECT_EQ(told.states, std::vector<int>{2}) << "the single cell follows";
-    EXPECT_EQ(NavApp()->timelineTitles, titles + 1);
+    EXPECT_EQ(App()->timelineTitles, titles + 1);
     EXPECT_EQ(NavIterator().GetTopFrame(), 21);
 
     SelectCell(99998, drawingIndex);
     EXPECT_TRUE(NavEnabled(&MainApplication::OnUpdateGlobalNextFrame));
-    NavApp()->OnGlobalNextFrame();
+    App()->OnGlobalNextFrame();
     EXPECT_FALSE(NavEnabled(&MainApplication::OnUpdateGlobalNextFrame)) << "frame + 1 reached 100000";
 
     StrokeUnderWay();
-    NavApp()->OnGlobalPrevFrame();
+    App()->OnGlobalPrevFrame();
     EXPECT_EQ(Frame(), 99999) << "refused while a stroke is drawn";
 }
 
@@ -148,7 +143,7 @@ TEST_F(NavigationTest, bounded_frame_steps_stop_past_the_last_drawable_frame_and
     EXPECT_FALSE(NavEnabled(&MainApplication::OnUpdateGlobalPrevFrame)) << "disabled at frame 0";
     SelectCell(119, drawingIndex);
     EXPECT_TRUE(NavEnabled(&MainApplication::OnUpdateGlobalNextFrame));
-    NavApp()->OnGlobalNextFrame();
+    App()->OnGlobalNextFrame();
     EXPECT_EQ(Frame(), 120);
     EXPECT_FALSE(NavEnabled(&MainApplication::OnUpdateGlobalNextFrame));
 
@@ -157,11 +152,11 @@ TEST_F(NavigationTest, bounded_frame_steps_stop_past_the_last_drawable_frame_and
     NavIterator().SetCurrentFrame(120);
     ASSERT_TRUE(NavIterator().IsWholeLevels());
     NavRecorder told;
-    const int titles = NavApp()->timelineTitles;
-    NavApp()->OnGlobalNextFrame();
+    const int titles = App()->timelineTitles;
+    App()->OnGlobalNextFrame();
     EXPECT_EQ(Frame(), 120);
     EXPECT_EQ(told.states, std::vector<int>{0});
-    EXPECT_EQ(NavApp()->timelineTitles, titles + 1);
+    EXPECT_EQ(App()->timelineTitles, titles + 1);
     EXPECT_TRUE(NavIterator().IsWholeLevels());
 }
 
@@ -187,9 +182,9 @@ TEST_F(NavigationTest, big_steps_go_three_frames_within_the_drawable_frames)
         SelectCell(r.from, drawingIndex);
         NavRecorder told;
         if (r.forward)
-            NavApp()->OnNextFrameBigStep();
+            App()->OnNextFrameBigStep();
         else
-            NavApp()->OnPreviousFrameBigStep();
+            App()->OnPreviousFrameBigStep();
         EXPECT_EQ(Frame(), r.to) << r.name;
         EXPECT_EQ(told.states.size(), r.from != r.to ? 1u : 0u) << r.name;
     }
@@ -199,14 +194,14 @@ TEST_F(NavigationTest, first_and_last_frame_and_their_states)
 {
     EXPECT_FALSE(NavEnabled(&MainApplication::OnUpdateFirstFrame));
     NavRecorder told;
-    NavApp()->OnFirstFrame();
+    App()->OnFirstFrame();
     EXPECT_EQ(told.states, std::vector<int>{2}) << "also when already there";
     EXPECT_TRUE(NavEnabled(&MainApplication::OnUpdateLastFrame));
-    NavApp()->OnLastFrame();
+    App()->OnLastFrame();
     EXPECT_EQ(Frame(), 20);
     EXPECT_FALSE(NavEnabled(&MainApplication::OnUpdateLastFrame));
     EXPECT_TRUE(NavEnabled(&MainApplication::OnUpdateFirstFrame));
-    NavApp()->OnLastFrame();
+    App()->OnLastFrame();
     EXPECT_EQ(told.states.size(), 2u) << "nothing when already there";
 }
 
@@ -231,9 +226,9 @@ TEST_F(NavigationTest, drawing_steps_land_on_the_first_frame_of_the_neighbouring
         SelectCell(r.from, drawingIndex);
         NavRecorder told;
         if (r.forward)
-            NavApp()->OnGlobalNextDrawing();
+            App()->OnGlobalNextDrawing();
         else
-            NavApp()->OnGlobalPrevDrawing();
+            App()->OnGlobalPrevDrawing();
         EXPECT_EQ(Frame(), r.to) << r.name;
         EXPECT_EQ(told.states, r.from != r.to ? std::vector<int>{2} : std::vector<int>{}) << r.name;
         if (r.from != r.to) {
@@ -242,35 +237,35 @@ TEST_F(NavigationTest, drawing_steps_land_on_the_first_frame_of_the_neighbouring
     }
     if (otherIndex >= 0) {
         SelectCell(0, otherIndex);
-        NavApp()->OnGlobalNextDrawing();
+        App()->OnGlobalNextDrawing();
         EXPECT_EQ(Frame(), 0) << "not a drawing level";
     }
 }
 
 TEST_F(NavigationTest, exposure_sheet_level_steps_select_the_whole_neighbouring_level)
 {
-    ASSERT_NE(NavApp()->GetDopeSheetView(), nullptr);
+    ASSERT_NE(App()->GetDopeSheetView(), nullptr);
     const int levels = NavIterator().GetCompositionOrder()->GetVisibleSize(NavGroup::eGroup1);
     ASSERT_GE(levels, 2);
     SelectCell(4, 0);
     NavRecorder told;
-    NavApp()->OnGlobalPrevDopeSheetLevel();
+    App()->OnGlobalPrevDopeSheetLevel();
     EXPECT_TRUE(told.states.empty()) << "no step before the first level";
-    NavApp()->OnGlobalNextDopeSheetLevel();
+    App()->OnGlobalNextDopeSheetLevel();
     EXPECT_EQ(NavIterator().GetCurrentPos().visIdx.index, 1);
     EXPECT_TRUE(NavIterator().IsWholeLevels());
     EXPECT_TRUE(NavIterator().IsLevelSelected(NavGroup(NavGroup::eGroup1, 1)));
     EXPECT_EQ(Frame(), 4);
     EXPECT_EQ(told.states, std::vector<int>{2});
     SelectCell(4, levels - 1);
-    NavApp()->OnGlobalNextDopeSheetLevel();
+    App()->OnGlobalNextDopeSheetLevel();
     EXPECT_EQ(NavIterator().GetCurrentPos().visIdx.index, levels - 1) << "no wrap-around";
 }
 
 TEST_F(NavigationTest, timeline_level_steps_go_to_the_layer_list)
 {
-    ASSERT_NE(NavApp()->Timeline(), nullptr);
-    TL_LumwickLayerList* list = NavApp()->Timeline()->GetLayerList();
+    ASSERT_NE(App()->Timeline(), nullptr);
+    TL_LumwickLayerList* list = App()->Timeline()->GetLayerList();
     list->Update();
     const int rows = list->GetNumberOfLayers();
     ASSERT_GE(rows, 2) << "the new project's levels are the timeline's rows";
@@ -282,27 +277,27 @@ TEST_F(NavigationTest, timeline_level_steps_go_to_the_layer_list)
         return out;
     };
     list->SetSelection(TL_Selection());
-    NavApp()->OnGlobalPrevLevel();
+    App()->OnGlobalPrevLevel();
     EXPECT_EQ(selected(), std::vector<int>{rows - 1});
     EXPECT_EQ(NavIterator().GetCurrentLevelIdx(NavGroup::eGroup1).index, list->GetVisibleLayers()[rows - 1])
         << "the scene's current level follows";
-    NavApp()->OnGlobalNextLevel();
+    App()->OnGlobalNextLevel();
     EXPECT_EQ(selected(), std::vector<int>{rows - 1}) << "no wrap-around";
-    NavApp()->OnGlobalPrevLevel();
+    App()->OnGlobalPrevLevel();
     EXPECT_EQ(selected(), std::vector<int>{rows - 2});
     // The pencil draws on the drawing level.
     SelectCell(0, drawingIndex);
     NavIterator().UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
     StrokeUnderWay();
     const std::vector<int> drawing = selected();
-    NavApp()->OnGlobalPrevLevel();
+    App()->OnGlobalPrevLevel();
     EXPECT_EQ(selected(), drawing) << "refused while a stroke is drawn";
 }
 
 TEST_F(NavigationTest, every_frames_menu_step_is_reached_through_its_action)
 {
     Expose({1, 1, 1, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3});
-    TL_LumwickLayerList* list = NavApp()->Timeline()->GetLayerList();
+    TL_LumwickLayerList* list = App()->Timeline()->GetLayerList();
     list->Update();
     ASSERT_GE(list->GetNumberOfLayers(), 2);
     const int firstRow = list->GetVisibleLayers()[0];
@@ -332,7 +327,7 @@ TEST_F(NavigationTest, every_frames_menu_step_is_reached_through_its_action)
     for (Row const& r : rows) {
         SelectCell(r.fromFrame, r.fromDrawing ? drawingIndex : 0);
         list->SetSelection(TL_Selection());
-        GUT_Action* action = NavApp()->GetAccelerators().GetAction(QString::fromLatin1(r.action));
+        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(r.action));
         ASSERT_NE(action, nullptr) << r.action;
         action->GetQAction()->trigger();
         EXPECT_EQ(Frame(), r.toFrame) << r.action;

@@ -61,11 +61,6 @@
 
 namespace {
 
-ShellTestApplication* OpenApp()
-{
-    return ShellTestApplication::Get();
-}
-
 // Records the boxes and answers the save question from a script (empty:
 // do not save).
 struct OpenBoxes : UT_MessageHandler
@@ -121,7 +116,7 @@ protected:
             opened << url;
             return true;
         });
-        OpenApp()->posted.clear();
+        App()->posted.clear();
         CountingDocument::destroyed = 0;
     }
     void TearDown() override
@@ -138,8 +133,8 @@ protected:
     }
     static void CloseAll()
     {
-        OpenApp()->CloseWorkingDoc(false);
-        OpenApp()->ResetQuit();
+        App()->CloseWorkingDoc(false);
+        App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // A saved project; returns its package folder.
@@ -159,7 +154,7 @@ protected:
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
-    bool Posted(const char* slot) const { return OpenApp()->posted.contains(QByteArray(slot)); }
+    bool Posted(const char* slot) const { return App()->posted.contains(QByteArray(slot)); }
 
     CvnTestTemp temp;
     OpenBoxes boxes;
@@ -206,9 +201,9 @@ TEST_F(OpenProjectsTest, an_opened_project_is_set_up_and_its_close_returns_to_th
 {
     const QString package = SavedProject("Walk");
     IteratorRecorder recorder;
-    OpenApp()->fileOpen(PL_FileSpec(UT_String(package)), false);
-    ASSERT_NE(OpenApp()->GetWorkingDocument(), nullptr);
-    EXPECT_EQ(OpenApp()->GetWorkingDocument()->GetAnimationSet()->Get_AnimationSet_Name(), UT_String("Walk"));
+    App()->fileOpen(PL_FileSpec(UT_String(package)), false);
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    EXPECT_EQ(App()->GetWorkingDocument()->GetAnimationSet()->Get_AnimationSet_Name(), UT_String("Walk"));
     // The timeline's rows, bound first, tell their (empty) selection; then
     // the opened scene is announced and its cell selected.
     const std::vector<int> expected = {AS_CellIteratorObserverData::eSelectionChanged,
@@ -217,71 +212,76 @@ TEST_F(OpenProjectsTest, an_opened_project_is_set_up_and_its_close_returns_to_th
                                        AS_CellIteratorObserverData::eSelectionChanged};
     EXPECT_EQ(recorder.states, expected);
 
-    DT_DrawingToolManager* drawing = OpenApp()->GetDrawingToolManagerPtr().get();
-    SP_ScenePlanningToolManager* scene = OpenApp()->GetSceneToolManagerPtr().get();
+    DT_DrawingToolManager* drawing = App()->GetDrawingToolManagerPtr().get();
+    SP_ScenePlanningToolManager* scene = App()->GetSceneToolManagerPtr().get();
     ASSERT_TRUE(drawing && scene);
     EXPECT_EQ(drawing->GetTwinToolManager(), scene);
     EXPECT_EQ(scene->GetTwinToolManager(), drawing);
     EXPECT_TRUE(drawing->IsCurrentToolManager());
     EXPECT_FALSE(scene->IsCurrentToolManager());
     QStringList dropDowns;
-    for (UI_DropDownMenu* menu : OpenApp()->GetDropDownMenus())
+    for (UI_DropDownMenu* menu : App()->GetDropDownMenus())
         dropDowns << menu->objectName();
     EXPECT_TRUE(dropDowns.contains("workspaceDropDown"));
 
-    ASSERT_NE(OpenApp()->GetRecentFileList(), nullptr);
-    EXPECT_EQ(OpenApp()->GetRecentFileList()->GetFileSpec(0).GetFilePath().ToQString(), package + "/Walk.qvp");
-    EXPECT_EQ(OpenApp()->GetMainWindow()->cursor().shape(), Qt::ArrowCursor);
+    ASSERT_NE(App()->GetRecentFileList(), nullptr);
+    EXPECT_EQ(App()->GetRecentFileList()->GetFileSpec(0).GetFilePath().ToQString(), package + "/Walk.qvp");
+    EXPECT_EQ(App()->GetMainWindow()->cursor().shape(), Qt::ArrowCursor);
 
-    OpenApp()->OnFileClose();
-    EXPECT_EQ(OpenApp()->GetWorkingDocument(), nullptr);
+    App()->OnFileClose();
+    EXPECT_EQ(App()->GetWorkingDocument(), nullptr);
     EXPECT_EQ(CountingDocument::destroyed, 1);
-    EXPECT_TRUE(OpenApp()->GetDropDownMenus().empty());
-    EXPECT_FALSE(OpenApp()->GetDrawingToolManagerPtr());
+    EXPECT_TRUE(App()->GetDropDownMenus().empty());
+    EXPECT_FALSE(App()->GetDrawingToolManagerPtr());
     ASSERT_TRUE(Posted("OnOpenProjectWizard()"));
     RunPosted();
-    ASSERT_NE(OpenApp()->GetStartScreen(), nullptr);
-    EXPECT_TRUE(OpenApp()->GetStartScreen()->isVisible());
-    EXPECT_EQ(OpenApp()->GetWelcomeWidget()->RecentList()->Lines().size(),
-              std::min<std::size_t>(5, OpenApp()->GetRecentFileList()->GetSize()));
+    ASSERT_NE(App()->GetStartScreen(), nullptr);
+    EXPECT_TRUE(App()->GetStartScreen()->isVisible());
+    EXPECT_EQ(App()->GetWelcomeWidget()->RecentList()->Lines().size(),
+              std::min<std::size_t>(5, App()->GetRecentFileList()->GetSize()));
+    // The project opened in this session is the start page's first recent
+    // project, and stays first in the list the menus were rebuilt with.
+    EXPECT_EQ(App()->GetRecentFileList()->GetFileSpec(0).GetFilePath().ToQString(), package + "/Walk.qvp");
+    ASSERT_FALSE(App()->GetWelcomeWidget()->RecentList()->Lines().empty());
+    EXPECT_EQ(App()->GetWelcomeWidget()->RecentList()->Lines().front()->GetTitle(), "Walk");
 }
 
 TEST_F(OpenProjectsTest, another_document_made_and_dropped_leaves_the_working_projects_editors_alone)
 {
-    OpenApp()->fileOpen(PL_FileSpec(UT_String(SavedProject("Walk"))), false);
-    CVNDocument* working = OpenApp()->GetWorkingDocument();
+    App()->fileOpen(PL_FileSpec(UT_String(SavedProject("Walk"))), false);
+    CVNDocument* working = App()->GetWorkingDocument();
     ASSERT_NE(working, nullptr);
-    DT_DrawingToolManager* drawing = OpenApp()->GetDrawingToolManagerPtr().get();
-    const std::vector<UI_DropDownMenu*> menus = OpenApp()->GetDropDownMenus();
+    DT_DrawingToolManager* drawing = App()->GetDrawingToolManagerPtr().get();
+    const std::vector<UI_DropDownMenu*> menus = App()->GetDropDownMenus();
     ASSERT_NE(drawing, nullptr);
 
     // A copy saved elsewhere: made, saved and gone while the project stays open.
     SavedProject("Copy");
-    EXPECT_EQ(OpenApp()->GetWorkingDocument(), working);
-    EXPECT_EQ(OpenApp()->GetDrawingToolManagerPtr().get(), drawing) << "its set-up made no second set of editors";
-    EXPECT_EQ(OpenApp()->GetDropDownMenus(), menus);
+    EXPECT_EQ(App()->GetWorkingDocument(), working);
+    EXPECT_EQ(App()->GetDrawingToolManagerPtr().get(), drawing) << "its set-up made no second set of editors";
+    EXPECT_EQ(App()->GetDropDownMenus(), menus);
     EXPECT_EQ(CountingDocument::destroyed, 0);
 
-    OpenApp()->OnFileClose();
+    App()->OnFileClose();
     EXPECT_EQ(CountingDocument::destroyed, 1);
-    EXPECT_FALSE(OpenApp()->GetDrawingToolManagerPtr());
-    EXPECT_TRUE(OpenApp()->GetDropDownMenus().empty());
+    EXPECT_FALSE(App()->GetDrawingToolManagerPtr());
+    EXPECT_TRUE(App()->GetDropDownMenus().empty());
 }
 
 TEST_F(OpenProjectsTest, a_failed_load_destroys_the_document_once_drops_the_entry_and_returns_to_the_start_screen)
 {
     QDir(temp.path()).mkpath("Empty.qvpd");
     const PL_FileSpec package(UT_String(temp.file("Empty.qvpd")));
-    OpenApp()->GetRecentFileList()->Add(package, false);
-    ASSERT_EQ(OpenApp()->GetRecentFileList()->GetFileSpecIndex(package), 0);
-    OpenApp()->GetMainWindow()->setCursor(Qt::WaitCursor);
+    App()->GetRecentFileList()->Add(package, false);
+    ASSERT_EQ(App()->GetRecentFileList()->GetFileSpecIndex(package), 0);
+    App()->GetMainWindow()->setCursor(Qt::WaitCursor);
 
-    OpenApp()->fileOpen(package, false);
-    EXPECT_EQ(OpenApp()->GetWorkingDocument(), nullptr);
+    App()->fileOpen(package, false);
+    EXPECT_EQ(App()->GetWorkingDocument(), nullptr);
     EXPECT_EQ(CountingDocument::destroyed, 1);
-    EXPECT_EQ(OpenApp()->GetRecentFileList()->GetFileSpecIndex(package), -1);
+    EXPECT_EQ(App()->GetRecentFileList()->GetFileSpecIndex(package), -1);
     EXPECT_TRUE(Posted("OnOpenProjectWizard()"));
-    EXPECT_EQ(OpenApp()->GetMainWindow()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(App()->GetMainWindow()->cursor().shape(), Qt::ArrowCursor);
     // The reason is shown, not only written to the console.
     EXPECT_FALSE(boxes.shown.empty());
     RunPosted();
@@ -291,27 +291,27 @@ TEST_F(OpenProjectsTest, the_open_dialog_cancelled_changes_nothing_and_a_missing
 {
     std::vector<UT_String> answer;
     GUT_FileDialog::SetDialogScript([&answer](const GUT_FileDialog::DialogRequest&) { return answer; });
-    OpenApp()->OnFileOpenIndirect();
-    EXPECT_TRUE(OpenApp()->posted.isEmpty());
+    App()->OnFileOpenIndirect();
+    EXPECT_TRUE(App()->posted.isEmpty());
     EXPECT_TRUE(boxes.shown.empty());
 
     const QString missing = temp.file("Gone.qvp");
     answer = {UT_String(missing)};
-    OpenApp()->OnFileOpenIndirect();
-    EXPECT_TRUE(OpenApp()->posted.isEmpty());
+    App()->OnFileOpenIndirect();
+    EXPECT_TRUE(App()->posted.isEmpty());
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.Shows("[E1118]"));
     EXPECT_TRUE(boxes.Shows(missing.toUtf8().constData()));
 
     boxes.shown.clear();
     answer = {UT_String(SavedProject("Run") + "/Run.qvp")};
-    OpenApp()->OnFileOpenIndirect();
+    App()->OnFileOpenIndirect();
     EXPECT_TRUE(Posted("OnFileOpenRegistered()"));
-    EXPECT_EQ(OpenApp()->GetMainWindow()->cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(App()->GetMainWindow()->cursor().shape(), Qt::WaitCursor);
     RunPosted();
-    ASSERT_NE(OpenApp()->GetWorkingDocument(), nullptr);
-    EXPECT_FALSE(OpenApp()->GetRegisteredDocument().IsValid());
-    EXPECT_EQ(OpenApp()->GetMainWindow()->cursor().shape(), Qt::ArrowCursor);
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    EXPECT_FALSE(App()->GetRegisteredDocument().IsValid());
+    EXPECT_EQ(App()->GetMainWindow()->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(OpenProjectsTest, the_open_dialog_opens_a_projects_folder_as_the_project_instead_of_walking_into_it)
@@ -321,7 +321,7 @@ TEST_F(OpenProjectsTest, the_open_dialog_opens_a_projects_folder_as_the_project_
     // The user goes where the project lies, then opens its folder: with a
     // double click in the list, or by typing its path and pressing Open.
     for (const bool typed : {false, true}) {
-        OpenApp()->posted.clear();
+        App()->posted.clear();
         bool answered = false;
         CvnAnswerNextModalOf("QFileDialog", [&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
@@ -354,15 +354,15 @@ TEST_F(OpenProjectsTest, the_open_dialog_opens_a_projects_folder_as_the_project_
             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         });
-        OpenApp()->OnFileOpenIndirect();
+        App()->OnFileOpenIndirect();
         EXPECT_TRUE(answered);
         EXPECT_TRUE(boxes.shown.empty());
         ASSERT_TRUE(Posted("OnFileOpenRegistered()")) << (typed ? "typed" : "entered");
-        EXPECT_EQ(OpenApp()->GetRegisteredDocument().GetFilePath().ToQString(), package);
+        EXPECT_EQ(App()->GetRegisteredDocument().GetFilePath().ToQString(), package);
         RunPosted();
-        ASSERT_NE(OpenApp()->GetWorkingDocument(), nullptr);
-        EXPECT_EQ(OpenApp()->GetWorkingDocument()->GetAnimationSet()->Get_AnimationSet_Name(), UT_String("Run"));
-        OpenApp()->CloseWorkingDoc(false);
+        ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+        EXPECT_EQ(App()->GetWorkingDocument()->GetAnimationSet()->Get_AnimationSet_Name(), UT_String("Run"));
+        App()->CloseWorkingDoc(false);
     }
 }
 
@@ -372,13 +372,13 @@ TEST_F(OpenProjectsTest, start_screen_entries_tell_pages_projects_and_other_file
     ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
     manual.write("%PDF");
     manual.close();
-    EXPECT_FALSE(OpenApp()->OnOpenProjectFile(NU_Tutorial(UT_String("Manual"), UT_String(temp.file("Manual.pdf")), UT_String(), UT_String(), QPixmap(), false)));
+    EXPECT_FALSE(App()->OnOpenProjectFile(NU_Tutorial(UT_String("Manual"), UT_String(temp.file("Manual.pdf")), UT_String(), UT_String(), QPixmap(), false)));
     EXPECT_TRUE(boxes.Shows("File not compatible.\n[E1256]"));
-    EXPECT_FALSE(OpenApp()->OnOpenProjectFile(NU_Tutorial(UT_String("Gone"), UT_String(temp.file("Gone.qvp")), UT_String(), UT_String(), QPixmap(), false)));
+    EXPECT_FALSE(App()->OnOpenProjectFile(NU_Tutorial(UT_String("Gone"), UT_String(temp.file("Gone.qvp")), UT_String(), UT_String(), QPixmap(), false)));
     EXPECT_TRUE(boxes.Shows("[E1118]"));
 
-    OpenApp()->OnOpenProjectWizard();
-    NU_ProjectWizard* wizard = OpenApp()->GetWelcomeWidget();
+    App()->OnOpenProjectWizard();
+    NU_ProjectWizard* wizard = App()->GetWelcomeWidget();
     ASSERT_NE(wizard, nullptr);
     struct Entry
     {
@@ -418,16 +418,16 @@ TEST_F(OpenProjectsTest, start_screen_entries_tell_pages_projects_and_other_file
 
 TEST_F(OpenProjectsTest, the_start_screen_opened_twice_is_there_once)
 {
-    OpenApp()->OnOpenProjectWizard();
-    OpenApp()->OnOpenProjectWizard();
+    App()->OnOpenProjectWizard();
+    App()->OnOpenProjectWizard();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(OpenApp()->GetMainWindow()->findChildren<WM_SideWebMessageDlg*>().size(), 1);
+    EXPECT_EQ(App()->GetMainWindow()->findChildren<WM_SideWebMessageDlg*>().size(), 1);
     int wizards = 0;
     for (QWidget* widget : QApplication::allWidgets())
         wizards += qobject_cast<NU_ProjectWizard*>(widget) != nullptr;
     EXPECT_EQ(wizards, 1);
-    EXPECT_TRUE(OpenApp()->GetStartScreen()->isVisible());
-    EXPECT_EQ(OpenApp()->GetStartScreen()->GetNestedDialog(), OpenApp()->GetWelcomeWidget());
+    EXPECT_TRUE(App()->GetStartScreen()->isVisible());
+    EXPECT_EQ(App()->GetStartScreen()->GetNestedDialog(), App()->GetWelcomeWidget());
 }
 
 // The start screen needs more room than a small window has: the window
@@ -438,25 +438,25 @@ TEST_F(OpenProjectsTest, the_window_the_start_screen_widened_comes_back_to_its_s
     // No start screen from an earlier story (or posted by its close) holds
     // the window open.
     Settle();
-    OpenApp()->OnFileNewIndirect();
+    App()->OnFileNewIndirect();
     CloseAll();
-    QMainWindow* window = OpenApp()->GetMainWindow();
+    QMainWindow* window = App()->GetMainWindow();
     window->resize(1024, 700);
     window->show();
     QCoreApplication::processEvents();
     const QSize small = window->size();
     ASSERT_EQ(small, QSize(1024, 700));
     const auto createFromStartPage = [] {
-        auto* form = qobject_cast<NU_NewProjectWidget*>(OpenApp()->GetWelcomeWidget()->GetProjectWidget());
+        auto* form = qobject_cast<NU_NewProjectWidget*>(App()->GetWelcomeWidget()->GetProjectWidget());
         ASSERT_NE(form, nullptr);
         QLineEdit* name = form->findChild<QLineEdit*>("m_projectName");
         ASSERT_NE(name, nullptr);
         QTest::keyClick(name, Qt::Key_Return);
-        ASSERT_NE(OpenApp()->GetWorkingDocument(), nullptr);
+        ASSERT_NE(App()->GetWorkingDocument(), nullptr);
         Settle();
     };
 
-    OpenApp()->OnOpenProjectWizard();
+    App()->OnOpenProjectWizard();
     Settle();
     const QSize grown = window->size();
     ASSERT_TRUE(grown.width() > small.width() || grown.height() > small.height())
@@ -466,7 +466,7 @@ TEST_F(OpenProjectsTest, the_window_the_start_screen_widened_comes_back_to_its_s
 
     // The user makes the widened window larger still: it keeps that size.
     CloseAll();
-    OpenApp()->OnOpenProjectWizard();
+    App()->OnOpenProjectWizard();
     Settle();
     const QSize chosen = window->size() + QSize(40, 30);
     window->resize(chosen);
@@ -477,8 +477,8 @@ TEST_F(OpenProjectsTest, the_window_the_start_screen_widened_comes_back_to_its_s
 
 TEST_F(OpenProjectsTest, the_wizards_values_make_the_new_project)
 {
-    OpenApp()->OnOpenProjectWizard();
-    auto* form = qobject_cast<NU_NewProjectWidget*>(OpenApp()->GetWelcomeWidget()->GetProjectWidget());
+    App()->OnOpenProjectWizard();
+    auto* form = qobject_cast<NU_NewProjectWidget*>(App()->GetWelcomeWidget()->GetProjectWidget());
     ASSERT_NE(form, nullptr);
     // Typed as a user types: the name over the selected "Untitled", then
     // numbers that make the choice "Custom", and Return in the last field.
@@ -497,15 +497,15 @@ TEST_F(OpenProjectsTest, the_wizards_values_make_the_new_project)
     }
     EXPECT_EQ(form->findChild<QComboBox*>("m_cmbPreset")->currentText(), "Custom");
     QTest::keyClick(last, Qt::Key_Return);
-    CVNDocument* document = OpenApp()->GetWorkingDocument();
+    CVNDocument* document = App()->GetWorkingDocument();
     ASSERT_NE(document, nullptr);
     const CAnimationSetObj* set = document->GetAnimationSet();
     EXPECT_EQ(set->Get_AnimationSet_Name(), UT_String("Jump"));
     EXPECT_EQ(set->GetFrameRate(), 30);
     EXPECT_EQ(set->GetCameraWidth(), 640);
     EXPECT_EQ(set->GetCameraHeight(), 480);
-    EXPECT_FALSE(OpenApp()->GetStartScreen()->isVisible());
-    EXPECT_EQ(OpenApp()->GetStartScreen()->parentWidget(), nullptr);
+    EXPECT_FALSE(App()->GetStartScreen()->isVisible());
+    EXPECT_EQ(App()->GetStartScreen()->parentWidget(), nullptr);
     // The preset that made it is the next start page's "Most Recent".
     const PR_Preferences* preferences = PR_Preferences::GetInstance();
     EXPECT_EQ(preferences->lastUsedPresetName, UT_String("custom"));
@@ -513,8 +513,8 @@ TEST_F(OpenProjectsTest, the_wizards_values_make_the_new_project)
     EXPECT_EQ(preferences->lastUsedPresetCamWidth, 640);
     EXPECT_EQ(preferences->lastUsedPresetCamHeight, 480);
     CloseAll();
-    OpenApp()->OnOpenProjectWizard();
-    auto* next = qobject_cast<NU_NewProjectWidget*>(OpenApp()->GetWelcomeWidget()->GetProjectWidget());
+    App()->OnOpenProjectWizard();
+    auto* next = qobject_cast<NU_NewProjectWidget*>(App()->GetWelcomeWidget()->GetProjectWidget());
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->findChild<QComboBox*>("m_cmbPreset")->itemText(0), "Most Recent");
     EXPECT_EQ(next->findChild<QLineEdit*>("m_frameRate")->text(), "30");
@@ -544,9 +544,9 @@ TEST_F(OpenProjectsTest, the_new_command_dialog_makes_the_project_of_the_chosen_
         driven = true;
         QTest::keyClick(name, Qt::Key_Return);
     });
-    OpenApp()->OnFileNewWizardIndirect();
+    App()->OnFileNewWizardIndirect();
     ASSERT_TRUE(driven);
-    CVNDocument* document = OpenApp()->GetWorkingDocument();
+    CVNDocument* document = App()->GetWorkingDocument();
     ASSERT_NE(document, nullptr);
     const CAnimationSetObj* set = document->GetAnimationSet();
     EXPECT_EQ(set->Get_AnimationSet_Name(), UT_String("Walk cycle"));
@@ -559,15 +559,15 @@ TEST_F(OpenProjectsTest, the_new_command_dialog_makes_the_project_of_the_chosen_
 TEST_F(OpenProjectsTest, without_the_dialog_and_the_start_screen_new_makes_an_untitled_project_from_the_preferences)
 {
     UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::eNewProjectWizard] = false;
-    OpenApp()->OnOpenProjectWizard();
-    OpenApp()->OnCreateNewProject();
+    App()->OnOpenProjectWizard();
+    App()->OnCreateNewProject();
     CloseAll();
-    delete OpenApp()->GetStartScreen();
-    delete OpenApp()->GetWelcomeWidget(); // the start screen hands its page back
-    ASSERT_EQ(OpenApp()->GetWelcomeWidget(), nullptr);
+    delete App()->GetStartScreen();
+    delete App()->GetWelcomeWidget(); // the start screen hands its page back
+    ASSERT_EQ(App()->GetWelcomeWidget(), nullptr);
 
-    OpenApp()->OnFileNewWizardIndirect();
-    CVNDocument* document = OpenApp()->GetWorkingDocument();
+    App()->OnFileNewWizardIndirect();
+    CVNDocument* document = App()->GetWorkingDocument();
     ASSERT_NE(document, nullptr);
     const PR_Preferences* preferences = PR_Preferences::GetInstance();
     EXPECT_EQ(document->GetAnimationSet()->Get_AnimationSet_Name(), UT_String("Untitled"));
@@ -591,14 +591,14 @@ TEST_F(OpenProjectsTest, an_opened_project_clamps_a_global_iterator_left_past_it
     // current cell, so that start is right. The hook leaves it far past the
     // end while the opened project is being set up, after that start.
     AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
-    OpenApp()->onApplicationCrtl = [&iterator] {
-        CDopeSheetObj* opened = OpenApp()->GetWorkingDocument()->GetAnimationSet()->GetCurrentDopeSheet();
+    App()->onApplicationCrtl = [&iterator] {
+        CDopeSheetObj* opened = App()->GetWorkingDocument()->GetAnimationSet()->GetCurrentDopeSheet();
         const CSelection beyond(100000, AS_COVisIdx(AS_COVisIdx::eGroup1, 0));
         iterator.Initialize(opened, opened->GetSPCompositionOrder(), beyond, beyond, beyond);
     };
-    OpenApp()->fileOpen(PL_FileSpec(UT_String(temp.file("Clamped.qvpd"))), false);
-    OpenApp()->onApplicationCrtl = nullptr;
-    CVNDocument* document = OpenApp()->GetWorkingDocument();
+    App()->fileOpen(PL_FileSpec(UT_String(temp.file("Clamped.qvpd"))), false);
+    App()->onApplicationCrtl = nullptr;
+    CVNDocument* document = App()->GetWorkingDocument();
     ASSERT_NE(document, nullptr);
     CDopeSheetObj* scene = document->GetAnimationSet()->GetCurrentDopeSheet();
     ASSERT_NE(scene, nullptr);
@@ -608,7 +608,7 @@ TEST_F(OpenProjectsTest, an_opened_project_clamps_a_global_iterator_left_past_it
     // The exposure sheet follows the clamped cell; the drawing views draw
     // the global iterator's frame, so they agree by construction.
     QCoreApplication::processEvents();
-    CDopeSheetView* sheet = OpenApp()->GetDopeSheetView();
+    CDopeSheetView* sheet = App()->GetDopeSheetView();
     ASSERT_NE(sheet, nullptr);
     ASSERT_NE(sheet->GetGrid(), nullptr);
     EXPECT_EQ(sheet->GetGrid()->currentRow(), scene->GetDSMaxRange());
@@ -618,23 +618,23 @@ TEST_F(OpenProjectsTest, an_opened_project_clamps_a_global_iterator_left_past_it
 TEST_F(OpenProjectsTest, a_kept_project_is_never_replaced_and_a_modal_dialog_blocks_new)
 {
     UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::eNewProjectWizard] = false;
-    OpenApp()->OnFileNewWizardIndirect();
-    CVNDocument* kept = OpenApp()->GetWorkingDocument();
+    App()->OnFileNewWizardIndirect();
+    CVNDocument* kept = App()->GetWorkingDocument();
     ASSERT_NE(kept, nullptr);
     kept->GetAnimationSet()->SetModified(true);
 
     boxes.saveAnswers = {0, 0, 0};
-    OpenApp()->OnFileNewWizardIndirect();
-    OpenApp()->OnCreateNewProject();
-    OpenApp()->OnFileNewIndirect();
-    EXPECT_EQ(OpenApp()->GetWorkingDocument(), kept);
+    App()->OnFileNewWizardIndirect();
+    App()->OnCreateNewProject();
+    App()->OnFileNewIndirect();
+    EXPECT_EQ(App()->GetWorkingDocument(), kept);
     EXPECT_EQ(CountingDocument::destroyed, 0);
 
     boxes.saveAnswers.clear();
     bool seen = false;
     CvnAnswerNextModal([&](QWidget* modal) {
-        OpenApp()->OnFileNewWizardIndirect();
-        seen = OpenApp()->GetWorkingDocument() == kept;
+        App()->OnFileNewWizardIndirect();
+        seen = App()->GetWorkingDocument() == kept;
         static_cast<QDialog*>(modal)->reject();
     });
     QDialog blocking;
@@ -651,28 +651,28 @@ TEST_F(OpenProjectsTest, a_start_screen_posted_by_a_failed_open_stays_away_from_
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("document");
     file.close();
-    OpenApp()->fileOpen(PL_FileSpec(UT_String(damaged)), true);
-    ASSERT_EQ(OpenApp()->GetWorkingDocument(), nullptr);
+    App()->fileOpen(PL_FileSpec(UT_String(damaged)), true);
+    ASSERT_EQ(App()->GetWorkingDocument(), nullptr);
     ASSERT_TRUE(Posted("OnOpenProjectWizard()"));
 
     // A new project before the start screen comes up.
     UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::eNewProjectWizard] = false;
-    OpenApp()->OnFileNewWizardIndirect();
-    ASSERT_NE(OpenApp()->GetWorkingDocument(), nullptr);
-    QWidget* central = OpenApp()->GetMainWindow()->centralWidget();
+    App()->OnFileNewWizardIndirect();
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    QWidget* central = App()->GetMainWindow()->centralWidget();
     ASSERT_NE(central, nullptr);
     QLayout* centralLayout = central->layout();
     RunPosted();
-    EXPECT_EQ(OpenApp()->GetMainWindow()->centralWidget(), central);
+    EXPECT_EQ(App()->GetMainWindow()->centralWidget(), central);
     EXPECT_EQ(central->layout(), centralLayout);
-    EXPECT_FALSE(OpenApp()->GetStartScreen() && OpenApp()->GetStartScreen()->isVisible());
+    EXPECT_FALSE(App()->GetStartScreen() && App()->GetStartScreen()->isVisible());
 
-    OpenApp()->OnFileClose();
-    EXPECT_EQ(OpenApp()->GetWorkingDocument(), nullptr);
+    App()->OnFileClose();
+    EXPECT_EQ(App()->GetWorkingDocument(), nullptr);
     EXPECT_EQ(CountingDocument::destroyed, 2);
     RunPosted();
-    ASSERT_NE(OpenApp()->GetStartScreen(), nullptr);
-    EXPECT_TRUE(OpenApp()->GetStartScreen()->isVisible());
+    ASSERT_NE(App()->GetStartScreen(), nullptr);
+    EXPECT_TRUE(App()->GetStartScreen()->isVisible());
 }
 
 TEST_F(OpenProjectsTest, a_project_whose_save_was_killed_part_way_opens_as_last_saved_and_is_tidied)
@@ -699,8 +699,8 @@ TEST_F(OpenProjectsTest, a_project_whose_save_was_killed_part_way_opens_as_last_
     journal.write(record.data(), qint64(record.size()));
     journal.close();
 
-    OpenApp()->fileOpen(PL_FileSpec(UT_String(package)), false);
-    CVNDocument* document = OpenApp()->GetWorkingDocument();
+    App()->fileOpen(PL_FileSpec(UT_String(package)), false);
+    CVNDocument* document = App()->GetWorkingDocument();
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->GetAnimationSet()->Get_AnimationSet_Name(), UT_String("Killed"));
     EXPECT_FALSE(boxes.Shows("[E1111]"));
@@ -733,15 +733,15 @@ TEST_F(OpenProjectsTest, a_damaged_template_library_is_kept_aside_with_a_word_an
         cut.chop(cut.size() / 2);
         ASSERT_TRUE(file.resize(cut.size()));
     }
-    OpenApp()->fileOpen(PL_FileSpec(UT_String(package)), false);
-    ASSERT_NE(OpenApp()->GetWorkingDocument(), nullptr);
+    App()->fileOpen(PL_FileSpec(UT_String(package)), false);
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
     EXPECT_TRUE(boxes.Shows("The template library \"")) << "the user is told";
     EXPECT_TRUE(boxes.Shows(qPrintable(library + ".damaged")));
     EXPECT_FALSE(QFile::exists(library));
 
     QV_TemplateMgr::GetInstance()->SetModified(true, true);
     saveTo = temp.file("Walk");
-    EXPECT_TRUE(OpenApp()->GetWorkingDocument()->save());
+    EXPECT_TRUE(App()->GetWorkingDocument()->save());
     QFile kept(library + ".damaged");
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), cut);
@@ -751,10 +751,10 @@ TEST_F(OpenProjectsTest, the_start_page_opens_a_recent_project_with_one_click)
 {
     const QString package = SavedProject("Walk");
     // As a project opened before left it: in the stored list.
-    OpenApp()->GetRecentFileList()->Add(PL_FileSpec(UT_String(package + "/Walk.qvp")), false);
-    OpenApp()->GetRecentFileList()->WriteList();
-    OpenApp()->OnOpenProjectWizard();
-    NU_ProjectWizard* wizard = OpenApp()->GetWelcomeWidget();
+    App()->GetRecentFileList()->Add(PL_FileSpec(UT_String(package + "/Walk.qvp")), false);
+    App()->GetRecentFileList()->WriteList();
+    App()->OnOpenProjectWizard();
+    NU_ProjectWizard* wizard = App()->GetWelcomeWidget();
     ASSERT_NE(wizard, nullptr);
     // The page as start-up shows it: the banner page with its two picture
     // buttons, the recent projects with a browse line and the tutorials.
@@ -775,21 +775,21 @@ TEST_F(OpenProjectsTest, the_start_page_opens_a_recent_project_with_one_click)
 
     line->click();
     RunPosted();
-    CVNDocument* document = OpenApp()->GetWorkingDocument();
+    CVNDocument* document = App()->GetWorkingDocument();
     ASSERT_NE(document, nullptr);
-    EXPECT_TRUE(OpenApp()->GetMainWindow()->windowTitle().contains("Walk"))
-        << OpenApp()->GetMainWindow()->windowTitle().toStdString();
-    EXPECT_EQ(OpenApp()->GetRecentFileList()->GetFileSpec(0).GetFilePath().ToQString(), package + "/Walk.qvp");
-    EXPECT_FALSE(OpenApp()->GetStartScreen()->isVisible());
+    EXPECT_TRUE(App()->GetMainWindow()->windowTitle().contains("Walk"))
+        << App()->GetMainWindow()->windowTitle().toStdString();
+    EXPECT_EQ(App()->GetRecentFileList()->GetFileSpec(0).GetFilePath().ToQString(), package + "/Walk.qvp");
+    EXPECT_FALSE(App()->GetStartScreen()->isVisible());
 
     // A tutorial line goes to the desktop's browser.
     CloseAll();
-    OpenApp()->OnOpenProjectWizard();
+    App()->OnOpenProjectWizard();
     opened.clear();
-    OpenApp()->GetWelcomeWidget()->TutorialList()->Lines().front()->click();
+    App()->GetWelcomeWidget()->TutorialList()->Lines().front()->click();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.front().scheme(), "https");
-    EXPECT_EQ(OpenApp()->GetWorkingDocument(), nullptr);
+    EXPECT_EQ(App()->GetWorkingDocument(), nullptr);
 }
 
 TEST_F(OpenProjectsTest, dont_show_again_makes_the_next_start_a_new_project)
@@ -797,8 +797,8 @@ TEST_F(OpenProjectsTest, dont_show_again_makes_the_next_start_a_new_project)
     PR_Preferences* preferences = PR_Preferences::GetInstance();
     const int before = preferences->PreferredStartup();
     preferences->SetPreferredStartup(0);
-    OpenApp()->OnOpenProjectWizard();
-    auto* box = OpenApp()->GetWelcomeWidget()->findChild<QCheckBox*>("m_dontShowAgain");
+    App()->OnOpenProjectWizard();
+    auto* box = App()->GetWelcomeWidget()->findChild<QCheckBox*>("m_dontShowAgain");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(preferences->PreferredStartup(), 0);
     box->click();
@@ -817,13 +817,13 @@ TEST_F(OpenProjectsTest, the_home_dialog_switches_its_buttons_and_says_cloud_sto
         NoCloud() { setenv("CVN_CLOUD_MOBILE_FOLDER", "", 1); }
         ~NoCloud() { unsetenv("CVN_CLOUD_MOBILE_FOLDER"); }
     } noCloud;
-    OpenApp()->OnFileNewIndirect();
-    CVNDocument* document = OpenApp()->GetWorkingDocument();
+    App()->OnFileNewIndirect();
+    CVNDocument* document = App()->GetWorkingDocument();
     ASSERT_NE(document, nullptr);
     saveTo = temp.file("Home");
     auto home = [](const std::function<void(QDialog*)>& act) {
         CvnAnswerNextModal([act](QWidget* modal) { act(static_cast<QDialog*>(modal)); });
-        QAction* action = OpenApp()->GetAccelerators().GetAction(QStringLiteral("fileHome"))->GetQAction();
+        QAction* action = App()->GetAccelerators().GetAction(QStringLiteral("fileHome"))->GetQAction();
         action->trigger();
     };
     auto button = [](QDialog* dialog, const char* name) { return dialog->findChild<QToolButton*>(name); };
@@ -859,14 +859,14 @@ TEST_F(OpenProjectsTest, the_home_dialog_switches_its_buttons_and_says_cloud_sto
     EXPECT_TRUE(QFile::exists(temp.file("Home.qvpd")));
     // A new project from local mode keeps the cloud option for later ones.
     UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::eNewProjectWizard] = false;
-    OpenApp()->SetCloudOnStartup(true);
+    App()->SetCloudOnStartup(true);
     home([&](QDialog* dialog) { button(dialog, "fileNew")->click(); });
-    EXPECT_TRUE(OpenApp()->IsCloudOnStartup());
-    ASSERT_NE(OpenApp()->GetWorkingDocument(), nullptr);
-    EXPECT_NE(OpenApp()->GetWorkingDocument(), document);
-    EXPECT_FALSE(OpenApp()->GetWorkingDocument()->IsCloudStorageEnabled());
-    OpenApp()->SetCloudOnStartup(false);
-    OpenApp()->SetCloudActivationPending(false);
+    EXPECT_TRUE(App()->IsCloudOnStartup());
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    EXPECT_NE(App()->GetWorkingDocument(), document);
+    EXPECT_FALSE(App()->GetWorkingDocument()->IsCloudStorageEnabled());
+    App()->SetCloudOnStartup(false);
+    App()->SetCloudActivationPending(false);
 }
 
 TEST_F(OpenProjectsTest, the_about_command_shows_the_users_name_and_the_credits)
@@ -885,7 +885,7 @@ TEST_F(OpenProjectsTest, the_about_command_shows_the_users_name_and_the_credits)
         credits = about->CreditsPopup() && about->CreditsPopup()->isVisible();
         about->findChild<QPushButton*>("closeButton")->click();
     });
-    OpenApp()->GetAccelerators().GetAction(QStringLiteral("appAbout"))->GetQAction()->trigger();
+    App()->GetAccelerators().GetAction(QStringLiteral("appAbout"))->GetQAction()->trigger();
     EXPECT_EQ(name, "<b>Ann &lt;Lee&gt;</b>");
     EXPECT_TRUE(credits);
     preferences->userName = before;
@@ -899,8 +899,8 @@ TEST_F(OpenProjectsTest, the_about_command_shows_the_users_name_and_the_credits)
 TEST_F(OpenProjectsTest, a_damaged_library_catalogue_changes_nothing_on_disk_but_its_own_name_and_is_told_once)
 {
     const QString package = SavedProject("Walk");
-    OpenApp()->fileOpen(PL_FileSpec(UT_String(package)), false);
-    CVNDocument* document = OpenApp()->GetWorkingDocument();
+    App()->fileOpen(PL_FileSpec(UT_String(package)), false);
+    CVNDocument* document = App()->GetWorkingDocument();
     ASSERT_NE(document, nullptr);
     const auto wav = PLA_EncodeWav(8000, 1, std::vector<float>(4000, 0.25f));
     const QByteArray sound(reinterpret_cast<const char*>(wav.data()), int(wav.size()));
@@ -949,8 +949,8 @@ TEST_F(OpenProjectsTest, a_damaged_library_catalogue_changes_nothing_on_disk_but
             writeFile(library, damaged);
             std::map<QString, QByteArray> expected = Snapshot(package);
             boxes.shown.clear();
-            OpenApp()->fileOpen(PL_FileSpec(UT_String(package)), false);
-            ASSERT_NE(OpenApp()->GetWorkingDocument(), nullptr) << name;
+            App()->fileOpen(PL_FileSpec(UT_String(package)), false);
+            ASSERT_NE(App()->GetWorkingDocument(), nullptr) << name;
             CloseAll();
             const std::map<QString, QByteArray> after = Snapshot(package);
             if (after.count("Templates/Local.qvc")) {

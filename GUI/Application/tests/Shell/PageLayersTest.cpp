@@ -262,3 +262,37 @@ TEST_F(PageLayersShellTest, a_picture_imported_into_a_panel_becomes_its_texture_
 }
 
 } // namespace page_layers_shell
+
+// Pages > Current Layer 2, Edit > Undo, Pages > Current Layer 2 again: the
+// second choice acts too, as the menu's check mark says it should.
+namespace page_layers_shell {
+TEST_F(PageLayersShellTest, current_layer_chosen_again_after_an_undo_is_made_current_again)
+{
+    App()->OnFileNewIndirect();
+    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
+    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    AS_PageLevelObj* pages = nullptr;
+    GR_PageObj* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AddBookOfOneEmptyPage(*scene, pages, page));
+    UT_UndoRedoManager& undo = *project->GetUndoRedoManager();
+    Trigger("createPanel");
+    ASSERT_EQ(page->GetPageElements().size(), 1u);
+    GR_PageElementObj* panel = page->GetPageElements().begin()->second;
+    ASSERT_NE(panel, nullptr);
+    panel->AddLayer(true, UT_String("Ink"), nullptr, panel->GetLayerCount(), -1);
+    ASSERT_EQ(panel->GetLayerCount(), 2);
+    ASSERT_EQ(panel->GetCurrentLayerIndex(), 0);
+
+    ASSERT_TRUE(Enabled("selectAllPageElementLayer2"));
+    Trigger("selectAllPageElementLayer2");
+    EXPECT_EQ(panel->GetCurrentLayerIndex(), 1);
+    Trigger("editUndo");
+    EXPECT_EQ(panel->GetCurrentLayerIndex(), 0);
+    const std::size_t steps = undo.GetUndoCount();
+    Trigger("selectAllPageElementLayer2");
+    EXPECT_EQ(panel->GetCurrentLayerIndex(), 1) << "chosen again, made current again";
+    EXPECT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Change current layer"));
+}
+} // namespace page_layers_shell

@@ -25,31 +25,26 @@
 
 namespace pen_panel_shell {
 
-ShellTestApplication* PenApp()
-{
-    return ShellTestApplication::Get();
-}
-
 class PenPanelShellTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         GUT_AdvancedProgress::SetClosingDelay(0);
-        PenApp()->OnFileNewIndirect();
-        ASSERT_NE(PenApp()->GetWorkingDocument(), nullptr);
-        project = PenApp()->GetWorkingDoc()->GetAnimationSet();
+        App()->OnFileNewIndirect();
+        ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+        project = App()->GetWorkingDoc()->GetAnimationSet();
         ASSERT_NE(project, nullptr);
     }
     void TearDown() override
     {
-        PenApp()->CloseWorkingDoc(false);
-        PenApp()->ResetQuit();
+        App()->CloseWorkingDoc(false);
+        App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void Trigger(const char* id)
     {
-        GUT_Action* action = PenApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
         ASSERT_NE(action, nullptr) << id;
         action->GetQAction()->trigger();
         QCoreApplication::processEvents();
@@ -57,7 +52,7 @@ protected:
     // Window -> Pen, as the user opens the menu and picks the entry.
     CPenStyleEditorDlg* ShowPenWindow()
     {
-        const auto& menus = PenApp()->GetMenuBarElements();
+        const auto& menus = App()->GetMenuBarElements();
         const auto found = menus.find(UT_String("&Window"));
         EXPECT_NE(found, menus.end());
         if (found == menus.end())
@@ -74,7 +69,7 @@ protected:
         EXPECT_EQ(entry->text(), QStringLiteral("Pen"));
         entry->trigger();
         QCoreApplication::processEvents();
-        QUI_Window* window = PenApp()->GetLayoutManager()->GetWindow(CVN_Window::ePen);
+        QUI_Window* window = App()->GetLayoutManager()->GetWindow(CVN_Window::ePen);
         EXPECT_NE(window, nullptr);
         if (!window)
             return nullptr;
@@ -173,7 +168,7 @@ TEST_F(PenPanelShellTest, the_line_tools_turn_the_shape_picker_off)
 TEST_F(PenPanelShellTest,
        before_the_pen_window_is_shown_the_first_pen_is_drawn_with_and_a_pressure_toggle_takes_its_widths)
 {
-    QUI_Window* window = PenApp()->GetLayoutManager()->GetWindow(CVN_Window::ePen);
+    QUI_Window* window = App()->GetLayoutManager()->GetWindow(CVN_Window::ePen);
     ASSERT_NE(window, nullptr);
     auto* host = qobject_cast<GUT_DeferredPanel*>(window->internalWidget());
     ASSERT_NE(host, nullptr);

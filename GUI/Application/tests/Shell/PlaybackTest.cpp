@@ -3,6 +3,7 @@
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/tests/Shell/ShellTimeline.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Documents/CVNDocument.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
@@ -201,6 +202,29 @@ TEST_F(PlaybackShellTest, the_storyline_plays_frame_by_frame_with_transitions_an
     EXPECT_EQ(views.storylineFrames.front(), 0);
     EXPECT_EQ(views.stops, 1);
     EXPECT_FALSE(control->IsPlayingWithTransitions());
+}
+
+// Playback started from the menu while a stroke is under way (the button
+// still down): the tools are free again once it stops, and the next tool
+// chosen is the current one at once.
+TEST_F(PlaybackShellTest, playback_started_during_a_stroke_leaves_no_tool_in_use)
+{
+    DT_DrawingToolManager* tools = App()->GetDrawingToolManager();
+    ASSERT_NE(tools, nullptr);
+    Trigger("pencilTool");
+    QWidget* canvas = view->GetCanvasWidget();
+    const QPoint from(canvas->width() / 4, canvas->height() / 2);
+    shell_view::Mouse(canvas, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    shell_view::Mouse(canvas, QEvent::MouseMove, from + QPoint(20, 5), Qt::LeftButton);
+    ASSERT_TRUE(tools->ToolInUse());
+    Trigger("flipLoopPlayStop");
+    ASSERT_TRUE(App()->InPlayback());
+    shell_view::Mouse(canvas, QEvent::MouseButtonRelease, from + QPoint(40, 10), Qt::NoButton);
+    App()->StopPlayback();
+    ASSERT_FALSE(App()->InPlayback());
+    EXPECT_FALSE(tools->ToolInUse());
+    Trigger("selectTool");
+    EXPECT_EQ(tools->GetDrawingToolID(), DT_DrawingToolManager::eSelectTool);
 }
 
 TEST_F(PlaybackShellTest, playing_with_the_camera_view_up_and_a_drawing_tool_chosen_paints_its_frames)

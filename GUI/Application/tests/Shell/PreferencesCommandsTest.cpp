@@ -26,11 +26,6 @@
 
 namespace {
 
-ShellTestApplication* PrefApp()
-{
-    return ShellTestApplication::Get();
-}
-
 // Runs the command; a modal dialog it opens is answered by `answer` (then
 // closed when still open). True when one was opened.
 bool OpensModal(const std::function<void()>& command, const std::function<void(QDialog*)>& answer = {})
@@ -69,7 +64,7 @@ void PressOKOf(QDialog* dialog)
 TEST(PreferencesCommand, is_blocked_by_core_flag_33_and_by_a_modal_dialog)
 {
     UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::ePreferencesCommand] = false;
-    EXPECT_FALSE(OpensModal([] { PrefApp()->OnShowPreferences(); }));
+    EXPECT_FALSE(OpensModal([] { App()->OnShowPreferences(); }));
     UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::ePreferencesCommand] = true;
 
     QDialog blocker;
@@ -77,29 +72,29 @@ TEST(PreferencesCommand, is_blocked_by_core_flag_33_and_by_a_modal_dialog)
     blocker.show();
     QCoreApplication::processEvents();
     ASSERT_EQ(QApplication::activeModalWidget(), &blocker);
-    PrefApp()->OnShowPreferences();
-    PrefApp()->OnAppAbout();
+    App()->OnShowPreferences();
+    App()->OnAppAbout();
     EXPECT_EQ(QApplication::activeModalWidget(), &blocker);
     blocker.hide();
 }
 
 TEST(PreferencesCommand, accepted_without_a_project_applies_the_time_units)
 {
-    ASSERT_EQ(PrefApp()->GetWorkingDocument(), nullptr);
+    ASSERT_EQ(App()->GetWorkingDocument(), nullptr);
     PR_Preferences::GetInstance()->timeMeasurementUnit = 1;
     UT_TimeUnits::GetInstance().SetNumberingSystem(UT_TimeUnits::eFrames);
     QWidget tabs;
     tabs.show();
-    PrefApp()->SetPropertyTabsWindow(&tabs);
+    App()->SetPropertyTabsWindow(&tabs);
     bool hiddenMeanwhile = false;
-    EXPECT_TRUE(OpensModal([] { PrefApp()->OnShowPreferences(); },
+    EXPECT_TRUE(OpensModal([] { App()->OnShowPreferences(); },
                            [&](QDialog* dialog) {
                                hiddenMeanwhile = tabs.isHidden();
                                dialog->findChild<QComboBox*>(QStringLiteral("m_timeMeasurementComboBox"))
                                    ->setCurrentIndex(1);
                                PressOKOf(dialog);
                            }));
-    PrefApp()->SetPropertyTabsWindow(nullptr);
+    App()->SetPropertyTabsWindow(nullptr);
     EXPECT_TRUE(hiddenMeanwhile);
     EXPECT_FALSE(tabs.isHidden());
     EXPECT_EQ(PR_Preferences::GetInstance()->timeMeasurementUnit, 2);
@@ -122,13 +117,13 @@ TEST(PreferencesCommand, a_new_global_folder_marks_the_library_that_lay_in_the_o
     ASSERT_NE(global, nullptr);
 
     preferences->globalTemplatePath = old;
-    PrefApp()->OnPreferencesChanged(old);
+    App()->OnPreferencesChanged(old);
     EXPECT_FALSE(global->GetSkipPreferencePath());
 
     preferences->globalTemplatePath = PL_FileSpec(UT_String(temp.file("new")));
-    PrefApp()->OnPreferencesChanged(PL_FileSpec(UT_String(temp.file("elsewhere"))));
+    App()->OnPreferencesChanged(PL_FileSpec(UT_String(temp.file("elsewhere"))));
     EXPECT_FALSE(global->GetSkipPreferencePath());
-    PrefApp()->OnPreferencesChanged(old);
+    App()->OnPreferencesChanged(old);
     EXPECT_TRUE(global->GetSkipPreferencePath());
 
     templates->Clear();
@@ -140,7 +135,7 @@ TEST(AboutCommand, shows_the_about_box_with_its_window_flags)
 {
     Qt::WindowFlags flags;
     QString text;
-    EXPECT_TRUE(OpensModal([] { PrefApp()->OnAppAbout(); },
+    EXPECT_TRUE(OpensModal([] { App()->OnAppAbout(); },
                            [&](QDialog* dialog) {
                                flags = dialog->windowFlags();
                                if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("productLabel")))
@@ -152,38 +147,38 @@ TEST(AboutCommand, shows_the_about_box_with_its_window_flags)
 
 TEST(FileConverterMode, init_makes_one_drawing_editor_and_close_takes_it_down)
 {
-    ASSERT_EQ(PrefApp()->GetWorkingDocument(), nullptr);
-    PrefApp()->OnCloseMainAppForFileConverter();
-    EXPECT_EQ(PrefApp()->GetWorkingDocument(), nullptr);
+    ASSERT_EQ(App()->GetWorkingDocument(), nullptr);
+    App()->OnCloseMainAppForFileConverter();
+    EXPECT_EQ(App()->GetWorkingDocument(), nullptr);
 
     CAnimationSetObj converted;
     converted.InitializeEmptyAnim(UT_String());
     CAnimationSetObj* set = &converted;
-    PrefApp()->InitMainAppForFileConverter(set);
-    ASSERT_NE(PrefApp()->GetWorkingDocument(), nullptr);
-    EXPECT_EQ(PrefApp()->GetWorkingDocument()->GetAnimationSet(), set);
-    DT_DrawingToolManager* tools = PrefApp()->GetDrawingToolManager();
+    App()->InitMainAppForFileConverter(set);
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    EXPECT_EQ(App()->GetWorkingDocument()->GetAnimationSet(), set);
+    DT_DrawingToolManager* tools = App()->GetDrawingToolManager();
     ASSERT_NE(tools, nullptr);
     EXPECT_TRUE(tools->IsCurrentToolManager());
-    ASSERT_NE(PrefApp()->GetDrawingEnvironment(), nullptr);
-    EXPECT_EQ(PrefApp()->GetCameraEnvironment(), nullptr);
+    ASSERT_NE(App()->GetDrawingEnvironment(), nullptr);
+    EXPECT_EQ(App()->GetCameraEnvironment(), nullptr);
     auto* view = dynamic_cast<CDrawingView*>(tools->GetDrawingView());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->objectName(), "DrawingView");
-    auto* projection = dynamic_cast<VL_DrawingView*>(PrefApp()->GetDrawingEnvironment()->GetView());
+    auto* projection = dynamic_cast<VL_DrawingView*>(App()->GetDrawingEnvironment()->GetView());
     ASSERT_NE(projection, nullptr);
     EXPECT_EQ(projection->GetDrawingExtent(), 5000);
 
-    PrefApp()->OnCloseMainAppForFileConverter();
-    EXPECT_EQ(PrefApp()->GetWorkingDocument(), nullptr);
-    EXPECT_EQ(PrefApp()->GetDrawingEnvironment(), nullptr);
-    EXPECT_EQ(PrefApp()->GetDrawingToolManager(), nullptr) << "nothing refers to the converted project";
-    PrefApp()->OnCloseMainAppForFileConverter();
+    App()->OnCloseMainAppForFileConverter();
+    EXPECT_EQ(App()->GetWorkingDocument(), nullptr);
+    EXPECT_EQ(App()->GetDrawingEnvironment(), nullptr);
+    EXPECT_EQ(App()->GetDrawingToolManager(), nullptr) << "nothing refers to the converted project";
+    App()->OnCloseMainAppForFileConverter();
 }
 
 TEST(LastingSettings, are_written_once_a_group_however_many_shortcuts_there_are)
 {
-    ShellTestApplication* app = PrefApp();
+    ShellTestApplication* app = App();
     ASSERT_NE(app, nullptr);
     // Every action has a stored shortcut; hundreds of them.
     UI_Accelerators::KeySequenceMap shortcuts;

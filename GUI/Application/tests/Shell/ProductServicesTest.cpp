@@ -17,74 +17,65 @@
 #include <QMainWindow>
 #include <gtest/gtest.h>
 
-namespace {
-
-ShellTestApplication* ProductApp()
-{
-    return ShellTestApplication::Get();
-}
-
-} // namespace
-
 class ProductServices : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         GUT_AdvancedProgress::SetClosingDelay(0);
-        ProductApp()->OnFileNewIndirect();
-        ASSERT_NE(ProductApp()->GetWorkingDocument(), nullptr);
-        ProductApp()->GetMainWindow()->show();
+        App()->OnFileNewIndirect();
+        ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+        App()->GetMainWindow()->show();
     }
     void TearDown() override
     {
         QApplication::setActiveWindow(nullptr);
-        ProductApp()->CloseWorkingDoc(false);
-        ProductApp()->ResetQuit();
+        App()->CloseWorkingDoc(false);
+        App()->ResetQuit();
     }
     ShellBoxes boxes;
 };
 
 TEST_F(ProductServices, the_drawing_view_has_the_focus_while_its_window_is_active_and_shows_the_current_view)
 {
-    CVNEditorEnvironment* drawing = ProductApp()->GetDrawingEnvironment();
+    CVNEditorEnvironment* drawing = App()->GetDrawingEnvironment();
     ASSERT_NE(drawing, nullptr);
     CScrollDrawView* current = drawing->GetCurrentFrame();
     ASSERT_NE(current, nullptr);
-    QUI_Window* window = ProductApp()->GetLayoutManager()->GetWindow(CVN_Window::eDrawingView);
+    QUI_Window* window = App()->GetLayoutManager()->GetWindow(CVN_Window::eDrawingView);
     ASSERT_NE(window, nullptr);
     QApplication::setActiveWindow(window->window()->window());
-    ASSERT_TRUE(ProductApp()->GetLayoutManager()->WindowIsActive(CVN_Window::eDrawingView));
-    EXPECT_TRUE(ProductApp()->DrawingViewInFocus());
+    ASSERT_TRUE(App()->GetLayoutManager()->WindowIsActive(CVN_Window::eDrawingView));
+    EXPECT_TRUE(App()->DrawingViewInFocus());
 
     // Another view current in the drawing editor, or none at all.
     drawing->SetCurrentFrame(nullptr);
-    EXPECT_FALSE(ProductApp()->DrawingViewInFocus());
+    EXPECT_FALSE(App()->DrawingViewInFocus());
     drawing->SetCurrentFrame(current);
-    EXPECT_TRUE(ProductApp()->DrawingViewInFocus());
+    EXPECT_TRUE(App()->DrawingViewInFocus());
 
     QApplication::setActiveWindow(nullptr);
-    EXPECT_FALSE(ProductApp()->DrawingViewInFocus());
+    EXPECT_FALSE(App()->DrawingViewInFocus());
 }
 
 TEST_F(ProductServices, the_function_editor_commands_bring_the_editor_up_on_their_curve)
 {
-    QUI_Window* window = ProductApp()->GetLayoutManager()->GetWindow(CVN_Window::eFunctionEditor);
+    QUI_Window* window = App()->GetLayoutManager()->GetWindow(CVN_Window::eFunctionEditor);
     ASSERT_NE(window, nullptr);
-    auto* editorWindow = ProductApp()->GetFunctionEditor();
+    auto* editorWindow = App()->GetFunctionEditor();
     ASSERT_NE(editorWindow, nullptr);
     EXPECT_TRUE(editorWindow->editor()->IsObserving()) << "the shell starts its observers";
     window->Hide();
-    ProductApp()->OnOpenFunctionEditor();
+    App()->OnOpenFunctionEditor();
     EXPECT_EQ(editorWindow->editor()->GetCurveKind(), eSPFctRotation);
     EXPECT_TRUE(window->window()->isVisible());
-    ProductApp()->OnEditVelocity();
+    App()->OnEditVelocity();
     EXPECT_EQ(editorWindow->editor()->GetCurveKind(), eSPFctVelocity);
 
     // Both wait for an editor; the velocity curve also for a level with peg functions.
     GUT_CmdUI open, velocity;
-    ProductApp()->OnUpdateOpenFunctionEditor(&open);
-    ProductApp()->OnUpdateEditVelocity(&velocity);
+    App()->OnUpdateOpenFunctionEditor(&open);
+    App()->OnUpdateEditVelocity(&velocity);
     EXPECT_TRUE(open.IsEnabled());
     EXPECT_EQ(velocity.IsEnabled(),
               AS_GlobalCellIteratorObservable::GetInstance().GetCurrentPegLevelBasePtr() != nullptr);

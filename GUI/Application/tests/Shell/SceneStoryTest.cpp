@@ -54,14 +54,9 @@
 
 namespace scene_story_shell {
 
-ShellTestApplication* StoryApp()
-{
-    return ShellTestApplication::Get();
-}
-
 GUT_Action* StoryAction(const char* id)
 {
-    GUT_Action* action = StoryApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+    GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
     EXPECT_NE(action, nullptr) << id;
     if (action)
         action->validateAction();
@@ -72,7 +67,7 @@ GUT_Action* StoryAction(const char* id)
 // marks).
 QAction* StoryMenuEntry(const char* menu, const char* text)
 {
-    for (QAction* title : StoryApp()->GetMenuBar()->actions())
+    for (QAction* title : App()->GetMenuBar()->actions())
         if (title->text() == menu && title->menu())
             for (QAction* item : title->menu()->actions())
                 if (QString(item->text()).remove('&') == text)
@@ -84,7 +79,7 @@ QAction* StoryMenuEntry(const char* menu, const char* text)
 // story checks after each step.
 std::string StoryState(CDopeSheetObj& scene)
 {
-    std::string text = SceneTests::Digest(*StoryApp()->GetWorkingDocument()->GetAnimationSet());
+    std::string text = SceneTests::Digest(*App()->GetWorkingDocument()->GetAnimationSet());
     AS_SPCompositionOrder& order = *scene.GetSPCompositionOrder();
     for (int i = 0; i < order.GetSize(); ++i)
         if (auto* bone = dynamic_cast<AS_BoneLevelObj*>(scene.GetLevelPtr(order.GetLevelId(i)))) {
@@ -125,7 +120,7 @@ class SceneStoryShellTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        StoryApp()->OnFileNewIndirect();
+        App()->OnFileNewIndirect();
         QWidget keys;
         for (Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta, Qt::Key_Space})
             QTest::keyRelease(&keys, key, Qt::NoModifier);
@@ -136,10 +131,10 @@ protected:
         GUT_FileDialog::SetSaveAsScript(nullptr);
         DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
         DB_FileIO::setIdentityFile(UT_String());
-        if (auto manager = StoryApp()->GetSceneToolManagerPtr())
+        if (auto manager = App()->GetSceneToolManagerPtr())
             manager->SetCurrentView(nullptr);
-        StoryApp()->CloseWorkingDoc(false);
-        StoryApp()->ResetQuit();
+        App()->CloseWorkingDoc(false);
+        App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
@@ -155,7 +150,7 @@ TEST_F(SceneStoryShellTest, a_peg_turned_flipped_keyed_and_moved_along_its_path_
     AS_DopeSheetLevelObj* layer = MakeFirstVectorLevelCurrent();
     ASSERT_NE(layer, nullptr);
     const UT_String layerName = layer->GetLevelName();
-    CCanvasView* drawingView = StoryApp()->GetDrawingEnvironment()->GetCanvasView();
+    CCanvasView* drawingView = App()->GetDrawingEnvironment()->GetCanvasView();
     ASSERT_NE(drawingView, nullptr);
     GR_VectorDrawingObj* vector = CurrentVectorDrawing();
     ASSERT_NE(vector, nullptr);
@@ -165,7 +160,7 @@ TEST_F(SceneStoryShellTest, a_peg_turned_flipped_keyed_and_moved_along_its_path_
     for (int i = 0; i < 4; ++i)
         sides.emplace_back(corners[i], corners[(i + 1) % 4]);
     ASSERT_TRUE(AddStrokeLayer(*drawingView->GetGrOps(), vector, sides, 80.0f));
-    CAnimationSetObj* project = StoryApp()->GetWorkingDocument()->GetAnimationSet();
+    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
     CDopeSheetObj* scene = project->GetCurrentDopeSheet();
     SceneTests::AddToProject(*project, "peg Rig: rot 0=0 19=0\n");
     auto* peg = dynamic_cast<AS_PegLevelBase*>(SceneTests::LevelNamed(*scene, "Rig"));
@@ -185,12 +180,12 @@ TEST_F(SceneStoryShellTest, a_peg_turned_flipped_keyed_and_moved_along_its_path_
     peg->GetPegMotionPath()->MakeDirty();
 
     // In the view frame, Camera.
-    CScrollDrawView* frame = StoryApp()->GetDrawingEnvironment()->GetCurrentFrame();
+    CScrollDrawView* frame = App()->GetDrawingEnvironment()->GetCurrentFrame();
     ASSERT_NE(frame, nullptr);
     auto* cameraButton = frame->findChild<QToolButton*>(QStringLiteral("switchToCamera"));
     ASSERT_NE(cameraButton, nullptr);
     cameraButton->click();
-    CVNEditorEnvironment* cameraEnvironment = StoryApp()->GetCameraEnvironment();
+    CVNEditorEnvironment* cameraEnvironment = App()->GetCameraEnvironment();
     ASSERT_NE(cameraEnvironment->GetCurrentFrame(), nullptr) << "the camera view is shown";
     auto* camera = dynamic_cast<CSceneView*>(cameraEnvironment->GetCanvasView());
     ASSERT_NE(camera, nullptr);
@@ -200,7 +195,7 @@ TEST_F(SceneStoryShellTest, a_peg_turned_flipped_keyed_and_moved_along_its_path_
     widget->window()->show();
     QApplication::setActiveWindow(widget->window());
     widget->setFocus(Qt::MouseFocusReason);
-    SP_ScenePlanningToolManager* manager = StoryApp()->GetSceneToolManagerPtr().get();
+    SP_ScenePlanningToolManager* manager = App()->GetSceneToolManagerPtr().get();
     ASSERT_NE(manager, nullptr);
     UT_UndoRedoManager* undo = project->GetUndoRedoManager();
     AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
@@ -406,12 +401,12 @@ TEST_F(SceneStoryShellTest, a_peg_turned_flipped_keyed_and_moved_along_its_path_
     const QString package = saveTo + ".qvpd";
     ASSERT_TRUE(QFileInfo(package).isDir());
     manager->SetCurrentView(nullptr);
-    StoryApp()->CloseWorkingDoc(false);
+    App()->CloseWorkingDoc(false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(StoryApp()->GetWorkingDocument(), nullptr);
-    StoryApp()->fileOpen(PL_FileSpec(UT_String(package)), false);
-    ASSERT_NE(StoryApp()->GetWorkingDocument(), nullptr);
-    CDopeSheetObj* reopened = StoryApp()->GetWorkingDocument()->GetAnimationSet()->GetCurrentDopeSheet();
+    ASSERT_EQ(App()->GetWorkingDocument(), nullptr);
+    App()->fileOpen(PL_FileSpec(UT_String(package)), false);
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    CDopeSheetObj* reopened = App()->GetWorkingDocument()->GetAnimationSet()->GetCurrentDopeSheet();
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(AsStored(StoryState(*reopened)), AsStored(saved)) << "keys, path, flip and bones as saved";
     auto* drawing = SceneTests::LevelNamed(*reopened, layerName.utf8());

@@ -1029,7 +1029,7 @@ TEST_F(SceneToolsShellTest, the_bone_tool_draws_a_skeleton_over_a_shape_and_the_
     // The second drag goes on from the first bone's tip wherever it starts.
     drag(device(0, 500), right);
     ASSERT_EQ(undo->GetUndoCount(), steps + 3);
-    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Create bone"));
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Create Bone"));
     AS_BoneLevelObj* second = cells.GetCurrentBoneLevelPtr();
     ASSERT_NE(second, first);
     EXPECT_EQ(order.GetParent(second), first);

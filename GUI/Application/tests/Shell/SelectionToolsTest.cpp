@@ -52,14 +52,9 @@
 namespace selection_tools_shell {
 using SelM = DT_DrawingToolManager;
 
-ShellTestApplication* SelApp()
-{
-    return ShellTestApplication::Get();
-}
-
 void SelTrigger(const char* id)
 {
-    GUT_Action* action = SelApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+    GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
     ASSERT_NE(action, nullptr) << id;
     action->GetQAction()->trigger();
 }
@@ -79,11 +74,11 @@ protected:
     {
         ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
         SelM::InstallToolCreator(SelM::eSelectTool, {});
-        SelApp()->OnFileNewIndirect();
-        drawing = SelApp()->GetDrawingToolManager();
+        App()->OnFileNewIndirect();
+        drawing = App()->GetDrawingToolManager();
         ASSERT_NE(drawing, nullptr);
         ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
-        view = SelApp()->GetDrawingEnvironment()->GetCanvasView();
+        view = App()->GetDrawingEnvironment()->GetCanvasView();
         canvas = view->GetCanvasWidget();
         // The seeded gestures are in device pixels: the window at one size,
         // whatever an earlier story (the start page widens it) left it at.
@@ -107,15 +102,15 @@ protected:
         // The views hear of the cell's new drawing.
         ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
         Shown();
-        undo = SelApp()->GetWorkingDocument()->GetAnimationSet()->GetUndoRedoManager();
+        undo = App()->GetWorkingDocument()->GetAnimationSet()->GetUndoRedoManager();
         ASSERT_NE(undo, nullptr);
     }
     void TearDown() override
     {
         if (window)
             window->resize(windowSize);
-        SelApp()->CloseWorkingDoc(false);
-        SelApp()->ResetQuit();
+        App()->CloseWorkingDoc(false);
+        App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ToolTests::RecordingToolSet* set = ToolTests::RecordingToolSet::Instance();
         ToolTests::InstallRecordingCreators(set->specs, set->created, set->log);
@@ -868,7 +863,7 @@ namespace selection_tools_shell {
 // triggered; false when it was disabled.
 bool SelChoose(const char* id)
 {
-    GUT_Action* action = SelApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+    GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
     if (!action)
         return false;
     action->validateAction();
@@ -1083,6 +1078,120 @@ TEST_F(CutterShellTest, the_scissor_cuts_the_square_moves_the_piece_and_the_edit
 
     ASSERT_TRUE(undo->Undo());
     EXPECT_EQ(Bytes(), moved);
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Bytes(), before);
+}
+
+// Locked drawings: the select tool still selects, but no command of the Edit
+// and Tools menus changes the drawing, even one run from a stale menu.
+TEST_F(SelectionToolsShellTest, a_locked_drawing_refuses_group_ungroup_pencil_to_brush_and_every_selection_edit)
+{
+    const GR_Point2d corners[] = {GR_Point2d(1200, -200), GR_Point2d(1600, -200), GR_Point2d(1600, 200),
+                                  GR_Point2d(1200, 200)};
+    std::vector<GR_Segment2d> sides;
+    for (int i = 0; i < 4; ++i)
+        sides.emplace_back(corners[i], corners[(i + 1) % 4]);
+    ASSERT_TRUE(AddStrokeLayer(*view->GetGrOps(), vector, sides, 20.0f));
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    SelTrigger("selectTool");
+    ASSERT_NE(Tool(), nullptr);
+    QApplication::setActiveWindow(canvas->window());
+    canvas->setFocus(Qt::MouseFocusReason);
+    AS_DopeSheetDrawingObj* cell = AS_GlobalCellIteratorObservable::GetInstance().GetDrawing();
+    ASSERT_NE(cell, nullptr);
+
+    struct Command
+    {
+        const char* id;
+        const char* slot;
+    };
+    const Command commands[] = {
+        {"groupSelection", "OnGroupSelection"},
+        {"ungroupSelection", "OnUnGroupSelection"},
+        {"pencilToBrush", "OnCommandPencilToBrush"},
+        {"flipHorizontal", "OnFlipHorizontal"},
+        {"rotate90Clockwise", "OnRotate90Clockwise"},
+        {"sendToFront", "OnSendToFront"},
+        {"sendDownOneLayer", "OnSendDownOneLayer"},
+        {"mergeLayersToOne", "OnMergeXLayersTo1"},
+        {"mergeLayersToN", "OnMergeXLayersToN"},
+        {"smoothSelection", "OnCommandSmoothSelection"},
+        {"extractCenterline", "OnCommandExtractCenterline"},
+        {"editDelete", "OnClear"},
+        {"editCut", "cut"},
+    };
+    auto enabled = [](const char* id) {
+        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        if (!action)
+            return false;
+        action->validateAction();
+        return action->GetQAction()->isEnabled();
+    };
+    // Both squares selected, then a group of them selected: each command
+    // finds something it would do on an unlocked drawing.
+    for (bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "a group selected" : "two squares selected");
+        Key(Qt::Key_Escape);
+        Drag({At(-1800, 1800), At(0, 0), At(1800, -1800)});
+        ASSERT_TRUE(Tool()->SelectionExist());
+        if (grouped) {
+            ASSERT_TRUE(SelChoose("groupSelection"));
+        }
+        ASSERT_TRUE(enabled(grouped ? "ungroupSelection" : "groupSelection"));
+        ASSERT_TRUE(enabled("pencilToBrush"));
+        ASSERT_TRUE(enabled("editDelete"));
+
+        cell->LockDrawing(true);
+        ASSERT_TRUE(drawing->IsLocked());
+        const std::string before = Bytes();
+        const std::size_t steps = undo->GetUndoCount();
+        for (Command const& command : commands) {
+            SCOPED_TRACE(command.id);
+            EXPECT_FALSE(SelChoose(command.id)) << "disabled";
+            ASSERT_TRUE(QMetaObject::invokeMethod(drawing, command.slot));
+            EXPECT_EQ(Bytes(), before);
+            EXPECT_EQ(undo->GetUndoCount(), steps);
+        }
+        cell->LockDrawing(false);
+        if (grouped) {
+            ASSERT_TRUE(undo->Undo());
+        }
+    }
+}
+
+// Edit > Smooth on a selection holding a line an eighth of a unit long beside
+// the square: the square is smoothed and the tiny line is kept.
+TEST_F(SelectionToolsShellTest, smooth_keeps_a_line_too_short_to_smooth)
+{
+    {
+        auto* dot = new GR_StrokeData;
+        dot->Append(GR_Segment2d(GR_Point2d(1300, 0), GR_Point2d(1300.125, 0)));
+        dot->SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(7), 40.0f, true));
+        std::vector<GR_StrokeData*> strokes{dot};
+        GR_DrawingAccess access(view->GetGrOps());
+        access.SetCurrentDrawing(vector);
+        ASSERT_NE(access.CreateLayerAbove(strokes, GR_Layer::eOrdinary, nullptr), nullptr);
+    }
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    auto dots = [&] {
+        unsigned n = 0;
+        for (GR_LayerNode* node = vector->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+            if (GR_Layer* layer = node->GetLayer())
+                for (GR_VectorStroke* stroke : layer->GetStrokes())
+                    n += std::abs(stroke->GetPath().GetPoint(0).x - 1300) < 1.0
+                         && stroke->GetPath().GetPolygonLength() < 1.0;
+        return n;
+    };
+    ASSERT_EQ(dots(), 1u) << "the drawing holds the tiny line";
+    SelTrigger("selectTool");
+    ASSERT_NE(Tool(), nullptr);
+    Drag({At(-1800, 1800), At(0, 0), At(1800, -1800)});
+    ASSERT_TRUE(Tool()->SelectionExist());
+    const std::string before = Bytes();
+    ASSERT_TRUE(SelChoose("smoothSelection"));
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Smooth Selection"));
+    EXPECT_NE(Bytes(), before) << "the square was smoothed";
+    EXPECT_EQ(dots(), 1u) << "the tiny line is kept";
     ASSERT_TRUE(undo->Undo());
     EXPECT_EQ(Bytes(), before);
 }

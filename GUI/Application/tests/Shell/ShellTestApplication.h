@@ -186,6 +186,7 @@ public:
         if (m_mainWindow && m_mainWindow->isHidden())
             m_mainWindow->show();
     }
+    AA_MenuManager* AutoAnimate() const { return m_autoAnimate; }
     // The farewell message the last Quit left on the screen, or null.
     WM_WebMessageDlg* Farewell() const { return qobject_cast<WM_WebMessageDlg*>(m_farewell.data()); }
 

@@ -37,14 +37,9 @@
 
 namespace skin_reach_shell {
 
-ShellTestApplication* ReachApp()
-{
-    return ShellTestApplication::Get();
-}
-
 void ReachTrigger(const char* id)
 {
-    GUT_Action* action = ReachApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+    GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
     ASSERT_NE(action, nullptr) << id;
     action->GetQAction()->trigger();
 }
@@ -67,7 +62,7 @@ std::string LevelDigest(CAnimationSetObj& project, const std::string& name)
 bool DrawRectangle(double left, double right, double bottom, double top)
 {
     GR_VectorDrawingObj* vector = CurrentVectorDrawing();
-    CCanvasView* drawingView = ReachApp()->GetDrawingEnvironment()->GetCanvasView();
+    CCanvasView* drawingView = App()->GetDrawingEnvironment()->GetCanvasView();
     if (!vector || !drawingView)
         return false;
     const GR_Point2d corners[] = {GR_Point2d(left, bottom), GR_Point2d(right, bottom), GR_Point2d(right, top),
@@ -83,20 +78,20 @@ class SkinReachShellTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ReachApp()->OnFileNewIndirect();
+        App()->OnFileNewIndirect();
         QWidget keys;
         for (Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta, Qt::Key_Space})
             QTest::keyRelease(&keys, key, Qt::NoModifier);
     }
     void TearDown() override
     {
-        if (auto manager = ReachApp()->GetSceneToolManagerPtr())
+        if (auto manager = App()->GetSceneToolManagerPtr())
             manager->SetCurrentView(nullptr);
         {
             ShellBoxes discard; // the story's changes are not kept
-            ReachApp()->CloseWorkingDoc(false);
+            App()->CloseWorkingDoc(false);
         }
-        ReachApp()->ResetQuit();
+        App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
@@ -109,7 +104,7 @@ TEST_F(SkinReachShellTest, a_skin_drawing_no_bone_reaches_keeps_its_bytes_and_it
     AS_DopeSheetLevelObj* near = MakeFirstVectorLevelCurrent();
     ASSERT_NE(near, nullptr);
     ASSERT_TRUE(DrawRectangle(-2000, -800, -300, 300));
-    CAnimationSetObj* project = ReachApp()->GetWorkingDocument()->GetAnimationSet();
+    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
     CDopeSheetObj* scene = project->GetCurrentDopeSheet();
     AS_SPCompositionOrder& order = *scene->GetSPCompositionOrder();
     AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
@@ -124,12 +119,12 @@ TEST_F(SkinReachShellTest, a_skin_drawing_no_bone_reaches_keeps_its_bytes_and_it
     select(far);
     ASSERT_TRUE(DrawRectangle(800, 1800, -300, 300));
 
-    auto* camera = dynamic_cast<CSceneView*>(ReachApp()->GetCameraEnvironment()->GetCanvasView());
+    auto* camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
     ASSERT_NE(camera, nullptr);
     QWidget* widget = camera->GetCanvasWidget();
     if (widget->width() < 64 || widget->height() < 64)
         widget->resize(320, 240);
-    SP_ScenePlanningToolManager* manager = ReachApp()->GetSceneToolManagerPtr().get();
+    SP_ScenePlanningToolManager* manager = App()->GetSceneToolManagerPtr().get();
     ASSERT_NE(manager, nullptr);
     UT_UndoRedoManager* undo = project->GetUndoRedoManager();
     shell_view::Shown(widget);

@@ -22,11 +22,6 @@
 
 namespace {
 
-ShellTestApplication* NoteApp()
-{
-    return ShellTestApplication::Get();
-}
-
 // Record, then Record again once the input has given a tenth of a second.
 void RecordVoice(SE_SimpleSoundRecordDlg& d)
 {
@@ -56,16 +51,16 @@ class VoiceNotesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        NoteApp()->OnFileNewIndirect();
-        ASSERT_NE(NoteApp()->GetWorkingDocument(), nullptr);
-        set = NoteApp()->GetWorkingDocument()->GetAnimationSet();
+        App()->OnFileNewIndirect();
+        ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+        set = App()->GetWorkingDocument()->GetAnimationSet();
         level = ExposeFirstVectorDrawing(set, 3);
         if (!level)
             GTEST_SKIP() << "a new project has no vector level";
         order = set->GetCurrentDopeSheet()->GetSPCompositionOrder();
         if (!AS_GlobalCellIteratorObservable::GetInstance().GetDrawing())
             GTEST_SKIP() << "the current cell shows no drawing";
-        NoteApp()->overwriteQuestions = 0;
+        App()->overwriteQuestions = 0;
     }
     void TearDown() override
     {
@@ -74,9 +69,9 @@ protected:
         {
             // The test's changes are not kept: the project closes.
             ShellBoxes discard;
-            NoteApp()->CloseWorkingDoc(false);
+            App()->CloseWorkingDoc(false);
         }
-        NoteApp()->ResetQuit();
+        App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // Runs the command with the recorder answered by `script`; whether the
@@ -90,7 +85,7 @@ protected:
             dialog.OnQuit();
             return 1;
         });
-        NoteApp()->OnAddSoundAnnotation();
+        App()->OnAddSoundAnnotation();
         return opened;
     }
     bool Annotated() const
@@ -117,9 +112,9 @@ TEST_F(VoiceNotesTest, a_recording_is_an_undoable_note_of_the_drawing_at_every_f
     EXPECT_EQ(UndoLabel(), UT_String("Record Sound"));
     // The same drawing two frames later has the note: answering No opens nothing.
     AS_GlobalCellIteratorObservable::GetInstance().SetCurrentFrame(2);
-    NoteApp()->overwriteAnswer = false;
+    App()->overwriteAnswer = false;
     EXPECT_FALSE(Record([](SE_SimpleSoundRecordDlg&) {}));
-    EXPECT_EQ(NoteApp()->overwriteQuestions, 1);
+    EXPECT_EQ(App()->overwriteQuestions, 1);
     EXPECT_TRUE(Annotated());
     ASSERT_TRUE(set->GetUndoRedoManager()->Undo());
     EXPECT_FALSE(Annotated());
@@ -147,7 +142,7 @@ TEST_F(VoiceNotesTest, the_recorder_plays_its_recording_through_the_sound_device
 TEST_F(VoiceNotesTest, deleting_in_the_recorder_removes_the_note_and_keeping_it_changes_nothing)
 {
     ASSERT_TRUE(Record(RecordVoice));
-    NoteApp()->overwriteAnswer = true;
+    App()->overwriteAnswer = true;
     bool held = false;
     EXPECT_TRUE(Record([&](SE_SimpleSoundRecordDlg& d) { held = d.HoldsExistingSound(); }));
     EXPECT_TRUE(held);
@@ -178,7 +173,7 @@ TEST_F(VoiceNotesTest, advanced_motion_takes_the_levels_named_foreground_and_bac
         picture = dialog.Picture().size();
         return 0;
     });
-    NoteApp()->OnAdvancedMotionDlg();
+    App()->OnAdvancedMotionDlg();
     EXPECT_EQ(shown, level->GetLevelId());
     EXPECT_EQ(backgrounds, others.empty() ? 0u : 1u);
     EXPECT_EQ(picture, MainApplication::MotionPreviewSize(set->GetCameraWidth(), set->GetCameraHeight()));

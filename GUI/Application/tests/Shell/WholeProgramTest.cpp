@@ -58,15 +58,10 @@
 
 namespace {
 
-ShellTestApplication* WholeApp()
-{
-    return ShellTestApplication::Get();
-}
-
 // Keeps the picture beside the test program; false when it is one colour.
 bool ShotHasDetail(const char* name)
 {
-    QMainWindow* window = WholeApp()->GetMainWindow();
+    QMainWindow* window = App()->GetMainWindow();
     const QImage shot = window->grab().toImage();
     shot.save(QDir::current().filePath(QString::fromLatin1(name)), "PNG");
     if (shot.isNull())
@@ -83,7 +78,7 @@ bool ShotHasDetail(const char* name)
 // when the menu does not show it.
 QAction* MenuEntry(const char* menuTitle, const char* id)
 {
-    const auto& menus = WholeApp()->GetMenuBarElements();
+    const auto& menus = App()->GetMenuBarElements();
     const auto found = menus.find(UT_String(menuTitle));
     QMenu* menu = found == menus.end() ? nullptr : found->second.second;
     if (!menu)
@@ -109,7 +104,7 @@ bool Choose(const char* menuTitle, const char* id)
 // A key press on the main window, as the keyboard sends it.
 void PressKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    QMainWindow* window = WholeApp()->GetMainWindow();
+    QMainWindow* window = App()->GetMainWindow();
     window->activateWindow();
     QApplication::setActiveWindow(window);
     QKeyEvent event(QEvent::KeyPress, key, modifiers);
@@ -119,7 +114,7 @@ void PressKey(int key, Qt::KeyboardModifiers modifiers)
 
 AS_DopeSheetLevelObj* FirstLevel()
 {
-    CVNDocument* document = WholeApp()->GetWorkingDocument();
+    CVNDocument* document = App()->GetWorkingDocument();
     CAnimationSetObj* set = document ? document->GetAnimationSet() : nullptr;
     CDopeSheetObj* scene = set ? set->GetCurrentDopeSheet() : nullptr;
     AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
@@ -150,7 +145,7 @@ QByteArray Contents(const QString& path)
 
 QString FirstRecent()
 {
-    const CVN_RecentFileList* recent = WholeApp()->GetRecentFileList();
+    const CVN_RecentFileList* recent = App()->GetRecentFileList();
     return recent && recent->GetSize() > 0 ? recent->GetFileSpec(0).GetFilePath().ToQString() : QString();
 }
 
@@ -169,7 +164,7 @@ CDopeSheetView* FocusedSheet()
 // The drawing level of the current project with that id.
 AS_DrawingLevelObj* DrawingLevel(DopeSheetLevelId id)
 {
-    CVNDocument* document = WholeApp()->GetWorkingDocument();
+    CVNDocument* document = App()->GetWorkingDocument();
     CAnimationSetObj* set = document ? document->GetAnimationSet() : nullptr;
     CDopeSheetObj* scene = set ? set->GetCurrentDopeSheet() : nullptr;
     AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
@@ -182,7 +177,7 @@ AS_DrawingLevelObj* DrawingLevel(DopeSheetLevelId id)
 QStringList MenuTitles()
 {
     QStringList titles;
-    for (const QAction* action : WholeApp()->GetMenuBar()->actions())
+    for (const QAction* action : App()->GetMenuBar()->actions())
         titles << action->text();
     return titles;
 }
@@ -198,7 +193,7 @@ TEST(Program, runs_a_project_from_the_start_screen_to_the_quit_command)
     const QString saveTo = temp.file("Flow");
     GUT_FileDialog::SetSaveAsScript(
         [&](const PL_FileSpec&, const UT_String&, const UT_String&) { return PL_FileSpec(UT_String(saveTo)); });
-    QMainWindow* window = WholeApp()->GetMainWindow();
+    QMainWindow* window = App()->GetMainWindow();
     ASSERT_NE(window, nullptr);
     window->resize(1024, 700);
     window->show();
@@ -206,34 +201,34 @@ TEST(Program, runs_a_project_from_the_start_screen_to_the_quit_command)
     // 1. The start screen, with the shipped message beside the page (no
     // message server is configured).
     WM_MessageProvider::close();
-    WM_MessageProvider::init(WholeApp(), false);
-    WholeApp()->OnOpenProjectWizard();
+    WM_MessageProvider::init(App(), false);
+    App()->OnOpenProjectWizard();
     Settle();
-    ASSERT_NE(WholeApp()->GetStartScreen(), nullptr);
-    WM_SideWebMessageDlg* startScreen = WholeApp()->GetStartScreen();
+    ASSERT_NE(App()->GetStartScreen(), nullptr);
+    WM_SideWebMessageDlg* startScreen = App()->GetStartScreen();
     ASSERT_TRUE(startScreen->isMessageShown());
     EXPECT_TRUE(startScreen->messageWidget()->isVisible());
     EXPECT_EQ(startScreen->messageWidget()->pixmap(Qt::ReturnByValue).size(), QSize(220, 768));
     EXPECT_EQ(startScreen->size(),
-              QSize(WholeApp()->GetWelcomeWidget()->width() + 220, WholeApp()->GetWelcomeWidget()->height()));
+              QSize(App()->GetWelcomeWidget()->width() + 220, App()->GetWelcomeWidget()->height()));
     EXPECT_FALSE(startScreen->toggleButton()->isVisible());
     EXPECT_TRUE(ShotHasDetail("program_start_screen.png"));
 
     // 2. A new project, 3. saved with Save As.
-    WholeApp()->OnFileNewIndirect();
+    App()->OnFileNewIndirect();
     Settle();
-    ASSERT_NE(WholeApp()->GetWorkingDocument(), nullptr);
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
     ASSERT_TRUE(Choose("&File", "fileSaveAs"));
     const QString package = saveTo + ".qvpd";
     ASSERT_TRUE(QFileInfo(package).isDir());
     const PL_FileSpec project = MainApplication::ResolveProjectPackage(PL_FileSpec(UT_String(package)));
 
     // 4. Reopened as a registered document, the command line's way.
-    WholeApp()->RegisterDocument(project);
-    WholeApp()->OnFileOpenRegistered();
+    App()->RegisterDocument(project);
+    App()->OnFileOpenRegistered();
     Settle();
-    ASSERT_NE(WholeApp()->GetWorkingDocument(), nullptr);
-    CAnimationSetObj* set = WholeApp()->GetWorkingDocument()->GetAnimationSet();
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    CAnimationSetObj* set = App()->GetWorkingDocument()->GetAnimationSet();
     ASSERT_NE(set, nullptr);
     const QString name = set->Get_AnimationSet_Name().ToQString();
     EXPECT_EQ(name, "Flow");
@@ -248,7 +243,7 @@ TEST(Program, runs_a_project_from_the_start_screen_to_the_quit_command)
     for (QToolBar* bar : window->findChildren<QToolBar*>())
         bars.insert(bar->objectName());
     EXPECT_FALSE(bars.empty());
-    QUI_LayoutManagerInterface* layout = WholeApp()->GetLayoutManager();
+    QUI_LayoutManagerInterface* layout = App()->GetLayoutManager();
     ASSERT_NE(layout, nullptr);
     for (int id : {2, 3, 4, 5, 6, 7, 9, 10, 18})
         EXPECT_TRUE(layout->HasWindow(id)) << id;
@@ -259,26 +254,26 @@ TEST(Program, runs_a_project_from_the_start_screen_to_the_quit_command)
     Rename(set, "Walk");
     QV_TemplateMgr::GetInstance()->SetModified(true, true);
     PressKey(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(WholeApp()->GetWorkingDocument()->IsDocumentDirty());
+    EXPECT_FALSE(App()->GetWorkingDocument()->IsDocumentDirty());
     EXPECT_FALSE(QV_TemplateMgr::GetInstance()->IsSomethingModified());
     EXPECT_TRUE(QFileInfo::exists(QV_TemplateMgr::GetInstance()->GetLocalCatalogFile().GetFilePath().ToQString()));
 
     // 6. The Quit command shows the quit message, closes the message
     // provider and ends the event loop once.
-    WholeApp()->ResetQuit();
+    App()->ResetQuit();
     // No server answered this run: closing the provider leaves its saved
     // folder with the index alone, naming no message.
-    const QDir saved(WholeApp()->getPersistentPrefFolder() + QStringLiteral("/wmessage"));
-    WholeApp()->OnQuit();
+    const QDir saved(App()->getPersistentPrefFolder() + QStringLiteral("/wmessage"));
+    App()->OnQuit();
     Settle();
-    ASSERT_NE(WholeApp()->Farewell(), nullptr);
-    EXPECT_EQ(WholeApp()->Farewell()->messageWidget()->pixmap(Qt::ReturnByValue).size(), QSize(480, 270));
+    ASSERT_NE(App()->Farewell(), nullptr);
+    EXPECT_EQ(App()->Farewell()->messageWidget()->pixmap(Qt::ReturnByValue).size(), QSize(480, 270));
     EXPECT_EQ(saved.entryList(QDir::Files, QDir::Name), QStringList{QStringLiteral("wmessagesinfo.xml")});
     EXPECT_FALSE(WM_MessageProvider::isSupportedContext(WM_MessageProvider::eQuitContext));
-    EXPECT_EQ(WholeApp()->quits, 1);
-    EXPECT_EQ(WholeApp()->GetWorkingDocument(), nullptr);
+    EXPECT_EQ(App()->quits, 1);
+    EXPECT_EQ(App()->GetWorkingDocument(), nullptr);
 
-    WholeApp()->ResetQuit();
+    App()->ResetQuit();
     GUT_FileDialog::SetSaveAsScript(nullptr);
     DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
     DB_FileIO::setIdentityFile(UT_String());
@@ -302,21 +297,21 @@ TEST(Program, a_users_session_runs_through_the_menus_and_keys_and_lands_on_disk)
     {
         ~Closing()
         {
-            WholeApp()->CloseWorkingDoc(false);
-            WholeApp()->ResetQuit();
+            App()->CloseWorkingDoc(false);
+            App()->ResetQuit();
             QV_TemplateMgr::GetInstance()->SetGlobalFolder(PL_FileSpec());
             GUT_FileDialog::SetSaveAsScript(nullptr);
             DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
             DB_FileIO::setIdentityFile(UT_String());
         }
     } closing;
-    QMainWindow* window = WholeApp()->GetMainWindow();
+    QMainWindow* window = App()->GetMainWindow();
     window->resize(1024, 700);
     window->show();
 
     // New Project from the File menu.
     ASSERT_TRUE(Choose("&File", "fileNew"));
-    CVNDocument* document = WholeApp()->GetWorkingDocument();
+    CVNDocument* document = App()->GetWorkingDocument();
     ASSERT_NE(document, nullptr);
     CAnimationSetObj* set = document->GetAnimationSet();
     ASSERT_NE(set, nullptr);
@@ -403,11 +398,11 @@ TEST(Program, a_users_session_runs_through_the_menus_and_keys_and_lands_on_disk)
 
     // Closed from the File menu, then reopened from Open Recent.
     ASSERT_TRUE(Choose("&File", "fileClose"));
-    EXPECT_EQ(WholeApp()->GetWorkingDocument(), nullptr);
+    EXPECT_EQ(App()->GetWorkingDocument(), nullptr);
     for (auto const& box : boxes.shown)
         ADD_FAILURE() << "a box at close: " << box.title.ToQString().toStdString() << ": "
                       << box.text.ToQString().toStdString();
-    const auto& menus = WholeApp()->GetMenuBarElements();
+    const auto& menus = App()->GetMenuBarElements();
     QMenu* recent = nullptr;
     for (const auto& [title, entry] : menus)
         if (entry.second)
@@ -420,10 +415,10 @@ TEST(Program, a_users_session_runs_through_the_menus_and_keys_and_lands_on_disk)
     EXPECT_EQ(recent->actions().first()->text(), "Run");
     recent->actions().first()->trigger();
     Settle();
-    ASSERT_NE(WholeApp()->GetWorkingDocument(), nullptr);
-    EXPECT_EQ(WholeApp()->GetWorkingDocument()->GetAnimationSet()->Get_AnimationSet_Name().ToQString(), "Run");
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    EXPECT_EQ(App()->GetWorkingDocument()->GetAnimationSet()->Get_AnimationSet_Name().ToQString(), "Run");
     EXPECT_EQ(FirstLevelName(), "Hop");
-    EXPECT_FALSE(WholeApp()->GetWorkingDocument()->IsDocumentDirty());
+    EXPECT_FALSE(App()->GetWorkingDocument()->IsDocumentDirty());
     AS_DrawingLevelObj* reopened = DrawingLevel(drawingsId);
     ASSERT_NE(reopened, nullptr);
     EXPECT_NE(reopened->GetCellDrawingId(5), AS_NoDrawingId) << "the pasted cells were saved";
@@ -476,29 +471,29 @@ TEST(Program, a_users_session_runs_through_the_menus_and_keys_and_lands_on_disk)
     EXPECT_FALSE(field->isVisible());
     window->setFocus(Qt::MouseFocusReason);
 
-    WholeApp()->ResetQuit();
-    WholeApp()->OnQuit();
+    App()->ResetQuit();
+    App()->OnQuit();
     Settle();
-    EXPECT_EQ(WholeApp()->GetWorkingDocument(), nullptr);
+    EXPECT_EQ(App()->GetWorkingDocument(), nullptr);
 }
 
 TEST(Program, accepting_the_start_page_accepts_the_start_screen_around_it)
 {
     WM_MessageProvider::close();
-    WM_MessageProvider::init(WholeApp(), false);
-    WholeApp()->CloseWorkingDoc(false);
-    WholeApp()->OnOpenProjectWizard();
+    WM_MessageProvider::init(App(), false);
+    App()->CloseWorkingDoc(false);
+    App()->OnOpenProjectWizard();
     Settle();
-    WM_SideWebMessageDlg* startScreen = WholeApp()->GetStartScreen();
+    WM_SideWebMessageDlg* startScreen = App()->GetStartScreen();
     ASSERT_NE(startScreen, nullptr);
-    ASSERT_EQ(startScreen->GetNestedDialog(), WholeApp()->GetWelcomeWidget());
+    ASSERT_EQ(startScreen->GetNestedDialog(), App()->GetWelcomeWidget());
     EXPECT_TRUE(startScreen->isVisible());
-    WholeApp()->GetWelcomeWidget()->accept();
+    App()->GetWelcomeWidget()->accept();
     EXPECT_EQ(startScreen->result(), QDialog::Accepted);
     EXPECT_FALSE(startScreen->isVisible());
-    WholeApp()->OnOpenProjectWizard();
+    App()->OnOpenProjectWizard();
     Settle();
-    EXPECT_TRUE(WholeApp()->GetStartScreen()->isVisible());
+    EXPECT_TRUE(App()->GetStartScreen()->isVisible());
 }
 
 namespace {
@@ -575,10 +570,10 @@ TEST(SampleProject, DISABLED_writes_the_shipped_sample)
     DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
     DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
     GUT_AdvancedProgress::SetClosingDelay(0);
-    WholeApp()->CloseWorkingDoc(false);
-    WholeApp()->OnFileNewIndirect();
+    App()->CloseWorkingDoc(false);
+    App()->OnFileNewIndirect();
     Settle();
-    CVNDocument* document = WholeApp()->GetWorkingDocument();
+    CVNDocument* document = App()->GetWorkingDocument();
     ASSERT_NE(document, nullptr);
     CAnimationSetObj* set = document->GetAnimationSet();
     set->Set_AnimationSet_Name(UT_String("Bouncing Ball"));
@@ -604,20 +599,20 @@ TEST(SampleProject, DISABLED_writes_the_shipped_sample)
         QDir().mkpath(QFileInfo(to).path());
         ASSERT_TRUE(QFile::copy(from, to)) << from.toStdString();
     }
-    WholeApp()->CloseWorkingDoc(false);
+    App()->CloseWorkingDoc(false);
 }
 
 TEST(SampleProject, the_start_pages_sample_button_opens_the_bouncing_ball)
 {
     ASSERT_TRUE(QFileInfo(SampleFile()).isFile());
-    WholeApp()->CloseWorkingDoc(false);
-    WholeApp()->OnOpenProjectWizard();
+    App()->CloseWorkingDoc(false);
+    App()->OnOpenProjectWizard();
     Settle();
-    ASSERT_NE(WholeApp()->GetWelcomeWidget(), nullptr);
-    ASSERT_NE(WholeApp()->GetWelcomeWidget()->SampleButton(), nullptr);
-    WholeApp()->GetWelcomeWidget()->SampleButton()->click();
+    ASSERT_NE(App()->GetWelcomeWidget(), nullptr);
+    ASSERT_NE(App()->GetWelcomeWidget()->SampleButton(), nullptr);
+    App()->GetWelcomeWidget()->SampleButton()->click();
     Settle();
-    CVNDocument* document = WholeApp()->GetWorkingDocument();
+    CVNDocument* document = App()->GetWorkingDocument();
     ASSERT_NE(document, nullptr);
     CAnimationSetObj* set = document->GetAnimationSet();
     EXPECT_EQ(set->GetFrameRate(), 24);
@@ -638,9 +633,9 @@ TEST(SampleProject, the_start_pages_sample_button_opens_the_bouncing_ball)
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current->GetLevelName(), UT_String("Ball"));
     Settle();
-    CCanvasView* view = WholeApp()->GetDrawingEnvironment()->GetCanvasView();
+    CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
     ASSERT_NE(view, nullptr);
     EXPECT_GT(PixelsNear(view->GetCanvasWidget()->grab().toImage(), QColor(220, 60, 40)), 100);
     EXPECT_TRUE(ShotHasDetail("program_sample_project.png"));
-    WholeApp()->CloseWorkingDoc(false);
+    App()->CloseWorkingDoc(false);
 }

@@ -56,11 +56,6 @@
 
 namespace {
 
-ShellTestApplication* SetApp()
-{
-    return ShellTestApplication::Get();
-}
-
 struct SilentBoxes : UT_MessageHandler
 {
     std::vector<UT_String> shown;
@@ -80,18 +75,18 @@ protected:
     void SetUp() override
     {
         GUT_AdvancedProgress::SetClosingDelay(0);
-        SetApp()->posted.clear();
-        SetApp()->OnFileNewIndirect();
-        ASSERT_NE(SetApp()->GetWorkingDocument(), nullptr);
+        App()->posted.clear();
+        App()->OnFileNewIndirect();
+        ASSERT_NE(App()->GetWorkingDocument(), nullptr);
     }
     void TearDown() override
     {
-        SetApp()->CloseWorkingDoc(false);
-        SetApp()->onlyLastingPanels = false;
-        SetApp()->ResetQuit();
+        App()->CloseWorkingDoc(false);
+        App()->onlyLastingPanels = false;
+        App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    static QUI_LayoutManagerInterface* Layout() { return SetApp()->GetLayoutManager(); }
+    static QUI_LayoutManagerInterface* Layout() { return App()->GetLayoutManager(); }
     static std::vector<int> Ids()
     {
         std::vector<int> ids;
@@ -154,39 +149,39 @@ TEST_F(WindowSetTest, a_project_gets_its_windows_under_the_fixed_ids)
         EXPECT_NE(window->internalWidget(), nullptr);
     }
     EXPECT_EQ(Ids(), ids);
-    EXPECT_EQ(SetApp()->GetPropertyTabsWindow(), nullptr);
+    EXPECT_EQ(App()->GetPropertyTabsWindow(), nullptr);
     // The exposure sheet and the drawing view share one light table.
-    ASSERT_NE(SetApp()->GetDopeSheetView(), nullptr);
-    EXPECT_EQ(SetApp()->GetDopeSheetView()->GetLightTableCtrl(), CDrawingView::GetStaticLightTableControl());
+    ASSERT_NE(App()->GetDopeSheetView(), nullptr);
+    EXPECT_EQ(App()->GetDopeSheetView()->GetLightTableCtrl(), CDrawingView::GetStaticLightTableControl());
 }
 
 TEST_F(WindowSetTest, without_optional_panels_the_set_is_the_lasting_windows)
 {
-    SetApp()->CloseWorkingDoc(false);
-    SetApp()->onlyLastingPanels = true;
-    SetApp()->OnFileNewIndirect();
+    App()->CloseWorkingDoc(false);
+    App()->onlyLastingPanels = true;
+    App()->OnFileNewIndirect();
     EXPECT_EQ(Ids(), (std::vector<int>{2, 3, 4, 5, 6, 7, 9, 10, 18}));
     // Nothing to raise: the raise commands do nothing.
-    SetApp()->raisePropertyWindow();
-    SetApp()->raiseLipsyncWindow();
-    SetApp()->raiseMotionCaptureWindow();
+    App()->raisePropertyWindow();
+    App()->raiseLipsyncWindow();
+    App()->raiseMotionCaptureWindow();
 }
 
 TEST_F(WindowSetTest, clearing_leaves_the_editors_and_skips_what_is_absent)
 {
-    GUT_DeferredPanel* library = SetApp()->TakeTemplateBrowser();
-    SetApp()->ClearAllWindows();
+    GUT_DeferredPanel* library = App()->TakeTemplateBrowser();
+    App()->ClearAllWindows();
     EXPECT_EQ(Ids(), (std::vector<int>{2, 3, 4, 5, 7}));
-    SetApp()->PutTemplateBrowser(library);
-    SetApp()->ClearAllWindows();
+    App()->PutTemplateBrowser(library);
+    App()->ClearAllWindows();
     EXPECT_EQ(Ids(), (std::vector<int>{2, 3, 4, 5}));
 }
 
 TEST_F(WindowSetTest, panels_made_only_when_absent_are_attached_again)
 {
-    SQ_TransitionManagerDlg* storyline = SetApp()->MakeTransitionManagerAgain();
-    EXPECT_EQ(SetApp()->MakeTransitionManagerAgain(), storyline);
-    EXPECT_EQ(storyline->animationSet(), SetApp()->GetWorkingDocument()->GetAnimationSet());
+    SQ_TransitionManagerDlg* storyline = App()->MakeTransitionManagerAgain();
+    EXPECT_EQ(App()->MakeTransitionManagerAgain(), storyline);
+    EXPECT_EQ(storyline->animationSet(), App()->GetWorkingDocument()->GetAnimationSet());
 }
 
 TEST_F(WindowSetTest, switching_editors_raises_a_shown_window_and_swaps_with_a_hidden_one)
@@ -194,21 +189,21 @@ TEST_F(WindowSetTest, switching_editors_raises_a_shown_window_and_swaps_with_a_h
     CScrollDrawView* drawingFrame = FrameOf(2);
     CScrollDrawView* cameraFrame = FrameOf(3);
     ASSERT_TRUE(drawingFrame && cameraFrame);
-    CVNEditorEnvironment* drawing = SetApp()->GetDrawingEnvironment();
-    CVNEditorEnvironment* camera = SetApp()->GetCameraEnvironment();
+    CVNEditorEnvironment* drawing = App()->GetDrawingEnvironment();
+    CVNEditorEnvironment* camera = App()->GetCameraEnvironment();
 
-    SetApp()->switchToDrawing(drawingFrame);
+    App()->switchToDrawing(drawingFrame);
     EXPECT_EQ(drawingFrame->GetEditorEnvironment(), drawing);
 
     QUI_Window* cameraWindow = Layout()->GetWindow(3);
     cameraWindow->window()->show();
-    SetApp()->switchToCamera(drawingFrame);
+    App()->switchToCamera(drawingFrame);
     EXPECT_EQ(drawingFrame->GetEditorEnvironment(), drawing);
     EXPECT_EQ(cameraFrame->GetEditorEnvironment(), camera);
 
     cameraWindow->window()->hide();
     QUI_Window* drawingWindow = Layout()->GetWindow(2);
-    SetApp()->switchToCamera(drawingFrame);
+    App()->switchToCamera(drawingFrame);
     EXPECT_EQ(drawingFrame->GetEditorEnvironment(), camera);
     EXPECT_EQ(cameraFrame->GetEditorEnvironment(), drawing);
     EXPECT_EQ(drawingWindow->windowId(), 3);
@@ -223,15 +218,15 @@ TEST_F(WindowSetTest, switching_editors_raises_a_shown_window_and_swaps_with_a_h
 
 TEST_F(WindowSetTest, editor_refreshes_wait_a_second_after_the_last_request)
 {
-    QTimer* timer = SetApp()->EditorsRefreshTimer();
+    QTimer* timer = App()->EditorsRefreshTimer();
     // A refresh an earlier test left pending goes first.
-    SetApp()->RefreshAllEditorsDelayed();
-    CCanvasView* drawing = SetApp()->GetDrawingEnvironment()->GetCanvasView();
-    CCanvasView* camera = SetApp()->GetCameraEnvironment()->GetCanvasView();
+    App()->RefreshAllEditorsDelayed();
+    CCanvasView* drawing = App()->GetDrawingEnvironment()->GetCanvasView();
+    CCanvasView* camera = App()->GetCameraEnvironment()->GetCanvasView();
     const auto counts = [&] {
         std::vector<int> c;
-        for (CVNEditorEnvironment* e : {SetApp()->GetDrawingEnvironment(), SetApp()->GetCameraEnvironment(),
-                                        SetApp()->GetTopEnvironment(), SetApp()->GetSideEnvironment()})
+        for (CVNEditorEnvironment* e : {App()->GetDrawingEnvironment(), App()->GetCameraEnvironment(),
+                                        App()->GetTopEnvironment(), App()->GetSideEnvironment()})
             c.push_back(e->GetCanvasView()->InvalidationCount());
         return c;
     };
@@ -250,12 +245,12 @@ TEST_F(WindowSetTest, editor_refreshes_wait_a_second_after_the_last_request)
         SCOPED_TRACE(c.name);
         const std::vector<int> before = counts();
         for (CCanvasView* view : c.requests)
-            SetApp()->RefreshAllEditors(view);
+            App()->RefreshAllEditors(view);
         ASSERT_TRUE(timer->isActive());
         EXPECT_TRUE(timer->isSingleShot());
         EXPECT_EQ(timer->interval(), 1000);
         EXPECT_EQ(counts(), before);
-        SetApp()->RefreshAllEditorsDelayed();
+        App()->RefreshAllEditorsDelayed();
         EXPECT_FALSE(timer->isActive());
         std::vector<int> added = counts();
         for (std::size_t i = 0; i < added.size(); ++i)
@@ -265,18 +260,18 @@ TEST_F(WindowSetTest, editor_refreshes_wait_a_second_after_the_last_request)
     // An environment shown nowhere is not drawn.
     FrameOf(4)->SetEditorEnvironment(nullptr);
     const std::vector<int> before = counts();
-    SetApp()->RefreshAllEditors(nullptr);
-    SetApp()->RefreshAllEditorsDelayed();
+    App()->RefreshAllEditors(nullptr);
+    App()->RefreshAllEditorsDelayed();
     EXPECT_EQ(counts()[2], before[2]);
 }
 
 TEST_F(WindowSetTest, view_refreshes_come_once_a_tenth_of_a_second_after_the_first_request)
 {
-    QTimer* timer = SetApp()->ViewsRefreshTimer();
-    CCanvasView* camera = SetApp()->GetCameraEnvironment()->GetCanvasView();
+    QTimer* timer = App()->ViewsRefreshTimer();
+    CCanvasView* camera = App()->GetCameraEnvironment()->GetCanvasView();
     const int before = camera->InvalidationCount();
     for (int i = 0; i < 10; ++i)
-        SetApp()->RefreshAllViewsFromRenderer();
+        App()->RefreshAllViewsFromRenderer();
     ASSERT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 100);
     QElapsedTimer clock;
@@ -288,7 +283,7 @@ TEST_F(WindowSetTest, view_refreshes_come_once_a_tenth_of_a_second_after_the_fir
 
 TEST_F(WindowSetTest, a_panel_form_that_cannot_be_loaded_fails_the_open_back_to_the_start_screen)
 {
-    SetApp()->CloseWorkingDoc(false);
+    App()->CloseWorkingDoc(false);
     CvnTestTemp temp;
     // The shipped resources without the colour panel's form.
     const QDir shipped(QString::fromStdU16String(PLT_Bundle::ResourceFolder()));
@@ -301,11 +296,11 @@ TEST_F(WindowSetTest, a_panel_form_that_cannot_be_loaded_fails_the_open_back_to_
             QFile::link(form.absoluteFilePath(), temp.file("forms/" + form.fileName()));
     const std::u16string resources = PLT_Bundle::ResourceFolder();
     PLT_Bundle::SetResourceFolder(temp.path().toStdU16String());
-    SetApp()->posted.clear();
-    EXPECT_THROW(SetApp()->OnFileNewIndirect(), std::runtime_error);
+    App()->posted.clear();
+    EXPECT_THROW(App()->OnFileNewIndirect(), std::runtime_error);
     PLT_Bundle::SetResourceFolder(resources);
-    EXPECT_EQ(SetApp()->GetWorkingDocument(), nullptr);
-    EXPECT_TRUE(SetApp()->posted.contains("OnOpenProjectWizard()"));
+    EXPECT_EQ(App()->GetWorkingDocument(), nullptr);
+    EXPECT_TRUE(App()->posted.contains("OnOpenProjectWizard()"));
     EXPECT_EQ(Layout()->BeginWindow(), Layout()->EndWindow());
 }
 
@@ -313,9 +308,9 @@ TEST_F(WindowSetTest, a_frame_that_lost_its_editor_takes_its_window_along_when_t
 {
     FrameOf(2)->SetEditorEnvironment(nullptr);
     FrameOf(4)->SetEditorEnvironment(nullptr);
-    SetApp()->CloseWorkingDoc(false);
+    App()->CloseWorkingDoc(false);
     EXPECT_EQ(Layout()->BeginWindow(), Layout()->EndWindow());
-    SetApp()->OnFileNewIndirect();
+    App()->OnFileNewIndirect();
     for (int id = 2; id <= 5; ++id) {
         SCOPED_TRACE(id);
         ASSERT_NE(FrameOf(id), nullptr);
@@ -325,7 +320,7 @@ TEST_F(WindowSetTest, a_frame_that_lost_its_editor_takes_its_window_along_when_t
 
 TEST_F(WindowSetTest, a_new_project_opens_on_the_drawing_workspace_with_the_next_panels_tabbed_and_the_rest_hidden)
 {
-    QMainWindow* main = SetApp()->GetMainWindow();
+    QMainWindow* main = App()->GetMainWindow();
     main->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(Layout()->CurrentLayout().GetName(), UT_String("Drawing"));
@@ -377,7 +372,7 @@ TEST_F(WindowSetTest, a_new_project_opens_on_the_drawing_workspace_with_the_next
     }
 
     // The Window menu's entry brings a hidden panel up.
-    GUT_Action* showHide = SetApp()->GetAccelerators().GetAction(QStringLiteral("FonctionEditorWindowShowHide"));
+    GUT_Action* showHide = App()->GetAccelerators().GetAction(QStringLiteral("FonctionEditorWindowShowHide"));
     ASSERT_NE(showHide, nullptr);
     showHide->GetQAction()->trigger();
     QCoreApplication::processEvents();
@@ -386,10 +381,10 @@ TEST_F(WindowSetTest, a_new_project_opens_on_the_drawing_workspace_with_the_next
 
 TEST_F(WindowSetTest, the_panels_a_new_project_hides_are_made_on_their_windows_first_show_and_join_the_project)
 {
-    QMainWindow* main = SetApp()->GetMainWindow();
+    QMainWindow* main = App()->GetMainWindow();
     main->show();
     QCoreApplication::processEvents();
-    CAnimationSetObj* set = SetApp()->GetWorkingDocument()->GetAnimationSet();
+    CAnimationSetObj* set = App()->GetWorkingDocument()->GetAnimationSet();
     const struct
     {
         int id;
@@ -397,11 +392,11 @@ TEST_F(WindowSetTest, the_panels_a_new_project_hides_are_made_on_their_windows_f
         std::function<bool()> joined;
     } panels[] = {
         {CVN_Window::eFunctionEditor, "FonctionEditorWindowShowHide",
-         [] { return SetApp()->GetFunctionEditor()->editor()->IsObserving(); }},
+         [] { return App()->GetFunctionEditor()->editor()->IsObserving(); }},
         {CVN_Window::eTransitionManager, "TransitionManagerWindowShowHide",
-         [set] { return SetApp()->GetStoryline()->animationSet() == set; }},
+         [set] { return App()->GetStoryline()->animationSet() == set; }},
         {CVN_Window::eArtLibrary, "ArtLibraryWindowShowHide",
-         [set] { return SetApp()->GetArtLibrary()->GetAnimationSet() == set; }},
+         [set] { return App()->GetArtLibrary()->GetAnimationSet() == set; }},
     };
     for (const auto& panel : panels) {
         SCOPED_TRACE(panel.showHide);
@@ -410,7 +405,7 @@ TEST_F(WindowSetTest, the_panels_a_new_project_hides_are_made_on_their_windows_f
         auto* host = qobject_cast<GUT_DeferredPanel*>(window->internalWidget());
         ASSERT_NE(host, nullptr);
         EXPECT_FALSE(host->IsMade()) << "hidden, it is not made yet";
-        GUT_Action* showHide = SetApp()->GetAccelerators().GetAction(QString::fromLatin1(panel.showHide));
+        GUT_Action* showHide = App()->GetAccelerators().GetAction(QString::fromLatin1(panel.showHide));
         ASSERT_NE(showHide, nullptr);
         showHide->GetQAction()->trigger();
         QCoreApplication::processEvents();
@@ -442,22 +437,22 @@ bool ClickTab(QMainWindow* main, const QString& title)
 
 TEST_F(WindowSetTest, the_panels_a_new_project_tabs_behind_are_made_when_their_tab_is_raised_and_join_the_project)
 {
-    QMainWindow* main = SetApp()->GetMainWindow();
+    QMainWindow* main = App()->GetMainWindow();
     main->show();
     QCoreApplication::processEvents();
-    CVNDocument* document = SetApp()->GetWorkingDocument();
+    CVNDocument* document = App()->GetWorkingDocument();
     const struct
     {
         int id;
         std::function<bool()> joined;
     } panels[] = {
         {CVN_Window::eTemplateBrowser,
-         [set = document->GetAnimationSet()] { return SetApp()->GetTemplateBrowserPtr()->GetAnimationSet() == set; }},
-        {CVN_Window::eCells, [document] { return SetApp()->GetCellsPanel()->GetWorkingDoc() == document; }},
-        {CVN_Window::ePen, [document] { return SetApp()->GetPenPanel()->GetWorkingDoc() == document; }},
+         [set = document->GetAnimationSet()] { return App()->GetTemplateBrowserPtr()->GetAnimationSet() == set; }},
+        {CVN_Window::eCells, [document] { return App()->GetCellsPanel()->GetWorkingDoc() == document; }},
+        {CVN_Window::ePen, [document] { return App()->GetPenPanel()->GetWorkingDoc() == document; }},
         {CVN_Window::eFont,
          [] {
-             auto* combo = SetApp()->GetTextPanel()->findChild<QComboBox*>(QStringLiteral("m_fontCombo"));
+             auto* combo = App()->GetTextPanel()->findChild<QComboBox*>(QStringLiteral("m_fontCombo"));
              return combo && combo->count() > 0 && combo->currentIndex() == int(FUI_GlobalFontPropObservable.m_fontId);
          }},
     };
@@ -486,7 +481,7 @@ TEST_F(WindowSetTest, the_panels_a_new_project_tabs_behind_are_made_when_their_t
 // made later lists it.
 TEST_F(WindowSetTest, the_first_run_opens_the_default_library_before_the_library_panel_is_made)
 {
-    SetApp()->CloseWorkingDoc(false);
+    App()->CloseWorkingDoc(false);
     // The shipped resources with a default library.
     CvnTestTemp temp;
     const QDir shipped(QString::fromStdU16String(PLT_Bundle::ResourceFolder()));
@@ -505,16 +500,16 @@ TEST_F(WindowSetTest, the_first_run_opens_the_default_library_before_the_library
     ASSERT_FALSE(path.empty());
     PR_Preferences::GetInstance()->StoreDefaultTemplatesLoaded(false);
 
-    SetApp()->OnFileNewIndirect();
-    ASSERT_NE(SetApp()->GetWorkingDocument(), nullptr);
+    App()->OnFileNewIndirect();
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
     auto* host = qobject_cast<GUT_DeferredPanel*>(Layout()->GetWindow(CVN_Window::eTemplateBrowser)->internalWidget());
     ASSERT_NE(host, nullptr);
     EXPECT_FALSE(host->IsMade());
     EXPECT_TRUE(manager->IsRootNodeLoaded(path)) << "opened on the first run";
     EXPECT_TRUE(PR_Preferences::GetInstance()->DefaultTemplatesLoaded());
-    EXPECT_TRUE(SetApp()->HasTemplateBrowser()) << "its libraries are saved with the project";
+    EXPECT_TRUE(App()->HasTemplateBrowser()) << "its libraries are saved with the project";
 
-    QV_Frame* library = SetApp()->GetTemplateBrowserPtr();
+    QV_Frame* library = App()->GetTemplateBrowserPtr();
     ASSERT_NE(library, nullptr);
     ASSERT_NE(library->GetTree(), nullptr);
     bool listed = false;
@@ -523,8 +518,8 @@ TEST_F(WindowSetTest, the_first_run_opens_the_default_library_before_the_library
     EXPECT_TRUE(listed) << "the panel made later lists it";
 
     // The next project opens it no second time.
-    SetApp()->CloseWorkingDoc(false);
-    SetApp()->OnFileNewIndirect();
+    App()->CloseWorkingDoc(false);
+    App()->OnFileNewIndirect();
     int copies = 0;
     for (QV_CatalogRootNode* root : manager->GetRoots(QV_TemplateMgr::eGeneralTemplates))
         copies += root->GetFileName().IsValid() && root->GetFileName().GetFilePath() == path;
@@ -539,7 +534,7 @@ TEST_F(WindowSetTest, the_first_run_opens_the_default_library_before_the_library
 
 TEST_F(WindowSetTest, the_window_menu_brings_a_panel_tabbed_behind_to_the_front_and_hides_it_only_from_there)
 {
-    QMainWindow* main = SetApp()->GetMainWindow();
+    QMainWindow* main = App()->GetMainWindow();
     main->show();
     QCoreApplication::processEvents();
     auto* sheet = qobject_cast<QDockWidget*>(Layout()->GetWindow(CVN_Window::eDopeSheet)->window());
@@ -550,7 +545,7 @@ TEST_F(WindowSetTest, the_window_menu_brings_a_panel_tabbed_behind_to_the_front_
     const QRect inside(QPoint(), main->size());
     ASSERT_FALSE(inside.intersects(sheet->geometry()));
 
-    GUT_Action* showHide = SetApp()->GetAccelerators().GetAction(QStringLiteral("DopeSheetWindowShowHide"));
+    GUT_Action* showHide = App()->GetAccelerators().GetAction(QStringLiteral("DopeSheetWindowShowHide"));
     ASSERT_NE(showHide, nullptr);
     showHide->GetQAction()->trigger();
     QCoreApplication::processEvents();
@@ -572,12 +567,12 @@ TEST_F(WindowSetTest, the_tool_properties_window_shows_what_belongs_to_the_curre
     ASSERT_NE(window, nullptr);
     auto* panel = qobject_cast<QUI_ToolsPropertiesDlg*>(window->internalWidget());
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel, SetApp()->GetToolsPropertiesDlg());
+    EXPECT_EQ(panel, App()->GetToolsPropertiesDlg());
     ASSERT_NE(panel->GetNoticeLabel(), nullptr) << "no tool has properties of its own yet";
-    EXPECT_EQ(panel->GetNoticeLabel()->text(), QStringLiteral("***  This tool has no properties  ***"));
+    EXPECT_EQ(panel->GetNoticeLabel()->text(), QStringLiteral("This tool has no properties."));
 
     // The Window menu lists it, as the user opens the menu.
-    const auto& menus = SetApp()->GetMenuBarElements();
+    const auto& menus = App()->GetMenuBarElements();
     const auto found = menus.find(UT_String("&Window"));
     ASSERT_NE(found, menus.end());
     QMenu* windowMenu = found->second.second;
@@ -598,7 +593,7 @@ TEST_F(WindowSetTest, the_tool_properties_window_shows_what_belongs_to_the_curre
     QWidget pencilOptions;
     panel->RegisterDrawingToolWidget({DT_DrawingToolManager::ePencilTool}, &pencilOptions);
     for (const char* id : {"pencilTool", "brushTool"}) {
-        GUT_Action* tool = SetApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        GUT_Action* tool = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
         ASSERT_NE(tool, nullptr) << id;
         tool->GetQAction()->trigger();
         QCoreApplication::processEvents();
@@ -624,7 +619,7 @@ TEST_F(WindowSetTest, the_text_window_holds_the_font_panel_whose_bold_command_se
     EXPECT_TRUE(FUI_GlobalFontPropObservable.m_autoKerning);
     // Bold runs before the panel was ever shown: the panel is made for it
     // and shows it.
-    GUT_Action* bold = SetApp()->GetAccelerators().GetAction(QStringLiteral("textBold"));
+    GUT_Action* bold = App()->GetAccelerators().GetAction(QStringLiteral("textBold"));
     ASSERT_NE(bold, nullptr);
     bold->validateAction();
     EXPECT_TRUE(bold->GetQAction()->isEnabled());
@@ -633,7 +628,7 @@ TEST_F(WindowSetTest, the_text_window_holds_the_font_panel_whose_bold_command_se
     bold->GetQAction()->trigger();
     EXPECT_EQ(FUI_GlobalFontPropObservable.m_bold, !first);
     ASSERT_TRUE(host->IsMade());
-    auto* panel = qobject_cast<FUI_FontTabDlg*>(SetApp()->GetTextPanel());
+    auto* panel = qobject_cast<FUI_FontTabDlg*>(App()->GetTextPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(window->internalWidget()->isAncestorOf(panel));
     ASSERT_NE(panel->findChild<QAbstractButton*>(QStringLiteral("m_boldB")), nullptr);
@@ -659,14 +654,14 @@ TEST_F(WindowSetTest, the_text_window_holds_the_font_panel_whose_bold_command_se
 // docks in a shown window: the panels tabbed behind are not made either.
 TEST_F(WindowSetTest, a_project_made_in_the_shown_window_leaves_the_panels_tabbed_behind_unmade)
 {
-    QMainWindow* main = SetApp()->GetMainWindow();
+    QMainWindow* main = App()->GetMainWindow();
     main->show();
     QCoreApplication::processEvents();
-    SetApp()->CloseWorkingDoc(false);
+    App()->CloseWorkingDoc(false);
     main->show();
     QCoreApplication::processEvents();
     ASSERT_TRUE(main->isVisible());
-    SetApp()->OnFileNewIndirect();
+    App()->OnFileNewIndirect();
     QCoreApplication::processEvents();
     for (int id : {CVN_Window::eTemplateBrowser, CVN_Window::eCells, CVN_Window::eFont, CVN_Window::ePen}) {
         SCOPED_TRACE(id);

@@ -255,7 +255,7 @@ TEST_F(BoneDrawingToolTest, drawing_over_a_plain_drawing_puts_a_skeleton_above_i
                "the bone lies from the press to the release");
 
     // Two steps: the skeleton, then the bone.
-    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Create bone"));
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Create Bone"));
     const std::string end = State();
     Undo().Undo();
     EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Add Skeleton"));
@@ -384,7 +384,7 @@ TEST_F(BoneDrawingToolTest, reparenting_keeps_skeleton_space_places_and_never_ta
     auto* group = dynamic_cast<AS_ParamGroupLevel*>(ParentOf(b));
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->GetGroupType(), AS_ParamGroupLevel::eBoneGroup);
-    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Unparent bone"));
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Unparent Bone"));
     for (auto const& [name, place] : RestingBones())
         ExpectNear(place, places.at(name), 1e-2, name.c_str());
     const std::string detached = State();
@@ -591,7 +591,7 @@ TEST_F(BoneDrawingToolTest, a_session_over_pegs_and_bones_undoes_to_the_start_an
     float pressure = 1.0f;
     parent.OnMouseMove(Context(), PL_Keyboard::Flags(false), &away, &pressure, 1);
     parent.OnLButtonUp(Context(), PL_Keyboard::Flags(false), away);
-    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Unparent bone"));
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Unparent Bone"));
     GR_Deform::Bone resting, deformed;
     SP_Utils::getBonePosition(order, second, resting, deformed, 0);
     const VS_Vector base(float(resting.origin.x), float(resting.origin.y), 0.0f);

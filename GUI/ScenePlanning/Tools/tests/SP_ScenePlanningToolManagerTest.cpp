@@ -354,16 +354,23 @@ TEST_F(ToolManagerTest, the_display_toggles_invert_their_setting_and_show_their_
         const char* textOn;
         const char* textOff;
         bool checkInMenus;
+        // Whether the command stays enabled when the scene has nothing it
+        // acts on (the fixture's scene has no effect and no bone): on, when
+        // set, and off.
+        bool enabledOn, enabledOff;
     };
     const Case cases[] = {
-        {"OnPegOnlyMode", "OnUpdatePegOnlyMode", "Turn Off &Peg-Only Mode", "Turn On &Peg-Only Mode", false},
-        {"OnShowFrames", "OnUpdateShowFrames", "Hide &Frame Markers", "Show &Frame Markers", false},
-        {"OnDisableAllEffects", "OnUpdateDisableAllEffects", "Enable &All Effects", "Disable &All Effects", false},
-        {"OnShowElementsArms", "OnUpdateShowElementsArms", "Hide &Elements Arms", "Show &Elements Arms", false},
-        {"OnShowPivotPath", "OnUpdateShowPivotPath", "Hide &Pivot Path", "Show &Pivot Path", false},
-        {"OnShowPegGhosts", "OnUpdateShowPegGhosts", "Hide Peg &Ghosts", "Show Peg &Ghosts", false},
-        {"OnShowAllPegs", "OnUpdateShowAllPegs", "", "", true},
-        {"OnBoneToggleShowEnveloppe", "OnUpdateBoneToggleShowEnveloppe", "", "", false},
+        {"OnPegOnlyMode", "OnUpdatePegOnlyMode", "Turn Off &Peg-Only Mode", "Turn On &Peg-Only Mode", false, true, true},
+        {"OnShowFrames", "OnUpdateShowFrames", "Hide &Frame Markers", "Show &Frame Markers", false, true, true},
+        // Effects turned off can be turned on again, none can be turned off.
+        {"OnDisableAllEffects", "OnUpdateDisableAllEffects", "Enable &All Effects", "Disable &All Effects", false, true,
+         false},
+        {"OnShowElementsArms", "OnUpdateShowElementsArms", "Hide &Elements Arms", "Show &Elements Arms", false, true,
+         true},
+        {"OnShowPivotPath", "OnUpdateShowPivotPath", "Hide &Pivot Path", "Show &Pivot Path", false, true, true},
+        {"OnShowPegGhosts", "OnUpdateShowPegGhosts", "Hide Peg &Ghosts", "Show Peg &Ghosts", false, true, true},
+        {"OnShowAllPegs", "OnUpdateShowAllPegs", "", "", true, true, true},
+        {"OnBoneToggleShowEnveloppe", "OnUpdateBoneToggleShowEnveloppe", "", "", false, false, false},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.command);
@@ -374,7 +381,7 @@ TEST_F(ToolManagerTest, the_display_toggles_invert_their_setting_and_show_their_
             const GUT_CmdUI ui = UpdateBySlot(manager.get(), c.update);
             EXPECT_EQ(ui.IsChecked(), on);
             EXPECT_EQ(ui.IsCheckedInMenus(), on && c.checkInMenus);
-            EXPECT_TRUE(ui.IsEnabled()) << "an update that sets the state leaves the command enabled";
+            EXPECT_EQ(ui.IsEnabled(), on ? c.enabledOn : c.enabledOff);
             EXPECT_EQ(ui.GetText(), UT_String(on ? c.textOn : c.textOff));
         }
     }

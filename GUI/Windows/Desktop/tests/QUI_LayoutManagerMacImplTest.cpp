@@ -285,7 +285,7 @@ TEST_F(MacLayoutTest, palette_places_go_into_the_workspace_and_come_back)
     EXPECT_TRUE(visible);
 }
 
-TEST_F(MacLayoutTest, hiding_floating_tools_outside_full_screen_hides_only_floating_docks)
+TEST_F(MacLayoutTest, hiding_floating_tools_outside_full_screen_hides_the_palettes_and_the_floating_docks)
 {
     app.document = &document;
     manager.LoadToolBars();
@@ -312,11 +312,12 @@ TEST_F(MacLayoutTest, hiding_floating_tools_outside_full_screen_hides_only_float
     EXPECT_FALSE(floatingDock->isVisible());
     EXPECT_TRUE(dockedDock->isVisible());
     EXPECT_TRUE(bar->isVisible());
-    EXPECT_TRUE(manager.DrawingPalette()->IsVisible());
+    EXPECT_FALSE(manager.DrawingPalette()->IsVisible());
 
     manager.OnShowFloatingTools();
     EXPECT_FALSE(manager.AreFloatingToolsHidden());
     EXPECT_TRUE(floatingDock->isVisible());
+    EXPECT_TRUE(manager.DrawingPalette()->IsVisible());
 
     manager.SetupFullScreen(true);
     manager.OnShowFloatingTools();
