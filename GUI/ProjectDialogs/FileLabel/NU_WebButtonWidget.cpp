@@ -74,8 +74,12 @@ void NU_WebButtonWidget::SetCaption(const QString& caption)
         font.setBold(true);
         font.setPointSizeF(font.pointSizeF() * 1.25);
         m_caption->setFont(font);
-        // The page's style sheet colours its labels; the card's words stay white.
-        m_caption->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        // A label on a button takes the button's text role: white in both.
+        m_caption->setForegroundRole(QPalette::WindowText);
+        QPalette palette = m_caption->palette();
+        palette.setColor(QPalette::WindowText, Qt::white);
+        palette.setColor(QPalette::ButtonText, Qt::white);
+        m_caption->setPalette(palette);
     }
     m_caption->setText(caption);
     m_caption->setVisible(!caption.isEmpty());
