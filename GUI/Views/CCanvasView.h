@@ -66,6 +66,10 @@ class CCanvasView : public QObject, public virtual CCanvasViewInterface
     Q_OBJECT
 
 public:
+    // The name the view the user works in receives under: view commands
+    // chosen with the keys elsewhere go to it.
+    static constexpr const char* kCurrentViewTarget = "CurrentView";
+
     CCanvasView(CAnimationSetObj* set, const char* name);
     ~CCanvasView() override;
 
