@@ -1190,6 +1190,45 @@ void CCanvasView::OnResetCanvasTransform()
     NotifyZoomChanged();
 }
 
+namespace {
+bool Zoomed(const VL_View& view)
+{
+    return view.GetViewPoint().zoom != 0 || view.GetViewPoint().fov != VL_View::ViewPoint().fov;
+}
+bool Turned(const VL_View& view)
+{
+    return view.GetViewPoint().rotation != 0.0;
+}
+bool Moved(const VL_View& view)
+{
+    return view.GetViewPoint().offsetX != 0.0 || view.GetViewPoint().offsetY != 0.0;
+}
+} // namespace
+
+void CCanvasView::OnUpdateResetCanvasZoom(GUT_CmdUI* cmd)
+{
+    const VL_View* view = GetViewParameters();
+    cmd->SetEnabled(view && Zoomed(*view));
+}
+
+void CCanvasView::OnUpdateResetCanvasRotation(GUT_CmdUI* cmd)
+{
+    const VL_View* view = GetViewParameters();
+    cmd->SetEnabled(view && Turned(*view));
+}
+
+void CCanvasView::OnUpdateResetCanvasCenter(GUT_CmdUI* cmd)
+{
+    const VL_View* view = GetViewParameters();
+    cmd->SetEnabled(view && Moved(*view));
+}
+
+void CCanvasView::OnUpdateResetCanvasTransform(GUT_CmdUI* cmd)
+{
+    const VL_View* view = GetViewParameters();
+    cmd->SetEnabled(view && (Zoomed(*view) || Turned(*view) || Moved(*view)));
+}
+
 void CCanvasView::OnCenterOnMouse()
 {
     VL_View* view = GetViewParameters();

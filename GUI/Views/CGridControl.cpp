@@ -382,6 +382,8 @@ void CGridControl::OnUpdateOverlayGrid(GUT_CmdUI* cmd) const
 
 void CGridControl::OnUpdateOverlayGridMenu(GUT_CmdUI* cmd) const
 {
+    // Over or under the drawing shows only while the grid does.
+    cmd->SetEnabled(m_visible);
     cmd->SetCheck(false, false);
     cmd->SetText(UT_String(m_overlay ? GridTr("Underla&y") : GridTr("Overla&y")));
 }

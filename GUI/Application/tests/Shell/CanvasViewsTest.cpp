@@ -877,21 +877,33 @@ TEST_F(CanvasViewsShellTest, the_view_menu_acts_on_the_view_last_worked_in_while
     const QImage upright = Shown(cameraCanvas);
     ASSERT_GT(RedPixels(upright), 0);
     TriggerViewAction("canvasRotateClockwise");
+    TriggerViewAction("canvasZoomIn");
     ASSERT_NE(cameraView->GetViewPoint().rotation, 0.0);
     ASSERT_NE(Shown(cameraCanvas), upright);
     workInSheet();
 
-    // Every view command of the menu is offered and acts on the camera view.
-    const char* const commands[] = {"resetCanvasZoom",     "canvasRotateClockwise", "canvasRotateCounterClockwise",
-                                    "resetCanvasRotation", "resetCanvasCenter",     "resetCanvasTransform",
-                                    "centerOnMouse",       "sceneSwitchViews"};
-    for (const char* id : commands) {
-        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
-        ASSERT_NE(action, nullptr) << id;
+    // The view commands of the menu act on the camera view; a reset is
+    // offered while there is something to reset.
+    const struct
+    {
+        const char* id;
+        bool offered;
+    } commands[] = {
+        {"resetCanvasZoom", true},      {"canvasRotateClockwise", true}, {"canvasRotateCounterClockwise", true},
+        {"resetCanvasRotation", true},  {"resetCanvasCenter", false},    {"resetCanvasTransform", true},
+        {"centerOnMouse", true},        {"sceneSwitchViews", true},
+    };
+    for (auto const& command : commands) {
+        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(command.id));
+        ASSERT_NE(action, nullptr) << command.id;
         action->validateAction();
-        EXPECT_TRUE(action->GetQAction()->isEnabled()) << id << " with the exposure sheet in focus";
+        EXPECT_EQ(action->GetQAction()->isEnabled(), command.offered) << command.id << " with the sheet in focus";
     }
+    TriggerViewAction("resetCanvasZoom");
     TriggerViewAction("resetCanvasRotation");
+    GUT_Action* resetView = App()->GetAccelerators().GetAction(QStringLiteral("resetCanvasTransform"));
+    resetView->validateAction();
+    EXPECT_FALSE(resetView->GetQAction()->isEnabled()) << "nothing is left to reset";
     EXPECT_DOUBLE_EQ(cameraView->GetViewPoint().rotation, 0.0);
     EXPECT_EQ(Shown(cameraCanvas), upright) << "the camera view is drawn upright again";
     EXPECT_DOUBLE_EQ(drawing->GetViewPoint().rotation, 0.0);
