@@ -1,5 +1,6 @@
 #include "GUI/Views/CGridControl.h"
 
+#include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/Canvas/VS_CanvasObj.h"
@@ -340,6 +341,10 @@ void CGridControl::OnOverlayGrid()
 {
     m_overlay = m_overlay ? 0 : 1;
     Changed(false);
+    // Over or under an empty cell looks the same: the place is said.
+    if (GUT_AppServices* services = GUT_AppServices::Get())
+        services->ShowHint(m_overlay ? GridTr("The grid is drawn over the drawings.")
+                                     : GridTr("The grid is drawn under the drawings."));
 }
 
 void CGridControl::OnShowHideGrid()
