@@ -580,7 +580,7 @@ TEST_F(CanvasViewsShellTest, a_control_click_on_the_drawing_view_opens_its_menu_
     while (shown.isEmpty() && waited.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     watch.stop();
-    EXPECT_EQ(shown, (QStringList{"Cut", "Copy", "Paste", "Undo", "Redo"}));
+    EXPECT_EQ(shown, (QStringList{"Cut", "Copy", "Paste", "New", "Undo", "Redo"}));
 }
 
 TEST_F(CanvasViewsShellTest, the_camera_view_shows_the_scene_with_its_drawing_and_follows_storyline_playback)
