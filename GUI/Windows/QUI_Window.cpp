@@ -260,8 +260,21 @@ void QUI_Window::Show()
 {
     if (!m_topWidget)
         return;
+    const bool hidden = m_topWidget->isHidden();
     m_topWidget->setVisible(true);
     m_topWidget->raise();
+    if (hidden)
+        RoomWhenLaidOut();
+}
+
+void QUI_Window::RoomWhenLaidOut()
+{
+    // The main window lays the dock out once the event loop turns.
+    if (auto* dock = qobject_cast<QDockWidget*>(m_topWidget.data())) {
+        const QSize wanted = GetWindowSizeHint(m_windowId);
+        QPointer<QDockWidget> shown(dock);
+        QTimer::singleShot(0, dock, [shown, wanted] { GiveDockRoom(shown, wanted); });
+    }
 }
 
 void QUI_Window::Hide()
@@ -286,12 +299,7 @@ void QUI_Window::BringToFront()
     if (m_topWidget->isHidden()) {
         m_topWidget->setVisible(true);
         m_topWidget->raise();
-        // The main window lays the dock out once the event loop turns.
-        if (auto* dock = qobject_cast<QDockWidget*>(m_topWidget.data())) {
-            const QSize wanted = GetWindowSizeHint(m_windowId);
-            QPointer<QDockWidget> shown(dock);
-            QTimer::singleShot(0, dock, [shown, wanted] { GiveDockRoom(shown, wanted); });
-        }
+        RoomWhenLaidOut();
     } else if (m_topWidget->isMinimized()) {
         m_topWidget->showNormal();
         m_topWidget->raise();
