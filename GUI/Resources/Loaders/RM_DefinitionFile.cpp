@@ -83,9 +83,11 @@ void ForEachElement(const QDomElement& parent, const std::function<void(const QD
             visit(child);
 }
 
+// The source text of a translation is UTF-8: a degree sign in Latin-1
+// would show as a replacement character.
 QString Translate(const char* context, const QString& text)
 {
-    return QCoreApplication::translate(context, text.toLatin1().constData());
+    return QCoreApplication::translate(context, text.toUtf8().constData());
 }
 
 } // namespace RM_DefinitionFile

@@ -328,6 +328,16 @@ TEST_F(ShellProjectTest, a_drawing_selection_becomes_a_new_template_of_the_chose
     EXPECT_TRUE(UndoOrRedo("editUndo").contains(QStringLiteral("Export Template")));
     EXPECT_TRUE(library->GetChildren().empty()) << "undone";
 
+    // A level named from a file with a slash the rename dialogs refuse: its
+    // template is named as the library's folder can hold it.
+    level->SetLevelName(UT_String("Walk/Run"));
+    tools->selectAll();
+    ASSERT_TRUE(Enabled("exportTemplate"));
+    Trigger("exportTemplate");
+    ASSERT_EQ(library->GetChildren().size(), 1u) << "one new template";
+    EXPECT_EQ(library->GetChildren().front()->GetName().ToQString(), QStringLiteral("Walk_Run.qvx"));
+    EXPECT_TRUE(library->GetSavePath(library->GetChildren().front()->GetName()).IsValid());
+
     library->Lock(true);
     tree->SelectNode(library, false);
     tree->OnCloseLibrary();

@@ -31,6 +31,7 @@
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "TestSupport/Tools/ToolRig.h"
 
 #include <QApplication>
@@ -309,6 +310,40 @@ TEST_F(RepositionAllShellTest, a_handle_drag_scales_every_unlocked_drawing_of_th
     EXPECT_EQ(All(), before);
     ASSERT_TRUE(undo->Redo());
     EXPECT_EQ(All(), after);
+}
+
+// A step over two drawings, one of which then left its element without a
+// step of its own: each Edit > Undo says so and changes nothing, where each
+// press used to undo a little more of the other drawing.
+TEST_F(RepositionAllShellTest, an_undo_that_cannot_find_one_of_its_drawings_changes_none_however_often_it_is_chosen)
+{
+    auto* drawingLevel = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentDrawingLevelPtr();
+    ASSERT_NE(drawingLevel, nullptr);
+    AS_DopeSheetDrawingObj* cell = drawingLevel->GetDrawing(1u);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->GetDrawingObj(), second);
+    const DopeSheetDrawingId gone = cell->GetDrawingId();
+    SelTrigger("repositionAllTool");
+    auto* tool = dynamic_cast<DT_RepositionAllDrawingTool*>(drawing->GetDrawingTool());
+    ASSERT_NE(tool, nullptr);
+    const QPoint handle = At(tool->GetSelectionBoundingBox().m_max.x, 0);
+    Drag({handle, handle + QPoint(10, 0), handle + QPoint(40, 0)});
+    ASSERT_EQ(undo->GetUndoLabel(), UT_String("Reposition all drawings"));
+    const std::string moved = BytesOf(first);
+    const std::size_t steps = undo->GetUndoCount();
+
+    drawingLevel->DeleteDrawing(gone);
+    second = nullptr;
+    boxes.shown.clear();
+    for (int press = 0; press < 3; ++press) {
+        SelTrigger("editUndo");
+        EXPECT_EQ(BytesOf(first), moved) << "press " << press;
+        EXPECT_EQ(undo->GetUndoCount(), steps) << "the step stays to be tried again";
+        EXPECT_EQ(undo->GetRedoCount(), 0u);
+    }
+    ASSERT_EQ(boxes.shown.size(), 3u) << "each press says why";
+    EXPECT_EQ(boxes.shown.front().type, int(UT_MessageHandler::eError));
+    EXPECT_FALSE(boxes.shown.front().text.empty());
 }
 
 TEST_F(RepositionAllShellTest, an_arrow_key_nudges_every_drawing)
@@ -901,6 +936,14 @@ TEST_F(SelectionToolsShellTest, the_edit_menu_flips_and_turns_the_band_selected_
     EXPECT_NEAR(mirrored.m_min.x, box.m_min.x, 1.0);
     EXPECT_NEAR(mirrored.m_max.x, box.m_max.x, 1.0);
 
+    // Edit > Transform names the turns with a degree sign.
+    for (auto const& [id, text] : {std::pair{"rotate90Clockwise", u8"Rotate 90\u00b0 CW"},
+                                   std::pair{"rotate180", u8"Rotate 180\u00b0"},
+                                   std::pair{"rotate90CounterClockwise", u8"Rotate 90\u00b0 CCW"}}) {
+        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        ASSERT_NE(action, nullptr) << id;
+        EXPECT_EQ(action->GetQAction()->text().remove(QLatin1Char('&')), QString::fromUtf8(reinterpret_cast<char const*>(text))) << id;
+    }
     ASSERT_TRUE(SelChoose("rotate90Clockwise"));
     EXPECT_EQ(undo->GetUndoLabel(), UT_String("Rotate 90\u00b0 CW"));
     const GR_Box2d turned = Tool()->GetSelectionBoundingBox();
