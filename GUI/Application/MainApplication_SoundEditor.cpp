@@ -81,7 +81,7 @@ void MainApplication::OnLipSyncSound()
         m_statusBar->showMessage(
             QCoreApplication::translate("MainApplication",
                                         "Lip-sync computed: the mouth letters stand on the sound's frames in the "
-                                        "exposure sheet and the timeline."),
+                                        "exposure sheet (Window > Exposure Sheet)."),
             10000);
 }
 
