@@ -19,6 +19,8 @@
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNCanvasGL.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Views/CVNFramesProbe.h"
+#include "GUI/Resources/PR_Preferences.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
@@ -860,6 +862,36 @@ void BM_GL_Camera_View_Repaint(benchmark::State& state)
 }
 BENCHMARK(BM_GL_Camera_View_Repaint)->Unit(benchmark::kMillisecond)->Iterations(kPlayedFrames);
 
+// The same repaints with the preferences' software frames: the view's rows
+// shaded on the band pool and its picture put on OpenGL. In the same run,
+// the probe start-up measures with, at the frame's size: its choice is right
+// on this machine when its two times are ordered as the views' are.
+void BM_GL_Camera_View_Repaint_Software_Frames(benchmark::State& state)
+{
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    const int kept = preferences->cameraViewFrames;
+    preferences->cameraViewFrames = PR_Preferences::eSoftwareFrames;
+    {
+        CameraViewRig rig(state);
+        if (rig.Ready()) {
+            int frame = 0;
+            FrameClock clock;
+            for (auto _ : state) {
+                clock.Start();
+                rig.Show(frame++);
+                clock.Stop();
+            }
+            clock.Report(state);
+            if (const std::optional<CVNFramesProbeTimes> probe = CVNMeasureFrames(int(kW), int(kH))) {
+                state.counters["probe_opengl_ms"] = probe->openGLMs;
+                state.counters["probe_software_ms"] = probe->softwareMs;
+            }
+        }
+    }
+    preferences->cameraViewFrames = kept;
+}
+BENCHMARK(BM_GL_Camera_View_Repaint_Software_Frames)->Unit(benchmark::kMillisecond)->Iterations(kPlayedFrames);
+
 // The shot playback plays: twice the scene's frames.
 constexpr int kPlaybackFrames = 96;
 
@@ -1280,6 +1312,7 @@ const std::vector<std::pair<std::string, std::string>> g_framePairs = {
     {"BM_GL_Scene_Frame_First_Build", "BM_GL_Scene_Frame_Cached/iterations:48"},
     {"BM_GL_Scene_Frame_Cached/iterations:48", "BM_GL_Scene_Frame_Floor/iterations:48"},
     {"BM_GL_Camera_View_Repaint/iterations:48", "BM_GL_Scene_Frame_Cached/iterations:48"},
+    {"BM_GL_Camera_View_Repaint_Software_Frames/iterations:48", "BM_GL_Camera_View_Repaint/iterations:48"},
     {"BM_GL_Camera_View_Playback/skip:0/layers:20/iterations:2", "BM_Scene_Playback_Frames_Rendered/iterations:1"},
     {"BM_GL_Scene_Frame_Floor/iterations:48", "BM_GL_Scene_Frame_Bare_Floor/iterations:48"},
     {"BM_Scene_Frame_20_Layers_Threads/1/min_time:2.000/real_time",

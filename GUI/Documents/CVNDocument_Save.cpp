@@ -244,13 +244,10 @@ bool CVNDocument::DoFileSave(bool globals, bool project, bool force)
             projectJournal->SetRecordFolder(m_projectFolder);
 
         bool projectTemplatesOk = true;
-        std::vector<UT_String> projectMessages;
         if (saveProjectTemplates) {
             projectTemplatesOk = SaveProjectTemplates(projectJournal, log);
             qCDebug(cvnDiagnostics).noquote()
                 << "===========Project Templates Saved: " << TrueFalse(projectTemplatesOk);
-            projectMessages = log->GetMessageList();
-            log->Clear();
         } else if (projectJournal && !projectJournal->IsEmpty()) {
             if (!projectJournal->Execute()) {
                 setOk = false;
@@ -258,6 +255,10 @@ bool CVNDocument::DoFileSave(bool globals, bool project, bool force)
                     log->AddErrorMessage(projectJournal->message);
             }
         }
+        // The project's errors are its own: the global library's save below
+        // fails only on what it meets itself.
+        std::vector<UT_String> projectMessages = log->GetMessageList();
+        log->Clear();
         if (setOk && projectTemplatesOk && saveSet)
             m_animationSet->SaveWasSuccessfull();
         projectJournal.Release();
@@ -287,10 +288,13 @@ bool CVNDocument::DoFileSave(bool globals, bool project, bool force)
                 templates->SaveWasSuccessfull(true, false);
             if (project && (saveProjectTemplates || saveSet))
                 templates->SaveWasSuccessfull(false, true);
+            // What the project's save noted on the way is still told.
+            for (const UT_String& message : projectMessages)
+                log->AddErrorMessage(message);
             qCDebug(cvnDiagnostics) << "===========Save Operation Succeeded!";
         } else {
             UT_String heading;
-            if (globals && project) {
+            if (saveGlobals && project) {
                 if (!globalsOk && projectOk)
                     heading = TrSave("The project was saved successfully,\nbut there was an error while saving the "
                                  "global library.\nThe global library was not saved.");
@@ -298,8 +302,8 @@ bool CVNDocument::DoFileSave(bool globals, bool project, bool force)
                     heading = TrSave("The global library was saved successfully,\nbut there was an error while "
                                  "saving the project.\nThe project was not saved.");
                 else
-                    heading = TrSave("There was an error while saving the project and the glogal library.");
-            } else if (globals && !globalsOk) {
+                    heading = TrSave("There was an error while saving the project and the global library.");
+            } else if (saveGlobals && !globalsOk) {
                 heading = TrSave("There was an error while saving the global library.\nThe global library was not saved.");
             } else if (project && !projectOk) {
                 heading = TrSave("There was an error while saving the project.\nThe project was not saved.");

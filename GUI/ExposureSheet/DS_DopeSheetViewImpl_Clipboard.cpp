@@ -54,7 +54,9 @@ void DS_DopeSheetViewImpl::Copy()
 void DS_DopeSheetViewImpl::Cut()
 {
     AS_CellIterator* cells = SelectedCells();
-    if (!cells)
+    // Empty cells hold nothing to cut; blanking them would let the exposure
+    // above run on into them.
+    if (!cells || IsEmpty())
         return;
     DD_DropMode mode;
     mode.SetWriteMode(0);

@@ -259,6 +259,9 @@ void PR_Preferences::LoadRenderingSettings()
     polygonCacheMemory = ReadInt(*this, section, "polygonCacheMemory", 64);
     bitmapRAMPercent = ReadInt(*this, section, "bitmapRAMPercent", 20);
     useStencilForPencils = ReadExactlyOne(*this, section, "useStencilForPencils", true);
+    cameraViewFrames = ReadInt(*this, section, "cameraViewFrames", eFastestFrames);
+    if (cameraViewFrames < eFastestFrames || cameraViewFrames > eSoftwareFrames)
+        cameraViewFrames = eFastestFrames;
 }
 
 void PR_Preferences::StoreRenderingSettings()
@@ -275,6 +278,14 @@ void PR_Preferences::StoreRenderingSettings()
     WriteInt(*this, section, "polygonCacheMemory", polygonCacheMemory);
     WriteInt(*this, section, "bitmapRAMPercent", bitmapRAMPercent);
     WriteFlag(*this, section, "useStencilForPencils", useStencilForPencils);
+    WriteInt(*this, section, "cameraViewFrames", cameraViewFrames);
+}
+
+bool PR_Preferences::CameraViewInSoftware(int choice) const
+{
+    if (choice == eFastestFrames)
+        return FramesMeasured() && measuredSoftwareFrameMs < measuredOpenGLFrameMs;
+    return choice == eSoftwareFrames;
 }
 
 void PR_Preferences::LoadSceneSettings()

@@ -151,6 +151,20 @@ public:
     int polygonCacheMemory = 64;
     int bitmapRAMPercent = 20;
     bool useStencilForPencils = true;
+    // How the Camera View shows its frames ("cameraViewFrames"): with the
+    // faster of OpenGL and the software renderer, as measured at this start,
+    // or always with one of them.
+    enum CameraViewFrames { eFastestFrames = 0, eOpenGLFrames = 1, eSoftwareFrames = 2 };
+    int cameraViewFrames = eFastestFrames;
+    // Milliseconds the same probe frame took on each at this start; not
+    // stored, negative until measured.
+    double measuredOpenGLFrameMs = -1.0;
+    double measuredSoftwareFrameMs = -1.0;
+    bool FramesMeasured() const { return measuredOpenGLFrameMs >= 0.0 && measuredSoftwareFrameMs >= 0.0; }
+    // Whether the Camera View draws its frames with the software renderer.
+    bool CameraViewInSoftware() const { return CameraViewInSoftware(cameraViewFrames); }
+    // The same for another choice.
+    bool CameraViewInSoftware(int choice) const;
     // The graphics card's shaders; the preferences dialog changes it until quit.
     bool useHardwareShaders = true;
     // What the running renderer uses.

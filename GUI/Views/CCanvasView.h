@@ -462,8 +462,13 @@ protected:
     // the storyline only the scene object is drawn.
     void Draw(CGraphicOps& ops) override;
     // The camera view shows an effect of the current frame as the export
-    // draws it, unless all effects are switched off: OpenGL draws none.
+    // draws it, unless all effects are switched off: OpenGL draws none. It
+    // shows every frame in software where the preferences choose that, or
+    // where the software renderer was measured faster than OpenGL.
     bool NeedsSoftwarePass() const override;
+    // The first OpenGL camera view drawn measures both renderers once the
+    // frame is up, when the preferences ask for the faster.
+    void OnDraw() override;
 
 private:
     // The scene object, then the current drawing and the tools' feedback,

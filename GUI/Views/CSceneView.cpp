@@ -8,7 +8,9 @@
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
+#include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Views/CGridControl.h"
+#include "GUI/Views/CVNFramesProbe.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
@@ -32,6 +34,7 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -247,7 +250,11 @@ void CSceneView::Draw(CGraphicOps& ops)
 
 bool CSceneView::NeedsSoftwarePass() const
 {
-    if (!m_camera || (m_settings && m_settings->DisableAllEffects()))
+    if (!m_camera)
+        return false;
+    if (PR_Preferences* preferences = PR_Preferences::GetInstance(); preferences && preferences->CameraViewInSoftware())
+        return true;
+    if (m_settings && m_settings->DisableAllEffects())
         return false;
     AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
     AS_SPCompositionOrder* order = cells.GetCompositionOrder();
@@ -258,6 +265,25 @@ bool CSceneView::NeedsSoftwarePass() const
             return true;
     }
     return false;
+}
+
+void CSceneView::OnDraw()
+{
+    CCanvasView::OnDraw();
+    static bool pending = false;
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    if (pending || !m_camera || !DrawsWithOpenGL() || !preferences || preferences->FramesMeasured()
+        || preferences->cameraViewFrames != PR_Preferences::eFastestFrames)
+        return;
+    pending = true;
+    // After this paint, so that the window is up before the measure.
+    QTimer::singleShot(0, this, [this] {
+        pending = false;
+        QWidget* canvas = GetCanvasWidget();
+        if (canvas && CVNMeasureFramesOnce(canvas->width(), canvas->height())
+            && PR_Preferences::GetInstance()->CameraViewInSoftware())
+            InvalidateCanvas();
+    });
 }
 
 void CSceneView::OnUpdateCellIterator(AS_CellIteratorObserverData const& data)

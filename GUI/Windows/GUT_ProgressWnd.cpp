@@ -23,6 +23,10 @@ GUT_ProgressWnd::GUT_ProgressWnd(QWidget* parent, const char* name, bool modal, 
     }
     setCancelButtonText(QCoreApplication::translate("GUT_ProgressWnd", "C&ancel").remove(QLatin1Char('&')));
     setMinimumDuration(0);
+    // Qt shows a progress dialog a few seconds after it is made, even one
+    // no step has reached yet; a window made before the caller's own
+    // question would then come up modal over it. It shows with its first step.
+    reset();
 }
 
 void GUT_ProgressWnd::DisallowCancel()

@@ -132,6 +132,8 @@ UT_Command* DC_ReplaceCellsCommand::Execute()
                                              frames, true);
         m_saved->Reset();
         // Saved frames past a level's end come back as blank cells: those go.
+        // Blank cells that ended the level and were not written back (a
+        // reload stops at the last drawing) come again.
         DD_DropMode removing = DD_DropMode::DrawingTimingOnly();
         removing.SetDeleteKind(DD_DropMode::eDeleteRemoves);
         for (const AS_CellIterator& at : DC_SelectedLevels(m_it)) {
@@ -140,6 +142,8 @@ UT_Command* DC_ReplaceCellsCommand::Execute()
                 continue;
             for (const auto& [id, length] : m_lengths) {
                 const AS_DrawingLevelObj::CellVector& cells = level->GetCells();
+                if (id == level->GetLevelId() && cells.size() < length)
+                    level->CreateCells(int(cells.size()), true, int(length - cells.size()));
                 if (id != level->GetLevelId() || cells.size() <= length)
                     continue;
                 if (std::all_of(cells.begin() + std::ptrdiff_t(length), cells.end(),

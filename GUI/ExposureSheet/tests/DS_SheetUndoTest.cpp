@@ -1,8 +1,7 @@
 // The sheet's commands in a long run of random steps (a fixed seed): cells
 // inserted, created, deleted, cut and pasted, exposures changed, cycles,
-// cell and element renames, cells dropped over another column's (a drop that
-// inserts is left out: its undo still loses cells below the drop),
-// elements reordered, frames deep-copied, drawings locked, each on a
+// cell and element renames, cells dropped onto another column's, inserted
+// or written over, elements reordered, frames deep-copied, drawings locked, each on a
 // random selection. Every step that records an undo step changes the scene
 // (its stored bytes or, in the canonical text, its drawings' content),
 // and undo gives back the stored bytes from before it (all but the drawing-id
@@ -19,8 +18,6 @@
 #include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
 #include "Service/DragDrop/DD_DragMessage.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
-#include "Service/Persistence/CPersistentStore.h"
-#include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CommonDrawingLevel.h"
@@ -32,15 +29,13 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "TestSupport/Scene/ProjectHarness.h"
+#include "TestSupport/Scene/StoredBytes.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
 #include <functional>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -71,67 +66,13 @@ struct SheetUndoBoxes : UT_MessageHandler
     int AskSaveChange(bool, const UT_String&, const UT_String&) override { return 2; }
 };
 
+using SceneTests::CountersOf;
+using SceneTests::FirstDifference;
+using Counters = SceneTests::DrawingCounters;
+
 std::string SheetBytes(const CDopeSheetObj& scene)
 {
-    DB_MemFile memory;
-    CPersistentStore store(&memory, true);
-    scene.Store(store);
-    return std::string(reinterpret_cast<const char*>(memory.GetBuffer()), memory.GetLength());
-}
-
-// The last drawing id each element's drawings have handed out. Undo leaves
-// these where they are, so that no id is ever handed out twice.
-using Counters = std::map<const AS_CommonDrawingLevel*, std::uint32_t>;
-Counters CountersOf(const CDopeSheetObj& scene)
-{
-    Counters counters;
-    const AS_SPCompositionOrder* order = scene.GetSPCompositionOrder();
-    for (int i = 0; order && i < order->GetSize(); ++i)
-        if (auto* level = dynamic_cast<AS_DrawingLevelObj*>(order->GetLevelPtr(unsigned(i))))
-            if (AS_CommonDrawingLevel* common = level->GetCommon())
-                counters[common] = common->GetLastDrawingId();
-    return counters;
-}
-
-std::size_t FirstDifference(const std::string& a, const std::string& b)
-{
-    std::size_t i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i])
-        ++i;
-    return i;
-}
-
-std::uint32_t WordAt(const std::string& bytes, std::size_t at)
-{
-    std::uint32_t word = 0;
-    std::memcpy(&word, bytes.data() + at, sizeof word);
-    return word;
-}
-
-// The same bytes but where a counter that moved from `was` to `now` is kept.
-bool SameButCounters(const std::string& before, const std::string& undone, const Counters& was, const Counters& now)
-{
-    if (before.size() != undone.size())
-        return false;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> moved;
-    for (const auto& [common, id] : was)
-        if (const auto it = now.find(common); it != now.end() && it->second != id)
-            moved.emplace_back(id, it->second);
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        if (before[i] == undone[i])
-            continue;
-        bool counter = false;
-        for (std::size_t start = i >= 3 ? i - 3 : 0; start <= i && start + 4 <= before.size() && !counter; ++start)
-            for (const auto& [from, to] : moved)
-                if (WordAt(before, start) == from && WordAt(undone, start) == to) {
-                    counter = true;
-                    i = start + 3;
-                    break;
-                }
-        if (!counter)
-            return false;
-    }
-    return true;
+    return SceneTests::StoredBytes(scene);
 }
 
 class SheetUndoTest : public ::testing::Test
@@ -245,6 +186,7 @@ TEST_F(SheetUndoTest, random_commands_undo_to_the_bytes_before_them_and_record_n
         {"cycle", [&] { logic->CreateCycle(pick(1, 3)); }},
         {"rename cell", [&] { logic->RenameCell(UT_String(labels[pick(0, 5)]), pick(0, 1) == 1); }},
         {"drop cells", [&] { DropSelectionAt(pick(0, Columns() - 1), pick(0, 12), false); }},
+        {"drop cells inserting", [&] { DropSelectionAt(pick(0, Columns() - 1), pick(0, 12), true); }},
         {"reorder elements",
          [&] {
              const int from = pick(0, Columns() - 1);
@@ -288,13 +230,14 @@ TEST_F(SheetUndoTest, random_commands_undo_to_the_bytes_before_them_and_record_n
         ASSERT_TRUE(undo->Undo());
         QCoreApplication::processEvents();
         const std::string undone = SheetBytes(*scene);
-        ASSERT_TRUE(SameButCounters(before, undone, counters, CountersOf(*scene)))
+        ASSERT_TRUE(SceneTests::SameBytesButCounters(before, undone, counters, CountersOf(*scene)))
             << n << ' ' << step.name << ": undo gives the bytes before (" << before.size() << " bytes, now "
             << undone.size() << ", first change at " << FirstDifference(before, undone) << ")";
         ASSERT_EQ(SceneTests::Digest(*project), digest) << n << ' ' << step.name << ": undo gives the drawings back";
         ASSERT_TRUE(undo->Redo());
         QCoreApplication::processEvents();
-        ASSERT_TRUE(SheetBytes(*scene) == after) << n << ' ' << step.name << ": redo gives the bytes after";
+        ASSERT_TRUE(SheetBytes(*scene) == after) << n << ' ' << step.name << ": redo gives the bytes after" << " (first change at "
+                                                 << FirstDifference(after, SheetBytes(*scene)) << ")";
         ASSERT_EQ(SceneTests::Digest(*project), changed) << n << ' ' << step.name << ": redo gives the drawings after";
         // Now and then the step stays undone, so the sheet does not only grow.
         if (pick(0, 2) == 0) {
@@ -303,4 +246,32 @@ TEST_F(SheetUndoTest, random_commands_undo_to_the_bytes_before_them_and_record_n
         }
     }
     EXPECT_GT(recorded, 400) << "most steps did something";
+}
+
+TEST_F(SheetUndoTest, an_inserting_drop_undoes_to_the_cells_below_it_and_redoes_them_pushed_down)
+{
+    SheetUndoBoxes boxes;
+    const AS_DrawingLevelObj* walk = SceneTests::DrawingLevelNamed(*scene, "Walk");
+    ASSERT_NE(walk, nullptr);
+    const AS_SPCompositionOrder& order = *scene->GetSPCompositionOrder();
+    const auto column = [&](const char* name) {
+        return order.GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, SceneTests::LevelNamed(*scene, name)->GetLevelId()).index;
+    };
+    const int from = column("Run"), to = column("Walk");
+    ASSERT_GE(from, 0);
+    ASSERT_GE(to, 0);
+    Select(0, from, 2, from);
+    const std::string before = SheetBytes(*scene);
+    const Counters counters = CountersOf(*scene);
+    DropSelectionAt(to, 2, true);
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    ASSERT_EQ(undo->GetUndoCount(), 1u);
+    EXPECT_EQ(SceneTests::CellsOf(*walk), "A A R R R B _ C C C D") << "the cells below make room";
+    const std::string after = SheetBytes(*scene);
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(SceneTests::CellsOf(*walk), "A A B _ C C C D");
+    EXPECT_TRUE(SceneTests::SameBytesButCounters(before, SheetBytes(*scene), counters, CountersOf(*scene)))
+        << "undo gives the stored scene back, but for the drawing-id counter";
+    ASSERT_TRUE(undo->Redo());
+    EXPECT_TRUE(SheetBytes(*scene) == after) << "redo gives the drop back";
 }

@@ -125,9 +125,15 @@ PR_PreferencesDlg::PR_PreferencesDlg(PR_Preferences* preferences, UI_Accelerator
 
     if (m_rendererType) {
         m_rendererType->addItem(QStringLiteral("OpenGL"));
-        if (m_rendererType->count() <= 1)
+        if (m_rendererType->count() <= 1) {
             m_rendererType->hide();
+            if (QLabel* label = Find<QLabel>("rendererLabel"))
+                label->hide();
+        }
     }
+    if (m_cameraViewFrames)
+        connect(m_cameraViewFrames, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                &PR_PreferencesDlg::ShowCameraViewFrames);
     m_indexToRenderer[0] = 14;
     m_rendererToIndex[14] = 0;
 
@@ -236,6 +242,8 @@ void PR_PreferencesDlg::FindControls()
     m_onionSkinNext = Find<QComboBox>("m_onionSkinNext");
 
     m_rendererType = Find<QComboBox>("rendererType");
+    m_cameraViewFrames = Find<QComboBox>("cameraViewFrames");
+    m_cameraViewFramesMeasured = Find<QLabel>("cameraViewFramesMeasured");
     m_smoothTexturesCheckBox = Find<QCheckBox>("m_smoothTexturesCheckBox");
     m_smoothToolsCheckBox = Find<QCheckBox>("m_smoothToolsCheckBox");
     m_smoothPegsCheckBox = Find<QCheckBox>("m_smoothPegsCheckBox");
@@ -505,6 +513,27 @@ void PR_PreferencesDlg::ShowMemory(const char* prefix, long bytes)
                                  QStringLiteral(" MB)"));
 }
 
+void PR_PreferencesDlg::ShowCameraViewFrames()
+{
+    if (!m_cameraViewFramesMeasured || !m_cameraViewFrames)
+        return;
+    const PR_Preferences& p = *m_preferences;
+    const int choice = m_cameraViewFrames->currentIndex();
+    QString text;
+    if (p.FramesMeasured())
+        text = tr("At this start the same frame took %1 ms with OpenGL and %2 ms with the software renderer.")
+                   .arg(p.measuredOpenGLFrameMs, 0, 'f', 1)
+                   .arg(p.measuredSoftwareFrameMs, 0, 'f', 1);
+    else if (choice == PR_Preferences::eFastestFrames)
+        text = tr("Not measured yet: the Camera View measures both when it first draws with OpenGL.");
+    const bool software = p.CameraViewInSoftware(choice);
+    if (choice != PR_Preferences::eFastestFrames || p.FramesMeasured())
+        text += (text.isEmpty() ? QString() : QStringLiteral(" "))
+                + (software ? tr("The Camera View shows the software renderer's frames.")
+                            : tr("The Camera View draws its frames with OpenGL."));
+    m_cameraViewFramesMeasured->setText(text);
+}
+
 void PR_PreferencesDlg::LoadDisplayPage()
 {
     if (m_rendererType) {
@@ -513,6 +542,9 @@ void PR_PreferencesDlg::LoadDisplayPage()
             m_rendererToIndex[type] = 0;
         m_rendererType->setCurrentIndex(m_rendererToIndex[type]);
     }
+    if (m_cameraViewFrames)
+        m_cameraViewFrames->setCurrentIndex(m_preferences->cameraViewFrames);
+    ShowCameraViewFrames();
     const std::pair<QCheckBox*, bool> boxes[] = {
         {m_smoothTexturesCheckBox, m_preferences->smoothTextures},
         {m_smoothToolsCheckBox, m_preferences->smoothTools},
@@ -550,6 +582,8 @@ void PR_PreferencesDlg::SaveDisplayPage()
         const auto found = m_indexToRenderer.find(m_rendererType->currentIndex());
         m_preferences->SetRendererType(found == m_indexToRenderer.end() ? 0 : found->second);
     }
+    if (m_cameraViewFrames && m_cameraViewFrames->currentIndex() >= 0)
+        m_preferences->cameraViewFrames = m_cameraViewFrames->currentIndex();
     const std::pair<QCheckBox*, bool*> boxes[] = {
         {m_smoothTexturesCheckBox, &m_preferences->smoothTextures},
         {m_smoothToolsCheckBox, &m_preferences->smoothTools},

@@ -60,6 +60,8 @@ public:
     void LoadInterfacePage();
     void LoadLightTablePage();
     void LoadDisplayPage();
+    // What the start measured and which frames the choice shows.
+    void ShowCameraViewFrames();
     void LoadScenePlanningPage();
     void SaveGeneralPage();
     void SaveInterfacePage();
@@ -153,6 +155,8 @@ private:
     QComboBox* m_onionSkinNext = nullptr;
     // Display page.
     QComboBox* m_rendererType = nullptr;
+    QComboBox* m_cameraViewFrames = nullptr;
+    QLabel* m_cameraViewFramesMeasured = nullptr;
     QCheckBox* m_smoothTexturesCheckBox = nullptr;
     QCheckBox* m_smoothToolsCheckBox = nullptr;
     QCheckBox* m_smoothPegsCheckBox = nullptr;

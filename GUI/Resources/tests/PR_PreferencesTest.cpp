@@ -279,6 +279,43 @@ TEST_F(PreferencesTest, a_stored_renderer_type_13_reads_as_14_and_is_stored_as_1
     EXPECT_EQ(Restart()->RendererType(), 99);
 }
 
+TEST_F(PreferencesTest, the_camera_view_frames_choice_survives_a_restart_and_a_value_out_of_range_reads_as_the_faster)
+{
+    struct Row
+    {
+        const char* name;
+        int stored;
+        int read;
+    };
+    const Row rows[] = {
+        {"the faster", 0, PR_Preferences::eFastestFrames},
+        {"OpenGL", 1, PR_Preferences::eOpenGLFrames},
+        {"software", 2, PR_Preferences::eSoftwareFrames},
+        {"a later version's choice", 3, PR_Preferences::eFastestFrames},
+        {"a negative one", -1, PR_Preferences::eFastestFrames},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        prefs()->StoreUserPref(kRenderer, UT_String("cameraViewFrames"), row.stored);
+        PR_Preferences* p = Restart();
+        EXPECT_EQ(p->cameraViewFrames, row.read);
+        p->StoreAllPreferences();
+        EXPECT_EQ(p->LoadUserPref(kRenderer, UT_String("cameraViewFrames"), 99), row.read);
+    }
+    // The faster is software only once measured so, whatever the times say
+    // before both are known.
+    PR_Preferences* p = Restart();
+    EXPECT_FALSE(p->CameraViewInSoftware());
+    p->measuredOpenGLFrameMs = 80.0;
+    EXPECT_FALSE(p->CameraViewInSoftware()) << "the software frame is not measured yet";
+    p->measuredSoftwareFrameMs = 30.0;
+    EXPECT_TRUE(p->CameraViewInSoftware());
+    EXPECT_FALSE(p->CameraViewInSoftware(PR_Preferences::eOpenGLFrames));
+    p->measuredSoftwareFrameMs = 90.0;
+    EXPECT_FALSE(p->CameraViewInSoftware());
+    EXPECT_TRUE(p->CameraViewInSoftware(PR_Preferences::eSoftwareFrames));
+}
+
 TEST_F(PreferencesTest, smooth_drawings_is_stored_but_never_read)
 {
     prefs()->StoreUserPref(kRenderer, UT_String("smoothDrawings"), 1);

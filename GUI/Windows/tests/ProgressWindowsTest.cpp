@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <climits>
 #include <utility>
@@ -125,6 +126,24 @@ TEST(GUT_ProgressWnd, a_fresh_window_shows_zero_and_hiding_resets_the_bar)
     window.Hide();
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.sizeHint().width(), window.QProgressDialog::sizeHint().width() + 64);
+}
+
+// A window made before a question (the import options of a drop) waits
+// for its first step: Qt's own timer would show it four seconds after it
+// was made, modal, over the question the user has not answered yet.
+TEST(GUT_ProgressWnd, a_window_not_yet_started_has_no_timer_that_shows_it)
+{
+    for (bool modal : {true, false}) {
+        GUT_ProgressWnd window(nullptr, nullptr, modal, Qt::WindowFlags());
+        for (const QTimer* timer : window.findChildren<QTimer*>())
+            EXPECT_FALSE(timer->isActive()) << (modal ? "modal" : "modeless");
+        EXPECT_FALSE(window.isVisible());
+        // Its first steps still bring it up at once.
+        window.SetRange(0, 10, 1);
+        window.SetPos(0);
+        window.SetPos(1);
+        EXPECT_TRUE(window.isVisible()) << (modal ? "modal" : "modeless");
+    }
 }
 
 TEST(GUT_ProgressWnd, escape_and_closing_cancel_only_while_cancelling_is_allowed)

@@ -17,6 +17,7 @@
 #include "Service/Scene/AS_BaseLevelElement.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
@@ -241,15 +242,28 @@ UT_Command* DD_CellDrops::DropColumns(const DD_CellItrDragAdapter& dragged, CAni
         if (AS_DopeSheetLevelObj* target = order.GetLevelVisiblePtr(columns[i]))
             reach = std::max(reach, target->ComputeDropSequenceRange(frame, span, mode));
 
-    // What the drop overwrites, captured before it writes.
+    // What the drop overwrites, captured before it writes. A drop that
+    // inserts moves every later cell: its capture runs to the end of the
+    // columns as they will be, and its undo writes them all back.
+    const bool inserting = mode.GetWriteMode() == DD_DropMode::eInsert;
+    long lastFrame = frame + std::max(reach, 1L) - 1;
+    if (inserting)
+        for (unsigned i = 0; i < dropped; ++i)
+            if (const AS_DopeSheetLevelObj* target = order.GetLevelVisiblePtr(columns[i])) {
+                const auto* drawings = dynamic_cast<const AS_DrawingLevelObj*>(target);
+                const long end = drawings ? long(drawings->GetCells().size()) : long(target->LastFrame()) + 1;
+                lastFrame = std::max(lastFrame, std::max(end, long(frame)) + std::max(reach, 1L) - 1);
+            }
     AS_CellIterator covered(&scene, &order);
-    covered.SetSelection(group, frame, lowest, frame + int(std::max(reach, 1L)) - 1, highest);
+    covered.SetSelection(group, frame, lowest, int(lastFrame), highest);
     covered.SetCurrentPos(frame, AS_COVisIdx(group, lowest));
     const bool merging = mode.GetWriteMode() == DD_DropMode::eMergeDrawings;
     std::unique_ptr<DC_ReplaceCellsCommand> capture;
     if (record && !merging) {
         DD_DropMode reflected;
         mode.ReflectWrite(reflected);
+        if (inserting)
+            reflected.SetWriteMode(DD_DropMode::eOverwrite);
         capture = std::make_unique<DC_ReplaceCellsCommand>(set, select, covered, reflected, scene.GetId());
     }
 

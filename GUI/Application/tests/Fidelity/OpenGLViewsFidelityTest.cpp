@@ -8,6 +8,7 @@
 
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
 #include "GUI/ColorPanels/CUI_ColorDlg.h"
+#include "GUI/Resources/PR_Preferences.h"
 #include "Service/Geometry/GR_Color.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
@@ -17,6 +18,8 @@
 #include "Service/Compositing/VL_View.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -265,6 +268,77 @@ TEST_F(OpenGLViewsFidelity, a_texture_filling_a_drawing_is_the_same_way_up_on_op
     access.Insert(outline, layer);
     access.EndOperations(true);
     ExpectSameView(0, "a texture in a drawing");
+}
+
+// Edit > Preferences > Display chooses how the Camera View shows its
+// frames: with the software renderer it shows, pixel for pixel, what a
+// software view of the same frame shows; with OpenGL it shows OpenGL's
+// edges; the faster, measured when the Camera View draws again, names both
+// times and shows the frames of the one that took less.
+TEST_F(OpenGLViewsFidelity, the_preferences_choose_opengl_or_software_frames_for_the_camera_view)
+{
+    const QString png = world.file(QStringLiteral("frames.png"));
+    ASSERT_TRUE(MakeAsymmetricPicture(png, 320, 240));
+    ImportFiles({png});
+    ASSERT_NE(Level("frames.png"), nullptr);
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    const int kept = preferences->cameraViewFrames;
+    const auto choose = [](int index) {
+        QString said;
+        const int opened = AnsweringModals([] { App()->OnShowPreferences(); }, [&](QDialog* dialog) {
+            auto* box = dialog->findChild<QComboBox*>(QStringLiteral("cameraViewFrames"));
+            auto* label = dialog->findChild<QLabel*>(QStringLiteral("cameraViewFramesMeasured"));
+            if (!box || !label)
+                return;
+            box->setCurrentIndex(index);
+            said = label->text();
+            if (auto* ok = dialog->findChild<QWidget*>(QStringLiteral("m_OKCancelButtons")))
+                QMetaObject::invokeMethod(ok, "clickedOK");
+        });
+        EXPECT_EQ(opened, 1);
+        return said;
+    };
+    // Pixels of the two views that differ at all.
+    const auto differing = [](const QImage& a, const QImage& b) {
+        int count = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                count += (a.pixel(x, y) & 0xffffffu) != (b.pixel(x, y) & 0xffffffu);
+        return count;
+    };
+
+    EXPECT_EQ(choose(PR_Preferences::eSoftwareFrames).toStdString(),
+              "The Camera View shows the software renderer's frames.");
+    EXPECT_EQ(preferences->cameraViewFrames, PR_Preferences::eSoftwareFrames);
+    const auto [softwareShown, softwareTwin] = BothViews(0);
+    ASSERT_EQ(softwareShown.size(), softwareTwin.size());
+    const int softwareDiffers = differing(softwareShown, softwareTwin);
+
+    EXPECT_EQ(choose(PR_Preferences::eOpenGLFrames).toStdString(), "The Camera View draws its frames with OpenGL.");
+    const auto [openGLShown, openGLTwin] = BothViews(0);
+    const int openGLDiffers = differing(openGLShown, openGLTwin);
+    EXPECT_EQ(softwareDiffers, 0) << "the software frame on the Camera View is the software view's";
+    EXPECT_GT(openGLDiffers, 0) << "OpenGL draws the picture's edges otherwise";
+
+    // The faster: measured at the Camera View's next paint, then shown.
+    const QString before = choose(PR_Preferences::eFastestFrames);
+    EXPECT_TRUE(before.startsWith(QStringLiteral("Not measured yet")) || preferences->FramesMeasured())
+        << before.toStdString();
+    BothViews(0);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(preferences->FramesMeasured());
+    EXPECT_GT(preferences->measuredOpenGLFrameMs, 0.0);
+    EXPECT_GT(preferences->measuredSoftwareFrameMs, 0.0);
+    const bool software = preferences->measuredSoftwareFrameMs < preferences->measuredOpenGLFrameMs;
+    const QString said = choose(PR_Preferences::eFastestFrames);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("At this start the same frame took "))) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(software ? QStringLiteral("shows the software renderer's frames.")
+                                       : QStringLiteral("draws its frames with OpenGL.")))
+        << said.toStdString();
+    const auto [fastestShown, fastestTwin] = BothViews(0);
+    EXPECT_EQ(differing(fastestShown, fastestTwin) == 0, software) << said.toStdString();
+
+    preferences->cameraViewFrames = kept;
 }
 
 } // namespace

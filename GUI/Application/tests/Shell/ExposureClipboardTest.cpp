@@ -246,6 +246,46 @@ TEST_F(ExposureClipboardTest, the_edit_menu_names_the_clipboard_commands_after_t
     EXPECT_EQ(Cells(*main, "Walk"), "A A B C _ _");
 }
 
+TEST_F(ExposureClipboardTest, cut_on_empty_cells_changes_nothing_and_records_no_step)
+{
+    const int walk = ColumnOf(*main, "Walk"), spare = ColumnOf(*main, "Spare");
+    ASSERT_GE(walk, 0);
+    ASSERT_GE(spare, 0);
+    struct Case
+    {
+        const char* name;
+        int first, last, column;
+    };
+    // Walk is "A A B C _ _": a blank after C, the frame just past its end,
+    // frames far past it, and a column of blanks.
+    const Case cases[] = {
+        {"a blank cell after a drawing", 4, 4, walk},
+        {"the blank cells ending the element", 4, 5, walk},
+        {"the frame past the element's end", 6, 6, walk},
+        {"frames far past the end", 9, 11, walk},
+        {"an element of blanks", 0, 2, spare},
+    };
+    const std::string digest = SceneTests::Digest(*set);
+    const std::string bytes = StoredBytes(*main);
+    for (const Case& c : cases) {
+        SelectCells(c.first, c.last, c.column);
+        if (!SheetHasFocus())
+            GTEST_SKIP() << "the sheet cannot take the focus here";
+        Trigger("editCut");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Cells(*main, "Walk"), "A A B C _ _") << c.name;
+        EXPECT_TRUE(StoredBytes(*main) == bytes) << c.name << ": the stored scene is as it was";
+        EXPECT_EQ(SceneTests::Digest(*set), digest) << c.name;
+        EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), 0u) << c.name << ": no step";
+    }
+    // A drawing among them is cut as before.
+    SelectCells(3, 4, walk);
+    Trigger("editCut");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), 1u);
+    EXPECT_NE(Cells(*main, "Walk"), "A A B C _ _");
+}
+
 namespace {
 
 // The frames of the element's own rotation keys ("0 10").

@@ -33,6 +33,7 @@
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Swf/CvnSwfBuilder.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDockWidget>
 #include <QElapsedTimer>
@@ -42,6 +43,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -162,9 +165,16 @@ TEST_F(ExposureSheetDropsTest, pictures_from_the_desktop_become_a_new_element_pa
     ASSERT_TRUE(grid->viewport()->rect().contains(PastTheColumns(2))) << "room after the last column";
 
     // The import options come up once the drag has ended; the user takes them.
+    // No progress window waits to come up over them (it would be modal, and
+    // take the user's clicks from the question).
     int asked = 0;
-    CvnAnswerNextModal([&asked](QWidget* modal) {
+    int waiting = 0;
+    CvnAnswerNextModal([&asked, &waiting](QWidget* modal) {
         ++asked;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<QProgressDialog*>(top) && top != modal)
+                for (const QTimer* timer : top->findChildren<QTimer*>())
+                    waiting += timer->isActive() || top->isVisible();
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->accept();
     });
@@ -177,6 +187,7 @@ TEST_F(ExposureSheetDropsTest, pictures_from_the_desktop_become_a_new_element_pa
     FinishPendingDrop();
 
     EXPECT_EQ(asked, 1);
+    EXPECT_EQ(waiting, 0) << "a progress window is set to come up over the import options";
     EXPECT_TRUE(boxes.shown.empty());
     ASSERT_EQ(Columns(), columns + 1) << "the picture is a new element after the last";
     AS_DopeSheetLevelObj* image = ColumnLevel(columns);

@@ -402,17 +402,28 @@ TEST_F(MaterialShellTest, a_sound_that_cannot_be_written_fails_the_save_with_a_m
     for (const auto& [name, bytes] : before)
         largest = std::max<long long>(largest, bytes.size());
     ASSERT_LT(largest, 64 * 1024) << "the saved files fit; only the new sound does not";
-    boxes.shown.clear();
-    {
-        CvnFullDisk full(64 * 1024);
-        Trigger("fileSave");
+    // The global library, changed or not, is not blamed for the project's
+    // failure: named only when it had changes, which were saved.
+    for (const bool libraryChanged : {false, true}) {
+        SCOPED_TRACE(libraryChanged ? "the global library changed too" : "only the project changed");
+        QV_TemplateMgr::GetInstance()->SetModified(false, libraryChanged);
+        boxes.shown.clear();
+        {
+            CvnFullDisk full(64 * 1024);
+            Trigger("fileSave");
+        }
+        ASSERT_EQ(boxes.shown.size(), 1u) << "told once";
+        const QString text = boxes.shown.front().text.ToQString();
+        EXPECT_TRUE(text.contains("Unable to save file second.wav.\n[E1048]"))
+            << "the user is told which file could not be written: " << text.toStdString();
+        EXPECT_TRUE(text.startsWith(libraryChanged ? "The global library was saved successfully,\nbut there was an "
+                                                     "error while saving the project.\nThe project was not saved."
+                                                   : "There was an error while saving the project.\nThe project "
+                                                     "was not saved."))
+            << text.toStdString();
+        EXPECT_EQ(Snapshot(package), before) << "not one byte of the saved project changed";
+        EXPECT_TRUE(set->IsSomethingModified()) << "the project is not saved";
     }
-    bool told = false;
-    for (const ShellBoxes::Box& box : boxes.shown)
-        told = told || box.text.ToQString().contains("Unable to save file second.wav.\n[E1048]");
-    EXPECT_TRUE(told) << "the user is told which file could not be written";
-    EXPECT_EQ(Snapshot(package), before) << "not one byte of the saved project changed";
-    EXPECT_TRUE(set->IsSomethingModified()) << "the project is not saved";
 
     // Opened again, the project is the one saved before.
     Reopen();

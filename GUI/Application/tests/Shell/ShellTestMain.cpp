@@ -162,6 +162,10 @@ int main(int argc, char** argv)
     {
         // Nothing opens at start-up.
         PR_Preferences::GetInstance()->StoreUserPref(UT_String("General"), UT_String("StartupBehavior"), 5);
+        // The stories look at the OpenGL views where there is OpenGL: the
+        // Camera View draws with it unless a story chooses otherwise.
+        PR_Preferences::GetInstance()->StoreUserPref(UT_String("Renderer"), UT_String("cameraViewFrames"),
+                                                     PR_Preferences::eOpenGLFrames);
         int count = 1;
         char name[] = "Application_shell_tests";
         char* args[] = {name, nullptr};
