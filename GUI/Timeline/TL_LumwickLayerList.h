@@ -220,6 +220,10 @@ public:
     void LockAll();
     void UnlockAll();
     void LockOthers();
+    // Whether Unlock (the selected rows) or Unlock All (every row) has a
+    // locked row to unlock, and Show All a hidden element to show.
+    bool HasLockedRow(bool selectedOnly) const;
+    bool HasHiddenElement() const;
     void SetAsNoteLevel(bool set);
     void ShowHideAllNoteLevels(bool show);
     // Whether the scene has an annotation element (something for the two

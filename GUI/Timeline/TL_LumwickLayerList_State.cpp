@@ -83,6 +83,36 @@ void TL_LumwickLayerList::ExecuteLocks(const std::map<int, bool>& locks, const U
     Execute(new DC_LockLayerCommand(m_animationSet, true, *m_cellIterator, locks, scene->GetId()), label);
 }
 
+bool TL_LumwickLayerList::HasLockedRow(bool selectedOnly) const
+{
+    AS_CompositionOrder* order = Order();
+    if (!order)
+        return false;
+    std::vector<int> nodes = SelectedNodes();
+    if (!selectedOnly) {
+        nodes.clear();
+        for (int i = 0; i < order->GetVisibleSize(AS_COVisIdx::eGroup1); ++i)
+            nodes.push_back(i);
+    }
+    for (int node : nodes)
+        if (const AS_DopeSheetLevelObj* level = order->GetLevelPtr(unsigned(node));
+            level && level->IsScenePlanningLocked())
+            return true;
+    return false;
+}
+
+bool TL_LumwickLayerList::HasHiddenElement() const
+{
+    AS_CompositionOrder* order = Order();
+    for (int i = 0; order && i < order->GetVisibleSize(AS_COVisIdx::eGroup1); ++i) {
+        const AS_DopeSheetLevelObj* level = order->GetLevelPtr(unsigned(i));
+        if (level && level->GetLevelType() != ePegLevel
+            && !order->IsVisibleSceneVisible(AS_COVisIdx(AS_COVisIdx::eGroup1, i)))
+            return true;
+    }
+    return false;
+}
+
 void TL_LumwickLayerList::Lock()
 {
     std::map<int, bool> locks;

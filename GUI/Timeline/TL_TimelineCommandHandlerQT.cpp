@@ -272,7 +272,7 @@ void TL_TimelineCommandHandlerQT::OnShowAll()
 
 void TL_TimelineCommandHandlerQT::OnUpdateShowAll(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, Layers() && true);
+    Enable(cmdUI, Layers() && Layers()->HasHiddenElement());
 }
 
 void TL_TimelineCommandHandlerQT::OnHideAll()
@@ -545,7 +545,7 @@ void TL_TimelineCommandHandlerQT::OnUnlockAll()
 
 void TL_TimelineCommandHandlerQT::OnUpdateUnlockAll(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, Layers() && true);
+    Enable(cmdUI, Layers() && Layers()->HasLockedRow(false));
 }
 
 void TL_TimelineCommandHandlerQT::OnUnlock()
@@ -556,7 +556,7 @@ void TL_TimelineCommandHandlerQT::OnUnlock()
 
 void TL_TimelineCommandHandlerQT::OnUpdateUnlock(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, Layers() && true);
+    Enable(cmdUI, Layers() && Layers()->HasLockedRow(true));
 }
 
 void TL_TimelineCommandHandlerQT::OnLock()
