@@ -1,13 +1,16 @@
 // A bone dragged over a drawing of 5,000 strokes in the program's camera view
 // at 1280 x 720, per mouse move with the view's redraw, beside redrawing the
 // same view with the same drawing unbent (its skeleton's deformation off),
-// as often (goal: within 2x). The skeleton is made by the bone tool itself,
-// two drags along the drawing, and the second bone is turned by its tip with
-// the Bone Manipulator.
+// as often (goal: within 2x). The strokes go in as the drawing tools put
+// them in, cut where they cross (some 64,000 pieces). The skeleton is made
+// by the bone tool itself, two drags along the drawing, and the second bone
+// is turned by its tip with the Bone Manipulator; each move is followed by
+// what the event loop then delivers, so a move that drew twice would show
+// in the "draws/move" counter.
 //
 // Off screen the view draws in software; under X11 (bench/bonedrag.sh starts
 // Xvfb with Mesa) it draws on OpenGL, where the bent mesh is built once and
-// each move only moves its vertices.
+// each move only moves its distinct vertices.
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/ScenePlanning/SP_SelectionManager.h"
 #include "GUI/ScenePlanning/Tools/SP_BoneManipulatorTool.h"
@@ -23,6 +26,7 @@
 #include "Service/Compositing/GR_QueuedCanvasOperationManager.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_StrokeData.h"
@@ -164,6 +168,10 @@ struct BoneDrag
         position.Append(0);
         position.Append(0);
         drawing->InsertNodeAt(position, *new GR_LayerNode(layer));
+        // Put in as the drawing tools put strokes in, cut where they cross.
+        GR_DrawingAccess access(nullptr);
+        access.SetCurrentDrawing(drawing);
+        access.BeginOperations(1);
         std::mt19937 random(133);
         std::uniform_real_distribution<double> x(-2000, 2000), y(-600, 600), step(-60, 60);
         for (int i = 0; i < kStrokes; ++i) {
@@ -175,8 +183,9 @@ struct BoneDrag
                 p = q;
             }
             stroke.SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(1), 8.0f, true));
-            layer->Insert(stroke);
+            access.Insert(stroke, layer);
         }
+        access.EndOperations(true);
         drawingLevel->SetCellDrawingId(9133, 0, 1);
         drawingLevel->GetCommon()->InsertDrawing(9133)->SetDrawingObj(drawing);
     }
@@ -217,6 +226,18 @@ struct BoneDrag
             paint();
         }
     }
+    // What the event loop delivers after an event: the paints asked for,
+    // then the builds of bent drawings they queued, each with its paint.
+    void Settle()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        GR_QueuedCanvasOperationManager* queue = GR_QueuedCanvasOperationManager::GetInstance();
+        while (!queue->IsEmpty()) {
+            queue->OnProcessQueuedCanvasOperations();
+            Paint();
+        }
+    }
     // Where the moves of a drag put the pointer: round the elbow, upwards.
     QPoint Along(int move) const
     {
@@ -245,22 +266,27 @@ BoneDrag& TheDrag()
     return *drag;
 }
 
-// 50 moves of a bone drag, each with the view's redraw; the press, the
-// release and its undo outside the timing.
+// 50 moves of a bone drag, each with the redraw it makes the view do (and
+// any it leaves asked for, delivered as the event loop would); the press,
+// the release and its undo outside the timing.
 void BM_BoneDragMovesWithRedraw(benchmark::State& state)
 {
     BoneDrag& d = TheDrag();
     d.skeleton->GetAttributes().deformationDisabled = false;
     double turned = 0.0;
+    int draws = 0;
     for (auto _ : state) {
         state.PauseTiming();
         d.Mouse(QEvent::MouseButtonPress, d.tip, Qt::LeftButton);
+        d.Settle();
+        const int before = d.view->GetDrawCount();
         state.ResumeTiming();
         for (int move = 1; move <= kMoves; ++move) {
             d.Mouse(QEvent::MouseMove, d.Along(move), Qt::LeftButton);
-            d.Paint();
+            d.Settle();
         }
         state.PauseTiming();
+        draws = d.view->GetDrawCount() - before;
         turned = d.bone ? d.bone->GetCommon()->GetRotationAngle()->ValueAt(0) : 0.0;
         d.Mouse(QEvent::MouseButtonRelease, d.Along(kMoves), Qt::NoButton);
         d.project->GetUndoRedoManager()->Undo();
@@ -269,6 +295,8 @@ void BM_BoneDragMovesWithRedraw(benchmark::State& state)
     }
     // Degrees the drag turned the bone: about 60 when it reaches it.
     state.counters["turned"] = turned;
+    // Draws of the view a move: 1 when no move draws twice.
+    state.counters["draws/move"] = double(draws) / kMoves;
     state.counters["opengl"] = d.host ? 1 : 0;
 }
 

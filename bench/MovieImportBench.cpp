@@ -9,7 +9,11 @@
 //    second (two minutes; CVN_BENCH_MOVIE_SECONDS sets another length, as
 //    every picture lands in the bitmap cache's files: 8 MB each) imported at
 //    24 frames a second, beside the ffmpeg program decoding the same file to
-//    nothing (-f null). Goal: at most 1.5 times the peer.
+//    nothing (-f null). Goal: at most 1.5 times the peer. The import cannot
+//    keep two minutes of 1080p in memory (16 GB): past the cache's 64 MB
+//    every picture is written out as a TGA file of 8 MB, so a second peer,
+//    ffmpeg decoding the same file and writing its pictures as BGRA bytes
+//    into a file (-f rawvideo -pix_fmt bgra), is the floor of that work.
 //  - BM_MoviePlayer_1080p: the movie window stepping through a 1920 x 1080
 //    H.264 movie and drawing each picture offscreen; the counter "fps" is
 //    pictures a second. Goal: at least 24 on two cores.
@@ -30,6 +34,7 @@
 #include "Service/Sound/Engine/MMX_SoundEngine.h"
 #include "TestSupport/MovieFiles/MovieFixtures.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -138,6 +143,25 @@ void BM_FfmpegNullLong(benchmark::State& state)
     }
 }
 
+void BM_FfmpegToFileLong(benchmark::State& state)
+{
+    if (MovieLong1080().isEmpty()) {
+        state.SkipWithError("no ffmpeg program");
+        return;
+    }
+    const QString out = Scratch().filePath(QStringLiteral("pictures.bgra"));
+    for (auto _ : state) {
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-i", MovieLong1080(), "-f", "rawvideo", "-pix_fmt",
+                                                "bgra", out});
+        if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0)
+            state.SkipWithError("ffmpeg failed");
+        state.PauseTiming();
+        QFile::remove(out);
+        state.ResumeTiming();
+    }
+}
+
 void BM_FfmpegDecode(benchmark::State& state)
 {
     if (Movie720().isEmpty()) {
@@ -193,9 +217,12 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_MoviePlayer_1080p", BM_MoviePlayer)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_MovieClipImport_1080p", BM_MovieClipImportLong)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_FfmpegNull_1080p", BM_FfmpegNullLong)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_FfmpegToFile_1080p", BM_FfmpegToFileLong)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
     return BenchMainWithRatios(argc, argv,
                                {{"BM_MovieClipImport_10s720p/iterations:2/real_time",
                                  "BM_FfmpegDecode_10s720p/iterations:2/real_time"},
                                 {"BM_MovieClipImport_1080p/iterations:1/real_time",
-                                 "BM_FfmpegNull_1080p/iterations:1/real_time"}});
+                                 "BM_FfmpegNull_1080p/iterations:1/real_time"},
+                                {"BM_MovieClipImport_1080p/iterations:1/real_time",
+                                 "BM_FfmpegToFile_1080p/iterations:1/real_time"}});
 }

@@ -368,12 +368,9 @@ void DT_EdgeSoftener::SoftenEdges(DT_ToolContext& toolContext, int steps, int wi
 
     const bool stopped = cancelled();
     if (stopped) {
-        // What the run made is taken back; a run that made nothing leaves
-        // the user's previous step alone.
-        const std::size_t entries = undo->GetUndoCount();
-        undo->CloseUndoMark(label);
-        if (undo->GetUndoCount() > entries)
-            undo->Undo();
+        // What the run made is taken back and nothing is recorded: the
+        // user's previous step and redo list stay as they were.
+        undo->RevertUndoMark();
     } else {
         if (progress)
             progress->NextStep();

@@ -327,10 +327,13 @@ QImage PLMV_VideoReader::Decode(double* time)
     const double start = stamp != AV_NOPTS_VALUE ? double(stamp) * av_q2d(stream->time_base) - in.base
                                                  : double(in.count) / m_rate;
     ++in.count;
-    const bool alpha = m_alpha;
-    in.scaler = sws_getCachedContext(in.scaler, w, h, AVPixelFormat(in.frame->format), w, h,
-                                     AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    QImage image(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const bool alpha = m_alpha || (m_byteOrdered && m_byteAlpha);
+    const AVPixelFormat target = !m_byteOrdered ? AV_PIX_FMT_RGB32 : alpha ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
+    const QImage::Format format = m_byteOrdered ? (alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888)
+                                                : (alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    in.scaler = sws_getCachedContext(in.scaler, w, h, AVPixelFormat(in.frame->format), w, h, target, SWS_BILINEAR,
+                                     nullptr, nullptr, nullptr);
+    QImage image(w, h, format);
     if (!in.scaler || image.isNull()) {
         av_frame_unref(in.frame);
         return QImage();

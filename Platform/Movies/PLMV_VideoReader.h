@@ -35,6 +35,14 @@ public:
     // Pictures of more bytes than this (at 4 bytes a pixel) are refused; it
     // applies to the next Open. A side above 16,384 is refused in any case.
     void SetMaxPictureBytes(std::int64_t bytes) { m_maxBytes = bytes; }
+    // Pictures in bytes R, G, B (and A) as the bitmaps keep them
+    // (Format_RGB888, or Format_RGBA8888 when `alpha` or the stream has
+    // it), where an importer would otherwise convert every pixel again.
+    void SetByteOrderedPictures(bool on, bool alpha = false)
+    {
+        m_byteOrdered = on;
+        m_byteAlpha = alpha;
+    }
 
     // False when the file cannot be read or holds no picture FFmpeg decodes
     // (a container without a video track); Failure() says why.
@@ -88,6 +96,8 @@ private:
     bool m_alpha = false;
     bool m_sound = false;
     bool m_durationKnown = false;
+    bool m_byteOrdered = false;
+    bool m_byteAlpha = false;
     // A picture read ahead by PictureAt.
     QImage m_ahead;
     double m_aheadTime = 0;

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <unordered_map>
 
 namespace GR_DeformedData {
 
@@ -126,6 +127,20 @@ void CachedData::resizeVertices(CachedDataItem& item, std::size_t count)
 }
 
 namespace {
+struct GridPoint
+{
+    std::int64_t x, y;
+    bool operator==(GridPoint const& o) const { return x == o.x && y == o.y; }
+};
+
+struct GridPointHash
+{
+    std::size_t operator()(GridPoint const& p) const
+    {
+        return std::hash<std::int64_t>()(p.x) ^ (std::hash<std::int64_t>()(p.y) * 0x9E3779B97F4A7C15ull);
+    }
+};
+
 bool SameNetwork(GR_Deform::ReferenceFrameNetwork const& a, GR_Deform::ReferenceFrameNetwork const& b)
 {
     return a.m_paths.size() == b.m_paths.size() && std::equal(a.m_paths.begin(), a.m_paths.end(), b.m_paths.begin());
@@ -136,28 +151,44 @@ CachedDataItem& CachedData::updateFrameVertices(GR_Deform::Deformation& d, VS_Ve
                                                  int frame)
 {
     CachedDataItem& item = m_frameItems[frame];
-    if (!SameNetwork(item.m_network, d.m_deformedNetwork)) {
-        clearVertices(item);
+    const bool moved = !SameNetwork(item.m_network, d.m_deformedNetwork);
+    if (moved)
         item.m_network = d.m_deformedNetwork;
-    }
-    if (m_pointInfos.size() == n && item.m_vertices.size() == n)
+    const bool rebuildInfos = m_vertexPoints.size() != n || m_pointInfos.empty();
+    if (!moved && !rebuildInfos && item.m_vertices.size() == n)
         return item;
-    resizeVertices(item, n);
-    const bool rebuildInfos = m_pointInfos.size() != n;
+    if (item.m_vertices.size() != n)
+        resizeVertices(item, n);
     if (rebuildInfos) {
         m_pointInfos.clear();
-        m_pointInfos.resize(n);
+        m_restPoints.clear();
+        m_vertexPoints.assign(n, 0);
+        std::unordered_map<GridPoint, std::uint32_t, GridPointHash> seen;
+        seen.reserve(n / 2);
+        for (std::size_t i = 0; i < n; ++i) {
+            // A 1/1024 grid, so that shared vertices of neighbouring
+            // triangles find the same influence.
+            const double gx = std::floor(double(mesh[i].x) * 1024.0 + 0.5);
+            const double gy = std::floor(double(mesh[i].y) * 1024.0 + 0.5);
+            const GR_Point2d p(gx / 1024.0, gy / 1024.0);
+            const std::uint32_t next = std::uint32_t(m_restPoints.size());
+            std::uint32_t index = next;
+            if (std::fabs(gx) < 9e15 && std::fabs(gy) < 9e15)
+                index = seen.try_emplace(GridPoint{std::int64_t(gx), std::int64_t(gy)}, next).first->second;
+            if (index == next) {
+                m_restPoints.push_back(p);
+                m_pointInfos.push_back(m_engine.computePointInfo(p));
+            }
+            m_vertexPoints[i] = index;
+        }
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        // A 1/1024 grid, so that shared vertices of neighbouring triangles
-        // find the same influence.
-        const GR_Point2d p(std::floor(double(mesh[i].x) * 1024.0 + 0.5) / 1024.0,
-                           std::floor(double(mesh[i].y) * 1024.0 + 0.5) / 1024.0);
-        if (rebuildInfos)
-            m_pointInfos[i] = m_engine.computePointInfo(p);
-        const GR_Point2d q = m_engine.computeDeformedPoint(p, m_pointInfos[i], d.m_deformedNetwork);
-        item.m_vertices[i] = VS_Vector(float(q.x), float(q.y), 0.0f);
+    m_movedPoints.resize(m_restPoints.size());
+    for (std::size_t k = 0; k < m_restPoints.size(); ++k) {
+        const GR_Point2d q = m_engine.computeDeformedPoint(m_restPoints[k], m_pointInfos[k], d.m_deformedNetwork);
+        m_movedPoints[k] = VS_Vector(float(q.x), float(q.y), 0.0f);
     }
+    for (std::size_t i = 0; i < n; ++i)
+        item.m_vertices[i] = m_movedPoints[m_vertexPoints[i]];
     return item;
 }
 

@@ -77,11 +77,18 @@ public:
 
     // The moved positions of the n mesh vertices at the frame: kept while
     // the frame's deformed network and the vertex count hold, else computed
-    // again (the influence of each vertex only when the count changed).
+    // again (the influence of each vertex only when the count changed, or
+    // the influences were cleared).
     CachedDataItem& updateFrameVertices(GR_Deform::Deformation& d, VS_Vector const* mesh, std::size_t n, int frame);
 
     GR_Deform::Engine m_engine;
+    // The mesh's distinct resting points (on the 1/1024 grid) and their
+    // influences; a triangle list repeats each point several times, and
+    // m_vertexPoints gives each vertex its point.
     std::vector<GR_Deform::ModelPointInfo> m_pointInfos;
+    std::vector<GR_Point2d> m_restPoints;
+    std::vector<std::uint32_t> m_vertexPoints;
+    std::vector<VS_Vector> m_movedPoints;
     std::map<int, CachedDataItem> m_frameItems;
     SmPtr<GR_VectorDrawingObj> m_deformedDrawing;
     GR_Deform::Engine::StrokeMap m_strokeMap;

@@ -1,5 +1,7 @@
 #include "GUI/ScenePlanning/Tools/SP_BoneManipulatorTool.h"
 
+#include "GUI/ScenePlanning/Tools/CSceneViewInterface.h"
+
 #include "GUI/ScenePlanning/Tools/DC_InteractiveBoneManipulationCommand.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasScaleTool.h"
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
@@ -229,6 +231,16 @@ void SP_BoneManipulatorTool::OnLButtonDown(SP_ToolContext& context, PL_Keyboard:
 
 void SP_BoneManipulatorTool::Redraw(SP_ToolContext& context)
 {
+    // A view of the canvas draws it on the turn of the event loop that
+    // follows, one paint for the pose change and this redraw together: a
+    // bent drawing is drawn once a move, not twice, and fast moves that
+    // outrun the paints are drawn as one.
+    SP_ScenePlanningToolManager* manager = context.toolManager ? context.toolManager : m_manager;
+    if (CSceneViewInterface* view = manager ? manager->GetCurrentView() : nullptr;
+        view && view->GetCanvas() == context.canvas) {
+        view->InvalidateCanvas();
+        return;
+    }
     CGraphicOps* ops = context.graphicOps;
     if (ops && context.canvas && context.canvas->GetCanvas() && ops->RendPart()) {
         ops->RendPart()->SetVisualCanvas(context.canvas->GetCanvas());

@@ -30,7 +30,12 @@
 #include <QImage>
 
 #include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -51,36 +56,102 @@ void ReportTooBig(const UT_String& name)
 }
 
 // The picture as a bitmap of the import: RGBA with the movie's alpha or the
-// override, or RGB for movies without alpha. Rows are written in place.
-BM_Bitmap* BitmapOf(const QImage& picture, bool alpha, int override)
+// override, or RGB for movies without alpha. The reader gives the bytes in
+// the bitmap's order, so rows are copied whole.
+BM_Bitmap* BitmapOf(const QImage& picture, int override)
 {
     const auto w = unsigned(picture.width());
     const auto h = unsigned(picture.height());
-    const bool rgba = alpha || override >= 0;
+    const bool rgba = picture.format() == QImage::Format_RGBA8888;
     BM_UncompressedBitmap* bitmap = rgba ? static_cast<BM_UncompressedBitmap*>(new BM_PixelMap<BM_PixelRgba32>(w, h))
                                          : static_cast<BM_UncompressedBitmap*>(new BM_PixelMap<BM_PixelRgb24>(w, h));
     BM_Bitmap::BufferRef held;
     bitmap->GetPixelBuffer().GetRef(held, true);
+    const std::size_t rowBytes = std::size_t(w) * (rgba ? 4 : 3);
     for (unsigned y = 0; y < h; ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(int(y)));
         unsigned char* to = bitmap->GetRow(y);
-        if (rgba) {
-            for (unsigned x = 0; x < w; ++x, to += 4) {
-                to[0] = std::uint8_t(qRed(from[x]));
-                to[1] = std::uint8_t(qGreen(from[x]));
-                to[2] = std::uint8_t(qBlue(from[x]));
-                to[3] = std::uint8_t(override >= 0 ? override : (alpha ? qAlpha(from[x]) : 255));
-            }
-        } else {
-            for (unsigned x = 0; x < w; ++x, to += 3) {
-                to[0] = std::uint8_t(qRed(from[x]));
-                to[1] = std::uint8_t(qGreen(from[x]));
-                to[2] = std::uint8_t(qBlue(from[x]));
-            }
-        }
+        std::memcpy(to, picture.constScanLine(int(y)), rowBytes);
+        if (rgba && override >= 0)
+            for (unsigned x = 0; x < w; ++x)
+                to[4 * x + 3] = std::uint8_t(override);
     }
     return bitmap;
 }
+
+// The movie's pictures decoded on a thread of their own a few ahead, so that
+// the decoder goes on while the import stores the picture before.
+class PicturesAhead
+{
+public:
+    struct Picture
+    {
+        QImage image;
+        double start = 0;
+        PLMV_VideoReader::Failure failure = PLMV_VideoReader::Failure::eNone;
+    };
+
+    explicit PicturesAhead(PLMV_VideoReader& reader)
+        : m_reader(reader)
+        , m_thread([this] { Run(); })
+    {}
+    PicturesAhead(const PicturesAhead&) = delete;
+    PicturesAhead& operator=(const PicturesAhead&) = delete;
+    ~PicturesAhead()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_space.notify_all();
+        m_thread.join();
+    }
+
+    // The next picture; a null one at the end, with the reader's failure.
+    Picture Next()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_ready.wait(lock, [this] { return !m_queue.empty() || m_ended; });
+        if (m_queue.empty())
+            return {};
+        Picture next = std::move(m_queue.front());
+        m_queue.pop_front();
+        if (next.image.isNull())
+            m_ended = true;
+        m_space.notify_one();
+        return next;
+    }
+
+private:
+    static constexpr std::size_t kAhead = 3;
+
+    void Run()
+    {
+        for (;;) {
+            Picture picture;
+            picture.image = m_reader.ReadFrame(&picture.start);
+            const bool end = picture.image.isNull();
+            if (end)
+                picture.failure = m_reader.LastFailure();
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_space.wait(lock, [this] { return m_stop || m_queue.size() < kAhead; });
+            if (m_stop)
+                return;
+            m_queue.push_back(std::move(picture));
+            m_ready.notify_one();
+            if (end)
+                return;
+        }
+    }
+
+    PLMV_VideoReader& m_reader;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::condition_variable m_space;
+    std::deque<Picture> m_queue;
+    bool m_stop = false;
+    bool m_ended = false;
+    std::thread m_thread;
+};
 
 // Takes inserted cells out again (time goes with them).
 DD_DropMode RemovalMode()
@@ -173,12 +244,12 @@ MMX_MovieClipImportCommand::Outcome MMX_MovieClipImportCommand::ImportPictures(P
     const double duration = reader.Duration();
     // The frames of the import: one per frame time that starts inside the movie.
     const int frames = std::max(1, int(std::ceil(duration * m_frameRate - 1e-6)));
-    const bool alpha = reader.Depth() == 32;
     const int override =
         m_alphaScale > 0 && m_alphaScale < 100 ? int(double(m_alphaScale) * 256.0 / 100.0) : -1;
+    reader.SetByteOrderedPictures(true, override >= 0);
+    PicturesAhead ahead(reader);
 
-    double start = 0;
-    QImage picture = reader.ReadFrame(&start);
+    QImage picture = ahead.Next().image;
     if (picture.isNull())
         return Outcome::eFailed;
 
@@ -208,11 +279,11 @@ MMX_MovieClipImportCommand::Outcome MMX_MovieClipImportCommand::ImportPictures(P
     DopeSheetDrawingId drawing = 0;
     int cell = 0;
     while (!picture.isNull() && cell < frames) {
-        double next = 0;
-        QImage following = reader.ReadFrame(&next);
-        if (following.isNull() && reader.LastFailure() != PLMV_VideoReader::Failure::eNone)
+        PicturesAhead::Picture read = ahead.Next();
+        QImage following = std::move(read.image);
+        if (following.isNull() && read.failure != PLMV_VideoReader::Failure::eNone)
             return Outcome::eFailed;
-        const double until = following.isNull() ? duration : next;
+        const double until = following.isNull() ? duration : read.start;
         // The cells this picture covers.
         int last = cell;
         while (last < frames && double(last) * frameTime < until - 1e-6)
@@ -228,7 +299,7 @@ MMX_MovieClipImportCommand::Outcome MMX_MovieClipImportCommand::ImportPictures(P
                 m_drawings.push_back(drawing);
                 if (AS_DopeSheetDrawingObj* record = level->GetDrawing(drawing)) {
                     record->DeleteDrawing();
-                    record->SetDrawingObj(new GR_BitmapDrawingObj(new BM_QVXBitmap(BitmapOf(picture, alpha, override))));
+                    record->SetDrawingObj(new GR_BitmapDrawingObj(new BM_QVXBitmap(BitmapOf(picture, override))));
                 }
                 shown = picture;
             }
@@ -245,8 +316,7 @@ MMX_MovieClipImportCommand::Outcome MMX_MovieClipImportCommand::ImportPictures(P
             }
             cell = last;
         }
-        picture = following;
-        start = next;
+        picture = std::move(following);
     }
     return Outcome::eDone;
 }

@@ -38,12 +38,16 @@ public:
     FL_DrawingCharacterType(const flaMovie& movie, FL_FlashImportPalette& palette, const VS_Matrix& matrix);
     virtual ~FL_DrawingCharacterType() = default;
 
-    bool CanImport(const flaCharacter* character) const { return m_importable.count(character) != 0; }
+    bool CanImport(const flaCharacter* character) const;
     GR_VectorDrawingObj* CreateDrawing(const flaGeometry& shape) const;
 
 private:
     FL_FlashImportPalette& m_palette;
     const VS_Matrix& m_matrix;
+    // Asked several times for every object of every frame: a table by the
+    // character's 16-bit id (with the character, as ids may repeat), a set
+    // for the others.
+    std::vector<const flaCharacter*> m_table;
     std::unordered_set<const flaCharacter*> m_importable;
 };
 

@@ -43,26 +43,42 @@ void FL_FrameDepth::BuildMasterDepth(const flaMovie& movie, const FL_FrameDepthO
             ++candidates[it->second].second;
     }
     // A candidate's score is, over its places, how many frames show the
-    // same character at that place: summed once per place and character,
-    // it costs the candidates' length, not its square.
-    std::vector<std::unordered_map<unsigned, long long>> shown;
-    for (const auto& [q, times] : candidates) {
-        if (shown.size() < q.size())
-            shown.resize(q.size());
-        for (std::size_t k = 0; k < q.size(); ++k)
-            shown[k][q[k]] += times;
+    // same character at that place. Place by place, the candidates are
+    // sorted by their character there and each run of equals adds its
+    // frames to every member: the candidates' length times its logarithm.
+    std::vector<long long> scores(candidates.size(), 0);
+    struct Entry
+    {
+        unsigned id;
+        std::size_t candidate;
+    };
+    std::vector<Entry> place;
+    std::size_t places = 0;
+    for (const auto& candidate : candidates)
+        places = std::max(places, candidate.first.size());
+    for (std::size_t k = 0; k < places; ++k) {
+        place.clear();
+        for (std::size_t c = 0; c < candidates.size(); ++c)
+            if (k < candidates[c].first.size())
+                place.push_back({candidates[c].first[k], c});
+        std::sort(place.begin(), place.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+        for (std::size_t run = 0; run < place.size();) {
+            std::size_t end = run;
+            long long frames = 0;
+            for (; end < place.size() && place[end].id == place[run].id; ++end)
+                frames += candidates[place[end].candidate].second;
+            for (std::size_t i = run; i < end; ++i)
+                scores[place[i].candidate] += frames;
+            run = end;
+        }
     }
     long long best = -1;
     const std::vector<unsigned>* chosen = nullptr;
-    for (const auto& [c, count] : candidates) {
-        long long score = 0;
-        for (std::size_t k = 0; k < c.size(); ++k)
-            score += shown[k][c[k]];
-        if (score > best) {
-            best = score;
-            chosen = &c;
+    for (std::size_t c = 0; c < candidates.size(); ++c)
+        if (scores[c] > best) {
+            best = scores[c];
+            chosen = &candidates[c].first;
         }
-    }
     if (chosen)
         m_master = *chosen;
     m_masterPlace.clear();
@@ -98,21 +114,26 @@ void FL_FrameDepth::PrepareFrameDepth(const flaFrame& frame, const FL_FrameDepth
         // ones have no level.
         if (i + offset >= levels)
             break;
-        m_frameMap[unsigned(tags[i].m_position)] = m_levels[i + offset];
+        // The tags are sorted: a position listed twice keeps its last level.
+        const auto position = unsigned(tags[i].m_position);
+        if (!m_frameMap.empty() && m_frameMap.back().first == position)
+            m_frameMap.back().second = i + offset;
+        else
+            m_frameMap.emplace_back(position, i + offset);
     }
 }
 
 DopeSheetLevelId FL_FrameDepth::FindDepthLevel(unsigned position) const
 {
-    const auto it = m_frameMap.find(position);
-    return it == m_frameMap.end() ? AS_NoLevelId : it->second;
+    const int index = FindLevelIndex(position);
+    return index < 0 ? AS_NoLevelId : m_levels[std::size_t(index)];
 }
 
 int FL_FrameDepth::FindLevelIndex(unsigned position) const
 {
-    const DopeSheetLevelId level = FindDepthLevel(position);
-    if (level == AS_NoLevelId)
-        return -1;
-    const auto it = std::find(m_levels.begin(), m_levels.end(), level);
-    return it == m_levels.end() ? -1 : int(it - m_levels.begin());
+    const auto it = std::lower_bound(m_frameMap.begin(), m_frameMap.end(), position,
+                                     [](const std::pair<unsigned, std::size_t>& entry, unsigned p) {
+                                         return entry.first < p;
+                                     });
+    return it == m_frameMap.end() || it->first != position ? -1 : int(it->second);
 }

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class flaFrame;
@@ -50,6 +51,7 @@ private:
     std::vector<unsigned> m_master;
     // Each character's first place in the master depth.
     std::unordered_map<unsigned, std::size_t> m_masterPlace;
-    std::map<unsigned, DopeSheetLevelId> m_frameMap;
+    // The frame's positions in ascending order, each with its level's index.
+    std::vector<std::pair<unsigned, std::size_t>> m_frameMap;
     const std::vector<DopeSheetLevelId>& m_levels;
 };

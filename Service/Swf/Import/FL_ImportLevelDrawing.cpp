@@ -126,10 +126,9 @@ void FL_ImportLevelDrawing::ImportFrame(const flaFrame& frame, unsigned index, u
     ImportColourTransform(frame, index);
 }
 
-bool FL_ImportLevelDrawing::Shown(unsigned position, unsigned frame) const
+bool FL_ImportLevelDrawing::Shown(unsigned position) const
 {
-    auto* level = dynamic_cast<AS_DrawingLevelObj*>(m_scene.GetLevelPtr(m_depth->FindDepthLevel(position)));
-    return level && level->GetDrawing(frame) != nullptr;
+    return std::binary_search(m_shown.begin(), m_shown.end(), position);
 }
 
 void FL_ImportLevelDrawing::ImportPeg(const flaFrame& frame, unsigned index, FL_ValueCompactor& compactor,
@@ -140,7 +139,7 @@ void FL_ImportLevelDrawing::ImportPeg(const flaFrame& frame, unsigned index, FL_
     std::vector<FL_ImportPeg::ObjectTag> tags;
     tags.reserve(std::size_t(frame.GetCharacterCount()));
     for (flaCharacterInfoIterator walk(frame.CharacterBeginIter()); !walk.End(); walk.Next()) {
-        if (!m_type->CanImport(walk.Get().GetCharacter()) || !Shown(unsigned(walk.GetIndex()), index))
+        if (!m_type->CanImport(walk.Get().GetCharacter()) || !Shown(unsigned(walk.GetIndex())))
             continue;
         flaCharacterInfoIterator::Holder<flaMatrix> matrix;
         walk.GetMatrix(matrix);
@@ -155,7 +154,7 @@ void FL_ImportLevelDrawing::ImportColourTransform(const flaFrame& frame, unsigne
         return;
     std::vector<FL_ImportColourTrans::ObjectTag> tags;
     for (flaCharacterInfoIterator walk(frame.CharacterBeginIter()); !walk.End(); walk.Next()) {
-        if (!m_type->CanImport(walk.Get().GetCharacter()) || !Shown(unsigned(walk.GetIndex()), index))
+        if (!m_type->CanImport(walk.Get().GetCharacter()) || !Shown(unsigned(walk.GetIndex())))
             continue;
         flaCharacterInfoIterator::Holder<flaColorXForm> cx;
         walk.GetColorTransform(cx);
@@ -194,6 +193,7 @@ void FL_ImportLevelDrawing::UpdateColourTransforms()
 
 void FL_ImportLevelDrawing::ImportDrawing(const flaFrame& frame, unsigned index, FL_GeometryToDrawing& map)
 {
+    m_shown.clear();
     for (flaCharacterInfoIterator walk(frame.CharacterBeginIter()); !walk.End(); walk.Next()) {
         flaCharacter* character = walk.Get().GetCharacter();
         if (!m_type->CanImport(character))
@@ -205,8 +205,10 @@ void FL_ImportLevelDrawing::ImportDrawing(const flaFrame& frame, unsigned index,
         const DopeSheetDrawingId known = map.Find(base);
         if (known != FL_GeometryToDrawing::kNone) {
             if (auto* level =
-                    dynamic_cast<AS_DrawingLevelObj*>(m_scene.GetLevelPtr(m_depth->FindDepthLevel(position))))
+                    dynamic_cast<AS_DrawingLevelObj*>(m_scene.GetLevelPtr(m_depth->FindDepthLevel(position)))) {
                 level->SetCellDrawingId(known, index);
+                m_shown.push_back(position);
+            }
             continue;
         }
         GR_VectorDrawingObj* drawing = nullptr;
@@ -223,9 +225,12 @@ void FL_ImportLevelDrawing::ImportDrawing(const flaFrame& frame, unsigned index,
         if (!drawing)
             continue;
         const DopeSheetDrawingId id = AddDrawing(position, drawing, index);
-        if (id != AS_NoDrawingId)
+        if (id != AS_NoDrawingId) {
             map.Add(base, id);
+            m_shown.push_back(position);
+        }
     }
+    std::sort(m_shown.begin(), m_shown.end());
 }
 
 void FL_ImportLevelDrawing::GetCreatedLevels(std::vector<DopeSheetLevelId>& out) const

@@ -73,8 +73,9 @@ private:
     void ImportDrawing(const flaFrame& frame, unsigned index, FL_GeometryToDrawing& map);
     void ImportPeg(const flaFrame& frame, unsigned index, FL_ValueCompactor& compactor, const VS_Matrix& frameMatrix);
     void ImportColourTransform(const flaFrame& frame, unsigned index);
-    // The level the object at the position is on shows a drawing in the frame.
-    bool Shown(unsigned position, unsigned frame) const;
+    // The level the object at the position is on shows a drawing in the
+    // frame ImportDrawing last filled.
+    bool Shown(unsigned position) const;
 
     CDopeSheetObj& m_scene;
     std::vector<DopeSheetLevelId> m_levels;
@@ -88,4 +89,6 @@ private:
     std::unique_ptr<FL_ImportColourTrans> m_colours;
     const flaMovie& m_movie;
     UT_String m_problem;
+    // The positions given a drawing in the frame being imported, in order.
+    std::vector<unsigned> m_shown;
 };

@@ -38,6 +38,7 @@
 #include <QGuiApplication>
 #include <QFileInfo>
 #include <QImage>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest/QTest>
@@ -306,6 +307,63 @@ TEST_F(DrawingTextShellTest, feather_edges_from_the_menu_bands_a_brush_stroke_in
     EXPECT_GT(strokes(), strokesBefore) << "bands along the stroke's edge";
     Trigger("editUndo");
     EXPECT_EQ(strokes(), strokesBefore);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+namespace drawing_text_shell {
+// Presses Cancel on each progress window as it comes up.
+struct CancelEachProgress : QObject
+{
+    CancelEachProgress() { qApp->installEventFilter(this); }
+    ~CancelEachProgress() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* progress = qobject_cast<QProgressDialog*>(watched)) {
+                ++cancelled;
+                progress->cancel();
+            }
+        return false;
+    }
+    int cancelled = 0;
+};
+} // namespace drawing_text_shell
+
+// Feather Edges cancelled in its progress window as it starts: the drawing
+// is as it was, no step is left of it, and the stroke drawn before it is
+// still the step Undo takes back.
+TEST_F(DrawingTextShellTest, feather_edges_cancelled_as_it_starts_leaves_the_drawing_and_the_previous_step)
+{
+    UseRealSelectTool();
+    ASSERT_FALSE(HasFatalFailure());
+    Trigger("brushTool");
+    Shown(canvas);
+    shell_view::DragAcross(canvas, canvas->height() / 2);
+    ASSERT_NE(Drawing(), nullptr);
+    const unsigned layers = Drawing()->GetLayerCount();
+    Trigger("selectTool");
+    Mouse(canvas, QEvent::MouseButtonPress, QPoint(2, 2), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseMove, QPoint(canvas->width() / 2, canvas->height() / 2), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseMove, QPoint(canvas->width() - 2, canvas->height() - 2), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, QPoint(canvas->width() - 2, canvas->height() - 2), Qt::NoButton);
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    const UT_String previous = undo.GetUndoLabel();
+    ASSERT_GT(steps, 0u);
+    const std::string before = Bytes();
+
+    CancelEachProgress cancel;
+    CvnAnswerNextModal([](QWidget* modal) {
+        modal->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"))->getOKButton()->click();
+    });
+    Trigger("softenEdges");
+    ASSERT_GT(cancel.cancelled, 0) << "the progress came up and was cancelled";
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(undo.GetUndoCount(), steps);
+    EXPECT_EQ(undo.GetUndoLabel(), previous);
+    EXPECT_EQ(undo.GetRedoCount(), 0u) << "nothing cancelled to redo";
+    Trigger("editUndo");
+    EXPECT_TRUE(!Drawing() || Drawing()->GetLayerCount() < layers) << "Undo takes back the stroke";
     EXPECT_TRUE(boxes.shown.empty());
 }
 

@@ -101,3 +101,39 @@ TEST_F(ExposureSheetLocksTest, media_extend_is_disabled_off_a_media_element)
     Action("mediaExtend")->GetQAction()->trigger();
     EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), undos);
 }
+
+// A selection over a locked and an unlocked drawing can be neither locked
+// nor unlocked: Lock Drawing is greyed there and, chosen anyway, leaves each
+// drawing and the history as they were.
+TEST_F(ExposureSheetLocksTest, a_selection_over_a_locked_and_an_unlocked_drawing_keeps_each_as_it_is)
+{
+    const DopeSheetDrawingId otherId = level->CreateDrawing();
+    level->SetCellDrawingId(otherId, 3, 2);
+    AS_DopeSheetDrawingObj* other = level->GetDrawing(3u);
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other, drawing);
+    Action("lockDrawing")->GetQAction()->trigger();
+    ASSERT_TRUE(drawing->IsDrawingLocked());
+
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetSelection(0, cells.GetCurrentPos().visIdx, 4, cells.GetCurrentPos().visIdx);
+    UT_UndoRedoManager& undo = *set->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    EXPECT_FALSE(LockState().IsEnabled());
+    Action("lockDrawing")->GetQAction()->trigger();
+    EXPECT_TRUE(drawing->IsDrawingLocked());
+    EXPECT_FALSE(other->IsDrawingLocked());
+    EXPECT_EQ(undo.GetUndoCount(), steps);
+
+    // Both unlocked, both locked in one step, and one undo unlocks both.
+    Action("editUndo")->GetQAction()->trigger();
+    ASSERT_FALSE(drawing->IsDrawingLocked());
+    cells.SetSelection(0, cells.GetCurrentPos().visIdx, 4, cells.GetCurrentPos().visIdx);
+    ASSERT_TRUE(LockState().IsEnabled());
+    Action("lockDrawing")->GetQAction()->trigger();
+    EXPECT_TRUE(drawing->IsDrawingLocked());
+    EXPECT_TRUE(other->IsDrawingLocked());
+    Action("editUndo")->GetQAction()->trigger();
+    EXPECT_FALSE(drawing->IsDrawingLocked());
+    EXPECT_FALSE(other->IsDrawingLocked());
+}
