@@ -201,6 +201,12 @@ bool isICloudSupported()
     return IC_ConnectionInternal::IsiCloudAvailable();
 }
 
+std::vector<std::string> ContainerFolders()
+{
+    return {PLC_Cloud::ContainerFolder(PLC_Cloud::Container::Desktop),
+            PLC_Cloud::ContainerFolder(PLC_Cloud::Container::Mobile)};
+}
+
 bool isOnICloud(const char* path)
 {
     return isICloudSupported() && path && PLC_Cloud::IsCloudItem(path);

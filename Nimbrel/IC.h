@@ -106,6 +106,9 @@ std::string ICloudTempDir();
 std::string ICloudTempPath(const char* name);
 // The user's Documents folder, made when missing.
 std::string LocalDir();
+// The containers' folders on this machine, the desktop app's then the
+// tablet app's, each empty when it does not resolve.
+std::vector<std::string> ContainerFolders();
 void SetICloudApplicationSubDirectory(const char* name);
 
 } // namespace IC

@@ -4,7 +4,8 @@
 panels where the lists and the new-project form stand) and the four web
 buttons "icons/elearning_off_icon.png", "icons/elearning_on_icon.png",
 "icons/forum_off_icon.png" and "icons/forum_on_icon.png" (242 x 125, a
-rounded card with a pictogram; the "on" pictures are lighter), and the
+rounded card with a pictogram on the left and room on the right for the
+caption the button writes; the "on" pictures are lighter), and the
 about box's picture "about.png" (520 x 160, wide enough for its frame)."""
 
 import math
@@ -66,9 +67,7 @@ def button(shape, on):
             mark = (px + 8) ** 2 / 900.0 + (py + 8) ** 2 / 400.0 < 1 or (px - 14) ** 2 / 700.0 + (py - 14) ** 2 / 300.0 < 1
         if mark:
             return (250, 250, 250, 255)
-        # Three text lines on the right.
-        if 120 <= x <= 220 and any(abs(y - ly) < 4 for ly in (45, 62, 79)):
-            return (235, 240, 250, 255)
+        # The right half stays plain: the button writes its caption there.
         return (r, g, b, 255)
 
     return pixel

@@ -390,6 +390,10 @@ public:
     void openWebSite(const QString& url) override;
 
 public slots:
+    // New Template from Selection chosen before the library panel was
+    // opened: the panel is made and takes it.
+    void ExportTemplate();
+    void UpdateExportTemplate(GUT_CmdUI* cmdUI);
     void OnFileOpen();
     void OnFileOpenIndirect() override;
     void OpenRecent(int index);

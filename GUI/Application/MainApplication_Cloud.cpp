@@ -34,18 +34,22 @@ ICG_LoadDlg* MainApplication::NewDashboard()
     connect(m_cloudDashboard, &ICG_LoadDlg::deleteRequested, this,
             [this](const QString& name, bool onCloud) { DeleteFromICloud(name.toStdString(), onCloud); });
     connect(m_cloudDashboard, &ICG_LoadDlg::cloudDisabled, this, [this] { OnActivateIcloudOnStartup(false); });
+    connect(m_cloudDashboard, &ICG_LoadDlg::newProjectRequested, this, [this] { PostSlot("OnFileNew()"); });
     return m_cloudDashboard;
 }
 
 void MainApplication::OnFileOpenICloud()
 {
-    IC::ListFilesOnICloudAll(NewDashboard(), ".hwpi .skg", true);
+    ICG_LoadDlg* dashboard = NewDashboard();
+    dashboard->BeginListing(1);
+    IC::ListFilesOnICloudAll(dashboard, ".hwpi .skg", true);
 }
 
 void MainApplication::OnOpenDashBoard()
 {
     ICG_LoadDlg* dashboard = NewDashboard();
     const std::string types = (ICG_FileUtil::MAC_EXT + QLatin1Char(' ') + ICG_FileUtil::IPAD_EXT).toStdString();
+    dashboard->BeginListing(2);
     IC::ListFilesOnICloudAll(dashboard, types.c_str(), true);
     IC::ListFilesOnICloudAll(dashboard, types.c_str(), false);
     dashboard->Exec();

@@ -54,6 +54,8 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "GUI/Templates/QV_ArtLibrary.h"
 #include "GUI/Templates/QV_Frame.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/Templates/QV_TemplateMerge.h"
 #include "GUI/Templates/QV_LibraryCommands.h"
 #include "Service/UtilitiesSrv/UserSettings.h"
 
@@ -131,6 +133,22 @@ void MainApplication::OpenDefaultTemplatesOnFirstRun()
     else
         QV_LibraryCommands::OpenDefaultLibrary();
     preferences->SetDefaultTemplatesLoaded();
+}
+
+void MainApplication::ExportTemplate()
+{
+    if (QV_Frame* library = GetTemplateBrowserPtr())
+        library->ExportTemplate();
+}
+
+void MainApplication::UpdateExportTemplate(GUT_CmdUI* cmdUI)
+{
+    if (m_templateBrowser) {
+        m_templateBrowser->UpdateExportTemplate(cmdUI);
+        return;
+    }
+    DT_DrawingToolManager* tools = QV_TemplateMerge::CurrentDrawingTools();
+    cmdUI->SetEnabled(m_workingDoc && tools && !tools->IsSelectionEmpty());
 }
 
 QV_Frame* MainApplication::GetTemplateBrowserPtr()

@@ -441,16 +441,24 @@ void CDopeSheetView::OnAddHollywoodFxElement()
 
 void CDopeSheetView::OnDopeSheetDeleteElement()
 {
+    CDopeSheetObj* scene = CurrentScene();
+    const DopeSheetLevelId current = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelId();
+    if (scene && current != AS_NoLevelId && !scene->CanDeleteLevelList({current})) {
+        UT_WarningMessage(Translated("A scene keeps at least one drawing, image or sound element: add another element "
+                                     "before you delete this one."));
+        return;
+    }
     if (m_logic)
         m_logic->DopeSheetDeleteElement();
 }
 
 void CDopeSheetView::OnUpdateDopeSheetDeleteElement(GUT_CmdUI* ui)
 {
+    // Offered on the last element too, so that choosing it says why it stays.
     CDopeSheetObj* scene = CurrentScene();
     const DopeSheetLevelId current = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelId();
     if (ui)
-        ui->SetEnabled(scene && current != AS_NoLevelId && scene->CanDeleteLevelList({current}));
+        ui->SetEnabled(scene && current != AS_NoLevelId && scene->GetLevelPtr(current));
 }
 
 void CDopeSheetView::OnCloneColumn()

@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QFont>
 #include <QIconEngine>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -109,6 +111,7 @@ ICG_LoadDlg::ICG_LoadDlg(QWidget* parent)
     dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint);
 
     m_listView = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    m_statusLabel = dialog->findChild<QLabel*>(QStringLiteral("statusLabel"));
     const struct
     {
         const char* name;
@@ -144,6 +147,11 @@ ICG_LoadDlg::ICG_LoadDlg(QWidget* parent)
         connect(m_model, &QAbstractItemModel::layoutChanged, this, moved);
         connect(m_model, &QAbstractItemModel::modelReset, this, moved);
     }
+    const std::vector<std::string> shared = IC::ContainerFolders();
+    if (m_moveToCloudBtn && !shared.empty() && !shared.front().empty())
+        m_moveToCloudBtn->setToolTip(tr("Moves the project to %1").arg(QString::fromStdString(shared.front())));
+    if (m_moveToLocalBtn)
+        m_moveToLocalBtn->setToolTip(tr("Moves the project to %1").arg(QString::fromStdString(IC::LocalDir())));
     m_makeIcons.setInterval(0);
     connect(&m_makeIcons, &QTimer::timeout, this, &ICG_LoadDlg::MakeSomeIcons);
     UpdateButtonStates();
@@ -166,19 +174,68 @@ void ICG_LoadDlg::ICloudListOk(const std::vector<std::string>& names, bool onClo
     if (!m_thumbLoader)
         m_thumbLoader = std::make_unique<ICG_ThumbLoader>(this);
     IC::ListFilesOnICloudAll(m_thumbLoader.get(), ICG_FileUtil::THUMB_EXT.toUtf8().constData(), onCloud);
+    ListingAnswered();
+}
+
+void ICG_LoadDlg::ICloudListEmpty()
+{
+    ListingAnswered();
 }
 
 void ICG_LoadDlg::ICloudDisable()
 {
+    m_cloudOff = true;
+    ListingAnswered();
     if (!m_cloudWarned) {
         m_cloudWarned = true;
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("iCloud"),
-                        tr("iCloud is not enable on your machine. Make sure your OS is compatible with iCloud and that "
-                           "you are currently logged in. (System preference / iCloud)"),
+        QMessageBox box(QMessageBox::Warning, tr("Shared Folders"),
+                        tr("The shared project folders cannot be used: CVN_CLOUD_DESKTOP_FOLDER or "
+                           "CVN_CLOUD_MOBILE_FOLDER is set empty, or a folder cannot be made. Projects are kept in "
+                           "%1.")
+                            .arg(QString::fromStdString(IC::LocalDir())),
                         QMessageBox::Ok);
         box.exec();
     }
     emit cloudDisabled();
+}
+
+void ICG_LoadDlg::BeginListing(int listings)
+{
+    m_pendingListings = listings;
+    m_cloudOff = false;
+    ShowStatus();
+}
+
+void ICG_LoadDlg::ListingAnswered()
+{
+    if (m_pendingListings > 0)
+        --m_pendingListings;
+    ShowStatus();
+}
+
+QString ICG_LoadDlg::StatusText() const
+{
+    return m_statusLabel ? m_statusLabel->text() : QString();
+}
+
+void ICG_LoadDlg::ShowStatus()
+{
+    if (!m_statusLabel)
+        return;
+    QStringList places{tr("the Documents folder (%1)").arg(QString::fromStdString(IC::LocalDir()))};
+    if (!m_cloudOff)
+        for (const std::string& folder : IC::ContainerFolders())
+            if (!folder.empty())
+                places << tr("the shared folder %1").arg(QString::fromStdString(folder));
+    const QString where = places.join(tr(", "));
+    const int found = m_model ? m_model->rowCount() : 0;
+    if (m_pendingListings > 0)
+        m_statusLabel->setText(tr("Looking for projects in %1...").arg(where));
+    else if (found == 0)
+        m_statusLabel->setText(tr("No projects were found in %1.").arg(where));
+    else
+        m_statusLabel->setText(found == 1 ? tr("1 project found in %1.").arg(where)
+                                          : tr("%1 projects found in %2.").arg(found).arg(where));
 }
 
 QStandardItem* ICG_LoadDlg::NewItem(const QString& fileName, bool onCloud) const
@@ -205,6 +262,8 @@ void ICG_LoadDlg::SetList(const std::vector<std::string>& names, bool onCloud)
         m_model->appendRow(NewItem(text, onCloud));
     }
     m_listView->setModel(m_model);
+    connect(m_listView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &ICG_LoadDlg::UpdateButtonStates, Qt::UniqueConnection);
     m_listView->setIconSize(QSize(160, 140));
     m_listView->setSpacing(30);
     m_listView->setUniformItemSizes(true);
@@ -228,10 +287,25 @@ void ICG_LoadDlg::ConnectItemChanged()
 void ICG_LoadDlg::UpdateButtonStates()
 {
     const bool any = m_model && m_model->rowCount() > 0;
+    const bool chosen = GetSelectedItem() != nullptr;
+    const bool shared = chosen && GetSelectionIsOnCloud();
     if (m_okBtn)
         m_okBtn->setEnabled(any);
     if (m_deleteBtn)
-        m_deleteBtn->setEnabled(any);
+        m_deleteBtn->setEnabled(chosen);
+    if (m_duplicateBtn)
+        m_duplicateBtn->setEnabled(chosen);
+    // A move needs a project, and somewhere else to put it.
+    if (m_moveToCloudBtn)
+        m_moveToCloudBtn->setEnabled(chosen && !shared && IC::isICloudSupported());
+    if (m_moveToLocalBtn)
+        m_moveToLocalBtn->setEnabled(shared);
+}
+
+void ICG_LoadDlg::OnCreateNewProject()
+{
+    Hide();
+    emit newProjectRequested();
 }
 
 void ICG_LoadDlg::OnShowAdvancedOptions()
@@ -385,8 +459,10 @@ void ICG_LoadDlg::OnDelete()
     const QString display = GetSelectionDisplayName();
     const bool onCloud = GetSelectionIsOnCloud();
     const QMessageBox::StandardButton answer = QMessageBox::warning(
-        GetDialog(), tr("Delete from iCloud"),
-        tr("Do you really want to remove %1 from the iCloud ?").arg(ICG_FileUtil::RemoveExtension(name)),
+        GetDialog(), tr("Delete Project"),
+        tr("Do you really want to delete %1 from %2?")
+            .arg(ICG_FileUtil::RemoveExtension(name),
+                 onCloud ? tr("the shared folder") : QString::fromStdString(IC::LocalDir())),
         QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
@@ -400,6 +476,7 @@ void ICG_LoadDlg::OnDelete()
     if (!m_model->findItems(display, Qt::MatchExactly).isEmpty() && m_listView->currentIndex().isValid())
         m_model->removeRow(m_listView->currentIndex().row());
     UpdateButtonStates();
+    ShowStatus();
 }
 
 void ICG_LoadDlg::OnDuplicateProject()

@@ -30,6 +30,7 @@
 #include <vector>
 
 class ICG_ThumbLoader;
+class QLabel;
 class QListView;
 class QStandardItem;
 class QStandardItemModel;
@@ -44,8 +45,13 @@ public:
     ~ICG_LoadDlg() override;
 
     void ICloudListOk(const std::vector<std::string>& names, bool onCloud) override;
-    void ICloudListEmpty() override {}
+    void ICloudListEmpty() override;
     void ICloudDisable() override;
+
+    // The listings asked for: until that many have answered the dashboard
+    // says where it is looking, then what it found there.
+    void BeginListing(int listings);
+    QString StatusText() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -88,6 +94,7 @@ signals:
     void deleteRequested(const QString& name, bool onCloud);
     // The cloud could not be used; the owner stops routing opens through it.
     void cloudDisabled();
+    void newProjectRequested();
 
 public slots:
     void OnOk();
@@ -98,7 +105,7 @@ public slots:
     void OnMoveToCloud();
     void OnMoveToLocal();
     void OnDuplicateProject();
-    void OnCreateNewProject() {}
+    void OnCreateNewProject();
     void OnShowAdvancedOptions();
 
 private slots:
@@ -151,4 +158,9 @@ private:
     bool m_renaming = false;
     bool m_settingIcon = false;
     bool m_cloudWarned = false;
+    QLabel* m_statusLabel = nullptr;
+    int m_pendingListings = 0;
+    bool m_cloudOff = false;
+    void ListingAnswered();
+    void ShowStatus();
 };

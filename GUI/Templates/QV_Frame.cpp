@@ -24,6 +24,7 @@
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_LoadString.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "GUI/Templates/QV_CategoriesSelector.h"
 #include "GUI/Templates/QV_LeftTreeCtrl.h"
 #include "GUI/Templates/QV_PreviewCtrl.h"
@@ -35,6 +36,7 @@
 #include <QDebug>
 #include <set>
 #include <QFile>
+#include <QDockWidget>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QSplitter>
@@ -530,17 +532,48 @@ QV_Node* QV_Frame::LeftSelectedRoot() const
     return nullptr;
 }
 
+QV_CatalogRootNode* QV_Frame::TemplateLibrary() const
+{
+    // The library chosen in the tree, else the first one that takes new
+    // templates: the command is reached from the views and the sheet too.
+    if (auto* chosen = dynamic_cast<QV_CatalogRootNode*>(LeftSelectedRoot()); chosen && !chosen->IsLocked())
+        return chosen;
+    for (QV_CatalogRootNode* root : QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates))
+        if (root && !root->IsLocked())
+            return root;
+    return nullptr;
+}
+
 void QV_Frame::ExportTemplate()
 {
-    const UT_String name = QV_TemplateMerge::NewTemplateFromSelection(
-        LeftSelectedRoot(), QV_TemplateMerge::CurrentDrawingTools(), m_set, m_list, m_leftPane);
+    QV_CatalogRootNode* root = TemplateLibrary();
+    if (!root) {
+        UT_WarningMessage(UT_String(tr("No library takes new templates: open or create one from the Library "
+                                       "panel's menu (Create Library), then choose New Template from Selection again.")));
+        return;
+    }
+    // The user sees the template arrive in its library.
+    for (QWidget* up = this; up; up = up->parentWidget())
+        if (auto* dock = qobject_cast<QDockWidget*>(up)) {
+            dock->show();
+            dock->raise();
+        }
+    if (root != LeftSelectedRoot())
+        if (auto* tree = dynamic_cast<QV_LeftTreeCtrl*>(m_leftPane))
+            tree->SelectNode(root, false);
+    if (m_list->count() >= QV_TemplateMerge::kMaxTemplates) {
+        QV_TemplateMerge::SayLibraryFull("E1141");
+        return;
+    }
+    const UT_String name = QV_TemplateMerge::NewTemplateFromSelection(root, QV_TemplateMerge::CurrentDrawingTools(),
+                                                                      m_set, m_list, m_leftPane);
     QV_TemplateMerge::ShowNewTemplate(m_list, name, "E1141");
 }
 
 void QV_Frame::UpdateExportTemplate(GUT_CmdUI* cmdUI)
 {
-    auto* root = dynamic_cast<QV_CatalogRootNode*>(LeftSelectedRoot());
+    // Offered with a drawing selection wherever the user is; choosing it
+    // says when no library takes templates.
     DT_DrawingToolManager* tools = QV_TemplateMerge::CurrentDrawingTools();
-    cmdUI->SetEnabled(root && !root->IsLocked() && tools && !tools->IsSelectionEmpty() && isVisible()
-                      && m_list->count() < QV_TemplateMerge::kMaxTemplates && !InPlayback());
+    cmdUI->SetEnabled(tools && !tools->IsSelectionEmpty() && !InPlayback());
 }

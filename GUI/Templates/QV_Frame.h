@@ -21,6 +21,7 @@ class UT_Command;
 class QV_CategoriesSelector;
 class QV_LeftTreeCtrl;
 class QV_LeftTreeCtrlIntr;
+class QV_CatalogRootNode;
 class QV_Node;
 class QV_PreviewCtrl;
 class QV_RightListCtrl;
@@ -111,6 +112,9 @@ private:
 
     // The left pane's selected library root while it is open, or null.
     QV_Node* LeftSelectedRoot() const;
+    // Where New Template from Selection puts the template; null when no
+    // library takes one.
+    QV_CatalogRootNode* TemplateLibrary() const;
     // Merges the template into the drawing being edited as one step.
     bool MergeTemplate(QV_Node* node);
 

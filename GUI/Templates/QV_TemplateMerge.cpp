@@ -220,12 +220,17 @@ void ShowNewTemplate(QV_RightListCtrl* list, const UT_String& name, const char* 
         }
     list->activateWindow();
     if (list->count() >= kMaxTemplates)
-        UT_MessageBox(UT_MessageHandler::eInformation,
-                      UT_String(QCoreApplication::translate("QObject", "Maximum Number of Template Reached")),
-                      UT_String(QCoreApplication::translate(
-                                    "QObject", "You have reached the maximum number of Template. Please delete some "
-                                               "one or create a new collection.")
-                                + QStringLiteral("\n[%1]").arg(QString::fromLatin1(limitCode))));
+        SayLibraryFull(limitCode);
+}
+
+void SayLibraryFull(const char* limitCode)
+{
+    UT_MessageBox(UT_MessageHandler::eInformation,
+                  UT_String(QCoreApplication::translate("QObject", "Maximum Number of Template Reached")),
+                  UT_String(QCoreApplication::translate(
+                                "QObject", "You have reached the maximum number of Template. Please delete some "
+                                           "one or create a new collection.")
+                            + QStringLiteral("\n[%1]").arg(QString::fromLatin1(limitCode))));
 }
 
 } // namespace QV_TemplateMerge

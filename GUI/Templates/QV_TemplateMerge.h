@@ -84,6 +84,8 @@ UT_String NewTemplateFromSelection(QV_Node* library, DT_DrawingToolManager* tool
 // window raised; when the list then holds the most a catalogue takes, the
 // information message with the code.
 void ShowNewTemplate(QV_RightListCtrl* list, const UT_String& name, const char* limitCode);
+// The library shown holds as many templates as it may.
+void SayLibraryFull(const char* limitCode);
 // The largest number of entries a catalogue takes from the browsers' new
 // template commands.
 constexpr int kMaxTemplates = 96;

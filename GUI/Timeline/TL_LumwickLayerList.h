@@ -266,6 +266,9 @@ public:
     // Asks the new name; the label is the element kind's.
     void RenameSelection() override;
     bool IsSelectionCanBeDeleted() const override;
+    // The selection could go but for the scene's last elements with cells,
+    // which a scene keeps.
+    bool IsSelectionTheLastElements() const;
     // With everything under the selected rows.
     void DeleteSelection() override;
     // Only the top-most selected rows leave their parents.

@@ -82,6 +82,25 @@ void TL_LumwickLayerList::RenameSelection()
         undo->ExecuteBorrowed(rename, label);
 }
 
+namespace {
+// The elements a Delete Element of the rows takes, their children with
+// them; false when the rows cannot go (a group without its owner, the
+// scene's own camera).
+bool ElementsToDelete(const TL_LumwickLayerList& list, TL_Selection all, const std::vector<DopeSheetLevelId>& levelIds,
+                      std::vector<DopeSheetLevelId>& ids)
+{
+    for (int r = all.GetFirstLayer(); r != -1; r = all.GetNextLayer()) {
+        TL_Layer* row = list.GetInternalLayer(r);
+        // The scene's own camera stays, also when reached under a selected row.
+        if (row && row->GetLayerType() == eCameraLayer && row->IsSpecial())
+            return false;
+        if (r >= 0 && r < int(levelIds.size()))
+            ids.push_back(levelIds[std::size_t(r)]);
+    }
+    return !ids.empty();
+}
+} // namespace
+
 bool TL_LumwickLayerList::IsSelectionCanBeDeleted() const
 {
     CDopeSheetObj* scene = CurrentScene();
@@ -90,15 +109,18 @@ bool TL_LumwickLayerList::IsSelectionCanBeDeleted() const
     TL_Selection all = m_selection;
     AddChildsToSelection(all);
     std::vector<DopeSheetLevelId> ids;
-    for (int r = all.GetFirstLayer(); r != -1; r = all.GetNextLayer()) {
-        TL_Layer* row = GetInternalLayer(r);
-        // The scene's own camera stays, also when reached under a selected row.
-        if (row && row->GetLayerType() == eCameraLayer && row->IsSpecial())
-            return false;
-        if (r >= 0 && r < int(m_levelIds.size()))
-            ids.push_back(m_levelIds[std::size_t(r)]);
-    }
-    return !ids.empty() && scene->CanDeleteLevelList(ids);
+    return ElementsToDelete(*this, all, m_levelIds, ids) && scene->CanDeleteLevelList(ids);
+}
+
+bool TL_LumwickLayerList::IsSelectionTheLastElements() const
+{
+    CDopeSheetObj* scene = CurrentScene();
+    if (!scene || !IsSelectionComplete())
+        return false;
+    TL_Selection all = m_selection;
+    AddChildsToSelection(all);
+    std::vector<DopeSheetLevelId> ids;
+    return ElementsToDelete(*this, all, m_levelIds, ids) && !scene->CanDeleteLevelList(ids);
 }
 
 void TL_LumwickLayerList::DeleteSelection()

@@ -14,6 +14,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QCoreApplication>
 
@@ -167,13 +168,19 @@ void TL_TimelineCommandHandlerQT::OnUpdateDeselectAll(GUT_CmdUI* cmdUI)
 
 void TL_TimelineCommandHandlerQT::OnDopeSheetDeleteElement()
 {
-    if (TL_LumwickLayerList* layers = Layers(); layers && layers->IsSelectionCanBeDeleted())
+    TL_LumwickLayerList* layers = Layers();
+    if (layers && layers->IsSelectionCanBeDeleted())
         layers->DeleteSelection();
+    else if (layers && layers->IsSelectionTheLastElements())
+        UT_WarningMessage(UT_String(QCoreApplication::translate(
+            "TL_TimelineCommandHandlerQT", "A scene keeps at least one drawing, image or sound element: add another "
+                                           "element before you delete this one.")));
 }
 
 void TL_TimelineCommandHandlerQT::OnUpdateDopeSheetDeleteElement(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, Layers() && Layers()->IsSelectionCanBeDeleted());
+    // Offered on the last elements too, so that choosing it says why they stay.
+    Enable(cmdUI, Layers() && (Layers()->IsSelectionCanBeDeleted() || Layers()->IsSelectionTheLastElements()));
 }
 
 void TL_TimelineCommandHandlerQT::OnDopeSheetRenameElement()

@@ -321,8 +321,10 @@ void TL_LayersControl::OnMouseMove(int x, int y, Flags flags, TL_VisualControl* 
             return;
         const int r = y / kRow;
         if (r < Rows()) {
-            const UT_String& note = m_list->GetLayer(r)->GetAnnotation();
-            window->ShowToolTip(&note);
+            // The note, else the name, which a deep row or a narrow panel
+            // cuts off at its right.
+            const TL_Layer* layer = m_list->GetLayer(r);
+            window->ShowToolTip(layer->GetAnnotation().empty() ? &layer->GetName() : &layer->GetAnnotation());
         }
         return;
     }

@@ -24,6 +24,7 @@
 #include "GUI/Views/CVNCanvasGL.h"
 #include "GUI/Views/CVNSoftwareCanvas.h"
 #include "GUI/Views/CGridControl.h"
+#include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/QUI_AppServices.h"
 #include "Service/Canvas/OpenGL/VS_CanvasGL.h"
@@ -306,6 +307,11 @@ void CCanvasView::UpdateCanvasBackgroundColor()
 void CCanvasView::OnInitialUpdate()
 {
     UpdateCanvasBackgroundColor();
+    // The first view shown takes the view commands chosen away from every
+    // view, until the user works in another.
+    GUT_ActionTarget current{std::string(kCurrentViewTarget)};
+    if (!GUT_ActionTargetList::ResolveTarget(current))
+        GUT_ActionTargetList::RegisterTarget(this, kCurrentViewTarget);
 }
 
 void CCanvasView::OnDisconnect()
@@ -809,6 +815,11 @@ bool CCanvasView::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::FocusIn: focusInEvent(static_cast<QFocusEvent*>(event)); return false;
+    case QEvent::Hide:
+        // A view out of sight is not the one the view commands act on; the
+        // one the user worked in before it is again.
+        GUT_ActionTargetList::UnregisterTarget(this);
+        return false;
     case QEvent::Enter: return true;
     case QEvent::Leave: leaveEvent(event); return true;
     case QEvent::ContextMenu: {
@@ -1069,6 +1080,7 @@ void CCanvasView::leaveEvent(QEvent*)
 
 void CCanvasView::focusInEvent(QFocusEvent*)
 {
+    GUT_ActionTargetList::RegisterTarget(this, kCurrentViewTarget);
     if (!m_environment)
         return;
     if (DT_DrawingToolManager* drawing = m_environment->GetDrawingToolManager().get())
@@ -1178,6 +1190,45 @@ void CCanvasView::OnResetCanvasTransform()
     NotifyZoomChanged();
 }
 
+namespace {
+bool Zoomed(const VL_View& view)
+{
+    return view.GetViewPoint().zoom != 0 || view.GetViewPoint().fov != VL_View::ViewPoint().fov;
+}
+bool Turned(const VL_View& view)
+{
+    return view.GetViewPoint().rotation != 0.0;
+}
+bool Moved(const VL_View& view)
+{
+    return view.GetViewPoint().offsetX != 0.0 || view.GetViewPoint().offsetY != 0.0;
+}
+} // namespace
+
+void CCanvasView::OnUpdateResetCanvasZoom(GUT_CmdUI* cmd)
+{
+    const VL_View* view = GetViewParameters();
+    cmd->SetEnabled(view && Zoomed(*view));
+}
+
+void CCanvasView::OnUpdateResetCanvasRotation(GUT_CmdUI* cmd)
+{
+    const VL_View* view = GetViewParameters();
+    cmd->SetEnabled(view && Turned(*view));
+}
+
+void CCanvasView::OnUpdateResetCanvasCenter(GUT_CmdUI* cmd)
+{
+    const VL_View* view = GetViewParameters();
+    cmd->SetEnabled(view && Moved(*view));
+}
+
+void CCanvasView::OnUpdateResetCanvasTransform(GUT_CmdUI* cmd)
+{
+    const VL_View* view = GetViewParameters();
+    cmd->SetEnabled(view && (Zoomed(*view) || Turned(*view) || Moved(*view)));
+}
+
 void CCanvasView::OnCenterOnMouse()
 {
     VL_View* view = GetViewParameters();
@@ -1188,8 +1239,11 @@ void CCanvasView::OnCenterOnMouse()
     if (!window.GetClientRect(client))
         return;
     const UT_Point mouse = window.GetMouseLocation();
-    if (mouse.x < client.left || mouse.x > client.right || mouse.y < client.top || mouse.y > client.bottom)
+    if (mouse.x < client.left || mouse.x > client.right || mouse.y < client.top || mouse.y > client.bottom) {
+        if (GUT_AppServices* services = GUT_AppServices::Get())
+            services->ShowHint(tr("Centre on Mouse centres the view on the pointer, which was not over the view."));
         return;
+    }
     view->SetupGraphicOps(*m_ops, 0);
     GR_Point2d unzoomed;
     m_ops->DeviceToUnzoomedNormalizedDevice(GR_Point2d(mouse.x, mouse.y), unzoomed);

@@ -66,6 +66,10 @@ class CCanvasView : public QObject, public virtual CCanvasViewInterface
     Q_OBJECT
 
 public:
+    // The name the view the user works in receives under: view commands
+    // chosen with the keys elsewhere go to it.
+    static constexpr const char* kCurrentViewTarget = "CurrentView";
+
     CCanvasView(CAnimationSetObj* set, const char* name);
     ~CCanvasView() override;
 
@@ -141,6 +145,11 @@ public slots:
     virtual void OnCenterOnMouse();
     // Swaps the current and the saved view point.
     virtual void OnSceneSwitchviews();
+    // A reset is offered while there is something to reset.
+    void OnUpdateResetCanvasZoom(GUT_CmdUI* cmd);
+    void OnUpdateResetCanvasRotation(GUT_CmdUI* cmd);
+    void OnUpdateResetCanvasCenter(GUT_CmdUI* cmd);
+    void OnUpdateResetCanvasTransform(GUT_CmdUI* cmd);
     // The grid commands; without a grid they do nothing and are disabled.
     void OnShowHideGrid();
     void OnUpdateShowHideGrid(GUT_CmdUI* cmd);

@@ -1,5 +1,6 @@
 #include "GUI/Views/CGridControl.h"
 
+#include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/Canvas/VS_CanvasObj.h"
@@ -340,6 +341,10 @@ void CGridControl::OnOverlayGrid()
 {
     m_overlay = m_overlay ? 0 : 1;
     Changed(false);
+    // Over or under an empty cell looks the same: the place is said.
+    if (GUT_AppServices* services = GUT_AppServices::Get())
+        services->ShowHint(m_overlay ? GridTr("The grid is drawn over the drawings.")
+                                     : GridTr("The grid is drawn under the drawings."));
 }
 
 void CGridControl::OnShowHideGrid()
@@ -382,6 +387,8 @@ void CGridControl::OnUpdateOverlayGrid(GUT_CmdUI* cmd) const
 
 void CGridControl::OnUpdateOverlayGridMenu(GUT_CmdUI* cmd) const
 {
+    // Over or under the drawing shows only while the grid does.
+    cmd->SetEnabled(m_visible);
     cmd->SetCheck(false, false);
     cmd->SetText(UT_String(m_overlay ? GridTr("Underla&y") : GridTr("Overla&y")));
 }

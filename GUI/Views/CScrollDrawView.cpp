@@ -427,6 +427,33 @@ void CScrollDrawView::PerformOnView(const char* slot)
         GUT_NullTarget::PerformSlot(canvas, slot);
 }
 
+void CScrollDrawView::UpdateOnView(const char* slot, GUT_CmdUI* cmdUI)
+{
+    CCanvasView* canvas = m_environment ? m_environment->GetCanvasView() : nullptr;
+    if (canvas && GUT_NullTarget::RespondsToSlot(canvas, slot))
+        GUT_NullTarget::PerformSlotWithArg(canvas, slot, static_cast<void*>(cmdUI));
+}
+
+void CScrollDrawView::OnUpdateResetCanvasTransform(GUT_CmdUI* cmdUI)
+{
+    UpdateOnView(SLOT(OnUpdateResetCanvasTransform(GUT_CmdUI*)), cmdUI);
+}
+
+void CScrollDrawView::OnUpdateResetCanvasCenter(GUT_CmdUI* cmdUI)
+{
+    UpdateOnView(SLOT(OnUpdateResetCanvasCenter(GUT_CmdUI*)), cmdUI);
+}
+
+void CScrollDrawView::OnUpdateResetCanvasRotation(GUT_CmdUI* cmdUI)
+{
+    UpdateOnView(SLOT(OnUpdateResetCanvasRotation(GUT_CmdUI*)), cmdUI);
+}
+
+void CScrollDrawView::OnUpdateResetCanvasZoom(GUT_CmdUI* cmdUI)
+{
+    UpdateOnView(SLOT(OnUpdateResetCanvasZoom(GUT_CmdUI*)), cmdUI);
+}
+
 void CScrollDrawView::OnResetCanvasTransform()
 {
     PerformOnView(SLOT(OnResetCanvasTransform()));

@@ -93,6 +93,10 @@ public slots:
     void OnResetCanvasRotation();
     void OnResetCanvasZoom();
     void OnSceneSwitchviews();
+    void OnUpdateResetCanvasTransform(GUT_CmdUI* cmdUI);
+    void OnUpdateResetCanvasCenter(GUT_CmdUI* cmdUI);
+    void OnUpdateResetCanvasRotation(GUT_CmdUI* cmdUI);
+    void OnUpdateResetCanvasZoom(GUT_CmdUI* cmdUI);
     // The frame's own tool bar, when it has one; otherwise nothing.
     void OnShowHideToolbar();
     void OnUpdateShowHideToolbar(GUT_CmdUI* cmdUI);
@@ -118,6 +122,7 @@ private:
     void Release();
     // Runs the shown view's slot of that name, when it has one.
     void PerformOnView(const char* slot);
+    void UpdateOnView(const char* slot, GUT_CmdUI* cmdUI);
     void CheckViewButtons();
     // Made again from "default_tool_bar.xml" when the application asks.
     void RebuildOwnToolBar();

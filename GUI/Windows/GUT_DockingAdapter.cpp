@@ -90,6 +90,10 @@ void GUT_DockingAdapter::DecorateStockBar(QTabBar* bar)
     }
     const QIcon close = bar->style()->standardIcon(QStyle::SP_TitleBarCloseButton);
     for (int i = 0; i < bar->count(); ++i) {
+        // A tab too short for its title shows it elided; the pointer
+        // reads it whole.
+        if (bar->tabToolTip(i) != bar->tabText(i))
+            bar->setTabToolTip(i, bar->tabText(i));
         QDockWidget* dock = m_monitor->DockOfTab(bar, i);
         if (!dock || !(dock->features() & QDockWidget::DockWidgetClosable))
             continue;

@@ -4,6 +4,8 @@
 #include "GUI/Windows/QUI_AppServices.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -203,8 +205,16 @@ bool GUT_MainWindowTabBar::event(QEvent* event)
             now.transpose();
             hint.transpose();
         }
-        if (now.width() < hint.width())
-            return QTabBar::event(event);
+        if (now.width() < hint.width()) {
+            // The tab's whole title, which its elided text does not show.
+            auto* help = static_cast<QHelpEvent*>(event);
+            const int index = tabAt(help->pos());
+            const QString tip = index < 0 ? QString() : !tabToolTip(index).isEmpty() ? tabToolTip(index) : tabText(index);
+            if (tip.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), QString(tip).remove(QLatin1Char('&')), this);
+        }
         event->accept();
         return true;
     }

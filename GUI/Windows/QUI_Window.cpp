@@ -19,7 +19,7 @@ std::map<int, QUI_Window::WindowDef>& QUI_Window::WindowsDef()
         {2, {375, 375, 1, false}},  {3, {375, 375, 1, false}},  {4, {375, 375, 1, false}},  {5, {375, 375, 1, false}},
         {6, {550, 500, 8, true}},   {7, {550, 500, 8, true}},   {8, {200, 300, 2, false}},  {9, {1000, 300, 8, false}},
         {10, {1000, 300, 8, true}}, {11, {295, 600, 2, false}}, {12, {275, 300, 2, false}}, {13, {270, 250, 2, false}},
-        {14, {275, 320, 2, false}}, {15, {250, 330, 2, false}}, {16, {320, 610, 2, false}}, {18, {375, 375, 1, false}},
+        {14, {275, 320, 2, false}}, {15, {250, 330, 2, false}}, {16, {320, 610, 2, false}}, {18, {560, 375, 1, false}},
         {19, {375, 375, 1, false}}, {20, {200, 200, 2, false}}, {21, {200, 200, 2, false}},
     };
     return table;
@@ -260,8 +260,21 @@ void QUI_Window::Show()
 {
     if (!m_topWidget)
         return;
+    const bool hidden = m_topWidget->isHidden();
     m_topWidget->setVisible(true);
     m_topWidget->raise();
+    if (hidden)
+        RoomWhenLaidOut();
+}
+
+void QUI_Window::RoomWhenLaidOut()
+{
+    // The main window lays the dock out once the event loop turns.
+    if (auto* dock = qobject_cast<QDockWidget*>(m_topWidget.data())) {
+        const QSize wanted = GetWindowSizeHint(m_windowId);
+        QPointer<QDockWidget> shown(dock);
+        QTimer::singleShot(0, dock, [shown, wanted] { GiveDockRoom(shown, wanted); });
+    }
 }
 
 void QUI_Window::Hide()
@@ -286,12 +299,7 @@ void QUI_Window::BringToFront()
     if (m_topWidget->isHidden()) {
         m_topWidget->setVisible(true);
         m_topWidget->raise();
-        // The main window lays the dock out once the event loop turns.
-        if (auto* dock = qobject_cast<QDockWidget*>(m_topWidget.data())) {
-            const QSize wanted = GetWindowSizeHint(m_windowId);
-            QPointer<QDockWidget> shown(dock);
-            QTimer::singleShot(0, dock, [shown, wanted] { GiveDockRoom(shown, wanted); });
-        }
+        RoomWhenLaidOut();
     } else if (m_topWidget->isMinimized()) {
         m_topWidget->showNormal();
         m_topWidget->raise();

@@ -82,6 +82,7 @@ public:
     QWidget* ContentParent() const;
     // Gives a window made without its widget that widget, into its dock.
     void SetInternalWidget(QWidget* widget);
+    // A hidden panel shown gets a size its content can be used at.
     void Show();
     // Docked: closes the dock, so its close handling runs.
     void Hide();
@@ -98,6 +99,8 @@ public slots:
 
 private:
     void DropDock();
+    // Once the main window has laid the dock out: the room its content needs.
+    void RoomWhenLaidOut();
     void ReleaseUngivenContent();
     void ClearWindowFlags();
 

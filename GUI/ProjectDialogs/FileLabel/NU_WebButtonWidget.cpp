@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 
 #include <utility>
 
@@ -58,6 +59,41 @@ void NU_WebButtonWidget::Initialize(const QPixmap& normal, std::function<QPixmap
     row->setSpacing(0);
     row->addWidget(m_picture, 0, Qt::AlignCenter);
     show();
+}
+
+void NU_WebButtonWidget::SetCaption(const QString& caption)
+{
+    setText(caption);
+    if (!m_caption) {
+        m_caption = new QLabel(this);
+        m_caption->setWordWrap(true);
+        m_caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        // Clicks go to the button under it.
+        m_caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QFont font = m_caption->font();
+        font.setBold(true);
+        font.setPointSizeF(font.pointSizeF() * 1.25);
+        m_caption->setFont(font);
+        // A label on a button takes the button's text role: white in both.
+        m_caption->setForegroundRole(QPalette::WindowText);
+        QPalette palette = m_caption->palette();
+        palette.setColor(QPalette::WindowText, Qt::white);
+        palette.setColor(QPalette::ButtonText, Qt::white);
+        m_caption->setPalette(palette);
+    }
+    m_caption->setText(caption);
+    m_caption->setVisible(!caption.isEmpty());
+    m_caption->raise();
+    resizeEvent(nullptr);
+}
+
+void NU_WebButtonWidget::resizeEvent(QResizeEvent* e)
+{
+    if (e)
+        QAbstractButton::resizeEvent(e);
+    // The pictures keep their pictogram in the left half.
+    if (m_caption)
+        m_caption->setGeometry(width() / 2 - 4, 8, width() / 2 - 8, height() - 16);
 }
 
 void NU_WebButtonWidget::OnButtonClicked(bool)

@@ -29,6 +29,10 @@ public:
                     const UT_String& address);
 
     QLabel* PictureLabel() const { return m_picture; }
+    // Words written on the right half of the picture, which leaves room for
+    // them beside its pictogram; the button's text says the same.
+    void SetCaption(const QString& caption);
+    QLabel* CaptionLabel() const { return m_caption; }
 
     // Where addresses go: the application installs its desktop opener.
     // Without one a click opens nothing.
@@ -45,10 +49,12 @@ protected:
     void enterEvent(QEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void paintEvent(QPaintEvent*) override {}
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     std::optional<UT_String> m_address;
     QLabel* m_picture;
+    QLabel* m_caption = nullptr;
     std::optional<QPixmap> m_hover;
     std::function<QPixmap()> m_hoverSource;
     std::optional<QPixmap> m_normal;

@@ -317,6 +317,27 @@ void SQ_SceneListDlg::OnUpdateDeleteScene(GUT_CmdUI* cmdUI)
         cmdUI->SetEnabled(m_project && m_project->GetDopeSheetCount() >= 2);
 }
 
+void SQ_SceneListDlg::OnEditTransition()
+{
+    CDopeSheetObj* scene = SelectedScene();
+    if (scene && scene->IsVisible())
+        emit transitionWanted(scene);
+}
+
+void SQ_SceneListDlg::OnUpdateEditTransition(GUT_CmdUI* cmdUI)
+{
+    // A hidden scene has no place in the storyline, nor a transition there.
+    CDopeSheetObj* scene = SelectedScene();
+    if (cmdUI)
+        cmdUI->SetEnabled(scene && scene->IsVisible());
+}
+
+void SQ_SceneListDlg::OnSceneListDoubleClicked(QListWidgetItem* item)
+{
+    if (item && m_sceneList && m_sceneList->currentItem() == item)
+        OnProperties();
+}
+
 void SQ_SceneListDlg::OnUpdateMakeCurrent(GUT_CmdUI* cmdUI)
 {
     CDopeSheetObj* scene = SelectedScene();

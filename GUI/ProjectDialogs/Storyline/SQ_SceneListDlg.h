@@ -66,19 +66,24 @@ public slots:
     void OnDeleteScene();
     void OnMakeCurrent() {}
     void OnProperties();
+    // Shows the transition that follows the selected scene in the property panel.
+    void OnEditTransition();
     void OnUpdateDeleteScene(GUT_CmdUI* cmdUI);
+    void OnUpdateEditTransition(GUT_CmdUI* cmdUI);
     void OnUpdateMakeCurrent(GUT_CmdUI* cmdUI);
 
     void OnButtonAdd();
     void OnButtonErase();
     void OnButtonContext();
     void OnSceneListClicked(int button, QListWidgetItem* item, const QPoint& globalPos);
-    void OnSceneListDoubleClicked(QListWidgetItem*) {}
+    // A double-click renames: the properties dialog opens with the name selected.
+    void OnSceneListDoubleClicked(QListWidgetItem* item);
     void OnContextMenuRequested(QListWidgetItem* item, const QPoint& globalPos);
     void OnSceneListItemMoved(int source, int destination);
 
 signals:
     void sceneChanged(CDopeSheetObj* scene);
+    void transitionWanted(CDopeSheetObj* scene);
 
 private:
     void setSelectedItem(int index);

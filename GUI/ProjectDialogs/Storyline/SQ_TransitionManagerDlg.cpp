@@ -125,9 +125,12 @@ void SQ_TransitionManagerDlg::FinishCreate()
     m_sceneList = m_form->findChild<SQ_SceneListDlg*>();
     if (m_sceneList) {
         m_sceneList->FinishCreateAsSubview();
-        if (m_timeline)
+        if (m_timeline) {
             connect(m_sceneList, &SQ_SceneListDlg::sceneChanged, m_timeline,
                     &SQ_TransitionTimelineWidget::onDopesheetChange);
+            connect(m_sceneList, &SQ_SceneListDlg::transitionWanted, m_timeline,
+                    &SQ_TransitionTimelineWidget::selectTransitionAfter);
+        }
     }
 }
 

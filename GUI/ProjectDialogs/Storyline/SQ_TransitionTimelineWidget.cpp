@@ -286,6 +286,19 @@ void SQ_TransitionTimelineWidget::Publish(int kind, CDopeSheetObj* scene, int in
     m_project->GetDopeSheetNotifProxy()->notifyStoryline(data);
 }
 
+void SQ_TransitionTimelineWidget::selectTransitionAfter(CDopeSheetObj* scene)
+{
+    // Box 0 is the opening transition, held by no scene.
+    for (std::size_t t = 1; scene && t < m_transitions.size(); ++t)
+        if (m_transitions[t].scene == scene) {
+            m_selectedTransition = int(t);
+            m_selectedScene = -1;
+            Publish(AS_StorylineSelectionData::eTransition, scene, int(t));
+            update();
+            return;
+        }
+}
+
 void SQ_TransitionTimelineWidget::MakeCurrent(CDopeSheetObj* scene)
 {
     if (!m_project || !scene || m_project->GetCurrentDopeSheet() == scene)

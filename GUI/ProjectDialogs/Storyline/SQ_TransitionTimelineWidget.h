@@ -75,6 +75,8 @@ public slots:
     void onUpdateTimeline(int localFrame);
     void onUpdateTimeline() { updateSelection(false); }
     void onPlaybackStateUpdate(const AS_CellIteratorObserverData& record);
+    // Selects the transition the scene holds and publishes it, as a click on its box does.
+    void selectTransitionAfter(CDopeSheetObj* scene);
 
 signals:
     void updateCellIterator(const AS_CellIteratorObserverData& record);

@@ -106,6 +106,11 @@ NU_AboutDlg::NU_AboutDlg(QWidget* parent, const char* name, bool modal, Qt::Wind
     copyright->setText(Bold(preferences->copyright));
     if (!UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eAboutCopyright, true))
         copyright->hide();
+    // The stand-ins for a name and a notice not set are not the program's.
+    if (preferences->userName == preferences->defaultUserName)
+        userName->clear();
+    if (preferences->copyright == preferences->defaultCopyright)
+        copyright->clear();
     product->setTextFormat(Qt::RichText);
     product->setText(QStringLiteral("<b>") + ProductName().toHtmlEscaped() + QStringLiteral("</b>"));
     build->setText(AboutTr("Build ") + UT_Config<UT_ConfigCore>::GetString(UT_ConfigCore::eVersionText).ToQString()

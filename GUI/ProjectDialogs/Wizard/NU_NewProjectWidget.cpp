@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QIntValidator>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QValidator>
@@ -62,6 +63,10 @@ public:
     {}
     State validate(QString& input, int& position) const override
     {
+        // A fraction stands as typed, to be refused whole: dropping the dot
+        // would turn "0.8" into 8 without a word.
+        if (input.contains(QLatin1Char('.')) || input.contains(QLatin1Char(',')))
+            return Intermediate;
         const State state = QIntValidator::validate(input, position);
         bool ok = false;
         const int value = input.toInt(&ok);
@@ -116,6 +121,7 @@ void NU_NewProjectWidget::FinishCreate(bool create, bool)
     m_width = findChild<QLineEdit*>(QStringLiteral("m_width"));
     m_height = findChild<QLineEdit*>(QStringLiteral("m_height"));
     m_createButton = findChild<QAbstractButton*>(QStringLiteral("m_btnCreate"));
+    m_problemLabel = findChild<QLabel*>(QStringLiteral("m_problemLabel"));
 
     // Return typed in a field reaches the form, which tells its host.
     for (QLineEdit* field : {m_name.data(), m_frameRate.data(), m_width.data(), m_height.data()})
@@ -260,6 +266,35 @@ void NU_NewProjectWidget::InitializeContents()
     }
 }
 
+QString NU_NewProjectWidget::InputProblem() const
+{
+    if (m_name && m_name->text().trimmed().isEmpty())
+        return FormTr("The project needs a name.");
+    // The ranges a project can be made with.
+    const struct
+    {
+        const QLineEdit* field;
+        const char* what;
+        int low, high;
+    } numbers[] = {{m_frameRate.data(), "The frame rate", 1, 100},
+                   {m_width.data(), "The camera width", 1, 2048},
+                   {m_height.data(), "The camera height", 1, 2048}};
+    for (const auto& number : numbers) {
+        if (!number.field)
+            continue;
+        bool whole = false;
+        const int value = number.field->text().trimmed().toInt(&whole);
+        if (whole && value >= number.low && value <= number.high)
+            continue;
+        return FormTr("%1 is a whole number from %2 to %3; \"%4\" is not one.")
+            .arg(FormTr(number.what))
+            .arg(number.low)
+            .arg(number.high)
+            .arg(number.field->text());
+    }
+    return {};
+}
+
 void NU_NewProjectWidget::GetNewProjectParams(UT_String& name, int& frameRate, int& width, int& height) const
 {
     const PR_Preferences* preferences = PR_Preferences::GetInstance();
@@ -299,6 +334,10 @@ void NU_NewProjectWidget::ReportValidity()
     emit ValidityOfParameters(valid);
     if (m_createMode && m_createButton)
         m_createButton->setEnabled(valid);
+    if (m_problemLabel) {
+        m_problemLabel->setText(valid ? QString() : InputProblem());
+        m_problemLabel->setVisible(m_createMode && !m_problemLabel->text().isEmpty());
+    }
 }
 
 void NU_NewProjectWidget::OnPresetSelChanged(int index)

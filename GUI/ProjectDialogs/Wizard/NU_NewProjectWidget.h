@@ -18,6 +18,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QLabel;
 class QComboBox;
 class QKeyEvent;
 class QValidator;
@@ -42,6 +43,7 @@ public:
     void FinishCreate(bool create, bool cancel) override;
     void InitializeContents() override;
     void GetNewProjectParams(UT_String& name, int& frameRate, int& width, int& height) const override;
+    QString InputProblem() const override;
     void SavePresetSettings() const override;
     QLineEdit* GetProjectNameWidget() override { return m_name; }
 
@@ -84,5 +86,7 @@ private:
     QPointer<QLineEdit> m_height;
     bool m_createMode = false;
     QPointer<QAbstractButton> m_createButton;
+    // Says why Create is greyed.
+    QPointer<QLabel> m_problemLabel;
     bool m_presetFileReported = false;
 };

@@ -26,6 +26,8 @@ public:
     // Called each time the host shows the form.
     virtual void InitializeContents() {}
     virtual void GetNewProjectParams(UT_String& name, int& frameRate, int& width, int& height) const = 0;
+    // Why the fields cannot make a project, in the user's words; empty when they can.
+    virtual QString InputProblem() const { return {}; }
     // Remembers what was chosen for the next time.
     virtual void SavePresetSettings() const {}
     virtual QLineEdit* GetProjectNameWidget() { return nullptr; }

@@ -12,6 +12,7 @@
 #include "GUI/Widgets/UI_WidgetFactory.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/QUI_AppServices.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -222,6 +223,7 @@ void NU_ProjectWizard::BuildWebButtons()
             RM_RenderResource::RM_LoadPixmap(UT_String(b.normal)),
             [hover] { return RM_RenderResource::RM_LoadPixmap(UT_String(hover)); }, UT_String(WizardTr(b.tip)),
             UT_String());
+        button->SetCaption(WizardTr(b.tip));
         return button;
     };
     m_sampleButton = make(sample);
@@ -294,6 +296,11 @@ void NU_ProjectWizard::OnBtnCreateClicked()
 {
     if (!m_projectWidget)
         return;
+    const QString problem = m_projectWidget->InputProblem();
+    if (!problem.isEmpty()) {
+        UT_MessageBox(UT_MessageHandler::eWarning, UT_String(WizardTr("New Project")), UT_String(problem));
+        return;
+    }
     UT_String name;
     int frameRate = 0, width = 0, height = 0;
     m_projectWidget->GetNewProjectParams(name, frameRate, width, height);

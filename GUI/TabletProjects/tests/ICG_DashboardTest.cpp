@@ -234,7 +234,7 @@ TEST_F(Dashboard, renaming_asks_for_both_files_and_thumbnails_and_the_same_base_
     EXPECT_EQ(names, (std::vector<std::string>{"renamed.wdp", "renamed.wdpi"}));
 }
 
-TEST_F(Dashboard, deleting_a_local_pair_confirms_in_the_clouds_words_and_asks_for_all_four_files)
+TEST_F(Dashboard, deleting_a_local_pair_confirms_naming_its_folder_and_asks_for_all_four_files)
 {
     for (const char* name : {"pair.wdp", "pair.wdpi"})
         Put(Documents() + "/" + name);
@@ -254,7 +254,7 @@ TEST_F(Dashboard, deleting_a_local_pair_confirms_in_the_clouds_words_and_asks_fo
             EXPECT_TRUE(owner.asked.isEmpty());
         }
     }
-    EXPECT_EQ(asked, "Delete from iCloud: Do you really want to remove pair from the iCloud ?");
+    EXPECT_EQ(asked, QString("Delete Project: Do you really want to delete pair from %1?").arg(Documents()));
     EXPECT_EQ(owner.asked, (QStringList{"delete pair.wdp local", "delete pair.wdp.thumb local",
                                         "delete pair.wdpi local", "delete pair.wdpi.thumb local"}));
     EXPECT_EQ(dashboard.Count(), 0);
@@ -394,8 +394,10 @@ TEST_F(Dashboard, an_unusable_cloud_warns_once_and_says_so_to_its_owner)
     IC::ListFilesOnICloudAll(&dashboard, ".wdp .wdpi", true);
     IC::ListFilesOnICloudAll(&dashboard, ".wdp .wdpi", false);
     Settle();
-    EXPECT_EQ(warnings, QStringList{"iCloud: iCloud is not enable on your machine. Make sure your OS is compatible with "
-                                    "iCloud and that you are currently logged in. (System preference / iCloud)"});
+    EXPECT_EQ(warnings, QStringList{QString("Shared Folders: The shared project folders cannot be used: "
+                                            "CVN_CLOUD_DESKTOP_FOLDER or CVN_CLOUD_MOBILE_FOLDER is set empty, or a "
+                                            "folder cannot be made. Projects are kept in %1.")
+                                        .arg(Documents())});
     EXPECT_EQ(owner.asked, (QStringList{"cloud disabled", "cloud disabled"}));
     EXPECT_EQ(Shown(dashboard), QStringList{"here here.wdp local"});
 }

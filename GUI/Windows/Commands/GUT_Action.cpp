@@ -90,9 +90,13 @@ void GUT_Action::addTo(QWidget* widget, bool)
 GUT_ActionTarget& GUT_Action::CurrentTarget()
 {
     const bool routed = m_target.GetName().empty() && !m_target.GetObject();
-    if (routed && !m_fallback.GetName().empty() && !GUT_NullTarget::FindReceiver(nullptr, m_slot.c_str()) &&
-        GUT_ActionTargetList::ResolveTarget(m_fallback))
-        return m_fallback;
+    if (routed && !m_fallback.GetName().empty() && !GUT_NullTarget::FindReceiver(nullptr, m_slot.c_str())) {
+        // Looked up anew each time: the receiver of a role may have passed
+        // to another object since.
+        m_fallback = GUT_ActionTarget(m_fallback.GetName());
+        if (GUT_ActionTargetList::ResolveTarget(m_fallback))
+            return m_fallback;
+    }
     return m_target;
 }
 

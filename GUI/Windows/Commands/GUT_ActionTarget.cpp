@@ -46,10 +46,16 @@ GUT_ActionTargetList* GUT_ActionTargetList::GetInstance()
 
 void GUT_ActionTargetList::RegisterTarget(QObject* object)
 {
+    if (object)
+        RegisterTarget(object, object->objectName().toStdString());
+}
+
+void GUT_ActionTargetList::RegisterTarget(QObject* object, const std::string& name)
+{
     if (!object)
         return;
     GUT_ActionTargetList* self = GetInstance();
-    std::vector<QObject*>& holders = self->m_registry[object->objectName().toStdString()];
+    std::vector<QObject*>& holders = self->m_registry[name];
     holders.erase(std::remove(holders.begin(), holders.end(), object), holders.end());
     holders.push_back(object);
     connect(object, &QObject::destroyed, self, &GUT_ActionTargetList::TargetDestroyed, Qt::UniqueConnection);

@@ -53,6 +53,9 @@ public:
     // The object receives for its current object name, in place of any
     // registered earlier under it.
     static void RegisterTarget(QObject* object);
+    // The same under a name of its own: a role that passes from one object
+    // to another ("CurrentView"), the latest registered receiving.
+    static void RegisterTarget(QObject* object, const std::string& name);
     // Takes the object off the names it receives for (one registered earlier
     // under a name receives again; a newer one keeps it), and clears every
     // target pointing at it.

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QStyleOption>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -61,6 +62,29 @@ TEST(GUT_MainWindowTabBar, tabs_widen_for_their_buttons_and_titles_elide_to_what
     EXPECT_EQ(bar->ButtonsWidth(), 16);
     EXPECT_TRUE(bar->hasButton(GUT_MainWindowTabBarButton::eClose));
     EXPECT_FALSE(bar->hasButton(GUT_MainWindowTabBarButton::eFloat));
+}
+
+TEST(GUT_MainWindowTabBar, a_squeezed_tab_shows_its_whole_title_as_its_tool_tip)
+{
+    auto bar = Bar({{"Colour Palette", 7}, {"Properties", 8}});
+    struct Case
+    {
+        const char* name;
+        int width;
+        QString tip;
+    };
+    const Case cases[] = {
+        {"room for every title", 400, QString()},
+        {"squeezed", 90, QStringLiteral("Colour Palette")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QToolTip::hideText();
+        bar->resize(c.width, 30);
+        QHelpEvent help(QEvent::ToolTip, bar->tabRect(0).center(), bar->mapToGlobal(bar->tabRect(0).center()));
+        QCoreApplication::sendEvent(bar.get(), &help);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), c.tip);
+    }
 }
 
 TEST(GUT_MainWindowTabBar, buttons_sit_at_the_right_of_their_tabs)

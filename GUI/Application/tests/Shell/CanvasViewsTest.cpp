@@ -580,7 +580,7 @@ TEST_F(CanvasViewsShellTest, a_control_click_on_the_drawing_view_opens_its_menu_
     while (shown.isEmpty() && waited.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     watch.stop();
-    EXPECT_EQ(shown, (QStringList{"Cut", "Copy", "Paste", "Undo", "Redo"}));
+    EXPECT_EQ(shown, (QStringList{"Cut", "Copy", "Paste", "New", "Undo", "Redo"}));
 }
 
 TEST_F(CanvasViewsShellTest, the_camera_view_shows_the_scene_with_its_drawing_and_follows_storyline_playback)
@@ -834,4 +834,97 @@ TEST_F(CanvasViewsShellTest, the_drawing_windows_pan_zoom_and_rotate_buttons_cho
         QCoreApplication::processEvents();
         EXPECT_EQ(tools->GetDrawingToolID(), row.tool);
     }
+}
+
+TEST_F(CanvasViewsShellTest, the_view_menu_acts_on_the_view_last_worked_in_while_another_panel_has_the_keys)
+{
+    DrawSquare(600.0f, 60.0f);
+    CScrollDrawView* frame = App()->GetDrawingEnvironment()->GetCurrentFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->window()->show();
+    QApplication::setActiveWindow(frame->window());
+    QWidget* sheet = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == QLatin1String("DopeSheetView"))
+            sheet = widget;
+    ASSERT_NE(sheet, nullptr);
+    const auto workInSheet = [&] {
+        sheet->window()->show();
+        QApplication::setActiveWindow(sheet->window());
+        sheet->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        ASSERT_TRUE(sheet == QApplication::focusWidget() || sheet->isAncestorOf(QApplication::focusWidget()));
+    };
+    VL_View* drawing = view->GetViewParameters();
+    ASSERT_NE(drawing, nullptr);
+
+    // The user turns to the camera view with its button and turns it there,
+    // then goes on in the exposure sheet.
+    auto* toCamera = frame->findChild<QToolButton*>(QStringLiteral("switchToCamera"));
+    ASSERT_NE(toCamera, nullptr);
+    QTest::mouseClick(toCamera, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    CCanvasView* camera = App()->GetCameraEnvironment()->GetCanvasView();
+    ASSERT_NE(camera, nullptr);
+    QWidget* cameraCanvas = camera->GetCanvasWidget();
+    ASSERT_TRUE(cameraCanvas->isVisible());
+    if (camera->DrawsWithOpenGL())
+        PutOnScreen(cameraCanvas);
+    cameraCanvas->setFocus(Qt::MouseFocusReason);
+    VL_View* cameraView = camera->GetViewParameters();
+    ASSERT_NE(cameraView, nullptr);
+    const QImage upright = Shown(cameraCanvas);
+    ASSERT_GT(RedPixels(upright), 0);
+    TriggerViewAction("canvasRotateClockwise");
+    TriggerViewAction("canvasZoomIn");
+    ASSERT_NE(cameraView->GetViewPoint().rotation, 0.0);
+    ASSERT_NE(Shown(cameraCanvas), upright);
+    workInSheet();
+
+    // The view commands of the menu act on the camera view; a reset is
+    // offered while there is something to reset.
+    const struct
+    {
+        const char* id;
+        bool offered;
+    } commands[] = {
+        {"resetCanvasZoom", true},      {"canvasRotateClockwise", true}, {"canvasRotateCounterClockwise", true},
+        {"resetCanvasRotation", true},  {"resetCanvasCenter", false},    {"resetCanvasTransform", true},
+        {"centerOnMouse", true},        {"sceneSwitchViews", true},
+    };
+    for (auto const& command : commands) {
+        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(command.id));
+        ASSERT_NE(action, nullptr) << command.id;
+        action->validateAction();
+        EXPECT_EQ(action->GetQAction()->isEnabled(), command.offered) << command.id << " with the sheet in focus";
+    }
+    TriggerViewAction("resetCanvasZoom");
+    TriggerViewAction("resetCanvasRotation");
+    GUT_Action* resetView = App()->GetAccelerators().GetAction(QStringLiteral("resetCanvasTransform"));
+    resetView->validateAction();
+    EXPECT_FALSE(resetView->GetQAction()->isEnabled()) << "nothing is left to reset";
+    EXPECT_DOUBLE_EQ(cameraView->GetViewPoint().rotation, 0.0);
+    EXPECT_EQ(Shown(cameraCanvas), upright) << "the camera view is drawn upright again";
+    EXPECT_DOUBLE_EQ(drawing->GetViewPoint().rotation, 0.0);
+
+    // The pointer is not over the view: Centre on Mouse says so.
+    QCursor::setPos(sheet->mapToGlobal(QPoint(1, 1)));
+    App()->GetStatusBar()->clearMessage();
+    TriggerViewAction("centerOnMouse");
+    EXPECT_TRUE(App()->GetStatusBar()->currentMessage().contains("not over the view"))
+        << App()->GetStatusBar()->currentMessage().toStdString();
+
+    // Back to the drawing view: it is the one the menu turns now.
+    auto* toDrawing = frame->findChild<QToolButton*>(QStringLiteral("switchToDrawing"));
+    ASSERT_NE(toDrawing, nullptr);
+    QTest::mouseClick(toDrawing, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(canvas->isVisible());
+    workInSheet();
+    TriggerViewAction("canvasRotateClockwise");
+    EXPECT_NE(drawing->GetViewPoint().rotation, 0.0);
+    EXPECT_DOUBLE_EQ(cameraView->GetViewPoint().rotation, 0.0);
+    TriggerViewAction("resetCanvasTransform");
+    EXPECT_DOUBLE_EQ(drawing->GetViewPoint().rotation, 0.0);
 }

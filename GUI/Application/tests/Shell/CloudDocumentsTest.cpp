@@ -25,6 +25,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -247,6 +248,7 @@ TEST(CloudDocuments, open_from_projects_shows_framed_thumbnails_and_opens_the_pa
     EXPECT_EQ(action->GetQAction()->text(), "Open from Projects...");
 
     QStringList shown;
+    QString status;
     QColor pairColour, loneColour, cloudBadge, localBadge;
     CvnAnswerNextModalOf("DashBoardDlg", [&](QWidget*) {
         HideDashboardAtEnd hide;
@@ -256,6 +258,7 @@ TEST(CloudDocuments, open_from_projects_shows_framed_thumbnails_and_opens_the_pa
             return pair >= 0 && ThumbnailColour(dashboard, pair) == QColor(Qt::blue);
         });
         shown = Shown(dashboard);
+        status = dashboard->StatusText();
         const int pair = RowOf(dashboard, "pair");
         const int lone = RowOf(dashboard, "lone");
         ASSERT_GE(pair, 0);
@@ -278,6 +281,8 @@ TEST(CloudDocuments, open_from_projects_shows_framed_thumbnails_and_opens_the_pa
     App()->holdPosts = false;
 
     EXPECT_EQ(shown, (QStringList{"lone lone.wdpi local", "pair pair.wdpi cloud"}));
+    EXPECT_EQ(status, QString("2 projects found in the Documents folder (%1), the shared folder %2, the shared folder %3.")
+                          .arg(folders.Documents(), folders.Desktop(), folders.Mobile()));
     EXPECT_EQ(pairColour, QColor(Qt::blue)) << "the tablet thumbnail of the pair";
     EXPECT_EQ(loneColour, QColor(Qt::green));
     EXPECT_EQ(cloudBadge, QColor(70, 150, 230)) << "framed as cloud";
@@ -289,6 +294,41 @@ TEST(CloudDocuments, open_from_projects_shows_framed_thumbnails_and_opens_the_pa
     EXPECT_EQ(CloudFolders::Bytes(staged), "desktop pair");
     EXPECT_TRUE(App()->posted.contains("OnFileOpenRegistered()"));
     QFile::remove(staged);
+}
+
+TEST(CloudDocuments, an_empty_dashboard_says_where_it_looked_and_its_buttons_wait_for_a_project)
+{
+    CloudFolders folders;
+    QString status;
+    int rows = -1;
+    std::map<QString, bool> enabled;
+    CvnAnswerNextModalOf("DashBoardDlg", [&](QWidget*) {
+        HideDashboardAtEnd hide;
+        ICG_LoadDlg* dashboard = App()->GetCloudDashboard();
+        WaitUntil([&] { return !dashboard->StatusText().startsWith("Looking"); });
+        status = dashboard->StatusText();
+        rows = dashboard->Model()->rowCount();
+        dashboard->Button("AdvancedOptionsBtn")->click();
+        for (const char* name : {"okBtn", "deleteBtn", "duplicateBtn", "moveToCloudBtn", "moveToLocalBtn", "new"})
+            enabled[name] = dashboard->Button(name)->isEnabled();
+        // New Project leaves the dashboard for a new project.
+        dashboard->Button("new")->click();
+    });
+    App()->posted.clear();
+    App()->holdPosts = true;
+    OpenFromProjects()->GetQAction()->trigger();
+    App()->holdPosts = false;
+
+    ASSERT_EQ(rows, 0);
+    EXPECT_EQ(status, QString("No projects were found in the Documents folder (%1), the shared folder %2, the shared "
+                              "folder %3.")
+                          .arg(folders.Documents(), folders.Desktop(), folders.Mobile()));
+    const std::map<QString, bool> expected{{"okBtn", false},          {"deleteBtn", false},
+                                           {"duplicateBtn", false},   {"moveToCloudBtn", false},
+                                           {"moveToLocalBtn", false}, {"new", true}};
+    EXPECT_EQ(enabled, expected);
+    EXPECT_FALSE(App()->GetCloudDashboard()->IsVisible());
+    EXPECT_TRUE(App()->posted.contains("OnFileNew()")) << App()->posted.join(' ').toStdString();
 }
 
 TEST(CloudDocuments, the_dashboard_renames_duplicates_moves_and_deletes_projects)
@@ -320,7 +360,7 @@ TEST(CloudDocuments, the_dashboard_renames_duplicates_moves_and_deletes_projects
     OpenFromProjects()->GetQAction()->trigger();
     WaitUntil([&] { return QFile::exists(folders.Mobile() + "/ours.wdpi.thumb"); });
 
-    EXPECT_EQ(asked, "Do you really want to remove shared from the iCloud ?");
+    EXPECT_EQ(asked, "Do you really want to delete shared from the shared folder?");
     EXPECT_EQ(QDir(folders.Desktop()).entryList(QDir::Files), QStringList());
     EXPECT_EQ(QDir(folders.Mobile()).entryList(QDir::Files), (QStringList{"ours.wdpi", "ours.wdpi.thumb"}));
     EXPECT_EQ(CloudFolders::Bytes(folders.Mobile() + "/ours.wdpi"), "mine");
@@ -354,7 +394,8 @@ TEST(CloudDocuments, an_unusable_container_warns_once_turns_the_cloud_off_and_st
     });
     OpenFromProjects()->GetQAction()->trigger();
     EXPECT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings.value(0).startsWith("iCloud: iCloud is not enable on your machine."));
+    EXPECT_TRUE(warnings.value(0).startsWith("Shared Folders: The shared project folders cannot be used"))
+        << warnings.value(0).toStdString();
     EXPECT_FALSE(App()->CloudDocumentsActive());
     EXPECT_FALSE(App()->IsCloudActivationPending());
     EXPECT_EQ(shown, QStringList{"lone lone.wdpi local"});

@@ -542,3 +542,96 @@ TEST_F(ShellProjectTest, the_art_library_makes_the_ninety_sixth_template_of_a_li
     QV_TemplateMgr::GetInstance()->DeleteRootNode(library);
     Trigger("ArtLibraryWindowShowHide");
 }
+
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+TEST_F(ShellProjectTest, new_template_from_selection_is_reached_from_the_views_and_library_menus_and_finds_a_library)
+{
+    ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
+    ProgramToolsProject project;
+    set = project.Set();
+    QV_Frame* frame = ShownLibraryPanel(set);
+    ASSERT_NE(frame, nullptr);
+    auto* app = dynamic_cast<MainApplication*>(QCoreApplication::instance());
+    DT_DrawingToolManager* tools = app->GetDrawingToolManager();
+    ASSERT_NE(tools, nullptr);
+    AS_DrawingLevelObj* level = ExposeFirstVectorDrawing(set, 1);
+    ASSERT_NE(level, nullptr);
+    AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(
+        nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    GR_VectorDrawingObj* drawing = CurrentVectorDrawing();
+    ASSERT_NE(drawing, nullptr);
+    CGraphicOps ops;
+    ops.SetWindowCoord(UT_Rect(0, 0, 640, 480));
+    ASSERT_TRUE(AddStrokeLayer(ops, drawing, {GR_Segment2d(GR_Point2d(-500, 0), GR_Point2d(500, 0))}, 20.0f));
+    Trigger("selectTool");
+    bool existed = false;
+    tools->LoadDrawingObj(&existed);
+    ASSERT_TRUE(existed);
+    tools->selectAll();
+    ASSERT_FALSE(tools->IsSelectionEmpty());
+
+    // Where a user looks for it: the drawing view's menu, the library
+    // panel's menus and the Library menu.
+    QAction* command = Action("exportTemplate")->GetQAction();
+    auto* view = dynamic_cast<CDrawingView*>(App()->GetDrawingEnvironment()->GetCanvasView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetDrawingMenu(), nullptr);
+    EXPECT_TRUE(view->GetDrawingMenu()->actions().contains(command)) << "the drawing view's menu";
+    EXPECT_TRUE(frame->GetTree()->GetContextMenu()->actions().contains(command)) << "the library tree's menu";
+    EXPECT_TRUE(frame->GetItemList()->GetContextMenu()->actions().contains(command)) << "the library list's menu";
+    bool inLibraryMenu = false;
+    for (QAction* top : App()->GetMenuBar()->actions())
+        if (top->menu() && top->text().remove('&') == QLatin1String("Library"))
+            inLibraryMenu = top->menu()->actions().contains(command);
+    EXPECT_TRUE(inLibraryMenu) << "the Library menu";
+
+    // Every library closed to changes: choosing it says so and makes nothing.
+    std::vector<QV_CatalogRootNode*> unlocked;
+    for (QV_CatalogRootNode* root : QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates))
+        if (!root->IsLocked() && root->Lock(true))
+            unlocked.push_back(root);
+    QWidget* canvas = view->GetCanvasWidget();
+    canvas->window()->show();
+    QApplication::setActiveWindow(canvas->window());
+    canvas->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(Enabled("exportTemplate")) << "offered with a drawing selection";
+    {
+        ShellBoxes boxes;
+        Trigger("exportTemplate");
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_NE(boxes.shown[0].text.utf8().find("No library takes new templates"), std::string::npos);
+    }
+
+    // A library open for changes that the tree does not have chosen: the
+    // template goes there, and the panel shows it chosen in its list.
+    CvnTestTemp temp;
+    const PL_FileSpec file = EmptyLibraryFile(temp, QStringLiteral("Mine"));
+    QV_LeftTreeCtrl* tree = frame->GetTree();
+    ASSERT_TRUE(tree->OpenLibraryFiles({file}));
+    QV_CatalogRootNode* library = QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates).back();
+    ASSERT_EQ(library->GetName(), UT_String("Mine"));
+    library->Lock(false);
+    if (!QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates).empty())
+        tree->SelectNode(QV_TemplateMgr::GetInstance()->GetRoots(QV_TemplateMgr::eGeneralTemplates).front(), false);
+    canvas->setFocus(Qt::MouseFocusReason);
+    tools->selectAll();
+    ASSERT_TRUE(Enabled("exportTemplate"));
+    Trigger("exportTemplate");
+    ASSERT_EQ(library->GetChildren().size(), 1u) << "one new template in the library open for changes";
+    EXPECT_EQ(frame->GetItemList()->GetNodeSelected(), library->GetChildren().front().get()) << "chosen in the list";
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains(QStringLiteral("Export Template")));
+    EXPECT_TRUE(library->GetChildren().empty()) << "undone";
+
+    for (QV_CatalogRootNode* root : unlocked)
+        root->Lock(false);
+    library->Lock(true);
+    tree->SelectNode(library, false);
+    tree->OnCloseLibrary();
+    frame->hide();
+}

@@ -39,6 +39,8 @@
 #include "TestSupport/Scene/ProjectHarness.h"
 
 #include <QCheckBox>
+#include <QAbstractButton>
+#include <QImage>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -518,6 +520,58 @@ TEST_F(OpenProjectsTest, the_wizards_values_make_the_new_project)
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->findChild<QComboBox*>("m_cmbPreset")->itemText(0), "Most Recent");
     EXPECT_EQ(next->findChild<QLineEdit*>("m_frameRate")->text(), "30");
+}
+
+TEST_F(OpenProjectsTest, a_fraction_typed_as_the_frame_rate_stands_and_is_refused_with_a_word)
+{
+    App()->OnOpenProjectWizard();
+    auto* form = qobject_cast<NU_NewProjectWidget*>(App()->GetWelcomeWidget()->GetProjectWidget());
+    ASSERT_NE(form, nullptr);
+    CVNDocument* before = App()->GetWorkingDocument();
+    QLineEdit* rate = form->findChild<QLineEdit*>("m_frameRate");
+    ASSERT_NE(rate, nullptr);
+    rate->selectAll();
+    QTest::keyClicks(rate, "0.8");
+    EXPECT_EQ(rate->text(), "0.8") << "the dot is not dropped to make 8";
+    auto* create = form->findChild<QAbstractButton*>("m_btnCreate");
+    ASSERT_NE(create, nullptr);
+    EXPECT_FALSE(create->isEnabled());
+    auto* why = form->findChild<QLabel*>("m_problemLabel");
+    ASSERT_NE(why, nullptr);
+    const QString expected = "The frame rate is a whole number from 1 to 100; \"0.8\" is not one.";
+    EXPECT_TRUE(why->isVisibleTo(form));
+    EXPECT_EQ(why->text(), expected);
+    // Return in the field asks for the project all the same: refused, in words.
+    QTest::keyClick(rate, Qt::Key_Return);
+    EXPECT_TRUE(boxes.Shows(expected.toStdString().c_str()));
+    EXPECT_EQ(App()->GetWorkingDocument(), before) << "no project at 8 or 0 frames a second";
+    rate->selectAll();
+    QTest::keyClicks(rate, "8");
+    EXPECT_TRUE(create->isEnabled());
+    EXPECT_FALSE(why->isVisibleTo(form));
+}
+
+TEST_F(OpenProjectsTest, the_start_pages_picture_cards_say_what_they_open)
+{
+    App()->OnOpenProjectWizard();
+    NU_ProjectWizard* wizard = App()->GetWelcomeWidget();
+    ASSERT_NE(wizard, nullptr);
+    QStringList captions;
+    for (NU_WebButtonWidget* card : wizard->findChildren<NU_WebButtonWidget*>()) {
+        captions << card->text();
+        ASSERT_NE(card->CaptionLabel(), nullptr);
+        EXPECT_EQ(card->CaptionLabel()->text(), card->text());
+        // The words are painted on the card's right half, which the picture
+        // leaves plain: white there is the caption's.
+        const QImage shot = card->grab().toImage();
+        int white = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = shot.width() / 2; x < shot.width(); ++x)
+                white += qGray(shot.pixel(x, y)) > 240;
+        EXPECT_GT(white, 50) << card->text().toStdString();
+    }
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{"Getting Started Guide", "Sample Project"}));
 }
 
 TEST_F(OpenProjectsTest, the_new_command_dialog_makes_the_project_of_the_chosen_preset)

@@ -28,7 +28,10 @@
 #include <QElapsedTimer>
 #include <QGraphicsView>
 #include <QContextMenuEvent>
+#include <QDockWidget>
 #include <QInputDialog>
+#include <QMainWindow>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 #include <QTest>
@@ -105,6 +108,86 @@ TEST_F(StorylineShellTest, window_storyline_adds_and_deletes_scenes_from_its_com
     QCoreApplication::sendEvent(Rows().viewport(), &click);
     ASSERT_TRUE(RunUntil([&] { return !offered.isEmpty(); }));
     EXPECT_TRUE(offered.startsWith("New Scene|Delete Scene|")) << offered.toStdString();
+}
+
+TEST_F(StorylineShellTest, the_scene_menu_reaches_the_transition_after_a_scene_and_holds_no_undo)
+{
+    // The storyline opens with room for its boxes beside the scene list: as
+    // wide as its panel asks for, or the most of the main window a panel takes.
+    QDockWidget* dock = nullptr;
+    for (QWidget* up = storyline->parentWidget(); up && !dock; up = up->parentWidget())
+        dock = qobject_cast<QDockWidget*>(up);
+    ASSERT_NE(dock, nullptr);
+    QMainWindow* main = App()->GetMainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_GE(dock->width() * 10, std::min(560, int(main->width() * 0.45)) * 9) << main->width();
+    const int last = Timeline().TransitionBoxes().back().end;
+    EXPECT_LE(storyline->View()->mapFromScene(QPointF(last * Timeline().zoom(), 25)).x(),
+              storyline->View()->viewport()->width())
+        << "the whole storyline is in sight";
+
+    Trigger("sceneManagerNewScene");
+    ASSERT_EQ(Timeline().SceneBoxes().size(), 2u);
+    Rows().setCurrentRow(0);
+    CDopeSheetObj* first = set->GetDopeSheetAt(0);
+    QStringList offered;
+    CvnAnswerNextPopup([&](QWidget* popup) {
+        auto* menu = qobject_cast<QMenu*>(popup);
+        ASSERT_NE(menu, nullptr);
+        QAction* wanted = nullptr;
+        for (QAction* entry : menu->actions()) {
+            offered << entry->text().remove('&');
+            if (entry->text().remove('&') == "Edit the Transition After It")
+                wanted = entry;
+        }
+        if (wanted)
+            wanted->trigger();
+        menu->close();
+    });
+    const QRect row = Rows().visualItemRect(Rows().item(0));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, row.center(), Rows().viewport()->mapToGlobal(row.center()));
+    QCoreApplication::sendEvent(Rows().viewport(), &click);
+    ASSERT_TRUE(RunUntil([&] { return !offered.isEmpty(); }));
+    EXPECT_FALSE(offered.join('|').contains("Undo")) << offered.join('|').toStdString();
+    EXPECT_FALSE(offered.join('|').contains("Redo")) << offered.join('|').toStdString();
+    ASSERT_TRUE(offered.contains("Edit the Transition After It")) << offered.join('|').toStdString();
+
+    // The transition between the two scenes is chosen and edited in the panel.
+    EXPECT_EQ(Timeline().SelectedTransition(), 1);
+    EXPECT_EQ(Timeline().SelectedScene(), -1);
+    auto* editor = dynamic_cast<SQ_SceneAndTransitionProperty*>(
+        App()->PropertyBar()->GetForm(CPropertyBar::ePanelSceneAndTransition));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetSelection().kind, AS_StorylineSelectionData::eTransition);
+    EXPECT_EQ(editor->GetSelection().scene, first);
+    EXPECT_TRUE(editor->isVisible());
+}
+
+TEST_F(StorylineShellTest, a_double_click_on_a_scene_renames_it_as_one_undo_step)
+{
+    Rows().setCurrentRow(0);
+    CDopeSheetObj* scene = set->GetDopeSheetAt(0);
+    bool asked = false;
+    CvnAnswerNextModal([&](QWidget* modal) {
+        auto* name = modal->findChild<QLineEdit*>(QStringLiteral("m_nameEdit"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->selectedText(), scene->GetName().ToQString()) << "the name is ready to be typed over";
+        asked = true;
+        name->setText(QStringLiteral("Opening"));
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->accept();
+    });
+    const QRect row = Rows().visualItemRect(Rows().item(0));
+    // A double click as the window system delivers it: a click, then the
+    // second press as a double click.
+    QTest::mouseClick(Rows().viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    QTest::mouseDClick(Rows().viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    ASSERT_TRUE(RunUntil([&] { return asked; }));
+    EXPECT_EQ(scene->GetName().ToQString(), "Opening");
+    EXPECT_EQ(Rows().item(0)->text(), "Opening");
+    EXPECT_EQ(UndoOrRedo("editUndo").remove('&'), "Undo Change Scene Properties");
+    EXPECT_NE(scene->GetName().ToQString(), "Opening");
 }
 
 TEST_F(StorylineShellTest, a_click_on_a_scene_box_makes_it_current_and_shows_it_in_the_property_panel)

@@ -651,3 +651,63 @@ TEST_F(TimelineEditingShellTest, a_pegs_cells_dragged_along_its_track_take_their
     UndoOrRedo("editUndo");
     EXPECT_EQ(SceneTests::Digest(*set), before);
 }
+
+TEST_F(TimelineEditingShellTest, an_element_row_clicked_in_the_timeline_is_deleted_from_the_element_menu_and_the_scenes_last_ones_say_why_they_stay)
+{
+    shell_timeline::Show(App(), [this](const char* id) { Trigger(id); });
+    SceneTests::AddToProject(*set, "vector Hero: A A A\n");
+    AS_SPCompositionOrder* order = Scene().GetSPCompositionOrder();
+    order->UpdateVisibleLevels();
+    order->SetTimelineVisible(order->GetIdxFromLevelId(SceneTests::LevelNamed(Scene(), "Hero")->GetLevelId()), true);
+    set->GetDopeSheetNotifProxy()->NotifyCompositionOrder(nullptr, AS_DopeSheetUpdateData::eCompositionOrderChanged,
+                                                          Scene());
+    List().MarkForUpdate(true);
+    List().Update(true);
+    Settle();
+    const int hero = Row("Hero");
+    ASSERT_GE(hero, 0);
+    Focus(Layers());
+    QTest::mouseClick(Layers(), Qt::LeftButton, Qt::NoModifier, RowName(hero));
+    Settle();
+    ASSERT_TRUE(List().GetSelection().IsLayerIncluded(hero));
+    for (const char* id : {"dopesheetDeleteElement", "dopesheetHideElement"}) {
+        GUT_Action* action = Action(id);
+        ASSERT_NE(action, nullptr) << id;
+        action->validateAction();
+        EXPECT_TRUE(action->GetQAction()->isEnabled()) << id << " with the row selected";
+    }
+    const std::size_t steps = UndoCount();
+    Trigger("dopesheetDeleteElement");
+    Settle();
+    EXPECT_EQ(SceneTests::LevelNamed(Scene(), "Hero"), nullptr);
+    EXPECT_EQ(UndoCount(), steps + 1);
+    set->GetUndoRedoManager()->Undo();
+    EXPECT_NE(SceneTests::LevelNamed(Scene(), "Hero"), nullptr);
+
+    // Every element with cells selected: the scene keeps one, and the
+    // command says so instead of being greyed without a word.
+    List().MarkForUpdate(true);
+    List().Update(true);
+    Settle();
+    Focus(Layers());
+    const std::vector<int>& rows = List().GetVisibleLayers();
+    int picked = 0;
+    for (std::size_t v = 0; v < rows.size(); ++v)
+        if (auto* level = dynamic_cast<AS_DrawingLevelObj*>(order->GetLevelPtr(unsigned(rows[v])))) {
+            QTest::mouseClick(Layers(), Qt::LeftButton, picked++ ? Qt::ControlModifier : Qt::NoModifier,
+                              RowName(int(v)));
+            Settle();
+        }
+    ASSERT_EQ(List().GetSelection().GetNumberOfLayers(), picked);
+    ASSERT_GT(picked, 1);
+    const std::string before = SceneTests::Digest(*set);
+    Action("dopesheetDeleteElement")->validateAction();
+    ASSERT_TRUE(Action("dopesheetDeleteElement")->GetQAction()->isEnabled());
+    ShellBoxes boxes;
+    Trigger("dopesheetDeleteElement");
+    Settle();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.utf8().find("keeps at least one"), std::string::npos) << boxes.shown[0].text.utf8();
+    EXPECT_EQ(SceneTests::Digest(*set), before);
+    EXPECT_EQ(UndoCount(), steps);
+}

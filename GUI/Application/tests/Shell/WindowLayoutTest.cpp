@@ -70,11 +70,28 @@ using namespace window_layout_shell;
 TEST_F(WindowLayoutTest, panels_shown_from_the_window_menu_open_at_a_size_their_content_can_be_used_at)
 {
     QMainWindow* window = App()->GetMainWindow();
-    for (const int id : {int(CVN_Window::eFunctionEditor), int(CVN_Window::eLipSync)}) {
+    const struct
+    {
+        int id;
+        const char* command;
+    } ways[] = {
+        {CVN_Window::eFunctionEditor, "OpenFunctionEditor"},
+        {CVN_Window::eLipSync, nullptr},
+        {CVN_Window::eFunctionEditor, nullptr},
+    };
+    for (auto const& way : ways) {
+        const int id = way.id;
+        SCOPED_TRACE(way.command ? way.command : "the Window menu");
         QDockWidget* dock = DockOf(id);
         ASSERT_NE(dock, nullptr) << id;
+        if (!dock->isHidden())
+            Layout()->GetWindow(id)->Hide();
+        Settle();
         ASSERT_TRUE(dock->isHidden()) << "a new project does not show window " << id;
-        ShowFromWindowMenu(id);
+        if (way.command)
+            Trigger(way.command);
+        else
+            ShowFromWindowMenu(id);
         ASSERT_TRUE(RunUntil([dock] { return dock->isVisible() && dock->widget() && dock->widget()->isVisible(); }));
         Settle();
         // Its default size within a share of the main window, two thirds
