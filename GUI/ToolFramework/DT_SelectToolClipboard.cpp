@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <set>
 
 namespace {
 // Position length, type, stroke count and at least two indices.
@@ -384,6 +385,12 @@ void DT_SelectToolClipboard::InsertPastedStrokes(StrokeMap& strokes, TypeMap con
         made.push_back(node->GetLayer());
     }
     access.EndOperations(true);
+    // Ending the operations erases a layer its strokes left empty (all of
+    // them degenerate): only the layers still in the drawing are handed back.
+    std::set<GR_Layer const*> kept;
+    for (GR_LayerNode const* layer = drawing->GetBottomLayerNode(); layer; layer = layer->GetNextLayerNode())
+        kept.insert(layer->GetLayer());
+    std::erase_if(made, [&kept](GR_Layer* layer) { return !kept.count(layer); });
 }
 
 void DT_SelectToolClipboard::SerializeTextSelectionToStore(std::vector<GR_TextLayer const*> const& texts,

@@ -27,6 +27,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/stored_form/FuzzStoredForm.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,18 @@ bool ReadRecord(CPersistentStore& store, SelRecordOwned& out)
     if (store.GetFileVersion() > 58)
         DT_SelectToolClipboard::ReadPageElementSelectionFromStore(out.elements, store);
     return true;
+}
+
+// The kinds a drawing's layers can have.
+bool IsLayerType(int type)
+{
+    static const std::set<int> kinds{
+        GR_Layer::eOrdinary,      GR_Layer::ePaintContours,     GR_Layer::eBrush,          GR_Layer::ePageBorder,
+        GR_Layer::eRectangle,     GR_Layer::eEllipse,           GR_Layer::ePolyline,       GR_Layer::eStrokeTool,
+        GR_Layer::eCloseGap,      GR_Layer::eCentreLine,        GR_Layer::eLine,           GR_Layer::eSwfImport,
+        GR_Layer::eIllustratorImport, GR_Layer::eVectorisation, GR_Layer::eDeformRegionContent,
+        GR_Layer::eDeformCollector, GR_Layer::eDeformInfluenceRegion};
+    return kinds.count(type) != 0;
 }
 
 std::size_t StrokeCount(StrokeMap const& strokes)
@@ -124,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t length = position.Path().size();
         if (length < 2 || length > 64)
             CvnFuzz::Fail("a layer position of the wrong length was accepted");
-        if (int(type) < 0 || int(type) > 3)
+        if (!IsLayerType(int(type)))
             CvnFuzz::Fail("an unknown layer type was accepted");
     }
     if (record.types.size() != record.strokes.size())
