@@ -22,5 +22,8 @@ inline const char* CvnProgramThirdPartyLeaks()
         // keeps open, and Mesa's software OpenGL, whose driver is unloaded
         // before the report so that its stacks end in Mesa's GLX library.
         "leak:libdbus-1.so\n"
-        "leak:libGLX_mesa.so\n";
+        "leak:libGLX_mesa.so\n"
+        // Mesa's llvmpipe keeps what its one-time set-up (pthread_once) made;
+        // its library is gone by the report, so the set-up names it.
+        "leak:__pthread_once_slow\n";
 }

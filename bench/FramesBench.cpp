@@ -436,7 +436,12 @@ void BM_Scene_Frame_20_Layers_Threads(benchmark::State& state)
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
         return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
     };
-    const double cpuBefore = processCpu();
+    auto threadCpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+    };
+    const double cpuBefore = processCpu(), ownBefore = threadCpu();
     for (auto _ : state) {
         if (!render.renderer.Render(frame, nullptr, nullptr)) {
             state.SkipWithError("the frame did not render");
@@ -445,9 +450,14 @@ void BM_Scene_Frame_20_Layers_Threads(benchmark::State& state)
         frame = (frame + 1) % SceneFrame::kFrames;
     }
     // The CPU time of every thread a frame, beside the wall time: what the
-    // bands cost in all, whatever else the machine runs.
-    state.counters["all_threads_cpu_ms"] =
-        benchmark::Counter((processCpu() - cpuBefore) / double(std::max<std::int64_t>(state.iterations(), 1)));
+    // bands cost in all, whatever else the machine runs. The calling
+    // thread's own share is what no band thread can take from it (the
+    // scene walked and its shapes made while the last frame shades): their
+    // ratio bounds the speed-up with a free core for every thread.
+    const double frames = double(std::max<std::int64_t>(state.iterations(), 1));
+    const double all = (processCpu() - cpuBefore) / frames, own = (threadCpu() - ownBefore) / frames;
+    state.counters["all_threads_cpu_ms"] = benchmark::Counter(all);
+    state.counters["calling_thread_cpu_ms"] = benchmark::Counter(own);
     for (const int shown : {0, SceneFrame::kFrames - 1}) {
         render.renderer.Render(shown, nullptr, nullptr);
         state.counters[shown == 0 ? "digest_first" : "digest_last"] = FrameDigest(*render.canvas.GetImage());

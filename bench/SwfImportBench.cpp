@@ -7,7 +7,10 @@
 //    naming other shapes of the whole range) imported into an empty scene,
 //    beside BM_Read_Placements/10000, the reader of its tags alone (goal: at
 //    most 3 times the read, and under 5 s), and beside the import of half
-//    the frames (twice as long, not four times).
+//    the frames (twice as long, not four times), and beside
+//    BM_Walk_Placements/10000, every frame's objects walked once with their
+//    characters and matrices, the least an import of the file does past the
+//    read.
 
 #include "bench/BenchRatios.h"
 
@@ -171,6 +174,25 @@ void BM_ReadPlacements(benchmark::State& state)
     state.counters["MB"] = double(file.size()) / (1 << 20);
 }
 
+// The least an import of the file does beyond reading it: every frame's
+// objects walked once, each with its character and matrix.
+void BM_WalkPlacements(benchmark::State& state)
+{
+    const CvnSwf::Bytes& file = ManyPlacements(int(state.range(0)));
+    flaMovie movie;
+    movie.ReadMovieFromBuffer(file.data(), int(file.size()), nullptr);
+    for (auto _ : state) {
+        long sum = 0;
+        for (int f = 0; f < movie.GetFrameCount(); ++f)
+            for (flaCharacterInfoIterator walk(movie.GetFrame(f)->CharacterBeginIter()); !walk.End(); walk.Next()) {
+                flaCharacterInfoIterator::Holder<flaMatrix> matrix;
+                walk.GetMatrix(matrix);
+                sum += walk.Get().GetCharacter()->GetId() + long(matrix.Get().tx);
+            }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 void BM_ImportPlacements(benchmark::State& state)
 {
     ImportFile(state, ManyPlacements(int(state.range(0))));
@@ -214,6 +236,8 @@ int main(int argc, char** argv)
     // with the file, not its square.
     benchmark::RegisterBenchmark("BM_Read_Placements", BM_ReadPlacements)
         ->Arg(5'000)->Arg(10'000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_Walk_Placements", BM_WalkPlacements)
+        ->Arg(10'000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_Import_Placements", BM_ImportPlacements)
         ->Arg(5'000)->Arg(10'000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
     return BenchMainWithRatios(argc, argv,
@@ -222,6 +246,8 @@ int main(int argc, char** argv)
                                 {"BM_DepthScoring_1000x50", "BM_Import_1000x50"},
                                 {"BM_Import_Placements/10000/iterations:3/real_time",
                                  "BM_Read_Placements/10000/iterations:3/real_time"},
+                                {"BM_Import_Placements/10000/iterations:3/real_time",
+                                 "BM_Walk_Placements/10000/iterations:3/real_time"},
                                 {"BM_Import_Placements/10000/iterations:3/real_time",
                                  "BM_Import_Placements/5000/iterations:3/real_time"}});
 }

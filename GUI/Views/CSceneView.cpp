@@ -270,15 +270,13 @@ bool CSceneView::NeedsSoftwarePass() const
 void CSceneView::OnDraw()
 {
     CCanvasView::OnDraw();
-    static bool pending = false;
     PR_Preferences* preferences = PR_Preferences::GetInstance();
-    if (pending || !m_camera || !DrawsWithOpenGL() || !preferences || preferences->FramesMeasured()
+    if (!m_camera || !DrawsWithOpenGL() || !preferences || preferences->FramesMeasured()
         || preferences->cameraViewFrames != PR_Preferences::eFastestFrames)
         return;
-    pending = true;
-    // After this paint, so that the window is up before the measure.
+    // After this paint, so that the window is up before the measure; the
+    // measure itself is taken once.
     QTimer::singleShot(0, this, [this] {
-        pending = false;
         QWidget* canvas = GetCanvasWidget();
         if (canvas && CVNMeasureFramesOnce(canvas->width(), canvas->height())
             && PR_Preferences::GetInstance()->CameraViewInSoftware())

@@ -38,8 +38,13 @@ FL_ImportLevelDrawing::FL_ImportLevelDrawing(CDopeSheetObj& scene, const UT_Stri
     , m_movie(movie)
 {
     unsigned most = 0;
-    for (int f = 0; f < movie.GetFrameCount(); ++f)
-        most = std::max(most, GetFrameDrawingCount(*movie.GetFrame(f)));
+    m_frameCounts.reserve(std::size_t(std::max(0, movie.GetFrameCount())));
+    for (int f = 0; f < movie.GetFrameCount(); ++f) {
+        const flaFrame* frame = movie.GetFrame(f);
+        const unsigned count = CountFrameDrawings(*frame);
+        m_frameCounts.emplace(frame, count);
+        most = std::max(most, count);
+    }
     if (most == 0)
         return;
     if (most > kMaxLevels) {
@@ -67,6 +72,12 @@ FL_ImportLevelDrawing::~FL_ImportLevelDrawing()
 }
 
 unsigned FL_ImportLevelDrawing::GetFrameDrawingCount(const flaFrame& frame) const
+{
+    const auto known = m_frameCounts.find(&frame);
+    return known != m_frameCounts.end() ? known->second : CountFrameDrawings(frame);
+}
+
+unsigned FL_ImportLevelDrawing::CountFrameDrawings(const flaFrame& frame) const
 {
     unsigned count = 0;
     for (flaCharacterInfoIterator walk(frame.CharacterBeginIter()); !walk.End(); walk.Next())
@@ -122,8 +133,7 @@ void FL_ImportLevelDrawing::ImportFrame(const flaFrame& frame, unsigned index, u
         return;
     m_depth->PrepareFrameDepth(frame, m_objects.get());
     ImportDrawing(frame, index, map);
-    ImportPeg(frame, index, compactor, frameMatrix);
-    ImportColourTransform(frame, index);
+    ImportPegAndColour(frame, index, compactor, frameMatrix);
 }
 
 bool FL_ImportLevelDrawing::Shown(unsigned position) const
@@ -131,30 +141,25 @@ bool FL_ImportLevelDrawing::Shown(unsigned position) const
     return std::binary_search(m_shown.begin(), m_shown.end(), position);
 }
 
-void FL_ImportLevelDrawing::ImportPeg(const flaFrame& frame, unsigned index, FL_ValueCompactor& compactor,
-                                      const VS_Matrix& frameMatrix)
+void FL_ImportLevelDrawing::ImportPegAndColour(const flaFrame& frame, unsigned index, FL_ValueCompactor& compactor,
+                                               const VS_Matrix& frameMatrix)
 {
-    if (!m_pegs)
+    if (!m_pegs && !m_colours)
         return;
-    std::vector<FL_ImportPeg::ObjectTag> tags;
-    tags.reserve(std::size_t(frame.GetCharacterCount()));
+    // One walk of the frame gives the pegs their matrices and the colour
+    // levels their transforms.
+    std::vector<FL_ImportPeg::ObjectTag> places;
+    std::vector<FL_ImportColourTrans::ObjectTag> colours;
+    places.reserve(std::size_t(frame.GetCharacterCount()));
     for (flaCharacterInfoIterator walk(frame.CharacterBeginIter()); !walk.End(); walk.Next()) {
         if (!m_type->CanImport(walk.Get().GetCharacter()) || !Shown(unsigned(walk.GetIndex())))
             continue;
-        flaCharacterInfoIterator::Holder<flaMatrix> matrix;
-        walk.GetMatrix(matrix);
-        tags.push_back({matrix.Get(), walk.GetIndex()});
-    }
-    m_pegs->ImportFrame(tags, index, compactor, frameMatrix);
-}
-
-void FL_ImportLevelDrawing::ImportColourTransform(const flaFrame& frame, unsigned index)
-{
-    if (!m_colours)
-        return;
-    std::vector<FL_ImportColourTrans::ObjectTag> tags;
-    for (flaCharacterInfoIterator walk(frame.CharacterBeginIter()); !walk.End(); walk.Next()) {
-        if (!m_type->CanImport(walk.Get().GetCharacter()) || !Shown(unsigned(walk.GetIndex())))
+        if (m_pegs) {
+            flaCharacterInfoIterator::Holder<flaMatrix> matrix;
+            walk.GetMatrix(matrix);
+            places.push_back({matrix.Get(), walk.GetIndex()});
+        }
+        if (!m_colours)
             continue;
         flaCharacterInfoIterator::Holder<flaColorXForm> cx;
         walk.GetColorTransform(cx);
@@ -175,9 +180,12 @@ void FL_ImportLevelDrawing::ImportColourTransform(const flaFrame& frame, unsigne
             tag.m_add[3] = c.m_addA;
         }
         if (!tag.IsIdentity())
-            tags.push_back(tag);
+            colours.push_back(tag);
     }
-    m_colours->ImportFrame(tags, index);
+    if (m_pegs)
+        m_pegs->ImportFrame(places, index, compactor, frameMatrix);
+    if (m_colours)
+        m_colours->ImportFrame(colours, index);
 }
 
 bool FL_ImportLevelDrawing::UpdatePegs()

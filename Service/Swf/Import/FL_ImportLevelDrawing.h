@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CDopeSheetObj;
@@ -71,8 +72,9 @@ private:
     void CreateClonedLevels(unsigned count);
     DopeSheetDrawingId AddDrawing(unsigned position, GR_DrawingObj* drawing, unsigned frame);
     void ImportDrawing(const flaFrame& frame, unsigned index, FL_GeometryToDrawing& map);
-    void ImportPeg(const flaFrame& frame, unsigned index, FL_ValueCompactor& compactor, const VS_Matrix& frameMatrix);
-    void ImportColourTransform(const flaFrame& frame, unsigned index);
+    void ImportPegAndColour(const flaFrame& frame, unsigned index, FL_ValueCompactor& compactor,
+                            const VS_Matrix& frameMatrix);
+    unsigned CountFrameDrawings(const flaFrame& frame) const;
     // The level the object at the position is on shows a drawing in the
     // frame ImportDrawing last filled.
     bool Shown(unsigned position) const;
@@ -89,6 +91,8 @@ private:
     std::unique_ptr<FL_ImportColourTrans> m_colours;
     const flaMovie& m_movie;
     UT_String m_problem;
+    // Each frame's objects that make drawings, counted once.
+    std::unordered_map<const flaFrame*, unsigned> m_frameCounts;
     // The positions given a drawing in the frame being imported, in order.
     std::vector<unsigned> m_shown;
 };

@@ -15,6 +15,7 @@
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "TestSupport/CvnBetweenTests.h"
 #include "TestSupport/CvnThirdPartyLeaks.h"
+#include "TestSupport/Scanner/CvnTestScanner.h"
 #include "TestSupport/Tools/ToolRig.h"
 
 #include <QApplication>
@@ -145,6 +146,11 @@ int main(int argc, char** argv)
         setenv(variable, folder.toLocal8Bit().constData(), 1);
     }
     PLPR_Store::SetFoldersForTesting(home.filePath("user").toStdString(), home.filePath("system").toStdString());
+    // The machine's scanner backends stay out of the stories: SANE sees no
+    // device until a story installs its test backend. (Under the address
+    // sanitizer, which keeps libraries loaded, one of Debian's backends frees
+    // its device list twice when SANE starts a second time.)
+    CvnUseNoSaneDevices();
     PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
     ::testing::InitGoogleTest(&argc, argv);
     CvnWatchBetweenTests();
