@@ -22,6 +22,7 @@
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNCanvasGL.h"
 #include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
+#include "Service/Compositing/CCanvas.h"
 #include "Service/Compositing/GR_DefaultRenderer.h"
 #include "Service/Compositing/GR_QueuedCanvasOperationManager.h"
 #include "Service/Compositing/VL_View.h"
@@ -93,6 +94,12 @@ bool OpenGLViews()
     return made;
 }
 
+struct PassCounter : CCanvasObj
+{
+    int passes = 0;
+    void Draw(CGraphicOps&) override { ++passes; }
+};
+
 struct BoneDrag
 {
     BoneDrag()
@@ -127,6 +134,8 @@ struct BoneDrag
             while (!widget->testAttribute(Qt::WA_Mapped) && clock.elapsed() < 3000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         }
+        // Last in the view's list, it counts the passes that draw the picture.
+        passes = static_cast<PassCounter*>(view->GetCanvas()->AddCanvasObj(new PassCounter));
         manager->SetCameraView(view);
         manager->SetCurrentView(view);
         app.focusView = view;
@@ -255,6 +264,7 @@ struct BoneDrag
     SmPtr<SP_ScenePlanningToolManager> manager;
     CMainSceneView* view = nullptr;
     CVNCanvasGL* host = nullptr;
+    PassCounter* passes = nullptr;
     std::unique_ptr<CVNEditorEnvironment> environment;
     QPoint tip;
     ToolTests::FakeApp app;
@@ -279,14 +289,14 @@ void BM_BoneDragMovesWithRedraw(benchmark::State& state)
         state.PauseTiming();
         d.Mouse(QEvent::MouseButtonPress, d.tip, Qt::LeftButton);
         d.Settle();
-        const int before = d.view->GetDrawCount();
+        const int before = d.passes->passes;
         state.ResumeTiming();
         for (int move = 1; move <= kMoves; ++move) {
             d.Mouse(QEvent::MouseMove, d.Along(move), Qt::LeftButton);
             d.Settle();
         }
         state.PauseTiming();
-        draws = d.view->GetDrawCount() - before;
+        draws = d.passes->passes - before;
         turned = d.bone ? d.bone->GetCommon()->GetRotationAngle()->ValueAt(0) : 0.0;
         d.Mouse(QEvent::MouseButtonRelease, d.Along(kMoves), Qt::NoButton);
         d.project->GetUndoRedoManager()->Undo();
@@ -295,7 +305,7 @@ void BM_BoneDragMovesWithRedraw(benchmark::State& state)
     }
     // Degrees the drag turned the bone: about 60 when it reaches it.
     state.counters["turned"] = turned;
-    // Draws of the view a move: 1 when no move draws twice.
+    // Passes drawing the view's picture a move: 1 when no move draws twice.
     state.counters["draws/move"] = double(draws) / kMoves;
     state.counters["opengl"] = d.host ? 1 : 0;
 }

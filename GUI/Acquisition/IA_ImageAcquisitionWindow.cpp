@@ -15,6 +15,7 @@
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Service/UtilitiesSrv/UT_ImageFile.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -124,7 +125,17 @@ void IA_ImageAcquisitionWindow::FinishCreate()
     m_preview = new IA_PreviewWidget(this, "Preview");
     auto* frameLayout = new QVBoxLayout(m_imageFrame);
     frameLayout->setContentsMargins(0, 0, 0, 0);
-    frameLayout->addWidget(m_preview);
+    m_noDevice = new QLabel(WindowTr("No camera or scanner was found. Cameras are looked for among the video "
+                                     "devices (/dev/video*), scanners through SANE; one connected now is added to "
+                                     "the Device list."),
+                            m_imageFrame);
+    m_noDevice->setObjectName(QStringLiteral("noDeviceNotice"));
+    m_noDevice->setWordWrap(true);
+    m_noDevice->setAlignment(Qt::AlignCenter);
+    m_noDevice->setMargin(12);
+    m_noDevice->hide();
+    frameLayout->addWidget(m_noDevice);
+    frameLayout->addWidget(m_preview, 1);
 
     m_closeButton = Child<QPushButton>(this, "_closeCaptureButton");
     EnableIf(m_closeButton, true);
@@ -255,6 +266,13 @@ void IA_ImageAcquisitionWindow::FinishCreate()
     m_manager->devices(present);
     for (IMA_Device* device : present)
         deviceAdded(device);
+    if (m_deviceList) {
+        connect(m_deviceList->model(), &QAbstractItemModel::rowsInserted, this,
+                &IA_ImageAcquisitionWindow::UpdateNoDeviceNotice);
+        connect(m_deviceList->model(), &QAbstractItemModel::rowsRemoved, this,
+                &IA_ImageAcquisitionWindow::UpdateNoDeviceNotice);
+    }
+    UpdateNoDeviceNotice();
 
     connect(m_preview, &IA_PreviewWidget::RemoveQueuedCaptureEvent, this,
             &IA_ImageAcquisitionWindow::RemoveQueuedCaptureEvent);
@@ -340,6 +358,12 @@ void IA_ImageAcquisitionWindow::ReconnectDevice()
         m_onionSkin->setCurrentIndex(0);
     if (m_deviceList)
         setCurrentDevice(m_deviceList->currentText());
+}
+
+void IA_ImageAcquisitionWindow::UpdateNoDeviceNotice()
+{
+    if (m_noDevice)
+        m_noDevice->setVisible(m_deviceList && m_deviceList->count() <= 1);
 }
 
 void IA_ImageAcquisitionWindow::OnFirstImageReceived()

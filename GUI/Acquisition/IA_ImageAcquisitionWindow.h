@@ -12,6 +12,7 @@
 #include <QDialog>
 
 class QFrame;
+class QLabel;
 
 class IA_ImageAcquisitionWindow : public IA_CaptureWidget
 {
@@ -76,9 +77,17 @@ protected slots:
     void OnLockCapture();
     void RemoveQueuedCaptureEvent();
 
+public:
+    // Says, over the preview, that no device was found while the Device
+    // list holds only "None".
+    QLabel* NoDeviceNotice() const { return m_noDevice; }
+
 private:
+    void UpdateNoDeviceNotice();
+
     bool m_optionsShown = false;
     QFrame* m_imageFrame = nullptr;
+    QLabel* m_noDevice = nullptr;
 };
 
 class IA_ImageAcquisitionDialog : public QDialog

@@ -8,6 +8,7 @@
 #include "Service/Commands/DC_LipSyncCommands.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetSoundCell.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -16,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QMainWindow>
+#include <QStatusBar>
 
 namespace {
 
@@ -63,8 +65,24 @@ void MainApplication::OnLipSyncSound()
         return;
     CLipSyncProgress progress(0, m_mainWindow);
     DC_RecomputeLipSyncCommand command(project, true, global, global.GetDopeSheet()->GetId(), &progress);
-    project->GetUndoRedoManager()->ExecuteBorrowed(
-        command, UT_String(QCoreApplication::translate("MainApplication", "Recompute Lip-Sync")));
+    if (!project->GetUndoRedoManager()->ExecuteBorrowed(
+            command, UT_String(QCoreApplication::translate("MainApplication", "Recompute Lip-Sync"))))
+        return;
+    // The letters are drawn only on a clip that shows its lip-sync: the
+    // result the user asked for is shown, not left behind a menu tick.
+    const AS_DopeSheetSoundCell* clip = CurrentSoundLevel()->GetSoundCellAt(global.GetCurrentFrame());
+    if (clip && !clip->InLipSyncMode()) {
+        // A progress asks for the mouths to be shown; they are computed already.
+        DC_ShowHideLipSyncCommand show(project, true, global, &progress, global.GetDopeSheet()->GetId());
+        project->GetUndoRedoManager()->ExecuteBorrowed(
+            show, UT_String(QCoreApplication::translate("MainApplication", "Show Lip-Sync")));
+    }
+    if (m_statusBar)
+        m_statusBar->showMessage(
+            QCoreApplication::translate("MainApplication",
+                                        "Lip-sync computed: the mouth letters stand on the sound's frames in the "
+                                        "exposure sheet (Window > Exposure Sheet)."),
+            10000);
 }
 
 void MainApplication::OnUpdateLipSyncSound(GUT_CmdUI* cmdUI)

@@ -864,14 +864,14 @@ void CUI_ColorDlg::OnRenamePalette(bool bNewPalette)
         return;
     const UT_String present = palette->GetName();
     UT_String name = present;
-    const bool accepted =
-        AskForName(window(), Tr("Rename Palette"), Tr("Palette Name:"), name, [&](const UT_String& typed) {
-            if (typed.empty())
-                return Tr("The name cannot be empty.\n[E1051]");
-            if (m_list->DoesNameExist(typed) && !(bNewPalette && typed == present))
-                return Tr("This name already exists.\n[E1052]");
-            return UT_String();
-        });
+    const bool accepted = AskForName(window(), bNewPalette ? Tr("New Palette") : Tr("Rename Palette"),
+                                     Tr("Palette Name:"), name, [&](const UT_String& typed) {
+                                         if (typed.empty())
+                                             return Tr("The name cannot be empty.\n[E1051]");
+                                         if (m_list->DoesNameExist(typed) && !(bNewPalette && typed == present))
+                                             return Tr("This name already exists.\n[E1052]");
+                                         return UT_String();
+                                     });
     if (!accepted)
         return;
     Register(new CUI_RenamePaletteCommand(m_list, m_paletteId, CurrentScene()), tr("Rename Palette"));

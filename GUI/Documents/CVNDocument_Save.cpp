@@ -97,13 +97,13 @@ bool CVNDocument::saveAs()
             return false;
         if (InResources(answer)) {
             SaveAsInfo(UT_FormatMessage(TrSave("Could not create destination directory \"%S\".\n[E1117]"),
-                                        answer.GetDisplayFilePath(true)));
+                                        answer.GetFilePath()));
             continue;
         }
         if (m_projectFolder.IsValid() && answer != m_projectFolder && PL_FileUtil::IsSubPath(m_projectFolder, answer)) {
             SaveAsInfo(UT_FormatMessage(
                 TrSave("Could not create destination directory inside current project directory \"%S\".\n[E1121]"),
-                answer.GetDisplayFilePath(true)));
+                answer.GetFilePath()));
             continue;
         }
         break;
@@ -114,14 +114,14 @@ bool CVNDocument::saveAs()
         destination = PL_FileSpec(destination.GetFilePath() + "." + package);
     if (!destination.IsFolder() && destination.CreateFolder() != 0) {
         SaveAsInfo(UT_FormatMessage(TrSave("Could not create destination directory \"%S\".\n[E1117]"),
-                                    destination.GetDisplayFilePath(true)));
+                                    destination.GetFilePath()));
         return false;
     }
     if (destination.begin() != destination.end()) {
         const int answerYes =
             UT_MessageBox(UT_MessageHandler::eWarning, TrSave("Save As"),
                           UT_FormatMessage(TrSave("Destination \"%S\" already exists.\n\nDo you want to overwrite it?"),
-                                           destination.GetDisplayFilePath(true)),
+                                           destination.GetFilePath()),
                           TrSave("Yes"), TrSave("No"));
         if (answerYes != 1) {
             SaveAsInfo(TrSave("Save As operation cancelled."));
@@ -131,7 +131,7 @@ bool CVNDocument::saveAs()
             return SaveInPlaceForced();
         if (destination.Delete() != 0 || destination.CreateFolder() != 0) {
             SaveAsInfo(UT_FormatMessage(TrSave("Could not create destination directory \"%S\".\n[E1117]"),
-                                        destination.GetDisplayFilePath(true)));
+                                        destination.GetFilePath()));
             return false;
         }
     }
@@ -148,7 +148,7 @@ bool CVNDocument::saveAs()
         if (!copied) {
             UT_MessageBox(UT_MessageHandler::eWarning, UT_String(),
                           UT_FormatMessage(TrSave("The project could not be copied to \"%S\"."),
-                                           destination.GetDisplayFilePath(true)));
+                                           destination.GetFilePath()));
             return false;
         }
         QFile::remove(destination.GetFilePath().ToQString() + "/" + m_animationSet->Get_AnimationSet_Name().ToQString()

@@ -186,6 +186,10 @@ void FXUI_Weather::FinishCreate()
             m_typeIcons[row.type] = {ButtonIcon((base + ".png").toUtf8().constData()),
                                      ButtonIcon((base + "_active.png").toUtf8().constData())};
             button->setIcon(m_typeIcons[row.type].first);
+            // A picture alone does not say which kind it is.
+            button->setText(InWeather(FX_WeatherEffect::getTypeName(row.type)));
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             m_typeButtons[row.type] = button;
             const int type = row.type;
             connect(button, &QToolButton::clicked, this, [this, type] { onTypeChanged(type); });

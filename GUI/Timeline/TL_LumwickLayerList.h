@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 class AS_CellIterator;
@@ -219,6 +220,10 @@ public:
     void LockAll();
     void UnlockAll();
     void LockOthers();
+    // Whether Unlock (the selected rows) or Unlock All (every row) has a
+    // locked row to unlock, and Show All a hidden element to show.
+    bool HasLockedRow(bool selectedOnly) const;
+    bool HasHiddenElement() const;
     void SetAsNoteLevel(bool set);
     void ShowHideAllNoteLevels(bool show);
     // Whether the scene has an annotation element (something for the two
@@ -274,7 +279,10 @@ public:
     // Only the top-most selected rows leave their parents.
     void DetachSelection() override;
     // Makes the direct change of the level tree that follows one undo step.
-    void PushCurrentCompositionOrder(const UT_String& label);
+    // The reverse of a change of the composition order about to be made,
+    // recorded once the change is made only if it changed the scene.
+    std::unique_ptr<UT_Command> SaveCompositionOrder() const;
+    void RecordOrderChange(std::unique_ptr<UT_Command> reverse, const UT_String& label, const std::string& before);
     bool CanDuplicateSelection() const { return CanCopySelection(false); }
     bool CanCloneSelection() const { return CanCopySelection(true); }
     void DuplicateSelection() { CopySelection(false); }
@@ -424,11 +432,17 @@ private:
     // After an edit of a sound row: waveforms again, listeners told.
     void RefreshSoundRows(const AS_CellIterator& it);
     void CommonAddRemoveExposure(bool add);
-    // Runs the command (which it owns) on the project's undo list.
+    // Runs the command (which it owns) on the project's undo list; one
+    // that leaves the scene as it was records no step.
     bool Execute(UT_Command* command, const UT_String& label);
     // Records the group (which it owns): executed, or, when its commands
-    // are the reverses of changes already applied, added as they are.
-    bool RecordGroup(UT_ComplexCommand* group, const UT_String& label, bool applied);
+    // are the reverses of changes already applied, added as they are. A
+    // group that leaves the scene as it was (`before` for an applied one)
+    // records no step.
+    bool RecordGroup(UT_ComplexCommand* group, const UT_String& label, bool applied,
+                     const std::string* before = nullptr);
+    // The current scene as the project file keeps it.
+    std::string SceneState() const;
     void AddOrRemoveKeyframe(bool add);
     // The channels the current scene-planning tool edits; all without one.
     void KeyChannels(bool& motion, bool& rotation, bool& scale, bool& skew) const;

@@ -46,11 +46,12 @@ bool CellsEmpty(AS_DopeSheetLevelObj* level, long first, long last)
     return true;
 }
 
-// The options of a cell edit: the cells take part (a drop mode of no
-// function leaves a drawing element's cells alone).
+// The options of a cell edit: the defaults, so that the cells and the keys
+// of a peg row or of an element's own peg move together and come back
+// together with an undo or a redo.
 DD_DropMode CellEditMode()
 {
-    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
+    DD_DropMode mode;
     mode.SetFunction(DD_DropMode::eCells, true);
     return mode;
 }
@@ -336,6 +337,7 @@ void TL_LumwickLayerList::CommonAddRemoveExposure(bool add)
         levels.empty())
         return;
     const TL_Selection saved = GetSelection();
+    const std::string before = SceneState();
     // Each change announces itself, which may move the scene's cursor.
     const AS_CellIterator start(*m_cellIterator);
     auto group = std::make_unique<UT_ComplexCommand>();
@@ -345,7 +347,7 @@ void TL_LumwickLayerList::CommonAddRemoveExposure(bool add)
         at.SetSelectionToCurrentPos();
         group->AddCommand(DC_AddRemoveExposure(m_animationSet, true, add ? 1 : -1, at, scene->GetId()));
     }
-    undo->AddUndo(group.release(), UT_String(add ? "Add Frame" : "Remove Frame"));
+    RecordGroup(group.release(), UT_String(add ? "Add Frame" : "Remove Frame"), true, &before);
     NotifySelectionListeners();
     SetSelection(saved);
     MarkForUpdate(true);

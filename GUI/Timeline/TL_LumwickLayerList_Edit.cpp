@@ -139,14 +139,21 @@ void TL_LumwickLayerList::DeleteSelection()
     Execute(new DC_RemoveLevelCommand(m_animationSet, true, scene->GetId(), ids), EditLabel("Delete Element"));
 }
 
-void TL_LumwickLayerList::PushCurrentCompositionOrder(const UT_String& label)
+std::unique_ptr<UT_Command> TL_LumwickLayerList::SaveCompositionOrder() const
 {
     CDopeSheetObj* scene = CurrentScene();
+    if (!scene || !m_animationSet || !m_cellIterator)
+        return nullptr;
+    return std::make_unique<DC_ReSwitchLevelCommand>(m_animationSet, true, AS_CellIterator(*m_cellIterator),
+                                                     scene->GetId());
+}
+
+void TL_LumwickLayerList::RecordOrderChange(std::unique_ptr<UT_Command> reverse, const UT_String& label,
+                                            const std::string& before)
+{
     UT_UndoRedoManager* undo = m_animationSet ? m_animationSet->GetUndoRedoManager() : nullptr;
-    if (!scene || !undo || !m_cellIterator)
-        return;
-    undo->AddUndo(new DC_ReSwitchLevelCommand(m_animationSet, true, AS_CellIterator(*m_cellIterator), scene->GetId()),
-                  label);
+    if (undo && reverse && SceneState() != before)
+        undo->AddUndo(reverse, label);
 }
 
 std::vector<DopeSheetLevelId> TL_LumwickLayerList::TopMostSelectedIds() const
@@ -186,9 +193,11 @@ void TL_LumwickLayerList::DetachSelection()
     AS_CompositionOrder* order = Order();
     if (!order)
         return;
-    PushCurrentCompositionOrder(EditLabel("Detach"));
+    const std::string before = SceneState();
+    std::unique_ptr<UT_Command> reverse = SaveCompositionOrder();
     for (DopeSheetLevelId id : TopMostSelectedIds())
         order->ChangeParent(order->GetIdxFromLevelId(id), -1);
+    RecordOrderChange(std::move(reverse), EditLabel("Detach"), before);
     AnnounceOrderChange();
 }
 
@@ -299,7 +308,8 @@ void TL_LumwickLayerList::MoveInternalSelectionOnLayer(const UT_String& label, i
     // Without a target row there is nowhere to go, and nothing is recorded.
     if (!order || (target < 0 && !attach))
         return;
-    PushCurrentCompositionOrder(label);
+    const std::string before = SceneState();
+    std::unique_ptr<UT_Command> reverse = SaveCompositionOrder();
     const std::vector<DopeSheetLevelId> ids = TopMostSelectedIds();
     const DopeSheetLevelId targetId =
         target >= 0 && target < int(m_levelIds.size()) ? m_levelIds[std::size_t(target)] : AS_NoLevelId;
@@ -309,6 +319,7 @@ void TL_LumwickLayerList::MoveInternalSelectionOnLayer(const UT_String& label, i
         if (node >= 0)
             MoveInternalLayerOnLayer(node, to, attach, after);
     }
+    RecordOrderChange(std::move(reverse), label, before);
     AnnounceOrderChange();
 }
 

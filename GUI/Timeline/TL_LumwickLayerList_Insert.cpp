@@ -302,6 +302,11 @@ void TL_LumwickLayerList::DuplicateDrawing()
     const TL_Selection saved = GetSelection();
     const int frame = m_cellIterator->GetCurrentFrame();
     AS_DopeSheetNotifProxy* proxy = m_animationSet->GetDopeSheetNotifProxy();
+    // What making the drawings records joins the one step.
+    UT_UndoRedoManager* undo = m_animationSet->GetUndoRedoManager();
+    const bool opened = !undo->IsUndoMarkOpen();
+    if (opened)
+        undo->OpenUndoMark();
     auto group = std::make_unique<UT_ComplexCommand>();
     for (const AS_COVisIdx& at : levels) {
         auto* level = dynamic_cast<AS_DrawingLevelObj*>(order->GetLevelVisiblePtr(at));
@@ -342,6 +347,8 @@ void TL_LumwickLayerList::DuplicateDrawing()
     }
     if (!group->IsEmpty())
         RecordGroup(group.release(), InsertText("Duplicate Drawing Exposure"), true);
+    if (opened)
+        undo->CloseUndoMark(InsertText("Duplicate Drawing Exposure"));
     SetSelection(saved);
     MarkForUpdate(true);
 }

@@ -82,14 +82,19 @@ void TL_LumwickLayerList::KeyChannels(bool& motion, bool& rotation, bool& scale,
         m_toolManager->HintApplyOnFunction(motion, scale, rotation, skew);
 }
 
-bool TL_LumwickLayerList::RecordGroup(UT_ComplexCommand* group, const UT_String& label, bool applied)
+bool TL_LumwickLayerList::RecordGroup(UT_ComplexCommand* group, const UT_String& label, bool applied,
+                                      const std::string* before)
 {
     std::unique_ptr<UT_ComplexCommand> owned(group);
     UT_UndoRedoManager* undo = m_animationSet ? m_animationSet->GetUndoRedoManager() : nullptr;
     if (!undo)
         return false;
-    if (!applied)
-        return undo->ExecuteCommand(std::move(owned), label);
+    if (!applied) {
+        const std::string state = SceneState();
+        return undo->ExecuteBorrowed(*owned, label, [&] { return SceneState() != state; });
+    }
+    if (before && SceneState() == *before)
+        return false;
     undo->AddUndo(owned.release(), label);
     return true;
 }
@@ -101,6 +106,7 @@ void TL_LumwickLayerList::AddOrRemoveKeyframe(bool add)
     AS_COVisIdxCol range;
     if (!order || !scene || !m_cellIterator || !GetSelectedLayerRange(m_selection, range, false, true, false, false))
         return;
+    const std::string before = SceneState();
     const TL_Selection saved = GetSelection();
     bool motion = true;
     bool rotation = true;
@@ -158,7 +164,7 @@ void TL_LumwickLayerList::AddOrRemoveKeyframe(bool add)
         if (result)
             group->AddCommand(result);
     }
-    RecordGroup(group.release(), UT_String(add ? "Add Keyframe" : "Remove Keyframe"), true);
+    RecordGroup(group.release(), UT_String(add ? "Add Keyframe" : "Remove Keyframe"), true, &before);
     SetSelection(saved);
     MarkForUpdate(true);
 }
@@ -325,6 +331,7 @@ void TL_LumwickLayerList::UniformKeyframe(bool left, bool right)
     AS_COVisIdxCol range;
     if (!m_cellIterator || !GetSelectedLayerRange(m_selection, range, false, true, false, false))
         return;
+    const std::string before = SceneState();
     const TL_Selection saved = GetSelection();
     bool motion = true;
     bool rotation = true;
@@ -337,7 +344,7 @@ void TL_LumwickLayerList::UniformKeyframe(bool left, bool right)
         if (UT_ComplexCommand* result = SP_Keyframe::UniformKeyframe(frame, node, left, right, motion, rotation, scale))
             group->AddCommand(result);
     });
-    RecordGroup(group.release(), UT_String("Uniform Keyframe"), true);
+    RecordGroup(group.release(), UT_String("Uniform Keyframe"), true, &before);
     SetSelection(saved);
     MarkForUpdate(true);
 }

@@ -14,6 +14,8 @@
 #include "Service/Color/Values/CM_Rgba.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
 #include "Service/Commands/DC_LevelOrderCommands.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
@@ -41,7 +43,21 @@ bool TL_LumwickLayerList::Execute(UT_Command* command, const UT_String& label)
 {
     std::unique_ptr<UT_Command> owned(command);
     UT_UndoRedoManager* undo = m_animationSet ? m_animationSet->GetUndoRedoManager() : nullptr;
-    return undo && undo->ExecuteCommand(std::move(owned), label);
+    if (!undo || !owned)
+        return false;
+    const std::string before = SceneState();
+    return undo->ExecuteBorrowed(*owned, label, [&] { return SceneState() != before; });
+}
+
+std::string TL_LumwickLayerList::SceneState() const
+{
+    const CDopeSheetObj* scene = CurrentScene();
+    if (!scene)
+        return std::string();
+    DB_MemFile memory;
+    CPersistentStore store(&memory, true);
+    scene->Store(store);
+    return std::string(reinterpret_cast<const char*>(memory.GetBuffer()), memory.GetLength());
 }
 
 std::vector<int> TL_LumwickLayerList::SelectedNodes() const
@@ -65,6 +81,36 @@ void TL_LumwickLayerList::ExecuteLocks(const std::map<int, bool>& locks, const U
     if (!m_cellIterator || !scene)
         return;
     Execute(new DC_LockLayerCommand(m_animationSet, true, *m_cellIterator, locks, scene->GetId()), label);
+}
+
+bool TL_LumwickLayerList::HasLockedRow(bool selectedOnly) const
+{
+    AS_CompositionOrder* order = Order();
+    if (!order)
+        return false;
+    std::vector<int> nodes = SelectedNodes();
+    if (!selectedOnly) {
+        nodes.clear();
+        for (int i = 0; i < order->GetVisibleSize(AS_COVisIdx::eGroup1); ++i)
+            nodes.push_back(i);
+    }
+    for (int node : nodes)
+        if (const AS_DopeSheetLevelObj* level = order->GetLevelPtr(unsigned(node));
+            level && level->IsScenePlanningLocked())
+            return true;
+    return false;
+}
+
+bool TL_LumwickLayerList::HasHiddenElement() const
+{
+    AS_CompositionOrder* order = Order();
+    for (int i = 0; order && i < order->GetVisibleSize(AS_COVisIdx::eGroup1); ++i) {
+        const AS_DopeSheetLevelObj* level = order->GetLevelPtr(unsigned(i));
+        if (level && level->GetLevelType() != ePegLevel
+            && !order->IsVisibleSceneVisible(AS_COVisIdx(AS_COVisIdx::eGroup1, i)))
+            return true;
+    }
+    return false;
 }
 
 void TL_LumwickLayerList::Lock()
@@ -211,6 +257,8 @@ void TL_LumwickLayerList::ShowHide()
             && level->GetLevelType() != ePegLevel)
             show = true;
     }
+    // All the selected rows are one step.
+    auto group = std::make_unique<UT_ComplexCommand>();
     for (int node : nodes) {
         TL_Layer* row = GetInternalLayer(node);
         if (!row)
@@ -218,8 +266,10 @@ void TL_LumwickLayerList::ShowHide()
         if (show && (row->GetLayerType() == ePegLayer || row->GetLayerType() == eSkeletonLayer))
             continue;
         row->SetVisibility(show);
-        UpdateInternalLayerShowState(node, nullptr, false);
+        UpdateInternalLayerShowState(node, group.get(), false);
     }
+    if (!group->IsEmpty())
+        RecordGroup(group.release(), show ? Label("Show") : Label("Hide"), false);
 }
 
 void TL_LumwickLayerList::ShowAll(bool show)

@@ -873,7 +873,10 @@ void TL_LumwickLayerList::DeleteSelectionContent(bool removeTime)
         return;
     AS_CellIterator iterator(scene, spOrder);
     SetSelectionOnIterator(m_selection, iterator, true, false, false);
-    DD_DropMode mode = DD_DropMode::DrawingTimingOnly();
+    // The defaults, so that the keys of a peg row and of an element's own
+    // peg go with the frames and come back with an undo.
+    DD_DropMode mode;
+    mode.SetWriteMode(DD_DropMode::eInsert);
     mode.SetDeleteKind(removeTime ? DD_DropMode::eDeleteRemoves : DD_DropMode::eDeleteBlanks);
     mode.SetFunction(DD_DropMode::eCreateKeyframe, true);
     Execute(new DC_RemoveCellsCommand(m_animationSet, true, iterator, mode, scene->GetId(), -1, true),

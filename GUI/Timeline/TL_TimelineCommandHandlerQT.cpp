@@ -279,7 +279,7 @@ void TL_TimelineCommandHandlerQT::OnShowAll()
 
 void TL_TimelineCommandHandlerQT::OnUpdateShowAll(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, Layers() && true);
+    Enable(cmdUI, Layers() && Layers()->HasHiddenElement());
 }
 
 void TL_TimelineCommandHandlerQT::OnHideAll()
@@ -552,7 +552,7 @@ void TL_TimelineCommandHandlerQT::OnUnlockAll()
 
 void TL_TimelineCommandHandlerQT::OnUpdateUnlockAll(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, Layers() && true);
+    Enable(cmdUI, Layers() && Layers()->HasLockedRow(false));
 }
 
 void TL_TimelineCommandHandlerQT::OnUnlock()
@@ -563,7 +563,7 @@ void TL_TimelineCommandHandlerQT::OnUnlock()
 
 void TL_TimelineCommandHandlerQT::OnUpdateUnlock(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, Layers() && true);
+    Enable(cmdUI, Layers() && Layers()->HasLockedRow(true));
 }
 
 void TL_TimelineCommandHandlerQT::OnLock()

@@ -38,6 +38,7 @@
 #include "Service/Geometry/GR_PageElementStyle.h"
 #include "Service/Persistence/AS_DopeSheetUpdateData.h"
 #include "Service/Persistence/AS_DrawingKey.h"
+#include "Service/UtilitiesSrv/PL_Window.h"
 #include "Service/UtilitiesSrv/UT_CommandError.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
@@ -165,6 +166,23 @@ DT_DrawingToolManager::DT_DrawingToolManager(CAnimationSetObj* animationSet)
     m_inOverride = false;
     m_oneShotDropper = false;
     GUT_ActionTargetList::RegisterTarget(this);
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        connect(app, &QApplication::focusChanged, this, &DT_DrawingToolManager::OnFocusChanged);
+}
+
+// A shortcut that opens a window (Ctrl+S, Ctrl+O) takes the keyboard from
+// the view while the override key is down: its release goes to that window,
+// so the tool it lent is given back as the view loses the keyboard.
+void DT_DrawingToolManager::OnFocusChanged(QWidget* old, QWidget*)
+{
+    if (!m_inOverride || m_inUse || !old || !m_view || !m_view->GetCanvas())
+        return;
+    if (old != m_view->GetCanvas()->GetWindow().GetQWidget())
+        return;
+    ResetCurrentTool();
+    m_inOverride = false;
+    SelectTool(m_toolId);
+    InvalidateView();
 }
 
 DT_DrawingToolManager::~DT_DrawingToolManager()

@@ -39,6 +39,7 @@ class GR_PageElementObj;
 class GR_StrokeData;
 class CAnimationSetObj;
 class CCanvasViewInterface;
+class QWidget;
 class DT_ShowStroke;
 struct DT_DropPreview;
 class DT_TextAccess;
@@ -376,6 +377,7 @@ public slots:
     void OnCycleEraser();
     void OnCycleZoom();
     void OnEndOverrideEraser();
+    void OnFocusChanged(QWidget* old, QWidget* now);
     void OnOneShotDropperTool();
     void OnUpdateOneShotDropperTool(GUT_CmdUI* pCmdUI);
     void OnApplyTabletPressure();

@@ -111,6 +111,7 @@ bool DC_ClipBoardInfo::PasteFromClipboard(CAnimationSetObj* set, CDopeSheetObj* 
     if (!wasOpen)
         undo.OpenUndoMark();
 
+    const std::string before = StoredScene(scene);
     UT_Command* reverse = nullptr;
     if (parts.descriptors && parts.levels) {
         AS_COVisIdxCol all;
@@ -127,6 +128,13 @@ bool DC_ClipBoardInfo::PasteFromClipboard(CAnimationSetObj* set, CDopeSheetObj* 
                 object->ReleaseDragBmpList());
             reverse = cells.DropToDopsheetObject(set, scene, order, effective, levels, frame, false, true, true);
         }
+    }
+    // Cells pasted onto their like leave the scene as it was: no step.
+    if (reverse && StoredScene(scene) == before) {
+        delete reverse;
+        if (!wasOpen)
+            undo.RevertUndoMark();
+        return true;
     }
     if (reverse) {
         undo.AddUndo(reverse, PasteLabel());

@@ -8,6 +8,7 @@
 #include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_PegLevelObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -281,7 +282,9 @@ UT_Command* DC_AddRemoveExposure(CAnimationSetObj* set, bool notify, int delta, 
     if (delta > 0) {
         DC_CreateCellsCommand insert(set, notify, 1, false, cells, mode, scene, true);
         complex->AddCommand(insert.Execute());
-    } else {
+    } else if (const auto* drawings = dynamic_cast<const AS_DrawingLevelObj*>(level);
+               drawings ? f < int(drawings->GetCells().size()) : f <= level->LastFrame()) {
+        // Past the element's last cell there is no frame to take out.
         mode.SetFunction(DD_DropMode::eCreateKeyframe, true);
         mode.SetFunction(DD_DropMode::ePegPivot, false);
         mode.SetFunction(DD_DropMode::eBonePositionY, false);

@@ -427,6 +427,9 @@ TEST_F(CVNDocumentTest, save_as_refuses_a_folder_inside_the_project_and_a_non_em
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0].type, UT_MessageHandler::eWarning);
     EXPECT_TRUE(boxes.shown[0].text.ToQString().contains("already exists"));
+    // The folder as this desktop writes it, "/" between names.
+    EXPECT_TRUE(boxes.shown[0].text.ToQString().startsWith("Destination \"" + temp.file("Full.qvpd") + "\""))
+        << boxes.shown[0].text.ToQString().toStdString();
     EXPECT_EQ(boxes.shown[1].text, UT_String("Save As operation cancelled."));
     EXPECT_TRUE(QFile::exists(temp.file("Full.qvpd/x")));
     EXPECT_EQ(doc.GetProjectFolder(), Spec(walk));

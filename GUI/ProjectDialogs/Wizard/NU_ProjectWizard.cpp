@@ -12,6 +12,7 @@
 #include "GUI/Widgets/UI_WidgetFactory.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/QUI_AppServices.h"
+#include "Nimbrel/IC.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QApplication>
@@ -271,6 +272,18 @@ void NU_ProjectWizard::InitializeContents(const CVN_RecentFileList& recent)
             browseFolder, shown);
     if (m_tutorialList)
         m_tutorialList->InitializeContents(tutorials, UT_String(), PL_FileSpec(), int(tutorials.size()));
+    if (m_cloudButton) {
+        // The shared folders are asked for each time: the user may have set them meanwhile.
+        const std::vector<std::string> shared = IC::ContainerFolders();
+        const bool usable = IC::isICloudSupported() && !shared.empty() && !shared.front().empty();
+        m_cloudButton->setEnabled(usable);
+        m_cloudButton->setToolTip(
+            usable ? WizardTr("New projects are saved in %1, where the tablet app finds them, and File > Open "
+                              "shows the project dashboard.")
+                         .arg(QString::fromStdString(shared.front()))
+                   : WizardTr("No shared folder can be used: CVN_CLOUD_DESKTOP_FOLDER or CVN_CLOUD_MOBILE_FOLDER "
+                              "is set empty, or a folder cannot be made."));
+    }
 }
 
 void NU_ProjectWizard::GetNewProjectParams(UT_String& name, int& frameRate, int& width, int& height) const

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QIcon>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -189,9 +191,19 @@ void CPropertyBar::DisplayPanel(PanelType type)
     } else if (GUT_PropertyPanel* form = GetForm(type)) {
         page = form;
     }
+    const bool changed = m_stack->currentWidget() != page;
     m_stack->setCurrentWidget(page);
     m_displayed = type;
     m_stack->setUpdatesEnabled(true);
+    // A page comes in at its top: scrolled as far as the last, taller one,
+    // a short page would sit above what the window shows and read as empty.
+    if (changed)
+        for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
+                area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->minimum());
+                break;
+            }
 }
 
 void CPropertyBar::OnUpdateCellIterator(const AS_CellIteratorObserverData& data)

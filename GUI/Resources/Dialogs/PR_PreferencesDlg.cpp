@@ -31,6 +31,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -111,8 +112,12 @@ PR_PreferencesDlg::PR_PreferencesDlg(PR_Preferences* preferences, UI_Accelerator
     m_globalLibraryPath = m_preferences->globalTemplatePath;
     m_memoryPercent = m_preferences->GetMaximumBitmapMemoryPercent();
     FindControls();
-    if (m_tabWidget && m_tabWidget->count() > 0)
+    if (m_tabWidget && m_tabWidget->count() > 0) {
         m_tabWidget->setCurrentIndex(0);
+        // Every page's tab in sight, none behind scroll arrows.
+        m_tabWidget->tabBar()->setUsesScrollButtons(false);
+        m_tabWidget->tabBar()->setExpanding(false);
+    }
 
     for (QWidget* hidden :
          {static_cast<QWidget*>(Find<QComboBox>("m_language")), static_cast<QWidget*>(Find<QLabel>("m_languageLabel")),
@@ -190,6 +195,8 @@ PR_PreferencesDlg::PR_PreferencesDlg(PR_Preferences* preferences, UI_Accelerator
     LoadScenePlanningPage();
     PaintBackgroundFrame();
     m_previousPage = m_tabWidget ? m_tabWidget->currentWidget() : nullptr;
+    // Opens wide enough for its tabs and its longest line.
+    GetDialog()->resize(GetDialog()->sizeHint().expandedTo(GetDialog()->size()));
 }
 
 PR_PreferencesDlg::~PR_PreferencesDlg() = default;
@@ -286,7 +293,11 @@ void PR_PreferencesDlg::FillBackgroundChoices()
         const QPixmap picture(info.absoluteFilePath());
         if (picture.isNull())
             continue;
-        m_backgroundCombo->addItem(QIcon(picture), QString(), info.absoluteFilePath());
+        // Named after its file: "dark_paper.png" reads "Dark paper".
+        QString shown = info.completeBaseName().replace(QLatin1Char('_'), QLatin1Char(' '));
+        if (!shown.isEmpty())
+            shown[0] = shown[0].toUpper();
+        m_backgroundCombo->addItem(QIcon(picture), shown, info.absoluteFilePath());
         m_pictureNames.push_back(info.fileName());
     }
     const QSize size = m_backgroundCombo->iconSize();
@@ -298,7 +309,7 @@ void PR_PreferencesDlg::FillBackgroundChoices()
         painter.drawRect(0, 0, size.width() - 2, size.height() - 2);
     }
     m_colors.push_back(0xFFFFFF);
-    m_backgroundCombo->addItem(QIcon(white), QString(), int(0xFFFFFF));
+    m_backgroundCombo->addItem(QIcon(white), tr("White"), int(0xFFFFFF));
 
     const PR_PrefsGUI* gui = PR_PrefsGUI::GetInstance();
     int selected = 0;
@@ -321,12 +332,21 @@ void PR_PreferencesDlg::LoadGeneralPage()
 {
     if (m_backgroundCombo)
         FillBackgroundChoices();
-    if (m_userNameEdit)
-        m_userNameEdit->setText(m_preferences->userName.ToQString());
-    if (m_copyrightEdit)
-        m_copyrightEdit->setText(m_preferences->copyright.ToQString());
+    // The stand-ins a template gets while these are not set are no one's
+    // name: the fields show them empty.
+    if (m_userNameEdit) {
+        m_userNameEdit->setPlaceholderText(tr("Not set: templates you make carry your name"));
+        m_userNameEdit->setText(
+            m_preferences->userName == m_preferences->defaultUserName ? QString() : m_preferences->userName.ToQString());
+    }
+    if (m_copyrightEdit) {
+        m_copyrightEdit->setPlaceholderText(tr("Not set: templates you make carry this notice"));
+        m_copyrightEdit->setText(m_preferences->copyright == m_preferences->defaultCopyright
+                                     ? QString()
+                                     : m_preferences->copyright.ToQString());
+    }
     if (m_globalLibraryEdit)
-        m_globalLibraryEdit->setText(m_globalLibraryPath.GetDisplayFilePath(true).ToQString());
+        m_globalLibraryEdit->setText(m_globalLibraryPath.GetFilePath().ToQString());
     if (m_atStartupCombo) {
         m_atStartupCombo->clear();
         m_atStartupCombo->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
@@ -354,10 +374,14 @@ void PR_PreferencesDlg::SaveGeneralPage()
             gui->backgroundColor = std::uint32_t(m_backgroundCombo->itemData(index).toInt());
         }
     }
-    if (m_userNameEdit)
-        m_preferences->userName = UT_String(m_userNameEdit->text());
-    if (m_copyrightEdit)
-        m_preferences->copyright = UT_String(m_copyrightEdit->text());
+    if (m_userNameEdit) {
+        const QString name = m_userNameEdit->text().trimmed();
+        m_preferences->userName = name.isEmpty() ? m_preferences->defaultUserName : UT_String(name);
+    }
+    if (m_copyrightEdit) {
+        const QString notice = m_copyrightEdit->text().trimmed();
+        m_preferences->copyright = notice.isEmpty() ? m_preferences->defaultCopyright : UT_String(notice);
+    }
     m_preferences->globalTemplatePath = m_globalLibraryPath;
     if (m_atStartupCombo) {
         const int index = m_atStartupCombo->currentIndex();
@@ -374,7 +398,7 @@ void PR_PreferencesDlg::OnGlobalLibraryBrowseButtonClicked()
         return;
     m_globalLibraryPath = PL_FileSpec(UT_String(chosen));
     if (m_globalLibraryEdit)
-        m_globalLibraryEdit->setText(m_globalLibraryPath.GetDisplayFilePath(true).ToQString());
+        m_globalLibraryEdit->setText(m_globalLibraryPath.GetFilePath().ToQString());
     UT_MessageBox(UT_MessageHandler::MessageType(2), UT_String(tr("Celvane")),
                   UT_String(tr("This change will be applied to all new animation sets.")));
 }

@@ -334,7 +334,7 @@ TEST_F(LeftTreeCtrlTest, a_new_catalogue_takes_the_next_free_name_opens_its_edit
     tree->OnQvLeftContextNewCatalog();
     EXPECT_EQ(TreeShape(ItemOf(walk)), "Walk(Cycles(Fast) NewCatalog NewCatalog(2))");
     EXPECT_TRUE(tree->IsRenaming()) << "the editor is open on the new catalogue";
-    EXPECT_EQ(project->GetUndoRedoManager()->GetUndoLabel().ToQString(), QStringLiteral("New Catalog"));
+    EXPECT_EQ(project->GetUndoRedoManager()->GetUndoLabel().ToQString(), QStringLiteral("New Catalogue"));
     EXPECT_EQ(OnDisk(), "Lib(Walk(Cycles(Fast) NewCatalog NewCatalog(2)) Run)");
     ASSERT_TRUE(project->GetUndoRedoManager()->Undo());
     EXPECT_EQ(TreeShape(ItemOf(walk)), "Walk(Cycles(Fast) NewCatalog)");

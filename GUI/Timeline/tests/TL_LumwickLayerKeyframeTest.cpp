@@ -170,7 +170,10 @@ TEST_F(LayerKeyframeTest, constant_intervals_and_removing_every_key_are_one_step
     ExpectSteps([&] { list->RemoveAllKeyframes(); }, "Remove All Keyframes");
     EXPECT_EQ(Keys(Peg("Move")->GetPegRotationAngle()), "");
     ExpectSelection({Node("Move")}, "after removing");
-    ExpectSteps([&] { list->UniformKeyframe(true, false); }, "Uniform Keyframe");
+    // Without keys there is nothing to make uniform: no step.
+    const std::size_t steps = project->GetUndoRedoManager()->GetUndoCount();
+    list->UniformKeyframe(true, false);
+    EXPECT_EQ(project->GetUndoRedoManager()->GetUndoCount(), steps);
 }
 
 TEST_F(LayerKeyframeTest, reset_takes_the_camera_and_the_peg_and_skips_the_sound)

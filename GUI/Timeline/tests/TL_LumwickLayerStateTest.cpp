@@ -54,12 +54,12 @@ TEST_F(LayerStateTest, show_hide_shows_drawings_and_leaves_pegs)
 
     // Only a peg is hidden: the selection is hidden instead.
     list->SetInternalSelection(Internal({Node("Move"), Node("Hold")}));
-    ExpectSteps([&] { list->ShowHide(); }, "Hide", 2);
+    ExpectSteps([&] { list->ShowHide(); }, "Hide");
     EXPECT_FALSE(Shown("Hold"));
 
-    // Three rows, three steps.
+    // Three rows, one step.
     list->SetInternalSelection(Internal({Node("Walk"), Node("Run"), Node("Back")}));
-    ExpectSteps([&] { list->ShowHide(); }, "Hide", 3);
+    ExpectSteps([&] { list->ShowHide(); }, "Hide");
     EXPECT_FALSE(Shown("Back"));
 }
 
@@ -114,8 +114,7 @@ TEST_F(LayerStateTest, annotation_elements_and_locks)
     UT_UndoRedoManager& undo = *project->GetUndoRedoManager();
     const std::size_t steps = undo.GetUndoCount();
     list->SetAsNoteLevel(false);
-    EXPECT_EQ(undo.GetUndoCount(), steps + 1) << "an empty step without vector levels";
-    EXPECT_EQ(undo.GetUndoLabel().utf8(), "Unset As Annotation Element");
+    EXPECT_EQ(undo.GetUndoCount(), steps) << "no step without vector levels";
 
     ExpectSteps([&] { list->ShowHideAllNoteLevels(false); }, "Hide Annotation Elements");
     EXPECT_FALSE(Shown("Back"));

@@ -283,11 +283,13 @@ TEST_F(LayerTimingTest, bars_dragged_past_the_ends_stop_at_the_ends)
     list->DropSelectionBars(0, 50000, Keys(0));
     EXPECT_EQ(Span("Move"), std::to_string(list->GetMaxNumberOfFrames() - 10) + "+10");
 
-    // Nothing moves, still one step.
+    // Nothing moves: no step.
     Rebuild();
     SelectRow("Move");
     const int start = list->GetSelectionStartFrame();
-    ExpectSteps([&] { list->DropSelectionBars(0, start, Keys(0)); }, "Change the Start Frame");
+    const std::size_t steps = project->GetUndoRedoManager()->GetUndoCount();
+    list->DropSelectionBars(0, start, Keys(0));
+    EXPECT_EQ(project->GetUndoRedoManager()->GetUndoCount(), steps);
 }
 
 TEST_F(LayerTimingTest, rows_selected_by_cells_only_lose_their_ghost)

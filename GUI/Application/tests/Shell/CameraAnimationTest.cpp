@@ -36,6 +36,7 @@
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
+#include "Service/Compositing/CCanvas.h"
 #include "Service/Compositing/GR_QueuedCanvasOperationManager.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
@@ -284,7 +285,25 @@ TEST_F(CameraAnimationShellTest, a_bent_bone_bends_the_drawing_in_the_camera_vie
     ASSERT_NE(tool, nullptr);
     tool->CalcHandlePositions();
     const QPoint tip = Device(850, 0);
-    Drag(tip, Device(600, 600), 8);
+    // Each move of the drag draws the view's picture once, with all the
+    // event loop then delivers: a last object in its list counts the passes.
+    struct PassCounter : CCanvasObj
+    {
+        int passes = 0;
+        void Draw(CGraphicOps&) override { ++passes; }
+    };
+    auto* counter = static_cast<PassCounter*>(camera->GetCanvas()->AddCanvasObj(new PassCounter));
+    std::vector<int> draws;
+    shell_view::Mouse(widget, QEvent::MouseButtonPress, tip, Qt::LeftButton);
+    for (int step = 1; step <= 8; ++step) {
+        const int before = counter->passes;
+        shell_view::Mouse(widget, QEvent::MouseMove, tip + (Device(600, 600) - tip) * step / 8, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        draws.push_back(counter->passes - before);
+    }
+    shell_view::Mouse(widget, QEvent::MouseButtonRelease, Device(600, 600), Qt::NoButton);
+    EXPECT_EQ(draws, std::vector<int>(8, 1)) << "draws of the camera view, move by move";
     ASSERT_EQ(undo->GetUndoCount(), steps + 1);
     EXPECT_EQ(undo->GetUndoLabel(), UT_String("Rotate Bone"));
     ASSERT_GT(std::abs(second->GetCommon()->GetRotationAngle()->ValueAt(0)), 10.0);

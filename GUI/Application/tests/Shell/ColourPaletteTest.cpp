@@ -236,7 +236,9 @@ TEST_F(ColourPaletteShellTest, a_new_palette_takes_the_typed_name_and_a_taken_na
     const UT_String first = List()->GetPalette(0u)->GetName();
     ShellBoxes boxes;
     // The first answer names the first palette: refused, then "Skin".
+    QString title;
     CvnAnswerNextModal([&](QWidget* modal) {
+        title = modal->windowTitle();
         auto* field = modal->findChild<QLineEdit*>("value");
         ASSERT_NE(field, nullptr);
         field->setText(first.ToQString());
@@ -244,6 +246,7 @@ TEST_F(ColourPaletteShellTest, a_new_palette_takes_the_typed_name_and_a_taken_na
         QTest::keyClick(field, Qt::Key_Return);
     });
     Trigger("addPalette");
+    EXPECT_EQ(title, QStringLiteral("New Palette")) << "the dialog names the new palette";
     ASSERT_EQ(List()->GetPaletteCount(), count + 1);
     EXPECT_EQ(List()->GetPalette(unsigned(count))->GetName(), UT_String("Skin"));
     ASSERT_EQ(boxes.shown.size(), 1u);

@@ -362,6 +362,7 @@ TEST_F(DrawingTextShellTest, feather_edges_cancelled_as_it_starts_leaves_the_dra
     EXPECT_EQ(undo.GetUndoCount(), steps);
     EXPECT_EQ(undo.GetUndoLabel(), previous);
     EXPECT_EQ(undo.GetRedoCount(), 0u) << "nothing cancelled to redo";
+    EXPECT_TRUE(drawing->GetDrawingTool() && drawing->GetDrawingTool()->SelectionExist()) << "the stroke stays selected";
     Trigger("editUndo");
     EXPECT_TRUE(!Drawing() || Drawing()->GetLayerCount() < layers) << "Undo takes back the stroke";
     EXPECT_TRUE(boxes.shown.empty());

@@ -46,6 +46,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTabletEvent>
@@ -329,6 +330,31 @@ TEST_F(DrawingToolsShellTest, holding_an_override_key_on_the_view_lends_the_view
     EXPECT_EQ(ToolCalls(), (std::vector<std::string>{"21:down 40,40 100", "21:up 40,40", "9:down 41,41 100",
                                                      "9:up 41,41"}));
     EXPECT_FALSE(drawing->IsInOverrideMode());
+}
+
+// Ctrl held on the view lends the Select tool; a shortcut that opens a
+// window takes the keyboard before Ctrl is let go there, and the view gives
+// the tool back then, not at the next move of the pointer over it.
+TEST_F(DrawingToolsShellTest, the_tool_lent_by_a_held_key_comes_back_when_a_window_takes_the_keyboard)
+{
+    canvas->window()->show();
+    QApplication::setActiveWindow(canvas->window());
+    canvas->setFocus();
+    Trigger("brushTool");
+    QTest::keyPress(canvas, Qt::Key_Control, Qt::ControlModifier);
+    ASSERT_TRUE(drawing->IsInOverrideMode());
+    EXPECT_EQ(static_cast<ToolTests::RecordingTool*>(drawing->GetDrawingTool())->Id(),
+              DT_DrawingToolManager::eSelectTool);
+
+    QLineEdit field(canvas->window());
+    field.show();
+    field.setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), &field);
+    QTest::keyRelease(&field, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_FALSE(drawing->IsInOverrideMode());
+    EXPECT_EQ(static_cast<ToolTests::RecordingTool*>(drawing->GetDrawingTool())->Id(),
+              DT_DrawingToolManager::eBrushTool);
+    EXPECT_EQ(drawing->GetDrawingToolID(), DT_DrawingToolManager::eBrushTool);
 }
 
 TEST_F(DrawingToolsShellTest, the_eraser_end_of_the_stylus_erases_for_a_moment_after_it_comes_near)

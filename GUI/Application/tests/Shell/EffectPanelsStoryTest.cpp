@@ -47,11 +47,14 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -197,6 +200,48 @@ TEST_F(EffectStoryTest, a_colour_transform_typed_in_its_panel_changes_the_render
     Trigger("editRedo");
     EXPECT_EQ(Centre(), redder);
     EXPECT_EQ(redAdd->text(), "100");
+}
+
+TEST_F(EffectStoryTest, a_new_effect_s_panel_shows_from_its_top_where_the_element_s_page_was_scrolled_down)
+{
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetSelection(drawing);
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    ASSERT_EQ(panel->GetDisplayedPanel(), CPropertyBar::ePanelElement);
+    QScrollArea* area = nullptr;
+    for (QWidget* up = panel->parentWidget(); up && !area; up = up->parentWidget())
+        area = qobject_cast<QScrollArea*>(up);
+    ASSERT_NE(area, nullptr);
+    // A short Properties window, read to the end of the element's page.
+    area->setMaximumHeight(160);
+    struct Restore
+    {
+        QScrollArea* area;
+        ~Restore() { area->setMaximumHeight(QWIDGETSIZE_MAX); }
+    } restore{area};
+    QCoreApplication::processEvents();
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the element's page is taller than the window";
+    bar->setValue(bar->maximum());
+
+    ASSERT_NE(AddEffect("addBlurFxElement"), nullptr);
+    QCoreApplication::processEvents();
+    auto* page = qobject_cast<FXUI_Blur*>(panel->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(bar->value(), bar->minimum());
+    auto* radius = page->findChild<QLineEdit*>("radiusEdit");
+    ASSERT_NE(radius, nullptr);
+    const QRect shown = QRect(radius->mapTo(area->viewport(), QPoint(0, 0)), radius->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(shown)) << "the radius field lies in the window";
+    // On the screen: the field's own pixels, with its text, where the window
+    // shows it (an empty window is one colour there).
+    const QImage screen = area->viewport()->grab().toImage();
+    std::set<QRgb> colours;
+    for (int y = shown.top(); y <= shown.bottom(); ++y)
+        for (int x = shown.left(); x <= shown.right(); ++x)
+            if (screen.rect().contains(x, y))
+                colours.insert(screen.pixel(x, y));
+    EXPECT_GT(colours.size(), 3u);
 }
 
 TEST_F(EffectStoryTest, blur_shake_and_drop_shadow_elements_show_their_panels_and_edit_their_effects)

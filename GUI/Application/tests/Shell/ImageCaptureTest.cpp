@@ -18,6 +18,7 @@
 #include "TestSupport/CvnTestTemp.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -86,6 +87,9 @@ TEST_F(ImageCaptureTest, capture_into_a_new_element_takes_the_cameras_frame_and_
         answered = true;
         auto* devices = dialog->findChild<QComboBox*>("_deviceList");
         ASSERT_EQ(Items(devices), (QStringList{"None", "Desk camera"}));
+        auto* notice = dialog->findChild<QLabel*>("noDeviceNotice");
+        ASSERT_NE(notice, nullptr);
+        EXPECT_FALSE(notice->isVisible()) << "a camera was found";
         devices->setCurrentIndex(1);
         emit devices->textActivated(QStringLiteral("Desk camera"));
         auto* capture = dialog->findChild<QPushButton*>("_scanButton");
@@ -124,14 +128,19 @@ TEST_F(ImageCaptureTest, with_the_real_camera_plug_in_and_no_camera_only_none_is
     const int before = Columns();
     QStringList listed;
     bool closable = false;
+    QString said;
     CvnAnswerNextModalOf("IA_ImageAcquisitionDialog", [&](QWidget* dialog) {
         listed = Items(dialog->findChild<QComboBox*>("_deviceList"));
+        if (auto* notice = dialog->findChild<QLabel*>("noDeviceNotice"); notice && notice->isVisible())
+            said = notice->text();
         auto* close = dialog->findChild<QPushButton*>("_closeCaptureButton");
         closable = close->isEnabled() && !dialog->findChild<QPushButton*>("_scanButton")->isEnabled();
         close->click();
     });
     Trigger("MenuImageCapture");
     EXPECT_EQ(listed, QStringList{"None"});
+    EXPECT_TRUE(said.startsWith("No camera or scanner was found.")) << said.toStdString();
+    EXPECT_TRUE(said.contains("/dev/video")) << "it says where it looked";
     EXPECT_TRUE(closable) << "it can only be closed";
     EXPECT_EQ(Columns(), before) << "nothing imported";
 }

@@ -574,6 +574,29 @@ TEST_F(OpenProjectsTest, the_start_pages_picture_cards_say_what_they_open)
     EXPECT_EQ(captions, (QStringList{"Getting Started Guide", "Sample Project"}));
 }
 
+TEST_F(OpenProjectsTest, the_start_pages_shared_folder_switch_names_its_folder_and_waits_for_one)
+{
+    setenv("CVN_CLOUD_DESKTOP_FOLDER", temp.file("Shared/Desktop").toLocal8Bit().constData(), 1);
+    setenv("CVN_CLOUD_MOBILE_FOLDER", temp.file("Shared/Tablet").toLocal8Bit().constData(), 1);
+    App()->OnOpenProjectWizard();
+    auto* shared = App()->GetWelcomeWidget()->findChild<QToolButton*>("m_btnActivateICloudOnStartup");
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->text(), "Keep new projects in the shared folder");
+    EXPECT_TRUE(shared->isEnabled());
+    EXPECT_TRUE(shared->toolTip().contains(temp.file("Shared/Desktop"))) << shared->toolTip().toStdString();
+
+    // With a folder set to nothing there is nowhere to keep them.
+    setenv("CVN_CLOUD_MOBILE_FOLDER", "", 1);
+    CloseAll();
+    App()->OnOpenProjectWizard();
+    shared = App()->GetWelcomeWidget()->findChild<QToolButton*>("m_btnActivateICloudOnStartup");
+    ASSERT_NE(shared, nullptr);
+    EXPECT_FALSE(shared->isEnabled());
+    EXPECT_TRUE(shared->toolTip().startsWith("No shared folder can be used")) << shared->toolTip().toStdString();
+    unsetenv("CVN_CLOUD_DESKTOP_FOLDER");
+    unsetenv("CVN_CLOUD_MOBILE_FOLDER");
+}
+
 TEST_F(OpenProjectsTest, the_new_command_dialog_makes_the_project_of_the_chosen_preset)
 {
     // The dialog runs modally: the script picks the last file preset and

@@ -168,7 +168,14 @@ TEST_F(ParticlePanelStoryTest, a_weather_element_shows_the_nature_types_in_the_s
     for (int t = 0; t < 12; ++t) {
         ASSERT_NE(page->TypeButton(t), nullptr) << t;
         EXPECT_EQ(page->TypeButton(t)->isVisible(), t <= 5) << t;
+        // Each kind is named beside its picture, whole.
+        QToolButton* button = page->TypeButton(t);
+        EXPECT_EQ(button->text(), QString::fromLatin1(FX_WeatherEffect::getTypeName(t))) << t;
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << t;
+        if (button->isVisible())
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
     }
+    EXPECT_EQ(page->TypeButton(FX_WeatherEffect::eSnow)->text(), "Snow");
     page->TypeButton(FX_WeatherEffect::eSnow)->click();
     EXPECT_EQ(UndoLabel(), "Change Weather Type");
     Trigger("editUndo");

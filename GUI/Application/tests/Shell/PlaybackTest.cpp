@@ -20,7 +20,13 @@
 #include <QLabel>
 #include <QStatusBar>
 
+#include <QToolBar>
+#include <QToolButton>
+#include <QMainWindow>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <functional>
 
@@ -128,6 +134,50 @@ TEST_F(PlaybackShellTest, play_advances_the_frame_and_the_drawing_view_repaints_
     Trigger("playbackGoToStart");
     EXPECT_EQ(Cells().GetCurrentFrame(), 0);
     EXPECT_TRUE(RunPlaybackUntil([this] { return RedShown() > 0; }));
+}
+
+TEST_F(PlaybackShellTest, the_main_tool_bar_plays_and_play_on_the_last_frame_starts_again_at_the_first)
+{
+    // A fresh account's tool bar holds the play controls, in this order.
+    std::vector<QToolButton*> buttons;
+    for (QToolBar* bar : App()->GetMainWindow()->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+        for (QToolButton* button : bar->findChildren<QToolButton*>())
+            if (QStringList{"Go to the Start", "Play", "Stop", "Go to the End", "Loop"}.contains(button->text()) &&
+                button->isVisibleTo(App()->GetMainWindow()))
+                buttons.push_back(button);
+    std::sort(buttons.begin(), buttons.end(),
+              [](QToolButton* a, QToolButton* b) { return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x(); });
+    QStringList found;
+    QToolButton* play = nullptr;
+    QToolButton* stop = nullptr;
+    for (QToolButton* button : buttons) {
+        found << button->text();
+        EXPECT_FALSE(button->icon().isNull()) << button->text().toStdString();
+        if (button->text() == "Play")
+            play = button;
+        if (button->text() == "Stop")
+            stop = button;
+    }
+    EXPECT_EQ(found, (QStringList{"Go to the Start", "Play", "Stop", "Go to the End", "Loop"}));
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(stop, nullptr);
+
+    Cells().SetCurrentFrame(5);
+    // The tool bar refreshes its buttons when the program is idle.
+    ASSERT_TRUE(RunUntil([&] { return play->isEnabled(); }));
+    // Frames reached while playing, from the first the control shows.
+    std::vector<int> frames;
+    play->click();
+    ASSERT_TRUE(RunUntil([&] {
+        if (App()->InPlayback())
+            frames.push_back(Cells().GetCurrentFrame());
+        return !frames.empty();
+    }));
+    // The first frame seen playing is the first, or the one after it on a slow turn.
+    EXPECT_LE(frames.front(), 1) << "at the last frame Play starts from the first";
+    ASSERT_TRUE(RunUntil([&] { return stop->isEnabled(); }));
+    stop->click();
+    EXPECT_TRUE(RunUntil([] { return !App()->InPlayback(); }));
 }
 
 TEST_F(PlaybackShellTest, a_looping_playback_starts_again_at_the_start_until_stopped)

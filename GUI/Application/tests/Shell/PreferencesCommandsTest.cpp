@@ -16,7 +16,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -129,6 +133,76 @@ TEST(PreferencesCommand, a_new_global_folder_marks_the_library_that_lay_in_the_o
     templates->Clear();
     templates->SetGlobalFolder(PL_FileSpec());
     preferences->globalTemplatePath = saved;
+}
+
+TEST(PreferencesCommand, the_dialog_shows_every_tab_plain_names_and_slash_folders_and_no_stand_ins_as_values)
+{
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    const UT_String savedName = preferences->userName;
+    const PL_FileSpec savedFolder = preferences->globalTemplatePath;
+    CvnTestTemp temp;
+    QDir().mkpath(temp.file("My Library"));
+    preferences->globalTemplatePath = PL_FileSpec(UT_String(temp.file("My Library")));
+    preferences->userName = preferences->defaultUserName;
+    preferences->copyright = preferences->defaultCopyright;
+
+    int tabsWidth = 0, tabWidgetWidth = 0;
+    bool scrolls = true;
+    QStringList backgrounds;
+    QString name, copyright, namePlaceholder, folder;
+    EXPECT_TRUE(OpensModal([] { App()->OnShowPreferences(); },
+                           [&](QDialog* dialog) {
+                               auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("m_tabWidget"));
+                               ASSERT_NE(tabs, nullptr);
+                               scrolls = tabs->tabBar()->usesScrollButtons();
+                               for (int i = 0; i < tabs->count(); ++i)
+                                   tabsWidth += tabs->tabBar()->tabRect(i).width();
+                               tabWidgetWidth = tabs->width();
+                               auto* list = dialog->findChild<QComboBox*>(QStringLiteral("_backgroundCombo"));
+                               ASSERT_NE(list, nullptr);
+                               for (int i = 0; i < list->count(); ++i)
+                                   backgrounds << list->itemText(i);
+                               auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("m_userNameEdit"));
+                               auto* copyrightEdit = dialog->findChild<QLineEdit*>(QStringLiteral("m_copyrightEdit"));
+                               auto* folderEdit = dialog->findChild<QLineEdit*>(QStringLiteral("m_globalLibraryEdit"));
+                               ASSERT_TRUE(nameEdit && copyrightEdit && folderEdit);
+                               name = nameEdit->text();
+                               copyright = copyrightEdit->text();
+                               namePlaceholder = nameEdit->placeholderText();
+                               folder = folderEdit->text();
+                               nameEdit->setText(QStringLiteral("Ada"));
+                               PressOKOf(dialog);
+                           }));
+    EXPECT_FALSE(scrolls);
+    EXPECT_LE(tabsWidth, tabWidgetWidth) << "every tab in sight";
+    ASSERT_FALSE(backgrounds.isEmpty());
+    for (const QString& background : backgrounds)
+        EXPECT_FALSE(background.isEmpty());
+    EXPECT_TRUE(backgrounds.contains("White")) << backgrounds.join('|').toStdString();
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(copyright, "");
+    EXPECT_FALSE(namePlaceholder.isEmpty());
+    EXPECT_EQ(folder, temp.file("My Library")) << "written as this desktop writes folders";
+    EXPECT_EQ(preferences->userName, UT_String("Ada"));
+    EXPECT_EQ(preferences->copyright, preferences->defaultCopyright) << "left empty, the stand-in stays stored";
+
+    // The About box shows a name the user gave, and no stand-in as the program's.
+    const auto aboutNames = [] {
+        QString shown;
+        OpensModal([] { App()->OnAppAbout(); },
+                   [&](QDialog* dialog) {
+                       for (const char* label : {"nameLabel", "copyrightLabel"})
+                           if (auto* found = dialog->findChild<QLabel*>(QLatin1String(label)))
+                               shown += found->text() + "|";
+                   });
+        return shown;
+    };
+    EXPECT_EQ(aboutNames(), "<b>Ada</b>||");
+    preferences->userName = preferences->defaultUserName;
+    EXPECT_EQ(aboutNames(), "||");
+
+    preferences->userName = savedName;
+    preferences->globalTemplatePath = savedFolder;
 }
 
 TEST(AboutCommand, shows_the_about_box_with_its_window_flags)

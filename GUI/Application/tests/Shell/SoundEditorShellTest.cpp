@@ -34,6 +34,7 @@
 #include "TestSupport/Sound/CvnTestSoundDevice.h"
 
 #include <QAbstractButton>
+#include <QStatusBar>
 #include <QApplication>
 #include <QCursor>
 #include <QToolButton>
@@ -250,6 +251,28 @@ TEST_F(SoundEditorShellTest, lip_sync_in_the_editor_writes_the_mouths_under_the_
     ASSERT_TRUE(ran);
     EXPECT_EQ(before, 0) << "no mouths before";
     EXPECT_GE(mouths, 12) << "a mouth under every frame of the one-second clip";
+}
+
+TEST_F(SoundEditorShellTest, compute_lip_sync_shows_the_mouths_it_wrote_and_says_where_they_stand)
+{
+    AS_SoundLevel* level = SoundWithTone(0);
+    const AS_DopeSheetSoundCell* clip = level->GetSoundCellAt(0);
+    ASSERT_NE(clip, nullptr);
+    ASSERT_FALSE(clip->InLipSyncMode());
+    ASSERT_TRUE(Enabled("lipSyncSound"));
+    Trigger("lipSyncSound");
+    clip = level->GetSoundCellAt(0);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(clip->InLipSyncMode()) << "the letters show without Element > Show Lip-Sync";
+    int mouths = 0;
+    for (long f = 0; f < 24; ++f)
+        mouths += level->GetLipSyncInfo(f) > 0 ? 1 : 0;
+    EXPECT_GE(mouths, 12);
+    ASSERT_NE(App()->GetStatusBar(), nullptr);
+    EXPECT_TRUE(App()->GetStatusBar()->currentMessage().startsWith("Lip-sync computed:"))
+        << App()->GetStatusBar()->currentMessage().toStdString();
+    EXPECT_EQ(UndoOrRedo("editUndo").remove('&'), "Undo Show Lip-Sync");
+    EXPECT_EQ(UndoOrRedo("editUndo").remove('&'), "Undo Recompute Lip-Sync");
 }
 
 TEST_F(SoundEditorShellTest, the_element_plays_through_the_sound_device_and_the_pointer_follows)
