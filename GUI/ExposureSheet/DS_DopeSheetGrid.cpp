@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QStyleOptionHeader>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
@@ -173,8 +174,14 @@ DS_DopeSheetGrid::DS_DopeSheetGrid(int frames, int elements, CThumbnailDrawingMg
 
     m_elementHeaderStyle->applyStyle(true);
     m_frameHeaderStyle->applyStyle(false);
-    if (m_framesAsRows)
-        horizontalHeader()->setFixedHeight(20);
+    if (m_framesAsRows) {
+        // A line of the element names with the style's margins about it: a
+        // header shorter than that showed only the names' lowest pixels.
+        QStyleOptionHeader option;
+        option.initFrom(horizontalHeader());
+        const int margin = horizontalHeader()->style()->pixelMetric(QStyle::PM_HeaderMargin, &option, horizontalHeader());
+        horizontalHeader()->setFixedHeight(std::max(20, horizontalHeader()->fontMetrics().height() + 2 * margin + 4));
+    }
     else
         verticalHeader()->setFixedWidth(UT_Config<GUT_ConfigGUI>::GetInt(GUT_ConfigGUI::IntConfig_t(10), 0));
 

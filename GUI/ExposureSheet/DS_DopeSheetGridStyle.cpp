@@ -252,7 +252,10 @@ void DS_DopeSheetGridHeaderStyle::drawControl(ControlElement element, const QSty
     const QString text = LabelText(header->section);
     if (!text.isEmpty() && !NameIcons()) {
         const QPalette palette = widget ? widget->palette() : option->palette;
-        GUT_DrawText::DrawCenteredTextWithElipsis(*this, *painter, LabelTextRect(option->rect), palette, true, text);
+        // A name wider than its column ends in an ellipsis on its line.
+        const QRect room = LabelTextRect(option->rect);
+        const QString shown = painter->fontMetrics().elidedText(text, Qt::ElideRight, room.width());
+        GUT_DrawText::DrawCenteredTextWithElipsis(*this, *painter, room, palette, true, shown);
     }
     if (!level->GetAnnotation().empty() && !m_annotationIcon.isNull())
         drawItemPixmap(painter, option->rect, Qt::AlignRight | Qt::AlignVCenter, m_annotationIcon);

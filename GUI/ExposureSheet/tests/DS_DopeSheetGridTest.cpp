@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace {
@@ -184,7 +186,8 @@ TEST_F(ExposureGridFixture, the_product_grid_shows_frames_as_rows_with_its_fixed
     EXPECT_TRUE(grid.IsFramesAsRows());
     EXPECT_EQ(grid.numRows(), 101);
     EXPECT_EQ(grid.numCols(), 3);
-    EXPECT_EQ(grid.horizontalHeader()->height(), 20);
+    // A line of the names high, 20 pixels at the least.
+    EXPECT_GE(grid.horizontalHeader()->height(), std::max(20, grid.horizontalHeader()->fontMetrics().height()));
     EXPECT_EQ(grid.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_FALSE(grid.showGrid());
     EXPECT_NE(grid.editTriggers(), QAbstractItemView::NoEditTriggers);

@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // Every grid event the grid raises.
@@ -126,7 +128,8 @@ TEST_F(ExposureGridTest, the_sheet_opens_from_the_window_menu_with_the_scenes_el
     const AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
     EXPECT_EQ(grid->numCols(), order->GetVisibleSize(AS_COVisIdx::eGroup3));
     EXPECT_GE(grid->numRows(), order->CalculateCellRange() + 1);
-    EXPECT_EQ(grid->horizontalHeader()->height(), 20);
+    // At least a line of the element names high (the_column_header_holds_a_line_of_the_element_names).
+    EXPECT_GE(grid->horizontalHeader()->height(), std::max(20, grid->horizontalHeader()->fontMetrics().height()));
     EXPECT_EQ(grid->rowHeight(0), 20);
     for (const char* menu : {"element", "elementTop", "soundTop", "lipsyncTop", "drawing", "image", "media", "sound",
                              "lipsync"})

@@ -23,6 +23,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
+#include <QHeaderView>
+#include <QStyleOptionHeader>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -299,4 +301,21 @@ TEST_F(ExposureSheetDisplayTest, the_tool_bar_carries_the_actions_in_order_and_a
     sheet->centralWidget()->hide();
     EXPECT_FALSE(Enabled("showExposureSheetToolbar"));
     sheet->centralWidget()->show();
+}
+
+TEST_F(ExposureSheetDisplayTest, the_column_header_holds_a_line_of_the_element_names)
+{
+    Show();
+    DS_DopeSheetGrid* grid = sheet->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    QHeaderView* header = grid->horizontalHeader();
+    ASSERT_GT(header->count(), 0);
+    // The label's place in a section, where the name is drawn: a line of
+    // text fits in its height, so the name is not cut to its lowest pixels.
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.section = 0;
+    option.rect = QRect(0, 0, header->sectionSize(0), header->height());
+    const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+    EXPECT_GE(label.height(), header->fontMetrics().height()) << "a header of " << header->height() << " pixels";
 }

@@ -666,6 +666,10 @@ TEST_F(TimelineEditingShellTest, an_element_row_clicked_in_the_timeline_is_delet
     Settle();
     const int hero = Row("Hero");
     ASSERT_GE(hero, 0);
+    // The pointer over a row without a note reads its name, which a narrow
+    // panel may cut.
+    shell_view::Mouse(Layers(), QEvent::MouseMove, RowName(hero), Qt::NoButton, Qt::NoModifier);
+    EXPECT_EQ(Layers()->toolTip(), QStringLiteral("Hero"));
     Focus(Layers());
     QTest::mouseClick(Layers(), Qt::LeftButton, Qt::NoModifier, RowName(hero));
     Settle();
