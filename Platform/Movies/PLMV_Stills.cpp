@@ -300,8 +300,36 @@ PLMV_Stills::DecodePngInto(const QByteArray& bytes, PLMV_ImageHeader& header,
     return PngReadRows(read, rows.data(), filler) ? PLMV_DirectDecode::Decoded : PLMV_DirectDecode::Unhandled;
 }
 
+namespace {
+// Qt's PNG reader lets libpng allocate a chunk at the length its header
+// claims, so a few hundred damaged bytes can ask for gigabytes. A chunk
+// cannot be longer than what is left of the file: such a file is refused
+// before Qt sees it (Qt would refuse it too, after the allocation).
+bool PngChunksFit(const QByteArray& bytes)
+{
+    constexpr std::size_t kSignature = 8;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const std::size_t size = std::size_t(bytes.size());
+    if (size < kSignature || png_sig_cmp(data, 0, kSignature) != 0)
+        return true; // not a PNG: not this check's business
+    std::size_t at = kSignature;
+    while (size - at >= 8) {
+        const std::size_t length = (std::size_t(data[at]) << 24) | (std::size_t(data[at + 1]) << 16)
+                                   | (std::size_t(data[at + 2]) << 8) | std::size_t(data[at + 3]);
+        if (length > size - at - 8 || size - at - 8 - length < 4)
+            return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0)
+            return true;
+        at += 12 + length;
+    }
+    return true;
+}
+} // namespace
+
 bool PLMV_Stills::ReadHeader(const QByteArray& bytes, const QByteArray& format, PLMV_ImageHeader& header)
 {
+    if (!PngChunksFit(bytes))
+        return false;
     if (IsTga(format) && ReadTgaHeader(bytes, header))
         return true;
     QBuffer buffer;
@@ -311,6 +339,8 @@ bool PLMV_Stills::ReadHeader(const QByteArray& bytes, const QByteArray& format, 
 
 QImage PLMV_Stills::Decode(const QByteArray& bytes, const QByteArray& format)
 {
+    if (!PngChunksFit(bytes))
+        return QImage();
     if (IsTga(format)) {
         QImage image = DecodeTga(bytes);
         if (!image.isNull())
@@ -325,6 +355,8 @@ QImage PLMV_Stills::DecodeAccepted(const QByteArray& bytes, const QByteArray& fo
                                    const std::function<bool(const PLMV_ImageHeader&)>& accept)
 {
     header = PLMV_ImageHeader();
+    if (!PngChunksFit(bytes))
+        return QImage();
     const bool tga = IsTga(format) && ReadTgaHeader(bytes, header);
     if (tga) {
         if (!accept(header))

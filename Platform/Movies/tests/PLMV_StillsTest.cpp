@@ -1,9 +1,16 @@
 #include "Platform/Movies/PLMV_Stills.h"
+#include "TestSupport/CvnOutsideImages.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImageWriter>
+#include <QProcess>
+#include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <cstdlib>
 #include <vector>
 
 TEST(PLMV_Stills, the_tga_reader_keeps_32_bit_alpha_and_reads_either_origin)
@@ -107,4 +114,59 @@ TEST(PLMV_Stills, a_decode_asks_about_the_header_before_it_reads_any_pixel)
         EXPECT_EQ(header.width, c.headerWidth) << c.name;
         EXPECT_EQ(asked, c.headerWidth ? 1 : 0) << c.name;
     }
+}
+
+namespace {
+// The bytes of a PNG with a chunk put in before its IEND.
+QByteArray WithChunkBeforeEnd(const QByteArray& png, const QByteArray& chunk)
+{
+    const int end = png.lastIndexOf("IEND") - 4;
+    return end < 8 ? QByteArray() : png.left(end) + chunk + png.mid(end);
+}
+} // namespace
+
+// A chunk whose header claims more bytes than the file holds (a damaged or
+// hostile file) is refused before Qt's reader would set aside that much.
+TEST(PLMV_Stills, a_png_chunk_longer_than_the_file_is_refused_without_setting_its_length_aside)
+{
+    if (!CvnOutside::HasImageMagick())
+        GTEST_SKIP() << "ImageMagick is not installed";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("corner.png");
+    // 16 bits a channel: a kind libpng's direct path leaves to Qt.
+    QProcess convert;
+    convert.start("convert", {"-size", "6x4", "xc:blue", "-fill", "red", "-draw", "point 0,0", "-depth", "16",
+                              "PNG48:" + path});
+    ASSERT_TRUE(convert.waitForFinished(60000));
+    ASSERT_EQ(convert.exitCode(), 0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray intact = file.readAll();
+
+    const QImage world = CvnOutside::ReadWithImageMagick(path);
+    const QImage decoded = PLMV_Stills::Decode(intact, "png");
+    ASSERT_FALSE(decoded.isNull()) << "an intact file still decodes";
+    EXPECT_LT(CvnOutside::MeanDifference(decoded.convertToFormat(QImage::Format_RGBA8888), world), 1.0);
+    EXPECT_EQ(decoded.pixel(0, 0), qRgb(255, 0, 0)) << "the red corner at the top left";
+
+    // A text chunk claiming about 2 GB, then a few bytes.
+    const QByteArray damaged =
+        WithChunkBeforeEnd(intact, QByteArray("\x7E\0\0\0tEXtdate:modify", 18));
+    ASSERT_FALSE(damaged.isEmpty());
+    PLMV_ImageHeader header;
+    EXPECT_TRUE(PLMV_Stills::Decode(damaged, "png").isNull());
+    EXPECT_FALSE(PLMV_Stills::ReadHeader(damaged, "png", header));
+    EXPECT_TRUE(PLMV_Stills::DecodeAccepted(damaged, "png", header, [](const PLMV_ImageHeader&) { return true; })
+                    .isNull());
+    // In a process of its own, so that its peak memory is the decode's.
+    EXPECT_EXIT(
+        {
+            struct rusage before = {};
+            getrusage(RUSAGE_SELF, &before);
+            const bool refused = PLMV_Stills::Decode(damaged, "png").isNull();
+            struct rusage after = {};
+            getrusage(RUSAGE_SELF, &after);
+            std::exit(refused && after.ru_maxrss - before.ru_maxrss < 256 * 1024 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
