@@ -88,3 +88,37 @@ TEST(PLD_Opener, the_report_says_whether_the_desktops_opener_could_show_the_addr
     EXPECT_FALSE(QFile::exists(seen));
     PLD_Opener::SetOpenerProgramForTesting(QString());
 }
+
+TEST(PLD_Opener, a_folder_reaches_the_file_manager_only_when_it_exists_and_is_named_whole)
+{
+    int argc = 0;
+    QCoreApplication* app = QCoreApplication::instance();
+    std::unique_ptr<QCoreApplication> own;
+    if (!app)
+        own = std::make_unique<QCoreApplication>(argc, nullptr);
+    CvnTestTemp temp;
+    QFile file(temp.file("movie.mov"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    std::vector<QUrl> opened;
+    const auto previous = PLD_Opener::SetHandlerForTesting([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    const auto outcome = [](const QString& folder) {
+        int result = -1;
+        PLD_Opener::OpenFolder(folder, [&result](bool shown) { result = shown ? 1 : 0; });
+        QElapsedTimer clock;
+        clock.start();
+        while (result < 0 && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return result;
+    };
+    EXPECT_EQ(outcome(temp.path()), 1);
+    for (const QString& refused : {temp.file("movie.mov"), temp.file("gone"), QStringLiteral("relative/folder"),
+                                   QString()})
+        EXPECT_EQ(outcome(refused), 0) << refused.toStdString();
+    PLD_Opener::SetHandlerForTesting(previous);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(temp.path()));
+}
