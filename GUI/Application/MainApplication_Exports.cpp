@@ -185,10 +185,19 @@ void MainApplication::OnSnapshotExport()
     if (CAnimationSetObj* set = CurrentAnimationSet()) {
         PL_FileSpec file;
         UT_String text;
-        // The other export commands and Close, Open and New wait while
-        // the snapshot's dialog is open.
-        ExportFlag busy(m_exportInProgress);
-        EX_Export::DoSnapshotExport(set, CopyOfDrawingView().get(), file, text, m_mainWindow);
+        ClearFileWritten();
+        bool written = false;
+        {
+            // The other export commands and Close, Open and New wait while
+            // the snapshot's dialog is open.
+            ExportFlag busy(m_exportInProgress);
+            EX_Export::DoSnapshotExport(set, CopyOfDrawingView().get(), file, text, m_mainWindow, false, &written);
+        }
+        // All frames go out numbered from 1: the note names the first.
+        const QFileInfo named(file.GetFilePath().ToQString());
+        const QFileInfo first(named.dir().filePath(named.completeBaseName() + QStringLiteral("0001.") + named.suffix()));
+        if (written && (named.isFile() || first.isFile()))
+            ShowFileWritten((named.isFile() ? named : first).absoluteFilePath());
     }
 }
 

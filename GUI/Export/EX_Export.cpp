@@ -630,8 +630,10 @@ UT_SharedPtr<EX_ExporterBase> EX_Export::FindComicStripExporter(const EX_ExportD
 }
 
 void EX_Export::DoSnapshotExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, UT_String& text,
-                                 QWidget* parent, bool jpeg)
+                                 QWidget* parent, bool jpeg, bool* written)
 {
+    if (written)
+        *written = false;
     if (!set || Running())
         return;
     // Counts as an export under way: the other export commands wait.
@@ -672,8 +674,11 @@ void EX_Export::DoSnapshotExport(CAnimationSetObj* set, VL_DrawingView* view, PL
         progress->Show();
         progress->PeekAndPump();
     }
-    if (exporter->DoExport(progress.get(), &text, 0, EX_ExporterBase::eDefaultVideo))
+    if (exporter->DoExport(progress.get(), &text, 0, EX_ExporterBase::eDefaultVideo)) {
+        if (written)
+            *written = true;
         return;
+    }
     if (progress)
         progress->Hide();
     // A cancel says nothing; pictures that could not be written say why.

@@ -84,8 +84,9 @@ public:
                             UT_String& text, QWidget* parent);
     // The snapshot command; with `jpeg`, the JPEG command's pictures (its
     // dialog titled so, remembered under "ExportJpeg").
+    // written, when given, as for DoUserExport.
     static void DoSnapshotExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, UT_String& text,
-                                 QWidget* parent, bool jpeg = false);
+                                 QWidget* parent, bool jpeg = false, bool* written = nullptr);
     // The JPEG command: the comic-page exporter's format 516 over every
     // visible scene, after asking for a name it accepts; without such an
     // exporter (the program's list has none) the snapshot's dialog and

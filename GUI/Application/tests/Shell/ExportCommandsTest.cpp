@@ -74,6 +74,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QLabel>
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QPushButton>
@@ -726,6 +727,10 @@ TEST_F(ExportCommandsTest, a_snapshot_writes_the_current_frame_as_the_renderer_d
                                                           UT_String()),
               UT_String(temp.file("frame.png")));
     EXPECT_FALSE(App()->IsExportInProgress());
+    // The status bar says where the picture went.
+    ASSERT_NE(App()->GetFileWrittenNote(), nullptr);
+    EXPECT_FALSE(App()->GetFileWrittenNote()->isHidden());
+    EXPECT_EQ(App()->GetFileWrittenNote()->toolTip(), QFileInfo(temp.file("frame.png")).absoluteFilePath());
 }
 
 TEST_F(ExportCommandsTest, a_snapshot_of_all_frames_writes_one_numbered_picture_per_frame_of_the_visible_scenes)
@@ -747,6 +752,8 @@ TEST_F(ExportCommandsTest, a_snapshot_of_all_frames_writes_one_numbered_picture_
     EXPECT_EQ(FilesIn(temp.path()), names);
     // The second frame is the one the current cell shows.
     EXPECT_EQ(QImage(temp.file("shot0002.png")).convertToFormat(QImage::Format_ARGB32), drawings.Expected(*set));
+    ASSERT_NE(App()->GetFileWrittenNote(), nullptr);
+    EXPECT_EQ(App()->GetFileWrittenNote()->toolTip(), QFileInfo(temp.file("shot0001.png")).absoluteFilePath());
     // The box is remembered for the next snapshot.
     EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(UT_String("ExportSnapshot"), UT_String("AllFrames"), 0), 1);
 }
@@ -881,6 +888,8 @@ TEST_F(ExportCommandsTest, a_snapshot_that_cannot_be_written_says_so_and_keeps_t
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.ToQString().startsWith(QStringLiteral("frame.png could not be written.")))
         << boxes.shown[0].text.ToQString().toStdString();
+    EXPECT_TRUE(!App()->GetFileWrittenNote() || App()->GetFileWrittenNote()->isHidden())
+        << "a picture not written is not named as written";
     QFile file(earlier);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("the earlier picture"));
