@@ -615,10 +615,12 @@ TEST_F(ShellProjectTest, new_template_from_selection_is_reached_from_the_views_a
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "TestSupport/CvnOutsideImages.h"
 #include "TestSupport/DragDrop/CvnScriptedDragSource.h"
 
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QTreeWidgetItemIterator>
 
 
@@ -785,4 +787,82 @@ TEST_F(LibraryShellTest, a_selection_dragged_out_of_the_view_onto_the_library_be
     }
     EXPECT_EQ(library->root->GetChildren().size(), 1u);
     library->root->Lock(false);
+}
+
+TEST_F(LibraryShellTest, a_renamed_library_entry_keeps_the_users_name_in_the_list_and_in_the_scene_it_is_dropped_in)
+{
+    if (!CvnOutside::HasImageMagick())
+        GTEST_SKIP() << "needs ImageMagick to make the picture";
+    QV_RightListCtrl* list = frame->GetItemList();
+    // A picture made by ImageMagick, imported into the library.
+    const QString picture = temp.file(QStringLiteral("checker.png"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("convert"),
+                                {"-size", "24x16", "pattern:checkerboard", "-fill", "red", "-draw", "rectangle 0,0 5,3",
+                                 picture}),
+              0);
+    list->ImportFiles({PL_FileSpec(UT_String(picture))}, UT_String("Import Image..."));
+    ASSERT_TRUE(Enabled("exportTemplate"));
+    Trigger("exportTemplate");
+    ASSERT_EQ(library->root->GetChildren().size(), 2u) << "the picture and a template";
+
+    struct Case
+    {
+        const char* kind;
+        int type;
+        QString typed;
+    };
+    const Case cases[] = {
+        {"a picture", QV_Node::eImageFileNode, QStringLiteral("Checker tile")},
+        {"a template", QV_Node::eTemplateNode, QStringLiteral("Hero pose")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QV_Node* node = nullptr;
+        for (const auto& child : library->root->GetChildren())
+            if (child->GetFileType() == c.type)
+                node = child.get();
+        ASSERT_NE(node, nullptr);
+        QV_RightListCtrlItem* row = nullptr;
+        for (std::size_t i = 0; QV_RightListCtrlItem* r = list->GetRow(i); ++i)
+            if (list->NodeOf(r) == node)
+                row = r;
+        ASSERT_NE(row, nullptr);
+        const QString file = node->GetName().ToQString();
+        const QString extension = file.mid(file.lastIndexOf(QLatin1Char('.')));
+        EXPECT_EQ(row->text(0), file.left(file.size() - extension.size())) << "shown without the file's extension";
+
+        // Renamed in place: the name the user typed is the one shown; the
+        // file keeps its kind's extension.
+        list->OnItemRenamed(row, 0, c.typed);
+        EXPECT_EQ(node->GetName().ToQString(), c.typed + extension);
+        for (std::size_t i = 0; QV_RightListCtrlItem* r = list->GetRow(i); ++i) {
+            if (list->NodeOf(r) == node) {
+                EXPECT_EQ(r->text(0), c.typed);
+            }
+        }
+
+        // Dragged into the scene, it makes an element of that name, in one
+        // step.
+        DD_DropMode options = DD_DropMode::DrawingTimingOnly();
+        std::unique_ptr<DD_DragObject> object(tree->GetDragObject(QV_ItemElem(node), options));
+        ASSERT_NE(object, nullptr);
+        CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+        const int levels = scene->GetNumberOfLevel();
+        DD_DropMode copy = DD_DropMode::DrawingTimingOnly();
+        copy.SetDrop(DD_DropMode::eCopy, true);
+        copy.SetDrop(DD_DropMode::eMove, false);
+        copy.SetDrop(DD_DropMode::eLink, false);
+        ASSERT_TRUE(tree->DropToDopeSheet(scene, *object, copy));
+        std::vector<QString> made;
+        for (int i = levels; i < scene->GetNumberOfLevel(); ++i)
+            if (AS_DopeSheetLevelObj* level = scene->GetLevelListElem(i).GetLevel();
+                level && level->GetLevelType() != ePegLevel)
+                made.push_back(level->GetLevelName().ToQString());
+        EXPECT_EQ(made, std::vector<QString>{c.typed});
+        UndoOrRedo("editUndo");
+        int live = 0;
+        for (int i = levels; i < scene->GetNumberOfLevel(); ++i)
+            live += !scene->GetLevelListElem(i).IsDeleted();
+        EXPECT_EQ(live, 0) << "one step takes the element away";
+    }
 }
