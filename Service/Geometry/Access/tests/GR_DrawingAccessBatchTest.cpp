@@ -200,8 +200,9 @@ struct UnsettledCounter
     {
         QLoggingCategory::setFilterRules(QStringLiteral("cvn.diagnostics.debug=true"));
         s_count = 0;
-        m_previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext&, const QString& text) { s_count += text.contains("does not settle"); });
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            s_count += text.contains("does not settle");
+        });
     }
     ~UnsettledCounter()
     {
@@ -220,11 +221,9 @@ TEST(GR_DrawingAccess, a_crossing_that_snaps_to_a_strokes_end_does_not_split_it_
 {
     UnsettledCounter unsettled;
     AccessFixture f;
-    GR_Layer* layer = f.LayerWith({Square(0, 0, 100), Polyline({{-0.08984375, -9.30459534e+36},
-                                                                {0, 0},
-                                                                {131075.016, -1.44116322e+17},
-                                                                {0, 0},
-                                                                {0, 150.015625}})});
+    GR_Layer* layer = f.LayerWith(
+        {Square(0, 0, 100),
+         Polyline({{-0.08984375, -9.30459534e+36}, {0, 0}, {131075.016, -1.44116322e+17}, {0, 0}, {0, 150.015625}})});
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(UnsettledCounter::s_count, 0);
     EXPECT_GT(layer->GetStrokeCount(), 2u) << "the real crossings are still cut";
