@@ -171,10 +171,12 @@ bool VS_CanvasGL::BeginDraw(bool backBuffer, bool clear, bool copyFront)
         glClearStencil(0);
         glStencilMask(~0u);
         glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_depthCleared = true;
         if (m_stencilStack.empty())
             m_generations = {m_generations.bits, 0, false, false};
     } else {
         m_generations.mixed = true;
+        m_depthCleared = false;
         if (backBuffer && copyFront)
             CopyFrontToBackBuffer();
     }
@@ -517,21 +519,26 @@ void VS_CanvasGL::RenderVertices(unsigned kind, unsigned count, unsigned first, 
                                  VS_CanvasTextureObj const*)
 {
     GLenum mode;
-    if (m_currentVertices && PrimitiveMode(kind, kTriangleList, mode))
+    if (m_currentVertices && PrimitiveMode(kind, kTriangleList, mode)) {
+        m_depthCleared = m_depthCleared && !m_depthMode;
         glDrawArrays(mode, GLint(first), GLsizei(count));
+    }
 }
 
 void VS_CanvasGL::RenderIndexVertices(unsigned kind, unsigned count, std::uint32_t const* indices)
 {
     GLenum mode;
-    if (PrimitiveMode(kind, kIndexedTriangles, mode))
+    if (PrimitiveMode(kind, kIndexedTriangles, mode)) {
+        m_depthCleared = m_depthCleared && !m_depthMode;
         glDrawElements(mode, GLsizei(count), GL_UNSIGNED_INT, indices);
+    }
 }
 
 void VS_CanvasGL::Points(unsigned count, unsigned colorCount, VS_Vector const* points, VS_RGBA const* colors)
 {
     if (!m_drawing)
         return;
+    m_depthCleared = m_depthCleared && !m_depthMode;
     const VS_RGBA fallback = colorCount != 0 ? colors[0] : m_color;
     glBegin(GL_POINTS);
     for (unsigned i = 0; i < count; ++i) {
@@ -742,10 +749,19 @@ void VS_CanvasGL::ClearStencil()
     glPopAttrib();
 }
 
+// A depth clear keeps the stencil, so on a combined buffer it reads and
+// writes all of it: one over a buffer nothing has drawn into since the last
+// clear is left out.
 void VS_CanvasGL::ClearDepthBuffer()
 {
+    if (m_depthCleared)
+        return;
     glClearDepth(1.0);
     glClear(GL_DEPTH_BUFFER_BIT);
+    // Inside a clipping mask depth writes are off, and so is the clear.
+    GLboolean writes = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &writes);
+    m_depthCleared = writes == GL_TRUE;
 }
 
 // Pixels, overlay and window.
@@ -819,6 +835,7 @@ void VS_CanvasGL::PutBuffer(int, int, unsigned width, unsigned height, bool with
         Current();
     PushIdentityMatrices();
     glDrawBuffer(GL_BACK);
+    m_depthCleared = m_depthCleared && !m_depthMode;
     glRasterPos2f(-1, -1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glDrawPixels(GLsizei(width), GLsizei(height), withAlpha ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, pixels);

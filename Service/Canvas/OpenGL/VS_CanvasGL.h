@@ -160,6 +160,9 @@ protected:
     VS_RGBA m_background{0, 0, 0, 0};
     bool m_depthMode = false;
     bool m_depthClipping = true;
+    // No fragment has reached the depth buffer since it was last cleared:
+    // the canvas alone draws into its context.
+    bool m_depthCleared = false;
     bool m_drawing = false;
     int m_x = 0;
     int m_y = 0;

@@ -67,6 +67,50 @@ TEST_F(GLCanvasFixture, X11_depth_state_and_polygon_mode_touch_opengl_only_when_
     m_canvas->EndDraw(false);
 }
 
+// A depth clear after something drew into the depth buffer clears it, even
+// where an earlier one came while depth writes were off (inside a clipping
+// mask): the far quad drawn after it shows.
+TEST_F(GLCanvasFixture, X11_a_depth_clear_after_a_drawing_with_depth_clears)
+{
+    struct Case
+    {
+        char const* name;
+        bool clearInsideMaskFirst;
+    };
+    const Case cases[] = {{"a clear after a near quad", false},
+                          {"a clear after one inside a mask, where depth writes are off", true}};
+    auto quadAt = [&](float z, VS_RGBA colour) {
+        m_quad = {VS_Vector(-1, -1, z), VS_Vector(1, -1, z), VS_Vector(1, 1, z), VS_Vector(-1, 1, z)};
+        m_canvas->SetArray(m_quad.data(), 4, colour);
+        m_canvas->RenderVertices(VS_CanvasObjBuilder::kTriangleFan, 4, 0, nullptr, nullptr);
+        m_canvas->ClearArrays();
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_canvas->SetBackground(VS_RGBA(0, 0, 0, 0));
+        ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+        m_canvas->SetTransparencyImpl(false);
+        m_canvas->SetDepthMode(true, true);
+        m_canvas->SetDepthTestImpl(VS_CanvasObjBuilder::eDepthLessEqual);
+        // The frame's first clear comes before anything drew.
+        m_canvas->ClearDepthBuffer();
+        quadAt(-0.5f, kRed);
+        if (c.clearInsideMaskFirst) {
+            m_canvas->BeginClippingMaskImpl(false);
+            m_canvas->ClearDepthBuffer();
+            m_canvas->EndClippingMaskImpl();
+            m_canvas->ClearClippingMaskImpl();
+        }
+        m_canvas->ClearDepthBuffer();
+        quadAt(0.5f, kGreen);
+        const auto pixels = ReadBack();
+        EXPECT_EQ(PixelAt(pixels, 8, 8).g, 255);
+        EXPECT_EQ(PixelAt(pixels, 8, 8).r, 0);
+        m_canvas->SetDepthMode(false, true);
+        m_canvas->EndDraw(false);
+    }
+}
+
 TEST_F(GLCanvasFixture, X11_points_past_their_colours_take_the_first)
 {
     ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
