@@ -1183,8 +1183,8 @@ BENCHMARK(BM_GL_Scene_Frame_Floor)->Unit(benchmark::kMillisecond)->Iterations(kP
 // the bare floor's frame of the same triangles (one glDrawArrays a
 // buffer, in a window of its own), in turn: the ratio of the medians is
 // that of frames drawn under the same load, and the view's worst frame is
-// told against its own median. Goal: within 1.1x the floor, no frame over
-// 1.5x the median.
+// told against its own median, beside the floor's worst against its own.
+// Goal: within 1.1x the floor, no frame over 1.5x the median.
 void BM_GL_Camera_View_Beside_Bare_Floor(benchmark::State& state)
 {
     // The triangles of every frame of the shot: the floor draws the frame
@@ -1298,6 +1298,10 @@ void BM_GL_Camera_View_Beside_Bare_Floor(benchmark::State& state)
     state.counters["view_over_floor"] = floorMedian > 0 ? viewMedian / floorMedian : 0.0;
     state.counters["worst_over_median"] =
         viewMedian > 0 ? *std::max_element(view.begin(), view.end()) / viewMedian : 0.0;
+    // The floor's own worst frame against its median: where it too has
+    // frames far over it, the machine took those, not the view.
+    state.counters["floor_worst_over_median"] =
+        floorMedian > 0 ? *std::max_element(floor.begin(), floor.end()) / floorMedian : 0.0;
     state.counters["triangles"] = triangles / double(shot.size());
 }
 BENCHMARK(BM_GL_Camera_View_Beside_Bare_Floor)->Unit(benchmark::kMillisecond)->Iterations(2 * kPlayedFrames);
