@@ -5,13 +5,23 @@
 #include <algorithm>
 #include <unordered_map>
 
+namespace {
+
+// A walk lists its objects in rising positions: sorted only when not.
+void SortByPosition(std::vector<FL_FrameDepthObjects::ObjectDepthTag>& tags)
+{
+    const auto before = [](const FL_FrameDepthObjects::ObjectDepthTag& a,
+                           const FL_FrameDepthObjects::ObjectDepthTag& b) { return a.m_position < b.m_position; };
+    if (!std::is_sorted(tags.begin(), tags.end(), before))
+        std::stable_sort(tags.begin(), tags.end(), before);
+}
+
+} // namespace
+
 void BuildFrameDepth(std::vector<unsigned>& ids, const flaFrame&,
                      std::vector<FL_FrameDepthObjects::ObjectDepthTag>& tags)
 {
-    std::stable_sort(tags.begin(), tags.end(),
-                     [](const FL_FrameDepthObjects::ObjectDepthTag& a, const FL_FrameDepthObjects::ObjectDepthTag& b) {
-                         return a.m_position < b.m_position;
-                     });
+    SortByPosition(tags);
     ids.clear();
     ids.reserve(tags.size());
     for (const auto& tag : tags)
@@ -93,14 +103,19 @@ void FL_FrameDepth::PrepareFrameDepth(const flaFrame& frame, const FL_FrameDepth
         return;
     std::vector<FL_FrameDepthObjects::ObjectDepthTag> tags;
     objects->ListObjects(tags, frame);
-    std::vector<unsigned> ids;
-    BuildFrameDepth(ids, frame, tags);
+    PrepareFrameDepth(tags);
+}
+
+void FL_FrameDepth::PrepareFrameDepth(std::vector<FL_FrameDepthObjects::ObjectDepthTag>& tags)
+{
+    m_frameMap.clear();
+    SortByPosition(tags);
     const std::size_t levels = m_levels.size();
-    std::size_t spare = levels > ids.size() ? levels - ids.size() : 0;
+    std::size_t spare = levels > tags.size() ? levels - tags.size() : 0;
     std::size_t offset = 0;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
+    for (std::size_t i = 0; i < tags.size(); ++i) {
         if (spare) {
-            const auto at = m_masterPlace.find(ids[i]);
+            const auto at = m_masterPlace.find(tags[i].m_id);
             if (at != m_masterPlace.end()) {
                 const std::size_t p = at->second;
                 if (p > i) {
