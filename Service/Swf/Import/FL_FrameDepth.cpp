@@ -3,6 +3,7 @@
 #include "Service/Swf/Model/FL_Movie.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 namespace {
@@ -15,6 +16,19 @@ void SortByPosition(std::vector<FL_FrameDepthObjects::ObjectDepthTag>& tags)
     if (!std::is_sorted(tags.begin(), tags.end(), before))
         std::stable_sort(tags.begin(), tags.end(), before);
 }
+
+// Frames' stacks are found again by hash: comparing them in a tree costs
+// a dozen comparisons of whole stacks a frame.
+struct IdsHash
+{
+    std::size_t operator()(const std::vector<unsigned>& ids) const
+    {
+        std::uint64_t h = 1469598103934665603ull;
+        for (unsigned id : ids)
+            h = (h ^ id) * 1099511628211ull;
+        return std::size_t(h ^ (h >> 32));
+    }
+};
 
 } // namespace
 
@@ -36,7 +50,7 @@ void FL_FrameDepth::BuildMasterDepth(const flaMovie& movie, const FL_FrameDepthO
     // Equal candidates are counted once: scoring all pairs of frames would
     // cost frames squared on long movies that repeat their stacks.
     std::vector<std::pair<std::vector<unsigned>, long long>> candidates;
-    std::map<std::vector<unsigned>, std::size_t> seen;
+    std::unordered_map<std::vector<unsigned>, std::size_t, IdsHash> seen;
     std::vector<FL_FrameDepthObjects::ObjectDepthTag> tags;
     std::vector<unsigned> ids;
     for (int f = 0; f < movie.GetFrameCount(); ++f) {

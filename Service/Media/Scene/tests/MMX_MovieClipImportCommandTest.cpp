@@ -121,6 +121,16 @@ struct MovieClipImportTest : BitmapCacheTest
         return reverse;
     }
 
+    // ffmpeg's test source imported into a new level; null when it failed.
+    AS_BitmapLevelObj* ImportTestSource()
+    {
+        source = MovieFixtures::TestSource(Folder().path());
+        if (source.isEmpty())
+            return nullptr;
+        imported.reset(Import(source));
+        return imported ? Clip() : nullptr;
+    }
+
     AS_BitmapLevelObj* Clip() const { return dynamic_cast<AS_BitmapLevelObj*>(SceneTests::LevelNamed(*scene, "clip")); }
 
     static const BM_Bitmap* PictureOf(AS_BitmapLevelObj& level, unsigned frame)
@@ -134,12 +144,15 @@ struct MovieClipImportTest : BitmapCacheTest
     CDopeSheetObj* scene = nullptr;
     void TearDown() override
     {
+        imported.reset();
         project.reset();
         CAnimationSetObj::s_pAS = nullptr;
         BitmapCacheTest::TearDown();
     }
 
     UT_String message;
+    QString source;
+    std::unique_ptr<UT_Command> imported;
 };
 
 // The project's text with the bitmaps' stored bytes left out: they name
@@ -153,11 +166,7 @@ std::string Structure(const CAnimationSetObj& project)
 
 TEST_F(MovieClipImportTest, ten_pictures_a_second_at_24_fps_make_48_cells_of_20_drawings_equal_to_ffmpegs_decode)
 {
-    const QString movie = MovieFixtures::TestSource(Folder().path());
-    ASSERT_FALSE(movie.isEmpty());
-    std::unique_ptr<UT_Command> reverse(Import(movie));
-    ASSERT_NE(reverse, nullptr);
-    AS_BitmapLevelObj* clip = Clip();
+    AS_BitmapLevelObj* clip = ImportTestSource();
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->LastFrame() + 1, 48);
     std::map<DopeSheetDrawingId, int> held;
@@ -175,7 +184,7 @@ TEST_F(MovieClipImportTest, ten_pictures_a_second_at_24_fps_make_48_cells_of_20_
 
     // Cell n shows what a player shows at n / 24 s: ffmpeg's picture there.
     const std::vector<unsigned> frames = {0, 7, 47};
-    const std::vector<QImage> reference = MovieFixtures::Reference(movie, {0.0, 0.15, 1.85});
+    const std::vector<QImage> reference = MovieFixtures::Reference(source, {0.0, 0.15, 1.85});
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const auto* bitmap = dynamic_cast<const BM_PixelMap<BM_PixelRgb24>*>(PictureOf(*clip, frames[i]));
         ASSERT_NE(bitmap, nullptr) << "RGB drawings for a movie without alpha";
@@ -200,15 +209,11 @@ TEST_F(MovieClipImportTest, pictures_that_leave_memory_come_back_from_their_file
     if (!CvnOutside::HasImageMagick())
         GTEST_SKIP() << "ImageMagick is needed (tools/setup.sh installs it)";
     UT_SimpleCacheMgr::Instance()->SetMaximumMemoryUsage(kBitmapType, 2 * UT_SimpleCacheMgr::kCostUnit);
-    const QString movie = MovieFixtures::TestSource(Folder().path());
-    ASSERT_FALSE(movie.isEmpty());
-    std::unique_ptr<UT_Command> reverse(Import(movie));
-    ASSERT_NE(reverse, nullptr);
-    AS_BitmapLevelObj* clip = Clip();
+    AS_BitmapLevelObj* clip = ImportTestSource();
     ASSERT_NE(clip, nullptr);
 
     const std::vector<unsigned> frames = {0, 7, 47};
-    const std::vector<QImage> reference = MovieFixtures::Reference(movie, {0.0, 0.15, 1.85});
+    const std::vector<QImage> reference = MovieFixtures::Reference(source, {0.0, 0.15, 1.85});
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const auto* bitmap = dynamic_cast<const BM_PixelMap<BM_PixelRgb24>*>(PictureOf(*clip, frames[i]));
         ASSERT_NE(bitmap, nullptr);
