@@ -105,13 +105,20 @@ QImage PLMV_Stills::DecodeTga(const QByteArray& bytes)
     const int n = layout.bytesPerPixel;
     const qint64 total = qint64(layout.width) * layout.height;
     qint64 done = 0;
+    // The place of the next pixel, kept as it moves rather than divided out
+    // of the count for every pixel.
+    int row = 0;
+    int column = 0;
+    QRgb* line = nullptr;
     auto put = [&](QRgb pixel) {
-        const int row = int(done / layout.width);
-        const int column = int(done % layout.width);
-        const int y = layout.topDown ? row : layout.height - 1 - row;
-        const int x = layout.rightToLeft ? layout.width - 1 - column : column;
-        reinterpret_cast<QRgb*>(image.scanLine(y))[x] = pixel;
+        if (column == 0)
+            line = reinterpret_cast<QRgb*>(image.scanLine(layout.topDown ? row : layout.height - 1 - row));
+        line[layout.rightToLeft ? layout.width - 1 - column : column] = pixel;
         ++done;
+        if (++column == layout.width) {
+            column = 0;
+            ++row;
+        }
     };
     if (!layout.rle) {
         const qsizetype rowBytes = qsizetype(layout.width) * n;
