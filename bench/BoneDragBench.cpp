@@ -11,6 +11,7 @@
 // Off screen the view draws in software; under X11 (bench/bonedrag.sh starts
 // Xvfb with Mesa) it draws on OpenGL, where the bent mesh is built once and
 // each move only moves its distinct vertices.
+#include "GUI/Resources/PR_Preferences.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/ScenePlanning/SP_SelectionManager.h"
 #include "GUI/ScenePlanning/Tools/SP_BoneManipulatorTool.h"
@@ -118,6 +119,10 @@ struct BoneDrag
         settings = std::make_unique<SPO_SettingsMgr>(project.get());
         manager = SmPtr<SP_ScenePlanningToolManager>(new SP_ScenePlanningToolManager(project.get(), settings.get()));
         CScrollDrawView::s_useOpenGL = OpenGLViews();
+        // The view draws on OpenGL whatever the start-up measure of this
+        // (shared, busy) machine would choose: the benchmark times that path.
+        if (CScrollDrawView::s_useOpenGL)
+            PR_Preferences::GetInstance()->cameraViewFrames = PR_Preferences::eOpenGLFrames;
         view = new CMainSceneView(project.get(), settings.get(), true, "CameraView");
         environment = std::make_unique<CVNEditorEnvironment>(UT_String("Camera View"), SmPtr<DT_DrawingToolManager>(),
                                                              manager, new VL_CameraView(), view);
