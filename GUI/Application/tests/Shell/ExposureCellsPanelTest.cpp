@@ -240,7 +240,10 @@ TEST_F(ExposureCellsPanelTest, typed_names_put_a_drawing_an_empty_cell_or_a_warn
         EXPECT_EQ(SceneTests::CellsOf(*walk), "A A C C C _");
     }
 
-    // The empty first entry of the slider empties the cells.
+    // The empty first entry of the slider empties the cells. The user takes
+    // the slider, so the keys leave the name field, which would keep Undo
+    // for its own text while the panel's window is active.
+    slider->setFocus(Qt::MouseFocusReason);
     slider->setValue(0);
     EXPECT_EQ(SceneTests::CellsOf(*walk), "A A _ _ C _");
     App()->GetAccelerators().GetAction(QStringLiteral("editUndo"))->GetQAction()->trigger();
