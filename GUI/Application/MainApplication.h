@@ -208,6 +208,11 @@ public:
     void SetupStatusBar();
     void SetStatusBarLongMessage(const UT_String& text);
     void ShowHint(const QString& text) override;
+    // The status bar names a file an export wrote, with a link that shows
+    // its folder; it stays until the next export.
+    void ShowFileWritten(const QString& path);
+    void ClearFileWritten();
+    QLabel* GetFileWrittenNote() const { return m_fileWritten; }
     void SetStatusBarFirstShortMessage(const UT_String& text) override;
     void SetStatusBarSecondShortMessage(const UT_String& text) override;
     void SetStatusBarFrameRateMessage(const UT_String& text);
@@ -871,6 +876,7 @@ protected:
     QPointer<QWidget> m_lastClosedWindow;
 
     QLabel* m_longMessage = nullptr;
+    QLabel* m_fileWritten = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_shortMessage1 = nullptr;
     QLabel* m_shortMessage2 = nullptr;

@@ -25,6 +25,7 @@
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -112,11 +113,26 @@ void MainApplication::RunDialogExport(QWidget* parent)
     bool launch = false;
     UT_String text;
     DeletePendingWebExporter();
+    ClearFileWritten();
+    bool written = false;
     {
         // The export, print, snapshot and PDF commands wait while the
         // dialog's loop runs.
         ExportFlag busy(m_exportInProgress);
-        EX_Export::DoUserExport(set, view.get(), file, launch, text, parent, m_webExporter);
+        EX_Export::DoUserExport(set, view.get(), file, launch, text, parent, m_webExporter, &written);
+    }
+    // A failure has said why; a finished export says where its file is.
+    if (written) {
+        const QString path = file.GetFilePath().ToQString();
+        if (!path.isEmpty() && QFileInfo(path).isFile()) {
+            ShowFileWritten(path);
+        } else {
+            UT_MessageBox(UT_MessageHandler::eError, UT_String(),
+                          UT_String(QCoreApplication::translate("MainApplication",
+                                                                "The export ended, but %1 cannot be found.")
+                                        .arg(QDir::toNativeSeparators(path))));
+            launch = false;
+        }
     }
     if (launch && file.IsValid() && file.TestAccess(false) == 0)
         ShowPlayback(file, &text);
@@ -169,10 +185,19 @@ void MainApplication::OnSnapshotExport()
     if (CAnimationSetObj* set = CurrentAnimationSet()) {
         PL_FileSpec file;
         UT_String text;
-        // The other export commands and Close, Open and New wait while
-        // the snapshot's dialog is open.
-        ExportFlag busy(m_exportInProgress);
-        EX_Export::DoSnapshotExport(set, CopyOfDrawingView().get(), file, text, m_mainWindow);
+        ClearFileWritten();
+        bool written = false;
+        {
+            // The other export commands and Close, Open and New wait while
+            // the snapshot's dialog is open.
+            ExportFlag busy(m_exportInProgress);
+            EX_Export::DoSnapshotExport(set, CopyOfDrawingView().get(), file, text, m_mainWindow, false, &written);
+        }
+        // All frames go out numbered from 1: the note names the first.
+        const QFileInfo named(file.GetFilePath().ToQString());
+        const QFileInfo first(named.dir().filePath(named.completeBaseName() + QStringLiteral("0001.") + named.suffix()));
+        if (written && (named.isFile() || first.isFile()))
+            ShowFileWritten((named.isFile() ? named : first).absoluteFilePath());
     }
 }
 

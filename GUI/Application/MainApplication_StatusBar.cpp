@@ -6,13 +6,18 @@
 #include "GUI/Views/CInteractivePlaybackControl.h"
 #include "GUI/Documents/CVNDocument.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Platform/Desktop/PLD_Opener.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QUrl>
 
 #include <cmath>
 
@@ -67,6 +72,44 @@ void MainApplication::ShowHint(const QString& text)
     constexpr int kHintMs = 8000;
     if (m_statusBar)
         m_statusBar->showMessage(text, kHintMs);
+}
+
+void MainApplication::ShowFileWritten(const QString& path)
+{
+    if (!m_statusBar)
+        return;
+    if (!m_fileWritten) {
+        m_fileWritten = new QLabel(m_statusBar);
+        m_fileWritten->setObjectName(QStringLiteral("file written"));
+        m_fileWritten->setTextFormat(Qt::RichText);
+        m_fileWritten->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        m_statusBar->addWidget(m_fileWritten, 1);
+        connect(m_fileWritten, &QLabel::linkActivated, this, [](const QString& link) {
+            const QString folder = QUrl(link).toLocalFile();
+            PLD_Opener::OpenFolder(folder, [folder](bool shown) {
+                if (!shown)
+                    UT_MessageBox(UT_MessageHandler::eWarning, UT_String(),
+                                  UT_String(TrStatus("No file manager could be started to show %1.")
+                                                .arg(QDir::toNativeSeparators(folder))));
+            });
+        });
+    }
+    const QFileInfo file(path);
+    const QString folder = file.absolutePath();
+    m_fileWritten->setText(TrStatus("Exported %1 to %2. <a href=\"%3\">Open Folder</a>")
+                               .arg(file.fileName().toHtmlEscaped(), folder.toHtmlEscaped(),
+                                    QString::fromUtf8(QUrl::fromLocalFile(folder).toEncoded()).toHtmlEscaped()));
+    m_fileWritten->setToolTip(file.absoluteFilePath());
+    m_fileWritten->show();
+}
+
+void MainApplication::ClearFileWritten()
+{
+    if (m_fileWritten) {
+        m_fileWritten->clear();
+        m_fileWritten->setToolTip(QString());
+        m_fileWritten->hide();
+    }
 }
 
 void MainApplication::SetStatusBarFirstShortMessage(const UT_String& text)

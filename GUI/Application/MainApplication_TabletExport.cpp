@@ -57,26 +57,43 @@ bool MainApplication::FindTabletProjectFolder(UT_String& folder)
     CAnimationSetObj* set = document ? document->GetAnimationSet() : nullptr;
     if (!set)
         return false;
+    const UT_String title(tr("Export to Tablet App"));
+    // The tablet app takes the project as it is saved: changes since, or a
+    // project never saved, are saved first when the user agrees.
     const bool modified = set->IsSomethingModified();
-    if (modified) {
-        folder = document->CloneWorkingDir();
-        set->SetModified(true);
-    } else {
-        folder = document->GetWorkingFolder().GetFilePath();
+    if (modified || !document->GetProjectFolder().IsValid()) {
+        const UT_String question(modified ? tr("The project has changes that are not saved. The tablet app gets the "
+                                               "project as it is saved: save it now and export it?")
+                                          : tr("The project has not been saved yet. The tablet app gets the project "
+                                               "as it is saved: save it now and export it?"));
+        if (UT_MessageBox(UT_MessageHandler::eWarning, title, question, UT_String(tr("Save and Export")),
+                          UT_String(tr("Cancel")))
+            != 1)
+            return false;
+        document->save();
+        // A cancelled Save As leaves the project as it was; a failed save
+        // has said why.
+        if (m_workingDoc != document || set->IsSomethingModified() || !document->GetProjectFolder().IsValid())
+            return false;
     }
+    folder = document->GetProjectFolder().GetFilePath();
     const QString path = folder.ToQString();
-    const QStringList entries = path.isEmpty()
-                                    ? QStringList()
-                                    : QDir(path, QStringLiteral("*.") + ProjectExtension().ToQString()).entryList();
+    const QString pattern = QStringLiteral("*.") + ProjectExtension().ToQString();
     qCDebug(cvnDiagnostics).noquote() << "tempdir= " << ('"' + path + '"');
-    if (entries.isEmpty()) {
-        // The tablet app takes the project as it is saved: the changes
-        // since, or a project never saved, are not in any file yet.
-        UT_MessageBox(UT_MessageHandler::MessageType(0), UT_String(tr("Export to Tablet App")),
-                      UT_String(modified ? tr("The project has changes that are not saved. Save it first (File > "
-                                              "Save): the tablet app gets the project as it is saved.")
-                                         : tr("The project has no saved project file to export. Save it first "
-                                              "(File > Save).")));
+    if (QDir(path, pattern).entryList().isEmpty()) {
+        UT_MessageBox(UT_MessageHandler::eError, title,
+                      UT_String(tr("The project folder %1 holds no project file (%2): there is nothing to export.")
+                                    .arg(QDir::toNativeSeparators(path), pattern)));
+        return false;
+    }
+    // The converter is asked for before anything is written into the
+    // project's folder.
+    if (QUI_ConversionInterface::GetFileConverterPath().empty()) {
+        UT_MessageBox(UT_MessageHandler::eError, title,
+                      UT_String(tr("The project is saved, but it cannot be exported: the tablet app's copy is made "
+                                   "by the %1, which is not installed. It was looked for in %2.")
+                                    .arg(tr("File Converter"),
+                                         QDir::toNativeSeparators(QUI_ConversionInterface::ConverterFolder().ToQString()))));
         return false;
     }
     return true;
@@ -91,6 +108,9 @@ void MainApplication::OnIPADExport()
         QUI_ConversionInterface::GetInstance()->ConvertProjectFromFile(PL_FileSpec(folder), ProjectExtension(),
                                                                        UT_String("iOS"), UT_String());
         UT_UnzipMgr::GetInstance()->ClearCacheEntry(UT_String(kTabletCacheKey));
+        UT_MessageBox(UT_MessageHandler::eInformation, UT_String(tr("Export to Tablet App")),
+                      UT_String(tr("The File Converter has made the tablet app's copy of the project in %1.")
+                                    .arg(QDir::toNativeSeparators(folder.ToQString()))));
     } catch (const std::exception&) {
         // The converter has shown its own message.
     }

@@ -170,11 +170,13 @@ QImage EX_Export::RenderCurrentFrame(CAnimationSetObj* set)
 }
 
 void EX_Export::DoUserExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, bool& launch,
-                             UT_String& text, QWidget* parent, EX_WebExporter*& webExporter)
+                             UT_String& text, QWidget* parent, EX_WebExporter*& webExporter, bool* written)
 {
     file = PL_FileSpec();
     launch = false;
     text.clear();
+    if (written)
+        *written = false;
     if (!set || Running())
         return;
     const RunningFlag running;
@@ -206,7 +208,7 @@ void EX_Export::DoUserExport(CAnimationSetObj* set, VL_DrawingView* view, PL_Fil
                 return NoFrame("E1081");
             if (dialog->FileAccessChecked() || file.TestAccess(false) != 0
                 || MayReplace(file.GetFilePath().ToQString())) {
-                ExecuteExport(frames, dialog.get(), parent, set, view, file, launch, text, webExporter);
+                ExecuteExport(frames, dialog.get(), parent, set, view, file, launch, text, webExporter, written);
                 return;
             }
             dialog->Show();
@@ -278,9 +280,11 @@ UT_String EX_Export::SocialVideoLimit(int frames, int frameRate)
 
 void EX_Export::ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDialogInterface* dialog,
                               QWidget* parent, CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file,
-                              bool& launch, UT_String& text, EX_WebExporter*& webExporter)
+                              bool& launch, UT_String& text, EX_WebExporter*& webExporter, bool* written)
 {
     launch = false;
+    if (written)
+        *written = false;
     UT_SharedPtr<EX_ExporterBase> exporter = dialog->GetExporter();
     if (!exporter.get() || !set)
         return;
@@ -353,6 +357,8 @@ void EX_Export::ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDia
             }
             return;
         }
+        if (written)
+            *written = true;
         if (swf && (!report || report->empty())) {
             if (progress)
                 progress->Hide();
@@ -370,6 +376,8 @@ void EX_Export::ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDia
                 // movie the service refuses does not stay behind.
                 QFile::remove(file.GetFilePath().ToQString());
                 launch = false;
+                if (written)
+                    *written = false;
                 UT_WarningMessage(limit);
             } else {
                 if (progress)
@@ -384,6 +392,8 @@ void EX_Export::ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDia
             if (!limit.empty()) {
                 QFile::remove(file.GetFilePath().ToQString());
                 launch = false;
+                if (written)
+                    *written = false;
                 UT_WarningMessage(limit);
             } else
                 webExporter = EX_WebExporter::Create(EX_WebExporter::eSocialVideo, file, seconds);
@@ -393,6 +403,8 @@ void EX_Export::ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDia
         if (progress)
             progress->Hide();
         launch = false;
+        if (written)
+            *written = false;
         qCDebug(cvnDiagnostics) << "export: the exporter failed with an exception";
         UT_WarningMessage(UT_String(Tr("Unknown error.\n[E1236]")));
     }
@@ -618,8 +630,10 @@ UT_SharedPtr<EX_ExporterBase> EX_Export::FindComicStripExporter(const EX_ExportD
 }
 
 void EX_Export::DoSnapshotExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, UT_String& text,
-                                 QWidget* parent, bool jpeg)
+                                 QWidget* parent, bool jpeg, bool* written)
 {
+    if (written)
+        *written = false;
     if (!set || Running())
         return;
     // Counts as an export under way: the other export commands wait.
@@ -660,8 +674,11 @@ void EX_Export::DoSnapshotExport(CAnimationSetObj* set, VL_DrawingView* view, PL
         progress->Show();
         progress->PeekAndPump();
     }
-    if (exporter->DoExport(progress.get(), &text, 0, EX_ExporterBase::eDefaultVideo))
+    if (exporter->DoExport(progress.get(), &text, 0, EX_ExporterBase::eDefaultVideo)) {
+        if (written)
+            *written = true;
         return;
+    }
     if (progress)
         progress->Hide();
     // A cancel says nothing; pictures that could not be written say why.

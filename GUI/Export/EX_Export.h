@@ -52,11 +52,14 @@ public:
     static constexpr int kLargestSide = 8000;
     static QImage RenderCurrentFrame(CAnimationSetObj* set);
 
+    // When given, written tells whether the export wrote its file and left
+    // it in place (false for a cancel, a failure, which has been reported,
+    // and a movie refused by its upload service).
     static void DoUserExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, bool& launch,
-                             UT_String& text, QWidget* parent, EX_WebExporter*& webExporter);
+                             UT_String& text, QWidget* parent, EX_WebExporter*& webExporter, bool* written = nullptr);
     static void ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDialogInterface* dialog, QWidget* parent,
                               CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, bool& launch,
-                              UT_String& text, EX_WebExporter*& webExporter);
+                              UT_String& text, EX_WebExporter*& webExporter, bool* written = nullptr);
     // The frames the progress counts: the iterator's, plus the transitions'
     // when it exports them (a fade its three lengths, any other kind twice
     // its first).
@@ -81,8 +84,9 @@ public:
                             UT_String& text, QWidget* parent);
     // The snapshot command; with `jpeg`, the JPEG command's pictures (its
     // dialog titled so, remembered under "ExportJpeg").
+    // written, when given, as for DoUserExport.
     static void DoSnapshotExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, UT_String& text,
-                                 QWidget* parent, bool jpeg = false);
+                                 QWidget* parent, bool jpeg = false, bool* written = nullptr);
     // The JPEG command: the comic-page exporter's format 516 over every
     // visible scene, after asking for a name it accepts; without such an
     // exporter (the program's list has none) the snapshot's dialog and

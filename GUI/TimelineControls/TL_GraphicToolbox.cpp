@@ -185,6 +185,19 @@ void TL_GraphicToolbox::ComputeTextDimensions(int pointSize, const UT_String& te
     height = box.height();
 }
 
+UT_String TL_GraphicToolbox::ElidedText(int pointSize, const UT_String& text, int maxWidth, unsigned long style)
+{
+    int width = 0;
+    int height = 0;
+    ComputeTextDimensions(pointSize, text, width, height, style);
+    if (width <= maxWidth)
+        return text;
+    const QFontMetrics metrics(TextFont(QApplication::font(), pointSize, style));
+    // Italic names are measured with a trailing blank: keep room for it.
+    const int room = std::max(0, maxWidth - (style & kItalic ? metrics.horizontalAdvance(QLatin1Char(' ')) : 0));
+    return UT_String(metrics.elidedText(text.ToQString(), Qt::ElideRight, room));
+}
+
 void TL_GraphicToolbox::DrawText(int x, int y, int pointSize, const UT_String& text, unsigned long colour,
                                  unsigned long style)
 {

@@ -51,6 +51,9 @@ public:
     static void ComputeTextDimensions(int pointSize, const UT_String& text, int& width, int& height,
                                       unsigned long style);
     void DrawText(int x, int y, int pointSize, const UT_String& text, unsigned long colour, unsigned long style);
+    // The text shortened with "…" at its end to at most maxWidth pixels
+    // (as ComputeTextDimensions measures); whole when it fits.
+    static UT_String ElidedText(int pointSize, const UT_String& text, int maxWidth, unsigned long style);
     // A filled box bevelled with the two edge colours; dashed top or bottom
     // rows unless solid; with tickStep, three-pixel ticks up from the bottom.
     // Nothing below 3 x 3 pixels.

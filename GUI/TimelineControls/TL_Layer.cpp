@@ -18,6 +18,7 @@ constexpr unsigned long kLockTextColor = 0x4040FF;
 constexpr unsigned long kNoteTextColor = 0xFF4040;
 constexpr unsigned long kChildSelectedFill = 0xA5E09C;
 constexpr unsigned long kSelectedFill = 0x0094DD;
+constexpr int kNameRightMargin = 6;
 
 unsigned long Lighten(unsigned long c)
 {
@@ -102,8 +103,14 @@ int TL_Layer::GetMinimalWidth() const
     int nameHeight = 0;
     TL_GraphicToolbox::ComputeTextDimensions(TL_LAYER_HEIGHT - 4, m_name, nameWidth, nameHeight,
                                              m_special ? TL_GraphicToolbox::kItalic : 0);
+    // The row asks room for a few letters of its name, not for all of it:
+    // a deep or long name is shortened where the panel ends, so the
+    // panel does not scroll sideways to show it.
+    int shortWidth = 0;
+    TL_GraphicToolbox::ComputeTextDimensions(TL_LAYER_HEIGHT - 4, UT_String(QStringLiteral("Wwww\u2026")), shortWidth,
+                                             nameHeight, m_special ? TL_GraphicToolbox::kItalic : 0);
     return AnnotationWidth() + m_depth * GetLayerIndent() + m_eyeButton.GetWidth() + TL_CollapseExpandControl::kSize +
-           KindIconWidth() + nameWidth + 28;
+           KindIconWidth() + std::min(nameWidth, shortWidth) + 28;
 }
 
 void TL_Layer::SetShowChildElements(bool show)
@@ -165,8 +172,18 @@ void TL_Layer::Draw(TL_GraphicToolbox* toolbox, int x, int y, int, int, int, int
     if (const TL_Bitmap* icon = GetLayerImage(); icon && icon->GetImplementation())
         toolbox->DrawBitmap(left + indent + eyeBox + TL_CollapseExpandControl::kSize + 7,
                             top + (height - icon->GetHeight()) / 2, *icon);
-    toolbox->DrawText(left + indent + eyeBox + TL_CollapseExpandControl::kSize + KindIconWidth() + 14, top + 2,
-                      m_namePointSize, m_name, text, m_special ? TL_GraphicToolbox::kItalic : 0);
+    // A name longer than its row ends in "…"; the row's tool tip holds it
+    // whole.
+    const int nameLeft = left + indent + eyeBox + TL_CollapseExpandControl::kSize + KindIconWidth() + 14;
+    const unsigned long nameStyle = m_special ? TL_GraphicToolbox::kItalic : 0;
+    const int visibleRight = m_visibleRight == std::numeric_limits<int>::max()
+                                 ? left + width
+                                 : left - GetPositionX() + m_visibleRight;
+    const int nameRight = std::min(left + width, visibleRight);
+    toolbox->DrawText(nameLeft, top + 2, m_namePointSize,
+                      TL_GraphicToolbox::ElidedText(m_namePointSize, m_name, nameRight - kNameRightMargin - nameLeft,
+                                                    nameStyle),
+                      text, nameStyle);
 
     // The eye box stays put when the view scrolls sideways.
     const int eyeLeft = left - x;

@@ -18,6 +18,8 @@
 
 #include <QPointer>
 
+#include <limits>
+
 class GUT_RenameLineEdit;
 
 class TL_Layer : public TL_GenericVisualControl
@@ -114,6 +116,9 @@ public:
     void SetVisibility(bool shown) { m_eyeButton.SetState(shown); }
     bool IsShown() const { return m_eyeButton.GetState(); }
     void SetSelectedMode(bool selected) { m_selected = selected; }
+    // Where the row's view ends, in its list's coordinates: the name is
+    // shortened to end before it.
+    void SetVisibleRight(int right) { m_visibleRight = right; }
     bool IsSelected() const { return m_selected; }
     void SetLineMode(LineMode mode) { m_lineMode = mode; }
     LineMode GetLineMode() const { return m_lineMode; }
@@ -193,6 +198,7 @@ private:
     unsigned long m_ghostColor = kGhostColor;
     int m_drawX = 0;
     int m_drawY = 0;
+    int m_visibleRight = std::numeric_limits<int>::max();
     UT_String m_annotation;
     bool m_special;
     bool m_excluded;

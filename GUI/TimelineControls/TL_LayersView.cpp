@@ -147,6 +147,20 @@ int TL_LayersControl::GetMinimalHeight() const
     return Rows() * kRow;
 }
 
+namespace {
+
+// Where the control's view ends (exclusive), in its own coordinates: its
+// viewport's right edge when it scrolls in one, else its own.
+int VisibleRight(const TL_VisualControl& control)
+{
+    for (const TL_VisualControl* up = control.GetParent(); up; up = up->GetParent())
+        if (const auto* portion = dynamic_cast<const TL_PortionVisualControl*>(up))
+            return portion->GetXPortionPosition() + portion->GetWidth() - control.GetPositionX();
+    return control.GetWidth();
+}
+
+} // namespace
+
 void TL_LayersControl::Draw(TL_GraphicToolbox* toolbox, int originX, int originY, int x, int y, int width, int height)
 {
     (void)x;
@@ -156,12 +170,14 @@ void TL_LayersControl::Draw(TL_GraphicToolbox* toolbox, int originX, int originY
     const int ox = originX + GetPositionX();
     const int oy = originY + GetPositionY();
     const TL_Selection selection = m_list->GetSelection();
+    const int visibleRight = VisibleRight(*this);
     const int first = std::min(std::max(y, 0) / kRow, n - 1);
     const int last = std::min(n - 1, (y + height - 1) / kRow);
     for (int r = first; r <= last; ++r) {
         TL_Layer* layer = m_list->GetLayer(r);
         layer->SetChildSelectedMode(layer->IsCollapsed() && layer->HasChild() && m_list->ChildIsSelected(r));
         layer->SetSelectedMode(selection.IsLayerIncluded(r));
+        layer->SetVisibleRight(visibleRight);
         layer->Draw(toolbox, ox, oy, 0, 0, width, kRow);
     }
     if (m_dropRow < 0 || !m_dropAccepted || m_dropRow >= n)

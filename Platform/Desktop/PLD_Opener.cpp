@@ -82,16 +82,15 @@ bool Open(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
-void Open(const QUrl& url, std::function<void(bool shown)> done)
+namespace {
+
+// Hands an address already judged openable to the desktop's opener.
+void Launch(const QUrl& url, std::function<void(bool shown)> done)
 {
     const auto answer = [&done](bool shown) {
         if (done)
             QTimer::singleShot(0, QCoreApplication::instance(), [done, shown] { done(shown); });
     };
-    if (!IsOpenable(url)) {
-        answer(false);
-        return;
-    }
     if (const Handler& handler = CurrentHandler()) {
         answer(handler(url));
         return;
@@ -112,6 +111,31 @@ void Open(const QUrl& url, std::function<void(bool shown)> done)
         return;
     }
     Watch(child, std::move(done));
+}
+
+} // namespace
+
+void Open(const QUrl& url, std::function<void(bool shown)> done)
+{
+    if (!IsOpenable(url)) {
+        if (done)
+            QTimer::singleShot(0, QCoreApplication::instance(), [done] { done(false); });
+        return;
+    }
+    Launch(url, std::move(done));
+}
+
+void OpenFolder(const QString& folder, std::function<void(bool shown)> done)
+{
+    // Only an existing folder named by its whole path: the file manager
+    // shows it, and nothing in it is run.
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || !info.isAbsolute() || !info.isDir()) {
+        if (done)
+            QTimer::singleShot(0, QCoreApplication::instance(), [done] { done(false); });
+        return;
+    }
+    Launch(QUrl::fromLocalFile(info.absoluteFilePath()), std::move(done));
 }
 
 void SetOpenerProgramForTesting(const QString& program)

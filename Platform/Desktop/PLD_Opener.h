@@ -28,6 +28,12 @@ bool Open(const QUrl& url);
 // comes from the event loop, on the main thread.
 void Open(const QUrl& url, std::function<void(bool shown)> done);
 
+// Shows an existing folder, given by its absolute path, in the desktop's
+// file manager, and reports as the reporting Open does (false at once for
+// anything but an existing folder). Folders reach the desktop only here:
+// Open refuses them, as an address from outside may name one.
+void OpenFolder(const QString& folder, std::function<void(bool shown)> done);
+
 // The opener program run by the reporting Open (empty: xdg-open from the
 // path again).
 void SetOpenerProgramForTesting(const QString& program);

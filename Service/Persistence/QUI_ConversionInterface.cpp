@@ -143,12 +143,17 @@ QUI_ConversionInterface::~QUI_ConversionInterface()
         s_instance = nullptr;
 }
 
+UT_String QUI_ConversionInterface::ConverterFolder()
+{
+    PL_FileSpec contents{UT_String(resourceFolder())};
+    contents.Up();
+    return contents.GetFilePath();
+}
+
 UT_String QUI_ConversionInterface::GetFileConverterPath()
 {
     if (m_pathToFileConverter.empty()) {
-        PL_FileSpec contents{UT_String(resourceFolder())};
-        contents.Up();
-        const QString folder = contents.GetFilePath().ToQString();
+        const QString folder = ConverterFolder().ToQString();
         const QStringList entries =
             QDir(folder).entryList(QStringList{QStringLiteral("*") + QLatin1String(kBundleExtension)},
                                    QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);

@@ -63,6 +63,8 @@ public:
 
     // The converter bundle's path, searched on first use; empty when none.
     static UT_String GetFileConverterPath();
+    // The folder the bundle is searched in: the resource folder's parent.
+    static UT_String ConverterFolder();
     static bool TestPathToConverter(QString& path);
     // The path of the converter's executable; with quoted, pieces holding
     // blanks are put in double quotes (for showing, never for a shell).

@@ -1,5 +1,6 @@
 #include "GUI/ProjectDialogs/Storyline/StandardHomeDlg.h"
 
+#include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/QUI_AppServices.h"
 #include "Nimbrel/IC.h"
 #include "Service/Persistence/QUI_DocumentInterface.h"
@@ -13,6 +14,22 @@ namespace {
 QString HomeTr(const char* text)
 {
     return QCoreApplication::translate("StandardHomeDlg", text);
+}
+
+// The shared folder cloud storage stands for; empty when none can be used.
+QString SharedFolder()
+{
+    if (!IC::isICloudSupported())
+        return QString();
+    const std::vector<std::string> folders = IC::ContainerFolders();
+    return folders.empty() ? QString() : QString::fromStdString(folders.front());
+}
+
+QString NoSharedFolder()
+{
+    return HomeTr("Cloud storage is a shared folder on this computer, and none can be used: "
+                  "CVN_CLOUD_DESKTOP_FOLDER or CVN_CLOUD_MOBILE_FOLDER is set empty or to a relative path, or a "
+                  "folder cannot be made.");
 }
 
 } // namespace
@@ -34,17 +51,33 @@ StandardHomeDlg::StandardHomeDlg(QWidget* parent)
     m_newButton = find("fileNew");
     if (m_openButton)
         connect(m_openButton, &QToolButton::clicked, this, [this] { OnOpenLocal(); });
-    if (m_cloudButton) {
+    if (m_cloudButton)
         connect(m_cloudButton, &QToolButton::clicked, this, &StandardHomeDlg::OnActivateOnICloud);
-        if (!IC::isICloudSupported())
-            m_cloudButton->setToolTip(HomeTr("Cloud storage is not available on this computer."));
-    }
     if (m_saveButton)
         connect(m_saveButton, &QToolButton::clicked, this, [this] { OnSaveLocal(); });
     if (m_newButton)
         connect(m_newButton, &QToolButton::clicked, this, [this] { OnFileNew(); });
     m_cloudMode = false;
+    UpdateCloudButton();
     ShowMode();
+}
+
+void StandardHomeDlg::UpdateCloudButton()
+{
+    if (!m_cloudButton)
+        return;
+    // Asked each time: the user may have set the folders meanwhile.
+    const QString shared = SharedFolder();
+    m_cloudButton->setEnabled(!shared.isEmpty());
+    if (shared.isEmpty()) {
+        m_cloudMode = false;
+        m_cloudButton->setToolTip(NoSharedFolder());
+        return;
+    }
+    m_cloudButton->setToolTip(HomeTr("Cloud storage is the shared folder %1, where the tablet app finds projects. "
+                                     "With Cloud on, Open lists the projects there and Save saves this project "
+                                     "there.")
+                                  .arg(shared));
 }
 
 void StandardHomeDlg::ShowMode()
@@ -60,6 +93,7 @@ int StandardHomeDlg::Exec()
 {
     if (QUI_AppServices* app = QUI_AppServices::Get())
         app->SetCloudActivationPending(false);
+    UpdateCloudButton();
     ShowMode();
     return UI_DialogController::Exec();
 }
@@ -95,13 +129,15 @@ void StandardHomeDlg::OnSaveLocal()
         document->save();
         return;
     }
-    // Handing a local project to the cloud needs a cloud service, which
-    // this platform lacks: say so, and leave the project as it is.
-    if (!IC::isICloudSupported()) {
-        UT_WarningMessage(UT_String(HomeTr("Cloud storage is not available on this computer.")));
+    // A local project goes to cloud storage as a copy in the shared
+    // folder: Save As, starting there.
+    const QString shared = SharedFolder();
+    if (shared.isEmpty()) {
+        UT_WarningMessage(UT_String(NoSharedFolder()));
         return;
     }
-    document->enableICloud(true);
+    GUT_FileDialog::GUT_SetUserFilePath("OpenSaveDoc", PL_FileSpec(UT_String(shared)));
+    document->saveAs();
 }
 
 void StandardHomeDlg::OnFileNew()

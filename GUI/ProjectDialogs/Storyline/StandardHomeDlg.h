@@ -2,10 +2,11 @@
 
 // StandardHomeDlg: the home dialog of the Home command, drawn as the form
 // "forms/StandardHomeDlg.ui": new project, open, save, and a toggle that
-// switches the other three between local files and cloud storage. This
-// platform has no cloud storage: saving in cloud mode says so and changes
-// nothing. The application keeps one dialog, so the mode survives between
-// showings.
+// switches the other three between local files and cloud storage. Cloud
+// storage here is a shared local folder (where the tablet app finds
+// projects): the toggle is offered while that folder can be used, and Save
+// in cloud mode saves the project there through Save As. The application
+// keeps one dialog, so the mode survives between showings.
 
 #include "GUI/Widgets/UI_DialogController.h"
 
@@ -38,6 +39,9 @@ public slots:
 
 private:
     void ShowMode();
+    // Enables the toggle while the shared folder can be used, and says in
+    // its tool tip where that folder is or why it cannot be used.
+    void UpdateCloudButton();
 
     QPointer<QToolButton> m_cloudButton;
     QPointer<QToolButton> m_saveButton;

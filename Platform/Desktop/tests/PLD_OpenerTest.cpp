@@ -7,6 +7,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,15 +41,38 @@ TEST(PLD_Opener, only_web_addresses_and_plain_existing_files_reach_the_desktop)
     EXPECT_EQ(opened.size(), 3u);
 }
 
+namespace {
+
+// The reports come from the event loop: an application object for it when
+// the test program has none.
+std::unique_ptr<QCoreApplication> EventLoopForReports()
+{
+    static int argc = 0;
+    if (QCoreApplication::instance())
+        return nullptr;
+    return std::make_unique<QCoreApplication>(argc, nullptr);
+}
+
+// The report of one opening, waited for (1 shown, 0 not, -1 no report);
+// `open` starts it with the report to give.
+int Reported(const std::function<void(std::function<void(bool)>)>& open)
+{
+    int result = -1;
+    open([&result](bool shown) { result = shown ? 1 : 0; });
+    QElapsedTimer clock;
+    clock.start();
+    while (result < 0 && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return result;
+}
+
+} // namespace
+
 // The opener program as the desktop has it: here a script that writes the
 // address it was given and ends as told.
 TEST(PLD_Opener, the_report_says_whether_the_desktops_opener_could_show_the_address)
 {
-    int argc = 0;
-    QCoreApplication* app = QCoreApplication::instance();
-    std::unique_ptr<QCoreApplication> own;
-    if (!app)
-        own = std::make_unique<QCoreApplication>(argc, nullptr);
+    const std::unique_ptr<QCoreApplication> own = EventLoopForReports();
     CvnTestTemp temp;
     const QString seen = temp.file("seen.txt");
     const auto opener = [&](int exitCode) {
@@ -61,13 +85,7 @@ TEST(PLD_Opener, the_report_says_whether_the_desktops_opener_could_show_the_addr
         return script;
     };
     const auto outcome = [](const QUrl& url) {
-        int result = -1;
-        PLD_Opener::Open(url, [&result](bool shown) { result = shown ? 1 : 0; });
-        QElapsedTimer clock;
-        clock.start();
-        while (result < 0 && clock.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return result;
+        return Reported([&url](std::function<void(bool)> done) { PLD_Opener::Open(url, std::move(done)); });
     };
     const QUrl address("https://quorvane.example/main/?SL=US&q=a b");
     PLD_Opener::SetOpenerProgramForTesting(opener(0));
@@ -87,4 +105,29 @@ TEST(PLD_Opener, the_report_says_whether_the_desktops_opener_could_show_the_addr
     EXPECT_EQ(outcome(QUrl("javascript:alert(1)")), 0);
     EXPECT_FALSE(QFile::exists(seen));
     PLD_Opener::SetOpenerProgramForTesting(QString());
+}
+
+TEST(PLD_Opener, a_folder_reaches_the_file_manager_only_when_it_exists_and_is_named_whole)
+{
+    const std::unique_ptr<QCoreApplication> own = EventLoopForReports();
+    CvnTestTemp temp;
+    QFile file(temp.file("movie.mov"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    std::vector<QUrl> opened;
+    const auto previous = PLD_Opener::SetHandlerForTesting([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    const auto outcome = [](const QString& folder) {
+        return Reported(
+            [&folder](std::function<void(bool)> done) { PLD_Opener::OpenFolder(folder, std::move(done)); });
+    };
+    EXPECT_EQ(outcome(temp.path()), 1);
+    for (const QString& refused : {temp.file("movie.mov"), temp.file("gone"), QStringLiteral("relative/folder"),
+                                   QString()})
+        EXPECT_EQ(outcome(refused), 0) << refused.toStdString();
+    PLD_Opener::SetHandlerForTesting(previous);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(temp.path()));
 }

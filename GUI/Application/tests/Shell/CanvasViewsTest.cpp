@@ -928,3 +928,50 @@ TEST_F(CanvasViewsShellTest, the_view_menu_acts_on_the_view_last_worked_in_while
     TriggerViewAction("resetCanvasTransform");
     EXPECT_DOUBLE_EQ(drawing->GetViewPoint().rotation, 0.0);
 }
+
+// The camera view in a narrow main window: its strip's labels give way with
+// an ellipsis inside their buttons (never cut on both sides, as
+// "tch View Poi" was), and each button's tool tip holds its whole label.
+TEST_F(CanvasViewsShellTest, the_camera_views_buttons_in_a_narrow_window_are_shortened_inside_them_with_their_labels_as_tips)
+{
+    CScrollDrawView* frame = App()->GetDrawingEnvironment()->GetCurrentFrame();
+    ASSERT_NE(frame, nullptr);
+    QMainWindow* main = App()->GetMainWindow();
+    const QSize before = main->size();
+    main->show();
+    auto* toCamera = frame->findChild<QToolButton*>(QStringLiteral("switchToCamera"));
+    ASSERT_NE(toCamera, nullptr);
+    QTest::mouseClick(toCamera, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    CScrollDrawView* camera = App()->GetCameraEnvironment()->GetCurrentFrame();
+    ASSERT_NE(camera, nullptr);
+    main->resize(720, before.height());
+    QCoreApplication::processEvents();
+    int shortened = 0;
+    for (const char* name : {"switchView", "resetView", "resetCenter", "resetRotation", "resetZoom"}) {
+        SCOPED_TRACE(name);
+        auto* button = camera->findChild<QToolButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible());
+        EXPECT_EQ(button->toolTip(), button->text());
+        if (button->fontMetrics().horizontalAdvance(button->text()) + 6 > button->width())
+            ++shortened;
+        // The label's ink, in the button's middle rows, keeps clear of its
+        // sides.
+        const QImage shot = button->grab().toImage();
+        int left = shot.width();
+        int right = -1;
+        for (int y = shot.height() / 3; y < 2 * shot.height() / 3; ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (qGray(shot.pixel(x, y)) < 80) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, 0) << "a label is drawn";
+        EXPECT_GE(left, 3);
+        EXPECT_LE(right, shot.width() - 4);
+    }
+    EXPECT_GT(shortened, 0) << "the window is narrow enough to shorten labels";
+    main->resize(before);
+    QCoreApplication::processEvents();
+}

@@ -1,5 +1,9 @@
 #include "GUI/Application/tests/Shell/ShellExportDialog.h"
 #include "GUI/Application/tests/Shell/ShellSwf.h"
+#include "GUI/Documents/CVNDocument.h"
+#include "Service/Persistence/QUI_ConversionInterface.h"
+#include "Platform/Bundle/PLT_Bundle.h"
+#include "GUI/Application/tests/Shell/ShellSaveAs.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/Export/EX_Export.h"
 #include "GUI/Export/EX_WebExporter.h"
@@ -70,6 +74,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QLabel>
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QPushButton>
@@ -145,20 +150,105 @@ TEST(TabletExport, the_target_is_the_file_names_last_extension)
     }
 }
 
-TEST_F(ExportCommandsTest, a_project_without_project_file_is_not_exported_and_stays_modified)
+namespace {
+
+// Answers every question with its second button (Cancel), noting the boxes.
+struct ShellDeclines : ShellBoxes
 {
+    int HandleMessage(MessageType type, const UT_String& title, const UT_String& text, const UT_String& a,
+                      const UT_String& b, const UT_String& c) override
+    {
+        ShellBoxes::HandleMessage(type, title, text, a, b, c);
+        return 2;
+    }
+};
+
+// A converter beside a resource folder that is the shipped one under
+// another name: it notes the folder it was given and what it found there.
+struct ShellTabletConverter
+{
+    ShellTabletConverter()
+    {
+        const QString contents = temp.file("Celvane/Contents");
+        EXPECT_TRUE(QDir().mkpath(contents));
+        EXPECT_TRUE(QFile::link(QStringLiteral(CVN_SOURCE_ROOT "/Resources"), contents + "/Resources"));
+        const QString macos = contents + "/Quorvane File Converter.app/Contents/MacOS";
+        EXPECT_TRUE(QDir().mkpath(macos));
+        QFile script(macos + "/Quorvane File Converter");
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" \"$2\" > '%1'\nls \"$1\" >> '%1'\n")
+                         .arg(log())
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        PLT_Bundle::SetResourceFolder((contents + "/Resources").toStdU16String());
+        QUI_ConversionInterface::DeleteInstance();
+    }
+    ~ShellTabletConverter() { QUI_ConversionInterface::DeleteInstance(); }
+    QString log() const { return temp.file("converter.log"); }
+
+    CvnTestTemp temp;
+};
+
+} // namespace
+
+TEST_F(ExportCommandsTest, declining_to_save_exports_nothing_and_leaves_the_project_modified)
+{
+    ShellDeclines declines;
     set->SetModified(true);
-    App()->OnIPADExport();
+    Trigger("ipadExport");
     App()->SaveToIPAD(UT_String("/data/a.hwpi"));
-    App()->SaveToIPAD(UT_String());
-    ASSERT_EQ(boxes.shown.size(), 3u);
-    for (const ShellBoxes::Box& box : boxes.shown) {
-        EXPECT_EQ(box.type, 0);
+    ASSERT_EQ(declines.shown.size(), 2u);
+    for (const ShellBoxes::Box& box : declines.shown) {
         EXPECT_EQ(box.title, UT_String("Export to Tablet App"));
-        EXPECT_TRUE(box.text.ToQString().startsWith("The project has changes that are not saved. Save it first"))
-            << box.text.utf8();
+        EXPECT_TRUE(box.text.ToQString().startsWith("The project has changes that are not saved.")) << box.text.utf8();
     }
     EXPECT_TRUE(set->IsSomethingModified());
+}
+
+TEST_F(ExportCommandsTest, after_saving_at_the_question_the_tablet_export_hands_the_saved_project_to_the_converter)
+{
+    CvnTestTemp temp;
+    ShellTabletConverter converter;
+    ShellSaveAs saveAs(temp.file("Walk"));
+    set->SetModified(true);
+    Trigger("ipadExport");
+    ASSERT_GE(boxes.shown.size(), 2u);
+    EXPECT_TRUE(boxes.shown.front().text.ToQString().contains("save it now and export it?"))
+        << boxes.shown.front().text.utf8();
+    EXPECT_FALSE(set->IsSomethingModified());
+    const QString project = App()->GetWorkingDocument()->GetProjectFolder().GetFilePath().ToQString();
+    EXPECT_EQ(QFileInfo(project).absolutePath(), QFileInfo(temp.path()).absoluteFilePath());
+    QFile log(converter.log());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "the converter ran";
+    const QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], project);
+    EXPECT_EQ(lines[1], QStringLiteral("0"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("conversion_settings.xml")));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) { return line.endsWith(".qvp"); }))
+        << "the project file was saved before the converter ran: " << lines.join(' ').toStdString();
+    EXPECT_EQ(boxes.shown.back().type, int(UT_MessageHandler::eInformation));
+    EXPECT_TRUE(boxes.shown.back().text.ToQString().contains(QDir::toNativeSeparators(project)))
+        << boxes.shown.back().text.utf8();
+}
+
+TEST_F(ExportCommandsTest, without_the_converter_a_saved_project_is_not_exported_and_the_box_says_where_it_was_looked_for)
+{
+    CvnTestTemp temp;
+    ShellSaveAs saveAs(temp.file("Walk"));
+    QUI_ConversionInterface::DeleteInstance();
+    set->SetModified(true);
+    Trigger("ipadExport");
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_FALSE(set->IsSomethingModified());
+    const ShellBoxes::Box& box = boxes.shown.back();
+    EXPECT_EQ(box.type, int(UT_MessageHandler::eError));
+    EXPECT_TRUE(box.text.ToQString().contains("not installed")) << box.text.utf8();
+    EXPECT_TRUE(box.text.ToQString().contains(QUI_ConversionInterface::ConverterFolder().ToQString()))
+        << box.text.utf8();
+    const QString project = App()->GetWorkingDocument()->GetProjectFolder().GetFilePath().ToQString();
+    EXPECT_FALSE(QFile::exists(project + "/conversion_settings.xml")) << "nothing is written for a converter that is not there";
 }
 
 TEST_F(ExportCommandsTest, an_empty_quick_swf_range_exports_nothing_after_removing_the_old_preview)
@@ -637,6 +727,10 @@ TEST_F(ExportCommandsTest, a_snapshot_writes_the_current_frame_as_the_renderer_d
                                                           UT_String()),
               UT_String(temp.file("frame.png")));
     EXPECT_FALSE(App()->IsExportInProgress());
+    // The status bar says where the picture went.
+    ASSERT_NE(App()->GetFileWrittenNote(), nullptr);
+    EXPECT_FALSE(App()->GetFileWrittenNote()->isHidden());
+    EXPECT_EQ(App()->GetFileWrittenNote()->toolTip(), QFileInfo(temp.file("frame.png")).absoluteFilePath());
 }
 
 TEST_F(ExportCommandsTest, a_snapshot_of_all_frames_writes_one_numbered_picture_per_frame_of_the_visible_scenes)
@@ -658,6 +752,8 @@ TEST_F(ExportCommandsTest, a_snapshot_of_all_frames_writes_one_numbered_picture_
     EXPECT_EQ(FilesIn(temp.path()), names);
     // The second frame is the one the current cell shows.
     EXPECT_EQ(QImage(temp.file("shot0002.png")).convertToFormat(QImage::Format_ARGB32), drawings.Expected(*set));
+    ASSERT_NE(App()->GetFileWrittenNote(), nullptr);
+    EXPECT_EQ(App()->GetFileWrittenNote()->toolTip(), QFileInfo(temp.file("shot0001.png")).absoluteFilePath());
     // The box is remembered for the next snapshot.
     EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(UT_String("ExportSnapshot"), UT_String("AllFrames"), 0), 1);
 }
@@ -792,6 +888,8 @@ TEST_F(ExportCommandsTest, a_snapshot_that_cannot_be_written_says_so_and_keeps_t
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.ToQString().startsWith(QStringLiteral("frame.png could not be written.")))
         << boxes.shown[0].text.ToQString().toStdString();
+    EXPECT_TRUE(!App()->GetFileWrittenNote() || App()->GetFileWrittenNote()->isHidden())
+        << "a picture not written is not named as written";
     QFile file(earlier);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("the earlier picture"));

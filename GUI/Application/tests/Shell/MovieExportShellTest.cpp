@@ -50,6 +50,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QUrlQuery>
 #include <QApplication>
 #include <QCloseEvent>
@@ -550,6 +552,59 @@ TEST_F(MovieExportShellTest, a_movie_for_the_social_video_service_goes_up_after_
     PLD_Opener::SetHandlerForTesting(previous);
     delete App()->GetPendingWebExporter();
     App()->SetPendingWebExporter(nullptr);
+}
+
+// The end of an export as the user sees it: the status bar names the file
+// and its folder, and its link shows that folder in the file manager.
+TEST_F(MovieExportShellTest, a_finished_export_names_its_file_in_the_status_bar_and_its_link_shows_the_folder)
+{
+    ShellExportDialogAnswer answer(choice);
+    Trigger("appExport");
+    EXPECT_EQ(answer.Seen(), 1);
+    ASSERT_TRUE(QFileInfo::exists(movie));
+    QLabel* note = App()->GetFileWrittenNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isHidden());
+    const QString folder = QFileInfo(movie).absolutePath();
+    EXPECT_TRUE(note->text().contains(QStringLiteral("scene.mov"))) << note->text().toStdString();
+    EXPECT_TRUE(note->text().contains(folder.toHtmlEscaped())) << note->text().toStdString();
+    EXPECT_EQ(note->toolTip(), QFileInfo(movie).absoluteFilePath());
+
+    const QRegularExpressionMatch link = QRegularExpression(QStringLiteral("href=\"([^\"]+)\"")).match(note->text());
+    ASSERT_TRUE(link.hasMatch()) << note->text().toStdString();
+    std::vector<QUrl> opened;
+    const auto previous = PLD_Opener::SetHandlerForTesting([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    emit note->linkActivated(link.captured(1));
+    QCoreApplication::processEvents();
+    PLD_Opener::SetHandlerForTesting(previous);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(QFileInfo(opened[0].toLocalFile()).absoluteFilePath(), folder);
+
+    // The next export that writes nothing takes the note away.
+    choice.cancel = true;
+    ShellExportDialogAnswer cancelled(choice);
+    Trigger("appExport");
+    EXPECT_EQ(cancelled.Seen(), 1);
+    EXPECT_TRUE(note->isHidden());
+}
+
+TEST_F(MovieExportShellTest, an_export_that_cannot_write_its_file_says_why_and_names_no_file)
+{
+    ShellBoxes boxes;
+    // A folder no file can be made in, whoever runs the test (root too).
+    choice.path = QStringLiteral("/proc/scene.mov");
+    ShellExportDialogAnswer answer(choice);
+    Trigger("appExport");
+    EXPECT_EQ(answer.Seen(), 1);
+    ASSERT_FALSE(boxes.shown.empty()) << "a failed export says so";
+    EXPECT_EQ(boxes.shown.back().type, int(UT_MessageHandler::eError));
+    EXPECT_TRUE(boxes.shown.back().text.ToQString().contains(QStringLiteral("scene.mov")))
+        << boxes.shown.back().text.utf8();
+    QLabel* note = App()->GetFileWrittenNote();
+    EXPECT_TRUE(!note || note->isHidden());
 }
 
 TEST_F(MovieExportShellTest, cancelling_in_the_progress_window_leaves_no_file)

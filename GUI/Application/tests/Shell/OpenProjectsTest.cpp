@@ -890,58 +890,117 @@ TEST_F(OpenProjectsTest, dont_show_again_makes_the_next_start_a_new_project)
     preferences->SetPreferredStartup(before);
 }
 
-TEST_F(OpenProjectsTest, the_home_dialog_switches_its_buttons_and_says_cloud_storage_is_missing)
+namespace {
+
+void AtHome(const std::function<void(QDialog*)>& act)
 {
-    // No tablet container: the cloud cannot be used.
-    struct NoCloud
+    CvnAnswerNextModal([act](QWidget* modal) { act(static_cast<QDialog*>(modal)); });
+    App()->GetAccelerators().GetAction(QStringLiteral("fileHome"))->GetQAction()->trigger();
+}
+
+QToolButton* HomeButton(QDialog* dialog, const char* name)
+{
+    return dialog->findChild<QToolButton*>(name);
+}
+
+std::vector<bool> HomeChecks(QDialog* dialog)
+{
+    std::vector<bool> checked;
+    for (const char* name : {"fileNew", "openLocal", "saveLocal", "m_OnBtnIcloud"})
+        checked.push_back(HomeButton(dialog, name)->isChecked());
+    return checked;
+}
+
+// The shared folders cloud storage stands for, set for the test.
+struct ShellSharedFolders
+{
+    ShellSharedFolders(const QString& desktop, const QString& mobile)
     {
-        NoCloud() { setenv("CVN_CLOUD_MOBILE_FOLDER", "", 1); }
-        ~NoCloud() { unsetenv("CVN_CLOUD_MOBILE_FOLDER"); }
-    } noCloud;
+        setenv("CVN_CLOUD_DESKTOP_FOLDER", desktop.toLocal8Bit().constData(), 1);
+        setenv("CVN_CLOUD_MOBILE_FOLDER", mobile.toLocal8Bit().constData(), 1);
+    }
+    ~ShellSharedFolders()
+    {
+        unsetenv("CVN_CLOUD_DESKTOP_FOLDER");
+        unsetenv("CVN_CLOUD_MOBILE_FOLDER");
+    }
+};
+
+} // namespace
+
+TEST_F(OpenProjectsTest, without_a_usable_shared_folder_the_home_dialogs_cloud_button_is_greyed_and_says_why)
+{
+    ShellSharedFolders noCloud(temp.file("Shared"), QString());
     App()->OnFileNewIndirect();
     CVNDocument* document = App()->GetWorkingDocument();
     ASSERT_NE(document, nullptr);
     saveTo = temp.file("Home");
-    auto home = [](const std::function<void(QDialog*)>& act) {
-        CvnAnswerNextModal([act](QWidget* modal) { act(static_cast<QDialog*>(modal)); });
-        QAction* action = App()->GetAccelerators().GetAction(QStringLiteral("fileHome"))->GetQAction();
-        action->trigger();
-    };
-    auto button = [](QDialog* dialog, const char* name) { return dialog->findChild<QToolButton*>(name); };
     std::vector<bool> checked;
-    auto states = [&](QDialog* dialog) {
-        checked.clear();
-        for (const char* name : {"fileNew", "openLocal", "saveLocal", "m_OnBtnIcloud"})
-            checked.push_back(button(dialog, name)->isChecked());
-    };
-    home([&](QDialog* dialog) {
-        states(dialog);
-        EXPECT_EQ(checked, std::vector<bool>(4, false));
-        button(dialog, "m_OnBtnIcloud")->click();
-        states(dialog);
+    QString tip;
+    bool enabled = true;
+    AtHome([&](QDialog* dialog) {
+        QToolButton* cloud = HomeButton(dialog, "m_OnBtnIcloud");
+        enabled = cloud->isEnabled();
+        tip = cloud->toolTip();
+        cloud->click();
+        checked = HomeChecks(dialog);
+        HomeButton(dialog, "saveLocal")->click();
+    });
+    EXPECT_FALSE(enabled);
+    EXPECT_TRUE(tip.contains("CVN_CLOUD_MOBILE_FOLDER")) << tip.toStdString();
+    EXPECT_EQ(checked, std::vector<bool>(4, false)) << "a greyed toggle switches nothing";
+    EXPECT_TRUE(QFile::exists(temp.file("Home.qvpd"))) << "Save saves the project where the user chose";
+    EXPECT_FALSE(document->IsCloudStorageEnabled());
+}
+
+TEST_F(OpenProjectsTest, in_cloud_mode_the_home_dialog_saves_the_project_into_the_shared_folder_it_names)
+{
+    const QString shared = temp.file("Shared");
+    ShellSharedFolders folders(shared, temp.file("Tablet"));
+    App()->OnFileNewIndirect();
+    CVNDocument* document = App()->GetWorkingDocument();
+    ASSERT_NE(document, nullptr);
+    QString startedIn;
+    GUT_FileDialog::SetSaveAsScript([&](const PL_FileSpec&, const UT_String&, const UT_String&) {
+        startedIn = GUT_FileDialog::GUT_GetUserFilePath("OpenSaveDoc", PL_FileSpec()).GetFilePath().ToQString();
+        return PL_FileSpec(UT_String(startedIn + "/Home"));
+    });
+    std::vector<bool> checked;
+    QString tip;
+    AtHome([&](QDialog* dialog) {
+        QToolButton* cloud = HomeButton(dialog, "m_OnBtnIcloud");
+        EXPECT_TRUE(cloud->isEnabled());
+        tip = cloud->toolTip();
+        // The application keeps its home dialog: start from local mode.
+        if (cloud->isChecked())
+            cloud->click();
+        cloud->click();
+        checked = HomeChecks(dialog);
         EXPECT_TRUE(dialog->isVisible()) << "the toggle keeps the dialog open";
         dialog->reject();
     });
+    EXPECT_TRUE(tip.contains(shared)) << tip.toStdString();
     EXPECT_EQ(checked, std::vector<bool>(4, true));
-    // Shown again it is as it was left; saving there names what is missing.
-    home([&](QDialog* dialog) {
-        states(dialog);
-        button(dialog, "saveLocal")->click();
+    // Shown again it is as it was left; Save puts the project in the
+    // shared folder.
+    AtHome([&](QDialog* dialog) {
+        checked = HomeChecks(dialog);
+        HomeButton(dialog, "saveLocal")->click();
     });
     EXPECT_EQ(checked, std::vector<bool>(4, true));
-    EXPECT_TRUE(boxes.Shows("Cloud storage is not available on this computer."));
-    EXPECT_FALSE(QFile::exists(temp.file("Home.qvpd")));
-    EXPECT_FALSE(document->IsCloudStorageEnabled());
-    // In local mode the project is saved.
-    home([&](QDialog* dialog) {
-        button(dialog, "m_OnBtnIcloud")->click();
-        button(dialog, "saveLocal")->click();
-    });
-    EXPECT_TRUE(QFile::exists(temp.file("Home.qvpd")));
+    EXPECT_EQ(QFileInfo(startedIn).absoluteFilePath(), QFileInfo(shared).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(shared + "/Home.qvpd").isDir());
     // A new project from local mode keeps the cloud option for later ones.
+    saveTo = temp.file("Local");
+    AtHome([&](QDialog* dialog) {
+        HomeButton(dialog, "m_OnBtnIcloud")->click();
+        checked = HomeChecks(dialog);
+        dialog->reject();
+    });
+    EXPECT_EQ(checked, std::vector<bool>(4, false));
     UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::eNewProjectWizard] = false;
     App()->SetCloudOnStartup(true);
-    home([&](QDialog* dialog) { button(dialog, "fileNew")->click(); });
+    AtHome([&](QDialog* dialog) { HomeButton(dialog, "fileNew")->click(); });
     EXPECT_TRUE(App()->IsCloudOnStartup());
     ASSERT_NE(App()->GetWorkingDocument(), nullptr);
     EXPECT_NE(App()->GetWorkingDocument(), document);

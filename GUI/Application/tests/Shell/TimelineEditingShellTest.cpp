@@ -46,6 +46,8 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -714,4 +716,69 @@ TEST_F(TimelineEditingShellTest, an_element_row_clicked_in_the_timeline_is_delet
     EXPECT_NE(boxes.shown[0].text.utf8().find("keeps at least one"), std::string::npos) << boxes.shown[0].text.utf8();
     EXPECT_EQ(SceneTests::Digest(*set), before);
     EXPECT_EQ(UndoCount(), steps);
+}
+
+// A name deep in the nesting of a narrow layers pane: shortened with "…"
+// before the pane's edge (not cut by it), the pane not scrolled sideways,
+// and the pointer over the row reads the whole name.
+TEST_F(TimelineEditingShellTest, a_long_name_deep_in_a_narrow_layers_pane_ends_in_an_ellipsis_and_its_tool_tip_holds_it_whole)
+{
+    shell_timeline::Show(App(), [this](const char* id) { Trigger(id); });
+    const char* const name = "HandHoldingTheLongUmbrellaAndTheSatchel";
+    SceneTests::AddToProject(*set, "peg Body: rot 0=0\n"
+                                   "peg Torso < Body: rot 0=0\n"
+                                   "peg Shoulder < Torso: rot 0=0\n"
+                                   "vector HandHoldingTheLongUmbrellaAndTheSatchel < Shoulder: A A A\n");
+    AS_SPCompositionOrder* order = Scene().GetSPCompositionOrder();
+    order->UpdateVisibleLevels();
+    for (const char* level : {"Body", "Torso", "Shoulder", name})
+        order->SetTimelineVisible(order->GetIdxFromLevelId(SceneTests::LevelNamed(Scene(), level)->GetLevelId()),
+                                  true);
+    set->GetDopeSheetNotifProxy()->NotifyCompositionOrder(nullptr, AS_DopeSheetUpdateData::eCompositionOrderChanged,
+                                                          Scene());
+    List().MarkForUpdate(true);
+    List().Update(true);
+    Settle();
+    auto* splitter = qobject_cast<QSplitter*>(Layers()->parentWidget());
+    for (QWidget* up = Layers(); !splitter && up; up = up->parentWidget())
+        splitter = qobject_cast<QSplitter*>(up);
+    ASSERT_NE(splitter, nullptr);
+    const int total = splitter->width();
+    splitter->setSizes({230, total - 230});
+    Settle();
+    // The row made current comes to the top of the pane.
+    AS_GlobalCellIteratorObservable::GetInstance().SetCurrentPos(
+        0, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, SceneTests::LevelNamed(Scene(), name)->GetLevelId()));
+    List().CenterOnSelectedLevel();
+    Settle();
+    const int row = Row(name);
+    ASSERT_GE(row, 0);
+    const TL_Layer* layer = List().GetLayer(row);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_GE(layer->GetDepth(), 3) << "the row sits under three pegs";
+
+    const QImage shot = Layers()->grab().toImage();
+    const int top = TL_LayersView::kHeaderHeight + row * kEditRow - Timeline().GetLayersView().GetYScrollPosition();
+    ASSERT_LE(top + kEditRow, shot.height()) << "the row is in view";
+    // The name's pixels: those unlike the row's own colour at its right end.
+    // The pane's view ends where its vertical scroll bar starts.
+    int width = shot.width();
+    for (QScrollBar* bar : Layers()->findChildren<QScrollBar*>())
+        if (bar->orientation() == Qt::Vertical && bar->isVisible())
+            width = std::min(width, bar->geometry().left());
+    const QRgb fill = shot.pixel(width - 4, top + kEditRow / 2);
+    int rightmost = -1;
+    int leftmost = width;
+    for (int y = top + 3; y < top + kEditRow - 3; ++y)
+        for (int x = 80; x < width - 3; ++x)
+            if (std::abs(qGray(shot.pixel(x, y)) - qGray(fill)) > 60) {
+                rightmost = std::max(rightmost, x);
+                leftmost = std::min(leftmost, x);
+            }
+    ASSERT_GE(rightmost, 0) << "the name is drawn";
+    EXPECT_LE(rightmost, width - 6) << "the name ends before the pane's edge instead of running under it";
+    EXPECT_GT(rightmost - leftmost, 40) << "the name keeps what fits";
+
+    shell_view::Mouse(Layers(), QEvent::MouseMove, QPoint(width - 20, top + 9), Qt::NoButton, Qt::NoModifier);
+    EXPECT_EQ(Layers()->toolTip(), QString::fromLatin1(name));
 }
