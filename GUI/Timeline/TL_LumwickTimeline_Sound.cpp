@@ -1,6 +1,7 @@
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 
 #include "GUI/Timeline/TL_LumwickLayerList.h"
+#include "Service/Media/MMX_Util.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/AS_SoundCol.h"
@@ -82,8 +83,9 @@ void TL_LumwickTimeline::OnStopPlayback()
 void TL_LumwickTimeline::ReportUnreadable(const MMX_SoundTrackDataIterator& mix)
 {
     QStringList names;
+    // A clip the decoder already named when it failed is not named again.
     for (const UT_String& name : mix.GetUnreadableClips())
-        if (m_reportedUnreadable.insert(name).second)
+        if (m_reportedUnreadable.insert(name).second && !MMX_Util::WasInvalidFormatReported(name))
             names << name.ToQString();
     if (names.isEmpty())
         return;

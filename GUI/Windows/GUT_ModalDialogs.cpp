@@ -1,6 +1,7 @@
 #include "GUI/Windows/GUT_ModalDialogs.h"
 
 #include "GUI/Windows/Commands/GUT_LineEdit.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <QBoxLayout>
@@ -89,10 +90,18 @@ bool GUT_ModalDialogs::AskForOneNumber(QWidget* parent, const UT_String& title, 
     const std::unique_ptr<QDialog> dialog = CreateDialog(parent, title, label, QString::number(value), validator);
     if (dialog->exec() != QDialog::Accepted)
         return false;
-    const int number = FieldText(*dialog).toInt(nullptr, 10);
+    bool typed = false;
+    const int number = FieldText(*dialog).toInt(&typed, 10);
     // An integer validator leaves a number with no more digits than its top
     // "intermediate", so the field can hold one past either bound.
     const auto* range = qobject_cast<const QIntValidator*>(validator);
     value = range ? std::clamp(number, range->bottom(), std::max(range->bottom(), range->top())) : number;
+    if (typed && value != number) {
+        // The number used is not the one typed: say so rather than act on another in silence.
+        const char* bound = value < number ? "%1 is more than the largest number allowed here: %2 is used."
+                                           : "%1 is less than the smallest number allowed here: %2 is used.";
+        UT_MessageBox(UT_MessageHandler::eInformation, title,
+                      UT_String(QCoreApplication::translate("QObject", bound).arg(number).arg(value)));
+    }
     return true;
 }

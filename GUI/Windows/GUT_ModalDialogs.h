@@ -15,8 +15,8 @@ namespace GUT_ModalDialogs {
 bool AskForOneString(QWidget* parent, const UT_String& title, const UT_String& label, UT_String& value,
                      QValidator* validator);
 // The same for an integer (text that is no number reads as 0), clamped to
-// the bounds of an integer validator; with no validator, or another kind,
-// nothing is clamped.
+// the bounds of an integer validator, saying so in a box when the number
+// typed was clamped; with no validator, or another kind, nothing is clamped.
 bool AskForOneNumber(QWidget* parent, const UT_String& title, const UT_String& label, int& value,
                      QValidator* validator);
 

@@ -55,15 +55,9 @@ UT_Command* DC_KeepPegsCommand::Execute()
             if (std::find(restored.begin(), restored.end(), id) == restored.end())
                 restored.push_back(id);
         if (m_notify)
-            for (DopeSheetLevelId id : restored) {
-                AS_DopeSheetUpdateData data;
-                data.scene = scene;
-                data.sceneId = scene->GetId();
-                data.level = scene->GetLevelPtr(id);
-                data.subject = AS_DopeSheetUpdateData::eSceneElementSubject;
-                data.kind = AS_DopeSheetUpdateData::ePegChanged;
-                m_animationSet->GetDopeSheetNotifProxy()->UpdateAllObserver(nullptr, data);
-            }
+            for (DopeSheetLevelId id : restored)
+                m_animationSet->GetDopeSheetNotifProxy()->NotifySceneElement(
+                    nullptr, AS_DopeSheetUpdateData::ePegChanged, *scene, scene->GetLevelPtr(id));
     }
     auto changed = std::make_unique<DC_PegSnapshot>(before.ChangedIn(DC_PegSnapshot(*scene)));
     if (!reverse && changed->IsEmpty())

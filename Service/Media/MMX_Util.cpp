@@ -11,11 +11,16 @@
 #include <QCoreApplication>
 
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <cctype>
 
 namespace {
 constexpr int kFileNotFound = -43;
 std::atomic<bool> s_missingReported{false};
+// Names whose format was said to be unreadable in this run.
+std::mutex s_unreadableLock;
+std::set<UT_String> s_unreadable;
 
 // The movies the movie layer reads: what FFmpeg has readers for.
 const MMX_Util::FormatTable& MovieTable()
@@ -164,7 +169,17 @@ void MMX_Util::InvalidFormatError(const UT_String& name, int code)
                                        name));
         return;
     }
+    {
+        const std::lock_guard<std::mutex> lock(s_unreadableLock);
+        s_unreadable.insert(name);
+    }
     UT_MessageBox(UT_MessageHandler::eError, UT_String(),
                   UT_FormatMessage(UT_LoadString(UT_String("The format of (%S) is invalid or unsupported.\n[E1212]")),
                                    name));
+}
+
+bool MMX_Util::WasInvalidFormatReported(const UT_String& name)
+{
+    const std::lock_guard<std::mutex> lock(s_unreadableLock);
+    return s_unreadable.count(name) != 0;
 }

@@ -39,4 +39,6 @@ bool GetSoundFormats(FormatTable& formats);
 // "The format of (name) is invalid or unsupported." [E1212]; for a missing
 // file (code -43) "cannot be found" [E1211], once a run.
 void InvalidFormatError(const UT_String& name, int code);
+// Whether this run said of the name that its format is invalid.
+bool WasInvalidFormatReported(const UT_String& name);
 } // namespace MMX_Util

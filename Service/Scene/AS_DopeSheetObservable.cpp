@@ -36,6 +36,19 @@ void AS_DopeSheetObservable::NotifyLevel(AS_DopeSheetObserverInterface* sender,
     UpdateAllObserver(sender, data);
 }
 
+void AS_DopeSheetObservable::NotifySceneElement(AS_DopeSheetObserverInterface* sender,
+                                                AS_DopeSheetUpdateData::enNotifKind kind, CDopeSheetObj& scene,
+                                                AS_DopeSheetLevelObj* level)
+{
+    AS_DopeSheetUpdateData data;
+    data.subject = AS_DopeSheetUpdateData::eSceneElementSubject;
+    data.kind = kind;
+    data.scene = &scene;
+    data.sceneId = scene.GetId();
+    data.level = level;
+    UpdateAllObserver(sender, data);
+}
+
 void AS_DopeSheetObservable::NotifyLevelList(AS_DopeSheetObserverInterface* sender,
                                              AS_DopeSheetUpdateData::enNotifKind kind, CDopeSheetObj& scene,
                                              const std::vector<std::int32_t>& levelIds,

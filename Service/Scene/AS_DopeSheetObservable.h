@@ -23,6 +23,9 @@ public:
     // A level record (subject 1) about `level` of `scene`.
     void NotifyLevel(AS_DopeSheetObserverInterface* sender, AS_DopeSheetUpdateData::enNotifKind kind,
                      CDopeSheetObj& scene, AS_DopeSheetLevelObj* level);
+    // A record about the transform, keys or effect of `level` of `scene` (subject 5).
+    void NotifySceneElement(AS_DopeSheetObserverInterface* sender, AS_DopeSheetUpdateData::enNotifKind kind,
+                            CDopeSheetObj& scene, AS_DopeSheetLevelObj* level);
     // A record about several levels (subject 1, no level).
     void NotifyLevelList(AS_DopeSheetObserverInterface* sender, AS_DopeSheetUpdateData::enNotifKind kind,
                          CDopeSheetObj& scene, const std::vector<std::int32_t>& levelIds,

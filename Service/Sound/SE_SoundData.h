@@ -156,6 +156,10 @@ public:
     // Copies a complete image; anything else leaves the current one.
     void SetTemplateImageBuffer(const DD_DragObject::TemplateImageBufferStruct* image);
 
+    // Whether the user was already told that these bytes cannot be decoded;
+    // they are from now on. Every clip of the sound fails on the same file.
+    bool NoteUnreadableReported() { return std::exchange(m_unreadableReported, true); }
+
 private:
     // Folder joined with name; invalid for an unsafe name.
     PL_FileSpec SoundPath(const PL_FileSpec& folder) const;
@@ -170,6 +174,7 @@ private:
     SoundFormat m_format;
     UT_String m_name;
     bool m_storedInProject = false;
+    bool m_unreadableReported = false;
     PL_FileSpec m_folder;
     std::unique_ptr<SE_SoundDataImplIntrf> m_data;
     std::unique_ptr<DD_DragObject::TemplateImageBufferStruct> m_image;

@@ -1,5 +1,6 @@
 #include "GUI/Windows/GUT_ModalDialogs.h"
 
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 #include "TestSupport/CvnModal.h"
 
@@ -12,8 +13,25 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
+
+// The boxes the dialogs show, answered at once.
+struct SaidBoxes : UT_MessageHandler
+{
+    UT_MsgHandlerSetter setter{this};
+    std::vector<std::string> texts;
+    int HandleMessage(MessageType, const UT_String&, const UT_String& text, const UT_String&, const UT_String&,
+                      const UT_String&) override
+    {
+        texts.push_back(text.utf8());
+        return 1;
+    }
+    int AskSaveChange(bool, const UT_String&, const UT_String&) override { return 2; }
+};
+
 
 // Types `text` into the dialog's field, then finishes it with `finish`.
 std::function<void(QWidget*)> Type(const QString& text, std::function<void(QDialog&, QLineEdit&)> finish,
@@ -84,12 +102,15 @@ TEST(GUT_ModalDialogs, a_number_is_clamped_to_the_validators_bounds)
         {"-7", nullptr, -7},
     };
     for (const auto& row : rows) {
+        SaidBoxes boxes;
         int value = 5;
         CvnAnswerNextModal(Type(row.typed, PressReturn));
         EXPECT_TRUE(
             GUT_ModalDialogs::AskForOneNumber(nullptr, UT_String("Position"), UT_String("At:"), value, row.validator))
             << row.typed;
         EXPECT_EQ(value, row.expected) << row.typed;
+        // Only a number typed outside the bounds is worth a word.
+        EXPECT_EQ(boxes.texts.size(), row.typed == std::string("0") ? 1u : 0u) << row.typed;
     }
 }
 
@@ -99,6 +120,7 @@ TEST(GUT_ModalDialogs, a_number_typed_above_the_validators_top_comes_back_as_the
     // so Qt's validator keeps it in the field as "intermediate".
     QIntValidator range(1, 1777);
     for (const char* typed : {"9999", "1778"}) {
+        SaidBoxes boxes;
         int value = 5;
         CvnAnswerNextModal([typed](QWidget* modal) {
             auto* field = modal->findChild<QLineEdit*>("value");
@@ -110,6 +132,8 @@ TEST(GUT_ModalDialogs, a_number_typed_above_the_validators_top_comes_back_as_the
         });
         EXPECT_TRUE(GUT_ModalDialogs::AskForOneNumber(nullptr, UT_String("Loops"), UT_String("Loops:"), value, &range));
         EXPECT_EQ(value, 1777) << typed;
+        ASSERT_EQ(boxes.texts.size(), 1u) << typed << ": the number used is not the one typed, and the user is told";
+        EXPECT_EQ(boxes.texts[0], std::string(typed) + " is more than the largest number allowed here: 1777 is used.");
     }
     QRegularExpressionValidator text(QRegularExpression("[0-9]*"));
     int value = 5;

@@ -80,15 +80,9 @@ UT_Command* FX_UpdateDropShadowCommand::Execute()
         shadow->m_hideElements = d.hideElements;
 
     CDopeSheetObj* scene = m_animationSet->GetCurrentDopeSheet();
-    if (AS_DopeSheetNotifProxy* proxy = m_animationSet->GetDopeSheetNotifProxy()) {
-        AS_DopeSheetUpdateData data;
-        data.scene = scene;
-        data.sceneId = scene->GetId();
-        data.level = scene->GetLevelPtr(m_levelId);
-        data.subject = AS_DopeSheetUpdateData::eSceneElementSubject;
-        data.kind = AS_DopeSheetUpdateData::eEffectChanged;
-        proxy->UpdateAllObserver(nullptr, data);
-    }
+    if (AS_DopeSheetNotifProxy* proxy = m_animationSet->GetDopeSheetNotifProxy())
+        proxy->NotifySceneElement(nullptr, AS_DopeSheetUpdateData::eEffectChanged, *scene,
+                                  scene->GetLevelPtr(m_levelId));
     return reverse;
 }
 

@@ -29,18 +29,23 @@ void StoreFormat(SE_SoundData& sound, const SE_SoundDataIteratorInterface& it)
     sound.SetSoundFormat(format);
 }
 
-// Runs a decoding step; a decoder's failure is reported and gives false.
+// Runs a decoding step; a decoder's failure gives false and is reported
+// once a sound: its clips, their formats and their waveforms fail on the
+// same file.
 template <class F>
-bool Reported(const UT_String& name, F&& step)
+bool Reported(SE_SoundData& sound, F&& step)
 {
+    int code = 0;
     try {
         return step();
     } catch (const MMX_SoundError& e) {
-        MMX_Util::InvalidFormatError(name, e.Code());
+        code = e.Code();
     } catch (const std::exception&) {
-        MMX_Util::InvalidFormatError(name, 0);
     } catch (...) {
+        return false;
     }
+    if (!sound.NoteUnreadableReported())
+        MMX_Util::InvalidFormatError(sound.GetName(), code);
     return false;
 }
 } // namespace
@@ -77,7 +82,7 @@ bool MMX_SoundBuffer::ComputeFormat()
         return false;
     if (m_sound->GetSoundFormat(format))
         return true;
-    return Reported(m_sound->GetName(), [&] {
+    return Reported(*m_sound, [&] {
         std::unique_ptr<SE_SoundDataIteratorInterface> it(MMX_SoundDataIterator::CreateSoundIterator(m_sound));
         if (!it)
             return false;
@@ -94,7 +99,7 @@ bool MMX_SoundBuffer::ComputeWaveForm(UT_Progress* progress)
     const bool cached = m_sound->LoadWFFData() != nullptr;
     if (cached && m_sound->GetSoundFormat(format))
         return true;
-    return Reported(m_sound->GetName(), [&] {
+    return Reported(*m_sound, [&] {
         std::unique_ptr<SE_SoundDataIteratorInterface> it(MMX_SoundDataIterator::CreateSoundIterator(m_sound));
         if (!it)
             return false;

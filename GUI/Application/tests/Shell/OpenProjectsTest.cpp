@@ -32,6 +32,9 @@
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/AS_SoundLevel.h"
+#include "Service/Scene/AS_SoundFileManager.h"
+#include "Service/Sound/SE_SoundData.h"
 #include "Service/Templates/QV_TemplateNodes.h"
 #include "TestSupport/CvnModal.h"
 #include "TestSupport/CvnTestFiles.h"
@@ -57,6 +60,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include <deque>
@@ -1104,4 +1108,59 @@ TEST_F(OpenProjectsTest, a_damaged_library_catalogue_changes_nothing_on_disk_but
         }
     EXPECT_GT(keptAside, 0);
     EXPECT_GT(readAsItIs, 0) << "a changed name or id reads";
+}
+
+// The user opens a project one of whose sound files went bad since it was
+// saved: the project opens and that clip is named once, where its format,
+// its waveform and the scene's sound each said so in a box of their own.
+TEST_F(OpenProjectsTest, a_sound_file_gone_bad_since_the_save_is_named_once_when_its_project_opens)
+{
+    const QString package = SavedProject("Talk");
+    App()->fileOpen(PL_FileSpec(UT_String(package)), false);
+    CVNDocument* document = App()->GetWorkingDocument();
+    ASSERT_NE(document, nullptr);
+    CDopeSheetObj* scene = document->GetAnimationSet()->GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    for (const char* name : {"voice", "music"}) {
+        std::vector<float> samples(8000);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = 0.3f + 0.2f * float(std::sin(double(i) * 0.05));
+        const auto wav = PLA_EncodeWav(16000, 1, samples);
+        UT_SharedPtr<SE_SoundData> sound = document->GetAnimationSet()->GetSoundFileManager()->CreateWithPtr(
+            UT_String(std::string(name) + ".wav"), wav.data(), static_cast<unsigned long>(wav.size()), false);
+        SceneTests::AddToProject(*document->GetAnimationSet(), "sound " + std::string(name) + ":\n");
+        auto* level = dynamic_cast<AS_SoundLevel*>(SceneTests::LevelNamed(*scene, name));
+        ASSERT_NE(level, nullptr);
+        SE_SoundBufferDesc clip;
+        clip.m_startFrame = 0;
+        clip.m_stopFrame = 6;
+        clip.m_stopTime = 0.5f;
+        ASSERT_NE(level->Import(sound, clip, false), 0) << name;
+    }
+    scene->GetSPCompositionOrder()->UpdateVisibleLevels();
+    saveTo = temp.file("Spoken");
+    ASSERT_TRUE(document->saveAs());
+    CloseAll();
+    const QString spoken = temp.file("Spoken.qvpd");
+    const QString voice = spoken + "/Sound/voice.wav";
+    ASSERT_TRUE(QFileInfo::exists(voice)) << [&] {
+        std::string files;
+        for (const auto& [path, bytes] : Snapshot(spoken))
+            files += path.toStdString() + " ";
+        return files;
+    }();
+    writeFile(voice, QByteArray(4096, '\x5a'));
+
+    boxes.shown.clear();
+    App()->fileOpen(PL_FileSpec(UT_String(spoken)), false);
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    RunPosted();
+    int named = 0;
+    std::string all;
+    for (const UT_String& text : boxes.shown) {
+        all += text.utf8() + " | ";
+        named += text.ToQString().contains(QStringLiteral("voice.wav"));
+    }
+    EXPECT_EQ(named, 1) << all;
+    EXPECT_FALSE(QString::fromStdString(all).contains(QStringLiteral("music.wav"))) << all;
 }

@@ -130,11 +130,14 @@ TEST_F(TimelineCommandsShellTest, change_loops_with_9999_typed_keeps_the_bar_wit
     ASSERT_NE(Row("Hop"), nullptr);
     ASSERT_EQ(Row("Hop")->GetTrack().GetNumberOfFrames(), 10);
     ASSERT_TRUE(Enabled("changeLoops"));
+    ShellBoxes boxes;
     TypeIntoNextDialog("9999");
     Trigger("changeLoops");
     Rebuild();
     // (16000 - 0) / 9 loops of 9 frames and the closing key.
     EXPECT_EQ(Row("Hop")->GetTrack().GetNumberOfFrames(), 16000 / 9 * 9 + 1);
+    ASSERT_EQ(boxes.shown.size(), 1u) << "the bar has other loops than typed: the user is told";
+    EXPECT_EQ(boxes.shown[0].text.utf8(), "9999 is more than the largest number allowed here: 1777 is used.");
     EXPECT_LE(Row("Hop")->GetTrack().GetNumberOfFrames(),
               App()->Timeline()->GetLayerList()->GetMaxNumberOfFrames() + 1);
 
