@@ -178,6 +178,15 @@ void MainApplication::OnPdfDrawingExport()
     }
 }
 
+void MainApplication::ShowPicturesWritten(const PL_FileSpec& file)
+{
+    // All frames go out numbered from 1: the note names the first.
+    const QFileInfo named(file.GetFilePath().ToQString());
+    const QFileInfo first(named.dir().filePath(named.completeBaseName() + QStringLiteral("0001.") + named.suffix()));
+    if (named.isFile() || first.isFile())
+        ShowFileWritten((named.isFile() ? named : first).absoluteFilePath());
+}
+
 void MainApplication::OnSnapshotExport()
 {
     if (m_exportInProgress)
@@ -193,11 +202,8 @@ void MainApplication::OnSnapshotExport()
             ExportFlag busy(m_exportInProgress);
             EX_Export::DoSnapshotExport(set, CopyOfDrawingView().get(), file, text, m_mainWindow, false, &written);
         }
-        // All frames go out numbered from 1: the note names the first.
-        const QFileInfo named(file.GetFilePath().ToQString());
-        const QFileInfo first(named.dir().filePath(named.completeBaseName() + QStringLiteral("0001.") + named.suffix()));
-        if (written && (named.isFile() || first.isFile()))
-            ShowFileWritten((named.isFile() ? named : first).absoluteFilePath());
+        if (written)
+            ShowPicturesWritten(file);
     }
 }
 
@@ -207,8 +213,14 @@ void MainApplication::OnJpgExport()
         return;
     if (CAnimationSetObj* set = CurrentAnimationSet()) {
         PL_FileSpec file;
-        ExportFlag busy(m_exportInProgress);
-        EX_Export::DoJpgExport(set, CopyOfDrawingView().get(), file, m_mainWindow);
+        ClearFileWritten();
+        bool written = false;
+        {
+            ExportFlag busy(m_exportInProgress);
+            EX_Export::DoJpgExport(set, CopyOfDrawingView().get(), file, m_mainWindow, &written);
+        }
+        if (written)
+            ShowPicturesWritten(file);
     }
 }
 

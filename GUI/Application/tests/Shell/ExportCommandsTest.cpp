@@ -863,6 +863,9 @@ TEST_F(ExportCommandsTest, export_as_jpeg_asks_for_its_file_and_writes_the_frame
     // The snapshot's own choices are not the JPEG command's.
     EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(UT_String("ExportJpeg"), UT_String("UserPath"), UT_String()),
               UT_String(temp.file("frame.jpg")));
+    ASSERT_NE(App()->GetFileWrittenNote(), nullptr);
+    EXPECT_EQ(App()->GetFileWrittenNote()->toolTip(), QFileInfo(temp.file("frame.jpg")).absoluteFilePath())
+        << "the status bar names the picture written";
 }
 
 TEST_F(ExportCommandsTest, a_snapshot_that_cannot_be_written_says_so_and_keeps_the_earlier_picture)
