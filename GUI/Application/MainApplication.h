@@ -97,6 +97,7 @@ class QAction;
 class QDialog;
 class QMenu;
 class QKeyEvent;
+class QDateTime;
 class QLabel;
 class QMenuBar;
 class QProgressBar;
@@ -212,8 +213,8 @@ public:
     // its folder; it stays until the next export.
     void ShowFileWritten(const QString& path);
     // The same for the pictures a snapshot wrote at file (a single picture,
-    // or a series numbered from 0001).
-    void ShowPicturesWritten(const PL_FileSpec& file);
+    // or a series numbered from 0001) since that moment.
+    void ShowPicturesWritten(const PL_FileSpec& file, const QDateTime& since);
     void ClearFileWritten();
     QLabel* GetFileWrittenNote() const { return m_fileWritten; }
     void SetStatusBarFirstShortMessage(const UT_String& text) override;
