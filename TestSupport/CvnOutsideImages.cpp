@@ -29,7 +29,9 @@ bool HasImageMagick()
            && !QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty();
 }
 
-QImage ReadWithImageMagick(const QString& path, QString* format)
+namespace {
+
+QImage Read(const QString& path, QString* format, bool upright)
 {
     // The first picture of the file only.
     const QString first = path + QStringLiteral("[0]");
@@ -42,14 +44,29 @@ QImage ReadWithImageMagick(const QString& path, QString* format)
     const int width = fields[1].toInt(), height = fields[2].toInt();
     if (width <= 0 || height <= 0)
         return QImage();
-    const QByteArray raw = Run(QStringLiteral("convert"),
-                               {first, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgba:-")});
+    QStringList arguments{first};
+    if (upright)
+        arguments << QStringLiteral("-auto-orient");
+    arguments << QStringLiteral("-depth") << QStringLiteral("8") << QStringLiteral("rgba:-");
+    const QByteArray raw = Run(QStringLiteral("convert"), arguments);
     if (raw.size() != qsizetype(width) * height * 4)
         return QImage();
     QImage image(width, height, QImage::Format_RGBA8888);
     for (int y = 0; y < height; ++y)
         std::memcpy(image.scanLine(y), raw.constData() + qsizetype(y) * width * 4, std::size_t(width) * 4);
     return image;
+}
+
+} // namespace
+
+QImage ReadWithImageMagick(const QString& path, QString* format)
+{
+    return Read(path, format, false);
+}
+
+QImage ReadUprightWithImageMagick(const QString& path)
+{
+    return Read(path, nullptr, true);
 }
 
 double MeanDifference(const QImage& a, const QImage& b)

@@ -14,6 +14,10 @@ bool HasImageMagick();
 // The file as ImageMagick decodes it, as RGBA; null when it cannot. The
 // format it names the file by ("JPEG", "PNG") goes to `format`.
 QImage ReadWithImageMagick(const QString& path, QString* format = nullptr);
+// The same turned the way the file says it is meant to be seen: its rows
+// as they lie in the file otherwise (ImageMagick leaves a TGA stored
+// bottom row first as stored).
+QImage ReadUprightWithImageMagick(const QString& path);
 // The mean absolute difference of the colour channels over the whole
 // picture, from 0 to 255; 255 when the sizes differ.
 double MeanDifference(const QImage& a, const QImage& b);

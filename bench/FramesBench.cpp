@@ -770,13 +770,20 @@ BENCHMARK(BM_GL_Scene_Frame_Cached)->Unit(benchmark::kMillisecond)->Iterations(k
 // whose camera view it is.
 struct CameraViewRig
 {
+    // `choice` is the preferences' "Camera View frames": OpenGL unless told,
+    // so that the measure start-up takes on this machine cannot turn the
+    // view's OpenGL repaint into software frames unseen.
     explicit CameraViewRig(benchmark::State& state, SceneFrame::Shape shape = SceneFrame::Shape(),
-                           int frameCount = SceneFrame::kFrames)
+                           int frameCount = SceneFrame::kFrames, int choice = PR_Preferences::eOpenGLFrames)
         : window(MakeGLWindow(state))
         , frames(frameCount)
     {
         if (!window)
             return;
+        if (PR_Preferences* preferences = PR_Preferences::GetInstance()) {
+            keptChoice = preferences->cameraViewFrames;
+            preferences->cameraViewFrames = choice;
+        }
         GR_InstallDefaultRenderer();
         SceneFrame::Build(project, SceneFrame::MakeLayers(shape), frames);
         CAnimationSetObj::s_pAS = project.project.get();
@@ -829,6 +836,8 @@ struct CameraViewRig
         CScrollDrawView::s_useOpenGL = false;
         global.ResetCompOrder();
         CAnimationSetObj::s_pAS = nullptr;
+        if (PR_Preferences* preferences = PR_Preferences::GetInstance(); preferences && keptChoice >= 0)
+            preferences->cameraViewFrames = keptChoice;
     }
     bool Ready() const { return host && inked > 0; }
     // The current frame moves; the view invalidates, paints and swaps.
@@ -851,6 +860,7 @@ struct CameraViewRig
     std::unique_ptr<CVNEditorEnvironment> environment;
     CVNCanvasGL* host = nullptr;
     std::size_t inked = 0;
+    int keptChoice = -1;
 };
 
 // Each frame the current frame moves on, and the camera view invalidates,
@@ -878,11 +888,8 @@ BENCHMARK(BM_GL_Camera_View_Repaint)->Unit(benchmark::kMillisecond)->Iterations(
 // on this machine when its two times are ordered as the views' are.
 void BM_GL_Camera_View_Repaint_Software_Frames(benchmark::State& state)
 {
-    PR_Preferences* preferences = PR_Preferences::GetInstance();
-    const int kept = preferences->cameraViewFrames;
-    preferences->cameraViewFrames = PR_Preferences::eSoftwareFrames;
     {
-        CameraViewRig rig(state);
+        CameraViewRig rig(state, SceneFrame::Shape(), SceneFrame::kFrames, PR_Preferences::eSoftwareFrames);
         if (rig.Ready()) {
             int frame = 0;
             FrameClock clock;
@@ -898,7 +905,6 @@ void BM_GL_Camera_View_Repaint_Software_Frames(benchmark::State& state)
             }
         }
     }
-    preferences->cameraViewFrames = kept;
 }
 BENCHMARK(BM_GL_Camera_View_Repaint_Software_Frames)->Unit(benchmark::kMillisecond)->Iterations(kPlayedFrames);
 
@@ -1177,8 +1183,8 @@ BENCHMARK(BM_GL_Scene_Frame_Floor)->Unit(benchmark::kMillisecond)->Iterations(kP
 // the bare floor's frame of the same triangles (one glDrawArrays a
 // buffer, in a window of its own), in turn: the ratio of the medians is
 // that of frames drawn under the same load, and the view's worst frame is
-// told against its own median. Goal: within 1.1x the floor, no frame over
-// 1.5x the median.
+// told against its own median, beside the floor's worst against its own.
+// Goal: within 1.1x the floor, no frame over 1.5x the median.
 void BM_GL_Camera_View_Beside_Bare_Floor(benchmark::State& state)
 {
     // The triangles of every frame of the shot: the floor draws the frame
@@ -1292,6 +1298,10 @@ void BM_GL_Camera_View_Beside_Bare_Floor(benchmark::State& state)
     state.counters["view_over_floor"] = floorMedian > 0 ? viewMedian / floorMedian : 0.0;
     state.counters["worst_over_median"] =
         viewMedian > 0 ? *std::max_element(view.begin(), view.end()) / viewMedian : 0.0;
+    // The floor's own worst frame against its median: where it too has
+    // frames far over it, the machine took those, not the view.
+    state.counters["floor_worst_over_median"] =
+        floorMedian > 0 ? *std::max_element(floor.begin(), floor.end()) / floorMedian : 0.0;
     state.counters["triangles"] = triangles / double(shot.size());
 }
 BENCHMARK(BM_GL_Camera_View_Beside_Bare_Floor)->Unit(benchmark::kMillisecond)->Iterations(2 * kPlayedFrames);

@@ -7,7 +7,8 @@
 //    QProcess in the same run. Goal: at most 1.2 times the peer.
 //  - BM_MovieClipImport_1080p: a 1920 x 1080 H.264 movie of 24 pictures a
 //    second (two minutes; CVN_BENCH_MOVIE_SECONDS sets another length, as
-//    every picture lands in the bitmap cache's files: 8 MB each) imported at
+//    every picture lands in the bitmap cache's files; CVN_BENCH_MOVIE names a
+//    movie made beforehand instead) imported at
 //    24 frames a second, beside the ffmpeg program decoding the same file to
 //    nothing (-f null). Goal: at most 1.5 times the peer. The import cannot
 //    keep two minutes of 1080p in memory (16 GB): past the cache's 64 MB
@@ -35,6 +36,7 @@
 #include "TestSupport/MovieFiles/MovieFixtures.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -70,10 +72,16 @@ double LongSeconds()
     return given.isEmpty() ? 120.0 : std::max(1.0, given.toDouble());
 }
 
+// CVN_BENCH_MOVIE names a 1080p movie made beforehand (encoding two minutes
+// can take longer than the fixtures wait on a busy machine).
 const QString& MovieLong1080()
 {
-    static const QString path =
-        MovieFixtures::Encoded(Scratch().path(), QStringLiteral("long1080.mp4"), 1920, 1080, 24, LongSeconds());
+    static const QString path = [] {
+        const QString given = QString::fromLocal8Bit(qgetenv("CVN_BENCH_MOVIE"));
+        if (!given.isEmpty())
+            return QFileInfo::exists(given) ? given : QString();
+        return MovieFixtures::Encoded(Scratch().path(), QStringLiteral("long1080.mp4"), 1920, 1080, 24, LongSeconds());
+    }();
     return path;
 }
 
@@ -115,6 +123,8 @@ void ImportMovie(benchmark::State& state, const QString& movie)
         project.reset();
         CAnimationSetObj::s_pAS = nullptr;
         UT_SimpleCacheMgr::Instance()->ClearCache();
+        // The pictures' cache files go too: two minutes of them fill gigabytes.
+        UT_Cache::Instance()->ClearCache();
         state.ResumeTiming();
     }
 }
@@ -154,11 +164,14 @@ void BM_FfmpegToFileLong(benchmark::State& state)
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-i", MovieLong1080(), "-f", "rawvideo", "-pix_fmt",
                                                 "bgra", out});
-        if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0)
-            state.SkipWithError("ffmpeg failed");
+        const bool failed = !ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0;
         state.PauseTiming();
         QFile::remove(out);
         state.ResumeTiming();
+        if (failed) {
+            state.SkipWithError("ffmpeg failed");
+            break;
+        }
     }
 }
 

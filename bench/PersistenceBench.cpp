@@ -3,6 +3,13 @@
 // bytes; the signed project file (sign on write, verify on read) of a small
 // and a large project beside writing or reading the same bytes and digesting
 // them once; and execute/undo/redo cycles of the undo manager.
+//
+// The digest of a large pass runs on a thread of its own beside the stream's.
+// The ratios beside SHA-1 are printed three ways: by the wall clock, by the
+// CPU time of all threads, and by the busier thread's CPU time (the larger of
+// the stream's thread and the digest's over the timed loop). The last is the
+// figure to read on a shared machine: it is what a pass takes with a free
+// core for each thread, whereas the wall time also holds the waits for one.
 
 #include "CvnBenchRatios.h"
 

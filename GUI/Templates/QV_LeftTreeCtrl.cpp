@@ -12,6 +12,8 @@
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/QUI_AppServices.h"
 #include "GUI/Templates/QV_RightListCtrl.h"
+#include "GUI/Templates/QV_TemplateMerge.h"
+#include "Service/Persistence/DB_MemFile.h"
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
@@ -193,6 +195,14 @@ QV_LeftTreeCtrl::QV_LeftTreeCtrl(const int& targetNumber, QV_ItemCol& items, QV_
         AddSupportedObject(*type);
     AddSupportedObject(*DD_DragCatalogFileDescriptor::s_pObjectType);
     ConnectTo(DD_QtComponent(viewport()));
+    auto* drawingObjects = new QV_PaneSetup::DrawingObjectsDrop(
+        this,
+        [this](const QPoint& point) {
+            auto* item = dynamic_cast<QV_LeftTreeCtrlItem*>(itemAt(point));
+            return item ? NodeOf(EntryOf(item)) : nullptr;
+        },
+        [this](QV_Node* catalog, DB_MemFile& record) { return NewTemplateOfDrawingObjects(catalog, &record, 0); });
+    drawingObjects->Watch(viewport());
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
         const QList<QTreeWidgetItem*> chosen = selectedItems();
         OnSelectionChanged(chosen.isEmpty() ? nullptr : chosen.front());
@@ -1346,15 +1356,49 @@ void QV_LeftTreeCtrl::updatePaste(GUT_CmdUI* cmdUI)
     const bool level = entry.GetLevelId() != -1 && entry.GetDrawingId() == -1;
     const bool target = entry.GetNode() ? node && !node->IsLocked()
                                         : entry.GetAnimationSet() && (level || entry.IsDopeSheet());
+    if (!data && entry.GetNode() && QV_TemplateMerge::ClipboardHoldsDrawingObjects()) {
+        // Drawing objects copied in the drawing view become a template.
+        auto* catalog = dynamic_cast<QV_CatalogNode*>(node);
+        cmdUI->SetEnabled(catalog && !catalog->IsLocked());
+        cmdUI->SetText(UT_String(TreeTr("Paste as New Template")));
+        return;
+    }
     cmdUI->SetEnabled(data && target);
     if (data)
         cmdUI->SetText(UT_String(TreeTr("Paste Template")));
+}
+
+bool QV_LeftTreeCtrl::NewTemplateOfDrawingObjects(QV_Node* node, DB_MemFile* record, int version)
+{
+    auto* catalog = dynamic_cast<QV_CatalogNode*>(node);
+    if (!catalog || catalog->IsLocked()) {
+        UT_WarningMessage(UT_String(TreeTr("Templates are made in a library's catalogue that is open for changes: "
+                                           "choose one, or unlock its library.\n[E1146]")));
+        return false;
+    }
+    if (catalog->GetChildren().size() >= std::size_t(QV_TemplateMerge::kMaxTemplates)) {
+        QV_TemplateMerge::SayLibraryFull("E1141");
+        return false;
+    }
+    // The list shows the catalogue the template goes to.
+    if (catalog != NodeOf(m_items.At(GetSelectedItemId())))
+        SelectNode(catalog, false);
+    const UT_String name =
+        record ? QV_TemplateMerge::NewTemplateFromRecord(catalog, *record, version, m_project, m_rightPane, this)
+               : QV_TemplateMerge::NewTemplateFromClipboard(catalog, m_project, m_rightPane, this);
+    QV_TemplateMerge::ShowNewTemplate(m_rightPane, name, "E1141");
+    return !name.empty();
 }
 
 void QV_LeftTreeCtrl::paste()
 {
     const QV_ItemElem target = m_items.At(SelectedForCommand());
     DD_DropMode options = DD_DropMode::DrawingTimingOnly();
+    if (!DC_ClipBoardInfo::IsClipboardDataAvailable() && target.GetNode()
+        && QV_TemplateMerge::ClipboardHoldsDrawingObjects()) {
+        NewTemplateOfDrawingObjects(NodeOf(target), nullptr, 0);
+        return;
+    }
     std::unique_ptr<DD_DragObject> object(DC_ClipBoardInfo::GetDragObjectFromClipboard(options, true));
     if (!object)
         return;

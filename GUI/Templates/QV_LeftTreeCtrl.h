@@ -24,6 +24,7 @@
 
 #include <vector>
 
+class DB_MemFile;
 class AS_DopeSheetLevelObj;
 class AS_DopeSheetNotifProxy;
 class CDopeSheetObj;
@@ -91,6 +92,10 @@ public:
     bool DropObject(const QV_ItemElem& target, const QV_ItemElem& source, const DD_DropMode& options,
                     DD_DragObject& object);
     bool DropToDopeSheet(CDopeSheetObj* scene, DD_DragObject& object, const DD_DropMode& options);
+    // A new template in the catalogue of the drawing objects: those of the
+    // select-tool record when one is given, else the clipboard's; the list
+    // then shows it chosen. False, the user told why, when none was made.
+    bool NewTemplateOfDrawingObjects(QV_Node* catalog, DB_MemFile* record, int version);
     // A template dropped onto a level updates the drawings it gave it.
     bool DropToLevel(AS_DopeSheetLevelObj* level, CDopeSheetObj& scene, DD_DragObject& object,
                      const DD_DropMode& options);

@@ -6,7 +6,14 @@
 #include "Service/DragDrop/DD_DragDescriptor.h"
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
 
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "Service/Persistence/DB_MemFile.h"
+#include "Service/Templates/QV_CatalogNode.h"
+
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QWidget>
 
 #include <stdexcept>
 
@@ -40,6 +47,58 @@ const std::vector<const DD_DragObjectType*>& LevelAndFileDragTypes()
         DD_DragImageFileDescriptor::s_pObjectType,      DD_DragMovieFileDescriptor::s_pObjectType,
     };
     return types;
+}
+
+DrawingObjectsDrop::DrawingObjectsDrop(QObject* parent, CatalogueAt at, MakeTemplate make)
+    : QObject(parent)
+    , m_at(std::move(at))
+    , m_make(std::move(make))
+{}
+
+void DrawingObjectsDrop::Watch(QWidget* viewport)
+{
+    if (m_viewport && m_viewport != viewport)
+        m_viewport->removeEventFilter(this);
+    m_viewport = viewport;
+    if (viewport) {
+        viewport->setAcceptDrops(true);
+        // Installed again, it is the first the viewport asks.
+        viewport->installEventFilter(this);
+    }
+}
+
+bool DrawingObjectsDrop::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched != m_viewport || (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop))
+        return QObject::eventFilter(watched, event);
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString format = DT_DrawingToolManager::DrawingObjectsDragFormat().ToQString();
+    if (!drop->mimeData() || !drop->mimeData()->hasFormat(format))
+        return QObject::eventFilter(watched, event);
+    auto* catalog = dynamic_cast<QV_CatalogNode*>(m_at ? m_at(drop->pos()) : nullptr);
+    const bool takes = catalog && !catalog->IsLocked();
+    if (type == QEvent::Drop && takes) {
+        const QByteArray bytes = drop->mimeData()->data(format);
+        DB_MemFile record;
+        record.Write(bytes.constData(), static_cast<unsigned long>(bytes.size()));
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        // The drag's source waits until the template is made.
+        m_make(catalog, record);
+        return true;
+    }
+    if (takes) {
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+    } else if (type == QEvent::DragEnter) {
+        // Taken, or the moves to a catalogue that takes it would not come.
+        drop->setDropAction(Qt::IgnoreAction);
+        drop->accept();
+    } else {
+        drop->ignore();
+    }
+    return true;
 }
 
 } // namespace QV_PaneSetup

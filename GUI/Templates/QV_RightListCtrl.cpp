@@ -434,7 +434,9 @@ void QV_RightListCtrl::SetItemText(QV_RightListCtrlItem* item)
     if (!item)
         return;
     if (QV_Node* node = NodeOf(item)) {
-        item->m_shownName = node->GetName();
+        // The extension is the file's business; the Type column names the kind.
+        auto* leaf = dynamic_cast<QV_TemplateNode*>(node);
+        item->m_shownName = leaf ? leaf->GetShownName() : node->GetName();
         item->setText(0, item->m_shownName.ToQString());
         item->setText(1, node->GetFileTypeAsString().ToQString());
         item->setText(2, QString::number(qulonglong(node->GetSize())));
@@ -614,7 +616,7 @@ void QV_RightListCtrl::OnItemRenamed(UI_MultipleListViewItem* io_item, int, cons
     if (!m_leftPane || !item)
         return;
     const UT_String typed(i_text);
-    if (typed == GetItemText(item))
+    if (typed == GetItemText(item) || typed == item->m_shownName)
         return;
     if (typed.empty()) {
         RenameError("Please specify a filename.\n[E1156]");

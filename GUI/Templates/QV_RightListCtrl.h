@@ -40,6 +40,9 @@ class QV_PreviewCtrl;
 class QV_PropertyDialog;
 class QV_RightListCtrl;
 class QV_TemplateNode;
+namespace QV_PaneSetup {
+class DrawingObjectsDrop;
+}
 class SE_SoundBufferIntrf;
 
 class QV_RightListCtrlItem : public UI_MultipleListViewItem
@@ -269,6 +272,8 @@ private:
     std::unique_ptr<QV_PropertyDialog> m_propertyDialog;
     QV_ItemId m_parentItemId = 0;
     UT_Id m_parentGuid = UT_Id(0);
+    // Drawing objects dragged out of the drawing view onto the list.
+    QV_PaneSetup::DrawingObjectsDrop* m_drawingObjectsDrop = nullptr;
     CAnimationSetObj* m_animationSet = nullptr;
     QV_ItemCol& m_itemCol;
     QV_PreviewCtrl* m_previewCtrl;

@@ -5,6 +5,7 @@
 // drawing copied into the current cell.
 
 #include "GUI/Templates/QV_RightListCtrl.h"
+#include "GUI/Templates/QV_PaneSetup.h"
 
 #include "GUI/Templates/QV_LeftTreeCtrl.h"
 #include "GUI/Templates/QV_PropertyDialog.h"
@@ -137,6 +138,14 @@ bool QV_RightListCtrl::IsReadableTemplate(const QV_Node& node)
 void QV_RightListCtrl::ConnectDropReceiver()
 {
     ConnectTo(DD_QtComponent(viewport()));
+    if (!m_drawingObjectsDrop)
+        m_drawingObjectsDrop = new QV_PaneSetup::DrawingObjectsDrop(
+            this, [this](const QPoint&) { return static_cast<QV_Node*>(GetShownCatalog()); },
+            [this](QV_Node* catalog, DB_MemFile& record) {
+                auto* tree = dynamic_cast<QV_LeftTreeCtrl*>(m_leftPane);
+                return tree && tree->NewTemplateOfDrawingObjects(catalog, &record, 0);
+            });
+    m_drawingObjectsDrop->Watch(viewport());
 }
 
 // --- dragging out -----------------------------------------------------------------------------

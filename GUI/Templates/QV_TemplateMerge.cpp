@@ -28,6 +28,14 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Templates/QV_TemplateNodes.h"
 #include "Service/UtilitiesSrv/PL_Window.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_TextLayer.h"
+#include "Service/Geometry/GR_Constants.h"
+#include "Service/Geometry/Access/GR_PageElementObj.h"
+#include "Service/Scene/AS_PageLevelObj.h"
+#include "Service/Persistence/PL_Clipboard.h"
+#include "Service/Templates/QV_CatalogNode.h"
 
 #include <QCoreApplication>
 
@@ -179,6 +187,165 @@ std::vector<GR_PageElementObj*> SelectionCopy::GetPageElements() const
         for (const auto& [z, element] : m_selection->GetPaintedZoneSelection().GetPageElements().InZOrder())
             elements.push_back(element);
     return elements;
+}
+
+RecordSelection::RecordSelection(DB_MemFile& bytes, int version)
+{
+    auto record = std::make_unique<DT_SelectToolClipboard::Record>();
+    try {
+        bytes.Reset();
+        CPersistentStore in(&bytes, true);
+        if (version > 0)
+            in.SetFileVersion(version);
+        if (!DT_SelectToolClipboard::ReadRecord(in, *record))
+            return;
+    } catch (const std::exception&) {
+        return;
+    }
+    m_record = std::move(record);
+}
+
+RecordSelection::~RecordSelection() = default;
+
+bool RecordSelection::IsEmpty() const
+{
+    if (!m_record)
+        return true;
+    for (const auto& [position, container] : m_record->strokes)
+        if (!container.strokes.empty())
+            return false;
+    return m_record->texts.empty() && m_record->elements.empty();
+}
+
+GR_Box2d RecordSelection::GetBoundingBox() const
+{
+    GR_Box2d box;
+    if (!m_record)
+        return box;
+    for (const auto& [position, container] : m_record->strokes)
+        for (const GR_StrokeData* stroke : container.strokes)
+            for (std::size_t i = 0; stroke && i < stroke->GetPath().GetPointCount(); ++i)
+                box.Add(stroke->GetPath().GetPoint(i), GR_Constants::kClosed);
+    for (const GR_TextLayer* text : m_record->texts)
+        for (const GR_Point2d& corner : text->getTransfoBox())
+            box.Add(corner, GR_Constants::kClosed);
+    for (const GR_PageElementObj* element : m_record->elements)
+        box.Add(element->GetWorldBBox());
+    return box;
+}
+
+void RecordSelection::GetStrokeCopies(std::map<UT_NodePosition, std::vector<GR_StrokeData*>>& out) const
+{
+    if (!m_record)
+        return;
+    for (const auto& [position, container] : m_record->strokes) {
+        std::vector<GR_StrokeData*>& layer = out[position];
+        for (const GR_StrokeData* stroke : container.strokes)
+            if (stroke)
+                layer.push_back(new GR_StrokeData(*stroke));
+    }
+}
+
+std::vector<const GR_TextLayer*> RecordSelection::GetTextLayers() const
+{
+    return m_record ? std::vector<const GR_TextLayer*>(m_record->texts.begin(), m_record->texts.end())
+                    : std::vector<const GR_TextLayer*>();
+}
+
+std::vector<GR_PageElementObj*> RecordSelection::GetPageElements() const
+{
+    return m_record ? m_record->elements : std::vector<GR_PageElementObj*>();
+}
+
+GR_Layer::LayerType RecordSelection::GetLayerType(const UT_NodePosition& position) const
+{
+    if (!m_record)
+        return GR_Layer::eOrdinary;
+    const auto found = m_record->types.find(position);
+    return found != m_record->types.end() ? found->second : GR_Layer::eOrdinary;
+}
+
+namespace {
+
+// The record's clipboard format and the version it reads at: the select
+// tool's own first, else the older programs' one.
+bool ClipboardRecordFormat(UT_String& format, int& version)
+{
+    const UT_String current = CDrawTool::DrawingObjectsClipboardFormat();
+    if (PL_Clipboard::IsDataAvailable(current)) {
+        format = current;
+        version = 0;
+        return true;
+    }
+    if (PL_Clipboard::IsDataAvailable(DT_DrawingToolManager::OldVectorClipboardFormat())) {
+        format = DT_DrawingToolManager::OldVectorClipboardFormat();
+        version = 51;
+        return true;
+    }
+    return false;
+}
+
+UT_String MergeTr(const char* text)
+{
+    return UT_String(QCoreApplication::translate("QObject", text));
+}
+
+} // namespace
+
+bool ClipboardHoldsDrawingObjects()
+{
+    UT_String format;
+    int version = 0;
+    return ClipboardRecordFormat(format, version);
+}
+
+UT_String NewTemplateFromRecord(QV_CatalogNode* catalog, DB_MemFile& bytes, int version, CAnimationSetObj* set,
+                                QV_RightListCtrl* list, QV_LeftTreeCtrlIntr* pane)
+{
+    CDopeSheetObj* scene = set ? set->GetCurrentDopeSheet() : nullptr;
+    UT_UndoRedoManager* undo = set ? set->GetUndoRedoManager() : nullptr;
+    if (!catalog || catalog->IsLocked() || !scene || !undo)
+        return UT_String();
+    const RecordSelection selection(bytes, version);
+    if (selection.IsEmpty()) {
+        UT_WarningMessage(MergeTr("These drawing objects could not be read, or hold nothing to make a template "
+                                  "of.\n[E1274]"));
+        return UT_String();
+    }
+    AS_CellIterator cells(AS_GlobalCellIteratorObservable::GetInstance());
+    AS_DopeSheetLevelObj* level = cells.GetCurrentLevelPtr();
+    if (!dynamic_cast<AS_DrawingLevelObj*>(level)) {
+        UT_WarningMessage(MergeTr("A template is made in a drawing element: choose a drawing element's cell in the "
+                                  "exposure sheet or the timeline, then try again.\n[E1275]"));
+        return UT_String();
+    }
+    if (!selection.GetPageElements().empty() && !dynamic_cast<AS_PageLevelObj*>(level)) {
+        UT_WarningMessage(MergeTr("Page elements make a template in a page: choose a cell of a page element, then "
+                                  "try again.\n[E1275]"));
+        return UT_String();
+    }
+    DT_DrawingToolManager* tools = CurrentDrawingTools();
+    CGraphicOps* ops = tools && tools->GetDrawingView() ? tools->GetDrawingView()->GetGrOps() : nullptr;
+    DC_NewTemplateFromSelectionCommand command(set, scene->GetId(), true, catalog, selection, ops, cells,
+                                               level->GetLevelName(), list, pane);
+    UT_Command* reverse = command.Execute();
+    if (!reverse)
+        return UT_String();
+    undo->AddUndo(reverse, UT_ConfigStrings::GetInstance()->GetTranslatedConfigString(UT_ConfigStrings::eExportTemplate));
+    return command.GetTemplateName();
+}
+
+UT_String NewTemplateFromClipboard(QV_CatalogNode* catalog, CAnimationSetObj* set, QV_RightListCtrl* list,
+                                   QV_LeftTreeCtrlIntr* pane)
+{
+    UT_String format;
+    int version = 0;
+    DB_MemFile bytes;
+    if (!ClipboardRecordFormat(format, version) || !PL_Clipboard::GetData(bytes, format)) {
+        UT_WarningMessage(MergeTr("The clipboard holds no drawing objects any more.\n[E1274]"));
+        return UT_String();
+    }
+    return NewTemplateFromRecord(catalog, bytes, version, set, list, pane);
 }
 
 UT_String NewTemplateFromSelection(QV_Node* library, DT_DrawingToolManager* tools, CAnimationSetObj* set,

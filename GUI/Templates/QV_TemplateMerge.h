@@ -7,12 +7,14 @@
 
 #include "Service/Commands/DC_TemplateImportCommands.h"
 #include "Service/Commands/DC_TemplateSelection.h"
+#include "GUI/ToolFramework/DT_SelectToolClipboard.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <memory>
 
 class CAnimationSetObj;
 class CGraphicOps;
+class DB_MemFile;
 class DD_DragBmpList;
 class DD_DragLevelDescriptorList;
 class DD_DragLevelList;
@@ -22,6 +24,7 @@ class QV_LeftTreeCtrlIntr;
 class QV_RightListCtrl;
 class DT_DrawingToolManager;
 class DT_ToolManager;
+class QV_CatalogNode;
 class QV_Node;
 class QV_QuorvaneTemplate;
 class UT_Command;
@@ -76,6 +79,39 @@ private:
     std::unique_ptr<DT_Selection> m_selection;
     CGraphicOps* m_ops = nullptr;
 };
+// A select-tool record (what Copy put on the clipboard, or what a drag out
+// of the drawing view carries) as the new-template command reads it: the
+// record brings the kinds of its layers, so no drawing need be shown.
+class RecordSelection : public DC_TemplateSelection
+{
+public:
+    // Holds nothing when the bytes are no select-tool record or do not
+    // read; version 0 reads at the current version.
+    RecordSelection(DB_MemFile& bytes, int version);
+    ~RecordSelection() override;
+    bool IsEmpty() const override;
+    GR_Box2d GetBoundingBox() const override;
+    void GetStrokeCopies(std::map<UT_NodePosition, std::vector<GR_StrokeData*>>& out) const override;
+    std::vector<const GR_TextLayer*> GetTextLayers() const override;
+    std::vector<GR_PageElementObj*> GetPageElements() const override;
+    bool CarriesLayerTypes() const override { return true; }
+    GR_Layer::LayerType GetLayerType(const UT_NodePosition& position) const override;
+
+private:
+    std::unique_ptr<DT_SelectToolClipboard::Record> m_record;
+};
+// Whether the clipboard holds drawing objects a template can be made of.
+bool ClipboardHoldsDrawingObjects();
+// A new template of the catalogue made from a select-tool record, as one
+// step ("Export Template"); its name. The strokes keep the project's
+// colours, as New Template from Selection keeps them. When none was made
+// the user is told why and the name is empty.
+UT_String NewTemplateFromRecord(QV_CatalogNode* catalog, DB_MemFile& bytes, int version, CAnimationSetObj* set,
+                                QV_RightListCtrl* list, QV_LeftTreeCtrlIntr* pane);
+// The same from the drawing objects on the clipboard.
+UT_String NewTemplateFromClipboard(QV_CatalogNode* catalog, CAnimationSetObj* set, QV_RightListCtrl* list,
+                                   QV_LeftTreeCtrlIntr* pane);
+
 // A new template of the library made from the tools' selection as one step
 // ("Export Template"); its name, empty when none was made.
 UT_String NewTemplateFromSelection(QV_Node* library, DT_DrawingToolManager* tools, CAnimationSetObj* set,

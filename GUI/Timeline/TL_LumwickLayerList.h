@@ -37,6 +37,7 @@ class TL_BasicWindow;
 class AS_DopeSheetNotifProxy;
 class CAnimationSetObj;
 class CDopeSheetObj;
+class DC_KeyedLevels;
 class SPO_SettingsMgr;
 class SP_ScenePlanningToolManager;
 class ST_SoundRecordManager;
@@ -438,9 +439,10 @@ private:
     // Records the group (which it owns): executed, or, when its commands
     // are the reverses of changes already applied, added as they are. A
     // group that leaves the scene as it was (`before` for an applied one)
-    // records no step.
+    // records no step. Undo gives the keyed levels back as they were
+    // (`pegs` for an applied group).
     bool RecordGroup(UT_ComplexCommand* group, const UT_String& label, bool applied,
-                     const std::string* before = nullptr);
+                     const std::string* before = nullptr, const DC_KeyedLevels* pegs = nullptr);
     // The current scene as the project file keeps it.
     std::string SceneState() const;
     void AddOrRemoveKeyframe(bool add);

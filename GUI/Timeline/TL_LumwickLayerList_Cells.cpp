@@ -6,6 +6,7 @@
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/Commands/DC_CellCommands.h"
 #include "Service/Commands/DC_ClipBoardInfo.h"
+#include "Service/Commands/DC_KeepPegsCommand.h"
 #include "Service/Commands/DC_TimingCommands.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
@@ -338,6 +339,7 @@ void TL_LumwickLayerList::CommonAddRemoveExposure(bool add)
         return;
     const TL_Selection saved = GetSelection();
     const std::string before = SceneState();
+    const DC_KeyedLevels pegs(scene);
     // Each change announces itself, which may move the scene's cursor.
     const AS_CellIterator start(*m_cellIterator);
     auto group = std::make_unique<UT_ComplexCommand>();
@@ -347,7 +349,7 @@ void TL_LumwickLayerList::CommonAddRemoveExposure(bool add)
         at.SetSelectionToCurrentPos();
         group->AddCommand(DC_AddRemoveExposure(m_animationSet, true, add ? 1 : -1, at, scene->GetId()));
     }
-    RecordGroup(group.release(), UT_String(add ? "Add Frame" : "Remove Frame"), true, &before);
+    RecordGroup(group.release(), UT_String(add ? "Add Frame" : "Remove Frame"), true, &before, &pegs);
     NotifySelectionListeners();
     SetSelection(saved);
     MarkForUpdate(true);

@@ -11,6 +11,7 @@
 #include "Service/Commands/DC_CameraCommands.h"
 #include "Service/Commands/DC_EffectCommands.h"
 #include "Service/Commands/DC_ElementCommands.h"
+#include "Service/Commands/DC_KeepPegsCommand.h"
 #include "Service/Commands/DC_UpdateBoneCommand.h"
 #include "Service/Commands/DC_UpdatePegCommand.h"
 #include "Service/Effects/FX_BaseKeyframedEffect.h"
@@ -83,18 +84,22 @@ void TL_LumwickLayerList::KeyChannels(bool& motion, bool& rotation, bool& scale,
 }
 
 bool TL_LumwickLayerList::RecordGroup(UT_ComplexCommand* group, const UT_String& label, bool applied,
-                                      const std::string* before)
+                                      const std::string* before, const DC_KeyedLevels* pegs)
 {
-    std::unique_ptr<UT_ComplexCommand> owned(group);
+    std::unique_ptr<UT_Command> owned(group);
     UT_UndoRedoManager* undo = m_animationSet ? m_animationSet->GetUndoRedoManager() : nullptr;
-    if (!undo)
+    CDopeSheetObj* scene = CurrentScene();
+    if (!undo || !scene)
         return false;
     if (!applied) {
         const std::string state = SceneState();
-        return undo->ExecuteBorrowed(*owned, label, [&] { return SceneState() != state; });
+        DC_KeepPegsCommand kept(m_animationSet, true, scene->GetId(), std::move(owned));
+        return undo->ExecuteBorrowed(kept, label, [&] { return SceneState() != state; });
     }
     if (before && SceneState() == *before)
         return false;
+    if (pegs)
+        owned = DC_KeepPegsCommand::Reverse(m_animationSet, true, scene->GetId(), std::move(owned), *pegs);
     undo->AddUndo(owned.release(), label);
     return true;
 }
@@ -107,6 +112,7 @@ void TL_LumwickLayerList::AddOrRemoveKeyframe(bool add)
     if (!order || !scene || !m_cellIterator || !GetSelectedLayerRange(m_selection, range, false, true, false, false))
         return;
     const std::string before = SceneState();
+    const DC_KeyedLevels pegs(scene);
     const TL_Selection saved = GetSelection();
     bool motion = true;
     bool rotation = true;
@@ -164,7 +170,7 @@ void TL_LumwickLayerList::AddOrRemoveKeyframe(bool add)
         if (result)
             group->AddCommand(result);
     }
-    RecordGroup(group.release(), UT_String(add ? "Add Keyframe" : "Remove Keyframe"), true, &before);
+    RecordGroup(group.release(), UT_String(add ? "Add Keyframe" : "Remove Keyframe"), true, &before, &pegs);
     SetSelection(saved);
     MarkForUpdate(true);
 }
@@ -332,6 +338,7 @@ void TL_LumwickLayerList::UniformKeyframe(bool left, bool right)
     if (!m_cellIterator || !GetSelectedLayerRange(m_selection, range, false, true, false, false))
         return;
     const std::string before = SceneState();
+    const DC_KeyedLevels pegs(CurrentScene());
     const TL_Selection saved = GetSelection();
     bool motion = true;
     bool rotation = true;
@@ -344,7 +351,7 @@ void TL_LumwickLayerList::UniformKeyframe(bool left, bool right)
         if (UT_ComplexCommand* result = SP_Keyframe::UniformKeyframe(frame, node, left, right, motion, rotation, scale))
             group->AddCommand(result);
     });
-    RecordGroup(group.release(), UT_String("Uniform Keyframe"), true, &before);
+    RecordGroup(group.release(), UT_String("Uniform Keyframe"), true, &before, &pegs);
     SetSelection(saved);
     MarkForUpdate(true);
 }

@@ -13,6 +13,7 @@
 #include "Service/Color/CM_GradientData.h"
 #include "Service/Color/Values/CM_Rgba.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
+#include "Service/Commands/DC_KeepPegsCommand.h"
 #include "Service/Commands/DC_LevelOrderCommands.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
@@ -43,10 +44,12 @@ bool TL_LumwickLayerList::Execute(UT_Command* command, const UT_String& label)
 {
     std::unique_ptr<UT_Command> owned(command);
     UT_UndoRedoManager* undo = m_animationSet ? m_animationSet->GetUndoRedoManager() : nullptr;
-    if (!undo || !owned)
+    CDopeSheetObj* scene = CurrentScene();
+    if (!undo || !owned || !scene)
         return false;
     const std::string before = SceneState();
-    return undo->ExecuteBorrowed(*owned, label, [&] { return SceneState() != before; });
+    DC_KeepPegsCommand kept(m_animationSet, true, scene->GetId(), std::move(owned));
+    return undo->ExecuteBorrowed(kept, label, [&] { return SceneState() != before; });
 }
 
 std::string TL_LumwickLayerList::SceneState() const

@@ -72,7 +72,7 @@ UT_SharedPtr<DT_Cursor> CDrawTool::GetToolCursor(UT_Point const& point)
 
 UT_String CDrawTool::GetClipboardFormat() const
 {
-    return UT_String("Plimsy Vector 1.0");
+    return DrawingObjectsClipboardFormat();
 }
 
 CGraphicOps* CDrawTool::GetCurrentGrOps() const

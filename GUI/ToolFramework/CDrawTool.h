@@ -84,6 +84,8 @@ public:
     // Every bit of the set is the tool's; the empty set always is.
     virtual bool IsSupportingFeature(Feature features) const { return (features & ePageObjects) == features; }
     virtual UT_String GetClipboardFormat() const;
+    // The format of the drawing-object tools' record (the select tool's).
+    static UT_String DrawingObjectsClipboardFormat() { return UT_String("Plimsy Vector 1.0"); }
     // The tool may work while the current drawing is locked.
     virtual bool LockedDrawingAware() const { return false; }
     virtual bool StoreSelection(CPersistentStore&) { return false; }

@@ -4,6 +4,7 @@
 #include "GUI/ToolFramework/CCanvasViewInterface.h"
 #include "GUI/ToolFramework/CDrawTool.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_SelectTool.h"
 #include "GUI/ToolFramework/DT_Selection.h"
 #include "GUI/ToolFramework/DT_ToolContext.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
@@ -71,17 +72,42 @@ DT_TextAccess* DT_DrawingToolManager::TextToolAccess(CDrawTool const* tool) cons
     return vector ? vector->GetCurrentTextAccess() : nullptr;
 }
 
+bool DT_DrawingToolManager::WriteSelectionRecord(DB_MemFile& memory)
+{
+    CDrawTool* tool = GetCurrentSelectionTool();
+    if (!HasClipboardSelection(tool))
+        return false;
+    {
+        CPersistentStore store(&memory, true);
+        SetColourContext(store, *tool);
+        tool->SerializeToStore(store);
+    }
+    memory.Reset();
+    return true;
+}
+
+bool DT_DrawingToolManager::IsMovingSelection() const
+{
+    auto* select = m_toolId == eSelectTool ? dynamic_cast<DT_SelectTool*>(m_currentTool) : nullptr;
+    return select && !m_blocked && select->IsMovingSelection();
+}
+
+bool DT_DrawingToolManager::TakeMoveAsDrag(DB_MemFile& memory)
+{
+    if (!IsMovingSelection())
+        return false;
+    static_cast<DT_SelectTool*>(m_currentTool)->AbandonMove();
+    // The drag takes the button: no release comes to end the gesture.
+    m_inUse = false;
+    OverrideTool();
+    RefreshCommandStates();
+    return WriteSelectionRecord(memory);
+}
+
 void DT_DrawingToolManager::copy()
 {
     CDrawTool* tool = GetCurrentSelectionTool();
-    if (HasClipboardSelection(tool)) {
-        DB_MemFile memory;
-        {
-            CPersistentStore store(&memory, true);
-            SetColourContext(store, *tool);
-            tool->SerializeToStore(store);
-        }
-        memory.Reset();
+    if (DB_MemFile memory; WriteSelectionRecord(memory)) {
         PL_Clipboard::SetData(memory, tool->GetClipboardFormat());
         return;
     }

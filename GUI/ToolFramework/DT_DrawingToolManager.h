@@ -274,6 +274,18 @@ public:
     bool IsSelectionEmpty();
     static UT_String OldVectorClipboardFormat() { return UT_String("Celvane Vector"); }
     static UT_String TextClipboardFormat() { return UT_String("text/plain"); }
+    // The selection as the selection tool's clipboard record, written
+    // into memory; false, with nothing written, without a selection.
+    bool WriteSelectionRecord(DB_MemFile& memory);
+    // The type under which a drag of the selection out of the drawing view
+    // carries that record (the library makes a template of it).
+    static UT_String DrawingObjectsDragFormat() { return UT_String("application/x-celvane-drawing-objects"); }
+    // The Select tool is moving its selection under a held button.
+    bool IsMovingSelection() const;
+    // That move left off and the selection's record written, for a drag
+    // out of the view; false, with nothing changed, when no move is under
+    // way.
+    bool TakeMoveAsDrag(DB_MemFile& memory);
 
     // The selection and the current tool's, as the undo commands keep them.
     virtual int StoreSelection(CPersistentStore& store);

@@ -382,6 +382,25 @@ void DT_SelectTool::OnMouseMove(PL_Keyboard::Flags flags, UT_Point const* points
     DT_BaseSelectionTool::OnMouseMove(flags, points, pressures, count);
 }
 
+bool DT_SelectTool::IsMovingSelection() const
+{
+    return m_dragStarted && m_objectManipulator.GetMode() == SelectMode::eMove && !m_selection->IsEmpty();
+}
+
+void DT_SelectTool::AbandonMove()
+{
+    const GR_Vector2d pivot = m_objectManipulator.GetPivotOffset();
+    m_objectManipulator.ResetManipulator();
+    m_objectManipulator.SetPivotOffset(pivot);
+    m_objectManipulator.SetMode(SelectMode::eIdle);
+    m_dragStarted = false;
+    m_recorder.reset();
+    if (CCanvas* canvas = m_context->GetCanvas()) {
+        canvas->EndOverlay();
+        canvas->Invalidate();
+    }
+}
+
 void DT_SelectTool::GatherRubberBand(PL_Keyboard::Flags flags, UT_Point const& p)
 {
     CGraphicOps* ops = GetCurrentGrOps();
@@ -700,47 +719,19 @@ bool DT_SelectTool::AddFromStore(CPersistentStore& store)
     if (!vector || !ops || m_context->IsLocked())
         return false;
 
-    DT_SelectionManipulator::StrokeMap strokes;
-    DT_SelectToolClipboard::TypeMap types;
-    CM_ColorRecoveryTable table;
-    std::vector<GR_TextLayer*> texts;
-    std::vector<GR_PageElementObj*> elements;
-    struct Owned
-    {
-        DT_SelectionManipulator::StrokeMap& strokes;
-        CM_ColorRecoveryTable& table;
-        std::vector<GR_TextLayer*>& texts;
-        std::vector<GR_PageElementObj*>& elements;
-        ~Owned()
-        {
-            DT_SelectionManipulator::ClearContainer(strokes);
-            DT_SelectToolClipboard::FreeColorTable(table);
-            for (GR_TextLayer* text : texts)
-                delete text;
-            // Those not handed to the page.
-            for (GR_PageElementObj* element : elements)
-                delete element;
-        }
-    } owned{strokes, table, texts, elements};
-
     // The whole record is read and checked before anything changes.
+    DT_SelectToolClipboard::Record record;
     try {
-        UT_Id pasteId;
-        UT_String header;
-        store >> pasteId >> header;
-        if (!(header == DT_SelectToolClipboard::GetToolHeader()))
+        if (!DT_SelectToolClipboard::ReadRecord(store, record))
             return false;
-        AS_DrawingKey source;
-        source.Load(store);
-        DT_SelectToolClipboard::ReadColorTable(table, store);
-        DT_SelectToolClipboard::ReadDrawingSelectionFromStore(strokes, types, store);
-        if (store.GetFileVersion() > 51)
-            DT_SelectToolClipboard::ReadTextSelectionFromStore(texts, store);
-        if (store.GetFileVersion() > 58)
-            DT_SelectToolClipboard::ReadPageElementSelectionFromStore(elements, store);
-    } catch (std::exception const& e) {
-            return false;
+    } catch (std::exception const&) {
+        return false;
     }
+    DT_SelectionManipulator::StrokeMap& strokes = record.strokes;
+    DT_SelectToolClipboard::TypeMap const& types = record.types;
+    CM_ColorRecoveryTable& table = record.table;
+    std::vector<GR_TextLayer*>& texts = record.texts;
+    std::vector<GR_PageElementObj*>& elements = record.elements;
     bool any = false;
     for (auto const& [position, container] : strokes)
         any = any || !container.strokes.empty();

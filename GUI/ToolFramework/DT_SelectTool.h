@@ -83,6 +83,12 @@ public:
 
     DT_BezierPathRecorder const* GetRecorder() const { return m_recorder.get(); }
 
+    // Pressed on the selection and dragging it.
+    bool IsMovingSelection() const;
+    // The move under way left off: the selection stays where it was and
+    // nothing is recorded (the drag left the view for another window).
+    void AbandonMove();
+
 private:
     DT_VectorToolContext* Vector() const;
     // The lattice laid around the selection, or reset when it is empty.

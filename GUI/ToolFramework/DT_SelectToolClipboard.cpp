@@ -82,6 +82,35 @@ UT_String DT_SelectToolClipboard::GetToolHeader()
     return UT_String("DT_SelectTool");
 }
 
+DT_SelectToolClipboard::Record::~Record()
+{
+    DT_SelectionManipulator::ClearContainer(strokes);
+    FreeColorTable(table);
+    for (GR_TextLayer* text : texts)
+        delete text;
+    // Those not handed to a page.
+    for (GR_PageElementObj* element : elements)
+        delete element;
+}
+
+bool DT_SelectToolClipboard::ReadRecord(CPersistentStore& store, Record& out)
+{
+    UT_Id pasteId;
+    UT_String header;
+    store >> pasteId >> header;
+    if (!(header == GetToolHeader()))
+        return false;
+    AS_DrawingKey source;
+    source.Load(store);
+    ReadColorTable(out.table, store);
+    ReadDrawingSelectionFromStore(out.strokes, out.types, store);
+    if (store.GetFileVersion() > 51)
+        ReadTextSelectionFromStore(out.texts, store);
+    if (store.GetFileVersion() > 58)
+        ReadPageElementSelectionFromStore(out.elements, store);
+    return true;
+}
+
 void DT_SelectToolClipboard::SerializeDrawingSelectionToStore(StrokeMap& strokes, GR_VectorDrawingObj const* drawing,
                                                               CPersistentStore& store)
 {

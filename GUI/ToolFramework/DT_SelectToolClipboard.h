@@ -44,6 +44,24 @@ public:
 
     static UT_String GetToolHeader();
 
+    // A whole record as read, owning what it holds until taken.
+    struct Record
+    {
+        Record() = default;
+        ~Record();
+        Record(Record const&) = delete;
+        Record& operator=(Record const&) = delete;
+        StrokeMap strokes;
+        TypeMap types;
+        CM_ColorRecoveryTable table;
+        std::vector<GR_TextLayer*> texts;
+        std::vector<GR_PageElementObj*> elements;
+    };
+    // Paste id, header, source key, colour table, layer blocks, and the
+    // texts and page elements of the versions that have them. False when
+    // the header is another tool's; a malformed record raises.
+    static bool ReadRecord(CPersistentStore& store, Record& out);
+
     // Writes the layer blocks; each stroke data is deleted once written.
     static void SerializeDrawingSelectionToStore(StrokeMap& strokes, GR_VectorDrawingObj const* drawing,
                                                  CPersistentStore& store);

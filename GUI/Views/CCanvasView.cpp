@@ -54,7 +54,11 @@
 #include "Service/Persistence/AS_DopeSheetUpdateData.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
 
+#include "Service/Persistence/DB_MemFile.h"
+
 #include <QAbstractEventDispatcher>
+#include <QDrag>
+#include <QMimeData>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
@@ -940,6 +944,8 @@ void CCanvasView::mouseMoveEvent(QMouseEvent* event)
             m_tabletPressures.clear();
         }
     } else if (m_buttonDown) {
+        if (event->spontaneous() && DragSelectionOut(*event))
+            return;
         UT_Point point = m_lastMouse;
         float pressure = 1.0f;
         handled =
@@ -952,6 +958,29 @@ void CCanvasView::mouseMoveEvent(QMouseEvent* event)
         tools->SetCurrentCursor(m_lastMouse);
     }
     NotifyZoomChanged();
+}
+
+bool CCanvasView::DragSelectionOut(QMouseEvent const& event)
+{
+    auto* drawing = dynamic_cast<DT_DrawingToolManager*>(GetToolManager());
+    if (!drawing || !m_canvas || m_canvas->rect().contains(event.pos()) || !drawing->IsMovingSelection())
+        return false;
+    DB_MemFile record;
+    if (!drawing->TakeMoveAsDrag(record))
+        return false;
+    // The drag takes the button from here: no release comes to the view.
+    m_buttonDown = false;
+    PLI_Keyboard::SetMouseCoalescingEnabled(true);
+    QByteArray bytes(int(record.GetLength() - record.GetPos()), Qt::Uninitialized);
+    if (!bytes.isEmpty())
+        record.Read(bytes.data(), static_cast<unsigned long>(bytes.size()));
+    auto* data = new QMimeData;
+    data->setData(DT_DrawingToolManager::DrawingObjectsDragFormat().ToQString(), bytes);
+    auto* drag = new QDrag(m_canvas);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
+    InvalidateCanvas();
+    return true;
 }
 
 void CCanvasView::mouseReleaseEvent(QMouseEvent* event)

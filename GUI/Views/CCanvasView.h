@@ -255,6 +255,11 @@ protected:
     void NotifyZoomChanged();
     // From a press to the release, moves are merged as the tool asks.
     static void SetMouseCoalescing(DT_ToolManager* tools);
+    // A move of the selection that the pointer takes out of the canvas
+    // becomes a drag of the drawing objects to other windows (the library
+    // makes a template of them); the selection stays where it was. True
+    // when the drag ran.
+    bool DragSelectionOut(QMouseEvent const& event);
     // Half the world the scroll bars span.
     virtual int WorldHalfSize() const;
     VL_View* Projection() const;

@@ -79,3 +79,13 @@ void UI_CheckRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     }
     painter->restore();
 }
+
+void UI_CheckRowDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                               const QModelIndex&) const
+{
+    if (!editor)
+        return;
+    // Where the name is drawn, less a little for the editor's own frame.
+    const int x = m_marker->width() + UI_QuorvaneStyle::CheckBoxSizeHint().width() + 6;
+    editor->setGeometry(option.rect.adjusted(x, 0, 0, 0));
+}

@@ -98,6 +98,24 @@ int BitsOf(int format)
     }
 }
 
+// libsndfile guesses an MPEG stream's length from its size and bit rate; only
+// a decode tells how many frames it holds.
+bool LengthGuessed(const SF_INFO& sf)
+{
+    return (sf.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG;
+}
+
+sf_count_t DecodeAll(SNDFILE* file, int channels, std::vector<float>* samples)
+{
+    constexpr sf_count_t kChunk = 4096;
+    std::vector<float> scratch(static_cast<std::size_t>(kChunk * channels));
+    sf_count_t total = 0;
+    for (sf_count_t n; (n = sf_readf_float(file, scratch.data(), kChunk)) > 0; total += n)
+        if (samples)
+            samples->insert(samples->end(), scratch.begin(), scratch.begin() + std::ptrdiff_t(n * channels));
+    return total;
+}
+
 bool ReadOpen(SNDFILE* file, const SF_INFO& sf, PLA_SoundInfo& info, std::vector<float>* samples)
 {
     if (!file)
@@ -108,7 +126,11 @@ bool ReadOpen(SNDFILE* file, const SF_INFO& sf, PLA_SoundInfo& info, std::vector
         info.channels = sf.channels;
         info.frames = sf.frames;
         info.bitsPerSample = BitsOf(sf.format);
-        if (samples) {
+        if (LengthGuessed(sf)) {
+            if (samples)
+                samples->clear();
+            info.frames = DecodeAll(file, sf.channels, samples);
+        } else if (samples) {
             samples->assign(static_cast<std::size_t>(sf.frames) * static_cast<std::size_t>(sf.channels), 0.0f);
             const sf_count_t got = sf_readf_float(file, samples->data(), sf.frames);
             samples->resize(static_cast<std::size_t>(std::max<sf_count_t>(0, got)) * sf.channels);
@@ -217,6 +239,16 @@ bool PLA_SoundReader::Open(const unsigned char* bytes, std::size_t size)
     m_info.channels = sf.channels;
     m_info.frames = sf.frames;
     m_info.bitsPerSample = BitsOf(sf.format);
+    if (LengthGuessed(sf)) {
+        m_info.frames = DecodeAll(m_state->file, sf.channels, nullptr);
+        if (sf_seek(m_state->file, 0, SEEK_SET) != 0) {
+            sf_close(m_state->file);
+            m_state->mem.pos = 0;
+            m_state->file = sf_open_virtual(&m_state->io, SFM_READ, &sf, &m_state->mem);
+            if (!m_state->file)
+                return (m_info = PLA_SoundInfo()), false;
+        }
+    }
     return true;
 }
 

@@ -105,13 +105,20 @@ QImage PLMV_Stills::DecodeTga(const QByteArray& bytes)
     const int n = layout.bytesPerPixel;
     const qint64 total = qint64(layout.width) * layout.height;
     qint64 done = 0;
+    // The place of the next pixel, kept as it moves rather than divided out
+    // of the count for every pixel.
+    int row = 0;
+    int column = 0;
+    QRgb* line = nullptr;
     auto put = [&](QRgb pixel) {
-        const int row = int(done / layout.width);
-        const int column = int(done % layout.width);
-        const int y = layout.topDown ? row : layout.height - 1 - row;
-        const int x = layout.rightToLeft ? layout.width - 1 - column : column;
-        reinterpret_cast<QRgb*>(image.scanLine(y))[x] = pixel;
+        if (column == 0)
+            line = reinterpret_cast<QRgb*>(image.scanLine(layout.topDown ? row : layout.height - 1 - row));
+        line[layout.rightToLeft ? layout.width - 1 - column : column] = pixel;
         ++done;
+        if (++column == layout.width) {
+            column = 0;
+            ++row;
+        }
     };
     if (!layout.rle) {
         const qsizetype rowBytes = qsizetype(layout.width) * n;
@@ -305,26 +312,59 @@ namespace {
 // claims, so a few hundred damaged bytes can ask for gigabytes. A chunk
 // cannot be longer than what is left of the file: such a file is refused
 // before Qt sees it (Qt would refuse it too, after the allocation).
-bool PngChunksFit(const QByteArray& bytes)
+// `read(at, n, out)` gives n bytes at offset at of a file of `size` bytes;
+// only the signature and each chunk's length and type are read. A header
+// alone is read up to the first image data.
+template <typename Read>
+bool PngChunksFitIn(std::size_t size, bool headerOnly, Read read)
 {
     constexpr std::size_t kSignature = 8;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const std::size_t size = std::size_t(bytes.size());
-    if (size < kSignature || png_sig_cmp(data, 0, kSignature) != 0)
+    unsigned char head[8];
+    if (size < kSignature || !read(0, kSignature, head) || png_sig_cmp(head, 0, kSignature) != 0)
         return true; // not a PNG: not this check's business
     std::size_t at = kSignature;
     while (size - at >= 8) {
-        const std::size_t length = (std::size_t(data[at]) << 24) | (std::size_t(data[at + 1]) << 16)
-                                   | (std::size_t(data[at + 2]) << 8) | std::size_t(data[at + 3]);
+        if (!read(at, 8, head))
+            return false;
+        const std::size_t length = (std::size_t(head[0]) << 24) | (std::size_t(head[1]) << 16)
+                                   | (std::size_t(head[2]) << 8) | std::size_t(head[3]);
         if (length > size - at - 8 || size - at - 8 - length < 4)
             return false;
-        if (std::memcmp(data + at + 4, "IEND", 4) == 0)
+        if (std::memcmp(head + 4, "IEND", 4) == 0 || (headerOnly && std::memcmp(head + 4, "IDAT", 4) == 0))
             return true;
         at += 12 + length;
     }
     return true;
 }
+
+bool PngChunksFit(const QByteArray& bytes)
+{
+    return PngChunksFitIn(std::size_t(bytes.size()), false, [&](std::size_t at, std::size_t n, unsigned char* out) {
+        std::memcpy(out, bytes.constData() + at, n);
+        return true;
+    });
+}
+
+// What precedes the pixels of a file, by seeking from chunk to chunk.
+bool PngHeaderChunksFit(QIODevice& device)
+{
+    const bool fit =
+        PngChunksFitIn(std::size_t(device.size()), true, [&](std::size_t at, std::size_t n, unsigned char* out) {
+            return device.seek(qint64(at)) && device.read(reinterpret_cast<char*>(out), qint64(n)) == qint64(n);
+        });
+    return device.seek(0) && fit;
+}
 } // namespace
+
+bool PLMV_Stills::ProbeHeader(QIODevice& device, const QByteArray& format, PLMV_ImageHeader& header)
+{
+    header = PLMV_ImageHeader();
+    if (device.isSequential() || !device.isReadable() || !PngHeaderChunksFit(device))
+        return false;
+    QImageReader reader(&device, format);
+    const bool read = HeaderOf(reader, header);
+    return device.seek(0) && read;
+}
 
 bool PLMV_Stills::ReadHeader(const QByteArray& bytes, const QByteArray& format, PLMV_ImageHeader& header)
 {

@@ -8,6 +8,7 @@
 // file extension without the dot.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -63,6 +64,10 @@ std::vector<PLMV_Importer> Importers();
 // Reads only what precedes the pixels; false when the bytes are no image of
 // the format (an empty format lets the content decide).
 bool ReadHeader(const QByteArray& bytes, const QByteArray& format, PLMV_ImageHeader& header);
+// ReadHeader on a file (any random-access device) without reading it whole,
+// through Qt's readers: only what precedes the pixels is read, and the device
+// is left at its start. False for a sequential device.
+bool ProbeHeader(QIODevice& device, const QByteArray& format, PLMV_ImageHeader& header);
 // A null image when the bytes cannot be decoded.
 QImage Decode(const QByteArray& bytes, const QByteArray& format);
 // ReadHeader, then Decode when `accept` agrees to the header, with one reader

@@ -180,6 +180,108 @@ bool BM_System::WriteTgaFile(const PL_FileSpec& file, const BM_Bitmap& bitmap, i
     return (t_scratchWrites ? out.CommitUnflushed() : out.Commit()) == 0;
 }
 
+namespace {
+
+// One row as TGA pixels (BGR or BGRA) from RGB or RGBA bytes.
+template <std::size_t N>
+char* PutSwappedRow(char* to, const unsigned char* row, unsigned width)
+{
+    for (unsigned x = 0; x < width; ++x, row += N, to += N) {
+        to[0] = char(row[2]);
+        to[1] = char(row[1]);
+        to[2] = char(row[0]);
+        if constexpr (N == 4)
+            to[3] = char(row[3]);
+    }
+    return to;
+}
+
+template <std::size_t N>
+bool SamePixel(const unsigned char* a, const unsigned char* b)
+{
+    return std::memcmp(a, b, N) == 0;
+}
+
+// One row as TGA run-length packets (never across rows); false once the
+// output would pass `limit`.
+template <std::size_t N>
+bool PutRunLengthRow(std::vector<char>& out, const unsigned char* row, unsigned width, std::size_t limit)
+{
+    unsigned x = 0;
+    while (x < width) {
+        unsigned run = 1;
+        while (x + run < width && run < 128 && SamePixel<N>(row + N * (x + run), row + N * x))
+            ++run;
+        const std::size_t before = out.size();
+        if (run >= 2) {
+            if (before + 1 + N > limit)
+                return false;
+            out.resize(before + 1 + N);
+            out[before] = char(0x80 | (run - 1));
+            PutSwappedRow<N>(out.data() + before + 1, row + N * x, 1);
+            x += run;
+            continue;
+        }
+        // Literal pixels up to the next run of two.
+        unsigned count = 0;
+        while (x + count < width && count < 128
+               && !(x + count + 1 < width && SamePixel<N>(row + N * (x + count), row + N * (x + count + 1))))
+            ++count;
+        if (count == 0)
+            count = 1;
+        if (before + 1 + N * count > limit)
+            return false;
+        out.resize(before + 1 + N * count);
+        out[before] = char(count - 1);
+        PutSwappedRow<N>(out.data() + before + 1, row + N * x, count);
+        x += count;
+    }
+    return true;
+}
+
+template <std::size_t N>
+void EncodeScratchTga(const unsigned char* rows, unsigned width, unsigned height, std::size_t rowBytes,
+                      std::vector<char>& out)
+{
+    const std::size_t raw = kTgaHeaderSize + std::size_t(width) * height * N;
+    out.clear();
+    out.reserve(raw);
+    out.resize(kTgaHeaderSize);
+    bool packed = true;
+    for (unsigned y = height; y-- > 0 && packed;)
+        packed = PutRunLengthRow<N>(out, rows + y * rowBytes, width, raw);
+    if (!packed) {
+        // Pictures with little repetition (camera footage) go uncompressed.
+        out.resize(raw);
+        char* to = out.data() + kTgaHeaderSize;
+        for (unsigned y = height; y-- > 0;)
+            to = PutSwappedRow<N>(to, rows + y * rowBytes, width);
+    }
+    std::memset(out.data(), 0, kTgaHeaderSize);
+    out[2] = char(packed ? 10 : 2);
+    PutLE16(out.data() + 12, width);
+    PutLE16(out.data() + 14, height);
+    out[16] = char(8 * N);
+    out[17] = char(N == 4 ? 8 : 0);
+}
+
+} // namespace
+
+bool BM_System::WriteScratchTga(const std::string& path, const unsigned char* rows, unsigned width, unsigned height,
+                                std::size_t rowBytes, bool rgba, std::vector<char>& scratch)
+{
+    if (path.empty() || !rows || width == 0 || height == 0 || !FitsTga(width, height))
+        return false;
+    if (rgba)
+        EncodeScratchTga<4>(rows, width, height, rowBytes, scratch);
+    else
+        EncodeScratchTga<3>(rows, width, height, rowBytes, scratch);
+    PLF_Durable::TempFile out;
+    if (out.OpenScratch(path) != 0 || out.Write(scratch.data(), scratch.size()) != 0)
+        return false;
+    return out.CommitUnflushed() == 0;
+}
+
 bool BM_EncodeTGA(const BM_Bitmap& bitmap, BM_StoredBitmap& out)
 {
     return EncodeTga(bitmap, -1, out);

@@ -94,6 +94,14 @@ public:
         bool m_previous;
     };
 
+    // A scratch TGA file (see ScratchWrites) of 8-bit RGB or RGBA rows, top
+    // row first, written bottom-up as 24- or 32-bit true colour, run-length
+    // encoded when that is smaller: for pictures written away from the
+    // caches, on any thread (it touches no bitmap and no cache). `scratch`
+    // is the caller's memory for the encoded bytes, kept between calls.
+    static bool WriteScratchTga(const std::string& path, const unsigned char* rows, unsigned width, unsigned height,
+                                std::size_t rowBytes, bool rgba, std::vector<char>& scratch);
+
 protected:
     // Replaces the file with the bytes, durably (unless scratch writes are
     // on); a failed write leaves the file as it was and nothing beside it.

@@ -374,7 +374,9 @@ void CopyCentred(const DC_TemplateSelection& selection, CGraphicOps* ops, GR_Vec
         UT_NodePosition at;
         at.Append(0);
         at.Append(n);
-        if (GR_LayerNode* node = access.CreateLayerNodeAt(LayerTypeAt(source, position), at); node && node->GetLayer()) {
+        const GR_Layer::LayerType type =
+            selection.CarriesLayerTypes() ? selection.GetLayerType(position) : LayerTypeAt(source, position);
+        if (GR_LayerNode* node = access.CreateLayerNodeAt(type, at); node && node->GetLayer()) {
             access.Insert(copies, node->GetLayer());
             ++n;
         }
@@ -449,14 +451,14 @@ UT_Command* DC_NewTemplateFromSelectionCommand::Execute()
         } else {
             AS_DopeSheetDrawingObj* shown = level->GetDrawing(unsigned(std::max(0, m_it.GetCurrentFrame())));
             source = shown ? dynamic_cast<GR_VectorDrawingObj*>(shown->GetDrawingObj()) : nullptr;
-            if (source) {
+            if (source || m_selection.CarriesLayerTypes()) {
                 entry = level->CreateDopeSheetDrawingObj();
                 if (entry)
                     entry->CreateDrawing();
             }
         }
         auto* target = entry ? dynamic_cast<GR_VectorDrawingObj*>(entry->GetDrawingObj()) : nullptr;
-        if (!source || !target) {
+        if ((!source && !m_selection.CarriesLayerTypes()) || !target) {
             removeEntry();
             return nullptr;
         }

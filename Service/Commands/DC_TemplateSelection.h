@@ -5,6 +5,7 @@
 // empty, its box, copies of its strokes by layer, its text layers and its
 // page elements. The tools' selection answers it.
 
+#include "Service/Drawing/GR_Layer.h"
 #include "Service/Geometry/GR_Box2d.h"
 #include "Service/UtilitiesSrv/UT_Node.h"
 
@@ -29,4 +30,9 @@ public:
     // In the selection's order.
     virtual std::vector<const GR_TextLayer*> GetTextLayers() const = 0;
     virtual std::vector<GR_PageElementObj*> GetPageElements() const = 0;
+    // Whether the selection knows its layers' kinds itself (a record read
+    // from the clipboard or a drag); otherwise they are the kinds of the
+    // drawing shown at the current cell, which must then be there.
+    virtual bool CarriesLayerTypes() const { return false; }
+    virtual GR_Layer::LayerType GetLayerType(const UT_NodePosition&) const { return GR_Layer::eOrdinary; }
 };

@@ -612,8 +612,9 @@ void DC_UpdatePegCommand::Apply(AS_PegLevelBase& peg, enPegDataType& rk, stPegDa
             AddRemoveExposure(peg);
         } else {
             RestoreAllFunctions(&peg);
-            peg.SetFirstkeyframe(d.m_duration);
+            // An empty span clears the first key frame: the span goes first.
             peg.SetKeyframeDuration(d.m_start);
+            peg.SetFirstkeyframe(d.m_duration);
         }
         break;
     case eConstantZ: {

@@ -34,6 +34,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -84,6 +85,9 @@ IM_DrawingFactoryImpl::IM_DrawingFactoryImpl(bool multiLayer, UT_Progress* progr
 
 IM_DrawingFactoryImpl::~IM_DrawingFactoryImpl()
 {
+    // Strokes still queued belong to the batch and refer to its drawing.
+    if (m_inBatch && m_drawing)
+        m_access.EndOperations(true);
     m_access.SetCurrentDrawing(nullptr);
     for (Page& page : m_pages)
         for (auto& entry : page)
@@ -257,6 +261,9 @@ GR_VectorStroke* IM_DrawingFactoryImpl::InsertCurrent(GR_Layer* layer)
     GR_StrokeData data;
     if (!data.SetChecked(m_points, m_knots, m_degree))
         return nullptr;
+    // A new stroke waits in a batch until the batch ends: one left out of
+    // any would never reach its layer.
+    beginOperations();
     data.SetFirstColor(m_side0);
     data.SetSecondColor(m_side1);
     data.SetLineStyle(m_lineStyle);
@@ -292,6 +299,7 @@ SDK_StrokeID* IM_DrawingFactoryImpl::copyStroke(SDK_LayerID* layerId, SDK_Stroke
     GR_VectorStroke* stroke = StrokeOf(strokeId);
     if (!layer || !stroke)
         return nullptr;
+    beginOperations();
     return Handed(m_access.Copy(stroke, layer));
 }
 
@@ -540,8 +548,24 @@ bool IM_DrawingFactoryImpl::AddVectorLevel(CAnimationSetObj* project, AS_CellIte
     return true;
 }
 
-int IM_DrawingFactoryImpl::InsertDrawings(CAnimationSetObj* project, AS_CellIterator& cursor, const Pages& pages)
+int IM_DrawingFactoryImpl::InsertDrawings(CAnimationSetObj* project, AS_CellIterator& cursor, Pages& pages)
 {
+    // Every drawing is placed (a cell owns it, or it is deleted when none
+    // can be made) or deleted here.
+    struct Unplaced
+    {
+        Pages& pages;
+        ~Unplaced()
+        {
+            for (Page& page : pages)
+                for (auto& entry : page)
+                    delete entry.second;
+            pages.clear();
+        }
+    } unplaced{pages};
+    const auto place = [&](AS_CellIterator& at, GR_VectorDrawingObj*& drawing) {
+        return InsertDrawingIntoCell(project, at, std::exchange(drawing, nullptr));
+    };
     int drawings = 0;
     for (const Page& page : pages)
         for (const auto& entry : page)
@@ -562,10 +586,10 @@ int IM_DrawingFactoryImpl::InsertDrawings(CAnimationSetObj* project, AS_CellIter
             anyWhole = anyWhole || entry.first.m_wholePage;
     AS_CellIterator working = cursor;
     if (anyWhole) {
-        for (const Page& page : pages) {
-            for (const auto& entry : page)
+        for (Page& page : pages) {
+            for (auto& entry : page)
                 if (entry.first.m_wholePage) {
-                    placed += InsertDrawingIntoCell(project, working, entry.second);
+                    placed += place(working, entry.second);
                     break;
                 }
             MoveDown(working);
@@ -580,12 +604,12 @@ int IM_DrawingFactoryImpl::InsertDrawings(CAnimationSetObj* project, AS_CellIter
     bool placedInOwn = anyWhole;
     bool firstEntry = true;
     int p = 0;
-    for (const Page& page : pages) {
+    for (Page& page : pages) {
         ++p;
         const bool multi = page.size() > 1;
         int l = 0;
         const int pageFrame = working.GetCurrentFrame();
-        for (const auto& entry : page) {
+        for (auto& entry : page) {
             ++l;
             if (entry.first.m_wholePage || !entry.second)
                 continue;
@@ -603,7 +627,7 @@ int IM_DrawingFactoryImpl::InsertDrawings(CAnimationSetObj* project, AS_CellIter
                 placedInOwn = true;
                 DC_RenameLevelCommand rename(project, false, level->GetLevelId(), name, scene->GetId());
                 project->GetUndoRedoManager()->ExecuteBorrowed(rename, UT_String("Rename"));
-                placed += InsertDrawingIntoCell(project, working, entry.second);
+                placed += place(working, entry.second);
             } else {
                 const bool placement = firstEntry;
                 if (!AddVectorLevel(project, working, name, placement))
@@ -611,7 +635,7 @@ int IM_DrawingFactoryImpl::InsertDrawings(CAnimationSetObj* project, AS_CellIter
                 working.SetSelection(pageFrame, working.GetCurrentLevelIdx(AS_COVisIdx::eGroup1), pageFrame,
                                      working.GetCurrentLevelIdx(AS_COVisIdx::eGroup1));
                 working.SetCurrentPos(pageFrame, working.GetCurrentLevelIdx(AS_COVisIdx::eGroup1));
-                placed += InsertDrawingIntoCell(project, working, entry.second);
+                placed += place(working, entry.second);
             }
             firstEntry = false;
         }
@@ -703,7 +727,6 @@ bool IM_DrawingFactoryImpl::ImportDrawingsFromList(const AS_CellIterator& cursor
         if (!factory.GetPages().empty()) {
             if (InsertDrawings(project, working, factory.GetPages()) > 0)
                 collected += UT_FormatMessage(DrawingFactoryTr(kUnplacedDrawings), file.GetName());
-            factory.GetPages().clear();
         }
         if (auto* manager = dynamic_cast<IM_PaletteManagerImpl*>(framework->GetPaletteManager()))
             manager->ResetUndoRedo();

@@ -67,8 +67,10 @@ public:
     static constexpr const char* kUnplacedDrawings =
         "The drawings of %S could not be placed in the element at the current frame.\n[E1226]";
     // Places the pages' drawings from the cursor's cell; how many of them
-    // could not be placed (their element or cell could not be made).
-    static int InsertDrawings(CAnimationSetObj* project, AS_CellIterator& cursor, const Pages& pages);
+    // could not be placed (their element or cell could not be made, or the
+    // page had its whole-page drawing already). Takes every drawing: those
+    // not placed are deleted, and the pages are left empty.
+    static int InsertDrawings(CAnimationSetObj* project, AS_CellIterator& cursor, Pages& pages);
     static bool AddVectorLevel(CAnimationSetObj* project, AS_CellIterator& cursor, const UT_String& name,
                                bool placement);
     // The drawing into a cell made at the cursor's frame (the cursor's
@@ -76,7 +78,7 @@ public:
     // could be made there.
     static bool InsertDrawingIntoCell(CAnimationSetObj* project, AS_CellIterator& cursor, GR_VectorDrawingObj* drawing);
 
-    // The collected drawings; the caller that places them empties the list.
+    // The collected drawings, until InsertDrawings takes them.
     Pages& GetPages() { return m_pages; }
 
     void BeginDrawing() override;

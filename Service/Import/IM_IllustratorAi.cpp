@@ -514,7 +514,6 @@ bool IM_IllustratorAi::ImportPdf(AS_CellIterator& cursor, UT_Progress* progress,
     if (!factory.GetPages().empty()) {
         if (IM_DrawingFactoryImpl::InsertDrawings(m_project, cursor, factory.GetPages()) > 0)
             Warn(IM_DrawingFactoryImpl::kUnplacedDrawings);
-        factory.GetPages().clear();
     }
     if (auto* manager = dynamic_cast<IM_PaletteManagerImpl*>(framework->GetPaletteManager()))
         manager->ResetUndoRedo();

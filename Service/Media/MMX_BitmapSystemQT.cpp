@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -165,15 +164,14 @@ BM_Bitmap* MMX_BitmapSystemQT::Load(const PL_FileSpec& file, unsigned int depth,
     // checks its own header against the bytes), and no encoded image is
     // twice the size of its pixels.
     // A small file is read at once and its header checked on the bytes:
-    // probing it first would cost more than the read.
+    // probing it first would cost more than the read. A pipe cannot be read
+    // twice: it is read up to the bound, then checked as bytes.
     constexpr qint64 kReadWithoutProbe = 1 << 20;
     const bool sequential = input.isSequential();
     const QByteArray type = FormatOf(UT_W2S(file.GetExtension()));
-    if (type != "tga" && (sequential || input.size() > kReadWithoutProbe)) {
-        QImageReader probe(&input, type);
-        if (!probe.size().isValid())
-            return nullptr;
-        if (!input.seek(0))
+    if (type != "tga" && !sequential && input.size() > kReadWithoutProbe) {
+        PLMV_ImageHeader header;
+        if (!PLMV_Stills::ProbeHeader(input, type, header))
             return nullptr;
     }
     const qint64 bound = 2 * qint64(UT_PreferenceAccess::MaximumSingleBitmapSize()) + (1 << 20);

@@ -67,6 +67,10 @@ void CPersistentStore::Rewind()
 
 void CPersistentStore::CheckBytesLeft(unsigned long long count)
 {
+    // Most strings lie in the window already; asking the stream is a
+    // virtual call, two through a digest, for every string of a body.
+    if (m_stream && m_stream->WindowHolds(count))
+        return;
     const long long left = m_stream ? m_stream->BytesLeft() : 0;
     if (left >= 0 && count > static_cast<unsigned long long>(left))
         DB_Messages::ThrowTruncated();

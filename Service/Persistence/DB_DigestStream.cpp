@@ -30,6 +30,11 @@ constexpr unsigned long long kInlineBytes = 256u << 10;
 constexpr std::size_t kMostQueued = 16u << 20;
 // The most bytes of the inner stream's memory the digest takes in one go.
 constexpr std::size_t kMostJoined = 1u << 20;
+// A sleeping digest is woken once this much of the inner stream's memory
+// waits for it, not at every block: the digest outruns the values read or
+// written, so it sleeps between blocks, and a wake is a system call on the
+// stream's thread (some thousand a large pass).
+constexpr std::size_t kWakeBytes = kMostJoined;
 
 enum Direction { kNoPass, kWriting, kReading };
 
@@ -138,8 +143,9 @@ private:
         std::unique_lock lock(m_mutex);
         m_queue.push_back({data, pooled, count});
         m_queued += count;
-        if (m_workerSleeps)
-            m_work.notify_one();
+        // The blocks are few: one queued is wanted back soon.
+        if (pooled || m_queued >= kWakeBytes)
+            WakeWorker();
         if (m_queued > kMostQueued)
             WaitFor(lock, kForRoom, [&] { return m_queued <= kMostQueued / 2; });
     }
@@ -150,11 +156,21 @@ private:
     template<typename Ready>
     void WaitFor(std::unique_lock<std::mutex>& lock, Awaited awaited, Ready ready)
     {
+        // Whatever is awaited, the digest has to go on for it.
+        if (!ready())
+            WakeWorker();
         while (!ready()) {
             m_awaited = awaited;
             m_done.wait(lock);
             m_awaited = kNothing;
         }
+    }
+
+    // Under the lock.
+    void WakeWorker()
+    {
+        if (m_workerSleeps)
+            m_work.notify_one();
     }
 
     void Start()

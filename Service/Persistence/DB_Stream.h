@@ -92,6 +92,13 @@ public:
         }
     }
 
+    // The read window holds at least count bytes, so as many are left: a
+    // reader's check of a count needs no call to BytesLeft then.
+    bool WindowHolds(unsigned long long count) const
+    {
+        return count <= static_cast<unsigned long long>(m_getEnd - m_getNext);
+    }
+
     // The next count bytes where they lie, when the read window holds them
     // all: they count as read and stay in place as long as the window's
     // memory does. Null when they are not all there; nothing is read then.

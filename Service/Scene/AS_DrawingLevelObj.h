@@ -124,6 +124,9 @@ public:
     // Grows the cells to the frame when it is past the end.
     void SetCellAnnotation(int frame, const UT_String& annotation);
     void CreateCells(int frame, bool insert, int count) override;
+    // Room for this many cells, for an import that fills a long level frame
+    // by frame; the level's length is unchanged.
+    void ReserveCells(std::size_t count) { m_cells.reserve(count); }
     void DeleteCells(int frame, int count, const DD_DropMode& mode) override;
     void DeleteCells(int frame, int count, const DD_DropMode& mode, int protectedFrame) override;
     // The base deletion: the cells (with the cell flag) removed or blanked.

@@ -468,8 +468,10 @@ void AS_PegLevelBase::PegPropertyCopy(AS_PegLevelBase* source)
 void AS_PegLevelBase::PegPropertyStore(CPersistentStore& store) const
 {
     const PegProperties& p = m_properties;
+    // The flag as it reads: one a short animation holds until it is next
+    // read would make the stored bytes depend on who read it.
     store << p.firstKeyframe << p.offsetNS << p.offsetEW << p.offsetFB << p.splineOffsetNS << p.splineOffsetEW
-          << p.splineOffsetFB << p.loopFlag << static_cast<int>(p.loopType) << p.loopValue << p.reserved;
+          << p.splineOffsetFB << Looping() << static_cast<int>(p.loopType) << p.loopValue << p.reserved;
     const int version = store.GetFileVersion();
     if (version >= kVersionGroupOnExport)
         store << p.groupOnExport << p.addCompositeForGroup;

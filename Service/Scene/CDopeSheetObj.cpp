@@ -401,9 +401,14 @@ void CDopeSheetObj::Store(CPersistentStore& store) const
         }
         m_levels = std::move(live);
     }
-    store << static_cast<int>(m_levels.size());
+    // A copy in memory keeps what a file would, and the taken-out levels stay
+    // here for an undo to bring back: stored, they would read back as shown.
+    const auto kept = std::count_if(m_levels.begin(), m_levels.end(),
+                                    [](const LevelListElem& e) { return !e.m_deleted; });
+    store << static_cast<int>(kept);
     for (const LevelListElem& e : m_levels)
-        store.StoreObject(e.GetLevel());
+        if (!e.m_deleted)
+            store.StoreObject(e.GetLevel());
     store << m_id << m_name;
     // Red, blue, green, alpha.
     store << m_background.r << m_background.b << m_background.g << m_background.a;

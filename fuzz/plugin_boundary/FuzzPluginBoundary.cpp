@@ -157,7 +157,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cursor.SetSelection(AS_COVisIdx::eGroup1, 0, 0, 0, 0);
         cursor.SetCurrentPos(0, AS_COVisIdx(AS_COVisIdx::eGroup1, 0));
         IM_DrawingFactoryImpl::InsertDrawings(project.get(), cursor, factory.GetPages());
-        factory.GetPages().clear();
         palettes.ResetUndoRedo();
         undo.CloseUndoMark(UT_String("Import"));
         while (undo.Undo()) {

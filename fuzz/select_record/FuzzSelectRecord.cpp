@@ -38,45 +38,6 @@ constexpr int kVersions[] = {CPersistentStore::kCurrentVersion, 63, 58, 51};
 using StrokeMap = DT_SelectToolClipboard::StrokeMap;
 using TypeMap = DT_SelectToolClipboard::TypeMap;
 
-// Frees what a read left, whatever happens.
-struct SelRecordOwned
-{
-    StrokeMap strokes;
-    TypeMap types;
-    CM_ColorRecoveryTable table;
-    std::vector<GR_TextLayer*> texts;
-    std::vector<GR_PageElementObj*> elements;
-    ~SelRecordOwned()
-    {
-        DT_SelectionManipulator::ClearContainer(strokes);
-        DT_SelectToolClipboard::FreeColorTable(table);
-        for (GR_TextLayer* text : texts)
-            delete text;
-        for (GR_PageElementObj* element : elements)
-            delete element;
-    }
-};
-
-// Paste id, header, key, colour table and layer blocks, as the paste reads
-// them; false when the header is another tool's.
-bool ReadRecord(CPersistentStore& store, SelRecordOwned& out)
-{
-    UT_Id pasteId;
-    UT_String header;
-    store >> pasteId >> header;
-    if (!(header == DT_SelectToolClipboard::GetToolHeader()))
-        return false;
-    AS_DrawingKey source;
-    source.Load(store);
-    DT_SelectToolClipboard::ReadColorTable(out.table, store);
-    DT_SelectToolClipboard::ReadDrawingSelectionFromStore(out.strokes, out.types, store);
-    if (store.GetFileVersion() > 51)
-        DT_SelectToolClipboard::ReadTextSelectionFromStore(out.texts, store);
-    if (store.GetFileVersion() > 58)
-        DT_SelectToolClipboard::ReadPageElementSelectionFromStore(out.elements, store);
-    return true;
-}
-
 // The kinds a drawing's layers can have.
 bool IsLayerType(int type)
 {
@@ -126,9 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1)
         return 0;
     CvnFuzz::VersionedInput input(data, size, kVersions);
-    SelRecordOwned record;
+    DT_SelectToolClipboard::Record record;
     try {
-        if (!ReadRecord(input.store, record))
+        if (!DT_SelectToolClipboard::ReadRecord(input.store, record))
             return 0;
     } catch (const DB_Exception&) {
         return 0;
@@ -145,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Written again, the blocks read back the same.
     {
-        SelRecordOwned again;
+        DT_SelectToolClipboard::Record again;
         for (auto const& [position, container] : record.strokes) {
             auto& into = again.strokes[position];
             for (GR_StrokeData* stroke : container.strokes)
@@ -158,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         mem.Reset();
         CPersistentStore back(&mem, false);
         back.SetFileVersion(input.version);
-        SelRecordOwned read;
+        DT_SelectToolClipboard::Record read;
         try {
             DT_SelectToolClipboard::ReadDrawingSelectionFromStore(read.strokes, read.types, back);
         } catch (const DB_Exception&) {

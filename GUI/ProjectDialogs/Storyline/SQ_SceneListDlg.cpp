@@ -49,10 +49,11 @@ void SQ_SceneListItem::recreate(CAnimationSetObj* project, CDopeSheetObj* scene)
 {
     m_project = project;
     m_scene = scene;
-    // A hidden scene's name cannot be selected; its check box still answers.
+    // A hidden scene's name cannot be selected or typed over; its check box
+    // still answers.
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
     if (scene && scene->IsVisible())
-        flags |= Qt::ItemIsSelectable;
+        flags |= Qt::ItemIsSelectable | Qt::ItemIsEditable;
     if (flags != this->flags())
         setFlags(flags);
 }
@@ -63,6 +64,7 @@ QVariant SQ_SceneListItem::data(int role) const
         return QListWidgetItem::data(role);
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::EditRole:
         return m_scene->GetName().ToQString();
     case UI_CheckRowDelegate::eMarkedRole:
         return m_project && m_project->GetCurrentDopeSheet() == m_scene;
@@ -71,6 +73,25 @@ QVariant SQ_SceneListItem::data(int role) const
     default:
         return QListWidgetItem::data(role);
     }
+}
+
+void SQ_SceneListItem::setData(int role, const QVariant& value)
+{
+    if (role == Qt::EditRole && m_scene) {
+        m_typed = value.toString();
+        // Tells the list (itemChanged), every time; the name shown stays the
+        // scene's.
+        QListWidgetItem::setData(Qt::UserRole, ++m_edits);
+        return;
+    }
+    QListWidgetItem::setData(role, value);
+}
+
+QString SQ_SceneListItem::TakeTypedName()
+{
+    QString typed;
+    typed.swap(m_typed);
+    return typed;
 }
 
 // The list.
@@ -149,7 +170,10 @@ void SQ_SceneListDlg::FinishCreateAsSubview()
         // the view need not measure each row.
         m_sceneList->setUniformItemSizes(true);
         connect(m_sceneList, &UI_DragListBox::mouseButtonClicked, this, &SQ_SceneListDlg::OnSceneListClicked);
+        // Names are opened for typing by the double-click alone.
+        m_sceneList->setEditTriggers(QAbstractItemView::NoEditTriggers);
         connect(m_sceneList, &QListWidget::itemDoubleClicked, this, &SQ_SceneListDlg::OnSceneListDoubleClicked);
+        connect(m_sceneList, &QListWidget::itemChanged, this, &SQ_SceneListDlg::OnSceneRenamed);
         connect(m_sceneList, &UI_DragListBox::contextMenuRequested, this, &SQ_SceneListDlg::OnContextMenuRequested);
         connect(m_sceneList, &UI_DragListBox::ItemMoved, this, &SQ_SceneListDlg::OnSceneListItemMoved);
     }
@@ -334,8 +358,38 @@ void SQ_SceneListDlg::OnUpdateEditTransition(GUT_CmdUI* cmdUI)
 
 void SQ_SceneListDlg::OnSceneListDoubleClicked(QListWidgetItem* item)
 {
-    if (item && m_sceneList && m_sceneList->currentItem() == item)
-        OnProperties();
+    if (item && m_sceneList && m_sceneList->currentItem() == item && (item->flags() & Qt::ItemIsEditable))
+        m_sceneList->editItem(item);
+}
+
+void SQ_SceneListDlg::OnSceneRenamed(QListWidgetItem* item)
+{
+    auto* row = static_cast<SQ_SceneListItem*>(item);
+    const QString typed = row ? row->TakeTypedName() : QString();
+    CDopeSheetObj* scene = row ? row->GetDopeSheet() : nullptr;
+    if (!scene || !m_project || typed.isEmpty())
+        return;
+    const UT_String name(typed.trimmed());
+    if (name == scene->GetName())
+        return;
+    if (name.empty() || !ValidateCVNName(name)) {
+        UT_MessageBox(UT_MessageHandler::eWarning, SceneListTr("Error"),
+                      SceneListTr("This name contains invalid characters; please choose a different one.\n"
+                                  "[E1133]"));
+        return;
+    }
+    if (!m_project->ValidateDopeSheetName(name)) {
+        UT_MessageBox(UT_MessageHandler::eWarning, SceneListTr("Error"),
+                      SceneListTr("This name is already used by another scene; please choose a different one.\n"
+                                  "[E1134]"));
+        return;
+    }
+    const VS_RGBA colour = scene->GetBackgroundColor();
+    const unsigned long packed = unsigned(colour.r) | unsigned(colour.g) << 8 | unsigned(colour.b) << 16;
+    DC_ChangeSceneProperties change(m_project, scene->GetId(), name, packed);
+    m_project->GetUndoRedoManager()->ExecuteBorrowed(change, SceneListTr("Rename Scene"));
+    m_project->GetDopeSheetNotifProxy()->NotifyDopeSheet(nullptr, AS_DopeSheetUpdateData::eScenePropertiesChanged,
+                                                         *scene);
 }
 
 void SQ_SceneListDlg::OnUpdateMakeCurrent(GUT_CmdUI* cmdUI)

@@ -29,10 +29,17 @@ public:
     void recreate(CAnimationSetObj* project, CDopeSheetObj* scene);
     CDopeSheetObj* GetDopeSheet() const { return m_scene; }
     QVariant data(int role) const override;
+    // A name typed in place is kept for the list to rename the scene with;
+    // the row goes on showing the scene's own name.
+    void setData(int role, const QVariant& value) override;
+    // The name typed in place since last taken; empty when none.
+    QString TakeTypedName();
 
 private:
     CAnimationSetObj* m_project;
     CDopeSheetObj* m_scene;
+    QString m_typed;
+    int m_edits = 0;
 };
 
 class SQ_SceneListDlg : public QWidget, public AS_DopeSheetObserverInterface
@@ -76,8 +83,10 @@ public slots:
     void OnButtonErase();
     void OnButtonContext();
     void OnSceneListClicked(int button, QListWidgetItem* item, const QPoint& globalPos);
-    // A double-click renames: the properties dialog opens with the name selected.
+    // A double-click on a scene's name opens it for typing in place.
     void OnSceneListDoubleClicked(QListWidgetItem* item);
+    // The name typed in place renames the scene, one undo step.
+    void OnSceneRenamed(QListWidgetItem* item);
     void OnContextMenuRequested(QListWidgetItem* item, const QPoint& globalPos);
     void OnSceneListItemMoved(int source, int destination);
 

@@ -136,10 +136,12 @@ protected:
             names << list.GetRow(i)->text(0);
         return names;
     }
+    // The row of the entry of that name (library entries show theirs
+    // without the file's extension).
     QV_RightListCtrlItem* Row(const char* name) const
     {
         for (std::size_t i = 0; list.GetRow(i); ++i)
-            if (list.GetRow(i)->text(0) == QLatin1String(name))
+            if (list.GetItemText(list.GetRow(i)).ToQString() == QLatin1String(name))
                 return list.GetRow(i);
         return nullptr;
     }
@@ -177,7 +179,7 @@ TEST_F(RightListCtrlTest, a_catalogue_lists_its_leaves_sorted_and_names_the_unre
     AddTemplate("broken2.qvx")->FailToLoad();
     RecordingMessageHandler messages;
     ShowRoot();
-    EXPECT_EQ(Names(), (QStringList{"Back.png", "broken1.qvx", "broken2.qvx", "voice.wav", "walk.qvx"}));
+    EXPECT_EQ(Names(), (QStringList{"Back", "broken1", "broken2", "voice", "walk"})) << "the Type column names the kind";
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text,
               UT_String("Could not load these template files: broken1.qvx, broken2.qvx.\n[E1154]"));
@@ -242,7 +244,7 @@ TEST_F(RightListCtrlTest, a_refresh_orders_both_views_by_name_without_case_and_u
     red.fill(Qt::red);
     ASSERT_TRUE(red.save(temp.file("beta.qvx.qvthumb"), "PNG"));
     ShowRoot();
-    const QStringList expected{"Alpha.qvx", "beta.qvx", "charlie.qvx", "Delta.qvx"};
+    const QStringList expected{"Alpha", "beta", "charlie", "Delta"};
     EXPECT_EQ(Names(), expected);
     QStringList details;
     for (int i = 0; i < list.GetListView()->topLevelItemCount(); ++i)
@@ -294,6 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RenameCase{"without_a_dot_the_extension_is_kept", "stride", "stride.qvx", ""},
                       RenameCase{"a_dot_keeps_the_typed_name", "my.walk", "my.walk", ""},
                       RenameCase{"the_same_name_does_nothing", "walk.qvx", "walk.qvx", ""},
+                      RenameCase{"the_name_as_shown_does_nothing", "walk", "walk.qvx", ""},
                       RenameCase{"an_empty_name_is_refused", "", "walk.qvx", "[E1156]"},
                       RenameCase{"a_name_in_use_is_refused", "Run", "walk.qvx", "[E1157]"},
                       RenameCase{"a_name_in_use_by_case_only_is_refused", "run.qvx", "walk.qvx", "[E1157]"},
@@ -305,10 +308,11 @@ TEST_F(RightListCtrlTest, a_rename_is_one_undo_step_and_the_row_shows_the_new_na
     QV_QuorvaneTemplate* walk = AddTemplate("walk.qvx");
     ShowRoot();
     Rename("walk.qvx", "stride");
-    EXPECT_EQ(Names(), QStringList{"stride.qvx"});
+    EXPECT_EQ(walk->GetName(), UT_String("stride.qvx"));
+    EXPECT_EQ(Names(), QStringList{"stride"}) << "the name the user typed";
     ASSERT_TRUE(project->GetUndoRedoManager()->Undo());
     EXPECT_EQ(walk->GetName(), UT_String("walk.qvx"));
-    EXPECT_EQ(Names(), QStringList{"walk.qvx"});
+    EXPECT_EQ(Names(), QStringList{"walk"});
 }
 
 TEST_F(RightListCtrlTest, drawing_renames_check_the_level)
@@ -336,12 +340,12 @@ TEST_F(RightListCtrlTest, removing_an_entry_makes_the_one_before_current)
     QV_Node* c = AddTemplate("c.qvx");
     ShowRoot();
     list.RefreshForRemove(root.GetId(), c->GetId(), c);
-    EXPECT_EQ(Names(), (QStringList{"a.qvx", "b.qvx"}));
+    EXPECT_EQ(Names(), (QStringList{"a", "b"}));
     EXPECT_EQ(list.GetNodeSelected(), b);
     list.clearSelection();
     QV_Node* a = root.GetChildren().front().get();
     list.RefreshForRemove(root.GetId(), a->GetId(), a);
-    EXPECT_EQ(Names(), QStringList{"b.qvx"});
+    EXPECT_EQ(Names(), QStringList{"b"});
     EXPECT_EQ(list.GetNodeSelected(), nullptr) << "the first entry leaves the choice to the view";
 }
 

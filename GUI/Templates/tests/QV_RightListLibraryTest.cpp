@@ -162,11 +162,13 @@ protected:
             if (project->child(i)->text(0) == QString::fromUtf8(scene))
                 tree->setCurrentItem(project->child(i)->child(row));
     }
+    // The names of the listed entries (a row shows its without the file's
+    // extension).
     QStringList Names() const
     {
         QStringList names;
         for (std::size_t i = 0; list->GetRow(i); ++i)
-            names << list->GetRow(i)->text(0);
+            names << list->GetItemText(list->GetRow(i)).ToQString();
         return names;
     }
     void SelectRow(std::size_t row)
@@ -429,7 +431,7 @@ TEST_F(RightListLibraryTest, deleting_selects_the_entry_before_the_last_and_clea
     list->OnClear();
     EXPECT_EQ(Names(), QStringList{QStringLiteral("step.qvx")});
     ASSERT_NE(list->SelectedEntry(), nullptr);
-    EXPECT_EQ(list->SelectedEntry()->text(0), QStringLiteral("step.qvx"));
+    EXPECT_EQ(list->GetItemText(list->SelectedEntry()).ToQString(), QStringLiteral("step.qvx"));
     EXPECT_EQ(project->GetUndoRedoManager()->GetUndoLabel().ToQString(), QStringLiteral("&Delete"));
     list->OnClear();
     EXPECT_TRUE(Names().isEmpty());

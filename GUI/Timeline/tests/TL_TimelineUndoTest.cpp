@@ -3,20 +3,15 @@
 // set, added and removed, cells inserted, cycles, drawings duplicated, rows
 // locked, shown, hidden, made notes, deleted, detached, duplicated, cloned,
 // moved and reparented, keys added, removed and reset, bars moved and
-// stretched, each on a random selection of rows and frames. Every step that
-// records an undo step changes the scene, undo gives back the scene's stored
-// bytes from before it (all but the drawing-id counters, which never go
-// back) and redo the bytes after it. A step that records nothing leaves the
-// bytes alone. An element an undo takes out stays in the scene, marked, until
-// the next save drops it, and one an undo brings back comes at the end of the
-// scene's list of elements: after the steps that make or remove elements,
-// undo and redo give back the project as it is stored and read back.
-//
-// Disabled until the undo of a peg's timing gives back its bytes: after a
-// key added, a frame inserted or removed, cells deleted with their time or a
-// bar moved on a peg row (or a cloned peg), undo leaves the peg's first key
-// frame, its velocity curve or its span other than they were (the reverses
-// of DC_UpdatePegCommand's exposure and key changes, and SP_Keyframe's).
+// stretched, each on a random selection of rows and frames (three thousand
+// steps). Every step that records an undo step changes the scene, undo gives
+// back the scene's stored bytes from before it (all but the drawing-id
+// counters, which never go back) and redo the bytes after it. A step that
+// records nothing leaves the bytes alone. An element an undo takes out stays
+// in the scene, marked, until the next save drops it, and one an undo brings
+// back comes at the end of the scene's list of elements: after the steps
+// that make or remove elements, undo and redo give back the project as it is
+// stored and read back.
 
 #include "GUI/Timeline/tests/AdapterFixture.h"
 
@@ -111,6 +106,20 @@ protected:
                 dialog->accept();
         });
     }
+    // The scenes bound instead, the peg's span set as given.
+    AS_PegLevelBase* BindPeg(const char* scenes, const char* name, int first, int duration)
+    {
+        Bind(scenes);
+        CAnimationSetObj::s_pAS = project.get();
+        auto* peg = dynamic_cast<AS_PegLevelBase*>(SceneTests::LevelNamed(*scene, name));
+        if (!peg)
+            return nullptr;
+        peg->SetKeyframeDuration(duration);
+        peg->SetFirstkeyframe(first);
+        Rebuild();
+        project->GetUndoRedoManager()->ClearAll();
+        return peg;
+    }
     CAnimationSetObj* m_previousProject = CAnimationSetObj::s_pAS;
 };
 
@@ -121,7 +130,44 @@ TL_LayerList::Flags NoKeys()
 
 } // namespace
 
-TEST_F(TimelineUndoTest, DISABLED_random_commands_undo_to_the_bytes_before_them_and_record_no_step_that_changes_nothing)
+TEST_F(TimelineUndoTest, undoing_a_blank_frame_inserted_into_a_peg_gives_back_a_velocity_that_ends_early)
+{
+    // The velocity curve ends at frame 3 of a ten-frame span: the insert
+    // stretches it to the new end, which taking the frame out again does not undo.
+    ASSERT_TRUE(BindPeg("scene Main\npeg Early: rot 0=0 3=30 9=0 vel 0=0 3=100\n", "Early", 4, 10));
+    SelectRows(0, 1, 6, 1, true);
+    ExpectSteps([&] { list->InsertBlankFrame(); }, "Insert Blank Cell");
+}
+
+TEST_F(TimelineUndoTest, undoing_a_frame_removed_past_an_empty_peg_keeps_where_it_starts)
+{
+    AS_PegLevelBase* peg = BindPeg("scene Main\nvector Walk: A A B\npeg Empty: rot 0=0\n", "Empty", 4, 0);
+    ASSERT_TRUE(peg);
+    SelectRows(0, 2, 2, 1, true);
+    const std::string before = Model(*project);
+    list->RemoveExposure();
+    ASSERT_EQ(project->GetUndoRedoManager()->GetUndoCount(), 1u);
+    ASSERT_TRUE(project->GetUndoRedoManager()->Undo());
+    EXPECT_EQ(peg->GetFirstKeyframe(), 4);
+    EXPECT_EQ(Model(*project), before);
+}
+
+TEST_F(TimelineUndoTest, a_cloned_peg_undone_is_stored_under_its_own_name)
+{
+    // The clone undo takes out stays in the scene for a redo; a copy of the
+    // scene in memory read it back as shown, and the peg as "Lone(0)".
+    Rebuild();
+    const int lone = order->GetIdxFromLevelId(SceneTests::LevelNamed(*scene, "Lone")->GetLevelId());
+    SelectRows(lone, 1, 0, 1, false);
+    list->CloneSelection();
+    ASSERT_EQ(project->GetUndoRedoManager()->GetUndoCount(), 1u);
+    ASSERT_TRUE(project->GetUndoRedoManager()->Undo());
+    const std::string stored = Model(*SceneTests::StoredAndLoaded(*project));
+    EXPECT_NE(stored.find("name=\"Lone\""), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("Lone("), std::string::npos) << stored;
+}
+
+TEST_F(TimelineUndoTest, random_commands_undo_to_the_bytes_before_them_and_record_no_step_that_changes_nothing)
 {
     TimelineUndoBoxes boxes;
     std::mt19937 random(20261230u);
@@ -215,7 +261,7 @@ TEST_F(TimelineUndoTest, DISABLED_random_commands_undo_to_the_bytes_before_them_
     // The project as its file keeps it: stored and read back.
     const auto filed = [&] { return Model(*SceneTests::StoredAndLoaded(*project)); };
     int recorded = 0;
-    for (int n = 0; n < 2000; ++n) {
+    for (int n = 0; n < 3000; ++n) {
         if (n % 200 == 0)
             undo->ClearAll();
         const Step& step = steps[std::size_t(pick(0, int(steps.size()) - 1))];

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
@@ -229,10 +231,15 @@ TEST_F(UT_TWAINSane, each_mode_and_depth_scans_the_bytes_scanimage_reads)
         for (int y = 0; y < expected.height; ++y) {
             const unsigned char* row = page.GetRow(unsigned(y));
             if (c.settings.depth == 1) {
-                // PBM sets a bit for black; the page sets it for white.
+                // PBM sets a bit for black; the page sets it for white. The bits
+                // past the row's last pixel are no picture: the test backend
+                // leaves them as they happen to be, from one scan to the next.
                 const int bytes = (w + 7) / 8;
-                for (int i = 0; i < bytes; ++i)
-                    mismatches += row[i] != static_cast<unsigned char>(~uchar(expected.data[y * bytes + i]));
+                for (int i = 0; i < bytes; ++i) {
+                    const int pixels = std::min(8, w - 8 * i);
+                    const auto mask = static_cast<unsigned char>(0xFF00 >> pixels);
+                    mismatches += (row[i] & mask) != (static_cast<unsigned char>(~uchar(expected.data[y * bytes + i])) & mask);
+                }
             } else if (c.settings.depth == 8) {
                 mismatches += std::memcmp(row, expected.data.constData() + y * w * samples, std::size_t(w * samples)) != 0;
             } else {

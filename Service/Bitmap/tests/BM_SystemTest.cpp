@@ -5,12 +5,15 @@
 #include "Service/Bitmap/BM_StoredBitmap.h"
 #include "Service/Bitmap/BM_System.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
+#include "TestSupport/CvnOutsideImages.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -219,4 +222,85 @@ TEST(BM_System, a_streamed_tga_that_cannot_be_put_in_place_leaves_the_old_file_w
     PLF_Durable::SetFaultForTesting({});
     EXPECT_EQ(FileBytes(path), before);
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary left beside it";
+}
+
+namespace {
+
+// A red square at the top left on blue, a grey ramp down the right edge
+// (rows differ, so a flip shows) and, when noisy, every pixel its own.
+std::vector<unsigned char> ScratchPicture(unsigned w, unsigned h, std::size_t n, bool noisy)
+{
+    std::vector<unsigned char> rows(std::size_t(w) * h * n);
+    unsigned seed = 12345;
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x) {
+            unsigned char* p = rows.data() + (std::size_t(y) * w + x) * n;
+            const bool square = x < w / 3 && y < h / 3;
+            p[0] = square ? 255 : 0;
+            p[1] = x >= w - 4 ? (unsigned char)(y * 255 / (h - 1)) : 0;
+            p[2] = square ? 0 : 255;
+            if (noisy) {
+                seed = seed * 1103515245u + 12345u;
+                p[1] = (unsigned char)(seed >> 16);
+            }
+            if (n == 4)
+                p[3] = (unsigned char)(noisy ? x * 255 / (w - 1) : (square ? 128 : 255));
+        }
+    return rows;
+}
+
+} // namespace
+
+// The import's cache files: smaller when runs repeat, raw when they do not,
+// and in either form the picture an independent decoder reads.
+TEST(BM_System, scratch_tga_files_are_the_picture_imagemagick_reads_packed_or_not)
+{
+    if (!CvnOutside::HasImageMagick())
+        GTEST_SKIP() << "ImageMagick is needed (tools/setup.sh installs it)";
+    struct Case
+    {
+        const char* name;
+        bool rgba;
+        bool noisy;
+        int type;
+    };
+    const Case cases[] = {{"flat_rgb", false, false, 10},
+                          {"flat_rgba", true, false, 10},
+                          {"noisy_rgb", false, true, 2},
+                          {"noisy_rgba_runs_of_alpha_only", true, true, 2}};
+    QTemporaryDir folder;
+    std::vector<char> scratch;
+    const unsigned w = 301, h = 97;
+    for (const Case& c : cases) {
+        const std::size_t n = c.rgba ? 4 : 3;
+        const std::vector<unsigned char> rows = ScratchPicture(w, h, n, c.noisy);
+        const QString path = folder.filePath(QString::fromLatin1(c.name) + ".tga");
+        ASSERT_TRUE(BM_System::WriteScratchTga(path.toStdString(), rows.data(), w, h, w * n, c.rgba, scratch))
+            << c.name;
+        const Bytes bytes = FileBytes(path);
+        ASSERT_GT(bytes.size(), 18u) << c.name;
+        EXPECT_EQ(int(bytes[2]), c.type) << c.name;
+        EXPECT_EQ(int(bytes[16]), int(8 * n)) << c.name;
+        if (c.type == 10)
+            EXPECT_LT(bytes.size(), std::size_t(w) * h * n / 4) << c.name;
+        const QImage outside = CvnOutside::ReadUprightWithImageMagick(path);
+        ASSERT_EQ(outside.size(), QSize(int(w), int(h))) << c.name;
+        int differing = 0;
+        for (unsigned y = 0; y < h; ++y)
+            for (unsigned x = 0; x < w; ++x) {
+                const unsigned char* p = rows.data() + (std::size_t(y) * w + x) * n;
+                const QRgb q = outside.pixel(int(x), int(y));
+                differing += qRed(q) != p[0] || qGreen(q) != p[1] || qBlue(q) != p[2]
+                             || (c.rgba && qAlpha(q) != p[3]);
+            }
+        EXPECT_EQ(differing, 0) << c.name;
+    }
+}
+
+TEST(BM_System, a_scratch_tga_that_cannot_be_written_says_so)
+{
+    std::vector<char> scratch;
+    const std::vector<unsigned char> rows = ScratchPicture(8, 8, 3, false);
+    EXPECT_FALSE(BM_System::WriteScratchTga("/nonexistent-folder/x.tga", rows.data(), 8, 8, 24, false, scratch));
+    EXPECT_FALSE(BM_System::WriteScratchTga("", rows.data(), 8, 8, 24, false, scratch));
 }

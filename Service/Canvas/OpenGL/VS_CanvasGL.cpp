@@ -16,6 +16,7 @@
 #include <GL/glext.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +81,26 @@ VS_FrameworkGL::Functions const& GLFunctions()
 unsigned g_uploads = 0;
 unsigned g_swaps = 0;
 
+// Identity projection and model matrices over those in use, which
+// PopMatrices puts back; the model matrix is current after both.
+void PushIdentityMatrices()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+void PopMatrices()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
 } // namespace
 
 VS_CanvasGL::VS_CanvasGL()
@@ -138,14 +159,26 @@ bool VS_CanvasGL::BeginDraw(bool backBuffer, bool clear, bool copyFront)
         glDisable(GL_LINE_SMOOTH);
         glDisable(GL_POLYGON_SMOOTH);
     }
+    if (m_generations.bits < 0) {
+        GLint bits = 0;
+        glGetIntegerv(GL_STENCIL_BITS, &bits);
+        m_generations.bits = std::min(int(bits), 8);
+    }
     if (clear) {
         glClearDepth(1.0);
         glDepthMask(GL_TRUE);
         glClearColor(m_background.r / 255.0f, m_background.g / 255.0f, m_background.b / 255.0f, 1.0f);
         glClearStencil(0);
+        glStencilMask(~0u);
         glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else if (backBuffer && copyFront) {
-        CopyFrontToBackBuffer();
+        m_depthCleared = true;
+        if (m_stencilStack.empty())
+            m_generations = {m_generations.bits, 0, false, false};
+    } else {
+        m_generations.mixed = true;
+        m_depthCleared = false;
+        if (backBuffer && copyFront)
+            CopyFrontToBackBuffer();
     }
     if (m_depthMode)
         glEnable(GL_DEPTH_TEST);
@@ -486,21 +519,26 @@ void VS_CanvasGL::RenderVertices(unsigned kind, unsigned count, unsigned first, 
                                  VS_CanvasTextureObj const*)
 {
     GLenum mode;
-    if (m_currentVertices && PrimitiveMode(kind, kTriangleList, mode))
+    if (m_currentVertices && PrimitiveMode(kind, kTriangleList, mode)) {
+        m_depthCleared = m_depthCleared && !m_depthMode;
         glDrawArrays(mode, GLint(first), GLsizei(count));
+    }
 }
 
 void VS_CanvasGL::RenderIndexVertices(unsigned kind, unsigned count, std::uint32_t const* indices)
 {
     GLenum mode;
-    if (PrimitiveMode(kind, kIndexedTriangles, mode))
+    if (PrimitiveMode(kind, kIndexedTriangles, mode)) {
+        m_depthCleared = m_depthCleared && !m_depthMode;
         glDrawElements(mode, GLsizei(count), GL_UNSIGNED_INT, indices);
+    }
 }
 
 void VS_CanvasGL::Points(unsigned count, unsigned colorCount, VS_Vector const* points, VS_RGBA const* colors)
 {
     if (!m_drawing)
         return;
+    m_depthCleared = m_depthCleared && !m_depthMode;
     const VS_RGBA fallback = colorCount != 0 ? colors[0] : m_color;
     glBegin(GL_POINTS);
     for (unsigned i = 0; i < count; ++i) {
@@ -576,6 +614,9 @@ void VS_CanvasGL::BeginStencil(bool inverted, VS_Shader*, VS_Vector const&, VS_V
     const tStencilMode before = m_stencilMode;
     if (!PushStencilLevel(inverted))
         return;
+    // A mask nested in one that marks a value: that one becomes bit 0.
+    if (m_generations.open)
+        StencilGenerationToBit();
     glPushAttrib(GL_COLOR_BUFFER_BIT);
     if (before == eStencilNone) {
         glEnable(GL_STENCIL_TEST);
@@ -583,6 +624,11 @@ void VS_CanvasGL::BeginStencil(bool inverted, VS_Shader*, VS_Vector const&, VS_V
     }
     if (inverted)
         ColorWrites(false);
+    if (before == eStencilNone && m_generations.bits >= 2) {
+        BeginStencilGeneration();
+        return;
+    }
+    m_generations.mixed = true;
     const GLuint bit = 1u << ((m_stencilStack.size() - 1) % 32);
 
     // Clears the level's bit over the whole window: a clear through the
@@ -599,12 +645,89 @@ void VS_CanvasGL::BeginStencil(bool inverted, VS_Shader*, VS_Vector const&, VS_V
     glStencilOp(GL_KEEP, GL_INVERT, GL_INVERT);
 }
 
+// Every mask opened on an empty stack (each layer's pencil lines, most
+// often) draws a pixel once, as bit 0 would, but marks it with a value no
+// pixel holds yet instead of clearing bit 0 over the whole window first: a
+// masked clear of a combined depth and stencil buffer reads and writes all
+// of it, which on a software OpenGL took longer than the lines themselves.
+void VS_CanvasGL::BeginStencilGeneration()
+{
+    const GLuint all = (1u << m_generations.bits) - 1;
+    if (m_generations.mixed || m_generations.current + 2 > all) {
+        glStencilMask(all);
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        m_generations.current = 0;
+        m_generations.mixed = false;
+    }
+    // Odd values, so that bit 0 alone tells the open mask's pixels once
+    // the value is cut down to it.
+    m_generations.current = m_generations.current == 0 ? 1 : m_generations.current + 2;
+    m_generations.open = true;
+    glStencilMask(all);
+    glStencilFunc(GL_NOTEQUAL, GLint(m_generations.current), all);
+    glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
+}
+
+// Bit 0 set where the open mask's value is and every other bit cleared:
+// the stack's bit per level from here on.
+void VS_CanvasGL::StencilGenerationToBit()
+{
+    const GLuint all = (1u << m_generations.bits) - 1;
+    VS_FrameworkGL::Functions const& gl = GLFunctions();
+    GLint program = 0;
+    if (gl.useProgram) {
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        gl.useProgram(0);
+    }
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_POLYGON_BIT
+                 | GL_VIEWPORT_BIT | GL_CURRENT_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_1D);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_POLYGON_SMOOTH);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glViewport(m_x, m_y, GLsizei(m_width), GLsizei(m_height));
+    glEnable(GL_STENCIL_TEST);
+    PushIdentityMatrices();
+    auto window = [] {
+        glBegin(GL_QUADS);
+        glVertex2f(-1, -1);
+        glVertex2f(1, -1);
+        glVertex2f(1, 1);
+        glVertex2f(-1, 1);
+        glEnd();
+    };
+    glStencilMask(all);
+    glStencilFunc(GL_NOTEQUAL, GLint(m_generations.current), all);
+    glStencilOp(GL_KEEP, GL_ZERO, GL_ZERO);
+    window();
+    glStencilMask(all & ~1u);
+    glStencilFunc(GL_ALWAYS, 0, all);
+    window();
+    PopMatrices();
+    glPopAttrib();
+    if (gl.useProgram)
+        gl.useProgram(GLuint(program));
+    m_generations.open = false;
+    m_generations.mixed = true;
+}
+
 void VS_CanvasGL::EndStencil(bool inverted)
 {
     if (!FinishStencilLevel())
         return;
     glDepthMask(m_depthMode ? GL_TRUE : GL_FALSE);
     ColorWrites(true);
+    if (m_generations.open) {
+        const GLuint all = (1u << m_generations.bits) - 1;
+        glStencilMask(0);
+        glStencilFunc(inverted ? GL_NOTEQUAL : GL_EQUAL, GLint(m_generations.current), all);
+        return;
+    }
     glStencilMask(GetStencilWriteMask());
     glStencilFunc(inverted ? GL_NOTEQUAL : GL_EQUAL, GLint(GetStencilFunctionValue()), GetStencilFunctionMask());
     glStencilOp(GL_KEEP, GL_INVERT, GL_INVERT);
@@ -615,6 +738,7 @@ void VS_CanvasGL::ClearStencil()
     if (!PopStencilLevel())
         return;
     if (m_stencilStack.empty()) {
+        m_generations.open = false;
         glDisable(GL_STENCIL_TEST);
         glStencilFunc(GL_ALWAYS, 0, 255);
     } else {
@@ -625,10 +749,19 @@ void VS_CanvasGL::ClearStencil()
     glPopAttrib();
 }
 
+// A depth clear keeps the stencil, so on a combined buffer it reads and
+// writes all of it: one over a buffer nothing has drawn into since the last
+// clear is left out.
 void VS_CanvasGL::ClearDepthBuffer()
 {
+    if (m_depthCleared)
+        return;
     glClearDepth(1.0);
     glClear(GL_DEPTH_BUFFER_BIT);
+    // Inside a clipping mask depth writes are off, and so is the clear.
+    GLboolean writes = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &writes);
+    m_depthCleared = writes == GL_TRUE;
 }
 
 // Pixels, overlay and window.
@@ -700,20 +833,13 @@ void VS_CanvasGL::PutBuffer(int, int, unsigned width, unsigned height, bool with
 {
     if (m_pCurrentCanvas != this)
         Current();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    PushIdentityMatrices();
     glDrawBuffer(GL_BACK);
+    m_depthCleared = m_depthCleared && !m_depthMode;
     glRasterPos2f(-1, -1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glDrawPixels(GLsizei(width), GLsizei(height), withAlpha ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, pixels);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    PopMatrices();
 }
 
 VS_RGBA VS_CanvasGL::GetPixel(unsigned x, unsigned y)

@@ -139,12 +139,30 @@ protected:
     void CheckForOpenGLBugs();
     void ColorWrites(bool on);
 
+    // Clipping masks opened on an empty stack take the whole stencil value
+    // instead of bit 0 (see BeginStencil): mask n marks its pixels with the
+    // odd value 2n - 1, so a new mask needs no clear of the window, only one
+    // when the values run out or after masks were nested.
+    struct StencilGenerations
+    {
+        int bits = -1;          // the drawable's stencil bits, read once
+        unsigned current = 0;   // the value of the open mask, 0 for none yet
+        bool open = false;      // level 0 of the stack uses `current`
+        bool mixed = true;      // values other than 0 and odd ones below `current` may be left
+    };
+    void BeginStencilGeneration();
+    void StencilGenerationToBit();
+
+    StencilGenerations m_generations;
     std::uint8_t* m_overlay = nullptr;
     VS_Matrix m_projection;
     VS_Matrix m_model;
     VS_RGBA m_background{0, 0, 0, 0};
     bool m_depthMode = false;
     bool m_depthClipping = true;
+    // No fragment has reached the depth buffer since it was last cleared:
+    // the canvas alone draws into its context.
+    bool m_depthCleared = false;
     bool m_drawing = false;
     int m_x = 0;
     int m_y = 0;

@@ -64,6 +64,7 @@ bool VS_FrameworkGL::Initialize()
     found = Map(f.bufferData, "glBufferData") && found;
     found = Map(f.bufferSubData, "glBufferSubData") && found;
     found = Map(f.deleteBuffers, "glDeleteBuffers") && found;
+    found = Map(f.useProgram, "glUseProgram") && found;
     return found;
 }
 

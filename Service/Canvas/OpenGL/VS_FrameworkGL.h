@@ -32,6 +32,7 @@ public:
         PFNGLBUFFERDATAPROC bufferData = nullptr;
         PFNGLBUFFERSUBDATAPROC bufferSubData = nullptr;
         PFNGLDELETEBUFFERSPROC deleteBuffers = nullptr;
+        PFNGLUSEPROGRAMPROC useProgram = nullptr;
     };
     // The answer of GL_MAX_TEXTURE_SIZE; replaceable for tests.
     using TextureSizeQuery = int (*)();

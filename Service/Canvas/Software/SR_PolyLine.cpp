@@ -273,7 +273,6 @@ void SR_PieceStore::Clear()
     m_pieces.clear();
     m_points.clear();
     // The edges' room is kept as it is: every piece sets its own before use.
-    m_edgesUsed = 0;
 }
 
 namespace {
@@ -383,7 +382,6 @@ void SR_PieceStore::Prepare(int height, int width, SR_Options const& options)
     // Room for every piece's edges, set when a row first asks for them.
     if (m_edges.size() < m_points.size())
         m_edges.resize(m_points.size());
-    m_edgesUsed = 0;
     m_height = height;
     m_width = width;
     m_antiAliased = options.antiAliasedEdges;
@@ -407,7 +405,9 @@ std::uint32_t SR_PieceStore::MakeEdges(Piece const& piece) const
     if (state.compare_exchange_strong(at, kMaking, std::memory_order_acquire)) {
         const std::span<const SR_Point> outline = Outline(piece);
         const std::size_t n = outline.size();
-        at = std::atomic_ref<std::uint32_t>(m_edgesUsed).fetch_add(std::uint32_t(n), std::memory_order_relaxed);
+        // A piece's edges lie where its points do, one for each: no count
+        // of edges used that every band's thread would bump.
+        at = piece.pointsAt;
         SR_RowEdge* const edges = m_edges.data() + at;
         for (std::size_t k = 0; k < n; ++k)
             edges[k].Set(outline[k], outline[(k + 1) % n], piece.first, piece.first + piece.count, m_height, m_width,

@@ -112,10 +112,9 @@ private:
 
     std::vector<Piece> m_pieces;
     std::vector<SR_Point> m_points;
-    // Room for one per point: the segments point to their lines. The first
-    // m_edgesUsed are set up, piece by piece as rows first ask for them.
+    // One per point, each piece's beside its points: the segments point to
+    // their lines. A piece's are set up when a row first asks for them.
     mutable std::vector<SR_RowEdge> m_edges;
-    mutable std::uint32_t m_edgesUsed = 0;
     int m_height = 0;
     int m_width = 0;
     bool m_antiAliased = false;

@@ -454,8 +454,9 @@ private:
         float liveReachTo = -1.0f;
         std::uint32_t entered = 0;
     };
-    // A walk of a band after the first, with its live edges beside it.
-    struct BandWalk
+    // A walk of a band after the first, with its live edges beside it, on
+    // lines of its own: the bands beside it walk on other threads.
+    struct alignas(64) BandWalk
     {
         Walk walk;
         std::vector<LiveEdge> live;
@@ -511,10 +512,11 @@ private:
     // row above the walk's starts it again from the top.
     void WalkTo(WalkState const& w, int r) const
     {
-        // Most rows neither enter nor leave an edge: they pay no call.
-        if (r >= w.walk.row && w.walk.liveTo >= r && w.walk.nextFrom > r)
-            w.walk.row = r;
-        else
+        // Most rows neither enter nor leave an edge: they pay no call, and
+        // store nothing either (the walk's row stays where its edges were
+        // last counted), so that rows of other bands reading this polygon
+        // keep its lines in their caches.
+        if (!(r >= w.walk.row && w.walk.liveTo >= r && w.walk.nextFrom > r))
             walk(w, r);
     }
     // WalkTo where an edge enters or leaves, or the walk starts again.

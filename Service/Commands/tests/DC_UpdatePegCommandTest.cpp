@@ -658,6 +658,23 @@ TEST_F(UpdatePegTest, adding_and_removing_exposure_moves_the_keys_after_the_fram
     }
 }
 
+TEST_F(UpdatePegTest, undoing_exposure_taken_from_an_empty_peg_keeps_its_first_key_frame)
+{
+    // An empty span starting at frame 4, a frame taken out at frame 10.
+    peg->SetKeyframeDuration(0);
+    peg->SetFirstkeyframe(4);
+    const std::string before = Digest(*project);
+    PegData data;
+    data.m_frame = 10;
+    data.m_duration = -1;
+    PegCmd command = Make(PegCmd::eAddRemoveExposure, data);
+    std::unique_ptr<UT_Command> undo(command.Execute());
+    ASSERT_TRUE(undo);
+    std::unique_ptr<UT_Command> redo(undo->Execute());
+    EXPECT_EQ(peg->GetFirstKeyframe(), 4);
+    EXPECT_EQ(Digest(*project), before);
+}
+
 TEST_F(UpdatePegTest, exposure_past_the_span_changes_only_the_loop_and_past_the_loop_nothing)
 {
     peg->SetLoopFlag(true);

@@ -5,6 +5,7 @@
 #include "Service/Commands/DC_DrawingSelection.h"
 #include "Service/Commands/DC_InsertFileCommand.h"
 #include "Service/Commands/DC_LevelCommands.h"
+#include "Service/Commands/DC_RenameLevelCommand.h"
 #include "Service/Commands/DC_SoundCommands.h"
 #include "Service/DragDrop/Cells/DD_DragUtilCmd.h"
 #include "Service/DragDrop/DD_DragData.h"
@@ -47,6 +48,49 @@ namespace {
 UT_String FileDropText(const char* text)
 {
     return UT_String(QCoreApplication::translate("DD_FileDragAdapter", text));
+}
+
+// A library entry dropped as new levels: the one element it made (pegs,
+// cameras, effects and bones aside) takes the entry's name as the user gave
+// it in the library, not the one its file or its content still carry; with
+// several elements each keeps its own. The rename goes into the drop's
+// step.
+UT_Command* NameDroppedElement(UT_Command* dropped, CDopeSheetObj& scene, int firstNew, CAnimationSetObj* set,
+                               const QV_TemplateNode& node)
+{
+    if (!dropped)
+        return nullptr;
+    AS_DopeSheetLevelObj* element = nullptr;
+    for (int i = firstNew; i < scene.GetNumberOfLevel(); ++i) {
+        const CDopeSheetObj::LevelListElem& entry = scene.GetLevelListElem(i);
+        AS_DopeSheetLevelObj* level = entry.GetLevel();
+        if (!level || entry.IsDeleted())
+            continue;
+        switch (level->GetLevelType()) {
+        case eVectorDrawingLevel:
+        case eBitmapLevel:
+        case eSoundLevel:
+        case eMediaLinkLevel:
+        case ePageLevel:
+            if (element)
+                return dropped;
+            element = level;
+            break;
+        default: break;
+        }
+    }
+    const UT_String shown = node.GetShownName();
+    if (!element || shown.empty() || element->GetLevelName() == shown)
+        return dropped;
+    DC_RenameLevelCommand rename(set, true, element->GetLevelId(), scene.UniqLevelName(shown), scene.GetId());
+    UT_Command* back = rename.Execute();
+    if (!back)
+        return dropped;
+    auto both = std::make_unique<UT_ComplexCommand>();
+    // Undone newest first: the name goes back, then the levels.
+    both->AddCommand(dropped);
+    both->AddCommand(back);
+    return both.release();
 }
 
 } // namespace
@@ -143,8 +187,10 @@ UT_Command* DD_FileDragAdapter::DropLibraryFile(CDopeSheetObj& scene, AS_SPCompo
         return provider->ExecuteMovieClipImportCmd(clip, clip.GetName(false), set->GetFrameRate(), 0.0f, scene, set,
                                                    m_progress);
     }
+    const int firstNew = scene.GetNumberOfLevel();
     if (templateFile && newLevels && !link)
-        return DropTemplateSequence(*node, scene, order, set, true, column, frame, options, record);
+        return NameDroppedElement(DropTemplateSequence(*node, scene, order, set, true, column, frame, options, record),
+                                  scene, firstNew, set, *node);
     if (!newLevels) {
         AS_DopeSheetLevelObj* level = order.GetLevelVisiblePtr(column);
         if (!level)
@@ -157,13 +203,16 @@ UT_Command* DD_FileDragAdapter::DropLibraryFile(CDopeSheetObj& scene, AS_SPCompo
     DC_AbstractFileImporter* importer = DC_AbstractFileImporter::_instance;
     if (!link && record && importer
         && importer->IsFormatSupported(node->GetFileExtension(), DC_AbstractFileImporter::eImage))
-        return ImportLibraryImage(*node, scene, order, set, column, frame, asChild, record);
+        return NameDroppedElement(ImportLibraryImage(*node, scene, order, set, column, frame, asChild, record), scene,
+                                  firstNew, set, *node);
     AS_DopeSheetLevelObj* level = DD_DropTemplateNodeUtil::CreateNewLevel(node, scene, *descriptor, link);
     if (!level) {
         UT_InfoMessage(FileDropText(kCannotImportTemplate));
         return nullptr;
     }
-    return DropIntoLevel(*node, *descriptor, scene, order, set, level, true, column, frame, asChild, options, record);
+    return NameDroppedElement(
+        DropIntoLevel(*node, *descriptor, scene, order, set, level, true, column, frame, asChild, options, record),
+        scene, firstNew, set, *node);
 }
 
 UT_Command* DD_FileDragAdapter::DropTemplateSequence(const QV_TemplateNode& node, CDopeSheetObj& scene,

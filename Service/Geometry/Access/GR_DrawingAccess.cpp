@@ -399,6 +399,14 @@ void GR_DrawingAccess::AddIntersection(GR_VectorStroke* cut, double parameter, G
         return;
     if (!(parameter > 0.0 && parameter < double(path.GetSegmentCount())))
         return;
+    // Nor inside an end segment where the point snaps to that end: the
+    // pieces would be the stroke again and a sliver of nothing, met again at
+    // the next pass.
+    const GR_Point2d at = point.Snapped();
+    const double segments = double(path.GetSegmentCount());
+    if ((parameter < 1.0 && at == path.GetPoint(0).Snapped())
+        || (parameter > segments - 1.0 && at == path.GetPoint(path.GetPointCount() - 1).Snapped()))
+        return;
     Intersection x;
     x.m_point = point;
     x.m_stroke = *cut->GetSharedPath()->m_strokes.begin();

@@ -39,8 +39,10 @@ protected:
 class SDK_DrawingFactory
 {
 public:
-    enum StrokeSide { eSide0 = 0, eSide1 = 1 };
-    enum StrokeStyle { eStyle0 = 0, eStyle1, eStyle2, eStyle3, eStyle4 };
+    // Of int, as a plug-in passes them: any value it sends is one the
+    // program can look at and refuse.
+    enum StrokeSide : int { eSide0 = 0, eSide1 = 1 };
+    enum StrokeStyle : int { eStyle0 = 0, eStyle1, eStyle2, eStyle3, eStyle4 };
 
     virtual void BeginDrawing() = 0;
     virtual void EndDrawing(const unsigned short* name) = 0;

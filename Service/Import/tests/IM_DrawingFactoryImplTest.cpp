@@ -217,6 +217,75 @@ TEST(IM_DrawingFactoryImpl, drawings_land_at_the_cursors_frame_whatever_its_sele
     other.GetPages().clear();
 }
 
+// A plug-in that draws without opening a batch: its strokes still arrive
+// (they used to wait for a batch end that never came, and were lost).
+TEST(IM_DrawingFactoryImpl, strokes_made_outside_a_batch_reach_their_layers)
+{
+    Project p;
+    IM_DrawingFactoryImpl factory(false, nullptr);
+    factory.BeginDrawing();
+    SDK_LayerID* first = factory.createLayerAbove(0);
+    SDK_LayerID* second = factory.createLayerAbove(0);
+    factory.SetCurrentStrokeStyle(SDK_DrawingFactory::eStyle4);
+    factory.SetCurrentStrokeWidth(4.0f);
+    // Any side a plug-in names but 1 is side 0.
+    factory.SetCurrentColor(SDK_DrawingFactory::StrokeSide(2), nullptr);
+    SDK_Point points[3] = {{0, 0}, {100, 0}, {100, 100}};
+    const int ends[3] = {0, 1, 2};
+    SDK_StrokeID* made = factory.AddStroke(first, 3, ends, points);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(factory.copyStroke(second, made), nullptr);
+    factory.EndDrawing(U16(u"page"));
+
+    ASSERT_EQ(factory.GetPages().size(), 1u);
+    ASSERT_EQ(factory.GetPages().front().size(), 1u);
+    GR_VectorDrawingObj* drawing = factory.GetPages().front().front().second;
+    ASSERT_EQ(drawing->GetLayerCount(), 2u);
+    EXPECT_EQ(drawing->GetLayerAt(0)->GetStrokeCount(), 1u);
+    EXPECT_EQ(drawing->GetLayerAt(1)->GetStrokeCount(), 1u);
+}
+
+namespace {
+struct CountedDrawing : GR_VectorDrawingObj
+{
+    CountedDrawing() { ++live; }
+    ~CountedDrawing() override { --live; }
+    static inline int live = 0;
+};
+} // namespace
+
+// What an import cannot place is not kept by anyone: it is deleted, and
+// the pages are left empty.
+TEST(IM_DrawingFactoryImpl, drawings_an_import_cannot_place_are_deleted)
+{
+    const auto pages = [](std::vector<int> wholePages) {
+        IM_DrawingFactoryImpl::Pages made(wholePages.size());
+        for (std::size_t i = 0; i < made.size(); ++i)
+            for (int k = 0; k < wholePages[i]; ++k)
+                made[i].push_back({{UT_String("page"), true}, new CountedDrawing});
+        return made;
+    };
+    {
+        // A page's second whole-page drawing has no frame of its own.
+        Project p;
+        IM_DrawingFactoryImpl::Pages two = pages({2});
+        AS_CellIterator cursor = p.At(0);
+        EXPECT_EQ(IM_DrawingFactoryImpl::InsertDrawings(p.project.get(), cursor, two), 1);
+        EXPECT_TRUE(two.empty());
+        EXPECT_EQ(CountedDrawing::live, 1) << "the first is in its cell";
+        EXPECT_EQ(p.Levels(), "V: 0\n");
+
+        // On a sound element none is placed.
+        Project sound("scene Main\nsound S:");
+        IM_DrawingFactoryImpl::Pages none = pages({1, 1});
+        AS_CellIterator onSound = sound.At(0);
+        EXPECT_EQ(IM_DrawingFactoryImpl::InsertDrawings(sound.project.get(), onSound, none), 2);
+        EXPECT_TRUE(none.empty());
+        EXPECT_EQ(CountedDrawing::live, 1);
+    }
+    EXPECT_EQ(CountedDrawing::live, 0) << "the cell's drawing goes with its project";
+}
+
 TEST(IM_DrawingFactoryImpl, files_without_an_importer_are_named_while_the_report_has_room)
 {
     Project p;

@@ -4,6 +4,7 @@
 #include "Service/Bitmap/BM_PixelMap.h"
 #include "Service/Bitmap/BM_PixelTypes.h"
 #include "Service/Bitmap/BM_QVXBitmap.h"
+#include "Service/Bitmap/BM_System.h"
 #include "Service/Commands/DC_CellCommands.h"
 #include "Service/Commands/DC_DrawingSelection.h"
 #include "Service/Commands/DC_Level.h"
@@ -29,13 +30,16 @@
 #include <QCoreApplication>
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -55,16 +59,27 @@ void ReportTooBig(const UT_String& name)
                                    name));
 }
 
+// A map over new memory of its own, left as it comes: every byte is
+// written next (a zero fill would be one more pass over 6 MB a picture).
+template <class Pixel>
+BM_UncompressedBitmap* UnfilledMap(unsigned w, unsigned h)
+{
+    const std::size_t bytes = std::size_t(BM_PixelMap<Pixel>::RowBytesFor(w)) * h;
+    auto area = std::unique_ptr<unsigned char[]>(new unsigned char[bytes]);
+    auto* map = new BM_PixelMap<Pixel>(area.get(), w, h, true);
+    area.release();
+    return map;
+}
+
 // The picture as a bitmap of the import: RGBA with the movie's alpha or the
 // override, or RGB for movies without alpha. The reader gives the bytes in
 // the bitmap's order, so rows are copied whole.
-BM_Bitmap* BitmapOf(const QImage& picture, int override)
+BM_UncompressedBitmap* BitmapOf(const QImage& picture, int override)
 {
     const auto w = unsigned(picture.width());
     const auto h = unsigned(picture.height());
     const bool rgba = picture.format() == QImage::Format_RGBA8888;
-    BM_UncompressedBitmap* bitmap = rgba ? static_cast<BM_UncompressedBitmap*>(new BM_PixelMap<BM_PixelRgba32>(w, h))
-                                         : static_cast<BM_UncompressedBitmap*>(new BM_PixelMap<BM_PixelRgb24>(w, h));
+    BM_UncompressedBitmap* bitmap = rgba ? UnfilledMap<BM_PixelRgba32>(w, h) : UnfilledMap<BM_PixelRgb24>(w, h);
     BM_Bitmap::BufferRef held;
     bitmap->GetPixelBuffer().GetRef(held, true);
     const std::size_t rowBytes = std::size_t(w) * (rgba ? 4 : 3);
@@ -77,6 +92,161 @@ BM_Bitmap* BitmapOf(const QImage& picture, int override)
     }
     return bitmap;
 }
+
+// The pictures' cache files written on threads of their own while the
+// movie decodes: the bitmap cache would otherwise write each one on the
+// import's thread when it leaves memory. A bitmap stays pinned in memory
+// until its file is whole; then it counts as stored, and leaving memory
+// frees it without writing it again. A failed write leaves it to the cache.
+class CacheFileWriters
+{
+public:
+    CacheFileWriters()
+    {
+        const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+        const unsigned count = std::min(kMostWriters, cores / 2);
+        for (unsigned i = 0; i < count; ++i)
+            m_threads.emplace_back([this] { Run(); });
+    }
+    CacheFileWriters(const CacheFileWriters&) = delete;
+    CacheFileWriters& operator=(const CacheFileWriters&) = delete;
+    ~CacheFileWriters() { Finish(); }
+
+    // Whether the bitmaps of this run are cached in files at all.
+    static bool Wanted() { return BM_Bitmap::Buffer::GetType() != BM_Bitmap::Buffer::kNoCacheType; }
+
+    // Queues the bitmap's file; waits while too many are in flight, so that
+    // the pinned pictures stay few.
+    void Write(BM_UncompressedBitmap& bitmap, bool rgba)
+    {
+        BM_Bitmap::Buffer& buffer = bitmap.GetPixelBuffer();
+        auto pending = std::make_unique<Pending>();
+        buffer.GetRef(pending->pin, false);
+        pending->bitmap = &bitmap;
+        pending->path = buffer.GetFilePath(buffer.GetTemporaryFilePath());
+        const unsigned char* rows = bitmap.GetBaseAddr();
+        if (!rows || pending->path.empty())
+            return;
+        auto job = std::make_shared<Job>();
+        job->path = pending->path.ToQString().toStdString();
+        job->rows = rows;
+        job->width = bitmap.GetWidth();
+        job->height = bitmap.GetHeight();
+        job->rowBytes = bitmap.GetRowBytes();
+        job->rgba = rgba;
+        pending->job = job;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_jobs.push_back(job);
+        }
+        m_work.notify_one();
+        m_pending.push_back(std::move(pending));
+        while (m_pending.size() > kMostPending)
+            Settle(true);
+        Settle(false);
+    }
+
+    // Waits for every file and hands the bitmaps back to the cache.
+    void Finish()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_work.notify_all();
+        for (std::thread& thread : m_threads)
+            if (thread.joinable())
+                thread.join();
+        while (!m_pending.empty())
+            Settle(true);
+    }
+
+private:
+    static constexpr unsigned kMostWriters = 4;
+    static constexpr std::size_t kMostPending = 8;
+
+    struct Job
+    {
+        std::string path;
+        const unsigned char* rows = nullptr;
+        unsigned width = 0;
+        unsigned height = 0;
+        std::size_t rowBytes = 0;
+        bool rgba = false;
+        bool done = false;
+        bool written = false;
+    };
+    struct Pending
+    {
+        BM_Bitmap::BufferRef pin;
+        BM_UncompressedBitmap* bitmap = nullptr;
+        UT_String path;
+        std::shared_ptr<Job> job;
+    };
+
+    void Run()
+    {
+        std::vector<char> scratch;
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_work.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+                if (m_jobs.empty())
+                    return;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            const bool written = BM_System::WriteScratchTga(job->path, job->rows, job->width, job->height,
+                                                            job->rowBytes, job->rgba, scratch);
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                job->done = true;
+                job->written = written;
+            }
+            m_finished.notify_all();
+        }
+    }
+
+    // The oldest picture handed back once its file is done (waiting for it
+    // or not); the files finish about in order.
+    void Settle(bool wait)
+    {
+        while (!m_pending.empty()) {
+            Pending& oldest = *m_pending.front();
+            bool written = false;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                if (!oldest.job->done) {
+                    if (!wait)
+                        return;
+                    m_finished.wait(lock, [&oldest] { return oldest.job->done; });
+                }
+                written = oldest.job->written;
+            }
+            if (written) {
+                // The file holds the pixels: the cache frees them from here
+                // on without writing them again.
+                BM_Bitmap::Buffer& buffer = oldest.bitmap->GetPixelBuffer();
+                buffer.SetCacheFilePath(oldest.path, true);
+                if (BM_CacheableBitmapBuffer* area = buffer.GetBufferObject())
+                    area->SetModified(false);
+            }
+            m_pending.pop_front();
+            if (wait)
+                return;
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_work;
+    std::condition_variable m_finished;
+    std::deque<std::shared_ptr<Job>> m_jobs;
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+    // In the order written, on the import's thread only.
+    std::deque<std::unique_ptr<Pending>> m_pending;
+};
 
 // The movie's pictures decoded on a thread of their own a few ahead, so that
 // the decoder goes on while the import stores the picture before.
@@ -248,6 +418,11 @@ MMX_MovieClipImportCommand::Outcome MMX_MovieClipImportCommand::ImportPictures(P
         m_alphaScale > 0 && m_alphaScale < 100 ? int(double(m_alphaScale) * 256.0 / 100.0) : -1;
     reader.SetByteOrderedPictures(true, override >= 0);
     PicturesAhead ahead(reader);
+    // Declared after the decoder so that its files are finished first on
+    // every way out, before any drawing made here can be taken out again.
+    std::unique_ptr<CacheFileWriters> writers;
+    if (CacheFileWriters::Wanted())
+        writers = std::make_unique<CacheFileWriters>();
 
     QImage picture = ahead.Next().image;
     if (picture.isNull())
@@ -299,7 +474,10 @@ MMX_MovieClipImportCommand::Outcome MMX_MovieClipImportCommand::ImportPictures(P
                 m_drawings.push_back(drawing);
                 if (AS_DopeSheetDrawingObj* record = level->GetDrawing(drawing)) {
                     record->DeleteDrawing();
-                    record->SetDrawingObj(new GR_BitmapDrawingObj(new BM_QVXBitmap(BitmapOf(picture, override))));
+                    BM_UncompressedBitmap* bitmap = BitmapOf(picture, override);
+                    record->SetDrawingObj(new GR_BitmapDrawingObj(new BM_QVXBitmap(bitmap)));
+                    if (writers)
+                        writers->Write(*bitmap, picture.format() == QImage::Format_RGBA8888);
                 }
                 shown = picture;
             }

@@ -8,14 +8,18 @@
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 #include "TestSupport/Bitmap/BitmapTestSupport.h"
+#include "TestSupport/CvnOutsideImages.h"
 
 #include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -344,6 +348,66 @@ TEST_F(Installed, a_huge_header_over_a_small_body_and_truncated_files_give_no_bi
         EXPECT_EQ(LoadFile(cut, 0), nullptr) << format;
     }
     EXPECT_TRUE(log->GetMessageList().empty()) << "a damaged file is not a size refusal";
+}
+
+namespace {
+// The peak of the process's address space, in kB: memory set aside counts
+// even when it is never touched.
+long PeakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line; !(line = status.readLine()).isEmpty();)
+        if (line.startsWith("VmPeak:"))
+            return line.mid(7).trimmed().split(' ').front().toLong();
+    return -1;
+}
+} // namespace
+
+// A file over a megabyte has its header probed before it is read whole; a
+// chunk there claiming more than the file holds must not have the probe set
+// its length aside (up to four gigabytes for a few damaged bytes).
+TEST_F(Installed, a_large_png_whose_chunk_claims_more_than_the_file_is_refused_without_setting_it_aside)
+{
+    if (!CvnOutside::HasImageMagick())
+        GTEST_SKIP() << "ImageMagick is not installed";
+    const QString intact = temp.file("noise.png");
+    QProcess convert;
+    convert.start("convert", {"-size", "800x600", "xc:", "+noise", "Random", "-fill", "red", "-draw",
+                              "rectangle 0,0 9,4", "PNG24:" + intact});
+    ASSERT_TRUE(convert.waitForFinished(60000));
+    ASSERT_EQ(convert.exitCode(), 0);
+    QFile file(intact);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_GT(bytes.size(), 1 << 20) << "large enough to be probed";
+
+    std::unique_ptr<BM_Bitmap> loaded = LoadFile(intact, 32);
+    ASSERT_NE(loaded, nullptr);
+    QImage ours;
+    BM_Util::Convert(*loaded, ours);
+    const QImage world = CvnOutside::ReadWithImageMagick(intact);
+    ASSERT_EQ(ours.size(), QSize(800, 600));
+    EXPECT_LT(CvnOutside::MeanDifference(ours.convertToFormat(QImage::Format_RGBA8888), world), 1.0);
+    EXPECT_EQ(ours.pixel(9, 0), qRgb(255, 0, 0)) << "the red band at the top left";
+    EXPECT_NE(ours.pixel(790, 590), qRgb(255, 0, 0));
+
+    // A text chunk claiming half a gigabyte, right after the header chunk.
+    constexpr int kAfterHeader = 8 + 25;
+    const QString damaged = temp.file("damaged.png");
+    WriteFile(damaged,
+              bytes.left(kAfterHeader) + QByteArray("\x20\0\0\0tEXtdate:modify", 18) + bytes.mid(kAfterHeader));
+    // In a process of its own, so that its peak is the load's.
+    EXPECT_EXIT(
+        {
+            const long before = PeakKilobytes();
+            const bool refused = LoadFile(damaged, 32) == nullptr;
+            const long grown = PeakKilobytes() - before;
+            std::fprintf(stderr, "refused %d, grown by %ld kB\n", int(refused), grown);
+            std::exit(refused && before > 0 && grown < 256 * 1024 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 namespace {

@@ -181,6 +181,18 @@ TEST(AS_PegLevelBase, a_one_frame_animation_clears_its_loop_flag_and_an_until_fr
     EXPECT_EQ(longer.GetFirstKeyframe(), 0);
 }
 
+TEST(AS_PegLevelBase, a_one_frame_animation_stores_the_loop_flag_as_it_reads_whether_it_was_read_or_not)
+{
+    // Set on a one-frame animation, the flag was stored as set until the
+    // first reader cleared it: the same peg stored two ways.
+    KeyframedTestLevel level(1);
+    level.SetLoopFlag(true);
+    const Bytes unread = PegRecordBytes(level, 76);
+    EXPECT_FALSE(level.GetLoopFlag());
+    EXPECT_EQ(PegRecordBytes(level, 76), unread);
+    EXPECT_EQ(unread[4 + 6 * 8], 0);
+}
+
 TEST(AS_PegLevelBase, curves_hold_at_0_before_the_first_key_and_loops_add_each_cycles_change)
 {
     KeyframedTestLevel level(5);

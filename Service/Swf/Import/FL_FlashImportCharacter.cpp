@@ -85,41 +85,17 @@ void BuildLayer(GR_VectorDrawingObj* drawing, const flaSubGeometry& sub, FL_Flas
 
 } // namespace FL_FlashImportCharacter
 
-FL_DrawingCharacterType::FL_DrawingCharacterType(const flaMovie& movie, FL_FlashImportPalette& palette,
-                                                 const VS_Matrix& matrix)
+FL_DrawingCharacterType::FL_DrawingCharacterType(FL_FlashImportPalette& palette, const VS_Matrix& matrix)
     : m_palette(palette)
     , m_matrix(matrix)
-{
-    for (int f = 0; f < movie.GetFrameCount(); ++f)
-        for (flaCharacterInfoIterator walk(movie.GetFrame(f)->CharacterBeginIter()); !walk.End(); walk.Next()) {
-            const flaCharacter* character = walk.Get().GetCharacter();
-            const int id = character ? character->GetId() : -1;
-            if (id >= 0 && id <= 0xFFFF) {
-                if (m_table.size() <= std::size_t(id))
-                    m_table.resize(std::size_t(id) + 1, nullptr);
-                if (!m_table[std::size_t(id)])
-                    m_table[std::size_t(id)] = character;
-                if (m_table[std::size_t(id)] == character)
-                    continue;
-            }
-            m_importable.insert(character);
-        }
-}
-
-bool FL_DrawingCharacterType::CanImport(const flaCharacter* character) const
-{
-    const int id = character ? character->GetId() : -1;
-    if (id >= 0 && std::size_t(id) < m_table.size() && m_table[std::size_t(id)] == character)
-        return true;
-    return m_importable.count(character) != 0;
-}
+{}
 
 GR_VectorDrawingObj* FL_DrawingCharacterType::CreateDrawing(const flaGeometry& shape) const
 {
     return FL_FlashImportCharacter::CreateDrawing(shape, m_palette, m_matrix);
 }
 
-DopeSheetDrawingId FL_GeometryToDrawing::Find(const flaCharacterBase* character) const
+DopeSheetDrawingId FL_GeometryToDrawing::Find(const flaCharacter* character) const
 {
     const int id = character ? character->GetId() : -1;
     if (id >= 0 && std::size_t(id) < m_table.size() && m_table[std::size_t(id)].first == character)

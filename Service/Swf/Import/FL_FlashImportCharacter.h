@@ -12,7 +12,6 @@
 #include <map>
 #include <unordered_map>
 #include <vector>
-#include <unordered_set>
 
 class FL_FlashImportPalette;
 class GR_VectorDrawingObj;
@@ -35,20 +34,14 @@ void BuildLayer(GR_VectorDrawingObj* drawing, const flaSubGeometry& sub, FL_Flas
 class FL_DrawingCharacterType
 {
 public:
-    FL_DrawingCharacterType(const flaMovie& movie, FL_FlashImportPalette& palette, const VS_Matrix& matrix);
+    FL_DrawingCharacterType(FL_FlashImportPalette& palette, const VS_Matrix& matrix);
     virtual ~FL_DrawingCharacterType() = default;
 
-    bool CanImport(const flaCharacter* character) const;
     GR_VectorDrawingObj* CreateDrawing(const flaGeometry& shape) const;
 
 private:
     FL_FlashImportPalette& m_palette;
     const VS_Matrix& m_matrix;
-    // Asked several times for every object of every frame: a table by the
-    // character's 16-bit id (with the character, as ids may repeat), a set
-    // for the others.
-    std::vector<const flaCharacter*> m_table;
-    std::unordered_set<const flaCharacter*> m_importable;
 };
 
 class FL_GeometryToDrawing
@@ -56,7 +49,8 @@ class FL_GeometryToDrawing
 public:
     static constexpr DopeSheetDrawingId kNone = AS_NoDrawingId;
 
-    DopeSheetDrawingId Find(const flaCharacterBase* character) const;
+    // Any character may be asked for; only those added are found.
+    DopeSheetDrawingId Find(const flaCharacter* character) const;
     // The first record of a character stays.
     void Add(const flaCharacterBase* character, DopeSheetDrawingId id);
 
@@ -64,6 +58,6 @@ private:
     // Asked once for every object of every frame: a table by the
     // character's 16-bit id (with the character, as ids may repeat), a map
     // for the others.
-    std::vector<std::pair<const flaCharacterBase*, DopeSheetDrawingId>> m_table;
-    std::unordered_map<const flaCharacterBase*, DopeSheetDrawingId> m_map;
+    std::vector<std::pair<const flaCharacter*, DopeSheetDrawingId>> m_table;
+    std::unordered_map<const flaCharacter*, DopeSheetDrawingId> m_map;
 };

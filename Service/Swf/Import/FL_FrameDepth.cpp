@@ -3,15 +3,39 @@
 #include "Service/Swf/Model/FL_Movie.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
+
+namespace {
+
+// A walk lists its objects in rising positions: sorted only when not.
+void SortByPosition(std::vector<FL_FrameDepthObjects::ObjectDepthTag>& tags)
+{
+    const auto before = [](const FL_FrameDepthObjects::ObjectDepthTag& a,
+                           const FL_FrameDepthObjects::ObjectDepthTag& b) { return a.m_position < b.m_position; };
+    if (!std::is_sorted(tags.begin(), tags.end(), before))
+        std::stable_sort(tags.begin(), tags.end(), before);
+}
+
+// Frames' stacks are found again by hash: comparing them in a tree costs
+// a dozen comparisons of whole stacks a frame.
+struct IdsHash
+{
+    std::size_t operator()(const std::vector<unsigned>& ids) const
+    {
+        std::uint64_t h = 1469598103934665603ull;
+        for (unsigned id : ids)
+            h = (h ^ id) * 1099511628211ull;
+        return std::size_t(h ^ (h >> 32));
+    }
+};
+
+} // namespace
 
 void BuildFrameDepth(std::vector<unsigned>& ids, const flaFrame&,
                      std::vector<FL_FrameDepthObjects::ObjectDepthTag>& tags)
 {
-    std::stable_sort(tags.begin(), tags.end(),
-                     [](const FL_FrameDepthObjects::ObjectDepthTag& a, const FL_FrameDepthObjects::ObjectDepthTag& b) {
-                         return a.m_position < b.m_position;
-                     });
+    SortByPosition(tags);
     ids.clear();
     ids.reserve(tags.size());
     for (const auto& tag : tags)
@@ -26,7 +50,7 @@ void FL_FrameDepth::BuildMasterDepth(const flaMovie& movie, const FL_FrameDepthO
     // Equal candidates are counted once: scoring all pairs of frames would
     // cost frames squared on long movies that repeat their stacks.
     std::vector<std::pair<std::vector<unsigned>, long long>> candidates;
-    std::map<std::vector<unsigned>, std::size_t> seen;
+    std::unordered_map<std::vector<unsigned>, std::size_t, IdsHash> seen;
     std::vector<FL_FrameDepthObjects::ObjectDepthTag> tags;
     std::vector<unsigned> ids;
     for (int f = 0; f < movie.GetFrameCount(); ++f) {
@@ -93,14 +117,19 @@ void FL_FrameDepth::PrepareFrameDepth(const flaFrame& frame, const FL_FrameDepth
         return;
     std::vector<FL_FrameDepthObjects::ObjectDepthTag> tags;
     objects->ListObjects(tags, frame);
-    std::vector<unsigned> ids;
-    BuildFrameDepth(ids, frame, tags);
+    PrepareFrameDepth(tags);
+}
+
+void FL_FrameDepth::PrepareFrameDepth(std::vector<FL_FrameDepthObjects::ObjectDepthTag>& tags)
+{
+    m_frameMap.clear();
+    SortByPosition(tags);
     const std::size_t levels = m_levels.size();
-    std::size_t spare = levels > ids.size() ? levels - ids.size() : 0;
+    std::size_t spare = levels > tags.size() ? levels - tags.size() : 0;
     std::size_t offset = 0;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
+    for (std::size_t i = 0; i < tags.size(); ++i) {
         if (spare) {
-            const auto at = m_masterPlace.find(ids[i]);
+            const auto at = m_masterPlace.find(tags[i].m_id);
             if (at != m_masterPlace.end()) {
                 const std::size_t p = at->second;
                 if (p > i) {

@@ -42,6 +42,8 @@ public:
     // fill every level; ties go to the earliest frame.
     void BuildMasterDepth(const flaMovie& movie, const FL_FrameDepthObjects* objects);
     void PrepareFrameDepth(const flaFrame& frame, const FL_FrameDepthObjects* objects);
+    // The same for a frame's objects already listed (sorted here).
+    void PrepareFrameDepth(std::vector<FL_FrameDepthObjects::ObjectDepthTag>& tags);
     DopeSheetLevelId FindDepthLevel(unsigned position) const;
     // -1 for a position the last frame did not list.
     int FindLevelIndex(unsigned position) const;

@@ -16,12 +16,20 @@
 
 #include <algorithm>
 
+namespace {
+
+unsigned IdOf(const flaCharacter* character)
+{
+    return character ? unsigned(character->GetId()) : 0u;
+}
+
+} // namespace
+
 void FL_FrameDepthDrawing::ListObjects(std::vector<ObjectDepthTag>& out, const flaFrame& frame) const
 {
     out.reserve(std::size_t(frame.GetCharacterCount()));
     for (flaCharacterInfoIterator walk(frame.CharacterBeginIter()); !walk.End(); walk.Next())
-        if (m_importer.GetCharacterType().CanImport(walk.Get().GetCharacter()))
-            out.push_back({unsigned(walk.Get().GetCharacter()->GetId()), walk.GetIndex()});
+        out.push_back({IdOf(walk.Get().GetCharacter()), walk.GetIndex()});
 }
 
 unsigned FL_FrameDepthDrawing::ObjectCount(const flaFrame& frame) const
@@ -32,7 +40,7 @@ unsigned FL_FrameDepthDrawing::ObjectCount(const flaFrame& frame) const
 FL_ImportLevelDrawing::FL_ImportLevelDrawing(CDopeSheetObj& scene, const UT_String& name, const flaMovie& movie,
                                              FL_FlashImportPalette& palette, const VS_Matrix& matrix)
     : m_scene(scene)
-    , m_type(std::make_unique<FL_DrawingCharacterType>(movie, palette, matrix))
+    , m_type(std::make_unique<FL_DrawingCharacterType>(palette, matrix))
     , m_depth(std::make_unique<FL_FrameDepth>(m_levels))
     , m_objects(std::make_unique<FL_FrameDepthDrawing>(*this))
     , m_movie(movie)
@@ -60,6 +68,14 @@ FL_ImportLevelDrawing::FL_ImportLevelDrawing(CDopeSheetObj& scene, const UT_Stri
         return;
     }
     CreateClonedLevels(most - 1);
+    // Found once: every object of every frame is set on one of them.
+    m_levelPtrs.reserve(m_levels.size());
+    for (DopeSheetLevelId id : m_levels) {
+        auto* level = dynamic_cast<AS_DrawingLevelObj*>(m_scene.GetLevelPtr(id));
+        if (level)
+            level->ReserveCells(std::size_t(movie.GetFrameCount()));
+        m_levelPtrs.push_back(level);
+    }
     m_depth->BuildMasterDepth(movie, m_objects.get());
     m_pegs = std::make_unique<FL_ImportPeg>(scene, name, movie, m_levels, *m_depth);
     m_colours = std::make_unique<FL_ImportColourTrans>(scene, name, movie, most, m_levels, *m_depth);
@@ -79,10 +95,11 @@ unsigned FL_ImportLevelDrawing::GetFrameDrawingCount(const flaFrame& frame) cons
 
 unsigned FL_ImportLevelDrawing::CountFrameDrawings(const flaFrame& frame) const
 {
+    // Every object a walk of the frame meets is one of the movie's placed
+    // characters, which the drawing levels take.
     unsigned count = 0;
     for (flaCharacterInfoIterator walk(frame.CharacterBeginIter()); !walk.End(); walk.Next())
-        if (m_type->CanImport(walk.Get().GetCharacter()))
-            ++count;
+        ++count;
     return count;
 }
 
@@ -106,7 +123,7 @@ void FL_ImportLevelDrawing::CreateClonedLevels(unsigned count)
 
 DopeSheetDrawingId FL_ImportLevelDrawing::AddDrawing(unsigned position, GR_DrawingObj* drawing, unsigned frame)
 {
-    auto* level = dynamic_cast<AS_DrawingLevelObj*>(m_scene.GetLevelPtr(m_depth->FindDepthLevel(position)));
+    AS_DrawingLevelObj* level = LevelAt(position);
     if (!level) {
         delete drawing;
         return AS_NoDrawingId;
@@ -131,9 +148,28 @@ void FL_ImportLevelDrawing::ImportFrame(const flaFrame& frame, unsigned index, u
 {
     if (m_levels.empty())
         return;
-    m_depth->PrepareFrameDepth(frame, m_objects.get());
-    ImportDrawing(frame, index, map);
-    ImportPegAndColour(frame, index, compactor, frameMatrix);
+    // One walk of the frame serves its depths, drawings, pegs and colours.
+    m_placed.clear();
+    m_tags.clear();
+    for (flaCharacterInfoIterator walk(frame.CharacterBeginIter()); !walk.End(); walk.Next()) {
+        Placed& placed = m_placed.emplace_back();
+        placed.character = walk.Get().GetCharacter();
+        placed.position = walk.GetIndex();
+        if (m_pegs)
+            walk.GetMatrix(placed.matrix);
+        if (m_colours)
+            walk.GetColorTransform(placed.colour);
+        m_tags.push_back({IdOf(placed.character), placed.position});
+    }
+    m_depth->PrepareFrameDepth(m_tags);
+    ImportDrawing(index, map);
+    ImportPegAndColour(index, compactor, frameMatrix);
+}
+
+AS_DrawingLevelObj* FL_ImportLevelDrawing::LevelAt(unsigned position) const
+{
+    const int k = m_depth->FindLevelIndex(position);
+    return k < 0 || std::size_t(k) >= m_levelPtrs.size() ? nullptr : m_levelPtrs[std::size_t(k)];
 }
 
 bool FL_ImportLevelDrawing::Shown(unsigned position) const
@@ -141,32 +177,27 @@ bool FL_ImportLevelDrawing::Shown(unsigned position) const
     return std::binary_search(m_shown.begin(), m_shown.end(), position);
 }
 
-void FL_ImportLevelDrawing::ImportPegAndColour(const flaFrame& frame, unsigned index, FL_ValueCompactor& compactor,
+void FL_ImportLevelDrawing::ImportPegAndColour(unsigned index, FL_ValueCompactor& compactor,
                                                const VS_Matrix& frameMatrix)
 {
     if (!m_pegs && !m_colours)
         return;
-    // One walk of the frame gives the pegs their matrices and the colour
-    // levels their transforms.
+    // The pegs take the matrices and the colour levels the transforms of
+    // the objects given a drawing.
     std::vector<FL_ImportPeg::ObjectTag> places;
     std::vector<FL_ImportColourTrans::ObjectTag> colours;
-    places.reserve(std::size_t(frame.GetCharacterCount()));
-    for (flaCharacterInfoIterator walk(frame.CharacterBeginIter()); !walk.End(); walk.Next()) {
-        if (!m_type->CanImport(walk.Get().GetCharacter()) || !Shown(unsigned(walk.GetIndex())))
+    places.reserve(m_placed.size());
+    for (const Placed& placed : m_placed) {
+        if (!Shown(unsigned(placed.position)))
             continue;
-        if (m_pegs) {
-            flaCharacterInfoIterator::Holder<flaMatrix> matrix;
-            walk.GetMatrix(matrix);
-            places.push_back({matrix.Get(), walk.GetIndex()});
-        }
+        if (m_pegs)
+            places.push_back({placed.matrix.Get(), placed.position});
         if (!m_colours)
             continue;
-        flaCharacterInfoIterator::Holder<flaColorXForm> cx;
-        walk.GetColorTransform(cx);
-        const flaColorXForm& c = cx.Get();
+        const flaColorXForm& c = placed.colour.Get();
         if (!c.HasMultiply() && !c.HasAdd())
             continue;
-        FL_ImportColourTrans::ObjectTag tag(walk.GetIndex());
+        FL_ImportColourTrans::ObjectTag tag(placed.position);
         if (c.HasMultiply()) {
             tag.m_mul[0] = c.m_mulR * 0.00390625;
             tag.m_mul[1] = c.m_mulG * 0.00390625;
@@ -199,26 +230,25 @@ void FL_ImportLevelDrawing::UpdateColourTransforms()
         m_colours->UpdateTransform();
 }
 
-void FL_ImportLevelDrawing::ImportDrawing(const flaFrame& frame, unsigned index, FL_GeometryToDrawing& map)
+void FL_ImportLevelDrawing::ImportDrawing(unsigned index, FL_GeometryToDrawing& map)
 {
     m_shown.clear();
-    for (flaCharacterInfoIterator walk(frame.CharacterBeginIter()); !walk.End(); walk.Next()) {
-        flaCharacter* character = walk.Get().GetCharacter();
-        if (!m_type->CanImport(character))
-            continue;
-        const unsigned position = unsigned(walk.GetIndex());
-        auto* base = dynamic_cast<flaCharacterBase*>(character);
-        if (!base)
-            continue;
-        const DopeSheetDrawingId known = map.Find(base);
+    for (const Placed& placed : m_placed) {
+        flaCharacter* character = placed.character;
+        const auto position = unsigned(placed.position);
+        // A character already made a drawing is the common case: found by
+        // its id before anything asks what kind of character it is.
+        const DopeSheetDrawingId known = map.Find(character);
         if (known != FL_GeometryToDrawing::kNone) {
-            if (auto* level =
-                    dynamic_cast<AS_DrawingLevelObj*>(m_scene.GetLevelPtr(m_depth->FindDepthLevel(position)))) {
+            if (AS_DrawingLevelObj* level = LevelAt(position)) {
                 level->SetCellDrawingId(known, index);
                 m_shown.push_back(position);
             }
             continue;
         }
+        auto* base = dynamic_cast<flaCharacterBase*>(character);
+        if (!base)
+            continue;
         GR_VectorDrawingObj* drawing = nullptr;
         if (auto* text = dynamic_cast<flaTextGeometry*>(base)) {
             text->BuildBloated(m_movie);
@@ -238,7 +268,9 @@ void FL_ImportLevelDrawing::ImportDrawing(const flaFrame& frame, unsigned index,
             m_shown.push_back(position);
         }
     }
-    std::sort(m_shown.begin(), m_shown.end());
+    // The walk's positions rise, so the list is in order already.
+    if (!std::is_sorted(m_shown.begin(), m_shown.end()))
+        std::sort(m_shown.begin(), m_shown.end());
 }
 
 void FL_ImportLevelDrawing::GetCreatedLevels(std::vector<DopeSheetLevelId>& out) const

@@ -9,6 +9,7 @@
 #include "Service/Scene/AS_DopeSheetLevelType.h"
 #include "Service/Swf/Import/FL_FlashImportCharacter.h"
 #include "Service/Swf/Import/FL_FrameDepth.h"
+#include "Service/Swf/Model/FL_Frame.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <map>
@@ -16,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+class AS_DrawingLevelObj;
 class CDopeSheetObj;
 class FL_FlashImportPalette;
 class FL_ImportColourTrans;
@@ -23,13 +25,12 @@ class FL_ImportPeg;
 class FL_ValueCompactor;
 class GR_DrawingObj;
 class VS_Matrix;
-class flaFrame;
 class flaMovie;
 
 class FL_ImportLevelDrawing;
 
 // The objects of a frame the drawing levels take, for frame depth analysis:
-// those the importer's drawing-character type accepts.
+// every object a walk of the frame meets.
 class FL_FrameDepthDrawing : public FL_FrameDepthObjects
 {
 public:
@@ -64,16 +65,16 @@ public:
     // they were made or nothing needed them).
     const UT_String& GetProblem() const { return m_problem; }
 
-    const FL_DrawingCharacterType& GetCharacterType() const { return *m_type; }
     const std::vector<DopeSheetLevelId>& GetLevels() const { return m_levels; }
 
 private:
     void CreateMainLevel(const UT_String& name, unsigned frameCount);
     void CreateClonedLevels(unsigned count);
     DopeSheetDrawingId AddDrawing(unsigned position, GR_DrawingObj* drawing, unsigned frame);
-    void ImportDrawing(const flaFrame& frame, unsigned index, FL_GeometryToDrawing& map);
-    void ImportPegAndColour(const flaFrame& frame, unsigned index, FL_ValueCompactor& compactor,
-                            const VS_Matrix& frameMatrix);
+    void ImportDrawing(unsigned index, FL_GeometryToDrawing& map);
+    void ImportPegAndColour(unsigned index, FL_ValueCompactor& compactor, const VS_Matrix& frameMatrix);
+    // The level of the object at the position in the frame being imported.
+    AS_DrawingLevelObj* LevelAt(unsigned position) const;
     unsigned CountFrameDrawings(const flaFrame& frame) const;
     // The level the object at the position is on shows a drawing in the
     // frame ImportDrawing last filled.
@@ -95,4 +96,16 @@ private:
     std::unordered_map<const flaFrame*, unsigned> m_frameCounts;
     // The positions given a drawing in the frame being imported, in order.
     std::vector<unsigned> m_shown;
+    // The objects of the frame being imported, from its one walk.
+    struct Placed
+    {
+        flaCharacter* character = nullptr;
+        int position = 0;
+        flaCharacterInfoIterator::Holder<flaMatrix> matrix;
+        flaCharacterInfoIterator::Holder<flaColorXForm> colour;
+    };
+    std::vector<Placed> m_placed;
+    std::vector<FL_FrameDepthObjects::ObjectDepthTag> m_tags;
+    // The drawing levels in the order of m_levels.
+    std::vector<AS_DrawingLevelObj*> m_levelPtrs;
 };

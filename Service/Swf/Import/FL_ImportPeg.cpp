@@ -66,18 +66,27 @@ void FL_ImportPeg::ApplyMatrix(const flaMatrix& m, int position, unsigned frame,
     m_channels[eOffsetEW][std::size_t(k)][frame] = float(m.tx * s.x + t.x);
     m_channels[eOffsetNS][std::size_t(k)][frame] = float(m.ty * s.y + t.y);
     m_channels[eOffsetFB][std::size_t(k)][frame] = position;
-    VS_Matrix part;
-    part.m[0] = m.a;
-    part.m[1] = m.b;
-    part.m[4] = m.c;
-    part.m[5] = m.d;
-    double angle1 = 0, angle2 = 0;
-    VS_Vector scale;
-    SP_Utils::ExtractComponents(part, false, false, angle1, angle2, scale);
-    m_channels[eScaleEW][std::size_t(k)][frame] = scale.x;
-    m_channels[eScaleNS][std::size_t(k)][frame] = scale.y;
-    m_channels[eRotation][std::size_t(k)][frame] = -angle1;
-    m_channels[eSkew][std::size_t(k)][frame] = -angle2;
+    Parts& parts = m_lastParts;
+    if (!parts.known || parts.a != m.a || parts.b != m.b || parts.c != m.c || parts.d != m.d) {
+        VS_Matrix part;
+        part.m[0] = m.a;
+        part.m[1] = m.b;
+        part.m[4] = m.c;
+        part.m[5] = m.d;
+        VS_Vector scale;
+        SP_Utils::ExtractComponents(part, false, false, parts.angle1, parts.angle2, scale);
+        parts.scaleX = scale.x;
+        parts.scaleY = scale.y;
+        parts.a = m.a;
+        parts.b = m.b;
+        parts.c = m.c;
+        parts.d = m.d;
+        parts.known = true;
+    }
+    m_channels[eScaleEW][std::size_t(k)][frame] = parts.scaleX;
+    m_channels[eScaleNS][std::size_t(k)][frame] = parts.scaleY;
+    m_channels[eRotation][std::size_t(k)][frame] = -parts.angle1;
+    m_channels[eSkew][std::size_t(k)][frame] = -parts.angle2;
 }
 
 bool FL_ImportPeg::ContainsMotion(int level) const

@@ -75,6 +75,16 @@ private:
     UT_String m_name;
     unsigned m_frameCount;
     std::vector<ListValue> m_channels[eChannels];
+    // The parts of the last matrix taken apart: objects mostly keep their
+    // scale and turn from frame to frame, and taking them apart is trigonometry.
+    struct Parts
+    {
+        bool known = false;
+        float a = 0, b = 0, c = 0, d = 0;
+        double angle1 = 0, angle2 = 0;
+        double scaleX = 0, scaleY = 0;
+    };
+    Parts m_lastParts;
 };
 
 // Fills the function with one key value a frame (a single value doubled).

@@ -485,7 +485,7 @@ void flaCharacterInfoIterator::Settle()
             continue;
         }
         const flaCharacterInfo& info = m_current->second;
-        if (!info.GetCharacter() || !info.GetCharacter()->IsSprite())
+        if (!info.ShowsSprite())
             return;
         const auto* sprite = static_cast<const flaSprite*>(info.GetCharacter());
         // Nesting is bounded so a sprite that shows itself cannot loop.

@@ -55,9 +55,19 @@ public:
 class flaCharacterInfo
 {
 public:
-    flaCharacterInfo(flaCharacter* character, int depth) : m_character(character), m_depth(depth) {}
+    flaCharacterInfo(flaCharacter* character, int depth)
+        : m_character(character), m_depth(depth), m_sprite(character && character->IsSprite())
+    {
+    }
     flaCharacterInfo(flaCharacter* character, int depth, const flaMatrix& matrix, int spriteFrame)
-        : m_character(character), m_matrix(matrix), m_spriteFrame(spriteFrame), m_depth(depth)
+        : m_character(character), m_matrix(matrix), m_spriteFrame(spriteFrame), m_depth(depth),
+          m_sprite(character && character->IsSprite())
+    {
+    }
+    // The same when the caller knows whether the character is a sprite.
+    flaCharacterInfo(flaCharacter* character, int depth, const flaMatrix& matrix, int spriteFrame, bool sprite)
+        : m_character(character), m_matrix(matrix), m_spriteFrame(spriteFrame), m_depth(depth),
+          m_sprite(character && sprite)
     {
     }
 
@@ -67,7 +77,19 @@ public:
     const flaColorXForm& GetColorTransform() const { return m_extras ? m_extras->cx : NoColorChange(); }
     void SetColorTransform(const flaColorXForm& cx);
     flaCharacter* GetCharacter() const { return m_character; }
-    void SetCharacter(flaCharacter* character) { m_character = character; }
+    void SetCharacter(flaCharacter* character)
+    {
+        m_character = character;
+        m_sprite = character && character->IsSprite();
+    }
+    void SetCharacter(flaCharacter* character, bool sprite)
+    {
+        m_character = character;
+        m_sprite = character && sprite;
+    }
+    // Whether the character is a sprite, known without visiting it: walks
+    // over a million placements would otherwise visit every character.
+    bool ShowsSprite() const { return m_sprite; }
     int GetDepth() const { return m_depth; }
     int GetSpriteFrame() const { return m_spriteFrame; }
     void SetSpriteFrame(int frame) { m_spriteFrame = frame; }
@@ -131,7 +153,10 @@ private:
     flaMatrix m_matrix;
     int m_spriteFrame = -1;
     int m_depth;
-    int m_clipDepth = 0;
+    // A clip depth is 16 bits in a file: the flag shares its word, so that
+    // a frame entry keeps its size.
+    int m_clipDepth : 31 = 0;
+    bool m_sprite : 1 = false;
     int m_age = 0;
     ExtrasRef m_extras;
 };

@@ -40,6 +40,13 @@ flaCharacter* flaMovie::GetCharacter(int id) const
     return found == m_characterIndex.end() ? nullptr : found->second;
 }
 
+bool flaMovie::IsSpriteCharacter(int id, const flaCharacter& character) const
+{
+    if (id >= 0 && std::size_t(id) < m_characterTable.size() && m_characterTable[std::size_t(id)] == &character)
+        return m_spriteTable[std::size_t(id)];
+    return character.IsSprite();
+}
+
 flaSound* flaMovie::GetSound(int id) const
 {
     const auto found = m_soundIndex.find(id);
@@ -73,10 +80,14 @@ int flaMovie::AddNewCharacter(flaCharacter* character)
     m_characters.emplace_back(character);
     const int id = character->GetId();
     if (id >= 0 && id <= 0xFFFF) {
-        if (m_characterTable.size() <= std::size_t(id))
+        if (m_characterTable.size() <= std::size_t(id)) {
             m_characterTable.resize(std::size_t(id) + 1, nullptr);
-        if (!m_characterTable[std::size_t(id)])
+            m_spriteTable.resize(std::size_t(id) + 1, false);
+        }
+        if (!m_characterTable[std::size_t(id)]) {
             m_characterTable[std::size_t(id)] = character;
+            m_spriteTable[std::size_t(id)] = character->IsSprite();
+        }
     } else {
         m_characterIndex.emplace(id, character);
     }

@@ -83,6 +83,9 @@ public:
     // The first character, or sound, added with the id (ids are fixed once
     // added); found through an index, as every placement asks for one.
     virtual flaCharacter* GetCharacter(int id) const;
+    // Whether the character found by the id is a sprite, from a table kept
+    // as characters are added: a placement then needs not visit it.
+    bool IsSpriteCharacter(int id, const flaCharacter& character) const;
     virtual flaSound* GetSound(int id) const;
     virtual flaUnsupported& GetUnsupported() { return m_unsupported; }
 
@@ -224,6 +227,8 @@ protected:
 private:
     // SWF ids are 16-bit: a table for those, a map for any others.
     std::vector<flaCharacter*> m_characterTable;
+    // Beside it: whether each is a sprite.
+    std::vector<bool> m_spriteTable;
     std::unordered_map<int, flaCharacter*> m_characterIndex;
     std::unordered_map<int, flaSound*> m_soundIndex;
     int m_currentFrame = 0;

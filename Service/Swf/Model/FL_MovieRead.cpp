@@ -331,7 +331,7 @@ void flaMovie::ParsePlaceObject(flaRead& reader)
     flaCharacter* character = GetCharacter(id);
     if (!character)
         return;
-    flaCharacterInfo info(character, depth, matrix, -1);
+    flaCharacterInfo info(character, depth, matrix, -1, IsSpriteCharacter(id, *character));
     if (reader.BytesLeft() > 0) {
         flaColorXForm cx;
         cx.ReadFromFile(reader, false);
@@ -381,14 +381,15 @@ void flaMovie::ParsePlaceObject2(flaRead& reader)
     flaCharacter* character = GetCharacter(id);
     if (!character)
         return;
+    const bool sprite = IsSpriteCharacter(id, *character);
     if (flags & 0x01) {
         if (flaCharacterInfo* info = m_displayList.Get(depth)) {
-            info->SetCharacter(character);
+            info->SetCharacter(character, sprite);
             update(*info);
         }
         return;
     }
-    flaCharacterInfo info(character, depth, matrix, -1);
+    flaCharacterInfo info(character, depth, matrix, -1, sprite);
     update(info);
     m_displayList.Add(info);
 }

@@ -111,6 +111,17 @@ public:
     virtual std::vector<unsigned char> CloneFileBuffer() const = 0;
     // The text after the last "." of the node's name, without the dot.
     virtual UT_String GetFileExtension() const = 0;
+    // The name the user gave the entry: its name without the "." and
+    // extension its file needs ("Checker tile" for "Checker tile.png").
+    UT_String GetShownName() const
+    {
+        const UT_String name = GetName();
+        const UT_String extension = GetFileExtension();
+        if (extension.empty() || name.size() <= extension.size() + 1)
+            return name;
+        const std::size_t dot = name.size() - extension.size() - 1;
+        return name[dot] == u'.' && name.substr(dot + 1) == extension ? name.substr(0, dot) : name;
+    }
     // Changes each time the node's content is replaced; drawings taken from
     // a template remember it to tell whether the template changed since.
     // 0 for a node that never had one.

@@ -51,6 +51,16 @@ void LetAnswersCome()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+void WaitUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 5000) {
+        PLD_Dispatch::Drain();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
 } // namespace
 
 TEST(CloudDocuments, open_with_cloud_documents_lists_tablet_documents_and_opens_no_file_dialog)
@@ -64,7 +74,7 @@ TEST(CloudDocuments, open_with_cloud_documents_lists_tablet_documents_and_opens_
     EXPECT_FALSE(App()->posted.contains("OnFileOpenIndirect()"));
     ICG_LoadDlg* dashboard = App()->GetCloudDashboard();
     ASSERT_NE(dashboard, nullptr);
-    LetAnswersCome();
+    WaitUntil([dashboard] { return dashboard->Count() == 1; });
     ASSERT_EQ(dashboard->Count(), 1);
     EXPECT_EQ(dashboard->NameAt(0), "drawing.hwpi");
     EXPECT_TRUE(dashboard->OnCloudAt(0));
@@ -85,7 +95,11 @@ TEST(CloudDocuments, delete_is_routed_by_extension_and_overlapping_answers_reach
     App()->holdPosts = true;
     App()->OpenFileFromICloud("other.wdp", false, true);
     EXPECT_EQ(connection->Outstanding(), 3);
-    LetAnswersCome();
+    // The three answers, however long a loaded machine takes.
+    WaitUntil([] {
+        return !InContainer(true, "tablet.wdpi") && !InContainer(false, "desk.wdp")
+               && App()->GetCloudConnection() == nullptr;
+    });
     App()->holdPosts = false;
     EXPECT_FALSE(InContainer(true, "tablet.wdpi"));
     EXPECT_FALSE(InContainer(false, "desk.wdp"));
@@ -205,16 +219,6 @@ int RowOf(ICG_LoadDlg* dashboard, const QString& base)
 QColor ThumbnailColour(ICG_LoadDlg* dashboard, int row)
 {
     return dashboard->Model()->item(row)->icon().pixmap(163, 143).toImage().pixelColor(80, 70);
-}
-
-void WaitUntil(const std::function<bool()>& done)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < 5000) {
-        PLD_Dispatch::Drain();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
 }
 
 // Whatever a scripted modal dashboard checks, it ends hidden.

@@ -4,6 +4,7 @@
 // played and stopped from the browser's play button.
 
 #include "GUI/Application/MainApplication.h"
+#include "GUI/Application/tests/Shell/ShellLibrary.h"
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Templates/QV_Frame.h"
 #include "GUI/Templates/QV_LeftTreeCtrl.h"
@@ -73,41 +74,9 @@ bool SelectEntry(QV_RightListCtrl* list, const QString& name)
     return false;
 }
 
-// The program's own drawing tools (the shell installs recording ones) in a
-// new project made with them; the recording ones come back after the story.
-class ProgramToolsProject
-{
-public:
-    ProgramToolsProject()
-    {
-        DT_InstallDrawingTools();
-        DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eSelectTool, {});
-        ShellTestApplication* app = ShellTestApplication::Get();
-        app->CloseWorkingDoc(false);
-        app->OnFileNewIndirect();
-        QCoreApplication::processEvents();
-    }
-    ~ProgramToolsProject()
-    {
-        ToolTests::RecordingToolSet* tools = ToolTests::RecordingToolSet::Instance();
-        ToolTests::InstallRecordingCreators(tools->specs, tools->created, tools->log);
-    }
-    ProgramToolsProject(const ProgramToolsProject&) = delete;
-    ProgramToolsProject& operator=(const ProgramToolsProject&) = delete;
-    CAnimationSetObj* Set() const { return ShellTestApplication::Get()->GetWorkingDocument()->GetAnimationSet(); }
-};
-
-// An empty library file NAME/NAME.qvc in the temporary folder.
-PL_FileSpec EmptyLibraryFile(const CvnTestTemp& temp, const QString& name)
-{
-    QDir().mkpath(temp.file(name));
-    const PL_FileSpec file(UT_String(temp.file(name + QLatin1Char('/') + name + QStringLiteral(".qvc"))));
-    QV_CatalogRootNode empty{UT_String(name)};
-    CDatabaseManager::StoreTemplateRoot(file, &empty);
-    return file;
-}
-
 } // namespace
+
+using namespace shell_library;
 
 TEST_F(ShellProjectTest, a_library_template_merges_into_the_drawing_as_one_import_template_step)
 {
@@ -543,6 +512,7 @@ TEST_F(ShellProjectTest, the_art_library_makes_the_ninety_sixth_template_of_a_li
     Trigger("ArtLibraryWindowShowHide");
 }
 
+#include "GUI/Templates/QV_TemplateMerge.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 
@@ -634,4 +604,265 @@ TEST_F(ShellProjectTest, new_template_from_selection_is_reached_from_the_views_a
     tree->SelectNode(library, false);
     tree->OnCloseLibrary();
     frame->hide();
+}
+
+#include "GUI/Templates/QV_TemplateMerge.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Geometry/GR_Segment2d.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_MemFile.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "TestSupport/CvnOutsideImages.h"
+#include "TestSupport/DragDrop/CvnScriptedDragSource.h"
+
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTreeWidgetItemIterator>
+
+
+namespace {
+
+// A project made with the program's own drawing tools, its Library panel
+// shown with a library of the test's own open for changes and chosen in
+// the tree, and two crossing strokes selected in the drawing view.
+class LibraryShellTest : public ShellProjectTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellProjectTest::SetUp();
+        ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
+        project = std::make_unique<ProgramToolsProject>();
+        set = project->Set();
+        frame = ShownLibraryPanel(set);
+        ASSERT_NE(frame, nullptr);
+        tree = frame->GetTree();
+        tools = dynamic_cast<MainApplication*>(QCoreApplication::instance())->GetDrawingToolManager();
+        ASSERT_NE(tools, nullptr);
+        level = SelectedCross(set, tools);
+        ASSERT_NE(level, nullptr);
+        library = std::make_unique<OpenLibrary>(tree, temp, "Mine");
+        ASSERT_NE(library->root, nullptr);
+    }
+    void TearDown() override
+    {
+        library.reset();
+        if (frame)
+            frame->hide();
+        project.reset();
+        ShellProjectTest::TearDown();
+    }
+
+    std::unique_ptr<ProgramToolsProject> project;
+    CvnTestTemp temp;
+    QV_Frame* frame = nullptr;
+    QV_LeftTreeCtrl* tree = nullptr;
+    DT_DrawingToolManager* tools = nullptr;
+    AS_DrawingLevelObj* level = nullptr;
+    std::unique_ptr<OpenLibrary> library;
+};
+
+} // namespace
+
+TEST_F(LibraryShellTest, drawing_objects_copied_in_the_view_paste_onto_a_library_catalogue_as_a_new_template)
+{
+
+    // Edit > Copy in the drawing view, then the selection is let go and the
+    // cell moved to a frame that shows no drawing: the clipboard alone
+    // holds the objects.
+    tools->copy();
+    tools->deselect();
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetCurrentPos(1, cells.GetCurrentLevelIdx(AS_COVisIdx::eGroup1));
+    ASSERT_EQ(cells.GetDrawing(), nullptr);
+
+    // Paste on the catalogue, from the tree's menu where the user finds it.
+    tree->setFocus(Qt::MouseFocusReason);
+    QApplication::setActiveWindow(tree->window());
+    QAction* paste = Action("editPaste")->GetQAction();
+    ASSERT_TRUE(tree->GetContextMenu()->actions().contains(paste));
+    ASSERT_TRUE(Enabled("editPaste")) << "Paste is offered on the catalogue";
+    EXPECT_EQ(paste->text().remove('&'), QStringLiteral("Paste as New Template"));
+    Trigger("editPaste");
+    ASSERT_EQ(library->root->GetChildren().size(), 1u) << "one new template";
+    QV_Node* made = library->root->GetChildren().front().get();
+    EXPECT_EQ(made->GetName().ToQString(), level->GetLevelName().ToQString() + QStringLiteral(".qvx"));
+    EXPECT_EQ(frame->GetItemList()->GetNodeSelected(), made) << "chosen in the list";
+
+    // The template gives the two strokes back, each in its layer, merged
+    // into the empty cell.
+    ASSERT_TRUE(QV_TemplateMerge::MergeAsStep(made, tools, set, true));
+    EXPECT_EQ(LayerStrokeCounts(CurrentVectorDrawing()), (std::vector<std::size_t>{1, 1}));
+    UndoOrRedo("editUndo");
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains(QStringLiteral("Export Template")));
+    EXPECT_TRUE(library->root->GetChildren().empty()) << "undone";
+
+    // A locked library takes nothing.
+    library->root->Lock(true);
+    tree->SelectNode(library->root, false);
+    EXPECT_FALSE(Enabled("editPaste"));
+    library->root->Lock(false);
+}
+
+TEST_F(LibraryShellTest, a_selection_dragged_out_of_the_view_onto_the_library_becomes_a_template_and_stays_put)
+{
+
+    // Pressed on a line of the selection (its middle moves the pivot) and
+    // dragged, as far as the view's edge.
+    auto* view = dynamic_cast<CCanvasView*>(App()->GetDrawingEnvironment()->GetCanvasView());
+    ASSERT_NE(view, nullptr);
+    QWidget* canvas = view->GetCanvasWidget();
+    canvas->window()->show();
+    canvas->grab();
+    UT_Point onLine;
+    view->GetGrOps()->ModelToDevice(GR_Point2d(250, 0), onLine);
+    auto mouse = [canvas](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, canvas->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          held, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &event);
+    };
+    GR_VectorDrawingObj* drawing = CurrentVectorDrawing();
+    const std::string before = DrawingBytes(drawing);
+    const QPoint from(onLine.x, onLine.y);
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step)
+        mouse(QEvent::MouseMove, from + QPoint(10 * step, 0), Qt::LeftButton);
+    ASSERT_TRUE(tools->IsMovingSelection());
+    // The pointer leaves the view: the move is given up for a drag of the
+    // objects (the view does this as a real pointer leaves it).
+    DB_MemFile record;
+    ASSERT_TRUE(tools->TakeMoveAsDrag(record));
+    EXPECT_FALSE(tools->IsMovingSelection());
+    mouse(QEvent::MouseButtonRelease, from + QPoint(40, 0), Qt::NoButton);
+    EXPECT_EQ(DrawingBytes(drawing), before) << "the selection stays where it was";
+    EXPECT_FALSE(tools->IsSelectionEmpty());
+    const QByteArray bytes(reinterpret_cast<const char*>(record.GetBuffer()), int(record.GetLength()));
+    const QString format = DT_DrawingToolManager::DrawingObjectsDragFormat().ToQString();
+
+    // Dropped on the library's row in the tree: a template of the objects.
+    const QPoint row = RowOf(tree, library->root);
+    ASSERT_GE(row.x(), 0);
+    {
+        QMimeData data;
+        data.setData(format, bytes);
+        CvnScriptedDragSource::Record seen;
+        CvnRunScriptedDrag(tree->viewport(), {row, row + QPoint(2, 0)}, {}, true, data, Qt::CopyAction, seen);
+        ASSERT_TRUE(seen.dropped);
+        ASSERT_FALSE(seen.steps.empty());
+        EXPECT_TRUE(seen.steps.front().accepted);
+    }
+    ASSERT_EQ(library->root->GetChildren().size(), 1u) << "one new template";
+    EXPECT_EQ(frame->GetItemList()->GetNodeSelected(), library->root->GetChildren().front().get());
+    EXPECT_EQ(DrawingBytes(drawing), before) << "making the template leaves the drawing as it was";
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains(QStringLiteral("Export Template")));
+    EXPECT_TRUE(library->root->GetChildren().empty());
+
+    // Dropped on the list, which shows the library: the same.
+    QV_RightListCtrl* list = frame->GetItemList();
+    ASSERT_EQ(list->GetShownCatalog(), library->root);
+    {
+        QMimeData data;
+        data.setData(format, bytes);
+        CvnScriptedDragSource::Record seen;
+        const QPoint middle = list->viewport()->rect().center();
+        CvnRunScriptedDrag(list->viewport(), {middle, middle + QPoint(2, 2)}, {}, true, data, Qt::CopyAction, seen);
+        ASSERT_TRUE(seen.dropped);
+    }
+    EXPECT_EQ(library->root->GetChildren().size(), 1u);
+
+    // A library closed to changes refuses the drop, and nothing is made.
+    library->root->Lock(true);
+    {
+        ShellBoxes quiet;
+        QMimeData data;
+        data.setData(format, bytes);
+        CvnScriptedDragSource::Record seen;
+        CvnRunScriptedDrag(tree->viewport(), {row, row + QPoint(2, 0)}, {}, true, data, Qt::CopyAction, seen);
+        ASSERT_FALSE(seen.steps.empty());
+        EXPECT_FALSE(seen.steps.back().accepted);
+    }
+    EXPECT_EQ(library->root->GetChildren().size(), 1u);
+    library->root->Lock(false);
+}
+
+TEST_F(LibraryShellTest, a_renamed_library_entry_keeps_the_users_name_in_the_list_and_in_the_scene_it_is_dropped_in)
+{
+    if (!CvnOutside::HasImageMagick())
+        GTEST_SKIP() << "needs ImageMagick to make the picture";
+    QV_RightListCtrl* list = frame->GetItemList();
+    // A picture made by ImageMagick, imported into the library.
+    const QString picture = temp.file(QStringLiteral("checker.png"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("convert"),
+                                {"-size", "24x16", "pattern:checkerboard", "-fill", "red", "-draw", "rectangle 0,0 5,3",
+                                 picture}),
+              0);
+    list->ImportFiles({PL_FileSpec(UT_String(picture))}, UT_String("Import Image..."));
+    ASSERT_TRUE(Enabled("exportTemplate"));
+    Trigger("exportTemplate");
+    ASSERT_EQ(library->root->GetChildren().size(), 2u) << "the picture and a template";
+
+    struct Case
+    {
+        const char* kind;
+        int type;
+        QString typed;
+    };
+    const Case cases[] = {
+        {"a picture", QV_Node::eImageFileNode, QStringLiteral("Checker tile")},
+        {"a template", QV_Node::eTemplateNode, QStringLiteral("Hero pose")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QV_Node* node = nullptr;
+        for (const auto& child : library->root->GetChildren())
+            if (child->GetFileType() == c.type)
+                node = child.get();
+        ASSERT_NE(node, nullptr);
+        QV_RightListCtrlItem* row = nullptr;
+        for (std::size_t i = 0; QV_RightListCtrlItem* r = list->GetRow(i); ++i)
+            if (list->NodeOf(r) == node)
+                row = r;
+        ASSERT_NE(row, nullptr);
+        const QString file = node->GetName().ToQString();
+        const QString extension = file.mid(file.lastIndexOf(QLatin1Char('.')));
+        EXPECT_EQ(row->text(0), file.left(file.size() - extension.size())) << "shown without the file's extension";
+
+        // Renamed in place: the name the user typed is the one shown; the
+        // file keeps its kind's extension.
+        list->OnItemRenamed(row, 0, c.typed);
+        EXPECT_EQ(node->GetName().ToQString(), c.typed + extension);
+        for (std::size_t i = 0; QV_RightListCtrlItem* r = list->GetRow(i); ++i) {
+            if (list->NodeOf(r) == node) {
+                EXPECT_EQ(r->text(0), c.typed);
+            }
+        }
+
+        // Dragged into the scene, it makes an element of that name, in one
+        // step.
+        DD_DropMode options = DD_DropMode::DrawingTimingOnly();
+        std::unique_ptr<DD_DragObject> object(tree->GetDragObject(QV_ItemElem(node), options));
+        ASSERT_NE(object, nullptr);
+        CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+        const int levels = scene->GetNumberOfLevel();
+        DD_DropMode copy = DD_DropMode::DrawingTimingOnly();
+        copy.SetDrop(DD_DropMode::eCopy, true);
+        copy.SetDrop(DD_DropMode::eMove, false);
+        copy.SetDrop(DD_DropMode::eLink, false);
+        ASSERT_TRUE(tree->DropToDopeSheet(scene, *object, copy));
+        std::vector<QString> made;
+        for (int i = levels; i < scene->GetNumberOfLevel(); ++i)
+            if (AS_DopeSheetLevelObj* level = scene->GetLevelListElem(i).GetLevel();
+                level && level->GetLevelType() != ePegLevel)
+                made.push_back(level->GetLevelName().ToQString());
+        EXPECT_EQ(made, std::vector<QString>{c.typed});
+        UndoOrRedo("editUndo");
+        int live = 0;
+        for (int i = levels; i < scene->GetNumberOfLevel(); ++i)
+            live += !scene->GetLevelListElem(i).IsDeleted();
+        EXPECT_EQ(live, 0) << "one step takes the element away";
+    }
 }

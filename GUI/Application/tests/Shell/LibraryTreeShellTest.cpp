@@ -124,7 +124,7 @@ TEST_F(ShellProjectTest, the_library_tree_makes_names_selects_deletes_and_undoes
     tree->setCurrentItem(library->child(0));
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Library - ") + local->GetName().ToQString() + "\\Moves");
     ASSERT_NE(frame->GetItemList()->GetRow(0), nullptr);
-    EXPECT_EQ(frame->GetItemList()->GetRow(0)->text(0), QStringLiteral("step.wav"));
+    EXPECT_EQ(frame->GetItemList()->GetRow(0)->text(0), QStringLiteral("step"));
 
     // Edit > Undo takes the name back, then the catalogue; Redo both again.
     EXPECT_EQ(UndoOrRedo("editUndo").remove('&'), QStringLiteral("Undo Rename"));
@@ -389,7 +389,7 @@ TEST_F(LibraryDragShellTest, a_template_file_is_imported_edited_in_place_left_by
     Trigger("qvRightContextImportTemplate");
     GUT_FileDialog::SetDialogScript({});
     ASSERT_NE(list->GetRow(0), nullptr);
-    EXPECT_EQ(list->GetRow(0)->text(0), QStringLiteral("hop.qvx"));
+    EXPECT_EQ(list->GetRow(0)->text(0), QStringLiteral("hop")) << "shown without its file's extension";
     ASSERT_EQ(local->GetChildren().size(), 1u);
     EXPECT_EQ(UndoOrRedo("editUndo").remove('&'), QStringLiteral("Undo Import Quorvane Template..."));
     EXPECT_TRUE(local->GetChildren().empty());

@@ -112,15 +112,17 @@ TEST_F(StorylineShellTest, window_storyline_adds_and_deletes_scenes_from_its_com
 
 TEST_F(StorylineShellTest, the_scene_menu_reaches_the_transition_after_a_scene_and_holds_no_undo)
 {
-    // The storyline opens with room for its boxes beside the scene list: as
-    // wide as its panel asks for, or the most of the main window a panel takes.
+    // The storyline opens in the bottom area, a strip like the timeline
+    // beside it, so the drawing view keeps its width; its boxes have more
+    // room than the scene list.
     QDockWidget* dock = nullptr;
     for (QWidget* up = storyline->parentWidget(); up && !dock; up = up->parentWidget())
         dock = qobject_cast<QDockWidget*>(up);
     ASSERT_NE(dock, nullptr);
     QMainWindow* main = App()->GetMainWindow();
     ASSERT_NE(main, nullptr);
-    EXPECT_GE(dock->width() * 10, std::min(560, int(main->width() * 0.45)) * 9) << main->width();
+    EXPECT_EQ(main->dockWidgetArea(dock), Qt::BottomDockWidgetArea);
+    EXPECT_GT(storyline->View()->width(), storyline->SceneList()->width()) << dock->width();
     const int last = Timeline().TransitionBoxes().back().end;
     EXPECT_LE(storyline->View()->mapFromScene(QPointF(last * Timeline().zoom(), 25)).x(),
               storyline->View()->viewport()->width())
@@ -167,27 +169,45 @@ TEST_F(StorylineShellTest, a_double_click_on_a_scene_renames_it_as_one_undo_step
 {
     Rows().setCurrentRow(0);
     CDopeSheetObj* scene = set->GetDopeSheetAt(0);
-    bool asked = false;
-    CvnAnswerNextModal([&](QWidget* modal) {
-        auto* name = modal->findChild<QLineEdit*>(QStringLiteral("m_nameEdit"));
-        ASSERT_NE(name, nullptr);
-        EXPECT_EQ(name->selectedText(), scene->GetName().ToQString()) << "the name is ready to be typed over";
-        asked = true;
-        name->setText(QStringLiteral("Opening"));
-        auto* dialog = qobject_cast<QDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        dialog->accept();
-    });
+    const QString before = scene->GetName().ToQString();
     const QRect row = Rows().visualItemRect(Rows().item(0));
     // A double click as the window system delivers it: a click, then the
-    // second press as a double click.
+    // second press as a double click. The name opens for typing in place.
     QTest::mouseClick(Rows().viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
     QTest::mouseDClick(Rows().viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
-    ASSERT_TRUE(RunUntil([&] { return asked; }));
-    EXPECT_EQ(scene->GetName().ToQString(), "Opening");
+    QLineEdit* editor = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        editor = Rows().viewport()->findChild<QLineEdit*>();
+        return editor && editor->isVisible();
+    }));
+    EXPECT_EQ(editor->text(), before) << "the name is there to be typed over";
+    EXPECT_TRUE(row.contains(editor->geometry().center())) << "on the scene's row";
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Opening"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(RunUntil([&] { return scene->GetName().ToQString() == "Opening"; }));
     EXPECT_EQ(Rows().item(0)->text(), "Opening");
-    EXPECT_EQ(UndoOrRedo("editUndo").remove('&'), "Undo Change Scene Properties");
-    EXPECT_NE(scene->GetName().ToQString(), "Opening");
+    EXPECT_EQ(UndoOrRedo("editUndo").remove('&'), "Undo Rename Scene");
+    EXPECT_EQ(scene->GetName().ToQString(), before);
+
+    // A name another scene has is refused in words, and nothing changes.
+    Trigger("sceneManagerNewScene");
+    ASSERT_GE(Rows().count(), 2);
+    const QString other = set->GetDopeSheetAt(1)->GetName().ToQString();
+    Rows().setCurrentRow(0);
+    {
+        ShellBoxes boxes;
+        Rows().editItem(Rows().item(0));
+        ASSERT_TRUE(RunUntil([&] {
+            editor = Rows().viewport()->findChild<QLineEdit*>();
+            return editor && editor->isVisible();
+        }));
+        editor->setText(other);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(RunUntil([&] { return !boxes.shown.empty(); }));
+        EXPECT_NE(boxes.shown[0].text.ToQString().indexOf("[E1134]"), -1);
+    }
+    EXPECT_EQ(scene->GetName().ToQString(), before);
 }
 
 TEST_F(StorylineShellTest, a_click_on_a_scene_box_makes_it_current_and_shows_it_in_the_property_panel)

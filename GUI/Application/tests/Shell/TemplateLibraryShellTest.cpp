@@ -101,7 +101,7 @@ TEST_F(ShellProjectTest, the_lip_sync_windows_import_template_puts_the_chosen_mo
     QCoreApplication::processEvents();
 
     EXPECT_TRUE(accepted) << "the selector opened";
-    EXPECT_EQ(offered, (QStringList{"Mouth A.qvx", "Mouth B.qvx", "Mouth C.qvx"}));
+    EXPECT_EQ(offered, (QStringList{"Mouth A", "Mouth B", "Mouth C"}));
     EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Add Templates"));
     ASSERT_NE(SceneTests::LevelNamed(*scene, "Mouth A"), nullptr);
     EXPECT_EQ(SceneTests::CellsOf(*SceneTests::DrawingLevelNamed(*scene, "Mouth A")), "A B C D E F G X");
@@ -139,7 +139,7 @@ TEST_F(ShellProjectTest, the_library_window_lists_the_project_library)
     ASSERT_NE(frame, nullptr) << "the Library window's frame follows the open project";
     frame->ShowProjectLibrary();
     ASSERT_NE(frame->GetItemList()->GetRow(0), nullptr);
-    EXPECT_EQ(frame->GetItemList()->GetRow(0)->text(0), QStringLiteral("voice.wav"));
+    EXPECT_EQ(frame->GetItemList()->GetRow(0)->text(0), QStringLiteral("voice"));
 }
 
 namespace {
@@ -341,7 +341,7 @@ TEST_F(ShellProjectTest, a_template_double_clicked_in_the_library_panel_plays_in
     frame->ShowProjectLibrary();
     QV_RightListCtrl* list = frame->GetItemList();
     ASSERT_EQ(list->count(), 2);
-    EXPECT_EQ(list->GetRow(0)->text(0), QStringLiteral("bounce.qvx")) << "by name, whatever the case";
+    EXPECT_EQ(list->GetRow(0)->text(0), QStringLiteral("bounce")) << "by name, whatever the case";
 
     // The user double-clicks the walk in the list.
     QV_RightListCtrlItem* walk = list->GetRow(1);

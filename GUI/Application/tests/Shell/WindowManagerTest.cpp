@@ -4,18 +4,25 @@
 // and after a click on the canvas, and come back over another program's
 // window with Window > Bring All to Front; a panel floated and docked again
 // is painted where it was and where it goes, with nothing printed; a panel
-// torn out by its title stays mapped on the screen. The CTest entry
+// torn out by its title stays mapped on the screen; a drawing selection
+// dragged by the real pointer out of the drawing view onto the library
+// becomes a template there and stays where it was. The CTest entry
 // Application_window_manager_X11 runs these under Xvfb; elsewhere they
 // skip.
 
 #include "GUI/Application/CVN_Window.h"
+#include "GUI/Application/MainApplication.h"
+#include "GUI/Application/tests/Shell/ShellLibrary.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
 #include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
 #include "GUI/Windows/GUT_MainWindowDockWidget.h"
 #include "GUI/Windows/GUT_MainWindowTabBar.h"
 #include "GUI/Windows/QUI_Window.h"
 
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -309,4 +316,55 @@ TEST_F(WindowManager, a_panel_torn_out_by_its_title_stays_on_the_screen_as_the_w
     EXPECT_NE(QGuiApplication::screenAt(sheet->frameGeometry().center()), nullptr);
     EXPECT_EQ(SizeWarnings(), QStringList());
     sheet->setFloating(false);
+}
+
+TEST_F(WindowManager, a_selection_dragged_by_the_pointer_out_of_the_view_onto_the_library_becomes_a_template)
+{
+    using namespace shell_library;
+    ProgramToolsProject project;
+    auto* app = dynamic_cast<MainApplication*>(QCoreApplication::instance());
+    DT_DrawingToolManager* tools = app->GetDrawingToolManager();
+    ASSERT_NE(tools, nullptr);
+    QV_Frame* frame = ProjectLibraryPanel(project.Set());
+    ASSERT_NE(frame, nullptr);
+    // Brought to the front of its tab group, as its tab's click does.
+    for (QWidget* up = frame; up; up = up->parentWidget())
+        if (auto* dock = qobject_cast<QDockWidget*>(up)) {
+            dock->show();
+            dock->raise();
+        }
+    ASSERT_TRUE(RunUntil([frame] { return frame->isVisible() && frame->GetTree()->isVisible(); }));
+    ASSERT_NE(SelectedCross(project.Set(), tools), nullptr);
+    CvnTestTemp temp;
+    OpenLibrary library(frame->GetTree(), temp, "Mine");
+    ASSERT_NE(library.root, nullptr);
+    QV_LeftTreeCtrl* tree = frame->GetTree();
+    Settle();
+
+    auto* view = dynamic_cast<CCanvasView*>(App()->GetDrawingEnvironment()->GetCanvasView());
+    ASSERT_NE(view, nullptr);
+    QWidget* canvas = view->GetCanvasWidget();
+    // On a line of the selection: its middle moves the pivot.
+    UT_Point onLine;
+    view->GetGrOps()->ModelToDevice(GR_Point2d(250, 0), onLine);
+    const QPoint from = canvas->mapToGlobal(QPoint(onLine.x, onLine.y));
+    const QPoint to = tree->viewport()->mapToGlobal(RowOf(tree, library.root));
+    ASSERT_TRUE(QRect(canvas->mapToGlobal(QPoint(0, 0)), canvas->size()).contains(from));
+    GR_VectorDrawingObj* drawing = CurrentVectorDrawing();
+    const std::string before = DrawingBytes(drawing);
+
+    // The whole gesture in one run of the pointer: Qt's drag loop holds the
+    // program from the moment the pointer leaves the view until the drop.
+    QStringList steps{"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"};
+    for (int step = 1; step <= 12; ++step) {
+        const QPoint at = from + (to - from) * step / 12;
+        steps << "sleep" << "0.05" << "mousemove" << QString::number(at.x()) << QString::number(at.y());
+    }
+    steps << "sleep" << "0.3" << "mousemove" << QString::number(to.x() + 2) << QString::number(to.y())
+          << "sleep" << "0.3" << "mouseup" << "1";
+    ASSERT_TRUE(QProcess::startDetached(QStringLiteral("xdotool"), steps));
+    EXPECT_TRUE(RunUntil([&] { return library.root->GetChildren().size() == 1; }, 20000)) << "no template was made";
+    EXPECT_EQ(DrawingBytes(drawing), before) << "the selection stays where it was";
+    EXPECT_EQ(frame->GetItemList()->GetNodeSelected(),
+              library.root->GetChildren().empty() ? nullptr : library.root->GetChildren().front().get());
 }

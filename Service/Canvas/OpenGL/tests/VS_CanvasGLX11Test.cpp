@@ -67,6 +67,50 @@ TEST_F(GLCanvasFixture, X11_depth_state_and_polygon_mode_touch_opengl_only_when_
     m_canvas->EndDraw(false);
 }
 
+// A depth clear after something drew into the depth buffer clears it, even
+// where an earlier one came while depth writes were off (inside a clipping
+// mask): the far quad drawn after it shows.
+TEST_F(GLCanvasFixture, X11_a_depth_clear_after_a_drawing_with_depth_clears)
+{
+    struct Case
+    {
+        char const* name;
+        bool clearInsideMaskFirst;
+    };
+    const Case cases[] = {{"a clear after a near quad", false},
+                          {"a clear after one inside a mask, where depth writes are off", true}};
+    auto quadAt = [&](float z, VS_RGBA colour) {
+        m_quad = {VS_Vector(-1, -1, z), VS_Vector(1, -1, z), VS_Vector(1, 1, z), VS_Vector(-1, 1, z)};
+        m_canvas->SetArray(m_quad.data(), 4, colour);
+        m_canvas->RenderVertices(VS_CanvasObjBuilder::kTriangleFan, 4, 0, nullptr, nullptr);
+        m_canvas->ClearArrays();
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_canvas->SetBackground(VS_RGBA(0, 0, 0, 0));
+        ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+        m_canvas->SetTransparencyImpl(false);
+        m_canvas->SetDepthMode(true, true);
+        m_canvas->SetDepthTestImpl(VS_CanvasObjBuilder::eDepthLessEqual);
+        // The frame's first clear comes before anything drew.
+        m_canvas->ClearDepthBuffer();
+        quadAt(-0.5f, kRed);
+        if (c.clearInsideMaskFirst) {
+            m_canvas->BeginClippingMaskImpl(false);
+            m_canvas->ClearDepthBuffer();
+            m_canvas->EndClippingMaskImpl();
+            m_canvas->ClearClippingMaskImpl();
+        }
+        m_canvas->ClearDepthBuffer();
+        quadAt(0.5f, kGreen);
+        const auto pixels = ReadBack();
+        EXPECT_EQ(PixelAt(pixels, 8, 8).g, 255);
+        EXPECT_EQ(PixelAt(pixels, 8, 8).r, 0);
+        m_canvas->SetDepthMode(false, true);
+        m_canvas->EndDraw(false);
+    }
+}
+
 TEST_F(GLCanvasFixture, X11_points_past_their_colours_take_the_first)
 {
     ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
@@ -268,6 +312,121 @@ TEST_F(GLCanvasFixture, X11_clipping_masks_follow_the_stencil_table)
         EXPECT_EQ(PixelAt(pixels, 2, 8).g, c.at2.g);
         EXPECT_EQ(PixelAt(pixels, 6, 8).g, c.at6.g);
         EXPECT_EQ(PixelAt(pixels, 10, 8).g, c.at10.g);
+        m_canvas->EndDraw(false);
+    }
+}
+
+// Every mask of a frame draws a pixel once, the first colour over it
+// staying, however many masks came before: a layer's pencil lines each open
+// one. The first mask covers the window, those between only column 1, and
+// the last the window again with two colours.
+TEST_F(GLCanvasFixture, X11_each_mask_draws_a_pixel_once_however_many_came_before_it)
+{
+    struct Case
+    {
+        char const* name;
+        int between;
+    };
+    const Case cases[] = {
+        {"the second mask of the frame", 0},
+        {"the last mask before the stencil's values run out", 126},
+        {"the first mask after they ran out", 127},
+        {"a mask well past that", 200},
+        {"a mask after they ran out twice", 300},
+    };
+    const VS_RGBA first(40, 90, 200, 255), background(0, 0, 0, 0);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_canvas->SetBackground(background);
+        ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+        m_canvas->SetTransparencyImpl(false);
+        auto mask = [&](float x0, float x1, VS_RGBA over, VS_RGBA under) {
+            m_canvas->BeginClippingMaskImpl(false);
+            Quad(x0, -1, x1, 1, over);
+            Quad(x0, -1, x1, 1, under);
+            m_canvas->EndClippingMaskImpl();
+            m_canvas->ClearClippingMaskImpl();
+        };
+        mask(-1, 1, kGreen, kRed);
+        for (int k = 0; k < c.between; ++k)
+            mask(-1 + 2.0f / W, -1 + 4.0f / W, kBlack, kRed);
+        mask(-1, 1, first, kRed);
+        const auto pixels = ReadBack();
+        for (unsigned x = 0; x < W; ++x) {
+            const VS_RGBA at = PixelAt(pixels, x, 8);
+            EXPECT_TRUE(at.r == first.r && at.g == first.g && at.b == first.b)
+                << "column " << x << ": " << int(at.r) << " " << int(at.g) << " " << int(at.b);
+        }
+        m_canvas->EndDraw(false);
+    }
+}
+
+// A mask opened inside another one clips to both, in the frame's first
+// mask as after many; the mask after them draws everywhere, the nested
+// one's marks gone.
+TEST_F(GLCanvasFixture, X11_a_mask_nested_in_another_clips_to_both_and_leaves_nothing_behind)
+{
+    struct Case
+    {
+        char const* name;
+        int before;
+    };
+    const Case cases[] = {{"in the frame's first mask", 0}, {"after twenty masks", 20}};
+    const VS_RGBA blue(0, 0, 255, 255);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_canvas->SetBackground(VS_RGBA(0, 0, 0, 0));
+        ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+        m_canvas->SetTransparencyImpl(false);
+        for (int k = 0; k < c.before; ++k) {
+            m_canvas->BeginClippingMaskImpl(false);
+            Quad(-1, -1, 1, 1, kBlack);
+            m_canvas->EndClippingMaskImpl();
+            m_canvas->ClearClippingMaskImpl();
+        }
+        // Columns 0-7, then 4-11 inside them: green reaches 4-7 only.
+        m_canvas->BeginClippingMaskImpl(false);
+        Quad(-1, -1, 0, 1, kRed);
+        m_canvas->EndClippingMaskImpl();
+        m_canvas->BeginClippingMaskImpl(false);
+        Quad(-0.5f, -1, 0.5f, 1, kRed);
+        m_canvas->EndClippingMaskImpl();
+        Quad(-1, -1, 1, 1, kGreen);
+        m_canvas->ClearClippingMaskImpl();
+        m_canvas->ClearClippingMaskImpl();
+        auto pixels = ReadBack();
+        for (unsigned x = 0; x < W; ++x)
+            EXPECT_EQ(PixelAt(pixels, x, 8).g, x >= 4 && x < 8 ? 255 : 0) << "column " << x;
+
+        m_canvas->BeginClippingMaskImpl(false);
+        Quad(-1, -1, 1, 1, blue);
+        Quad(-1, -1, 1, 1, kRed);
+        m_canvas->EndClippingMaskImpl();
+        m_canvas->ClearClippingMaskImpl();
+        pixels = ReadBack();
+        for (unsigned x = 0; x < W; ++x) {
+            const VS_RGBA at = PixelAt(pixels, x, 8);
+            EXPECT_TRUE(at.r == 0 && at.b == 255) << "column " << x << ": " << int(at.r) << " " << int(at.b);
+        }
+        m_canvas->EndDraw(false);
+    }
+}
+
+// Frames after one that left its last mask's marks start with none.
+TEST_F(GLCanvasFixture, X11_a_new_frame_forgets_the_masks_of_the_last)
+{
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        m_canvas->SetBackground(VS_RGBA(0, 0, 0, 0));
+        ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+        m_canvas->SetTransparencyImpl(false);
+        m_canvas->BeginClippingMaskImpl(false);
+        Quad(-1, -1, 1, 1, kGreen);
+        m_canvas->EndClippingMaskImpl();
+        m_canvas->ClearClippingMaskImpl();
+        const auto pixels = ReadBack();
+        for (unsigned x = 0; x < W; ++x)
+            EXPECT_EQ(PixelAt(pixels, x, 8).g, 255) << "column " << x;
         m_canvas->EndDraw(false);
     }
 }

@@ -4,6 +4,8 @@
 #include "Service/Geometry/Access/GR_GeometricHashTable.h"
 #include "TestSupport/Utilities/CancellingLogger.h"
 
+#include <QLoggingCategory>
+#include <QString>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -188,6 +190,43 @@ TEST(GR_DrawingAccess, strokes_touching_at_a_shared_end_are_not_split)
     EXPECT_EQ(layer->GetStrokeCount(), 2u);
     GR_Layer* axis = f.LayerWith({Line({0, 0}, {10, 0}), Line({10, 0}, {10, 10})});
     EXPECT_EQ(axis->GetStrokeCount(), 2u) << "axis-parallel ends are searched, and still not cut";
+}
+
+namespace {
+// The access's own word that a batch's splitting went on to its bound.
+struct UnsettledCounter
+{
+    UnsettledCounter()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("cvn.diagnostics.debug=true"));
+        s_count = 0;
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            s_count += text.contains("does not settle");
+        });
+    }
+    ~UnsettledCounter()
+    {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    static inline int s_count = 0;
+    QtMessageHandler m_previous;
+};
+} // namespace
+
+// Far points make a crossing land a hair before a stroke's end: once
+// snapped, the pieces were the stroke again and a sliver of nothing, and
+// every pass split it anew (ten thousand passes for one scissor cut).
+TEST(GR_DrawingAccess, a_crossing_that_snaps_to_a_strokes_end_does_not_split_it_again)
+{
+    UnsettledCounter unsettled;
+    AccessFixture f;
+    GR_Layer* layer = f.LayerWith(
+        {Square(0, 0, 100),
+         Polyline({{-0.08984375, -9.30459534e+36}, {0, 0}, {131075.016, -1.44116322e+17}, {0, 0}, {0, 150.015625}})});
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(UnsettledCounter::s_count, 0);
+    EXPECT_GT(layer->GetStrokeCount(), 2u) << "the real crossings are still cut";
 }
 
 TEST(GR_DrawingAccess, random_straight_strokes_close_into_a_planar_map)

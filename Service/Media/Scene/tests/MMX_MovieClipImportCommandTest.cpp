@@ -17,8 +17,10 @@
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "Service/Sound/Engine/MMX_SoundEngine.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
+#include "Service/Persistence/UT_SimpleCacheMgr.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "TestSupport/Bitmap/BitmapTestSupport.h"
+#include "TestSupport/CvnOutsideImages.h"
 #include "TestSupport/MovieFiles/MovieFixtures.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Utilities/RecordingMessageHandler.h"
@@ -119,6 +121,16 @@ struct MovieClipImportTest : BitmapCacheTest
         return reverse;
     }
 
+    // ffmpeg's test source imported into a new level; null when it failed.
+    AS_BitmapLevelObj* ImportTestSource()
+    {
+        source = MovieFixtures::TestSource(Folder().path());
+        if (source.isEmpty())
+            return nullptr;
+        imported.reset(Import(source));
+        return imported ? Clip() : nullptr;
+    }
+
     AS_BitmapLevelObj* Clip() const { return dynamic_cast<AS_BitmapLevelObj*>(SceneTests::LevelNamed(*scene, "clip")); }
 
     static const BM_Bitmap* PictureOf(AS_BitmapLevelObj& level, unsigned frame)
@@ -132,12 +144,15 @@ struct MovieClipImportTest : BitmapCacheTest
     CDopeSheetObj* scene = nullptr;
     void TearDown() override
     {
+        imported.reset();
         project.reset();
         CAnimationSetObj::s_pAS = nullptr;
         BitmapCacheTest::TearDown();
     }
 
     UT_String message;
+    QString source;
+    std::unique_ptr<UT_Command> imported;
 };
 
 // The project's text with the bitmaps' stored bytes left out: they name
@@ -151,11 +166,7 @@ std::string Structure(const CAnimationSetObj& project)
 
 TEST_F(MovieClipImportTest, ten_pictures_a_second_at_24_fps_make_48_cells_of_20_drawings_equal_to_ffmpegs_decode)
 {
-    const QString movie = MovieFixtures::TestSource(Folder().path());
-    ASSERT_FALSE(movie.isEmpty());
-    std::unique_ptr<UT_Command> reverse(Import(movie));
-    ASSERT_NE(reverse, nullptr);
-    AS_BitmapLevelObj* clip = Clip();
+    AS_BitmapLevelObj* clip = ImportTestSource();
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->LastFrame() + 1, 48);
     std::map<DopeSheetDrawingId, int> held;
@@ -173,7 +184,7 @@ TEST_F(MovieClipImportTest, ten_pictures_a_second_at_24_fps_make_48_cells_of_20_
 
     // Cell n shows what a player shows at n / 24 s: ffmpeg's picture there.
     const std::vector<unsigned> frames = {0, 7, 47};
-    const std::vector<QImage> reference = MovieFixtures::Reference(movie, {0.0, 0.15, 1.85});
+    const std::vector<QImage> reference = MovieFixtures::Reference(source, {0.0, 0.15, 1.85});
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const auto* bitmap = dynamic_cast<const BM_PixelMap<BM_PixelRgb24>*>(PictureOf(*clip, frames[i]));
         ASSERT_NE(bitmap, nullptr) << "RGB drawings for a movie without alpha";
@@ -186,6 +197,47 @@ TEST_F(MovieClipImportTest, ten_pictures_a_second_at_24_fps_make_48_cells_of_20_
                 differing += p.r != qRed(q) || p.g != qGreen(q) || p.b != qBlue(q);
             }
         EXPECT_EQ(differing, 0) << "cell " << frames[i];
+    }
+}
+
+// With room for two pictures in memory, the others leave it during the
+// import: they come back from the files written beside the decoding, equal
+// to ffmpeg's pictures, and those files are pictures ImageMagick reads the
+// same way.
+TEST_F(MovieClipImportTest, pictures_that_leave_memory_come_back_from_their_files_as_ffmpeg_and_imagemagick_see_them)
+{
+    if (!CvnOutside::HasImageMagick())
+        GTEST_SKIP() << "ImageMagick is needed (tools/setup.sh installs it)";
+    UT_SimpleCacheMgr::Instance()->SetMaximumMemoryUsage(kBitmapType, 2 * UT_SimpleCacheMgr::kCostUnit);
+    AS_BitmapLevelObj* clip = ImportTestSource();
+    ASSERT_NE(clip, nullptr);
+
+    const std::vector<unsigned> frames = {0, 7, 47};
+    const std::vector<QImage> reference = MovieFixtures::Reference(source, {0.0, 0.15, 1.85});
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const auto* bitmap = dynamic_cast<const BM_PixelMap<BM_PixelRgb24>*>(PictureOf(*clip, frames[i]));
+        ASSERT_NE(bitmap, nullptr);
+        const UT_String file = bitmap->GetPixelBuffer().GetCachedFilePath();
+        ASSERT_FALSE(file.empty()) << "cell " << frames[i] << " has no cache file";
+        const QImage outside = CvnOutside::ReadUprightWithImageMagick(file.ToQString());
+        ASSERT_FALSE(outside.isNull()) << file.ToQString().toStdString();
+        // Read back through the cache (the pixels left memory meanwhile).
+        BM_Bitmap::BufferRef pinned;
+        bitmap->GetPixelBuffer().GetRef(pinned, false);
+        ASSERT_EQ(bitmap->GetWidth(), unsigned(MovieFixtures::kWidth));
+        ASSERT_EQ(outside.size(), QSize(MovieFixtures::kWidth, MovieFixtures::kHeight));
+        int differing = 0;
+        int outsideDiffering = 0;
+        for (unsigned y = 0; y < bitmap->GetHeight(); ++y)
+            for (unsigned x = 0; x < bitmap->GetWidth(); ++x) {
+                const BM_PixelRgb24& p = *bitmap->GetPixelAt(x, y);
+                const QRgb q = reference[i].pixel(int(x), int(y));
+                const QRgb m = outside.pixel(int(x), int(y));
+                differing += p.r != qRed(q) || p.g != qGreen(q) || p.b != qBlue(q);
+                outsideDiffering += qRed(m) != qRed(q) || qGreen(m) != qGreen(q) || qBlue(m) != qBlue(q);
+            }
+        EXPECT_EQ(differing, 0) << "cell " << frames[i];
+        EXPECT_EQ(outsideDiffering, 0) << "cell " << frames[i] << " as ImageMagick reads its file";
     }
 }
 

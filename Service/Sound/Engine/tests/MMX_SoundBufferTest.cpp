@@ -6,7 +6,9 @@
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/DB_SaveLog.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
+#include "Service/Sound/Engine/MMX_SoundDataIterator.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Sound/CvnTestSoundFiles.h"
 #include "TestSupport/Utilities/RecordingMessageHandler.h"
 
 #include <QFile>
@@ -192,4 +194,48 @@ TEST_F(Engine, a_clip_plays_through_the_factorys_iterator)
     EXPECT_EQ(total, 12000u);
     EXPECT_EQ(out[0], out[2 * 11999 + 1]);
     EXPECT_EQ(out[0], std::lround(0.75 * 32767));
+}
+
+TEST_F(Engine, a_cut_short_mpeg_stream_is_as_long_as_what_it_holds)
+{
+    // A download cut short: the stream's header still promises the whole second.
+    auto mp3 = CvnEncodeSine("mp3", "mp3", 44100, 2, 1.0);
+    ASSERT_FALSE(mp3.empty());
+    mp3.resize(mp3.size() * 2 / 5);
+    const auto sound = [&](const char* name) {
+        UT_SharedPtr<SE_SoundData> s(new SE_SoundData);
+        s->ImportFile_priv(reinterpret_cast<const char*>(mp3.data()), static_cast<unsigned long>(mp3.size()),
+                           UT_String(name));
+        return s;
+    };
+    std::unique_ptr<SE_SoundDataIteratorInterface> ffmpeg(
+        MMX_SoundDataIterator::CreateSoundIterator(sound("voice.mp3")));
+    ASSERT_NE(dynamic_cast<MMX_QTSoundDataIterator*>(ffmpeg.get()), nullptr);
+    ffmpeg->Begin(44100, 16, 2);
+    std::vector<std::int16_t> block(2 * 4096);
+    long decoded = 0;
+    unsigned long n = 4096;
+    while (ffmpeg->FillNextBuffer(block.data(), n = 4096))
+        decoded += long(n);
+    ASSERT_LT(decoded, 30000);
+
+    PLA_SoundInfo measured, read;
+    std::vector<float> samples;
+    ASSERT_TRUE(PLA_ReadSound(mp3.data(), mp3.size(), measured));
+    ASSERT_TRUE(PLA_ReadSound(mp3.data(), mp3.size(), read, &samples));
+    EXPECT_EQ(read.frames, measured.frames);
+    EXPECT_EQ(samples.size(), 2 * std::size_t(read.frames));
+    // The two decoders may differ by the encoder's delay and the frame at the cut (1152 each).
+    EXPECT_NEAR(double(read.frames), double(decoded), 1152.0 * 2);
+
+    // The same bytes under a name libsndfile takes: the clip, its decoder and its waveform agree.
+    auto misnamed = sound("voice.wav");
+    std::unique_ptr<SE_SoundBufferIntrf> clip(factory().Create(misnamed, 24));
+    ASSERT_TRUE(clip);
+    ASSERT_TRUE(clip->ComputeWaveForm(nullptr));
+    SE_SoundData::SoundFormat f;
+    ASSERT_TRUE(clip->GetSoundFormat(f));
+    EXPECT_EQ(std::int64_t(f.frameCount), read.frames);
+    ASSERT_NE(misnamed->GetWaveForm(), nullptr);
+    EXPECT_EQ(misnamed->GetWaveForm()->size(), std::size_t(float(f.frameCount) * (1500.0f / 44100.0f)));
 }
