@@ -97,6 +97,7 @@ class QAction;
 class QDialog;
 class QMenu;
 class QKeyEvent;
+class QDateTime;
 class QLabel;
 class QMenuBar;
 class QProgressBar;
@@ -211,6 +212,9 @@ public:
     // The status bar names a file an export wrote, with a link that shows
     // its folder; it stays until the next export.
     void ShowFileWritten(const QString& path);
+    // The same for the pictures a snapshot wrote at file (a single picture,
+    // or a series numbered from 0001) since that moment.
+    void ShowPicturesWritten(const PL_FileSpec& file, const QDateTime& since);
     void ClearFileWritten();
     QLabel* GetFileWrittenNote() const { return m_fileWritten; }
     void SetStatusBarFirstShortMessage(const UT_String& text) override;

@@ -26,6 +26,7 @@
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -178,6 +179,25 @@ void MainApplication::OnPdfDrawingExport()
     }
 }
 
+void MainApplication::ShowPicturesWritten(const PL_FileSpec& file, const QDateTime& since)
+{
+    // The pictures take the name chosen with their format's extension in
+    // place of its own; all frames go out numbered from 1 (four digits at
+    // least): the note names the first.
+    const QFileInfo named(file.GetFilePath().ToQString());
+    const QString stem =
+        named.suffix().isEmpty() ? named.filePath() : named.path() + QLatin1Char('/') + named.completeBaseName();
+    for (const char* number : {"", "0001", "00001"})
+        for (const char* extension : {".png", ".jpg", ".tga"}) {
+            const QFileInfo written(stem + QLatin1String(number) + QLatin1String(extension));
+            // A picture left from an earlier export is not this one's.
+            if (written.isFile() && written.lastModified() >= since) {
+                ShowFileWritten(written.absoluteFilePath());
+                return;
+            }
+        }
+}
+
 void MainApplication::OnSnapshotExport()
 {
     if (m_exportInProgress)
@@ -186,6 +206,7 @@ void MainApplication::OnSnapshotExport()
         PL_FileSpec file;
         UT_String text;
         ClearFileWritten();
+        const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
         bool written = false;
         {
             // The other export commands and Close, Open and New wait while
@@ -193,11 +214,8 @@ void MainApplication::OnSnapshotExport()
             ExportFlag busy(m_exportInProgress);
             EX_Export::DoSnapshotExport(set, CopyOfDrawingView().get(), file, text, m_mainWindow, false, &written);
         }
-        // All frames go out numbered from 1: the note names the first.
-        const QFileInfo named(file.GetFilePath().ToQString());
-        const QFileInfo first(named.dir().filePath(named.completeBaseName() + QStringLiteral("0001.") + named.suffix()));
-        if (written && (named.isFile() || first.isFile()))
-            ShowFileWritten((named.isFile() ? named : first).absoluteFilePath());
+        if (written)
+            ShowPicturesWritten(file, started);
     }
 }
 
@@ -207,8 +225,15 @@ void MainApplication::OnJpgExport()
         return;
     if (CAnimationSetObj* set = CurrentAnimationSet()) {
         PL_FileSpec file;
-        ExportFlag busy(m_exportInProgress);
-        EX_Export::DoJpgExport(set, CopyOfDrawingView().get(), file, m_mainWindow);
+        ClearFileWritten();
+        const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
+        bool written = false;
+        {
+            ExportFlag busy(m_exportInProgress);
+            EX_Export::DoJpgExport(set, CopyOfDrawingView().get(), file, m_mainWindow, &written);
+        }
+        if (written)
+            ShowPicturesWritten(file, started);
     }
 }
 

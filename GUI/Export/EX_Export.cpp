@@ -691,9 +691,12 @@ void EX_Export::DoSnapshotExport(CAnimationSetObj* set, VL_DrawingView* view, PL
     UT_MessageBox(UT_MessageHandler::eError, UT_String(), message);
 }
 
-void EX_Export::DoJpgExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, QWidget* parent)
+void EX_Export::DoJpgExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, QWidget* parent,
+                            bool* written)
 {
     file = PL_FileSpec();
+    if (written)
+        *written = false;
     if (!set)
         return;
     const EX_ExportDialogInterface::ExporterList exporters = SystemExporters();
@@ -705,7 +708,7 @@ void EX_Export::DoJpgExport(CAnimationSetObj* set, VL_DrawingView* view, PL_File
     // pictures are the snapshot's, as JPEG files.
     if (!FindComicStripExporter(exporters, kJpegComicFormat, nullptr)) {
         UT_String text;
-        DoSnapshotExport(set, view, file, text, parent, true);
+        DoSnapshotExport(set, view, file, text, parent, true, written);
         return;
     }
     UT_SharedPtr<EX_ExporterBase> exporter = DoExportToJpg(exporters, file, parent);
@@ -726,6 +729,8 @@ void EX_Export::DoJpgExport(CAnimationSetObj* set, VL_DrawingView* view, PL_File
             progress->Hide();
         UT_MessageBox(UT_MessageHandler::eWarning, UT_String(),
                       UT_String(Tr("Export failed, the file might be in use by another application.\n[E1097]")));
+    } else if (written) {
+        *written = true;
     }
 }
 

@@ -91,7 +91,8 @@ public:
     // visible scene, after asking for a name it accepts; without such an
     // exporter (the program's list has none) the snapshot's dialog and
     // pictures as JPEG files.
-    static void DoJpgExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, QWidget* parent);
+    static void DoJpgExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, QWidget* parent,
+                            bool* written = nullptr);
     static UT_SharedPtr<EX_ExporterBase> DoExportToJpg(const EX_ExportDialogInterface::ExporterList& exporters,
                                                        PL_FileSpec& file, QWidget* parent);
     // The last comic-page exporter of the list offering the format, with

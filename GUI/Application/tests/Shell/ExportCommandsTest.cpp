@@ -59,6 +59,7 @@
 #include "TestSupport/Scene/SceneTestSupport.h"
 #include "TestSupport/Swf/CvnSwfPlayer.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
@@ -733,6 +734,34 @@ TEST_F(ExportCommandsTest, a_snapshot_writes_the_current_frame_as_the_renderer_d
     EXPECT_EQ(App()->GetFileWrittenNote()->toolTip(), QFileInfo(temp.file("frame.png")).absoluteFilePath());
 }
 
+// The name as the dialog offers it, without an extension: the pictures take
+// their format's, and the status bar names the first of them, not the
+// picture an earlier snapshot left under the plain name.
+TEST_F(ExportCommandsTest, a_snapshot_named_without_an_extension_is_named_in_the_status_bar_with_its_formats)
+{
+    ForgetSnapshotPreferences();
+    TwoDrawings drawings(*set);
+    CvnTestTemp temp;
+    {
+        QFile stale(temp.file("still.png"));
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("an earlier picture");
+        stale.flush();
+        ASSERT_TRUE(stale.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        stale.close();
+    }
+    ShellDialogAnswer answer("EX_ExportSnapshotDlg",
+                             [&](QDialog* dialog) { FillSnapshotDialog(dialog, {temp.file("still"), true}); });
+    TriggerShipped("snapshotExport");
+    EXPECT_EQ(answer.Seen(), 1);
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_TRUE(QFileInfo(temp.file("still0001.png")).isFile());
+    ASSERT_NE(App()->GetFileWrittenNote(), nullptr);
+    EXPECT_FALSE(App()->GetFileWrittenNote()->isHidden());
+    EXPECT_EQ(App()->GetFileWrittenNote()->toolTip().toStdString(),
+              QFileInfo(temp.file("still0001.png")).absoluteFilePath().toStdString());
+}
+
 TEST_F(ExportCommandsTest, a_snapshot_of_all_frames_writes_one_numbered_picture_per_frame_of_the_visible_scenes)
 {
     ForgetSnapshotPreferences();
@@ -863,6 +892,9 @@ TEST_F(ExportCommandsTest, export_as_jpeg_asks_for_its_file_and_writes_the_frame
     // The snapshot's own choices are not the JPEG command's.
     EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(UT_String("ExportJpeg"), UT_String("UserPath"), UT_String()),
               UT_String(temp.file("frame.jpg")));
+    ASSERT_NE(App()->GetFileWrittenNote(), nullptr);
+    EXPECT_EQ(App()->GetFileWrittenNote()->toolTip(), QFileInfo(temp.file("frame.jpg")).absoluteFilePath())
+        << "the status bar names the picture written";
 }
 
 TEST_F(ExportCommandsTest, a_snapshot_that_cannot_be_written_says_so_and_keeps_the_earlier_picture)
