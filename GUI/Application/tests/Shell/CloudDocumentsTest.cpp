@@ -42,15 +42,6 @@ bool InContainer(bool mobile, const char* name)
     return QFileInfo::exists(QString::fromStdString(PLC_Cloud::ContainerFolder(mobile ? PLC_Cloud::Container::Mobile : PLC_Cloud::Container::Desktop)) + "/" + name);
 }
 
-// Lets the library's answers arrive.
-void LetAnswersCome()
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 20)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 void WaitUntil(const std::function<bool()>& done)
 {
     QElapsedTimer waited;
@@ -390,7 +381,7 @@ TEST(CloudDocuments, an_unusable_container_warns_once_turns_the_cloud_off_and_st
         CvnAnswerNextModalOf("DashBoardDlg", [&](QWidget*) {
             HideDashboardAtEnd hide;
             ICG_LoadDlg* dashboard = App()->GetCloudDashboard();
-            LetAnswersCome();
+            WaitUntil([&] { return dashboard && dashboard->Count() > 0; });
             shown = Shown(dashboard);
             dashboard->Button("cancelBtn")->click();
         });
