@@ -184,7 +184,8 @@ bool VS_CanvasGL::BeginDraw(bool backBuffer, bool clear, bool copyFront)
         glEnable(GL_DEPTH_TEST);
     else
         glDisable(GL_DEPTH_TEST);
-    glDepthMask(m_depthMode ? GL_TRUE : GL_FALSE);
+    glDepthMask(m_depthMode && m_depthWrites ? GL_TRUE : GL_FALSE);
+    m_maskHoldsDepth = false;
     GLenum function = GL_ALWAYS;
     if (m_depthClipping)
         DepthFunction(m_depthTest, function);
@@ -342,6 +343,15 @@ void VS_CanvasGL::SetDepthTestImpl(DepthMode mode)
         glDepthFunc(function);
 }
 
+void VS_CanvasGL::SetDepthWritesImpl(bool on)
+{
+    if (on == m_depthWrites)
+        return;
+    m_depthWrites = on;
+    if (m_drawing && m_depthMode && !m_maskHoldsDepth)
+        glDepthMask(on ? GL_TRUE : GL_FALSE);
+}
+
 VS_CanvasObjBuilder::DepthMode VS_CanvasGL::GetDepthTest()
 {
     if (!m_drawing)
@@ -379,7 +389,7 @@ void VS_CanvasGL::SetDepthModeImpl(bool depthTest, bool depthClipping)
                 glEnable(GL_DEPTH_TEST);
             else
                 glDisable(GL_DEPTH_TEST);
-            glDepthMask(depthTest ? GL_TRUE : GL_FALSE);
+            glDepthMask(depthTest && m_depthWrites ? GL_TRUE : GL_FALSE);
         }
         if (depthClipping != m_depthClipping) {
             GLenum function = GL_ALWAYS;
@@ -621,6 +631,7 @@ void VS_CanvasGL::BeginStencil(bool inverted, VS_Shader*, VS_Vector const&, VS_V
     if (before == eStencilNone) {
         glEnable(GL_STENCIL_TEST);
         glDepthMask(GL_FALSE);
+        m_maskHoldsDepth = true;
     }
     if (inverted)
         ColorWrites(false);
@@ -720,7 +731,8 @@ void VS_CanvasGL::EndStencil(bool inverted)
 {
     if (!FinishStencilLevel())
         return;
-    glDepthMask(m_depthMode ? GL_TRUE : GL_FALSE);
+    glDepthMask(m_depthMode && m_depthWrites ? GL_TRUE : GL_FALSE);
+    m_maskHoldsDepth = false;
     ColorWrites(true);
     if (m_generations.open) {
         const GLuint all = (1u << m_generations.bits) - 1;
@@ -758,7 +770,8 @@ void VS_CanvasGL::ClearDepthBuffer()
         return;
     glClearDepth(1.0);
     glClear(GL_DEPTH_BUFFER_BIT);
-    // Inside a clipping mask depth writes are off, and so is the clear.
+    // With depth writes off (inside a clipping mask, or turned off) the
+    // clear does nothing.
     GLboolean writes = GL_FALSE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &writes);
     m_depthCleared = writes == GL_TRUE;

@@ -69,6 +69,8 @@ public:
     void SetDepthModeImpl(bool depthTest, bool depthClipping) override;
     bool IsDepthModeEnabled() const override { return m_depthMode; }
     bool IsDepthClippingEnabled() const override { return m_depthClipping; }
+    void SetDepthWritesImpl(bool on) override;
+    bool AreDepthWritesEnabled() const override { return m_depthWrites; }
     bool isHardwareShader() override { return true; }
     VS_ShaderOperations* shaderOperations() const override { return m_shaderOperations.get(); }
     VS_ShaderManager* currentShaderManager() const override;
@@ -160,6 +162,9 @@ protected:
     VS_RGBA m_background{0, 0, 0, 0};
     bool m_depthMode = false;
     bool m_depthClipping = true;
+    bool m_depthWrites = true;
+    // A mask being drawn keeps depth writes off until it ends.
+    bool m_maskHoldsDepth = false;
     // No fragment has reached the depth buffer since it was last cleared:
     // the canvas alone draws into its context.
     bool m_depthCleared = false;

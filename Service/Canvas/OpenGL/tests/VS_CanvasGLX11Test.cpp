@@ -111,6 +111,56 @@ TEST_F(GLCanvasFixture, X11_a_depth_clear_after_a_drawing_with_depth_clears)
     }
 }
 
+// With depth writes off a near quad leaves no depth behind, so a far quad
+// drawn after it with depth clipping still shows; a mask ending in between
+// must not turn them back on, and restoring the state they were turned off
+// in does.
+TEST_F(GLCanvasFixture, X11_depth_writes_off_leave_no_depth_to_clip_by_until_restored)
+{
+    struct Case
+    {
+        char const* name;
+        bool maskBetween;
+        bool restoredFirst;
+        bool farShows;
+    };
+    const Case cases[] = {{"writes off", false, false, true},
+                          {"writes off, a mask drawn and cleared in between", true, false, true},
+                          {"the state from before restored", false, true, false}};
+    auto quadAt = [&](float z, VS_RGBA colour) {
+        m_quad = {VS_Vector(-1, -1, z), VS_Vector(1, -1, z), VS_Vector(1, 1, z), VS_Vector(-1, 1, z)};
+        m_canvas->SetArray(m_quad.data(), 4, colour);
+        m_canvas->RenderVertices(VS_CanvasObjBuilder::kTriangleFan, 4, 0, nullptr, nullptr);
+        m_canvas->ClearArrays();
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_canvas->SetBackground(VS_RGBA(0, 0, 0, 0));
+        ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+        m_canvas->SetTransparencyImpl(false);
+        m_canvas->SetDepthMode(true, true);
+        m_canvas->SetDepthTestImpl(VS_CanvasObjBuilder::eDepthLessEqual);
+        m_canvas->SaveGraphicState();
+        m_canvas->SetDepthWrites(false);
+        if (c.maskBetween) {
+            m_canvas->BeginClippingMaskImpl(false);
+            m_canvas->EndClippingMaskImpl();
+            m_canvas->ClearClippingMaskImpl();
+        }
+        if (c.restoredFirst)
+            m_canvas->RestoreGraphicState();
+        quadAt(-0.5f, kRed);
+        quadAt(0.5f, kGreen);
+        const auto pixels = ReadBack();
+        EXPECT_EQ(PixelAt(pixels, 8, 8), c.farShows ? kGreen : kRed);
+        if (!c.restoredFirst)
+            m_canvas->RestoreGraphicState();
+        EXPECT_TRUE(m_canvas->AreDepthWritesEnabled());
+        m_canvas->SetDepthMode(false, true);
+        m_canvas->EndDraw(false);
+    }
+}
+
 TEST_F(GLCanvasFixture, X11_points_past_their_colours_take_the_first)
 {
     ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
