@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 bool VS_CanvasGL::s_openGLBugsChecked = false;
 bool VS_CanvasGL::s_alternateDisableBackBuffer = false;
@@ -949,11 +950,14 @@ void VS_CanvasGLQt::EndDraw(bool swap)
         if (m_frontOnly) {
             glFlush();
         } else {
-            // What the swap shows becomes the stand-in for the front buffer.
-            m_front.assign(std::size_t(m_width) * m_height * 4, 0);
+            // What the swap shows becomes the stand-in for the front buffer,
+            // read as the buffer holds it: a copy, where RGBA would be a
+            // conversion of every pixel.
+            m_front.resize(std::size_t(m_width) * m_height * 4);
             glReadBuffer(GL_BACK);
             glPixelStorei(GL_PACK_ALIGNMENT, 4);
-            glReadPixels(0, 0, GLsizei(m_width), GLsizei(m_height), GL_RGBA, GL_UNSIGNED_BYTE, m_front.data());
+            glReadPixels(0, 0, GLsizei(m_width), GLsizei(m_height), GL_BGRA, GL_UNSIGNED_BYTE, m_front.data());
+            m_frontBlueFirst = true;
             if (m_widget)
                 m_widget->swapBuffers();
             ++g_swaps;
@@ -963,6 +967,16 @@ void VS_CanvasGLQt::EndDraw(bool swap)
         glFlush();
     }
     m_pCurrentCanvas = nullptr;
+}
+
+std::vector<std::uint8_t> const& VS_CanvasGLQt::FrontCopy() const
+{
+    if (m_frontBlueFirst) {
+        for (std::size_t i = 0; i + 3 < m_front.size(); i += 4)
+            std::swap(m_front[i], m_front[i + 2]);
+        m_frontBlueFirst = false;
+    }
+    return m_front;
 }
 
 VS_CanvasGLQt::VBOMap& VS_CanvasGLQt::allVBOs()

@@ -223,7 +223,7 @@ public:
     static unsigned SwapCount();
 
 protected:
-    std::vector<std::uint8_t> const& FrontCopy() const override { return m_front; }
+    std::vector<std::uint8_t> const& FrontCopy() const override;
 
 private:
     QGLWidget* m_widget = nullptr;
@@ -231,5 +231,8 @@ private:
     bool m_frontOnly = false;
     bool m_shaderManagerAttempted = false;
     bool m_defaultShadersSetUp = false;
-    std::vector<std::uint8_t> m_front;
+    // Read in the buffer's own order, blue first, and put in RGBA order
+    // when first asked for: most swaps nobody asks.
+    mutable std::vector<std::uint8_t> m_front;
+    mutable bool m_frontBlueFirst = false;
 };

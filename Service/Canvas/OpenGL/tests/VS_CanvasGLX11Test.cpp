@@ -161,6 +161,26 @@ TEST_F(GLCanvasFixture, X11_depth_writes_off_leave_no_depth_to_clip_by_until_res
     }
 }
 
+// The pixels a swap showed come in RGBA rows from the bottom, however often
+// they are asked for: a red square at the bottom left on blue.
+TEST_F(GLCanvasFixture, X11_the_shown_pixels_are_the_swapped_frame_in_rgba)
+{
+    const VS_RGBA blue(0, 0, 255, 255);
+    m_canvas->SetBackground(VS_RGBA(0, 0, 255, 0));
+    ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+    m_canvas->SetTransparencyImpl(false);
+    Quad(-1, -1, 0, 0, kRed);
+    m_canvas->EndDraw(true);
+    for (int ask = 0; ask < 2; ++ask) {
+        SCOPED_TRACE(ask);
+        std::vector<unsigned char> const& shown = m_canvas->ShownPixels();
+        ASSERT_EQ(shown.size(), std::size_t(W) * H * 4);
+        EXPECT_EQ(PixelAt(shown, 2, 2), kRed);
+        EXPECT_EQ(PixelAt(shown, 12, 2), blue);
+        EXPECT_EQ(PixelAt(shown, 2, 12), blue);
+    }
+}
+
 TEST_F(GLCanvasFixture, X11_points_past_their_colours_take_the_first)
 {
     ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
