@@ -79,19 +79,10 @@ TEST_F(GLCanvasFixture, X11_a_depth_clear_after_a_drawing_with_depth_clears)
     };
     const Case cases[] = {{"a clear after a near quad", false},
                           {"a clear after one inside a mask, where depth writes are off", true}};
-    auto quadAt = [&](float z, VS_RGBA colour) {
-        m_quad = {VS_Vector(-1, -1, z), VS_Vector(1, -1, z), VS_Vector(1, 1, z), VS_Vector(-1, 1, z)};
-        m_canvas->SetArray(m_quad.data(), 4, colour);
-        m_canvas->RenderVertices(VS_CanvasObjBuilder::kTriangleFan, 4, 0, nullptr, nullptr);
-        m_canvas->ClearArrays();
-    };
+    auto quadAt = [&](float z, VS_RGBA colour) { Quad(-1, -1, 1, 1, colour, z); };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        m_canvas->SetBackground(VS_RGBA(0, 0, 0, 0));
-        ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
-        m_canvas->SetTransparencyImpl(false);
-        m_canvas->SetDepthMode(true, true);
-        m_canvas->SetDepthTestImpl(VS_CanvasObjBuilder::eDepthLessEqual);
+        ASSERT_TRUE(BeginDepthClippedFrame());
         // The frame's first clear comes before anything drew.
         m_canvas->ClearDepthBuffer();
         quadAt(-0.5f, kRed);
@@ -127,19 +118,10 @@ TEST_F(GLCanvasFixture, X11_depth_writes_off_leave_no_depth_to_clip_by_until_res
     const Case cases[] = {{"writes off", false, false, true},
                           {"writes off, a mask drawn and cleared in between", true, false, true},
                           {"the state from before restored", false, true, false}};
-    auto quadAt = [&](float z, VS_RGBA colour) {
-        m_quad = {VS_Vector(-1, -1, z), VS_Vector(1, -1, z), VS_Vector(1, 1, z), VS_Vector(-1, 1, z)};
-        m_canvas->SetArray(m_quad.data(), 4, colour);
-        m_canvas->RenderVertices(VS_CanvasObjBuilder::kTriangleFan, 4, 0, nullptr, nullptr);
-        m_canvas->ClearArrays();
-    };
+    auto quadAt = [&](float z, VS_RGBA colour) { Quad(-1, -1, 1, 1, colour, z); };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        m_canvas->SetBackground(VS_RGBA(0, 0, 0, 0));
-        ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
-        m_canvas->SetTransparencyImpl(false);
-        m_canvas->SetDepthMode(true, true);
-        m_canvas->SetDepthTestImpl(VS_CanvasObjBuilder::eDepthLessEqual);
+        ASSERT_TRUE(BeginDepthClippedFrame());
         m_canvas->SaveGraphicState();
         m_canvas->SetDepthWrites(false);
         if (c.maskBetween) {
