@@ -49,8 +49,9 @@ class FL_GeometryToDrawing
 public:
     static constexpr DopeSheetDrawingId kNone = AS_NoDrawingId;
 
-    // Any character may be asked for; only those added are found.
-    DopeSheetDrawingId Find(const flaCharacter* character) const;
+    // Any character may be asked for, with its id (so that it is not
+    // visited); only those added are found.
+    DopeSheetDrawingId Find(const flaCharacter* character, int id) const;
     // The first record of a character stays.
     void Add(const flaCharacterBase* character, DopeSheetDrawingId id);
 

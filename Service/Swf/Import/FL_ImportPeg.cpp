@@ -38,6 +38,7 @@ FL_ImportPeg::FL_ImportPeg(CDopeSheetObj& scene, const UT_String& name, const fl
     m_pegs.reserve(levels.size());
     for (auto& channel : m_channels)
         channel.assign(levels.size(), ListValue(m_frameCount, 0.0));
+    m_set.assign(levels.size(), 0);
 }
 
 void FL_ImportPeg::ImportFrame(const std::vector<ObjectTag>& tags, unsigned frame, FL_ValueCompactor& compactor,
@@ -45,10 +46,13 @@ void FL_ImportPeg::ImportFrame(const std::vector<ObjectTag>& tags, unsigned fram
 {
     if (frame >= m_frameCount)
         return;
+    // A level keeps its values in the frames that do not set them. The
+    // forward-back offsets are carried at once (the compactor steps them
+    // frame by frame); the others when the level is next set or at the end.
     if (frame > 0)
-        for (auto& channel : m_channels)
-            for (ListValue& values : channel)
-                values[frame] = values[frame - 1];
+        for (ListValue& values : m_channels[eOffsetFB])
+            values[frame] = values[frame - 1];
+    m_imported = std::max(m_imported, frame + 1);
     for (const ObjectTag& tag : tags)
         ApplyMatrix(tag.m_matrix, tag.m_position, frame, frameMatrix);
     compactor.ReserveMore(int(m_levels.size()));
@@ -56,11 +60,29 @@ void FL_ImportPeg::ImportFrame(const std::vector<ObjectTag>& tags, unsigned fram
         compactor.AddValue(&values[frame]);
 }
 
+void FL_ImportPeg::CarryForward(std::size_t level, unsigned until)
+{
+    unsigned& from = m_set[level];
+    if (from == 0) {
+        from = until;
+        return;
+    }
+    for (Channel channel : {eOffsetEW, eOffsetNS, eScaleEW, eScaleNS, eRotation, eSkew}) {
+        ListValue& values = m_channels[channel][level];
+        std::fill(values.begin() + from, values.begin() + until, values[from - 1]);
+    }
+    from = until;
+}
+
 void FL_ImportPeg::ApplyMatrix(const flaMatrix& m, int position, unsigned frame, const VS_Matrix& frameMatrix)
 {
     const int k = m_depth.FindLevelIndex(unsigned(position));
     if (k < 0 || std::size_t(k) >= m_levels.size() || frame >= m_frameCount)
         return;
+    if (frame < m_set[std::size_t(k)])
+        m_set[std::size_t(k)] = frame;
+    CarryForward(std::size_t(k), frame);
+    m_set[std::size_t(k)] = frame + 1;
     const VS_Vector t = frameMatrix.GetTranslation();
     const VS_Vector s = frameMatrix.GetScaling();
     m_channels[eOffsetEW][std::size_t(k)][frame] = float(m.tx * s.x + t.x);
@@ -132,6 +154,9 @@ DopeSheetLevelId FL_ImportPeg::CreatePegLevels(int level)
 
 bool FL_ImportPeg::UpdatePegs()
 {
+    for (std::size_t k = 0; k < m_levels.size(); ++k)
+        if (m_set[k] < m_imported)
+            CarryForward(k, m_imported);
     bool complete = true;
     // Local, so that two imports never share it.
     std::vector<C3DPoint> points;
