@@ -13,6 +13,7 @@
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Media/MMX_Util.h"
 #include "Service/Media/QT_Init.h"
+#include "Service/Scene/AS_CommonDrawingLevel.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
@@ -483,6 +484,10 @@ MMX_MovieClipImportCommand::Outcome MMX_MovieClipImportCommand::ImportPictures(P
     // The last one when no bitmap took it.
     Picture unbacked;
     DopeSheetDrawingId drawing = 0;
+    // The drawings are named on from the level's next name: asking the
+    // level each time walks all its drawings.
+    AS_CommonDrawingLevel* common = level->GetCommon();
+    int nextName = common ? UT_W2Int(common->GetNextDrawingName()) : 1;
     const auto sameAsShown = [&](const Picture& next) {
         if (!unbacked.IsNull())
             return next.width == unbacked.width && next.height == unbacked.height && next.rgba == unbacked.rgba
@@ -510,7 +515,7 @@ MMX_MovieClipImportCommand::Outcome MMX_MovieClipImportCommand::ImportPictures(P
         }
         if (last > cell || following.IsNull()) {
             if (!sameAsShown(picture)) {
-                drawing = level->CreateDrawing();
+                drawing = level->CreateDrawing(UT_String(std::to_string(nextName++)));
                 m_drawings.push_back(drawing);
                 shown = nullptr;
                 shownPin.Release();
