@@ -157,6 +157,7 @@ void FL_ImportLevelDrawing::ImportFrame(const flaFrame& frame, unsigned index, u
         Placed& placed = m_placed.emplace_back();
         placed.character = walk.Get().GetCharacter();
         placed.id = walk.Get().GetCharacterId();
+        map.Prefetch(placed.id);
         placed.position = walk.GetIndex();
         if (m_pegs)
             walk.GetMatrix(placed.matrix);

@@ -63,7 +63,8 @@ void FL_ImportPeg::ImportFrame(const std::vector<ObjectTag>& tags, unsigned fram
 void FL_ImportPeg::CarryForward(std::size_t level, unsigned until)
 {
     unsigned& from = m_set[level];
-    if (from == 0) {
+    // Set in the frame before (the common case), or never: nothing to carry.
+    if (from == 0 || from >= until) {
         from = until;
         return;
     }
@@ -79,8 +80,6 @@ void FL_ImportPeg::ApplyMatrix(const flaMatrix& m, int position, unsigned frame,
     const int k = m_depth.FindLevelIndex(unsigned(position));
     if (k < 0 || std::size_t(k) >= m_levels.size() || frame >= m_frameCount)
         return;
-    if (frame < m_set[std::size_t(k)])
-        m_set[std::size_t(k)] = frame;
     CarryForward(std::size_t(k), frame);
     m_set[std::size_t(k)] = frame + 1;
     const VS_Vector t = frameMatrix.GetTranslation();
