@@ -71,6 +71,12 @@ private:
     // The level's values (but its forward-back offsets) carried from the
     // last frame that set them up to the frame before `until`.
     void CarryForward(std::size_t level, unsigned until);
+    double& Value(Channel channel, std::size_t level, unsigned frame)
+    {
+        return m_values[level][std::size_t(frame) * eChannels + channel];
+    }
+    // One channel of the level, frame after frame.
+    ListValue Column(Channel channel, std::size_t level) const;
 
     CDopeSheetObj& m_scene;
     const FL_FrameDepth& m_depth;
@@ -78,7 +84,9 @@ private:
     const std::vector<DopeSheetLevelId>& m_levels;
     UT_String m_name;
     unsigned m_frameCount;
-    std::vector<ListValue> m_channels[eChannels];
+    // Each level's values frame after frame, the channels of a frame side by
+    // side: a frame's placement writes them together.
+    std::vector<ListValue> m_values;
     // Each level's frames whose values are final, and the frames imported.
     std::vector<unsigned> m_set;
     unsigned m_imported = 0;
