@@ -802,9 +802,15 @@ bool PL_FileSpec::copyDirectoryContent(const PL_FileSpec& source, const PL_FileS
     PL_FileSpecHooks::SetRange(progress, unsigned(files.size()));
     bool ok = true;
     for (const auto& [from, to] : files) {
+        // A file that cannot be read or written is missing from the copy:
+        // a failure, not a smaller success.
         const int in = open(from.GetUTF8Path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (in < 0)
+            ok = false;
         if (in >= 0) {
             const int out = open(to.GetUTF8Path().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            if (out < 0)
+                ok = false;
             if (out >= 0) {
                 // A short copy (a full disk) is a failure, not a success.
                 if (CopyBytes(in, out) != 0)
