@@ -526,10 +526,7 @@ TEST_F(CVNDocumentTest, saving_a_project_from_a_plain_folder_renames_it_only_whe
 
     // The package name is taken by another folder: that one is not touched.
     ASSERT_TRUE(QDir().rename(temp.file("Walk.qvpd"), walk));
-    ASSERT_TRUE(QDir().mkpath(temp.file("Walk.qvpd")));
-    QFile other(temp.file("Walk.qvpd/other"));
-    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-    other.close();
+    writeFile(temp.file("Walk.qvpd/other"), QByteArray());
     CVNDocument doc(nullptr);
     doc.InitDocument(Spec(walk + "/Walk.qvp"), false);
     Modify(doc);
@@ -754,11 +751,7 @@ TEST_F(CVNDocumentTest, save_as_over_another_project_replaces_it_only_once_the_n
         ASSERT_TRUE(run.saveAs());
     }
     const QString run = temp.file("Run.qvpd");
-    ASSERT_TRUE(QDir().mkpath(run + "/Scene-001"));
-    QFile drawing(run + "/Scene-001/old.qvd");
-    ASSERT_TRUE(drawing.open(QIODevice::WriteOnly));
-    drawing.write("the old project's drawing");
-    drawing.close();
+    writeFile(run + "/Scene-001/old.qvd", "the old project's drawing");
     const auto runBefore = Snapshot(run);
     CVNDocument doc(nullptr);
     const QString walk = SavedWalk(doc);

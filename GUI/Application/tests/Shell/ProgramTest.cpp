@@ -59,6 +59,14 @@ QProcessEnvironment ProgramEnvironment(const QTemporaryDir& home)
     return environment;
 }
 
+// The same, with the program's diagnostics on.
+QProcessEnvironment DiagnosedEnvironment(const QTemporaryDir& home)
+{
+    QProcessEnvironment environment = ProgramEnvironment(home);
+    environment.insert("QT_LOGGING_RULES", "cvn.diagnostics.debug=true");
+    return environment;
+}
+
 } // namespace
 
 TEST(Program, starts_into_the_main_window_and_quits_cleanly_printing_nothing)
@@ -222,8 +230,7 @@ TEST(Program, a_project_folder_named_on_the_command_line_opens_and_a_missing_one
     if (!program)
         GTEST_SKIP() << "CVN_PROGRAM names the program";
     QTemporaryDir home;
-    QProcessEnvironment environment = ProgramEnvironment(home);
-    environment.insert("QT_LOGGING_RULES", "cvn.diagnostics.debug=true");
+    const QProcessEnvironment environment = DiagnosedEnvironment(home);
     // The shipped sample, in a package folder of another name.
     const QString sample = QStringLiteral(CVN_SOURCE_ROOT "/Resources/help/Bouncing Ball");
     const QString talk = home.filePath("Talk.qvpd");
