@@ -92,4 +92,6 @@ private:
     // While Save As saves beside the folder it replaces: the recent list
     // gets the final place, not the one the save runs in.
     bool m_staging = false;
+    // Where a Save As whose swap failed left the project it saved.
+    PL_FileSpec m_stagedLeft;
 };

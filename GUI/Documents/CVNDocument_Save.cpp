@@ -198,13 +198,23 @@ bool CVNDocument::saveAs()
         QFile::remove(target.GetFilePath().ToQString() + "/" + m_animationSet->Get_AnimationSet_Name().ToQString()
                       + "." + CoreString(UT_ConfigCore::eProjectExtension).ToQString());
     }
-    if (replacing)
-        return ReplaceBySaved(target, destination);
-
-    m_projectFolder = destination;
-    m_animationSet->Set_AnimationSet_Name(destination.GetName(false));
-    CVNDocumentHost::Get().SetupMainWindowTitle();
-    return SaveInPlaceForced();
+    const PL_FileSpec left = m_stagedLeft;
+    bool saved = false;
+    if (replacing) {
+        saved = ReplaceBySaved(target, destination);
+    } else {
+        m_projectFolder = destination;
+        m_animationSet->Set_AnimationSet_Name(destination.GetName(false));
+        CVNDocumentHost::Get().SetupMainWindowTitle();
+        saved = SaveInPlaceForced();
+    }
+    // A hidden folder an earlier swap could not put in place is of no use
+    // once the project is saved elsewhere.
+    if (saved && left.IsValid() && left == m_stagedLeft && !(left == m_projectFolder)) {
+        DB_SaveLogFileOps::Current().Delete(left);
+        m_stagedLeft = PL_FileSpec();
+    }
+    return saved;
 }
 
 bool CVNDocument::ReplaceBySaved(const PL_FileSpec& staged, const PL_FileSpec& destination)
@@ -232,6 +242,7 @@ bool CVNDocument::ReplaceBySaved(const PL_FileSpec& staged, const PL_FileSpec& d
         // The saved project is whole where it was made: the document stays
         // there rather than lose what the save moved into it.
         m_animationSet->SetRootDirectory(staged);
+        m_stagedLeft = staged;
         CVNDocumentHost::Get().SetupMainWindowTitle();
         UT_MessageBox(UT_MessageHandler::eWarning, TrSave("Save As"),
                       UT_FormatMessage(TrSave("The project was saved in \"%S\" but could not take the place of "
@@ -484,11 +495,12 @@ void CVNDocument::RemoveStaleProjectFiles()
     const QString keep =
         (namedAfterSet ? m_animationSet->Get_AnimationSet_Name().ToQString() : QString("project")) + "." + extension;
     const QDir folder(m_projectFolder.GetFilePath().ToQString());
+    // The file just written may not be in the folder yet: its journal puts
+    // it there, and these deletions go with it.
     const QStringList projectFiles = folder.entryList(QStringList{"*." + extension}, QDir::Files);
-    if (projectFiles.size() > 1)
-        for (const QString& name : projectFiles)
-            if (name != keep)
-                CDatabaseManager::AddDeleteFileEntry(PL_FileSpec(UT_String(folder.filePath(name))));
+    for (const QString& name : projectFiles)
+        if (name != keep)
+            CDatabaseManager::AddDeleteFileEntry(PL_FileSpec(UT_String(folder.filePath(name))));
 }
 
 bool CVNDocument::SaveProjectTemplates(SmPtr<DB_SaveLog>& journal, SmPtr<DB_ErrorLog>& log)

@@ -406,6 +406,19 @@ TEST_F(CVNDocumentTest, save_as_copies_the_project_into_a_new_package_and_leaves
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+TEST_F(CVNDocumentTest, save_as_leaves_no_project_file_of_another_name_in_the_new_package)
+{
+    CVNDocument doc(nullptr);
+    const QString walk = SavedWalk(doc);
+    writeFile(walk + "/Bouncing.qvp", "a project file of another name");
+    saveAsAnswers.push_back(Spec(temp.file("Run")));
+    EXPECT_TRUE(doc.saveAs());
+    const auto run = Snapshot(temp.file("Run.qvpd"));
+    EXPECT_TRUE(run.count("Run.qvp"));
+    EXPECT_FALSE(run.count("Bouncing.qvp"));
+    EXPECT_TRUE(QFile::exists(walk + "/Bouncing.qvp")) << "the old package stays as it was";
+}
+
 TEST_F(CVNDocumentTest, save_as_refuses_a_folder_inside_the_project_and_a_non_empty_folder_answered_no)
 {
     CVNDocument doc(nullptr);
@@ -802,12 +815,13 @@ TEST_F(CVNDocumentTest, save_as_over_another_project_replaces_it_only_once_the_n
             EXPECT_EQ(doc.GetProjectFolder(), Spec(staged));
             EXPECT_TRUE(QFile::exists(staged + "/Run.qvp"));
             EXPECT_FALSE(doc.IsDocumentDirty());
-            // Back to the project this test began with.
+            // Back to the project this test began with: the hidden folder
+            // goes once the project is saved elsewhere.
             saveAsAnswers.push_back(Spec(walk));
             boxes.answers = {1};
             ASSERT_TRUE(doc.saveAs());
             ASSERT_EQ(doc.GetProjectFolder(), Spec(walk));
-            QDir(staged).removeRecursively();
+            EXPECT_FALSE(QFile::exists(staged));
         }
         EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entriesBefore);
     }
