@@ -185,7 +185,9 @@ bool CVNDocument::saveAs()
             GUT_ProgressWnd window(nullptr, nullptr, true, QFlags<Qt::WindowType>());
             window.setCaption(TrSave("Save As"));
             window.DisallowCancel();
-            copied = PL_FileSpec::copyDirectoryContent(root, target, &window);
+            // The project file under the old name is written anew under the
+            // new one: it is not copied.
+            copied = PL_FileSpec::copyDirectoryContent(root, target, &window, ProjectFile().GetName(true));
         }
         if (!copied) {
             if (replacing)
@@ -195,8 +197,6 @@ bool CVNDocument::saveAs()
                                            destination.GetFilePath()));
             return false;
         }
-        QFile::remove(target.GetFilePath().ToQString() + "/" + m_animationSet->Get_AnimationSet_Name().ToQString()
-                      + "." + CoreString(UT_ConfigCore::eProjectExtension).ToQString());
     }
     const PL_FileSpec left = m_stagedLeft;
     bool saved = false;

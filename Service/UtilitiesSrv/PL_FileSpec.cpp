@@ -772,7 +772,8 @@ int PL_FileSpec::Delete()
     return unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
-bool PL_FileSpec::copyDirectoryContent(const PL_FileSpec& source, const PL_FileSpec& destination, UT_Progress* progress)
+bool PL_FileSpec::copyDirectoryContent(const PL_FileSpec& source, const PL_FileSpec& destination, UT_Progress* progress,
+                                       const UT_String& leaveOut)
 {
     std::deque<std::pair<PL_FileSpec, PL_FileSpec>> folders{{source, destination}};
     std::vector<std::pair<PL_FileSpec, PL_FileSpec>> files;
@@ -794,7 +795,7 @@ bool PL_FileSpec::copyDirectoryContent(const PL_FileSpec& source, const PL_FileS
                     return false;
                 folders.emplace_back(entry, target);
                 madeFolders.push_back(target.GetUTF8Path());
-            } else if (!entry.GetName(true).starts_with(u'.')) {
+            } else if (!entry.GetName(true).starts_with(u'.') && !(from == source && entry.GetName(true) == leaveOut)) {
                 files.emplace_back(entry, target);
             }
         }
