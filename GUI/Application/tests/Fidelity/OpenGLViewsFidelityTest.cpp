@@ -16,6 +16,8 @@
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "Service/Compositing/VL_View.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "TestSupport/Scene/SceneTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,7 +26,10 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace fidelity {
 namespace {
@@ -144,6 +149,109 @@ protected:
             if (auto* scale = dialog->findChild<QCheckBox*>(QStringLiteral("scaleImageToPrgRes")))
                 scale->setChecked(scaled);
         });
+    }
+
+    // Edit > Preferences > Display > "Camera View frames" set to the
+    // choice; what the dialog said of it.
+    static QString ChooseCameraViewFrames(int index)
+    {
+        QString said;
+        const int opened = AnsweringModals([] { App()->OnShowPreferences(); }, [&](QDialog* dialog) {
+            auto* box = dialog->findChild<QComboBox*>(QStringLiteral("cameraViewFrames"));
+            auto* label = dialog->findChild<QLabel*>(QStringLiteral("cameraViewFramesMeasured"));
+            if (!box || !label)
+                return;
+            box->setCurrentIndex(index);
+            said = label->text();
+            if (auto* ok = dialog->findChild<QWidget*>(QStringLiteral("m_OKCancelButtons")))
+                QMetaObject::invokeMethod(ok, "clickedOK");
+        });
+        EXPECT_EQ(opened, 1);
+        return said;
+    }
+
+    // An opaque green level far wider than the camera's field behind
+    // everything, and an orange card in its middle, off centre.
+    AS_VectorGraphicLevelObj* AddBackdropAndCard()
+    {
+        CM_Palette& palette = SceneTests::PaletteOf(*set);
+        const CM_ColorId_t green = SceneTests::AddColour(palette, 8301, CM_Rgba(0, 160, 0, 255));
+        const CM_ColorId_t orange = SceneTests::AddColour(palette, 8302, CM_Rgba(255, 160, 0, 255));
+        GR_VectorDrawingObj* backdrop = SceneTests::NewDrawing();
+        SceneTests::AddFilledBox(*backdrop, GR_Box2d(GR_Point2d(-40000, -30000), GR_Point2d(40000, 30000)), green);
+        SceneTests::AddDrawnLevel(*Scene(), UT_String("Backdrop"), backdrop, -50);
+        GR_VectorDrawingObj* card = SceneTests::NewDrawing();
+        SceneTests::AddFilledBox(*card, GR_Box2d(GR_Point2d(-800, -500), GR_Point2d(1400, 900)), orange);
+        return SceneTests::AddDrawnLevel(*Scene(), UT_String("Card"), card, 0);
+    }
+
+    // The pixels within 30 of the colour in every channel.
+    static std::vector<QPoint> PixelsOf(const QImage& picture, QRgb colour)
+    {
+        std::vector<QPoint> found;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb p = picture.pixel(x, y);
+                if (std::abs(qRed(p) - qRed(colour)) <= 30 && std::abs(qGreen(p) - qGreen(colour)) <= 30
+                    && std::abs(qBlue(p) - qBlue(colour)) <= 30)
+                    found.emplace_back(x, y);
+            }
+        return found;
+    }
+    static QRect BoundsOf(const std::vector<QPoint>& pixels)
+    {
+        QRect bounds;
+        for (const QPoint& p : pixels)
+            bounds |= QRect(p, QSize(1, 1));
+        return bounds;
+    }
+    // How many of `pixels` have none of `others` within two pixels.
+    static int Unmatched(const std::vector<QPoint>& pixels, const std::vector<QPoint>& others, QSize size)
+    {
+        std::vector<char> near(std::size_t(size.width()) * std::size_t(size.height()), 0);
+        for (const QPoint& p : others)
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) {
+                    const int x = p.x() + dx, y = p.y() + dy;
+                    if (x >= 0 && y >= 0 && x < size.width() && y < size.height())
+                        near[std::size_t(y) * std::size_t(size.width()) + std::size_t(x)] = 1;
+                }
+        int count = 0;
+        for (const QPoint& p : pixels)
+            count += !near[std::size_t(p.y()) * std::size_t(size.width()) + std::size_t(p.x())];
+        return count;
+    }
+    // The overlay's pixels in `shown` are where they are on OpenGL, within
+    // two pixels, and the other way round.
+    static void ExpectSamePlace(const std::vector<QPoint>& onOpenGL, const QImage& shown, QRgb colour,
+                                const std::string& what)
+    {
+        const std::vector<QPoint> here = PixelsOf(shown, colour);
+        EXPECT_GT(here.size(), onOpenGL.size() / 2) << what << ": the overlay is shown";
+        EXPECT_LE(Unmatched(here, onOpenGL, shown.size()), int(here.size() / 50))
+            << what << ": shown where OpenGL shows it, " << BoundsOf(here).x() << "," << BoundsOf(here).y() << " "
+            << BoundsOf(here).width() << "x" << BoundsOf(here).height() << " against "
+            << BoundsOf(onOpenGL).x() << "," << BoundsOf(onOpenGL).y() << " " << BoundsOf(onOpenGL).width() << "x"
+            << BoundsOf(onOpenGL).height();
+        EXPECT_LE(Unmatched(onOpenGL, here, shown.size()), int(onOpenGL.size() / 50))
+            << what << ": all of what OpenGL shows";
+    }
+    // Puts the preferences a story changes back as they were.
+    struct KeptPreferences
+    {
+        PR_Preferences* preferences = PR_Preferences::GetInstance();
+        int frames = preferences->cameraViewFrames;
+        bool outline = preferences->outlineOnSelection;
+        ~KeptPreferences()
+        {
+            preferences->cameraViewFrames = frames;
+            preferences->outlineOnSelection = outline;
+        }
+    };
+    static void Keep(const QImage& picture, const QString& name)
+    {
+        if (const QString keep = qEnvironmentVariable("CVN_FIDELITY_KEEP"); !keep.isEmpty())
+            picture.convertToFormat(QImage::Format_RGB32).save(QStringLiteral("%1/%2.png").arg(keep, name));
     }
 
     CSceneView* camera = nullptr;
@@ -283,21 +391,7 @@ TEST_F(OpenGLViewsFidelity, the_preferences_choose_opengl_or_software_frames_for
     ASSERT_NE(Level("frames.png"), nullptr);
     PR_Preferences* preferences = PR_Preferences::GetInstance();
     const int kept = preferences->cameraViewFrames;
-    const auto choose = [](int index) {
-        QString said;
-        const int opened = AnsweringModals([] { App()->OnShowPreferences(); }, [&](QDialog* dialog) {
-            auto* box = dialog->findChild<QComboBox*>(QStringLiteral("cameraViewFrames"));
-            auto* label = dialog->findChild<QLabel*>(QStringLiteral("cameraViewFramesMeasured"));
-            if (!box || !label)
-                return;
-            box->setCurrentIndex(index);
-            said = label->text();
-            if (auto* ok = dialog->findChild<QWidget*>(QStringLiteral("m_OKCancelButtons")))
-                QMetaObject::invokeMethod(ok, "clickedOK");
-        });
-        EXPECT_EQ(opened, 1);
-        return said;
-    };
+    const auto choose = [](int index) { return ChooseCameraViewFrames(index); };
     // Pixels of the two views that differ at all.
     const auto differing = [](const QImage& a, const QImage& b) {
         int count = 0;
@@ -339,6 +433,80 @@ TEST_F(OpenGLViewsFidelity, the_preferences_choose_opengl_or_software_frames_for
     EXPECT_EQ(differing(fastestShown, fastestTwin) == 0, software) << said.toStdString();
 
     preferences->cameraViewFrames = kept;
+}
+
+// The dark red frame of the camera the Camera View looks through lies over
+// the scene, where OpenGL draws it, whichever renderer makes the frames and
+// on a view without OpenGL: the software picture used to compose the
+// drawings over it.
+TEST_F(OpenGLViewsFidelity, the_camera_frame_lies_over_the_scene_in_the_same_place_with_each_camera_view_frames_choice)
+{
+    AddBackdropAndCard();
+    const KeptPreferences kept;
+    const QRgb darkRed = qRgb(64, 0, 0);
+    ChooseCameraViewFrames(PR_Preferences::eOpenGLFrames);
+    BothViews(0);
+    const auto [openGL, withoutOpenGL] = BothViews(0);
+    Keep(openGL, QStringLiteral("frame-opengl"));
+    Keep(withoutOpenGL, QStringLiteral("frame-without-opengl"));
+    const std::vector<QPoint> frame = PixelsOf(openGL, darkRed);
+    const QRect bounds = BoundsOf(frame);
+    // A box across the view, its top and bottom drawn all along.
+    ASSERT_GT(bounds.width(), openGL.width() / 2);
+    ASSERT_GT(bounds.height(), openGL.height() / 4);
+    ASSERT_GE(int(frame.size()), 2 * bounds.width());
+    ExpectSamePlace(frame, withoutOpenGL, darkRed, "a view without OpenGL");
+
+    ChooseCameraViewFrames(PR_Preferences::eSoftwareFrames);
+    const QImage software = BothViews(0).first;
+    Keep(software, QStringLiteral("frame-software"));
+    ExpectSamePlace(frame, software, darkRed, "the software renderer's frames");
+
+    ChooseCameraViewFrames(PR_Preferences::eFastestFrames);
+    BothViews(0);
+    QCoreApplication::processEvents();
+    const QImage fastest = BothViews(0).first;
+    ExpectSamePlace(frame, fastest, darkRed, "the faster frames");
+}
+
+// An element chosen with the select tool in the Camera View shows its box
+// over the scene in the same place on the software renderer's frames as on
+// OpenGL.
+TEST_F(OpenGLViewsFidelity, a_selected_elements_box_lies_over_the_scene_in_the_same_place_in_software_as_on_opengl)
+{
+    AS_VectorGraphicLevelObj* card = AddBackdropAndCard();
+    const KeptPreferences kept;
+    kept.preferences->outlineOnSelection = false;
+    ChooseCameraViewFrames(PR_Preferences::eOpenGLFrames);
+    BothViews(0);
+    QWidget* widget = camera->GetCanvasWidget();
+    // The scene tools serve the view the pointer came into.
+    QApplication::setActiveWindow(widget->window());
+    widget->setFocus(Qt::MouseFocusReason);
+    shell_view::Mouse(widget, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+    Trigger("sceneSelectTool");
+    // On the card, away from the camera's peg in the middle.
+    VS_Vector device;
+    camera->GetGrOps()->WorldToDevice(VS_Vector(1000.0f, 600.0f, 0.0f), device);
+    const QPoint onCard(int(std::lround(device.x)), int(std::lround(device.y)));
+    shell_view::Mouse(widget, QEvent::MouseMove, onCard, Qt::NoButton);
+    shell_view::Mouse(widget, QEvent::MouseButtonPress, onCard, Qt::LeftButton);
+    shell_view::Mouse(widget, QEvent::MouseButtonRelease, onCard, Qt::NoButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(AS_GlobalCellIteratorObservable::GetInstance().IsLevelSelected(card->GetLevelId()))
+        << "a click on the card selects it";
+
+    const QRgb blue = qRgb(64, 64, 220);
+    const QImage openGL = BothViews(0).first;
+    Keep(openGL, QStringLiteral("box-opengl"));
+    const std::vector<QPoint> box = PixelsOf(openGL, blue);
+    ASSERT_GT(box.size(), 200u) << "OpenGL shows the box";
+    ChooseCameraViewFrames(PR_Preferences::eSoftwareFrames);
+    const auto [software, withoutOpenGL] = BothViews(0);
+    Keep(software, QStringLiteral("box-software"));
+    Keep(withoutOpenGL, QStringLiteral("box-without-opengl"));
+    ExpectSamePlace(box, software, blue, "the software renderer's frames");
+    ExpectSamePlace(box, withoutOpenGL, blue, "a view without OpenGL");
 }
 
 } // namespace
