@@ -16,7 +16,9 @@
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "Service/Compositing/VL_View.h"
+#include "Service/Functions/CCatmullCurve.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_PegLevelBase.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
 
 #include <QCheckBox>
@@ -29,6 +31,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fidelity {
@@ -507,6 +510,47 @@ TEST_F(OpenGLViewsFidelity, a_selected_elements_box_lies_over_the_scene_in_the_s
     Keep(withoutOpenGL, QStringLiteral("box-without-opengl"));
     ExpectSamePlace(box, software, blue, "the software renderer's frames");
     ExpectSamePlace(box, withoutOpenGL, blue, "a view without OpenGL");
+}
+
+// A peg chosen in the timeline with the motion tool shows its path over the
+// scene, where OpenGL draws it, on the software renderer's frames.
+TEST_F(OpenGLViewsFidelity, a_selected_pegs_motion_path_lies_over_the_scene_in_the_same_place_in_software_as_on_opengl)
+{
+    AS_VectorGraphicLevelObj* card = AddBackdropAndCard();
+    const KeptPreferences kept;
+    SceneTests::AddToProject(*set, "peg Rig: rot 0=0 8=0\n");
+    AS_DopeSheetLevelObj* rig = SceneTests::LevelNamed(*Scene(), "Rig");
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(rig);
+    ASSERT_NE(peg, nullptr);
+    peg->SetKeyframeDuration(9);
+    AS_SPCompositionOrder& order = *Order();
+    ASSERT_TRUE(order.ChangeParent(order.GetIdxFromLevelId(card->GetLevelId()), order.GetIdxFromLevelId(rig->GetLevelId())));
+    // Across the field, over the card and the backdrop, bending down.
+    auto path = std::make_unique<CCatmullCurve>(C3DPoint(), peg->GetPegVelocityBox());
+    for (auto const& [frame, x, y] : {std::tuple{0.0, -1500.0f, 300.0f}, {4.0, 0.0f, -200.0f}, {8.0, 1500.0f, 300.0f}}) {
+        short number = 0;
+        path->AddPoint(false, C3DPoint(x, y, 0), frame, number, true, false, 0.0);
+    }
+    peg->SetPegMotionPath(std::move(path));
+    peg->GetPegMotionPath()->MakeDirty();
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetSelection(rig);
+    cells.SetCurrentPos(0, order.GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, rig->GetLevelId()));
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    Trigger("sceneMotionTool");
+
+    const QRgb tan = qRgb(190, 150, 80);
+    ChooseCameraViewFrames(PR_Preferences::eOpenGLFrames);
+    const QImage openGL = BothViews(0).first;
+    Keep(openGL, QStringLiteral("path-opengl"));
+    const std::vector<QPoint> onPath = PixelsOf(openGL, tan);
+    ASSERT_GT(onPath.size(), 100u) << "OpenGL shows the path";
+    ChooseCameraViewFrames(PR_Preferences::eSoftwareFrames);
+    const auto [software, withoutOpenGL] = BothViews(0);
+    Keep(software, QStringLiteral("path-software"));
+    Keep(withoutOpenGL, QStringLiteral("path-without-opengl"));
+    ExpectSamePlace(onPath, software, tan, "the software renderer's frames");
+    ExpectSamePlace(onPath, withoutOpenGL, tan, "a view without OpenGL");
 }
 
 } // namespace
