@@ -19,6 +19,7 @@
 #include "Service/Functions/CCatmullCurve.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_PegLevelBase.h"
+#include "Service/Scene/AS_SkeletonLevelObj.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
 
 #include <QCheckBox>
@@ -551,6 +552,55 @@ TEST_F(OpenGLViewsFidelity, a_selected_pegs_motion_path_lies_over_the_scene_in_t
     Keep(withoutOpenGL, QStringLiteral("path-without-opengl"));
     ExpectSamePlace(onPath, software, tan, "the software renderer's frames");
     ExpectSamePlace(onPath, withoutOpenGL, tan, "a view without OpenGL");
+}
+
+// Bones drawn with the bone tool over a drawing in the Camera View show
+// over the scene, where OpenGL draws them, on the software renderer's frames.
+TEST_F(OpenGLViewsFidelity, bones_lie_over_the_scene_in_the_same_place_in_software_as_on_opengl)
+{
+    AS_VectorGraphicLevelObj* card = AddBackdropAndCard();
+    const KeptPreferences kept;
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetSelection(card);
+    cells.SetCurrentPos(0, Order()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, card->GetLevelId()));
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    ChooseCameraViewFrames(PR_Preferences::eOpenGLFrames);
+    BothViews(0);
+    QWidget* widget = camera->GetCanvasWidget();
+    QApplication::setActiveWindow(widget->window());
+    widget->setFocus(Qt::MouseFocusReason);
+    shell_view::Mouse(widget, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+    Trigger("sceneBoneDrawingTool");
+    const auto device = [this](float x, float y) {
+        VS_Vector d;
+        camera->GetGrOps()->WorldToDevice(VS_Vector(x, y, 0.0f), d);
+        return QPoint(int(std::lround(d.x)), int(std::lround(d.y)));
+    };
+    const auto drag = [widget](QPoint from, QPoint to) {
+        shell_view::Mouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int step = 1; step <= 4; ++step)
+            shell_view::Mouse(widget, QEvent::MouseMove, from + (to - from) * step / 4, Qt::LeftButton);
+        shell_view::Mouse(widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    };
+    drag(device(-600, 100), device(300, 400));
+    drag(device(300, 400), device(1200, 100));
+    AS_SkeletonLevelObj* skeleton = nullptr;
+    for (int i = 0; i < Scene()->GetNumberOfLevel() && !skeleton; ++i)
+        skeleton = dynamic_cast<AS_SkeletonLevelObj*>(Scene()->GetLevelListElem(i).GetLevel());
+    ASSERT_NE(skeleton, nullptr) << "the bone tool made a skeleton";
+    const AS_SkeletonLevelObj::Attributes& a = skeleton->GetAttributes();
+    const QRgb bone = qRgb(a.red, a.green, a.blue);
+
+    const QImage openGL = BothViews(0).first;
+    Keep(openGL, QStringLiteral("bones-opengl"));
+    const std::vector<QPoint> bones = PixelsOf(openGL, bone);
+    ASSERT_GT(bones.size(), 50u) << "OpenGL shows the bones in " << std::hex << bone;
+    ChooseCameraViewFrames(PR_Preferences::eSoftwareFrames);
+    const auto [software, withoutOpenGL] = BothViews(0);
+    Keep(software, QStringLiteral("bones-software"));
+    Keep(withoutOpenGL, QStringLiteral("bones-without-opengl"));
+    ExpectSamePlace(bones, software, bone, "the software renderer's frames");
+    ExpectSamePlace(bones, withoutOpenGL, bone, "a view without OpenGL");
 }
 
 } // namespace
