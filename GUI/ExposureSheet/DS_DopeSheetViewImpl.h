@@ -213,10 +213,9 @@ public:
     static DD_DropMode CellCommandMode();
     // Runs a command of the current scene's cells, timing or order through
     // the project's undo manager; it records a step only when the scene's
-    // stored form changed, so a command that finds nothing to do is no step.
+    // stored form changed, so a command that finds nothing to do is no step,
+    // and its undo gives the scene's keys back as they were.
     static bool RunChanging(UT_Command& command, const UT_String& label);
-    // The scene's stored form, to tell whether an edit changed it.
-    static std::string SceneState(const CDopeSheetObj* scene);
 
     // Queries for the window's update handlers (DS_DopeSheetViewImpl_Queries.cpp);
     // none moves the current cell, so that showing a menu changes nothing.

@@ -9,8 +9,10 @@
 #include "Service/Commands/DC_CellCommands.h"
 #include "Service/Commands/DC_ClipBoardInfo.h"
 #include "Service/Commands/DC_DrawingCommands.h"
+#include "Service/Commands/DC_KeepPegsCommand.h"
 #include "Service/Commands/DC_LevelCommands.h"
 #include "Service/Commands/DC_PageCommands.h"
+#include "Service/Persistence/DB_Messages.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetCellIterator.h"
@@ -78,7 +80,10 @@ bool DS_DopeSheetViewImpl::Paste(bool asNewObject)
                  TrClipboard("Pasting"), TrClipboard("Pasting"), TrClipboard("Completed..."), false);
     unsigned int levels = 0;
     unsigned int frames = 0;
-    return DC_ClipBoardInfo::PasteFromClipboard(Project(), *cells, mode, true, levels, frames);
+    DC_SceneStep step(Project(), cells->GetDopeSheet());
+    const bool pasted = DC_ClipBoardInfo::PasteFromClipboard(Project(), *cells, mode, true, levels, frames);
+    step.Close(DB_Messages::Translate("Paste"));
+    return pasted;
 }
 
 void DS_DopeSheetViewImpl::DopeSheetClearDrawing()
@@ -88,7 +93,7 @@ void DS_DopeSheetViewImpl::DopeSheetClearDrawing()
         return;
     DC_ClearDrawingCommand clear(Project(), true, *cells, cells->GetDopeSheet()->GetId());
     if (clear.ClearsAnything())
-        Project()->GetUndoRedoManager()->ExecuteBorrowed(clear, TrClipboard("Clear Drawing"));
+        RunChanging(clear, TrClipboard("Clear Drawing"));
 }
 
 void DS_DopeSheetViewImpl::RemoveCellAndDrawing(const DD_DropMode& mode)
@@ -99,7 +104,7 @@ void DS_DopeSheetViewImpl::RemoveCellAndDrawing(const DD_DropMode& mode)
     if (!cells || !cells->GetCellLevel() || !cells->GetDrawing())
         return;
     DC_DeletePageCommand remove(Project(), true, AS_CellIterator(*cells), mode, cells->GetDopeSheet()->GetId());
-    Project()->GetUndoRedoManager()->ExecuteBorrowed(remove, TrClipboard("Remove Page"));
+    RunChanging(remove, TrClipboard("Remove Page"));
     UpdateSelection(true);
 }
 
@@ -133,7 +138,7 @@ void DS_DopeSheetViewImpl::ClearAutoAnimation(const DD_DropMode& mode)
     cells.SetCurrentPos(1, first);
     cells.SetSelection(1, first, m_grid ? GetNbFrame() : order->CalculateCellRange(), last);
     DC_DeletePageCommand clear(project, true, cells, mode, scene->GetId());
-    project->GetUndoRedoManager()->ExecuteBorrowed(clear, TrClipboard("Clear Auto Animation"));
+    RunChanging(clear, TrClipboard("Clear Auto Animation"));
     UpdateSelection(true);
 }
 
@@ -152,7 +157,7 @@ void DS_DopeSheetViewImpl::DopeSheetDeleteCell(bool selection, DD_DropMode mode,
     UT_String label = UT_ConfigStrings::Translated(UT_ConfigStrings::eDeleteCell);
     if (label.empty())
         label = TrClipboard("&Delete Cell");
-    project->GetUndoRedoManager()->ExecuteBorrowed(remove, label);
+    RunChanging(remove, label);
 }
 
 void DS_DopeSheetViewImpl::DopeSheetDeleteElement()
@@ -162,5 +167,5 @@ void DS_DopeSheetViewImpl::DopeSheetDeleteElement()
     if (!scene || ids.front() == AS_NoLevelId || !scene->CanDeleteLevelList(ids))
         return;
     DC_RemoveLevelCommand remove(Project(), true, scene->GetId(), ids);
-    Project()->GetUndoRedoManager()->ExecuteBorrowed(remove, TrClipboard("Delete Element"));
+    RunChanging(remove, TrClipboard("Delete Element"));
 }

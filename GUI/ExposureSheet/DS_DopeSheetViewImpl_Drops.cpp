@@ -12,6 +12,7 @@
 #include "GUI/Windows/GUT_MessageHandler.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
 #include "Service/Commands/DC_CellCommands.h"
+#include "Service/Commands/DC_KeepPegsCommand.h"
 #include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DragDescriptor.h"
@@ -65,9 +66,6 @@ void DS_DopeSheetViewImpl::DropDrag(const DS_LumwickGridUpdateData& data)
     }
     DD_DragInfo parts = DD_DragUtil::GetDragInfo(*data.dragObject);
     long frame = data.targetFrame;
-    // A drop that leaves the scene as it was (cells dropped onto their
-    // like) is no step.
-    const std::string before = SceneState(scene);
     const DD_DropMode& mode = data.dropMode;
 
     if (parts.file || parts.levels || parts.externalFiles) {
@@ -84,10 +82,32 @@ void DS_DopeSheetViewImpl::DropDrag(const DS_LumwickGridUpdateData& data)
     }
 
     UT_UndoRedoManager* undo = project->GetUndoRedoManager();
-    const bool openedMark = !undo->IsUndoMarkOpen();
-    if (openedMark)
-        undo->OpenUndoMark();
+    if (!(parts.fileDescriptor && parts.file) && parts.externalFiles) {
+        if (m_pendingFileDrop) {
+            // One import of desktop files waits at a time.
+            m_deferDrop = false;
+            return;
+        }
+        auto pending = std::make_unique<PendingFileDrop>();
+        pending->files = parts.externalFiles->GetDroppedPaths();
+        pending->project = project;
+        pending->order = order;
+        pending->mode = mode;
+        pending->target = data.target;
+        pending->frame = frame;
+        pending->insertElements = data.insertElements;
+        pending->openedMark = !undo->IsUndoMarkOpen();
+        if (pending->openedMark)
+            undo->OpenUndoMark();
+        m_pendingFileDrop = std::move(pending);
+        // The drag ends before the import and its dialogs begin.
+        QTimer::singleShot(1, this, &DS_DopeSheetViewImpl::DropExtFile);
+        return;
+    }
 
+    // A drop that leaves the scene as it was (cells dropped onto their
+    // like) is no step; within a drag of this sheet the drag records.
+    DC_SceneStep step(project, scene);
     std::unique_ptr<UT_Command> command;
     std::unique_ptr<GUT_AdvancedProgress> pasting;
     if (parts.fileDescriptor && parts.file) {
@@ -102,27 +122,6 @@ void DS_DopeSheetViewImpl::DropDrag(const DS_LumwickGridUpdateData& data)
         adapter.ReleaseDragDataObject();
         adapter.ReleaseDragObjectDescriptor();
         adapter.ReleaseDragBmpList();
-    } else if (parts.externalFiles) {
-        if (m_pendingFileDrop) {
-            // One import of desktop files waits at a time.
-            if (openedMark)
-                undo->CancelUndoMark();
-            m_deferDrop = false;
-            return;
-        }
-        auto pending = std::make_unique<PendingFileDrop>();
-        pending->files = parts.externalFiles->GetDroppedPaths();
-        pending->project = project;
-        pending->order = order;
-        pending->mode = mode;
-        pending->target = data.target;
-        pending->frame = frame;
-        pending->insertElements = data.insertElements;
-        pending->openedMark = openedMark;
-        m_pendingFileDrop = std::move(pending);
-        // The drag ends before the import and its dialogs begin.
-        QTimer::singleShot(1, this, &DS_DopeSheetViewImpl::DropExtFile);
-        return;
     } else if (parts.levels && parts.descriptors && !mode.IsLink()) {
         DD_CellItrDragAdapter adapter(parts.levels, parts.descriptors, parts.bitmaps);
         DD_DropMode cells = mode;
@@ -136,25 +135,17 @@ void DS_DopeSheetViewImpl::DropDrag(const DS_LumwickGridUpdateData& data)
         adapter.ReleaseDragObjectDescriptor();
         adapter.ReleaseDragBmpList();
     } else {
-        if (openedMark)
-            undo->CancelUndoMark();
         m_dropDone = false;
         m_deferDrop = false;
         return;
     }
 
     if (!command) {
-        // An enclosing drag keeps its own mark open.
-        if (openedMark)
-            undo->CancelUndoMark();
         m_dropDone = false;
     } else {
         const UT_String label(kDropUndoLabel);
         undo->AddUndo(command, label);
-        if (openedMark && SceneState(scene) == before)
-            undo->CancelUndoMark();
-        else if (openedMark)
-            undo->CloseUndoMark(label, nullptr);
+        step.Close(label);
         m_dropDone = true;
         scene->UpdateCameraSettings(unsigned(project->GetCameraWidth()), unsigned(project->GetCameraHeight()));
         if (m_deferDrop) {

@@ -9,6 +9,7 @@
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
 #include "Service/Commands/DC_CellCommands.h"
+#include "Service/Commands/DC_KeepPegsCommand.h"
 #include "Service/Commands/DC_LevelOrderCommands.h"
 #include "Service/Commands/DC_LipSyncCommands.h"
 #include "Service/Commands/DC_ReplaceCellsCommands.h"
@@ -340,8 +341,8 @@ void DS_DopeSheetViewImpl::StartCellDrag()
 
     const AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
     m_dragSource = std::make_unique<AS_CellIterator>(global);
-    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
-    undo->OpenUndoMark();
+    // The cells taken away and dropped elsewhere are one step.
+    auto step = std::make_unique<DC_SceneStep>(project, scene);
     DD_DragMode mode;
     if (global.GetTopFrame() == 0 && global.GetBottomFrame() == GetNbFrame() - 1) {
         // The whole column: every drawing, also past the frames the grid shows.
@@ -356,22 +357,29 @@ void DS_DopeSheetViewImpl::StartCellDrag()
     m_dragInProgress = true;
     m_dropDone = false;
     const DD_DropMode done = drag.DoDragAndDrop(offered, object);
-    if (!self)
+    const auto labelOf = [](const DD_DropMode& kind) {
+        return kind.IsCopy()   ? QT_TRANSLATE_NOOP("DS_DopeSheetViewImpl", "&Copy")
+               : kind.IsMove() ? QT_TRANSLATE_NOOP("DS_DopeSheetViewImpl", "Move")
+               : kind.IsLink() ? QT_TRANSLATE_NOOP("DS_DopeSheetViewImpl", "link")
+                               : nullptr;
+    };
+    if (!self) {
+        // The sheet went during the drag; what the drop did stays one step.
+        if (const char* label = labelOf(done))
+            step->Close(GridEventTr(label));
         return;
+    }
     // A drop into this sheet stored its own options.
     if (!m_dropDone)
         m_dragDropOptions = done;
     m_dragInProgress = false;
-    const char* label = m_dragDropOptions.IsCopy()   ? QT_TRANSLATE_NOOP("DS_DopeSheetViewImpl", "&Copy")
-                        : m_dragDropOptions.IsMove() ? QT_TRANSLATE_NOOP("DS_DopeSheetViewImpl", "Move")
-                        : m_dragDropOptions.IsLink() ? QT_TRANSLATE_NOOP("DS_DopeSheetViewImpl", "link")
-                                                     : nullptr;
+    const char* label = labelOf(m_dragDropOptions);
     if (!label) {
-        undo->CancelUndoMark();
+        step.reset();
         m_deferDrop = false;
         return;
     }
-    undo->CloseUndoMark(GridEventTr(label));
+    step->Close(GridEventTr(label));
     if (m_dropDone)
         SelectDroppedBlock();
     m_deferDrop = false;

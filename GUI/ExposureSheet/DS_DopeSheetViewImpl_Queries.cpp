@@ -4,8 +4,7 @@
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
 
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
-#include "Service/Persistence/CPersistentStore.h"
-#include "Service/Persistence/DB_MemFile.h"
+#include "Service/Commands/DC_KeepPegsCommand.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CellLevelInterface.h"
@@ -56,25 +55,14 @@ DD_DropMode DS_DopeSheetViewImpl::CellCommandMode()
     return mode;
 }
 
-std::string DS_DopeSheetViewImpl::SceneState(const CDopeSheetObj* scene)
-{
-    if (!scene)
-        return std::string();
-    DB_MemFile memory;
-    CPersistentStore store(&memory, true);
-    scene->Store(store);
-    return std::string(reinterpret_cast<const char*>(memory.GetBuffer()), memory.GetLength());
-}
-
 bool DS_DopeSheetViewImpl::RunChanging(UT_Command& command, const UT_String& label)
 {
     CAnimationSetObj* project = CAnimationSetObj::s_pAS;
     if (!project)
         return false;
-    const CDopeSheetObj* scene = project->GetCurrentDopeSheet();
-    const std::string before = SceneState(scene);
-    return project->GetUndoRedoManager()->ExecuteBorrowed(command, label,
-                                                         [&] { return SceneState(scene) != before; });
+    DC_SceneStep step(project, project->GetCurrentDopeSheet());
+    project->GetUndoRedoManager()->ExecuteBorrowed(command, label);
+    return step.Close(label);
 }
 
 int DS_DopeSheetViewImpl::GetNumberOfElements() const

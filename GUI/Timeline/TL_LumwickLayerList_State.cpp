@@ -15,8 +15,6 @@
 #include "GUI/Windows/GUT_ProgressWnd.h"
 #include "Service/Commands/DC_KeepPegsCommand.h"
 #include "Service/Commands/DC_LevelOrderCommands.h"
-#include "Service/Persistence/CPersistentStore.h"
-#include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
@@ -54,13 +52,7 @@ bool TL_LumwickLayerList::Execute(UT_Command* command, const UT_String& label)
 
 std::string TL_LumwickLayerList::SceneState() const
 {
-    const CDopeSheetObj* scene = CurrentScene();
-    if (!scene)
-        return std::string();
-    DB_MemFile memory;
-    CPersistentStore store(&memory, true);
-    scene->Store(store);
-    return std::string(reinterpret_cast<const char*>(memory.GetBuffer()), memory.GetLength());
+    return DC_StoredScene(CurrentScene());
 }
 
 std::vector<int> TL_LumwickLayerList::SelectedNodes() const

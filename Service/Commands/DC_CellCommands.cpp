@@ -270,11 +270,26 @@ UT_Command* DC_RemoveCellsCommand::GetReverseCommand()
                                                       GetSceneId(), m_dropFlag);
     // Peg and bone keys move with removed cells; the saved cells do not
     // hold them.
+    std::unique_ptr<UT_Command> reverse;
     if ((!m_mode.IsAnyPegFunction() && !m_mode.IsAnyBoneFunction())
         || m_mode.GetDeleteKind() == DD_DropMode::eDeleteLeavesCells)
-        return cells.release();
-    return new UndoCellsAndPegsCommand(m_animationSet, m_notify, GetSceneId(), std::move(cells), m_it, m_mode,
-                                       m_frameLimit, m_dropFlag);
+        reverse = std::move(cells);
+    else
+        reverse = std::make_unique<UndoCellsAndPegsCommand>(m_animationSet, m_notify, GetSceneId(), std::move(cells),
+                                                            m_it, m_mode, m_frameLimit, m_dropFlag);
+    // The saved cells reach as far as the element's keys run, past the end
+    // of its cells: put back, they leave it no longer than it was.
+    auto group = std::make_unique<UT_ComplexCommand>();
+    for (const AS_CellIterator& at : DC_SelectedLevels(m_it)) {
+        const std::size_t count = DC_SetCellCountCommand::CellCount(at);
+        if (dynamic_cast<const AS_DrawingLevelObj*>(at.GetCurrentLevelPtr()) && count < std::size_t(top + reach))
+            group->AddCommand(new DC_SetCellCountCommand(m_animationSet, m_notify, at, count, GetSceneId()));
+    }
+    if (group->IsEmpty())
+        return reverse.release();
+    // Members run newest first: the cells go back before the counts.
+    group->AddCommand(reverse.release());
+    return group.release();
 }
 
 UT_Command* DC_RemoveCellsCommand::Execute()
@@ -376,18 +391,32 @@ UT_Command* DC_AddFramesCommand::Execute()
     DD_DropMode reversed;
     m_mode.Reverse(reversed);
     reversed.SetFunction(DD_DropMode::eCreateKeyframe, true);
-    auto* reverse = new DC_RemoveCellsCommand(m_animationSet, m_notify, removed, reversed, GetSceneId(), -1, true);
+    auto* remove = new DC_RemoveCellsCommand(m_animationSet, m_notify, removed, reversed, GetSceneId(), -1, true);
 
+    // Frames inserted past a level's end grow it with empty cells up to
+    // them, which taking the frames out again leaves: the reverse gives
+    // the level its length back.
+    auto reverse = std::make_unique<UT_ComplexCommand>();
     const int current = m_it.GetCurrentPos().visIdx.index;
     for (const AS_CellIterator& at : DC_SelectedLevels(m_it))
         if (at.GetCurrentPos().visIdx.index >= current)
-            if (AS_CellLevelInterface* cells = at.GetCellLevel())
+            if (AS_CellLevelInterface* cells = at.GetCellLevel()) {
+                const std::size_t count = DC_SetCellCountCommand::CellCount(at);
                 cells->CreateCells(int(m_start), true, int(m_count));
+                if (count < DC_SetCellCountCommand::CellCount(at) && int(count) < int(m_start))
+                    reverse->AddCommand(new DC_SetCellCountCommand(m_animationSet, m_notify, at, count, GetSceneId()));
+            }
     if (m_notify) {
         AS_GlobalCellIteratorObservable::GetInstance().CopySelection(m_it);
         NotifyTiming(m_animationSet, AS_DopeSheetUpdateData::eTimingChanged, m_it);
     }
-    return reverse;
+    if (reverse->IsEmpty()) {
+        reverse.reset();
+        return remove;
+    }
+    // Members run newest first: the frames go before the counts.
+    reverse->AddCommand(remove);
+    return reverse.release();
 }
 
 // Moving the current cell.

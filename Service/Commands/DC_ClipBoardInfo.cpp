@@ -2,6 +2,7 @@
 
 #include "Service/Commands/DC_CellCommands.h"
 #include "Service/Commands/DC_DrawingSelection.h"
+#include "Service/Commands/DC_KeepPegsCommand.h"
 #include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
 #include "Service/DragDrop/Cells/DD_DragUtilCmd.h"
 #include "Service/DragDrop/DD_DragDescriptor.h"
@@ -22,17 +23,6 @@
 #include <string>
 
 namespace {
-
-// The scene's stored form, to tell whether a paste changed it.
-std::string StoredScene(const CDopeSheetObj* scene)
-{
-    if (!scene)
-        return std::string();
-    DB_MemFile memory;
-    CPersistentStore store(&memory, true);
-    scene->Store(store);
-    return std::string(reinterpret_cast<const char*>(memory.GetBuffer()), memory.GetLength());
-}
 
 UT_String PasteLabel()
 {
@@ -111,7 +101,7 @@ bool DC_ClipBoardInfo::PasteFromClipboard(CAnimationSetObj* set, CDopeSheetObj* 
     if (!wasOpen)
         undo.OpenUndoMark();
 
-    const std::string before = StoredScene(scene);
+    const std::string before = DC_StoredScene(scene);
     UT_Command* reverse = nullptr;
     if (parts.descriptors && parts.levels) {
         AS_COVisIdxCol all;
@@ -130,7 +120,7 @@ bool DC_ClipBoardInfo::PasteFromClipboard(CAnimationSetObj* set, CDopeSheetObj* 
         }
     }
     // Cells pasted onto their like leave the scene as it was: no step.
-    if (reverse && StoredScene(scene) == before) {
+    if (reverse && DC_StoredScene(scene) == before) {
         delete reverse;
         if (!wasOpen)
             undo.RevertUndoMark();
@@ -159,7 +149,13 @@ bool DC_ClipBoardInfo::PasteFromClipboard(CAnimationSetObj* set, AS_CellIterator
     memory.Reset();
     DD_DropMode copy = mode;
     copy.SetDrop(0, true);
-    const std::string before = StoredScene(at.GetDopeSheet());
+    // The colours a pasted drawing brings back to its palette are part of
+    // the paste's one step.
+    UT_UndoRedoManager& undo = *set->GetUndoRedoManager();
+    const bool wasOpen = undo.IsUndoMarkOpen();
+    if (!wasOpen)
+        undo.OpenUndoMark();
+    const std::string before = DC_StoredScene(at.GetDopeSheet());
     UT_Command* reverse = nullptr;
     try {
         CPersistentStore store(&memory, true);
@@ -169,14 +165,21 @@ bool DC_ClipBoardInfo::PasteFromClipboard(CAnimationSetObj* set, AS_CellIterator
         reverse = nullptr;
     }
     if (!reverse) {
+        if (!wasOpen)
+            undo.RevertUndoMark();
         RefusePaste("E1172");
         return false;
     }
     // Cells pasted onto their like leave the scene as it was: no step.
-    if (StoredScene(at.GetDopeSheet()) == before)
+    if (DC_StoredScene(at.GetDopeSheet()) == before) {
         delete reverse;
-    else
-        set->GetUndoRedoManager()->AddUndo(reverse, PasteLabel());
+        if (!wasOpen)
+            undo.RevertUndoMark();
+        return true;
+    }
+    undo.AddUndo(reverse, PasteLabel());
+    if (!wasOpen)
+        undo.CloseUndoMark(PasteLabel());
     return true;
 }
 

@@ -2,11 +2,24 @@
 
 #include "Service/Commands/DC_PegSnapshot_p.h"
 #include "Service/Persistence/AS_DopeSheetUpdateData.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_MemFile.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 
 #include <algorithm>
+
+std::string DC_StoredScene(const CDopeSheetObj* scene)
+{
+    if (!scene)
+        return std::string();
+    DB_MemFile memory;
+    CPersistentStore store(&memory, true);
+    scene->Store(store);
+    return std::string(reinterpret_cast<const char*>(memory.GetBuffer()), memory.GetLength());
+}
 
 DC_KeyedLevels::DC_KeyedLevels(const CDopeSheetObj* scene)
     : m_pegs(scene ? std::make_unique<DC_PegSnapshot>(*scene) : std::make_unique<DC_PegSnapshot>())
@@ -75,4 +88,46 @@ void DC_KeepPegsCommand::RestoreContext()
     DC_Command::RestoreContext();
     if (m_inner)
         m_inner->RestoreContext();
+}
+
+DC_SceneStep::DC_SceneStep(CAnimationSetObj* set, const CDopeSheetObj* scene)
+    : m_set(set)
+    , m_undo(set ? set->GetUndoRedoManager() : nullptr)
+    , m_scene(scene)
+{
+    if (!m_undo || !scene)
+        return;
+    m_before = DC_StoredScene(scene);
+    if (m_undo->IsUndoMarkOpen())
+        return;
+    m_undo->OpenUndoMark();
+    m_opened = true;
+    m_pegs = std::make_unique<DC_KeyedLevels>(scene);
+}
+
+DC_SceneStep::~DC_SceneStep()
+{
+    if (m_opened)
+        m_undo->RevertUndoMark();
+}
+
+bool DC_SceneStep::Close(const UT_String& label)
+{
+    if (!m_undo || !m_scene)
+        return false;
+    const bool changed = DC_StoredScene(m_scene) != m_before;
+    if (!m_opened)
+        return changed;
+    m_opened = false;
+    if (!changed) {
+        m_undo->RevertUndoMark();
+        return false;
+    }
+    std::unique_ptr<UT_ComplexCommand> gathered = m_undo->TakeUndoMark();
+    if (!gathered)
+        return false;
+    std::unique_ptr<UT_Command> reverse =
+        DC_KeepPegsCommand::Reverse(m_set, true, m_scene->GetId(), std::move(gathered), *m_pegs);
+    m_undo->AddUndo(reverse, label);
+    return true;
 }

@@ -11,9 +11,14 @@
 #include "Service/Commands/DC_Command.h"
 
 #include <memory>
+#include <string>
 
 class CDopeSheetObj;
 class DC_PegSnapshot;
+class UT_UndoRedoManager;
+
+// The scene's stored bytes, to tell whether an action changed it.
+std::string DC_StoredScene(const CDopeSheetObj* scene);
 
 // The keyed levels of a scene as they stand, for DC_KeepPegsCommand::Reverse.
 class DC_KeyedLevels
@@ -53,4 +58,31 @@ private:
     std::unique_ptr<UT_Command> m_inner;
     // Given back after inner ran; null for the first run of an edit.
     std::unique_ptr<DC_PegSnapshot> m_pegs;
+};
+
+// One action of the user on a scene recorded as one step, whatever commands
+// it runs and records on its way: its undo gives the keyed levels back
+// exactly, and an action that leaves the scene's stored bytes as they were
+// takes back what it gathered and records nothing. Within a mark an outer
+// action opened, the outer action records.
+class DC_SceneStep
+{
+public:
+    DC_SceneStep(CAnimationSetObj* set, const CDopeSheetObj* scene);
+    // An action that did not close takes back what it gathered.
+    ~DC_SceneStep();
+    DC_SceneStep(const DC_SceneStep&) = delete;
+    DC_SceneStep& operator=(const DC_SceneStep&) = delete;
+
+    // True when the action recorded a step (or left it to the outer one
+    // with a change made).
+    bool Close(const UT_String& label);
+
+private:
+    CAnimationSetObj* m_set = nullptr;
+    UT_UndoRedoManager* m_undo = nullptr;
+    const CDopeSheetObj* m_scene = nullptr;
+    bool m_opened = false;
+    std::string m_before;
+    std::unique_ptr<DC_KeyedLevels> m_pegs;
 };

@@ -608,6 +608,10 @@ void DC_UpdatePegCommand::Apply(AS_PegLevelBase& peg, enPegDataType& rk, stPegDa
         backups();
         r.m_duration = peg.GetFirstKeyframe();
         r.m_start = peg.GetKeyframeDuration();
+        // The exposure may turn the loop to a fixed length; the value as
+        // kept, not as an until-frame loop reads it.
+        r.m_loopType = peg.GetLoopType();
+        r.m_value = peg.GetProperties().loopValue;
         if (m_kind == eAddRemoveExposure) {
             AddRemoveExposure(peg);
         } else {
@@ -615,6 +619,8 @@ void DC_UpdatePegCommand::Apply(AS_PegLevelBase& peg, enPegDataType& rk, stPegDa
             // An empty span clears the first key frame: the span goes first.
             peg.SetKeyframeDuration(d.m_start);
             peg.SetFirstkeyframe(d.m_duration);
+            peg.SetLoopType(d.m_loopType);
+            peg.GetProperties().loopValue = int(d.m_value);
         }
         break;
     case eConstantZ: {

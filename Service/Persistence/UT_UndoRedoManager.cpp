@@ -239,6 +239,14 @@ void UT_UndoRedoManager::CancelUndoMark()
     m_openGroup.reset();
 }
 
+std::unique_ptr<UT_ComplexCommand> UT_UndoRedoManager::TakeUndoMark()
+{
+    std::unique_ptr<UT_ComplexCommand> group = std::move(m_openGroup);
+    if (group && group->IsEmpty())
+        group.reset();
+    return group;
+}
+
 void UT_UndoRedoManager::RevertUndoMark()
 {
     const std::unique_ptr<UT_ComplexCommand> group = std::move(m_openGroup);

@@ -60,6 +60,9 @@ public:
     // command, which is destroyed unused when there is nothing to record.
     void CloseUndoMark(const UT_String& label, UT_Command* update = nullptr);
     void CancelUndoMark();
+    // Ends the mark and hands over what it gathered (null when nothing), for
+    // a caller that records it inside a command of its own.
+    std::unique_ptr<UT_ComplexCommand> TakeUndoMark();
     // Takes back what the open mark gathered, newest first, and drops the
     // mark: an operation that made a part of its change and then came to
     // nothing leaves the document as it found it, with nothing recorded.

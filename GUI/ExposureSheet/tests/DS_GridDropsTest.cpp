@@ -24,6 +24,7 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "GUI/ExposureSheet/tests/DragOverGrid.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 
 #include <QApplication>
@@ -240,43 +241,6 @@ TEST_F(GridDropsTest, the_indicator_is_a_bar_between_columns_or_over_the_target_
     grid->DragLeave();
     EXPECT_TRUE(grid->GetDropIndicator().isNull());
 }
-
-namespace {
-
-// The platform drag of the sheet's own cells in these tests: it takes the
-// drag over the grid's viewport through the grid's receiver and drops at
-// the last point when the grid offers a kind there.
-struct DragOverGrid : DD_NativeDragSource
-{
-    static inline DS_DopeSheetGrid* grid = nullptr;
-    static inline std::vector<QPoint> points;
-    static inline bool shift = false;
-    static inline std::vector<DD_DropMode> answers;
-    DD_DropMode Run(const DD_DropMode& offered, DD_DragObject& object) override
-    {
-        const DD_DragObjectDescriptor& descriptor = *object.GetDragObjectDescriptor();
-        DD_DropMode answer;
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            DD_DragMessage message;
-            message.x = points[i].x();
-            message.y = points[i].y();
-            message.shift = shift;
-            answer = i == 0 ? grid->DragEnter(message, descriptor) : grid->DragOver(message, descriptor);
-            answers.push_back(answer);
-        }
-        if (!answer.IsDrop()) {
-            grid->DragLeave();
-            return DD_DragSource::Performed(offered, -1);
-        }
-        const int kind = answer.IsMove() ? DD_DropMode::eMove : DD_DropMode::eCopy;
-        for (int k : {DD_DropMode::eCopy, DD_DropMode::eMove, DD_DropMode::eLink})
-            answer.SetDrop(k, k == kind);
-        EXPECT_TRUE(grid->DropObject(answer, object));
-        return DD_DragSource::Performed(offered, kind);
-    }
-};
-
-} // namespace
 
 TEST_F(GridDropsTest, the_sheets_own_cells_move_as_one_step_and_stay_selected_at_their_new_place)
 {

@@ -6,18 +6,23 @@
 // (its stored bytes or, in the canonical text, its drawings' content),
 // and undo gives back the stored bytes from before it (all but the drawing-id
 // counters, which never go back); redo gives back the bytes after it. A step
-// that records nothing leaves the bytes alone.
+// that records nothing leaves the bytes alone. A second run takes the
+// window's own commands (Delete, Cut, Copy, Paste, frames inserted, an
+// exposure's end dragged, cells moved and copied by the mouse, names typed
+// with F2 and Return) over elements with their own transform keys.
 
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
+#include "GUI/ExposureSheet/tests/DragOverGrid.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "Service/DragDrop/Cells/DD_CellDragServices.h"
 #include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
 #include "Service/DragDrop/DD_DragMessage.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
+#include "Service/DragDrop/Qt/DD_QtDragSource.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CommonDrawingLevel.h"
@@ -32,6 +37,9 @@
 #include "TestSupport/Scene/StoredBytes.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -93,7 +101,7 @@ protected:
         DD_InstallCellDrops();
         DD_InstallCellDragServices();
         GUT_AdvancedProgress::SetClosingDelay(0);
-        project = SceneTests::BuildProject(kSheetUndoScenes);
+        project = SceneTests::BuildProject(Scenes());
         CAnimationSetObj::s_pAS = project.get();
         scene = SceneTests::SceneNamed(*project, "Main");
         project->SetCurrentDopeSheet(scene);
@@ -116,6 +124,7 @@ protected:
         UT_Config<GUT_ConfigGUI>::Reset();
         UT_Config<UT_ConfigCore>::Reset();
     }
+    virtual const char* Scenes() const { return kSheetUndoScenes; }
     int Columns() const { return scene->GetSPCompositionOrder()->GetVisibleSize(AS_COVisIdx::eGroup3); }
     void Select(int top, int left, int bottom, int right)
     {
@@ -148,6 +157,65 @@ protected:
         grid->DropObject(answer, dragged);
     }
 
+    struct Step
+    {
+        const char* name;
+        std::function<void()> run;
+    };
+    // The steps in a random order on random selections; recorded counts
+    // those that recorded an undo step.
+    void RunRandomSteps(const std::vector<Step>& steps, std::mt19937& random, int length, int& recorded)
+    {
+        const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+        recorded = 0;
+        for (int n = 0; n < length; ++n) {
+            // Far below the history's own limit, which drops its oldest steps.
+            if (n % 200 == 0)
+                undo->ClearAll();
+            const Step& step = steps[std::size_t(pick(0, int(steps.size()) - 1))];
+            const int left = pick(0, Columns() - 1);
+            const int right = std::min(Columns() - 1, left + (pick(0, 3) == 0 ? 1 : 0));
+            const int top = pick(0, 10);
+            Select(top, left, top + pick(0, 3), right);
+            const std::string before = SheetBytes(*scene);
+            const Counters counters = CountersOf(*scene);
+            const std::string digest = SceneTests::Digest(*project);
+            const unsigned count = undo->GetUndoCount();
+            step.run();
+            QCoreApplication::processEvents();
+            ASSERT_FALSE(undo->IsUndoMarkOpen()) << n << ' ' << step.name;
+            const std::string after = SheetBytes(*scene);
+            const unsigned now = undo->GetUndoCount();
+            if (now == count) {
+                ASSERT_TRUE(after == before && SceneTests::Digest(*project) == digest)
+                    << n << ' ' << step.name << ": a change without an undo step";
+                continue;
+            }
+            ASSERT_EQ(now, count + 1) << n << ' ' << step.name << ": one step per command";
+            const std::string changed = SceneTests::Digest(*project);
+            ASSERT_FALSE(after == before && changed == digest) << n << ' ' << step.name << ": a step that changes nothing";
+            ++recorded;
+            ASSERT_TRUE(undo->Undo());
+            QCoreApplication::processEvents();
+            const std::string undone = SheetBytes(*scene);
+            ASSERT_TRUE(SceneTests::SameBytesButCounters(before, undone, counters, CountersOf(*scene)))
+                << n << ' ' << step.name << ": undo gives the bytes before (" << before.size() << " bytes, now "
+                << undone.size() << ", first change at " << FirstDifference(before, undone) << ")";
+            ASSERT_EQ(SceneTests::Digest(*project), digest) << n << ' ' << step.name << ": undo gives the drawings back";
+            ASSERT_TRUE(undo->Redo());
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(SheetBytes(*scene) == after) << n << ' ' << step.name << ": redo gives the bytes after" << " (first change at "
+                                                     << FirstDifference(after, SheetBytes(*scene)) << ")";
+            ASSERT_EQ(SceneTests::Digest(*project), changed) << n << ' ' << step.name << ": redo gives the drawings after";
+            // Now and then the step stays undone, so the sheet does not only grow.
+            if (pick(0, 2) == 0) {
+                ASSERT_TRUE(undo->Undo());
+                QCoreApplication::processEvents();
+            }
+        }
+    }
+
     std::unique_ptr<CAnimationSetObj> project;
     CDopeSheetObj* scene = nullptr;
     std::unique_ptr<CDopeSheetView> window;
@@ -165,11 +233,6 @@ TEST_F(SheetUndoTest, random_commands_undo_to_the_bytes_before_them_and_record_n
     const DD_DropMode cells = DS_DopeSheetViewImpl::CellCommandMode();
     const char* const labels[] = {"A", "B", "K", "walk", "12", "a"};
 
-    struct Step
-    {
-        const char* name;
-        std::function<void()> run;
-    };
     const std::vector<Step> steps = {
         {"insert empty cells", [&] { logic->DopeSheetAddEmptyCell(cells, unsigned(pick(1, 3)), true); }},
         {"insert named cells", [&] { logic->DopeSheetCreateNamedCell(cells, unsigned(pick(1, 2)), true); }},
@@ -198,53 +261,8 @@ TEST_F(SheetUndoTest, random_commands_undo_to_the_bytes_before_them_and_record_n
         {"lock drawing", [&] { logic->LockDrawing(); }},
     };
 
-    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
     int recorded = 0;
-    for (int n = 0; n < 2000; ++n) {
-        // Far below the history's own limit, which drops its oldest steps.
-        if (n % 200 == 0)
-            undo->ClearAll();
-        const Step& step = steps[std::size_t(pick(0, int(steps.size()) - 1))];
-        const int left = pick(0, Columns() - 1);
-        const int right = std::min(Columns() - 1, left + (pick(0, 3) == 0 ? 1 : 0));
-        const int top = pick(0, 10);
-        Select(top, left, top + pick(0, 3), right);
-        const std::string before = SheetBytes(*scene);
-        const Counters counters = CountersOf(*scene);
-        const std::string digest = SceneTests::Digest(*project);
-        const unsigned count = undo->GetUndoCount();
-        step.run();
-        QCoreApplication::processEvents();
-        ASSERT_FALSE(undo->IsUndoMarkOpen()) << n << ' ' << step.name;
-        const std::string after = SheetBytes(*scene);
-        const unsigned now = undo->GetUndoCount();
-        if (now == count) {
-            ASSERT_TRUE(after == before && SceneTests::Digest(*project) == digest)
-                << n << ' ' << step.name << ": a change without an undo step";
-            continue;
-        }
-        ASSERT_EQ(now, count + 1) << n << ' ' << step.name << ": one step per command";
-        const std::string changed = SceneTests::Digest(*project);
-        ASSERT_FALSE(after == before && changed == digest) << n << ' ' << step.name << ": a step that changes nothing";
-        ++recorded;
-        ASSERT_TRUE(undo->Undo());
-        QCoreApplication::processEvents();
-        const std::string undone = SheetBytes(*scene);
-        ASSERT_TRUE(SceneTests::SameBytesButCounters(before, undone, counters, CountersOf(*scene)))
-            << n << ' ' << step.name << ": undo gives the bytes before (" << before.size() << " bytes, now "
-            << undone.size() << ", first change at " << FirstDifference(before, undone) << ")";
-        ASSERT_EQ(SceneTests::Digest(*project), digest) << n << ' ' << step.name << ": undo gives the drawings back";
-        ASSERT_TRUE(undo->Redo());
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(SheetBytes(*scene) == after) << n << ' ' << step.name << ": redo gives the bytes after" << " (first change at "
-                                                 << FirstDifference(after, SheetBytes(*scene)) << ")";
-        ASSERT_EQ(SceneTests::Digest(*project), changed) << n << ' ' << step.name << ": redo gives the drawings after";
-        // Now and then the step stays undone, so the sheet does not only grow.
-        if (pick(0, 2) == 0) {
-            ASSERT_TRUE(undo->Undo());
-            QCoreApplication::processEvents();
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(RunRandomSteps(steps, random, 2000, recorded));
     EXPECT_GT(recorded, 400) << "most steps did something";
 }
 
@@ -274,4 +292,194 @@ TEST_F(SheetUndoTest, an_inserting_drop_undoes_to_the_cells_below_it_and_redoes_
         << "undo gives the stored scene back, but for the drawing-id counter";
     ASSERT_TRUE(undo->Redo());
     EXPECT_TRUE(SheetBytes(*scene) == after) << "redo gives the drop back";
+}
+
+namespace {
+
+// Drawing elements with their own transform keys, which go with their cells.
+constexpr const char* kKeyedSheetScenes = R"(
+scene Main
+vector Walk: A A B _ C C C D | rot 0=0 3=30 6=10
+image Back: X X
+vector Run: R R R S S T | sns 0=1 2=3 5=1
+peg Move: rot 0=0 3=30 9=0
+vector Arm < Move: P P Q | sns 0=1 4=2
+)";
+
+class KeyedSheetUndoTest : public SheetUndoTest
+{
+protected:
+    const char* Scenes() const override { return kKeyedSheetScenes; }
+    void SetUp() override
+    {
+        QGuiApplication::clipboard()->clear();
+        // Cells take typed names, as in the product.
+        UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::BoolConfig_t(17)] = false;
+        SheetUndoTest::SetUp();
+    }
+    QModelIndex IndexOf(int column, int frame) const
+    {
+        return grid->IsFramesAsRows() ? grid->model()->index(frame, column) : grid->model()->index(column, frame);
+    }
+    QPoint At(int column, int frame) const
+    {
+        const QRect cell = grid->visualRect(IndexOf(column, frame));
+        return cell.center();
+    }
+    // The selected cells dragged by the mouse onto the cell, inserted with
+    // shift, copied with the copy key.
+    void DragSelectionTo(int column, int frame, bool shift, bool copy)
+    {
+        grid->ensureCellVisible(grid->IsFramesAsRows() ? frame : column, grid->IsFramesAsRows() ? column : frame);
+        DD_QtDragSource::UseFactoryForTests([](DD_DragSource&, QWidget*) { return new DragOverGrid; });
+        DragOverGrid::grid = grid;
+        DragOverGrid::answers.clear();
+        // Entered, then moved over: the second answer is the drop.
+        DragOverGrid::points = {At(column, frame), At(column, frame)};
+        DragOverGrid::shift = shift;
+        DragOverGrid::copy = copy;
+        logic->StartCellDrag();
+        DD_QtDragSource::UseFactoryForTests(nullptr);
+    }
+    // F2 on the current cell, a name typed and Return, which opens the next
+    // cell's editor, left with Escape.
+    void TypeName(const QString& text)
+    {
+        const AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+        const QModelIndex index = IndexOf(global.GetCurrentPos().visIdx.index, global.GetCurrentFrame());
+        if (!index.isValid())
+            return;
+        grid->setFocus();
+        grid->setCurrentCell(index.row(), index.column());
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(grid->cellWidget(index.row(), index.column()));
+        if (!editor)
+            return;
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        for (auto* next : grid->findChildren<QLineEdit*>())
+            if (next->isVisible())
+                QTest::keyClick(next, Qt::Key_Escape);
+    }
+};
+
+} // namespace
+
+TEST_F(KeyedSheetUndoTest, random_window_commands_on_keyed_elements_undo_to_the_bytes_before_them)
+{
+    SheetUndoBoxes boxes;
+    std::mt19937 random(20261231u);
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto global = [] { return AS_GlobalCellIteratorObservable::GetInstance().GetCurrentPos(); };
+    const char* const labels[] = {"A", "B", "K", "walk", "12", "a"};
+    auto& deleteLeavesBlanks = UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::BoolConfig_t(38)];
+    const std::vector<Step> steps = {
+        {"delete", [&] { window->OnClear(); }},
+        {"delete leaving blanks",
+         [&] {
+             deleteLeavesBlanks = true;
+             window->OnClear();
+             deleteLeavesBlanks = false;
+         }},
+        {"cut", [&] { window->cut(); }},
+        {"copy", [&] { window->copy(); }},
+        {"paste", [&] { window->Paste(false); }},
+        {"paste as new cells", [&] { window->Paste(true); }},
+        {"insert frames", [&] { logic->DopeSheetAddFrame(unsigned(pick(1, 3)), pick(0, 10), pick(0, 1) == 1); }},
+        {"drag an exposure's end",
+         [&] {
+             const int column = global().visIdx.index;
+             const int frame = global().frame;
+             logic->DragExposureCallBack(column, frame, column, frame + pick(-1, 4));
+         }},
+        {"move cells by drag", [&] { DragSelectionTo(pick(0, Columns() - 1), pick(0, 12), pick(0, 1) == 1, false); }},
+        {"copy cells by drag", [&] { DragSelectionTo(pick(0, Columns() - 1), pick(0, 12), pick(0, 1) == 1, true); }},
+        {"type a name", [&] { TypeName(QString::fromLatin1(labels[pick(0, 5)])); }},
+        {"add exposure", [&] { logic->AddExposure(); }},
+        {"remove exposure", [&] { logic->RemoveExposure(); }},
+        {"exposure of n", [&] { logic->DopeSheetAddExposure(pick(1, 4)); }},
+        {"insert empty cells",
+         [&] { logic->DopeSheetAddEmptyCell(DS_DopeSheetViewImpl::CellCommandMode(), unsigned(pick(1, 2)), true); }},
+        {"cycle", [&] { logic->CreateCycle(pick(1, 3)); }},
+        {"deep copy", [&] { logic->FrameDeepCopy(); }},
+    };
+    int recorded = 0;
+    ASSERT_NO_FATAL_FAILURE(RunRandomSteps(steps, random, 1500, recorded));
+    EXPECT_GT(recorded, 300) << "most steps did something";
+}
+
+TEST_F(KeyedSheetUndoTest, undoing_a_delete_past_the_end_of_an_element_with_its_own_keys_gives_back_its_length)
+{
+    // The keys of Walk run on past its last cell, and so did the cells its
+    // undo put back: the element came back one blank cell longer.
+    SheetUndoBoxes boxes;
+    const AS_DrawingLevelObj* walk = SceneTests::DrawingLevelNamed(*scene, "Walk");
+    ASSERT_NE(walk, nullptr);
+    Select(5, 0, 8, 0);
+    const std::string before = SheetBytes(*scene);
+    const Counters counters = CountersOf(*scene);
+    window->OnClear();
+    EXPECT_EQ(SceneTests::CellsOf(*walk), "A A B _ C");
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    ASSERT_EQ(undo->GetUndoCount(), 1u);
+    const std::string after = SheetBytes(*scene);
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(SceneTests::CellsOf(*walk), "A A B _ C C C D");
+    EXPECT_TRUE(SceneTests::SameBytesButCounters(before, SheetBytes(*scene), counters, CountersOf(*scene)));
+    ASSERT_TRUE(undo->Redo());
+    EXPECT_TRUE(SheetBytes(*scene) == after);
+}
+
+TEST_F(KeyedSheetUndoTest, undoing_frames_inserted_past_the_end_of_an_element_gives_back_its_length)
+{
+    // Inserted at frame 10 of an eight-cell element, the frames grew it with
+    // empty cells up to them, which their undo left.
+    SheetUndoBoxes boxes;
+    const AS_DrawingLevelObj* walk = SceneTests::DrawingLevelNamed(*scene, "Walk");
+    ASSERT_NE(walk, nullptr);
+    Select(10, 0, 10, 0);
+    const std::string before = SheetBytes(*scene);
+    const Counters counters = CountersOf(*scene);
+    logic->DopeSheetAddFrame(2, 10, false);
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    ASSERT_EQ(undo->GetUndoCount(), 1u);
+    const std::string after = SheetBytes(*scene);
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(SceneTests::CellsOf(*walk), "A A B _ C C C D");
+    EXPECT_TRUE(SceneTests::SameBytesButCounters(before, SheetBytes(*scene), counters, CountersOf(*scene)));
+    ASSERT_TRUE(undo->Redo());
+    EXPECT_TRUE(SheetBytes(*scene) == after);
+}
+
+TEST_F(KeyedSheetUndoTest, cells_pasted_as_new_cells_are_one_step_that_undo_takes_back_whole)
+{
+    SheetUndoBoxes boxes;
+    Select(0, 0, 2, 0);
+    window->copy();
+    Select(2, 2, 2, 2);
+    const std::string before = SheetBytes(*scene);
+    const Counters counters = CountersOf(*scene);
+    const std::string digest = SceneTests::Digest(*project);
+    ASSERT_TRUE(window->Paste(true));
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    EXPECT_EQ(undo->GetUndoCount(), 1u) << "one paste, one step";
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_TRUE(SceneTests::SameBytesButCounters(before, SheetBytes(*scene), counters, CountersOf(*scene)));
+    EXPECT_EQ(SceneTests::Digest(*project), digest);
+}
+
+TEST_F(KeyedSheetUndoTest, a_cell_dragged_as_a_copy_onto_its_like_leaves_the_scene_as_it_was_and_records_no_step)
+{
+    // The C of frame 4 copied over the C of frame 5.
+    SheetUndoBoxes boxes;
+    const AS_DrawingLevelObj* walk = SceneTests::DrawingLevelNamed(*scene, "Walk");
+    ASSERT_NE(walk, nullptr);
+    Select(4, 0, 4, 0);
+    const std::string before = SheetBytes(*scene);
+    DragSelectionTo(0, 5, false, true);
+    ASSERT_FALSE(DragOverGrid::answers.empty());
+    EXPECT_TRUE(DragOverGrid::answers.back().IsCopy()) << "the drop ran";
+    EXPECT_EQ(SceneTests::CellsOf(*walk), "A A B _ C C C D");
+    EXPECT_EQ(project->GetUndoRedoManager()->GetUndoCount(), 0u);
+    EXPECT_TRUE(SheetBytes(*scene) == before);
 }

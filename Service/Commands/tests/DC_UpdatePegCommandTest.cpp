@@ -699,6 +699,38 @@ TEST_F(UpdatePegTest, exposure_past_the_span_changes_only_the_loop_and_past_the_
     EXPECT_EQ(Digest(*project), before);
 }
 
+TEST_F(UpdatePegTest, undoing_exposure_that_turned_a_loop_to_a_fixed_length_gives_back_the_loop_type_and_value)
+{
+    // Two cycles of the ten-frame span; exposure added inside the span and
+    // past it, each turning the loop to a fixed length.
+    struct Case
+    {
+        const char* name;
+        int frame;
+    };
+    for (const Case& c : {Case{"inside the span", 15}, Case{"past the span, inside the loop", 17}}) {
+        peg->SetLoopFlag(true);
+        peg->SetLoopType(Keyframe::eLoopCycles);
+        peg->SetLoopValue(2);
+        const std::string before = Digest(*project);
+        PegData data;
+        data.m_frame = c.frame;
+        data.m_duration = 3;
+        PegCmd add = Make(PegCmd::eAddRemoveExposure, data);
+        std::unique_ptr<UT_Command> undo(add.Execute());
+        ASSERT_TRUE(undo) << c.name;
+        ASSERT_EQ(peg->GetLoopType(), Keyframe::eLoopFixedLength) << c.name;
+        const std::string after = Digest(*project);
+        std::unique_ptr<UT_Command> redo(undo->Execute());
+        EXPECT_EQ(peg->GetLoopType(), Keyframe::eLoopCycles) << c.name;
+        EXPECT_EQ(peg->GetLoopValue(), 2) << c.name;
+        EXPECT_EQ(Digest(*project), before) << c.name;
+        std::unique_ptr<UT_Command> again(redo->Execute());
+        EXPECT_EQ(Digest(*project), after) << c.name << ": redo";
+        std::unique_ptr<UT_Command>(again->Execute());
+    }
+}
+
 TEST_F(UpdatePegTest, stretching_by_one_changes_nothing_and_by_two_doubles_the_span)
 {
     peg->SetLoopType(Keyframe::eLoopFixedLength);
