@@ -252,6 +252,49 @@ protected:
             preferences->outlineOnSelection = outline;
         }
     };
+    // The overlay in that colour, as OpenGL shows it (at least `atLeast`
+    // pixels), lies where it does on the software renderer's frames and on a
+    // view without OpenGL. `name` names the pictures CVN_FIDELITY_KEEP keeps.
+    void ExpectShownInSoftwareAsOnOpenGL(QRgb colour, const QString& name, std::size_t atLeast)
+    {
+        ChooseCameraViewFrames(PR_Preferences::eOpenGLFrames);
+        const QImage openGL = BothViews(0).first;
+        Keep(openGL, name + QStringLiteral("-opengl"));
+        const std::vector<QPoint> overlay = PixelsOf(openGL, colour);
+        ASSERT_GT(overlay.size(), atLeast) << "OpenGL shows the overlay in " << std::hex << colour;
+        ChooseCameraViewFrames(PR_Preferences::eSoftwareFrames);
+        const auto [software, withoutOpenGL] = BothViews(0);
+        Keep(software, name + QStringLiteral("-software"));
+        Keep(withoutOpenGL, name + QStringLiteral("-without-opengl"));
+        ExpectSamePlace(overlay, software, colour, "the software renderer's frames");
+        ExpectSamePlace(overlay, withoutOpenGL, colour, "a view without OpenGL");
+    }
+    // The level current and selected, as a click on its row in the timeline
+    // makes it.
+    static void ChooseInTimeline(AS_SPCompositionOrder& order, AS_DopeSheetLevelObj* level)
+    {
+        AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+        cells.SetSelection(level);
+        cells.SetCurrentPos(0, order.GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
+        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    }
+    // The Camera View's canvas, with the pointer come into it: the scene
+    // tools serve the view it is in.
+    QWidget* PointIntoCameraView()
+    {
+        QWidget* widget = camera->GetCanvasWidget();
+        QApplication::setActiveWindow(widget->window());
+        widget->setFocus(Qt::MouseFocusReason);
+        shell_view::Mouse(widget, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+        return widget;
+    }
+    // Where the Camera View shows the scene's point.
+    QPoint Device(float x, float y) const
+    {
+        VS_Vector d;
+        camera->GetGrOps()->WorldToDevice(VS_Vector(x, y, 0.0f), d);
+        return QPoint(int(std::lround(d.x)), int(std::lround(d.y)));
+    }
     static void Keep(const QImage& picture, const QString& name)
     {
         if (const QString keep = qEnvironmentVariable("CVN_FIDELITY_KEEP"); !keep.isEmpty())
@@ -483,16 +526,10 @@ TEST_F(OpenGLViewsFidelity, a_selected_elements_box_lies_over_the_scene_in_the_s
     kept.preferences->outlineOnSelection = false;
     ChooseCameraViewFrames(PR_Preferences::eOpenGLFrames);
     BothViews(0);
-    QWidget* widget = camera->GetCanvasWidget();
-    // The scene tools serve the view the pointer came into.
-    QApplication::setActiveWindow(widget->window());
-    widget->setFocus(Qt::MouseFocusReason);
-    shell_view::Mouse(widget, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+    QWidget* widget = PointIntoCameraView();
     Trigger("sceneSelectTool");
     // On the card, away from the camera's peg in the middle.
-    VS_Vector device;
-    camera->GetGrOps()->WorldToDevice(VS_Vector(1000.0f, 600.0f, 0.0f), device);
-    const QPoint onCard(int(std::lround(device.x)), int(std::lround(device.y)));
+    const QPoint onCard = Device(1000.0f, 600.0f);
     shell_view::Mouse(widget, QEvent::MouseMove, onCard, Qt::NoButton);
     shell_view::Mouse(widget, QEvent::MouseButtonPress, onCard, Qt::LeftButton);
     shell_view::Mouse(widget, QEvent::MouseButtonRelease, onCard, Qt::NoButton);
@@ -500,17 +537,7 @@ TEST_F(OpenGLViewsFidelity, a_selected_elements_box_lies_over_the_scene_in_the_s
     ASSERT_TRUE(AS_GlobalCellIteratorObservable::GetInstance().IsLevelSelected(card->GetLevelId()))
         << "a click on the card selects it";
 
-    const QRgb blue = qRgb(64, 64, 220);
-    const QImage openGL = BothViews(0).first;
-    Keep(openGL, QStringLiteral("box-opengl"));
-    const std::vector<QPoint> box = PixelsOf(openGL, blue);
-    ASSERT_GT(box.size(), 200u) << "OpenGL shows the box";
-    ChooseCameraViewFrames(PR_Preferences::eSoftwareFrames);
-    const auto [software, withoutOpenGL] = BothViews(0);
-    Keep(software, QStringLiteral("box-software"));
-    Keep(withoutOpenGL, QStringLiteral("box-without-opengl"));
-    ExpectSamePlace(box, software, blue, "the software renderer's frames");
-    ExpectSamePlace(box, withoutOpenGL, blue, "a view without OpenGL");
+    ExpectShownInSoftwareAsOnOpenGL(qRgb(64, 64, 220), QStringLiteral("box"), 200);
 }
 
 // A peg chosen in the timeline with the motion tool shows its path over the
@@ -534,24 +561,9 @@ TEST_F(OpenGLViewsFidelity, a_selected_pegs_motion_path_lies_over_the_scene_in_t
     }
     peg->SetPegMotionPath(std::move(path));
     peg->GetPegMotionPath()->MakeDirty();
-    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
-    cells.SetSelection(rig);
-    cells.SetCurrentPos(0, order.GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, rig->GetLevelId()));
-    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    ChooseInTimeline(order, rig);
     Trigger("sceneMotionTool");
-
-    const QRgb tan = qRgb(190, 150, 80);
-    ChooseCameraViewFrames(PR_Preferences::eOpenGLFrames);
-    const QImage openGL = BothViews(0).first;
-    Keep(openGL, QStringLiteral("path-opengl"));
-    const std::vector<QPoint> onPath = PixelsOf(openGL, tan);
-    ASSERT_GT(onPath.size(), 100u) << "OpenGL shows the path";
-    ChooseCameraViewFrames(PR_Preferences::eSoftwareFrames);
-    const auto [software, withoutOpenGL] = BothViews(0);
-    Keep(software, QStringLiteral("path-software"));
-    Keep(withoutOpenGL, QStringLiteral("path-without-opengl"));
-    ExpectSamePlace(onPath, software, tan, "the software renderer's frames");
-    ExpectSamePlace(onPath, withoutOpenGL, tan, "a view without OpenGL");
+    ExpectShownInSoftwareAsOnOpenGL(qRgb(190, 150, 80), QStringLiteral("path"), 100);
 }
 
 // Bones drawn with the bone tool over a drawing in the Camera View show
@@ -560,47 +572,25 @@ TEST_F(OpenGLViewsFidelity, bones_lie_over_the_scene_in_the_same_place_in_softwa
 {
     AS_VectorGraphicLevelObj* card = AddBackdropAndCard();
     const KeptPreferences kept;
-    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
-    cells.SetSelection(card);
-    cells.SetCurrentPos(0, Order()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, card->GetLevelId()));
-    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    ChooseInTimeline(*Order(), card);
     ChooseCameraViewFrames(PR_Preferences::eOpenGLFrames);
     BothViews(0);
-    QWidget* widget = camera->GetCanvasWidget();
-    QApplication::setActiveWindow(widget->window());
-    widget->setFocus(Qt::MouseFocusReason);
-    shell_view::Mouse(widget, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+    QWidget* widget = PointIntoCameraView();
     Trigger("sceneBoneDrawingTool");
-    const auto device = [this](float x, float y) {
-        VS_Vector d;
-        camera->GetGrOps()->WorldToDevice(VS_Vector(x, y, 0.0f), d);
-        return QPoint(int(std::lround(d.x)), int(std::lround(d.y)));
-    };
     const auto drag = [widget](QPoint from, QPoint to) {
         shell_view::Mouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
         for (int step = 1; step <= 4; ++step)
             shell_view::Mouse(widget, QEvent::MouseMove, from + (to - from) * step / 4, Qt::LeftButton);
         shell_view::Mouse(widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
     };
-    drag(device(-600, 100), device(300, 400));
-    drag(device(300, 400), device(1200, 100));
+    drag(Device(-600, 100), Device(300, 400));
+    drag(Device(300, 400), Device(1200, 100));
     AS_SkeletonLevelObj* skeleton = nullptr;
     for (int i = 0; i < Scene()->GetNumberOfLevel() && !skeleton; ++i)
         skeleton = dynamic_cast<AS_SkeletonLevelObj*>(Scene()->GetLevelListElem(i).GetLevel());
     ASSERT_NE(skeleton, nullptr) << "the bone tool made a skeleton";
     const AS_SkeletonLevelObj::Attributes& a = skeleton->GetAttributes();
-    const QRgb bone = qRgb(a.red, a.green, a.blue);
-
-    const QImage openGL = BothViews(0).first;
-    Keep(openGL, QStringLiteral("bones-opengl"));
-    const std::vector<QPoint> bones = PixelsOf(openGL, bone);
-    ASSERT_GT(bones.size(), 50u) << "OpenGL shows the bones in " << std::hex << bone;
-    ChooseCameraViewFrames(PR_Preferences::eSoftwareFrames);
-    const auto [software, withoutOpenGL] = BothViews(0);
-    Keep(software, QStringLiteral("bones-software"));
-    Keep(withoutOpenGL, QStringLiteral("bones-without-opengl"));
-    ExpectSamePlace(bones, software, bone, "the software renderer's frames");
-    ExpectSamePlace(bones, withoutOpenGL, bone, "a view without OpenGL");
+    ExpectShownInSoftwareAsOnOpenGL(qRgb(a.red, a.green, a.blue), QStringLiteral("bones"), 50);
 }
 
 } // namespace
