@@ -255,7 +255,12 @@ void CCanvasView::OnDraw()
         if (m_softCanvas->BeginDraw(false, true, false)) {
             m_softwarePass = true;
             m_softRenderer->StartNewImage();
+            // An object draws its overlays (the camera's frame, selection
+            // boxes, handles, peg paths) straight into the picture, on top of
+            // the drawings it had the renderer collect before them.
+            m_softCanvas->SetBeforeDirectPaint([this] { ComposeCollected(); });
             Draw(*m_ops);
+            m_softCanvas->SetBeforeDirectPaint(nullptr);
             // With nothing collected since the last compose, composing the
             // whole picture would only make its opaque pixels opaque again.
             SR_LayerContainer* collected = m_softRenderer->BackContainer();
@@ -352,13 +357,21 @@ void CCanvasView::DrawCanvasObjects(CGraphicOps& ops, unsigned first, unsigned c
         if (!objects[i])
             continue;
         objects[i]->Draw(ops);
-        if (!m_softwarePass)
-            continue;
-        SR_LayerContainer* collected = m_softRenderer->BackContainer();
-        if (collected && !collected->Children().empty()) {
-            m_softRenderer->FinishImage(nullptr);
-            m_softRenderer->StartNewImage();
-        }
+        if (m_softwarePass)
+            ComposeCollected();
+    }
+}
+
+void CCanvasView::ComposeCollected()
+{
+    // Inside a stencil, a flattened or a blurred group the layers wait for
+    // their group to close.
+    if (m_softRenderer->LayerStack().size() != 1)
+        return;
+    SR_LayerContainer* collected = m_softRenderer->BackContainer();
+    if (collected && !collected->Children().empty()) {
+        m_softRenderer->FinishImage(nullptr);
+        m_softRenderer->StartNewImage();
     }
 }
 

@@ -281,6 +281,10 @@ protected:
     void DrawCanvasObjects(CGraphicOps& ops, unsigned first, unsigned count);
 
 private:
+    // On the software pass: composes what the renderer collected into the
+    // picture, so that what is painted next lies over it.
+    void ComposeCollected();
+
     CAnimationSetObj* m_set;
     CVNEditorEnvironment* m_environment = nullptr;
     QPointer<QWidget> m_canvas;

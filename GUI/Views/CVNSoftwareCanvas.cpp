@@ -166,6 +166,12 @@ void CVNSoftwareCanvas::Draw(unsigned kind, unsigned count, unsigned const* orde
     for (unsigned i = 0; i < count; ++i)
         if (!ToPixel(m, w, h, m_vertices[order[i]], points[i]))
             return;
+    if (m_beforeDirectPaint && !m_inBeforeDirectPaint) {
+        // What the hook draws itself goes straight in.
+        m_inBeforeDirectPaint = true;
+        m_beforeDirectPaint();
+        m_inBeforeDirectPaint = false;
+    }
     ++m_directPrimitives;
     QPainter& painter = Painter(*image);
     const bool smooth = GetSmoothing();

@@ -15,7 +15,9 @@
 #include <QPointF>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -52,6 +54,11 @@ public:
     // How many primitives went straight into the image since it was made.
     int DirectPrimitiveCount() const { return m_directPrimitives; }
 
+    // Runs before each primitive paints into the picture: what the renderer
+    // collected before it is composed there first, so that the primitive
+    // lies over what was drawn before it, as on OpenGL.
+    void SetBeforeDirectPaint(std::function<void()> hook) { m_beforeDirectPaint = std::move(hook); }
+
 private:
     // The vertex through the model and projection matrices m, in pixels of
     // an image of that size; false when it cannot be projected.
@@ -73,6 +80,8 @@ private:
     VS_RGBA m_drawColor{0, 0, 0, 255};
     float m_lineWidth = 1.0f;
     int m_directPrimitives = 0;
+    std::function<void()> m_beforeDirectPaint;
+    bool m_inBeforeDirectPaint = false;
     std::unique_ptr<QPainter> m_painter;
     std::vector<QPointF> m_points;
     std::vector<unsigned> m_order;

@@ -7,6 +7,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,4 +105,37 @@ TEST_F(SoftwareCanvasTest, nothing_is_drawn_without_vertices_or_for_a_point_at_i
     for (int y = 0; y < Image().height(); ++y)
         for (int x = 0; x < Image().width(); ++x)
             ASSERT_EQ(Opaque(Image().pixel(x, y)), qRgb(255, 255, 255));
+}
+
+// What the renderer collected is composed before each primitive that paints
+// straight in: a line fed before the compose lies under it, one fed after
+// lies over it, and a primitive that paints nothing composes nothing.
+TEST_F(SoftwareCanvasTest, the_compose_before_a_primitive_covers_what_came_before_and_not_the_primitive)
+{
+    int composes = 0;
+    canvas.SetBeforeDirectPaint([&] {
+        ++composes;
+        // A compose of an opaque green drawing over the whole picture, row
+        // by row as the renderer writes it.
+        unsigned red = 0, green = 0, blue = 0, alpha = 0, bytes = 0;
+        for (int y = 0; y < 20; ++y) {
+            ASSERT_TRUE(canvas.lockSurfaceLine(y, red, green, blue, alpha, bytes));
+            auto* row = reinterpret_cast<QRgb*>(canvas.GetImage()->scanLine(y));
+            std::fill(row, row + 40, qRgb(0, 160, 0));
+        }
+    });
+    const VS_Vector across[2] = {VS_Vector(-1, 0.05f, 0), VS_Vector(1, 0.05f, 0)};
+    const VS_Vector down[2] = {VS_Vector(0.5f, 1, 0), VS_Vector(0.5f, -1, 0)};
+    canvas.SetArray(across, 2, VS_RGBA(0, 0, 0, 255));
+    canvas.RenderVertices(VS_CanvasObjBuilder::kLineList, 2, 0, nullptr, nullptr);
+    canvas.SetArray(down, 2, VS_RGBA(255, 0, 0, 255));
+    canvas.RenderVertices(VS_CanvasObjBuilder::kPolyline, 2, 0, nullptr, nullptr);
+    VS_Matrix flat;
+    flat.m[15] = 0.0f;
+    canvas.SetProjectionMatrixImpl(flat);
+    canvas.RenderVertices(VS_CanvasObjBuilder::kPolyline, 2, 0, nullptr, nullptr);
+    canvas.EndDraw(true);
+    EXPECT_EQ(composes, 2);
+    EXPECT_EQ(Opaque(Image().pixel(5, 9)), qRgb(0, 160, 0)) << "the first line, under the second compose";
+    EXPECT_EQ(Opaque(Image().pixel(30, 16)), qRgb(255, 0, 0)) << "the last line, over it";
 }

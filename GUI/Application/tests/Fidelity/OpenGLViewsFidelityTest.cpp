@@ -16,6 +16,11 @@
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "Service/Compositing/VL_View.h"
+#include "Service/Functions/CCatmullCurve.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_PegLevelBase.h"
+#include "Service/Scene/AS_SkeletonLevelObj.h"
+#include "TestSupport/Scene/SceneTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,7 +29,11 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include <cmath>
 #include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace fidelity {
 namespace {
@@ -144,6 +153,152 @@ protected:
             if (auto* scale = dialog->findChild<QCheckBox*>(QStringLiteral("scaleImageToPrgRes")))
                 scale->setChecked(scaled);
         });
+    }
+
+    // Edit > Preferences > Display > "Camera View frames" set to the
+    // choice; what the dialog said of it.
+    static QString ChooseCameraViewFrames(int index)
+    {
+        QString said;
+        const int opened = AnsweringModals([] { App()->OnShowPreferences(); }, [&](QDialog* dialog) {
+            auto* box = dialog->findChild<QComboBox*>(QStringLiteral("cameraViewFrames"));
+            auto* label = dialog->findChild<QLabel*>(QStringLiteral("cameraViewFramesMeasured"));
+            if (!box || !label)
+                return;
+            box->setCurrentIndex(index);
+            said = label->text();
+            if (auto* ok = dialog->findChild<QWidget*>(QStringLiteral("m_OKCancelButtons")))
+                QMetaObject::invokeMethod(ok, "clickedOK");
+        });
+        EXPECT_EQ(opened, 1);
+        return said;
+    }
+
+    // An opaque green level far wider than the camera's field behind
+    // everything, and an orange card in its middle, off centre.
+    AS_VectorGraphicLevelObj* AddBackdropAndCard()
+    {
+        CM_Palette& palette = SceneTests::PaletteOf(*set);
+        const CM_ColorId_t green = SceneTests::AddColour(palette, 8301, CM_Rgba(0, 160, 0, 255));
+        const CM_ColorId_t orange = SceneTests::AddColour(palette, 8302, CM_Rgba(255, 160, 0, 255));
+        GR_VectorDrawingObj* backdrop = SceneTests::NewDrawing();
+        SceneTests::AddFilledBox(*backdrop, GR_Box2d(GR_Point2d(-40000, -30000), GR_Point2d(40000, 30000)), green);
+        SceneTests::AddDrawnLevel(*Scene(), UT_String("Backdrop"), backdrop, -50);
+        GR_VectorDrawingObj* card = SceneTests::NewDrawing();
+        SceneTests::AddFilledBox(*card, GR_Box2d(GR_Point2d(-800, -500), GR_Point2d(1400, 900)), orange);
+        return SceneTests::AddDrawnLevel(*Scene(), UT_String("Card"), card, 0);
+    }
+
+    // The pixels within 30 of the colour in every channel.
+    static std::vector<QPoint> PixelsOf(const QImage& picture, QRgb colour)
+    {
+        std::vector<QPoint> found;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb p = picture.pixel(x, y);
+                if (std::abs(qRed(p) - qRed(colour)) <= 30 && std::abs(qGreen(p) - qGreen(colour)) <= 30
+                    && std::abs(qBlue(p) - qBlue(colour)) <= 30)
+                    found.emplace_back(x, y);
+            }
+        return found;
+    }
+    static QRect BoundsOf(const std::vector<QPoint>& pixels)
+    {
+        QRect bounds;
+        for (const QPoint& p : pixels)
+            bounds |= QRect(p, QSize(1, 1));
+        return bounds;
+    }
+    // How many of `pixels` have none of `others` within two pixels.
+    static int Unmatched(const std::vector<QPoint>& pixels, const std::vector<QPoint>& others, QSize size)
+    {
+        std::vector<char> near(std::size_t(size.width()) * std::size_t(size.height()), 0);
+        for (const QPoint& p : others)
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) {
+                    const int x = p.x() + dx, y = p.y() + dy;
+                    if (x >= 0 && y >= 0 && x < size.width() && y < size.height())
+                        near[std::size_t(y) * std::size_t(size.width()) + std::size_t(x)] = 1;
+                }
+        int count = 0;
+        for (const QPoint& p : pixels)
+            count += !near[std::size_t(p.y()) * std::size_t(size.width()) + std::size_t(p.x())];
+        return count;
+    }
+    // The overlay's pixels in `shown` are where they are on OpenGL, within
+    // two pixels, and the other way round.
+    static void ExpectSamePlace(const std::vector<QPoint>& onOpenGL, const QImage& shown, QRgb colour,
+                                const std::string& what)
+    {
+        const std::vector<QPoint> here = PixelsOf(shown, colour);
+        EXPECT_GT(here.size(), onOpenGL.size() / 2) << what << ": the overlay is shown";
+        EXPECT_LE(Unmatched(here, onOpenGL, shown.size()), int(here.size() / 50))
+            << what << ": shown where OpenGL shows it, " << BoundsOf(here).x() << "," << BoundsOf(here).y() << " "
+            << BoundsOf(here).width() << "x" << BoundsOf(here).height() << " against "
+            << BoundsOf(onOpenGL).x() << "," << BoundsOf(onOpenGL).y() << " " << BoundsOf(onOpenGL).width() << "x"
+            << BoundsOf(onOpenGL).height();
+        EXPECT_LE(Unmatched(onOpenGL, here, shown.size()), int(onOpenGL.size() / 50))
+            << what << ": all of what OpenGL shows";
+    }
+    // Puts the preferences a story changes back as they were.
+    struct KeptPreferences
+    {
+        PR_Preferences* preferences = PR_Preferences::GetInstance();
+        int frames = preferences->cameraViewFrames;
+        bool outline = preferences->outlineOnSelection;
+        ~KeptPreferences()
+        {
+            preferences->cameraViewFrames = frames;
+            preferences->outlineOnSelection = outline;
+        }
+    };
+    // The overlay in that colour, as OpenGL shows it (at least `atLeast`
+    // pixels), lies where it does on the software renderer's frames and on a
+    // view without OpenGL. `name` names the pictures CVN_FIDELITY_KEEP keeps.
+    void ExpectShownInSoftwareAsOnOpenGL(QRgb colour, const QString& name, std::size_t atLeast)
+    {
+        ChooseCameraViewFrames(PR_Preferences::eOpenGLFrames);
+        const QImage openGL = BothViews(0).first;
+        Keep(openGL, name + QStringLiteral("-opengl"));
+        const std::vector<QPoint> overlay = PixelsOf(openGL, colour);
+        ASSERT_GT(overlay.size(), atLeast) << "OpenGL shows the overlay in " << std::hex << colour;
+        ChooseCameraViewFrames(PR_Preferences::eSoftwareFrames);
+        const auto [software, withoutOpenGL] = BothViews(0);
+        Keep(software, name + QStringLiteral("-software"));
+        Keep(withoutOpenGL, name + QStringLiteral("-without-opengl"));
+        ExpectSamePlace(overlay, software, colour, "the software renderer's frames");
+        ExpectSamePlace(overlay, withoutOpenGL, colour, "a view without OpenGL");
+    }
+    // The level current and selected, as a click on its row in the timeline
+    // makes it.
+    static void ChooseInTimeline(AS_SPCompositionOrder& order, AS_DopeSheetLevelObj* level)
+    {
+        AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+        cells.SetSelection(level);
+        cells.SetCurrentPos(0, order.GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
+        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    }
+    // The Camera View's canvas, with the pointer come into it: the scene
+    // tools serve the view it is in.
+    QWidget* PointIntoCameraView()
+    {
+        QWidget* widget = camera->GetCanvasWidget();
+        QApplication::setActiveWindow(widget->window());
+        widget->setFocus(Qt::MouseFocusReason);
+        shell_view::Mouse(widget, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+        return widget;
+    }
+    // Where the Camera View shows the scene's point.
+    QPoint Device(float x, float y) const
+    {
+        VS_Vector d;
+        camera->GetGrOps()->WorldToDevice(VS_Vector(x, y, 0.0f), d);
+        return QPoint(int(std::lround(d.x)), int(std::lround(d.y)));
+    }
+    static void Keep(const QImage& picture, const QString& name)
+    {
+        if (const QString keep = qEnvironmentVariable("CVN_FIDELITY_KEEP"); !keep.isEmpty())
+            picture.convertToFormat(QImage::Format_RGB32).save(QStringLiteral("%1/%2.png").arg(keep, name));
     }
 
     CSceneView* camera = nullptr;
@@ -283,21 +438,7 @@ TEST_F(OpenGLViewsFidelity, the_preferences_choose_opengl_or_software_frames_for
     ASSERT_NE(Level("frames.png"), nullptr);
     PR_Preferences* preferences = PR_Preferences::GetInstance();
     const int kept = preferences->cameraViewFrames;
-    const auto choose = [](int index) {
-        QString said;
-        const int opened = AnsweringModals([] { App()->OnShowPreferences(); }, [&](QDialog* dialog) {
-            auto* box = dialog->findChild<QComboBox*>(QStringLiteral("cameraViewFrames"));
-            auto* label = dialog->findChild<QLabel*>(QStringLiteral("cameraViewFramesMeasured"));
-            if (!box || !label)
-                return;
-            box->setCurrentIndex(index);
-            said = label->text();
-            if (auto* ok = dialog->findChild<QWidget*>(QStringLiteral("m_OKCancelButtons")))
-                QMetaObject::invokeMethod(ok, "clickedOK");
-        });
-        EXPECT_EQ(opened, 1);
-        return said;
-    };
+    const auto choose = [](int index) { return ChooseCameraViewFrames(index); };
     // Pixels of the two views that differ at all.
     const auto differing = [](const QImage& a, const QImage& b) {
         int count = 0;
@@ -339,6 +480,117 @@ TEST_F(OpenGLViewsFidelity, the_preferences_choose_opengl_or_software_frames_for
     EXPECT_EQ(differing(fastestShown, fastestTwin) == 0, software) << said.toStdString();
 
     preferences->cameraViewFrames = kept;
+}
+
+// The dark red frame of the camera the Camera View looks through lies over
+// the scene, where OpenGL draws it, whichever renderer makes the frames and
+// on a view without OpenGL: the software picture used to compose the
+// drawings over it.
+TEST_F(OpenGLViewsFidelity, the_camera_frame_lies_over_the_scene_in_the_same_place_with_each_camera_view_frames_choice)
+{
+    AddBackdropAndCard();
+    const KeptPreferences kept;
+    const QRgb darkRed = qRgb(64, 0, 0);
+    ChooseCameraViewFrames(PR_Preferences::eOpenGLFrames);
+    BothViews(0);
+    const auto [openGL, withoutOpenGL] = BothViews(0);
+    Keep(openGL, QStringLiteral("frame-opengl"));
+    Keep(withoutOpenGL, QStringLiteral("frame-without-opengl"));
+    const std::vector<QPoint> frame = PixelsOf(openGL, darkRed);
+    const QRect bounds = BoundsOf(frame);
+    // A box across the view, its top and bottom drawn all along.
+    ASSERT_GT(bounds.width(), openGL.width() / 2);
+    ASSERT_GT(bounds.height(), openGL.height() / 4);
+    ASSERT_GE(int(frame.size()), 2 * bounds.width());
+    ExpectSamePlace(frame, withoutOpenGL, darkRed, "a view without OpenGL");
+
+    ChooseCameraViewFrames(PR_Preferences::eSoftwareFrames);
+    const QImage software = BothViews(0).first;
+    Keep(software, QStringLiteral("frame-software"));
+    ExpectSamePlace(frame, software, darkRed, "the software renderer's frames");
+
+    ChooseCameraViewFrames(PR_Preferences::eFastestFrames);
+    BothViews(0);
+    QCoreApplication::processEvents();
+    const QImage fastest = BothViews(0).first;
+    ExpectSamePlace(frame, fastest, darkRed, "the faster frames");
+}
+
+// An element chosen with the select tool in the Camera View shows its box
+// over the scene in the same place on the software renderer's frames as on
+// OpenGL.
+TEST_F(OpenGLViewsFidelity, a_selected_elements_box_lies_over_the_scene_in_the_same_place_in_software_as_on_opengl)
+{
+    AS_VectorGraphicLevelObj* card = AddBackdropAndCard();
+    const KeptPreferences kept;
+    kept.preferences->outlineOnSelection = false;
+    ChooseCameraViewFrames(PR_Preferences::eOpenGLFrames);
+    BothViews(0);
+    QWidget* widget = PointIntoCameraView();
+    Trigger("sceneSelectTool");
+    // On the card, away from the camera's peg in the middle.
+    const QPoint onCard = Device(1000.0f, 600.0f);
+    shell_view::Mouse(widget, QEvent::MouseMove, onCard, Qt::NoButton);
+    shell_view::Mouse(widget, QEvent::MouseButtonPress, onCard, Qt::LeftButton);
+    shell_view::Mouse(widget, QEvent::MouseButtonRelease, onCard, Qt::NoButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(AS_GlobalCellIteratorObservable::GetInstance().IsLevelSelected(card->GetLevelId()))
+        << "a click on the card selects it";
+
+    ExpectShownInSoftwareAsOnOpenGL(qRgb(64, 64, 220), QStringLiteral("box"), 200);
+}
+
+// A peg chosen in the timeline with the motion tool shows its path over the
+// scene, where OpenGL draws it, on the software renderer's frames.
+TEST_F(OpenGLViewsFidelity, a_selected_pegs_motion_path_lies_over_the_scene_in_the_same_place_in_software_as_on_opengl)
+{
+    AS_VectorGraphicLevelObj* card = AddBackdropAndCard();
+    const KeptPreferences kept;
+    SceneTests::AddToProject(*set, "peg Rig: rot 0=0 8=0\n");
+    AS_DopeSheetLevelObj* rig = SceneTests::LevelNamed(*Scene(), "Rig");
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(rig);
+    ASSERT_NE(peg, nullptr);
+    peg->SetKeyframeDuration(9);
+    AS_SPCompositionOrder& order = *Order();
+    ASSERT_TRUE(order.ChangeParent(order.GetIdxFromLevelId(card->GetLevelId()), order.GetIdxFromLevelId(rig->GetLevelId())));
+    // Across the field, over the card and the backdrop, bending down.
+    auto path = std::make_unique<CCatmullCurve>(C3DPoint(), peg->GetPegVelocityBox());
+    for (auto const& [frame, x, y] : {std::tuple{0.0, -1500.0f, 300.0f}, {4.0, 0.0f, -200.0f}, {8.0, 1500.0f, 300.0f}}) {
+        short number = 0;
+        path->AddPoint(false, C3DPoint(x, y, 0), frame, number, true, false, 0.0);
+    }
+    peg->SetPegMotionPath(std::move(path));
+    peg->GetPegMotionPath()->MakeDirty();
+    ChooseInTimeline(order, rig);
+    Trigger("sceneMotionTool");
+    ExpectShownInSoftwareAsOnOpenGL(qRgb(190, 150, 80), QStringLiteral("path"), 100);
+}
+
+// Bones drawn with the bone tool over a drawing in the Camera View show
+// over the scene, where OpenGL draws them, on the software renderer's frames.
+TEST_F(OpenGLViewsFidelity, bones_lie_over_the_scene_in_the_same_place_in_software_as_on_opengl)
+{
+    AS_VectorGraphicLevelObj* card = AddBackdropAndCard();
+    const KeptPreferences kept;
+    ChooseInTimeline(*Order(), card);
+    ChooseCameraViewFrames(PR_Preferences::eOpenGLFrames);
+    BothViews(0);
+    QWidget* widget = PointIntoCameraView();
+    Trigger("sceneBoneDrawingTool");
+    const auto drag = [widget](QPoint from, QPoint to) {
+        shell_view::Mouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int step = 1; step <= 4; ++step)
+            shell_view::Mouse(widget, QEvent::MouseMove, from + (to - from) * step / 4, Qt::LeftButton);
+        shell_view::Mouse(widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    };
+    drag(Device(-600, 100), Device(300, 400));
+    drag(Device(300, 400), Device(1200, 100));
+    AS_SkeletonLevelObj* skeleton = nullptr;
+    for (int i = 0; i < Scene()->GetNumberOfLevel() && !skeleton; ++i)
+        skeleton = dynamic_cast<AS_SkeletonLevelObj*>(Scene()->GetLevelListElem(i).GetLevel());
+    ASSERT_NE(skeleton, nullptr) << "the bone tool made a skeleton";
+    const AS_SkeletonLevelObj::Attributes& a = skeleton->GetAttributes();
+    ExpectShownInSoftwareAsOnOpenGL(qRgb(a.red, a.green, a.blue), QStringLiteral("bones"), 50);
 }
 
 } // namespace

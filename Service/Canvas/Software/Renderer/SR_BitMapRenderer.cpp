@@ -10,6 +10,7 @@
 #include "Service/Color/CM_Texture.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/Context/VL_ViewIntrf.h"
+#include "Service/Compositing/GR_ImageRenderer.h"
 #include "Service/Compositing/GR_Renderer.h"
 #include "Service/Compositing/GR_TextLayerDrawer.h"
 #include "Service/Drawing/CGraphicOps.h"
@@ -521,6 +522,11 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
     else
         AddLayer(drawing);
     m_interface = nullptr;
+}
+
+void SR_BitMapRenderer::DrawImageBoundingBox(CGraphicOps& ops, BM_QVXBitmap* bitmap, VS_RGBA colour)
+{
+    GR_ImageRenderer().DrawBoundingDox(ops, bitmap, colour);
 }
 
 void SR_BitMapRenderer::DrawImage(CGraphicOps& ops, BM_QVXBitmap* image)

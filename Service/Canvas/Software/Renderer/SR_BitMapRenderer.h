@@ -61,7 +61,10 @@ public:
     void DiscardImage();
     void DrawVector(CGraphicOps& ops, GR_Layer const* layer) override;
     void DrawImage(CGraphicOps& ops, BM_QVXBitmap* bitmap) override;
-    void DrawImageBoundingBox(CGraphicOps&, BM_QVXBitmap*, VS_RGBA) override {}
+    // The frame of a selected or onion-skinned picture goes to the canvas
+    // as on the interactive views: a view's software canvas paints it, an
+    // export's canvas draws nothing.
+    void DrawImageBoundingBox(CGraphicOps& ops, BM_QVXBitmap* bitmap, VS_RGBA colour) override;
     void DrawText(CGraphicOps& ops, GR_TextLayer const* layer) override;
     void BeginStencil(bool inverted) override;
     void EndStencil() override;

@@ -6,6 +6,9 @@
 #include "Service/Color/CM_Palette.h"
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
+#include "Service/Compositing/Context/GR_RendererAdaptorObj.h"
+#include "Service/Compositing/GR_ImageRenderer.h"
+#include "Service/Compositing/GR_LayerRenderer.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_LineStyle.h"
@@ -13,6 +16,7 @@
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_Color.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
+#include "TestSupport/Canvas/RecordingCanvas.h"
 #include "TestSupport/CvnDiagnostics.h"
 
 #include <QImage>
@@ -324,4 +328,42 @@ TEST(SR_BitMapRenderer, DrawsAnImage)
         for (int x = 0; x < kRW; ++x)
             red += target.canvas.GetImage()->pixel(x, y) == qRgba(255, 0, 0, 255) ? 1 : 0;
     EXPECT_GT(red, 0);
+}
+
+// A selected or onion-skinned picture's frame: the lines the interactive
+// views' adaptor draws, on the canvas, not a layer of the picture.
+TEST(SR_BitMapRenderer, draws_a_pictures_frame_on_the_canvas_as_the_interactive_adaptor_does)
+{
+    BM_QVXBitmap image(new BM_PixelMap<BM_PixelBgra32>(4, 8));
+    const VS_RGBA blue(0, 0, 255, 255);
+    RecordingCanvas interactive;
+    {
+        CGraphicOps ops;
+        ops.RendPart()->SetVisualCanvas(&interactive);
+        GR_LayerRenderer layers;
+        GR_ImageRenderer images;
+        GR_RendererAdaptorObj<GR_LayerRenderer, GR_ImageRenderer> adaptor(&layers, &images);
+        adaptor.DrawImageBoundingBox(ops, &image, blue);
+    }
+    ASSERT_FALSE(interactive.primitives.empty());
+    RecordingCanvas software;
+    SR_BitMapRenderer renderer(false, true, false, false, true, true, false);
+    renderer.StartNewImage();
+    {
+        CGraphicOps ops;
+        ops.RendPart()->SetVisualCanvas(&software);
+        renderer.DrawImageBoundingBox(ops, &image, blue);
+    }
+    ASSERT_EQ(software.primitives.size(), interactive.primitives.size());
+    for (std::size_t i = 0; i < software.primitives.size(); ++i) {
+        EXPECT_EQ(software.primitives[i].kind, interactive.primitives[i].kind);
+        ASSERT_EQ(software.primitives[i].vertices.size(), interactive.primitives[i].vertices.size());
+        for (std::size_t v = 0; v < software.primitives[i].vertices.size(); ++v) {
+            EXPECT_EQ(software.primitives[i].vertices[v].x, interactive.primitives[i].vertices[v].x);
+            EXPECT_EQ(software.primitives[i].vertices[v].y, interactive.primitives[i].vertices[v].y);
+        }
+        EXPECT_EQ(software.primitives[i].colors, interactive.primitives[i].colors);
+    }
+    EXPECT_TRUE(renderer.BackContainer()->Children().empty()) << "no layer of the picture";
+    renderer.DiscardImage();
 }
