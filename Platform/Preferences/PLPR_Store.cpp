@@ -236,6 +236,11 @@ bool PLPR_Store::WriteGroup(const std::u16string& group, const PLPR_Value& value
     doc["group"] = Q(group);
     doc["value"] = ToJson(value);
     const QByteArray bytes = QJsonDocument(doc).toJson(QJsonDocument::Indented);
+    // A group already stored as it stands is left alone: settings saved
+    // again unchanged (every quit does) sync and rename nothing.
+    QFile stored(QFile::decodeName(FileOf(group).c_str()));
+    if (stored.open(QIODevice::ReadOnly) && stored.size() == bytes.size() && stored.readAll() == bytes)
+        return true;
     if (const FileWriter writer = g_fileWriter.load())
         return writer(FileOf(group), bytes.constData(), std::size_t(bytes.size())) == 0;
     QSaveFile f(QFile::decodeName(FileOf(group).c_str()));
