@@ -322,7 +322,16 @@ bool PLPR_Store::IsWritable() const
 {
     if (m_folder.empty())
         return false;
-    QString probe = QFile::decodeName(m_folder.c_str());
+    if (m_batchDepth > 0)
+        return m_batchWritable;
+    return FolderWritable(m_folder);
+}
+
+bool PLPR_Store::FolderWritable(const std::string& folder)
+{
+    if (folder.empty())
+        return false;
+    QString probe = QFile::decodeName(folder.c_str());
     while (!QFileInfo::exists(probe)) {
         const QString up = QFileInfo(probe).path();
         if (up == probe)
@@ -342,11 +351,13 @@ void PLPR_Store::SetFolder(std::string folder)
     Flush();
     m_read.clear();
     m_folder = std::move(folder);
+    m_batchWritable = FolderWritable(m_folder);
 }
 
 void PLPR_Store::BeginBatch()
 {
-    ++m_batchDepth;
+    if (m_batchDepth++ == 0)
+        m_batchWritable = FolderWritable(m_folder);
 }
 
 bool PLPR_Store::EndBatch()
