@@ -236,6 +236,11 @@ bool PLPR_Store::WriteGroup(const std::u16string& group, const PLPR_Value& value
     doc["group"] = Q(group);
     doc["value"] = ToJson(value);
     const QByteArray bytes = QJsonDocument(doc).toJson(QJsonDocument::Indented);
+    // A group already stored as it stands is left alone: settings saved
+    // again unchanged (every quit does) sync and rename nothing.
+    QFile stored(QFile::decodeName(FileOf(group).c_str()));
+    if (stored.open(QIODevice::ReadOnly) && stored.size() == bytes.size() && stored.readAll() == bytes)
+        return true;
     if (const FileWriter writer = g_fileWriter.load())
         return writer(FileOf(group), bytes.constData(), std::size_t(bytes.size())) == 0;
     QSaveFile f(QFile::decodeName(FileOf(group).c_str()));
@@ -317,7 +322,16 @@ bool PLPR_Store::IsWritable() const
 {
     if (m_folder.empty())
         return false;
-    QString probe = QFile::decodeName(m_folder.c_str());
+    if (m_batchDepth > 0)
+        return m_batchWritable;
+    return FolderWritable(m_folder);
+}
+
+bool PLPR_Store::FolderWritable(const std::string& folder)
+{
+    if (folder.empty())
+        return false;
+    QString probe = QFile::decodeName(folder.c_str());
     while (!QFileInfo::exists(probe)) {
         const QString up = QFileInfo(probe).path();
         if (up == probe)
@@ -337,11 +351,13 @@ void PLPR_Store::SetFolder(std::string folder)
     Flush();
     m_read.clear();
     m_folder = std::move(folder);
+    m_batchWritable = FolderWritable(m_folder);
 }
 
 void PLPR_Store::BeginBatch()
 {
-    ++m_batchDepth;
+    if (m_batchDepth++ == 0)
+        m_batchWritable = FolderWritable(m_folder);
 }
 
 bool PLPR_Store::EndBatch()

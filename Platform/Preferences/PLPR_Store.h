@@ -77,7 +77,8 @@ public:
     // Values are on disk as soon as Set returns; this only reports whether
     // the store's folder can be written.
     bool Synchronize() const;
-    // The folder (or, while it is missing, the nearest existing parent) may be read and written.
+    // The folder (or, while it is missing, the nearest existing parent) may
+    // be read and written; inside a batch, as it was when the batch began.
     bool IsWritable() const;
 
     // Batches nest; the outermost EndBatch writes the changed groups and
@@ -102,9 +103,13 @@ private:
     bool WriteGroup(const std::u16string& group, const PLPR_Value& value);
     bool RemoveGroup(const std::u16string& group);
     bool Flush();
+    static bool FolderWritable(const std::string& folder);
 
     std::string m_folder;
     int m_batchDepth = 0;
+    // The folder's writability, looked at once per batch: a batch of
+    // hundreds of keys asks for it with every key.
+    bool m_batchWritable = false;
     // Group -> value written during the batch; a value of kind None stands
     // for a removal.
     std::map<std::u16string, PLPR_Value> m_pending;

@@ -189,6 +189,32 @@ TEST(PLPR_Store, a_batch_writes_each_changed_group_once_when_it_ends)
     PLPR_Store::SetFileWriter(nullptr);
 }
 
+TEST(PLPR_Store, a_group_saved_again_unchanged_is_not_rewritten)
+{
+    CvnTestTemp tmp;
+    const std::string folder = tmp.file("prefs").toStdString();
+    PLPR_Store::SetFileWriter(&CountingWriter);
+    g_writes = 0;
+    PLPR_Store store(folder);
+    ASSERT_TRUE(store.Set(u"keys", PLPR_Value::FromText(u"Ctrl+S")));
+    ASSERT_TRUE(store.Set(u"size", PLPR_Value::FromNumber(12)));
+    EXPECT_EQ(g_writes, 2);
+
+    ASSERT_TRUE(store.Set(u"keys", PLPR_Value::FromText(u"Ctrl+S")));
+    store.BeginBatch();
+    ASSERT_TRUE(store.Set(u"size", PLPR_Value::FromNumber(12)));
+    ASSERT_TRUE(store.Set(u"keys", PLPR_Value::FromText(u"Ctrl+S")));
+    EXPECT_TRUE(store.EndBatch());
+    EXPECT_EQ(g_writes, 2) << "nothing changed, nothing written";
+
+    ASSERT_TRUE(store.Set(u"size", PLPR_Value::FromNumber(13)));
+    EXPECT_EQ(g_writes, 3);
+    PLPR_Value got;
+    ASSERT_TRUE(PLPR_Store(folder).Get(u"size", got));
+    EXPECT_EQ(got.number(), 13);
+    PLPR_Store::SetFileWriter(nullptr);
+}
+
 TEST(PLPR_Store, what_a_batch_left_pending_is_written_when_the_store_goes)
 {
     CvnTestTemp tmp;
